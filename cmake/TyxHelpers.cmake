@@ -1,0 +1,171 @@
+# Build helpers shared by every folder: one call per deliverable, test, benchmark or fuzzer.
+include(GNUInstallDirs)
+
+add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+# Floating point follows the stated order of operations: never contract a*b+c into an FMA.
+add_compile_options(-ffp-contract=off)
+
+if(TYX_SANITIZE STREQUAL "address")
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+    set(TYX_SANITIZER_LABEL asan)
+elseif(TYX_SANITIZE STREQUAL "thread")
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
+    set(TYX_SANITIZER_LABEL tsan)
+elseif(NOT TYX_SANITIZE STREQUAL "")
+    message(FATAL_ERROR "TYX_SANITIZE must be empty, 'address' or 'thread'")
+endif()
+
+# A fuzzing tree instruments everything for coverage; its targets are gathered in `fuzzers`.
+if(TYX_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        message(FATAL_ERROR "TYX_FUZZ needs clang (CC=clang CXX=clang++)")
+    endif()
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+    if(NOT TARGET fuzzers)
+        add_custom_target(fuzzers)
+    endif()
+endif()
+
+# The tests that a sanitizer tree builds and runs: those labelled for it.
+if(TYX_SANITIZER_LABEL AND NOT TARGET sanitizer_tests)
+    add_custom_target(sanitizer_tests)
+endif()
+
+# Plug-ins and shared libraries alike use ".so" on this platform; the loaders take the suffix from here.
+set(TYX_SHARED_SUFFIX "${CMAKE_SHARED_LIBRARY_SUFFIX}")
+
+# tyx_add_library(<name> SOURCES ... [INCLUDE <dir>...] [LIBS ...] [PRIVATE_LIBS ...])
+# A shared library of the suite: target <name>, file lib<name>.so, installed into lib/.
+function(tyx_add_library name)
+    cmake_parse_arguments(A "" "" "SOURCES;INCLUDE;LIBS;PRIVATE_LIBS" ${ARGN})
+    add_library(${name} SHARED ${A_SOURCES})
+    foreach(inc IN LISTS A_INCLUDE)
+        target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${inc}>)
+    endforeach()
+    target_include_directories(${name} PUBLIC $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+    target_link_libraries(${name} PUBLIC ${A_LIBS} PRIVATE ${A_PRIVATE_LIBS})
+    set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET default)
+    install(TARGETS ${name} LIBRARY DESTINATION lib ARCHIVE DESTINATION lib RUNTIME DESTINATION bin)
+endfunction()
+
+# tyx_add_plugin(<name> SOURCES ... [LIBS ...] [NO_INSTALL])
+# A run-time loaded plug-in: an unversioned module lib<name>.so in lib/.
+function(tyx_add_plugin name)
+    cmake_parse_arguments(A "NO_INSTALL" "" "SOURCES;LIBS;INCLUDE" ${ARGN})
+    add_library(${name} MODULE ${A_SOURCES})
+    set_target_properties(${name} PROPERTIES PREFIX "lib")
+    target_include_directories(${name} PRIVATE ${A_INCLUDE})
+    target_link_libraries(${name} PRIVATE ${A_LIBS})
+    if(NOT A_NO_INSTALL)
+        install(TARGETS ${name} LIBRARY DESTINATION lib)
+    endif()
+endfunction()
+
+# tyx_add_program(<name> SOURCES ... [LIBS ...])
+function(tyx_add_program name)
+    cmake_parse_arguments(A "" "" "SOURCES;LIBS;INCLUDE" ${ARGN})
+    add_executable(${name} ${A_SOURCES})
+    target_include_directories(${name} PRIVATE ${A_INCLUDE})
+    target_link_libraries(${name} PRIVATE ${A_LIBS})
+    install(TARGETS ${name} RUNTIME DESTINATION bin)
+endfunction()
+
+# A sanitizer tree registers only the tests labelled for its sanitizer.
+function(_tyx_test_wanted out labels)
+    if(TYX_SANITIZER_LABEL)
+        if(TYX_SANITIZER_LABEL IN_LIST labels)
+            set(${out} TRUE PARENT_SCOPE)
+        else()
+            set(${out} FALSE PARENT_SCOPE)
+        endif()
+    else()
+        set(${out} TRUE PARENT_SCOPE)
+    endif()
+endfunction()
+
+# tyx_add_gtest(<name> SOURCES ... [LIBS ...] [LABELS tsan asan ...] [DEPENDS targets...]
+#               [ENVIRONMENT VAR=value ...] [TIMEOUT seconds])
+# A GoogleTest binary; every test case becomes a CTest test. The label "tsan" (or "asan") also
+# builds and runs it in the ThreadSanitizer (AddressSanitizer) tree.
+function(tyx_add_gtest name)
+    cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS;LABELS;DEPENDS;ENVIRONMENT;INCLUDE" ${ARGN})
+    _tyx_test_wanted(wanted "${A_LABELS}")
+    if(NOT wanted)
+        return()
+    endif()
+    if(NOT A_TIMEOUT)
+        set(A_TIMEOUT 120)
+    endif()
+    add_executable(${name} ${A_SOURCES})
+    target_include_directories(${name} PRIVATE ${A_INCLUDE})
+    target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+    if(A_DEPENDS)
+        add_dependencies(${name} ${A_DEPENDS})
+    endif()
+    if(TYX_SANITIZER_LABEL)
+        add_dependencies(sanitizer_tests ${name})
+    endif()
+    set(env "TYX_BUILD_DIR=${CMAKE_BINARY_DIR}" "TYX_SOURCE_DIR=${CMAKE_SOURCE_DIR}" ${A_ENVIRONMENT})
+    gtest_discover_tests(${name}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES LABELS "unit;${A_LABELS}" TIMEOUT ${A_TIMEOUT} ENVIRONMENT "${env}")
+endfunction()
+
+# tyx_add_script_test(<name> COMMAND ... [LABELS ...] [DEPENDS targets...] [ENVIRONMENT ...]
+#                     [TIMEOUT seconds])
+# A test run by an outside program (a Python oracle, a shell script driving a real peer).
+function(tyx_add_script_test name)
+    cmake_parse_arguments(A "" "TIMEOUT" "COMMAND;LABELS;DEPENDS;ENVIRONMENT" ${ARGN})
+    _tyx_test_wanted(wanted "${A_LABELS}")
+    if(NOT wanted)
+        return()
+    endif()
+    if(NOT A_TIMEOUT)
+        set(A_TIMEOUT 300)
+    endif()
+    add_test(NAME ${name} COMMAND ${A_COMMAND})
+    set(env "TYX_BUILD_DIR=${CMAKE_BINARY_DIR}" "TYX_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+        "TYX_LIB_DIR=${CMAKE_BINARY_DIR}/lib" "TYX_BIN_DIR=${CMAKE_BINARY_DIR}/bin" ${A_ENVIRONMENT})
+    set_tests_properties(${name} PROPERTIES LABELS "script;${A_LABELS}" TIMEOUT ${A_TIMEOUT}
+        ENVIRONMENT "${env}" SKIP_RETURN_CODE 77)
+    if(TYX_SANITIZER_LABEL AND A_DEPENDS)
+        add_dependencies(sanitizer_tests ${A_DEPENDS})
+    endif()
+endfunction()
+
+# tyx_add_benchmark(<name> SOURCES ... [LIBS ...])
+# A Google Benchmark program in bin/; built by every normal build, never run as a test.
+function(tyx_add_benchmark name)
+    cmake_parse_arguments(A "" "" "SOURCES;LIBS;INCLUDE" ${ARGN})
+    if(TYX_SANITIZER_LABEL OR NOT TYX_BUILD_BENCH)
+        return()
+    endif()
+    find_package(benchmark REQUIRED)
+    add_executable(${name} ${A_SOURCES})
+    target_include_directories(${name} PRIVATE ${A_INCLUDE})
+    target_link_libraries(${name} PRIVATE ${A_LIBS} benchmark::benchmark)
+endfunction()
+
+# tyx_add_fuzzer(<name> SOURCES ... [LIBS ...] [SECONDS n])
+# A libFuzzer target; only with -DTYX_FUZZ=ON and clang. Its CTest test carries the label "fuzz",
+# which the default test run excludes.
+function(tyx_add_fuzzer name)
+    cmake_parse_arguments(A "" "SECONDS" "SOURCES;LIBS;INCLUDE" ${ARGN})
+    if(NOT TYX_FUZZ OR NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        return()
+    endif()
+    if(NOT A_SECONDS)
+        set(A_SECONDS 60)
+    endif()
+    add_executable(${name} ${A_SOURCES})
+    target_include_directories(${name} PRIVATE ${A_INCLUDE})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_libraries(${name} PRIVATE ${A_LIBS})
+    add_dependencies(fuzzers ${name})
+    add_test(NAME ${name} COMMAND ${name} -max_total_time=${A_SECONDS} -timeout=10 -rss_limit_mb=2048)
+    set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 600)
+endfunction()

@@ -1,0 +1,44 @@
+#include "tyx/Memory.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <sys/mman.h>
+
+namespace tyx {
+
+void* Alloc(std::size_t bytes) { return std::malloc(bytes == 0 ? 1 : bytes); }
+
+void* Realloc(void* block, std::size_t bytes) { return std::realloc(block, bytes == 0 ? 1 : bytes); }
+
+void Free(void* block) { std::free(block); }
+
+void* virtAlloc(std::size_t bytes) {
+    if (bytes == 0)
+        return nullptr;
+    void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return p == MAP_FAILED ? nullptr : p;
+}
+
+void virtFree(void* block, std::size_t bytes) {
+    if (block && bytes)
+        ::munmap(block, bytes);
+}
+
+} // namespace tyx
+
+extern "C" {
+
+void* tyxAlloc(size_t bytes) { return tyx::Alloc(bytes); }
+
+char* tyxStrDup(const char* text) {
+    if (!text)
+        return nullptr;
+    const size_t n = std::strlen(text) + 1;
+    auto* copy = static_cast<char*>(tyx::Alloc(n));
+    if (copy)
+        std::memcpy(copy, text, n);
+    return copy;
+}
+
+void tyxFree(void* block) { tyx::Free(block); }
+}
