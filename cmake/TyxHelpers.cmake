@@ -108,14 +108,15 @@ function(tyx_add_gtest name)
     if(TYX_SANITIZER_LABEL)
         add_dependencies(sanitizer_tests ${name})
     endif()
-    # Discovered tests take one value per property (lists would be split), so the environment is
-    # joined with escaped separators; sanitizer trees register only their tests, so no label is needed.
-    set(env "TYX_BUILD_DIR=${CMAKE_BINARY_DIR}" "TYX_SOURCE_DIR=${CMAKE_SOURCE_DIR}" ${A_ENVIRONMENT})
-    list(JOIN env "\\;" env)
+    # Discovered tests take one value per property (a list would be split), so the environment is
+    # set by running each test through env(1); sanitizer trees register only their tests.
+    set(env "TYX_BUILD_DIR=${CMAKE_BINARY_DIR}" "TYX_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+        "TYX_LIB_DIR=${CMAKE_BINARY_DIR}/lib" ${A_ENVIRONMENT})
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "/usr/bin/env;${env}")
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES LABELS unit TIMEOUT ${A_TIMEOUT} ENVIRONMENT "${env}")
+        PROPERTIES LABELS unit TIMEOUT ${A_TIMEOUT})
 endfunction()
 
 # tyx_add_script_test(<name> COMMAND ... [LABELS ...] [DEPENDS targets...] [ENVIRONMENT ...]
