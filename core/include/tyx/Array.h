@@ -195,7 +195,7 @@ public:
             try {
                 ::new (static_cast<void*>(m_data + index)) T(*source);
             } catch (...) {
-                shiftDown(index + 1, 1);
+                shiftDown(index + 1, m_count + 1, 1);
                 throw;
             }
         }
@@ -373,9 +373,9 @@ private:
             relocate(m_data + i - 1 + n, m_data + i - 1);
     }
 
-    // Relocates the elements from index to m_count-1 down by n slots, the first first.
-    void shiftDown(size_type index, size_type n) noexcept {
-        for (size_type i = index; i < m_count; ++i)
+    // Relocates the elements from index to end-1 down by n slots, the first first.
+    void shiftDown(size_type index, size_type end, size_type n) noexcept {
+        for (size_type i = index; i < end; ++i)
             relocate(m_data + i - n, m_data + i);
     }
 
@@ -385,7 +385,7 @@ private:
             std::memmove(static_cast<void*>(m_data + index), static_cast<const void*>(m_data + index + n),
                          (m_count - index - n) * sizeof(T));
         } else {
-            shiftDown(index + n, n);
+            shiftDown(index + n, m_count, n);
         }
         m_count -= n;
     }
