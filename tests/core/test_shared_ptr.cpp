@@ -31,6 +31,10 @@ void destroyShape(IShape* shape) {
     ++destroyCalls();
     delete shape;
 }
+void destroySquare(CSquare* square) {
+    ++destroyCalls();
+    delete square;
+}
 
 class SharedPtr : public ::testing::Test {
 protected:
@@ -119,7 +123,7 @@ TEST_F(SharedPtr, AssigningFromInsideTheReleasedObjectIsSafe) {
 }
 
 TEST_F(SharedPtr, BaseConversionKeepsCounterAndDeleter) {
-    TSharedPtr<CSquare> square(new CSquare, reinterpret_cast<void (*)(CSquare*)>(&destroyShape));
+    TSharedPtr<CSquare> square(new CSquare, &destroySquare);
     TSharedPtr<IShape> shape = square;
     EXPECT_EQ(shape.counter(), square.counter());
     EXPECT_EQ(reinterpret_cast<void*>(shape.deleter()), reinterpret_cast<void*>(square.deleter()));
