@@ -1,0 +1,215 @@
+#include "tyxui/ObjectListModel.h"
+
+#include <QJSEngine>
+#include <QThread>
+
+#include <algorithm>
+
+struct ObjectListModel::SData {
+    bool owning = false;
+    // The members, in row order; each appears once.
+    QList<QObject*> objects;
+};
+
+ObjectListModel::ObjectListModel(bool owning, QObject* parent)
+    : QAbstractListModel(parent), m_d(std::make_unique<SData>()) {
+    m_d->owning = owning;
+    QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
+}
+
+ObjectListModel::ObjectListModel(QObject* parent) : ObjectListModel(false, parent) {}
+
+ObjectListModel::~ObjectListModel() {
+    // No row signals here: views of a list being destroyed learn it from destroyed().
+    const QList<QObject*> objects = std::exchange(m_d->objects, {});
+    for (QObject* object : objects) {
+        Release(object);
+        if (!m_d->owning)
+            continue;
+        // An object living on another thread must be deleted there.
+        if (object->thread() == QThread::currentThread())
+            delete object;
+        else
+            object->deleteLater();
+    }
+}
+
+bool ObjectListModel::owning() const {
+    return m_d->owning;
+}
+
+int ObjectListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_d->objects.size());
+}
+
+QVariant ObjectListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.column() != 0 || index.parent().isValid())
+        return {};
+    QObject* object = at(index.row());
+    if (object == nullptr)
+        return {};
+    switch (role) {
+    case ModelDataRole:
+    case ItemRole:
+        return QVariant::fromValue(object);
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> ObjectListModel::roleNames() const {
+    return {{ModelDataRole, "modelData"}, {ItemRole, "item"}};
+}
+
+int ObjectListModel::size() const {
+    return static_cast<int>(m_d->objects.size());
+}
+
+QObject* ObjectListModel::at(int index) const {
+    if (index < 0 || index >= size())
+        return nullptr;
+    return m_d->objects.at(index);
+}
+
+int ObjectListModel::indexOf(QObject* object) const {
+    if (object == nullptr)
+        return -1;
+    return static_cast<int>(m_d->objects.indexOf(object));
+}
+
+bool ObjectListModel::contains(QObject* object) const {
+    return indexOf(object) >= 0;
+}
+
+bool ObjectListModel::isEmpty() const {
+    return m_d->objects.isEmpty();
+}
+
+const QList<QObject*>& ObjectListModel::objects() const {
+    return m_d->objects;
+}
+
+void ObjectListModel::push_back(QObject* object) {
+    insert(size(), object);
+}
+
+void ObjectListModel::append(QObject* object) {
+    insert(size(), object);
+}
+
+void ObjectListModel::push_front(QObject* object) {
+    insert(0, object);
+}
+
+void ObjectListModel::insertAt(int index, QObject* object) {
+    insert(index, object);
+}
+
+void ObjectListModel::insert(int index, QObject* object) {
+    if (object == nullptr || contains(object))
+        return;
+    index = std::clamp(index, 0, size());
+    beginInsertRows(QModelIndex(), index, index);
+    m_d->objects.insert(index, object);
+    Adopt(object);
+    endInsertRows();
+    emit sizeChanged();
+}
+
+bool ObjectListModel::move(int from, int to) {
+    if (from < 0 || from >= size() || to < 0 || to >= size())
+        return false;
+    if (from == to)
+        return true;
+    // beginMoveRows names the row before which the moved row lands, counted before the move.
+    const int destination = to > from ? to + 1 : to;
+    beginMoveRows(QModelIndex(), from, from, QModelIndex(), destination);
+    m_d->objects.move(from, to);
+    endMoveRows();
+    return true;
+}
+
+bool ObjectListModel::remove(QObject* object) {
+    const int index = indexOf(object);
+    if (index < 0)
+        return false;
+    TakeRows(index, index, m_d->owning);
+    return true;
+}
+
+bool ObjectListModel::removeAt(int index) {
+    if (index < 0 || index >= size())
+        return false;
+    TakeRows(index, index, m_d->owning);
+    return true;
+}
+
+void ObjectListModel::removeRange(int from, int to) {
+    from = std::max(from, 0);
+    to = std::min(to, size() - 1);
+    if (from > to)
+        return;
+    TakeRows(from, to, m_d->owning);
+}
+
+void ObjectListModel::removeAll() {
+    if (!isEmpty())
+        TakeRows(0, size() - 1, m_d->owning);
+}
+
+bool ObjectListModel::detach(QObject* object) {
+    const int index = indexOf(object);
+    if (index < 0)
+        return false;
+    TakeRows(index, index, false);
+    return true;
+}
+
+QObject* ObjectListModel::detachAt(int index) {
+    QObject* object = at(index);
+    if (object != nullptr)
+        TakeRows(index, index, false);
+    return object;
+}
+
+void ObjectListModel::detachAll() {
+    if (!isEmpty())
+        TakeRows(0, size() - 1, false);
+}
+
+void ObjectListModel::Adopt(QObject* object) {
+    // The engine must never collect a member, and a member deleted elsewhere must not stay
+    // behind as a dangling row.
+    QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
+    connect(
+        object, &QObject::destroyed, this, [this, object] { ObjectDestroyed(object); }, Qt::DirectConnection);
+}
+
+void ObjectListModel::Release(QObject* object) {
+    disconnect(object, &QObject::destroyed, this, nullptr);
+}
+
+void ObjectListModel::TakeRows(int first, int last, bool dispose) {
+    beginRemoveRows(QModelIndex(), first, last);
+    const QList<QObject*> taken = m_d->objects.mid(first, last - first + 1);
+    m_d->objects.remove(first, last - first + 1);
+    for (QObject* object : taken)
+        Release(object);
+    endRemoveRows();
+    emit sizeChanged();
+    // Deferred, so that callers can still read the objects right after the call returns.
+    if (dispose) {
+        for (QObject* object : taken)
+            object->deleteLater();
+    }
+}
+
+void ObjectListModel::ObjectDestroyed(QObject* object) {
+    const int index = static_cast<int>(m_d->objects.indexOf(object));
+    if (index < 0)
+        return;
+    beginRemoveRows(QModelIndex(), index, index);
+    m_d->objects.removeAt(index);
+    endRemoveRows();
+    emit sizeChanged();
+}

@@ -1,0 +1,283 @@
+#include "tyxui/WidgetFileDialog.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QStandardPaths>
+#include <QWindow>
+#include <QtDebug>
+
+namespace {
+
+// The presenting side: a QtQuick.Dialogs file and folder dialog pair, compiled into the library.
+const char* const kImplUrl = "qrc:/tyxui/WidgetFileDialogImpl.qml";
+
+QUrl FolderOf(const QUrl& url) {
+    return url.adjusted(QUrl::RemoveFilename | QUrl::StripTrailingSlash);
+}
+
+} // namespace
+
+struct WidgetFileDialog::SData {
+    QString title;
+    QUrl folder;
+    bool selectExisting = true;
+    bool selectMultiple = false;
+    bool selectFolder = false;
+    QStringList nameFilters;
+    QString selectedNameFilter;
+    QString defaultName;
+    QList<QUrl> fileUrls;
+    bool visible = false;
+    // Made on the first open(), in the engine that created this dialog; a child of the dialog.
+    QPointer<QObject> impl;
+};
+
+WidgetFileDialog::WidgetFileDialog(QObject* parent) : QObject(parent), m_d(std::make_unique<SData>()) {}
+
+WidgetFileDialog::~WidgetFileDialog() = default;
+
+QString WidgetFileDialog::title() const {
+    return m_d->title;
+}
+
+void WidgetFileDialog::setTitle(const QString& title) {
+    if (title == m_d->title)
+        return;
+    m_d->title = title;
+    emit titleChanged();
+}
+
+QUrl WidgetFileDialog::folder() const {
+    return m_d->folder;
+}
+
+void WidgetFileDialog::setFolder(const QUrl& folder) {
+    QUrl url = folder;
+    if (url.scheme().isEmpty() && url.path().startsWith(QLatin1Char('/')))
+        url = QUrl::fromLocalFile(url.path());
+    if (url == m_d->folder)
+        return;
+    m_d->folder = url;
+    emit folderChanged();
+}
+
+QVariantMap WidgetFileDialog::shortcuts() {
+    const auto location = [](QStandardPaths::StandardLocation which) {
+        return QVariant::fromValue(QUrl::fromLocalFile(QStandardPaths::writableLocation(which)));
+    };
+    return {
+        {QStringLiteral("home"), location(QStandardPaths::HomeLocation)},
+        {QStringLiteral("desktop"), location(QStandardPaths::DesktopLocation)},
+        {QStringLiteral("documents"), location(QStandardPaths::DocumentsLocation)},
+        {QStringLiteral("pictures"), location(QStandardPaths::PicturesLocation)},
+        {QStringLiteral("music"), location(QStandardPaths::MusicLocation)},
+        {QStringLiteral("movies"), location(QStandardPaths::MoviesLocation)},
+    };
+}
+
+bool WidgetFileDialog::selectExisting() const {
+    return m_d->selectExisting;
+}
+
+void WidgetFileDialog::setSelectExisting(bool value) {
+    if (value == m_d->selectExisting)
+        return;
+    m_d->selectExisting = value;
+    emit selectExistingChanged();
+}
+
+bool WidgetFileDialog::selectMultiple() const {
+    return m_d->selectMultiple;
+}
+
+void WidgetFileDialog::setSelectMultiple(bool value) {
+    if (value == m_d->selectMultiple)
+        return;
+    m_d->selectMultiple = value;
+    emit selectMultipleChanged();
+}
+
+bool WidgetFileDialog::selectFolder() const {
+    return m_d->selectFolder;
+}
+
+void WidgetFileDialog::setSelectFolder(bool value) {
+    if (value == m_d->selectFolder)
+        return;
+    m_d->selectFolder = value;
+    emit selectFolderChanged();
+}
+
+QStringList WidgetFileDialog::nameFilters() const {
+    return m_d->nameFilters;
+}
+
+void WidgetFileDialog::setNameFilters(const QStringList& filters) {
+    if (filters == m_d->nameFilters)
+        return;
+    m_d->nameFilters = filters;
+    emit nameFiltersChanged();
+}
+
+QString WidgetFileDialog::selectedNameFilter() const {
+    return m_d->selectedNameFilter;
+}
+
+void WidgetFileDialog::setSelectedNameFilter(const QString& filter) {
+    if (filter == m_d->selectedNameFilter)
+        return;
+    m_d->selectedNameFilter = filter;
+    emit selectedNameFilterChanged();
+}
+
+int WidgetFileDialog::selectedNameFilterIndex() const {
+    const int index = static_cast<int>(m_d->nameFilters.indexOf(m_d->selectedNameFilter));
+    return index >= 0 ? index : 0;
+}
+
+QString WidgetFileDialog::defaultName() const {
+    return m_d->defaultName;
+}
+
+void WidgetFileDialog::setDefaultName(const QString& name) {
+    if (name == m_d->defaultName)
+        return;
+    m_d->defaultName = name;
+    emit defaultNameChanged();
+}
+
+QUrl WidgetFileDialog::fileUrl() const {
+    return m_d->fileUrls.isEmpty() ? QUrl() : m_d->fileUrls.first();
+}
+
+QList<QUrl> WidgetFileDialog::fileUrls() const {
+    return m_d->fileUrls;
+}
+
+bool WidgetFileDialog::isVisible() const {
+    return m_d->visible;
+}
+
+void WidgetFileDialog::setVisible(bool visible) {
+    if (visible)
+        open();
+    else
+        close();
+}
+
+WidgetFileDialog::EMode WidgetFileDialog::mode() const {
+    if (m_d->selectFolder)
+        return OpenFolder;
+    if (!m_d->selectExisting)
+        return SaveFile;
+    return m_d->selectMultiple ? OpenFiles : OpenFile;
+}
+
+void WidgetFileDialog::open() {
+    if (m_d->visible)
+        return;
+    QObject* impl = Impl();
+    if (impl == nullptr) {
+        // Nothing can be shown: answer the question as not answered rather than leave the caller
+        // waiting for a dialog that never comes.
+        emit rejected();
+        return;
+    }
+    // A new file starts out as the proposed name inside the start folder.
+    QUrl proposed;
+    if (mode() == SaveFile && !m_d->defaultName.isEmpty() && m_d->folder.isValid()) {
+        proposed = m_d->folder;
+        proposed.setPath(QDir::cleanPath(proposed.path() + QLatin1Char('/') + m_d->defaultName));
+    }
+    impl->setProperty("parentWindow", QVariant::fromValue(FindWindow()));
+    impl->setProperty("title", m_d->title);
+    impl->setProperty("folder", m_d->folder);
+    impl->setProperty("mode", static_cast<int>(mode()));
+    impl->setProperty("nameFilters", m_d->nameFilters);
+    impl->setProperty("filterIndex", selectedNameFilterIndex());
+    impl->setProperty("proposedFile", proposed);
+    SetVisibleState(true);
+    QMetaObject::invokeMethod(impl, "open");
+}
+
+void WidgetFileDialog::close() {
+    if (!m_d->visible)
+        return;
+    SetVisibleState(false);
+    if (m_d->impl)
+        QMetaObject::invokeMethod(m_d->impl, "close");
+}
+
+void WidgetFileDialog::ImplFinished(bool ok, const QVariant& urls, const QUrl& folder, int filterIndex) {
+    if (!m_d->visible)
+        return;
+    SetVisibleState(false);
+    if (!ok) {
+        emit rejected();
+        return;
+    }
+    QList<QUrl> chosen;
+    const QVariantList list = urls.toList();
+    for (const QVariant& value : list) {
+        const QUrl url = value.toUrl();
+        if (url.isValid() && !url.isEmpty())
+            chosen.push_back(url);
+    }
+    m_d->fileUrls = chosen;
+    emit selectionChanged();
+    if (folder.isValid() && !folder.isEmpty())
+        setFolder(folder);
+    else if (!chosen.isEmpty())
+        setFolder(FolderOf(chosen.first()));
+    if (filterIndex >= 0 && filterIndex < m_d->nameFilters.size())
+        setSelectedNameFilter(m_d->nameFilters.at(filterIndex));
+    emit accepted();
+}
+
+QWindow* WidgetFileDialog::FindWindow() const {
+    for (QObject* object = parent(); object != nullptr; object = object->parent()) {
+        if (auto* item = qobject_cast<QQuickItem*>(object); item != nullptr && item->window() != nullptr)
+            return item->window();
+        if (auto* window = qobject_cast<QWindow*>(object))
+            return window;
+    }
+    if (QWindow* focus = QGuiApplication::focusWindow())
+        return focus;
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    return windows.isEmpty() ? nullptr : windows.first();
+}
+
+QObject* WidgetFileDialog::Impl() {
+    if (m_d->impl)
+        return m_d->impl;
+    QQmlEngine* engine = qmlEngine(this);
+    if (engine == nullptr) {
+        qWarning("WidgetFileDialog: no QML engine, the dialog cannot be shown");
+        return nullptr;
+    }
+    QQmlComponent component(engine, QUrl(QString::fromLatin1(kImplUrl)));
+    QObject* impl = component.create(qmlContext(this));
+    if (impl == nullptr) {
+        qWarning().noquote() << "WidgetFileDialog: cannot create the dialog:" << component.errorString();
+        return nullptr;
+    }
+    impl->setParent(this);
+    QQmlEngine::setObjectOwnership(impl, QQmlEngine::CppOwnership);
+    connect(impl, SIGNAL(finished(bool, QVariant, QUrl, int)), this,
+            SLOT(ImplFinished(bool, QVariant, QUrl, int)));
+    m_d->impl = impl;
+    return impl;
+}
+
+void WidgetFileDialog::SetVisibleState(bool visible) {
+    if (visible == m_d->visible)
+        return;
+    m_d->visible = visible;
+    emit visibleChanged();
+}
