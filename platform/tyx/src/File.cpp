@@ -1,0 +1,329 @@
+// The typed helpers of tyx::IFile and the local file tyx::CFile.
+#include "tyx/File.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace tyx {
+
+IFile::~IFile() = default;
+
+bool IFile::Flush() {
+    return true;
+}
+
+bool IFile::ReadBytes(void* buffer, std::size_t count) {
+    auto* out = static_cast<std::uint8_t*>(buffer);
+    while (count > 0) {
+        const auto chunk = static_cast<std::uint32_t>(std::min<std::size_t>(count, 0x40000000u));
+        const std::uint32_t got = Read(out, chunk);
+        if (got == 0)
+            return false;
+        out += got;
+        count -= got;
+    }
+    return true;
+}
+
+bool IFile::WriteBytes(const void* data, std::size_t count) {
+    const auto* in = static_cast<const std::uint8_t*>(data);
+    while (count > 0) {
+        const auto chunk = static_cast<std::uint32_t>(std::min<std::size_t>(count, 0x40000000u));
+        const std::uint32_t put = Write(in, chunk);
+        if (put == 0)
+            return false;
+        in += put;
+        count -= put;
+    }
+    return true;
+}
+
+namespace {
+
+template <class T> T readLittle(IFile& file) {
+    std::uint8_t bytes[sizeof(T)] = {};
+    if (!file.ReadBytes(bytes, sizeof(T)))
+        return 0;
+    T value = 0;
+    for (std::size_t i = 0; i < sizeof(T); ++i)
+        value |= static_cast<T>(static_cast<T>(bytes[i]) << (8 * i));
+    return value;
+}
+
+template <class T> bool writeLittle(IFile& file, T value) {
+    std::uint8_t bytes[sizeof(T)];
+    for (std::size_t i = 0; i < sizeof(T); ++i)
+        bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
+    return file.WriteBytes(bytes, sizeof(T));
+}
+
+} // namespace
+
+std::uint8_t IFile::GetBYTE() {
+    return readLittle<std::uint8_t>(*this);
+}
+std::uint16_t IFile::GetWORD() {
+    return readLittle<std::uint16_t>(*this);
+}
+std::uint32_t IFile::GetDWORD() {
+    return readLittle<std::uint32_t>(*this);
+}
+std::uint64_t IFile::GetQWORD() {
+    return readLittle<std::uint64_t>(*this);
+}
+bool IFile::PutBYTE(std::uint8_t value) {
+    return WriteBytes(&value, 1);
+}
+bool IFile::PutWORD(std::uint16_t value) {
+    return writeLittle(*this, value);
+}
+bool IFile::PutDWORD(std::uint32_t value) {
+    return writeLittle(*this, value);
+}
+bool IFile::PutQWORD(std::uint64_t value) {
+    return writeLittle(*this, value);
+}
+
+std::uint16_t IFile::GetUInt16() {
+    std::uint8_t bytes[2] = {};
+    if (!ReadBytes(bytes, 2))
+        return 0;
+    return static_cast<std::uint16_t>(bytes[0] << 8 | bytes[1]);
+}
+
+bool IFile::PutUInt16(std::uint16_t value) {
+    const std::uint8_t bytes[2] = {static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)};
+    return WriteBytes(bytes, 2);
+}
+
+float IFile::GetFlt32() {
+    const std::uint32_t bits = GetDWORD();
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+double IFile::GetFlt64() {
+    const std::uint64_t bits = GetQWORD();
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+bool IFile::PutFlt32(float value) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return PutDWORD(bits);
+}
+
+bool IFile::PutFlt64(double value) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return PutQWORD(bits);
+}
+
+bool IFile::PutString(const CString& text) {
+    const auto length = static_cast<std::uint32_t>(text.length());
+    return PutDWORD(length) && WriteBytes(text.c_str(), length);
+}
+
+bool IFile::GetString(CString& text) {
+    text = CString();
+    const std::int64_t start = GetPosition();
+    std::uint8_t countBytes[4];
+    if (!ReadBytes(countBytes, 4))
+        return false;
+    const std::uint32_t count = static_cast<std::uint32_t>(countBytes[0]) | countBytes[1] << 8 |
+                                countBytes[2] << 16 | static_cast<std::uint32_t>(countBytes[3]) << 24;
+    // The count comes from the file: check it against what the file holds before allocating.
+    if (count > GetSize() - GetPosition()) {
+        Seek(start, SEEK_FROM_BEGIN);
+        return false;
+    }
+    std::string bytes(count, '\0');
+    if (!ReadBytes(bytes.data(), count))
+        return false;
+    text = CString(bytes.data(), static_cast<int>(count));
+    return true;
+}
+
+bool IFile::PutFixedLengthString(const CString& text, std::uint32_t size) {
+    std::vector<char> bytes(size, '\0');
+    std::memcpy(bytes.data(), text.c_str(), std::min<std::size_t>(size, text.length()));
+    return WriteBytes(bytes.data(), size);
+}
+
+bool IFile::WriteString(const char* text, std::size_t length) {
+    if (!text)
+        return length == 0 || length == static_cast<std::size_t>(-1);
+    if (length == static_cast<std::size_t>(-1))
+        length = std::strlen(text);
+    return WriteBytes(text, length);
+}
+
+bool IFile::WriteString(const CString& text) {
+    return WriteBytes(text.c_str(), text.length());
+}
+
+bool IFile::WriteFormattedString(const char* format, ...) {
+    // The 64-bit conversion of the other platform's C library, "%I64u", becomes "%llu".
+    std::string fixed;
+    bool inSpec = false;
+    for (const char* p = format; *p; ++p) {
+        if (inSpec && std::strncmp(p, "I64", 3) == 0) {
+            fixed += "ll";
+            p += 2;
+            continue;
+        }
+        if (*p == '%')
+            inSpec = !inSpec;
+        else if (inSpec && std::strchr("diouxXeEfFgGaAcspn", *p))
+            inSpec = false;
+        fixed += *p;
+    }
+    va_list args;
+    va_start(args, format);
+    va_list copy;
+    va_copy(copy, args);
+    const int needed = std::vsnprintf(nullptr, 0, fixed.c_str(), copy);
+    va_end(copy);
+    if (needed < 0) {
+        va_end(args);
+        return false;
+    }
+    std::string text(static_cast<std::size_t>(needed) + 1, '\0');
+    std::vsnprintf(text.data(), text.size(), fixed.c_str(), args);
+    va_end(args);
+    return WriteBytes(text.data(), static_cast<std::size_t>(needed));
+}
+
+// ---- CFile ----
+
+CFile::CFile() = default;
+
+CFile::~CFile() {
+    Close();
+}
+
+bool CFile::Open(const CString& path, std::uint32_t mode) {
+    Close();
+    int flags = 0;
+    const bool read = (mode & FILE_READ) != 0 || (mode & (FILE_READ | FILE_WRITE)) == 0;
+    const bool write = (mode & FILE_WRITE) != 0;
+    flags = read && write ? O_RDWR : write ? O_WRONLY : O_RDONLY;
+    if (mode & FILE_CREATE)
+        flags |= O_CREAT | O_TRUNC;
+    if (write && !(mode & (FILE_CREATE | FILE_OPEN_EXISTING)))
+        flags |= O_CREAT;
+    flags |= O_CLOEXEC;
+    const int fd = ::open(path.c_str(), flags, 0666);
+    if (fd < 0)
+        return false;
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    m_fd = fd;
+    m_position = 0;
+    m_path = path;
+    return true;
+}
+
+const CString& CFile::GetPath() const {
+    return m_path;
+}
+
+std::uint32_t CFile::Read(void* buffer, std::uint32_t count) {
+    if (m_fd < 0)
+        return 0;
+    std::uint32_t done = 0;
+    while (done < count) {
+        const ssize_t got = ::pread(m_fd, static_cast<char*>(buffer) + done, count - done, m_position);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        done += static_cast<std::uint32_t>(got);
+        m_position += got;
+    }
+    return done;
+}
+
+std::uint32_t CFile::Write(const void* data, std::uint32_t count) {
+    if (m_fd < 0)
+        return 0;
+    std::uint32_t done = 0;
+    while (done < count) {
+        const ssize_t put = ::pwrite(m_fd, static_cast<const char*>(data) + done, count - done, m_position);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            break;
+        done += static_cast<std::uint32_t>(put);
+        m_position += put;
+    }
+    return done;
+}
+
+std::int64_t CFile::GetPosition() const {
+    return m_position;
+}
+
+std::int64_t CFile::Seek(std::int64_t offset, std::uint32_t origin) {
+    if (m_fd < 0)
+        return -1;
+    std::int64_t base = 0;
+    switch (origin) {
+    case SEEK_FROM_BEGIN:
+        break;
+    case SEEK_FROM_CURRENT:
+        base = m_position;
+        break;
+    case SEEK_FROM_END:
+        base = GetSize();
+        break;
+    default:
+        return -1;
+    }
+    const std::int64_t target = base + offset;
+    if (target < 0)
+        return -1;
+    m_position = target;
+    return m_position;
+}
+
+std::int64_t CFile::GetSize() const {
+    struct stat info;
+    if (m_fd < 0 || ::fstat(m_fd, &info) != 0)
+        return 0;
+    return info.st_size;
+}
+
+bool CFile::SetSize(std::int64_t size) {
+    return m_fd >= 0 && size >= 0 && ::ftruncate(m_fd, size) == 0;
+}
+
+bool CFile::Flush() {
+    return m_fd >= 0 && ::fsync(m_fd) == 0;
+}
+
+void CFile::Close() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    m_position = 0;
+}
+
+bool CFile::IsOpen() const {
+    return m_fd >= 0;
+}
+
+} // namespace tyx
