@@ -1,0 +1,216 @@
+#!/usr/bin/python3
+"""dns_sd against real responders in network namespaces that this test creates and removes.
+
+  test_dns_sd_netns.py <scenario>     scenarios: zeroconf, late, malformed, two-adapters, no-adapter
+
+The client namespace is joined to each responder namespace by a veth pair; nothing is sent on the
+host's own adapters. Exits 77 (skipped) where namespaces cannot be made.
+"""
+import os
+import select
+import signal
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+PYTHON = "/usr/bin/python3"  # the system interpreter, which has python3-zeroconf
+SERVICE = "_tyxtest._tcp.local"
+SKIP = 77
+
+PREFIX = f"tyxdns{os.getpid()}"
+CLIENT = f"{PREFIX}c"
+namespaces = []
+responders = []
+
+
+def ip(*args, check=True):
+    return subprocess.run(["ip", *args], check=check, capture_output=True, text=True, timeout=20)
+
+
+def skip(reason):
+    print(f"SKIPPED: {reason}")
+    sys.exit(SKIP)
+
+
+def add_namespace(ns):
+    ip("netns", "add", ns)
+    namespaces.append(ns)
+    ip("-n", ns, "link", "set", "lo", "up")
+
+
+def link(responder_ns, subnet):
+    """A veth pair between the client and a responder: client 10.231.<subnet>.1, responder .2."""
+    client_if, responder_if = f"vc{subnet}", f"vr{subnet}"
+    ip("-n", CLIENT, "link", "add", client_if, "type", "veth", "peer", "name", responder_if, "netns", responder_ns)
+    ip("-n", CLIENT, "addr", "add", f"10.231.{subnet}.1/24", "dev", client_if)
+    ip("-n", responder_ns, "addr", "add", f"10.231.{subnet}.2/24", "dev", responder_if)
+    ip("-n", CLIENT, "link", "set", client_if, "up")
+    ip("-n", responder_ns, "link", "set", responder_if, "up")
+    return f"10.231.{subnet}.2"
+
+
+def cleanup():
+    for proc in responders:
+        if proc.poll() is None:
+            proc.kill()
+        try:
+            proc.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            pass
+    for ns in reversed(namespaces):
+        ip("netns", "del", ns, check=False)
+    namespaces.clear()
+
+
+def on_signal(signum, frame):
+    cleanup()
+    sys.exit(1)
+
+
+def start_responder(ns, *args, ready_timeout=20.0):
+    proc = subprocess.Popen(["ip", "netns", "exec", ns, PYTHON, os.path.join(HERE, "mdns_responder.py"), *args],
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    responders.append(proc)
+    deadline = time.monotonic() + ready_timeout
+    while time.monotonic() < deadline:
+        ready, _, _ = select.select([proc.stdout], [], [], 0.2)
+        if ready:
+            line = proc.stdout.readline()
+            if line.strip() == "READY":
+                return proc
+            if not line:
+                break
+        if proc.poll() is not None:
+            break
+    proc.kill()
+    raise RuntimeError(f"responder {args} did not start: {proc.stderr.read()}")
+
+
+def probe(timeout_ms, service=SERVICE):
+    """Runs dns_sd in the client namespace: the answers as (address, name) lines and the time."""
+    binary = os.path.join(os.environ.get("TYX_BIN_DIR", ""), "dns_sd_probe")
+    result = subprocess.run(["ip", "netns", "exec", CLIENT, binary, service, str(timeout_ms)],
+                            capture_output=True, text=True, timeout=timeout_ms / 1000 + 30)
+    if result.returncode != 0:
+        raise RuntimeError(f"probe failed ({result.returncode}): {result.stderr}")
+    elapsed = None
+    for line in result.stderr.splitlines():
+        if line.startswith("elapsed_ms "):
+            elapsed = int(line.split()[1])
+    answers = [tuple(line.split("\t", 1)) for line in result.stdout.splitlines() if line]
+    print(f"probe {timeout_ms} ms: {answers} in {elapsed} ms")
+    return answers, elapsed
+
+
+class Failure(Exception):
+    pass
+
+
+def expect(condition, what):
+    if not condition:
+        raise Failure(what)
+
+
+def expect_time(elapsed, timeout_ms, slack_ms):
+    expect(elapsed is not None and timeout_ms <= elapsed + 5 <= timeout_ms + slack_ms,
+           f"listened {elapsed} ms for a time-out of {timeout_ms} ms")
+
+
+def scenario_zeroconf():
+    try:
+        subprocess.run([PYTHON, "-c", "import zeroconf"], check=True, capture_output=True)
+    except (OSError, subprocess.CalledProcessError):
+        skip("python3-zeroconf is not installed")
+    responder = f"{PREFIX}r1"
+    add_namespace(responder)
+    address = link(responder, 1)
+    start_responder(responder, "zeroconf", address, SERVICE, "Thermal Cam 1")
+    answers, elapsed = probe(1500)
+    expect((address, "Thermal Cam 1") in answers, f"zeroconf responder not reported: {answers}")
+    expect(all(a == (address, "Thermal Cam 1") for a in answers), f"unexpected answers: {answers}")
+    expect_time(elapsed, 1500, 1500)
+    answers, _ = probe(500, "_other._tcp.local")
+    expect(answers == [], f"answers for a service nobody offers: {answers}")
+
+
+def scenario_late():
+    responder = f"{PREFIX}r1"
+    add_namespace(responder)
+    address = link(responder, 1)
+    start_responder(responder, "raw", address, "late", "Late Cam")
+    answers, elapsed = probe(1000)
+    expect(answers == [(address, "Late Cam")], f"late answer within the time-out not reported: {answers}")
+    expect_time(elapsed, 1000, 1500)
+    answers, elapsed = probe(60)
+    expect(answers == [], f"answer after the time-out reported: {answers}")
+    expect_time(elapsed, 60, 1000)
+
+
+def scenario_malformed():
+    responder = f"{PREFIX}r1"
+    add_namespace(responder)
+    address = link(responder, 1)
+    start_responder(responder, "raw", address, "malformed")
+    answers, elapsed = probe(1000)
+    expected = [(address, "good-cam"), (address, "cam__"), (address, "cut")]
+    expect(answers == expected, f"expected only {expected}, got {answers}")
+    expect_time(elapsed, 1000, 1500)
+
+
+def scenario_two_adapters():
+    first, second = f"{PREFIX}r1", f"{PREFIX}r2"
+    add_namespace(first)
+    add_namespace(second)
+    address1 = link(first, 1)
+    address2 = link(second, 2)
+    start_responder(first, "raw", address1, "late", "cam-one")
+    start_responder(second, "raw", address2, "now", "cam-two")
+    answers, elapsed = probe(1000)
+    expect(sorted(answers) == sorted([(address1, "cam-one"), (address2, "cam-two")]),
+           f"not every adapter browsed: {answers}")
+    # The adapters listen at the same time: well under two time-outs in all.
+    expect_time(elapsed, 1000, 700)
+
+
+def scenario_no_adapter():
+    # Only the loopback adapter, which is not browsed: the call returns at once.
+    answers, elapsed = probe(3000)
+    expect(answers == [], f"answers without an adapter: {answers}")
+    expect(elapsed is not None and elapsed < 500, f"took {elapsed} ms without an adapter")
+
+
+SCENARIOS = {
+    "zeroconf": scenario_zeroconf,
+    "late": scenario_late,
+    "malformed": scenario_malformed,
+    "two-adapters": scenario_two_adapters,
+    "no-adapter": scenario_no_adapter,
+}
+
+
+def main():
+    if len(sys.argv) != 2 or sys.argv[1] not in SCENARIOS:
+        print(__doc__, file=sys.stderr)
+        return 2
+    if os.geteuid() != 0:
+        skip("network namespaces need root")
+    signal.signal(signal.SIGTERM, on_signal)
+    signal.signal(signal.SIGINT, on_signal)
+    try:
+        try:
+            add_namespace(CLIENT)
+        except (OSError, subprocess.CalledProcessError) as error:
+            skip(f"cannot create a network namespace: {getattr(error, 'stderr', error)}")
+        SCENARIOS[sys.argv[1]]()
+    except Failure as failure:
+        print(f"FAILED: {failure}")
+        return 1
+    finally:
+        cleanup()
+    print("PASSED")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
