@@ -1,0 +1,125 @@
+// Reduce objects: lookup and creation by kind and preset, removal, copies, and the lock.
+#include "tyx/reduce/ReduceObject.h"
+#include "tyx/reduce/SourceInfoReduceObject.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using tyx::TSharedPtr;
+using tyx::reduce::CReduceObjectArray;
+using tyx::reduce::CSourceInfoReduceObject;
+using tyx::reduce::IReduceObject;
+
+const tyx::SGuid kUnknownKind(0x01020304, 0x0506, 0x0708, 1, 2, 3, 4, 5, 6, 7, 8);
+
+TEST(ReduceObjectArray, LooksUpByKindAndPresetAndCreatesOnlyWhenAsked) {
+    CReduceObjectArray objects;
+    const tyx::SGuid kind = CSourceInfoReduceObject::classTypeID();
+    EXPECT_FALSE(objects.GetObjectOfType(kind, -1, false));
+    EXPECT_FALSE(objects.GetSourceInfo(false));
+    EXPECT_FALSE(objects.GetObjectOfType(kUnknownKind, -1, true)) << "the factory knows no such kind";
+    EXPECT_EQ(objects.size(), 0u);
+
+    TSharedPtr<IReduceObject> preset2 = objects.GetObjectOfType(kind, 2, true);
+    ASSERT_TRUE(preset2);
+    EXPECT_EQ(preset2->preset(), 2);
+    EXPECT_EQ(preset2->typeID(), kind);
+    EXPECT_EQ(objects.size(), 1u);
+
+    struct SCase {
+        int index;
+        bool create;
+        bool sameAsPreset2;
+        std::uint64_t sizeAfter;
+    };
+    const SCase cases[] = {
+        {2, false, true, 1},  // exact preset
+        {-1, false, true, 1}, // any preset
+        {3, false, false, 1}, // other preset, not created
+        {3, true, false, 2},  // other preset, created
+        {2, true, true, 2},   // found again, nothing made
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.index);
+        TSharedPtr<IReduceObject> found = objects.GetObjectOfType(kind, c.index, c.create);
+        EXPECT_EQ(found == preset2, c.sameAsPreset2);
+        EXPECT_EQ(objects.size(), c.sizeAfter);
+    }
+    EXPECT_TRUE(objects.HasObjectOfType(kind, 3));
+    objects.RemoveObjectOfType(kind, 3);
+    EXPECT_FALSE(objects.HasObjectOfType(kind, 3));
+    EXPECT_TRUE(objects.HasObjectOfType(kind));
+    objects.Reset();
+    EXPECT_EQ(objects.size(), 0u);
+}
+
+TEST(ReduceObjectArray, SourceInfoIsTheObjectOfNoPresetAndKeepsItsFields) {
+    CReduceObjectArray objects;
+    TSharedPtr<CSourceInfoReduceObject> info = objects.GetSourceInfo(true);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->preset(), IReduceObject::kNoPreset);
+    info->camera = "Cam";
+    info->presetInfo[5].available = true;
+    TSharedPtr<CSourceInfoReduceObject> again = objects.GetSourceInfo(true);
+    EXPECT_EQ(again.get(), info.get());
+    EXPECT_EQ(objects.size(), 1u);
+}
+
+TEST(ReduceObjectArray, DuplicateClonesWhileCopiesShare) {
+    CReduceObjectArray objects;
+    TSharedPtr<CSourceInfoReduceObject> info = objects.GetSourceInfo(true);
+    info->adBits = 14;
+    info->presetInfo[0].minTemp = 250.0;
+
+    CReduceObjectArray shared(objects);
+    EXPECT_EQ(shared[0].get(), info.get());
+
+    CReduceObjectArray copy;
+    copy.Duplicate(objects);
+    ASSERT_EQ(copy.size(), 1u);
+    EXPECT_NE(copy[0].get(), info.get());
+    EXPECT_TRUE(copy[0]->Equals(*info));
+    info->presetInfo[0].minTemp = 260.0;
+    EXPECT_FALSE(copy[0]->Equals(*info));
+    info->presetInfo[0].minTemp = 250.0;
+    info->lens = "other";
+    EXPECT_FALSE(copy[0]->Equals(*info));
+}
+
+TEST(ReduceObjectArray, WritersExcludeReaders) {
+    CReduceObjectArray objects;
+    objects.GetSourceInfo(true);
+    std::atomic<bool> stop{false};
+    std::atomic<int> torn{0};
+    std::thread writer([&] {
+        for (int i = 0; i < 2000; ++i) {
+            tyx::reduce::CReduceObjectsWriteLock lock(objects);
+            TSharedPtr<CSourceInfoReduceObject> info = objects.GetSourceInfo(false);
+            info->imageWidth = static_cast<std::uint16_t>(i);
+            info->imageHeight = static_cast<std::uint16_t>(i);
+        }
+        stop = true;
+    });
+    std::vector<std::thread> readers;
+    for (int r = 0; r < 3; ++r) {
+        readers.emplace_back([&] {
+            while (!stop) {
+                tyx::reduce::CReduceObjectsReadLock lock(objects);
+                TSharedPtr<CSourceInfoReduceObject> info = objects.GetSourceInfo(false);
+                if (info->imageWidth != info->imageHeight)
+                    ++torn;
+            }
+        });
+    }
+    writer.join();
+    for (auto& t : readers)
+        t.join();
+    EXPECT_EQ(torn, 0);
+}
+
+} // namespace
