@@ -418,6 +418,26 @@ TEST(Array, DerivedArrayIsDestroyedThroughItsBase) {
     delete names; // the sanitizer tree flags a destructor that is not virtual
 }
 
+// Property trees keep their child nodes in arrays of their own node type.
+struct STreeNode {
+    std::string name;
+    TArray<STreeNode> children;
+};
+
+TEST(Array, RecordsMayHoldArraysOfThemselves) {
+    STreeNode root{"root", {}};
+    for (int i = 0; i < 3; ++i) {
+        root.children.push_back(STreeNode{"child " + std::to_string(i), {}});
+        root.children[i].children.resize(2);
+    }
+    root.children.remove(0);
+    STreeNode copy = root;
+    root.children.clear();
+    ASSERT_EQ(copy.children.size(), 2u);
+    EXPECT_EQ(copy.children[0].name, "child 1");
+    EXPECT_EQ(copy.children[1].children.size(), 2u);
+}
+
 TEST(Nullable, PresenceAndOutParameters) {
     tyx::nullable<int> absent;
     EXPECT_FALSE(absent.has_value());

@@ -30,9 +30,6 @@
 namespace tyx {
 
 template <class T> class TArray {
-    static_assert(alignof(T) <= alignof(std::max_align_t), "TArray storage is aligned for max_align_t only");
-    static_assert(!std::is_reference_v<T> && !std::is_const_v<T>, "TArray holds objects");
-
 public:
     using value_type = T;
     using size_type = std::uint64_t;
@@ -128,12 +125,12 @@ public:
     void reserve(size_type n) {
         if (n <= m_capacity)
             return;
-        if (n > kMaxCount)
+        if (n > maxCount())
             tyx::ThrowBadAllocException();
         size_type c = m_capacity == 0 ? 1 : m_capacity;
         while (c < n)
             c *= 2;
-        if (c > kMaxBytes / sizeof(T))
+        if (c > static_cast<size_type>(SIZE_MAX) / sizeof(T))
             tyx::ThrowBadAllocException();
         regrow(c);
     }
@@ -179,7 +176,7 @@ public:
         }
         if (index > m_count)
             tyx::ThrowOutOfRangeException("TArray::insert: index out of range.");
-        if constexpr (kPlain) {
+        if constexpr (isPlain()) {
             const T copy = value; // the value may live inside the block that grows or shifts
             reserve(m_count + 1);
             std::memmove(static_cast<void*>(m_data + index + 1), static_cast<const void*>(m_data + index),
@@ -240,7 +237,7 @@ public:
             return;
         alignas(T) unsigned char held[sizeof(T)];
         T* const slot = reinterpret_cast<T*>(held);
-        if constexpr (kPlain) {
+        if constexpr (isPlain()) {
             std::memcpy(static_cast<void*>(slot), static_cast<const void*>(m_data + from), sizeof(T));
             if (from < to)
                 std::memmove(static_cast<void*>(m_data + from), static_cast<const void*>(m_data + from + 1),
@@ -263,11 +260,15 @@ public:
     }
 
 private:
-    static constexpr bool kPlain = std::is_trivially_copyable_v<T>;
-    static constexpr size_type kMaxBytes = static_cast<size_type>(SIZE_MAX);
+    // Plain data grows with Realloc and shifts as bytes. Functions rather than constants, so that a
+    // record may hold an array of its own type (T is complete only where members are used).
+    static constexpr bool isPlain() noexcept { return std::is_trivially_copyable_v<T>; }
     // Bounds the element count so that doubling the capacity can never overflow.
-    static constexpr size_type kMaxCount =
-        (kMaxBytes / sizeof(T)) < (size_type(1) << 62) ? (kMaxBytes / sizeof(T)) : (size_type(1) << 62);
+    static constexpr size_type maxCount() noexcept {
+        constexpr size_type bytes = static_cast<size_type>(SIZE_MAX);
+        constexpr size_type limit = size_type(1) << 62;
+        return bytes / sizeof(T) < limit ? bytes / sizeof(T) : limit;
+    }
 
     // Moves the object at from into the raw slot to and ends the life of the one at from.
     static void relocate(T* to, T* from) noexcept(std::is_nothrow_move_constructible_v<T> ||
@@ -300,8 +301,10 @@ private:
 
     // Moves the storage to a block of c slots (c above the current capacity).
     void regrow(size_type c) {
+        static_assert(alignof(T) <= alignof(std::max_align_t),
+                      "TArray storage is aligned for max_align_t only");
         const std::size_t bytes = static_cast<std::size_t>(c) * sizeof(T);
-        if constexpr (kPlain) {
+        if constexpr (isPlain()) {
             void* block = tyx::Realloc(m_data, bytes);
             if (!block)
                 tyx::ThrowBadAllocException();
@@ -354,7 +357,7 @@ private:
     }
 
     void appendCopies(const T* source, size_type n) {
-        if constexpr (kPlain) {
+        if constexpr (isPlain()) {
             if (n)
                 std::memcpy(static_cast<void*>(m_data + m_count), static_cast<const void*>(source),
                             n * sizeof(T));
@@ -381,7 +384,7 @@ private:
 
     void removeRange(size_type index, size_type n) {
         destroyRange(index, index + n);
-        if constexpr (kPlain) {
+        if constexpr (isPlain()) {
             std::memmove(static_cast<void*>(m_data + index), static_cast<const void*>(m_data + index + n),
                          (m_count - index - n) * sizeof(T));
         } else {
