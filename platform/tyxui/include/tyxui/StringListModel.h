@@ -37,14 +37,14 @@ public:
     // every occurrence of the text and answers whether there was one; removeAt answers whether
     // the index was in range; setAt replaces one row.
     void setStringList(const QStringList& strings);
-    void push_back(const QString& text);
-    void append(const QString& text);
-    void push_front(const QString& text);
-    void insertAt(int index, const QString& text);
-    bool setAt(int index, const QString& text);
-    bool removeAt(int index);
-    bool remove(const QString& text);
-    void removeAll();
+    Q_INVOKABLE void push_back(const QString& text);
+    Q_INVOKABLE void append(const QString& text);
+    Q_INVOKABLE void push_front(const QString& text);
+    Q_INVOKABLE void insertAt(int index, const QString& text);
+    Q_INVOKABLE bool setAt(int index, const QString& text);
+    Q_INVOKABLE bool removeAt(int index);
+    Q_INVOKABLE bool remove(const QString& text);
+    Q_INVOKABLE void removeAll();
 
 signals:
     void sizeChanged();
