@@ -196,7 +196,9 @@ IFileSystem::CDirectoryEntry CFileSystem::GetInfo(const CString& path) {
     struct stat info;
     if (::stat(entry.fullPath.c_str(), &info) != 0)
         return entry;
-    entry.attributes = S_ISDIR(info.st_mode) ? ATTR_DIRECTORY : S_ISREG(info.st_mode) ? ATTR_FILE : 0;
+    entry.attributes = S_ISDIR(info.st_mode)   ? std::uint32_t{ATTR_DIRECTORY}
+                       : S_ISREG(info.st_mode) ? std::uint32_t{ATTR_FILE}
+                                               : 0u;
     entry.size = S_ISREG(info.st_mode) ? info.st_size : 0;
     entry.time = toTimestamp(info.st_mtim);
     return entry;

@@ -50,6 +50,8 @@ public:
     // Closes the file; later transfers move nothing. Destruction closes as well.
     virtual void Close() = 0;
     virtual bool IsOpen() const = 0;
+    // The path the file was opened under, "" for files without one (memory files).
+    virtual CString GetFilePath() const;
 
     std::int64_t GetLength() const { return GetSize(); }
     std::int64_t SeekToBegin() { return Seek(0, SEEK_FROM_BEGIN); }
@@ -124,6 +126,7 @@ public:
     // closed first.
     bool Open(const CString& path, std::uint32_t mode);
     const CString& GetPath() const;
+    CString GetFilePath() const override { return m_path; }
 
     std::uint32_t Read(void* buffer, std::uint32_t count) override;
     std::uint32_t Write(const void* data, std::uint32_t count) override;
@@ -210,6 +213,7 @@ public:
     bool SetSize(std::int64_t size) override;
     void Close() override;
     bool IsOpen() const override { return static_cast<bool>(m_file); }
+    CString GetFilePath() const override { return m_file ? m_file->GetFilePath() : CString(); }
 
 private:
     TSharedPtr<IFile> m_file;
