@@ -98,6 +98,21 @@ private slots:
         QCOMPARE(future.result(), 42);
     }
 
+    void removedPromiseJobLeavesItsFutureCancelled() {
+        // A computation handed to a worker that never ran it: its future must not hang.
+        CReceiver receiver;
+        QPromise<int> promise;
+        QFuture<int> future = promise.future();
+        QCoreApplication::postEvent(&receiver, MakeInvokeEvent(1000, [p = std::move(promise)]() mutable {
+            p.start();
+            p.addResult(1);
+            p.finish();
+        }));
+        QCoreApplication::removePostedEvents(&receiver, 1000);
+        QVERIFY(future.isFinished());
+        QVERIFY(future.isCanceled());
+    }
+
     void removedEventReleasesCaptures() {
         CReceiver receiver;
         auto record = std::make_shared<int>(7);

@@ -7,10 +7,12 @@
 #include "tyxui/StringListModel.h"
 
 #include <QAbstractItemModelTester>
+#include <QEventLoop>
 #include <QJSEngine>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 #include <vector>
@@ -103,7 +105,9 @@ private slots:
         QVERIFY(!object.isNull());
         QCOMPARE(object->objectName(), QStringLiteral("kept until later"));
         QCOMPARE(list.indexOf(object), -1);
-        RunDeferredDeletes();
+        QEventLoop loop;
+        QTimer::singleShot(0, &loop, &QEventLoop::quit);
+        loop.exec();
         QVERIFY(object.isNull());
     }
 
