@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """dns_sd against real responders in network namespaces that this test creates and removes.
 
-  test_dns_sd_netns.py <scenario>     scenarios: zeroconf, late, malformed, two-adapters, no-adapter
+  test_dns_sd_netns.py <scenario>     scenarios: zeroconf, late, malformed, two-adapters, no-adapter,
+                                      adapters (the address helpers' view of a namespace's adapters)
 
 The client namespace is joined to each responder namespace by a veth pair; nothing is sent on the
 host's own adapters. Exits 77 (skipped) where namespaces cannot be made.
@@ -180,7 +181,40 @@ def scenario_no_adapter():
     expect(elapsed is not None and elapsed < 500, f"took {elapsed} ms without an adapter")
 
 
+def scenario_adapters():
+    # One veth pair inside the client namespace: the first end holds two addresses and a known
+    # MAC, with two ARP entries beside the first address.
+    mac = "02:11:22:33:44:5a"
+    ip("-n", CLIENT, "link", "add", "va", "type", "veth", "peer", "name", "vb")
+    ip("-n", CLIENT, "link", "set", "va", "address", mac)
+    ip("-n", CLIENT, "addr", "add", "10.232.0.7/24", "dev", "va")
+    ip("-n", CLIENT, "addr", "add", "10.232.5.9/24", "dev", "va")
+    ip("-n", CLIENT, "link", "set", "va", "up")
+    ip("-n", CLIENT, "link", "set", "vb", "up")
+    for host, lladdr in (("254", "02:00:00:00:00:fe"), ("253", "02:00:00:00:00:fd")):
+        ip("-n", CLIENT, "neigh", "add", f"10.232.0.{host}", "lladdr", lladdr, "dev", "va", "nud", "permanent")
+    binary = os.path.join(os.environ.get("TYX_BIN_DIR", ""), "address_helpers_probe")
+    result = subprocess.run(["ip", "netns", "exec", CLIENT, binary, "10.232.0.7", mac],
+                            capture_output=True, text=True, timeout=30)
+    expect(result.returncode == 0, f"probe failed: {result.stderr}")
+    print(result.stdout)
+    lines = result.stdout.splitlines()
+    values = {}
+    for line in lines:
+        key, _, value = line.partition(" ")
+        values.setdefault(key, []).append(value)
+    expect(values.get("adapters_ok") == ["1"], "enumeration failed")
+    expect(values.get("adapter") == ["10.232.0.7", "10.232.5.9"], f"adapters: {values.get('adapter')}")
+    expect(values.get("name") == ["va"], f"name: {values.get('name')}")
+    expect(values.get("mac") == [mac.upper()], f"mac: {values.get('mac')}")
+    expect(values.get("ip_of_mac") == ["10.232.0.7"], f"ip of mac: {values.get('ip_of_mac')}")
+    expect(sorted(values.get("used", [])) == ["10.232.0.253", "10.232.0.254"], f"used: {values.get('used')}")
+    expect(values.get("free_by_ip") == ["10.232.0.252"], f"free by ip: {values.get('free_by_ip')}")
+    expect(values.get("free_by_mac") == ["10.232.0.252"], f"free by mac: {values.get('free_by_mac')}")
+
+
 SCENARIOS = {
+    "adapters": scenario_adapters,
     "zeroconf": scenario_zeroconf,
     "late": scenario_late,
     "malformed": scenario_malformed,
