@@ -34,16 +34,28 @@ def skip(reason):
     sys.exit(SKIP)
 
 
+class SetupError(Exception):
+    """The test network cannot be built here: the test is skipped, not failed."""
+
+
 def add_namespace(ns):
-    ip("netns", "add", ns)
-    namespaces.append(ns)
-    ip("-n", ns, "link", "set", "lo", "up")
+    try:
+        ip("netns", "add", ns)
+        namespaces.append(ns)
+        ip("-n", ns, "link", "set", "lo", "up")
+        subprocess.run(["ip", "netns", "exec", ns, "true"], check=True, capture_output=True, timeout=20)
+    except (OSError, subprocess.CalledProcessError) as error:
+        raise SetupError(f"cannot create network namespace {ns}: {getattr(error, 'stderr', '') or error}")
 
 
 def link(responder_ns, subnet):
     """A veth pair between the client and a responder: client 10.231.<subnet>.1, responder .2."""
     client_if, responder_if = f"vc{subnet}", f"vr{subnet}"
-    ip("-n", CLIENT, "link", "add", client_if, "type", "veth", "peer", "name", responder_if, "netns", responder_ns)
+    try:
+        ip("-n", CLIENT, "link", "add", client_if, "type", "veth", "peer", "name", responder_if, "netns",
+           responder_ns)
+    except (OSError, subprocess.CalledProcessError) as error:
+        raise SetupError(f"cannot create a veth pair: {getattr(error, 'stderr', '') or error}")
     ip("-n", CLIENT, "addr", "add", f"10.231.{subnet}.1/24", "dev", client_if)
     ip("-n", responder_ns, "addr", "add", f"10.231.{subnet}.2/24", "dev", responder_if)
     ip("-n", CLIENT, "link", "set", client_if, "up")
@@ -185,7 +197,10 @@ def scenario_adapters():
     # One veth pair inside the client namespace: the first end holds two addresses and a known
     # MAC, with two ARP entries beside the first address.
     mac = "02:11:22:33:44:5a"
-    ip("-n", CLIENT, "link", "add", "va", "type", "veth", "peer", "name", "vb")
+    try:
+        ip("-n", CLIENT, "link", "add", "va", "type", "veth", "peer", "name", "vb")
+    except (OSError, subprocess.CalledProcessError) as error:
+        raise SetupError(f"cannot create a veth pair: {getattr(error, 'stderr', '') or error}")
     ip("-n", CLIENT, "link", "set", "va", "address", mac)
     ip("-n", CLIENT, "addr", "add", "10.232.0.7/24", "dev", "va")
     ip("-n", CLIENT, "addr", "add", "10.232.5.9/24", "dev", "va")
@@ -232,11 +247,11 @@ def main():
     signal.signal(signal.SIGTERM, on_signal)
     signal.signal(signal.SIGINT, on_signal)
     try:
-        try:
-            add_namespace(CLIENT)
-        except (OSError, subprocess.CalledProcessError) as error:
-            skip(f"cannot create a network namespace: {getattr(error, 'stderr', error)}")
+        add_namespace(CLIENT)
         SCENARIOS[sys.argv[1]]()
+    except SetupError as error:
+        cleanup()
+        skip(str(error))
     except Failure as failure:
         print(f"FAILED: {failure}")
         return 1
