@@ -23,9 +23,36 @@ void CheckRecords(const std::uint8_t* data, std::size_t size,
     }
 }
 
+void CheckMessage(const std::uint8_t* data, std::size_t size);
+
+// The input as the record sections of a response to a question for "_tyx._tcp.local", so that
+// most inputs get past the header and the question into the record and answer logic.
+void CheckAsRecords(const std::uint8_t* data, std::size_t size) {
+    if (size < 2) {
+        return;
+    }
+    std::vector<std::uint8_t> message = {0, 0, 0x84, 0,
+                                         0, 1, 0,    static_cast<std::uint8_t>(data[0] % 8),
+                                         0, 0, 0,    static_cast<std::uint8_t>(data[1] % 8)};
+    std::vector<std::uint8_t> question;
+    dns::EncodeName("_tyx._tcp.local", question);
+    message.insert(message.end(), question.begin(), question.end());
+    message.insert(message.end(), {0, 12, 0, 1});
+    message.insert(message.end(), data + 2, data + size);
+    CheckMessage(message.data(), message.size());
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    CheckMessage(data, size);
+    CheckAsRecords(data, size);
+    return 0;
+}
+
+namespace {
+
+void CheckMessage(const std::uint8_t* data, std::size_t size) {
     dns::SMessage message;
     if (dns::ParseMessage(data, size, message)) {
         // Every record takes bytes of its own, so the lists can never outgrow the input.
@@ -61,5 +88,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
         }
     }
-    return 0;
 }
+
+} // namespace
