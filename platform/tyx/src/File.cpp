@@ -15,6 +15,10 @@ namespace tyx {
 
 IFile::~IFile() = default;
 
+CString IFile::GetFilePath() const {
+    return CString();
+}
+
 bool IFile::Flush() {
     return true;
 }

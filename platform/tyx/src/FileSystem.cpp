@@ -306,6 +306,10 @@ void CFlatFileSystem::AddEntry(const CDirectoryEntry& entry) {
     m_entries.push_back(entry);
 }
 
+TSharedPtr<IFile> CFlatFileSystem::OpenFile(const CString&, std::uint32_t) {
+    return TSharedPtr<IFile>();
+}
+
 void CFlatFileSystem::RemoveAllEntries() {
     m_entries.clear();
 }

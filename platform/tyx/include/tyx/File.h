@@ -108,8 +108,9 @@ public:
     bool WriteString(const char* text, std::size_t length = static_cast<std::size_t>(-1));
     bool WriteString(const std::string& text) { return WriteString(text.data(), text.size()); }
     bool WriteString(const CString& text);
-    // printf-style; "%I64u"/"%I64d" are accepted as the 64-bit conversions.
-    bool WriteFormattedString(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // printf-style; "%I64u"/"%I64d" are accepted as the 64-bit conversions (which is why the
+    // compiler's format check is not asked for).
+    bool WriteFormattedString(const char* format, ...);
 };
 
 using IFilePtr = TSharedPtr<IFile>;

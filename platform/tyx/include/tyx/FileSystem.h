@@ -126,6 +126,9 @@ public:
 
     void AddEntry(const CDirectoryEntry& entry);
     void RemoveAllEntries();
+
+    // Opening is the derived class's: the flat list alone opens nothing.
+    TSharedPtr<IFile> OpenFile(const CString& path, std::uint32_t mode) override;
     const CDirectoryListing& entries() const { return m_entries; }
 
     CDirectoryListing GetDirectoryListing(const CString& directory, const CString& pattern) override;

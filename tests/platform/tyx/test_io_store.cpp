@@ -1,0 +1,224 @@
+// Configuration stores: typed round trips, navigation, XML persistence and safe saving.
+#include "tyx/MemStore.h"
+#include "tyx/XMLStore.h"
+
+#include "io_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace tyx;
+
+namespace {
+
+void fillEveryType(IConfigStore& store) {
+    store.SetString("String", "  spaced <text> & \"quotes\"\nsecond line ");
+    store.SetString("Empty", "");
+    store.SetBool("Bool", true);
+    store.SetBYTE("Byte", 250);
+    store.SetWORD("Word", 65535);
+    store.SetDWORD("DWord", 4294967295u);
+    store.SetQWORD("QWord", 18446744073709551615ull);
+    store.SetInt("Int", -2147483647 - 1);
+    store.SetInt64("Int64", std::numeric_limits<std::int64_t>::min());
+    store.SetLong("Long", -123456789L);
+    store.SetFloat("Float", 0.1f);
+    store.SetDouble("Double", 1.0 / 3.0);
+    store.SetColor("Color", SRGB(0x12, 0xAB, 0xFF));
+    store.SetRect("Rect", SRect(-1, 2, 639, 479));
+}
+
+void expectEveryType(const IConfigStore& store) {
+    EXPECT_STREQ(store.GetString("String", "").c_str(), "  spaced <text> & \"quotes\"\nsecond line ");
+    EXPECT_STREQ(store.GetString("Empty", "default").c_str(), "");
+    EXPECT_TRUE(store.GetBool("Bool", false));
+    EXPECT_EQ(store.GetBYTE("Byte", 0), 250);
+    EXPECT_EQ(store.GetWORD("Word", 0), 65535);
+    EXPECT_EQ(store.GetDWORD("DWord", 0), 4294967295u);
+    EXPECT_EQ(store.GetQWORD("QWord", 0), 18446744073709551615ull);
+    EXPECT_EQ(store.GetInt("Int", 0), -2147483647 - 1);
+    EXPECT_EQ(store.GetInt64("Int64", 0), std::numeric_limits<std::int64_t>::min());
+    EXPECT_EQ(store.GetLong("Long", 0), -123456789L);
+    EXPECT_EQ(store.GetFloat("Float", 0), 0.1f);
+    EXPECT_EQ(store.GetDouble("Double", 0), 1.0 / 3.0);
+    EXPECT_EQ(store.GetColor("Color", SRGB()), SRGB(0x12, 0xAB, 0xFF));
+    EXPECT_EQ(store.GetRect("Rect", SRect()), SRect(-1, 2, 639, 479));
+}
+
+TEST(IoStore, EveryTypedValueRoundTrips) {
+    CMemStore memory;
+    fillEveryType(memory);
+    expectEveryType(memory);
+
+    CXMLStore xml;
+    fillEveryType(xml);
+    ASSERT_TRUE(xml.cdin("[%02d]", 7));
+    fillEveryType(xml);
+    xml.cdout();
+    CXMLStore read;
+    ASSERT_TRUE(read.LoadFromString(xml.SaveToString()));
+    expectEveryType(read);
+    ASSERT_TRUE(read.cd("/[07]"));
+    expectEveryType(read);
+}
+
+TEST(IoStore, DefaultsForMissingOrUnreadableKeys) {
+    CMemStore store;
+    store.SetString("Text", "not a number");
+    store.SetString("Big", "300");
+    store.SetString("Rect3", "1,2,3");
+    store.SetString("Hex", "0x10");
+    const SRect fallback(1, 1, 1, 1);
+    EXPECT_EQ(store.GetLong("Missing", 42), 42);
+    EXPECT_EQ(store.GetLong("Text", 42), 42);
+    EXPECT_EQ(store.GetBYTE("Big", 7), 7) << "out of the type's range";
+    EXPECT_EQ(store.GetWORD("Big", 7), 300);
+    EXPECT_EQ(store.GetRect("Rect3", fallback), fallback);
+    EXPECT_EQ(store.GetDouble("Text", 2.5), 2.5);
+    EXPECT_EQ(store.GetColor("Text", SRGB(1, 2, 3)), SRGB(1, 2, 3));
+    EXPECT_TRUE(store.GetBool("Text", true));
+    EXPECT_EQ(store.GetDWORD("Hex", 0), 16u);
+    EXPECT_STREQ(store.GetString("Missing", "dflt").c_str(), "dflt");
+}
+
+TEST(IoStore, NavigationWithFormattedNames) {
+    CMemStore store;
+    store.SetDWORD("Count", 12);
+    for (int i = 0; i < 12; ++i) {
+        ASSERT_TRUE(store.cdin("[%02d]", i));
+        store.SetString("Name", CString::FromFormat("entry %d", i));
+        ASSERT_TRUE(store.cdin("Value"));
+        store.SetInt("V", i * i);
+        ASSERT_TRUE(store.cdout());
+        ASSERT_TRUE(store.cdout());
+    }
+    EXPECT_FALSE(store.cdout()) << "no parent above the root";
+    const TArray<CString> nodes = store.GetNodeNames();
+    ASSERT_EQ(nodes.size(), 12u);
+    EXPECT_STREQ(nodes[0].c_str(), "[00]");
+    EXPECT_STREQ(nodes[11].c_str(), "[11]");
+    ASSERT_TRUE(store.cdin("[%02d]", 100));
+    EXPECT_STREQ(store.pwd().c_str(), "/[100]");
+    store.cdout();
+
+    ASSERT_TRUE(store.cd("/[05]/Value"));
+    EXPECT_EQ(store.GetInt("V", -1), 25);
+    EXPECT_STREQ(store.pwd().c_str(), "/[05]/Value");
+    ASSERT_TRUE(store.cd("../../[06]"));
+    EXPECT_STREQ(store.GetString("Name", "").c_str(), "entry 6");
+    EXPECT_FALSE(store.cd("/nothing/here"));
+    EXPECT_STREQ(store.pwd().c_str(), "/[06]") << "a failed cd does not move";
+
+    // copy replaces the current node with the source's current node, recursively.
+    CMemStore other;
+    other.cdin("Target");
+    other.SetString("Stale", "x");
+    ASSERT_TRUE(other.copy(store));
+    EXPECT_FALSE(other.HasKey("Stale"));
+    EXPECT_STREQ(other.GetString("Name", "").c_str(), "entry 6");
+    ASSERT_TRUE(other.cdin("Value"));
+    EXPECT_EQ(other.GetInt("V", -1), 36);
+    EXPECT_STREQ(store.pwd().c_str(), "/[06]") << "the source stays where it was";
+}
+
+TEST(IoStore, LoadFailuresLeaveAnEmptyStore) {
+    CTempDir dir;
+    const struct {
+        const char* what;
+        const char* text; // null: no file at all
+    } cases[] = {
+        {"missing file", nullptr},
+        {"not XML", "garbage"},
+        {"truncated", "<?xml version=\"1.0\"?><configuration><key name=\"a\" value=\"1\"/><node na"},
+        {"foreign document", "<other><key name=\"a\" value=\"1\"/></other>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CString path = dir.file("store.xml");
+        fileSystem()->RemoveFile(path);
+        if (c.text)
+            WriteWholeFile(path, c.text);
+        CXMLStore store;
+        store.SetString("Before", "x");
+        EXPECT_FALSE(store.Load(path));
+        EXPECT_FALSE(store.HasKey("Before"));
+        EXPECT_EQ(store.GetKeyNames().size(), 0u);
+    }
+}
+
+// A local file system whose files stop accepting bytes after a budget: a save that fails half way.
+class CFailingFile : public CFile {
+public:
+    explicit CFailingFile(std::uint32_t budget) : m_budget(budget) {}
+    std::uint32_t Write(const void* data, std::uint32_t count) override {
+        const std::uint32_t n = std::min(count, m_budget);
+        m_budget -= n;
+        return n == 0 ? 0 : CFile::Write(data, n);
+    }
+
+private:
+    std::uint32_t m_budget;
+};
+
+class CFailingFileSystem : public CFileSystem {
+public:
+    explicit CFailingFileSystem(std::uint32_t budget) : m_budget(budget) {}
+    TSharedPtr<IFile> OpenFile(const CString& path, std::uint32_t mode) override {
+        auto* file = new CFailingFile(m_budget);
+        if (!file->Open(path, mode)) {
+            delete file;
+            return TSharedPtr<IFile>();
+        }
+        return TSharedPtr<IFile>(file);
+    }
+
+private:
+    std::uint32_t m_budget;
+};
+
+TEST(IoStore, FailedSaveKeepsThePreviousFile) {
+    CTempDir dir;
+    const CString path = dir.file("settings.xml");
+    CXMLStore store;
+    store.SetString("Version", "old");
+    ASSERT_TRUE(store.Save(path));
+    const std::string before = ReadWholeFile(path);
+
+    store.SetString("Version", "new");
+    for (int i = 0; i < 50; ++i)
+        store.SetString(CString::FromFormat("Key%d", i), "a long value to make the document large");
+    CFailingFileSystem failing(100);
+    EXPECT_FALSE(store.Save(&failing, path));
+    EXPECT_EQ(ReadWholeFile(path), before) << "the old file is intact";
+    EXPECT_EQ(fileSystem()->GetDirectoryListing(dir.path(), "").size(), 1u) << "no temporary file is left";
+
+    // A folder that does not exist: false, nothing created.
+    EXPECT_FALSE(store.Save(dir.file("no/such/folder/settings.xml")));
+
+    // The same save through a working file system replaces the file.
+    ASSERT_TRUE(store.Save(path));
+    CXMLStore read;
+    ASSERT_TRUE(read.Load(path));
+    EXPECT_STREQ(read.GetString("Version", "").c_str(), "new");
+    EXPECT_EQ(fileSystem()->GetDirectoryListing(dir.path(), "").size(), 1u);
+}
+
+TEST(IoStore, SaveAndLoadThroughOpenFiles) {
+    CXMLStore store;
+    store.cdin("Comm");
+    store.SetString("InterfaceName", "GigE");
+    store.cdin("Params");
+    store.SetDWORD("Count", 0);
+    TSharedPtr<CMemFile> file = CMemFile::Create();
+    ASSERT_TRUE(store.Save(TSharedPtr<IFile>(file)));
+    file->SeekToBegin();
+    CXMLStore read;
+    ASSERT_TRUE(read.Load(TSharedPtr<IFile>(file)));
+    ASSERT_TRUE(read.cd("/Comm"));
+    EXPECT_STREQ(read.GetString("InterfaceName", "").c_str(), "GigE");
+    EXPECT_TRUE(read.HasNode("Params"));
+}
+
+} // namespace
