@@ -6,10 +6,14 @@
 IMeasFuncContext::~IMeasFuncContext() = default;
 
 bool IMeasFuncContext::ResolveSymbols(QList<SSymbol>& symbols, QList<SMeasVar>& vars) {
+    if (symbols.isEmpty())
+        return true;
+    SMeasVar* cells = vars.data();
+    const auto count = static_cast<std::uint64_t>(vars.size());
     for (SSymbol& symbol : symbols) {
-        if (symbol.slot >= static_cast<std::uint64_t>(vars.size()))
+        if (symbol.slot >= count)
             return false;
-        if (!GetValue(symbol, vars[static_cast<qsizetype>(symbol.slot)]))
+        if (!GetValue(symbol, cells[symbol.slot]))
             return false;
     }
     return true;
@@ -73,28 +77,97 @@ bool push(SMeasVar value, QList<SMeasVar>& stack, unsigned int& sp) {
     return true;
 }
 
+// The operand stack of one run. It works on the table's storage directly: `logical` is the size
+// the table has by the push rule (a push resizes it to sp + 1), `physical` the size of the list
+// underneath, which only grows during the run; the list is cut to the logical size when the run
+// ends. So a run allocates nothing once the table has reached cells plus the deepest stack.
+class CRunStack {
+public:
+    explicit CRunStack(QList<SMeasVar>& vars)
+        : m_vars(vars), m_data(vars.data()), m_physical(vars.size()), m_logical(vars.size()) {}
+    ~CRunStack() {
+        if (m_logical != m_physical)
+            m_vars.resize(m_logical);
+    }
+
+    unsigned sp = 0;
+
+    qsizetype size() const { return m_logical; }
+    const SMeasVar& at(qsizetype i) const { return m_data[i]; }
+
+    void push(const SMeasVar& value) {
+        const qsizetype target = static_cast<qsizetype>(sp) + 1;
+        if (target > m_physical) {
+            const SMeasVar copy = value; // the value may live in the storage that moves
+            m_vars.resize(target);
+            m_data = m_vars.data();
+            m_physical = target;
+            fillFresh();
+            m_data[sp] = copy;
+        } else {
+            fillFresh();
+            m_data[sp] = value;
+        }
+        m_logical = target;
+        ++sp;
+    }
+
+    // A pop from an empty stack, or from above the table (after a stack base beyond it), fails;
+    // the check is against 0, not against the stack base.
+    bool pop(SMeasVar& out) {
+        if (sp == 0)
+            return false;
+        --sp;
+        if (static_cast<qsizetype>(sp) >= m_logical)
+            return false;
+        out = m_data[sp];
+        return true;
+    }
+
+private:
+    // Entries between the old logical end and the stack pointer are fresh cells after a push.
+    void fillFresh() {
+        for (qsizetype i = m_logical; i < static_cast<qsizetype>(sp); ++i)
+            m_data[i] = SMeasVar();
+    }
+
+    QList<SMeasVar>& m_vars;
+    SMeasVar* m_data;
+    qsizetype m_physical;
+    qsizetype m_logical;
+};
+
 bool Eval(QList<unsigned char>& code, QList<SMeasVar>& vars, SMeasVar& result) {
     result = SMeasVar::number(0.0);
-    unsigned sp = 0;
     unsigned pc = 0;
     if (code.isEmpty())
         return false;
     const unsigned size = static_cast<unsigned>(code.size());
     const unsigned char* bytes = code.constData();
+    CRunStack stack(vars);
+    unsigned& sp = stack.sp;
 
-    // A pop below the table's end reads the entry there; a pop from an empty stack, or from above
-    // the table (after a stack base beyond it), fails the run.
-    auto pop = [&](SMeasVar& out) {
-        if (sp == 0)
+    // The 16-bit operand at pc, as get_var reads it.
+    auto operand = [&](unsigned& value) {
+        if (pc + 1 >= size)
             return false;
-        --sp;
-        if (sp >= static_cast<unsigned>(vars.size()))
-            return false;
-        out = vars.at(sp);
+        value = static_cast<unsigned>(bytes[pc]) + 256u * static_cast<unsigned>(bytes[pc + 1]);
+        pc += 2;
         return true;
     };
-    auto pushNumber = [&](double v) { return push(SMeasVar::number(v), vars, sp); };
-    auto pushBool = [&](bool b) { return push(SMeasVar::boolean(b), vars, sp); };
+    auto pop = [&](SMeasVar& out) { return stack.pop(out); };
+    auto pushNumber = [&](double v) {
+        stack.push(SMeasVar::number(v));
+        return true;
+    };
+    auto pushBool = [&](bool b) {
+        stack.push(SMeasVar::boolean(b));
+        return true;
+    };
+    auto pushVar = [&](const SMeasVar& v) {
+        stack.push(v);
+        return true;
+    };
 
     SMeasVar a, b, c;
     for (;;) {
@@ -102,27 +175,26 @@ bool Eval(QList<unsigned char>& code, QList<SMeasVar>& vars, SMeasVar& result) {
         bool ok = true;
         switch (op) {
         case Op::End:
-            if (sp == 0 || sp > static_cast<unsigned>(vars.size())) {
+            if (!stack.pop(result)) {
                 result = SMeasVar::undefined();
                 return false;
             }
-            result = vars.at(sp - 1);
             return true;
         case Op::SetStackBase: {
             unsigned n;
-            if (!get_var(code, pc, n))
+            if (!operand(n))
                 return false;
             sp = n;
             break;
         }
         case Op::Push: {
             unsigned i;
-            if (!get_var(code, pc, i))
+            if (!operand(i))
                 return false;
             // Generated code never pushes beyond its table; other code fails cleanly.
-            if (i >= static_cast<unsigned>(vars.size()))
+            if (static_cast<qsizetype>(i) >= stack.size())
                 return false;
-            ok = push(vars.at(i), vars, sp);
+            ok = pushVar(stack.at(i));
             break;
         }
         case Op::Add:
@@ -314,7 +386,7 @@ bool Eval(QList<unsigned char>& code, QList<SMeasVar>& vars, SMeasVar& result) {
         case Op::Select:
             if (!pop(c) || !pop(b) || !pop(a))
                 return false;
-            ok = push(c.truth() ? a : b, vars, sp);
+            ok = pushVar(c.truth() ? a : b);
             break;
         case Op::BitNot:
             if (!pop(a))
@@ -334,7 +406,7 @@ bool Eval(QList<unsigned char>& code, QList<SMeasVar>& vars, SMeasVar& result) {
         case Op::Min:
         case Op::Max: {
             unsigned n;
-            if (!get_var(code, pc, n))
+            if (!operand(n))
                 return false;
             if (n == 0)
                 return false;
@@ -342,7 +414,7 @@ bool Eval(QList<unsigned char>& code, QList<SMeasVar>& vars, SMeasVar& result) {
             if (!pop(v))
                 return false;
             if (n == 1) {
-                ok = push(v, vars, sp);
+                ok = pushVar(v);
                 break;
             }
             double acc = v.numeric();
