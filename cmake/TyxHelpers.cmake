@@ -34,6 +34,10 @@ if(TYX_SANITIZER_LABEL AND NOT TARGET sanitizer_tests)
     add_custom_target(sanitizer_tests)
 endif()
 
+# Script tests run Debian's interpreter, which has the modules the setup script installs
+# (numpy, scipy, msgpack, zeroconf …), whatever python3 comes first on the PATH.
+set(TYX_PYTHON /usr/bin/python3 CACHE FILEPATH "Python interpreter of the script tests")
+
 # Plug-ins and shared libraries alike use ".so" on this platform; the loaders take the suffix from here.
 set(TYX_SHARED_SUFFIX "${CMAKE_SHARED_LIBRARY_SUFFIX}")
 
