@@ -200,7 +200,7 @@ IFileSystem::CDirectoryEntry CFileSystem::GetInfo(const CString& path) {
                        : S_ISREG(info.st_mode) ? std::uint32_t{ATTR_FILE}
                                                : 0u;
     entry.size = S_ISREG(info.st_mode) ? info.st_size : 0;
-    entry.time = toTimestamp(info.st_mtim);
+    entry.time = CDateTime::NewTimestamp(toTimestamp(info.st_mtim));
     return entry;
 }
 

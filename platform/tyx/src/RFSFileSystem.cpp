@@ -254,7 +254,7 @@ IFileSystem::CDirectoryListing CRFSFileSystem::GetDirectoryListing(const CString
             entry.fullPath = CString(prefix + name);
             entry.attributes = directoryEntry ? ATTR_DIRECTORY : ATTR_FILE;
             entry.size = directoryEntry ? 0 : static_cast<std::int64_t>(member.size);
-            entry.time = member.time;
+            entry.time = CDateTime::NewTimestamp(member.time);
             listing.push_back(entry);
         }
     }
@@ -276,7 +276,7 @@ IFileSystem::CDirectoryEntry CRFSFileSystem::GetInfo(const CString& path) {
             if (member.path == wanted) {
                 entry.attributes = member.directory ? ATTR_DIRECTORY : ATTR_FILE;
                 entry.size = static_cast<std::int64_t>(member.size);
-                entry.time = member.time;
+                entry.time = CDateTime::NewTimestamp(member.time);
                 return entry;
             }
             if (member.path.size() > wanted.size() && member.path.compare(0, wanted.size(), wanted) == 0 &&

@@ -48,7 +48,7 @@ TEST(IoFileSystem, ListingsMatchTheirPattern) {
             EXPECT_STREQ(entry.fullPath.c_str(), path::MakePath(dir.path(), entry.name).c_str());
             EXPECT_EQ(entry.isDirectory(), entry.name.Equals("sub"));
             EXPECT_EQ(entry.size, entry.isFile() ? 1 : 0);
-            EXPECT_GT(entry.time, 116444736000000000LL); // after 1970
+            EXPECT_GT(entry.time.ticks(), 116444736000000000LL); // after 1970
         }
     }
     EXPECT_EQ(fs->GetDirectoryListing(dir.file("missing"), "*").size(), 0u);

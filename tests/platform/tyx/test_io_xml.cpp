@@ -1,4 +1,5 @@
 // CXMLFile: cursor semantics, text round trips, and refusal of bad input.
+#include "tyx/Log.h"
 #include "tyx/XMLFile.h"
 
 #include "io_test_support.h"
@@ -149,11 +150,15 @@ TEST(IoXml, BadInputGivesFalseAndAnEmptyDocument) {
              return s;
          }()},
     };
+    int lines = 0;
+    const int listener = logger().AddListener([&](const CString&) { ++lines; });
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         CXMLFile xml;
         xml.Insert(new CNode("old"), true);
+        const int before = lines;
         EXPECT_FALSE(xml.LoadFromString(CString(c.text)));
+        EXPECT_GT(lines, before) << "every refusal writes a log line";
         EXPECT_EQ(xml.GetRoot(), nullptr);
         EXPECT_EQ(xml.GetCurr(), nullptr);
         // The same through a file.
@@ -162,7 +167,10 @@ TEST(IoXml, BadInputGivesFalseAndAnEmptyDocument) {
         EXPECT_FALSE(xml.Load(path));
     }
     CXMLFile xml;
+    const int before = lines;
     EXPECT_FALSE(xml.Load(dir.file("missing.xml")));
+    EXPECT_GT(lines, before);
+    logger().RemoveListener(listener);
     EXPECT_FALSE(xml.Load(TSharedPtr<IFile>()));
     WriteWholeFile(dir.file("good.xml"), good);
     ASSERT_TRUE(xml.Load(dir.file("good.xml")));

@@ -3,6 +3,7 @@
 // (tyx::fileSystem()), a file system over a flat list of entries (CFlatFileSystem) and the
 // resource file system of zip archives held in memory (CRFSFileSystem, tyx::exeResources()).
 #include "tyx/Array.h"
+#include "tyx/DateTime.h"
 #include "tyx/File.h"
 #include "tyx/PropertyArray.h"
 #include "tyx/SharedPtr.h"
@@ -25,8 +26,8 @@ public:
         CString fullPath; // the path the entry was found under
         std::uint32_t attributes = ATTR_MISSING;
         std::int64_t size = 0;
-        // Last modification, in 100-nanosecond units since 1601-01-01 UTC.
-        std::int64_t time = 0;
+        // Last modification (UTC).
+        CDateTime time;
         CPropertyArray properties;
 
         bool exists() const { return (attributes & ATTR_MISSING) == 0; }
