@@ -1,0 +1,35 @@
+// An archive embedded at build time and mounted through this program's own dllResources().
+#include "tyx/Resources.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+extern "C" const unsigned char tyx_test_io_data_zip[];
+extern "C" const unsigned int tyx_test_io_data_zip_len;
+TYX_DEFINE_DLL_RESOURCES(tyx_test_io_data_zip, tyx_test_io_data_zip_len)
+
+namespace {
+
+std::string readAll(tyx::IFileSystem* fs, const char* path) {
+    tyx::TSharedPtr<tyx::IFile> file = fs->OpenFile(path, 0x12);
+    if (!file)
+        return "<missing>";
+    std::string out(static_cast<std::size_t>(file->GetSize()), '\0');
+    file->ReadBytes(out.data(), out.size());
+    return out;
+}
+
+TEST(IoResources, EmbeddedArchiveIsReadUnderItsFolder) {
+    const std::size_t before = tyx::exeResources()->moduleCount();
+    tyx::IFileSystem* fs = tyx::dllResources();
+    EXPECT_EQ(fs, tyx::exeResources());
+    EXPECT_EQ(tyx::exeResources()->moduleCount(), before + 1);
+    tyx::dllResources();
+    EXPECT_EQ(tyx::exeResources()->moduleCount(), before + 1) << "mounted once";
+    EXPECT_EQ(readAll(fs, "/data/hello.txt"), "hello from the archive\n");
+    EXPECT_EQ(readAll(fs, "/data/sub/deep.txt"), "deeper\n");
+    EXPECT_TRUE(fs->IsDirectory("/data/sub"));
+}
+
+} // namespace
