@@ -2,8 +2,7 @@
 // (Try) forms, and the release of a feature-map box of the C interface.
 #include "tyx/cam/GenICam.h"
 
-#include <chrono>
-#include <thread>
+#include "tyx/Thread.h"
 
 namespace tyx::cam::gic {
 
@@ -121,7 +120,7 @@ void IGenICam::ExecuteCommand(const char* name, bool wait) {
     while (!command->IsDone()) {
         if (waited >= kCommandWaitLimitMs)
             throw CTimeoutException(tyx::strprintf("Feature %s: command did not complete.", name).c_str());
-        std::this_thread::sleep_for(std::chrono::milliseconds(kCommandPollMs));
+        tyx::CThread::Sleep(kCommandPollMs);
         waited += kCommandPollMs;
     }
 }
