@@ -1,7 +1,7 @@
 #include "tyxir/mfl/MeasCompiler.h"
 
 #include <QVariant>
-#include <vector>
+#include <deque>
 
 using tyx::StandardUnit;
 
@@ -29,15 +29,16 @@ bool newSlot(QList<SMeasVar>& vars, double value, unsigned& slot) {
     return true;
 }
 
-// One node of the walk: the children's facts are gathered before the node's own step.
+// One node of the walk: the children's facts are gathered before the node's own step, which
+// writes the node's own facts into the place its parent (or the caller) gave it.
 struct SFrame {
     unsigned node;
+    bool* isBoolean;
+    StandardUnit* unit;
     int nextChild = 0;
     bool ok = true;
     bool childBoolean[3] = {false, false, false};
     StandardUnit childUnit[3] = {StandardUnit::None, StandardUnit::None, StandardUnit::None};
-    bool isBoolean = false;
-    StandardUnit unit = StandardUnit::None;
 };
 
 unsigned childOf(const SParseNode& n, int which) {
@@ -47,7 +48,7 @@ unsigned childOf(const SParseNode& n, int which) {
 bool symbolStep(IMeasSymbolResolver& resolver, const SParseNode& n, QList<unsigned char>& code,
                 QList<SSymbol>& symbols, QList<SMeasVar>& vars, SFrame& f) {
     SSymbol fresh;
-    if (!ParseSymbol(resolver, fresh, n.text, f.isBoolean, f.unit))
+    if (!ParseSymbol(resolver, fresh, n.text, *f.isBoolean, *f.unit))
         return false;
     for (const SSymbol& known : symbols) {
         if (known.sameValueAs(fresh)) {
@@ -76,13 +77,13 @@ bool ownStep(IMeasSymbolResolver& resolver, QList<SParseNode>& nodes, QList<unsi
         if (!newSlot(vars, LiteralValue(n.text), slot))
             return false;
         emitWithOperand(code, Op::Push, slot);
-        f.isBoolean = false;
-        f.unit = StandardUnit::None;
+        *f.isBoolean = false;
+        *f.unit = StandardUnit::None;
         return true;
     }
     case SParseNode::ArgList:
-        f.isBoolean = f.childBoolean[0] && f.childBoolean[1];
-        f.unit = CombineUnits(f.childUnit[0], f.childUnit[1]);
+        *f.isBoolean = f.childBoolean[0] && f.childBoolean[1];
+        *f.unit = CombineUnits(f.childUnit[0], f.childUnit[1]);
         return true;
     default:
         break;
@@ -102,8 +103,8 @@ bool ownStep(IMeasSymbolResolver& resolver, QList<SParseNode>& nodes, QList<unsi
     case Op::BitXor:
     case Op::BitAnd:
         code.append(op);
-        f.isBoolean = false;
-        f.unit = CombineUnits(f.childUnit[0], f.childUnit[1]);
+        *f.isBoolean = false;
+        *f.unit = CombineUnits(f.childUnit[0], f.childUnit[1]);
         return true;
     case Op::Log10:
     case Op::Ln:
@@ -124,14 +125,14 @@ bool ownStep(IMeasSymbolResolver& resolver, QList<SParseNode>& nodes, QList<unsi
     case Op::BitNot:
     case Op::ToNumber:
         code.append(op);
-        f.isBoolean = false;
-        f.unit = f.childUnit[0];
+        *f.isBoolean = false;
+        *f.unit = f.childUnit[0];
         return true;
     case Op::Pi:
     case Op::Euler:
         code.append(op);
-        f.isBoolean = false;
-        f.unit = StandardUnit::None;
+        *f.isBoolean = false;
+        *f.unit = StandardUnit::None;
         return true;
     case Op::PushTrue:
     case Op::PushFalse:
@@ -146,13 +147,13 @@ bool ownStep(IMeasSymbolResolver& resolver, QList<SParseNode>& nodes, QList<unsi
     case Op::NotEqual:
     case Op::ToBool:
         code.append(op);
-        f.isBoolean = true;
-        f.unit = StandardUnit::None;
+        *f.isBoolean = true;
+        *f.unit = StandardUnit::None;
         return true;
     case Op::Select:
         code.append(op);
-        f.isBoolean = f.childBoolean[0] && f.childBoolean[1];
-        f.unit = CombineUnits(f.childUnit[0], f.childUnit[1]);
+        *f.isBoolean = f.childBoolean[0] && f.childBoolean[1];
+        *f.unit = CombineUnits(f.childUnit[0], f.childUnit[1]);
         return true;
     case Op::Min:
     case Op::Max: {
@@ -160,8 +161,8 @@ bool ownStep(IMeasSymbolResolver& resolver, QList<SParseNode>& nodes, QList<unsi
         if (count > kMeasMaxOperand)
             return false;
         emitWithOperand(code, static_cast<Op>(op), count);
-        f.isBoolean = false;
-        f.unit = f.childUnit[0];
+        *f.isBoolean = false;
+        *f.unit = f.childUnit[0];
         return true;
     }
     default:
@@ -191,38 +192,29 @@ bool GenerateCode(IMeasSymbolResolver& resolver, QList<SParseNode>& nodes, unsig
     if (node >= nodeCount)
         return false;
 
-    std::vector<SFrame> stack;
-    SFrame root{node};
-    root.isBoolean = isBoolean;
-    root.unit = unit;
-    stack.push_back(root);
+    // A deque keeps its elements in place as it grows, so the frames' result pointers into their
+    // parents stay valid.
+    std::deque<SFrame> stack;
+    stack.push_back(SFrame{node, &isBoolean, &unit});
     for (;;) {
         SFrame& f = stack.back();
         if (f.nextChild < 3) {
-            const unsigned child = childOf(nodes[f.node], f.nextChild++);
+            const int which = f.nextChild++;
+            const unsigned child = childOf(nodes[f.node], which);
             if (child == SParseNode::kNone)
                 continue;
             // A parser tree is acyclic and no deeper than its node count; anything else is refused.
             if (child >= nodeCount || stack.size() > nodeCount)
                 return false;
-            stack.push_back(SFrame{child});
+            stack.push_back(SFrame{child, &f.childBoolean[which], &f.childUnit[which]});
             continue;
         }
-        if (!ownStep(resolver, nodes, code, symbols, vars, f))
-            f.ok = false;
-        const SFrame done = f;
+        const bool ok = ownStep(resolver, nodes, code, symbols, vars, f) && f.ok;
         stack.pop_back();
-        if (stack.empty()) {
-            isBoolean = done.isBoolean;
-            unit = done.unit;
-            return done.ok;
-        }
-        SFrame& parent = stack.back();
-        const int which = parent.nextChild - 1;
-        parent.childBoolean[which] = done.isBoolean;
-        parent.childUnit[which] = done.unit;
-        if (!done.ok)
-            parent.ok = false;
+        if (stack.empty())
+            return ok;
+        if (!ok)
+            stack.back().ok = false;
     }
 }
 

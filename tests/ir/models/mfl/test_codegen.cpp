@@ -138,20 +138,28 @@ TEST_F(CodegenTest, BooleanAndUnitInference) {
 TEST_F(CodegenTest, FailuresAndWhatTheyLeave) {
     struct Row {
         const char* text;
-        int vars;    // slots left by generation
-        int symbols; // symbols that did resolve
+        int vars;       // slots left by generation
+        int symbols;    // symbols that did resolve
+        bool isBoolean; // the caller's flag and unit start as true and Error
+        U unit;
     };
     const Row rows[] = {
-        {"", 0, 0},
-        {"   ", 0, 0},
-        {"1 +", 0, 0},
-        {"2pi", 0, 0},
-        {"1 + meas[Nope]", 1, 0},
-        {"meas[Nope] + 1", 1, 0},
-        {"doc[A].roi[R1].mean + meas[Nope]", 1, 1},
-        {"Doc[A].objPar.emiss", 0, 0},
-        {"objPar.emiss", 0, 0},
-        {"doc[A].roi[R9].mean", 0, 0},
+        // A failed parse writes neither flag nor unit.
+        {"", 0, 0, true, U::Error},
+        {"   ", 0, 0, true, U::Error},
+        {"1 +", 0, 0, true, U::Error},
+        {"2pi", 0, 0, true, U::Error},
+        {"Doc[A].objPar.emiss", 0, 0, true, U::Error},
+        {"objPar.emiss", 0, 0, true, U::Error},
+        // A reference that does not resolve leaves what the symbol parser wrote.
+        {"meas[Nope]", 0, 0, true, U::Error},
+        {"doc[A].roi[R9].mean", 0, 0, false, U::Celsius},
+        {"doc[A].roi[R1].median", 0, 0, false, U::Error},
+        // An operator over a failed operand still makes its own step.
+        {"1 + meas[Nope]", 1, 0, false, U::None},
+        {"meas[Nope] + 1", 1, 0, false, U::None},
+        {"doc[A].roi[R1].mean + meas[Nope]", 1, 1, false, U::Celsius},
+        {"meas[Nope] > 1", 1, 0, true, U::None},
     };
     for (const Row& r : rows) {
         // Lists from an earlier compile are discarded.
@@ -163,13 +171,12 @@ TEST_F(CodegenTest, FailuresAndWhatTheyLeave) {
         EXPECT_TRUE(code.isEmpty()) << r.text;
         EXPECT_EQ(vars.size(), r.vars) << r.text;
         EXPECT_EQ(symbols.size(), r.symbols) << r.text;
+        EXPECT_EQ(isBoolean, r.isBoolean) << r.text;
+        EXPECT_EQ(unit, r.unit) << r.text;
     }
-    // A failed parse writes neither flag nor unit.
     isBoolean = true;
-    unit = U::Error;
     EXPECT_FALSE(mfl::Compile(world, code, symbols, vars, QString(), isBoolean, unit));
     EXPECT_TRUE(isBoolean);
-    EXPECT_EQ(unit, U::Error);
 }
 
 TEST_F(CodegenTest, SixteenBitOperandLimits) {
