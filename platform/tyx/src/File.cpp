@@ -1,5 +1,6 @@
 // The typed helpers of tyx::IFile and the local file tyx::CFile.
 #include "tyx/File.h"
+#include "tyx/FileSystem.h"
 
 #include <cerrno>
 #include <cstdarg>
@@ -15,8 +16,25 @@ namespace tyx {
 
 IFile::~IFile() = default;
 
-CString IFile::GetFilePath() const {
+CString IFile::filename() const {
     return CString();
+}
+
+IFileSystem* IFile::fileSystem() const {
+    return nullptr;
+}
+
+bool IFile::canRead() const {
+    return IsOpen();
+}
+
+bool IFile::canWrite() const {
+    return IsOpen();
+}
+
+// Only files that own a handle of their own (CFile) can take a new one.
+bool IFile::Reopen(std::uint32_t) {
+    return false;
 }
 
 bool IFile::Flush() {
@@ -236,6 +254,8 @@ bool CFile::Open(const CString& path, std::uint32_t mode) {
         return false;
     }
     m_fd = fd;
+    m_canRead = read;
+    m_canWrite = write;
     m_position = 0;
     m_path = path;
     return true;
@@ -243,6 +263,23 @@ bool CFile::Open(const CString& path, std::uint32_t mode) {
 
 const CString& CFile::GetPath() const {
     return m_path;
+}
+
+IFileSystem* CFile::fileSystem() const {
+    return tyx::fileSystem();
+}
+
+bool CFile::Reopen(std::uint32_t mode) {
+    if (m_path.empty())
+        return false;
+    CFile other;
+    // Reopening must not cut the file it reopens: the create bit is left out.
+    if (!other.Open(m_path, mode & ~static_cast<std::uint32_t>(FILE_CREATE)))
+        return false;
+    std::swap(m_fd, other.m_fd);
+    std::swap(m_canRead, other.m_canRead);
+    std::swap(m_canWrite, other.m_canWrite);
+    return true;
 }
 
 std::uint32_t CFile::Read(void* buffer, std::uint32_t count) {
@@ -283,7 +320,7 @@ std::int64_t CFile::GetPosition() const {
 
 std::int64_t CFile::Seek(std::int64_t offset, std::uint32_t origin) {
     if (m_fd < 0)
-        return -1;
+        return 0;
     std::int64_t base = 0;
     switch (origin) {
     case SEEK_FROM_BEGIN:
@@ -295,12 +332,11 @@ std::int64_t CFile::Seek(std::int64_t offset, std::uint32_t origin) {
         base = GetSize();
         break;
     default:
-        return -1;
+        return m_position;
     }
     const std::int64_t target = base + offset;
-    if (target < 0)
-        return -1;
-    m_position = target;
+    if (target >= 0)
+        m_position = target;
     return m_position;
 }
 

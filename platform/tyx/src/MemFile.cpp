@@ -133,10 +133,9 @@ std::uint32_t CMemFile::Write(const void* data, std::uint32_t count) {
 std::int64_t CMemFile::Seek(std::int64_t offset, std::uint32_t origin) {
     const std::int64_t target =
         seekTarget(offset, origin, static_cast<std::int64_t>(m_position), static_cast<std::int64_t>(m_size));
-    if (target < 0)
-        return -1;
-    m_position = static_cast<std::size_t>(target);
-    return target;
+    if (target >= 0)
+        m_position = static_cast<std::size_t>(target);
+    return static_cast<std::int64_t>(m_position);
 }
 
 bool CMemFile::SetSize(std::int64_t size) {
@@ -163,7 +162,7 @@ std::uint32_t CBoundedFile::Read(void* buffer, std::uint32_t count) {
     if (!m_file || m_position >= m_length)
         return 0;
     const auto n = static_cast<std::uint32_t>(std::min<std::int64_t>(count, m_length - m_position));
-    if (m_file->Seek(m_offset + m_position, SEEK_FROM_BEGIN) < 0)
+    if (!m_file->SetPosition(m_offset + m_position))
         return 0;
     const std::uint32_t got = m_file->Read(buffer, n);
     m_position += got;
@@ -174,7 +173,7 @@ std::uint32_t CBoundedFile::Write(const void* data, std::uint32_t count) {
     if (!m_file || m_position >= m_length)
         return 0;
     const auto n = static_cast<std::uint32_t>(std::min<std::int64_t>(count, m_length - m_position));
-    if (m_file->Seek(m_offset + m_position, SEEK_FROM_BEGIN) < 0)
+    if (!m_file->SetPosition(m_offset + m_position))
         return 0;
     const std::uint32_t put = m_file->Write(data, n);
     m_position += put;
@@ -183,10 +182,9 @@ std::uint32_t CBoundedFile::Write(const void* data, std::uint32_t count) {
 
 std::int64_t CBoundedFile::Seek(std::int64_t offset, std::uint32_t origin) {
     const std::int64_t target = seekTarget(offset, origin, m_position, m_length);
-    if (target < 0)
-        return -1;
-    m_position = target;
-    return target;
+    if (target >= 0)
+        m_position = target;
+    return m_position;
 }
 
 bool CBoundedFile::SetSize(std::int64_t) {

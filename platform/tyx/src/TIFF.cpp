@@ -89,9 +89,14 @@ toff_t fileSeek(thandle_t handle, toff_t offset, int whence) {
                                  : whence == SEEK_END ? SEEK_FROM_END
                                                       : SEEK_FROM_BEGIN;
     IFile* file = static_cast<IFile*>(handle);
-    std::int64_t reached = file->Seek(static_cast<std::int64_t>(offset), origin);
+    const std::int64_t before = file->GetPosition();
+    const std::int64_t wanted =
+        static_cast<std::int64_t>(offset) + (origin == SEEK_FROM_CURRENT ? before
+                                             : origin == SEEK_FROM_END   ? file->GetSize()
+                                                                         : 0);
     // libtiff seeks past the end before writing there; memory files and local files allow it.
-    return reached < 0 ? static_cast<toff_t>(-1) : static_cast<toff_t>(reached);
+    const std::int64_t reached = file->Seek(static_cast<std::int64_t>(offset), origin);
+    return reached != wanted ? static_cast<toff_t>(-1) : static_cast<toff_t>(reached);
 }
 int fileClose(thandle_t) {
     return 0;

@@ -91,7 +91,7 @@ TEST(IoFiles, SeekOrigins) {
     const struct {
         std::int64_t offset;
         std::uint32_t origin;
-        std::int64_t expected; // -1: refused, position unchanged
+        std::int64_t expected; // -1: refused, the position stays and is answered
     } cases[] = {
         {3, SEEK_FROM_BEGIN, 3},
         {2, SEEK_FROM_CURRENT, 5},
@@ -104,9 +104,9 @@ TEST(IoFiles, SeekOrigins) {
     std::int64_t position = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.offset << " from " << c.origin);
-        EXPECT_EQ(file.Seek(c.offset, c.origin), c.expected);
         if (c.expected >= 0)
             position = c.expected;
+        EXPECT_EQ(file.Seek(c.offset, c.origin), position);
         EXPECT_EQ(file.GetPosition(), position);
     }
     // Writing past the end fills the gap with zeros.
@@ -206,6 +206,19 @@ TEST(IoFiles, LocalFileModes) {
     EXPECT_EQ(file.GetBYTE(), 'z');
     EXPECT_TRUE(file.SetSize(2));
     EXPECT_EQ(file.GetSize(), 2);
+
+    EXPECT_TRUE(file.canRead());
+    EXPECT_TRUE(file.canWrite());
+    EXPECT_EQ(file.fileSystem(), fileSystem());
+    EXPECT_STREQ(file.filename().c_str(), path.c_str());
+    // Reopening for reading keeps the content and the position.
+    file.SetPosition(1);
+    ASSERT_TRUE(file.Reopen(0x12));
+    EXPECT_TRUE(file.canRead());
+    EXPECT_FALSE(file.canWrite());
+    EXPECT_EQ(file.GetPosition(), 1);
+    EXPECT_EQ(file.GetSize(), 2);
+    EXPECT_FALSE(CMemFile().Reopen(0x12)) << "a memory file has nothing to reopen";
 
     EXPECT_FALSE(file.Open(dir.path(), 0x12)) << "a directory is not a file";
 }

@@ -32,26 +32,37 @@ enum EFileMode : std::uint32_t {
 
 enum ESeekOrigin : std::uint32_t { SEEK_FROM_BEGIN = 1, SEEK_FROM_CURRENT = 2, SEEK_FROM_END = 3 };
 
+class IFileSystem;
+
 class IFile {
 public:
     virtual ~IFile();
 
+    // The path the file was opened under, "" for files without one (memory files).
+    virtual CString filename() const;
+    // The file system the file belongs to, null for files of none.
+    virtual IFileSystem* fileSystem() const;
     // Raw transfer at the current position; the answer is the number of bytes moved.
-    virtual std::uint32_t Read(void* buffer, std::uint32_t count) = 0;
     virtual std::uint32_t Write(const void* data, std::uint32_t count) = 0;
-    virtual std::int64_t GetPosition() const = 0;
-    // Moves to offset from the origin; answers the position reached, -1 when the move is refused
-    // (a position before the start or an unknown origin), which leaves the position unchanged.
-    virtual std::int64_t Seek(std::int64_t offset, std::uint32_t origin) = 0;
+    virtual std::uint32_t Read(void* buffer, std::uint32_t count) = 0;
     virtual std::int64_t GetSize() const = 0;
+    virtual std::int64_t GetPosition() const = 0;
+    // Moves to offset from the origin and answers the position after the call. A move before
+    // the start or an unknown origin is refused: the position stays and is answered.
+    virtual std::int64_t Seek(std::int64_t offset, std::uint32_t origin) = 0;
     // Grows (with zeros) or cuts the file; false when the file cannot be resized.
     virtual bool SetSize(std::int64_t size) = 0;
     virtual bool Flush();
     // Closes the file; later transfers move nothing. Destruction closes as well.
     virtual void Close() = 0;
+    virtual bool canRead() const;
+    virtual bool canWrite() const;
+    // Opens the file again under its name on its file system with another open mode; false
+    // (and the file unchanged) for files without a name or when the new mode cannot be had.
+    virtual bool Reopen(std::uint32_t mode);
     virtual bool IsOpen() const = 0;
-    // The path the file was opened under, "" for files without one (memory files).
-    virtual CString GetFilePath() const;
+
+    CString GetFilePath() const { return filename(); }
 
     std::int64_t GetLength() const { return GetSize(); }
     std::int64_t SeekToBegin() { return Seek(0, SEEK_FROM_BEGIN); }
@@ -127,7 +138,11 @@ public:
     // closed first.
     bool Open(const CString& path, std::uint32_t mode);
     const CString& GetPath() const;
-    CString GetFilePath() const override { return m_path; }
+    CString filename() const override { return m_path; }
+    IFileSystem* fileSystem() const override;
+    bool canRead() const override { return m_fd >= 0 && m_canRead; }
+    bool canWrite() const override { return m_fd >= 0 && m_canWrite; }
+    bool Reopen(std::uint32_t mode) override;
 
     std::uint32_t Read(void* buffer, std::uint32_t count) override;
     std::uint32_t Write(const void* data, std::uint32_t count) override;
@@ -141,6 +156,8 @@ public:
 
 private:
     int m_fd = -1;
+    bool m_canRead = false;
+    bool m_canWrite = false;
     std::int64_t m_position = 0;
     CString m_path;
 };
@@ -214,7 +231,9 @@ public:
     bool SetSize(std::int64_t size) override;
     void Close() override;
     bool IsOpen() const override { return static_cast<bool>(m_file); }
-    CString GetFilePath() const override { return m_file ? m_file->GetFilePath() : CString(); }
+    CString filename() const override { return m_file ? m_file->filename() : CString(); }
+    bool canRead() const override { return m_file && m_file->canRead(); }
+    bool canWrite() const override { return m_file && m_file->canWrite(); }
 
 private:
     TSharedPtr<IFile> m_file;
