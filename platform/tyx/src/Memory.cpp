@@ -1,16 +1,23 @@
 #include "tyx/Memory.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <sys/mman.h>
 
 namespace tyx {
 
-void* Alloc(std::size_t bytes) { return std::malloc(bytes == 0 ? 1 : bytes); }
+void* Alloc(std::size_t bytes) {
+    return std::malloc(bytes == 0 ? 1 : bytes);
+}
 
-void* Realloc(void* block, std::size_t bytes) { return std::realloc(block, bytes == 0 ? 1 : bytes); }
+void* Realloc(void* block, std::size_t bytes) {
+    return std::realloc(block, bytes == 0 ? 1 : bytes);
+}
 
-void Free(void* block) { std::free(block); }
+void Free(void* block) {
+    std::free(block);
+}
 
 void* virtAlloc(std::size_t bytes) {
     if (bytes == 0)
@@ -24,11 +31,33 @@ void virtFree(void* block, std::size_t bytes) {
         ::munmap(block, bytes);
 }
 
+namespace {
+std::atomic<std::size_t> g_lockedBytes{0};
+}
+
+bool lockAlloc(std::size_t bytes) {
+    g_lockedBytes.fetch_add(bytes, std::memory_order_relaxed);
+    return true;
+}
+
+void lockFree(std::size_t bytes) {
+    std::size_t current = g_lockedBytes.load(std::memory_order_relaxed);
+    while (!g_lockedBytes.compare_exchange_weak(current, current > bytes ? current - bytes : 0,
+                                                std::memory_order_relaxed))
+        ;
+}
+
+std::size_t lockedBytes() {
+    return g_lockedBytes.load(std::memory_order_relaxed);
+}
+
 } // namespace tyx
 
 extern "C" {
 
-void* tyxAlloc(size_t bytes) { return tyx::Alloc(bytes); }
+void* tyxAlloc(size_t bytes) {
+    return tyx::Alloc(bytes);
+}
 
 char* tyxStrDup(const char* text) {
     if (!text)
@@ -40,5 +69,7 @@ char* tyxStrDup(const char* text) {
     return copy;
 }
 
-void tyxFree(void* block) { tyx::Free(block); }
+void tyxFree(void* block) {
+    tyx::Free(block);
+}
 }

@@ -197,6 +197,9 @@ bool CVariant::ToBool() const noexcept {
         bool b = false;
         if (CBool::Parse(m_text, b))
             return b;
+        std::int64_t i = 0;
+        if (CInt64::Parse(m_text, i))
+            return i != 0;
         double d = 0;
         return CFlt64::Parse(m_text, d) && d != 0;
     }
@@ -239,6 +242,12 @@ double CVariant::ToFlt64() const noexcept {
         double d = 0;
         if (CFlt64::Parse(m_text, d))
             return d;
+        std::int64_t i = 0;
+        if (CInt64::Parse(m_text, i))
+            return static_cast<double>(i);
+        std::uint64_t u = 0;
+        if (CUInt64::Parse(m_text, u))
+            return static_cast<double>(u);
         bool b = false;
         if (CBool::Parse(m_text, b))
             return b ? 1.0 : 0.0;

@@ -1,11 +1,11 @@
 #pragma once
 // tyx::EDataType, the sample type of a frame or a typed buffer. The numbers and the names are
 // written into files and must not change.
+#include "tyx/String.h"
+
 #include <cstddef>
 
 namespace tyx {
-
-class CString;
 
 enum EDataType : int {
     Int8 = 0,
