@@ -1,0 +1,195 @@
+#pragma once
+// CTinyFormula: the formula engine behind the interpreter's SwissKnife and converter nodes and
+// behind inline register address formulas.
+//
+// It keeps named symbols (constants, and variables bound to features of the map), compiles one
+// formula text in the SwissKnife syntax into a compact byte code, and runs that byte code on a
+// small stack machine that keeps integers, floating-point numbers and booleans apart.
+//
+// Every failure raises std::runtime_error with a fixed text. One engine must not be evaluated
+// from two threads at the same time: evaluation writes the value slots and the stack.
+#include "tyx/String.h"
+#include "tyx/cam/GenICam.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <unordered_map>
+#include <vector>
+
+class TiXmlDocument;
+
+namespace tyx::cam::gic {
+
+// Hash of feature names used by the interpreter's name map: h = (h << 8) + c over the signed
+// characters, folding the top byte back in whenever it becomes non-zero.
+struct STinyNameHash {
+    std::size_t operator()(const tyx::CString& name) const noexcept;
+};
+
+// Name to node; holds one reference of each node.
+using TTinyFeatureMap = std::unordered_map<tyx::CString, tyx::TSharedPtr<IFeature>, STinyNameHash>;
+
+// A value of the engine: only the member that type names counts.
+struct STinyFormulaVar {
+    enum EType : std::uint32_t { tUndefined = 0, tInteger = 1, tFloat = 2, tBoolean = 3 };
+    std::uint32_t type = tUndefined;
+    std::uint8_t boolValue = 0;
+    double floatValue = 0.0;
+    std::int64_t intValue = 0;
+
+    static STinyFormulaVar Integer(std::int64_t v) {
+        STinyFormulaVar r;
+        r.type = tInteger;
+        r.intValue = v;
+        return r;
+    }
+    static STinyFormulaVar Float(double v) {
+        STinyFormulaVar r;
+        r.type = tFloat;
+        r.floatValue = v;
+        return r;
+    }
+    static STinyFormulaVar Boolean(bool v) {
+        STinyFormulaVar r;
+        r.type = tBoolean;
+        r.boolValue = v ? 1 : 0;
+        return r;
+    }
+};
+
+// One node of the parse tree. Children are indices into the node vector (kNone: no child).
+// Binary operators use first (left) and second (right); unary operators and one-argument
+// functions use first; the conditional uses first (if true), second (if false), third (condition).
+struct STinyParseNode {
+    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+    std::uint8_t kind = 0;
+    tyx::CString text;
+    std::uint32_t first = kNone;
+    std::uint32_t second = kNone;
+    std::uint32_t third = kNone;
+};
+
+// Parser state: the text, the current position and the nodes made so far.
+struct SParseStuff {
+    const char* text = "";
+    std::uint32_t position = 0;
+    std::vector<STinyParseNode> nodes;
+    // Nesting depth of the recursive descent; deeper formulas are refused so that hostile text
+    // cannot exhaust the stack.
+    std::uint32_t depth = 0;
+};
+
+class CTinyFormula {
+public:
+    // Node kinds and instruction codes share one numbering.
+    enum EOp : std::uint8_t {
+        opSymbol = 0, // node: a symbol; instruction: halt
+        opNumber = 1, // node: a literal; instruction: set the stack base
+        opPush = 2,
+        opAdd,
+        opSub,
+        opMul,
+        opDiv,
+        opModulus,
+        opPow,
+        opLog,
+        opLn,
+        opSquare,
+        opSin,
+        opAsin,
+        opCos,
+        opAcos,
+        opTan,
+        opAtan,
+        opSqrt,
+        opPi,
+        opNot,
+        opAbs,
+        opE,
+        opExp,
+        opTrunc,
+        opTrunc2,
+        opFloor,
+        opCeil,
+        opRound,
+        opRound2,
+        opSgn,
+        opTrue,
+        opFalse,
+        opBooleanAnd,
+        opBooleanOr,
+        opBooleanNot,
+        opGreaterThan,
+        opLessThan,
+        opGreaterEqual,
+        opLessEqual,
+        opEqual,
+        opNotEqual,
+        opBitwiseAnd,
+        opBitwiseOr,
+        opBitwiseXor,
+        opBitwiseNot,
+        opShiftLeft,
+        opShiftRight,
+        opConditional = 48,
+    };
+
+    struct SSymbol {
+        enum EKind : std::uint32_t { kConstant = 0, kValue = 1, kMin = 2, kMax = 3, kInc = 4 };
+        std::uint32_t kind = kConstant;
+        tyx::CString name;
+        // For variables the text given to AddVariable (feature name with its suffix); empty for
+        // constants. It is the key that ResolveVariables looks up.
+        tyx::CString reference;
+        std::uint16_t valueIndex = 0;
+        // Borrowed; null until resolved, always null for constants. The owner of the features
+        // keeps them alive while the engine evaluates.
+        IFeature* feature = nullptr;
+    };
+
+    CTinyFormula() = default;
+
+    // A variable named name bound to reference: a feature name, optionally with ".Min", ".Max"
+    // or ".Inc" for the feature's limits.
+    void AddVariable(const char* name, const char* reference);
+    void AddConstant(const char* name, STinyFormulaVar value);
+    // Writes the value of the first symbol of that name (constants and variables alike).
+    void SetConstant(const char* name, STinyFormulaVar value);
+    // Parses and compiles the text; a non-null document receives a dump of the symbols and the
+    // parse tree.
+    void Compile(const char* formula, TiXmlDocument* debugXml = nullptr);
+    // Binds every variable to its feature; a reference missing from the map raises the map's
+    // std::out_of_range.
+    void ResolveVariables(const TTinyFeatureMap& features);
+    // Refreshes the variables, then runs the byte code.
+    STinyFormulaVar Evaluate();
+    // The refresh step alone: symbols in the order they were added, stopping at the first one
+    // that cannot be read (every later symbol keeps its slot value).
+    void UpdateVariables();
+    // Writes a listing of the byte code to a new text file and hands back the open stream (the
+    // caller closes it); null when the file cannot be made.
+    FILE* EmitAssembly(const char* path);
+
+    const std::vector<STinyFormulaVar>& values() const { return m_values; }
+    const std::vector<std::uint8_t>& code() const { return m_code; }
+    const std::vector<SSymbol>& symbols() const { return m_symbols; }
+
+    // The mnemonic of an instruction code ("error" for an unknown code).
+    static const char* Mnemonic(std::uint8_t code);
+
+private:
+    std::uint16_t NewSlot(STinyFormulaVar value);
+    const SSymbol* FindSymbol(const char* name) const;
+    bool Run(STinyFormulaVar& result);
+    void Generate(const SParseStuff& parse, std::uint32_t node);
+    void DumpTree(const SParseStuff& parse, std::uint32_t root, TiXmlDocument* doc) const;
+
+    // Value slots (one per symbol, then one per literal), with the evaluation stack behind them.
+    std::vector<STinyFormulaVar> m_values;
+    std::vector<std::uint8_t> m_code;
+    std::vector<SSymbol> m_symbols;
+    // Number of value slots; m_values holds them first and the stack behind them.
+    std::size_t m_slotCount = 0;
+};
+
+} // namespace tyx::cam::gic
