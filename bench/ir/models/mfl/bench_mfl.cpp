@@ -156,6 +156,20 @@ void BM_SharedExpressionSet_muparser(benchmark::State& state) {
     runPeer(state, sharedSet());
 }
 
+// The run alone, with the symbol slots already filled: what the interpreter itself costs.
+void BM_TypicalRoiExpressionRunOnly(benchmark::State& state) {
+    mfltest::CMeasTestWorld world;
+    auto c = compileOurs(world, mfltest::TypicalRoiExpression().ours);
+    c->context.ResolveSymbols(c->symbols, c->vars);
+    SMeasVar result;
+    for (auto _ : state) {
+        mfl::Eval(c->code, c->vars, result);
+        benchmark::DoNotOptimize(result);
+    }
+    state.counters["evals_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 // Compiling is done once per edit, on the GUI thread; its cost per expression for scale.
 void BM_CompileTypicalRoiExpression(benchmark::State& state) {
     mfltest::CMeasTestWorld world;
@@ -171,6 +185,7 @@ void BM_CompileTypicalRoiExpression(benchmark::State& state) {
 
 BENCHMARK(BM_TypicalRoiExpression);
 BENCHMARK(BM_TypicalRoiExpression_muparser);
+BENCHMARK(BM_TypicalRoiExpressionRunOnly);
 BENCHMARK(BM_SharedExpressionSet);
 BENCHMARK(BM_SharedExpressionSet_muparser);
 BENCHMARK(BM_CompileTypicalRoiExpression);

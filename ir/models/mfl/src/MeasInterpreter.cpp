@@ -114,14 +114,15 @@ public:
 
     // A pop from an empty stack, or from above the table (after a stack base beyond it), fails;
     // the check is against 0, not against the stack base.
-    bool pop(SMeasVar& out) {
+    // The popped entry stays valid until the next push. Callers read its fields rather than
+    // copying it whole: a 16-byte load of a cell just written field by field stalls the CPU.
+    const SMeasVar* pop() {
         if (sp == 0)
-            return false;
+            return nullptr;
         --sp;
         if (static_cast<qsizetype>(sp) >= m_logical)
-            return false;
-        out = m_data[sp];
-        return true;
+            return nullptr;
+        return m_data + sp;
     }
 
 private:
@@ -155,7 +156,10 @@ bool Eval(QList<unsigned char>& code, QList<SMeasVar>& vars, SMeasVar& result) {
         pc += 2;
         return true;
     };
-    auto pop = [&](SMeasVar& out) { return stack.pop(out); };
+    auto pop = [&](const SMeasVar*& out) {
+        out = stack.pop();
+        return out != nullptr;
+    };
     auto pushNumber = [&](double v) {
         stack.push(SMeasVar::number(v));
         return true;
@@ -169,17 +173,18 @@ bool Eval(QList<unsigned char>& code, QList<SMeasVar>& vars, SMeasVar& result) {
         return true;
     };
 
-    SMeasVar a, b, c;
+    const SMeasVar *a, *b, *c;
     for (;;) {
         const Op op = static_cast<Op>(bytes[pc++]);
         bool ok = true;
         switch (op) {
         case Op::End:
-            if (!stack.pop(result)) {
-                result = SMeasVar::undefined();
-                return false;
+            if (const SMeasVar* top = stack.pop()) {
+                result = *top;
+                return true;
             }
-            return true;
+            result = SMeasVar::undefined();
+            return false;
         case Op::SetStackBase: {
             unsigned n;
             if (!operand(n))
@@ -208,8 +213,8 @@ bool Eval(QList<unsigned char>& code, QList<SMeasVar>& vars, SMeasVar& result) {
         case Op::ShiftRight: {
             if (!pop(b) || !pop(a))
                 return false;
-            const double x = a.numeric();
-            const double y = b.numeric();
+            const double x = a->numeric();
+            const double y = b->numeric();
             double r = 0.0;
             switch (op) {
             case Op::Add:
@@ -262,7 +267,7 @@ bool Eval(QList<unsigned char>& code, QList<SMeasVar>& vars, SMeasVar& result) {
         case Op::ToNumber: {
             if (!pop(a))
                 return false;
-            const double x = a.numeric();
+            const double x = a->numeric();
             double r = 0.0;
             switch (op) {
             case Op::Log10:
@@ -336,17 +341,17 @@ bool Eval(QList<unsigned char>& code, QList<SMeasVar>& vars, SMeasVar& result) {
         case Op::Or:
             if (!pop(b) || !pop(a))
                 return false;
-            ok = pushBool(op == Op::And ? (a.truth() && b.truth()) : (a.truth() || b.truth()));
+            ok = pushBool(op == Op::And ? (a->truth() && b->truth()) : (a->truth() || b->truth()));
             break;
         case Op::Not:
             if (!pop(a))
                 return false;
-            ok = pushBool(!a.truth());
+            ok = pushBool(!a->truth());
             break;
         case Op::ToBool:
             if (!pop(a))
                 return false;
-            ok = pushBool(a.truth());
+            ok = pushBool(a->truth());
             break;
         case Op::Greater:
         case Op::Less:
@@ -354,8 +359,8 @@ bool Eval(QList<unsigned char>& code, QList<SMeasVar>& vars, SMeasVar& result) {
         case Op::LessEqual: {
             if (!pop(b) || !pop(a))
                 return false;
-            const double x = a.numeric();
-            const double y = b.numeric();
+            const double x = a->numeric();
+            const double y = b->numeric();
             bool r = false;
             if (op == Op::Greater)
                 r = x > y;
@@ -373,11 +378,11 @@ bool Eval(QList<unsigned char>& code, QList<SMeasVar>& vars, SMeasVar& result) {
             if (!pop(b) || !pop(a))
                 return false;
             bool r = false;
-            if (a.type == EMeasVarType::Boolean || b.type == EMeasVarType::Boolean) {
-                r = (a.truth() == b.truth()) == (op == Op::Equal);
+            if (a->type == EMeasVarType::Boolean || b->type == EMeasVarType::Boolean) {
+                r = (a->truth() == b->truth()) == (op == Op::Equal);
             } else {
                 // A NaN difference (a NaN operand, or equal infinities) is neither equal nor not.
-                const double d = std::fabs(a.numeric() - b.numeric());
+                const double d = std::fabs(a->numeric() - b->numeric());
                 r = op == Op::Equal ? d < 1e-100 : d >= 1e-100;
             }
             ok = pushBool(r);
@@ -386,20 +391,20 @@ bool Eval(QList<unsigned char>& code, QList<SMeasVar>& vars, SMeasVar& result) {
         case Op::Select:
             if (!pop(c) || !pop(b) || !pop(a))
                 return false;
-            ok = pushVar(c.truth() ? a : b);
+            ok = pushVar(c->truth() ? *a : *b);
             break;
         case Op::BitNot:
             if (!pop(a))
                 return false;
-            ok = pushNumber(bits(~low32(a)));
+            ok = pushNumber(bits(~low32(*a)));
             break;
         case Op::BitOr:
         case Op::BitXor:
         case Op::BitAnd: {
             if (!pop(b) || !pop(a))
                 return false;
-            const std::uint32_t x = low32(a);
-            const std::uint32_t y = low32(b);
+            const std::uint32_t x = low32(*a);
+            const std::uint32_t y = low32(*b);
             ok = pushNumber(bits(op == Op::BitOr ? (x | y) : op == Op::BitXor ? (x ^ y) : (x & y)));
             break;
         }
@@ -410,19 +415,19 @@ bool Eval(QList<unsigned char>& code, QList<SMeasVar>& vars, SMeasVar& result) {
                 return false;
             if (n == 0)
                 return false;
-            SMeasVar v;
+            const SMeasVar* v;
             if (!pop(v))
                 return false;
             if (n == 1) {
-                ok = pushVar(v);
+                ok = pushVar(*v);
                 break;
             }
-            double acc = v.numeric();
+            double acc = v->numeric();
             for (unsigned i = 1; i < n; ++i) {
-                SMeasVar w;
+                const SMeasVar* w;
                 if (!pop(w))
                     return false;
-                const double x = w.numeric();
+                const double x = w->numeric();
                 if (op == Op::Min ? x < acc : x > acc)
                     acc = x;
             }

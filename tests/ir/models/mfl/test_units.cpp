@@ -3,6 +3,7 @@
 #include "tyxir/mfl/StandardUnit.h"
 #include "tyxir/mfl/Utils.h"
 
+#include <QMetaEnum>
 #include <QVariant>
 
 #include <gtest/gtest.h>
@@ -22,6 +23,16 @@ TEST(StandardUnitTable, EntriesAreIndexedByValueAndNamedAsTheirEnumerators) {
             EXPECT_LT(static_cast<unsigned char>(*c), 128u) << info.id;
     }
     EXPECT_EQ(U::Radiance, U::InBandRadiance);
+}
+
+TEST(StandardUnitTable, TheNamespaceMetaObjectNamesEveryUnit) {
+    // QML reads the values through the namespace's meta-object (as Enums.Celsius and so on).
+    const QMetaEnum e = QMetaEnum::fromType<StandardUnit>();
+    EXPECT_STREQ(e.scope(), "tyx");
+    EXPECT_EQ(e.keyCount(), tyx::kStandardUnitCount + 1); // Radiance is a second name of 31
+    for (int i = 0; i < tyx::kStandardUnitCount; ++i)
+        EXPECT_EQ(e.keyToValue(tyx::gStandardUnitInfoTable[i].id), i);
+    EXPECT_EQ(e.keyToValue("Radiance"), 31);
 }
 
 TEST(StandardUnitTable, SampleEntries) {
