@@ -53,11 +53,32 @@ bool CEvent::signaled() const {
 }
 
 bool CMutex::Lock(std::uint32_t ms) {
-    if (ms == kInfinite) {
-        m_mutex.lock();
+    const std::thread::id self = std::this_thread::get_id();
+    std::unique_lock lock(m_mutex);
+    if (m_depth > 0 && m_owner == self) {
+        ++m_depth;
         return true;
     }
-    return m_mutex.try_lock_for(std::chrono::milliseconds(ms));
+    const auto free = [this] { return m_depth == 0; };
+    if (ms == kInfinite)
+        m_released.wait(lock, free);
+    else if (!m_released.wait_until(lock, std::chrono::steady_clock::now() + std::chrono::milliseconds(ms),
+                                    free))
+        return false;
+    m_owner = self;
+    m_depth = 1;
+    return true;
+}
+
+void CMutex::Unlock() {
+    std::lock_guard lock(m_mutex);
+    // Only the owner releases; a stray Unlock from another thread is ignored.
+    if (m_depth == 0 || m_owner != std::this_thread::get_id())
+        return;
+    if (--m_depth == 0) {
+        m_owner = std::thread::id();
+        m_released.notify_one();
+    }
 }
 
 namespace {

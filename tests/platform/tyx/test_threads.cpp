@@ -263,3 +263,26 @@ TEST(CProcessNamedMutex, ExcludesAnotherProcess) {
     tyx::CProcessNamedMutex odd("../../etc/x y");
     EXPECT_TRUE(odd.valid());
 }
+
+TEST(CMutex, TimedLockGivesUpWhileAnotherThreadHoldsIt) {
+    tyx::CMutex mutex;
+    ASSERT_TRUE(mutex.Lock());
+    std::atomic<int> outcome{-1};
+    CThread other;
+    other.Create(tyx::delegate<void()>::FromLamda([&] {
+        const auto start = std::chrono::steady_clock::now();
+        const bool got = mutex.Lock(30);
+        outcome = got ? 1 : (elapsedMs(start) >= 29 ? 0 : 2);
+        if (got)
+            mutex.Unlock();
+    }));
+    other.Join();
+    EXPECT_EQ(outcome.load(), 0);
+    mutex.Unlock();
+    other.Create(tyx::delegate<void()>::FromLamda([&] {
+        outcome = mutex.Lock(1000) ? 1 : 0;
+        mutex.Unlock();
+    }));
+    other.Join();
+    EXPECT_EQ(outcome.load(), 1);
+}

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <mutex>
 #include <shared_mutex>
+#include <thread>
 
 namespace tyx {
 
@@ -86,16 +87,21 @@ public:
     CMutex(const CMutex&) = delete;
     CMutex& operator=(const CMutex&) = delete;
 
-    // True when owned within ms milliseconds (kInfinite: waits until owned).
+    // True when owned within ms milliseconds (kInfinite: waits until owned; 0: a test).
     bool Lock(std::uint32_t ms = kInfinite);
-    void Unlock() { m_mutex.unlock(); }
-    bool TryLock() { return m_mutex.try_lock(); }
-    void lock() { m_mutex.lock(); }
-    void unlock() { m_mutex.unlock(); }
-    bool try_lock() { return m_mutex.try_lock(); }
+    void Unlock();
+    bool TryLock() { return Lock(0); }
+    void lock() { Lock(kInfinite); }
+    void unlock() { Unlock(); }
+    bool try_lock() { return Lock(0); }
 
 private:
-    std::recursive_timed_mutex m_mutex;
+    // A recursive lock with time-outs, built on a plain mutex and a condition so that every
+    // hand-over is visible to the thread sanitizer.
+    std::mutex m_mutex;
+    std::condition_variable m_released;
+    std::thread::id m_owner; // guarded by m_mutex
+    std::uint32_t m_depth = 0;
 };
 
 class CAutoLock {
