@@ -259,6 +259,11 @@ bool EvalExpression(IMeasSymbolResolver& resolver, IMeasFuncContext& context, co
     return Eval(code, vars, result);
 }
 
+bool ExpressionValid(IMeasSymbolResolver& resolver, IMeasFuncContext& context, const QString& expression) {
+    SMeasVar scratch;
+    return EvalExpression(resolver, context, expression, scratch);
+}
+
 QVariantMap ValidateExpression(IMeasSymbolResolver& resolver, IMeasFuncContext& context,
                                const QString& expression) {
     QList<unsigned char> code;

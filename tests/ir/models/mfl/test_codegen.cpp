@@ -243,6 +243,7 @@ TEST_F(CodegenTest, EvalAndValidateAFreeExpression) {
         EXPECT_EQ(mfl::EvalExpression(world, world, text, result), r.valid) << r.text;
         EXPECT_EQ(result.type, r.type) << r.text;
         EXPECT_EQ(result.numValue, r.value) << r.text;
+        EXPECT_EQ(mfl::ExpressionValid(world, world, text), r.valid) << r.text;
         const QVariantMap map = mfl::ValidateExpression(world, world, text);
         EXPECT_EQ(map.size(), 3);
         EXPECT_EQ(map.value(QStringLiteral("valid")).toBool(), r.valid) << r.text;

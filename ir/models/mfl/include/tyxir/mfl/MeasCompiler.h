@@ -35,6 +35,9 @@ double LiteralValue(const QString& text);
 bool EvalExpression(IMeasSymbolResolver& resolver, IMeasFuncContext& context, const QString& expression,
                     SMeasVar& result);
 
+// The outcome of EvalExpression with a scratch result.
+bool ExpressionValid(IMeasSymbolResolver& resolver, IMeasFuncContext& context, const QString& expression);
+
 // "valid" (compile, resolution and run succeeded), "isBoolean" and "unit" (the compiler's, or
 // false and None when the compile failed).
 QVariantMap ValidateExpression(IMeasSymbolResolver& resolver, IMeasFuncContext& context,
