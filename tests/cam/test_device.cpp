@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -142,7 +143,10 @@ TEST(TapGeometry, TextsOfTheListAndOfUnknownValues) {
 }
 
 TEST(ResTreeValue, GetAnswersOnlyTheFieldOfItsKind) {
-    IResTree::SValue b(true), i(std::int32_t(-7)), d(2.5), s(CString("text"));
+    IResTree::SValue b(true), i(std::int32_t(-7)), d(2.5), s(CString("text")), w(tyx::CStringW(u"wide"));
+    EXPECT_EQ(IResTree::SValue().kind, 0u);
+    EXPECT_EQ(w.kind, 7u);
+    EXPECT_TRUE(w.get<tyx::CStringW>() == tyx::CStringW(u"wide"));
     EXPECT_EQ(b.kind, 1u);
     EXPECT_EQ(i.kind, 2u);
     EXPECT_EQ(d.kind, 3u);
@@ -167,6 +171,23 @@ TEST(ResTreeValue, GetAnswersOnlyTheFieldOfItsKind) {
     EXPECT_EQ(message([&] { b.get<CString>(); }), "Incorrect type");
     EXPECT_EQ(message([&] { s.get<bool>(); }), "Incorrect type");
     EXPECT_EQ(message([&] { s.get<tyx::CStringW>(); }), "Incorrect type");
+}
+
+TEST(ResTreeBytes, UnalignedHostOrderWordsAndTheOffsetBehind) {
+    unsigned char buffer[12] = {};
+    struct SCase {
+        unsigned int offset;
+        unsigned int value;
+    };
+    const SCase cases[] = {{0, 0x11223344u}, {1, 0xA0B0C0D0u}, {7, 0xFFFFFFFFu}, {8, 0u}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.offset);
+        EXPECT_EQ(tyx::cam::memWriteUInt32(buffer, c.offset, c.value), c.offset + 4);
+        EXPECT_EQ(tyx::cam::memReadUInt32(buffer, c.offset), c.value);
+    }
+    // Little-endian hosts: the lowest byte first.
+    tyx::cam::memWriteUInt32(buffer, 3, 0x04030201u);
+    EXPECT_EQ(std::vector<int>(buffer + 3, buffer + 7), std::vector<int>({1, 2, 3, 4}));
 }
 
 // A tree of named values in memory; only the value operations do anything.
