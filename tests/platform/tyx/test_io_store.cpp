@@ -1,4 +1,5 @@
 // Configuration stores: typed round trips, navigation, XML persistence and safe saving.
+#include "tyx/INIStore.h"
 #include "tyx/MemStore.h"
 #include "tyx/XMLStore.h"
 
@@ -219,6 +220,37 @@ TEST(IoStore, SaveAndLoadThroughOpenFiles) {
     ASSERT_TRUE(read.cd("/Comm"));
     EXPECT_STREQ(read.GetString("InterfaceName", "").c_str(), "GigE");
     EXPECT_TRUE(read.HasNode("Params"));
+}
+
+TEST(IoStore, IniStoreWithPathKeys) {
+    CTempDir dir;
+    CINIStore store;
+    fillEveryType(store);
+    store.SetString("meta/width", "640");
+    store.SetString("meta/startTime", "123:01:02:03.004.005");
+    store.SetString("deep/er/key", "a\\b\nc");
+    EXPECT_STREQ(store.pwd().c_str(), "/") << "path keys do not move the cursor";
+    const CString path = dir.file("movie.meta");
+    ASSERT_TRUE(store.Save(path));
+    const std::string text = ReadWholeFile(path);
+    EXPECT_NE(text.find("[meta]\nwidth=640\n"), std::string::npos) << text;
+
+    CINIStore read;
+    ASSERT_TRUE(read.Load(path));
+    expectEveryType(read);
+    EXPECT_STREQ(read.GetString("meta/width", "0").c_str(), "640");
+    EXPECT_STREQ(read.GetString("meta/startTime", "").c_str(), "123:01:02:03.004.005");
+    EXPECT_STREQ(read.GetString("deep/er/key", "").c_str(), "a\\b\nc");
+    EXPECT_STREQ(read.GetString("meta/missing", "dflt").c_str(), "dflt");
+    ASSERT_TRUE(read.cd("/meta"));
+    EXPECT_EQ(read.GetInt("width", 0), 640);
+
+    EXPECT_FALSE(read.Load(dir.file("missing.meta")));
+    EXPECT_FALSE(read.HasKey("meta/width"));
+    WriteWholeFile(dir.file("bad.meta"), "[meta\nwidth=1\n");
+    EXPECT_FALSE(read.Load(dir.file("bad.meta")));
+    WriteWholeFile(dir.file("bad2.meta"), "no equals sign here\n");
+    EXPECT_FALSE(read.Load(dir.file("bad2.meta")));
 }
 
 } // namespace
