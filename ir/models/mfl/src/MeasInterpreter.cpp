@@ -80,7 +80,7 @@ bool push(SMeasVar value, QList<SMeasVar>& stack, unsigned int& sp) {
 // The operand stack of one run. It works on the table's storage directly: `logical` is the size
 // the table has by the push rule (a push resizes it to sp + 1), `physical` the size of the list
 // underneath, which only grows during the run; the list is cut to the logical size when the run
-// ends. So a run allocates nothing once the table has reached cells plus the deepest stack.
+// ends. So a run allocates nothing once the list's capacity covers the slots and the deepest stack.
 class CRunStack {
 public:
     explicit CRunStack(QList<SMeasVar>& vars)
@@ -113,9 +113,9 @@ public:
     }
 
     // A pop from an empty stack, or from above the table (after a stack base beyond it), fails;
-    // the check is against 0, not against the stack base.
-    // The popped entry stays valid until the next push. Callers read its fields rather than
-    // copying it whole: a 16-byte load of a cell just written field by field stalls the CPU.
+    // the check is against 0, not against the stack base. The popped entry stays valid until the
+    // next push; callers read its fields rather than copying it whole, because a 16-byte load of a
+    // cell just written field by field stalls the CPU.
     const SMeasVar* pop() {
         if (sp == 0)
             return nullptr;

@@ -94,7 +94,7 @@ public:
 
     std::vector<SFakeDocument> documents;
     std::vector<SFakeFunction> functions;
-    int valueReads = 0;
+    long long valueReads = 0;
 
     // Handles are the addresses of the records, which stay put once the world is built.
     static DocumentModel* handle(SFakeDocument& d) { return reinterpret_cast<DocumentModel*>(&d); }
