@@ -3,7 +3,9 @@
 #include "tyxir/mfl/StandardUnit.h"
 #include "tyxir/mfl/Utils.h"
 
+#include <QCoreApplication>
 #include <QMetaEnum>
+#include <QTranslator>
 #include <QVariant>
 
 #include <gtest/gtest.h>
@@ -191,6 +193,30 @@ TEST(UtilsSingleton, ListsAndSymbols) {
     EXPECT_EQ(utils->standardUnitToSymbol(U::Counts), QString());
     EXPECT_EQ(utils->translateFromContext(QStringLiteral("Celsius")), QStringLiteral("Celsius"));
     EXPECT_EQ(utils->property("standardUnitNames").toStringList(), names);
+}
+
+// Answers for the context QObject only, so that a look-up in any other context shows.
+class CQObjectTranslator : public QTranslator {
+public:
+    QString translate(const char* context, const char* source, const char*, int) const override {
+        if (QByteArray(context) == "QObject" && QByteArray(source) == "Celsius")
+            return QStringLiteral("Celsius (translated)");
+        return QString();
+    }
+    bool isEmpty() const override { return false; }
+};
+
+TEST(UtilsSingleton, TranslatesInTheContextQObject) {
+    int argc = 1;
+    char name[] = "test_mfl";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    CQObjectTranslator translator;
+    ASSERT_TRUE(QCoreApplication::installTranslator(&translator));
+    EXPECT_EQ(Utils::instance()->translateFromContext(QStringLiteral("Celsius")),
+              QStringLiteral("Celsius (translated)"));
+    EXPECT_EQ(Utils::instance()->translateFromContext(QStringLiteral("Kelvin")), QStringLiteral("Kelvin"));
+    QCoreApplication::removeTranslator(&translator);
 }
 
 } // namespace

@@ -49,10 +49,12 @@ struct SFakeFunction {
 class CMeasTestWorld : public IMeasSymbolResolver, public IMeasFuncContext {
 public:
     CMeasTestWorld() {
+        // The ROI record type is opaque here: each record is a shared stand-in object, handed out
+        // through an aliasing reference so that sharing and release can still be observed.
         auto record = [] {
-            return std::shared_ptr<tyx::reduce::SRoi>(
-                reinterpret_cast<tyx::reduce::SRoi*>(new int(0)),
-                [](tyx::reduce::SRoi* p) { delete reinterpret_cast<int*>(p); });
+            auto owner = std::make_shared<int>(0);
+            return std::shared_ptr<tyx::reduce::SRoi>(owner,
+                                                      reinterpret_cast<tyx::reduce::SRoi*>(owner.get()));
         };
         auto frame = [](int d) {
             return std::vector<SFakeFrameField>{
