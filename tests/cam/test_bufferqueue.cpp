@@ -445,4 +445,90 @@ TEST(BufferQueueSoak, OverwritingProducerNeverBlocksAndKeepsTheNewest) {
     EXPECT_EQ(s.q.numReadBuffers() + s.q.numWriteBuffers(), kSoakSlots);
 }
 
+// Sizes change from a third thread while the producer and the consumer hold buffers: frames are
+// dropped but never repeated or reordered, every payload holds what its producer wrote for the
+// size it was given, and no buffer is lost.
+TEST(BufferQueueSoak, SizesChangeWhileFramesFlow) {
+    CBufferQueue q;
+    q.SetQueueSize(3);
+    q.SetBufferSize(1024);
+    std::atomic<bool> stop{false};
+    std::atomic<bool> producerDone{false};
+    std::atomic<bool> corrupt{false};
+    std::atomic<std::uint32_t> produced{0};
+
+    // Word 0: frame number, word 1: payload size, the rest a pattern of both.
+    std::thread producer([&] {
+        for (std::uint32_t frame = 0; !stop; ++frame) {
+            void* data = nullptr;
+            std::uint32_t size = 0;
+            if (!q.GetWriteBuffer(&data, &size, true)) {
+                std::this_thread::yield();
+                --frame;
+                continue;
+            }
+            auto* words = static_cast<std::uint32_t*>(data);
+            words[0] = frame;
+            words[1] = size;
+            for (std::uint32_t i = 2; i < size / 4; ++i)
+                words[i] = frame ^ (i * 40503u);
+            q.ReleaseBuffer(data, true);
+            produced = frame + 1;
+        }
+        producerDone = true;
+    });
+    std::vector<std::uint32_t> seen;
+    std::thread consumer([&] {
+        for (;;) {
+            const bool finished = producerDone.load();
+            void* data = nullptr;
+            std::uint32_t size = 0;
+            if (!q.GetReadBuffer(&data, &size, 5)) {
+                if (finished)
+                    return;
+                continue;
+            }
+            const auto* words = static_cast<const std::uint32_t*>(data);
+            bool intact = words[1] == size;
+            for (std::uint32_t i = 2; intact && i < size / 4; ++i)
+                intact = words[i] == (words[0] ^ (i * 40503u));
+            if (!intact)
+                corrupt = true;
+            seen.push_back(words[0]);
+            q.ReleaseBuffer(data, true);
+        }
+    });
+
+    const std::uint32_t queueSizes[] = {1, 5, 2, 6, 3};
+    const std::uint32_t bufferSizes[] = {512, 2048, 64, 1024};
+    for (int round = 0; round < 400; ++round) {
+        if (round % 2)
+            q.SetBufferSize(bufferSizes[round % 4]);
+        else
+            q.SetQueueSize(queueSizes[round % 5]);
+        if (round % 50 == 0)
+            q.Empty();
+        std::this_thread::yield();
+    }
+    stop = true;
+    producer.join();
+    consumer.join();
+
+    EXPECT_FALSE(corrupt);
+    EXPECT_GT(produced.load(), 0u);
+    for (std::size_t i = 1; i < seen.size(); ++i)
+        ASSERT_LT(seen[i - 1], seen[i]);
+    // Nothing is held now: after settling the sizes every slot has a buffer in one of the lists.
+    q.SetQueueSize(4);
+    q.SetBufferSize(256);
+    EXPECT_EQ(q.numReadBuffers() + q.numWriteBuffers(), 4u);
+    std::vector<SBorrowed> all;
+    for (int i = 0; i < 4; ++i) {
+        all.push_back(Write(q));
+        EXPECT_EQ(all.back().size, 256u);
+    }
+    for (const SBorrowed& b : all)
+        q.ReleaseBuffer(b.data, false);
+}
+
 } // namespace
