@@ -217,6 +217,42 @@ TEST_F(CodegenTest, DeepTreesCompileWithoutRecursion) {
     EXPECT_NEAR(result.numValue, -60000 * 3.14159265, 1e-6);
 }
 
+TEST_F(CodegenTest, MalformedNodeListsFailCleanly) {
+    auto node = [](unsigned char op, unsigned left, unsigned right = SParseNode::kNone) {
+        SParseNode n;
+        n.op = op;
+        n.left = left;
+        n.right = right;
+        return n;
+    };
+    const unsigned char add = static_cast<unsigned char>(EMeasOpcode::Add);
+    struct Row {
+        const char* what;
+        QList<SParseNode> nodes;
+        unsigned root;
+    };
+    const Row rows[] = {
+        {"a node that is its own child", {node(add, 0, 0)}, 0},
+        {"a cycle through two nodes", {node(add, 1), node(add, 0)}, 0},
+        {"a child beyond the list", {node(add, 5)}, 0},
+        {"a root beyond the list", {node(add, SParseNode::kNone)}, 3},
+    };
+    for (Row r : rows) {
+        bool flag = false;
+        U u = U::None;
+        EXPECT_FALSE(mfl::GenerateCode(world, r.nodes, r.root, code, symbols, vars, flag, u)) << r.what;
+    }
+    // No node at all generates nothing and succeeds.
+    QList<SParseNode> none;
+    code.clear();
+    bool flag = true;
+    U u = U::Error;
+    EXPECT_TRUE(mfl::GenerateCode(world, none, SParseNode::kNone, code, symbols, vars, flag, u));
+    EXPECT_TRUE(code.isEmpty());
+    EXPECT_TRUE(flag);
+    EXPECT_EQ(u, U::Error);
+}
+
 TEST_F(CodegenTest, EvalAndValidateAFreeExpression) {
     struct Row {
         const char* text;
