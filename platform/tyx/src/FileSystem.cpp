@@ -84,6 +84,7 @@ bool IFileSystem::Copy(TSharedPtr<IFile> source, IFileSystem* target, const CStr
     TSharedPtr<IFile> destination = target->OpenFile(path, FILE_WRITE | FILE_CREATE);
     if (!destination)
         return false;
+    source->SeekToBegin();
     const bool copied = copyStream(*source, *destination, progress, context);
     destination->Close();
     return copied;
@@ -103,6 +104,7 @@ bool IFileSystem::Copy(TSharedPtr<IFile> source, TSharedPtr<IFile> destination, 
                        void* context) {
     if (!source || !destination)
         return false;
+    source->SeekToBegin();
     return copyStream(*source, *destination, progress, context);
 }
 

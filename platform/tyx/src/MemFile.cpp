@@ -56,11 +56,17 @@ void CMemFile::Attach(void* data, std::size_t size, bool takeOver) {
     m_owned = takeOver || !data;
 }
 
+void CMemFile::Attach(const void* data, std::size_t size) {
+    Attach(const_cast<void*>(data), size, false);
+    m_readOnly = data != nullptr;
+}
+
 void* CMemFile::Detach() {
     void* data = m_data;
     m_data = nullptr;
     m_size = m_capacity = m_position = 0;
     m_owned = true;
+    m_readOnly = false;
     return data;
 }
 
@@ -70,6 +76,7 @@ void CMemFile::Empty() {
         m_data = nullptr;
         m_capacity = 0;
         m_owned = true;
+        m_readOnly = false;
     }
     m_size = 0;
     m_position = 0;
@@ -81,6 +88,7 @@ void CMemFile::Destroy() {
     m_data = nullptr;
     m_size = m_capacity = m_position = 0;
     m_owned = true;
+    m_readOnly = false;
 }
 
 void CMemFile::Close() {
@@ -112,6 +120,8 @@ std::uint32_t CMemFile::Read(void* buffer, std::uint32_t count) {
 }
 
 std::uint32_t CMemFile::Write(const void* data, std::uint32_t count) {
+    if (m_readOnly)
+        return 0;
     if (count == 0)
         return 0;
     std::size_t end = m_position + count;
@@ -139,6 +149,8 @@ std::int64_t CMemFile::Seek(std::int64_t offset, std::uint32_t origin) {
 }
 
 bool CMemFile::SetSize(std::int64_t size) {
+    if (m_readOnly)
+        return false;
     if (size < 0)
         return false;
     const auto n = static_cast<std::size_t>(size);

@@ -144,6 +144,17 @@ TEST(IoFiles, MemoryFileSizesAndAttachment) {
     attached.Destroy(); // must not free the caller's array
     EXPECT_EQ(bytes[0], 'a');
 
+    // Attached constant bytes: read, never written.
+    static const char constant[] = "const";
+    CMemFile readOnly;
+    readOnly.Attach(static_cast<const void*>(constant), 5);
+    EXPECT_EQ(readOnly.Read(out, 8), 5u);
+    readOnly.SeekToBegin();
+    EXPECT_EQ(readOnly.Write("X", 1), 0u);
+    EXPECT_FALSE(readOnly.SetSize(1));
+    readOnly.Empty();
+    EXPECT_EQ(readOnly.Write("X", 1), 1u) << "emptied, it owns its storage again";
+
     // Attached with take-over: the file frees the block.
     auto* owned = static_cast<std::uint8_t*>(Alloc(3));
     std::memcpy(owned, "xyz", 3);

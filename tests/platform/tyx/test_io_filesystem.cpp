@@ -113,8 +113,7 @@ TEST(IoFileSystem, CopiesEveryForm) {
 
     // An open file into a file system, overwriting.
     TSharedPtr<CMemFile> memory = CMemFile::Create();
-    memory->WriteString("from memory");
-    memory->SeekToBegin();
+    memory->WriteString("from memory"); // the position stays at the end: the whole file is copied
     ASSERT_TRUE(
         IFileSystem::Copy(TSharedPtr<IFile>(memory), fs, dir.file("copy1.bin"), true, nullptr, nullptr));
     EXPECT_EQ(ReadWholeFile(dir.file("copy1.bin")), "from memory");

@@ -181,6 +181,9 @@ public:
     // on; they must then come from tyx::Alloc. Without, the caller keeps them alive while the
     // file is used. The position returns to 0.
     void Attach(void* data, std::size_t size, bool takeOver);
+    // Reads the given constant bytes (which the caller keeps alive); writing and resizing are
+    // refused.
+    void Attach(const void* data, std::size_t size);
     // Hands the bytes to the caller (who frees them with tyx::Free when the file owned them);
     // the file is empty afterwards.
     void* Detach();
@@ -213,6 +216,7 @@ private:
     std::size_t m_capacity = 0;
     std::size_t m_position = 0;
     bool m_owned = true;
+    bool m_readOnly = false;
 };
 
 // A window of another file: offset and length within it. Positions are relative to the window;

@@ -50,7 +50,9 @@ public:
     virtual TSharedPtr<IFile> OpenFile(const CString& path, std::uint32_t mode) = 0;
 
     // Copies. Each answers true when every byte arrived. overwrite false refuses an existing
-    // target. A copy into an open destination writes from its current position.
+    // target. An open source file is copied whole, from its start, wherever its position stood
+    // (files just written or loaded are handed over as they are); a copy into an open
+    // destination writes from the destination's current position.
     virtual bool Copy(const CString& from, const CString& to, bool overwrite, FProgress progress = nullptr,
                       void* context = nullptr);
     virtual bool Copy(const CString& from, IFileSystem* target, const CString& to, bool overwrite,
@@ -63,7 +65,7 @@ public:
                      FProgress progress = nullptr, void* context = nullptr);
     static bool Copy(IFileSystem* source, const CString& path, TSharedPtr<IFile> destination,
                      FProgress progress = nullptr, void* context = nullptr);
-    // Copies the rest of source (from its current position) into destination.
+    // Copies the whole source into destination at the destination's position.
     static bool Copy(TSharedPtr<IFile> source, TSharedPtr<IFile> destination, FProgress progress = nullptr,
                      void* context = nullptr);
 
