@@ -26,6 +26,12 @@
 #include <cstdint>
 #include <type_traits>
 
+#if defined(__clang__)
+#define TYX_CORE_NO_FUNCTION_TYPE_CHECK __attribute__((no_sanitize("function")))
+#else
+#define TYX_CORE_NO_FUNCTION_TYPE_CHECK
+#endif
+
 namespace tyx {
 
 template <class T> class TSharedPtr {
@@ -143,7 +149,10 @@ public:
 private:
     template <class U> friend class TSharedPtr;
 
-    static void dispose(T* p, deleter_type deleter) noexcept {
+    // A converted pointer calls the deleter registered for another type of the same object (the
+    // address is the same along single inheritance chains); clang's check of function types
+    // would report that intended call.
+    TYX_CORE_NO_FUNCTION_TYPE_CHECK static void dispose(T* p, deleter_type deleter) noexcept {
         if (deleter == BorrowedDeleter())
             return;
         if (deleter) {
