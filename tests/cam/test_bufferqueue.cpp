@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <thread>
 #include <vector>
 
@@ -195,6 +196,21 @@ TEST(BufferQueue, WaitingReadGivesUpAfterItsTimeout) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(s.q.GetReadBuffer(&data, &size, 30));
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(30));
+}
+
+// The waiting read sleeps: the thread's processor time stays far below the time it waits.
+TEST(BufferQueue, WaitingReadDoesNotSpin) {
+    SQueue s(2, 64);
+    const auto cpuNow = [] {
+        timespec t{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+    };
+    void* data = nullptr;
+    std::uint32_t size = 0;
+    const auto cpuStart = cpuNow();
+    EXPECT_FALSE(s.q.GetReadBuffer(&data, &size, 200));
+    EXPECT_LT(cpuNow() - cpuStart, std::chrono::milliseconds(50));
 }
 
 TEST(BufferQueue, WaitingReadWakesWhenAFrameArrives) {
