@@ -1,5 +1,7 @@
 #include "tyx/Exceptions.h"
 
+#include "FormatC.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <vector>
@@ -7,23 +9,16 @@
 namespace tyx {
 namespace {
 
+// Messages are formatted in the "C" locale, like every text of the library.
 std::string vformat(const char* format, va_list args) {
-    if (!format)
-        return {};
-    va_list copy;
-    va_copy(copy, args);
-    const int n = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    if (n <= 0)
-        return {};
-    std::vector<char> buf(static_cast<size_t>(n) + 1);
-    std::vsnprintf(buf.data(), buf.size(), format, args);
-    return std::string(buf.data(), static_cast<size_t>(n));
+    return internal::FormatC(format, args);
 }
 
 } // namespace
 
-void ThrowBadAllocException() { throw CBadAllocException(); }
+void ThrowBadAllocException() {
+    throw CBadAllocException();
+}
 
 #define TYX_DEFINE_THROWER(Name, Type)                                                                       \
     void Name(const char* format, ...) {                                                                     \
@@ -38,6 +33,8 @@ TYX_DEFINE_THROWER(ThrowOutOfRangeException, COutOfRangeException)
 TYX_DEFINE_THROWER(ThrowInvalidArgumentException, CInvalidArgumentException)
 TYX_DEFINE_THROWER(ThrowLogicException, CLogicException)
 TYX_DEFINE_THROWER(ThrowRuntimeException, CRuntimeException)
+TYX_DEFINE_THROWER(ThrowRuntimeErrorException, CRuntimeException)
+TYX_DEFINE_THROWER(ThrowLogicErrorException, CLogicException)
 
 #undef TYX_DEFINE_THROWER
 

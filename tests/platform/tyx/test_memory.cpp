@@ -42,6 +42,13 @@ TEST(Exceptions, ThrowersFormatAndDeriveFromStandardTypes) {
     EXPECT_THROW(tyx::ThrowInvalidArgumentException("x"), std::invalid_argument);
     EXPECT_THROW(tyx::ThrowLogicException("x"), std::logic_error);
     EXPECT_THROW(tyx::ThrowRuntimeException("x"), std::runtime_error);
+    try {
+        tyx::ThrowRuntimeErrorException("Enum entry with value %lld does not exist.", 5LL);
+        ADD_FAILURE() << "no exception";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Enum entry with value 5 does not exist.");
+    }
+    EXPECT_THROW(tyx::ThrowLogicErrorException("x"), std::logic_error);
 }
 
 TEST(ReferenceCounter, LastStrongReleaseAnswersTrueAndWeakKeepsCounter) {

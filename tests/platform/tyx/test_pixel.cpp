@@ -177,3 +177,20 @@ TEST(PixelTypes, DataTypeMapping) {
     EXPECT_FALSE(tyx::IsBasicPixelType(tyx::pixelUInt16PS));
     EXPECT_FALSE(tyx::IsBasicPixelType(tyx::pixelGrayscale));
 }
+
+TEST(Types, TemperatureScaleTexts) {
+    const tyx::ETempType scales[] = {tyx::eTempCelsius, tyx::eTempFahrenheit, tyx::eTempKelvin,
+                                     tyx::eTempRankine};
+    for (tyx::ETempType t : scales) {
+        const CString text = tyx::TempTypeToString(t);
+        tyx::ETempType back = t == tyx::eTempCelsius ? tyx::eTempKelvin : tyx::eTempCelsius;
+        EXPECT_TRUE(tyx::ParseTempType(text.c_str(), back)) << text.c_str();
+        EXPECT_EQ(back, t);
+    }
+    EXPECT_EQ(tyx::ParseTempType("k"), tyx::eTempKelvin);
+    tyx::ETempType untouched = tyx::eTempRankine;
+    EXPECT_FALSE(tyx::ParseTempType("Celsiu", untouched));
+    EXPECT_EQ(untouched, tyx::eTempRankine);
+    EXPECT_STREQ(tyx::TempTypeToString(static_cast<tyx::ETempType>(9)).c_str(), "Unknown");
+    EXPECT_FALSE(tyx::SGPSData().isValid());
+}

@@ -1,6 +1,7 @@
 // Threads, events and locks. Runs in the ThreadSanitizer tree as well: the two-thread cases are
 // the ones the sanitizer checks for races.
 #include "tyx/Log.h"
+#include "tyx/Stopwatch.h"
 #include "tyx/Sync.h"
 #include "tyx/Thread.h"
 
@@ -285,4 +286,17 @@ TEST(CMutex, TimedLockGivesUpWhileAnotherThreadHoldsIt) {
     }));
     other.Join();
     EXPECT_EQ(outcome.load(), 1);
+}
+
+TEST(CStopwatch, MeasuresTheTimeBetweenStartAndStop) {
+    tyx::CStopwatch clock;
+    EXPECT_EQ(clock.elapsed(), 0.0);
+    clock.Start();
+    CThread::Sleep(20);
+    clock.Stop();
+    const double measured = clock.elapsed();
+    EXPECT_GE(measured, 0.019);
+    EXPECT_LT(measured, 10.0);
+    CThread::Sleep(5);
+    EXPECT_EQ(clock.elapsed(), measured); // stopped: the reading stays
 }

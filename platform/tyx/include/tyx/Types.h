@@ -3,6 +3,7 @@
 // points, sizes and rectangles. The temperature scale tyx::ETempType and the sample type
 // tyx::EDataType have headers of their own and are included here.
 #include "tyx/DataType.h"
+#include "tyx/String.h"
 #include "tyx/TempType.h"
 
 #include <cstdint>
@@ -90,5 +91,26 @@ struct SRect {
         return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
     }
 };
+
+// A position from a GPS receiver, in degrees, with the hemisphere letters ('N'/'S', 'E'/'W')
+// and the altitude in metres. A default record is not valid.
+struct SGPSData {
+    double latitude = 0;
+    double longitude = 0;
+    double altitude = 0;
+    char latitudeHemisphere = 'N';
+    char longitudeHemisphere = 'E';
+    bool valid = false;
+
+    bool isValid() const noexcept { return valid; }
+};
+
+// Texts of the temperature scales: "Celsius", "Fahrenheit", "Kelvin", "Rankine" ("Unknown" for
+// any other value). ParseTempType reads these names and the letters "C", "F", "K", "R" in any
+// letter case; false (the scale untouched) for anything else.
+CString TempTypeToString(ETempType type);
+bool ParseTempType(const char* text, ETempType& type) noexcept;
+// The scale of a text, Celsius for an unknown one.
+ETempType ParseTempType(const char* text) noexcept;
 
 } // namespace tyx

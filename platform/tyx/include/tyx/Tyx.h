@@ -10,6 +10,7 @@
 #include "tyx/Numbers.h"
 #include "tyx/Pixel.h"
 #include "tyx/ReferenceCounter.h"
+#include "tyx/Stopwatch.h"
 #include "tyx/String.h"
 #include "tyx/Sync.h"
 #include "tyx/Thread.h"
