@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 
 extern "C" int RunCameraInfoFromC(const char* path, const char* missingPath);
 
