@@ -22,6 +22,14 @@ void CPropertyArray::Set(const CString& name, const CString& value) {
         m_items.push_back(SNameValuePair{name, value});
 }
 
+CString& CPropertyArray::operator[](const CString& name) {
+    const long index = find(name);
+    if (index >= 0)
+        return m_items[static_cast<std::size_t>(index)].value;
+    m_items.push_back(SNameValuePair{name, CString()});
+    return m_items[m_items.size() - 1].value;
+}
+
 void CPropertyArray::SetInt64(const CString& name, std::int64_t value) {
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);

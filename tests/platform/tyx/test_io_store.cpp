@@ -253,4 +253,20 @@ TEST(IoStore, IniStoreWithPathKeys) {
     EXPECT_FALSE(read.Load(dir.file("bad2.meta")));
 }
 
+TEST(IoStore, PropertyArraysKeepOrderAndParseNumbers) {
+    CPropertyArray properties;
+    properties.SetDouble("quality", 0.85);
+    properties.SetInt64("Offset", 1234567890123LL);
+    properties["name"] = "movie";
+    properties.Set("quality", "90"); // replaces, keeps the place
+    ASSERT_EQ(properties.size(), 3u);
+    EXPECT_STREQ(properties[0].name.c_str(), "quality");
+    EXPECT_EQ(properties.GetDouble("quality", 0), 90.0);
+    EXPECT_EQ(properties.GetInt64("Offset", 0), 1234567890123LL);
+    EXPECT_EQ(properties.GetInt64("name", -1), -1) << "text that is no number gives the default";
+    EXPECT_STREQ(properties.Get("missing", "d").c_str(), "d");
+    EXPECT_TRUE(properties.Remove("name"));
+    EXPECT_FALSE(properties.Exists("name"));
+}
+
 } // namespace

@@ -31,6 +31,8 @@ public:
     virtual bool cd(const CString& path) = 0;
     // Enters (or creates) the child named by the printf-style format, e.g. cdin("[%02d]", i).
     bool cdin(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // Enters (or creates) the child of exactly that name (no format characters interpreted).
+    bool cdin(const CString& name) { return cdinNode(name); }
     virtual bool cdinNode(const CString& name) = 0;
     virtual bool cdout() = 0;
     // Copies the source's current node (keys and children, recursively) into the current node,

@@ -25,6 +25,9 @@ public:
 
     bool Exists(const CString& name) const { return find(name) >= 0; }
     void Set(const CString& name, const CString& value);
+    void Add(const CString& name, const CString& value) { Set(name, value); }
+    // The value of name, created empty when absent.
+    CString& operator[](const CString& name);
     void SetInt64(const CString& name, std::int64_t value);
     void SetDouble(const CString& name, double value);
     bool Remove(const CString& name);
