@@ -22,7 +22,7 @@ void CPropertyArray::Set(const CString& name, const CString& value) {
         m_items.push_back(SNameValuePair{name, value});
 }
 
-CString& CPropertyArray::operator[](const CString& name) {
+CString& CPropertyArray::Value(const CString& name) {
     const long index = find(name);
     if (index >= 0)
         return m_items[static_cast<std::size_t>(index)].value;

@@ -257,7 +257,7 @@ TEST(IoStore, PropertyArraysKeepOrderAndParseNumbers) {
     CPropertyArray properties;
     properties.SetDouble("quality", 0.85);
     properties.SetInt64("Offset", 1234567890123LL);
-    properties["name"] = "movie";
+    properties.Value("name") = "movie";
     properties.Set("quality", "90"); // replaces, keeps the place
     ASSERT_EQ(properties.size(), 3u);
     EXPECT_STREQ(properties[0].name.c_str(), "quality");

@@ -27,7 +27,7 @@ public:
     void Set(const CString& name, const CString& value);
     void Add(const CString& name, const CString& value) { Set(name, value); }
     // The value of name, created empty when absent.
-    CString& operator[](const CString& name);
+    CString& Value(const CString& name);
     void SetInt64(const CString& name, std::int64_t value);
     void SetDouble(const CString& name, double value);
     bool Remove(const CString& name);
