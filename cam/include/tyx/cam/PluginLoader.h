@@ -1,0 +1,52 @@
+#pragma once
+// The camera plug-in loader. Camera plug-ins are shared libraries named "libtyxcam*" that lie in
+// the folder of libtyxcam itself; the loader opens them once per process, the first time any
+// registry of the library is used, and calls their entry `tyxInitPlugin`, which registers the
+// plug-in's interface, camera and controller types by name (tyx/cam/Factories.h). After the
+// plug-ins it registers the built-in interface "Error" and controller "Generic".
+//
+// Before it opens anything the loader prepares the GenICam environment: "GENICAM_ROOT_V3_0"
+// (only when unset and a folder "GenICam" lies in the plug-in folder) and "GENICAM_CACHE_V3_0"
+// (when unset: home/.cache/genicam/xml/cache, made when missing). It writes to standard error
+// only and never fails towards its caller.
+//
+// A plug-in entry has C linkage, no arguments and answers bool:
+//     extern "C" bool tyxInitPlugin() {
+//         return tyx::cam::interfaceFactory()->Register<CMyInterface>("MyInterface") &&
+//                tyx::cam::cameraFactory()->Register<CMyCamera>("MyCamera");
+//     }
+// True keeps the library loaded for the rest of the process. False has everything the entry
+// registered taken out of the registries again before the library is closed, so no registry entry
+// points into an unloaded library. An entry runs on the loading thread: it may use the three
+// factory accessors, which do not wait for the loader, but not tyx::cam::interfaces() or
+// tyx::cam::cameras(), which do.
+#include "tyx/String.h"
+
+namespace tyx::cam {
+
+// The file-name suffix of shared libraries and plug-ins on this platform: the one place that
+// knows it.
+inline constexpr const char kSharedLibrarySuffix[] = ".so";
+
+// The folder of the file that holds the loader (libtyxcam), without a separator at its end;
+// "./" when the platform cannot tell.
+tyx::CString GetDylibDirectory();
+
+namespace priv {
+
+// Runs the loader unless it has been started already. With wait false the call returns at once
+// when another thread has started it; with wait true it returns only when the loader has
+// finished, polling every 8 ms. A wait on the loading thread itself (a plug-in entry that uses a
+// waiting registry) returns at once instead of waiting for itself forever.
+void LoadDLLs(bool wait);
+
+// Points the loader at another folder than the one of libtyxcam. For tests, which assemble a
+// folder of test plug-ins; takes effect only before the loader has started (false afterwards).
+bool SetPluginDirectoryForTests(const tyx::CString& directory);
+
+} // namespace priv
+} // namespace tyx::cam
+
+// The root of the GenICam XML cache: $HOME (or, when HOME is unset, the user's home directory
+// from the password database) joined with ".cache/genicam".
+tyx::CString GetGenICamRootCacheDir();

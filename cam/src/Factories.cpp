@@ -1,0 +1,44 @@
+// The three process-wide type registries and the controller registry's C function.
+#include "tyx/cam/Factories.h"
+
+#include "tyx/cam/PluginLoader.h"
+
+#include <new>
+
+namespace tyx::cam {
+
+IInterfaceFactory* interfaceFactory() {
+    static CInterfaceFactoryImpl registry;
+    priv::LoadDLLs(false);
+    return &registry;
+}
+
+ICameraFactory* cameraFactory() {
+    static CCameraFactoryImpl registry;
+    priv::LoadDLLs(false);
+    return &registry;
+}
+
+CControllerFactory* controllerFactory() {
+    static CControllerFactoryImpl registry;
+    priv::LoadDLLs(false);
+    return &registry;
+}
+
+} // namespace tyx::cam
+
+tyx::TArray<tyx::CString>* tyxcamControllerFactory_GetNames() {
+    try {
+        auto* names = new tyx::TArray<tyx::CString>();
+        try {
+            tyx::cam::controllerFactory()->GetNames(*names);
+        } catch (...) {
+            delete names;
+            throw;
+        }
+        return names;
+    } catch (...) {
+        // No exception crosses the C boundary.
+        return nullptr;
+    }
+}

@@ -1,0 +1,186 @@
+// The interface registry and device discovery, one thread per selected interface.
+#include "tyx/cam/InterfaceRegistry.h"
+
+#include "tyx/Thread.h"
+#include "tyx/cam/Factories.h"
+#include "tyx/cam/PluginLoader.h"
+
+#include <memory>
+
+namespace tyx::cam {
+namespace {
+
+bool Contains(const TArray<CString>& names, const CString& name) {
+    for (const CString& candidate : names) {
+        if (candidate.compare(name) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Whether the bits 1, 2 and 4 of kinds select an interface.
+bool KindsSelect(unsigned kinds, const IInterface& candidate) {
+    return ((kinds & kindComm) && candidate.comm) || ((kinds & kindVideo) && candidate.video) ||
+           ((kinds & kindBoth) && candidate.comm && candidate.video);
+}
+
+// The array forms' collector: interfaces report from several threads at once.
+struct SDeviceCollector {
+    TArray<SDeviceInfo>* devices;
+    CMutex lock;
+
+    void DeviceFound(SDeviceInfo device) {
+        CAutoLock guard(lock);
+        devices->Add(device); // a description that cannot be stored is lost
+    }
+};
+
+} // namespace
+
+CInterfaces::~CInterfaces() = default;
+
+bool CInterfaces::FindDevices(FoundDevice found, TArray<CString> interfaceNames, unsigned kinds) {
+    CEvent cancel(false, true);
+    return FindDevices(std::move(found), std::move(interfaceNames), cancel, kinds);
+}
+
+bool CInterfaces::FindDevices(TArray<SDeviceInfo>& devices, TArray<CString> interfaceNames, CEvent& cancel,
+                              unsigned kinds) {
+    SDeviceCollector collector{&devices, {}};
+    devices.clear();
+    return FindDevices(FoundDevice::FromMember<SDeviceCollector, &SDeviceCollector::DeviceFound>(&collector),
+                       std::move(interfaceNames), cancel, kinds);
+}
+
+bool CInterfaces::FindDevices(TArray<SDeviceInfo>& devices, TArray<CString> interfaceNames, unsigned kinds) {
+    CEvent cancel(false, true);
+    return FindDevices(devices, std::move(interfaceNames), cancel, kinds);
+}
+
+bool CInterfaces::FindDevices(FoundDevice found, CEvent& cancel, unsigned kinds) {
+    TArray<CString> names;
+    GetNames(names);
+    return FindDevices(std::move(found), std::move(names), cancel, kinds);
+}
+
+bool CInterfaces::FindDevices(FoundDevice found, unsigned kinds) {
+    CEvent cancel(false, true);
+    return FindDevices(std::move(found), cancel, kinds);
+}
+
+bool CInterfaces::FindDevices(TArray<SDeviceInfo>& devices, CEvent& cancel, unsigned kinds) {
+    TArray<CString> names;
+    GetNames(names);
+    return FindDevices(devices, std::move(names), cancel, kinds);
+}
+
+bool CInterfaces::FindDevices(TArray<SDeviceInfo>& devices, unsigned kinds) {
+    CEvent cancel(false, true);
+    return FindDevices(devices, cancel, kinds);
+}
+
+CInterfacesImpl::CInterfacesImpl() {
+    priv::LoadDLLs(true);
+    TArray<CString> names;
+    interfaceFactory()->GetNames(names);
+    m_interfaces.reserve(names.size());
+    for (const CString& name : names) {
+        // An interface type that yields no instance would be a null entry every user trips over.
+        TSharedPtr<IInterface> instance = interfaceFactory()->Create(name);
+        if (instance)
+            m_interfaces.push_back(instance);
+    }
+}
+
+CInterfacesImpl::~CInterfacesImpl() = default;
+
+TSharedPtr<IInterface> CInterfacesImpl::getByIndex(int index) {
+    if (index < 0 || index >= count())
+        return {};
+    return m_interfaces.data()[index];
+}
+
+TSharedPtr<IInterface> CInterfacesImpl::getByName(const CString& name) {
+    const int index = GetIndexFromName(name);
+    return index < 0 ? TSharedPtr<IInterface>() : m_interfaces.data()[index];
+}
+
+int CInterfacesImpl::count() {
+    return static_cast<int>(m_interfaces.size());
+}
+
+bool CInterfacesImpl::enableEmulators() {
+    return m_enableEmulators.load(std::memory_order_relaxed);
+}
+
+void CInterfacesImpl::setEnableEmulators(bool on) {
+    m_enableEmulators.store(on, std::memory_order_relaxed);
+}
+
+void CInterfacesImpl::GetNames(TArray<CString>& names) {
+    names.clear();
+    const bool emulators = enableEmulators();
+    for (const TSharedPtr<IInterface>& instance : m_interfaces) {
+        if (emulators || !instance->isEmulator)
+            names.Add(instance->name);
+    }
+}
+
+void CInterfacesImpl::GetNamesFromBaseTypes(TArray<CString>& names, TArray<CString> baseTypes) {
+    names.clear();
+    const bool emulators = enableEmulators();
+    for (const TSharedPtr<IInterface>& instance : m_interfaces) {
+        if ((emulators || !instance->isEmulator) && Contains(baseTypes, instance->baseType) &&
+            !Contains(names, instance->name))
+            names.Add(instance->name);
+    }
+}
+
+int CInterfacesImpl::GetIndexFromName(const CString& name) {
+    for (int i = 0; i < count(); ++i) {
+        if (m_interfaces.data()[i]->name.compare(name) == 0)
+            return i;
+    }
+    return -1;
+}
+
+bool CInterfacesImpl::FindDevices(FoundDevice found, TArray<CString> interfaceNames, CEvent& cancel,
+                                  unsigned kinds) {
+    const int n = count();
+    for (TArray<CString>::size_type i = interfaceNames.size(); i-- > 0;) {
+        if (GetIndexFromName(interfaceNames.data()[i]) < 0)
+            interfaceNames.remove(i);
+    }
+    if (n == 0)
+        return true;
+
+    // One thread per selected interface; each holds its own reference to the instance and its
+    // own copy of found. cancel outlives them all: they are joined before the call returns.
+    std::unique_ptr<CThread[]> threads(new CThread[n]);
+    const bool emulators = enableEmulators();
+    for (int i = 0; i < n; ++i) {
+        TSharedPtr<IInterface> instance = m_interfaces.data()[i];
+        if (instance->isEmulator && !emulators)
+            continue;
+        if ((kinds & kindEmulatorsOnly) && !instance->isEmulator)
+            continue;
+        if (!KindsSelect(kinds, *instance) || !Contains(interfaceNames, instance->name))
+            continue;
+        CEvent* cancelEvent = &cancel;
+        threads[i].Create(delegate<void()>::FromLamda(
+            [instance, found, cancelEvent]() { instance->FindDevices(found, *cancelEvent); }));
+    }
+    for (int i = 0; i < n; ++i) {
+        if (threads[i].joinable())
+            threads[i].Join();
+    }
+    // The interfaces' own answers do not change this one: the search ran.
+    return true;
+}
+
+CInterfaces* interfaces() {
+    static CInterfacesImpl registry;
+    return &registry;
+}
+
+} // namespace tyx::cam

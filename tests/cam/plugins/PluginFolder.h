@@ -1,0 +1,43 @@
+#pragma once
+// A scenario folder for the plug-in loader: a new temporary folder, filled with links to test
+// plug-ins of the pool (the build's tests/plugins), other files and sub-folders, and removed with
+// everything in it when the object goes.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace tyx::cam::test {
+
+class CPluginFolder {
+public:
+    CPluginFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tyxcam-plugins-XXXXXX").string();
+        if (::mkdtemp(pattern.data()))
+            m_path = pattern;
+    }
+    ~CPluginFolder() {
+        std::error_code ignored;
+        if (!m_path.empty())
+            std::filesystem::remove_all(m_path, ignored);
+    }
+    CPluginFolder(const CPluginFolder&) = delete;
+    CPluginFolder& operator=(const CPluginFolder&) = delete;
+
+    static std::filesystem::path Pool() { return TYX_TEST_PLUGIN_DIR; }
+
+    // A link named as (the pool file's own name by default) to the pool file poolName.
+    void Link(const std::string& poolName, std::string as = {}) {
+        std::filesystem::create_symlink(Pool() / poolName, m_path / (as.empty() ? poolName : as));
+    }
+    void Write(const std::string& name, const std::string& text) { std::ofstream(m_path / name) << text; }
+    void MakeDir(const std::string& name) { std::filesystem::create_directories(m_path / name); }
+
+    bool valid() const { return !m_path.empty(); }
+    const std::filesystem::path& path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+} // namespace tyx::cam::test
