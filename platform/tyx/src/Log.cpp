@@ -70,7 +70,7 @@ void CLog::WriteV(const char* format, va_list args) {
 }
 
 void CLog::WriteUnformatted(const char* text) {
-    emit(CString(text), true);
+    emit(CString(text), false);
 }
 
 int CLog::AddListener(Listener listener) {
@@ -93,24 +93,29 @@ void CLog::RemoveListener(int id) {
 
 void CLog::emit(const CString& text, bool endLine) {
     std::lock_guard lock(m_data->mutex);
-    if (!endLine) {
-        m_data->pending += text;
-        return;
+    m_data->pending += text;
+    if (endLine)
+        m_data->pending += '\n';
+    // Every complete line leaves at once; a rest without line end waits for the next write.
+    std::size_t begin = 0;
+    for (std::size_t end = m_data->pending.find('\n'); end != CString::npos;
+         end = m_data->pending.find('\n', begin)) {
+        const CString line = m_data->pending.substr(begin, end - begin);
+        begin = end + 1;
+        if (m_data->echo) {
+            std::fwrite(line.c_str(), 1, line.length(), stderr);
+            std::fputc('\n', stderr);
+        }
+        if (m_data->file) {
+            std::fwrite(line.c_str(), 1, line.length(), m_data->file);
+            std::fputc('\n', m_data->file);
+            std::fflush(m_data->file);
+        }
+        for (auto& [id, listener] : m_data->listeners)
+            listener(line);
     }
-    CString line = std::move(m_data->pending);
-    m_data->pending = CString();
-    line += text;
-    if (m_data->echo) {
-        std::fwrite(line.c_str(), 1, line.length(), stderr);
-        std::fputc('\n', stderr);
-    }
-    if (m_data->file) {
-        std::fwrite(line.c_str(), 1, line.length(), m_data->file);
-        std::fputc('\n', m_data->file);
-        std::fflush(m_data->file);
-    }
-    for (auto& [id, listener] : m_data->listeners)
-        listener(line);
+    if (begin > 0)
+        m_data->pending.erase(0, begin);
 }
 
 CLog& logger() {

@@ -108,13 +108,16 @@ TEST(CLog, WholeLinesReachListeners) {
     log.Write("part %d, ", 1);
     log.Write("part %d", 2);
     log.WriteLine("; end");
-    log.WriteUnformatted("100% literal %s");
+    log.WriteUnformatted("100% literal %s\n");
+    log.WriteUnformatted("two\nlines ");
+    log.WriteLine("joined");
     tyxLogWrite("C caller %s", "here");
     log.RemoveListener(id);
     log.WriteLine("not seen");
     log.setEcho(true);
     EXPECT_EQ(lines, (std::vector<std::string>{"CRegisterHandler::Read: reg addr 0x00001234 doesn't exist.",
-                                               "part 1, part 2; end", "100% literal %s", "C caller here"}));
+                                               "part 1, part 2; end", "100% literal %s", "two",
+                                               "lines joined", "C caller here"}));
     const bool was = log.verbose();
     log.setVerbose(!was);
     EXPECT_EQ(log.verbose(), !was);

@@ -3,8 +3,9 @@
 // locale), and tyxLogWrite, the same for C callers.
 //
 // Lines go to standard error (unless echo is turned off), to the file named by the environment
-// variable "TYX_LOG_FILE" when it is set (lines are appended), and to every listener. Write
-// collects text without a line end; the next WriteLine ends that line. Detailed lines are written
+// variable "TYX_LOG_FILE" when it is set (lines are appended), and to every listener. Text is
+// cut into lines at its line ends: WriteLine adds one, Write and WriteUnformatted do not, so
+// their text waits for the line end of a later write. Detailed lines are written
 // by callers only when verbose() is on: it starts on when "TYX_LOG_VERBOSE" is set to a true
 // text ("1", "true", "yes", "on"). Every operation is safe from any thread; a line reaches the
 // outputs whole.
@@ -34,7 +35,7 @@ public:
     void WriteLineV(const char* format, va_list args);
     void Write(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void WriteV(const char* format, va_list args);
-    // The text as it is, as one line (no format characters are interpreted).
+    // The text as it is (no format characters are interpreted, no line end added).
     void WriteUnformatted(const char* text);
 
     // Listeners receive every line without its line end; AddListener answers the id to remove it
