@@ -1,0 +1,87 @@
+// Enumeration and its entries: a number (in memory or behind pValue) named by the entries.
+#include "NumberText.h"
+#include "TinyValueNodes.h"
+
+#include "tyx/Exceptions.h"
+
+namespace tyx::cam::gic {
+
+const TiXmlElement* CTinyEnumEntry::Load(const TiXmlElement* element, TTinyFeatureList& features) {
+    CTinyCursor c(CTinyFeature::Load(element, features));
+    tyx::CString text;
+    if (c.Take("Value", text))
+        m_value = detail::ParseInt(text.c_str());
+    return c.element();
+}
+
+const TiXmlElement* CTinyEnum::Load(const TiXmlElement* element, TTinyFeatureList& features) {
+    CTinyCursor c(CTinyFeature::Load(element, features));
+    while (const TiXmlElement* e = c.TakeElement("EnumEntry")) {
+        auto* entry = new CTinyEnumEntry;
+        tyx::TSharedPtr<IEnumEntry> holder(entry);
+        entry->Load(e, features);
+        m_entries.push_back(holder);
+    }
+    tyx::CString text;
+    if (c.Take("Value", text))
+        m_value = detail::ParseInt(text.c_str());
+    c.Take("pValue", m_pValueName);
+    while (c.Take("pSelected", text))
+        m_selectedNames.push_back(text);
+    return c.element();
+}
+
+void CTinyEnum::Fixup(const TTinyFeatureMap& map) {
+    CTinyFeature::Fixup(map);
+    if (!m_pValueName.empty())
+        m_pValue = ResolveAs<IInteger>(map, m_pValueName);
+    for (const auto& e : m_entries)
+        if (auto* entry = dynamic_cast<CTinyEnumEntry*>(e.get()))
+            entry->Fixup(map);
+}
+
+std::int64_t CTinyEnum::value() {
+    CTinyDepthGuard guard;
+    if (m_pValue)
+        m_value = m_pValue->value();
+    return m_value;
+}
+
+void CTinyEnum::setValue(std::int64_t value) {
+    CTinyDepthGuard guard;
+    m_value = value;
+    if (m_pValue)
+        m_pValue->setValue(value);
+    CheckInvalidatedByWrite();
+}
+
+tyx::CString CTinyEnum::valueString() {
+    const std::int64_t v = value();
+    for (const auto& e : m_entries)
+        if (e->value() == v)
+            return e->name();
+    tyx::ThrowRuntimeException("Enum entry with value %lld does not exist.", static_cast<long long>(v));
+}
+
+void CTinyEnum::setValueString(const char* value) {
+    for (const auto& e : m_entries) {
+        if (e->name().Equals(value ? value : "")) {
+            setValue(e->value());
+            return;
+        }
+    }
+    tyx::ThrowRuntimeException("Enum entry with name %s does not exist.", value ? value : "");
+}
+
+tyx::TSharedPtr<IEnumEntry> CTinyEnum::entry(std::uint32_t index) {
+    return index < m_entries.size() ? m_entries[index] : tyx::TSharedPtr<IEnumEntry>();
+}
+
+tyx::TSharedPtr<IEnumEntry> CTinyEnum::entry(const char* name) {
+    for (const auto& e : m_entries)
+        if (e->name().Equals(name ? name : ""))
+            return e;
+    tyx::ThrowRuntimeException("Enum entry with name %s does not exist.", name ? name : "");
+}
+
+} // namespace tyx::cam::gic

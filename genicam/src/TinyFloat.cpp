@@ -1,0 +1,79 @@
+// Float: a value in memory or behind pValue, with constant or node limits.
+#include "NumberText.h"
+#include "TinyValueNodes.h"
+
+namespace tyx::cam::gic {
+
+const TiXmlElement* CTinyFloat::Load(const TiXmlElement* element, TTinyFeatureList& features) {
+    CTinyCursor c(CTinyFeature::Load(element, features));
+    tyx::CString text;
+    if (c.Take("Value", text))
+        m_value = detail::ParseFloat(text.c_str());
+    c.Take("pValue", m_pValueName);
+    if (c.Take("Min", text))
+        m_min = detail::ParseFloat(text.c_str());
+    c.Take("pMin", m_pMinName);
+    if (c.Take("Max", text))
+        m_max = detail::ParseFloat(text.c_str());
+    c.Take("pMax", m_pMaxName);
+    if (c.Take("Inc", text)) {
+        m_inc = detail::ParseFloat(text.c_str());
+        m_hasIncrement = true;
+    }
+    if (c.Take("pInc", m_pIncName))
+        m_hasIncrement = true;
+    c.Skip("Unit");
+    if (c.Take("Representation", text))
+        m_representation = ParseRepresentation(text, true);
+    c.Skip("DisplayNotation");
+    c.Skip("DisplayPrecision");
+    return c.element();
+}
+
+void CTinyFloat::Fixup(const TTinyFeatureMap& map) {
+    CTinyFeature::Fixup(map);
+    if (!m_pValueName.empty())
+        m_pValue = ResolveAs<IFloat>(map, m_pValueName);
+    if (!m_pMinName.empty())
+        m_pMin = ResolveAs<IFloat>(map, m_pMinName);
+    if (!m_pMaxName.empty())
+        m_pMax = ResolveAs<IFloat>(map, m_pMaxName);
+    if (!m_pIncName.empty())
+        m_pInc = ResolveAs<IFloat>(map, m_pIncName);
+}
+
+double CTinyFloat::value() {
+    CTinyDepthGuard guard;
+    if (!isReadable())
+        throw CAccessException("Float is not readable.");
+    if (m_pValue)
+        m_value = m_pValue->value();
+    return m_value;
+}
+
+void CTinyFloat::setValue(double value) {
+    CTinyDepthGuard guard;
+    if (!isWritable())
+        throw CAccessException("Float is not writable.");
+    m_value = value;
+    if (m_pValue)
+        m_pValue->setValue(value);
+    CheckInvalidatedByWrite();
+}
+
+double CTinyFloat::maxValue() {
+    CTinyDepthGuard guard;
+    return m_pMax ? m_pMax->value() : m_max;
+}
+
+double CTinyFloat::minValue() {
+    CTinyDepthGuard guard;
+    return m_pMin ? m_pMin->value() : m_min;
+}
+
+double CTinyFloat::increment() {
+    CTinyDepthGuard guard;
+    return m_pInc ? m_pInc->value() : m_inc;
+}
+
+} // namespace tyx::cam::gic

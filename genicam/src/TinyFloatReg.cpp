@@ -1,0 +1,61 @@
+// FloatReg: an IEEE 754 single or double in either byte order.
+#include "TinyRegisterNodes.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+namespace tyx::cam::gic {
+
+const TiXmlElement* CTinyFloatReg::Load(const TiXmlElement* element, TTinyFeatureList& features) {
+    CTinyCursor c(CTinyRegister::Load(element, features));
+    tyx::CString text;
+    if (c.Take("Endianess", text))
+        m_byteOrder = ParseEndianess(text, "Unrecognized float endianess");
+    return c.element();
+}
+
+double CTinyFloatReg::value() {
+    const std::int64_t n = length();
+    if (n != 4 && n != 8)
+        throw std::logic_error("Float register length must be 4 or 8.");
+    std::uint8_t bytes[8];
+    Read(bytes, static_cast<std::uint32_t>(n));
+    if (m_byteOrder == 0)
+        std::reverse(bytes, bytes + n);
+    if (n == 8) {
+        double d;
+        std::memcpy(&d, bytes, 8);
+        return d;
+    }
+    float f;
+    std::memcpy(&f, bytes, 4);
+    return f;
+}
+
+void CTinyFloatReg::setValue(double value) {
+    const std::int64_t n = length();
+    if (n != 4 && n != 8)
+        throw std::logic_error("Float register length must be 4 or 8.");
+    std::uint8_t bytes[8];
+    if (n == 8) {
+        std::memcpy(bytes, &value, 8);
+    } else {
+        const float f = static_cast<float>(value);
+        std::memcpy(bytes, &f, 4);
+    }
+    if (m_byteOrder == 0)
+        std::reverse(bytes, bytes + n);
+    Write(bytes, static_cast<std::uint32_t>(n));
+    CheckInvalidatedByWrite();
+}
+
+double CTinyFloatReg::maxValue() {
+    return length() == 4 ? 3.4028234663852886e+38 : 1.7976931348623157e308;
+}
+
+double CTinyFloatReg::minValue() {
+    return length() == 4 ? -3.4028234663852886e+38 : -1.7976931348623157e308;
+}
+
+} // namespace tyx::cam::gic

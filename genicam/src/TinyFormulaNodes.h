@@ -1,0 +1,110 @@
+#pragma once
+// The interpreter's formula kinds: the read-only SwissKnife and IntSwissKnife, and the two-way
+// Converter and IntConverter that present another node through a forward and a backward
+// formula.
+#include "TinyFeature.h"
+
+namespace tyx::cam::gic {
+
+class CTinySwissKnife : public CTinyFeature, public virtual IFloat {
+public:
+    CTinySwissKnife() : CTinyFeature(ftFloat, amRO) {}
+    const TiXmlElement* Load(const TiXmlElement* element, TTinyFeatureList& features) override;
+    void Fixup(const TTinyFeatureMap& map) override;
+    double value() override;
+    void setValue(double value) override;
+    double maxValue() override { return 1.7976931348623157e308; }
+    double minValue() override { return -1.7976931348623157e308; }
+    double increment() override { return 1.0; }
+    bool hasIncrement() override { return false; }
+    ERepresentation representation() override { return repPureNumber; }
+
+private:
+    CTinyFormula m_formula;
+};
+
+class CTinyIntSwissKnife : public CTinyFeature, public virtual IInteger {
+public:
+    CTinyIntSwissKnife() : CTinyFeature(ftInteger, amRO) {}
+    const TiXmlElement* Load(const TiXmlElement* element, TTinyFeatureList& features) override;
+    void Fixup(const TTinyFeatureMap& map) override;
+    std::int64_t value() override;
+    void setValue(std::int64_t value) override;
+    std::int64_t maxValue() override { return INT64_MAX; }
+    std::int64_t minValue() override { return INT64_MIN; }
+    std::int64_t increment() override { return 1; }
+    ERepresentation representation() override { return repPureNumber; }
+
+private:
+    CTinyFormula m_formula;
+};
+
+// An empty IntSwissKnife, read-only: the inline address formula of a register.
+CTinyIntSwissKnife* NewTinyIntSwissKnife();
+
+// What the two converters share: both formulas and the node behind pValue. The node is an
+// integer node; a float node is accepted as well and then receives floating-point values.
+class CTinyConverterBase : public CTinyFeature {
+protected:
+    CTinyConverterBase(EFeatureType kind) : CTinyFeature(kind) {}
+    const TiXmlElement* LoadConverter(const TiXmlElement* element, TTinyFeatureList& features,
+                                      bool integerKind);
+    void FixupConverter(const TTinyFeatureMap& map);
+    IFeature* ValueNode() const;
+    // The from-formula applied to x (the pValue node's value or one of its limits).
+    STinyFormulaVar From(STinyFormulaVar x);
+    // The to-formula applied to the value being written, handed to the pValue node.
+    void WriteThrough(STinyFormulaVar from);
+    STinyFormulaVar ValueOf(int which);
+    ERepresentation ValueRepresentation();
+
+    CTinyFormula m_to;
+    CTinyFormula m_from;
+    IInteger* m_pValue = nullptr;
+    IFloat* m_pValueFloat = nullptr;
+    tyx::CString m_pValueName;
+};
+
+class CTinyConverter : public CTinyConverterBase, public virtual IFloat {
+public:
+    CTinyConverter() : CTinyConverterBase(ftFloat) {}
+    EFeatureAccessMode accessMode() override { return CombinedAccessMode(ValueNode()); }
+    const TiXmlElement* Load(const TiXmlElement* element, TTinyFeatureList& features) override {
+        return LoadConverter(element, features, false);
+    }
+    void Fixup(const TTinyFeatureMap& map) override { FixupConverter(map); }
+    double value() override;
+    void setValue(double value) override;
+    double maxValue() override;
+    double minValue() override;
+    double increment() override;
+    bool hasIncrement() override { return true; }
+    ERepresentation representation() override { return ValueRepresentation(); }
+};
+
+class CTinyIntConverter : public CTinyConverterBase, public virtual IInteger {
+public:
+    CTinyIntConverter() : CTinyConverterBase(ftInteger) {}
+    EFeatureAccessMode accessMode() override { return CombinedAccessMode(ValueNode()); }
+    const TiXmlElement* Load(const TiXmlElement* element, TTinyFeatureList& features) override {
+        return LoadConverter(element, features, true);
+    }
+    void Fixup(const TTinyFeatureMap& map) override { FixupConverter(map); }
+    std::int64_t value() override;
+    void setValue(std::int64_t value) override;
+    std::int64_t maxValue() override;
+    std::int64_t minValue() override;
+    std::int64_t increment() override;
+    ERepresentation representation() override { return ValueRepresentation(); }
+};
+
+// A "Constant" element's value: floating-point when its text holds a ".", an integer otherwise.
+STinyFormulaVar FormulaConstant(const tyx::CString& text);
+// The "Name" attribute of an element, "" when it has none.
+const char* NameAttribute(const TiXmlElement* e);
+
+// Engine results as facade values.
+double FormulaToDouble(const STinyFormulaVar& v);
+std::int64_t FormulaToInt64(const STinyFormulaVar& v);
+
+} // namespace tyx::cam::gic

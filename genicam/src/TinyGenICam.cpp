@@ -1,0 +1,345 @@
+// The interpreter: loaders, the walk over the description, the name map, the resolution, events
+// and the facade answers.
+#include "tyx/cam/gic/TinyGenICam.h"
+
+#include "TinyFormulaNodes.h"
+#include "TinyGenICamImpl.h"
+#include "TinyRegisterNodes.h"
+#include "TinyValueNodes.h"
+#include "TinyZip.h"
+
+#include "tyx/Exceptions.h"
+
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+
+namespace tyx::cam::gic {
+
+namespace {
+
+// Deepest element nesting accepted: the XML parser descends recursively, so hostile nesting
+// must not reach it.
+constexpr int kMaxNesting = 256;
+
+// Scans the element nesting of a text without parsing it; answers false when it exceeds the
+// limit.
+bool NestingWithinLimit(const char* p) {
+    int depth = 0;
+    while ((p = std::strchr(p, '<')) != nullptr) {
+        if (std::strncmp(p, "<!--", 4) == 0) {
+            const char* end = std::strstr(p + 4, "-->");
+            if (!end)
+                return true;
+            p = end + 3;
+            continue;
+        }
+        if (std::strncmp(p, "<![CDATA[", 9) == 0) {
+            const char* end = std::strstr(p + 9, "]]>");
+            if (!end)
+                return true;
+            p = end + 3;
+            continue;
+        }
+        const bool closing = p[1] == '/';
+        const bool other = p[1] == '?' || p[1] == '!';
+        // Find the end of the tag, passing over quoted attribute values.
+        const char* q = p + 1;
+        char quote = 0;
+        for (; *q; ++q) {
+            if (quote) {
+                if (*q == quote)
+                    quote = 0;
+            } else if (*q == '"' || *q == '\'') {
+                quote = *q;
+            } else if (*q == '>') {
+                break;
+            }
+        }
+        if (!*q)
+            return true;
+        if (closing)
+            --depth;
+        else if (!other && q[-1] != '/' && ++depth > kMaxNesting)
+            return false;
+        p = q + 1;
+    }
+    return true;
+}
+
+tyx::CString FileNamePart(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    const char* backslash = std::strrchr(path, '\\');
+    const char* cut = slash > backslash ? slash : backslash;
+    return tyx::CString(cut ? cut + 1 : path);
+}
+
+// Reads a whole file by path with the C library, zero-terminated.
+std::vector<char> ReadWholeFile(const char* path) {
+    FILE* f = path ? std::fopen(path, "r") : nullptr;
+    if (!f)
+        throw std::runtime_error("Failed to open file.");
+    long size = -1;
+    if (std::fseek(f, 0, SEEK_END) == 0)
+        size = std::ftell(f);
+    std::fseek(f, 0, SEEK_SET);
+    if (size < 0) {
+        std::fclose(f);
+        throw std::runtime_error("Failed to open file.");
+    }
+    std::vector<char> data(static_cast<std::size_t>(size) + 1, '\0');
+    const std::size_t read = std::fread(data.data(), 1, static_cast<std::size_t>(size), f);
+    std::fclose(f);
+    data.resize(read + 1);
+    data[read] = '\0';
+    return data;
+}
+
+} // namespace
+
+CTinyGenICamImpl::CTinyGenICamImpl() {
+    map.max_load_factor(1.0f);
+}
+
+bool CTinyGenICamImpl::Read(std::uint64_t address, void* buffer, std::uint32_t length) {
+    return port && port->Read(address, buffer, length);
+}
+
+bool CTinyGenICamImpl::Write(std::uint64_t address, const void* buffer, std::uint32_t length) {
+    return port && port->Write(address, buffer, length);
+}
+
+void CTinyGenICamImpl::LoadText(const char* text, tyx::CString name) {
+    fileName = std::move(name);
+    const std::size_t length = text ? std::strlen(text) : 0;
+    rawData.assign(text, text + length);
+    rawData.push_back('\0');
+    rawSize = length;
+    xmlText = rawData.data();
+    LoadXMLFromStringImpl();
+}
+
+void CTinyGenICamImpl::LoadPath(const char* path) {
+    std::vector<char> data = ReadWholeFile(path);
+    fileName = FileNamePart(path);
+    rawSize = data.size() - 1;
+    rawData = std::move(data);
+    xmlText = rawData.data();
+    LoadXMLFromStringImpl();
+}
+
+void CTinyGenICamImpl::LoadFile(tyx::IFile& file, tyx::CString name) {
+    const std::int64_t length = file.GetLength();
+    tyx::CString text(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
+    if (length > 0)
+        file.ReadBytes(text.data(), static_cast<std::size_t>(length));
+    LoadText(text.c_str(), std::move(name));
+}
+
+void CTinyGenICamImpl::LoadZip(const void* data, std::uint32_t size, tyx::CString name) {
+    std::vector<char> text = detail::UnzipFirstEntry(data, size);
+    unzipped = std::move(text);
+    xmlText = unzipped.data();
+    fileName = std::move(name);
+    rawSize = size;
+    const char* bytes = static_cast<const char*>(data);
+    rawData.assign(bytes, bytes + (bytes ? size : 0));
+    LoadXMLFromStringImpl();
+}
+
+void CTinyGenICamImpl::LoadZipPath(const char* path) {
+    std::vector<char> data = ReadWholeFile(path);
+    const std::size_t size = data.size() - 1;
+    if (size > 0xFFFFFFFFu)
+        throw std::runtime_error("File is not a zip.");
+    LoadZip(data.data(), static_cast<std::uint32_t>(size), FileNamePart(path));
+}
+
+void CTinyGenICamImpl::LoadZipFile(tyx::IFile& file, tyx::CString name) {
+    const std::int64_t length = file.GetLength();
+    if (length > 0xFFFFFFFFll)
+        throw std::runtime_error("File is not a zip.");
+    std::vector<char> data(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
+    if (length > 0)
+        file.ReadBytes(data.data(), data.size());
+    LoadZip(data.data(), static_cast<std::uint32_t>(data.size()), std::move(name));
+}
+
+void CTinyGenICamImpl::Add(CTinyFeature* node, const TiXmlElement* element) {
+    tyx::TSharedPtr<IFeature> holder(static_cast<IFeature*>(node));
+    if (auto* reg = dynamic_cast<CTinyRegister*>(node))
+        reg->SetPort(this);
+    node->Load(element, features);
+    features.push_back(holder);
+}
+
+void CTinyGenICamImpl::Dispatch(const TiXmlElement* e) {
+    const std::string& n = e->ValueStr();
+    if (n == "Category")
+        Add(new CTinyCategory, e);
+    else if (n == "Register")
+        Add(new CTinyRegister, e);
+    else if (n == "Integer")
+        Add(new CTinyInteger, e);
+    else if (n == "IntReg")
+        Add(new CTinyIntegerReg, e);
+    else if (n == "MaskedIntReg")
+        Add(new CTinyMaskedIntegerReg, e);
+    else if (n == "StructReg") {
+        for (const TiXmlElement* entry = e->FirstChildElement("StructEntry"); entry;
+             entry = entry->NextSiblingElement("StructEntry"))
+            Add(new CTinyMaskedIntegerReg, entry);
+    } else if (n == "Boolean")
+        Add(new CTinyBoolean, e);
+    else if (n == "Command")
+        Add(new CTinyCommand, e);
+    else if (n == "Float")
+        Add(new CTinyFloat, e);
+    else if (n == "FloatReg")
+        Add(new CTinyFloatReg, e);
+    else if (n == "Enumeration")
+        Add(new CTinyEnum, e);
+    else if (n == "String")
+        Add(new CTinyString, e);
+    else if (n == "StringReg")
+        Add(new CTinyStringReg, e);
+    else if (n == "Converter")
+        Add(new CTinyConverter, e);
+    else if (n == "IntConverter")
+        Add(new CTinyIntConverter, e);
+    else if (n == "SwissKnife")
+        Add(new CTinySwissKnife, e);
+    else if (n == "IntSwissKnife")
+        Add(new CTinyIntSwissKnife, e);
+}
+
+void CTinyGenICamImpl::LoadXMLFromStringImpl() {
+    const char* text = xmlText ? xmlText : "";
+    if (!NestingWithinLimit(text))
+        tyx::ThrowRuntimeException("Error parsing xml file: %s at %d:%d", "Elements nested too deeply", 0, 0);
+    TiXmlDocument doc;
+    doc.Parse(text);
+    if (doc.Error())
+        tyx::ThrowRuntimeException("Error parsing xml file: %s at %d:%d", doc.ErrorDesc(), doc.ErrorRow(),
+                                   doc.ErrorCol());
+    const TiXmlElement* root = doc.RootElement();
+    if (!root)
+        return;
+
+    // Nodes of earlier loads are resolved already; this load names and resolves its own.
+    const std::size_t first = features.size();
+    const TiXmlElement* e = root->FirstChildElement();
+    while (e) {
+        if (e->ValueStr() == "Group" && e->FirstChildElement()) {
+            e = e->FirstChildElement();
+            continue;
+        }
+        Dispatch(e);
+        // Next sibling, or climb until an ancestor below the root has one.
+        while (e && !e->NextSiblingElement()) {
+            const TiXmlNode* parent = e->Parent();
+            e = parent && parent != root ? parent->ToElement() : nullptr;
+        }
+        if (e)
+            e = e->NextSiblingElement();
+    }
+
+    for (std::size_t i = first; i < features.size(); ++i)
+        map.emplace(features[i]->name(), features[i]);
+    for (std::size_t i = first; i < features.size(); ++i)
+        if (auto* node = dynamic_cast<CTinyFeature*>(features[i].get()))
+            node->Fixup(map);
+}
+
+void CTinyGenICamImpl::OnEvent(std::uint16_t event) {
+    for (const auto& f : features) {
+        auto* node = dynamic_cast<CTinyFeature*>(f.get());
+        if (node && node->eventId() == event) {
+            node->invalidate();
+            node->CheckInvalidatedByWrite();
+        }
+    }
+}
+
+CTinyGenICam::CTinyGenICam() : m_impl(std::make_unique<CTinyGenICamImpl>()) {}
+
+CTinyGenICam::~CTinyGenICam() = default;
+
+tyx::TSharedPtr<IFeature> CTinyGenICam::feature(std::uint32_t index) {
+    return index < m_impl->features.size() ? m_impl->features[index] : tyx::TSharedPtr<IFeature>();
+}
+
+tyx::TSharedPtr<IFeature> CTinyGenICam::feature(const char* name) {
+    const auto it = m_impl->map.find(tyx::CString(name));
+    return it == m_impl->map.end() ? tyx::TSharedPtr<IFeature>() : it->second;
+}
+
+std::uint32_t CTinyGenICam::featureCount() {
+    return static_cast<std::uint32_t>(m_impl->features.size());
+}
+
+bool CTinyGenICam::ReadData(std::uint32_t address, void* buffer, std::uint32_t length) {
+    return m_impl->port && m_impl->port->Read(address, buffer, length);
+}
+
+bool CTinyGenICam::WriteData(std::uint32_t address, const void* buffer, std::uint32_t length) {
+    return m_impl->port && m_impl->port->Write(address, buffer, length);
+}
+
+tyx::CString CTinyGenICam::xmlFilename() {
+    return m_impl->fileName;
+}
+
+const void* CTinyGenICam::xmlRawData() {
+    return m_impl->rawData.empty() ? nullptr : m_impl->rawData.data();
+}
+
+std::uint64_t CTinyGenICam::xmlRawSize() {
+    return m_impl->rawSize;
+}
+
+const char* CTinyGenICam::xml() {
+    return m_impl->xmlText;
+}
+
+void CTinyGenICam::OnEvent(std::uint16_t event) {
+    m_impl->OnEvent(event);
+}
+
+void CTinyGenICam::Disconnect() {
+    m_impl->port = nullptr;
+}
+
+void CTinyGenICam::Connect(ITinyPort* port, const char*) {
+    m_impl->port = port;
+}
+
+void CTinyGenICam::LoadXMLFromString(const char* text, tyx::CString fileName) {
+    m_impl->LoadText(text, std::move(fileName));
+}
+
+void CTinyGenICam::LoadXMLFromFile(const char* path) {
+    m_impl->LoadPath(path);
+}
+
+void CTinyGenICam::LoadXMLFromFile(tyx::TSharedPtr<tyx::IFile> file, tyx::CString fileName) {
+    if (!file)
+        throw std::runtime_error("Failed to open file.");
+    m_impl->LoadFile(*file, std::move(fileName));
+}
+
+void CTinyGenICam::LoadXMLFromZip(const void* data, std::uint32_t size, tyx::CString fileName) {
+    m_impl->LoadZip(data, size, std::move(fileName));
+}
+
+void CTinyGenICam::LoadXMLFromZipFile(const char* path) {
+    m_impl->LoadZipPath(path);
+}
+
+void CTinyGenICam::LoadXMLFromZipFile(tyx::TSharedPtr<tyx::IFile> file, tyx::CString fileName) {
+    if (!file)
+        throw std::runtime_error("Failed to open file.");
+    m_impl->LoadZipFile(*file, std::move(fileName));
+}
+
+} // namespace tyx::cam::gic

@@ -1,0 +1,92 @@
+// Integer: a value in memory or behind pValue, with constant or node limits.
+#include "NumberText.h"
+#include "TinyValueNodes.h"
+
+#include <stdexcept>
+
+namespace tyx::cam::gic {
+
+std::uint32_t ParseRepresentation(const tyx::CString& text, bool floatKind) {
+    static const char* const kWords[] = {"Linear",    "Logarithmic", "Boolean",   "PureNumber",
+                                         "HexNumber", "IPV4Address", "MACAddress"};
+    for (std::uint32_t i = 0; i < 7; ++i) {
+        if (text != kWords[i])
+            continue;
+        if (!floatKind || i == repLinear || i == repLogarithmic || i == repPureNumber)
+            return i;
+        break;
+    }
+    throw std::runtime_error(floatKind ? "Unrecognized float representation"
+                                       : "Unrecognized integer representation");
+}
+
+const TiXmlElement* CTinyInteger::Load(const TiXmlElement* element, TTinyFeatureList& features) {
+    CTinyCursor c(CTinyFeature::Load(element, features));
+    tyx::CString text;
+    if (c.Take("Value", text))
+        m_value = detail::ParseInt(text.c_str());
+    c.Take("pValue", m_pValueName);
+    if (c.Take("Min", text))
+        m_min = detail::ParseInt(text.c_str());
+    c.Take("pMin", m_pMinName);
+    if (c.Take("Max", text))
+        m_max = detail::ParseInt(text.c_str());
+    c.Take("pMax", m_pMaxName);
+    if (c.Take("Inc", text))
+        m_inc = detail::ParseInt(text.c_str());
+    c.Take("pInc", m_pIncName);
+    c.Skip("Unit");
+    if (c.Take("Representation", text))
+        m_representation = ParseRepresentation(text, false);
+    while (c.Take("pSelected", text))
+        m_selectedNames.push_back(text);
+    return c.element();
+}
+
+void CTinyInteger::Fixup(const TTinyFeatureMap& map) {
+    CTinyFeature::Fixup(map);
+    if (!m_pValueName.empty())
+        m_pValue = ResolveAs<IInteger>(map, m_pValueName);
+    if (!m_pMinName.empty())
+        m_pMin = ResolveAs<IInteger>(map, m_pMinName);
+    if (!m_pMaxName.empty())
+        m_pMax = ResolveAs<IInteger>(map, m_pMaxName);
+    if (!m_pIncName.empty())
+        m_pInc = ResolveAs<IInteger>(map, m_pIncName);
+}
+
+std::int64_t CTinyInteger::value() {
+    CTinyDepthGuard guard;
+    if (!isReadable())
+        throw CAccessException("Integer is not readable.");
+    if (m_pValue)
+        m_value = m_pValue->value();
+    return m_value;
+}
+
+void CTinyInteger::setValue(std::int64_t value) {
+    CTinyDepthGuard guard;
+    if (!isWritable())
+        throw CAccessException("Integer is not writable.");
+    m_value = value;
+    if (m_pValue)
+        m_pValue->setValue(value);
+    CheckInvalidatedByWrite();
+}
+
+std::int64_t CTinyInteger::maxValue() {
+    CTinyDepthGuard guard;
+    return m_pMax ? m_pMax->value() : m_max;
+}
+
+std::int64_t CTinyInteger::minValue() {
+    CTinyDepthGuard guard;
+    return m_pMin ? m_pMin->value() : m_min;
+}
+
+std::int64_t CTinyInteger::increment() {
+    CTinyDepthGuard guard;
+    return m_pInc ? m_pInc->value() : m_inc;
+}
+
+} // namespace tyx::cam::gic

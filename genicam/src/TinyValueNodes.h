@@ -1,0 +1,161 @@
+#pragma once
+// The interpreter's value kinds: nodes that hold their value in memory or in another node
+// (Category, Integer, Float, Boolean, Command, Enumeration with its entries, String).
+#include "TinyFeature.h"
+
+namespace tyx::cam::gic {
+
+class CTinyCategory : public CTinyFeature, public virtual ICategory {
+public:
+    CTinyCategory() : CTinyFeature(ftCategory) {}
+    const TiXmlElement* Load(const TiXmlElement* element, TTinyFeatureList& features) override;
+    void Fixup(const TTinyFeatureMap& map) override;
+    tyx::TSharedPtr<IFeature> feature(std::uint32_t index) override;
+    std::uint32_t featureCount() override { return static_cast<std::uint32_t>(m_members.size()); }
+
+private:
+    tyx::TArray<tyx::TSharedPtr<IFeature>> m_members;
+    tyx::TArray<tyx::CString> m_memberNames;
+};
+
+class CTinyInteger : public CTinyFeature, public virtual IInteger {
+public:
+    CTinyInteger() : CTinyFeature(ftInteger) {}
+    EFeatureAccessMode accessMode() override { return CombinedAccessMode(m_pValue); }
+    const TiXmlElement* Load(const TiXmlElement* element, TTinyFeatureList& features) override;
+    void Fixup(const TTinyFeatureMap& map) override;
+    std::int64_t value() override;
+    void setValue(std::int64_t value) override;
+    std::int64_t maxValue() override;
+    std::int64_t minValue() override;
+    std::int64_t increment() override;
+    ERepresentation representation() override { return static_cast<ERepresentation>(m_representation); }
+
+private:
+    std::int64_t m_value = 0;
+    std::int64_t m_min = INT64_MIN;
+    std::int64_t m_max = INT64_MAX;
+    std::int64_t m_inc = 1;
+    IInteger* m_pValue = nullptr;
+    IInteger* m_pMin = nullptr;
+    IInteger* m_pMax = nullptr;
+    IInteger* m_pInc = nullptr;
+    tyx::CString m_pValueName, m_pMinName, m_pMaxName, m_pIncName;
+    std::uint32_t m_representation = repPureNumber;
+};
+
+class CTinyFloat : public CTinyFeature, public virtual IFloat {
+public:
+    CTinyFloat() : CTinyFeature(ftFloat) {}
+    EFeatureAccessMode accessMode() override { return CombinedAccessMode(m_pValue); }
+    const TiXmlElement* Load(const TiXmlElement* element, TTinyFeatureList& features) override;
+    void Fixup(const TTinyFeatureMap& map) override;
+    double value() override;
+    void setValue(double value) override;
+    double maxValue() override;
+    double minValue() override;
+    double increment() override;
+    bool hasIncrement() override { return m_hasIncrement; }
+    ERepresentation representation() override { return static_cast<ERepresentation>(m_representation); }
+
+private:
+    double m_value = 0.0;
+    double m_min = -1.7976931348623157e308;
+    double m_max = 1.7976931348623157e308;
+    double m_inc = 1.0;
+    IFloat* m_pValue = nullptr;
+    IFloat* m_pMin = nullptr;
+    IFloat* m_pMax = nullptr;
+    IFloat* m_pInc = nullptr;
+    tyx::CString m_pValueName, m_pMinName, m_pMaxName, m_pIncName;
+    bool m_hasIncrement = false;
+    std::uint32_t m_representation = repPureNumber;
+};
+
+class CTinyBoolean : public CTinyFeature, public virtual IBoolean {
+public:
+    CTinyBoolean() : CTinyFeature(ftBoolean) {}
+    EFeatureAccessMode accessMode() override { return CombinedAccessMode(m_pValue); }
+    const TiXmlElement* Load(const TiXmlElement* element, TTinyFeatureList& features) override;
+    void Fixup(const TTinyFeatureMap& map) override;
+    bool value() override;
+    void setValue(bool value) override;
+
+private:
+    std::int64_t m_offValue = 0;
+    std::int64_t m_onValue = 1;
+    IInteger* m_pValue = nullptr;
+    std::int64_t m_value = 0;
+    tyx::CString m_pValueName;
+};
+
+class CTinyCommand : public CTinyFeature, public virtual ICommand {
+public:
+    CTinyCommand() : CTinyFeature(ftCommand) {}
+    EFeatureAccessMode accessMode() override { return CombinedAccessMode(m_pValue); }
+    const TiXmlElement* Load(const TiXmlElement* element, TTinyFeatureList& features) override;
+    void Fixup(const TTinyFeatureMap& map) override;
+    void Execute() override;
+    bool IsDone() override;
+
+private:
+    std::int64_t CommandNumber();
+
+    std::int64_t m_value = 0;
+    std::int64_t m_commandValue = 1;
+    IInteger* m_pValue = nullptr;
+    IInteger* m_pCommandValue = nullptr;
+    tyx::CString m_pValueName, m_pCommandValueName;
+};
+
+class CTinyEnumEntry : public CTinyFeature, public virtual IEnumEntry {
+public:
+    CTinyEnumEntry() : CTinyFeature(ftOther) {}
+    const TiXmlElement* Load(const TiXmlElement* element, TTinyFeatureList& features) override;
+    tyx::CString description() override { return CTinyFeature::description(); }
+    tyx::CString name() override { return CTinyFeature::name(); }
+    tyx::CString tooltip() override { return CTinyFeature::tooltip(); }
+    std::int64_t value() override { return m_value; }
+    EVisibility visibility() override { return CTinyFeature::visibility(); }
+    bool isAvailable() override { return CTinyFeature::isAvailable(); }
+
+private:
+    std::int64_t m_value = 0;
+};
+
+class CTinyEnum : public CTinyFeature, public virtual IEnum {
+public:
+    CTinyEnum() : CTinyFeature(ftEnum) {}
+    EFeatureAccessMode accessMode() override { return CombinedAccessMode(m_pValue); }
+    const TiXmlElement* Load(const TiXmlElement* element, TTinyFeatureList& features) override;
+    void Fixup(const TTinyFeatureMap& map) override;
+    std::int64_t value() override;
+    void setValue(std::int64_t value) override;
+    tyx::CString valueString() override;
+    void setValueString(const char* value) override;
+    std::uint32_t entryCount() override { return static_cast<std::uint32_t>(m_entries.size()); }
+    tyx::TSharedPtr<IEnumEntry> entry(std::uint32_t index) override;
+    tyx::TSharedPtr<IEnumEntry> entry(const char* name) override;
+
+private:
+    tyx::TArray<tyx::TSharedPtr<IEnumEntry>> m_entries;
+    std::int64_t m_value = 0;
+    IInteger* m_pValue = nullptr;
+    tyx::CString m_pValueName;
+};
+
+class CTinyString : public CTinyFeature, public virtual IString {
+public:
+    CTinyString() : CTinyFeature(ftString) {}
+    const TiXmlElement* Load(const TiXmlElement* element, TTinyFeatureList& features) override;
+    tyx::CString value() override { return m_value; }
+    void setValue(const char* value) override;
+
+private:
+    tyx::CString m_value;
+};
+
+// Representation words of integers ("Linear" … "MACAddress"); other text raises error.
+std::uint32_t ParseRepresentation(const tyx::CString& text, bool floatKind);
+
+} // namespace tyx::cam::gic

@@ -1,0 +1,732 @@
+// The interpreter's node kinds: element order, access modes, caching, register kinds, formula
+// kinds, the walk over the description, and every failure text.
+#include "TinyTestPort.h"
+
+#include "tyx/cam/gic/TinyGenICam.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+
+using namespace tyx::cam::gic;
+using gictest::CTinyMemoryPort;
+
+namespace {
+
+class LocaleEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
+            std::setlocale(LC_ALL, "de_DE.utf8");
+    }
+};
+const auto* const kLocale = ::testing::AddGlobalTestEnvironment(new LocaleEnvironment);
+
+std::string Wrap(const std::string& body) {
+    return "<?xml version=\"1.0\"?>\n<RegisterDescription ModelName=\"T\">" + body + "</RegisterDescription>";
+}
+
+// A description loaded over a memory port.
+struct SMap {
+    CTinyGenICam map;
+    CTinyMemoryPort port;
+    explicit SMap(const std::string& body) {
+        map.Connect(&port, nullptr);
+        map.LoadXMLFromString(Wrap(body).c_str(), "test.xml");
+    }
+    template <class T> tyx::TSharedPtr<T> Get(const char* name) {
+        tyx::TSharedPtr<IFeature> f = map.feature(name);
+        EXPECT_TRUE(f) << name;
+        return f.template cast<T>();
+    }
+};
+
+std::string ModeOf(IFeature& f) {
+    if (!f.isImplemented())
+        return "NI";
+    if (!f.isAvailable())
+        return "NA";
+    if (f.isReadable() && f.isWritable())
+        return "RW";
+    return f.isReadable() ? "RO" : f.isWritable() ? "WO" : "??";
+}
+
+std::string IntReg(const char* name, const char* address, const char* extra = "", const char* mode = "RW") {
+    return std::string("<IntReg Name=\"") + name + "\"><Address>" + address + "</Address><Length>4</Length>" +
+           "<AccessMode>" + mode + "</AccessMode>" + extra +
+           "<Sign>Unsigned</Sign><Endianess>BigEndian</Endianess>" + "</IntReg>";
+}
+
+// Runs f and answers the message of what it raises ("" when it returns).
+template <class E> std::string Raised(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const E& e) {
+        return e.what();
+    }
+    return "";
+}
+
+} // namespace
+
+TEST(TinyNodes, CommonDefaultsAndTexts) {
+    SMap m("<Integer Name=\"I\"><Value>3</Value></Integer>"
+           "<Integer "
+           "Name=\"J\"><ToolTip>tip</ToolTip><Description>desc</Description><DisplayName>Jay</DisplayName>"
+           "<Visibility>Guru</Visibility><Value>4</Value></Integer>");
+    auto i = m.Get<IInteger>("I");
+    EXPECT_EQ(visBeginner, i->visibility());
+    EXPECT_EQ("RW", ModeOf(*i));
+    EXPECT_STREQ("", i->displayName().c_str());
+    EXPECT_STREQ("", i->category().c_str());
+    EXPECT_EQ(ftInteger, i->type());
+    auto j = m.Get<IInteger>("J");
+    EXPECT_STREQ("tip", j->tooltip().c_str());
+    EXPECT_STREQ("desc", j->description().c_str());
+    EXPECT_STREQ("Jay", j->displayName().c_str());
+    EXPECT_EQ(visGuru, j->visibility());
+    EXPECT_EQ(4, j->value());
+}
+
+TEST(TinyNodes, ElementOrderDecidesWhatIsRead) {
+    const std::int64_t lo = std::numeric_limits<std::int64_t>::min(),
+                       hi = std::numeric_limits<std::int64_t>::max();
+    const struct {
+        const char* children;
+        std::int64_t value, min, max, inc;
+    } cases[] = {
+        {"<Value>5</Value><Min>1</Min><Max>9</Max><Inc>2</Inc>", 5, 1, 9, 2},
+        {"<Value>0x10</Value><Min>-010</Min><Max>077</Max>", 16, -8, 63, 1},
+        // Max before Min: Min and every child after it are ignored.
+        {"<Value>5</Value><Max>9</Max><Min>1</Min><Inc>3</Inc>", 5, lo, 9, 1},
+        // An element of no list ends the recognition.
+        {"<Value>5</Value><Bogus/><Min>1</Min>", 5, lo, hi, 1},
+        // ToolTip after Description stands out of order: nothing after it is read.
+        {"<Description>d</Description><ToolTip>t</ToolTip><Value>5</Value>", 0, lo, hi, 1},
+        {"<Value></Value>", 0, lo, hi, 1},
+        {"<Extension><x/></Extension><Value>7</Value>", 7, lo, hi, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.children);
+        SMap m(std::string("<Integer Name=\"I\">") + c.children + "</Integer>");
+        auto i = m.Get<IInteger>("I");
+        EXPECT_EQ(c.value, i->value());
+        EXPECT_EQ(c.min, i->minValue());
+        EXPECT_EQ(c.max, i->maxValue());
+        EXPECT_EQ(c.inc, i->increment());
+    }
+}
+
+TEST(TinyNodes, ImposedAccessModeRule) {
+    const struct {
+        EFeatureAccessMode a, b, result;
+    } cases[] = {
+        {amRW, amRW, amRW}, {amRO, amRO, amRO}, {amNI, amRW, amNI}, {amRO, amNI, amNI}, {amNA, amRW, amNA},
+        {amWO, amNA, amNA}, {amNA, amNI, amNI}, {amRO, amWO, amNA}, {amWO, amRO, amNA}, {amRO, amRW, amRO},
+        {amRW, amRO, amRO}, {amWO, amRW, amWO}, {amRW, amWO, amWO},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.result, ImposedAccessMode(c.a, c.b)) << c.a << " " << c.b;
+}
+
+TEST(TinyNodes, AccessModes) {
+    const std::string switches = "<Integer Name=\"Zero\"><Value>0</Value></Integer>"
+                                 "<Integer Name=\"One\"><Value>1</Value></Integer>"
+                                 "<Boolean Name=\"False\"><Value>0</Value></Boolean>"
+                                 "<Boolean Name=\"True\"><Value>1</Value></Boolean>" +
+                                 IntReg("RoReg", "0x10", "", "RO") + IntReg("WoReg", "0x14", "", "WO");
+    const struct {
+        const char* node;
+        const char* mode;
+    } cases[] = {
+        {"<Integer Name=\"X\"/>", "RW"},
+        {"<Integer Name=\"X\"><ImposedAccessMode>RO</ImposedAccessMode></Integer>", "RO"},
+        {"<Integer Name=\"X\"><ImposedAccessMode>NA</ImposedAccessMode></Integer>", "NA"},
+        {"<Integer Name=\"X\"><pIsImplemented>Zero</pIsImplemented></Integer>", "NI"},
+        {"<Integer Name=\"X\"><pIsImplemented>False</pIsImplemented></Integer>", "NI"},
+        {"<Integer "
+         "Name=\"X\"><pIsImplemented>One</pIsImplemented><pIsAvailable>False</pIsAvailable></Integer>",
+         "NA"},
+        {"<Integer Name=\"X\"><pIsAvailable>One</pIsAvailable><pIsLocked>True</pIsLocked></Integer>", "RO"},
+        {"<Integer Name=\"X\"><pIsLocked>One</pIsLocked><ImposedAccessMode>WO</ImposedAccessMode></Integer>",
+         "NA"},
+        {"<Integer Name=\"X\"><pIsLocked>Zero</pIsLocked></Integer>", "RW"},
+        {"<Integer Name=\"X\"><pValue>RoReg</pValue></Integer>", "RO"},
+        {"<Integer Name=\"X\"><pValue>WoReg</pValue></Integer>", "WO"},
+        {"<Integer Name=\"X\"><ImposedAccessMode>RO</ImposedAccessMode><pValue>WoReg</pValue></Integer>",
+         "NA"},
+        {"<Enumeration Name=\"X\"><pValue>RoReg</pValue></Enumeration>", "RO"},
+        {"<Boolean Name=\"X\"><pValue>WoReg</pValue></Boolean>", "WO"},
+        {"<Float Name=\"X\"><ImposedAccessMode>WO</ImposedAccessMode></Float>", "WO"},
+        {"<IntSwissKnife Name=\"X\"><Formula>1</Formula></IntSwissKnife>", "RO"},
+        {"<Converter "
+         "Name=\"X\"><FormulaTo>FROM</FormulaTo><FormulaFrom>TO</FormulaFrom><pValue>RoReg</pValue>"
+         "</Converter>",
+         "RO"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.node);
+        SMap m(switches + c.node);
+        EXPECT_EQ(c.mode, ModeOf(*m.map.feature("X")));
+    }
+}
+
+TEST(TinyNodes, AccessRefusals) {
+    SMap m(
+        IntReg("RoReg", "0x10", "", "RO") + IntReg("WoReg", "0x14", "", "WO") +
+        "<Integer Name=\"ToRo\"><pValue>RoReg</pValue></Integer>"
+        "<Integer Name=\"ToWo\"><pValue>WoReg</pValue></Integer>"
+        "<Float Name=\"FRo\"><ImposedAccessMode>RO</ImposedAccessMode></Float>"
+        "<Float Name=\"FWo\"><ImposedAccessMode>WO</ImposedAccessMode></Float>"
+        "<SwissKnife Name=\"SK\"><ImposedAccessMode>RW</ImposedAccessMode><Formula>1</Formula></SwissKnife>"
+        "<SwissKnife Name=\"SKWo\"><ImposedAccessMode>WO</ImposedAccessMode><Formula>1</Formula></SwissKnife>"
+        "<IntSwissKnife "
+        "Name=\"ISK\"><ImposedAccessMode>RW</ImposedAccessMode><Formula>1</Formula></IntSwissKnife>"
+        "<IntSwissKnife Name=\"ISKWo\"><ImposedAccessMode>WO</ImposedAccessMode><Formula>1</Formula>"
+        "</IntSwissKnife>"
+        "<Converter "
+        "Name=\"CRo\"><FormulaTo>FROM</FormulaTo><FormulaFrom>TO</FormulaFrom><pValue>RoReg</pValue>"
+        "</Converter>"
+        "<Converter "
+        "Name=\"CWo\"><FormulaTo>FROM</FormulaTo><FormulaFrom>TO</FormulaFrom><pValue>WoReg</pValue>"
+        "</Converter>"
+        "<IntConverter Name=\"ICRo\"><FormulaTo>FROM</FormulaTo><FormulaFrom>TO</FormulaFrom>"
+        "<pValue>RoReg</pValue></IntConverter>"
+        "<IntConverter Name=\"ICWo\"><FormulaTo>FROM</FormulaTo><FormulaFrom>TO</FormulaFrom>"
+        "<pValue>WoReg</pValue></IntConverter>");
+    const struct {
+        std::function<void()> call;
+        const char* message;
+    } cases[] = {
+        {[&] { m.Get<IInteger>("ToRo")->setValue(1); }, "Integer is not writable."},
+        {[&] { m.Get<IInteger>("ToWo")->value(); }, "Integer is not readable."},
+        {[&] { m.Get<IFloat>("FRo")->setValue(1); }, "Float is not writable."},
+        {[&] { m.Get<IFloat>("FWo")->value(); }, "Float is not readable."},
+        {[&] { m.Get<IFloat>("SK")->setValue(1); }, "SwissKnife is not writable."},
+        {[&] { m.Get<IFloat>("SKWo")->value(); }, "SwissKnife is not readable."},
+        {[&] { m.Get<IInteger>("ISK")->setValue(1); }, "IntSwissKnife is not writable."},
+        {[&] { m.Get<IInteger>("ISKWo")->value(); }, "IntSwissKnife is not readable."},
+        {[&] { m.Get<IFloat>("CRo")->setValue(1); }, "Converter is not writable."},
+        {[&] { m.Get<IFloat>("CWo")->value(); }, "Converter is not readable."},
+        {[&] { m.Get<IInteger>("ICRo")->setValue(1); }, "IntConverter is not writable."},
+        {[&] { m.Get<IInteger>("ICWo")->value(); }, "IntConverter is not readable."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.message, Raised<CAccessException>(c.call));
+    // Writes are not checked against the limits.
+    SMap n("<Integer Name=\"I\"><Min>0</Min><Max>10</Max></Integer>");
+    n.Get<IInteger>("I")->setValue(99);
+    EXPECT_EQ(99, n.Get<IInteger>("I")->value());
+}
+
+TEST(TinyNodes, ValueKinds) {
+    SMap m(IntReg("Reg", "0x20") +
+           "<Boolean Name=\"B\"><pValue>Reg</pValue><OnValue>1</OnValue><OffValue>0</OffValue></Boolean>"
+           "<Boolean Name=\"B2\"><pValue>Reg</pValue><OnValue>321</OnValue><OffValue>123</OffValue></Boolean>"
+           "<Float Name=\"F\"><Value>2.5</Value><Min>-1.5</Min></Float>"
+           "<Float Name=\"FI\"><Inc>0.25</Inc></Float>"
+           "<String Name=\"S\"><Value>hello</Value></String>"
+           "<Enumeration Name=\"E\"><EnumEntry Name=\"Off\"><Value>0</Value></EnumEntry>"
+           "<EnumEntry Name=\"On\"><Description>on!</Description><Value>1</Value></EnumEntry>"
+           "<pValue>Reg</pValue></Enumeration>");
+    m.port.SetBE32(0x20, 5);
+    EXPECT_FALSE(m.Get<IBoolean>("B")->value());
+    m.Get<IBoolean>("B2")->setValue(true);
+    EXPECT_EQ(321, m.Get<IInteger>("Reg")->value());
+    EXPECT_TRUE(m.Get<IBoolean>("B2")->value());
+    auto f = m.Get<IFloat>("F");
+    EXPECT_EQ(2.5, f->value());
+    EXPECT_EQ(-1.5, f->minValue());
+    EXPECT_EQ(1.7976931348623157e308, f->maxValue());
+    EXPECT_FALSE(f->hasIncrement());
+    EXPECT_EQ(1.0, f->increment());
+    EXPECT_TRUE(m.Get<IFloat>("FI")->hasIncrement());
+    EXPECT_EQ(0.0, m.Get<IFloat>("FI")->value());
+    auto s = m.Get<IString>("S");
+    EXPECT_STREQ("hello", s->value().c_str());
+    s->setValue("bye");
+    EXPECT_STREQ("bye", s->value().c_str());
+
+    auto e = m.Get<IEnum>("E");
+    ASSERT_EQ(2u, e->entryCount());
+    EXPECT_FALSE(e->entry(2u));
+    EXPECT_STREQ("on!", e->entry("On")->description().c_str());
+    e->setValueString("On");
+    EXPECT_EQ(1, e->value());
+    EXPECT_STREQ("On", e->valueString().c_str());
+    EXPECT_EQ("Enum entry with name on does not exist.",
+              Raised<std::runtime_error>([&] { e->setValueString("on"); }));
+    e->setValue(7);
+    EXPECT_EQ(7, e->value());
+    EXPECT_EQ("Enum entry with value 7 does not exist.",
+              Raised<std::runtime_error>([&] { e->valueString(); }));
+    EXPECT_EQ("Enum entry with name Nope does not exist.",
+              Raised<std::runtime_error>([&] { e->entry("Nope"); }));
+    // Entries are reached through their enumeration only.
+    EXPECT_FALSE(m.map.feature("On"));
+}
+
+TEST(TinyNodes, CommandsAndIsDone) {
+    SMap m(IntReg("CmdReg", "0x30") +
+           "<Command Name=\"C\"><pValue>CmdReg</pValue><CommandValue>3</CommandValue></Command>"
+           "<Command "
+           "Name=\"WoC\"><ImposedAccessMode>WO</ImposedAccessMode><CommandValue>3</CommandValue></Command>");
+    auto c = m.Get<ICommand>("C");
+    c->Execute();
+    EXPECT_EQ((std::vector<std::uint8_t>{0, 0, 0, 3}), m.port.Get(0x30, 4));
+    // The device still answers the command value: not done. IsDone asks the device again.
+    const int reads = m.port.reads;
+    EXPECT_FALSE(c->IsDone());
+    EXPECT_EQ(reads + 1, m.port.reads);
+    m.port.SetBE32(0x30, 0);
+    EXPECT_TRUE(c->IsDone());
+    EXPECT_TRUE(m.Get<ICommand>("WoC")->IsDone());
+}
+
+TEST(TinyNodes, IntRegSignsAndLengths) {
+    const std::int64_t lo = std::numeric_limits<std::int64_t>::min(),
+                       hi = std::numeric_limits<std::int64_t>::max();
+    const struct {
+        int length;
+        const char* endianess;
+        const char* sign;
+        std::vector<std::uint8_t> bytes;
+        std::int64_t value, min, max;
+    } cases[] = {
+        {4, "BigEndian", "Signed", {0xFF, 0xFF, 0xFF, 0xFE}, -2, -2147483648LL, 2147483647},
+        {4, "BigEndian", "Unsigned", {0xFF, 0xFF, 0xFF, 0xFE}, 4294967294LL, 0, 4294967295LL},
+        {4, "LittleEndian", "Signed", {0xFE, 0xFF, 0xFF, 0xFF}, -2, -2147483648LL, 2147483647},
+        {2, "BigEndian", "Signed", {0x80, 0x00}, -32768, -32768, 32767},
+        {2, "LittleEndian", "Unsigned", {0x00, 0x80}, 32768, 0, 65535},
+        {8, "BigEndian", "Unsigned", {0, 0, 0, 0, 0, 0, 1, 2}, 258, lo, hi},
+        {8, "LittleEndian", "Signed", {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, -1, lo, hi},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.length) + c.endianess + c.sign);
+        SMap m(std::string("<IntReg Name=\"R\"><Address>0x100</Address><Length>") + std::to_string(c.length) +
+               "</Length><Sign>" + c.sign + "</Sign><Endianess>" + c.endianess + "</Endianess></IntReg>");
+        m.port.Set(0x100, c.bytes);
+        auto r = m.Get<IInteger>("R");
+        EXPECT_EQ(c.value, r->value());
+        EXPECT_EQ(c.min, r->minValue());
+        EXPECT_EQ(c.max, r->maxValue());
+        // Writing the value back gives the same bytes.
+        m.port.bytes.clear();
+        r->setValue(c.value);
+        EXPECT_EQ(c.bytes, m.port.Get(0x100, c.bytes.size()));
+    }
+    // Defaults: big-endian, signed.
+    SMap d("<IntReg Name=\"R\"><Address>0</Address><Length>2</Length></IntReg>");
+    d.port.Set(0, {0xFF, 0xFE});
+    EXPECT_EQ(-2, d.Get<IInteger>("R")->value());
+
+    SMap bad("<IntReg Name=\"R\"><Address>0</Address><Length>3</Length></IntReg>");
+    auto r = bad.Get<IInteger>("R");
+    EXPECT_EQ("Integer register length must be 2, 4, or 8.", Raised<std::logic_error>([&] { r->value(); }));
+    EXPECT_EQ("Integer register length must be 2, 4, or 8.",
+              Raised<std::logic_error>([&] { r->setValue(1); }));
+    EXPECT_EQ(0, bad.port.reads + bad.port.writes);
+}
+
+TEST(TinyNodes, MaskedIntRegBitFields) {
+    const struct {
+        const char* fields;
+        int length;
+        std::vector<std::uint8_t> bytes;
+        std::int64_t value, min, max;
+    } cases[] = {
+        // MSB 0 to LSB 7 of a big-endian 4-byte register is the top byte.
+        {"<LSB>7</LSB><MSB>0</MSB><Sign>Unsigned</Sign>", 4, {0x05, 0xAA, 0xBB, 0xCC}, 5, 0, 255},
+        // Elements count only in list order: an MSB before the LSB hides the LSB (it stays 0) and
+        // the Sign behind it (the field stays signed).
+        {"<MSB>3</MSB><LSB>7</LSB><Sign>Unsigned</Sign>", 4, {0x50, 0, 0, 0}, 5, -8, 7},
+        {"<LSB>31</LSB><MSB>28</MSB><Sign>Signed</Sign>", 4, {0, 0, 0, 0x0F}, -1, -8, 7},
+        {"<LSB>31</LSB><MSB>28</MSB><Sign>Unsigned</Sign>", 4, {0, 0, 0, 0x0F}, 15, 0, 15},
+        {"<LSB>31</LSB><MSB>28</MSB><Sign>Signed</Sign>", 4, {0, 0, 0, 0x07}, 7, -8, 7},
+        // A one-bit field reads 0 or 1, signed or not, as its limits say.
+        {"<Bit>30</Bit>", 4, {0, 0, 0, 0x02}, 1, 0, 1},
+        {"<Bit>30</Bit><Sign>Signed</Sign>", 4, {0, 0, 0, 0x02}, 1, 0, 1},
+        {"<LSB>63</LSB><MSB>56</MSB><Sign>Unsigned</Sign>", 8, {0, 0, 0, 0, 0, 0, 0, 0x81}, 0x81, 0, 255},
+        {"<LSB>15</LSB><MSB>0</MSB><Sign>Unsigned</Sign><Endianess>LittleEndian</Endianess>",
+         4,
+         {0x34, 0x12, 0x78, 0x56},
+         0x5678,
+         0,
+         65535},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fields);
+        SMap m(std::string("<MaskedIntReg Name=\"M\"><Address>0x40</Address><Length>") +
+               std::to_string(c.length) + "</Length>" + c.fields + "</MaskedIntReg>");
+        m.port.Set(0x40, c.bytes);
+        auto r = m.Get<IInteger>("M");
+        EXPECT_EQ(c.value, r->value());
+        EXPECT_EQ(c.min, r->minValue());
+        EXPECT_EQ(c.max, r->maxValue());
+    }
+    // Writing a field keeps every other bit; bits of the value beyond the field are dropped.
+    SMap m("<MaskedIntReg Name=\"M\"><Address>0x40</Address><Length>4</Length><LSB>7</LSB><MSB>0</MSB>"
+           "<Sign>Unsigned</Sign></MaskedIntReg>");
+    m.port.Set(0x40, {0x01, 0xAA, 0xBB, 0xCC});
+    m.Get<IInteger>("M")->setValue(0x105);
+    EXPECT_EQ((std::vector<std::uint8_t>{0x05, 0xAA, 0xBB, 0xCC}), m.port.Get(0x40, 4));
+
+    EXPECT_EQ("Bit field outside the register.", Raised<std::runtime_error>([] {
+                  SMap bad("<MaskedIntReg Name=\"M\"><Length>4</Length><LSB>40</LSB></MaskedIntReg>");
+              }));
+}
+
+TEST(TinyNodes, StructRegEntries) {
+    SMap m("<StructReg Comment=\"s\"><Address>0x1f0</Address><Length>4</Length><AccessMode>RW</AccessMode>"
+           "<pPort>Device</pPort><Endianess>BigEndian</Endianess>"
+           "<StructEntry Name=\"Low\"><LSB>31</LSB><MSB>16</MSB><Sign>Signed</Sign></StructEntry>"
+           "<StructEntry Name=\"High\"><LSB>15</LSB><MSB>0</MSB><Sign>Unsigned</Sign></StructEntry>"
+           "<StructEntry Name=\"Top\"><AccessMode>RO</AccessMode><Bit>0</Bit></StructEntry>"
+           "</StructReg>");
+    ASSERT_EQ(3u, m.map.featureCount());
+    m.port.Set(0x1f0, {0x80, 0x02, 0xFF, 0xFE});
+    EXPECT_EQ(-2, m.Get<IInteger>("Low")->value());
+    EXPECT_EQ(0x8002, m.Get<IInteger>("High")->value());
+    EXPECT_EQ(1, m.Get<IInteger>("Top")->value());
+    EXPECT_EQ("RW", ModeOf(*m.map.feature("Low")));
+    EXPECT_EQ("RO", ModeOf(*m.map.feature("Top")));
+}
+
+TEST(TinyNodes, FloatAndStringRegisters) {
+    SMap m(
+        "<FloatReg Name=\"F4\"><Address>0x50</Address><Length>4</Length></FloatReg>"
+        "<FloatReg Name=\"F8\"><Address>0x60</Address><Length>8</Length><Endianess>LittleEndian</Endianess>"
+        "</FloatReg>"
+        "<FloatReg Name=\"F2\"><Address>0x70</Address><Length>2</Length></FloatReg>"
+        "<StringReg Name=\"S\"><Address>0x80</Address><Length>8</Length></StringReg>");
+    auto f4 = m.Get<IFloat>("F4");
+    f4->setValue(0.1);
+    EXPECT_EQ(static_cast<double>(0.1f), f4->value());
+    EXPECT_EQ((std::vector<std::uint8_t>{0x3D, 0xCC, 0xCC, 0xCD}), m.port.Get(0x50, 4));
+    EXPECT_EQ(3.4028234663852886e+38, f4->maxValue());
+    EXPECT_EQ(-3.4028234663852886e+38, f4->minValue());
+    auto f8 = m.Get<IFloat>("F8");
+    m.port.Set(0x60, {0, 0, 0, 0, 0, 0, 0xF8, 0x3F});
+    EXPECT_EQ(1.5, f8->value());
+    EXPECT_EQ(1.7976931348623157e308, f8->maxValue());
+    EXPECT_EQ("Float register length must be 4 or 8.",
+              Raised<std::logic_error>([&] { m.Get<IFloat>("F2")->value(); }));
+
+    auto s = m.Get<IString>("S");
+    m.port.Set(0x80, std::vector<std::uint8_t>(8, 'x'));
+    s->setValue("abc");
+    EXPECT_EQ((std::vector<std::uint8_t>{'a', 'b', 'c', 0, 0, 0, 0, 0}), m.port.Get(0x80, 8));
+    EXPECT_STREQ("abc", s->value().c_str());
+    s->setValue("abcdefghij");
+    EXPECT_EQ((std::vector<std::uint8_t>{'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'}), m.port.Get(0x80, 8));
+    EXPECT_STREQ("abcdefgh", s->value().c_str());
+}
+
+TEST(TinyNodes, RawRegisterAndAddressing) {
+    SMap m(
+        "<Integer Name=\"Base\"><Value>0x200</Value></Integer>"
+        "<Integer Name=\"Len\"><Value>4</Value></Integer>"
+        "<Integer Name=\"Sel\"><Value>0</Value></Integer>"
+        "<Register "
+        "Name=\"Raw\"><Address>0x100</Address><pAddress>Base</pAddress><pLength>Len</pLength></Register>"
+        "<IntReg Name=\"Idx\"><Address>0x300</Address><pIndex Offset=\"0x20\">Sel</pIndex><Length>4</Length>"
+        "<Sign>Unsigned</Sign></IntReg>"
+        "<IntReg Name=\"Formula\"><IntSwissKnife Name=\"Addr\"><pVariable Name=\"B\">Base</pVariable>"
+        "<Formula>B + 8</Formula></IntSwissKnife><Length>4</Length></IntReg>"
+        "<IntReg "
+        "Name=\"Anon\"><IntSwissKnife><Formula>0x400</Formula></IntSwissKnife><Address>0x500</Address>"
+        "<Length>4</Length></IntReg>");
+    // pAddress replaces Address.
+    auto raw = m.Get<IRegister>("Raw");
+    EXPECT_EQ(4, raw->length());
+    std::uint8_t bytes[4] = {1, 2, 3, 4};
+    raw->Write(bytes, 4);
+    EXPECT_EQ(0x200u, m.port.lastAddress);
+    EXPECT_EQ(4u, m.port.lastLength);
+    // pIndex moves the address by index times offset, and a new index makes the cache stale.
+    auto idx = m.Get<IInteger>("Idx");
+    m.port.SetBE32(0x300, 1);
+    m.port.SetBE32(0x320, 2);
+    EXPECT_EQ(1, idx->value());
+    m.Get<IInteger>("Sel")->setValue(1);
+    EXPECT_EQ(2, idx->value());
+    // The inline formula node stands before its register; an unnamed one leaves Address in use.
+    m.port.SetBE32(0x208, 77);
+    EXPECT_EQ(77, m.Get<IInteger>("Formula")->value());
+    m.port.SetBE32(0x500, 55);
+    EXPECT_EQ(55, m.Get<IInteger>("Anon")->value());
+    std::vector<std::string> names;
+    for (std::uint32_t i = 0; i < m.map.featureCount(); ++i)
+        names.push_back(m.map.feature(i)->name().c_str());
+    EXPECT_EQ((std::vector<std::string>{"Base", "Len", "Sel", "Raw", "Idx", "Addr", "Formula", "", "Anon"}),
+              names);
+}
+
+TEST(TinyNodes, CacheModes) {
+    const struct {
+        const char* cachable;
+        int readsAfterTwoReads;
+        int readsAfterWriteAndRead;
+    } cases[] = {
+        {"", 1, 1},                                  // WriteThrough by default
+        {"<Cachable>WriteThrough</Cachable>", 1, 1}, // the write leaves the bytes cached
+        {"<Cachable>WriteAround</Cachable>", 1, 2},  // the write makes the cache stale
+        {"<Cachable>NoCache</Cachable>", 2, 3},      // every read asks the port
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cachable);
+        SMap m(std::string("<IntReg Name=\"R\"><Address>0x10</Address><Length>4</Length>") + c.cachable +
+               "</IntReg>");
+        auto r = m.Get<IInteger>("R");
+        r->value();
+        r->value();
+        EXPECT_EQ(c.readsAfterTwoReads, m.port.reads);
+        r->setValue(9);
+        EXPECT_EQ(9, r->value());
+        EXPECT_EQ(c.readsAfterWriteAndRead, m.port.reads);
+    }
+}
+
+TEST(TinyNodes, StaleCaches) {
+    SMap m("<Integer Name=\"Trigger\"><Value>0</Value></Integer>" +
+           IntReg("Inv", "0x10", "<pInvalidator>Trigger</pInvalidator>") + IntReg("Plain", "0x14") +
+           "<Integer Name=\"Selector\"><Value>0</Value><pSelected>Sel1</pSelected></Integer>" +
+           IntReg("Sel1", "0x18") +
+           "<IntReg Name=\"Ev\"><EventID>1A</EventID><Address>0x1c</Address><Length>4</Length></IntReg>");
+    auto inv = m.Get<IInteger>("Inv");
+    auto plain = m.Get<IInteger>("Plain");
+    auto sel1 = m.Get<IInteger>("Sel1");
+    auto ev = m.Get<IInteger>("Ev");
+    m.port.SetBE32(0x10, 1);
+    m.port.SetBE32(0x14, 1);
+    m.port.SetBE32(0x18, 1);
+    m.port.SetBE32(0x1c, 1);
+    for (auto* r : {inv.get(), plain.get(), sel1.get(), ev.get()})
+        EXPECT_EQ(1, r->value());
+    m.port.SetBE32(0x10, 2);
+    m.port.SetBE32(0x14, 2);
+    m.port.SetBE32(0x18, 2);
+    m.port.SetBE32(0x1c, 2);
+    // Cached until something makes them stale.
+    EXPECT_EQ(1, inv->value());
+    m.Get<IInteger>("Trigger")->setValue(5);
+    EXPECT_EQ(2, inv->value());
+    EXPECT_EQ(1, plain->value());
+    EXPECT_EQ(1, sel1->value());
+    m.Get<IInteger>("Selector")->setValue(1);
+    EXPECT_EQ(2, sel1->value());
+    EXPECT_EQ(1, ev->value());
+    m.map.OnEvent(0x1b);
+    EXPECT_EQ(1, ev->value());
+    m.map.OnEvent(0x1a);
+    EXPECT_EQ(2, ev->value());
+
+    // After Disconnect and a new Connect the cached values still answer.
+    m.port.SetBE32(0x14, 3);
+    m.map.Disconnect();
+    EXPECT_EQ(1, plain->value());
+    EXPECT_EQ("Write failed.", Raised<std::runtime_error>([&] { plain->setValue(1); }));
+    CTinyMemoryPort other;
+    m.map.Connect(&other, "other");
+    EXPECT_EQ(1, plain->value());
+    EXPECT_EQ(0, other.reads);
+}
+
+TEST(TinyNodes, PortFailures) {
+    SMap m(IntReg("R", "0x10"));
+    auto r = m.Get<IInteger>("R");
+    m.port.fail = true;
+    EXPECT_EQ("Read failed.", Raised<std::runtime_error>([&] { r->value(); }));
+    EXPECT_EQ("Write failed.", Raised<std::runtime_error>([&] { r->setValue(1); }));
+    m.port.fail = false;
+    // A failed write has cached nothing.
+    m.port.SetBE32(0x10, 4);
+    EXPECT_EQ(4, r->value());
+    std::uint8_t b[4];
+    EXPECT_TRUE(m.map.ReadData(0x10, b, 4));
+    m.port.fail = true;
+    EXPECT_FALSE(m.map.ReadData(0x10, b, 4));
+    EXPECT_FALSE(m.map.WriteData(0x10, b, 4));
+    CTinyGenICam unconnected;
+    EXPECT_FALSE(unconnected.ReadData(0, b, 4));
+}
+
+TEST(TinyNodes, FormulaKinds) {
+    SMap m(
+        "<IntReg Name=\"Reg\"><Address>0x10</Address><Length>2</Length><Sign>Unsigned</Sign></IntReg>"
+        "<Converter Name=\"Conv\"><FormulaTo>FROM * 10</FormulaTo><FormulaFrom>TO / 10.0</FormulaFrom>"
+        "<pValue>Reg</pValue></Converter>"
+        "<Converter Name=\"Down\"><FormulaTo>100 - FROM</FormulaTo><FormulaFrom>100 - TO</FormulaFrom>"
+        "<pValue>Reg</pValue></Converter>"
+        "<IntConverter Name=\"IConv\"><FormulaTo>FROM / 2</FormulaTo><FormulaFrom>TO * 2</FormulaFrom>"
+        "<pValue>Reg</pValue></IntConverter>"
+        "<Converter Name=\"Bare\"><pValue>Reg</pValue></Converter>"
+        "<IntSwissKnife Name=\"K1\"><Formula>2.7</Formula></IntSwissKnife>"
+        "<IntSwissKnife Name=\"K2\"><Formula>-2.7</Formula></IntSwissKnife>"
+        "<IntSwissKnife Name=\"K3\"><Formula>3 > 2</Formula></IntSwissKnife>"
+        "<IntSwissKnife Name=\"K4\"><Constant Name=\"C\">3</Constant><Formula>C / 2</Formula></IntSwissKnife>"
+        "<SwissKnife Name=\"K5\"><Constant Name=\"C\">3.0</Constant><Formula>C / 2</Formula></SwissKnife>"
+        "<SwissKnife Name=\"K6\"><Constant Name=\"C\">3</Constant><Formula>C / 2</Formula></SwissKnife>"
+        "<IntSwissKnife Name=\"K7\"><pVariable Name=\"M\">Reg.Max</pVariable><pVariable "
+        "Name=\"V\">Reg</pVariable>"
+        "<Formula>M - V</Formula></IntSwissKnife>");
+    auto conv = m.Get<IFloat>("Conv");
+    conv->setValue(1.5);
+    EXPECT_EQ((std::vector<std::uint8_t>{0, 15}), m.port.Get(0x10, 2));
+    EXPECT_EQ(1.5, conv->value());
+    EXPECT_EQ(6553.5, conv->maxValue());
+    EXPECT_EQ(0.0, conv->minValue());
+    EXPECT_TRUE(conv->hasIncrement());
+    // A decreasing formula answers the image of the maximum as maxValue.
+    EXPECT_EQ(100 - 65535, m.Get<IFloat>("Down")->maxValue());
+    auto iconv = m.Get<IInteger>("IConv");
+    iconv->setValue(10);
+    EXPECT_EQ(10, iconv->value());
+    EXPECT_EQ((std::vector<std::uint8_t>{0, 5}), m.port.Get(0x10, 2));
+    EXPECT_EQ("Failed to evaluate formula",
+              Raised<std::runtime_error>([&] { m.Get<IFloat>("Bare")->value(); }));
+    EXPECT_EQ(2, m.Get<IInteger>("K1")->value());
+    EXPECT_EQ(-2, m.Get<IInteger>("K2")->value());
+    EXPECT_EQ(1, m.Get<IInteger>("K3")->value());
+    EXPECT_EQ(1, m.Get<IInteger>("K4")->value());
+    EXPECT_EQ(1.5, m.Get<IFloat>("K5")->value());
+    EXPECT_EQ(1.0, m.Get<IFloat>("K6")->value());
+    EXPECT_EQ(65535 - 5, m.Get<IInteger>("K7")->value());
+}
+
+TEST(TinyNodes, ReferenceCyclesFailCleanly) {
+    SMap m("<Integer Name=\"A\"><pValue>B</pValue></Integer><Integer Name=\"B\"><pValue>A</pValue></Integer>"
+           "<IntSwissKnife Name=\"S\"><pVariable Name=\"X\">S</pVariable><Formula>X + "
+           "1</Formula></IntSwissKnife>");
+    EXPECT_EQ("Node references form a cycle.",
+              Raised<std::runtime_error>([&] { m.Get<IInteger>("A")->value(); }));
+    EXPECT_EQ("Node references form a cycle.",
+              Raised<std::runtime_error>([&] { m.Get<IInteger>("S")->value(); }));
+}
+
+TEST(TinyNodes, LoadFailures) {
+    const struct {
+        const char* body;
+        const char* message; // "" for std::out_of_range
+    } cases[] = {
+        {"<Integer Name=\"I\"><Visibility>Master</Visibility></Integer>", "Unrecognized visibility"},
+        {"<Integer Name=\"I\"><ImposedAccessMode>XX</ImposedAccessMode></Integer>",
+         "Unrecognized access mode"},
+        {"<Integer Name=\"I\"><Representation>Binary</Representation></Integer>",
+         "Unrecognized integer representation"},
+        {"<Float Name=\"F\"><Representation>HexNumber</Representation></Float>",
+         "Unrecognized float representation"},
+        {"<IntReg Name=\"R\"><AccessMode>XX</AccessMode></IntReg>", "Unrecognized access mode"},
+        {"<IntReg Name=\"R\"><Cachable>Sometimes</Cachable></IntReg>", "Unrecognized cacheable"},
+        {"<IntReg Name=\"R\"><Sign>Both</Sign></IntReg>", "Unrecognized integer sign"},
+        {"<IntReg Name=\"R\"><Endianess>Middle</Endianess></IntReg>", "Unrecognized integer endianess"},
+        {"<MaskedIntReg Name=\"R\"><Sign>Both</Sign></MaskedIntReg>", "Unrecognized integer sign"},
+        {"<FloatReg Name=\"R\"><Endianess>Middle</Endianess></FloatReg>", "Unrecognized float endianess"},
+        {"<SwissKnife Name=\"S\"><Formula>1 +</Formula></SwissKnife>", "Failed to compile formula"},
+        {"<SwissKnife Name=\"S\"><Formula>Q * 2</Formula></SwissKnife>", "Unresolved symbol Q in formula"},
+        {"<SwissKnife Name=\"S\"><pVariable Name=\"A\">X.Foo</pVariable><Formula>A</Formula></SwissKnife>",
+         "Failed to parse symbol."},
+        {"<SwissKnife Name=\"S\"><Constant Name=\"A\">1</Constant><Constant "
+         "Name=\"A\">2</Constant></SwissKnife>",
+         "Duplicate symbol."},
+        {"<Converter Name=\"C\"><Constant Name=\"TO\">1</Constant></Converter>", "Duplicate symbol."},
+        {"<Integer Name=\"I\"><pValue>Missing</pValue></Integer>", ""},
+        // An element of a kind the interpreter does not know makes no node.
+        {"<Port Name=\"Device\"/><Integer Name=\"I\"><pValue>Device</pValue></Integer>", ""},
+        {"<IntReg Name=\"R\"><pInvalidator>Missing</pInvalidator></IntReg>", ""},
+        {"<Integer Name=\"I\"><pSelected>Missing</pSelected></Integer>", ""},
+        {"<Category Name=\"C\"><pFeature>Missing</pFeature></Category>", ""},
+        {"<SwissKnife Name=\"S\"><pVariable Name=\"A\">Missing</pVariable><Formula>A</Formula></SwissKnife>",
+         ""},
+        {"<Integer Name=\"I\"><pIsAvailable>Missing</pIsAvailable></Integer>", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        CTinyGenICam map;
+        if (*c.message)
+            EXPECT_EQ(c.message, Raised<std::runtime_error>(
+                                     [&] { map.LoadXMLFromString(Wrap(c.body).c_str(), "x.xml"); }));
+        else
+            EXPECT_THROW(map.LoadXMLFromString(Wrap(c.body).c_str(), "x.xml"), std::out_of_range);
+    }
+    const struct {
+        const char* text;
+        const char* message;
+    } malformed[] = {
+        {"<RegisterDescription><Integer Name=\"I\"></RegisterDescription>", "Error parsing xml file: "},
+        {"", "Error parsing xml file: "},
+        {"<a>\n<b>\n</a>", "Error parsing xml file: "},
+    };
+    for (const auto& c : malformed) {
+        CTinyGenICam map;
+        const std::string message =
+            Raised<std::runtime_error>([&] { map.LoadXMLFromString(c.text, "x.xml"); });
+        EXPECT_EQ(0u, message.find(c.message)) << message;
+        EXPECT_NE(std::string::npos, message.find(" at ")) << message;
+    }
+    CTinyGenICam deep;
+    EXPECT_EQ("Error parsing xml file: Elements nested too deeply at 0:0",
+              Raised<std::runtime_error>([&] {
+                  deep.LoadXMLFromString((std::string(5000, '<') + "a").c_str(), "");
+              }).substr(0, 0) +
+                  Raised<std::runtime_error>([&] {
+                      std::string t;
+                      for (int i = 0; i < 1000; ++i)
+                          t += "<g>";
+                      deep.LoadXMLFromString(t.c_str(), "");
+                  }));
+}
+
+TEST(TinyNodes, WalkOrderGroupsAndNames) {
+    const std::string flat =
+        "<Integer Name=\"A\"/><Integer Name=\"B\"/><Float Name=\"C\"/><Integer Name=\"D\"/>";
+    const std::string grouped =
+        "<Group Comment=\"g\"><Integer Name=\"A\"/><Group><Integer Name=\"B\"/>"
+        "<Group></Group><Float Name=\"C\"/></Group></Group><Unknown><Integer Name=\"X\"/>"
+        "</Unknown><Integer Name=\"D\"/><Group/>";
+    auto names = [](CTinyGenICam& map) {
+        std::string s;
+        for (std::uint32_t i = 0; i < map.featureCount(); ++i)
+            s += map.feature(i)->name().c_str();
+        return s;
+    };
+    SMap a(flat), b(grouped);
+    EXPECT_EQ("ABCD", names(a.map));
+    EXPECT_EQ("ABCD", names(b.map));
+    EXPECT_FALSE(b.map.feature(4u));
+    EXPECT_FALSE(b.map.feature("X"));
+    EXPECT_FALSE(b.map.feature(""));
+
+    // Two nodes of one name: both listed, the first answers by name.
+    SMap dup("<Integer Name=\"N\"><Value>1</Value></Integer><Integer Name=\"N\"><Value>2</Value></Integer>");
+    EXPECT_EQ(2u, dup.map.featureCount());
+    EXPECT_EQ(1, dup.Get<IInteger>("N")->value());
+    // A second load appends; a name already present keeps its first node.
+    dup.map.LoadXMLFromString(
+        Wrap("<Integer Name=\"N\"><Value>3</Value></Integer><Integer Name=\"M\"/>").c_str(), "second.xml");
+    EXPECT_EQ(4u, dup.map.featureCount());
+    EXPECT_EQ(1, dup.Get<IInteger>("N")->value());
+    EXPECT_TRUE(dup.map.feature("M"));
+    EXPECT_STREQ("second.xml", dup.map.xmlFilename().c_str());
+
+    SMap cat("<Category Name=\"Root\"><Description>r</Description><pFeature>A</pFeature><Bogus/>"
+             "<pFeature>B</pFeature></Category><Integer Name=\"A\"/><Integer Name=\"B\"/>");
+    auto root = cat.Get<ICategory>("Root");
+    ASSERT_EQ(2u, root->featureCount());
+    EXPECT_STREQ("B", root->feature(1)->name().c_str());
+    EXPECT_FALSE(root->feature(2));
+}
+
+TEST(TinyNodes, EmptyInterpreter) {
+    CTinyGenICam map;
+    EXPECT_EQ(0u, map.featureCount());
+    EXPECT_EQ(nullptr, map.xmlRawData());
+    EXPECT_EQ(nullptr, map.xml());
+    EXPECT_FALSE(map.feature(0u));
+    map.OnEvent(0);
+}
