@@ -1,0 +1,23 @@
+#pragma once
+// A control channel of the communication layer over a POSIX serial line: the device node is
+// opened in raw mode (8 data bits, no parity, one stop bit, no flow control) at the given rate.
+// A pty stands in for a camera's serial line in the same way.
+//
+// Reads answer what the line holds, waiting a few milliseconds for the first byte when it holds
+// nothing; writes answer how many bytes the line took. commCloseControl closes the line.
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Opens the device node and creates a channel for it. 0 on success with the id in *id; -1 when
+// the node cannot be opened or set up, or the rate is not one of the standard rates.
+int commOpenSerialControl(const char* device, int baudRate, int* id);
+// Changes the rate of the line behind a channel of commOpenSerialControl. 0 on success.
+int commSetSerialBaudRate(int id, int baudRate);
+// The rate set last (0 for an id that is not a serial channel).
+int commGetSerialBaudRate(int id);
+
+#ifdef __cplusplus
+}
+#endif
