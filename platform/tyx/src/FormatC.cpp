@@ -60,7 +60,7 @@ CCLocaleScope::~CCLocaleScope() {
 std::string FormatC(const char* format, va_list args) {
     if (!format)
         return {};
-    const std::string translated = std::strstr(format, "%I64") ? translate(format) : std::string();
+    const std::string translated = std::strstr(format, "I64") ? translate(format) : std::string();
     const char* f = translated.empty() ? format : translated.c_str();
     CCLocaleScope scope;
     char small[256];

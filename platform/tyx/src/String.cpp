@@ -206,7 +206,10 @@ CString& CString::assign(const char* text, long long length) {
     return *this;
 }
 
-char* CString::data() noexcept {
+char* CString::data() {
+    // The shared empty text is never written: a caller that wants to write gets storage of its own.
+    if (isShared())
+        grow(1);
     return m_data;
 }
 

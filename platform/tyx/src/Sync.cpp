@@ -105,7 +105,8 @@ std::string lockFilePath(const char* name) {
 CProcessNamedMutex::CProcessNamedMutex(const char* name) : m_fd(-1), m_owned(false) {
     const std::string path = lockFilePath(name);
     // O_NOFOLLOW: a link planted under the lock name in a shared temporary directory is refused.
-    m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    // The file is only locked, never written, so it is opened for reading.
+    m_fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
 }
 
 CProcessNamedMutex::~CProcessNamedMutex() {

@@ -83,8 +83,9 @@ TEST(Numbers, ParseHex) {
         std::uint32_t v = 7;
         EXPECT_EQ(tyx::CUInt32::ParseHex(c.text, v), c.ok);
         EXPECT_EQ(tyx::CUInt32::ParseHex(c.text), c.ok ? c.value : 0u);
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(v, c.value);
+        }
     }
     EXPECT_STREQ(tyx::CUInt32::ToHexString(0xABCu).c_str(), "ABC");
 }
@@ -104,8 +105,9 @@ TEST(Numbers, BoolTexts) {
         SCOPED_TRACE(c.text);
         bool v = !c.value;
         EXPECT_EQ(tyx::CBool::Parse(c.text, v), c.ok);
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(v, c.value);
+        }
         EXPECT_EQ(tyx::CBool::Parse(c.text), c.ok && c.value);
     }
     EXPECT_STREQ(tyx::CBool::ToString(true).c_str(), "true");

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdarg>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -272,4 +273,31 @@ TEST(CString, BoundedCopy) {
     EXPECT_STREQ(field, "ab");
     tyx::StrCpy(field, nullptr, sizeof field);
     EXPECT_STREQ(field, "");
+}
+
+namespace {
+
+// Formats through the va_list path, where the compiler's format check does not see the text.
+CString formatUnchecked(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    CString s = tyx::vstrprintf(format, args);
+    va_end(args);
+    return s;
+}
+
+} // namespace
+
+TEST(CString, SixtyFourBitLengthModifierOfOtherPlatforms) {
+    EXPECT_STREQ(formatUnchecked("%I64u frames", 18446744073709551615ull).c_str(),
+                 "18446744073709551615 frames");
+    EXPECT_STREQ(formatUnchecked("[%8I64d]", -5LL).c_str(), "[      -5]");
+    EXPECT_STREQ(formatUnchecked("100%% %I64x", 255ull).c_str(), "100% ff");
+}
+
+TEST(CString, EmptyStringsNeverShareWrittenStorage) {
+    CString a;
+    a.data()[0] = 'x'; // writing through data() of an empty string
+    EXPECT_STREQ(CString().c_str(), "");
+    EXPECT_EQ(a.length(), 0u);
 }

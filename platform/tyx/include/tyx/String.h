@@ -54,7 +54,8 @@ public:
     // Access.
     const char* c_str() const noexcept { return m_data; }
     const char* data() const noexcept { return m_data; }
-    char* data() noexcept;
+    // Writable characters (length() of them and the terminating zero).
+    char* data();
     std::string_view view() const noexcept { return {m_data, length()}; }
     std::string str() const { return std::string(m_data, length()); }
     std::size_t length() const noexcept;

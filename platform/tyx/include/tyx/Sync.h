@@ -181,7 +181,8 @@ private:
 // other than letters, digits, '.', '-' and '_' become '_') of a lock file in the temporary
 // directory; the lock is an advisory lock on that file, so it is released when the owning
 // process ends, however it ends. Within one process the object is also a plain (non-recursive)
-// mutex between threads. The destructor releases the lock and the handle.
+// mutex between threads (Unlock on the thread that locked). The destructor releases the lock
+// and the handle.
 class CProcessNamedMutex {
 public:
     explicit CProcessNamedMutex(const char* name);
