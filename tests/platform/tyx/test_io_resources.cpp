@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 extern "C" const unsigned char tyx_test_io_data_zip[];
 extern "C" const unsigned int tyx_test_io_data_zip_len;
@@ -22,6 +24,15 @@ std::string readAll(tyx::IFileSystem* fs, const char* path) {
 
 TEST(IoResources, EmbeddedArchiveIsReadUnderItsFolder) {
     const std::size_t before = tyx::exeResources()->moduleCount();
+    // First calls from several threads at once mount the archive once; readers run beside them.
+    std::vector<std::thread> threads;
+    std::vector<std::string> seen(8);
+    for (std::size_t i = 0; i < seen.size(); ++i)
+        threads.emplace_back([&seen, i] { seen[i] = readAll(tyx::dllResources(), "/data/hello.txt"); });
+    for (auto& thread : threads)
+        thread.join();
+    for (const auto& text : seen)
+        EXPECT_EQ(text, "hello from the archive\n");
     tyx::IFileSystem* fs = tyx::dllResources();
     EXPECT_EQ(fs, tyx::exeResources());
     EXPECT_EQ(tyx::exeResources()->moduleCount(), before + 1);
