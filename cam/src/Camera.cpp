@@ -32,7 +32,7 @@ bool ICamera::IsSupportedBaseDeviceType(const CString& baseType) const {
 bool ICamera::Find(delegate<void(SCameraInfo)> found, TArray<SDeviceInfo>& devices, CEvent& cancel) {
     bool any = false;
     for (SDeviceInfo& device : devices) {
-        if (cancel.Wait(0))
+        if (cancel.signaled())
             return false;
         SCameraInfo info; // fresh for every device: a decline leaves nothing for the next
         TSharedPtr<IInterface> transport = interfaces()->getByName(device.interfaceName);

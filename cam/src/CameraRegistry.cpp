@@ -198,7 +198,7 @@ void CCamerasImpl::Recognize(SDeviceInfo& device, const Names& filter, CEvent& c
     Names familiesMet;
     const bool cooledEnabled = enableCooledCameras();
     for (int i = 0; i < count(); ++i) {
-        if (cancel.Wait(0))
+        if (cancel.signaled())
             return;
         const TSharedPtr<ICamera>& type = m_cameraTypes.data()[i];
         if (type->isCooled && !cooledEnabled)

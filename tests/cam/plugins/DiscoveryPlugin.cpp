@@ -51,7 +51,7 @@ SDeviceInfo MakeDevice(const IInterface& transport, const SDevice& device) {
 void Report(const IInterface& transport, std::initializer_list<SDevice> devices,
             const delegate<void(SDeviceInfo)>& found, CEvent& cancel) {
     for (const SDevice& device : devices) {
-        if (cancel.Wait(0))
+        if (cancel.signaled())
             return;
         found(MakeDevice(transport, device));
     }
