@@ -4,6 +4,7 @@
 #include "NumberText.h"
 #include "TinyFormulaNodes.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace tyx::cam::gic {
@@ -110,11 +111,17 @@ ERepresentation CTinyConverterBase::ValueRepresentation() {
     return repPureNumber;
 }
 
+namespace {
+// A float converter hands its from-formula a floating-point TO, so that a formula such as
+// 1000000 / TO (a period shown as a rate) keeps its fraction.
+STinyFormulaVar AsFloat(const STinyFormulaVar& v) { return STinyFormulaVar::Float(FormulaToDouble(v)); }
+} // namespace
+
 double CTinyConverter::value() {
     CTinyDepthGuard guard;
     if (!isReadable())
         throw CAccessException("Converter is not readable.");
-    return FormulaToDouble(From(ValueOf(wValue)));
+    return FormulaToDouble(From(AsFloat(ValueOf(wValue))));
 }
 
 void CTinyConverter::setValue(double value) {
@@ -124,17 +131,19 @@ void CTinyConverter::setValue(double value) {
     WriteThrough(STinyFormulaVar::Float(value));
 }
 
+// The limits are the images of the node's limits, the smaller one being the minimum, so that a
+// decreasing formula (a period shown as a rate) still answers minimum <= maximum.
 double CTinyConverter::maxValue() {
     CTinyDepthGuard guard;
-    return FormulaToDouble(From(ValueOf(wMax)));
+    return std::max(FormulaToDouble(From(AsFloat(ValueOf(wMax)))), FormulaToDouble(From(AsFloat(ValueOf(wMin)))));
 }
 double CTinyConverter::minValue() {
     CTinyDepthGuard guard;
-    return FormulaToDouble(From(ValueOf(wMin)));
+    return std::min(FormulaToDouble(From(AsFloat(ValueOf(wMax)))), FormulaToDouble(From(AsFloat(ValueOf(wMin)))));
 }
 double CTinyConverter::increment() {
     CTinyDepthGuard guard;
-    return FormulaToDouble(From(ValueOf(wInc)));
+    return FormulaToDouble(From(AsFloat(ValueOf(wInc))));
 }
 
 std::int64_t CTinyIntConverter::value() {
@@ -153,11 +162,11 @@ void CTinyIntConverter::setValue(std::int64_t value) {
 
 std::int64_t CTinyIntConverter::maxValue() {
     CTinyDepthGuard guard;
-    return FormulaToInt64(From(ValueOf(wMax)));
+    return std::max(FormulaToInt64(From(ValueOf(wMax))), FormulaToInt64(From(ValueOf(wMin))));
 }
 std::int64_t CTinyIntConverter::minValue() {
     CTinyDepthGuard guard;
-    return FormulaToInt64(From(ValueOf(wMin)));
+    return std::min(FormulaToInt64(From(ValueOf(wMax))), FormulaToInt64(From(ValueOf(wMin))));
 }
 std::int64_t CTinyIntConverter::increment() {
     CTinyDepthGuard guard;

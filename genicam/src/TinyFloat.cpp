@@ -10,12 +10,18 @@ const TiXmlElement* CTinyFloat::Load(const TiXmlElement* element, TTinyFeatureLi
     if (c.Take("Value", text))
         m_value = detail::ParseFloat(text.c_str());
     c.Take("pValue", m_pValueName);
-    if (c.Take("Min", text))
+    if (c.Take("Min", text)) {
         m_min = detail::ParseFloat(text.c_str());
-    c.Take("pMin", m_pMinName);
-    if (c.Take("Max", text))
+        m_hasMin = true;
+    }
+    if (c.Take("pMin", m_pMinName))
+        m_hasMin = true;
+    if (c.Take("Max", text)) {
         m_max = detail::ParseFloat(text.c_str());
-    c.Take("pMax", m_pMaxName);
+        m_hasMax = true;
+    }
+    if (c.Take("pMax", m_pMaxName))
+        m_hasMax = true;
     if (c.Take("Inc", text)) {
         m_inc = detail::ParseFloat(text.c_str());
         m_hasIncrement = true;
@@ -63,12 +69,17 @@ void CTinyFloat::setValue(double value) {
 
 double CTinyFloat::maxValue() {
     CTinyDepthGuard guard;
-    return m_pMax ? m_pMax->value() : m_max;
+    if (m_pMax)
+        return m_pMax->value();
+    // Without limits of its own the node has those of the node it presents.
+    return !m_hasMax && m_pValue ? m_pValue->maxValue() : m_max;
 }
 
 double CTinyFloat::minValue() {
     CTinyDepthGuard guard;
-    return m_pMin ? m_pMin->value() : m_min;
+    if (m_pMin)
+        return m_pMin->value();
+    return !m_hasMin && m_pValue ? m_pValue->minValue() : m_min;
 }
 
 double CTinyFloat::increment() {

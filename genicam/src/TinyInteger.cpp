@@ -26,15 +26,24 @@ const TiXmlElement* CTinyInteger::Load(const TiXmlElement* element, TTinyFeature
     if (c.Take("Value", text))
         m_value = detail::ParseInt(text.c_str());
     c.Take("pValue", m_pValueName);
-    if (c.Take("Min", text))
+    if (c.Take("Min", text)) {
         m_min = detail::ParseInt(text.c_str());
-    c.Take("pMin", m_pMinName);
-    if (c.Take("Max", text))
+        m_hasMin = true;
+    }
+    if (c.Take("pMin", m_pMinName))
+        m_hasMin = true;
+    if (c.Take("Max", text)) {
         m_max = detail::ParseInt(text.c_str());
-    c.Take("pMax", m_pMaxName);
-    if (c.Take("Inc", text))
+        m_hasMax = true;
+    }
+    if (c.Take("pMax", m_pMaxName))
+        m_hasMax = true;
+    if (c.Take("Inc", text)) {
         m_inc = detail::ParseInt(text.c_str());
-    c.Take("pInc", m_pIncName);
+        m_hasInc = true;
+    }
+    if (c.Take("pInc", m_pIncName))
+        m_hasInc = true;
     c.Skip("Unit");
     if (c.Take("Representation", text))
         m_representation = ParseRepresentation(text, false);
@@ -76,17 +85,24 @@ void CTinyInteger::setValue(std::int64_t value) {
 
 std::int64_t CTinyInteger::maxValue() {
     CTinyDepthGuard guard;
-    return m_pMax ? m_pMax->value() : m_max;
+    if (m_pMax)
+        return m_pMax->value();
+    // Without limits of its own the node has those of the node it presents.
+    return !m_hasMax && m_pValue ? m_pValue->maxValue() : m_max;
 }
 
 std::int64_t CTinyInteger::minValue() {
     CTinyDepthGuard guard;
-    return m_pMin ? m_pMin->value() : m_min;
+    if (m_pMin)
+        return m_pMin->value();
+    return !m_hasMin && m_pValue ? m_pValue->minValue() : m_min;
 }
 
 std::int64_t CTinyInteger::increment() {
     CTinyDepthGuard guard;
-    return m_pInc ? m_pInc->value() : m_inc;
+    if (m_pInc)
+        return m_pInc->value();
+    return !m_hasInc && m_pValue ? m_pValue->increment() : m_inc;
 }
 
 } // namespace tyx::cam::gic

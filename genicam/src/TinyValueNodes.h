@@ -42,6 +42,8 @@ private:
     IInteger* m_pInc = nullptr;
     tyx::CString m_pValueName, m_pMinName, m_pMaxName, m_pIncName;
     std::uint32_t m_representation = repPureNumber;
+    // Which limits the element gave itself; the others come from the pValue node.
+    bool m_hasMin = false, m_hasMax = false, m_hasInc = false;
 };
 
 class CTinyFloat : public CTinyFeature, public virtual IFloat {
@@ -70,6 +72,8 @@ private:
     tyx::CString m_pValueName, m_pMinName, m_pMaxName, m_pIncName;
     bool m_hasIncrement = false;
     std::uint32_t m_representation = repPureNumber;
+    // Which limits the element gave itself; the others come from the pValue node.
+    bool m_hasMin = false, m_hasMax = false;
 };
 
 class CTinyBoolean : public CTinyFeature, public virtual IBoolean {

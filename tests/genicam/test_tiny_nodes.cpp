@@ -218,6 +218,16 @@ TEST(TinyNodes, AccessRefusals) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.message, Raised<CAccessException>(c.call));
+    // Without limits of its own a node presents those of its pValue node.
+    SMap p(IntReg("Reg", "0x10") + "<Integer Name=\"I\"><pValue>Reg</pValue><Max>99</Max></Integer>"
+           "<Float Name=\"F\"><pValue>C</pValue></Float>"
+           "<Converter Name=\"C\"><FormulaTo>FROM</FormulaTo><FormulaFrom>TO / 2</FormulaFrom><pValue>I</pValue>"
+           "</Converter>");
+    EXPECT_EQ(0, p.Get<IInteger>("I")->minValue());
+    EXPECT_EQ(99, p.Get<IInteger>("I")->maxValue());
+    // A float converter divides in floating point.
+    EXPECT_EQ(49.5, p.Get<IFloat>("F")->maxValue());
+    EXPECT_EQ(0, p.Get<IFloat>("F")->minValue());
     // Writes are not checked against the limits.
     SMap n("<Integer Name=\"I\"><Min>0</Min><Max>10</Max></Integer>");
     n.Get<IInteger>("I")->setValue(99);
@@ -582,8 +592,9 @@ TEST(TinyNodes, FormulaKinds) {
     EXPECT_EQ(6553.5, conv->maxValue());
     EXPECT_EQ(0.0, conv->minValue());
     EXPECT_TRUE(conv->hasIncrement());
-    // A decreasing formula answers the image of the maximum as maxValue.
-    EXPECT_EQ(100 - 65535, m.Get<IFloat>("Down")->maxValue());
+    // A decreasing formula still answers the smaller image as the minimum.
+    EXPECT_EQ(100 - 65535, m.Get<IFloat>("Down")->minValue());
+    EXPECT_EQ(100, m.Get<IFloat>("Down")->maxValue());
     auto iconv = m.Get<IInteger>("IConv");
     iconv->setValue(10);
     EXPECT_EQ(10, iconv->value());

@@ -1,0 +1,52 @@
+#include "PortSupport.h"
+#include "tyx/cam/gic/CommLink.h"
+#include "tyx/cam/gic/SerialRegisterPorts.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tyx::cam::gic {
+
+namespace {
+// Every reply must arrive within this time (ms).
+constexpr int kReplyTimeoutMs = 3000;
+constexpr unsigned int kHeader = 7;
+} // namespace
+
+CPortNtxSer::~CPortNtxSer() = default;
+
+bool CPortNtxSer::Read(unsigned int address, void* data, unsigned int size) {
+    const unsigned int n = size & 0xFFFF;
+    ports::CWorkBuffer b(n + kHeader);
+    b[0] = 'R';
+    ports::PutLE32(b.data() + 1, address);
+    ports::PutLE16(b.data() + 5, static_cast<std::uint16_t>(n));
+    std::uint8_t request[kHeader];
+    std::memcpy(request, b.data(), kHeader);
+    commFlush(m_port);
+    commWrite(m_port, b.data(), kHeader);
+    if (commRead(m_port, b.data(), static_cast<int>(n + kHeader), kReplyTimeoutMs) != 0)
+        return false;
+    if (std::memcmp(b.data(), request, kHeader) != 0)
+        return false;
+    if (n)
+        std::memcpy(data, b.data() + kHeader, n);
+    return true;
+}
+
+bool CPortNtxSer::Write(unsigned int address, const void* data, unsigned int size) {
+    const unsigned int n = size & 0xFFFF;
+    ports::CWorkBuffer b(n + kHeader);
+    b[0] = 'W';
+    ports::PutLE32(b.data() + 1, address);
+    ports::PutLE16(b.data() + 5, static_cast<std::uint16_t>(n));
+    if (n)
+        std::memcpy(b.data() + kHeader, data, n);
+    commFlush(m_port);
+    commWrite(m_port, b.data(), static_cast<int>(n + kHeader));
+    if (commRead(m_port, b.data(), kHeader, kReplyTimeoutMs) != 0)
+        return false;
+    return b[0] == 'W' && ports::GetLE32(b.data() + 1) == address && ports::GetLE16(b.data() + 5) == n;
+}
+
+} // namespace tyx::cam::gic

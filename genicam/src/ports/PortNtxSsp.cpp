@@ -1,0 +1,56 @@
+#include "PortSupport.h"
+#include "tyx/Crc.h"
+#include "tyx/cam/gic/CommLink.h"
+#include "tyx/cam/gic/SerialRegisterPorts.h"
+
+#include <cstring>
+
+namespace tyx::cam::gic {
+
+namespace {
+// Every reply must arrive within this time (ms).
+constexpr int kReplyTimeoutMs = 3000;
+constexpr unsigned int kHeader = 6;
+constexpr std::uint16_t kWriteFlag = 0x8000;
+
+std::uint16_t Crc(const std::uint8_t* data, std::size_t bytes) { return tyx::CalcBlockCRC16(data, bytes); }
+} // namespace
+
+CPortNtxSsp::~CPortNtxSsp() = default;
+
+bool CPortNtxSsp::Read(unsigned int address, void* data, unsigned int size) {
+    const unsigned int n = size & 0xFFFF;
+    ports::CWorkBuffer b(n + kHeader + 2);
+    ports::PutLE16(b.data(), static_cast<std::uint16_t>(n));
+    ports::PutLE32(b.data() + 2, address);
+    ports::PutLE16(b.data() + 6, Crc(b.data(), kHeader));
+    commFlush(m_port);
+    commWrite(m_port, b.data(), kHeader + 2);
+    if (commRead(m_port, b.data(), static_cast<int>(n + kHeader + 2), kReplyTimeoutMs) != 0)
+        return false;
+    if (ports::GetLE16(b.data()) != n || ports::GetLE32(b.data() + 2) != address)
+        return false;
+    if (ports::GetLE16(b.data() + kHeader + n) != Crc(b.data(), kHeader + n))
+        return false;
+    if (n)
+        std::memcpy(data, b.data() + kHeader, n);
+    return true;
+}
+
+bool CPortNtxSsp::Write(unsigned int address, const void* data, unsigned int size) {
+    const unsigned int n = size & 0xFFFF;
+    ports::CWorkBuffer b(n + kHeader + 2);
+    ports::PutLE16(b.data(), static_cast<std::uint16_t>(n | kWriteFlag));
+    ports::PutLE32(b.data() + 2, address);
+    if (n)
+        std::memcpy(b.data() + kHeader, data, n);
+    ports::PutLE16(b.data() + kHeader + n, Crc(b.data(), kHeader + n));
+    commFlush(m_port);
+    commWrite(m_port, b.data(), static_cast<int>(n + kHeader + 2));
+    if (commRead(m_port, b.data(), kHeader + 2, kReplyTimeoutMs) != 0)
+        return false;
+    return ports::GetLE16(b.data()) == 0 && ports::GetLE32(b.data() + 2) == address &&
+           ports::GetLE16(b.data() + kHeader) == Crc(b.data(), kHeader);
+}
+
+} // namespace tyx::cam::gic

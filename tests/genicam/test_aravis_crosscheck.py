@@ -1,0 +1,155 @@
+#!/usr/bin/env python3
+"""Cross-checks the GenICam interpreter against an independent GenICam implementation.
+
+Starts the GigE Vision fake camera on 127.0.0.1, fetches its GenICam XML and its register space
+with arv-tool, loads the XML into the interpreter through the probe program over an in-memory copy
+of the registers, and compares names, kinds, access modes, values, ranges, enumeration entries and
+category members with what arv-tool reports. Exits 77 when the tools are not installed.
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+FAKE = "arv-fake-gv-camera-0.8"
+TOOL = "arv-tool-0.8"
+ADDRESS = "127.0.0.1"
+
+# Element kinds as the tool names them, and the facade kind the interpreter gives them.
+KINDS = {
+    "Integer": "integer", "IntReg": "integer", "MaskedIntReg": "integer", "StructEntry": "integer",
+    "IntSwissKnife": "integer", "IntConverter": "integer", "Float": "float", "FloatReg": "float",
+    "SwissKnife": "float", "Converter": "float", "String": "string", "StringReg": "string",
+    "Enumeration": "enum", "Command": "command", "Boolean": "boolean", "Category": "category",
+    "Register": "register",
+}
+
+
+def tool(*args, timeout=20):
+    result = subprocess.run([TOOL, "-a", ADDRESS, *args], capture_output=True, text=True, timeout=timeout)
+    return result.stdout
+
+
+def parse_tree(text):
+    """The tool's feature tree: name -> (kind, access, parent, children)."""
+    features, stack = {}, []
+    for line in text.splitlines():
+        m = re.match(r"^( *)(\w+)\s*: (?:\[(\w+)\] )?'([^']+)'", line)
+        if not m:
+            continue
+        depth = len(m.group(1)) // 4
+        kind, access, name = m.group(2), m.group(3), m.group(4)
+        del stack[depth:]
+        parent = stack[-1] if stack else None
+        if kind == "EnumEntry":
+            features[parent]["children"].append(name)
+            continue
+        features[name] = {"kind": kind, "access": access, "children": []}
+        if parent:
+            features[parent]["children"].append(name)
+        stack.append(name)
+    return features
+
+
+def parse_control(text):
+    """'Name = value [min:x max:y]' lines -> name -> (value, min, max)."""
+    values = {}
+    for line in text.splitlines():
+        m = re.match(r"^(\S+) = (.*?)(?: min:(\S+) max:(\S+))?$", line)
+        if m:
+            values[m.group(1)] = (m.group(2), m.group(3), m.group(4))
+    return values
+
+
+def same_number(a, b):
+    try:
+        x, y = float(a), float(b)
+    except ValueError:
+        return False
+    return x == y or abs(x - y) <= 1e-6 * max(abs(x), abs(y))
+
+
+def main():
+    probe = os.path.join(os.environ.get("TYX_BIN_DIR", "."), "gic_feature_probe")
+    missing = [t for t in (FAKE, TOOL) if shutil.which(t) is None]
+    if missing:
+        print("skipped: %s not installed (Debian packages aravis-tools, aravis-tools-cli)" % ", ".join(missing))
+        return 77
+    work = tempfile.mkdtemp(prefix="gic-aravis-")
+    camera = subprocess.Popen([FAKE, "-i", ADDRESS], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        xml = ""
+        for _ in range(20):
+            xml = tool("genicam", timeout=10)
+            if "<RegisterDescription" in xml:
+                break
+            time.sleep(0.5)
+        if "<RegisterDescription" not in xml:
+            print("FAIL: the fake camera did not answer on %s" % ADDRESS)
+            return 1
+        xml_path = os.path.join(work, "fake.xml")
+        with open(xml_path, "w") as f:
+            f.write(xml)
+        tree = parse_tree(tool("features"))
+        registers = parse_control(tool("control", *["R[0x%x]" % a for a in range(0, 0x400, 4)], timeout=60))
+        dump_path = os.path.join(work, "registers.txt")
+        with open(dump_path, "w") as f:
+            for name, (value, _, _) in registers.items():
+                f.write("%s %s\n" % (name[2:-1], value))
+        result = subprocess.run([probe, xml_path, dump_path], capture_output=True, text=True, timeout=60)
+        if result.returncode != 0:
+            print("FAIL: the interpreter did not load the XML:", result.stderr.strip())
+            return 1
+        ours = {}
+        for line in result.stdout.splitlines():
+            name, kind, access, value, lo, hi, extra = line.split("\t")
+            ours.setdefault(name, {"kind": kind, "access": access, "value": value, "min": lo, "max": hi,
+                                   "extra": extra.split(",") if extra else []})
+
+        failures = []
+        readable = [n for n, o in ours.items() if o["kind"] not in ("command", "category", "register")]
+        theirs = parse_control(tool("control", *readable, timeout=60))
+        checked = 0
+        for name, t in tree.items():
+            o = ours.get(name)
+            if o is None:
+                failures.append("%s: missing from the interpreter" % name)
+                continue
+            if KINDS.get(t["kind"]) != o["kind"]:
+                failures.append("%s: kind %s, interpreter %s" % (name, t["kind"], o["kind"]))
+            if t["access"] and t["access"] != o["access"]:
+                failures.append("%s: access %s, interpreter %s" % (name, t["access"], o["access"]))
+            if o["kind"] == "enum" and sorted(t["children"]) != sorted(o["extra"]):
+                failures.append("%s: entries %s, interpreter %s" % (name, t["children"], o["extra"]))
+            if o["kind"] == "category" and t["children"] != o["extra"]:
+                failures.append("%s: members %s, interpreter %s" % (name, t["children"], o["extra"]))
+            checked += 1
+        for name, (value, lo, hi) in theirs.items():
+            o = ours[name]
+            if o["kind"] in ("integer", "float"):
+                if not same_number(value, o["value"]):
+                    failures.append("%s: value %s, interpreter %s" % (name, value, o["value"]))
+                if lo is not None and not (same_number(lo, o["min"]) and same_number(hi, o["max"])):
+                    failures.append("%s: range %s..%s, interpreter %s..%s" % (name, lo, hi, o["min"], o["max"]))
+            elif value != o["value"]:
+                failures.append("%s: value %r, interpreter %r" % (name, value, o["value"]))
+            checked += 1
+        for f in failures:
+            print("FAIL:", f)
+        print("%d features of the tree and %d values compared, %d differences" % (len(tree), len(theirs), len(failures)))
+        return 1 if failures or not tree or not theirs else 0
+    finally:
+        camera.terminate()
+        try:
+            camera.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            camera.kill()
+            camera.wait(timeout=5)
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
