@@ -87,6 +87,8 @@ bool isBlank(char c) noexcept {
 
 } // namespace
 
+static_assert(sizeof(CString) == sizeof(void*), "a CString is one pointer wide");
+
 CString::SHeader* CString::header() const noexcept {
     return reinterpret_cast<SHeader*>(m_data) - 1;
 }
