@@ -1,13 +1,30 @@
 // Reduce objects, their factory and the array that holds them.
 #include "tyx/reduce/ReduceObject.h"
 
+#include "FieldText.h"
+#include "tyx/reduce/AbateCfgReduceObject.h"
+#include "tyx/reduce/CorrectionReduceObject.h"
+#include "tyx/reduce/FOVReduceObject.h"
+#include "tyx/reduce/FactoryCalReduceObject.h"
+#include "tyx/reduce/FrameInfoReduceObject.h"
+#include "tyx/reduce/FusionReduceObject.h"
+#include "tyx/reduce/ObjectParametersReduceObject.h"
 #include "tyx/reduce/SourceInfoReduceObject.h"
+#include "tyx/reduce/WorkspaceReduceObject.h"
 
 #include <mutex>
 
 namespace tyx::reduce {
 
 IReduceObject::~IReduceObject() = default;
+
+std::string FieldsToText(const IReduceObject& object) {
+    std::string text;
+    detail::CFieldTextWriter writer(text);
+    // A writer only reads the fields, so the walk leaves the object as it is.
+    const_cast<IReduceObject&>(object).Describe(writer);
+    return text;
+}
 
 namespace {
 
@@ -20,19 +37,53 @@ bool presetMatches(const IReduceObject& object, int index) {
     return index == IReduceObject::kNoPreset || object.preset() == index;
 }
 
+// The kinds of this library with the names under which info files store them.
+struct SKind {
+    SGuid (*typeID)();
+    const char* name;
+    CReduceObjectFactory::CreateFunction create;
+};
+
+#define TYX_REDUCE_KIND(Class, Name) {&Class::classTypeID, Name, &createObject<Class>}
+const SKind kKinds[] = {
+    TYX_REDUCE_KIND(CSourceInfoReduceObject, "SourceInfo"),
+    TYX_REDUCE_KIND(CObjectParametersReduceObject, "ObjectParameters"),
+    TYX_REDUCE_KIND(CFOVReduceObject, "FOV"),
+    TYX_REDUCE_KIND(CFrameInfoReduceObject, "FrameInfo"),
+    TYX_REDUCE_KIND(CFrameHeaderReduceObject, "FrameHeader"),
+    TYX_REDUCE_KIND(CCorrectionCfgReduceObject, "CorrectionCfg"),
+    TYX_REDUCE_KIND(CCorrectionReduceObject, "Correction"),
+    TYX_REDUCE_KIND(CAbateCfgReduceObject, "AbateCfg"),
+    TYX_REDUCE_KIND(CFusionReduceObject, "Fusion"),
+    TYX_REDUCE_KIND(CVisualPixelDataReduceObject, "VisualPixelData"),
+    TYX_REDUCE_KIND(CWorkspaceReduceObject, "Workspace"),
+    TYX_REDUCE_KIND(CTarnbeckFactoryCalReduceObject, "TarnbeckFactoryCal"),
+    TYX_REDUCE_KIND(CWelkorFactoryCalReduceObject, "WelkorFactoryCal"),
+    TYX_REDUCE_KIND(CWelkorCameraInfoReduceObject, "WelkorCameraInfo"),
+    TYX_REDUCE_KIND(CDunmereCameraInfoReduceObject, "DunmereCameraInfo"),
+    TYX_REDUCE_KIND(CDunmereFactoryCalReduceObject, "DunmereFactoryCal"),
+    TYX_REDUCE_KIND(CFeldrixFactoryCalReduceObject, "FeldrixFactoryCal"),
+};
+#undef TYX_REDUCE_KIND
+
 } // namespace
 
 CReduceObjectFactory::CReduceObjectFactory() {
-    Register(CSourceInfoReduceObject::classTypeID(), &createObject<CSourceInfoReduceObject>);
+    for (const SKind& kind : kKinds)
+        Register(kind.typeID(), kind.name, kind.create);
+}
+
+bool CReduceObjectFactory::Register(const SGuid& typeID, const CString& name, CreateFunction create) {
+    std::unique_lock<std::shared_mutex> guard(m_lock);
+    for (const SEntry& entry : m_entries) {
+        if (entry.typeID == typeID || entry.name.EqualsNoCase(name))
+            return false;
+    }
+    return m_entries.Add(SEntry{typeID, name, create});
 }
 
 bool CReduceObjectFactory::Register(const SGuid& typeID, CreateFunction create) {
-    std::unique_lock<std::shared_mutex> guard(m_lock);
-    for (const SEntry& entry : m_entries) {
-        if (entry.typeID == typeID)
-            return false;
-    }
-    return m_entries.Add(SEntry{typeID, create});
+    return Register(typeID, CGUID::ToString(typeID), create);
 }
 
 TSharedPtr<IReduceObject> CReduceObjectFactory::Create(const SGuid& typeID) const {
@@ -49,6 +100,31 @@ TSharedPtr<IReduceObject> CReduceObjectFactory::Create(const SGuid& typeID) cons
     return create ? create() : TSharedPtr<IReduceObject>();
 }
 
+TSharedPtr<IReduceObject> CReduceObjectFactory::Create(const CString& name) const {
+    SGuid typeID;
+    return GetTypeIDFromName(name, typeID) ? Create(typeID) : TSharedPtr<IReduceObject>();
+}
+
+CString CReduceObjectFactory::GetNameFromTypeID(const SGuid& typeID) const {
+    std::shared_lock<std::shared_mutex> guard(m_lock);
+    for (const SEntry& entry : m_entries) {
+        if (entry.typeID == typeID)
+            return entry.name;
+    }
+    return CString();
+}
+
+bool CReduceObjectFactory::GetTypeIDFromName(const CString& name, SGuid& typeID) const {
+    std::shared_lock<std::shared_mutex> guard(m_lock);
+    for (const SEntry& entry : m_entries) {
+        if (entry.name.EqualsNoCase(name)) {
+            typeID = entry.typeID;
+            return true;
+        }
+    }
+    return false;
+}
+
 CReduceObjectFactory& reduceObjectFactory() {
     static CReduceObjectFactory factory;
     return factory;
@@ -56,11 +132,17 @@ CReduceObjectFactory& reduceObjectFactory() {
 
 CReduceObjectArray::~CReduceObjectArray() = default;
 
-TSharedPtr<IReduceObject> CReduceObjectArray::GetObjectOfType(const SGuid& typeID, int index, bool create) {
+TSharedPtr<IReduceObject> CReduceObjectArray::GetObjectOfType(const SGuid& typeID, int index) const {
     for (const TSharedPtr<IReduceObject>& object : *this) {
         if (object && object->typeID() == typeID && presetMatches(*object, index))
             return object;
     }
+    return {};
+}
+
+TSharedPtr<IReduceObject> CReduceObjectArray::GetObjectOfType(const SGuid& typeID, int index, bool create) {
+    if (TSharedPtr<IReduceObject> found = static_cast<const CReduceObjectArray&>(*this).GetObjectOfType(typeID, index))
+        return found;
     if (!create)
         return {};
     TSharedPtr<IReduceObject> made = reduceObjectFactory().Create(typeID);
@@ -72,8 +154,12 @@ TSharedPtr<IReduceObject> CReduceObjectArray::GetObjectOfType(const SGuid& typeI
 }
 
 bool CReduceObjectArray::HasObjectOfType(const SGuid& typeID, int index) const {
+    return static_cast<bool>(GetObjectOfType(typeID, index));
+}
+
+bool CReduceObjectArray::HasObjectOfType(const SGuid& typeID, bool anyPreset) const {
     for (const TSharedPtr<IReduceObject>& object : *this) {
-        if (object && object->typeID() == typeID && presetMatches(*object, index))
+        if (object && object->typeID() == typeID && (anyPreset || object->preset() == IReduceObject::kNoPreset))
             return true;
     }
     return false;
@@ -87,8 +173,53 @@ void CReduceObjectArray::RemoveObjectOfType(const SGuid& typeID, int index) {
     }
 }
 
+void CReduceObjectArray::RemoveAllObjectsOfType(const SGuid& typeID) {
+    RemoveObjectOfType(typeID, IReduceObject::kNoPreset);
+}
+
 TSharedPtr<CSourceInfoReduceObject> CReduceObjectArray::GetSourceInfo(bool create) {
     return GetObjectByType<CSourceInfoReduceObject>(IReduceObject::kNoPreset, create);
+}
+
+TSharedPtr<CObjectParametersReduceObject> CReduceObjectArray::GetObjectParameters(bool create) {
+    return GetObjectByType<CObjectParametersReduceObject>(IReduceObject::kNoPreset, create);
+}
+
+TSharedPtr<CFOVReduceObject> CReduceObjectArray::GetFOV(bool create) {
+    return GetObjectByType<CFOVReduceObject>(IReduceObject::kNoPreset, create);
+}
+
+TSharedPtr<CCorrectionCfgReduceObject> CReduceObjectArray::GetCorrectionCfg(bool create) {
+    return GetObjectByType<CCorrectionCfgReduceObject>(IReduceObject::kNoPreset, create);
+}
+
+TSharedPtr<CAbateCfgReduceObject> CReduceObjectArray::GetAbateCfg(bool create) {
+    return GetObjectByType<CAbateCfgReduceObject>(IReduceObject::kNoPreset, create);
+}
+
+TSharedPtr<CWorkspaceReduceObject> CReduceObjectArray::GetWorkspace(bool create) {
+    return GetObjectByType<CWorkspaceReduceObject>(IReduceObject::kNoPreset, create);
+}
+
+TSharedPtr<CFrameInfoReduceObject> CReduceObjectArray::GetFrameInfo(unsigned char preset, bool create) {
+    return GetObjectByType<CFrameInfoReduceObject>(preset, create);
+}
+
+TSharedPtr<CFrameHeaderReduceObject> CReduceObjectArray::GetFrameHeader(unsigned char preset, bool create) {
+    return GetObjectByType<CFrameHeaderReduceObject>(preset, create);
+}
+
+TSharedPtr<CCorrectionReduceObject> CReduceObjectArray::GetCorrection(unsigned char preset, bool create) {
+    return GetObjectByType<CCorrectionReduceObject>(preset, create);
+}
+
+TSharedPtr<CFusionReduceObject> CReduceObjectArray::GetFusion(unsigned char preset, bool create) {
+    return GetObjectByType<CFusionReduceObject>(preset, create);
+}
+
+TSharedPtr<CVisualPixelDataReduceObject> CReduceObjectArray::GetVisualPixelData(unsigned char preset,
+                                                                                bool create) {
+    return GetObjectByType<CVisualPixelDataReduceObject>(preset, create);
 }
 
 void CReduceObjectArray::Duplicate(const CReduceObjectArray& other) {

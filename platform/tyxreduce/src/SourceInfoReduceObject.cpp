@@ -1,6 +1,8 @@
 // The source-information record.
 #include "tyx/reduce/SourceInfoReduceObject.h"
 
+#include <string>
+
 namespace tyx::reduce {
 
 SGuid CSourceInfoReduceObject::classTypeID() {
@@ -8,34 +10,70 @@ SGuid CSourceInfoReduceObject::classTypeID() {
     return SGuid(0x5E1B7C3A, 0x0F4D, 0x4B6E, 0x9A, 0x21, 0x7C, 0x3D, 0x5F, 0x8E, 0x1A, 0x02);
 }
 
-TSharedPtr<IReduceObject> CSourceInfoReduceObject::Clone() const {
-    return TSharedPtr<IReduceObject>(new CSourceInfoReduceObject(*this));
-}
-
-bool CSourceInfoReduceObject::Equals(const IReduceObject& other) const {
-    const auto* o = dynamic_cast<const CSourceInfoReduceObject*>(&other);
-    if (!o || o->preset() != preset())
-        return false;
+void CSourceInfoReduceObject::DescribeFields(IFieldVisitor& v) {
+    Field(v, "adBits", adBits);
+    Field(v, "camera", camera);
+    Field(v, "presetSequencing", presetSequencing);
+    Field(v, "superframing", superframing);
+    Field(v, "abated", abated);
+    Field(v, "dataType", dataType);
+    Field(v, "imageWidth", imageWidth);
+    Field(v, "imageHeight", imageHeight);
+    Field(v, "offsetLeft", offsetLeft);
+    Field(v, "offsetTop", offsetTop);
+    Field(v, "offsetRight", offsetRight);
+    Field(v, "offsetBottom", offsetBottom);
+    Field(v, "interlaced", interlaced);
+    Field(v, "pixelType", pixelType);
+    Field(v, "adBitShift", adBitShift);
+    Field(v, "unit", unit);
+    Field(v, "temperatureType", temperatureType);
+    Field(v, "frameWidth", frameWidth);
+    Field(v, "frameHeight", frameHeight);
+    Field(v, "packedWidth", packedWidth);
+    Field(v, "packedHeight", packedHeight);
+    Field(v, "numFramesPerPackedFrame", numFramesPerPackedFrame);
+    Field(v, "timeValid", timeValid);
+    Field(v, "cameraModel", cameraModel);
+    Field(v, "cameraPartNumber", cameraPartNumber);
+    Field(v, "cameraSerial", cameraSerial);
+    Field(v, "lens", lens);
+    Field(v, "lensPartNumber", lensPartNumber);
+    Field(v, "lensSerial", lensSerial);
+    Field(v, "filter", filter);
+    Field(v, "filterPartNumber", filterPartNumber);
+    Field(v, "filterSerial", filterSerial);
+    Field(v, "lensFilter", lensFilter);
+    Field(v, "lensFilterPartNumber", lensFilterPartNumber);
+    Field(v, "lensFilterSerial", lensFilterSerial);
+    Field(v, "classification", classification);
+    Field(v, "bandpassStart", bandpassStart);
+    Field(v, "bandpassEnd", bandpassEnd);
+    Field(v, "bandpassValid", bandpassValid);
+    Field(v, "IHFoV", IHFoV);
+    Field(v, "IVFoV", IVFoV);
+    Field(v, "fovValid", fovValid);
+    Field(v, "visualImageAvailable", visualImageAvailable);
+    Field(v, "timestamp", timestamp);
+    Field(v, "gps.valid", gps.valid);
+    Field(v, "gps.latitude", gps.latitude);
+    Field(v, "gps.longitude", gps.longitude);
+    Field(v, "gps.altitude", gps.altitude);
+    Field(v, "gps.latitudeHemisphere", gps.latitudeHemisphere);
+    Field(v, "gps.longitudeHemisphere", gps.longitudeHemisphere);
     for (int p = 0; p < kPresetCount; ++p) {
-        if (!(presetInfo[p] == o->presetInfo[p]))
-            return false;
+        const std::string prefix = "preset" + std::to_string(p) + ".";
+        SPresetInfo& info = presetInfo[p];
+        Field(v, prefix + "available", info.available);
+        Field(v, prefix + "intTime", info.intTime);
+        Field(v, prefix + "intTimeValid", info.intTimeValid);
+        Field(v, prefix + "frameRate", info.frameRate);
+        Field(v, prefix + "frameRateValid", info.frameRateValid);
+        Field(v, prefix + "numFrames", info.numFrames);
+        Field(v, prefix + "calibrated", info.calibrated);
+        Field(v, prefix + "minTemp", info.minTemp);
+        Field(v, prefix + "maxTemp", info.maxTemp);
     }
-    return adBits == o->adBits && camera == o->camera && presetSequencing == o->presetSequencing &&
-           superframing == o->superframing && abated == o->abated && dataType == o->dataType &&
-           imageWidth == o->imageWidth && imageHeight == o->imageHeight && offset() == o->offset() &&
-           interlaced == o->interlaced && pixelType == o->pixelType && adBitShift == o->adBitShift &&
-           unit == o->unit && temperatureType == o->temperatureType && frameWidth == o->frameWidth &&
-           frameHeight == o->frameHeight && packedWidth == o->packedWidth &&
-           packedHeight == o->packedHeight && numFramesPerPackedFrame == o->numFramesPerPackedFrame &&
-           timeValid == o->timeValid && cameraModel == o->cameraModel &&
-           cameraPartNumber == o->cameraPartNumber && cameraSerial == o->cameraSerial && lens == o->lens &&
-           lensPartNumber == o->lensPartNumber && lensSerial == o->lensSerial && filter == o->filter &&
-           filterPartNumber == o->filterPartNumber && filterSerial == o->filterSerial &&
-           lensFilter == o->lensFilter && lensFilterPartNumber == o->lensFilterPartNumber &&
-           lensFilterSerial == o->lensFilterSerial && classification == o->classification &&
-           bandpassStart == o->bandpassStart && bandpassEnd == o->bandpassEnd &&
-           bandpassValid == o->bandpassValid && IHFoV == o->IHFoV && IVFoV == o->IVFoV &&
-           fovValid == o->fovValid;
 }
 
 } // namespace tyx::reduce

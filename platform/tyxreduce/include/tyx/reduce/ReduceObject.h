@@ -7,12 +7,25 @@
 #include "tyx/Array.h"
 #include "tyx/Pixel.h"
 #include "tyx/SharedPtr.h"
+#include "tyx/String.h"
+#include "tyx/reduce/ReduceFields.h"
 
 #include <shared_mutex>
+#include <string>
 
 namespace tyx::reduce {
 
 class CSourceInfoReduceObject;
+class CObjectParametersReduceObject;
+class CFOVReduceObject;
+class CFrameInfoReduceObject;
+class CFrameHeaderReduceObject;
+class CCorrectionCfgReduceObject;
+class CCorrectionReduceObject;
+class CAbateCfgReduceObject;
+class CFusionReduceObject;
+class CVisualPixelDataReduceObject;
+class CWorkspaceReduceObject;
 
 class IReduceObject {
 public:
@@ -22,13 +35,20 @@ public:
     virtual ~IReduceObject();
     // The identifier of the record's kind.
     virtual tyx::SGuid typeID() const = 0;
-    // A new record with the same content.
+    // A new record with the same content; it shares no table with this one.
     virtual tyx::TSharedPtr<IReduceObject> Clone() const = 0;
     // The same kind and content (the preset index included).
     virtual bool Equals(const IReduceObject& other) const = 0;
+    // Walks the persistent fields (the valid flag first). Writers leave the record unchanged.
+    virtual void Describe(IFieldVisitor& visitor) = 0;
+    // Whether loaded fields fit together (table sizes against the stated geometry).
+    virtual bool Validate() const { return true; }
 
     int preset() const { return m_preset; }
     void setPreset(int preset) { m_preset = preset; }
+
+    // Every record carries a valid flag: its writer sets it once the content is complete.
+    bool valid = false;
 
 protected:
     IReduceObject() = default;
@@ -38,21 +58,51 @@ protected:
     int m_preset = kNoPreset;
 };
 
-// Makes reduce objects by type identifier. The kinds of this library are registered when it is
-// first used; other libraries may add theirs.
+// The fields of a record as text, one "name=value" line each (the form of the info files); two
+// records of one kind are equal when these texts are.
+std::string FieldsToText(const IReduceObject& object);
+
+// The common implementation of a record class: Derived lists its fields in DescribeFields and
+// names its kind in classTypeID(); copies are member-wise.
+template <class Derived> class TReduceObject : public IReduceObject {
+public:
+    tyx::SGuid typeID() const override { return Derived::classTypeID(); }
+    tyx::TSharedPtr<IReduceObject> Clone() const override {
+        return tyx::TSharedPtr<IReduceObject>(new Derived(static_cast<const Derived&>(*this)));
+    }
+    bool Equals(const IReduceObject& other) const override {
+        return other.typeID() == typeID() && other.preset() == preset() &&
+               FieldsToText(*this) == FieldsToText(other);
+    }
+    void Describe(IFieldVisitor& visitor) override {
+        Field(visitor, "valid", valid);
+        static_cast<Derived*>(this)->DescribeFields(visitor);
+    }
+};
+
+// Makes reduce objects by type identifier or by name. The kinds of this library are registered
+// when it is first used; other libraries may add theirs.
 class CReduceObjectFactory {
 public:
     using CreateFunction = tyx::TSharedPtr<IReduceObject> (*)();
 
     CReduceObjectFactory();
-    // False when the identifier is registered already (the first registration stays).
+    // False when the identifier or the name is registered already (the first registration stays).
+    bool Register(const tyx::SGuid& typeID, const tyx::CString& name, CreateFunction create);
+    // A kind without a name of its own is named by its identifier's text.
     bool Register(const tyx::SGuid& typeID, CreateFunction create);
-    // A new object of the kind; empty for an unknown identifier.
+    // A new object of the kind; empty for an unknown identifier or name.
     tyx::TSharedPtr<IReduceObject> Create(const tyx::SGuid& typeID) const;
+    tyx::TSharedPtr<IReduceObject> Create(const tyx::CString& name) const;
+    // The registered name of a kind; empty when the kind is unknown.
+    tyx::CString GetNameFromTypeID(const tyx::SGuid& typeID) const;
+    // The kind of a name (letter case ignored); false when the name is unknown.
+    bool GetTypeIDFromName(const tyx::CString& name, tyx::SGuid& typeID) const;
 
 private:
     struct SEntry {
         tyx::SGuid typeID;
+        tyx::CString name;
         CreateFunction create;
     };
     tyx::TArray<SEntry> m_entries;
@@ -86,16 +136,36 @@ public:
     // When there is none and create is true, a new one is made through the factory, given the
     // preset index and appended; empty when create is false or the kind is unknown.
     tyx::TSharedPtr<IReduceObject> GetObjectOfType(const tyx::SGuid& typeID, int index, bool create);
+    tyx::TSharedPtr<IReduceObject> GetObjectOfType(const tyx::SGuid& typeID, int index) const;
     // The same for a class of this library, as that class.
     template <class T> tyx::TSharedPtr<T> GetObjectByType(int index, bool create) {
         return tyx::TSharedPtr<T>(GetObjectOfType(T::classTypeID(), index, create));
     }
+    template <class T> tyx::TSharedPtr<T> GetObjectByType(int index) const {
+        return tyx::TSharedPtr<T>(GetObjectOfType(T::classTypeID(), index));
+    }
     bool HasObjectOfType(const tyx::SGuid& typeID, int index = IReduceObject::kNoPreset) const;
+    // anyPreset true: an object of any preset; false: only an object that belongs to no preset.
+    bool HasObjectOfType(const tyx::SGuid& typeID, bool anyPreset) const;
     // Removes the objects of the kind whose preset is index (every preset for kNoPreset).
     void RemoveObjectOfType(const tyx::SGuid& typeID, int index = IReduceObject::kNoPreset);
+    // Removes every object of the kind, whatever its preset.
+    void RemoveAllObjectsOfType(const tyx::SGuid& typeID);
 
-    // The source information, which belongs to no preset.
+    // The typed records. Records of no preset: source information, object parameters, field of
+    // view, correction and abatement configuration, workspace. Records of one preset (0 to 7):
+    // frame information and header, correction, fusion and visual image.
     tyx::TSharedPtr<CSourceInfoReduceObject> GetSourceInfo(bool create);
+    tyx::TSharedPtr<CObjectParametersReduceObject> GetObjectParameters(bool create);
+    tyx::TSharedPtr<CFOVReduceObject> GetFOV(bool create);
+    tyx::TSharedPtr<CCorrectionCfgReduceObject> GetCorrectionCfg(bool create);
+    tyx::TSharedPtr<CAbateCfgReduceObject> GetAbateCfg(bool create);
+    tyx::TSharedPtr<CWorkspaceReduceObject> GetWorkspace(bool create);
+    tyx::TSharedPtr<CFrameInfoReduceObject> GetFrameInfo(unsigned char preset, bool create);
+    tyx::TSharedPtr<CFrameHeaderReduceObject> GetFrameHeader(unsigned char preset, bool create);
+    tyx::TSharedPtr<CCorrectionReduceObject> GetCorrection(unsigned char preset, bool create);
+    tyx::TSharedPtr<CFusionReduceObject> GetFusion(unsigned char preset, bool create);
+    tyx::TSharedPtr<CVisualPixelDataReduceObject> GetVisualPixelData(unsigned char preset, bool create);
 
     // Removes every object.
     void Reset() { clear(); }

@@ -1,6 +1,7 @@
 #pragma once
 // The source information: how a frame source (a camera or a recorded file) delivers its frames,
 // what took them, and a record per preset. One per reduce-object array, bound to no preset.
+#include "tyx/DateTime.h"
 #include "tyx/Pixel.h"
 #include "tyx/String.h"
 #include "tyx/Types.h"
@@ -10,7 +11,7 @@
 
 namespace tyx::reduce {
 
-class CSourceInfoReduceObject : public IReduceObject {
+class CSourceInfoReduceObject : public TReduceObject<CSourceInfoReduceObject> {
 public:
     // The presets a source can have; writers that know fewer leave the others at their defaults.
     static constexpr int kPresetCount = 8;
@@ -32,9 +33,7 @@ public:
     };
 
     static tyx::SGuid classTypeID();
-    tyx::SGuid typeID() const override { return classTypeID(); }
-    tyx::TSharedPtr<IReduceObject> Clone() const override;
-    bool Equals(const IReduceObject& other) const override;
+    void DescribeFields(IFieldVisitor& visitor);
 
     std::int32_t adBits = 0;
     tyx::CString camera; // camera type name
@@ -79,6 +78,11 @@ public:
     double IHFoV = 0.0; // instantaneous fields of view
     double IVFoV = 0.0;
     bool fovValid = false;
+    // The source delivers a visual image beside the thermal one (fusion is possible).
+    bool visualImageAvailable = false;
+    // When the recording was made (valid with timeValid) and where.
+    tyx::CDateTime timestamp;
+    tyx::SGPSData gps;
     SPresetInfo presetInfo[kPresetCount];
 
     // The image rectangle as one record.

@@ -1,0 +1,17 @@
+#pragma once
+// The analysis workspace of a file (its XML text), kept among the file's reduce objects. One per
+// array, bound to no preset.
+#include "tyx/String.h"
+#include "tyx/reduce/ReduceObject.h"
+
+namespace tyx::reduce {
+
+class CWorkspaceReduceObject : public TReduceObject<CWorkspaceReduceObject> {
+public:
+    static tyx::SGuid classTypeID();
+    void DescribeFields(IFieldVisitor& visitor);
+
+    tyx::CString text;
+};
+
+} // namespace tyx::reduce
