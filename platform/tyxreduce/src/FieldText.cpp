@@ -173,7 +173,9 @@ void CFieldTextWriter::Unsigned64(std::string_view name, std::uint64_t& value) {
     Line(name, std::to_string(value));
 }
 
-void CFieldTextWriter::Bool(std::string_view name, bool& value) { Line(name, value ? "true" : "false"); }
+void CFieldTextWriter::Bool(std::string_view name, bool& value) {
+    Line(name, value ? "true" : "false");
+}
 
 void CFieldTextWriter::Real(std::string_view name, double& value) {
     Line(name, CFlt64::ToString(value).c_str());
@@ -187,7 +189,9 @@ void CFieldTextWriter::Text(std::string_view name, CString& value) {
     Line(name, EscapeText(std::string_view(value.c_str(), value.length())));
 }
 
-void CFieldTextWriter::Guid(std::string_view name, SGuid& value) { Line(name, CGUID::ToString(value).c_str()); }
+void CFieldTextWriter::Guid(std::string_view name, SGuid& value) {
+    Line(name, CGUID::ToString(value).c_str());
+}
 
 bool CFieldTextWriter::Blob(std::string_view name, std::string& bytes) {
     Line(name, EncodeBase64(bytes));
@@ -205,7 +209,8 @@ void CFieldTextReader::FailAt(std::string_view name) {
     m_failed = true;
 }
 
-void CFieldTextReader::Integer(std::string_view name, std::int64_t& value, std::int64_t min, std::int64_t max) {
+void CFieldTextReader::Integer(std::string_view name, std::int64_t& value, std::int64_t min,
+                               std::int64_t max) {
     const std::string* text = Find(name);
     if (!text)
         return;

@@ -30,7 +30,8 @@ private:
 // Fills fields from the values of a section; fields without a value keep theirs.
 class CFieldTextReader : public IFieldVisitor {
 public:
-    explicit CFieldTextReader(const std::map<std::string, std::string, std::less<>>& values) : m_values(values) {}
+    explicit CFieldTextReader(const std::map<std::string, std::string, std::less<>>& values)
+        : m_values(values) {}
     bool reading() const override { return true; }
     void Integer(std::string_view name, std::int64_t& value, std::int64_t min, std::int64_t max) override;
     void Unsigned64(std::string_view name, std::uint64_t& value) override;

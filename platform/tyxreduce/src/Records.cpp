@@ -17,33 +17,37 @@
 namespace tyx::reduce {
 
 // The identifiers are written into info files and must not change.
-#define TYX_REDUCE_TYPE_ID(Class, d1, d2, d3, b0, b1, b2, b3, b4, b5, b6, b7)                              \
-    SGuid Class::classTypeID() { return SGuid(d1, d2, d3, b0, b1, b2, b3, b4, b5, b6, b7); }
+#define TYX_REDUCE_TYPE_ID(Class, d1, d2, d3, b0, b1, b2, b3, b4, b5, b6, b7)                                \
+    SGuid Class::classTypeID() {                                                                             \
+        return SGuid(d1, d2, d3, b0, b1, b2, b3, b4, b5, b6, b7);                                            \
+    }
 
-TYX_REDUCE_TYPE_ID(CObjectParametersReduceObject, 0x52a054c0, 0x6207, 0x4427, 0x9c, 0x68, 0x0c, 0x1c, 0x9f, 0x2b,
-                   0x46, 0x1a)
-TYX_REDUCE_TYPE_ID(CFOVReduceObject, 0x988f4f5a, 0x3dd2, 0x4886, 0xa2, 0x52, 0xd1, 0x0b, 0x84, 0xba, 0xae, 0x45)
-TYX_REDUCE_TYPE_ID(CFrameInfoReduceObject, 0x85c4210f, 0xaefd, 0x4a05, 0xa9, 0x28, 0x0b, 0x92, 0xb6, 0xc8, 0x88,
-                   0xb9)
-TYX_REDUCE_TYPE_ID(CFrameHeaderReduceObject, 0x1564d6b9, 0x4ce7, 0x48fd, 0xb6, 0xe2, 0x9b, 0x87, 0x3e, 0x3d, 0x83,
-                   0x57)
+TYX_REDUCE_TYPE_ID(CObjectParametersReduceObject, 0x52a054c0, 0x6207, 0x4427, 0x9c, 0x68, 0x0c, 0x1c, 0x9f,
+                   0x2b, 0x46, 0x1a)
+TYX_REDUCE_TYPE_ID(CFOVReduceObject, 0x988f4f5a, 0x3dd2, 0x4886, 0xa2, 0x52, 0xd1, 0x0b, 0x84, 0xba, 0xae,
+                   0x45)
+TYX_REDUCE_TYPE_ID(CFrameInfoReduceObject, 0x85c4210f, 0xaefd, 0x4a05, 0xa9, 0x28, 0x0b, 0x92, 0xb6, 0xc8,
+                   0x88, 0xb9)
+TYX_REDUCE_TYPE_ID(CFrameHeaderReduceObject, 0x1564d6b9, 0x4ce7, 0x48fd, 0xb6, 0xe2, 0x9b, 0x87, 0x3e, 0x3d,
+                   0x83, 0x57)
 TYX_REDUCE_TYPE_ID(CCorrectionCfgReduceObject, 0xfde4706f, 0x9cd9, 0x47bb, 0x98, 0xfd, 0x96, 0xd4, 0x5f, 0x8c,
                    0xc9, 0xee)
-TYX_REDUCE_TYPE_ID(CCorrectionReduceObject, 0xf3c01c15, 0xecc7, 0x4e3e, 0xaa, 0x38, 0xb4, 0x65, 0xe4, 0x8d, 0x20,
-                   0xd1)
-TYX_REDUCE_TYPE_ID(CAbateCfgReduceObject, 0x7c1bb62f, 0xd11a, 0x450c, 0xa2, 0x91, 0x4d, 0xfc, 0xf0, 0xfa, 0x8f,
-                   0xba)
-TYX_REDUCE_TYPE_ID(CFusionReduceObject, 0x706d8e16, 0xefbc, 0x46c2, 0xac, 0x25, 0xa2, 0xa0, 0x78, 0xcc, 0xc7, 0x8a)
-TYX_REDUCE_TYPE_ID(CVisualPixelDataReduceObject, 0x481e1b94, 0x76d4, 0x4652, 0xb6, 0x05, 0xfe, 0x59, 0xca, 0x7c,
-                   0x76, 0x85)
-TYX_REDUCE_TYPE_ID(CWorkspaceReduceObject, 0x0d47f4ea, 0x28e1, 0x4344, 0xb1, 0xd2, 0x55, 0xd5, 0xcc, 0x37, 0xa0,
-                   0x1f)
+TYX_REDUCE_TYPE_ID(CCorrectionReduceObject, 0xf3c01c15, 0xecc7, 0x4e3e, 0xaa, 0x38, 0xb4, 0x65, 0xe4, 0x8d,
+                   0x20, 0xd1)
+TYX_REDUCE_TYPE_ID(CAbateCfgReduceObject, 0x7c1bb62f, 0xd11a, 0x450c, 0xa2, 0x91, 0x4d, 0xfc, 0xf0, 0xfa,
+                   0x8f, 0xba)
+TYX_REDUCE_TYPE_ID(CFusionReduceObject, 0x706d8e16, 0xefbc, 0x46c2, 0xac, 0x25, 0xa2, 0xa0, 0x78, 0xcc, 0xc7,
+                   0x8a)
+TYX_REDUCE_TYPE_ID(CVisualPixelDataReduceObject, 0x481e1b94, 0x76d4, 0x4652, 0xb6, 0x05, 0xfe, 0x59, 0xca,
+                   0x7c, 0x76, 0x85)
+TYX_REDUCE_TYPE_ID(CWorkspaceReduceObject, 0x0d47f4ea, 0x28e1, 0x4344, 0xb1, 0xd2, 0x55, 0xd5, 0xcc, 0x37,
+                   0xa0, 0x1f)
 TYX_REDUCE_TYPE_ID(CTarnbeckFactoryCalReduceObject, 0xe277dd75, 0xb1ae, 0x42aa, 0x8f, 0x2f, 0x86, 0x1d, 0x0c,
                    0x64, 0x00, 0x8c)
-TYX_REDUCE_TYPE_ID(CWelkorFactoryCalReduceObject, 0x3a65fd64, 0xc248, 0x4a38, 0xac, 0xbc, 0x03, 0xd0, 0xe4, 0xf2,
-                   0x87, 0x7f)
-TYX_REDUCE_TYPE_ID(CWelkorCameraInfoReduceObject, 0x8331be1b, 0xd163, 0x47d7, 0xa5, 0x6f, 0x65, 0x64, 0xff, 0x62,
-                   0x22, 0x3f)
+TYX_REDUCE_TYPE_ID(CWelkorFactoryCalReduceObject, 0x3a65fd64, 0xc248, 0x4a38, 0xac, 0xbc, 0x03, 0xd0, 0xe4,
+                   0xf2, 0x87, 0x7f)
+TYX_REDUCE_TYPE_ID(CWelkorCameraInfoReduceObject, 0x8331be1b, 0xd163, 0x47d7, 0xa5, 0x6f, 0x65, 0x64, 0xff,
+                   0x62, 0x22, 0x3f)
 TYX_REDUCE_TYPE_ID(CDunmereCameraInfoReduceObject, 0xc7326494, 0x457c, 0x454c, 0x92, 0xfd, 0xa9, 0x9b, 0xa9,
                    0xf4, 0xc2, 0xb2)
 TYX_REDUCE_TYPE_ID(CDunmereFactoryCalReduceObject, 0x1c20a4b4, 0xbc03, 0x403d, 0x9b, 0x5a, 0x11, 0xe2, 0x91,
@@ -77,7 +81,9 @@ void CFOVReduceObject::DescribeFields(IFieldVisitor& v) {
     Field(v, "useAutoFov", useAutoFov);
 }
 
-void CWorkspaceReduceObject::DescribeFields(IFieldVisitor& v) { Field(v, "text", text); }
+void CWorkspaceReduceObject::DescribeFields(IFieldVisitor& v) {
+    Field(v, "text", text);
+}
 
 // Frame information.
 
@@ -221,7 +227,8 @@ bool CCorrectionReduceObject::Validate() const {
     return true;
 }
 
-bool CCorrectionReduceObject::Create(std::uint16_t w, std::uint16_t h, int presetIndex, std::uint32_t tables) {
+bool CCorrectionReduceObject::Create(std::uint16_t w, std::uint16_t h, int presetIndex,
+                                     std::uint32_t tables) {
     if (w == 0 || h == 0)
         return false;
     const std::size_t n = std::size_t(w) * h;
@@ -280,16 +287,19 @@ void CAbateCfgReduceObject::DescribeFields(IFieldVisitor& v) {
     Field(v, "high", high);
 }
 
-CAbateCfgReduceObject CAbateCfgReduceObject::Default() { return CAbateCfgReduceObject(); }
+CAbateCfgReduceObject CAbateCfgReduceObject::Default() {
+    return CAbateCfgReduceObject();
+}
 
 void SAbateSortHelper::Sort(TArray<SAbateSortHelper>& entries) {
-    std::stable_sort(entries.begin(), entries.end(), [](const SAbateSortHelper& a, const SAbateSortHelper& b) {
-        if (a.maxTemp != b.maxTemp)
-            return a.maxTemp < b.maxTemp;
-        if (a.intTime != b.intTime)
-            return a.intTime > b.intTime;
-        return a.preset < b.preset;
-    });
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const SAbateSortHelper& a, const SAbateSortHelper& b) {
+                         if (a.maxTemp != b.maxTemp)
+                             return a.maxTemp < b.maxTemp;
+                         if (a.intTime != b.intTime)
+                             return a.intTime > b.intTime;
+                         return a.preset < b.preset;
+                     });
 }
 
 // Fusion.
@@ -319,7 +329,9 @@ CVisualPixelDataReduceObject::operator=(const CVisualPixelDataReduceObject& othe
     return *this;
 }
 
-CVisualPixelDataReduceObject::~CVisualPixelDataReduceObject() { FreeEdgeCache(); }
+CVisualPixelDataReduceObject::~CVisualPixelDataReduceObject() {
+    FreeEdgeCache();
+}
 
 void CVisualPixelDataReduceObject::FreeEdgeCache() {
     tyx::Free(edgeLuminance);
@@ -346,7 +358,8 @@ bool CVisualPixelDataReduceObject::GetScaledBitmap(SBitmap& target, std::uint32_
                                                    std::int16_t offsetX, std::int16_t offsetY) const {
     if (!hasPixels() || !(scale > 0.0f))
         return false;
-    if (target.empty() || target.width != targetWidth || target.height != targetHeight || target.depth != 24) {
+    if (target.empty() || target.width != targetWidth || target.height != targetHeight ||
+        target.depth != 24) {
         if (!CreateBitmap(target, targetWidth, targetHeight, 24))
             return false;
     }
@@ -449,7 +462,9 @@ void CWelkorCameraInfoReduceObject::DescribeFields(IFieldVisitor& v) {
     Field(v, "irig", irig);
 }
 
-CWelkorCameraInfoReduceObject CWelkorCameraInfoReduceObject::Default() { return CWelkorCameraInfoReduceObject(); }
+CWelkorCameraInfoReduceObject CWelkorCameraInfoReduceObject::Default() {
+    return CWelkorCameraInfoReduceObject();
+}
 
 void CDunmereCameraInfoReduceObject::DescribeFields(IFieldVisitor& v) {
     Field(v, "enabled", enabled);

@@ -44,7 +44,8 @@ struct SKind {
     CReduceObjectFactory::CreateFunction create;
 };
 
-#define TYX_REDUCE_KIND(Class, Name) {&Class::classTypeID, Name, &createObject<Class>}
+#define TYX_REDUCE_KIND(Class, Name)                                                                         \
+    { &Class::classTypeID, Name, &createObject<Class> }
 const SKind kKinds[] = {
     TYX_REDUCE_KIND(CSourceInfoReduceObject, "SourceInfo"),
     TYX_REDUCE_KIND(CObjectParametersReduceObject, "ObjectParameters"),
@@ -141,7 +142,8 @@ TSharedPtr<IReduceObject> CReduceObjectArray::GetObjectOfType(const SGuid& typeI
 }
 
 TSharedPtr<IReduceObject> CReduceObjectArray::GetObjectOfType(const SGuid& typeID, int index, bool create) {
-    if (TSharedPtr<IReduceObject> found = static_cast<const CReduceObjectArray&>(*this).GetObjectOfType(typeID, index))
+    if (TSharedPtr<IReduceObject> found =
+            static_cast<const CReduceObjectArray&>(*this).GetObjectOfType(typeID, index))
         return found;
     if (!create)
         return {};
@@ -159,7 +161,8 @@ bool CReduceObjectArray::HasObjectOfType(const SGuid& typeID, int index) const {
 
 bool CReduceObjectArray::HasObjectOfType(const SGuid& typeID, bool anyPreset) const {
     for (const TSharedPtr<IReduceObject>& object : *this) {
-        if (object && object->typeID() == typeID && (anyPreset || object->preset() == IReduceObject::kNoPreset))
+        if (object && object->typeID() == typeID &&
+            (anyPreset || object->preset() == IReduceObject::kNoPreset))
             return true;
     }
     return false;

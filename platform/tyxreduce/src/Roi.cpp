@@ -19,17 +19,22 @@ namespace {
 // cannot make the rasteriser walk for ever.
 constexpr double kCoordinateLimit = 1048576.0;
 
-bool finitePoint(const SRoiPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+bool finitePoint(const SRoiPoint& p) {
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
 
 std::int32_t pixelOf(double v) {
     return static_cast<std::int32_t>(std::floor(std::clamp(v, -kCoordinateLimit, kCoordinateLimit)));
 }
 
 // The first pixel column i whose centre i + 0.5 is at or right of v.
-std::int64_t firstCentreAtOrAfter(double v) { return static_cast<std::int64_t>(std::ceil(v - 0.5)); }
+std::int64_t firstCentreAtOrAfter(double v) {
+    return static_cast<std::int64_t>(std::ceil(v - 0.5));
+}
 
 // Visits the pixels of the Bresenham line from (x0, y0) to (x1, y1), both included.
-template <class Plot> void bresenham(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, Plot plot) {
+template <class Plot>
+void bresenham(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, Plot plot) {
     std::int64_t dx = std::abs(std::int64_t(x1) - x0), dy = -std::abs(std::int64_t(y1) - y0);
     const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
     std::int64_t err = dx + dy;
@@ -50,7 +55,9 @@ template <class Plot> void bresenham(std::int32_t x0, std::int32_t y0, std::int3
     }
 }
 
-bool knownType(std::uint32_t type) { return type <= ROI_CROSSHAIR || type == ROI_IMAGE; }
+bool knownType(std::uint32_t type) {
+    return type <= ROI_CROSSHAIR || type == ROI_IMAGE;
+}
 
 } // namespace
 
@@ -287,8 +294,8 @@ void SRoi::GetLineProfilePoints(TArray<SPoint>& out, TArray<unsigned int>& count
     const std::size_t last = type == ROI_LINE ? 1 : points.size() - 1;
     for (std::size_t i = 0; i < last; ++i) {
         const std::size_t before = out.size();
-        bresenham(pixelOf(points[i].x), pixelOf(points[i].y), pixelOf(points[i + 1].x), pixelOf(points[i + 1].y),
-                  add);
+        bresenham(pixelOf(points[i].x), pixelOf(points[i].y), pixelOf(points[i + 1].x),
+                  pixelOf(points[i + 1].y), add);
         counts.push_back(static_cast<unsigned int>(out.size() - before));
     }
 }
@@ -349,7 +356,9 @@ SRoiPtr makeImageRoi() {
 
 } // namespace
 
-CRoiList::CRoiList() { m_rois.push_back(makeImageRoi()); }
+CRoiList::CRoiList() {
+    m_rois.push_back(makeImageRoi());
+}
 
 void CRoiList::SetImageSize(std::uint32_t width, std::uint32_t height) {
     m_width = width;
@@ -358,7 +367,9 @@ void CRoiList::SetImageSize(std::uint32_t width, std::uint32_t height) {
         roi->SetImageSize(width, height);
 }
 
-SRoiPtr CRoiList::at(std::uint32_t index) const { return index < m_rois.size() ? m_rois[index] : SRoiPtr(); }
+SRoiPtr CRoiList::at(std::uint32_t index) const {
+    return index < m_rois.size() ? m_rois[index] : SRoiPtr();
+}
 
 bool CRoiList::add(const SRoiPtr& roi) {
     if (!roi)
@@ -392,7 +403,9 @@ std::uint32_t CRoiList::IndexOf(const SRoi* roi) const {
     return npos;
 }
 
-std::uint32_t CRoiList::IndexOf(const SRoiPtr& roi) const { return IndexOf(roi.get()); }
+std::uint32_t CRoiList::IndexOf(const SRoiPtr& roi) const {
+    return IndexOf(roi.get());
+}
 
 void CRoiList::setActiveRoi(const SRoiPtr& roi) {
     const std::uint32_t index = IndexOf(roi);

@@ -19,8 +19,8 @@ std::vector<std::string> SplitWords(const std::string& line) {
 
 } // namespace
 
-bool ParseSections(const std::string& text, const char* magic, int maxVersion, std::vector<SSection>& sections,
-                   std::string* error) {
+bool ParseSections(const std::string& text, const char* magic, int maxVersion,
+                   std::vector<SSection>& sections, std::string* error) {
     auto fail = [error](const std::string& why) {
         if (error)
             *error = why;
@@ -46,7 +46,8 @@ bool ParseSections(const std::string& text, const char* magic, int maxVersion, s
             if (words.size() != 2 || words[0] != magic)
                 return fail("not a file of this kind");
             auto [p, ec] = std::from_chars(words[1].data(), words[1].data() + words[1].size(), version);
-            if (ec != std::errc() || p != words[1].data() + words[1].size() || version < 1 || version > maxVersion)
+            if (ec != std::errc() || p != words[1].data() + words[1].size() || version < 1 ||
+                version > maxVersion)
                 return fail("unknown version");
             first = false;
             continue;
@@ -91,6 +92,8 @@ bool ReadWholeFile(IFile& file, std::string& text, std::size_t maxBytes) {
     return true;
 }
 
-bool WriteWholeFile(IFile& file, const std::string& text) { return file.WriteBytes(text.data(), text.size()); }
+bool WriteWholeFile(IFile& file, const std::string& text) {
+    return file.WriteBytes(text.data(), text.size());
+}
 
 } // namespace tyx::reduce::detail

@@ -19,8 +19,8 @@ struct SSection {
 
 // Splits text into sections; false for a wrong magic, a version above maxVersion, a line
 // outside a section, a field line without '=', or a section without "end".
-bool ParseSections(const std::string& text, const char* magic, int maxVersion, std::vector<SSection>& sections,
-                   std::string* error = nullptr);
+bool ParseSections(const std::string& text, const char* magic, int maxVersion,
+                   std::vector<SSection>& sections, std::string* error = nullptr);
 
 // Reads a whole file from its current position; false when it cannot be read or is larger than
 // maxBytes.

@@ -189,7 +189,8 @@ bool GetStats(const STypedData& values, const std::uint8_t* valueStatus, const s
 }
 
 bool UpdateIsothermBitmask(const STypedData& data, std::uint32_t width, std::uint32_t height,
-                           std::uint8_t* mask, std::uint32_t maskStride, double min, double max, bool inverted) {
+                           std::uint8_t* mask, std::uint32_t maskStride, double min, double max,
+                           bool inverted) {
     if (!data.valid() || !mask || maskStride < width)
         return false;
     const std::uint8_t inside = inverted ? 0 : 1;
@@ -217,7 +218,7 @@ template <class T> void WriteSample(void* p, std::size_t i, double v) {
             v = 0.0;
         const double lo = static_cast<double>(std::numeric_limits<T>::min());
         const double hi = static_cast<double>(std::numeric_limits<T>::max());
-        static_cast<T*>(p)[i] = v <= lo ? std::numeric_limits<T>::min()
+        static_cast<T*>(p)[i] = v <= lo   ? std::numeric_limits<T>::min()
                                 : v >= hi ? std::numeric_limits<T>::max()
                                           : static_cast<T>(std::llround(v));
     }

@@ -8,7 +8,9 @@
 namespace tyx::reduce::detail {
 
 template <class T> struct SPlainReader {
-    double operator()(const void* p, std::size_t i) const { return static_cast<double>(static_cast<const T*>(p)[i]); }
+    double operator()(const void* p, std::size_t i) const {
+        return static_cast<double>(static_cast<const T*>(p)[i]);
+    }
 };
 
 template <class T> struct SRgbReader {

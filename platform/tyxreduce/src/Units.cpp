@@ -7,8 +7,8 @@ namespace tyx::reduce {
 
 namespace {
 
-const char* const kIsothermUnitNames[kIsothermUnitCount] = {"Counts",  "Radiance",   "ObjectSignal", "Color",
-                                                            "Celsius", "Fahrenheit", "Kelvin",       "Rankine"};
+const char* const kIsothermUnitNames[kIsothermUnitCount] = {
+    "Counts", "Radiance", "ObjectSignal", "Color", "Celsius", "Fahrenheit", "Kelvin", "Rankine"};
 
 struct SUnitName {
     EUnit unit;

@@ -43,8 +43,8 @@ template <class T> void Field(IFieldVisitor& v, std::string_view name, T& value)
     } else if constexpr (std::is_same_v<T, std::uint64_t>) {
         v.Unsigned64(name, value);
     } else if constexpr (std::is_enum_v<T> || std::is_integral_v<T>) {
-        using U =
-            typename std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>, std::type_identity<T>>::type;
+        using U = typename std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>,
+                                              std::type_identity<T>>::type;
         std::int64_t x = static_cast<std::int64_t>(static_cast<U>(value));
         v.Integer(name, x, static_cast<std::int64_t>(std::numeric_limits<U>::min()),
                   static_cast<std::int64_t>(std::numeric_limits<U>::max()));
@@ -66,7 +66,8 @@ template <class T> void Field(IFieldVisitor& v, std::string_view name, T& value)
 // A date-time travels as its 100 ns ticks.
 inline void Field(IFieldVisitor& v, std::string_view name, tyx::CDateTime& value) {
     std::int64_t ticks = value.ticks();
-    v.Integer(name, ticks, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max());
+    v.Integer(name, ticks, std::numeric_limits<std::int64_t>::min(),
+              std::numeric_limits<std::int64_t>::max());
     if (v.reading())
         value.SetTimestamp(ticks, 0);
 }

@@ -63,8 +63,8 @@ public:
 // pixel excluded). RGB samples count as the mean of their channels. The fields filled by the
 // callers (area, length, intensity, pixelArea, fovValid) are left as they were. False, with the
 // figures cleared, for an empty or untyped frame or a region without pixels.
-bool GetStats(const tyx::STypedData& data, std::uint32_t width, std::uint32_t height, const std::uint8_t* mask,
-              std::uint32_t maskStride, const std::uint8_t* status, CStats& stats);
+bool GetStats(const tyx::STypedData& data, std::uint32_t width, std::uint32_t height,
+              const std::uint8_t* mask, std::uint32_t maskStride, const std::uint8_t* status, CStats& stats);
 
 // The same over count samples: values[i] (Flt32 or any other sample type) with the flags
 // valueStatus[i] belongs to frame pixel indices[i] (y * width + x); frameStatus (per frame
@@ -78,13 +78,15 @@ bool GetStats(const tyx::STypedData& values, const std::uint8_t* valueStatus, co
 // inverted the two answers swap (the pixels outside the band). NaN values lie outside the band.
 // False for an untyped frame, a null mask or a stride below the width.
 bool UpdateIsothermBitmask(const tyx::STypedData& data, std::uint32_t width, std::uint32_t height,
-                           std::uint8_t* mask, std::uint32_t maskStride, double min, double max, bool inverted);
+                           std::uint8_t* mask, std::uint32_t maskStride, double min, double max,
+                           bool inverted);
 
 // Copies the listed pixels of source (and their status bytes, when both are given) into
 // destination, converting each sample to destination's type. False for untyped data, and for an
 // index at or past sourcePixels (nothing is written past the first bad index).
 bool GetImageData(const tyx::STypedData& source, const std::uint8_t* sourceStatus,
                   const tyx::STypedData& destination, std::uint8_t* destinationStatus,
-                  const std::uint32_t* indices, std::uint32_t count, std::uint32_t sourcePixels = 0xFFFFFFFFu);
+                  const std::uint32_t* indices, std::uint32_t count,
+                  std::uint32_t sourcePixels = 0xFFFFFFFFu);
 
 } // namespace tyx::reduce

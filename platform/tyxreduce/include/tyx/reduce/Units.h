@@ -13,10 +13,10 @@ namespace tyx::reduce {
 
 enum EIsothermUnit : std::uint32_t {
     IsoCounts = 0,
-    IsoRadiance = 1,     // user and factory radiance
+    IsoRadiance = 1, // user and factory radiance
     IsoObjectSignal = 2,
-    IsoColor = 3,        // the colour channels and their average
-    IsoCelsius = 4,      // 4 + tyx::ETempType for the temperature scales
+    IsoColor = 3,   // the colour channels and their average
+    IsoCelsius = 4, // 4 + tyx::ETempType for the temperature scales
     IsoFahrenheit = 5,
     IsoKelvin = 6,
     IsoRankine = 7,
@@ -28,7 +28,9 @@ constexpr unsigned int kIsothermUnitCount = 8;
 EIsothermUnit DataUnitToIsothermUnit(tyx::EUnit unit, tyx::ETempType tempType);
 // The temperature scale of a slot 4 to 7; Kelvin for the others.
 tyx::ETempType IsotherUnitToTempType(EIsothermUnit unit);
-inline bool IsTemperatureIsothermUnit(EIsothermUnit unit) { return unit >= IsoCelsius && unit <= IsoRankine; }
+inline bool IsTemperatureIsothermUnit(EIsothermUnit unit) {
+    return unit >= IsoCelsius && unit <= IsoRankine;
+}
 
 // "Counts", "Radiance", "ObjectSignal", "Color", "Celsius", "Fahrenheit", "Kelvin", "Rankine";
 // "Counts" for a value out of range.
