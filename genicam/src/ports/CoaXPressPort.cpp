@@ -41,7 +41,9 @@ unsigned int ClampPayload(unsigned int packetSize) {
 
 CGenICamCxp::CGenICamCxp() = default;
 
-CGenICamCxp::~CGenICamCxp() { CPortFeatureMap::Disconnect(); }
+CGenICamCxp::~CGenICamCxp() {
+    CPortFeatureMap::Disconnect();
+}
 
 void CGenICamCxp::Disconnect() {
     m_port = -1;
@@ -60,9 +62,13 @@ void CGenICamCxp::Connect(int port) {
     Connect();
 }
 
-void CGenICamCxp::Connect() { CPortFeatureMap::Connect(static_cast<IPortRegisters*>(this), nullptr); }
+void CGenICamCxp::Connect() {
+    CPortFeatureMap::Connect(static_cast<IPortRegisters*>(this), nullptr);
+}
 
-void CGenICamCxp::setControlPacketSizeMax(unsigned int value) { m_payloadLimit = ClampPayload(value); }
+void CGenICamCxp::setControlPacketSizeMax(unsigned int value) {
+    m_payloadLimit = ClampPayload(value);
+}
 
 bool CGenICamCxp::Read(std::uint64_t address, void* data, unsigned int size) {
     if (size > m_payloadLimit) {
@@ -157,8 +163,8 @@ bool CGenICamCxp::Transaction(bool write, std::uint64_t address, void* data, uns
             if (code == ackDone) {
                 if (elapsed >= kSlowMs) {
                     const tyx::CString now = tyx::CDateTime::NewNow().Format("[%m-%D-%Y %H:%M:%S]");
-                    tyx::logger().Write("%s: CGenICamCxp::Write(0x%08X, %u): took %u ms\n", now.c_str(), addr, size,
-                                        elapsed);
+                    tyx::logger().Write("%s: CGenICamCxp::Write(0x%08X, %u): took %u ms\n", now.c_str(), addr,
+                                        size, elapsed);
                 }
                 return true;
             }
@@ -272,7 +278,8 @@ void CGenICamCxp::DownloadXml(bool useCache) {
     // The name comes from the device: it is made one safe file name so that the cache file stays
     // inside the cache folder whatever the text holds.
     const tyx::CString dir = ports::CameraCacheDir();
-    const tyx::CString name = tyx::path::MakeSafeFilename(tyx::CString(text.size() > 6 ? text.c_str() + 6 : ""));
+    const tyx::CString name =
+        tyx::path::MakeSafeFilename(tyx::CString(text.size() > 6 ? text.c_str() + 6 : ""));
     const tyx::CString cachePath = tyx::path::MakePath(dir, name, '/');
     tyx::IFileSystem* fs = tyx::fileSystem();
 
@@ -291,7 +298,8 @@ void CGenICamCxp::DownloadXml(bool useCache) {
         for (unsigned int offset = 0; offset < rounded;) {
             const unsigned int piece = std::min(m_payloadLimit, rounded - offset);
             if (!Read(static_cast<std::uint64_t>(fileAddress) + offset, memory->data() + offset, piece))
-                tyx::ThrowRuntimeErrorException("Failed to download xml file 0x%08X + %u.", fileAddress, offset);
+                tyx::ThrowRuntimeErrorException("Failed to download xml file 0x%08X + %u.", fileAddress,
+                                                offset);
             offset += piece;
         }
         memory->SetSize(fileSize);

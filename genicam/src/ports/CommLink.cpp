@@ -53,6 +53,8 @@ int commWrite(int port, void* buffer, int length) {
     return 0;
 }
 
-int commFlush(int port) { return commFlushControl(port); }
+int commFlush(int port) {
+    return commFlushControl(port);
+}
 
 } // namespace tyx::cam::gic

@@ -23,7 +23,9 @@ constexpr std::array<std::uint32_t, 256> gCrcCxpTable = MakeCrcCxpTable();
 
 } // namespace
 
-unsigned int InitCrcCxp() { return 0xFFFFFFFFu; }
+unsigned int InitCrcCxp() {
+    return 0xFFFFFFFFu;
+}
 
 unsigned int UpdateCrcCxp(unsigned int crc, const void* data, unsigned int length) {
     const auto* p = static_cast<const std::uint8_t*>(data);
@@ -32,7 +34,9 @@ unsigned int UpdateCrcCxp(unsigned int crc, const void* data, unsigned int lengt
     return crc;
 }
 
-unsigned int FiniCrcCxp(unsigned int crc) { return __builtin_bswap32(crc); }
+unsigned int FiniCrcCxp(unsigned int crc) {
+    return __builtin_bswap32(crc);
+}
 
 unsigned int CalcCrcCxp(const void* data, unsigned int length) {
     return FiniCrcCxp(UpdateCrcCxp(InitCrcCxp(), data, length));

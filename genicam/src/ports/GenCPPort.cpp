@@ -53,7 +53,9 @@ constexpr std::uint32_t kHeartbeatMargin = 500;
 
 constexpr int kBaudRates[8] = {9600, 19200, 38400, 57600, 115200, 230400, 460800, 921600};
 
-std::uint16_t NextRequestId(std::uint16_t id) { return id == 0xFFFF ? 1 : static_cast<std::uint16_t>(id + 1); }
+std::uint16_t NextRequestId(std::uint16_t id) {
+    return id == 0xFFFF ? 1 : static_cast<std::uint16_t>(id + 1);
+}
 
 // Fills in the two checksums of a frame whose CCD is in place.
 void SealFrame(std::uint8_t* frame) {
@@ -98,12 +100,22 @@ struct CGenICamGenCP::SData {
 
 CGenICamGenCP::CGenICamGenCP() : m_d(std::make_unique<SData>()) {}
 
-CGenICamGenCP::~CGenICamGenCP() { Disconnect(); }
+CGenICamGenCP::~CGenICamGenCP() {
+    Disconnect();
+}
 
-unsigned int CGenICamGenCP::numReads() const { return m_d->reads; }
-unsigned int CGenICamGenCP::numWrites() const { return m_d->writes; }
-unsigned int CGenICamGenCP::numPending() const { return m_d->pending; }
-unsigned long long CGenICamGenCP::deviceCapability() const { return m_d->capability; }
+unsigned int CGenICamGenCP::numReads() const {
+    return m_d->reads;
+}
+unsigned int CGenICamGenCP::numWrites() const {
+    return m_d->writes;
+}
+unsigned int CGenICamGenCP::numPending() const {
+    return m_d->pending;
+}
+unsigned long long CGenICamGenCP::deviceCapability() const {
+    return m_d->capability;
+}
 
 unsigned short CGenICamGenCP::requestId() const {
     tyx::CAutoCriticalSection guard(m_d->lock);
@@ -282,9 +294,9 @@ void CGenICamGenCP::Open(int port) {
     if (heartbeatMs < 500)
         throw std::runtime_error("Heartbeat timeout too short");
     const unsigned long long sbrm = Read64(kRegSbrm, "Failed to read SBRM Address");
-    const unsigned int mask =
-        Read32(static_cast<unsigned int>(sbrm), "Failed to read supported baud rates");
-    const unsigned long long capability = Read64(kRegCapability, "Failed to read device capability register.");
+    const unsigned int mask = Read32(static_cast<unsigned int>(sbrm), "Failed to read supported baud rates");
+    const unsigned long long capability =
+        Read64(kRegCapability, "Failed to read device capability register.");
     {
         tyx::CAutoCriticalSection guard(d.lock);
         d.maxResponseMs = responseMs;
@@ -299,7 +311,8 @@ void CGenICamGenCP::Open(int port) {
 }
 
 int CGenICamGenCP::baudRate() {
-    const unsigned int value = Read32(static_cast<unsigned int>(m_d->sbrm) + 4, "Failed to read current baud rate register");
+    const unsigned int value =
+        Read32(static_cast<unsigned int>(m_d->sbrm) + 4, "Failed to read current baud rate register");
     for (int bit = 0; bit < 8; ++bit)
         if (value == (1u << bit))
             return kBaudRates[bit];
@@ -334,15 +347,21 @@ void CGenICamGenCP::setDeviceConfiguration(long long value) {
         throw std::runtime_error("Failed to write device configuration register.");
 }
 
-tyx::CString CGenICamGenCP::model() { return ReadText(kRegModel, "Failed to read model name register."); }
+tyx::CString CGenICamGenCP::model() {
+    return ReadText(kRegModel, "Failed to read model name register.");
+}
 tyx::CString CGenICamGenCP::version() {
     return ReadText(kRegDeviceVersion, "Failed to read device version register.");
 }
-tyx::CString CGenICamGenCP::familyName() { return ReadText(kRegFamily, "Failed to read family name register."); }
+tyx::CString CGenICamGenCP::familyName() {
+    return ReadText(kRegFamily, "Failed to read family name register.");
+}
 tyx::CString CGenICamGenCP::vendorName() {
     return ReadText(kRegManufacturer, "Failed to read manufacturer name register.");
 }
-tyx::CString CGenICamGenCP::serial() { return ReadText(kRegSerial, "Failed to read serial number register."); }
+tyx::CString CGenICamGenCP::serial() {
+    return ReadText(kRegSerial, "Failed to read serial number register.");
+}
 
 tyx::CString CGenICamGenCP::xmlSchemaVersionString() const {
     const std::uint32_t v = m_d->schemaVersion;
@@ -431,7 +450,8 @@ void CGenICamGenCP::DownloadXml(bool useCache) {
 void CGenICamGenCP::Connect() {
     SData& d = *m_d;
     d.stop.Reset();
-    d.heartbeat.Create(tyx::delegate<void()>::FromMember<CGenICamGenCP, &CGenICamGenCP::HeartbeatThreadProc>(this));
+    d.heartbeat.Create(
+        tyx::delegate<void()>::FromMember<CGenICamGenCP, &CGenICamGenCP::HeartbeatThreadProc>(this));
     CPortFeatureMap::Connect(static_cast<IPortRegisters*>(this), nullptr);
     Write32(kRegAccess, 1, "Failed to write to access privilege register");
 }

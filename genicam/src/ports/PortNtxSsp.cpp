@@ -13,7 +13,9 @@ constexpr int kReplyTimeoutMs = 3000;
 constexpr unsigned int kHeader = 6;
 constexpr std::uint16_t kWriteFlag = 0x8000;
 
-std::uint16_t Crc(const std::uint8_t* data, std::size_t bytes) { return tyx::CalcBlockCRC16(data, bytes); }
+std::uint16_t Crc(const std::uint8_t* data, std::size_t bytes) {
+    return tyx::CalcBlockCRC16(data, bytes);
+}
 } // namespace
 
 CPortNtxSsp::~CPortNtxSsp() = default;

@@ -46,7 +46,9 @@ inline void PutBE16(std::uint8_t* p, std::uint16_t v) {
     p[0] = static_cast<std::uint8_t>(v >> 8);
     p[1] = static_cast<std::uint8_t>(v);
 }
-inline std::uint16_t GetBE16(const std::uint8_t* p) { return static_cast<std::uint16_t>((p[0] << 8) | p[1]); }
+inline std::uint16_t GetBE16(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>((p[0] << 8) | p[1]);
+}
 inline void PutBE32(std::uint8_t* p, std::uint32_t v) {
     PutBE16(p, static_cast<std::uint16_t>(v >> 16));
     PutBE16(p + 2, static_cast<std::uint16_t>(v));
@@ -65,7 +67,9 @@ inline void PutLE16(std::uint8_t* p, std::uint16_t v) {
     p[0] = static_cast<std::uint8_t>(v);
     p[1] = static_cast<std::uint8_t>(v >> 8);
 }
-inline std::uint16_t GetLE16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+inline std::uint16_t GetLE16(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
 inline void PutLE32(std::uint8_t* p, std::uint32_t v) {
     PutLE16(p, static_cast<std::uint16_t>(v));
     PutLE16(p + 2, static_cast<std::uint16_t>(v >> 16));
