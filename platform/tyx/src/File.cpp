@@ -24,6 +24,14 @@ IFileSystem* IFile::fileSystem() const {
     return nullptr;
 }
 
+bool IFile::SetSize(std::int64_t) {
+    return false;
+}
+
+bool IFile::IsOpen() const {
+    return true;
+}
+
 bool IFile::canRead() const {
     return IsOpen();
 }

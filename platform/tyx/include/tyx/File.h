@@ -50,8 +50,8 @@ public:
     // Moves to offset from the origin and answers the position after the call. A move before
     // the start or an unknown origin is refused: the position stays and is answered.
     virtual std::int64_t Seek(std::int64_t offset, std::uint32_t origin) = 0;
-    // Grows (with zeros) or cuts the file; false when the file cannot be resized.
-    virtual bool SetSize(std::int64_t size) = 0;
+    // Grows (with zeros) or cuts the file; false when the file cannot be resized (the default).
+    virtual bool SetSize(std::int64_t size);
     virtual bool Flush();
     // Closes the file; later transfers move nothing. Destruction closes as well.
     virtual void Close() = 0;
@@ -60,7 +60,8 @@ public:
     // Opens the file again under its name on its file system with another open mode; false
     // (and the file unchanged) for files without a name or when the new mode cannot be had.
     virtual bool Reopen(std::uint32_t mode);
-    virtual bool IsOpen() const = 0;
+    // Whether the file can still move bytes; files that cannot be closed early answer true.
+    virtual bool IsOpen() const;
 
     CString GetFilePath() const { return filename(); }
 
