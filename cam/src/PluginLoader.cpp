@@ -175,7 +175,9 @@ void LoadDLLsImpl() {
 CString GetDylibDirectory() {
     Dl_info info{};
     CString directory;
-    if (::dladdr(reinterpret_cast<void*>(&priv::LoadDLLs), &info) != 0 && info.dli_fname)
+    // An address of internal linkage: a program that takes the address of an exported function can
+    // make it resolve to a stub in the program itself.
+    if (::dladdr(reinterpret_cast<void*>(&LoadDLLsImpl), &info) != 0 && info.dli_fname)
         directory = path::GetDirectory(info.dli_fname);
     return directory.empty() ? CString("./") : directory;
 }
