@@ -1,0 +1,331 @@
+// Stream links: frames of the wire protocol over a TCP socket or a serial control channel. A
+// receiving thread parses frames and hands replies to the waiting request; notifications go to a
+// thread of their own, so that a notification callback may itself make requests on the handle.
+#include "Link.h"
+#include "Wire.h"
+
+#include "linklayer/LinkLayer.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace tyx::res {
+
+namespace {
+
+class CStreamLink : public ILink {
+public:
+    ~CStreamLink() override = default;
+
+    int Transact(const std::vector<unsigned char>& request, std::uint32_t id,
+                 std::vector<unsigned char>& reply, std::uint32_t timeoutMs) override {
+        std::vector<unsigned char> frame = wire::Frame(request);
+        {
+            std::lock_guard<std::mutex> guard(m_mutex);
+            if (m_down || m_shutdown)
+                return reserrFailed;
+            m_waitId = id;
+            m_haveReply = false;
+        }
+        {
+            std::lock_guard<std::mutex> guard(m_writeMutex);
+            if (!WriteAll(frame.data(), frame.size())) {
+                std::lock_guard<std::mutex> state(m_mutex);
+                m_down = true;
+                return reserrFailed;
+            }
+        }
+        std::unique_lock<std::mutex> guard(m_mutex);
+        bool done = m_replied.wait_for(guard, std::chrono::milliseconds(timeoutMs),
+                                       [&] { return m_haveReply || m_down || m_shutdown; });
+        m_waitId = 0;
+        if (m_haveReply) {
+            reply.swap(m_reply);
+            m_haveReply = false;
+            return reserrOk;
+        }
+        return done ? reserrFailed : reserrTimeout;
+    }
+
+    void Shutdown() override {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_shutdown = true;
+        m_replied.notify_all();
+    }
+
+    void Close() override {
+        m_stop.store(true);
+        Interrupt();
+        if (m_reader.joinable())
+            m_reader.join();
+        {
+            std::lock_guard<std::mutex> guard(m_notifyMutex);
+            m_notifyStop = true;
+            m_notifyWake.notify_all();
+        }
+        if (m_notifier.joinable())
+            m_notifier.join();
+        CloseLink();
+    }
+
+protected:
+    // Writes every byte; false when the link is broken.
+    virtual bool WriteAll(const unsigned char* data, std::size_t size) = 0;
+    // Bytes read (waiting a short while when none are there), 0 for none yet, -1 when broken.
+    virtual int ReadSome(unsigned char* buffer, std::size_t capacity) = 0;
+    // Makes a waiting ReadSome return soon.
+    virtual void Interrupt() {}
+    virtual void CloseLink() {}
+
+    void Start() {
+        m_reader = std::thread([this] { ReaderLoop(); });
+        m_notifier = std::thread([this] { NotifierLoop(); });
+    }
+
+private:
+    void ReaderLoop() {
+        wire::CFrameParser parser;
+        std::vector<unsigned char> buffer(4096);
+        std::vector<unsigned char> payload;
+        while (!m_stop.load()) {
+            int n = ReadSome(buffer.data(), buffer.size());
+            if (n < 0) {
+                std::lock_guard<std::mutex> guard(m_mutex);
+                m_down = true;
+                m_replied.notify_all();
+                return;
+            }
+            if (n == 0)
+                continue;
+            parser.Feed(buffer.data(), static_cast<std::size_t>(n));
+            while (parser.Next(payload))
+                Deliver(payload);
+        }
+    }
+
+    void Deliver(std::vector<unsigned char>& payload) {
+        wire::CReader r(payload.data(), payload.size());
+        std::uint32_t id = r.U32();
+        std::uint8_t op = r.U8();
+        if (!r.ok())
+            return;
+        if (id == 0 && op == wire::opNotify) {
+            SValue value;
+            std::string path = r.Str();
+            value = r.Value();
+            if (!r.ok())
+                return;
+            std::lock_guard<std::mutex> guard(m_notifyMutex);
+            // A peer that floods notifications must not grow the queue without bound.
+            if (m_notifications.size() < 4096)
+                m_notifications.emplace_back(std::move(path), std::move(value));
+            m_notifyWake.notify_one();
+            return;
+        }
+        std::lock_guard<std::mutex> guard(m_mutex);
+        if (id != 0 && id == m_waitId && !m_haveReply) {
+            m_reply.swap(payload);
+            m_haveReply = true;
+            m_replied.notify_all();
+        }
+        // A late reply to a request that timed out is dropped.
+    }
+
+    void NotifierLoop() {
+        std::unique_lock<std::mutex> guard(m_notifyMutex);
+        for (;;) {
+            m_notifyWake.wait(guard, [&] { return m_notifyStop || !m_notifications.empty(); });
+            if (m_notifyStop)
+                return;
+            auto item = std::move(m_notifications.front());
+            m_notifications.pop_front();
+            guard.unlock();
+            if (onNotify)
+                onNotify(item.first, item.second);
+            guard.lock();
+        }
+    }
+
+    std::thread m_reader;
+    std::thread m_notifier;
+    std::atomic<bool> m_stop{false};
+    std::mutex m_writeMutex;
+
+    // Guards the waiting request's state.
+    std::mutex m_mutex;
+    std::condition_variable m_replied;
+    std::uint32_t m_waitId = 0;
+    bool m_haveReply = false;
+    bool m_down = false;
+    bool m_shutdown = false;
+    std::vector<unsigned char> m_reply;
+
+    std::mutex m_notifyMutex;
+    std::condition_variable m_notifyWake;
+    bool m_notifyStop = false;
+    std::deque<std::pair<std::string, SValue>> m_notifications;
+};
+
+class CSocketLink final : public CStreamLink {
+public:
+    explicit CSocketLink(int fd) : m_fd(fd) { Start(); }
+    ~CSocketLink() override { Close(); }
+
+protected:
+    bool WriteAll(const unsigned char* data, std::size_t size) override {
+        while (size) {
+            ssize_t n = ::send(m_fd, data, size, MSG_NOSIGNAL);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            data += n;
+            size -= static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+    int ReadSome(unsigned char* buffer, std::size_t capacity) override {
+        pollfd p{m_fd, POLLIN, 0};
+        int ready = ::poll(&p, 1, 50);
+        if (ready == 0 || (ready < 0 && errno == EINTR))
+            return 0;
+        if (ready < 0)
+            return -1;
+        ssize_t n = ::recv(m_fd, buffer, capacity, 0);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+            return 0;
+        return n <= 0 ? -1 : static_cast<int>(n);
+    }
+    void Interrupt() override { ::shutdown(m_fd, SHUT_RDWR); }
+    void CloseLink() override {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    int m_fd;
+};
+
+class CControlLink final : public CStreamLink {
+public:
+    explicit CControlLink(int control) : m_control(control) { Start(); }
+    ~CControlLink() override { Close(); }
+
+protected:
+    bool WriteAll(const unsigned char* data, std::size_t size) override {
+        // A line that takes nothing for this long is not going to take the rest.
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (size) {
+            int n = static_cast<int>(std::min<std::size_t>(size, 4096));
+            if (commWriteControl(m_control, const_cast<unsigned char*>(data), &n) != 0)
+                return false;
+            if (n <= 0) {
+                if (std::chrono::steady_clock::now() > deadline)
+                    return false;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                continue;
+            }
+            data += n;
+            size -= static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+    int ReadSome(unsigned char* buffer, std::size_t capacity) override {
+        int n = static_cast<int>(capacity);
+        if (commReadControl(m_control, buffer, &n) != 0)
+            return commValidControl(m_control) != 0 ? -1 : 0;
+        if (n <= 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return 0;
+        }
+        return n;
+    }
+
+private:
+    int m_control;
+};
+
+} // namespace
+
+std::unique_ptr<ILink> ConnectTCP(const char* host, std::uint16_t port, const char* localAddress,
+                                  std::uint32_t timeoutMs, int& rc) {
+    rc = reserrFailed;
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    std::string service = std::to_string(port);
+    if (::getaddrinfo(host, service.c_str(), &hints, &found) != 0 || !found)
+        return nullptr;
+    sockaddr_in address{};
+    std::memcpy(&address, found->ai_addr, sizeof(address));
+    ::freeaddrinfo(found);
+
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return nullptr;
+    if (localAddress && *localAddress) {
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        if (::inet_pton(AF_INET, localAddress, &local.sin_addr) != 1 ||
+            ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof(local)) != 0) {
+            ::close(fd);
+            return nullptr;
+        }
+    }
+    // Connect without blocking so that an unreachable camera costs at most the time-out.
+    int flags = ::fcntl(fd, F_GETFL, 0);
+    ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+    int r = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    if (r != 0 && errno != EINPROGRESS) {
+        ::close(fd);
+        return nullptr;
+    }
+    if (r != 0) {
+        pollfd p{fd, POLLOUT, 0};
+        int ready = ::poll(&p, 1, static_cast<int>(timeoutMs));
+        int error = 0;
+        socklen_t length = sizeof(error);
+        if (ready == 0) {
+            ::close(fd);
+            rc = reserrTimeout;
+            return nullptr;
+        }
+        if (ready < 0 || ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0) {
+            ::close(fd);
+            return nullptr;
+        }
+    }
+    ::fcntl(fd, F_SETFL, flags);
+    int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
+    rc = reserrOk;
+    return std::make_unique<CSocketLink>(fd);
+}
+
+std::unique_ptr<ILink> OpenControlStream(int control, int& rc) {
+    if (commValidControl(control) != 0) {
+        rc = reserrFailed;
+        return nullptr;
+    }
+    rc = reserrOk;
+    return std::make_unique<CControlLink>(control);
+}
+
+} // namespace tyx::res

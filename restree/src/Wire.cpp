@@ -1,0 +1,278 @@
+#include "Wire.h"
+
+#include "tyx/Crc.h"
+
+#include <cstring>
+
+namespace tyx::res::wire {
+
+void CWriter::U32(std::uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        m_data.push_back(static_cast<unsigned char>(v >> (8 * i)));
+}
+
+void CWriter::U64(std::uint64_t v) {
+    for (int i = 0; i < 8; ++i)
+        m_data.push_back(static_cast<unsigned char>(v >> (8 * i)));
+}
+
+void CWriter::F64(double v) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof(bits));
+    U64(bits);
+}
+
+void CWriter::Str(const std::string& s) {
+    Bytes(s.data(), static_cast<std::uint32_t>(s.size()));
+}
+
+void CWriter::Bytes(const void* data, std::uint32_t size) {
+    U32(size);
+    const auto* p = static_cast<const unsigned char*>(data);
+    m_data.insert(m_data.end(), p, p + size);
+}
+
+void CWriter::Value(const SValue& v) {
+    U8(v.type);
+    switch (v.type) {
+    case resTypeBool:
+        U8(v.boolValue ? 1 : 0);
+        break;
+    case resTypeInt32:
+        I32(v.int32Value);
+        break;
+    case resTypeDouble:
+        F64(v.doubleValue);
+        break;
+    case resTypeASCII:
+        Str(v.text);
+        break;
+    case resTypeUnicode:
+        U32(static_cast<std::uint32_t>(v.unicode.size()));
+        for (char16_t c : v.unicode) {
+            U8(static_cast<std::uint8_t>(c & 0xFF));
+            U8(static_cast<std::uint8_t>(c >> 8));
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void CWriter::Attributes(const resSAttributes& a) {
+    U8(a.type);
+    U8(static_cast<std::uint8_t>((a.readable ? 1 : 0) | (a.writable ? 2 : 0) | (a.hintHex ? 4 : 0)));
+}
+
+void CWriter::Limits(const SLimits& l) {
+    U8(l.kind);
+    I32(l.minInt32);
+    I32(l.maxInt32);
+    F64(l.minDouble);
+    F64(l.maxDouble);
+    U32(static_cast<std::uint32_t>(l.allowed.size()));
+    for (const std::string& s : l.allowed)
+        Str(s);
+}
+
+bool CReader::Take(std::size_t n) {
+    if (!m_ok || m_size - m_pos < n) {
+        m_ok = false;
+        return false;
+    }
+    return true;
+}
+
+std::uint8_t CReader::U8() {
+    if (!Take(1))
+        return 0;
+    return m_data[m_pos++];
+}
+
+std::uint32_t CReader::U32() {
+    if (!Take(4))
+        return 0;
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i)
+        v |= static_cast<std::uint32_t>(m_data[m_pos + i]) << (8 * i);
+    m_pos += 4;
+    return v;
+}
+
+std::uint64_t CReader::U64() {
+    if (!Take(8))
+        return 0;
+    std::uint64_t v = 0;
+    for (int i = 0; i < 8; ++i)
+        v |= static_cast<std::uint64_t>(m_data[m_pos + i]) << (8 * i);
+    m_pos += 8;
+    return v;
+}
+
+double CReader::F64() {
+    std::uint64_t bits = U64();
+    double v;
+    std::memcpy(&v, &bits, sizeof(v));
+    return v;
+}
+
+const unsigned char* CReader::Bytes(std::uint32_t& size) {
+    size = U32();
+    if (!Take(size)) {
+        size = 0;
+        return nullptr;
+    }
+    const unsigned char* p = m_data + m_pos;
+    m_pos += size;
+    return p;
+}
+
+std::string CReader::Str() {
+    std::uint32_t size = 0;
+    const unsigned char* p = Bytes(size);
+    return p ? std::string(reinterpret_cast<const char*>(p), size) : std::string();
+}
+
+SValue CReader::Value() {
+    SValue v;
+    v.type = U8();
+    switch (v.type) {
+    case resTypeBool:
+        v.boolValue = U8() != 0;
+        break;
+    case resTypeInt32:
+        v.int32Value = I32();
+        break;
+    case resTypeDouble:
+        v.doubleValue = F64();
+        break;
+    case resTypeASCII:
+        v.text = Str();
+        break;
+    case resTypeUnicode: {
+        std::uint32_t units = U32();
+        if (units > (m_size - m_pos) / 2) {
+            m_ok = false;
+            break;
+        }
+        v.unicode.resize(units);
+        for (std::uint32_t i = 0; i < units; ++i) {
+            std::uint8_t lo = U8();
+            std::uint8_t hi = U8();
+            v.unicode[i] = static_cast<char16_t>(lo | (hi << 8));
+        }
+        break;
+    }
+    case 0:
+    case resTypeEntry:
+        break;
+    default:
+        m_ok = false;
+        break;
+    }
+    return v;
+}
+
+resSAttributes CReader::Attributes() {
+    resSAttributes a{};
+    a.type = U8();
+    std::uint8_t flags = U8();
+    a.readable = flags & 1;
+    a.writable = flags & 2;
+    a.hintHex = flags & 4;
+    return a;
+}
+
+SLimits CReader::Limits() {
+    SLimits l;
+    l.kind = U8();
+    l.minInt32 = I32();
+    l.maxInt32 = I32();
+    l.minDouble = F64();
+    l.maxDouble = F64();
+    std::uint32_t count = Count(4);
+    for (std::uint32_t i = 0; i < count && m_ok; ++i)
+        l.allowed.push_back(Str());
+    return l;
+}
+
+std::uint32_t CReader::Count(std::uint32_t minEntryBytes) {
+    std::uint32_t count = U32();
+    if (!m_ok)
+        return 0;
+    if (count > kMaxCount || (minEntryBytes && count > (m_size - m_pos) / minEntryBytes)) {
+        m_ok = false;
+        return 0;
+    }
+    return count;
+}
+
+namespace {
+constexpr std::size_t kHeader = 8;
+constexpr std::size_t kTrailer = 4;
+
+std::uint32_t ReadLE32(const unsigned char* p) {
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+} // namespace
+
+std::vector<unsigned char> Frame(const std::vector<unsigned char>& payload) {
+    CWriter w;
+    w.U8('R');
+    w.U8('T');
+    w.U8(1);
+    w.U8(0);
+    w.U32(static_cast<std::uint32_t>(payload.size()));
+    std::vector<unsigned char>& out = w.data();
+    out.insert(out.end(), payload.begin(), payload.end());
+    w.U32(tyx::CalcCRC32(payload.data(), payload.size()));
+    return std::move(w.data());
+}
+
+void CFrameParser::Feed(const unsigned char* data, std::size_t size) {
+    m_buffer.insert(m_buffer.end(), data, data + size);
+}
+
+bool CFrameParser::Next(std::vector<unsigned char>& payload) {
+    for (;;) {
+        // Find a frame start: "RT", or a lone "R" at the end that may become one.
+        std::size_t start = 0;
+        while (start < m_buffer.size() &&
+               !(m_buffer[start] == 'R' && (start + 1 == m_buffer.size() || m_buffer[start + 1] == 'T')))
+            ++start;
+        m_buffer.erase(m_buffer.begin(), m_buffer.begin() + static_cast<std::ptrdiff_t>(start));
+        if (m_buffer.size() < kHeader)
+            return false;
+        std::uint32_t length = ReadLE32(&m_buffer[4]);
+        if (m_buffer[2] != 1 || m_buffer[3] != 0 || length > kMaxPayload) {
+            m_buffer.erase(m_buffer.begin()); // not a frame start after all
+            continue;
+        }
+        if (m_buffer.size() < kHeader + length + kTrailer)
+            return false;
+        std::uint32_t crc = ReadLE32(&m_buffer[kHeader + length]);
+        if (crc != tyx::CalcCRC32(&m_buffer[kHeader], length)) {
+            m_buffer.erase(m_buffer.begin());
+            continue;
+        }
+        payload.assign(m_buffer.begin() + kHeader,
+                       m_buffer.begin() + static_cast<std::ptrdiff_t>(kHeader + length));
+        m_buffer.erase(m_buffer.begin(),
+                       m_buffer.begin() + static_cast<std::ptrdiff_t>(kHeader + length + kTrailer));
+        return true;
+    }
+}
+
+void Request(CWriter& w, std::uint32_t id, std::uint8_t op) {
+    w.U32(id);
+    w.U8(op);
+}
+
+void Reply(CWriter& w, std::uint32_t id, std::uint8_t op, std::int32_t status) {
+    w.U32(id);
+    w.U8(static_cast<std::uint8_t>(op | kReplyBit));
+    w.I32(status);
+}
+
+} // namespace tyx::res::wire

@@ -1,0 +1,116 @@
+#pragma once
+// The resource tree's own wire protocol (written down in docs/formats/restree-protocol.md): the
+// encoding of requests, replies and notifications, and the frames that carry them over a byte
+// stream (TCP, a serial line). Readers check every size and count against the bytes they have.
+#include "Tree.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tyx::res::wire {
+
+enum EOp : std::uint8_t {
+    opVerify = 1,
+    opGet = 2,
+    opSet = 3,
+    opGetAttributes = 4,
+    opGetLimits = 5,
+    opGetChildren = 6,
+    opSubscribe = 7,
+    opUnsubscribe = 8,
+    opUnsubscribeAll = 9,
+    opListDir = 10,
+    opFileInfo = 11,
+    opCreateFile = 12,
+    opDeleteFile = 13,
+    opRenameFile = 14,
+    opCreateDir = 15,
+    opRemoveDir = 16,
+    opGetFileID = 17,
+    opReadFile = 18,
+    opWriteBegin = 19,
+    opWriteChunk = 20,
+    opWriteEnd = 21,
+    opWriteAbort = 22,
+    opNotify = 64,
+};
+
+// A reply carries the op of its request with this bit set.
+constexpr std::uint8_t kReplyBit = 0x80;
+// The largest payload of one message; readers refuse larger ones before allocating.
+constexpr std::uint32_t kMaxPayload = 1u << 20;
+// Most entries of one list (children, directory entries, allowed texts).
+constexpr std::uint32_t kMaxCount = 1u << 16;
+
+class CWriter {
+public:
+    void U8(std::uint8_t v) { m_data.push_back(v); }
+    void U32(std::uint32_t v);
+    void I32(std::int32_t v) { U32(static_cast<std::uint32_t>(v)); }
+    void U64(std::uint64_t v);
+    void F64(double v);
+    void Str(const std::string& s);
+    void Bytes(const void* data, std::uint32_t size);
+    void Value(const SValue& v);
+    void Attributes(const resSAttributes& a);
+    void Limits(const SLimits& l);
+    const std::vector<unsigned char>& data() const { return m_data; }
+    std::vector<unsigned char>& data() { return m_data; }
+
+private:
+    std::vector<unsigned char> m_data;
+};
+
+// Reads fields in order; the first short or malformed field makes ok() false and every later
+// read answers zeros.
+class CReader {
+public:
+    CReader(const unsigned char* data, std::size_t size) : m_data(data), m_size(size) {}
+    std::uint8_t U8();
+    std::uint32_t U32();
+    std::int32_t I32() { return static_cast<std::int32_t>(U32()); }
+    std::uint64_t U64();
+    double F64();
+    std::string Str();
+    // A byte field: its start and length inside the message (null when short).
+    const unsigned char* Bytes(std::uint32_t& size);
+    SValue Value();
+    resSAttributes Attributes();
+    SLimits Limits();
+    // A count of list entries, refused above kMaxCount or above what the bytes left can hold at
+    // minEntryBytes each.
+    std::uint32_t Count(std::uint32_t minEntryBytes);
+    bool ok() const { return m_ok; }
+    bool AtEnd() const { return m_pos == m_size; }
+
+private:
+    bool Take(std::size_t n);
+    const unsigned char* m_data;
+    std::size_t m_size;
+    std::size_t m_pos = 0;
+    bool m_ok = true;
+};
+
+// Frames on a byte stream: "RT", version 1, a reserved 0 byte, the payload length (u32), the
+// payload and its CRC-32 (u32), all little-endian.
+std::vector<unsigned char> Frame(const std::vector<unsigned char>& payload);
+
+// Collects stream bytes and hands out whole payloads; bytes that do not start a valid frame
+// (a line that picked up noise) are skipped until the next frame start.
+class CFrameParser {
+public:
+    void Feed(const unsigned char* data, std::size_t size);
+    // True with the next payload when a whole, intact frame is there.
+    bool Next(std::vector<unsigned char>& payload);
+
+private:
+    std::vector<unsigned char> m_buffer;
+};
+
+// Message headers: requests start with id (u32) and op (u8); replies with id, op | kReplyBit and
+// the status (i32); notifications with id 0, opNotify, the path and the value.
+void Request(CWriter& w, std::uint32_t id, std::uint8_t op);
+void Reply(CWriter& w, std::uint32_t id, std::uint8_t op, std::int32_t status);
+
+} // namespace tyx::res::wire
