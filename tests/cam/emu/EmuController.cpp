@@ -1,0 +1,114 @@
+#include "EmuController.h"
+
+#include "EmuDevice.h"
+#include "EmuNames.h"
+
+namespace tyx::cam::test::emu {
+
+CEmuController::CEmuController() : m_frameRate(kDefaultFrameRate) {}
+
+bool CEmuController::Connect(tyx::TSharedPtr<tyx::cam::IDevice> device, tyx::cam::SCameraInfo description) {
+    tyx::TSharedPtr<CEmuDevice> emulated(device);
+    if (!emulated || !emulated->commOpen())
+        return false;
+    m_comm = emulated;
+    Apply();
+    return CGenericController::Connect(device, description);
+}
+
+void CEmuController::Disconnect() {
+    m_comm.reset();
+    m_video.reset();
+    CGenericController::Disconnect();
+}
+
+bool CEmuController::SetupVideo(tyx::TSharedPtr<tyx::cam::IDevice> device) {
+    tyx::TSharedPtr<CEmuDevice> emulated(device);
+    if (!emulated || !emulated->videoOpen() || !IController::SetupVideo(device))
+        return false;
+    m_video = emulated;
+    Apply();
+    return true;
+}
+
+void CEmuController::Apply() {
+    for (CEmuDevice* device : {m_comm.get(), m_video.get()}) {
+        if (device) {
+            device->SetFrameRate(m_frameRate);
+            device->SetPreset(m_preset);
+        }
+    }
+}
+
+bool CEmuController::GetFrameRates(std::uint8_t preset, tyx::TArray<double>& rates) {
+    rates.clear();
+    for (double rate : {25.0, 50.0, 100.0, 200.0})
+        rates.push_back(rate);
+    return true;
+}
+
+bool CEmuController::GetCanSetFrameRate(bool& can) {
+    can = true;
+    return true;
+}
+
+bool CEmuController::GetCanSetCustomFrameRate(bool& can) {
+    can = true;
+    return true;
+}
+
+bool CEmuController::GetFrameRate(std::uint8_t preset, double& rate) {
+    rate = m_frameRate;
+    return true;
+}
+
+bool CEmuController::SetFrameRate(std::uint8_t preset, double rate, bool apply) {
+    if (!(rate >= kMinFrameRate && rate <= kMaxFrameRate))
+        return false;
+    m_frameRate = rate;
+    Apply();
+    return true;
+}
+
+bool CEmuController::GetMaxFrameRate(std::uint8_t preset, double& rate, bool current) {
+    rate = kMaxFrameRate;
+    return true;
+}
+
+bool CEmuController::GetMinFrameRate(double& rate) {
+    rate = kMinFrameRate;
+    return true;
+}
+
+bool CEmuController::GetNumberOfPresets(std::uint8_t& count) {
+    count = kPresets;
+    return true;
+}
+
+bool CEmuController::GetAvailablePresets(bool* available, int count) {
+    if (!available || count <= 0)
+        return false;
+    for (int i = 0; i < count; ++i)
+        available[i] = i < kPresets;
+    return true;
+}
+
+bool CEmuController::GetActivePreset(std::uint8_t& preset) {
+    preset = m_preset;
+    return true;
+}
+
+bool CEmuController::SetActivePreset(std::uint8_t preset) {
+    if (preset >= kPresets)
+        return false;
+    m_preset = preset;
+    Apply();
+    return true;
+}
+
+bool CEmuController::GetCanSetActivePreset(bool& can) {
+    can = true;
+    return true;
+}
+
+} // namespace tyx::cam::test::emu

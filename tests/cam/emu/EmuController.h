@@ -1,0 +1,49 @@
+#pragma once
+// The emulated camera's controller: the generic answers from the camera description, plus a
+// settable frame rate and four presets, which it hands to the emulated device it is connected
+// to and to the video device that SetupVideo prepares.
+#include "tyx/cam/BuiltIn.h"
+
+#include <cstdint>
+
+namespace tyx::cam::test::emu {
+
+class CEmuDevice;
+
+class CEmuController final : public tyx::cam::CGenericController {
+public:
+    CEmuController();
+
+    // Only an emulated device whose command channel is open.
+    bool Connect(tyx::TSharedPtr<tyx::cam::IDevice> device, tyx::cam::SCameraInfo description) override;
+    void Disconnect() override;
+    // The generic preparation (frame size and pixel type from the description), then the frame
+    // rate and the preset.
+    bool SetupVideo(tyx::TSharedPtr<tyx::cam::IDevice> device) override;
+
+    bool GetFrameRates(std::uint8_t preset, tyx::TArray<double>& rates) override;
+    bool GetCanSetFrameRate(bool& can) override;
+    bool GetCanSetCustomFrameRate(bool& can) override;
+    bool GetFrameRate(std::uint8_t preset, double& rate) override;
+    // Any rate from kMinFrameRate to kMaxFrameRate; the preset is not looked at (one rate for all).
+    bool SetFrameRate(std::uint8_t preset, double rate, bool apply) override;
+    bool GetMaxFrameRate(std::uint8_t preset, double& rate, bool current) override;
+    bool GetMinFrameRate(double& rate) override;
+
+    bool GetNumberOfPresets(std::uint8_t& count) override;
+    bool GetAvailablePresets(bool* available, int count) override;
+    bool GetActivePreset(std::uint8_t& preset) override;
+    // Presets 0 to kPresets - 1; the frames carry it from the next one on.
+    bool SetActivePreset(std::uint8_t preset) override;
+    bool GetCanSetActivePreset(bool& can) override;
+
+private:
+    void Apply();
+
+    tyx::TSharedPtr<CEmuDevice> m_comm;
+    tyx::TSharedPtr<CEmuDevice> m_video;
+    double m_frameRate;
+    std::uint8_t m_preset = 0;
+};
+
+} // namespace tyx::cam::test::emu

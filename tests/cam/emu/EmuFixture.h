@@ -1,0 +1,88 @@
+#pragma once
+// Test helpers around the emulated test camera (libtyxcamTestEmu):
+// - CEmuPlugin::Get() points the plug-in loader at a folder that holds only the emulated camera
+//   plug-in, before the first registry use of the process, and loads it;
+// - DecodeEmuFrame reads a delivered frame's preset tag and frame number back.
+// A test binary that uses them defines TYX_EMU_PLUGIN as the path of the built plug-in.
+#include "EmuNames.h"
+
+#include "tyx/cam/InterfaceRegistry.h"
+#include "tyx/cam/PatternGenerator.h"
+#include "tyx/cam/PluginLoader.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tyx::cam::test::emu {
+
+class CEmuPlugin {
+public:
+    static CEmuPlugin& Get() {
+        static CEmuPlugin plugin;
+        return plugin;
+    }
+    // The loader took the folder and the plug-in's interface is registered.
+    bool ready() const { return m_ready; }
+
+private:
+    CEmuPlugin() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tyxcam-emu-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            return;
+        m_folder = pattern;
+        const std::filesystem::path plugin(TYX_EMU_PLUGIN);
+        std::error_code error;
+        std::filesystem::create_symlink(plugin, m_folder / plugin.filename(), error);
+        m_ready = !error && priv::SetPluginDirectoryForTests(m_folder.c_str()) &&
+                  interfaces()->getByName(kInterfaceName);
+    }
+    ~CEmuPlugin() {
+        std::error_code ignored;
+        if (!m_folder.empty())
+            std::filesystem::remove_all(m_folder, ignored);
+    }
+
+    std::filesystem::path m_folder;
+    bool m_ready = false;
+};
+
+struct SEmuFrame {
+    bool valid = false;      // the size fits and every sample carries the same preset tag
+    std::uint8_t preset = 0; // the two top bits of the samples
+    int frameByte = -1;      // the low byte of the frame number, from the unit-test stamp
+};
+
+// Reads a frame of width × height samples as the emulated device delivers it.
+inline SEmuFrame DecodeEmuFrame(const void* data, std::uint32_t bytes, std::uint16_t width = kWidth,
+                                std::uint16_t height = kHeight) {
+    SEmuFrame frame;
+    const std::size_t count = std::size_t(width) * height;
+    if (!data || bytes != count * sizeof(std::uint16_t) || count == 0)
+        return frame;
+    std::vector<std::uint16_t> samples(count);
+    std::memcpy(samples.data(), data, bytes);
+    frame.preset = static_cast<std::uint8_t>(samples[0] >> kPresetShift);
+    frame.valid = true;
+    for (std::uint16_t& sample : samples) {
+        frame.valid = frame.valid && (sample >> kPresetShift) == frame.preset;
+        sample &= kSampleMask;
+    }
+    tyx::cam::CPatternGenerator generator;
+    generator.setWidth(width);
+    generator.setHeight(height);
+    generator.setDataType(tyx::UInt16);
+    generator.setMinValue(0.0);
+    generator.setMaxValue(kMaxValue);
+    unsigned char byte = 0;
+    if (generator.DecodeUnitTestData(samples.data(), byte, nullptr))
+        frame.frameByte = byte;
+    else
+        frame.valid = false;
+    return frame;
+}
+
+} // namespace tyx::cam::test::emu
