@@ -48,10 +48,12 @@ public:
             if (v > hi)
                 tyx::ThrowOutOfRangeException("Value = %lld must be equal or smaller than Max = %lld.",
                                               static_cast<long long>(v), static_cast<long long>(hi));
-            if (inc > 1 && (static_cast<std::uint64_t>(v) - static_cast<std::uint64_t>(lo)) % static_cast<std::uint64_t>(inc) != 0)
-                tyx::ThrowOutOfRangeException("Value = %lld must be a multiple of the increment %lld from Min = %lld.",
-                                              static_cast<long long>(v), static_cast<long long>(inc),
-                                              static_cast<long long>(lo));
+            if (inc > 1 && (static_cast<std::uint64_t>(v) - static_cast<std::uint64_t>(lo)) %
+                                   static_cast<std::uint64_t>(inc) !=
+                               0)
+                tyx::ThrowOutOfRangeException(
+                    "Value = %lld must be a multiple of the increment %lld from Min = %lld.",
+                    static_cast<long long>(v), static_cast<long long>(inc), static_cast<long long>(lo));
             node->setValue(v);
         });
     }
@@ -187,8 +189,8 @@ public:
                     return;
                 }
             }
-            tyx::ThrowInvalidArgumentException("Enumeration %s has no entry of value %lld.", m_node->name().c_str(),
-                                               static_cast<long long>(v));
+            tyx::ThrowInvalidArgumentException("Enumeration %s has no entry of value %lld.",
+                                               m_node->name().c_str(), static_cast<long long>(v));
         });
     }
     tyx::CString valueString() override {
@@ -207,8 +209,8 @@ public:
                     return;
                 }
             }
-            tyx::ThrowInvalidArgumentException("Enumeration %s has no entry named %s.", m_node->name().c_str(),
-                                               v ? v : "");
+            tyx::ThrowInvalidArgumentException("Enumeration %s has no entry named %s.",
+                                               m_node->name().c_str(), v ? v : "");
         });
     }
     std::uint32_t entryCount() override {

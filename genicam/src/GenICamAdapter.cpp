@@ -25,7 +25,8 @@ namespace {
 // Texts of the node-map conditions, in the form "<source>(<line>)\n<description>".
 [[noreturn]] void ThrowNodeMapAccess(int line) {
     throw CAccessException(
-        tyx::strprintf("%s(%d)\n%s", "GenICamAdapter.cpp", line, "Feature not present (reference not valid)").c_str());
+        tyx::strprintf("%s(%d)\n%s", "GenICamAdapter.cpp", line, "Feature not present (reference not valid)")
+            .c_str());
 }
 
 // Environment of the process, prepared by the first adapter.
@@ -101,7 +102,8 @@ public:
             ThrowNodeMapAccess(line);
     }
     void LoadZipBytes(int line) {
-        tyx::TSharedPtr<tyx::IFile> file(static_cast<tyx::IFile*>(new tyx::CMemFile(raw.data(), raw.size(), false)));
+        tyx::TSharedPtr<tyx::IFile> file(
+            static_cast<tyx::IFile*>(new tyx::CMemFile(raw.data(), raw.size(), false)));
         unzipped = GetXmlFromZip(file);
         text = unzipped.data();
         Load(line);
@@ -189,20 +191,30 @@ bool CGenICamAdapter::WriteData(std::uint32_t address, const void* data, std::ui
     return port && port->Write(address, data, size);
 }
 
-tyx::CString CGenICamAdapter::xmlFilename() { return m_impl->fileName; }
+tyx::CString CGenICamAdapter::xmlFilename() {
+    return m_impl->fileName;
+}
 
-const void* CGenICamAdapter::xmlRawData() { return m_impl->raw.empty() ? nullptr : m_impl->raw.data(); }
+const void* CGenICamAdapter::xmlRawData() {
+    return m_impl->raw.empty() ? nullptr : m_impl->raw.data();
+}
 
-std::uint64_t CGenICamAdapter::xmlRawSize() { return m_impl->rawSize; }
+std::uint64_t CGenICamAdapter::xmlRawSize() {
+    return m_impl->rawSize;
+}
 
-const char* CGenICamAdapter::xml() { return m_impl->text; }
+const char* CGenICamAdapter::xml() {
+    return m_impl->text;
+}
 
 void CGenICamAdapter::OnEvent(std::uint16_t event) {
     m_impl->Require(__LINE__);
     m_impl->nodeMap.OnEvent(event);
 }
 
-void CGenICamAdapter::Disconnect() { m_impl->portAdapter.SetPort(nullptr); }
+void CGenICamAdapter::Disconnect() {
+    m_impl->portAdapter.SetPort(nullptr);
+}
 
 void CGenICamAdapter::Connect(IPort* port, const char* portName) {
     m_impl->Require(__LINE__);

@@ -114,7 +114,9 @@ ERepresentation CTinyConverterBase::ValueRepresentation() {
 namespace {
 // A float converter hands its from-formula a floating-point TO, so that a formula such as
 // 1000000 / TO (a period shown as a rate) keeps its fraction.
-STinyFormulaVar AsFloat(const STinyFormulaVar& v) { return STinyFormulaVar::Float(FormulaToDouble(v)); }
+STinyFormulaVar AsFloat(const STinyFormulaVar& v) {
+    return STinyFormulaVar::Float(FormulaToDouble(v));
+}
 } // namespace
 
 double CTinyConverter::value() {
@@ -135,11 +137,13 @@ void CTinyConverter::setValue(double value) {
 // decreasing formula (a period shown as a rate) still answers minimum <= maximum.
 double CTinyConverter::maxValue() {
     CTinyDepthGuard guard;
-    return std::max(FormulaToDouble(From(AsFloat(ValueOf(wMax)))), FormulaToDouble(From(AsFloat(ValueOf(wMin)))));
+    return std::max(FormulaToDouble(From(AsFloat(ValueOf(wMax)))),
+                    FormulaToDouble(From(AsFloat(ValueOf(wMin)))));
 }
 double CTinyConverter::minValue() {
     CTinyDepthGuard guard;
-    return std::min(FormulaToDouble(From(AsFloat(ValueOf(wMax)))), FormulaToDouble(From(AsFloat(ValueOf(wMin)))));
+    return std::min(FormulaToDouble(From(AsFloat(ValueOf(wMax)))),
+                    FormulaToDouble(From(AsFloat(ValueOf(wMin)))));
 }
 double CTinyConverter::increment() {
     CTinyDepthGuard guard;

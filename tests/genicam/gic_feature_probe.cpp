@@ -70,7 +70,8 @@ int main(int argc, char** argv) {
     gictest::CTinyMemoryPort port;
     std::ifstream dump(argv[2]);
     for (std::string address, value; dump >> address >> value;)
-        port.SetBE32(std::stoull(address, nullptr, 16), static_cast<std::uint32_t>(std::stoull(value, nullptr, 16)));
+        port.SetBE32(std::stoull(address, nullptr, 16),
+                     static_cast<std::uint32_t>(std::stoull(value, nullptr, 16)));
 
     CTinyGenICam map;
     map.Connect(&port, "Device");
@@ -108,8 +109,8 @@ int main(int argc, char** argv) {
             for (std::uint32_t k = 0; k < c->featureCount(); ++k)
                 extra += (k ? "," : "") + std::string(c->feature(k)->name().c_str());
         }
-        std::cout << f->name().c_str() << '\t' << KindName(f->type()) << '\t' << access << '\t' << value << '\t' << lo
-                  << '\t' << hi << '\t' << extra << '\n';
+        std::cout << f->name().c_str() << '\t' << KindName(f->type()) << '\t' << access << '\t' << value
+                  << '\t' << lo << '\t' << hi << '\t' << extra << '\n';
     }
     return 0;
 }

@@ -8,12 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <unistd.h>
 
 using namespace tyx::cam::gic;
 
@@ -104,13 +108,15 @@ TEST(GenICamAdapter, PluginWithPortAsSecondBase) {
     // Disconnected, register traffic fails with the port's texts; the cache still answers.
     camera->Disconnect();
     EXPECT_EQ(640 + 160, map.GetIntegerValue("Width"));
-    EXPECT_EQ("IPort::Read(0x00000014, 4) failed", Raised<std::runtime_error>([&] { map.GetIntegerValue("Status"); }));
+    EXPECT_EQ("IPort::Read(0x00000014, 4) failed",
+              Raised<std::runtime_error>([&] { map.GetIntegerValue("Status"); }));
     EXPECT_EQ("IPort::Write(0x00000010, 4) failed",
               Raised<std::runtime_error>([&] { map.SetIntegerValue("Width", 32); }));
     EXPECT_FALSE(map.ReadData(0x10, bytes, 4));
     camera->Connect(camera.get());
     camera->fail = true;
-    EXPECT_EQ("IPort::Read(0x00000014, 4) failed", Raised<std::runtime_error>([&] { map.GetIntegerValue("Status"); }));
+    EXPECT_EQ("IPort::Read(0x00000014, 4) failed",
+              Raised<std::runtime_error>([&] { map.GetIntegerValue("Status"); }));
 }
 
 TEST(GenICamAdapter, WrappersAnswerTheirKind) {
@@ -119,8 +125,8 @@ TEST(GenICamAdapter, WrappersAnswerTheirKind) {
         const char* name;
         EFeatureType type;
     } cases[] = {
-        {"Root", ftCategory}, {"Width", ftInteger}, {"WidthReg", ftInteger}, {"Mode", ftEnum},
-        {"Gain", ftFloat},    {"Locked", ftBoolean}, {"Label", ftString},    {"Start", ftCommand},
+        {"Root", ftCategory}, {"Width", ftInteger},  {"WidthReg", ftInteger}, {"Mode", ftEnum},
+        {"Gain", ftFloat},    {"Locked", ftBoolean}, {"Label", ftString},     {"Start", ftCommand},
         {"Raw", ftRegister},  {"Vendor", ftString},
     };
     for (const auto& c : cases) {
@@ -159,12 +165,15 @@ TEST(GenICamAdapter, WritesAreChecked) {
     } cases[] = {
         {[&] { camera->SetIntegerValue("Width", 2048); }, "range",
          "Value = 2048 must be equal or smaller than Max = 1024."},
-        {[&] { camera->SetIntegerValue("Width", 8); }, "range", "Value = 8 must be equal or greater than Min = 16."},
+        {[&] { camera->SetIntegerValue("Width", 8); }, "range",
+         "Value = 8 must be equal or greater than Min = 16."},
         {[&] { camera->SetIntegerValue("Width", 17); }, "range",
          "Value = 17 must be a multiple of the increment 16 from Min = 16."},
-        {[&] { camera->SetFloatValue("Gain", 10.5); }, "range", "Value = 10.5 must be within Min = 0 and Max = 10."},
+        {[&] { camera->SetFloatValue("Gain", 10.5); }, "range",
+         "Value = 10.5 must be within Min = 0 and Max = 10."},
         {[&] { camera->SetEnumValue("Mode", 5); }, "argument", "Enumeration Mode has no entry of value 5."},
-        {[&] { camera->SetEnumValueString("Mode", "on"); }, "argument", "Enumeration Mode has no entry named on."},
+        {[&] { camera->SetEnumValueString("Mode", "on"); }, "argument",
+         "Enumeration Mode has no entry named on."},
         {[&] { camera->SetIntegerValue("Status", 1); }, "access", "Node Status is not writable."},
         {[&] { camera->SetBooleanValue("Locked", true); }, "access", "Node Locked is not writable."},
         {[&] { camera->SetStringValue("Vendor", "x"); }, "access", "Node Vendor is not writable."},
@@ -190,9 +199,10 @@ TEST(GenICamAdapter, WritesAreChecked) {
 
 TEST(GenICamAdapter, LoadingRules) {
     CGenICamAdapter unloaded;
-    for (const auto& call : std::vector<std::function<void()>>{
-             [&] { unloaded.feature("Width"); }, [&] { unloaded.feature(0u); }, [&] { unloaded.featureCount(); },
-             [&] { unloaded.OnEvent(1); }, [&] { unloaded.Connect(nullptr, nullptr); }}) {
+    for (const auto& call :
+         std::vector<std::function<void()>>{[&] { unloaded.feature("Width"); }, [&] { unloaded.feature(0u); },
+                                            [&] { unloaded.featureCount(); }, [&] { unloaded.OnEvent(1); },
+                                            [&] { unloaded.Connect(nullptr, nullptr); }}) {
         const std::string message = Raised<CAccessException>(call);
         EXPECT_NE(std::string::npos, message.find("\nFeature not present (reference not valid)")) << message;
     }
@@ -201,14 +211,15 @@ TEST(GenICamAdapter, LoadingRules) {
 
     CGenICamAdapter twice;
     twice.LoadXMLFromString(kXml, "first.xml");
-    const std::string message = Raised<tyx::CRuntimeException>([&] { twice.LoadXMLFromString("<R/>", "second.xml"); });
+    const std::string message =
+        Raised<tyx::CRuntimeException>([&] { twice.LoadXMLFromString("<R/>", "second.xml"); });
     EXPECT_NE(std::string::npos, message.find("\nNode map already created")) << message;
     EXPECT_STREQ("second.xml", twice.xmlFilename().c_str());
 
     CGenICamAdapter bad;
-    EXPECT_NE(std::string::npos,
-              Raised<tyx::CRuntimeException>([&] { bad.LoadXMLFromString("<R><x></R>", "bad.xml"); })
-                  .find("Error parsing xml file: "));
+    EXPECT_NE(std::string::npos, Raised<tyx::CRuntimeException>([&] {
+                                     bad.LoadXMLFromString("<R><x></R>", "bad.xml");
+                                 }).find("Error parsing xml file: "));
     CGenICamAdapter missing;
     EXPECT_EQ("Failed to open file: /nonexistent/cam.xml",
               Raised<tyx::CRuntimeException>([&] { missing.LoadXMLFromFile("/nonexistent/cam.xml"); }));
@@ -216,8 +227,9 @@ TEST(GenICamAdapter, LoadingRules) {
     EXPECT_EQ("Failed to open file: /nonexistent/cam.zip",
               Raised<tyx::CRuntimeException>([&] { missingZip.LoadXMLFromZipFile("/nonexistent/cam.zip"); }));
     CGenICamAdapter reference;
-    EXPECT_THROW(reference.LoadXMLFromString("<R><Integer Name=\"A\"><pValue>B</pValue></Integer></R>", "r.xml"),
-                 tyx::COutOfRangeException);
+    EXPECT_THROW(
+        reference.LoadXMLFromString("<R><Integer Name=\"A\"><pValue>B</pValue></Integer></R>", "r.xml"),
+        tyx::COutOfRangeException);
 
     // By path: only the file name part is kept.
     const std::string path = ::testing::TempDir() + "/adapter-camera.xml";
@@ -249,7 +261,8 @@ TEST(GenICamAdapter, ZipLoads) {
     }
     EXPECT_STREQ("several.zip", byPath.xmlFilename().c_str());
     CGenICamAdapter notZip;
-    EXPECT_EQ("File is not a zip.", Raised<std::runtime_error>([&] { notZip.LoadXMLFromZip("nothing", 7, "x"); }));
+    EXPECT_EQ("File is not a zip.",
+              Raised<std::runtime_error>([&] { notZip.LoadXMLFromZip("nothing", 7, "x"); }));
 }
 
 TEST(GenICamAdapter, EventsInvalidate) {
@@ -268,9 +281,13 @@ TEST(GenICamAdapter, TranslateException) {
         std::function<bool(const std::exception&)> is;
     } cases[] = {
         {[] { throw std::out_of_range("r"); },
-         [](const std::exception& e) { return dynamic_cast<const tyx::COutOfRangeException*>(&e) != nullptr; }},
+         [](const std::exception& e) {
+             return dynamic_cast<const tyx::COutOfRangeException*>(&e) != nullptr;
+         }},
         {[] { throw std::invalid_argument("a"); },
-         [](const std::exception& e) { return dynamic_cast<const tyx::CInvalidArgumentException*>(&e) != nullptr; }},
+         [](const std::exception& e) {
+             return dynamic_cast<const tyx::CInvalidArgumentException*>(&e) != nullptr;
+         }},
         {[] { throw std::logic_error("l"); },
          [](const std::exception& e) { return dynamic_cast<const tyx::CLogicException*>(&e) != nullptr; }},
         {[] { throw std::runtime_error("t"); },
@@ -292,4 +309,52 @@ TEST(GenICamAdapter, TranslateException) {
             EXPECT_EQ(1u, std::strlen(e.what()));
         }
     }
+}
+
+namespace {
+
+// A port whose reads take a while and that notes any read begun after it was told it is
+// disconnected.
+class CSlowPort : public IPort {
+public:
+    bool Read(std::uint64_t, void* buffer, std::uint32_t length) override {
+        if (disconnected.load())
+            lateReads.fetch_add(1);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        std::memset(buffer, 0, length);
+        reads.fetch_add(1);
+        return true;
+    }
+    bool Write(std::uint64_t, const void*, std::uint32_t) override { return true; }
+    std::atomic<bool> disconnected{false};
+    std::atomic<int> lateReads{0};
+    std::atomic<int> reads{0};
+};
+
+} // namespace
+
+TEST(GenICamAdapter, DisconnectWaitsForAccessesUnderWay) {
+    CGenICamAdapter camera;
+    camera.LoadXMLFromString(kXml, "adapter.xml");
+    CSlowPort port;
+    camera.Connect(&port);
+    auto command = camera.GetInteger("CmdReg"); // not cached: every read reaches the port
+    std::atomic<bool> failed{false};
+    std::thread reader([&] {
+        for (int i = 0; i < 100000 && !failed.load(); ++i) {
+            try {
+                command->value();
+            } catch (const std::runtime_error& e) {
+                EXPECT_STREQ("IPort::Read(0x0000001C, 4) failed", e.what());
+                failed.store(true);
+            }
+        }
+    });
+    for (int i = 0; i < 5000 && port.reads.load() < 5; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    camera.Disconnect();
+    port.disconnected.store(true);
+    reader.join();
+    EXPECT_TRUE(failed.load());
+    EXPECT_EQ(0, port.lateReads.load());
 }

@@ -7,11 +7,11 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <functional>
-#include <unistd.h>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using namespace tyx::cam::gic;
@@ -22,8 +22,9 @@ std::string FixtureDir() {
     static const std::string dir = [] {
         // One directory per process: the test cases may run in parallel processes.
         const std::string d = ::testing::TempDir() + "/gic_zip_fixtures_" + std::to_string(getpid());
-        const std::string script = std::string(std::getenv("TYX_SOURCE_DIR") ? std::getenv("TYX_SOURCE_DIR") : ".") +
-                                   "/tests/genicam/make_zip_fixtures.py";
+        const std::string script =
+            std::string(std::getenv("TYX_SOURCE_DIR") ? std::getenv("TYX_SOURCE_DIR") : ".") +
+            "/tests/genicam/make_zip_fixtures.py";
         const std::string command = "python3 '" + script + "' '" + d + "'";
         if (std::system(command.c_str()) != 0)
             return std::string();
@@ -104,7 +105,8 @@ TEST_F(TinyLoaders, BadArchives) {
             continue;
         const std::vector<char> archive = ReadAll(Path(c.name));
         EXPECT_EQ(c.message, Raised([&] {
-                      fromMemory.LoadXMLFromZip(archive.data(), static_cast<std::uint32_t>(archive.size()), "x");
+                      fromMemory.LoadXMLFromZip(archive.data(), static_cast<std::uint32_t>(archive.size()),
+                                                "x");
                   }));
     }
     CTinyGenICam none;

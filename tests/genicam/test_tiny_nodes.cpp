@@ -219,10 +219,12 @@ TEST(TinyNodes, AccessRefusals) {
     for (const auto& c : cases)
         EXPECT_EQ(c.message, Raised<CAccessException>(c.call));
     // Without limits of its own a node presents those of its pValue node.
-    SMap p(IntReg("Reg", "0x10") + "<Integer Name=\"I\"><pValue>Reg</pValue><Max>99</Max></Integer>"
-           "<Float Name=\"F\"><pValue>C</pValue></Float>"
-           "<Converter Name=\"C\"><FormulaTo>FROM</FormulaTo><FormulaFrom>TO / 2</FormulaFrom><pValue>I</pValue>"
-           "</Converter>");
+    SMap p(
+        IntReg("Reg", "0x10") +
+        "<Integer Name=\"I\"><pValue>Reg</pValue><Max>99</Max></Integer>"
+        "<Float Name=\"F\"><pValue>C</pValue></Float>"
+        "<Converter Name=\"C\"><FormulaTo>FROM</FormulaTo><FormulaFrom>TO / 2</FormulaFrom><pValue>I</pValue>"
+        "</Converter>");
     EXPECT_EQ(0, p.Get<IInteger>("I")->minValue());
     EXPECT_EQ(99, p.Get<IInteger>("I")->maxValue());
     // A float converter divides in floating point.
