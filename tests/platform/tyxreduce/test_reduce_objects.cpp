@@ -122,4 +122,45 @@ TEST(ReduceObjectArray, WritersExcludeReaders) {
     EXPECT_EQ(torn, 0);
 }
 
+TEST(ReduceObjectArray, ReaderSeesWholeArraysWhileTheWriterAddsAndRemoves) {
+    // The live source rebuilds the records of a frame under the write lock while the document
+    // worker reads them under the read lock.
+    CReduceObjectArray objects;
+    std::atomic<bool> stop{false};
+    std::atomic<int> inconsistent{0};
+    std::thread writer([&] {
+        for (int i = 0; i < 3000; ++i) {
+            tyx::reduce::CReduceObjectsWriteLock lock(objects);
+            if (i % 3 == 0) {
+                objects.Reset();
+            } else {
+                TSharedPtr<CSourceInfoReduceObject> info = objects.GetSourceInfo(true);
+                info->presetInfo[0].numFrames = static_cast<std::uint32_t>(i);
+                info->presetInfo[1].numFrames = static_cast<std::uint32_t>(i);
+                objects.GetObjectOfType(CSourceInfoReduceObject::classTypeID(), i % 8, true);
+            }
+        }
+        stop = true;
+    });
+    std::thread reader([&] {
+        while (!stop) {
+            CReduceObjectArray copy;
+            {
+                tyx::reduce::CReduceObjectsReadLock lock(objects);
+                copy.Duplicate(objects);
+                if (TSharedPtr<CSourceInfoReduceObject> info = objects.GetSourceInfo(false)) {
+                    if (info->presetInfo[0].numFrames != info->presetInfo[1].numFrames)
+                        ++inconsistent;
+                }
+            }
+            for (const TSharedPtr<IReduceObject>& object : copy)
+                if (!object)
+                    ++inconsistent;
+        }
+    });
+    writer.join();
+    reader.join();
+    EXPECT_EQ(inconsistent, 0);
+}
+
 } // namespace
