@@ -1,6 +1,6 @@
 // Frames per second of CPatternGenerator::Generate for UInt16 frames of 640 × 512 and
-// 1280 × 1024 samples, with the unit-test pattern that the emulated cameras draw (code 0x35) and
-// with a raster ramp under moving discs (0x14). The limits beside them are a plain memset and a
+// 1280 × 1024 samples, with the unit-test pattern that the emulated cameras draw and with a
+// raster ramp under moving discs. The limits beside them are a plain memset and a
 // plain memcpy of the same bytes: "fps" of Generate over "fps" of memset tells how close drawing
 // comes to only touching the memory once.
 #include "tyx/cam/PatternGenerator.h"
@@ -24,11 +24,11 @@ void SetRate(benchmark::State& state) {
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(FrameBytes(state)));
 }
 
-void BM_Generate(benchmark::State& state) {
+void Generate(benchmark::State& state, std::uint8_t code) {
     CPatternGenerator generator;
     generator.setWidth(std::uint32_t(state.range(0)));
     generator.setHeight(std::uint32_t(state.range(1)));
-    generator.setPatternType(std::uint8_t(state.range(2)));
+    generator.setPatternType(code);
     generator.setPatternMoving(true);
     generator.setDataType(tyx::UInt16);
     generator.setMinValue(0);
@@ -42,6 +42,16 @@ void BM_Generate(benchmark::State& state) {
     }
     generator.Fini();
     SetRate(state);
+}
+
+// The pattern of the emulated cameras.
+void BM_GenerateUnitTestPattern(benchmark::State& state) {
+    Generate(state, CPatternGenerator::kUnitTestPattern);
+}
+
+// A raster ramp under moving discs (37 of them at 640 × 512, 40 at 1280 × 1024).
+void BM_GenerateRasterWithDiscs(benchmark::State& state) {
+    Generate(state, 0x14);
 }
 
 void BM_Memset(benchmark::State& state) {
@@ -66,12 +76,8 @@ void BM_Memcpy(benchmark::State& state) {
     SetRate(state);
 }
 
-BENCHMARK(BM_Generate)
-    ->ArgNames({"width", "height", "code"})
-    ->Args({640, 512, 0x35})
-    ->Args({1280, 1024, 0x35})
-    ->Args({640, 512, 0x14})
-    ->Args({1280, 1024, 0x14});
+BENCHMARK(BM_GenerateUnitTestPattern)->ArgNames({"width", "height"})->Args({640, 512})->Args({1280, 1024});
+BENCHMARK(BM_GenerateRasterWithDiscs)->ArgNames({"width", "height"})->Args({640, 512})->Args({1280, 1024});
 BENCHMARK(BM_Memset)->ArgNames({"width", "height"})->Args({640, 512})->Args({1280, 1024});
 BENCHMARK(BM_Memcpy)->ArgNames({"width", "height"})->Args({640, 512})->Args({1280, 1024});
 
