@@ -191,7 +191,7 @@ int resAcquire(resSResTree* tree) {
 }
 
 int resRelease(resSResTree* tree) {
-    std::shared_ptr<CHandle> handle = FindHandle(tree);
+    std::shared_ptr<CHandle> handle = FindHandle(tree, true);
     if (!handle)
         return reserrFailed;
     return handle->lock.Release() ? reserrOk : reserrFailed;
@@ -207,7 +207,7 @@ int resShutdown(resSResTree* tree) {
 }
 
 int resDestroy(resSResTree* tree) {
-    std::shared_ptr<CHandle> handle = UnregisterHandle(tree);
+    std::shared_ptr<CHandle> handle = BeginDestroy(tree);
     if (!handle)
         return reserrFailed;
     // New calls can no longer find the handle; calls that already hold it see the flag once they
@@ -217,8 +217,10 @@ int resDestroy(resSResTree* tree) {
     { std::lock_guard<CRecursiveLock> guard(handle->lock); }
     // Closed outside the lock: a notification callback that calls in on this handle must not
     // block the join of the thread it runs on.
+    // The tree itself goes with the last reference to the handle, so that a concurrent
+    // resShutdown still finds it (closed).
     handle->tree->Close();
-    handle->tree.reset();
+    EndDestroy(tree);
     return reserrOk;
 }
 

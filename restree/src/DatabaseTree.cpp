@@ -387,7 +387,7 @@ int CDatabaseTree::AddResource(const std::string& path, const resSAttributes& at
         s.BindNull(7);
     else
         s.BindValue(7, stored);
-    int kind = limits ? limits->kind : resLimitsNone;
+    int kind = limits ? static_cast<int>(limits->kind) : static_cast<int>(resLimitsNone);
     s.Bind(8, kind);
     if (kind == resLimitsInt32)
         s.Bind(9, limits->minInt32).Bind(10, limits->maxInt32);

@@ -74,26 +74,33 @@ resSResTree* RegisterTree(std::unique_ptr<CTree> tree) {
     return handle->token;
 }
 
-std::shared_ptr<CHandle> FindHandle(resSResTree* token) {
+std::shared_ptr<CHandle> FindHandle(resSResTree* token, bool includeDying) {
     if (!token)
         return {};
     SRegistry& r = registry();
     std::lock_guard<std::mutex> guard(r.lock);
     auto it = r.handles.find(reinterpret_cast<std::uintptr_t>(token));
-    return it == r.handles.end() ? std::shared_ptr<CHandle>() : it->second;
+    if (it == r.handles.end() || (it->second->dying && !includeDying))
+        return {};
+    return it->second;
 }
 
-std::shared_ptr<CHandle> UnregisterHandle(resSResTree* token) {
+std::shared_ptr<CHandle> BeginDestroy(resSResTree* token) {
     if (!token)
         return {};
     SRegistry& r = registry();
     std::lock_guard<std::mutex> guard(r.lock);
     auto it = r.handles.find(reinterpret_cast<std::uintptr_t>(token));
-    if (it == r.handles.end())
+    if (it == r.handles.end() || it->second->dying)
         return {};
-    std::shared_ptr<CHandle> handle = std::move(it->second);
-    r.handles.erase(it);
-    return handle;
+    it->second->dying = true;
+    return it->second;
+}
+
+void EndDestroy(resSResTree* token) {
+    SRegistry& r = registry();
+    std::lock_guard<std::mutex> guard(r.lock);
+    r.handles.erase(reinterpret_cast<std::uintptr_t>(token));
 }
 
 } // namespace tyx::res

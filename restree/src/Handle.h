@@ -53,6 +53,9 @@ public:
     // Owned by the handle; reset by resDestroy once no call can reach it any more.
     std::unique_ptr<CTree> tree;
     std::atomic<bool> shutdown{false};
+    // Set by resDestroy: the handle stays registered (so that a thread holding its lock can
+    // still release it) but no call finds it any more.
+    bool dying = false;
     resSResTree* token = nullptr;
 
     // The callbacks; guarded by callbackLock because the notification thread reads them
@@ -67,10 +70,12 @@ public:
 
 // Registers a new tree; answers its token.
 resSResTree* RegisterTree(std::unique_ptr<CTree> tree);
-// The handle of a registered token, or empty.
-std::shared_ptr<CHandle> FindHandle(resSResTree* token);
-// Removes the token from the registry; answers its handle, or empty when it was not registered.
-std::shared_ptr<CHandle> UnregisterHandle(resSResTree* token);
+// The handle of a registered token, or empty; a handle being destroyed only when includeDying.
+std::shared_ptr<CHandle> FindHandle(resSResTree* token, bool includeDying = false);
+// Marks the handle of token as being destroyed; empty when it is unknown or already dying.
+std::shared_ptr<CHandle> BeginDestroy(resSResTree* token);
+// Removes the token from the registry.
+void EndDestroy(resSResTree* token);
 
 // Runs f on the handle's tree under its lock; reserrFailed for an unknown or shut-down handle.
 template <class F> int WithTree(resSResTree* token, F&& f) {

@@ -1,0 +1,555 @@
+#include "TreeServer.h"
+
+#include "Wire.h"
+#include "linklayer/LinkLayer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+namespace tyx::res::test {
+
+using wire::CReader;
+using wire::CWriter;
+
+namespace {
+
+// Uploads larger than this are refused before anything is allocated.
+constexpr std::uint32_t kMaxUpload = 64u << 20;
+
+SValue FromC(const resSValue& in) {
+    SValue out;
+    ToSValue(in, out);
+    return out;
+}
+
+} // namespace
+
+std::vector<unsigned char> CSession::Handle(const std::vector<unsigned char>& request) {
+    CReader r(request.data(), request.size());
+    std::uint32_t id = r.U32();
+    std::uint8_t op = r.U8();
+    if (!r.ok() || id == 0)
+        return {};
+    resSResTree* tree = m_server.tree();
+    CWriter out;
+    int rc = reserrOk;
+    CWriter fields;
+    auto path = [&] { return r.Str(); };
+    switch (op) {
+    case wire::opVerify: {
+        std::string p = path();
+        rc = r.ok() ? resVerify(tree, p.c_str()) : reserrSessionFailed;
+        break;
+    }
+    case wire::opGet: {
+        std::string p = path();
+        resSValue value;
+        rc = r.ok() ? resGet(tree, p.c_str(), &value) : reserrSessionFailed;
+        if (rc == reserrOk) {
+            fields.Value(FromC(value));
+            resFiniValue(&value);
+        }
+        break;
+    }
+    case wire::opSet: {
+        std::string p = path();
+        bool notify = r.U8() != 0;
+        SValue value = r.Value();
+        if (!r.ok()) {
+            rc = reserrSessionFailed;
+            break;
+        }
+        resSValue view = ViewSValue(value);
+        rc = resSet(tree, p.c_str(), &view, notify);
+        break;
+    }
+    case wire::opGetAttributes: {
+        std::string p = path();
+        resSAttributes a;
+        rc = r.ok() ? resGetAttributes(tree, p.c_str(), &a) : reserrSessionFailed;
+        if (rc == reserrOk)
+            fields.Attributes(a);
+        break;
+    }
+    case wire::opGetLimits: {
+        std::string p = path();
+        resSLimits l;
+        rc = r.ok() ? resGetLimits(tree, p.c_str(), &l) : reserrSessionFailed;
+        if (rc == reserrOk) {
+            SLimits own;
+            own.kind = l.kind;
+            own.minInt32 = l.minInt32;
+            own.maxInt32 = l.maxInt32;
+            own.minDouble = l.minDouble;
+            own.maxDouble = l.maxDouble;
+            for (const char* v = resGetFirstASCIIAllowedValue(l.allowedValues); v;
+                 v = resGetNextASCIIAllowedValue(v))
+                own.allowed.emplace_back(v);
+            fields.Limits(own);
+            resFiniLimits(&l);
+        }
+        break;
+    }
+    case wire::opGetChildren: {
+        std::string p = path();
+        char* list = nullptr;
+        rc = r.ok() ? resGetChildren(tree, p.c_str(), &list) : reserrSessionFailed;
+        if (rc == reserrOk) {
+            std::vector<std::string> names;
+            for (const char* n = resGetFirstChild(list); n; n = resGetNextChild(n))
+                names.emplace_back(n);
+            fields.U32(static_cast<std::uint32_t>(names.size()));
+            for (const std::string& n : names)
+                fields.Str(n);
+            resFreeString(&list);
+        }
+        break;
+    }
+    case wire::opSubscribe:
+    case wire::opUnsubscribe: {
+        std::string p = path();
+        if (!r.ok()) {
+            rc = reserrSessionFailed;
+            break;
+        }
+        std::string node = p[0] == '.' ? p : "." + p;
+        rc = op == wire::opSubscribe ? resVerify(tree, node.c_str()) : reserrOk;
+        if (rc == reserrOk) {
+            std::lock_guard<std::mutex> guard(m_lock);
+            if (op == wire::opSubscribe)
+                m_subscriptions.insert(node);
+            else
+                m_subscriptions.erase(node);
+        }
+        break;
+    }
+    case wire::opUnsubscribeAll: {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_subscriptions.clear();
+        break;
+    }
+    case wire::opListDir: {
+        std::string dir = path();
+        std::string pattern = r.Str();
+        resSDir* listing = nullptr;
+        rc = r.ok() ? resDirOpen(tree, &listing, dir.c_str(), pattern.c_str()) : reserrSessionFailed;
+        if (rc == reserrOk) {
+            std::vector<SFileEntry> entries;
+            const char* name;
+            SFileEntry e;
+            while (resDirRead(listing, &name, &e.attribute, &e.size, &e.time) == reserrOk) {
+                e.name = name;
+                entries.push_back(e);
+            }
+            resDirClose(listing);
+            fields.U32(static_cast<std::uint32_t>(entries.size()));
+            for (const SFileEntry& entry : entries) {
+                fields.Str(entry.name);
+                fields.U8(entry.attribute);
+                fields.U32(entry.size);
+                fields.U64(entry.time);
+            }
+        }
+        break;
+    }
+    case wire::opFileInfo: {
+        std::string p = path();
+        std::uint8_t attribute = 0;
+        std::uint32_t size = 0;
+        std::uint64_t time = 0;
+        rc = r.ok() ? resGetFileInfo(tree, p.c_str(), &attribute, &size, &time) : reserrSessionFailed;
+        if (rc == reserrOk) {
+            fields.U8(attribute);
+            fields.U32(size);
+            fields.U64(time);
+        }
+        break;
+    }
+    case wire::opCreateFile: {
+        std::string p = path();
+        std::uint32_t flags = r.U32();
+        rc = r.ok() ? resCreateFile(tree, p.c_str(), flags) : reserrSessionFailed;
+        break;
+    }
+    case wire::opDeleteFile:
+    case wire::opCreateDir:
+    case wire::opRemoveDir: {
+        std::string p = path();
+        if (!r.ok())
+            rc = reserrSessionFailed;
+        else if (op == wire::opDeleteFile)
+            rc = resDeleteFile(tree, p.c_str());
+        else if (op == wire::opCreateDir)
+            rc = resCreateDir(tree, p.c_str());
+        else
+            rc = resRemoveDir(tree, p.c_str());
+        break;
+    }
+    case wire::opRenameFile: {
+        std::string from = path();
+        std::string to = r.Str();
+        rc = r.ok() ? resRenameFile(tree, from.c_str(), to.c_str()) : reserrSessionFailed;
+        break;
+    }
+    case wire::opGetFileID: {
+        std::string p = path();
+        std::uint32_t fileId = 0;
+        rc = r.ok() ? resGetFileID(tree, p.c_str(), &fileId) : reserrSessionFailed;
+        if (rc == reserrOk)
+            fields.U32(fileId);
+        break;
+    }
+    case wire::opReadFile: {
+        std::uint32_t fileId = r.U32();
+        std::uint32_t offset = r.U32();
+        std::uint32_t size = r.U32();
+        if (!r.ok() || size > kFileChunk) {
+            rc = r.ok() ? reserrWrongInDataSize : reserrSessionFailed;
+            break;
+        }
+        std::vector<unsigned char> data(size);
+        rc = resReadFile(tree, fileId, data.data(), offset, size);
+        if (rc == reserrOk)
+            fields.Bytes(data.data(), size);
+        break;
+    }
+    case wire::opWriteBegin: {
+        std::string p = path();
+        std::uint32_t size = r.U32();
+        if (!r.ok()) {
+            rc = reserrSessionFailed;
+            break;
+        }
+        if (size > kMaxUpload) {
+            rc = reserrWrongInDataSize;
+            break;
+        }
+        std::uint32_t session = ++m_nextUpload;
+        m_uploads[session] = SUpload{p, std::vector<unsigned char>(size)};
+        fields.U32(session);
+        break;
+    }
+    case wire::opWriteChunk: {
+        std::uint32_t session = r.U32();
+        std::uint32_t offset = r.U32();
+        std::uint32_t size = 0;
+        const unsigned char* bytes = r.Bytes(size);
+        auto it = m_uploads.find(session);
+        if (!r.ok() || it == m_uploads.end()) {
+            rc = reserrSessionFailed;
+            break;
+        }
+        std::vector<unsigned char>& data = it->second.data;
+        if (offset > data.size() || size > data.size() - offset) {
+            rc = reserrWrongInDataSize;
+            break;
+        }
+        std::memcpy(data.data() + offset, bytes, size);
+        break;
+    }
+    case wire::opWriteEnd:
+    case wire::opWriteAbort: {
+        std::uint32_t session = r.U32();
+        auto it = m_uploads.find(session);
+        if (!r.ok() || it == m_uploads.end()) {
+            rc = reserrSessionFailed;
+            break;
+        }
+        SUpload upload = std::move(it->second);
+        m_uploads.erase(it);
+        if (op == wire::opWriteEnd) {
+            auto read = [](std::uint32_t offset, void* data, std::uint32_t count, void* context) {
+                auto* bytes = static_cast<std::vector<unsigned char>*>(context);
+                std::memcpy(data, bytes->data() + offset, count);
+                return 0;
+            };
+            rc = resSendFile(tree, upload.path.c_str(), static_cast<std::uint32_t>(upload.data.size()), read,
+                             &upload.data, nullptr, nullptr);
+        }
+        break;
+    }
+    default:
+        rc = reserrNotSupported;
+        break;
+    }
+    wire::Reply(out, id, op, rc);
+    if (rc == reserrOk)
+        out.data().insert(out.data().end(), fields.data().begin(), fields.data().end());
+    return std::move(out.data());
+}
+
+CTreeServer::CTreeServer(resSResTree* tree) : m_tree(tree) {
+    resSetValueSetCallback(tree, &ValueSet, this);
+}
+
+CTreeServer::~CTreeServer() {
+    Stop();
+    resSetValueSetCallback(m_tree, static_cast<resValueSetCallback>(nullptr), nullptr);
+}
+
+int CTreeServer::ValueSet(void* tree, const char* path, const resSValue* value, void* user) {
+    auto* self = static_cast<CTreeServer*>(user);
+    CWriter w;
+    w.U32(0);
+    w.U8(wire::opNotify);
+    w.Str(path);
+    w.Value(FromC(*value));
+    std::lock_guard<std::mutex> guard(self->m_sessionsLock);
+    for (CSession* session : self->m_sessions) {
+        bool wanted;
+        {
+            std::lock_guard<std::mutex> subscriptions(session->m_lock);
+            wanted = session->m_subscriptions.count(path) != 0;
+        }
+        if (wanted && session->send)
+            session->send(w.data());
+    }
+    return 0;
+}
+
+void CTreeServer::Register(CSession* session) {
+    std::lock_guard<std::mutex> guard(m_sessionsLock);
+    m_sessions.push_back(session);
+}
+
+void CTreeServer::Unregister(CSession* session) {
+    std::lock_guard<std::mutex> guard(m_sessionsLock);
+    m_sessions.erase(std::remove(m_sessions.begin(), m_sessions.end(), session), m_sessions.end());
+}
+
+std::uint16_t CTreeServer::ListenTCP() {
+    m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (m_listen < 0)
+        return 0;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    socklen_t length = sizeof(address);
+    if (::bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+        ::listen(m_listen, 8) != 0 ||
+        ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return 0;
+    std::lock_guard<std::mutex> guard(m_threadsLock);
+    m_threads.emplace_back([this] { AcceptLoop(); });
+    return ntohs(address.sin_port);
+}
+
+void CTreeServer::AcceptLoop() {
+    for (;;) {
+        pollfd p{m_listen, POLLIN, 0};
+        int ready = ::poll(&p, 1, 50);
+        {
+            std::lock_guard<std::mutex> guard(m_threadsLock);
+            if (m_stop)
+                return;
+        }
+        if (ready <= 0)
+            continue;
+        int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0)
+            continue;
+        std::lock_guard<std::mutex> guard(m_threadsLock);
+        m_fds.push_back(fd);
+        m_threads.emplace_back([this, fd] { ServeSocket(fd); });
+    }
+}
+
+void CTreeServer::ServeSocket(int fd) {
+    CSession session(*this);
+    std::mutex writeLock;
+    auto write = [&](const std::vector<unsigned char>& payload) {
+        std::vector<unsigned char> frame = wire::Frame(payload);
+        std::lock_guard<std::mutex> guard(writeLock);
+        std::size_t done = 0;
+        while (done < frame.size()) {
+            ssize_t n = ::send(fd, frame.data() + done, frame.size() - done, MSG_NOSIGNAL);
+            if (n <= 0)
+                return;
+            done += static_cast<std::size_t>(n);
+        }
+    };
+    session.send = write;
+    Register(&session);
+    wire::CFrameParser parser;
+    std::vector<unsigned char> buffer(8192), payload;
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        int ready = ::poll(&p, 1, 50);
+        {
+            std::lock_guard<std::mutex> guard(m_threadsLock);
+            if (m_stop)
+                break;
+        }
+        if (ready <= 0)
+            continue;
+        ssize_t n = ::recv(fd, buffer.data(), buffer.size(), 0);
+        if (n <= 0)
+            break;
+        parser.Feed(buffer.data(), static_cast<std::size_t>(n));
+        while (parser.Next(payload)) {
+            std::vector<unsigned char> reply = session.Handle(payload);
+            if (!reply.empty())
+                write(reply);
+        }
+    }
+    Unregister(&session);
+    ::shutdown(fd, SHUT_RDWR);
+}
+
+bool CTreeServer::ServeControl(int control) {
+    if (commValidControl(control) != 0)
+        return false;
+    std::lock_guard<std::mutex> guard(m_threadsLock);
+    m_controls.push_back(control);
+    m_threads.emplace_back([this, control] {
+        CSession session(*this);
+        std::mutex writeLock;
+        auto write = [&](const std::vector<unsigned char>& payload) {
+            std::vector<unsigned char> frame = wire::Frame(payload);
+            std::lock_guard<std::mutex> lock(writeLock);
+            std::size_t done = 0;
+            while (done < frame.size()) {
+                int n = static_cast<int>(frame.size() - done);
+                if (commWriteControl(control, frame.data() + done, &n) != 0)
+                    return;
+                done += static_cast<std::size_t>(std::max(n, 0));
+            }
+        };
+        session.send = write;
+        Register(&session);
+        wire::CFrameParser parser;
+        std::vector<unsigned char> buffer(4096), payload;
+        for (;;) {
+            {
+                std::lock_guard<std::mutex> lock(m_threadsLock);
+                if (m_stop)
+                    break;
+            }
+            int n = static_cast<int>(buffer.size());
+            if (commReadControl(control, buffer.data(), &n) != 0)
+                break;
+            if (n <= 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                continue;
+            }
+            parser.Feed(buffer.data(), static_cast<std::size_t>(n));
+            while (parser.Next(payload)) {
+                std::vector<unsigned char> reply = session.Handle(payload);
+                if (!reply.empty())
+                    write(reply);
+            }
+        }
+        Unregister(&session);
+    });
+    return true;
+}
+
+namespace {
+
+// The device side of a UVC tunnel: the request segments written into the control and the reply
+// segment that the next read of the control answers.
+struct SUVCDevice {
+    CSession* session = nullptr;
+    std::mutex lock;
+    std::vector<unsigned char> request;
+    std::vector<unsigned char> reply;
+    std::size_t replySent = 0;
+    std::vector<unsigned char> pending; // the segment the next read answers
+};
+
+std::vector<unsigned char> Segment(SUVCDevice& d) {
+    std::size_t room = 512 - 2;
+    std::size_t count = std::min(room, d.reply.size() - d.replySent);
+    bool more = d.replySent + count < d.reply.size();
+    std::vector<unsigned char> s{static_cast<unsigned char>(more ? 1 : 0), 0};
+    s.insert(s.end(), d.reply.begin() + static_cast<std::ptrdiff_t>(d.replySent),
+             d.reply.begin() + static_cast<std::ptrdiff_t>(d.replySent + count));
+    d.replySent += count;
+    return s;
+}
+
+int UVCWrite(int id, void* buffer, int* size) {
+    void* param = nullptr;
+    commGetControlParam(id, &param);
+    auto* d = static_cast<SUVCDevice*>(param);
+    if (!d || *size < 2 || *size > 256)
+        return -1;
+    const auto* bytes = static_cast<const unsigned char*>(buffer);
+    std::lock_guard<std::mutex> guard(d->lock);
+    if (bytes[0] & 0x02) {
+        d->pending = Segment(*d);
+        return 0;
+    }
+    d->request.insert(d->request.end(), bytes + 2, bytes + *size);
+    if (bytes[0] & 0x01) {
+        d->pending = {0, 0};
+        return 0;
+    }
+    d->reply = d->session->Handle(d->request);
+    d->request.clear();
+    d->replySent = 0;
+    d->pending = Segment(*d);
+    return 0;
+}
+
+int UVCRead(int id, void* buffer, int* size) {
+    void* param = nullptr;
+    commGetControlParam(id, &param);
+    auto* d = static_cast<SUVCDevice*>(param);
+    if (!d)
+        return -1;
+    std::lock_guard<std::mutex> guard(d->lock);
+    int n = static_cast<int>(std::min<std::size_t>(d->pending.size(), static_cast<std::size_t>(*size)));
+    std::memcpy(buffer, d->pending.data(), static_cast<std::size_t>(n));
+    d->pending.clear();
+    *size = n;
+    return 0;
+}
+
+void UVCClose(int id, void* param) {
+    auto* d = static_cast<SUVCDevice*>(param);
+    delete d->session;
+    delete d;
+}
+
+} // namespace
+
+int CTreeServer::CreateUVCControl() {
+    int id = -1;
+    if (commCreateControl(0, &id) != 0)
+        return -1;
+    auto* d = new SUVCDevice;
+    d->session = new CSession(*this);
+    commSetControlParam(id, d);
+    commWriteControlFunction(id, &UVCWrite);
+    commReadControlFunction(id, &UVCRead);
+    commCloseControlFunction(id, &UVCClose);
+    return id;
+}
+
+void CTreeServer::Stop() {
+    std::vector<std::thread> threads;
+    {
+        std::lock_guard<std::mutex> guard(m_threadsLock);
+        m_stop = true;
+        threads.swap(m_threads);
+    }
+    for (std::thread& t : threads)
+        t.join();
+    for (int fd : m_fds)
+        ::close(fd);
+    m_fds.clear();
+    if (m_listen >= 0)
+        ::close(m_listen);
+    m_listen = -1;
+}
+
+} // namespace tyx::res::test

@@ -1,0 +1,78 @@
+#pragma once
+// A test server of the resource tree: answers the wire protocol from a local tree (normally a
+// database tree), over TCP on loopback, over a serial control channel (a pty) and over an
+// in-process UVC tunnel. Notifications go to sessions that subscribed to the written node.
+#include "restree/ResTree.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tyx::res::test {
+
+class CTreeServer;
+
+// One peer's state: its subscriptions and unfinished uploads.
+class CSession {
+public:
+    explicit CSession(CTreeServer& server) : m_server(server) {}
+    // The reply to one request payload (empty for a payload that is no request).
+    std::vector<unsigned char> Handle(const std::vector<unsigned char>& request);
+    // Sends a notification payload to the peer; unset for links without notifications.
+    std::function<void(const std::vector<unsigned char>& payload)> send;
+
+private:
+    friend class CTreeServer;
+    struct SUpload {
+        std::string path;
+        std::vector<unsigned char> data;
+    };
+    CTreeServer& m_server;
+    std::mutex m_lock; // guards subscriptions (read by the notifying thread)
+    std::set<std::string> m_subscriptions;
+    std::map<std::uint32_t, SUpload> m_uploads;
+    std::uint32_t m_nextUpload = 0;
+};
+
+class CTreeServer {
+public:
+    // Serves tree, which stays the caller's; installs the tree's value-set callback.
+    explicit CTreeServer(resSResTree* tree);
+    ~CTreeServer();
+
+    resSResTree* tree() const { return m_tree; }
+
+    // Listens on 127.0.0.1 at an ephemeral port; answers the port, 0 on failure.
+    std::uint16_t ListenTCP();
+    // Serves one stream session over an open control channel (closed by Stop).
+    bool ServeControl(int control);
+    // Creates a control channel that behaves like a UVC tunnel to this server; -1 on failure.
+    int CreateUVCControl();
+    void Stop();
+
+    void Register(CSession* session);
+    void Unregister(CSession* session);
+
+private:
+    static int ValueSet(void* tree, const char* path, const resSValue* value, void* user);
+    void AcceptLoop();
+    void ServeSocket(int fd);
+
+    resSResTree* m_tree;
+    std::mutex m_sessionsLock;
+    std::vector<CSession*> m_sessions;
+    int m_listen = -1;
+    bool m_stop = false;
+    std::mutex m_threadsLock;
+    std::vector<std::thread> m_threads;
+    std::vector<int> m_fds;
+    std::vector<int> m_controls;
+};
+
+} // namespace tyx::res::test

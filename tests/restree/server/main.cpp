@@ -1,0 +1,64 @@
+// restree-testserver: serves a database tree over TCP on loopback and over a serial line.
+//   restree-testserver --db FILE [--tcp] [--serial DEVICE]
+// Prints "tcp PORT" once listening and "ready" when every link is up; runs until its standard
+// input closes, so that it ends with the test that started it.
+#include "TreeServer.h"
+
+#include "linklayer/LinkLayer.h"
+#include "linklayer/SerialControl.h"
+
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+int main(int argc, char** argv) {
+    const char* db = nullptr;
+    const char* serial = nullptr;
+    bool tcp = false;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--db") && i + 1 < argc)
+            db = argv[++i];
+        else if (!std::strcmp(argv[i], "--serial") && i + 1 < argc)
+            serial = argv[++i];
+        else if (!std::strcmp(argv[i], "--tcp"))
+            tcp = true;
+        else {
+            std::fprintf(stderr, "usage: %s --db FILE [--tcp] [--serial DEVICE]\n", argv[0]);
+            return 2;
+        }
+    }
+    resSResTree* tree = nullptr;
+    if (!db || resOpenDB(&tree, db) != reserrOk) {
+        std::fprintf(stderr, "cannot open the database\n");
+        return 1;
+    }
+    int rc = 0;
+    {
+        tyx::res::test::CTreeServer server(tree);
+        if (tcp) {
+            std::uint16_t port = server.ListenTCP();
+            if (!port) {
+                std::fprintf(stderr, "cannot listen\n");
+                return 1;
+            }
+            std::printf("tcp %u\n", port);
+        }
+        int control = -1;
+        if (serial &&
+            (commOpenSerialControl(serial, 115200, &control) != 0 || !server.ServeControl(control))) {
+            std::fprintf(stderr, "cannot open %s\n", serial);
+            rc = 1;
+        } else {
+            std::printf("ready\n");
+            std::fflush(stdout);
+            char buffer[64];
+            while (::read(0, buffer, sizeof(buffer)) > 0) {
+            }
+        }
+        server.Stop();
+        if (control >= 0)
+            commCloseControl(control);
+    }
+    resDestroy(tree);
+    return rc;
+}
