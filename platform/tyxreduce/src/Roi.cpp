@@ -3,6 +3,7 @@
 
 #include "FieldText.h"
 #include "SectionText.h"
+#include "tyx/Bitmap.h"
 #include "tyx/File.h"
 #include "tyx/FileSystem.h"
 #include "tyx/XMLFile.h"
@@ -28,8 +29,9 @@ std::int32_t pixelOf(double v) {
 }
 
 // The first pixel column i whose centre i + 0.5 is at or right of v.
+// Far coordinates are pulled in first, so the conversion to an integer stays defined.
 std::int64_t firstCentreAtOrAfter(double v) {
-    return static_cast<std::int64_t>(std::ceil(v - 0.5));
+    return static_cast<std::int64_t>(std::ceil(std::clamp(v, -kCoordinateLimit, kCoordinateLimit) - 0.5));
 }
 
 // Visits the pixels of the Bresenham line from (x0, y0) to (x1, y1), both included.
@@ -310,6 +312,21 @@ bool SRoi::ExportBitmask(TArray<std::uint8_t>& bytes) const {
     return true;
 }
 
+bool SRoi::ExportBitmask(const CString& path) const {
+    TArray<std::uint8_t> bytes;
+    SBitmap image;
+    if (!ExportBitmask(bytes) ||
+        !CreateBitmap(image, std::uint32_t(bitmaskWidth), std::uint32_t(bitmaskHeight), 8))
+        return false;
+    for (std::int32_t y = 0; y < bitmaskHeight; ++y)
+        for (std::int32_t x = 0; x < bitmaskWidth; ++x)
+            image.row(std::uint32_t(y))[x] = bytes[std::size_t(y) * bitmaskWidth + x] ? 255 : 0;
+    CPropertyArray properties;
+    const bool written = SaveBitmapFile(image, path, properties);
+    DestroyBitmap(image);
+    return written;
+}
+
 void SRoi::Describe(IFieldVisitor& v) {
     Field(v, "name", name);
     Field(v, "drawName", drawName);
@@ -477,10 +494,12 @@ bool CRoiList::Load(const CString& path) {
     return file && Load(file);
 }
 
-bool CRoiList::SaveXml(CXMLFile& xml) const {
-    auto* rois = new CXMLFile::CNode(CString("rois"));
+bool CRoiList::SaveXml(CXMLFile& xml, std::uint32_t index) const {
+    auto* rois = new CXMLFile::CNode(CString("roiList"));
     rois->SetAttribute("active", CString(std::to_string(m_active)));
-    for (std::uint32_t i = 1; i < m_rois.size(); ++i) {
+    for (std::uint32_t i = index == npos ? 1 : index; i < m_rois.size(); ++i) {
+        if (index != npos && i != index)
+            break;
         std::string text;
         detail::CFieldTextWriter writer(text);
         m_rois[i]->Describe(writer);
@@ -500,7 +519,7 @@ bool CRoiList::SaveXml(CXMLFile& xml) const {
 
 bool CRoiList::LoadXml(CXMLFile& xml) {
     const CXMLFile::CNode* rois = xml.GetCurr();
-    if (!rois || !rois->GetName().EqualsNoCase("rois"))
+    if (!rois || !rois->GetName().EqualsNoCase("roiList"))
         return false;
     TArray<SRoiPtr> loaded;
     for (std::size_t c = 0; c < rois->childCount(); ++c) {

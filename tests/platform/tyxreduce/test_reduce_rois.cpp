@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -93,6 +96,10 @@ TEST(ReduceRois, LineExtentsAndFarPointsStayBounded) {
     EXPECT_EQ(line.lineExtent[1], 3);
     SRoi far = makeRoi(ROI_LINE, {{-1e300, 1.5}, {1e300, 1.5}});
     EXPECT_EQ(picture(far), "......\n######\n......\n......\n");
+    SRoi farRect = makeRoi(ROI_RECT, {{-1e300, 2}, {1e300, 1e300}});
+    EXPECT_EQ(picture(farRect), "......\n......\n######\n######\n");
+    SRoi farPolygon = makeRoi(ROI_POLYGON, {{-1e300, 0}, {1e300, 0}, {0, 1}});
+    EXPECT_EQ(picture(farPolygon), "######\n......\n......\n......\n");
 }
 
 TEST(ReduceRois, LineProfilePointsRunSegmentBySegmentInsideTheImage) {
@@ -143,6 +150,15 @@ TEST(ReduceRois, IndicesCentreAndExportFollowTheMask) {
     tyx::TArray<std::uint8_t> bytes;
     ASSERT_TRUE(roi.ExportBitmask(bytes));
     EXPECT_EQ(bytes.size(), 6u);
+    const std::filesystem::path png =
+        std::filesystem::temp_directory_path() / ("tyxreduce_mask_" + std::to_string(::getpid()) + ".png");
+    ASSERT_TRUE(roi.ExportBitmask(tyx::CString(png.string())));
+    std::ifstream in(png, std::ios::binary);
+    char signature[4] = {};
+    in.read(signature, 4);
+    EXPECT_EQ(std::string(signature + 1, 3), "PNG");
+    std::filesystem::remove(png);
+    EXPECT_FALSE(SRoi().ExportBitmask(tyx::CString(png.string()))) << "no mask";
 
     SRoi copy(roi);
     EXPECT_NE(copy.bitmask, roi.bitmask) << "a copy owns its mask";
@@ -229,7 +245,7 @@ TEST(ReduceRois, RegionFilesAndXmlRoundTrip) {
     ASSERT_TRUE(list.SaveXml(xml));
     tyx::CXMLFile reread;
     ASSERT_TRUE(reread.LoadFromString(xml.SaveToString()));
-    ASSERT_TRUE(reread.FindFirst("rois"));
+    ASSERT_TRUE(reread.FindFirst("roiList"));
     CRoiList fromXml;
     fromXml.SetImageSize(kWidth, kHeight);
     ASSERT_TRUE(fromXml.LoadXml(reread));

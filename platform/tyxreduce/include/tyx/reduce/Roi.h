@@ -138,6 +138,9 @@ struct SRoi : SRoiData {
     void GetLineProfilePoints(tyx::TArray<tyx::SPoint>& points, tyx::TArray<unsigned int>& counts) const;
     // Copies the mask into bytes (width x height, no padding; 0 or 1); false without a mask.
     bool ExportBitmask(tyx::TArray<std::uint8_t>& bytes) const;
+    // Writes the mask as an 8-bit grey PNG (255 inside, 0 outside); false without a mask or when
+    // the file cannot be written.
+    bool ExportBitmask(const tyx::CString& path) const;
 
     // The persistent fields (shape, look, isotherm settings; not the mask, samples or
     // statistics).
@@ -193,10 +196,11 @@ public:
     // The same as text (a region file in memory).
     tyx::CString SaveToString(std::uint32_t index = npos) const;
     bool LoadFromString(const tyx::CString& text);
-    // An element "rois" holding one "roi" child per region but region 0, each with one
-    // attribute per persistent field, inserted at the document's insertion point.
-    bool SaveXml(tyx::CXMLFile& xml) const;
-    // Reads the "rois" element that is current; replaces every region but region 0.
+    // An element "roiList" holding one "roi" child per region (region index only, or every
+    // region but region 0 for npos), each with one attribute per persistent field, inserted at
+    // the document's insertion point.
+    bool SaveXml(tyx::CXMLFile& xml, std::uint32_t index = npos) const;
+    // Reads the "roiList" element that is current; replaces every region but region 0.
     bool LoadXml(tyx::CXMLFile& xml);
 
 private:
