@@ -616,29 +616,27 @@ void CPatternGenerator::Fini() {
 bool CPatternGenerator::DecodeUnitTestData(void* frame, unsigned char& frameByte, double* unused) {
     switch (m_dataType) {
     case tyx::Int8:
-        return DecodeUnitTestData(static_cast<std::int8_t*>(frame), frameByte, unused);
+        return DecodeUnitTestFrame(static_cast<std::int8_t*>(frame), frameByte, unused);
     case tyx::UInt8:
-        return DecodeUnitTestData(static_cast<std::uint8_t*>(frame), frameByte, unused);
+        return DecodeUnitTestFrame(static_cast<std::uint8_t*>(frame), frameByte, unused);
     case tyx::Int16:
-        return DecodeUnitTestData(static_cast<std::int16_t*>(frame), frameByte, unused);
+        return DecodeUnitTestFrame(static_cast<std::int16_t*>(frame), frameByte, unused);
     case tyx::UInt16:
-        return DecodeUnitTestData(static_cast<std::uint16_t*>(frame), frameByte, unused);
+        return DecodeUnitTestFrame(static_cast<std::uint16_t*>(frame), frameByte, unused);
     case tyx::Int32:
-        return DecodeUnitTestData(static_cast<std::int32_t*>(frame), frameByte, unused);
+        return DecodeUnitTestFrame(static_cast<std::int32_t*>(frame), frameByte, unused);
     case tyx::UInt32:
-        return DecodeUnitTestData(static_cast<std::uint32_t*>(frame), frameByte, unused);
+        return DecodeUnitTestFrame(static_cast<std::uint32_t*>(frame), frameByte, unused);
     case tyx::Int64:
-        return DecodeUnitTestData(static_cast<std::int64_t*>(frame), frameByte, unused);
+        return DecodeUnitTestFrame(static_cast<std::int64_t*>(frame), frameByte, unused);
     case tyx::UInt64:
-        return DecodeUnitTestData(static_cast<std::uint64_t*>(frame), frameByte, unused);
+        return DecodeUnitTestFrame(static_cast<std::uint64_t*>(frame), frameByte, unused);
     default:
         return false;
     }
 }
 
-template <class T>
-requires CPatternSample<T>
-bool CPatternGenerator::DecodeUnitTestData(T* frame, unsigned char& frameByte, double*) {
+template <class T> bool CPatternGenerator::DecodeUnitTestFrame(T* frame, unsigned char& frameByte, double*) {
     // A frame below 8 × 8 carries no complete stamp (its outer blocks are empty).
     if (!frame || m_width < 8 || m_height < 8)
         return false;
@@ -663,15 +661,5 @@ bool CPatternGenerator::DecodeUnitTestData(T* frame, unsigned char& frameByte, d
     frameByte = static_cast<unsigned char>(byte);
     return true;
 }
-
-// The typed decoders are part of the library's interface.
-template bool CPatternGenerator::DecodeUnitTestData(std::int8_t*, unsigned char&, double*);
-template bool CPatternGenerator::DecodeUnitTestData(std::uint8_t*, unsigned char&, double*);
-template bool CPatternGenerator::DecodeUnitTestData(std::int16_t*, unsigned char&, double*);
-template bool CPatternGenerator::DecodeUnitTestData(std::uint16_t*, unsigned char&, double*);
-template bool CPatternGenerator::DecodeUnitTestData(std::int32_t*, unsigned char&, double*);
-template bool CPatternGenerator::DecodeUnitTestData(std::uint32_t*, unsigned char&, double*);
-template bool CPatternGenerator::DecodeUnitTestData(std::int64_t*, unsigned char&, double*);
-template bool CPatternGenerator::DecodeUnitTestData(std::uint64_t*, unsigned char&, double*);
 
 } // namespace tyx::cam

@@ -235,14 +235,14 @@ TEST(UnitTestPattern, DecoderAnswersFalseWhereItCannotRead) {
     EXPECT_FALSE(generator.DecodeUnitTestData(static_cast<void*>(nullptr), byte, nullptr));
 }
 
-TEST(UnitTestPattern, TypedDecoderReadsItsOwnSampleType) {
+TEST(UnitTestPattern, DecoderGoesByTheSampleTypeWhateverThePointer) {
     TFrame<std::uint16_t> frame({64, 64});
     frame.Draw(93);
+    EXPECT_EQ(frame.Decode(), 93);
     frame.generator.setDataType(tyx::Flt64);
-    unsigned char byte = 0;
-    EXPECT_FALSE(frame.generator.DecodeUnitTestData(static_cast<void*>(frame.samples.data()), byte, nullptr));
-    EXPECT_TRUE(frame.generator.DecodeUnitTestData(frame.samples.data(), byte, nullptr));
-    EXPECT_EQ(byte, 93);
+    unsigned char byte = 11;
+    EXPECT_FALSE(frame.generator.DecodeUnitTestData(frame.samples.data(), byte, nullptr));
+    EXPECT_EQ(byte, 11);
 }
 
 // ---------------------------------------------------------------------------------------------

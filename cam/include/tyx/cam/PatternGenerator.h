@@ -20,7 +20,6 @@
 #include "tyx/DataType.h"
 #include "tyx/Types.h"
 
-#include <concepts>
 #include <cstdint>
 
 namespace tyx::cam {
@@ -31,12 +30,6 @@ double GetMin(tyx::EDataType type);
 double GetMax(tyx::EDataType type);
 // Packs three components into a colour, the first (red) in the lowest byte.
 using tyx::MakeRGB;
-
-// The sample types with an integer drawing path, one per integer tyx::EDataType.
-template <class T>
-concept CPatternSample = std::same_as<T, std::int8_t> || std::same_as<T, std::uint8_t> ||
-    std::same_as<T, std::int16_t> || std::same_as<T, std::uint16_t> || std::same_as<T, std::int32_t> ||
-    std::same_as<T, std::uint32_t> || std::same_as<T, std::int64_t> || std::same_as<T, std::uint64_t>;
 
 class CPatternGenerator {
 public:
@@ -94,15 +87,13 @@ public:
     // other than the integer ones and for frames too small to hold the stamp (below 8 × 8).
     // The third argument is not read.
     bool DecodeUnitTestData(void* frame, unsigned char& frameByte, double* unused = nullptr);
-    // The same for a frame of samples of type T, whatever the sample type setting says; only the
-    // eight integer sample types take this form (any other pointer takes the one above).
-    template <class T>
-    requires CPatternSample<T>
-    bool DecodeUnitTestData(T* frame, unsigned char& frameByte, double* unused = nullptr);
 
 private:
     template <class T> void GenerateFrame(T* frame);
     void GenerateFrameRGB(tyx::SRGB* frame, tyx::SRGB* palette, std::uint32_t count);
+    // The decoder over T. Named apart from the public decoder so that a typed frame pointer
+    // passed to DecodeUnitTestData still goes by the sample type setting.
+    template <class T> bool DecodeUnitTestFrame(T* frame, unsigned char& frameByte, double* unused);
     void CreateBalls();
     void MoveBalls();
 
