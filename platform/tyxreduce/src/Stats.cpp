@@ -85,6 +85,8 @@ public:
         stats.top = m_top;
         stats.right = m_right;
         stats.bottom = m_bottom;
+        stats.lineExtent[0] = m_right - m_left + 1;
+        stats.lineExtent[1] = m_bottom - m_top + 1;
         stats.numPixels = static_cast<std::uint32_t>(m_plain);
         if (m_plain) {
             const double n = double(m_plain);

@@ -30,6 +30,8 @@ TEST(ReduceStats, MaskFormExcludesFlaggedPixelsFromThePlainFigures) {
     EXPECT_DOUBLE_EQ(s.rawMinValue, -5.0);
     EXPECT_DOUBLE_EQ(s.rawMaxValue, 900.0);
     EXPECT_DOUBLE_EQ(s.area, 12.0);
+    EXPECT_EQ(s.lineExtent[0], 3);
+    EXPECT_EQ(s.lineExtent[1], 2);
     EXPECT_EQ(s.centerValid, 1);
     EXPECT_DOUBLE_EQ(s.centerValue, 7.0) << "centre pixel (1, 1), rounded from the mean position (1, 0.5)";
 }

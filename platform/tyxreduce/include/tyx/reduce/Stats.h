@@ -54,6 +54,8 @@ public:
     std::int32_t top = -1;
     std::int32_t right = -1;
     std::int32_t bottom = -1;
+    // Width and height of that box in pixels (0 for an empty region): the extents of a line.
+    std::int32_t lineExtent[2] = {0, 0};
 
     void Clear() { *this = CStats(); }
 };
