@@ -1,0 +1,1021 @@
+// The conversion context: NUC, bad pixels, abatement and the conversion of counts through the
+// calibration model and the radiometric equation.
+#include "tyx/reduce/ConvertContext.h"
+
+#include "tyx/reduce/AbateCfgReduceObject.h"
+#include "tyx/reduce/CorrectionReduceObject.h"
+#include "tyx/reduce/FactoryCalReduceObject.h"
+#include "tyx/reduce/SourceInfoReduceObject.h"
+
+#include "UserCalibration.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace tyx::reduce {
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+// Emissivity and transmissions are kept at or above this so that the inverse of the
+// radiometric equation never divides by zero.
+constexpr double kMinFactor = 1e-4;
+
+enum EKind { KindNone, KindRadiance, KindTemperature, KindObjectSignal, KindCounts };
+
+bool IsUserUnit(EUnit u) {
+    return u == unitRadianceUser || u == unitTemperatureUser;
+}
+bool IsFactoryUnit(EUnit u) {
+    return u == unitRadianceFactory || u == unitTemperatureFactory;
+}
+bool IsTemperatureUnit(EUnit u) {
+    return u == unitTemperatureUser || u == unitTemperatureFactory;
+}
+
+EKind KindOf(EUnit u) {
+    switch (u) {
+    case unitRadianceUser:
+    case unitRadianceFactory:
+        return KindRadiance;
+    case unitTemperatureUser:
+    case unitTemperatureFactory:
+        return KindTemperature;
+    case unitObjectSignal:
+        return KindObjectSignal;
+    case unitCounts:
+        return KindCounts;
+    default:
+        return KindNone;
+    }
+}
+
+double KelvinToScale(double k, ETempType s) {
+    switch (s) {
+    case eTempCelsius:
+        return k - 273.15;
+    case eTempFahrenheit:
+        return k * 1.8 - 459.67;
+    case eTempRankine:
+        return k * 1.8;
+    default:
+        return k;
+    }
+}
+
+double ScaleToKelvin(double v, ETempType s) {
+    switch (s) {
+    case eTempCelsius:
+        return v + 273.15;
+    case eTempFahrenheit:
+        return (v + 459.67) / 1.8;
+    case eTempRankine:
+        return v / 1.8;
+    default:
+        return v;
+    }
+}
+
+// Runs body(T()) with the scalar sample type of a typed view; false for RGB and invalid types.
+template <class Body> bool DispatchScalar(EDataType type, Body&& body) {
+    switch (type) {
+    case Int8:
+        body(std::int8_t());
+        return true;
+    case UInt8:
+        body(std::uint8_t());
+        return true;
+    case Int16:
+        body(std::int16_t());
+        return true;
+    case UInt16:
+        body(std::uint16_t());
+        return true;
+    case Int32:
+        body(std::int32_t());
+        return true;
+    case UInt32:
+        body(std::uint32_t());
+        return true;
+    case Int64:
+        body(std::int64_t());
+        return true;
+    case UInt64:
+        body(std::uint64_t());
+        return true;
+    case Flt32:
+        body(float());
+        return true;
+    case Flt64:
+        body(double());
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A corrected value stored in the sample type: integers rounded to nearest and held within the
+// type's limits, floating point as it is.
+template <class T> T StoreSample(double v) {
+    if constexpr (std::is_floating_point_v<T>) {
+        return static_cast<T>(v);
+    } else {
+        if (std::isnan(v))
+            return T(0);
+        const double lo = double(std::numeric_limits<T>::lowest());
+        const double hi = double(std::numeric_limits<T>::max());
+        v = std::nearbyint(v);
+        if (v <= lo)
+            return std::numeric_limits<T>::lowest();
+        if (v >= hi)
+            return std::numeric_limits<T>::max();
+        return static_cast<T>(v);
+    }
+}
+
+// Sample types whose every value indexes a look-up table of 65536 entries at most.
+template <class T>
+constexpr bool kTableType = std::is_same_v<T, std::uint8_t> || std::is_same_v<T, std::int8_t> ||
+                            std::is_same_v<T, std::uint16_t> || std::is_same_v<T, std::int16_t>;
+
+template <class T> constexpr int TableBase() {
+    return std::is_signed_v<T> ? -int(std::numeric_limits<T>::min()) : 0;
+}
+
+} // namespace
+
+// ---- per-value conversion ------------------------------------------------------------------
+
+namespace {
+
+struct SConverter {
+    const IConversionModel* model = nullptr;
+    EKind kind = KindNone;
+    ETempType scale = eTempKelvin;
+    double a = 0.0, b = 1.0;
+    double countsLo = -std::numeric_limits<double>::infinity();
+    double countsHi = std::numeric_limits<double>::infinity();
+    double adMax = std::numeric_limits<double>::infinity();
+    unsigned preset = 0;
+    bool scaleOnly = false; // a temperature source shown in another scale
+    ETempType baseScale = eTempKelvin;
+
+    std::uint8_t Status(double counts) const {
+        if (scaleOnly)
+            return 0;
+        std::uint8_t s = 0;
+        if (counts < countsLo || counts <= 0.0)
+            s |= kStatusUnderRange;
+        if (counts > countsHi || counts >= adMax)
+            s |= kStatusOverRange;
+        return s;
+    }
+    double Forward(double counts) const {
+        if (scaleOnly)
+            return KelvinToScale(ScaleToKelvin(counts, baseScale), scale);
+        const double detector = model->CountsToRadiance(preset, counts);
+        const double object = (detector - a) / b;
+        switch (kind) {
+        case KindRadiance:
+            return object;
+        case KindTemperature:
+            return KelvinToScale(model->RadianceToTemperature(preset, object), scale);
+        case KindObjectSignal:
+            return model->RadianceToCounts(preset, object);
+        default:
+            return counts;
+        }
+    }
+    double Backward(double value) const {
+        if (scaleOnly)
+            return KelvinToScale(ScaleToKelvin(value, scale), baseScale);
+        double object = value;
+        switch (kind) {
+        case KindRadiance:
+            break;
+        case KindTemperature:
+            object = model->TemperatureToRadiance(preset, ScaleToKelvin(value, scale));
+            break;
+        case KindObjectSignal:
+            object = model->CountsToRadiance(preset, value);
+            break;
+        default:
+            return value;
+        }
+        return model->RadianceToCounts(preset, a + b * object);
+    }
+};
+
+} // namespace
+
+struct CConvertContext::SData {
+    TSharedPtr<IConversionModel> injected;
+    TSharedPtr<IConversionModel> userModel;
+    TSharedPtr<IConversionModel> factoryModel;
+    std::string userSignature, factorySignature;
+    bool haveSource = false;
+    EUnit baseUnit = unitCounts;
+    ETempType baseScale = eTempKelvin;
+    std::int32_t adBits = 0;
+    double bandLow = 8.0, bandHigh = 14.0;
+    bool updated = false;
+    bool ready = false;
+    bool flagged[kPresetCount] = {};
+
+    bool applyNUC = true, applyBP = true, clamp = false;
+    double clampMin = 0.0, clampMax = 65535.0;
+    TSharedPtr<CCorrectionReduceObject> corrections[kPresetCount];
+
+    CObjectParametersReduceObject frameParams;
+    CObjectParametersReduceObject activeParams;
+    bool haveFrameParams = false;
+
+    CAbateCfgReduceObject abate = CAbateCfgReduceObject::Default();
+
+    // The radiometric equation per preset: L_detector = a + b · L_object.
+    struct SScene {
+        bool valid = false;
+        double a = 0.0, b = 1.0;
+    } scene[kPresetCount];
+
+    // Whole-frame look-up tables per preset for the small integer types.
+    struct STable {
+        bool valid = false;
+        EDataType type = DataTypeError;
+        std::vector<float> values;
+        std::vector<std::uint8_t> status;
+    } tables[kPresetCount];
+
+    void Invalidate() {
+        for (auto& s : scene)
+            s.valid = false;
+        for (auto& t : tables)
+            t.valid = false;
+    }
+
+    // The atmospheric transmission: the given estimate, or one computed from distance and
+    // humidity (a water-vapour extinction that grows with the relative humidity).
+    static double AtmosphericTransmission(const CObjectParametersReduceObject& op) {
+        if (op.estAtmTrans > 0.0f)
+            return std::min(1.0, double(op.estAtmTrans));
+        const double rh = std::clamp(double(op.relativeHumidity), 0.0, 1.0);
+        const double distance = std::max(0.0, double(op.distance));
+        return std::exp(-distance * (0.2e-3 + 1.8e-3 * rh));
+    }
+
+    // The converter of a preset for a unit; false when that preset cannot be converted.
+    bool MakeConverter(unsigned preset, EUnit unit, ETempType outScale, SConverter& conv) {
+        conv = SConverter();
+        conv.scale = outScale;
+        conv.kind = KindOf(unit);
+        conv.preset = preset;
+        if (preset >= kPresetCount)
+            return false;
+        if (baseUnit != unitCounts) {
+            if (!IsTemperatureUnit(baseUnit) || !IsTemperatureUnit(unit))
+                return false;
+            conv.scaleOnly = true;
+            conv.baseScale = baseScale;
+            return true;
+        }
+        IConversionModel* model = Model(unit);
+        if (!model || !model->HasPreset(preset) || conv.kind == KindNone || conv.kind == KindCounts)
+            return false;
+        conv.model = model;
+        SConversionRange range;
+        if (model->Range(preset, range)) {
+            conv.countsLo = range.countsMin;
+            conv.countsHi = range.countsMax;
+        }
+        if (adBits > 0 && adBits < 63)
+            conv.adMax = std::ldexp(1.0, adBits) - 1.0;
+        SScene& sc = scene[preset];
+        if (!sc.valid) {
+            const CObjectParametersReduceObject& op = activeParams;
+            const double e = std::clamp(double(op.emissivity), kMinFactor, 1.0);
+            const double ta = std::clamp(AtmosphericTransmission(op), kMinFactor, 1.0);
+            const double to = std::clamp(double(op.extOpticsTrans), kMinFactor, 1.0);
+            const double lRefl = model->TemperatureToRadiance(preset, op.reflectedTemp);
+            const double lAtm = model->TemperatureToRadiance(preset, op.atmosphereTemp);
+            const double lExt = model->TemperatureToRadiance(preset, op.extOpticsTemp);
+            sc.b = to * ta * e;
+            sc.a = to * ta * (1.0 - e) * lRefl + to * (1.0 - ta) * lAtm + (1.0 - to) * lExt;
+            if (!std::isfinite(sc.a))
+                sc.a = 0.0;
+            sc.valid = true;
+        }
+        conv.a = sc.a;
+        conv.b = sc.b;
+        return true;
+    }
+
+    // The model of the output unit.
+    IConversionModel* Model(EUnit unit) const {
+        if (injected)
+            return injected.get();
+        if (IsUserUnit(unit))
+            return userModel.get();
+        if (IsFactoryUnit(unit))
+            return factoryModel.get();
+        if (unit == unitObjectSignal)
+            return userModel ? userModel.get() : factoryModel.get();
+        return nullptr;
+    }
+};
+
+CConvertContext::CConvertContext() : m_d(new SData) {}
+CConvertContext::~CConvertContext() = default;
+
+void CConvertContext::setReduceObjs(CReduceObjectArray* objects) {
+    m_objects = objects;
+    m_d->updated = false;
+    m_d->ready = false;
+}
+
+void CConvertContext::SetModel(TSharedPtr<IConversionModel> model) {
+    m_d->injected = model;
+    m_d->Invalidate();
+    m_d->ready = false;
+}
+
+bool CConvertContext::SetUnit(EUnit unit, ETempType scale) {
+    const bool known = (unit >= unitCounts && unit <= unitTemperatureFactory) ||
+                       (unit >= unitRedChannel && unit <= unitRGBAverage);
+    if (!known || static_cast<std::uint32_t>(scale) > 3)
+        return false;
+    if (unit != m_unit || scale != m_scale) {
+        m_unit = unit;
+        m_scale = scale;
+        m_d->Invalidate();
+        m_d->ready = false;
+    }
+    return true;
+}
+
+bool CConvertContext::GetUnits(TArray<EUnit>& units) {
+    if (!m_objects)
+        return false;
+    auto source = m_objects->GetSourceInfo(false);
+    if (!source)
+        return false;
+    if (!m_d->updated) {
+        bool none[kPresetCount] = {};
+        Update(none, kPresetCount, 0);
+    }
+    auto add = [&](EUnit u) {
+        if (u == source->unit)
+            return;
+        for (const EUnit& have : units)
+            if (have == u)
+                return;
+        units.push_back(u);
+    };
+    if (source->unit == unitCounts) {
+        const bool user = m_d->injected || m_d->userModel;
+        const bool factory = m_d->injected || m_d->factoryModel;
+        if (user) {
+            add(unitRadianceUser);
+            add(unitTemperatureUser);
+        }
+        if (factory) {
+            add(unitRadianceFactory);
+            add(unitTemperatureFactory);
+        }
+        if (user || factory)
+            add(unitObjectSignal);
+    } else if (IsTemperatureUnit(source->unit)) {
+        // Another temperature scale of the same values.
+        add(source->unit);
+    }
+    return true;
+}
+
+bool CConvertContext::Update(const bool* presets, unsigned count, unsigned /*flags*/) {
+    SData& d = *m_d;
+    d.updated = false;
+    d.ready = false;
+    if (!m_objects)
+        return false;
+    auto source = m_objects->GetSourceInfo(false);
+    if (!source)
+        return false;
+    d.haveSource = true;
+    if (d.baseUnit != source->unit || d.baseScale != source->temperatureType)
+        d.Invalidate();
+    d.baseUnit = source->unit;
+    d.baseScale = source->temperatureType;
+    d.adBits = source->adBits;
+    if (source->bandpassValid && source->bandpassStart > 0.0 && source->bandpassEnd > source->bandpassStart) {
+        d.bandLow = source->bandpassStart;
+        d.bandHigh = source->bandpassEnd;
+    }
+
+    bool first = true;
+    for (unsigned p = 0; p < kPresetCount; ++p) {
+        d.flagged[p] = presets && p < count && presets[p];
+        if (d.flagged[p] && first) {
+            m_current = static_cast<unsigned char>(p);
+            first = false;
+        }
+    }
+
+    // Corrections.
+    if (auto cfg = m_objects->GetCorrectionCfg(false)) {
+        d.applyNUC = cfg->applyNUC;
+        d.applyBP = cfg->applyBP;
+        d.clamp = cfg->clamp;
+        d.clampMin = cfg->clampMin;
+        d.clampMax = cfg->clampMax;
+    } else {
+        d.applyNUC = d.applyBP = true;
+        d.clamp = false;
+    }
+    for (unsigned p = 0; p < kPresetCount; ++p) {
+        TSharedPtr<CCorrectionReduceObject> c =
+            m_objects->GetCorrection(static_cast<unsigned char>(p), false);
+        // A correction whose tables do not match its geometry is not applied.
+        if (c && !c->Validate())
+            c.reset();
+        d.corrections[p] = c;
+    }
+    // Corrections change the bad-pixel bits of the tables' users, not the tables themselves.
+
+    // Object parameters: the frame's own are in force after every Update.
+    auto op = m_objects->GetObjectParameters(false);
+    const CObjectParametersReduceObject params = op ? *op : CObjectParametersReduceObject();
+    d.haveFrameParams = bool(op);
+    d.frameParams = params;
+    if (!d.activeParams.Equals(params)) {
+        d.activeParams = params;
+        d.Invalidate();
+    }
+
+    // Abatement.
+    if (auto abate = m_objects->GetAbateCfg(false))
+        d.abate = *abate;
+    else
+        d.abate = CAbateCfgReduceObject::Default();
+
+    // Calibration models from the records, rebuilt only when the records changed.
+    {
+        std::string signature;
+        auto model = BuildUserModel(*m_objects, d.bandLow, d.bandHigh, signature);
+        if (signature != d.userSignature) {
+            d.userSignature = signature;
+            d.userModel = model;
+            d.Invalidate();
+        }
+    }
+    {
+        std::string signature;
+        TSharedPtr<CPlanckConversionModel> model(new CPlanckConversionModel);
+        bool any = false;
+        for (unsigned p = 0; p < kPresetCount; ++p) {
+            auto cal = m_objects->GetObjectByType<CFeldrixFactoryCalReduceObject>(int(p), false);
+            if (!cal || !cal->valid)
+                continue;
+            signature += std::to_string(p) + FieldsToText(*cal);
+            CPlanckConversionModel::SPreset pr;
+            pr.valid = true;
+            pr.fit = CPlanckConversionModel::FitPolynomial;
+            pr.coeffs = {cal->offset, cal->gain};
+            pr.bandLow = d.bandLow;
+            pr.bandHigh = d.bandHigh;
+            pr.range.countsMin = cal->countsMin;
+            pr.range.countsMax = cal->countsMax;
+            pr.range.kelvinMin = cal->tempMin;
+            pr.range.kelvinMax = cal->tempMax;
+            any = model->SetPreset(p, pr) || any;
+        }
+        signature += std::to_string(d.bandLow) + "/" + std::to_string(d.bandHigh);
+        if (signature != d.factorySignature) {
+            d.factorySignature = signature;
+            d.factoryModel = any ? TSharedPtr<IConversionModel>(model) : TSharedPtr<IConversionModel>();
+            d.Invalidate();
+        }
+    }
+
+    d.updated = true;
+    if (!needToConvert()) {
+        d.ready = true;
+        return true;
+    }
+    const EKind kind = KindOf(m_unit);
+    if (d.baseUnit != unitCounts) {
+        // Only another scale of a temperature source converts.
+        d.ready = IsTemperatureUnit(d.baseUnit) && IsTemperatureUnit(m_unit);
+        return d.ready;
+    }
+    IConversionModel* model = d.Model(m_unit);
+    if (!model || kind == KindNone || kind == KindCounts)
+        return false;
+    for (unsigned p = 0; p < kPresetCount; ++p)
+        if (d.flagged[p] && !model->HasPreset(p))
+            return false;
+    d.ready = true;
+    return true;
+}
+
+bool CConvertContext::needToApplyNUC() const {
+    const SData& d = *m_d;
+    if (!d.updated)
+        return false;
+    const auto& c = d.corrections[m_current];
+    if (!c)
+        return false;
+    return (d.applyNUC && c->hasNUC()) || (d.applyBP && c->hasBadPixels());
+}
+
+bool CConvertContext::needToConvert() const {
+    const SData& d = *m_d;
+    if (!d.updated || m_unit == unitError)
+        return false;
+    if (m_unit == d.baseUnit)
+        return IsTemperatureUnit(m_unit) && m_scale != d.baseScale;
+    // Colour channels are views of RGB data, not conversions.
+    return KindOf(m_unit) != KindNone;
+}
+
+// ---- NUC and bad pixels --------------------------------------------------------------------
+
+bool CConvertContext::ApplyNUC(const STypedData& in, const STypedData& out, std::uint32_t count) {
+    return ApplyNUC(in, out, count, m_current);
+}
+
+bool CConvertContext::ApplyNUC(const STypedData& in, const STypedData& out, std::uint32_t count,
+                               unsigned char preset) {
+    SData& d = *m_d;
+    if (!in.valid() || !out.valid() || in.type != out.type || preset >= kPresetCount)
+        return false;
+    const auto& c = d.corrections[preset];
+    const bool nuc = c && d.applyNUC && c->hasNUC();
+    const bool bp = c && d.applyBP && c->hasBadPixels();
+    if ((nuc || bp) && std::uint32_t(c->width) * c->height != count)
+        return false;
+    return DispatchScalar(in.type, [&](auto zero) {
+        using T = decltype(zero);
+        const T* src = in.as<const T>();
+        T* dst = out.as<T>();
+        if (nuc) {
+            const float* gain = c->gain();
+            const std::int16_t* offset = c->offset();
+            for (std::uint32_t i = 0; i < count; ++i) {
+                double v = double(src[i]);
+                if (gain)
+                    v *= double(gain[i]);
+                if (offset)
+                    v += double(offset[i]);
+                if (d.clamp)
+                    v = std::clamp(v, d.clampMin, d.clampMax);
+                dst[i] = StoreSample<T>(v);
+            }
+        } else if (dst != src) {
+            std::memmove(dst, src, std::size_t(count) * sizeof(T));
+        }
+        if (bp) {
+            const std::uint8_t* map = c->badPixelMap();
+            const std::uint32_t* subs = c->substitutions();
+            for (std::uint32_t i = 0; i < count; ++i) {
+                const std::uint32_t s = subs[i];
+                // A substitute that is itself bad, or out of the frame, leaves the pixel alone.
+                if (map[i] && s < count && s != i && !map[s])
+                    dst[i] = dst[s];
+            }
+        }
+    });
+}
+
+// ---- frame conversion ---------------------------------------------------------------------
+
+namespace {
+
+// Writes value and status of one pixel.
+inline void Put(float* out, std::uint8_t* status, std::uint32_t i, double v, std::uint8_t s) {
+    out[i] = static_cast<float>(v);
+    if (status)
+        status[i] = s;
+}
+
+inline bool IsBad(const TSharedPtr<CCorrectionReduceObject>& c, bool applyBP, std::uint32_t pixel,
+                  std::uint32_t count) {
+    return applyBP && c && c->hasBadPixels() && std::uint32_t(c->width) * c->height == count &&
+           c->badPixelTable[pixel] != 0;
+}
+
+} // namespace
+
+bool CConvertContext::Convert(const STypedData& in, const STypedData& out, std::uint8_t* status,
+                              std::uint32_t count) {
+    SData& d = *m_d;
+    if (!in.valid() || !out.valid() || out.type != Flt32)
+        return false;
+    float* dst = out.as<float>();
+    if (!needToConvert()) {
+        return DispatchScalar(in.type, [&](auto zero) {
+            using T = decltype(zero);
+            const T* src = in.as<const T>();
+            for (std::uint32_t i = 0; i < count; ++i)
+                Put(dst, status, i, double(src[i]), 0);
+        });
+    }
+    if (!d.ready)
+        return false;
+    SConverter conv;
+    if (!d.MakeConverter(m_current, m_unit, m_scale, conv))
+        return false;
+    const auto& corr = d.corrections[m_current];
+    const bool bp =
+        d.applyBP && corr && corr->hasBadPixels() && std::uint32_t(corr->width) * corr->height == count;
+    return DispatchScalar(in.type, [&](auto zero) {
+        using T = decltype(zero);
+        const T* src = in.as<const T>();
+        if constexpr (kTableType<T>) {
+            // Every sample value indexes a table computed once per preset, unit and parameters.
+            auto& table = d.tables[m_current];
+            constexpr int base = TableBase<T>();
+            constexpr int size = int(std::numeric_limits<T>::max()) + base + 1;
+            if (!table.valid || table.type != in.type) {
+                table.values.resize(size);
+                table.status.resize(size);
+                for (int k = 0; k < size; ++k) {
+                    const double c = double(k - base);
+                    table.values[k] = static_cast<float>(conv.Forward(c));
+                    table.status[k] = conv.Status(c);
+                }
+                table.type = in.type;
+                table.valid = true;
+            }
+            const float* values = table.values.data();
+            const std::uint8_t* flags = table.status.data();
+            for (std::uint32_t i = 0; i < count; ++i)
+                dst[i] = values[int(src[i]) + base];
+            if (status)
+                for (std::uint32_t i = 0; i < count; ++i)
+                    status[i] = flags[int(src[i]) + base];
+        } else {
+            for (std::uint32_t i = 0; i < count; ++i) {
+                const double c = double(src[i]);
+                Put(dst, status, i, conv.Forward(c), conv.Status(c));
+            }
+        }
+        if (bp && status) {
+            const std::uint8_t* map = corr->badPixelMap();
+            for (std::uint32_t i = 0; i < count; ++i)
+                if (map[i])
+                    status[i] |= kStatusBadPixel;
+        }
+    });
+}
+
+namespace {
+
+// A pixel's counts after the correction of its preset (the preset-map road has no separate NUC
+// step): gain, offset, clamp, stored in the sample type; bad pixels read their substitute.
+template <class T>
+double CorrectedSample(const T* src, std::uint32_t i, std::uint32_t count, const CCorrectionReduceObject* c,
+                       bool nuc, bool bp, bool clamp, double clampMin, double clampMax, bool& bad) {
+    bad = false;
+    std::uint32_t from = i;
+    if (bp && c->badPixelTable[i]) {
+        bad = true;
+        const std::uint32_t s = c->substitutionTable[i];
+        if (s < count && !c->badPixelTable[s])
+            from = s;
+    }
+    double v = double(src[from]);
+    if (nuc) {
+        if (!c->gainTable.empty())
+            v *= double(c->gainTable[from]);
+        if (!c->offsetTable.empty())
+            v += double(c->offsetTable[from]);
+        if (clamp)
+            v = std::clamp(v, clampMin, clampMax);
+        v = double(StoreSample<T>(v));
+    }
+    return v;
+}
+
+} // namespace
+
+bool CConvertContext::Convert(const STypedData& in, const std::uint8_t* presetMap, const STypedData& out,
+                              std::uint8_t* status, std::uint32_t count) {
+    if (!presetMap)
+        return Convert(in, out, status, count);
+    std::vector<std::uint32_t> all;
+    // The index form does the work; the whole frame is every index in order.
+    try {
+        all.resize(count);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    for (std::uint32_t i = 0; i < count; ++i)
+        all[i] = i;
+    return Convert(in, presetMap, all.data(), count, out, status, count);
+}
+
+bool CConvertContext::Convert(const STypedData& in, const std::uint32_t* indices, std::uint32_t indexCount,
+                              const STypedData& out, std::uint8_t* status, std::uint32_t pixels) {
+    SData& d = *m_d;
+    if (!in.valid() || !out.valid() || out.type != Flt32 || (!indices && indexCount))
+        return false;
+    float* dst = out.as<float>();
+    const bool convert = needToConvert();
+    SConverter conv;
+    if (convert && (!d.ready || !d.MakeConverter(m_current, m_unit, m_scale, conv)))
+        return false;
+    const auto& corr = d.corrections[m_current];
+    bool ok = true;
+    const bool typed = DispatchScalar(in.type, [&](auto zero) {
+        using T = decltype(zero);
+        const T* src = in.as<const T>();
+        for (std::uint32_t k = 0; k < indexCount; ++k) {
+            const std::uint32_t i = indices[k];
+            if (i >= pixels) {
+                ok = false;
+                return;
+            }
+            const double c = double(src[i]);
+            if (!convert) {
+                Put(dst, status, k, c, 0);
+                continue;
+            }
+            std::uint8_t s = conv.Status(c);
+            if (pixels != 0xFFFFFFFFu && IsBad(corr, d.applyBP, i, pixels))
+                s |= kStatusBadPixel;
+            Put(dst, status, k, conv.Forward(c), s);
+        }
+    });
+    return typed && ok;
+}
+
+bool CConvertContext::Convert(const STypedData& in, const std::uint8_t* presetMap,
+                              const std::uint32_t* indices, std::uint32_t indexCount, const STypedData& out,
+                              std::uint8_t* status, std::uint32_t pixels) {
+    SData& d = *m_d;
+    if (!presetMap)
+        return Convert(in, indices, indexCount, out, status, pixels);
+    if (!in.valid() || !out.valid() || out.type != Flt32 || (!indices && indexCount))
+        return false;
+    float* dst = out.as<float>();
+    const bool convert = needToConvert();
+    if (convert && !d.ready)
+        return false;
+    SConverter conv[kPresetCount];
+    bool have[kPresetCount] = {};
+    for (unsigned p = 0; p < kPresetCount; ++p)
+        have[p] = convert && d.MakeConverter(p, m_unit, m_scale, conv[p]);
+    bool ok = true;
+    const bool typed = DispatchScalar(in.type, [&](auto zero) {
+        using T = decltype(zero);
+        const T* src = in.as<const T>();
+        for (std::uint32_t k = 0; k < indexCount; ++k) {
+            const std::uint32_t i = indices[k];
+            if (i >= pixels) {
+                ok = false;
+                return;
+            }
+            unsigned p = presetMap[i];
+            if (p >= kPresetCount)
+                p = m_current;
+            const CCorrectionReduceObject* c = d.corrections[p].get();
+            const bool sized = c && pixels != 0xFFFFFFFFu && std::uint32_t(c->width) * c->height == pixels;
+            bool bad = false;
+            const double counts =
+                sized ? CorrectedSample(src, i, pixels, c, d.applyNUC && c->hasNUC(),
+                                        d.applyBP && c->hasBadPixels(), d.clamp, d.clampMin, d.clampMax, bad)
+                      : double(src[i]);
+            if (!convert) {
+                Put(dst, status, k, counts, 0);
+                continue;
+            }
+            if (!have[p]) {
+                // A pixel of a preset without calibration has no value in the output unit.
+                Put(dst, status, k, kNaN, kStatusUnderRange | kStatusOverRange);
+                continue;
+            }
+            std::uint8_t s = conv[p].Status(counts);
+            if (bad)
+                s |= kStatusBadPixel;
+            Put(dst, status, k, conv[p].Forward(counts), s);
+        }
+    });
+    return typed && ok;
+}
+
+// ---- abatement ----------------------------------------------------------------------------
+
+bool CConvertContext::Abate(const STypedData* subframes, std::uint32_t count, const STypedData& out,
+                            std::uint8_t* presetMap) {
+    if (!subframes || !out.valid())
+        return false;
+    const CAbateCfgReduceObject& cfg = m_d->abate;
+    // The presets in abatement order that have a sub-frame of the output's type; an order entry
+    // past 7 or repeated is skipped.
+    unsigned order[kPresetCount];
+    unsigned n = 0;
+    bool seen[kPresetCount] = {};
+    for (unsigned k = 0; k < kPresetCount; ++k) {
+        const unsigned p = cfg.order[k];
+        if (p < kPresetCount && !seen[p] && subframes[p].valid() && subframes[p].type == out.type) {
+            seen[p] = true;
+            order[n++] = p;
+        }
+    }
+    // Presets missing from the order still count, after the ordered ones.
+    for (unsigned p = 0; p < kPresetCount; ++p)
+        if (!seen[p] && subframes[p].valid() && subframes[p].type == out.type)
+            order[n++] = p;
+    if (n == 0)
+        return false;
+    return DispatchScalar(out.type, [&](auto zero) {
+        using T = decltype(zero);
+        T* dst = out.as<T>();
+        for (std::uint32_t i = 0; i < count; ++i) {
+            unsigned chosen = order[n - 1];
+            for (unsigned k = 0; k < n; ++k) {
+                const unsigned p = order[k];
+                const double v = double(subframes[p].as<const T>()[i]);
+                if (v >= double(cfg.low[p]) && v <= double(cfg.high[p])) {
+                    chosen = p;
+                    break;
+                }
+            }
+            dst[i] = subframes[chosen].as<const T>()[i];
+            if (presetMap)
+                presetMap[i] = static_cast<std::uint8_t>(chosen);
+        }
+    });
+}
+
+// ---- single values ------------------------------------------------------------------------
+
+namespace {
+constexpr unsigned char kNoPresetByte = 0xFF;
+}
+
+bool CConvertContext::Convert(float value, float& out, unsigned char& presetOut, unsigned char presetIn) {
+    SData& d = *m_d;
+    if (!needToConvert()) {
+        out = value;
+        presetOut = presetIn < kPresetCount ? presetIn : m_current;
+        return d.updated;
+    }
+    SConverter conv;
+    unsigned p = presetIn;
+    if (!d.MakeConverter(p, m_unit, m_scale, conv)) {
+        p = m_current;
+        if (!d.MakeConverter(p, m_unit, m_scale, conv))
+            return false;
+    }
+    const double v = conv.Forward(value);
+    if (std::isnan(v))
+        return false;
+    out = static_cast<float>(v);
+    presetOut = static_cast<unsigned char>(p);
+    return true;
+}
+
+bool CConvertContext::ConvertBack(float value, float& out, unsigned char& presetOut, unsigned char presetIn) {
+    SData& d = *m_d;
+    if (!needToConvert()) {
+        out = value;
+        presetOut = presetIn < kPresetCount ? presetIn : m_current;
+        return d.updated;
+    }
+    SConverter conv;
+    unsigned p = presetIn;
+    if (!d.MakeConverter(p, m_unit, m_scale, conv)) {
+        p = m_current;
+        if (!d.MakeConverter(p, m_unit, m_scale, conv))
+            return false;
+    }
+    const double v = conv.Backward(value);
+    if (std::isnan(v))
+        return false;
+    out = static_cast<float>(v);
+    presetOut = static_cast<unsigned char>(p);
+    return true;
+}
+
+unsigned char CConvertContext::GuessPresetFromOutput(float value) {
+    SData& d = *m_d;
+    if (!needToConvert())
+        return m_current;
+    unsigned best = kNoPresetByte, nearest = kNoPresetByte;
+    double bestWidth = std::numeric_limits<double>::infinity();
+    double nearestDistance = std::numeric_limits<double>::infinity();
+    for (unsigned p = 0; p < kPresetCount; ++p) {
+        SConverter conv;
+        if (!d.MakeConverter(p, m_unit, m_scale, conv) || conv.scaleOnly)
+            continue;
+        SConversionRange range;
+        if (!conv.model->Range(p, range))
+            continue;
+        double lo = conv.Forward(range.countsMin), hi = conv.Forward(range.countsMax);
+        if (lo > hi)
+            std::swap(lo, hi);
+        if (!(hi >= lo))
+            continue;
+        if (value >= lo && value <= hi) {
+            if (hi - lo < bestWidth) {
+                bestWidth = hi - lo;
+                best = p;
+            }
+        } else {
+            const double distance = value < lo ? lo - value : value - hi;
+            if (distance < nearestDistance) {
+                nearestDistance = distance;
+                nearest = p;
+            }
+        }
+    }
+    if (best != kNoPresetByte)
+        return static_cast<unsigned char>(best);
+    if (nearest != kNoPresetByte)
+        return static_cast<unsigned char>(nearest);
+    return 0;
+}
+
+bool CConvertContext::isReversable() const {
+    const SData& d = *m_d;
+    if (!needToConvert())
+        return true;
+    if (d.baseUnit != unitCounts)
+        return IsTemperatureUnit(d.baseUnit) && IsTemperatureUnit(m_unit);
+    return d.Model(m_unit) != nullptr;
+}
+
+// ---- object parameters --------------------------------------------------------------------
+
+bool CConvertContext::canChangeObjectParameters() const {
+    const SData& d = *m_d;
+    return needToConvert() && d.baseUnit == unitCounts && d.Model(m_unit) != nullptr;
+}
+
+void CConvertContext::ChangeObjectParameters(const CObjectParametersReduceObject& parameters) {
+    SData& d = *m_d;
+    if (d.activeParams.Equals(parameters))
+        return;
+    d.activeParams = parameters;
+    d.Invalidate();
+}
+
+void CConvertContext::ChangeObjectParameters(const TSharedPtr<CObjectParametersReduceObject>& parameters) {
+    ChangeObjectParameters(parameters ? *parameters : m_d->frameParams);
+}
+
+const CObjectParametersReduceObject& CConvertContext::objectParameters() const {
+    return m_d->activeParams;
+}
+
+void CConvertContext::OverrideObjectParameters(CReduceObjectArray& objects,
+                                               const TSharedPtr<CObjectParametersReduceObject>& user,
+                                               CObjectParametersReduceObject& saved) {
+    if (!user)
+        return;
+    auto frame = objects.GetObjectParameters(true);
+    if (!frame)
+        return;
+    CObjectParametersReduceObject wanted = *user;
+    wanted.setPreset(frame->preset());
+    if (frame->Equals(wanted) && saved.valid)
+        return;
+    if (!frame->Equals(wanted)) {
+        saved = *frame;
+        saved.valid = true;
+    }
+    *frame = wanted;
+}
+
+void CConvertContext::OverrideObjectParameters(CReduceObjectArray* objects,
+                                               const TSharedPtr<CObjectParametersReduceObject>& user,
+                                               CObjectParametersReduceObject& saved) {
+    if (objects)
+        OverrideObjectParameters(*objects, user, saved);
+}
+
+void CConvertContext::RestoreObjectParameters(CReduceObjectArray& objects,
+                                              CObjectParametersReduceObject& saved) {
+    if (!saved.valid)
+        return;
+    auto frame = objects.GetObjectParameters(true);
+    if (frame) {
+        const int preset = frame->preset();
+        *frame = saved;
+        frame->setPreset(preset);
+    }
+    saved.valid = false;
+}
+
+void CConvertContext::RestoreObjectParameters(CReduceObjectArray* objects,
+                                              CObjectParametersReduceObject& saved) {
+    if (objects)
+        RestoreObjectParameters(*objects, saved);
+}
+
+} // namespace tyx::reduce

@@ -1,0 +1,447 @@
+// The conversion context over the factory calibration records (Planck's law over the band) and
+// over an injected linear model: round trips in every unit and scale, the radiometric equation,
+// preset guesses, NUC and bad pixels, status bits, abatement and the object-parameter override.
+#include "tyx/reduce/AbateCfgReduceObject.h"
+#include "tyx/reduce/ConvertContext.h"
+#include "tyx/reduce/CorrectionReduceObject.h"
+#include "tyx/reduce/FactoryCalReduceObject.h"
+#include "tyx/reduce/Planck.h"
+#include "tyx/reduce/SourceInfoReduceObject.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+using namespace tyx;
+using namespace tyx::reduce;
+
+namespace {
+
+constexpr double kBandLow = 8.0, kBandHigh = 14.0;
+
+struct SPresetRange {
+    double kelvinMin, kelvinMax;
+    std::uint16_t countsMin, countsMax;
+};
+
+// Preset 0 covers -20 … 150 °C, preset 1 40 … 500 °C.
+const SPresetRange kRanges[] = {{253.15, 423.15, 1000, 15000}, {313.15, 773.15, 2000, 14000}};
+
+// A source of counts with a factory calibration per preset whose line meets the band radiance
+// of the range's ends at the range's counts.
+void MakeSource(CReduceObjectArray& objects, int presets = 2, std::int32_t adBits = 14) {
+    auto source = objects.GetSourceInfo(true);
+    source->unit = unitCounts;
+    source->adBits = adBits;
+    source->bandpassStart = kBandLow;
+    source->bandpassEnd = kBandHigh;
+    source->bandpassValid = true;
+    for (int p = 0; p < presets; ++p) {
+        const SPresetRange& r = kRanges[p];
+        auto cal = objects.GetObjectByType<CFeldrixFactoryCalReduceObject>(p, true);
+        const double l0 = BandRadiance(r.kelvinMin, kBandLow, kBandHigh);
+        const double l1 = BandRadiance(r.kelvinMax, kBandLow, kBandHigh);
+        cal->gain = (l1 - l0) / double(r.countsMax - r.countsMin);
+        cal->offset = l0 - cal->gain * r.countsMin;
+        cal->countsMin = r.countsMin;
+        cal->countsMax = r.countsMax;
+        cal->tempMin = float(r.kelvinMin);
+        cal->tempMax = float(r.kelvinMax);
+        cal->valid = true;
+        source->presetInfo[p].available = true;
+    }
+}
+
+bool UpdateFor(CConvertContext& ctx, int preset) {
+    bool flags[8] = {};
+    flags[preset] = true;
+    return ctx.Update(flags, 8, 0);
+}
+
+CObjectParametersReduceObject Scene() {
+    CObjectParametersReduceObject op;
+    op.emissivity = 0.85f;
+    op.distance = 50.0f;
+    op.reflectedTemp = 303.0f;
+    op.atmosphereTemp = 288.0f;
+    op.extOpticsTemp = 295.0f;
+    op.extOpticsTrans = 0.9f;
+    op.relativeHumidity = 0.6f;
+    op.valid = true;
+    return op;
+}
+
+} // namespace
+
+// Counts to the unit and back over each preset's calibrated range, with the scene at its
+// defaults and changed. The tolerance is a hundredth of a count (float output carries about
+// 3e-5 K at these temperatures, some 0.003 counts).
+TEST(ConvertContext, RoundTripsEveryUnitAndScale) {
+    struct SCase {
+        EUnit unit;
+        ETempType scale;
+    };
+    const SCase cases[] = {
+        {unitTemperatureFactory, eTempCelsius}, {unitTemperatureFactory, eTempFahrenheit},
+        {unitTemperatureFactory, eTempKelvin},  {unitTemperatureFactory, eTempRankine},
+        {unitRadianceFactory, eTempKelvin},     {unitObjectSignal, eTempKelvin},
+    };
+    for (bool changedScene : {false, true}) {
+        CReduceObjectArray objects;
+        MakeSource(objects);
+        if (changedScene)
+            *objects.GetObjectParameters(true) = Scene();
+        for (const SCase& c : cases) {
+            for (int preset = 0; preset < 2; ++preset) {
+                CConvertContext ctx;
+                ctx.setReduceObjs(objects);
+                ASSERT_TRUE(ctx.SetUnit(c.unit, c.scale));
+                ASSERT_TRUE(UpdateFor(ctx, preset));
+                ASSERT_TRUE(ctx.needToConvert());
+                ASSERT_TRUE(ctx.isReversable());
+                const SPresetRange& r = kRanges[preset];
+                for (double counts = r.countsMin; counts <= r.countsMax; counts += 250.0) {
+                    float value = 0, back = 0;
+                    unsigned char used = 9, usedBack = 9;
+                    ASSERT_TRUE(ctx.Convert(float(counts), value, used, static_cast<unsigned char>(preset)));
+                    EXPECT_EQ(used, preset);
+                    ASSERT_TRUE(ctx.ConvertBack(value, back, usedBack, static_cast<unsigned char>(preset)));
+                    EXPECT_NEAR(back, counts, 0.01) << "unit " << c.unit << " scale " << c.scale << " preset "
+                                                    << preset << " scene " << changedScene;
+                }
+            }
+        }
+    }
+}
+
+// A temperature through ConvertBack and Convert again, and the absolute values at the ends of
+// the range under a neutral scene.
+TEST(ConvertContext, TemperaturesMatchTheCalibration) {
+    CReduceObjectArray objects;
+    MakeSource(objects);
+    auto op = objects.GetObjectParameters(true);
+    op->estAtmTrans = 1.0f; // neutral scene: emissivity 1, full transmission
+    CConvertContext ctx;
+    ctx.setReduceObjs(objects);
+    ASSERT_TRUE(ctx.SetUnit(unitTemperatureFactory, eTempKelvin));
+    ASSERT_TRUE(UpdateFor(ctx, 0));
+    float kelvin = 0;
+    unsigned char used = 0;
+    ASSERT_TRUE(ctx.Convert(1000.0f, kelvin, used, 0));
+    EXPECT_NEAR(kelvin, 253.15, 1e-3);
+    ASSERT_TRUE(ctx.Convert(15000.0f, kelvin, used, 0));
+    EXPECT_NEAR(kelvin, 423.15, 1e-3);
+    for (double t = 260.0; t < 420.0; t += 7.5) {
+        float counts = 0, again = 0;
+        ASSERT_TRUE(ctx.ConvertBack(float(t), counts, used, 0));
+        ASSERT_TRUE(ctx.Convert(counts, again, used, 0));
+        EXPECT_NEAR(again, t, 2e-3);
+    }
+}
+
+// The scene changes the object's temperature the way the radiometric equation says: the same
+// counts with a lower emissivity and a colder surrounding read as a hotter object.
+TEST(ConvertContext, RadiometricEquationOverALinearModel) {
+    CReduceObjectArray objects;
+    MakeSource(objects);
+    auto model = TSharedPtr<CLinearConversionModel>(new CLinearConversionModel);
+    CLinearConversionModel::SPreset p;
+    p.valid = true;
+    p.gain = 0.01; // radiance per count
+    p.offset = 1.0;
+    p.kelvinPerRadiance = 10.0; // kelvin = 10 · radiance + 200
+    p.kelvinAtZero = 200.0;
+    p.range = {0.0, 10000.0, 210.0, 1210.0};
+    model->SetPreset(0, p);
+
+    struct SCase {
+        float emissivity, reflected, atmosphere, optics, opticsTemp, atmTrans;
+        double counts;
+    };
+    const SCase cases[] = {
+        {1.0f, 300.0f, 300.0f, 1.0f, 300.0f, 1.0f, 1000.0},
+        {0.5f, 250.0f, 300.0f, 1.0f, 300.0f, 1.0f, 1000.0},
+        {0.8f, 300.0f, 280.0f, 1.0f, 300.0f, 0.7f, 2500.0},
+        {0.9f, 290.0f, 280.0f, 0.6f, 310.0f, 0.95f, 4000.0},
+    };
+    for (const SCase& c : cases) {
+        auto op = objects.GetObjectParameters(true);
+        op->emissivity = c.emissivity;
+        op->reflectedTemp = c.reflected;
+        op->atmosphereTemp = c.atmosphere;
+        op->extOpticsTrans = c.optics;
+        op->extOpticsTemp = c.opticsTemp;
+        op->estAtmTrans = c.atmTrans;
+        CConvertContext ctx;
+        ctx.setReduceObjs(objects);
+        ctx.SetModel(model);
+        ASSERT_TRUE(ctx.SetUnit(unitTemperatureUser, eTempKelvin));
+        ASSERT_TRUE(UpdateFor(ctx, 0));
+        auto radiance = [](double k) { return (k - 200.0) / 10.0; };
+        const double detector = 0.01 * c.counts + 1.0;
+        const double e = c.emissivity, ta = c.atmTrans, to = c.optics;
+        const double object = (detector - to * ta * (1 - e) * radiance(c.reflected) -
+                               to * (1 - ta) * radiance(c.atmosphere) - (1 - to) * radiance(c.opticsTemp)) /
+                              (to * ta * e);
+        float value = 0;
+        unsigned char used = 0;
+        ASSERT_TRUE(ctx.Convert(float(c.counts), value, used, 0));
+        EXPECT_NEAR(value, 10.0 * object + 200.0, 1e-3) << "emissivity " << c.emissivity;
+    }
+}
+
+TEST(ConvertContext, GuessPresetPicksTheRangeThatHoldsTheValue) {
+    CReduceObjectArray objects;
+    MakeSource(objects);
+    objects.GetObjectParameters(true)->estAtmTrans = 1.0f;
+    CConvertContext ctx;
+    ctx.setReduceObjs(objects);
+    ASSERT_TRUE(ctx.SetUnit(unitTemperatureFactory, eTempCelsius));
+    bool both[8] = {true, true};
+    ASSERT_TRUE(ctx.Update(both, 8, 0));
+    struct SCase {
+        float celsius;
+        unsigned char preset;
+    };
+    // 0 … 150 °C is preset 0 alone below 40 °C; in the overlap the narrower range wins; above
+    // 150 °C only preset 1 holds it; out of every range, the nearest.
+    const SCase cases[] = {{-10.0f, 0}, {20.0f, 0},  {100.0f, 0}, {200.0f, 1},
+                           {480.0f, 1}, {-60.0f, 0}, {900.0f, 1}};
+    for (const SCase& c : cases)
+        EXPECT_EQ(ctx.GuessPresetFromOutput(c.celsius), c.preset) << c.celsius;
+}
+
+TEST(ConvertContext, UpdateNeedsACalibrationForTheFlaggedPresets) {
+    CReduceObjectArray objects;
+    CConvertContext ctx;
+    ctx.setReduceObjs(objects);
+    EXPECT_FALSE(UpdateFor(ctx, 0)); // no source information
+    MakeSource(objects, 1);
+    ASSERT_TRUE(ctx.SetUnit(unitCounts, eTempCelsius));
+    EXPECT_TRUE(UpdateFor(ctx, 3)); // counts need nothing
+    EXPECT_FALSE(ctx.needToConvert());
+    ASSERT_TRUE(ctx.SetUnit(unitTemperatureFactory, eTempCelsius));
+    EXPECT_TRUE(UpdateFor(ctx, 0));
+    EXPECT_FALSE(UpdateFor(ctx, 3)); // preset 3 has no calibration
+    EXPECT_FALSE(ctx.SetUnit(unitError, eTempCelsius));
+    EXPECT_FALSE(ctx.SetUnit(unitTemperatureFactory, ETempType(4)));
+    EXPECT_FALSE(ctx.SetUnit(EUnit(7), eTempCelsius));
+
+    TArray<EUnit> units;
+    units.push_back(unitCounts);
+    ASSERT_TRUE(ctx.GetUnits(units));
+    ASSERT_EQ(units.size(), 4u);
+    EXPECT_EQ(units[1], unitRadianceFactory);
+    EXPECT_EQ(units[2], unitTemperatureFactory);
+    EXPECT_EQ(units[3], unitObjectSignal);
+}
+
+// NUC and bad-pixel replacement on a 4 × 3 frame, and the status bits of the conversion that
+// follows: bad pixels, counts below and above the calibrated range, the A/D limits.
+TEST(ConvertContext, NucBadPixelsAndStatusBits) {
+    CReduceObjectArray objects;
+    MakeSource(objects, 1, 14);
+    auto corr = objects.GetCorrection(0, true);
+    ASSERT_TRUE(corr->Create(4, 3, 0, CCorrectionReduceObject::TableAll));
+    corr->valid = true;
+    const float gain[12] = {1.0f, 1.1f, 0.9f, 1.0f, 1.0f, 1.0f, 2.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.5f};
+    const std::int16_t offset[12] = {0, -100, 50, 0, 10, 0, 0, 0, 0, 0, 0, 0};
+    for (int i = 0; i < 12; ++i) {
+        corr->gainTable[i] = gain[i];
+        corr->offsetTable[i] = offset[i];
+    }
+    corr->badPixelTable[5] = 1;
+    corr->substitutionTable[5] = 4; // pixel 5 takes its left neighbour
+    corr->badPixelTable[7] = 1;
+    corr->substitutionTable[7] = 8; // … and pixel 7 its lower one
+
+    const std::uint16_t raw[12] = {5000, 5000, 5000, 16383, 4000, 9999, 4000, 8000, 7000, 500, 0, 30010};
+    // gain · raw + offset, rounded; bad pixels their substitute's corrected value.
+    const std::uint16_t corrected[12] = {5000, 5400, 4550, 16383, 4010, 4010,
+                                         8000, 7000, 7000, 500,   0,    15005};
+    const std::uint8_t status[12] = {0,
+                                     0,
+                                     0,
+                                     kStatusOverRange,
+                                     0,
+                                     kStatusBadPixel,
+                                     0,
+                                     kStatusBadPixel,
+                                     0,
+                                     kStatusUnderRange,
+                                     kStatusUnderRange,
+                                     kStatusOverRange};
+
+    CConvertContext ctx;
+    ctx.setReduceObjs(objects);
+    ASSERT_TRUE(ctx.SetUnit(unitTemperatureFactory, eTempCelsius));
+    ASSERT_TRUE(UpdateFor(ctx, 0));
+    ASSERT_TRUE(ctx.needToApplyNUC());
+    std::uint16_t out[12] = {};
+    ASSERT_TRUE(ctx.ApplyNUC(STypedData((void*)raw, UInt16), STypedData(out, UInt16), 12));
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(out[i], corrected[i]) << "pixel " << i;
+    float values[12] = {};
+    std::uint8_t bits[12] = {};
+    ASSERT_TRUE(ctx.Convert(STypedData(out, UInt16), STypedData(values, Flt32), bits, 12));
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(bits[i], status[i]) << "pixel " << i;
+
+    // The preset-map road corrects by itself: the raw frame gives the same values and bits.
+    const std::uint8_t map[12] = {};
+    float mapped[12] = {};
+    std::uint8_t mappedBits[12] = {};
+    ASSERT_TRUE(ctx.Convert(STypedData((void*)raw, UInt16), map, STypedData(mapped, Flt32), mappedBits, 12));
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_FLOAT_EQ(mapped[i], values[i]) << "pixel " << i;
+        EXPECT_EQ(mappedBits[i], status[i]) << "pixel " << i;
+    }
+
+    // The switches of the configuration: without the NUC only the bad pixels are replaced.
+    objects.GetCorrectionCfg(true)->applyNUC = false;
+    ASSERT_TRUE(UpdateFor(ctx, 0));
+    ASSERT_TRUE(ctx.ApplyNUC(STypedData((void*)raw, UInt16), STypedData(out, UInt16), 12));
+    EXPECT_EQ(out[1], 5000);
+    EXPECT_EQ(out[5], 4000);
+    objects.GetCorrectionCfg(true)->applyBP = false;
+    ASSERT_TRUE(UpdateFor(ctx, 0));
+    EXPECT_FALSE(ctx.needToApplyNUC());
+
+    // Tables of another size than the frame are refused, not read past.
+    objects.GetCorrectionCfg(true)->applyNUC = true;
+    ASSERT_TRUE(UpdateFor(ctx, 0));
+    EXPECT_FALSE(ctx.ApplyNUC(STypedData((void*)raw, UInt16), STypedData(out, UInt16), 11));
+}
+
+// Whole-frame conversion (the look-up road for 16-bit counts) agrees with the single values,
+// and the index form with both.
+TEST(ConvertContext, FrameIndexAndSingleValuesAgree) {
+    CReduceObjectArray objects;
+    MakeSource(objects, 1);
+    *objects.GetObjectParameters(true) = Scene();
+    CConvertContext ctx;
+    ctx.setReduceObjs(objects);
+    ASSERT_TRUE(ctx.SetUnit(unitTemperatureFactory, eTempFahrenheit));
+    ASSERT_TRUE(UpdateFor(ctx, 0));
+    std::vector<std::uint16_t> frame(64);
+    for (std::size_t i = 0; i < frame.size(); ++i)
+        frame[i] = static_cast<std::uint16_t>(1000 + i * 200);
+    std::vector<float> whole(64);
+    std::vector<std::uint8_t> bits(64);
+    ASSERT_TRUE(
+        ctx.Convert(STypedData(frame.data(), UInt16), STypedData(whole.data(), Flt32), bits.data(), 64));
+    const std::uint32_t indices[] = {63, 0, 17};
+    float picked[3] = {};
+    std::uint8_t pickedBits[3] = {};
+    ASSERT_TRUE(
+        ctx.Convert(STypedData(frame.data(), UInt16), indices, 3, STypedData(picked, Flt32), pickedBits, 64));
+    for (int k = 0; k < 3; ++k) {
+        float single = 0;
+        unsigned char used = 0;
+        ASSERT_TRUE(ctx.Convert(float(frame[indices[k]]), single, used, 0));
+        EXPECT_FLOAT_EQ(whole[indices[k]], single);
+        EXPECT_FLOAT_EQ(picked[k], single);
+        EXPECT_EQ(pickedBits[k], bits[indices[k]]);
+    }
+    const std::uint32_t outside[] = {64};
+    EXPECT_FALSE(
+        ctx.Convert(STypedData(frame.data(), UInt16), outside, 1, STypedData(picked, Flt32), pickedBits, 64));
+    // A changed scene changes the values; the next Update brings the frame's own back.
+    CObjectParametersReduceObject other = Scene();
+    other.emissivity = 0.5f;
+    ASSERT_TRUE(ctx.canChangeObjectParameters());
+    ctx.ChangeObjectParameters(other);
+    float changed = 0;
+    unsigned char used = 0;
+    ASSERT_TRUE(ctx.Convert(float(frame[17]), changed, used, 0));
+    EXPECT_GT(std::fabs(changed - whole[17]), 1.0f);
+    ASSERT_TRUE(UpdateFor(ctx, 0));
+    ASSERT_TRUE(ctx.Convert(float(frame[17]), changed, used, 0));
+    EXPECT_FLOAT_EQ(changed, whole[17]);
+}
+
+// Abatement of 2- and 4-preset superframes: each pixel from the first preset in the order whose
+// counts lie within its limits, else from the last present one.
+TEST(ConvertContext, AbatesSuperframesWithPresetMap) {
+    struct SCase {
+        int presets;
+        std::uint8_t order[4];
+        std::uint16_t low[4], high[4];
+        std::uint16_t frames[4][6];
+        std::uint16_t value[6];
+        std::uint8_t map[6];
+    };
+    const SCase cases[] = {
+        {2,
+         {0, 1},
+         {1000, 1000},
+         {15000, 15000},
+         {{500, 2000, 15500, 9000, 16000, 14999}, {300, 800, 4000, 3000, 6000, 12000}},
+         {300, 2000, 4000, 9000, 6000, 14999},
+         {1, 0, 1, 0, 1, 0}},
+        {4,
+         {2, 0, 3, 1},
+         {100, 100, 100, 100},
+         {10000, 10000, 10000, 10000},
+         {{5000, 5000, 20000, 20000, 20000, 50},
+          {1, 2, 3, 4, 5, 6},
+          {9000, 20000, 20000, 20000, 20000, 20},
+          {7, 8, 9000, 30000, 30000, 40}},
+         {9000, 5000, 9000, 4, 5, 6},
+         {2, 0, 3, 1, 1, 1}},
+    };
+    for (const SCase& c : cases) {
+        CReduceObjectArray objects;
+        MakeSource(objects, 2);
+        auto cfg = objects.GetAbateCfg(true);
+        *cfg = CAbateCfgReduceObject::Default();
+        for (int k = 0; k < 8; ++k)
+            cfg->order[k] = k < c.presets ? c.order[k] : static_cast<std::uint8_t>(k);
+        for (int p = 0; p < c.presets; ++p) {
+            cfg->low[p] = c.low[p];
+            cfg->high[p] = c.high[p];
+        }
+        cfg->valid = true;
+        CConvertContext ctx;
+        ctx.setReduceObjs(objects);
+        bool flags[8] = {};
+        for (int p = 0; p < c.presets; ++p)
+            flags[p] = true;
+        ctx.Update(flags, 8, 0);
+        STypedData subframes[8];
+        for (int p = 0; p < c.presets; ++p)
+            subframes[p] = STypedData((void*)c.frames[p], UInt16);
+        std::uint16_t out[6] = {};
+        std::uint8_t map[6] = {};
+        ASSERT_TRUE(ctx.Abate(subframes, 6, STypedData(out, UInt16), map));
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_EQ(out[i], c.value[i]) << c.presets << " presets, pixel " << i;
+            EXPECT_EQ(map[i], c.map[i]) << c.presets << " presets, pixel " << i;
+        }
+    }
+    CConvertContext ctx;
+    STypedData none[8];
+    std::uint16_t out[1];
+    EXPECT_FALSE(ctx.Abate(none, 1, STypedData(out, UInt16), nullptr));
+}
+
+// The user's parameters go into the frame's record and the frame's own come back.
+TEST(ConvertContext, OverrideAndRestoreObjectParameters) {
+    CReduceObjectArray objects;
+    auto frame = objects.GetObjectParameters(true);
+    frame->emissivity = 0.7f;
+    frame->valid = true;
+    CObjectParametersReduceObject saved;
+    TSharedPtr<CObjectParametersReduceObject> user(new CObjectParametersReduceObject(Scene()));
+    CConvertContext::RestoreObjectParameters(objects, saved); // nothing saved: nothing changes
+    EXPECT_FLOAT_EQ(objects.GetObjectParameters(false)->emissivity, 0.7f);
+    CConvertContext::OverrideObjectParameters(objects, user, saved);
+    EXPECT_FLOAT_EQ(objects.GetObjectParameters(false)->emissivity, 0.85f);
+    CConvertContext::OverrideObjectParameters(objects, user, saved); // twice keeps the saved values
+    EXPECT_FLOAT_EQ(saved.emissivity, 0.7f);
+    CConvertContext::RestoreObjectParameters(objects, saved);
+    EXPECT_FLOAT_EQ(objects.GetObjectParameters(false)->emissivity, 0.7f);
+    EXPECT_FALSE(saved.valid);
+}
