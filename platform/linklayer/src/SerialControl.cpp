@@ -9,11 +9,12 @@
 #include <poll.h>
 #include <set>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
 
-// How long a read waits for the first byte when the line holds none, and a write for room: short,
+// How long a read collects bytes (and a write waits for room) at most: short,
 // so that callers keep control of their own time-outs, long enough to avoid spinning.
 constexpr int kPollMs = 5;
 
@@ -75,26 +76,58 @@ bool configure(int fd, int rate) {
     return tcsetattr(fd, TCSANOW, &tio) == 0;
 }
 
+// Milliseconds of the monotonic clock.
+long long nowMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// Collects up to the wanted count for at most kPollMs, so that a reply that arrives in pieces
+// usually comes back whole from one call; answers what it has then (also nothing).
 int serialRead(int id, void* buffer, int* size) {
     SSerialLine* line = lineOf(id);
     const int wanted = *size;
     *size = 0;
     if (!line || line->fd < 0)
         return -1;
-    if (wanted == 0)
-        return 0;
-    pollfd p{line->fd, POLLIN, 0};
-    const int ready = poll(&p, 1, kPollMs);
-    if (ready < 0)
-        return errno == EINTR ? 0 : -1;
-    if (ready == 0)
-        return 0;
-    if (p.revents & (POLLERR | POLLNVAL))
-        return -1;
-    const ssize_t n = ::read(line->fd, buffer, static_cast<size_t>(wanted));
-    if (n < 0)
-        return (errno == EAGAIN || errno == EINTR) ? 0 : -1;
-    *size = static_cast<int>(n);
+    auto* bytes = static_cast<unsigned char*>(buffer);
+    const long long deadline = nowMs() + kPollMs;
+    int done = 0;
+    while (done < wanted) {
+        const long long left = deadline - nowMs();
+        if (left <= 0)
+            break;
+        pollfd p{line->fd, POLLIN, 0};
+        const int ready = poll(&p, 1, static_cast<int>(left));
+        if (ready < 0) {
+            if (errno == EINTR)
+                continue;
+            *size = done;
+            return done ? 0 : -1;
+        }
+        if (ready == 0)
+            break;
+        if (p.revents & (POLLERR | POLLNVAL)) {
+            *size = done;
+            return done ? 0 : -1;
+        }
+        const ssize_t n = ::read(line->fd, bytes + done, static_cast<size_t>(wanted - done));
+        if (n < 0) {
+            if (errno == EAGAIN || errno == EINTR)
+                continue;
+            *size = done;
+            return done ? 0 : -1;
+        }
+        if (n == 0) {
+            // Hang-up of the other side: report it once nothing more is there.
+            if (p.revents & POLLHUP)
+                break;
+            continue;
+        }
+        done += static_cast<int>(n);
+    }
+    *size = done;
     return 0;
 }
 

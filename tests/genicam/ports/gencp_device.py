@@ -201,7 +201,10 @@ def main():
         f.write(str(os.getpid()))
     buffer = b""
     while True:
-        chunk = line.read(4096)
+        # At least one byte (or the time-out), then whatever else has arrived.
+        chunk = line.read(1)
+        if chunk and line.in_waiting:
+            chunk += line.read(line.in_waiting)
         if chunk:
             buffer += chunk
         while len(buffer) >= 16:

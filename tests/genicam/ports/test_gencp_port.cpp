@@ -451,3 +451,24 @@ TEST(GenCPPort, DownloadXmlPlainAndRefusals) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(GenCPPort, RequestIdWrapsToOneSkippingZeroOnTheLine) {
+    CBench bench;
+    START_OR_SKIP(bench);
+    CGenICamGenCP port;
+    port.Open(bench.id());
+    // The id runs through all its values with the cheapest transaction there is.
+    std::uint8_t v[1];
+    while (port.requestId() != 0xFFFF)
+        ASSERT_TRUE(port.Read(kBlock, v, 1));
+    ASSERT_TRUE(port.Read(kBlock, v, 1)); // uses 0xFFFF
+    EXPECT_EQ(port.requestId(), 1u);
+    const std::vector<std::uint32_t> h = History(port); // uses 1
+    EXPECT_EQ(h[0] & 0xFFFF, 1u);
+    EXPECT_EQ(h[1] & 0xFFFF, 0xFFFFu);
+    EXPECT_EQ(h[2] & 0xFFFF, 0xFFFEu);
+}
+
+} // namespace

@@ -3,8 +3,8 @@
 // opened in raw mode (8 data bits, no parity, one stop bit, no flow control) at the given rate.
 // A pty stands in for a camera's serial line in the same way.
 //
-// Reads answer what the line holds, waiting a few milliseconds for the first byte when it holds
-// nothing; writes answer how many bytes the line took. commCloseControl closes the line.
+// Reads collect up to the wanted count for a few milliseconds and answer what they have (also
+// nothing); writes answer how many bytes the line took. commCloseControl closes the line.
 
 #ifdef __cplusplus
 extern "C" {
