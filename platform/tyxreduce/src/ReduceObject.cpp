@@ -2,6 +2,7 @@
 #include "tyx/reduce/ReduceObject.h"
 
 #include "FieldText.h"
+#include "tyx/File.h"
 #include "tyx/reduce/AbateCfgReduceObject.h"
 #include "tyx/reduce/CorrectionReduceObject.h"
 #include "tyx/reduce/FOVReduceObject.h"
@@ -12,7 +13,9 @@
 #include "tyx/reduce/SourceInfoReduceObject.h"
 #include "tyx/reduce/WorkspaceReduceObject.h"
 
+#include <map>
 #include <mutex>
+#include <string>
 
 namespace tyx::reduce {
 
@@ -24,6 +27,66 @@ std::string FieldsToText(const IReduceObject& object) {
     // A writer only reads the fields, so the walk leaves the object as it is.
     const_cast<IReduceObject&>(object).Describe(writer);
     return text;
+}
+
+namespace {
+
+// A record's payload is its field text; far below this bound for every kind.
+constexpr std::uint32_t kMaxPayloadBytes = 256u << 20;
+
+} // namespace
+
+bool IReduceObject::Save(TSharedPtr<IFile> file, std::uint32_t) const {
+    if (!file)
+        return false;
+    const std::string text = FieldsToText(*this);
+    if (text.size() > kMaxPayloadBytes)
+        return false;
+    const std::uint32_t n = static_cast<std::uint32_t>(text.size());
+    const std::uint8_t size[4] = {std::uint8_t(n), std::uint8_t(n >> 8), std::uint8_t(n >> 16),
+                                  std::uint8_t(n >> 24)};
+    return file->WriteBytes(size, 4) && file->WriteBytes(text.data(), text.size());
+}
+
+bool IReduceObject::Load(TSharedPtr<IFile> file, std::uint32_t version, std::uint32_t) {
+    if (!file || version != kPayloadVersion)
+        return false;
+    std::uint8_t size[4];
+    if (!file->ReadBytes(size, 4))
+        return false;
+    const std::uint32_t n = std::uint32_t(size[0]) | (std::uint32_t(size[1]) << 8) |
+                            (std::uint32_t(size[2]) << 16) | (std::uint32_t(size[3]) << 24);
+    const std::int64_t left = file->GetSize() - file->GetPosition();
+    if (n > kMaxPayloadBytes || left < 0 || std::int64_t(n) > left)
+        return false;
+    std::string text(n, '\0');
+    if (n && !file->ReadBytes(text.data(), n))
+        return false;
+    std::map<std::string, std::string, std::less<>> values;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(pos, end - pos);
+        pos = end + 1;
+        if (line.empty())
+            continue;
+        const std::size_t eq = line.find('=');
+        if (eq == std::string::npos || eq == 0)
+            return false;
+        values[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+    // A trial record of the same kind takes the values first, so that a payload that does not
+    // fit leaves this record as it was.
+    TSharedPtr<IReduceObject> trial = Clone();
+    detail::CFieldTextReader check(values);
+    trial->Describe(check);
+    if (check.failed() || !trial->Validate())
+        return false;
+    detail::CFieldTextReader reader(values);
+    Describe(reader);
+    return true;
 }
 
 namespace {

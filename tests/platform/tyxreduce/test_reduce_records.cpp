@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <string>
 
 namespace {
@@ -101,6 +102,64 @@ TEST(ReduceRecords, EveryKindClonesComparesAndSurvivesTheInfoText) {
         ASSERT_EQ(loaded.size(), 1u);
         EXPECT_TRUE(loaded[0]->Equals(*a)) << SaveInfoText(objects).c_str();
     }
+}
+
+TEST(ReduceRecords, EveryKindSurvivesItsOwnPayloadAndRefusesADamagedOne) {
+    for (const char* kind : kKindNames) {
+        SCOPED_TRACE(kind);
+        TSharedPtr<IReduceObject> a = makeFilled(kind, 1, 0);
+        TSharedPtr<tyx::CMemFile> file = tyx::CMemFile::Create();
+        ASSERT_TRUE(a->Save(TSharedPtr<tyx::IFile>(file)));
+        ASSERT_TRUE(a->Save(TSharedPtr<tyx::IFile>(file))) << "a second block follows";
+        file->Seek(0, tyx::SEEK_FROM_BEGIN);
+        TSharedPtr<IReduceObject> b = makeFilled(kind, 2, 0);
+        ASSERT_TRUE(b->Load(TSharedPtr<tyx::IFile>(file)));
+        EXPECT_TRUE(b->Equals(*a));
+        TSharedPtr<IReduceObject> c = reduceObjectFactory().Create(a->typeID());
+        c->setPreset(0);
+        ASSERT_TRUE(c->Load(TSharedPtr<tyx::IFile>(file)));
+        EXPECT_TRUE(c->Equals(*a));
+        EXPECT_FALSE(c->Load(TSharedPtr<tyx::IFile>(file))) << "nothing left";
+    }
+    struct SCase {
+        const char* what;
+        std::string bytes;
+        std::uint32_t version;
+    };
+    const SCase cases[] = {
+        {"longer than the file", std::string("\x20\0\0\0emissivity=0.5\n", 19), 1},
+        {"huge count", std::string("\xff\xff\xff\xff", 4), 1},
+        {"short count", std::string("\x02\0", 2), 1},
+        {"not a field", std::string("\x05\0\0\0abcde", 9), 1},
+        {"bad value", std::string("\x0e\0\0\0emissivity=x\n\n", 18), 1},
+        {"other version", std::string("\0\0\0\0", 4), 2},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        CObjectParametersReduceObject parameters;
+        parameters.emissivity = 0.25f;
+        TSharedPtr<tyx::CMemFile> file = tyx::CMemFile::Create();
+        file->WriteBytes(c.bytes.data(), c.bytes.size());
+        file->Seek(0, tyx::SEEK_FROM_BEGIN);
+        EXPECT_FALSE(parameters.Load(TSharedPtr<tyx::IFile>(file), c.version));
+        EXPECT_EQ(parameters.emissivity, 0.25f);
+    }
+}
+
+TEST(ReduceRecords, TextDoesNotFollowTheProcessLocale) {
+    if (!std::setlocale(LC_ALL, "de_DE.utf8"))
+        GTEST_SKIP() << "no comma-decimal locale";
+    CReduceObjectArray objects;
+    objects.GetObjectParameters(true)->emissivity = 0.93f;
+    objects.GetFOV(true)->ihFov = 1234.5;
+    const std::string text = SaveInfoText(objects).c_str();
+    CReduceObjectArray loaded;
+    const bool ok = LoadInfoText(CString(text), loaded);
+    std::setlocale(LC_ALL, "C");
+    EXPECT_NE(text.find("emissivity=0.93\n"), std::string::npos) << text;
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(loaded.GetObjectParameters(false)->emissivity, 0.93f);
+    EXPECT_EQ(loaded.GetFOV(false)->ihFov, 1234.5);
 }
 
 TEST(ReduceRecords, KindsOfDifferentClassesNeverCompareEqual) {

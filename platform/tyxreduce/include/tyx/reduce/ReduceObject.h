@@ -10,8 +10,13 @@
 #include "tyx/String.h"
 #include "tyx/reduce/ReduceFields.h"
 
+#include <cstdint>
 #include <shared_mutex>
 #include <string>
+
+namespace tyx {
+class IFile;
+}
 
 namespace tyx::reduce {
 
@@ -46,6 +51,15 @@ public:
 
     int preset() const { return m_preset; }
     void setPreset(int preset) { m_preset = preset; }
+
+    // The record as a payload of its own (a block of a movie file), from and at the file's
+    // position: a 32-bit little-endian byte count, then the field text of the info files.
+    // flags are reserved (0). Load reads payload version 1 only and leaves the record unchanged
+    // when the payload is damaged, longer than the rest of the file, or does not fit the record.
+    static constexpr std::uint32_t kPayloadVersion = 1;
+    bool Save(tyx::TSharedPtr<tyx::IFile> file, std::uint32_t flags = 0) const;
+    bool Load(tyx::TSharedPtr<tyx::IFile> file, std::uint32_t version = kPayloadVersion,
+              std::uint32_t flags = 0);
 
     // Every record carries a valid flag: its writer sets it once the content is complete.
     bool valid = false;
