@@ -26,6 +26,8 @@ voidpf mzOpenTiny(voidpf opaque, const char*, int) {
 uLong mzReadTiny(voidpf, voidpf stream, void* buffer, uLong size) {
     auto* s = static_cast<SMemoryStream*>(stream);
     const std::uint64_t n = std::min<std::uint64_t>(size, s->size - s->position);
+    if (n == 0)
+        return 0;
     std::memcpy(buffer, s->data + s->position, static_cast<std::size_t>(n));
     s->position += n;
     return static_cast<uLong>(n);
