@@ -516,7 +516,7 @@ TEST_F(CoaXPressPort, DownloadXmlCachesInsideTheCacheFolderAndReusesIt) {
             cached.push_back(e.path());
     ASSERT_EQ(cached.size(), 1u);
     EXPECT_EQ(cached[0].parent_path(), std::filesystem::path(home.cacheDir()));
-    EXPECT_EQ(cached[0].filename().string().find('/'), std::string::npos);
+    EXPECT_EQ(cached[0].filename().string(), ".._.._escape_evil.zip");
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(home.dir()) / ".cache/escape"));
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(home.dir()) / "escape"));
     EXPECT_EQ(std::filesystem::file_size(cached[0]), zip.size());
@@ -532,7 +532,6 @@ TEST_F(CoaXPressPort, DownloadXmlCachesInsideTheCacheFolderAndReusesIt) {
     EXPECT_EQ(second.GetIntegerValue("Width"), 640);
 
     // Without the cache the device's file is read and loaded, and the cache file stays as it was.
-    const auto before = std::filesystem::last_write_time(cached[0]);
     std::ofstream(cached[0], std::ios::binary | std::ios::trunc) << "not a zip";
     CGenICamCxp third;
     third.Open(device.id());
@@ -543,7 +542,6 @@ TEST_F(CoaXPressPort, DownloadXmlCachesInsideTheCacheFolderAndReusesIt) {
         readFile |= r.address >= 0x20000u;
     EXPECT_TRUE(readFile);
     EXPECT_EQ(std::filesystem::file_size(cached[0]), 9u);
-    (void)before;
 }
 
 TEST_F(CoaXPressPort, DownloadXmlErrors) {
