@@ -3,6 +3,8 @@
 #include "tyx/ir/SpatialFilters.h"
 #include "tyx/ir/SpatialKernels.h"
 
+#include <oneapi/tbb/global_control.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -237,4 +239,31 @@ TEST(SpatialFilters, BoxBlurChecksItsBuffers) {
     const STypedData expected = filter.Process(s, 5, 4);
     for (int i = 0; i < 20; ++i)
         EXPECT_EQ(dstF[static_cast<std::size_t>(i)], expected.as<float>()[i]);
+}
+
+TEST(SpatialFilters, OutputBytesDoNotDependOnTheThreadCount) {
+    const int w = 83, h = 47;
+    std::vector<float> image = RandomFloats(w * h, 99);
+    std::vector<std::uint16_t> counts(image.size());
+    for (std::size_t i = 0; i < counts.size(); ++i)
+        counts[i] = static_cast<std::uint16_t>(image[i] * 100.0f + 6000.0f);
+    auto run = [&](int threads) {
+        tbb::global_control limit(tbb::global_control::max_allowed_parallelism,
+                                  static_cast<std::size_t>(threads));
+        std::vector<std::uint8_t> bytes;
+        CGaussianImageFilter gauss;
+        gauss.setKernelSize(5);
+        CWindowAverageImageFilter box;
+        CMedianImageFilter median;
+        for (CSpatialImageFilter* filter :
+             {static_cast<CSpatialImageFilter*>(&gauss), static_cast<CSpatialImageFilter*>(&box),
+              static_cast<CSpatialImageFilter*>(&median)}) {
+            const STypedData f = filter->Process(STypedData(image.data(), Flt32), w, h, {});
+            bytes.insert(bytes.end(), f.as<std::uint8_t>(), f.as<std::uint8_t>() + w * h * 4);
+            const STypedData u = filter->Process(STypedData(counts.data(), UInt16), w, h, {});
+            bytes.insert(bytes.end(), u.as<std::uint8_t>(), u.as<std::uint8_t>() + w * h * 2);
+        }
+        return bytes;
+    };
+    EXPECT_TRUE(run(1) == run(8));
 }
