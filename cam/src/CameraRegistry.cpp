@@ -2,6 +2,7 @@
 // thread per interface, recognition on the reporting thread).
 #include "tyx/cam/CameraRegistry.h"
 
+#include "TypeInstances.h"
 #include "tyx/Thread.h"
 #include "tyx/cam/Factories.h"
 #include "tyx/cam/InterfaceRegistry.h"
@@ -12,13 +13,7 @@
 namespace tyx::cam {
 namespace {
 
-bool Contains(const TArray<CString>& names, const CString& name) {
-    for (const CString& candidate : names) {
-        if (candidate.compare(name) == 0)
-            return true;
-    }
-    return false;
-}
+using priv::Contains;
 
 // The array forms' collector: recognitions report from several threads at once.
 struct SCameraCollector {
@@ -128,22 +123,13 @@ bool CCameras::Find(FoundCamera found, Names cameraNames, unsigned kinds) {
 
 CCamerasImpl::CCamerasImpl() {
     priv::LoadDLLs(true);
-    Names names;
-    cameraFactory()->GetNames(names);
-    for (const CString& name : names) {
-        // A camera type that yields no instance would be a null entry every search trips over.
-        TSharedPtr<ICamera> instance = cameraFactory()->Create(name);
-        if (instance)
-            m_cameraTypes.push_back(instance);
-    }
+    priv::CreateEveryType<ICamera>(*cameraFactory(), m_cameraTypes);
 }
 
 CCamerasImpl::~CCamerasImpl() = default;
 
 TSharedPtr<ICamera> CCamerasImpl::getByIndex(int index) {
-    if (index < 0 || index >= count())
-        return {};
-    return m_cameraTypes.data()[index];
+    return priv::InstanceAt(m_cameraTypes, index);
 }
 
 TSharedPtr<ICamera> CCamerasImpl::getByName(const CString& name) {
@@ -178,11 +164,7 @@ void CCamerasImpl::GetNames(Names& names) {
 }
 
 int CCamerasImpl::GetIndexFromName(const CString& name) {
-    for (int i = 0; i < count(); ++i) {
-        if (m_cameraTypes.data()[i]->name.compare(name) == 0)
-            return i;
-    }
-    return -1;
+    return priv::IndexOfName(m_cameraTypes, name);
 }
 
 void CCamerasImpl::Prune(Names& cameraNames) {

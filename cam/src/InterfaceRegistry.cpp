@@ -1,6 +1,7 @@
 // The interface registry and device discovery, one thread per selected interface.
 #include "tyx/cam/InterfaceRegistry.h"
 
+#include "TypeInstances.h"
 #include "tyx/Thread.h"
 #include "tyx/cam/Factories.h"
 #include "tyx/cam/PluginLoader.h"
@@ -10,13 +11,7 @@
 namespace tyx::cam {
 namespace {
 
-bool Contains(const TArray<CString>& names, const CString& name) {
-    for (const CString& candidate : names) {
-        if (candidate.compare(name) == 0)
-            return true;
-    }
-    return false;
-}
+using priv::Contains;
 
 // Whether the bits 1, 2 and 4 of kinds select an interface.
 bool KindsSelect(unsigned kinds, const IInterface& candidate) {
@@ -81,23 +76,13 @@ bool CInterfaces::FindDevices(TArray<SDeviceInfo>& devices, unsigned kinds) {
 
 CInterfacesImpl::CInterfacesImpl() {
     priv::LoadDLLs(true);
-    TArray<CString> names;
-    interfaceFactory()->GetNames(names);
-    m_interfaces.reserve(names.size());
-    for (const CString& name : names) {
-        // An interface type that yields no instance would be a null entry every user trips over.
-        TSharedPtr<IInterface> instance = interfaceFactory()->Create(name);
-        if (instance)
-            m_interfaces.push_back(instance);
-    }
+    priv::CreateEveryType<IInterface>(*interfaceFactory(), m_interfaces);
 }
 
 CInterfacesImpl::~CInterfacesImpl() = default;
 
 TSharedPtr<IInterface> CInterfacesImpl::getByIndex(int index) {
-    if (index < 0 || index >= count())
-        return {};
-    return m_interfaces.data()[index];
+    return priv::InstanceAt(m_interfaces, index);
 }
 
 TSharedPtr<IInterface> CInterfacesImpl::getByName(const CString& name) {
@@ -137,11 +122,7 @@ void CInterfacesImpl::GetNamesFromBaseTypes(TArray<CString>& names, TArray<CStri
 }
 
 int CInterfacesImpl::GetIndexFromName(const CString& name) {
-    for (int i = 0; i < count(); ++i) {
-        if (m_interfaces.data()[i]->name.compare(name) == 0)
-            return i;
-    }
-    return -1;
+    return priv::IndexOfName(m_interfaces, name);
 }
 
 bool CInterfacesImpl::FindDevices(FoundDevice found, TArray<CString> interfaceNames, CEvent& cancel,
