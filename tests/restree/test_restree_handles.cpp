@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -132,6 +137,96 @@ TEST(ResTreeHandles, StaleTunnelHandle) {
     }
     resDestroy(local);
     std::filesystem::remove(file);
+}
+
+// Over TCP to a server in this process: the receiving and notification threads of the stream
+// link race with the destruction.
+TEST(ResTreeHandles, StaleTCPHandle) {
+    std::string file = TempFile("restree-tcp-");
+    resSResTree* local = OpenTree(file);
+    {
+        tyx::res::test::CTreeServer server(local);
+        std::uint16_t port = server.ListenTCP();
+        ASSERT_NE(0, port);
+        std::string host = "127.0.0.1:" + std::to_string(port);
+        for (int round = 0; round < 5; ++round) {
+            resSResTree* t = nullptr;
+            ASSERT_EQ(reserrOk, resConnect(&t, host.c_str(), nullptr));
+            std::thread caller([&] {
+                for (int i = 0; i < 200; ++i) {
+                    std::int32_t value = 0;
+                    if (resGetInt32(t, ".value", &value) != reserrOk)
+                        break;
+                    EXPECT_EQ(42, value);
+                }
+            });
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            EXPECT_EQ(reserrOk, resDestroy(t));
+            caller.join();
+        }
+        server.Stop();
+    }
+    resDestroy(local);
+    std::filesystem::remove(file);
+}
+
+// A peer that accepts and never answers: a request waits for its time-out unless the handle is
+// shut down, which ends the wait at once.
+TEST(ResTreeHandles, ShutdownEndsAWaitingRequest) {
+    int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    ASSERT_EQ(0, ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)));
+    ASSERT_EQ(0, ::listen(listener, 1));
+    ASSERT_EQ(0, ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length));
+    std::string host = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    resSResTree* t = nullptr;
+    ASSERT_EQ(reserrOk, resConnect(&t, host.c_str(), nullptr));
+    int peer = ::accept(listener, nullptr, nullptr);
+    ASSERT_GE(peer, 0);
+
+    EXPECT_EQ(reserrOk, resSetTimeout(t, 200));
+    EXPECT_EQ(reserrTimeout, resVerify(t, "."));
+    EXPECT_EQ(reserrOk, resSetTimeout(t, 30000));
+    auto start = std::chrono::steady_clock::now();
+    std::atomic<int> rc{12345};
+    std::thread caller([&] { rc = resVerify(t, "."); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(reserrOk, resShutdown(t));
+    caller.join();
+    EXPECT_EQ(reserrFailed, rc.load());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_EQ(reserrOk, resDestroy(t));
+    ::close(peer);
+    ::close(listener);
+}
+
+TEST(ResTreeHandles, ConnectionFailures) {
+    resSResTree* t = reinterpret_cast<resSResTree*>(1);
+    // A port that nothing listens on: a listener is opened and closed to find one.
+    int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    ASSERT_EQ(0, ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address)));
+    ASSERT_EQ(0, ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length));
+    ::close(probe);
+    std::string host = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    EXPECT_NE(reserrOk, resConnect(&t, host.c_str(), nullptr));
+    EXPECT_EQ(nullptr, t);
+    t = reinterpret_cast<resSResTree*>(1);
+    EXPECT_EQ(reserrFailed, resConnect(&t, "127.0.0.1:notaport", nullptr));
+    EXPECT_EQ(nullptr, t);
+    t = reinterpret_cast<resSResTree*>(1);
+    EXPECT_EQ(reserrFailed, resOpen(&t, 0x7FFFFFF0u)); // no such control channel
+    EXPECT_EQ(nullptr, t);
+    EXPECT_EQ(reserrFailed, resOpenUVC(&t, -5));
+    EXPECT_EQ(reserrFailed, resOpenDB(&t, "/nonexistent-dir/x/tree.resdb"));
+    EXPECT_EQ(nullptr, t);
 }
 
 } // namespace
