@@ -174,6 +174,89 @@ void MedianPixels(const Src* src, Dst* dst, int width, int height, int y, int x0
     }
 }
 
+// The compare-exchanges of Batcher's odd-even merge sort for count elements (padded to a power of
+// two with the type's maximum; exchanges that touch the padding change nothing and are left out).
+struct SSortNetwork {
+    std::uint8_t pairs[256][2];
+    int size = 0;
+
+    explicit SSortNetwork(int count) {
+        int n = 1;
+        while (n < count)
+            n <<= 1;
+        for (int p = 1; p < n; p <<= 1)
+            for (int k = p; k >= 1; k >>= 1)
+                for (int j = k % p; j <= n - 1 - k; j += 2 * k)
+                    for (int i = 0; i <= std::min(k - 1, n - j - k - 1); ++i)
+                        if ((i + j) / (2 * p) == (i + j + k) / (2 * p) && i + j + k < count) {
+                            pairs[size][0] = static_cast<std::uint8_t>(i + j);
+                            pairs[size][1] = static_cast<std::uint8_t>(i + j + k);
+                            ++size;
+                        }
+    }
+};
+
+const SSortNetwork& SortNetwork(int count) {
+    static const SSortNetwork networks[] = {
+        SSortNetwork(1),  SSortNetwork(2),  SSortNetwork(3),  SSortNetwork(4),  SSortNetwork(5),
+        SSortNetwork(6),  SSortNetwork(7),  SSortNetwork(8),  SSortNetwork(9),  SSortNetwork(10),
+        SSortNetwork(11), SSortNetwork(12), SSortNetwork(13), SSortNetwork(14), SSortNetwork(15),
+        SSortNetwork(16), SSortNetwork(17), SSortNetwork(18), SSortNetwork(19), SSortNetwork(20),
+        SSortNetwork(21), SSortNetwork(22), SSortNetwork(23), SSortNetwork(24), SSortNetwork(25)};
+    return networks[count - 1];
+}
+
+// Interior pixels of the median in blocks: the windows of kBlock neighbouring pixels are sorted
+// side by side by one network, which vectorises. Values in a sorted window are unique up to
+// equality, so any correct sort gives the insertion's result bit for bit; the exceptions are NaN
+// (whose place depends on the insertion order) and zeros (-0 equals +0), so a block whose windows
+// hold either is left to the insertion. The tail of a row also takes the insertion.
+template <class T>
+void MedianInterior(const T* src, T* dst, int width, int height, int y, int x0, int x1, int kw, int kh) {
+    const int hx = kw / 2;
+    const int hy = kh / 2;
+    const int count = kw * kh;
+    const int middle = count / 2;
+    const SSortNetwork& network = SortNetwork(count);
+    constexpr int kLanes = 32;
+    T lanes[kMaxKernelSize * kMaxKernelSize][kLanes];
+    int x = x0;
+    for (; x + kLanes <= x1; x += kLanes) {
+        bool special = false;
+        for (int ky = 0; ky < kh; ++ky) {
+            const T* row = src + static_cast<std::ptrdiff_t>(y - hy + ky) * width + (x - hx);
+            for (int kx = 0; kx < kw; ++kx) {
+                T* lane = lanes[ky * kw + kx];
+                for (int j = 0; j < kLanes; ++j)
+                    lane[j] = row[kx + j];
+                if constexpr (std::is_same_v<T, float>) {
+                    for (int j = 0; j < kLanes; ++j)
+                        special |= !(lane[j] < 0.0f || lane[j] > 0.0f);
+                }
+            }
+        }
+        if (special) {
+            MedianPixels(src, dst, width, height, y, x, x + kLanes, kw, kh, false);
+            continue;
+        }
+        for (int c = 0; c < network.size; ++c) {
+            T* a = lanes[network.pairs[c][0]];
+            T* b = lanes[network.pairs[c][1]];
+            for (int j = 0; j < kLanes; ++j) {
+                const T lo = b[j] < a[j] ? b[j] : a[j];
+                const T hi = b[j] < a[j] ? a[j] : b[j];
+                a[j] = lo;
+                b[j] = hi;
+            }
+        }
+        T* out = dst + static_cast<std::ptrdiff_t>(y) * width + x;
+        for (int j = 0; j < kLanes; ++j)
+            out[j] = lanes[middle][j];
+    }
+    if (x < x1)
+        MedianPixels(src, dst, width, height, y, x, x1, kw, kh, false);
+}
+
 bool KernelSideValid(int side) noexcept {
     return side >= 1 && side <= kMaxKernelSize;
 }
@@ -204,7 +287,10 @@ void MedianFilter(int width, int height, const Src* src, Dst* dst, int kernelWid
     const SNineTasks tasks(width, height, kernelWidth, kernelHeight);
     tasks.run(
         [&](int y, int x0, int x1) {
-            MedianPixels(src, dst, width, height, y, x0, x1, kernelWidth, kernelHeight, false);
+            if constexpr (std::is_same_v<Src, Dst>)
+                MedianInterior(src, dst, width, height, y, x0, x1, kernelWidth, kernelHeight);
+            else
+                MedianPixels(src, dst, width, height, y, x0, x1, kernelWidth, kernelHeight, false);
         },
         [&](int y, int x0, int x1) {
             MedianPixels(src, dst, width, height, y, x0, x1, kernelWidth, kernelHeight, true);

@@ -267,3 +267,44 @@ TEST(SpatialFilters, OutputBytesDoNotDependOnTheThreadCount) {
     };
     EXPECT_TRUE(run(1) == run(8));
 }
+
+TEST(SpatialFilters, WideMediansMatchASortedWindow) {
+    // Rows wide enough for the blocked interior; zeros of both signs take the insertion path.
+    const int w = 101, h = 13;
+    std::vector<float> image = RandomFloats(w * h, 123);
+    for (int i = 0; i < w * h; i += 37)
+        image[static_cast<std::size_t>(i)] = (i % 2) ? -0.0f : 0.0f;
+    std::vector<std::uint16_t> counts(image.size());
+    for (std::size_t i = 0; i < counts.size(); ++i)
+        counts[i] = static_cast<std::uint16_t>(image[i] * 600.0f + 32768.0f);
+    for (int k : {2, 3, 4, 5}) {
+        std::vector<float> outF(image.size());
+        std::vector<std::uint16_t> outU(image.size());
+        MedianFilter(w, h, image.data(), outF.data(), k, k);
+        MedianFilter(w, h, counts.data(), outU.data(), k, k);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                std::vector<float> wf;
+                std::vector<std::uint16_t> wu;
+                for (int dy = 0; dy < k; ++dy)
+                    for (int dx = 0; dx < k; ++dx) {
+                        const std::size_t at = static_cast<std::size_t>(MirrorIndex(y - k / 2 + dy, h) * w +
+                                                                        MirrorIndex(x - k / 2 + dx, w));
+                        wf.push_back(image[at]);
+                        wu.push_back(counts[at]);
+                    }
+                std::sort(wf.begin(), wf.end());
+                std::sort(wu.begin(), wu.end());
+                const std::size_t at = static_cast<std::size_t>(y * w + x);
+                ASSERT_EQ(outF[at], wf[wf.size() / 2]) << k << " " << x << "," << y;
+                ASSERT_EQ(outU[at], wu[wu.size() / 2]) << k << " " << x << "," << y;
+            }
+        }
+    }
+    // NaN pixels: no crash, every output a value of its window or a NaN.
+    image[static_cast<std::size_t>(5 * w + 50)] = std::numeric_limits<float>::quiet_NaN();
+    std::vector<float> out(image.size());
+    MedianFilter(w, h, image.data(), out.data(), 5, 5);
+    for (float v : out)
+        EXPECT_TRUE(std::isnan(v) || std::find(image.begin(), image.end(), v) != image.end());
+}
