@@ -24,7 +24,7 @@ public:
     int GetLimits(const std::string& path, SLimits& limits) override;
     int GetChildren(const std::string& path, std::vector<std::string>& names) override;
     // Changes of a local database are seen by the writer itself: subscriptions have nothing to do.
-    int Subscribe(const std::string& path) override { return Verify(path); }
+    int Subscribe(const std::string& path) override { return reserrOk; }
     int Unsubscribe(const std::string& path) override { return reserrOk; }
     int UnsubscribeAll() override { return reserrOk; }
 

@@ -259,8 +259,11 @@ int resSetValueSetCallbackVoid(resSResTree* tree, resValueSetCallbackVoid callba
 #ifdef __cplusplus
 }
 
-// Callers whose callback answers nothing.
+// Callers whose callback answers nothing, and callers that remove the callback.
 inline int resSetValueSetCallback(resSResTree* tree, resValueSetCallbackVoid callback, void* user) {
     return resSetValueSetCallbackVoid(tree, callback, user);
+}
+inline int resSetValueSetCallback(resSResTree* tree, decltype(nullptr), void* user) {
+    return resSetValueSetCallback(tree, static_cast<resValueSetCallback>(nullptr), user);
 }
 #endif

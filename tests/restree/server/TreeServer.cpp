@@ -291,7 +291,7 @@ CTreeServer::CTreeServer(resSResTree* tree) : m_tree(tree) {
 
 CTreeServer::~CTreeServer() {
     Stop();
-    resSetValueSetCallback(m_tree, static_cast<resValueSetCallback>(nullptr), nullptr);
+    resSetValueSetCallback(m_tree, nullptr, nullptr);
 }
 
 int CTreeServer::ValueSet(void* tree, const char* path, const resSValue* value, void* user) {
