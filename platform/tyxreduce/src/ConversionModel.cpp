@@ -1,6 +1,8 @@
 // The linear and the Planck conversion models.
 #include "tyx/reduce/ConversionModel.h"
 
+#include "tyx/RCalFile.h"
+
 #include <cmath>
 #include <limits>
 
@@ -175,6 +177,32 @@ bool CPlanckConversionModel::Range(unsigned preset, SConversionRange& range) con
         return false;
     range = m_presets[preset].p.range;
     return true;
+}
+
+TSharedPtr<CPlanckConversionModel> CPlanckConversionModel::FromCalibration(const tyx::CRCalFile& cal) {
+    TSharedPtr<CPlanckConversionModel> model(new CPlanckConversionModel);
+    double low = 0.0, high = 0.0;
+    if (!cal.GetBandpass(low, high))
+        return TSharedPtr<CPlanckConversionModel>();
+    bool any = false;
+    for (unsigned p = 0; p < cal.pageCount() && p < kPresetCount; ++p) {
+        const auto page = cal.page(p);
+        SPreset pr;
+        pr.valid = true;
+        const int order = page->activeOrder();
+        pr.fit = order == -2 ? FitExponential : order == -1 ? FitProportional : FitPolynomial;
+        for (double k : page->activeCoeffs())
+            pr.coeffs.push_back(k);
+        pr.background = page->backgroundType == tyx::CRCalFile::BackgroundValue ? page->backgroundValue : 0.0;
+        pr.bandLow = low;
+        pr.bandHigh = high;
+        pr.range.countsMin = page->rangeMinCounts;
+        pr.range.countsMax = page->rangeMaxCounts;
+        pr.range.kelvinMin = page->rangeMinTemperature;
+        pr.range.kelvinMax = page->rangeMaxTemperature;
+        any = model->SetPreset(p, pr) || any;
+    }
+    return any ? model : TSharedPtr<CPlanckConversionModel>();
 }
 
 } // namespace tyx::reduce

@@ -1,6 +1,7 @@
 // The conversion context over the factory calibration records (Planck's law over the band) and
 // over an injected linear model: round trips in every unit and scale, the radiometric equation,
 // preset guesses, NUC and bad pixels, status bits, abatement and the object-parameter override.
+#include "tyx/RCalFile.h"
 #include "tyx/reduce/AbateCfgReduceObject.h"
 #include "tyx/reduce/ConvertContext.h"
 #include "tyx/reduce/CorrectionReduceObject.h"
@@ -444,4 +445,42 @@ TEST(ConvertContext, OverrideAndRestoreObjectParameters) {
     CConvertContext::RestoreObjectParameters(objects, saved);
     EXPECT_FLOAT_EQ(objects.GetObjectParameters(false)->emissivity, 0.7f);
     EXPECT_FALSE(saved.valid);
+}
+
+// A user calibration's pages as the model: counts of its points read back as the points'
+// temperatures (the calibration integrates its tophat by trapezoids, the model by quadrature;
+// they agree to far below the tolerance), and the round trip holds.
+TEST(ConvertContext, UserCalibrationAsModel) {
+    CRCalFile cal;
+    ASSERT_EQ(cal.SetSpectralResponseTophat(7.5, 13.0, 0.01), CRCalFile::Okay);
+    auto page = cal.AddPage();
+    page->order = 2;
+    for (double t : {263.15, 283.15, 303.15, 333.15, 373.15}) {
+        const double l = cal.CalcRadiance(t, 1.0);
+        // counts = (L − 0.0008) / 3e-7, a straight line the quadratic fit reproduces.
+        page->AddPoint(t, 1.0, (l - 0.0008) / 3e-7, CRCalFile::ReflNone, 1.0, 293.15, 0.0, true);
+    }
+    page->Update(true);
+    auto model = CPlanckConversionModel::FromCalibration(cal);
+    ASSERT_TRUE(model);
+    ASSERT_TRUE(model->HasPreset(0));
+    EXPECT_FALSE(model->HasPreset(1));
+
+    CReduceObjectArray objects;
+    MakeSource(objects, 0);
+    objects.GetObjectParameters(true)->estAtmTrans = 1.0f;
+    CConvertContext ctx;
+    ctx.setReduceObjs(objects);
+    ctx.SetModel(TSharedPtr<IConversionModel>(model));
+    ASSERT_TRUE(ctx.SetUnit(unitTemperatureUser, eTempKelvin));
+    ASSERT_TRUE(UpdateFor(ctx, 0));
+    for (unsigned k = 0; k < page->pointCount(); ++k) {
+        const auto pt = page->point(k);
+        float kelvin = 0, counts = 0;
+        unsigned char used = 0;
+        ASSERT_TRUE(ctx.Convert(float(pt->counts), kelvin, used, 0));
+        EXPECT_NEAR(kelvin, pt->temperature, 0.01);
+        ASSERT_TRUE(ctx.ConvertBack(kelvin, counts, used, 0));
+        EXPECT_NEAR(counts, pt->counts, 0.05);
+    }
 }

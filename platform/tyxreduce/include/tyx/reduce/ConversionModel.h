@@ -11,6 +11,10 @@
 #include <cstdint>
 #include <vector>
 
+namespace tyx {
+class CRCalFile;
+}
+
 namespace tyx::reduce {
 
 // The calibrated range of a preset: counts and the blackbody temperatures they stand for.
@@ -91,6 +95,11 @@ public:
     double TemperatureToRadiance(unsigned preset, double kelvin) const override;
     double RadianceToTemperature(unsigned preset, double radiance) const override;
     bool Range(unsigned preset, SConversionRange& range) const override;
+
+    // The model of a user calibration: page p is preset p, with its active fit, background
+    // value, counts and temperature ranges, and the calibration's band. Empty when no page has
+    // a usable fit.
+    static TSharedPtr<CPlanckConversionModel> FromCalibration(const tyx::CRCalFile& cal);
 
 private:
     struct SEntry {
