@@ -285,3 +285,21 @@ TEST(TemporalFilters, OtherTypesPassAndLeaveTheHistory) {
     f = 9.0f;
     EXPECT_EQ(*average.Process(STypedData(&f, Flt32), 1, 1, {}).as<float>(), 7.5f);
 }
+
+TEST(HighSensitivityMode, AnotherElementTypeRestartsAndKeepsTheOutputBuffer) {
+    CHighSensitivityModeImageFilter hsm;
+    hsm.setDepth(2);
+    std::uint16_t u[2] = {100, 200};
+    hsm.Process(STypedData(u, UInt16), 2, 1, {});
+    const STypedData first = hsm.Process(STypedData(u, UInt16), 2, 1, {});
+    EXPECT_EQ(first.as<float>()[1], 0.0f);
+    float f[2] = {7.5f, -2.0f};
+    const STypedData restarted = hsm.Process(STypedData(f, Flt32), 2, 1, {});
+    EXPECT_EQ(restarted.data, first.data);
+    EXPECT_EQ(restarted.as<float>()[0], 7.5f);
+    EXPECT_EQ(restarted.as<float>()[1], -2.0f);
+    EXPECT_EQ(hsm.status(), 1);
+    // A new scale factor keeps the history: 7.5 - 0.5 × 7.5.
+    hsm.setScaleFactor(0.5f);
+    EXPECT_EQ(hsm.Process(STypedData(f, Flt32), 2, 1, {}).as<float>()[0], 3.75f);
+}
