@@ -23,7 +23,7 @@ scripts how the following requests are answered, and statistics it can read back
   read  0xFFFF0300  the access-privilege values written, oldest first (16 words)
   read  0xFFFF0400  the device-configuration values written, oldest first (8 double words)
 
-usage: gencp_device.py <tty> <ready-file> [--version V] [--heartbeat MS] [--capability C]
+usage: gencp_device.py <tty> <ready-file> [--version V] [--heartbeat MS] [--response MS] [--capability C]
                        [--entries N] [--xml FILE] [--schema S] [--size N]
 """
 import argparse
@@ -83,7 +83,7 @@ class Device:
                               (0xC4, "1.2.3"), (0x144, "SN0001")):
             self.put(address, text.encode().ljust(64, b"\0"))
         self.put(0x1C4, struct.pack(">Q", args.capability))
-        self.put(0x1CC, struct.pack(">I", 100))
+        self.put(0x1CC, struct.pack(">I", args.response))
         self.put(0x1D0, struct.pack(">Q", MANIFEST))
         self.put(0x1D8, struct.pack(">Q", SBRM))
         self.put(0x1E0, struct.pack(">Q", 0x5))
@@ -188,6 +188,8 @@ def main():
     parser.add_argument("ready")
     parser.add_argument("--version", type=lambda s: int(s, 0), default=0x00010001)
     parser.add_argument("--heartbeat", type=int, default=600)
+    # A generous response time keeps the tests that count requests free of resends on a busy host.
+    parser.add_argument("--response", type=int, default=400)
     parser.add_argument("--capability", type=lambda s: int(s, 0), default=0x2)
     parser.add_argument("--entries", type=int, default=1)
     parser.add_argument("--schema", type=lambda s: int(s, 0), default=0x01010400)

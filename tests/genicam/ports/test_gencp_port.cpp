@@ -261,12 +261,12 @@ TEST(GenCPPort, PendingAcknowledgesExtendTheTimeOut) {
     START_OR_SKIP(bench);
     CGenICamGenCP port;
     port.Open(bench.id());
-    // Each gap (250 ms) is longer than the plain time-out (100 ms response time + line time) but
+    // Each gap (600 ms) is longer than the plain time-out (400 ms response time + line time) but
     // within the temporary time-out the pending acknowledges announce.
-    Control(port, ctlTemp, 400);
+    Control(port, ctlTemp, 800);
     const std::uint32_t requests = Requests(port);
     Control(port, ctlPending, 3);
-    Control(port, ctlGap, 250);
+    Control(port, ctlGap, 600);
     const auto start = std::chrono::steady_clock::now();
     std::uint8_t v[4] = {};
     ASSERT_TRUE(port.Read(kBlock, v, 4));
@@ -274,7 +274,7 @@ TEST(GenCPPort, PendingAcknowledgesExtendTheTimeOut) {
     Control(port, ctlGap, 0);
     EXPECT_EQ(v[0], blockByte(0));
     EXPECT_EQ(port.numPending(), 3u);
-    EXPECT_GE(took, std::chrono::milliseconds(700));
+    EXPECT_GE(took, std::chrono::milliseconds(1200));
     // Waiting was not sending: one request for the read, besides the scripting and this read.
     EXPECT_EQ(Requests(port), requests + 5);
 }
@@ -313,7 +313,7 @@ TEST(GenCPPort, LateAndStaleAnswersAreNotTakenForTheCurrentOne) {
     // The first read is answered after all three attempts have timed out, and its resends are
     // lost; the answer then arrives while the next read waits.
     Control(port, ctlLateDrop, 2);
-    Control(port, ctlLate, 600);
+    Control(port, ctlLate, 2000);
     std::uint8_t first[4] = {}, second[4] = {};
     EXPECT_FALSE(port.Read(kBlock, first, 4));
     ASSERT_TRUE(port.Read(kBlock + 0x100, second, 4));
