@@ -46,6 +46,11 @@ INSERT OR IGNORE INTO nodes(path, parent, type, readable, writable) VALUES('.', 
 INSERT OR IGNORE INTO files(path, parent, isDir, attribute) VALUES('/', '', 1, 16);
 )sql";
 
+// An image is set up only when one of its tables is missing, so that a complete image opens
+// without a write (a read-only image included).
+const char* const kHasSchema =
+    "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN ('nodes', 'errors', 'files')";
+
 // One prepared statement; values are bound by position (?1, ?2 …).
 class CStatement {
 public:
@@ -195,7 +200,16 @@ int CDatabaseTree::Open(const char* path, const char* vfs) {
         return reserrFailed;
     }
     sqlite3_busy_timeout(m_db, 2000);
-    if (sqlite3_exec(m_db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    bool complete = false;
+    {
+        CStatement q(m_db, kHasSchema);
+        if (!q.ok()) {
+            Close(); // not a database
+            return reserrFailed;
+        }
+        complete = q.Step() && q.Int(0) == 3;
+    }
+    if (!complete && sqlite3_exec(m_db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
         Close();
         return reserrFailed;
     }

@@ -9,9 +9,11 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using tyx::res::test::CTempDir;
@@ -720,6 +722,31 @@ TEST(ResTreeDatabase, ImagePassesTheIntegrityCheck) {
         output += buffer;
     ASSERT_EQ(0, ::pclose(pipe));
     EXPECT_EQ("ok\nx'y\n", output);
+}
+
+TEST(ResTreeDatabase, ReadOnlyImageAndFilesThatAreNoImage) {
+    CTempDir dir;
+    std::string file = dir.path() + "/tree.resdb";
+    BuildTree(file);
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+    resSResTree* t = nullptr;
+    ASSERT_EQ(reserrOk, resOpenDB(&t, file.c_str()));
+    bool ready = false;
+    EXPECT_EQ(reserrOk, resGetBool(t, ".system.ready", &ready));
+    EXPECT_TRUE(ready);
+    if (::geteuid() != 0) { // permissions do not hold for root
+        EXPECT_NE(reserrOk, resSetBool(t, ".system.ready", false, true));
+    }
+    EXPECT_EQ(reserrOk, resDestroy(t));
+
+    std::string text = dir.path() + "/text.resdb";
+    FILE* f = std::fopen(text.c_str(), "w");
+    ASSERT_NE(nullptr, f);
+    std::fputs("this is not a database, it is only text long enough to fill a header page....\n", f);
+    std::fclose(f);
+    t = reinterpret_cast<resSResTree*>(1);
+    EXPECT_EQ(reserrFailed, resOpenDB(&t, text.c_str()));
+    EXPECT_EQ(nullptr, t);
 }
 
 TEST(ResTreeDatabase, NamedFileSystem) {
