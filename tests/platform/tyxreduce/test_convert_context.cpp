@@ -7,6 +7,7 @@
 #include "tyx/reduce/CorrectionReduceObject.h"
 #include "tyx/reduce/FactoryCalReduceObject.h"
 #include "tyx/reduce/Planck.h"
+#include "tyx/reduce/RCalReduceObject.h"
 #include "tyx/reduce/SourceInfoReduceObject.h"
 
 #include <gtest/gtest.h>
@@ -461,6 +462,31 @@ TEST(ConvertContext, UserCalibrationAsModel) {
         page->AddPoint(t, 1.0, (l - 0.0008) / 3e-7, CRCalFile::ReflNone, 1.0, 293.15, 0.0, true);
     }
     page->Update(true);
+    // Through the frame's calibration record, as a camera or a file brings it.
+    {
+        CReduceObjectArray objects;
+        MakeSource(objects, 0);
+        auto record = objects.GetObjectByType<CRCalReduceObject>(IReduceObject::kNoPreset, true);
+        ASSERT_TRUE(record);
+        record->cal = cal;
+        record->user = true;
+        record->valid = true;
+        auto copy = record->Clone();
+        EXPECT_TRUE(copy->Equals(*record));
+        CConvertContext ctx;
+        ctx.setReduceObjs(objects);
+        ASSERT_TRUE(ctx.SetUnit(unitTemperatureUser, eTempCelsius));
+        ASSERT_TRUE(UpdateFor(ctx, 0));
+        TArray<EUnit> units;
+        ASSERT_TRUE(ctx.GetUnits(units));
+        ASSERT_EQ(units.size(), 3u);
+        EXPECT_EQ(units[0], unitRadianceUser);
+        float celsius = 0;
+        unsigned char used = 0;
+        ASSERT_TRUE(ctx.Convert(float(page->point(2)->counts), celsius, used, 0));
+        EXPECT_NEAR(celsius, 30.0, 0.05); // default scene: 1 m of air at half humidity
+        EXPECT_FALSE(UpdateFor(ctx, 1));  // the calibration has no page 1
+    }
     auto model = CPlanckConversionModel::FromCalibration(cal);
     ASSERT_TRUE(model);
     ASSERT_TRUE(model->HasPreset(0));
