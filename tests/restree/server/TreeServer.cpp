@@ -20,8 +20,10 @@ using wire::CWriter;
 
 namespace {
 
-// Uploads larger than this are refused before anything is allocated.
+// Uploads larger than this are refused before anything is allocated, and a peer holds at most
+// a few unfinished ones at a time.
 constexpr std::uint32_t kMaxUpload = 64u << 20;
+constexpr std::size_t kMaxOpenUploads = 4;
 
 SValue FromC(const resSValue& in) {
     SValue out;
@@ -229,6 +231,10 @@ std::vector<unsigned char> CSession::Handle(const std::vector<unsigned char>& re
         }
         if (size > kMaxUpload) {
             rc = reserrWrongInDataSize;
+            break;
+        }
+        if (m_uploads.size() >= kMaxOpenUploads) {
+            rc = reserrOperationFailed;
             break;
         }
         std::uint32_t session = ++m_nextUpload;
