@@ -1,0 +1,166 @@
+#pragma once
+// The imager-file library: radiometric movie files read and written through one interface,
+// IImagerFile, and a factory that picks the format of a file by its content or its extension.
+#include "tyx/Array.h"
+#include "tyx/DataType.h"
+#include "tyx/File.h"
+#include "tyx/FileSystem.h"
+#include "tyx/SharedPtr.h"
+#include "tyx/String.h"
+#include "tyx/reduce/ReduceObject.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace tyx::file {
+
+// Creation and open flags (other bits are the caller's and are passed over).
+constexpr unsigned kFlagRawFrames = 0x40; // the writer takes frames as stored (PutFrame(data, size))
+
+class IImagerFile {
+public:
+    // Which frames Extract copies.
+    struct SExtractOptions {
+        int preset = -1;         // -1: every preset, else only frames of that preset
+        unsigned firstFrame = 0; // first and last frame, inclusive
+        unsigned lastFrame = 0xFFFFFFFFu;
+        unsigned currentFrame = 0; // the frame the caller shows (kept for the caller)
+        // Called after every frame with the frames done and the total; true aborts.
+        std::function<bool(unsigned done, unsigned total)> progress;
+        bool keepFrameRecords = true; // copy the per-frame records with the frames
+    };
+
+    virtual ~IImagerFile();
+
+    // A name of the format, "Zdq Imager File" …
+    virtual tyx::CString GetName() const = 0;
+    // The path the file was opened or created with (index -1: the movie itself).
+    virtual tyx::CString GetFilename(int index = -1) const { return m_path; }
+    // kFlagRawFrames when the writer takes stored frames.
+    virtual unsigned GetFlags() const { return m_flags; }
+
+    virtual bool Open(tyx::IFileSystem* fileSystem, const tyx::CString& path, unsigned flags) = 0;
+    virtual bool Open(tyx::TSharedPtr<tyx::IFile> file, unsigned flags) = 0;
+    virtual bool Create(tyx::IFileSystem* fileSystem, const tyx::CString& path,
+                        tyx::reduce::CReduceObjectArray& objects, unsigned flags);
+    virtual bool Create(tyx::TSharedPtr<tyx::IFile> file, tyx::reduce::CReduceObjectArray& objects,
+                        unsigned flags);
+    // Appends a frame of image samples (xPixels × yPixels of GetDaType) with its preset and
+    // the frame's reduce objects.
+    virtual bool PutFrame(const void* samples, unsigned char preset,
+                          tyx::reduce::CReduceObjectArray& objects);
+    // Appends a frame as stored (raw-frame writers only); size must be the stored frame size.
+    virtual bool PutFrame(const void* data, std::uint32_t size);
+    // Finishes a file being written; closes a file being read. May be called twice.
+    virtual bool Close() = 0;
+    virtual bool isOpen() const = 0;
+
+    virtual unsigned nFrames() const = 0;
+    virtual unsigned xPixels() const = 0;
+    virtual unsigned yPixels() const = 0;
+    virtual tyx::EDataType GetDaType() const = 0;
+    virtual bool IsAbated() const;
+    virtual bool IsSuperframing() const;
+    // Presets the source information marks available (at least 1 for an open file).
+    virtual unsigned nPresets() const;
+    // Frames stored of a preset (0 … 7), as the writer counted them.
+    virtual unsigned nFramesOfPreset(unsigned preset) const;
+
+    // The movie's reduce objects (the header records).
+    tyx::reduce::CReduceObjectArray& reduceObjects() { return m_objects; }
+    const tyx::reduce::CReduceObjectArray& reduceObjects() const { return m_objects; }
+    virtual bool GetReduceObjects(tyx::reduce::CReduceObjectArray& objects) const;
+    // The header records with the frame's own records over them, and the frame's preset.
+    virtual bool GetReduceObjectsForFrame(unsigned frame, unsigned char& preset,
+                                          tyx::reduce::CReduceObjectArray& objects) = 0;
+    virtual int GetPreset(unsigned frame) = 0;
+    // Image samples (xPixels × yPixels of GetDaType) with preset and per-frame records.
+    virtual bool GetFrame(void* samples, unsigned frame, unsigned char& preset,
+                          tyx::reduce::CReduceObjectArray& objects) = 0;
+    // The frame as stored (stored-frame size bytes).
+    virtual bool GetFrame(void* data, unsigned frame) = 0;
+    virtual std::uint32_t GetStoredFrameSize() const = 0;
+
+    // The frames of the superframe that begins at first: consecutive frames of rising presets,
+    // at most 8. False when no frame follows. With requireComplete, a superframe that lacks one of
+    // the available presets answers false.
+    virtual bool GetSubframeNumbers(unsigned first, unsigned* frames, unsigned char& count,
+                                    bool requireComplete);
+
+    // Whether a record of this kind can be written into the open file, and writing it: a record
+    // of the same kind and preset is replaced in place or moved to the end, else it is added.
+    virtual bool CanUpdateReduceObject(const tyx::SGuid& typeID) const;
+    virtual bool UpdateReduceObject(tyx::TSharedPtr<tyx::reduce::IReduceObject> object);
+    virtual bool RemoveReduceObject(const tyx::SGuid& typeID, int preset);
+
+    // Copies the frames that the options select, with their reduce objects, into a new Zdq movie.
+    static bool Extract(IImagerFile* source, tyx::TSharedPtr<tyx::IFile> target, SExtractOptions& options);
+    static bool Extract(IImagerFile* source, tyx::IFileSystem* fileSystem, tyx::CString target,
+                        SExtractOptions& options);
+
+protected:
+    IImagerFile() = default;
+    IImagerFile(const IImagerFile&) = delete;
+    IImagerFile& operator=(const IImagerFile&) = delete;
+
+    tyx::reduce::CReduceObjectArray m_objects;
+    tyx::CString m_path;
+    unsigned m_flags = 0;
+};
+
+// The registry of imager-file types. Opening offers a file to the types in registration order;
+// the first whose test accepts it opens it.
+class CImagerFileFactory {
+public:
+    using CreateFunction = IImagerFile* (*)();
+    using DestroyFunction = void (*)(IImagerFile*);
+    using CanOpenFunction = bool (*)(tyx::IFileSystem*, const tyx::CString& path, unsigned flags);
+    using CanOpenFileFunction = bool (*)(tyx::TSharedPtr<tyx::IFile> file);
+    // Creation: whether the type writes a path's extension, its extension for new files, and
+    // whether it writes into a given IFile.
+    using CanCreateFunction = bool (*)(const tyx::CString& path, unsigned flags);
+    using ExtensionFunction = tyx::CString (*)(unsigned flags);
+    using CanCreateFileFunction = bool (*)(unsigned flags);
+
+    CImagerFileFactory();
+    // False when the name is taken.
+    bool Register(const tyx::CString& name, CreateFunction create, DestroyFunction destroy,
+                  CanOpenFunction canOpen, CanOpenFileFunction canOpenFile, CanCreateFunction canCreate,
+                  ExtensionFunction extension, CanCreateFileFunction canCreateFile);
+    bool Unregister(const tyx::CString& name);
+
+    bool CanOpen(tyx::IFileSystem* fileSystem, const tyx::CString& path, unsigned flags) const;
+    tyx::TSharedPtr<IImagerFile> Open(tyx::IFileSystem* fileSystem, const tyx::CString& path,
+                                      unsigned flags) const;
+    tyx::TSharedPtr<IImagerFile> Open(tyx::TSharedPtr<tyx::IFile> file, unsigned flags) const;
+    // A new file. A path without extension gets that of the preferred format; an extension no
+    // type writes is refused with "unsupported format".
+    tyx::TSharedPtr<IImagerFile> Create(tyx::IFileSystem* fileSystem, const tyx::CString& path,
+                                        tyx::reduce::CReduceObjectArray& objects, unsigned flags,
+                                        unsigned reserved = 0) const;
+    tyx::TSharedPtr<IImagerFile> Create(tyx::TSharedPtr<tyx::IFile> file,
+                                        tyx::reduce::CReduceObjectArray& objects, unsigned flags,
+                                        unsigned reserved = 0) const;
+    // The extension ("." included) that Create gives a path without one.
+    tyx::CString GetExtension(unsigned flags) const;
+    // The files that make up a movie (the movie itself; a raw movie's information file too).
+    bool GetFiles(tyx::TArray<tyx::CString>& files, tyx::IFileSystem* fileSystem, const tyx::CString& path,
+                  unsigned selector) const;
+
+    // Whether new recordings are written as Zdq (true) or qfmov movies.
+    bool preferZdqFormat() const { return m_preferZdq; }
+    void setPreferZdqFormat(bool prefer) { m_preferZdq = prefer; }
+
+    // The last refusal, for callers that show it.
+    tyx::CString lastError() const;
+
+private:
+    struct SEntry;
+    tyx::TSharedPtr<IImagerFile> Wrap(const SEntry& entry, IImagerFile* file) const;
+    tyx::TArray<tyx::TSharedPtr<SEntry>> m_entries;
+    bool m_preferZdq = true;
+};
+
+CImagerFileFactory& imagerFileFactory();
+
+} // namespace tyx::file

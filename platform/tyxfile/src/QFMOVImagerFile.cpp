@@ -1,0 +1,391 @@
+// qfmov movies: header records as blocks, then one block per frame with the frame's preset,
+// its own records and its samples, then the end block.
+#include "tyx/file/QFMOVImagerFile.h"
+
+#include "FileLog.h"
+#include "FrameRecords.h"
+#include "tyx/Path.h"
+#include "tyx/reduce/SourceInfoReduceObject.h"
+
+#include <cstring>
+
+namespace tyx::file {
+
+using tyx::reduce::CReduceObjectArray;
+using tyx::reduce::IReduceObject;
+
+struct CQFMOVImagerFile::SData {
+    tyx::TSharedPtr<tyx::IFile> file;
+    tyx::IFileSystem* fileSystem = nullptr;
+    bool open = false;
+    bool writing = false;
+    bool writable = false;
+    tyx::TArray<SInfoFileBlock> blocks;
+    tyx::TArray<std::size_t> frameBlocks; // index into blocks of every frame
+    unsigned width = 0, height = 0;
+    tyx::EDataType type = tyx::UInt16;
+    std::uint32_t frameBytes = 0;
+    std::uint32_t counts[kEndBlockCounts] = {};
+    unsigned written = 0;
+    CReduceObjectArray shared;
+    tyx::TArray<std::uint8_t> payload;
+};
+
+CQFMOVImagerFile::CQFMOVImagerFile() : d(new SData) {}
+CQFMOVImagerFile::~CQFMOVImagerFile() {
+    Close();
+    delete d;
+}
+
+namespace {
+
+bool HasMagic(tyx::IFile& file) {
+    char head[4] = {};
+    return file.Seek(0, tyx::SEEK_FROM_BEGIN) == 0 && file.Read(head, 4) == 4 &&
+           std::memcmp(head, kQfmovMagic, 4) == 0;
+}
+bool IsQfmovExtension(const tyx::CString& path) {
+    const tyx::CString ext = tyx::path::GetExtension(path);
+    return ext.EqualsNoCase(".qfmov") || ext.EqualsNoCase(".qfimg");
+}
+
+// Frame payload: u8 preset, u32 record count, records (type, preset, u32 size, payload), samples.
+constexpr std::uint32_t kFrameFixed = 5;
+constexpr std::uint32_t kRecordFixed = 16 + 1 + 4;
+
+} // namespace
+
+bool CQFMOVImagerFile::CanOpenFile(tyx::TSharedPtr<tyx::IFile> file) {
+    return file && HasMagic(*file);
+}
+bool CQFMOVImagerFile::CanOpen(tyx::IFileSystem* fileSystem, const tyx::CString& path, unsigned) {
+    if (!fileSystem)
+        return false;
+    auto file = fileSystem->OpenFile(path, tyx::FILE_READ | tyx::FILE_OPEN_EXISTING);
+    return file && (HasMagic(*file) || IsQfmovExtension(path));
+}
+bool CQFMOVImagerFile::CanCreate(const tyx::CString& path, unsigned) {
+    return IsQfmovExtension(path);
+}
+
+bool CQFMOVImagerFile::Open(tyx::IFileSystem* fileSystem, const tyx::CString& path, unsigned flags) {
+    Close();
+    if (!fileSystem)
+        return false;
+    auto file = fileSystem->OpenFile(path, tyx::FILE_READ | tyx::FILE_OPEN_EXISTING);
+    if (!file) {
+        FileLog("cannot open \"%s\"", path.c_str());
+        return false;
+    }
+    d->fileSystem = fileSystem;
+    if (!Open(file, flags))
+        return false;
+    m_path = path;
+    return true;
+}
+
+bool CQFMOVImagerFile::Open(tyx::TSharedPtr<tyx::IFile> file, unsigned flags) {
+    Close();
+    if (!file)
+        return false;
+    const tyx::CString name = file->filename();
+    auto refuse = [&](const char* why) {
+        FileLog("\"%s\" is refused: %s", name.c_str(), why);
+        d->blocks.clear();
+        d->frameBlocks.clear();
+        m_objects.Reset();
+        return false;
+    };
+    if (!HasMagic(*file))
+        return refuse("not a qfmov movie");
+    tyx::CString reason;
+    bool truncated = false;
+    if (!ScanBlocks(*file, kQfmovMagic, d->blocks, &reason, &truncated)) {
+        // A recording that was cut off keeps its whole frames; a damaged header is refused.
+        if (!truncated)
+            return refuse(reason.c_str());
+        FileLog("\"%s\": %s; read up to the last whole frame", name.c_str(), reason.c_str());
+    }
+    const bool finished = !d->blocks.empty() && d->blocks[d->blocks.size() - 1].typeID == kEndBlockID;
+    m_objects.Reset();
+    for (std::size_t i = 0; i < d->blocks.size(); ++i) {
+        const SInfoFileBlock& block = d->blocks[i];
+        if (block.isFree())
+            continue;
+        if (block.typeID == kFrameBlockID) {
+            d->frameBlocks.push_back(i);
+            continue;
+        }
+        if (block.typeID == kEndBlockID) {
+            tyx::TArray<std::uint8_t> payload;
+            if (!ReadPayload(*file, block, payload) || payload.size() != sizeof d->counts)
+                return refuse("damaged end block");
+            std::memcpy(d->counts, payload.data(), sizeof d->counts);
+            continue;
+        }
+        bool damaged = false;
+        auto object = LoadObjectBlock(*file, block, &damaged);
+        if (damaged)
+            return refuse("damaged record block");
+        if (object)
+            m_objects.push_back(object);
+    }
+    auto info = m_objects.GetObjectByType<tyx::reduce::CSourceInfoReduceObject>(-1);
+    if (!info)
+        return refuse("no source information");
+    if (!info->imageWidth || !info->imageHeight || !tyx::IsValidDataType(info->dataType) ||
+        info->dataType == tyx::DataTypeError)
+        return refuse("source information gives no image size or sample type");
+    d->width = info->imageWidth;
+    d->height = info->imageHeight;
+    d->type = info->dataType;
+    d->frameBytes = static_cast<std::uint32_t>(d->width * d->height * tyx::DataTypeSize(d->type));
+    for (std::size_t i : d->frameBlocks)
+        if (d->blocks[i].size < kFrameFixed + d->frameBytes)
+            return refuse("frame block smaller than a frame");
+    if (!finished)
+        FileLog("\"%s\": unfinished recording of %zu frames", name.c_str(), d->frameBlocks.size());
+    d->file = file;
+    d->open = true;
+    d->writable = file->canWrite();
+    m_flags = flags;
+    m_path = name;
+    return true;
+}
+
+bool CQFMOVImagerFile::Create(tyx::TSharedPtr<tyx::IFile> file, CReduceObjectArray& objects, unsigned flags) {
+    Close();
+    if (!file)
+        return false;
+    if (flags & kFlagRawFrames) {
+        FileLog("qfmov movies take no stored frames");
+        return false;
+    }
+    auto info = objects.GetObjectByType<tyx::reduce::CSourceInfoReduceObject>(-1);
+    if (!info || !info->imageWidth || !info->imageHeight || !tyx::IsValidDataType(info->dataType)) {
+        FileLog("cannot write a qfmov movie: no usable source information");
+        return false;
+    }
+    m_objects.Duplicate(objects);
+    d->shared = objects;
+    for (const auto& object : m_objects)
+        if (object && !WriteObjectBlock(*file, kQfmovMagic, *object))
+            return false;
+    d->width = info->imageWidth;
+    d->height = info->imageHeight;
+    d->type = info->dataType;
+    d->frameBytes = static_cast<std::uint32_t>(d->width * d->height * tyx::DataTypeSize(d->type));
+    d->file = file;
+    d->open = d->writing = true;
+    m_flags = flags;
+    m_path = file->filename();
+    return true;
+}
+
+bool CQFMOVImagerFile::PutFrame(const void* samples, unsigned char preset, CReduceObjectArray& objects) {
+    if (!d->writing || !samples)
+        return false;
+    tyx::TArray<tyx::TSharedPtr<IReduceObject>> records;
+    objects.ReadLock();
+    detail::CollectFrameRecords(m_objects, d->shared, objects, records);
+    // The frame information always travels with its frame here.
+    auto info = objects.GetObjectOfType(tyx::reduce::CFrameInfoReduceObject::classTypeID(), preset);
+    bool haveInfo = false;
+    for (auto& r : records)
+        haveInfo = haveInfo || r->typeID() == tyx::reduce::CFrameInfoReduceObject::classTypeID();
+    if (info && !haveInfo && info->preset() == preset)
+        records.push_back(info->Clone());
+    objects.ReadUnlock();
+    auto memory = tyx::CMemFile::Create();
+    memory->PutUInt8(preset);
+    memory->PutUInt32(static_cast<std::uint32_t>(records.size()));
+    for (auto& record : records) {
+        auto part = tyx::CMemFile::Create();
+        record->Save(tyx::TSharedPtr<tyx::IFile>(part), 0);
+        const tyx::SGuid type = record->typeID();
+        memory->PutUInt32(type.data1);
+        memory->PutWORD(type.data2);
+        memory->PutWORD(type.data3);
+        memory->WriteBytes(type.data4, 8);
+        memory->PutInt8(static_cast<std::int8_t>(record->preset()));
+        memory->PutUInt32(static_cast<std::uint32_t>(part->size()));
+        memory->WriteBytes(part->data(), part->size());
+    }
+    memory->WriteBytes(samples, d->frameBytes);
+    if (!WriteBlock(*d->file, kQfmovMagic, "Frame", kFrameBlockID, static_cast<std::int8_t>(preset),
+                    d->written, memory->data(), memory->size()))
+        return false;
+    if (preset < kEndBlockCounts)
+        ++d->counts[preset];
+    ++d->written;
+    return true;
+}
+
+bool CQFMOVImagerFile::Close() {
+    bool ok = true;
+    if (d->writing) {
+        ok = WriteBlock(*d->file, kQfmovMagic, "End", kEndBlockID, -1, kNoFrame, d->counts,
+                        sizeof d->counts) &&
+             d->file->Flush();
+        d->writing = false;
+    }
+    if (d->file)
+        d->file->Close();
+    d->file = {};
+    d->open = false;
+    d->blocks.clear();
+    d->frameBlocks.clear();
+    d->shared.clear();
+    d->written = 0;
+    std::memset(d->counts, 0, sizeof d->counts);
+    return ok;
+}
+
+bool CQFMOVImagerFile::isOpen() const {
+    return d->open;
+}
+unsigned CQFMOVImagerFile::nFrames() const {
+    return d->open ? (d->writing ? d->written : static_cast<unsigned>(d->frameBlocks.size())) : 0;
+}
+unsigned CQFMOVImagerFile::xPixels() const {
+    return d->open ? d->width : 0;
+}
+unsigned CQFMOVImagerFile::yPixels() const {
+    return d->open ? d->height : 0;
+}
+tyx::EDataType CQFMOVImagerFile::GetDaType() const {
+    return d->type;
+}
+std::uint32_t CQFMOVImagerFile::GetStoredFrameSize() const {
+    return d->frameBytes;
+}
+unsigned CQFMOVImagerFile::nFramesOfPreset(unsigned preset) const {
+    if (!d->open || preset >= kEndBlockCounts)
+        return 0;
+    if (d->counts[preset])
+        return d->counts[preset];
+    unsigned n = 0;
+    for (std::size_t i : d->frameBlocks)
+        n += d->blocks[i].preset == static_cast<int>(preset) ? 1 : 0;
+    return n;
+}
+
+int CQFMOVImagerFile::GetPreset(unsigned frame) {
+    if (!d->open || d->writing || frame >= d->frameBlocks.size())
+        return -1;
+    return static_cast<std::uint8_t>(d->blocks[d->frameBlocks[frame]].preset);
+}
+
+// Reads and checks frame's payload into d->payload; the samples are its last frameBytes.
+static bool ReadFramePayload(CQFMOVImagerFile::SData* d, unsigned frame) {
+    if (!d->open || d->writing || frame >= d->frameBlocks.size())
+        return false;
+    if (!ReadPayload(*d->file, d->blocks[d->frameBlocks[frame]], d->payload)) {
+        FileLog("frame %u cannot be read", frame);
+        return false;
+    }
+    return true;
+}
+
+bool CQFMOVImagerFile::GetReduceObjectsForFrame(unsigned frame, unsigned char& preset,
+                                                CReduceObjectArray& objects) {
+    if (!ReadFramePayload(d, frame))
+        return false;
+    const std::uint8_t* p = d->payload.data();
+    const std::size_t end = d->payload.size() - d->frameBytes; // where the samples begin
+    preset = p[0];
+    std::uint32_t count;
+    std::memcpy(&count, p + 1, 4);
+    objects.Duplicate(m_objects);
+    std::size_t at = kFrameFixed;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (end - at < kRecordFixed) {
+            FileLog("frame %u: record table runs into the samples", frame);
+            return false;
+        }
+        tyx::SGuid type;
+        std::memcpy(&type.data1, p + at, 4);
+        std::memcpy(&type.data2, p + at + 4, 2);
+        std::memcpy(&type.data3, p + at + 6, 2);
+        std::memcpy(type.data4, p + at + 8, 8);
+        const std::int8_t recordPreset = static_cast<std::int8_t>(p[at + 16]);
+        std::uint32_t size;
+        std::memcpy(&size, p + at + 17, 4);
+        at += kRecordFixed;
+        if (size > end - at) {
+            FileLog("frame %u: record of %u bytes runs into the samples", frame, size);
+            return false;
+        }
+        auto object = tyx::reduce::reduceObjectFactory().Create(type);
+        if (object) {
+            auto* view = new tyx::CMemFile;
+            view->Attach(static_cast<const void*>(p + at), size);
+            auto memory = tyx::TSharedPtr<tyx::IFile>(view);
+            if (!object->Load(memory, tyx::reduce::IReduceObject::kPayloadVersion, 0)) {
+                FileLog("frame %u: damaged record", frame);
+                return false;
+            }
+            object->setPreset(recordPreset);
+            detail::ReplaceObject(objects, object);
+        }
+        at += size;
+    }
+    return true;
+}
+
+bool CQFMOVImagerFile::GetFrame(void* samples, unsigned frame, unsigned char& preset,
+                                CReduceObjectArray& objects) {
+    if (!samples || !GetReduceObjectsForFrame(frame, preset, objects))
+        return false;
+    std::memcpy(samples, d->payload.data() + d->payload.size() - d->frameBytes, d->frameBytes);
+    return true;
+}
+
+bool CQFMOVImagerFile::GetFrame(void* data, unsigned frame) {
+    if (!data || !ReadFramePayload(d, frame))
+        return false;
+    std::memcpy(data, d->payload.data() + d->payload.size() - d->frameBytes, d->frameBytes);
+    return true;
+}
+
+bool CQFMOVImagerFile::CanUpdateReduceObject(const tyx::SGuid& typeID) const {
+    return d->open && !d->writing && !typeID.IsEmpty() && typeID != kFrameBlockID && typeID != kEndBlockID;
+}
+
+bool CQFMOVImagerFile::UpdateReduceObject(tyx::TSharedPtr<IReduceObject> object) {
+    if (!object || !CanUpdateReduceObject(object->typeID()))
+        return false;
+    if (!d->writable) {
+        auto file =
+            d->fileSystem
+                ? d->fileSystem->OpenFile(m_path, tyx::FILE_READ | tyx::FILE_WRITE | tyx::FILE_OPEN_EXISTING)
+                : tyx::TSharedPtr<tyx::IFile>();
+        if (!file)
+            return false;
+        d->file = file;
+        d->writable = true;
+    }
+    if (!PlaceObjectBlock(*d->file, kQfmovMagic, d->blocks, *object))
+        return false;
+    d->frameBlocks.clear();
+    for (std::size_t i = 0; i < d->blocks.size(); ++i)
+        if (d->blocks[i].typeID == kFrameBlockID)
+            d->frameBlocks.push_back(i);
+    detail::ReplaceObject(m_objects, object->Clone());
+    return true;
+}
+
+bool CQFMOVImagerFile::RemoveReduceObject(const tyx::SGuid& typeID, int preset) {
+    if (!CanUpdateReduceObject(typeID) || !d->writable)
+        return false;
+    if (!FreeObjectBlocks(*d->file, kQfmovMagic, d->blocks, typeID, preset))
+        return false;
+    d->frameBlocks.clear();
+    for (std::size_t i = 0; i < d->blocks.size(); ++i)
+        if (d->blocks[i].typeID == kFrameBlockID)
+            d->frameBlocks.push_back(i);
+    m_objects.RemoveObjectOfType(typeID, preset);
+    return true;
+}
+
+} // namespace tyx::file

@@ -1,0 +1,472 @@
+// Zdq movies: reader and writer.
+#include "tyx/file/ZDQImagerFile.h"
+
+#include "FileLog.h"
+#include "FrameRecords.h"
+#include "tyx/Path.h"
+#include "tyx/reduce/FrameInfoReduceObject.h"
+#include "tyx/reduce/SourceInfoReduceObject.h"
+
+#include <cstring>
+#include <map>
+
+namespace tyx::file {
+
+using tyx::reduce::CReduceObjectArray;
+using tyx::reduce::IReduceObject;
+
+struct CZDQImagerFile::SData {
+    tyx::TSharedPtr<tyx::IFile> file;
+    tyx::IFileSystem* fileSystem = nullptr;
+    bool open = false;
+    bool writing = false;
+    bool writable = false;
+    tyx::TArray<SInfoFileBlock> blocks;
+    SPixelsHeader header;
+    std::int64_t firstFrame = 0; // file position of stored frame 0
+    unsigned frames = 0;
+    std::uint32_t counts[kEndBlockCounts] = {};
+    // Records of single frames, by frame.
+    std::multimap<unsigned, tyx::TSharedPtr<IReduceObject>> frameRecords;
+    // Writer state.
+    CReduceObjectArray shared; // the caller's header records (identity tells them apart)
+    tyx::TArray<tyx::TSharedPtr<IReduceObject>> pendingRecords;
+    tyx::TArray<std::uint32_t> pendingFrames;
+    tyx::TArray<std::uint8_t> frame; // one stored frame
+};
+
+CZDQImagerFile::CZDQImagerFile() : d(new SData) {}
+CZDQImagerFile::~CZDQImagerFile() {
+    Close();
+    delete d;
+}
+
+namespace {
+
+bool HasMagic(tyx::IFile& file, const char magic[4]) {
+    char head[4] = {};
+    return file.Seek(0, tyx::SEEK_FROM_BEGIN) == 0 && file.Read(head, 4) == 4 &&
+           std::memcmp(head, magic, 4) == 0;
+}
+
+bool ExtensionIs(const tyx::CString& path, const char* a, const char* b) {
+    const tyx::CString ext = tyx::path::GetExtension(path);
+    return ext.CompareNoCase(a) == 0 || ext.CompareNoCase(b) == 0;
+}
+
+} // namespace
+
+bool CZDQImagerFile::CanOpenFile(tyx::TSharedPtr<tyx::IFile> file) {
+    return file && HasMagic(*file, kZdqMagic);
+}
+
+bool CZDQImagerFile::CanOpen(tyx::IFileSystem* fileSystem, const tyx::CString& path, unsigned) {
+    if (!fileSystem)
+        return false;
+    auto file = fileSystem->OpenFile(path, tyx::FILE_READ | tyx::FILE_OPEN_EXISTING);
+    if (!file)
+        return false;
+    if (HasMagic(*file, kZdqMagic))
+        return true;
+    // A file of the extension that holds something else is offered too, so that its refusal
+    // says what is wrong with it; other movie types recognise their own content first.
+    return ExtensionIs(path, ".zdq", ".zjv") && !HasMagic(*file, kQfmovMagic);
+}
+
+bool CZDQImagerFile::CanCreate(const tyx::CString& path, unsigned) {
+    return ExtensionIs(path, ".zdq", ".zjv");
+}
+
+bool CZDQImagerFile::Open(tyx::IFileSystem* fileSystem, const tyx::CString& path, unsigned flags) {
+    Close();
+    if (!fileSystem)
+        return false;
+    auto file = fileSystem->OpenFile(path, tyx::FILE_READ | tyx::FILE_OPEN_EXISTING);
+    if (!file) {
+        FileLog("cannot open \"%s\"", path.c_str());
+        return false;
+    }
+    d->fileSystem = fileSystem;
+    if (!Open(file, flags))
+        return false;
+    m_path = path;
+    return true;
+}
+
+bool CZDQImagerFile::Open(tyx::TSharedPtr<tyx::IFile> file, unsigned flags) {
+    Close();
+    if (!file)
+        return false;
+    const tyx::CString name = file->filename();
+    auto refuse = [&](const char* why) {
+        FileLog("\"%s\" is refused: %s", name.c_str(), why);
+        d->blocks.clear();
+        m_objects.Reset();
+        d->frameRecords.clear();
+        return false;
+    };
+    if (!HasMagic(*file, kZdqMagic))
+        return refuse("not a Zdq movie");
+    tyx::CString reason;
+    if (!ScanBlocks(*file, kZdqMagic, d->blocks, &reason))
+        return refuse(reason.c_str());
+    int pixels = -1;
+    for (std::size_t i = 0; i < d->blocks.size(); ++i)
+        if (d->blocks[i].typeID == kPixelsBlockID) {
+            pixels = static_cast<int>(i);
+            break;
+        }
+    if (pixels < 0)
+        return refuse("no pixels block");
+    const SInfoFileBlock& pb = d->blocks[pixels];
+    const bool finished = d->blocks[d->blocks.size() - 1].typeID == kEndBlockID;
+    if (!pb.openEnded && !finished)
+        return refuse("the file ends before its end block");
+    if (pb.openEnded)
+        FileLog("\"%s\": unfinished recording, read up to its last whole frame", name.c_str());
+    // Header records and single-frame records.
+    m_objects.Reset();
+    for (const auto& block : d->blocks) {
+        if (block.isFree() || block.typeID == kPixelsBlockID)
+            continue;
+        if (block.typeID == kEndBlockID) {
+            tyx::TArray<std::uint8_t> payload;
+            if (!ReadPayload(*file, block, payload) || payload.size() != sizeof d->counts)
+                return refuse("damaged end block");
+            std::memcpy(d->counts, payload.data(), sizeof d->counts);
+            continue;
+        }
+        bool damaged = false;
+        auto object = LoadObjectBlock(*file, block, &damaged);
+        if (damaged) {
+            tyx::CString text;
+            text.Format("damaged block \"%s\" at offset %lld", block.name.c_str(),
+                        static_cast<long long>(block.position));
+            return refuse(text.c_str());
+        }
+        if (!object)
+            continue; // a kind this process does not know
+        if (block.frame == kNoFrame)
+            m_objects.push_back(object);
+        else
+            d->frameRecords.emplace(block.frame, object);
+    }
+    auto info = m_objects.GetObjectByType<tyx::reduce::CSourceInfoReduceObject>(-1);
+    if (!info)
+        return refuse("no source information");
+    if (pb.size < kPixelsHeaderSize ||
+        file->Seek(pb.payloadPosition(), tyx::SEEK_FROM_BEGIN) != pb.payloadPosition() ||
+        !ReadPixelsHeader(*file, pb.version, d->header))
+        return refuse("damaged pixels header");
+    if (!d->header.Validate(&reason))
+        return refuse(reason.c_str());
+    if (d->header.totalSize > pb.size)
+        return refuse("frame-block configurations run past the pixels block");
+    d->firstFrame = pb.payloadPosition() + d->header.totalSize;
+    const std::uint64_t frames = (pb.size - d->header.totalSize) / d->header.totalFrameSize;
+    if (frames > 0xFFFFFFF0u)
+        return refuse("frame count out of range");
+    d->frames = static_cast<unsigned>(frames);
+    if (finished) {
+        std::uint64_t sum = 0;
+        for (auto c : d->counts)
+            sum += c;
+        if (sum > d->frames)
+            return refuse("the end block counts more frames than the pixels block holds");
+    }
+    for (auto it = d->frameRecords.begin(); it != d->frameRecords.end();)
+        it = it->first >= d->frames ? d->frameRecords.erase(it) : std::next(it);
+    d->frame.resize(d->header.totalFrameSize);
+    d->file = file;
+    d->open = true;
+    d->writable = file->canWrite();
+    m_flags = flags;
+    m_path = name;
+    return true;
+}
+
+bool CZDQImagerFile::Create(tyx::TSharedPtr<tyx::IFile> file, CReduceObjectArray& objects, unsigned flags) {
+    Close();
+    if (!file)
+        return false;
+    SPixelsHeader header;
+    if (!MakePixelsHeader(objects, header)) {
+        FileLog("cannot write a Zdq movie: the records give no usable source information");
+        return false;
+    }
+    m_objects.Duplicate(objects);
+    d->shared = objects;
+    if (!StartZdqFile(file, m_objects, header))
+        return false;
+    d->header = header;
+    d->file = file;
+    d->open = true;
+    d->writing = true;
+    d->frames = 0;
+    d->frame.resize(header.totalFrameSize);
+    m_flags = flags & kFlagRawFrames;
+    m_path = file->filename();
+    return true;
+}
+
+bool CZDQImagerFile::PutFrame(const void* samples, unsigned char preset, CReduceObjectArray& objects) {
+    if (!d->writing || !samples)
+        return false;
+    std::uint64_t time = 0, counter = d->frames;
+    objects.ReadLock();
+    auto info = objects.GetObjectByType<tyx::reduce::CFrameInfoReduceObject>(preset);
+    if (info && info->preset() == preset) {
+        time = info->time.GetTimestamp(0);
+        counter = info->frameNumber;
+    }
+    tyx::TArray<tyx::TSharedPtr<IReduceObject>> records;
+    detail::CollectFrameRecords(m_objects, d->shared, objects, records);
+    objects.ReadUnlock();
+    const int basic = d->header.FindFrameBlock(kBasicFrameInfoBlockID);
+    std::uint8_t* frame = d->frame.data();
+    std::memset(frame, 0, d->header.totalFrameBlockSize);
+    if (basic >= 0)
+        detail::PackBasicInfo(frame + d->header.FrameBlockOffset(basic), preset, time, counter);
+    std::memcpy(frame + d->header.totalFrameBlockSize, samples, d->header.packedSize);
+    if (!d->file->WriteBytes(frame, d->header.totalFrameSize))
+        return false;
+    for (auto& record : records) {
+        d->pendingRecords.push_back(record);
+        d->pendingFrames.push_back(d->frames);
+    }
+    if (preset < kEndBlockCounts)
+        ++d->counts[preset];
+    ++d->frames;
+    return true;
+}
+
+bool CZDQImagerFile::PutFrame(const void* data, std::uint32_t size) {
+    if (!d->writing || !(m_flags & kFlagRawFrames) || !data || size != d->header.packedSize) {
+        FileLog("stored frame of %u bytes refused (raw frames %s, %u bytes expected)", size,
+                (m_flags & kFlagRawFrames) ? "on" : "off", d->header.packedSize);
+        return false;
+    }
+    CReduceObjectArray none;
+    return PutFrame(data, 0, none);
+}
+
+bool CZDQImagerFile::Close() {
+    bool ok = true;
+    if (d->writing) {
+        ok = FinishZdqFile(d->file, d->counts, kEndBlockCounts, true, &d->pendingRecords, &d->pendingFrames);
+        d->writing = false;
+    }
+    if (d->file)
+        d->file->Close();
+    d->file = {};
+    d->open = false;
+    d->blocks.clear();
+    d->frameRecords.clear();
+    d->pendingRecords.clear();
+    d->pendingFrames.clear();
+    d->shared.clear();
+    d->frames = 0;
+    std::memset(d->counts, 0, sizeof d->counts);
+    return ok;
+}
+
+bool CZDQImagerFile::isOpen() const {
+    return d->open;
+}
+unsigned CZDQImagerFile::nFrames() const {
+    return d->open ? d->frames : 0;
+}
+unsigned CZDQImagerFile::xPixels() const {
+    return d->open ? d->header.imageWidth : 0;
+}
+unsigned CZDQImagerFile::yPixels() const {
+    return d->open ? d->header.imageHeight : 0;
+}
+std::uint32_t CZDQImagerFile::GetStoredFrameSize() const {
+    return d->open ? d->header.packedSize : 0;
+}
+unsigned CZDQImagerFile::nFramesOfPreset(unsigned preset) const {
+    return d->open && preset < kEndBlockCounts ? d->counts[preset] : 0;
+}
+
+tyx::EDataType CZDQImagerFile::GetDaType() const {
+    const tyx::EDataType type = tyx::PixelTypeToDataType(d->header.pixelType);
+    if (type != tyx::DataTypeError)
+        return type;
+    auto info = m_objects.GetObjectByType<tyx::reduce::CSourceInfoReduceObject>(-1);
+    return info ? info->dataType : tyx::DataTypeError;
+}
+
+// Reads stored frame index into d->frame (frame blocks and packed data).
+static bool ReadStored(CZDQImagerFile::SData* d, unsigned index) {
+    if (!d->open || d->writing || index >= d->frames)
+        return false;
+    const std::int64_t position = d->firstFrame + static_cast<std::int64_t>(index) * d->header.totalFrameSize;
+    if (d->file->Seek(position, tyx::SEEK_FROM_BEGIN) != position ||
+        !d->file->ReadBytes(d->frame.data(), d->header.totalFrameSize)) {
+        FileLog("cannot read frame %u", index);
+        return false;
+    }
+    return true;
+}
+
+int CZDQImagerFile::GetPreset(unsigned frame) {
+    if (!ReadStored(d, frame))
+        return -1;
+    const int basic = d->header.FindFrameBlock(kBasicFrameInfoBlockID);
+    return basic < 0 ? 0 : d->frame[d->header.FrameBlockOffset(basic)];
+}
+
+bool CZDQImagerFile::GetReduceObjectsForFrame(unsigned frame, unsigned char& preset,
+                                              CReduceObjectArray& objects) {
+    if (!ReadStored(d, frame))
+        return false;
+    preset = 0;
+    std::uint64_t time = 0, counter = frame;
+    const int basic = d->header.FindFrameBlock(kBasicFrameInfoBlockID);
+    if (basic >= 0)
+        detail::UnpackBasicInfo(d->frame.data() + d->header.FrameBlockOffset(basic), preset, time, counter);
+    objects.Duplicate(m_objects);
+    if (basic >= 0 && preset < 8) {
+        auto info = objects.GetFrameInfo(preset, true);
+        if (info) {
+            info->valid = true;
+            info->dataValid = true;
+            info->frameNumber = counter;
+            info->framePreset = preset;
+            info->time = tyx::CDateTime::NewTimestamp(static_cast<long long>(time), 0);
+        }
+    }
+    auto range = d->frameRecords.equal_range(frame);
+    for (auto it = range.first; it != range.second; ++it)
+        detail::ReplaceObject(objects, it->second->Clone());
+    return true;
+}
+
+bool CZDQImagerFile::GetFrame(void* samples, unsigned frame, unsigned char& preset,
+                              CReduceObjectArray& objects) {
+    if (!samples || !GetReduceObjectsForFrame(frame, preset, objects))
+        return false;
+    const SPixelsHeader& h = d->header;
+    if (h.numFramesPerPackedFrame != 0 || tyx::PixelWidth(h.pixelType) == 0) {
+        FileLog("frames of pixel type %s need the type's filter", tyx::CGUID::ToString(h.pixelType).c_str());
+        return false;
+    }
+    const std::uint8_t* pixels = d->frame.data() + h.totalFrameBlockSize;
+    const std::size_t row = static_cast<std::size_t>(h.imageWidth) * h.pixelWidth;
+    if (h.imageWidth == h.frameWidth && h.imageHeight == h.frameHeight) {
+        std::memcpy(samples, pixels, row * h.imageHeight);
+    } else {
+        auto info = m_objects.GetObjectByType<tyx::reduce::CSourceInfoReduceObject>(-1);
+        const std::int64_t left = info ? info->offsetLeft : 0, top = info ? info->offsetTop : 0;
+        if (left < 0 || top < 0 || left + h.imageWidth > h.frameWidth ||
+            top + h.imageHeight > h.frameHeight) {
+            FileLog("image rectangle outside the frame");
+            return false;
+        }
+        for (unsigned y = 0; y < h.imageHeight; ++y)
+            std::memcpy(static_cast<std::uint8_t*>(samples) + y * row,
+                        pixels + ((top + y) * h.frameWidth + left) * h.pixelWidth, row);
+    }
+    if (h.pixelType == tyx::pixelUInt16PS) {
+        auto* s = static_cast<std::uint16_t*>(samples);
+        for (std::size_t i = 0, n = static_cast<std::size_t>(h.imageWidth) * h.imageHeight; i < n; ++i)
+            s[i] &= 0x3FFF;
+    }
+    return true;
+}
+
+bool CZDQImagerFile::GetFrame(void* data, unsigned frame) {
+    if (!data || !ReadStored(d, frame))
+        return false;
+    std::memcpy(data, d->frame.data() + d->header.totalFrameBlockSize, d->header.packedSize);
+    return true;
+}
+
+bool CZDQImagerFile::GetPixelsHeader(SPixelsHeader& header) const {
+    if (!d->open)
+        return false;
+    header = d->header;
+    return true;
+}
+
+bool CZDQImagerFile::GetFrameBlocks(tyx::TArray<SFrameBlockEntry>& entries) const {
+    entries.clear();
+    if (!d->open)
+        return false;
+    for (unsigned i = 0; i < d->header.numFrameBlocks(); ++i)
+        entries.push_back(d->header.frameBlocks[i]);
+    return true;
+}
+
+bool CZDQImagerFile::GetFrameBlockConfig(void* buffer, unsigned size, const tyx::SGuid& type) {
+    const int index = d->header.FindFrameBlock(type);
+    if (!d->open || d->writing || index < 0 || !buffer || size < d->header.frameBlocks[index].configSize)
+        return false;
+    std::int64_t position = d->firstFrame - d->header.totalFrameBlockConfigSize;
+    for (int i = 0; i < index; ++i)
+        position += d->header.frameBlocks[i].configSize;
+    return d->file->Seek(position, tyx::SEEK_FROM_BEGIN) == position &&
+           d->file->ReadBytes(buffer, d->header.frameBlocks[index].configSize);
+}
+
+bool CZDQImagerFile::GetFrameBlock(void* buffer, unsigned size, const tyx::SGuid& type, unsigned frame) {
+    const int index = d->header.FindFrameBlock(type);
+    if (index < 0 || !buffer || size < d->header.frameBlocks[index].size || !ReadStored(d, frame))
+        return false;
+    std::memcpy(buffer, d->frame.data() + d->header.FrameBlockOffset(index),
+                d->header.frameBlocks[index].size);
+    return true;
+}
+
+tyx::reduce::IFilterPtr CZDQImagerFile::filter() const {
+    if (!d->open || tyx::IsBasicPixelType(d->header.pixelType) || d->header.pixelType == tyx::pixelUInt16PS)
+        return {};
+    return tyx::reduce::filterFactory().Create(d->header.pixelType);
+}
+
+const tyx::TArray<SInfoFileBlock>& CZDQImagerFile::blocks() const {
+    return d->blocks;
+}
+
+bool CZDQImagerFile::CanUpdateReduceObject(const tyx::SGuid& typeID) const {
+    return d->open && !d->writing && !typeID.IsEmpty() && typeID != kPixelsBlockID && typeID != kEndBlockID;
+}
+
+// Reading handles of a named file are reopened for writing on the first update.
+static bool MakeWritable(CZDQImagerFile::SData* d, const tyx::CString& path) {
+    if (d->writable)
+        return true;
+    if (!d->fileSystem)
+        return false;
+    auto file = d->fileSystem->OpenFile(path, tyx::FILE_READ | tyx::FILE_WRITE | tyx::FILE_OPEN_EXISTING);
+    if (!file)
+        return false;
+    d->file = file;
+    d->writable = true;
+    return true;
+}
+
+bool CZDQImagerFile::UpdateReduceObject(tyx::TSharedPtr<IReduceObject> object) {
+    if (!object || !CanUpdateReduceObject(object->typeID()))
+        return false;
+    if (!MakeWritable(d, m_path)) {
+        FileLog("\"%s\" cannot be written", m_path.c_str());
+        return false;
+    }
+    if (!PlaceObjectBlock(*d->file, kZdqMagic, d->blocks, *object))
+        return false;
+    detail::ReplaceObject(m_objects, object->Clone());
+    return true;
+}
+
+bool CZDQImagerFile::RemoveReduceObject(const tyx::SGuid& typeID, int preset) {
+    if (!CanUpdateReduceObject(typeID) || !MakeWritable(d, m_path))
+        return false;
+    if (!FreeObjectBlocks(*d->file, kZdqMagic, d->blocks, typeID, preset))
+        return false;
+    m_objects.RemoveObjectOfType(typeID, preset);
+    return true;
+}
+
+} // namespace tyx::file
