@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <vector>
@@ -98,8 +99,12 @@ void BM_ConvertFrameToCelsius(benchmark::State& state) {
             status[i] = flags[s[i]];
         benchmark::ClobberMemory();
     };
-    const double ours = RatePerSecond(convert, 300);
-    const double limit = RatePerSecond(plain, 300);
+    // Alternate the two so that neither profits from the other's warm-up.
+    double ours = 0.0, limit = 0.0;
+    for (int round = 0; round < 3; ++round) {
+        limit = std::max(limit, RatePerSecond(plain, 100));
+        ours = std::max(ours, RatePerSecond(convert, 100));
+    }
     state.counters["frames_per_s"] = ours;
     state.counters["vs_table"] = ours / limit;
 }

@@ -650,13 +650,18 @@ bool CConvertContext::Convert(const STypedData& in, const STypedData& out, std::
                 table.type = in.type;
                 table.valid = true;
             }
-            const float* values = table.values.data();
-            const std::uint8_t* flags = table.status.data();
+            // The tables, the input and the outputs never overlap.
+            const float* __restrict values = table.values.data();
+            const std::uint8_t* __restrict flags = table.status.data();
+            const T* __restrict samples = src;
+            float* __restrict outValues = dst;
             for (std::uint32_t i = 0; i < count; ++i)
-                dst[i] = values[int(src[i]) + base];
-            if (status)
+                outValues[i] = values[int(samples[i]) + base];
+            if (status) {
+                std::uint8_t* __restrict outFlags = status;
                 for (std::uint32_t i = 0; i < count; ++i)
-                    status[i] = flags[int(src[i]) + base];
+                    outFlags[i] = flags[int(samples[i]) + base];
+            }
         } else {
             for (std::uint32_t i = 0; i < count; ++i) {
                 const double c = double(src[i]);
