@@ -418,6 +418,12 @@ TEST(ConvertContext, AbatesSuperframesWithPresetMap) {
         std::uint16_t out[6] = {};
         std::uint8_t map[6] = {};
         ASSERT_TRUE(ctx.Abate(subframes, 6, STypedData(out, UInt16), map));
+        // The same through a typed view of the map; a map that is not bytes is refused.
+        std::uint8_t viewed[6] = {};
+        ASSERT_TRUE(ctx.Abate(subframes, 6, STypedData(out, UInt16), STypedData(viewed, UInt8)));
+        EXPECT_EQ(std::vector<std::uint8_t>(viewed, viewed + 6), std::vector<std::uint8_t>(map, map + 6));
+        std::uint16_t wide[6] = {};
+        EXPECT_FALSE(ctx.Abate(subframes, 6, STypedData(out, UInt16), STypedData(wide, UInt16)));
         for (int i = 0; i < 6; ++i) {
             EXPECT_EQ(out[i], c.value[i]) << c.presets << " presets, pixel " << i;
             EXPECT_EQ(map[i], c.map[i]) << c.presets << " presets, pixel " << i;

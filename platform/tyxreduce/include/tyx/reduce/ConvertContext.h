@@ -108,6 +108,28 @@ public:
     bool Abate(const tyx::STypedData* subframes, std::uint32_t count, const tyx::STypedData& out,
                std::uint8_t* presetMap);
 
+    // The same calls with the preset map and the status bytes as typed views of one byte per
+    // pixel (UInt8 or Int8); a view of another type answers false.
+    bool Convert(const tyx::STypedData& in, const tyx::STypedData& out, const tyx::STypedData& status,
+                 std::uint32_t count) {
+        return ByteView(status) && Convert(in, out, status.as<std::uint8_t>(), count);
+    }
+    bool Convert(const tyx::STypedData& in, const tyx::STypedData& presetMap, const tyx::STypedData& out,
+                 const tyx::STypedData& status, std::uint32_t count) {
+        return ByteView(presetMap) && ByteView(status) &&
+               Convert(in, presetMap.as<const std::uint8_t>(), out, status.as<std::uint8_t>(), count);
+    }
+    bool Convert(const tyx::STypedData& in, const tyx::STypedData& presetMap, const std::uint32_t* indices,
+                 std::uint32_t indexCount, const tyx::STypedData& out, std::uint8_t* status,
+                 std::uint32_t pixels = 0xFFFFFFFFu) {
+        return ByteView(presetMap) &&
+               Convert(in, presetMap.as<const std::uint8_t>(), indices, indexCount, out, status, pixels);
+    }
+    bool Abate(const tyx::STypedData* subframes, std::uint32_t count, const tyx::STypedData& out,
+               const tyx::STypedData& presetMap) {
+        return ByteView(presetMap) && Abate(subframes, count, out, presetMap.as<std::uint8_t>());
+    }
+
     // One value of the source's unit into the output unit with preset presetIn (a preset that
     // is not calibrated: the current one); presetOut is the preset used.
     bool Convert(float value, float& out, unsigned char& presetOut, unsigned char presetIn);
@@ -140,6 +162,10 @@ public:
     static void RestoreObjectParameters(CReduceObjectArray* objects, CObjectParametersReduceObject& saved);
 
 private:
+    static bool ByteView(const tyx::STypedData& v) {
+        return v.data && (v.type == tyx::UInt8 || v.type == tyx::Int8);
+    }
+
     struct SData;
     std::unique_ptr<SData> m_d;
     CReduceObjectArray* m_objects = nullptr;
