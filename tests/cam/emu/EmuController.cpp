@@ -36,6 +36,7 @@ void CEmuController::Apply() {
         if (device) {
             device->SetFrameRate(m_frameRate);
             device->SetPreset(m_preset);
+            device->SetCyclePresets(m_sequencing == seqSuperframing);
         }
     }
 }
@@ -108,6 +109,26 @@ bool CEmuController::SetActivePreset(std::uint8_t preset) {
 
 bool CEmuController::GetCanSetActivePreset(bool& can) {
     can = true;
+    return true;
+}
+
+bool CEmuController::GetSequencingModes(tyx::TArray<ESequencingMode>& modes) {
+    modes.clear();
+    modes.push_back(seqSinglePreset);
+    modes.push_back(seqSuperframing);
+    return true;
+}
+
+bool CEmuController::GetSequencingMode(ESequencingMode& mode) {
+    mode = m_sequencing;
+    return true;
+}
+
+bool CEmuController::SetSequencingMode(ESequencingMode mode) {
+    if (mode != seqSinglePreset && mode != seqSuperframing)
+        return false;
+    m_sequencing = mode;
+    Apply();
     return true;
 }
 

@@ -36,6 +36,10 @@ public:
     // Presets 0 to kPresets - 1; the frames carry it from the next one on.
     bool SetActivePreset(std::uint8_t preset) override;
     bool GetCanSetActivePreset(bool& can) override;
+    // Single preset and superframing; superframing cycles the frames through the presets.
+    bool GetSequencingModes(tyx::TArray<ESequencingMode>& modes) override;
+    bool GetSequencingMode(ESequencingMode& mode) override;
+    bool SetSequencingMode(ESequencingMode mode) override;
 
 private:
     void Apply();
@@ -44,6 +48,7 @@ private:
     tyx::TSharedPtr<CEmuDevice> m_video;
     double m_frameRate;
     std::uint8_t m_preset = 0;
+    ESequencingMode m_sequencing = seqSinglePreset;
 };
 
 } // namespace tyx::cam::test::emu

@@ -86,10 +86,15 @@ void CEmuDevice::AcquisitionLoop() {
     const std::uint32_t bytes = static_cast<std::uint32_t>(frame.size() * sizeof(std::uint16_t));
 
     Clock::time_point deadline = Clock::now();
+    std::uint32_t frameIndex = 0;
     while (!stopRequested()) {
         generator.Generate(frame.data());
-        const std::uint16_t tag =
-            static_cast<std::uint16_t>((m_preset.load(std::memory_order_relaxed) & 3) << kPresetShift);
+        // Superframing: frame k carries preset k mod kPresets.
+        const std::uint8_t preset = m_cyclePresets.load(std::memory_order_relaxed)
+                                        ? static_cast<std::uint8_t>(frameIndex % kPresets)
+                                        : m_preset.load(std::memory_order_relaxed);
+        ++frameIndex;
+        const std::uint16_t tag = static_cast<std::uint16_t>((preset & 3) << kPresetShift);
         if (tag) {
             for (std::uint16_t& sample : frame)
                 sample = static_cast<std::uint16_t>((sample & kSampleMask) | tag);

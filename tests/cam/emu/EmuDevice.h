@@ -32,6 +32,8 @@ public:
     }
     double frameRate() const { return m_frameRate.load(std::memory_order_relaxed); }
     void SetPreset(std::uint8_t preset) { m_preset.store(preset, std::memory_order_relaxed); }
+    // While on, the frames cycle through every preset in turn (superframing).
+    void SetCyclePresets(bool on) { m_cyclePresets.store(on, std::memory_order_relaxed); }
 
 protected:
     bool OpenComm(const tyx::cam::SDeviceInfo& info, std::uint32_t channels) override;
@@ -48,6 +50,7 @@ private:
     tyx::SGuid m_pixelType;
     std::atomic<double> m_frameRate;
     std::atomic<std::uint8_t> m_preset{0};
+    std::atomic<bool> m_cyclePresets{false};
     // Wakes the paced wait of the acquisition thread when acquisition stops.
     std::mutex m_wakeMutex;
     std::condition_variable m_wakeCondition;
