@@ -1,0 +1,103 @@
+#pragma once
+// Starts the Python stand-in movie service in a temporary directory of its own, so that tests
+// running in parallel never share a socket or a shared-memory name, and stops it at the end.
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <spawn.h>
+#include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+class CServiceProcess {
+public:
+    CServiceProcess() {
+        char pattern[] = "/tmp/tyxmat-test-XXXXXX";
+        const char* dir = ::mkdtemp(pattern);
+        m_dir = dir ? dir : "/tmp";
+        m_socket = m_dir + "/svc";
+        m_prefix = "tyxmat-test-" + std::to_string(::getpid()) + "-" +
+                   std::filesystem::path(m_dir).filename().string() + "-";
+    }
+    ~CServiceProcess() {
+        Stop();
+        std::error_code ec;
+        std::filesystem::remove_all(m_dir, ec);
+    }
+
+    // Starts the service with extra arguments and waits (at most 20 s) until it listens.
+    bool Start(const std::vector<std::string>& extra = {}) {
+        const char* python = std::getenv("TYX_PYTHON");
+        const char* script = std::getenv("TYXMAT_SERVICE");
+        if (!python || !script)
+            return false;
+        std::vector<std::string> args = {python, script, "--socket", m_socket, "--shm-prefix", m_prefix};
+        args.insert(args.end(), extra.begin(), extra.end());
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (::posix_spawn(&m_pid, python, nullptr, nullptr, argv.data(), environ) != 0) {
+            m_pid = -1;
+            return false;
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (listening())
+                return true;
+            int status = 0;
+            if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_pid = -1;
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+    void Stop() {
+        if (m_pid <= 0)
+            return;
+        ::kill(m_pid, SIGTERM);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        int status = 0;
+        while (::waitpid(m_pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ::kill(m_pid, SIGKILL);
+                ::waitpid(m_pid, &status, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        m_pid = -1;
+    }
+
+    const std::string& socketPath() const { return m_socket; }
+    const std::string& directory() const { return m_dir; }
+    const std::string& shmPrefix() const { return m_prefix; }
+
+private:
+    bool listening() const {
+        int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (fd < 0)
+            return false;
+        sockaddr_un a{};
+        a.sun_family = AF_UNIX;
+        std::snprintf(a.sun_path, sizeof a.sun_path, "%s", m_socket.c_str());
+        bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+        ::close(fd);
+        return ok;
+    }
+
+    std::string m_dir;
+    std::string m_socket;
+    std::string m_prefix;
+    pid_t m_pid = -1;
+};
