@@ -388,10 +388,8 @@ bool CConvertContext::GetUnits(TArray<EUnit>& units) {
         }
         if (user || factory)
             add(unitObjectSignal);
-    } else if (IsTemperatureUnit(source->unit)) {
-        // Another temperature scale of the same values.
-        add(source->unit);
     }
+    // A temperature source shows in its own unit, in any scale: no further unit.
     return true;
 }
 
@@ -405,7 +403,8 @@ bool CConvertContext::Update(const bool* presets, unsigned count, unsigned /*fla
     if (!source)
         return false;
     d.haveSource = true;
-    if (d.baseUnit != source->unit || d.baseScale != source->temperatureType)
+    // The status tables hold the A/D limits, the tables the base unit.
+    if (d.baseUnit != source->unit || d.baseScale != source->temperatureType || d.adBits != source->adBits)
         d.Invalidate();
     d.baseUnit = source->unit;
     d.baseScale = source->temperatureType;

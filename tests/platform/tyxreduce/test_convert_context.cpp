@@ -516,3 +516,35 @@ TEST(ConvertContext, UserCalibrationAsModel) {
         EXPECT_NEAR(counts, pt->counts, 0.05);
     }
 }
+
+// A source that already delivers temperatures converts only into another scale.
+TEST(ConvertContext, TemperatureSourceChangesScaleOnly) {
+    CReduceObjectArray objects;
+    auto source = objects.GetSourceInfo(true);
+    source->unit = unitTemperatureFactory;
+    source->temperatureType = eTempKelvin;
+    CConvertContext ctx;
+    ctx.setReduceObjs(objects);
+    ASSERT_TRUE(ctx.SetUnit(unitTemperatureFactory, eTempKelvin));
+    ASSERT_TRUE(UpdateFor(ctx, 0));
+    EXPECT_FALSE(ctx.needToConvert());
+    ASSERT_TRUE(ctx.SetUnit(unitTemperatureFactory, eTempFahrenheit));
+    ASSERT_TRUE(UpdateFor(ctx, 0));
+    ASSERT_TRUE(ctx.needToConvert());
+    EXPECT_TRUE(ctx.isReversable());
+    EXPECT_FALSE(ctx.canChangeObjectParameters());
+    const float kelvin[3] = {273.15f, 373.15f, 233.15f};
+    float out[3] = {};
+    std::uint8_t bits[3] = {9, 9, 9};
+    ASSERT_TRUE(ctx.Convert(STypedData((void*)kelvin, Flt32), STypedData(out, Flt32), bits, 3));
+    EXPECT_NEAR(out[0], 32.0f, 1e-3);
+    EXPECT_NEAR(out[1], 212.0f, 1e-3);
+    EXPECT_NEAR(out[2], -40.0f, 1e-3);
+    EXPECT_EQ(bits[0] | bits[1] | bits[2], 0);
+    float back = 0;
+    unsigned char used = 0;
+    ASSERT_TRUE(ctx.ConvertBack(212.0f, back, used, 0));
+    EXPECT_NEAR(back, 373.15f, 1e-3);
+    ASSERT_TRUE(ctx.SetUnit(unitRadianceFactory, eTempKelvin));
+    EXPECT_FALSE(UpdateFor(ctx, 0)); // no way from temperature back to radiance
+}
