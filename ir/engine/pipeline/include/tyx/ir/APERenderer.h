@@ -1,0 +1,66 @@
+#pragma once
+// tyx::ir::CAPERenderer, the renderer of scale mode 8: plateau histogram equalisation. Every bin
+// of the frame's histogram is clipped at the plateau P, and each bin's palette index is its share
+// of the clipped counts up to and including it. The histogram is gathered in parallel over eight
+// row tiles whose partial counts are added in tile order, so the result never depends on the
+// number of processors.
+#include "tyx/Array.h"
+#include "tyx/TypedBuffer.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace tyx::ir {
+
+class CAPERenderer {
+public:
+    static constexpr unsigned int kTiles = 8;
+
+    CAPERenderer() = default;
+    // Sizes the histogram tables from the A/D bits (as the PE renderer: 2^bits bins for 8 to 16).
+    bool Init();
+    void Fini();
+
+    void setP(std::uint32_t p) { m_plateau = p; }
+    std::uint32_t getP() const { return m_plateau; }
+    void setUseLog(bool useLog) { m_useLog = useLog; }
+    bool getUseLog() const { return m_useLog; }
+    void SetADBits(std::uint16_t bits) { m_adBits = bits; }
+    void SetNumColors(std::uint32_t n) { m_numColors = n; }
+    // From now on rescaled types map to bins with bin = (value - lo) x factor.
+    void SetScale(float factor) {
+        m_fixedScale = factor;
+        m_fixedScaleSet = true;
+    }
+    void ResetScale() { m_fixedScaleSet = false; }
+    float fixedScale() const { return m_fixedScale; }
+    bool fixedScaleSet() const { return m_fixedScaleSet; }
+    // The merged histogram of the last frame (empty before Init).
+    const std::vector<std::uint32_t>& histogram() const { return m_histogram; }
+
+    // Element types 0 to 5 are binned directly, 6, 8 and 9 rescaled; others leave the outputs.
+    void BuildPaletteIndexes(std::uint8_t* out, tyx::STypedData image, std::uint32_t width,
+                             std::uint32_t height, const tyx::TArray<float>& values,
+                             tyx::TArray<unsigned char>& indexes, bool useRange, double lo, double hi,
+                             double* scale);
+
+private:
+    template <class T>
+    void Render(std::uint8_t* out, const T* data, std::uint32_t width, std::uint32_t height,
+                const tyx::TArray<float>& values, tyx::TArray<unsigned char>& indexes, bool direct,
+                bool useRange, double lo, double hi, double* scale);
+
+    std::uint32_t m_plateau = 2;
+    std::uint16_t m_adBits = 16;
+    std::uint32_t m_numColors = 256;
+    bool m_useLog = false;
+    float m_fixedScale = 1.0f;
+    bool m_fixedScaleSet = false;
+    std::uint32_t m_topBin = 0;
+    std::vector<std::uint32_t> m_tileHistograms; // kTiles x bins
+    std::vector<std::uint32_t> m_histogram;
+    std::vector<std::uint32_t> m_indexMap;
+    std::vector<std::uint16_t> m_bins; // bin of every pixel of the last frame
+};
+
+} // namespace tyx::ir

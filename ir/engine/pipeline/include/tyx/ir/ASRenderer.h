@@ -1,0 +1,47 @@
+#pragma once
+// tyx::ir::CASRenderer, the linear renderer (scale modes 1, 3 to 6 and every unknown mode): each
+// value's position in the range, times 255, is its palette index. The range may be narrowed by
+// ignoring the lowest and highest pixels (the ignore counts).
+#include "tyx/Array.h"
+#include "tyx/TypedBuffer.h"
+
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+namespace tyx::ir {
+
+class CASRenderer {
+public:
+    CASRenderer() = default;
+    // Stores the counts (negative counts become 0) and prepares the sorting buffers.
+    bool Init(int ignoreMax, int ignoreMin);
+    void Fini();
+    int ignoreMin() const { return m_ignoreMin; }
+    int ignoreMax() const { return m_ignoreMax; }
+    void setIgnoreMin(int n);
+    void setIgnoreMax(int n);
+    void setUseLog(bool useLog) { m_useLog = useLog; }
+    bool useLog() const { return m_useLog; }
+
+    // Element types 0 to 6, 8 and 9; others leave the outputs. The scale is always linear:
+    // entry k = low + k x (high - low) / 256.
+    void BuildPaletteIndexes(std::uint8_t* out, tyx::STypedData image, std::uint32_t width,
+                             std::uint32_t height, const tyx::TArray<float>& values,
+                             tyx::TArray<unsigned char>& indexes, bool useRange, double lo, double hi,
+                             double* scale);
+
+private:
+    template <class T>
+    void Render(std::uint8_t* out, const T* data, std::size_t n, const tyx::TArray<float>& values,
+                tyx::TArray<unsigned char>& indexes, bool useRange, double lo, double hi, double* scale);
+
+    std::mutex m_mutex; // guards the sorting buffers
+    int m_ignoreMin = 0;
+    int m_ignoreMax = 0;
+    bool m_useLog = false;
+    std::vector<double> m_low;  // the smallest values seen, for the lower ignore count
+    std::vector<double> m_high; // the largest, for the upper one
+};
+
+} // namespace tyx::ir

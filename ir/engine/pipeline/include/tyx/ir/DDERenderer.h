@@ -1,0 +1,71 @@
+#pragma once
+// tyx::ir::CDDERenderer, the renderer of scale mode 7: digital detail enhancement. The frame is
+// split into a base layer (the mean over a 5 x 5 window, clipped at the borders) and a detail
+// layer (frame minus base). The base is plateau-histogram-equalised like the APE renderer; the
+// detail, in palette steps of the linear range, is amplified by S and added on top.
+#include "tyx/Array.h"
+#include "tyx/TypedBuffer.h"
+#include "tyx/Types.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace tyx::ir {
+
+class CDDERenderer {
+public:
+    static constexpr int kBaseRadius = 2;
+
+    CDDERenderer() = default;
+    bool Init();
+    void Fini();
+
+    void setP(std::uint32_t p) { m_plateau = p; }
+    std::uint32_t getP() const { return m_plateau; }
+    // The detail gain; values of 8 and above are refused (the gain stays).
+    void setS(std::uint8_t s) {
+        if (s < 8)
+            m_s = s;
+    }
+    std::uint8_t getS() const { return m_s; }
+    void setUseLog(bool useLog) { m_useLog = useLog; }
+    bool getUseLog() const { return m_useLog; }
+    void SetADBits(std::uint16_t bits) { m_adBits = bits; }
+    void SetScale(float factor) {
+        m_fixedScale = factor;
+        m_fixedScaleSet = true;
+    }
+    void ResetScale() { m_fixedScaleSet = false; }
+    float fixedScale() const { return m_fixedScale; }
+    bool fixedScaleSet() const { return m_fixedScaleSet; }
+    // Base layer of the last frame (one double per pixel).
+    const std::vector<double>& baseLayer() const { return m_base; }
+
+    // Element types as the APE renderer. The unit is that of the frame's values; the layers do
+    // not depend on it.
+    void BuildPaletteIndexes(std::uint8_t* out, tyx::STypedData image, std::uint32_t width,
+                             std::uint32_t height, const tyx::TArray<float>& values,
+                             tyx::TArray<unsigned char>& indexes, bool useRange, double lo, double hi,
+                             double* scale, tyx::EUnit unit);
+
+private:
+    template <class T>
+    void Render(std::uint8_t* out, const T* data, std::uint32_t width, std::uint32_t height,
+                const tyx::TArray<float>& values, tyx::TArray<unsigned char>& indexes, bool direct,
+                bool useRange, double lo, double hi, double* scale);
+
+    std::uint32_t m_plateau = 2;
+    std::uint8_t m_s = 5;
+    std::uint16_t m_adBits = 16;
+    std::uint32_t m_numColors = 256;
+    bool m_useLog = false;
+    float m_fixedScale = 1.0f;
+    bool m_fixedScaleSet = false;
+    std::uint32_t m_topBin = 0;
+    std::vector<std::uint32_t> m_histogram;
+    std::vector<std::uint32_t> m_indexMap;
+    std::vector<double> m_base;
+    std::vector<double> m_rowSums;
+};
+
+} // namespace tyx::ir

@@ -1,0 +1,93 @@
+#pragma once
+// tyx::ir::CPERenderer, the renderer of scale mode 0: a plateau-limited cumulative histogram
+// turns the frame's values into palette indexes 0 to 255. Integer frames of up to 32 bits are
+// binned one bin per value; 64-bit integer and floating-point frames are first rescaled from their
+// value range onto the bins, optionally on a logarithmic axis.
+#include "tyx/Array.h"
+#include "tyx/Event.h"
+#include "tyx/TypedBuffer.h"
+
+#include <cstdint>
+
+namespace tyx::ir {
+
+class CPERenderer {
+public:
+    CPERenderer() = default;
+    ~CPERenderer();
+    CPERenderer(const CPERenderer&) = delete;
+    CPERenderer& operator=(const CPERenderer&) = delete;
+
+    // Sizes the tables from the A/D bits (8 to 16 bits: 2^bits bins; any other value 256 bins).
+    bool Init();
+    void Fini();
+
+    void SetADBits(std::uint16_t bits) { m_adBits = bits; }
+    std::uint16_t adBits() const { return m_adBits; }
+    void setBitShift(std::uint16_t shift);
+    std::uint16_t bitShift() const { return m_shift; }
+    void SetNumColors(std::uint32_t n) { m_numColors = n; }
+    std::uint32_t numColors() const { return m_numColors; }
+    void setP(std::uint32_t p);
+    std::uint32_t p() const { return m_plateau; }
+    void setUseLog(bool useLog);
+    bool useLog() const { return m_logAxis; }
+    void SetScale(float factor) {
+        m_fixedScale = factor;
+        m_fixedScaleSet = true;
+    }
+    void ResetScale() { m_fixedScaleSet = false; }
+    float fixedScale() const { return m_fixedScale; }
+    bool fixedScaleSet() const { return m_fixedScaleSet; }
+    std::uint32_t topBin() const { return m_topBin; }
+    // The tables of the last frame (null before Init).
+    const std::uint32_t* histogram() const { return m_histogram; }
+    const std::uint32_t* indexMap() const { return m_indexMap; }
+
+    // Renders one frame: image receives width x height palette indexes, valueIndexes one index per
+    // entry of values, and scale (when not null) the 257 boundaries of the result. UInt64, RGB and
+    // unknown element types, or a renderer without tables, leave every output untouched.
+    void BuildPaletteIndexes(std::uint8_t* image, tyx::STypedData data, std::uint32_t width,
+                             std::uint32_t height, const tyx::TArray<float>& values,
+                             tyx::TArray<unsigned char>& valueIndexes, bool useRange, double low, double high,
+                             double* scale);
+
+    tyx::event<void()> changed;
+    tyx::event<void()> useLogChanged;
+
+    template <class T>
+    void BuildPaletteIndexesDirect(std::uint8_t* image, const T* data, std::uint32_t width,
+                                   std::uint32_t height, const tyx::TArray<float>& values,
+                                   tyx::TArray<unsigned char>& valueIndexes, bool useRange, double low,
+                                   double high, double* scale);
+    template <class T>
+    void BuildPaletteIndexesRescaled(std::uint8_t* image, const T* data, std::uint32_t width,
+                                     std::uint32_t height, const tyx::TArray<float>& values,
+                                     tyx::TArray<unsigned char>& valueIndexes, bool useRange, double low,
+                                     double high, double* scale);
+
+private:
+    // Stages 3 to 6: running sum under the plateau and the index map.
+    void BuildIndexMap();
+
+    std::uint32_t* m_indexMap = nullptr;
+    std::uint32_t* m_histogram = nullptr;
+    std::uint32_t* m_cumulative = nullptr;
+    std::uint32_t m_plateau = 2;
+    std::uint16_t m_adBits = 16;
+    std::uint16_t m_shift = 0;
+    std::uint32_t m_numColors = 256;
+    std::uint32_t m_numBins = 0;
+    std::uint32_t m_histogramBytes = 0;
+    std::uint32_t m_topBin = 0;
+    std::uint16_t* m_binBuffer = nullptr;
+    std::uint32_t m_binBufferPixels = 0;
+    bool m_logAxis = false;
+    float m_fixedScale = 1.0f;
+    bool m_fixedScaleSet = false;
+};
+
+// Bins for A/D bits: 2^bits for 8 to 16 bits, 256 otherwise.
+std::uint32_t TopBinForADBits(std::uint16_t bits);
+
+} // namespace tyx::ir

@@ -1,0 +1,129 @@
+#include "tyx/ir/APERenderer.h"
+
+#include "Equalisation.h"
+#include "tyx/ir/PERenderer.h"
+
+#include <oneapi/tbb/blocked_range.h>
+#include <oneapi/tbb/parallel_for.h>
+
+#include <limits>
+
+namespace tyx::ir {
+
+bool CAPERenderer::Init() {
+    Fini();
+    m_topBin = TopBinForADBits(m_adBits);
+    m_histogram.assign(m_topBin + 1, 0);
+    m_indexMap.assign(m_topBin + 1, 0);
+    m_tileHistograms.assign(std::size_t(kTiles) * (m_topBin + 1), 0);
+    return true;
+}
+
+void CAPERenderer::Fini() {
+    m_histogram = {};
+    m_indexMap = {};
+    m_tileHistograms = {};
+    m_bins = {};
+}
+
+template <class T>
+void CAPERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width, std::uint32_t height,
+                          const tyx::TArray<float>& values, tyx::TArray<unsigned char>& indexes, bool direct,
+                          bool useRange, double lo, double hi, double* scale) {
+    const std::size_t n = std::size_t(width) * height;
+    const std::uint32_t bins = m_topBin + 1;
+    if (!useRange) {
+        bool any = false;
+        for (std::size_t k = 0; k < n; ++k) {
+            const double v = double(data[k]);
+            if (std::isnan(v))
+                continue;
+            if (!any) {
+                lo = hi = v;
+                any = true;
+            } else {
+                lo = std::min(lo, v);
+                hi = std::max(hi, v);
+            }
+        }
+    } else if (direct) {
+        // A range beyond the element type means the type's own limits.
+        lo = std::max(lo, double(std::numeric_limits<T>::lowest()));
+        hi = std::min(hi, double(std::numeric_limits<T>::max()));
+    }
+    detail::SBinning binning;
+    binning.Setup(direct, m_useLog, m_topBin, lo, hi, m_fixedScaleSet, m_fixedScale);
+
+    m_bins.resize(n);
+    const std::size_t rowsPerTile = height / kTiles;
+    tbb::parallel_for(tbb::blocked_range<unsigned int>(0, kTiles, 1),
+                      [&](const tbb::blocked_range<unsigned int>& r) {
+                          for (unsigned int tile = r.begin(); tile != r.end(); ++tile) {
+                              std::uint32_t* h = m_tileHistograms.data() + std::size_t(tile) * bins;
+                              std::fill(h, h + bins, 0u);
+                              const std::size_t rowBegin = tile * rowsPerTile;
+                              const std::size_t rowEnd = tile + 1 == kTiles ? height : rowBegin + rowsPerTile;
+                              for (std::size_t k = rowBegin * width; k < rowEnd * width; ++k) {
+                                  const std::uint32_t b = binning.Bin(double(data[k]));
+                                  m_bins[k] = std::uint16_t(b);
+                                  ++h[b];
+                              }
+                          }
+                      });
+    std::fill(m_histogram.begin(), m_histogram.end(), 0u);
+    for (unsigned int tile = 0; tile < kTiles; ++tile) {
+        const std::uint32_t* h = m_tileHistograms.data() + std::size_t(tile) * bins;
+        for (std::uint32_t i = 0; i < bins; ++i)
+            m_histogram[i] += h[i];
+    }
+    detail::PlateauEqualise(m_histogram.data(), m_indexMap.data(), bins, m_plateau, m_numColors);
+
+    for (std::size_t k = 0; k < n; ++k)
+        out[k] = std::uint8_t(m_indexMap[m_bins[k]] & 0xFF);
+    if (scale)
+        detail::CollectScale(scale, out, n, lo, hi, [&](std::size_t k) { return double(data[k]); });
+    indexes.resize(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i)
+        indexes.data()[i] = std::uint8_t(m_indexMap[binning.Bin(double(values.data()[i]))] & 0xFF);
+}
+
+void CAPERenderer::BuildPaletteIndexes(std::uint8_t* out, tyx::STypedData image, std::uint32_t width,
+                                       std::uint32_t height, const tyx::TArray<float>& values,
+                                       tyx::TArray<unsigned char>& indexes, bool useRange, double lo,
+                                       double hi, double* scale) {
+    const std::size_t n = std::size_t(width) * height;
+    if (m_histogram.empty() || !detail::IsEqualisedType(image.type) || (n > 0 && (!out || !image.data)))
+        return;
+    switch (image.type) {
+    case tyx::Int8:
+        return Render(out, image.as<std::int8_t>(), width, height, values, indexes, true, useRange, lo, hi,
+                      scale);
+    case tyx::UInt8:
+        return Render(out, image.as<std::uint8_t>(), width, height, values, indexes, true, useRange, lo, hi,
+                      scale);
+    case tyx::Int16:
+        return Render(out, image.as<std::int16_t>(), width, height, values, indexes, true, useRange, lo, hi,
+                      scale);
+    case tyx::UInt16:
+        return Render(out, image.as<std::uint16_t>(), width, height, values, indexes, true, useRange, lo, hi,
+                      scale);
+    case tyx::Int32:
+        return Render(out, image.as<std::int32_t>(), width, height, values, indexes, true, useRange, lo, hi,
+                      scale);
+    case tyx::UInt32:
+        return Render(out, image.as<std::uint32_t>(), width, height, values, indexes, true, useRange, lo, hi,
+                      scale);
+    case tyx::Int64:
+        return Render(out, image.as<std::int64_t>(), width, height, values, indexes, false, useRange, lo, hi,
+                      scale);
+    case tyx::Flt32:
+        return Render(out, image.as<float>(), width, height, values, indexes, false, useRange, lo, hi, scale);
+    case tyx::Flt64:
+        return Render(out, image.as<double>(), width, height, values, indexes, false, useRange, lo, hi,
+                      scale);
+    default:
+        return;
+    }
+}
+
+} // namespace tyx::ir

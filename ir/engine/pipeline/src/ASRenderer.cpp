@@ -1,0 +1,142 @@
+#include "tyx/ir/ASRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+
+namespace tyx::ir {
+
+bool CASRenderer::Init(int ignoreMax, int ignoreMin) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_ignoreMax = std::max(ignoreMax, 0);
+    m_ignoreMin = std::max(ignoreMin, 0);
+    m_low.reserve(std::size_t(m_ignoreMin) + 1);
+    m_high.reserve(std::size_t(m_ignoreMax) + 1);
+    return true;
+}
+
+void CASRenderer::Fini() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_low = {};
+    m_high = {};
+}
+
+void CASRenderer::setIgnoreMin(int n) {
+    n = std::max(n, 0);
+    if (n != m_ignoreMin)
+        Init(m_ignoreMax, n);
+}
+
+void CASRenderer::setIgnoreMax(int n) {
+    n = std::max(n, 0);
+    if (n != m_ignoreMax)
+        Init(n, m_ignoreMin);
+}
+
+template <class T>
+void CASRenderer::Render(std::uint8_t* out, const T* data, std::size_t n, const tyx::TArray<float>& values,
+                         tyx::TArray<unsigned char>& indexes, bool useRange, double lo, double hi,
+                         double* scale) {
+    if (useRange) {
+        lo = std::max(lo, double(std::numeric_limits<T>::lowest()));
+        hi = std::min(hi, double(std::numeric_limits<T>::max()));
+    } else {
+        bool any = false;
+        for (std::size_t k = 0; k < n; ++k) {
+            const double v = double(data[k]);
+            if (std::isnan(v))
+                continue;
+            lo = any ? std::min(lo, v) : v;
+            hi = any ? std::max(hi, v) : v;
+            any = true;
+        }
+    }
+    if (m_ignoreMin > 0 || m_ignoreMax > 0) {
+        // Keep the (count + 1) smallest and largest values inside the range in two bounded heaps.
+        const std::size_t keepLow = std::size_t(m_ignoreMin) + 1, keepHigh = std::size_t(m_ignoreMax) + 1;
+        m_low.clear();
+        m_high.clear();
+        for (std::size_t k = 0; k < n; ++k) {
+            const double v = double(data[k]);
+            if (!(v >= lo && v <= hi))
+                continue;
+            if (m_low.size() < keepLow) {
+                m_low.push_back(v);
+                std::push_heap(m_low.begin(), m_low.end());
+            } else if (v < m_low.front()) {
+                std::pop_heap(m_low.begin(), m_low.end());
+                m_low.back() = v;
+                std::push_heap(m_low.begin(), m_low.end());
+            }
+            if (m_high.size() < keepHigh) {
+                m_high.push_back(v);
+                std::push_heap(m_high.begin(), m_high.end(), std::greater<>());
+            } else if (v > m_high.front()) {
+                std::pop_heap(m_high.begin(), m_high.end(), std::greater<>());
+                m_high.back() = v;
+                std::push_heap(m_high.begin(), m_high.end(), std::greater<>());
+            }
+        }
+        // With fewer pixels than the count the extreme that remains is used.
+        if (!m_low.empty())
+            lo = m_low.front();
+        if (!m_high.empty())
+            hi = m_high.front();
+    }
+    const bool logAxis = m_useLog;
+    const double a = logAxis ? std::log(lo) : lo;
+    const double b = logAxis ? std::log(hi) : hi;
+    const double width = b - a;
+    // A range without width (or an unusable log range) maps everything to index 0.
+    const double gain = width > 0.0 && std::isfinite(width) ? 255.0 / width : 0.0;
+    auto indexOf = [&](double v) -> std::uint8_t {
+        const double x = logAxis ? std::log(v) : v;
+        const double p = (x - a) * gain;
+        if (std::isnan(p))
+            return 0;
+        return std::uint8_t(std::clamp(std::trunc(p), 0.0, 255.0));
+    };
+    for (std::size_t k = 0; k < n; ++k)
+        out[k] = indexOf(double(data[k]));
+    if (scale)
+        for (int k = 0; k <= 256; ++k)
+            scale[k] = lo + double(k) * (hi - lo) / 256.0;
+    indexes.resize(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i)
+        indexes.data()[i] = indexOf(double(values.data()[i]));
+}
+
+void CASRenderer::BuildPaletteIndexes(std::uint8_t* out, tyx::STypedData image, std::uint32_t width,
+                                      std::uint32_t height, const tyx::TArray<float>& values,
+                                      tyx::TArray<unsigned char>& indexes, bool useRange, double lo,
+                                      double hi, double* scale) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const std::size_t n = std::size_t(width) * height;
+    if (n > 0 && (!out || !image.data))
+        return;
+    switch (image.type) {
+    case tyx::Int8:
+        return Render(out, image.as<std::int8_t>(), n, values, indexes, useRange, lo, hi, scale);
+    case tyx::UInt8:
+        return Render(out, image.as<std::uint8_t>(), n, values, indexes, useRange, lo, hi, scale);
+    case tyx::Int16:
+        return Render(out, image.as<std::int16_t>(), n, values, indexes, useRange, lo, hi, scale);
+    case tyx::UInt16:
+        return Render(out, image.as<std::uint16_t>(), n, values, indexes, useRange, lo, hi, scale);
+    case tyx::Int32:
+        return Render(out, image.as<std::int32_t>(), n, values, indexes, useRange, lo, hi, scale);
+    case tyx::UInt32:
+        return Render(out, image.as<std::uint32_t>(), n, values, indexes, useRange, lo, hi, scale);
+    case tyx::Int64:
+        return Render(out, image.as<std::int64_t>(), n, values, indexes, useRange, lo, hi, scale);
+    case tyx::Flt32:
+        return Render(out, image.as<float>(), n, values, indexes, useRange, lo, hi, scale);
+    case tyx::Flt64:
+        return Render(out, image.as<double>(), n, values, indexes, useRange, lo, hi, scale);
+    default:
+        return;
+    }
+}
+
+} // namespace tyx::ir

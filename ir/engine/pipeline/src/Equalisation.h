@@ -1,0 +1,113 @@
+#pragma once
+// Shared steps of the equalising renderers (APE, DDE): the value-to-bin rule of a frame and the
+// plateau-clipped cumulative map of a histogram. Internal to the pipeline library.
+#include "tyx/DataType.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace tyx::ir::detail {
+
+// Direct types (8 to 32-bit integers) use the value itself as the bin; Int64, Flt32 and Flt64
+// are stretched from the range onto bins 0 to T - 1 by a factor.
+inline bool IsDirectType(tyx::EDataType t) {
+    return t >= tyx::Int8 && t <= tyx::UInt32;
+}
+inline bool IsEqualisedType(tyx::EDataType t) {
+    return IsDirectType(t) || t == tyx::Int64 || t == tyx::Flt32 || t == tyx::Flt64;
+}
+
+struct SBinning {
+    bool direct = true;
+    bool logAxis = false;
+    std::uint32_t top = 255;
+    double lower = 0, upper = 255; // direct: bin bounds within 0 to T
+    double a = 0, b = 0;           // rescaled: working range (logarithms on the log axis)
+    double factor = 0;
+
+    // Sets up the rule; fixedSet/fixed give a caller's factor for the linear rescaled axis. A
+    // range of zero or undefined width gives the factor 0 (every value in bin 0).
+    void Setup(bool isDirect, bool useLog, std::uint32_t topBin, double lo, double hi, bool fixedSet,
+               float fixed) {
+        direct = isDirect;
+        logAxis = useLog && !isDirect;
+        top = topBin;
+        if (direct) {
+            lower = std::clamp(std::trunc(std::isnan(lo) ? 0.0 : lo), 0.0, double(top));
+            upper = std::clamp(std::trunc(std::isnan(hi) ? double(top) : hi), 0.0, double(top));
+            return;
+        }
+        a = logAxis ? std::log(lo) : lo;
+        b = logAxis ? std::log(hi) : hi;
+        const double diff = b - a;
+        if (!logAxis && fixedSet)
+            factor = double(fixed);
+        else
+            factor = (diff > 0.0 && std::isfinite(diff)) ? double(float((double(top) - 1.0) / diff)) : 0.0;
+    }
+
+    std::uint32_t Bin(double x) const {
+        if (direct) {
+            if (std::isnan(x))
+                return std::uint32_t(lower);
+            return std::uint32_t(std::clamp(std::trunc(x), lower, upper));
+        }
+        double v = logAxis ? std::log(x) : x;
+        if (std::isnan(v) || !(a <= b))
+            v = a;
+        else
+            v = std::clamp(v, a, b);
+        const double p = (v - a) * factor;
+        if (!(p >= 0.0) || !std::isfinite(p))
+            return 0;
+        return std::uint32_t(std::min(p, double(top)));
+    }
+};
+
+// Clips every bin at the plateau and maps each bin to the share of clipped counts up to and
+// including it, spread over numColors indexes. No counts: every bin maps to 0.
+inline void PlateauEqualise(const std::uint32_t* histogram, std::uint32_t* indexMap, std::uint32_t bins,
+                            std::uint32_t plateau, std::uint32_t numColors) {
+    std::uint64_t total = 0;
+    for (std::uint32_t i = 0; i < bins; ++i)
+        total += std::min(histogram[i], plateau);
+    if (total == 0) {
+        std::memset(indexMap, 0, sizeof(std::uint32_t) * bins);
+        return;
+    }
+    const std::uint32_t colors = std::clamp<std::uint32_t>(numColors, 1, 256);
+    std::uint64_t running = 0;
+    for (std::uint32_t i = 0; i < bins; ++i) {
+        running += std::min(histogram[i], plateau);
+        // The occupied share of the bins below and at i, as an index 0 to colors - 1.
+        const std::uint64_t index = running * (colors - 1) / total;
+        indexMap[i] = std::uint32_t(index);
+    }
+}
+
+// The 257-entry scale from an index image: entry 0 the low end, entry i + 1 the largest value
+// shown with index i (the entry before it when none is), entry 256 the high end.
+template <class GetValue>
+void CollectScale(double* scale, const std::uint8_t* image, std::size_t n, double lowEnd, double highEnd,
+                  GetValue value) {
+    bool filled[257] = {};
+    for (int j = 0; j < 256; ++j)
+        scale[j] = lowEnd;
+    scale[256] = highEnd;
+    for (std::size_t k = 0; k < n; ++k) {
+        const double v = value(k);
+        const int e = image[k] + 1;
+        if (v > scale[e])
+            scale[e] = v;
+        filled[e] = true;
+    }
+    scale[0] = lowEnd;
+    scale[256] = highEnd;
+    for (int j = 1; j < 256; ++j)
+        if (!filled[j])
+            scale[j] = scale[j - 1];
+}
+
+} // namespace tyx::ir::detail

@@ -1,0 +1,374 @@
+#include "tyx/ir/PERenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <type_traits>
+
+namespace tyx::ir {
+namespace {
+
+// Truncation toward zero that saturates at the 64-bit limits; NaN gives 0.
+std::int64_t TruncToInt64(double v) {
+    if (std::isnan(v))
+        return 0;
+    if (v >= 9.2233720368547758e18)
+        return std::numeric_limits<std::int64_t>::max();
+    if (v <= -9.2233720368547758e18)
+        return std::numeric_limits<std::int64_t>::min();
+    return std::int64_t(v);
+}
+
+// Bin of a rescaled product: truncated toward zero, 0 for a product that is not a number, is
+// infinite, negative or outside the 32-bit range, and never above the top bin.
+std::uint32_t ProductToBin(double p, std::uint32_t top) {
+    if (!(p >= 0.0) || p >= 2147483648.0)
+        return 0;
+    const auto t = std::uint32_t(std::int32_t(p));
+    return std::min(t, top);
+}
+
+template <class T> T ShiftRight(T v, std::uint16_t shift) {
+    if (shift == 0)
+        return v;
+    if (shift >= sizeof(T) * 8)
+        return v < 0 ? T(-1) : T(0);
+    return T(v >> shift);
+}
+
+// Fills the 257-entry scale after the pixels have raised their entries: empty entries repeat
+// the one before them.
+void FillScaleGaps(double* scale, const bool* filled) {
+    for (int j = 1; j < 256; ++j)
+        if (!filled[j])
+            scale[j] = scale[j - 1];
+}
+
+} // namespace
+
+std::uint32_t TopBinForADBits(std::uint16_t bits) {
+    if (bits >= 8 && bits <= 16)
+        return (1u << bits) - 1u;
+    return 255u;
+}
+
+CPERenderer::~CPERenderer() {
+    Fini();
+}
+
+bool CPERenderer::Init() {
+    Fini();
+    m_numColors = 256;
+    m_topBin = TopBinForADBits(m_adBits);
+    m_numBins = m_topBin + 1;
+    m_histogramBytes = 4 * m_numBins;
+    m_indexMap = new std::uint32_t[m_numBins];
+    m_histogram = new std::uint32_t[m_numBins];
+    m_cumulative = new std::uint32_t[m_numBins + 1];
+    return true;
+}
+
+void CPERenderer::Fini() {
+    delete[] m_indexMap;
+    delete[] m_histogram;
+    delete[] m_cumulative;
+    delete[] m_binBuffer;
+    m_indexMap = m_histogram = m_cumulative = nullptr;
+    m_binBuffer = nullptr;
+    m_binBufferPixels = 0;
+}
+
+void CPERenderer::setBitShift(std::uint16_t shift) {
+    if (m_shift == shift)
+        return;
+    m_shift = shift;
+    changed();
+}
+
+void CPERenderer::setP(std::uint32_t p) {
+    if (m_plateau == p)
+        return;
+    m_plateau = p;
+    changed();
+}
+
+void CPERenderer::setUseLog(bool useLog) {
+    if (m_logAxis == useLog)
+        return;
+    m_logAxis = useLog;
+    useLogChanged();
+}
+
+void CPERenderer::BuildIndexMap() {
+    const std::uint32_t top = m_topBin;
+    m_cumulative[0] = 0;
+    for (std::uint32_t i = 0; i <= top; ++i)
+        m_cumulative[i + 1] = m_cumulative[i] + std::min(m_histogram[i], m_plateau);
+    const std::uint32_t divisor = m_cumulative[top];
+    // The colour count is at most 256 indexes; more would not fit the 8-bit image.
+    const std::uint32_t colors = std::min<std::uint32_t>(std::max<std::uint32_t>(m_numColors, 1), 256);
+    if (divisor == 0) {
+        std::memset(m_indexMap, 0, m_histogramBytes);
+        return;
+    }
+    const float factor = float(colors) / float(divisor);
+    for (std::uint32_t i = 0; i <= top; ++i) {
+        const float product = float(m_cumulative[i]) * factor;
+        std::uint32_t index = product >= 4294967296.0f ? colors : std::uint32_t(product);
+        m_indexMap[i] = index >= colors ? colors - 1 : index;
+    }
+}
+
+template <class T>
+void CPERenderer::BuildPaletteIndexesDirect(std::uint8_t* image, const T* data, std::uint32_t width,
+                                            std::uint32_t height, const tyx::TArray<float>& values,
+                                            tyx::TArray<unsigned char>& valueIndexes, bool useRange,
+                                            double low, double high, double* scale) {
+    const std::size_t n = std::size_t(width) * height;
+    const std::int64_t top = m_topBin;
+    std::memset(m_histogram, 0, m_histogramBytes);
+
+    const std::int64_t lo = TruncToInt64(low);
+    const std::int64_t hi = TruncToInt64(high);
+    std::int64_t lower = 0, upper = top;
+    if (useRange) {
+        lower = std::min(lo, top);
+        upper = std::min(hi, top);
+    }
+    // Bins run from 0 to T: values below 0 (signed types) have no place of their own and join
+    // bin 0.
+    auto clampBin = [top](std::int64_t b) { return std::uint32_t(std::clamp<std::int64_t>(b, 0, top)); };
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::int64_t v = ShiftRight(data[k], m_shift);
+        ++m_histogram[clampBin(v < lower ? lower : std::min(v, upper))];
+    }
+    BuildIndexMap();
+
+    double lowEnd = double(lo), highEnd = double(hi);
+    if (useRange) {
+        lowEnd = low;
+        highEnd = high;
+    } else if (scale && n > 0) {
+        T mn = data[0], mx = data[0];
+        for (std::size_t k = 1; k < n; ++k) {
+            mn = std::min(mn, data[k]);
+            mx = std::max(mx, data[k]);
+        }
+        lowEnd = double(mn);
+        highEnd = double(mx);
+    }
+
+    bool filled[257] = {};
+    if (scale) {
+        for (int j = 0; j < 256; ++j)
+            scale[j] = lowEnd;
+        scale[256] = highEnd;
+        filled[0] = filled[256] = true;
+    }
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::int64_t v = ShiftRight(data[k], m_shift);
+        const std::uint8_t index = std::uint8_t(m_indexMap[clampBin(v)] & 0xFF);
+        image[k] = index;
+        if (scale) {
+            const double value = double(data[k]);
+            if (value > scale[index + 1])
+                scale[index + 1] = value;
+            filled[index + 1] = true;
+        }
+    }
+    if (scale)
+        FillScaleGaps(scale, filled);
+
+    valueIndexes.resize(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i)
+        valueIndexes.data()[i] =
+            std::uint8_t(m_indexMap[clampBin(TruncToInt64(double(values.data()[i])))] & 0xFF);
+}
+
+template <class T>
+void CPERenderer::BuildPaletteIndexesRescaled(std::uint8_t* image, const T* data, std::uint32_t width,
+                                              std::uint32_t height, const tyx::TArray<float>& values,
+                                              tyx::TArray<unsigned char>& valueIndexes, bool useRange,
+                                              double low, double high, double* scale) {
+    // R: the type in which range, clamping and differences are formed.
+    using R = std::conditional_t<std::is_same_v<T, float>, float,
+                                 std::conditional_t<std::is_same_v<T, double>, double, std::int64_t>>;
+    const std::size_t n = std::size_t(width) * height;
+    const std::uint32_t top = m_topBin;
+    const double numerator = double(top) - 1.0;
+    std::memset(m_histogram, 0, m_histogramBytes);
+
+    auto fromDouble = [](double v) -> R {
+        if constexpr (std::is_same_v<R, std::int64_t>)
+            return TruncToInt64(v);
+        else
+            return R(v);
+    };
+    auto isNan = [](R v) {
+        if constexpr (std::is_same_v<R, std::int64_t>)
+            return false;
+        else
+            return std::isnan(v);
+    };
+
+    R lo = fromDouble(low), hi = fromDouble(high);
+    if (!useRange && n > 0) {
+        // A NaN never becomes an end, not even as the first element.
+        std::size_t first = 0;
+        while (first < n && isNan(R(data[first])))
+            ++first;
+        if (first < n) {
+            lo = hi = R(data[first]);
+            for (std::size_t k = first + 1; k < n; ++k) {
+                const R v = R(data[k]);
+                if (v < lo)
+                    lo = v;
+                if (v > hi)
+                    hi = v;
+            }
+        }
+    }
+
+    // The log axis works on natural logarithms; floats keep single precision, the others double.
+    using L = std::conditional_t<std::is_same_v<T, float>, float, double>;
+    const bool logAxis = m_logAxis;
+    float factor = 0.0f;
+    L aLog = 0, bLog = 0;
+    if (logAxis) {
+        aLog = L(std::log(double(lo)));
+        bLog = L(std::log(double(hi)));
+        const double diff = double(L(bLog - aLog));
+        factor = diff != 0.0 && std::isfinite(diff) ? float(numerator / diff) : 0.0f;
+    } else if (m_fixedScaleSet) {
+        factor = m_fixedScale;
+    } else {
+        const double diff = std::is_same_v<R, float> ? double(R(hi - lo)) : double(hi) - double(lo);
+        factor = diff != 0.0 && std::isfinite(diff) ? float(numerator / diff) : 0.0f;
+    }
+
+    // Bin of one value of the variant's own type.
+    auto binOf = [&](R x) -> std::uint32_t {
+        if (logAxis) {
+            L lx = L(std::log(double(x)));
+            L y = std::isnan(lx) ? aLog : std::min(std::max(lx, aLog), bLog);
+            if constexpr (std::is_same_v<L, float>)
+                return ProductToBin(double(float((y - aLog) * factor)), top);
+            else
+                return ProductToBin((y - aLog) * double(factor), top);
+        }
+        if constexpr (std::is_same_v<R, std::int64_t>) {
+            const R y = std::min(std::max(x, lo), hi);
+            return ProductToBin(double(float(y - lo) * factor), top);
+        } else if constexpr (std::is_same_v<R, float>) {
+            const float y = std::isnan(x) ? lo : std::min(std::max(x, lo), hi);
+            return ProductToBin(double(float((y - lo) * factor)), top);
+        } else {
+            const double y = std::isnan(x) ? lo : std::min(std::max(x, lo), hi);
+            return ProductToBin((y - lo) * double(factor), top);
+        }
+    };
+
+    if (m_binBufferPixels != n || !m_binBuffer) {
+        delete[] m_binBuffer;
+        m_binBuffer = nullptr;
+        m_binBufferPixels = 0;
+        m_binBuffer = new std::uint16_t[n == 0 ? 1 : n];
+        m_binBufferPixels = std::uint32_t(n);
+    }
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::uint32_t b = binOf(R(data[k]));
+        m_binBuffer[k] = std::uint16_t(b);
+        ++m_histogram[b];
+    }
+    BuildIndexMap();
+
+    bool filled[257] = {};
+    const double lowEnd = double(lo), highEnd = double(hi);
+    if (scale) {
+        for (int j = 0; j < 256; ++j)
+            scale[j] = lowEnd;
+        scale[256] = highEnd;
+        filled[0] = filled[256] = true;
+    }
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::uint8_t index = std::uint8_t(m_indexMap[m_binBuffer[k]] & 0xFF);
+        image[k] = index;
+        if (scale) {
+            const double value = double(R(data[k]));
+            if (value > scale[index + 1])
+                scale[index + 1] = value;
+            filled[index + 1] = true;
+        }
+    }
+    if (scale) {
+        scale[0] = lowEnd;
+        scale[256] = highEnd;
+        FillScaleGaps(scale, filled);
+    }
+
+    valueIndexes.resize(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const float v = values.data()[i];
+        R x;
+        if constexpr (std::is_same_v<R, std::int64_t>)
+            x = logAxis ? R(0) : TruncToInt64(double(v));
+        else
+            x = R(v);
+        std::uint32_t b;
+        if constexpr (std::is_same_v<R, std::int64_t>) {
+            if (logAxis) {
+                const double lx = std::log(double(v));
+                const double y = std::isnan(lx) ? aLog : std::min(std::max(lx, double(aLog)), double(bLog));
+                b = ProductToBin((y - aLog) * double(factor), top);
+            } else {
+                b = binOf(x);
+            }
+        } else {
+            b = binOf(x);
+        }
+        valueIndexes.data()[i] = std::uint8_t(m_indexMap[b] & 0xFF);
+    }
+}
+
+void CPERenderer::BuildPaletteIndexes(std::uint8_t* image, tyx::STypedData data, std::uint32_t width,
+                                      std::uint32_t height, const tyx::TArray<float>& values,
+                                      tyx::TArray<unsigned char>& valueIndexes, bool useRange, double low,
+                                      double high, double* scale) {
+    if (!m_histogram || (!data.data && std::size_t(width) * height > 0) ||
+        (!image && std::size_t(width) * height > 0))
+        return;
+    switch (data.type) {
+    case tyx::Int8:
+        return BuildPaletteIndexesDirect(image, data.as<signed char>(), width, height, values, valueIndexes,
+                                         useRange, low, high, scale);
+    case tyx::UInt8:
+        return BuildPaletteIndexesDirect(image, data.as<unsigned char>(), width, height, values, valueIndexes,
+                                         useRange, low, high, scale);
+    case tyx::Int16:
+        return BuildPaletteIndexesDirect(image, data.as<short>(), width, height, values, valueIndexes,
+                                         useRange, low, high, scale);
+    case tyx::UInt16:
+        return BuildPaletteIndexesDirect(image, data.as<unsigned short>(), width, height, values,
+                                         valueIndexes, useRange, low, high, scale);
+    case tyx::Int32:
+        return BuildPaletteIndexesDirect(image, data.as<int>(), width, height, values, valueIndexes, useRange,
+                                         low, high, scale);
+    case tyx::UInt32:
+        return BuildPaletteIndexesDirect(image, data.as<unsigned int>(), width, height, values, valueIndexes,
+                                         useRange, low, high, scale);
+    case tyx::Int64:
+        return BuildPaletteIndexesRescaled(image, data.as<long long>(), width, height, values, valueIndexes,
+                                           useRange, low, high, scale);
+    case tyx::Flt32:
+        return BuildPaletteIndexesRescaled(image, data.as<float>(), width, height, values, valueIndexes,
+                                           useRange, low, high, scale);
+    case tyx::Flt64:
+        return BuildPaletteIndexesRescaled(image, data.as<double>(), width, height, values, valueIndexes,
+                                           useRange, low, high, scale);
+    default:
+        return;
+    }
+}
+
+} // namespace tyx::ir

@@ -1,0 +1,235 @@
+#include "tyx/ir/ScaleUpdater.h"
+
+#include "tyx/ir/Histogram.h"
+#include "tyx/reduce/SourceInfoReduceObject.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace tyx::ir {
+
+CScaleUpdater::CScaleUpdater(tyx::SImageData* imageData, tyx::reduce::CRoiList* rois,
+                             CSegmentationUpdater* segmentation)
+    : m_imageData(imageData), m_rois(rois), m_segmentation(segmentation) {
+    m_histogramCounts.resize(kHistogramBins);
+    m_histogramValues.resize(kHistogramBins);
+    m_histogramIndexes.resize(kHistogramBins);
+    PrepareRenderers();
+}
+
+CScaleUpdater::~CScaleUpdater() {
+    Fini();
+}
+
+bool CScaleUpdater::PrepareRenderers() {
+    const int n = m_asRenderer.ignoreMin();
+    m_peRenderer.Init();
+    m_peRenderer.setP(2);
+    m_ddeRenderer.Init();
+    m_ddeRenderer.setP(2);
+    m_ddeRenderer.setS(5);
+    m_apeRenderer.Init();
+    m_apeRenderer.setP(2);
+    return m_asRenderer.Init(n, n);
+}
+
+bool CScaleUpdater::Init() {
+    return PrepareRenderers();
+}
+
+void CScaleUpdater::Fini() {
+    delete[] m_paletteIndexes;
+    m_paletteIndexes = nullptr;
+    m_peRenderer.Fini();
+    m_asRenderer.Fini();
+    m_ddeRenderer.Fini();
+    m_apeRenderer.Fini();
+}
+
+tyx::reduce::EIsothermUnit CScaleUpdater::FrameIsothermUnit() const {
+    return tyx::reduce::DataUnitToIsothermUnit(m_imageData->appliedUnit, m_imageData->appliedTempType);
+}
+
+double CScaleUpdater::levelAndSpanMin() const {
+    double min = 0, max = 0;
+    m_levelAndSpanRange.GetRange(FrameIsothermUnit(), min, max);
+    return min;
+}
+
+double CScaleUpdater::levelAndSpanMax() const {
+    double min = 0, max = 0;
+    m_levelAndSpanRange.GetRange(FrameIsothermUnit(), min, max);
+    return max;
+}
+
+void CScaleUpdater::setLevelAndSpanMin(double v) {
+    const auto u = FrameIsothermUnit();
+    double min = 0, max = 0;
+    m_levelAndSpanRange.GetRange(u, min, max);
+    m_levelAndSpanRange.SetRange(u, v, max, true);
+}
+
+void CScaleUpdater::setLevelAndSpanMax(double v) {
+    const auto u = FrameIsothermUnit();
+    double min = 0, max = 0;
+    m_levelAndSpanRange.GetRange(u, min, max);
+    m_levelAndSpanRange.SetRange(u, min, v, true);
+}
+
+void CScaleUpdater::setLockScale(bool lock) {
+    if (m_lockScale == lock)
+        return;
+    m_lockScale = lock;
+    if (lock)
+        m_lockedRenderer.setScale(m_scale);
+}
+
+void CScaleUpdater::setUseLog(bool useLog) {
+    if (m_useLog == useLog)
+        return;
+    m_useLog = useLog;
+    m_peRenderer.setUseLog(useLog);
+    m_asRenderer.setUseLog(useLog);
+    m_ddeRenderer.setUseLog(useLog);
+    m_apeRenderer.setUseLog(useLog);
+}
+
+void CScaleUpdater::setScale(const double* table) {
+    m_lockedRenderer.setScale(table);
+    m_customRenderer.setScale(table);
+}
+
+bool CScaleUpdater::RendererFactor(float& factor) {
+    factor = 1.0f;
+    const tyx::SImageData& d = *m_imageData;
+    if (d.filtered.data != d.converted.data)
+        return false;
+    const tyx::EUnit unit = d.appliedUnit;
+    const double span = m_rangeMax - m_rangeMin;
+    switch (unit) {
+    case tyx::unitCounts:
+        return d.dataType == tyx::UInt16;
+    case tyx::unitRadianceUser:
+    case tyx::unitRadianceFactory: {
+        double k = 65534.0;
+        if (!d.abated && !d.isSuperframe) {
+            auto info = m_imageData->reduceObjects.GetSourceInfo(true);
+            if (info && info->adBits < 15)
+                k = 16382.0;
+        }
+        // A range without width has no factor of its own; the renderers clamp their bins.
+        if (span != 0.0 && std::isfinite(span))
+            factor = float(k / span);
+        return true;
+    }
+    case tyx::unitTemperatureUser:
+    case tyx::unitObjectSignal:
+    case tyx::unitTemperatureFactory: {
+        if (m_rangeMax == m_rangeMin)
+            return true;
+        const float q = float(65534.0 / span);
+        if (!(q > 0.0f) || !std::isfinite(q))
+            return true;
+        float e = std::floor(std::log10(q));
+        if (e < 0.0f)
+            e += 1.0f;
+        if (e != 0.0f)
+            factor = float(std::pow(10.0, double(e)));
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void CScaleUpdater::Update() {
+    if (!m_imageData)
+        return;
+    tyx::SImageData& d = *m_imageData;
+    const auto u = FrameIsothermUnit();
+    const std::uint32_t n = d.numPixels;
+    if (m_paletteIndexCount != n || !m_paletteIndexes) {
+        delete[] m_paletteIndexes;
+        m_paletteIndexes = nullptr;
+        m_paletteIndexes = new std::uint8_t[n == 0 ? 1 : n];
+        m_paletteIndexCount = n;
+    }
+
+    UpdateHistogram<float>(d.final, d.width, d.height, nullptr, 0, m_histogramCounts.data(),
+                           m_histogramValues.data(), false, 0.0, 0.0, std::uint16_t(kHistogramBins));
+
+    if (m_lockScale) {
+        m_lockedRenderer.BuildPaletteIndexes(m_paletteIndexes, d.final, d.width, d.height, m_histogramValues,
+                                             m_histogramIndexes, false, 0.0, 0.0, m_scale);
+    } else {
+        tyx::reduce::SRoiPtr roi0 = m_rois ? m_rois->at(0) : tyx::reduce::SRoiPtr();
+        switch (m_levelAndSpan) {
+        case LS_FROM_ACTIVE_ROI: {
+            tyx::reduce::SRoiPtr roi = m_rois ? m_rois->activeRoi() : tyx::reduce::SRoiPtr();
+            if (!roi || roi->type == tyx::reduce::ROI_ISOTHERM)
+                roi = roi0;
+            if (roi) {
+                m_rangeMin = roi->stats.minValue;
+                m_rangeMax = roi->stats.maxValue;
+            }
+            break;
+        }
+        case LS_MANUAL:
+            m_levelAndSpanRange.GetRange(u, m_rangeMin, m_rangeMax);
+            break;
+        case LS_FROM_SEGMENTATION:
+            if (m_segmentation && m_segmentation->enabled()) {
+                m_rangeMin = m_segmentation->minValue();
+                m_rangeMax = m_segmentation->maxValue();
+                break;
+            }
+            [[fallthrough]];
+        default:
+            if (roi0) {
+                m_rangeMin = roi0->stats.rawMinValue;
+                m_rangeMax = roi0->stats.rawMaxValue;
+            }
+            break;
+        }
+        if (m_levelAndSpan != LS_MANUAL)
+            m_levelAndSpanRange.SetRange(u, m_rangeMin, m_rangeMax, true);
+
+        float factor = 1.0f;
+        const bool fixed = RendererFactor(factor);
+        double* wanted = m_wantScale ? m_scale : nullptr;
+        switch (m_scaleMode) {
+        case SCALE_PE:
+            fixed ? m_peRenderer.SetScale(factor) : m_peRenderer.ResetScale();
+            m_peRenderer.BuildPaletteIndexes(m_paletteIndexes, d.final, d.width, d.height, m_histogramValues,
+                                             m_histogramIndexes, true, m_rangeMin, m_rangeMax, wanted);
+            break;
+        case SCALE_DDE:
+            fixed ? m_ddeRenderer.SetScale(factor) : m_ddeRenderer.ResetScale();
+            m_ddeRenderer.BuildPaletteIndexes(m_paletteIndexes, d.final, d.width, d.height, m_histogramValues,
+                                              m_histogramIndexes, true, m_rangeMin, m_rangeMax, wanted,
+                                              d.appliedUnit);
+            break;
+        case SCALE_APE:
+            fixed ? m_apeRenderer.SetScale(factor) : m_apeRenderer.ResetScale();
+            m_apeRenderer.BuildPaletteIndexes(m_paletteIndexes, d.final, d.width, d.height, m_histogramValues,
+                                              m_histogramIndexes, true, m_rangeMin, m_rangeMax, wanted);
+            break;
+        case SCALE_CUSTOM:
+            m_customRenderer.BuildPaletteIndexes(m_paletteIndexes, d.final, d.width, d.height,
+                                                 m_histogramValues, m_histogramIndexes, true, m_rangeMin,
+                                                 m_rangeMax, m_scale);
+            break;
+        default:
+            m_asRenderer.BuildPaletteIndexes(m_paletteIndexes, d.final, d.width, d.height, m_histogramValues,
+                                             m_histogramIndexes, true, m_rangeMin, m_rangeMax, m_scale);
+            break;
+        }
+    }
+
+    std::memset(m_indexStatus, 0, sizeof m_indexStatus);
+    if (d.status.size() >= n)
+        for (std::uint32_t i = 0; i < n; ++i)
+            m_indexStatus[m_paletteIndexes[i]] |= d.status[i];
+}
+
+} // namespace tyx::ir
