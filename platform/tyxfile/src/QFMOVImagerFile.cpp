@@ -130,6 +130,10 @@ bool CQFMOVImagerFile::Open(tyx::TSharedPtr<tyx::IFile> file, unsigned flags) {
         if (object)
             m_objects.push_back(object);
     }
+    // Records may follow the frames (updates); a file cut off before its first frame may lack
+    // some of its header records and is refused.
+    if (!finished && d->frameBlocks.empty())
+        return refuse("the recording ends before its first frame");
     auto info = m_objects.GetObjectByType<tyx::reduce::CSourceInfoReduceObject>(-1);
     if (!info)
         return refuse("no source information");

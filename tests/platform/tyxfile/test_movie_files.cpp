@@ -1,0 +1,528 @@
+// Movie files written and read back: every sample type, preset counts, superframing, calibration
+// and NUC records, per-frame records, record updates in place, extraction and the factory.
+#include "MovieFixture.h"
+#include "tyx/FileSystem.h"
+#include "tyx/Log.h"
+#include "tyx/file/CImagerFile.h"
+#include "tyx/file/QFMOVImagerFile.h"
+#include "tyx/file/RawImagerFile.h"
+#include "tyx/file/ZDQImagerFile.h"
+#include "tyx/reduce/FOVReduceObject.h"
+#include "tyx/reduce/WorkspaceReduceObject.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+using namespace tyx::file;
+using fixture::SMovieSpec;
+using tyx::reduce::CReduceObjectArray;
+
+namespace {
+
+// An owning memory file whose bytes the test can take.
+tyx::TSharedPtr<tyx::CMemFile> MemFile() {
+    return tyx::CMemFile::Create();
+}
+
+tyx::TSharedPtr<tyx::IFile> CopyOf(const std::vector<std::uint8_t>& bytes) {
+    auto file = tyx::CMemFile::Create();
+    file->WriteBytes(bytes.data(), bytes.size());
+    file->SeekToBegin();
+    return tyx::TSharedPtr<tyx::IFile>(file);
+}
+
+std::vector<std::uint8_t> BytesOf(tyx::CMemFile& file) {
+    return {file.data(), file.data() + file.size()};
+}
+
+template <class T> std::vector<std::uint8_t> WriteMovie(const SMovieSpec& spec) {
+    auto memory = MemFile();
+    auto header = fixture::MakeHeader(spec);
+    T writer;
+    EXPECT_TRUE(writer.Create(tyx::TSharedPtr<tyx::IFile>(memory), header, 0));
+    EXPECT_TRUE(fixture::WriteFrames(writer, header, spec));
+    EXPECT_TRUE(writer.Close());
+    return BytesOf(*memory);
+}
+
+// Log lines written while an object lives.
+class CLogCapture {
+public:
+    CLogCapture() {
+        tyx::logger().setEcho(false);
+        m_id = tyx::logger().AddListener([this](const tyx::CString& line) { lines += line.str() + "\n"; });
+    }
+    ~CLogCapture() {
+        tyx::logger().RemoveListener(m_id);
+        tyx::logger().setEcho(true);
+    }
+    std::string lines;
+
+private:
+    int m_id = 0;
+};
+
+template <class T> void CheckMovie(T& reader, const SMovieSpec& spec) {
+    ASSERT_EQ(reader.nFrames(), spec.frames);
+    EXPECT_EQ(reader.xPixels(), spec.width);
+    EXPECT_EQ(reader.yPixels(), spec.height);
+    EXPECT_EQ(reader.GetDaType(), spec.type);
+    EXPECT_EQ(reader.IsSuperframing(), spec.superframing);
+    EXPECT_EQ(reader.nPresets(), spec.presets);
+    auto header = fixture::MakeHeader(spec);
+    for (const auto& object : header) {
+        auto stored = reader.reduceObjects().GetObjectOfType(object->typeID(), object->preset());
+        ASSERT_TRUE(stored) << tyx::CGUID::ToString(object->typeID()).c_str();
+        EXPECT_TRUE(stored->Equals(*object)) << tyx::CGUID::ToString(object->typeID()).c_str();
+    }
+    std::vector<std::uint8_t> samples(spec.width * spec.height * tyx::DataTypeSize(spec.type));
+    for (unsigned f = 0; f < spec.frames; ++f) {
+        unsigned char preset = 99;
+        CReduceObjectArray objects;
+        ASSERT_TRUE(reader.GetFrame(samples.data(), f, preset, objects)) << f;
+        EXPECT_EQ(samples, fixture::FrameBytes(spec, f)) << f;
+        EXPECT_EQ(preset, fixture::PresetOf(spec, f));
+        EXPECT_EQ(reader.GetPreset(f), fixture::PresetOf(spec, f));
+        auto info = objects.GetFrameInfo(preset, false);
+        ASSERT_TRUE(info) << f;
+        EXPECT_EQ(info->frameNumber, 1000u + f);
+        EXPECT_EQ(info->time.GetTimestamp(0), 637000000000000000ULL + f * 100000ULL);
+        if (f % 2) {
+            ASSERT_NE(info->extra.find("Shutter"), nullptr) << f;
+            EXPECT_STREQ(info->extra.find("Shutter")->value.c_str(), f % 4 == 1 ? "open" : "closed");
+        } else {
+            EXPECT_EQ(info->extra.nValues(), 0u);
+        }
+        EXPECT_FLOAT_EQ(objects.GetObjectParameters(false)->emissivity, f == 3 ? 0.5f : 0.95f) << f;
+    }
+    for (unsigned p = 0; p < spec.presets; ++p)
+        EXPECT_EQ(reader.nFramesOfPreset(p), (spec.frames + spec.presets - 1 - p) / spec.presets);
+    unsigned numbers[8];
+    unsigned char count = 0;
+    ASSERT_TRUE(reader.GetSubframeNumbers(0, numbers, count, false));
+    EXPECT_EQ(count, spec.superframing ? spec.presets : 1u);
+    for (unsigned i = 0; i < count; ++i)
+        EXPECT_EQ(numbers[i], i);
+    EXPECT_FALSE(reader.GetSubframeNumbers(spec.frames, numbers, count, false));
+}
+
+const tyx::EDataType kTypes[] = {tyx::Int8,  tyx::UInt8,  tyx::Int16, tyx::UInt16, tyx::Int32, tyx::UInt32,
+                                 tyx::Int64, tyx::UInt64, tyx::Flt32, tyx::Flt64,  tyx::RGB24, tyx::RGB48};
+
+} // namespace
+
+TEST(MovieFiles, ZdqAndQfmovRoundTripEveryTypePresetCountAndSuperframing) {
+    for (tyx::EDataType type : kTypes)
+        for (unsigned presets : {1u, 2u, 4u})
+            for (bool superframing : {false, true}) {
+                if (superframing && presets == 1)
+                    continue;
+                SMovieSpec spec;
+                spec.type = type;
+                spec.presets = presets;
+                spec.superframing = superframing;
+                SCOPED_TRACE(std::string(tyx::DataTypeToString(type).c_str()) + " presets " +
+                             std::to_string(presets) + (superframing ? " superframing" : ""));
+                {
+                    CZDQImagerFile reader;
+                    ASSERT_TRUE(reader.Open(CopyOf(WriteMovie<CZDQImagerFile>(spec)), 2));
+                    CheckMovie(reader, spec);
+                    // The stored form of a plain frame is its samples.
+                    std::vector<std::uint8_t> stored(reader.GetStoredFrameSize());
+                    ASSERT_TRUE(reader.GetFrame(stored.data(), 5u));
+                    EXPECT_EQ(stored, fixture::FrameBytes(spec, 5));
+                }
+                {
+                    CQFMOVImagerFile reader;
+                    ASSERT_TRUE(reader.Open(CopyOf(WriteMovie<CQFMOVImagerFile>(spec)), 2));
+                    CheckMovie(reader, spec);
+                }
+            }
+}
+
+TEST(MovieFiles, ZdqPixelsBlockLayout) {
+    SMovieSpec spec;
+    CZDQImagerFile reader;
+    ASSERT_TRUE(reader.Open(CopyOf(WriteMovie<CZDQImagerFile>(spec)), 2));
+    SPixelsHeader header;
+    ASSERT_TRUE(reader.GetPixelsHeader(header));
+    EXPECT_EQ(header.structSize, 512u);
+    EXPECT_EQ(header.pixelType, tyx::pixelUInt16);
+    EXPECT_EQ(header.packedSize, 7u * 5u * 2u);
+    EXPECT_EQ(header.totalFrameSize, header.packedSize + 32u);
+    tyx::TArray<SFrameBlockEntry> entries;
+    ASSERT_TRUE(reader.GetFrameBlocks(entries));
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].type, kBasicFrameInfoBlockID);
+    std::uint8_t basic[32];
+    ASSERT_TRUE(reader.GetFrameBlock(basic, sizeof basic, kBasicFrameInfoBlockID, 2));
+    std::uint64_t counter;
+    std::memcpy(&counter, basic + 9, 8);
+    EXPECT_EQ(counter, 1002u);
+    // Blocks: records, pixels, per-frame records, end.
+    const auto& blocks = reader.blocks();
+    ASSERT_GE(blocks.size(), 3u);
+    EXPECT_EQ(blocks[blocks.size() - 1].typeID, kEndBlockID);
+    for (const auto& block : blocks)
+        if (block.typeID != kPixelsBlockID && !block.isFree())
+            EXPECT_EQ(block.flags & kBlockHasCRC, kBlockHasCRC) << block.name.c_str();
+}
+
+TEST(MovieFiles, RecordUpdateInPlaceShorterAndLonger) {
+    SMovieSpec spec;
+    for (int format = 0; format < 2; ++format) {
+        SCOPED_TRACE(format ? "qfmov" : "zdq");
+        auto bytes = format ? WriteMovie<CQFMOVImagerFile>(spec) : WriteMovie<CZDQImagerFile>(spec);
+        auto file = CopyOf(bytes);
+        std::unique_ptr<IImagerFile> movie(format ? static_cast<IImagerFile*>(new CQFMOVImagerFile)
+                                                  : new CZDQImagerFile);
+        ASSERT_TRUE(movie->Open(file, 2));
+        auto params = movie->reduceObjects().GetObjectParameters(false);
+        ASSERT_TRUE(params);
+        const auto sizeBefore = file->GetSize();
+        // Same text length: rewritten in place, the file keeps its size.
+        tyx::TSharedPtr<tyx::reduce::CObjectParametersReduceObject> same(
+            new tyx::reduce::CObjectParametersReduceObject(*params));
+        same->emissivity = 0.85f;
+        ASSERT_TRUE(movie->CanUpdateReduceObject(same->typeID()));
+        ASSERT_TRUE(movie->UpdateReduceObject(tyx::TSharedPtr<tyx::reduce::IReduceObject>(same)));
+        EXPECT_EQ(file->GetSize(), sizeBefore);
+        // A record of a new kind goes in before the end block.
+        tyx::TSharedPtr<tyx::reduce::IReduceObject> fov(
+            tyx::reduce::reduceObjectFactory().Create(tyx::reduce::CFOVReduceObject::classTypeID()));
+        ASSERT_TRUE(fov);
+        fov->valid = true;
+        ASSERT_TRUE(movie->UpdateReduceObject(fov));
+        EXPECT_GT(file->GetSize(), sizeBefore);
+        // Longer text than the old record: the old block becomes free space.
+        tyx::TSharedPtr<tyx::reduce::CObjectParametersReduceObject> longer(
+            new tyx::reduce::CObjectParametersReduceObject(*same));
+        longer->emissivity = 0.123456789f;
+        longer->distance = 1234.56789f;
+        ASSERT_TRUE(movie->UpdateReduceObject(tyx::TSharedPtr<tyx::reduce::IReduceObject>(longer)));
+        // Shorter again: in place with a free block after it.
+        ASSERT_TRUE(movie->UpdateReduceObject(tyx::TSharedPtr<tyx::reduce::IReduceObject>(same)));
+        ASSERT_TRUE(movie->RemoveReduceObject(tyx::reduce::CFOVReduceObject::classTypeID(), -1));
+        movie->Close();
+
+        file->SeekToBegin();
+        std::unique_ptr<IImagerFile> again(format ? static_cast<IImagerFile*>(new CQFMOVImagerFile)
+                                                  : new CZDQImagerFile);
+        ASSERT_TRUE(again->Open(file, 2));
+        EXPECT_FLOAT_EQ(again->reduceObjects().GetObjectParameters(false)->emissivity, 0.85f);
+        EXPECT_FALSE(
+            again->reduceObjects().HasObjectOfType(tyx::reduce::CFOVReduceObject::classTypeID(), true));
+        std::vector<std::uint8_t> samples(spec.width * spec.height * 2);
+        for (unsigned f = 0; f < spec.frames; ++f) {
+            unsigned char preset;
+            CReduceObjectArray objects;
+            ASSERT_TRUE(again->GetFrame(samples.data(), f, preset, objects));
+            EXPECT_EQ(samples, fixture::FrameBytes(spec, f));
+        }
+    }
+}
+
+TEST(MovieFiles, InterruptedZdqRecordingOpensUpToLastWholeFrame) {
+    SMovieSpec spec;
+    auto memory = MemFile();
+    auto header = fixture::MakeHeader(spec);
+    {
+        CZDQImagerFile writer;
+        ASSERT_TRUE(writer.Create(tyx::TSharedPtr<tyx::IFile>(memory), header, 0));
+        ASSERT_TRUE(fixture::WriteFrames(writer, header, spec));
+        // The process dies here: no Close, the pixels block stays open-ended.
+        auto bytes = BytesOf(*memory);
+        const std::size_t frameSize = 7 * 5 * 2 + 32;
+        for (std::size_t cut : {std::size_t(0), frameSize / 2, frameSize - 1}) {
+            std::vector<std::uint8_t> part(bytes.begin(), bytes.end() - static_cast<std::ptrdiff_t>(cut));
+            CZDQImagerFile reader;
+            ASSERT_TRUE(reader.Open(CopyOf(part), 2)) << cut;
+            EXPECT_EQ(reader.nFrames(), cut ? spec.frames - 1 : spec.frames) << cut;
+            std::vector<std::uint8_t> samples(7 * 5 * 2);
+            unsigned char preset;
+            CReduceObjectArray objects;
+            ASSERT_TRUE(reader.GetFrame(samples.data(), reader.nFrames() - 1, preset, objects));
+            EXPECT_EQ(samples, fixture::FrameBytes(spec, reader.nFrames() - 1));
+        }
+        writer.Close();
+    }
+}
+
+TEST(MovieFiles, InterruptedQfmovRecordingKeepsWholeFrames) {
+    SMovieSpec spec;
+    auto bytes = WriteMovie<CQFMOVImagerFile>(spec);
+    auto file = CopyOf(bytes);
+    tyx::TArray<SInfoFileBlock> blocks;
+    ASSERT_TRUE(ScanBlocks(*file, kQfmovMagic, blocks));
+    unsigned framesBefore = 0;
+    for (const auto& block : blocks) {
+        CLogCapture log;
+        std::vector<std::uint8_t> part(bytes.begin(), bytes.begin() + block.position + 10);
+        CQFMOVImagerFile reader;
+        const bool headerDone = framesBefore > 0; // at least one whole frame before the cut
+        EXPECT_EQ(reader.Open(CopyOf(part), 2), headerDone) << block.name.c_str();
+        if (headerDone)
+            EXPECT_EQ(reader.nFrames(), framesBefore);
+        EXPECT_FALSE(log.lines.empty());
+        framesBefore += block.typeID == kFrameBlockID ? 1 : 0;
+    }
+}
+
+TEST(MovieFiles, DamagedZdqFilesAreRefusedWithALogLine) {
+    SMovieSpec spec;
+    const auto bytes = WriteMovie<CZDQImagerFile>(spec);
+    tyx::TArray<SInfoFileBlock> blocks;
+    {
+        auto file = CopyOf(bytes);
+        ASSERT_TRUE(ScanBlocks(*file, kZdqMagic, blocks));
+    }
+    struct SCase {
+        std::string name;
+        std::vector<std::uint8_t> bytes;
+    };
+    std::vector<SCase> cases;
+    // Cut at every block boundary and within every header.
+    for (const auto& block : blocks) {
+        cases.push_back({"cut before " + std::string(block.name.c_str()),
+                         std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + block.position)});
+        cases.push_back({"cut in header of " + std::string(block.name.c_str()),
+                         std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + block.position + 40)});
+        if (block.size > 2)
+            cases.push_back(
+                {"cut in payload of " + std::string(block.name.c_str()),
+                 std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + block.payloadPosition() +
+                                                              static_cast<std::ptrdiff_t>(block.size / 2))});
+    }
+    auto patched = [&](const char* name, std::size_t offset, const void* value, std::size_t size) {
+        SCase c{name, bytes};
+        std::memcpy(c.bytes.data() + offset, value, size);
+        cases.push_back(c);
+    };
+    const SInfoFileBlock* pixels = nullptr;
+    for (const auto& block : blocks)
+        if (block.typeID == kPixelsBlockID)
+            pixels = &block;
+    ASSERT_NE(pixels, nullptr);
+    const std::size_t ph = static_cast<std::size_t>(pixels->payloadPosition());
+    const std::uint8_t flipped = static_cast<std::uint8_t>(bytes[blocks[0].payloadPosition() + 6] ^ 0x20);
+    patched("wrong payload CRC", static_cast<std::size_t>(blocks[0].payloadPosition() + 6), &flipped, 1);
+    const std::uint8_t headerFlip = static_cast<std::uint8_t>(bytes[10] ^ 1);
+    patched("wrong header CRC", 10, &headerFlip, 1);
+    // Absurd sizes and counts: the header checksum is recomputed so that the reader sees them.
+    auto patchedBlock = [&](const char* name, const SInfoFileBlock& block, std::uint64_t size) {
+        SCase c{name, bytes};
+        SInfoFileBlock changed = block;
+        changed.size = size;
+        auto file = CopyOf(c.bytes);
+        file->Seek(block.position, tyx::SEEK_FROM_BEGIN);
+        WriteBlockHeader(*file, kZdqMagic, changed);
+        auto* memory = static_cast<tyx::CMemFile*>(file.get());
+        c.bytes.assign(memory->data(), memory->data() + memory->size());
+        cases.push_back(c);
+    };
+    patchedBlock("block size past the end", blocks[0], 1ull << 40);
+    patchedBlock("pixels block smaller than its header", *pixels, 100);
+    const std::uint32_t huge = 0xFFFFFFF0u, zero = 0;
+    patched("packed size 0", ph + 28 + 4 * 8, &zero, 4);
+    patched("packed size huge", ph + 28 + 4 * 8, &huge, 4);
+    patched("frame width huge", ph + 28 + 4 * 3, &huge, 4);
+    patched("image width 0", ph + 28 + 4 * 1, &zero, 4);
+    patched("frame-block total wrong", ph + 28 + 4 * 10, &huge, 4);
+    patched("configuration size huge", ph + 28 + 4 * 11, &huge, 4);
+    patched("pixel width 0", ph + 28, &zero, 4);
+    patched("end block counts more frames than stored", bytes.size() - 32, &huge, 4);
+    for (const auto& c : cases) {
+        CLogCapture log;
+        CZDQImagerFile reader;
+        EXPECT_FALSE(reader.Open(CopyOf(c.bytes), 2)) << c.name;
+        EXPECT_NE(log.lines.find("tyxfile:"), std::string::npos) << c.name;
+    }
+}
+
+namespace {
+
+std::string TempDir() {
+    char pattern[] = "/tmp/tyxfile-test-XXXXXX";
+    const char* dir = ::mkdtemp(pattern);
+    return dir ? dir : "/tmp";
+}
+
+} // namespace
+
+TEST(MovieFiles, FactoryRecognisesContentAndRefusesUnknownFormats) {
+    const std::string dir = TempDir();
+    tyx::IFileSystem* fs = tyx::fileSystem();
+    SMovieSpec spec;
+    auto header = fixture::MakeHeader(spec);
+    // Without an extension the preferred format decides; the recorder's raw-frame writer is Zdq.
+    auto created = imagerFileFactory().Create(fs, (dir + "/take").c_str(), header, 0);
+    ASSERT_TRUE(created);
+    EXPECT_STREQ(created->GetFilename(-1).c_str(), (dir + "/take.zdq").c_str());
+    ASSERT_TRUE(fixture::WriteFrames(*created, header, spec));
+    ASSERT_TRUE(created->Close());
+    ASSERT_TRUE(created->Close());
+    imagerFileFactory().setPreferZdqFormat(false);
+    EXPECT_STREQ(imagerFileFactory().GetExtension(0).c_str(), ".qfmov");
+    EXPECT_STREQ(imagerFileFactory().GetExtension(kFlagRawFrames).c_str(), ".zdq");
+    imagerFileFactory().setPreferZdqFormat(true);
+    // A Zdq movie under another name is still a Zdq movie.
+    ASSERT_EQ(std::rename((dir + "/take.zdq").c_str(), (dir + "/take.bin").c_str()), 0);
+    auto opened = imagerFileFactory().Open(fs, (dir + "/take.bin").c_str(), 2);
+    ASSERT_TRUE(opened);
+    EXPECT_STREQ(opened->GetName().c_str(), "Zdq Imager File");
+    EXPECT_EQ(opened->nFrames(), spec.frames);
+    // A workspace record goes into the opened file.
+    EXPECT_TRUE(opened->CanUpdateReduceObject(tyx::reduce::CWorkspaceReduceObject::classTypeID()));
+    tyx::TSharedPtr<tyx::reduce::IReduceObject> workspace(
+        tyx::reduce::reduceObjectFactory().Create(tyx::reduce::CWorkspaceReduceObject::classTypeID()));
+    ASSERT_TRUE(opened->UpdateReduceObject(workspace));
+    opened->Close();
+    opened = imagerFileFactory().Open(fs, (dir + "/take.bin").c_str(), 2);
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(
+        opened->reduceObjects().HasObjectOfType(tyx::reduce::CWorkspaceReduceObject::classTypeID(), true));
+    opened->Close();
+    // A qfmov movie named ".zdq" is read as the qfmov movie it is.
+    auto qf = imagerFileFactory().Create(fs, (dir + "/other.qfmov").c_str(), header, 0);
+    ASSERT_TRUE(qf);
+    ASSERT_TRUE(fixture::WriteFrames(*qf, header, spec));
+    qf->Close();
+    ASSERT_EQ(std::rename((dir + "/other.qfmov").c_str(), (dir + "/other.zdq").c_str()), 0);
+    opened = imagerFileFactory().Open(fs, (dir + "/other.zdq").c_str(), 2);
+    ASSERT_TRUE(opened);
+    EXPECT_STREQ(opened->GetName().c_str(), "qfmov Imager File");
+    opened->Close();
+    // Extensions of the file dialogs that no type handles.
+    for (const char* name : {"/picture.tiff", "/movie.avi", "/cal.inc"}) {
+        FILE* f = std::fopen((dir + name).c_str(), "wb");
+        std::fputs("not a movie", f);
+        std::fclose(f);
+        CLogCapture log;
+        EXPECT_FALSE(imagerFileFactory().Open(fs, (dir + name).c_str(), 2)) << name;
+        EXPECT_NE(std::string(imagerFileFactory().lastError().c_str()).find("unsupported format"),
+                  std::string::npos);
+        EXPECT_FALSE(imagerFileFactory().Create(fs, (dir + name).c_str(), header, 0)) << name;
+    }
+    // A file of the Zdq extension that is no movie is refused by the Zdq reader.
+    FILE* f = std::fopen((dir + "/bad.zdq").c_str(), "wb");
+    std::fputs("garbage garbage", f);
+    std::fclose(f);
+    EXPECT_FALSE(imagerFileFactory().Open(fs, (dir + "/bad.zdq").c_str(), 2));
+    std::system(("rm -rf " + dir).c_str());
+}
+
+TEST(MovieFiles, RawFilesWithTheirInformationFile) {
+    const std::string dir = TempDir();
+    tyx::IFileSystem* fs = tyx::fileSystem();
+    SMovieSpec spec;
+    auto header = fixture::MakeHeader(spec);
+    auto raw = imagerFileFactory().Create(fs, (dir + "/take.raw").c_str(), header, kFlagRawFrames);
+    ASSERT_TRUE(raw);
+    EXPECT_TRUE(raw->GetFlags() & kFlagRawFrames);
+    for (unsigned f = 0; f < 3; ++f) {
+        auto bytes = fixture::FrameBytes(spec, f);
+        ASSERT_TRUE(raw->PutFrame(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
+    }
+    EXPECT_FALSE(raw->PutFrame(fixture::FrameBytes(spec, 0).data(), 3u));
+    raw->Close();
+    // A partial frame at the end (an interrupted write) is passed over.
+    FILE* f = std::fopen((dir + "/take.raw").c_str(), "ab");
+    std::fputs("xyz", f);
+    std::fclose(f);
+    CRawImagerFile reader;
+    ASSERT_TRUE(reader.Open(fs, (dir + "/take.raw").c_str(), 0));
+    EXPECT_EQ(reader.nFrames(), 3u);
+    std::vector<std::uint8_t> samples(7 * 5 * 2);
+    ASSERT_TRUE(reader.GetFrame(samples.data(), 2u));
+    EXPECT_EQ(samples, fixture::FrameBytes(spec, 2));
+    EXPECT_FALSE(reader.GetFrame(samples.data(), 3u));
+    tyx::TArray<tyx::CString> files;
+    ASSERT_TRUE(imagerFileFactory().GetFiles(files, fs, (dir + "/take.raw").c_str(), 2));
+    EXPECT_EQ(files.size(), 2u);
+    std::system(("rm -rf " + dir).c_str());
+}
+
+TEST(MovieFiles, RawFramesIntoZdqAndExtract) {
+    SMovieSpec spec;
+    spec.presets = 2;
+    auto memory = MemFile();
+    auto header = fixture::MakeHeader(spec);
+    {
+        CZDQImagerFile writer;
+        ASSERT_TRUE(writer.Create(tyx::TSharedPtr<tyx::IFile>(memory), header, kFlagRawFrames));
+        ASSERT_TRUE(fixture::WriteFrames(writer, header, spec));
+        auto bytes = fixture::FrameBytes(spec, 8);
+        ASSERT_TRUE(writer.PutFrame(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
+        EXPECT_FALSE(writer.PutFrame(bytes.data(), 10u));
+        ASSERT_TRUE(writer.Close());
+    }
+    CZDQImagerFile source;
+    ASSERT_TRUE(source.Open(CopyOf(BytesOf(*memory)), 2));
+    ASSERT_EQ(source.nFrames(), 9u);
+    IImagerFile::SExtractOptions options;
+    options.preset = 1;
+    options.firstFrame = 2;
+    options.lastFrame = 6;
+    unsigned calls = 0;
+    options.progress = [&](unsigned done, unsigned total) {
+        EXPECT_EQ(total, 5u);
+        ++calls;
+        return false;
+    };
+    auto target = MemFile();
+    ASSERT_TRUE(IImagerFile::Extract(&source, tyx::TSharedPtr<tyx::IFile>(target), options));
+    EXPECT_EQ(calls, 5u);
+    CZDQImagerFile extracted;
+    ASSERT_TRUE(extracted.Open(CopyOf(BytesOf(*target)), 2));
+    ASSERT_EQ(extracted.nFrames(), 2u); // frames 3 and 5
+    std::vector<std::uint8_t> samples(7 * 5 * 2);
+    unsigned char preset;
+    CReduceObjectArray objects;
+    ASSERT_TRUE(extracted.GetFrame(samples.data(), 1u, preset, objects));
+    EXPECT_EQ(samples, fixture::FrameBytes(spec, 5));
+    EXPECT_EQ(preset, 1);
+    EXPECT_EQ(objects.GetFrameInfo(1, false)->frameNumber, 1005u);
+}
+
+TEST(MovieFiles, ImagerFileReaderFramesSuperframesAndUnits) {
+    const std::string dir = TempDir();
+    SMovieSpec spec;
+    spec.presets = 2;
+    spec.superframing = true;
+    spec.calibration = false;
+    auto header = fixture::MakeHeader(spec);
+    auto created = imagerFileFactory().Create(tyx::fileSystem(), (dir + "/sf.zdq").c_str(), header, 0);
+    ASSERT_TRUE(created);
+    ASSERT_TRUE(fixture::WriteFrames(*created, header, spec));
+    created->Close();
+    CImagerFile reader;
+    ASSERT_TRUE(reader.Open(tyx::fileSystem(), (dir + "/sf.zdq").c_str(), 2));
+    EXPECT_EQ(reader.numFrames(), spec.frames);
+    EXPECT_EQ(reader.width(), spec.width);
+    EXPECT_TRUE(reader.isSuperframing());
+    EXPECT_FALSE(reader.isAbated());
+    ASSERT_TRUE(reader.SetUnit(tyx::unitCounts, tyx::eTempKelvin));
+    ASSERT_TRUE(reader.GetFrame(3, true));
+    EXPECT_EQ(reader.preset(), 1);
+    auto frame = reader.final();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->dataType(), tyx::UInt16);
+    EXPECT_EQ(std::memcmp(frame->data(), fixture::FrameBytes(spec, 3).data(), frame->sizeInBytes()), 0);
+    ASSERT_TRUE(reader.GetSuperframe(2, false));
+    EXPECT_EQ(reader.subframeCount(), 2u);
+    EXPECT_FALSE(reader.GetFrame(spec.frames, true));
+    // Without a calibration the file gives no temperatures; the unit stays counts.
+    {
+        CLogCapture log;
+        EXPECT_FALSE(reader.SetUnit(tyx::unitTemperatureUser, tyx::eTempCelsius));
+    }
+    EXPECT_EQ(reader.unit(), tyx::unitCounts);
+    reader.Close();
+    EXPECT_FALSE(reader.isOpen());
+    std::system(("rm -rf " + dir).c_str());
+}
