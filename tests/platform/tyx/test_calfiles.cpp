@@ -4,6 +4,7 @@
 #include "io_test_support.h"
 
 #include "tyx/CalPack.h"
+#include "tyx/Crc.h"
 #include "tyx/NormFile.h"
 #include "tyx/NucFile.h"
 #include "tyx/RCalFile.h"
@@ -88,6 +89,43 @@ void ExpectDamageRefused(const std::vector<std::uint8_t>& bytes,
     }
 }
 
+// The container again around a changed payload (magic and version kept, size and CRC made to
+// fit), so that the payload's own checks are reached.
+std::vector<std::uint8_t> Rewrap(const std::vector<std::uint8_t>& file,
+                                 const std::vector<std::uint8_t>& payload) {
+    std::vector<std::uint8_t> out(file.begin(), file.begin() + 12);
+    const auto size = static_cast<std::uint32_t>(payload.size());
+    const std::uint32_t crc = CalcCRC32(payload.data(), payload.size());
+    out.insert(out.end(), reinterpret_cast<const std::uint8_t*>(&size),
+               reinterpret_cast<const std::uint8_t*>(&size) + 4);
+    out.insert(out.end(), reinterpret_cast<const std::uint8_t*>(&crc),
+               reinterpret_cast<const std::uint8_t*>(&crc) + 4);
+    out.insert(out.end(), payload.begin(), payload.end());
+    return out;
+}
+
+// A payload cut short is refused; one with a field overwritten by large or negative numbers
+// (counts, sizes, orders) is refused or read whole, never read past its end.
+void ExpectPayloadChecks(const std::vector<std::uint8_t>& file,
+                         const std::function<bool(TSharedPtr<IFile>)>& load, const char* what) {
+    ASSERT_GT(file.size(), 20u);
+    const std::vector<std::uint8_t> payload(file.begin() + 20, file.end());
+    ASSERT_TRUE(LoadBytes(Rewrap(file, payload), Rewrap(file, payload).size(), load)) << what;
+    const std::size_t step = std::max<std::size_t>(1, payload.size() / 300);
+    for (std::size_t cut = 0; cut < payload.size(); cut += step) {
+        const auto bytes = Rewrap(file, std::vector<std::uint8_t>(payload.begin(), payload.begin() + cut));
+        EXPECT_FALSE(LoadBytes(bytes, bytes.size(), load)) << what << " payload cut at " << cut;
+    }
+    for (std::uint32_t value : {0xFFFFFFFFu, 0x7FFFFFFFu, 0x00010000u, 0x80000000u}) {
+        for (std::size_t at = 0; at + 4 <= payload.size(); at += step) {
+            std::vector<std::uint8_t> changed = payload;
+            std::memcpy(changed.data() + at, &value, 4);
+            const auto bytes = Rewrap(file, changed);
+            LoadBytes(bytes, bytes.size(), load); // must return, either way
+        }
+    }
+}
+
 } // namespace
 
 TEST(CalFiles, NucFileRoundTripAndDamage) {
@@ -134,6 +172,10 @@ TEST(CalFiles, NormTablesRoundTripAndRefuseOtherGeometry) {
         return CNormFile::SaveBadPixelTable(f, 5, 4, 1, n.badPixels.data(), n.substitutions.data());
     });
     ExpectDamageRefused(
+        bytes,
+        [&](TSharedPtr<IFile> f) { return CNormFile::LoadBadPixelTable(f, 5, 4, map.data(), subs.data()); },
+        "bad-pixel table");
+    ExpectPayloadChecks(
         bytes,
         [&](TSharedPtr<IFile> f) { return CNormFile::LoadBadPixelTable(f, 5, 4, map.data(), subs.data()); },
         "bad-pixel table");
