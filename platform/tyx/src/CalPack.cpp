@@ -136,7 +136,10 @@ bool ReadArchive(std::vector<std::uint8_t>& archive, std::vector<SMember>& membe
         unz_file_info64 info{};
         char name[256] = {};
         if (unzGetCurrentFileInfo64(zip, &info, name, sizeof name - 1, nullptr, 0, nullptr, 0) != UNZ_OK ||
-            info.uncompressed_size > kMaxMemberBytes || members.size() >= 64) {
+            info.uncompressed_size > kMaxMemberBytes || members.size() >= 64 ||
+            info.compressed_size > archive.size() ||
+            // Deflate shrinks by at most about 1032:1; a member claiming more is not read.
+            info.uncompressed_size > info.compressed_size * 1100 + 1024) {
             ok = false;
             break;
         }
