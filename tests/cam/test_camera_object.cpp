@@ -358,6 +358,64 @@ TEST_F(CameraObject, DisconnectUnsubscribesAndReconnectSubscribesOnce) {
     EXPECT_TRUE(camera.GrabFrame(-1));
 }
 
+TEST_F(CameraObject, ConnectsOverTheCallersDevices) {
+    TSharedPtr<IInterface> transport = interfaces()->getByName(kInterfaceName);
+    ASSERT_TRUE(transport);
+    TSharedPtr<IDevice> device = transport->CreateDevice();
+    ASSERT_TRUE(device);
+    ASSERT_TRUE(device->Open(m_info.comm, IDevice::kCommChannel));
+    CCamera camera;
+    int hooked = 0;
+    camera.BeforeConnect = delegate<void(CCamera*)>::FromLamda([&hooked](CCamera*) { ++hooked; });
+    // The command channel alone, kept open at disconnection as asked.
+    ASSERT_TRUE(camera.Connect(device, TSharedPtr<IDevice>(), false, kCameraName, true));
+    EXPECT_EQ(hooked, 1);
+    EXPECT_TRUE(camera.isConnected());
+    EXPECT_EQ(camera.commDevice().get(), device.get());
+    EXPECT_FALSE(camera.videoDevice());
+    std::uint16_t width = 0, height = 0;
+    EXPECT_TRUE(camera.GetImageSize(width, height));
+    EXPECT_EQ(width, kWidth);
+    camera.Disconnect();
+    EXPECT_TRUE(device->commOpen());
+    // A device the controller refuses (its command channel is closed): false, nothing kept.
+    device->Close();
+    EXPECT_FALSE(camera.Connect(device, TSharedPtr<IDevice>(), true, kCameraName, false));
+    EXPECT_FALSE(camera.controller());
+    EXPECT_FALSE(camera.commDevice());
+}
+
+TEST_F(CameraObject, BuffersComeFromTheAllocationHook) {
+    static int calls = 0;
+    calls = 0;
+    CCamera camera;
+    camera.setCameraInfo(m_info);
+    ASSERT_TRUE(camera.Connect(true, true));
+    camera.setAllocator([](EDataType type, std::uint32_t count) {
+        ++calls;
+        return tyx::AllocTypedBuffer(type, count);
+    });
+    ASSERT_TRUE(camera.GrabFrame(static_cast<signed char>(-1)));
+    const int first = calls;
+    EXPECT_GE(first, 2); // the original and the status buffers
+    // Buffers of the same type and size are reused.
+    ASSERT_TRUE(camera.GrabFrame(static_cast<signed char>(-1)));
+    EXPECT_EQ(calls, first);
+    // A C hook hands a heap box over; an empty answer leaves the buffer empty without a crash.
+    camera.setAllocatorC([](EDataType, std::uint32_t) -> TSharedPtr<ITypedBuffer>* { return nullptr; });
+    EXPECT_TRUE(camera.AllocOriginal(tyx::UInt16, std::uint32_t(kWidth) * kHeight));
+    EXPECT_FALSE(camera.AllocOriginal(tyx::UInt8, 16));
+    EXPECT_FALSE(camera.original());
+    camera.setAllocatorC([](EDataType type, std::uint32_t count) {
+        return new TSharedPtr<ITypedBuffer>(tyx::AllocTypedBuffer(type, count));
+    });
+    EXPECT_TRUE(camera.AllocOriginal(tyx::UInt8, 16));
+    ASSERT_TRUE(camera.original());
+    EXPECT_EQ(camera.original()->size(), 16u);
+    camera.setAllocatorC(nullptr);
+    EXPECT_TRUE(camera.GrabFrame(static_cast<signed char>(-1)));
+}
+
 TEST_F(CameraObject, ControllerOutlivesTheCamera) {
     TSharedPtr<IController> kept;
     {
