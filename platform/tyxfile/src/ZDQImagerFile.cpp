@@ -377,9 +377,17 @@ bool CZDQImagerFile::GetFrame(void* samples, unsigned frame, unsigned char& pres
 }
 
 bool CZDQImagerFile::GetFrame(void* data, unsigned frame) {
-    if (!data || !ReadStored(d, frame))
+    if (!data || !d->open || d->writing || frame >= d->frames)
         return false;
-    std::memcpy(data, d->frame.data() + d->header.totalFrameBlockSize, d->header.packedSize);
+    // Straight into the caller's buffer: the frame blocks are not needed here.
+    const std::int64_t position = d->firstFrame +
+                                  static_cast<std::int64_t>(frame) * d->header.totalFrameSize +
+                                  d->header.totalFrameBlockSize;
+    if (d->file->Seek(position, tyx::SEEK_FROM_BEGIN) != position ||
+        !d->file->ReadBytes(data, d->header.packedSize)) {
+        FileLog("cannot read frame %u", frame);
+        return false;
+    }
     return true;
 }
 
