@@ -181,16 +181,19 @@ struct CCamera::SData {
     void ReadAvailablePresets() {
         if (!controller)
             return;
+        // A controller that cannot tell offers none (rather than what an earlier camera offered).
         bool flags[kPresets] = {};
-        if (controller->GetAvailablePresets(flags, kPresets))
-            std::copy(flags, flags + kPresets, availablePresets);
+        if (!controller->GetAvailablePresets(flags, kPresets))
+            std::fill(flags, flags + kPresets, false);
+        std::copy(flags, flags + kPresets, availablePresets);
     }
 
     void ReadNumberOfPresets() {
         std::uint8_t count = 0;
-        if (controller && controller->GetNumberOfPresets(count))
-            // The camera keeps eight sub-frame buffers and availability flags.
-            numberOfPresets = std::min<std::uint8_t>(count, kPresets);
+        if (!controller || !controller->GetNumberOfPresets(count))
+            count = 0;
+        // The camera keeps eight sub-frame buffers and availability flags.
+        numberOfPresets = std::min<std::uint8_t>(count, kPresets);
     }
 };
 

@@ -7,6 +7,7 @@
 #include "tyx/cam/BuiltIn.h"
 #include "tyx/cam/CameraObject.h"
 #include "tyx/cam/CameraRegistry.h"
+#include "tyx/cam/Factories.h"
 #include "tyx/cam/InterfaceRegistry.h"
 #include "tyx/reduce/Filter.h"
 
@@ -21,6 +22,21 @@ using namespace tyx::cam;
 using namespace tyx::cam::test::emu;
 
 constexpr std::uint32_t kFrameBytes = std::uint32_t(kWidth) * kHeight * sizeof(std::uint16_t);
+
+// A controller that claims more presets than a camera can have, every one available.
+class CManyPresetsController final : public CGenericController {
+public:
+    static constexpr const char* kName = "TestManyPresets";
+    bool GetNumberOfPresets(std::uint8_t& count) override {
+        count = 12;
+        return true;
+    }
+    bool GetAvailablePresets(bool* available, int count) override {
+        for (int i = 0; i < count; ++i)
+            available[i] = true;
+        return available && count > 0;
+    }
+};
 
 class CameraObject : public testing::Test {
 protected:
@@ -414,6 +430,27 @@ TEST_F(CameraObject, BuffersComeFromTheAllocationHook) {
     EXPECT_EQ(camera.original()->size(), 16u);
     camera.setAllocatorC(nullptr);
     EXPECT_TRUE(camera.GrabFrame(static_cast<signed char>(-1)));
+}
+
+TEST_F(CameraObject, MorePresetsThanEightAreCutToEight) {
+    controllerFactory()->Register<CManyPresetsController>(CManyPresetsController::kName);
+    SCameraInfo info = m_info;
+    info.controller = CManyPresetsController::kName;
+    info.pixelType = tyx::pixelUInt16PS;
+    CCamera camera;
+    camera.setCameraInfo(info);
+    ASSERT_TRUE(camera.Connect(true, true));
+    bool flags[12] = {};
+    camera.GetAvailablePresets(flags, 12);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(flags[i], i < 8) << i;
+    // Only preset 0 arrives: the superframe is answered when its time is up, with eight
+    // sub-frame buffers and no more.
+    ASSERT_TRUE(camera.GrabFrame(static_cast<signed char>(-2)));
+    EXPECT_TRUE(camera.isSuperframe());
+    EXPECT_TRUE(camera.subframe(7));
+    EXPECT_FALSE(camera.subframe(8));
+    EXPECT_FALSE(camera.subframe(11));
 }
 
 TEST_F(CameraObject, ControllerOutlivesTheCamera) {
