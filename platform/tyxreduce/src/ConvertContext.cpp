@@ -225,6 +225,9 @@ struct CConvertContext::SData {
     double bandLow = 8.0, bandHigh = 14.0;
     bool updated = false;
     bool ready = false;
+    // The pixel count of the last whole frame corrected or converted: the bound of the index
+    // calls that are not given the frame's size.
+    std::uint32_t lastFrame = 0;
     bool flagged[kPresetCount] = {};
 
     bool applyNUC = true, applyBP = true, clamp = false;
@@ -556,6 +559,7 @@ bool CConvertContext::ApplyNUC(const STypedData& in, const STypedData& out, std:
     const bool bp = c && d.applyBP && c->hasBadPixels();
     if ((nuc || bp) && std::uint32_t(c->width) * c->height != count)
         return false;
+    d.lastFrame = count;
     return DispatchScalar(in.type, [&](auto zero) {
         using T = decltype(zero);
         const T* src = in.as<const T>();
@@ -603,7 +607,7 @@ inline void Put(float* out, std::uint8_t* status, std::uint32_t i, double v, std
 inline bool IsBad(const TSharedPtr<CCorrectionReduceObject>& c, bool applyBP, std::uint32_t pixel,
                   std::uint32_t count) {
     return applyBP && c && c->hasBadPixels() && std::uint32_t(c->width) * c->height == count &&
-           c->badPixelTable[pixel] != 0;
+           pixel < count && c->badPixelTable[pixel] != 0;
 }
 
 } // namespace
@@ -613,6 +617,7 @@ bool CConvertContext::Convert(const STypedData& in, const STypedData& out, std::
     SData& d = *m_d;
     if (!in.valid() || !out.valid() || out.type != Flt32)
         return false;
+    d.lastFrame = count;
     float* dst = out.as<float>();
     if (!needToConvert()) {
         return DispatchScalar(in.type, [&](auto zero) {
@@ -710,6 +715,7 @@ bool CConvertContext::Convert(const STypedData& in, const std::uint8_t* presetMa
                               std::uint8_t* status, std::uint32_t count) {
     if (!presetMap)
         return Convert(in, out, status, count);
+    m_d->lastFrame = count;
     std::vector<std::uint32_t> all;
     // The index form does the work; the whole frame is every index in order.
     try {
@@ -749,7 +755,8 @@ bool CConvertContext::Convert(const STypedData& in, const std::uint32_t* indices
                 continue;
             }
             std::uint8_t s = conv.Status(c);
-            if (pixels != 0xFFFFFFFFu && IsBad(corr, d.applyBP, i, pixels))
+            // Without the frame's size the correction's own geometry bounds the map.
+            if (IsBad(corr, d.applyBP, i, pixels != 0xFFFFFFFFu ? pixels : d.lastFrame))
                 s |= kStatusBadPixel;
             Put(dst, status, k, conv.Forward(c), s);
         }
@@ -787,10 +794,13 @@ bool CConvertContext::Convert(const STypedData& in, const std::uint8_t* presetMa
             if (p >= kPresetCount)
                 p = m_current;
             const CCorrectionReduceObject* c = d.corrections[p].get();
-            const bool sized = c && pixels != 0xFFFFFFFFu && std::uint32_t(c->width) * c->height == pixels;
+            // Without the frame's size the correction's own geometry stands for it.
+            const std::uint32_t tablePixels = c ? std::uint32_t(c->width) * c->height : 0;
+            const std::uint32_t frame = pixels != 0xFFFFFFFFu ? pixels : d.lastFrame;
+            const bool sized = c && tablePixels == frame && i < frame;
             bool bad = false;
             const double counts =
-                sized ? CorrectedSample(src, i, pixels, c, d.applyNUC && c->hasNUC(),
+                sized ? CorrectedSample(src, i, frame, c, d.applyNUC && c->hasNUC(),
                                         d.applyBP && c->hasBadPixels(), d.clamp, d.clampMin, d.clampMax, bad)
                       : double(src[i]);
             if (!convert) {

@@ -301,6 +301,18 @@ TEST(ConvertContext, NucBadPixelsAndStatusBits) {
         EXPECT_EQ(mappedBits[i], status[i]) << "pixel " << i;
     }
 
+    // The index form without the frame's size corrects the listed pixels the same way, bounded
+    // by the last whole frame.
+    const std::uint32_t listed[] = {5, 1, 7, 11};
+    float picked[4] = {};
+    std::uint8_t pickedBits[4] = {};
+    ASSERT_TRUE(
+        ctx.Convert(STypedData((void*)raw, UInt16), map, listed, 4, STypedData(picked, Flt32), pickedBits));
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_FLOAT_EQ(picked[k], values[listed[k]]) << "pixel " << listed[k];
+        EXPECT_EQ(pickedBits[k], status[listed[k]]) << "pixel " << listed[k];
+    }
+
     // The switches of the configuration: without the NUC only the bad pixels are replaced.
     objects.GetCorrectionCfg(true)->applyNUC = false;
     ASSERT_TRUE(UpdateFor(ctx, 0));
