@@ -94,7 +94,9 @@ public:
     bool Convert(const tyx::STypedData& in, const std::uint8_t* presetMap, const tyx::STypedData& out,
                  std::uint8_t* status, std::uint32_t count);
     // Only the listed pixels of in, into out[0 … indexCount − 1] (Flt32) and status. Indices at
-    // or past pixels (when given) stop the call with false.
+    // or past pixels (when given) stop the call with false. Without pixels the caller vouches
+    // for the indices, and the corrections are used only within the pixel count of the last
+    // whole frame this context corrected or converted.
     bool Convert(const tyx::STypedData& in, const std::uint32_t* indices, std::uint32_t indexCount,
                  const tyx::STypedData& out, std::uint8_t* status, std::uint32_t pixels = 0xFFFFFFFFu);
     bool Convert(const tyx::STypedData& in, const std::uint8_t* presetMap, const std::uint32_t* indices,
