@@ -13,6 +13,7 @@ Modes: error, truncated, oversize, deep, wrongseq, hang, disconnect, negint, big
 ORD is an operation number, "ver" for the version check, or "all".
 """
 import argparse
+import array
 import os
 import signal
 import socket
@@ -106,11 +107,8 @@ class Service:
                 raise KeyError("no frame %d" % frame)
             seg = self.shm["%s%d" % (self.args.shm_prefix, m["id"])]
             n = m["width"] * m["height"]
-            view = seg.buf.cast("H")
-            base = m["id"] * 1000 + frame * 131
-            for i in range(n):
-                view[i] = (base + i) & 0xFFFF
-            view.release()
+            start = ((m["id"] * 1000 + frame * 131) & 0xFFFF) * 2
+            seg.buf[: 2 * n] = self.ramp(n)[start : start + 2 * n]
             return {}
         if ord_ == 7:
             m = self.movie(params)
@@ -151,6 +149,13 @@ class Service:
                     del self.queues[q]
             return {"event": {"type": kind, "drive": 0}}
         raise KeyError("unknown operation %d" % ord_)
+
+    def ramp(self, n):
+        # Pixel i of a frame is (base + i) mod 65536: a slice of a long enough periodic ramp.
+        if len(getattr(self, "_ramp", b"")) < 2 * (65536 + n):
+            one = array.array("H", range(65536)).tobytes()
+            self._ramp = one * (2 + n // 65536)
+        return memoryview(self._ramp)
 
     def wants(self, ord_):
         on = self.args.on
