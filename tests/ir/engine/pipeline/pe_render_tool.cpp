@@ -36,7 +36,8 @@ int main(int argc, char** argv) {
     float fixed = 0;
     if (!Read(in, pos, type) || !Read(in, pos, width) || !Read(in, pos, height) || !Read(in, pos, useRange) ||
         !Read(in, pos, useLog) || !Read(in, pos, fixedSet) || !Read(in, pos, pad) || !Read(in, pos, low) ||
-        !Read(in, pos, high) || !Read(in, pos, fixed) || !Read(in, pos, plateau) || !Read(in, pos, valueCount)) {
+        !Read(in, pos, high) || !Read(in, pos, fixed) || !Read(in, pos, plateau) ||
+        !Read(in, pos, valueCount)) {
         std::fprintf(stderr, "short header\n");
         return 2;
     }
@@ -63,8 +64,8 @@ int main(int argc, char** argv) {
     std::vector<std::uint8_t> image(n + 1, 0);
     double scale[257] = {};
     tyx::TArray<unsigned char> indexes;
-    renderer.BuildPaletteIndexes(image.data(), tyx::STypedData(samples.data(), tyx::EDataType(type)), width, height,
-                                 values, indexes, useRange != 0, low, high, scale);
+    renderer.BuildPaletteIndexes(image.data(), tyx::STypedData(samples.data(), tyx::EDataType(type)), width,
+                                 height, values, indexes, useRange != 0, low, high, scale);
 
     std::ofstream out(argv[2], std::ios::binary);
     out.write(reinterpret_cast<const char*>(image.data()), std::streamsize(n));

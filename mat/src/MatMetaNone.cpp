@@ -1,9 +1,0 @@
-#include "MatMeta.h"
-
-namespace tyx::mat {
-
-bool BuildMovieMeta(const tyx::CString&, tyx::CINIStore&) {
-    return false;
-}
-
-} // namespace tyx::mat
