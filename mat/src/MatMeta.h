@@ -1,6 +1,5 @@
 #pragma once
-// Building the ".meta" settings of an emulated movie from its raw imager file. Without the
-// imager-file library the builder answers false, and only movies with a ".meta" file list.
+// Building the ".meta" settings of an emulated movie from its raw imager file.
 #include "tyx/INIStore.h"
 #include "tyx/String.h"
 

@@ -7,7 +7,7 @@ request, answers every operation, keeps event queues, and can be told to misbeha
 operation (or on every one) to show that the client fails cleanly.
 
     mat_service.py --socket PATH --shm-prefix NAME [--width W --height H --frames N]
-                   [--misbehave MODE --on ORD]
+                   [--info-dir DIR] [--misbehave MODE --on ORD]
 
 Modes: error, truncated, oversize, deep, wrongseq, hang, disconnect, negint, bigname.
 ORD is an operation number, "ver" for the version check, or "all".
@@ -125,6 +125,11 @@ class Service:
             return {}
         if ord_ == 9:
             m = self.movie(params)
+            if self.args.info_dir:
+                path = os.path.join(self.args.info_dir, "%d-%s.info" % (m["number"], m["name"]))
+                if os.path.exists(path):
+                    with open(path, "rb") as f:
+                        return {"data": f.read()}
             return {"data": ("INFO %d-%s %dx%d\n" % (m["number"], m["name"], m["width"], m["height"])).encode()}
         if ord_ == 10:
             with self.lock:
@@ -243,6 +248,7 @@ def main():
     parser.add_argument("--width", type=int, default=8)
     parser.add_argument("--height", type=int, default=4)
     parser.add_argument("--frames", type=int, default=5)
+    parser.add_argument("--info-dir", default="")
     parser.add_argument("--misbehave", default="")
     parser.add_argument("--on", default="all")
     args = parser.parse_args()
