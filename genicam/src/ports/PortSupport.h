@@ -78,7 +78,6 @@ inline std::uint32_t GetLE32(const std::uint8_t* p) {
     return GetLE16(p) | (static_cast<std::uint32_t>(GetLE16(p + 2)) << 16);
 }
 
-tyx::CString GenICamRootCacheDir();
 // <GenICam cache root>/cameras, created with its parents when it is not a directory yet.
 tyx::CString CameraCacheDir();
 

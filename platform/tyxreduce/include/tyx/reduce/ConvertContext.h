@@ -5,12 +5,7 @@
 // both ways. It reads the frame's reduce objects (source information, calibrations, corrections,
 // object parameters, abatement configuration) and never writes them, except through the static
 // override and restore of the object parameters.
-//
-// Per-pixel status bits written by the Convert calls (other bits are left 0):
-//   kStatusBadPixel   0x01  the pixel is bad in the applied correction (its value is replaced)
-//   kStatusUnderRange 0x02  counts below the preset's calibrated range, or at the A/D floor
-//   kStatusOverRange  0x04  counts above the preset's calibrated range, or at the A/D ceiling
-//                           (detector saturation)
+// The Convert calls write the per-pixel status bits of PixelStatus.h.
 #include "tyx/Array.h"
 #include "tyx/SharedPtr.h"
 #include "tyx/TempType.h"
@@ -18,19 +13,13 @@
 #include "tyx/Types.h"
 #include "tyx/reduce/ConversionModel.h"
 #include "tyx/reduce/ObjectParametersReduceObject.h"
+#include "tyx/reduce/PixelStatus.h"
 #include "tyx/reduce/ReduceObject.h"
 
 #include <cstdint>
 #include <memory>
 
 namespace tyx::reduce {
-
-enum EConvertStatus : std::uint8_t {
-    kStatusBadPixel = 0x01,
-    kStatusUnderRange = 0x02,
-    kStatusOverRange = 0x04,
-    kStatusConversionMask = 0x07,
-};
 
 class CConvertContext {
 public:

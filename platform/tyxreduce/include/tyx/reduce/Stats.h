@@ -8,16 +8,12 @@
 // up (segmentation marks) never exclude a pixel.
 #include "tyx/TypedBuffer.h"
 #include "tyx/Types.h"
+#include "tyx/reduce/PixelStatus.h"
 
 #include <cstdint>
 
 namespace tyx::reduce {
 
-constexpr std::uint8_t kStatusBelowRange = 0x01;
-constexpr std::uint8_t kStatusAboveRange = 0x02;
-constexpr std::uint8_t kStatusBadPixel = 0x04;
-// The bits that keep a pixel out of the plain figures.
-constexpr std::uint8_t kStatusExcluded = kStatusBelowRange | kStatusAboveRange | kStatusBadPixel;
 
 class CStats {
 public:
