@@ -61,8 +61,9 @@ protected:
         m_camera.setCameraInfo(info);
         ASSERT_TRUE(m_camera.Connect(true, false));
         ASSERT_TRUE(m_camera.controller()->SetFrameRate(0, 500.0, true));
-        if (superframing)
+        if (superframing) {
             ASSERT_TRUE(m_camera.controller()->SetSequencingMode(IController::seqSuperframing));
+        }
         TSharedPtr<CLinearConversionModel> model(new CLinearConversionModel);
         for (unsigned p = 0; p < 4; ++p) {
             CLinearConversionModel::SPreset preset;
@@ -227,8 +228,9 @@ TEST_F(CameraConversion, IsothermThresholdsStayAtTheSameSignalAcrossAUnitChange)
     ASSERT_NE(set->bitmask, nullptr);
     for (std::uint32_t i = 0; i < kPixels; i += 53) {
         const double kelvin = final()[i];
-        if (std::fabs(kelvin - 303.15) > 0.05 && std::fabs(kelvin - 333.15) > 0.05)
+        if (std::fabs(kelvin - 303.15) > 0.05 && std::fabs(kelvin - 333.15) > 0.05) {
             ASSERT_EQ(set->bitmask[i] != 0, kelvin >= 303.15 && kelvin <= 333.15) << i;
+        }
     }
 }
 
