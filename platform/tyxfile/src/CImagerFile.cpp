@@ -34,16 +34,19 @@ bool CImagerFile::Open(tyx::IFileSystem* fileSystem, const tyx::CString& path, u
     d->file = imagerFileFactory().Open(fileSystem, path, flags);
     if (!d->file)
         return false;
-    const std::uint32_t pixels = d->file->xPixels() * d->file->yPixels();
-    d->counts = tyx::AllocTypedBuffer(d->file->GetDaType(), pixels);
-    if (!d->counts) {
-        FileLog("\"%s\": no memory for a frame", path.c_str());
-        Close();
-        return false;
-    }
     d->file->GetReduceObjects(d->objects);
-    d->finalBuffer = d->counts;
     return true;
+}
+
+// The frame buffer is made on the first read: a movie without frames may claim any size.
+static bool MakeCounts(CImagerFile::SData* d) {
+    const std::uint32_t pixels = d->file->xPixels() * d->file->yPixels();
+    if (d->counts && d->counts->size() == pixels)
+        return true;
+    d->counts = tyx::AllocTypedBuffer(d->file->GetDaType(), pixels);
+    if (!d->counts)
+        FileLog("no memory for a frame of %u pixels", pixels);
+    return static_cast<bool>(d->counts);
 }
 
 void CImagerFile::Close() {
@@ -153,7 +156,7 @@ static bool Convert(CImagerFile::SData* d, bool convert) {
 }
 
 bool CImagerFile::GetFrame(unsigned index, bool convert) {
-    if (!isOpen())
+    if (!isOpen() || index >= d->file->nFrames() || !MakeCounts(d))
         return false;
     unsigned char preset = 0;
     if (!d->file->GetFrame(d->counts->data(), index, preset, d->objects))
@@ -169,7 +172,7 @@ bool CImagerFile::GetSuperframe(unsigned index, bool convert) {
         return false;
     unsigned numbers[8];
     unsigned char count = 0;
-    if (!d->file->GetSubframeNumbers(index, numbers, count, false) || count == 0)
+    if (!d->file->GetSubframeNumbers(index, numbers, count, false) || count == 0 || !MakeCounts(d))
         return false;
     const std::uint32_t pixels = d->counts->size();
     tyx::STypedData parts[8];

@@ -39,6 +39,12 @@ CQFMOVImagerFile::~CQFMOVImagerFile() {
 
 namespace {
 
+// Bytes of one frame; 0 when they would pass 2 GiB.
+std::uint32_t FrameBytes(unsigned width, unsigned height, tyx::EDataType type) {
+    const std::uint64_t bytes = static_cast<std::uint64_t>(width) * height * tyx::DataTypeSize(type);
+    return bytes > 0x7FFFFFFFu ? 0u : static_cast<std::uint32_t>(bytes);
+}
+
 bool HasMagic(tyx::IFile& file) {
     char head[4] = {};
     return file.Seek(0, tyx::SEEK_FROM_BEGIN) == 0 && file.Read(head, 4) == 4 &&
@@ -143,7 +149,11 @@ bool CQFMOVImagerFile::Open(tyx::TSharedPtr<tyx::IFile> file, unsigned flags) {
     d->width = info->imageWidth;
     d->height = info->imageHeight;
     d->type = info->dataType;
-    d->frameBytes = static_cast<std::uint32_t>(d->width * d->height * tyx::DataTypeSize(d->type));
+    d->frameBytes = FrameBytes(d->width, d->height, d->type);
+    if (!d->frameBytes) {
+        FileLog("frame of %u x %u samples too large", d->width, d->height);
+        return false;
+    }
     for (std::size_t i : d->frameBlocks)
         if (d->blocks[i].size < kFrameFixed + d->frameBytes)
             return refuse("frame block smaller than a frame");
@@ -178,7 +188,11 @@ bool CQFMOVImagerFile::Create(tyx::TSharedPtr<tyx::IFile> file, CReduceObjectArr
     d->width = info->imageWidth;
     d->height = info->imageHeight;
     d->type = info->dataType;
-    d->frameBytes = static_cast<std::uint32_t>(d->width * d->height * tyx::DataTypeSize(d->type));
+    d->frameBytes = FrameBytes(d->width, d->height, d->type);
+    if (!d->frameBytes) {
+        FileLog("frame of %u x %u samples too large", d->width, d->height);
+        return false;
+    }
     d->file = file;
     d->open = d->writing = true;
     m_flags = flags;

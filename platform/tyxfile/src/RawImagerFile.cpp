@@ -29,6 +29,12 @@ CRawImagerFile::~CRawImagerFile() {
 }
 
 namespace {
+
+// Bytes of one frame; 0 when they would pass 2 GiB.
+std::uint32_t FrameBytes(unsigned width, unsigned height, tyx::EDataType type) {
+    const std::uint64_t bytes = static_cast<std::uint64_t>(width) * height * tyx::DataTypeSize(type);
+    return bytes > 0x7FFFFFFFu ? 0u : static_cast<std::uint32_t>(bytes);
+}
 bool IsRawExtension(const tyx::CString& path) {
     const tyx::CString ext = tyx::path::GetExtension(path);
     return ext.EqualsNoCase(".raw") || ext.EqualsNoCase(".dat");
@@ -78,7 +84,11 @@ bool CRawImagerFile::Open(tyx::TSharedPtr<tyx::IFile> data, tyx::TSharedPtr<tyx:
     d->width = info->imageWidth;
     d->height = info->imageHeight;
     d->type = info->dataType;
-    d->frameBytes = static_cast<std::uint32_t>(d->width * d->height * tyx::DataTypeSize(d->type));
+    d->frameBytes = FrameBytes(d->width, d->height, d->type);
+    if (!d->frameBytes) {
+        FileLog("frame of %u x %u samples too large", d->width, d->height);
+        return false;
+    }
     d->frames = static_cast<unsigned>(static_cast<std::uint64_t>(size) / d->frameBytes);
     if (static_cast<std::uint64_t>(size) % d->frameBytes)
         FileLog("raw file \"%s\": a partial frame at its end is passed over", data->filename().c_str());
@@ -128,7 +138,11 @@ bool CRawImagerFile::Create(tyx::IFileSystem* fileSystem, const tyx::CString& pa
     d->width = info->imageWidth;
     d->height = info->imageHeight;
     d->type = info->dataType;
-    d->frameBytes = static_cast<std::uint32_t>(d->width * d->height * tyx::DataTypeSize(d->type));
+    d->frameBytes = FrameBytes(d->width, d->height, d->type);
+    if (!d->frameBytes) {
+        FileLog("frame of %u x %u samples too large", d->width, d->height);
+        return false;
+    }
     d->open = d->writing = true;
     m_flags = flags & kFlagRawFrames;
     m_path = path;

@@ -176,7 +176,8 @@ bool CZDQImagerFile::Open(tyx::TSharedPtr<tyx::IFile> file, unsigned flags) {
     }
     for (auto it = d->frameRecords.begin(); it != d->frameRecords.end();)
         it = it->first >= d->frames ? d->frameRecords.erase(it) : std::next(it);
-    d->frame.resize(d->header.totalFrameSize);
+    // The frame buffer is sized when a frame is read: only then is a frame known to be there.
+    d->frame.clear();
     d->file = file;
     d->open = true;
     d->writable = file->canWrite();
@@ -301,6 +302,8 @@ tyx::EDataType CZDQImagerFile::GetDaType() const {
 static bool ReadStored(CZDQImagerFile::SData* d, unsigned index) {
     if (!d->open || d->writing || index >= d->frames)
         return false;
+    if (d->frame.size() != d->header.totalFrameSize)
+        d->frame.resize(d->header.totalFrameSize);
     const std::int64_t position = d->firstFrame + static_cast<std::int64_t>(index) * d->header.totalFrameSize;
     if (d->file->Seek(position, tyx::SEEK_FROM_BEGIN) != position ||
         !d->file->ReadBytes(d->frame.data(), d->header.totalFrameSize)) {
