@@ -1,5 +1,6 @@
 #include "tyxmat/LocalSocket.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdarg>
@@ -74,8 +75,11 @@ int newSocket() {
 
 // ---- LocalSocket ----------------------------------------------------------------------------
 
-LocalSocket::LocalSocket(LocalSocket&& other) noexcept : m_fd(other.m_fd), m_timeoutMs(other.m_timeoutMs) {
+LocalSocket::LocalSocket(LocalSocket&& other) noexcept
+    : m_fd(other.m_fd), m_timeoutMs(other.m_timeoutMs), m_ahead(std::move(other.m_ahead)),
+      m_aheadBegin(other.m_aheadBegin), m_aheadEnd(other.m_aheadEnd) {
     other.m_fd = -1;
+    other.m_aheadBegin = other.m_aheadEnd = 0;
 }
 
 LocalSocket& LocalSocket::operator=(LocalSocket&& other) noexcept {
@@ -83,7 +87,11 @@ LocalSocket& LocalSocket::operator=(LocalSocket&& other) noexcept {
         close();
         m_fd = other.m_fd;
         m_timeoutMs = other.m_timeoutMs;
+        m_ahead = std::move(other.m_ahead);
+        m_aheadBegin = other.m_aheadBegin;
+        m_aheadEnd = other.m_aheadEnd;
         other.m_fd = -1;
+        other.m_aheadBegin = other.m_aheadEnd = 0;
     }
     return *this;
 }
@@ -98,6 +106,7 @@ void LocalSocket::close() noexcept {
         ::close(m_fd);
         m_fd = -1;
     }
+    m_aheadBegin = m_aheadEnd = 0;
 }
 
 bool LocalSocket::Connect(const char* name) {
@@ -151,6 +160,28 @@ bool LocalSocket::wait(short events) {
     }
 }
 
+bool LocalSocket::fill() {
+    constexpr size_t kAhead = 4096;
+    if (m_ahead.size() < kAhead)
+        m_ahead.resize(kAhead);
+    m_aheadBegin = m_aheadEnd = 0;
+    for (;;) {
+        // Try first; wait only when nothing is there yet.
+        ssize_t n = ::recv(m_fd, m_ahead.data(), m_ahead.size(), m_timeoutMs < 0 ? 0 : MSG_DONTWAIT);
+        if (n > 0) {
+            m_aheadEnd = static_cast<size_t>(n);
+            return true;
+        }
+        if (n == 0)
+            return false;
+        if (errno == EINTR)
+            continue;
+        if ((errno == EAGAIN || errno == EWOULDBLOCK) && m_timeoutMs >= 0 && wait(POLLIN))
+            continue;
+        return false;
+    }
+}
+
 size_t LocalSocket::Read(void* buffer, size_t count) {
     if (count == 0)
         return 0;
@@ -159,18 +190,32 @@ size_t LocalSocket::Read(void* buffer, size_t count) {
     auto* bytes = static_cast<char*>(buffer);
     size_t done = 0;
     while (done < count) {
-        if (!wait(POLLIN)) {
-            close();
-            return 0;
+        if (m_aheadBegin == m_aheadEnd) {
+            // Large reads go straight into the caller's buffer.
+            if (count - done >= 4096) {
+                if (m_timeoutMs >= 0 && !wait(POLLIN)) {
+                    close();
+                    return 0;
+                }
+                ssize_t n = ::recv(m_fd, bytes + done, count - done, 0);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0) {
+                    close();
+                    return 0;
+                }
+                done += static_cast<size_t>(n);
+                continue;
+            }
+            if (!fill()) {
+                close();
+                return 0;
+            }
         }
-        ssize_t n = ::recv(m_fd, bytes + done, count - done, 0);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            close();
-            return 0;
-        }
-        done += static_cast<size_t>(n);
+        const size_t part = std::min(count - done, m_aheadEnd - m_aheadBegin);
+        std::memcpy(bytes + done, m_ahead.data() + m_aheadBegin, part);
+        m_aheadBegin += part;
+        done += part;
     }
     return count;
 }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <vector>
 
 namespace {
 
@@ -11,6 +12,18 @@ namespace {
 constexpr uint32_t kMaxReplyBytes = 16u << 20;
 constexpr uint32_t kMaxReplyCount = 4096;
 constexpr unsigned kMaxReplyDepth = 8;
+
+// A request is encoded here first and sent in one piece.
+class CRequestBuffer : public Stream {
+public:
+    std::vector<unsigned char> bytes;
+    size_t Read(void*, size_t) override { return 0; }
+    size_t Write(const void* data, size_t count) override {
+        const auto* p = static_cast<const unsigned char*>(data);
+        bytes.insert(bytes.end(), p, p + count);
+        return count;
+    }
+};
 
 unsigned long long posInteger(const TinyMsgPackObject& map, const char* key) {
     return map.valueForKey(key).posIntegerValue();
@@ -84,22 +97,26 @@ bool CMatClient::exchange(unsigned ord, const SParam* params, unsigned count, Ti
     if (!m_connected)
         return false;
     try {
-        m_writer.StartMap(count ? 3 : 2);
-        m_writer.WriteString("act");
-        m_writer.WriteString("exec");
-        m_writer.WriteString("ord");
-        m_writer.WritePosInteger(ord);
+        CRequestBuffer request;
+        TinyMsgPackWriter writer(&request);
+        writer.StartMap(count ? 3 : 2);
+        writer.WriteString("act");
+        writer.WriteString("exec");
+        writer.WriteString("ord");
+        writer.WritePosInteger(ord);
         if (count) {
-            m_writer.WriteString("params");
-            m_writer.StartMap(count);
+            writer.WriteString("params");
+            writer.StartMap(count);
             for (unsigned i = 0; i < count; ++i) {
-                m_writer.WriteString(params[i].key);
+                writer.WriteString(params[i].key);
                 if (params[i].text)
-                    m_writer.WriteString(params[i].text);
+                    writer.WriteString(params[i].text);
                 else
-                    m_writer.WritePosInteger(params[i].number);
+                    writer.WritePosInteger(params[i].number);
             }
         }
+        // A short write shows up as a failed read of the reply.
+        m_writer.WriteBytes(request.bytes.data(), request.bytes.size());
         TinyMsgPackObject message = m_reader.ReadObject();
         if (message.hasKey("error") && message.valueForKey("error").type() != TinyMsgPackObject::typeNil)
             return false;

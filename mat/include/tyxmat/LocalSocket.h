@@ -50,9 +50,16 @@ public:
 private:
     void close() noexcept;
     bool wait(short events);
+    // Receives what is there (at least one byte) into the read-ahead buffer; false when the
+    // connection ended, failed or stayed silent past the time-out.
+    bool fill();
 
     int m_fd = -1;
     int m_timeoutMs = kNoTimeout;
+    // Read-ahead: replies arrive in one piece but are read token by token.
+    std::vector<char> m_ahead;
+    size_t m_aheadBegin = 0;
+    size_t m_aheadEnd = 0;
 };
 
 class LocalSocketServer {
