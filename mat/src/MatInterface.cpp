@@ -22,6 +22,9 @@ namespace {
 // How long destruction waits for the service to end the event queue before it breaks the
 // event connection itself.
 constexpr std::uint32_t kEventShutdownWaitMs = 2000;
+// A recorder drive holds a few thousand movies; a larger count is a broken reply, and the list
+// is cut there rather than sized (and asked for) by it.
+constexpr unsigned kMaxMovies = 1u << 16;
 
 struct STimeFields {
     int day, hours, minutes, seconds;
@@ -182,6 +185,8 @@ void CMatInterface::refresh() {
     if (d->requests.ListMovies(count)) {
         // The count is the service's word; the list grows with the records that arrive, and a
         // service that stops answering ends the refresh at the first failed exchange.
+        if (count > kMaxMovies)
+            count = kMaxMovies;
         for (unsigned i = 0; i < count; ++i) {
             SMatMovieInfo info{};
             const bool ok = d->requests.GetMovieInfo(i, &info);

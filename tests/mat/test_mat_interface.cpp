@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <memory>
 #include <thread>
 
 using tyx::mat::CMatInterface;
@@ -279,6 +280,36 @@ TEST_F(MatEmulatorTest, RemoveTakesAllThreeFilesAndNeedsTheData) {
     EXPECT_FALSE(exists("5-a.info"));
     EXPECT_FALSE(exists("5-a.meta"));
     EXPECT_EQ(counter.calls.load(), 1);
+}
+
+} // namespace
+
+namespace {
+
+void countCall(void* context) {
+    ++*static_cast<int*>(context);
+}
+
+// The flat functions work on the process-wide instance; this one is emulated so that it needs
+// no service for its lifetime.
+TEST_F(MatEmulatorTest, FlatFunctionsReachTheProcessInstance) {
+    write("3-x.dat", "dd");
+    write("3-x.meta", "[meta]\nindex=3\n");
+    tyxmat_Load();
+    EXPECT_TRUE(tyxmat_drivePresent());
+    std::unique_ptr<tyx::IFileSystem::CDirectoryListing> listing(tyxmat_GetDirectoryListing("/", nullptr));
+    ASSERT_EQ(listing->size(), 1u);
+    std::unique_ptr<tyx::IFileSystem::CDirectoryEntry> entry(tyxmat_GetInfo("mat://3-x"));
+    EXPECT_TRUE(entry->exists());
+    int calls = 0;
+    auto handler = tyxmat_AddFilesChangedHandler(&countCall, &calls);
+    EXPECT_TRUE(tyxmat_RemoveFile("mat://3-x"));
+    EXPECT_EQ(calls, 1);
+    tyxmat_RemoveFilesChangedHandler(handler);
+    write("4-y.dat", "dd");
+    write("4-y.meta", "[meta]\nindex=4\n");
+    EXPECT_TRUE(tyxmat_RemoveFile("mat://4-y"));
+    EXPECT_EQ(calls, 1);
 }
 
 } // namespace
