@@ -1,5 +1,8 @@
 #include "tyx/ir/SegmentationUpdater.h"
 
+#include "tyx/Numbers.h"
+
+#include <charconv>
 #include <cstdint>
 
 namespace tyx::ir {
@@ -13,6 +16,13 @@ template <class T> void Mark(std::uint8_t* mask, const T* data, std::int64_t n, 
         else if (v < min)
             mask[i] |= kStatusBelowSegmentation;
     }
+}
+
+// "%0.14g" without the process locale (applications set the user's locale at start).
+tyx::CString Text(double v) {
+    char buffer[64];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, 14);
+    return tyx::CString(buffer, r.ptr - buffer);
 }
 
 } // namespace
@@ -81,6 +91,53 @@ void CSegmentationUpdater::Update() {
         GetSegmentation(m_imageData->status.data(), m_imageData->final, m_imageData->width,
                         m_imageData->height, min, max);
     m_currentUnit = u;
+}
+
+bool CSegmentationUpdater::SaveXml(tyx::CXMLFile& file) const {
+    double scaledMin = 0, scaledMax = 0;
+    m_range.GetScaled(scaledMin, scaledMax);
+    auto* element = new tyx::CXMLFile::CNode(tyx::CString("segmentation"));
+    element->SetAttribute("enabled", tyx::CBool::ToString(m_enabled));
+    element->SetAttribute("scaledMin", Text(scaledMin));
+    element->SetAttribute("scaledMax", Text(scaledMax));
+    auto* values = new tyx::CXMLFile::CNode(tyx::CString("segmentationValues"));
+    for (unsigned u = 0; u < DataRange::kUnits; ++u) {
+        double min = 0, max = 0;
+        if (!m_range.GetRange(tyx::reduce::EIsothermUnit(u), min, max))
+            continue;
+        auto* value = new tyx::CXMLFile::CNode(tyx::CString("segmentationValue"));
+        value->SetAttribute("unit", tyx::reduce::IsothermUnitToString(tyx::reduce::EIsothermUnit(u)));
+        value->SetAttribute("min", Text(min));
+        value->SetAttribute("max", Text(max));
+        values->InsertChild(value, false);
+    }
+    element->InsertChild(values, false);
+    return file.Insert(element, true);
+}
+
+bool CSegmentationUpdater::LoadXml(tyx::CXMLFile& file) {
+    const tyx::CXMLFile::CNode* node = file.GetCurr();
+    if (!node || !node->GetName().Equals("segmentation"))
+        return false;
+    double scaledMin = 0, scaledMax = 0;
+    m_range.GetScaled(scaledMin, scaledMax);
+    m_range.Reset();
+    m_enabled = tyx::CBool::Parse(node->GetAttribute("enabled", tyx::CBool::ToString(m_enabled).c_str()));
+    m_range.SetScaled(tyx::CFlt64::Parse(node->GetAttribute("scaledMin", Text(scaledMin).c_str())),
+                      tyx::CFlt64::Parse(node->GetAttribute("scaledMax", Text(scaledMax).c_str())));
+    const tyx::CXMLFile::CNode* values = node->FindChild("segmentationValues");
+    if (!values)
+        return true;
+    for (const tyx::CXMLFile::CNode* value = values->FindChild("segmentationValue"); value;
+         value = value->FindNext("segmentationValue")) {
+        tyx::reduce::EIsothermUnit unit = tyx::reduce::IsoCounts;
+        // A unit text that names none of the eight slots is skipped.
+        if (!tyx::reduce::ParseIsothermUnit(value->GetAttribute("unit").c_str(), unit))
+            continue;
+        m_range.SetRange(unit, tyx::CFlt64::Parse(value->GetAttribute("min")),
+                         tyx::CFlt64::Parse(value->GetAttribute("max")), false);
+    }
+    return true;
 }
 
 } // namespace tyx::ir

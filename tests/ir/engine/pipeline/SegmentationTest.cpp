@@ -111,3 +111,53 @@ TEST(Segmentation, UpdateFollowsTheUnitAndOnlyAddsBits) {
     EXPECT_NEAR(seg.maxValue(), 40.0, 1e-9);
     EXPECT_FALSE(seg.IsSetForUnit(reduce::IsoCounts));
 }
+
+TEST(Segmentation, WorkspaceElementRoundTrip) {
+    SImageData image;
+    CSegmentationUpdater seg(&image);
+    seg.setEnabled(true);
+    seg.range()->SetRange(reduce::IsoCelsius, 20, 30.5, true);
+    seg.range()->SetRange(reduce::IsoCounts, 1000, 2000, false);
+    seg.range()->SetScaled(0.125, 0.875);
+    CXMLFile file;
+    ASSERT_TRUE(seg.SaveXml(file));
+    const CXMLFile::CNode* element = file.GetCurr();
+    ASSERT_NE(element, nullptr);
+    EXPECT_STREQ(element->GetAttribute("scaledMin").c_str(), "0.125");
+    const CXMLFile::CNode* values = element->FindChild("segmentationValues");
+    ASSERT_NE(values, nullptr);
+    // Counts and all four temperature scales.
+    EXPECT_EQ(values->childCount(), 5u);
+    EXPECT_STREQ(values->childAt(0)->GetAttribute("unit").c_str(), "Counts");
+    EXPECT_STREQ(values->childAt(3)->GetAttribute("min").c_str(), "293.15");
+
+    CSegmentationUpdater loaded(&image);
+    ASSERT_TRUE(loaded.LoadXml(file));
+    EXPECT_TRUE(loaded.enabled());
+    double min = 0, max = 0;
+    EXPECT_TRUE(loaded.range()->GetRange(reduce::IsoCelsius, min, max));
+    EXPECT_DOUBLE_EQ(min, 20);
+    EXPECT_DOUBLE_EQ(max, 30.5);
+    EXPECT_TRUE(loaded.IsSetForUnit(reduce::IsoCounts));
+    EXPECT_DOUBLE_EQ(loaded.range()->scaledMax, 0.875);
+
+    // Without values every unit is reset; a foreign node is refused and changes nothing.
+    CXMLFile bare;
+    ASSERT_TRUE(bare.LoadFromString("<segmentation enabled=\"false\"/>"));
+    ASSERT_TRUE(loaded.LoadXml(bare));
+    EXPECT_FALSE(loaded.enabled());
+    EXPECT_FALSE(loaded.IsSetForUnit(reduce::IsoCounts));
+    EXPECT_DOUBLE_EQ(loaded.range()->scaledMax, 0.875);
+    CXMLFile foreign;
+    ASSERT_TRUE(foreign.LoadFromString("<other/>"));
+    loaded.setEnabled(true);
+    EXPECT_FALSE(loaded.LoadXml(foreign));
+    EXPECT_TRUE(loaded.enabled());
+    CXMLFile badUnit;
+    ASSERT_TRUE(
+        badUnit.LoadFromString("<segmentation><segmentationValues><segmentationValue unit=\"99\" min=\"1\" "
+                               "max=\"2\"/></segmentationValues></segmentation>"));
+    EXPECT_TRUE(loaded.LoadXml(badUnit));
+    for (unsigned u = 0; u < 8; ++u)
+        EXPECT_FALSE(loaded.IsSetForUnit(reduce::EIsothermUnit(u)));
+}

@@ -2,6 +2,7 @@
 // tyx::ir::CSegmentationUpdater, the segmentation stage: marks the pixels of the final image that
 // lie above (status bit 0x08) or below (0x10) the segmentation range of the frame's unit.
 #include "tyx/ImageData.h"
+#include "tyx/XMLFile.h"
 #include "tyx/ir/DataRange.h"
 
 namespace tyx::ir {
@@ -45,6 +46,13 @@ public:
     tyx::reduce::EIsothermUnit currentUnit() const { return m_currentUnit; }
 
     void Update();
+
+    // The "segmentation" element of the workspace: flag, scaled pair and one "segmentationValue"
+    // per unit that holds a range. SaveXml inserts it after the file's current element.
+    bool SaveXml(tyx::CXMLFile& file) const;
+    // Reads the element at the file's current node; false, with nothing changed, when the node is
+    // missing or not "segmentation".
+    bool LoadXml(tyx::CXMLFile& file);
 
 private:
     tyx::SImageData* m_imageData;
