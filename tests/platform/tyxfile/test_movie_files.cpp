@@ -7,7 +7,9 @@
 #include "tyx/file/QFMOVImagerFile.h"
 #include "tyx/file/RawImagerFile.h"
 #include "tyx/file/ZDQImagerFile.h"
+#include "tyx/reduce/ConvertContext.h"
 #include "tyx/reduce/FOVReduceObject.h"
+#include "tyx/reduce/Planck.h"
 #include "tyx/reduce/WorkspaceReduceObject.h"
 
 #include <gtest/gtest.h>
@@ -524,5 +526,58 @@ TEST(MovieFiles, ImagerFileReaderFramesSuperframesAndUnits) {
     EXPECT_EQ(reader.unit(), tyx::unitCounts);
     reader.Close();
     EXPECT_FALSE(reader.isOpen());
+    std::system(("rm -rf " + dir).c_str());
+}
+
+TEST(MovieFiles, ImagerFileConvertsThroughItsOwnContext) {
+    const std::string dir = TempDir();
+    SMovieSpec spec;
+    spec.calibration = false;
+    auto header = fixture::MakeHeader(spec);
+    auto source = header.GetSourceInfo(false);
+    source->bandpassStart = 8.0;
+    source->bandpassEnd = 14.0;
+    source->bandpassValid = true;
+    auto cal = header.GetObjectByType<tyx::reduce::CFeldrixFactoryCalReduceObject>(0, true);
+    const double l0 = tyx::reduce::BandRadiance(253.15, 8.0, 14.0),
+                 l1 = tyx::reduce::BandRadiance(423.15, 8.0, 14.0);
+    cal->gain = (l1 - l0) / 60000.0;
+    cal->offset = l0;
+    cal->countsMin = 0;
+    cal->countsMax = 65535;
+    cal->tempMin = 253.15f;
+    cal->tempMax = 423.15f;
+    cal->valid = true;
+    auto created = imagerFileFactory().Create(tyx::fileSystem(), (dir + "/cal.zdq").c_str(), header, 0);
+    ASSERT_TRUE(created);
+    ASSERT_TRUE(fixture::WriteFrames(*created, header, spec));
+    created->Close();
+    CImagerFile reader;
+    ASSERT_TRUE(reader.Open(tyx::fileSystem(), (dir + "/cal.zdq").c_str(), 2));
+    ASSERT_TRUE(reader.SetUnit(tyx::unitTemperatureFactory, tyx::eTempCelsius));
+    ASSERT_TRUE(reader.GetFrame(1, true));
+    auto converted = reader.final();
+    ASSERT_TRUE(converted);
+    ASSERT_EQ(converted->dataType(), tyx::Flt32);
+    // The same conversion by a context of the test's own over the frame's records.
+    tyx::reduce::CConvertContext context;
+    context.setReduceObjs(reader.reduceObjects());
+    bool presets[8] = {true};
+    ASSERT_TRUE(context.SetUnit(tyx::unitTemperatureFactory, tyx::eTempCelsius));
+    ASSERT_TRUE(context.Update(presets, 8));
+    auto counts = fixture::FrameBytes(spec, 1);
+    std::vector<float> expected(spec.width * spec.height);
+    ASSERT_TRUE(context.Convert(tyx::STypedData(counts.data(), tyx::UInt16),
+                                tyx::STypedData(expected.data(), tyx::Flt32), nullptr,
+                                static_cast<std::uint32_t>(expected.size())));
+    EXPECT_EQ(std::memcmp(converted->data(), expected.data(), expected.size() * 4), 0);
+    const float* celsius = static_cast<const float*>(converted->data());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_TRUE(celsius[i] > -20.5f && celsius[i] < 150.5f) << i << " " << celsius[i];
+    // Back to counts: final() is the frame as stored.
+    ASSERT_TRUE(reader.SetUnit(tyx::unitCounts, tyx::eTempKelvin));
+    ASSERT_TRUE(reader.GetFrame(1, true));
+    EXPECT_EQ(reader.final()->dataType(), tyx::UInt16);
+    reader.Close();
     std::system(("rm -rf " + dir).c_str());
 }
