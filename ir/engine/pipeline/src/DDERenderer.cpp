@@ -3,6 +3,9 @@
 #include "Equalisation.h"
 #include "tyx/ir/PERenderer.h"
 
+#include <oneapi/tbb/blocked_range.h>
+#include <oneapi/tbb/parallel_for.h>
+
 #include <limits>
 
 namespace tyx::ir {
@@ -51,7 +54,16 @@ void CDDERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
     m_base.resize(n);
     m_rowSums.resize(n);
     const int r = kBaseRadius;
-    for (std::uint32_t y = 0; y < height; ++y) {
+    // Every pixel of a layer depends only on the frame (or the row layer), so rows run in
+    // parallel without changing a result.
+    auto rows = [height](auto&& body) {
+        tbb::parallel_for(tbb::blocked_range<std::uint32_t>(0, height, 16),
+                          [&](const tbb::blocked_range<std::uint32_t>& r) {
+                              for (std::uint32_t y = r.begin(); y != r.end(); ++y)
+                                  body(y);
+                          });
+    };
+    rows([&](std::uint32_t y) {
         for (std::uint32_t x = 0; x < width; ++x) {
             const std::uint32_t x0 = x >= std::uint32_t(r) ? x - r : 0,
                                 x1 = std::min<std::uint32_t>(width - 1, x + r);
@@ -60,8 +72,8 @@ void CDDERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
                 s += sample(std::size_t(y) * width + i);
             m_rowSums[std::size_t(y) * width + x] = s / double(x1 - x0 + 1);
         }
-    }
-    for (std::uint32_t y = 0; y < height; ++y) {
+    });
+    rows([&](std::uint32_t y) {
         const std::uint32_t y0 = y >= std::uint32_t(r) ? y - r : 0,
                             y1 = std::min<std::uint32_t>(height - 1, y + r);
         for (std::uint32_t x = 0; x < width; ++x) {
@@ -70,7 +82,7 @@ void CDDERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
                 s += m_rowSums[std::size_t(j) * width + x];
             m_base[std::size_t(y) * width + x] = s / double(y1 - y0 + 1);
         }
-    }
+    });
 
     detail::SBinning binning;
     binning.Setup(direct, m_useLog, m_topBin, lo, hi, m_fixedScaleSet, m_fixedScale);
@@ -82,12 +94,14 @@ void CDDERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
     // Detail in palette steps of the linear range; a range without width has no steps.
     const double span = hi - lo;
     const double stepsPerValue = span > 0.0 && std::isfinite(span) ? 255.0 / span : 0.0;
-    for (std::size_t k = 0; k < n; ++k) {
-        const double base = double(m_indexMap[binning.Bin(m_base[k])]);
-        const double detailSteps = (sample(k) - m_base[k]) * stepsPerValue * double(m_s);
-        const double index = std::round(base + detailSteps);
-        out[k] = std::uint8_t(std::isnan(index) ? 0.0 : std::clamp(index, 0.0, 255.0));
-    }
+    rows([&](std::uint32_t y) {
+        for (std::size_t k = std::size_t(y) * width; k < std::size_t(y + 1) * width; ++k) {
+            const double base = double(m_indexMap[binning.Bin(m_base[k])]);
+            const double detailSteps = (sample(k) - m_base[k]) * stepsPerValue * double(m_s);
+            const double index = std::round(base + detailSteps);
+            out[k] = std::uint8_t(std::isnan(index) ? 0.0 : std::clamp(index, 0.0, 255.0));
+        }
+    });
     if (scale)
         detail::CollectScale(scale, out, n, lo, hi, [&](std::size_t k) { return double(data[k]); });
     indexes.resize(values.size());
