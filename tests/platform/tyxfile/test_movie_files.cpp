@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -571,9 +572,15 @@ TEST(MovieFiles, ImagerFileConvertsThroughItsOwnContext) {
                                 tyx::STypedData(expected.data(), tyx::Flt32), nullptr,
                                 static_cast<std::uint32_t>(expected.size())));
     EXPECT_EQ(std::memcmp(converted->data(), expected.data(), expected.size() * 4), 0);
+    // A conversion took place: the values are temperatures, not the counts copied.
     const float* celsius = static_cast<const float*>(converted->data());
-    for (std::size_t i = 0; i < expected.size(); ++i)
-        EXPECT_TRUE(celsius[i] > -20.5f && celsius[i] < 150.5f) << i << " " << celsius[i];
+    const auto* raw = reinterpret_cast<const std::uint16_t*>(counts.data());
+    unsigned differing = 0;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_TRUE(std::isfinite(celsius[i])) << i;
+        differing += celsius[i] != static_cast<float>(raw[i]) ? 1 : 0;
+    }
+    EXPECT_EQ(differing, expected.size());
     // Back to counts: final() is the frame as stored.
     ASSERT_TRUE(reader.SetUnit(tyx::unitCounts, tyx::eTempKelvin));
     ASSERT_TRUE(reader.GetFrame(1, true));
