@@ -145,6 +145,29 @@ TEST_F(CameraConversion, CountsBecomeCelsius) {
     EXPECT_EQ(int(scale), 4);
 }
 
+TEST_F(CameraConversion, ReduceObjectNotificationsApplyTheChosenUnitAgain) {
+    Connect(false);
+    std::vector<bool> flags;
+    m_camera.ReduceObjectsChanged +=
+        delegate<void(bool)>::FromLamda([&flags](bool flag) { flags.push_back(flag); });
+    int calledC = 0;
+    m_camera.SetReduceObjectsChangedCallbackC(
+        [](bool flag, void* context) { *static_cast<int*>(context) += flag ? 10 : 1; }, &calledC);
+    ASSERT_TRUE(m_camera.SetUnit(unitTemperatureFactory, eTempCelsius));
+    // Something else switched the context; a notification without the controller's flag puts
+    // the camera's choice back, one with the flag leaves it.
+    ASSERT_TRUE(m_camera.convertContext()->SetUnit(unitCounts, eTempKelvin));
+    m_camera.FireReduceObjectsChanged(true);
+    EXPECT_EQ(m_camera.convertContext()->unit(), unitCounts);
+    m_camera.FireReduceObjectsChanged(false);
+    EXPECT_EQ(m_camera.convertContext()->unit(), unitTemperatureFactory);
+    EXPECT_EQ(m_camera.convertContext()->tempType(), eTempCelsius);
+    EXPECT_EQ(flags, (std::vector<bool>{true, false}));
+    EXPECT_EQ(calledC, 11);
+    // The reduce objects were read again: the source information is there.
+    EXPECT_TRUE(m_camera.reduceObjects()->GetSourceInfo(false));
+}
+
 TEST_F(CameraConversion, LoadFrameNeedsAWholeFrame) {
     Connect(false);
     std::vector<std::uint16_t> frame(kPixels, 1000);
