@@ -838,14 +838,15 @@ bool CCamera::AllocPresetMap(std::uint32_t count) {
 }
 
 // Steps shared by every frame path: user object parameters, the frame's own, and the
-// conversion context prepared for the present presets.
-void CCamera::Tail(bool superframe, bool /*unused*/, bool runCorrection) {
+// conversion context prepared for the present presets; then, for an ordinary frame, the
+// correction and the conversion.
+void CCamera::Tail(bool runCorrection) {
     SData& d = *m_d;
     OverrideObjectParameters();
     d.frameObjectParameters = d.reduceObjects.GetObjectParameters(false);
     d.activeObjectParameters = d.frameObjectParameters;
     d.convertContext.Update(d.presentPresets, kPresets, 0);
-    if (superframe || !runCorrection)
+    if (!runCorrection)
         return;
 
     const tyx::EDataType dt = tyx::PixelTypeToDataType(d.pixelType);
@@ -869,7 +870,7 @@ void CCamera::Tail(bool superframe, bool /*unused*/, bool runCorrection) {
 }
 
 // The superframe's combination and conversion (its sub-frames are in place).
-void CCamera::Finish(bool /*superframe*/) {
+void CCamera::CombineSuperframe() {
     SData& d = *m_d;
     const std::uint32_t n = d.grabbedPixels();
     tyx::STypedData parts[kPresets];
@@ -921,7 +922,7 @@ bool CCamera::GrabFrame(signed char preset) {
         d.preset = found;
         std::fill(d.presentPresets, d.presentPresets + kPresets, false);
         d.presentPresets[found] = true;
-        Tail(false, true, true);
+        Tail(true);
         d.hasGrabbedFrame = true;
         d.isSuperframe = false;
         UpdateRois();
@@ -968,8 +969,8 @@ bool CCamera::GrabFrame(signed char preset) {
     }
     for (int i = 0; i < kPresets; ++i)
         d.presentPresets[i] = d.availablePresets[i] && done[i];
-    Tail(true, false, false);
-    Finish(true);
+    Tail(false);
+    CombineSuperframe();
     d.hasGrabbedFrame = true;
     d.isSuperframe = true;
     UpdateRois();
@@ -999,7 +1000,7 @@ bool CCamera::LoadFrame(void* frame, std::uint32_t bytes) {
     d.preset = found;
     std::fill(d.presentPresets, d.presentPresets + kPresets, false);
     d.presentPresets[found] = true;
-    Tail(false, false, true);
+    Tail(true);
     d.hasGrabbedFrame = true;
     d.isSuperframe = false;
     UpdateRois();
@@ -1011,10 +1012,10 @@ bool CCamera::UpdateFrame() {
     if (!d.hasGrabbedFrame)
         return false;
     if (d.isSuperframe) {
-        Tail(true, false, false);
-        Finish(true);
+        Tail(false);
+        CombineSuperframe();
     } else {
-        Tail(false, false, true);
+        Tail(true);
     }
     UpdateRois();
     return true;

@@ -238,8 +238,8 @@ private:
     void Subscribe();
     void Unsubscribe();
     void ReleaseConnection();
-    void Tail(bool superframe, bool unused, bool runCorrection);
-    void Finish(bool superframe);
+    void Tail(bool runCorrection);
+    void CombineSuperframe();
 
     SData* m_d;
 
