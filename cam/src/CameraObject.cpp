@@ -14,12 +14,8 @@
 #include "tyx/reduce/ObjectParametersReduceObject.h"
 #include "tyx/reduce/ReduceObject.h"
 #include "tyx/reduce/SourceInfoReduceObject.h"
-// The statistics header and the conversion context both name a status constant kStatusBadPixel
-// (with different bits); this file uses neither, so the statistics' one is renamed here.
-#define kStatusBadPixel kStatsStatusBadPixel
 #include "tyx/reduce/Roi.h"
 #include "tyx/reduce/Stats.h"
-#undef kStatusBadPixel
 
 #include <algorithm>
 #include <cmath>

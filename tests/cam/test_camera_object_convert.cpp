@@ -15,10 +15,7 @@
 #include "tyx/reduce/ObjectParametersReduceObject.h"
 #include "tyx/reduce/ReduceObject.h"
 #include "tyx/reduce/SourceInfoReduceObject.h"
-// The statistics and the conversion context both name a constant kStatusBadPixel.
-#define kStatusBadPixel kStatsStatusBadPixel
 #include "tyx/reduce/Roi.h"
-#undef kStatusBadPixel
 
 #include <gtest/gtest.h>
 
