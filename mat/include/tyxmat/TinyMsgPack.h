@@ -102,7 +102,13 @@ private:
     uint32_t m_capacity = 0;
 };
 
+// A map entry owns its key (array new) as well as its value.
 struct TinyMsgPackObject::SEntry {
+    SEntry() = default;
+    SEntry(const SEntry&) = delete;
+    SEntry& operator=(const SEntry&) = delete;
+    ~SEntry() { delete[] key; }
+
     char* key = nullptr;
     TinyMsgPackObject value;
 };
