@@ -9,7 +9,8 @@ operation (or on every one) to show that the client fails cleanly.
     mat_service.py --socket PATH --shm-prefix NAME [--width W --height H --frames N]
                    [--info-dir DIR] [--misbehave MODE --on ORD]
 
-Modes: error, truncated, oversize, deep, wrongseq, hang, disconnect, negint, bigname.
+Modes: error, nilerror, truncated, oversize, deep, wrongseq, hang, disconnect, negint, bigname,
+wide (integers wider than their fields).
 ORD is an operation number, "ver" for the version check, or "all".
 """
 import argparse
@@ -71,13 +72,16 @@ class Service:
         if ord_ == 0:
             return {"detected": True}
         if ord_ == 1:
+            if self.args.misbehave == "wide":
+                return {"count": 70000}
             return {"count": len(self.movies)}
         if ord_ == 2:
             m = self.movie(params, "index")
             name = m["name"]
             if self.args.misbehave == "bigname" and self.wants(2):
                 name = "n" * 64
-            return {"info": {"size": 96, "name": name, "width": m["width"], "height": m["height"],
+            width = 70000 if self.args.misbehave == "wide" else m["width"]
+            return {"info": {"size": 96, "name": name, "width": width, "height": m["height"],
                              "numFrames": m["frames"], "number": m["number"], "rtcTime": m["rtc"],
                              "startTime": m["start"], "endTime": m["end"], "status": 0}}
         if ord_ == 3:
@@ -195,7 +199,7 @@ class Service:
             except (KeyError, TypeError, ValueError) as e:
                 reply = {"error": str(e)}
         mode = self.args.misbehave
-        if mode and mode != "bigname" and self.wants(key):
+        if mode and mode not in ("bigname", "wide") and self.wants(key):
             return self.misbehave(conn, mode, reply)
         body = msgpack.packb(reply, use_bin_type=True)
         self.last_reply = reply
@@ -204,6 +208,10 @@ class Service:
 
     def misbehave(self, conn, mode, reply):
         body = msgpack.packb(reply, use_bin_type=True)
+        if mode == "nilerror":
+            # "error" present but nil: not a failure.
+            conn.sendall(msgpack.packb(dict(reply, error=None), use_bin_type=True))
+            return True
         if mode == "error":
             conn.sendall(msgpack.packb({"error": "refused"}))
             return True

@@ -175,3 +175,31 @@ INSTANTIATE_TEST_SUITE_P(Modes, MatClientMisbehaviourTest, ::testing::ValuesIn(k
                          });
 
 } // namespace
+
+namespace {
+
+TEST(MatClient, NilErrorIsSuccessAndWideIntegersNarrow) {
+    {
+        CServiceProcess service;
+        ASSERT_TRUE(service.Start({"--misbehave", "nilerror", "--on", "all"}));
+        CMatClient client;
+        client.SetSocketPath(service.socketPath());
+        ASSERT_TRUE(client.Connect());
+        unsigned count = 0;
+        ASSERT_TRUE(client.ListMovies(count));
+        EXPECT_EQ(count, 2u);
+    }
+    CServiceProcess service;
+    ASSERT_TRUE(service.Start({"--misbehave", "wide"}));
+    CMatClient client;
+    client.SetSocketPath(service.socketPath());
+    ASSERT_TRUE(client.Connect());
+    unsigned count = 0;
+    ASSERT_TRUE(client.ListMovies(count));
+    EXPECT_EQ(count, 70000u);
+    SMatMovieInfo info{};
+    ASSERT_TRUE(client.GetMovieInfo(0, &info));
+    EXPECT_EQ(info.width, 4464);
+}
+
+} // namespace
