@@ -313,3 +313,32 @@ TEST_F(MatEmulatorTest, FlatFunctionsReachTheProcessInstance) {
 }
 
 } // namespace
+
+namespace {
+
+// A service that misbehaves on every exchange: the file system starts, answers and goes away
+// within bounded time, with nothing listed from broken replies.
+class MatInterfaceMisbehaviourTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(MatInterfaceMisbehaviourTest, StartsAnswersAndStopsInBoundedTime) {
+    CServiceProcess service;
+    ASSERT_TRUE(service.Start({"--misbehave", GetParam(), "--on", "all"}));
+    ::setenv("TYXMAT_SOCKET_PATH", service.socketPath().c_str(), 1);
+    ::unsetenv("TYXMAT_ENABLE_EMULATOR");
+    const auto begin = std::chrono::steady_clock::now();
+    {
+        CMatInterface fs;
+        EXPECT_FALSE(fs.drivePresent());
+        EXPECT_EQ(fs.GetDirectoryListing("/", "*").size(), 0u);
+        auto file = fs.OpenFile("mat://12-run", 0x12);
+        EXPECT_FALSE(file);
+        EXPECT_FALSE(fs.RemoveFile("mat://12-run"));
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(40));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, MatInterfaceMisbehaviourTest,
+                         ::testing::Values("error", "truncated", "oversize", "deep", "wrongseq", "hang",
+                                           "disconnect", "negint"));
+
+} // namespace
