@@ -172,8 +172,9 @@ TEST(MovieFiles, ZdqPixelsBlockLayout) {
     ASSERT_GE(blocks.size(), 3u);
     EXPECT_EQ(blocks[blocks.size() - 1].typeID, kEndBlockID);
     for (const auto& block : blocks)
-        if (block.typeID != kPixelsBlockID && !block.isFree())
+        if (block.typeID != kPixelsBlockID && !block.isFree()) {
             EXPECT_EQ(block.flags & kBlockHasCRC, kBlockHasCRC) << block.name.c_str();
+        }
 }
 
 TEST(MovieFiles, RecordUpdateInPlaceShorterAndLonger) {
@@ -269,8 +270,9 @@ TEST(MovieFiles, InterruptedQfmovRecordingKeepsWholeFrames) {
         CQFMOVImagerFile reader;
         const bool headerDone = framesBefore > 0; // at least one whole frame before the cut
         EXPECT_EQ(reader.Open(CopyOf(part), 2), headerDone) << block.name.c_str();
-        if (headerDone)
+        if (headerDone) {
             EXPECT_EQ(reader.nFrames(), framesBefore);
+        }
         EXPECT_FALSE(log.lines.empty());
         framesBefore += block.typeID == kFrameBlockID ? 1 : 0;
     }
