@@ -590,3 +590,54 @@ TEST(MovieFiles, ImagerFileConvertsThroughItsOwnContext) {
     reader.Close();
     std::system(("rm -rf " + dir).c_str());
 }
+
+TEST(MovieFiles, DownloadWriterStartAndFinish) {
+    // The on-camera download writes its frames itself between StartZdqFile and FinishZdqFile,
+    // here with a frame block of its own that has a configuration.
+    SMovieSpec spec;
+    auto header = fixture::MakeHeader(spec);
+    SPixelsHeader pixels;
+    ASSERT_TRUE(MakePixelsHeader(header, pixels));
+    const tyx::SGuid user(0x11223344, 0x5566, 0x7788, 1, 2, 3, 4, 5, 6, 7, 8);
+    ASSERT_TRUE(pixels.AddFrameBlock(user, 4, 6));
+    EXPECT_FALSE(pixels.AddFrameBlock(user, 4, 6));
+    auto memory = MemFile();
+    tyx::TSharedPtr<tyx::IFile> file(memory);
+    ASSERT_TRUE(StartZdqFile(file, header, pixels));
+    ASSERT_TRUE(file->WriteBytes("config", 6));
+    std::uint32_t counts[4] = {};
+    for (unsigned f = 0; f < 3; ++f) {
+        std::uint8_t basic[32] = {};
+        basic[0] = static_cast<std::uint8_t>(f % 2);
+        const std::uint32_t mine = 0xA0 + f;
+        auto samples = fixture::FrameBytes(spec, f);
+        ASSERT_TRUE(file->WriteBytes(basic, 32) && file->WriteBytes(&mine, 4) &&
+                    file->WriteBytes(samples.data(), samples.size()));
+        ++counts[f % 2];
+    }
+    ASSERT_TRUE(FinishZdqFile(file, counts, true));
+    CZDQImagerFile reader;
+    ASSERT_TRUE(reader.Open(CopyOf(BytesOf(*memory)), 2));
+    ASSERT_EQ(reader.nFrames(), 3u);
+    EXPECT_EQ(reader.nFramesOfPreset(0), 2u);
+    EXPECT_EQ(reader.nFramesOfPreset(1), 1u);
+    char config[6];
+    ASSERT_TRUE(reader.GetFrameBlockConfig(config, sizeof config, user));
+    EXPECT_EQ(std::memcmp(config, "config", 6), 0);
+    std::uint32_t mine = 0;
+    ASSERT_TRUE(reader.GetFrameBlock(&mine, 4, user, 2));
+    EXPECT_EQ(mine, 0xA2u);
+    EXPECT_FALSE(reader.GetFrameBlock(&mine, 2, user, 2)); // buffer too small
+    std::vector<std::uint8_t> samples(7 * 5 * 2);
+    unsigned char preset;
+    CReduceObjectArray objects;
+    ASSERT_TRUE(reader.GetFrame(samples.data(), 1u, preset, objects));
+    EXPECT_EQ(samples, fixture::FrameBytes(spec, 1));
+    EXPECT_EQ(preset, 1);
+    // A header whose totals disagree is not written.
+    SPixelsHeader wrong = pixels;
+    wrong.totalFrameSize += 1;
+    CLogCapture log;
+    EXPECT_FALSE(StartZdqFile(tyx::TSharedPtr<tyx::IFile>(MemFile()), header, wrong));
+    EXPECT_NE(log.lines.find("totalFrameSize"), std::string::npos);
+}
