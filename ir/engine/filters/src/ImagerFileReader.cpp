@@ -1,32 +1,43 @@
-// The adapter point between the file subtraction filter and the imager-file library. Until that
-// library's movie reader (tyx::file::CImagerFile) is available to this build, the reader below
-// opens nothing, so a file subtraction filter made by the factory reports failed for any file;
-// the adapter replaces it by forwarding each call to CImagerFile.
+// The file subtraction filter reads its reference movie through this reader, which forwards to
+// the imager-file library's movie reader, so every format that library opens can serve as the
+// reference.
 #include "tyx/ir/ImagerFileReader.h"
+
+#include "tyx/file/CImagerFile.h"
 
 namespace tyx::ir {
 
 namespace {
 
-class CUnavailableImagerFileReader final : public IImagerFileReader {
+class CMovieReader final : public IImagerFileReader {
 public:
-    bool Open(IFileSystem*, const CString&, int) override { return false; }
-    bool isOpen() const override { return false; }
-    bool SetUnit(EUnit, ETempType) override { return false; }
-    bool isAbated() const override { return false; }
-    bool isSuperframing() const override { return false; }
-    bool GetFrame(std::uint32_t, bool) override { return false; }
-    bool GetSuperframe(std::uint32_t, bool) override { return false; }
-    TSharedPtr<ITypedBuffer> final() const override { return {}; }
-    std::uint16_t width() const override { return 0; }
-    std::uint16_t height() const override { return 0; }
-    std::uint32_t numFrames() const override { return 0; }
+    bool Open(IFileSystem* fileSystem, const CString& path, int mode) override {
+        return m_file.Open(fileSystem, path, static_cast<unsigned>(mode));
+    }
+    bool isOpen() const override { return m_file.isOpen(); }
+    bool SetUnit(EUnit unit, ETempType tempType) override { return m_file.SetUnit(unit, tempType); }
+    bool isAbated() const override { return m_file.isAbated(); }
+    bool isSuperframing() const override { return m_file.isSuperframing(); }
+    bool GetFrame(std::uint32_t index, bool convert) override { return m_file.GetFrame(index, convert); }
+    bool GetSuperframe(std::uint32_t index, bool convert) override {
+        return m_file.GetSuperframe(index, convert);
+    }
+    TSharedPtr<ITypedBuffer> final() const override { return m_file.final(); }
+    // The filter compares sizes as 16-bit values; larger movies are not frames of a camera.
+    std::uint16_t width() const override { return Clamp16(m_file.width()); }
+    std::uint16_t height() const override { return Clamp16(m_file.height()); }
+    std::uint32_t numFrames() const override { return m_file.numFrames(); }
+
+private:
+    static std::uint16_t Clamp16(unsigned v) { return v > 0xFFFFu ? 0xFFFFu : static_cast<std::uint16_t>(v); }
+
+    tyx::file::CImagerFile m_file;
 };
 
 } // namespace
 
 TSharedPtr<IImagerFileReader> CreateImagerFileReader() {
-    return TSharedPtr<IImagerFileReader>(new CUnavailableImagerFileReader());
+    return TSharedPtr<IImagerFileReader>(new CMovieReader());
 }
 
 } // namespace tyx::ir

@@ -5,6 +5,7 @@
 #include "tyx/ir/ReferenceFrameSubtractionFilter.h"
 #include "tyx/ir/SubtractionEngine.h"
 
+#include "MovieFixture.h"
 #include "tyx/File.h"
 #include "tyx/FileSystem.h"
 
@@ -333,12 +334,52 @@ TEST(FileSubtraction, PathsRelativeToTheDocument) {
     fs::remove_all(root);
 }
 
-TEST(FileSubtraction, TheFactoryFilterWaitsForTheImagerFile) {
-    // Until the imager-file library is adapted, the factory's filter cannot open any file.
+TEST(FileSubtraction, TheFactoryFilterSubtractsAFrameOfARealMovie) {
+    // A 4 x 2 UInt16 movie of two frames, written by the imager-file library, is the reference of
+    // the filter the factory makes.
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("tyx_filesub_" + std::to_string(getpid()));
+    fs::create_directories(root);
+    fixture::SMovieSpec spec;
+    spec.width = 4;
+    spec.height = 2;
+    spec.calibration = false;
+    tyx::reduce::CReduceObjectArray header = fixture::MakeHeader(spec);
+    CString moviePath;
+    {
+        auto movie =
+            tyx::file::imagerFileFactory().Create(tyx::fileSystem(), (root / "ref").c_str(), header, 0);
+        ASSERT_TRUE(movie);
+        const std::uint16_t frames[2][8] = {{10, 20, 30, 40, 50, 60, 70, 80}, {1, 1, 1, 1, 1, 1, 1, 1}};
+        for (const auto& frame : frames)
+            ASSERT_TRUE(movie->PutFrame(frame, 0, header));
+        ASSERT_TRUE(movie->Close());
+        moviePath = movie->GetFilename(-1);
+    }
+
     IImageFilterPtr filter = CreateImageFilterByName("File Subtraction");
-    TSharedPtr<CFileSubtractionImageFilter>(filter)->setFile("/movies/small.zdq");
-    filter->SetUnit(unitCounts, eTempCelsius);
-    std::uint16_t pixels[4] = {1, 2, 3, 4};
-    EXPECT_EQ(filter->Process(STypedData(pixels, UInt16), 2, 2, {}).data, pixels);
+    auto* sub = dynamic_cast<CFileSubtractionImageFilter*>(filter.get());
+    ASSERT_NE(sub, nullptr);
+    std::uint16_t pixels[8];
+    auto firstOut = [&]() -> float {
+        for (int i = 0; i < 8; ++i)
+            pixels[i] = static_cast<std::uint16_t>(100 + i);
+        filter->SetUnit(unitCounts, eTempCelsius);
+        const STypedData out = filter->Process(STypedData(pixels, UInt16), 4, 2, {});
+        return out.data == pixels ? -1.0f : out.as<float>()[0];
+    };
+    sub->setFile(moviePath);
+    sub->setFrameNumber(0);
+    EXPECT_EQ(firstOut(), 90.0f); // 100 - 10
+    EXPECT_EQ(filter->status(), 0);
+    sub->setFrameNumber(1);
+    EXPECT_EQ(firstOut(), 99.0f); // 100 - 1
+    sub->setFrameNumber(2);
+    EXPECT_EQ(firstOut(), -1.0f); // past the end: the frame passes unchanged
     EXPECT_EQ(filter->status(), 2);
+    sub->setFile((root / "missing.zdq").c_str());
+    sub->setFrameNumber(0);
+    EXPECT_EQ(firstOut(), -1.0f);
+    EXPECT_EQ(filter->status(), 2);
+    fs::remove_all(root);
 }
