@@ -374,6 +374,12 @@ TEST(FileSubtraction, TheFactoryFilterSubtractsAFrameOfARealMovie) {
     EXPECT_EQ(filter->status(), 0);
     sub->setFrameNumber(1);
     EXPECT_EQ(firstOut(), 99.0f); // 100 - 1
+    {
+        // A document frame of another size passes unchanged; the reference stays ready.
+        std::uint16_t small[4] = {5, 6, 7, 8};
+        EXPECT_EQ(filter->Process(STypedData(small, UInt16), 2, 2, {}).data, small);
+        EXPECT_EQ(filter->status(), 0);
+    }
     sub->setFrameNumber(2);
     EXPECT_EQ(firstOut(), -1.0f); // past the end: the frame passes unchanged
     EXPECT_EQ(filter->status(), 2);
