@@ -457,28 +457,10 @@ bool IsIntegral(const STinyFormulaVar& v) {
     return v.type == STinyFormulaVar::tInteger || v.type == STinyFormulaVar::tBoolean;
 }
 double ToFloat(const STinyFormulaVar& v) {
-    switch (v.type) {
-    case STinyFormulaVar::tInteger:
-        return static_cast<double>(v.intValue);
-    case STinyFormulaVar::tFloat:
-        return v.floatValue;
-    case STinyFormulaVar::tBoolean:
-        return v.boolValue ? 1.0 : 0.0;
-    default:
-        return 0.0;
-    }
+    return FormulaToDouble(v);
 }
 std::int64_t ToInt(const STinyFormulaVar& v) {
-    switch (v.type) {
-    case STinyFormulaVar::tInteger:
-        return v.intValue;
-    case STinyFormulaVar::tFloat:
-        return detail::TruncToInt64(v.floatValue);
-    case STinyFormulaVar::tBoolean:
-        return v.boolValue ? 1 : 0;
-    default:
-        return 0;
-    }
+    return FormulaToInt64(v);
 }
 bool Truth(const STinyFormulaVar& v) {
     switch (v.type) {
@@ -673,6 +655,32 @@ tyx::CString ValueText(const STinyFormulaVar& v, bool typed) {
 const char* const kSymbolKindNames[] = {"constant", "value", "minValue", "maxValue", "increment"};
 
 } // namespace
+
+double FormulaToDouble(const STinyFormulaVar& v) {
+    switch (v.type) {
+    case STinyFormulaVar::tInteger:
+        return static_cast<double>(v.intValue);
+    case STinyFormulaVar::tFloat:
+        return v.floatValue;
+    case STinyFormulaVar::tBoolean:
+        return v.boolValue ? 1.0 : 0.0;
+    default:
+        return 0.0;
+    }
+}
+
+std::int64_t FormulaToInt64(const STinyFormulaVar& v) {
+    switch (v.type) {
+    case STinyFormulaVar::tInteger:
+        return v.intValue;
+    case STinyFormulaVar::tFloat:
+        return detail::TruncToInt64(v.floatValue);
+    case STinyFormulaVar::tBoolean:
+        return v.boolValue ? 1 : 0;
+    default:
+        return 0;
+    }
+}
 
 const char* CTinyFormula::Mnemonic(std::uint8_t code) {
     return code <= opConditional ? kMnemonics[code] : "error";

@@ -103,8 +103,4 @@ STinyFormulaVar FormulaConstant(const tyx::CString& text);
 // The "Name" attribute of an element, "" when it has none.
 const char* NameAttribute(const TiXmlElement* e);
 
-// Engine results as facade values.
-double FormulaToDouble(const STinyFormulaVar& v);
-std::int64_t FormulaToInt64(const STinyFormulaVar& v);
-
 } // namespace tyx::cam::gic

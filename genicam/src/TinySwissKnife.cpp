@@ -6,32 +6,6 @@
 
 namespace tyx::cam::gic {
 
-double FormulaToDouble(const STinyFormulaVar& v) {
-    switch (v.type) {
-    case STinyFormulaVar::tInteger:
-        return static_cast<double>(v.intValue);
-    case STinyFormulaVar::tFloat:
-        return v.floatValue;
-    case STinyFormulaVar::tBoolean:
-        return v.boolValue ? 1.0 : 0.0;
-    default:
-        return 0.0;
-    }
-}
-
-std::int64_t FormulaToInt64(const STinyFormulaVar& v) {
-    switch (v.type) {
-    case STinyFormulaVar::tInteger:
-        return v.intValue;
-    case STinyFormulaVar::tFloat:
-        return detail::TruncToInt64(v.floatValue);
-    case STinyFormulaVar::tBoolean:
-        return v.boolValue ? 1 : 0;
-    default:
-        return 0;
-    }
-}
-
 STinyFormulaVar FormulaConstant(const tyx::CString& text) {
     if (text.find('.') != tyx::CString::npos)
         return STinyFormulaVar::Float(detail::ParseFloat(text.c_str()));

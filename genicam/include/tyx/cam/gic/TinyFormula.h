@@ -57,6 +57,11 @@ struct STinyFormulaVar {
     }
 };
 
+// An engine value as a number: booleans count as 0 or 1, floats truncate towards zero (saturating)
+// for the integer form, an undefined value is 0.
+double FormulaToDouble(const STinyFormulaVar& v);
+std::int64_t FormulaToInt64(const STinyFormulaVar& v);
+
 // One node of the parse tree. Children are indices into the node vector (kNone: no child).
 // Binary operators use first (left) and second (right); unary operators and one-argument
 // functions use first; the conditional uses first (if true), second (if false), third (condition).
