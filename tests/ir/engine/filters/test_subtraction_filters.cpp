@@ -361,10 +361,10 @@ TEST(FileSubtraction, TheFactoryFilterSubtractsAFrameOfARealMovie) {
     auto* sub = dynamic_cast<CFileSubtractionImageFilter*>(filter.get());
     ASSERT_NE(sub, nullptr);
     std::uint16_t pixels[8];
-    auto firstOut = [&]() -> float {
+    auto firstOut = [&](EUnit unit = unitCounts) -> float {
         for (int i = 0; i < 8; ++i)
             pixels[i] = static_cast<std::uint16_t>(100 + i);
-        filter->SetUnit(unitCounts, eTempCelsius);
+        filter->SetUnit(unit, eTempCelsius);
         const STypedData out = filter->Process(STypedData(pixels, UInt16), 4, 2, {});
         return out.data == pixels ? -1.0f : out.as<float>()[0];
     };
@@ -374,6 +374,12 @@ TEST(FileSubtraction, TheFactoryFilterSubtractsAFrameOfARealMovie) {
     EXPECT_EQ(filter->status(), 0);
     sub->setFrameNumber(1);
     EXPECT_EQ(firstOut(), 99.0f); // 100 - 1
+    // A unit change reads the reference again: the movie has no calibration, so it cannot give
+    // temperatures and the filter reports failed; back in counts it subtracts again.
+    EXPECT_EQ(firstOut(unitTemperatureFactory), -1.0f);
+    EXPECT_EQ(filter->status(), 2);
+    EXPECT_EQ(firstOut(), 99.0f);
+    EXPECT_EQ(filter->status(), 0);
     {
         // A document frame of another size passes unchanged; the reference stays ready.
         std::uint16_t small[4] = {5, 6, 7, 8};
