@@ -116,36 +116,9 @@ void CDDERenderer::BuildPaletteIndexes(std::uint8_t* out, tyx::STypedData image,
     const std::size_t n = std::size_t(width) * height;
     if (m_histogram.empty() || !detail::IsEqualisedType(image.type) || (n > 0 && (!out || !image.data)))
         return;
-    switch (image.type) {
-    case tyx::Int8:
-        return Render(out, image.as<std::int8_t>(), width, height, values, indexes, true, useRange, lo, hi,
-                      scale);
-    case tyx::UInt8:
-        return Render(out, image.as<std::uint8_t>(), width, height, values, indexes, true, useRange, lo, hi,
-                      scale);
-    case tyx::Int16:
-        return Render(out, image.as<std::int16_t>(), width, height, values, indexes, true, useRange, lo, hi,
-                      scale);
-    case tyx::UInt16:
-        return Render(out, image.as<std::uint16_t>(), width, height, values, indexes, true, useRange, lo, hi,
-                      scale);
-    case tyx::Int32:
-        return Render(out, image.as<std::int32_t>(), width, height, values, indexes, true, useRange, lo, hi,
-                      scale);
-    case tyx::UInt32:
-        return Render(out, image.as<std::uint32_t>(), width, height, values, indexes, true, useRange, lo, hi,
-                      scale);
-    case tyx::Int64:
-        return Render(out, image.as<std::int64_t>(), width, height, values, indexes, false, useRange, lo, hi,
-                      scale);
-    case tyx::Flt32:
-        return Render(out, image.as<float>(), width, height, values, indexes, false, useRange, lo, hi, scale);
-    case tyx::Flt64:
-        return Render(out, image.as<double>(), width, height, values, indexes, false, useRange, lo, hi,
-                      scale);
-    default:
-        return;
-    }
+    detail::DispatchEqualisedType(image, [&](const auto* data, bool direct) {
+        Render(out, data, width, height, values, indexes, direct, useRange, lo, hi, scale);
+    });
 }
 
 } // namespace tyx::ir

@@ -2,6 +2,7 @@
 // Shared steps of the equalising renderers (APE, DDE): the value-to-bin rule of a frame and the
 // plateau-clipped cumulative map of a histogram. Internal to the pipeline library.
 #include "tyx/DataType.h"
+#include "tyx/TypedBuffer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -108,6 +109,33 @@ void CollectScale(double* scale, const std::uint8_t* image, std::size_t n, doubl
     for (int j = 1; j < 256; ++j)
         if (!filled[j])
             scale[j] = scale[j - 1];
+}
+
+// Calls render(data, direct) with the frame's elements as their own type; direct tells whether
+// the type uses the value itself as the bin. Types that are not equalised call nothing.
+template <class Render> void DispatchEqualisedType(const tyx::STypedData& image, Render&& render) {
+    switch (image.type) {
+    case tyx::Int8:
+        return render(image.as<std::int8_t>(), true);
+    case tyx::UInt8:
+        return render(image.as<std::uint8_t>(), true);
+    case tyx::Int16:
+        return render(image.as<std::int16_t>(), true);
+    case tyx::UInt16:
+        return render(image.as<std::uint16_t>(), true);
+    case tyx::Int32:
+        return render(image.as<std::int32_t>(), true);
+    case tyx::UInt32:
+        return render(image.as<std::uint32_t>(), true);
+    case tyx::Int64:
+        return render(image.as<std::int64_t>(), false);
+    case tyx::Flt32:
+        return render(image.as<float>(), false);
+    case tyx::Flt64:
+        return render(image.as<double>(), false);
+    default:
+        return;
+    }
 }
 
 } // namespace tyx::ir::detail
