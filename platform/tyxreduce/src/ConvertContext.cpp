@@ -870,50 +870,42 @@ bool CConvertContext::Abate(const STypedData* subframes, std::uint32_t count, co
 
 namespace {
 constexpr unsigned char kNoPresetByte = 0xFF;
-}
 
-bool CConvertContext::Convert(float value, float& out, unsigned char& presetOut, unsigned char presetIn) {
-    SData& d = *m_d;
-    if (!needToConvert()) {
+// Converts one value with the converter of presetIn, or of the current preset when presetIn has
+// none; step applies the converter in the wanted direction. Without a conversion the value passes
+// unchanged.
+template <class Data, class Step>
+bool ConvertOneValue(const CConvertContext& ctx, Data& d, float value, float& out, unsigned char& presetOut,
+                     unsigned char presetIn, Step step) {
+    if (!ctx.needToConvert()) {
         out = value;
-        presetOut = presetIn < kPresetCount ? presetIn : m_current;
+        presetOut = presetIn < CConvertContext::kPresetCount ? presetIn : ctx.currentPreset();
         return d.updated;
     }
     SConverter conv;
     unsigned p = presetIn;
-    if (!d.MakeConverter(p, m_unit, m_scale, conv)) {
-        p = m_current;
-        if (!d.MakeConverter(p, m_unit, m_scale, conv))
+    if (!d.MakeConverter(p, ctx.unit(), ctx.tempType(), conv)) {
+        p = ctx.currentPreset();
+        if (!d.MakeConverter(p, ctx.unit(), ctx.tempType(), conv))
             return false;
     }
-    const double v = conv.Forward(value);
+    const double v = step(conv, value);
     if (std::isnan(v))
         return false;
     out = static_cast<float>(v);
     presetOut = static_cast<unsigned char>(p);
     return true;
+}
+} // namespace
+
+bool CConvertContext::Convert(float value, float& out, unsigned char& presetOut, unsigned char presetIn) {
+    return ConvertOneValue(*this, *m_d, value, out, presetOut, presetIn,
+                           [](SConverter& conv, float v) { return conv.Forward(v); });
 }
 
 bool CConvertContext::ConvertBack(float value, float& out, unsigned char& presetOut, unsigned char presetIn) {
-    SData& d = *m_d;
-    if (!needToConvert()) {
-        out = value;
-        presetOut = presetIn < kPresetCount ? presetIn : m_current;
-        return d.updated;
-    }
-    SConverter conv;
-    unsigned p = presetIn;
-    if (!d.MakeConverter(p, m_unit, m_scale, conv)) {
-        p = m_current;
-        if (!d.MakeConverter(p, m_unit, m_scale, conv))
-            return false;
-    }
-    const double v = conv.Backward(value);
-    if (std::isnan(v))
-        return false;
-    out = static_cast<float>(v);
-    presetOut = static_cast<unsigned char>(p);
-    return true;
+    return ConvertOneValue(*this, *m_d, value, out, presetOut, presetIn,
+                           [](SConverter& conv, float v) { return conv.Backward(v); });
 }
 
 unsigned char CConvertContext::GuessPresetFromOutput(float value) {
