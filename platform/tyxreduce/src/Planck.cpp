@@ -182,12 +182,16 @@ TSharedPtr<const CPlanckTable> CPlanckTable::ForBand(double low, double high) {
     for (const auto& e : cache)
         if (e.low == low && e.high == high)
             return e.table;
-    TSharedPtr<const CPlanckTable> table(new CPlanckTable(low, high));
-    // A handful of bands per process; the oldest goes when many were asked for.
-    if (cache.size() >= 32)
-        cache.erase(cache.begin());
-    cache.push_back({low, high, table});
-    return table;
+    // A handful of bands per process; when many were asked for, the oldest entry is replaced.
+    static std::size_t oldest = 0;
+    SEntry entry{low, high, TSharedPtr<const CPlanckTable>(new CPlanckTable(low, high))};
+    if (cache.size() < 32) {
+        cache.push_back(entry);
+    } else {
+        cache[oldest] = entry;
+        oldest = (oldest + 1) % cache.size();
+    }
+    return entry.table;
 }
 
 } // namespace tyx::reduce

@@ -145,8 +145,9 @@ TEST_F(FilePlayerTest, StepsJumpsAndLoops) {
             break;
         }
         EXPECT_EQ(ok, c.found) << c.name;
-        if (c.found)
+        if (c.found) {
             EXPECT_EQ(f, c.frame) << c.name;
+        }
         EXPECT_EQ(out, c.outOfBounds) << c.name;
     }
     // Looping: stepping past the end leaves the bounds, and the first frame starts again.

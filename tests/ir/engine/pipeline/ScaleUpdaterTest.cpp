@@ -137,8 +137,9 @@ TEST(ScaleUpdater, RendererFactorByUnit) {
                                  : mode == SCALE_DDE ? f.scale.ddeRenderer().fixedScale()
                                                      : f.scale.apeRenderer().fixedScale();
             EXPECT_EQ(set, c.fixed) << c.name << " mode " << mode;
-            if (c.fixed)
+            if (c.fixed) {
                 EXPECT_FLOAT_EQ(factor, c.factor) << c.name << " mode " << mode;
+            }
         }
     }
 }
