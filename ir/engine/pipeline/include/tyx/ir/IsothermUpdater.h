@@ -1,0 +1,76 @@
+#pragma once
+// tyx::ir::CIsothermUpdater keeps the isotherm regions (type 7) of a document's region list up to
+// date: per frame it rebuilds each isotherm's mask, the band limits that follow the image, the
+// limits' positions on the current scale and the region's statistics and area; across a change
+// of output unit it carries the limits of value isotherms from the old unit to the new one
+// through the reducer's base unit.
+//
+// Kind 0, index isotherm: the band is a range of palette indexes of the scale updater's
+// palette-index image. Kind 1, value isotherm: the band is a range of frame values kept per
+// isotherm unit.
+//
+// Used on the pipeline's thread only; it takes no lock.
+#include "tyx/ImageData.h"
+#include "tyx/ir/Reducer.h"
+#include "tyx/ir/ScaleUpdater.h"
+#include "tyx/reduce/Roi.h"
+#include "tyx/reduce/Units.h"
+
+#include <cstdint>
+#include <unordered_map>
+
+namespace tyx::ir {
+
+class CIsothermUpdater {
+public:
+    enum UpdateScope : std::uint32_t {
+        UpdateAll = 0,       // every isotherm
+        UpdateIndexOnly = 1, // index isotherms (after a change of the scale settings)
+        UpdateValueOnly = 2, // value isotherms
+    };
+
+    // What carries one value isotherm's limits across a unit change.
+    struct SIsothermData {
+        std::uint8_t minPreset = 0;
+        std::uint8_t maxPreset = 0;
+        float minBase = 0.0f; // the lower limit in the base unit
+        float maxBase = 0.0f;
+        bool valid = false; // the record holds converted limits
+    };
+
+    CIsothermUpdater(tyx::SImageData* imageData, tyx::reduce::CRoiList* rois, CScaleUpdater* scale,
+                     CReducer* reducer);
+
+    // Refreshes the isotherms in scope: mask, limits that follow the image, unset flag of the
+    // current unit, positions on the scale, statistics and area.
+    void Update(UpdateScope scope);
+    // Refreshes the one isotherm at index, of either kind (mask, statistics, area); its unset
+    // flag and scaled limits stay. Another type of region, or an index past the list: nothing.
+    void Update(unsigned int index);
+
+    // Around a change of output unit: PreChangeUnit with the old isotherm unit records the value
+    // isotherms' limits in the base unit, PostChangeUnit with the new one (after the frame was
+    // converted again) gives every value isotherm without limits in the new unit its limits.
+    void PreChangeUnit(tyx::reduce::EIsothermUnit oldUnit);
+    void PostChangeUnit(tyx::reduce::EIsothermUnit newUnit);
+
+    // Marks every unit of every isotherm as holding no limits.
+    void Reset();
+
+private:
+    void UpdateRoi(tyx::reduce::SRoi& roi, tyx::reduce::EIsothermUnit unit, bool full);
+
+    tyx::SImageData* m_imageData;
+    tyx::reduce::CRoiList* m_rois;
+    CScaleUpdater* m_scale;
+    CReducer* m_reducer;
+    std::unordered_map<tyx::reduce::SRoi*, SIsothermData> m_unitChange;
+};
+
+// A position on the 257-entry scale (0 at entry 0, 256 at entry 256, linear between entries and
+// with the mean step outside) into a value, and back. Both answer a finite number for a finite
+// argument, also on a scale with equal neighbours or of zero width.
+double ScaleToValue(double position, const double* scale);
+double ValueToScale(double value, const double* scale);
+
+} // namespace tyx::ir

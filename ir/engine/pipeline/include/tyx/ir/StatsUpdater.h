@@ -1,0 +1,38 @@
+#pragma once
+// tyx::ir::CStatsUpdater, the statistics stage: once per frame it computes the value statistics
+// of every region that is not an isotherm (isotherms get theirs from the isotherm updater) and,
+// when the frame carries a valid field of view and object parameters, the size of a pixel at the
+// object distance, each region's area, the length of line regions and the area-weighted
+// intensity. Region 0's raw minimum and maximum feed the value isotherms that follow the image.
+//
+// Used on the pipeline's thread only; it takes no lock and keeps no state between calls.
+#include "tyx/ImageData.h"
+#include "tyx/String.h"
+#include "tyx/Types.h"
+#include "tyx/reduce/Roi.h"
+
+namespace tyx::ir {
+
+class CStatsUpdater {
+public:
+    CStatsUpdater(tyx::SImageData* imageData, tyx::reduce::CRoiList* rois);
+
+    // Statistics of every region but the isotherms, in list order.
+    void Update();
+    // The same for region index; nothing for an isotherm or an index past the list.
+    void Update(unsigned int index);
+
+    // Writes the statistics of every region (isotherms included) as a text table to path; a path
+    // that cannot be opened writes nothing.
+    void Dump(tyx::CString path);
+
+private:
+    tyx::SImageData* m_imageData;
+    tyx::reduce::CRoiList* m_rois;
+};
+
+// The value in the number format of its unit: radiance "%0.4e", temperature and object signal
+// "%0.2f", counts and every other unit "%0.1f" (always with a '.' as decimal mark).
+tyx::CString FormatDouble(tyx::EUnit unit, double value);
+
+} // namespace tyx::ir
