@@ -188,6 +188,13 @@ void FactoryError(const char* format, const char* path) {
     FileLog("%s", text.c_str());
 }
 
+// A copy of the registered types, taken under the lock: the types' own functions then run without
+// it, and a type registered or removed meanwhile does not disturb the walk over the copy.
+template <class T> T Snapshot(const T& entries) {
+    std::lock_guard<std::mutex> guard(factoryLock());
+    return entries;
+}
+
 template <class T> IImagerFile* CreateOf() {
     return new T;
 }
@@ -264,11 +271,7 @@ tyx::TSharedPtr<IImagerFile> CImagerFileFactory::Wrap(const SEntry& entry, IImag
 
 bool CImagerFileFactory::CanOpen(tyx::IFileSystem* fileSystem, const tyx::CString& path,
                                  unsigned flags) const {
-    tyx::TArray<tyx::TSharedPtr<SEntry>> entries;
-    {
-        std::lock_guard<std::mutex> guard(factoryLock());
-        entries = m_entries;
-    }
+    const auto entries = Snapshot(m_entries);
     for (const auto& entry : entries)
         if (entry->canOpen && entry->canOpen(fileSystem, path, flags))
             return true;
@@ -277,11 +280,7 @@ bool CImagerFileFactory::CanOpen(tyx::IFileSystem* fileSystem, const tyx::CStrin
 
 tyx::TSharedPtr<IImagerFile> CImagerFileFactory::Open(tyx::IFileSystem* fileSystem, const tyx::CString& path,
                                                       unsigned flags) const {
-    tyx::TArray<tyx::TSharedPtr<SEntry>> entries;
-    {
-        std::lock_guard<std::mutex> guard(factoryLock());
-        entries = m_entries;
-    }
+    const auto entries = Snapshot(m_entries);
     for (const auto& entry : entries) {
         if (!entry->canOpen || !entry->canOpen(fileSystem, path, flags))
             continue;
@@ -297,11 +296,7 @@ tyx::TSharedPtr<IImagerFile> CImagerFileFactory::Open(tyx::IFileSystem* fileSyst
 
 tyx::TSharedPtr<IImagerFile> CImagerFileFactory::Open(tyx::TSharedPtr<tyx::IFile> file,
                                                       unsigned flags) const {
-    tyx::TArray<tyx::TSharedPtr<SEntry>> entries;
-    {
-        std::lock_guard<std::mutex> guard(factoryLock());
-        entries = m_entries;
-    }
+    const auto entries = Snapshot(m_entries);
     if (!file)
         return {};
     for (const auto& entry : entries) {
@@ -328,11 +323,7 @@ tyx::TSharedPtr<IImagerFile> CImagerFileFactory::Create(tyx::IFileSystem* fileSy
     tyx::CString full = path;
     if (tyx::path::GetExtension(path).empty())
         full += GetExtension(flags);
-    tyx::TArray<tyx::TSharedPtr<SEntry>> entries;
-    {
-        std::lock_guard<std::mutex> guard(factoryLock());
-        entries = m_entries;
-    }
+    const auto entries = Snapshot(m_entries);
     for (const auto& entry : entries) {
         if (!entry->canCreate || !entry->canCreate(full, flags))
             continue;
@@ -349,11 +340,7 @@ tyx::TSharedPtr<IImagerFile> CImagerFileFactory::Create(tyx::IFileSystem* fileSy
 tyx::TSharedPtr<IImagerFile> CImagerFileFactory::Create(tyx::TSharedPtr<tyx::IFile> file,
                                                         tyx::reduce::CReduceObjectArray& objects,
                                                         unsigned flags, unsigned) const {
-    tyx::TArray<tyx::TSharedPtr<SEntry>> entries;
-    {
-        std::lock_guard<std::mutex> guard(factoryLock());
-        entries = m_entries;
-    }
+    const auto entries = Snapshot(m_entries);
     for (const auto& entry : entries) {
         if (!entry->canCreateFile || !entry->canCreateFile(flags))
             continue;

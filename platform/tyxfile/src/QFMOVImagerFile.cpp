@@ -4,7 +4,7 @@
 
 #include "FileLog.h"
 #include "FrameRecords.h"
-#include "tyx/Path.h"
+#include "MovieFile.h"
 #include "tyx/reduce/SourceInfoReduceObject.h"
 
 #include <cstring>
@@ -14,21 +14,18 @@ namespace tyx::file {
 using tyx::reduce::CReduceObjectArray;
 using tyx::reduce::IReduceObject;
 
-struct CQFMOVImagerFile::SData {
-    tyx::TSharedPtr<tyx::IFile> file;
-    tyx::IFileSystem* fileSystem = nullptr;
-    bool open = false;
-    bool writing = false;
-    bool writable = false;
-    tyx::TArray<SInfoFileBlock> blocks;
+struct CQFMOVImagerFile::SData : detail::SBlockMovie, detail::SFrameGeometry {
     tyx::TArray<std::size_t> frameBlocks; // index into blocks of every frame
-    unsigned width = 0, height = 0;
-    tyx::EDataType type = tyx::UInt16;
-    std::uint32_t frameBytes = 0;
-    std::uint32_t counts[kEndBlockCounts] = {};
     unsigned written = 0;
-    CReduceObjectArray shared;
     tyx::TArray<std::uint8_t> payload;
+
+    // Finds the frames again after the blocks have changed.
+    void IndexFrames() {
+        frameBlocks.clear();
+        for (std::size_t i = 0; i < blocks.size(); ++i)
+            if (blocks[i].typeID == kFrameBlockID)
+                frameBlocks.push_back(i);
+    }
 };
 
 CQFMOVImagerFile::CQFMOVImagerFile() : d(new SData) {}
@@ -39,20 +36,11 @@ CQFMOVImagerFile::~CQFMOVImagerFile() {
 
 namespace {
 
-// Bytes of one frame; 0 when they would pass 2 GiB.
-std::uint32_t FrameBytes(unsigned width, unsigned height, tyx::EDataType type) {
-    const std::uint64_t bytes = static_cast<std::uint64_t>(width) * height * tyx::DataTypeSize(type);
-    return bytes > 0x7FFFFFFFu ? 0u : static_cast<std::uint32_t>(bytes);
-}
-
 bool HasMagic(tyx::IFile& file) {
-    char head[4] = {};
-    return file.Seek(0, tyx::SEEK_FROM_BEGIN) == 0 && file.Read(head, 4) == 4 &&
-           std::memcmp(head, kQfmovMagic, 4) == 0;
+    return detail::HasMagic(file, kQfmovMagic);
 }
 bool IsQfmovExtension(const tyx::CString& path) {
-    const tyx::CString ext = tyx::path::GetExtension(path);
-    return ext.EqualsNoCase(".qfmov") || ext.EqualsNoCase(".qfimg");
+    return detail::HasExtension(path, ".qfmov", ".qfimg");
 }
 
 // Frame payload: u8 preset, u32 record count, records (type, preset, u32 size, payload), samples.
@@ -76,15 +64,8 @@ bool CQFMOVImagerFile::CanCreate(const tyx::CString& path, unsigned) {
 
 bool CQFMOVImagerFile::Open(tyx::IFileSystem* fileSystem, const tyx::CString& path, unsigned flags) {
     Close();
-    if (!fileSystem)
-        return false;
-    auto file = fileSystem->OpenFile(path, tyx::FILE_READ | tyx::FILE_OPEN_EXISTING);
-    if (!file) {
-        FileLog("cannot open \"%s\"", path.c_str());
-        return false;
-    }
-    d->fileSystem = fileSystem;
-    if (!Open(file, flags))
+    auto file = d->OpenExisting(fileSystem, path);
+    if (!file || !Open(file, flags))
         return false;
     m_path = path;
     return true;
@@ -123,10 +104,8 @@ bool CQFMOVImagerFile::Open(tyx::TSharedPtr<tyx::IFile> file, unsigned flags) {
             continue;
         }
         if (block.typeID == kEndBlockID) {
-            tyx::TArray<std::uint8_t> payload;
-            if (!ReadPayload(*file, block, payload) || payload.size() != sizeof d->counts)
+            if (!d->ReadCounts(*file, block))
                 return refuse("damaged end block");
-            std::memcpy(d->counts, payload.data(), sizeof d->counts);
             continue;
         }
         bool damaged = false;
@@ -143,25 +122,16 @@ bool CQFMOVImagerFile::Open(tyx::TSharedPtr<tyx::IFile> file, unsigned flags) {
     auto info = m_objects.GetObjectByType<tyx::reduce::CSourceInfoReduceObject>(-1);
     if (!info)
         return refuse("no source information");
-    if (!info->imageWidth || !info->imageHeight || !tyx::IsValidDataType(info->dataType) ||
-        info->dataType == tyx::DataTypeError)
+    if (!detail::SFrameGeometry::Usable(info.get()))
         return refuse("source information gives no image size or sample type");
-    d->width = info->imageWidth;
-    d->height = info->imageHeight;
-    d->type = info->dataType;
-    d->frameBytes = FrameBytes(d->width, d->height, d->type);
-    if (!d->frameBytes) {
-        FileLog("frame of %u x %u samples too large", d->width, d->height);
+    if (!d->SetGeometry(*info))
         return false;
-    }
     for (std::size_t i : d->frameBlocks)
         if (d->blocks[i].size < kFrameFixed + d->frameBytes)
             return refuse("frame block smaller than a frame");
     if (!finished)
         FileLog("\"%s\": unfinished recording of %zu frames", name.c_str(), d->frameBlocks.size());
-    d->file = file;
-    d->open = true;
-    d->writable = file->canWrite();
+    d->Attach(file, false);
     m_flags = flags;
     m_path = name;
     return true;
@@ -176,7 +146,7 @@ bool CQFMOVImagerFile::Create(tyx::TSharedPtr<tyx::IFile> file, CReduceObjectArr
         return false;
     }
     auto info = objects.GetObjectByType<tyx::reduce::CSourceInfoReduceObject>(-1);
-    if (!info || !info->imageWidth || !info->imageHeight || !tyx::IsValidDataType(info->dataType)) {
+    if (!detail::SFrameGeometry::Usable(info.get())) {
         FileLog("cannot write a qfmov movie: no usable source information");
         return false;
     }
@@ -185,16 +155,9 @@ bool CQFMOVImagerFile::Create(tyx::TSharedPtr<tyx::IFile> file, CReduceObjectArr
     for (const auto& object : m_objects)
         if (object && !WriteObjectBlock(*file, kQfmovMagic, *object))
             return false;
-    d->width = info->imageWidth;
-    d->height = info->imageHeight;
-    d->type = info->dataType;
-    d->frameBytes = FrameBytes(d->width, d->height, d->type);
-    if (!d->frameBytes) {
-        FileLog("frame of %u x %u samples too large", d->width, d->height);
+    if (!d->SetGeometry(*info))
         return false;
-    }
-    d->file = file;
-    d->open = d->writing = true;
+    d->Attach(file, true);
     m_flags = flags;
     m_path = file->filename();
     return true;
@@ -240,22 +203,12 @@ bool CQFMOVImagerFile::PutFrame(const void* samples, unsigned char preset, CRedu
 }
 
 bool CQFMOVImagerFile::Close() {
-    bool ok = true;
-    if (d->writing) {
-        ok = WriteBlock(*d->file, kQfmovMagic, "End", kEndBlockID, -1, kNoFrame, d->counts,
-                        sizeof d->counts) &&
-             d->file->Flush();
-        d->writing = false;
-    }
-    if (d->file)
-        d->file->Close();
-    d->file = {};
-    d->open = false;
-    d->blocks.clear();
+    const bool ok = !d->writing || (WriteBlock(*d->file, kQfmovMagic, "End", kEndBlockID, -1, kNoFrame,
+                                               d->counts, sizeof d->counts) &&
+                                    d->file->Flush());
+    d->Release();
     d->frameBlocks.clear();
-    d->shared.clear();
     d->written = 0;
-    std::memset(d->counts, 0, sizeof d->counts);
     return ok;
 }
 
@@ -367,28 +320,15 @@ bool CQFMOVImagerFile::GetFrame(void* data, unsigned frame) {
 }
 
 bool CQFMOVImagerFile::CanUpdateReduceObject(const tyx::SGuid& typeID) const {
-    return d->open && !d->writing && !typeID.IsEmpty() && typeID != kFrameBlockID && typeID != kEndBlockID;
+    return d->CanUpdate(typeID, kFrameBlockID);
 }
 
 bool CQFMOVImagerFile::UpdateReduceObject(tyx::TSharedPtr<IReduceObject> object) {
     if (!object || !CanUpdateReduceObject(object->typeID()))
         return false;
-    if (!d->writable) {
-        auto file =
-            d->fileSystem
-                ? d->fileSystem->OpenFile(m_path, tyx::FILE_READ | tyx::FILE_WRITE | tyx::FILE_OPEN_EXISTING)
-                : tyx::TSharedPtr<tyx::IFile>();
-        if (!file)
-            return false;
-        d->file = file;
-        d->writable = true;
-    }
-    if (!PlaceObjectBlock(*d->file, kQfmovMagic, d->blocks, *object))
+    if (!d->MakeWritable(m_path) || !PlaceObjectBlock(*d->file, kQfmovMagic, d->blocks, *object))
         return false;
-    d->frameBlocks.clear();
-    for (std::size_t i = 0; i < d->blocks.size(); ++i)
-        if (d->blocks[i].typeID == kFrameBlockID)
-            d->frameBlocks.push_back(i);
+    d->IndexFrames();
     detail::ReplaceObject(m_objects, object->Clone());
     return true;
 }
@@ -398,10 +338,7 @@ bool CQFMOVImagerFile::RemoveReduceObject(const tyx::SGuid& typeID, int preset) 
         return false;
     if (!FreeObjectBlocks(*d->file, kQfmovMagic, d->blocks, typeID, preset))
         return false;
-    d->frameBlocks.clear();
-    for (std::size_t i = 0; i < d->blocks.size(); ++i)
-        if (d->blocks[i].typeID == kFrameBlockID)
-            d->frameBlocks.push_back(i);
+    d->IndexFrames();
     m_objects.RemoveObjectOfType(typeID, preset);
     return true;
 }

@@ -2,6 +2,7 @@
 #include "tyx/file/RawImagerFile.h"
 
 #include "FileLog.h"
+#include "MovieFile.h"
 #include "tyx/Path.h"
 #include "tyx/reduce/InfoFile.h"
 #include "tyx/reduce/SourceInfoReduceObject.h"
@@ -12,13 +13,10 @@ namespace tyx::file {
 
 using tyx::reduce::CReduceObjectArray;
 
-struct CRawImagerFile::SData {
+struct CRawImagerFile::SData : detail::SFrameGeometry {
     tyx::TSharedPtr<tyx::IFile> data;
     bool open = false;
     bool writing = false;
-    unsigned width = 0, height = 0;
-    tyx::EDataType type = tyx::UInt16;
-    std::uint32_t frameBytes = 0;
     unsigned frames = 0;
 };
 
@@ -29,15 +27,8 @@ CRawImagerFile::~CRawImagerFile() {
 }
 
 namespace {
-
-// Bytes of one frame; 0 when they would pass 2 GiB.
-std::uint32_t FrameBytes(unsigned width, unsigned height, tyx::EDataType type) {
-    const std::uint64_t bytes = static_cast<std::uint64_t>(width) * height * tyx::DataTypeSize(type);
-    return bytes > 0x7FFFFFFFu ? 0u : static_cast<std::uint32_t>(bytes);
-}
 bool IsRawExtension(const tyx::CString& path) {
-    const tyx::CString ext = tyx::path::GetExtension(path);
-    return ext.EqualsNoCase(".raw") || ext.EqualsNoCase(".dat");
+    return detail::HasExtension(path, ".raw", ".dat");
 }
 } // namespace
 
@@ -72,8 +63,7 @@ bool CRawImagerFile::Open(tyx::TSharedPtr<tyx::IFile> data, tyx::TSharedPtr<tyx:
         return false;
     }
     auto info = objects.GetObjectByType<tyx::reduce::CSourceInfoReduceObject>(-1);
-    if (!info || !info->imageWidth || !info->imageHeight || !tyx::IsValidDataType(info->dataType) ||
-        info->dataType == tyx::DataTypeError) {
+    if (!detail::SFrameGeometry::Usable(info.get())) {
         FileLog("raw file \"%s\": no image size or sample type", data->filename().c_str());
         return false;
     }
@@ -81,14 +71,8 @@ bool CRawImagerFile::Open(tyx::TSharedPtr<tyx::IFile> data, tyx::TSharedPtr<tyx:
     if (size < 0)
         return false;
     m_objects = objects;
-    d->width = info->imageWidth;
-    d->height = info->imageHeight;
-    d->type = info->dataType;
-    d->frameBytes = FrameBytes(d->width, d->height, d->type);
-    if (!d->frameBytes) {
-        FileLog("frame of %u x %u samples too large", d->width, d->height);
+    if (!d->SetGeometry(*info))
         return false;
-    }
     d->frames = static_cast<unsigned>(static_cast<std::uint64_t>(size) / d->frameBytes);
     if (static_cast<std::uint64_t>(size) % d->frameBytes)
         FileLog("raw file \"%s\": a partial frame at its end is passed over", data->filename().c_str());
@@ -126,8 +110,7 @@ bool CRawImagerFile::Create(tyx::IFileSystem* fileSystem, const tyx::CString& pa
                             CReduceObjectArray& objects, unsigned flags) {
     Close();
     auto info = objects.GetObjectByType<tyx::reduce::CSourceInfoReduceObject>(-1);
-    if (!fileSystem || !info || !info->imageWidth || !info->imageHeight ||
-        !tyx::IsValidDataType(info->dataType))
+    if (!fileSystem || !detail::SFrameGeometry::Usable(info.get()))
         return false;
     if (!tyx::reduce::SaveInfoFile(fileSystem, tyx::path::ChangeExtension(path, ".info"), objects, 0))
         return false;
@@ -135,14 +118,8 @@ bool CRawImagerFile::Create(tyx::IFileSystem* fileSystem, const tyx::CString& pa
     if (!d->data)
         return false;
     m_objects.Duplicate(objects);
-    d->width = info->imageWidth;
-    d->height = info->imageHeight;
-    d->type = info->dataType;
-    d->frameBytes = FrameBytes(d->width, d->height, d->type);
-    if (!d->frameBytes) {
-        FileLog("frame of %u x %u samples too large", d->width, d->height);
+    if (!d->SetGeometry(*info))
         return false;
-    }
     d->open = d->writing = true;
     m_flags = flags & kFlagRawFrames;
     m_path = path;

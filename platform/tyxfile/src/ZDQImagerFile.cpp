@@ -3,7 +3,7 @@
 
 #include "FileLog.h"
 #include "FrameRecords.h"
-#include "tyx/Path.h"
+#include "MovieFile.h"
 #include "tyx/reduce/FrameInfoReduceObject.h"
 #include "tyx/reduce/SourceInfoReduceObject.h"
 
@@ -15,21 +15,13 @@ namespace tyx::file {
 using tyx::reduce::CReduceObjectArray;
 using tyx::reduce::IReduceObject;
 
-struct CZDQImagerFile::SData {
-    tyx::TSharedPtr<tyx::IFile> file;
-    tyx::IFileSystem* fileSystem = nullptr;
-    bool open = false;
-    bool writing = false;
-    bool writable = false;
-    tyx::TArray<SInfoFileBlock> blocks;
+struct CZDQImagerFile::SData : detail::SBlockMovie {
     SPixelsHeader header;
     std::int64_t firstFrame = 0; // file position of stored frame 0
     unsigned frames = 0;
-    std::uint32_t counts[kEndBlockCounts] = {};
     // Records of single frames, by frame.
     std::multimap<unsigned, tyx::TSharedPtr<IReduceObject>> frameRecords;
-    // Writer state.
-    CReduceObjectArray shared; // the caller's header records (identity tells them apart)
+    // Writer state (with the caller's header records in shared: identity tells them apart).
     tyx::TArray<tyx::TSharedPtr<IReduceObject>> pendingRecords;
     tyx::TArray<std::uint32_t> pendingFrames;
     tyx::TArray<std::uint8_t> frame; // one stored frame
@@ -43,21 +35,14 @@ CZDQImagerFile::~CZDQImagerFile() {
 
 namespace {
 
-bool HasMagic(tyx::IFile& file, const char magic[4]) {
-    char head[4] = {};
-    return file.Seek(0, tyx::SEEK_FROM_BEGIN) == 0 && file.Read(head, 4) == 4 &&
-           std::memcmp(head, magic, 4) == 0;
-}
-
-bool ExtensionIs(const tyx::CString& path, const char* a, const char* b) {
-    const tyx::CString ext = tyx::path::GetExtension(path);
-    return ext.CompareNoCase(a) == 0 || ext.CompareNoCase(b) == 0;
+bool IsZdqExtension(const tyx::CString& path) {
+    return detail::HasExtension(path, ".zdq", ".zjv");
 }
 
 } // namespace
 
 bool CZDQImagerFile::CanOpenFile(tyx::TSharedPtr<tyx::IFile> file) {
-    return file && HasMagic(*file, kZdqMagic);
+    return file && detail::HasMagic(*file, kZdqMagic);
 }
 
 bool CZDQImagerFile::CanOpen(tyx::IFileSystem* fileSystem, const tyx::CString& path, unsigned) {
@@ -66,28 +51,21 @@ bool CZDQImagerFile::CanOpen(tyx::IFileSystem* fileSystem, const tyx::CString& p
     auto file = fileSystem->OpenFile(path, tyx::FILE_READ | tyx::FILE_OPEN_EXISTING);
     if (!file)
         return false;
-    if (HasMagic(*file, kZdqMagic))
+    if (detail::HasMagic(*file, kZdqMagic))
         return true;
     // A file of the extension that holds something else is offered too, so that its refusal
     // says what is wrong with it; other movie types recognise their own content first.
-    return ExtensionIs(path, ".zdq", ".zjv") && !HasMagic(*file, kQfmovMagic);
+    return IsZdqExtension(path) && !detail::HasMagic(*file, kQfmovMagic);
 }
 
 bool CZDQImagerFile::CanCreate(const tyx::CString& path, unsigned) {
-    return ExtensionIs(path, ".zdq", ".zjv");
+    return IsZdqExtension(path);
 }
 
 bool CZDQImagerFile::Open(tyx::IFileSystem* fileSystem, const tyx::CString& path, unsigned flags) {
     Close();
-    if (!fileSystem)
-        return false;
-    auto file = fileSystem->OpenFile(path, tyx::FILE_READ | tyx::FILE_OPEN_EXISTING);
-    if (!file) {
-        FileLog("cannot open \"%s\"", path.c_str());
-        return false;
-    }
-    d->fileSystem = fileSystem;
-    if (!Open(file, flags))
+    auto file = d->OpenExisting(fileSystem, path);
+    if (!file || !Open(file, flags))
         return false;
     m_path = path;
     return true;
@@ -105,7 +83,7 @@ bool CZDQImagerFile::Open(tyx::TSharedPtr<tyx::IFile> file, unsigned flags) {
         d->frameRecords.clear();
         return false;
     };
-    if (!HasMagic(*file, kZdqMagic))
+    if (!detail::HasMagic(*file, kZdqMagic))
         return refuse("not a Zdq movie");
     tyx::CString reason;
     if (!ScanBlocks(*file, kZdqMagic, d->blocks, &reason))
@@ -130,10 +108,8 @@ bool CZDQImagerFile::Open(tyx::TSharedPtr<tyx::IFile> file, unsigned flags) {
         if (block.isFree() || block.typeID == kPixelsBlockID)
             continue;
         if (block.typeID == kEndBlockID) {
-            tyx::TArray<std::uint8_t> payload;
-            if (!ReadPayload(*file, block, payload) || payload.size() != sizeof d->counts)
+            if (!d->ReadCounts(*file, block))
                 return refuse("damaged end block");
-            std::memcpy(d->counts, payload.data(), sizeof d->counts);
             continue;
         }
         bool damaged = false;
@@ -178,9 +154,7 @@ bool CZDQImagerFile::Open(tyx::TSharedPtr<tyx::IFile> file, unsigned flags) {
         it = it->first >= d->frames ? d->frameRecords.erase(it) : std::next(it);
     // The frame buffer is sized when a frame is read: only then is a frame known to be there.
     d->frame.clear();
-    d->file = file;
-    d->open = true;
-    d->writable = file->canWrite();
+    d->Attach(file, false);
     m_flags = flags;
     m_path = name;
     return true;
@@ -200,9 +174,7 @@ bool CZDQImagerFile::Create(tyx::TSharedPtr<tyx::IFile> file, CReduceObjectArray
     if (!StartZdqFile(file, m_objects, header))
         return false;
     d->header = header;
-    d->file = file;
-    d->open = true;
-    d->writing = true;
+    d->Attach(file, true);
     d->frames = 0;
     d->frame.resize(header.totalFrameSize);
     m_flags = flags & kFlagRawFrames;
@@ -252,22 +224,13 @@ bool CZDQImagerFile::PutFrame(const void* data, std::uint32_t size) {
 }
 
 bool CZDQImagerFile::Close() {
-    bool ok = true;
-    if (d->writing) {
-        ok = FinishZdqFile(d->file, d->counts, kEndBlockCounts, true, &d->pendingRecords, &d->pendingFrames);
-        d->writing = false;
-    }
-    if (d->file)
-        d->file->Close();
-    d->file = {};
-    d->open = false;
-    d->blocks.clear();
+    const bool ok = !d->writing || FinishZdqFile(d->file, d->counts, kEndBlockCounts, true,
+                                                 &d->pendingRecords, &d->pendingFrames);
+    d->Release();
     d->frameRecords.clear();
     d->pendingRecords.clear();
     d->pendingFrames.clear();
-    d->shared.clear();
     d->frames = 0;
-    std::memset(d->counts, 0, sizeof d->counts);
     return ok;
 }
 
@@ -441,27 +404,13 @@ const tyx::TArray<SInfoFileBlock>& CZDQImagerFile::blocks() const {
 }
 
 bool CZDQImagerFile::CanUpdateReduceObject(const tyx::SGuid& typeID) const {
-    return d->open && !d->writing && !typeID.IsEmpty() && typeID != kPixelsBlockID && typeID != kEndBlockID;
-}
-
-// Reading handles of a named file are reopened for writing on the first update.
-static bool MakeWritable(CZDQImagerFile::SData* d, const tyx::CString& path) {
-    if (d->writable)
-        return true;
-    if (!d->fileSystem)
-        return false;
-    auto file = d->fileSystem->OpenFile(path, tyx::FILE_READ | tyx::FILE_WRITE | tyx::FILE_OPEN_EXISTING);
-    if (!file)
-        return false;
-    d->file = file;
-    d->writable = true;
-    return true;
+    return d->CanUpdate(typeID, kPixelsBlockID);
 }
 
 bool CZDQImagerFile::UpdateReduceObject(tyx::TSharedPtr<IReduceObject> object) {
     if (!object || !CanUpdateReduceObject(object->typeID()))
         return false;
-    if (!MakeWritable(d, m_path)) {
+    if (!d->MakeWritable(m_path)) {
         FileLog("\"%s\" cannot be written", m_path.c_str());
         return false;
     }
@@ -472,7 +421,7 @@ bool CZDQImagerFile::UpdateReduceObject(tyx::TSharedPtr<IReduceObject> object) {
 }
 
 bool CZDQImagerFile::RemoveReduceObject(const tyx::SGuid& typeID, int preset) {
-    if (!CanUpdateReduceObject(typeID) || !MakeWritable(d, m_path))
+    if (!CanUpdateReduceObject(typeID) || !d->MakeWritable(m_path))
         return false;
     if (!FreeObjectBlocks(*d->file, kZdqMagic, d->blocks, typeID, preset))
         return false;

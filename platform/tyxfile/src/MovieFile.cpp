@@ -1,0 +1,92 @@
+#include "MovieFile.h"
+
+#include "FileLog.h"
+#include "tyx/Path.h"
+#include "tyx/reduce/SourceInfoReduceObject.h"
+
+#include <cstring>
+
+namespace tyx::file::detail {
+
+bool HasMagic(tyx::IFile& file, const char magic[4]) {
+    char head[4] = {};
+    return file.Seek(0, tyx::SEEK_FROM_BEGIN) == 0 && file.Read(head, 4) == 4 &&
+           std::memcmp(head, magic, 4) == 0;
+}
+
+bool HasExtension(const tyx::CString& path, const char* a, const char* b) {
+    const tyx::CString ext = tyx::path::GetExtension(path);
+    return ext.CompareNoCase(a) == 0 || ext.CompareNoCase(b) == 0;
+}
+
+bool SFrameGeometry::Usable(const tyx::reduce::CSourceInfoReduceObject* info) {
+    return info && info->imageWidth && info->imageHeight && tyx::IsValidDataType(info->dataType);
+}
+
+bool SFrameGeometry::SetGeometry(const tyx::reduce::CSourceInfoReduceObject& info) {
+    width = info.imageWidth;
+    height = info.imageHeight;
+    type = info.dataType;
+    const std::uint64_t bytes = static_cast<std::uint64_t>(width) * height * tyx::DataTypeSize(type);
+    frameBytes = bytes > 0x7FFFFFFFu ? 0u : static_cast<std::uint32_t>(bytes);
+    if (!frameBytes)
+        FileLog("frame of %u x %u samples too large", width, height);
+    return frameBytes != 0;
+}
+
+tyx::TSharedPtr<tyx::IFile> SBlockMovie::OpenExisting(tyx::IFileSystem* system, const tyx::CString& path) {
+    if (!system)
+        return {};
+    auto opened = system->OpenFile(path, tyx::FILE_READ | tyx::FILE_OPEN_EXISTING);
+    if (!opened) {
+        FileLog("cannot open \"%s\"", path.c_str());
+        return {};
+    }
+    fileSystem = system;
+    return opened;
+}
+
+bool SBlockMovie::ReadCounts(tyx::IFile& source, const SInfoFileBlock& block) {
+    tyx::TArray<std::uint8_t> payload;
+    if (!ReadPayload(source, block, payload) || payload.size() != sizeof counts)
+        return false;
+    std::memcpy(counts, payload.data(), sizeof counts);
+    return true;
+}
+
+void SBlockMovie::Attach(tyx::TSharedPtr<tyx::IFile> movie, bool forWriting) {
+    file = movie;
+    open = true;
+    writing = forWriting;
+    if (!forWriting)
+        writable = file->canWrite();
+}
+
+bool SBlockMovie::CanUpdate(const tyx::SGuid& typeID, const tyx::SGuid& framesID) const {
+    return open && !writing && !typeID.IsEmpty() && typeID != framesID && typeID != kEndBlockID;
+}
+
+bool SBlockMovie::MakeWritable(const tyx::CString& path) {
+    if (writable)
+        return true;
+    if (!fileSystem)
+        return false;
+    auto reopened = fileSystem->OpenFile(path, tyx::FILE_READ | tyx::FILE_WRITE | tyx::FILE_OPEN_EXISTING);
+    if (!reopened)
+        return false;
+    file = reopened;
+    writable = true;
+    return true;
+}
+
+void SBlockMovie::Release() {
+    if (file)
+        file->Close();
+    file = {};
+    open = writing = false;
+    blocks.clear();
+    shared.clear();
+    std::memset(counts, 0, sizeof counts);
+}
+
+} // namespace tyx::file::detail

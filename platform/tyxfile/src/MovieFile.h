@@ -1,0 +1,69 @@
+#pragma once
+// What the movie formats share: recognising a file by its first bytes or its extension, the size
+// of frames stored as plain samples, and the state that the two block-container formats (Zdq and
+// qfmov) keep while they read or write.
+#include "tyx/Array.h"
+#include "tyx/DataType.h"
+#include "tyx/File.h"
+#include "tyx/FileSystem.h"
+#include "tyx/SharedPtr.h"
+#include "tyx/String.h"
+#include "tyx/file/ZdqContainer.h"
+#include "tyx/reduce/ReduceObject.h"
+
+#include <cstdint>
+
+namespace tyx::reduce {
+class CSourceInfoReduceObject;
+}
+
+namespace tyx::file::detail {
+
+// Whether the file begins with the four bytes of magic (read from the start).
+bool HasMagic(tyx::IFile& file, const char magic[4]);
+// Whether the path's extension ("." included) is a or b, letter case ignored.
+bool HasExtension(const tyx::CString& path, const char* a, const char* b);
+
+// The image size and sample type of frames stored as plain samples.
+struct SFrameGeometry {
+    unsigned width = 0, height = 0;
+    tyx::EDataType type = tyx::UInt16;
+    std::uint32_t frameBytes = 0; // of one frame
+
+    // Whether source information is there and gives an image size and a sample type.
+    static bool Usable(const tyx::reduce::CSourceInfoReduceObject* info);
+    // Takes the size and type of usable source information. False, with a log line, when one
+    // frame would pass 2 GiB; frameBytes is then 0.
+    bool SetGeometry(const tyx::reduce::CSourceInfoReduceObject& info);
+};
+
+// The state of a Zdq or qfmov movie being read or written.
+struct SBlockMovie {
+    tyx::TSharedPtr<tyx::IFile> file;
+    tyx::IFileSystem* fileSystem = nullptr; // of a movie opened by name: reopened for updates
+    bool open = false;
+    bool writing = false;
+    bool writable = false; // the reading handle takes updates
+    tyx::TArray<SInfoFileBlock> blocks;
+    std::uint32_t counts[kEndBlockCounts] = {}; // frames per preset, as the end block holds them
+    tyx::reduce::CReduceObjectArray shared;     // the writer's header records as the caller gave them
+
+    // Opens an existing file for reading and keeps the file system; null, logged when the file
+    // system cannot open it.
+    tyx::TSharedPtr<tyx::IFile> OpenExisting(tyx::IFileSystem* system, const tyx::CString& path);
+    // Reads the per-preset counts of the end block; false when the block is damaged.
+    bool ReadCounts(tyx::IFile& source, const SInfoFileBlock& block);
+    // Takes a file that was opened for reading (its handle tells whether it takes updates) or
+    // created for writing.
+    void Attach(tyx::TSharedPtr<tyx::IFile> movie, bool forWriting);
+    // Whether a record of this kind may be written into the movie: only into one open for
+    // reading, and never a kind of the container's own (the end block and framesID, the blocks
+    // that hold the frames).
+    bool CanUpdate(const tyx::SGuid& typeID, const tyx::SGuid& framesID) const;
+    // A reading handle of a movie opened by name is reopened for writing on the first update.
+    bool MakeWritable(const tyx::CString& path);
+    // Closes the file and forgets the movie; a writer finishes its file before.
+    void Release();
+};
+
+} // namespace tyx::file::detail
