@@ -1,1 +1,286 @@
-// Filled in by its stage.
+#include "tyx/ir/IsothermUpdater.h"
+
+#include "tyx/Math.h"
+#include "tyx/TypedBuffer.h"
+#include "tyx/ir/StatsUpdater.h"
+#include "tyx/reduce/Stats.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tyx::ir {
+namespace {
+
+using tyx::reduce::EIsothermUnit;
+using tyx::reduce::SRoi;
+
+constexpr int kScaleSteps = 256;
+
+bool IsIsotherm(const tyx::reduce::SRoiPtr& roi) {
+    return roi && roi->type == tyx::reduce::ROI_ISOTHERM;
+}
+
+bool IsValueIsotherm(const tyx::reduce::SRoiPtr& roi) {
+    return IsIsotherm(roi) && roi->isoKind == 1;
+}
+
+// The mean width of one scale step: the 256 successive differences added in order, times 1/256.
+double ScaleStep(const double* scale) {
+    double sum = 0.0;
+    for (int k = 0; k < kScaleSteps; ++k)
+        sum += scale[k + 1] - scale[k];
+    return sum * 0.00390625;
+}
+
+// A finite position for a value outside the scale, also when the scale has no width.
+double OutsidePosition(double position, bool below) {
+    if (std::isfinite(position))
+        return position;
+    return below ? 0.0 : double(kScaleSteps);
+}
+
+// A position on the scale (0 at its low end, 256 at its high end) as a fraction of the range,
+// clamped into it so that limits derived from it stay inside the image's values.
+double PositionToFraction(double position) {
+    const double f = position / double(kScaleSteps);
+    return std::clamp(f, 0.0, 1.0);
+}
+
+} // namespace
+
+double ValueToScale(double value, const double* scale) {
+    if (!scale)
+        return 0.0;
+    for (int k = 0; k < kScaleSteps; ++k) {
+        if (scale[k] <= value && value <= scale[k + 1]) {
+            const double width = scale[k + 1] - scale[k];
+            // Equal neighbours (indexes that no pixel shows repeat their neighbour's value): the
+            // value sits at the start of the flat run.
+            if (!(width > 0.0))
+                return double(k);
+            return double(k) + (value - scale[k]) / width;
+        }
+    }
+    const double step = ScaleStep(scale);
+    if (value < scale[0])
+        return OutsidePosition((value - scale[0]) / step, true);
+    if (std::isnan(value))
+        return value;
+    return OutsidePosition((value - scale[kScaleSteps]) / step + double(kScaleSteps), false);
+}
+
+double ScaleToValue(double position, const double* scale) {
+    if (!scale)
+        return 0.0;
+    if (position >= 0.0 && position <= double(kScaleSteps)) {
+        const int i = int(position);
+        if (i == kScaleSteps)
+            return scale[kScaleSteps];
+        if (position == double(i))
+            return scale[i];
+        return scale[i] + (scale[i + 1] - scale[i]) * (position - double(i));
+    }
+    const double step = ScaleStep(scale);
+    if (position < 0.0)
+        return scale[0] + step * position;
+    return scale[kScaleSteps] + (position - double(kScaleSteps)) * step;
+}
+
+CIsothermUpdater::CIsothermUpdater(tyx::SImageData* imageData, tyx::reduce::CRoiList* rois,
+                                   CScaleUpdater* scale, CReducer* reducer)
+    : m_imageData(imageData), m_rois(rois), m_scale(scale), m_reducer(reducer) {}
+
+tyx::reduce::EIsothermUnit CIsothermUpdater::FrameUnit() const {
+    return tyx::reduce::DataUnitToIsothermUnit(m_imageData->appliedUnit, m_imageData->appliedTempType);
+}
+
+void CIsothermUpdater::BuildMask(SRoi& roi, EIsothermUnit u) {
+    tyx::SImageData& d = *m_imageData;
+    const std::uint32_t w = d.width, h = d.height;
+    const std::uint32_t n = w * h;
+    if (roi.isoKind == 0) {
+        if (!roi.isoUseMin)
+            roi.isoLowIndex = 0;
+        if (!roi.isoUseMax)
+            roi.isoHighIndex = 255;
+    } else {
+        // Limits that follow the image take ROI 0's raw extremes of this frame.
+        tyx::reduce::SRoiPtr roi0 = m_rois->at(0);
+        if (roi0 && !roi.isoUseMin)
+            roi.isoMin[u] = roi0->stats.rawMinValue;
+        if (roi0 && !roi.isoUseMax)
+            roi.isoMax[u] = roi0->stats.rawMaxValue;
+    }
+
+    // A mask that does not fit the frame is sized to it first; without a frame it is left alone.
+    if (d.numPixels < n || !FitMaskToFrame(roi, w, h))
+        return;
+    std::uint8_t* mask = roi.bitmask;
+    const std::uint32_t stride = roi.bitmaskStride;
+    if (roi.isoKind == 0) {
+        const std::uint8_t* indexes = m_scale ? m_scale->paletteIndexes() : nullptr;
+        const bool haveIndexes = indexes && m_scale->paletteIndexCount() >= n;
+        const std::uint8_t lo = roi.isoLowIndex, hi = roi.isoHighIndex;
+        for (std::uint32_t y = 0; y < h; ++y) {
+            std::uint8_t* row = mask + std::size_t(y) * stride;
+            const std::uint8_t* src = haveIndexes ? indexes + std::size_t(y) * w : nullptr;
+            // Without a palette-index image of this frame no pixel is known to lie in the band.
+            for (std::uint32_t x = 0; x < w; ++x)
+                row[x] = src && lo <= src[x] && src[x] <= hi ? 1 : 0;
+        }
+        return;
+    }
+
+    if (!tyx::reduce::UpdateIsothermBitmask(d.final, w, h, mask, stride, roi.isoMin[u], roi.isoMax[u],
+                                            roi.isoInverted)) {
+        std::fill(roi.bitmaskStorage.begin(), roi.bitmaskStorage.end(), std::uint8_t(0));
+    }
+}
+
+void CIsothermUpdater::MeasureRoi(SRoi& roi, const SFrameGeometry& geometry) {
+    tyx::SImageData& d = *m_imageData;
+    const std::uint32_t w = d.width, h = d.height;
+    const bool fits = d.final.valid() && d.numPixels >= w * h && FitMaskToFrame(roi, w, h);
+    if (fits) {
+        const std::uint8_t* status = d.status.size() >= std::size_t(w) * h ? d.statusMask() : nullptr;
+        tyx::reduce::GetStats(d.final, w, h, roi.bitmask, roi.bitmaskStride, status, roi.stats);
+    } else {
+        roi.stats.Clear();
+    }
+    double sh = 0.0, sv = 0.0;
+    SetRoiArea(geometry, roi, roi.stats, sh, sv);
+}
+
+void CIsothermUpdater::Update(UpdateScope scope) {
+    if (!m_imageData || !m_rois)
+        return;
+    const EIsothermUnit u = FrameUnit();
+    const SFrameGeometry geometry = GetFrameGeometry(*m_imageData);
+    const double* scale = m_scale ? m_scale->scale() : nullptr;
+    for (const tyx::reduce::SRoiPtr& roi : *m_rois) {
+        if (!IsIsotherm(roi))
+            continue;
+        const bool index = roi->isoKind == 0, value = roi->isoKind == 1;
+        if (!(index && scope != UpdateValueOnly) && !(value && scope != UpdateIndexOnly))
+            continue;
+        BuildMask(*roi, u);
+        roi->isoDirty[u] = false;
+        if (scale) {
+            roi->isoScaledMin = ValueToScale(roi->isoMin[u], scale);
+            roi->isoScaledMax = ValueToScale(roi->isoMax[u], scale);
+        }
+        MeasureRoi(*roi, geometry);
+    }
+}
+
+void CIsothermUpdater::Update(unsigned int index) {
+    if (!m_imageData || !m_rois)
+        return;
+    tyx::reduce::SRoiPtr roi = m_rois->at(index);
+    if (!IsIsotherm(roi) || (roi->isoKind != 0 && roi->isoKind != 1))
+        return;
+    BuildMask(*roi, FrameUnit());
+    MeasureRoi(*roi, GetFrameGeometry(*m_imageData));
+}
+
+void CIsothermUpdater::PreChangeUnit(EIsothermUnit oldUnit) {
+    m_unitChange.clear();
+    if (!m_rois || oldUnit >= tyx::reduce::kIsothermUnitCount)
+        return;
+    const bool reversible = m_reducer && m_reducer->isReversable();
+    for (const tyx::reduce::SRoiPtr& roi : *m_rois) {
+        if (!IsValueIsotherm(roi))
+            continue;
+        SIsothermData& record = m_unitChange[roi.get()];
+        record = SIsothermData();
+        if (!reversible)
+            continue;
+
+        // The limits in the old unit; a temperature scale without limits borrows those of the
+        // first scale that has them.
+        double limits[2] = {0.0, 0.0};
+        bool have = false;
+        if (tyx::reduce::IsTemperatureIsothermUnit(oldUnit) && roi->isoDirty[oldUnit]) {
+            for (unsigned t = tyx::reduce::IsoCelsius; t <= tyx::reduce::IsoRankine && !have; ++t) {
+                if (roi->isoDirty[t])
+                    continue;
+                limits[0] = roi->isoMin[t];
+                limits[1] = roi->isoMax[t];
+                tyx::CMath::ConvertTemperature(limits, 2, tyx::reduce::IsotherUnitToTempType(EIsothermUnit(t)),
+                                               tyx::reduce::IsotherUnitToTempType(oldUnit));
+                have = true;
+            }
+        } else if (!roi->isoDirty[oldUnit]) {
+            limits[0] = roi->isoMin[oldUnit];
+            limits[1] = roi->isoMax[oldUnit];
+            have = true;
+        }
+        if (!have)
+            continue;
+
+        const float minOut = float(limits[0]), maxOut = float(limits[1]);
+        const unsigned char minGuess = m_reducer->GuessPresetFromOutput(minOut);
+        const unsigned char maxGuess = m_reducer->GuessPresetFromOutput(maxOut);
+        record.valid = m_reducer->OutputToBase(minOut, record.minBase, record.minPreset, minGuess) &&
+                       m_reducer->OutputToBase(maxOut, record.maxBase, record.maxPreset, maxGuess);
+    }
+}
+
+void CIsothermUpdater::PostChangeUnit(EIsothermUnit newUnit) {
+    if (!m_rois || !m_imageData || newUnit >= tyx::reduce::kIsothermUnitCount) {
+        m_unitChange.clear();
+        return;
+    }
+    bool haveRange = false, triedRange = false;
+    double imageMin = 0.0, imageMax = 0.0;
+    for (const tyx::reduce::SRoiPtr& roi : *m_rois) {
+        if (!IsValueIsotherm(roi) || !roi->isoDirty[newUnit])
+            continue;
+
+        bool carried = false;
+        const auto it = m_unitChange.find(roi.get());
+        if (it != m_unitChange.end() && it->second.valid && m_reducer) {
+            const SIsothermData& record = it->second;
+            float minOut = 0.0f, maxOut = 0.0f;
+            unsigned char preset = 0;
+            carried = m_reducer->BaseToOutput(record.minBase, minOut, preset, record.minPreset) &&
+                      m_reducer->BaseToOutput(record.maxBase, maxOut, preset, record.maxPreset);
+            if (carried) {
+                roi->isoMin[newUnit] = double(minOut);
+                roi->isoMax[newUnit] = double(maxOut);
+            }
+        }
+
+        if (!carried) {
+            // From the frame in the new unit: the limits keep their place within the range. The
+            // scaled limits are positions on the scale (0 to 256); a region that has never been
+            // placed on a scale spans the whole range.
+            if (!triedRange) {
+                triedRange = true;
+                haveRange = tyx::MinMax(m_imageData->final, m_imageData->numPixels, imageMin, imageMax) &&
+                            std::isfinite(imageMin) && std::isfinite(imageMax);
+            }
+            if (!haveRange)
+                continue; // nothing to derive the limits from: they stay to be given
+            const bool placed = std::isfinite(roi->isoScaledMin) && std::isfinite(roi->isoScaledMax) &&
+                                !(roi->isoScaledMin == 0.0 && roi->isoScaledMax == 0.0);
+            const double lo = placed ? PositionToFraction(roi->isoScaledMin) : 0.0;
+            const double hi = placed ? PositionToFraction(roi->isoScaledMax) : 1.0;
+            roi->isoMin[newUnit] = imageMin + (imageMax - imageMin) * lo;
+            roi->isoMax[newUnit] = imageMin + (imageMax - imageMin) * hi;
+        }
+        roi->isoDirty[newUnit] = false;
+    }
+    m_unitChange.clear();
+}
+
+void CIsothermUpdater::Reset() {
+    if (!m_rois)
+        return;
+    for (const tyx::reduce::SRoiPtr& roi : *m_rois) {
+        if (IsIsotherm(roi))
+            std::fill(std::begin(roi->isoDirty), std::end(roi->isoDirty), true);
+    }
+}
+
+} // namespace tyx::ir

@@ -13,6 +13,7 @@
 #include "tyx/ImageData.h"
 #include "tyx/ir/Reducer.h"
 #include "tyx/ir/ScaleUpdater.h"
+#include "tyx/ir/StatsUpdater.h"
 #include "tyx/reduce/Roi.h"
 #include "tyx/reduce/Units.h"
 
@@ -58,7 +59,11 @@ public:
     void Reset();
 
 private:
-    void UpdateRoi(tyx::reduce::SRoi& roi, tyx::reduce::EIsothermUnit unit, bool full);
+    tyx::reduce::EIsothermUnit FrameUnit() const;
+    // The limits that follow the image and the mask of one isotherm, in the frame's unit u.
+    void BuildMask(tyx::reduce::SRoi& roi, tyx::reduce::EIsothermUnit u);
+    // Statistics over the mask, pixel area and area.
+    void MeasureRoi(tyx::reduce::SRoi& roi, const SFrameGeometry& geometry);
 
     tyx::SImageData* m_imageData;
     tyx::reduce::CRoiList* m_rois;

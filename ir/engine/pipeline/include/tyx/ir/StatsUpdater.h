@@ -11,6 +11,8 @@
 #include "tyx/Types.h"
 #include "tyx/reduce/Roi.h"
 
+#include <cstdint>
+
 namespace tyx::ir {
 
 class CStatsUpdater {
@@ -30,6 +32,27 @@ private:
     tyx::SImageData* m_imageData;
     tyx::reduce::CRoiList* m_rois;
 };
+
+// What the size of a pixel depends on, fetched once per update from the frame's reduce objects.
+struct SFrameGeometry {
+    bool valid = false;     // field of view and object parameters both present and marked valid
+    double ihFov = 0.0;     // horizontal IFOV, rad
+    double ivFov = 0.0;     // vertical IFOV, rad
+    double distance = 0.0;  // the object parameters' distance, m
+};
+SFrameGeometry GetFrameGeometry(tyx::SImageData& imageData);
+
+// The edge lengths of one pixel of roi in cm (d * 100 * IFOV, d the region's own distance when it
+// has one, else the frame's), and from them stats' pixelArea, area (numPixels * pixelArea) and
+// intensity (pixelArea * sum) with length 0 and fovValid true. Without a valid geometry all of
+// these are 0, fovValid false, and the answer false.
+bool SetRoiArea(const SFrameGeometry& geometry, const tyx::reduce::SRoi& roi, tyx::reduce::CStats& stats,
+                double& horizontalSize, double& verticalSize);
+
+// Whether roi's mask covers a width x height frame (one byte per pixel, rows at bitmask + y *
+// bitmaskStride), sizing it to the frame first when it does not. False when there is no mask to
+// be had (an empty frame): the mask must then be neither read nor written.
+bool FitMaskToFrame(tyx::reduce::SRoi& roi, std::uint32_t width, std::uint32_t height);
 
 // The value in the number format of its unit: radiance "%0.4e", temperature and object signal
 // "%0.2f", counts and every other unit "%0.1f" (always with a '.' as decimal mark).
