@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 using namespace tyx::res;
 
@@ -59,56 +60,98 @@ std::string UTF16ToUTF8(const std::u16string& text) {
     return out;
 }
 
+// A call refused before it reaches the tree: code on a registered handle, reserrFailed on any other.
+int Refuse(resSResTree* tree, int code) {
+    return FindHandle(tree) ? code : reserrFailed;
+}
+
+// Runs f on the tree with the normalised path; a path that does not normalise is refused with
+// code.
+template <class F>
+int WithPath(resSResTree* tree, const char* path, bool (*normalise)(const char*, std::string&), int code,
+             F&& f) {
+    std::string normalised;
+    if (!normalise(path, normalised))
+        return Refuse(tree, code);
+    return WithTree(tree, [&](CTree& t) { return f(t, normalised); });
+}
+
+template <class F> int WithNode(resSResTree* tree, const char* path, F&& f) {
+    return WithPath(tree, path, NormaliseNodePath, reserrPathNotFound, f);
+}
+
+template <class F> int WithFile(resSResTree* tree, const char* path, F&& f) {
+    return WithPath(tree, path, NormaliseFilePath, reserrInvalidOperation, f);
+}
+
 int ReadValue(resSResTree* tree, const char* path, SValue& value) {
-    std::string node;
-    if (!NormaliseNodePath(path, node))
-        return FindHandle(tree) ? reserrPathNotFound : reserrFailed;
-    return WithTree(tree, [&](CTree& t) { return t.Get(node, value); });
+    return WithNode(tree, path, [&](CTree& t, const std::string& node) { return t.Get(node, value); });
 }
 
 int WriteValue(resSResTree* tree, const char* path, const SValue& value, bool notify) {
-    std::string node;
-    if (!NormaliseNodePath(path, node))
-        return FindHandle(tree) ? reserrPathNotFound : reserrFailed;
-    return WithTree(tree, [&](CTree& t) { return t.Set(node, value, notify); });
+    return WithNode(tree, path,
+                    [&](CTree& t, const std::string& node) { return t.Set(node, value, notify); });
 }
 
-// Integer outputs take int32 and bool nodes, cut to their width.
-template <class T> int GetInteger(resSResTree* tree, const char* path, T* out) {
+// Reads a node into *out through take, which answers false for a node of a type it does not
+// convert. *out holds its zero value until the conversion succeeds.
+template <class T, class Take> int GetAs(resSResTree* tree, const char* path, T* out, Take&& take) {
     if (out)
-        *out = 0;
+        *out = T();
     SValue value;
     int rc = ReadValue(tree, path, value);
     if (rc != reserrOk)
         return rc;
     if (!out)
         return reserrFailed;
-    if (value.type == resTypeInt32)
-        *out = static_cast<T>(value.int32Value);
-    else if (value.type == resTypeBool)
-        *out = static_cast<T>(value.boolValue ? 1 : 0);
-    else
-        return reserrTypeMismatch;
-    return reserrOk;
+    return take(value, *out) ? reserrOk : reserrTypeMismatch;
 }
 
-// Floating outputs take double and int32 nodes.
-template <class T> int GetFloat(resSResTree* tree, const char* path, T* out) {
-    if (out)
-        *out = 0;
-    SValue value;
-    int rc = ReadValue(tree, path, value);
-    if (rc != reserrOk)
-        return rc;
-    if (!out)
-        return reserrFailed;
-    if (value.type == resTypeDouble)
-        *out = static_cast<T>(value.doubleValue);
-    else if (value.type == resTypeInt32)
-        *out = static_cast<T>(value.int32Value);
+// Integer outputs take int32 and bool nodes, cut to their width; floating outputs take double
+// and int32 nodes.
+template <class T> bool TakeNumber(const SValue& value, T& out) {
+    if (value.type == resTypeInt32) {
+        out = static_cast<T>(value.int32Value);
+        return true;
+    }
+    if constexpr (std::is_floating_point_v<T>) {
+        if (value.type == resTypeDouble) {
+            out = static_cast<T>(value.doubleValue);
+            return true;
+        }
+    } else if (value.type == resTypeBool) {
+        out = static_cast<T>(value.boolValue ? 1 : 0);
+        return true;
+    }
+    return false;
+}
+
+template <class T> int GetNumber(resSResTree* tree, const char* path, T* out) {
+    return GetAs(tree, path, out, TakeNumber<T>);
+}
+
+// Texts take ASCII and unicode nodes, the latter as UTF-8.
+bool TakeText(SValue& value, char*& out) {
+    std::string text;
+    if (value.type == resTypeASCII)
+        text = std::move(value.text);
+    else if (value.type == resTypeUnicode)
+        text = UTF16ToUTF8(value.unicode);
     else
-        return reserrTypeMismatch;
-    return reserrOk;
+        return false;
+    out = static_cast<char*>(resAlloc(static_cast<std::uint32_t>(text.size() + 1)));
+    std::memcpy(out, text.c_str(), text.size() + 1);
+    return true;
+}
+
+// Hands an entry's attribute, size and time to those of the caller's outputs that are given.
+void PutEntry(const SFileEntry& entry, uint8_t* attribute, uint32_t* size, uint64_t* time) {
+    if (attribute)
+        *attribute = entry.attribute;
+    if (size)
+        *size = entry.size;
+    if (time)
+        *time = entry.time;
 }
 
 int SetInteger(resSResTree* tree, const char* path, std::int32_t number, bool notify) {
@@ -123,20 +166,6 @@ int SetFloat(resSResTree* tree, const char* path, double number, bool notify) {
     value.type = resTypeDouble;
     value.doubleValue = number;
     return WriteValue(tree, path, value, notify);
-}
-
-template <class F> int WithNode(resSResTree* tree, const char* path, F&& f) {
-    std::string node;
-    if (!NormaliseNodePath(path, node))
-        return FindHandle(tree) ? reserrPathNotFound : reserrFailed;
-    return WithTree(tree, [&](CTree& t) { return f(t, node); });
-}
-
-template <class F> int WithFile(resSResTree* tree, const char* path, F&& f) {
-    std::string file;
-    if (!NormaliseFilePath(path, file))
-        return FindHandle(tree) ? reserrInvalidOperation : reserrFailed;
-    return WithTree(tree, [&](CTree& t) { return f(t, file); });
 }
 
 template <class T> int GetNumericLimits(resSResTree* tree, const char* path, T* min, T* max) {
@@ -247,7 +276,7 @@ int resGet(resSResTree* tree, const char* path, resSValue* value) {
 
 int resSet(resSResTree* tree, const char* path, const resSValue* value, bool notify) {
     if (!value)
-        return FindHandle(tree) ? reserrInvalidOperation : reserrFailed;
+        return Refuse(tree, reserrInvalidOperation);
     SValue written;
     ToSValue(*value, written);
     return WriteValue(tree, path, written, notify);
@@ -257,62 +286,45 @@ int resGetBool(resSResTree* tree, const char* path, bool* value) {
     if (value)
         *value = false;
     std::int32_t number = 0;
-    int rc = GetInteger(tree, path, &number);
+    int rc = GetNumber(tree, path, &number);
     if (rc == reserrOk && value)
         *value = number != 0;
     return rc;
 }
 
 int resGetUInt8(resSResTree* tree, const char* path, uint8_t* value) {
-    return GetInteger(tree, path, value);
+    return GetNumber(tree, path, value);
 }
 int resGetInt8(resSResTree* tree, const char* path, int8_t* value) {
-    return GetInteger(tree, path, value);
+    return GetNumber(tree, path, value);
 }
 int resGetUInt16(resSResTree* tree, const char* path, uint16_t* value) {
-    return GetInteger(tree, path, value);
+    return GetNumber(tree, path, value);
 }
 int resGetInt16(resSResTree* tree, const char* path, int16_t* value) {
-    return GetInteger(tree, path, value);
+    return GetNumber(tree, path, value);
 }
 int resGetUInt32(resSResTree* tree, const char* path, uint32_t* value) {
-    return GetInteger(tree, path, value);
+    return GetNumber(tree, path, value);
 }
 int resGetInt32(resSResTree* tree, const char* path, int32_t* value) {
-    return GetInteger(tree, path, value);
+    return GetNumber(tree, path, value);
 }
 int resGetInt(resSResTree* tree, const char* path, int* value) {
-    return GetInteger(tree, path, value);
+    return GetNumber(tree, path, value);
 }
 int resGetFlt32(resSResTree* tree, const char* path, float* value) {
-    return GetFloat(tree, path, value);
+    return GetNumber(tree, path, value);
 }
 int resGetFlt64(resSResTree* tree, const char* path, double* value) {
-    return GetFloat(tree, path, value);
+    return GetNumber(tree, path, value);
 }
 int resGetDouble(resSResTree* tree, const char* path, double* value) {
-    return GetFloat(tree, path, value);
+    return GetNumber(tree, path, value);
 }
 
 int resGetString(resSResTree* tree, const char* path, char** value) {
-    if (value)
-        *value = nullptr;
-    SValue read;
-    int rc = ReadValue(tree, path, read);
-    if (rc != reserrOk)
-        return rc;
-    if (!value)
-        return reserrFailed;
-    std::string text;
-    if (read.type == resTypeASCII)
-        text = std::move(read.text);
-    else if (read.type == resTypeUnicode)
-        text = UTF16ToUTF8(read.unicode);
-    else
-        return reserrTypeMismatch;
-    *value = static_cast<char*>(resAlloc(static_cast<std::uint32_t>(text.size() + 1)));
-    std::memcpy(*value, text.c_str(), text.size() + 1);
-    return reserrOk;
+    return GetAs(tree, path, value, TakeText);
 }
 
 int resSetBool(resSResTree* tree, const char* path, bool value, bool notify) {
@@ -355,7 +367,7 @@ int resSetDouble(resSResTree* tree, const char* path, double value, bool notify)
 
 int resSetString(resSResTree* tree, const char* path, const char* value, bool notify) {
     if (!value)
-        return FindHandle(tree) ? reserrInvalidOperation : reserrFailed;
+        return Refuse(tree, reserrInvalidOperation);
     SValue written;
     written.type = resTypeASCII;
     written.text = value;
@@ -454,12 +466,7 @@ int resDirRead(resSDir* dir, const char** name, uint8_t* attribute, uint32_t* si
     const SFileEntry& entry = dir->entries[dir->next++];
     if (name)
         *name = entry.name.c_str();
-    if (attribute)
-        *attribute = entry.attribute;
-    if (size)
-        *size = entry.size;
-    if (time)
-        *time = entry.time;
+    PutEntry(entry, attribute, size, time);
     return reserrOk;
 }
 
@@ -476,22 +483,11 @@ int resFileExists(resSResTree* tree, const char* path) {
 }
 
 int resGetFileInfo(resSResTree* tree, const char* path, uint8_t* attribute, uint32_t* size, uint64_t* time) {
-    if (attribute)
-        *attribute = 0;
-    if (size)
-        *size = 0;
-    if (time)
-        *time = 0;
+    PutEntry(SFileEntry(), attribute, size, time);
     SFileEntry entry;
     int rc = WithFile(tree, path, [&](CTree& t, const std::string& file) { return t.FileInfo(file, entry); });
-    if (rc != reserrOk)
-        return rc;
-    if (attribute)
-        *attribute = entry.attribute;
-    if (size)
-        *size = entry.size;
-    if (time)
-        *time = entry.time;
+    if (rc == reserrOk)
+        PutEntry(entry, attribute, size, time);
     return rc;
 }
 
@@ -506,7 +502,7 @@ int resDeleteFile(resSResTree* tree, const char* path) {
 int resRenameFile(resSResTree* tree, const char* oldPath, const char* newPath) {
     std::string to;
     if (!NormaliseFilePath(newPath, to))
-        return FindHandle(tree) ? reserrInvalidOperation : reserrFailed;
+        return Refuse(tree, reserrInvalidOperation);
     return WithFile(tree, oldPath, [&](CTree& t, const std::string& from) { return t.RenameFile(from, to); });
 }
 

@@ -80,6 +80,13 @@ public:
         sqlite3_bind_blob64(m_stmt, index, data ? data : "", bytes, SQLITE_TRANSIENT);
         return *this;
     }
+    // Binds key to ?1 and steps to the row it selects: reserrOk on the row, reserrPathNotFound
+    // when there is none, reserrOperationFailed when the statement did not prepare.
+    int FindRow(const std::string& key) {
+        if (!ok())
+            return reserrOperationFailed;
+        return Bind(1, key).Step() ? reserrOk : reserrPathNotFound;
+    }
     CStatement& BindValue(int index, const SValue& value) {
         switch (value.type) {
         case resTypeBool:
@@ -225,17 +232,13 @@ void CDatabaseTree::Close() {
 
 int CDatabaseTree::Verify(const std::string& path) {
     CStatement q(m_db, "SELECT 1 FROM nodes WHERE path = ?1");
-    if (!q.ok())
-        return reserrOperationFailed;
-    return q.Bind(1, path).Step() ? reserrOk : reserrPathNotFound;
+    return q.FindRow(path);
 }
 
 int CDatabaseTree::Get(const std::string& path, SValue& value) {
     CStatement q(m_db, "SELECT type, readable, value FROM nodes WHERE path = ?1");
-    if (!q.ok())
-        return reserrOperationFailed;
-    if (!q.Bind(1, path).Step())
-        return reserrPathNotFound;
+    if (int rc = q.FindRow(path); rc != reserrOk)
+        return rc;
     int type = static_cast<int>(q.Int(0));
     if (type == resTypeEntry || !q.Int(1))
         return reserrGetNotSupported;
@@ -269,10 +272,8 @@ int CDatabaseTree::Set(const std::string& path, const SValue& value, bool notify
         CStatement q(
             m_db,
             "SELECT id, type, writable, limitKind, limitMin, limitMax, allowed FROM nodes WHERE path = ?1");
-        if (!q.ok())
-            return reserrOperationFailed;
-        if (!q.Bind(1, path).Step())
-            return reserrPathNotFound;
+        if (int rc = q.FindRow(path); rc != reserrOk)
+            return rc;
         sqlite3_int64 id = q.Int(0);
         int type = static_cast<int>(q.Int(1));
         if (type == resTypeEntry || !q.Int(2))
@@ -304,10 +305,8 @@ int CDatabaseTree::Set(const std::string& path, const SValue& value, bool notify
 
 int CDatabaseTree::GetAttributes(const std::string& path, resSAttributes& attributes) {
     CStatement q(m_db, "SELECT type, readable, writable, hintHex FROM nodes WHERE path = ?1");
-    if (!q.ok())
-        return reserrOperationFailed;
-    if (!q.Bind(1, path).Step())
-        return reserrPathNotFound;
+    if (int rc = q.FindRow(path); rc != reserrOk)
+        return rc;
     attributes.type = static_cast<std::uint8_t>(q.Int(0));
     attributes.readable = q.Int(1) != 0;
     attributes.writable = q.Int(2) != 0;
@@ -317,10 +316,8 @@ int CDatabaseTree::GetAttributes(const std::string& path, resSAttributes& attrib
 
 int CDatabaseTree::GetLimits(const std::string& path, SLimits& limits) {
     CStatement q(m_db, "SELECT limitKind, limitMin, limitMax, allowed FROM nodes WHERE path = ?1");
-    if (!q.ok())
-        return reserrOperationFailed;
-    if (!q.Bind(1, path).Step())
-        return reserrPathNotFound;
+    if (int rc = q.FindRow(path); rc != reserrOk)
+        return rc;
     limits = SLimits();
     limits.kind = static_cast<std::uint8_t>(q.Int(0));
     switch (limits.kind) {
@@ -345,10 +342,8 @@ int CDatabaseTree::GetLimits(const std::string& path, SLimits& limits) {
 int CDatabaseTree::GetChildren(const std::string& path, std::vector<std::string>& names) {
     {
         CStatement q(m_db, "SELECT type FROM nodes WHERE path = ?1");
-        if (!q.ok())
-            return reserrOperationFailed;
-        if (!q.Bind(1, path).Step())
-            return reserrPathNotFound;
+        if (int rc = q.FindRow(path); rc != reserrOk)
+            return rc;
         if (q.Int(0) != resTypeEntry)
             return reserrInvalidOperation;
     }
@@ -371,10 +366,8 @@ int CDatabaseTree::AddResource(const std::string& path, const resSAttributes& at
     std::string parent = ParentNodePath(path);
     {
         CStatement q(m_db, "SELECT type FROM nodes WHERE path = ?1");
-        if (!q.ok())
-            return reserrOperationFailed;
-        if (!q.Bind(1, parent).Step())
-            return reserrPathNotFound;
+        if (int rc = q.FindRow(parent); rc != reserrOk)
+            return rc;
         if (q.Int(0) != resTypeEntry)
             return reserrInvalidOperation;
     }
@@ -460,10 +453,8 @@ int CDatabaseTree::ListDir(const std::string& dir, const std::string& pattern,
 
 int CDatabaseTree::FileInfo(const std::string& path, SFileEntry& entry) {
     CStatement q(m_db, "SELECT isDir, attribute, length(data), time FROM files WHERE path = ?1");
-    if (!q.ok())
-        return reserrOperationFailed;
-    if (!q.Bind(1, path).Step())
-        return reserrPathNotFound;
+    if (int rc = q.FindRow(path); rc != reserrOk)
+        return rc;
     entry.name = FileName(path);
     entry.attribute = static_cast<std::uint8_t>(q.Int(1) | (q.Int(0) ? resFileDirectory : 0));
     entry.size = static_cast<std::uint32_t>(q.Int(2));
@@ -580,10 +571,8 @@ int CDatabaseTree::RemoveDir(const std::string& path) {
 
 int CDatabaseTree::GetFileID(const std::string& path, std::uint32_t& id) {
     CStatement q(m_db, "SELECT id, isDir FROM files WHERE path = ?1");
-    if (!q.ok())
-        return reserrOperationFailed;
-    if (!q.Bind(1, path).Step())
-        return reserrPathNotFound;
+    if (int rc = q.FindRow(path); rc != reserrOk)
+        return rc;
     if (q.Int(1))
         return reserrInvalidOperation;
     id = static_cast<std::uint32_t>(q.Int(0));

@@ -55,237 +55,170 @@ int CRemoteTree::Call(const CWriter& request, std::uint32_t id, std::uint8_t op,
     return status;
 }
 
-int CRemoteTree::Simple(std::uint8_t op, const std::string& a) {
+namespace {
+
+// The fields of a request that names one path.
+auto TextField(const std::string& text) {
+    return [&text](CWriter& w) { w.Str(text); };
+}
+
+// A file entry's attribute, size and time as replies give them.
+void ReadEntryFields(CReader& r, SFileEntry& entry) {
+    entry.attribute = r.U8();
+    entry.size = r.U32();
+    entry.time = r.U64();
+}
+
+} // namespace
+
+template <class Write, class Read> int CRemoteTree::Request(std::uint8_t op, Write&& write, Read&& read) {
     std::uint32_t id;
     CWriter w = Begin(op, id);
-    w.Str(a);
+    write(w);
     std::vector<unsigned char> reply;
     std::size_t at = 0;
-    return Call(w, id, op, reply, at);
+    int rc = Call(w, id, op, reply, at);
+    if (rc != reserrOk)
+        return rc;
+    CReader r(reply.data() + at, reply.size() - at);
+    read(r);
+    return r.ok() ? reserrOk : reserrSessionFailed;
+}
+
+template <class Write> int CRemoteTree::Request(std::uint8_t op, Write&& write) {
+    return Request(op, write, [](CReader&) {});
 }
 
 int CRemoteTree::Verify(const std::string& path) {
-    return Simple(wire::opVerify, path);
+    return Request(wire::opVerify, TextField(path));
 }
 
 int CRemoteTree::Get(const std::string& path, SValue& value) {
-    std::uint32_t id;
-    CWriter w = Begin(wire::opGet, id);
-    w.Str(path);
-    std::vector<unsigned char> reply;
-    std::size_t at = 0;
-    int rc = Call(w, id, wire::opGet, reply, at);
-    if (rc != reserrOk)
-        return rc;
-    CReader r(reply.data() + at, reply.size() - at);
-    value = r.Value();
-    return r.ok() ? reserrOk : reserrSessionFailed;
+    return Request(wire::opGet, TextField(path), [&](CReader& r) { value = r.Value(); });
 }
 
 int CRemoteTree::Set(const std::string& path, const SValue& value, bool notify) {
-    std::uint32_t id;
-    CWriter w = Begin(wire::opSet, id);
-    w.Str(path);
-    w.U8(notify ? 1 : 0);
-    w.Value(value);
-    std::vector<unsigned char> reply;
-    std::size_t at = 0;
-    return Call(w, id, wire::opSet, reply, at);
+    return Request(wire::opSet, [&](CWriter& w) {
+        w.Str(path);
+        w.U8(notify ? 1 : 0);
+        w.Value(value);
+    });
 }
 
 int CRemoteTree::GetAttributes(const std::string& path, resSAttributes& attributes) {
-    std::uint32_t id;
-    CWriter w = Begin(wire::opGetAttributes, id);
-    w.Str(path);
-    std::vector<unsigned char> reply;
-    std::size_t at = 0;
-    int rc = Call(w, id, wire::opGetAttributes, reply, at);
-    if (rc != reserrOk)
-        return rc;
-    CReader r(reply.data() + at, reply.size() - at);
-    attributes = r.Attributes();
-    return r.ok() ? reserrOk : reserrSessionFailed;
+    return Request(wire::opGetAttributes, TextField(path), [&](CReader& r) { attributes = r.Attributes(); });
 }
 
 int CRemoteTree::GetLimits(const std::string& path, SLimits& limits) {
-    std::uint32_t id;
-    CWriter w = Begin(wire::opGetLimits, id);
-    w.Str(path);
-    std::vector<unsigned char> reply;
-    std::size_t at = 0;
-    int rc = Call(w, id, wire::opGetLimits, reply, at);
-    if (rc != reserrOk)
-        return rc;
-    CReader r(reply.data() + at, reply.size() - at);
-    limits = r.Limits();
-    return r.ok() ? reserrOk : reserrSessionFailed;
+    return Request(wire::opGetLimits, TextField(path), [&](CReader& r) { limits = r.Limits(); });
 }
 
 int CRemoteTree::GetChildren(const std::string& path, std::vector<std::string>& names) {
-    std::uint32_t id;
-    CWriter w = Begin(wire::opGetChildren, id);
-    w.Str(path);
-    std::vector<unsigned char> reply;
-    std::size_t at = 0;
-    int rc = Call(w, id, wire::opGetChildren, reply, at);
-    if (rc != reserrOk)
-        return rc;
-    CReader r(reply.data() + at, reply.size() - at);
-    std::uint32_t count = r.Count(4);
-    names.clear();
-    for (std::uint32_t i = 0; i < count && r.ok(); ++i)
-        names.push_back(r.Str());
-    return r.ok() ? reserrOk : reserrSessionFailed;
+    return Request(wire::opGetChildren, TextField(path), [&](CReader& r) {
+        std::uint32_t count = r.Count(4);
+        names.clear();
+        for (std::uint32_t i = 0; i < count && r.ok(); ++i)
+            names.push_back(r.Str());
+    });
 }
 
 int CRemoteTree::Subscribe(const std::string& path) {
-    return m_notifications ? Simple(wire::opSubscribe, path) : reserrNotSupported;
+    return m_notifications ? Request(wire::opSubscribe, TextField(path)) : reserrNotSupported;
 }
 
 int CRemoteTree::Unsubscribe(const std::string& path) {
-    return m_notifications ? Simple(wire::opUnsubscribe, path) : reserrNotSupported;
+    return m_notifications ? Request(wire::opUnsubscribe, TextField(path)) : reserrNotSupported;
 }
 
 int CRemoteTree::UnsubscribeAll() {
-    if (!m_notifications)
-        return reserrNotSupported;
-    std::uint32_t id;
-    CWriter w = Begin(wire::opUnsubscribeAll, id);
-    std::vector<unsigned char> reply;
-    std::size_t at = 0;
-    return Call(w, id, wire::opUnsubscribeAll, reply, at);
+    return m_notifications ? Request(wire::opUnsubscribeAll, [](CWriter&) {}) : reserrNotSupported;
 }
 
 int CRemoteTree::ListDir(const std::string& dir, const std::string& pattern,
                          std::vector<SFileEntry>& entries) {
-    std::uint32_t id;
-    CWriter w = Begin(wire::opListDir, id);
-    w.Str(dir);
-    w.Str(pattern);
-    std::vector<unsigned char> reply;
-    std::size_t at = 0;
-    int rc = Call(w, id, wire::opListDir, reply, at);
-    if (rc != reserrOk)
-        return rc;
-    CReader r(reply.data() + at, reply.size() - at);
-    std::uint32_t count = r.Count(17);
-    entries.clear();
-    for (std::uint32_t i = 0; i < count && r.ok(); ++i) {
-        SFileEntry e;
-        e.name = r.Str();
-        e.attribute = r.U8();
-        e.size = r.U32();
-        e.time = r.U64();
-        entries.push_back(std::move(e));
-    }
-    return r.ok() ? reserrOk : reserrSessionFailed;
+    auto fields = [&](CWriter& w) {
+        w.Str(dir);
+        w.Str(pattern);
+    };
+    return Request(wire::opListDir, fields, [&](CReader& r) {
+        std::uint32_t count = r.Count(17);
+        entries.clear();
+        for (std::uint32_t i = 0; i < count && r.ok(); ++i) {
+            SFileEntry e;
+            e.name = r.Str();
+            ReadEntryFields(r, e);
+            entries.push_back(std::move(e));
+        }
+    });
 }
 
 int CRemoteTree::FileInfo(const std::string& path, SFileEntry& entry) {
-    std::uint32_t id;
-    CWriter w = Begin(wire::opFileInfo, id);
-    w.Str(path);
-    std::vector<unsigned char> reply;
-    std::size_t at = 0;
-    int rc = Call(w, id, wire::opFileInfo, reply, at);
-    if (rc != reserrOk)
-        return rc;
-    CReader r(reply.data() + at, reply.size() - at);
-    entry.name = FileName(path);
-    entry.attribute = r.U8();
-    entry.size = r.U32();
-    entry.time = r.U64();
-    return r.ok() ? reserrOk : reserrSessionFailed;
+    return Request(wire::opFileInfo, TextField(path), [&](CReader& r) {
+        entry.name = FileName(path);
+        ReadEntryFields(r, entry);
+    });
 }
 
 int CRemoteTree::CreateFile(const std::string& path, std::uint32_t flags) {
-    std::uint32_t id;
-    CWriter w = Begin(wire::opCreateFile, id);
-    w.Str(path);
-    w.U32(flags);
-    std::vector<unsigned char> reply;
-    std::size_t at = 0;
-    return Call(w, id, wire::opCreateFile, reply, at);
+    return Request(wire::opCreateFile, [&](CWriter& w) {
+        w.Str(path);
+        w.U32(flags);
+    });
 }
 
 int CRemoteTree::DeleteFile(const std::string& path) {
-    return Simple(wire::opDeleteFile, path);
+    return Request(wire::opDeleteFile, TextField(path));
 }
 
 int CRemoteTree::RenameFile(const std::string& from, const std::string& to) {
-    std::uint32_t id;
-    CWriter w = Begin(wire::opRenameFile, id);
-    w.Str(from);
-    w.Str(to);
-    std::vector<unsigned char> reply;
-    std::size_t at = 0;
-    return Call(w, id, wire::opRenameFile, reply, at);
+    return Request(wire::opRenameFile, [&](CWriter& w) {
+        w.Str(from);
+        w.Str(to);
+    });
 }
 
 int CRemoteTree::CreateDir(const std::string& path) {
-    return Simple(wire::opCreateDir, path);
+    return Request(wire::opCreateDir, TextField(path));
 }
 int CRemoteTree::RemoveDir(const std::string& path) {
-    return Simple(wire::opRemoveDir, path);
+    return Request(wire::opRemoveDir, TextField(path));
 }
 
 int CRemoteTree::GetFileID(const std::string& path, std::uint32_t& fileId) {
-    std::uint32_t id;
-    CWriter w = Begin(wire::opGetFileID, id);
-    w.Str(path);
-    std::vector<unsigned char> reply;
-    std::size_t at = 0;
-    int rc = Call(w, id, wire::opGetFileID, reply, at);
-    if (rc != reserrOk)
-        return rc;
-    CReader r(reply.data() + at, reply.size() - at);
-    fileId = r.U32();
-    return r.ok() ? reserrOk : reserrSessionFailed;
+    return Request(wire::opGetFileID, TextField(path), [&](CReader& r) { fileId = r.U32(); });
 }
 
 int CRemoteTree::ReadFile(std::uint32_t fileId, std::uint32_t offset, std::uint32_t size, void* data) {
-    std::uint32_t id;
-    CWriter w = Begin(wire::opReadFile, id);
-    w.U32(fileId);
-    w.U32(offset);
-    w.U32(size);
-    std::vector<unsigned char> reply;
-    std::size_t at = 0;
-    int rc = Call(w, id, wire::opReadFile, reply, at);
-    if (rc != reserrOk)
-        return rc;
-    CReader r(reply.data() + at, reply.size() - at);
-    std::uint32_t got = 0;
-    const unsigned char* bytes = r.Bytes(got);
-    // The peer must answer exactly the bytes asked for.
-    if (!r.ok() || got != size)
-        return reserrSessionFailed;
-    if (size)
-        std::memcpy(data, bytes, size);
-    return reserrOk;
+    auto fields = [&](CWriter& w) {
+        w.U32(fileId);
+        w.U32(offset);
+        w.U32(size);
+    };
+    bool exact = false;
+    int rc = Request(wire::opReadFile, fields, [&](CReader& r) {
+        std::uint32_t got = 0;
+        const unsigned char* bytes = r.Bytes(got);
+        // The peer must answer exactly the bytes asked for.
+        exact = r.ok() && got == size;
+        if (exact && size)
+            std::memcpy(data, bytes, size);
+    });
+    return rc == reserrOk && !exact ? reserrSessionFailed : rc;
 }
 
 int CRemoteTree::SendFile(const std::string& path, std::uint32_t size, resFileReadCallback read,
                           void* context, resProgressCallback progress, void* progressContext) {
-    std::uint32_t id;
-    std::vector<unsigned char> reply;
-    std::size_t at = 0;
-    CWriter begin = Begin(wire::opWriteBegin, id);
-    begin.Str(path);
-    begin.U32(size);
-    int rc = Call(begin, id, wire::opWriteBegin, reply, at);
+    std::uint32_t session = 0;
+    auto begin = [&](CWriter& w) {
+        w.Str(path);
+        w.U32(size);
+    };
+    int rc = Request(wire::opWriteBegin, begin, [&](CReader& r) { session = r.U32(); });
     if (rc != reserrOk)
         return rc;
-    CReader r(reply.data() + at, reply.size() - at);
-    std::uint32_t session = r.U32();
-    if (!r.ok())
-        return reserrSessionFailed;
+    auto sessionField = [&](CWriter& w) { w.U32(session); };
     auto abort = [&](int code) {
-        CWriter w = Begin(wire::opWriteAbort, id);
-        w.U32(session);
-        std::vector<unsigned char> ignored;
-        std::size_t skip = 0;
-        Call(w, id, wire::opWriteAbort, ignored, skip);
+        Request(wire::opWriteAbort, sessionField);
         return code;
     };
     std::vector<unsigned char> chunk(kFileChunk);
@@ -296,20 +229,18 @@ int CRemoteTree::SendFile(const std::string& path, std::uint32_t size, resFileRe
         std::uint32_t count = std::min(kFileChunk, size - done);
         if (read(done, chunk.data(), count, context) != 0)
             return abort(reserrOperationFailed);
-        CWriter w = Begin(wire::opWriteChunk, id);
-        w.U32(session);
-        w.U32(done);
-        w.Bytes(chunk.data(), count);
-        rc = Call(w, id, wire::opWriteChunk, reply, at);
+        rc = Request(wire::opWriteChunk, [&](CWriter& w) {
+            w.U32(session);
+            w.U32(done);
+            w.Bytes(chunk.data(), count);
+        });
         if (rc != reserrOk)
             return abort(rc);
         done += count;
         if (progress && progress(done, size, progressContext) != 0)
             return abort(reserrOperationFailed);
     }
-    CWriter end = Begin(wire::opWriteEnd, id);
-    end.U32(session);
-    return Call(end, id, wire::opWriteEnd, reply, at);
+    return Request(wire::opWriteEnd, sessionField);
 }
 
 } // namespace tyx::res

@@ -42,11 +42,15 @@ public:
 
 private:
     // Starts a request of op; Call sends it and answers the status, with the reply's fields
-    // after the status left in the reader.
+    // after the status at fieldsAt.
     wire::CWriter Begin(std::uint8_t op, std::uint32_t& id);
     int Call(const wire::CWriter& request, std::uint32_t id, std::uint8_t op,
              std::vector<unsigned char>& reply, std::size_t& fieldsAt);
-    int Simple(std::uint8_t op, const std::string& a);
+    // One exchange: write puts down the request's fields and read takes the reply's fields after
+    // the status. Answers the status, or reserrSessionFailed for a reply cut short. Without
+    // read, the reply carries only the status.
+    template <class Write, class Read> int Request(std::uint8_t op, Write&& write, Read&& read);
+    template <class Write> int Request(std::uint8_t op, Write&& write);
 
     std::unique_ptr<ILink> m_link;
     bool m_notifications;

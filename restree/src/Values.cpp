@@ -34,38 +34,16 @@ void ToSValue(const resSValue& in, SValue& out) {
 }
 
 void FromSValue(const SValue& in, resSValue& out) {
-    std::memset(&out, 0, sizeof(out));
-    out.type = in.type;
-    switch (in.type) {
-    case resTypeBool:
-        out.value.boolValue = in.boolValue;
-        out.size = 1;
-        break;
-    case resTypeInt32:
-        out.value.int32Value = in.int32Value;
-        out.size = 4;
-        break;
-    case resTypeDouble:
-        out.value.doubleValue = in.doubleValue;
-        out.size = 8;
-        break;
-    case resTypeASCII: {
-        auto* text = static_cast<char*>(resAlloc(static_cast<std::uint32_t>(in.text.size() + 1)));
-        std::memcpy(text, in.text.c_str(), in.text.size() + 1);
+    // The view's record over copies of the texts, which resFiniValue releases.
+    out = ViewSValue(in);
+    if (in.type == resTypeASCII) {
+        auto* text = static_cast<char*>(resAlloc(out.size));
+        std::memcpy(text, in.text.c_str(), out.size);
         out.value.asciiValue = text;
-        out.size = static_cast<std::uint32_t>(in.text.size() + 1);
-        break;
-    }
-    case resTypeUnicode: {
-        std::uint32_t bytes = static_cast<std::uint32_t>((in.unicode.size() + 1) * 2);
-        auto* text = static_cast<std::uint16_t*>(resAlloc(bytes));
-        std::memcpy(text, in.unicode.c_str(), bytes);
+    } else if (in.type == resTypeUnicode) {
+        auto* text = static_cast<std::uint16_t*>(resAlloc(out.size));
+        std::memcpy(text, in.unicode.c_str(), out.size);
         out.value.unicodeValue = text;
-        out.size = bytes;
-        break;
-    }
-    default:
-        break;
     }
 }
 
