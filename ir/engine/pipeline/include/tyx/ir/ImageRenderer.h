@@ -1,0 +1,155 @@
+#pragma once
+// tyx::ir::CImageRenderer, the last stage of a document's pipeline: it colours the scale
+// updater's palette-index image through a 261-entry palette into a 24-bit RGB bitmap, paints
+// the isotherm regions in their colours, tints pixels flagged as saturated or outside the
+// segmentation window, marks bad pixels, shows RGB frames from their own channels in the
+// single-channel scale modes, and mixes in the frame's visual image by the fusion mode.
+//
+// Used on the pipeline's thread only; it takes no lock. The image data, the region list and the
+// scale updater are borrowed; the renderer owns its two bitmaps and the fusion range.
+#include "tyx/Array.h"
+#include "tyx/Bitmap.h"
+#include "tyx/ImageData.h"
+#include "tyx/String.h"
+#include "tyx/Types.h"
+#include "tyx/ir/DataRange.h"
+#include "tyx/ir/ScaleUpdater.h"
+#include "tyx/reduce/Roi.h"
+
+#include <cstdint>
+
+namespace tyx {
+class IFileSystem;
+}
+
+namespace tyx::ir {
+
+// How the visual image of a frame is combined with the thermal rendering.
+enum EVbqFusionMode : std::int32_t {
+    VBQ_FUSION_NONE = 0,               // "Thermal": the thermal rendering alone
+    VBQ_FUSION_THERMAL_BLENDING = 1,   // "Blending": weighted blend of visual and thermal
+    VBQ_FUSION_THERMAL_FUSION = 2,     // "Fusion": thermal inside the value window, visual outside
+    VBQ_FUSION_PICTURE_IN_PICTURE = 3, // "PIP": thermal inside the rectangle, visual outside
+    VBQ_FUSION_THERMAL_VBQ = 4,        // "VBQ": thermal with the visual edges added to its luma
+    VBQ_FUSION_DIGITAL_IMAGE = 5,      // "Visible": the visual image alone
+};
+
+// One isotherm region as the colouring sees it.
+struct SIsoHlpr {
+    unsigned char* mask = nullptr; // one byte per pixel, non-zero where the isotherm covers it
+    std::uint64_t stride = 0;      // the mask's row stride in bytes
+    std::uint32_t roiIndex = 0;    // position of the region in the region list
+    unsigned char color[4] = {};   // the region's colour word: red, green, blue, alpha
+};
+
+// Palette layout: entries 0 to 255 are the image colours (255 also marks bad pixels), then the
+// segmentation and saturation tints.
+constexpr std::uint32_t kPaletteSize = 261;
+constexpr std::uint32_t kPaletteBelowSegmentation = 256; // status bit 4
+constexpr std::uint32_t kPaletteAboveSegmentation = 257; // status bit 3
+constexpr std::uint32_t kPaletteSaturation1 = 258;       // status bit 1
+constexpr std::uint32_t kPaletteSaturation2 = 259;       // status bit 2
+constexpr std::uint32_t kPaletteSaturation0 = 260;       // status bit 0
+
+// min(max(value, low), high).
+int clamp(int value, int low, int high);
+
+// The final colour of one pixel. red, green and blue hold the start colour on entry and the
+// result on return. pixelIndex addresses the status bytes and the bad-pixel tables,
+// isoPixelIndex the isotherm masks. Precedence: a bad pixel (any table non-zero, when
+// showBadPixels and tables are given) becomes palette entry 255 and nothing else; else the
+// last isotherm whose mask covers the pixel gives its colour; then one saturation tint (bit 2,
+// else 1, else 0; only with showSaturationColors) and one segmentation tint (bit 4, else 3),
+// each an integer average with its palette entry. A null status buffer gives no tints.
+void GetPixelColor(const unsigned char* status, std::uint32_t pixelIndex, const tyx::SRGB* palette,
+                   const SIsoHlpr* isotherms, std::uint32_t isothermCount, std::uint32_t isoPixelIndex,
+                   unsigned char& red, unsigned char& green, unsigned char& blue,
+                   unsigned char* const* badPixelTables, std::uint32_t tableCount,
+                   bool showSaturationColors, bool showBadPixels);
+
+class CImageRenderer {
+public:
+    CImageRenderer(tyx::SImageData* imageData, tyx::reduce::CRoiList* rois, CScaleUpdater* scaleUpdater);
+    ~CImageRenderer();
+    CImageRenderer(const CImageRenderer&) = delete;
+    CImageRenderer& operator=(const CImageRenderer&) = delete;
+
+    // Renders the current frame into bitmap (24 bits, of renderedSize()). False, with the bitmap
+    // untouched, when its size differs from renderedSize() or it is not a 24-bit bitmap.
+    bool Render(tyx::SBitmap& bitmap);
+    // The size Render expects: the frame size, or half the visual image's size when a fusion
+    // mode is on and the frame is not wider than that half. The frame size when the frame has
+    // no visual image.
+    tyx::SSize renderedSize();
+
+    // Combines the thermal rendering of the last Render with the frame's visual image into
+    // bitmap (of renderedSize()). True after drawing and when the frame has no visual-image or
+    // no fusion object; false when the fusion object has no parameter record or the visual
+    // image no pixels. Whenever it cannot compose, bitmap receives the thermal rendering at its
+    // size instead, so no earlier picture remains. Mode 0 leaves bitmap alone.
+    bool RenderFusionEffect(tyx::SBitmap& bitmap);
+
+    // Copies 261 entries.
+    void SetPalette(const tyx::SRGB* palette);
+    // Entries 0 to 255 from the three arrays; any of them null: the grey ramp. 256 to 260 stay.
+    void SetPalette(const unsigned char* red, const unsigned char* green, const unsigned char* blue);
+    // Reads the named palette through the file system into all 261 entries.
+    bool LoadPalette(tyx::IFileSystem* fileSystem, const tyx::CString& name);
+    // Reverses entries 0 to 255.
+    void InvertPalette();
+    const tyx::SRGB* palette() const { return m_palette; }
+
+    bool showSaturationColors() const { return m_showSaturationColors; }
+    void setShowSaturationColors(bool show) { m_showSaturationColors = show; }
+    bool showBadPixels() const { return m_showBadPixels; }
+    void setShowBadPixels(bool show) { m_showBadPixels = show; }
+
+    EVbqFusionMode vbqFusionMode() const { return m_vbqFusionMode; }
+    void setVbqFusionMode(EVbqFusionMode mode) { m_vbqFusionMode = mode; }
+    double vbqFusionBlend() const { return m_vbqFusionBlend; }
+    void setVbqFusionBlend(double blend) { m_vbqFusionBlend = blend; }
+    double vbqFusionHcfAlpha() const { return m_vbqFusionHcfAlpha; }
+    void setVbqFusionHcfAlpha(double alpha) { m_vbqFusionHcfAlpha = alpha; }
+    // The picture-in-picture rectangle in thermal-frame pixels; absent until set.
+    tyx::nullable<tyx::SRect> vbqFusionPip() const {
+        return m_vbqFusionPipSet ? tyx::nullable<tyx::SRect>(m_vbqFusionPip) : tyx::nullable<tyx::SRect>();
+    }
+    void setVbqFusionPip(const tyx::SRect& rect) {
+        m_vbqFusionPip = rect;
+        m_vbqFusionPipSet = true;
+    }
+    // The value window of the fusion mode, per isotherm unit.
+    DataRange& vbqFusionRange() { return m_vbqFusionRange; }
+    const DataRange& vbqFusionRange() const { return m_vbqFusionRange; }
+
+    // The thermal rendering of the last Render while a fusion mode is on (frame size).
+    const tyx::SBitmap& thermalBitmap() const { return m_thermalBitmap; }
+
+private:
+    bool RenderRgbFrame(tyx::SBitmap& bitmap, const SIsoHlpr* isotherms, std::uint32_t isothermCount,
+                        unsigned char* const* tables, std::uint32_t tableCount);
+    void RenderPaletteFrame(tyx::SBitmap& target, const SIsoHlpr* isotherms, std::uint32_t isothermCount,
+                            unsigned char* const* tables, std::uint32_t tableCount);
+    // The thermal picture at width x height: the thermal bitmap itself, or the resized thermal
+    // bitmap resampled from it; null when there is none.
+    const tyx::SBitmap* ThermalPicture(std::uint32_t width, std::uint32_t height);
+    // Writes the thermal picture into bitmap where the fusion draws nothing (black without one).
+    void FillWithThermal(tyx::SBitmap& bitmap);
+
+    tyx::SImageData* m_imageData;
+    tyx::reduce::CRoiList* m_rois;
+    CScaleUpdater* m_scaleUpdater;
+    bool m_showSaturationColors = true;
+    EVbqFusionMode m_vbqFusionMode = VBQ_FUSION_NONE;
+    tyx::SRect m_vbqFusionPip;
+    bool m_vbqFusionPipSet = false;
+    double m_vbqFusionBlend = 0.5;
+    double m_vbqFusionHcfAlpha = 2.0;
+    tyx::SBitmap m_thermalBitmap;
+    tyx::SBitmap m_resizedThermalBitmap;
+    bool m_showBadPixels = false;
+    tyx::SRGB m_palette[kPaletteSize];
+    DataRange m_vbqFusionRange;
+};
+
+} // namespace tyx::ir
