@@ -346,6 +346,10 @@ void CConvertContext::SetModel(TSharedPtr<IConversionModel> model) {
     m_d->ready = false;
 }
 
+TSharedPtr<IConversionModel> CConvertContext::GetModel() const {
+    return m_d->injected;
+}
+
 bool CConvertContext::SetUnit(EUnit unit, ETempType scale) {
     const bool known = (unit >= unitCounts && unit <= unitTemperatureFactory) ||
                        (unit >= unitRedChannel && unit <= unitRGBAverage);

@@ -1,1 +1,528 @@
-// Filled in by its stage.
+// The reducer: which frame buffers go into the conversion context and come out of it, in which
+// order, and how the filter chain runs over the converted image, is edited and is stored.
+#include "tyx/ir/Reducer.h"
+
+#include "tyx/reduce/CorrectionReduceObject.h"
+#include "tyx/reduce/FrameInfoReduceObject.h"
+#include "tyx/reduce/ObjectParametersReduceObject.h"
+#include "tyx/reduce/SourceInfoReduceObject.h"
+
+#include <cmath>
+#include <cstring>
+#include <exception>
+#include <limits>
+
+namespace tyx::ir {
+
+namespace {
+
+using tyx::reduce::CConvertContext;
+using tyx::reduce::CObjectParametersReduceObject;
+
+// Segmentation bits of the per-pixel status: above (0x08) and below (0x10) the range.
+constexpr std::uint8_t kOutsideSegmentation = 0x08 | 0x10;
+
+// Correction flag words: bit 0 or 1 a NUC table, bit 2 a bad-pixel table.
+constexpr std::uint32_t kNucTables = 0x1 | 0x2;
+constexpr std::uint32_t kBadPixelTable = 0x4;
+
+// The emissivity search runs over whole steps of 1/10000.
+constexpr std::uint32_t kEmissivitySteps = 10000;
+constexpr int kEmissivityRounds = 14;
+
+// The status word after an edit of the chain: changed since the last run.
+constexpr unsigned int kChainChanged = 1;
+
+// The scene with a region's emissivity and distance and the frame's other user fields.
+CObjectParametersReduceObject SceneWith(const CObjectParametersReduceObject& frame, float emissivity,
+                                        float distance) {
+    CObjectParametersReduceObject scene = frame;
+    scene.emissivity = emissivity;
+    scene.distance = distance;
+    return scene;
+}
+
+// The superframe flags of the frame buffers, or the frame's preset alone.
+void PresetFlags(const SImageData& d, bool mapped, bool (&flags)[CConvertContext::kPresetCount]) {
+    for (unsigned p = 0; p < CConvertContext::kPresetCount; ++p)
+        flags[p] = mapped ? d.subframeValid[p] : false;
+    if (!mapped && d.preset < CConvertContext::kPresetCount)
+        flags[d.preset] = true;
+}
+
+// A superframe and an abated frame carry a preset per pixel.
+bool IsPresetMapped(const SImageData& d) {
+    return d.isSuperframe || d.abated;
+}
+
+// The preset map when it covers the frame; null otherwise (the conversion then uses its current
+// preset for every pixel).
+std::uint8_t* PresetMapOf(SImageData& d) {
+    return d.presetMap.size() >= d.numPixels && !d.presetMap.empty() ? d.presetMap.data() : nullptr;
+}
+
+std::uint8_t* StatusOf(SImageData& d) {
+    return d.status.size() >= d.numPixels ? d.statusMask() : nullptr;
+}
+
+void ClearStatus(SImageData& d) {
+    if (std::uint8_t* status = StatusOf(d))
+        std::memset(status, 0, d.numPixels);
+}
+
+} // namespace
+
+CReducer::CReducer(tyx::SImageData* imageData, tyx::reduce::CRoiList* rois)
+    : m_imageData(imageData), m_rois(rois) {
+    setReduceObjs(&m_imageData->reduceObjects);
+}
+
+CReducer::~CReducer() {
+    // A retired filter may still own the buffer that final views; it goes first, then the chain,
+    // then (by the base destructor) the conversion context.
+    m_retired.Destroy();
+    m_chain.Destroy();
+}
+
+// ---- units and corrections ----------------------------------------------------------------
+
+bool CReducer::GetUnits(tyx::TArray<tyx::EUnit>& units) {
+    auto source = m_imageData->reduceObjects.GetSourceInfo(false);
+    if (!source)
+        return false;
+    units.clear();
+    units.push_back(source->unit);
+    return CConvertContext::GetUnits(units);
+}
+
+unsigned char CReducer::hasNUCMask() {
+    return CorrectionMask(kNucTables);
+}
+
+unsigned char CReducer::hasBPMask() {
+    return CorrectionMask(kBadPixelTable);
+}
+
+unsigned char CReducer::CorrectionMask(std::uint32_t tables) {
+    unsigned char mask = 0;
+    for (unsigned p = 0; p < kPresetCount; ++p) {
+        auto correction = m_imageData->reduceObjects.GetCorrection(static_cast<unsigned char>(p), false);
+        if (correction && (correction->flags() & tables) != 0)
+            mask |= static_cast<unsigned char>(1u << p);
+    }
+    return mask;
+}
+
+bool CReducer::applyNUC() {
+    return m_imageData->reduceObjects.GetCorrectionCfg(true)->applyNUC;
+}
+
+void CReducer::setApplyNUC(bool apply) {
+    auto cfg = m_imageData->reduceObjects.GetCorrectionCfg(true);
+    if (cfg->applyNUC != apply)
+        cfg->applyNUC = apply;
+}
+
+bool CReducer::applyBP() {
+    return m_imageData->reduceObjects.GetCorrectionCfg(true)->applyBP;
+}
+
+void CReducer::setApplyBP(bool apply) {
+    auto cfg = m_imageData->reduceObjects.GetCorrectionCfg(true);
+    if (cfg->applyBP != apply)
+        cfg->applyBP = apply;
+}
+
+// ---- the frame ------------------------------------------------------------------------------
+
+bool CReducer::ReduceImage() {
+    SImageData& d = *m_imageData;
+    if (m_unit != d.appliedUnit || m_tempType != d.appliedTempType) {
+        if (!d.reduceObjects.GetSourceInfo(false))
+            return false;
+        SetUnit(m_unit, m_tempType);
+        // The applied unit is the one the conversion really has: a unit the context refuses
+        // leaves its previous one in force, and the later stages must not read the new one.
+        d.appliedUnit = CConvertContext::unit();
+        d.appliedTempType = CConvertContext::tempType();
+    }
+
+    bool flags[kPresetCount];
+    const bool mapped = IsPresetMapped(d);
+    PresetFlags(d, mapped, flags);
+    std::uint8_t* status = StatusOf(d);
+
+    if (mapped) {
+        // Each pixel converts with what belongs to its preset; this road has no separate NUC
+        // step. A superframe is first merged into original.
+        Update(flags, kPresetCount, 0);
+        if (d.isSuperframe)
+            Abate(d.subframes, d.numPixels, d.original, PresetMapOf(d));
+        d.corrected = d.original;
+        d.converted = d.convertBuffer;
+        Convert(d.original, PresetMapOf(d), d.converted, status, d.numPixels);
+        RunFilterChain();
+        return true;
+    }
+
+    if (!Update(flags, kPresetCount, 0)) {
+        d.corrected = d.original;
+        d.converted = d.corrected;
+        return false;
+    }
+    bool corrected = false;
+    if (needToApplyNUC()) {
+        // A correction that does not fit the frame corrects nothing: the raw frame stands in
+        // rather than whatever the NUC buffer held before.
+        corrected = ApplyNUC(d.original, d.nucBuffer, d.numPixels);
+    }
+    d.corrected = corrected ? d.nucBuffer : d.original;
+    if (needToConvert()) {
+        d.converted = d.convertBuffer;
+        Convert(d.corrected, d.converted, status, d.numPixels);
+    } else {
+        d.converted = d.corrected;
+        ClearStatus(d);
+    }
+    RunFilterChain();
+    return true;
+}
+
+void CReducer::RunFilterChain() {
+    SImageData& d = *m_imageData;
+    unsigned int chainStatus = imageFilterReady;
+    bool ran = false;
+    if (m_filtersEnabled && !m_chain.empty()) {
+        STypedData data = d.converted;
+        auto frameInfo = d.reduceObjects.GetFrameInfo(d.preset, false);
+        for (auto& filter : m_chain) {
+            if (!filter || !filter->active())
+                continue;
+            filter->SetUnit(d.appliedUnit, d.appliedTempType);
+            data = filter->Process(data, d.width, d.height, frameInfo);
+            ran = true;
+            const int s = filter->status();
+            if (s == imageFilterFailed)
+                chainStatus = imageFilterFailed;
+            else if (s == imageFilterFilling && chainStatus == imageFilterReady)
+                chainStatus = imageFilterFilling;
+        }
+        if (ran)
+            d.filtered = data;
+    }
+    m_status = chainStatus;
+    // Nothing views a retired filter's output any more once filtered is set again below.
+    m_retired.clear();
+    if (!ran)
+        d.filtered = d.converted;
+    d.final = d.filtered;
+}
+
+bool CReducer::Reduce() {
+    if (!ReduceImage())
+        return false;
+    ReduceRois();
+    return true;
+}
+
+void CReducer::ReduceRois() {
+    if (!m_rois)
+        return;
+    bool changed = false;
+    // The count is read again after each region.
+    for (unsigned int i = 1; i < m_rois->size(); ++i) {
+        ReduceRoi(i);
+        const auto roi = m_rois->at(i);
+        changed = changed || (roi && roi->ownObjParApplied);
+    }
+    // The single-value conversions that follow in the frame (ranges, isotherms, fusion window)
+    // must see the frame's scene, not that of the last region reduced.
+    if (changed)
+        ChangeBackToImageObjectParameters();
+}
+
+void CReducer::ReduceRoi(unsigned int i) {
+    if (!m_rois)
+        return;
+    tyx::reduce::SRoiPtr roi = m_rois->at(i);
+    if (!roi)
+        return;
+    SImageData& d = *m_imageData;
+    auto frame = d.reduceObjects.GetObjectParameters(true);
+    roi->ownObjParApplied = false;
+    if (roi->type == tyx::reduce::ROI_ISOTHERM || (!roi->useEmissivity && !roi->useDistance))
+        return;
+    // A filter changed the image: values converted from the raw frame would not match it.
+    if (d.filtered.data != d.converted.data || !canChangeObjectParameters())
+        return;
+    roi->ownObjParApplied = true;
+    roi->GetIndicies(d.width, d.height, roi->roiIndices);
+    roi->GetCenterIndicies(d.width, d.height);
+
+    const float emissivity = roi->useEmissivity ? static_cast<float>(roi->emissivity) : frame->emissivity;
+    const float distance = roi->useDistance ? static_cast<float>(roi->distance) : frame->distance;
+    ChangeObjectParameters(SceneWith(*frame, emissivity, distance));
+
+    const std::uint32_t count = static_cast<std::uint32_t>(roi->roiIndices.size());
+    roi->roiValues.resize(count);
+    roi->roiStatus.resize(count);
+    const std::uint8_t* map = IsPresetMapped(d) ? PresetMapOf(d) : nullptr;
+    Convert(d.corrected, map, roi->roiIndices.data(), count, STypedData(roi->roiValues.data(), tyx::Flt32),
+            roi->roiStatus.data(), d.numPixels);
+    roi->GetCenter();
+}
+
+// ---- single values --------------------------------------------------------------------------
+
+bool CReducer::BaseToOutput(float value, float& out, unsigned char& presetOut, unsigned char presetIn) {
+    if (!Convert(value, out, presetOut, presetIn))
+        return false;
+    if (m_filtersEnabled && !m_chain.empty()) {
+        for (auto& filter : m_chain) {
+            if (filter && filter->active())
+                out = filter->ProcessSingle(out);
+        }
+    }
+    return true;
+}
+
+float CReducer::ReverseThroughChain(float value) {
+    if (!m_filtersEnabled || m_chain.empty())
+        return value;
+    for (auto i = m_chain.size(); i-- > 0;) {
+        IImageFilter* filter = m_chain[i].get();
+        if (filter && filter->active() && filter->isReversable())
+            value = filter->ReverseSingle(value);
+    }
+    return value;
+}
+
+bool CReducer::OutputToBase(float value, float& out, unsigned char& presetOut, unsigned char presetIn) {
+    return ConvertBack(ReverseThroughChain(value), out, presetOut, presetIn);
+}
+
+unsigned char CReducer::GuessPresetFromOutput(float value) {
+    return CConvertContext::GuessPresetFromOutput(ReverseThroughChain(value));
+}
+
+bool CReducer::isReversable() {
+    if (!CConvertContext::isReversable())
+        return false;
+    if (!m_filtersEnabled || m_chain.empty())
+        return true;
+    for (auto& filter : m_chain) {
+        if (filter && !filter->isReversable())
+            return false;
+    }
+    return true;
+}
+
+void CReducer::ChangeBackToImageObjectParameters() {
+    auto frame = m_imageData->reduceObjects.GetObjectParameters(false);
+    if (frame && canChangeObjectParameters())
+        ChangeObjectParameters(*frame);
+}
+
+// ---- emissivity -----------------------------------------------------------------------------
+
+bool CReducer::MeanWithEmissivity(tyx::STypedData data, tyx::TArray<float>& values,
+                                  tyx::TArray<unsigned int>& indices, tyx::TArray<unsigned char>& status,
+                                  float emissivity, float distance, CConvertContext& context, float& mean) {
+    SImageData& d = *m_imageData;
+    auto frame = d.reduceObjects.GetObjectParameters(true);
+    context.ChangeObjectParameters(SceneWith(*frame, emissivity, distance));
+    const std::uint32_t count = static_cast<std::uint32_t>(indices.size());
+    if (values.size() < count)
+        values.resize(count);
+    if (status.size() < count)
+        status.resize(count);
+    const std::uint8_t* map = IsPresetMapped(d) ? PresetMapOf(d) : nullptr;
+    if (!context.Convert(data, map, indices.data(), count, STypedData(values.data(), tyx::Flt32), status.data(),
+                         d.numPixels))
+        return false;
+    double sum = 0.0;
+    std::uint32_t n = 0;
+    for (std::uint32_t k = 0; k < count; ++k) {
+        if ((status[k] & kOutsideSegmentation) == 0) {
+            sum += double(values[k]);
+            ++n;
+        }
+    }
+    mean = n ? static_cast<float>(sum / double(n)) : 0.0f;
+    return true;
+}
+
+float CReducer::CalcMeanTempWithEmissivity(tyx::STypedData data, tyx::TArray<float>& values,
+                                           tyx::TArray<unsigned int>& indices,
+                                           tyx::TArray<unsigned char>& status, float emissivity, float distance,
+                                           CConvertContext& context) {
+    float mean = 0.0f;
+    // Values the conversion did not write are no mean at all.
+    if (!MeanWithEmissivity(data, values, indices, status, emissivity, distance, context, mean))
+        return std::numeric_limits<float>::quiet_NaN();
+    return mean;
+}
+
+bool CReducer::CalcEmissivity(unsigned int roiIndex, float knownTemperature, float& emissivity,
+                              float& meanTemperature) {
+    if (!m_rois || roiIndex == 0 || roiIndex >= m_rois->size())
+        return false;
+    tyx::reduce::SRoiPtr roi = m_rois->at(roiIndex);
+    SImageData& d = *m_imageData;
+    if (!roi || roi->type == tyx::reduce::ROI_ISOTHERM || !d.reduceObjects.GetSourceInfo(false))
+        return false;
+
+    // A context of its own, so that the search leaves the reducer's context as it was.
+    CConvertContext context;
+    context.setReduceObjs(&d.reduceObjects);
+    context.SetModel(GetModel());
+    context.SetUnit(m_unit, m_tempType);
+    bool flags[kPresetCount];
+    const bool mapped = IsPresetMapped(d);
+    PresetFlags(d, mapped, flags);
+    context.Update(flags, kPresetCount, 0);
+    STypedData data = d.original;
+    if (!mapped && context.needToApplyNUC())
+        data = d.corrected;
+
+    tyx::TArray<unsigned int> indices;
+    roi->GetIndicies(d.width, d.height, indices);
+    tyx::TArray<float> values;
+    tyx::TArray<unsigned char> status;
+    values.resize(indices.size());
+    status.resize(indices.size());
+
+    auto frame = d.reduceObjects.GetObjectParameters(true);
+    const float start = roi->useEmissivity ? static_cast<float>(roi->emissivity) : frame->emissivity;
+    const float distance = roi->useDistance ? static_cast<float>(roi->distance) : frame->distance;
+    auto meanAt = [&](float e, float& mean) {
+        return MeanWithEmissivity(data, values, indices, status, e, distance, context, mean);
+    };
+    auto distanceTo = [knownTemperature](float mean) {
+        return std::fabs(double(mean) - double(knownTemperature));
+    };
+
+    float bestEmissivity = start, bestMean = 0.0f;
+    // A region the search context cannot convert has no emissivity to find.
+    if (!meanAt(start, bestMean))
+        return false;
+    float high = 0.0f, low = 0.0f;
+    meanAt(0.9f, high);
+    meanAt(0.1f, low);
+    const bool rising = high > low;
+
+    std::uint32_t lo = 1, hi = kEmissivitySteps, mid = kEmissivitySteps / 2;
+    for (int round = 0; round < kEmissivityRounds && lo <= hi; ++round) {
+        const float e = static_cast<float>(double(mid) / double(kEmissivitySteps));
+        float m = std::numeric_limits<float>::quiet_NaN();
+        meanAt(e, m);
+        if (distanceTo(m) < distanceTo(bestMean)) {
+            bestEmissivity = e;
+            bestMean = m;
+        }
+        // A mean that does not compare moves up, as one on the low side of the known value.
+        const bool below = rising ? !(m > knownTemperature) : !(m < knownTemperature);
+        if (below)
+            lo = mid + 1;
+        else
+            hi = mid - 1;
+        mid = (lo + hi) / 2;
+    }
+    emissivity = bestEmissivity;
+    meanTemperature = bestMean;
+    return true;
+}
+
+// ---- the chain ------------------------------------------------------------------------------
+
+void CReducer::setFiltersEnabled(bool enabled) {
+    if (enabled == m_filtersEnabled)
+        return;
+    m_status = kChainChanged;
+    m_filtersEnabled = enabled;
+}
+
+bool CReducer::filtersActive() const {
+    if (!m_filtersEnabled)
+        return false;
+    for (const auto& filter : m_chain) {
+        if (filter && filter->active())
+            return true;
+    }
+    return false;
+}
+
+std::uint64_t CReducer::IndexOf(const tyx::TSharedPtr<IImageFilter>& filter) const {
+    for (std::uint64_t i = 0; i < m_chain.size(); ++i) {
+        if (m_chain[i].get() == filter.get())
+            return i;
+    }
+    return m_chain.size();
+}
+
+void CReducer::AddFilter(tyx::TSharedPtr<IImageFilter> filter) {
+    // An empty pointer is no filter: the chain would have nothing to run.
+    if (!filter)
+        return;
+    m_status = kChainChanged;
+    try {
+        m_chain.push_back(filter);
+    } catch (const std::exception&) {
+        // The chain keeps its previous content.
+    }
+}
+
+void CReducer::RemoveFilter(tyx::TSharedPtr<IImageFilter> filter) {
+    if (!filter)
+        return;
+    const std::uint64_t i = IndexOf(filter);
+    if (i >= m_chain.size())
+        return;
+    m_status = kChainChanged;
+    try {
+        // The views of the frame buffers may point into its output until the next run.
+        m_retired.push_back(filter);
+    } catch (const std::exception&) {
+        // It leaves the chain all the same.
+    }
+    m_chain.remove(i);
+}
+
+void CReducer::MoveFilter(tyx::TSharedPtr<IImageFilter> filter, int step) {
+    if (!filter)
+        return;
+    const std::uint64_t i = IndexOf(filter);
+    if (i >= m_chain.size())
+        return;
+    m_status = kChainChanged;
+    const std::uint32_t to = static_cast<std::uint32_t>(i) + static_cast<std::uint32_t>(step);
+    try {
+        m_chain.move(i, to);
+    } catch (const std::exception&) {
+        // A target outside the chain leaves the order as it was.
+    }
+}
+
+tyx::TSharedPtr<IImageFilter> CReducer::filterAt(unsigned int i) {
+    return m_chain[i];
+}
+
+bool CReducer::SaveFilterChain(tyx::CXMLFile& xml, tyx::CString documentPath) {
+    SaveImageFilterChainXml(xml, m_filtersEnabled, m_chain, documentPath);
+    return true;
+}
+
+bool CReducer::LoadFilterChain(tyx::CXMLFile& xml, tyx::CString documentPath) {
+    bool enabled = m_filtersEnabled;
+    const auto before = m_chain.size();
+    LoadImageFilterChainXml(xml, enabled, m_chain, documentPath);
+    if (enabled != m_filtersEnabled) {
+        m_status = kChainChanged;
+        m_filtersEnabled = enabled;
+    }
+    if (m_chain.size() != before)
+        m_status = kChainChanged;
+    return true;
+}
+
+} // namespace tyx::ir

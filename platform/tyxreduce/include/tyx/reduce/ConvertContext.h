@@ -39,6 +39,9 @@ public:
     // Replaces the calibration model that Update builds from the records (empty: back to the
     // records). The model serves every unit of the source.
     void SetModel(TSharedPtr<IConversionModel> model);
+    // The model SetModel put in place; empty while the records' models serve. A second context
+    // over the same frame takes it so that both convert with one calibration.
+    TSharedPtr<IConversionModel> GetModel() const;
 
     // The output unit and temperature scale. False for a unit that is no output unit or a scale
     // past the four; the previous choice then stays.

@@ -75,11 +75,13 @@ public:
     void ChangeBackToImageObjectParameters();
 
     // The emissivity (a multiple of 1/10000) at which region roi's mean comes nearest to the
-    // known temperature (output unit), and that mean. False for region 0, an index out of range,
-    // an isotherm, or a frame without source information.
+    // known temperature (output unit), and that mean; the region's starting emissivity when no
+    // step comes strictly nearer. False, outputs untouched, for region 0, an index out of range,
+    // an isotherm, a frame without source information, or a region the conversion cannot take.
     bool CalcEmissivity(unsigned int roi, float knownTemperature, float& emissivity, float& meanTemperature);
     // The mean of the listed pixels of data converted at the emissivity and distance by context,
-    // leaving out pixels marked outside the segmentation range; 0 when none is left.
+    // leaving out pixels marked outside the segmentation range; 0 when none is left, NaN when
+    // the conversion failed.
     float CalcMeanTempWithEmissivity(tyx::STypedData data, tyx::TArray<float>& values,
                                      tyx::TArray<unsigned int>& indices, tyx::TArray<unsigned char>& status,
                                      float emissivity, float distance, tyx::reduce::CConvertContext& context);
@@ -101,6 +103,17 @@ public:
     bool LoadFilterChain(tyx::CXMLFile& xml, tyx::CString documentPath);
 
 private:
+    // Bit n set when preset n's correction has one of the tables.
+    unsigned char CorrectionMask(std::uint32_t tables);
+    // A value of the filtered image back through the active reversible filters, last first.
+    float ReverseThroughChain(float value);
+    // CalcMeanTempWithEmissivity that also tells whether the conversion ran.
+    bool MeanWithEmissivity(tyx::STypedData data, tyx::TArray<float>& values, tyx::TArray<unsigned int>& indices,
+                            tyx::TArray<unsigned char>& status, float emissivity, float distance,
+                            tyx::reduce::CConvertContext& context, float& mean);
+    // The index of the first element that is filter; numFilters() when there is none.
+    std::uint64_t IndexOf(const tyx::TSharedPtr<IImageFilter>& filter) const;
+
     tyx::SImageData* m_imageData;
     tyx::reduce::CRoiList* m_rois;
     tyx::EUnit m_unit = tyx::unitError;
