@@ -443,15 +443,19 @@ void SwitchUnit(SFrame& f, EUnit unit, ETempType tempType) {
     f.image.appliedTempType = tempType;
 }
 
+void SetLimits(SRoi& roi, EIsothermUnit u, double min, double max) {
+    roi.isoMin[u] = min;
+    roi.isoMax[u] = max;
+    roi.isoDirty[u] = false;
+}
+
 TEST(UnitChange, CarriedThroughTheBaseUnit) {
     SFrame f(unitTemperatureFactory, eTempCelsius);
     MakeCountsSource(f);
     SwitchUnit(f, unitTemperatureFactory, eTempCelsius);
     ASSERT_TRUE(f.reducer.isReversable());
     SRoiPtr iso = f.Add(1);
-    iso->isoMin[reduce::IsoCelsius] = 20.0;
-    iso->isoMax[reduce::IsoCelsius] = 30.0;
-    iso->isoDirty[reduce::IsoCelsius] = false;
+    SetLimits(*iso, reduce::IsoCelsius, 20.0, 30.0);
     SRoiPtr index = f.Add(0); // index isotherms have nothing to carry
     struct SStep {
         EUnit unit;
@@ -476,41 +480,42 @@ TEST(UnitChange, CarriedThroughTheBaseUnit) {
     EXPECT_EQ(iso->isoMin[reduce::IsoCelsius], 20.0);
 }
 
-// The old unit holds no limits: the first temperature scale that does lends them, converted.
-TEST(UnitChange, BorrowedFromAnotherTemperatureScale) {
-    SFrame f(unitTemperatureFactory, eTempCelsius);
-    MakeCountsSource(f);
-    SwitchUnit(f, unitTemperatureFactory, eTempCelsius);
-    SRoiPtr iso = f.Add(1);
-    iso->isoMin[reduce::IsoRankine] = 0.0; // later in the order than Fahrenheit: not used
-    iso->isoMax[reduce::IsoRankine] = 1.0;
-    iso->isoDirty[reduce::IsoRankine] = false;
-    iso->isoMin[reduce::IsoFahrenheit] = 68.0;
-    iso->isoMax[reduce::IsoFahrenheit] = 86.0;
-    iso->isoDirty[reduce::IsoFahrenheit] = false;
-    f.isotherms.PreChangeUnit(reduce::IsoCelsius);
-    SwitchUnit(f, unitTemperatureFactory, eTempKelvin);
-    f.isotherms.PostChangeUnit(reduce::IsoKelvin);
-    EXPECT_NEAR(iso->isoMin[reduce::IsoKelvin], 293.15, 1e-3);
-    EXPECT_NEAR(iso->isoMax[reduce::IsoKelvin], 303.15, 1e-3);
-}
-
-TEST(UnitChange, LimitsAlreadyHeldStay) {
-    SFrame f(unitTemperatureFactory, eTempCelsius);
-    MakeCountsSource(f);
-    SwitchUnit(f, unitTemperatureFactory, eTempCelsius);
-    SRoiPtr iso = f.Add(1);
-    iso->isoMin[reduce::IsoCelsius] = 20.0;
-    iso->isoMax[reduce::IsoCelsius] = 30.0;
-    iso->isoDirty[reduce::IsoCelsius] = false;
-    iso->isoMin[reduce::IsoKelvin] = 1.0;
-    iso->isoMax[reduce::IsoKelvin] = 2.0;
-    iso->isoDirty[reduce::IsoKelvin] = false;
-    f.isotherms.PreChangeUnit(reduce::IsoCelsius);
-    SwitchUnit(f, unitTemperatureFactory, eTempKelvin);
-    f.isotherms.PostChangeUnit(reduce::IsoKelvin);
-    EXPECT_EQ(iso->isoMin[reduce::IsoKelvin], 1.0);
-    EXPECT_EQ(iso->isoMax[reduce::IsoKelvin], 2.0);
+// Celsius to Kelvin with a reversible reducer, by the limits the isotherm holds beforehand.
+TEST(UnitChange, CelsiusToKelvin) {
+    struct SLimits {
+        EIsothermUnit unit;
+        double min, max;
+    };
+    struct SCase {
+        const char* name;
+        std::vector<SLimits> held;
+        double min, max, tolerance;
+    } cases[] = {
+        {"carried", {{reduce::IsoCelsius, 20.0, 30.0}}, 293.15, 303.15, 1e-3},
+        // The old unit holds none: the first temperature scale in the order 4 to 7 that does
+        // lends them, converted into the old unit's scale.
+        {"borrowed", {{reduce::IsoRankine, 0.0, 1.0}, {reduce::IsoFahrenheit, 68.0, 86.0}}, 293.15, 303.15,
+         1e-3},
+        {"already held in the new unit", {{reduce::IsoCelsius, 20.0, 30.0}, {reduce::IsoKelvin, 1.0, 2.0}},
+         1.0, 2.0, 0.0},
+        // Nothing to carry: the frame's whole range in the new unit.
+        {"none anywhere", {{reduce::IsoCounts, 7.0, 8.0}}, 0.5, 255.5, 0.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SFrame f(unitTemperatureFactory, eTempCelsius);
+        MakeCountsSource(f);
+        SwitchUnit(f, unitTemperatureFactory, eTempCelsius);
+        SRoiPtr iso = f.Add(1);
+        for (const SLimits& l : c.held)
+            SetLimits(*iso, l.unit, l.min, l.max);
+        f.isotherms.PreChangeUnit(reduce::IsoCelsius);
+        SwitchUnit(f, unitTemperatureFactory, eTempKelvin);
+        f.isotherms.PostChangeUnit(reduce::IsoKelvin);
+        EXPECT_NEAR(iso->isoMin[reduce::IsoKelvin], c.min, c.tolerance);
+        EXPECT_NEAR(iso->isoMax[reduce::IsoKelvin], c.max, c.tolerance);
+        EXPECT_FALSE(iso->isoDirty[reduce::IsoKelvin]);
+    }
 }
 
 // Without a reversible road the limits keep their place in the frame's range: the scaled limits
@@ -537,9 +542,7 @@ TEST(UnitChange, FallbackThroughScalePositions) {
         ASSERT_FALSE(f.reducer.isReversable());
         CIsothermUpdater isotherms(&f.image, &f.rois, &f.scale, c.reducer ? &f.reducer : nullptr);
         SRoiPtr iso = f.Add(1);
-        iso->isoMin[reduce::IsoCelsius] = 20.0;
-        iso->isoMax[reduce::IsoCelsius] = 30.0;
-        iso->isoDirty[reduce::IsoCelsius] = false;
+        SetLimits(*iso, reduce::IsoCelsius, 20.0, 30.0);
         iso->isoScaledMin = c.scaledMin;
         iso->isoScaledMax = c.scaledMax;
         isotherms.PreChangeUnit(reduce::IsoCelsius);
