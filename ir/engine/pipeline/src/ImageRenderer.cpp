@@ -1,1 +1,320 @@
-// Filled in by its stage.
+// The colouring of the palette-index image (and of RGB frames) into the document's bitmap.
+#include "tyx/ir/ImageRenderer.h"
+
+#include "tyx/reduce/CorrectionReduceObject.h"
+#include "tyx/reduce/FusionReduceObject.h"
+#include "tyx/reduce/Palette.h"
+#include "tyx/reduce/SourceInfoReduceObject.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tyx::ir {
+
+namespace {
+
+constexpr std::uint32_t kPresets = 8;
+
+// Average of a channel with a tint colour, rounded down.
+inline void Blend(unsigned char& red, unsigned char& green, unsigned char& blue, const tyx::SRGB& tint) {
+    red = static_cast<unsigned char>((unsigned(red) + tint.red) >> 1);
+    green = static_cast<unsigned char>((unsigned(green) + tint.green) >> 1);
+    blue = static_cast<unsigned char>((unsigned(blue) + tint.blue) >> 1);
+}
+
+// Whether the region's mask holds every pixel of a width x height frame at its own stride, so
+// that no read of a frame pixel runs past the mask's end.
+bool MaskCoversFrame(const tyx::reduce::SRoi& roi, std::uint32_t width, std::uint32_t height) {
+    if (!roi.bitmask || width == 0 || height == 0)
+        return false;
+    if (roi.bitmaskStride < width || roi.bitmaskWidth < std::int32_t(width) ||
+        roi.bitmaskHeight < std::int32_t(height))
+        return false;
+    const std::size_t needed = std::size_t(height - 1) * roi.bitmaskStride + width;
+    const std::uint8_t* begin = roi.bitmaskStorage.data();
+    const std::size_t stored = roi.bitmaskStorage.size();
+    if (begin && roi.bitmask >= begin && roi.bitmask < begin + stored)
+        return stored - std::size_t(roi.bitmask - begin) >= needed;
+    return true;
+}
+
+// The start colour of an RGB frame's pixel in one of the channel scale modes.
+inline void ChannelColor(EScaleMode mode, unsigned char r, unsigned char g, unsigned char b,
+                         unsigned char& red, unsigned char& green, unsigned char& blue) {
+    red = (mode == SCALE_RED || mode == SCALE_RGB) ? r : 0;
+    green = (mode == SCALE_GREEN || mode == SCALE_RGB) ? g : 0;
+    blue = (mode == SCALE_BLUE || mode == SCALE_RGB) ? b : 0;
+}
+
+} // namespace
+
+int clamp(int value, int low, int high) {
+    return std::min(std::max(value, low), high);
+}
+
+void GetPixelColor(const unsigned char* status, std::uint32_t pixelIndex, const tyx::SRGB* palette,
+                   const SIsoHlpr* isotherms, std::uint32_t isothermCount, std::uint32_t isoPixelIndex,
+                   unsigned char& red, unsigned char& green, unsigned char& blue,
+                   unsigned char* const* badPixelTables, std::uint32_t tableCount,
+                   bool showSaturationColors, bool showBadPixels) {
+    if (showBadPixels && badPixelTables) {
+        for (std::uint32_t t = 0; t < tableCount; ++t) {
+            if (badPixelTables[t] && badPixelTables[t][pixelIndex]) {
+                const tyx::SRGB& bad = palette[255];
+                red = bad.red;
+                green = bad.green;
+                blue = bad.blue;
+                return;
+            }
+        }
+    }
+    // The isotherm latest in the region list wins where isotherms overlap.
+    for (std::uint32_t i = isothermCount; i-- > 0;) {
+        const SIsoHlpr& iso = isotherms[i];
+        if (iso.mask && iso.mask[isoPixelIndex]) {
+            red = iso.color[0];
+            green = iso.color[1];
+            blue = iso.color[2];
+            break;
+        }
+    }
+    if (!status)
+        return;
+    const unsigned char s = status[pixelIndex];
+    if ((s & 0x1F) == 0)
+        return;
+    if (showSaturationColors) {
+        if (s & 0x04)
+            Blend(red, green, blue, palette[kPaletteSaturation2]);
+        else if (s & 0x02)
+            Blend(red, green, blue, palette[kPaletteSaturation1]);
+        else if (s & 0x01)
+            Blend(red, green, blue, palette[kPaletteSaturation0]);
+    }
+    if (s & 0x10)
+        Blend(red, green, blue, palette[kPaletteBelowSegmentation]);
+    else if (s & 0x08)
+        Blend(red, green, blue, palette[kPaletteAboveSegmentation]);
+}
+
+CImageRenderer::CImageRenderer(tyx::SImageData* imageData, tyx::reduce::CRoiList* rois,
+                               CScaleUpdater* scaleUpdater)
+    : m_imageData(imageData), m_rois(rois), m_scaleUpdater(scaleUpdater) {
+    tyx::InitBitmap(m_thermalBitmap);
+    tyx::InitBitmap(m_resizedThermalBitmap);
+    tyx::InitBitmap(m_visualBitmap);
+    SetPalette(nullptr, nullptr, nullptr);
+    m_palette[kPaletteBelowSegmentation] = tyx::SRGB(0, 0, 255);
+    m_palette[kPaletteAboveSegmentation] = tyx::SRGB(255, 0, 0);
+    m_palette[kPaletteSaturation1] = tyx::SRGB(0, 0, 128);
+    m_palette[kPaletteSaturation2] = tyx::SRGB(128, 0, 0);
+    m_palette[kPaletteSaturation0] = tyx::SRGB(128, 0, 128);
+}
+
+CImageRenderer::~CImageRenderer() {
+    tyx::DestroyBitmap(m_thermalBitmap);
+    tyx::DestroyBitmap(m_resizedThermalBitmap);
+    tyx::DestroyBitmap(m_visualBitmap);
+}
+
+void CImageRenderer::SetPalette(const tyx::SRGB* palette) {
+    if (palette)
+        std::copy(palette, palette + kPaletteSize, m_palette);
+}
+
+void CImageRenderer::SetPalette(const unsigned char* red, const unsigned char* green, const unsigned char* blue) {
+    const bool given = red && green && blue;
+    for (unsigned i = 0; i < 256; ++i) {
+        m_palette[i] = given ? tyx::SRGB(red[i], green[i], blue[i])
+                             : tyx::SRGB(std::uint8_t(i), std::uint8_t(i), std::uint8_t(i));
+    }
+}
+
+bool CImageRenderer::LoadPalette(tyx::IFileSystem* fileSystem, const tyx::CString& name) {
+    // Read into a copy so that a failed load leaves the palette as it was.
+    tyx::SRGB colors[tyx::reduce::CPalette::kFlatColors];
+    static_assert(tyx::reduce::CPalette::kFlatColors == kPaletteSize);
+    if (!tyx::reduce::LoadPalette(fileSystem, name, colors))
+        return false;
+    std::copy(colors, colors + kPaletteSize, m_palette);
+    return true;
+}
+
+void CImageRenderer::InvertPalette() {
+    std::reverse(m_palette, m_palette + 256);
+}
+
+bool CImageRenderer::IsChannelFrame() const {
+    const EDataType type = m_imageData->dataType;
+    const EScaleMode mode = m_scaleUpdater ? m_scaleUpdater->scaleMode() : SCALE_PE;
+    return (type == RGB24 || type == RGB48) && mode >= SCALE_RED && mode <= SCALE_RGB;
+}
+
+tyx::SSize CImageRenderer::renderedSize() {
+    tyx::reduce::CReduceObjectsReadLock lock(m_imageData->reduceObjects);
+    return RenderedSizeLocked();
+}
+
+tyx::SSize CImageRenderer::RenderedSizeLocked() {
+    const tyx::SSize frame(m_imageData->width, m_imageData->height);
+    if (m_vbqFusionMode == VBQ_FUSION_NONE || IsChannelFrame())
+        return frame;
+    // Without a visual image there is nothing to fuse: the thermal rendering keeps the frame size.
+    const auto visual = m_imageData->reduceObjects.GetVisualPixelData(m_imageData->preset, false);
+    if (!visual || !visual->hasPixels())
+        return frame;
+    const tyx::SSize half(std::int32_t(visual->width / 2), std::int32_t(visual->height / 2));
+    return frame.width > half.width ? frame : half;
+}
+
+bool CImageRenderer::Render(tyx::SBitmap& bitmap) {
+    tyx::reduce::CReduceObjectsReadLock lock(m_imageData->reduceObjects);
+    const tyx::SSize size = RenderedSizeLocked();
+    if (!Usable24(bitmap) || std::int64_t(bitmap.width) != size.width || std::int64_t(bitmap.height) != size.height)
+        return false;
+    const std::uint32_t width = m_imageData->width;
+    const std::uint32_t height = m_imageData->height;
+
+    // Isotherm records, each with its own mask stride. A mask that does not hold the whole frame
+    // (another size than the frame) is left out rather than read past its end.
+    tyx::TArray<SIsoHlpr> isotherms;
+    if (m_rois) {
+        for (std::uint32_t i = 0; i < m_rois->size(); ++i) {
+            const tyx::reduce::SRoiPtr roi = m_rois->at(i);
+            if (!roi || roi->type != tyx::reduce::ROI_ISOTHERM || !MaskCoversFrame(*roi, width, height))
+                continue;
+            SIsoHlpr iso;
+            iso.mask = roi->bitmask;
+            iso.stride = roi->bitmaskStride;
+            iso.roiIndex = i;
+            const std::uint32_t color = roi->color;
+            iso.color[0] = static_cast<unsigned char>(color & 0xFF);
+            iso.color[1] = static_cast<unsigned char>((color >> 8) & 0xFF);
+            iso.color[2] = static_cast<unsigned char>((color >> 16) & 0xFF);
+            iso.color[3] = static_cast<unsigned char>((color >> 24) & 0xFF);
+            isotherms.push_back(iso);
+        }
+    }
+
+    // Bad-pixel tables of every preset the source has; tables of another size are left out.
+    tyx::TArray<tyx::TSharedPtr<tyx::reduce::CCorrectionReduceObject>> corrections;
+    tyx::TArray<unsigned char*> tables;
+    if (m_showBadPixels) {
+        const auto info = m_imageData->reduceObjects.GetSourceInfo(false);
+        if (info) {
+            for (std::uint32_t preset = 0; preset < kPresets; ++preset) {
+                if (!info->presetInfo[preset].available)
+                    continue;
+                auto correction = m_imageData->reduceObjects.GetCorrection(std::uint8_t(preset), false);
+                if (!correction || !correction->badPixelMap() ||
+                    correction->badPixelTable.size() < std::size_t(width) * height)
+                    continue;
+                tables.push_back(correction->badPixelMap());
+                corrections.push_back(correction);
+            }
+        }
+    }
+
+    if (IsChannelFrame())
+        return RenderRgbFrame(bitmap, isotherms.data(), isotherms.size(), tables.data(), tables.size());
+
+    // The thermal rendering goes into the renderer's own bitmap while a fusion mode is on, also
+    // in the visible-image mode, so that it can stand in wherever the fusion draws nothing.
+    tyx::SBitmap* target = &bitmap;
+    if (m_vbqFusionMode != VBQ_FUSION_NONE) {
+        if (m_thermalBitmap.empty() || m_thermalBitmap.width != width || m_thermalBitmap.height != height ||
+            m_thermalBitmap.depth != 24) {
+            tyx::DestroyBitmap(m_thermalBitmap);
+            if (!tyx::CreateBitmap(m_thermalBitmap, width, height, 24)) {
+                // Without a thermal bitmap the effect has nothing to show but black.
+                FillWithThermal(bitmap);
+                return true;
+            }
+        }
+        target = &m_thermalBitmap;
+    }
+    RenderPaletteFrame(*target, isotherms.data(), isotherms.size(), tables.data(), tables.size());
+    if (m_vbqFusionMode != VBQ_FUSION_NONE)
+        RenderFusionEffectLocked(bitmap);
+    return true;
+}
+
+// Runs the colouring over every pixel of the frame; start(pixelIndex, r, g, b) gives the start
+// colour. Each isotherm's mask is addressed by its own stride: the per-row records point at
+// the row of each mask, so the isotherm pixel index is the column.
+template <class TStart>
+static void ColourFrame(tyx::SBitmap& target, std::uint32_t width, std::uint32_t height, const unsigned char* status,
+                        const tyx::SRGB* palette, const SIsoHlpr* isotherms, std::uint32_t isothermCount,
+                        unsigned char* const* tables, std::uint32_t tableCount, bool showSaturation,
+                        bool showBad, TStart start) {
+    tyx::TArray<SIsoHlpr> rows;
+    rows.resize(isothermCount);
+    for (std::uint32_t y = 0; y < height; ++y) {
+        for (std::uint32_t i = 0; i < isothermCount; ++i) {
+            rows[i] = isotherms[i];
+            rows[i].mask = isotherms[i].mask + std::size_t(y) * isotherms[i].stride;
+        }
+        std::uint8_t* out = target.row(y);
+        const std::uint32_t rowStart = y * width;
+        for (std::uint32_t x = 0; x < width; ++x, out += 3) {
+            const std::uint32_t pixel = rowStart + x;
+            unsigned char r = 0, g = 0, b = 0;
+            start(pixel, r, g, b);
+            GetPixelColor(status, pixel, palette, rows.data(), isothermCount, x, r, g, b, tables, tableCount,
+                          showSaturation, showBad);
+            out[0] = r;
+            out[1] = g;
+            out[2] = b;
+        }
+    }
+}
+
+const unsigned char* CImageRenderer::FrameStatus() const {
+    const std::size_t pixels = std::size_t(m_imageData->width) * m_imageData->height;
+    return m_imageData->status.size() >= pixels && pixels ? m_imageData->status.data() : nullptr;
+}
+
+bool CImageRenderer::RenderRgbFrame(tyx::SBitmap& bitmap, const SIsoHlpr* isotherms, std::uint32_t isothermCount,
+                                    unsigned char* const* tables, std::uint32_t tableCount) {
+    const std::uint32_t width = m_imageData->width;
+    const std::uint32_t height = m_imageData->height;
+    const EScaleMode mode = m_scaleUpdater->scaleMode();
+    const bool wide = m_imageData->dataType == RGB48;
+    const auto* source = static_cast<const std::uint8_t*>(m_imageData->original.data);
+    auto start = [&](std::uint32_t pixel, unsigned char& r, unsigned char& g, unsigned char& b) {
+        if (!source)
+            return;
+        if (wide) {
+            // Three 16-bit little-endian channels; the high byte of each is shown.
+            const std::uint8_t* p = source + std::size_t(pixel) * 6;
+            ChannelColor(mode, p[1], p[3], p[5], r, g, b);
+        } else {
+            const std::uint8_t* p = source + std::size_t(pixel) * 3;
+            ChannelColor(mode, p[0], p[1], p[2], r, g, b);
+        }
+    };
+    ColourFrame(bitmap, width, height, FrameStatus(), m_palette, isotherms, isothermCount, tables, tableCount,
+                m_showSaturationColors, m_showBadPixels, start);
+    return true;
+}
+
+void CImageRenderer::RenderPaletteFrame(tyx::SBitmap& target, const SIsoHlpr* isotherms,
+                                        std::uint32_t isothermCount, unsigned char* const* tables,
+                                        std::uint32_t tableCount) {
+    const std::uint32_t width = m_imageData->width;
+    const std::uint32_t height = m_imageData->height;
+    // Before the first scaling there is no palette-index image: every pixel takes entry 0.
+    const std::uint8_t* indexes = m_scaleUpdater ? m_scaleUpdater->paletteIndexes() : nullptr;
+    if (indexes && m_scaleUpdater->paletteIndexCount() < std::size_t(width) * height)
+        indexes = nullptr;
+    auto start = [&](std::uint32_t pixel, unsigned char& r, unsigned char& g, unsigned char& b) {
+        const tyx::SRGB& c = m_palette[indexes ? indexes[pixel] : 0];
+        r = c.red;
+        g = c.green;
+        b = c.blue;
+    };
+    ColourFrame(target, width, height, FrameStatus(), m_palette, isotherms, isothermCount, tables, tableCount,
+                m_showSaturationColors, m_showBadPixels, start);
+}
+
+} // namespace tyx::ir

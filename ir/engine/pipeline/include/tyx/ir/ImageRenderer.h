@@ -126,6 +126,17 @@ public:
     const tyx::SBitmap& thermalBitmap() const { return m_thermalBitmap; }
 
 private:
+    // A bitmap Render and the fusion can write: 24 bits with pixels and rows of three bytes.
+    static bool Usable24(const tyx::SBitmap& bitmap) {
+        return !bitmap.empty() && bitmap.depth == 24 && bitmap.stride >= std::uint64_t(bitmap.width) * 3;
+    }
+    // RGB frames in the channel scale modes show their own channels and take no fusion.
+    bool IsChannelFrame() const;
+    // The status bytes of the frame, null when they do not cover it.
+    const unsigned char* FrameStatus() const;
+    // renderedSize and RenderFusionEffect with the reduce objects' read lock already held.
+    tyx::SSize RenderedSizeLocked();
+    bool RenderFusionEffectLocked(tyx::SBitmap& bitmap);
     bool RenderRgbFrame(tyx::SBitmap& bitmap, const SIsoHlpr* isotherms, std::uint32_t isothermCount,
                         unsigned char* const* tables, std::uint32_t tableCount);
     void RenderPaletteFrame(tyx::SBitmap& target, const SIsoHlpr* isotherms, std::uint32_t isothermCount,
@@ -147,6 +158,7 @@ private:
     double m_vbqFusionHcfAlpha = 2.0;
     tyx::SBitmap m_thermalBitmap;
     tyx::SBitmap m_resizedThermalBitmap;
+    tyx::SBitmap m_visualBitmap; // the visual image at the working size, kept between frames
     bool m_showBadPixels = false;
     tyx::SRGB m_palette[kPaletteSize];
     DataRange m_vbqFusionRange;
