@@ -17,6 +17,7 @@ namespace tyx::ir {
 namespace {
 
 using tyx::reduce::CConvertContext;
+using tyx::reduce::CCorrectionCfgReduceObject;
 using tyx::reduce::CObjectParametersReduceObject;
 
 // Segmentation bits of the per-pixel status: above (0x08) and below (0x10) the range.
@@ -63,6 +64,19 @@ std::uint8_t* PresetMapOf(SImageData& d) {
 
 std::uint8_t* StatusOf(SImageData& d) {
     return d.status.size() >= d.numPixels ? d.statusMask() : nullptr;
+}
+
+// A switch of the correction configuration, which is made with its defaults when missing.
+using CorrectionSwitchField = bool tyx::reduce::CCorrectionCfgReduceObject::*;
+
+bool CorrectionSwitch(tyx::reduce::CReduceObjectArray& objects, CorrectionSwitchField field) {
+    return (*objects.GetCorrectionCfg(true)).*field;
+}
+
+void SetCorrectionSwitch(tyx::reduce::CReduceObjectArray& objects, CorrectionSwitchField field, bool value) {
+    auto cfg = objects.GetCorrectionCfg(true);
+    if ((*cfg).*field != value)
+        (*cfg).*field = value;
 }
 
 void ClearStatus(SImageData& d) {
@@ -114,23 +128,19 @@ unsigned char CReducer::CorrectionMask(std::uint32_t tables) {
 }
 
 bool CReducer::applyNUC() {
-    return m_imageData->reduceObjects.GetCorrectionCfg(true)->applyNUC;
+    return CorrectionSwitch(m_imageData->reduceObjects, &CCorrectionCfgReduceObject::applyNUC);
 }
 
 void CReducer::setApplyNUC(bool apply) {
-    auto cfg = m_imageData->reduceObjects.GetCorrectionCfg(true);
-    if (cfg->applyNUC != apply)
-        cfg->applyNUC = apply;
+    SetCorrectionSwitch(m_imageData->reduceObjects, &CCorrectionCfgReduceObject::applyNUC, apply);
 }
 
 bool CReducer::applyBP() {
-    return m_imageData->reduceObjects.GetCorrectionCfg(true)->applyBP;
+    return CorrectionSwitch(m_imageData->reduceObjects, &CCorrectionCfgReduceObject::applyBP);
 }
 
 void CReducer::setApplyBP(bool apply) {
-    auto cfg = m_imageData->reduceObjects.GetCorrectionCfg(true);
-    if (cfg->applyBP != apply)
-        cfg->applyBP = apply;
+    SetCorrectionSwitch(m_imageData->reduceObjects, &CCorrectionCfgReduceObject::applyBP, apply);
 }
 
 // ---- the frame ------------------------------------------------------------------------------
@@ -452,14 +462,6 @@ bool CReducer::filtersActive() const {
     return false;
 }
 
-std::uint64_t CReducer::IndexOf(const tyx::TSharedPtr<IImageFilter>& filter) const {
-    for (std::uint64_t i = 0; i < m_chain.size(); ++i) {
-        if (m_chain[i].get() == filter.get())
-            return i;
-    }
-    return m_chain.size();
-}
-
 void CReducer::AddFilter(tyx::TSharedPtr<IImageFilter> filter) {
     // An empty pointer is no filter: the chain would have nothing to run.
     if (!filter)
@@ -472,13 +474,22 @@ void CReducer::AddFilter(tyx::TSharedPtr<IImageFilter> filter) {
     }
 }
 
-void CReducer::RemoveFilter(tyx::TSharedPtr<IImageFilter> filter) {
+bool CReducer::FindToEdit(const tyx::TSharedPtr<IImageFilter>& filter, std::uint64_t& index) {
     if (!filter)
+        return false;
+    for (index = 0; index < m_chain.size(); ++index) {
+        if (m_chain[index].get() == filter.get()) {
+            m_status = kChainChanged;
+            return true;
+        }
+    }
+    return false;
+}
+
+void CReducer::RemoveFilter(tyx::TSharedPtr<IImageFilter> filter) {
+    std::uint64_t i = 0;
+    if (!FindToEdit(filter, i))
         return;
-    const std::uint64_t i = IndexOf(filter);
-    if (i >= m_chain.size())
-        return;
-    m_status = kChainChanged;
     try {
         // The views of the frame buffers may point into its output until the next run.
         m_retired.push_back(filter);
@@ -489,12 +500,9 @@ void CReducer::RemoveFilter(tyx::TSharedPtr<IImageFilter> filter) {
 }
 
 void CReducer::MoveFilter(tyx::TSharedPtr<IImageFilter> filter, int step) {
-    if (!filter)
+    std::uint64_t i = 0;
+    if (!FindToEdit(filter, i))
         return;
-    const std::uint64_t i = IndexOf(filter);
-    if (i >= m_chain.size())
-        return;
-    m_status = kChainChanged;
     const std::uint32_t to = static_cast<std::uint32_t>(i) + static_cast<std::uint32_t>(step);
     try {
         m_chain.move(i, to);

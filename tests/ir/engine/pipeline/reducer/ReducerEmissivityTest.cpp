@@ -22,6 +22,29 @@ std::uint16_t CountsOf(double emissivity, double kelvin, double reflected) {
     return static_cast<std::uint16_t>(std::lround((emissivity * kelvin + (1.0 - emissivity) * reflected) / kGain[0]));
 }
 
+// What CalcMeanTempWithEmissivity takes beside the frame: a context of its own in user kelvin,
+// prepared for one preset, and a region's pixels with their value and status arrays.
+struct SMeanInputs {
+    reduce::CConvertContext context;
+    TArray<unsigned int> indices;
+    TArray<float> values;
+    TArray<unsigned char> status;
+    bool prepared = false;
+
+    SMeanInputs(SReducerFrame& f, reduce::SRoi& roi, unsigned preset) {
+        context.setReduceObjs(&f.data.reduceObjects);
+        context.SetModel(LinearModel());
+        bool presets[8] = {};
+        presets[preset] = true;
+        prepared = context.SetUnit(unitTemperatureUser, eTempKelvin) && context.Update(presets, 8, 0);
+        roi.GetIndicies(kWidth, kHeight, indices);
+    }
+    float Mean(SReducerFrame& f, float emissivity) {
+        return f.reducer.CalcMeanTempWithEmissivity(f.data.original, values, indices, status, emissivity, 1.0f,
+                                                    context);
+    }
+};
+
 TEST(ReducerEmissivity, TheSearchFindsTheEmissivityOfAKnownTemperature) {
     struct SCase {
         const char* name;
@@ -90,19 +113,10 @@ TEST(ReducerEmissivity, NoProbeCloserKeepsTheStartingEmissivity) {
         ASSERT_TRUE(f.reducer.Reduce());
 
         // The mean at the start, computed as the search computes it.
-        reduce::CConvertContext context;
-        context.setReduceObjs(&f.data.reduceObjects);
-        context.SetModel(LinearModel());
-        ASSERT_TRUE(context.SetUnit(unitTemperatureUser, eTempKelvin));
-        bool presets[8] = {true};
-        ASSERT_TRUE(context.Update(presets, 8, 0));
-        TArray<unsigned int> indices;
-        roi->GetIndicies(kWidth, kHeight, indices);
-        TArray<float> values;
-        TArray<unsigned char> status;
-        const float known =
-            f.reducer.CalcMeanTempWithEmissivity(f.data.original, values, indices, status, start, 1.0f, context);
-        ASSERT_EQ(values.size(), kPixels);
+        SMeanInputs inputs(f, *roi, 0);
+        ASSERT_TRUE(inputs.prepared);
+        const float known = inputs.Mean(f, start);
+        ASSERT_EQ(inputs.values.size(), kPixels);
         ASSERT_TRUE(std::isfinite(known));
 
         float emissivity = -1, mean = -1;
@@ -170,47 +184,28 @@ TEST(ReducerEmissivity, TheMeanAtAnEmissivity) {
     f.SetCounts({10000, 20000});
     auto roi = f.AddRegion();
     ASSERT_TRUE(f.reducer.Reduce());
-    reduce::CConvertContext context;
-    context.setReduceObjs(&f.data.reduceObjects);
-    context.SetModel(LinearModel());
-    ASSERT_TRUE(context.SetUnit(unitTemperatureUser, eTempKelvin));
-    bool presets[8] = {true};
-    ASSERT_TRUE(context.Update(presets, 8, 0));
-
-    TArray<unsigned int> indices;
-    roi->GetIndicies(kWidth, kHeight, indices);
-    TArray<float> values;
-    TArray<unsigned char> status;
+    SMeanInputs inputs(f, *roi, 0);
+    ASSERT_TRUE(inputs.prepared);
     // At emissivity 0.5: (100 − 150) / 0.5 = −100 K and (200 − 150) / 0.5 = 100 K, mean 0.
-    EXPECT_NEAR(f.reducer.CalcMeanTempWithEmissivity(f.data.original, values, indices, status, 0.5f, 1.0f, context),
-                0.0, 1e-4);
-    EXPECT_NEAR(f.reducer.CalcMeanTempWithEmissivity(f.data.original, values, indices, status, 1.0f, 1.0f, context),
-                150.0, 1e-4);
-    // Only the even pixels.
-    TArray<unsigned int> even;
-    for (unsigned int i = 0; i < kPixels; i += 2)
-        even.push_back(i);
-    EXPECT_NEAR(f.reducer.CalcMeanTempWithEmissivity(f.data.original, values, even, status, 1.0f, 1.0f, context),
-                100.0, 1e-4);
+    EXPECT_NEAR(inputs.Mean(f, 0.5f), 0.0, 1e-4);
+    EXPECT_NEAR(inputs.Mean(f, 1.0f), 150.0, 1e-4);
     // Pixels beyond the calibrated range (status bit 2) still count; only the segmentation bits
     // leave a pixel out.
     f.SetCounts({10000, 30000});
-    EXPECT_NEAR(f.reducer.CalcMeanTempWithEmissivity(f.data.original, values, indices, status, 1.0f, 1.0f, context),
-                200.0, 1e-4);
-    EXPECT_EQ(status[1], reduce::kStatusOverRange);
+    EXPECT_NEAR(inputs.Mean(f, 1.0f), 200.0, 1e-4);
+    EXPECT_EQ(inputs.status[1], reduce::kStatusOverRange);
+    // Only the even pixels.
+    inputs.indices.clear();
+    for (unsigned int i = 0; i < kPixels; i += 2)
+        inputs.indices.push_back(i);
+    EXPECT_NEAR(inputs.Mean(f, 1.0f), 100.0, 1e-4);
     // No pixel: 0.
-    TArray<unsigned int> none;
-    EXPECT_EQ(f.reducer.CalcMeanTempWithEmissivity(f.data.original, values, none, status, 1.0f, 1.0f, context),
-              0.0f);
+    inputs.indices.clear();
+    EXPECT_EQ(inputs.Mean(f, 1.0f), 0.0f);
     // A context that cannot convert: no mean at all.
-    reduce::CConvertContext unprepared;
-    unprepared.setReduceObjs(&f.data.reduceObjects);
-    unprepared.SetModel(LinearModel());
-    ASSERT_TRUE(unprepared.SetUnit(unitTemperatureUser, eTempKelvin));
-    bool uncalibrated[8] = {false, false, false, true};
-    EXPECT_FALSE(unprepared.Update(uncalibrated, 8, 0));
-    EXPECT_TRUE(std::isnan(
-        f.reducer.CalcMeanTempWithEmissivity(f.data.original, values, indices, status, 1.0f, 1.0f, unprepared)));
+    SMeanInputs unprepared(f, *roi, 3);
+    EXPECT_FALSE(unprepared.prepared);
+    EXPECT_TRUE(std::isnan(unprepared.Mean(f, 1.0f)));
 }
 
 } // namespace

@@ -111,8 +111,9 @@ private:
     bool MeanWithEmissivity(tyx::STypedData data, tyx::TArray<float>& values, tyx::TArray<unsigned int>& indices,
                             tyx::TArray<unsigned char>& status, float emissivity, float distance,
                             tyx::reduce::CConvertContext& context, float& mean);
-    // The index of the first element that is filter; numFilters() when there is none.
-    std::uint64_t IndexOf(const tyx::TSharedPtr<IImageFilter>& filter) const;
+    // The index of the first element that is filter, marking the chain as changed; false, with
+    // nothing marked, when the chain holds no such element.
+    bool FindToEdit(const tyx::TSharedPtr<IImageFilter>& filter, std::uint64_t& index);
 
     tyx::SImageData* m_imageData;
     tyx::reduce::CRoiList* m_rois;
