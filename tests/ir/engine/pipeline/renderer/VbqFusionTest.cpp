@@ -62,11 +62,24 @@ bool SamePixels(const SBitmap& a, const SBitmap& b) {
 
 } // namespace
 
-TEST(VbqFusion, Blend) {
-    for (double blend : {0.0, 0.5, 1.0}) {
+// The modes that combine each pixel from its visual and thermal colours alone.
+TEST(VbqFusion, BlendAndDigitalImage) {
+    struct {
+        const char* name;
+        EVbqFusionMode mode;
+        double blend;
+        int (*expected)(int visual, int thermal);
+    } const cases[] = {
+        {"blend 0: visual", VBQ_FUSION_THERMAL_BLENDING, 0.0, [](int v, int) { return v; }},
+        {"blend 0.5: truncated mean", VBQ_FUSION_THERMAL_BLENDING, 0.5, [](int v, int t) { return (v + t) / 2; }},
+        {"blend 1: thermal", VBQ_FUSION_THERMAL_BLENDING, 1.0, [](int, int t) { return t; }},
+        {"blend 0.25", VBQ_FUSION_THERMAL_BLENDING, 0.25, [](int v, int t) { return int(0.75 * v + 0.25 * t); }},
+        {"digital image: visual byte for byte", VBQ_FUSION_DIGITAL_IMAGE, 1.0, [](int v, int) { return v; }},
+    };
+    for (const auto& c : cases) {
         SPair f(8, 6);
-        f.renderer.setVbqFusionMode(VBQ_FUSION_THERMAL_BLENDING);
-        f.renderer.setVbqFusionBlend(blend);
+        f.renderer.setVbqFusionMode(c.mode);
+        f.renderer.setVbqFusionBlend(c.blend);
         SOwnedBitmap out(8, 6);
         ASSERT_TRUE(f.renderer.Render(out.bitmap));
         for (std::uint32_t y = 0; y < 6; ++y)
@@ -74,10 +87,8 @@ TEST(VbqFusion, Blend) {
                 const auto v = f.Visual(x, y);
                 const std::uint8_t* t = f.Thermal(x, y);
                 ASSERT_EQ(t[0], ThermalIndex(x, y));
-                for (int ch = 0; ch < 3; ++ch) {
-                    const int expected = blend == 0.0 ? v[ch] : blend == 1.0 ? t[ch] : (v[ch] + t[ch]) / 2;
-                    ASSERT_EQ(out.at(x, y)[ch], expected) << "blend " << blend << " at " << x << "," << y;
-                }
+                for (int ch = 0; ch < 3; ++ch)
+                    ASSERT_EQ(out.at(x, y)[ch], c.expected(v[ch], t[ch])) << c.name << " at " << x << "," << y;
             }
     }
 }
@@ -264,18 +275,6 @@ TEST(VbqFusion, EdgeImageIsCachedPerWorkingSize) {
     ASSERT_TRUE(f.renderer.Render(out.bitmap));
     EXPECT_EQ(visual.edgePixelCount, 16u * 12u);
     EXPECT_NE(visual.edgeImage[0], 100);
-}
-
-TEST(VbqFusion, DigitalImageIsTheVisualPicture) {
-    SPair f(8, 6);
-    f.renderer.setVbqFusionMode(VBQ_FUSION_DIGITAL_IMAGE);
-    SOwnedBitmap out(8, 6);
-    ASSERT_TRUE(f.renderer.Render(out.bitmap));
-    for (std::uint32_t y = 0; y < 6; ++y)
-        for (std::uint32_t x = 0; x < 8; ++x) {
-            const auto v = f.Visual(x, y);
-            ASSERT_TRUE(Equal3(out.at(x, y), v.data())) << x << "," << y;
-        }
 }
 
 // Wherever the effect draws nothing, the output shows the thermal rendering at the output size:
