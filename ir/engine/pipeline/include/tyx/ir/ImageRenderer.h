@@ -79,7 +79,7 @@ public:
     bool Render(tyx::SBitmap& bitmap);
     // The size Render expects: the frame size, or half the visual image's size when a fusion
     // mode is on and the frame is not wider than that half. The frame size when the frame has
-    // no visual image.
+    // no visual image or one without pixels, and for RGB frames in the channel scale modes.
     tyx::SSize renderedSize();
 
     // Combines the thermal rendering of the last Render with the frame's visual image into
@@ -87,6 +87,8 @@ public:
     // no fusion object; false when the fusion object has no parameter record or the visual
     // image no pixels. Whenever it cannot compose, bitmap receives the thermal rendering at its
     // size instead, so no earlier picture remains. Mode 0 leaves bitmap alone.
+    // Render, renderedSize and RenderFusionEffect take the read lock of the frame's reduce
+    // objects: the caller must not hold their write lock.
     bool RenderFusionEffect(tyx::SBitmap& bitmap);
 
     // Copies 261 entries.
