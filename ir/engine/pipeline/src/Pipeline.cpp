@@ -8,6 +8,25 @@
 #include <cstring>
 
 namespace tyx::ir {
+namespace {
+
+using CObjectParameters = tyx::reduce::CObjectParametersReduceObject;
+
+// The object parameters that the user sets; the computed atmospheric transmission, the editable
+// flags and where the values came from belong to the source.
+constexpr float CObjectParameters::*kUserFields[] = {
+    &CObjectParameters::emissivity,     &CObjectParameters::distance,
+    &CObjectParameters::reflectedTemp,  &CObjectParameters::atmosphereTemp,
+    &CObjectParameters::extOpticsTemp,  &CObjectParameters::extOpticsTrans,
+    &CObjectParameters::estAtmTrans,    &CObjectParameters::relativeHumidity,
+};
+
+void CopyUserFields(const CObjectParameters& from, CObjectParameters& to) {
+    for (float CObjectParameters::*field : kUserFields)
+        to.*field = from.*field;
+}
+
+} // namespace
 
 CPipeline::CPipeline(IRecordListener* recordListener, IRealtimeListener* realtimeListener)
     : m_imageData(),
@@ -104,15 +123,7 @@ void CPipeline::SetObjectParameters(const tyx::reduce::CObjectParametersReduceOb
         tyx::reduce::CReduceObjectsWriteLock lock(m_imageData.reduceObjects);
         tyx::reduce::CConvertContext::RestoreObjectParameters(m_imageData.reduceObjects, m_savedObjectParameters);
     }
-    tyx::reduce::CObjectParametersReduceObject& o = m_overrideObjectParameters;
-    o.emissivity = parameters.emissivity;
-    o.distance = parameters.distance;
-    o.reflectedTemp = parameters.reflectedTemp;
-    o.atmosphereTemp = parameters.atmosphereTemp;
-    o.extOpticsTemp = parameters.extOpticsTemp;
-    o.extOpticsTrans = parameters.extOpticsTrans;
-    o.estAtmTrans = parameters.estAtmTrans;
-    o.relativeHumidity = parameters.relativeHumidity;
+    CopyUserFields(parameters, m_overrideObjectParameters);
     m_objectParametersOverridden = true;
     ApplyObjectParameters();
 }
@@ -133,15 +144,7 @@ void CPipeline::ApplyObjectParameters() {
         new tyx::reduce::CObjectParametersReduceObject(own ? *own : m_overrideObjectParameters));
     if (!own)
         wanted->valid = true;
-    const tyx::reduce::CObjectParametersReduceObject& o = m_overrideObjectParameters;
-    wanted->emissivity = o.emissivity;
-    wanted->distance = o.distance;
-    wanted->reflectedTemp = o.reflectedTemp;
-    wanted->atmosphereTemp = o.atmosphereTemp;
-    wanted->extOpticsTemp = o.extOpticsTemp;
-    wanted->extOpticsTrans = o.extOpticsTrans;
-    wanted->estAtmTrans = o.estAtmTrans;
-    wanted->relativeHumidity = o.relativeHumidity;
+    CopyUserFields(m_overrideObjectParameters, *wanted);
     tyx::reduce::CConvertContext::OverrideObjectParameters(m_imageData.reduceObjects, wanted,
                                                            m_savedObjectParameters);
 }
@@ -243,54 +246,52 @@ void CPipeline::GetVbqFusionLevelAndSpan(double& min, double& max) {
     window.GetRange(unit, min, max);
 }
 
+template <class F> void CPipeline::ForEachValueRange(F&& f) {
+    f(*m_segmentation.range());
+    // The level-and-span range is the user's only while the mode is manual.
+    if (m_scale.levelAndSpan() == LS_MANUAL)
+        f(m_scale.levelAndSpanRange());
+    f(*vbqFusionLevelAndSpanRange());
+}
+
 void CPipeline::UpdateScaledRanges() {
     const auto unit = currentIsothermUnit();
     const tyx::reduce::SRoiPtr roi = m_rois.size() ? m_rois.at(0) : tyx::reduce::SRoiPtr();
     if (!roi)
         return;
     const double imageMin = roi->stats.minValue, imageMax = roi->stats.maxValue;
-    m_segmentation.range()->UpdateScaled(unit, imageMin, imageMax);
-    if (m_scale.levelAndSpan() == LS_MANUAL)
-        m_scale.levelAndSpanRange().UpdateScaled(unit, imageMin, imageMax);
-    vbqFusionLevelAndSpanRange()->UpdateScaled(unit, imageMin, imageMax);
+    ForEachValueRange([&](DataRange& range) { range.UpdateScaled(unit, imageMin, imageMax); });
 }
 
 void CPipeline::PreChangeUnit() {
     const auto oldUnit = currentIsothermUnit();
     // A region's own parameters left in the conversion by ReduceRoi must not bend the conversions.
     m_reducer.ChangeBackToImageObjectParameters();
-    m_segmentation.range()->PreChangeUnit(*this, oldUnit);
-    if (m_scale.levelAndSpan() == LS_MANUAL)
-        m_scale.levelAndSpanRange().PreChangeUnit(*this, oldUnit);
-    vbqFusionLevelAndSpanRange()->PreChangeUnit(*this, oldUnit);
+    ForEachValueRange([&](DataRange& range) { range.PreChangeUnit(*this, oldUnit); });
     m_isotherms.PreChangeUnit(oldUnit);
 }
 
 void CPipeline::PostChangeUnit() {
     const auto newUnit = currentIsothermUnit();
-    m_segmentation.range()->PostChangeUnit(*this, newUnit);
-    if (m_scale.levelAndSpan() == LS_MANUAL)
-        m_scale.levelAndSpanRange().PostChangeUnit(*this, newUnit);
-    vbqFusionLevelAndSpanRange()->PostChangeUnit(*this, newUnit);
+    ForEachValueRange([&](DataRange& range) { range.PostChangeUnit(*this, newUnit); });
     m_isotherms.PostChangeUnit(newUnit);
 }
 
 void CPipeline::SeedValueRanges() {
     const auto unit = currentIsothermUnit();
-    DataRange* ranges[] = {m_segmentation.range(), vbqFusionLevelAndSpanRange(),
-                           m_scale.levelAndSpan() == LS_MANUAL ? &m_scale.levelAndSpanRange() : nullptr};
     bool haveImageRange = false;
     double imageMin = 0, imageMax = 0;
-    for (DataRange* range : ranges) {
-        if (!range || range->IsSet(unit))
-            continue;
+    ForEachValueRange([&](DataRange& range) {
+        if (range.IsSet(unit))
+            return;
+        // The final image is scanned once, and only when a range needs it.
         if (!haveImageRange) {
             tyx::MinMax(m_imageData.final, m_imageData.numPixels, imageMin, imageMax);
             haveImageRange = true;
         }
-        if (!range->SetRangeFromBase(*this, unit))
-            range->SetRangeFromScaled(unit, imageMin, imageMax);
-    }
+        if (!range.SetRangeFromBase(*this, unit))
+            range.SetRangeFromScaled(unit, imageMin, imageMax);
+    });
 }
 
 void CPipeline::ClearSegmentation() {

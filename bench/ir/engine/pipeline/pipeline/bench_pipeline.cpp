@@ -104,13 +104,7 @@ void BM_Pipeline(benchmark::State& state) {
         return;
     }
     pipeline.SetSegmentation(true, 20.0, 90.0);
-    reduce::SRoiPtr iso(new reduce::SRoi);
-    iso->type = reduce::ROI_ISOTHERM;
-    iso->isoKind = 1;
-    iso->isoMin[reduce::IsoCelsius] = 70.0;
-    iso->isoMax[reduce::IsoCelsius] = 200.0;
-    iso->isoDirty[reduce::IsoCelsius] = false;
-    pipeline.rois()->add(iso);
+    pipeline.rois()->add(fx::CelsiusIsotherm(70.0, 200.0));
 
     enum { Reduce, Segmentation, Stats, Scale, Isotherms, Render, Stages };
     double seconds[Stages] = {};

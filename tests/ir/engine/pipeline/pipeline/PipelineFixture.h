@@ -105,6 +105,17 @@ inline bool WriteMovie(const std::string& path, const SMovie& m = SMovie()) {
     return file->Close();
 }
 
+// A value isotherm from minCelsius to maxCelsius (limits in the Celsius slot only).
+inline tyx::reduce::SRoiPtr CelsiusIsotherm(double minCelsius, double maxCelsius) {
+    tyx::reduce::SRoiPtr roi(new tyx::reduce::SRoi);
+    roi->type = tyx::reduce::ROI_ISOTHERM;
+    roi->isoKind = 1;
+    roi->isoMin[tyx::reduce::IsoCelsius] = minCelsius;
+    roi->isoMax[tyx::reduce::IsoCelsius] = maxCelsius;
+    roi->isoDirty[tyx::reduce::IsoCelsius] = false;
+    return roi;
+}
+
 // A colour palette: black, blue, red, yellow, white.
 inline tyx::reduce::CPalette Palette() {
     tyx::reduce::CPalette palette;

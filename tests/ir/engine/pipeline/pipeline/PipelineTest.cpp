@@ -32,6 +32,43 @@ double CountsOf(double kelvin) {
     return fx::kCountsMin + (l - l0) / (l1 - l0) * double(fx::kCountsMax - fx::kCountsMin);
 }
 
+using CObjectParameters = reduce::CObjectParametersReduceObject;
+
+// The eight fields the user sets.
+struct SUserField {
+    const char* name;
+    float CObjectParameters::*field;
+};
+const SUserField kUserFields[] = {
+    {"emissivity", &CObjectParameters::emissivity},
+    {"distance", &CObjectParameters::distance},
+    {"reflectedTemp", &CObjectParameters::reflectedTemp},
+    {"atmosphereTemp", &CObjectParameters::atmosphereTemp},
+    {"extOpticsTemp", &CObjectParameters::extOpticsTemp},
+    {"extOpticsTrans", &CObjectParameters::extOpticsTrans},
+    {"estAtmTrans", &CObjectParameters::estAtmTrans},
+    {"relativeHumidity", &CObjectParameters::relativeHumidity},
+};
+
+// A user's record: every user field differs from the defaults and from the fixture's own
+// values, and so do the fields that are not the user's to set.
+CObjectParameters UserParameters() {
+    CObjectParameters user;
+    user.emissivity = 0.5f;
+    user.distance = 12.0f;
+    user.reflectedTemp = 250.0f;
+    user.atmosphereTemp = 280.0f;
+    user.extOpticsTemp = 300.0f;
+    user.extOpticsTrans = 0.9f;
+    user.estAtmTrans = 0.8f;
+    user.relativeHumidity = 0.3f;
+    user.atmTrans = 0.123f; // computed by the library
+    user.editable = 0x1;    // the source's business
+    user.source = false;
+    user.hold = true;
+    return user;
+}
+
 class PipelineTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -167,17 +204,7 @@ TEST_F(PipelineTest, OverrideCarriedToEveryFrameAndRestored) {
     OpenInCelsius();
     const reduce::CObjectParametersReduceObject own = FrameParameters();
     const double ownMean = pipeline.rois()->at(0)->stats.mean;
-    reduce::CObjectParametersReduceObject user;
-    user.emissivity = 0.5f;
-    user.distance = 12.0f;
-    user.reflectedTemp = 250.0f;
-    user.atmosphereTemp = 280.0f;
-    user.extOpticsTemp = 300.0f;
-    user.extOpticsTrans = 0.9f;
-    user.estAtmTrans = 0.8f;
-    user.relativeHumidity = 0.3f;
-    user.atmTrans = 0.123f; // computed by the library: not the user's
-    user.editable = 0x1;    // the source's business: not the user's
+    const CObjectParameters user = UserParameters();
 
     // A first override, then the real one on the same frame: the values kept for the restore
     // stay the frame's own.
@@ -187,21 +214,13 @@ TEST_F(PipelineTest, OverrideCarriedToEveryFrameAndRestored) {
     pipeline.SetObjectParameters(user);
     EXPECT_TRUE(pipeline.ObjectParametersOverridden());
 
-    struct SFrame {
-        unsigned frame;
-    } const frames[] = {{0}, {1}, {2}, {1}};
-    for (const SFrame& f : frames) {
-        SCOPED_TRACE(f.frame);
-        ASSERT_TRUE(pipeline.GetFrame(f.frame));
+    const unsigned frames[] = {0, 1, 2, 1};
+    for (unsigned frame : frames) {
+        SCOPED_TRACE(frame);
+        ASSERT_TRUE(pipeline.GetFrame(frame));
         const auto p = FrameParameters();
-        EXPECT_FLOAT_EQ(p.emissivity, user.emissivity);
-        EXPECT_FLOAT_EQ(p.distance, user.distance);
-        EXPECT_FLOAT_EQ(p.reflectedTemp, user.reflectedTemp);
-        EXPECT_FLOAT_EQ(p.atmosphereTemp, user.atmosphereTemp);
-        EXPECT_FLOAT_EQ(p.extOpticsTemp, user.extOpticsTemp);
-        EXPECT_FLOAT_EQ(p.extOpticsTrans, user.extOpticsTrans);
-        EXPECT_FLOAT_EQ(p.estAtmTrans, user.estAtmTrans);
-        EXPECT_FLOAT_EQ(p.relativeHumidity, user.relativeHumidity);
+        for (const SUserField& u : kUserFields)
+            EXPECT_FLOAT_EQ(p.*u.field, user.*u.field) << u.name;
         EXPECT_EQ(p.editable, own.editable);
         EXPECT_FLOAT_EQ(p.atmTrans, own.atmTrans);
         EXPECT_EQ(p.source, own.source);
@@ -222,41 +241,13 @@ TEST_F(PipelineTest, OverrideCarriedToEveryFrameAndRestored) {
 }
 
 TEST_F(PipelineTest, SetObjectParametersTakesTheEightUserFields) {
-    reduce::CObjectParametersReduceObject user;
-    user.emissivity = 0.25f;
-    user.distance = 3.0f;
-    user.reflectedTemp = 260.0f;
-    user.atmosphereTemp = 270.0f;
-    user.extOpticsTemp = 310.0f;
-    user.extOpticsTrans = 0.7f;
-    user.estAtmTrans = 0.6f;
-    user.relativeHumidity = 0.9f;
-    user.atmTrans = 0.01f;
-    user.editable = 0x2;
-    user.source = true;
-    user.hold = true;
+    const CObjectParameters user = UserParameters();
     pipeline.SetObjectParameters(user);
-    const reduce::CObjectParametersReduceObject defaults;
+    const CObjectParameters defaults;
     const auto& o = pipeline.overrideObjectParameters();
-    struct SField {
-        const char* name;
-        float reduce::CObjectParametersReduceObject::*field;
-        bool copied;
-    } const fields[] = {
-        {"emissivity", &reduce::CObjectParametersReduceObject::emissivity, true},
-        {"distance", &reduce::CObjectParametersReduceObject::distance, true},
-        {"reflectedTemp", &reduce::CObjectParametersReduceObject::reflectedTemp, true},
-        {"atmosphereTemp", &reduce::CObjectParametersReduceObject::atmosphereTemp, true},
-        {"extOpticsTemp", &reduce::CObjectParametersReduceObject::extOpticsTemp, true},
-        {"extOpticsTrans", &reduce::CObjectParametersReduceObject::extOpticsTrans, true},
-        {"estAtmTrans", &reduce::CObjectParametersReduceObject::estAtmTrans, true},
-        {"relativeHumidity", &reduce::CObjectParametersReduceObject::relativeHumidity, true},
-        {"atmTrans", &reduce::CObjectParametersReduceObject::atmTrans, false},
-    };
-    for (const SField& f : fields) {
-        SCOPED_TRACE(f.name);
-        EXPECT_FLOAT_EQ(o.*f.field, f.copied ? user.*f.field : defaults.*f.field);
-    }
+    for (const SUserField& f : kUserFields)
+        EXPECT_FLOAT_EQ(o.*f.field, user.*f.field) << f.name;
+    EXPECT_FLOAT_EQ(o.atmTrans, defaults.atmTrans);
     EXPECT_EQ(o.editable, defaults.editable);
     EXPECT_EQ(o.source, defaults.source);
     EXPECT_EQ(o.hold, defaults.hold);
@@ -264,7 +255,7 @@ TEST_F(PipelineTest, SetObjectParametersTakesTheEightUserFields) {
     // Without a frame the override waits for the first one.
     ASSERT_TRUE(pipeline.Open(CString(movie.c_str())));
     ASSERT_TRUE(pipeline.GetFrame(1));
-    EXPECT_FLOAT_EQ(FrameParameters().emissivity, 0.25f);
+    EXPECT_FLOAT_EQ(FrameParameters().emissivity, user.emissivity);
 }
 
 TEST_F(PipelineTest, FusionWindowBeforeTheFirstFrameKeepsItsFractions) {
@@ -494,12 +485,7 @@ TEST_F(PipelineTest, UnitChangeKeepsWhatTheRangesMean) {
     OpenInCelsius();
     pipeline.SetSegmentation(true, 30.0, 60.0);
     pipeline.SetLevelAndSpan(LS_MANUAL, 25.0, 80.0);
-    reduce::SRoiPtr iso(new reduce::SRoi);
-    iso->type = reduce::ROI_ISOTHERM;
-    iso->isoKind = 1;
-    iso->isoMin[reduce::IsoCelsius] = 40.0;
-    iso->isoMax[reduce::IsoCelsius] = 70.0;
-    iso->isoDirty[reduce::IsoCelsius] = false;
+    reduce::SRoiPtr iso = fx::CelsiusIsotherm(40.0, 70.0);
     ASSERT_TRUE(pipeline.rois()->add(iso));
     pipeline.ClearSegmentation();
     RunTail();

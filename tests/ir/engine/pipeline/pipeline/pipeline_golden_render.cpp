@@ -69,12 +69,7 @@ void ApplyExtra(CPipeline& pipeline, const SCase& c) {
         break;
     case Isotherm: {
         // A value isotherm over the hot spot's upper part, in the current unit (Celsius).
-        reduce::SRoiPtr roi(new reduce::SRoi);
-        roi->type = reduce::ROI_ISOTHERM;
-        roi->isoKind = 1;
-        roi->isoMin[reduce::IsoCelsius] = 70.0;
-        roi->isoMax[reduce::IsoCelsius] = 200.0;
-        roi->isoDirty[reduce::IsoCelsius] = false;
+        reduce::SRoiPtr roi = pipelinefixture::CelsiusIsotherm(70.0, 200.0);
         roi->color = 0xFF20E020u;
         pipeline.rois()->add(roi);
         break;

@@ -290,6 +290,9 @@ private:
     bool FrameRead();
     // Closing or disconnecting: back to no source.
     void DropSource();
+    // Calls f with each value range that follows the unit: segmentation, the level-and-span
+    // range while the mode is manual, the fusion window.
+    template <class F> void ForEachValueRange(F&& f);
 
     // Members in construction order; the stages keep pointers to those before them.
     tyx::SImageData m_imageData;
