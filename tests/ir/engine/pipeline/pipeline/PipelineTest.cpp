@@ -545,3 +545,71 @@ TEST_F(PipelineTest, UnitChangeKeepsWhatTheRangesMean) {
         EXPECT_NEAR(double(iso->CountPixels()), double(inIsotherm), 2.0);
     }
 }
+
+// Seeding on a document's first frame: a range without a value for the unit takes it from the
+// base unit when it holds one there, else from its fractions of the final image's range; a range
+// with a value keeps it, and the level-and-span range takes part only in manual mode.
+TEST(PipelineSeedTest, FirstFrameSeedsWhatHoldsNothing) {
+    char pattern[] = "/tmp/tyx_pipeline_seed_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::filesystem::path dir = pattern;
+    const std::string movie = (dir / "fixture.zdq").string();
+    ASSERT_TRUE(fx::WriteMovie(movie));
+    enum EBefore { Nothing, CountsOnly, CelsiusToo };
+    struct SCase {
+        const char* name;
+        EBefore before;
+        ELevelAndSpan mode;
+    } const cases[] = {
+        {"nothing set", Nothing, LS_FROM_IMAGE},
+        {"nothing set, manual", Nothing, LS_MANUAL},
+        {"a counts range", CountsOnly, LS_MANUAL},
+        {"a Celsius range", CelsiusToo, LS_MANUAL},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPipeline pipeline(nullptr, nullptr);
+        ASSERT_TRUE(pipeline.Open(CString(movie.c_str())));
+        pipeline.setUnit(unitTemperatureFactory);
+        pipeline.setTemperatureType(eTempCelsius);
+        pipeline.scaleUpdater()->setLevelAndSpan(c.mode);
+        DataRange* ranges[] = {pipeline.segmentation()->range(), pipeline.vbqFusionLevelAndSpanRange(),
+                               pipeline.levelAndSpanRange()};
+        for (DataRange* range : ranges) {
+            range->SetScaled(0.25, 0.5);
+            if (c.before != Nothing)
+                range->SetRange(reduce::IsoCounts, 4000.0, 8000.0, false);
+            if (c.before == CelsiusToo)
+                range->SetRange(reduce::IsoCelsius, 33.0, 44.0, false);
+        }
+        ASSERT_TRUE(pipeline.GetFrame(0));
+        ASSERT_TRUE(pipeline.Reduce());
+        pipeline.SeedValueRanges();
+
+        double imageMin = 0, imageMax = 0;
+        ASSERT_TRUE(MinMax(pipeline.final(), pipeline.numPixels(), imageMin, imageMax));
+        float low = 0, high = 0;
+        unsigned char preset = 0;
+        ASSERT_TRUE(pipeline.BaseToOutput(4000.0f, low, preset, 255));
+        ASSERT_TRUE(pipeline.BaseToOutput(8000.0f, high, preset, 255));
+        double expectMin = imageMin + 0.25 * (imageMax - imageMin);
+        double expectMax = imageMin + 0.5 * (imageMax - imageMin);
+        if (c.before == CountsOnly) {
+            expectMin = low;
+            expectMax = high;
+        } else if (c.before == CelsiusToo) {
+            expectMin = 33.0;
+            expectMax = 44.0;
+        }
+        for (DataRange* range : ranges) {
+            const bool takesPart = range != pipeline.levelAndSpanRange() || c.mode == LS_MANUAL;
+            double min = 0, max = 0;
+            EXPECT_EQ(range->GetRange(reduce::IsoCelsius, min, max), takesPart || c.before == CelsiusToo);
+            if (!takesPart)
+                continue;
+            EXPECT_NEAR(min, expectMin, 1e-9);
+            EXPECT_NEAR(max, expectMax, 1e-9);
+        }
+    }
+    std::filesystem::remove_all(dir);
+}
