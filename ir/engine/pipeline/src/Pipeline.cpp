@@ -15,10 +15,10 @@ using CObjectParameters = tyx::reduce::CObjectParametersReduceObject;
 // The object parameters that the user sets; the computed atmospheric transmission, the editable
 // flags and where the values came from belong to the source.
 constexpr float CObjectParameters::*kUserFields[] = {
-    &CObjectParameters::emissivity,     &CObjectParameters::distance,
-    &CObjectParameters::reflectedTemp,  &CObjectParameters::atmosphereTemp,
-    &CObjectParameters::extOpticsTemp,  &CObjectParameters::extOpticsTrans,
-    &CObjectParameters::estAtmTrans,    &CObjectParameters::relativeHumidity,
+    &CObjectParameters::emissivity,    &CObjectParameters::distance,
+    &CObjectParameters::reflectedTemp, &CObjectParameters::atmosphereTemp,
+    &CObjectParameters::extOpticsTemp, &CObjectParameters::extOpticsTrans,
+    &CObjectParameters::estAtmTrans,   &CObjectParameters::relativeHumidity,
 };
 
 void CopyUserFields(const CObjectParameters& from, CObjectParameters& to) {
@@ -29,14 +29,9 @@ void CopyUserFields(const CObjectParameters& from, CObjectParameters& to) {
 } // namespace
 
 CPipeline::CPipeline(IRecordListener* recordListener, IRealtimeListener* realtimeListener)
-    : m_imageData(),
-      m_rois(),
-      m_realtime(&m_imageData, recordListener, realtimeListener),
-      m_filePlayer(&m_imageData),
-      m_reducer(&m_imageData, &m_rois),
-      m_segmentation(&m_imageData),
-      m_stats(&m_imageData, &m_rois),
-      m_scale(&m_imageData, &m_rois, &m_segmentation),
+    : m_imageData(), m_rois(), m_realtime(&m_imageData, recordListener, realtimeListener),
+      m_filePlayer(&m_imageData), m_reducer(&m_imageData, &m_rois), m_segmentation(&m_imageData),
+      m_stats(&m_imageData, &m_rois), m_scale(&m_imageData, &m_rois, &m_segmentation),
       m_isotherms(&m_imageData, &m_rois, &m_scale, &m_reducer),
       m_imageRenderer(&m_imageData, &m_rois, &m_scale) {}
 
@@ -121,7 +116,8 @@ void CPipeline::SetObjectParameters(const tyx::reduce::CObjectParametersReduceOb
     // the values saved for DefaultObjectParameters stay the frame's own and never an override's.
     if (m_objectParametersOverridden && m_savedObjectParameters.valid) {
         tyx::reduce::CReduceObjectsWriteLock lock(m_imageData.reduceObjects);
-        tyx::reduce::CConvertContext::RestoreObjectParameters(m_imageData.reduceObjects, m_savedObjectParameters);
+        tyx::reduce::CConvertContext::RestoreObjectParameters(m_imageData.reduceObjects,
+                                                              m_savedObjectParameters);
     }
     CopyUserFields(parameters, m_overrideObjectParameters);
     m_objectParametersOverridden = true;
@@ -319,7 +315,8 @@ void CPipeline::SetScaleOptions(EScaleMode mode, unsigned int p, unsigned char s
     m_scale.setUseLog(useLog);
 }
 
-void CPipeline::GetScaleOptions(EScaleMode& mode, unsigned int& p, unsigned char& s, int& ignore, bool& useLog) {
+void CPipeline::GetScaleOptions(EScaleMode& mode, unsigned int& p, unsigned char& s, int& ignore,
+                                bool& useLog) {
     mode = m_scale.scaleMode();
     p = m_scale.peRenderer().p();
     s = m_scale.ddeRenderer().getS();

@@ -19,7 +19,8 @@ namespace tyx::ir {
 class CRealtime {
 public:
     // The listeners may be null when no camera is ever connected (a preview pipeline).
-    CRealtime(tyx::SImageData* imageData, IRecordListener* recordListener, IRealtimeListener* realtimeListener)
+    CRealtime(tyx::SImageData* imageData, IRecordListener* recordListener,
+              IRealtimeListener* realtimeListener)
         : m_imageData(imageData), m_recordListener(recordListener), m_realtimeListener(realtimeListener) {}
     ~CRealtime() { Disconnect(); }
     CRealtime(const CRealtime&) = delete;

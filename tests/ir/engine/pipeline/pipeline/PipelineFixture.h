@@ -93,7 +93,8 @@ inline tyx::reduce::CReduceObjectArray Header(const SMovie& m) {
 // Writes the movie; false when the imager-file library refuses.
 inline bool WriteMovie(const std::string& path, const SMovie& m = SMovie()) {
     tyx::reduce::CReduceObjectArray header = Header(m);
-    auto file = tyx::file::imagerFileFactory().Create(tyx::fileSystem(), tyx::CString(path.c_str()), header, 0);
+    auto file =
+        tyx::file::imagerFileFactory().Create(tyx::fileSystem(), tyx::CString(path.c_str()), header, 0);
     if (!file)
         return false;
     for (unsigned f = 0; f < m.frames; ++f) {

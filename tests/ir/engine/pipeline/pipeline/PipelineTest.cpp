@@ -134,7 +134,8 @@ TEST_F(PipelineTest, SourceModesAndWrongModeCalls) {
         {"no source: GetFrame", [](CPipeline& p) { return p.GetFrame(0); }, false, 0, false},
         {"no source: GetSuperframe", [](CPipeline& p) { return p.GetSuperframe(0); }, false, 0, false},
         {"no source: GrabFrame", [](CPipeline& p) { return p.GrabFrame(-1); }, false, 0, false},
-        {"no camera can connect", [](CPipeline& p) { return p.Connect(cam::SCameraInfo()); }, false, 0, false},
+        {"no camera can connect", [](CPipeline& p) { return p.Connect(cam::SCameraInfo()); }, false, 0,
+         false},
         {"a missing file", [&](CPipeline& p) { return p.Open(CString(missing.c_str())); }, false, 0, false},
         {"open", [&](CPipeline& p) { return p.Open(CString(movie.c_str())); }, true, 1, false},
         {"open file: GrabFrame", [](CPipeline& p) { return p.GrabFrame(-1); }, false, 1, false},
@@ -146,13 +147,15 @@ TEST_F(PipelineTest, SourceModesAndWrongModeCalls) {
          true, 1, false},
         {"first frame", [&](CPipeline& p) { return fx::RunFrame(p, 0, true, bitmap); }, true, 1, true},
         {"frame past the end keeps the frame", [](CPipeline& p) { return p.GetFrame(99); }, false, 1, true},
-        {"close", [](CPipeline& p) {
+        {"close",
+         [](CPipeline& p) {
              p.Close();
              return !p.isOpen();
          },
          true, 0, false},
         {"closed: GetFrame", [](CPipeline& p) { return p.GetFrame(0); }, false, 0, false},
-        {"closed: Close again", [](CPipeline& p) {
+        {"closed: Close again",
+         [](CPipeline& p) {
              p.Close();
              return p.isOpen();
          },
@@ -432,7 +435,8 @@ TEST_F(PipelineTest, RangeSettersFollowTheImage) {
         std::function<void()> set;
         DataRange* range;
     } const cases[] = {
-        {"level and span", [&] { pipeline.SetLevelAndSpan(LS_MANUAL, lo, hi); }, pipeline.levelAndSpanRange()},
+        {"level and span", [&] { pipeline.SetLevelAndSpan(LS_MANUAL, lo, hi); },
+         pipeline.levelAndSpanRange()},
         {"segmentation", [&] { pipeline.SetSegmentation(true, lo, hi); }, pipeline.segmentation()->range()},
         {"fusion window", [&] { pipeline.SetVbqFusionLevelAndSpan(lo, hi); },
          pipeline.vbqFusionLevelAndSpanRange()},
@@ -513,9 +517,10 @@ TEST_F(PipelineTest, UnitChangeKeepsWhatTheRangesMean) {
     } const steps[] = {
         {"Kelvin", unitTemperatureFactory, eTempKelvin, reduce::IsoKelvin,
          [](double c) { return c + 273.15; }, 1e-3},
-        {"counts", unitCounts, eTempKelvin, reduce::IsoCounts, [](double c) { return CountsOf(c + 273.15); }, 0.5},
-        {"Celsius again", unitTemperatureFactory, eTempCelsius, reduce::IsoCelsius, [](double c) { return c; },
-         1e-3},
+        {"counts", unitCounts, eTempKelvin, reduce::IsoCounts, [](double c) { return CountsOf(c + 273.15); },
+         0.5},
+        {"Celsius again", unitTemperatureFactory, eTempCelsius, reduce::IsoCelsius,
+         [](double c) { return c; }, 1e-3},
     };
     for (const SStep& s : steps) {
         SCOPED_TRACE(s.name);
