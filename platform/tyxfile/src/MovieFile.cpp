@@ -42,7 +42,6 @@ tyx::TSharedPtr<tyx::IFile> SBlockMovie::OpenExisting(tyx::IFileSystem* system, 
         FileLog("cannot open \"%s\"", path.c_str());
         return {};
     }
-    fileSystem = system;
     return opened;
 }
 
@@ -83,7 +82,8 @@ void SBlockMovie::Release() {
     if (file)
         file->Close();
     file = {};
-    open = writing = false;
+    fileSystem = nullptr;
+    open = writing = writable = false;
     blocks.clear();
     shared.clear();
     std::memset(counts, 0, sizeof counts);

@@ -48,9 +48,9 @@ struct SBlockMovie {
     std::uint32_t counts[kEndBlockCounts] = {}; // frames per preset, as the end block holds them
     tyx::reduce::CReduceObjectArray shared;     // the writer's header records as the caller gave them
 
-    // Opens an existing file for reading and keeps the file system; null, logged when the file
-    // system cannot open it.
-    tyx::TSharedPtr<tyx::IFile> OpenExisting(tyx::IFileSystem* system, const tyx::CString& path);
+    // Opens an existing file for reading; null, logged when the file system cannot open it. The
+    // caller keeps the file system (fileSystem) once the movie in it has been read.
+    static tyx::TSharedPtr<tyx::IFile> OpenExisting(tyx::IFileSystem* system, const tyx::CString& path);
     // Reads the per-preset counts of the end block; false when the block is damaged.
     bool ReadCounts(tyx::IFile& source, const SInfoFileBlock& block);
     // Takes a file that was opened for reading (its handle tells whether it takes updates) or
@@ -62,7 +62,9 @@ struct SBlockMovie {
     bool CanUpdate(const tyx::SGuid& typeID, const tyx::SGuid& framesID) const;
     // A reading handle of a movie opened by name is reopened for writing on the first update.
     bool MakeWritable(const tyx::CString& path);
-    // Closes the file and forgets the movie; a writer finishes its file before.
+    // Closes the file and forgets the movie with the file system it came from, so that a movie
+    // opened next from a bare file is never reopened by its name there; a writer finishes its
+    // file before.
     void Release();
 };
 

@@ -64,9 +64,11 @@ bool CQFMOVImagerFile::CanCreate(const tyx::CString& path, unsigned) {
 
 bool CQFMOVImagerFile::Open(tyx::IFileSystem* fileSystem, const tyx::CString& path, unsigned flags) {
     Close();
-    auto file = d->OpenExisting(fileSystem, path);
+    auto file = detail::SBlockMovie::OpenExisting(fileSystem, path);
     if (!file || !Open(file, flags))
         return false;
+    // Kept only now: Open(file) starts from a closed movie, and a refused file keeps nothing.
+    d->fileSystem = fileSystem;
     m_path = path;
     return true;
 }
@@ -334,7 +336,7 @@ bool CQFMOVImagerFile::UpdateReduceObject(tyx::TSharedPtr<IReduceObject> object)
 }
 
 bool CQFMOVImagerFile::RemoveReduceObject(const tyx::SGuid& typeID, int preset) {
-    if (!CanUpdateReduceObject(typeID) || !d->writable)
+    if (!CanUpdateReduceObject(typeID) || !d->MakeWritable(m_path))
         return false;
     if (!FreeObjectBlocks(*d->file, kQfmovMagic, d->blocks, typeID, preset))
         return false;

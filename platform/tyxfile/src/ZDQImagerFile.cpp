@@ -64,9 +64,11 @@ bool CZDQImagerFile::CanCreate(const tyx::CString& path, unsigned) {
 
 bool CZDQImagerFile::Open(tyx::IFileSystem* fileSystem, const tyx::CString& path, unsigned flags) {
     Close();
-    auto file = d->OpenExisting(fileSystem, path);
+    auto file = detail::SBlockMovie::OpenExisting(fileSystem, path);
     if (!file || !Open(file, flags))
         return false;
+    // Kept only now: Open(file) starts from a closed movie, and a refused file keeps nothing.
+    d->fileSystem = fileSystem;
     m_path = path;
     return true;
 }

@@ -1,5 +1,6 @@
 // Movie files written and read back: every sample type, preset counts, superframing, calibration
-// and NUC records, per-frame records, record updates in place, extraction and the factory.
+// and NUC records, per-frame records, record updates in place and removals (also of movies opened
+// by name), extraction and the factory.
 #include "MovieFixture.h"
 #include "tyx/FileSystem.h"
 #include "tyx/Log.h"
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -229,6 +231,196 @@ TEST(MovieFiles, RecordUpdateInPlaceShorterAndLonger) {
             EXPECT_EQ(samples, fixture::FrameBytes(spec, f));
         }
     }
+}
+
+namespace {
+
+// A handle on bytes that a file system of the test holds: a name, a position of its own, and
+// writes only when it was opened for them.
+class CNamedMemFile : public tyx::IFile {
+public:
+    CNamedMemFile(tyx::TSharedPtr<tyx::CMemFile> bytes, const tyx::CString& name, bool writable)
+        : m_bytes(bytes), m_name(name), m_writable(writable) {}
+
+    tyx::CString filename() const override { return m_name; }
+    std::uint32_t Read(void* buffer, std::uint32_t count) override {
+        if (!m_open)
+            return 0;
+        m_bytes->Seek(m_position, tyx::SEEK_FROM_BEGIN);
+        const std::uint32_t n = m_bytes->Read(buffer, count);
+        m_position = m_bytes->GetPosition();
+        return n;
+    }
+    std::uint32_t Write(const void* data, std::uint32_t count) override {
+        if (!canWrite())
+            return 0;
+        m_bytes->Seek(m_position, tyx::SEEK_FROM_BEGIN);
+        const std::uint32_t n = m_bytes->Write(data, count);
+        m_position = m_bytes->GetPosition();
+        return n;
+    }
+    std::int64_t GetSize() const override { return m_bytes->GetSize(); }
+    std::int64_t GetPosition() const override { return m_position; }
+    std::int64_t Seek(std::int64_t offset, std::uint32_t origin) override {
+        const std::int64_t base = origin == tyx::SEEK_FROM_BEGIN     ? 0
+                                  : origin == tyx::SEEK_FROM_CURRENT ? m_position
+                                  : origin == tyx::SEEK_FROM_END     ? GetSize()
+                                                                     : -1;
+        if (base >= 0 && base + offset >= 0)
+            m_position = base + offset;
+        return m_position;
+    }
+    bool SetSize(std::int64_t size) override { return canWrite() && m_bytes->SetSize(size); }
+    void Close() override { m_open = false; }
+    bool IsOpen() const override { return m_open; }
+    bool canWrite() const override { return m_open && m_writable; }
+
+private:
+    tyx::TSharedPtr<tyx::CMemFile> m_bytes;
+    tyx::CString m_name;
+    bool m_writable;
+    bool m_open = true;
+    std::int64_t m_position = 0;
+};
+
+// Files held in memory under their paths; a file opened without FILE_WRITE cannot be written.
+class CMemoryFileSystem : public tyx::CFlatFileSystem {
+public:
+    void Put(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+        auto file = MemFile();
+        file->WriteBytes(bytes.data(), bytes.size());
+        m_files[path] = file;
+    }
+    std::vector<std::uint8_t> Bytes(const std::string& path) { return BytesOf(*m_files.at(path)); }
+    tyx::TSharedPtr<tyx::IFile> OpenFile(const tyx::CString& path, std::uint32_t mode) override {
+        auto found = m_files.find(path.str());
+        if (found == m_files.end())
+            return {};
+        return tyx::TSharedPtr<tyx::IFile>(new CNamedMemFile(found->second, path, (mode & tyx::FILE_WRITE) != 0));
+    }
+
+private:
+    std::map<std::string, tyx::TSharedPtr<tyx::CMemFile>> m_files;
+};
+
+struct SFormat {
+    const char* name;
+    const char* path; // of the movie on a file system of the test
+    std::vector<std::uint8_t> (*write)(const SMovieSpec&);
+    IImagerFile* (*make)();
+};
+const SFormat kFormats[] = {
+    {"zdq", "/movies/take.zdq", WriteMovie<CZDQImagerFile>, []() -> IImagerFile* { return new CZDQImagerFile; }},
+    {"qfmov", "/movies/take.qfmov", WriteMovie<CQFMOVImagerFile>,
+     []() -> IImagerFile* { return new CQFMOVImagerFile; }},
+};
+
+tyx::TSharedPtr<tyx::reduce::IReduceObject> ValidFOV() {
+    tyx::TSharedPtr<tyx::reduce::IReduceObject> fov(
+        tyx::reduce::reduceObjectFactory().Create(tyx::reduce::CFOVReduceObject::classTypeID()));
+    if (fov)
+        fov->valid = true;
+    return fov;
+}
+
+} // namespace
+
+// A movie opened by name is read through a reading handle; removing a header record reopens it
+// for writing, whether or not an update came first.
+TEST(MovieFiles, RecordRemovalFromAMovieOpenedByName) {
+    struct SCase {
+        const char* name;
+        tyx::SGuid type;
+        int preset; // removed; -1 every preset
+    };
+    const SCase cases[] = {
+        {"object parameters", tyx::reduce::CObjectParametersReduceObject::classTypeID(), -1},
+        {"NUC of preset 1 only", tyx::reduce::CCorrectionReduceObject::classTypeID(), 1},
+        {"NUCs of every preset", tyx::reduce::CCorrectionReduceObject::classTypeID(), -1},
+        {"factory calibration of preset 0", tyx::reduce::CTarnbeckFactoryCalReduceObject::classTypeID(), 0},
+    };
+    SMovieSpec spec;
+    spec.presets = 2;
+    const auto header = fixture::MakeHeader(spec);
+    for (const auto& format : kFormats)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(format.name) + ": " + c.name);
+            CMemoryFileSystem files;
+            files.Put(format.path, format.write(spec));
+            {
+                std::unique_ptr<IImagerFile> movie(format.make());
+                ASSERT_TRUE(movie->Open(&files, format.path, 2));
+                ASSERT_TRUE(movie->CanUpdateReduceObject(c.type));
+                EXPECT_TRUE(movie->RemoveReduceObject(c.type, c.preset));
+                EXPECT_FALSE(movie->reduceObjects().HasObjectOfType(c.type, c.preset));
+                EXPECT_TRUE(movie->Close());
+            }
+            std::unique_ptr<IImagerFile> again(format.make());
+            ASSERT_TRUE(again->Open(&files, format.path, 2));
+            for (const auto& object : header) {
+                const bool removed =
+                    object->typeID() == c.type && (c.preset < 0 || object->preset() == c.preset);
+                EXPECT_EQ(static_cast<bool>(again->reduceObjects().GetObjectOfType(object->typeID(),
+                                                                                   object->preset())),
+                          !removed)
+                    << tyx::CGUID::ToString(object->typeID()).c_str() << " preset " << object->preset();
+            }
+            ASSERT_EQ(again->nFrames(), spec.frames);
+            std::vector<std::uint8_t> samples(spec.width * spec.height * 2);
+            ASSERT_TRUE(again->GetFrame(samples.data(), spec.frames - 1));
+            EXPECT_EQ(samples, fixture::FrameBytes(spec, spec.frames - 1));
+        }
+}
+
+// A movie opened next from a bare file is written through that file's own handle, never by its
+// name on the file system of a movie opened before: the bare file here has the name of the
+// first one, so a write by name would land in the first file.
+TEST(MovieFiles, ABareFileIsNeverWrittenThroughAnEarlierFileSystem) {
+    struct SCase {
+        const char* name;
+        bool firstIsMovie; // the file opened by name is a movie, else it is refused
+        bool closeFirst;   // Close before the bare file is opened, else its Open closes
+        bool bareWritable; // the bare file's handle takes writes
+    };
+    const SCase cases[] = {
+        {"closed, bare file writable", true, true, true},
+        {"closed, bare file read-only", true, true, false},
+        {"replaced by the bare file without Close", true, false, false},
+        {"refused by name, then a read-only bare file", false, true, false},
+    };
+    SMovieSpec spec;
+    for (const auto& format : kFormats)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(format.name) + ": " + c.name);
+            CLogCapture log;
+            CMemoryFileSystem first, second;
+            // A refused first file is a movie with a damaged magic: room enough for a stray write.
+            auto firstBytes = format.write(spec);
+            if (!c.firstIsMovie)
+                firstBytes[0] ^= 0xFF;
+            first.Put(format.path, firstBytes);
+            second.Put(format.path, format.write(spec));
+            const auto bareBefore = second.Bytes(format.path);
+            std::unique_ptr<IImagerFile> movie(format.make());
+            EXPECT_EQ(movie->Open(&first, format.path, 2), c.firstIsMovie);
+            if (c.closeFirst)
+                movie->Close();
+            const std::uint32_t mode = tyx::FILE_READ | tyx::FILE_OPEN_EXISTING | (c.bareWritable ? tyx::FILE_WRITE : 0u);
+            ASSERT_TRUE(movie->Open(second.OpenFile(format.path, mode), 2));
+            EXPECT_EQ(movie->UpdateReduceObject(ValidFOV()), c.bareWritable);
+            EXPECT_EQ(movie->RemoveReduceObject(tyx::reduce::CObjectParametersReduceObject::classTypeID(), -1),
+                      c.bareWritable);
+            movie->Close();
+            EXPECT_EQ(first.Bytes(format.path), firstBytes);
+            if (!c.bareWritable) {
+                EXPECT_EQ(second.Bytes(format.path), bareBefore);
+                continue;
+            }
+            std::unique_ptr<IImagerFile> bare(format.make());
+            ASSERT_TRUE(bare->Open(&second, format.path, 2));
+            EXPECT_TRUE(bare->reduceObjects().HasObjectOfType(tyx::reduce::CFOVReduceObject::classTypeID(), true));
+            EXPECT_FALSE(bare->reduceObjects().GetObjectParameters(false));
+        }
 }
 
 TEST(MovieFiles, InterruptedZdqRecordingOpensUpToLastWholeFrame) {
