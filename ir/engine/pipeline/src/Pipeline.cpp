@@ -181,14 +181,19 @@ bool CPipeline::GetImageMinMax(double& min, double& max) {
 
 // Value ranges ----------------------------------------------------------------------------------
 
+void CPipeline::FollowImage(DataRange& range, tyx::reduce::EIsothermUnit unit) {
+    // Without an image range yet the fractions keep their old values.
+    double imageMin = 0, imageMax = 0;
+    if (GetImageMinMax(imageMin, imageMax))
+        range.UpdateScaled(unit, imageMin, imageMax);
+}
+
 void CPipeline::SetLevelAndSpan(ELevelAndSpan mode, double min, double max) {
     const auto unit = currentIsothermUnit();
     m_scale.setLevelAndSpan(mode);
     m_scale.setLevelAndSpanMin(min);
     m_scale.setLevelAndSpanMax(max);
-    double imageMin = 0, imageMax = 0;
-    if (GetImageMinMax(imageMin, imageMax))
-        m_scale.levelAndSpanRange().UpdateScaled(unit, imageMin, imageMax);
+    FollowImage(m_scale.levelAndSpanRange(), unit);
 }
 
 void CPipeline::SetSegmentation(bool enabled, double min, double max) {
@@ -196,18 +201,14 @@ void CPipeline::SetSegmentation(bool enabled, double min, double max) {
     m_segmentation.setEnabled(enabled);
     m_segmentation.setMinValue(min);
     m_segmentation.setMaxValue(max);
-    double imageMin = 0, imageMax = 0;
-    if (GetImageMinMax(imageMin, imageMax))
-        m_segmentation.range()->UpdateScaled(unit, imageMin, imageMax);
+    FollowImage(*m_segmentation.range(), unit);
 }
 
 void CPipeline::SetVbqFusionLevelAndSpan(double min, double max) {
     const auto unit = currentIsothermUnit();
     DataRange& window = *vbqFusionLevelAndSpanRange();
     window.SetRange(unit, min, max, true);
-    double imageMin = 0, imageMax = 0;
-    if (GetImageMinMax(imageMin, imageMax))
-        window.UpdateScaled(unit, imageMin, imageMax);
+    FollowImage(window, unit);
 }
 
 void CPipeline::GetVbqFusionLevelAndSpan(double& min, double& max) {

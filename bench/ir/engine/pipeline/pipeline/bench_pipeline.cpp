@@ -10,10 +10,9 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -25,37 +24,23 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// One movie per frame size, written once into a folder of its own and removed at exit.
+// One movie per frame size, written once and removed at exit.
 class CMovies {
 public:
-    ~CMovies() {
-        if (!m_dir.empty())
-            std::filesystem::remove_all(m_dir);
-    }
     const std::string& Get(unsigned width, unsigned height) {
-        auto& path = m_paths[{width, height}];
-        if (path.empty()) {
-            if (m_dir.empty()) {
-                char pattern[] = "/tmp/tyx_bench_pipeline_XXXXXX";
-                if (mkdtemp(pattern))
-                    m_dir = pattern;
-            }
-            path = (std::filesystem::path(m_dir) /
-                    ("movie_" + std::to_string(width) + "x" + std::to_string(height) + ".zdq"))
-                       .string();
+        auto& movie = m_movies[{width, height}];
+        if (!movie) {
             fx::SMovie spec;
             spec.width = width;
             spec.height = height;
             spec.frames = 1;
-            if (m_dir.empty() || !fx::WriteMovie(path, spec))
-                path.clear();
+            movie = std::make_unique<fx::CTempMovie>(spec);
         }
-        return path;
+        return movie->path();
     }
 
 private:
-    std::string m_dir;
-    std::map<std::pair<unsigned, unsigned>, std::string> m_paths;
+    std::map<std::pair<unsigned, unsigned>, std::unique_ptr<fx::CTempMovie>> m_movies;
 };
 
 CMovies& Movies() {

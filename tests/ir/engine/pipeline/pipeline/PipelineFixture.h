@@ -16,7 +16,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace pipelinefixture {
@@ -105,6 +107,34 @@ inline bool WriteMovie(const std::string& path, const SMovie& m = SMovie()) {
     }
     return file->Close();
 }
+
+// The fixture movie in a folder of its own below /tmp, removed with the holder. path() is empty
+// when the folder or the movie could not be made.
+class CTempMovie {
+public:
+    explicit CTempMovie(const SMovie& movie = SMovie()) {
+        char pattern[] = "/tmp/tyx_pipeline_XXXXXX";
+        if (!mkdtemp(pattern))
+            return;
+        m_dir = pattern;
+        const std::string path = (m_dir / "fixture.zdq").string();
+        if (WriteMovie(path, movie))
+            m_path = path;
+    }
+    ~CTempMovie() {
+        if (!m_dir.empty())
+            std::filesystem::remove_all(m_dir);
+    }
+    CTempMovie(const CTempMovie&) = delete;
+    CTempMovie& operator=(const CTempMovie&) = delete;
+
+    const std::string& path() const { return m_path; }
+    const std::filesystem::path& dir() const { return m_dir; }
+
+private:
+    std::filesystem::path m_dir;
+    std::string m_path;
+};
 
 // A value isotherm from minCelsius to maxCelsius (limits in the Celsius slot only).
 inline tyx::reduce::SRoiPtr CelsiusIsotherm(double minCelsius, double maxCelsius) {

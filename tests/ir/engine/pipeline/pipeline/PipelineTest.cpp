@@ -15,7 +15,6 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <unistd.h>
 
 using namespace tyx;
 using namespace tyx::ir;
@@ -72,17 +71,10 @@ CObjectParameters UserParameters() {
 class PipelineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/tyx_pipeline_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        movie = (dir / "fixture.zdq").string();
-        ASSERT_TRUE(fx::WriteMovie(movie, spec));
+        ASSERT_FALSE(temp.path().empty());
         InitBitmap(bitmap);
     }
-    void TearDown() override {
-        DestroyBitmap(bitmap);
-        std::filesystem::remove_all(dir);
-    }
+    void TearDown() override { DestroyBitmap(bitmap); }
 
     // Opens the movie in Celsius and runs frame 0 as a document's first frame.
     void OpenInCelsius() {
@@ -112,8 +104,9 @@ protected:
     }
 
     fx::SMovie spec;
-    std::filesystem::path dir;
-    std::string movie;
+    fx::CTempMovie temp{spec};
+    const std::filesystem::path& dir = temp.dir();
+    const std::string& movie = temp.path();
     CPipeline pipeline{nullptr, nullptr};
     SBitmap bitmap;
 };
@@ -555,11 +548,9 @@ TEST_F(PipelineTest, UnitChangeKeepsWhatTheRangesMean) {
 // base unit when it holds one there, else from its fractions of the final image's range; a range
 // with a value keeps it, and the level-and-span range takes part only in manual mode.
 TEST(PipelineSeedTest, FirstFrameSeedsWhatHoldsNothing) {
-    char pattern[] = "/tmp/tyx_pipeline_seed_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::filesystem::path dir = pattern;
-    const std::string movie = (dir / "fixture.zdq").string();
-    ASSERT_TRUE(fx::WriteMovie(movie));
+    const fx::CTempMovie temp;
+    const std::string& movie = temp.path();
+    ASSERT_FALSE(movie.empty());
     enum EBefore { Nothing, CountsOnly, CelsiusToo };
     struct SCase {
         const char* name;
@@ -616,5 +607,4 @@ TEST(PipelineSeedTest, FirstFrameSeedsWhatHoldsNothing) {
             EXPECT_NEAR(max, expectMax, 1e-9);
         }
     }
-    std::filesystem::remove_all(dir);
 }

@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 using namespace tyx;
@@ -54,11 +53,9 @@ void Render(const std::string& movie, EScaleMode mode, unsigned rounds, SRun& ru
 } // namespace
 
 TEST(PipelineThreadTest, PreviewOnASecondThreadBesideTheDocument) {
-    char pattern[] = "/tmp/tyx_pipeline_thread_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::filesystem::path dir = pattern;
-    const std::string movie = (dir / "fixture.zdq").string();
-    ASSERT_TRUE(fx::WriteMovie(movie));
+    const fx::CTempMovie temp;
+    const std::string& movie = temp.path();
+    ASSERT_FALSE(movie.empty());
 
 #if defined(__SANITIZE_THREAD__)
     // The system's oneTBB is not built for the ThreadSanitizer, which then sees its hand-over of
@@ -82,5 +79,4 @@ TEST(PipelineThreadTest, PreviewOnASecondThreadBesideTheDocument) {
         EXPECT_EQ(preview.pictures, alone.pictures);
         EXPECT_EQ(document.pictures, alone.pictures);
     }
-    std::filesystem::remove_all(dir);
 }

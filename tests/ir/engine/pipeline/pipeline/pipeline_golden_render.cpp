@@ -12,9 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <span>
 #include <string>
-#include <unistd.h>
 
 using namespace tyx;
 using namespace tyx::ir;
@@ -102,20 +100,15 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path out = argv[1];
-    char pattern[] = "/tmp/tyx_pipeline_render_XXXXXX";
-    if (!mkdtemp(pattern)) {
-        std::perror("mkdtemp");
+    const pipelinefixture::CTempMovie temp;
+    const std::string& movie = temp.path();
+    if (movie.empty()) {
+        std::fprintf(stderr, "cannot write the fixture movie\n");
         return 1;
     }
-    const std::filesystem::path dir = pattern;
-    const std::string movie = (dir / "fixture.zdq").string();
     int failures = 0;
-    if (!pipelinefixture::WriteMovie(movie)) {
-        std::fprintf(stderr, "cannot write the fixture movie\n");
-        failures = 1;
-    }
     reduce::CPalette palette = pipelinefixture::Palette();
-    for (const SCase& c : failures ? std::span<const SCase>() : std::span<const SCase>(kCases)) {
+    for (const SCase& c : kCases) {
         CPipeline pipeline(nullptr, nullptr);
         SBitmap bitmap;
         InitBitmap(bitmap);
@@ -136,6 +129,5 @@ int main(int argc, char** argv) {
         }
         DestroyBitmap(bitmap);
     }
-    std::filesystem::remove_all(dir);
     return failures ? 1 : 0;
 }

@@ -290,6 +290,9 @@ private:
     bool FrameRead();
     // Closing or disconnecting: back to no source.
     void DropSource();
+    // Re-expresses the range's bounds for the unit as fractions of the image range, when there is
+    // one.
+    void FollowImage(DataRange& range, tyx::reduce::EIsothermUnit unit);
     // Calls f with each value range that follows the unit: segmentation, the level-and-span
     // range while the mode is manual, the fusion window.
     template <class F> void ForEachValueRange(F&& f);
