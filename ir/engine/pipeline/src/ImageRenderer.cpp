@@ -46,17 +46,13 @@ inline void ChannelColor(EScaleMode mode, unsigned char r, unsigned char g, unsi
     blue = (mode == SCALE_BLUE || mode == SCALE_RGB) ? b : 0;
 }
 
-} // namespace
-
-int clamp(int value, int low, int high) {
-    return std::min(std::max(value, low), high);
-}
-
-void GetPixelColor(const unsigned char* status, std::uint32_t pixelIndex, const tyx::SRGB* palette,
-                   const SIsoHlpr* isotherms, std::uint32_t isothermCount, std::uint32_t isoPixelIndex,
-                   unsigned char& red, unsigned char& green, unsigned char& blue,
-                   unsigned char* const* badPixelTables, std::uint32_t tableCount,
-                   bool showSaturationColors, bool showBadPixels) {
+// The colouring of one pixel on top of its start colour, as GetPixelColor documents it; inlined
+// into the frame loops.
+inline void Decorate(const unsigned char* status, std::uint32_t pixelIndex, const tyx::SRGB* palette,
+                     const SIsoHlpr* isotherms, std::uint32_t isothermCount, std::uint32_t isoPixelIndex,
+                     unsigned char& red, unsigned char& green, unsigned char& blue,
+                     unsigned char* const* badPixelTables, std::uint32_t tableCount,
+                     bool showSaturationColors, bool showBadPixels) {
     if (showBadPixels && badPixelTables) {
         for (std::uint32_t t = 0; t < tableCount; ++t) {
             if (badPixelTables[t] && badPixelTables[t][pixelIndex]) {
@@ -95,6 +91,21 @@ void GetPixelColor(const unsigned char* status, std::uint32_t pixelIndex, const 
         Blend(red, green, blue, palette[kPaletteBelowSegmentation]);
     else if (s & 0x08)
         Blend(red, green, blue, palette[kPaletteAboveSegmentation]);
+}
+
+} // namespace
+
+int clamp(int value, int low, int high) {
+    return std::min(std::max(value, low), high);
+}
+
+void GetPixelColor(const unsigned char* status, std::uint32_t pixelIndex, const tyx::SRGB* palette,
+                   const SIsoHlpr* isotherms, std::uint32_t isothermCount, std::uint32_t isoPixelIndex,
+                   unsigned char& red, unsigned char& green, unsigned char& blue,
+                   unsigned char* const* badPixelTables, std::uint32_t tableCount, bool showSaturationColors,
+                   bool showBadPixels) {
+    Decorate(status, pixelIndex, palette, isotherms, isothermCount, isoPixelIndex, red, green, blue,
+             badPixelTables, tableCount, showSaturationColors, showBadPixels);
 }
 
 CImageRenderer::CImageRenderer(tyx::SImageData* imageData, tyx::reduce::CRoiList* rois,
@@ -239,32 +250,85 @@ bool CImageRenderer::Render(tyx::SBitmap& bitmap) {
     return true;
 }
 
-// Runs the colouring over every pixel of the frame; start(pixelIndex, r, g, b) gives the start
-// colour. Each isotherm's mask is addressed by its own stride: the per-row records point at
-// the row of each mask, so the isotherm pixel index is the column.
-template <class TStart>
-static void ColourFrame(tyx::SBitmap& target, std::uint32_t width, std::uint32_t height, const unsigned char* status,
-                        const tyx::SRGB* palette, const SIsoHlpr* isotherms, std::uint32_t isothermCount,
-                        unsigned char* const* tables, std::uint32_t tableCount, bool showSaturation,
-                        bool showBad, TStart start) {
-    tyx::TArray<SIsoHlpr> rows;
-    rows.resize(isothermCount);
+// Whether any of the n bytes at p has one of the given bits set. The bytes are ORed eight at a
+// time as words, which is what makes the check of a clean row cheap next to its colouring.
+static bool AnyBits(const unsigned char* p, std::uint32_t n, unsigned char bits) {
+    std::uint64_t wide = 0;
+    std::uint32_t x = 0;
+    for (; x + 8 <= n; x += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p + x, 8);
+        wide |= word;
+    }
+    unsigned char any = 0;
+    for (int shift = 0; shift < 64; shift += 8)
+        any |= static_cast<unsigned char>(wide >> shift);
+    for (; x < n; ++x)
+        any |= p[x];
+    return (any & bits) != 0;
+}
+
+// Runs the colouring over every pixel of the frame. fill(y, out) writes the start colours of row
+// y (three bytes per pixel) to out; the isotherms, tints and bad pixels then go over them. A row
+// whose status bytes, isotherm masks and bad-pixel tables hold nothing for it keeps its start
+// colours as they are, and within the other rows only the pixels with something to show take
+// the full decision. Each isotherm's mask is addressed by its own stride: the per-row records
+// point at the row of each mask, so the isotherm pixel index is the column, as is the pixel index
+// into the row's status bytes and bad-pixel tables.
+template <class TFill>
+static void ColourFrame(tyx::SBitmap& target, std::uint32_t width, std::uint32_t height,
+                        const unsigned char* status, const tyx::SRGB* palette, const SIsoHlpr* isotherms,
+                        std::uint32_t isothermCount, unsigned char* const* tables, std::uint32_t tableCount,
+                        bool showSaturation, bool showBad, TFill fill) {
+    // Masks and tables that are absent paint nothing; they are left out of the per-row records.
+    tyx::TArray<SIsoHlpr> isos;
+    for (std::uint32_t i = 0; i < isothermCount; ++i)
+        if (isotherms[i].mask)
+            isos.push_back(isotherms[i]);
+    tyx::TArray<unsigned char*> badTables;
+    if (showBad && tables)
+        for (std::uint32_t t = 0; t < tableCount; ++t)
+            if (tables[t])
+                badTables.push_back(tables[t]);
+    const std::uint32_t isoCount = std::uint32_t(isos.size());
+    const std::uint32_t badCount = std::uint32_t(badTables.size());
+    tyx::TArray<SIsoHlpr> isoRowStore = isos;
+    tyx::TArray<unsigned char*> badRowStore = badTables;
+    SIsoHlpr* const rows = isoRowStore.data();
+    unsigned char** const badRows = badRowStore.data();
+    const SIsoHlpr* const isoFrames = isos.data();
+    unsigned char* const* const badFrames = badTables.data();
     for (std::uint32_t y = 0; y < height; ++y) {
-        for (std::uint32_t i = 0; i < isothermCount; ++i) {
-            rows[i] = isotherms[i];
-            rows[i].mask = isotherms[i].mask + std::size_t(y) * isotherms[i].stride;
-        }
         std::uint8_t* out = target.row(y);
-        const std::uint32_t rowStart = y * width;
-        for (std::uint32_t x = 0; x < width; ++x, out += 3) {
-            const std::uint32_t pixel = rowStart + x;
-            unsigned char r = 0, g = 0, b = 0;
-            start(pixel, r, g, b);
-            GetPixelColor(status, pixel, palette, rows.data(), isothermCount, x, r, g, b, tables, tableCount,
-                          showSaturation, showBad);
-            out[0] = r;
-            out[1] = g;
-            out[2] = b;
+        fill(y, out);
+        const std::size_t rowStart = std::size_t(y) * width;
+        const unsigned char* statusRow = status ? status + rowStart : nullptr;
+        bool marked = statusRow && AnyBits(statusRow, width, 0x1F);
+        for (std::uint32_t i = 0; i < isoCount; ++i) {
+            rows[i].mask = isoFrames[i].mask + std::size_t(y) * isoFrames[i].stride;
+            marked = marked || AnyBits(rows[i].mask, width, 0xFF);
+        }
+        for (std::uint32_t t = 0; t < badCount; ++t) {
+            badRows[t] = badFrames[t] + rowStart;
+            marked = marked || AnyBits(badRows[t], width, 0xFF);
+        }
+        if (!marked)
+            continue;
+        for (std::uint32_t x = 0; x < width; ++x) {
+            bool hit = statusRow && (statusRow[x] & 0x1F);
+            for (std::uint32_t i = 0; i < isoCount && !hit; ++i)
+                hit = rows[i].mask[x] != 0;
+            for (std::uint32_t t = 0; t < badCount && !hit; ++t)
+                hit = badRows[t][x] != 0;
+            if (!hit)
+                continue;
+            std::uint8_t* p = out + std::size_t(x) * 3;
+            unsigned char r = p[0], g = p[1], b = p[2];
+            Decorate(statusRow, x, palette, rows, isoCount, x, r, g, b, badRows, badCount, showSaturation,
+                     showBad);
+            p[0] = r;
+            p[1] = g;
+            p[2] = b;
         }
     }
 }
@@ -274,27 +338,46 @@ const unsigned char* CImageRenderer::FrameStatus() const {
     return m_imageData->status.size() >= pixels && pixels ? m_imageData->status.data() : nullptr;
 }
 
-bool CImageRenderer::RenderRgbFrame(tyx::SBitmap& bitmap, const SIsoHlpr* isotherms, std::uint32_t isothermCount,
-                                    unsigned char* const* tables, std::uint32_t tableCount) {
+// Writes the start colours of one row of an RGB frame: the shown channels of each pixel, the
+// others zero. Wide frames hold three 16-bit little-endian channels, of which the high byte of
+// each is shown.
+template <bool Wide>
+static void FillRgbRow(std::uint8_t* out, const std::uint8_t* source, std::uint32_t width,
+                       const unsigned char keep[3]) {
+    constexpr std::size_t kStep = Wide ? 6 : 3;
+    constexpr std::size_t kByte = Wide ? 1 : 0;
+    const unsigned char keepRed = keep[0], keepGreen = keep[1], keepBlue = keep[2];
+    for (std::uint32_t x = 0; x < width; ++x, out += 3, source += kStep) {
+        out[0] = source[kByte] & keepRed;
+        out[1] = source[kByte + kStep / 3] & keepGreen;
+        out[2] = source[kByte + 2 * kStep / 3] & keepBlue;
+    }
+}
+
+bool CImageRenderer::RenderRgbFrame(tyx::SBitmap& bitmap, const SIsoHlpr* isotherms,
+                                    std::uint32_t isothermCount, unsigned char* const* tables,
+                                    std::uint32_t tableCount) {
     const std::uint32_t width = m_imageData->width;
     const std::uint32_t height = m_imageData->height;
     const EScaleMode mode = m_scaleUpdater->scaleMode();
     const bool wide = m_imageData->dataType == RGB48;
     const auto* source = static_cast<const std::uint8_t*>(m_imageData->original.data);
-    auto start = [&](std::uint32_t pixel, unsigned char& r, unsigned char& g, unsigned char& b) {
-        if (!source)
+    // Each channel is shown in full or not at all: a byte mask per channel.
+    unsigned char keep[3];
+    ChannelColor(mode, 0xFF, 0xFF, 0xFF, keep[0], keep[1], keep[2]);
+    auto fill = [&](std::uint32_t y, std::uint8_t* out) {
+        if (!source) {
+            std::memset(out, 0, std::size_t(width) * 3);
             return;
-        if (wide) {
-            // Three 16-bit little-endian channels; the high byte of each is shown.
-            const std::uint8_t* p = source + std::size_t(pixel) * 6;
-            ChannelColor(mode, p[1], p[3], p[5], r, g, b);
-        } else {
-            const std::uint8_t* p = source + std::size_t(pixel) * 3;
-            ChannelColor(mode, p[0], p[1], p[2], r, g, b);
         }
+        const std::size_t rowStart = std::size_t(y) * width;
+        if (wide)
+            FillRgbRow<true>(out, source + rowStart * 6, width, keep);
+        else
+            FillRgbRow<false>(out, source + rowStart * 3, width, keep);
     };
     ColourFrame(bitmap, width, height, FrameStatus(), m_palette, isotherms, isothermCount, tables, tableCount,
-                m_showSaturationColors, m_showBadPixels, start);
+                m_showSaturationColors, m_showBadPixels, fill);
     return true;
 }
 
@@ -307,14 +390,31 @@ void CImageRenderer::RenderPaletteFrame(tyx::SBitmap& target, const SIsoHlpr* is
     const std::uint8_t* indexes = m_scaleUpdater ? m_scaleUpdater->paletteIndexes() : nullptr;
     if (indexes && m_scaleUpdater->paletteIndexCount() < std::size_t(width) * height)
         indexes = nullptr;
-    auto start = [&](std::uint32_t pixel, unsigned char& r, unsigned char& g, unsigned char& b) {
-        const tyx::SRGB& c = m_palette[indexes ? indexes[pixel] : 0];
-        r = c.red;
-        g = c.green;
-        b = c.blue;
+    // The 256 image colours as words whose first three bytes in memory are red, green and blue:
+    // each pixel but the last of a row is one four-byte store, whose fourth byte the next pixel
+    // overwrites, and the last of the row three bytes, so that nothing is written past the row.
+    std::uint32_t words[256];
+    for (unsigned i = 0; i < 256; ++i) {
+        words[i] = 0;
+        std::memcpy(&words[i], &m_palette[i], 3);
+    }
+    auto fill = [&](std::uint32_t y, std::uint8_t* out) {
+        if (width == 0)
+            return;
+        const std::uint8_t* index = indexes ? indexes + std::size_t(y) * width : nullptr;
+        std::uint32_t x = 0;
+        if (index) {
+            for (; x + 1 < width; ++x)
+                std::memcpy(out + std::size_t(x) * 3, &words[index[x]], 4);
+            std::memcpy(out + std::size_t(x) * 3, &words[index[x]], 3);
+        } else {
+            for (; x + 1 < width; ++x)
+                std::memcpy(out + std::size_t(x) * 3, &words[0], 4);
+            std::memcpy(out + std::size_t(x) * 3, &words[0], 3);
+        }
     };
     ColourFrame(target, width, height, FrameStatus(), m_palette, isotherms, isothermCount, tables, tableCount,
-                m_showSaturationColors, m_showBadPixels, start);
+                m_showSaturationColors, m_showBadPixels, fill);
 }
 
 } // namespace tyx::ir

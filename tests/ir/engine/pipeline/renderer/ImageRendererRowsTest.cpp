@@ -1,0 +1,191 @@
+// The frame colouring leaves rows with nothing to show at their start colours and decides the
+// other pixels one by one: on frames whose status bits, isotherms and bad pixels fall on some rows
+// only, every pixel must come out as the one-pixel decision (GetPixelColor) gives it, and the
+// bytes past each row's pixels must stay untouched.
+#include "RendererFixture.h"
+
+#include "tyx/reduce/CorrectionReduceObject.h"
+#include "tyx/reduce/SourceInfoReduceObject.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace tyx;
+using namespace tyx::ir;
+using tyx::ir::test::SOwnedBitmap;
+using tyx::ir::test::SRendererFixture;
+
+namespace {
+
+// A width that is no multiple of eight nor of four, so that row checks and stores have tails.
+constexpr std::uint32_t kWidth = 19;
+constexpr std::uint32_t kHeight = 7;
+
+enum EMarks : unsigned {
+    kNone = 0,
+    kStatusRows = 1,     // tint bits on rows 1 and 4
+    kSaturationOnly = 2, // saturation bits alone on row 2
+    kIsotherms = 4,      // two overlapping isotherms over rows 2 to 4, one with a wider stride
+    kBadPixels = 8,      // bad pixels on row 5 and on one isotherm pixel
+    kHighBits = 16,      // status bits above the tint bits on row 6, which show nothing
+};
+
+struct SCase {
+    const char* name;
+    unsigned marks;
+    bool showSaturation;
+    bool showBad;
+};
+
+reduce::SRoiPtr AddIsotherm(SRendererFixture& f, std::uint32_t stride, std::uint32_t color) {
+    auto roi = reduce::SRoiPtr(new reduce::SRoi());
+    roi->type = reduce::ROI_ISOTHERM;
+    f.rois.add(roi);
+    roi->color = color;
+    roi->bitmaskStorage.clear();
+    roi->bitmaskStorage.resize(std::size_t(kHeight) * stride);
+    roi->bitmask = roi->bitmaskStorage.data();
+    roi->bitmaskStride = stride;
+    roi->bitmaskWidth = std::int32_t(kWidth);
+    roi->bitmaskHeight = std::int32_t(kHeight);
+    return roi;
+}
+
+} // namespace
+
+TEST(ImageRenderer, RowsMatchThePixelDecision) {
+    const SCase cases[] = {
+        {"clean frame", kNone, true, true},
+        {"tinted rows", kStatusRows, true, false},
+        {"saturation shown", kStatusRows | kSaturationOnly, true, false},
+        {"saturation hidden", kStatusRows | kSaturationOnly, false, false},
+        {"isotherms", kIsotherms, true, false},
+        {"bad pixels shown", kBadPixels | kIsotherms, true, true},
+        {"bad pixels hidden", kBadPixels | kIsotherms, true, false},
+        {"status bits without tint", kHighBits, true, true},
+        {"everything", kStatusRows | kSaturationOnly | kIsotherms | kBadPixels | kHighBits, true, true},
+    };
+    for (const SCase& c : cases) {
+        SRendererFixture f{std::uint16_t(kWidth), std::uint16_t(kHeight)};
+        f.SetIndexes(
+            [](std::uint32_t x, std::uint32_t y) { return std::uint8_t((x * 37 + y * 101 + 3) & 0xFF); });
+        std::vector<SRGB> palette(kPaletteSize);
+        for (unsigned i = 0; i < kPaletteSize; ++i)
+            palette[i] = SRGB(std::uint8_t(i * 7), std::uint8_t(255 - i), std::uint8_t(i * 13 + 1));
+        f.renderer.SetPalette(palette.data());
+        f.renderer.setShowSaturationColors(c.showSaturation);
+        f.renderer.setShowBadPixels(c.showBad);
+
+        unsigned char* status = f.image.status.data();
+        auto setStatus = [&](std::uint32_t x, std::uint32_t y, unsigned char bits) {
+            status[y * kWidth + x] = bits;
+        };
+        if (c.marks & kStatusRows) {
+            const unsigned char bits[] = {0x10, 0x08, 0x18, 0x01, 0x02, 0x04, 0x07, 0x1F, 0x11, 0x0A};
+            for (std::uint32_t i = 0; i < 10; ++i)
+                setStatus(i * 2, i < 5 ? 1 : 4, bits[i]);
+            setStatus(kWidth - 1, 4, 0x10); // the last pixel of a row
+        }
+        if (c.marks & kSaturationOnly)
+            for (std::uint32_t x = 3; x < 9; ++x)
+                setStatus(x, 2, std::uint8_t(1 << (x % 3)));
+        if (c.marks & kHighBits)
+            for (std::uint32_t x = 0; x < kWidth; ++x)
+                setStatus(x, 6, 0xE0);
+
+        TArray<SIsoHlpr> isos;
+        if (c.marks & kIsotherms) {
+            auto narrow = AddIsotherm(f, kWidth, 0x00FF2010u);
+            auto wide = AddIsotherm(f, kWidth + 5, 0x003040F0u);
+            for (std::uint32_t x = 0; x < 12; ++x)
+                narrow->bitmask[3 * kWidth + x] = 1;
+            for (std::uint32_t x = 8; x < kWidth; ++x)
+                wide->bitmask[3 * (kWidth + 5) + x] = 1; // overlaps the narrow one on 8 to 11
+            wide->bitmask[2 * (kWidth + 5) + kWidth - 1] = 1;
+            narrow->bitmask[4 * kWidth] = 1;
+            for (const auto& roi : {narrow, wide}) {
+                SIsoHlpr iso;
+                iso.mask = roi->bitmask;
+                iso.stride = roi->bitmaskStride;
+                iso.color[0] = std::uint8_t(roi->color);
+                iso.color[1] = std::uint8_t(roi->color >> 8);
+                iso.color[2] = std::uint8_t(roi->color >> 16);
+                isos.push_back(iso);
+            }
+        }
+        unsigned char* badTable = nullptr;
+        if (c.marks & kBadPixels) {
+            f.image.preset = 2;
+            f.image.reduceObjects.GetSourceInfo(true)->presetInfo[2].available = true;
+            auto correction = f.image.reduceObjects.GetCorrection(2, true);
+            ASSERT_TRUE(
+                correction->Create(kWidth, kHeight, 2, reduce::CCorrectionReduceObject::TableBadPixels));
+            correction->badPixelTable[5 * kWidth + 0] = 1;
+            correction->badPixelTable[5 * kWidth + kWidth - 1] = 1;
+            correction->badPixelTable[3 * kWidth + 9] = 1; // under both isotherms
+            badTable = correction->badPixelMap();
+        }
+
+        SOwnedBitmap out(kWidth, kHeight);
+        ASSERT_TRUE(f.renderer.Render(out.bitmap)) << c.name;
+        const std::uint8_t* indexes = f.scale.paletteIndexes();
+        for (std::uint32_t y = 0; y < kHeight; ++y) {
+            TArray<SIsoHlpr> rows = isos;
+            for (SIsoHlpr& iso : rows)
+                iso.mask += std::size_t(y) * iso.stride;
+            for (std::uint32_t x = 0; x < kWidth; ++x) {
+                const std::uint32_t pixel = y * kWidth + x;
+                const SRGB& start = palette[indexes[pixel]];
+                unsigned char r = start.red, g = start.green, b = start.blue;
+                GetPixelColor(status, pixel, palette.data(), rows.data(), rows.size(), x, r, g, b, &badTable,
+                              badTable ? 1 : 0, c.showSaturation, c.showBad);
+                const std::uint8_t* p = out.at(x, y);
+                EXPECT_TRUE(p[0] == r && p[1] == g && p[2] == b)
+                    << c.name << " pixel (" << x << ", " << y << "): (" << int(p[0]) << ", " << int(p[1])
+                    << ", " << int(p[2]) << ") instead of (" << int(r) << ", " << int(g) << ", " << int(b)
+                    << ")";
+            }
+            for (std::uint64_t k = std::uint64_t(kWidth) * 3; k < out.bitmap.stride; ++k)
+                EXPECT_EQ(out.bitmap.row(y)[k], 0xCD) << c.name << " row " << y << " byte " << k;
+        }
+    }
+}
+
+TEST(ImageRenderer, RgbRowsMatchThePixelDecision) {
+    const EDataType types[] = {RGB24, RGB48};
+    const EScaleMode modes[] = {SCALE_RED, SCALE_GREEN, SCALE_BLUE, SCALE_RGB};
+    for (EDataType type : types) {
+        for (EScaleMode mode : modes) {
+            SRendererFixture f(kWidth, kHeight, type);
+            f.scale.setScaleMode(mode);
+            auto* raw = static_cast<std::uint8_t*>(f.image.original.data);
+            ASSERT_NE(raw, nullptr);
+            const std::size_t bytes = std::size_t(kWidth) * kHeight * (type == RGB24 ? 3 : 6);
+            for (std::size_t i = 0; i < bytes; ++i)
+                raw[i] = std::uint8_t(i * 29 + 7);
+            f.image.status[2 * kWidth + 5] = 0x08;
+            f.image.status[2 * kWidth + kWidth - 1] = 0x04;
+            SOwnedBitmap out(kWidth, kHeight);
+            ASSERT_TRUE(f.renderer.Render(out.bitmap));
+            const bool showRed = mode == SCALE_RED || mode == SCALE_RGB;
+            const bool showGreen = mode == SCALE_GREEN || mode == SCALE_RGB;
+            const bool showBlue = mode == SCALE_BLUE || mode == SCALE_RGB;
+            for (std::uint32_t y = 0; y < kHeight; ++y) {
+                for (std::uint32_t x = 0; x < kWidth; ++x) {
+                    const std::uint32_t pixel = y * kWidth + x;
+                    const std::uint8_t* s =
+                        type == RGB24 ? raw + std::size_t(pixel) * 3 : raw + std::size_t(pixel) * 6 + 1;
+                    const std::size_t step = type == RGB24 ? 1 : 2;
+                    unsigned char r = showRed ? s[0] : 0, g = showGreen ? s[step] : 0,
+                                  b = showBlue ? s[2 * step] : 0;
+                    GetPixelColor(f.image.status.data(), pixel, f.renderer.palette(), nullptr, 0, x, r, g, b,
+                                  nullptr, 0, true, false);
+                    const std::uint8_t* p = out.at(x, y);
+                    EXPECT_TRUE(p[0] == r && p[1] == g && p[2] == b)
+                        << "type " << type << " mode " << mode << " pixel (" << x << ", " << y << ")";
+                }
+            }
+        }
+    }
+}
