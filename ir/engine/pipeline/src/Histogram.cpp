@@ -1,14 +1,96 @@
 #include "tyx/ir/Histogram.h"
 
+#include <vector>
+
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
 template <class T> float AsFloat(T v) {
     return float(v);
 }
+
+// Bin of a position in bin widths: negative and NaN positions go to the first bin, positions past
+// the end to the last. A float position gives the same bin as its double.
+template <class Q> std::uint32_t PositionToBin(Q q, std::uint32_t bins) {
+    if (!(q >= Q(0)))
+        return 0;
+    if (q >= Q(bins))
+        return bins - 1u;
+    return std::uint32_t(q);
+}
+
+#if defined(__SSE2__)
+// Range of an unmasked float frame whose first number is image[first], four lanes at a time.
+// MAXPS(v, hi) is exactly "v > hi ? v : hi" and MINPS(v, lo) "v < lo ? v : lo", so NaNs are
+// skipped as in the plain loop. The lanes can only disagree with the plain loop on which zero
+// (+0 or -0) of a tie wins, so a zero end is found again by the plain loop.
+bool FloatRangeFast(const float* image, std::size_t first, std::size_t n, float& lo, float& hi) {
+    __m128 vlo = _mm_set1_ps(image[first]), vhi = vlo;
+    std::size_t k = first + 1;
+    for (; k + 4 <= n; k += 4) {
+        const __m128 v = _mm_loadu_ps(image + k);
+        vhi = _mm_max_ps(v, vhi);
+        vlo = _mm_min_ps(v, vlo);
+    }
+    float l[4], h[4];
+    _mm_storeu_ps(l, vlo);
+    _mm_storeu_ps(h, vhi);
+    lo = l[0];
+    hi = h[0];
+    for (int j = 1; j < 4; ++j) {
+        if (h[j] > hi)
+            hi = h[j];
+        if (l[j] < lo)
+            lo = l[j];
+    }
+    for (; k < n; ++k) {
+        const float v = image[k];
+        if (v > hi)
+            hi = v;
+        if (v < lo)
+            lo = v;
+    }
+    return lo != 0.0f && hi != 0.0f;
+}
+
+// Bins of an unmasked float frame, four at a time, with the same float arithmetic and the same
+// clamping as the plain loop; four partial tables keep repeated bins from waiting on each other.
+void CountFloatBinsFast(const float* image, std::size_t n, float lo, float step, std::uint32_t* counts,
+                        std::uint32_t bins) {
+    constexpr std::size_t kTables = 4;
+    std::vector<std::uint32_t> partial(kTables * bins, 0u);
+    const __m128 vlo = _mm_set1_ps(lo), vstep = _mm_set1_ps(step), vzero = _mm_setzero_ps();
+    const __m128 vbins = _mm_set1_ps(float(bins));
+    const __m128i vlast = _mm_set1_epi32(int(bins - 1u));
+    std::size_t k = 0;
+    alignas(16) std::uint32_t b[4];
+    for (; k + 4 <= n; k += 4) {
+        const __m128 q = _mm_div_ps(_mm_sub_ps(_mm_loadu_ps(image + k), vlo), vstep);
+        const __m128i inside = _mm_castps_si128(_mm_cmpge_ps(q, vzero));
+        const __m128i past = _mm_castps_si128(_mm_cmpge_ps(q, vbins));
+        const __m128i t = _mm_cvttps_epi32(q);
+        const __m128i clamped = _mm_or_si128(_mm_and_si128(past, vlast), _mm_andnot_si128(past, t));
+        _mm_store_si128(reinterpret_cast<__m128i*>(b), _mm_and_si128(inside, clamped));
+        ++partial[b[0]];
+        ++partial[bins + b[1]];
+        ++partial[2 * bins + b[2]];
+        ++partial[3 * bins + b[3]];
+    }
+    for (; k < n; ++k) {
+        ++partial[PositionToBin((image[k] - lo) / step, bins)];
+    }
+    for (std::uint32_t i = 0; i < bins; ++i)
+        counts[i] += partial[i] + partial[bins + i] + partial[2 * bins + i] + partial[3 * bins + i];
+}
+#endif
 
 } // namespace
 
@@ -34,23 +116,41 @@ void UpdateHistogram(const T* image, std::uint32_t width, std::uint32_t height, 
         // The range starts at the first counted pixel that is a number, so that a leading NaN
         // does not leave the range undefined.
         bool started = false;
-        for (std::uint32_t r = 0; r < height; ++r) {
-            for (std::uint32_t c = 0; c < width; ++c) {
-                if (!counted(r, c))
-                    continue;
-                ++n;
-                const float v = AsFloat(image[std::size_t(r) * width + c]);
-                if (!started) {
-                    if (std::isnan(v))
+        bool found = false;
+#if defined(__SSE2__)
+        if constexpr (std::is_same_v<T, float>) {
+            if (!mask) {
+                // Unmasked float frames: every pixel counts; a frame of NaNs only keeps 0 to 0.
+                const std::size_t total = std::size_t(width) * height;
+                std::size_t first = 0;
+                while (first < total && std::isnan(image[first]))
+                    ++first;
+                found = first == total || FloatRangeFast(image, first, total, lo, hi);
+                n = found ? total : 0;
+                lo = found ? lo : 0.0f;
+                hi = found ? hi : 0.0f;
+            }
+        }
+#endif
+        if (!found) {
+            for (std::uint32_t r = 0; r < height; ++r) {
+                for (std::uint32_t c = 0; c < width; ++c) {
+                    if (!counted(r, c))
                         continue;
-                    lo = hi = v;
-                    started = true;
-                    continue;
+                    ++n;
+                    const float v = AsFloat(image[std::size_t(r) * width + c]);
+                    if (!started) {
+                        if (std::isnan(v))
+                            continue;
+                        lo = hi = v;
+                        started = true;
+                        continue;
+                    }
+                    if (v > hi)
+                        hi = v;
+                    if (v < lo)
+                        lo = v;
                 }
-                if (v > hi)
-                    hi = v;
-                if (v < lo)
-                    lo = v;
             }
         }
     }
@@ -68,6 +168,14 @@ void UpdateHistogram(const T* image, std::uint32_t width, std::uint32_t height, 
             counts[i] = std::uint32_t(n);
         return;
     }
+#if defined(__SSE2__)
+    if constexpr (std::is_same_v<T, float>) {
+        if (!mask) {
+            CountFloatBinsFast(image, std::size_t(width) * height, lo, step, counts, bins);
+            return;
+        }
+    }
+#endif
     for (std::uint32_t r = 0; r < height; ++r) {
         for (std::uint32_t c = 0; c < width; ++c) {
             if (!counted(r, c))
@@ -78,15 +186,7 @@ void UpdateHistogram(const T* image, std::uint32_t width, std::uint32_t height, 
                 q = (raw - double(lo)) / double(step);
             else
                 q = double((AsFloat(raw) - lo) / step);
-            // Negative and NaN positions go to the first bin, positions past the end to the last.
-            std::uint32_t b;
-            if (!(q >= 0.0))
-                b = 0;
-            else if (q >= double(bins))
-                b = bins - 1u;
-            else
-                b = std::uint32_t(q);
-            ++counts[b];
+            ++counts[PositionToBin(q, bins)];
         }
     }
 }

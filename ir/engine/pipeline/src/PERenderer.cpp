@@ -6,6 +6,10 @@
 #include <limits>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tyx::ir {
 namespace {
 
@@ -44,6 +48,44 @@ void FillScaleGaps(double* scale, const bool* filled) {
         if (!filled[j])
             scale[j] = scale[j - 1];
 }
+
+#if defined(__SSE2__)
+// Bins of n float values on the linear axis, four at a time, with the float arithmetic of the
+// plain per-value rule: a NaN takes lo, others are clamped to lo..hi (ties keep the value), the
+// product (y - lo) * factor is truncated and held to 0..top, 0 outside the 32-bit range.
+void FloatLinearBins(const float* data, std::size_t n, float lo, float hi, float factor, std::uint32_t top,
+                     std::uint16_t* bins, std::uint32_t* histogram) {
+    const __m128 vlo = _mm_set1_ps(lo), vhi = _mm_set1_ps(hi), vfactor = _mm_set1_ps(factor);
+    const __m128 vzero = _mm_setzero_ps(), vlimit = _mm_set1_ps(2147483648.0f);
+    const __m128i vtop = _mm_set1_epi32(int(top));
+    alignas(16) std::uint32_t b[4];
+    std::size_t k = 0;
+    for (; k + 4 <= n; k += 4) {
+        const __m128 x = _mm_loadu_ps(data + k);
+        const __m128 nan = _mm_cmpunord_ps(x, x);
+        // MAXPS(lo, x) is "lo > x ? lo : x" and MINPS(hi, m) is "hi < m ? hi : m".
+        const __m128 clamped = _mm_min_ps(vhi, _mm_max_ps(vlo, x));
+        const __m128 y = _mm_or_ps(_mm_and_ps(nan, vlo), _mm_andnot_ps(nan, clamped));
+        const __m128 p = _mm_mul_ps(_mm_sub_ps(y, vlo), vfactor);
+        const __m128i inside = _mm_castps_si128(_mm_and_ps(_mm_cmpge_ps(p, vzero), _mm_cmplt_ps(p, vlimit)));
+        const __m128i t = _mm_cvttps_epi32(p);
+        const __m128i above = _mm_cmpgt_epi32(t, vtop);
+        const __m128i held = _mm_or_si128(_mm_and_si128(above, vtop), _mm_andnot_si128(above, t));
+        _mm_store_si128(reinterpret_cast<__m128i*>(b), _mm_and_si128(inside, held));
+        for (int j = 0; j < 4; ++j) {
+            bins[k + j] = std::uint16_t(b[j]);
+            ++histogram[b[j]];
+        }
+    }
+    for (; k < n; ++k) {
+        const float x = data[k];
+        const float y = std::isnan(x) ? lo : std::min(std::max(x, lo), hi);
+        const std::uint32_t bin = ProductToBin(double(float((y - lo) * factor)), top);
+        bins[k] = std::uint16_t(bin);
+        ++histogram[bin];
+    }
+}
+#endif
 
 } // namespace
 
@@ -276,10 +318,21 @@ void CPERenderer::BuildPaletteIndexesRescaled(std::uint8_t* image, const T* data
         m_binBuffer = new std::uint16_t[n == 0 ? 1 : n];
         m_binBufferPixels = std::uint32_t(n);
     }
-    for (std::size_t k = 0; k < n; ++k) {
-        const std::uint32_t b = binOf(R(data[k]));
-        m_binBuffer[k] = std::uint16_t(b);
-        ++m_histogram[b];
+    bool binned = false;
+#if defined(__SSE2__)
+    if constexpr (std::is_same_v<T, float>) {
+        if (!logAxis) {
+            FloatLinearBins(data, n, lo, hi, factor, top, m_binBuffer, m_histogram);
+            binned = true;
+        }
+    }
+#endif
+    if (!binned) {
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::uint32_t b = binOf(R(data[k]));
+            m_binBuffer[k] = std::uint16_t(b);
+            ++m_histogram[b];
+        }
     }
     BuildIndexMap();
 
@@ -291,15 +344,47 @@ void CPERenderer::BuildPaletteIndexesRescaled(std::uint8_t* image, const T* data
         scale[256] = highEnd;
         filled[0] = filled[256] = true;
     }
-    for (std::size_t k = 0; k < n; ++k) {
-        const std::uint8_t index = std::uint8_t(m_indexMap[m_binBuffer[k]] & 0xFF);
-        image[k] = index;
-        if (scale) {
+    const std::uint32_t* indexMap = m_indexMap;
+    const std::uint16_t* binBuffer = m_binBuffer;
+    if (scale && std::is_same_v<R, float>) {
+        // Float values and the float low end compare in float exactly as their doubles do, so
+        // the highest value of each index is kept in float without a branch and widened after.
+        float highest[257];
+        for (int j = 0; j < 257; ++j)
+            highest[j] = float(scale[j]);
+        // Neighbouring pixels mostly share their index: the highest value of the current run
+        // stays in a register and goes back to its entry when the index changes.
+        std::uint32_t run = 256;
+        float runHighest = 0.0f;
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::uint8_t index = std::uint8_t(indexMap[binBuffer[k]] & 0xFF);
+            image[k] = index;
+            if (index != run) {
+                if (run != 256)
+                    highest[run + 1] = runHighest;
+                run = index;
+                runHighest = highest[index + 1];
+                filled[index + 1] = true;
+            }
+            const float value = float(R(data[k]));
+            runHighest = value > runHighest ? value : runHighest;
+        }
+        if (run != 256)
+            highest[run + 1] = runHighest;
+        for (int j = 1; j < 256; ++j)
+            scale[j] = double(highest[j]);
+    } else if (scale) {
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::uint8_t index = std::uint8_t(indexMap[binBuffer[k]] & 0xFF);
+            image[k] = index;
             const double value = double(R(data[k]));
             if (value > scale[index + 1])
                 scale[index + 1] = value;
             filled[index + 1] = true;
         }
+    } else {
+        for (std::size_t k = 0; k < n; ++k)
+            image[k] = std::uint8_t(indexMap[binBuffer[k]] & 0xFF);
     }
     if (scale) {
         scale[0] = lowEnd;

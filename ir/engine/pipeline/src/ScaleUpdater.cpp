@@ -3,6 +3,7 @@
 #include "tyx/ir/Histogram.h"
 #include "tyx/reduce/SourceInfoReduceObject.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -227,9 +228,22 @@ void CScaleUpdater::Update() {
     }
 
     std::memset(m_indexStatus, 0, sizeof m_indexStatus);
-    if (d.status.size() >= n)
-        for (std::uint32_t i = 0; i < n; ++i)
-            m_indexStatus[m_paletteIndexes[i]] |= d.status[i];
+    if (d.status.size() >= n) {
+        // Status bits are mostly clear: blocks without any are skipped, as OR-ing zeros changes
+        // nothing.
+        constexpr std::uint32_t kBlock = 64;
+        const std::uint8_t* status = d.status.data();
+        for (std::uint32_t start = 0; start < n; start += kBlock) {
+            const std::uint32_t end = std::min(n, start + kBlock);
+            std::uint8_t any = 0;
+            for (std::uint32_t i = start; i < end; ++i)
+                any |= status[i];
+            if (any == 0)
+                continue;
+            for (std::uint32_t i = start; i < end; ++i)
+                m_indexStatus[m_paletteIndexes[i]] |= status[i];
+        }
+    }
 }
 
 } // namespace tyx::ir

@@ -1,0 +1,179 @@
+// The scale stage's fast paths against the general rules on the same input: the unmasked float
+// histogram against the masked one with every pixel counted, the float frame's palette indexes
+// against the per-value indexes of the same values, its scale against the plain per-pixel
+// maximum, and the index status of a frame whose status bits lie in a few blocks only.
+#include "tyx/ir/Histogram.h"
+#include "tyx/ir/PERenderer.h"
+#include "tyx/ir/ScaleUpdater.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+using namespace tyx;
+using namespace tyx::ir;
+
+namespace {
+
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+const float kInf = std::numeric_limits<float>::infinity();
+
+struct SFrame {
+    const char* name;
+    std::uint32_t width, height;
+    std::vector<float> values;
+};
+
+// A smooth ramp, as real frames are, so that neighbours share bins and indexes.
+std::vector<float> Ramp(std::size_t n, float from, float step) {
+    std::vector<float> v(n);
+    for (std::size_t i = 0; i < n; ++i)
+        v[i] = from + float(i / 3) * step;
+    return v;
+}
+
+std::vector<SFrame> Frames() {
+    std::vector<SFrame> frames = {
+        {"short ramp", 13, 7, Ramp(91, -5.0f, 0.25f)},
+        {"wide ramp", 640, 4, Ramp(2560, 20.0f, 0.01f)},
+        {"leading NaNs", 9, 1, {kNaN, kNaN, 3, 1, kNaN, 7, 2, 9, 4}},
+        {"only NaNs", 5, 1, {kNaN, kNaN, kNaN, kNaN, kNaN}},
+        {"constant", 6, 3, std::vector<float>(18, 42.5f)},
+        {"signed zeros at both ends",
+         11,
+         1,
+         {0.0f, -0.0f, -1, -0.0f, 0.0f, -2, 0.0f, -0.0f, -1, -0.0f, 0.0f}},
+        {"negative zero first", 7, 1, {-0.0f, 3, 0.0f, 1, -0.0f, 2, 0.0f}},
+        {"infinities", 10, 1, {1, kInf, 2, -kInf, 3, 4, kNaN, 5, 6, 7}},
+        {"one pixel", 1, 1, {8.0f}},
+    };
+    return frames;
+}
+
+} // namespace
+
+TEST(ScaleFastPath, UnmaskedFloatHistogramMatchesTheMaskedRule) {
+    constexpr std::uint16_t kBins = 64;
+    std::vector<SFrame> frames = Frames();
+    for (SFrame& f : frames) {
+        for (bool useRange : {false, true}) {
+            const std::vector<std::uint8_t> all(f.values.size(), 1);
+            std::uint32_t fastCounts[kBins], plainCounts[kBins];
+            float fastValues[kBins], plainValues[kBins];
+            std::memset(fastCounts, 0xAB, sizeof fastCounts);
+            std::memset(plainCounts, 0xAB, sizeof plainCounts);
+            std::memset(fastValues, 0xAB, sizeof fastValues);
+            std::memset(plainValues, 0xAB, sizeof plainValues);
+            const STypedData image(f.values.data(), Flt32);
+            UpdateHistogram<float>(image, f.width, f.height, nullptr, 0, fastCounts, fastValues, useRange,
+                                   -1.0, 30.0, kBins);
+            UpdateHistogram<float>(image, f.width, f.height, all.data(), f.width, plainCounts, plainValues,
+                                   useRange, -1.0, 30.0, kBins);
+            EXPECT_EQ(std::memcmp(fastCounts, plainCounts, sizeof fastCounts), 0)
+                << f.name << " " << useRange;
+            EXPECT_EQ(std::memcmp(fastValues, plainValues, sizeof fastValues), 0)
+                << f.name << " " << useRange;
+        }
+    }
+}
+
+TEST(ScaleFastPath, FloatPaletteIndexesAndScaleMatchThePerValueRule) {
+    struct SSetting {
+        const char* name;
+        double low, high;
+        bool fixed;
+        float factor;
+    } const settings[] = {
+        {"range of the frame", -5.0, 30.0, false, 0.0f},
+        {"narrow range", 1.0, 3.0, false, 0.0f},
+        {"range from zero", 0.0, 2.0, false, 0.0f},
+        {"fixed factor past the top bin", 0.0, 10.0, true, 1.0e4f},
+        {"fixed factor past the 32-bit range", 0.0, 10.0, true, 1.0e9f},
+        {"negative fixed factor", 0.0, 10.0, true, -3.0f},
+        {"empty range", 2.0, 2.0, false, 0.0f},
+    };
+    std::vector<SFrame> frames = Frames();
+    for (SFrame& f : frames) {
+        for (const SSetting& s : settings) {
+            const std::string what = std::string(f.name) + ", " + s.name;
+            CPERenderer renderer;
+            renderer.Init();
+            if (s.fixed)
+                renderer.SetScale(s.factor);
+            const std::size_t n = f.values.size();
+            TArray<float> values;
+            values.resize(n);
+            std::memcpy(values.data(), f.values.data(), n * sizeof(float));
+            TArray<unsigned char> valueIndexes;
+            std::vector<std::uint8_t> image(n, 0xEE);
+            double scale[257];
+            renderer.BuildPaletteIndexes(image.data(), STypedData(f.values.data(), Flt32), f.width, f.height,
+                                         values, valueIndexes, true, s.low, s.high, scale);
+            ASSERT_EQ(valueIndexes.size(), n) << what;
+            std::uint32_t counted = 0;
+            for (std::uint32_t b = 0; b <= renderer.topBin(); ++b)
+                counted += renderer.histogram()[b];
+            EXPECT_EQ(counted, n) << what;
+            for (std::size_t k = 0; k < n; ++k)
+                EXPECT_EQ(image[k], valueIndexes.data()[k]) << what << " pixel " << k;
+
+            // The scale: the highest value of each index in pixel order, empty entries repeating
+            // the one before them, and the range's ends at both ends.
+            double expected[257];
+            bool filled[257] = {};
+            const double lowEnd = double(float(s.low)), highEnd = double(float(s.high));
+            for (int j = 0; j < 256; ++j)
+                expected[j] = lowEnd;
+            expected[256] = highEnd;
+            for (std::size_t k = 0; k < n; ++k) {
+                const double v = double(f.values[k]);
+                if (v > expected[image[k] + 1])
+                    expected[image[k] + 1] = v;
+                filled[image[k] + 1] = true;
+            }
+            expected[256] = highEnd;
+            for (int j = 1; j < 256; ++j)
+                if (!filled[j])
+                    expected[j] = expected[j - 1];
+            EXPECT_EQ(std::memcmp(scale, expected, sizeof scale), 0) << what;
+        }
+    }
+}
+
+TEST(ScaleFastPath, IndexStatusGathersBitsFromEveryBlock) {
+    struct SCase {
+        const char* name;
+        std::vector<std::pair<std::uint32_t, std::uint8_t>> bits;
+    } const cases[] = {
+        {"no status bits", {}},
+        {"first pixel", {{0, 0x01}}},
+        {"inside a later block", {{100, 0x04}, {101, 0x40}}},
+        {"last pixel of a short last block", {{159, 0x80}}},
+        {"spread over every block", {{5, 0x02}, {70, 0x08}, {140, 0x10}, {158, 0x20}}},
+    };
+    for (const SCase& c : cases) {
+        SImageData data;
+        reduce::CRoiList rois;
+        CSegmentationUpdater segmentation{&data};
+        CScaleUpdater scale{&data, &rois, &segmentation};
+        data.AllocBuffers(16, 10, UInt16, SImageData::allocPlain);
+        data.appliedUnit = unitCounts;
+        for (std::uint32_t i = 0; i < data.numPixels; ++i)
+            data.final.as<std::uint16_t>()[i] = std::uint16_t(100 + i);
+        rois.at(0)->stats.rawMinValue = 100;
+        rois.at(0)->stats.rawMaxValue = 259;
+        for (const auto& [pixel, bit] : c.bits)
+            data.status[pixel] = bit;
+        scale.Update();
+        std::uint8_t expected[256] = {};
+        for (std::uint32_t i = 0; i < data.numPixels; ++i)
+            expected[scale.paletteIndexes()[i]] |= data.status[i];
+        EXPECT_EQ(std::memcmp(scale.indexStatus(), expected, sizeof expected), 0) << c.name;
+        for (const auto& [pixel, bit] : c.bits)
+            EXPECT_EQ(scale.indexStatus()[scale.paletteIndexes()[pixel]] & bit, bit)
+                << c.name << " " << pixel;
+    }
+}
