@@ -6,17 +6,59 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 namespace tyx::reduce {
 
 namespace {
 
+// The first x at or after from whose mask byte is non-zero, or width. Runs of zero bytes (the
+// outside of a sparse region) are passed over eight at a time.
+inline std::uint32_t NextInMask(const std::uint8_t* row, std::uint32_t from, std::uint32_t width) {
+    std::uint32_t x = from;
+    if (x < width && row[x])
+        return x;
+    for (; x + 8 <= width; x += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, row + x, sizeof word);
+        if (word)
+            break;
+    }
+    while (x < width && !row[x])
+        ++x;
+    return x;
+}
+
+// The plain figures: the first minimum and maximum in row order and the sums, which take the
+// pixels one after the other in the order they come.
+struct SPlainFigures {
+    double min = 0, max = 0, sum = 0, sumD = 0, sumD2 = 0;
+    SPoint minPos{-1, -1}, maxPos{-1, -1};
+
+    void Take(std::int32_t x, std::int32_t y, double v, double shift) {
+        if (v < min) {
+            min = v;
+            minPos = SPoint(x, y);
+        }
+        if (v > max) {
+            max = v;
+            maxPos = SPoint(x, y);
+        }
+        sum += v;
+        const double d = v - shift;
+        sumD += d;
+        sumD2 += d * d;
+    }
+};
+
 // Gathers the figures pixel by pixel in one pass. The deviation comes from sums of the values
 // shifted by the first plain value, which keeps it accurate for values far from zero.
 class CAccumulator {
 public:
-    void Add(std::int32_t x, std::int32_t y, double v, bool excluded) {
-        if (m_raw == 0) {
+    // Takes one pixel of the region. With kSeeded the caller knows the figures already hold a
+    // plain pixel (Seeded()), so the first-pixel cases drop out of the per-pixel work.
+    template <bool kSeeded = false> void Add(std::int32_t x, std::int32_t y, double v, bool excluded) {
+        if (!kSeeded && m_raw == 0) {
             m_rawMin = m_rawMax = v;
             m_left = m_right = x;
             m_top = m_bottom = y;
@@ -35,25 +77,61 @@ public:
         m_sumY += y;
         if (excluded || std::isnan(v))
             return;
-        if (m_plain == 0) {
+        if (!kSeeded && m_plain == 0) {
+            // The first plain pixel seeds the extremes; taking it then changes neither.
             m_shift = v;
-            m_min = m_max = v;
-            m_minPos = m_maxPos = SPoint(x, y);
-        } else {
-            if (v < m_min) {
-                m_min = v;
-                m_minPos = SPoint(x, y);
-            }
-            if (v > m_max) {
-                m_max = v;
-                m_maxPos = SPoint(x, y);
-            }
+            m_fig.min = m_fig.max = v;
+            m_fig.minPos = m_fig.maxPos = SPoint(x, y);
         }
+        m_fig.Take(x, y, v, m_shift);
         ++m_plain;
-        m_sum += v;
-        const double d = v - m_shift;
-        m_sumD += d;
-        m_sumD2 += d * d;
+    }
+
+    // True once a plain pixel was taken (and so a pixel of the region).
+    bool Seeded() const { return m_plain != 0; }
+
+    // Takes the pixels of row y whose mask byte is non-zero (every pixel without kMasked) once the
+    // figures are seeded. The figures live in locals for the pixel loop; the box, the pixel count
+    // and the coordinate sums are gathered per row, which gives the same integers as per pixel.
+    template <bool kMasked, bool kStatus, class Read>
+    void AddSeededRow(const void* data, Read read, std::size_t rowStart, std::uint32_t width, std::int32_t y,
+                      const std::uint8_t* maskRow, const std::uint8_t* statusRow) {
+        std::uint32_t x = kMasked ? NextInMask(maskRow, 0, width) : 0;
+        if (x >= width)
+            return;
+        const std::int32_t first = static_cast<std::int32_t>(x);
+        std::int32_t last = first;
+        std::uint64_t raw = 0, plain = 0;
+        std::int64_t sumX = 0;
+        double rawMin = m_rawMin, rawMax = m_rawMax;
+        SPlainFigures fig = m_fig;
+        const double shift = m_shift;
+        for (; x < width; x = kMasked ? NextInMask(maskRow, x + 1, width) : x + 1) {
+            const std::int32_t xi = static_cast<std::int32_t>(x);
+            const double v = read(data, rowStart + x);
+            if (v < rawMin)
+                rawMin = v;
+            if (v > rawMax)
+                rawMax = v;
+            last = xi;
+            ++raw;
+            sumX += xi;
+            if ((kStatus && (statusRow[x] & kStatusExcluded)) || std::isnan(v))
+                continue;
+            fig.Take(xi, y, v, shift);
+            ++plain;
+        }
+        m_rawMin = rawMin;
+        m_rawMax = rawMax;
+        m_fig = fig;
+        m_left = first < m_left ? first : m_left;
+        m_right = last > m_right ? last : m_right;
+        m_top = y < m_top ? y : m_top;
+        m_bottom = y > m_bottom ? y : m_bottom;
+        m_raw += raw;
+        m_plain += plain;
+        m_sumX += sumX;
+        m_sumY += std::int64_t(y) * std::int64_t(raw);
     }
 
     // The centre pixel the caller should look up, or false for an empty region.
@@ -90,30 +168,59 @@ public:
         stats.numPixels = static_cast<std::uint32_t>(m_plain);
         if (m_plain) {
             const double n = double(m_plain);
-            stats.sum = m_sum;
-            stats.mean = m_sum / n;
-            const double meanD = m_sumD / n;
-            const double variance = m_sumD2 / n - meanD * meanD;
+            stats.sum = m_fig.sum;
+            stats.mean = m_fig.sum / n;
+            const double meanD = m_fig.sumD / n;
+            const double variance = m_fig.sumD2 / n - meanD * meanD;
             stats.stdDev = variance > 0.0 ? std::sqrt(variance) : 0.0;
-            stats.minValue = m_min;
-            stats.maxValue = m_max;
-            stats.minPos = m_minPos;
-            stats.maxPos = m_maxPos;
+            stats.minValue = m_fig.min;
+            stats.maxValue = m_fig.max;
+            stats.minPos = m_fig.minPos;
+            stats.maxPos = m_fig.maxPos;
         }
         return true;
     }
 
 private:
     std::uint64_t m_raw = 0, m_plain = 0;
-    double m_rawMin = 0, m_rawMax = 0, m_min = 0, m_max = 0;
-    double m_sum = 0, m_shift = 0, m_sumD = 0, m_sumD2 = 0;
+    double m_rawMin = 0, m_rawMax = 0, m_shift = 0;
+    SPlainFigures m_fig;
     std::int64_t m_sumX = 0, m_sumY = 0;
-    SPoint m_minPos{-1, -1}, m_maxPos{-1, -1};
     std::int32_t m_left = -1, m_top = -1, m_right = -1, m_bottom = -1;
 };
 
 void ClearKeepingCallers(CStats& stats) {
     CAccumulator().Finish(stats);
+}
+
+struct SFrame {
+    const void* data;
+    std::uint32_t width, height;
+    const std::uint8_t* mask;
+    std::uint32_t maskStride;
+    const std::uint8_t* status;
+};
+
+// Takes the region pixels of the frame in row order: rows up to and including the one that
+// brings the first plain pixel go through the general step, the rest through the seeded rows.
+template <bool kMasked, bool kStatus, class Read>
+void GatherFrame(const SFrame& f, Read read, CAccumulator& acc) {
+    for (std::uint32_t y = 0; y < f.height; ++y) {
+        const std::uint8_t* maskRow = kMasked ? f.mask + std::size_t(y) * f.maskStride : nullptr;
+        const std::size_t rowStart = std::size_t(y) * f.width;
+        const std::uint8_t* statusRow = kStatus ? f.status + rowStart : nullptr;
+        if (acc.Seeded()) {
+            acc.AddSeededRow<kMasked, kStatus>(f.data, read, rowStart, f.width, static_cast<std::int32_t>(y),
+                                               maskRow, statusRow);
+            continue;
+        }
+        for (std::uint32_t x = 0; x < f.width; ++x) {
+            if (kMasked && !maskRow[x])
+                continue;
+            acc.Add(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), read(f.data, rowStart + x),
+                    kStatus && (statusRow[x] & kStatusExcluded));
+        }
+    }
 }
 
 } // namespace
@@ -126,18 +233,17 @@ bool GetStats(const STypedData& data, std::uint32_t width, std::uint32_t height,
     }
     bool ok = false;
     detail::DispatchSamples(data.type, [&](auto read) {
+        const SFrame frame{data.data, width, height, mask, maskStride, status};
         CAccumulator acc;
-        for (std::uint32_t y = 0; y < height; ++y) {
-            const std::uint8_t* maskRow = mask ? mask + std::size_t(y) * maskStride : nullptr;
-            const std::size_t rowStart = std::size_t(y) * width;
-            for (std::uint32_t x = 0; x < width; ++x) {
-                if (maskRow && !maskRow[x])
-                    continue;
-                const std::size_t i = rowStart + x;
-                acc.Add(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), read(data.data, i),
-                        status && (status[i] & kStatusExcluded));
-            }
-        }
+        // One loop per combination of mask and status, so that no pixel asks about them.
+        if (mask && status)
+            GatherFrame<true, true>(frame, read, acc);
+        else if (mask)
+            GatherFrame<true, false>(frame, read, acc);
+        else if (status)
+            GatherFrame<false, true>(frame, read, acc);
+        else
+            GatherFrame<false, false>(frame, read, acc);
         ok = acc.Finish(stats);
         std::int32_t cx = 0, cy = 0;
         if (ok && acc.Centre(cx, cy)) {
@@ -163,15 +269,24 @@ bool GetStats(const STypedData& values, const std::uint8_t* valueStatus, const s
     bool ok = false;
     detail::DispatchSamples(values.type, [&](auto read) {
         CAccumulator acc;
-        for (std::uint32_t i = 0; i < count; ++i) {
+        // The general step until the first plain sample seeds the figures, then the seeded one.
+        const auto take = [&](auto seeded, CAccumulator& a, std::uint32_t i) {
             const std::uint32_t index = indices[i];
             if (index >= pixels)
-                continue;
+                return;
             const bool excluded = (valueStatus && (valueStatus[i] & kStatusExcluded)) ||
                                   (frameStatus && (frameStatus[index] & kStatusExcluded));
-            acc.Add(static_cast<std::int32_t>(index % width), static_cast<std::int32_t>(index / width),
-                    read(values.data, i), excluded);
-        }
+            a.template Add<decltype(seeded)::value>(static_cast<std::int32_t>(index % width),
+                                                    static_cast<std::int32_t>(index / width),
+                                                    read(values.data, i), excluded);
+        };
+        std::uint32_t i = 0;
+        for (; i < count && !acc.Seeded(); ++i)
+            take(std::false_type(), acc, i);
+        CAccumulator seeded = acc;
+        for (; i < count; ++i)
+            take(std::true_type(), seeded, i);
+        acc = seeded;
         ok = acc.Finish(stats);
         std::int32_t cx = 0, cy = 0;
         if (ok && acc.Centre(cx, cy)) {
@@ -195,15 +310,19 @@ bool UpdateIsothermBitmask(const STypedData& data, std::uint32_t width, std::uin
                            bool inverted) {
     if (!data.valid() || !mask || maskStride < width)
         return false;
-    const std::uint8_t inside = inverted ? 0 : 1;
-    const std::uint8_t outside = inverted ? 1 : 0;
-    return detail::DispatchSamples(data.type, [&](auto read) {
+    // Locals for the loop: the mask bytes may alias anything, so figures read through references
+    // would be fetched again after every store.
+    const void* samples = data.data;
+    const double lo = min, hi = max;
+    const std::uint8_t flip = inverted ? 1 : 0;
+    return detail::DispatchSamples(data.type, [=](auto read) {
         for (std::uint32_t y = 0; y < height; ++y) {
             std::uint8_t* row = mask + std::size_t(y) * maskStride;
             const std::size_t rowStart = std::size_t(y) * width;
             for (std::uint32_t x = 0; x < width; ++x) {
-                const double v = read(data.data, rowStart + x);
-                row[x] = (v >= min && v <= max) ? inside : outside;
+                const double v = read(samples, rowStart + x);
+                // 1 inside the band (NaN lies outside), swapped when inverted.
+                row[x] = std::uint8_t(std::uint8_t((v >= lo) & (v <= hi)) ^ flip);
             }
         }
     });

@@ -1,0 +1,180 @@
+// The frame form of GetStats walks rows through a seeded loop once the first plain pixel is
+// known; the sample form takes one sample at a time through the per-pixel step. Given the same
+// pixels in row order both must answer the same figures bit for bit: a table of frames compares
+// them.
+#include "tyx/reduce/Stats.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace {
+
+using namespace tyx::reduce;
+using tyx::STypedData;
+
+enum EMask { NoMask, FullMask, RandomMask, SpotMask, RowsFromThree };
+enum EStatus { NoStatus, RandomStatus, FirstRowsExcluded, MarksOnly };
+
+struct SCase {
+    const char* name;
+    tyx::EDataType type;
+    std::uint32_t width, height, maskStride;
+    EMask mask;
+    EStatus status;
+    bool withNans;
+};
+
+const SCase kCases[] = {
+    {"float, whole frame", tyx::Flt32, 37, 23, 37, NoMask, NoStatus, false},
+    {"float, NaNs and status", tyx::Flt32, 41, 19, 41, NoMask, RandomStatus, true},
+    {"float, full mask, wider stride", tyx::Flt32, 29, 17, 35, FullMask, NoStatus, true},
+    {"float, sparse mask and status", tyx::Flt32, 53, 31, 56, RandomMask, RandomStatus, true},
+    {"float, spot mask, first rows excluded", tyx::Flt32, 64, 40, 64, SpotMask, FirstRowsExcluded, false},
+    {"float, region starts on row three", tyx::Flt32, 30, 12, 30, RowsFromThree, MarksOnly, true},
+    {"uint16, whole frame, status", tyx::UInt16, 80, 20, 80, NoMask, RandomStatus, false},
+    {"uint16, spot mask", tyx::UInt16, 33, 33, 40, SpotMask, NoStatus, false},
+    {"int16, sparse mask, first rows excluded", tyx::Int16, 45, 15, 45, RandomMask, FirstRowsExcluded, false},
+    {"double, sparse mask, marks only", tyx::Flt64, 27, 9, 27, RandomMask, MarksOnly, true},
+};
+
+std::uint8_t MaskByte(const SCase& c, std::uint32_t x, std::uint32_t y, std::mt19937& random) {
+    switch (c.mask) {
+    case RandomMask:
+        return random() % 4 == 0 ? std::uint8_t(1 + random() % 3) : 0;
+    case SpotMask: {
+        const double dx = double(x) - c.width / 2.0, dy = double(y) - c.height / 2.0;
+        return dx * dx + dy * dy < double(c.width * c.width) / 9.0 ? 1 : 0;
+    }
+    case RowsFromThree:
+        return y >= 3 && x % 5 != 0 ? 1 : 0;
+    default:
+        return 1;
+    }
+}
+
+std::uint8_t StatusByte(const SCase& c, std::uint32_t y, std::mt19937& random) {
+    switch (c.status) {
+    case RandomStatus:
+        return std::uint8_t(random() % 16);
+    case FirstRowsExcluded:
+        return y < c.height / 2 ? kStatusBadPixel : 0;
+    case MarksOnly:
+        return 0x18;
+    default:
+        return 0;
+    }
+}
+
+// Sample i of the frame as the given type; values straddle zero so that signs and -0 occur.
+template <class T> std::vector<T> Samples(const SCase& c, std::mt19937& random) {
+    std::vector<T> samples(std::size_t(c.width) * c.height);
+    std::uniform_real_distribution<double> value(-40.0, 400.0);
+    for (T& s : samples) {
+        double v = value(random);
+        if constexpr (std::is_floating_point_v<T>) {
+            const unsigned pick = random() % 23;
+            if (pick == 0 && c.withNans)
+                v = std::nan("");
+            else if (pick == 1)
+                v = -0.0;
+            s = T(v);
+        } else {
+            s = T(std::llround(std::fabs(v)));
+        }
+    }
+    return samples;
+}
+
+template <class T>
+std::vector<T> Gather(const std::vector<T>& frame, const std::vector<std::uint32_t>& indices) {
+    std::vector<T> values;
+    for (std::uint32_t i : indices)
+        values.push_back(frame[i]);
+    return values;
+}
+
+template <class T> bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+void ExpectSameFigures(const CStats& frame, const CStats& list) {
+    EXPECT_TRUE(SameBits(frame.mean, list.mean));
+    EXPECT_TRUE(SameBits(frame.sum, list.sum));
+    EXPECT_TRUE(SameBits(frame.stdDev, list.stdDev));
+    EXPECT_TRUE(SameBits(frame.minValue, list.minValue));
+    EXPECT_TRUE(SameBits(frame.maxValue, list.maxValue));
+    EXPECT_TRUE(SameBits(frame.rawMinValue, list.rawMinValue));
+    EXPECT_TRUE(SameBits(frame.rawMaxValue, list.rawMaxValue));
+    EXPECT_TRUE(SameBits(frame.centerValue, list.centerValue));
+    EXPECT_EQ(frame.minPos, list.minPos);
+    EXPECT_EQ(frame.maxPos, list.maxPos);
+    EXPECT_EQ(frame.numPixels, list.numPixels);
+    EXPECT_EQ(frame.numRawPixels, list.numRawPixels);
+    EXPECT_EQ(frame.centerX, list.centerX);
+    EXPECT_EQ(frame.centerY, list.centerY);
+    EXPECT_EQ(frame.centerValid, list.centerValid);
+    EXPECT_EQ(frame.left, list.left);
+    EXPECT_EQ(frame.top, list.top);
+    EXPECT_EQ(frame.right, list.right);
+    EXPECT_EQ(frame.bottom, list.bottom);
+    EXPECT_EQ(frame.lineExtent[0], list.lineExtent[0]);
+    EXPECT_EQ(frame.lineExtent[1], list.lineExtent[1]);
+}
+
+template <class T> void CompareForms(const SCase& c) {
+    std::mt19937 random(c.width * 131u + c.height);
+    std::vector<T> frame = Samples<T>(c, random);
+    std::vector<std::uint8_t> mask(std::size_t(c.maskStride) * c.height, 0);
+    std::vector<std::uint8_t> status(std::size_t(c.width) * c.height);
+    std::vector<std::uint32_t> indices;
+    for (std::uint32_t y = 0; y < c.height; ++y) {
+        for (std::uint32_t x = 0; x < c.width; ++x) {
+            const std::uint8_t m = MaskByte(c, x, y, random);
+            mask[std::size_t(y) * c.maskStride + x] = m;
+            status[std::size_t(y) * c.width + x] = StatusByte(c, y, random);
+            if (c.mask == NoMask || m)
+                indices.push_back(y * c.width + x);
+        }
+    }
+    const std::uint8_t* maskData = c.mask == NoMask ? nullptr : mask.data();
+    const std::uint8_t* statusData = c.status == NoStatus ? nullptr : status.data();
+    std::vector<T> values = Gather(frame, indices);
+
+    CStats byFrame, byList;
+    const bool frameOk = GetStats(STypedData(frame.data(), c.type), c.width, c.height, maskData, c.maskStride,
+                                  statusData, byFrame);
+    const bool listOk = GetStats(STypedData(values.data(), c.type), nullptr, indices.data(),
+                                 std::uint32_t(indices.size()), statusData, c.width, c.height, byList);
+    ASSERT_TRUE(frameOk);
+    ASSERT_EQ(frameOk, listOk);
+    ExpectSameFigures(byFrame, byList);
+}
+
+TEST(ReduceStatsPaths, FrameFormMatchesTheSampleFormBitForBit) {
+    for (const SCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        switch (c.type) {
+        case tyx::Flt32:
+            CompareForms<float>(c);
+            break;
+        case tyx::Flt64:
+            CompareForms<double>(c);
+            break;
+        case tyx::UInt16:
+            CompareForms<std::uint16_t>(c);
+            break;
+        case tyx::Int16:
+            CompareForms<std::int16_t>(c);
+            break;
+        default:
+            FAIL() << "no sample type for the case";
+        }
+    }
+}
+
+} // namespace
