@@ -235,8 +235,14 @@ void CScaleUpdater::Update() {
         const std::uint8_t* status = d.status.data();
         for (std::uint32_t start = 0; start < n; start += kBlock) {
             const std::uint32_t end = std::min(n, start + kBlock);
-            std::uint8_t any = 0;
-            for (std::uint32_t i = start; i < end; ++i)
+            std::uint64_t any = 0;
+            std::uint32_t i = start;
+            for (; i + 8 <= end; i += 8) {
+                std::uint64_t word;
+                std::memcpy(&word, status + i, sizeof word);
+                any |= word;
+            }
+            for (; i < end; ++i)
                 any |= status[i];
             if (any == 0)
                 continue;
