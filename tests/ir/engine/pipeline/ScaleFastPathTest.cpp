@@ -172,8 +172,9 @@ TEST(ScaleFastPath, IndexStatusGathersBitsFromEveryBlock) {
         for (std::uint32_t i = 0; i < data.numPixels; ++i)
             expected[scale.paletteIndexes()[i]] |= data.status[i];
         EXPECT_EQ(std::memcmp(scale.indexStatus(), expected, sizeof expected), 0) << c.name;
-        for (const auto& [pixel, bit] : c.bits)
+        for (const auto& [pixel, bit] : c.bits) {
             EXPECT_EQ(scale.indexStatus()[scale.paletteIndexes()[pixel]] & bit, bit)
                 << c.name << " " << pixel;
+        }
     }
 }
