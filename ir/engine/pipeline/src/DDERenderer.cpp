@@ -6,9 +6,25 @@
 #include <oneapi/tbb/blocked_range.h>
 #include <oneapi/tbb/parallel_for.h>
 
+#include <cstring>
 #include <limits>
+#include <vector>
 
 namespace tyx::ir {
+namespace {
+
+// Two doubles handled at once; each lane does exactly the IEEE operation of the scalar code.
+using TPair = double __attribute__((vector_size(16)));
+inline TPair LoadPair(const double* p) {
+    TPair v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline void StorePair(double* p, TPair v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
+} // namespace
 
 bool CDDERenderer::Init() {
     Fini();
@@ -23,6 +39,7 @@ void CDDERenderer::Fini() {
     m_indexMap = {};
     m_base = {};
     m_rowSums = {};
+    m_bins = {};
 }
 
 template <class T>
@@ -46,60 +63,118 @@ void CDDERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
     }
 
     // Base layer: a separable box mean; NaN pixels count as the low end so that one NaN does not
-    // spread over its neighbours.
-    auto sample = [&](std::size_t k) {
-        const double v = double(data[k]);
-        return std::isnan(v) ? lo : v;
-    };
+    // spread over its neighbours. Every mean adds its samples one by one from the lowest
+    // coordinate up, starting from 0, and divides by their count.
     m_base.resize(n);
     m_rowSums.resize(n);
-    const int r = kBaseRadius;
+    m_bins.resize(n);
+    constexpr int r = kBaseRadius;
     // Every pixel of a layer depends only on the frame (or the row layer), so rows run in
-    // parallel without changing a result.
-    auto rows = [height](auto&& body) {
+    // parallel without changing a result. Each chunk of rows keeps one row of samples.
+    auto rows = [height, width](auto&& body) {
         tbb::parallel_for(tbb::blocked_range<std::uint32_t>(0, height, 16),
-                          [&](const tbb::blocked_range<std::uint32_t>& r) {
-                              for (std::uint32_t y = r.begin(); y != r.end(); ++y)
-                                  body(y);
+                          [&](const tbb::blocked_range<std::uint32_t>& range) {
+                              std::vector<double> row(width);
+                              for (std::uint32_t y = range.begin(); y != range.end(); ++y)
+                                  body(y, row.data());
                           });
     };
-    rows([&](std::uint32_t y) {
+    const double nanValue = lo;
+    rows([&](std::uint32_t y, double* row) {
+        const T* src = data + std::size_t(y) * width;
         for (std::uint32_t x = 0; x < width; ++x) {
+            const double v = double(src[x]);
+            row[x] = std::isnan(v) ? nanValue : v;
+        }
+        double* dst = m_rowSums.data() + std::size_t(y) * width;
+        auto edge = [&](std::uint32_t x) {
             const std::uint32_t x0 = x >= std::uint32_t(r) ? x - r : 0,
                                 x1 = std::min<std::uint32_t>(width - 1, x + r);
             double s = 0;
             for (std::uint32_t i = x0; i <= x1; ++i)
-                s += sample(std::size_t(y) * width + i);
-            m_rowSums[std::size_t(y) * width + x] = s / double(x1 - x0 + 1);
+                s += row[i];
+            dst[x] = s / double(x1 - x0 + 1);
+        };
+        if (width <= 2u * r) {
+            for (std::uint32_t x = 0; x < width; ++x)
+                edge(x);
+            return;
         }
-    });
-    rows([&](std::uint32_t y) {
-        const std::uint32_t y0 = y >= std::uint32_t(r) ? y - r : 0,
-                            y1 = std::min<std::uint32_t>(height - 1, y + r);
-        for (std::uint32_t x = 0; x < width; ++x) {
-            double s = 0;
-            for (std::uint32_t j = y0; j <= y1; ++j)
-                s += m_rowSums[std::size_t(j) * width + x];
-            m_base[std::size_t(y) * width + x] = s / double(y1 - y0 + 1);
+        for (std::uint32_t x = 0; x < std::uint32_t(r); ++x)
+            edge(x);
+        // Inside the row every window is full and pixels are independent of each other, so two
+        // pixels go at a time, each with the same additions in the same order.
+        const TPair size = {double(2 * r + 1), double(2 * r + 1)};
+        std::uint32_t x = r;
+        for (; x + 2 <= width - r; x += 2) {
+            TPair s = {0.0, 0.0};
+            for (int i = -r; i <= r; ++i)
+                s += LoadPair(row + x + i);
+            StorePair(dst + x, s / size);
         }
+        for (; x < width; ++x)
+            edge(x);
     });
 
     detail::SBinning binning;
     binning.Setup(direct, m_useLog, m_topBin, lo, hi, m_fixedScaleSet, m_fixedScale);
+    rows([&](std::uint32_t y, double*) {
+        const std::uint32_t y0 = y >= std::uint32_t(r) ? y - r : 0,
+                            y1 = std::min<std::uint32_t>(height - 1, y + r);
+        // Each pixel adds the rows of its column from the top down; two pixels go at a time.
+        const double* src[2 * r + 1];
+        const std::uint32_t count = y1 - y0 + 1;
+        for (std::uint32_t j = 0; j < count; ++j)
+            src[j] = m_rowSums.data() + std::size_t(y0 + j) * width;
+        double* dst = m_base.data() + std::size_t(y) * width;
+        const TPair size = {double(count), double(count)};
+        std::uint32_t x = 0;
+        if (count == 2 * r + 1) {
+            for (; x + 2 <= width; x += 2) {
+                TPair s = {0.0, 0.0};
+                for (int j = 0; j < 2 * r + 1; ++j)
+                    s += LoadPair(src[j] + x);
+                StorePair(dst + x, s / size);
+            }
+        }
+        for (; x + 2 <= width; x += 2) {
+            TPair s = {0.0, 0.0};
+            for (std::uint32_t j = 0; j < count; ++j)
+                s += LoadPair(src[j] + x);
+            StorePair(dst + x, s / size);
+        }
+        for (; x < width; ++x) {
+            double s = 0;
+            for (std::uint32_t j = 0; j < count; ++j)
+                s += src[j][x];
+            dst[x] = s / double(count);
+        }
+        std::uint16_t* bins = m_bins.data() + std::size_t(y) * width;
+        for (x = 0; x < width; ++x)
+            bins[x] = std::uint16_t(binning.Bin(dst[x]));
+    });
+
     std::fill(m_histogram.begin(), m_histogram.end(), 0u);
     for (std::size_t k = 0; k < n; ++k)
-        ++m_histogram[binning.Bin(m_base[k])];
+        ++m_histogram[m_bins[k]];
     detail::PlateauEqualise(m_histogram.data(), m_indexMap.data(), m_topBin + 1, m_plateau, m_numColors);
 
     // Detail in palette steps of the linear range; a range without width has no steps.
     const double span = hi - lo;
     const double stepsPerValue = span > 0.0 && std::isfinite(span) ? 255.0 / span : 0.0;
-    rows([&](std::uint32_t y) {
-        for (std::size_t k = std::size_t(y) * width; k < std::size_t(y + 1) * width; ++k) {
-            const double base = double(m_indexMap[binning.Bin(m_base[k])]);
-            const double detailSteps = (sample(k) - m_base[k]) * stepsPerValue * double(m_s);
-            const double index = std::round(base + detailSteps);
-            out[k] = std::uint8_t(std::isnan(index) ? 0.0 : std::clamp(index, 0.0, 255.0));
+    const double strength = double(m_s);
+    // Plain pointers, so that the stores into the index image do not reload them per pixel.
+    const std::uint32_t* indexMap = m_indexMap.data();
+    const std::uint16_t* bins = m_bins.data();
+    const double* baseLayer = m_base.data();
+    rows([&](std::uint32_t y, double*) {
+        const std::size_t end = std::size_t(y + 1) * width;
+        for (std::size_t k = std::size_t(y) * width; k < end; ++k) {
+            const double v = double(data[k]);
+            const double sample = std::isnan(v) ? nanValue : v;
+            const double base = double(indexMap[bins[k]]);
+            const double detailSteps = (sample - baseLayer[k]) * stepsPerValue * strength;
+            out[k] = detail::RoundToIndex(base + detailSteps);
         }
     });
     if (scale)

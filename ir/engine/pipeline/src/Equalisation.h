@@ -88,6 +88,18 @@ inline void PlateauEqualise(const std::uint32_t* histogram, std::uint32_t* index
     }
 }
 
+// The palette index of x: x rounded half away from zero and held within 0 to 255, NaN giving 0;
+// the same as std::round followed by the clamp, without the library call. Inside (0, 255) the
+// integer part is exact and so is the fraction x - trunc(x).
+inline std::uint8_t RoundToIndex(double x) {
+    if (!(x > 0.0))
+        return 0;
+    if (x >= 255.0)
+        return 255;
+    const int whole = int(x);
+    return std::uint8_t(whole + (x - double(whole) >= 0.5 ? 1 : 0));
+}
+
 // The 257-entry scale from an index image: entry 0 the low end, entry i + 1 the largest value
 // shown with index i (the entry before it when none is), entry 256 the high end.
 template <class GetValue>

@@ -66,6 +66,7 @@ private:
     std::vector<std::uint32_t> m_indexMap;
     std::vector<double> m_base;
     std::vector<double> m_rowSums;
+    std::vector<std::uint16_t> m_bins; // bin of each base-layer pixel
 };
 
 } // namespace tyx::ir
