@@ -4,10 +4,14 @@
 #include "tyx/DataType.h"
 #include "tyx/TypedBuffer.h"
 
+#include <oneapi/tbb/parallel_for.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 namespace tyx::ir::detail {
 
@@ -102,20 +106,44 @@ inline std::uint8_t RoundToIndex(double x) {
 
 // The 257-entry scale from an index image: entry 0 the low end, entry i + 1 the largest value
 // shown with index i (the entry before it when none is), entry 256 the high end.
+// The image is walked in a fixed number of parts at once. Each part keeps, per entry, the first
+// of its largest values above the starting entry, as one walk over the part would; merging the
+// parts in image order with the same strict comparison then gives exactly the entries of one walk
+// over the whole image, whatever the number of threads.
 template <class GetValue>
 void CollectScale(double* scale, const std::uint8_t* image, std::size_t n, double lowEnd, double highEnd,
                   GetValue value) {
+    struct SPart {
+        double top[257];
+        bool filled[257];
+    };
+    constexpr std::size_t kParts = 16;
+    std::vector<SPart> parts(kParts);
+    tbb::parallel_for(std::size_t(0), kParts, [&](std::size_t p) {
+        SPart& part = parts[p];
+        for (int j = 0; j < 256; ++j)
+            part.top[j] = lowEnd;
+        part.top[256] = highEnd;
+        std::fill(std::begin(part.filled), std::end(part.filled), false);
+        const std::size_t end = n / kParts * (p + 1) + (p + 1 == kParts ? n % kParts : 0);
+        for (std::size_t k = n / kParts * p; k < end; ++k) {
+            const double v = value(k);
+            const int e = image[k] + 1;
+            if (v > part.top[e])
+                part.top[e] = v;
+            part.filled[e] = true;
+        }
+    });
     bool filled[257] = {};
     for (int j = 0; j < 256; ++j)
         scale[j] = lowEnd;
     scale[256] = highEnd;
-    for (std::size_t k = 0; k < n; ++k) {
-        const double v = value(k);
-        const int e = image[k] + 1;
-        if (v > scale[e])
-            scale[e] = v;
-        filled[e] = true;
-    }
+    for (const SPart& part : parts)
+        for (int e = 0; e < 257; ++e) {
+            if (part.top[e] > scale[e])
+                scale[e] = part.top[e];
+            filled[e] = filled[e] || part.filled[e];
+        }
     scale[0] = lowEnd;
     scale[256] = highEnd;
     for (int j = 1; j < 256; ++j)

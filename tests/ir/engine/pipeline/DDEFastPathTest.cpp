@@ -1,7 +1,7 @@
-// The DDE renderer's fast paths against the plain rules on the same input: the base layer, whose
-// rows and columns go two pixels at a time inside the frame and one at a time at its borders,
-// against the pixel-by-pixel box mean; and the palette index rounding against std::round with
-// the clamp.
+// The equalising renderers' fast paths against the plain rules on the same input: the DDE base
+// layer, whose rows and columns go two pixels at a time inside the frame and one at a time at its
+// borders, against the pixel-by-pixel box mean; the palette index rounding against std::round
+// with the clamp; and the scale collected in parts against one walk over the index image.
 #include "Equalisation.h"
 #include "tyx/ir/DDERenderer.h"
 
@@ -114,6 +114,68 @@ TEST(DDEIndexRounding, MatchesRoundAndClamp) {
         const double x = double(i) / 2.0;
         for (double v : {std::nextafter(x, -inf), x, std::nextafter(x, inf), x + 0.25})
             EXPECT_EQ(detail::RoundToIndex(v), PlainIndex(v)) << v;
+    }
+}
+
+// One walk over the whole index image.
+void PlainScale(double* scale, const std::vector<std::uint8_t>& image, const std::vector<double>& values,
+                double lowEnd, double highEnd) {
+    bool filled[257] = {};
+    for (int j = 0; j < 256; ++j)
+        scale[j] = lowEnd;
+    scale[256] = highEnd;
+    for (std::size_t k = 0; k < image.size(); ++k) {
+        const int e = image[k] + 1;
+        if (values[k] > scale[e])
+            scale[e] = values[k];
+        filled[e] = true;
+    }
+    scale[0] = lowEnd;
+    scale[256] = highEnd;
+    for (int j = 1; j < 256; ++j)
+        if (!filled[j])
+            scale[j] = scale[j - 1];
+}
+
+struct SScaleCase {
+    const char* name;
+    std::size_t pixels;
+    double lowEnd, highEnd;
+    bool zeroTop; // the largest values are zeros of either sign
+};
+
+TEST(EqualisedScale, PartsMergeToTheEntriesOfOneWalk) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const SScaleCase cases[] = {
+        {"empty", 0, 0.0, 10.0, false},
+        {"fewer pixels than parts", 5, 0.0, 10.0, false},
+        {"uneven parts", 1000 + 7, -1.0, 5.0, false},
+        {"zeros on top", 1000 + 7, -10.0, 5.0, true},
+        {"negative zero low end", 4096, -0.0, 1.0, false},
+        {"NaN low end", 333, nan, 1.0, false},
+    };
+    for (const SScaleCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Few indexes, so that every entry sees many values: equal maxima of either sign of zero
+        // in different parts, NaN values and values below the low end.
+        std::vector<std::uint8_t> image(c.pixels);
+        std::vector<double> values(c.pixels);
+        for (std::size_t k = 0; k < c.pixels; ++k) {
+            image[k] = std::uint8_t((k * 7) % 5 == 0 ? 255 : (k * 13) % 4);
+            switch (k % 6) {
+            case 0: values[k] = (k / 97) % 2 ? 0.0 : -0.0; break;
+            case 1: values[k] = nan; break;
+            case 2: values[k] = -3.0; break;
+            default: values[k] = double((k * 31) % 17) / (c.zeroTop ? -4.0 : 4.0); break;
+            }
+        }
+        double fast[257], plain[257];
+        detail::CollectScale(fast, image.data(), image.size(), c.lowEnd, c.highEnd,
+                             [&](std::size_t k) { return values[k]; });
+        PlainScale(plain, image, values, c.lowEnd, c.highEnd);
+        for (int j = 0; j < 257; ++j)
+            EXPECT_EQ(std::memcmp(&fast[j], &plain[j], sizeof(double)), 0) << "entry " << j << ": " << fast[j]
+                                                                          << " against " << plain[j];
     }
 }
 
