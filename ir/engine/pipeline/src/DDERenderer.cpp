@@ -108,6 +108,7 @@ void CDDERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
         std::uint32_t x = r;
         for (; x + 2 <= width - r; x += 2) {
             TPair s = {0.0, 0.0};
+#pragma GCC unroll 8
             for (int i = -r; i <= r; ++i)
                 s += LoadPair(row + x + i);
             StorePair(dst + x, s / size);
@@ -132,6 +133,7 @@ void CDDERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
         if (count == 2 * r + 1) {
             for (; x + 2 <= width; x += 2) {
                 TPair s = {0.0, 0.0};
+#pragma GCC unroll 8
                 for (int j = 0; j < 2 * r + 1; ++j)
                     s += LoadPair(src[j] + x);
                 StorePair(dst + x, s / size);
@@ -150,8 +152,9 @@ void CDDERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
             dst[x] = s / double(count);
         }
         std::uint16_t* bins = m_bins.data() + std::size_t(y) * width;
+        const detail::SBinning rule = binning; // a local copy stays in registers
         for (x = 0; x < width; ++x)
-            bins[x] = std::uint16_t(binning.Bin(dst[x]));
+            bins[x] = std::uint16_t(rule.Bin(dst[x]));
     });
 
     std::fill(m_histogram.begin(), m_histogram.end(), 0u);

@@ -53,21 +53,25 @@ struct SBinning {
             factor = (diff > 0.0 && std::isfinite(diff)) ? double(float((double(top) - 1.0) / diff)) : 0.0;
     }
 
+    // The clamps are written out on values (the same comparisons as std::clamp and std::min),
+    // so that the per-pixel loops keep them in registers.
     std::uint32_t Bin(double x) const {
         if (direct) {
             if (std::isnan(x))
                 return std::uint32_t(lower);
-            return std::uint32_t(std::clamp(std::trunc(x), lower, upper));
+            const double t = std::trunc(x);
+            return std::uint32_t(t < lower ? lower : (upper < t ? upper : t));
         }
         double v = logAxis ? std::log(x) : x;
         if (std::isnan(v) || !(a <= b))
             v = a;
         else
-            v = std::clamp(v, a, b);
+            v = v < a ? a : (b < v ? b : v);
         const double p = (v - a) * factor;
         if (!(p >= 0.0) || !std::isfinite(p))
             return 0;
-        return std::uint32_t(std::min(p, double(top)));
+        const double topBin = double(top);
+        return std::uint32_t(topBin < p ? topBin : p);
     }
 };
 
