@@ -166,18 +166,22 @@ void CDDERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
     const double span = hi - lo;
     const double stepsPerValue = span > 0.0 && std::isfinite(span) ? 255.0 / span : 0.0;
     const double strength = double(m_s);
-    // Plain pointers, so that the stores into the index image do not reload them per pixel.
-    const std::uint32_t* indexMap = m_indexMap.data();
-    const std::uint16_t* bins = m_bins.data();
-    const double* baseLayer = m_base.data();
     rows([&](std::uint32_t y, double*) {
+        // Plain local pointers and factors, so that the stores into the index image do not make
+        // the loop reload them per pixel.
+        const std::uint32_t* const indexMap = m_indexMap.data();
+        const std::uint16_t* const bins = m_bins.data();
+        const double* const baseLayer = m_base.data();
+        const T* const frame = data;
+        std::uint8_t* const image = out;
+        const double low = nanValue, steps = stepsPerValue, gain = strength;
         const std::size_t end = std::size_t(y + 1) * width;
         for (std::size_t k = std::size_t(y) * width; k < end; ++k) {
-            const double v = double(data[k]);
-            const double sample = std::isnan(v) ? nanValue : v;
+            const double v = double(frame[k]);
+            const double sample = std::isnan(v) ? low : v;
             const double base = double(indexMap[bins[k]]);
-            const double detailSteps = (sample - baseLayer[k]) * stepsPerValue * strength;
-            out[k] = detail::RoundToIndex(base + detailSteps);
+            const double detailSteps = (sample - baseLayer[k]) * steps * gain;
+            image[k] = detail::RoundToIndex(base + detailSteps);
         }
     });
     if (scale)
