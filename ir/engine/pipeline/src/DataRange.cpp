@@ -21,8 +21,9 @@ void DataRange::Reset() {
     hasBase = false;
 }
 
-bool DataRange::GetRange(EIsothermUnit unit, double& min, double& max) const {
-    if (!Valid(unit)) {
+bool GetUnitRange(const bool* unset, const double* minimum, const double* maximum, EIsothermUnit unit,
+                  double& min, double& max) {
+    if (unsigned(unit) >= tyx::reduce::kIsothermUnitCount) {
         min = max = 0.0;
         return false;
     }
@@ -42,6 +43,10 @@ bool DataRange::GetRange(EIsothermUnit unit, double& min, double& max) const {
     min = minimum[unit];
     max = maximum[unit];
     return !unset[unit];
+}
+
+bool DataRange::GetRange(EIsothermUnit unit, double& min, double& max) const {
+    return GetUnitRange(unset, minimum, maximum, unit, min, max);
 }
 
 bool DataRange::IsSet(EIsothermUnit unit) const {

@@ -1,5 +1,6 @@
 // The colouring of the palette-index image (and of RGB frames) into the document's bitmap.
 #include "tyx/ir/ImageRenderer.h"
+#include "tyx/ir/StatsUpdater.h"
 
 #include "tyx/reduce/CorrectionReduceObject.h"
 #include "tyx/reduce/FusionReduceObject.h"
@@ -20,22 +21,6 @@ inline void Blend(unsigned char& red, unsigned char& green, unsigned char& blue,
     red = static_cast<unsigned char>((unsigned(red) + tint.red) >> 1);
     green = static_cast<unsigned char>((unsigned(green) + tint.green) >> 1);
     blue = static_cast<unsigned char>((unsigned(blue) + tint.blue) >> 1);
-}
-
-// Whether the region's mask holds every pixel of a width x height frame at its own stride, so
-// that no read of a frame pixel runs past the mask's end.
-bool MaskCoversFrame(const tyx::reduce::SRoi& roi, std::uint32_t width, std::uint32_t height) {
-    if (!roi.bitmask || width == 0 || height == 0)
-        return false;
-    if (roi.bitmaskStride < width || roi.bitmaskWidth < std::int32_t(width) ||
-        roi.bitmaskHeight < std::int32_t(height))
-        return false;
-    const std::size_t needed = std::size_t(height - 1) * roi.bitmaskStride + width;
-    const std::uint8_t* begin = roi.bitmaskStorage.data();
-    const std::size_t stored = roi.bitmaskStorage.size();
-    if (begin && roi.bitmask >= begin && roi.bitmask < begin + stored)
-        return stored - std::size_t(roi.bitmask - begin) >= needed;
-    return true;
 }
 
 // The start colour of an RGB frame's pixel in one of the channel scale modes.
@@ -192,7 +177,7 @@ bool CImageRenderer::Render(tyx::SBitmap& bitmap) {
     if (m_rois) {
         for (std::uint32_t i = 0; i < m_rois->size(); ++i) {
             const tyx::reduce::SRoiPtr roi = m_rois->at(i);
-            if (!roi || roi->type != tyx::reduce::ROI_ISOTHERM || !MaskCoversFrame(*roi, width, height))
+            if (!roi || roi->type != tyx::reduce::ROI_ISOTHERM || !MaskFitsFrame(*roi, width, height))
                 continue;
             SIsoHlpr iso;
             iso.mask = roi->bitmask;

@@ -138,15 +138,7 @@ void CIsothermUpdater::BuildMask(SRoi& roi, EIsothermUnit u) {
 }
 
 void CIsothermUpdater::MeasureRoi(SRoi& roi, const SFrameGeometry& geometry) {
-    tyx::SImageData& d = *m_imageData;
-    const std::uint32_t w = d.width, h = d.height;
-    const bool fits = d.final.valid() && d.numPixels >= w * h && FitMaskToFrame(roi, w, h);
-    if (fits) {
-        const std::uint8_t* status = d.status.size() >= std::size_t(w) * h ? d.statusMask() : nullptr;
-        tyx::reduce::GetStats(d.final, w, h, roi.bitmask, roi.bitmaskStride, status, roi.stats);
-    } else {
-        roi.stats.Clear();
-    }
+    MaskStats(*m_imageData, roi);
     double sh = 0.0, sv = 0.0;
     SetRoiArea(geometry, roi, roi.stats, sh, sv);
 }
@@ -199,22 +191,7 @@ void CIsothermUpdater::PreChangeUnit(EIsothermUnit oldUnit) {
         // The limits in the old unit; a temperature scale without limits borrows those of the
         // first scale that has them.
         double limits[2] = {0.0, 0.0};
-        bool have = false;
-        if (tyx::reduce::IsTemperatureIsothermUnit(oldUnit) && roi->isoDirty[oldUnit]) {
-            for (unsigned t = tyx::reduce::IsoCelsius; t <= tyx::reduce::IsoRankine && !have; ++t) {
-                if (roi->isoDirty[t])
-                    continue;
-                limits[0] = roi->isoMin[t];
-                limits[1] = roi->isoMax[t];
-                tyx::CMath::ConvertTemperature(limits, 2, tyx::reduce::IsotherUnitToTempType(EIsothermUnit(t)),
-                                               tyx::reduce::IsotherUnitToTempType(oldUnit));
-                have = true;
-            }
-        } else if (!roi->isoDirty[oldUnit]) {
-            limits[0] = roi->isoMin[oldUnit];
-            limits[1] = roi->isoMax[oldUnit];
-            have = true;
-        }
+        const bool have = GetUnitRange(roi->isoDirty, roi->isoMin, roi->isoMax, oldUnit, limits[0], limits[1]);
         if (!have)
             continue;
 

@@ -168,15 +168,17 @@ bool CPipeline::vbqFusionSupported() {
     return info && info->visualImageAvailable;
 }
 
-bool CPipeline::GetImageMinMax(double& min, double& max) {
-    if (m_rois.size() == 0 || !m_frameLoaded)
-        return false;
-    const tyx::reduce::SRoiPtr roi = m_rois.at(0);
+bool CPipeline::Roi0Range(double& min, double& max) const {
+    const tyx::reduce::SRoiPtr roi = m_rois.size() ? m_rois.at(0) : tyx::reduce::SRoiPtr();
     if (!roi)
         return false;
     min = roi->stats.minValue;
     max = roi->stats.maxValue;
     return true;
+}
+
+bool CPipeline::GetImageMinMax(double& min, double& max) {
+    return m_frameLoaded && Roi0Range(min, max);
 }
 
 // Value ranges ----------------------------------------------------------------------------------
@@ -235,10 +237,7 @@ void CPipeline::GetVbqFusionLevelAndSpan(double& min, double& max) {
     }
 
     double imageMin = 0, imageMax = 0;
-    if (const tyx::reduce::SRoiPtr roi = m_rois.size() ? m_rois.at(0) : tyx::reduce::SRoiPtr()) {
-        imageMin = roi->stats.minValue;
-        imageMax = roi->stats.maxValue;
-    }
+    Roi0Range(imageMin, imageMax);
     window.SetRangeFromScaled(unit, imageMin, imageMax);
     window.GetRange(unit, min, max);
 }
@@ -253,10 +252,9 @@ template <class F> void CPipeline::ForEachValueRange(F&& f) {
 
 void CPipeline::UpdateScaledRanges() {
     const auto unit = currentIsothermUnit();
-    const tyx::reduce::SRoiPtr roi = m_rois.size() ? m_rois.at(0) : tyx::reduce::SRoiPtr();
-    if (!roi)
+    double imageMin = 0, imageMax = 0;
+    if (!Roi0Range(imageMin, imageMax))
         return;
-    const double imageMin = roi->stats.minValue, imageMax = roi->stats.maxValue;
     ForEachValueRange([&](DataRange& range) { range.UpdateScaled(unit, imageMin, imageMax); });
 }
 

@@ -2,6 +2,7 @@
 // order, and how the filter chain runs over the converted image, is edited and is stored.
 #include "tyx/ir/Reducer.h"
 
+#include "tyx/ir/SegmentationUpdater.h"
 #include "tyx/reduce/CorrectionReduceObject.h"
 #include "tyx/reduce/FrameInfoReduceObject.h"
 #include "tyx/reduce/ObjectParametersReduceObject.h"
@@ -20,12 +21,13 @@ using tyx::reduce::CConvertContext;
 using tyx::reduce::CCorrectionCfgReduceObject;
 using tyx::reduce::CObjectParametersReduceObject;
 
-// Segmentation bits of the per-pixel status: above (0x08) and below (0x10) the range.
-constexpr std::uint8_t kOutsideSegmentation = 0x08 | 0x10;
+// Segmentation bits of the per-pixel status: above and below the range.
+constexpr std::uint8_t kOutsideSegmentation = kStatusAboveSegmentation | kStatusBelowSegmentation;
 
-// Correction flag words: bit 0 or 1 a NUC table, bit 2 a bad-pixel table.
-constexpr std::uint32_t kNucTables = 0x1 | 0x2;
-constexpr std::uint32_t kBadPixelTable = 0x4;
+// Correction flag words: a NUC is a gain or an offset table.
+using tyx::reduce::CCorrectionReduceObject;
+constexpr std::uint32_t kNucTables = CCorrectionReduceObject::TableGain | CCorrectionReduceObject::TableOffset;
+constexpr std::uint32_t kBadPixelTable = CCorrectionReduceObject::TableBadPixels;
 
 // The emissivity search runs over whole steps of 1/10000.
 constexpr std::uint32_t kEmissivitySteps = 10000;

@@ -58,11 +58,6 @@ const std::uint8_t* FrameStatus(tyx::SImageData& d) {
     return d.status.size() >= std::size_t(d.width) * d.height ? d.statusMask() : nullptr;
 }
 
-bool FrameFits(const tyx::SImageData& d) {
-    return d.final.valid() && d.width > 0 && d.height > 0 &&
-           d.numPixels >= std::uint32_t(d.width) * std::uint32_t(d.height);
-}
-
 void RoiStats(tyx::SImageData& d, SRoi& roi) {
     const std::uint32_t w = d.width, h = d.height;
     const std::uint8_t* status = FrameStatus(d);
@@ -79,12 +74,7 @@ void RoiStats(tyx::SImageData& d, SRoi& roi) {
         roi.stats.centerY = float(roi.centerPos[1]);
         return;
     }
-    if (!FrameFits(d) || !FitMaskToFrame(roi, w, h)) {
-        // Nothing to measure; the caller's size fields are set afterwards.
-        roi.stats.Clear();
-        return;
-    }
-    tyx::reduce::GetStats(d.final, w, h, roi.bitmask, roi.bitmaskStride, status, roi.stats);
+    MaskStats(d, roi);
 }
 
 void UpdateRoi(tyx::SImageData& d, const SFrameGeometry& geometry, SRoi& roi) {
@@ -178,20 +168,32 @@ bool SetRoiArea(const SFrameGeometry& geometry, const SRoi& roi, CStats& stats, 
     return true;
 }
 
+bool MaskFitsFrame(const SRoi& roi, std::uint32_t width, std::uint32_t height) {
+    // Only the region's own storage has a known size.
+    return width > 0 && height > 0 && roi.bitmask && roi.bitmask == roi.bitmaskStorage.data() &&
+           roi.bitmaskWidth == std::int32_t(width) && roi.bitmaskHeight == std::int32_t(height) &&
+           roi.bitmaskStride >= width &&
+           roi.bitmaskStorage.size() >= std::size_t(height - 1) * roi.bitmaskStride + width;
+}
+
 bool FitMaskToFrame(SRoi& roi, std::uint32_t width, std::uint32_t height) {
     if (width == 0 || height == 0)
         return false;
-    auto fits = [&] {
-        // Only the region's own storage has a known size.
-        return roi.bitmask && roi.bitmask == roi.bitmaskStorage.data() &&
-               roi.bitmaskWidth == std::int32_t(width) && roi.bitmaskHeight == std::int32_t(height) &&
-               roi.bitmaskStride >= width &&
-               roi.bitmaskStorage.size() >= std::size_t(height - 1) * roi.bitmaskStride + width;
-    };
-    if (fits())
+    if (MaskFitsFrame(roi, width, height))
         return true;
     roi.SetImageSize(width, height);
-    return fits();
+    return MaskFitsFrame(roi, width, height);
+}
+
+bool MaskStats(tyx::SImageData& d, SRoi& roi) {
+    const std::uint32_t w = d.width, h = d.height;
+    if (!d.final.valid() || d.numPixels < w * h || !FitMaskToFrame(roi, w, h)) {
+        // Nothing to measure; the caller's size fields are set afterwards.
+        roi.stats.Clear();
+        return false;
+    }
+    tyx::reduce::GetStats(d.final, w, h, roi.bitmask, roi.bitmaskStride, FrameStatus(d), roi.stats);
+    return true;
 }
 
 CStatsUpdater::CStatsUpdater(tyx::SImageData* imageData, tyx::reduce::CRoiList* rois)

@@ -11,6 +11,13 @@
 
 namespace tyx::ir {
 
+// The bounds of unit from arrays of one entry per isotherm unit (unset, minimum, maximum); true
+// when they are real. A temperature unit without a value of its own answers the first set one of
+// the four temperature units, converted to its scale. A unit outside 0 to 7 answers false and
+// 0 to 0.
+bool GetUnitRange(const bool* unset, const double* minimum, const double* maximum,
+                  tyx::reduce::EIsothermUnit unit, double& min, double& max);
+
 class DataRange {
 public:
     static constexpr unsigned int kUnits = tyx::reduce::kIsothermUnitCount;

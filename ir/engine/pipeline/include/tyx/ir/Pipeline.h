@@ -290,6 +290,9 @@ private:
     bool FrameRead();
     // Closing or disconnecting: back to no source.
     void DropSource();
+    // The minimum and maximum that the statistics stored for region 0, the whole image; false
+    // (outputs untouched) without region 0.
+    bool Roi0Range(double& min, double& max) const;
     // Re-expresses the range's bounds for the unit as fractions of the image range, when there is
     // one.
     void FollowImage(DataRange& range, tyx::reduce::EIsothermUnit unit);

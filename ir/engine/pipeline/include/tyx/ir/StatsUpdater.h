@@ -5,7 +5,8 @@
 // object distance, each region's area, the length of line regions and the area-weighted
 // intensity. Region 0's raw minimum and maximum feed the value isotherms that follow the image.
 //
-// Used on the pipeline's thread only; it takes no lock and keeps no state between calls.
+// Used on the pipeline's thread only; it keeps no state between calls, and takes the read lock
+// of the frame's reduce objects only while it fetches the field of view and object parameters.
 #include "tyx/ImageData.h"
 #include "tyx/String.h"
 #include "tyx/Types.h"
@@ -49,10 +50,15 @@ SFrameGeometry GetFrameGeometry(tyx::SImageData& imageData);
 bool SetRoiArea(const SFrameGeometry& geometry, const tyx::reduce::SRoi& roi, tyx::reduce::CStats& stats,
                 double& horizontalSize, double& verticalSize);
 
-// Whether roi's mask covers a width x height frame (one byte per pixel, rows at bitmask + y *
-// bitmaskStride), sizing it to the frame first when it does not. False when there is no mask to
-// be had (an empty frame): the mask must then be neither read nor written.
+// Whether roi's mask, in its own storage, is sized to a width x height frame (one byte per pixel,
+// rows at bitmask + y * bitmaskStride), so that every frame pixel can be read and written.
+bool MaskFitsFrame(const tyx::reduce::SRoi& roi, std::uint32_t width, std::uint32_t height);
+// The same, sizing the mask to the frame first when it does not fit. False when there is no mask
+// to be had (an empty frame): the mask must then be neither read nor written.
 bool FitMaskToFrame(tyx::reduce::SRoi& roi, std::uint32_t width, std::uint32_t height);
+// roi's statistics over the frame's final data inside its mask (sized to the frame first), with
+// the per-pixel status leaving out saturated and bad pixels; cleared, and false, without a frame.
+bool MaskStats(tyx::SImageData& imageData, tyx::reduce::SRoi& roi);
 
 // The value in the number format of its unit: radiance "%0.4e", temperature and object signal
 // "%0.2f", counts and every other unit "%0.1f" (always with a '.' as decimal mark).
