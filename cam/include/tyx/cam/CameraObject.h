@@ -238,6 +238,12 @@ private:
     void Subscribe();
     void Unsubscribe();
     void ReleaseConnection();
+    // The rest of both Connect overloads once the devices and the controller exist: the command
+    // channel (opened here when ownDevices), the video set-up when there is a video device, the
+    // geometry, handlers, reduce objects and presets, and the stream when start. False, with the
+    // connection released, at the first step that fails; devices that are not the camera's own
+    // are neither opened nor closed.
+    bool ConnectController(const SCameraInfo& info, bool ownDevices, bool start);
     void Tail(bool runCorrection);
     void CombineSuperframe();
 

@@ -21,30 +21,6 @@ void DataRange::Reset() {
     hasBase = false;
 }
 
-bool GetUnitRange(const bool* unset, const double* minimum, const double* maximum, EIsothermUnit unit,
-                  double& min, double& max) {
-    if (unsigned(unit) >= tyx::reduce::kIsothermUnitCount) {
-        min = max = 0.0;
-        return false;
-    }
-    if (tyx::reduce::IsTemperatureIsothermUnit(unit) && unset[unit]) {
-        for (unsigned int u = tyx::reduce::IsoCelsius; u <= tyx::reduce::IsoRankine; ++u) {
-            if (unset[u])
-                continue;
-            const auto from = tyx::reduce::IsotherUnitToTempType(EIsothermUnit(u));
-            const auto to = tyx::reduce::IsotherUnitToTempType(unit);
-            min = minimum[u];
-            max = maximum[u];
-            tyx::CMath::ConvertTemperature(&min, 1, from, to);
-            tyx::CMath::ConvertTemperature(&max, 1, from, to);
-            return true;
-        }
-    }
-    min = minimum[unit];
-    max = maximum[unit];
-    return !unset[unit];
-}
-
 bool DataRange::GetRange(EIsothermUnit unit, double& min, double& max) const {
     return GetUnitRange(unset, minimum, maximum, unit, min, max);
 }

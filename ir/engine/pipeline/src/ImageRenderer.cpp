@@ -1,10 +1,10 @@
 // The colouring of the palette-index image (and of RGB frames) into the document's bitmap.
 #include "tyx/ir/ImageRenderer.h"
-#include "tyx/ir/StatsUpdater.h"
 
 #include "tyx/reduce/CorrectionReduceObject.h"
 #include "tyx/reduce/FusionReduceObject.h"
 #include "tyx/reduce/Palette.h"
+#include "tyx/reduce/RoiMeasure.h"
 #include "tyx/reduce/SourceInfoReduceObject.h"
 
 #include <algorithm>
@@ -177,7 +177,8 @@ bool CImageRenderer::Render(tyx::SBitmap& bitmap) {
     if (m_rois) {
         for (std::uint32_t i = 0; i < m_rois->size(); ++i) {
             const tyx::reduce::SRoiPtr roi = m_rois->at(i);
-            if (!roi || roi->type != tyx::reduce::ROI_ISOTHERM || !MaskFitsFrame(*roi, width, height))
+            if (!roi || roi->type != tyx::reduce::ROI_ISOTHERM ||
+                !tyx::reduce::MaskFitsFrame(*roi, width, height))
                 continue;
             SIsoHlpr iso;
             iso.mask = roi->bitmask;

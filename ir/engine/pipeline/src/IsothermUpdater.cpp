@@ -46,6 +46,25 @@ double PositionToFraction(double position) {
     return std::clamp(f, 0.0, 1.0);
 }
 
+// The reducer's conversion, filter chain included, for the isotherms' carry-over.
+class CReducerConversion final : public tyx::reduce::IIsothermConversion {
+public:
+    explicit CReducerConversion(CReducer& reducer) : m_reducer(reducer) {}
+    bool isReversable() override { return m_reducer.isReversable(); }
+    unsigned char GuessPresetFromOutput(float value) override {
+        return m_reducer.GuessPresetFromOutput(value);
+    }
+    bool OutputToBase(float value, float& out, unsigned char& presetOut, unsigned char presetIn) override {
+        return m_reducer.OutputToBase(value, out, presetOut, presetIn);
+    }
+    bool BaseToOutput(float value, float& out, unsigned char& presetOut, unsigned char presetIn) override {
+        return m_reducer.BaseToOutput(value, out, presetOut, presetIn);
+    }
+
+private:
+    CReducer& m_reducer;
+};
+
 } // namespace
 
 double ValueToScale(double value, const double* scale) {
@@ -113,7 +132,7 @@ void CIsothermUpdater::BuildMask(SRoi& roi, EIsothermUnit u) {
     }
 
     // A mask that does not fit the frame is sized to it first; without a frame it is left alone.
-    if (d.numPixels < n || !FitMaskToFrame(roi, w, h))
+    if (d.numPixels < n || !tyx::reduce::FitMaskToFrame(roi, w, h))
         return;
     std::uint8_t* mask = roi.bitmask;
     const std::uint32_t stride = roi.bitmaskStride;
@@ -137,17 +156,15 @@ void CIsothermUpdater::BuildMask(SRoi& roi, EIsothermUnit u) {
     }
 }
 
-void CIsothermUpdater::MeasureRoi(SRoi& roi, const SFrameGeometry& geometry) {
-    MaskStats(*m_imageData, roi);
-    double sh = 0.0, sv = 0.0;
-    SetRoiArea(geometry, roi, roi.stats, sh, sv);
+void CIsothermUpdater::MeasureRoi(SRoi& roi, const tyx::reduce::SPixelGeometry& geometry) {
+    tyx::ir::MeasureRoi(*m_imageData, geometry, roi);
 }
 
 void CIsothermUpdater::Update(UpdateScope scope) {
     if (!m_imageData || !m_rois)
         return;
     const EIsothermUnit u = FrameUnit();
-    const SFrameGeometry geometry = GetFrameGeometry(*m_imageData);
+    const tyx::reduce::SPixelGeometry geometry = GetFrameGeometry(*m_imageData);
     const double* scale = m_scale ? m_scale->scale() : nullptr;
     for (const tyx::reduce::SRoiPtr& roi : *m_rois) {
         if (!IsIsotherm(roi))
@@ -176,36 +193,16 @@ void CIsothermUpdater::Update(unsigned int index) {
 }
 
 void CIsothermUpdater::PreChangeUnit(EIsothermUnit oldUnit) {
-    m_unitChange.clear();
-    if (!m_rois || oldUnit >= tyx::reduce::kIsothermUnitCount)
+    m_unitChange.Clear();
+    if (!m_rois || !m_reducer)
         return;
-    const bool reversible = m_reducer && m_reducer->isReversable();
-    for (const tyx::reduce::SRoiPtr& roi : *m_rois) {
-        if (!IsValueIsotherm(roi))
-            continue;
-        SIsothermData& record = m_unitChange[roi.get()];
-        record = SIsothermData();
-        if (!reversible)
-            continue;
-
-        // The limits in the old unit; a temperature scale without limits borrows those of the
-        // first scale that has them.
-        double limits[2] = {0.0, 0.0};
-        const bool have = GetUnitRange(roi->isoDirty, roi->isoMin, roi->isoMax, oldUnit, limits[0], limits[1]);
-        if (!have)
-            continue;
-
-        const float minOut = float(limits[0]), maxOut = float(limits[1]);
-        const unsigned char minGuess = m_reducer->GuessPresetFromOutput(minOut);
-        const unsigned char maxGuess = m_reducer->GuessPresetFromOutput(maxOut);
-        record.valid = m_reducer->OutputToBase(minOut, record.minBase, record.minPreset, minGuess) &&
-                       m_reducer->OutputToBase(maxOut, record.maxBase, record.maxPreset, maxGuess);
-    }
+    CReducerConversion conversion(*m_reducer);
+    m_unitChange.Record(*m_rois, oldUnit, conversion);
 }
 
 void CIsothermUpdater::PostChangeUnit(EIsothermUnit newUnit) {
     if (!m_rois || !m_imageData || newUnit >= tyx::reduce::kIsothermUnitCount) {
-        m_unitChange.clear();
+        m_unitChange.Clear();
         return;
     }
     bool haveRange = false, triedRange = false;
@@ -215,17 +212,9 @@ void CIsothermUpdater::PostChangeUnit(EIsothermUnit newUnit) {
             continue;
 
         bool carried = false;
-        const auto it = m_unitChange.find(roi.get());
-        if (it != m_unitChange.end() && it->second.valid && m_reducer) {
-            const SIsothermData& record = it->second;
-            float minOut = 0.0f, maxOut = 0.0f;
-            unsigned char preset = 0;
-            carried = m_reducer->BaseToOutput(record.minBase, minOut, preset, record.minPreset) &&
-                      m_reducer->BaseToOutput(record.maxBase, maxOut, preset, record.maxPreset);
-            if (carried) {
-                roi->isoMin[newUnit] = double(minOut);
-                roi->isoMax[newUnit] = double(maxOut);
-            }
+        if (m_reducer) {
+            CReducerConversion conversion(*m_reducer);
+            carried = m_unitChange.Restore(*roi, newUnit, conversion);
         }
 
         if (!carried) {
@@ -248,7 +237,7 @@ void CIsothermUpdater::PostChangeUnit(EIsothermUnit newUnit) {
         }
         roi->isoDirty[newUnit] = false;
     }
-    m_unitChange.clear();
+    m_unitChange.Clear();
 }
 
 void CIsothermUpdater::Reset() {

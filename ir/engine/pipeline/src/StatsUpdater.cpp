@@ -1,8 +1,6 @@
 #include "tyx/ir/StatsUpdater.h"
 
 #include "tyx/File.h"
-#include "tyx/reduce/FOVReduceObject.h"
-#include "tyx/reduce/ObjectParametersReduceObject.h"
 #include "tyx/reduce/Stats.h"
 
 #include <algorithm>
@@ -15,75 +13,16 @@ namespace {
 using tyx::reduce::CStats;
 using tyx::reduce::SRoi;
 
-// Microradians per radian.
-constexpr double kMicro = 1000000.0;
-
-// An extent of a single pixel adds nothing to a length.
-double LineExtent(std::int32_t extent) {
-    return extent == 1 ? 0.0 : double(extent);
-}
-
-// One segment of a multi-line: the pixel counts along both axes, rounded to single precision;
-// a count that is not clearly above one pixel adds nothing.
-double SegmentExtent(double from, double to) {
-    const float e = float(std::fabs(to - from) + 1.0);
-    return e > 1.0001f ? double(e) : 0.0;
-}
-
-// The length of a line or multi-line region; each extent is scaled by the pixel size of its own
-// axis (x by the horizontal size, y by the vertical), which keeps lengths right on cameras whose
-// pixels are not square.
-double RoiLength(const SRoi& roi, const CStats& stats, double sh, double sv) {
-    if (roi.type == tyx::reduce::ROI_LINE) {
-        const double a = LineExtent(stats.lineExtent[0]) * sh;
-        const double b = LineExtent(stats.lineExtent[1]) * sv;
-        return std::sqrt(a * a + b * b);
-    }
-    double length = 0.0;
-    if (roi.type == tyx::reduce::ROI_MULTI_LINE && roi.points.size() >= 2) {
-        for (std::size_t i = 1; i < roi.points.size(); ++i) {
-            const auto& p = roi.points[i - 1];
-            const auto& q = roi.points[i];
-            const double ex = SegmentExtent(p.x, q.x) * sh;
-            const double ey = SegmentExtent(p.y, q.y) * sv;
-            length += std::sqrt(ex * ex + ey * ey);
-        }
-    }
-    return length;
-}
-
 // The per-pixel status buffer when it covers the frame; the statistics then leave out saturated
 // and bad pixels.
 const std::uint8_t* FrameStatus(tyx::SImageData& d) {
     return d.status.size() >= std::size_t(d.width) * d.height ? d.statusMask() : nullptr;
 }
 
-void RoiStats(tyx::SImageData& d, SRoi& roi) {
-    const std::uint32_t w = d.width, h = d.height;
-    const std::uint8_t* status = FrameStatus(d);
-    if (roi.ownObjParApplied) {
-        // Samples converted with the region's own emissivity or distance.
-        const auto count = std::uint32_t(std::min<std::uint64_t>(
-            {roi.roiValues.size(), roi.roiIndices.size(), std::uint64_t(0xFFFFFFFFu)}));
-        const std::uint8_t* sampleStatus = roi.roiStatus.size() >= count ? roi.roiStatus.data() : nullptr;
-        tyx::reduce::GetStats(tyx::STypedData(roi.roiValues.data(), tyx::Flt32), sampleStatus,
-                              roi.roiIndices.data(), count, status, w, h, roi.stats);
-        roi.stats.centerValue = roi.centerValue;
-        roi.stats.centerValid = roi.centerValid;
-        roi.stats.centerX = float(roi.centerPos[0]);
-        roi.stats.centerY = float(roi.centerPos[1]);
-        return;
-    }
-    MaskStats(d, roi);
-}
-
-void UpdateRoi(tyx::SImageData& d, const SFrameGeometry& geometry, SRoi& roi) {
+void UpdateRoi(tyx::SImageData& d, const tyx::reduce::SPixelGeometry& geometry, SRoi& roi) {
     if (roi.type == tyx::reduce::ROI_ISOTHERM)
         return;
-    RoiStats(d, roi);
-    double sh = 0.0, sv = 0.0;
-    if (SetRoiArea(geometry, roi, roi.stats, sh, sv))
-        roi.stats.length = RoiLength(roi, roi.stats, sh, sv);
+    MeasureRoi(d, geometry, roi);
 }
 
 // " %30s": a space, then the text right-aligned in 30 characters.
@@ -133,67 +72,20 @@ tyx::CString SumText(tyx::EUnit unit, double sum) {
 
 } // namespace
 
-SFrameGeometry GetFrameGeometry(tyx::SImageData& imageData) {
-    SFrameGeometry g;
+tyx::reduce::SPixelGeometry GetFrameGeometry(tyx::SImageData& imageData) {
     // The live source rewrites the records under the write lock.
     tyx::reduce::CReduceObjectsReadLock lock(imageData.reduceObjects);
-    auto fov = imageData.reduceObjects.GetFOV(false);
-    auto parameters = imageData.reduceObjects.GetObjectParameters(false);
-    if (fov && fov->valid && parameters && parameters->valid) {
-        g.valid = true;
-        g.ihFov = fov->ihFov / kMicro;
-        g.ivFov = fov->ivFov / kMicro;
-        g.distance = double(parameters->distance);
-    }
-    return g;
+    return tyx::reduce::GetPixelGeometry(imageData.reduceObjects);
 }
 
-bool SetRoiArea(const SFrameGeometry& geometry, const SRoi& roi, CStats& stats, double& horizontalSize,
-                double& verticalSize) {
-    stats.length = 0.0;
-    if (!geometry.valid) {
-        horizontalSize = verticalSize = 0.0;
-        stats.pixelArea = stats.area = stats.intensity = 0.0;
-        stats.fovValid = false;
-        return false;
-    }
-    const double d = roi.useDistance ? roi.distance : geometry.distance;
-    // d in m, the IFOV in rad: the sizes are in cm.
-    horizontalSize = d * 100.0 * geometry.ihFov;
-    verticalSize = d * 100.0 * geometry.ivFov;
-    stats.pixelArea = verticalSize * horizontalSize;
-    stats.area = double(stats.numPixels) * stats.pixelArea;
-    stats.intensity = stats.pixelArea * stats.sum;
-    stats.fovValid = true;
-    return true;
-}
-
-bool MaskFitsFrame(const SRoi& roi, std::uint32_t width, std::uint32_t height) {
-    // Only the region's own storage has a known size.
-    return width > 0 && height > 0 && roi.bitmask && roi.bitmask == roi.bitmaskStorage.data() &&
-           roi.bitmaskWidth == std::int32_t(width) && roi.bitmaskHeight == std::int32_t(height) &&
-           roi.bitmaskStride >= width &&
-           roi.bitmaskStorage.size() >= std::size_t(height - 1) * roi.bitmaskStride + width;
-}
-
-bool FitMaskToFrame(SRoi& roi, std::uint32_t width, std::uint32_t height) {
-    if (width == 0 || height == 0)
-        return false;
-    if (MaskFitsFrame(roi, width, height))
-        return true;
-    roi.SetImageSize(width, height);
-    return MaskFitsFrame(roi, width, height);
-}
-
-bool MaskStats(tyx::SImageData& d, SRoi& roi) {
+void MeasureRoi(tyx::SImageData& d, const tyx::reduce::SPixelGeometry& geometry, SRoi& roi) {
     const std::uint32_t w = d.width, h = d.height;
-    if (!d.final.valid() || d.numPixels < w * h || !FitMaskToFrame(roi, w, h)) {
-        // Nothing to measure; the caller's size fields are set afterwards.
-        roi.stats.Clear();
-        return false;
-    }
-    tyx::reduce::GetStats(d.final, w, h, roi.bitmask, roi.bitmaskStride, FrameStatus(d), roi.stats);
-    return true;
+    // A frame buffer shorter than its size has nothing to measure.
+    const tyx::STypedData frame = d.numPixels < w * h ? tyx::STypedData() : d.final;
+    if (roi.type == tyx::reduce::ROI_ISOTHERM)
+        tyx::reduce::MeasureIsotherm(frame, w, h, FrameStatus(d), geometry, roi);
+    else
+        tyx::reduce::MeasureRoi(frame, w, h, FrameStatus(d), geometry, roi);
 }
 
 CStatsUpdater::CStatsUpdater(tyx::SImageData* imageData, tyx::reduce::CRoiList* rois)
@@ -202,7 +94,7 @@ CStatsUpdater::CStatsUpdater(tyx::SImageData* imageData, tyx::reduce::CRoiList* 
 void CStatsUpdater::Update() {
     if (!m_imageData || !m_rois)
         return;
-    const SFrameGeometry geometry = GetFrameGeometry(*m_imageData);
+    const tyx::reduce::SPixelGeometry geometry = GetFrameGeometry(*m_imageData);
     for (const tyx::reduce::SRoiPtr& roi : *m_rois) {
         if (roi)
             UpdateRoi(*m_imageData, geometry, *roi);

@@ -5,18 +5,15 @@
 // as a template argument (anything with the pipeline's conversion operations will do).
 #include "tyx/Math.h"
 #include "tyx/TypedBuffer.h"
+#include "tyx/reduce/IsothermCarryOver.h"
 #include "tyx/reduce/Units.h"
 
 #include <cstdint>
 
 namespace tyx::ir {
 
-// The bounds of unit from arrays of one entry per isotherm unit (unset, minimum, maximum); true
-// when they are real. A temperature unit without a value of its own answers the first set one of
-// the four temperature units, converted to its scale. A unit outside 0 to 7 answers false and
-// 0 to 0.
-bool GetUnitRange(const bool* unset, const double* minimum, const double* maximum,
-                  tyx::reduce::EIsothermUnit unit, double& min, double& max);
+// The bounds of one unit from per-unit arrays, shared with the camera object's isotherms.
+using tyx::reduce::GetUnitRange;
 
 class DataRange {
 public:

@@ -14,11 +14,11 @@
 #include "tyx/ir/Reducer.h"
 #include "tyx/ir/ScaleUpdater.h"
 #include "tyx/ir/StatsUpdater.h"
+#include "tyx/reduce/IsothermCarryOver.h"
 #include "tyx/reduce/Roi.h"
 #include "tyx/reduce/Units.h"
 
 #include <cstdint>
-#include <unordered_map>
 
 namespace tyx::ir {
 
@@ -28,15 +28,6 @@ public:
         UpdateAll = 0,       // every isotherm
         UpdateIndexOnly = 1, // index isotherms (after a change of the scale settings)
         UpdateValueOnly = 2, // value isotherms
-    };
-
-    // What carries one value isotherm's limits across a unit change.
-    struct SIsothermData {
-        std::uint8_t minPreset = 0;
-        std::uint8_t maxPreset = 0;
-        float minBase = 0.0f; // the lower limit in the base unit
-        float maxBase = 0.0f;
-        bool valid = false; // the record holds converted limits
     };
 
     CIsothermUpdater(tyx::SImageData* imageData, tyx::reduce::CRoiList* rois, CScaleUpdater* scale,
@@ -63,13 +54,13 @@ private:
     // The limits that follow the image and the mask of one isotherm, in the frame's unit u.
     void BuildMask(tyx::reduce::SRoi& roi, tyx::reduce::EIsothermUnit u);
     // Statistics over the mask, pixel area and area.
-    void MeasureRoi(tyx::reduce::SRoi& roi, const SFrameGeometry& geometry);
+    void MeasureRoi(tyx::reduce::SRoi& roi, const tyx::reduce::SPixelGeometry& geometry);
 
     tyx::SImageData* m_imageData;
     tyx::reduce::CRoiList* m_rois;
     CScaleUpdater* m_scale;
     CReducer* m_reducer;
-    std::unordered_map<tyx::reduce::SRoi*, SIsothermData> m_unitChange;
+    tyx::reduce::CIsothermCarryOver m_unitChange;
 };
 
 // A position on the 257-entry scale (0 at entry 0, 256 at entry 256, linear between entries and

@@ -11,6 +11,7 @@
 #include "tyx/String.h"
 #include "tyx/Types.h"
 #include "tyx/reduce/Roi.h"
+#include "tyx/reduce/RoiMeasure.h"
 
 #include <cstdint>
 
@@ -34,31 +35,16 @@ private:
     tyx::reduce::CRoiList* m_rois;
 };
 
-// What the size of a pixel depends on, fetched once per update from the frame's reduce objects.
-struct SFrameGeometry {
-    bool valid = false;     // field of view and object parameters both present and marked valid
-    double ihFov = 0.0;     // horizontal IFOV, rad
-    double ivFov = 0.0;     // vertical IFOV, rad
-    double distance = 0.0;  // the object parameters' distance, m
-};
-SFrameGeometry GetFrameGeometry(tyx::SImageData& imageData);
+// The size of a pixel's inputs from the frame's reduce objects, read under their read lock.
+tyx::reduce::SPixelGeometry GetFrameGeometry(tyx::SImageData& imageData);
 
-// The edge lengths of one pixel of roi in cm (d * 100 * IFOV, d the region's own distance when it
-// has one, else the frame's), and from them stats' pixelArea, area (numPixels * pixelArea) and
-// intensity (pixelArea * sum) with length 0 and fovValid true. Without a valid geometry all of
-// these are 0, fovValid false, and the answer false.
-bool SetRoiArea(const SFrameGeometry& geometry, const tyx::reduce::SRoi& roi, tyx::reduce::CStats& stats,
-                double& horizontalSize, double& verticalSize);
-
-// Whether roi's mask, in its own storage, is sized to a width x height frame (one byte per pixel,
-// rows at bitmask + y * bitmaskStride), so that every frame pixel can be read and written.
-bool MaskFitsFrame(const tyx::reduce::SRoi& roi, std::uint32_t width, std::uint32_t height);
-// The same, sizing the mask to the frame first when it does not fit. False when there is no mask
-// to be had (an empty frame): the mask must then be neither read nor written.
-bool FitMaskToFrame(tyx::reduce::SRoi& roi, std::uint32_t width, std::uint32_t height);
-// roi's statistics over the frame's final data inside its mask (sized to the frame first), with
-// the per-pixel status leaving out saturated and bad pixels; cleared, and false, without a frame.
-bool MaskStats(tyx::SImageData& imageData, tyx::reduce::SRoi& roi);
+// roi's statistics over the frame's final data (its own samples when ownObjParApplied, else its
+// mask, sized to the frame first), with the per-pixel status leaving out saturated and bad pixels
+// when it covers the frame, then its area, intensity and, for a line or multi-line, its length.
+// An isotherm gets the statistics over its mask and its area, with length 0. Without a frame the
+// statistics are cleared.
+void MeasureRoi(tyx::SImageData& imageData, const tyx::reduce::SPixelGeometry& geometry,
+                tyx::reduce::SRoi& roi);
 
 // The value in the number format of its unit: radiance "%0.4e", temperature and object signal
 // "%0.2f", counts and every other unit "%0.1f" (always with a '.' as decimal mark).
