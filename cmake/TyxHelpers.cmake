@@ -105,7 +105,8 @@ function(tyx_add_gtest name)
     endif()
     add_executable(${name} ${A_SOURCES})
     target_include_directories(${name} PRIVATE ${A_INCLUDE})
-    target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+    # Every test program has the shared test helpers (tests/support) at hand.
+    target_link_libraries(${name} PRIVATE ${A_LIBS} tyx_test_support GTest::gtest GTest::gtest_main GTest::gmock)
     if(A_DEPENDS)
         add_dependencies(${name} ${A_DEPENDS})
     endif()
@@ -115,7 +116,7 @@ function(tyx_add_gtest name)
     # Discovered tests take one value per property (a list would be split), so the environment is
     # set by running each test through env(1); sanitizer trees register only their tests.
     set(env "TYX_BUILD_DIR=${CMAKE_BINARY_DIR}" "TYX_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
-        "TYX_LIB_DIR=${CMAKE_BINARY_DIR}/lib" ${A_ENVIRONMENT})
+        "TYX_LIB_DIR=${CMAKE_BINARY_DIR}/lib" "TYX_PYTHON=${TYX_PYTHON}" ${A_ENVIRONMENT})
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "/usr/bin/env;${env}")
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST

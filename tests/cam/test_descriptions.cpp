@@ -4,6 +4,8 @@
 #include "tyx/MemStore.h"
 #include "tyx/Memory.h"
 #include "tyx/XMLStore.h"
+#include "tyx/test/Process.h"
+#include "tyx/test/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -27,22 +29,14 @@ using tyx::cam::SDeviceInfo;
 // A scratch directory per test, removed afterwards.
 class DescriptionsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = std::filesystem::temp_directory_path() /
-                (std::string("tyxcam_descriptions_") + info->name() + "_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(m_dir);
-        std::filesystem::create_directories(m_dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
-
     CString Path(const char* name) const { return CString((m_dir / name).string()); }
     CString WriteFile(const char* name, const std::string& content) const {
         std::ofstream(m_dir / name, std::ios::binary) << content;
         return Path(name);
     }
 
-    std::filesystem::path m_dir;
+    const tyx::test::CTempDir m_temp{"tyxcam_descriptions"};
+    const std::filesystem::path m_dir{m_temp.path()};
 };
 
 void ExpectSameDevice(const SDeviceInfo& a, const SDeviceInfo& b) {
@@ -222,14 +216,10 @@ TEST_F(DescriptionsTest, KeysAreWrittenInOrderAtTheNode) {
 // The file is read back by an independent XML tool, not by our own parser.
 std::string XPath(const CString& file, const std::string& expression) {
     const std::string command = "xmllint --xpath '" + expression + "' '" + file.str() + "' 2>/dev/null";
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
+    int status = 0;
+    std::string out = tyx::test::RunCommand(command, &status);
+    if (status == -1)
         return "<popen failed>";
-    std::string out;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe))
-        out += buffer;
-    ::pclose(pipe);
     if (!out.empty() && out.back() == '\n') // xmllint ends its answer with a line feed
         out.pop_back();
     return out;

@@ -128,7 +128,7 @@ TEST(TypeRegistry, RollBackTakesBackLaterRegistrations) {
 
 // The process-wide registries over an empty plug-in folder: the built-ins alone.
 TEST(TypeRegistry, ProcessRegistriesHoldTheBuiltIns) {
-    static test::CPluginFolder empty;
+    static cam::test::CPluginFolder empty;
     priv::SetPluginDirectoryForTests(empty.path().c_str());
     TArray<CString> names;
     interfaceFactory()->GetNames(names);

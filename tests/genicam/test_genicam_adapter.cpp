@@ -5,6 +5,9 @@
 #include "tyx/Exceptions.h"
 #include "tyx/File.h"
 #include "tyx/cam/gic/GenICamAdapter.h"
+#include "tyx/test/Environment.h"
+#include "tyx/test/Process.h"
+#include "tyx/test/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -242,11 +245,9 @@ TEST(GenICamAdapter, LoadingRules) {
 }
 
 TEST(GenICamAdapter, ZipLoads) {
-    const std::string dir = ::testing::TempDir() + "/gic_adapter_zips_" + std::to_string(getpid());
-    const char* source = std::getenv("TYX_SOURCE_DIR");
-    const std::string command = std::string("python3 '") + (source ? source : ".") +
-                                "/tests/genicam/make_zip_fixtures.py' '" + dir + "'";
-    if (std::system(command.c_str()) != 0)
+    const tyx::test::CTempDir temp("gic_adapter_zips");
+    const std::string dir = temp.path();
+    if (tyx::test::RunPython(tyx::test::SourcePath("tests/genicam/make_zip_fixtures.py"), {dir}) != 0)
         GTEST_SKIP() << "python3 could not make the ZIP fixtures";
     std::ifstream in(dir + "/several.zip", std::ios::binary);
     const std::vector<char> archive((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

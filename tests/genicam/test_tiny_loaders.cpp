@@ -2,6 +2,9 @@
 // by Python's zipfile (stored, deflated, several entries, empty, truncated, damaged, not a ZIP).
 #include "tyx/File.h"
 #include "tyx/cam/gic/TinyGenICam.h"
+#include "tyx/test/Environment.h"
+#include "tyx/test/Process.h"
+#include "tyx/test/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -20,15 +23,12 @@ namespace {
 
 std::string FixtureDir() {
     static const std::string dir = [] {
-        // One directory per process: the test cases may run in parallel processes.
-        const std::string d = ::testing::TempDir() + "/gic_zip_fixtures_" + std::to_string(getpid());
-        const std::string script =
-            std::string(std::getenv("TYX_SOURCE_DIR") ? std::getenv("TYX_SOURCE_DIR") : ".") +
-            "/tests/genicam/make_zip_fixtures.py";
-        const std::string command = "python3 '" + script + "' '" + d + "'";
-        if (std::system(command.c_str()) != 0)
+        // One directory per process, removed at its end: the test cases may run in parallel processes.
+        static const tyx::test::CTempDir temp("gic_zip_fixtures");
+        if (tyx::test::RunPython(tyx::test::SourcePath("tests/genicam/make_zip_fixtures.py"),
+                                 {temp.path()}) != 0)
             return std::string();
-        return d;
+        return temp.path();
     }();
     return dir;
 }

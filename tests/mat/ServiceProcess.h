@@ -1,11 +1,14 @@
 #pragma once
 // Starts the Python stand-in movie service in a temporary directory of its own, so that tests
 // running in parallel never share a socket or a shared-memory name, and stops it at the end.
+#include "tyx/test/Environment.h"
+#include "tyx/test/Process.h"
+#include "tyx/test/TempDir.h"
+
 #include <chrono>
-#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <spawn.h>
 #include <string>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -14,40 +17,27 @@
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
-
 class CServiceProcess {
 public:
-    CServiceProcess() {
-        char pattern[] = "/tmp/tyxmat-test-XXXXXX";
-        const char* dir = ::mkdtemp(pattern);
-        m_dir = dir ? dir : "/tmp";
+    CServiceProcess() : m_folder("tyxmat-test") {
+        m_dir = m_folder.valid() ? m_folder.path() : "/tmp";
         m_socket = m_dir + "/svc";
         m_prefix = "tyxmat-test-" + std::to_string(::getpid()) + "-" +
                    std::filesystem::path(m_dir).filename().string() + "-";
     }
-    ~CServiceProcess() {
-        Stop();
-        std::error_code ec;
-        std::filesystem::remove_all(m_dir, ec);
-    }
+    ~CServiceProcess() { Stop(); }
 
     // Starts the service with extra arguments and waits (at most 20 s) until it listens.
     bool Start(const std::vector<std::string>& extra = {}) {
-        const char* python = std::getenv("TYX_PYTHON");
         const char* script = std::getenv("TYXMAT_SERVICE");
-        if (!python || !script)
+        if (!script)
             return false;
+        const std::string python = tyx::test::Python();
         std::vector<std::string> args = {python, script, "--socket", m_socket, "--shm-prefix", m_prefix};
         args.insert(args.end(), extra.begin(), extra.end());
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (::posix_spawn(&m_pid, python, nullptr, nullptr, argv.data(), environ) != 0) {
-            m_pid = -1;
+        m_pid = tyx::test::Spawn(args);
+        if (m_pid <= 0)
             return false;
-        }
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (std::chrono::steady_clock::now() < deadline) {
             if (listening())
@@ -62,22 +52,7 @@ public:
         return false;
     }
 
-    void Stop() {
-        if (m_pid <= 0)
-            return;
-        ::kill(m_pid, SIGTERM);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        int status = 0;
-        while (::waitpid(m_pid, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                ::kill(m_pid, SIGKILL);
-                ::waitpid(m_pid, &status, 0);
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        m_pid = -1;
-    }
+    void Stop() { tyx::test::Stop(m_pid, std::chrono::seconds(5)); }
 
     const std::string& socketPath() const { return m_socket; }
     const std::string& directory() const { return m_dir; }
@@ -96,6 +71,7 @@ private:
         return ok;
     }
 
+    tyx::test::CTempDir m_folder;
     std::string m_dir;
     std::string m_socket;
     std::string m_prefix;

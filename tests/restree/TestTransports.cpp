@@ -2,6 +2,7 @@
 
 #include "linklayer/LinkLayer.h"
 #include "linklayer/SerialControl.h"
+#include "tyx/test/Environment.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -116,21 +117,8 @@ void CChild::Stop() {
     m_out = -1;
 }
 
-CTempDir::CTempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "restree-XXXXXX").string();
-    if (::mkdtemp(pattern.data()))
-        m_path = pattern;
-}
-
-CTempDir::~CTempDir() {
-    std::error_code ignored;
-    if (!m_path.empty())
-        std::filesystem::remove_all(m_path, ignored);
-}
-
 static std::string ServerPath() {
-    const char* build = std::getenv("TYX_BUILD_DIR");
-    return std::string(build ? build : ".") + "/bin/restree-testserver";
+    return tyx::test::BuildDir() + "/bin/restree-testserver";
 }
 
 CTransportFixture::~CTransportFixture() {

@@ -30,17 +30,6 @@ private:
     std::string m_pending;
 };
 
-// A temporary directory, removed with everything in it when destroyed.
-class CTempDir {
-public:
-    CTempDir();
-    ~CTempDir();
-    const std::string& path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
-
 // Serves file over transport and opens a client handle on it.
 class CTransportFixture {
 public:

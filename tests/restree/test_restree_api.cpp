@@ -2,6 +2,8 @@
 // test server over TCP and over a pty pair, and a UVC tunnel.
 #include "TestTransports.h"
 #include "restree/ResTree.h"
+#include "tyx/test/Process.h"
+#include "tyx/test/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +18,9 @@
 #include <unistd.h>
 #include <vector>
 
-using tyx::res::test::CTempDir;
 using tyx::res::test::CTransportFixture;
 using tyx::res::test::ETransport;
+using tyx::test::CTempDir;
 
 namespace {
 
@@ -714,13 +716,9 @@ TEST(ResTreeDatabase, ImagePassesTheIntegrityCheck) {
     std::string command = "/usr/bin/sqlite3 '" + file +
                           "' 'PRAGMA integrity_check; SELECT value FROM nodes WHERE "
                           "path LIKE \".quote%\"'";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    ASSERT_NE(nullptr, pipe);
-    char buffer[256] = {};
-    std::string output;
-    while (std::fgets(buffer, sizeof(buffer), pipe))
-        output += buffer;
-    ASSERT_EQ(0, ::pclose(pipe));
+    int status = -1;
+    const std::string output = tyx::test::RunCommand(command, &status);
+    ASSERT_EQ(0, status);
     EXPECT_EQ("ok\nx'y\n", output);
 }
 

@@ -2,6 +2,7 @@
 #include "TreeServer.h"
 #include "linklayer/LinkLayer.h"
 #include "restree/ResTree.h"
+#include "tyx/test/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -18,12 +19,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::string TempFile(const char* name) {
-    return (std::filesystem::temp_directory_path() /
-            (std::string(name) + std::to_string(::getpid()) + ".resdb"))
-        .string();
-}
 
 resSResTree* OpenTree(const std::string& file) {
     resSResTree* t = nullptr;
@@ -50,7 +45,8 @@ TEST(ResTreeHandles, UnknownHandlesAnswerAnError) {
 }
 
 TEST(ResTreeHandles, CallsOnADestroyedHandleFromAnotherThread) {
-    std::string file = TempFile("restree-stale-");
+    const tyx::test::CTempDir temp("restree-stale");
+    std::string file = temp.file("tree.resdb");
     for (int round = 0; round < 20; ++round) {
         resSResTree* t = OpenTree(file);
         std::atomic<bool> started{false};
@@ -82,7 +78,8 @@ TEST(ResTreeHandles, CallsOnADestroyedHandleFromAnotherThread) {
 }
 
 TEST(ResTreeHandles, DestroyWaitsForTheCallInProgress) {
-    std::string file = TempFile("restree-wait-");
+    const tyx::test::CTempDir temp("restree-wait");
+    std::string file = temp.file("tree.resdb");
     resSResTree* t = OpenTree(file);
     ASSERT_EQ(reserrOk, resAcquire(t));
     std::atomic<bool> destroyed{false};
@@ -102,7 +99,8 @@ TEST(ResTreeHandles, DestroyWaitsForTheCallInProgress) {
 }
 
 TEST(ResTreeHandles, ShutdownEndsLaterCalls) {
-    std::string file = TempFile("restree-shutdown-");
+    const tyx::test::CTempDir temp("restree-shutdown");
+    std::string file = temp.file("tree.resdb");
     resSResTree* t = OpenTree(file);
     EXPECT_EQ(reserrOk, resShutdown(t));
     std::int32_t value = 0;
@@ -113,7 +111,8 @@ TEST(ResTreeHandles, ShutdownEndsLaterCalls) {
 
 // Over a UVC tunnel, with the server in this process: the tunnel's threads and locks as well.
 TEST(ResTreeHandles, StaleTunnelHandle) {
-    std::string file = TempFile("restree-uvc-");
+    const tyx::test::CTempDir temp("restree-uvc");
+    std::string file = temp.file("tree.resdb");
     resSResTree* local = OpenTree(file);
     {
         tyx::res::test::CTreeServer server(local);
@@ -142,7 +141,8 @@ TEST(ResTreeHandles, StaleTunnelHandle) {
 // Over TCP to a server in this process: the receiving and notification threads of the stream
 // link race with the destruction.
 TEST(ResTreeHandles, StaleTCPHandle) {
-    std::string file = TempFile("restree-tcp-");
+    const tyx::test::CTempDir temp("restree-tcp");
+    std::string file = temp.file("tree.resdb");
     resSResTree* local = OpenTree(file);
     {
         tyx::res::test::CTreeServer server(local);

@@ -2,6 +2,7 @@
 // cameras open theirs: version-1 file system, no file locking, every file (the rollback journal
 // included) held in memory.
 #include "restree/ResTree.h"
+#include "tyx/test/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -242,9 +243,8 @@ void Emulate(void* tree, const char* path, const resSValue* value, void* user) {
 
 TEST(ResTreeMemoryFileSystem, EmulatorTreeLivesInMemory) {
     // The image is made on disk once, then copied into the memory file system.
-    std::string disk =
-        (std::filesystem::temp_directory_path() / ("restree-image-" + std::to_string(::getpid()) + ".resdb"))
-            .string();
+    const tyx::test::CTempDir temp("restree-image");
+    const std::string disk = temp.file("tree.resdb");
     {
         resSResTree* t = nullptr;
         ASSERT_EQ(reserrOk, resOpenDB(&t, disk.c_str()));

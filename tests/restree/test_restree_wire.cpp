@@ -3,6 +3,7 @@
 #include "TreeServer.h"
 #include "Wire.h"
 #include "restree/ResTree.h"
+#include "tyx/test/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -86,9 +87,8 @@ TEST(ResTreeWire, ReaderRefusesClaimsBeyondTheData) {
 
 // The server answers malformed requests with an error instead of acting on them.
 TEST(ResTreeWire, ServerAnswersMalformedRequests) {
-    std::string file =
-        (std::filesystem::temp_directory_path() / ("restree-wire-" + std::to_string(::getpid()) + ".resdb"))
-            .string();
+    const tyx::test::CTempDir temp("restree-wire");
+    const std::string file = temp.file("tree.resdb");
     resSResTree* local = nullptr;
     ASSERT_EQ(reserrOk, resOpenDB(&local, file.c_str()));
     {

@@ -9,6 +9,7 @@
 #include "tyx/cam/InterfaceRegistry.h"
 #include "tyx/cam/PatternGenerator.h"
 #include "tyx/cam/PluginLoader.h"
+#include "tyx/test/TempDir.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -29,24 +30,17 @@ public:
     bool ready() const { return m_ready; }
 
 private:
-    CEmuPlugin() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tyxcam-emu-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
+    CEmuPlugin() : m_folder("tyxcam-emu") {
+        if (!m_folder.valid())
             return;
-        m_folder = pattern;
         const std::filesystem::path plugin(TYX_EMU_PLUGIN);
         std::error_code error;
-        std::filesystem::create_symlink(plugin, m_folder / plugin.filename(), error);
-        m_ready = !error && priv::SetPluginDirectoryForTests(m_folder.c_str()) &&
+        std::filesystem::create_symlink(plugin, m_folder.file(plugin.filename().string()), error);
+        m_ready = !error && priv::SetPluginDirectoryForTests(m_folder.path().c_str()) &&
                   interfaces()->getByName(kInterfaceName);
     }
-    ~CEmuPlugin() {
-        std::error_code ignored;
-        if (!m_folder.empty())
-            std::filesystem::remove_all(m_folder, ignored);
-    }
 
-    std::filesystem::path m_folder;
+    tyx::test::CTempDir m_folder;
     bool m_ready = false;
 };
 

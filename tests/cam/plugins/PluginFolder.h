@@ -2,7 +2,8 @@
 // A scenario folder for the plug-in loader: a new temporary folder, filled with links to test
 // plug-ins of the pool (the build's tests/plugins), other files and sub-folders, and removed with
 // everything in it when the object goes.
-#include <cstdlib>
+#include "tyx/test/TempDir.h"
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,16 +12,7 @@ namespace tyx::cam::test {
 
 class CPluginFolder {
 public:
-    CPluginFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tyxcam-plugins-XXXXXX").string();
-        if (::mkdtemp(pattern.data()))
-            m_path = pattern;
-    }
-    ~CPluginFolder() {
-        std::error_code ignored;
-        if (!m_path.empty())
-            std::filesystem::remove_all(m_path, ignored);
-    }
+    CPluginFolder() : m_folder("tyxcam-plugins"), m_path(m_folder.path()) {}
     CPluginFolder(const CPluginFolder&) = delete;
     CPluginFolder& operator=(const CPluginFolder&) = delete;
 
@@ -37,6 +29,7 @@ public:
     const std::filesystem::path& path() const { return m_path; }
 
 private:
+    tyx::test::CTempDir m_folder;
     std::filesystem::path m_path;
 };
 

@@ -3,6 +3,7 @@
 // log capture, a stored (uncompressed) ZIP archive, and a minimal camera XML.
 #include "tyx/Crc.h"
 #include "tyx/Log.h"
+#include "tyx/test/TempDir.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -16,10 +17,7 @@ namespace porttest {
 // Points HOME at a fresh folder for the life of the object.
 class CTempHome {
 public:
-    CTempHome() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tyxhome.XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            m_dir = pattern;
+    CTempHome() : m_folder("tyxhome"), m_dir(m_folder.path()) {
         if (const char* old = std::getenv("HOME"))
             m_old = old, m_hadOld = true;
         setenv("HOME", m_dir.c_str(), 1);
@@ -27,13 +25,12 @@ public:
     ~CTempHome() {
         if (m_hadOld)
             setenv("HOME", m_old.c_str(), 1);
-        std::error_code ec;
-        std::filesystem::remove_all(m_dir, ec);
     }
     const std::string& dir() const { return m_dir; }
     std::string cacheDir() const { return m_dir + "/.cache/genicam/cameras"; }
 
 private:
+    tyx::test::CTempDir m_folder;
     std::string m_dir, m_old;
     bool m_hadOld = false;
 };

@@ -7,6 +7,7 @@
 #include "linklayer/SerialControl.h"
 #include "tyx/Thread.h"
 #include "tyx/cam/gic/GenCPPort.h"
+#include "tyx/test/Environment.h"
 
 #include <gtest/gtest.h>
 
@@ -58,13 +59,9 @@ public:
     bool Start(std::vector<std::string> options = {}) {
         if (!m_pair.ready())
             return false;
-        const char* python = std::getenv("TYX_PYTHON");
-        const char* source = std::getenv("TYX_SOURCE_DIR");
-        if (!source)
-            return false;
-        const std::string script = std::string(source) + "/tests/genicam/ports/gencp_device.py";
+        const std::string script = tyx::test::SourcePath("tests/genicam/ports/gencp_device.py");
         const std::string ready = m_pair.dir() + "/ready";
-        std::vector<std::string> args = {python ? python : "/usr/bin/python3", script, m_pair.a(), ready};
+        std::vector<std::string> args = {tyx::test::Python(), script, m_pair.a(), ready};
         args.insert(args.end(), options.begin(), options.end());
         if (!m_pair.StartHelper(args))
             return false;

@@ -4,6 +4,7 @@
 #include "tyx/TIFF.h"
 
 #include "io_test_support.h"
+#include "tyx/test/Environment.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +16,9 @@ using namespace tyx;
 
 namespace {
 
-constexpr const char* kPython = "/usr/bin/python3";
-
 bool havePil() {
     int status = 0;
-    RunCommand(std::string(kPython) + " -c 'import PIL' 2>/dev/null", &status);
+    RunCommand(tyx::test::Python() + " -c 'import PIL' 2>/dev/null", &status);
     return status == 0;
 }
 
@@ -36,7 +35,7 @@ std::string decodeWithPil(const CString& path) {
                                "data = im.getdata()\n"
                                "print(' '.join(str(v) if not isinstance(v, tuple) else ','.join(map(str, v)) "
                                "for v in data))\n";
-    return RunCommand(std::string(kPython) + " -c \"" +
+    return RunCommand(tyx::test::Python() + " -c \"" +
                       [&] {
                           std::string escaped;
                           for (char c : script)
@@ -292,7 +291,7 @@ TEST(IoImages, MultiPageTiffPagesAreSeenByTiffinfo) {
     SBitmap bitmap = testPattern(9, 7);
     ASSERT_TRUE(SaveBitmapFile(bitmap, dir.file("single.tiff")));
     if (haveTiffinfo()) {
-        const std::string info = RunCommand("/usr/bin/tiffinfo '" + dir.file("single.tiff").str() + "' 2>&1");
+        const std::string info = RunCommand("/usr/bin/tiffinfo '" + dir.file("single.tiff") + "' 2>&1");
         EXPECT_NE(info.find("Image Width: 9 Image Length: 7"), std::string::npos) << info;
     }
     DestroyBitmap(bitmap);

@@ -1,11 +1,11 @@
 // Feeds arbitrary bytes to the movie readers: every answer must be a refusal or a file whose
 // frames can be read, never a crash, a hang or an allocation beyond the input's size.
-#include "MovieFixture.h"
 #include "tyx/Crc.h"
 #include "tyx/File.h"
 #include "tyx/Log.h"
 #include "tyx/file/QFMOVImagerFile.h"
 #include "tyx/file/ZDQImagerFile.h"
+#include "tyx/test/MovieFixture.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -47,17 +47,17 @@ struct SSeed {
 };
 
 template <class T> SSeed MakeSeed(const char magic[4]) {
-    fixture::SMovieSpec spec;
+    tyx::test::SMovieSpec spec;
     spec.width = 4;
     spec.height = 3;
     spec.presets = 2;
     spec.superframing = true;
     spec.frames = 4;
     auto memory = tyx::CMemFile::Create();
-    auto header = fixture::MakeHeader(spec);
+    auto header = tyx::test::MakeHeader(spec);
     T writer;
     writer.Create(tyx::TSharedPtr<tyx::IFile>(memory), header, 0);
-    fixture::WriteFrames(writer, header, spec);
+    tyx::test::WriteFrames(writer, header, spec);
     writer.Close();
     SSeed seed;
     seed.bytes.assign(memory->data(), memory->data() + memory->size());

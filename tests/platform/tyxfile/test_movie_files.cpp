@@ -1,7 +1,6 @@
 // Movie files written and read back: every sample type, preset counts, superframing, calibration
 // and NUC records, per-frame records, record updates in place and removals (also of movies opened
 // by name), extraction and the factory.
-#include "MovieFixture.h"
 #include "tyx/FileSystem.h"
 #include "tyx/Log.h"
 #include "tyx/file/CImagerFile.h"
@@ -12,6 +11,8 @@
 #include "tyx/reduce/FOVReduceObject.h"
 #include "tyx/reduce/Planck.h"
 #include "tyx/reduce/WorkspaceReduceObject.h"
+#include "tyx/test/MovieFixture.h"
+#include "tyx/test/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +25,8 @@
 #include <unistd.h>
 
 using namespace tyx::file;
-using fixture::SMovieSpec;
 using tyx::reduce::CReduceObjectArray;
+using tyx::test::SMovieSpec;
 
 namespace {
 
@@ -47,10 +48,10 @@ std::vector<std::uint8_t> BytesOf(tyx::CMemFile& file) {
 
 template <class T> std::vector<std::uint8_t> WriteMovie(const SMovieSpec& spec) {
     auto memory = MemFile();
-    auto header = fixture::MakeHeader(spec);
+    auto header = tyx::test::MakeHeader(spec);
     T writer;
     EXPECT_TRUE(writer.Create(tyx::TSharedPtr<tyx::IFile>(memory), header, 0));
-    EXPECT_TRUE(fixture::WriteFrames(writer, header, spec));
+    EXPECT_TRUE(tyx::test::WriteFrames(writer, header, spec));
     EXPECT_TRUE(writer.Close());
     return BytesOf(*memory);
 }
@@ -79,7 +80,7 @@ template <class T> void CheckMovie(T& reader, const SMovieSpec& spec) {
     EXPECT_EQ(reader.GetDaType(), spec.type);
     EXPECT_EQ(reader.IsSuperframing(), spec.superframing);
     EXPECT_EQ(reader.nPresets(), spec.presets);
-    auto header = fixture::MakeHeader(spec);
+    auto header = tyx::test::MakeHeader(spec);
     for (const auto& object : header) {
         auto stored = reader.reduceObjects().GetObjectOfType(object->typeID(), object->preset());
         ASSERT_TRUE(stored) << tyx::CGUID::ToString(object->typeID()).c_str();
@@ -90,9 +91,9 @@ template <class T> void CheckMovie(T& reader, const SMovieSpec& spec) {
         unsigned char preset = 99;
         CReduceObjectArray objects;
         ASSERT_TRUE(reader.GetFrame(samples.data(), f, preset, objects)) << f;
-        EXPECT_EQ(samples, fixture::FrameBytes(spec, f)) << f;
-        EXPECT_EQ(preset, fixture::PresetOf(spec, f));
-        EXPECT_EQ(reader.GetPreset(f), fixture::PresetOf(spec, f));
+        EXPECT_EQ(samples, tyx::test::FrameBytes(spec, f)) << f;
+        EXPECT_EQ(preset, tyx::test::PresetOf(spec, f));
+        EXPECT_EQ(reader.GetPreset(f), tyx::test::PresetOf(spec, f));
         auto info = objects.GetFrameInfo(preset, false);
         ASSERT_TRUE(info) << f;
         EXPECT_EQ(info->frameNumber, 1000u + f);
@@ -140,7 +141,7 @@ TEST(MovieFiles, ZdqAndQfmovRoundTripEveryTypePresetCountAndSuperframing) {
                     // The stored form of a plain frame is its samples.
                     std::vector<std::uint8_t> stored(reader.GetStoredFrameSize());
                     ASSERT_TRUE(reader.GetFrame(stored.data(), 5u));
-                    EXPECT_EQ(stored, fixture::FrameBytes(spec, 5));
+                    EXPECT_EQ(stored, tyx::test::FrameBytes(spec, 5));
                 }
                 {
                     CQFMOVImagerFile reader;
@@ -228,7 +229,7 @@ TEST(MovieFiles, RecordUpdateInPlaceShorterAndLonger) {
             unsigned char preset;
             CReduceObjectArray objects;
             ASSERT_TRUE(again->GetFrame(samples.data(), f, preset, objects));
-            EXPECT_EQ(samples, fixture::FrameBytes(spec, f));
+            EXPECT_EQ(samples, tyx::test::FrameBytes(spec, f));
         }
     }
 }
@@ -341,7 +342,7 @@ TEST(MovieFiles, RecordRemovalFromAMovieOpenedByName) {
     };
     SMovieSpec spec;
     spec.presets = 2;
-    const auto header = fixture::MakeHeader(spec);
+    const auto header = tyx::test::MakeHeader(spec);
     for (const auto& format : kFormats)
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(format.name) + ": " + c.name);
@@ -368,7 +369,7 @@ TEST(MovieFiles, RecordRemovalFromAMovieOpenedByName) {
             ASSERT_EQ(again->nFrames(), spec.frames);
             std::vector<std::uint8_t> samples(spec.width * spec.height * 2);
             ASSERT_TRUE(again->GetFrame(samples.data(), spec.frames - 1));
-            EXPECT_EQ(samples, fixture::FrameBytes(spec, spec.frames - 1));
+            EXPECT_EQ(samples, tyx::test::FrameBytes(spec, spec.frames - 1));
         }
 }
 
@@ -426,11 +427,11 @@ TEST(MovieFiles, ABareFileIsNeverWrittenThroughAnEarlierFileSystem) {
 TEST(MovieFiles, InterruptedZdqRecordingOpensUpToLastWholeFrame) {
     SMovieSpec spec;
     auto memory = MemFile();
-    auto header = fixture::MakeHeader(spec);
+    auto header = tyx::test::MakeHeader(spec);
     {
         CZDQImagerFile writer;
         ASSERT_TRUE(writer.Create(tyx::TSharedPtr<tyx::IFile>(memory), header, 0));
-        ASSERT_TRUE(fixture::WriteFrames(writer, header, spec));
+        ASSERT_TRUE(tyx::test::WriteFrames(writer, header, spec));
         // The process dies here: no Close, the pixels block stays open-ended.
         auto bytes = BytesOf(*memory);
         const std::size_t frameSize = 7 * 5 * 2 + 32;
@@ -443,7 +444,7 @@ TEST(MovieFiles, InterruptedZdqRecordingOpensUpToLastWholeFrame) {
             unsigned char preset;
             CReduceObjectArray objects;
             ASSERT_TRUE(reader.GetFrame(samples.data(), reader.nFrames() - 1, preset, objects));
-            EXPECT_EQ(samples, fixture::FrameBytes(spec, reader.nFrames() - 1));
+            EXPECT_EQ(samples, tyx::test::FrameBytes(spec, reader.nFrames() - 1));
         }
         writer.Close();
     }
@@ -541,26 +542,17 @@ TEST(MovieFiles, DamagedZdqFilesAreRefusedWithALogLine) {
     }
 }
 
-namespace {
-
-std::string TempDir() {
-    char pattern[] = "/tmp/tyxfile-test-XXXXXX";
-    const char* dir = ::mkdtemp(pattern);
-    return dir ? dir : "/tmp";
-}
-
-} // namespace
-
 TEST(MovieFiles, FactoryRecognisesContentAndRefusesUnknownFormats) {
-    const std::string dir = TempDir();
+    const tyx::test::CTempDir temp("tyxfile-test");
+    const std::string& dir = temp.path();
     tyx::IFileSystem* fs = tyx::fileSystem();
     SMovieSpec spec;
-    auto header = fixture::MakeHeader(spec);
+    auto header = tyx::test::MakeHeader(spec);
     // Without an extension the preferred format decides; the recorder's raw-frame writer is Zdq.
     auto created = imagerFileFactory().Create(fs, (dir + "/take").c_str(), header, 0);
     ASSERT_TRUE(created);
     EXPECT_STREQ(created->GetFilename(-1).c_str(), (dir + "/take.zdq").c_str());
-    ASSERT_TRUE(fixture::WriteFrames(*created, header, spec));
+    ASSERT_TRUE(tyx::test::WriteFrames(*created, header, spec));
     ASSERT_TRUE(created->Close());
     ASSERT_TRUE(created->Close());
     imagerFileFactory().setPreferZdqFormat(false);
@@ -587,7 +579,7 @@ TEST(MovieFiles, FactoryRecognisesContentAndRefusesUnknownFormats) {
     // A qfmov movie named ".zdq" is read as the qfmov movie it is.
     auto qf = imagerFileFactory().Create(fs, (dir + "/other.qfmov").c_str(), header, 0);
     ASSERT_TRUE(qf);
-    ASSERT_TRUE(fixture::WriteFrames(*qf, header, spec));
+    ASSERT_TRUE(tyx::test::WriteFrames(*qf, header, spec));
     qf->Close();
     ASSERT_EQ(std::rename((dir + "/other.qfmov").c_str(), (dir + "/other.zdq").c_str()), 0);
     opened = imagerFileFactory().Open(fs, (dir + "/other.zdq").c_str(), 2);
@@ -614,18 +606,19 @@ TEST(MovieFiles, FactoryRecognisesContentAndRefusesUnknownFormats) {
 }
 
 TEST(MovieFiles, RawFilesWithTheirInformationFile) {
-    const std::string dir = TempDir();
+    const tyx::test::CTempDir temp("tyxfile-test");
+    const std::string& dir = temp.path();
     tyx::IFileSystem* fs = tyx::fileSystem();
     SMovieSpec spec;
-    auto header = fixture::MakeHeader(spec);
+    auto header = tyx::test::MakeHeader(spec);
     auto raw = imagerFileFactory().Create(fs, (dir + "/take.raw").c_str(), header, kFlagRawFrames);
     ASSERT_TRUE(raw);
     EXPECT_TRUE(raw->GetFlags() & kFlagRawFrames);
     for (unsigned f = 0; f < 3; ++f) {
-        auto bytes = fixture::FrameBytes(spec, f);
+        auto bytes = tyx::test::FrameBytes(spec, f);
         ASSERT_TRUE(raw->PutFrame(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
     }
-    EXPECT_FALSE(raw->PutFrame(fixture::FrameBytes(spec, 0).data(), 3u));
+    EXPECT_FALSE(raw->PutFrame(tyx::test::FrameBytes(spec, 0).data(), 3u));
     raw->Close();
     // A partial frame at the end (an interrupted write) is passed over.
     FILE* f = std::fopen((dir + "/take.raw").c_str(), "ab");
@@ -636,7 +629,7 @@ TEST(MovieFiles, RawFilesWithTheirInformationFile) {
     EXPECT_EQ(reader.nFrames(), 3u);
     std::vector<std::uint8_t> samples(7 * 5 * 2);
     ASSERT_TRUE(reader.GetFrame(samples.data(), 2u));
-    EXPECT_EQ(samples, fixture::FrameBytes(spec, 2));
+    EXPECT_EQ(samples, tyx::test::FrameBytes(spec, 2));
     EXPECT_FALSE(reader.GetFrame(samples.data(), 3u));
     tyx::TArray<tyx::CString> files;
     ASSERT_TRUE(imagerFileFactory().GetFiles(files, fs, (dir + "/take.raw").c_str(), 2));
@@ -648,12 +641,12 @@ TEST(MovieFiles, RawFramesIntoZdqAndExtract) {
     SMovieSpec spec;
     spec.presets = 2;
     auto memory = MemFile();
-    auto header = fixture::MakeHeader(spec);
+    auto header = tyx::test::MakeHeader(spec);
     {
         CZDQImagerFile writer;
         ASSERT_TRUE(writer.Create(tyx::TSharedPtr<tyx::IFile>(memory), header, kFlagRawFrames));
-        ASSERT_TRUE(fixture::WriteFrames(writer, header, spec));
-        auto bytes = fixture::FrameBytes(spec, 8);
+        ASSERT_TRUE(tyx::test::WriteFrames(writer, header, spec));
+        auto bytes = tyx::test::FrameBytes(spec, 8);
         ASSERT_TRUE(writer.PutFrame(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
         EXPECT_FALSE(writer.PutFrame(bytes.data(), 10u));
         ASSERT_TRUE(writer.Close());
@@ -681,21 +674,22 @@ TEST(MovieFiles, RawFramesIntoZdqAndExtract) {
     unsigned char preset;
     CReduceObjectArray objects;
     ASSERT_TRUE(extracted.GetFrame(samples.data(), 1u, preset, objects));
-    EXPECT_EQ(samples, fixture::FrameBytes(spec, 5));
+    EXPECT_EQ(samples, tyx::test::FrameBytes(spec, 5));
     EXPECT_EQ(preset, 1);
     EXPECT_EQ(objects.GetFrameInfo(1, false)->frameNumber, 1005u);
 }
 
 TEST(MovieFiles, ImagerFileReaderFramesSuperframesAndUnits) {
-    const std::string dir = TempDir();
+    const tyx::test::CTempDir temp("tyxfile-test");
+    const std::string& dir = temp.path();
     SMovieSpec spec;
     spec.presets = 2;
     spec.superframing = true;
     spec.calibration = false;
-    auto header = fixture::MakeHeader(spec);
+    auto header = tyx::test::MakeHeader(spec);
     auto created = imagerFileFactory().Create(tyx::fileSystem(), (dir + "/sf.zdq").c_str(), header, 0);
     ASSERT_TRUE(created);
-    ASSERT_TRUE(fixture::WriteFrames(*created, header, spec));
+    ASSERT_TRUE(tyx::test::WriteFrames(*created, header, spec));
     created->Close();
     CImagerFile reader;
     ASSERT_TRUE(reader.Open(tyx::fileSystem(), (dir + "/sf.zdq").c_str(), 2));
@@ -709,7 +703,7 @@ TEST(MovieFiles, ImagerFileReaderFramesSuperframesAndUnits) {
     auto frame = reader.final();
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->dataType(), tyx::UInt16);
-    EXPECT_EQ(std::memcmp(frame->data(), fixture::FrameBytes(spec, 3).data(), frame->sizeInBytes()), 0);
+    EXPECT_EQ(std::memcmp(frame->data(), tyx::test::FrameBytes(spec, 3).data(), frame->sizeInBytes()), 0);
     ASSERT_TRUE(reader.GetSuperframe(2, false));
     EXPECT_EQ(reader.subframeCount(), 2u);
     EXPECT_FALSE(reader.GetFrame(spec.frames, true));
@@ -725,10 +719,11 @@ TEST(MovieFiles, ImagerFileReaderFramesSuperframesAndUnits) {
 }
 
 TEST(MovieFiles, ImagerFileConvertsThroughItsOwnContext) {
-    const std::string dir = TempDir();
+    const tyx::test::CTempDir temp("tyxfile-test");
+    const std::string& dir = temp.path();
     SMovieSpec spec;
     spec.calibration = false;
-    auto header = fixture::MakeHeader(spec);
+    auto header = tyx::test::MakeHeader(spec);
     auto source = header.GetSourceInfo(false);
     source->bandpassStart = 8.0;
     source->bandpassEnd = 14.0;
@@ -745,7 +740,7 @@ TEST(MovieFiles, ImagerFileConvertsThroughItsOwnContext) {
     cal->valid = true;
     auto created = imagerFileFactory().Create(tyx::fileSystem(), (dir + "/cal.zdq").c_str(), header, 0);
     ASSERT_TRUE(created);
-    ASSERT_TRUE(fixture::WriteFrames(*created, header, spec));
+    ASSERT_TRUE(tyx::test::WriteFrames(*created, header, spec));
     created->Close();
     CImagerFile reader;
     ASSERT_TRUE(reader.Open(tyx::fileSystem(), (dir + "/cal.zdq").c_str(), 2));
@@ -760,7 +755,7 @@ TEST(MovieFiles, ImagerFileConvertsThroughItsOwnContext) {
     bool presets[8] = {true};
     ASSERT_TRUE(context.SetUnit(tyx::unitTemperatureFactory, tyx::eTempCelsius));
     ASSERT_TRUE(context.Update(presets, 8));
-    auto counts = fixture::FrameBytes(spec, 1);
+    auto counts = tyx::test::FrameBytes(spec, 1);
     std::vector<float> expected(spec.width * spec.height);
     ASSERT_TRUE(context.Convert(tyx::STypedData(counts.data(), tyx::UInt16),
                                 tyx::STypedData(expected.data(), tyx::Flt32), nullptr,
@@ -787,7 +782,7 @@ TEST(MovieFiles, DownloadWriterStartAndFinish) {
     // The on-camera download writes its frames itself between StartZdqFile and FinishZdqFile,
     // here with a frame block of its own that has a configuration.
     SMovieSpec spec;
-    auto header = fixture::MakeHeader(spec);
+    auto header = tyx::test::MakeHeader(spec);
     SPixelsHeader pixels;
     ASSERT_TRUE(MakePixelsHeader(header, pixels));
     const tyx::SGuid user(0x11223344, 0x5566, 0x7788, 1, 2, 3, 4, 5, 6, 7, 8);
@@ -802,7 +797,7 @@ TEST(MovieFiles, DownloadWriterStartAndFinish) {
         std::uint8_t basic[32] = {};
         basic[0] = static_cast<std::uint8_t>(f % 2);
         const std::uint32_t mine = 0xA0 + f;
-        auto samples = fixture::FrameBytes(spec, f);
+        auto samples = tyx::test::FrameBytes(spec, f);
         ASSERT_TRUE(file->WriteBytes(basic, 32) && file->WriteBytes(&mine, 4) &&
                     file->WriteBytes(samples.data(), samples.size()));
         ++counts[f % 2];
@@ -824,7 +819,7 @@ TEST(MovieFiles, DownloadWriterStartAndFinish) {
     unsigned char preset;
     CReduceObjectArray objects;
     ASSERT_TRUE(reader.GetFrame(samples.data(), 1u, preset, objects));
-    EXPECT_EQ(samples, fixture::FrameBytes(spec, 1));
+    EXPECT_EQ(samples, tyx::test::FrameBytes(spec, 1));
     EXPECT_EQ(preset, 1);
     // A header whose totals disagree is not written.
     SPixelsHeader wrong = pixels;

@@ -4,9 +4,9 @@
 // "write" makes a movie (the format follows the extension) with calibration and NUC records and
 // per-frame records; "dump" prints what the library reads: one line per block, then the frame
 // count, size, and the first frame's preset and samples in hex.
-#include "MovieFixture.h"
 #include "tyx/FileSystem.h"
 #include "tyx/file/ZDQImagerFile.h"
+#include "tyx/test/MovieFixture.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,7 +14,7 @@
 
 int main(int argc, char** argv) {
     if (argc >= 6 && std::strcmp(argv[1], "write") == 0) {
-        fixture::SMovieSpec spec;
+        tyx::test::SMovieSpec spec;
         if (!tyx::ParseDataType(argv[3], spec.type))
             return 2;
         spec.presets = static_cast<unsigned>(std::atoi(argv[4]));
@@ -23,9 +23,9 @@ int main(int argc, char** argv) {
             spec.frames = static_cast<unsigned>(std::atoi(argv[6]));
         if (spec.presets < 1 || spec.presets > 8)
             return 2;
-        auto header = fixture::MakeHeader(spec);
+        auto header = tyx::test::MakeHeader(spec);
         auto file = tyx::file::imagerFileFactory().Create(tyx::fileSystem(), argv[2], header, 0);
-        if (!file || !fixture::WriteFrames(*file, header, spec) || !file->Close())
+        if (!file || !tyx::test::WriteFrames(*file, header, spec) || !file->Close())
             return 1;
         return 0;
     }

@@ -3,6 +3,7 @@
 #include "tyx/File.h"
 #include "tyx/XMLFile.h"
 #include "tyx/reduce/Roi.h"
+#include "tyx/test/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -150,8 +151,8 @@ TEST(ReduceRois, IndicesCentreAndExportFollowTheMask) {
     tyx::TArray<std::uint8_t> bytes;
     ASSERT_TRUE(roi.ExportBitmask(bytes));
     EXPECT_EQ(bytes.size(), 6u);
-    const std::filesystem::path png =
-        std::filesystem::temp_directory_path() / ("tyxreduce_mask_" + std::to_string(::getpid()) + ".png");
+    const tyx::test::CTempDir temp("tyxreduce_mask");
+    const std::filesystem::path png = temp.file("mask.png");
     ASSERT_TRUE(roi.ExportBitmask(tyx::CString(png.string())));
     std::ifstream in(png, std::ios::binary);
     char signature[4] = {};

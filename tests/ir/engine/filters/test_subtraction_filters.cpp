@@ -5,9 +5,11 @@
 #include "tyx/ir/ReferenceFrameSubtractionFilter.h"
 #include "tyx/ir/SubtractionEngine.h"
 
-#include "MovieFixture.h"
 #include "tyx/File.h"
 #include "tyx/FileSystem.h"
+#include "tyx/test/Movie.h"
+#include "tyx/test/MovieFixture.h"
+#include "tyx/test/TempDir.h"
 
 #include <oneapi/tbb/global_control.h>
 
@@ -289,7 +291,8 @@ TEST(FileSubtraction, ReferenceIsReadOnlyWhenSomethingChanged) {
 
 TEST(FileSubtraction, PathsRelativeToTheDocument) {
     namespace fs = std::filesystem;
-    const fs::path root = fs::temp_directory_path() / ("tyx-filesub-" + std::to_string(::getpid()));
+    const tyx::test::CTempDir temp("tyx-filesub");
+    const fs::path root = temp.path();
     fs::create_directories(root / "a" / "ref");
     fs::create_directories(root / "b" / "ref");
     const std::string a = (root / "a").string();
@@ -331,31 +334,23 @@ TEST(FileSubtraction, PathsRelativeToTheDocument) {
         EXPECT_STREQ(f.file().c_str(), "/x/y.img");
         EXPECT_EQ(f.status(), 1);
     }
-    fs::remove_all(root);
 }
 
 TEST(FileSubtraction, TheFactoryFilterSubtractsAFrameOfARealMovie) {
     // A 4 x 2 UInt16 movie of two frames, written by the imager-file library, is the reference of
     // the filter the factory makes.
-    namespace fs = std::filesystem;
-    const fs::path root = fs::temp_directory_path() / ("tyx_filesub_" + std::to_string(getpid()));
-    fs::create_directories(root);
-    fixture::SMovieSpec spec;
+    const tyx::test::CTempDir root("tyx_filesub");
+    tyx::test::SMovieSpec spec;
     spec.width = 4;
     spec.height = 2;
     spec.calibration = false;
-    tyx::reduce::CReduceObjectArray header = fixture::MakeHeader(spec);
-    CString moviePath;
-    {
-        auto movie =
-            tyx::file::imagerFileFactory().Create(tyx::fileSystem(), (root / "ref").c_str(), header, 0);
-        ASSERT_TRUE(movie);
-        const std::uint16_t frames[2][8] = {{10, 20, 30, 40, 50, 60, 70, 80}, {1, 1, 1, 1, 1, 1, 1, 1}};
-        for (const auto& frame : frames)
-            ASSERT_TRUE(movie->PutFrame(frame, 0, header));
-        ASSERT_TRUE(movie->Close());
-        moviePath = movie->GetFilename(-1);
-    }
+    tyx::reduce::CReduceObjectArray header = tyx::test::MakeHeader(spec);
+    std::vector<tyx::test::SMovieFrame> frames;
+    for (const std::vector<std::uint16_t>& samples :
+         {std::vector<std::uint16_t>{10, 20, 30, 40, 50, 60, 70, 80}, std::vector<std::uint16_t>(8, 1)})
+        frames.push_back({tyx::test::SampleBytes(samples), 0, header});
+    const CString moviePath = tyx::test::WriteMovie(root.file("ref"), header, frames);
+    ASSERT_FALSE(moviePath.empty());
 
     IImageFilterPtr filter = CreateImageFilterByName("File Subtraction");
     auto* sub = dynamic_cast<CFileSubtractionImageFilter*>(filter.get());
@@ -389,9 +384,8 @@ TEST(FileSubtraction, TheFactoryFilterSubtractsAFrameOfARealMovie) {
     sub->setFrameNumber(2);
     EXPECT_EQ(firstOut(), -1.0f); // past the end: the frame passes unchanged
     EXPECT_EQ(filter->status(), 2);
-    sub->setFile((root / "missing.zdq").c_str());
+    sub->setFile(root.file("missing.zdq").c_str());
     sub->setFrameNumber(0);
     EXPECT_EQ(firstOut(), -1.0f);
     EXPECT_EQ(filter->status(), 2);
-    fs::remove_all(root);
 }

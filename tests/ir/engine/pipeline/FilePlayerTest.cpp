@@ -5,6 +5,8 @@
 #include "tyx/Pixel.h"
 #include "tyx/file/ImagerFile.h"
 #include "tyx/reduce/SourceInfoReduceObject.h"
+#include "tyx/test/Movie.h"
+#include "tyx/test/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -43,30 +45,26 @@ std::string WriteMovie(const std::filesystem::path& dir, const char* name,
     info->presetSequencing = presetCount > 1;
     for (unsigned p = 0; p < presetCount; ++p)
         info->presetInfo[p].available = true;
-    auto file = file::imagerFileFactory().Create(fileSystem(), CString(path.c_str()), header, 0);
-    EXPECT_TRUE(file);
-    if (!file)
-        return path;
+    std::vector<tyx::test::SMovieFrame> frames(presets.size());
     for (unsigned i = 0; i < presets.size(); ++i) {
-        reduce::CReduceObjectArray frameObjects;
-        EXPECT_TRUE(file->PutFrame(Samples(i).data(), presets[i], frameObjects));
+        frames[i].bytes = tyx::test::SampleBytes(Samples(i));
+        frames[i].preset = presets[i];
     }
-    EXPECT_TRUE(file->Close());
+    EXPECT_EQ(tyx::test::WriteMovie(path, header, frames), path);
     return path;
 }
 
 class FilePlayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/tyx_fileplayer_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+        ASSERT_TRUE(temp.valid());
+        dir = temp.path();
         plain = WriteMovie(dir, "plain.zdq", {0, 0, 0, 0, 0, 0}, 1);
         // Frame 0 is the tail of a superframe the recording cut off, frame 5 a superframe cut short.
         super = WriteMovie(dir, "super.zdq", {1, 0, 1, 0, 1, 0}, 2);
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
 
+    const tyx::test::CTempDir temp{"tyx_fileplayer"};
     std::filesystem::path dir;
     std::string plain, super;
     SImageData image;

@@ -13,6 +13,8 @@
 #include "tyx/reduce/Palette.h"
 #include "tyx/reduce/Planck.h"
 #include "tyx/reduce/SourceInfoReduceObject.h"
+#include "tyx/test/Movie.h"
+#include "tyx/test/TempDir.h"
 
 #include <cmath>
 #include <cstdint>
@@ -94,45 +96,32 @@ inline tyx::reduce::CReduceObjectArray Header(const SMovie& m) {
 
 // Writes the movie; false when the imager-file library refuses.
 inline bool WriteMovie(const std::string& path, const SMovie& m = SMovie()) {
-    tyx::reduce::CReduceObjectArray header = Header(m);
-    auto file =
-        tyx::file::imagerFileFactory().Create(tyx::fileSystem(), tyx::CString(path.c_str()), header, 0);
-    if (!file)
-        return false;
-    for (unsigned f = 0; f < m.frames; ++f) {
-        tyx::reduce::CReduceObjectArray frameObjects;
-        const auto samples = Frame(m, f);
-        if (!file->PutFrame(samples.data(), 0, frameObjects))
-            return false;
-    }
-    return file->Close();
+    std::vector<tyx::test::SMovieFrame> frames(m.frames);
+    for (unsigned f = 0; f < m.frames; ++f)
+        frames[f].bytes = tyx::test::SampleBytes(Frame(m, f));
+    return !tyx::test::WriteMovie(path, Header(m), frames).empty();
 }
 
-// The fixture movie in a folder of its own below /tmp, removed with the holder. path() is empty
+// The fixture movie in a scratch folder of its own, removed with the holder. path() is empty
 // when the folder or the movie could not be made.
 class CTempMovie {
 public:
-    explicit CTempMovie(const SMovie& movie = SMovie()) {
-        char pattern[] = "/tmp/tyx_pipeline_XXXXXX";
-        if (!mkdtemp(pattern))
+    explicit CTempMovie(const SMovie& movie = SMovie()) : m_dir("tyx_pipeline"), m_dirPath(m_dir.path()) {
+        if (!m_dir.valid())
             return;
-        m_dir = pattern;
-        const std::string path = (m_dir / "fixture.zdq").string();
+        const std::string path = m_dir.file("fixture.zdq");
         if (WriteMovie(path, movie))
             m_path = path;
-    }
-    ~CTempMovie() {
-        if (!m_dir.empty())
-            std::filesystem::remove_all(m_dir);
     }
     CTempMovie(const CTempMovie&) = delete;
     CTempMovie& operator=(const CTempMovie&) = delete;
 
     const std::string& path() const { return m_path; }
-    const std::filesystem::path& dir() const { return m_dir; }
+    const std::filesystem::path& dir() const { return m_dirPath; }
 
 private:
-    std::filesystem::path m_dir;
+    tyx::test::CTempDir m_dir;
+    std::filesystem::path m_dirPath;
     std::string m_path;
 };
 

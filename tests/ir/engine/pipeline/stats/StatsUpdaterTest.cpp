@@ -4,6 +4,7 @@
 #include "tyx/ir/StatsUpdater.h"
 #include "tyx/reduce/FOVReduceObject.h"
 #include "tyx/reduce/ObjectParametersReduceObject.h"
+#include "tyx/test/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -302,14 +303,8 @@ std::vector<std::string> ReadRows(const std::filesystem::path& path) {
 
 class StatsDump : public ::testing::Test {
 protected:
-    std::filesystem::path dir;
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("ir_stats_dump_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    const tyx::test::CTempDir temp{"ir_stats_dump"};
+    const std::filesystem::path dir{temp.path()};
 
     // A 3 x 2 frame whose maximum lies at pixel (0, 0), and a second region on pixel (1, 1).
     static void Fill(SFrame& f) {

@@ -1,5 +1,5 @@
 #pragma once
-// Movies for the tests: header records of a chosen pixel type, preset count and superframing,
+// Movies for the file tests: header records of a chosen pixel type, preset count and superframing,
 // with a factory calibration and NUCs, and frames of a known pattern with per-frame records.
 #include "tyx/Pixel.h"
 #include "tyx/file/ImagerFile.h"
@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace fixture {
+namespace tyx::test {
 
 struct SMovieSpec {
     tyx::EDataType type = tyx::UInt16;
@@ -117,4 +117,4 @@ inline bool WriteFrames(tyx::file::IImagerFile& file, const tyx::reduce::CReduce
     return true;
 }
 
-} // namespace fixture
+} // namespace tyx::test
