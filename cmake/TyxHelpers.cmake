@@ -91,11 +91,14 @@ function(_tyx_test_wanted out labels)
 endfunction()
 
 # tyx_add_gtest(<name> SOURCES ... [LIBS ...] [LABELS tsan asan ...] [DEPENDS targets...]
-#               [ENVIRONMENT VAR=value ...] [TIMEOUT seconds])
+#               [ENVIRONMENT VAR=value ...] [TIMEOUT seconds] [DEFINITIONS NAME=value ...]
+#               [RESOURCES <symbol> <dir>])
 # A GoogleTest binary; every test case becomes a CTest test. The label "tsan" (or "asan") also
-# builds and runs it in the ThreadSanitizer (AddressSanitizer) tree.
+# builds and runs it in the ThreadSanitizer (AddressSanitizer) tree. DEFINITIONS are compile
+# definitions of the test's sources; RESOURCES embeds a folder with tyx_embed_resources. Both are
+# arguments because a sanitizer tree makes no target for a test it does not run.
 function(tyx_add_gtest name)
-    cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS;LABELS;DEPENDS;ENVIRONMENT;INCLUDE" ${ARGN})
+    cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS;LABELS;DEPENDS;ENVIRONMENT;INCLUDE;DEFINITIONS;RESOURCES" ${ARGN})
     _tyx_test_wanted(wanted "${A_LABELS}")
     if(NOT wanted)
         return()
@@ -107,6 +110,12 @@ function(tyx_add_gtest name)
     target_include_directories(${name} PRIVATE ${A_INCLUDE})
     # Every test program has the shared test helpers (tests/support) at hand.
     target_link_libraries(${name} PRIVATE ${A_LIBS} tyx_test_support GTest::gtest GTest::gtest_main GTest::gmock)
+    target_compile_definitions(${name} PRIVATE ${A_DEFINITIONS})
+    if(A_RESOURCES)
+        list(GET A_RESOURCES 0 symbol)
+        list(GET A_RESOURCES 1 dir)
+        tyx_embed_resources(${name} SYMBOL ${symbol} DIRECTORY ${dir})
+    endif()
     if(A_DEPENDS)
         add_dependencies(${name} ${A_DEPENDS})
     endif()
@@ -146,10 +155,10 @@ function(tyx_add_script_test name)
     endif()
 endfunction()
 
-# tyx_add_benchmark(<name> SOURCES ... [LIBS ...])
+# tyx_add_benchmark(<name> SOURCES ... [LIBS ...] [INCLUDE <dir>...] [DEFINITIONS NAME=value ...])
 # A Google Benchmark program in bin/; built by every normal build, never run as a test.
 function(tyx_add_benchmark name)
-    cmake_parse_arguments(A "" "" "SOURCES;LIBS;INCLUDE" ${ARGN})
+    cmake_parse_arguments(A "" "" "SOURCES;LIBS;INCLUDE;DEFINITIONS" ${ARGN})
     if(TYX_SANITIZER_LABEL OR NOT TYX_BUILD_BENCH)
         return()
     endif()
@@ -157,6 +166,7 @@ function(tyx_add_benchmark name)
     add_executable(${name} ${A_SOURCES})
     target_include_directories(${name} PRIVATE ${A_INCLUDE})
     target_link_libraries(${name} PRIVATE ${A_LIBS} benchmark::benchmark)
+    target_compile_definitions(${name} PRIVATE ${A_DEFINITIONS})
 endfunction()
 
 # tyx_add_fuzzer(<name> SOURCES ... [LIBS ...] [SECONDS n])

@@ -13,6 +13,9 @@ function(tyx_embed_resources target)
         set(A_PREFIX data)
     endif()
     get_filename_component(dir "${A_DIRECTORY}" ABSOLUTE)
+    # The archive holds whatever the resource folder holds (data files, not sources), so the
+    # folder is read on purpose: adding a file to it is the whole change, and CONFIGURE_DEPENDS
+    # rebuilds the archive when one is added or removed.
     file(GLOB_RECURSE inputs CONFIGURE_DEPENDS "${dir}/*")
     set(output ${CMAKE_CURRENT_BINARY_DIR}/${A_SYMBOL}.cpp)
     add_custom_command(

@@ -1,4 +1,4 @@
-#include "tyx/ImageData.h"
+#include "tyx/ir/ImageData.h"
 
 namespace tyx {
 namespace {

@@ -2,7 +2,7 @@
 // What the reducer tests share: a small frame of counts over a linear calibration (kelvin =
 // gain · counts, gain 0.01 for preset 0 and 0.02 for preset 1, preset 3 uncalibrated), and a
 // probe filter whose status, reversibility and offset the test sets.
-#include "tyx/ImageData.h"
+#include "tyx/ir/ImageData.h"
 #include "tyx/ir/ImageFilter.h"
 #include "tyx/ir/Reducer.h"
 #include "tyx/reduce/ConversionModel.h"

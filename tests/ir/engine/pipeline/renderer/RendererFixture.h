@@ -3,7 +3,7 @@
 // with a palette-index image the test writes directly, and helpers to give the frame a visual
 // image and a fusion record.
 #include "tyx/Bitmap.h"
-#include "tyx/ImageData.h"
+#include "tyx/ir/ImageData.h"
 #include "tyx/ir/ImageRenderer.h"
 #include "tyx/ir/ScaleUpdater.h"
 #include "tyx/ir/SegmentationUpdater.h"

@@ -3,10 +3,10 @@
 // imager-file library, reads frames and superframes into the pipeline's frame buffers, and finds
 // the frame to show within play bounds for a preset selector.
 #include "tyx/FileSystem.h"
-#include "tyx/ImageData.h"
 #include "tyx/SharedPtr.h"
 #include "tyx/String.h"
 #include "tyx/file/ImagerFile.h"
+#include "tyx/ir/ImageData.h"
 
 #include <cstdint>
 

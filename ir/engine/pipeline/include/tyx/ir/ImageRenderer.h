@@ -9,10 +9,10 @@
 // scale updater are borrowed; the renderer owns its two bitmaps and the fusion range.
 #include "tyx/Array.h"
 #include "tyx/Bitmap.h"
-#include "tyx/ImageData.h"
 #include "tyx/String.h"
 #include "tyx/Types.h"
 #include "tyx/ir/DataRange.h"
+#include "tyx/ir/ImageData.h"
 #include "tyx/ir/ScaleUpdater.h"
 #include "tyx/reduce/Roi.h"
 

@@ -10,7 +10,7 @@
 // isotherm unit.
 //
 // Used on the pipeline's thread only; it takes no lock.
-#include "tyx/ImageData.h"
+#include "tyx/ir/ImageData.h"
 #include "tyx/ir/Reducer.h"
 #include "tyx/ir/ScaleUpdater.h"
 #include "tyx/ir/StatsUpdater.h"

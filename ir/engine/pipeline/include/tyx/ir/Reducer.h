@@ -8,13 +8,13 @@
 //
 // Used on the pipeline's thread only; it takes no lock.
 #include "tyx/Array.h"
-#include "tyx/ImageData.h"
 #include "tyx/SharedPtr.h"
 #include "tyx/String.h"
 #include "tyx/TempType.h"
 #include "tyx/TypedBuffer.h"
 #include "tyx/Types.h"
 #include "tyx/XMLFile.h"
+#include "tyx/ir/ImageData.h"
 #include "tyx/ir/ImageFilter.h"
 #include "tyx/reduce/ConvertContext.h"
 #include "tyx/reduce/Roi.h"

@@ -4,12 +4,12 @@
 // palette-index image, the 257-entry scale and the index of every histogram bin centre; it also
 // gathers, per palette index, the OR of the status bytes of its pixels.
 #include "tyx/Array.h"
-#include "tyx/ImageData.h"
 #include "tyx/ir/APERenderer.h"
 #include "tyx/ir/ASRenderer.h"
 #include "tyx/ir/CustomRenderer.h"
 #include "tyx/ir/DDERenderer.h"
 #include "tyx/ir/DataRange.h"
+#include "tyx/ir/ImageData.h"
 #include "tyx/ir/PERenderer.h"
 #include "tyx/ir/ScaleModes.h"
 #include "tyx/ir/SegmentationUpdater.h"

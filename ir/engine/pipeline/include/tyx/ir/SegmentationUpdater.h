@@ -1,9 +1,9 @@
 #pragma once
 // tyx::ir::CSegmentationUpdater, the segmentation stage: marks the pixels of the final image that
 // lie above (status bit 0x08) or below (0x10) the segmentation range of the frame's unit.
-#include "tyx/ImageData.h"
 #include "tyx/XMLFile.h"
 #include "tyx/ir/DataRange.h"
+#include "tyx/ir/ImageData.h"
 
 namespace tyx::ir {
 

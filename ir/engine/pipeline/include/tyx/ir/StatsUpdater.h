@@ -7,9 +7,9 @@
 //
 // Used on the pipeline's thread only; it keeps no state between calls, and takes the read lock
 // of the frame's reduce objects only while it fetches the field of view and object parameters.
-#include "tyx/ImageData.h"
 #include "tyx/String.h"
 #include "tyx/Types.h"
+#include "tyx/ir/ImageData.h"
 #include "tyx/reduce/Roi.h"
 #include "tyx/reduce/RoiMeasure.h"
 
