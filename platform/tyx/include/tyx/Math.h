@@ -1,5 +1,5 @@
 #pragma once
-// Mathematics helpers of the core: temperature conversion between scales, in place over runs of
+// Mathematics helpers of the lowest layer: temperature conversion between scales, in place over runs of
 // values (whole frames of pixels).
 #include "tyx/TempType.h"
 
