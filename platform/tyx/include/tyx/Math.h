@@ -1,6 +1,6 @@
 #pragma once
-// Mathematics helpers of the lowest layer: temperature conversion between scales, in place over runs of
-// values (whole frames of pixels).
+// Mathematics helpers of the lowest layer: temperature conversion between scales, in place over
+// runs of values (whole frames of pixels).
 #include "tyx/TempType.h"
 
 #include <cstdint>
