@@ -9,7 +9,7 @@
 // (the payload size formula of a typical camera), the registers answered from their caches.
 // Counter "reads_per_s"; "vs_cached_register" is the time of one formula read divided by the time
 // of one read of a cached integer register.
-#include "tyx/cam/gic/TinyGenICam.h"
+#include "TinyGenICam.h"
 
 #include <benchmark/benchmark.h>
 #include <tinyxml.h>
@@ -24,7 +24,7 @@ using namespace tyx::cam::gic;
 namespace {
 
 // A register space that answers every read from memory.
-class CMemoryPort : public ITinyPort {
+class CMemoryPort : public IPort {
 public:
     bool Read(std::uint64_t address, void* buffer, std::uint32_t length) override {
         auto* out = static_cast<std::uint8_t*>(buffer);

@@ -7,8 +7,6 @@
 
 namespace tyx::cam::gic {
 
-ITinyPort::~ITinyPort() = default;
-
 EFeatureAccessMode ImposedAccessMode(EFeatureAccessMode a, EFeatureAccessMode b) {
     if (a == b)
         return a;

@@ -2,9 +2,9 @@
 // CTinyFeature, the base of every interpreter node: name and texts, visibility, the access-mode
 // rules with their switch nodes, the event identifier and the dependents whose register caches go
 // stale when the node changes. Also the element cursor that every kind's loader uses.
+#include "TinyFormula.h"
+#include "TinyGenICam.h"
 #include "tyx/Array.h"
-#include "tyx/cam/gic/TinyFormula.h"
-#include "tyx/cam/gic/TinyGenICam.h"
 
 #include <tinyxml.h>
 

@@ -1,6 +1,6 @@
 // The formula engine: symbols, the recursive-descent parser, the byte-code generator, the stack
 // machine and the diagnostic dumps.
-#include "tyx/cam/gic/TinyFormula.h"
+#include "TinyFormula.h"
 
 #include "NumberText.h"
 

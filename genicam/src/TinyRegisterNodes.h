@@ -24,7 +24,7 @@ public:
     void Read(void* buffer, std::uint32_t count) override;
     void Write(const void* buffer, std::uint32_t count) override;
 
-    void SetPort(ITinyPort* port) { m_port = port; }
+    void SetPort(IPort* port) { m_port = port; }
     std::uint32_t cacheMode() const { return m_cacheMode; }
 
 protected:
@@ -41,7 +41,7 @@ protected:
     std::int64_t m_length = 0;
     tyx::CString m_pAddressName;
     tyx::CString m_pLengthName;
-    ITinyPort* m_port = nullptr;
+    IPort* m_port = nullptr;
     std::uint32_t m_cacheMode = cmWriteThrough;
     bool m_cacheValid = false;
     std::vector<std::uint8_t> m_cache;

@@ -7,7 +7,7 @@
 // (hexadecimal), each value a big-endian 32-bit word. Exit code 1 when the load fails.
 #include "TinyTestPort.h"
 
-#include "tyx/cam/gic/TinyGenICam.h"
+#include "TinyGenICam.h"
 
 #include <charconv>
 #include <cstdio>
@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
         std::cerr << "usage: gic_feature_probe <xml> <register dump>\n";
         return 2;
     }
-    gictest::CTinyMemoryPort port;
+    gictest::CMemoryPort port;
     std::ifstream dump(argv[2]);
     for (std::string address, value; dump >> address >> value;)
         port.SetBE32(std::stoull(address, nullptr, 16),

@@ -1,6 +1,6 @@
 // The formula engine: expressions and their values, symbols, variables bound to features, the
 // failure texts and the diagnostic dumps, run under a locale with a decimal comma.
-#include "tyx/cam/gic/TinyFormula.h"
+#include "TinyFormula.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>

@@ -2,7 +2,7 @@
 // kinds, the walk over the description, and every failure text.
 #include "TinyTestPort.h"
 
-#include "tyx/cam/gic/TinyGenICam.h"
+#include "TinyGenICam.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <string>
 
 using namespace tyx::cam::gic;
-using gictest::CTinyMemoryPort;
+using gictest::CMemoryPort;
 
 namespace {
 
@@ -34,7 +34,7 @@ std::string Wrap(const std::string& body) {
 // A description loaded over a memory port.
 struct SMap {
     CTinyGenICam map;
-    CTinyMemoryPort port;
+    CMemoryPort port;
     explicit SMap(const std::string& body) {
         map.Connect(&port, nullptr);
         map.LoadXMLFromString(Wrap(body).c_str(), "test.xml");
@@ -543,7 +543,7 @@ TEST(TinyNodes, StaleCaches) {
     m.map.Disconnect();
     EXPECT_EQ(1, plain->value());
     EXPECT_EQ("Write failed.", Raised<std::runtime_error>([&] { plain->setValue(1); }));
-    CTinyMemoryPort other;
+    CMemoryPort other;
     m.map.Connect(&other, "other");
     EXPECT_EQ(1, plain->value());
     EXPECT_EQ(0, other.reads);
@@ -725,7 +725,7 @@ TEST(TinyNodes, WalkOrderGroupsAndNames) {
     EXPECT_EQ(4u, dup.map.featureCount());
     EXPECT_EQ(1, dup.Get<IInteger>("N")->value());
     EXPECT_TRUE(dup.map.feature("M"));
-    EXPECT_STREQ("second.xml", dup.map.xmlFilename().c_str());
+    EXPECT_STREQ("second.xml", dup.map.source().fileName.c_str());
 
     SMap cat("<Category Name=\"Root\"><Description>r</Description><pFeature>A</pFeature><Bogus/>"
              "<pFeature>B</pFeature></Category><Integer Name=\"A\"/><Integer Name=\"B\"/>");
@@ -738,8 +738,8 @@ TEST(TinyNodes, WalkOrderGroupsAndNames) {
 TEST(TinyNodes, EmptyInterpreter) {
     CTinyGenICam map;
     EXPECT_EQ(0u, map.featureCount());
-    EXPECT_EQ(nullptr, map.xmlRawData());
-    EXPECT_EQ(nullptr, map.xml());
+    EXPECT_EQ(nullptr, map.source().rawData());
+    EXPECT_EQ(nullptr, map.source().text);
     EXPECT_FALSE(map.feature(0u));
     map.OnEvent(0);
 }
