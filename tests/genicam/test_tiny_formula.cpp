@@ -1,5 +1,6 @@
 // The formula engine: expressions and their values, symbols, variables bound to features, the
 // failure texts and the diagnostic dumps, run under a locale with a decimal comma.
+#include "DecimalCommaLocale.h"
 #include "TinyFormula.h"
 
 #include <gtest/gtest.h>
@@ -17,17 +18,6 @@ using namespace tyx::cam::gic;
 using V = STinyFormulaVar;
 
 namespace {
-
-// Number texts must not follow the process locale: every test runs under one that writes a
-// decimal comma.
-class LocaleEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
-            std::setlocale(LC_ALL, "de_DE.utf8");
-    }
-};
-const auto* const kLocale = ::testing::AddGlobalTestEnvironment(new LocaleEnvironment);
 
 V Eval(const char* text) {
     CTinyFormula f;

@@ -1,5 +1,6 @@
 // The interpreter's node kinds: element order, access modes, caching, register kinds, formula
 // kinds, the walk over the description, and every failure text.
+#include "DecimalCommaLocale.h"
 #include "TinyTestPort.h"
 
 #include "TinyGenICam.h"
@@ -17,15 +18,6 @@ using namespace tyx::cam::gic;
 using gictest::CMemoryPort;
 
 namespace {
-
-class LocaleEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
-            std::setlocale(LC_ALL, "de_DE.utf8");
-    }
-};
-const auto* const kLocale = ::testing::AddGlobalTestEnvironment(new LocaleEnvironment);
 
 std::string Wrap(const std::string& body) {
     return "<?xml version=\"1.0\"?>\n<RegisterDescription ModelName=\"T\">" + body + "</RegisterDescription>";
