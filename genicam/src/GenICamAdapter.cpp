@@ -2,7 +2,6 @@
 // the environment set-up and the translation of errors.
 #include "tyx/cam/gic/GenICamAdapter.h"
 
-#include "FeatureWrappers.h"
 #include "TinyGenICam.h"
 #include "TinyZip.h"
 
@@ -91,40 +90,6 @@ std::vector<char> GetXmlFromZip(tyx::TSharedPtr<tyx::IFile> file) {
     return detail::UnzipFirstEntry(*file);
 }
 
-void TranslateException(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const CAccessException&) {
-        throw;
-    } catch (const CDynamicCastException&) {
-        throw;
-    } catch (const CPropertyException&) {
-        throw;
-    } catch (const CTimeoutException&) {
-        throw;
-    } catch (const tyx::COutOfRangeException&) {
-        throw;
-    } catch (const tyx::CInvalidArgumentException&) {
-        throw;
-    } catch (const tyx::CLogicException&) {
-        throw;
-    } catch (const tyx::CRuntimeException&) {
-        throw;
-    } catch (const std::bad_alloc&) {
-        throw;
-    } catch (const std::out_of_range& e) {
-        tyx::ThrowOutOfRangeException("%s", e.what());
-    } catch (const std::invalid_argument& e) {
-        tyx::ThrowInvalidArgumentException("%s", e.what());
-    } catch (const std::logic_error& e) {
-        tyx::ThrowLogicException("%s", e.what());
-    } catch (const std::exception& e) {
-        tyx::ThrowRuntimeException("%s", e.what());
-    } catch (...) {
-        tyx::ThrowRuntimeException("%s", "Unknown error");
-    }
-}
-
 CGenICamAdapter::CGenICamAdapter() {
     // The camera loader's rules, for the folder that holds the libraries.
     static const bool prepared = [] {
@@ -139,12 +104,12 @@ CGenICamAdapter::~CGenICamAdapter() = default;
 
 tyx::TSharedPtr<IFeature> CGenICamAdapter::feature(std::uint32_t index) {
     m_impl->Require(__LINE__);
-    return WrapNode(m_impl->nodeMap.feature(index));
+    return m_impl->nodeMap.feature(index);
 }
 
 tyx::TSharedPtr<IFeature> CGenICamAdapter::feature(const char* name) {
     m_impl->Require(__LINE__);
-    return WrapNode(m_impl->nodeMap.feature(name ? name : ""));
+    return m_impl->nodeMap.feature(name ? name : "");
 }
 
 std::uint32_t CGenICamAdapter::featureCount() {

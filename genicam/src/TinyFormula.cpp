@@ -3,6 +3,7 @@
 #include "TinyFormula.h"
 
 #include "NumberText.h"
+#include "TinyNodeKinds.h"
 
 #include <tinyxml.h>
 
@@ -835,37 +836,37 @@ void CTinyFormula::UpdateVariables() {
         STinyFormulaVar v;
         switch (f->type()) {
         case ftInteger: {
-            auto* i = dynamic_cast<IInteger*>(f);
+            auto* i = dynamic_cast<ITinyInteger*>(f);
             if (!i)
                 return;
-            v = STinyFormulaVar::Integer(s.kind == SSymbol::kMin   ? i->minValue()
-                                         : s.kind == SSymbol::kMax ? i->maxValue()
-                                         : s.kind == SSymbol::kInc ? i->increment()
-                                                                   : i->value());
+            v = STinyFormulaVar::Integer(s.kind == SSymbol::kMin   ? i->InternalMin()
+                                         : s.kind == SSymbol::kMax ? i->InternalMax()
+                                         : s.kind == SSymbol::kInc ? i->InternalInc()
+                                                                   : i->InternalValue());
             break;
         }
         case ftFloat: {
-            auto* d = dynamic_cast<IFloat*>(f);
+            auto* d = dynamic_cast<ITinyFloat*>(f);
             if (!d)
                 return;
-            v = STinyFormulaVar::Float(s.kind == SSymbol::kMin   ? d->minValue()
-                                       : s.kind == SSymbol::kMax ? d->maxValue()
-                                       : s.kind == SSymbol::kInc ? d->increment()
-                                                                 : d->value());
+            v = STinyFormulaVar::Float(s.kind == SSymbol::kMin   ? d->InternalMin()
+                                       : s.kind == SSymbol::kMax ? d->InternalMax()
+                                       : s.kind == SSymbol::kInc ? d->InternalInc()
+                                                                 : d->InternalValue());
             break;
         }
         case ftBoolean: {
-            auto* b = dynamic_cast<IBoolean*>(f);
+            auto* b = dynamic_cast<ITinyBoolean*>(f);
             if (!b)
                 return;
-            v = STinyFormulaVar::Boolean(b->value());
+            v = STinyFormulaVar::Boolean(b->InternalValue());
             break;
         }
         case ftEnum: {
-            auto* e = dynamic_cast<IEnum*>(f);
+            auto* e = dynamic_cast<ITinyEnum*>(f);
             if (!e)
                 return;
-            v = STinyFormulaVar::Integer(e->value());
+            v = STinyFormulaVar::Integer(e->InternalValue());
             break;
         }
         case ftEnumEntry: {

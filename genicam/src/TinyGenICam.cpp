@@ -175,7 +175,7 @@ void CTinyGenICamImpl::Dispatch(const TiXmlElement* e) {
     if (n == "Category")
         Add(new CTinyCategory, e);
     else if (n == "Register")
-        Add(new CTinyRegister, e);
+        Add(new CTinyRawRegister, e);
     else if (n == "Integer")
         Add(new CTinyInteger, e);
     else if (n == "IntReg")
