@@ -818,6 +818,27 @@ void CTinyFormula::Generate(const SParseStuff& parse, std::uint32_t root) {
     m_values.resize(m_slotCount + maxDepth + 1);
 }
 
+namespace {
+// The feature as the internal interface of the kind its type() names (null when it is not one),
+// so that an evaluation casts nothing.
+void* KindOf(IFeature* f) {
+    switch (f->type()) {
+    case ftInteger:
+        return dynamic_cast<ITinyInteger*>(f);
+    case ftFloat:
+        return dynamic_cast<ITinyFloat*>(f);
+    case ftBoolean:
+        return dynamic_cast<ITinyBoolean*>(f);
+    case ftEnum:
+        return dynamic_cast<ITinyEnum*>(f);
+    case ftEnumEntry:
+        return dynamic_cast<IEnumEntry*>(f);
+    default:
+        return nullptr;
+    }
+}
+} // namespace
+
 void CTinyFormula::ResolveVariables(const TTinyFeatureMap& features) {
     // The reference may carry a ".Min", ".Max" or ".Inc" suffix: the feature is the part before it.
     for (SSymbol& s : m_symbols) {
@@ -825,6 +846,7 @@ void CTinyFormula::ResolveVariables(const TTinyFeatureMap& features) {
             continue;
         const std::size_t dot = s.reference.find('.');
         s.feature = features.at(dot == tyx::CString::npos ? s.reference : s.reference.substr(0, dot)).get();
+        s.asKind = KindOf(s.feature);
     }
 }
 
@@ -836,7 +858,7 @@ void CTinyFormula::UpdateVariables() {
         STinyFormulaVar v;
         switch (f->type()) {
         case ftInteger: {
-            auto* i = dynamic_cast<ITinyInteger*>(f);
+            auto* i = static_cast<ITinyInteger*>(s.asKind);
             if (!i)
                 return;
             v = STinyFormulaVar::Integer(s.kind == SSymbol::kMin   ? i->InternalMin()
@@ -846,7 +868,7 @@ void CTinyFormula::UpdateVariables() {
             break;
         }
         case ftFloat: {
-            auto* d = dynamic_cast<ITinyFloat*>(f);
+            auto* d = static_cast<ITinyFloat*>(s.asKind);
             if (!d)
                 return;
             v = STinyFormulaVar::Float(s.kind == SSymbol::kMin   ? d->InternalMin()
@@ -856,21 +878,21 @@ void CTinyFormula::UpdateVariables() {
             break;
         }
         case ftBoolean: {
-            auto* b = dynamic_cast<ITinyBoolean*>(f);
+            auto* b = static_cast<ITinyBoolean*>(s.asKind);
             if (!b)
                 return;
             v = STinyFormulaVar::Boolean(b->InternalValue());
             break;
         }
         case ftEnum: {
-            auto* e = dynamic_cast<ITinyEnum*>(f);
+            auto* e = static_cast<ITinyEnum*>(s.asKind);
             if (!e)
                 return;
             v = STinyFormulaVar::Integer(e->InternalValue());
             break;
         }
         case ftEnumEntry: {
-            auto* e = dynamic_cast<IEnumEntry*>(f);
+            auto* e = static_cast<IEnumEntry*>(s.asKind);
             if (!e)
                 return;
             v = STinyFormulaVar::Integer(e->value());
