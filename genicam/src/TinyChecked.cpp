@@ -9,7 +9,6 @@
 
 namespace tyx::cam::gic {
 
-ITinyInteger::~ITinyInteger() = default;
 ITinyFloat::~ITinyFloat() = default;
 ITinyBoolean::~ITinyBoolean() = default;
 ITinyString::~ITinyString() = default;

@@ -10,28 +10,25 @@
 
 namespace tyx::cam::gic {
 
-class ITinyInteger : public virtual IFeature {
+// The number kinds, integer and float alike.
+template <class T> class ITinyNumber : public virtual IFeature {
 public:
-    virtual ~ITinyInteger();
-    virtual std::int64_t InternalValue() = 0;
-    virtual void InternalSetValue(std::int64_t value) = 0;
-    virtual std::int64_t InternalMin() = 0;
-    virtual std::int64_t InternalMax() = 0;
-    virtual std::int64_t InternalInc() = 0;
+    ~ITinyNumber() override = default;
+    virtual T InternalValue() = 0;
+    virtual void InternalSetValue(T value) = 0;
+    virtual T InternalMin() = 0;
+    virtual T InternalMax() = 0;
+    virtual T InternalInc() = 0;
     // Checks nothing, so one function serves both faces.
     virtual ERepresentation representation() = 0;
 };
 
-class ITinyFloat : public virtual IFeature {
+using ITinyInteger = ITinyNumber<std::int64_t>;
+
+class ITinyFloat : public ITinyNumber<double> {
 public:
-    virtual ~ITinyFloat();
-    virtual double InternalValue() = 0;
-    virtual void InternalSetValue(double value) = 0;
-    virtual double InternalMin() = 0;
-    virtual double InternalMax() = 0;
-    virtual double InternalInc() = 0;
+    ~ITinyFloat() override;
     virtual bool hasIncrement() = 0;
-    virtual ERepresentation representation() = 0;
 };
 
 class ITinyBoolean : public virtual IFeature {
