@@ -9,7 +9,8 @@
 // (the payload size formula of a typical camera), the registers answered from their caches.
 // Counter "reads_per_s"; "vs_cached_register" is the time of one formula read divided by the time
 // of one read of a cached integer register.
-#include "tyx/cam/gic/TinyGenICam.h"
+#include "TinyGenICam.h"
+#include "TinyNodeKinds.h"
 
 #include <benchmark/benchmark.h>
 #include <tinyxml.h>
@@ -24,7 +25,7 @@ using namespace tyx::cam::gic;
 namespace {
 
 // A register space that answers every read from memory.
-class CMemoryPort : public ITinyPort {
+class CMemoryPort : public IPort {
 public:
     bool Read(std::uint64_t address, void* buffer, std::uint32_t length) override {
         auto* out = static_cast<std::uint8_t*>(buffer);
@@ -132,22 +133,22 @@ void BM_ReadFormulaInteger(benchmark::State& state) {
     map.LoadXMLFromString(Description().c_str(), "bench.xml");
     port.SetBE32(0, 640);
     port.SetBE32(4, 1);
-    auto payload = map.feature("P0").cast<IInteger>();
-    auto reg = map.feature("WR0").cast<IInteger>();
+    auto payload = map.feature("P0").cast<ITinyInteger>();
+    auto reg = map.feature("WR0").cast<ITinyInteger>();
 
     constexpr int kPeerReads = 200000;
     const auto peerStart = std::chrono::steady_clock::now();
     for (int i = 0; i < kPeerReads; ++i)
-        benchmark::DoNotOptimize(reg->value());
+        benchmark::DoNotOptimize(reg->InternalValue());
     const double peer =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - peerStart).count() / kPeerReads;
 
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
-        benchmark::DoNotOptimize(payload->value());
+        benchmark::DoNotOptimize(payload->InternalValue());
     const double ours = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
                         static_cast<double>(state.iterations());
-    if (payload->value() != 160)
+    if (payload->InternalValue() != 160)
         state.SkipWithError("wrong payload size");
     state.counters["reads_per_s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);

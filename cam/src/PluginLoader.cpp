@@ -7,6 +7,7 @@
 #include "tyx/Thread.h"
 #include "tyx/cam/BuiltIn.h"
 #include "tyx/cam/Factories.h"
+#include "tyx/cam/GenICamEnvironment.h"
 
 #include <algorithm>
 #include <atomic>
@@ -14,9 +15,7 @@
 #include <cstdlib>
 #include <dlfcn.h>
 #include <mutex>
-#include <pwd.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace tyx::cam {
@@ -43,26 +42,6 @@ CString PluginDirectory() {
 
 CString LibraryName(const char* stem) {
     return CString("lib") + stem + kSharedLibrarySuffix;
-}
-
-// Sets name to value unless the variable is set already (even to an empty text).
-void SetEnvironmentDefault(const char* name, const CString& value) {
-    ::setenv(name, value.c_str(), 0);
-}
-
-void PrepareGenICamEnvironment(const CString& directory) {
-    IFileSystem* files = fileSystem();
-    const CString root = path::MakePath(directory, "GenICam", '/');
-    if (!std::getenv("GENICAM_ROOT_V3_0") && files->IsDirectory(root))
-        SetEnvironmentDefault("GENICAM_ROOT_V3_0", root);
-    if (!std::getenv("GENICAM_CACHE_V3_0")) {
-        const CString cache =
-            path::MakePath(path::MakePath(GetGenICamRootCacheDir(), "xml", '/'), "cache", '/');
-        SetEnvironmentDefault("GENICAM_CACHE_V3_0", cache);
-        // A cache that cannot be made is the GenICam users' concern; the variable stays set.
-        if (!files->IsDirectory(cache))
-            files->MakeDir(cache, true);
-    }
 }
 
 struct SWildcards {
@@ -208,19 +187,3 @@ bool SetPluginDirectoryForTests(const CString& directory) {
 
 } // namespace priv
 } // namespace tyx::cam
-
-tyx::CString GetGenICamRootCacheDir() {
-    tyx::CString home;
-    if (const char* value = std::getenv("HOME")) {
-        home = value;
-    } else {
-        // The password database, for processes started without HOME.
-        struct passwd entry {};
-        struct passwd* result = nullptr;
-        std::vector<char> buffer(16384);
-        if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &result) == 0 && result &&
-            result->pw_dir)
-            home = result->pw_dir;
-    }
-    return tyx::path::MakePath(home, ".cache/genicam", '/');
-}

@@ -2,19 +2,16 @@
 // the environment set-up and the translation of errors.
 #include "tyx/cam/gic/GenICamAdapter.h"
 
-#include "FeatureWrappers.h"
-#include "RootCacheDir.h"
+#include "TinyGenICam.h"
 #include "TinyZip.h"
 
 #include "tyx/Exceptions.h"
 #include "tyx/FileSystem.h"
 #include "tyx/Path.h"
 #include "tyx/Sync.h"
-#include "tyx/cam/gic/TinyGenICam.h"
+#include "tyx/cam/PluginLoader.h"
 
-#include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
 #include <mutex>
 #include <shared_mutex>
 
@@ -29,28 +26,11 @@ namespace {
             .c_str());
 }
 
-// Environment of the process, prepared by the first adapter.
-bool envSet = false;
-
-void PrepareEnvironment() {
-    const tyx::CString root = GetGenICamLibraryDir();
-    if (!root.empty() && tyx::fileSystem()->IsDirectory(root))
-        setenv("GENICAM_ROOT_V3_0", root.c_str(), 1);
-    if (!std::getenv("GENICAM_CACHE_V3_0")) {
-        const tyx::CString cache =
-            tyx::path::MakePath(tyx::path::MakePath(GetGenICamRootCacheDir(), "xml", '/'), "cache", '/');
-        setenv("GENICAM_CACHE_V3_0", cache.c_str(), 1);
-        if (!tyx::fileSystem()->IsDirectory(cache))
-            tyx::fileSystem()->MakeDir(cache, true);
-    }
-    envSet = true;
-}
-
 } // namespace
 
 // The interpreter's port: forwards to the facade port under a reader/writer lock, so that
 // Disconnect waits for accesses under way and accesses after it fail.
-class CRefImplPortAdapter : public ITinyPort {
+class CRefImplPortAdapter : public IPort {
 public:
     bool Read(std::uint64_t address, void* buffer, std::uint32_t length) override {
         std::shared_lock lock(m_lock);
@@ -80,19 +60,14 @@ public:
     CTinyGenICam nodeMap;
     bool loaded = false;
     CRefImplPortAdapter portAdapter;
-    std::vector<char> raw;
-    std::uint64_t rawSize = 0;
-    tyx::CString fileName;
-    std::vector<char> unzipped;
-    const char* text = nullptr;
 
-    // Hands the text to the node map; a map is made once.
+    // Makes the nodes of the description just kept; a map is made once.
     void Load(int line) {
         if (loaded)
             tyx::ThrowRuntimeException("%s(%d)\n%s", "GenICamAdapter.cpp", line, "Node map already created");
         loaded = true;
         try {
-            nodeMap.LoadXMLFromString(text, fileName);
+            nodeMap.Parse();
         } catch (...) {
             TranslateException(std::current_exception());
         }
@@ -101,22 +76,13 @@ public:
         if (!loaded)
             ThrowNodeMapAccess(line);
     }
-    void LoadZipBytes(int line) {
-        tyx::TSharedPtr<tyx::IFile> file(
-            static_cast<tyx::IFile*>(new tyx::CMemFile(raw.data(), raw.size(), false)));
-        unzipped = GetXmlFromZip(file);
-        text = unzipped.data();
-        Load(line);
+    // Reads the whole file: size bytes, of which the file gave count.
+    static std::vector<char> ReadAll(tyx::IFile& file, std::int64_t size, std::uint32_t& count) {
+        std::vector<char> bytes(static_cast<std::size_t>(size), '\0');
+        count = file.Read(bytes.data(), static_cast<std::uint32_t>(size));
+        return bytes;
     }
 };
-
-tyx::CString GetGenICamLibraryDir() {
-    Dl_info info{};
-    tyx::CString directory;
-    if (dladdr(reinterpret_cast<void*>(&GetGenICamLibraryDir), &info) && info.dli_fname)
-        directory = tyx::path::GetDirectory(info.dli_fname, '/');
-    return tyx::path::MakePath(directory, "genicam", '/');
-}
 
 std::vector<char> GetXmlFromZip(tyx::TSharedPtr<tyx::IFile> file) {
     if (!file)
@@ -124,43 +90,13 @@ std::vector<char> GetXmlFromZip(tyx::TSharedPtr<tyx::IFile> file) {
     return detail::UnzipFirstEntry(*file);
 }
 
-void TranslateException(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const CAccessException&) {
-        throw;
-    } catch (const CDynamicCastException&) {
-        throw;
-    } catch (const CPropertyException&) {
-        throw;
-    } catch (const CTimeoutException&) {
-        throw;
-    } catch (const tyx::COutOfRangeException&) {
-        throw;
-    } catch (const tyx::CInvalidArgumentException&) {
-        throw;
-    } catch (const tyx::CLogicException&) {
-        throw;
-    } catch (const tyx::CRuntimeException&) {
-        throw;
-    } catch (const std::bad_alloc&) {
-        throw;
-    } catch (const std::out_of_range& e) {
-        tyx::ThrowOutOfRangeException("%s", e.what());
-    } catch (const std::invalid_argument& e) {
-        tyx::ThrowInvalidArgumentException("%s", e.what());
-    } catch (const std::logic_error& e) {
-        tyx::ThrowLogicException("%s", e.what());
-    } catch (const std::exception& e) {
-        tyx::ThrowRuntimeException("%s", e.what());
-    } catch (...) {
-        tyx::ThrowRuntimeException("%s", "Unknown error");
-    }
-}
-
 CGenICamAdapter::CGenICamAdapter() {
-    if (!envSet)
-        PrepareEnvironment();
+    // The camera loader's rules, for the folder that holds the libraries.
+    static const bool prepared = [] {
+        tyx::cam::PrepareGenICamEnvironment(tyx::cam::GetDylibDirectory());
+        return true;
+    }();
+    (void)prepared;
     m_impl = std::make_unique<CGenICamAdapterImpl>();
 }
 
@@ -168,12 +104,12 @@ CGenICamAdapter::~CGenICamAdapter() = default;
 
 tyx::TSharedPtr<IFeature> CGenICamAdapter::feature(std::uint32_t index) {
     m_impl->Require(__LINE__);
-    return WrapNode(m_impl->nodeMap.feature(index));
+    return m_impl->nodeMap.feature(index);
 }
 
 tyx::TSharedPtr<IFeature> CGenICamAdapter::feature(const char* name) {
     m_impl->Require(__LINE__);
-    return WrapNode(m_impl->nodeMap.feature(name ? name : ""));
+    return m_impl->nodeMap.feature(name ? name : "");
 }
 
 std::uint32_t CGenICamAdapter::featureCount() {
@@ -192,19 +128,19 @@ bool CGenICamAdapter::WriteData(std::uint32_t address, const void* data, std::ui
 }
 
 tyx::CString CGenICamAdapter::xmlFilename() {
-    return m_impl->fileName;
+    return m_impl->nodeMap.source().fileName;
 }
 
 const void* CGenICamAdapter::xmlRawData() {
-    return m_impl->raw.empty() ? nullptr : m_impl->raw.data();
+    return m_impl->nodeMap.source().rawData();
 }
 
 std::uint64_t CGenICamAdapter::xmlRawSize() {
-    return m_impl->rawSize;
+    return m_impl->nodeMap.source().rawSize;
 }
 
 const char* CGenICamAdapter::xml() {
-    return m_impl->text;
+    return m_impl->nodeMap.source().text;
 }
 
 void CGenICamAdapter::OnEvent(std::uint16_t event) {
@@ -216,19 +152,15 @@ void CGenICamAdapter::Disconnect() {
     m_impl->portAdapter.SetPort(nullptr);
 }
 
-void CGenICamAdapter::Connect(IPort* port, const char* portName) {
+bool CGenICamAdapter::Connect(IPort* port, const char* portName) {
     m_impl->Require(__LINE__);
     m_impl->portAdapter.SetPort(port);
     m_impl->nodeMap.Connect(&m_impl->portAdapter, portName);
+    return port != nullptr;
 }
 
 void CGenICamAdapter::LoadXMLFromString(const char* text, tyx::CString fileName) {
-    const std::size_t length = text ? std::strlen(text) : 0;
-    m_impl->rawSize = length;
-    m_impl->raw.assign(text, text + length);
-    m_impl->raw.push_back('\0');
-    m_impl->text = m_impl->raw.data();
-    m_impl->fileName = std::move(fileName);
+    m_impl->nodeMap.KeepText(text, text ? std::strlen(text) : 0, std::move(fileName));
     m_impl->Load(__LINE__);
 }
 
@@ -242,14 +174,13 @@ void CGenICamAdapter::LoadXMLFromFile(const char* path) {
 void CGenICamAdapter::LoadXMLFromFile(tyx::TSharedPtr<tyx::IFile> file, tyx::CString fileName) {
     if (!file)
         tyx::ThrowRuntimeException("Failed to open file: %s", fileName.c_str());
-    m_impl->fileName = std::move(fileName);
     const std::int64_t size = file->GetSize();
     if (size < 0 || size > 0xFFFFFFFFll)
-        tyx::ThrowRuntimeException("Failed to open file: %s", m_impl->fileName.c_str());
-    m_impl->rawSize = static_cast<std::uint64_t>(size);
-    m_impl->raw.assign(static_cast<std::size_t>(size) + 1, '\0');
-    file->Read(m_impl->raw.data(), static_cast<std::uint32_t>(size));
-    m_impl->text = m_impl->raw.data();
+        tyx::ThrowRuntimeException("Failed to open file: %s", fileName.c_str());
+    std::uint32_t count = 0;
+    const std::vector<char> bytes = CGenICamAdapterImpl::ReadAll(*file, size, count);
+    // The text is all the file reports, whatever a short read left zero.
+    m_impl->nodeMap.KeepText(bytes.data(), bytes.size(), std::move(fileName));
     m_impl->Load(__LINE__);
 }
 
@@ -263,23 +194,18 @@ void CGenICamAdapter::LoadXMLFromZipFile(const char* path) {
 void CGenICamAdapter::LoadXMLFromZipFile(tyx::TSharedPtr<tyx::IFile> file, tyx::CString fileName) {
     if (!file)
         tyx::ThrowRuntimeException("Failed to open file: %s", fileName.c_str());
-    m_impl->fileName = std::move(fileName);
     const std::int64_t size = file->GetSize();
     if (size < 0 || size > 0xFFFFFFFFll)
         throw std::runtime_error("File is not a zip.");
-    m_impl->raw.assign(static_cast<std::size_t>(size), '\0');
-    const std::uint32_t read = file->Read(m_impl->raw.data(), static_cast<std::uint32_t>(size));
-    m_impl->raw.resize(read);
-    m_impl->rawSize = read;
-    m_impl->LoadZipBytes(__LINE__);
+    std::uint32_t count = 0;
+    const std::vector<char> bytes = CGenICamAdapterImpl::ReadAll(*file, size, count);
+    m_impl->nodeMap.KeepZip(bytes.data(), count, std::move(fileName));
+    m_impl->Load(__LINE__);
 }
 
 void CGenICamAdapter::LoadXMLFromZip(const void* data, std::uint32_t size, tyx::CString fileName) {
-    m_impl->fileName = std::move(fileName);
-    const char* bytes = static_cast<const char*>(data);
-    m_impl->raw.assign(bytes, bytes + (bytes ? size : 0));
-    m_impl->rawSize = m_impl->raw.size();
-    m_impl->LoadZipBytes(__LINE__);
+    m_impl->nodeMap.KeepZip(data, data ? size : 0, std::move(fileName));
+    m_impl->Load(__LINE__);
 }
 
 } // namespace tyx::cam::gic

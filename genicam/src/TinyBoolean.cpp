@@ -20,21 +20,21 @@ const TiXmlElement* CTinyBoolean::Load(const TiXmlElement* element, TTinyFeature
 void CTinyBoolean::Fixup(const TTinyFeatureMap& map) {
     CTinyFeature::Fixup(map);
     if (!m_pValueName.empty())
-        m_pValue = ResolveAs<IInteger>(map, m_pValueName);
+        m_pValue = ResolveAs<ITinyInteger>(map, m_pValueName);
 }
 
-bool CTinyBoolean::value() {
+bool CTinyBoolean::InternalValue() {
     CTinyDepthGuard guard;
     if (m_pValue)
-        m_value = m_pValue->value();
+        m_value = m_pValue->InternalValue();
     return m_value == m_onValue;
 }
 
-void CTinyBoolean::setValue(bool value) {
+void CTinyBoolean::InternalSetValue(bool value) {
     CTinyDepthGuard guard;
     m_value = value ? m_onValue : m_offValue;
     if (m_pValue)
-        m_pValue->setValue(m_value);
+        m_pValue->InternalSetValue(m_value);
     CheckInvalidatedByWrite();
 }
 

@@ -20,34 +20,34 @@ const TiXmlElement* CTinyCommand::Load(const TiXmlElement* element, TTinyFeature
 void CTinyCommand::Fixup(const TTinyFeatureMap& map) {
     CTinyFeature::Fixup(map);
     if (!m_pValueName.empty())
-        m_pValue = ResolveAs<IInteger>(map, m_pValueName);
+        m_pValue = ResolveAs<ITinyInteger>(map, m_pValueName);
     if (!m_pCommandValueName.empty())
-        m_pCommandValue = ResolveAs<IInteger>(map, m_pCommandValueName);
+        m_pCommandValue = ResolveAs<ITinyInteger>(map, m_pCommandValueName);
 }
 
 std::int64_t CTinyCommand::CommandNumber() {
     if (m_pCommandValue)
-        m_commandValue = m_pCommandValue->value();
+        m_commandValue = m_pCommandValue->InternalValue();
     return m_commandValue;
 }
 
-void CTinyCommand::Execute() {
+void CTinyCommand::InternalExecute() {
     CTinyDepthGuard guard;
     m_value = CommandNumber();
     if (m_pValue)
-        m_pValue->setValue(m_value);
+        m_pValue->InternalSetValue(m_value);
     CheckInvalidatedByWrite();
 }
 
-bool CTinyCommand::IsDone() {
+bool CTinyCommand::InternalIsDone() {
     CTinyDepthGuard guard;
-    if (!isReadable())
+    if (!Readable())
         return true;
     if (m_pValue) {
         // A register behind pValue is asked again rather than answered from its cache.
         if (auto* node = dynamic_cast<CTinyFeature*>(m_pValue))
             node->invalidate();
-        m_value = m_pValue->value();
+        m_value = m_pValue->InternalValue();
     }
     return m_value != CommandNumber();
 }

@@ -44,9 +44,9 @@ void CTinyConverterBase::FixupConverter(const TTinyFeatureMap& map) {
     CTinyFeature::Fixup(map);
     if (!m_pValueName.empty()) {
         IFeature* node = map.at(m_pValueName).get();
-        m_pValue = dynamic_cast<IInteger*>(node);
+        m_pValue = dynamic_cast<ITinyInteger*>(node);
         if (!m_pValue)
-            m_pValueFloat = dynamic_cast<IFloat*>(node);
+            m_pValueFloat = dynamic_cast<ITinyFloat*>(node);
     }
     m_from.ResolveVariables(map);
     m_to.ResolveVariables(map);
@@ -62,25 +62,25 @@ STinyFormulaVar CTinyConverterBase::ValueOf(int which) {
     if (m_pValue) {
         switch (which) {
         case wMin:
-            return STinyFormulaVar::Integer(m_pValue->minValue());
+            return STinyFormulaVar::Integer(m_pValue->InternalMin());
         case wMax:
-            return STinyFormulaVar::Integer(m_pValue->maxValue());
+            return STinyFormulaVar::Integer(m_pValue->InternalMax());
         case wInc:
-            return STinyFormulaVar::Integer(m_pValue->increment());
+            return STinyFormulaVar::Integer(m_pValue->InternalInc());
         default:
-            return STinyFormulaVar::Integer(m_pValue->value());
+            return STinyFormulaVar::Integer(m_pValue->InternalValue());
         }
     }
     if (m_pValueFloat) {
         switch (which) {
         case wMin:
-            return STinyFormulaVar::Float(m_pValueFloat->minValue());
+            return STinyFormulaVar::Float(m_pValueFloat->InternalMin());
         case wMax:
-            return STinyFormulaVar::Float(m_pValueFloat->maxValue());
+            return STinyFormulaVar::Float(m_pValueFloat->InternalMax());
         case wInc:
-            return STinyFormulaVar::Float(m_pValueFloat->increment());
+            return STinyFormulaVar::Float(m_pValueFloat->InternalInc());
         default:
-            return STinyFormulaVar::Float(m_pValueFloat->value());
+            return STinyFormulaVar::Float(m_pValueFloat->InternalValue());
         }
     }
     throw std::runtime_error("Converter has no value node.");
@@ -97,9 +97,9 @@ void CTinyConverterBase::WriteThrough(STinyFormulaVar from) {
     m_to.SetConstant("FROM", from);
     const STinyFormulaVar r = m_to.Evaluate();
     if (m_pValue)
-        m_pValue->setValue(FormulaToInt64(r));
+        m_pValue->InternalSetValue(FormulaToInt64(r));
     else
-        m_pValueFloat->setValue(FormulaToDouble(r));
+        m_pValueFloat->InternalSetValue(FormulaToDouble(r));
     CheckInvalidatedByWrite();
 }
 
@@ -119,60 +119,60 @@ STinyFormulaVar AsFloat(const STinyFormulaVar& v) {
 }
 } // namespace
 
-double CTinyConverter::value() {
+double CTinyConverter::InternalValue() {
     CTinyDepthGuard guard;
-    if (!isReadable())
+    if (!Readable())
         throw CAccessException("Converter is not readable.");
     return FormulaToDouble(From(AsFloat(ValueOf(wValue))));
 }
 
-void CTinyConverter::setValue(double value) {
+void CTinyConverter::InternalSetValue(double value) {
     CTinyDepthGuard guard;
-    if (!isWritable())
+    if (!Writable())
         throw CAccessException("Converter is not writable.");
     WriteThrough(STinyFormulaVar::Float(value));
 }
 
 // The limits are the images of the node's limits, the smaller one being the minimum, so that a
 // decreasing formula (a period shown as a rate) still answers minimum <= maximum.
-double CTinyConverter::maxValue() {
+double CTinyConverter::InternalMax() {
     CTinyDepthGuard guard;
     return std::max(FormulaToDouble(From(AsFloat(ValueOf(wMax)))),
                     FormulaToDouble(From(AsFloat(ValueOf(wMin)))));
 }
-double CTinyConverter::minValue() {
+double CTinyConverter::InternalMin() {
     CTinyDepthGuard guard;
     return std::min(FormulaToDouble(From(AsFloat(ValueOf(wMax)))),
                     FormulaToDouble(From(AsFloat(ValueOf(wMin)))));
 }
-double CTinyConverter::increment() {
+double CTinyConverter::InternalInc() {
     CTinyDepthGuard guard;
     return FormulaToDouble(From(AsFloat(ValueOf(wInc))));
 }
 
-std::int64_t CTinyIntConverter::value() {
+std::int64_t CTinyIntConverter::InternalValue() {
     CTinyDepthGuard guard;
-    if (!isReadable())
+    if (!Readable())
         throw CAccessException("IntConverter is not readable.");
     return FormulaToInt64(From(ValueOf(wValue)));
 }
 
-void CTinyIntConverter::setValue(std::int64_t value) {
+void CTinyIntConverter::InternalSetValue(std::int64_t value) {
     CTinyDepthGuard guard;
-    if (!isWritable())
+    if (!Writable())
         throw CAccessException("IntConverter is not writable.");
     WriteThrough(STinyFormulaVar::Integer(value));
 }
 
-std::int64_t CTinyIntConverter::maxValue() {
+std::int64_t CTinyIntConverter::InternalMax() {
     CTinyDepthGuard guard;
     return std::max(FormulaToInt64(From(ValueOf(wMax))), FormulaToInt64(From(ValueOf(wMin))));
 }
-std::int64_t CTinyIntConverter::minValue() {
+std::int64_t CTinyIntConverter::InternalMin() {
     CTinyDepthGuard guard;
     return std::min(FormulaToInt64(From(ValueOf(wMax))), FormulaToInt64(From(ValueOf(wMin))));
 }
-std::int64_t CTinyIntConverter::increment() {
+std::int64_t CTinyIntConverter::InternalInc() {
     CTinyDepthGuard guard;
     return FormulaToInt64(From(ValueOf(wInc)));
 }

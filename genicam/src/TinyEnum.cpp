@@ -34,39 +34,39 @@ const TiXmlElement* CTinyEnum::Load(const TiXmlElement* element, TTinyFeatureLis
 void CTinyEnum::Fixup(const TTinyFeatureMap& map) {
     CTinyFeature::Fixup(map);
     if (!m_pValueName.empty())
-        m_pValue = ResolveAs<IInteger>(map, m_pValueName);
+        m_pValue = ResolveAs<ITinyInteger>(map, m_pValueName);
     for (const auto& e : m_entries)
         if (auto* entry = dynamic_cast<CTinyEnumEntry*>(e.get()))
             entry->Fixup(map);
 }
 
-std::int64_t CTinyEnum::value() {
+std::int64_t CTinyEnum::InternalValue() {
     CTinyDepthGuard guard;
     if (m_pValue)
-        m_value = m_pValue->value();
+        m_value = m_pValue->InternalValue();
     return m_value;
 }
 
-void CTinyEnum::setValue(std::int64_t value) {
+void CTinyEnum::InternalSetValue(std::int64_t value) {
     CTinyDepthGuard guard;
     m_value = value;
     if (m_pValue)
-        m_pValue->setValue(value);
+        m_pValue->InternalSetValue(value);
     CheckInvalidatedByWrite();
 }
 
-tyx::CString CTinyEnum::valueString() {
-    const std::int64_t v = value();
+tyx::CString CTinyEnum::InternalValueString() {
+    const std::int64_t v = InternalValue();
     for (const auto& e : m_entries)
         if (e->value() == v)
             return e->name();
     tyx::ThrowRuntimeException("Enum entry with value %lld does not exist.", static_cast<long long>(v));
 }
 
-void CTinyEnum::setValueString(const char* value) {
+void CTinyEnum::InternalSetValueString(const char* value) {
     for (const auto& e : m_entries) {
         if (e->name().Equals(value ? value : "")) {
-            setValue(e->value());
+            InternalSetValue(e->value());
             return;
         }
     }
@@ -77,7 +77,7 @@ tyx::TSharedPtr<IEnumEntry> CTinyEnum::entry(std::uint32_t index) {
     return index < m_entries.size() ? m_entries[index] : tyx::TSharedPtr<IEnumEntry>();
 }
 
-tyx::TSharedPtr<IEnumEntry> CTinyEnum::entry(const char* name) {
+tyx::TSharedPtr<IEnumEntry> CTinyEnum::InternalEntry(const char* name) {
     for (const auto& e : m_entries)
         if (e->name().Equals(name ? name : ""))
             return e;

@@ -1,13 +1,13 @@
 // The node base: the common elements, the common resolution and the access-mode rules.
 #include "TinyFeature.h"
 
+#include "TinyNodeKinds.h"
+
 #include "NumberText.h"
 
 #include <stdexcept>
 
 namespace tyx::cam::gic {
-
-ITinyPort::~ITinyPort() = default;
 
 EFeatureAccessMode ImposedAccessMode(EFeatureAccessMode a, EFeatureAccessMode b) {
     if (a == b)
@@ -153,17 +153,17 @@ void CTinyFeature::Fixup(const TTinyFeatureMap& map) {
 namespace {
 // A switch node reads as false: an integer 0 or a boolean false.
 bool SwitchIsFalse(IFeature* node) {
-    if (auto* i = dynamic_cast<IInteger*>(node))
-        return i->value() == 0;
-    if (auto* b = dynamic_cast<IBoolean*>(node))
-        return !b->value();
+    if (auto* i = dynamic_cast<ITinyInteger*>(node))
+        return i->InternalValue() == 0;
+    if (auto* b = dynamic_cast<ITinyBoolean*>(node))
+        return !b->InternalValue();
     return false;
 }
 bool SwitchIsTrue(IFeature* node) {
-    if (auto* i = dynamic_cast<IInteger*>(node))
-        return i->value() != 0;
-    if (auto* b = dynamic_cast<IBoolean*>(node))
-        return b->value();
+    if (auto* i = dynamic_cast<ITinyInteger*>(node))
+        return i->InternalValue() != 0;
+    if (auto* b = dynamic_cast<ITinyBoolean*>(node))
+        return b->InternalValue();
     return false;
 }
 } // namespace
@@ -198,20 +198,36 @@ EFeatureAccessMode NodeAccessMode(IFeature* node) {
     return r && w ? amRW : r ? amRO : w ? amWO : amNA;
 }
 
-bool CTinyFeature::isAvailable() {
-    const EFeatureAccessMode m = accessMode();
+namespace {
+bool AvailableIn(EFeatureAccessMode m) {
     return m != amNA && m != amNI;
 }
-bool CTinyFeature::isReadable() {
-    const EFeatureAccessMode m = accessMode();
+bool ReadableIn(EFeatureAccessMode m) {
     return m == amRO || m == amRW;
 }
-bool CTinyFeature::isWritable() {
-    const EFeatureAccessMode m = accessMode();
+bool WritableIn(EFeatureAccessMode m) {
     return m == amWO || m == amRW;
 }
+} // namespace
+
+bool CTinyFeature::Readable() {
+    return ReadableIn(accessMode());
+}
+bool CTinyFeature::Writable() {
+    return WritableIn(accessMode());
+}
+
+bool CTinyFeature::isAvailable() {
+    return Checked([&] { return AvailableIn(accessMode()); });
+}
+bool CTinyFeature::isReadable() {
+    return Checked([&] { return Readable(); });
+}
+bool CTinyFeature::isWritable() {
+    return Checked([&] { return Writable(); });
+}
 bool CTinyFeature::isImplemented() {
-    return accessMode() != amNI;
+    return Checked([&] { return accessMode() != amNI; });
 }
 
 void CTinyFeature::CheckInvalidatedByWrite() {

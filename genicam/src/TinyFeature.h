@@ -2,9 +2,10 @@
 // CTinyFeature, the base of every interpreter node: name and texts, visibility, the access-mode
 // rules with their switch nodes, the event identifier and the dependents whose register caches go
 // stale when the node changes. Also the element cursor that every kind's loader uses.
+#include "TinyFormula.h"
+#include "TinyGenICam.h"
 #include "tyx/Array.h"
-#include "tyx/cam/gic/TinyFormula.h"
-#include "tyx/cam/gic/TinyGenICam.h"
+#include "tyx/cam/gic/GenICamAdapter.h"
 
 #include <tinyxml.h>
 
@@ -74,11 +75,40 @@ public:
     // Marks stale the cache of every register among the dependents.
     void CheckInvalidatedByWrite();
 
+    // The access rules alone, unchecked: what the internal path of the nodes asks.
+    bool Readable();
+    bool Writable();
+
     std::uint64_t eventId() const { return m_eventId; }
     EFeatureAccessMode ownAccessMode() const { return m_accessMode; }
     tyx::TArray<IFeature*>& dependents() { return m_dependents; }
 
 protected:
+    // The facade's checked entry: runs f; whatever it raises leaves as the matching facade or
+    // core-library exception. The Read and Write forms first refuse a node that the access rules
+    // do not let be read or written ("Node <name> is not readable.").
+    template <class F> auto Checked(F&& f) -> decltype(f()) {
+        try {
+            return f();
+        } catch (...) {
+            TranslateException(std::current_exception());
+        }
+    }
+    template <class F> auto CheckedRead(F&& f) -> decltype(f()) {
+        return Checked([&] {
+            RequireReadable();
+            return f();
+        });
+    }
+    template <class F> auto CheckedWrite(F&& f) -> decltype(f()) {
+        return Checked([&] {
+            RequireWritable();
+            return f();
+        });
+    }
+    void RequireReadable();
+    void RequireWritable();
+
     // The own mode combined with the effective mode of the node behind a pValue.
     EFeatureAccessMode CombinedAccessMode(IFeature* pValue);
 

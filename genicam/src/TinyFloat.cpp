@@ -39,52 +39,52 @@ const TiXmlElement* CTinyFloat::Load(const TiXmlElement* element, TTinyFeatureLi
 void CTinyFloat::Fixup(const TTinyFeatureMap& map) {
     CTinyFeature::Fixup(map);
     if (!m_pValueName.empty())
-        m_pValue = ResolveAs<IFloat>(map, m_pValueName);
+        m_pValue = ResolveAs<ITinyFloat>(map, m_pValueName);
     if (!m_pMinName.empty())
-        m_pMin = ResolveAs<IFloat>(map, m_pMinName);
+        m_pMin = ResolveAs<ITinyFloat>(map, m_pMinName);
     if (!m_pMaxName.empty())
-        m_pMax = ResolveAs<IFloat>(map, m_pMaxName);
+        m_pMax = ResolveAs<ITinyFloat>(map, m_pMaxName);
     if (!m_pIncName.empty())
-        m_pInc = ResolveAs<IFloat>(map, m_pIncName);
+        m_pInc = ResolveAs<ITinyFloat>(map, m_pIncName);
 }
 
-double CTinyFloat::value() {
+double CTinyFloat::InternalValue() {
     CTinyDepthGuard guard;
-    if (!isReadable())
+    if (!Readable())
         throw CAccessException("Float is not readable.");
     if (m_pValue)
-        m_value = m_pValue->value();
+        m_value = m_pValue->InternalValue();
     return m_value;
 }
 
-void CTinyFloat::setValue(double value) {
+void CTinyFloat::InternalSetValue(double value) {
     CTinyDepthGuard guard;
-    if (!isWritable())
+    if (!Writable())
         throw CAccessException("Float is not writable.");
     m_value = value;
     if (m_pValue)
-        m_pValue->setValue(value);
+        m_pValue->InternalSetValue(value);
     CheckInvalidatedByWrite();
 }
 
-double CTinyFloat::maxValue() {
+double CTinyFloat::InternalMax() {
     CTinyDepthGuard guard;
     if (m_pMax)
-        return m_pMax->value();
+        return m_pMax->InternalValue();
     // Without limits of its own the node has those of the node it presents.
-    return !m_hasMax && m_pValue ? m_pValue->maxValue() : m_max;
+    return !m_hasMax && m_pValue ? m_pValue->InternalMax() : m_max;
 }
 
-double CTinyFloat::minValue() {
+double CTinyFloat::InternalMin() {
     CTinyDepthGuard guard;
     if (m_pMin)
-        return m_pMin->value();
-    return !m_hasMin && m_pValue ? m_pValue->minValue() : m_min;
+        return m_pMin->InternalValue();
+    return !m_hasMin && m_pValue ? m_pValue->InternalMin() : m_min;
 }
 
-double CTinyFloat::increment() {
+double CTinyFloat::InternalInc() {
     CTinyDepthGuard guard;
-    return m_pInc ? m_pInc->value() : m_inc;
+    return m_pInc ? m_pInc->InternalValue() : m_inc;
 }
 
 } // namespace tyx::cam::gic

@@ -15,12 +15,12 @@ const TiXmlElement* CTinyFloatReg::Load(const TiXmlElement* element, TTinyFeatur
     return c.element();
 }
 
-double CTinyFloatReg::value() {
-    const std::int64_t n = length();
+double CTinyFloatReg::InternalValue() {
+    const std::int64_t n = InternalLength();
     if (n != 4 && n != 8)
         throw std::logic_error("Float register length must be 4 or 8.");
     std::uint8_t bytes[8];
-    Read(bytes, static_cast<std::uint32_t>(n));
+    InternalRead(bytes, static_cast<std::uint32_t>(n));
     if (m_byteOrder == 0)
         std::reverse(bytes, bytes + n);
     if (n == 8) {
@@ -33,8 +33,8 @@ double CTinyFloatReg::value() {
     return f;
 }
 
-void CTinyFloatReg::setValue(double value) {
-    const std::int64_t n = length();
+void CTinyFloatReg::InternalSetValue(double value) {
+    const std::int64_t n = InternalLength();
     if (n != 4 && n != 8)
         throw std::logic_error("Float register length must be 4 or 8.");
     std::uint8_t bytes[8];
@@ -46,16 +46,16 @@ void CTinyFloatReg::setValue(double value) {
     }
     if (m_byteOrder == 0)
         std::reverse(bytes, bytes + n);
-    Write(bytes, static_cast<std::uint32_t>(n));
+    InternalWrite(bytes, static_cast<std::uint32_t>(n));
     CheckInvalidatedByWrite();
 }
 
-double CTinyFloatReg::maxValue() {
-    return length() == 4 ? 3.4028234663852886e+38 : 1.7976931348623157e308;
+double CTinyFloatReg::InternalMax() {
+    return InternalLength() == 4 ? 3.4028234663852886e+38 : 1.7976931348623157e308;
 }
 
-double CTinyFloatReg::minValue() {
-    return length() == 4 ? -3.4028234663852886e+38 : -1.7976931348623157e308;
+double CTinyFloatReg::InternalMin() {
+    return InternalLength() == 4 ? -3.4028234663852886e+38 : -1.7976931348623157e308;
 }
 
 } // namespace tyx::cam::gic

@@ -1,8 +1,9 @@
 // The formula engine: symbols, the recursive-descent parser, the byte-code generator, the stack
 // machine and the diagnostic dumps.
-#include "tyx/cam/gic/TinyFormula.h"
+#include "TinyFormula.h"
 
 #include "NumberText.h"
+#include "TinyNodeKinds.h"
 
 #include <tinyxml.h>
 
@@ -817,6 +818,27 @@ void CTinyFormula::Generate(const SParseStuff& parse, std::uint32_t root) {
     m_values.resize(m_slotCount + maxDepth + 1);
 }
 
+namespace {
+// The feature as the internal interface of the kind its type() names (null when it is not one),
+// so that an evaluation casts nothing.
+void* KindOf(IFeature* f) {
+    switch (f->type()) {
+    case ftInteger:
+        return dynamic_cast<ITinyInteger*>(f);
+    case ftFloat:
+        return dynamic_cast<ITinyFloat*>(f);
+    case ftBoolean:
+        return dynamic_cast<ITinyBoolean*>(f);
+    case ftEnum:
+        return dynamic_cast<ITinyEnum*>(f);
+    case ftEnumEntry:
+        return dynamic_cast<IEnumEntry*>(f);
+    default:
+        return nullptr;
+    }
+}
+} // namespace
+
 void CTinyFormula::ResolveVariables(const TTinyFeatureMap& features) {
     // The reference may carry a ".Min", ".Max" or ".Inc" suffix: the feature is the part before it.
     for (SSymbol& s : m_symbols) {
@@ -824,6 +846,7 @@ void CTinyFormula::ResolveVariables(const TTinyFeatureMap& features) {
             continue;
         const std::size_t dot = s.reference.find('.');
         s.feature = features.at(dot == tyx::CString::npos ? s.reference : s.reference.substr(0, dot)).get();
+        s.asKind = KindOf(s.feature);
     }
 }
 
@@ -835,41 +858,41 @@ void CTinyFormula::UpdateVariables() {
         STinyFormulaVar v;
         switch (f->type()) {
         case ftInteger: {
-            auto* i = dynamic_cast<IInteger*>(f);
+            auto* i = static_cast<ITinyInteger*>(s.asKind);
             if (!i)
                 return;
-            v = STinyFormulaVar::Integer(s.kind == SSymbol::kMin   ? i->minValue()
-                                         : s.kind == SSymbol::kMax ? i->maxValue()
-                                         : s.kind == SSymbol::kInc ? i->increment()
-                                                                   : i->value());
+            v = STinyFormulaVar::Integer(s.kind == SSymbol::kMin   ? i->InternalMin()
+                                         : s.kind == SSymbol::kMax ? i->InternalMax()
+                                         : s.kind == SSymbol::kInc ? i->InternalInc()
+                                                                   : i->InternalValue());
             break;
         }
         case ftFloat: {
-            auto* d = dynamic_cast<IFloat*>(f);
+            auto* d = static_cast<ITinyFloat*>(s.asKind);
             if (!d)
                 return;
-            v = STinyFormulaVar::Float(s.kind == SSymbol::kMin   ? d->minValue()
-                                       : s.kind == SSymbol::kMax ? d->maxValue()
-                                       : s.kind == SSymbol::kInc ? d->increment()
-                                                                 : d->value());
+            v = STinyFormulaVar::Float(s.kind == SSymbol::kMin   ? d->InternalMin()
+                                       : s.kind == SSymbol::kMax ? d->InternalMax()
+                                       : s.kind == SSymbol::kInc ? d->InternalInc()
+                                                                 : d->InternalValue());
             break;
         }
         case ftBoolean: {
-            auto* b = dynamic_cast<IBoolean*>(f);
+            auto* b = static_cast<ITinyBoolean*>(s.asKind);
             if (!b)
                 return;
-            v = STinyFormulaVar::Boolean(b->value());
+            v = STinyFormulaVar::Boolean(b->InternalValue());
             break;
         }
         case ftEnum: {
-            auto* e = dynamic_cast<IEnum*>(f);
+            auto* e = static_cast<ITinyEnum*>(s.asKind);
             if (!e)
                 return;
-            v = STinyFormulaVar::Integer(e->value());
+            v = STinyFormulaVar::Integer(e->InternalValue());
             break;
         }
         case ftEnumEntry: {
-            auto* e = dynamic_cast<IEnumEntry*>(f);
+            auto* e = static_cast<IEnumEntry*>(s.asKind);
             if (!e)
                 return;
             v = STinyFormulaVar::Integer(e->value());

@@ -2,20 +2,20 @@
 // The interpreter's formula kinds: the read-only SwissKnife and IntSwissKnife, and the two-way
 // Converter and IntConverter that present another node through a forward and a backward
 // formula.
-#include "TinyFeature.h"
+#include "TinyNodeKinds.h"
 
 namespace tyx::cam::gic {
 
-class CTinySwissKnife : public CTinyFeature, public virtual IFloat {
+class CTinySwissKnife : public TCheckedFloat<CTinyFeature> {
 public:
-    CTinySwissKnife() : CTinyFeature(ftFloat, amRO) {}
+    CTinySwissKnife() : TCheckedNumber(ftFloat, amRO) {}
     const TiXmlElement* Load(const TiXmlElement* element, TTinyFeatureList& features) override;
     void Fixup(const TTinyFeatureMap& map) override;
-    double value() override;
-    void setValue(double value) override;
-    double maxValue() override { return 1.7976931348623157e308; }
-    double minValue() override { return -1.7976931348623157e308; }
-    double increment() override { return 1.0; }
+    double InternalValue() override;
+    void InternalSetValue(double value) override;
+    double InternalMax() override { return 1.7976931348623157e308; }
+    double InternalMin() override { return -1.7976931348623157e308; }
+    double InternalInc() override { return 1.0; }
     bool hasIncrement() override { return false; }
     ERepresentation representation() override { return repPureNumber; }
 
@@ -23,16 +23,16 @@ private:
     CTinyFormula m_formula;
 };
 
-class CTinyIntSwissKnife : public CTinyFeature, public virtual IInteger {
+class CTinyIntSwissKnife : public TCheckedInteger<CTinyFeature> {
 public:
-    CTinyIntSwissKnife() : CTinyFeature(ftInteger, amRO) {}
+    CTinyIntSwissKnife() : TCheckedNumber(ftInteger, amRO) {}
     const TiXmlElement* Load(const TiXmlElement* element, TTinyFeatureList& features) override;
     void Fixup(const TTinyFeatureMap& map) override;
-    std::int64_t value() override;
-    void setValue(std::int64_t value) override;
-    std::int64_t maxValue() override { return INT64_MAX; }
-    std::int64_t minValue() override { return INT64_MIN; }
-    std::int64_t increment() override { return 1; }
+    std::int64_t InternalValue() override;
+    void InternalSetValue(std::int64_t value) override;
+    std::int64_t InternalMax() override { return INT64_MAX; }
+    std::int64_t InternalMin() override { return INT64_MIN; }
+    std::int64_t InternalInc() override { return 1; }
     ERepresentation representation() override { return repPureNumber; }
 
 private:
@@ -60,41 +60,41 @@ protected:
 
     CTinyFormula m_to;
     CTinyFormula m_from;
-    IInteger* m_pValue = nullptr;
-    IFloat* m_pValueFloat = nullptr;
+    ITinyInteger* m_pValue = nullptr;
+    ITinyFloat* m_pValueFloat = nullptr;
     tyx::CString m_pValueName;
 };
 
-class CTinyConverter : public CTinyConverterBase, public virtual IFloat {
+class CTinyConverter : public TCheckedFloat<CTinyConverterBase> {
 public:
-    CTinyConverter() : CTinyConverterBase(ftFloat) {}
+    CTinyConverter() : TCheckedNumber(ftFloat) {}
     EFeatureAccessMode accessMode() override { return CombinedAccessMode(ValueNode()); }
     const TiXmlElement* Load(const TiXmlElement* element, TTinyFeatureList& features) override {
         return LoadConverter(element, features, false);
     }
     void Fixup(const TTinyFeatureMap& map) override { FixupConverter(map); }
-    double value() override;
-    void setValue(double value) override;
-    double maxValue() override;
-    double minValue() override;
-    double increment() override;
+    double InternalValue() override;
+    void InternalSetValue(double value) override;
+    double InternalMax() override;
+    double InternalMin() override;
+    double InternalInc() override;
     bool hasIncrement() override { return true; }
     ERepresentation representation() override { return ValueRepresentation(); }
 };
 
-class CTinyIntConverter : public CTinyConverterBase, public virtual IInteger {
+class CTinyIntConverter : public TCheckedInteger<CTinyConverterBase> {
 public:
-    CTinyIntConverter() : CTinyConverterBase(ftInteger) {}
+    CTinyIntConverter() : TCheckedNumber(ftInteger) {}
     EFeatureAccessMode accessMode() override { return CombinedAccessMode(ValueNode()); }
     const TiXmlElement* Load(const TiXmlElement* element, TTinyFeatureList& features) override {
         return LoadConverter(element, features, true);
     }
     void Fixup(const TTinyFeatureMap& map) override { FixupConverter(map); }
-    std::int64_t value() override;
-    void setValue(std::int64_t value) override;
-    std::int64_t maxValue() override;
-    std::int64_t minValue() override;
-    std::int64_t increment() override;
+    std::int64_t InternalValue() override;
+    void InternalSetValue(std::int64_t value) override;
+    std::int64_t InternalMax() override;
+    std::int64_t InternalMin() override;
+    std::int64_t InternalInc() override;
     ERepresentation representation() override { return ValueRepresentation(); }
 };
 

@@ -1,6 +1,6 @@
 // The interpreter: loaders, the walk over the description, the name map, the resolution, events
-// and the facade answers.
-#include "tyx/cam/gic/TinyGenICam.h"
+// and the access to its nodes.
+#include "TinyGenICam.h"
 
 #include "TinyFormulaNodes.h"
 #include "TinyGenICamImpl.h"
@@ -109,22 +109,26 @@ bool CTinyGenICamImpl::Write(std::uint64_t address, const void* buffer, std::uin
     return port && port->Write(address, buffer, length);
 }
 
-void CTinyGenICamImpl::LoadText(const char* text, tyx::CString name) {
-    fileName = std::move(name);
-    const std::size_t length = text ? std::strlen(text) : 0;
-    rawData.assign(text, text + length);
-    rawData.push_back('\0');
-    rawSize = length;
-    xmlText = rawData.data();
-    LoadXMLFromStringImpl();
+void CTinyGenICamImpl::KeepText(const char* data, std::size_t size, tyx::CString name) {
+    source.fileName = std::move(name);
+    source.raw.assign(data, data + (data ? size : 0));
+    source.raw.push_back('\0');
+    source.rawSize = data ? size : 0;
+    source.text = source.raw.data();
+}
+
+void CTinyGenICamImpl::KeepZip(const void* data, std::size_t size, tyx::CString name) {
+    source.fileName = std::move(name);
+    const char* bytes = static_cast<const char*>(data);
+    source.raw.assign(bytes, bytes + (bytes ? size : 0));
+    source.rawSize = source.raw.size();
+    source.unzipped = detail::UnzipFirstEntry(source.raw.data(), source.raw.size());
+    source.text = source.unzipped.data();
 }
 
 void CTinyGenICamImpl::LoadPath(const char* path) {
-    std::vector<char> data = ReadWholeFile(path);
-    fileName = FileNamePart(path);
-    rawSize = data.size() - 1;
-    rawData = std::move(data);
-    xmlText = rawData.data();
+    const std::vector<char> data = ReadWholeFile(path);
+    KeepText(data.data(), data.size() - 1, FileNamePart(path));
     LoadXMLFromStringImpl();
 }
 
@@ -133,17 +137,8 @@ void CTinyGenICamImpl::LoadFile(tyx::IFile& file, tyx::CString name) {
     tyx::CString text(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
     if (length > 0)
         file.ReadBytes(text.data(), static_cast<std::size_t>(length));
-    LoadText(text.c_str(), std::move(name));
-}
-
-void CTinyGenICamImpl::LoadZip(const void* data, std::uint32_t size, tyx::CString name) {
-    std::vector<char> text = detail::UnzipFirstEntry(data, size);
-    unzipped = std::move(text);
-    xmlText = unzipped.data();
-    fileName = std::move(name);
-    rawSize = size;
-    const char* bytes = static_cast<const char*>(data);
-    rawData.assign(bytes, bytes + (bytes ? size : 0));
+    // Text loads stop at the first zero byte.
+    KeepText(text.c_str(), std::strlen(text.c_str()), std::move(name));
     LoadXMLFromStringImpl();
 }
 
@@ -152,7 +147,8 @@ void CTinyGenICamImpl::LoadZipPath(const char* path) {
     const std::size_t size = data.size() - 1;
     if (size > 0xFFFFFFFFu)
         throw std::runtime_error("File is not a zip.");
-    LoadZip(data.data(), static_cast<std::uint32_t>(size), FileNamePart(path));
+    KeepZip(data.data(), size, FileNamePart(path));
+    LoadXMLFromStringImpl();
 }
 
 void CTinyGenICamImpl::LoadZipFile(tyx::IFile& file, tyx::CString name) {
@@ -162,7 +158,8 @@ void CTinyGenICamImpl::LoadZipFile(tyx::IFile& file, tyx::CString name) {
     std::vector<char> data(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
     if (length > 0)
         file.ReadBytes(data.data(), data.size());
-    LoadZip(data.data(), static_cast<std::uint32_t>(data.size()), std::move(name));
+    KeepZip(data.data(), data.size(), std::move(name));
+    LoadXMLFromStringImpl();
 }
 
 void CTinyGenICamImpl::Add(CTinyFeature* node, const TiXmlElement* element) {
@@ -178,7 +175,7 @@ void CTinyGenICamImpl::Dispatch(const TiXmlElement* e) {
     if (n == "Category")
         Add(new CTinyCategory, e);
     else if (n == "Register")
-        Add(new CTinyRegister, e);
+        Add(new CTinyRawRegister, e);
     else if (n == "Integer")
         Add(new CTinyInteger, e);
     else if (n == "IntReg")
@@ -214,7 +211,7 @@ void CTinyGenICamImpl::Dispatch(const TiXmlElement* e) {
 }
 
 void CTinyGenICamImpl::LoadXMLFromStringImpl() {
-    const char* text = xmlText ? xmlText : "";
+    const char* text = source.text ? source.text : "";
     if (!NestingWithinLimit(text))
         tyx::ThrowRuntimeException("Error parsing xml file: %s at %d:%d", "Elements nested too deeply", 0, 0);
     TiXmlDocument doc;
@@ -265,57 +262,9 @@ CTinyGenICam::CTinyGenICam() : m_impl(std::make_unique<CTinyGenICamImpl>()) {}
 
 CTinyGenICam::~CTinyGenICam() = default;
 
-tyx::TSharedPtr<IFeature> CTinyGenICam::feature(std::uint32_t index) {
-    return index < m_impl->features.size() ? m_impl->features[index] : tyx::TSharedPtr<IFeature>();
-}
-
-tyx::TSharedPtr<IFeature> CTinyGenICam::feature(const char* name) {
-    const auto it = m_impl->map.find(tyx::CString(name));
-    return it == m_impl->map.end() ? tyx::TSharedPtr<IFeature>() : it->second;
-}
-
-std::uint32_t CTinyGenICam::featureCount() {
-    return static_cast<std::uint32_t>(m_impl->features.size());
-}
-
-bool CTinyGenICam::ReadData(std::uint32_t address, void* buffer, std::uint32_t length) {
-    return m_impl->port && m_impl->port->Read(address, buffer, length);
-}
-
-bool CTinyGenICam::WriteData(std::uint32_t address, const void* buffer, std::uint32_t length) {
-    return m_impl->port && m_impl->port->Write(address, buffer, length);
-}
-
-tyx::CString CTinyGenICam::xmlFilename() {
-    return m_impl->fileName;
-}
-
-const void* CTinyGenICam::xmlRawData() {
-    return m_impl->rawData.empty() ? nullptr : m_impl->rawData.data();
-}
-
-std::uint64_t CTinyGenICam::xmlRawSize() {
-    return m_impl->rawSize;
-}
-
-const char* CTinyGenICam::xml() {
-    return m_impl->xmlText;
-}
-
-void CTinyGenICam::OnEvent(std::uint16_t event) {
-    m_impl->OnEvent(event);
-}
-
-void CTinyGenICam::Disconnect() {
-    m_impl->port = nullptr;
-}
-
-void CTinyGenICam::Connect(ITinyPort* port, const char*) {
-    m_impl->port = port;
-}
-
 void CTinyGenICam::LoadXMLFromString(const char* text, tyx::CString fileName) {
-    m_impl->LoadText(text, std::move(fileName));
+    KeepText(text, text ? std::strlen(text) : 0, std::move(fileName));
+    Parse();
 }
 
 void CTinyGenICam::LoadXMLFromFile(const char* path) {
@@ -329,7 +278,8 @@ void CTinyGenICam::LoadXMLFromFile(tyx::TSharedPtr<tyx::IFile> file, tyx::CStrin
 }
 
 void CTinyGenICam::LoadXMLFromZip(const void* data, std::uint32_t size, tyx::CString fileName) {
-    m_impl->LoadZip(data, size, std::move(fileName));
+    KeepZip(data, size, std::move(fileName));
+    Parse();
 }
 
 void CTinyGenICam::LoadXMLFromZipFile(const char* path) {
@@ -340,6 +290,55 @@ void CTinyGenICam::LoadXMLFromZipFile(tyx::TSharedPtr<tyx::IFile> file, tyx::CSt
     if (!file)
         throw std::runtime_error("Failed to open file.");
     m_impl->LoadZipFile(*file, std::move(fileName));
+}
+
+void CTinyGenICam::KeepText(const char* data, std::size_t size, tyx::CString fileName) {
+    m_impl->KeepText(data, size, std::move(fileName));
+}
+
+void CTinyGenICam::KeepZip(const void* data, std::size_t size, tyx::CString fileName) {
+    m_impl->KeepZip(data, size, std::move(fileName));
+}
+
+void CTinyGenICam::Parse() {
+    m_impl->LoadXMLFromStringImpl();
+}
+
+const STinyXmlSource& CTinyGenICam::source() const {
+    return m_impl->source;
+}
+
+tyx::TSharedPtr<IFeature> CTinyGenICam::feature(std::uint32_t index) const {
+    return index < m_impl->features.size() ? m_impl->features[index] : tyx::TSharedPtr<IFeature>();
+}
+
+tyx::TSharedPtr<IFeature> CTinyGenICam::feature(const char* name) const {
+    const auto it = m_impl->map.find(tyx::CString(name ? name : ""));
+    return it == m_impl->map.end() ? tyx::TSharedPtr<IFeature>() : it->second;
+}
+
+std::uint32_t CTinyGenICam::featureCount() const {
+    return static_cast<std::uint32_t>(m_impl->features.size());
+}
+
+void CTinyGenICam::OnEvent(std::uint16_t event) {
+    m_impl->OnEvent(event);
+}
+
+void CTinyGenICam::Connect(IPort* port, const char*) {
+    m_impl->port = port;
+}
+
+void CTinyGenICam::Disconnect() {
+    m_impl->port = nullptr;
+}
+
+bool CTinyGenICam::ReadData(std::uint64_t address, void* buffer, std::uint32_t length) {
+    return m_impl->Read(address, buffer, length);
+}
+
+bool CTinyGenICam::WriteData(std::uint64_t address, const void* buffer, std::uint32_t length) {
+    return m_impl->Write(address, buffer, length);
 }
 
 } // namespace tyx::cam::gic

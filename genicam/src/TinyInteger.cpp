@@ -55,54 +55,54 @@ const TiXmlElement* CTinyInteger::Load(const TiXmlElement* element, TTinyFeature
 void CTinyInteger::Fixup(const TTinyFeatureMap& map) {
     CTinyFeature::Fixup(map);
     if (!m_pValueName.empty())
-        m_pValue = ResolveAs<IInteger>(map, m_pValueName);
+        m_pValue = ResolveAs<ITinyInteger>(map, m_pValueName);
     if (!m_pMinName.empty())
-        m_pMin = ResolveAs<IInteger>(map, m_pMinName);
+        m_pMin = ResolveAs<ITinyInteger>(map, m_pMinName);
     if (!m_pMaxName.empty())
-        m_pMax = ResolveAs<IInteger>(map, m_pMaxName);
+        m_pMax = ResolveAs<ITinyInteger>(map, m_pMaxName);
     if (!m_pIncName.empty())
-        m_pInc = ResolveAs<IInteger>(map, m_pIncName);
+        m_pInc = ResolveAs<ITinyInteger>(map, m_pIncName);
 }
 
-std::int64_t CTinyInteger::value() {
+std::int64_t CTinyInteger::InternalValue() {
     CTinyDepthGuard guard;
-    if (!isReadable())
+    if (!Readable())
         throw CAccessException("Integer is not readable.");
     if (m_pValue)
-        m_value = m_pValue->value();
+        m_value = m_pValue->InternalValue();
     return m_value;
 }
 
-void CTinyInteger::setValue(std::int64_t value) {
+void CTinyInteger::InternalSetValue(std::int64_t value) {
     CTinyDepthGuard guard;
-    if (!isWritable())
+    if (!Writable())
         throw CAccessException("Integer is not writable.");
     m_value = value;
     if (m_pValue)
-        m_pValue->setValue(value);
+        m_pValue->InternalSetValue(value);
     CheckInvalidatedByWrite();
 }
 
-std::int64_t CTinyInteger::maxValue() {
+std::int64_t CTinyInteger::InternalMax() {
     CTinyDepthGuard guard;
     if (m_pMax)
-        return m_pMax->value();
+        return m_pMax->InternalValue();
     // Without limits of its own the node has those of the node it presents.
-    return !m_hasMax && m_pValue ? m_pValue->maxValue() : m_max;
+    return !m_hasMax && m_pValue ? m_pValue->InternalMax() : m_max;
 }
 
-std::int64_t CTinyInteger::minValue() {
+std::int64_t CTinyInteger::InternalMin() {
     CTinyDepthGuard guard;
     if (m_pMin)
-        return m_pMin->value();
-    return !m_hasMin && m_pValue ? m_pValue->minValue() : m_min;
+        return m_pMin->InternalValue();
+    return !m_hasMin && m_pValue ? m_pValue->InternalMin() : m_min;
 }
 
-std::int64_t CTinyInteger::increment() {
+std::int64_t CTinyInteger::InternalInc() {
     CTinyDepthGuard guard;
     if (m_pInc)
-        return m_pInc->value();
-    return !m_hasInc && m_pValue ? m_pValue->increment() : m_inc;
+        return m_pInc->InternalValue();
+    return !m_hasInc && m_pValue ? m_pValue->InternalInc() : m_inc;
 }
 
 } // namespace tyx::cam::gic

@@ -15,17 +15,17 @@ const TiXmlElement* CTinyIntegerReg::Load(const TiXmlElement* element, TTinyFeat
     return c.element();
 }
 
-std::int64_t CTinyIntegerReg::value() {
+std::int64_t CTinyIntegerReg::InternalValue() {
     return ReadInteger(m_byteOrder == 0, m_sign == 0);
 }
 
-void CTinyIntegerReg::setValue(std::int64_t value) {
+void CTinyIntegerReg::InternalSetValue(std::int64_t value) {
     WriteInteger(value, m_byteOrder == 0);
     CheckInvalidatedByWrite();
 }
 
-std::int64_t CTinyIntegerReg::maxValue() {
-    switch (length()) {
+std::int64_t CTinyIntegerReg::InternalMax() {
+    switch (InternalLength()) {
     case 4:
         return m_sign ? 4294967295LL : 2147483647LL;
     case 2:
@@ -35,8 +35,8 @@ std::int64_t CTinyIntegerReg::maxValue() {
     }
 }
 
-std::int64_t CTinyIntegerReg::minValue() {
-    switch (length()) {
+std::int64_t CTinyIntegerReg::InternalMin() {
+    switch (InternalLength()) {
     case 4:
         return m_sign ? 0 : -2147483648LL;
     case 2:

@@ -59,7 +59,7 @@ const TiXmlElement* CTinyMaskedIntegerReg::Load(const TiXmlElement* element, TTi
     return rest;
 }
 
-std::int64_t CTinyMaskedIntegerReg::value() {
+std::int64_t CTinyMaskedIntegerReg::InternalValue() {
     const std::int64_t word = ReadInteger(m_byteOrder == 0, m_sign == 0);
     const std::uint64_t field =
         static_cast<std::uint64_t>(word >> m_shift) & static_cast<std::uint64_t>(m_mask);
@@ -69,7 +69,7 @@ std::int64_t CTinyMaskedIntegerReg::value() {
     return static_cast<std::int64_t>(field);
 }
 
-void CTinyMaskedIntegerReg::setValue(std::int64_t value) {
+void CTinyMaskedIntegerReg::InternalSetValue(std::int64_t value) {
     const std::uint64_t old = static_cast<std::uint64_t>(ReadInteger(m_byteOrder == 0, m_sign == 0));
     const std::uint64_t mask = static_cast<std::uint64_t>(m_mask) << m_shift;
     const std::uint64_t word =

@@ -59,40 +59,40 @@ const TiXmlElement* CTinyRegister::LoadRegisterPart(const TiXmlElement* cursor, 
 void CTinyRegister::Fixup(const TTinyFeatureMap& map) {
     CTinyFeature::Fixup(map);
     if (!m_pAddressName.empty())
-        m_pAddress = ResolveAs<IInteger>(map, m_pAddressName);
+        m_pAddress = ResolveAs<ITinyInteger>(map, m_pAddressName);
     if (!m_pLengthName.empty())
-        m_pLength = ResolveAs<IInteger>(map, m_pLengthName);
+        m_pLength = ResolveAs<ITinyInteger>(map, m_pLengthName);
     if (!m_pIndexName.empty()) {
         IFeature* index = map.at(m_pIndexName).get();
-        m_pIndex = dynamic_cast<IInteger*>(index);
+        m_pIndex = dynamic_cast<ITinyInteger*>(index);
         // A new index selects other bytes: the cached ones go stale.
         if (auto* node = dynamic_cast<CTinyFeature*>(index))
             node->dependents().push_back(this);
     }
     if (!m_pIndexOffsetName.empty())
-        m_pIndexOffset = ResolveAs<IInteger>(map, m_pIndexOffsetName);
+        m_pIndexOffset = ResolveAs<ITinyInteger>(map, m_pIndexOffsetName);
 }
 
-std::int64_t CTinyRegister::length() {
+std::int64_t CTinyRegister::InternalLength() {
     CTinyDepthGuard guard;
     if (m_pLength)
-        m_length = m_pLength->value();
+        m_length = m_pLength->InternalValue();
     return m_length;
 }
 
 std::int64_t CTinyRegister::Address() {
     CTinyDepthGuard guard;
     if (m_pAddress)
-        m_address = m_pAddress->value();
+        m_address = m_pAddress->InternalValue();
     std::uint64_t address = static_cast<std::uint64_t>(m_address);
     if (m_pIndex) {
-        const std::int64_t offset = m_pIndexOffset ? m_pIndexOffset->value() : m_indexOffset;
-        address += static_cast<std::uint64_t>(m_pIndex->value()) * static_cast<std::uint64_t>(offset);
+        const std::int64_t offset = m_pIndexOffset ? m_pIndexOffset->InternalValue() : m_indexOffset;
+        address += static_cast<std::uint64_t>(m_pIndex->InternalValue()) * static_cast<std::uint64_t>(offset);
     }
     return static_cast<std::int64_t>(address);
 }
 
-void CTinyRegister::Read(void* buffer, std::uint32_t count) {
+void CTinyRegister::InternalRead(void* buffer, std::uint32_t count) {
     if (m_cacheMode != cmNoCache && m_cacheValid && m_cache.size() >= count) {
         std::memcpy(buffer, m_cache.data(), count);
         return;
@@ -107,7 +107,7 @@ void CTinyRegister::Read(void* buffer, std::uint32_t count) {
     }
 }
 
-void CTinyRegister::Write(const void* buffer, std::uint32_t count) {
+void CTinyRegister::InternalWrite(const void* buffer, std::uint32_t count) {
     const std::int64_t address = Address();
     if (!m_port || !m_port->Write(static_cast<std::uint64_t>(address), buffer, count))
         throw std::runtime_error("Write failed.");
@@ -122,11 +122,11 @@ void CTinyRegister::Write(const void* buffer, std::uint32_t count) {
 }
 
 std::int64_t CTinyRegister::ReadInteger(bool bigEndian, bool isSigned) {
-    const std::int64_t n = length();
+    const std::int64_t n = InternalLength();
     if (n != 2 && n != 4 && n != 8)
         throw std::logic_error("Integer register length must be 2, 4, or 8.");
     std::uint8_t bytes[8] = {};
-    Read(bytes, static_cast<std::uint32_t>(n));
+    InternalRead(bytes, static_cast<std::uint32_t>(n));
     if (bigEndian)
         std::reverse(bytes, bytes + n);
     std::uint64_t raw = 0;
@@ -141,14 +141,14 @@ std::int64_t CTinyRegister::ReadInteger(bool bigEndian, bool isSigned) {
 }
 
 void CTinyRegister::WriteInteger(std::int64_t value, bool bigEndian) {
-    const std::int64_t n = length();
+    const std::int64_t n = InternalLength();
     if (n != 2 && n != 4 && n != 8)
         throw std::logic_error("Integer register length must be 2, 4, or 8.");
     std::uint8_t bytes[8];
     std::memcpy(bytes, &value, 8);
     if (bigEndian)
         std::reverse(bytes, bytes + n);
-    Write(bytes, static_cast<std::uint32_t>(n));
+    InternalWrite(bytes, static_cast<std::uint32_t>(n));
 }
 
 } // namespace tyx::cam::gic

@@ -2,29 +2,30 @@
 // The interpreter's register kinds: the raw Register and the IntReg, MaskedIntReg (and
 // StructEntry), FloatReg and StringReg built on it. They compute an address and a byte count,
 // move the bytes through the interpreter's port and keep a cache by their cache mode.
-#include "TinyFeature.h"
+#include "TinyNodeKinds.h"
 
 #include <vector>
 
 namespace tyx::cam::gic {
 
-class CTinyRegister : public CTinyFeature, public virtual IRegister {
+// What every register kind shares: the address, the length, the port and the cache.
+class CTinyRegister : public CTinyFeature, public ITinyRegister {
 public:
     enum ECacheMode : std::uint32_t { cmNoCache = 0, cmWriteThrough = 1, cmWriteAround = 2 };
     // Bytes of the largest string or raw register value that is read whole.
     static constexpr std::int64_t kMaxValueLength = 1 << 20;
 
-    explicit CTinyRegister(EFeatureType kind = ftRegister) : CTinyFeature(kind) {}
+    explicit CTinyRegister(EFeatureType kind) : CTinyFeature(kind) {}
 
     const TiXmlElement* Load(const TiXmlElement* element, TTinyFeatureList& features) override;
     void Fixup(const TTinyFeatureMap& map) override;
     void invalidate() override { m_cacheValid = false; }
 
-    std::int64_t length() override;
-    void Read(void* buffer, std::uint32_t count) override;
-    void Write(const void* buffer, std::uint32_t count) override;
+    std::int64_t InternalLength() override;
+    void InternalRead(void* buffer, std::uint32_t count) override;
+    void InternalWrite(const void* buffer, std::uint32_t count) override;
 
-    void SetPort(ITinyPort* port) { m_port = port; }
+    void SetPort(IPort* port) { m_port = port; }
     std::uint32_t cacheMode() const { return m_cacheMode; }
 
 protected:
@@ -35,19 +36,19 @@ protected:
     std::int64_t ReadInteger(bool bigEndian, bool isSigned);
     void WriteInteger(std::int64_t value, bool bigEndian);
 
-    IInteger* m_pAddress = nullptr;
-    IInteger* m_pLength = nullptr;
+    ITinyInteger* m_pAddress = nullptr;
+    ITinyInteger* m_pLength = nullptr;
     std::int64_t m_address = 0;
     std::int64_t m_length = 0;
     tyx::CString m_pAddressName;
     tyx::CString m_pLengthName;
-    ITinyPort* m_port = nullptr;
+    IPort* m_port = nullptr;
     std::uint32_t m_cacheMode = cmWriteThrough;
     bool m_cacheValid = false;
     std::vector<std::uint8_t> m_cache;
     // "pIndex": the address moves by the index node's value times the offset.
-    IInteger* m_pIndex = nullptr;
-    IInteger* m_pIndexOffset = nullptr;
+    ITinyInteger* m_pIndex = nullptr;
+    ITinyInteger* m_pIndexOffset = nullptr;
     tyx::CString m_pIndexName;
     tyx::CString m_pIndexOffsetName;
     std::int64_t m_indexOffset = 1;
@@ -56,15 +57,21 @@ private:
     std::int64_t Address();
 };
 
-class CTinyIntegerReg : public CTinyRegister, public virtual IInteger {
+// The raw Register: the bytes themselves.
+class CTinyRawRegister : public TCheckedRegister<CTinyRegister> {
 public:
-    CTinyIntegerReg() : CTinyRegister(ftInteger) {}
+    CTinyRawRegister() : TCheckedRegister(ftRegister) {}
+};
+
+class CTinyIntegerReg : public TCheckedInteger<CTinyRegister> {
+public:
+    CTinyIntegerReg() : TCheckedNumber(ftInteger) {}
     const TiXmlElement* Load(const TiXmlElement* element, TTinyFeatureList& features) override;
-    std::int64_t value() override;
-    void setValue(std::int64_t value) override;
-    std::int64_t maxValue() override;
-    std::int64_t minValue() override;
-    std::int64_t increment() override { return 1; }
+    std::int64_t InternalValue() override;
+    void InternalSetValue(std::int64_t value) override;
+    std::int64_t InternalMax() override;
+    std::int64_t InternalMin() override;
+    std::int64_t InternalInc() override { return 1; }
     ERepresentation representation() override { return repPureNumber; }
 
 private:
@@ -72,15 +79,15 @@ private:
     std::uint32_t m_sign = 0;      // 0 signed, 1 unsigned
 };
 
-class CTinyMaskedIntegerReg : public CTinyRegister, public virtual IInteger {
+class CTinyMaskedIntegerReg : public TCheckedInteger<CTinyRegister> {
 public:
-    CTinyMaskedIntegerReg() : CTinyRegister(ftInteger) {}
+    CTinyMaskedIntegerReg() : TCheckedNumber(ftInteger) {}
     const TiXmlElement* Load(const TiXmlElement* element, TTinyFeatureList& features) override;
-    std::int64_t value() override;
-    void setValue(std::int64_t value) override;
-    std::int64_t maxValue() override { return m_max; }
-    std::int64_t minValue() override { return m_min; }
-    std::int64_t increment() override { return 1; }
+    std::int64_t InternalValue() override;
+    void InternalSetValue(std::int64_t value) override;
+    std::int64_t InternalMax() override { return m_max; }
+    std::int64_t InternalMin() override { return m_min; }
+    std::int64_t InternalInc() override { return 1; }
     ERepresentation representation() override { return repPureNumber; }
 
 private:
@@ -99,15 +106,15 @@ private:
     std::int64_t m_signBit = 1;
 };
 
-class CTinyFloatReg : public CTinyRegister, public virtual IFloat {
+class CTinyFloatReg : public TCheckedFloat<CTinyRegister> {
 public:
-    CTinyFloatReg() : CTinyRegister(ftFloat) {}
+    CTinyFloatReg() : TCheckedNumber(ftFloat) {}
     const TiXmlElement* Load(const TiXmlElement* element, TTinyFeatureList& features) override;
-    double value() override;
-    void setValue(double value) override;
-    double maxValue() override;
-    double minValue() override;
-    double increment() override { return 1.0; }
+    double InternalValue() override;
+    void InternalSetValue(double value) override;
+    double InternalMax() override;
+    double InternalMin() override;
+    double InternalInc() override { return 1.0; }
     bool hasIncrement() override { return false; }
     ERepresentation representation() override { return repPureNumber; }
 
@@ -115,11 +122,11 @@ private:
     std::uint32_t m_byteOrder = 0;
 };
 
-class CTinyStringReg : public CTinyRegister, public virtual IString {
+class CTinyStringReg : public TCheckedString<CTinyRegister> {
 public:
-    CTinyStringReg() : CTinyRegister(ftString) {}
-    tyx::CString value() override;
-    void setValue(const char* value) override;
+    CTinyStringReg() : TCheckedValue(ftString) {}
+    tyx::CString InternalValue() override;
+    void InternalSetValue(const char* value) override;
 
 private:
     std::uint32_t ValueLength();

@@ -9,7 +9,7 @@ const TiXmlElement* CTinyString::Load(const TiXmlElement* element, TTinyFeatureL
     return c.element();
 }
 
-void CTinyString::setValue(const char* value) {
+void CTinyString::InternalSetValue(const char* value) {
     m_value = value ? value : "";
     CheckInvalidatedByWrite();
 }

@@ -8,26 +8,26 @@
 namespace tyx::cam::gic {
 
 std::uint32_t CTinyStringReg::ValueLength() {
-    const std::int64_t n = length();
+    const std::int64_t n = InternalLength();
     if (n < 0 || n > kMaxValueLength)
         throw std::logic_error("String register length out of range.");
     return static_cast<std::uint32_t>(n);
 }
 
-tyx::CString CTinyStringReg::value() {
+tyx::CString CTinyStringReg::InternalValue() {
     const std::uint32_t n = ValueLength();
     std::vector<char> text(n + 1, '\0');
-    Read(text.data(), n);
+    InternalRead(text.data(), n);
     return tyx::CString(text.data());
 }
 
-void CTinyStringReg::setValue(const char* value) {
+void CTinyStringReg::InternalSetValue(const char* value) {
     const std::uint32_t n = ValueLength();
     std::vector<char> buffer(n, '\0');
     const std::size_t length = value ? std::strlen(value) : 0;
     if (value)
         std::memcpy(buffer.data(), value, std::min<std::size_t>(length, n));
-    Write(buffer.data(), n);
+    InternalWrite(buffer.data(), n);
     CheckInvalidatedByWrite();
 }
 

@@ -42,14 +42,14 @@ void CTinySwissKnife::Fixup(const TTinyFeatureMap& map) {
     m_formula.ResolveVariables(map);
 }
 
-double CTinySwissKnife::value() {
+double CTinySwissKnife::InternalValue() {
     CTinyDepthGuard guard;
-    if (!isReadable())
+    if (!Readable())
         throw CAccessException("SwissKnife is not readable.");
     return FormulaToDouble(m_formula.Evaluate());
 }
 
-void CTinySwissKnife::setValue(double) {
+void CTinySwissKnife::InternalSetValue(double) {
     throw CAccessException("SwissKnife is not writable.");
 }
 
@@ -70,14 +70,14 @@ void CTinyIntSwissKnife::Fixup(const TTinyFeatureMap& map) {
     m_formula.ResolveVariables(map);
 }
 
-std::int64_t CTinyIntSwissKnife::value() {
+std::int64_t CTinyIntSwissKnife::InternalValue() {
     CTinyDepthGuard guard;
-    if (!isReadable())
+    if (!Readable())
         throw CAccessException("IntSwissKnife is not readable.");
     return FormulaToInt64(m_formula.Evaluate());
 }
 
-void CTinyIntSwissKnife::setValue(std::int64_t) {
+void CTinyIntSwissKnife::InternalSetValue(std::int64_t) {
     throw CAccessException("IntSwissKnife is not writable.");
 }
 

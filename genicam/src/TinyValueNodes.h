@@ -1,7 +1,7 @@
 #pragma once
 // The interpreter's value kinds: nodes that hold their value in memory or in another node
 // (Category, Integer, Float, Boolean, Command, Enumeration with its entries, String).
-#include "TinyFeature.h"
+#include "TinyNodeKinds.h"
 
 namespace tyx::cam::gic {
 
@@ -18,17 +18,17 @@ private:
     tyx::TArray<tyx::CString> m_memberNames;
 };
 
-class CTinyInteger : public CTinyFeature, public virtual IInteger {
+class CTinyInteger : public TCheckedInteger<CTinyFeature> {
 public:
-    CTinyInteger() : CTinyFeature(ftInteger) {}
+    CTinyInteger() : TCheckedNumber(ftInteger) {}
     EFeatureAccessMode accessMode() override { return CombinedAccessMode(m_pValue); }
     const TiXmlElement* Load(const TiXmlElement* element, TTinyFeatureList& features) override;
     void Fixup(const TTinyFeatureMap& map) override;
-    std::int64_t value() override;
-    void setValue(std::int64_t value) override;
-    std::int64_t maxValue() override;
-    std::int64_t minValue() override;
-    std::int64_t increment() override;
+    std::int64_t InternalValue() override;
+    void InternalSetValue(std::int64_t value) override;
+    std::int64_t InternalMax() override;
+    std::int64_t InternalMin() override;
+    std::int64_t InternalInc() override;
     ERepresentation representation() override { return static_cast<ERepresentation>(m_representation); }
 
 private:
@@ -36,27 +36,27 @@ private:
     std::int64_t m_min = INT64_MIN;
     std::int64_t m_max = INT64_MAX;
     std::int64_t m_inc = 1;
-    IInteger* m_pValue = nullptr;
-    IInteger* m_pMin = nullptr;
-    IInteger* m_pMax = nullptr;
-    IInteger* m_pInc = nullptr;
+    ITinyInteger* m_pValue = nullptr;
+    ITinyInteger* m_pMin = nullptr;
+    ITinyInteger* m_pMax = nullptr;
+    ITinyInteger* m_pInc = nullptr;
     tyx::CString m_pValueName, m_pMinName, m_pMaxName, m_pIncName;
     std::uint32_t m_representation = repPureNumber;
     // Which limits the element gave itself; the others come from the pValue node.
     bool m_hasMin = false, m_hasMax = false, m_hasInc = false;
 };
 
-class CTinyFloat : public CTinyFeature, public virtual IFloat {
+class CTinyFloat : public TCheckedFloat<CTinyFeature> {
 public:
-    CTinyFloat() : CTinyFeature(ftFloat) {}
+    CTinyFloat() : TCheckedNumber(ftFloat) {}
     EFeatureAccessMode accessMode() override { return CombinedAccessMode(m_pValue); }
     const TiXmlElement* Load(const TiXmlElement* element, TTinyFeatureList& features) override;
     void Fixup(const TTinyFeatureMap& map) override;
-    double value() override;
-    void setValue(double value) override;
-    double maxValue() override;
-    double minValue() override;
-    double increment() override;
+    double InternalValue() override;
+    void InternalSetValue(double value) override;
+    double InternalMax() override;
+    double InternalMin() override;
+    double InternalInc() override;
     bool hasIncrement() override { return m_hasIncrement; }
     ERepresentation representation() override { return static_cast<ERepresentation>(m_representation); }
 
@@ -65,10 +65,10 @@ private:
     double m_min = -1.7976931348623157e308;
     double m_max = 1.7976931348623157e308;
     double m_inc = 1.0;
-    IFloat* m_pValue = nullptr;
-    IFloat* m_pMin = nullptr;
-    IFloat* m_pMax = nullptr;
-    IFloat* m_pInc = nullptr;
+    ITinyFloat* m_pValue = nullptr;
+    ITinyFloat* m_pMin = nullptr;
+    ITinyFloat* m_pMax = nullptr;
+    ITinyFloat* m_pInc = nullptr;
     tyx::CString m_pValueName, m_pMinName, m_pMaxName, m_pIncName;
     bool m_hasIncrement = false;
     std::uint32_t m_representation = repPureNumber;
@@ -76,39 +76,39 @@ private:
     bool m_hasMin = false, m_hasMax = false;
 };
 
-class CTinyBoolean : public CTinyFeature, public virtual IBoolean {
+class CTinyBoolean : public TCheckedBoolean<CTinyFeature> {
 public:
-    CTinyBoolean() : CTinyFeature(ftBoolean) {}
+    CTinyBoolean() : TCheckedValue(ftBoolean) {}
     EFeatureAccessMode accessMode() override { return CombinedAccessMode(m_pValue); }
     const TiXmlElement* Load(const TiXmlElement* element, TTinyFeatureList& features) override;
     void Fixup(const TTinyFeatureMap& map) override;
-    bool value() override;
-    void setValue(bool value) override;
+    bool InternalValue() override;
+    void InternalSetValue(bool value) override;
 
 private:
     std::int64_t m_offValue = 0;
     std::int64_t m_onValue = 1;
-    IInteger* m_pValue = nullptr;
+    ITinyInteger* m_pValue = nullptr;
     std::int64_t m_value = 0;
     tyx::CString m_pValueName;
 };
 
-class CTinyCommand : public CTinyFeature, public virtual ICommand {
+class CTinyCommand : public TCheckedCommand<CTinyFeature> {
 public:
-    CTinyCommand() : CTinyFeature(ftCommand) {}
+    CTinyCommand() : TCheckedCommand(ftCommand) {}
     EFeatureAccessMode accessMode() override { return CombinedAccessMode(m_pValue); }
     const TiXmlElement* Load(const TiXmlElement* element, TTinyFeatureList& features) override;
     void Fixup(const TTinyFeatureMap& map) override;
-    void Execute() override;
-    bool IsDone() override;
+    void InternalExecute() override;
+    bool InternalIsDone() override;
 
 private:
     std::int64_t CommandNumber();
 
     std::int64_t m_value = 0;
     std::int64_t m_commandValue = 1;
-    IInteger* m_pValue = nullptr;
-    IInteger* m_pCommandValue = nullptr;
+    ITinyInteger* m_pValue = nullptr;
+    ITinyInteger* m_pCommandValue = nullptr;
     tyx::CString m_pValueName, m_pCommandValueName;
 };
 
@@ -127,33 +127,33 @@ private:
     std::int64_t m_value = 0;
 };
 
-class CTinyEnum : public CTinyFeature, public virtual IEnum {
+class CTinyEnum : public TCheckedEnum<CTinyFeature> {
 public:
-    CTinyEnum() : CTinyFeature(ftEnum) {}
+    CTinyEnum() : TCheckedEnum(ftEnum) {}
     EFeatureAccessMode accessMode() override { return CombinedAccessMode(m_pValue); }
     const TiXmlElement* Load(const TiXmlElement* element, TTinyFeatureList& features) override;
     void Fixup(const TTinyFeatureMap& map) override;
-    std::int64_t value() override;
-    void setValue(std::int64_t value) override;
-    tyx::CString valueString() override;
-    void setValueString(const char* value) override;
+    std::int64_t InternalValue() override;
+    void InternalSetValue(std::int64_t value) override;
+    tyx::CString InternalValueString() override;
+    void InternalSetValueString(const char* value) override;
+    tyx::TSharedPtr<IEnumEntry> InternalEntry(const char* name) override;
     std::uint32_t entryCount() override { return static_cast<std::uint32_t>(m_entries.size()); }
     tyx::TSharedPtr<IEnumEntry> entry(std::uint32_t index) override;
-    tyx::TSharedPtr<IEnumEntry> entry(const char* name) override;
 
 private:
     tyx::TArray<tyx::TSharedPtr<IEnumEntry>> m_entries;
     std::int64_t m_value = 0;
-    IInteger* m_pValue = nullptr;
+    ITinyInteger* m_pValue = nullptr;
     tyx::CString m_pValueName;
 };
 
-class CTinyString : public CTinyFeature, public virtual IString {
+class CTinyString : public TCheckedString<CTinyFeature> {
 public:
-    CTinyString() : CTinyFeature(ftString) {}
+    CTinyString() : TCheckedValue(ftString) {}
     const TiXmlElement* Load(const TiXmlElement* element, TTinyFeatureList& features) override;
-    tyx::CString value() override { return m_value; }
-    void setValue(const char* value) override;
+    tyx::CString InternalValue() override { return m_value; }
+    void InternalSetValue(const char* value) override;
 
 private:
     tyx::CString m_value;

@@ -2,7 +2,6 @@
 // A register space in memory for the interpreter and adapter tests: sparse bytes (unset bytes
 // read 0), counts of the accesses, and a switch that makes every access fail.
 #include "tyx/cam/GenICam.h"
-#include "tyx/cam/gic/TinyGenICam.h"
 
 #include <cstdint>
 #include <cstring>
@@ -56,16 +55,6 @@ public:
     }
     void SetBE32(std::uint64_t address, std::uint32_t v) {
         Set(address, {std::uint8_t(v >> 24), std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v)});
-    }
-};
-
-class CTinyMemoryPort : public tyx::cam::gic::ITinyPort, public CMemoryRegisters {
-public:
-    bool Read(std::uint64_t address, void* buffer, std::uint32_t length) override {
-        return ReadBytes(address, buffer, length);
-    }
-    bool Write(std::uint64_t address, const void* buffer, std::uint32_t length) override {
-        return WriteBytes(address, buffer, length);
     }
 };
 

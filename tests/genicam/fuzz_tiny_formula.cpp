@@ -1,5 +1,5 @@
 // libFuzzer target: the formula compiler and the stack machine, with a few symbols of every kind.
-#include "tyx/cam/gic/TinyFormula.h"
+#include "TinyFormula.h"
 
 #include <cstddef>
 #include <cstdint>

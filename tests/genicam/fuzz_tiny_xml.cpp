@@ -2,7 +2,7 @@
 // like one), then every feature read once over an in-memory register space.
 #include "TinyTestPort.h"
 
-#include "tyx/cam/gic/TinyGenICam.h"
+#include "TinyGenICam.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -39,7 +39,7 @@ void Touch(IFeature& f) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    gictest::CTinyMemoryPort port;
+    gictest::CMemoryPort port;
     for (std::uint64_t a = 0; a < 64; ++a)
         port.bytes[a] = static_cast<std::uint8_t>(a * 37);
     CTinyGenICam map;

@@ -7,7 +7,8 @@
 // (hexadecimal), each value a big-endian 32-bit word. Exit code 1 when the load fails.
 #include "TinyTestPort.h"
 
-#include "tyx/cam/gic/TinyGenICam.h"
+#include "TinyGenICam.h"
+#include "TinyNodeKinds.h"
 
 #include <charconv>
 #include <cstdio>
@@ -67,7 +68,7 @@ int main(int argc, char** argv) {
         std::cerr << "usage: gic_feature_probe <xml> <register dump>\n";
         return 2;
     }
-    gictest::CTinyMemoryPort port;
+    gictest::CMemoryPort port;
     std::ifstream dump(argv[2]);
     for (std::string address, value; dump >> address >> value;)
         port.SetBE32(std::stoull(address, nullptr, 16),
@@ -89,20 +90,20 @@ int main(int argc, char** argv) {
                              : f->isImplemented()               ? "NA"
                                                                 : "NI";
         std::string value, lo, hi, extra;
-        if (auto n = f.cast<IInteger>()) {
-            value = Try([&] { return std::to_string(n->value()); });
-            lo = Try([&] { return std::to_string(n->minValue()); });
-            hi = Try([&] { return std::to_string(n->maxValue()); });
-        } else if (auto d = f.cast<IFloat>()) {
-            value = Try([&] { return Number(d->value()); });
-            lo = Try([&] { return Number(d->minValue()); });
-            hi = Try([&] { return Number(d->maxValue()); });
-        } else if (auto s = f.cast<IString>()) {
-            value = Try([&] { return std::string(s->value().c_str()); });
-        } else if (auto b = f.cast<IBoolean>()) {
-            value = Try([&] { return std::string(b->value() ? "true" : "false"); });
-        } else if (auto e = f.cast<IEnum>()) {
-            value = Try([&] { return std::string(e->valueString().c_str()); });
+        if (auto n = f.cast<ITinyInteger>()) {
+            value = Try([&] { return std::to_string(n->InternalValue()); });
+            lo = Try([&] { return std::to_string(n->InternalMin()); });
+            hi = Try([&] { return std::to_string(n->InternalMax()); });
+        } else if (auto d = f.cast<ITinyFloat>()) {
+            value = Try([&] { return Number(d->InternalValue()); });
+            lo = Try([&] { return Number(d->InternalMin()); });
+            hi = Try([&] { return Number(d->InternalMax()); });
+        } else if (auto s = f.cast<ITinyString>()) {
+            value = Try([&] { return std::string(s->InternalValue().c_str()); });
+        } else if (auto b = f.cast<ITinyBoolean>()) {
+            value = Try([&] { return std::string(b->InternalValue() ? "true" : "false"); });
+        } else if (auto e = f.cast<ITinyEnum>()) {
+            value = Try([&] { return std::string(e->InternalValueString().c_str()); });
             for (std::uint32_t k = 0; k < e->entryCount(); ++k)
                 extra += (k ? "," : "") + std::string(e->entry(k)->name().c_str());
         } else if (auto c = f.cast<ICategory>()) {

@@ -67,7 +67,7 @@ public:
 std::unique_ptr<CTestCamera> MakeCamera() {
     auto camera = std::make_unique<CTestCamera>();
     camera->LoadXMLFromString(kXml, "adapter.xml");
-    camera->Connect(camera.get(), nullptr);
+    EXPECT_TRUE(camera->Connect(camera.get(), nullptr));
     camera->SetBE32(0x10, 640);
     camera->Set(0x40, {'V', 'e', 'n', 'd', 'o', 'r', 0});
     return camera;
@@ -116,7 +116,12 @@ TEST(GenICamAdapter, PluginWithPortAsSecondBase) {
     EXPECT_EQ("IPort::Write(0x00000010, 4) failed",
               Raised<std::runtime_error>([&] { map.SetIntegerValue("Width", 32); }));
     EXPECT_FALSE(map.ReadData(0x10, bytes, 4));
-    camera->Connect(camera.get());
+    // Connecting to no port fails and leaves the map without one.
+    EXPECT_FALSE(camera->Connect(nullptr));
+    EXPECT_EQ("IPort::Read(0x00000014, 4) failed",
+              Raised<std::runtime_error>([&] { map.GetIntegerValue("Status"); }));
+    EXPECT_TRUE(camera->Connect(camera.get()));
+    EXPECT_TRUE(map.ReadData(0x10, bytes, 4));
     camera->fail = true;
     EXPECT_EQ("IPort::Read(0x00000014, 4) failed",
               Raised<std::runtime_error>([&] { map.GetIntegerValue("Status"); }));

@@ -1,5 +1,6 @@
-// The GenICam environment that the first adapter of a process prepares. Runs alone in its
-// process: the preparation happens once.
+// The first adapter of a process prepares the GenICam environment by the camera loader's rules
+// (which tests/cam/test_loader.cpp checks one by one). Runs alone in its process: the preparation
+// happens once.
 #include "tyx/FileSystem.h"
 #include "tyx/cam/gic/GenICamAdapter.h"
 
@@ -16,10 +17,8 @@ TEST(GenICamAdapterEnvironment, CacheAndRoot) {
     mkdir(home.c_str(), 0700);
     setenv("HOME", home.c_str(), 1);
     unsetenv("GENICAM_CACHE_V3_0");
-    // No "genicam" folder lies beside the library in the build tree: the root stays as it was.
+    // A value set before stays.
     setenv("GENICAM_ROOT_V3_0", "before", 1);
-    const tyx::CString libraryDir = GetGenICamLibraryDir();
-    EXPECT_TRUE(libraryDir.EndsWith("/lib/genicam")) << libraryDir.c_str();
 
     CGenICamAdapter first;
     const std::string cache = home + "/.cache/genicam/xml/cache";

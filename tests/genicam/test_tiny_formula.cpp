@@ -1,6 +1,8 @@
 // The formula engine: expressions and their values, symbols, variables bound to features, the
 // failure texts and the diagnostic dumps, run under a locale with a decimal comma.
-#include "tyx/cam/gic/TinyFormula.h"
+#include "DecimalCommaLocale.h"
+#include "TinyFormula.h"
+#include "TinyNodeKinds.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -17,17 +19,6 @@ using namespace tyx::cam::gic;
 using V = STinyFormulaVar;
 
 namespace {
-
-// Number texts must not follow the process locale: every test runs under one that writes a
-// decimal comma.
-class LocaleEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
-            std::setlocale(LC_ALL, "de_DE.utf8");
-    }
-};
-const auto* const kLocale = ::testing::AddGlobalTestEnvironment(new LocaleEnvironment);
 
 V Eval(const char* text) {
     CTinyFormula f;
@@ -323,7 +314,7 @@ TEST(TinyFormula, ConstantsAndSetConstant) {
 namespace {
 
 // Minimal features to bind variables to.
-class CFakeInteger : public IInteger {
+class CFakeInteger : public ITinyInteger {
 public:
     std::int64_t v = 0, lo = -5, hi = 50, inc = 2;
     tyx::CString name() override { return "Int"; }
@@ -337,11 +328,11 @@ public:
     bool isReadable() override { return true; }
     bool isWritable() override { return true; }
     bool isImplemented() override { return true; }
-    std::int64_t value() override { return v; }
-    void setValue(std::int64_t x) override { v = x; }
-    std::int64_t maxValue() override { return hi; }
-    std::int64_t minValue() override { return lo; }
-    std::int64_t increment() override { return inc; }
+    std::int64_t InternalValue() override { return v; }
+    void InternalSetValue(std::int64_t x) override { v = x; }
+    std::int64_t InternalMax() override { return hi; }
+    std::int64_t InternalMin() override { return lo; }
+    std::int64_t InternalInc() override { return inc; }
     ERepresentation representation() override { return repPureNumber; }
 };
 

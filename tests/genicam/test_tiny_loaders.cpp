@@ -1,7 +1,7 @@
 // The interpreter's loaders: text, files by path and as core-library files, and ZIP archives made
 // by Python's zipfile (stored, deflated, several entries, empty, truncated, damaged, not a ZIP).
+#include "TinyGenICam.h"
 #include "tyx/File.h"
-#include "tyx/cam/gic/TinyGenICam.h"
 #include "tyx/test/Environment.h"
 #include "tyx/test/Process.h"
 #include "tyx/test/TempDir.h"
@@ -72,15 +72,15 @@ TEST_F(TinyLoaders, ArchivesGiveTheirFirstEntry) {
         auto file = tyx::TSharedPtr<tyx::CFile>(new tyx::CFile);
         ASSERT_TRUE(file->Open(Path(name).c_str(), tyx::FILE_READ | tyx::FILE_OPEN_EXISTING));
         fromFile.LoadXMLFromZipFile(tyx::TSharedPtr<tyx::IFile>(file), "file.zip");
-        EXPECT_STREQ(name, byPath.xmlFilename().c_str());
-        EXPECT_STREQ("given.zip", fromMemory.xmlFilename().c_str());
-        EXPECT_STREQ("file.zip", fromFile.xmlFilename().c_str());
+        EXPECT_STREQ(name, byPath.source().fileName.c_str());
+        EXPECT_STREQ("given.zip", fromMemory.source().fileName.c_str());
+        EXPECT_STREQ("file.zip", fromFile.source().fileName.c_str());
         for (CTinyGenICam* map : {&byPath, &fromMemory, &fromFile}) {
             EXPECT_EQ(40u, map->featureCount());
             EXPECT_FALSE(map->feature("Second"));
-            EXPECT_EQ(std::string(text.begin(), text.end()), map->xml());
-            ASSERT_EQ(archive.size(), map->xmlRawSize());
-            EXPECT_EQ(0, std::memcmp(archive.data(), map->xmlRawData(), archive.size()));
+            EXPECT_EQ(std::string(text.begin(), text.end()), map->source().text);
+            ASSERT_EQ(archive.size(), map->source().rawSize);
+            EXPECT_EQ(0, std::memcmp(archive.data(), map->source().rawData(), archive.size()));
         }
     }
 }
@@ -120,17 +120,17 @@ TEST_F(TinyLoaders, TextFiles) {
     std::ofstream(odd, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
     CTinyGenICam byPath;
     byPath.LoadXMLFromFile(odd.c_str());
-    EXPECT_STREQ("cam.xml", byPath.xmlFilename().c_str());
-    EXPECT_EQ(text.size(), byPath.xmlRawSize());
+    EXPECT_STREQ("cam.xml", byPath.source().fileName.c_str());
+    EXPECT_EQ(text.size(), byPath.source().rawSize);
     EXPECT_EQ(40u, byPath.featureCount());
-    EXPECT_EQ(byPath.xmlRawData(), static_cast<const void*>(byPath.xml()));
+    EXPECT_EQ(byPath.source().rawData(), static_cast<const void*>(byPath.source().text));
 
     CTinyGenICam fromFile;
     auto mem = tyx::CMemFile::Create();
     mem->Write(text.data(), static_cast<std::uint32_t>(text.size()));
     mem->SeekToBegin();
     fromFile.LoadXMLFromFile(tyx::TSharedPtr<tyx::IFile>(mem), "mem.xml");
-    EXPECT_STREQ("mem.xml", fromFile.xmlFilename().c_str());
+    EXPECT_STREQ("mem.xml", fromFile.source().fileName.c_str());
     EXPECT_EQ(40u, fromFile.featureCount());
 
     CTinyGenICam missing;
@@ -139,6 +139,6 @@ TEST_F(TinyLoaders, TextFiles) {
     // Text loads stop at the first zero byte.
     CTinyGenICam fromText;
     fromText.LoadXMLFromString("<R><Integer Name=\"A\"/></R>", "t.xml");
-    EXPECT_EQ(26u, fromText.xmlRawSize());
+    EXPECT_EQ(26u, fromText.source().rawSize);
     EXPECT_EQ(1u, fromText.featureCount());
 }

@@ -1,8 +1,10 @@
 // The interpreter's node kinds: element order, access modes, caching, register kinds, formula
 // kinds, the walk over the description, and every failure text.
+#include "DecimalCommaLocale.h"
 #include "TinyTestPort.h"
 
-#include "tyx/cam/gic/TinyGenICam.h"
+#include "TinyGenICam.h"
+#include "TinyNodeKinds.h"
 
 #include <gtest/gtest.h>
 
@@ -14,18 +16,9 @@
 #include <string>
 
 using namespace tyx::cam::gic;
-using gictest::CTinyMemoryPort;
+using gictest::CMemoryPort;
 
 namespace {
-
-class LocaleEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
-            std::setlocale(LC_ALL, "de_DE.utf8");
-    }
-};
-const auto* const kLocale = ::testing::AddGlobalTestEnvironment(new LocaleEnvironment);
 
 std::string Wrap(const std::string& body) {
     return "<?xml version=\"1.0\"?>\n<RegisterDescription ModelName=\"T\">" + body + "</RegisterDescription>";
@@ -34,7 +27,7 @@ std::string Wrap(const std::string& body) {
 // A description loaded over a memory port.
 struct SMap {
     CTinyGenICam map;
-    CTinyMemoryPort port;
+    CMemoryPort port;
     explicit SMap(const std::string& body) {
         map.Connect(&port, nullptr);
         map.LoadXMLFromString(Wrap(body).c_str(), "test.xml");
@@ -79,18 +72,18 @@ TEST(TinyNodes, CommonDefaultsAndTexts) {
            "<Integer "
            "Name=\"J\"><ToolTip>tip</ToolTip><Description>desc</Description><DisplayName>Jay</DisplayName>"
            "<Visibility>Guru</Visibility><Value>4</Value></Integer>");
-    auto i = m.Get<IInteger>("I");
+    auto i = m.Get<ITinyInteger>("I");
     EXPECT_EQ(visBeginner, i->visibility());
     EXPECT_EQ("RW", ModeOf(*i));
     EXPECT_STREQ("", i->displayName().c_str());
     EXPECT_STREQ("", i->category().c_str());
     EXPECT_EQ(ftInteger, i->type());
-    auto j = m.Get<IInteger>("J");
+    auto j = m.Get<ITinyInteger>("J");
     EXPECT_STREQ("tip", j->tooltip().c_str());
     EXPECT_STREQ("desc", j->description().c_str());
     EXPECT_STREQ("Jay", j->displayName().c_str());
     EXPECT_EQ(visGuru, j->visibility());
-    EXPECT_EQ(4, j->value());
+    EXPECT_EQ(4, j->InternalValue());
 }
 
 TEST(TinyNodes, ElementOrderDecidesWhatIsRead) {
@@ -114,11 +107,11 @@ TEST(TinyNodes, ElementOrderDecidesWhatIsRead) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.children);
         SMap m(std::string("<Integer Name=\"I\">") + c.children + "</Integer>");
-        auto i = m.Get<IInteger>("I");
-        EXPECT_EQ(c.value, i->value());
-        EXPECT_EQ(c.min, i->minValue());
-        EXPECT_EQ(c.max, i->maxValue());
-        EXPECT_EQ(c.inc, i->increment());
+        auto i = m.Get<ITinyInteger>("I");
+        EXPECT_EQ(c.value, i->InternalValue());
+        EXPECT_EQ(c.min, i->InternalMin());
+        EXPECT_EQ(c.max, i->InternalMax());
+        EXPECT_EQ(c.inc, i->InternalInc());
     }
 }
 
@@ -203,18 +196,18 @@ TEST(TinyNodes, AccessRefusals) {
         std::function<void()> call;
         const char* message;
     } cases[] = {
-        {[&] { m.Get<IInteger>("ToRo")->setValue(1); }, "Integer is not writable."},
-        {[&] { m.Get<IInteger>("ToWo")->value(); }, "Integer is not readable."},
-        {[&] { m.Get<IFloat>("FRo")->setValue(1); }, "Float is not writable."},
-        {[&] { m.Get<IFloat>("FWo")->value(); }, "Float is not readable."},
-        {[&] { m.Get<IFloat>("SK")->setValue(1); }, "SwissKnife is not writable."},
-        {[&] { m.Get<IFloat>("SKWo")->value(); }, "SwissKnife is not readable."},
-        {[&] { m.Get<IInteger>("ISK")->setValue(1); }, "IntSwissKnife is not writable."},
-        {[&] { m.Get<IInteger>("ISKWo")->value(); }, "IntSwissKnife is not readable."},
-        {[&] { m.Get<IFloat>("CRo")->setValue(1); }, "Converter is not writable."},
-        {[&] { m.Get<IFloat>("CWo")->value(); }, "Converter is not readable."},
-        {[&] { m.Get<IInteger>("ICRo")->setValue(1); }, "IntConverter is not writable."},
-        {[&] { m.Get<IInteger>("ICWo")->value(); }, "IntConverter is not readable."},
+        {[&] { m.Get<ITinyInteger>("ToRo")->InternalSetValue(1); }, "Integer is not writable."},
+        {[&] { m.Get<ITinyInteger>("ToWo")->InternalValue(); }, "Integer is not readable."},
+        {[&] { m.Get<ITinyFloat>("FRo")->InternalSetValue(1); }, "Float is not writable."},
+        {[&] { m.Get<ITinyFloat>("FWo")->InternalValue(); }, "Float is not readable."},
+        {[&] { m.Get<ITinyFloat>("SK")->InternalSetValue(1); }, "SwissKnife is not writable."},
+        {[&] { m.Get<ITinyFloat>("SKWo")->InternalValue(); }, "SwissKnife is not readable."},
+        {[&] { m.Get<ITinyInteger>("ISK")->InternalSetValue(1); }, "IntSwissKnife is not writable."},
+        {[&] { m.Get<ITinyInteger>("ISKWo")->InternalValue(); }, "IntSwissKnife is not readable."},
+        {[&] { m.Get<ITinyFloat>("CRo")->InternalSetValue(1); }, "Converter is not writable."},
+        {[&] { m.Get<ITinyFloat>("CWo")->InternalValue(); }, "Converter is not readable."},
+        {[&] { m.Get<ITinyInteger>("ICRo")->InternalSetValue(1); }, "IntConverter is not writable."},
+        {[&] { m.Get<ITinyInteger>("ICWo")->InternalValue(); }, "IntConverter is not readable."},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.message, Raised<CAccessException>(c.call));
@@ -225,15 +218,15 @@ TEST(TinyNodes, AccessRefusals) {
         "<Float Name=\"F\"><pValue>C</pValue></Float>"
         "<Converter Name=\"C\"><FormulaTo>FROM</FormulaTo><FormulaFrom>TO / 2</FormulaFrom><pValue>I</pValue>"
         "</Converter>");
-    EXPECT_EQ(0, p.Get<IInteger>("I")->minValue());
-    EXPECT_EQ(99, p.Get<IInteger>("I")->maxValue());
+    EXPECT_EQ(0, p.Get<ITinyInteger>("I")->InternalMin());
+    EXPECT_EQ(99, p.Get<ITinyInteger>("I")->InternalMax());
     // A float converter divides in floating point.
-    EXPECT_EQ(49.5, p.Get<IFloat>("F")->maxValue());
-    EXPECT_EQ(0, p.Get<IFloat>("F")->minValue());
+    EXPECT_EQ(49.5, p.Get<ITinyFloat>("F")->InternalMax());
+    EXPECT_EQ(0, p.Get<ITinyFloat>("F")->InternalMin());
     // Writes are not checked against the limits.
     SMap n("<Integer Name=\"I\"><Min>0</Min><Max>10</Max></Integer>");
-    n.Get<IInteger>("I")->setValue(99);
-    EXPECT_EQ(99, n.Get<IInteger>("I")->value());
+    n.Get<ITinyInteger>("I")->InternalSetValue(99);
+    EXPECT_EQ(99, n.Get<ITinyInteger>("I")->InternalValue());
 }
 
 TEST(TinyNodes, ValueKinds) {
@@ -247,38 +240,38 @@ TEST(TinyNodes, ValueKinds) {
            "<EnumEntry Name=\"On\"><Description>on!</Description><Value>1</Value></EnumEntry>"
            "<pValue>Reg</pValue></Enumeration>");
     m.port.SetBE32(0x20, 5);
-    EXPECT_FALSE(m.Get<IBoolean>("B")->value());
-    m.Get<IBoolean>("B2")->setValue(true);
-    EXPECT_EQ(321, m.Get<IInteger>("Reg")->value());
-    EXPECT_TRUE(m.Get<IBoolean>("B2")->value());
-    auto f = m.Get<IFloat>("F");
-    EXPECT_EQ(2.5, f->value());
-    EXPECT_EQ(-1.5, f->minValue());
-    EXPECT_EQ(1.7976931348623157e308, f->maxValue());
+    EXPECT_FALSE(m.Get<ITinyBoolean>("B")->InternalValue());
+    m.Get<ITinyBoolean>("B2")->InternalSetValue(true);
+    EXPECT_EQ(321, m.Get<ITinyInteger>("Reg")->InternalValue());
+    EXPECT_TRUE(m.Get<ITinyBoolean>("B2")->InternalValue());
+    auto f = m.Get<ITinyFloat>("F");
+    EXPECT_EQ(2.5, f->InternalValue());
+    EXPECT_EQ(-1.5, f->InternalMin());
+    EXPECT_EQ(1.7976931348623157e308, f->InternalMax());
     EXPECT_FALSE(f->hasIncrement());
-    EXPECT_EQ(1.0, f->increment());
-    EXPECT_TRUE(m.Get<IFloat>("FI")->hasIncrement());
-    EXPECT_EQ(0.0, m.Get<IFloat>("FI")->value());
-    auto s = m.Get<IString>("S");
-    EXPECT_STREQ("hello", s->value().c_str());
-    s->setValue("bye");
-    EXPECT_STREQ("bye", s->value().c_str());
+    EXPECT_EQ(1.0, f->InternalInc());
+    EXPECT_TRUE(m.Get<ITinyFloat>("FI")->hasIncrement());
+    EXPECT_EQ(0.0, m.Get<ITinyFloat>("FI")->InternalValue());
+    auto s = m.Get<ITinyString>("S");
+    EXPECT_STREQ("hello", s->InternalValue().c_str());
+    s->InternalSetValue("bye");
+    EXPECT_STREQ("bye", s->InternalValue().c_str());
 
-    auto e = m.Get<IEnum>("E");
+    auto e = m.Get<ITinyEnum>("E");
     ASSERT_EQ(2u, e->entryCount());
     EXPECT_FALSE(e->entry(2u));
-    EXPECT_STREQ("on!", e->entry("On")->description().c_str());
-    e->setValueString("On");
-    EXPECT_EQ(1, e->value());
-    EXPECT_STREQ("On", e->valueString().c_str());
+    EXPECT_STREQ("on!", e->InternalEntry("On")->description().c_str());
+    e->InternalSetValueString("On");
+    EXPECT_EQ(1, e->InternalValue());
+    EXPECT_STREQ("On", e->InternalValueString().c_str());
     EXPECT_EQ("Enum entry with name on does not exist.",
-              Raised<std::runtime_error>([&] { e->setValueString("on"); }));
-    e->setValue(7);
-    EXPECT_EQ(7, e->value());
+              Raised<std::runtime_error>([&] { e->InternalSetValueString("on"); }));
+    e->InternalSetValue(7);
+    EXPECT_EQ(7, e->InternalValue());
     EXPECT_EQ("Enum entry with value 7 does not exist.",
-              Raised<std::runtime_error>([&] { e->valueString(); }));
+              Raised<std::runtime_error>([&] { e->InternalValueString(); }));
     EXPECT_EQ("Enum entry with name Nope does not exist.",
-              Raised<std::runtime_error>([&] { e->entry("Nope"); }));
+              Raised<std::runtime_error>([&] { e->InternalEntry("Nope"); }));
     // Entries are reached through their enumeration only.
     EXPECT_FALSE(m.map.feature("On"));
 }
@@ -288,16 +281,16 @@ TEST(TinyNodes, CommandsAndIsDone) {
            "<Command Name=\"C\"><pValue>CmdReg</pValue><CommandValue>3</CommandValue></Command>"
            "<Command "
            "Name=\"WoC\"><ImposedAccessMode>WO</ImposedAccessMode><CommandValue>3</CommandValue></Command>");
-    auto c = m.Get<ICommand>("C");
-    c->Execute();
+    auto c = m.Get<ITinyCommand>("C");
+    c->InternalExecute();
     EXPECT_EQ((std::vector<std::uint8_t>{0, 0, 0, 3}), m.port.Get(0x30, 4));
     // The device still answers the command value: not done. IsDone asks the device again.
     const int reads = m.port.reads;
-    EXPECT_FALSE(c->IsDone());
+    EXPECT_FALSE(c->InternalIsDone());
     EXPECT_EQ(reads + 1, m.port.reads);
     m.port.SetBE32(0x30, 0);
-    EXPECT_TRUE(c->IsDone());
-    EXPECT_TRUE(m.Get<ICommand>("WoC")->IsDone());
+    EXPECT_TRUE(c->InternalIsDone());
+    EXPECT_TRUE(m.Get<ITinyCommand>("WoC")->InternalIsDone());
 }
 
 TEST(TinyNodes, IntRegSignsAndLengths) {
@@ -323,25 +316,26 @@ TEST(TinyNodes, IntRegSignsAndLengths) {
         SMap m(std::string("<IntReg Name=\"R\"><Address>0x100</Address><Length>") + std::to_string(c.length) +
                "</Length><Sign>" + c.sign + "</Sign><Endianess>" + c.endianess + "</Endianess></IntReg>");
         m.port.Set(0x100, c.bytes);
-        auto r = m.Get<IInteger>("R");
-        EXPECT_EQ(c.value, r->value());
-        EXPECT_EQ(c.min, r->minValue());
-        EXPECT_EQ(c.max, r->maxValue());
+        auto r = m.Get<ITinyInteger>("R");
+        EXPECT_EQ(c.value, r->InternalValue());
+        EXPECT_EQ(c.min, r->InternalMin());
+        EXPECT_EQ(c.max, r->InternalMax());
         // Writing the value back gives the same bytes.
         m.port.bytes.clear();
-        r->setValue(c.value);
+        r->InternalSetValue(c.value);
         EXPECT_EQ(c.bytes, m.port.Get(0x100, c.bytes.size()));
     }
     // Defaults: big-endian, signed.
     SMap d("<IntReg Name=\"R\"><Address>0</Address><Length>2</Length></IntReg>");
     d.port.Set(0, {0xFF, 0xFE});
-    EXPECT_EQ(-2, d.Get<IInteger>("R")->value());
+    EXPECT_EQ(-2, d.Get<ITinyInteger>("R")->InternalValue());
 
     SMap bad("<IntReg Name=\"R\"><Address>0</Address><Length>3</Length></IntReg>");
-    auto r = bad.Get<IInteger>("R");
-    EXPECT_EQ("Integer register length must be 2, 4, or 8.", Raised<std::logic_error>([&] { r->value(); }));
+    auto r = bad.Get<ITinyInteger>("R");
     EXPECT_EQ("Integer register length must be 2, 4, or 8.",
-              Raised<std::logic_error>([&] { r->setValue(1); }));
+              Raised<std::logic_error>([&] { r->InternalValue(); }));
+    EXPECT_EQ("Integer register length must be 2, 4, or 8.",
+              Raised<std::logic_error>([&] { r->InternalSetValue(1); }));
     EXPECT_EQ(0, bad.port.reads + bad.port.writes);
 }
 
@@ -376,16 +370,16 @@ TEST(TinyNodes, MaskedIntRegBitFields) {
         SMap m(std::string("<MaskedIntReg Name=\"M\"><Address>0x40</Address><Length>") +
                std::to_string(c.length) + "</Length>" + c.fields + "</MaskedIntReg>");
         m.port.Set(0x40, c.bytes);
-        auto r = m.Get<IInteger>("M");
-        EXPECT_EQ(c.value, r->value());
-        EXPECT_EQ(c.min, r->minValue());
-        EXPECT_EQ(c.max, r->maxValue());
+        auto r = m.Get<ITinyInteger>("M");
+        EXPECT_EQ(c.value, r->InternalValue());
+        EXPECT_EQ(c.min, r->InternalMin());
+        EXPECT_EQ(c.max, r->InternalMax());
     }
     // Writing a field keeps every other bit; bits of the value beyond the field are dropped.
     SMap m("<MaskedIntReg Name=\"M\"><Address>0x40</Address><Length>4</Length><LSB>7</LSB><MSB>0</MSB>"
            "<Sign>Unsigned</Sign></MaskedIntReg>");
     m.port.Set(0x40, {0x01, 0xAA, 0xBB, 0xCC});
-    m.Get<IInteger>("M")->setValue(0x105);
+    m.Get<ITinyInteger>("M")->InternalSetValue(0x105);
     EXPECT_EQ((std::vector<std::uint8_t>{0x05, 0xAA, 0xBB, 0xCC}), m.port.Get(0x40, 4));
 
     EXPECT_EQ("Bit field outside the register.", Raised<std::runtime_error>([] {
@@ -402,9 +396,9 @@ TEST(TinyNodes, StructRegEntries) {
            "</StructReg>");
     ASSERT_EQ(3u, m.map.featureCount());
     m.port.Set(0x1f0, {0x80, 0x02, 0xFF, 0xFE});
-    EXPECT_EQ(-2, m.Get<IInteger>("Low")->value());
-    EXPECT_EQ(0x8002, m.Get<IInteger>("High")->value());
-    EXPECT_EQ(1, m.Get<IInteger>("Top")->value());
+    EXPECT_EQ(-2, m.Get<ITinyInteger>("Low")->InternalValue());
+    EXPECT_EQ(0x8002, m.Get<ITinyInteger>("High")->InternalValue());
+    EXPECT_EQ(1, m.Get<ITinyInteger>("Top")->InternalValue());
     EXPECT_EQ("RW", ModeOf(*m.map.feature("Low")));
     EXPECT_EQ("RO", ModeOf(*m.map.feature("Top")));
 }
@@ -416,27 +410,27 @@ TEST(TinyNodes, FloatAndStringRegisters) {
         "</FloatReg>"
         "<FloatReg Name=\"F2\"><Address>0x70</Address><Length>2</Length></FloatReg>"
         "<StringReg Name=\"S\"><Address>0x80</Address><Length>8</Length></StringReg>");
-    auto f4 = m.Get<IFloat>("F4");
-    f4->setValue(0.1);
-    EXPECT_EQ(static_cast<double>(0.1f), f4->value());
+    auto f4 = m.Get<ITinyFloat>("F4");
+    f4->InternalSetValue(0.1);
+    EXPECT_EQ(static_cast<double>(0.1f), f4->InternalValue());
     EXPECT_EQ((std::vector<std::uint8_t>{0x3D, 0xCC, 0xCC, 0xCD}), m.port.Get(0x50, 4));
-    EXPECT_EQ(3.4028234663852886e+38, f4->maxValue());
-    EXPECT_EQ(-3.4028234663852886e+38, f4->minValue());
-    auto f8 = m.Get<IFloat>("F8");
+    EXPECT_EQ(3.4028234663852886e+38, f4->InternalMax());
+    EXPECT_EQ(-3.4028234663852886e+38, f4->InternalMin());
+    auto f8 = m.Get<ITinyFloat>("F8");
     m.port.Set(0x60, {0, 0, 0, 0, 0, 0, 0xF8, 0x3F});
-    EXPECT_EQ(1.5, f8->value());
-    EXPECT_EQ(1.7976931348623157e308, f8->maxValue());
+    EXPECT_EQ(1.5, f8->InternalValue());
+    EXPECT_EQ(1.7976931348623157e308, f8->InternalMax());
     EXPECT_EQ("Float register length must be 4 or 8.",
-              Raised<std::logic_error>([&] { m.Get<IFloat>("F2")->value(); }));
+              Raised<std::logic_error>([&] { m.Get<ITinyFloat>("F2")->InternalValue(); }));
 
-    auto s = m.Get<IString>("S");
+    auto s = m.Get<ITinyString>("S");
     m.port.Set(0x80, std::vector<std::uint8_t>(8, 'x'));
-    s->setValue("abc");
+    s->InternalSetValue("abc");
     EXPECT_EQ((std::vector<std::uint8_t>{'a', 'b', 'c', 0, 0, 0, 0, 0}), m.port.Get(0x80, 8));
-    EXPECT_STREQ("abc", s->value().c_str());
-    s->setValue("abcdefghij");
+    EXPECT_STREQ("abc", s->InternalValue().c_str());
+    s->InternalSetValue("abcdefghij");
     EXPECT_EQ((std::vector<std::uint8_t>{'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'}), m.port.Get(0x80, 8));
-    EXPECT_STREQ("abcdefgh", s->value().c_str());
+    EXPECT_STREQ("abcdefgh", s->InternalValue().c_str());
 }
 
 TEST(TinyNodes, RawRegisterAndAddressing) {
@@ -454,24 +448,24 @@ TEST(TinyNodes, RawRegisterAndAddressing) {
         "Name=\"Anon\"><IntSwissKnife><Formula>0x400</Formula></IntSwissKnife><Address>0x500</Address>"
         "<Length>4</Length></IntReg>");
     // pAddress replaces Address.
-    auto raw = m.Get<IRegister>("Raw");
-    EXPECT_EQ(4, raw->length());
+    auto raw = m.Get<ITinyRegister>("Raw");
+    EXPECT_EQ(4, raw->InternalLength());
     std::uint8_t bytes[4] = {1, 2, 3, 4};
-    raw->Write(bytes, 4);
+    raw->InternalWrite(bytes, 4);
     EXPECT_EQ(0x200u, m.port.lastAddress);
     EXPECT_EQ(4u, m.port.lastLength);
     // pIndex moves the address by index times offset, and a new index makes the cache stale.
-    auto idx = m.Get<IInteger>("Idx");
+    auto idx = m.Get<ITinyInteger>("Idx");
     m.port.SetBE32(0x300, 1);
     m.port.SetBE32(0x320, 2);
-    EXPECT_EQ(1, idx->value());
-    m.Get<IInteger>("Sel")->setValue(1);
-    EXPECT_EQ(2, idx->value());
+    EXPECT_EQ(1, idx->InternalValue());
+    m.Get<ITinyInteger>("Sel")->InternalSetValue(1);
+    EXPECT_EQ(2, idx->InternalValue());
     // The inline formula node stands before its register; an unnamed one leaves Address in use.
     m.port.SetBE32(0x208, 77);
-    EXPECT_EQ(77, m.Get<IInteger>("Formula")->value());
+    EXPECT_EQ(77, m.Get<ITinyInteger>("Formula")->InternalValue());
     m.port.SetBE32(0x500, 55);
-    EXPECT_EQ(55, m.Get<IInteger>("Anon")->value());
+    EXPECT_EQ(55, m.Get<ITinyInteger>("Anon")->InternalValue());
     std::vector<std::string> names;
     for (std::uint32_t i = 0; i < m.map.featureCount(); ++i)
         names.push_back(m.map.feature(i)->name().c_str());
@@ -494,12 +488,12 @@ TEST(TinyNodes, CacheModes) {
         SCOPED_TRACE(c.cachable);
         SMap m(std::string("<IntReg Name=\"R\"><Address>0x10</Address><Length>4</Length>") + c.cachable +
                "</IntReg>");
-        auto r = m.Get<IInteger>("R");
-        r->value();
-        r->value();
+        auto r = m.Get<ITinyInteger>("R");
+        r->InternalValue();
+        r->InternalValue();
         EXPECT_EQ(c.readsAfterTwoReads, m.port.reads);
-        r->setValue(9);
-        EXPECT_EQ(9, r->value());
+        r->InternalSetValue(9);
+        EXPECT_EQ(9, r->InternalValue());
         EXPECT_EQ(c.readsAfterWriteAndRead, m.port.reads);
     }
 }
@@ -510,55 +504,55 @@ TEST(TinyNodes, StaleCaches) {
            "<Integer Name=\"Selector\"><Value>0</Value><pSelected>Sel1</pSelected></Integer>" +
            IntReg("Sel1", "0x18") +
            "<IntReg Name=\"Ev\"><EventID>1A</EventID><Address>0x1c</Address><Length>4</Length></IntReg>");
-    auto inv = m.Get<IInteger>("Inv");
-    auto plain = m.Get<IInteger>("Plain");
-    auto sel1 = m.Get<IInteger>("Sel1");
-    auto ev = m.Get<IInteger>("Ev");
+    auto inv = m.Get<ITinyInteger>("Inv");
+    auto plain = m.Get<ITinyInteger>("Plain");
+    auto sel1 = m.Get<ITinyInteger>("Sel1");
+    auto ev = m.Get<ITinyInteger>("Ev");
     m.port.SetBE32(0x10, 1);
     m.port.SetBE32(0x14, 1);
     m.port.SetBE32(0x18, 1);
     m.port.SetBE32(0x1c, 1);
     for (auto* r : {inv.get(), plain.get(), sel1.get(), ev.get()})
-        EXPECT_EQ(1, r->value());
+        EXPECT_EQ(1, r->InternalValue());
     m.port.SetBE32(0x10, 2);
     m.port.SetBE32(0x14, 2);
     m.port.SetBE32(0x18, 2);
     m.port.SetBE32(0x1c, 2);
     // Cached until something makes them stale.
-    EXPECT_EQ(1, inv->value());
-    m.Get<IInteger>("Trigger")->setValue(5);
-    EXPECT_EQ(2, inv->value());
-    EXPECT_EQ(1, plain->value());
-    EXPECT_EQ(1, sel1->value());
-    m.Get<IInteger>("Selector")->setValue(1);
-    EXPECT_EQ(2, sel1->value());
-    EXPECT_EQ(1, ev->value());
+    EXPECT_EQ(1, inv->InternalValue());
+    m.Get<ITinyInteger>("Trigger")->InternalSetValue(5);
+    EXPECT_EQ(2, inv->InternalValue());
+    EXPECT_EQ(1, plain->InternalValue());
+    EXPECT_EQ(1, sel1->InternalValue());
+    m.Get<ITinyInteger>("Selector")->InternalSetValue(1);
+    EXPECT_EQ(2, sel1->InternalValue());
+    EXPECT_EQ(1, ev->InternalValue());
     m.map.OnEvent(0x1b);
-    EXPECT_EQ(1, ev->value());
+    EXPECT_EQ(1, ev->InternalValue());
     m.map.OnEvent(0x1a);
-    EXPECT_EQ(2, ev->value());
+    EXPECT_EQ(2, ev->InternalValue());
 
     // After Disconnect and a new Connect the cached values still answer.
     m.port.SetBE32(0x14, 3);
     m.map.Disconnect();
-    EXPECT_EQ(1, plain->value());
-    EXPECT_EQ("Write failed.", Raised<std::runtime_error>([&] { plain->setValue(1); }));
-    CTinyMemoryPort other;
+    EXPECT_EQ(1, plain->InternalValue());
+    EXPECT_EQ("Write failed.", Raised<std::runtime_error>([&] { plain->InternalSetValue(1); }));
+    CMemoryPort other;
     m.map.Connect(&other, "other");
-    EXPECT_EQ(1, plain->value());
+    EXPECT_EQ(1, plain->InternalValue());
     EXPECT_EQ(0, other.reads);
 }
 
 TEST(TinyNodes, PortFailures) {
     SMap m(IntReg("R", "0x10"));
-    auto r = m.Get<IInteger>("R");
+    auto r = m.Get<ITinyInteger>("R");
     m.port.fail = true;
-    EXPECT_EQ("Read failed.", Raised<std::runtime_error>([&] { r->value(); }));
-    EXPECT_EQ("Write failed.", Raised<std::runtime_error>([&] { r->setValue(1); }));
+    EXPECT_EQ("Read failed.", Raised<std::runtime_error>([&] { r->InternalValue(); }));
+    EXPECT_EQ("Write failed.", Raised<std::runtime_error>([&] { r->InternalSetValue(1); }));
     m.port.fail = false;
     // A failed write has cached nothing.
     m.port.SetBE32(0x10, 4);
-    EXPECT_EQ(4, r->value());
+    EXPECT_EQ(4, r->InternalValue());
     std::uint8_t b[4];
     EXPECT_TRUE(m.map.ReadData(0x10, b, 4));
     m.port.fail = true;
@@ -587,29 +581,29 @@ TEST(TinyNodes, FormulaKinds) {
         "<IntSwissKnife Name=\"K7\"><pVariable Name=\"M\">Reg.Max</pVariable><pVariable "
         "Name=\"V\">Reg</pVariable>"
         "<Formula>M - V</Formula></IntSwissKnife>");
-    auto conv = m.Get<IFloat>("Conv");
-    conv->setValue(1.5);
+    auto conv = m.Get<ITinyFloat>("Conv");
+    conv->InternalSetValue(1.5);
     EXPECT_EQ((std::vector<std::uint8_t>{0, 15}), m.port.Get(0x10, 2));
-    EXPECT_EQ(1.5, conv->value());
-    EXPECT_EQ(6553.5, conv->maxValue());
-    EXPECT_EQ(0.0, conv->minValue());
+    EXPECT_EQ(1.5, conv->InternalValue());
+    EXPECT_EQ(6553.5, conv->InternalMax());
+    EXPECT_EQ(0.0, conv->InternalMin());
     EXPECT_TRUE(conv->hasIncrement());
     // A decreasing formula still answers the smaller image as the minimum.
-    EXPECT_EQ(100 - 65535, m.Get<IFloat>("Down")->minValue());
-    EXPECT_EQ(100, m.Get<IFloat>("Down")->maxValue());
-    auto iconv = m.Get<IInteger>("IConv");
-    iconv->setValue(10);
-    EXPECT_EQ(10, iconv->value());
+    EXPECT_EQ(100 - 65535, m.Get<ITinyFloat>("Down")->InternalMin());
+    EXPECT_EQ(100, m.Get<ITinyFloat>("Down")->InternalMax());
+    auto iconv = m.Get<ITinyInteger>("IConv");
+    iconv->InternalSetValue(10);
+    EXPECT_EQ(10, iconv->InternalValue());
     EXPECT_EQ((std::vector<std::uint8_t>{0, 5}), m.port.Get(0x10, 2));
     EXPECT_EQ("Failed to evaluate formula",
-              Raised<std::runtime_error>([&] { m.Get<IFloat>("Bare")->value(); }));
-    EXPECT_EQ(2, m.Get<IInteger>("K1")->value());
-    EXPECT_EQ(-2, m.Get<IInteger>("K2")->value());
-    EXPECT_EQ(1, m.Get<IInteger>("K3")->value());
-    EXPECT_EQ(1, m.Get<IInteger>("K4")->value());
-    EXPECT_EQ(1.5, m.Get<IFloat>("K5")->value());
-    EXPECT_EQ(1.0, m.Get<IFloat>("K6")->value());
-    EXPECT_EQ(65535 - 5, m.Get<IInteger>("K7")->value());
+              Raised<std::runtime_error>([&] { m.Get<ITinyFloat>("Bare")->InternalValue(); }));
+    EXPECT_EQ(2, m.Get<ITinyInteger>("K1")->InternalValue());
+    EXPECT_EQ(-2, m.Get<ITinyInteger>("K2")->InternalValue());
+    EXPECT_EQ(1, m.Get<ITinyInteger>("K3")->InternalValue());
+    EXPECT_EQ(1, m.Get<ITinyInteger>("K4")->InternalValue());
+    EXPECT_EQ(1.5, m.Get<ITinyFloat>("K5")->InternalValue());
+    EXPECT_EQ(1.0, m.Get<ITinyFloat>("K6")->InternalValue());
+    EXPECT_EQ(65535 - 5, m.Get<ITinyInteger>("K7")->InternalValue());
 }
 
 TEST(TinyNodes, ReferenceCyclesFailCleanly) {
@@ -617,9 +611,9 @@ TEST(TinyNodes, ReferenceCyclesFailCleanly) {
            "<IntSwissKnife Name=\"S\"><pVariable Name=\"X\">S</pVariable><Formula>X + "
            "1</Formula></IntSwissKnife>");
     EXPECT_EQ("Node references form a cycle.",
-              Raised<std::runtime_error>([&] { m.Get<IInteger>("A")->value(); }));
+              Raised<std::runtime_error>([&] { m.Get<ITinyInteger>("A")->InternalValue(); }));
     EXPECT_EQ("Node references form a cycle.",
-              Raised<std::runtime_error>([&] { m.Get<IInteger>("S")->value(); }));
+              Raised<std::runtime_error>([&] { m.Get<ITinyInteger>("S")->InternalValue(); }));
 }
 
 TEST(TinyNodes, LoadFailures) {
@@ -718,14 +712,14 @@ TEST(TinyNodes, WalkOrderGroupsAndNames) {
     // Two nodes of one name: both listed, the first answers by name.
     SMap dup("<Integer Name=\"N\"><Value>1</Value></Integer><Integer Name=\"N\"><Value>2</Value></Integer>");
     EXPECT_EQ(2u, dup.map.featureCount());
-    EXPECT_EQ(1, dup.Get<IInteger>("N")->value());
+    EXPECT_EQ(1, dup.Get<ITinyInteger>("N")->InternalValue());
     // A second load appends; a name already present keeps its first node.
     dup.map.LoadXMLFromString(
         Wrap("<Integer Name=\"N\"><Value>3</Value></Integer><Integer Name=\"M\"/>").c_str(), "second.xml");
     EXPECT_EQ(4u, dup.map.featureCount());
-    EXPECT_EQ(1, dup.Get<IInteger>("N")->value());
+    EXPECT_EQ(1, dup.Get<ITinyInteger>("N")->InternalValue());
     EXPECT_TRUE(dup.map.feature("M"));
-    EXPECT_STREQ("second.xml", dup.map.xmlFilename().c_str());
+    EXPECT_STREQ("second.xml", dup.map.source().fileName.c_str());
 
     SMap cat("<Category Name=\"Root\"><Description>r</Description><pFeature>A</pFeature><Bogus/>"
              "<pFeature>B</pFeature></Category><Integer Name=\"A\"/><Integer Name=\"B\"/>");
@@ -738,8 +732,8 @@ TEST(TinyNodes, WalkOrderGroupsAndNames) {
 TEST(TinyNodes, EmptyInterpreter) {
     CTinyGenICam map;
     EXPECT_EQ(0u, map.featureCount());
-    EXPECT_EQ(nullptr, map.xmlRawData());
-    EXPECT_EQ(nullptr, map.xml());
+    EXPECT_EQ(nullptr, map.source().rawData());
+    EXPECT_EQ(nullptr, map.source().text);
     EXPECT_FALSE(map.feature(0u));
     map.OnEvent(0);
 }

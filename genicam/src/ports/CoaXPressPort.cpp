@@ -42,12 +42,12 @@ unsigned int ClampPayload(unsigned int packetSize) {
 CGenICamCxp::CGenICamCxp() = default;
 
 CGenICamCxp::~CGenICamCxp() {
-    CPortFeatureMap::Disconnect();
+    CGenICamAdapter::Disconnect();
 }
 
 void CGenICamCxp::Disconnect() {
     m_port = -1;
-    CPortFeatureMap::Disconnect();
+    CGenICamAdapter::Disconnect();
 }
 
 void CGenICamCxp::Open(int port) {
@@ -63,7 +63,7 @@ void CGenICamCxp::Connect(int port) {
 }
 
 void CGenICamCxp::Connect() {
-    CPortFeatureMap::Connect(static_cast<IPortRegisters*>(this), nullptr);
+    CGenICamAdapter::Connect(static_cast<IPort*>(this), nullptr);
 }
 
 void CGenICamCxp::setControlPacketSizeMax(unsigned int value) {

@@ -452,7 +452,7 @@ void CGenICamGenCP::Connect() {
     d.stop.Reset();
     d.heartbeat.Create(
         tyx::delegate<void()>::FromMember<CGenICamGenCP, &CGenICamGenCP::HeartbeatThreadProc>(this));
-    CPortFeatureMap::Connect(static_cast<IPortRegisters*>(this), nullptr);
+    CGenICamAdapter::Connect(static_cast<IPort*>(this), nullptr);
     Write32(kRegAccess, 1, "Failed to write to access privilege register");
 }
 
@@ -465,7 +465,7 @@ void CGenICamGenCP::Disconnect() {
     std::uint8_t zero[4] = {};
     if (d.port != -1)
         Write(kRegAccess, zero, 4);
-    CPortFeatureMap::Disconnect();
+    CGenICamAdapter::Disconnect();
     tyx::CAutoCriticalSection guard(d.lock);
     d.port = -1;
 }

@@ -1,8 +1,8 @@
 #include "PortSupport.h"
 
-#include "../RootCacheDir.h"
 #include "tyx/FileSystem.h"
 #include "tyx/Path.h"
+#include "tyx/cam/GenICamEnvironment.h"
 
 namespace tyx::cam::gic::ports {
 

@@ -5,10 +5,9 @@
 // plug-in's interface, camera and controller types by name (tyx/cam/Factories.h). After the
 // plug-ins it registers the built-in interface "Error" and controller "Generic".
 //
-// Before it opens anything the loader prepares the GenICam environment: "GENICAM_ROOT_V3_0"
-// (only when unset and a folder "GenICam" lies in the plug-in folder) and "GENICAM_CACHE_V3_0"
-// (when unset: home/.cache/genicam/xml/cache, made when missing). It writes to standard error
-// only and never fails towards its caller.
+// Before it opens anything the loader prepares the GenICam environment for its plug-in folder
+// (tyx/cam/GenICamEnvironment.h). It writes to standard error only and never fails towards its
+// caller.
 //
 // A plug-in entry has C linkage, no arguments and answers bool:
 //     extern "C" bool tyxInitPlugin() {
@@ -21,6 +20,7 @@
 // factory accessors, which do not wait for the loader, but not tyx::cam::interfaces() or
 // tyx::cam::cameras(), which do.
 #include "tyx/String.h"
+#include "tyx/cam/GenICamEnvironment.h"
 
 namespace tyx::cam {
 
@@ -46,7 +46,3 @@ bool SetPluginDirectoryForTests(const tyx::CString& directory);
 
 } // namespace priv
 } // namespace tyx::cam
-
-// The root of the GenICam XML cache: $HOME (or, when HOME is unset, the user's home directory
-// from the password database) joined with ".cache/genicam".
-tyx::CString GetGenICamRootCacheDir();

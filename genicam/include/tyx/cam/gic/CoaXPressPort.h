@@ -11,7 +11,8 @@
 // The port has no lock: one transaction owns the line from its flush to its last acknowledge,
 // so one object must not run two transactions at once.
 #include "tyx/String.h"
-#include "tyx/cam/gic/PortBase.h"
+#include "tyx/cam/GenICam.h"
+#include "tyx/cam/gic/GenICamAdapter.h"
 
 #include <cstdint>
 
@@ -25,7 +26,7 @@ unsigned int UpdateCrcCxp(unsigned int crc, const void* data, unsigned int lengt
 unsigned int FiniCrcCxp(unsigned int crc);
 unsigned int CalcCrcCxp(const void* data, unsigned int length);
 
-class CGenICamCxp : public CPortFeatureMap, private IPortRegisters {
+class CGenICamCxp : public CGenICamAdapter, private IPort {
 public:
     // Bounds of the payload limit: a device that reports a control packet size of 24 bytes or
     // less still moves data 4 bytes at a time, and one that reports a huge size cannot make a

@@ -15,7 +15,8 @@
 // thread.
 #include "tyx/Array.h"
 #include "tyx/String.h"
-#include "tyx/cam/gic/PortBase.h"
+#include "tyx/cam/GenICam.h"
+#include "tyx/cam/gic/GenICamAdapter.h"
 
 #include <cstdint>
 #include <memory>
@@ -26,7 +27,7 @@ namespace tyx::cam::gic {
 // is the high byte of a word), added to initial, the carries folded back, complemented.
 unsigned short CalcCrcUdp(const void* data, unsigned short length, unsigned int initial = 0);
 
-class CGenICamGenCP : public CPortFeatureMap, private IPortRegisters {
+class CGenICamGenCP : public CGenICamAdapter, private IPort {
 public:
     // Largest data size of one transaction (bytes).
     static constexpr unsigned int kMaxPayload = 512;

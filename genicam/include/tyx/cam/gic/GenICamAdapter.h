@@ -1,7 +1,8 @@
 #pragma once
 // CGenICamAdapter: the GenICam facade over one camera's feature map, loaded from the camera's XML
 // (text, a file, or the first entry of a ZIP archive in a file or in memory) and read and written
-// through the device's IPort. The system's own XML interpreter carries the feature map.
+// through the device's IPort. The system's own XML interpreter, internal to this library, carries
+// the feature map: this class is the one GenICam facade of the library.
 //
 // Transport plug-ins derive their device's GenICam object from it, often with the port as a
 // second base class:
@@ -35,7 +36,8 @@ class CGenICamAdapterImpl;
 
 class CGenICamAdapter : public IGenICam {
 public:
-    // Prepares the GenICam environment variables once per process.
+    // Prepares the GenICam environment once per process, by the camera loader's rules
+    // (tyx/cam/GenICamEnvironment.h) for the folder of the libraries.
     CGenICamAdapter();
     ~CGenICamAdapter() override;
     CGenICamAdapter(const CGenICamAdapter&) = delete;
@@ -56,8 +58,9 @@ public:
     // Forgets the port; register accesses fail from then on. Waits for accesses under way.
     virtual void Disconnect();
 
-    // Connects the loaded map to port (portName may be null).
-    void Connect(IPort* port, const char* portName = nullptr);
+    // Connects the loaded map to port (portName may be null); true when the map is bound to a
+    // port now, false for a null port, which leaves the map without one.
+    bool Connect(IPort* port, const char* portName = nullptr);
 
     // Loaders; a map is loaded once: a second load raises "Node map already created".
     void LoadXMLFromString(const char* text, tyx::CString fileName);
@@ -71,8 +74,6 @@ private:
     std::unique_ptr<CGenICamAdapterImpl> m_impl;
 };
 
-// The directory "genicam" beside this library's file.
-tyx::CString GetGenICamLibraryDir();
 // The first entry of the ZIP archive in file, zero-terminated; the file is sought back to its start.
 std::vector<char> GetXmlFromZip(tyx::TSharedPtr<tyx::IFile> file);
 // Raises the exception held by error as the matching core-library or facade exception; never

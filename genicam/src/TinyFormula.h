@@ -150,6 +150,9 @@ public:
         // Borrowed; null until resolved, always null for constants. The owner of the features
         // keeps them alive while the engine evaluates.
         IFeature* feature = nullptr;
+        // The feature as the kind its type() names, cast once when resolved; null when it is
+        // not of that kind.
+        void* asKind = nullptr;
     };
 
     CTinyFormula() = default;
