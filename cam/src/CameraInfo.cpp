@@ -1,5 +1,6 @@
 #include "tyx/cam/CameraInfo.h"
 
+#include "GuardedC.h"
 #include "tyx/ConfigStore.h"
 #include "tyx/FileSystem.h"
 #include "tyx/Memory.h"
@@ -135,14 +136,12 @@ bool SCameraInfo::Load(TSharedPtr<IFile> file) {
 } // namespace tyx::cam
 
 // The C functions: nothing may escape into a C caller, so every body is guarded.
+using tyx::cam::internal::Guarded;
+
 extern "C" {
 
 tyxcamCameraInfo* tyxcamCameraInfo_Alloc(void) {
-    try {
-        return new tyx::cam::SCameraInfo();
-    } catch (...) {
-        return nullptr;
-    }
+    return Guarded<tyxcamCameraInfo*>(__func__, nullptr, [] { return new tyx::cam::SCameraInfo(); });
 }
 
 void tyxcamCameraInfo_Free(tyxcamCameraInfo* info) {
@@ -152,11 +151,7 @@ void tyxcamCameraInfo_Free(tyxcamCameraInfo* info) {
 tyxcamCameraInfo* tyxcamCameraInfo_Clone(const tyxcamCameraInfo* info) {
     if (!info)
         return nullptr;
-    try {
-        return new tyx::cam::SCameraInfo(*info);
-    } catch (...) {
-        return nullptr;
-    }
+    return Guarded<tyxcamCameraInfo*>(__func__, nullptr, [&] { return new tyx::cam::SCameraInfo(*info); });
 }
 
 char* tyxcamCameraInfo_identity(const tyxcamCameraInfo* info) {
@@ -168,25 +163,19 @@ char* tyxcamCameraInfo_identity(const tyxcamCameraInfo* info) {
 bool tyxcamCameraInfo_Save(const tyxcamCameraInfo* info, const char* path) {
     if (!info || !path)
         return false;
-    try {
-        return info->Save(tyx::CString(path));
-    } catch (...) {
-        return false;
-    }
+    return Guarded(__func__, false, [&] { return info->Save(tyx::CString(path)); });
 }
 
 bool tyxcamCameraInfo_Load(tyxcamCameraInfo* info, const char* path) {
     if (!info || !path)
         return false;
-    try {
+    return Guarded(__func__, false, [&] {
         // Loaded into a copy first, so that a failure part-way leaves the caller's record whole.
         tyx::cam::SCameraInfo loaded(*info);
         if (!loaded.Load(tyx::CString(path)))
             return false;
         *info = std::move(loaded);
         return true;
-    } catch (...) {
-        return false;
-    }
+    });
 }
 }
