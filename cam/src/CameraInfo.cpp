@@ -1,6 +1,7 @@
 #include "tyx/cam/CameraInfo.h"
 
 #include "GuardedC.h"
+#include "InfoStore.h"
 #include "tyx/ConfigStore.h"
 #include "tyx/FileSystem.h"
 #include "tyx/Memory.h"
@@ -15,18 +16,12 @@ namespace {
 // The comm and video descriptions sit in child nodes; a missing node reads as a node without
 // keys (every field stays, the parameter list is emptied), without adding the node to the store.
 void LoadDevice(IConfigStore& store, const char* node, SDeviceInfo& device) {
-    if (store.HasNode(node) && store.cdinNode(node)) {
-        device.Load(store);
-        store.cdout();
-    } else {
-        device.params.RemoveAll();
-    }
+    internal::LoadChild(
+        store, node, [&] { device.Load(store); }, [&] { device.params.RemoveAll(); });
 }
 
 void SaveDevice(IConfigStore& store, const char* node, const SDeviceInfo& device) {
-    store.cdin("%s", node);
-    device.Save(store);
-    store.cdout();
+    internal::SaveChild(store, node, [&] { device.Save(store); });
 }
 
 } // namespace
@@ -52,9 +47,7 @@ bool SCameraInfo::Save(IConfigStore& store) const {
     store.SetLong("Height", height);
     store.SetBool("Interlaced", interlaced);
     store.SetDWORD("CommOnlyDeviceFlags", commOnlyDeviceFlags);
-    store.SetBool("CanConnect", canConnect);
-    store.SetString("ErrorSummary", errorSummary);
-    store.SetString("ErrorMessage", errorMessage);
+    internal::SaveConnectionState(store, *this);
     SaveDevice(store, "Comm", comm);
     SaveDevice(store, "Video", video);
     return true;
@@ -83,9 +76,7 @@ bool SCameraInfo::Load(IConfigStore& store) {
     height = static_cast<std::uint16_t>(store.GetLong("Height", height));
     interlaced = store.GetBool("Interlaced", interlaced);
     commOnlyDeviceFlags = store.GetDWORD("CommOnlyDeviceFlags", commOnlyDeviceFlags);
-    canConnect = store.GetBool("CanConnect", canConnect);
-    errorSummary = store.GetString("ErrorSummary", errorSummary);
-    errorMessage = store.GetString("ErrorMessage", errorMessage);
+    internal::LoadConnectionState(store, *this);
     LoadDevice(store, "Comm", comm);
     LoadDevice(store, "Video", video);
     return true;
