@@ -51,6 +51,16 @@ struct SBlockMovie {
     // Opens an existing file for reading; null, logged when the file system cannot open it. The
     // caller keeps the file system (fileSystem) once the movie in it has been read.
     static tyx::TSharedPtr<tyx::IFile> OpenExisting(tyx::IFileSystem* system, const tyx::CString& path);
+    // Opens the movie at path through openFile, the format's Open of a file (which starts from a
+    // closed movie); only a movie that opened keeps the file system, and a refused file nothing.
+    template <class OpenFile>
+    bool OpenByName(tyx::IFileSystem* system, const tyx::CString& path, OpenFile&& openFile) {
+        auto movie = OpenExisting(system, path);
+        if (!movie || !openFile(movie))
+            return false;
+        fileSystem = system;
+        return true;
+    }
     // Reads the per-preset counts of the end block; false when the block is damaged.
     bool ReadCounts(tyx::IFile& source, const SInfoFileBlock& block);
     // Takes a file that was opened for reading (its handle tells whether it takes updates) or

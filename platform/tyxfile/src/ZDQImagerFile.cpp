@@ -64,11 +64,8 @@ bool CZDQImagerFile::CanCreate(const tyx::CString& path, unsigned) {
 
 bool CZDQImagerFile::Open(tyx::IFileSystem* fileSystem, const tyx::CString& path, unsigned flags) {
     Close();
-    auto file = detail::SBlockMovie::OpenExisting(fileSystem, path);
-    if (!file || !Open(file, flags))
+    if (!d->OpenByName(fileSystem, path, [&](tyx::TSharedPtr<tyx::IFile> file) { return Open(file, flags); }))
         return false;
-    // Kept only now: Open(file) starts from a closed movie, and a refused file keeps nothing.
-    d->fileSystem = fileSystem;
     m_path = path;
     return true;
 }
