@@ -1,5 +1,6 @@
 #include "tyx/cam/BufferQueue.h"
 
+#include "tyx/Log.h"
 #include "tyx/Memory.h"
 
 #include <algorithm>
@@ -134,6 +135,16 @@ struct CBufferQueue::SData {
     }
 };
 
+namespace {
+
+// SetQueueSize answers nothing: a size it has no memory for leaves the queue as it was, and says so
+// in the log.
+void LogNoRoom(std::uint32_t n) {
+    tyx::logger().WriteLine("CBufferQueue: no memory to change the queue to %u buffers", n);
+}
+
+} // namespace
+
 CBufferQueue::CBufferQueue() : m_d(new SData) {}
 
 CBufferQueue::~CBufferQueue() {
@@ -149,11 +160,11 @@ void CBufferQueue::SetQueueSize(std::uint32_t n) {
         try {
             slots.resize(n, nullptr);
         } catch (...) {
-            return;
+            return LogNoRoom(n);
         }
         if (!m_d->ReserveLists()) {
             slots.resize(current);
-            return;
+            return LogNoRoom(n);
         }
     } else if (n < current) {
         // Held buffers move to the lowest slots in their order, then the other buffers in theirs;
@@ -162,7 +173,7 @@ void CBufferQueue::SetQueueSize(std::uint32_t n) {
         try {
             order.reserve(current);
         } catch (...) {
-            return;
+            return LogNoRoom(n);
         }
         std::size_t held = 0;
         for (SBufferHeader* slot : slots)

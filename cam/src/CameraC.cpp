@@ -3,8 +3,8 @@
 // function's failure value.
 #include "tyx/cam/CameraC.h"
 
+#include "GuardedC.h"
 #include "tyx/File.h"
-#include "tyx/Log.h"
 #include "tyx/Memory.h"
 #include "tyx/cam/CameraInfo.h"
 #include "tyx/cam/CameraObject.h"
@@ -14,7 +14,6 @@
 #include "tyx/reduce/ReduceObject.h"
 
 #include <cstring>
-#include <exception>
 #include <stdexcept>
 #include <utility>
 
@@ -22,6 +21,8 @@ namespace {
 
 using tyx::TSharedPtr;
 using tyx::cam::CCamera;
+using tyx::cam::internal::Guarded;
+using tyx::cam::internal::GuardedVoid;
 using BufferPtr = TSharedPtr<tyx::ITypedBuffer>;
 using ParametersPtr = TSharedPtr<tyx::reduce::CObjectParametersReduceObject>;
 
@@ -30,24 +31,6 @@ CCamera* Cam(tyxcamCamera* camera) {
     if (!camera)
         throw std::invalid_argument("null camera handle");
     return reinterpret_cast<CCamera*>(camera);
-}
-
-template <class R, class F> R Guarded(const char* function, R failure, F&& body) noexcept {
-    try {
-        return body();
-    } catch (const std::exception& error) {
-        tyx::logger().WriteLine("%s: %s", function, error.what());
-    } catch (...) {
-        tyx::logger().WriteLine("%s: unknown exception", function);
-    }
-    return failure;
-}
-
-template <class F> void GuardedVoid(const char* function, F&& body) noexcept {
-    Guarded<int>(function, 0, [&]() {
-        body();
-        return 0;
-    });
 }
 
 template <class Box, class T> Box* MakeBox(const TSharedPtr<T>& object) {

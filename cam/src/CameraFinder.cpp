@@ -1,12 +1,11 @@
 // The camera finder and its flat C interface.
 #include "tyx/cam/CameraFinder.h"
 
+#include "GuardedC.h"
 #include "tyx/Sync.h"
 #include "tyx/cam/CameraFinderC.h"
 #include "tyx/cam/CameraRegistry.h"
 #include "tyx/cam/InterfaceRegistry.h"
-
-#include <new>
 
 namespace tyx::cam {
 
@@ -64,11 +63,14 @@ void CCameraFinder::setEnableAutomationCameras(bool on) {
 } // namespace tyx::cam
 
 using tyx::cam::CCameraFinder;
+using tyx::cam::internal::Guarded;
+using tyx::cam::internal::GuardedVoid;
 
-// No exception may unwind into a C caller: each function answers null, false or nothing instead.
+// No exception may unwind into a C caller: each function logs it and answers null, false or
+// nothing instead.
 
 tyxcamCameraFinder* tyxcamCameraFinder_Alloc(void) {
-    return new (std::nothrow) CCameraFinder();
+    return Guarded<tyxcamCameraFinder*>(__func__, nullptr, [] { return new CCameraFinder(); });
 }
 
 void tyxcamCameraFinder_Free(tyxcamCameraFinder* finder) {
@@ -78,15 +80,13 @@ void tyxcamCameraFinder_Free(tyxcamCameraFinder* finder) {
 bool tyxcamCameraFinder_Find(tyxcamCameraFinder* finder, const char* cameraNames, unsigned kinds) {
     if (!finder)
         return false;
-    try {
+    return Guarded(__func__, false, [&] {
         if (!cameraNames || !*cameraNames)
             return finder->Find(kinds);
         tyx::TArray<tyx::CString> names;
         tyx::CString(cameraNames).Split(names, "\n");
         return finder->Find(std::move(names), kinds);
-    } catch (...) {
-        return false;
-    }
+    });
 }
 
 void tyxcamCameraFinder_Cancel(tyxcamCameraFinder* finder) {
@@ -101,41 +101,25 @@ uint32_t tyxcamCameraFinder_size(tyxcamCameraFinder* finder) {
 tyxcamCameraInfo* tyxcamCameraFinder_at(tyxcamCameraFinder* finder, uint32_t index) {
     if (!finder)
         return nullptr;
-    try {
+    return Guarded<tyxcamCameraInfo*>(__func__, nullptr, [&]() -> tyxcamCameraInfo* {
         if (index >= finder->size())
             return nullptr;
         return new tyx::cam::SCameraInfo(finder->at(index));
-    } catch (...) {
-        return nullptr;
-    }
+    });
 }
 
 bool tyxcamCameraFinder_enableEmulators(void) {
-    try {
-        return CCameraFinder::enableEmulators();
-    } catch (...) {
-        return false;
-    }
+    return Guarded(__func__, false, [] { return CCameraFinder::enableEmulators(); });
 }
 
 void tyxcamCameraFinder_setEnableEmulators(bool on) {
-    try {
-        CCameraFinder::setEnableEmulators(on);
-    } catch (...) {
-    }
+    GuardedVoid(__func__, [on] { CCameraFinder::setEnableEmulators(on); });
 }
 
 bool tyxcamCameraFinder_enableAutomationCameras(void) {
-    try {
-        return CCameraFinder::enableAutomationCameras();
-    } catch (...) {
-        return false;
-    }
+    return Guarded(__func__, false, [] { return CCameraFinder::enableAutomationCameras(); });
 }
 
 void tyxcamCameraFinder_setEnableAutomationCameras(bool on) {
-    try {
-        CCameraFinder::setEnableAutomationCameras(on);
-    } catch (...) {
-    }
+    GuardedVoid(__func__, [on] { CCameraFinder::setEnableAutomationCameras(on); });
 }

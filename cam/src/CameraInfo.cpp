@@ -1,5 +1,7 @@
 #include "tyx/cam/CameraInfo.h"
 
+#include "GuardedC.h"
+#include "InfoStore.h"
 #include "tyx/ConfigStore.h"
 #include "tyx/FileSystem.h"
 #include "tyx/Memory.h"
@@ -14,18 +16,12 @@ namespace {
 // The comm and video descriptions sit in child nodes; a missing node reads as a node without
 // keys (every field stays, the parameter list is emptied), without adding the node to the store.
 void LoadDevice(IConfigStore& store, const char* node, SDeviceInfo& device) {
-    if (store.HasNode(node) && store.cdinNode(node)) {
-        device.Load(store);
-        store.cdout();
-    } else {
-        device.params.RemoveAll();
-    }
+    internal::LoadChild(
+        store, node, [&] { device.Load(store); }, [&] { device.params.RemoveAll(); });
 }
 
 void SaveDevice(IConfigStore& store, const char* node, const SDeviceInfo& device) {
-    store.cdin("%s", node);
-    device.Save(store);
-    store.cdout();
+    internal::SaveChild(store, node, [&] { device.Save(store); });
 }
 
 } // namespace
@@ -51,9 +47,7 @@ bool SCameraInfo::Save(IConfigStore& store) const {
     store.SetLong("Height", height);
     store.SetBool("Interlaced", interlaced);
     store.SetDWORD("CommOnlyDeviceFlags", commOnlyDeviceFlags);
-    store.SetBool("CanConnect", canConnect);
-    store.SetString("ErrorSummary", errorSummary);
-    store.SetString("ErrorMessage", errorMessage);
+    internal::SaveConnectionState(store, *this);
     SaveDevice(store, "Comm", comm);
     SaveDevice(store, "Video", video);
     return true;
@@ -82,9 +76,7 @@ bool SCameraInfo::Load(IConfigStore& store) {
     height = static_cast<std::uint16_t>(store.GetLong("Height", height));
     interlaced = store.GetBool("Interlaced", interlaced);
     commOnlyDeviceFlags = store.GetDWORD("CommOnlyDeviceFlags", commOnlyDeviceFlags);
-    canConnect = store.GetBool("CanConnect", canConnect);
-    errorSummary = store.GetString("ErrorSummary", errorSummary);
-    errorMessage = store.GetString("ErrorMessage", errorMessage);
+    internal::LoadConnectionState(store, *this);
     LoadDevice(store, "Comm", comm);
     LoadDevice(store, "Video", video);
     return true;
@@ -135,14 +127,12 @@ bool SCameraInfo::Load(TSharedPtr<IFile> file) {
 } // namespace tyx::cam
 
 // The C functions: nothing may escape into a C caller, so every body is guarded.
+using tyx::cam::internal::Guarded;
+
 extern "C" {
 
 tyxcamCameraInfo* tyxcamCameraInfo_Alloc(void) {
-    try {
-        return new tyx::cam::SCameraInfo();
-    } catch (...) {
-        return nullptr;
-    }
+    return Guarded<tyxcamCameraInfo*>(__func__, nullptr, [] { return new tyx::cam::SCameraInfo(); });
 }
 
 void tyxcamCameraInfo_Free(tyxcamCameraInfo* info) {
@@ -152,11 +142,7 @@ void tyxcamCameraInfo_Free(tyxcamCameraInfo* info) {
 tyxcamCameraInfo* tyxcamCameraInfo_Clone(const tyxcamCameraInfo* info) {
     if (!info)
         return nullptr;
-    try {
-        return new tyx::cam::SCameraInfo(*info);
-    } catch (...) {
-        return nullptr;
-    }
+    return Guarded<tyxcamCameraInfo*>(__func__, nullptr, [&] { return new tyx::cam::SCameraInfo(*info); });
 }
 
 char* tyxcamCameraInfo_identity(const tyxcamCameraInfo* info) {
@@ -168,25 +154,19 @@ char* tyxcamCameraInfo_identity(const tyxcamCameraInfo* info) {
 bool tyxcamCameraInfo_Save(const tyxcamCameraInfo* info, const char* path) {
     if (!info || !path)
         return false;
-    try {
-        return info->Save(tyx::CString(path));
-    } catch (...) {
-        return false;
-    }
+    return Guarded(__func__, false, [&] { return info->Save(tyx::CString(path)); });
 }
 
 bool tyxcamCameraInfo_Load(tyxcamCameraInfo* info, const char* path) {
     if (!info || !path)
         return false;
-    try {
+    return Guarded(__func__, false, [&] {
         // Loaded into a copy first, so that a failure part-way leaves the caller's record whole.
         tyx::cam::SCameraInfo loaded(*info);
         if (!loaded.Load(tyx::CString(path)))
             return false;
         *info = std::move(loaded);
         return true;
-    } catch (...) {
-        return false;
-    }
+    });
 }
 }

@@ -4,13 +4,12 @@
 // into a C caller: an exception is logged and the function answers its failure value.
 #include "tyx/cam/ControllerC.h"
 
+#include "GuardedC.h"
 #include "tyx/Array.h"
-#include "tyx/Log.h"
 #include "tyx/Memory.h"
 #include "tyx/SharedPtr.h"
 #include "tyx/cam/Controller.h"
 
-#include <exception>
 #include <stdexcept>
 #include <type_traits>
 
@@ -20,17 +19,8 @@ using tyx::TArray;
 using tyx::TSharedPtr;
 using tyx::cam::IController;
 using ControllerPtr = TSharedPtr<IController>;
-
-template <class R, class F> R Guarded(const char* function, R failure, F&& body) noexcept {
-    try {
-        return body();
-    } catch (const std::exception& error) {
-        tyx::logger().WriteLine("%s: %s", function, error.what());
-    } catch (...) {
-        tyx::logger().WriteLine("%s: unknown exception", function);
-    }
-    return failure;
-}
+using tyx::cam::internal::Guarded;
+using tyx::cam::internal::GuardedVoid;
 
 // The boxed controller; a null box or an empty one is refused.
 IController& Boxed(tyxcamController* box) {
@@ -133,10 +123,7 @@ TYX_CAM_CONTROLLER_C_FORWARDERS(TYX_CAM_CONTROLLER_C_DEFINE)
 void tyxcamController_Free(tyxcamController* c) {
     // The last reference disposes of the controller through the pointer's deleter (the plug-in's
     // destroy function).
-    Guarded<int>(__func__, 0, [&] {
-        delete reinterpret_cast<ControllerPtr*>(c);
-        return 0;
-    });
+    GuardedVoid(__func__, [&] { delete reinterpret_cast<ControllerPtr*>(c); });
 }
 
 char* tyxcamController_uniqueIdentity(tyxcamController* c) {

@@ -2,6 +2,10 @@
 // CDeviceBase and the typed helpers of the library's resource-tree interface.
 #include "tyx/cam/Device.h"
 
+#include "tyx/Log.h"
+
+#include <exception>
+
 namespace tyx::cam {
 
 namespace {
@@ -90,7 +94,9 @@ bool CDeviceBase::StartContinuous(FrameCallback callback, void* context) {
     m_paused.store(false, std::memory_order_release);
     try {
         m_thread = std::thread([this] { AcquisitionLoop(); });
-    } catch (...) {
+    } catch (const std::exception& error) {
+        // No thread to acquire on: the start fails, with its reason in the log.
+        tyx::logger().WriteLine("CDeviceBase: no acquisition thread: %s", error.what());
         m_callback = nullptr;
         m_context = nullptr;
         EndAcquisition();

@@ -1,5 +1,6 @@
 #include "tyx/cam/DeviceInfo.h"
 
+#include "InfoStore.h"
 #include "tyx/ConfigStore.h"
 
 namespace tyx::cam {
@@ -9,12 +10,8 @@ bool SDeviceInfo::Save(IConfigStore& store) const {
     store.SetString("DeviceName", deviceName);
     store.SetString("BaseType", baseType);
     store.SetString("Icon", icon);
-    store.SetBool("CanConnect", canConnect);
-    store.SetString("ErrorSummary", errorSummary);
-    store.SetString("ErrorMessage", errorMessage);
-    store.cdin("Params");
-    params.Save(store);
-    store.cdout();
+    internal::SaveConnectionState(store, *this);
+    internal::SaveChild(store, "Params", [&] { params.Save(store); });
     return true;
 }
 
@@ -23,15 +20,10 @@ bool SDeviceInfo::Load(IConfigStore& store) {
     deviceName = store.GetString("DeviceName", deviceName);
     baseType = store.GetString("BaseType", baseType);
     icon = store.GetString("Icon", icon);
-    canConnect = store.GetBool("CanConnect", canConnect);
-    errorSummary = store.GetString("ErrorSummary", errorSummary);
-    errorMessage = store.GetString("ErrorMessage", errorMessage);
-    if (store.HasNode("Params") && store.cdinNode("Params")) {
-        params.Load(store);
-        store.cdout();
-    } else {
-        params.RemoveAll();
-    }
+    internal::LoadConnectionState(store, *this);
+    // A missing parameter node reads as one without parameters.
+    internal::LoadChild(
+        store, "Params", [&] { params.Load(store); }, [&] { params.RemoveAll(); });
     return true;
 }
 

@@ -1,6 +1,7 @@
 // The three process-wide type registries and the controller registry's C function.
 #include "tyx/cam/Factories.h"
 
+#include "GuardedC.h"
 #include "tyx/cam/PluginLoader.h"
 
 #include <new>
@@ -28,7 +29,8 @@ CControllerFactory* controllerFactory() {
 } // namespace tyx::cam
 
 tyx::TArray<tyx::CString>* tyxcamControllerFactory_GetNames() {
-    try {
+    // No exception crosses the C boundary.
+    return tyx::cam::internal::Guarded<tyx::TArray<tyx::CString>*>(__func__, nullptr, [] {
         auto* names = new tyx::TArray<tyx::CString>();
         try {
             tyx::cam::controllerFactory()->GetNames(*names);
@@ -37,8 +39,5 @@ tyx::TArray<tyx::CString>* tyxcamControllerFactory_GetNames() {
             throw;
         }
         return names;
-    } catch (...) {
-        // No exception crosses the C boundary.
-        return nullptr;
-    }
+    });
 }

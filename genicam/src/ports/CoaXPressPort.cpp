@@ -201,7 +201,7 @@ bool CGenICamCxp::Transaction(bool write, std::uint64_t address, void* data, uns
 unsigned int CGenICamCxp::ReadReg(unsigned int address) {
     std::uint8_t v[4];
     if (!Read(address, v, 4))
-        tyx::ThrowRuntimeErrorException("Failed to read register at address 0x%08X, 4 bytes.", address);
+        tyx::ThrowRuntimeException("Failed to read register at address 0x%08X, 4 bytes.", address);
     return ports::GetBE32(v);
 }
 
@@ -209,14 +209,14 @@ void CGenICamCxp::WriteReg(unsigned int address, unsigned int value) {
     std::uint8_t v[4];
     ports::PutBE32(v, value);
     if (!Write(address, v, 4))
-        tyx::ThrowRuntimeErrorException("Failed to write register at address 0x%08X, 4 bytes.", address);
+        tyx::ThrowRuntimeException("Failed to write register at address 0x%08X, 4 bytes.", address);
 }
 
 unsigned long long CGenICamCxp::ReadReg64(unsigned long long address) {
     const unsigned int addr = static_cast<unsigned int>(address);
     std::uint8_t v[8];
     if (!Read(addr, v, 8))
-        tyx::ThrowRuntimeErrorException("Failed to read register at address 0x%08X, 8 bytes.", addr);
+        tyx::ThrowRuntimeException("Failed to read register at address 0x%08X, 8 bytes.", addr);
     return ports::GetBE64(v);
 }
 
@@ -224,14 +224,14 @@ void CGenICamCxp::WriteReg64(unsigned int address, unsigned long long value) {
     std::uint8_t v[8];
     ports::PutBE64(v, value);
     if (!Write(address, v, 8))
-        tyx::ThrowRuntimeErrorException("Failed to write register at address 0x%08X, 8 bytes.", address);
+        tyx::ThrowRuntimeException("Failed to write register at address 0x%08X, 8 bytes.", address);
 }
 
 tyx::CString CGenICamCxp::ReadString(unsigned int address, unsigned int length) {
     ports::CWorkBuffer text(static_cast<std::size_t>(length) + 1);
     if (!Read(address, text.data(), length))
-        tyx::ThrowRuntimeErrorException("Failed to read string at address 0x%08X, %u bytes long.", address,
-                                        length);
+        tyx::ThrowRuntimeException("Failed to read string at address 0x%08X, %u bytes long.", address,
+                                   length);
     text[length] = 0;
     return tyx::CString(reinterpret_cast<const char*>(text.data()));
 }
@@ -241,8 +241,8 @@ void CGenICamCxp::WriteString(unsigned int address, const char* text, unsigned i
     if (text)
         std::memcpy(bytes.data(), text, std::min<std::size_t>(std::strlen(text), length));
     if (!Write(address, bytes.data(), length))
-        tyx::ThrowRuntimeErrorException("Failed to write string at address 0x%08X, %u bytes long.", address,
-                                        length);
+        tyx::ThrowRuntimeException("Failed to write string at address 0x%08X, %u bytes long.", address,
+                                   length);
 }
 
 void CGenICamCxp::DownloadXml(bool useCache) {
@@ -256,7 +256,7 @@ void CGenICamCxp::DownloadXml(bool useCache) {
     char url[513] = {};
     for (unsigned int offset = 0; offset < 512; offset += 4) {
         if (!Read(static_cast<std::uint64_t>(urlAddress) + offset, url + offset, 4))
-            tyx::ThrowRuntimeErrorException("Failed to read XmlUri register 0x%8X + %u.", urlAddress, offset);
+            tyx::ThrowRuntimeException("Failed to read XmlUri register 0x%8X + %u.", urlAddress, offset);
         if (std::memchr(url + offset, 0, 4))
             break;
     }
@@ -266,12 +266,12 @@ void CGenICamCxp::DownloadXml(bool useCache) {
     std::string text(url);
     const std::size_t sizeAt = text.rfind(';');
     if (sizeAt == std::string::npos)
-        tyx::ThrowRuntimeErrorException("Failed to parse XmlUri %s.", url);
+        tyx::ThrowRuntimeException("Failed to parse XmlUri %s.", url);
     const unsigned int fileSize = tyx::CUInt32::ParseHex(text.substr(sizeAt + 1).c_str());
     text.resize(sizeAt);
     const std::size_t addressAt = text.rfind(';');
     if (addressAt == std::string::npos)
-        tyx::ThrowRuntimeErrorException("Failed to parse XmlUri %s.", url);
+        tyx::ThrowRuntimeException("Failed to parse XmlUri %s.", url);
     const unsigned int fileAddress = tyx::CUInt32::ParseHex(text.substr(addressAt + 1).c_str());
     text.resize(addressAt);
 
@@ -287,19 +287,18 @@ void CGenICamCxp::DownloadXml(bool useCache) {
     if (useCache && fs->FileExists(cachePath)) {
         file = fs->OpenFile(cachePath, tyx::FILE_READ | tyx::FILE_OPEN_EXISTING);
         if (!file)
-            tyx::ThrowRuntimeErrorException("Failed to open cached xml file %s.", cachePath.c_str());
+            tyx::ThrowRuntimeException("Failed to open cached xml file %s.", cachePath.c_str());
     } else {
         if (fileSize > kMaxXmlSize)
-            tyx::ThrowRuntimeErrorException("Failed to allocate memory for xml file (size too big?).");
+            tyx::ThrowRuntimeException("Failed to allocate memory for xml file (size too big?).");
         const unsigned int rounded = (fileSize + 3) & ~3u;
         tyx::TSharedPtr<tyx::CMemFile> memory = tyx::CMemFile::Create();
         if (!memory || !memory->SetSize(rounded) || memory->size() < rounded)
-            tyx::ThrowRuntimeErrorException("Failed to allocate memory for xml file (size too big?).");
+            tyx::ThrowRuntimeException("Failed to allocate memory for xml file (size too big?).");
         for (unsigned int offset = 0; offset < rounded;) {
             const unsigned int piece = std::min(m_payloadLimit, rounded - offset);
             if (!Read(static_cast<std::uint64_t>(fileAddress) + offset, memory->data() + offset, piece))
-                tyx::ThrowRuntimeErrorException("Failed to download xml file 0x%08X + %u.", fileAddress,
-                                                offset);
+                tyx::ThrowRuntimeException("Failed to download xml file 0x%08X + %u.", fileAddress, offset);
             offset += piece;
         }
         memory->SetSize(fileSize);

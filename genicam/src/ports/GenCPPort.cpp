@@ -415,7 +415,7 @@ void CGenICamGenCP::DownloadXml(bool useCache) {
         for (unsigned int offset = 0; offset < total;) {
             const unsigned int piece = std::min(kMaxPayload, total - offset);
             if (!Read(static_cast<std::uint64_t>(fileAddress) + offset, memory->data() + offset, piece))
-                tyx::ThrowRuntimeErrorException("Failed to download xml file at offset %u.", offset);
+                tyx::ThrowRuntimeException("Failed to download xml file at offset %u.", offset);
             offset += piece;
         }
         memory->SeekToBegin();

@@ -33,8 +33,6 @@ TYX_DEFINE_THROWER(ThrowOutOfRangeException, COutOfRangeException)
 TYX_DEFINE_THROWER(ThrowInvalidArgumentException, CInvalidArgumentException)
 TYX_DEFINE_THROWER(ThrowLogicException, CLogicException)
 TYX_DEFINE_THROWER(ThrowRuntimeException, CRuntimeException)
-TYX_DEFINE_THROWER(ThrowRuntimeErrorException, CRuntimeException)
-TYX_DEFINE_THROWER(ThrowLogicErrorException, CLogicException)
 
 #undef TYX_DEFINE_THROWER
 

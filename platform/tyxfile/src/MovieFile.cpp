@@ -1,6 +1,7 @@
 #include "MovieFile.h"
 
 #include "FileLog.h"
+#include "FrameRecords.h"
 #include "tyx/Path.h"
 #include "tyx/reduce/SourceInfoReduceObject.h"
 
@@ -17,6 +18,18 @@ bool HasMagic(tyx::IFile& file, const char magic[4]) {
 bool HasExtension(const tyx::CString& path, const char* a, const char* b) {
     const tyx::CString ext = tyx::path::GetExtension(path);
     return ext.CompareNoCase(a) == 0 || ext.CompareNoCase(b) == 0;
+}
+
+bool OffersBlockMovie(tyx::IFileSystem* system, const tyx::CString& path, const char magic[4],
+                      bool ofExtension, const char* otherMagic) {
+    if (!system)
+        return false;
+    auto file = system->OpenFile(path, tyx::FILE_READ | tyx::FILE_OPEN_EXISTING);
+    if (!file)
+        return false;
+    if (HasMagic(*file, magic))
+        return true;
+    return ofExtension && !(otherMagic && HasMagic(*file, otherMagic));
 }
 
 bool SFrameGeometry::Usable(const tyx::reduce::CSourceInfoReduceObject* info) {
@@ -53,6 +66,40 @@ bool SBlockMovie::ReadCounts(tyx::IFile& source, const SInfoFileBlock& block) {
     return true;
 }
 
+const SInfoFileBlock* SBlockMovie::ReadRecords(
+    tyx::IFile& source, const std::function<void(std::size_t index)>& frame,
+    const std::function<void(const SInfoFileBlock& block,
+                             tyx::TSharedPtr<tyx::reduce::IReduceObject> object)>& record) {
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        const SInfoFileBlock& block = blocks[i];
+        if (block.isFree())
+            continue;
+        if (block.typeID == framesID) {
+            frame(i);
+            continue;
+        }
+        if (block.typeID == kEndBlockID) {
+            if (!ReadCounts(source, block))
+                return &block;
+            continue;
+        }
+        bool damaged = false;
+        auto object = LoadObjectBlock(source, block, &damaged);
+        if (damaged)
+            return &block;
+        if (object) // else a kind this process does not know
+            record(block, object);
+    }
+    return nullptr;
+}
+
+bool SBlockMovie::Refuse(const tyx::CString& name, const char* why, tyx::reduce::CReduceObjectArray& header) {
+    FileLog("\"%s\" is refused: %s", name.c_str(), why);
+    blocks.clear();
+    header.Reset();
+    return false;
+}
+
 void SBlockMovie::Attach(tyx::TSharedPtr<tyx::IFile> movie, bool forWriting) {
     file = movie;
     open = true;
@@ -61,7 +108,7 @@ void SBlockMovie::Attach(tyx::TSharedPtr<tyx::IFile> movie, bool forWriting) {
         writable = file->canWrite();
 }
 
-bool SBlockMovie::CanUpdate(const tyx::SGuid& typeID, const tyx::SGuid& framesID) const {
+bool SBlockMovie::CanUpdate(const tyx::SGuid& typeID) const {
     return open && !writing && !typeID.IsEmpty() && typeID != framesID && typeID != kEndBlockID;
 }
 
@@ -75,6 +122,30 @@ bool SBlockMovie::MakeWritable(const tyx::CString& path) {
         return false;
     file = reopened;
     writable = true;
+    return true;
+}
+
+bool SBlockMovie::UpdateRecord(const tyx::CString& path, tyx::reduce::CReduceObjectArray& header,
+                               tyx::TSharedPtr<tyx::reduce::IReduceObject> object) {
+    if (!object || !CanUpdate(object->typeID()))
+        return false;
+    if (!MakeWritable(path)) {
+        FileLog("\"%s\" cannot be written", path.c_str());
+        return false;
+    }
+    if (!PlaceObjectBlock(*file, magic, blocks, *object))
+        return false;
+    ReplaceObject(header, object->Clone());
+    return true;
+}
+
+bool SBlockMovie::RemoveRecord(const tyx::CString& path, tyx::reduce::CReduceObjectArray& header,
+                               const tyx::SGuid& typeID, int preset) {
+    if (!CanUpdate(typeID) || !MakeWritable(path))
+        return false;
+    if (!FreeObjectBlocks(*file, magic, blocks, typeID, preset))
+        return false;
+    header.RemoveObjectOfType(typeID, preset);
     return true;
 }
 

@@ -15,6 +15,8 @@ using tyx::reduce::CReduceObjectArray;
 using tyx::reduce::IReduceObject;
 
 struct CQFMOVImagerFile::SData : detail::SBlockMovie, detail::SFrameGeometry {
+    SData() : SBlockMovie(kQfmovMagic, kFrameBlockID) {}
+
     tyx::TArray<std::size_t> frameBlocks; // index into blocks of every frame
     unsigned written = 0;
     tyx::TArray<std::uint8_t> payload;
@@ -28,7 +30,9 @@ struct CQFMOVImagerFile::SData : detail::SBlockMovie, detail::SFrameGeometry {
     }
 };
 
-CQFMOVImagerFile::CQFMOVImagerFile() : d(new SData) {}
+CQFMOVImagerFile::CQFMOVImagerFile() : d(new SData) {
+    m_movie = d;
+}
 CQFMOVImagerFile::~CQFMOVImagerFile() {
     Close();
     delete d;
@@ -53,24 +57,10 @@ bool CQFMOVImagerFile::CanOpenFile(tyx::TSharedPtr<tyx::IFile> file) {
     return file && HasMagic(*file);
 }
 bool CQFMOVImagerFile::CanOpen(tyx::IFileSystem* fileSystem, const tyx::CString& path, unsigned) {
-    if (!fileSystem)
-        return false;
-    auto file = fileSystem->OpenFile(path, tyx::FILE_READ | tyx::FILE_OPEN_EXISTING);
-    return file && (HasMagic(*file) || IsQfmovExtension(path));
+    return detail::OffersBlockMovie(fileSystem, path, kQfmovMagic, IsQfmovExtension(path), nullptr);
 }
 bool CQFMOVImagerFile::CanCreate(const tyx::CString& path, unsigned) {
     return IsQfmovExtension(path);
-}
-
-bool CQFMOVImagerFile::Open(tyx::IFileSystem* fileSystem, const tyx::CString& path, unsigned flags) {
-    Close();
-    auto file = detail::SBlockMovie::OpenExisting(fileSystem, path);
-    if (!file || !Open(file, flags))
-        return false;
-    // Kept only now: Open(file) starts from a closed movie, and a refused file keeps nothing.
-    d->fileSystem = fileSystem;
-    m_path = path;
-    return true;
 }
 
 bool CQFMOVImagerFile::Open(tyx::TSharedPtr<tyx::IFile> file, unsigned flags) {
@@ -79,11 +69,8 @@ bool CQFMOVImagerFile::Open(tyx::TSharedPtr<tyx::IFile> file, unsigned flags) {
         return false;
     const tyx::CString name = file->filename();
     auto refuse = [&](const char* why) {
-        FileLog("\"%s\" is refused: %s", name.c_str(), why);
-        d->blocks.clear();
         d->frameBlocks.clear();
-        m_objects.Reset();
-        return false;
+        return d->Refuse(name, why, m_objects);
     };
     if (!HasMagic(*file))
         return refuse("not a qfmov movie");
@@ -97,26 +84,11 @@ bool CQFMOVImagerFile::Open(tyx::TSharedPtr<tyx::IFile> file, unsigned flags) {
     }
     const bool finished = !d->blocks.empty() && d->blocks[d->blocks.size() - 1].typeID == kEndBlockID;
     m_objects.Reset();
-    for (std::size_t i = 0; i < d->blocks.size(); ++i) {
-        const SInfoFileBlock& block = d->blocks[i];
-        if (block.isFree())
-            continue;
-        if (block.typeID == kFrameBlockID) {
-            d->frameBlocks.push_back(i);
-            continue;
-        }
-        if (block.typeID == kEndBlockID) {
-            if (!d->ReadCounts(*file, block))
-                return refuse("damaged end block");
-            continue;
-        }
-        bool damaged = false;
-        auto object = LoadObjectBlock(*file, block, &damaged);
-        if (damaged)
-            return refuse("damaged record block");
-        if (object)
-            m_objects.push_back(object);
-    }
+    const SInfoFileBlock* damaged = d->ReadRecords(
+        *file, [&](std::size_t index) { d->frameBlocks.push_back(index); },
+        [&](const SInfoFileBlock&, tyx::TSharedPtr<IReduceObject> object) { m_objects.push_back(object); });
+    if (damaged)
+        return refuse(damaged->typeID == kEndBlockID ? "damaged end block" : "damaged record block");
     // Records may follow the frames (updates); a file cut off before its first frame may lack
     // some of its header records and is refused.
     if (!finished && d->frameBlocks.empty())
@@ -214,9 +186,6 @@ bool CQFMOVImagerFile::Close() {
     return ok;
 }
 
-bool CQFMOVImagerFile::isOpen() const {
-    return d->open;
-}
 unsigned CQFMOVImagerFile::nFrames() const {
     return d->open ? (d->writing ? d->written : static_cast<unsigned>(d->frameBlocks.size())) : 0;
 }
@@ -321,28 +290,8 @@ bool CQFMOVImagerFile::GetFrame(void* data, unsigned frame) {
     return true;
 }
 
-bool CQFMOVImagerFile::CanUpdateReduceObject(const tyx::SGuid& typeID) const {
-    return d->CanUpdate(typeID, kFrameBlockID);
-}
-
-bool CQFMOVImagerFile::UpdateReduceObject(tyx::TSharedPtr<IReduceObject> object) {
-    if (!object || !CanUpdateReduceObject(object->typeID()))
-        return false;
-    if (!d->MakeWritable(m_path) || !PlaceObjectBlock(*d->file, kQfmovMagic, d->blocks, *object))
-        return false;
+void CQFMOVImagerFile::BlocksChanged() {
     d->IndexFrames();
-    detail::ReplaceObject(m_objects, object->Clone());
-    return true;
-}
-
-bool CQFMOVImagerFile::RemoveReduceObject(const tyx::SGuid& typeID, int preset) {
-    if (!CanUpdateReduceObject(typeID) || !d->MakeWritable(m_path))
-        return false;
-    if (!FreeObjectBlocks(*d->file, kQfmovMagic, d->blocks, typeID, preset))
-        return false;
-    d->IndexFrames();
-    m_objects.RemoveObjectOfType(typeID, preset);
-    return true;
 }
 
 } // namespace tyx::file

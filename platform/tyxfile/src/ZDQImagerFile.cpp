@@ -16,6 +16,8 @@ using tyx::reduce::CReduceObjectArray;
 using tyx::reduce::IReduceObject;
 
 struct CZDQImagerFile::SData : detail::SBlockMovie {
+    SData() : SBlockMovie(kZdqMagic, kPixelsBlockID) {}
+
     SPixelsHeader header;
     std::int64_t firstFrame = 0; // file position of stored frame 0
     unsigned frames = 0;
@@ -27,7 +29,9 @@ struct CZDQImagerFile::SData : detail::SBlockMovie {
     tyx::TArray<std::uint8_t> frame; // one stored frame
 };
 
-CZDQImagerFile::CZDQImagerFile() : d(new SData) {}
+CZDQImagerFile::CZDQImagerFile() : d(new SData) {
+    m_movie = d;
+}
 CZDQImagerFile::~CZDQImagerFile() {
     Close();
     delete d;
@@ -46,31 +50,13 @@ bool CZDQImagerFile::CanOpenFile(tyx::TSharedPtr<tyx::IFile> file) {
 }
 
 bool CZDQImagerFile::CanOpen(tyx::IFileSystem* fileSystem, const tyx::CString& path, unsigned) {
-    if (!fileSystem)
-        return false;
-    auto file = fileSystem->OpenFile(path, tyx::FILE_READ | tyx::FILE_OPEN_EXISTING);
-    if (!file)
-        return false;
-    if (detail::HasMagic(*file, kZdqMagic))
-        return true;
     // A file of the extension that holds something else is offered too, so that its refusal
     // says what is wrong with it; other movie types recognise their own content first.
-    return IsZdqExtension(path) && !detail::HasMagic(*file, kQfmovMagic);
+    return detail::OffersBlockMovie(fileSystem, path, kZdqMagic, IsZdqExtension(path), kQfmovMagic);
 }
 
 bool CZDQImagerFile::CanCreate(const tyx::CString& path, unsigned) {
     return IsZdqExtension(path);
-}
-
-bool CZDQImagerFile::Open(tyx::IFileSystem* fileSystem, const tyx::CString& path, unsigned flags) {
-    Close();
-    auto file = detail::SBlockMovie::OpenExisting(fileSystem, path);
-    if (!file || !Open(file, flags))
-        return false;
-    // Kept only now: Open(file) starts from a closed movie, and a refused file keeps nothing.
-    d->fileSystem = fileSystem;
-    m_path = path;
-    return true;
 }
 
 bool CZDQImagerFile::Open(tyx::TSharedPtr<tyx::IFile> file, unsigned flags) {
@@ -79,11 +65,8 @@ bool CZDQImagerFile::Open(tyx::TSharedPtr<tyx::IFile> file, unsigned flags) {
         return false;
     const tyx::CString name = file->filename();
     auto refuse = [&](const char* why) {
-        FileLog("\"%s\" is refused: %s", name.c_str(), why);
-        d->blocks.clear();
-        m_objects.Reset();
         d->frameRecords.clear();
-        return false;
+        return d->Refuse(name, why, m_objects);
     };
     if (!detail::HasMagic(*file, kZdqMagic))
         return refuse("not a Zdq movie");
@@ -106,28 +89,21 @@ bool CZDQImagerFile::Open(tyx::TSharedPtr<tyx::IFile> file, unsigned flags) {
         FileLog("\"%s\": unfinished recording, read up to its last whole frame", name.c_str());
     // Header records and single-frame records.
     m_objects.Reset();
-    for (const auto& block : d->blocks) {
-        if (block.isFree() || block.typeID == kPixelsBlockID)
-            continue;
-        if (block.typeID == kEndBlockID) {
-            if (!d->ReadCounts(*file, block))
-                return refuse("damaged end block");
-            continue;
-        }
-        bool damaged = false;
-        auto object = LoadObjectBlock(*file, block, &damaged);
-        if (damaged) {
-            tyx::CString text;
-            text.Format("damaged block \"%s\" at offset %lld", block.name.c_str(),
-                        static_cast<long long>(block.position));
-            return refuse(text.c_str());
-        }
-        if (!object)
-            continue; // a kind this process does not know
-        if (block.frame == kNoFrame)
-            m_objects.push_back(object);
-        else
-            d->frameRecords.emplace(block.frame, object);
+    const SInfoFileBlock* damaged = d->ReadRecords(
+        *file, [](std::size_t) {},
+        [&](const SInfoFileBlock& block, tyx::TSharedPtr<IReduceObject> object) {
+            if (block.frame == kNoFrame)
+                m_objects.push_back(object);
+            else
+                d->frameRecords.emplace(block.frame, object);
+        });
+    if (damaged && damaged->typeID == kEndBlockID)
+        return refuse("damaged end block");
+    if (damaged) {
+        tyx::CString text;
+        text.Format("damaged block \"%s\" at offset %lld", damaged->name.c_str(),
+                    static_cast<long long>(damaged->position));
+        return refuse(text.c_str());
     }
     auto info = m_objects.GetObjectByType<tyx::reduce::CSourceInfoReduceObject>(-1);
     if (!info)
@@ -236,9 +212,6 @@ bool CZDQImagerFile::Close() {
     return ok;
 }
 
-bool CZDQImagerFile::isOpen() const {
-    return d->open;
-}
 unsigned CZDQImagerFile::nFrames() const {
     return d->open ? d->frames : 0;
 }
@@ -403,32 +376,6 @@ tyx::reduce::IFilterPtr CZDQImagerFile::filter() const {
 
 const tyx::TArray<SInfoFileBlock>& CZDQImagerFile::blocks() const {
     return d->blocks;
-}
-
-bool CZDQImagerFile::CanUpdateReduceObject(const tyx::SGuid& typeID) const {
-    return d->CanUpdate(typeID, kPixelsBlockID);
-}
-
-bool CZDQImagerFile::UpdateReduceObject(tyx::TSharedPtr<IReduceObject> object) {
-    if (!object || !CanUpdateReduceObject(object->typeID()))
-        return false;
-    if (!d->MakeWritable(m_path)) {
-        FileLog("\"%s\" cannot be written", m_path.c_str());
-        return false;
-    }
-    if (!PlaceObjectBlock(*d->file, kZdqMagic, d->blocks, *object))
-        return false;
-    detail::ReplaceObject(m_objects, object->Clone());
-    return true;
-}
-
-bool CZDQImagerFile::RemoveReduceObject(const tyx::SGuid& typeID, int preset) {
-    if (!CanUpdateReduceObject(typeID) || !d->MakeWritable(m_path))
-        return false;
-    if (!FreeObjectBlocks(*d->file, kZdqMagic, d->blocks, typeID, preset))
-        return false;
-    m_objects.RemoveObjectOfType(typeID, preset);
-    return true;
 }
 
 } // namespace tyx::file

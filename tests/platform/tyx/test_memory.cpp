@@ -43,12 +43,17 @@ TEST(Exceptions, ThrowersFormatAndDeriveFromStandardTypes) {
     EXPECT_THROW(tyx::ThrowLogicException("x"), std::logic_error);
     EXPECT_THROW(tyx::ThrowRuntimeException("x"), std::runtime_error);
     try {
-        tyx::ThrowRuntimeErrorException("Enum entry with value %lld does not exist.", 5LL);
+        tyx::ThrowRuntimeException("Enum entry with value %lld does not exist.", 5LL);
         ADD_FAILURE() << "no exception";
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "Enum entry with value 5 does not exist.");
     }
-    EXPECT_THROW(tyx::ThrowLogicErrorException("x"), std::logic_error);
+    try {
+        tyx::ThrowLogicException("index %u of %u", 3u, 2u);
+        ADD_FAILURE() << "no exception";
+    } catch (const std::logic_error& e) {
+        EXPECT_STREQ(e.what(), "index 3 of 2");
+    }
 }
 
 TEST(ReferenceCounter, LastStrongReleaseAnswersTrueAndWeakKeepsCounter) {

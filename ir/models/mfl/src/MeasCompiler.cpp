@@ -1,5 +1,7 @@
 #include "tyxir/mfl/MeasCompiler.h"
 
+#include "MeasOpcodeKinds.h"
+
 #include <QVariant>
 #include <deque>
 
@@ -90,15 +92,7 @@ bool ownStep(IMeasSymbolResolver& resolver, QList<SParseNode>& nodes, QList<unsi
     }
 
     switch (static_cast<Op>(op)) {
-    case Op::Add:
-    case Op::Subtract:
-    case Op::Multiply:
-    case Op::Divide:
-    case Op::FloorDivide:
-    case Op::Modulo:
-    case Op::Power:
-    case Op::ShiftLeft:
-    case Op::ShiftRight:
+        TYX_MFL_NUMERIC_OPERATORS(TYX_MFL_OPCODE_CASE)
     case Op::BitOr:
     case Op::BitXor:
     case Op::BitAnd:
@@ -106,24 +100,8 @@ bool ownStep(IMeasSymbolResolver& resolver, QList<SParseNode>& nodes, QList<unsi
         *f.isBoolean = false;
         *f.unit = CombineUnits(f.childUnit[0], f.childUnit[1]);
         return true;
-    case Op::Log10:
-    case Op::Ln:
-    case Op::Sin:
-    case Op::Asin:
-    case Op::Cos:
-    case Op::Acos:
-    case Op::Tan:
-    case Op::Atan:
-    case Op::Sqrt:
-    case Op::Negate:
-    case Op::Abs:
-    case Op::DegToRad:
-    case Op::RadToDeg:
-    case Op::Floor:
-    case Op::Ceil:
-    case Op::Round:
+        TYX_MFL_NUMERIC_FUNCTIONS(TYX_MFL_OPCODE_CASE)
     case Op::BitNot:
-    case Op::ToNumber:
         code.append(op);
         *f.isBoolean = false;
         *f.unit = f.childUnit[0];

@@ -1,5 +1,7 @@
 #include "tyxir/mfl/MeasInterpreter.h"
 
+#include "MeasOpcodeKinds.h"
+
 #include <cmath>
 #include <limits>
 
@@ -35,6 +37,100 @@ double bits(std::uint32_t v) {
 
 std::uint32_t low32(const SMeasVar& v) {
     return static_cast<std::uint32_t>(static_cast<std::uint64_t>(BitwiseInteger(v)));
+}
+
+// The value of a numeric operator of TYX_MFL_NUMERIC_OPERATORS.
+double NumericOperator(Op op, double x, double y) {
+    double r = 0.0;
+    switch (op) {
+    case Op::Add:
+        r = x + y;
+        break;
+    case Op::Subtract:
+        r = x - y;
+        break;
+    case Op::Multiply:
+        r = x * y;
+        break;
+    case Op::Divide:
+        r = x / y;
+        break;
+    case Op::FloorDivide:
+        r = std::floor(x / y);
+        break;
+    case Op::Modulo:
+        r = std::fmod(x, y);
+        break;
+    case Op::Power:
+        r = std::pow(x, y);
+        break;
+    case Op::ShiftLeft:
+        r = x * std::pow(2.0, y);
+        break;
+    default: // ShiftRight
+        r = x / std::pow(2.0, y);
+        break;
+    }
+    return r;
+}
+
+// The value of a numeric function of TYX_MFL_NUMERIC_FUNCTIONS.
+double NumericFunction(Op op, double x) {
+    double r = 0.0;
+    switch (op) {
+    case Op::Log10:
+        r = std::log10(x);
+        break;
+    case Op::Ln:
+        r = std::log(x);
+        break;
+    case Op::Sin:
+        r = std::sin(x);
+        break;
+    case Op::Asin:
+        r = std::asin(x);
+        break;
+    case Op::Cos:
+        r = std::cos(x);
+        break;
+    case Op::Acos:
+        r = std::acos(x);
+        break;
+    case Op::Tan:
+        r = std::tan(x);
+        break;
+    case Op::Atan:
+        r = std::atan(x);
+        break;
+    case Op::Sqrt:
+        r = std::sqrt(x);
+        break;
+    case Op::Negate:
+        r = -x;
+        break;
+    case Op::Abs:
+        r = std::fabs(x);
+        break;
+    case Op::DegToRad:
+        r = x / kDegreesPerRadian;
+        break;
+    case Op::RadToDeg:
+        r = x * kDegreesPerRadian;
+        break;
+    case Op::Floor:
+        r = std::floor(x);
+        break;
+    case Op::Ceil:
+        r = std::ceil(x);
+        break;
+    case Op::Round:
+        r = std::round(x);
+        break;
+    default: // ToNumber
+        r = x;
+        break;
+    }
+    return r;
 }
 
 } // namespace
@@ -202,129 +298,12 @@ bool Eval(QList<unsigned char>& code, QList<SMeasVar>& vars, SMeasVar& result) {
             ok = pushVar(stack.at(i));
             break;
         }
-        case Op::Add:
-        case Op::Subtract:
-        case Op::Multiply:
-        case Op::Divide:
-        case Op::FloorDivide:
-        case Op::Modulo:
-        case Op::Power:
-        case Op::ShiftLeft:
-        case Op::ShiftRight: {
-            if (!pop(b) || !pop(a))
-                return false;
-            const double x = a->numeric();
-            const double y = b->numeric();
-            double r = 0.0;
-            switch (op) {
-            case Op::Add:
-                r = x + y;
-                break;
-            case Op::Subtract:
-                r = x - y;
-                break;
-            case Op::Multiply:
-                r = x * y;
-                break;
-            case Op::Divide:
-                r = x / y;
-                break;
-            case Op::FloorDivide:
-                r = std::floor(x / y);
-                break;
-            case Op::Modulo:
-                r = std::fmod(x, y);
-                break;
-            case Op::Power:
-                r = std::pow(x, y);
-                break;
-            case Op::ShiftLeft:
-                r = x * std::pow(2.0, y);
-                break;
-            default: // ShiftRight
-                r = x / std::pow(2.0, y);
-                break;
-            }
-            ok = pushNumber(r);
+            TYX_MFL_NUMERIC_OPERATORS(TYX_MFL_OPCODE_CASE)
+            ok = pop(b) && pop(a) && pushNumber(NumericOperator(op, a->numeric(), b->numeric()));
             break;
-        }
-        case Op::Log10:
-        case Op::Ln:
-        case Op::Sin:
-        case Op::Asin:
-        case Op::Cos:
-        case Op::Acos:
-        case Op::Tan:
-        case Op::Atan:
-        case Op::Sqrt:
-        case Op::Negate:
-        case Op::Abs:
-        case Op::DegToRad:
-        case Op::RadToDeg:
-        case Op::Floor:
-        case Op::Ceil:
-        case Op::Round:
-        case Op::ToNumber: {
-            if (!pop(a))
-                return false;
-            const double x = a->numeric();
-            double r = 0.0;
-            switch (op) {
-            case Op::Log10:
-                r = std::log10(x);
-                break;
-            case Op::Ln:
-                r = std::log(x);
-                break;
-            case Op::Sin:
-                r = std::sin(x);
-                break;
-            case Op::Asin:
-                r = std::asin(x);
-                break;
-            case Op::Cos:
-                r = std::cos(x);
-                break;
-            case Op::Acos:
-                r = std::acos(x);
-                break;
-            case Op::Tan:
-                r = std::tan(x);
-                break;
-            case Op::Atan:
-                r = std::atan(x);
-                break;
-            case Op::Sqrt:
-                r = std::sqrt(x);
-                break;
-            case Op::Negate:
-                r = -x;
-                break;
-            case Op::Abs:
-                r = std::fabs(x);
-                break;
-            case Op::DegToRad:
-                r = x / kDegreesPerRadian;
-                break;
-            case Op::RadToDeg:
-                r = x * kDegreesPerRadian;
-                break;
-            case Op::Floor:
-                r = std::floor(x);
-                break;
-            case Op::Ceil:
-                r = std::ceil(x);
-                break;
-            case Op::Round:
-                r = std::round(x);
-                break;
-            default: // ToNumber
-                r = x;
-                break;
-            }
-            ok = pushNumber(r);
+            TYX_MFL_NUMERIC_FUNCTIONS(TYX_MFL_OPCODE_CASE)
+            ok = pop(a) && pushNumber(NumericFunction(op, a->numeric()));
             break;
-        }
         case Op::Pi:
             ok = pushNumber(kPi);
             break;

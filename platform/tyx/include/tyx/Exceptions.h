@@ -39,8 +39,5 @@ public:
     __attribute__((format(printf, 1, 2)));
 [[noreturn]] void ThrowLogicException(const char* format, ...) __attribute__((format(printf, 1, 2)));
 [[noreturn]] void ThrowRuntimeException(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// The same two under the longer names some callers use.
-[[noreturn]] void ThrowRuntimeErrorException(const char* format, ...) __attribute__((format(printf, 1, 2)));
-[[noreturn]] void ThrowLogicErrorException(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 } // namespace tyx

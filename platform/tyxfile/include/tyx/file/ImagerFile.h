@@ -14,6 +14,58 @@
 
 namespace tyx::file {
 
+// The members that every movie format implements, as lists of X(result, name, parameters,
+// qualifier) that IImagerFile declares pure and each format's class overrides:
+// - Open a movie by name and tell whether one is open (the block-container formats share these).
+// - Open a movie from a file; Close finishes a file being written and closes a file being read
+//   (and may be called twice).
+// - The image size and sample type of the frames.
+// - A frame's preset; its reduce objects (the header records with the frame's own records over
+//   them); its image samples (xPixels × yPixels of GetDaType) with preset and records; the frame
+//   as stored (GetStoredFrameSize bytes).
+#define TYX_IMAGER_FILE_FORMAT_MEMBERS(X) TYX_IMAGER_FILE_OPEN_MEMBERS(X) TYX_IMAGER_FILE_FRAME_MEMBERS(X)
+#define TYX_IMAGER_FILE_OPEN_MEMBERS(X)                                                                      \
+    X(bool, Open, (tyx::IFileSystem * fileSystem, const tyx::CString& path, unsigned flags), )               \
+    X(bool, isOpen, (), const)
+#define TYX_IMAGER_FILE_FRAME_MEMBERS(X)                                                                     \
+    X(bool, Open, (tyx::TSharedPtr<tyx::IFile> file, unsigned flags), )                                      \
+    X(bool, Close, (), )                                                                                     \
+    X(unsigned, nFrames, (), const)                                                                          \
+    X(unsigned, xPixels, (), const)                                                                          \
+    X(unsigned, yPixels, (), const)                                                                          \
+    X(tyx::EDataType, GetDaType, (), const)                                                                  \
+    X(int, GetPreset, (unsigned frame), )                                                                    \
+    X(bool, GetReduceObjectsForFrame,                                                                        \
+      (unsigned frame, unsigned char& preset, tyx::reduce::CReduceObjectArray& objects), )                   \
+    X(bool, GetFrame,                                                                                        \
+      (void* samples, unsigned frame, unsigned char& preset, tyx::reduce::CReduceObjectArray& objects), )    \
+    X(bool, GetFrame, (void* data, unsigned frame), )                                                        \
+    X(std::uint32_t, GetStoredFrameSize, (), const)
+
+// The members of a format that writes records into a movie open for reading: whether a record of
+// this kind can be written into the open file, writing it (a record of the same kind and preset is
+// replaced in place or moved to the end, else it is added) and removing those of a kind and
+// preset. IImagerFile refuses them.
+#define TYX_IMAGER_FILE_RECORD_MEMBERS(X)                                                                    \
+    X(bool, CanUpdateReduceObject, (const tyx::SGuid& typeID), const)                                        \
+    X(bool, UpdateReduceObject, (tyx::TSharedPtr<tyx::reduce::IReduceObject> object), )                      \
+    X(bool, RemoveReduceObject, (const tyx::SGuid& typeID, int preset), )
+
+// The tests each format registers with the factory: whether it opens a file by name and a bare
+// file by its content, and whether it writes a path's extension.
+#define TYX_IMAGER_FILE_FORMAT_TESTS(X)                                                                      \
+    X(bool, CanOpen, (tyx::IFileSystem * fileSystem, const tyx::CString& path, unsigned flags), )            \
+    X(bool, CanOpenFile, (tyx::TSharedPtr<tyx::IFile> file), )                                               \
+    X(bool, CanCreate, (const tyx::CString& path, unsigned flags), )
+
+// Declarations made from the lists.
+#define TYX_IMAGER_FILE_PURE(result, name, parameters, qualifier)                                            \
+    virtual result name parameters qualifier = 0;
+#define TYX_IMAGER_FILE_VIRTUAL(result, name, parameters, qualifier) virtual result name parameters qualifier;
+#define TYX_IMAGER_FILE_OVERRIDE(result, name, parameters, qualifier)                                        \
+    result name parameters qualifier override;
+#define TYX_IMAGER_FILE_STATIC(result, name, parameters, qualifier) static result name parameters qualifier;
+
 // Creation and open flags (other bits are the caller's and are passed over).
 constexpr unsigned kFlagRawFrames = 0x40; // the writer takes frames as stored (PutFrame(data, size))
 
@@ -39,8 +91,8 @@ public:
     // kFlagRawFrames when the writer takes stored frames.
     virtual unsigned GetFlags() const { return m_flags; }
 
-    virtual bool Open(tyx::IFileSystem* fileSystem, const tyx::CString& path, unsigned flags) = 0;
-    virtual bool Open(tyx::TSharedPtr<tyx::IFile> file, unsigned flags) = 0;
+    TYX_IMAGER_FILE_FORMAT_MEMBERS(TYX_IMAGER_FILE_PURE)
+
     virtual bool Create(tyx::IFileSystem* fileSystem, const tyx::CString& path,
                         tyx::reduce::CReduceObjectArray& objects, unsigned flags);
     virtual bool Create(tyx::TSharedPtr<tyx::IFile> file, tyx::reduce::CReduceObjectArray& objects,
@@ -51,14 +103,6 @@ public:
                           tyx::reduce::CReduceObjectArray& objects);
     // Appends a frame as stored (raw-frame writers only); size must be the stored frame size.
     virtual bool PutFrame(const void* data, std::uint32_t size);
-    // Finishes a file being written; closes a file being read. May be called twice.
-    virtual bool Close() = 0;
-    virtual bool isOpen() const = 0;
-
-    virtual unsigned nFrames() const = 0;
-    virtual unsigned xPixels() const = 0;
-    virtual unsigned yPixels() const = 0;
-    virtual tyx::EDataType GetDaType() const = 0;
     virtual bool IsAbated() const;
     virtual bool IsSuperframing() const;
     // Presets the source information marks available (at least 1 for an open file).
@@ -70,16 +114,6 @@ public:
     tyx::reduce::CReduceObjectArray& reduceObjects() { return m_objects; }
     const tyx::reduce::CReduceObjectArray& reduceObjects() const { return m_objects; }
     virtual bool GetReduceObjects(tyx::reduce::CReduceObjectArray& objects) const;
-    // The header records with the frame's own records over them, and the frame's preset.
-    virtual bool GetReduceObjectsForFrame(unsigned frame, unsigned char& preset,
-                                          tyx::reduce::CReduceObjectArray& objects) = 0;
-    virtual int GetPreset(unsigned frame) = 0;
-    // Image samples (xPixels × yPixels of GetDaType) with preset and per-frame records.
-    virtual bool GetFrame(void* samples, unsigned frame, unsigned char& preset,
-                          tyx::reduce::CReduceObjectArray& objects) = 0;
-    // The frame as stored (stored-frame size bytes).
-    virtual bool GetFrame(void* data, unsigned frame) = 0;
-    virtual std::uint32_t GetStoredFrameSize() const = 0;
 
     // The frames of the superframe that begins at first: consecutive frames of rising presets,
     // at most 8. False when no frame follows. With requireComplete, a superframe that lacks one of
@@ -87,11 +121,7 @@ public:
     virtual bool GetSubframeNumbers(unsigned first, unsigned* frames, unsigned char& count,
                                     bool requireComplete);
 
-    // Whether a record of this kind can be written into the open file, and writing it: a record
-    // of the same kind and preset is replaced in place or moved to the end, else it is added.
-    virtual bool CanUpdateReduceObject(const tyx::SGuid& typeID) const;
-    virtual bool UpdateReduceObject(tyx::TSharedPtr<tyx::reduce::IReduceObject> object);
-    virtual bool RemoveReduceObject(const tyx::SGuid& typeID, int preset);
+    TYX_IMAGER_FILE_RECORD_MEMBERS(TYX_IMAGER_FILE_VIRTUAL)
 
     // Copies the frames that the options select, with their reduce objects, into a new Zdq movie.
     static bool Extract(IImagerFile* source, tyx::TSharedPtr<tyx::IFile> target, SExtractOptions& options);

@@ -1,51 +1,24 @@
 #pragma once
 // Zdq movies (".zdq", ".zjv"): reduce objects as blocks, one pixels block with the frames, the
 // per-frame records and a closing block (docs/formats/zdq.md).
-#include "tyx/file/ImagerFile.h"
+#include "tyx/file/BlockImagerFile.h"
 #include "tyx/file/ZdqContainer.h"
 #include "tyx/reduce/Filter.h"
 
 namespace tyx::file {
 
-class CZDQImagerFile : public IImagerFile {
+class CZDQImagerFile : public CBlockImagerFile {
 public:
     CZDQImagerFile();
     ~CZDQImagerFile() override;
 
-    static bool CanOpen(tyx::IFileSystem* fileSystem, const tyx::CString& path, unsigned flags);
-    static bool CanOpenFile(tyx::TSharedPtr<tyx::IFile> file);
-    static bool CanCreate(const tyx::CString& path, unsigned flags);
-
+    TYX_IMAGER_FILE_FORMAT_TESTS(TYX_IMAGER_FILE_STATIC)
     tyx::CString GetName() const override { return "Zdq Imager File"; }
-    using IImagerFile::Open;
-    bool Open(tyx::IFileSystem* fileSystem, const tyx::CString& path, unsigned flags) override;
-    bool Open(tyx::TSharedPtr<tyx::IFile> file, unsigned flags) override;
+    using CBlockImagerFile::Open;
     using IImagerFile::Create;
-    bool Create(tyx::TSharedPtr<tyx::IFile> file, tyx::reduce::CReduceObjectArray& objects,
-                unsigned flags) override;
-    bool PutFrame(const void* samples, unsigned char preset,
-                  tyx::reduce::CReduceObjectArray& objects) override;
+    TYX_BLOCK_IMAGER_FILE_MEMBERS(TYX_IMAGER_FILE_OVERRIDE)
+    // Stored frames are taken with the kFlagRawFrames flag only.
     bool PutFrame(const void* data, std::uint32_t size) override;
-    bool Close() override;
-    bool isOpen() const override;
-
-    unsigned nFrames() const override;
-    unsigned xPixels() const override;
-    unsigned yPixels() const override;
-    tyx::EDataType GetDaType() const override;
-
-    bool GetReduceObjectsForFrame(unsigned frame, unsigned char& preset,
-                                  tyx::reduce::CReduceObjectArray& objects) override;
-    int GetPreset(unsigned frame) override;
-    bool GetFrame(void* samples, unsigned frame, unsigned char& preset,
-                  tyx::reduce::CReduceObjectArray& objects) override;
-    bool GetFrame(void* data, unsigned frame) override;
-    std::uint32_t GetStoredFrameSize() const override;
-    unsigned nFramesOfPreset(unsigned preset) const override;
-
-    bool CanUpdateReduceObject(const tyx::SGuid& typeID) const override;
-    bool UpdateReduceObject(tyx::TSharedPtr<tyx::reduce::IReduceObject> object) override;
-    bool RemoveReduceObject(const tyx::SGuid& typeID, int preset) override;
 
     // The pixels block: its header, its frame-block entries, their configurations and the
     // per-frame data of one kind.
