@@ -3,8 +3,10 @@
 
 #include "dns/internal/DnsMessage.h"
 #include "dns/internal/ServiceBrowser.h"
+#include "tyx/Log.h"
 
 #include <arpa/inet.h>
+#include <exception>
 #include <thread>
 
 extern "C" void dns_sd(const char* service, dns_sd_callback callback, void* context, int timeoutMs) {
@@ -35,7 +37,10 @@ extern "C" void dns_sd(const char* service, dns_sd_callback callback, void* cont
                 others.emplace_back([&request, address = adapters[i]] {
                     try {
                         dns::BrowseFrom(address, request);
+                    } catch (const std::exception& e) {
+                        tyxLogWrite("dns_sd: browsing from one adapter failed: %s", e.what());
                     } catch (...) {
+                        tyxLogWrite("dns_sd: browsing from one adapter failed");
                     }
                 });
             } catch (const std::system_error&) {
@@ -44,6 +49,9 @@ extern "C" void dns_sd(const char* service, dns_sd_callback callback, void* cont
         }
         dns::BrowseFrom(adapters.front(), request);
         // The jthreads join here, before the request they share goes away.
+    } catch (const std::exception& e) {
+        tyxLogWrite("dns_sd: browse for %s failed: %s", service, e.what());
     } catch (...) {
+        tyxLogWrite("dns_sd: browse for %s failed", service);
     }
 }

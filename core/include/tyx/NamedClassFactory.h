@@ -8,8 +8,11 @@
 // compares equal (tyx::CString::compare answering 0). No lock is taken: registration happens on
 // the loading thread, creation only reads.
 #include "tyx/Array.h"
+#include "tyx/Log.h"
 #include "tyx/SharedPtr.h"
 #include "tyx/String.h"
+
+#include <exception>
 
 namespace tyx {
 
@@ -54,8 +57,8 @@ public:
     explicit TNamedClassFactory(bool allowDuplicates = false) : m_allowDuplicates(allowDuplicates) {}
 
     // Appends {name, create, destroy}. False, with nothing stored, when duplicates are not allowed
-    // and an entry of that name exists. A failure to store the entry is swallowed: no entry is
-    // added and the answer is still true.
+    // and an entry of that name exists. A failure to store the entry is logged and otherwise
+    // swallowed: no entry is added and the answer is still true.
     bool Register(const CString& name, create_function create, destroy_function destroy) {
         if (!m_allowDuplicates && Find(name))
             return false;
@@ -65,7 +68,10 @@ public:
             entry.create = create;
             entry.destroy = destroy;
             m_entries.Add(entry);
+        } catch (const std::exception& e) {
+            logger().WriteLine("Factory entry \"%s\" not registered: %s", name.c_str(), e.what());
         } catch (...) {
+            logger().WriteLine("Factory entry \"%s\" not registered", name.c_str());
         }
         return true;
     }

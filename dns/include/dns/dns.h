@@ -16,7 +16,8 @@ typedef void (*dns_sd_callback)(uint32_t ip, const char* name, void* context);
 // DNS on every IPv4 adapter at once and returns when every adapter has listened for `timeoutMs`
 // milliseconds (negative: 1000, above 120000: 120000). Callbacks of different adapters can run at
 // the same time. Failures (no adapter, a socket that cannot be bound or cannot send, a service
-// name that is not a valid DNS name) give no callback and are not reported.
+// name that is not a valid DNS name) give no callback and are not reported to the caller; an
+// unexpected error inside the browse is written to the process log.
 void dns_sd(const char* service, dns_sd_callback callback, void* context, int timeoutMs);
 
 #ifdef __cplusplus
