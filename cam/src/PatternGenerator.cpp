@@ -9,6 +9,7 @@
 // maximum) has no usable modulus: sums are then taken without reduction, which for the full
 // unsigned ranges is the natural modulus 2^32 or 2^64.
 #include "tyx/cam/PatternGenerator.h"
+#include "tyx/SampleType.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -20,8 +21,15 @@ namespace tyx::cam {
 
 namespace {
 
+// The types the generator draws: the integers, and colour through the palette.
+using SGeneratedTypes = tyx::TSampleTypes<tyx::Int8, tyx::UInt8, tyx::Int16, tyx::UInt16, tyx::Int32,
+                                          tyx::UInt32, tyx::Int64, tyx::UInt64, tyx::RGB24>;
+
 constexpr double kTwo63 = 9223372036854775808.0;
 constexpr double kTwo64 = 18446744073709551616.0;
+static_assert(double(std::numeric_limits<std::int64_t>::max()) == kTwo63 &&
+                  double(std::numeric_limits<std::uint64_t>::max()) == kTwo64,
+              "the 64-bit maxima round up to powers of two");
 
 // Truncation toward zero that saturates: a value beyond the target's range takes the nearest
 // bound and NaN gives 0, where a plain conversion would be undefined. Init clamps the range into
@@ -248,50 +256,30 @@ void DrawBall(P* frame, std::int64_t width, std::int64_t height, const CPatternG
 
 } // namespace
 
+// The limits of the integer types as doubles (the 64-bit maxima round up to 2^63 and 2^64); a
+// colour frame spans the 24-bit palette numbers; floating and other types the Int8 range.
 double GetMin(tyx::EDataType type) {
-    switch (type) {
-    case tyx::Int8:
-        return -128.0;
-    case tyx::UInt8:
-    case tyx::UInt16:
-    case tyx::UInt32:
-    case tyx::UInt64:
-    case tyx::RGB24:
-        return 0.0;
-    case tyx::Int16:
-        return -32768.0;
-    case tyx::Int32:
-        return -2147483648.0;
-    case tyx::Int64:
-        return -kTwo63;
-    default:
-        return -128.0;
-    }
+    double min = -128.0;
+    tyx::VisitSampleType<SGeneratedTypes>(type, [&](auto tag) {
+        using T = typename decltype(tag)::type;
+        if constexpr (tyx::IsRGBSample<T>)
+            min = 0.0;
+        else
+            min = static_cast<double>(std::numeric_limits<T>::min());
+    });
+    return min;
 }
 
 double GetMax(tyx::EDataType type) {
-    switch (type) {
-    case tyx::Int8:
-        return 127.0;
-    case tyx::UInt8:
-        return 255.0;
-    case tyx::Int16:
-        return 32767.0;
-    case tyx::UInt16:
-        return 65535.0;
-    case tyx::Int32:
-        return 2147483647.0;
-    case tyx::UInt32:
-        return 4294967295.0;
-    case tyx::Int64:
-        return kTwo63;
-    case tyx::UInt64:
-        return kTwo64;
-    case tyx::RGB24:
-        return 255.0 * 255.0 * 255.0;
-    default:
-        return 127.0;
-    }
+    double max = 127.0;
+    tyx::VisitSampleType<SGeneratedTypes>(type, [&](auto tag) {
+        using T = typename decltype(tag)::type;
+        if constexpr (tyx::IsRGBSample<T>)
+            max = 255.0 * 255.0 * 255.0;
+        else
+            max = static_cast<double>(std::numeric_limits<T>::max());
+    });
+    return max;
 }
 
 void CPatternGenerator::SetPalette(tyx::SRGB* colours, std::uint32_t count) {
@@ -381,38 +369,15 @@ void CPatternGenerator::MoveBalls() {
 
 void CPatternGenerator::Generate(void* frame) {
     if (frame) {
-        switch (m_dataType) {
-        case tyx::Int8:
-            GenerateFrame(static_cast<std::int8_t*>(frame));
-            break;
-        case tyx::UInt8:
-            GenerateFrame(static_cast<std::uint8_t*>(frame));
-            break;
-        case tyx::Int16:
-            GenerateFrame(static_cast<std::int16_t*>(frame));
-            break;
-        case tyx::UInt16:
-            GenerateFrame(static_cast<std::uint16_t*>(frame));
-            break;
-        case tyx::Int32:
-            GenerateFrame(static_cast<std::int32_t*>(frame));
-            break;
-        case tyx::UInt32:
-            GenerateFrame(static_cast<std::uint32_t*>(frame));
-            break;
-        case tyx::Int64:
-            GenerateFrame(static_cast<std::int64_t*>(frame));
-            break;
-        case tyx::UInt64:
-            GenerateFrame(static_cast<std::uint64_t*>(frame));
-            break;
-        case tyx::RGB24:
-            GenerateFrameRGB(static_cast<tyx::SRGB*>(frame), m_palette.data(),
-                             static_cast<std::uint32_t>(m_palette.size()));
-            break;
-        default:
-            break;
-        }
+        // Colour frames are drawn from the palette; RGB48 and invalid types draw nothing.
+        tyx::VisitSampleType<SGeneratedTypes>(m_dataType, [&](auto tag) {
+            using T = typename decltype(tag)::type;
+            if constexpr (tyx::IsRGBSample<T>)
+                GenerateFrameRGB(static_cast<tyx::SRGB*>(frame), m_palette.data(),
+                                 static_cast<std::uint32_t>(m_palette.size()));
+            else
+                GenerateFrame(static_cast<T*>(frame));
+        });
     }
     ++m_frameNumber;
 }
@@ -614,26 +579,13 @@ void CPatternGenerator::Fini() {
 }
 
 bool CPatternGenerator::DecodeUnitTestData(void* frame, unsigned char& frameByte, double* unused) {
-    switch (m_dataType) {
-    case tyx::Int8:
-        return DecodeUnitTestFrame(static_cast<std::int8_t*>(frame), frameByte, unused);
-    case tyx::UInt8:
-        return DecodeUnitTestFrame(static_cast<std::uint8_t*>(frame), frameByte, unused);
-    case tyx::Int16:
-        return DecodeUnitTestFrame(static_cast<std::int16_t*>(frame), frameByte, unused);
-    case tyx::UInt16:
-        return DecodeUnitTestFrame(static_cast<std::uint16_t*>(frame), frameByte, unused);
-    case tyx::Int32:
-        return DecodeUnitTestFrame(static_cast<std::int32_t*>(frame), frameByte, unused);
-    case tyx::UInt32:
-        return DecodeUnitTestFrame(static_cast<std::uint32_t*>(frame), frameByte, unused);
-    case tyx::Int64:
-        return DecodeUnitTestFrame(static_cast<std::int64_t*>(frame), frameByte, unused);
-    case tyx::UInt64:
-        return DecodeUnitTestFrame(static_cast<std::uint64_t*>(frame), frameByte, unused);
-    default:
-        return false;
-    }
+    // Only integer frames carry the stamp.
+    bool decoded = false;
+    tyx::VisitSampleType<tyx::IntegerSampleTypes>(m_dataType, [&](auto tag) {
+        using T = typename decltype(tag)::type;
+        decoded = DecodeUnitTestFrame(static_cast<T*>(frame), frameByte, unused);
+    });
+    return decoded;
 }
 
 template <class T> bool CPatternGenerator::DecodeUnitTestFrame(T* frame, unsigned char& frameByte, double*) {

@@ -2,6 +2,7 @@
 #include "dns/AddressHelpers.h"
 
 #include "dns/internal/AddressSearch.h"
+#include "tyx/ByteOrder.h"
 
 #include <algorithm>
 #include <climits>
@@ -182,9 +183,10 @@ bool MACArrayToString(const std::uint8_t mac[6], char* out) {
 }
 
 std::string GevMACToString(std::uint32_t low, std::uint16_t high) {
-    const std::uint8_t mac[6] = {static_cast<std::uint8_t>(high >> 8), static_cast<std::uint8_t>(high),
-                                 static_cast<std::uint8_t>(low >> 24), static_cast<std::uint8_t>(low >> 16),
-                                 static_cast<std::uint8_t>(low >> 8),  static_cast<std::uint8_t>(low)};
+    // The register pair holds the address big-endian: high the first two bytes, low the last four.
+    std::uint8_t mac[6];
+    tyx::StoreBE16(mac, high);
+    tyx::StoreBE32(mac + 2, low);
     return MACArrayToString(mac);
 }
 
@@ -195,9 +197,8 @@ bool GevStringToMAC(std::string text, std::uint32_t& low, std::uint16_t& high) {
     if (!MACStringToArray(text.c_str(), mac)) {
         return false;
     }
-    high = static_cast<std::uint16_t>((mac[0] << 8) | mac[1]);
-    low =
-        (std::uint32_t(mac[2]) << 24) | (std::uint32_t(mac[3]) << 16) | (std::uint32_t(mac[4]) << 8) | mac[5];
+    high = tyx::LoadBE16(mac);
+    low = tyx::LoadBE32(mac + 2);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "dns/internal/DnsMessage.h"
 
+#include "tyx/ByteOrder.h"
+
 #include <cstring>
 #include <string_view>
 
@@ -11,18 +13,19 @@ namespace {
 // longer chain of pointers is refused rather than walked.
 constexpr int kMaxPointerJumps = 128;
 
-std::uint16_t ReadU16(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>((p[0] << 8) | p[1]);
+// DNS numbers are big-endian.
+constexpr std::uint16_t ReadU16(const std::uint8_t* p) {
+    return tyx::LoadBE16(p);
 }
 
-std::uint32_t ReadU32(const std::uint8_t* p) {
-    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) |
-           std::uint32_t(p[3]);
+constexpr std::uint32_t ReadU32(const std::uint8_t* p) {
+    return tyx::LoadBE32(p);
 }
 
 void AppendU16(std::vector<std::uint8_t>& out, std::uint16_t value) {
-    out.push_back(static_cast<std::uint8_t>(value >> 8));
-    out.push_back(static_cast<std::uint8_t>(value & 0xFF));
+    std::uint8_t bytes[2];
+    tyx::StoreBE16(bytes, value);
+    out.insert(out.end(), bytes, bytes + 2);
 }
 
 std::string JoinLabels(const std::vector<std::string>& labels) {

@@ -1,25 +1,28 @@
 #include "Wire.h"
 
+#include "tyx/ByteOrder.h"
 #include "tyx/Crc.h"
 
+#include <bit>
 #include <cstring>
 
 namespace tyx::res::wire {
 
+// The wire is little-endian throughout; a double goes as the bits of its IEEE 754 form.
 void CWriter::U32(std::uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        m_data.push_back(static_cast<unsigned char>(v >> (8 * i)));
+    std::uint8_t bytes[4];
+    tyx::StoreLE32(bytes, v);
+    m_data.insert(m_data.end(), bytes, bytes + 4);
 }
 
 void CWriter::U64(std::uint64_t v) {
-    for (int i = 0; i < 8; ++i)
-        m_data.push_back(static_cast<unsigned char>(v >> (8 * i)));
+    std::uint8_t bytes[8];
+    tyx::StoreLE64(bytes, v);
+    m_data.insert(m_data.end(), bytes, bytes + 8);
 }
 
 void CWriter::F64(double v) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &v, sizeof(bits));
-    U64(bits);
+    U64(std::bit_cast<std::uint64_t>(v));
 }
 
 void CWriter::Str(const std::string& s) {
@@ -92,9 +95,7 @@ std::uint8_t CReader::U8() {
 std::uint32_t CReader::U32() {
     if (!Take(4))
         return 0;
-    std::uint32_t v = 0;
-    for (int i = 0; i < 4; ++i)
-        v |= static_cast<std::uint32_t>(m_data[m_pos + i]) << (8 * i);
+    const std::uint32_t v = tyx::LoadLE32(m_data + m_pos);
     m_pos += 4;
     return v;
 }
@@ -102,18 +103,13 @@ std::uint32_t CReader::U32() {
 std::uint64_t CReader::U64() {
     if (!Take(8))
         return 0;
-    std::uint64_t v = 0;
-    for (int i = 0; i < 8; ++i)
-        v |= static_cast<std::uint64_t>(m_data[m_pos + i]) << (8 * i);
+    const std::uint64_t v = tyx::LoadLE64(m_data + m_pos);
     m_pos += 8;
     return v;
 }
 
 double CReader::F64() {
-    std::uint64_t bits = U64();
-    double v;
-    std::memcpy(&v, &bits, sizeof(v));
-    return v;
+    return std::bit_cast<double>(U64());
 }
 
 const unsigned char* CReader::Bytes(std::uint32_t& size) {
@@ -211,10 +207,6 @@ namespace {
 constexpr std::size_t kHeader = 8;
 constexpr std::size_t kTrailer = 4;
 
-std::uint32_t ReadLE32(const unsigned char* p) {
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
 } // namespace
 
 std::vector<unsigned char> Frame(const std::vector<unsigned char>& payload) {
@@ -244,14 +236,14 @@ bool CFrameParser::Next(std::vector<unsigned char>& payload) {
         m_buffer.erase(m_buffer.begin(), m_buffer.begin() + static_cast<std::ptrdiff_t>(start));
         if (m_buffer.size() < kHeader)
             return false;
-        std::uint32_t length = ReadLE32(&m_buffer[4]);
+        std::uint32_t length = tyx::LoadLE32(&m_buffer[4]);
         if (m_buffer[2] != 1 || m_buffer[3] != 0 || length > kMaxPayload) {
             m_buffer.erase(m_buffer.begin()); // not a frame start after all
             continue;
         }
         if (m_buffer.size() < kHeader + length + kTrailer)
             return false;
-        std::uint32_t crc = ReadLE32(&m_buffer[kHeader + length]);
+        std::uint32_t crc = tyx::LoadLE32(&m_buffer[kHeader + length]);
         if (crc != tyx::CalcCRC32(&m_buffer[kHeader], length)) {
             m_buffer.erase(m_buffer.begin());
             continue;

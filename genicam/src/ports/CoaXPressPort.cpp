@@ -1,6 +1,7 @@
 #include "tyx/cam/gic/CoaXPressPort.h"
 
 #include "PortSupport.h"
+#include "tyx/ByteOrder.h"
 #include "tyx/DateTime.h"
 #include "tyx/Exceptions.h"
 #include "tyx/File.h"
@@ -9,7 +10,6 @@
 #include "tyx/Numbers.h"
 #include "tyx/Path.h"
 #include "tyx/Thread.h"
-#include "tyx/cam/ResTreeFwd.h"
 #include "tyx/cam/gic/CommLink.h"
 
 #include <algorithm>
@@ -111,10 +111,11 @@ bool CGenICamCxp::Transaction(bool write, std::uint64_t address, void* data, uns
     b[1] = static_cast<std::uint8_t>(size >> 16);
     b[2] = static_cast<std::uint8_t>(size >> 8);
     b[3] = static_cast<std::uint8_t>(size);
-    memWriteUInt32(b, 4, __builtin_bswap32(addr));
+    tyx::StoreBE32(b + 4, addr);
     if (write && size)
         std::memcpy(b + 8, data, size);
-    memWriteUInt32(b, requestBytes - 4, UpdateCrcCxp(InitCrcCxp(), b, requestBytes - 4));
+    // The running CRC goes out little-endian, without the final byte swap.
+    tyx::StoreLE32(b + requestBytes - 4, UpdateCrcCxp(InitCrcCxp(), b, requestBytes - 4));
 
     commFlush(m_port);
     commWrite(m_port, b, static_cast<int>(requestBytes));
@@ -147,13 +148,13 @@ bool CGenICamCxp::Transaction(bool write, std::uint64_t address, void* data, uns
                 continue;
             if (commRead(m_port, b + 4, 4, kAckTimeoutMs) != 0)
                 return false;
-            if (__builtin_bswap32(memReadUInt32(b, 4)) != 4)
+            if (tyx::LoadBE32(b + 4) != 4)
                 return fail("Wait ack must have a length of 4");
             if (commRead(m_port, b + 8, 8, kAckTimeoutMs) != 0)
                 return false;
-            if (memReadUInt32(b, 12) != UpdateCrcCxp(InitCrcCxp(), b, 12))
+            if (tyx::LoadLE32(b + 12) != UpdateCrcCxp(InitCrcCxp(), b, 12))
                 return fail("Wait ack CRC Error");
-            const unsigned int waitMs = std::min(__builtin_bswap32(memReadUInt32(b, 8)), kMaxWaitMs);
+            const unsigned int waitMs = std::min(tyx::LoadBE32(b + 8), kMaxWaitMs);
             timeout = std::max(static_cast<int>(waitMs), kAckTimeoutMs);
             continue;
         }
@@ -183,11 +184,11 @@ bool CGenICamCxp::Transaction(bool write, std::uint64_t address, void* data, uns
         if (commRead(m_port, b + 4, 4, kAckTimeoutMs) != 0)
             return false;
         // The size is checked before the data is read, so the data always fits the buffer.
-        if (__builtin_bswap32(memReadUInt32(b, 4)) != size)
+        if (tyx::LoadBE32(b + 4) != size)
             return fail("Response length doesn't match request length");
         if (commRead(m_port, b + 8, static_cast<int>(padded + 4), kAckTimeoutMs) != 0)
             return false;
-        if (memReadUInt32(b, padded + 8) != UpdateCrcCxp(InitCrcCxp(), b, padded + 8))
+        if (tyx::LoadLE32(b + padded + 8) != UpdateCrcCxp(InitCrcCxp(), b, padded + 8))
             return fail("CRC Error");
         if (size)
             std::memcpy(data, b + 8, size);
@@ -202,12 +203,12 @@ unsigned int CGenICamCxp::ReadReg(unsigned int address) {
     std::uint8_t v[4];
     if (!Read(address, v, 4))
         tyx::ThrowRuntimeException("Failed to read register at address 0x%08X, 4 bytes.", address);
-    return ports::GetBE32(v);
+    return tyx::LoadBE32(v);
 }
 
 void CGenICamCxp::WriteReg(unsigned int address, unsigned int value) {
     std::uint8_t v[4];
-    ports::PutBE32(v, value);
+    tyx::StoreBE32(v, value);
     if (!Write(address, v, 4))
         tyx::ThrowRuntimeException("Failed to write register at address 0x%08X, 4 bytes.", address);
 }
@@ -217,12 +218,12 @@ unsigned long long CGenICamCxp::ReadReg64(unsigned long long address) {
     std::uint8_t v[8];
     if (!Read(addr, v, 8))
         tyx::ThrowRuntimeException("Failed to read register at address 0x%08X, 8 bytes.", addr);
-    return ports::GetBE64(v);
+    return tyx::LoadBE64(v);
 }
 
 void CGenICamCxp::WriteReg64(unsigned int address, unsigned long long value) {
     std::uint8_t v[8];
-    ports::PutBE64(v, value);
+    tyx::StoreBE64(v, value);
     if (!Write(address, v, 8))
         tyx::ThrowRuntimeException("Failed to write register at address 0x%08X, 8 bytes.", address);
 }
@@ -249,7 +250,7 @@ void CGenICamCxp::DownloadXml(bool useCache) {
     std::uint8_t reg[4];
     if (!Read(0x0018, reg, 4))
         throw std::runtime_error("Failed to read XmlUriAddress register.");
-    const unsigned int urlAddress = ports::GetBE32(reg);
+    const unsigned int urlAddress = tyx::LoadBE32(reg);
 
     // The URL is read 4 bytes at a time up to its first zero byte, at most 512 bytes; the byte
     // after them ends the text in any case.

@@ -1,6 +1,7 @@
 #include "tyx/cam/gic/GenCPPort.h"
 
 #include "PortSupport.h"
+#include "tyx/ByteOrder.h"
 #include "tyx/Delegate.h"
 #include "tyx/Exceptions.h"
 #include "tyx/File.h"
@@ -59,9 +60,9 @@ std::uint16_t NextRequestId(std::uint16_t id) {
 
 // Fills in the two checksums of a frame whose CCD is in place.
 void SealFrame(std::uint8_t* frame) {
-    const std::uint16_t scdLength = ports::GetBE16(frame + 12);
-    ports::PutBE16(frame + 2, CalcCrcUdp(frame + 6, 10));
-    ports::PutBE16(frame + 4, CalcCrcUdp(frame + 6, static_cast<unsigned short>(10 + scdLength)));
+    const std::uint16_t scdLength = tyx::LoadBE16(frame + 12);
+    tyx::StoreBE16(frame + 2, CalcCrcUdp(frame + 6, 10));
+    tyx::StoreBE16(frame + 4, CalcCrcUdp(frame + 6, static_cast<unsigned short>(10 + scdLength)));
 }
 
 } // namespace
@@ -150,17 +151,17 @@ bool CGenICamGenCP::Transaction(bool write, std::uint64_t address, void* data, u
         ~SAdvance() { id = NextRequestId(id); }
     } advance{d.requestId};
 
-    ports::PutBE16(request, kPreamble);
-    ports::PutBE16(request + 8, kFlagAck);
-    ports::PutBE16(request + 10, write ? kCmdWrite : kCmdRead);
-    ports::PutBE16(request + 12, static_cast<std::uint16_t>(write ? size + 8 : 12));
-    ports::PutBE16(request + 14, id);
-    ports::PutBE64(request + 16, address);
+    tyx::StoreBE16(request, kPreamble);
+    tyx::StoreBE16(request + 8, kFlagAck);
+    tyx::StoreBE16(request + 10, write ? kCmdWrite : kCmdRead);
+    tyx::StoreBE16(request + 12, static_cast<std::uint16_t>(write ? size + 8 : 12));
+    tyx::StoreBE16(request + 14, id);
+    tyx::StoreBE64(request + 16, address);
     if (write) {
         if (size)
             std::memcpy(request + 24, data, size);
     } else {
-        ports::PutBE16(request + 26, static_cast<std::uint16_t>(size));
+        tyx::StoreBE16(request + 26, static_cast<std::uint16_t>(size));
     }
     SealFrame(request);
     if (write)
@@ -180,7 +181,7 @@ bool CGenICamGenCP::Transaction(bool write, std::uint64_t address, void* data, u
 
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         if (attempt > 0) {
-            ports::PutBE16(request + 8, kFlagResend);
+            tyx::StoreBE16(request + 8, kFlagResend);
             SealFrame(request);
         }
         if (commWrite(d.port, request, static_cast<int>(requestBytes)) != 0)
@@ -197,14 +198,14 @@ bool CGenICamGenCP::Transaction(bool write, std::uint64_t address, void* data, u
                 commFlush(d.port);
                 break;
             }
-            if (CalcCrcUdp(ack + 6, 10) != ports::GetBE16(ack + 2)) {
+            if (CalcCrcUdp(ack + 6, 10) != tyx::LoadBE16(ack + 2)) {
                 recover();
                 break;
             }
-            const std::uint16_t status = ports::GetBE16(ack + 8);
-            const std::uint16_t command = ports::GetBE16(ack + 10);
-            const std::uint16_t scdLength = ports::GetBE16(ack + 12);
-            const std::uint16_t ackId = ports::GetBE16(ack + 14);
+            const std::uint16_t status = tyx::LoadBE16(ack + 8);
+            const std::uint16_t command = tyx::LoadBE16(ack + 10);
+            const std::uint16_t scdLength = tyx::LoadBE16(ack + 12);
+            const std::uint16_t ackId = tyx::LoadBE16(ack + 14);
             // An SCD longer than this port's buffer (or, for writes, than the 4 bytes read) is
             // not an acknowledge of ours.
             if (scdLength > (write ? 4u : kMaxPayload)) {
@@ -215,7 +216,7 @@ bool CGenICamGenCP::Transaction(bool write, std::uint64_t address, void* data, u
                 commFlush(d.port);
                 break;
             }
-            if (CalcCrcUdp(ack + 6, static_cast<unsigned short>(10 + scdLength)) != ports::GetBE16(ack + 4)) {
+            if (CalcCrcUdp(ack + 6, static_cast<unsigned short>(10 + scdLength)) != tyx::LoadBE16(ack + 4)) {
                 recover();
                 break;
             }
@@ -231,7 +232,7 @@ bool CGenICamGenCP::Transaction(bool write, std::uint64_t address, void* data, u
                 ++d.pending;
                 if (++pendings > kMaxPending)
                     return false;
-                const std::uint16_t temporaryMs = scdLength >= 4 ? ports::GetBE16(ack + 18) : 0;
+                const std::uint16_t temporaryMs = scdLength >= 4 ? tyx::LoadBE16(ack + 18) : 0;
                 waitMs = clampMs(temporaryMs + transferMs);
                 continue;
             }
@@ -251,19 +252,19 @@ unsigned int CGenICamGenCP::Read32(unsigned int address, const char* error) {
     std::uint8_t v[4];
     if (!Read(address, v, 4))
         throw std::runtime_error(error);
-    return ports::GetBE32(v);
+    return tyx::LoadBE32(v);
 }
 
 unsigned long long CGenICamGenCP::Read64(unsigned int address, const char* error) {
     std::uint8_t v[8];
     if (!Read(address, v, 8))
         throw std::runtime_error(error);
-    return ports::GetBE64(v);
+    return tyx::LoadBE64(v);
 }
 
 void CGenICamGenCP::Write32(unsigned int address, unsigned int value, const char* error) {
     std::uint8_t v[4];
-    ports::PutBE32(v, value);
+    tyx::StoreBE32(v, value);
     if (!Write(address, v, 4))
         throw std::runtime_error(error);
 }
@@ -342,7 +343,7 @@ unsigned long long CGenICamGenCP::deviceConfiguration() {
 
 void CGenICamGenCP::setDeviceConfiguration(long long value) {
     std::uint8_t v[8];
-    ports::PutBE64(v, static_cast<std::uint64_t>(value));
+    tyx::StoreBE64(v, static_cast<std::uint64_t>(value));
     if (!Write(kRegConfiguration, v, 8))
         throw std::runtime_error("Failed to write device configuration register.");
 }

@@ -1,4 +1,5 @@
 #include "PortSupport.h"
+#include "tyx/ByteOrder.h"
 #include "tyx/cam/gic/CommLink.h"
 #include "tyx/cam/gic/SerialRegisterPorts.h"
 
@@ -19,8 +20,8 @@ bool CPortNtxSer::Read(unsigned int address, void* data, unsigned int size) {
     const unsigned int n = size & 0xFFFF;
     ports::CWorkBuffer b(n + kHeader);
     b[0] = 'R';
-    ports::PutLE32(b.data() + 1, address);
-    ports::PutLE16(b.data() + 5, static_cast<std::uint16_t>(n));
+    tyx::StoreLE32(b.data() + 1, address);
+    tyx::StoreLE16(b.data() + 5, static_cast<std::uint16_t>(n));
     std::uint8_t request[kHeader];
     std::memcpy(request, b.data(), kHeader);
     commFlush(m_port);
@@ -38,15 +39,15 @@ bool CPortNtxSer::Write(unsigned int address, const void* data, unsigned int siz
     const unsigned int n = size & 0xFFFF;
     ports::CWorkBuffer b(n + kHeader);
     b[0] = 'W';
-    ports::PutLE32(b.data() + 1, address);
-    ports::PutLE16(b.data() + 5, static_cast<std::uint16_t>(n));
+    tyx::StoreLE32(b.data() + 1, address);
+    tyx::StoreLE16(b.data() + 5, static_cast<std::uint16_t>(n));
     if (n)
         std::memcpy(b.data() + kHeader, data, n);
     commFlush(m_port);
     commWrite(m_port, b.data(), static_cast<int>(n + kHeader));
     if (commRead(m_port, b.data(), kHeader, kReplyTimeoutMs) != 0)
         return false;
-    return b[0] == 'W' && ports::GetLE32(b.data() + 1) == address && ports::GetLE16(b.data() + 5) == n;
+    return b[0] == 'W' && tyx::LoadLE32(b.data() + 1) == address && tyx::LoadLE16(b.data() + 5) == n;
 }
 
 } // namespace tyx::cam::gic

@@ -1,4 +1,5 @@
 #include "PortSupport.h"
+#include "tyx/ByteOrder.h"
 #include "tyx/Crc.h"
 #include "tyx/cam/gic/CommLink.h"
 #include "tyx/cam/gic/SerialRegisterPorts.h"
@@ -23,16 +24,16 @@ CPortNtxSsp::~CPortNtxSsp() = default;
 bool CPortNtxSsp::Read(unsigned int address, void* data, unsigned int size) {
     const unsigned int n = size & 0xFFFF;
     ports::CWorkBuffer b(n + kHeader + 2);
-    ports::PutLE16(b.data(), static_cast<std::uint16_t>(n));
-    ports::PutLE32(b.data() + 2, address);
-    ports::PutLE16(b.data() + 6, Crc(b.data(), kHeader));
+    tyx::StoreLE16(b.data(), static_cast<std::uint16_t>(n));
+    tyx::StoreLE32(b.data() + 2, address);
+    tyx::StoreLE16(b.data() + 6, Crc(b.data(), kHeader));
     commFlush(m_port);
     commWrite(m_port, b.data(), kHeader + 2);
     if (commRead(m_port, b.data(), static_cast<int>(n + kHeader + 2), kReplyTimeoutMs) != 0)
         return false;
-    if (ports::GetLE16(b.data()) != n || ports::GetLE32(b.data() + 2) != address)
+    if (tyx::LoadLE16(b.data()) != n || tyx::LoadLE32(b.data() + 2) != address)
         return false;
-    if (ports::GetLE16(b.data() + kHeader + n) != Crc(b.data(), kHeader + n))
+    if (tyx::LoadLE16(b.data() + kHeader + n) != Crc(b.data(), kHeader + n))
         return false;
     if (n)
         std::memcpy(data, b.data() + kHeader, n);
@@ -42,17 +43,17 @@ bool CPortNtxSsp::Read(unsigned int address, void* data, unsigned int size) {
 bool CPortNtxSsp::Write(unsigned int address, const void* data, unsigned int size) {
     const unsigned int n = size & 0xFFFF;
     ports::CWorkBuffer b(n + kHeader + 2);
-    ports::PutLE16(b.data(), static_cast<std::uint16_t>(n | kWriteFlag));
-    ports::PutLE32(b.data() + 2, address);
+    tyx::StoreLE16(b.data(), static_cast<std::uint16_t>(n | kWriteFlag));
+    tyx::StoreLE32(b.data() + 2, address);
     if (n)
         std::memcpy(b.data() + kHeader, data, n);
-    ports::PutLE16(b.data() + kHeader + n, Crc(b.data(), kHeader + n));
+    tyx::StoreLE16(b.data() + kHeader + n, Crc(b.data(), kHeader + n));
     commFlush(m_port);
     commWrite(m_port, b.data(), static_cast<int>(n + kHeader + 2));
     if (commRead(m_port, b.data(), kHeader + 2, kReplyTimeoutMs) != 0)
         return false;
-    return ports::GetLE16(b.data()) == 0 && ports::GetLE32(b.data() + 2) == address &&
-           ports::GetLE16(b.data() + kHeader) == Crc(b.data(), kHeader);
+    return tyx::LoadLE16(b.data()) == 0 && tyx::LoadLE32(b.data() + 2) == address &&
+           tyx::LoadLE16(b.data() + kHeader) == Crc(b.data(), kHeader);
 }
 
 } // namespace tyx::cam::gic

@@ -7,12 +7,6 @@ namespace tyx::calio {
 
 namespace {
 constexpr std::size_t kHeaderBytes = 8 + 4 + 4 + 4;
-
-std::uint32_t ReadU32(const std::uint8_t* p) {
-    std::uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
 } // namespace
 
 std::vector<std::uint8_t> Wrap(const char magic[8], std::uint32_t version,
@@ -34,9 +28,9 @@ bool Unwrap(const std::uint8_t* data, std::size_t size, const char magic[8], std
             std::uint32_t& version, const std::uint8_t*& payload, std::size_t& payloadSize) {
     if (size < kHeaderBytes || !HasMagic(data, size, magic))
         return false;
-    version = ReadU32(data + 8);
-    const std::uint32_t bytes = ReadU32(data + 12);
-    const std::uint32_t crc = ReadU32(data + 16);
+    version = LoadLE32(data + 8);
+    const std::uint32_t bytes = LoadLE32(data + 12);
+    const std::uint32_t crc = LoadLE32(data + 16);
     if (version == 0 || version > maxVersion || bytes != size - kHeaderBytes)
         return false;
     if (CalcCRC32(data + kHeaderBytes, bytes) != crc)

@@ -5,11 +5,13 @@
 //   u32       payload bytes
 //   u32       CRC-32 of the payload
 //   payload
-// little-endian throughout. A reader takes the container whole, checks magic, size and CRC
+// little-endian throughout (counted arrays are copied as they lie in memory, which is the same on
+// the little-endian hosts). A reader takes the container whole, checks magic, size and CRC
 // before it looks at the payload, and reads the payload through CByteReader, which refuses to
 // read past the end and never sizes an allocation by a count it has not checked against the
 // bytes that are left.
 #include "tyx/Array.h"
+#include "tyx/ByteOrder.h"
 #include "tyx/File.h"
 #include "tyx/FileSystem.h"
 #include "tyx/SharedPtr.h"
@@ -31,7 +33,11 @@ public:
         const auto* b = static_cast<const std::uint8_t*>(p);
         m_data.insert(m_data.end(), b, b + n);
     }
-    template <class T> void Put(T v) { Bytes(&v, sizeof v); }
+    template <class T> void Put(T v) {
+        std::uint8_t bytes[sizeof(T)];
+        StoreLE(bytes, v);
+        Bytes(bytes, sizeof bytes);
+    }
     void U8(std::uint8_t v) { Put(v); }
     void Bool(bool v) { Put<std::uint8_t>(v ? 1 : 0); }
     void U16(std::uint16_t v) { Put(v); }
@@ -72,10 +78,11 @@ public:
         m_pos += n;
         return true;
     }
+    // 0 past the end (the reader is then failed).
     template <class T> T Get() {
-        T v{};
-        Bytes(&v, sizeof v);
-        return v;
+        std::uint8_t bytes[sizeof(T)] = {};
+        Bytes(bytes, sizeof bytes);
+        return LoadLE<T>(bytes);
     }
     std::uint8_t U8() { return Get<std::uint8_t>(); }
     bool Bool() {

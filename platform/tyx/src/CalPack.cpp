@@ -1,11 +1,11 @@
-// Calibration packs: ZIP archives through minizip over bytes in memory.
+// Calibration packs: ZIP archives in memory, read through CZipReader and written through minizip.
 #include "tyx/CalPack.h"
 
 #include "CalFileIO.h"
 #include "tyx/Crc.h"
 #include "tyx/SAFFile.h"
+#include "tyx/ZipReader.h"
 
-#include <minizip/unzip.h>
 #include <minizip/zip.h>
 
 #include <algorithm>
@@ -41,7 +41,7 @@ bool SealOk(const std::vector<std::uint8_t>& archive) {
     return std::memcmp(hex, text, 8) == 0;
 }
 
-// Bytes in memory as minizip's file: reads are bounded by the bytes there are, writes grow them.
+// Bytes in memory as the writer's file: reads are bounded by the bytes there are, writes grow them.
 struct SStream {
     std::vector<std::uint8_t>* bytes;
     std::uint64_t position = 0;
@@ -123,51 +123,30 @@ struct SMember {
 
 // Every member of the archive; false for an archive that minizip cannot read whole, a member
 // larger than the bound, or one whose inflated size or CRC is not what the directory says.
-bool ReadArchive(std::vector<std::uint8_t>& archive, std::vector<SMember>& members) {
+bool ReadArchive(const std::vector<std::uint8_t>& archive, std::vector<SMember>& members) {
     if (!SealOk(archive))
         return false;
-    SStream source{&archive, 0};
-    zlib_filefunc64_def f = Functions(source);
-    unzFile zip = unzOpen2_64("pack", &f);
-    if (!zip)
+    CZipReader zip(archive.data(), archive.size());
+    if (!zip.IsOpen())
         return false;
     bool ok = true;
-    for (int r = unzGoToFirstFile(zip); ok && r == UNZ_OK; r = unzGoToNextFile(zip)) {
-        unz_file_info64 info{};
-        char name[256] = {};
-        if (unzGetCurrentFileInfo64(zip, &info, name, sizeof name - 1, nullptr, 0, nullptr, 0) != UNZ_OK ||
-            info.uncompressed_size > kMaxMemberBytes || members.size() >= 64 ||
-            info.compressed_size > archive.size() ||
-            // Deflate shrinks by at most about 1032:1; a member claiming more is not read.
-            info.uncompressed_size > info.compressed_size * 1100 + 1024) {
+    for (bool more = zip.First(); ok && more; more = zip.Next()) {
+        CZipReader::SEntry entry;
+        if (!zip.Entry(entry) || members.size() >= 64 || !zip.Plausible(entry, kMaxMemberBytes)) {
             ok = false;
             break;
         }
         SMember m;
-        m.name = name;
-        m.bytes.resize(static_cast<std::size_t>(info.uncompressed_size));
-        if (unzOpenCurrentFile(zip) != UNZ_OK) {
+        m.name = std::move(entry.name);
+        m.bytes.resize(static_cast<std::size_t>(entry.size));
+        if (!zip.Open()) {
             ok = false;
             break;
         }
-        std::size_t done = 0;
-        while (done < m.bytes.size()) {
-            const int got = unzReadCurrentFile(
-                zip, m.bytes.data() + done,
-                static_cast<unsigned>(std::min<std::size_t>(m.bytes.size() - done, 1u << 20)));
-            if (got <= 0)
-                break;
-            done += static_cast<std::size_t>(got);
-        }
-        std::uint8_t extra = 0;
-        // The member must end where the directory says, and its CRC must match (checked by
-        // minizip when the member is closed after being read to its end).
-        if (done != m.bytes.size() || unzReadCurrentFile(zip, &extra, 1) != 0 ||
-            unzCloseCurrentFile(zip) != UNZ_OK)
+        if (!zip.Read(m.bytes.data(), m.bytes.size()))
             ok = false;
         members.push_back(std::move(m));
     }
-    unzClose(zip);
     return ok;
 }
 

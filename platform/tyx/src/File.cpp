@@ -2,6 +2,8 @@
 #include "tyx/File.h"
 #include "tyx/FileSystem.h"
 
+#include "tyx/ByteOrder.h"
+
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -81,16 +83,12 @@ template <class T> T readLittle(IFile& file) {
     std::uint8_t bytes[sizeof(T)] = {};
     if (!file.ReadBytes(bytes, sizeof(T)))
         return 0;
-    T value = 0;
-    for (std::size_t i = 0; i < sizeof(T); ++i)
-        value |= static_cast<T>(static_cast<T>(bytes[i]) << (8 * i));
-    return value;
+    return LoadLE<T>(bytes);
 }
 
 template <class T> bool writeLittle(IFile& file, T value) {
     std::uint8_t bytes[sizeof(T)];
-    for (std::size_t i = 0; i < sizeof(T); ++i)
-        bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
+    StoreLE(bytes, value);
     return file.WriteBytes(bytes, sizeof(T));
 }
 
@@ -125,11 +123,12 @@ std::uint16_t IFile::GetUInt16() {
     std::uint8_t bytes[2] = {};
     if (!ReadBytes(bytes, 2))
         return 0;
-    return static_cast<std::uint16_t>(bytes[0] << 8 | bytes[1]);
+    return LoadBE16(bytes);
 }
 
 bool IFile::PutUInt16(std::uint16_t value) {
-    const std::uint8_t bytes[2] = {static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)};
+    std::uint8_t bytes[2];
+    StoreBE16(bytes, value);
     return WriteBytes(bytes, 2);
 }
 
@@ -170,8 +169,7 @@ bool IFile::GetString(CString& text) {
     std::uint8_t countBytes[4];
     if (!ReadBytes(countBytes, 4))
         return false;
-    const std::uint32_t count = static_cast<std::uint32_t>(countBytes[0]) | countBytes[1] << 8 |
-                                countBytes[2] << 16 | static_cast<std::uint32_t>(countBytes[3]) << 24;
+    const std::uint32_t count = LoadLE32(countBytes);
     // The count comes from the file: check it against what the file holds before allocating.
     if (count > GetSize() - GetPosition()) {
         Seek(start, SEEK_FROM_BEGIN);

@@ -1,13 +1,12 @@
 // tyx::CRFSFileSystem: read-only file system over zip archives held in memory.
 //
 // Each module's central directory is read once when it is added (member names, sizes); a
-// member is inflated into a memory file when it is opened. Every size comes from the archive
-// and is checked by minizip against the bytes it has; an inflated member must have exactly the
-// size that its directory record announces.
+// member is inflated into a memory file when it is opened. Every size comes from the archive:
+// a member's stated size must fit the archive before it sizes the memory file, and an inflated
+// member must have exactly that size.
 #include "tyx/FileSystem.h"
 #include "tyx/Path.h"
-
-#include <minizip/unzip.h>
+#include "tyx/ZipReader.h"
 
 #include <algorithm>
 #include <cstring>
@@ -19,104 +18,33 @@ namespace tyx {
 
 namespace {
 
-// A zip archive in memory as seen by minizip's file callbacks.
-struct SMemoryStream {
-    const std::uint8_t* data;
-    std::uint64_t size;
-    std::uint64_t position = 0;
-};
-
-voidpf ZCALLBACK memOpen(voidpf opaque, const void*, int) {
-    auto* source = static_cast<SMemoryStream*>(opaque);
-    return new SMemoryStream{source->data, source->size, 0};
-}
-
-uLong ZCALLBACK memRead(voidpf, voidpf stream, void* buffer, uLong size) {
-    auto* s = static_cast<SMemoryStream*>(stream);
-    if (s->position >= s->size)
-        return 0;
-    const std::uint64_t n = std::min<std::uint64_t>(size, s->size - s->position);
-    std::memcpy(buffer, s->data + s->position, n);
-    s->position += n;
-    return static_cast<uLong>(n);
-}
-
-uLong ZCALLBACK memWrite(voidpf, voidpf, const void*, uLong) {
-    return 0;
-}
-
-ZPOS64_T ZCALLBACK memTell(voidpf, voidpf stream) {
-    return static_cast<SMemoryStream*>(stream)->position;
-}
-
-long ZCALLBACK memSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
-    auto* s = static_cast<SMemoryStream*>(stream);
-    std::uint64_t base = 0;
-    switch (origin) {
-    case ZLIB_FILEFUNC_SEEK_SET:
-        break;
-    case ZLIB_FILEFUNC_SEEK_CUR:
-        base = s->position;
-        break;
-    case ZLIB_FILEFUNC_SEEK_END:
-        base = s->size;
-        break;
-    default:
-        return -1;
-    }
-    if (offset > s->size || base + offset > s->size)
-        return -1;
-    s->position = base + offset;
-    return 0;
-}
-
-int ZCALLBACK memClose(voidpf, voidpf stream) {
-    delete static_cast<SMemoryStream*>(stream);
-    return 0;
-}
-
-int ZCALLBACK memError(voidpf, voidpf) {
-    return 0;
-}
-
 struct SMember {
     std::string path; // "/" + member path, without a trailing "/"
     bool directory = false;
     std::uint64_t size = 0;
+    std::uint64_t packedSize = 0;
     std::int64_t time = 0;
 };
 
 struct SModule {
-    SMemoryStream source;
+    const void* data = nullptr; // the caller's archive bytes, which outlive the file system
+    std::uint64_t size = 0;
     std::vector<SMember> members;
 };
 
-unzFile openArchive(SMemoryStream& source) {
-    zlib_filefunc64_def functions{};
-    functions.zopen64_file = memOpen;
-    functions.zread_file = memRead;
-    functions.zwrite_file = memWrite;
-    functions.ztell64_file = memTell;
-    functions.zseek64_file = memSeek;
-    functions.zclose_file = memClose;
-    functions.zerror_file = memError;
-    functions.opaque = &source;
-    return unzOpen2_64("memory", &functions);
-}
-
 // DOS date and time of a member to 100 ns units since 1601 (UTC assumed).
-std::int64_t dosToTimestamp(const tm_unz& t) {
+std::int64_t dosToTimestamp(const CZipReader::SEntry& t) {
     // Days from civil, after H. Hinnant's algorithm.
-    int y = static_cast<int>(t.tm_year);
-    const unsigned m = static_cast<unsigned>(t.tm_mon) + 1;
-    const unsigned d = static_cast<unsigned>(t.tm_mday);
+    int y = t.year;
+    const unsigned m = static_cast<unsigned>(t.month);
+    const unsigned d = static_cast<unsigned>(t.day);
     y -= m <= 2;
     const int era = (y >= 0 ? y : y - 399) / 400;
     const unsigned yoe = static_cast<unsigned>(y - era * 400);
     const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
     const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
     const std::int64_t days = static_cast<std::int64_t>(era) * 146097 + doe - 719468;
-    const std::int64_t seconds = days * 86400 + t.tm_hour * 3600 + t.tm_min * 60 + t.tm_sec;
+    const std::int64_t seconds = days * 86400 + t.hour * 3600 + t.minute * 60 + t.second;
     return 116444736000000000LL + seconds * 10000000LL;
 }
 
@@ -143,29 +71,29 @@ bool CRFSFileSystem::AddModule(const void* data, unsigned long size) {
     if (!data || size == 0)
         return false;
     auto module = std::make_unique<SModule>();
-    module->source = SMemoryStream{static_cast<const std::uint8_t*>(data), size, 0};
-    unzFile archive = openArchive(module->source);
-    if (!archive)
+    module->data = data;
+    module->size = size;
+    CZipReader archive(data, size);
+    if (!archive.IsOpen())
         return false;
     bool ok = true;
-    for (int status = unzGoToFirstFile(archive); status == UNZ_OK; status = unzGoToNextFile(archive)) {
-        unz_file_info64 info;
-        char name[1024];
-        if (unzGetCurrentFileInfo64(archive, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK) {
+    for (bool more = archive.First(); more; more = archive.Next()) {
+        CZipReader::SEntry entry;
+        if (!archive.Entry(entry)) {
             ok = false;
             break;
         }
         SMember member;
-        member.path = normalise(CString(name));
-        member.directory = std::strlen(name) > 0 && name[std::strlen(name) - 1] == '/';
-        member.size = member.directory ? 0 : info.uncompressed_size;
-        member.time = dosToTimestamp(info.tmu_date);
+        member.path = normalise(CString(entry.name));
+        member.directory = !entry.name.empty() && entry.name.back() == '/';
+        member.size = member.directory ? 0 : entry.size;
+        member.packedSize = entry.packedSize;
+        member.time = dosToTimestamp(entry);
         // Members that climb out of the root ("../x") are not served.
         if (member.path.find("/..") != std::string::npos)
             continue;
         module->members.push_back(std::move(member));
     }
-    unzClose(archive);
     if (!ok)
         return false;
     std::lock_guard<std::mutex> guard(m_data->lock);
@@ -193,32 +121,16 @@ TSharedPtr<IFile> CRFSFileSystem::OpenFile(const CString& path, std::uint32_t mo
                                          [&](const SMember& m) { return m.path == wanted && !m.directory; });
         if (member == module.members.end())
             continue;
-        unzFile archive = openArchive(module.source);
-        if (!archive)
-            return TSharedPtr<IFile>();
+        CZipReader archive(module.data, module.size);
         TSharedPtr<CMemFile> file = CMemFile::Create();
-        bool ok = unzLocateFile(archive, member->path.c_str() + 1, 1) == UNZ_OK &&
-                  unzOpenCurrentFile(archive) == UNZ_OK;
-        if (ok) {
-            ok = file->SetSize(static_cast<std::int64_t>(member->size));
-            std::uint64_t done = 0;
-            while (ok && done < member->size) {
-                const auto chunk =
-                    static_cast<unsigned>(std::min<std::uint64_t>(member->size - done, 1u << 20));
-                const int got = unzReadCurrentFile(archive, file->data() + done, chunk);
-                if (got <= 0)
-                    ok = false;
-                else
-                    done += static_cast<unsigned>(got);
-            }
-            char extra;
-            // Exactly the announced size: more data is a damaged archive.
-            if (ok && unzReadCurrentFile(archive, &extra, 1) != 0)
-                ok = false;
-            if (unzCloseCurrentFile(archive) != UNZ_OK)
-                ok = false;
-        }
-        unzClose(archive);
+        CZipReader::SEntry stated;
+        stated.size = member->size;
+        stated.packedSize = member->packedSize;
+        // The size comes from the archive: it must fit the archive before it sizes the file.
+        const bool ok = archive.IsOpen() && archive.Plausible(stated, std::uint64_t(-1)) &&
+                        archive.Locate(member->path.substr(1)) && archive.Open() &&
+                        file->SetSize(static_cast<std::int64_t>(member->size)) &&
+                        archive.Read(file->data(), member->size);
         if (!ok)
             return TSharedPtr<IFile>();
         file->SeekToBegin();

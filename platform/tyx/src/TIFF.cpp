@@ -1,6 +1,7 @@
 // Multi-page TIFF files and the single-picture TIFF writer, over libtiff.
 #include "tyx/TIFF.h"
 #include "tyx/Bitmap.h"
+#include "tyx/SampleType.h"
 
 #include "IOLog.h"
 
@@ -8,6 +9,7 @@
 
 #include <cstring>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 namespace tyx {
@@ -20,47 +22,16 @@ struct SLayout {
     std::uint16_t sampleFormat;
 };
 
+// The layout follows from the sample's C++ type: channels, bits of a channel, its number kind.
 bool layoutOf(EDataType type, SLayout& layout) {
-    switch (type) {
-    case Int8:
-        layout = {1, 8, SAMPLEFORMAT_INT};
-        return true;
-    case UInt8:
-        layout = {1, 8, SAMPLEFORMAT_UINT};
-        return true;
-    case Int16:
-        layout = {1, 16, SAMPLEFORMAT_INT};
-        return true;
-    case UInt16:
-        layout = {1, 16, SAMPLEFORMAT_UINT};
-        return true;
-    case Int32:
-        layout = {1, 32, SAMPLEFORMAT_INT};
-        return true;
-    case UInt32:
-        layout = {1, 32, SAMPLEFORMAT_UINT};
-        return true;
-    case Int64:
-        layout = {1, 64, SAMPLEFORMAT_INT};
-        return true;
-    case UInt64:
-        layout = {1, 64, SAMPLEFORMAT_UINT};
-        return true;
-    case Flt32:
-        layout = {1, 32, SAMPLEFORMAT_IEEEFP};
-        return true;
-    case Flt64:
-        layout = {1, 64, SAMPLEFORMAT_IEEEFP};
-        return true;
-    case RGB24:
-        layout = {3, 8, SAMPLEFORMAT_UINT};
-        return true;
-    case RGB48:
-        layout = {3, 16, SAMPLEFORMAT_UINT};
-        return true;
-    default:
-        return false;
-    }
+    return VisitSampleType<AllSampleTypes>(type, [&](auto tag) {
+        using T = typename decltype(tag)::type;
+        using C = SampleChannelOf<T>;
+        const std::uint16_t format = std::is_floating_point_v<C> ? SAMPLEFORMAT_IEEEFP
+                                     : std::is_signed_v<C>       ? SAMPLEFORMAT_INT
+                                                                 : SAMPLEFORMAT_UINT;
+        layout = {std::uint16_t(sizeof(T) / sizeof(C)), std::uint16_t(8 * sizeof(C)), format};
+    });
 }
 
 void setPageFields(TIFF* tiff, std::uint32_t width, std::uint32_t height, const SLayout& layout) {

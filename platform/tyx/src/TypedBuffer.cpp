@@ -1,6 +1,7 @@
 #include "tyx/TypedBuffer.h"
 
 #include "tyx/Memory.h"
+#include "tyx/SampleType.h"
 
 #include <cmath>
 #include <cstring>
@@ -11,63 +12,6 @@
 
 namespace tyx {
 namespace {
-
-struct SRGB24Sample {
-    std::uint8_t c[3];
-};
-struct SRGB48Sample {
-    std::uint16_t c[3];
-};
-
-template <class T> struct TIsRGB : std::false_type {};
-template <> struct TIsRGB<SRGB24Sample> : std::true_type {};
-template <> struct TIsRGB<SRGB48Sample> : std::true_type {};
-
-template <class T> struct TTag { using type = T; };
-
-// Calls f with the tag of the sample type; false for a type that is not a sample type.
-template <class F> bool dispatch(EDataType type, F&& f) {
-    switch (type) {
-    case Int8:
-        f(TTag<std::int8_t>{});
-        return true;
-    case UInt8:
-        f(TTag<std::uint8_t>{});
-        return true;
-    case Int16:
-        f(TTag<std::int16_t>{});
-        return true;
-    case UInt16:
-        f(TTag<std::uint16_t>{});
-        return true;
-    case Int32:
-        f(TTag<std::int32_t>{});
-        return true;
-    case UInt32:
-        f(TTag<std::uint32_t>{});
-        return true;
-    case Int64:
-        f(TTag<std::int64_t>{});
-        return true;
-    case UInt64:
-        f(TTag<std::uint64_t>{});
-        return true;
-    case Flt32:
-        f(TTag<float>{});
-        return true;
-    case Flt64:
-        f(TTag<double>{});
-        return true;
-    case RGB24:
-        f(TTag<SRGB24Sample>{});
-        return true;
-    case RGB48:
-        f(TTag<SRGB48Sample>{});
-        return true;
-    default:
-        return false;
-    }
-}
 
 // A scalar to a scalar of type D: by value, saturating, floats rounded to nearest, NaN to 0.
 template <class D, class S> D convertScalar(S v) noexcept {
@@ -97,17 +41,17 @@ template <class S> double meanOf(const S& v) noexcept {
 }
 
 template <class D, class S> D convertSample(const S& v) noexcept {
-    if constexpr (TIsRGB<D>::value && TIsRGB<S>::value) {
+    if constexpr (IsRGBSample<D> && IsRGBSample<S>) {
         using C = std::remove_reference_t<decltype(D{}.c[0])>;
         D d;
         for (int k = 0; k < 3; ++k)
             d.c[k] = convertScalar<C>(v.c[k]);
         return d;
-    } else if constexpr (TIsRGB<D>::value) {
+    } else if constexpr (IsRGBSample<D>) {
         using C = std::remove_reference_t<decltype(D{}.c[0])>;
         const C c = convertScalar<C>(v);
         return D{{c, c, c}};
-    } else if constexpr (TIsRGB<S>::value) {
+    } else if constexpr (IsRGBSample<S>) {
         return convertScalar<D>(meanOf(v));
     } else {
         return convertScalar<D>(v);
@@ -150,7 +94,7 @@ template <class T> T addSaturated(T a, T b) noexcept {
 
 // Applies op channel by channel for RGB samples, directly otherwise.
 template <class T, class Op> T perChannel(const T& a, const T& b, Op op) noexcept {
-    if constexpr (TIsRGB<T>::value) {
+    if constexpr (IsRGBSample<T>) {
         T r;
         for (int k = 0; k < 3; ++k)
             r.c[k] = op(a.c[k], b.c[k]);
@@ -171,9 +115,9 @@ bool binary(STypedData destination, STypedData source, std::uint32_t count, Body
         return false;
     if (count == 0)
         return true;
-    return dispatch(destination.type, [&](auto dtag) {
+    return VisitSampleType<AllSampleTypes>(destination.type, [&](auto dtag) {
         using D = typename decltype(dtag)::type;
-        dispatch(source.type, [&](auto stag) {
+        VisitSampleType<AllSampleTypes>(source.type, [&](auto stag) {
             using S = typename decltype(stag)::type;
             body(static_cast<D*>(destination.data), static_cast<const S*>(source.data));
         });
@@ -241,10 +185,10 @@ bool MinMax(STypedData data, std::uint32_t count, double& min, double& max) {
             hi = v > hi ? v : hi;
         }
     };
-    dispatch(data.type, [&](auto tag) {
+    VisitSampleType<AllSampleTypes>(data.type, [&](auto tag) {
         using T = typename decltype(tag)::type;
         const T* p = static_cast<const T*>(data.data);
-        if constexpr (TIsRGB<T>::value) {
+        if constexpr (IsRGBSample<T>) {
             for (std::uint32_t i = 0; i < count; ++i)
                 for (int k = 0; k < 3; ++k)
                     take(static_cast<double>(p[i].c[k]));
@@ -276,7 +220,7 @@ double GetSampleAsDouble(STypedData data, std::size_t index) noexcept {
     double v = 0;
     if (!data.valid())
         return v;
-    dispatch(data.type, [&](auto tag) {
+    VisitSampleType<AllSampleTypes>(data.type, [&](auto tag) {
         using T = typename decltype(tag)::type;
         v = convertSample<double>(static_cast<const T*>(data.data)[index]);
     });
@@ -286,7 +230,7 @@ double GetSampleAsDouble(STypedData data, std::size_t index) noexcept {
 void SetSampleFromDouble(STypedData data, std::size_t index, double value) noexcept {
     if (!data.valid())
         return;
-    dispatch(data.type, [&](auto tag) {
+    VisitSampleType<AllSampleTypes>(data.type, [&](auto tag) {
         using T = typename decltype(tag)::type;
         static_cast<T*>(data.data)[index] = convertSample<T>(value);
     });
@@ -335,11 +279,11 @@ bool TypedDiv(STypedData destination, double divisor, std::uint32_t count) {
         return false;
     if (count == 0)
         return true;
-    return dispatch(destination.type, [&](auto tag) {
+    return VisitSampleType<AllSampleTypes>(destination.type, [&](auto tag) {
         using T = typename decltype(tag)::type;
         T* d = static_cast<T*>(destination.data);
         for (std::uint32_t i = 0; i < count; ++i) {
-            if constexpr (TIsRGB<T>::value) {
+            if constexpr (IsRGBSample<T>) {
                 using C = std::remove_reference_t<decltype(T{}.c[0])>;
                 for (int k = 0; k < 3; ++k)
                     d[i].c[k] = convertScalar<C>(static_cast<double>(d[i].c[k]) / divisor);
@@ -358,7 +302,7 @@ bool TypedSpan(STypedData destination, STypedData min, STypedData max, std::uint
     if (count == 0)
         return true;
     bool ok = false;
-    dispatch(destination.type, [&](auto dtag) {
+    VisitSampleType<AllSampleTypes>(destination.type, [&](auto dtag) {
         using D = typename decltype(dtag)::type;
         D* d = static_cast<D*>(destination.data);
         // Integers of one type are subtracted exactly in 128 bits; everything else in double.
@@ -379,11 +323,11 @@ bool TypedSpan(STypedData destination, STypedData min, STypedData max, std::uint
                 return;
             }
         }
-        if constexpr (TIsRGB<D>::value) {
+        if constexpr (IsRGBSample<D>) {
             using C = std::remove_reference_t<decltype(D{}.c[0])>;
-            ok = dispatch(min.type, [&](auto ltag) {
+            ok = VisitSampleType<AllSampleTypes>(min.type, [&](auto ltag) {
                 using L = typename decltype(ltag)::type;
-                dispatch(max.type, [&](auto htag) {
+                VisitSampleType<AllSampleTypes>(max.type, [&](auto htag) {
                     using H = typename decltype(htag)::type;
                     const L* lo = static_cast<const L*>(min.data);
                     const H* hi = static_cast<const H*>(max.data);
@@ -396,9 +340,9 @@ bool TypedSpan(STypedData destination, STypedData min, STypedData max, std::uint
                 });
             });
         } else {
-            ok = dispatch(min.type, [&](auto ltag) {
+            ok = VisitSampleType<AllSampleTypes>(min.type, [&](auto ltag) {
                 using L = typename decltype(ltag)::type;
-                dispatch(max.type, [&](auto htag) {
+                VisitSampleType<AllSampleTypes>(max.type, [&](auto htag) {
                     using H = typename decltype(htag)::type;
                     const L* lo = static_cast<const L*>(min.data);
                     const H* hi = static_cast<const H*>(max.data);

@@ -2,6 +2,7 @@
 #include "tyx/file/ZdqContainer.h"
 
 #include "FileLog.h"
+#include "tyx/ByteOrder.h"
 #include "tyx/Crc.h"
 #include "tyx/reduce/ReduceObject.h"
 #include "tyx/reduce/SourceInfoReduceObject.h"
@@ -22,33 +23,17 @@ namespace {
 
 constexpr std::size_t kNameSize = 24;
 
-void PutU32(std::uint8_t* p, std::uint32_t v) {
-    std::memcpy(p, &v, 4);
-}
-void PutU64(std::uint8_t* p, std::uint64_t v) {
-    std::memcpy(p, &v, 8);
-}
-std::uint32_t GetU32(const std::uint8_t* p) {
-    std::uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-std::uint64_t GetU64(const std::uint8_t* p) {
-    std::uint64_t v;
-    std::memcpy(&v, p, 8);
-    return v;
-}
 void PutGuid(std::uint8_t* p, const tyx::SGuid& g) {
-    PutU32(p, g.data1);
-    std::memcpy(p + 4, &g.data2, 2);
-    std::memcpy(p + 6, &g.data3, 2);
+    tyx::StoreLE32(p, g.data1);
+    tyx::StoreLE16(p + 4, g.data2);
+    tyx::StoreLE16(p + 6, g.data3);
     std::memcpy(p + 8, g.data4, 8);
 }
 tyx::SGuid GetGuid(const std::uint8_t* p) {
     tyx::SGuid g;
-    g.data1 = GetU32(p);
-    std::memcpy(&g.data2, p + 4, 2);
-    std::memcpy(&g.data3, p + 6, 2);
+    g.data1 = tyx::LoadLE32(p);
+    g.data2 = tyx::LoadLE16(p + 4);
+    g.data3 = tyx::LoadLE16(p + 6);
     std::memcpy(g.data4, p + 8, 8);
     return g;
 }
@@ -68,18 +53,18 @@ bool ReadBlockHeader(tyx::IFile& file, const char magic[4], SInfoFileBlock& bloc
         return false;
     if (std::memcmp(h, magic, 4) != 0)
         return false;
-    if (tyx::CalcCRC32(h, 69) != GetU32(h + 69))
+    if (tyx::CalcCRC32(h, 69) != tyx::LoadLE32(h + 69))
         return false;
     char name[kNameSize + 1] = {};
     std::memcpy(name, h + 4, kNameSize);
     block.name = tyx::CString(name);
     block.typeID = GetGuid(h + 28);
-    block.version = GetU32(h + 44);
+    block.version = tyx::LoadLE32(h + 44);
     block.preset = static_cast<std::int8_t>(h[48]);
-    block.frame = GetU32(h + 49);
-    block.flags = GetU32(h + 53);
-    block.size = GetU64(h + 57);
-    block.crc = GetU32(h + 65);
+    block.frame = tyx::LoadLE32(h + 49);
+    block.flags = tyx::LoadLE32(h + 53);
+    block.size = tyx::LoadLE64(h + 57);
+    block.crc = tyx::LoadLE32(h + 65);
     block.openEnded = block.size == kSizeToEnd;
     return true;
 }
@@ -89,13 +74,13 @@ bool WriteBlockHeader(tyx::IFile& file, const char magic[4], const SInfoFileBloc
     std::memcpy(h, magic, 4);
     std::strncpy(reinterpret_cast<char*>(h + 4), block.name.c_str(), kNameSize);
     PutGuid(h + 28, block.typeID);
-    PutU32(h + 44, block.version);
+    tyx::StoreLE32(h + 44, block.version);
     h[48] = static_cast<std::uint8_t>(block.preset);
-    PutU32(h + 49, block.frame);
-    PutU32(h + 53, block.flags);
-    PutU64(h + 57, block.size);
-    PutU32(h + 65, block.crc);
-    PutU32(h + 69, tyx::CalcCRC32(h, 69));
+    tyx::StoreLE32(h + 49, block.frame);
+    tyx::StoreLE32(h + 53, block.flags);
+    tyx::StoreLE64(h + 57, block.size);
+    tyx::StoreLE32(h + 65, block.crc);
+    tyx::StoreLE32(h + 69, tyx::CalcCRC32(h, 69));
     return file.WriteBytes(h, kBlockHeaderSize);
 }
 
@@ -320,19 +305,19 @@ bool ReadPixelsHeader(tyx::IFile& file, std::uint32_t version, SPixelsHeader& he
     if (version != 1 || file.Read(h, kPixelsHeaderSize) != kPixelsHeaderSize)
         return false;
     SPixelsHeader r;
-    r.structSize = GetU32(h + 0);
-    r.version = GetU32(h + 4);
-    r.totalSize = GetU32(h + 8);
+    r.structSize = tyx::LoadLE32(h + 0);
+    r.version = tyx::LoadLE32(h + 4);
+    r.totalSize = tyx::LoadLE32(h + 8);
     r.pixelType = GetGuid(h + 12);
     std::uint32_t* fields[] = {
         &r.pixelWidth,  &r.imageWidth,     &r.imageHeight,         &r.frameWidth,
         &r.frameHeight, &r.packedWidth,    &r.packedHeight,        &r.numFramesPerPackedFrame,
         &r.packedSize,  &r.totalFrameSize, &r.totalFrameBlockSize, &r.totalFrameBlockConfigSize};
     for (unsigned i = 0; i < sizeof fields / sizeof fields[0]; ++i)
-        *fields[i] = GetU32(h + 28 + 4 * i);
+        *fields[i] = tyx::LoadLE32(h + 28 + 4 * i);
     for (unsigned i = 0; i < kMaxFrameBlocks; ++i) {
         const std::uint8_t* e = h + 76 + 24 * i;
-        r.frameBlocks[i] = SFrameBlockEntry{GetGuid(e), GetU32(e + 16), GetU32(e + 20)};
+        r.frameBlocks[i] = SFrameBlockEntry{GetGuid(e), tyx::LoadLE32(e + 16), tyx::LoadLE32(e + 20)};
     }
     if (r.version != kPixelsHeaderVersion)
         return false;
@@ -342,21 +327,21 @@ bool ReadPixelsHeader(tyx::IFile& file, std::uint32_t version, SPixelsHeader& he
 
 bool WritePixelsHeader(tyx::IFile& file, const SPixelsHeader& r) {
     std::uint8_t h[kPixelsHeaderSize] = {};
-    PutU32(h + 0, r.structSize);
-    PutU32(h + 4, r.version);
-    PutU32(h + 8, r.totalSize);
+    tyx::StoreLE32(h + 0, r.structSize);
+    tyx::StoreLE32(h + 4, r.version);
+    tyx::StoreLE32(h + 8, r.totalSize);
     PutGuid(h + 12, r.pixelType);
     const std::uint32_t fields[] = {
         r.pixelWidth,  r.imageWidth,     r.imageHeight,         r.frameWidth,
         r.frameHeight, r.packedWidth,    r.packedHeight,        r.numFramesPerPackedFrame,
         r.packedSize,  r.totalFrameSize, r.totalFrameBlockSize, r.totalFrameBlockConfigSize};
     for (unsigned i = 0; i < sizeof fields / sizeof fields[0]; ++i)
-        PutU32(h + 28 + 4 * i, fields[i]);
+        tyx::StoreLE32(h + 28 + 4 * i, fields[i]);
     for (unsigned i = 0; i < kMaxFrameBlocks; ++i) {
         std::uint8_t* e = h + 76 + 24 * i;
         PutGuid(e, r.frameBlocks[i].type);
-        PutU32(e + 16, r.frameBlocks[i].size);
-        PutU32(e + 20, r.frameBlocks[i].configSize);
+        tyx::StoreLE32(e + 16, r.frameBlocks[i].size);
+        tyx::StoreLE32(e + 20, r.frameBlocks[i].configSize);
     }
     return file.WriteBytes(h, kPixelsHeaderSize);
 }

@@ -2,6 +2,7 @@
 // calibration model and the radiometric equation.
 #include "tyx/reduce/ConvertContext.h"
 
+#include "tyx/SampleType.h"
 #include "tyx/reduce/AbateCfgReduceObject.h"
 #include "tyx/reduce/CorrectionReduceObject.h"
 #include "tyx/reduce/FactoryCalReduceObject.h"
@@ -83,40 +84,7 @@ double ScaleToKelvin(double v, ETempType s) {
 
 // Runs body(T()) with the scalar sample type of a typed view; false for RGB and invalid types.
 template <class Body> bool DispatchScalar(EDataType type, Body&& body) {
-    switch (type) {
-    case Int8:
-        body(std::int8_t());
-        return true;
-    case UInt8:
-        body(std::uint8_t());
-        return true;
-    case Int16:
-        body(std::int16_t());
-        return true;
-    case UInt16:
-        body(std::uint16_t());
-        return true;
-    case Int32:
-        body(std::int32_t());
-        return true;
-    case UInt32:
-        body(std::uint32_t());
-        return true;
-    case Int64:
-        body(std::int64_t());
-        return true;
-    case UInt64:
-        body(std::uint64_t());
-        return true;
-    case Flt32:
-        body(float());
-        return true;
-    case Flt64:
-        body(double());
-        return true;
-    default:
-        return false;
-    }
+    return VisitSampleType<ScalarSampleTypes>(type, [&](auto tag) { body(typename decltype(tag)::type()); });
 }
 
 // A corrected value stored in the sample type: integers rounded to nearest and held within the

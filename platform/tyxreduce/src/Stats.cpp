@@ -347,31 +347,12 @@ template <class T> void WriteSample(void* p, std::size_t i, double v) {
 
 using WriteFunction = void (*)(void*, std::size_t, double);
 
+// Colour destinations have no writer: a value cannot be split into channels.
 WriteFunction WriterOf(EDataType type) {
-    switch (type) {
-    case Int8:
-        return &WriteSample<std::int8_t>;
-    case UInt8:
-        return &WriteSample<std::uint8_t>;
-    case Int16:
-        return &WriteSample<std::int16_t>;
-    case UInt16:
-        return &WriteSample<std::uint16_t>;
-    case Int32:
-        return &WriteSample<std::int32_t>;
-    case UInt32:
-        return &WriteSample<std::uint32_t>;
-    case Int64:
-        return &WriteSample<std::int64_t>;
-    case UInt64:
-        return &WriteSample<std::uint64_t>;
-    case Flt32:
-        return &WriteSample<float>;
-    case Flt64:
-        return &WriteSample<double>;
-    default:
-        return nullptr;
-    }
+    WriteFunction write = nullptr;
+    VisitSampleType<ScalarSampleTypes>(type,
+                                       [&](auto tag) { write = &WriteSample<typename decltype(tag)::type>; });
+    return write;
 }
 
 } // namespace

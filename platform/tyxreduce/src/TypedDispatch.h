@@ -2,6 +2,7 @@
 // Runs a body with the sample reader of a data type: body(read) where read(pointer, i) answers
 // sample i as a double (RGB samples: the mean of their channels).
 #include "tyx/DataType.h"
+#include "tyx/SampleType.h"
 
 #include <cstdint>
 
@@ -22,46 +23,13 @@ template <class T> struct SRgbReader {
 
 // False for a type without samples (the body does not run).
 template <class Body> bool DispatchSamples(EDataType type, Body&& body) {
-    switch (type) {
-    case Int8:
-        body(SPlainReader<std::int8_t>());
-        return true;
-    case UInt8:
-        body(SPlainReader<std::uint8_t>());
-        return true;
-    case Int16:
-        body(SPlainReader<std::int16_t>());
-        return true;
-    case UInt16:
-        body(SPlainReader<std::uint16_t>());
-        return true;
-    case Int32:
-        body(SPlainReader<std::int32_t>());
-        return true;
-    case UInt32:
-        body(SPlainReader<std::uint32_t>());
-        return true;
-    case Int64:
-        body(SPlainReader<std::int64_t>());
-        return true;
-    case UInt64:
-        body(SPlainReader<std::uint64_t>());
-        return true;
-    case Flt32:
-        body(SPlainReader<float>());
-        return true;
-    case Flt64:
-        body(SPlainReader<double>());
-        return true;
-    case RGB24:
-        body(SRgbReader<std::uint8_t>());
-        return true;
-    case RGB48:
-        body(SRgbReader<std::uint16_t>());
-        return true;
-    default:
-        return false;
-    }
+    return VisitSampleType<AllSampleTypes>(type, [&](auto tag) {
+        using T = typename decltype(tag)::type;
+        if constexpr (IsRGBSample<T>)
+            body(SRgbReader<SampleChannelOf<T>>());
+        else
+            body(SPlainReader<T>());
+    });
 }
 
 } // namespace tyx::reduce::detail

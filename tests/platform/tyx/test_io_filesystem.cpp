@@ -2,6 +2,7 @@
 #include "tyx/FileSystem.h"
 #include "tyx/Path.h"
 #include "tyx/Resources.h"
+#include "tyx/ZipReader.h"
 
 #include "io_test_support.h"
 
@@ -9,6 +10,8 @@
 #include <minizip/zip.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <set>
 #include <vector>
 
@@ -224,6 +227,90 @@ TEST(IoFileSystem, DamagedArchivesAreRefused) {
     ASSERT_TRUE(rfs.AddModule(damaged.data(), damaged.size()));
     EXPECT_TRUE(rfs.IsFile("/x.txt"));
     EXPECT_FALSE(rfs.OpenFile("/x.txt", 0x12));
+}
+
+// The ZIP reader over an archive whose one central directory record is altered: the stated sizes
+// are refused before a buffer is sized by them, and an entry that does not inflate to its stated
+// size or CRC is not read.
+TEST(IoFileSystem, ZipReaderChecksTheStatedSizesAndTheCrc) {
+    CTempDir dir;
+    const std::string content(5000, 'z');
+    const std::string zip = MakeZip(dir, {{"dir/", ""}, {"dir/z.txt", content}});
+    const std::size_t record = zip.rfind("PK\x01\x02"); // the central record of dir/z.txt
+    ASSERT_NE(record, std::string::npos);
+    struct SCase {
+        const char* what;
+        std::size_t offset; // within the central record; 0 for no change
+        std::uint32_t value;
+        bool plausible, read;
+    };
+    const SCase cases[] = {
+        {"intact", 0, 0, true, true},
+        {"one byte more stated", 24, 5001, true, false},
+        {"one byte less stated", 24, 4999, true, false},
+        {"beyond deflate's ratio", 24, 0x7FFFFFF0u, false, false},
+        {"more packed bytes than the archive", 20, 0x00FFFFFFu, false, false},
+        {"another CRC", 16, 0x12345678u, true, false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = zip;
+        if (c.offset) {
+            std::uint8_t field[4];
+            for (int i = 0; i < 4; ++i)
+                field[i] = static_cast<std::uint8_t>(c.value >> (8 * i));
+            std::memcpy(bytes.data() + record + c.offset, field, 4);
+        }
+        CZipReader reader(bytes.data(), bytes.size());
+        ASSERT_TRUE(reader.IsOpen());
+        EXPECT_EQ(reader.archiveSize(), bytes.size());
+        CZipReader::SEntry entry;
+        ASSERT_TRUE(reader.First() && reader.Entry(entry));
+        EXPECT_EQ(entry.name, "dir/");
+        EXPECT_EQ(entry.size, 0u);
+        ASSERT_TRUE(reader.Next() && reader.Entry(entry));
+        EXPECT_EQ(entry.name, "dir/z.txt");
+        EXPECT_FALSE(reader.Next());
+        ASSERT_TRUE(reader.Locate("dir/z.txt") && reader.Entry(entry));
+        EXPECT_FALSE(reader.Locate("DIR/Z.TXT")) << "names keep their letter case";
+        ASSERT_TRUE(reader.Locate("dir/z.txt"));
+        EXPECT_EQ(reader.Plausible(entry, 1u << 20), c.plausible);
+        if (!c.plausible)
+            continue;
+        std::string out(static_cast<std::size_t>(entry.size), '\0');
+        const bool read = reader.Open() && reader.Read(out.data(), out.size());
+        EXPECT_EQ(read, c.read);
+        if (read) {
+            EXPECT_EQ(out, content);
+        }
+    }
+}
+
+TEST(IoFileSystem, ZipReaderReadsAnOpenFileAndRefusesOtherBytes) {
+    CTempDir dir;
+    const std::string zip = MakeZip(dir, {{"a.xml", "<a/>"}});
+    CMemFile file;
+    file.Attach(static_cast<const void*>(zip.data()), zip.size());
+    CZipReader reader(file);
+    ASSERT_TRUE(reader.IsOpen());
+    CZipReader::SEntry entry;
+    ASSERT_TRUE(reader.First() && reader.Entry(entry));
+    EXPECT_EQ(entry.name, "a.xml");
+    EXPECT_TRUE(reader.Plausible(entry, 4));
+    EXPECT_FALSE(reader.Plausible(entry, 3)) << "the caller's bound";
+    std::string out(4, '\0');
+    ASSERT_TRUE(reader.Open());
+    EXPECT_FALSE(reader.Open()) << "one entry at a time";
+    EXPECT_TRUE(reader.Read(out.data(), out.size()));
+    EXPECT_EQ(out, "<a/>");
+    EXPECT_FALSE(reader.Read(out.data(), out.size())) << "a read closes the entry";
+
+    for (const std::string& other :
+         {std::string(), std::string("not a zip archive"), zip.substr(0, zip.size() - 30)}) {
+        CZipReader none(other.data(), other.size());
+        EXPECT_FALSE(none.IsOpen()) << other.size() << " bytes";
+        EXPECT_FALSE(none.First());
+    }
 }
 
 // The embedding helper of tyx/Resources.h mounts an archive once however often it is asked.

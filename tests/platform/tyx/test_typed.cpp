@@ -1,6 +1,7 @@
 // Typed buffers and the typed array operations over every sample type, and the block CRCs.
 #include "tyx/Crc.h"
 #include "tyx/Memory.h"
+#include "tyx/SampleType.h"
 #include "tyx/TypedBuffer.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 using tyx::STypedData;
@@ -226,3 +228,78 @@ TEST(Crc, KnownVectors) {
     EXPECT_EQ(tyx::CalcBlockCRC16(whole + 4, 5, tyx::CalcBlockCRC16(whole, 4)), 0x29B1);
     EXPECT_EQ(tyx::CalcCRC32(nullptr, 10), 0u);
 }
+
+namespace {
+
+// What one visit saw: how often the body ran and the traits of the type it ran with.
+struct SVisit {
+    int calls = 0;
+    std::size_t size = 0;
+    bool floating = false, isSigned = false, colour = false;
+};
+
+template <class List> SVisit visitOnce(int type, bool& answered) {
+    SVisit v;
+    answered = tyx::VisitSampleType<List>(static_cast<tyx::EDataType>(type), [&](auto tag) {
+        using T = typename decltype(tag)::type;
+        ++v.calls;
+        v.size = sizeof(T);
+        v.floating = std::is_floating_point_v<T>;
+        v.isSigned = std::is_signed_v<T>;
+        v.colour = tyx::IsRGBSample<T>;
+    });
+    return v;
+}
+
+} // namespace
+
+TEST(SampleType, VisitRunsTheBodyOnceWithTheTypeOfTheListedSampleType) {
+    struct SCase {
+        int type;
+        bool integer, scalar, all; // member of IntegerSampleTypes, ScalarSampleTypes, AllSampleTypes
+        bool floating, isSigned, colour;
+    };
+    const SCase cases[] = {
+        {tyx::Int8, true, true, true, false, true, false},
+        {tyx::UInt8, true, true, true, false, false, false},
+        {tyx::Int16, true, true, true, false, true, false},
+        {tyx::UInt16, true, true, true, false, false, false},
+        {tyx::Int32, true, true, true, false, true, false},
+        {tyx::UInt32, true, true, true, false, false, false},
+        {tyx::Int64, true, true, true, false, true, false},
+        {tyx::UInt64, true, true, true, false, false, false},
+        {tyx::Flt32, false, true, true, true, true, false},
+        {tyx::Flt64, false, true, true, true, true, false},
+        {tyx::RGB24, false, false, true, false, false, true},
+        {tyx::RGB48, false, false, true, false, false, true},
+        {tyx::DataTypeError, false, false, false, false, false, false},
+        {-1, false, false, false, false, false, false},
+        {99, false, false, false, false, false, false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.type);
+        const auto check = [&](const SVisit& v, bool answered, bool member) {
+            EXPECT_EQ(answered, member);
+            EXPECT_EQ(v.calls, member ? 1 : 0);
+            if (!member)
+                return;
+            EXPECT_EQ(v.size, tyx::DataTypeSize(static_cast<tyx::EDataType>(c.type)));
+            EXPECT_EQ(v.floating, c.floating);
+            EXPECT_EQ(v.isSigned, c.isSigned);
+            EXPECT_EQ(v.colour, c.colour);
+        };
+        bool answered = false;
+        SVisit v = visitOnce<tyx::IntegerSampleTypes>(c.type, answered);
+        check(v, answered, c.integer);
+        v = visitOnce<tyx::ScalarSampleTypes>(c.type, answered);
+        check(v, answered, c.scalar);
+        v = visitOnce<tyx::AllSampleTypes>(c.type, answered);
+        check(v, answered, c.all);
+        EXPECT_EQ(tyx::IsSampleTypeIn<tyx::AllSampleTypes>(static_cast<tyx::EDataType>(c.type)), c.all);
+    }
+}
+
+static_assert(std::is_same_v<tyx::SampleChannelOf<tyx::SRGB48Sample>, std::uint16_t>);
+static_assert(std::is_same_v<tyx::SampleTypeOf<tyx::UInt64>, std::uint64_t>);
+static_assert(tyx::IsSampleTypeIn<tyx::ScalarSampleTypes>(tyx::Flt64) &&
+              !tyx::IsSampleTypeIn<tyx::ScalarSampleTypes>(tyx::RGB24));

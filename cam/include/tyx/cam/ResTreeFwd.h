@@ -6,7 +6,7 @@
 // IDevice::GetResTree; only code that links the resource tree looks inside it. The handle belongs
 // to the device: it is opened on first use and destroyed when the device closes, so callers hold
 // it only while the device is open and never free it.
-#include <cstring>
+#include "tyx/ByteOrder.h"
 
 struct resSResTree;
 
@@ -14,14 +14,12 @@ namespace tyx::cam {
 
 // The unsigned int stored at buffer + offset in host byte order; no alignment is required.
 inline unsigned int memReadUInt32(const void* buffer, unsigned int offset) {
-    unsigned int value;
-    std::memcpy(&value, static_cast<const unsigned char*>(buffer) + offset, sizeof(value));
-    return value;
+    return tyx::LoadHost<unsigned int>(static_cast<const unsigned char*>(buffer) + offset);
 }
 
 // Stores value at buffer + offset in host byte order, unaligned; answers the offset behind it.
 inline unsigned int memWriteUInt32(void* buffer, unsigned int offset, unsigned int value) {
-    std::memcpy(static_cast<unsigned char*>(buffer) + offset, &value, sizeof(value));
+    tyx::StoreHost(static_cast<unsigned char*>(buffer) + offset, value);
     return offset + static_cast<unsigned int>(sizeof(value));
 }
 

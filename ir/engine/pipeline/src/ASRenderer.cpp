@@ -1,5 +1,7 @@
 #include "tyx/ir/ASRenderer.h"
 
+#include "ImageTypes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -115,28 +117,8 @@ void CASRenderer::BuildPaletteIndexes(std::uint8_t* out, tyx::STypedData image, 
     const std::size_t n = std::size_t(width) * height;
     if (n > 0 && (!out || !image.data))
         return;
-    switch (image.type) {
-    case tyx::Int8:
-        return Render(out, image.as<std::int8_t>(), n, values, indexes, useRange, lo, hi, scale);
-    case tyx::UInt8:
-        return Render(out, image.as<std::uint8_t>(), n, values, indexes, useRange, lo, hi, scale);
-    case tyx::Int16:
-        return Render(out, image.as<std::int16_t>(), n, values, indexes, useRange, lo, hi, scale);
-    case tyx::UInt16:
-        return Render(out, image.as<std::uint16_t>(), n, values, indexes, useRange, lo, hi, scale);
-    case tyx::Int32:
-        return Render(out, image.as<std::int32_t>(), n, values, indexes, useRange, lo, hi, scale);
-    case tyx::UInt32:
-        return Render(out, image.as<std::uint32_t>(), n, values, indexes, useRange, lo, hi, scale);
-    case tyx::Int64:
-        return Render(out, image.as<std::int64_t>(), n, values, indexes, useRange, lo, hi, scale);
-    case tyx::Flt32:
-        return Render(out, image.as<float>(), n, values, indexes, useRange, lo, hi, scale);
-    case tyx::Flt64:
-        return Render(out, image.as<double>(), n, values, indexes, useRange, lo, hi, scale);
-    default:
-        return;
-    }
+    detail::VisitImage(
+        image, [&](const auto* data) { Render(out, data, n, values, indexes, useRange, lo, hi, scale); });
 }
 
 } // namespace tyx::ir

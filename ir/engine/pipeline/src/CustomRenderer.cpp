@@ -1,5 +1,7 @@
 #include "tyx/ir/CustomRenderer.h"
 
+#include "ImageTypes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -37,37 +39,8 @@ void CCustomRenderer::BuildPaletteIndexes(std::uint8_t* out, tyx::STypedData ima
     const std::size_t n = std::size_t(width) * height;
     if (n > 0 && (!out || !image.data))
         return;
-    switch (image.type) {
-    case tyx::Int8:
-        Index(*this, out, image.as<std::int8_t>(), n);
-        break;
-    case tyx::UInt8:
-        Index(*this, out, image.as<std::uint8_t>(), n);
-        break;
-    case tyx::Int16:
-        Index(*this, out, image.as<std::int16_t>(), n);
-        break;
-    case tyx::UInt16:
-        Index(*this, out, image.as<std::uint16_t>(), n);
-        break;
-    case tyx::Int32:
-        Index(*this, out, image.as<std::int32_t>(), n);
-        break;
-    case tyx::UInt32:
-        Index(*this, out, image.as<std::uint32_t>(), n);
-        break;
-    case tyx::Int64:
-        Index(*this, out, image.as<std::int64_t>(), n);
-        break;
-    case tyx::Flt32:
-        Index(*this, out, image.as<float>(), n);
-        break;
-    case tyx::Flt64:
-        Index(*this, out, image.as<double>(), n);
-        break;
-    default:
+    if (!detail::VisitImage(image, [&](const auto* data) { Index(*this, out, data, n); }))
         return;
-    }
     indexes.resize(values.size());
     for (std::size_t i = 0; i < values.size(); ++i)
         indexes.data()[i] = IndexOf(double(values.data()[i]));

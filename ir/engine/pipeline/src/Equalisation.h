@@ -1,6 +1,8 @@
 #pragma once
 // Shared steps of the equalising renderers (APE, DDE): the value-to-bin rule of a frame and the
 // plateau-clipped cumulative map of a histogram. Internal to the pipeline library.
+#include "ImageTypes.h"
+
 #include "tyx/DataType.h"
 #include "tyx/TypedBuffer.h"
 
@@ -11,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <type_traits>
 #include <vector>
 
 namespace tyx::ir::detail {
@@ -21,7 +24,7 @@ inline bool IsDirectType(tyx::EDataType t) {
     return t >= tyx::Int8 && t <= tyx::UInt32;
 }
 inline bool IsEqualisedType(tyx::EDataType t) {
-    return IsDirectType(t) || t == tyx::Int64 || t == tyx::Flt32 || t == tyx::Flt64;
+    return tyx::IsSampleTypeIn<ImageSampleTypes>(t);
 }
 
 struct SBinning {
@@ -158,28 +161,10 @@ void CollectScale(double* scale, const std::uint8_t* image, std::size_t n, doubl
 // Calls render(data, direct) with the frame's elements as their own type; direct tells whether
 // the type uses the value itself as the bin. Types that are not equalised call nothing.
 template <class Render> void DispatchEqualisedType(const tyx::STypedData& image, Render&& render) {
-    switch (image.type) {
-    case tyx::Int8:
-        return render(image.as<std::int8_t>(), true);
-    case tyx::UInt8:
-        return render(image.as<std::uint8_t>(), true);
-    case tyx::Int16:
-        return render(image.as<std::int16_t>(), true);
-    case tyx::UInt16:
-        return render(image.as<std::uint16_t>(), true);
-    case tyx::Int32:
-        return render(image.as<std::int32_t>(), true);
-    case tyx::UInt32:
-        return render(image.as<std::uint32_t>(), true);
-    case tyx::Int64:
-        return render(image.as<std::int64_t>(), false);
-    case tyx::Flt32:
-        return render(image.as<float>(), false);
-    case tyx::Flt64:
-        return render(image.as<double>(), false);
-    default:
-        return;
-    }
+    VisitImage(image, [&](const auto* data) {
+        using T = std::remove_cv_t<std::remove_pointer_t<decltype(data)>>;
+        render(data, std::is_integral_v<T> && sizeof(T) <= 4); // as IsDirectType
+    });
 }
 
 } // namespace tyx::ir::detail

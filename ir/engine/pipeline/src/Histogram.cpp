@@ -1,5 +1,7 @@
 #include "tyx/ir/Histogram.h"
 
+#include "ImageTypes.h"
+
 #include <vector>
 
 #include <cmath>
@@ -195,37 +197,11 @@ template <class V>
 void UpdateHistogram(tyx::STypedData image, std::uint32_t width, std::uint32_t height,
                      const std::uint8_t* mask, std::uint32_t maskStride, std::uint32_t* counts, V* values,
                      bool useRange, double min, double max, std::uint16_t bins) {
-    switch (image.type) {
-    case tyx::Int8:
-        return UpdateHistogram<std::int8_t, V>(image.as<std::int8_t>(), width, height, mask, maskStride,
-                                               counts, values, useRange, min, max, bins);
-    case tyx::UInt8:
-        return UpdateHistogram<std::uint8_t, V>(image.as<std::uint8_t>(), width, height, mask, maskStride,
-                                                counts, values, useRange, min, max, bins);
-    case tyx::Int16:
-        return UpdateHistogram<std::int16_t, V>(image.as<std::int16_t>(), width, height, mask, maskStride,
-                                                counts, values, useRange, min, max, bins);
-    case tyx::UInt16:
-        return UpdateHistogram<std::uint16_t, V>(image.as<std::uint16_t>(), width, height, mask, maskStride,
-                                                 counts, values, useRange, min, max, bins);
-    case tyx::Int32:
-        return UpdateHistogram<std::int32_t, V>(image.as<std::int32_t>(), width, height, mask, maskStride,
-                                                counts, values, useRange, min, max, bins);
-    case tyx::UInt32:
-        return UpdateHistogram<std::uint32_t, V>(image.as<std::uint32_t>(), width, height, mask, maskStride,
-                                                 counts, values, useRange, min, max, bins);
-    case tyx::Int64:
-        return UpdateHistogram<std::int64_t, V>(image.as<std::int64_t>(), width, height, mask, maskStride,
-                                                counts, values, useRange, min, max, bins);
-    case tyx::Flt32:
-        return UpdateHistogram<float, V>(image.as<float>(), width, height, mask, maskStride, counts, values,
-                                         useRange, min, max, bins);
-    case tyx::Flt64:
-        return UpdateHistogram<double, V>(image.as<double>(), width, height, mask, maskStride, counts, values,
-                                          useRange, min, max, bins);
-    default:
-        return;
-    }
+    tyx::ir::detail::VisitImage(image, [&](const auto* data) {
+        using T = std::remove_cv_t<std::remove_pointer_t<decltype(data)>>;
+        UpdateHistogram<T, V>(data, width, height, mask, maskStride, counts, values, useRange, min, max,
+                              bins);
+    });
 }
 
 template void UpdateHistogram<float>(tyx::STypedData, std::uint32_t, std::uint32_t, const std::uint8_t*,

@@ -1,5 +1,7 @@
 #include "tyx/ir/PERenderer.h"
 
+#include "ImageTypes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -423,37 +425,16 @@ void CPERenderer::BuildPaletteIndexes(std::uint8_t* image, tyx::STypedData data,
     if (!m_histogram || (!data.data && std::size_t(width) * height > 0) ||
         (!image && std::size_t(width) * height > 0))
         return;
-    switch (data.type) {
-    case tyx::Int8:
-        return BuildPaletteIndexesDirect(image, data.as<signed char>(), width, height, values, valueIndexes,
-                                         useRange, low, high, scale);
-    case tyx::UInt8:
-        return BuildPaletteIndexesDirect(image, data.as<unsigned char>(), width, height, values, valueIndexes,
-                                         useRange, low, high, scale);
-    case tyx::Int16:
-        return BuildPaletteIndexesDirect(image, data.as<short>(), width, height, values, valueIndexes,
-                                         useRange, low, high, scale);
-    case tyx::UInt16:
-        return BuildPaletteIndexesDirect(image, data.as<unsigned short>(), width, height, values,
-                                         valueIndexes, useRange, low, high, scale);
-    case tyx::Int32:
-        return BuildPaletteIndexesDirect(image, data.as<int>(), width, height, values, valueIndexes, useRange,
-                                         low, high, scale);
-    case tyx::UInt32:
-        return BuildPaletteIndexesDirect(image, data.as<unsigned int>(), width, height, values, valueIndexes,
-                                         useRange, low, high, scale);
-    case tyx::Int64:
-        return BuildPaletteIndexesRescaled(image, data.as<long long>(), width, height, values, valueIndexes,
-                                           useRange, low, high, scale);
-    case tyx::Flt32:
-        return BuildPaletteIndexesRescaled(image, data.as<float>(), width, height, values, valueIndexes,
-                                           useRange, low, high, scale);
-    case tyx::Flt64:
-        return BuildPaletteIndexesRescaled(image, data.as<double>(), width, height, values, valueIndexes,
-                                           useRange, low, high, scale);
-    default:
-        return;
-    }
+    detail::VisitImage(data, [&](const auto* samples) {
+        using T = std::remove_cv_t<std::remove_pointer_t<decltype(samples)>>;
+        // 8 to 32-bit integers index the histogram by value; wider and floating types are rescaled.
+        if constexpr (std::is_integral_v<T> && sizeof(T) <= 4)
+            BuildPaletteIndexesDirect(image, samples, width, height, values, valueIndexes, useRange, low,
+                                      high, scale);
+        else
+            BuildPaletteIndexesRescaled(image, samples, width, height, values, valueIndexes, useRange, low,
+                                        high, scale);
+    });
 }
 
 } // namespace tyx::ir

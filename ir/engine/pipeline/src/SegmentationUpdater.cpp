@@ -1,5 +1,7 @@
 #include "tyx/ir/SegmentationUpdater.h"
 
+#include "ImageTypes.h"
+
 #include "tyx/Numbers.h"
 
 #include <charconv>
@@ -32,28 +34,7 @@ void GetSegmentation(std::uint8_t* mask, tyx::STypedData image, int width, int h
     const std::int64_t n = std::int64_t(width) * std::int64_t(height);
     if (n < 1 || !mask || !image.data)
         return;
-    switch (image.type) {
-    case tyx::Int8:
-        return Mark(mask, image.as<std::int8_t>(), n, min, max);
-    case tyx::UInt8:
-        return Mark(mask, image.as<std::uint8_t>(), n, min, max);
-    case tyx::Int16:
-        return Mark(mask, image.as<std::int16_t>(), n, min, max);
-    case tyx::UInt16:
-        return Mark(mask, image.as<std::uint16_t>(), n, min, max);
-    case tyx::Int32:
-        return Mark(mask, image.as<std::int32_t>(), n, min, max);
-    case tyx::UInt32:
-        return Mark(mask, image.as<std::uint32_t>(), n, min, max);
-    case tyx::Int64:
-        return Mark(mask, image.as<std::int64_t>(), n, min, max);
-    case tyx::Flt32:
-        return Mark(mask, image.as<float>(), n, min, max);
-    case tyx::Flt64:
-        return Mark(mask, image.as<double>(), n, min, max);
-    default:
-        return;
-    }
+    detail::VisitImage(image, [&](const auto* data) { Mark(mask, data, n, min, max); });
 }
 
 double CSegmentationUpdater::minValue() const {
