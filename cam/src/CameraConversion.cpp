@@ -63,6 +63,16 @@ bool CCamera::AllocPresetMap(std::uint32_t count) {
     return m_d->Alloc(m_d->presetMap, tyx::UInt8, count);
 }
 
+// Unpacks one raw frame into `into`, answering the preset it carries in `found`. The reduce objects
+// are written under their lock: the recorder reads them from another thread.
+bool CCamera::ParseUnderLock(void* frame, std::uint32_t bytes, const tyx::STypedData& into,
+                             std::uint8_t& found) {
+    SData& d = *m_d;
+    tyx::reduce::CReduceObjectsWriteLock lock(d.reduceObjects);
+    return d.frameUnpacker->ParseFrame(frame, d.pixelType, d.grabbedWidth, d.grabbedHeight, bytes, into,
+                                       d.reduceObjects, found);
+}
+
 // Steps shared by every frame path: user object parameters, the frame's own, and the
 // conversion context prepared for the present presets; then, for an ordinary frame, the
 // correction and the conversion.
@@ -134,25 +144,9 @@ bool CCamera::GrabFrame(signed char preset) {
         void* frame = GrabFrame(size, preset);
         if (!frame)
             return false;
-        std::uint8_t found = 0;
-        bool parsed = false;
-        {
-            tyx::reduce::CReduceObjectsWriteLock lock(d.reduceObjects);
-            parsed = d.frameUnpacker->ParseFrame(frame, d.pixelType, d.grabbedWidth, d.grabbedHeight, size,
-                                                 TypedDataOf(d.original), d.reduceObjects, found);
-        }
+        const bool taken = TakeSingleFrame(frame, size);
         ReleaseFrame(frame);
-        // A preset past the eight has no place in the preset flags: the frame is refused.
-        if (!parsed || found >= kPresets)
-            return false;
-        d.preset = found;
-        std::fill(d.presentPresets, d.presentPresets + kPresets, false);
-        d.presentPresets[found] = true;
-        Tail(true);
-        d.hasGrabbedFrame = true;
-        d.isSuperframe = false;
-        UpdateRois();
-        return true;
+        return taken;
     }
 
     // A superframe: one frame of every available preset, or what came within the time.
@@ -174,14 +168,7 @@ bool CCamera::GrabFrame(signed char preset) {
             if (d.frameUnpacker->ParsePreset(frame, d.pixelType, d.grabbedWidth, d.grabbedHeight, size, p) &&
                 p < kPresets && d.subframes[p]) {
                 std::uint8_t found = 0;
-                bool parsed = false;
-                {
-                    tyx::reduce::CReduceObjectsWriteLock lock(d.reduceObjects);
-                    parsed =
-                        d.frameUnpacker->ParseFrame(frame, d.pixelType, d.grabbedWidth, d.grabbedHeight, size,
-                                                    TypedDataOf(d.subframes[p]), d.reduceObjects, found);
-                }
-                if (parsed) {
+                if (ParseUnderLock(frame, size, TypedDataOf(d.subframes[p]), found)) {
                     done[p] = true;
                     d.preset = found;
                 }
@@ -214,14 +201,14 @@ bool CCamera::LoadFrame(void* frame, std::uint32_t bytes) {
     const std::uint32_t n = d.grabbedPixels();
     AllocOriginal(dt, n);
     AllocStatus(n);
+    return TakeSingleFrame(frame, bytes);
+}
+
+bool CCamera::TakeSingleFrame(void* frame, std::uint32_t bytes) {
+    SData& d = *m_d;
     std::uint8_t found = 0;
-    bool parsed = false;
-    {
-        tyx::reduce::CReduceObjectsWriteLock lock(d.reduceObjects);
-        parsed = d.frameUnpacker->ParseFrame(frame, d.pixelType, d.grabbedWidth, d.grabbedHeight, bytes,
-                                             TypedDataOf(d.original), d.reduceObjects, found);
-    }
-    if (!parsed || found >= kPresets)
+    // A preset past the eight has no place in the preset flags: the frame is refused.
+    if (!ParseUnderLock(frame, bytes, TypedDataOf(d.original), found) || found >= kPresets)
         return false;
     d.preset = found;
     std::fill(d.presentPresets, d.presentPresets + kPresets, false);

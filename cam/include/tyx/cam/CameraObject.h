@@ -244,6 +244,9 @@ private:
     // connection released, at the first step that fails; devices that are not the camera's own
     // are neither opened nor closed.
     bool ConnectController(const SCameraInfo& info, bool ownDevices, bool start);
+    // Unpacks a frame of one preset into the original buffer and runs the rest of the frame's road.
+    bool TakeSingleFrame(void* frame, std::uint32_t bytes);
+    bool ParseUnderLock(void* frame, std::uint32_t bytes, const tyx::STypedData& into, std::uint8_t& found);
     void Tail(bool runCorrection);
     void CombineSuperframe();
 
