@@ -1,6 +1,7 @@
 // DNS and mDNS client: DNS service discovery on every IPv4 network adapter of the machine.
 #pragma once
 
+#include "dns/Export.h"
 #include <stdint.h>
 
 #ifdef __cplusplus
@@ -17,7 +18,7 @@ typedef void (*dns_sd_callback)(uint32_t ip, const char* name, void* context);
 // milliseconds (negative: 1000, above 120000: 120000). Callbacks of different adapters can run at
 // the same time. Failures (no adapter, a socket that cannot be bound or cannot send, a service
 // name that is not a valid DNS name) give no callback and are not reported.
-void dns_sd(const char* service, dns_sd_callback callback, void* context, int timeoutMs);
+DNS_EXPORT void dns_sd(const char* service, dns_sd_callback callback, void* context, int timeoutMs);
 
 #ifdef __cplusplus
 }

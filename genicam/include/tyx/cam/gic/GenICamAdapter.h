@@ -23,6 +23,7 @@
 #include "tyx/SharedPtr.h"
 #include "tyx/String.h"
 #include "tyx/cam/GenICam.h"
+#include "tyx/cam/gic/Export.h"
 
 #include <cstdint>
 #include <exception>
@@ -33,7 +34,7 @@ namespace tyx::cam::gic {
 
 class CGenICamAdapterImpl;
 
-class CGenICamAdapter : public IGenICam {
+class GENICAMADAPTER_EXPORT CGenICamAdapter : public IGenICam {
 public:
     // Prepares the GenICam environment variables once per process.
     CGenICamAdapter();
@@ -72,11 +73,11 @@ private:
 };
 
 // The directory "genicam" beside this library's file.
-tyx::CString GetGenICamLibraryDir();
+GENICAMADAPTER_EXPORT tyx::CString GetGenICamLibraryDir();
 // The first entry of the ZIP archive in file, zero-terminated; the file is sought back to its start.
-std::vector<char> GetXmlFromZip(tyx::TSharedPtr<tyx::IFile> file);
+GENICAMADAPTER_EXPORT std::vector<char> GetXmlFromZip(tyx::TSharedPtr<tyx::IFile> file);
 // Raises the exception held by error as the matching core-library or facade exception; never
 // returns. The facade's own exceptions pass unchanged.
-[[noreturn]] void TranslateException(std::exception_ptr error);
+[[noreturn]] GENICAMADAPTER_EXPORT void TranslateException(std::exception_ptr error);
 
 } // namespace tyx::cam::gic

@@ -10,6 +10,7 @@
 #include "tyx/SharedPtr.h"
 #include "tyx/String.h"
 #include "tyx/cam/GenICam.h"
+#include "tyx/cam/gic/Export.h"
 
 #include <cstdint>
 #include <memory>
@@ -21,10 +22,10 @@ namespace tyx::cam::gic {
 enum EFeatureAccessMode : std::uint32_t { amRO = 0, amWO = 1, amRW = 2, amNA = 3, amNI = 4 };
 
 // Combines two access modes (a node's own and that of the node behind its pValue).
-EFeatureAccessMode ImposedAccessMode(EFeatureAccessMode a, EFeatureAccessMode b);
+GENICAMADAPTER_EXPORT EFeatureAccessMode ImposedAccessMode(EFeatureAccessMode a, EFeatureAccessMode b);
 
 // The register port: the interpreter hands it exactly the address and length a node computed.
-class ITinyPort {
+class GENICAMADAPTER_EXPORT ITinyPort {
 public:
     virtual ~ITinyPort();
     virtual bool Read(std::uint64_t address, void* buffer, std::uint32_t length) = 0;
@@ -33,7 +34,7 @@ public:
 
 class CTinyGenICamImpl;
 
-class CTinyGenICam : public IGenICam {
+class GENICAMADAPTER_EXPORT CTinyGenICam : public IGenICam {
 public:
     CTinyGenICam();
     // Releases the nodes; a port still connected is not told.

@@ -1,12 +1,13 @@
 #pragma once
 // qfmov movies (".qfmov", ".qfimg"): the block container of the Zdq movies with a magic of its
 // own and one block per frame, which carries the frame's records (docs/formats/qfmov.md).
+#include "tyx/file/Export.h"
 #include "tyx/file/ImagerFile.h"
 #include "tyx/file/ZdqContainer.h"
 
 namespace tyx::file {
 
-class CQFMOVImagerFile : public IImagerFile {
+class TYXFILE_EXPORT CQFMOVImagerFile : public IImagerFile {
 public:
     CQFMOVImagerFile();
     ~CQFMOVImagerFile() override;

@@ -1,13 +1,14 @@
 #pragma once
 // Zdq movies (".zdq", ".zjv"): reduce objects as blocks, one pixels block with the frames, the
 // per-frame records and a closing block (docs/formats/zdq.md).
+#include "tyx/file/Export.h"
 #include "tyx/file/ImagerFile.h"
 #include "tyx/file/ZdqContainer.h"
 #include "tyx/reduce/Filter.h"
 
 namespace tyx::file {
 
-class CZDQImagerFile : public IImagerFile {
+class TYXFILE_EXPORT CZDQImagerFile : public IImagerFile {
 public:
     CZDQImagerFile();
     ~CZDQImagerFile() override;

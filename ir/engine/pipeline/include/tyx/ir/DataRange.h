@@ -6,6 +6,7 @@
 #include "tyx/Math.h"
 #include "tyx/TypedBuffer.h"
 #include "tyx/reduce/Units.h"
+#include "tyxir/Export.h"
 
 #include <cstdint>
 
@@ -15,10 +16,10 @@ namespace tyx::ir {
 // when they are real. A temperature unit without a value of its own answers the first set one of
 // the four temperature units, converted to its scale. A unit outside 0 to 7 answers false and
 // 0 to 0.
-bool GetUnitRange(const bool* unset, const double* minimum, const double* maximum,
-                  tyx::reduce::EIsothermUnit unit, double& min, double& max);
+TYXIR_EXPORT bool GetUnitRange(const bool* unset, const double* minimum, const double* maximum,
+                               tyx::reduce::EIsothermUnit unit, double& min, double& max);
 
-class DataRange {
+class TYXIR_EXPORT DataRange {
 public:
     static constexpr unsigned int kUnits = tyx::reduce::kIsothermUnitCount;
 

@@ -11,12 +11,13 @@
 #include "tyx/String.h"
 #include "tyx/Types.h"
 #include "tyx/reduce/Roi.h"
+#include "tyxir/Export.h"
 
 #include <cstdint>
 
 namespace tyx::ir {
 
-class CStatsUpdater {
+class TYXIR_EXPORT CStatsUpdater {
 public:
     CStatsUpdater(tyx::SImageData* imageData, tyx::reduce::CRoiList* rois);
 
@@ -35,33 +36,33 @@ private:
 };
 
 // What the size of a pixel depends on, fetched once per update from the frame's reduce objects.
-struct SFrameGeometry {
+struct TYXIR_EXPORT SFrameGeometry {
     bool valid = false;     // field of view and object parameters both present and marked valid
     double ihFov = 0.0;     // horizontal IFOV, rad
     double ivFov = 0.0;     // vertical IFOV, rad
     double distance = 0.0;  // the object parameters' distance, m
 };
-SFrameGeometry GetFrameGeometry(tyx::SImageData& imageData);
+TYXIR_EXPORT SFrameGeometry GetFrameGeometry(tyx::SImageData& imageData);
 
 // The edge lengths of one pixel of roi in cm (d * 100 * IFOV, d the region's own distance when it
 // has one, else the frame's), and from them stats' pixelArea, area (numPixels * pixelArea) and
 // intensity (pixelArea * sum) with length 0 and fovValid true. Without a valid geometry all of
 // these are 0, fovValid false, and the answer false.
-bool SetRoiArea(const SFrameGeometry& geometry, const tyx::reduce::SRoi& roi, tyx::reduce::CStats& stats,
-                double& horizontalSize, double& verticalSize);
+TYXIR_EXPORT bool SetRoiArea(const SFrameGeometry& geometry, const tyx::reduce::SRoi& roi,
+                             tyx::reduce::CStats& stats, double& horizontalSize, double& verticalSize);
 
 // Whether roi's mask, in its own storage, is sized to a width x height frame (one byte per pixel,
 // rows at bitmask + y * bitmaskStride), so that every frame pixel can be read and written.
-bool MaskFitsFrame(const tyx::reduce::SRoi& roi, std::uint32_t width, std::uint32_t height);
+TYXIR_EXPORT bool MaskFitsFrame(const tyx::reduce::SRoi& roi, std::uint32_t width, std::uint32_t height);
 // The same, sizing the mask to the frame first when it does not fit. False when there is no mask
 // to be had (an empty frame): the mask must then be neither read nor written.
-bool FitMaskToFrame(tyx::reduce::SRoi& roi, std::uint32_t width, std::uint32_t height);
+TYXIR_EXPORT bool FitMaskToFrame(tyx::reduce::SRoi& roi, std::uint32_t width, std::uint32_t height);
 // roi's statistics over the frame's final data inside its mask (sized to the frame first), with
 // the per-pixel status leaving out saturated and bad pixels; cleared, and false, without a frame.
-bool MaskStats(tyx::SImageData& imageData, tyx::reduce::SRoi& roi);
+TYXIR_EXPORT bool MaskStats(tyx::SImageData& imageData, tyx::reduce::SRoi& roi);
 
 // The value in the number format of its unit: radiance "%0.4e", temperature and object signal
 // "%0.2f", counts and every other unit "%0.1f" (always with a '.' as decimal mark).
-tyx::CString FormatDouble(tyx::EUnit unit, double value);
+TYXIR_EXPORT tyx::CString FormatDouble(tyx::EUnit unit, double value);
 
 } // namespace tyx::ir
