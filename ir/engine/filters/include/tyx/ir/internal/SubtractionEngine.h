@@ -4,7 +4,6 @@
 // difference to zero. Every pass is one ForEachChunk loop; partial results are combined in chunk
 // order, so the results are the same for any number of processors. No pass allocates.
 #include "tyx/TypedBuffer.h"
-#include "tyxir/Export.h"
 
 #include <cstdint>
 
@@ -20,11 +19,11 @@ double SubHelperWithMean(Out* out, const A* a, const B* b, std::uint32_t n);
 
 // The difference of two typed frames by their element types; false, writing nothing, when a type
 // is neither UInt16 nor Flt32 or a pointer is null.
-TYXIR_EXPORT bool SubtractFrames(float* out, const STypedData& a, const STypedData& b, std::uint32_t n);
+bool SubtractFrames(float* out, const STypedData& a, const STypedData& b, std::uint32_t n);
 
 // The mean of n elements of a UInt16 or Flt32 frame: each chunk sums in index order into a double,
 // the chunk sums are added in chunk order and divided by n. 0 for no elements or another type.
-TYXIR_EXPORT double ChunkedMean(const STypedData& frame, std::uint32_t n);
+double ChunkedMean(const STypedData& frame, std::uint32_t n);
 
 enum class EShiftPrecision {
     Single, // out[i] - m in single precision
@@ -33,6 +32,6 @@ enum class EShiftPrecision {
 
 // Subtracts the smallest element from every element and answers it; needs n >= 8 (every chunk
 // holds an element), otherwise nothing is shifted and the answer is 0.
-TYXIR_EXPORT float ShiftMinimumToZero(float* out, std::uint32_t n, EShiftPrecision precision);
+float ShiftMinimumToZero(float* out, std::uint32_t n, EShiftPrecision precision);
 
 } // namespace tyx::ir
