@@ -2,6 +2,12 @@
 include(GNUInstallDirs)
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+# Libraries and plug-ins show only what their public headers mark for export (tyx/Export.h and its
+# siblings, one macro per library); everything else, inline members included, stays inside the
+# module that holds it. The same holds for the object and static parts that go into a library.
+set(CMAKE_CXX_VISIBILITY_PRESET hidden)
+set(CMAKE_C_VISIBILITY_PRESET hidden)
+set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
 # Floating point follows the stated order of operations: never contract a*b+c into an FMA.
 add_compile_options(-ffp-contract=off)
 
@@ -41,17 +47,33 @@ set(TYX_PYTHON /usr/bin/python3 CACHE FILEPATH "Python interpreter of the script
 # Plug-ins and shared libraries alike use ".so" on this platform; the loaders take the suffix from here.
 set(TYX_SHARED_SUFFIX "${CMAKE_SHARED_LIBRARY_SUFFIX}")
 
-# tyx_add_library(<name> SOURCES ... [INCLUDE <dir>...] [LIBS ...] [PRIVATE_LIBS ...])
+# tyx_add_library(<name> SOURCES ... [INCLUDE <dir>...] [LIBS ...] [PRIVATE_LIBS ...] [OBJECTS])
 # A shared library of the suite: target <name>, file lib<name>.so, installed into lib/.
+# OBJECTS also gives the library's objects as the OBJECT library <name>_objects, with the same
+# include folders and libraries, for white-box tests that call what the shared library hides. A
+# program links either the objects or the shared library, never both: both would give it two
+# copies of the library's state.
 function(tyx_add_library name)
-    cmake_parse_arguments(A "" "" "SOURCES;INCLUDE;LIBS;PRIVATE_LIBS" ${ARGN})
-    add_library(${name} SHARED ${A_SOURCES})
-    foreach(inc IN LISTS A_INCLUDE)
-        target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${inc}>)
+    cmake_parse_arguments(A "OBJECTS" "" "SOURCES;INCLUDE;LIBS;PRIVATE_LIBS" ${ARGN})
+    set(targets ${name})
+    if(A_OBJECTS)
+        add_library(${name}_objects OBJECT ${A_SOURCES})
+        add_library(${name} SHARED $<TARGET_OBJECTS:${name}_objects>)
+        # The objects' users link what the library links privately, too.
+        target_link_libraries(${name}_objects PUBLIC ${A_LIBS} ${A_PRIVATE_LIBS})
+        list(APPEND targets ${name}_objects)
+    else()
+        add_library(${name} SHARED ${A_SOURCES})
+    endif()
+    foreach(target IN LISTS targets)
+        foreach(inc IN LISTS A_INCLUDE)
+            target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${inc}>)
+        endforeach()
+        set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET hidden C_VISIBILITY_PRESET hidden
+            VISIBILITY_INLINES_HIDDEN ON)
     endforeach()
     target_include_directories(${name} PUBLIC $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
     target_link_libraries(${name} PUBLIC ${A_LIBS} PRIVATE ${A_PRIVATE_LIBS})
-    set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET default)
     install(TARGETS ${name} LIBRARY DESTINATION lib ARCHIVE DESTINATION lib RUNTIME DESTINATION bin)
 endfunction()
 
@@ -60,7 +82,8 @@ endfunction()
 function(tyx_add_plugin name)
     cmake_parse_arguments(A "NO_INSTALL" "" "SOURCES;LIBS;INCLUDE" ${ARGN})
     add_library(${name} MODULE ${A_SOURCES})
-    set_target_properties(${name} PROPERTIES PREFIX "lib")
+    set_target_properties(${name} PROPERTIES PREFIX "lib" CXX_VISIBILITY_PRESET hidden C_VISIBILITY_PRESET hidden
+        VISIBILITY_INLINES_HIDDEN ON)
     target_include_directories(${name} PRIVATE ${A_INCLUDE})
     target_link_libraries(${name} PRIVATE ${A_LIBS})
     if(NOT A_NO_INSTALL)

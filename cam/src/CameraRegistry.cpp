@@ -1,6 +1,6 @@
 // The camera registry: recognition of given devices (one thread per device) and discovery (one
 // thread per interface, recognition on the reporting thread).
-#include "tyx/cam/CameraRegistry.h"
+#include "CamerasImpl.h"
 
 #include "TypeInstances.h"
 #include "tyx/Thread.h"

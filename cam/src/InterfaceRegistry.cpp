@@ -1,5 +1,5 @@
 // The interface registry and device discovery, one thread per selected interface.
-#include "tyx/cam/InterfaceRegistry.h"
+#include "InterfacesImpl.h"
 
 #include "TypeInstances.h"
 #include "tyx/Thread.h"

@@ -10,6 +10,7 @@
 // from two threads at the same time: evaluation writes the value slots and the stack.
 #include "tyx/String.h"
 #include "tyx/cam/GenICam.h"
+#include "tyx/cam/gic/Export.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -22,7 +23,7 @@ namespace tyx::cam::gic {
 
 // Hash of feature names used by the interpreter's name map: h = (h << 8) + c over the signed
 // characters, folding the top byte back in whenever it becomes non-zero.
-struct STinyNameHash {
+struct GENICAMADAPTER_EXPORT STinyNameHash {
     std::size_t operator()(const tyx::CString& name) const noexcept;
 };
 
@@ -30,7 +31,7 @@ struct STinyNameHash {
 using TTinyFeatureMap = std::unordered_map<tyx::CString, tyx::TSharedPtr<IFeature>, STinyNameHash>;
 
 // A value of the engine: only the member that type names counts.
-struct STinyFormulaVar {
+struct GENICAMADAPTER_EXPORT STinyFormulaVar {
     enum EType : std::uint32_t { tUndefined = 0, tInteger = 1, tFloat = 2, tBoolean = 3 };
     std::uint32_t type = tUndefined;
     std::uint8_t boolValue = 0;
@@ -59,13 +60,13 @@ struct STinyFormulaVar {
 
 // An engine value as a number: booleans count as 0 or 1, floats truncate towards zero (saturating)
 // for the integer form, an undefined value is 0.
-double FormulaToDouble(const STinyFormulaVar& v);
-std::int64_t FormulaToInt64(const STinyFormulaVar& v);
+GENICAMADAPTER_EXPORT double FormulaToDouble(const STinyFormulaVar& v);
+GENICAMADAPTER_EXPORT std::int64_t FormulaToInt64(const STinyFormulaVar& v);
 
 // One node of the parse tree. Children are indices into the node vector (kNone: no child).
 // Binary operators use first (left) and second (right); unary operators and one-argument
 // functions use first; the conditional uses first (if true), second (if false), third (condition).
-struct STinyParseNode {
+struct GENICAMADAPTER_EXPORT STinyParseNode {
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
     std::uint8_t kind = 0;
     tyx::CString text;
@@ -75,7 +76,7 @@ struct STinyParseNode {
 };
 
 // Parser state: the text, the current position and the nodes made so far.
-struct SParseStuff {
+struct GENICAMADAPTER_EXPORT SParseStuff {
     const char* text = "";
     std::uint32_t position = 0;
     std::vector<STinyParseNode> nodes;
@@ -84,7 +85,7 @@ struct SParseStuff {
     std::uint32_t depth = 0;
 };
 
-class CTinyFormula {
+class GENICAMADAPTER_EXPORT CTinyFormula {
 public:
     // Node kinds and instruction codes share one numbering.
     enum EOp : std::uint8_t {

@@ -1,6 +1,7 @@
 // DNS and mDNS client: DNS service discovery on every IPv4 network adapter of the machine.
 #pragma once
 
+#include "dns/Export.h"
 #include <stdint.h>
 
 #ifdef __cplusplus
@@ -18,7 +19,7 @@ typedef void (*dns_sd_callback)(uint32_t ip, const char* name, void* context);
 // the same time. Failures (no adapter, a socket that cannot be bound or cannot send, a service
 // name that is not a valid DNS name) give no callback and are not reported to the caller; an
 // unexpected error inside the browse is written to the process log.
-void dns_sd(const char* service, dns_sd_callback callback, void* context, int timeoutMs);
+DNS_EXPORT void dns_sd(const char* service, dns_sd_callback callback, void* context, int timeoutMs);
 
 #ifdef __cplusplus
 }

@@ -2,6 +2,7 @@
 // The movie service's transport: a Unix-domain stream socket (a Stream of the MessagePack
 // reader and writer), its listening side, and a POSIX shared-memory object through which the
 // service hands over movie frames.
+#include "tyxmat/Export.h"
 #include "tyxmat/TinyMsgPack.h"
 
 #include <cstddef>
@@ -9,9 +10,9 @@
 #include <vector>
 
 // A printf-style formatted standard string; "" when the formatted length is below 1.
-std::string strprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+TYXMAT_EXPORT std::string strprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-class LocalSocket : public Stream {
+class TYXMAT_EXPORT LocalSocket : public Stream {
 public:
     // Wait forever.
     static constexpr int kNoTimeout = -1;
@@ -62,7 +63,7 @@ private:
     size_t m_aheadEnd = 0;
 };
 
-class LocalSocketServer {
+class TYXMAT_EXPORT LocalSocketServer {
 public:
     enum EFlags : unsigned { flagNone = 0, flagWorldAccess = 1 };
 
@@ -83,7 +84,7 @@ private:
     int m_fd = -1;
 };
 
-class CSharedMemory {
+class TYXMAT_EXPORT CSharedMemory {
 public:
     enum EFlags : unsigned { flagNone = 0 };
 

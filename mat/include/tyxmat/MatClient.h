@@ -11,6 +11,7 @@
 #include "tyx/SharedPtr.h"
 #include "tyx/String.h"
 #include "tyx/Sync.h"
+#include "tyxmat/Export.h"
 #include "tyxmat/LocalSocket.h"
 #include "tyxmat/TinyMsgPack.h"
 
@@ -18,7 +19,7 @@
 #include <string>
 
 #pragma pack(push, 1)
-struct SMatMovieInfo {
+struct TYXMAT_EXPORT SMatMovieInfo {
     uint32_t size;
     char name[64];
     uint16_t width;
@@ -32,12 +33,12 @@ struct SMatMovieInfo {
 };
 #pragma pack(pop)
 
-struct SMatEvent {
+struct TYXMAT_EXPORT SMatEvent {
     uint32_t type;  // 0 the queue has ended, 1 the movie list has changed
     uint32_t drive; // the drive the event concerns
 };
 
-class CMatClient {
+class TYXMAT_EXPORT CMatClient {
 public:
     static constexpr const char* kSocketName = "tyxmatsvc";
     static constexpr int kDefaultTimeoutMs = 5000;

@@ -2,6 +2,7 @@
 // A movie of the movie service as a read-only file: its bytes are the movie's frames one after
 // the other, each fetched into the movie's shared memory on demand.
 #include "tyx/File.h"
+#include "tyxmat/Export.h"
 #include "tyxmat/LocalSocket.h"
 #include "tyxmat/MatClient.h"
 
@@ -11,7 +12,7 @@ namespace tyx::mat {
 
 class CMatInterface;
 
-class CMatFile : public tyx::IFile {
+class TYXMAT_EXPORT CMatFile : public tyx::IFile {
 public:
     // Opens the movie on the service and attaches to its shared memory. When either fails, or
     // the mapping cannot hold one frame, the file reads as empty.

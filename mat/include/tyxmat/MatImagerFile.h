@@ -3,10 +3,11 @@
 // movie-service file system and whose description is the movie's information file. Loading
 // libtyxmat registers it with the imager-file factory.
 #include "tyx/file/RawImagerFile.h"
+#include "tyxmat/Export.h"
 
 namespace tyx::mat {
 
-class CMatImagerFile : public tyx::file::CRawImagerFile {
+class TYXMAT_EXPORT CMatImagerFile : public tyx::file::CRawImagerFile {
 public:
     CMatImagerFile();
     ~CMatImagerFile() override;

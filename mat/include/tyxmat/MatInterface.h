@@ -8,6 +8,7 @@
 // directory "$HOME/.cache/VURK Systems/MAT" instead, without any service.
 #include "tyx/Delegate.h"
 #include "tyx/FileSystem.h"
+#include "tyxmat/Export.h"
 #include "tyxmat/MatClient.h"
 
 #include <cstdint>
@@ -16,7 +17,7 @@ namespace tyx::mat {
 
 struct SMatInterfaceData;
 
-class CMatInterface : public tyx::IFileSystem {
+class TYXMAT_EXPORT CMatInterface : public tyx::IFileSystem {
 public:
     // Connects to the service and waits until the start-up exchanges are done (each bounded by
     // the request time-out), or switches to the emulator.
@@ -56,27 +57,28 @@ private:
 };
 
 // The process-wide instance, made at the first call.
-CMatInterface* instance();
+TYXMAT_EXPORT CMatInterface* instance();
 
 // The text of a movie time word: "DDD:HH:MM:SS.mmmuuu".
-tyx::CString FormatTimeWord(std::uint64_t word);
+TYXMAT_EXPORT tyx::CString FormatTimeWord(std::uint64_t word);
 // Microseconds from the start word to the end word.
-std::uint64_t DurationOfTimeWords(std::uint64_t start, std::uint64_t end);
+TYXMAT_EXPORT std::uint64_t DurationOfTimeWords(std::uint64_t start, std::uint64_t end);
 // The file name of a movie: "%llu-%s" of its number and name.
-tyx::CString MovieFileName(const SMatMovieInfo& info);
+TYXMAT_EXPORT tyx::CString MovieFileName(const SMatMovieInfo& info);
 
 } // namespace tyx::mat
 
 // Fills the meta properties of one cache-directory entry whose name is the movie's file name
 // without extension, writing its ".meta" settings file when it is missing. False when the
 // settings cannot be had (no ".meta" and a ".dat" that does not open).
-bool GetDirectoryEntryMeta(tyx::IFileSystem::CDirectoryEntry& entry);
+TYXMAT_EXPORT bool GetDirectoryEntryMeta(tyx::IFileSystem::CDirectoryEntry& entry);
 
 // Flat interface over the process-wide instance; each creates the instance first.
-void tyxmat_Load();
-bool tyxmat_drivePresent();
-tyx::delegate<void()> tyxmat_AddFilesChangedHandler(void (*callback)(void*), void* context);
-void tyxmat_RemoveFilesChangedHandler(tyx::delegate<void()> handler);
-tyx::IFileSystem::CDirectoryListing* tyxmat_GetDirectoryListing(const char* path, const char* pattern);
-tyx::IFileSystem::CDirectoryEntry* tyxmat_GetInfo(const char* path);
-bool tyxmat_RemoveFile(const char* path);
+TYXMAT_EXPORT void tyxmat_Load();
+TYXMAT_EXPORT bool tyxmat_drivePresent();
+TYXMAT_EXPORT tyx::delegate<void()> tyxmat_AddFilesChangedHandler(void (*callback)(void*), void* context);
+TYXMAT_EXPORT void tyxmat_RemoveFilesChangedHandler(tyx::delegate<void()> handler);
+TYXMAT_EXPORT tyx::IFileSystem::CDirectoryListing* tyxmat_GetDirectoryListing(const char* path,
+                                                                              const char* pattern);
+TYXMAT_EXPORT tyx::IFileSystem::CDirectoryEntry* tyxmat_GetInfo(const char* path);
+TYXMAT_EXPORT bool tyxmat_RemoveFile(const char* path);

@@ -6,11 +6,12 @@
 // The reader bounds what a peer can make it allocate: a string or blob longer than
 // maxBytes(), a map or array with more than maxCount() members, or values nested deeper than
 // maxDepth() are refused ("Failed to read.") before any storage is reserved.
+#include "tyxmat/Export.h"
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-class Stream {
+class TYXMAT_EXPORT Stream {
 public:
     virtual ~Stream() = default;
     // The number of bytes delivered; readers treat anything other than count as failure.
@@ -18,7 +19,7 @@ public:
     virtual size_t Write(const void* buffer, size_t count) = 0;
 };
 
-class TinyMsgPackObject {
+class TYXMAT_EXPORT TinyMsgPackObject {
 public:
     enum EType : uint32_t {
         typeNil = 0,
@@ -103,7 +104,7 @@ private:
 };
 
 // A map entry owns its key (array new) as well as its value.
-struct TinyMsgPackObject::SEntry {
+struct TYXMAT_EXPORT TinyMsgPackObject::SEntry {
     SEntry() = default;
     SEntry(const SEntry&) = delete;
     SEntry& operator=(const SEntry&) = delete;
@@ -113,7 +114,7 @@ struct TinyMsgPackObject::SEntry {
     TinyMsgPackObject value;
 };
 
-class TinyMsgPackWriter {
+class TYXMAT_EXPORT TinyMsgPackWriter {
 public:
     explicit TinyMsgPackWriter(Stream* stream) : m_stream(stream) {}
 
@@ -139,7 +140,7 @@ private:
     Stream* m_stream;
 };
 
-class TinyMsgPackReader {
+class TYXMAT_EXPORT TinyMsgPackReader {
 public:
     // Bounds on what one message may make the reader allocate or recurse into.
     static constexpr uint32_t kDefaultMaxBytes = 64u << 20;

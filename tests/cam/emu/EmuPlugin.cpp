@@ -92,7 +92,7 @@ public:
 
 } // namespace
 
-extern "C" bool tyxInitPlugin() {
+TYXCAM_PLUGIN_ENTRY bool tyxInitPlugin() {
     return interfaceFactory()->Register<CEmuInterface>(kInterfaceName) &&
            cameraFactory()->Register<CEmuCamera>(kCameraName) &&
            controllerFactory()->Register<CEmuController>(kControllerName);

@@ -209,7 +209,7 @@ public:
 } // namespace
 
 // The number of FindDevices calls an interface of this plug-in has had, -1 for another name.
-extern "C" int tyxcamTestDiscovery_Calls(const char* interfaceName) {
+TYXCAM_PLUGIN_ENTRY int tyxcamTestDiscovery_Calls(const char* interfaceName) {
     for (int i = 0; i < interfaceCount; ++i) {
         if (interfaceName && std::strcmp(interfaceName, kInterfaceNames[i]) == 0)
             return g_calls[i].load();
@@ -217,12 +217,12 @@ extern "C" int tyxcamTestDiscovery_Calls(const char* interfaceName) {
     return -1;
 }
 
-extern "C" void tyxcamTestDiscovery_ResetCalls() {
+TYXCAM_PLUGIN_ENTRY void tyxcamTestDiscovery_ResetCalls() {
     for (auto& calls : g_calls)
         calls.store(0);
 }
 
-extern "C" bool tyxInitPlugin() {
+TYXCAM_PLUGIN_ENTRY bool tyxInitPlugin() {
     IInterfaceFactory* transports = interfaceFactory();
     ICameraFactory* types = cameraFactory();
     return transports->Register<CCommInterface>("TestComm") &&

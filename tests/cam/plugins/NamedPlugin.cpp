@@ -10,7 +10,7 @@ struct SNames {
 };
 } // namespace
 
-extern "C" bool tyxInitPlugin() {
+TYXCAM_PLUGIN_ENTRY bool tyxInitPlugin() {
     return tyx::cam::interfaceFactory()->Register<tyx::cam::test::TQuietInterface<SNames>>(
         SNames::kInterface);
 }

@@ -13,7 +13,7 @@ struct SNames {
 };
 } // namespace
 
-extern "C" bool tyxInitPlugin() {
+TYXCAM_PLUGIN_ENTRY bool tyxInitPlugin() {
     using namespace tyx::cam;
     if (std::getenv("TYXCAM_TEST_SLOW_ENTRY"))
         tyx::CThread::Sleep(200);

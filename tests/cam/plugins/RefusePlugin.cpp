@@ -10,7 +10,7 @@ struct SNames {
 };
 } // namespace
 
-extern "C" bool tyxInitPlugin() {
+TYXCAM_PLUGIN_ENTRY bool tyxInitPlugin() {
     using namespace tyx::cam;
     interfaceFactory()->Register<test::TQuietInterface<SNames>>(SNames::kInterface);
     cameraFactory()->Register<test::TQuietCamera<SNames>>(SNames::kCamera);

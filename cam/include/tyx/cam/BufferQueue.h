@@ -11,11 +11,12 @@
 //
 // Every payload address handed out is 16-byte aligned. Every operation is thread-safe and runs
 // under one lock; no caller code runs while it is held. The queue raises no exceptions.
+#include "tyx/cam/Export.h"
 #include <cstdint>
 
 namespace tyx {
 
-class CBufferQueue {
+class TYXCAM_EXPORT CBufferQueue {
 public:
     CBufferQueue();
     ~CBufferQueue();

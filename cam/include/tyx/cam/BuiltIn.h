@@ -5,13 +5,14 @@
 // was connected with. "Generic" is also the controller a new camera description names.
 #include "tyx/cam/CameraInfo.h"
 #include "tyx/cam/Controller.h"
+#include "tyx/cam/Export.h"
 #include "tyx/cam/Interface.h"
 
 namespace tyx::cam {
 
 // Finds nothing and creates nothing; it offers neither command nor video devices, so discovery
 // never selects it.
-class CErrorInterface : public IInterface {
+class TYXCAM_EXPORT CErrorInterface : public IInterface {
 public:
     static constexpr const char* kName = "Error";
 
@@ -24,7 +25,7 @@ public:
 
 // Every answer comes from cameraInfo, in every state: before the first Connect from a default
 // camera description.
-class CGenericController : public IController {
+class TYXCAM_EXPORT CGenericController : public IController {
 public:
     static constexpr const char* kName = "Generic";
 

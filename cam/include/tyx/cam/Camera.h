@@ -14,12 +14,13 @@
 #include "tyx/Sync.h"
 #include "tyx/cam/CameraInfo.h"
 #include "tyx/cam/DeviceInfo.h"
+#include "tyx/cam/Export.h"
 
 #include <cstdint>
 
 namespace tyx::cam {
 
-class ICamera {
+class TYXCAM_EXPORT ICamera {
 public:
     virtual ~ICamera();
 

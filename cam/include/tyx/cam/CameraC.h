@@ -13,6 +13,7 @@
  * null, 0 or nothing. Presets pass as int, narrowed to a signed 8-bit value (-1 any preset, -2 a
  * superframe). */
 #include "tyx/cam/CameraInfoC.h"
+#include "tyx/cam/Export.h"
 
 #ifdef __cplusplus
 #include <cstdint>
@@ -42,95 +43,100 @@ typedef struct tyxcamGuid {
 } tyxcamGuid;
 
 /* Life and connection. */
-tyxcamCamera* tyxcamCamera_Alloc(void);
-void tyxcamCamera_Free(tyxcamCamera* camera);
+TYXCAM_EXPORT tyxcamCamera* tyxcamCamera_Alloc(void);
+TYXCAM_EXPORT void tyxcamCamera_Free(tyxcamCamera* camera);
 /* Connects from the stored description; with video it also opens the video channel and starts
  * continuous acquisition. */
-bool tyxcamCamera_Connect(tyxcamCamera* camera, bool video);
-void tyxcamCamera_Disconnect(tyxcamCamera* camera);
-bool tyxcamCamera_isConnected(tyxcamCamera* camera);
+TYXCAM_EXPORT bool tyxcamCamera_Connect(tyxcamCamera* camera, bool video);
+TYXCAM_EXPORT void tyxcamCamera_Disconnect(tyxcamCamera* camera);
+TYXCAM_EXPORT bool tyxcamCamera_isConnected(tyxcamCamera* camera);
 /* A new copy of the description (tyxcamCameraInfo_Free). */
-tyxcamCameraInfo* tyxcamCamera_cameraInfo(tyxcamCamera* camera);
-void tyxcamCamera_setCameraInfo(tyxcamCamera* camera, const tyxcamCameraInfo* info);
-bool tyxcamCamera_SaveCameraInfo(tyxcamCamera* camera, const char* path);
-bool tyxcamCamera_LoadCameraInfo(tyxcamCamera* camera, const char* path);
+TYXCAM_EXPORT tyxcamCameraInfo* tyxcamCamera_cameraInfo(tyxcamCamera* camera);
+TYXCAM_EXPORT void tyxcamCamera_setCameraInfo(tyxcamCamera* camera, const tyxcamCameraInfo* info);
+TYXCAM_EXPORT bool tyxcamCamera_SaveCameraInfo(tyxcamCamera* camera, const char* path);
+TYXCAM_EXPORT bool tyxcamCamera_LoadCameraInfo(tyxcamCamera* camera, const char* path);
 /* A box of the controller; the box is empty when the camera is not connected. */
-tyxcamController* tyxcamCamera_controller(tyxcamCamera* camera);
-tyxcamGenICam* tyxcamCamera_genICam(tyxcamCamera* camera);
+TYXCAM_EXPORT tyxcamController* tyxcamCamera_controller(tyxcamCamera* camera);
+TYXCAM_EXPORT tyxcamGenICam* tyxcamCamera_genICam(tyxcamCamera* camera);
 /* Releases a GenICam box (also declared with the GenICam facade); null is ignored. */
-void tyxcamgicGenICam_Free(void* handle);
+TYXCAM_EXPORT void tyxcamgicGenICam_Free(void* handle);
 /* 0xFFFFFFFF without a comm device. */
-uint32_t tyxcamCamera_commId(tyxcamCamera* camera);
+TYXCAM_EXPORT uint32_t tyxcamCamera_commId(tyxcamCamera* camera);
 /* The comm device's resource tree (a resSResTree*); null without one. */
-void* tyxcamCamera_resTree(tyxcamCamera* camera);
-uint32_t tyxcamCamera_timeout(tyxcamCamera* camera);
-void tyxcamCamera_setTimeout(tyxcamCamera* camera, uint32_t ms);
+TYXCAM_EXPORT void* tyxcamCamera_resTree(tyxcamCamera* camera);
+TYXCAM_EXPORT uint32_t tyxcamCamera_timeout(tyxcamCamera* camera);
+TYXCAM_EXPORT void tyxcamCamera_setTimeout(tyxcamCamera* camera, uint32_t ms);
 
 /* Geometry, units and frames. */
-bool tyxcamCamera_GetFrameSize(tyxcamCamera* camera, uint16_t* width, uint16_t* height, tyxcamGuid* pixelType,
-                               uint32_t* tap);
-bool tyxcamCamera_GetImageSize(tyxcamCamera* camera, uint16_t* width, uint16_t* height);
-tyxcamUnits* tyxcamCamera_units(tyxcamCamera* camera);
-uint32_t tyxcamCamera_UnitsSize(const tyxcamUnits* units);
+TYXCAM_EXPORT bool tyxcamCamera_GetFrameSize(tyxcamCamera* camera, uint16_t* width, uint16_t* height,
+                                             tyxcamGuid* pixelType, uint32_t* tap);
+TYXCAM_EXPORT bool tyxcamCamera_GetImageSize(tyxcamCamera* camera, uint16_t* width, uint16_t* height);
+TYXCAM_EXPORT tyxcamUnits* tyxcamCamera_units(tyxcamCamera* camera);
+TYXCAM_EXPORT uint32_t tyxcamCamera_UnitsSize(const tyxcamUnits* units);
 /* The unit at index; 12 (no unit) past the end. */
-int32_t tyxcamCamera_UnitsAt(const tyxcamUnits* units, uint32_t index);
-void tyxcamCamera_UnitsFree(tyxcamUnits* units);
-bool tyxcamCamera_SetUnit(tyxcamCamera* camera, int32_t unit, int32_t tempType);
-void tyxcamCamera_GetUnit(tyxcamCamera* camera, int32_t* unit, int32_t* tempType);
-bool tyxcamCamera_StartAcquire(tyxcamCamera* camera);
-void tyxcamCamera_EndAcquire(tyxcamCamera* camera);
-void tyxcamCamera_Flush(tyxcamCamera* camera);
+TYXCAM_EXPORT int32_t tyxcamCamera_UnitsAt(const tyxcamUnits* units, uint32_t index);
+TYXCAM_EXPORT void tyxcamCamera_UnitsFree(tyxcamUnits* units);
+TYXCAM_EXPORT bool tyxcamCamera_SetUnit(tyxcamCamera* camera, int32_t unit, int32_t tempType);
+TYXCAM_EXPORT void tyxcamCamera_GetUnit(tyxcamCamera* camera, int32_t* unit, int32_t* tempType);
+TYXCAM_EXPORT bool tyxcamCamera_StartAcquire(tyxcamCamera* camera);
+TYXCAM_EXPORT void tyxcamCamera_EndAcquire(tyxcamCamera* camera);
+TYXCAM_EXPORT void tyxcamCamera_Flush(tyxcamCamera* camera);
 /* Copies the next raw frame of preset to base + offset when it has exactly size bytes. */
-bool tyxcamCamera_GrabFrameRaw(tyxcamCamera* camera, void* base, uint64_t offset, uint32_t size, int preset);
-bool tyxcamCamera_GrabFrame(tyxcamCamera* camera, int preset);
-bool tyxcamCamera_LoadFrame(tyxcamCamera* camera, void* base, uint64_t offset, uint32_t size);
-bool tyxcamCamera_UpdateFrame(tyxcamCamera* camera);
-tyxcamBuffer* tyxcamCamera_original(tyxcamCamera* camera);
-tyxcamBuffer* tyxcamCamera_adjusted(tyxcamCamera* camera);
-tyxcamBuffer* tyxcamCamera_final(tyxcamCamera* camera);
-tyxcamBuffer* tyxcamCamera_status(tyxcamCamera* camera);
-tyxcamBuffer* tyxcamCamera_subframeMap(tyxcamCamera* camera);
+TYXCAM_EXPORT bool tyxcamCamera_GrabFrameRaw(tyxcamCamera* camera, void* base, uint64_t offset, uint32_t size,
+                                             int preset);
+TYXCAM_EXPORT bool tyxcamCamera_GrabFrame(tyxcamCamera* camera, int preset);
+TYXCAM_EXPORT bool tyxcamCamera_LoadFrame(tyxcamCamera* camera, void* base, uint64_t offset, uint32_t size);
+TYXCAM_EXPORT bool tyxcamCamera_UpdateFrame(tyxcamCamera* camera);
+TYXCAM_EXPORT tyxcamBuffer* tyxcamCamera_original(tyxcamCamera* camera);
+TYXCAM_EXPORT tyxcamBuffer* tyxcamCamera_adjusted(tyxcamCamera* camera);
+TYXCAM_EXPORT tyxcamBuffer* tyxcamCamera_final(tyxcamCamera* camera);
+TYXCAM_EXPORT tyxcamBuffer* tyxcamCamera_status(tyxcamCamera* camera);
+TYXCAM_EXPORT tyxcamBuffer* tyxcamCamera_subframeMap(tyxcamCamera* camera);
 /* Empty box when n, as an unsigned byte, is not below the number of presets. */
-tyxcamBuffer* tyxcamCamera_subframe(tyxcamCamera* camera, int n);
+TYXCAM_EXPORT tyxcamBuffer* tyxcamCamera_subframe(tyxcamCamera* camera, int n);
 /* Reading a buffer box: its data (null for an empty box), sample type and sample count. */
-void* tyxcamCamera_BufferData(tyxcamBuffer* buffer);
-int32_t tyxcamCamera_BufferDataType(const tyxcamBuffer* buffer);
-uint32_t tyxcamCamera_BufferSize(const tyxcamBuffer* buffer);
-void tyxcamCamera_BufferFree(tyxcamBuffer* buffer);
-uint8_t tyxcamCamera_preset(tyxcamCamera* camera);
-uint16_t tyxcamCamera_width(tyxcamCamera* camera);
-uint16_t tyxcamCamera_height(tyxcamCamera* camera);
-uint32_t tyxcamCamera_numPixels(tyxcamCamera* camera);
-bool tyxcamCamera_hasGrabbedFrame(tyxcamCamera* camera);
-bool tyxcamCamera_isSuperframe(tyxcamCamera* camera);
-int32_t tyxcamCamera_dataType(tyxcamCamera* camera);
+TYXCAM_EXPORT void* tyxcamCamera_BufferData(tyxcamBuffer* buffer);
+TYXCAM_EXPORT int32_t tyxcamCamera_BufferDataType(const tyxcamBuffer* buffer);
+TYXCAM_EXPORT uint32_t tyxcamCamera_BufferSize(const tyxcamBuffer* buffer);
+TYXCAM_EXPORT void tyxcamCamera_BufferFree(tyxcamBuffer* buffer);
+TYXCAM_EXPORT uint8_t tyxcamCamera_preset(tyxcamCamera* camera);
+TYXCAM_EXPORT uint16_t tyxcamCamera_width(tyxcamCamera* camera);
+TYXCAM_EXPORT uint16_t tyxcamCamera_height(tyxcamCamera* camera);
+TYXCAM_EXPORT uint32_t tyxcamCamera_numPixels(tyxcamCamera* camera);
+TYXCAM_EXPORT bool tyxcamCamera_hasGrabbedFrame(tyxcamCamera* camera);
+TYXCAM_EXPORT bool tyxcamCamera_isSuperframe(tyxcamCamera* camera);
+TYXCAM_EXPORT int32_t tyxcamCamera_dataType(tyxcamCamera* camera);
 /* The hook answers a heap-allocated tyx::TSharedPtr<tyx::ITypedBuffer> that the camera takes
  * over; null restores the library's allocation. */
-void tyxcamCamera_setAllocator(tyxcamCamera* camera, void* (*hook)(int32_t dataType, uint32_t count));
+TYXCAM_EXPORT void tyxcamCamera_setAllocator(tyxcamCamera* camera,
+                                             void* (*hook)(int32_t dataType, uint32_t count));
 
 /* Reduce objects, ROIs, object parameters and info files. */
-void* tyxcamCamera_reduceObjects(tyxcamCamera* camera);
-void* tyxcamCamera_rois(tyxcamCamera* camera);
-bool tyxcamCamera_canChangeObjectParameters(tyxcamCamera* camera);
+TYXCAM_EXPORT void* tyxcamCamera_reduceObjects(tyxcamCamera* camera);
+TYXCAM_EXPORT void* tyxcamCamera_rois(tyxcamCamera* camera);
+TYXCAM_EXPORT bool tyxcamCamera_canChangeObjectParameters(tyxcamCamera* camera);
 /* Null when there are no object parameters. */
-tyxcamObjectParameters* tyxcamCamera_objectParameters(tyxcamCamera* camera);
-void tyxcamCamera_setObjectParameters(tyxcamCamera* camera, const tyxcamObjectParameters* parameters);
-void tyxcamCamera_ObjectParametersFree(tyxcamObjectParameters* parameters);
-void tyxcamCamera_ResetObjectParameters(tyxcamCamera* camera);
-bool tyxcamCamera_SaveInfoFile(tyxcamCamera* camera, const char* path, uint32_t flags);
+TYXCAM_EXPORT tyxcamObjectParameters* tyxcamCamera_objectParameters(tyxcamCamera* camera);
+TYXCAM_EXPORT void tyxcamCamera_setObjectParameters(tyxcamCamera* camera,
+                                                    const tyxcamObjectParameters* parameters);
+TYXCAM_EXPORT void tyxcamCamera_ObjectParametersFree(tyxcamObjectParameters* parameters);
+TYXCAM_EXPORT void tyxcamCamera_ResetObjectParameters(tyxcamCamera* camera);
+TYXCAM_EXPORT bool tyxcamCamera_SaveInfoFile(tyxcamCamera* camera, const char* path, uint32_t flags);
 /* On success *data is a block from tyxAlloc (released with tyxFree) of *size bytes; on failure
  * null and 0. */
-bool tyxcamCamera_SaveInfoFileMem(tyxcamCamera* camera, void** data, uint32_t* size, uint32_t flags);
+TYXCAM_EXPORT bool tyxcamCamera_SaveInfoFileMem(tyxcamCamera* camera, void** data, uint32_t* size,
+                                                uint32_t flags);
 
 /* Notifications. */
-void tyxcamCamera_SetFrameSizeChangedCallback(tyxcamCamera* camera, void (*callback)(void*), void* context);
-void tyxcamCamera_SetReduceObjectsChangedCallback(tyxcamCamera* camera, void (*callback)(bool, void*),
-                                                  void* context);
-void tyxcamCamera_SetAvailablePresetsChangedCallback(tyxcamCamera* camera, void (*callback)(void*),
-                                                     void* context);
-void tyxcamCamera_FireFrameSizeChanged(tyxcamCamera* camera);
-void tyxcamCamera_FireAvailablePresetsChanged(tyxcamCamera* camera);
-void tyxcamCamera_FireReduceObjectsChanged(tyxcamCamera* camera, bool flag);
+TYXCAM_EXPORT void tyxcamCamera_SetFrameSizeChangedCallback(tyxcamCamera* camera, void (*callback)(void*),
+                                                            void* context);
+TYXCAM_EXPORT void tyxcamCamera_SetReduceObjectsChangedCallback(tyxcamCamera* camera,
+                                                                void (*callback)(bool, void*), void* context);
+TYXCAM_EXPORT void tyxcamCamera_SetAvailablePresetsChangedCallback(tyxcamCamera* camera,
+                                                                   void (*callback)(void*), void* context);
+TYXCAM_EXPORT void tyxcamCamera_FireFrameSizeChanged(tyxcamCamera* camera);
+TYXCAM_EXPORT void tyxcamCamera_FireAvailablePresetsChanged(tyxcamCamera* camera);
+TYXCAM_EXPORT void tyxcamCamera_FireReduceObjectsChanged(tyxcamCamera* camera, bool flag);
 
 #ifdef __cplusplus
 }

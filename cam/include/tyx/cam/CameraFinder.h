@@ -6,12 +6,13 @@
 #include "tyx/Array.h"
 #include "tyx/String.h"
 #include "tyx/cam/CameraInfo.h"
+#include "tyx/cam/Export.h"
 
 #include <cstdint>
 
 namespace tyx::cam {
 
-class CCameraFinder {
+class TYXCAM_EXPORT CCameraFinder {
 public:
     CCameraFinder();
     ~CCameraFinder();

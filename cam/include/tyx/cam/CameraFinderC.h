@@ -5,6 +5,7 @@
  * thread meanwhile), then size and at; further searches may follow; finally Free. No exception
  * leaves these functions: a failure answers null, false or nothing. */
 #include "tyx/cam/CameraInfoC.h"
+#include "tyx/cam/Export.h"
 
 #ifdef __cplusplus
 #include <cstdint>
@@ -20,24 +21,25 @@ typedef struct tyxcamCameraFinder tyxcamCameraFinder;
 #endif
 
 /* A new finder; null only when it cannot be made. */
-tyxcamCameraFinder* tyxcamCameraFinder_Alloc(void);
+TYXCAM_EXPORT tyxcamCameraFinder* tyxcamCameraFinder_Alloc(void);
 /* Destroys the finder and its results; null is ignored. */
-void tyxcamCameraFinder_Free(tyxcamCameraFinder* finder);
+TYXCAM_EXPORT void tyxcamCameraFinder_Free(tyxcamCameraFinder* finder);
 /* Searches with the camera types named in cameraNames, separated by "\n" (null or "" for every
  * type), over the interfaces that kinds selects (1 command, 2 video, 4 both, 8 emulators only).
  * True when a camera was found; false also when the search could not run. */
-bool tyxcamCameraFinder_Find(tyxcamCameraFinder* finder, const char* cameraNames, unsigned kinds);
-void tyxcamCameraFinder_Cancel(tyxcamCameraFinder* finder);
+TYXCAM_EXPORT bool tyxcamCameraFinder_Find(tyxcamCameraFinder* finder, const char* cameraNames,
+                                           unsigned kinds);
+TYXCAM_EXPORT void tyxcamCameraFinder_Cancel(tyxcamCameraFinder* finder);
 /* The number of results of the last search. */
-uint32_t tyxcamCameraFinder_size(tyxcamCameraFinder* finder);
+TYXCAM_EXPORT uint32_t tyxcamCameraFinder_size(tyxcamCameraFinder* finder);
 /* A new copy of result index, released with tyxcamCameraInfo_Free; null past the end or when the
  * copy cannot be made. */
-tyxcamCameraInfo* tyxcamCameraFinder_at(tyxcamCameraFinder* finder, uint32_t index);
+TYXCAM_EXPORT tyxcamCameraInfo* tyxcamCameraFinder_at(tyxcamCameraFinder* finder, uint32_t index);
 /* The process-wide switches; they take no handle. */
-bool tyxcamCameraFinder_enableEmulators(void);
-void tyxcamCameraFinder_setEnableEmulators(bool on);
-bool tyxcamCameraFinder_enableAutomationCameras(void);
-void tyxcamCameraFinder_setEnableAutomationCameras(bool on);
+TYXCAM_EXPORT bool tyxcamCameraFinder_enableEmulators(void);
+TYXCAM_EXPORT void tyxcamCameraFinder_setEnableEmulators(bool on);
+TYXCAM_EXPORT bool tyxcamCameraFinder_enableAutomationCameras(void);
+TYXCAM_EXPORT void tyxcamCameraFinder_setEnableAutomationCameras(bool on);
 
 #ifdef __cplusplus
 }

@@ -9,6 +9,7 @@
 #include "tyx/Types.h"
 #include "tyx/cam/CameraInfoC.h"
 #include "tyx/cam/DeviceInfo.h"
+#include "tyx/cam/Export.h"
 
 #include <cstdint>
 
@@ -20,7 +21,7 @@ class IFileSystem;
 
 namespace tyx::cam {
 
-struct SCameraInfo {
+struct TYXCAM_EXPORT SCameraInfo {
     CString icon;
     CString name = "Custom"; // camera type name
     CString displayName = "Custom";

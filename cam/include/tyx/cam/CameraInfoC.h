@@ -3,6 +3,8 @@
  * the class. A handle is a description that these functions allocate; every handle is released
  * with tyxcamCameraInfo_Free. No exception leaves these functions: a failure answers null or
  * false. */
+#include "tyx/cam/Export.h"
+
 #ifdef __cplusplus
 namespace tyx::cam {
 struct SCameraInfo;
@@ -15,18 +17,18 @@ typedef struct tyxcamCameraInfo tyxcamCameraInfo;
 #endif
 
 /* A new default description; null when it cannot be made. */
-tyxcamCameraInfo* tyxcamCameraInfo_Alloc(void);
+TYXCAM_EXPORT tyxcamCameraInfo* tyxcamCameraInfo_Alloc(void);
 /* Destroys and frees a description; null is ignored. */
-void tyxcamCameraInfo_Free(tyxcamCameraInfo* info);
+TYXCAM_EXPORT void tyxcamCameraInfo_Free(tyxcamCameraInfo* info);
 /* A new copy; null for a null handle or when the copy cannot be made. */
-tyxcamCameraInfo* tyxcamCameraInfo_Clone(const tyxcamCameraInfo* info);
+TYXCAM_EXPORT tyxcamCameraInfo* tyxcamCameraInfo_Clone(const tyxcamCameraInfo* info);
 /* A new copy of the identity text, released with tyxFree; null for a null handle. */
-char* tyxcamCameraInfo_identity(const tyxcamCameraInfo* info);
+TYXCAM_EXPORT char* tyxcamCameraInfo_identity(const tyxcamCameraInfo* info);
 /* Saves the description as XML at path through the default file system; true on success. */
-bool tyxcamCameraInfo_Save(const tyxcamCameraInfo* info, const char* path);
+TYXCAM_EXPORT bool tyxcamCameraInfo_Save(const tyxcamCameraInfo* info, const char* path);
 /* Loads the description at path into the existing record; false, with the record unchanged,
  * when the file cannot be read or is not a description. */
-bool tyxcamCameraInfo_Load(tyxcamCameraInfo* info, const char* path);
+TYXCAM_EXPORT bool tyxcamCameraInfo_Load(tyxcamCameraInfo* info, const char* path);
 
 #ifdef __cplusplus
 }

@@ -25,6 +25,7 @@
 #include "tyx/cam/CameraInfo.h"
 #include "tyx/cam/Controller.h"
 #include "tyx/cam/Device.h"
+#include "tyx/cam/Export.h"
 #include "tyx/cam/GenICam.h"
 #include "tyx/cam/ResTreeFwd.h"
 #include "tyx/reduce/Units.h"
@@ -45,7 +46,7 @@ class CObjectParametersReduceObject;
 
 namespace tyx::cam {
 
-class CCamera {
+class TYXCAM_EXPORT CCamera {
 public:
     struct SData;
 

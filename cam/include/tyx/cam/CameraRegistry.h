@@ -31,12 +31,11 @@
 #include "tyx/cam/Camera.h"
 #include "tyx/cam/CameraInfo.h"
 #include "tyx/cam/DeviceInfo.h"
-
-#include <atomic>
+#include "tyx/cam/Export.h"
 
 namespace tyx::cam {
 
-class CCameras {
+class TYXCAM_EXPORT CCameras {
 public:
     using FoundCamera = tyx::delegate<void(SCameraInfo)>;
     using CameraInfos = tyx::TArray<SCameraInfo>;
@@ -83,41 +82,7 @@ public:
     virtual bool Find(FoundCamera found, Names cameraNames, unsigned kinds);
 };
 
-class CCamerasImpl final : public CCameras {
-public:
-    // Waits for the plug-in loader, then makes one instance of every registered camera type in
-    // registration order (a type whose create function yields nothing is left out).
-    CCamerasImpl();
-    ~CCamerasImpl() override;
-
-    using CCameras::Find;
-    TSharedPtr<ICamera> getByIndex(int index) override;
-    TSharedPtr<ICamera> getByName(const tyx::CString& name) override;
-    int count() override;
-    bool enableAutomationCameras() override;
-    void setEnableAutomationCameras(bool on) override;
-    bool enableCooledCameras() override;
-    void setEnableCooledCameras(bool on) override;
-    void GetNames(Names& names) override;
-    int GetIndexFromName(const tyx::CString& name) override;
-    bool Find(FoundCamera found, DeviceInfos& devices, Names cameraNames, tyx::CEvent& cancel) override;
-    bool Find(FoundCamera found, Names cameraNames, tyx::CEvent& cancel, unsigned kinds) override;
-
-    // Recognises one device with the types of the (pruned) filter and reports a claimed camera to
-    // found, setting foundFlag. Runs on discovery and recognition threads.
-    void Recognize(SDeviceInfo& device, const Names& filter, tyx::CEvent& cancel, const FoundCamera& found,
-                   std::atomic<bool>& foundFlag);
-
-private:
-    void Prune(Names& cameraNames);
-
-    tyx::TArray<TSharedPtr<ICamera>> m_cameraTypes;
-    // Switches read by search threads while another thread may change them.
-    std::atomic<bool> m_automationCamerasEnabled{true};
-    std::atomic<bool> m_cooledCamerasEnabled{true};
-};
-
 // The process-wide registry, built on the first call (which waits for the plug-in loader).
-CCameras* cameras();
+TYXCAM_EXPORT CCameras* cameras();
 
 } // namespace tyx::cam

@@ -18,6 +18,7 @@
 #include "tyx/String.h"
 #include "tyx/cam/CameraInfo.h"
 #include "tyx/cam/Device.h"
+#include "tyx/cam/Export.h"
 
 #include <cstdint>
 
@@ -170,9 +171,9 @@ namespace tyx::cam {
     OWN(bool, CalculateIFOV, (double& horizontal, double& vertical))
 
 // The text of a preset: "PS0" to "PS7", "PSX" for every larger number.
-tyx::CString PresetText(std::uint8_t preset);
+TYXCAM_EXPORT tyx::CString PresetText(std::uint8_t preset);
 
-class IController {
+class TYXCAM_EXPORT IController {
 public:
     // The most presets a camera has.
     static constexpr int kMaxPresets = 8;

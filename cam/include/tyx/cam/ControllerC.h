@@ -15,6 +15,7 @@
  * tyxcamControllerDoubleArray_ functions. Strings handed out are new copies released with
  * tyxFree. */
 #include "tyx/cam/CameraC.h"
+#include "tyx/cam/Export.h"
 
 #ifdef __cplusplus
 #include <cstdint>
@@ -134,61 +135,79 @@ typedef struct tyxcamControllerDoubleArray tyxcamControllerDoubleArray;
     X(SetAutomaticCorrectionUpdateEnabled, (tyxcamController * c, bool enabled), (c, enabled))               \
     X(AutoFocus, (tyxcamController * c), (c))
 
-#define TYX_CAM_CONTROLLER_C_DECLARE(name, params, args) bool tyxcamController_##name params;
+#define TYX_CAM_CONTROLLER_C_DECLARE(name, params, args) TYXCAM_EXPORT bool tyxcamController_##name params;
 TYX_CAM_CONTROLLER_C_FORWARDERS(TYX_CAM_CONTROLLER_C_DECLARE)
 #undef TYX_CAM_CONTROLLER_C_DECLARE
 
 /* Releases the box's reference; the last one destroys the controller. Null is ignored. */
-void tyxcamController_Free(tyxcamController* c);
+TYXCAM_EXPORT void tyxcamController_Free(tyxcamController* c);
 /* A new copy of the controller's identity (tyxFree); null for a null box. */
-char* tyxcamController_uniqueIdentity(tyxcamController* c);
+TYXCAM_EXPORT char* tyxcamController_uniqueIdentity(tyxcamController* c);
 /* The tap geometry for a link type (a zero-terminated text). The controller starts from the value
  * *geometry holds, so a controller that gives none leaves it unchanged. */
-bool tyxcamController_GetTapGeometry(tyxcamController* c, const char* linkType, int32_t* geometry);
+TYXCAM_EXPORT bool tyxcamController_GetTapGeometry(tyxcamController* c, const char* linkType,
+                                                   int32_t* geometry);
 
 /* List functions: on true the caller owns *array; on false *array is null. */
-bool tyxcamController_GetDataModes(tyxcamController* c, tyxcamControllerDataModeArray** array);
-bool tyxcamController_GetFactoryCalibrations(tyxcamController* c,
-                                             tyxcamControllerFactoryCalibrationArray** array);
-bool tyxcamController_GetWindowSizes(tyxcamController* c, tyxcamControllerWindowSizeArray** array);
-bool tyxcamController_GetFrameRates(tyxcamController* c, uint8_t preset, tyxcamControllerDoubleArray** array);
-bool tyxcamController_GetSequencingModes(tyxcamController* c, tyxcamControllerSequencingModeArray** array);
-bool tyxcamController_GetSuperframeRates(tyxcamController* c, tyxcamControllerDoubleArray** array);
-bool tyxcamController_GetIntegrationTimes(tyxcamController* c, tyxcamControllerDoubleArray** array);
+TYXCAM_EXPORT bool tyxcamController_GetDataModes(tyxcamController* c, tyxcamControllerDataModeArray** array);
+TYXCAM_EXPORT bool tyxcamController_GetFactoryCalibrations(tyxcamController* c,
+                                                           tyxcamControllerFactoryCalibrationArray** array);
+TYXCAM_EXPORT bool tyxcamController_GetWindowSizes(tyxcamController* c,
+                                                   tyxcamControllerWindowSizeArray** array);
+TYXCAM_EXPORT bool tyxcamController_GetFrameRates(tyxcamController* c, uint8_t preset,
+                                                  tyxcamControllerDoubleArray** array);
+TYXCAM_EXPORT bool tyxcamController_GetSequencingModes(tyxcamController* c,
+                                                       tyxcamControllerSequencingModeArray** array);
+TYXCAM_EXPORT bool tyxcamController_GetSuperframeRates(tyxcamController* c,
+                                                       tyxcamControllerDoubleArray** array);
+TYXCAM_EXPORT bool tyxcamController_GetIntegrationTimes(tyxcamController* c,
+                                                        tyxcamControllerDoubleArray** array);
 
 /* Accessors answer 0, 0.0 or a new empty string for an index past the end or a null array. */
-uint32_t tyxcamControllerDataModeArray_size(const tyxcamControllerDataModeArray* array);
-int32_t tyxcamControllerDataModeArray_at(const tyxcamControllerDataModeArray* array, uint32_t index);
-void tyxcamControllerDataModeArray_Free(tyxcamControllerDataModeArray* array);
+TYXCAM_EXPORT uint32_t tyxcamControllerDataModeArray_size(const tyxcamControllerDataModeArray* array);
+TYXCAM_EXPORT int32_t tyxcamControllerDataModeArray_at(const tyxcamControllerDataModeArray* array,
+                                                       uint32_t index);
+TYXCAM_EXPORT void tyxcamControllerDataModeArray_Free(tyxcamControllerDataModeArray* array);
 
-uint32_t tyxcamControllerSequencingModeArray_size(const tyxcamControllerSequencingModeArray* array);
-int32_t tyxcamControllerSequencingModeArray_at(const tyxcamControllerSequencingModeArray* array,
+TYXCAM_EXPORT uint32_t
+tyxcamControllerSequencingModeArray_size(const tyxcamControllerSequencingModeArray* array);
+TYXCAM_EXPORT int32_t tyxcamControllerSequencingModeArray_at(const tyxcamControllerSequencingModeArray* array,
+                                                             uint32_t index);
+TYXCAM_EXPORT void tyxcamControllerSequencingModeArray_Free(tyxcamControllerSequencingModeArray* array);
+
+TYXCAM_EXPORT uint32_t tyxcamControllerWindowSizeArray_size(const tyxcamControllerWindowSizeArray* array);
+TYXCAM_EXPORT uint16_t tyxcamControllerWindowSizeArray_width(const tyxcamControllerWindowSizeArray* array,
+                                                             uint32_t index);
+TYXCAM_EXPORT uint16_t tyxcamControllerWindowSizeArray_height(const tyxcamControllerWindowSizeArray* array,
+                                                              uint32_t index);
+TYXCAM_EXPORT void tyxcamControllerWindowSizeArray_Free(tyxcamControllerWindowSizeArray* array);
+
+TYXCAM_EXPORT uint32_t
+tyxcamControllerFactoryCalibrationArray_size(const tyxcamControllerFactoryCalibrationArray* array);
+TYXCAM_EXPORT char*
+tyxcamControllerFactoryCalibrationArray_name(const tyxcamControllerFactoryCalibrationArray* array,
+                                             uint32_t index);
+TYXCAM_EXPORT char*
+tyxcamControllerFactoryCalibrationArray_lens(const tyxcamControllerFactoryCalibrationArray* array,
+                                             uint32_t index);
+TYXCAM_EXPORT char*
+tyxcamControllerFactoryCalibrationArray_filter(const tyxcamControllerFactoryCalibrationArray* array,
                                                uint32_t index);
-void tyxcamControllerSequencingModeArray_Free(tyxcamControllerSequencingModeArray* array);
-
-uint32_t tyxcamControllerWindowSizeArray_size(const tyxcamControllerWindowSizeArray* array);
-uint16_t tyxcamControllerWindowSizeArray_width(const tyxcamControllerWindowSizeArray* array, uint32_t index);
-uint16_t tyxcamControllerWindowSizeArray_height(const tyxcamControllerWindowSizeArray* array, uint32_t index);
-void tyxcamControllerWindowSizeArray_Free(tyxcamControllerWindowSizeArray* array);
-
-uint32_t tyxcamControllerFactoryCalibrationArray_size(const tyxcamControllerFactoryCalibrationArray* array);
-char* tyxcamControllerFactoryCalibrationArray_name(const tyxcamControllerFactoryCalibrationArray* array,
+TYXCAM_EXPORT char*
+tyxcamControllerFactoryCalibrationArray_lensFilter(const tyxcamControllerFactoryCalibrationArray* array,
                                                    uint32_t index);
-char* tyxcamControllerFactoryCalibrationArray_lens(const tyxcamControllerFactoryCalibrationArray* array,
-                                                   uint32_t index);
-char* tyxcamControllerFactoryCalibrationArray_filter(const tyxcamControllerFactoryCalibrationArray* array,
-                                                     uint32_t index);
-char* tyxcamControllerFactoryCalibrationArray_lensFilter(const tyxcamControllerFactoryCalibrationArray* array,
-                                                         uint32_t index);
-float tyxcamControllerFactoryCalibrationArray_minTemp(const tyxcamControllerFactoryCalibrationArray* array,
-                                                      uint32_t index);
-float tyxcamControllerFactoryCalibrationArray_maxTemp(const tyxcamControllerFactoryCalibrationArray* array,
-                                                      uint32_t index);
-void tyxcamControllerFactoryCalibrationArray_Free(tyxcamControllerFactoryCalibrationArray* array);
+TYXCAM_EXPORT float
+tyxcamControllerFactoryCalibrationArray_minTemp(const tyxcamControllerFactoryCalibrationArray* array,
+                                                uint32_t index);
+TYXCAM_EXPORT float
+tyxcamControllerFactoryCalibrationArray_maxTemp(const tyxcamControllerFactoryCalibrationArray* array,
+                                                uint32_t index);
+TYXCAM_EXPORT void
+tyxcamControllerFactoryCalibrationArray_Free(tyxcamControllerFactoryCalibrationArray* array);
 
-uint32_t tyxcamControllerDoubleArray_size(const tyxcamControllerDoubleArray* array);
-double tyxcamControllerDoubleArray_at(const tyxcamControllerDoubleArray* array, uint32_t index);
-void tyxcamControllerDoubleArray_Free(tyxcamControllerDoubleArray* array);
+TYXCAM_EXPORT uint32_t tyxcamControllerDoubleArray_size(const tyxcamControllerDoubleArray* array);
+TYXCAM_EXPORT double tyxcamControllerDoubleArray_at(const tyxcamControllerDoubleArray* array, uint32_t index);
+TYXCAM_EXPORT void tyxcamControllerDoubleArray_Free(tyxcamControllerDoubleArray* array);
 
 #ifdef __cplusplus
 }

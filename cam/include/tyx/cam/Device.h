@@ -12,6 +12,7 @@
 #include "tyx/SharedPtr.h"
 #include "tyx/String.h"
 #include "tyx/cam/DeviceInfo.h"
+#include "tyx/cam/Export.h"
 #include "tyx/cam/GenICam.h"
 #include "tyx/cam/Properties.h"
 #include "tyx/cam/ResTreeFwd.h"
@@ -44,9 +45,9 @@ enum ETapGeometry : std::int32_t { TYX_CAM_TAP_GEOMETRIES(TYX_CAM_TAP_ENUMERATOR
 #undef TYX_CAM_TAP_ENUMERATOR
 
 // The text of a geometry; any value outside the list gives "unknown(<value>)".
-tyx::CString TapGeometryToString(ETapGeometry geometry);
+TYXCAM_EXPORT tyx::CString TapGeometryToString(ETapGeometry geometry);
 
-class IDevice {
+class TYXCAM_EXPORT IDevice {
 public:
     // Called on the device's acquisition thread for every packet; data is valid only during the
     // call. A packet may hold several frames (the controller says how many).
@@ -130,7 +131,7 @@ public:
 // StopContinuous always joins the thread. A derived device supplies the channel hooks and the
 // acquisition hooks. Its destructor must call Close(): the hooks are virtual and no longer reach
 // the derived part once the base destructor runs.
-class CDeviceBase : public IDevice {
+class TYXCAM_EXPORT CDeviceBase : public IDevice {
 public:
     CDeviceBase();
     // Stops a still-running acquisition thread as a last resort; derived devices close first.
@@ -194,7 +195,7 @@ private:
 };
 
 // A device of the Pleora transport; declared for outside callers, implemented by none here.
-class IPleoraDevice {
+class TYXCAM_EXPORT IPleoraDevice {
 public:
     virtual ~IPleoraDevice();
     // The transport's own device object.
@@ -202,7 +203,7 @@ public:
 };
 
 // A device that offers a raw serial line; declared for outside callers, implemented by none here.
-class ISerial {
+class TYXCAM_EXPORT ISerial {
 public:
     virtual ~ISerial();
     // Bytes read or written, -1 on failure.
@@ -213,7 +214,7 @@ public:
 
 // The camera library's own declaration of a resource-tree interface. It lives in tyx::cam, apart
 // from the resource-tree library's classes, so both can meet in one source file.
-class IResTree {
+class TYXCAM_EXPORT IResTree {
 public:
     // One value of the tree. Exactly the field of its kind is meaningful.
     struct SValue {

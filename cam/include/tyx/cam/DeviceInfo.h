@@ -3,6 +3,7 @@
 // that the user entered by hand: which interface reaches it, its name, its base type and the
 // parameters that say how to reach it.
 #include "tyx/String.h"
+#include "tyx/cam/Export.h"
 #include "tyx/cam/Parameters.h"
 
 namespace tyx {
@@ -11,7 +12,7 @@ class IConfigStore;
 
 namespace tyx::cam {
 
-struct SDeviceInfo {
+struct TYXCAM_EXPORT SDeviceInfo {
     CString interfaceName; // registry name of the interface that reaches the device
     CString deviceName;    // the device's name within its interface
     CString baseType;      // the interface's base device type; camera types choose devices by it

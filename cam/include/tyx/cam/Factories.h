@@ -14,6 +14,7 @@
 #include "tyx/String.h"
 #include "tyx/cam/Camera.h"
 #include "tyx/cam/Controller.h"
+#include "tyx/cam/Export.h"
 #include "tyx/cam/Interface.h"
 
 #include <cstdint>
@@ -97,12 +98,12 @@ class CControllerFactoryImpl final : public TTypeFactoryImpl<CControllerFactory,
 // The process-wide registries, built on the first call. Every call also starts the plug-in loader
 // when it has not started yet, without waiting for it: a thread that calls these while another
 // thread loads may see a registry that is still being filled.
-IInterfaceFactory* interfaceFactory();
-ICameraFactory* cameraFactory();
-CControllerFactory* controllerFactory();
+TYXCAM_EXPORT IInterfaceFactory* interfaceFactory();
+TYXCAM_EXPORT ICameraFactory* cameraFactory();
+TYXCAM_EXPORT CControllerFactory* controllerFactory();
 
 } // namespace tyx::cam
 
 // The names of the controller registry in a new array that the caller owns and deletes. Starts
 // the plug-in loader like the accessors do.
-extern "C" tyx::TArray<tyx::CString>* tyxcamControllerFactory_GetNames();
+extern "C" TYXCAM_EXPORT tyx::TArray<tyx::CString>* tyxcamControllerFactory_GetNames();

@@ -10,6 +10,7 @@
 // whatever the feature raises; the Try helpers answer an empty pointer or false instead.
 #include "tyx/SharedPtr.h"
 #include "tyx/String.h"
+#include "tyx/cam/Export.h"
 
 #include <cstdint>
 #include <stdexcept>
@@ -50,29 +51,29 @@ enum ERepresentation : std::uint32_t {
 };
 
 // Exceptions of the facade and of its implementations. Each carries a fixed English message.
-class CAccessException : public std::logic_error {
+class TYXCAM_EXPORT CAccessException : public std::logic_error {
 public:
     explicit CAccessException(const char* message) : std::logic_error(message) {}
 };
 
-class CDynamicCastException : public std::logic_error {
+class TYXCAM_EXPORT CDynamicCastException : public std::logic_error {
 public:
     explicit CDynamicCastException(const char* message) : std::logic_error(message) {}
 };
 
-class CPropertyException : public std::runtime_error {
+class TYXCAM_EXPORT CPropertyException : public std::runtime_error {
 public:
     explicit CPropertyException(const char* message) : std::runtime_error(message) {}
 };
 
-class CTimeoutException : public std::runtime_error {
+class TYXCAM_EXPORT CTimeoutException : public std::runtime_error {
 public:
     explicit CTimeoutException(const char* message) : std::runtime_error(message) {}
 };
 
 // One feature of a map. Every kind below derives from it as a virtual base, so a dynamic cast from
 // IFeature to a kind succeeds exactly when type() names that kind.
-class IFeature {
+class TYXCAM_EXPORT IFeature {
 public:
     virtual ~IFeature();
     virtual tyx::CString name() = 0;
@@ -89,14 +90,14 @@ public:
     virtual bool isImplemented() = 0;
 };
 
-class ICategory : public virtual IFeature {
+class TYXCAM_EXPORT ICategory : public virtual IFeature {
 public:
     // The features the category groups; empty when index is not below featureCount().
     virtual tyx::TSharedPtr<IFeature> feature(std::uint32_t index) = 0;
     virtual std::uint32_t featureCount() = 0;
 };
 
-class IInteger : public virtual IFeature {
+class TYXCAM_EXPORT IInteger : public virtual IFeature {
 public:
     virtual std::int64_t value() = 0;
     virtual void setValue(std::int64_t value) = 0;
@@ -106,7 +107,7 @@ public:
     virtual ERepresentation representation() = 0;
 };
 
-class IFloat : public virtual IFeature {
+class TYXCAM_EXPORT IFloat : public virtual IFeature {
 public:
     virtual double value() = 0;
     virtual void setValue(double value) = 0;
@@ -117,20 +118,20 @@ public:
     virtual ERepresentation representation() = 0;
 };
 
-class IBoolean : public virtual IFeature {
+class TYXCAM_EXPORT IBoolean : public virtual IFeature {
 public:
     virtual bool value() = 0;
     virtual void setValue(bool value) = 0;
 };
 
-class IString : public virtual IFeature {
+class TYXCAM_EXPORT IString : public virtual IFeature {
 public:
     virtual tyx::CString value() = 0;
     virtual void setValue(const char* value) = 0;
 };
 
 // One entry of an enumeration. Which name name() answers is the implementation's.
-class IEnumEntry {
+class TYXCAM_EXPORT IEnumEntry {
 public:
     virtual ~IEnumEntry();
     virtual tyx::CString description() = 0;
@@ -141,7 +142,7 @@ public:
     virtual bool isAvailable() = 0;
 };
 
-class IEnum : public virtual IFeature {
+class TYXCAM_EXPORT IEnum : public virtual IFeature {
 public:
     // The value as a number, or as the name of its entry.
     virtual std::int64_t value() = 0;
@@ -154,14 +155,14 @@ public:
     virtual tyx::TSharedPtr<IEnumEntry> entry(const char* name) = 0;
 };
 
-class ICommand : public virtual IFeature {
+class TYXCAM_EXPORT ICommand : public virtual IFeature {
 public:
     virtual void Execute() = 0;
     // Whether the command started last has completed.
     virtual bool IsDone() = 0;
 };
 
-class IRegister : public virtual IFeature {
+class TYXCAM_EXPORT IRegister : public virtual IFeature {
 public:
     // The register's size in bytes, and its raw contents.
     virtual std::int64_t length() = 0;
@@ -172,7 +173,7 @@ public:
 // Register access of a device. A map connected to a port performs every register access of its
 // features through it. Devices that speak GenICam over their own transport implement it beside
 // tyx::cam::IDevice.
-class IPort {
+class TYXCAM_EXPORT IPort {
 public:
     virtual ~IPort();
     virtual bool Read(std::uint64_t address, void* buffer, std::uint32_t length) = 0;
@@ -180,7 +181,7 @@ public:
 };
 
 // One feature map of one device.
-class IGenICam {
+class TYXCAM_EXPORT IGenICam {
 public:
     virtual ~IGenICam();
     // The feature at that position of the map's feature list; empty when index is not below
@@ -272,5 +273,5 @@ public:
 extern "C" {
 // Releases a feature-map handle of the camera C interface: a heap box holding one
 // tyx::TSharedPtr<tyx::cam::gic::IGenICam>. Null does nothing.
-void tyxcamgicGenICam_Free(void* handle);
+TYXCAM_EXPORT void tyxcamgicGenICam_Free(void* handle);
 }

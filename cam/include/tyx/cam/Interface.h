@@ -12,12 +12,13 @@
 #include "tyx/Sync.h"
 #include "tyx/cam/Device.h"
 #include "tyx/cam/DeviceInfo.h"
+#include "tyx/cam/Export.h"
 
 #include <cstdint>
 
 namespace tyx::cam {
 
-class IInterface {
+class TYXCAM_EXPORT IInterface {
 public:
     virtual ~IInterface();
 

@@ -18,9 +18,9 @@
 #include "tyx/String.h"
 #include "tyx/Sync.h"
 #include "tyx/cam/DeviceInfo.h"
+#include "tyx/cam/Export.h"
 #include "tyx/cam/Interface.h"
 
-#include <atomic>
 #include <cstdint>
 
 namespace tyx::cam {
@@ -33,7 +33,7 @@ enum EDiscoveryKinds : unsigned {
     kindEmulatorsOnly = 8,
 };
 
-class CInterfaces {
+class TYXCAM_EXPORT CInterfaces {
 public:
     using FoundDevice = tyx::delegate<void(SDeviceInfo)>;
 
@@ -75,33 +75,7 @@ public:
     virtual bool FindDevices(tyx::TArray<SDeviceInfo>& devices, unsigned kinds);
 };
 
-class CInterfacesImpl final : public CInterfaces {
-public:
-    // Waits for the plug-in loader, then makes one instance of every registered interface type in
-    // registration order (a type whose create function yields nothing is left out).
-    CInterfacesImpl();
-    ~CInterfacesImpl() override;
-
-    using CInterfaces::FindDevices;
-    TSharedPtr<IInterface> getByIndex(int index) override;
-    TSharedPtr<IInterface> getByName(const tyx::CString& name) override;
-    int count() override;
-    bool enableEmulators() override;
-    void setEnableEmulators(bool on) override;
-    void GetNames(tyx::TArray<tyx::CString>& names) override;
-    void GetNamesFromBaseTypes(tyx::TArray<tyx::CString>& names,
-                               tyx::TArray<tyx::CString> baseTypes) override;
-    int GetIndexFromName(const tyx::CString& name) override;
-    bool FindDevices(FoundDevice found, tyx::TArray<tyx::CString> interfaceNames, tyx::CEvent& cancel,
-                     unsigned kinds) override;
-
-private:
-    tyx::TArray<TSharedPtr<IInterface>> m_interfaces;
-    // Read by discovery threads while another thread may switch it.
-    std::atomic<bool> m_enableEmulators{false};
-};
-
 // The process-wide registry, built on the first call (which waits for the plug-in loader).
-CInterfaces* interfaces();
+TYXCAM_EXPORT CInterfaces* interfaces();
 
 } // namespace tyx::cam

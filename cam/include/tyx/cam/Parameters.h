@@ -7,6 +7,7 @@
 #include "tyx/Array.h"
 #include "tyx/String.h"
 #include "tyx/Variant.h"
+#include "tyx/cam/Export.h"
 
 #include <cstdint>
 
@@ -16,7 +17,7 @@ class IConfigStore;
 
 namespace tyx::cam {
 
-class CParameters {
+class TYXCAM_EXPORT CParameters {
 public:
     // Who may edit an entry. An entry is editable in a context when its level is at most the
     // context's level: found devices are edited with Custom, devices entered by hand with

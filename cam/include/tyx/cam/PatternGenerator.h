@@ -19,6 +19,7 @@
 #include "tyx/Array.h"
 #include "tyx/DataType.h"
 #include "tyx/Types.h"
+#include "tyx/cam/Export.h"
 
 #include <cstdint>
 
@@ -26,12 +27,12 @@ namespace tyx::cam {
 
 // The value range of a sample type as Init clamps to it; RGB24 answers 0 and 255³. The 64-bit
 // bounds are the floating-point numbers 2^63 and 2^64 themselves.
-double GetMin(tyx::EDataType type);
-double GetMax(tyx::EDataType type);
+TYXCAM_EXPORT double GetMin(tyx::EDataType type);
+TYXCAM_EXPORT double GetMax(tyx::EDataType type);
 // Packs three components into a colour, the first (red) in the lowest byte.
 using tyx::MakeRGB;
 
-class CPatternGenerator {
+class TYXCAM_EXPORT CPatternGenerator {
 public:
     // One moving ball. Positions are the top-left corner of the ball's box, in samples.
     struct SBouncingBall {

@@ -9,8 +9,9 @@
 // (tyx/cam/GenICamEnvironment.h). It writes to standard error only and never fails towards its
 // caller.
 //
-// A plug-in entry has C linkage, no arguments and answers bool:
-//     extern "C" bool tyxInitPlugin() {
+// A plug-in entry has C linkage, no arguments and answers bool; TYXCAM_PLUGIN_ENTRY
+// (tyx/cam/Export.h) gives it C linkage and keeps it visible in a plug-in built with hidden symbols:
+//     TYXCAM_PLUGIN_ENTRY bool tyxInitPlugin() {
 //         return tyx::cam::interfaceFactory()->Register<CMyInterface>("MyInterface") &&
 //                tyx::cam::cameraFactory()->Register<CMyCamera>("MyCamera");
 //     }
@@ -20,6 +21,7 @@
 // factory accessors, which do not wait for the loader, but not tyx::cam::interfaces() or
 // tyx::cam::cameras(), which do.
 #include "tyx/String.h"
+#include "tyx/cam/Export.h"
 #include "tyx/cam/GenICamEnvironment.h"
 
 namespace tyx::cam {
@@ -30,7 +32,7 @@ inline constexpr const char kSharedLibrarySuffix[] = ".so";
 
 // The folder of the file that holds the loader (libtyxcam), without a separator at its end;
 // "./" when the platform cannot tell.
-tyx::CString GetDylibDirectory();
+TYXCAM_EXPORT tyx::CString GetDylibDirectory();
 
 namespace priv {
 
@@ -38,11 +40,11 @@ namespace priv {
 // when another thread has started it; with wait true it returns only when the loader has
 // finished, polling every 8 ms. A wait on the loading thread itself (a plug-in entry that uses a
 // waiting registry) returns at once instead of waiting for itself forever.
-void LoadDLLs(bool wait);
+TYXCAM_EXPORT void LoadDLLs(bool wait);
 
 // Points the loader at another folder than the one of libtyxcam. For tests, which assemble a
 // folder of test plug-ins; takes effect only before the loader has started (false afterwards).
-bool SetPluginDirectoryForTests(const tyx::CString& directory);
+TYXCAM_EXPORT bool SetPluginDirectoryForTests(const tyx::CString& directory);
 
 } // namespace priv
 } // namespace tyx::cam

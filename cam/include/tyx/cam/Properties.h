@@ -11,12 +11,13 @@
 #include "tyx/Delegate.h"
 #include "tyx/String.h"
 #include "tyx/Variant.h"
+#include "tyx/cam/Export.h"
 
 #include <cstdint>
 
 namespace tyx::cam {
 
-class CProperties {
+class TYXCAM_EXPORT CProperties {
 public:
     using FGetter = delegate<bool(CString, CVariant&)>; // called with the path and the value to fill
     using FSetter = delegate<bool(CString, CVariant)>;  // called with the path and the new value

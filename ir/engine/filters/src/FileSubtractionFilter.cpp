@@ -4,7 +4,7 @@
 
 #include "tyx/FileSystem.h"
 #include "tyx/Path.h"
-#include "tyx/ir/SubtractionEngine.h"
+#include "tyx/ir/internal/SubtractionEngine.h"
 
 namespace tyx::ir {
 

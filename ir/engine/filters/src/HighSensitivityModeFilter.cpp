@@ -2,7 +2,7 @@
 
 #include "FilterSupport.h"
 
-#include "tyx/ir/ForEachChunk.h"
+#include "tyx/ir/internal/ForEachChunk.h"
 
 #include <type_traits>
 

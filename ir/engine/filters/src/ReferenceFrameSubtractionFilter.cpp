@@ -2,7 +2,7 @@
 
 #include "FilterSupport.h"
 
-#include "tyx/ir/SubtractionEngine.h"
+#include "tyx/ir/internal/SubtractionEngine.h"
 
 #include <cstring>
 

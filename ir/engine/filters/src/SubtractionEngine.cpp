@@ -1,6 +1,6 @@
-#include "tyx/ir/SubtractionEngine.h"
+#include "tyx/ir/internal/SubtractionEngine.h"
 
-#include "tyx/ir/ForEachChunk.h"
+#include "tyx/ir/internal/ForEachChunk.h"
 
 #include <type_traits>
 

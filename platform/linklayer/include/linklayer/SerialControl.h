@@ -5,6 +5,7 @@
 //
 // Reads collect up to the wanted count for a few milliseconds and answer what they have (also
 // nothing); writes answer how many bytes the line took. commCloseControl closes the line.
+#include "linklayer/Export.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -12,11 +13,11 @@ extern "C" {
 
 // Opens the device node and creates a channel for it. 0 on success with the id in *id; -1 when
 // the node cannot be opened or set up, or the rate is not one of the standard rates.
-int commOpenSerialControl(const char* device, int baudRate, int* id);
+LINKLAYER_EXPORT int commOpenSerialControl(const char* device, int baudRate, int* id);
 // Changes the rate of the line behind a channel of commOpenSerialControl. 0 on success.
-int commSetSerialBaudRate(int id, int baudRate);
+LINKLAYER_EXPORT int commSetSerialBaudRate(int id, int baudRate);
 // The rate set last (0 for an id that is not a serial channel).
-int commGetSerialBaudRate(int id);
+LINKLAYER_EXPORT int commGetSerialBaudRate(int id);
 
 #ifdef __cplusplus
 }

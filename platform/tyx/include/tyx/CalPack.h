@@ -3,6 +3,7 @@
 // one per preset. Members: "calpack.saf" (a tag file naming the pack's format), "cal.rcal" (the
 // calibration in its native form) and "nuc0.nuc" … "nuc7.nuc" (the NUC files), each present
 // only when the pack holds it.
+#include "tyx/Export.h"
 #include "tyx/File.h"
 #include "tyx/FileSystem.h"
 #include "tyx/NucFile.h"
@@ -14,7 +15,7 @@
 
 namespace tyx {
 
-class CCalPack {
+class TYX_EXPORT CCalPack {
 public:
     static constexpr int kPresetCount = 8;
 
@@ -41,7 +42,7 @@ public:
     // Empties the pack.
     void Clear();
 
-    friend bool operator==(const CCalPack& a, const CCalPack& b);
+    friend TYX_EXPORT bool operator==(const CCalPack& a, const CCalPack& b);
 
 private:
     std::unique_ptr<CRCalFile> m_cal;

@@ -16,6 +16,7 @@
 // on the way is missing. copy replaces the current node's keys and children with those of the
 // source's current node.
 #include "tyx/Array.h"
+#include "tyx/Export.h"
 #include "tyx/String.h"
 #include "tyx/Types.h"
 
@@ -23,7 +24,7 @@
 
 namespace tyx {
 
-class IConfigStore {
+class TYX_EXPORT IConfigStore {
 public:
     virtual ~IConfigStore();
 

@@ -9,14 +9,16 @@
 // reflected, no final complement; the CRC of "123456789" is 0x29B1. A running CRC is continued
 // by passing the previous result as crc. The frame formats that carry it store it as they say
 // (for example little-endian).
+#include "tyx/Export.h"
 #include <cstddef>
 #include <cstdint>
 
 namespace tyx {
 
-std::uint32_t CalcCRC32(const void* data, std::size_t bytes, std::uint32_t crc = 0) noexcept;
+TYX_EXPORT std::uint32_t CalcCRC32(const void* data, std::size_t bytes, std::uint32_t crc = 0) noexcept;
 
 constexpr std::uint16_t kCRC16Initial = 0xFFFF;
-std::uint16_t CalcBlockCRC16(const void* data, std::size_t bytes, std::uint16_t crc = kCRC16Initial) noexcept;
+TYX_EXPORT std::uint16_t CalcBlockCRC16(const void* data, std::size_t bytes,
+                                        std::uint16_t crc = kCRC16Initial) noexcept;
 
 } // namespace tyx

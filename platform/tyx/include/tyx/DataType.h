@@ -1,6 +1,7 @@
 #pragma once
 // tyx::EDataType, the sample type of a frame or a typed buffer. The numbers and the names are
 // written into files and must not change.
+#include "tyx/Export.h"
 #include "tyx/String.h"
 
 #include <cstddef>
@@ -25,12 +26,12 @@ enum EDataType : int {
 };
 
 // Bytes per sample: 1, 1, 2, 2, 4, 4, 8, 8, 4, 8, 3, 6; 1 for any other value.
-std::size_t DataTypeSize(EDataType type) noexcept;
+TYX_EXPORT std::size_t DataTypeSize(EDataType type) noexcept;
 // "Int8" … "RGB48"; "Error" for any other value.
-CString DataTypeToString(EDataType type);
+TYX_EXPORT CString DataTypeToString(EDataType type);
 // The type of a name (letter case ignored); false and DataTypeError when the name is unknown.
-bool ParseDataType(const char* text, EDataType& type) noexcept;
-EDataType ParseDataType(const char* text) noexcept;
-bool IsValidDataType(int type) noexcept;
+TYX_EXPORT bool ParseDataType(const char* text, EDataType& type) noexcept;
+TYX_EXPORT EDataType ParseDataType(const char* text) noexcept;
+TYX_EXPORT bool IsValidDataType(int type) noexcept;
 
 } // namespace tyx

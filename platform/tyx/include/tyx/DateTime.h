@@ -10,13 +10,14 @@
 //
 // Timestamp units (GetTimestamp, SetTimestamp, NewTimestamp): 0 = 100 ns ticks, 1 =
 // microseconds, 2 = milliseconds, 3 = seconds; any other unit counts as 0.
+#include "tyx/Export.h"
 #include "tyx/String.h"
 
 #include <cstdint>
 
 namespace tyx {
 
-struct SDateTime {
+struct TYX_EXPORT SDateTime {
     std::int32_t year;
     std::uint8_t month;  // 1 to 12
     std::uint8_t day;    // day of the month, 1 to 31
@@ -28,7 +29,7 @@ struct SDateTime {
     std::uint16_t microsecond; // within the millisecond, 0 to 999
 };
 
-class CDateTime {
+class TYX_EXPORT CDateTime {
 public:
     static constexpr std::int64_t kTicksPerMicrosecond = 10;
     static constexpr std::int64_t kTicksPerMillisecond = 10000;

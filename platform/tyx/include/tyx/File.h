@@ -14,6 +14,7 @@
 // PutInt16/GetInt16 are big-endian, the order of segment lengths in JPEG and similar formats
 // that their callers write; PutWORD/GetWORD are the little-endian 16-bit forms.
 // A string (PutString/GetString) is an unsigned 32-bit byte count followed by the bytes.
+#include "tyx/Export.h"
 #include "tyx/SharedPtr.h"
 #include "tyx/String.h"
 
@@ -34,7 +35,7 @@ enum ESeekOrigin : std::uint32_t { SEEK_FROM_BEGIN = 1, SEEK_FROM_CURRENT = 2, S
 
 class IFileSystem;
 
-class IFile {
+class TYX_EXPORT IFile {
 public:
     virtual ~IFile();
 
@@ -128,7 +129,7 @@ public:
 using IFilePtr = TSharedPtr<IFile>;
 
 // A file of the local file system.
-class CFile : public IFile {
+class TYX_EXPORT CFile : public IFile {
 public:
     CFile();
     ~CFile() override;
@@ -166,7 +167,7 @@ private:
 // A file held in memory. It either owns its bytes (it grows with every write) or is attached to
 // bytes of the caller without owning them; such a file reads and overwrites them in place but
 // cannot grow beyond them.
-class CMemFile : public IFile {
+class TYX_EXPORT CMemFile : public IFile {
 public:
     CMemFile();
     // Attached: see Attach.
@@ -222,7 +223,7 @@ private:
 
 // A window of another file: offset and length within it. Positions are relative to the window;
 // reads stop at its end and writes never pass it (nor does the window grow).
-class CBoundedFile : public IFile {
+class TYX_EXPORT CBoundedFile : public IFile {
 public:
     CBoundedFile(TSharedPtr<IFile> file, std::int64_t offset, std::int64_t length);
     ~CBoundedFile() override;

@@ -4,6 +4,7 @@
 // resource file system of zip archives held in memory (CRFSFileSystem, tyx::exeResources()).
 #include "tyx/Array.h"
 #include "tyx/DateTime.h"
+#include "tyx/Export.h"
 #include "tyx/File.h"
 #include "tyx/PropertyArray.h"
 #include "tyx/SharedPtr.h"
@@ -14,7 +15,7 @@
 
 namespace tyx {
 
-class IFileSystem {
+class TYX_EXPORT IFileSystem {
 public:
     // Entry kinds (attributes): a directory, a file, or no entry at all (the top bit; the
     // attributes then read as negative through type()).
@@ -100,7 +101,7 @@ protected:
 };
 
 // The local file system of the host.
-class CFileSystem : public IFileSystem {
+class TYX_EXPORT CFileSystem : public IFileSystem {
 public:
     CFileSystem();
     ~CFileSystem() override;
@@ -122,7 +123,7 @@ public:
 // A read-only file system over a flat list of entries that a derived class fills (for example
 // the members of a package file). Listing and look-up work on the entries' full paths; opening
 // is the derived class's.
-class CFlatFileSystem : public IFileSystem {
+class TYX_EXPORT CFlatFileSystem : public IFileSystem {
 public:
     CFlatFileSystem();
     ~CFlatFileSystem() override;
@@ -147,7 +148,7 @@ protected:
 // Resource file system: zip archives held in memory ("modules"), read-only, whose members are
 // readable under "/" followed by the member path ("/data/x.resdb"). Modules added later hide
 // members of the same path in earlier ones. Members are inflated on open into memory files.
-class CRFSFileSystem : public IFileSystem {
+class TYX_EXPORT CRFSFileSystem : public IFileSystem {
 public:
     CRFSFileSystem();
     ~CRFSFileSystem() override;
@@ -171,9 +172,9 @@ private:
 };
 
 // The process's local file system; never null, never released by callers.
-IFileSystem* fileSystem();
+TYX_EXPORT IFileSystem* fileSystem();
 // The process-wide resource file system into which libraries and plug-ins mount their
 // embedded archives (see tyx/Resources.h).
-CRFSFileSystem* exeResources();
+TYX_EXPORT CRFSFileSystem* exeResources();
 
 } // namespace tyx

@@ -7,6 +7,7 @@
 // path. Backslashes, line breaks and carriage returns in names and values are written as "\\",
 // "\n" and "\r". Load answers false, with an empty store and a log line, for a missing or
 // unreadable file; Save writes safely (temporary file renamed over the target).
+#include "tyx/Export.h"
 #include "tyx/File.h"
 #include "tyx/MemStore.h"
 
@@ -14,7 +15,7 @@ namespace tyx {
 
 class IFileSystem;
 
-class CINIStore : public CMemStore {
+class TYX_EXPORT CINIStore : public CMemStore {
 public:
     CINIStore();
     ~CINIStore() override;

@@ -9,6 +9,7 @@
 // by callers only when verbose() is on: it starts on when "TYX_LOG_VERBOSE" is set to a true
 // text ("1", "true", "yes", "on"). Every operation is safe from any thread; a line reaches the
 // outputs whole.
+#include "tyx/Export.h"
 #include "tyx/String.h"
 
 #include <cstdarg>
@@ -17,7 +18,7 @@
 
 namespace tyx {
 
-class CLog {
+class TYX_EXPORT CLog {
 public:
     using Listener = std::function<void(const CString& line)>;
 
@@ -51,13 +52,13 @@ private:
 };
 
 // The process log.
-CLog& logger();
+TYX_EXPORT CLog& logger();
 
 } // namespace tyx
 
 extern "C" {
 // Writes one printf-formatted line to the process log.
-void tyxLogWrite(const char* format, ...) __attribute__((format(printf, 1, 2)));
+TYX_EXPORT void tyxLogWrite(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Non-zero when detailed lines are wanted.
-int tyxLogVerbose(void);
+TYX_EXPORT int tyxLogVerbose(void);
 }

@@ -2,12 +2,13 @@
 // tyx::CMemStore, a configuration store whose tree lives in memory. Keys and node names are
 // compared exactly; keys and children keep the order in which they were first set.
 #include "tyx/ConfigStore.h"
+#include "tyx/Export.h"
 
 #include <memory>
 
 namespace tyx {
 
-class CMemStore : public IConfigStore {
+class TYX_EXPORT CMemStore : public IConfigStore {
 public:
     CMemStore();
     ~CMemStore() override;

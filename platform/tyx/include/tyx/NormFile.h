@@ -3,6 +3,7 @@
 // its substitution table (u32), each with the geometry and the preset it belongs to. A load
 // answers true only for a file of the wanted table kind and geometry whose content is whole.
 #include "tyx/Array.h"
+#include "tyx/Export.h"
 #include "tyx/File.h"
 #include "tyx/FileSystem.h"
 #include "tyx/SharedPtr.h"
@@ -12,7 +13,7 @@
 
 namespace tyx {
 
-class CNormFile {
+class TYX_EXPORT CNormFile {
 public:
     static bool SaveGainTable(IFileSystem* fs, const CString& path, std::uint16_t width, std::uint16_t height,
                               int preset, const float* table);

@@ -4,6 +4,7 @@
 // table (u32, the pixel whose value replaces each one), and a few describing values. Any table
 // may be missing. Pixel i is row i / width, column i % width. corrected = gain · raw + offset.
 #include "tyx/Array.h"
+#include "tyx/Export.h"
 #include "tyx/File.h"
 #include "tyx/FileSystem.h"
 #include "tyx/SharedPtr.h"
@@ -13,7 +14,7 @@
 
 namespace tyx {
 
-class CNucFile {
+class TYX_EXPORT CNucFile {
 public:
     enum ETable : std::uint32_t { TableGain = 0x1, TableOffset = 0x2, TableBadPixels = 0x4, TableAll = 0x7 };
 
@@ -33,7 +34,7 @@ public:
     bool Save(IFileSystem* fs, const CString& path) const;
     bool Save(TSharedPtr<IFile> file) const;
 
-    friend bool operator==(const CNucFile& a, const CNucFile& b);
+    friend TYX_EXPORT bool operator==(const CNucFile& a, const CNucFile& b);
 
     std::uint16_t width = 0;
     std::uint16_t height = 0;

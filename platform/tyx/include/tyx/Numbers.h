@@ -14,6 +14,7 @@
 //   but never throw: the index out (when given) receives the count of bytes read, 0 when the
 //   text does not start with a number, and the answer is then 0. Integers out of range are
 //   clamped to the type. Base 0 takes the base from the prefix ("0x" 16, "0" 8, else 10).
+#include "tyx/Export.h"
 #include <cstddef>
 #include <cstdint>
 
@@ -21,7 +22,7 @@ namespace tyx {
 
 class CString;
 
-template <class T> class TNumber {
+template <class T> class TYX_EXPORT TNumber {
 public:
     using value_type = T;
 
@@ -42,7 +43,7 @@ private:
 };
 
 // Integers also read hexadecimal digits alone (an optional "0x" prefix, no sign).
-template <class T> class TIntegerNumber : public TNumber<T> {
+template <class T> class TYX_EXPORT TIntegerNumber : public TNumber<T> {
 public:
     using TNumber<T>::TNumber;
     static bool ParseHex(const char* text, T& value) noexcept;
@@ -54,81 +55,82 @@ public:
     static CString ToHexString(T value);
 };
 
-class CBool : public TNumber<bool> {
+class TYX_EXPORT CBool : public TNumber<bool> {
 public:
     using TNumber<bool>::TNumber;
 };
-class CInt8 : public TIntegerNumber<std::int8_t> {
+class TYX_EXPORT CInt8 : public TIntegerNumber<std::int8_t> {
 public:
     using TIntegerNumber<std::int8_t>::TIntegerNumber;
 };
-class CUInt8 : public TIntegerNumber<std::uint8_t> {
+class TYX_EXPORT CUInt8 : public TIntegerNumber<std::uint8_t> {
 public:
     using TIntegerNumber<std::uint8_t>::TIntegerNumber;
 };
-class CInt16 : public TIntegerNumber<std::int16_t> {
+class TYX_EXPORT CInt16 : public TIntegerNumber<std::int16_t> {
 public:
     using TIntegerNumber<std::int16_t>::TIntegerNumber;
 };
-class CUInt16 : public TIntegerNumber<std::uint16_t> {
+class TYX_EXPORT CUInt16 : public TIntegerNumber<std::uint16_t> {
 public:
     using TIntegerNumber<std::uint16_t>::TIntegerNumber;
 };
-class CInt32 : public TIntegerNumber<std::int32_t> {
+class TYX_EXPORT CInt32 : public TIntegerNumber<std::int32_t> {
 public:
     using TIntegerNumber<std::int32_t>::TIntegerNumber;
 };
-class CUInt32 : public TIntegerNumber<std::uint32_t> {
+class TYX_EXPORT CUInt32 : public TIntegerNumber<std::uint32_t> {
 public:
     using TIntegerNumber<std::uint32_t>::TIntegerNumber;
 };
-class CInt64 : public TIntegerNumber<std::int64_t> {
+class TYX_EXPORT CInt64 : public TIntegerNumber<std::int64_t> {
 public:
     using TIntegerNumber<std::int64_t>::TIntegerNumber;
 };
-class CUInt64 : public TIntegerNumber<std::uint64_t> {
+class TYX_EXPORT CUInt64 : public TIntegerNumber<std::uint64_t> {
 public:
     using TIntegerNumber<std::uint64_t>::TIntegerNumber;
 };
-class CFlt32 : public TNumber<float> {
+class TYX_EXPORT CFlt32 : public TNumber<float> {
 public:
     using TNumber<float>::TNumber;
 };
-class CFlt64 : public TNumber<double> {
+class TYX_EXPORT CFlt64 : public TNumber<double> {
 public:
     using TNumber<double>::TNumber;
 };
 
 // The number at the start of a text (see above); null text reads as "".
-int stoi(const char* text, std::size_t* index = nullptr, int base = 10) noexcept;
-int stoi(const CString& text, std::size_t* index = nullptr, int base = 10) noexcept;
-long stol(const char* text, std::size_t* index = nullptr, int base = 10) noexcept;
-long stol(const CString& text, std::size_t* index = nullptr, int base = 10) noexcept;
-unsigned long stoul(const char* text, std::size_t* index = nullptr, int base = 10) noexcept;
-unsigned long stoul(const CString& text, std::size_t* index = nullptr, int base = 10) noexcept;
-long long stoll(const char* text, std::size_t* index = nullptr, int base = 10) noexcept;
-long long stoll(const CString& text, std::size_t* index = nullptr, int base = 10) noexcept;
-unsigned long long stoull(const char* text, std::size_t* index = nullptr, int base = 10) noexcept;
-unsigned long long stoull(const CString& text, std::size_t* index = nullptr, int base = 10) noexcept;
-float stof(const char* text, std::size_t* index = nullptr) noexcept;
-float stof(const CString& text, std::size_t* index = nullptr) noexcept;
-double stod(const char* text, std::size_t* index = nullptr) noexcept;
-double stod(const CString& text, std::size_t* index = nullptr) noexcept;
+TYX_EXPORT int stoi(const char* text, std::size_t* index = nullptr, int base = 10) noexcept;
+TYX_EXPORT int stoi(const CString& text, std::size_t* index = nullptr, int base = 10) noexcept;
+TYX_EXPORT long stol(const char* text, std::size_t* index = nullptr, int base = 10) noexcept;
+TYX_EXPORT long stol(const CString& text, std::size_t* index = nullptr, int base = 10) noexcept;
+TYX_EXPORT unsigned long stoul(const char* text, std::size_t* index = nullptr, int base = 10) noexcept;
+TYX_EXPORT unsigned long stoul(const CString& text, std::size_t* index = nullptr, int base = 10) noexcept;
+TYX_EXPORT long long stoll(const char* text, std::size_t* index = nullptr, int base = 10) noexcept;
+TYX_EXPORT long long stoll(const CString& text, std::size_t* index = nullptr, int base = 10) noexcept;
+TYX_EXPORT unsigned long long stoull(const char* text, std::size_t* index = nullptr, int base = 10) noexcept;
+TYX_EXPORT unsigned long long stoull(const CString& text, std::size_t* index = nullptr,
+                                     int base = 10) noexcept;
+TYX_EXPORT float stof(const char* text, std::size_t* index = nullptr) noexcept;
+TYX_EXPORT float stof(const CString& text, std::size_t* index = nullptr) noexcept;
+TYX_EXPORT double stod(const char* text, std::size_t* index = nullptr) noexcept;
+TYX_EXPORT double stod(const CString& text, std::size_t* index = nullptr) noexcept;
 // A boolean word ("true", "yes", "on", "false", "no", "off", any case) or a number (true when not
 // 0) at the start of the text; false when there is neither.
-bool stob(const char* text, std::size_t* index = nullptr) noexcept;
-bool stob(const CString& text, std::size_t* index = nullptr) noexcept;
+TYX_EXPORT bool stob(const char* text, std::size_t* index = nullptr) noexcept;
+TYX_EXPORT bool stob(const CString& text, std::size_t* index = nullptr) noexcept;
 
 // Text forms: "true"/"false", decimal integers, the shortest round-trip text of a float.
-CString to_string(bool value);
-CString to_string(int value);
-CString to_string(unsigned value);
-CString to_string(long value);
-CString to_string(unsigned long value);
-CString to_string(long long value);
-CString to_string(unsigned long long value);
-CString to_string(float value);
-CString to_string(double value);
+TYX_EXPORT CString to_string(bool value);
+TYX_EXPORT CString to_string(int value);
+TYX_EXPORT CString to_string(unsigned value);
+TYX_EXPORT CString to_string(long value);
+TYX_EXPORT CString to_string(unsigned long value);
+TYX_EXPORT CString to_string(long long value);
+TYX_EXPORT CString to_string(unsigned long long value);
+TYX_EXPORT CString to_string(float value);
+TYX_EXPORT CString to_string(double value);
 
 } // namespace tyx
 

@@ -8,6 +8,7 @@
 // are safe from any thread.
 #include "tyx/Array.h"
 #include "tyx/DataType.h"
+#include "tyx/Export.h"
 #include "tyx/String.h"
 
 #include <cstdint>
@@ -17,7 +18,7 @@ namespace tyx {
 
 // A 16-byte identifier in the usual GUID layout: a 32-bit field, two 16-bit fields and eight
 // bytes, the fields little-endian.
-struct SGuid {
+struct TYX_EXPORT SGuid {
     std::uint32_t data1 = 0;
     std::uint16_t data2 = 0;
     std::uint16_t data3 = 0;
@@ -63,7 +64,7 @@ struct SGuid {
 static_assert(sizeof(SGuid) == 16, "SGuid is 16 bytes");
 
 // Helpers over identifiers.
-class CGUID {
+class TYX_EXPORT CGUID {
 public:
     // The all-zero identifier.
     static constexpr SGuid empty() noexcept { return SGuid(); }
@@ -77,53 +78,53 @@ public:
 };
 
 // Built-in pixel types.
-extern const SGuid pixelRoot;      // "Root": the root of the tree, no samples
-extern const SGuid pixelError;     // "I AM ERROR": the answer for unknown types and names
-extern const SGuid pixelGrayscale; // "Grayscale": the family of one-channel types
-extern const SGuid pixelInt8;
-extern const SGuid pixelUInt8;
-extern const SGuid pixelInt16;
-extern const SGuid pixelUInt16;
-extern const SGuid pixelUInt16PS; // 16-bit samples with the preset in the two top bits
-extern const SGuid pixelInt32;
-extern const SGuid pixelUInt32;
-extern const SGuid pixelInt64;
-extern const SGuid pixelUInt64;
-extern const SGuid pixelFlt32;
-extern const SGuid pixelFlt64;
-extern const SGuid pixelRGB; // the family of colour types
-extern const SGuid pixelRGB24;
-extern const SGuid pixelRGB48;
-extern const SGuid pixelYUV;
+TYX_EXPORT extern const SGuid pixelRoot;      // "Root": the root of the tree, no samples
+TYX_EXPORT extern const SGuid pixelError;     // "I AM ERROR": the answer for unknown types and names
+TYX_EXPORT extern const SGuid pixelGrayscale; // "Grayscale": the family of one-channel types
+TYX_EXPORT extern const SGuid pixelInt8;
+TYX_EXPORT extern const SGuid pixelUInt8;
+TYX_EXPORT extern const SGuid pixelInt16;
+TYX_EXPORT extern const SGuid pixelUInt16;
+TYX_EXPORT extern const SGuid pixelUInt16PS; // 16-bit samples with the preset in the two top bits
+TYX_EXPORT extern const SGuid pixelInt32;
+TYX_EXPORT extern const SGuid pixelUInt32;
+TYX_EXPORT extern const SGuid pixelInt64;
+TYX_EXPORT extern const SGuid pixelUInt64;
+TYX_EXPORT extern const SGuid pixelFlt32;
+TYX_EXPORT extern const SGuid pixelFlt64;
+TYX_EXPORT extern const SGuid pixelRGB; // the family of colour types
+TYX_EXPORT extern const SGuid pixelRGB24;
+TYX_EXPORT extern const SGuid pixelRGB48;
+TYX_EXPORT extern const SGuid pixelYUV;
 
 // Enters a pixel type below parent, which must be registered. Registering a known identifier
 // again is harmless and answers true (the first registration stays). False when the parent is
 // unknown, or the name is empty or belongs to another identifier. bytesPerPixel is the width
 // that PixelWidth answers.
-bool RegisterPixelType(SGuid guid, const CString& name, unsigned char bytesPerPixel, EDataType type,
-                       SGuid parent);
+TYX_EXPORT bool RegisterPixelType(SGuid guid, const CString& name, unsigned char bytesPerPixel,
+                                  EDataType type, SGuid parent);
 
 // The name of a pixel type, "I AM ERROR" for an unknown one.
-CString PixelTypeToString(SGuid type);
+TYX_EXPORT CString PixelTypeToString(SGuid type);
 // The type of a name (exact, then ignoring letter case); pixelError when unknown.
-SGuid ParsePixelType(const CString& name);
-SGuid ParsePixelType(const char* name);
+TYX_EXPORT SGuid ParsePixelType(const CString& name);
+TYX_EXPORT SGuid ParsePixelType(const char* name);
 // Every registered name, in the order of registration (built-in types first). The array is
 // emptied first.
-void GetPixelTypeNames(TArray<CString>& names);
+TYX_EXPORT void GetPixelTypeNames(TArray<CString>& names);
 // True when type is base or lies below it in the tree.
-bool IsPixelBaseType(SGuid type, SGuid base);
+TYX_EXPORT bool IsPixelBaseType(SGuid type, SGuid base);
 // True for a registered type.
-bool IsPixelTypeRegistered(SGuid type);
+TYX_EXPORT bool IsPixelTypeRegistered(SGuid type);
 // Bytes per pixel; 0 for an unknown type.
-std::uint32_t PixelWidth(SGuid type);
+TYX_EXPORT std::uint32_t PixelWidth(SGuid type);
 // The sample type; DataTypeError for an unknown type.
-EDataType PixelTypeToDataType(SGuid type);
+TYX_EXPORT EDataType PixelTypeToDataType(SGuid type);
 // The built-in pixel type of a sample type (pixelUInt16 for UInt16 …); pixelError otherwise.
-SGuid DataTypeToPixelType(EDataType type);
+TYX_EXPORT SGuid DataTypeToPixelType(EDataType type);
 // True for one of the built-in pixel types of a sample type (pixelInt8 … pixelRGB48).
-bool IsBasicPixelType(SGuid type);
+TYX_EXPORT bool IsBasicPixelType(SGuid type);
 // The parent of a type; pixelError for an unknown type and for the root.
-SGuid GetPixelTypeParent(SGuid type);
+TYX_EXPORT SGuid GetPixelTypeParent(SGuid type);
 
 } // namespace tyx

@@ -3,18 +3,19 @@
 // options such as "quality"). Names compare exactly; setting a name that exists replaces its
 // value and keeps its place. Numbers are stored as text in the "C" locale.
 #include "tyx/Array.h"
+#include "tyx/Export.h"
 #include "tyx/String.h"
 
 #include <cstdint>
 
 namespace tyx {
 
-struct SNameValuePair {
+struct TYX_EXPORT SNameValuePair {
     CString name;
     CString value;
 };
 
-class CPropertyArray {
+class TYX_EXPORT CPropertyArray {
 public:
     CPropertyArray() = default;
 

@@ -15,6 +15,7 @@
 // ranges and points; exporting to "x.cal" leaves the include file "x.inc" with the calibration's
 // tags beside it.
 #include "tyx/Array.h"
+#include "tyx/Export.h"
 #include "tyx/File.h"
 #include "tyx/FileSystem.h"
 #include "tyx/PropertyArray.h"
@@ -27,13 +28,13 @@ namespace tyx {
 
 // Planck radiance of a blackbody at the wavelengths x (µm) into y, W/(sr·cm²·µm), times
 // emissivity; temperature in K.
-void Planck(const TArray<double>& x, TArray<double>& y, double temperature, double emissivity);
+TYX_EXPORT void Planck(const TArray<double>& x, TArray<double>& y, double temperature, double emissivity);
 // The polynomial Σ coeffs[i] · x^i at every x.
-void PolyCurve(const TArray<double>& x, TArray<double>& y, const TArray<double>& coeffs);
+TYX_EXPORT void PolyCurve(const TArray<double>& x, TArray<double>& y, const TArray<double>& coeffs);
 // n values from start to end, both included (n 1: start alone).
-void XAxis(TArray<double>& x, double start, double end, unsigned n);
+TYX_EXPORT void XAxis(TArray<double>& x, double start, double end, unsigned n);
 
-class CRCalFile {
+class TYX_EXPORT CRCalFile {
 public:
     enum EReflectedRadianceType : std::int32_t { ReflNone = 0, ReflConstant = 1, ReflCalculate = 2 };
     enum EBackgroundType : std::int32_t { BackgroundNone = 1, BackgroundValue = 2, BackgroundFile = 3 };
@@ -224,7 +225,7 @@ public:
     static bool SameEmissivity(const SCalPoint& a, const SCalPoint& b);
     static bool SameReflectedRadiance(const SCalPoint& a, const SCalPoint& b);
 
-    friend bool operator==(const CRCalFile& a, const CRCalFile& b);
+    friend TYX_EXPORT bool operator==(const CRCalFile& a, const CRCalFile& b);
 
     // Calibration-wide values.
     bool bandpassOverride = false;

@@ -2,12 +2,13 @@
 // The shared count behind tyx::TSharedPtr. Strong references keep the object; the counter itself
 // lives while any strong or weak reference remains (all strong references together hold one weak
 // reference), and frees itself when the last one goes. Counts are atomic.
+#include "tyx/Export.h"
 #include <atomic>
 #include <cstdint>
 
 namespace tyx {
 
-class CReferenceCounter {
+class TYX_EXPORT CReferenceCounter {
 public:
     // A new counter holding one strong reference. Raises the allocation failure when out of memory.
     static CReferenceCounter* Create();

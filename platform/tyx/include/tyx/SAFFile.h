@@ -3,6 +3,7 @@
 // then one "name=value" line per tag; in a value "\\" stands for a backslash, "\n" and "\r" for
 // line breaks. Names are not empty and hold no "=", line break or control character.
 #include "tyx/Array.h"
+#include "tyx/Export.h"
 #include "tyx/FileSystem.h"
 #include "tyx/PropertyArray.h"
 #include "tyx/String.h"
@@ -11,7 +12,7 @@
 
 namespace tyx {
 
-class CSAFFile {
+class TYX_EXPORT CSAFFile {
 public:
     // Whether the file begins as a tag file does.
     static bool IsSAFFile(IFileSystem* fs, const CString& path);
@@ -33,7 +34,7 @@ public:
     bool Save(IFileSystem* fs, const CString& path, bool overwrite = true) const;
     CString ToText() const;
 
-    friend bool operator==(const CSAFFile& a, const CSAFFile& b);
+    friend TYX_EXPORT bool operator==(const CSAFFile& a, const CSAFFile& b);
 
 private:
     TArray<SNameValuePair> m_tags;

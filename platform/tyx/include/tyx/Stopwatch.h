@@ -2,12 +2,13 @@
 // tyx::CStopwatch, a stopwatch on the monotonic clock: Start begins (or restarts) a measurement,
 // Stop ends it; elapsed() answers the seconds of the last measurement, or of the running one
 // so far. A stopwatch never started answers 0.
+#include "tyx/Export.h"
 #include <chrono>
 #include <cstdint>
 
 namespace tyx {
 
-class CStopwatch {
+class TYX_EXPORT CStopwatch {
 public:
     CStopwatch() = default;
 

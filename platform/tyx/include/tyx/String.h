@@ -11,6 +11,7 @@
 // answers npos (the size_t forms) or -1 (the int forms). Letter-case rules are ASCII only and
 // do not depend on the process locale.
 #include "tyx/Array.h"
+#include "tyx/Export.h"
 
 #include <cstdarg>
 #include <cstddef>
@@ -23,7 +24,7 @@ namespace tyx {
 
 class CStringW;
 
-class CString {
+class TYX_EXPORT CString {
 public:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
@@ -189,14 +190,14 @@ private:
     char* m_data;
 };
 
-CString operator+(const CString& a, const CString& b);
-CString operator+(const CString& a, const char* b);
-CString operator+(const char* a, const CString& b);
-CString operator+(const CString& a, char b);
-CString operator+(char a, const CString& b);
+TYX_EXPORT CString operator+(const CString& a, const CString& b);
+TYX_EXPORT CString operator+(const CString& a, const char* b);
+TYX_EXPORT CString operator+(const char* a, const CString& b);
+TYX_EXPORT CString operator+(const CString& a, char b);
+TYX_EXPORT CString operator+(char a, const CString& b);
 
 // UTF-16 text, in the same style as CString.
-class CStringW {
+class TYX_EXPORT CStringW {
 public:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
@@ -248,24 +249,24 @@ private:
 };
 
 // Case-insensitive comparison of two texts (ASCII letters; null counts as ""): 0 when equal.
-int scasecmp(const char* a, const char* b) noexcept;
-int sncasecmp(const char* a, const char* b, std::size_t n) noexcept;
+TYX_EXPORT int scasecmp(const char* a, const char* b) noexcept;
+TYX_EXPORT int sncasecmp(const char* a, const char* b, std::size_t n) noexcept;
 // Compares at most n bytes, case counts: 0 when equal (null counts as "").
-int StrNCmp(const char* a, const char* b, std::size_t n) noexcept;
-int StrCmp(const char* a, const char* b) noexcept;
+TYX_EXPORT int StrNCmp(const char* a, const char* b, std::size_t n) noexcept;
+TYX_EXPORT int StrCmp(const char* a, const char* b) noexcept;
 // Bounded copy: at most size - 1 bytes of source, always zero-terminated (size 0 writes
 // nothing). Answers the destination.
-char* StrCpy(char* destination, const char* source, std::size_t size) noexcept;
+TYX_EXPORT char* StrCpy(char* destination, const char* source, std::size_t size) noexcept;
 // Length of a text, 0 for null.
-std::size_t StrLen(const char* text) noexcept;
+TYX_EXPORT std::size_t StrLen(const char* text) noexcept;
 
 // printf-style formatting into a new string (in the "C" locale).
-CString strprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-CString vstrprintf(const char* format, va_list args);
+TYX_EXPORT CString strprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+TYX_EXPORT CString vstrprintf(const char* format, va_list args);
 
 // UTF conversions of whole texts; invalid input becomes U+FFFD.
-std::u16string Utf8ToUtf16(std::string_view text);
-std::string Utf16ToUtf8(std::u16string_view text);
+TYX_EXPORT std::u16string Utf8ToUtf16(std::string_view text);
+TYX_EXPORT std::string Utf16ToUtf8(std::u16string_view text);
 
 } // namespace tyx
 

@@ -9,6 +9,7 @@
 // - CAutoLock: the scope guard for a CMutex or a CCriticalSection (by pointer or reference).
 // - CSRWLock: a slim reader/writer lock: many readers or one writer, not recursive.
 // - CProcessNamedMutex: a mutex shared by every process that opens the same name.
+#include "tyx/Export.h"
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -20,7 +21,7 @@ namespace tyx {
 // Wait forever.
 constexpr std::uint32_t kInfinite = 0xFFFFFFFFu;
 
-class CEvent {
+class TYX_EXPORT CEvent {
 public:
     // initialState: signalled from the start; manualReset: stays signalled until Reset
     // (otherwise the one Wait that sees the signal consumes it). A cancel or stop event is
@@ -45,7 +46,7 @@ private:
     bool m_signaled; // guarded by m_mutex
 };
 
-class CCriticalSection {
+class TYX_EXPORT CCriticalSection {
 public:
     CCriticalSection() = default;
     CCriticalSection(const CCriticalSection&) = delete;
@@ -63,7 +64,7 @@ private:
     std::recursive_mutex m_mutex;
 };
 
-class CAutoCriticalSection {
+class TYX_EXPORT CAutoCriticalSection {
 public:
     explicit CAutoCriticalSection(CCriticalSection& section) : m_section(&section) { m_section->Enter(); }
     explicit CAutoCriticalSection(CCriticalSection* section) : m_section(section) {
@@ -81,7 +82,7 @@ private:
     CCriticalSection* m_section;
 };
 
-class CMutex {
+class TYX_EXPORT CMutex {
 public:
     CMutex() = default;
     CMutex(const CMutex&) = delete;
@@ -104,7 +105,7 @@ private:
     std::uint32_t m_depth = 0;
 };
 
-class CAutoLock {
+class TYX_EXPORT CAutoLock {
 public:
     explicit CAutoLock(CMutex& mutex) : m_mutex(&mutex), m_section(nullptr) { m_mutex->lock(); }
     explicit CAutoLock(CMutex* mutex) : m_mutex(mutex), m_section(nullptr) {
@@ -132,7 +133,7 @@ private:
     CCriticalSection* m_section;
 };
 
-class CSRWLock {
+class TYX_EXPORT CSRWLock {
 public:
     CSRWLock() = default;
     CSRWLock(const CSRWLock&) = delete;
@@ -155,7 +156,7 @@ private:
 };
 
 // Scope guards of the reader/writer lock.
-class CAutoReadLock {
+class TYX_EXPORT CAutoReadLock {
 public:
     explicit CAutoReadLock(CSRWLock& lock) : m_lock(lock) { m_lock.ReadLock(); }
     ~CAutoReadLock() { m_lock.ReadUnlock(); }
@@ -166,7 +167,7 @@ private:
     CSRWLock& m_lock;
 };
 
-class CAutoWriteLock {
+class TYX_EXPORT CAutoWriteLock {
 public:
     explicit CAutoWriteLock(CSRWLock& lock) : m_lock(lock) { m_lock.WriteLock(); }
     ~CAutoWriteLock() { m_lock.WriteUnlock(); }
@@ -183,7 +184,7 @@ private:
 // process ends, however it ends. Within one process the object is also a plain (non-recursive)
 // mutex between threads (Unlock on the thread that locked). The destructor releases the lock
 // and the handle.
-class CProcessNamedMutex {
+class TYX_EXPORT CProcessNamedMutex {
 public:
     explicit CProcessNamedMutex(const char* name);
     ~CProcessNamedMutex();

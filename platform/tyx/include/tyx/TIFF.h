@@ -6,6 +6,7 @@
 // the matching sample format), RGB24 as three 8-bit and RGB48 as three 16-bit samples per pixel.
 // Pages are stored uncompressed, rows top first.
 #include "tyx/DataType.h"
+#include "tyx/Export.h"
 #include "tyx/String.h"
 
 #include <cstdint>
@@ -13,7 +14,7 @@
 
 namespace tyx {
 
-class CMultiPageTIFFFile {
+class TYX_EXPORT CMultiPageTIFFFile {
 public:
     CMultiPageTIFFFile();
     ~CMultiPageTIFFFile(); // closes

@@ -6,6 +6,7 @@
 // Definition file: a tag file (CSAFFile) whose tags come in groups, each opened by "TAG" with the
 // name, followed by "DESC", "UNITS", "TYPE", "TEXTMODE" and any number of "TEXT" tags.
 #include "tyx/Array.h"
+#include "tyx/Export.h"
 #include "tyx/FileSystem.h"
 #include "tyx/String.h"
 
@@ -13,7 +14,7 @@
 
 namespace tyx {
 
-class CTagEntry {
+class TYX_EXPORT CTagEntry {
 public:
     // Units of a tag's value.
     enum UNITS : std::uint32_t {
@@ -50,7 +51,7 @@ public:
     unsigned nTextValues() const { return static_cast<unsigned>(m_textValues.size()); }
     const CString& GetTextValue(unsigned i) const { return m_textValues[i]; }
 
-    friend bool operator==(const CTagEntry& a, const CTagEntry& b);
+    friend TYX_EXPORT bool operator==(const CTagEntry& a, const CTagEntry& b);
 
 private:
     CString m_name;
@@ -61,7 +62,7 @@ private:
     TArray<CString> m_textValues;
 };
 
-class CTagFile {
+class TYX_EXPORT CTagFile {
 public:
     unsigned nTagEntries() const { return static_cast<unsigned>(m_entries.size()); }
     const CTagEntry& GetTagEntry(unsigned i) const { return m_entries[i]; }
@@ -76,13 +77,13 @@ public:
     bool Load(IFileSystem* fs, const CString& path);
     bool Save(IFileSystem* fs, const CString& path) const;
 
-    friend bool operator==(const CTagFile& a, const CTagFile& b);
+    friend TYX_EXPORT bool operator==(const CTagFile& a, const CTagFile& b);
 
 private:
     TArray<CTagEntry> m_entries;
 };
 
 // The system's tag definitions (those the calibration's exchange form writes and reads).
-const CTagFile& GetTagFile();
+TYX_EXPORT const CTagFile& GetTagFile();
 
 } // namespace tyx

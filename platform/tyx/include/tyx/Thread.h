@@ -6,6 +6,7 @@
 // escapes the thread's body is caught at the thread's edge and written to the log, so it ends
 // only that thread. A CThread that is destroyed while joinable joins its thread first.
 #include "tyx/Delegate.h"
+#include "tyx/Export.h"
 
 #include <atomic>
 #include <cstdint>
@@ -13,7 +14,7 @@
 
 namespace tyx {
 
-class CThread {
+class TYX_EXPORT CThread {
 public:
     using ThreadProc = int (*)(void*);
 
@@ -49,4 +50,4 @@ private:
 } // namespace tyx
 
 // Milliseconds of a monotonic clock, 32 bits, wrapping (the same clock as CThread::GetTick).
-std::uint32_t GetTickCount() noexcept;
+TYX_EXPORT std::uint32_t GetTickCount() noexcept;

@@ -13,6 +13,7 @@
 // sample type. Min and max ignore a NaN on one side (the other value wins); Span of two NaNs is
 // NaN.
 #include "tyx/DataType.h"
+#include "tyx/Export.h"
 #include "tyx/SharedPtr.h"
 
 #include <cstddef>
@@ -20,7 +21,7 @@
 
 namespace tyx {
 
-struct STypedData {
+struct TYX_EXPORT STypedData {
     void* data = nullptr;
     EDataType type = DataTypeError;
 
@@ -38,7 +39,7 @@ struct STypedData {
 };
 
 // An owned buffer of typed samples, held through TSharedPtr.
-class ITypedBuffer {
+class TYX_EXPORT ITypedBuffer {
 public:
     virtual ~ITypedBuffer() = default;
     virtual EDataType dataType() const noexcept = 0;
@@ -53,25 +54,25 @@ public:
 
 // A zero-filled buffer of count samples, 16-byte aligned. An empty pointer when the type is not
 // a sample type or the memory cannot be had.
-TSharedPtr<ITypedBuffer> AllocTypedBuffer(EDataType type, std::uint32_t count);
+TYX_EXPORT TSharedPtr<ITypedBuffer> AllocTypedBuffer(EDataType type, std::uint32_t count);
 
 // The least and greatest of the first count samples, as doubles; NaNs are skipped. Both are 0
 // for no samples or an invalid type, and NaN when every sample is NaN. RGB samples count by
 // channel.
-bool MinMax(STypedData data, std::uint32_t count, double& min, double& max);
+TYX_EXPORT bool MinMax(STypedData data, std::uint32_t count, double& min, double& max);
 // The sample at index as a double (RGB: the mean of the channels); 0 for invalid data.
-double GetSampleAsDouble(STypedData data, std::size_t index) noexcept;
-void SetSampleFromDouble(STypedData data, std::size_t index, double value) noexcept;
+TYX_EXPORT double GetSampleAsDouble(STypedData data, std::size_t index) noexcept;
+TYX_EXPORT void SetSampleFromDouble(STypedData data, std::size_t index, double value) noexcept;
 
-bool ConvertArray(STypedData destination, STypedData source, std::uint32_t count);
+TYX_EXPORT bool ConvertArray(STypedData destination, STypedData source, std::uint32_t count);
 // destination[i] = min(destination[i], source[i]) in the destination's type.
-bool TypedMin(STypedData destination, STypedData source, std::uint32_t count);
-bool TypedMax(STypedData destination, STypedData source, std::uint32_t count);
+TYX_EXPORT bool TypedMin(STypedData destination, STypedData source, std::uint32_t count);
+TYX_EXPORT bool TypedMax(STypedData destination, STypedData source, std::uint32_t count);
 // destination[i] += source[i] (saturating for integer destinations).
-bool TypedSum(STypedData destination, STypedData source, std::uint32_t count);
+TYX_EXPORT bool TypedSum(STypedData destination, STypedData source, std::uint32_t count);
 // destination[i] /= divisor (integer destinations round to nearest); false for a divisor of 0.
-bool TypedDiv(STypedData destination, double divisor, std::uint32_t count);
+TYX_EXPORT bool TypedDiv(STypedData destination, double divisor, std::uint32_t count);
 // destination[i] = max[i] - min[i], computed in double and stored in the destination's type.
-bool TypedSpan(STypedData destination, STypedData min, STypedData max, std::uint32_t count);
+TYX_EXPORT bool TypedSpan(STypedData destination, STypedData min, STypedData max, std::uint32_t count);
 
 } // namespace tyx

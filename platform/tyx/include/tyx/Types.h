@@ -3,6 +3,7 @@
 // points, sizes and rectangles. The temperature scale tyx::ETempType and the sample type
 // tyx::EDataType have headers of their own and are included here.
 #include "tyx/DataType.h"
+#include "tyx/Export.h"
 #include "tyx/String.h"
 #include "tyx/TempType.h"
 
@@ -26,7 +27,7 @@ enum EUnit : int {
 };
 
 // A colour: three bytes, red first (the lowest byte when read as a little-endian number).
-struct SRGB {
+struct TYX_EXPORT SRGB {
     std::uint8_t red = 0;
     std::uint8_t green = 0;
     std::uint8_t blue = 0;
@@ -43,7 +44,7 @@ constexpr SRGB MakeRGB(std::uint8_t red, std::uint8_t green, std::uint8_t blue) 
     return SRGB(red, green, blue);
 }
 
-struct SPoint {
+struct TYX_EXPORT SPoint {
     std::int32_t x = 0;
     std::int32_t y = 0;
 
@@ -54,7 +55,7 @@ struct SPoint {
     }
 };
 
-struct SSize {
+struct TYX_EXPORT SSize {
     std::int32_t width = 0;
     std::int32_t height = 0;
 
@@ -67,7 +68,7 @@ struct SSize {
 
 // A rectangle with inclusive edges: width() is right - left + 1 and height() bottom - top + 1,
 // so the rectangle of one pixel has the same left and right.
-struct SRect {
+struct TYX_EXPORT SRect {
     std::int32_t left = 0;
     std::int32_t top = 0;
     std::int32_t right = 0;
@@ -94,7 +95,7 @@ struct SRect {
 
 // A position from a GPS receiver, in degrees, with the hemisphere letters ('N'/'S', 'E'/'W')
 // and the altitude in metres. A default record is not valid.
-struct SGPSData {
+struct TYX_EXPORT SGPSData {
     double latitude = 0;
     double longitude = 0;
     double altitude = 0;
@@ -108,9 +109,9 @@ struct SGPSData {
 // Texts of the temperature scales: "Celsius", "Fahrenheit", "Kelvin", "Rankine" ("Unknown" for
 // any other value). ParseTempType reads these names and the letters "C", "F", "K", "R" in any
 // letter case; false (the scale untouched) for anything else.
-CString TempTypeToString(ETempType type);
-bool ParseTempType(const char* text, ETempType& type) noexcept;
+TYX_EXPORT CString TempTypeToString(ETempType type);
+TYX_EXPORT bool ParseTempType(const char* text, ETempType& type) noexcept;
 // The scale of a text, Celsius for an unknown one.
-ETempType ParseTempType(const char* text) noexcept;
+TYX_EXPORT ETempType ParseTempType(const char* text) noexcept;
 
 } // namespace tyx

@@ -9,6 +9,7 @@
 // as its selected value (as text: the selected entry's name, or the decimal value when no entry
 // has it).
 #include "tyx/Array.h"
+#include "tyx/Export.h"
 #include "tyx/String.h"
 
 #include <cstdint>
@@ -17,7 +18,7 @@ namespace tyx {
 
 class IConfigStore;
 
-class CVariant {
+class TYX_EXPORT CVariant {
 public:
     // The numbers are stored in descriptions and passed through C interfaces.
     enum EType : std::int32_t {
@@ -139,7 +140,7 @@ public:
     static bool ParseType(const char* text, EType& type) noexcept;
 
     // Same type and same value (enumerations: same entries and selection).
-    friend bool operator==(const CVariant& a, const CVariant& b) noexcept;
+    friend TYX_EXPORT bool operator==(const CVariant& a, const CVariant& b) noexcept;
 
 private:
     // The value lives in one of three slots by type: m_int for bool, signed integers and the

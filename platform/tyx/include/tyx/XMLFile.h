@@ -19,6 +19,7 @@
 // Loading answers false, logs a line and leaves an empty document for a missing or unreadable
 // file and for text that is not well-formed XML. Saving to a path writes a temporary file beside
 // the target and renames it over the target, so a failed save leaves the previous file whole.
+#include "tyx/Export.h"
 #include "tyx/File.h"
 #include "tyx/PropertyArray.h"
 #include "tyx/String.h"
@@ -31,7 +32,7 @@ namespace tyx {
 
 class IFileSystem;
 
-class CXMLFile {
+class TYX_EXPORT CXMLFile {
 public:
     // The attributes of one element, in the order of their first assignment.
     class CAttribArray {
@@ -156,6 +157,7 @@ private:
 // Writes bytes to path on the file system through a temporary file in the same folder that is
 // renamed over the target; on any failure the temporary file is removed and the target is left
 // as it was. Used by every saver of documents.
-bool SaveFileSafely(IFileSystem* fileSystem, const CString& path, const void* data, std::size_t size);
+TYX_EXPORT bool SaveFileSafely(IFileSystem* fileSystem, const CString& path, const void* data,
+                               std::size_t size);
 
 } // namespace tyx

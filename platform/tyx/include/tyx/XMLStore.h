@@ -9,6 +9,7 @@
 // Load replaces the tree and answers false, with an empty store and a log line, when the file is
 // missing, unreadable or not such a document. Save writes safely (a temporary file renamed over
 // the target) when given a path; both answer false on failure.
+#include "tyx/Export.h"
 #include "tyx/File.h"
 #include "tyx/MemStore.h"
 
@@ -17,7 +18,7 @@ namespace tyx {
 class IFileSystem;
 class CXMLFile;
 
-class CXMLStore : public CMemStore {
+class TYX_EXPORT CXMLStore : public CMemStore {
 public:
     CXMLStore();
     ~CXMLStore() override;

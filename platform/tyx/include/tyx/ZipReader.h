@@ -5,6 +5,7 @@
 // and only when it has exactly the size that its directory record states and the CRC matches.
 // The stated sizes come from the archive: check them with Plausible before sizing a buffer by
 // them.
+#include "tyx/Export.h"
 #include "tyx/File.h"
 
 #include <cstdint>
@@ -13,7 +14,7 @@
 
 namespace tyx {
 
-class CZipReader {
+class TYX_EXPORT CZipReader {
 public:
     struct SEntry {
         std::string name;             // the whole stored name ("dir/" for a directory)

@@ -5,11 +5,12 @@
 // getNextColor() answers the colour at the current index and advances it, starting again from
 // the first colour after the last; resetIndex() goes back to the first. As a list model it shows
 // one row per colour, role "color" (and "display"), for swatches.
+#include "tyxui/Export.h"
 #include <QAbstractListModel>
 #include <QColor>
 #include <QList>
 
-class ColorBlindSafePaletteModel : public QAbstractListModel {
+class TYXUI_EXPORT ColorBlindSafePaletteModel : public QAbstractListModel {
     Q_OBJECT
     Q_PROPERTY(int size READ size CONSTANT)
     Q_PROPERTY(int nextIndex READ nextIndex NOTIFY nextIndexChanged)

@@ -10,13 +10,14 @@
 // QML uses it either as an object with its `window` set, or attached to any item, popup or
 // window (`DialogWindowResizer.pushMinSize(Qt.size(w, h))`), which finds the window that holds
 // the object it is attached to.
+#include "tyxui/Export.h"
 #include <QObject>
 #include <QPointer>
 #include <QSize>
 #include <QWindow>
 #include <QtQml/qqml.h>
 
-class DialogWindowResizer : public QObject {
+class TYXUI_EXPORT DialogWindowResizer : public QObject {
     Q_OBJECT
     Q_PROPERTY(QWindow* window READ window WRITE setWindow NOTIFY windowChanged)
 

@@ -6,9 +6,10 @@
 // a lone sign, a number off the step, or a number with fewer digits than the range allows);
 // Invalid otherwise. fixup() clamps a number into the range and rounds it to the nearest step.
 // Numbers are read in the "C" locale whatever the user's locale is.
+#include "tyxui/Export.h"
 #include <QValidator>
 
-class IntValidatorEx : public QValidator {
+class TYXUI_EXPORT IntValidatorEx : public QValidator {
     Q_OBJECT
     Q_PROPERTY(int bottom READ bottom WRITE setBottom NOTIFY bottomChanged)
     Q_PROPERTY(int top READ top WRITE setTop NOTIFY topChanged)

@@ -9,6 +9,7 @@
 //
 // Event types from 1000 (QEvent::User) to 2000 are reserved for invoke events by convention:
 // receivers treat every event of that range as an IInvokeEvent.
+#include "tyxui/Export.h"
 #include <QCoreApplication>
 #include <QEvent>
 
@@ -16,7 +17,7 @@
 #include <type_traits>
 #include <utility>
 
-class IInvokeEvent : public QEvent {
+class TYXUI_EXPORT IInvokeEvent : public QEvent {
 public:
     static constexpr int FirstType = QEvent::User; // 1000
     static constexpr int LastType = 2000;
@@ -66,4 +67,4 @@ void PostInvokeEvent(QObject* receiver, int type, F&& callable, int priority = Q
 
 // For a receiver's event(): runs `event` when it is an invoke event of the reserved range and
 // answers true; answers false for every other event, which the caller hands on.
-bool TryInvoke(QEvent* event);
+TYXUI_EXPORT bool TryInvoke(QEvent* event);

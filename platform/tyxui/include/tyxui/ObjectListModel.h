@@ -16,12 +16,13 @@
 // collects an object the list hands to QML; the list marks itself the same way. An object that
 // is destroyed elsewhere while in the list leaves the list at once. A null pointer, or an object
 // the list already holds, is not added a second time.
+#include "tyxui/Export.h"
 #include <QAbstractListModel>
 #include <QList>
 
 #include <memory>
 
-class ObjectListModel : public QAbstractListModel {
+class TYXUI_EXPORT ObjectListModel : public QAbstractListModel {
     Q_OBJECT
     Q_PROPERTY(int size READ size NOTIFY sizeChanged)
     Q_PROPERTY(int count READ size NOTIFY sizeChanged)

@@ -5,10 +5,11 @@
 // "modelData", the name QML gives the only role of a model). Edits announce exactly the rows
 // they touch (setStringList resets the model); sizeChanged follows every change of the size and
 // stringListChanged every change of the contents.
+#include "tyxui/Export.h"
 #include <QAbstractListModel>
 #include <QStringList>
 
-class StringListModel : public QAbstractListModel {
+class TYXUI_EXPORT StringListModel : public QAbstractListModel {
     Q_OBJECT
     Q_PROPERTY(int size READ size NOTIFY sizeChanged)
     Q_PROPERTY(int count READ size NOTIFY sizeChanged)

@@ -10,6 +10,7 @@
 //
 // shortcuts maps "home", "desktop", "documents", "pictures", "music" and "movies" to the URLs of
 // the user's standard folders, so QML can write `folder: shortcuts.documents`.
+#include "tyxui/Export.h"
 #include <QList>
 #include <QObject>
 #include <QStringList>
@@ -20,7 +21,7 @@
 
 class QWindow;
 
-class WidgetFileDialog : public QObject {
+class TYXUI_EXPORT WidgetFileDialog : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged)
     Q_PROPERTY(QUrl folder READ folder WRITE setFolder NOTIFY folderChanged)

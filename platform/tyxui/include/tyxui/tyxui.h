@@ -8,6 +8,7 @@
 // file-dialog mode enumeration is reachable as WidgetFileDialog.OpenFile and so on.
 #include "tyxui/ColorBlindSafePaletteModel.h"
 #include "tyxui/DialogWindowResizer.h"
+#include "tyxui/Export.h"
 #include "tyxui/IntValidatorEx.h"
 #include "tyxui/InvokeEvent.h"
 #include "tyxui/ObjectListModel.h"
@@ -19,4 +20,4 @@ inline constexpr const char* kTyxuiModuleUri = "Vurkware.tyxui";
 inline constexpr int kTyxuiModuleMajor = 1;
 inline constexpr int kTyxuiModuleMinor = 0;
 
-bool tyxuiInitPlugin();
+TYXUI_EXPORT bool tyxuiInitPlugin();

@@ -1,9 +1,9 @@
 // The subtraction engine, the reference frame subtraction and the file subtraction's state table
 // over an in-memory movie reader.
 #include "tyx/ir/FileSubtractionFilter.h"
-#include "tyx/ir/ForEachChunk.h"
 #include "tyx/ir/ReferenceFrameSubtractionFilter.h"
-#include "tyx/ir/SubtractionEngine.h"
+#include "tyx/ir/internal/ForEachChunk.h"
+#include "tyx/ir/internal/SubtractionEngine.h"
 
 #include "tyx/File.h"
 #include "tyx/FileSystem.h"

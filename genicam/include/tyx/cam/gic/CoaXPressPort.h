@@ -12,6 +12,7 @@
 // so one object must not run two transactions at once.
 #include "tyx/String.h"
 #include "tyx/cam/GenICam.h"
+#include "tyx/cam/gic/Export.h"
 #include "tyx/cam/gic/GenICamAdapter.h"
 
 #include <cstdint>
@@ -20,13 +21,13 @@ namespace tyx::cam::gic {
 
 // The CoaXPress CRC: reflected CRC-32 (polynomial 0x04C11DB7), start 0xFFFFFFFF, no final
 // inversion. Packets carry the register (not swapped) as a little-endian 32-bit value.
-unsigned int InitCrcCxp();
-unsigned int UpdateCrcCxp(unsigned int crc, const void* data, unsigned int length);
+GENICAMADAPTER_EXPORT unsigned int InitCrcCxp();
+GENICAMADAPTER_EXPORT unsigned int UpdateCrcCxp(unsigned int crc, const void* data, unsigned int length);
 // The register with its four bytes swapped.
-unsigned int FiniCrcCxp(unsigned int crc);
-unsigned int CalcCrcCxp(const void* data, unsigned int length);
+GENICAMADAPTER_EXPORT unsigned int FiniCrcCxp(unsigned int crc);
+GENICAMADAPTER_EXPORT unsigned int CalcCrcCxp(const void* data, unsigned int length);
 
-class CGenICamCxp : public CGenICamAdapter, private IPort {
+class GENICAMADAPTER_EXPORT CGenICamCxp : public CGenICamAdapter, private IPort {
 public:
     // Bounds of the payload limit: a device that reports a control packet size of 24 bytes or
     // less still moves data 4 bytes at a time, and one that reports a huge size cannot make a

@@ -16,6 +16,7 @@
 #include "tyx/Array.h"
 #include "tyx/String.h"
 #include "tyx/cam/GenICam.h"
+#include "tyx/cam/gic/Export.h"
 #include "tyx/cam/gic/GenICamAdapter.h"
 
 #include <cstdint>
@@ -25,9 +26,10 @@ namespace tyx::cam::gic {
 
 // The GenCP serial checksum of length bytes taken as big-endian 16-bit words (an odd last byte
 // is the high byte of a word), added to initial, the carries folded back, complemented.
-unsigned short CalcCrcUdp(const void* data, unsigned short length, unsigned int initial = 0);
+GENICAMADAPTER_EXPORT unsigned short CalcCrcUdp(const void* data, unsigned short length,
+                                                unsigned int initial = 0);
 
-class CGenICamGenCP : public CGenICamAdapter, private IPort {
+class GENICAMADAPTER_EXPORT CGenICamGenCP : public CGenICamAdapter, private IPort {
 public:
     // Largest data size of one transaction (bytes).
     static constexpr unsigned int kMaxPayload = 512;

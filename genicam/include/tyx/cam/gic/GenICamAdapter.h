@@ -24,6 +24,7 @@
 #include "tyx/SharedPtr.h"
 #include "tyx/String.h"
 #include "tyx/cam/GenICam.h"
+#include "tyx/cam/gic/Export.h"
 
 #include <cstdint>
 #include <exception>
@@ -34,7 +35,7 @@ namespace tyx::cam::gic {
 
 class CGenICamAdapterImpl;
 
-class CGenICamAdapter : public IGenICam {
+class GENICAMADAPTER_EXPORT CGenICamAdapter : public IGenICam {
 public:
     // Prepares the GenICam environment once per process, by the camera loader's rules
     // (tyx/cam/GenICamEnvironment.h) for the folder of the libraries.
@@ -75,9 +76,9 @@ private:
 };
 
 // The first entry of the ZIP archive in file, zero-terminated; the file is sought back to its start.
-std::vector<char> GetXmlFromZip(tyx::TSharedPtr<tyx::IFile> file);
+GENICAMADAPTER_EXPORT std::vector<char> GetXmlFromZip(tyx::TSharedPtr<tyx::IFile> file);
 // Raises the exception held by error as the matching core-library or facade exception; never
 // returns. The facade's own exceptions pass unchanged.
-[[noreturn]] void TranslateException(std::exception_ptr error);
+[[noreturn]] GENICAMADAPTER_EXPORT void TranslateException(std::exception_ptr error);
 
 } // namespace tyx::cam::gic

@@ -11,10 +11,11 @@
 // (CRC-16 of tyx::CalcBlockCRC16 over everything before it.) A time-out, a wrong echo or a
 // wrong CRC gives false; nothing is logged or retried.
 #include "tyx/cam/GenICam.h"
+#include "tyx/cam/gic/Export.h"
 
 namespace tyx::cam::gic {
 
-class CPortNtxSer : private IPort {
+class GENICAMADAPTER_EXPORT CPortNtxSer : private IPort {
 public:
     explicit CPortNtxSer(int port = -1) : m_port(port) {}
     ~CPortNtxSer() override;
@@ -31,7 +32,7 @@ private:
     int m_port;
 };
 
-class CPortNtxSsp : private IPort {
+class GENICAMADAPTER_EXPORT CPortNtxSsp : private IPort {
 public:
     explicit CPortNtxSsp(int port = -1) : m_port(port) {}
     ~CPortNtxSsp() override;

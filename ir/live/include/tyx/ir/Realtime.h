@@ -7,6 +7,7 @@
 #include "tyx/cam/CameraInfo.h"
 #include "tyx/ir/RealtimeListener.h"
 #include "tyx/ir/Recorder.h"
+#include "tyxir/Export.h"
 
 #include <cstdint>
 
@@ -16,7 +17,7 @@ struct SImageData;
 
 namespace tyx::ir {
 
-class CRealtime {
+class TYXIR_EXPORT CRealtime {
 public:
     // The listeners may be null when no camera is ever connected (a preview pipeline).
     CRealtime(tyx::SImageData* imageData, IRecordListener* recordListener,

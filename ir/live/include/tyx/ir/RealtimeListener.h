@@ -2,9 +2,11 @@
 // The callback interfaces of the live source: IRealtimeListener hears of camera changes,
 // IRecordListener of recording events. The document worker implements both; the pipeline only
 // passes them on to its live source.
+#include "tyxir/Export.h"
+
 namespace tyx::ir {
 
-class IRealtimeListener {
+class TYXIR_EXPORT IRealtimeListener {
 public:
     virtual ~IRealtimeListener() = default;
 
@@ -14,7 +16,7 @@ protected:
     IRealtimeListener& operator=(const IRealtimeListener&) = default;
 };
 
-class IRecordListener {
+class TYXIR_EXPORT IRecordListener {
 public:
     virtual ~IRecordListener() = default;
 

@@ -1,6 +1,7 @@
 #pragma once
 // What the two block-container movies (Zdq and qfmov) share: a movie opened by name through the
 // format's Open of a file, and records written into a movie open for reading.
+#include "tyx/file/Export.h"
 #include "tyx/file/ImagerFile.h"
 
 namespace tyx::file {
@@ -19,7 +20,7 @@ struct SBlockMovie;
       (const void* samples, unsigned char preset, tyx::reduce::CReduceObjectArray& objects), )               \
     X(unsigned, nFramesOfPreset, (unsigned preset), const)
 
-class CBlockImagerFile : public IImagerFile {
+class TYXFILE_EXPORT CBlockImagerFile : public IImagerFile {
 public:
     using IImagerFile::Open;
     TYX_IMAGER_FILE_OPEN_MEMBERS(TYX_IMAGER_FILE_OVERRIDE)

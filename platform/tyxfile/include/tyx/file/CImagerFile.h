@@ -3,11 +3,12 @@
 // last frame read, in the file's counts and, after SetUnit, converted to the chosen unit (final).
 #include "tyx/TypedBuffer.h"
 #include "tyx/Types.h"
+#include "tyx/file/Export.h"
 #include "tyx/file/ImagerFile.h"
 
 namespace tyx::file {
 
-class CImagerFile {
+class TYXFILE_EXPORT CImagerFile {
 public:
     CImagerFile();
     ~CImagerFile();

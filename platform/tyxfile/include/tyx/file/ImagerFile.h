@@ -7,6 +7,7 @@
 #include "tyx/FileSystem.h"
 #include "tyx/SharedPtr.h"
 #include "tyx/String.h"
+#include "tyx/file/Export.h"
 #include "tyx/reduce/ReduceObject.h"
 
 #include <cstdint>
@@ -69,7 +70,7 @@ namespace tyx::file {
 // Creation and open flags (other bits are the caller's and are passed over).
 constexpr unsigned kFlagRawFrames = 0x40; // the writer takes frames as stored (PutFrame(data, size))
 
-class IImagerFile {
+class TYXFILE_EXPORT IImagerFile {
 public:
     // Which frames Extract copies.
     struct SExtractOptions {
@@ -140,7 +141,7 @@ protected:
 
 // The registry of imager-file types. Opening offers a file to the types in registration order;
 // the first whose test accepts it opens it.
-class CImagerFileFactory {
+class TYXFILE_EXPORT CImagerFileFactory {
 public:
     using CreateFunction = IImagerFile* (*)();
     using DestroyFunction = void (*)(IImagerFile*);
@@ -191,6 +192,6 @@ private:
     bool m_preferZdq = true;
 };
 
-CImagerFileFactory& imagerFileFactory();
+TYXFILE_EXPORT CImagerFileFactory& imagerFileFactory();
 
 } // namespace tyx::file

@@ -2,12 +2,13 @@
 // qfmov movies (".qfmov", ".qfimg"): the block container of the Zdq movies with a magic of its
 // own and one block per frame, which carries the frame's records (docs/formats/qfmov.md).
 #include "tyx/file/BlockImagerFile.h"
+#include "tyx/file/Export.h"
 #include "tyx/file/ZdqContainer.h"
 
 namespace tyx::file {
 
 // qfmov movies take no stored frames: PutFrame(data, size) refuses them.
-class CQFMOVImagerFile : public CBlockImagerFile {
+class TYXFILE_EXPORT CQFMOVImagerFile : public CBlockImagerFile {
 public:
     CQFMOVImagerFile();
     ~CQFMOVImagerFile() override;

@@ -1,11 +1,12 @@
 #pragma once
 // Raw imager files: frames of image samples one after the other in a data file, described by an
 // information file of the data-reduction library (source information with size and sample type).
+#include "tyx/file/Export.h"
 #include "tyx/file/ImagerFile.h"
 
 namespace tyx::file {
 
-class CRawImagerFile : public IImagerFile {
+class TYXFILE_EXPORT CRawImagerFile : public IImagerFile {
 public:
     CRawImagerFile();
     ~CRawImagerFile() override;

@@ -2,12 +2,13 @@
 // Zdq movies (".zdq", ".zjv"): reduce objects as blocks, one pixels block with the frames, the
 // per-frame records and a closing block (docs/formats/zdq.md).
 #include "tyx/file/BlockImagerFile.h"
+#include "tyx/file/Export.h"
 #include "tyx/file/ZdqContainer.h"
 #include "tyx/reduce/Filter.h"
 
 namespace tyx::file {
 
-class CZDQImagerFile : public CBlockImagerFile {
+class TYXFILE_EXPORT CZDQImagerFile : public CBlockImagerFile {
 public:
     CZDQImagerFile();
     ~CZDQImagerFile() override;

@@ -7,6 +7,7 @@
 #include "tyx/Pixel.h"
 #include "tyx/SharedPtr.h"
 #include "tyx/String.h"
+#include "tyx/file/Export.h"
 
 #include <cstdint>
 
@@ -34,14 +35,14 @@ constexpr char kZdqMagic[4] = {'Z', 'D', 'Q', 'B'};
 constexpr char kQfmovMagic[4] = {'Q', 'F', 'M', 'B'};
 
 // Identifiers of the container's own blocks and frame blocks.
-extern const tyx::SGuid kPixelsBlockID;         // {48A16EF9-457E-47E8-9F70-5495781A1B64}
-extern const tyx::SGuid kEndBlockID;            // the closing block with the per-preset frame counts
-extern const tyx::SGuid kFrameBlockID;          // one frame of a qfmov movie
-extern const tyx::SGuid kBasicFrameInfoBlockID; // {2E19D0EB-80DD-44E9-B300-83F92A7D5E46}
-extern const tyx::SGuid kPresetMapBlockID;      // {7B091D70-82BB-49B1-BC56-9DC7815EE9CA}
+TYXFILE_EXPORT extern const tyx::SGuid kPixelsBlockID; // {48A16EF9-457E-47E8-9F70-5495781A1B64}
+TYXFILE_EXPORT extern const tyx::SGuid kEndBlockID;    // the closing block with the per-preset frame counts
+TYXFILE_EXPORT extern const tyx::SGuid kFrameBlockID;  // one frame of a qfmov movie
+TYXFILE_EXPORT extern const tyx::SGuid kBasicFrameInfoBlockID; // {2E19D0EB-80DD-44E9-B300-83F92A7D5E46}
+TYXFILE_EXPORT extern const tyx::SGuid kPresetMapBlockID;      // {7B091D70-82BB-49B1-BC56-9DC7815EE9CA}
 
 // A block descriptor: the header's fields and where the block sits in the file.
-struct SInfoFileBlock {
+struct TYXFILE_EXPORT SInfoFileBlock {
     tyx::CString name;
     tyx::SGuid typeID; // empty for free space
     std::uint32_t version = 0;
@@ -58,14 +59,14 @@ struct SInfoFileBlock {
 };
 
 // One kind of per-frame data stored before the pixels of every frame.
-struct SFrameBlockEntry {
+struct TYXFILE_EXPORT SFrameBlockEntry {
     tyx::SGuid type;
     std::uint32_t size = 0;       // bytes per frame
     std::uint32_t configSize = 0; // bytes once, after the pixels header
 };
 
 // The 512-byte header at the start of a Zdq pixels block.
-struct SPixelsHeader {
+struct TYXFILE_EXPORT SPixelsHeader {
     std::uint32_t structSize = kPixelsHeaderSize;
     std::uint32_t version = kPixelsHeaderVersion;
     std::uint32_t totalSize = kPixelsHeaderSize; // structSize + totalFrameBlockConfigSize
@@ -97,60 +98,68 @@ struct SPixelsHeader {
 };
 
 // Block headers.
-bool ReadBlockHeader(tyx::IFile& file, const char magic[4], SInfoFileBlock& block);
-bool WriteBlockHeader(tyx::IFile& file, const char magic[4], const SInfoFileBlock& block);
+TYXFILE_EXPORT bool ReadBlockHeader(tyx::IFile& file, const char magic[4], SInfoFileBlock& block);
+TYXFILE_EXPORT bool WriteBlockHeader(tyx::IFile& file, const char magic[4], const SInfoFileBlock& block);
 
 // Every block descriptor of a file, in file order, from the start. A header with the wrong magic
 // or checksum, or a payload that runs past the end of the file, ends the scan with false and a
 // reason; the blocks before it are kept. Only the last block may be open-ended: its size becomes
 // what the file holds.
 // truncated (when given) tells a file that merely ends early from one with a damaged header.
-bool ScanBlocks(tyx::IFile& file, const char magic[4], tyx::TArray<SInfoFileBlock>& blocks,
-                tyx::CString* reason = nullptr, bool* truncated = nullptr);
+TYXFILE_EXPORT bool ScanBlocks(tyx::IFile& file, const char magic[4], tyx::TArray<SInfoFileBlock>& blocks,
+                               tyx::CString* reason = nullptr, bool* truncated = nullptr);
 
 // Writes a record into a finished file whose blocks are known: over the block of the same kind,
 // preset and frame when the new payload fits (the rest becomes a free block), else the old
 // block becomes free space and the record goes before the end block. Rescans the blocks.
-bool PlaceObjectBlock(tyx::IFile& file, const char magic[4], tyx::TArray<SInfoFileBlock>& blocks,
-                      const tyx::reduce::IReduceObject& object, std::uint32_t frame = kNoFrame);
+TYXFILE_EXPORT bool PlaceObjectBlock(tyx::IFile& file, const char magic[4],
+                                     tyx::TArray<SInfoFileBlock>& blocks,
+                                     const tyx::reduce::IReduceObject& object,
+                                     std::uint32_t frame = kNoFrame);
 // Turns the block of a kind and preset (every preset for -1) into free space.
-bool FreeObjectBlocks(tyx::IFile& file, const char magic[4], tyx::TArray<SInfoFileBlock>& blocks,
-                      const tyx::SGuid& typeID, int preset);
+TYXFILE_EXPORT bool FreeObjectBlocks(tyx::IFile& file, const char magic[4],
+                                     tyx::TArray<SInfoFileBlock>& blocks, const tyx::SGuid& typeID,
+                                     int preset);
 
 // Writes a whole block (header, then payload) at the current position.
-bool WriteBlock(tyx::IFile& file, const char magic[4], const tyx::CString& name, const tyx::SGuid& typeID,
-                std::int8_t preset, std::uint32_t frame, const void* payload, std::uint64_t size);
+TYXFILE_EXPORT bool WriteBlock(tyx::IFile& file, const char magic[4], const tyx::CString& name,
+                               const tyx::SGuid& typeID, std::int8_t preset, std::uint32_t frame,
+                               const void* payload, std::uint64_t size);
 // The same for a reduce object: its payload, its kind and its preset.
-bool WriteObjectBlock(tyx::IFile& file, const char magic[4], const tyx::reduce::IReduceObject& object,
-                      std::uint32_t frame = kNoFrame);
+TYXFILE_EXPORT bool WriteObjectBlock(tyx::IFile& file, const char magic[4],
+                                     const tyx::reduce::IReduceObject& object,
+                                     std::uint32_t frame = kNoFrame);
 // A free block of a payload size: space that readers pass over.
-bool WriteFreeBlock(tyx::IFile& file, const char magic[4], std::uint64_t payloadSize);
+TYXFILE_EXPORT bool WriteFreeBlock(tyx::IFile& file, const char magic[4], std::uint64_t payloadSize);
 
 // Reads and checks a block's payload (the CRC when it has one); false on a short read or a wrong
 // checksum.
-bool ReadPayload(tyx::IFile& file, const SInfoFileBlock& block, tyx::TArray<std::uint8_t>& payload);
+TYXFILE_EXPORT bool ReadPayload(tyx::IFile& file, const SInfoFileBlock& block,
+                                tyx::TArray<std::uint8_t>& payload);
 // Loads a reduce object from a block; empty when the kind is unknown or the payload is damaged.
-tyx::TSharedPtr<tyx::reduce::IReduceObject> LoadObjectBlock(tyx::IFile& file, const SInfoFileBlock& block,
-                                                            bool* damaged = nullptr);
+TYXFILE_EXPORT tyx::TSharedPtr<tyx::reduce::IReduceObject>
+LoadObjectBlock(tyx::IFile& file, const SInfoFileBlock& block, bool* damaged = nullptr);
 
 // Pixels header as stored (512 bytes at the current position).
-bool ReadPixelsHeader(tyx::IFile& file, std::uint32_t version, SPixelsHeader& header);
-bool WritePixelsHeader(tyx::IFile& file, const SPixelsHeader& header);
+TYXFILE_EXPORT bool ReadPixelsHeader(tyx::IFile& file, std::uint32_t version, SPixelsHeader& header);
+TYXFILE_EXPORT bool WritePixelsHeader(tyx::IFile& file, const SPixelsHeader& header);
 
 // A pixels header for plain frames of the source information's pixel type and size, with the
 // basic frame information as its one frame block.
-bool MakePixelsHeader(const tyx::reduce::CReduceObjectArray& objects, SPixelsHeader& header);
+TYXFILE_EXPORT bool MakePixelsHeader(const tyx::reduce::CReduceObjectArray& objects, SPixelsHeader& header);
 
 // The Zdq writer: the reduce objects as blocks, then the pixels block, left open-ended, and its
 // header; the caller writes the frame-block configurations and the frames after it.
-bool StartZdqFile(tyx::TSharedPtr<tyx::IFile> file, const tyx::reduce::CReduceObjectArray& objects,
-                  const SPixelsHeader& header);
+TYXFILE_EXPORT bool StartZdqFile(tyx::TSharedPtr<tyx::IFile> file,
+                                 const tyx::reduce::CReduceObjectArray& objects, const SPixelsHeader& header);
 // Gives the open pixels block its size and closes the movie with the end block of per-preset
 // frame counts (four counts; the rest are 0). closeBlock false leaves the pixels block open.
-bool FinishZdqFile(tyx::TSharedPtr<tyx::IFile> file, const std::uint32_t counts[4], bool closeBlock);
-bool FinishZdqFile(tyx::TSharedPtr<tyx::IFile> file, const std::uint32_t* counts, unsigned countCount,
-                   bool closeBlock, const tyx::TArray<tyx::TSharedPtr<tyx::reduce::IReduceObject>>* records,
-                   const tyx::TArray<std::uint32_t>* recordFrames);
+TYXFILE_EXPORT bool FinishZdqFile(tyx::TSharedPtr<tyx::IFile> file, const std::uint32_t counts[4],
+                                  bool closeBlock);
+TYXFILE_EXPORT bool FinishZdqFile(tyx::TSharedPtr<tyx::IFile> file, const std::uint32_t* counts,
+                                  unsigned countCount, bool closeBlock,
+                                  const tyx::TArray<tyx::TSharedPtr<tyx::reduce::IReduceObject>>* records,
+                                  const tyx::TArray<std::uint32_t>* recordFrames);
 
 // The end block's payload: eight per-preset frame counts.
 constexpr unsigned kEndBlockCounts = 8;

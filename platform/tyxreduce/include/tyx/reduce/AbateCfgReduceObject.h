@@ -3,6 +3,7 @@
 // value of the first preset in the configured order whose counts lie within that preset's
 // limits. SAbateSortHelper puts the calibrated presets into that order.
 #include "tyx/Array.h"
+#include "tyx/reduce/Export.h"
 #include "tyx/reduce/ReduceObject.h"
 
 #include <cstdint>
@@ -14,7 +15,7 @@ enum EAbateMode : std::uint32_t {
     AbateDescending = 1, // any other value: from the hottest range down
 };
 
-class CAbateCfgReduceObject : public TReduceObject<CAbateCfgReduceObject> {
+class TYXREDUCE_EXPORT CAbateCfgReduceObject : public TReduceObject<CAbateCfgReduceObject> {
 public:
     static constexpr int kPresetCount = 8;
 
@@ -36,7 +37,7 @@ public:
 };
 
 // One calibrated preset while the abatement order is built.
-struct SAbateSortHelper {
+struct TYXREDUCE_EXPORT SAbateSortHelper {
     std::uint8_t preset = 0;
     float maxTemp = 0.0f; // upper calibrated temperature
     double intTime = 0.0; // integration time, ms

@@ -6,6 +6,7 @@
 // builds from the calibration records.
 #include "tyx/Array.h"
 #include "tyx/SharedPtr.h"
+#include "tyx/reduce/Export.h"
 #include "tyx/reduce/Planck.h"
 
 #include <cstdint>
@@ -18,14 +19,14 @@ class CRCalFile;
 namespace tyx::reduce {
 
 // The calibrated range of a preset: counts and the blackbody temperatures they stand for.
-struct SConversionRange {
+struct TYXREDUCE_EXPORT SConversionRange {
     double countsMin = 0.0;
     double countsMax = 65535.0;
     double kelvinMin = 0.0;
     double kelvinMax = 0.0;
 };
 
-class IConversionModel {
+class TYXREDUCE_EXPORT IConversionModel {
 public:
     static constexpr unsigned kPresetCount = 8;
 
@@ -43,7 +44,7 @@ public:
 
 // A straight-line model: radiance = gain · counts + offset, kelvin = slope · radiance +
 // intercept. Tests use it to check the context's bookkeeping apart from Planck's law.
-class CLinearConversionModel : public IConversionModel {
+class TYXREDUCE_EXPORT CLinearConversionModel : public IConversionModel {
 public:
     struct SPreset {
         bool valid = false;
@@ -68,7 +69,7 @@ private:
 
 // Counts to radiance by a polynomial (or the calibration's other fit forms), radiance to
 // temperature by Planck's law over the preset's band, tabulated once per band.
-class CPlanckConversionModel : public IConversionModel {
+class TYXREDUCE_EXPORT CPlanckConversionModel : public IConversionModel {
 public:
     // Fit forms of counts c (after the background b is taken off) to radiance L.
     enum EFit : std::int32_t {

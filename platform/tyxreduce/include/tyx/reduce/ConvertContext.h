@@ -12,6 +12,7 @@
 #include "tyx/TypedBuffer.h"
 #include "tyx/Types.h"
 #include "tyx/reduce/ConversionModel.h"
+#include "tyx/reduce/Export.h"
 #include "tyx/reduce/ObjectParametersReduceObject.h"
 #include "tyx/reduce/PixelStatus.h"
 #include "tyx/reduce/ReduceObject.h"
@@ -21,7 +22,7 @@
 
 namespace tyx::reduce {
 
-class CConvertContext {
+class TYXREDUCE_EXPORT CConvertContext {
 public:
     static constexpr unsigned kPresetCount = 8;
 

@@ -3,13 +3,14 @@
 // bad-pixel replacement run, and the clamp of corrected values), and one correction per preset
 // with its per-pixel tables: gain and offset (the NUC), the bad-pixel map and the substitution
 // table that names, for each pixel, the pixel whose value replaces it.
+#include "tyx/reduce/Export.h"
 #include "tyx/reduce/ReduceObject.h"
 
 #include <cstdint>
 
 namespace tyx::reduce {
 
-class CCorrectionCfgReduceObject : public TReduceObject<CCorrectionCfgReduceObject> {
+class TYXREDUCE_EXPORT CCorrectionCfgReduceObject : public TReduceObject<CCorrectionCfgReduceObject> {
 public:
     static tyx::SGuid classTypeID();
     void DescribeFields(IFieldVisitor& visitor);
@@ -22,7 +23,7 @@ public:
     double clampMax = 65535.0;
 };
 
-class CCorrectionReduceObject : public TReduceObject<CCorrectionReduceObject> {
+class TYXREDUCE_EXPORT CCorrectionReduceObject : public TReduceObject<CCorrectionReduceObject> {
 public:
     // Table flags.
     enum ETable : std::uint32_t {

@@ -2,11 +2,12 @@
 // The field of view of one detector pixel: the pair in use and the pair found automatically
 // (from the lens), in microradians. One per reduce-object array, bound to no preset; the valid
 // flag of the record marks the pair in use.
+#include "tyx/reduce/Export.h"
 #include "tyx/reduce/ReduceObject.h"
 
 namespace tyx::reduce {
 
-class CFOVReduceObject : public TReduceObject<CFOVReduceObject> {
+class TYXREDUCE_EXPORT CFOVReduceObject : public TReduceObject<CFOVReduceObject> {
 public:
     static tyx::SGuid classTypeID();
     void DescribeFields(IFieldVisitor& visitor);

@@ -3,6 +3,7 @@
 // calibration model. The controllers fill them; the conversion of those families reads them.
 #include "tyx/Array.h"
 #include "tyx/String.h"
+#include "tyx/reduce/Export.h"
 #include "tyx/reduce/ReduceObject.h"
 
 #include <cstdint>
@@ -10,7 +11,8 @@
 namespace tyx::reduce {
 
 // A polynomial calibration with a look-up table and an atmospheric model; one per preset.
-class CTarnbeckFactoryCalReduceObject : public TReduceObject<CTarnbeckFactoryCalReduceObject> {
+class TYXREDUCE_EXPORT CTarnbeckFactoryCalReduceObject
+    : public TReduceObject<CTarnbeckFactoryCalReduceObject> {
 public:
     static tyx::SGuid classTypeID();
     void DescribeFields(IFieldVisitor& visitor);
@@ -34,7 +36,7 @@ public:
 };
 
 // A hyper-calibration of one channel (preset).
-class CWelkorFactoryCalReduceObject : public TReduceObject<CWelkorFactoryCalReduceObject> {
+class TYXREDUCE_EXPORT CWelkorFactoryCalReduceObject : public TReduceObject<CWelkorFactoryCalReduceObject> {
 public:
     static tyx::SGuid classTypeID();
     void DescribeFields(IFieldVisitor& visitor);
@@ -57,7 +59,7 @@ public:
     double intTime = 0.0; // µs
 };
 
-class CWelkorCameraInfoReduceObject : public TReduceObject<CWelkorCameraInfoReduceObject> {
+class TYXREDUCE_EXPORT CWelkorCameraInfoReduceObject : public TReduceObject<CWelkorCameraInfoReduceObject> {
 public:
     static tyx::SGuid classTypeID();
     void DescribeFields(IFieldVisitor& visitor);
@@ -79,7 +81,7 @@ public:
 };
 
 // The camera information of a family that describes its sensor and scene in one record.
-class CDunmereCameraInfoReduceObject : public TReduceObject<CDunmereCameraInfoReduceObject> {
+class TYXREDUCE_EXPORT CDunmereCameraInfoReduceObject : public TReduceObject<CDunmereCameraInfoReduceObject> {
 public:
     static tyx::SGuid classTypeID();
     void DescribeFields(IFieldVisitor& visitor);
@@ -109,7 +111,7 @@ public:
     std::uint16_t rate = 0;
 };
 
-class CDunmereFactoryCalReduceObject : public TReduceObject<CDunmereFactoryCalReduceObject> {
+class TYXREDUCE_EXPORT CDunmereFactoryCalReduceObject : public TReduceObject<CDunmereFactoryCalReduceObject> {
 public:
     static tyx::SGuid classTypeID();
     void DescribeFields(IFieldVisitor& visitor);
@@ -126,7 +128,7 @@ public:
 };
 
 // A Planck-model factory calibration with a gain and an offset, per preset.
-class CFeldrixFactoryCalReduceObject : public TReduceObject<CFeldrixFactoryCalReduceObject> {
+class TYXREDUCE_EXPORT CFeldrixFactoryCalReduceObject : public TReduceObject<CFeldrixFactoryCalReduceObject> {
 public:
     static tyx::SGuid classTypeID();
     void DescribeFields(IFieldVisitor& visitor);

@@ -12,6 +12,7 @@
 #include "tyx/SharedPtr.h"
 #include "tyx/String.h"
 #include "tyx/TypedBuffer.h"
+#include "tyx/reduce/Export.h"
 
 #include <cstdint>
 #include <shared_mutex>
@@ -20,7 +21,7 @@ namespace tyx::reduce {
 
 class CReduceObjectArray;
 
-class IFilter {
+class TYXREDUCE_EXPORT IFilter {
 public:
     virtual ~IFilter();
 
@@ -93,7 +94,7 @@ public:
 using IFilterPtr = tyx::TSharedPtr<IFilter>;
 
 // Copies the frames of the basic pixel types as they are: preset 0, no header, no time.
-class CBasicFilter : public IFilter {
+class TYXREDUCE_EXPORT CBasicFilter : public IFilter {
 public:
     static tyx::SGuid classTypeID();
     tyx::CString GetName() const override { return "Basic"; }
@@ -107,7 +108,7 @@ public:
 
 // 16-bit samples whose two top bits hold the preset (tyx::pixelUInt16PS): the preset comes from
 // the first sample, the pixels keep their low 14 bits.
-class CPresetWordFilter : public IFilter {
+class TYXREDUCE_EXPORT CPresetWordFilter : public IFilter {
 public:
     static tyx::SGuid classTypeID();
     tyx::CString GetName() const override { return "UInt16PS"; }
@@ -122,7 +123,7 @@ public:
                       std::uint32_t& count) const override;
 };
 
-class CFilterFactory {
+class TYXREDUCE_EXPORT CFilterFactory {
 public:
     using CreateFunction = IFilterPtr (*)();
 
@@ -158,6 +159,6 @@ private:
 };
 
 // The process-wide factory.
-CFilterFactory& filterFactory();
+TYXREDUCE_EXPORT CFilterFactory& filterFactory();
 
 } // namespace tyx::reduce

@@ -4,6 +4,7 @@
 // information per preset; the frame header record keeps the raw header block of the frame.
 #include "tyx/DateTime.h"
 #include "tyx/String.h"
+#include "tyx/reduce/Export.h"
 #include "tyx/reduce/ReduceObject.h"
 
 #include <cstdint>
@@ -11,7 +12,7 @@
 namespace tyx::reduce {
 
 // The named extra values of a frame, in the order they were added.
-class CFrameInfoExtra {
+class TYXREDUCE_EXPORT CFrameInfoExtra {
 public:
     struct SEntry {
         tyx::CString name;
@@ -50,7 +51,7 @@ private:
     tyx::TArray<SEntry> m_entries;
 };
 
-class CFrameInfoReduceObject : public TReduceObject<CFrameInfoReduceObject> {
+class TYXREDUCE_EXPORT CFrameInfoReduceObject : public TReduceObject<CFrameInfoReduceObject> {
 public:
     static tyx::SGuid classTypeID();
     void DescribeFields(IFieldVisitor& visitor);
@@ -73,7 +74,7 @@ public:
 };
 
 // The raw header block that a frame of some pixel types carries before its pixels.
-class CFrameHeaderReduceObject : public TReduceObject<CFrameHeaderReduceObject> {
+class TYXREDUCE_EXPORT CFrameHeaderReduceObject : public TReduceObject<CFrameHeaderReduceObject> {
 public:
     static tyx::SGuid classTypeID();
     void DescribeFields(IFieldVisitor& visitor);

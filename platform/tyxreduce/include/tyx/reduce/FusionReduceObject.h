@@ -2,13 +2,14 @@
 // Visible/IR fusion: the visual image that comes with a frame and the parameters that align it
 // with the thermal image. Both records belong to one preset.
 #include "tyx/Bitmap.h"
+#include "tyx/reduce/Export.h"
 #include "tyx/reduce/ReduceObject.h"
 
 #include <cstdint>
 
 namespace tyx::reduce {
 
-class CFusionReduceObject : public TReduceObject<CFusionReduceObject> {
+class TYXREDUCE_EXPORT CFusionReduceObject : public TReduceObject<CFusionReduceObject> {
 public:
     // The alignment of the visual image and the camera's fusion window.
     struct SParameters {
@@ -31,7 +32,7 @@ public:
     SParameters params;
 };
 
-class CVisualPixelDataReduceObject : public TReduceObject<CVisualPixelDataReduceObject> {
+class TYXREDUCE_EXPORT CVisualPixelDataReduceObject : public TReduceObject<CVisualPixelDataReduceObject> {
 public:
     CVisualPixelDataReduceObject() = default;
     // Copies take the image, never the edge cache.

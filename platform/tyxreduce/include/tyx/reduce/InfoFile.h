@@ -4,6 +4,7 @@
 // functions take none.
 #include "tyx/SharedPtr.h"
 #include "tyx/String.h"
+#include "tyx/reduce/Export.h"
 
 #include <cstdint>
 
@@ -17,22 +18,25 @@ namespace tyx::reduce {
 class CReduceObjectArray;
 
 // Writes every object of the array (empty entries are passed over). flags are reserved (0).
-bool SaveInfoFile(tyx::TSharedPtr<tyx::IFile> file, const CReduceObjectArray& objects,
-                  std::uint32_t flags = 0);
-bool SaveInfoFile(tyx::IFileSystem* fileSystem, const tyx::CString& path, const CReduceObjectArray& objects,
-                  std::uint32_t flags = 0);
-bool SaveInfoFile(const tyx::CString& path, const CReduceObjectArray& objects, std::uint32_t flags = 0);
+TYXREDUCE_EXPORT bool SaveInfoFile(tyx::TSharedPtr<tyx::IFile> file, const CReduceObjectArray& objects,
+                                   std::uint32_t flags = 0);
+TYXREDUCE_EXPORT bool SaveInfoFile(tyx::IFileSystem* fileSystem, const tyx::CString& path,
+                                   const CReduceObjectArray& objects, std::uint32_t flags = 0);
+TYXREDUCE_EXPORT bool SaveInfoFile(const tyx::CString& path, const CReduceObjectArray& objects,
+                                   std::uint32_t flags = 0);
 
 // Reads the objects of an info file. Each object replaces the array's object of the same kind
 // and preset, or is appended. Sections of kinds this process does not know are passed over.
 // False, with the array unchanged, for a damaged file or a field that does not fit its record.
-bool LoadInfoFile(tyx::TSharedPtr<tyx::IFile> file, CReduceObjectArray& objects, std::uint32_t flags = 0);
-bool LoadInfoFile(tyx::IFileSystem* fileSystem, const tyx::CString& path, CReduceObjectArray& objects,
-                  std::uint32_t flags = 0);
-bool LoadInfoFile(const tyx::CString& path, CReduceObjectArray& objects, std::uint32_t flags = 0);
+TYXREDUCE_EXPORT bool LoadInfoFile(tyx::TSharedPtr<tyx::IFile> file, CReduceObjectArray& objects,
+                                   std::uint32_t flags = 0);
+TYXREDUCE_EXPORT bool LoadInfoFile(tyx::IFileSystem* fileSystem, const tyx::CString& path,
+                                   CReduceObjectArray& objects, std::uint32_t flags = 0);
+TYXREDUCE_EXPORT bool LoadInfoFile(const tyx::CString& path, CReduceObjectArray& objects,
+                                   std::uint32_t flags = 0);
 
 // The same in memory.
-tyx::CString SaveInfoText(const CReduceObjectArray& objects);
-bool LoadInfoText(const tyx::CString& text, CReduceObjectArray& objects);
+TYXREDUCE_EXPORT tyx::CString SaveInfoText(const CReduceObjectArray& objects);
+TYXREDUCE_EXPORT bool LoadInfoText(const tyx::CString& text, CReduceObjectArray& objects);
 
 } // namespace tyx::reduce

@@ -4,6 +4,7 @@
 // own), and after it they are brought forward into the new unit, so that the band stays at the
 // same signal. A region whose limits could not be taken back or brought forward is left to the
 // caller, which derives them from the image instead.
+#include "tyx/reduce/Export.h"
 #include "tyx/reduce/Roi.h"
 #include "tyx/reduce/Units.h"
 
@@ -18,12 +19,12 @@ class CConvertContext;
 // when they are real. A temperature unit without a value of its own answers the first set one of
 // the four temperature units, converted to its scale. A unit outside 0 to 7 answers false and
 // 0 to 0.
-bool GetUnitRange(const bool* unset, const double* minimum, const double* maximum, EIsothermUnit unit,
-                  double& min, double& max);
+TYXREDUCE_EXPORT bool GetUnitRange(const bool* unset, const double* minimum, const double* maximum,
+                                   EIsothermUnit unit, double& min, double& max);
 
 // The single-value conversion between the output unit and the base unit that the carry-over goes
 // through (a filter chain after the conversion, when there is one, included).
-class IIsothermConversion {
+class TYXREDUCE_EXPORT IIsothermConversion {
 public:
     // Whether OutputToBase undoes BaseToOutput for the output unit.
     virtual bool isReversable() = 0;
@@ -36,7 +37,7 @@ protected:
 };
 
 // The conversion of a conversion context alone.
-class CConvertContextConversion final : public IIsothermConversion {
+class TYXREDUCE_EXPORT CConvertContextConversion final : public IIsothermConversion {
 public:
     explicit CConvertContextConversion(CConvertContext& context) : m_context(context) {}
     bool isReversable() override;
@@ -48,7 +49,7 @@ private:
     CConvertContext& m_context;
 };
 
-class CIsothermCarryOver {
+class TYXREDUCE_EXPORT CIsothermCarryOver {
 public:
     // Records the limits of every value isotherm of rois in oldUnit in the base unit (none when
     // oldUnit is not an isotherm unit), replacing what was recorded before.

@@ -2,13 +2,14 @@
 // The scene between the camera and the object: emissivity, distance, the temperatures and
 // transmissions of the radiometric equation, and which of them the user may edit. One per
 // reduce-object array, bound to no preset.
+#include "tyx/reduce/Export.h"
 #include "tyx/reduce/ReduceObject.h"
 
 #include <cstdint>
 
 namespace tyx::reduce {
 
-class CObjectParametersReduceObject : public TReduceObject<CObjectParametersReduceObject> {
+class TYXREDUCE_EXPORT CObjectParametersReduceObject : public TReduceObject<CObjectParametersReduceObject> {
 public:
     // Bits of the editable mask.
     enum EEditable : std::uint32_t {

@@ -9,6 +9,7 @@
 #include "tyx/SharedPtr.h"
 #include "tyx/String.h"
 #include "tyx/Types.h"
+#include "tyx/reduce/Export.h"
 
 #include <cstdint>
 
@@ -19,7 +20,7 @@ class IFileSystem;
 
 namespace tyx::reduce {
 
-class CPalette {
+class TYXREDUCE_EXPORT CPalette {
 public:
     static constexpr unsigned int kRampColors = 256;
     static constexpr unsigned int kFlatColors = 261;
@@ -29,7 +30,7 @@ public:
     struct SStop {
         double position = 0.0; // 0 … 255
         tyx::SRGB color;
-        friend bool operator==(const SStop&, const SStop&) = default;
+        friend TYXREDUCE_EXPORT bool operator==(const SStop&, const SStop&) = default;
     };
 
     CPalette();
@@ -72,7 +73,7 @@ public:
     // False for a name that is not built in (letter case ignored).
     static bool GetBuiltIn(const tyx::CString& name, CPalette& palette);
 
-    friend bool operator==(const CPalette& a, const CPalette& b);
+    friend TYXREDUCE_EXPORT bool operator==(const CPalette& a, const CPalette& b);
 
 private:
     struct STag {
@@ -95,7 +96,7 @@ private:
 
 // Fills colors with the flattened palette of name: a built-in palette, else the palette file at
 // that path in fileSystem (tyx::fileSystem() when null). False when neither gives a palette.
-bool LoadPalette(tyx::IFileSystem* fileSystem, const tyx::CString& name,
-                 tyx::SRGB (&colors)[CPalette::kFlatColors]);
+TYXREDUCE_EXPORT bool LoadPalette(tyx::IFileSystem* fileSystem, const tyx::CString& name,
+                                  tyx::SRGB (&colors)[CPalette::kFlatColors]);
 
 } // namespace tyx::reduce

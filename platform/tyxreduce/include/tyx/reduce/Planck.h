@@ -2,6 +2,7 @@
 // Blackbody radiance integrated over a camera's spectral band, and its inverse. Wavelengths are
 // in µm, temperatures in K, radiance in W/(sr·cm²).
 #include "tyx/SharedPtr.h"
+#include "tyx/reduce/Export.h"
 
 #include <cstdint>
 #include <vector>
@@ -15,17 +16,17 @@ constexpr double kPlanckC2 = 14387.7688;
 
 // Spectral radiance of a blackbody at the wavelength, W/(sr·cm²·µm); 0 for a temperature or a
 // wavelength that is not positive.
-double PlanckSpectralRadiance(double wavelength, double kelvin);
+TYXREDUCE_EXPORT double PlanckSpectralRadiance(double wavelength, double kelvin);
 // Radiance of a blackbody within [low, high], W/(sr·cm²), by Gauss-Legendre quadrature; 0 when
 // the band is empty or the temperature not positive.
-double BandRadiance(double kelvin, double low, double high);
+TYXREDUCE_EXPORT double BandRadiance(double kelvin, double low, double high);
 // Its derivative by temperature, W/(sr·cm²·K).
-double BandRadianceDerivative(double kelvin, double low, double high);
+TYXREDUCE_EXPORT double BandRadianceDerivative(double kelvin, double low, double high);
 
 // Band radiance tabulated once over a temperature range, inverted by interpolation. Between two
 // nodes the radiance is the cubic Hermite curve through their values and slopes, so both
 // directions agree with each other exactly and with the integral to well below 1e-5 relative.
-class CPlanckTable {
+class TYXREDUCE_EXPORT CPlanckTable {
 public:
     // The table of a band over [minKelvin, maxKelvin] with nodes every stepKelvin.
     CPlanckTable(double low, double high, double minKelvin = 150.0, double maxKelvin = 2500.0,

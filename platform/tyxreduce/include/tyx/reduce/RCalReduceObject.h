@@ -4,11 +4,12 @@
 // reduce-object array, bound to no preset. In info files the calibration travels as the bytes of
 // its native form.
 #include "tyx/RCalFile.h"
+#include "tyx/reduce/Export.h"
 #include "tyx/reduce/ReduceObject.h"
 
 namespace tyx::reduce {
 
-class CRCalReduceObject : public TReduceObject<CRCalReduceObject> {
+class TYXREDUCE_EXPORT CRCalReduceObject : public TReduceObject<CRCalReduceObject> {
 public:
     static tyx::SGuid classTypeID();
     void DescribeFields(IFieldVisitor& visitor);

@@ -7,6 +7,7 @@
 #include "tyx/DateTime.h"
 #include "tyx/Pixel.h"
 #include "tyx/String.h"
+#include "tyx/reduce/Export.h"
 
 #include <cstdint>
 #include <cstring>
@@ -17,7 +18,7 @@
 
 namespace tyx::reduce {
 
-class IFieldVisitor {
+class TYXREDUCE_EXPORT IFieldVisitor {
 public:
     virtual ~IFieldVisitor();
     // True while the visitor fills the fields (loading); false while it reads them.

@@ -8,6 +8,7 @@
 #include "tyx/Pixel.h"
 #include "tyx/SharedPtr.h"
 #include "tyx/String.h"
+#include "tyx/reduce/Export.h"
 #include "tyx/reduce/ReduceFields.h"
 
 #include <cstdint>
@@ -32,7 +33,7 @@ class CFusionReduceObject;
 class CVisualPixelDataReduceObject;
 class CWorkspaceReduceObject;
 
-class IReduceObject {
+class TYXREDUCE_EXPORT IReduceObject {
 public:
     // The preset index of records that belong to no preset; also "any preset" in lookups.
     static constexpr int kNoPreset = -1;
@@ -74,7 +75,7 @@ protected:
 
 // The fields of a record as text, one "name=value" line each (the form of the info files); two
 // records of one kind are equal when these texts are.
-std::string FieldsToText(const IReduceObject& object);
+TYXREDUCE_EXPORT std::string FieldsToText(const IReduceObject& object);
 
 // The common implementation of a record class: Derived lists its fields in DescribeFields and
 // names its kind in classTypeID(); copies are member-wise.
@@ -96,7 +97,7 @@ public:
 
 // Makes reduce objects by type identifier or by name. The kinds of this library are registered
 // when it is first used; other libraries may add theirs.
-class CReduceObjectFactory {
+class TYXREDUCE_EXPORT CReduceObjectFactory {
 public:
     using CreateFunction = tyx::TSharedPtr<IReduceObject> (*)();
 
@@ -124,11 +125,11 @@ private:
 };
 
 // The process-wide factory.
-CReduceObjectFactory& reduceObjectFactory();
+TYXREDUCE_EXPORT CReduceObjectFactory& reduceObjectFactory();
 
 // The reduce objects of one source or frame. The array operations take no lock themselves: the
 // users bracket their access with ReadLock/ReadUnlock or WriteLock/WriteUnlock.
-class CReduceObjectArray : public tyx::TArray<tyx::TSharedPtr<IReduceObject>> {
+class TYXREDUCE_EXPORT CReduceObjectArray : public tyx::TArray<tyx::TSharedPtr<IReduceObject>> {
 public:
     using Base = tyx::TArray<tyx::TSharedPtr<IReduceObject>>;
 
@@ -191,7 +192,7 @@ private:
 };
 
 // Holds a read or write lock of an array for one scope.
-class CReduceObjectsReadLock {
+class TYXREDUCE_EXPORT CReduceObjectsReadLock {
 public:
     explicit CReduceObjectsReadLock(const CReduceObjectArray& objects) : m_objects(objects) {
         m_objects.ReadLock();
@@ -204,7 +205,7 @@ private:
     const CReduceObjectArray& m_objects;
 };
 
-class CReduceObjectsWriteLock {
+class TYXREDUCE_EXPORT CReduceObjectsWriteLock {
 public:
     explicit CReduceObjectsWriteLock(CReduceObjectArray& objects) : m_objects(objects) {
         m_objects.WriteLock();

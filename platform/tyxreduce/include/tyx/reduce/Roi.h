@@ -10,6 +10,7 @@
 #include "tyx/SharedPtr.h"
 #include "tyx/String.h"
 #include "tyx/Types.h"
+#include "tyx/reduce/Export.h"
 #include "tyx/reduce/ReduceFields.h"
 #include "tyx/reduce/Stats.h"
 #include "tyx/reduce/Units.h"
@@ -39,14 +40,14 @@ enum ERoiType : std::uint32_t {
     ROI_IMAGE = 100,            // every pixel
 };
 
-struct SRoiPoint {
+struct TYXREDUCE_EXPORT SRoiPoint {
     double x = 0.0;
     double y = 0.0;
-    friend bool operator==(const SRoiPoint&, const SRoiPoint&) = default;
+    friend TYXREDUCE_EXPORT bool operator==(const SRoiPoint&, const SRoiPoint&) = default;
 };
 
 // The fields of a region; SRoi adds the operations and keeps bitmask pointing into its storage.
-struct SRoiData {
+struct TYXREDUCE_EXPORT SRoiData {
     tyx::CString name;
     bool drawName = true;
     bool drawMinMaxMarkers = false;
@@ -100,7 +101,7 @@ struct SRoiData {
     tyx::TArray<std::uint8_t> bitmaskStorage;
 };
 
-struct SRoi : SRoiData {
+struct TYXREDUCE_EXPORT SRoi : SRoiData {
     SRoi() = default;
     SRoi(const SRoi& other) : SRoiData(other) { Rebind(); }
     SRoi& operator=(const SRoi& other) {
@@ -154,7 +155,7 @@ using SRoiPtr = tyx::TSharedPtr<SRoi>;
 
 // The regions of one image. Region 0, the whole image, is made with the list and cannot be
 // removed.
-class CRoiList {
+class TYXREDUCE_EXPORT CRoiList {
 public:
     static constexpr std::uint32_t npos = 0xFFFFFFFFu;
 

@@ -5,13 +5,14 @@
 #include "tyx/Pixel.h"
 #include "tyx/String.h"
 #include "tyx/Types.h"
+#include "tyx/reduce/Export.h"
 #include "tyx/reduce/ReduceObject.h"
 
 #include <cstdint>
 
 namespace tyx::reduce {
 
-class CSourceInfoReduceObject : public TReduceObject<CSourceInfoReduceObject> {
+class TYXREDUCE_EXPORT CSourceInfoReduceObject : public TReduceObject<CSourceInfoReduceObject> {
 public:
     // The presets a source can have; writers that know fewer leave the others at their defaults.
     static constexpr int kPresetCount = 8;
@@ -29,7 +30,7 @@ public:
         double maxTemp = 0.0;
 
         static SPresetInfo Default() { return SPresetInfo(); }
-        friend bool operator==(const SPresetInfo&, const SPresetInfo&) = default;
+        friend TYXREDUCE_EXPORT bool operator==(const SPresetInfo&, const SPresetInfo&) = default;
     };
 
     static tyx::SGuid classTypeID();

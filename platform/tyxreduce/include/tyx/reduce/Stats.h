@@ -8,14 +8,14 @@
 // up (segmentation marks) never exclude a pixel.
 #include "tyx/TypedBuffer.h"
 #include "tyx/Types.h"
+#include "tyx/reduce/Export.h"
 #include "tyx/reduce/PixelStatus.h"
 
 #include <cstdint>
 
 namespace tyx::reduce {
 
-
-class CStats {
+class TYXREDUCE_EXPORT CStats {
 public:
     // Plain figures (bad and saturated pixels left out). The standard deviation is that of the
     // population. Positions are 0-based pixel coordinates of the first minimum and maximum in
@@ -61,30 +61,32 @@ public:
 // pixel excluded). RGB samples count as the mean of their channels. The fields filled by the
 // callers (area, length, intensity, pixelArea, fovValid) are left as they were. False, with the
 // figures cleared, for an empty or untyped frame or a region without pixels.
-bool GetStats(const tyx::STypedData& data, std::uint32_t width, std::uint32_t height,
-              const std::uint8_t* mask, std::uint32_t maskStride, const std::uint8_t* status, CStats& stats);
+TYXREDUCE_EXPORT bool GetStats(const tyx::STypedData& data, std::uint32_t width, std::uint32_t height,
+                               const std::uint8_t* mask, std::uint32_t maskStride, const std::uint8_t* status,
+                               CStats& stats);
 
 // The same over count samples: values[i] (Flt32 or any other sample type) with the flags
 // valueStatus[i] belongs to frame pixel indices[i] (y * width + x); frameStatus (per frame
 // pixel) may also exclude it. Either status may be null. Samples whose index lies outside the
 // frame are passed over.
-bool GetStats(const tyx::STypedData& values, const std::uint8_t* valueStatus, const std::uint32_t* indices,
-              std::uint32_t count, const std::uint8_t* frameStatus, std::uint32_t width, std::uint32_t height,
-              CStats& stats);
+TYXREDUCE_EXPORT bool GetStats(const tyx::STypedData& values, const std::uint8_t* valueStatus,
+                               const std::uint32_t* indices, std::uint32_t count,
+                               const std::uint8_t* frameStatus, std::uint32_t width, std::uint32_t height,
+                               CStats& stats);
 
 // Rebuilds an isotherm mask: byte y * maskStride + x is 1 when min <= value <= max, else 0; with
 // inverted the two answers swap (the pixels outside the band). NaN values lie outside the band.
 // False for an untyped frame, a null mask or a stride below the width.
-bool UpdateIsothermBitmask(const tyx::STypedData& data, std::uint32_t width, std::uint32_t height,
-                           std::uint8_t* mask, std::uint32_t maskStride, double min, double max,
-                           bool inverted);
+TYXREDUCE_EXPORT bool UpdateIsothermBitmask(const tyx::STypedData& data, std::uint32_t width,
+                                            std::uint32_t height, std::uint8_t* mask,
+                                            std::uint32_t maskStride, double min, double max, bool inverted);
 
 // Copies the listed pixels of source (and their status bytes, when both are given) into
 // destination, converting each sample to destination's type. False for untyped data, and for an
 // index at or past sourcePixels (nothing is written past the first bad index).
-bool GetImageData(const tyx::STypedData& source, const std::uint8_t* sourceStatus,
-                  const tyx::STypedData& destination, std::uint8_t* destinationStatus,
-                  const std::uint32_t* indices, std::uint32_t count,
-                  std::uint32_t sourcePixels = 0xFFFFFFFFu);
+TYXREDUCE_EXPORT bool GetImageData(const tyx::STypedData& source, const std::uint8_t* sourceStatus,
+                                   const tyx::STypedData& destination, std::uint8_t* destinationStatus,
+                                   const std::uint32_t* indices, std::uint32_t count,
+                                   std::uint32_t sourcePixels = 0xFFFFFFFFu);
 
 } // namespace tyx::reduce

@@ -6,6 +6,7 @@
 #include "tyx/String.h"
 #include "tyx/TempType.h"
 #include "tyx/Types.h"
+#include "tyx/reduce/Export.h"
 
 #include <cstdint>
 
@@ -25,28 +26,28 @@ constexpr unsigned int kIsothermUnitCount = 8;
 
 // The slot of an output unit and temperature scale; temperatures with an unknown scale go to
 // Kelvin, units without a slot of their own (no unit) to counts.
-EIsothermUnit DataUnitToIsothermUnit(tyx::EUnit unit, tyx::ETempType tempType);
+TYXREDUCE_EXPORT EIsothermUnit DataUnitToIsothermUnit(tyx::EUnit unit, tyx::ETempType tempType);
 // The temperature scale of a slot 4 to 7; Kelvin for the others.
-tyx::ETempType IsotherUnitToTempType(EIsothermUnit unit);
+TYXREDUCE_EXPORT tyx::ETempType IsotherUnitToTempType(EIsothermUnit unit);
 inline bool IsTemperatureIsothermUnit(EIsothermUnit unit) {
     return unit >= IsoCelsius && unit <= IsoRankine;
 }
 
 // "Counts", "Radiance", "ObjectSignal", "Color", "Celsius", "Fahrenheit", "Kelvin", "Rankine";
 // "Counts" for a value out of range.
-tyx::CString IsothermUnitToString(EIsothermUnit unit);
+TYXREDUCE_EXPORT tyx::CString IsothermUnitToString(EIsothermUnit unit);
 // The slot of a text (letter case ignored; a decimal number 0 to 7 also reads). Unknown text:
 // false and the slot untouched; the one-argument form answers IsoCounts.
-bool ParseIsothermUnit(const char* text, EIsothermUnit& unit);
-EIsothermUnit ParseIsothermUnit(const tyx::CString& text);
+TYXREDUCE_EXPORT bool ParseIsothermUnit(const char* text, EIsothermUnit& unit);
+TYXREDUCE_EXPORT EIsothermUnit ParseIsothermUnit(const tyx::CString& text);
 
 // "Counts", "RadianceUser", "TemperatureUser", "ObjectSignal", "RadianceFactory",
 // "TemperatureFactory", "RedChannel", "GreenChannel", "BlueChannel", "RGBAverage", "Error" (also
 // for values that are no unit).
-tyx::CString UnitToString(tyx::EUnit unit);
+TYXREDUCE_EXPORT tyx::CString UnitToString(tyx::EUnit unit);
 // The unit of a text (letter case ignored; the number of the unit also reads). Unknown text:
 // false and the unit untouched; the one-argument form answers unitError.
-bool ParseUnit(const char* text, tyx::EUnit& unit);
-tyx::EUnit ParseUnit(const tyx::CString& text);
+TYXREDUCE_EXPORT bool ParseUnit(const char* text, tyx::EUnit& unit);
+TYXREDUCE_EXPORT tyx::EUnit ParseUnit(const tyx::CString& text);
 
 } // namespace tyx::reduce

@@ -6,10 +6,11 @@
 // pass frames unchanged.
 #include "tyx/ir/ImageFilter.h"
 #include "tyx/ir/ImagerFileReader.h"
+#include "tyxir/Export.h"
 
 namespace tyx::ir {
 
-class CFileSubtractionImageFilter : public IImageFilter {
+class TYXIR_EXPORT CFileSubtractionImageFilter : public IImageFilter {
 public:
     // Reads its reference through the imager-file library.
     CFileSubtractionImageFilter();

@@ -6,11 +6,12 @@
 // the depth filters) on a new depth.
 #include "tyx/ir/FrameRing.h"
 #include "tyx/ir/HistoryImageFilter.h"
+#include "tyxir/Export.h"
 
 namespace tyx::ir {
 
 // The depth setting of the filters that look back over depth frames, 1 to Slots.
-template <int Slots> class TDepthImageFilter : public CHistoryImageFilter {
+template <int Slots> class TYXIR_EXPORT TDepthImageFilter : public CHistoryImageFilter {
 public:
     int depth() const { return m_depth; }
     // Values outside 1 to Slots and the current value are ignored; a new depth rebuilds the ring
@@ -39,7 +40,7 @@ protected:
     TFrameRing<Slots> m_ring;
 };
 
-class CFrameAverageImageFilter : public TDepthImageFilter<32> {
+class TYXIR_EXPORT CFrameAverageImageFilter : public TDepthImageFilter<32> {
 public:
     CFrameAverageImageFilter() : TDepthImageFilter<32>(3) {}
     ~CFrameAverageImageFilter() override;
@@ -68,11 +69,11 @@ private:
     template <class T> void Extreme();
 };
 
-class CMaxFrameIntervalImageFilter : public TFrameIntervalImageFilter<true> {
+class TYXIR_EXPORT CMaxFrameIntervalImageFilter : public TFrameIntervalImageFilter<true> {
 public:
     CString name() const override { return "Max - Frame Interval"; }
 };
-class CMinFrameIntervalImageFilter : public TFrameIntervalImageFilter<false> {
+class TYXIR_EXPORT CMinFrameIntervalImageFilter : public TFrameIntervalImageFilter<false> {
 public:
     CString name() const override { return "Min - Frame Interval"; }
 };
@@ -94,11 +95,11 @@ private:
     std::uint32_t m_pixelCount = 0;
 };
 
-class CMaxContinuousImageFilter : public TContinuousImageFilter<true> {
+class TYXIR_EXPORT CMaxContinuousImageFilter : public TContinuousImageFilter<true> {
 public:
     CString name() const override { return "Max - Continuous"; }
 };
-class CMinContinuousImageFilter : public TContinuousImageFilter<false> {
+class TYXIR_EXPORT CMinContinuousImageFilter : public TContinuousImageFilter<false> {
 public:
     CString name() const override { return "Min - Continuous"; }
 };

@@ -4,10 +4,11 @@
 // pixel count or type and on a new depth; a new scale factor keeps it.
 #include "tyx/ir/FrameRing.h"
 #include "tyx/ir/HistoryImageFilter.h"
+#include "tyxir/Export.h"
 
 namespace tyx::ir {
 
-class CHighSensitivityModeImageFilter : public CHistoryImageFilter {
+class TYXIR_EXPORT CHighSensitivityModeImageFilter : public CHistoryImageFilter {
 public:
     CHighSensitivityModeImageFilter() = default;
     ~CHighSensitivityModeImageFilter() override;

@@ -2,10 +2,11 @@
 // What the filters that keep a history of earlier frames share: switching them on or off and
 // Reset restart the history, carried out by the next Process that receives a frame.
 #include "tyx/ir/ImageFilter.h"
+#include "tyxir/Export.h"
 
 namespace tyx::ir {
 
-class CHistoryImageFilter : public IImageFilter {
+class TYXIR_EXPORT CHistoryImageFilter : public IImageFilter {
 public:
     CHistoryImageFilter() = default;
     CHistoryImageFilter(const CHistoryImageFilter&) = delete;

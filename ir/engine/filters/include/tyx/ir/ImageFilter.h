@@ -16,6 +16,7 @@
 #include "tyx/Types.h"
 #include "tyx/XMLFile.h"
 #include "tyx/reduce/FrameInfoReduceObject.h"
+#include "tyxir/Export.h"
 
 #include <cstdint>
 
@@ -28,7 +29,7 @@ enum EImageFilterStatus : int {
     imageFilterFailed = 2,  // the filter cannot produce its result
 };
 
-class IImageFilter {
+class TYXIR_EXPORT IImageFilter {
 public:
     virtual ~IImageFilter() {}
     // The registered name, also the filter's key in XML and its title in the user interface.
@@ -62,19 +63,19 @@ public:
 using IImageFilterPtr = TSharedPtr<IImageFilter>;
 
 // Empties names (keeping its capacity) and appends the registered names in registry order.
-void GetImageFilterNames(TArray<CString>& names);
+TYXIR_EXPORT void GetImageFilterNames(TArray<CString>& names);
 // A new filter of the class registered under name (ASCII letter case ignored, the whole name
 // compared), with its defaults; an empty pointer for a name that is not registered.
-IImageFilterPtr CreateImageFilterByName(const char* name);
+TYXIR_EXPORT IImageFilterPtr CreateImageFilterByName(const char* name);
 
 // The chain's XML: the element "filterChain" with the attribute "enabled" and the child "filters"
 // holding one "filter" element per filter in chain order. Saving adds the element at the
 // document's insertion point and leaves it current.
-bool SaveImageFilterChainXml(CXMLFile& document, bool enabled, const TArray<IImageFilterPtr>& chain,
-                             const CString& documentPath);
+TYXIR_EXPORT bool SaveImageFilterChainXml(CXMLFile& document, bool enabled,
+                                          const TArray<IImageFilterPtr>& chain, const CString& documentPath);
 // Reads the current "filterChain" element: applies "enabled" when present and appends the filters
 // read to chain (unknown names are skipped). The cursor is back on "filterChain" afterwards.
-bool LoadImageFilterChainXml(CXMLFile& document, bool& enabled, TArray<IImageFilterPtr>& chain,
-                             const CString& documentPath);
+TYXIR_EXPORT bool LoadImageFilterChainXml(CXMLFile& document, bool& enabled, TArray<IImageFilterPtr>& chain,
+                                          const CString& documentPath);
 
 } // namespace tyx::ir

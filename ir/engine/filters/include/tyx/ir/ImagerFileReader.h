@@ -8,6 +8,7 @@
 #include "tyx/TempType.h"
 #include "tyx/TypedBuffer.h"
 #include "tyx/Types.h"
+#include "tyxir/Export.h"
 
 #include <cstdint>
 
@@ -17,7 +18,7 @@ class IFileSystem;
 
 namespace tyx::ir {
 
-class IImagerFileReader {
+class TYXIR_EXPORT IImagerFileReader {
 public:
     virtual ~IImagerFileReader() = default;
     // Opens path (mode as the imager-file library's open flags); false when it cannot be read.
@@ -40,6 +41,6 @@ public:
 };
 
 // The reader over the imager-file library's movie files.
-TSharedPtr<IImagerFileReader> CreateImagerFileReader();
+TYXIR_EXPORT TSharedPtr<IImagerFileReader> CreateImagerFileReader();
 
 } // namespace tyx::ir

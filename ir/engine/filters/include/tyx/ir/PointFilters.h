@@ -3,6 +3,7 @@
 // Flt32, whatever the input type; nothing is kept from one frame to the next but the output
 // buffer.
 #include "tyx/ir/ImageFilter.h"
+#include "tyxir/Export.h"
 
 namespace tyx::ir {
 
@@ -42,7 +43,7 @@ private:
     event<void()> m_changed;
 };
 
-class CGainImageFilter : public TPointImageFilter<CGainImageFilter> {
+class TYXIR_EXPORT CGainImageFilter : public TPointImageFilter<CGainImageFilter> {
 public:
     CString name() const override { return "Gain"; }
     bool isReversable() override { return true; }
@@ -60,7 +61,7 @@ private:
     float m_gain = 1.0f;
 };
 
-class COffsetImageFilter : public TPointImageFilter<COffsetImageFilter> {
+class TYXIR_EXPORT COffsetImageFilter : public TPointImageFilter<COffsetImageFilter> {
 public:
     CString name() const override { return "Offset"; }
     bool isReversable() override { return true; }
@@ -78,7 +79,7 @@ private:
     float m_offset = 0.0f;
 };
 
-class CAbsoluteValueImageFilter : public TPointImageFilter<CAbsoluteValueImageFilter> {
+class TYXIR_EXPORT CAbsoluteValueImageFilter : public TPointImageFilter<CAbsoluteValueImageFilter> {
 public:
     CString name() const override { return "Absolute Value"; }
     bool isReversable() override { return false; }
@@ -89,7 +90,7 @@ public:
     float Reverse(float x) const { return x; }
 };
 
-class CNaturalLogImageFilter : public TPointImageFilter<CNaturalLogImageFilter> {
+class TYXIR_EXPORT CNaturalLogImageFilter : public TPointImageFilter<CNaturalLogImageFilter> {
 public:
     CString name() const override { return "Natural Log"; }
     bool isReversable() override { return true; }
@@ -100,7 +101,7 @@ public:
     float Reverse(float x) const;
 };
 
-class CPowerImageFilter : public TPointImageFilter<CPowerImageFilter> {
+class TYXIR_EXPORT CPowerImageFilter : public TPointImageFilter<CPowerImageFilter> {
 public:
     CString name() const override { return "Power"; }
     bool isReversable() override { return true; }
@@ -118,7 +119,7 @@ private:
     std::int32_t m_exponent = 2;
 };
 
-class CSquareRootImageFilter : public TPointImageFilter<CSquareRootImageFilter> {
+class TYXIR_EXPORT CSquareRootImageFilter : public TPointImageFilter<CSquareRootImageFilter> {
 public:
     CString name() const override { return "Square Root"; }
     bool isReversable() override { return true; }
@@ -129,7 +130,7 @@ public:
     float Reverse(float x) const { return x * x; }
 };
 
-class CExponentialImageFilter : public TPointImageFilter<CExponentialImageFilter> {
+class TYXIR_EXPORT CExponentialImageFilter : public TPointImageFilter<CExponentialImageFilter> {
 public:
     CString name() const override { return "Exponential"; }
     bool isReversable() override { return true; }

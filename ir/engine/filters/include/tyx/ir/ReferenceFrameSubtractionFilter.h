@@ -3,10 +3,11 @@
 // from then on every frame leaves as frame minus reference (Flt32), optionally shifted so that its
 // smallest value is zero ("Absolute"). Without a reference frames pass unchanged.
 #include "tyx/ir/ImageFilter.h"
+#include "tyxir/Export.h"
 
 namespace tyx::ir {
 
-class CReferenceFrameSubtractionImageFilter : public IImageFilter {
+class TYXIR_EXPORT CReferenceFrameSubtractionImageFilter : public IImageFilter {
 public:
     CReferenceFrameSubtractionImageFilter() = default;
     ~CReferenceFrameSubtractionImageFilter() override;

@@ -3,10 +3,11 @@
 // the ring fills), as Flt32, optionally shifted so that its smallest value is zero ("Absolute").
 #include "tyx/ir/FrameRing.h"
 #include "tyx/ir/HistoryImageFilter.h"
+#include "tyxir/Export.h"
 
 namespace tyx::ir {
 
-class CSlidingSubtractionImageFilter : public CHistoryImageFilter {
+class TYXIR_EXPORT CSlidingSubtractionImageFilter : public CHistoryImageFilter {
 public:
     CSlidingSubtractionImageFilter() = default;
     ~CSlidingSubtractionImageFilter() override;

@@ -5,11 +5,12 @@
 // is ignored, because the kernel and the median's window live on the stack.
 #include "tyx/ir/ImageFilter.h"
 #include "tyx/ir/SpatialKernels.h"
+#include "tyxir/Export.h"
 
 namespace tyx::ir {
 
 // What the three classes share: active flag, output buffer, event and kernel size.
-class CSpatialImageFilter : public IImageFilter {
+class TYXIR_EXPORT CSpatialImageFilter : public IImageFilter {
 public:
     CSpatialImageFilter() = default;
     ~CSpatialImageFilter() override;
@@ -52,7 +53,7 @@ private:
     std::int32_t m_kernelSize = 3;
 };
 
-class CGaussianImageFilter : public CSpatialImageFilter {
+class TYXIR_EXPORT CGaussianImageFilter : public CSpatialImageFilter {
 public:
     CString name() const override { return "Gaussian"; }
     float sigma() const { return m_sigma; }
@@ -72,7 +73,7 @@ private:
     float m_sigma = 0.85f;
 };
 
-class CWindowAverageImageFilter : public CSpatialImageFilter {
+class TYXIR_EXPORT CWindowAverageImageFilter : public CSpatialImageFilter {
 public:
     CString name() const override { return "Window Average"; }
     STypedData Process(STypedData in, std::uint32_t width, std::uint32_t height) {
@@ -84,7 +85,7 @@ protected:
     void Filter(const STypedData& in, STypedData& out, int width, int height) override;
 };
 
-class CMedianImageFilter : public CSpatialImageFilter {
+class TYXIR_EXPORT CMedianImageFilter : public CSpatialImageFilter {
 public:
     CString name() const override { return "Median"; }
 

@@ -4,6 +4,7 @@
 // edge pixel is not repeated: row -1 reads row 1). Each runs as nine parallel tasks: eight bands
 // of interior rows, whose windows lie inside the image, and the border ring.
 #include "tyx/TypedBuffer.h"
+#include "tyxir/Export.h"
 
 #include <cstdint>
 
@@ -29,14 +30,15 @@ void MedianFilter(int width, int height, const Src* src, Dst* dst, int kernelWid
 // Convolution reads (offsets -width/2 … -width/2 + width - 1). Weights that cannot be normalised
 // (a sigma of 0, a NaN or one so small that the weights underflow) give the identity kernel: 1 at
 // offset (0, 0), as the Gaussian tends to for a vanishing sigma.
-void GaussianBlurKernel(float sigma, float* kernel, int width, int height);
+TYXIR_EXPORT void GaussianBlurKernel(float sigma, float* kernel, int width, int height);
 // width × height weights of 1 / (width × height); nothing when width × height is not positive.
-void BoxBlurKernel(float* kernel, int width, int height);
+TYXIR_EXPORT void BoxBlurKernel(float* kernel, int width, int height);
 
 // The k × k window average of src into dst (width × height elements the caller provides), both
 // UInt16 or both Flt32; false, writing nothing, for other types, mixed types, null data or a k
 // outside 1 to kMaxKernelSize.
-bool BoxBlur(STypedData& dst, const STypedData& src, std::uint32_t width, std::uint32_t height, int k);
+TYXIR_EXPORT bool BoxBlur(STypedData& dst, const STypedData& src, std::uint32_t width, std::uint32_t height,
+                          int k);
 
 // The mirrored index of i for a side of n pixels; for sides narrower than the kernel the
 // reflection repeats, so every index lands inside the image.

@@ -6,13 +6,14 @@
 // number of processors.
 #include "tyx/Array.h"
 #include "tyx/TypedBuffer.h"
+#include "tyxir/Export.h"
 
 #include <cstdint>
 #include <vector>
 
 namespace tyx::ir {
 
-class CAPERenderer {
+class TYXIR_EXPORT CAPERenderer {
 public:
     static constexpr unsigned int kTiles = 8;
 

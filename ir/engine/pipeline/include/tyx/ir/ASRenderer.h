@@ -4,6 +4,7 @@
 // ignoring the lowest and highest pixels (the ignore counts).
 #include "tyx/Array.h"
 #include "tyx/TypedBuffer.h"
+#include "tyxir/Export.h"
 
 #include <cstdint>
 #include <mutex>
@@ -11,7 +12,7 @@
 
 namespace tyx::ir {
 
-class CASRenderer {
+class TYXIR_EXPORT CASRenderer {
 public:
     CASRenderer() = default;
     // Stores the counts (negative counts become 0) and prepares the sorting buffers.

@@ -3,12 +3,13 @@
 // the scale captured when the user locks it).
 #include "tyx/Array.h"
 #include "tyx/TypedBuffer.h"
+#include "tyxir/Export.h"
 
 #include <cstdint>
 
 namespace tyx::ir {
 
-class CCustomRenderer {
+class TYXIR_EXPORT CCustomRenderer {
 public:
     // The table is left as zeros until setScale gives one.
     CCustomRenderer() = default;

@@ -6,13 +6,14 @@
 #include "tyx/Array.h"
 #include "tyx/TypedBuffer.h"
 #include "tyx/Types.h"
+#include "tyxir/Export.h"
 
 #include <cstdint>
 #include <vector>
 
 namespace tyx::ir {
 
-class CDDERenderer {
+class TYXIR_EXPORT CDDERenderer {
 public:
     static constexpr int kBaseRadius = 2;
 

@@ -7,6 +7,7 @@
 #include "tyx/TypedBuffer.h"
 #include "tyx/reduce/IsothermCarryOver.h"
 #include "tyx/reduce/Units.h"
+#include "tyxir/Export.h"
 
 #include <cstdint>
 
@@ -15,7 +16,7 @@ namespace tyx::ir {
 // The bounds of one unit from per-unit arrays, shared with the camera object's isotherms.
 using tyx::reduce::GetUnitRange;
 
-class DataRange {
+class TYXIR_EXPORT DataRange {
 public:
     static constexpr unsigned int kUnits = tyx::reduce::kIsothermUnitCount;
 

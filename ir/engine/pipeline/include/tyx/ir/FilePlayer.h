@@ -7,6 +7,7 @@
 #include "tyx/String.h"
 #include "tyx/file/ImagerFile.h"
 #include "tyx/ir/ImageData.h"
+#include "tyxir/Export.h"
 
 #include <cstdint>
 
@@ -16,7 +17,7 @@ namespace tyx::ir {
 constexpr int kPresetAny = -1;
 constexpr int kPresetSuperframe = -2;
 
-class CFilePlayer {
+class TYXIR_EXPORT CFilePlayer {
 public:
     explicit CFilePlayer(tyx::SImageData* imageData) : m_imageData(imageData) {}
     ~CFilePlayer() { Close(); }

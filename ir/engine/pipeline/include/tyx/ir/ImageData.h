@@ -9,13 +9,14 @@
 #include "tyx/TypedBuffer.h"
 #include "tyx/Types.h"
 #include "tyx/reduce/ReduceObject.h"
+#include "tyxir/Export.h"
 
 #include <cstdint>
 #include <vector>
 
 namespace tyx {
 
-struct SImageData {
+struct TYXIR_EXPORT SImageData {
     // Buffer layouts of AllocBuffers.
     enum EAllocMode : int {
         allocPlain = 0,

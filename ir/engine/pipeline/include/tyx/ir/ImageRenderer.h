@@ -15,6 +15,7 @@
 #include "tyx/ir/ImageData.h"
 #include "tyx/ir/ScaleUpdater.h"
 #include "tyx/reduce/Roi.h"
+#include "tyxir/Export.h"
 
 #include <cstdint>
 
@@ -35,7 +36,7 @@ enum EVbqFusionMode : std::int32_t {
 };
 
 // One isotherm region as the colouring sees it.
-struct SIsoHlpr {
+struct TYXIR_EXPORT SIsoHlpr {
     unsigned char* mask = nullptr; // one byte per pixel, non-zero where the isotherm covers it
     std::uint64_t stride = 0;      // the mask's row stride in bytes
     std::uint32_t roiIndex = 0;    // position of the region in the region list
@@ -52,7 +53,7 @@ constexpr std::uint32_t kPaletteSaturation2 = 259;       // status bit 2
 constexpr std::uint32_t kPaletteSaturation0 = 260;       // status bit 0
 
 // min(max(value, low), high).
-int clamp(int value, int low, int high);
+TYXIR_EXPORT int clamp(int value, int low, int high);
 
 // The final colour of one pixel. red, green and blue hold the start colour on entry and the
 // result on return. pixelIndex addresses the status bytes and the bad-pixel tables,
@@ -61,13 +62,14 @@ int clamp(int value, int low, int high);
 // last isotherm whose mask covers the pixel gives its colour; then one saturation tint (bit 2,
 // else 1, else 0; only with showSaturationColors) and one segmentation tint (bit 4, else 3),
 // each an integer average with its palette entry. A null status buffer gives no tints.
-void GetPixelColor(const unsigned char* status, std::uint32_t pixelIndex, const tyx::SRGB* palette,
-                   const SIsoHlpr* isotherms, std::uint32_t isothermCount, std::uint32_t isoPixelIndex,
-                   unsigned char& red, unsigned char& green, unsigned char& blue,
-                   unsigned char* const* badPixelTables, std::uint32_t tableCount,
-                   bool showSaturationColors, bool showBadPixels);
+TYXIR_EXPORT void GetPixelColor(const unsigned char* status, std::uint32_t pixelIndex,
+                                const tyx::SRGB* palette, const SIsoHlpr* isotherms,
+                                std::uint32_t isothermCount, std::uint32_t isoPixelIndex, unsigned char& red,
+                                unsigned char& green, unsigned char& blue,
+                                unsigned char* const* badPixelTables, std::uint32_t tableCount,
+                                bool showSaturationColors, bool showBadPixels);
 
-class CImageRenderer {
+class TYXIR_EXPORT CImageRenderer {
 public:
     CImageRenderer(tyx::SImageData* imageData, tyx::reduce::CRoiList* rois, CScaleUpdater* scaleUpdater);
     ~CImageRenderer();

@@ -17,12 +17,13 @@
 #include "tyx/reduce/IsothermCarryOver.h"
 #include "tyx/reduce/Roi.h"
 #include "tyx/reduce/Units.h"
+#include "tyxir/Export.h"
 
 #include <cstdint>
 
 namespace tyx::ir {
 
-class CIsothermUpdater {
+class TYXIR_EXPORT CIsothermUpdater {
 public:
     enum UpdateScope : std::uint32_t {
         UpdateAll = 0,       // every isotherm
@@ -66,7 +67,7 @@ private:
 // A position on the 257-entry scale (0 at entry 0, 256 at entry 256, linear between entries and
 // with the mean step outside) into a value, and back. Both answer a finite number for a finite
 // argument, also on a scale with equal neighbours or of zero width.
-double ScaleToValue(double position, const double* scale);
-double ValueToScale(double value, const double* scale);
+TYXIR_EXPORT double ScaleToValue(double position, const double* scale);
+TYXIR_EXPORT double ValueToScale(double value, const double* scale);
 
 } // namespace tyx::ir

@@ -6,12 +6,13 @@
 #include "tyx/Array.h"
 #include "tyx/Event.h"
 #include "tyx/TypedBuffer.h"
+#include "tyxir/Export.h"
 
 #include <cstdint>
 
 namespace tyx::ir {
 
-class CPERenderer {
+class TYXIR_EXPORT CPERenderer {
 public:
     CPERenderer() = default;
     ~CPERenderer();
@@ -88,6 +89,6 @@ private:
 };
 
 // Bins for A/D bits: 2^bits for 8 to 16 bits, 256 otherwise.
-std::uint32_t TopBinForADBits(std::uint16_t bits);
+TYXIR_EXPORT std::uint32_t TopBinForADBits(std::uint16_t bits);
 
 } // namespace tyx::ir

@@ -36,6 +36,7 @@
 #include "tyx/reduce/ReduceObject.h"
 #include "tyx/reduce/Roi.h"
 #include "tyx/reduce/Units.h"
+#include "tyxir/Export.h"
 
 #include <QRect>
 
@@ -43,7 +44,7 @@
 
 namespace tyx::ir {
 
-class CPipeline {
+class TYXIR_EXPORT CPipeline {
 public:
     // Which source feeds the frame buffers.
     enum ESourceMode : std::uint32_t {

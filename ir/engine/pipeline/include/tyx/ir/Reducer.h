@@ -18,12 +18,13 @@
 #include "tyx/ir/ImageFilter.h"
 #include "tyx/reduce/ConvertContext.h"
 #include "tyx/reduce/Roi.h"
+#include "tyxir/Export.h"
 
 #include <cstdint>
 
 namespace tyx::ir {
 
-class CReducer : public tyx::reduce::CConvertContext {
+class TYXIR_EXPORT CReducer : public tyx::reduce::CConvertContext {
 public:
     CReducer(tyx::SImageData* imageData, tyx::reduce::CRoiList* rois);
     ~CReducer() override;

@@ -14,12 +14,13 @@
 #include "tyx/ir/ScaleModes.h"
 #include "tyx/ir/SegmentationUpdater.h"
 #include "tyx/reduce/Roi.h"
+#include "tyxir/Export.h"
 
 #include <cstdint>
 
 namespace tyx::ir {
 
-class CScaleUpdater {
+class TYXIR_EXPORT CScaleUpdater {
 public:
     static constexpr std::uint32_t kHistogramBins = 1024;
 

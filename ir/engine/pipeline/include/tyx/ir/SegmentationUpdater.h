@@ -4,6 +4,7 @@
 #include "tyx/XMLFile.h"
 #include "tyx/ir/DataRange.h"
 #include "tyx/ir/ImageData.h"
+#include "tyxir/Export.h"
 
 namespace tyx::ir {
 
@@ -13,10 +14,10 @@ constexpr std::uint8_t kStatusBelowSegmentation = 0x10;
 // Sets the two bits in mask for the width x height pixels of image: 0x08 for value > max, else
 // 0x10 for value < min; NaN and values on a bound stay unmarked. UInt64, RGB and other types
 // leave the mask untouched.
-void GetSegmentation(std::uint8_t* mask, tyx::STypedData image, int width, int height, double min,
-                     double max);
+TYXIR_EXPORT void GetSegmentation(std::uint8_t* mask, tyx::STypedData image, int width, int height,
+                                  double min, double max);
 
-class CSegmentationUpdater {
+class TYXIR_EXPORT CSegmentationUpdater {
 public:
     explicit CSegmentationUpdater(tyx::SImageData* imageData) : m_imageData(imageData) {}
 

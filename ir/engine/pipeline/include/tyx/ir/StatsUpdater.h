@@ -12,12 +12,13 @@
 #include "tyx/ir/ImageData.h"
 #include "tyx/reduce/Roi.h"
 #include "tyx/reduce/RoiMeasure.h"
+#include "tyxir/Export.h"
 
 #include <cstdint>
 
 namespace tyx::ir {
 
-class CStatsUpdater {
+class TYXIR_EXPORT CStatsUpdater {
 public:
     CStatsUpdater(tyx::SImageData* imageData, tyx::reduce::CRoiList* rois);
 
@@ -36,18 +37,18 @@ private:
 };
 
 // The size of a pixel's inputs from the frame's reduce objects, read under their read lock.
-tyx::reduce::SPixelGeometry GetFrameGeometry(tyx::SImageData& imageData);
+TYXIR_EXPORT tyx::reduce::SPixelGeometry GetFrameGeometry(tyx::SImageData& imageData);
 
 // roi's statistics over the frame's final data (its own samples when ownObjParApplied, else its
 // mask, sized to the frame first), with the per-pixel status leaving out saturated and bad pixels
 // when it covers the frame, then its area, intensity and, for a line or multi-line, its length.
 // An isotherm gets the statistics over its mask and its area, with length 0. Without a frame the
 // statistics are cleared.
-void MeasureRoi(tyx::SImageData& imageData, const tyx::reduce::SPixelGeometry& geometry,
-                tyx::reduce::SRoi& roi);
+TYXIR_EXPORT void MeasureRoi(tyx::SImageData& imageData, const tyx::reduce::SPixelGeometry& geometry,
+                             tyx::reduce::SRoi& roi);
 
 // The value in the number format of its unit: radiance "%0.4e", temperature and object signal
 // "%0.2f", counts and every other unit "%0.1f" (always with a '.' as decimal mark).
-tyx::CString FormatDouble(tyx::EUnit unit, double value);
+TYXIR_EXPORT tyx::CString FormatDouble(tyx::EUnit unit, double value);
 
 } // namespace tyx::ir

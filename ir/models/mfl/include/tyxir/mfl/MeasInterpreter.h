@@ -1,6 +1,7 @@
 #pragma once
 // The byte-code interpreter of the measurement-function language and the interface through which
 // callers fill the symbol slots of a variable table before a run.
+#include "tyxir/Export.h"
 #include "tyxir/mfl/MeasSymbol.h"
 #include "tyxir/mfl/MeasVar.h"
 
@@ -8,7 +9,7 @@
 
 // Provider of symbol values: the registry on the GUI thread, a worker context on the document
 // threads.
-class IMeasFuncContext {
+class TYXIR_EXPORT IMeasFuncContext {
 public:
     virtual ~IMeasFuncContext();
 
@@ -26,19 +27,19 @@ namespace mfl {
 
 // Runs the code over the table; the operand stack lives in the table above the stack base.
 // On failure the result is the number 0, except for End on an empty stack (Undefined).
-bool Eval(QList<unsigned char>& code, QList<SMeasVar>& vars, SMeasVar& result);
+TYXIR_EXPORT bool Eval(QList<unsigned char>& code, QList<SMeasVar>& vars, SMeasVar& result);
 // Resolves the symbols through the context, then runs. A failed resolution skips the run and
 // gives the number 0. A null context can only run code without symbols.
-bool Eval(QList<unsigned char>& code, QList<SSymbol>& symbols, QList<SMeasVar>& vars, SMeasVar& result,
-          IMeasFuncContext* context);
+TYXIR_EXPORT bool Eval(QList<unsigned char>& code, QList<SSymbol>& symbols, QList<SMeasVar>& vars,
+                       SMeasVar& result, IMeasFuncContext* context);
 
 // Reads the 16-bit operand at pc and moves pc past it; false (and 0) when fewer than two bytes remain.
-bool get_var(QList<unsigned char>& code, unsigned int& pc, unsigned int& value);
+TYXIR_EXPORT bool get_var(QList<unsigned char>& code, unsigned int& pc, unsigned int& value);
 // Resizes the stack to sp + 1 entries, stores the value at sp and increments sp.
-bool push(SMeasVar value, QList<SMeasVar>& stack, unsigned int& sp);
+TYXIR_EXPORT bool push(SMeasVar value, QList<SMeasVar>& stack, unsigned int& sp);
 
 // The integer that the bitwise opcodes work on: NaN gives 0, numbers beyond the signed 64-bit
 // range saturate, others are truncated toward zero.
-std::int64_t BitwiseInteger(const SMeasVar& v);
+TYXIR_EXPORT std::int64_t BitwiseInteger(const SMeasVar& v);
 
 } // namespace mfl

@@ -1,11 +1,12 @@
 #pragma once
 // Recursive-descent parser of the measurement-function language: one rule per precedence level,
 // reading the UTF-16 text in place and building the tree into a flat list of nodes.
+#include "tyxir/Export.h"
 #include <QList>
 #include <QString>
 #include <cstdint>
 
-struct SParseNode {
+struct TYXIR_EXPORT SParseNode {
     // Kinds that exist only in the tree; operator, constant and function nodes carry the number
     // of their opcode (EMeasOpcode).
     static constexpr unsigned char SymbolRef = 0;
@@ -20,7 +21,7 @@ struct SParseNode {
     std::uint32_t cond = kNone;
 };
 
-struct SParseStuff {
+struct TYXIR_EXPORT SParseStuff {
     const char16_t* text = u""; // NUL-terminated
     std::uint32_t pos = 0;
     QList<SParseNode> nodes;
@@ -37,33 +38,33 @@ namespace mfl {
 
 // Parses one expression at s.pos; on success root is its top node and s.pos stands after it and
 // any white space that follows. Every rule restores the position when it fails.
-bool conditional_op(SParseStuff& s, unsigned& root);
-bool expression(SParseStuff& s, unsigned& root);
+TYXIR_EXPORT bool conditional_op(SParseStuff& s, unsigned& root);
+TYXIR_EXPORT bool expression(SParseStuff& s, unsigned& root);
 
-bool or_op(SParseStuff& s, unsigned& node);
-bool and_op(SParseStuff& s, unsigned& node);
-bool bitwise_or_op(SParseStuff& s, unsigned& node);
-bool bitwise_xor_op(SParseStuff& s, unsigned& node);
-bool bitwise_and_op(SParseStuff& s, unsigned& node);
-bool equal_op(SParseStuff& s, unsigned& node);
-bool compare_op(SParseStuff& s, unsigned& node);
-bool shift_op(SParseStuff& s, unsigned& node);
-bool addsub_op(SParseStuff& s, unsigned& node);
-bool muldiv_op(SParseStuff& s, unsigned& node);
-bool pow_op(SParseStuff& s, unsigned& node);
-bool unary_op(SParseStuff& s, unsigned& node);
-bool terminal(SParseStuff& s, unsigned& node);
-bool paren(SParseStuff& s, unsigned& node);
-bool number(SParseStuff& s, unsigned& node);
-bool symbol(SParseStuff& s, unsigned& node);
-bool functionCall(SParseStuff& s, unsigned& node);
-void space(SParseStuff& s);
+TYXIR_EXPORT bool or_op(SParseStuff& s, unsigned& node);
+TYXIR_EXPORT bool and_op(SParseStuff& s, unsigned& node);
+TYXIR_EXPORT bool bitwise_or_op(SParseStuff& s, unsigned& node);
+TYXIR_EXPORT bool bitwise_xor_op(SParseStuff& s, unsigned& node);
+TYXIR_EXPORT bool bitwise_and_op(SParseStuff& s, unsigned& node);
+TYXIR_EXPORT bool equal_op(SParseStuff& s, unsigned& node);
+TYXIR_EXPORT bool compare_op(SParseStuff& s, unsigned& node);
+TYXIR_EXPORT bool shift_op(SParseStuff& s, unsigned& node);
+TYXIR_EXPORT bool addsub_op(SParseStuff& s, unsigned& node);
+TYXIR_EXPORT bool muldiv_op(SParseStuff& s, unsigned& node);
+TYXIR_EXPORT bool pow_op(SParseStuff& s, unsigned& node);
+TYXIR_EXPORT bool unary_op(SParseStuff& s, unsigned& node);
+TYXIR_EXPORT bool terminal(SParseStuff& s, unsigned& node);
+TYXIR_EXPORT bool paren(SParseStuff& s, unsigned& node);
+TYXIR_EXPORT bool number(SParseStuff& s, unsigned& node);
+TYXIR_EXPORT bool symbol(SParseStuff& s, unsigned& node);
+TYXIR_EXPORT bool functionCall(SParseStuff& s, unsigned& node);
+TYXIR_EXPORT void space(SParseStuff& s);
 
 // Number of arguments under an argument-list root: 0 for no node, 1 for a node that is not an
 // ArgList, the sum over both sides for an ArgList.
-unsigned CountArgs(QList<SParseNode>& nodes, unsigned index);
+TYXIR_EXPORT unsigned CountArgs(QList<SParseNode>& nodes, unsigned index);
 
 // Parses the whole text: true when an expression was read and no text is left over.
-bool ParseExpression(const QString& expression, SParseStuff& s, unsigned& root);
+TYXIR_EXPORT bool ParseExpression(const QString& expression, SParseStuff& s, unsigned& root);
 
 } // namespace mfl

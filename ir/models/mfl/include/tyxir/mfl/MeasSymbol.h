@@ -2,6 +2,7 @@
 // Symbol references of the measurement-function language: the resolved record, the bracketed-key
 // syntax and the look-ups through which a text is resolved against the documents, ROIs, frame
 // information and functions that exist now.
+#include "tyxir/Export.h"
 #include "tyxir/mfl/StandardUnit.h"
 
 #include <QString>
@@ -19,7 +20,7 @@ struct SRoi;
 // A shared reference to an ROI record; the worker-side evaluation reads the statistics through it.
 using SRoiRef = std::shared_ptr<tyx::reduce::SRoi>;
 
-struct SSymbol {
+struct TYXIR_EXPORT SSymbol {
     enum EKind : std::uint32_t {
         RoiStatistic = 0,
         FunctionValue = 1,
@@ -58,7 +59,7 @@ inline constexpr int kRoiStatCount = 22;
 inline constexpr int kObjParamCount = 8;
 
 // The look-ups a symbol text is resolved through, answered by the live models on the GUI thread.
-class IMeasSymbolResolver {
+class TYXIR_EXPORT IMeasSymbolResolver {
 public:
     virtual ~IMeasSymbolResolver();
 
@@ -87,22 +88,22 @@ namespace mfl {
 
 // Reads one bracketed key starting just after the opening bracket; p stops at the unit after the
 // key (the closing bracket for a well-formed key). True when the key is not empty.
-bool parse_key(QString& key, const QChar*& p, const QChar* end);
+TYXIR_EXPORT bool parse_key(QString& key, const QChar*& p, const QChar* end);
 
 // The quoted form of a name that parse_key reads back unchanged.
-QString QuoteString(const QString& name);
+TYXIR_EXPORT QString QuoteString(const QString& name);
 
 // Parses and resolves one reference; true when the text has one of the four forms and all it names
 // exists now. isBoolean and unit are written only once the form has been read and its module or
 // function found.
-bool ParseSymbol(IMeasSymbolResolver& resolver, SSymbol& symbol, const QString& text, bool& isBoolean,
-                 tyx::StandardUnit& unit);
+TYXIR_EXPORT bool ParseSymbol(IMeasSymbolResolver& resolver, SSymbol& symbol, const QString& text,
+                              bool& isBoolean, tyx::StandardUnit& unit);
 
 // Keyword look-ups (without regard to case); -1 when unknown.
-int RoiStatFromKeyword(const QString& word);
-int ObjParamFromKeyword(const QString& word);
-tyx::StandardUnit ObjParamUnit(int objParam);
+TYXIR_EXPORT int RoiStatFromKeyword(const QString& word);
+TYXIR_EXPORT int ObjParamFromKeyword(const QString& word);
+TYXIR_EXPORT tyx::StandardUnit ObjParamUnit(int objParam);
 // The unit of a statistic given the document's unit.
-tyx::StandardUnit RoiStatUnit(int roiStat, tyx::StandardUnit documentUnit);
+TYXIR_EXPORT tyx::StandardUnit RoiStatUnit(int roiStat, tyx::StandardUnit documentUnit);
 
 } // namespace mfl

@@ -1,5 +1,6 @@
 #pragma once
 // The value cell of the measurement-function language and the opcodes of its byte code.
+#include "tyxir/Export.h"
 #include <cstdint>
 
 enum class EMeasVarType : std::int32_t {
@@ -10,7 +11,7 @@ enum class EMeasVarType : std::int32_t {
 
 // A slot of a variable table, an entry of the operand stack or a result. A fresh cell is
 // Undefined, false, 0.0; the field that does not apply to the type holds false or 0.0.
-struct SMeasVar {
+struct TYXIR_EXPORT SMeasVar {
     EMeasVarType type = EMeasVarType::Undefined;
     bool boolValue = false;
     double numValue = 0.0;
@@ -43,7 +44,7 @@ struct SMeasVar {
         }
     }
 
-    friend bool operator==(const SMeasVar&, const SMeasVar&) = default;
+    friend TYXIR_EXPORT bool operator==(const SMeasVar&, const SMeasVar&) = default;
 };
 
 // One byte per instruction; SetStackBase, Push, Min and Max carry a 16-bit operand stored least

@@ -1,6 +1,7 @@
 #pragma once
 // The fixed list of measurement units that every value of a measurement function carries, the
 // constant table that names and formats them, and the rule by which two operand units combine.
+#include "tyxir/Export.h"
 #include <QObject>
 #include <QString>
 #include <cstdint>
@@ -77,7 +78,7 @@ Q_ENUM_NS(StandardUnit)
 // Number of entries of the unit table (values 0 to 58).
 inline constexpr int kStandardUnitCount = 59;
 
-struct StandardUnitInfo {
+struct TYXIR_EXPORT StandardUnitInfo {
     StandardUnit unit;
     const char* id;            // the enumerator's name
     const char* name;          // English display name, also the source text for translation
@@ -87,22 +88,22 @@ struct StandardUnitInfo {
 };
 
 // Indexed by the unit's value: entry i has unit i.
-extern const StandardUnitInfo gStandardUnitInfoTable[kStandardUnitCount];
+TYXIR_EXPORT extern const StandardUnitInfo gStandardUnitInfoTable[kStandardUnitCount];
 
-StandardUnitInfo GetStandardUnitInfo(StandardUnit unit);
+TYXIR_EXPORT StandardUnitInfo GetStandardUnitInfo(StandardUnit unit);
 // The unit whose identifier equals the text exactly; Error when none does.
-StandardUnit StandardUnitFromID(const QString& id);
+TYXIR_EXPORT StandardUnit StandardUnitFromID(const QString& id);
 
 } // namespace tyx
 
 // The unit whose ASCII symbol equals the text exactly; None when none does (the empty text too).
-tyx::StandardUnit ParseStandardUnit(const QString& symbol);
+TYXIR_EXPORT tyx::StandardUnit ParseStandardUnit(const QString& symbol);
 // The unit's ASCII symbol.
-QString StandardUnitToString(tyx::StandardUnit unit);
+TYXIR_EXPORT QString StandardUnitToString(tyx::StandardUnit unit);
 // The unit of a document's display unit and temperature scale. The arguments take the numbers of
 // DocumentModel::EUNIT and DocumentModel::ETEMPTYPE, whose enumerators convert to them.
-tyx::StandardUnit DocUnitToStandardUnit(int unit, int tempType);
+TYXIR_EXPORT tyx::StandardUnit DocUnitToStandardUnit(int unit, int tempType);
 // The unit of a result computed from operands of units a and b.
-tyx::StandardUnit CombineUnits(tyx::StandardUnit a, tyx::StandardUnit b);
+TYXIR_EXPORT tyx::StandardUnit CombineUnits(tyx::StandardUnit a, tyx::StandardUnit b);
 // None, ImagePixels, UserDefined and Percent give way to the other operand's unit.
-bool IsNeutralUnit(tyx::StandardUnit unit);
+TYXIR_EXPORT bool IsNeutralUnit(tyx::StandardUnit unit);

@@ -1,12 +1,13 @@
 #pragma once
 // The QML singleton through which the user interface lists, names and translates the units.
+#include "tyxir/Export.h"
 #include "tyxir/mfl/StandardUnit.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
-class Utils : public QObject {
+class TYXIR_EXPORT Utils : public QObject {
     Q_OBJECT
     Q_PROPERTY(QStringList standardUnitNames READ standardUnitNames CONSTANT)
     Q_PROPERTY(QStringList standardUnitTranslatedNames READ standardUnitTranslatedNames CONSTANT)
