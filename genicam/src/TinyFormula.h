@@ -10,7 +10,6 @@
 // from two threads at the same time: evaluation writes the value slots and the stack.
 #include "tyx/String.h"
 #include "tyx/cam/GenICam.h"
-#include "tyx/cam/gic/Export.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -23,7 +22,7 @@ namespace tyx::cam::gic {
 
 // Hash of feature names used by the interpreter's name map: h = (h << 8) + c over the signed
 // characters, folding the top byte back in whenever it becomes non-zero.
-struct GENICAMADAPTER_EXPORT STinyNameHash {
+struct STinyNameHash {
     std::size_t operator()(const tyx::CString& name) const noexcept;
 };
 
@@ -31,7 +30,7 @@ struct GENICAMADAPTER_EXPORT STinyNameHash {
 using TTinyFeatureMap = std::unordered_map<tyx::CString, tyx::TSharedPtr<IFeature>, STinyNameHash>;
 
 // A value of the engine: only the member that type names counts.
-struct GENICAMADAPTER_EXPORT STinyFormulaVar {
+struct STinyFormulaVar {
     enum EType : std::uint32_t { tUndefined = 0, tInteger = 1, tFloat = 2, tBoolean = 3 };
     std::uint32_t type = tUndefined;
     std::uint8_t boolValue = 0;
@@ -60,13 +59,13 @@ struct GENICAMADAPTER_EXPORT STinyFormulaVar {
 
 // An engine value as a number: booleans count as 0 or 1, floats truncate towards zero (saturating)
 // for the integer form, an undefined value is 0.
-GENICAMADAPTER_EXPORT double FormulaToDouble(const STinyFormulaVar& v);
-GENICAMADAPTER_EXPORT std::int64_t FormulaToInt64(const STinyFormulaVar& v);
+double FormulaToDouble(const STinyFormulaVar& v);
+std::int64_t FormulaToInt64(const STinyFormulaVar& v);
 
 // One node of the parse tree. Children are indices into the node vector (kNone: no child).
 // Binary operators use first (left) and second (right); unary operators and one-argument
 // functions use first; the conditional uses first (if true), second (if false), third (condition).
-struct GENICAMADAPTER_EXPORT STinyParseNode {
+struct STinyParseNode {
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
     std::uint8_t kind = 0;
     tyx::CString text;
@@ -76,7 +75,7 @@ struct GENICAMADAPTER_EXPORT STinyParseNode {
 };
 
 // Parser state: the text, the current position and the nodes made so far.
-struct GENICAMADAPTER_EXPORT SParseStuff {
+struct SParseStuff {
     const char* text = "";
     std::uint32_t position = 0;
     std::vector<STinyParseNode> nodes;
@@ -85,7 +84,7 @@ struct GENICAMADAPTER_EXPORT SParseStuff {
     std::uint32_t depth = 0;
 };
 
-class GENICAMADAPTER_EXPORT CTinyFormula {
+class CTinyFormula {
 public:
     // Node kinds and instruction codes share one numbering.
     enum EOp : std::uint8_t {
