@@ -14,8 +14,8 @@
 #include "tyx/reduce/FOVReduceObject.h"
 #include "tyx/reduce/ObjectParametersReduceObject.h"
 #include "tyx/reduce/ReduceObject.h"
-#include "tyx/reduce/SourceInfoReduceObject.h"
 #include "tyx/reduce/Roi.h"
+#include "tyx/reduce/SourceInfoReduceObject.h"
 
 #include <gtest/gtest.h>
 

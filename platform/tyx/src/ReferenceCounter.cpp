@@ -13,7 +13,9 @@ CReferenceCounter* CReferenceCounter::Create() {
     return counter;
 }
 
-void CReferenceCounter::AddRef() noexcept { m_strong.fetch_add(1, std::memory_order_relaxed); }
+void CReferenceCounter::AddRef() noexcept {
+    m_strong.fetch_add(1, std::memory_order_relaxed);
+}
 
 bool CReferenceCounter::Release() noexcept {
     if (m_strong.fetch_sub(1, std::memory_order_acq_rel) != 1)
@@ -24,7 +26,9 @@ bool CReferenceCounter::Release() noexcept {
     return true;
 }
 
-void CReferenceCounter::AddWeakRef() noexcept { m_weak.fetch_add(1, std::memory_order_relaxed); }
+void CReferenceCounter::AddWeakRef() noexcept {
+    m_weak.fetch_add(1, std::memory_order_relaxed);
+}
 
 void CReferenceCounter::WeakRelease() noexcept {
     if (m_weak.fetch_sub(1, std::memory_order_acq_rel) == 1)

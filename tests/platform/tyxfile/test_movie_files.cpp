@@ -297,7 +297,8 @@ public:
         auto found = m_files.find(path.str());
         if (found == m_files.end())
             return {};
-        return tyx::TSharedPtr<tyx::IFile>(new CNamedMemFile(found->second, path, (mode & tyx::FILE_WRITE) != 0));
+        return tyx::TSharedPtr<tyx::IFile>(
+            new CNamedMemFile(found->second, path, (mode & tyx::FILE_WRITE) != 0));
     }
 
 private:
@@ -311,7 +312,8 @@ struct SFormat {
     IImagerFile* (*make)();
 };
 const SFormat kFormats[] = {
-    {"zdq", "/movies/take.zdq", WriteMovie<CZDQImagerFile>, []() -> IImagerFile* { return new CZDQImagerFile; }},
+    {"zdq", "/movies/take.zdq", WriteMovie<CZDQImagerFile>,
+     []() -> IImagerFile* { return new CZDQImagerFile; }},
     {"qfmov", "/movies/take.qfmov", WriteMovie<CQFMOVImagerFile>,
      []() -> IImagerFile* { return new CQFMOVImagerFile; }},
 };
@@ -361,8 +363,8 @@ TEST(MovieFiles, RecordRemovalFromAMovieOpenedByName) {
             for (const auto& object : header) {
                 const bool removed =
                     object->typeID() == c.type && (c.preset < 0 || object->preset() == c.preset);
-                EXPECT_EQ(static_cast<bool>(again->reduceObjects().GetObjectOfType(object->typeID(),
-                                                                                   object->preset())),
+                EXPECT_EQ(static_cast<bool>(
+                              again->reduceObjects().GetObjectOfType(object->typeID(), object->preset())),
                           !removed)
                     << tyx::CGUID::ToString(object->typeID()).c_str() << " preset " << object->preset();
             }
@@ -406,11 +408,13 @@ TEST(MovieFiles, ABareFileIsNeverWrittenThroughAnEarlierFileSystem) {
             EXPECT_EQ(movie->Open(&first, format.path, 2), c.firstIsMovie);
             if (c.closeFirst)
                 movie->Close();
-            const std::uint32_t mode = tyx::FILE_READ | tyx::FILE_OPEN_EXISTING | (c.bareWritable ? tyx::FILE_WRITE : 0u);
+            const std::uint32_t mode =
+                tyx::FILE_READ | tyx::FILE_OPEN_EXISTING | (c.bareWritable ? tyx::FILE_WRITE : 0u);
             ASSERT_TRUE(movie->Open(second.OpenFile(format.path, mode), 2));
             EXPECT_EQ(movie->UpdateReduceObject(ValidFOV()), c.bareWritable);
-            EXPECT_EQ(movie->RemoveReduceObject(tyx::reduce::CObjectParametersReduceObject::classTypeID(), -1),
-                      c.bareWritable);
+            EXPECT_EQ(
+                movie->RemoveReduceObject(tyx::reduce::CObjectParametersReduceObject::classTypeID(), -1),
+                c.bareWritable);
             movie->Close();
             EXPECT_EQ(first.Bytes(format.path), firstBytes);
             if (!c.bareWritable) {
@@ -419,7 +423,8 @@ TEST(MovieFiles, ABareFileIsNeverWrittenThroughAnEarlierFileSystem) {
             }
             std::unique_ptr<IImagerFile> bare(format.make());
             ASSERT_TRUE(bare->Open(&second, format.path, 2));
-            EXPECT_TRUE(bare->reduceObjects().HasObjectOfType(tyx::reduce::CFOVReduceObject::classTypeID(), true));
+            EXPECT_TRUE(
+                bare->reduceObjects().HasObjectOfType(tyx::reduce::CFOVReduceObject::classTypeID(), true));
             EXPECT_FALSE(bare->reduceObjects().GetObjectParameters(false));
         }
 }

@@ -82,10 +82,11 @@ void CAPERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
     // index image from reloading them.
     const std::uint32_t* indexMap = m_indexMap.data();
     const std::uint16_t* pixelBins = m_bins.data();
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 1u << 14), [&](const tbb::blocked_range<std::size_t>& r) {
-        for (std::size_t k = r.begin(); k != r.end(); ++k)
-            out[k] = std::uint8_t(indexMap[pixelBins[k]] & 0xFF);
-    });
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 1u << 14),
+                      [&](const tbb::blocked_range<std::size_t>& r) {
+                          for (std::size_t k = r.begin(); k != r.end(); ++k)
+                              out[k] = std::uint8_t(indexMap[pixelBins[k]] & 0xFF);
+                      });
     if (scale)
         detail::CollectScale(scale, out, n, lo, hi, [&](std::size_t k) { return double(data[k]); });
     indexes.resize(values.size());

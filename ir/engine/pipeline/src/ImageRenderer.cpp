@@ -118,7 +118,8 @@ void CImageRenderer::SetPalette(const tyx::SRGB* palette) {
         std::copy(palette, palette + kPaletteSize, m_palette);
 }
 
-void CImageRenderer::SetPalette(const unsigned char* red, const unsigned char* green, const unsigned char* blue) {
+void CImageRenderer::SetPalette(const unsigned char* red, const unsigned char* green,
+                                const unsigned char* blue) {
     const bool given = red && green && blue;
     for (unsigned i = 0; i < 256; ++i) {
         m_palette[i] = given ? tyx::SRGB(red[i], green[i], blue[i])
@@ -166,7 +167,8 @@ tyx::SSize CImageRenderer::RenderedSizeLocked() {
 bool CImageRenderer::Render(tyx::SBitmap& bitmap) {
     tyx::reduce::CReduceObjectsReadLock lock(m_imageData->reduceObjects);
     const tyx::SSize size = RenderedSizeLocked();
-    if (!Usable24(bitmap) || std::int64_t(bitmap.width) != size.width || std::int64_t(bitmap.height) != size.height)
+    if (!Usable24(bitmap) || std::int64_t(bitmap.width) != size.width ||
+        std::int64_t(bitmap.height) != size.height)
         return false;
     const std::uint32_t width = m_imageData->width;
     const std::uint32_t height = m_imageData->height;

@@ -26,7 +26,8 @@ constexpr std::uint8_t kOutsideSegmentation = kStatusAboveSegmentation | kStatus
 
 // Correction flag words: a NUC is a gain or an offset table.
 using tyx::reduce::CCorrectionReduceObject;
-constexpr std::uint32_t kNucTables = CCorrectionReduceObject::TableGain | CCorrectionReduceObject::TableOffset;
+constexpr std::uint32_t kNucTables =
+    CCorrectionReduceObject::TableGain | CCorrectionReduceObject::TableOffset;
 constexpr std::uint32_t kBadPixelTable = CCorrectionReduceObject::TableBadPixels;
 
 // The emissivity search runs over whole steps of 1/10000.
@@ -349,8 +350,8 @@ bool CReducer::MeanWithEmissivity(tyx::STypedData data, tyx::TArray<float>& valu
     if (status.size() < count)
         status.resize(count);
     const std::uint8_t* map = IsPresetMapped(d) ? PresetMapOf(d) : nullptr;
-    if (!context.Convert(data, map, indices.data(), count, STypedData(values.data(), tyx::Flt32), status.data(),
-                         d.numPixels))
+    if (!context.Convert(data, map, indices.data(), count, STypedData(values.data(), tyx::Flt32),
+                         status.data(), d.numPixels))
         return false;
     double sum = 0.0;
     std::uint32_t n = 0;
@@ -366,8 +367,8 @@ bool CReducer::MeanWithEmissivity(tyx::STypedData data, tyx::TArray<float>& valu
 
 float CReducer::CalcMeanTempWithEmissivity(tyx::STypedData data, tyx::TArray<float>& values,
                                            tyx::TArray<unsigned int>& indices,
-                                           tyx::TArray<unsigned char>& status, float emissivity, float distance,
-                                           CConvertContext& context) {
+                                           tyx::TArray<unsigned char>& status, float emissivity,
+                                           float distance, CConvertContext& context) {
     float mean = 0.0f;
     // Values the conversion did not write are no mean at all.
     if (!MeanWithEmissivity(data, values, indices, status, emissivity, distance, context, mean))

@@ -146,7 +146,8 @@ bool CImageRenderer::RenderFusionEffectLocked(tyx::SBitmap& bitmap) {
         return true;
     // The output must have the working size; a bitmap of another size is left alone.
     const tyx::SSize size = RenderedSizeLocked();
-    if (!Usable24(bitmap) || std::int64_t(bitmap.width) != size.width || std::int64_t(bitmap.height) != size.height)
+    if (!Usable24(bitmap) || std::int64_t(bitmap.width) != size.width ||
+        std::int64_t(bitmap.height) != size.height)
         return false;
     const std::uint32_t width = bitmap.width;
     const std::uint32_t height = bitmap.height;
@@ -169,7 +170,8 @@ bool CImageRenderer::RenderFusionEffectLocked(tyx::SBitmap& bitmap) {
     if (!params || !visual->hasPixels())
         return fallBack(false);
 
-    if (!visual->GetScaledBitmap(m_visualBitmap, width, height, params->scale, params->offsetX, params->offsetY) ||
+    if (!visual->GetScaledBitmap(m_visualBitmap, width, height, params->scale, params->offsetX,
+                                 params->offsetY) ||
         m_visualBitmap.width != width || m_visualBitmap.height != height)
         return fallBack(false);
     const tyx::SBitmap& picture = m_visualBitmap;
@@ -205,7 +207,8 @@ bool CImageRenderer::RenderFusionEffectLocked(tyx::SBitmap& bitmap) {
             return fallBack(true);
         double low = 0.0, high = 0.0;
         m_vbqFusionRange.GetRange(
-            tyx::reduce::DataUnitToIsothermUnit(m_imageData->appliedUnit, m_imageData->appliedTempType), low, high);
+            tyx::reduce::DataUnitToIsothermUnit(m_imageData->appliedUnit, m_imageData->appliedTempType), low,
+            high);
         const float lowF = float(low), highF = float(high);
         const std::uint16_t low16 = RoundToUInt16(low), high16 = RoundToUInt16(high);
         const bool flagSet = (params->flags & 0x01) != 0;

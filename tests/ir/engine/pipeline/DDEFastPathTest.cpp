@@ -22,7 +22,8 @@ const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 // The box mean one pixel at a time: row means of the samples (NaN as the low end), then column
 // means of those, each sum from the lowest coordinate up.
-std::vector<double> PlainBaseLayer(const std::vector<float>& frame, std::uint32_t w, std::uint32_t h, double lo) {
+std::vector<double> PlainBaseLayer(const std::vector<float>& frame, std::uint32_t w, std::uint32_t h,
+                                   double lo) {
     const std::uint32_t r = CDDERenderer::kBaseRadius;
     auto sample = [&](std::size_t k) { return std::isnan(frame[k]) ? lo : double(frame[k]); };
     std::vector<double> rows(frame.size()), base(frame.size());
@@ -77,8 +78,8 @@ TEST_P(DDEBaseLayer, MatchesThePixelByPixelMeanBitForBit) {
 
 // Narrower and wider than the window, odd and even widths, frames shorter than the window.
 INSTANTIATE_TEST_SUITE_P(Shapes, DDEBaseLayer,
-                         ::testing::Values(SShape{1, 1}, SShape{2, 3}, SShape{4, 4}, SShape{5, 5}, SShape{6, 2},
-                                           SShape{7, 9}, SShape{8, 11}, SShape{33, 17}));
+                         ::testing::Values(SShape{1, 1}, SShape{2, 3}, SShape{4, 4}, SShape{5, 5},
+                                           SShape{6, 2}, SShape{7, 9}, SShape{8, 11}, SShape{33, 17}));
 
 std::uint8_t PlainIndex(double x) {
     const double index = std::round(x);
@@ -163,10 +164,18 @@ TEST(EqualisedScale, PartsMergeToTheEntriesOfOneWalk) {
         for (std::size_t k = 0; k < c.pixels; ++k) {
             image[k] = std::uint8_t((k * 7) % 5 == 0 ? 255 : (k * 13) % 4);
             switch (k % 6) {
-            case 0: values[k] = (k / 97) % 2 ? 0.0 : -0.0; break;
-            case 1: values[k] = nan; break;
-            case 2: values[k] = -3.0; break;
-            default: values[k] = double((k * 31) % 17) / (c.zeroTop ? -4.0 : 4.0); break;
+            case 0:
+                values[k] = (k / 97) % 2 ? 0.0 : -0.0;
+                break;
+            case 1:
+                values[k] = nan;
+                break;
+            case 2:
+                values[k] = -3.0;
+                break;
+            default:
+                values[k] = double((k * 31) % 17) / (c.zeroTop ? -4.0 : 4.0);
+                break;
             }
         }
         double fast[257], plain[257];
@@ -174,8 +183,8 @@ TEST(EqualisedScale, PartsMergeToTheEntriesOfOneWalk) {
                              [&](std::size_t k) { return values[k]; });
         PlainScale(plain, image, values, c.lowEnd, c.highEnd);
         for (int j = 0; j < 257; ++j)
-            EXPECT_EQ(std::memcmp(&fast[j], &plain[j], sizeof(double)), 0) << "entry " << j << ": " << fast[j]
-                                                                          << " against " << plain[j];
+            EXPECT_EQ(std::memcmp(&fast[j], &plain[j], sizeof(double)), 0)
+                << "entry " << j << ": " << fast[j] << " against " << plain[j];
     }
 }
 

@@ -59,7 +59,9 @@ struct SFrame {
         scale.Update();
         isotherms.Update(scope);
     }
-    EIsothermUnit unit() const { return reduce::DataUnitToIsothermUnit(image.appliedUnit, image.appliedTempType); }
+    EIsothermUnit unit() const {
+        return reduce::DataUnitToIsothermUnit(image.appliedUnit, image.appliedTempType);
+    }
     SRoiPtr Add(std::uint32_t kind) {
         SRoiPtr roi(new SRoi);
         roi->type = reduce::ROI_ISOTHERM;
@@ -132,7 +134,8 @@ TEST(IndexIsotherm, MaskOfAnotherSizeIsSizedFirst) {
         {"none", [](SRoi& r) { r.SetImageSize(0, 0); }},
         {"stride below the width", [](SRoi& r) { r.bitmaskStride = 3; }},
         {"taller than its storage", [](SRoi& r) { r.bitmaskHeight = 64; }},
-        {"borrowed memory", [](SRoi& r) {
+        {"borrowed memory",
+         [](SRoi& r) {
              static std::uint8_t tiny[2];
              r.bitmask = tiny;
          }},
@@ -180,7 +183,8 @@ TEST(ValueIsotherm, MaskAndLimitsThatFollowTheImage) {
         std::vector<std::uint32_t> pixels;
     } cases[] = {
         {"use minimum clear: ROI 0's raw minimum", false, true, false, 77, 10.0, 0.5, 10.0, Range(0, 9)},
-        {"use maximum clear: ROI 0's raw maximum", true, false, false, 250.0, -1, 250.0, 255.5, Range(250, 255)},
+        {"use maximum clear: ROI 0's raw maximum", true, false, false, 250.0, -1, 250.0, 255.5,
+         Range(250, 255)},
         {"band", true, true, false, 3.0, 6.0, 3.0, 6.0, Range(3, 5)},
         {"both clear: everything", false, false, false, 9, 8, 0.5, 255.5, Range(0, 255)},
         {"inverted band", true, true, true, 1.0, 254.0, 1.0, 254.0, {0, 254, 255}},
@@ -390,10 +394,8 @@ TEST(ScalePositions, FlatScales) {
         const double* scale;
         double value, position;
     } cases[] = {
-        {"on a flat run", flatRun, 100.0, 100.0},
-        {"inside after the run", flatRun, 100.5, 150.5},
-        {"no width, on it", constant, 42.0, 0.0},
-        {"no width, below", constant, 41.0, 0.0},
+        {"on a flat run", flatRun, 100.0, 100.0},   {"inside after the run", flatRun, 100.5, 150.5},
+        {"no width, on it", constant, 42.0, 0.0},   {"no width, below", constant, 41.0, 0.0},
         {"no width, above", constant, 43.0, 256.0},
     };
     for (const auto& c : cases) {
@@ -494,10 +496,16 @@ TEST(UnitChange, CelsiusToKelvin) {
         {"carried", {{reduce::IsoCelsius, 20.0, 30.0}}, 293.15, 303.15, 1e-3},
         // The old unit holds none: the first temperature scale in the order 4 to 7 that does
         // lends them, converted into the old unit's scale.
-        {"borrowed", {{reduce::IsoRankine, 0.0, 1.0}, {reduce::IsoFahrenheit, 68.0, 86.0}}, 293.15, 303.15,
+        {"borrowed",
+         {{reduce::IsoRankine, 0.0, 1.0}, {reduce::IsoFahrenheit, 68.0, 86.0}},
+         293.15,
+         303.15,
          1e-3},
-        {"already held in the new unit", {{reduce::IsoCelsius, 20.0, 30.0}, {reduce::IsoKelvin, 1.0, 2.0}},
-         1.0, 2.0, 0.0},
+        {"already held in the new unit",
+         {{reduce::IsoCelsius, 20.0, 30.0}, {reduce::IsoKelvin, 1.0, 2.0}},
+         1.0,
+         2.0,
+         0.0},
         // Nothing to carry: the frame's whole range in the new unit.
         {"none anywhere", {{reduce::IsoCounts, 7.0, 8.0}}, 0.5, 255.5, 0.0},
     };

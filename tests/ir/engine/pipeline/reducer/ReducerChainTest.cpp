@@ -46,14 +46,10 @@ TEST(ReducerChainEdit, MoveKeepsOrderOutsideTheChainAndAlwaysMarksTheChange) {
         unsigned int status;
     };
     const SCase cases[] = {
-        {"first by -1", 0, -1, {0, 1, 2}, 1},
-        {"first by +1", 0, 1, {1, 0, 2}, 1},
-        {"last by -2", 2, -2, {2, 0, 1}, 1},
-        {"middle by +1", 1, 1, {0, 2, 1}, 1},
-        {"last by +1", 2, 1, {0, 1, 2}, 1},
-        {"by 0", 1, 0, {0, 1, 2}, 1},
-        {"far past the end", 0, 1000, {0, 1, 2}, 1},
-        {"a filter outside the chain", 3, -1, {0, 1, 2}, 0},
+        {"first by -1", 0, -1, {0, 1, 2}, 1},        {"first by +1", 0, 1, {1, 0, 2}, 1},
+        {"last by -2", 2, -2, {2, 0, 1}, 1},         {"middle by +1", 1, 1, {0, 2, 1}, 1},
+        {"last by +1", 2, 1, {0, 1, 2}, 1},          {"by 0", 1, 0, {0, 1, 2}, 1},
+        {"far past the end", 0, 1000, {0, 1, 2}, 1}, {"a filter outside the chain", 3, -1, {0, 1, 2}, 0},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -191,10 +187,11 @@ TEST(ReducerChainXml, TheStatusWordMarksEveryChange) {
         {"no enabled attribute", "<filterChain/>", false, false, 1, 0},
         {"enabled switched", "<filterChain enabled=\"" + off + "\"/>", true, false, 1, 1},
         {"unknown names only",
-         "<filterChain enabled=\"" + on + "\"><filters>" + FilterXml("Sharpen", true) + "</filters></filterChain>",
+         "<filterChain enabled=\"" + on + "\"><filters>" + FilterXml("Sharpen", true) +
+             "</filters></filterChain>",
          true, true, 1, 0},
-        {"a filter read", "<filterChain><filters>" + FilterXml("Gain", true) + "</filters></filterChain>", true,
-         true, 2, 1},
+        {"a filter read", "<filterChain><filters>" + FilterXml("Gain", true) + "</filters></filterChain>",
+         true, true, 2, 1},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -268,8 +265,8 @@ TEST(ReducerSingleValues, ThroughTheChainAndBack) {
         const char* name;
         std::vector<int> filters; // 0 A, 1 B, 2 C
         bool enabled;
-        float output;   // of counts 1000
-        float base;     // of the output value 120
+        float output; // of counts 1000
+        float base;   // of the output value 120
         bool reversible;
     };
     const SCase cases[] = {

@@ -19,7 +19,8 @@ namespace {
 // Counts whose detector signal is that of an object at kelvin seen with the emissivity, over
 // surroundings at reflected: 0.01 · counts = e · T + (1 − e) · T_reflected.
 std::uint16_t CountsOf(double emissivity, double kelvin, double reflected) {
-    return static_cast<std::uint16_t>(std::lround((emissivity * kelvin + (1.0 - emissivity) * reflected) / kGain[0]));
+    return static_cast<std::uint16_t>(
+        std::lround((emissivity * kelvin + (1.0 - emissivity) * reflected) / kGain[0]));
 }
 
 // What CalcMeanTempWithEmissivity takes beside the frame: a context of its own in user kelvin,
@@ -40,8 +41,8 @@ struct SMeanInputs {
         roi.GetIndicies(kWidth, kHeight, indices);
     }
     float Mean(SReducerFrame& f, float emissivity) {
-        return f.reducer.CalcMeanTempWithEmissivity(f.data.original, values, indices, status, emissivity, 1.0f,
-                                                    context);
+        return f.reducer.CalcMeanTempWithEmissivity(f.data.original, values, indices, status, emissivity,
+                                                    1.0f, context);
     }
 };
 

@@ -67,7 +67,8 @@ void SetCorrection(SReducerFrame& f, std::uint16_t width, std::uint32_t tables) 
 // reaches the chain; filtered and final start on a buffer of the test's own, so a road that must
 // leave them shows it.
 const SBranchCase kBranches[] = {
-    {"superframe merged by abatement", SImageData::allocSuperframe,
+    {"superframe merged by abatement",
+     SImageData::allocSuperframe,
      [](SReducerFrame& f) {
          auto* s0 = f.data.subframes[0].as<std::uint16_t>();
          auto* s1 = f.data.subframes[1].as<std::uint16_t>();
@@ -80,8 +81,13 @@ const SBranchCase kBranches[] = {
          // Preset 0 holds counts up to 2000; above, the pixel takes preset 1.
          f.data.reduceObjects.GetAbateCfg(true)->high[0] = 2000;
      },
-     true, kOriginal, kConvertBuffer, {5, 10, 15, 20, 18, 20, 22, 24}, 0},
-    {"abated frame from a file", SImageData::allocPresetMap,
+     true,
+     kOriginal,
+     kConvertBuffer,
+     {5, 10, 15, 20, 18, 20, 22, 24},
+     0},
+    {"abated frame from a file",
+     SImageData::allocPresetMap,
      [](SReducerFrame& f) {
          f.SetCounts(kRamp);
          for (std::uint32_t i = 0; i < kPixels; ++i)
@@ -89,48 +95,87 @@ const SBranchCase kBranches[] = {
          f.data.subframeValid[0] = f.data.subframeValid[1] = true;
          f.data.abated = true;
      },
-     true, kOriginal, kConvertBuffer, {10, 40, 30, 80, 50, 120, 70, 160}, 0},
-    {"single frame, NUC and conversion", SImageData::allocPlain,
+     true,
+     kOriginal,
+     kConvertBuffer,
+     {10, 40, 30, 80, 50, 120, 70, 160},
+     0},
+    {"single frame, NUC and conversion",
+     SImageData::allocPlain,
      [](SReducerFrame& f) {
          f.SetCounts(kRamp);
          SetCorrection(f, kWidth, reduce::CCorrectionReduceObject::TableGain);
      },
-     true, kNucBuffer, kConvertBuffer, {20, 40, 60, 80, 100, 120, 140, 160}, 0},
-    {"single frame, bad pixels only", SImageData::allocPlain,
+     true,
+     kNucBuffer,
+     kConvertBuffer,
+     {20, 40, 60, 80, 100, 120, 140, 160},
+     0},
+    {"single frame, bad pixels only",
+     SImageData::allocPlain,
      [](SReducerFrame& f) {
          f.SetCounts(kRamp);
          SetCorrection(f, kWidth, reduce::CCorrectionReduceObject::TableBadPixels);
      },
-     true, kNucBuffer, kConvertBuffer, {10, 10, 30, 40, 50, 60, 70, 80}, 0x01},
-    {"single frame, NUC in counts", SImageData::allocPlain,
+     true,
+     kNucBuffer,
+     kConvertBuffer,
+     {10, 10, 30, 40, 50, 60, 70, 80},
+     0x01},
+    {"single frame, NUC in counts",
+     SImageData::allocPlain,
      [](SReducerFrame& f) {
          f.SetCounts(kRamp);
          SetCorrection(f, kWidth, reduce::CCorrectionReduceObject::TableGain);
          f.reducer.setUnit(unitCounts);
      },
-     true, kNucBuffer, kNucBuffer, {2000, 4000, 6000, 8000, 10000, 12000, 14000, 16000}, 0},
-    {"single frame, conversion without NUC", SImageData::allocPlain,
-     [](SReducerFrame& f) { f.SetCounts(kRamp); }, true, kOriginal, kConvertBuffer,
-     {10, 20, 30, 40, 50, 60, 70, 80}, 0},
-    {"single frame in counts", SImageData::allocPlain,
+     true,
+     kNucBuffer,
+     kNucBuffer,
+     {2000, 4000, 6000, 8000, 10000, 12000, 14000, 16000},
+     0},
+    {"single frame, conversion without NUC",
+     SImageData::allocPlain,
+     [](SReducerFrame& f) { f.SetCounts(kRamp); },
+     true,
+     kOriginal,
+     kConvertBuffer,
+     {10, 20, 30, 40, 50, 60, 70, 80},
+     0},
+    {"single frame in counts",
+     SImageData::allocPlain,
      [](SReducerFrame& f) {
          f.SetCounts(kRamp);
          f.reducer.setUnit(unitCounts);
      },
-     true, kOriginal, kOriginal, {1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000}, 0},
+     true,
+     kOriginal,
+     kOriginal,
+     {1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000},
+     0},
     // A correction sized for another frame corrects nothing; the raw frame stands in for it.
-    {"single frame, correction of another size", SImageData::allocPlain,
+    {"single frame, correction of another size",
+     SImageData::allocPlain,
      [](SReducerFrame& f) {
          f.SetCounts(kRamp);
          SetCorrection(f, 2, reduce::CCorrectionReduceObject::TableGain);
      },
-     true, kOriginal, kConvertBuffer, {10, 20, 30, 40, 50, 60, 70, 80}, 0},
-    {"single frame of an uncalibrated preset", SImageData::allocPlain,
+     true,
+     kOriginal,
+     kConvertBuffer,
+     {10, 20, 30, 40, 50, 60, 70, 80},
+     0},
+    {"single frame of an uncalibrated preset",
+     SImageData::allocPlain,
      [](SReducerFrame& f) {
          f.SetCounts(kRamp);
          f.data.preset = 3;
      },
-     false, kOriginal, kOriginal, {1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000}, 0xFF},
+     false,
+     kOriginal,
+     kOriginal,
+     {1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000},
+     0xFF},
 };
 
 TEST(ReducerReduceImage, EachRoadLeavesItsBuffers) {
@@ -195,16 +240,19 @@ TEST(ReducerReduceImage, TheUnitIsAppliedLazily) {
     // Every row starts from a frame reduced in user kelvin whose context was then set to counts
     // behind the reducer's back: a row that leaves the context at counts did not call SetUnit.
     const SCase cases[] = {
-        {"same unit", unitTemperatureUser, eTempKelvin, true, true, unitTemperatureUser, eTempKelvin, unitCounts},
-        {"same unit, no source", unitTemperatureUser, eTempKelvin, false, false, unitTemperatureUser, eTempKelvin,
+        {"same unit", unitTemperatureUser, eTempKelvin, true, true, unitTemperatureUser, eTempKelvin,
          unitCounts},
+        {"same unit, no source", unitTemperatureUser, eTempKelvin, false, false, unitTemperatureUser,
+         eTempKelvin, unitCounts},
         {"other scale", unitTemperatureUser, eTempCelsius, true, true, unitTemperatureUser, eTempCelsius,
          unitTemperatureUser},
-        {"other unit", unitRadianceUser, eTempKelvin, true, true, unitRadianceUser, eTempKelvin, unitRadianceUser},
-        {"other unit, no source", unitRadianceUser, eTempKelvin, false, false, unitTemperatureUser, eTempKelvin,
-         unitCounts},
+        {"other unit", unitRadianceUser, eTempKelvin, true, true, unitRadianceUser, eTempKelvin,
+         unitRadianceUser},
+        {"other unit, no source", unitRadianceUser, eTempKelvin, false, false, unitTemperatureUser,
+         eTempKelvin, unitCounts},
         // A unit the conversion refuses leaves the applied unit at what the context really has.
-        {"unit the conversion refuses", EUnit(7), eTempKelvin, true, true, unitCounts, eTempKelvin, unitCounts},
+        {"unit the conversion refuses", EUnit(7), eTempKelvin, true, true, unitCounts, eTempKelvin,
+         unitCounts},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -379,11 +427,12 @@ TEST(ReducerReduceRoi, OwnSceneOnlyWhereTheImageIsTheConvertedOne) {
         {"own emissivity", 0.5, false, reduce::ROI_RECT, 0, unitTemperatureUser, false, true},
         {"own distance", 0.0, true, reduce::ROI_RECT, 0, unitTemperatureUser, false, true},
         {"both", 0.8, true, reduce::ROI_ELLIPSE, 0, unitTemperatureUser, false, true},
-        {"own emissivity over the corrected frame", 0.5, false, reduce::ROI_RECT, 0, unitTemperatureUser, true,
+        {"own emissivity over the corrected frame", 0.5, false, reduce::ROI_RECT, 0, unitTemperatureUser,
+         true, true},
+        {"own emissivity, inactive filter", 0.5, false, reduce::ROI_RECT, 2, unitTemperatureUser, false,
          true},
-        {"own emissivity, inactive filter", 0.5, false, reduce::ROI_RECT, 2, unitTemperatureUser, false, true},
-        {"own emissivity, a filter changed the image", 0.5, false, reduce::ROI_RECT, 1, unitTemperatureUser, false,
-         false},
+        {"own emissivity, a filter changed the image", 0.5, false, reduce::ROI_RECT, 1, unitTemperatureUser,
+         false, false},
         {"isotherm", 0.5, false, reduce::ROI_ISOTHERM, 0, unitTemperatureUser, false, false},
         {"frame's scene", 0.0, false, reduce::ROI_RECT, 0, unitTemperatureUser, false, false},
         {"counts cannot take a scene", 0.5, false, reduce::ROI_RECT, 0, unitCounts, false, false},
@@ -417,7 +466,8 @@ TEST(ReducerReduceRoi, OwnSceneOnlyWhereTheImageIsTheConvertedOne) {
         for (std::size_t k = 0; k < pixels.size(); ++k) {
             const unsigned int i = pixels[k];
             EXPECT_EQ(roi->roiIndices[k], i);
-            EXPECT_NEAR(roi->roiValues[k], ObjectKelvinAt(kRamp[i] * (c.nuc ? 2.0 : 1.0), e, distance), 1e-3) << i;
+            EXPECT_NEAR(roi->roiValues[k], ObjectKelvinAt(kRamp[i] * (c.nuc ? 2.0 : 1.0), e, distance), 1e-3)
+                << i;
             EXPECT_EQ(roi->roiStatus[k], 0);
         }
         EXPECT_EQ(roi->centerValid, 1);
@@ -496,7 +546,10 @@ TEST(ReducerUnits, TheBaseUnitComesFirst) {
         std::vector<EUnit> units;
     };
     const SCase cases[] = {
-        {"counts over a model", true, unitCounts, true,
+        {"counts over a model",
+         true,
+         unitCounts,
+         true,
          {unitCounts, unitRadianceUser, unitTemperatureUser, unitRadianceFactory, unitTemperatureFactory,
           unitObjectSignal}},
         {"a temperature source", true, unitTemperatureFactory, true, {unitTemperatureFactory}},

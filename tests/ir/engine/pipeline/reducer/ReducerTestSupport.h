@@ -89,7 +89,8 @@ struct SReducerFrame {
 // status it is given. It counts its frames and remembers the unit it was last told.
 class CProbeFilter : public IImageFilter {
 public:
-    CProbeFilter(float offset, int status = imageFilterReady, bool reversible = true, bool* destroyed = nullptr)
+    CProbeFilter(float offset, int status = imageFilterReady, bool reversible = true,
+                 bool* destroyed = nullptr)
         : m_offset(offset), m_status(status), m_reversible(reversible), m_destroyed(destroyed) {}
     ~CProbeFilter() override {
         if (m_destroyed)

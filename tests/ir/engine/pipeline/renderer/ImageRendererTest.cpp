@@ -57,9 +57,25 @@ TEST(GetPixelColor, PrecedenceTable) {
     } const cases[] = {
         {"plain", 0x00, false, false, false, false, true, true, {100, 50, 200}},
         {"bits 5-7 are not read", 0xE0, false, false, false, false, true, true, {100, 50, 200}},
-        {"bits 2+0, saturation on: entry 259 only", 0x05, false, false, false, false, true, false, {114, 25, 100}},
+        {"bits 2+0, saturation on: entry 259 only",
+         0x05,
+         false,
+         false,
+         false,
+         false,
+         true,
+         false,
+         {114, 25, 100}},
         {"bits 2+0, saturation off: no tint", 0x05, false, false, false, false, false, false, {100, 50, 200}},
-        {"bits 2+0+4, saturation off: entry 256", 0x15, false, false, false, false, false, false, {50, 25, 227}},
+        {"bits 2+0+4, saturation off: entry 256",
+         0x15,
+         false,
+         false,
+         false,
+         false,
+         false,
+         false,
+         {50, 25, 227}},
         {"bit 1: entry 258", 0x02, false, false, false, false, true, false, {50, 25, 164}},
         {"bits 1+0: entry 258 only", 0x03, false, false, false, false, true, false, {50, 25, 164}},
         {"bit 0: entry 260", 0x01, false, false, false, false, true, false, {114, 25, 164}},
@@ -71,7 +87,15 @@ TEST(GetPixelColor, PrecedenceTable) {
         {"isotherm with bit 4", 0x10, true, false, false, false, true, false, {5, 10, 142}},
         {"isotherm with bits 2 and 4", 0x14, true, false, false, false, true, false, {34, 5, 135}},
         {"bad pixel", 0x00, false, false, true, false, true, true, {7, 8, 9}},
-        {"bad pixel inside isotherm with tints: entry 255 only", 0x1F, true, true, true, false, true, true, {7, 8, 9}},
+        {"bad pixel inside isotherm with tints: entry 255 only",
+         0x1F,
+         true,
+         true,
+         true,
+         false,
+         true,
+         true,
+         {7, 8, 9}},
         {"bad pixel in the second table", 0x00, false, false, false, true, true, true, {7, 8, 9}},
         {"bad pixel not shown", 0x00, true, false, true, true, true, false, {10, 20, 30}},
     };
@@ -108,7 +132,8 @@ TEST(GetPixelColor, NoStatusBufferGivesNoTint) {
 TEST(ImageRenderer, Clamp) {
     struct {
         int value, low, high, expected;
-    } const cases[] = {{5, 0, 10, 5}, {-3, 0, 10, 0}, {11, 0, 10, 10}, {-200, -128, 127, -128}, {0, 16, 235, 16}};
+    } const cases[] = {
+        {5, 0, 10, 5}, {-3, 0, 10, 0}, {11, 0, 10, 10}, {-200, -128, 127, -128}, {0, 16, 235, 16}};
     for (const auto& c : cases)
         EXPECT_EQ(tyx::ir::clamp(c.value, c.low, c.high), c.expected) << c.value;
 }
@@ -182,7 +207,8 @@ TEST(ImageRenderer, RgbFramesShowTheirChannels) {
             SColor e = c.expected;
             if (i == 5)
                 e = {e.r >> 1, e.g >> 1, (e.b + 255) >> 1};
-            EXPECT_TRUE(PixelIs(out.at(i % 4, i / 4), e)) << "type " << c.type << " mode " << c.mode << " pixel " << i;
+            EXPECT_TRUE(PixelIs(out.at(i % 4, i / 4), e))
+                << "type " << c.type << " mode " << c.mode << " pixel " << i;
         }
     }
 }
@@ -213,7 +239,9 @@ TEST(ImageRenderer, PaletteOperations) {
     struct {
         const unsigned char *r, *g, *b;
         bool grey;
-    } const cases[] = {{red, green, blue, false}, {red, nullptr, blue, true}, {nullptr, green, blue, true},
+    } const cases[] = {{red, green, blue, false},
+                       {red, nullptr, blue, true},
+                       {nullptr, green, blue, true},
                        {red, green, nullptr, true}};
     for (const auto& c : cases) {
         f.renderer.SetPalette(colours.data());
@@ -242,7 +270,8 @@ TEST(ImageRenderer, DefaultsAndSettings) {
     EXPECT_EQ(f.renderer.vbqFusionBlend(), 0.5);
     EXPECT_EQ(f.renderer.vbqFusionHcfAlpha(), 2.0);
     EXPECT_FALSE(f.renderer.vbqFusionPip().has_value());
-    const SRGB tints[] = {SRGB(0, 0, 255), SRGB(255, 0, 0), SRGB(0, 0, 128), SRGB(128, 0, 0), SRGB(128, 0, 128)};
+    const SRGB tints[] = {SRGB(0, 0, 255), SRGB(255, 0, 0), SRGB(0, 0, 128), SRGB(128, 0, 0),
+                          SRGB(128, 0, 128)};
     for (unsigned i = 0; i < 5; ++i)
         EXPECT_EQ(f.renderer.palette()[256 + i], tints[i]) << i;
     f.renderer.setVbqFusionPip(SRect(1, 2, 3, 4));
@@ -284,7 +313,8 @@ TEST(ImageRenderer, IsothermMasksUseTheirOwnStrides) {
             // The mask exactly as large as its rows need, so that a read past it shows under
             // the address sanitizer.
             roi->bitmaskStorage.clear();
-            roi->bitmaskStorage.resize(std::size_t(iso.maskHeight - 1) * iso.stride + std::min(iso.stride, w));
+            roi->bitmaskStorage.resize(std::size_t(iso.maskHeight - 1) * iso.stride +
+                                       std::min(iso.stride, w));
             roi->bitmask = roi->bitmaskStorage.data();
             roi->bitmaskStride = iso.stride;
             roi->bitmaskWidth = std::int32_t(std::min(iso.stride, w));
@@ -354,7 +384,8 @@ TEST(ImageRenderer, RenderedSize) {
         SRendererFixture f(8, 6);
         f.renderer.setVbqFusionMode(c.mode);
         if (c.visualW)
-            f.AddVisual(c.visualW, c.visualH, [](std::uint32_t, std::uint32_t, std::uint8_t* p) { p[0] = 1; });
+            f.AddVisual(c.visualW, c.visualH,
+                        [](std::uint32_t, std::uint32_t, std::uint8_t* p) { p[0] = 1; });
         EXPECT_EQ(f.renderer.renderedSize(), c.expected) << c.name;
     }
 }

@@ -71,9 +71,11 @@ TEST(VbqFusion, BlendAndDigitalImage) {
         int (*expected)(int visual, int thermal);
     } const cases[] = {
         {"blend 0: visual", VBQ_FUSION_THERMAL_BLENDING, 0.0, [](int v, int) { return v; }},
-        {"blend 0.5: truncated mean", VBQ_FUSION_THERMAL_BLENDING, 0.5, [](int v, int t) { return (v + t) / 2; }},
+        {"blend 0.5: truncated mean", VBQ_FUSION_THERMAL_BLENDING, 0.5,
+         [](int v, int t) { return (v + t) / 2; }},
         {"blend 1: thermal", VBQ_FUSION_THERMAL_BLENDING, 1.0, [](int, int t) { return t; }},
-        {"blend 0.25", VBQ_FUSION_THERMAL_BLENDING, 0.25, [](int v, int t) { return int(0.75 * v + 0.25 * t); }},
+        {"blend 0.25", VBQ_FUSION_THERMAL_BLENDING, 0.25,
+         [](int v, int t) { return int(0.75 * v + 0.25 * t); }},
         {"digital image: visual byte for byte", VBQ_FUSION_DIGITAL_IMAGE, 1.0, [](int v, int) { return v; }},
     };
     for (const auto& c : cases) {
@@ -88,7 +90,8 @@ TEST(VbqFusion, BlendAndDigitalImage) {
                 const std::uint8_t* t = f.Thermal(x, y);
                 ASSERT_EQ(t[0], ThermalIndex(x, y));
                 for (int ch = 0; ch < 3; ++ch)
-                    ASSERT_EQ(out.at(x, y)[ch], c.expected(v[ch], t[ch])) << c.name << " at " << x << "," << y;
+                    ASSERT_EQ(out.at(x, y)[ch], c.expected(v[ch], t[ch]))
+                        << c.name << " at " << x << "," << y;
             }
     }
 }
@@ -98,8 +101,8 @@ TEST(VbqFusion, ValueWindowOnFloatFrames) {
     struct {
         float value;
         bool thermal;
-    } const cases[] = {{20.0f, true}, {30.0f, true}, {25.0f, true}, {19.99f, false},
-                       {30.01f, false}, {nan, false}, {-1000.0f, false}};
+    } const cases[] = {{20.0f, true},   {30.0f, true}, {25.0f, true},    {19.99f, false},
+                       {30.01f, false}, {nan, false},  {-1000.0f, false}};
     const std::uint32_t n = sizeof(cases) / sizeof(cases[0]);
     SPair f(std::uint16_t(n), 2);
     for (std::uint32_t i = 0; i < 2 * n; ++i)
@@ -112,7 +115,8 @@ TEST(VbqFusion, ValueWindowOnFloatFrames) {
     for (std::uint32_t y = 0; y < 2; ++y)
         for (std::uint32_t x = 0; x < n; ++x) {
             const auto v = f.Visual(x, y);
-            EXPECT_TRUE(Equal3(out.at(x, y), cases[x].thermal ? f.Thermal(x, y) : v.data())) << cases[x].value;
+            EXPECT_TRUE(Equal3(out.at(x, y), cases[x].thermal ? f.Thermal(x, y) : v.data()))
+                << cases[x].value;
         }
 }
 
@@ -135,12 +139,14 @@ TEST(VbqFusion, ValueWindowOnUInt16Frames) {
             f.image.final.as<std::uint16_t>()[i] = c.values[i];
         f.renderer.setVbqFusionMode(VBQ_FUSION_THERMAL_FUSION);
         f.renderer.vbqFusionRange().SetRange(
-            reduce::DataUnitToIsothermUnit(f.image.appliedUnit, f.image.appliedTempType), c.low, c.high, false);
+            reduce::DataUnitToIsothermUnit(f.image.appliedUnit, f.image.appliedTempType), c.low, c.high,
+            false);
         SOwnedBitmap out(4, 1);
         ASSERT_TRUE(f.renderer.Render(out.bitmap));
         for (std::uint32_t x = 0; x < 4; ++x) {
             const auto v = f.Visual(x, 0);
-            EXPECT_TRUE(Equal3(out.at(x, 0), c.thermal[x] ? f.Thermal(x, 0) : v.data())) << c.name << " " << x;
+            EXPECT_TRUE(Equal3(out.at(x, 0), c.thermal[x] ? f.Thermal(x, 0) : v.data()))
+                << c.name << " " << x;
         }
     }
 }
@@ -171,7 +177,7 @@ TEST(VbqFusion, ValueWindowReadsStayInsideTheFrame) {
         // Row 0 maps onto frame row 0 (thermal); every later row onto row 1 (visual).
         SOwnedBitmap visual(c.outW, c.outH);
         ASSERT_TRUE(f.image.reduceObjects.GetVisualPixelData(0, false)->GetScaledBitmap(visual.bitmap, c.outW,
-                                                                                       c.outH, 1.0f, 0, 0));
+                                                                                        c.outH, 1.0f, 0, 0));
         for (std::uint32_t y = 1; y < c.outH; ++y)
             for (std::uint32_t x = 0; x < c.outW; ++x)
                 ASSERT_TRUE(Equal3(outA.at(x, y), visual.at(x, y))) << x << "," << y;
@@ -201,8 +207,9 @@ TEST(VbqFusion, PictureInPicture) {
         ASSERT_TRUE(f.renderer.Render(out.bitmap));
         for (std::uint32_t y = 0; y < 48; ++y)
             for (std::uint32_t x = 0; x < 64; ++x) {
-                const bool inside = !c.set || (std::int32_t(x) >= c.rect.left && std::int32_t(x) < c.rect.right &&
-                                               std::int32_t(y) >= c.rect.top && std::int32_t(y) < c.rect.bottom);
+                const bool inside =
+                    !c.set || (std::int32_t(x) >= c.rect.left && std::int32_t(x) < c.rect.right &&
+                               std::int32_t(y) >= c.rect.top && std::int32_t(y) < c.rect.bottom);
                 const auto v = f.Visual(x, y);
                 ASSERT_TRUE(Equal3(out.at(x, y), inside ? f.Thermal(x, y) : v.data()))
                     << c.name << " at " << x << "," << y;
@@ -294,22 +301,25 @@ TEST(VbqFusion, NothingDrawnShowsTheThermalRendering) {
     } const cases[] = {
         {"mode 1 without objects", VBQ_FUSION_THERMAL_BLENDING, NoObjects, Flt32, 2.0, true, 8, 6, 8, 6},
         {"mode 1 without fusion object", VBQ_FUSION_THERMAL_BLENDING, NoFusion, Flt32, 2.0, true, 8, 6, 8, 6},
-        {"mode 3 without visual object", VBQ_FUSION_PICTURE_IN_PICTURE, NoVisual, Flt32, 2.0, true, 8, 6, 8, 6},
-        {"mode 1 without parameter record", VBQ_FUSION_THERMAL_BLENDING, NoParameters, Flt32, 2.0, false, 8, 6, 8,
+        {"mode 3 without visual object", VBQ_FUSION_PICTURE_IN_PICTURE, NoVisual, Flt32, 2.0, true, 8, 6, 8,
          6},
+        {"mode 1 without parameter record", VBQ_FUSION_THERMAL_BLENDING, NoParameters, Flt32, 2.0, false, 8,
+         6, 8, 6},
         {"mode 4 without pixels", VBQ_FUSION_THERMAL_VBQ, NoPixels, Flt32, 2.0, false, 8, 6, 8, 6},
-        {"mode 1 with an unusable alignment", VBQ_FUSION_THERMAL_BLENDING, ZeroScale, Flt32, 2.0, false, 8, 6, 8, 6},
+        {"mode 1 with an unusable alignment", VBQ_FUSION_THERMAL_BLENDING, ZeroScale, Flt32, 2.0, false, 8, 6,
+         8, 6},
         {"mode 2 with Int32 data", VBQ_FUSION_THERMAL_FUSION, Plain, Int32, 2.0, true, 8, 6, 8, 6},
         {"mode 4 with alpha 0", VBQ_FUSION_THERMAL_VBQ, Plain, Flt32, 0.0, true, 8, 6, 8, 6},
         {"mode 4 with alpha -1", VBQ_FUSION_THERMAL_VBQ, Plain, Flt32, -1.0, true, 8, 6, 8, 6},
         {"mode 4 with alpha NaN", VBQ_FUSION_THERMAL_VBQ, Plain, Flt32, std::nan(""), true, 8, 6, 8, 6},
         {"mode 5 without objects", VBQ_FUSION_DIGITAL_IMAGE, NoObjects, Flt32, 2.0, true, 8, 6, 8, 6},
-        {"mode 5 without parameter record", VBQ_FUSION_DIGITAL_IMAGE, NoParameters, Flt32, 2.0, false, 8, 6, 8, 6},
+        {"mode 5 without parameter record", VBQ_FUSION_DIGITAL_IMAGE, NoParameters, Flt32, 2.0, false, 8, 6,
+         8, 6},
         {"unknown mode", EVbqFusionMode(9), Plain, Flt32, 2.0, true, 8, 6, 8, 6},
-        {"resampled: no parameter record", VBQ_FUSION_THERMAL_BLENDING, NoParameters, Flt32, 2.0, false, 4, 3, 12,
-         8},
-        {"resampled: mode 5 without parameter record", VBQ_FUSION_DIGITAL_IMAGE, NoParameters, Flt32, 2.0, false, 4,
-         3, 12, 8},
+        {"resampled: no parameter record", VBQ_FUSION_THERMAL_BLENDING, NoParameters, Flt32, 2.0, false, 4, 3,
+         12, 8},
+        {"resampled: mode 5 without parameter record", VBQ_FUSION_DIGITAL_IMAGE, NoParameters, Flt32, 2.0,
+         false, 4, 3, 12, 8},
         {"resampled: mode 4 alpha 0", VBQ_FUSION_THERMAL_VBQ, Plain, Flt32, 0.0, true, 4, 3, 12, 8},
     };
     for (const auto& c : cases) {

@@ -30,7 +30,8 @@ bool RenderRow(const std::vector<SSample>& samples, double alpha) {
         palette[i] = SRGB(std::uint8_t(samples[i].r), std::uint8_t(samples[i].g), std::uint8_t(samples[i].b));
     f.renderer.SetPalette(palette.data());
     f.SetIndexes([](std::uint32_t x, std::uint32_t) { return std::uint8_t(x); });
-    auto& visual = f.AddVisual(n, 1, [](std::uint32_t, std::uint32_t, std::uint8_t* p) { p[0] = p[1] = p[2] = 0; });
+    auto& visual =
+        f.AddVisual(n, 1, [](std::uint32_t, std::uint32_t, std::uint8_t* p) { p[0] = p[1] = p[2] = 0; });
     f.AddFusion();
     visual.FreeEdgeCache();
     visual.edgeLuminance = static_cast<std::uint16_t*>(Alloc(std::size_t(n) * 2));
@@ -66,7 +67,8 @@ int main(int argc, char** argv) {
     std::vector<SSample> row;
     SSample s{};
     while (std::scanf("%d %d %d %d", &s.r, &s.g, &s.b, &s.edge) == 4) {
-        if (s.r < 0 || s.r > 255 || s.g < 0 || s.g > 255 || s.b < 0 || s.b > 255 || s.edge < -128 || s.edge > 127) {
+        if (s.r < 0 || s.r > 255 || s.g < 0 || s.g > 255 || s.b < 0 || s.b > 255 || s.edge < -128 ||
+            s.edge > 127) {
             std::fprintf(stderr, "sample out of range\n");
             return 2;
         }

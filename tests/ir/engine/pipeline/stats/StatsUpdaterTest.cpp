@@ -116,18 +116,30 @@ INSTANTIATE_TEST_SUITE_P(
         // A horizontal line of n pixels: extents (n, 1), the 1 counting as 0.
         SGeometryCase{"LineAcross", reduce::ROI_LINE, {{0.5, 0.5}, {5.5, 0.5}}, true, true, 0, 6 * kSh, 6},
         SGeometryCase{"LineDown", reduce::ROI_LINE, {{2.5, 1.5}, {2.5, 5.5}}, true, true, 0, 5 * kSv, 5},
-        SGeometryCase{"LineDiagonal", reduce::ROI_LINE, {{0.5, 0.5}, {3.5, 3.5}}, true, true, 0,
-                      std::sqrt((4 * kSh) * (4 * kSh) + (4 * kSv) * (4 * kSv)), 4},
+        SGeometryCase{"LineDiagonal",
+                      reduce::ROI_LINE,
+                      {{0.5, 0.5}, {3.5, 3.5}},
+                      true,
+                      true,
+                      0,
+                      std::sqrt((4 * kSh) * (4 * kSh) + (4 * kSv) * (4 * kSv)),
+                      4},
         SGeometryCase{"SinglePixelLine", reduce::ROI_LINE, {{3.5, 3.5}, {3.5, 3.5}}, true, true, 0, 0.0, 1},
         // There and back: both segments 11 pixels across and one pixel down (counted as 0).
-        SGeometryCase{"MultiLineThereAndBack", reduce::ROI_MULTI_LINE, {{0, 0}, {10, 0}, {0, 0}}, true, true,
-                      0, 22 * kSh, 11},
+        SGeometryCase{"MultiLineThereAndBack",
+                      reduce::ROI_MULTI_LINE,
+                      {{0, 0}, {10, 0}, {0, 0}},
+                      true,
+                      true,
+                      0,
+                      22 * kSh,
+                      11},
         // One point draws nothing, but the size fields are valid.
         SGeometryCase{"MultiLineSinglePoint", reduce::ROI_MULTI_LINE, {{4, 4}}, true, true, 0, 0.0, 0},
         SGeometryCase{"RectHasNoLength", reduce::ROI_RECT, {{0, 0}, {4, 2}}, true, true, 0, 0.0, 8},
         SGeometryCase{"OwnDistance", reduce::ROI_RECT, {{0, 0}, {4, 2}}, true, true, 5.0, 0.0, 8},
-        SGeometryCase{"OwnDistanceLine", reduce::ROI_LINE, {{0.5, 0.5}, {5.5, 0.5}}, true, true, 3.0, 6 * kSh,
-                      6},
+        SGeometryCase{
+            "OwnDistanceLine", reduce::ROI_LINE, {{0.5, 0.5}, {5.5, 0.5}}, true, true, 3.0, 6 * kSh, 6},
         SGeometryCase{"FovInvalid", reduce::ROI_LINE, {{0.5, 0.5}, {5.5, 0.5}}, false, true, 0, 0.0, 6},
         SGeometryCase{"ParametersInvalid", reduce::ROI_RECT, {{0, 0}, {4, 2}}, true, false, 0, 0.0, 8}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -189,7 +201,7 @@ TEST(StatsUpdater, OwnSamplesGiveStatisticsAndCentre) {
     f.stats.Update();
     const reduce::CStats& s = roi->stats;
     EXPECT_EQ(s.numPixels, 3u);
-    EXPECT_DOUBLE_EQ(s.mean, 30.0);  // the samples, not the frame (0, 1, 2)
+    EXPECT_DOUBLE_EQ(s.mean, 30.0); // the samples, not the frame (0, 1, 2)
     EXPECT_DOUBLE_EQ(s.maxValue, 60.0);
     EXPECT_EQ(s.centerValue, 77.0); // copied from the region's own centre
     EXPECT_EQ(s.centerValid, 1);
@@ -367,9 +379,10 @@ TEST_F(StatsDump, UnitLabelsAndSums) {
         ASSERT_EQ(rows.size(), 8u);
         EXPECT_EQ(rows[1].substr(0, 31), Cell(c.meanLabel));
         EXPECT_EQ(rows[1].substr(31, 31), Cell(c.mean));
-        EXPECT_EQ(rows[2], Row({c.sumLabel, c.sum, c.unit == unitObjectSignal ? "4.00"
-                                                   : std::string(c.sum) == "N/A" ? "N/A"
-                                                                                 : "4.0"}));
+        EXPECT_EQ(rows[2], Row({c.sumLabel, c.sum,
+                                c.unit == unitObjectSignal    ? "4.00"
+                                : std::string(c.sum) == "N/A" ? "N/A"
+                                                              : "4.0"}));
     }
 }
 

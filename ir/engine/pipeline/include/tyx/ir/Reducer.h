@@ -109,9 +109,10 @@ private:
     // A value of the filtered image back through the active reversible filters, last first.
     float ReverseThroughChain(float value);
     // CalcMeanTempWithEmissivity that also tells whether the conversion ran.
-    bool MeanWithEmissivity(tyx::STypedData data, tyx::TArray<float>& values, tyx::TArray<unsigned int>& indices,
-                            tyx::TArray<unsigned char>& status, float emissivity, float distance,
-                            tyx::reduce::CConvertContext& context, float& mean);
+    bool MeanWithEmissivity(tyx::STypedData data, tyx::TArray<float>& values,
+                            tyx::TArray<unsigned int>& indices, tyx::TArray<unsigned char>& status,
+                            float emissivity, float distance, tyx::reduce::CConvertContext& context,
+                            float& mean);
     // The index of the first element that is filter, marking the chain as changed; false, with
     // nothing marked, when the chain holds no such element.
     bool FindToEdit(const tyx::TSharedPtr<IImageFilter>& filter, std::uint64_t& index);
