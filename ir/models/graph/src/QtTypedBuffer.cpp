@@ -88,15 +88,6 @@ uint QtTypedBuffer::sizeInBytes() const {
         0u);
 }
 
-double QtTypedBuffer::getAt(uint i) const {
-    // Read through a const list: the storage is not detached.
-    return visit(
-        [i](const auto& list) {
-            return static_cast<qsizetype>(i) < list.size() ? static_cast<double>(list.at(i)) : 0.0;
-        },
-        0.0);
-}
-
 void QtTypedBuffer::setAt(uint i, double value) {
     visit(
         [i, value](auto& list) {

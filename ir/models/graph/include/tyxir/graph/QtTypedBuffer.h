@@ -92,9 +92,32 @@ signals:
     void updated();
 
 private:
+    template <class T> double readAt(uint i) const;
     // Calls f with the list as its QList<T>; fallback when there is no list.
     template <class F, class R> R visit(F&& f, R fallback) const;
 
     ETYPE m_type;
     void* m_list; // the QList of m_type's element type, or null
 };
+
+// getAt is inlined into its callers, always (the compiler would keep a ten-way switch out of line):
+// a plot reads every sample through it, and inlined the type switch leaves the reading loop, so
+// the sum stays in a register and reading costs about what reading the list itself does.
+template <class T> Q_ALWAYS_INLINE double QtTypedBuffer::readAt(uint i) const {
+    // Through a const list: reading never detaches shared storage.
+    const QList<T>* list = static_cast<const QList<T>*>(m_list);
+    return list && static_cast<qsizetype>(i) < list->size() ? static_cast<double>(list->at(i)) : 0.0;
+}
+
+Q_ALWAYS_INLINE double QtTypedBuffer::getAt(uint i) const {
+    switch (m_type) {
+#define TYX_QT_TYPED_BUFFER_READ(type, Element, name)                                                        \
+    case type:                                                                                               \
+        return readAt<Element>(i);
+        TYX_QT_TYPED_BUFFER_ELEMENTS(TYX_QT_TYPED_BUFFER_READ)
+#undef TYX_QT_TYPED_BUFFER_READ
+    case TYPE_ERROR:
+        break;
+    }
+    return 0.0;
+}
