@@ -102,7 +102,8 @@ private:
 
 // getAt is inlined into its callers, always (the compiler would keep a ten-way switch out of line):
 // a plot reads every sample through it, and inlined the type switch leaves the reading loop, so
-// the sum stays in a register and reading costs about what reading the list itself does.
+// a caller keeps its running values in registers and reading costs about what reading the list
+// itself does.
 template <class T> Q_ALWAYS_INLINE double QtTypedBuffer::readAt(uint i) const {
     // Through a const list: reading never detaches shared storage.
     const QList<T>* list = static_cast<const QList<T>*>(m_list);
