@@ -28,6 +28,7 @@ struct SRecorderProbe {
     static std::uint64_t& readIndex(CRecorder& r) { return r.m_readIndex; }
     static std::atomic<std::uint64_t>& queued(CRecorder& r) { return r.m_queued; }
     static void setRecording(CRecorder& r, bool on) { r.m_recording = on; }
+    static CPreallocator::SState& spareBlock(CRecorder& r) { return r.m_spareBlock; }
 
     // Stores one frame into the ring as an idle packet of a ring sized by frame count does: grows
     // when it may, overwrites the oldest frame when full. The frame's first bytes carry seq.
