@@ -9,6 +9,22 @@
 
 namespace tyx::ir {
 
+std::uint64_t AllocateBlocks(void** table, std::uint64_t wanted, std::uint64_t blockSize) {
+    CRecordMemoryLimit& budget = CRecordMemoryLimit::instance();
+    std::uint64_t present = 0;
+    for (; present < wanted; ++present) {
+        if (!budget.TryReserveMemory(blockSize))
+            break;
+        void* block = tyx::virtAlloc(blockSize);
+        if (!block) {
+            budget.UnreserveMemory(blockSize);
+            break;
+        }
+        table[present] = block;
+    }
+    return present;
+}
+
 unsigned char* CRecorder::BufferSlot(const SRecordBufferState* layout, std::uint64_t k) const {
     return static_cast<unsigned char*>(layout->blocks[k / m_framesPerBlock]) +
            (k % m_framesPerBlock) * m_bufferSlotSize;
@@ -72,18 +88,7 @@ bool CRecorder::PrepareAcquireBuffer(unsigned int frameSize, unsigned long long 
     if (!layout->blocks)
         return fail(0);
 
-    CRecordMemoryLimit& budget = CRecordMemoryLimit::instance();
-    std::uint64_t present = 0;
-    for (; present < wanted; ++present) {
-        if (!budget.TryReserveMemory(g.blockSize))
-            break;
-        void* block = tyx::virtAlloc(g.blockSize);
-        if (!block) {
-            budget.UnreserveMemory(g.blockSize);
-            break;
-        }
-        layout->blocks[present] = block;
-    }
+    const std::uint64_t present = AllocateBlocks(layout->blocks, wanted, g.blockSize);
     // A buffer that needs one block and has it is whole; a partial buffer needs two blocks.
     if (present < wanted && present < 2)
         return fail(present);

@@ -34,4 +34,8 @@ inline std::uint64_t FramesForSpan(float rate, std::int64_t ms) {
     return frames < 18446744073709551616.0f ? static_cast<std::uint64_t>(frames) : UINT64_MAX;
 }
 
+// Fills the table with up to `wanted` blocks, each reserved in the record memory budget first, and
+// stops at the first block the budget refuses or the allocator cannot give; the number obtained.
+std::uint64_t AllocateBlocks(void** table, std::uint64_t wanted, std::uint64_t blockSize);
+
 } // namespace tyx::ir

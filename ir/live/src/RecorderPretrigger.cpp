@@ -109,18 +109,7 @@ bool CRecorder::SetupPretriggerBuffer(bool enabled, unsigned long long frames, u
         return false;
     }
 
-    CRecordMemoryLimit& budget = CRecordMemoryLimit::instance();
-    std::uint64_t present = 0;
-    for (; present < wanted; ++present) {
-        if (!budget.TryReserveMemory(g.blockSize))
-            break;
-        void* block = tyx::virtAlloc(g.blockSize);
-        if (!block) {
-            budget.UnreserveMemory(g.blockSize);
-            break;
-        }
-        r.blocks[present] = block;
-    }
+    const std::uint64_t present = AllocateBlocks(r.blocks, wanted, g.blockSize);
     if (present < wanted) {
         r.blockCount = present;
         if (present < 2) {
