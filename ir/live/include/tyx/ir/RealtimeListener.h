@@ -2,7 +2,10 @@
 // The callback interfaces of the live source: IRealtimeListener hears of camera changes,
 // IRecordListener of recording events. The document worker implements both; the pipeline only
 // passes them on to its live source.
+#include "tyx/String.h"
 #include "tyxir/Export.h"
+
+#include <QString>
 
 namespace tyx::ir {
 
@@ -16,14 +19,29 @@ protected:
     IRealtimeListener& operator=(const IRealtimeListener&) = default;
 };
 
+// The recorder's calls into its owner. The owner destroys its implementation itself, so the
+// destructor is protected and not virtual: the eight operations keep the first eight slots.
 class TYXIR_EXPORT IRecordListener {
 public:
-    virtual ~IRecordListener() = default;
+    // On the record worker thread when a recording begins and when it has ended.
+    virtual void RecordStarted() = 0;
+    virtual void RecordFinished() = 0;
+    // On the camera's acquisition thread when the start trigger fires and no buffer was prepared;
+    // the owner starts the recording from a thread of its own and returns at once.
+    virtual void TriggerStart() = 0;
+    // On the record worker thread after a record file was closed and exists.
+    virtual void FileRecorded(QString path) = 0;
+    virtual void SaveRecordCount(unsigned int count) = 0;
+    virtual unsigned int LoadRecordCount() = 0;
+    // The counter before the call; the stored counter then advances by step (0 leaves it).
+    virtual unsigned int GetRecordCount(unsigned int step) = 0;
+    virtual tyx::CString GetCameraIdentity() = 0;
 
 protected:
     IRecordListener() = default;
     IRecordListener(const IRecordListener&) = default;
     IRecordListener& operator=(const IRecordListener&) = default;
+    ~IRecordListener() = default;
 };
 
 } // namespace tyx::ir

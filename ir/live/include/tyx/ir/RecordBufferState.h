@@ -1,0 +1,18 @@
+#pragma once
+// tyx::ir::SRecordBufferState, one layout of a recorder's acquisition buffer: a table of memory
+// blocks, each a whole number of frame slots. In ring mode (recording to disk) the first head
+// frames of the queue lie in the pre-trigger ring, the rest in these blocks.
+#include <cstdint>
+
+namespace tyx::ir {
+
+struct SRecordBufferState {
+    void** blocks; // block table
+    std::uint32_t blockCount;
+    std::uint64_t frameCapacity; // frames per block × block count
+    std::uint64_t tableSize;     // block count × 8 bytes
+    std::uint64_t headFrames;    // leading queue positions in the pre-trigger ring (ring mode)
+    std::uint64_t totalFrames;   // head frames + frame capacity: the queue's length in ring mode
+};
+
+} // namespace tyx::ir

@@ -1,0 +1,248 @@
+// The acquisition buffer: preparing, growing and freeing it, and the queue addressing.
+#include "tyx/ir/Recorder.h"
+
+#include "RecorderGeometry.h"
+#include "tyx/Memory.h"
+#include "tyx/ir/RecordMemoryLimit.h"
+
+#include <cstring>
+
+namespace tyx::ir {
+
+std::uint64_t AllocateBlocks(void** table, std::uint64_t wanted, std::uint64_t blockSize) {
+    CRecordMemoryLimit& budget = CRecordMemoryLimit::instance();
+    std::uint64_t present = 0;
+    for (; present < wanted; ++present) {
+        if (!budget.TryReserveMemory(blockSize))
+            break;
+        void* block = tyx::virtAlloc(blockSize);
+        if (!block) {
+            budget.UnreserveMemory(blockSize);
+            break;
+        }
+        table[present] = block;
+    }
+    return present;
+}
+
+unsigned char* CRecorder::BufferSlot(const SRecordBufferState* layout, std::uint64_t k) const {
+    return static_cast<unsigned char*>(layout->blocks[k / m_framesPerBlock]) +
+           (k % m_framesPerBlock) * m_bufferSlotSize;
+}
+
+unsigned char* CRecorder::RingSlot(std::uint64_t k) const {
+    return static_cast<unsigned char*>(m_ring.blocks[k / m_ring.framesPerBlock]) +
+           (k % m_ring.framesPerBlock) * m_ring.slotSize;
+}
+
+unsigned char* CRecorder::QueueSlot(const SRecordBufferState* layout, std::uint64_t position) const {
+    if (layout->headFrames == 0)
+        return BufferSlot(layout, position % layout->frameCapacity);
+    const std::uint64_t p = position % layout->totalFrames;
+    if (p < layout->headFrames)
+        return RingSlot((p + m_ring.oldest) % m_ring.capacity);
+    return BufferSlot(layout, p - layout->headFrames);
+}
+
+// Brings a table stream back to one pointer more than the table now holds, after a growth took a
+// table that does not fit (a failed growth, or one that absorbed the pre-trigger ring).
+void CRecorder::ResyncTableStream(CPreallocator::SState* stream, std::uint64_t blocks) {
+    CPreallocator::instance().SetSize(stream, (blocks + 1) * 8, 8);
+}
+
+bool CRecorder::PrepareAcquireBuffer(unsigned int frameSize, unsigned long long frames,
+                                     unsigned long long& got, bool ring) {
+    const SSlotGeometry g = SlotGeometry(frameSize);
+    m_bufferFrameSize = frameSize;
+    m_bufferSlotSize = g.slotSize;
+    m_blockSize = g.blockSize;
+    m_framesPerBlock = g.framesPerBlock;
+    const std::uint64_t wanted = BlocksFor(frames, g.framesPerBlock);
+    auto* layout = new SRecordBufferState{
+        nullptr, static_cast<std::uint32_t>(wanted), g.framesPerBlock * wanted, wanted * 8,
+        0,       g.framesPerBlock * wanted};
+    m_lockedBytes = g.blockSize * wanted + layout->tableSize;
+    m_writeIndex = 0;
+
+    auto fail = [&](std::uint64_t present) {
+        CRecordMemoryLimit& budget = CRecordMemoryLimit::instance();
+        for (std::uint64_t i = 0; i < present; ++i) {
+            tyx::virtFree(layout->blocks[i], g.blockSize);
+            budget.UnreserveMemory(g.blockSize);
+        }
+        if (layout->blocks)
+            tyx::virtFree(layout->blocks, layout->tableSize);
+        tyx::lockFree(m_lockedBytes);
+        m_lockedBytes = 0;
+        m_bufferFrameSize = 0;
+        m_bufferSlotSize = 0;
+        m_blockSize = 0;
+        m_framesPerBlock = 0;
+        delete layout;
+        got = 0;
+        return false;
+    };
+
+    tyx::lockAlloc(m_lockedBytes);
+    layout->blocks = static_cast<void**>(tyx::virtAlloc(layout->tableSize));
+    if (!layout->blocks)
+        return fail(0);
+
+    const std::uint64_t present = AllocateBlocks(layout->blocks, wanted, g.blockSize);
+    // A buffer that needs one block and has it is whole; a partial buffer needs two blocks.
+    if (present < wanted && present < 2)
+        return fail(present);
+    if (present == wanted) {
+        m_status.memoryLimitExceeded = false;
+    } else {
+        const std::uint64_t missing = wanted - present;
+        layout->blockCount = static_cast<std::uint32_t>(present);
+        layout->frameCapacity = g.framesPerBlock * present;
+        layout->totalFrames = layout->frameCapacity;
+        tyx::lockFree(g.blockSize * missing);
+        m_lockedBytes -= g.blockSize * missing;
+        m_status.memoryLimitExceeded = true;
+    }
+    m_ringMode = ring;
+    m_queued.store(0);
+    m_readIndex = 0;
+    m_status.queueSize = layout->frameCapacity;
+    m_status.queueUsed = ring;
+    m_acquireBuffer.exchange(layout, std::memory_order_acq_rel);
+    ResyncTableStream(&m_spareAcquireTable, layout->blockCount);
+    got = layout->frameCapacity;
+    return true;
+}
+
+bool CRecorder::PrepareAcquireBuffer(unsigned int frameSize, unsigned long long frames, bool ring) {
+    unsigned long long got = 0;
+    if (!PrepareAcquireBuffer(frameSize, frames, got, ring))
+        return false;
+    if (got < frames) {
+        FreeAcquireBuffer();
+        return false;
+    }
+    return true;
+}
+
+void CRecorder::FreeAcquireBuffer() {
+    CRecordMemoryLimit& budget = CRecordMemoryLimit::instance();
+    // The layout owns every block in its table: blocks it took over from the pre-trigger ring
+    // came with their reservation, and the ring no longer frees them.
+    if (SRecordBufferState* layout = m_acquireBuffer.exchange(nullptr, std::memory_order_acq_rel)) {
+        for (std::uint32_t i = 0; i < layout->blockCount; ++i) {
+            tyx::virtFree(layout->blocks[i], m_blockSize);
+            budget.UnreserveMemory(m_blockSize);
+        }
+        m_retired.push_back(layout);
+    }
+    for (std::size_t i = 0; i < m_retired.size(); ++i) {
+        tyx::virtFree(m_retired[i]->blocks, m_retired[i]->tableSize);
+        delete m_retired[i];
+    }
+    m_retired.clear();
+    if (m_lockedBytes)
+        tyx::lockFree(m_lockedBytes);
+    m_lockedBytes = 0;
+    m_blockSize = 0;
+    m_framesPerBlock = 0;
+    m_bufferFrameSize = 0;
+    m_bufferSlotSize = 0;
+    m_writeIndex = 0;
+    m_ringMode = false;
+    m_queued.store(0);
+    m_readIndex = 0;
+}
+
+bool CRecorder::ExpandAcquireBuffer(SRecordBufferState*& layout, long unread) {
+    CRecordMemoryLimit& budget = CRecordMemoryLimit::instance();
+    if (!budget.TryReserveMemory(m_blockSize))
+        return false;
+    CPreallocator& preallocator = CPreallocator::instance();
+    const std::uint64_t fpb = m_framesPerBlock;
+
+    if (!m_ringMode) {
+        const std::uint64_t n = layout->blockCount;
+        auto* table = static_cast<void**>(preallocator.Alloc(&m_spareAcquireTable));
+        void* block = table ? preallocator.Alloc(&m_spareBlock) : nullptr;
+        if (!block) {
+            budget.UnreserveMemory(m_blockSize);
+            if (table)
+                tyx::virtFree(table, (n + 1) * 8);
+            ResyncTableStream(&m_spareAcquireTable, n);
+            return false;
+        }
+        std::memcpy(table, layout->blocks, n * sizeof(void*));
+        table[n] = block;
+        tyx::virtFree(layout->blocks, layout->tableSize);
+        layout->blocks = table;
+        layout->tableSize = (n + 1) * 8;
+        layout->blockCount = static_cast<std::uint32_t>(n + 1);
+        layout->frameCapacity += fpb;
+        layout->totalFrames += fpb;
+        m_status.queueSize = layout->frameCapacity + m_ring.capacity;
+        tyx::lockAlloc(m_blockSize);
+        m_lockedBytes += m_blockSize;
+        return true;
+    }
+
+    // Ring mode. While the old layout still has head frames, the new one takes the pre-trigger
+    // ring's blocks into its own table: the ring is off while a record holds it, and it gets fresh
+    // blocks when it is enabled again (no block is ever owned by both).
+    const SRecordBufferState* old = layout;
+    const bool absorb = old->headFrames > 0 && !m_ring.absorbed && m_ring.framesPerBlock == fpb &&
+                        m_ring.blockSize == m_blockSize;
+    const std::uint64_t ringBlocks = absorb ? m_ring.blockCount : 0;
+    const std::uint64_t oldBlocks = ringBlocks + old->blockCount;
+    const std::uint64_t newBlocks = oldBlocks + 1;
+    // The spare table is one pointer larger than the old layout's own; a table that also takes the
+    // ring's blocks is made here.
+    auto* table = static_cast<void**>(absorb ? tyx::virtAlloc(newBlocks * 8)
+                                             : preallocator.Alloc(&m_spareAcquireTable));
+    void* block = table ? preallocator.Alloc(&m_spareBlock) : nullptr;
+    if (!block) {
+        budget.UnreserveMemory(m_blockSize);
+        if (table)
+            tyx::virtFree(table, newBlocks * 8);
+        ResyncTableStream(&m_spareAcquireTable, old->blockCount);
+        return false;
+    }
+
+    // Unwrapped write position and oldest unread position, counted from the record's start.
+    const std::uint64_t w =
+        m_ring.headOffset + m_status.framesAcquired + m_status.pretriggerFrames + m_status.posttriggerFrames;
+    const std::uint64_t u = w - static_cast<std::uint64_t>(unread);
+    const std::uint64_t newCapacity = newBlocks * fpb;
+    const std::uint64_t oldFirst = (u % old->totalFrames) / fpb;
+    const std::uint64_t newFirst = (u % newCapacity) / fpb;
+    const std::uint64_t ringFirst = ringBlocks ? m_ring.oldest / fpb : 0;
+    for (std::uint64_t j = 0; j < oldBlocks; ++j) {
+        const std::uint64_t k = (j + oldFirst) % oldBlocks; // old queue block
+        void* source =
+            k < ringBlocks ? m_ring.blocks[(k + ringFirst) % ringBlocks] : old->blocks[k - ringBlocks];
+        table[(j + newFirst) % newBlocks] = source;
+    }
+    table[(oldBlocks + newFirst) % newBlocks] = block;
+
+    auto* fresh = new SRecordBufferState{
+        table, static_cast<std::uint32_t>(newBlocks), newCapacity, newBlocks * 8, 0, newCapacity};
+    if (absorb) {
+        // The ring's blocks and their reservation now belong to the buffer; its table stays
+        // readable for a writer still on the old layout until the ring is rebuilt.
+        m_ring.absorbed = true;
+        const std::uint64_t moved = m_ring.blockSize * ringBlocks;
+        m_ring.lockedBytes -= moved;
+        m_lockedBytes += moved;
+        ResyncTableStream(&m_spareAcquireTable, newBlocks);
+    }
+    m_retired.push_back(layout);
+    m_acquireBuffer.exchange(fresh, std::memory_order_acq_rel);
+    layout = fresh;
+    m_writeIndex = ((w % fresh->totalFrames) / fpb) * fpb + (m_writeIndex % fpb);
+    m_status.queueSize = newCapacity;
+    tyx::lockAlloc(m_blockSize);
+    m_lockedBytes += m_blockSize;
+    return true;
+}
+
+} // namespace tyx::ir

@@ -1,0 +1,77 @@
+#pragma once
+// Test access to the recorder's buffer members: sets the frame geometry the live source would
+// give, and plays the parts of the frame intake that fill the pre-trigger ring and hand it to a
+// record, so the buffers can be driven without a camera.
+#include "tyx/ir/RecordMemoryLimit.h"
+#include "tyx/ir/Recorder.h"
+
+#include <cstring>
+
+namespace tyx::ir {
+
+struct SRecorderProbe {
+    using Ring = CRecorder::SPretriggerRing;
+
+    static void Connect(CRecorder& r, unsigned int frameSize, float rate) {
+        r.m_frameRate = rate;
+        r.m_connected = true;
+        r.SetBufferFrameSize(frameSize);
+    }
+    static Ring& ring(CRecorder& r) { return r.m_ring; }
+    static SRecordBufferState* layout(const CRecorder& r) { return r.m_acquireBuffer.load(); }
+    static std::uint64_t lockedBytes(const CRecorder& r) { return r.m_lockedBytes; }
+    static std::uint64_t blockSize(const CRecorder& r) { return r.m_blockSize; }
+    static std::uint32_t framesPerBlock(const CRecorder& r) { return r.m_framesPerBlock; }
+    static std::uint64_t slotSize(const CRecorder& r) { return r.m_bufferSlotSize; }
+    static CRecorder::SRecordStatus& status(CRecorder& r) { return r.m_status; }
+    static std::uint64_t& writeIndex(CRecorder& r) { return r.m_writeIndex; }
+    static std::uint64_t& readIndex(CRecorder& r) { return r.m_readIndex; }
+    static std::atomic<std::uint64_t>& queued(CRecorder& r) { return r.m_queued; }
+    static void setRecording(CRecorder& r, bool on) { r.m_recording = on; }
+    static CPreallocator::SState& spareBlock(CRecorder& r) { return r.m_spareBlock; }
+
+    // Stores one frame into the ring as an idle packet of a ring sized by frame count does: grows
+    // when it may, overwrites the oldest frame when full. The frame's first bytes carry seq.
+    static void StoreIdleFrame(CRecorder& r, std::uint64_t seq, std::uint64_t stamp) {
+        Ring& g = r.m_ring;
+        if (g.allowed < g.target && g.stored + 1 > g.allowed && r.ExpandPretriggerBuffer())
+            g.allowed = std::min(g.allowed + g.framesPerBlock, g.target);
+        unsigned char* slot = r.RingSlot(g.writeIndex);
+        std::memcpy(slot, &seq, sizeof seq);
+        std::memcpy(slot + g.slotSize - 8, &stamp, sizeof stamp);
+        g.stamps[g.writeIndex] = stamp;
+        g.writeIndex = (g.writeIndex + 1) % g.capacity;
+        if (g.stored == g.allowed)
+            g.oldest = (g.oldest + 1) % g.capacity;
+        g.stored = std::min(g.stored + 1, g.allowed);
+    }
+
+    // A record to disk takes the ring over: its frames become the first queue entries.
+    static void TakeRingIntoQueue(CRecorder& r) {
+        Ring& g = r.m_ring;
+        r.DisablePretrigger();
+        g.headOffset = g.framesPerBlock ? g.oldest % g.framesPerBlock : 0;
+        g.oldest -= g.headOffset;
+        r.m_readIndex = g.headOffset;
+        r.m_writeIndex = g.headOffset + g.stored;
+        r.m_queued.store(g.stored);
+        r.m_status.pretriggerFrames = g.stored;
+        r.m_status.framesAcquired = 0;
+        r.m_status.posttriggerFrames = 0;
+        SRecordBufferState* layout = r.m_acquireBuffer.load();
+        layout->headFrames = g.capacity;
+        layout->totalFrames = layout->headFrames + layout->frameCapacity;
+        r.m_status.queueSize = layout->totalFrames;
+    }
+
+    // The budget admits exactly `blocks` more blocks of `bytes` beside what is reserved now.
+    static void LimitBudget(std::uint64_t blocks, std::uint64_t bytes) {
+        CRecordMemoryLimit& budget = CRecordMemoryLimit::instance();
+        const std::uint64_t want = budget.reserved() + blocks * bytes;
+        const std::uint64_t mib = (want + (1u << 20) - 1) >> 20;
+        budget.setLimitGiB((static_cast<double>(mib) + 0.5) / 1024.0);
+    }
+    static void UnlimitBudget() { CRecordMemoryLimit::instance().setLimitGiB(1e12); }
+};
+
+} // namespace tyx::ir
