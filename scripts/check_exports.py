@@ -51,7 +51,13 @@ LIBRARIES = {
     "libtyxmat.so": ("TYXMAT_EXPORT", ["mat/include"], ["tyx::mat", ""]),
     "libtyxir.so": (
         "TYXIR_EXPORT",
-        ["ir/engine/filters/include", "ir/engine/pipeline/include", "ir/live/include", "ir/models/mfl/include"],
+        [
+            "ir/engine/filters/include",
+            "ir/engine/pipeline/include",
+            "ir/live/include",
+            "ir/models/mfl/include",
+            "ir/models/graph/include",
+        ],
         ["tyx::ir", "mfl", "tyx", ""],
     ),
 }

@@ -13,6 +13,7 @@
 // making for that very stream). Requests to the thread are counted in one atomic that the thread
 // waits on, so a request made while the thread goes to sleep is never lost.
 #include "tyx/ir/RecordBufferState.h"
+#include "tyxir/Export.h"
 
 #include <atomic>
 #include <cstddef>
@@ -23,7 +24,7 @@
 
 namespace tyx::ir {
 
-class CPreallocator {
+class TYXIR_EXPORT CPreallocator {
 public:
     // One allocation stream, owned by its user. All zeros: no block, nothing to prepare.
     struct SState {

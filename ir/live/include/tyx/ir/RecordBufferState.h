@@ -2,11 +2,12 @@
 // tyx::ir::SRecordBufferState, one layout of a recorder's acquisition buffer: a table of memory
 // blocks, each a whole number of frame slots. In ring mode (recording to disk) the first head
 // frames of the queue lie in the pre-trigger ring, the rest in these blocks.
+#include "tyxir/Export.h"
 #include <cstdint>
 
 namespace tyx::ir {
 
-struct SRecordBufferState {
+struct TYXIR_EXPORT SRecordBufferState {
     void** blocks; // block table
     std::uint32_t blockCount;
     std::uint64_t frameCapacity; // frames per block × block count

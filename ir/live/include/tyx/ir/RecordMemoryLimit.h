@@ -7,6 +7,7 @@
 // Reservations are lock-free compare-and-swap loops and safe from any thread. The limit is set on
 // the GUI thread; a reservation that races a change of it sees either value. The host figures are
 // read afresh on every call. GiB figures are (bytes >> 10) × 2^-20, one GiB being 2^30 bytes.
+#include "tyxir/Export.h"
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -17,9 +18,9 @@ class IHostMemory;
 
 // The host's physical memory and the memory it can hand out now (free plus inactive), in bytes.
 // False, with both outputs untouched, when a query fails.
-bool GetMemoryStatus(std::uint64_t& total, std::uint64_t& available);
+TYXIR_EXPORT bool GetMemoryStatus(std::uint64_t& total, std::uint64_t& available);
 
-class CRecordMemoryLimit {
+class TYXIR_EXPORT CRecordMemoryLimit {
 public:
     // Built on the first call from any thread, over the running host; never destroyed.
     static CRecordMemoryLimit& instance();

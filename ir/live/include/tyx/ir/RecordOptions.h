@@ -4,6 +4,7 @@
 // recorder; tyx::ir::CRecorder names them as its own members (CRecorder::SRecordOptions …).
 #include "tyx/String.h"
 #include "tyx/ir/TimeSpan.h"
+#include "tyxir/Export.h"
 
 #include <cstdint>
 
@@ -15,7 +16,7 @@ enum class ERecordType : std::int32_t { NumFrames = 0, TimeSpan = 1, StartStop =
 enum class EPretriggerRecordType : std::int32_t { NumFrames = 0, TimeSpan = 1 };
 enum class EPretriggerLimitType : std::int32_t { FrameRate = 0, StretchBuffer = 1 };
 
-struct SRecordOptions {
+struct TYXIR_EXPORT SRecordOptions {
     ERecordMode mode = ERecordMode::ToDisk;
     ERecordType type = ERecordType::StartStop;
     std::uint64_t numFrames = 100; // also the buffer of a "StartStop" record to memory
@@ -40,7 +41,7 @@ struct SRecordOptions {
 };
 
 // Serves both the pre-trigger buffer and the post-trigger phase.
-struct SPretriggerOptions {
+struct TYXIR_EXPORT SPretriggerOptions {
     bool enabled = false;
     EPretriggerRecordType recordType = EPretriggerRecordType::TimeSpan;
     std::uint64_t numFrames = 100;
@@ -55,7 +56,7 @@ struct SPretriggerOptions {
     bool equals(const SPretriggerOptions& other) const noexcept;
 };
 
-struct SFileNameOptions {
+struct TYXIR_EXPORT SFileNameOptions {
     tyx::CString directory;
     bool usePrefix = true;
     tyx::CString prefix{"Rec"};

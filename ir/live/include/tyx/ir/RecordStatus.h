@@ -8,12 +8,13 @@
 #include "tyx/DateTime.h"
 #include "tyx/String.h"
 #include "tyx/ir/RecordOptions.h"
+#include "tyxir/Export.h"
 
 #include <cstdint>
 
 namespace tyx::ir {
 
-struct SRecordStatus {
+struct TYXIR_EXPORT SRecordStatus {
     // Values of status.
     enum EStatus : std::uint32_t {
         NOT_STARTED = 0,
@@ -65,7 +66,7 @@ struct SRecordStatus {
     bool posttriggerEnabled = false;
 };
 
-struct SPretriggerStatus {
+struct TYXIR_EXPORT SPretriggerStatus {
     bool enabled = false;
     bool active = false; // set up and taking frames
     EPretriggerRecordType recordType = EPretriggerRecordType::NumFrames;

@@ -20,6 +20,7 @@
 #include "tyx/ir/RecordBufferState.h"
 #include "tyx/ir/RecordOptions.h"
 #include "tyx/ir/RecordStatus.h"
+#include "tyxir/Export.h"
 
 #include <atomic>
 #include <cstdint>
@@ -30,7 +31,7 @@ class CReduceObjectArray;
 
 namespace tyx::ir {
 
-class CRecorder {
+class TYXIR_EXPORT CRecorder {
 public:
     using ERecordMode = tyx::ir::ERecordMode;
     using ERecordType = tyx::ir::ERecordType;

@@ -2,11 +2,12 @@
 // tyx::ir::STimeSpan, a duration of hours, minutes, seconds and milliseconds. The fields are not
 // normalised: 90 minutes are as valid as 1 hour 30 minutes, and every combination counts by the
 // sum of its terms.
+#include "tyxir/Export.h"
 #include <cstdint>
 
 namespace tyx::ir {
 
-struct STimeSpan {
+struct TYXIR_EXPORT STimeSpan {
     std::int32_t hours = 0;
     std::int32_t minutes = 0;
     std::int32_t seconds = 0;

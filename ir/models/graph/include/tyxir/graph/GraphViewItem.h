@@ -13,12 +13,13 @@
 // buffer's range; turning autoMinMax on recomputes nothing by itself.
 //
 // The notify signals of the buffers are spelt xDataChaged and yDataChaged: QML binds to them.
+#include "tyxir/Export.h"
 #include "tyxir/graph/QtTypedBuffer.h"
 
 #include <QColor>
 #include <QObject>
 
-class GraphViewItem : public QObject {
+class TYXIR_EXPORT GraphViewItem : public QObject {
     Q_OBJECT
     Q_PROPERTY(EAXIS axis READ axis WRITE setAxis NOTIFY axisChanged)
     Q_PROPERTY(QtTypedBuffer* xData READ xData WRITE setXData NOTIFY xDataChaged)

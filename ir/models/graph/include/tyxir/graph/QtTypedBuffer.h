@@ -16,6 +16,7 @@
 // ever undefined. The floating-point types store the value rounded to their precision, NaN
 // included.
 #include "tyx/TypedBuffer.h"
+#include "tyxir/Export.h"
 
 #include <QList>
 #include <QObject>
@@ -34,7 +35,7 @@
     X(TYPE_FLT32, float, flt32)                                                                              \
     X(TYPE_FLT64, double, flt64)
 
-class QtTypedBuffer : public QObject {
+class TYXIR_EXPORT QtTypedBuffer : public QObject {
     Q_OBJECT
     Q_PROPERTY(ETYPE type READ type CONSTANT)
     Q_PROPERTY(uint size READ size NOTIFY updated)
