@@ -1,6 +1,7 @@
 #pragma once
 // Input files for package tests: a movie of a few blocks, a companion file, a file in a subfolder
 // and an empty one, written into a scratch folder; and helpers to read files whole.
+#include "TestBytes.h"
 #include "tyxir/export/QMTFileSystem.h"
 
 #include "tyx/test/TempDir.h"
@@ -15,13 +16,6 @@
 #include <vector>
 
 namespace qmttest {
-
-inline std::vector<std::uint8_t> Pattern(std::size_t n, unsigned seed) {
-    std::vector<std::uint8_t> bytes(n);
-    for (std::size_t i = 0; i < n; ++i)
-        bytes[i] = static_cast<std::uint8_t>(i * 131 + seed * 17 + (i >> 9));
-    return bytes;
-}
 
 inline void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary);

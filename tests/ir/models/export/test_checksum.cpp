@@ -2,6 +2,8 @@
 // once-built shared table.
 #include "tyxir/export/internal/CalcCrcQmtFile.h"
 
+#include "TestBytes.h"
+
 #include "tyx/FileSystem.h"
 #include "tyx/test/Environment.h"
 #include "tyx/test/Process.h"
@@ -10,7 +12,6 @@
 
 #include <cstdint>
 #include <latch>
-#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -22,14 +23,6 @@ std::vector<std::uint8_t> Bytes(const std::string& text) {
     return std::vector<std::uint8_t>(text.begin(), text.end());
 }
 
-std::vector<std::uint8_t> Random(std::size_t n, unsigned seed) {
-    std::vector<std::uint8_t> bytes(n);
-    std::mt19937 random(seed);
-    for (auto& b : bytes)
-        b = static_cast<std::uint8_t>(random());
-    return bytes;
-}
-
 std::uint32_t Checksum(const std::vector<std::uint8_t>& bytes) {
     CCalcCrcQmtFile crc;
     crc.Write(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
@@ -38,7 +31,13 @@ std::uint32_t Checksum(const std::vector<std::uint8_t>& bytes) {
 
 // The byte strings the checksum is compared on.
 std::vector<std::vector<std::uint8_t>> Samples() {
-    return {{}, Bytes("123456789"), {0x00}, {0xFF}, Bytes("QMT_\0\0"), Random(4096, 1), Random(10007, 2)};
+    return {{},
+            Bytes("123456789"),
+            {0x00},
+            {0xFF},
+            Bytes("QMT_\0\0"),
+            qmttest::Pattern(4096, 1),
+            qmttest::Pattern(10007, 2)};
 }
 
 // The table by the other construction: i bit-reversed into the top byte, eight left-shifting

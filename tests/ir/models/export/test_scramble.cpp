@@ -1,6 +1,8 @@
 // The package scrambler: what it stores, and that another instance over the same file restores it.
 #include "tyxir/export/internal/ScrambleQmtFile.h"
 
+#include "TestBytes.h"
+
 #include "tyx/File.h"
 
 #include <gtest/gtest.h>
@@ -12,16 +14,10 @@
 
 namespace {
 
+using qmttest::Pattern;
+
 constexpr std::int64_t kNoEnd = std::numeric_limits<std::int64_t>::max();
 constexpr std::uint8_t kAddend = 0x5A;
-
-std::vector<std::uint8_t> Pattern(std::size_t n, unsigned seed) {
-    std::vector<std::uint8_t> bytes(n);
-    std::mt19937 random(seed);
-    for (auto& b : bytes)
-        b = static_cast<std::uint8_t>(random());
-    return bytes;
-}
 
 tyx::TSharedPtr<tyx::CMemFile> MemFile() {
     return tyx::CMemFile::Create();
