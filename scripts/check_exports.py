@@ -57,6 +57,7 @@ LIBRARIES = {
             "ir/live/include",
             "ir/models/mfl/include",
             "ir/models/graph/include",
+            "ir/models/export/include",
         ],
         ["tyx::ir", "mfl", "tyx", ""],
     ),
