@@ -2,11 +2,24 @@
 // The callback interfaces of the live source: IRealtimeListener hears of camera changes,
 // IRecordListener of recording events. The document worker implements both; the pipeline only
 // passes them on to its live source.
+#include "tyx/String.h"
+
+#include <QString>
+
 namespace tyx::ir {
 
+// Called on the live source's thread.
 class IRealtimeListener {
 public:
     virtual ~IRealtimeListener() = default;
+
+    // The camera's frame size changed (width, height in pixels).
+    virtual void FrameSizeChanged(unsigned short width, unsigned short height) = 0;
+    // The camera's reduce objects changed; true after a calibration was loaded, set, cleared or
+    // restored and after connecting, otherwise the controller's own flag.
+    virtual void ReduceObjectsChanged(bool changed) = 0;
+    // Bit i set: preset i is available.
+    virtual void AvailablePresetsChanged(unsigned char presetMask) = 0;
 
 protected:
     IRealtimeListener() = default;
@@ -14,9 +27,19 @@ protected:
     IRealtimeListener& operator=(const IRealtimeListener&) = default;
 };
 
+// Called from the recorder's threads and from the GUI thread.
 class IRecordListener {
 public:
     virtual ~IRecordListener() = default;
+
+    virtual void RecordStarted() = 0;
+    virtual void RecordFinished() = 0;
+    virtual void TriggerStart() = 0;
+    virtual void FileRecorded(QString path) = 0;
+    virtual void SaveRecordCount(unsigned int count) = 0;
+    virtual unsigned int LoadRecordCount() = 0;
+    virtual unsigned int GetRecordCount(unsigned int increment) = 0;
+    virtual tyx::CString GetCameraIdentity() = 0;
 
 protected:
     IRecordListener() = default;
