@@ -109,7 +109,9 @@ public:
     // thread. A command deleted unrun (the worker went first) leaves the future cancelled.
     template <typename F> auto run(F&& f) -> QFuture<std::invoke_result_t<std::decay_t<F>&>> {
         using R = std::invoke_result_t<std::decay_t<F>&>;
-        QPromise<R> promise;
+        // Pending from the start, so that a caller waiting on the future before the job runs
+        // waits for it instead of finding a future that was never started.
+        QPromise<R> promise(QFutureInterface<R>(QFutureInterfaceBase::Pending));
         QFuture<R> future = promise.future();
         Post(eOrdered, [promise = std::move(promise), f = std::forward<F>(f)]() mutable {
             promise.start();
