@@ -9,9 +9,18 @@
 
 namespace tyx::ir {
 
+// Called on the live source's thread.
 class TYXIR_EXPORT IRealtimeListener {
 public:
     virtual ~IRealtimeListener() = default;
+
+    // The camera's frame size changed (width, height in pixels).
+    virtual void FrameSizeChanged(unsigned short width, unsigned short height) = 0;
+    // The camera's reduce objects changed; true after a calibration was loaded, set, cleared or
+    // restored and after connecting, otherwise the controller's own flag.
+    virtual void ReduceObjectsChanged(bool changed) = 0;
+    // Bit i set: preset i is available.
+    virtual void AvailablePresetsChanged(unsigned char presetMask) = 0;
 
 protected:
     IRealtimeListener() = default;
@@ -19,8 +28,9 @@ protected:
     IRealtimeListener& operator=(const IRealtimeListener&) = default;
 };
 
-// The recorder's calls into its owner. The owner destroys its implementation itself, so the
-// destructor is protected and not virtual: the eight operations keep the first eight slots.
+// Called from the recorder's threads and from the GUI thread. The owner destroys its
+// implementation itself, so the destructor is protected and not virtual: the eight operations keep
+// the first eight slots.
 class TYXIR_EXPORT IRecordListener {
 public:
     // On the record worker thread when a recording begins and when it has ended.

@@ -1,0 +1,463 @@
+#pragma once
+// DocumentModelWorker, the half of a document that lives on a thread of its own and owns the
+// document's pipeline. Nothing outside that thread touches the pipeline's frame data.
+//
+// Commands. Every capitalised command method copies its arguments into an invoke event, posts it
+// to the worker and returns at once; the body runs later on the worker thread. Ordered commands
+// (type 1000) all run, in posting order. For the newest-only types 1001 to 1011 a new post first
+// drops the one of its type still waiting, so at most one of each waits and the replacement goes
+// to the end of the queue. `run` turns a computation into a future.
+//
+// Results are the signals below, emitted on the worker thread (where a comment says otherwise,
+// on the calling thread) and received queued on the GUI thread. Signal signatures use the
+// <cstdint> names, registered as metatypes under those names; connect by pointer to member, since
+// uint64_t and qulonglong are different types here.
+//
+// Rendered frames come from a pool of three bitmaps (ImageQueue) and travel without a copy; the
+// render path may wait for a free bitmap. Before stopping the worker's thread its owner calls
+// AbortRendering, which ends such a wait, so a GUI that still holds every image cannot deadlock
+// the close.
+#include "tyxir/Export.h"
+#include "tyxir/document/FrameInfoItem.h"
+#include "tyxir/document/GrabbedImage.h"
+#include "tyxir/document/HistogramData.h"
+#include "tyxir/document/LineProfileData.h"
+#include "tyxir/document/RoiPairs.h"
+#include "tyxir/document/StringPair.h"
+#include "tyxir/document/TemporalPlotData.h"
+
+#include "tyx/Bitmap.h"
+#include "tyx/Delegate.h"
+#include "tyx/SharedPtr.h"
+#include "tyx/String.h"
+#include "tyx/TempType.h"
+#include "tyx/Types.h"
+#include "tyx/cam/CameraInfo.h"
+#include "tyx/cam/Controller.h"
+#include "tyx/cam/Device.h"
+#include "tyx/ir/ImageFilter.h"
+#include "tyx/ir/ImageRenderer.h"
+#include "tyx/ir/Pipeline.h"
+#include "tyx/ir/RealtimeListener.h"
+#include "tyx/ir/ScaleModes.h"
+#include "tyx/reduce/FOVReduceObject.h"
+#include "tyx/reduce/ObjectParametersReduceObject.h"
+#include "tyx/reduce/Palette.h"
+#include "tyx/reduce/Roi.h"
+#include "tyxui/InvokeEvent.h"
+
+#include <QColor>
+#include <QFuture>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QPointF>
+#include <QProcess>
+#include <QPromise>
+#include <QRect>
+#include <QSharedPointer>
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <exception>
+#include <type_traits>
+#include <utility>
+
+class ImageQueue;
+// The description of one export; defined with the export engine.
+class ExportSettings;
+
+class TYXIR_EXPORT DocumentModelWorker : public QObject,
+                                         public tyx::ir::IRecordListener,
+                                         public tyx::ir::IRealtimeListener {
+    Q_OBJECT
+
+public:
+    // Event types of the commands.
+    enum EEventType : int {
+        eOrdered = 1000,
+        eQueueTick = 1001,
+        eLevelAndSpan = 1002,
+        eScaleOptions = 1003,
+        eJump = 1004, // JumpTo, JumpToFirst and JumpToLast share one waiting jump
+        eBounds = 1005,
+        eRoiUpdated = 1006,
+        eSegmentation = 1007,
+        eVbqFusionPipWindow = 1008,
+        eVbqFusionOptions = 1009,
+        eVbqFusionLevelAndSpan = 1010,
+        ePalette = 1011,
+    };
+    static constexpr bool isNewestOnly(int type) { return type > eOrdered && type <= ePalette; }
+
+    // Builds the pipeline (the worker as both of its listeners), the pool of three bitmaps and
+    // the metatypes of the signals; emits nothing.
+    explicit DocumentModelWorker(QObject* parent = nullptr);
+    ~DocumentModelWorker() override;
+
+    // Posts `job` as an event of `type`: 1000 in order, 1001 to 1011 replacing the waiting event
+    // of that type. The job runs on the worker thread; it is destroyed unrun, releasing what it
+    // captured, when it is replaced or the worker goes first.
+    template <typename F> void Post(int type, F&& job) {
+        if (isNewestOnly(type))
+            QCoreApplication::removePostedEvents(this, type);
+        PostInvokeEvent(this, type, std::forward<F>(job));
+    }
+
+    // Runs `f` on the worker thread as an ordered command and gives its result as a future;
+    // attach a continuation with a context object (QFuture::then) to receive it on that object's
+    // thread. A command deleted unrun (the worker went first) leaves the future cancelled.
+    template <typename F> auto run(F&& f) -> QFuture<std::invoke_result_t<std::decay_t<F>&>> {
+        using R = std::invoke_result_t<std::decay_t<F>&>;
+        // Pending from the start, so that a caller waiting on the future before the job runs
+        // waits for it instead of finding a future that was never started.
+        QPromise<R> promise(QFutureInterface<R>(QFutureInterfaceBase::Pending));
+        QFuture<R> future = promise.future();
+        Post(eOrdered, [promise = std::move(promise), f = std::forward<F>(f)]() mutable {
+            promise.start();
+            try {
+                if constexpr (std::is_void_v<R>)
+                    f();
+                else
+                    promise.addResult(f());
+            } catch (...) {
+                promise.setException(std::current_exception());
+            }
+            promise.finish();
+        });
+        return future;
+    }
+
+    // Ends any wait of the render path for a free bitmap, now and for good; later renders are
+    // skipped with their results. Any thread; the owner calls it before stopping the thread.
+    void AbortRendering();
+
+    // Direct accessors, from the worker thread or the GUI thread.
+    bool isLive() const { return m_isLive.load(); }
+    bool isExporting() const { return m_isExporting.load(); }
+    bool autoSaveWorkspace() const { return m_autoSaveWorkspace.load(); }
+    // Frame count of the open file, 0 when none (mirrored by the worker after each open and close).
+    unsigned int numFrames() const { return m_numFrames.load(); }
+    tyx::TSharedPtr<tyx::cam::IController> controller();
+    tyx::TSharedPtr<tyx::cam::IDevice> videoDevice();
+    tyx::TSharedPtr<tyx::cam::IDevice> commDevice();
+    tyx::ir::CRealtime* realtime() { return m_pipeline.realtime(); }
+    tyx::ir::CRecorder* recorder() { return m_pipeline.recorder(); }
+    tyx::reduce::CReduceObjectArray* reduceObjects() { return m_pipeline.reduceObjects(); }
+    tyx::ir::CReducer* reducer() { return m_pipeline.reducer(); }
+    tyx::reduce::CRoiList* rois() { return m_pipeline.rois(); }
+
+    // Sources and life cycle.
+    void Init(bool canSuperframe, bool canUseAllFilters);
+    void SetCapabilities(bool canSuperframe, bool canUseAllFilters);
+    void Open(QString path);
+    void Close();
+    void Connect(const tyx::cam::SCameraInfo& camera);
+    void Disconnect();
+
+    // Playback and the frame tick.
+    void Play(int speed);
+    void Step(int direction);
+    void SetActivePreset(int preset);
+    void SetDiscardIncompleteSuperframes(bool discard);
+    void SetOkToDiscardFirstAndLastSuperframe(bool ok);
+    void SetCursor(int x, int y);
+    void SyncTokenIn(unsigned long long token);
+    void GrabImage();
+    void QueueTick();
+    void JumpTo(unsigned int frame);
+    void JumpToFirst();
+    void JumpToLast();
+    void SetBounds(unsigned int start, unsigned int end, bool loop);
+
+    // Display settings.
+    void SetPalette(QSharedPointer<tyx::reduce::CPalette> palette);
+    void SetScaleOptions(tyx::ir::EScaleMode mode, unsigned int plateauP, unsigned char ddeSharpness,
+                         int linearIgnore, bool useLog);
+    void SetLevelAndSpan(tyx::ir::ELevelAndSpan mode, double min, double max);
+    void SetSegmentation(bool enabled, double min, double max);
+    void SetVbqFusionOptions(tyx::ir::EVbqFusionMode mode, double blend, double hcfAlpha);
+    void SetVbqFusionPipWindow(QRect window);
+    void SetVbqFusionLevelAndSpan(double min, double max);
+    void SetLockScale(bool lock);
+    void setShowSaturationColors(bool show);
+    void setShowBadPixels(bool show);
+
+    // Units, object parameters, field of view, corrections.
+    void SetUnit(tyx::EUnit unit, tyx::ETempType tempType);
+    void SetNucConfig(bool applyNuc, bool applyBP);
+    void SetObjectParameters(tyx::reduce::CObjectParametersReduceObject objPar);
+    void DefaultObjectParameters();
+    void SetFov(tyx::reduce::CFOVReduceObject fov);
+
+    // The filter chain.
+    void SetFiltersEnabled(bool enabled);
+    void AddFilter(tyx::TSharedPtr<tyx::ir::IImageFilter> filter);
+    void RemoveFilter(tyx::TSharedPtr<tyx::ir::IImageFilter> filter);
+    void MoveFilter(tyx::TSharedPtr<tyx::ir::IImageFilter> filter, int offset);
+    void SetFilterActive(tyx::TSharedPtr<tyx::ir::IImageFilter> filter, bool active);
+    void SetFilterSettings(tyx::delegate<void()> change);
+
+    // The workspace.
+    void setAutoSaveWorkspace(bool autoSave);
+    void SaveWorkspace();
+    void setImageViewSettings(double zoom, QPointF pan, bool hflip, bool vflip, int angle);
+
+    // ROIs. CreateRoi answers the new ROI at once; the list takes it when the command runs.
+    tyx::reduce::SRoiPtr CreateRoi(tyx::reduce::ERoiType type);
+    void RenameRoi(tyx::reduce::SRoiPtr roi, QString name);
+    void UpdateRoiInfo(tyx::reduce::SRoiPtr roi, QColor color, int paletteIndex);
+    void UpdateRoiOptions(tyx::reduce::SRoiPtr roi, bool drawName, bool drawMinMaxMarkers);
+    void UpdateRoi(tyx::reduce::SRoiPtr roi, QList<QPointF> points);
+    void UpdateRoiObjPar(tyx::reduce::SRoiPtr roi, bool useEmissivity, double emissivity, bool useDistance,
+                         double distance);
+    void UpdateIsotherm(tyx::reduce::SRoiPtr roi, bool useMin, double min, bool useMax, double max,
+                        bool inverted);
+    void SetActiveRoi(tyx::reduce::SRoiPtr roi);
+    void RemoveRoi(tyx::reduce::SRoiPtr roi);
+    void StashRoi(tyx::reduce::SRoiPtr roi);
+    void SaveRoi(tyx::reduce::SRoiPtr roi, QString path);
+    void SaveRois(QString path);
+    void LoadRois(QString path);
+    void RoiUpdated(unsigned int index);
+
+    // Plots.
+    void AddLineProfileData(LineProfileDataPtr data);
+    void RemoveLineProfileData(LineProfileDataPtr data);
+    void AddHistogramData(HistogramDataPtr data);
+    void RemoveHistogramData(HistogramDataPtr data);
+    void AddTemporalPlotData(TemporalPlotDataPtr data);
+    void RemoveTemporalPlotData(TemporalPlotDataPtr data);
+    void SetLineProfileSettings(LineProfileDataPtr data, EThickProfileType type, EThickProfileStat stat);
+    void SetHistogramSettings(HistogramDataPtr data, quint16 numClasses);
+    void SetTemporalPlotSettings(TemporalPlotDataPtr data, ETemporalPlotStat stat);
+    void BuildTemporalPlot(TemporalPlotDataPtr data);
+    void BuildTemporalPlots(QList<TemporalPlotDataPtr> list);
+    void BuildTemporalPlotMultiMeas(TemporalPlotDataPtr data);
+    void BuildTemporalPlotsMultiMeas(QList<TemporalPlotDataPtr> list);
+
+    // Export, snapshot and extraction.
+    void Export(ExportSettings settings);
+    void ExportRadiometricJpeg(QString url);
+    void Snapshot(QString path);
+    void Extract(QString file, int preset, int range, int decimation);
+    void ExportRoiCSV(const QString& file, bool withHeader);
+    // Sets the abort flag; answers whether an abort was already requested. Any thread.
+    bool StopExport();
+    // Whether an extraction to `url` would overwrite a file. Calling thread.
+    bool ExtractOverwriteCheck(QString url);
+    // Keeps the workspace in the frame's reduce objects, paths relative to `location`.
+    void SaveWorkspaceToReduceObject(tyx::CString location, bool includeRois);
+
+    // The clean-up function of the images that wrap pooled bitmaps: hands the bitmap back.
+    static void QImageCleanup(void* image);
+
+    // Listener callbacks of the recorder and the live source.
+    void RecordStarted() override;
+    void RecordFinished() override;
+    void TriggerStart() override;
+    void FileRecorded(QString path) override;
+    void SaveRecordCount(unsigned int count) override;
+    unsigned int LoadRecordCount() override;
+    unsigned int GetRecordCount(unsigned int increment) override;
+    tyx::CString GetCameraIdentity() override;
+    void FrameSizeChanged(unsigned short width, unsigned short height) override;
+    void ReduceObjectsChanged(bool changed) override;
+    void AvailablePresetsChanged(unsigned char presetMask) override;
+
+signals:
+    void stopped();
+    void opened();
+    void openFailed();
+    void closed();
+    void frameNumberChanged(uint32_t value);
+    void initPlayBounds(uint32_t start, uint32_t end);
+    void connected();
+    void connectFailed();
+    void disconnected();
+    void snapshotFailed();
+    void snapshotSaved(QString fname);
+    void renderedImage(QImage image);
+    void cursorValueChanged(double value);
+    void recordStarted();
+    void recordFinished();
+    void statsUpdated(QList<StatPair> values);
+    void isothermsUpdated(QList<RoiIsoPair> values);
+    void plotsUpdated();
+    void lineProfileUpdated(LineProfileDataPtr data);
+    void histogramUpdated(HistogramDataPtr data);
+    void temporalPlotUpdated(TemporalPlotDataPtr data);
+    void temporalPlotDirty(TemporalPlotDataPtr data);
+    void temporalPlotBuilt(TemporalPlotDataPtr data, bool success);
+    void initRois(QList<RoiPair> values, uint32_t active);
+    void initRoiPalette(QList<QColor> palette);
+    void exportDone(bool success, QString msg);
+    void exportProgress(uint32_t current, uint32_t total, uint32_t pass, uint32_t passes,
+                        bool useFrameNumbers, bool done);
+    void isExportingChanged();
+    void initImageObjectParameters(bool override, tyx::reduce::CObjectParametersReduceObject objPar);
+    void updateImageObjectParameters(tyx::reduce::CObjectParametersReduceObject objPar);
+    void updateFov(tyx::reduce::CFOVReduceObject fovReduce);
+    void updateFrameInfo(QList<FrameInfoItem> data, uint64_t frameNumber, uint64_t timestamp, uint8_t preset);
+    void updateSourceInfo(QList<StringPair> data);
+    void availableUnitsChanged(QList<tyx::EUnit> units);
+    void initUnit(tyx::EUnit unit, tyx::ETempType tempType);
+    void availableScaleModesChanged(QList<tyx::ir::EScaleMode> modes);
+    void scaleUpdated(QList<double> scale, QList<uint8_t> status);
+    void vbqFusionAvailableChanged(bool vbqFusionAvailable);
+    void vbqFusionModeChanged(tyx::ir::EVbqFusionMode mode);
+    void vbqFusionBlendChanged(double blend);
+    void vbqFusionHcfAlphaChanged(double hcfAlpha);
+    void vbqFusionPIPWindowChanged(QRect pip);
+    void availableVBQFusionModesChanged(QList<tyx::ir::EVbqFusionMode> modes);
+    void vbqFusionLevelAndSpanUpdated(double minValue, double maxValue);
+    void initLevelAndSpanMode(tyx::ir::ELevelAndSpan value);
+    void initLevelAndSpan(double minValue, double maxValue);
+    void levelAndSpanUpdated(double minValue, double maxValue);
+    void availablePresetsUpdated(uchar mask);
+    void sequencingUpdated(bool sequencing, bool superframing);
+    void initActivePreset(int value);
+    void initScaleOptions(tyx::ir::EScaleMode scaleMode, uint32_t plateauP, uint8_t ddeSharpness,
+                          int32_t linearIgnore, bool useLog, bool lockScale);
+    void initSegmentation(bool enabled, double minValue, double maxValue);
+    void imageSizeChanged(int width, int height);
+    void fileRecorded(QString path);
+    // Emitted on the calling thread by Open and Connect.
+    void isLiveChanged();
+    void autoSaveWorkspaceChanged(bool value);
+    void initPalette(QString name);
+    void initShowSaturationColors(bool value);
+    void initFilterChain(bool enabled, QList<tyx::ir::IImageFilterPtr> filters);
+    void initNucConfig(bool applyNuc, bool applyBP);
+    void workspaceDirtyChanged(bool dirty);
+    void imageRangeUpdated(double minValue, double maxValue);
+    void filtersActiveChanged(bool value);
+    // The busy status is emitted on the calling thread.
+    void filterStatusChanged(int value);
+    void initImageViewSettings(double zoom, QPointF pan, bool hflip, bool vflip, int angle);
+    void tickChanged(qulonglong value);
+    void syncTokenOut(qulonglong value);
+    void imageGrabbed(GrabbedImage image);
+    void roiStashed(QString text);
+    // Emitted on the thread that saves the record count.
+    void recordCountChanged(uint32_t value);
+    void updateNucMask(uchar hasNucMask, uchar hasBPMask);
+    void updateHasUserCal(bool hasUserCal);
+    void didDiscardIncompleteSuperframesChanged(bool value);
+    // Emitted on the camera controller's thread.
+    void showAutoFocusRoi(int x, int y, int width, int height);
+    void hideAutoFocusRoi();
+
+protected:
+    bool event(QEvent* event) override;
+
+private slots:
+    void exportExit(int exitcode, QProcess::ExitStatus exitStatus);
+    void exportError(QProcess::ProcessError error);
+
+private:
+    // Tests drive the render path through it.
+    friend class DocumentModelWorkerProbe;
+
+    // Worker thread: the tick, the render path and the pushes of current values.
+    void doTick(bool advance);
+    void UpdateCursor();
+    // Takes a pooled bitmap of the rendered size and wraps it in `image`; announces a new frame
+    // size. False (nothing taken, nothing announced) once rendering was aborted.
+    bool GetBMPWrapper(QImage& image, tyx::SBitmap& bitmap);
+    void PushRois();
+    void PushStatsUpdate();
+    void PushStatsUpdate(tyx::reduce::SRoiPtr roi);
+    void PushIsothermUpdate();
+    void PushScaleUpdate();
+    void PushFrameInfoUpdate();
+    void PushSourceInfoUpdate();
+    void PushInitialUnit();
+    void PushAvailableUnits();
+    void PushAvailableScaleModes();
+    void PushAvailableVbqFusionModes();
+    void PushInitialVbqFusionOptions();
+    void PushFovUpdate();
+    void PushHasUserCalUpdate();
+    void PushNucMaskUpdate();
+    void FiltersUpdated();
+    void UpdatePlots();
+    void UpdatePlots(tyx::reduce::SRoiPtr roi);
+    void DirtyTemporalPlots();
+    void DirtyTemporalPlots(tyx::reduce::SRoiPtr roi);
+    void UpdateLineProfileData(LineProfileDataPtr data);
+    void UpdateHistogramData(HistogramDataPtr data);
+    void UpdateTemporalPlotData(TemporalPlotDataPtr data);
+    void BuildTemporalPlotFrame(QList<TemporalPlotDataPtr> list, unsigned int frame, signed char preset);
+    void LoadWorkspaceFromReduceObject(tyx::CString location);
+    void SaveWorkspaceImpl();
+    void RevertWorkspaceReduceObject();
+    // Keeps the pipeline's frame count where the GUI thread reads it.
+    void MirrorNumFrames() { m_numFrames.store(m_pipeline.numFrames()); }
+
+    // Export steps, worker thread.
+    bool ExportLoop(const ExportSettings& settings, tyx::delegate<bool(unsigned int)> step);
+    bool ExportRenderedLoop(const ExportSettings& settings, QImage& output, QImage& rendered,
+                            unsigned int pass, unsigned int passes, tyx::delegate<bool(unsigned int)> step);
+    bool GetFrameForExport(const ExportSettings& settings, unsigned int frame, signed char preset);
+    bool ExportFrameCsv(const ExportSettings& settings, long long frame);
+    bool ExportFrameImage(const ExportSettings& settings, QImage& image, long long frame);
+    bool ExportFrameTiff(const ExportSettings& settings, tyx::STypedData& scratch, long long frame);
+    bool ExportFramePng(const ExportSettings& settings, tyx::STypedData& scratch, long long frame);
+    bool ExportFrameRadiometic(const ExportSettings& settings, QImage& image, long long frame);
+    bool ExportStats(const tyx::CString& path);
+    bool ExportRoiBitmasks(const tyx::CString& fileName);
+
+    static void RegisterMetaTypes();
+
+    // Declared first so that it goes last.
+    tyx::ir::CPipeline m_pipeline;
+    // Playback.
+    std::int32_t m_playSpeed = 0;
+    std::uint32_t m_frameNumber = 0;
+    std::uint32_t m_boundStart = 0;
+    std::uint32_t m_boundEnd = 0;
+    bool m_loopPlayback = true;
+    std::int8_t m_activePreset = -1;
+    tyx::SPoint m_cursor;
+    // Rendering. The pool is deleted by DestroyWhenIdle in the destructor, or later by the last
+    // bitmap that comes home; m_renderedImage gives its bitmap back as the members go.
+    ImageQueue* m_imageQueue = nullptr;
+    QImage m_renderedImage;
+    std::uint32_t m_announcedWidth = 0xFFFFFFFFu;
+    std::uint32_t m_announcedHeight = 0xFFFFFFFFu;
+    bool m_firstTickPending = true;
+    std::uint64_t m_tickCounter = 0;
+    // Written on the calling thread, read on the worker's.
+    std::atomic<bool> m_isLive{false};
+    std::atomic<bool> m_autoSaveWorkspace{false};
+    std::atomic<unsigned int> m_numFrames{0};
+    // The source.
+    tyx::CString m_documentDirectory;
+    bool m_canStoreWorkspace = true;
+    bool m_canSuperframe = false;
+    bool m_canUseAllFilters = false;
+    // The workspace.
+    std::atomic<bool> m_saveRequested{false};
+    tyx::CString m_savedWorkspace;
+    bool m_workspaceDirty = true;
+    tyx::CString m_paletteName;
+    double m_viewZoom = 0.0;
+    QPointF m_viewPan;
+    bool m_viewHFlip = false;
+    bool m_viewVFlip = false;
+    std::int32_t m_viewAngle = 0;
+    bool m_viewSettingsPending = false;
+    // The filter chain.
+    std::int32_t m_filterStatus = 0;
+    std::atomic<std::int32_t> m_filterBusyCount{0};
+    bool m_filtersActive = false;
+    // Plots fed after every tick, worker thread only.
+    QList<LineProfileDataPtr> m_lineProfiles;
+    QList<TemporalPlotDataPtr> m_temporalPlots;
+    QList<HistogramDataPtr> m_histograms;
+    // Export.
+    std::atomic<bool> m_isExporting{false};
+    std::atomic<bool> m_exportAbort{false};
+};

@@ -1,0 +1,11 @@
+#pragma once
+// One entry of the frame information, as texts: name, value, type and unit.
+#include "tyxir/Export.h"
+#include <QString>
+
+struct TYXIR_EXPORT FrameInfoItem {
+    QString name;
+    QString value;
+    QString type;
+    QString unit;
+};

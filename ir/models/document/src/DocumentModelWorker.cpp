@@ -1,0 +1,87 @@
+#include "tyxir/document/DocumentModelWorker.h"
+
+#include "tyxir/document/ImageQueue.h"
+
+#include <QMetaType>
+#include <QPicture>
+#include <QVector>
+
+namespace {
+
+// One for the document's shown image, one for a frame still queued to the GUI, one to render in.
+constexpr unsigned long kPooledImages = 3;
+
+} // namespace
+
+DocumentModelWorker::DocumentModelWorker(QObject* parent)
+    : QObject(parent), m_pipeline(this, this), m_imageQueue(new ImageQueue(kPooledImages)) {
+    RegisterMetaTypes();
+}
+
+DocumentModelWorker::~DocumentModelWorker() {
+    // The pool goes when its last bitmap comes home: perhaps now, perhaps when the worker's own
+    // image goes with the members, perhaps only when the GUI drops the image it shows.
+    m_imageQueue->DestroyWhenIdle();
+    m_imageQueue = nullptr;
+}
+
+void DocumentModelWorker::AbortRendering() {
+    if (m_imageQueue != nullptr)
+        m_imageQueue->Abort();
+}
+
+bool DocumentModelWorker::event(QEvent* event) {
+    if (TryInvoke(event))
+        return true;
+    return QObject::event(event);
+}
+
+void DocumentModelWorker::RegisterMetaTypes() {
+    qRegisterMetaType<tyx::reduce::CObjectParametersReduceObject>(
+        "tyx::reduce::CObjectParametersReduceObject");
+    qRegisterMetaType<tyx::reduce::CFOVReduceObject>("tyx::reduce::CFOVReduceObject");
+    qRegisterMetaType<QPicture*>("QPicture *");
+    qRegisterMetaType<QList<StatPair>>("QList<StatPair>");
+    qRegisterMetaType<QList<RoiPair>>("QList<RoiPair>");
+    qRegisterMetaType<QList<RoiIsoPair>>("QList<RoiIsoPair>");
+    qRegisterMetaType<StringPair>("StringPair");
+    qRegisterMetaType<QList<StringPair>>("QList<StringPair>");
+    qRegisterMetaType<QVector<std::uint8_t>>("QVector<uint8_t>");
+    qRegisterMetaType<QVector<double>>("QVector<double>");
+    qRegisterMetaType<FrameInfoItem>("FrameInfoItem");
+    qRegisterMetaType<QList<FrameInfoItem>>("QList<FrameInfoItem>");
+    qRegisterMetaType<tyx::EUnit>("tyx::EUnit");
+    qRegisterMetaType<QList<tyx::EUnit>>("QList<tyx::EUnit>");
+    qRegisterMetaType<tyx::ETempType>("tyx::ETempType");
+    qRegisterMetaType<tyx::ir::EScaleMode>("tyx::ir::EScaleMode");
+    qRegisterMetaType<tyx::ir::ELevelAndSpan>("tyx::ir::ELevelAndSpan");
+    qRegisterMetaType<QList<tyx::ir::EScaleMode>>("QList<tyx::ir::EScaleMode>");
+    qRegisterMetaType<tyx::ir::EVbqFusionMode>("tyx::ir::EVbqFusionMode");
+    qRegisterMetaType<QList<tyx::ir::EVbqFusionMode>>("QList<tyx::ir::EVbqFusionMode>");
+    qRegisterMetaType<QList<QColor>>("QList<QColor>");
+    qRegisterMetaType<QList<tyx::ir::IImageFilterPtr>>("QList<tyx::ir::IImageFilterPtr>");
+    qRegisterMetaType<LineProfileDataPtr>("LineProfileDataPtr");
+    qRegisterMetaType<HistogramDataPtr>("HistogramDataPtr");
+    qRegisterMetaType<TemporalPlotDataPtr>("TemporalPlotDataPtr");
+    qRegisterMetaType<std::uint64_t>("uint64_t");
+    qRegisterMetaType<std::uint32_t>("uint32_t");
+    qRegisterMetaType<std::uint16_t>("uint16_t");
+    qRegisterMetaType<std::uint8_t>("uint8_t");
+    qRegisterMetaType<std::int64_t>("int64_t");
+    qRegisterMetaType<std::int32_t>("int32_t");
+    qRegisterMetaType<std::int16_t>("int16_t");
+    qRegisterMetaType<std::int8_t>("int8_t");
+}
+
+// The live source keeps no camera objects of its own yet: empty until it does.
+tyx::TSharedPtr<tyx::cam::IController> DocumentModelWorker::controller() {
+    return {};
+}
+
+tyx::TSharedPtr<tyx::cam::IDevice> DocumentModelWorker::videoDevice() {
+    return {};
+}
+
+tyx::TSharedPtr<tyx::cam::IDevice> DocumentModelWorker::commDevice() {
+    return {};
+}

@@ -1,0 +1,102 @@
+#pragma once
+// A document worker on a thread of its own, as a document runs it, for the worker tests: the GUI
+// thread is the test's own, which takes events only when a test says so.
+#include "tyxir/document/DocumentModelWorker.h"
+#include "tyxir/document/ImageQueue.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+
+#include <future>
+#include <memory>
+
+// Reaches the worker's render path, which the frame tick drives in the application.
+class DocumentModelWorkerProbe {
+public:
+    // Worker thread: the frame size the renderer sees (no fusion, so also the rendered size).
+    static void SetFrameSize(DocumentModelWorker& worker, std::uint16_t width, std::uint16_t height) {
+        worker.m_pipeline.imageData()->width = width;
+        worker.m_pipeline.imageData()->height = height;
+    }
+    // Worker thread: one render as the tick makes it, without a frame to draw: take and wrap a
+    // pooled bitmap, then send the image. False when the render was skipped.
+    static bool Render(DocumentModelWorker& worker) {
+        tyx::SBitmap bitmap;
+        if (!worker.GetBMPWrapper(worker.m_renderedImage, bitmap))
+            return false;
+        emit worker.renderedImage(worker.m_renderedImage);
+        return true;
+    }
+    static QImage renderedImage(DocumentModelWorker& worker) { return worker.m_renderedImage; }
+    static ImageQueue* pool(DocumentModelWorker& worker) { return worker.m_imageQueue; }
+};
+
+inline QCoreApplication& TestApplication() {
+    static int argc = 1;
+    static char name[] = "test_ir_document_worker";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    return app;
+}
+
+// Processes the GUI thread's events until `done` holds or ten seconds have passed.
+template <typename F> bool ProcessEventsUntil(F&& done) {
+    QDeadlineTimer deadline(10000);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+class WorkerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TestApplication();
+        worker = new DocumentModelWorker;
+        worker->moveToThread(&thread);
+        QObject::connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
+        thread.start();
+    }
+
+    void TearDown() override { StopWorker(); }
+
+    // As a closing document does it: abort the render path, stop the thread, which deletes the
+    // worker. True when the thread stopped.
+    bool StopWorker() {
+        if (!thread.isRunning())
+            return true;
+        OpenGate();
+        worker->AbortRendering();
+        thread.quit();
+        return thread.wait(10000);
+    }
+
+    // Holds the worker in an ordered job until OpenGate, so that later posts wait in its queue.
+    void HoldWorker() {
+        gate = std::make_shared<std::promise<void>>();
+        auto opened = gate->get_future().share();
+        auto entered = std::make_shared<std::promise<void>>();
+        auto inside = entered->get_future();
+        worker->run([opened, entered] {
+            entered->set_value();
+            opened.wait();
+        });
+        inside.wait();
+    }
+    void OpenGate() {
+        if (gate) {
+            gate->set_value();
+            gate.reset();
+        }
+    }
+    // Waits until every job posted before has run.
+    void Sync() {
+        worker->run([] {}).waitForFinished();
+    }
+
+    QThread thread;
+    DocumentModelWorker* worker = nullptr;
+    std::shared_ptr<std::promise<void>> gate;
+};
