@@ -77,10 +77,10 @@ CGenTL::GC_ERROR CGenTL::MissingCode(int function) const {
 
 // The raw forms that pass straight through; the six kept by the bookkeeping follow by hand.
 #define TYX_GENTL_PASS_1(name, params, args)
-#define TYX_GENTL_PASS_0(name, params, args)                                                                           \
-    CGenTL::GC_ERROR CGenTL::name params {                                                                             \
-        auto entry = Entry<P##name>(e##name);                                                                          \
-        return entry ? entry args : MissingCode(e##name);                                                              \
+#define TYX_GENTL_PASS_0(name, params, args)                                                                 \
+    CGenTL::GC_ERROR CGenTL::name params {                                                                   \
+        auto entry = Entry<P##name>(e##name);                                                                \
+        return entry ? entry args : MissingCode(e##name);                                                    \
     }
 #define TYX_GENTL_PASS(name, lower, later, kept, params, args) TYX_GENTL_PASS_##kept(name, params, args)
 TYX_GENTL_FUNCTIONS(TYX_GENTL_PASS)
@@ -164,7 +164,8 @@ CGenTL::GC_ERROR CGenTL::IFClose(IF_HANDLE handle) {
     return GC_ERR_INVALID_HANDLE;
 }
 
-CGenTL::GC_ERROR CGenTL::IFOpenDevice(IF_HANDLE iface, const char* id, DEVICE_ACCESS_FLAGS flags, DEV_HANDLE* out) {
+CGenTL::GC_ERROR CGenTL::IFOpenDevice(IF_HANDLE iface, const char* id, DEVICE_ACCESS_FLAGS flags,
+                                      DEV_HANDLE* out) {
     auto entry = Entry<PIFOpenDevice>(eIFOpenDevice);
     if (!entry)
         return MissingCode(eIFOpenDevice);

@@ -22,8 +22,7 @@ std::string TextOf(const std::vector<char>& buffer) {
 
 // The two-call size protocol of the ID functions: the size with an empty buffer (NUL counted),
 // then the text. A size of 0 announces nothing to read: the ID is empty.
-template <class Call>
-std::string ReadText(Call call) {
+template <class Call> std::string ReadText(Call call) {
     std::size_t size = 0;
     TranslateException(call(nullptr, &size));
     if (size == 0)
@@ -45,7 +44,8 @@ void CGenTL::gcCloseLib() {
 void CGenTL::gcGetInfo(TL_INFO_CMD cmd, INFO_DATATYPE* type, void* buffer, size_t* size) {
     TranslateException(GCGetInfo(cmd, type, buffer, size));
 }
-void CGenTL::gcGetPortInfo(PORT_HANDLE port, PORT_INFO_CMD cmd, INFO_DATATYPE* type, void* buffer, size_t* size) {
+void CGenTL::gcGetPortInfo(PORT_HANDLE port, PORT_INFO_CMD cmd, INFO_DATATYPE* type, void* buffer,
+                           size_t* size) {
     TranslateException(GCGetPortInfo(port, cmd, type, buffer, size));
 }
 void CGenTL::gcUnregisterEvent(EVENTSRC_HANDLE source, EVENT_TYPE type) {
@@ -55,7 +55,8 @@ void CGenTL::eventGetDataInfo(EVENT_HANDLE event, const void* in, size_t inSize,
                               INFO_DATATYPE* type, void* out, size_t* outSize) {
     TranslateException(EventGetDataInfo(event, in, inSize, cmd, type, out, outSize));
 }
-void CGenTL::eventGetInfo(EVENT_HANDLE event, EVENT_INFO_CMD cmd, INFO_DATATYPE* type, void* buffer, size_t* size) {
+void CGenTL::eventGetInfo(EVENT_HANDLE event, EVENT_INFO_CMD cmd, INFO_DATATYPE* type, void* buffer,
+                          size_t* size) {
     TranslateException(EventGetInfo(event, cmd, type, buffer, size));
 }
 void CGenTL::eventFlush(EVENT_HANDLE event) {
@@ -77,14 +78,16 @@ void CGenTL::tlGetInterfaceInfo(TL_HANDLE tl, const char* id, INTERFACE_INFO_CMD
 void CGenTL::ifClose(IF_HANDLE iface) {
     TranslateException(IFClose(iface));
 }
-void CGenTL::ifGetInfo(IF_HANDLE iface, INTERFACE_INFO_CMD cmd, INFO_DATATYPE* type, void* buffer, size_t* size) {
+void CGenTL::ifGetInfo(IF_HANDLE iface, INTERFACE_INFO_CMD cmd, INFO_DATATYPE* type, void* buffer,
+                       size_t* size) {
     TranslateException(IFGetInfo(iface, cmd, type, buffer, size));
 }
-void CGenTL::ifGetDeviceInfo(IF_HANDLE iface, const char* id, DEVICE_INFO_CMD cmd, INFO_DATATYPE* type, void* buffer,
-                             size_t* size) {
+void CGenTL::ifGetDeviceInfo(IF_HANDLE iface, const char* id, DEVICE_INFO_CMD cmd, INFO_DATATYPE* type,
+                             void* buffer, size_t* size) {
     TranslateException(IFGetDeviceInfo(iface, id, cmd, type, buffer, size));
 }
-void CGenTL::devGetInfo(DEV_HANDLE device, DEVICE_INFO_CMD cmd, INFO_DATATYPE* type, void* buffer, size_t* size) {
+void CGenTL::devGetInfo(DEV_HANDLE device, DEVICE_INFO_CMD cmd, INFO_DATATYPE* type, void* buffer,
+                        size_t* size) {
     TranslateException(DevGetInfo(device, cmd, type, buffer, size));
 }
 void CGenTL::devClose(DEV_HANDLE device) {
@@ -111,12 +114,12 @@ void CGenTL::dsRevokeBuffer(DS_HANDLE ds, BUFFER_HANDLE buffer, void** data, voi
 void CGenTL::dsQueueBuffer(DS_HANDLE ds, BUFFER_HANDLE buffer) {
     TranslateException(DSQueueBuffer(ds, buffer));
 }
-void CGenTL::dsGetBufferInfo(DS_HANDLE ds, BUFFER_HANDLE buffer, BUFFER_INFO_CMD cmd, INFO_DATATYPE* type, void* data,
-                             size_t* size) {
+void CGenTL::dsGetBufferInfo(DS_HANDLE ds, BUFFER_HANDLE buffer, BUFFER_INFO_CMD cmd, INFO_DATATYPE* type,
+                             void* data, size_t* size) {
     TranslateException(DSGetBufferInfo(ds, buffer, cmd, type, data, size));
 }
-void CGenTL::gcGetPortURLInfo(PORT_HANDLE port, uint32_t index, URL_INFO_CMD cmd, INFO_DATATYPE* type, void* buffer,
-                              size_t* size) {
+void CGenTL::gcGetPortURLInfo(PORT_HANDLE port, uint32_t index, URL_INFO_CMD cmd, INFO_DATATYPE* type,
+                              void* buffer, size_t* size) {
     TranslateException(GCGetPortURLInfo(port, index, cmd, type, buffer, size));
 }
 void CGenTL::gcReadPortStacked(PORT_HANDLE port, PORT_REGISTER_STACK_ENTRY* entries, size_t* count) {
@@ -125,7 +128,8 @@ void CGenTL::gcReadPortStacked(PORT_HANDLE port, PORT_REGISTER_STACK_ENTRY* entr
 void CGenTL::gcWritePortStacked(PORT_HANDLE port, PORT_REGISTER_STACK_ENTRY* entries, size_t* count) {
     TranslateException(GCWritePortStacked(port, entries, count));
 }
-void CGenTL::dsGetBufferChunkData(DS_HANDLE ds, BUFFER_HANDLE buffer, SINGLE_CHUNK_DATA* chunks, size_t* count) {
+void CGenTL::dsGetBufferChunkData(DS_HANDLE ds, BUFFER_HANDLE buffer, SINGLE_CHUNK_DATA* chunks,
+                                  size_t* count) {
     TranslateException(DSGetBufferChunkData(ds, buffer, chunks, count));
 }
 void CGenTL::dsGetBufferPartInfo(DS_HANDLE ds, BUFFER_HANDLE buffer, uint32_t part, BUFFER_PART_INFO_CMD cmd,
@@ -253,7 +257,8 @@ CGenTL::uint32_t CGenTL::devGetNumDataStreams(DEV_HANDLE device) {
 }
 
 std::string CGenTL::devGetDataStreamID(DEV_HANDLE device, uint32_t index) {
-    return ReadText([&](char* buffer, size_t* size) { return DevGetDataStreamID(device, index, buffer, size); });
+    return ReadText(
+        [&](char* buffer, size_t* size) { return DevGetDataStreamID(device, index, buffer, size); });
 }
 
 unique_ds_handle CGenTL::devOpenDataStream(DEV_HANDLE device, const char* id) {

@@ -20,7 +20,8 @@ bool ParseHex(std::string_view text, std::uint64_t& value) {
 
 } // namespace
 
-bool ParseGenicamUrl(const std::string& url, std::string& fileName, std::uint64_t& address, std::uint64_t& length) {
+bool ParseGenicamUrl(const std::string& url, std::string& fileName, std::uint64_t& address,
+                     std::uint64_t& length) {
     const std::size_t last = url.rfind(';');
     if (last == std::string::npos || last == 0)
         return false;
@@ -38,7 +39,8 @@ bool ParseGenicamUrl(const std::string& url, std::string& fileName, std::uint64_
     return true;
 }
 
-bool DownlaodXml(CGenTL& gentl, void* port, tyx::CMemFile* file, std::uint64_t address, std::uint64_t length) {
+bool DownlaodXml(CGenTL& gentl, void* port, tyx::CMemFile* file, std::uint64_t address,
+                 std::uint64_t length) {
     if (!file || length > kMaxGenicamXmlLength)
         return false;
     try {

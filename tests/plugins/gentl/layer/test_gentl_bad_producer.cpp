@@ -26,9 +26,9 @@ struct SRow {
 };
 
 const SRow kRows[] = {
-    {"size TLGetInterfaceID 2\n", [](SOpen& o) { o.gentl.tlGetInterfaceID(o.tl, 0); }, "GenTL: Buffer Too Small"},
-    {"size TLGetInterfaceID 0\n",
-     [](SOpen& o) { EXPECT_EQ(o.gentl.tlGetInterfaceID(o.tl, 0), ""); }, ""},
+    {"size TLGetInterfaceID 2\n", [](SOpen& o) { o.gentl.tlGetInterfaceID(o.tl, 0); },
+     "GenTL: Buffer Too Small"},
+    {"size TLGetInterfaceID 0\n", [](SOpen& o) { EXPECT_EQ(o.gentl.tlGetInterfaceID(o.tl, 0), ""); }, ""},
     {"size IFGetDeviceID 100000000\n", [](SOpen& o) { o.gentl.ifGetDeviceID(o.iface, 0); }, "GenTL: Error"},
     {"size DevGetDataStreamID 1\n", [](SOpen& o) { o.gentl.devGetDataStreamID(o.device, 0); },
      "GenTL: Buffer Too Small"},

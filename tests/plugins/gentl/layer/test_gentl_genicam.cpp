@@ -70,8 +70,9 @@ protected:
         zipFile zip = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
         EXPECT_NE(zip, nullptr);
         zip_fileinfo info{};
-        EXPECT_EQ(zipOpenNewFileInZip(zip, "device.xml", &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6),
-                  ZIP_OK);
+        EXPECT_EQ(
+            zipOpenNewFileInZip(zip, "device.xml", &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6),
+            ZIP_OK);
         EXPECT_EQ(zipWriteInFileInZip(zip, kXml, static_cast<unsigned>(std::strlen(kXml))), ZIP_OK);
         zipCloseFileInZip(zip);
         zipClose(zip, nullptr);

@@ -11,8 +11,7 @@ using tyx::test::CProducerFixture;
 namespace {
 
 // The text a call raises; "" when it returns.
-template <class Call>
-std::string Raised(Call call) {
+template <class Call> std::string Raised(Call call) {
     try {
         call();
     } catch (const std::exception& error) {
@@ -45,7 +44,8 @@ TEST_F(GenTLLayer, FunctionsAddedLaterAreNotImplementedWhileLoaded) {
 
     CGenTL old(TYX_GENTL_PRODUCER_V10);
     EXPECT_EQ(old.GCGetNumPortURLs(nullptr, &count), GC_ERR_NOT_IMPLEMENTED);
-    EXPECT_EQ(old.DSGetBufferPartInfo(nullptr, nullptr, 0, 0, nullptr, nullptr, nullptr), GC_ERR_NOT_IMPLEMENTED);
+    EXPECT_EQ(old.DSGetBufferPartInfo(nullptr, nullptr, 0, 0, nullptr, nullptr, nullptr),
+              GC_ERR_NOT_IMPLEMENTED);
     EXPECT_EQ(Raised([&] { old.ifGetParentTL(nullptr); }), "GenTL: Not Implemented");
     // Functions of 1.0 are there.
     EXPECT_EQ(Raised([&] { old.tlOpen(); }), "");
@@ -110,7 +110,8 @@ const SBookkeepingCase kBookkeeping[] = {
          unique_if_handle iface = gentl.tlOpenInterface(tl, "IF0");
          unique_dev_handle device = gentl.ifOpenDevice(iface, "IF0.DEV0", DEVICE_ACCESS_EXCLUSIVE);
          DEV_HANDLE again = nullptr;
-         EXPECT_EQ(gentl.IFOpenDevice(iface, "IF0.DEV0", DEVICE_ACCESS_EXCLUSIVE, &again), GC_ERR_RESOURCE_IN_USE);
+         EXPECT_EQ(gentl.IFOpenDevice(iface, "IF0.DEV0", DEVICE_ACCESS_EXCLUSIVE, &again),
+                   GC_ERR_RESOURCE_IN_USE);
          EXPECT_EQ(Raised([&] { gentl.ifOpenDevice(iface, "IF0.DEV0", DEVICE_ACCESS_EXCLUSIVE); }),
                    "GenTL: Resource In Use");
          device = nullptr;

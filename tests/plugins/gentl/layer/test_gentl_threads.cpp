@@ -28,8 +28,8 @@ TEST_F(GenTLThreads, SharedInterfacesAndExclusiveDevices) {
                     unique_tl_handle tl = gentl.tlOpen();
                     unique_if_handle iface = gentl.tlOpenInterface(tl, ifId);
                     try {
-                        unique_dev_handle device =
-                            gentl.ifOpenDevice(iface, ifId + ".DEV" + std::to_string(i % 2), DEVICE_ACCESS_CONTROL);
+                        unique_dev_handle device = gentl.ifOpenDevice(
+                            iface, ifId + ".DEV" + std::to_string(i % 2), DEVICE_ACCESS_CONTROL);
                         std::uint32_t value = 0;
                         gentl.gcReadPort(gentl.devGetPort(device), 0, &value, sizeof value);
                         ++opened;

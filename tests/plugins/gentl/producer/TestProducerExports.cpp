@@ -46,14 +46,13 @@ GC_ERROR Enter(CProducer& p, const char* name, bool needsInit = true) {
     return failure->second.code;
 }
 
-#define TYX_ENTER(name, ...)                                                                                           \
-    CProducer& p = CProducer::instance();                                                                              \
-    std::lock_guard lock(p.mutex);                                                                                     \
-    if (const GC_ERROR entered = Enter(p, #name, ##__VA_ARGS__))                                                       \
+#define TYX_ENTER(name, ...)                                                                                 \
+    CProducer& p = CProducer::instance();                                                                    \
+    std::lock_guard lock(p.mutex);                                                                           \
+    if (const GC_ERROR entered = Enter(p, #name, ##__VA_ARGS__))                                             \
     return entered
 
-template <class T>
-T* Handle(CProducer& p, void* handle, char kind) {
+template <class T> T* Handle(CProducer& p, void* handle, char kind) {
     auto it = p.handles.find(handle);
     return it != p.handles.end() && it->second == kind ? static_cast<T*>(handle) : nullptr;
 }
@@ -96,7 +95,8 @@ GC_ERROR WriteValue(T value, INFO_DATATYPE kind, INFO_DATATYPE* type, void* buff
     return GC_ERR_SUCCESS;
 }
 
-GC_ERROR SystemInfo(CProducer& p, const char* name, TL_INFO_CMD cmd, INFO_DATATYPE* type, void* buffer, size_t* size) {
+GC_ERROR SystemInfo(CProducer& p, const char* name, TL_INFO_CMD cmd, INFO_DATATYPE* type, void* buffer,
+                    size_t* size) {
     switch (cmd) {
     case TL_INFO_ID:
         return WriteText(p, name, "TyxTestProducer", type, buffer, size);
@@ -133,8 +133,8 @@ GC_ERROR InterfaceInfo(CProducer& p, const char* name, const SInterface& iface, 
     }
 }
 
-GC_ERROR DeviceInfo(CProducer& p, const char* name, const SDevice& device, DEVICE_INFO_CMD cmd, INFO_DATATYPE* type,
-                    void* buffer, size_t* size) {
+GC_ERROR DeviceInfo(CProducer& p, const char* name, const SDevice& device, DEVICE_INFO_CMD cmd,
+                    INFO_DATATYPE* type, void* buffer, size_t* size) {
     switch (cmd) {
     case DEVICE_INFO_ID:
         return WriteText(p, name, device.id, type, buffer, size);
@@ -248,7 +248,8 @@ SDevice* DeviceOfPort(CProducer& p, void* handle) {
 
 } // namespace
 
-TYX_PRODUCER_API GC_ERROR GCGetInfo(TL_INFO_CMD iInfoCmd, INFO_DATATYPE* piType, void* pBuffer, size_t* piSize) {
+TYX_PRODUCER_API GC_ERROR GCGetInfo(TL_INFO_CMD iInfoCmd, INFO_DATATYPE* piType, void* pBuffer,
+                                    size_t* piSize) {
     TYX_ENTER(GCGetInfo, false);
     return SystemInfo(p, "GCGetInfo", iInfoCmd, piType, pBuffer, piSize);
 }
@@ -289,7 +290,8 @@ TYX_PRODUCER_API GC_ERROR GCReadPort(PORT_HANDLE hPort, uint64_t iAddress, void*
     return PortRead(*port, iAddress, pBuffer, *piSize);
 }
 
-TYX_PRODUCER_API GC_ERROR GCWritePort(PORT_HANDLE hPort, uint64_t iAddress, const void* pBuffer, size_t* piSize) {
+TYX_PRODUCER_API GC_ERROR GCWritePort(PORT_HANDLE hPort, uint64_t iAddress, const void* pBuffer,
+                                      size_t* piSize) {
     TYX_ENTER(GCWritePort);
     SPort* port = Handle<SPort>(p, hPort, 'P');
     if (!port)
@@ -336,8 +338,8 @@ TYX_PRODUCER_API GC_ERROR EventGetData(EVENT_HANDLE, void*, size_t*, uint64_t) {
     TYX_ENTER(EventGetData);
     return GC_ERR_INVALID_HANDLE;
 }
-TYX_PRODUCER_API GC_ERROR EventGetDataInfo(EVENT_HANDLE, const void*, size_t, EVENT_DATA_INFO_CMD, INFO_DATATYPE*,
-                                           void*, size_t*) {
+TYX_PRODUCER_API GC_ERROR EventGetDataInfo(EVENT_HANDLE, const void*, size_t, EVENT_DATA_INFO_CMD,
+                                           INFO_DATATYPE*, void*, size_t*) {
     TYX_ENTER(EventGetDataInfo);
     return GC_ERR_INVALID_HANDLE;
 }
@@ -551,7 +553,8 @@ TYX_PRODUCER_API GC_ERROR DevGetDataStreamID(DEV_HANDLE hDevice, uint32_t iIndex
     return WriteText(p, "DevGetDataStreamID", "Stream0", nullptr, sDataStreamID, piSize);
 }
 
-TYX_PRODUCER_API GC_ERROR DevOpenDataStream(DEV_HANDLE hDevice, const char* sDataStreamID, DS_HANDLE* phDataStream) {
+TYX_PRODUCER_API GC_ERROR DevOpenDataStream(DEV_HANDLE hDevice, const char* sDataStreamID,
+                                            DS_HANDLE* phDataStream) {
     TYX_ENTER(DevOpenDataStream);
     SDevice* device = Handle<SDevice>(p, hDevice, 'D');
     if (!device)
@@ -588,10 +591,10 @@ TYX_PRODUCER_API GC_ERROR DevClose(DEV_HANDLE hDevice) {
 }
 
 // The stream functions answer for a known stream handle; buffers come with the streaming model.
-#define TYX_STREAM_FUNCTION(name, params)                                                                              \
-    TYX_PRODUCER_API GC_ERROR name params {                                                                            \
-        TYX_ENTER(name);                                                                                               \
-        return Handle<SStream>(p, hDataStream, 'S') ? GC_ERR_NOT_IMPLEMENTED : GC_ERR_INVALID_HANDLE;                  \
+#define TYX_STREAM_FUNCTION(name, params)                                                                    \
+    TYX_PRODUCER_API GC_ERROR name params {                                                                  \
+        TYX_ENTER(name);                                                                                     \
+        return Handle<SStream>(p, hDataStream, 'S') ? GC_ERR_NOT_IMPLEMENTED : GC_ERR_INVALID_HANDLE;        \
     }
 TYX_STREAM_FUNCTION(DSAnnounceBuffer, (DS_HANDLE hDataStream, void*, size_t, void*, BUFFER_HANDLE*))
 TYX_STREAM_FUNCTION(DSAllocAndAnnounceBuffer, (DS_HANDLE hDataStream, size_t, void*, BUFFER_HANDLE*))
@@ -610,7 +613,8 @@ TYX_PRODUCER_API GC_ERROR DSClose(DS_HANDLE hDataStream) {
     if (!Handle<SStream>(p, hDataStream, 'S'))
         return GC_ERR_INVALID_HANDLE;
     p.handles.erase(hDataStream);
-    std::erase_if(p.streams, [&](const std::unique_ptr<SStream>& stream) { return stream.get() == hDataStream; });
+    std::erase_if(p.streams,
+                  [&](const std::unique_ptr<SStream>& stream) { return stream.get() == hDataStream; });
     return GC_ERR_SUCCESS;
 }
 
@@ -649,7 +653,8 @@ TYX_PRODUCER_API GC_ERROR GCReadPortStacked(PORT_HANDLE hPort, PORT_REGISTER_STA
     if (!pEntries || !piNumEntries)
         return GC_ERR_INVALID_PARAMETER;
     for (size_t i = 0; i < *piNumEntries; ++i) {
-        if (const GC_ERROR code = PortRead(*port, pEntries[i].Address, pEntries[i].pBuffer, pEntries[i].Size)) {
+        if (const GC_ERROR code =
+                PortRead(*port, pEntries[i].Address, pEntries[i].pBuffer, pEntries[i].Size)) {
             *piNumEntries = i;
             return code;
         }
@@ -666,7 +671,8 @@ TYX_PRODUCER_API GC_ERROR GCWritePortStacked(PORT_HANDLE hPort, PORT_REGISTER_ST
     if (!pEntries || !piNumEntries)
         return GC_ERR_INVALID_PARAMETER;
     for (size_t i = 0; i < *piNumEntries; ++i) {
-        if (const GC_ERROR code = PortWrite(*port, pEntries[i].Address, pEntries[i].pBuffer, pEntries[i].Size)) {
+        if (const GC_ERROR code =
+                PortWrite(*port, pEntries[i].Address, pEntries[i].pBuffer, pEntries[i].Size)) {
             *piNumEntries = i;
             return code;
         }
@@ -712,9 +718,8 @@ TYX_PRODUCER_API GC_ERROR DSGetParentDev(DS_HANDLE hDataStream, DEV_HANDLE* phDe
 }
 
 TYX_STREAM_FUNCTION(DSGetNumBufferParts, (DS_HANDLE hDataStream, BUFFER_HANDLE, uint32_t*))
-TYX_STREAM_FUNCTION(DSGetBufferPartInfo,
-                    (DS_HANDLE hDataStream, BUFFER_HANDLE, uint32_t, BUFFER_PART_INFO_CMD, INFO_DATATYPE*, void*,
-                     size_t*))
+TYX_STREAM_FUNCTION(DSGetBufferPartInfo, (DS_HANDLE hDataStream, BUFFER_HANDLE, uint32_t,
+                                          BUFFER_PART_INFO_CMD, INFO_DATATYPE*, void*, size_t*))
 #endif
 
 // Probes of the tests.

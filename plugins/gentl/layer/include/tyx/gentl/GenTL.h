@@ -38,8 +38,7 @@ void* ResolveSymbol(void* library, const char* name);
 // A move-only owner of one producer handle; releasing it is Traits::Release (the bookkeeping close,
 // or DSClose for streams). The destructor ignores a failed release; the assignments raise it and
 // then keep the old pair.
-template <class Traits>
-class TGenTLHandle {
+template <class Traits> class TGenTLHandle {
 public:
     TGenTLHandle() = default;
     TGenTLHandle(CGenTL* gentl, void* handle) : m_gentl(gentl), m_handle(handle) {}
@@ -189,17 +188,18 @@ public:
     void gcUnregisterEvent(EVENTSRC_HANDLE source, EVENT_TYPE type);
     void eventGetDataInfo(EVENT_HANDLE event, const void* in, size_t inSize, EVENT_DATA_INFO_CMD cmd,
                           INFO_DATATYPE* type, void* out, size_t* outSize);
-    void eventGetInfo(EVENT_HANDLE event, EVENT_INFO_CMD cmd, INFO_DATATYPE* type, void* buffer, size_t* size);
+    void eventGetInfo(EVENT_HANDLE event, EVENT_INFO_CMD cmd, INFO_DATATYPE* type, void* buffer,
+                      size_t* size);
     void eventFlush(EVENT_HANDLE event);
     void eventKill(EVENT_HANDLE event);
     void tlClose(TL_HANDLE tl);
     void tlGetInfo(TL_HANDLE tl, TL_INFO_CMD cmd, INFO_DATATYPE* type, void* buffer, size_t* size);
-    void tlGetInterfaceInfo(TL_HANDLE tl, const char* id, INTERFACE_INFO_CMD cmd, INFO_DATATYPE* type, void* buffer,
-                            size_t* size);
+    void tlGetInterfaceInfo(TL_HANDLE tl, const char* id, INTERFACE_INFO_CMD cmd, INFO_DATATYPE* type,
+                            void* buffer, size_t* size);
     void ifClose(IF_HANDLE iface);
     void ifGetInfo(IF_HANDLE iface, INTERFACE_INFO_CMD cmd, INFO_DATATYPE* type, void* buffer, size_t* size);
-    void ifGetDeviceInfo(IF_HANDLE iface, const char* id, DEVICE_INFO_CMD cmd, INFO_DATATYPE* type, void* buffer,
-                         size_t* size);
+    void ifGetDeviceInfo(IF_HANDLE iface, const char* id, DEVICE_INFO_CMD cmd, INFO_DATATYPE* type,
+                         void* buffer, size_t* size);
     void devGetInfo(DEV_HANDLE device, DEVICE_INFO_CMD cmd, INFO_DATATYPE* type, void* buffer, size_t* size);
     void devClose(DEV_HANDLE device);
     void dsFlushQueue(DS_HANDLE ds, ACQ_QUEUE_TYPE operation);
@@ -209,10 +209,10 @@ public:
     void dsClose(DS_HANDLE ds);
     void dsRevokeBuffer(DS_HANDLE ds, BUFFER_HANDLE buffer, void** data, void** privateData);
     void dsQueueBuffer(DS_HANDLE ds, BUFFER_HANDLE buffer);
-    void dsGetBufferInfo(DS_HANDLE ds, BUFFER_HANDLE buffer, BUFFER_INFO_CMD cmd, INFO_DATATYPE* type, void* data,
-                         size_t* size);
-    void gcGetPortURLInfo(PORT_HANDLE port, uint32_t index, URL_INFO_CMD cmd, INFO_DATATYPE* type, void* buffer,
-                          size_t* size);
+    void dsGetBufferInfo(DS_HANDLE ds, BUFFER_HANDLE buffer, BUFFER_INFO_CMD cmd, INFO_DATATYPE* type,
+                         void* data, size_t* size);
+    void gcGetPortURLInfo(PORT_HANDLE port, uint32_t index, URL_INFO_CMD cmd, INFO_DATATYPE* type,
+                          void* buffer, size_t* size);
     void gcReadPortStacked(PORT_HANDLE port, PORT_REGISTER_STACK_ENTRY* entries, size_t* count);
     void gcWritePortStacked(PORT_HANDLE port, PORT_REGISTER_STACK_ENTRY* entries, size_t* count);
     void dsGetBufferChunkData(DS_HANDLE ds, BUFFER_HANDLE buffer, SINGLE_CHUNK_DATA* chunks, size_t* count);
@@ -232,7 +232,9 @@ public:
     uint32_t tlGetNumInterfaces(TL_HANDLE tl);
     std::string tlGetInterfaceID(TL_HANDLE tl, uint32_t index);
     unique_if_handle tlOpenInterface(TL_HANDLE tl, const char* id);
-    unique_if_handle tlOpenInterface(TL_HANDLE tl, const std::string& id) { return tlOpenInterface(tl, id.c_str()); }
+    unique_if_handle tlOpenInterface(TL_HANDLE tl, const std::string& id) {
+        return tlOpenInterface(tl, id.c_str());
+    }
     bool tlUpdateInterfaceList(TL_HANDLE tl, uint64_t timeout);
     uint32_t ifGetNumDevices(IF_HANDLE iface);
     std::string ifGetDeviceID(IF_HANDLE iface, uint32_t index);
@@ -260,8 +262,7 @@ public:
 private:
     // The code of a call whose entry is empty.
     GC_ERROR MissingCode(int function) const;
-    template <class Pointer>
-    Pointer Entry(int function) const {
+    template <class Pointer> Pointer Entry(int function) const {
         return reinterpret_cast<Pointer>(m_functions[function]);
     }
     void CloseLibrary();

@@ -19,7 +19,8 @@ inline constexpr std::uint64_t kMaxGenicamXmlLength = 64ull << 20;
 // prefix is accepted; the first character that is no hexadecimal digit ends a number, so a schema
 // suffix is ignored). False without two semicolons, for a number without digits or beyond 64 bits,
 // and for a length above kMaxGenicamXmlLength. The scheme prefix (six characters) is not checked.
-bool ParseGenicamUrl(const std::string& url, std::string& fileName, std::uint64_t& address, std::uint64_t& length);
+bool ParseGenicamUrl(const std::string& url, std::string& fileName, std::uint64_t& address,
+                     std::uint64_t& length);
 
 // Reads length bytes from address of the port into file, then one NUL, and rewinds the file; false
 // when the read raises, for a null file, or for a length above kMaxGenicamXmlLength.

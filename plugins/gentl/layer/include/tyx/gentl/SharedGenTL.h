@@ -20,8 +20,7 @@
 #include <string>
 #include <vector>
 
-template <class Policy>
-class TSharedGenTL {
+template <class Policy> class TSharedGenTL {
 public:
     explicit TSharedGenTL(const std::string& path) {
         tyx::CAutoCriticalSection lock(section());
@@ -99,7 +98,9 @@ private:
 // failure raised) and closed and unloaded with the last holder.
 struct SSharedProducerPolicy {
     static constexpr bool kPerPath = false;
-    static std::unique_ptr<CGenTL> Open(const std::string& path) { return std::make_unique<CGenTL>(path.c_str()); }
+    static std::unique_ptr<CGenTL> Open(const std::string& path) {
+        return std::make_unique<CGenTL>(path.c_str());
+    }
     // The CGenTL's destructor calls GCCloseLib.
     static void Close(CGenTL&) {}
 };
