@@ -236,6 +236,24 @@ GC_ERROR PortWrite(SPort& port, uint64_t address, const void* buffer, size_t siz
     return urls;
 }
 
+// A stacked access: the entries in order until one fails; *count says how many were done.
+template <class Access>
+[[maybe_unused]] GC_ERROR Stacked(CProducer& p, void* handle, PORT_REGISTER_STACK_ENTRY* entries,
+                                  size_t* count, Access access) {
+    SPort* port = Handle<SPort>(p, handle, 'P');
+    if (!port)
+        return GC_ERR_INVALID_HANDLE;
+    if (!entries || !count)
+        return GC_ERR_INVALID_PARAMETER;
+    for (size_t i = 0; i < *count; ++i) {
+        if (const GC_ERROR code = access(*port, entries[i])) {
+            *count = i;
+            return code;
+        }
+    }
+    return GC_ERR_SUCCESS;
+}
+
 SDevice* DeviceOfPort(CProducer& p, void* handle) {
     if (!Handle<SPort>(p, handle, 'P'))
         return nullptr;
@@ -647,37 +665,17 @@ TYX_PRODUCER_API GC_ERROR GCGetPortURLInfo(PORT_HANDLE hPort, uint32_t iURLIndex
 TYX_PRODUCER_API GC_ERROR GCReadPortStacked(PORT_HANDLE hPort, PORT_REGISTER_STACK_ENTRY* pEntries,
                                             size_t* piNumEntries) {
     TYX_ENTER(GCReadPortStacked);
-    SPort* port = Handle<SPort>(p, hPort, 'P');
-    if (!port)
-        return GC_ERR_INVALID_HANDLE;
-    if (!pEntries || !piNumEntries)
-        return GC_ERR_INVALID_PARAMETER;
-    for (size_t i = 0; i < *piNumEntries; ++i) {
-        if (const GC_ERROR code =
-                PortRead(*port, pEntries[i].Address, pEntries[i].pBuffer, pEntries[i].Size)) {
-            *piNumEntries = i;
-            return code;
-        }
-    }
-    return GC_ERR_SUCCESS;
+    return Stacked(p, hPort, pEntries, piNumEntries, [](SPort& port, const PORT_REGISTER_STACK_ENTRY& entry) {
+        return PortRead(port, entry.Address, entry.pBuffer, entry.Size);
+    });
 }
 
 TYX_PRODUCER_API GC_ERROR GCWritePortStacked(PORT_HANDLE hPort, PORT_REGISTER_STACK_ENTRY* pEntries,
                                              size_t* piNumEntries) {
     TYX_ENTER(GCWritePortStacked);
-    SPort* port = Handle<SPort>(p, hPort, 'P');
-    if (!port)
-        return GC_ERR_INVALID_HANDLE;
-    if (!pEntries || !piNumEntries)
-        return GC_ERR_INVALID_PARAMETER;
-    for (size_t i = 0; i < *piNumEntries; ++i) {
-        if (const GC_ERROR code =
-                PortWrite(*port, pEntries[i].Address, pEntries[i].pBuffer, pEntries[i].Size)) {
-            *piNumEntries = i;
-            return code;
-        }
-    }
-    return GC_ERR_SUCCESS;
+    return Stacked(p, hPort, pEntries, piNumEntries, [](SPort& port, const PORT_REGISTER_STACK_ENTRY& entry) {
+        return PortWrite(port, entry.Address, entry.pBuffer, entry.Size);
+    });
 }
 
 TYX_STREAM_FUNCTION(DSGetBufferChunkData, (DS_HANDLE hDataStream, BUFFER_HANDLE, SINGLE_CHUNK_DATA*, size_t*))
