@@ -55,11 +55,16 @@ function(tyx_add_library name)
     install(TARGETS ${name} LIBRARY DESTINATION lib ARCHIVE DESTINATION lib RUNTIME DESTINATION bin)
 endfunction()
 
-# tyx_add_plugin(<name> SOURCES ... [LIBS ...] [NO_INSTALL])
-# A run-time loaded plug-in: an unversioned module lib<name>.so in lib/.
+# tyx_add_plugin(<name> SOURCES ... [LIBS ...] [NO_INSTALL] [SHARED])
+# A run-time loaded plug-in: an unversioned module lib<name>.so in lib/ (with SHARED a shared
+# library, which other plug-ins may link).
 function(tyx_add_plugin name)
-    cmake_parse_arguments(A "NO_INSTALL" "" "SOURCES;LIBS;INCLUDE" ${ARGN})
-    add_library(${name} MODULE ${A_SOURCES})
+    cmake_parse_arguments(A "NO_INSTALL;SHARED" "" "SOURCES;LIBS;INCLUDE" ${ARGN})
+    if(A_SHARED)
+        add_library(${name} SHARED ${A_SOURCES})
+    else()
+        add_library(${name} MODULE ${A_SOURCES})
+    endif()
     set_target_properties(${name} PROPERTIES PREFIX "lib")
     target_include_directories(${name} PRIVATE ${A_INCLUDE})
     target_link_libraries(${name} PRIVATE ${A_LIBS})
@@ -73,15 +78,8 @@ endfunction()
 # libtyxcamui. It is a shared library rather than a module because it may link the camera plug-in
 # whose controller it drives; its run path starts at its own folder, where that plug-in lies.
 function(tyx_add_ui_plugin name)
-    cmake_parse_arguments(A "NO_INSTALL" "" "SOURCES;LIBS;INCLUDE" ${ARGN})
-    add_library(${name} SHARED ${A_SOURCES})
-    set_target_properties(${name} PROPERTIES PREFIX "lib" AUTOMOC ON
-        BUILD_RPATH "$ORIGIN" INSTALL_RPATH "$ORIGIN:$ORIGIN/../lib")
-    target_include_directories(${name} PRIVATE ${A_INCLUDE})
-    target_link_libraries(${name} PRIVATE ${A_LIBS})
-    if(NOT A_NO_INSTALL)
-        install(TARGETS ${name} LIBRARY DESTINATION lib)
-    endif()
+    tyx_add_plugin(${name} SHARED ${ARGN})
+    set_target_properties(${name} PROPERTIES AUTOMOC ON BUILD_RPATH "$ORIGIN" INSTALL_RPATH "$ORIGIN:$ORIGIN/../lib")
 endfunction()
 
 # tyx_add_program(<name> SOURCES ... [LIBS ...])

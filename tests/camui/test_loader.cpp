@@ -21,12 +21,15 @@ using tyx::test::ProbeEnvironment;
 using tyx::test::SProbe;
 
 // The variables the loaders read; a scenario starts without them.
-const std::vector<std::string> kLoaderVariables = {"TYXCAMUI_WHITELIST", "TYXCAMUI_BLACKLIST",
+const std::vector<std::string> kLoaderVariables = {"TYXCAMUI_WHITELIST",       "TYXCAMUI_BLACKLIST",
                                                    "TYXCAMUI_TEST_SLOW_ENTRY", "TYXCAM_WHITELIST",
-                                                   "TYXCAM_BLACKLIST"};
+                                                   "TYXCAM_BLACKLIST",         "HOME"};
 
-SProbe RunProbe(const CPluginFolder& folder, const ProbeEnvironment& env,
-                std::vector<std::string> arguments = {}) {
+// The camera loader that the probe also runs prepares a GenICam cache below HOME: a fresh folder
+// inside the scenario folder, so that no scenario touches the real home directory.
+SProbe RunProbe(const CPluginFolder& folder, ProbeEnvironment env, std::vector<std::string> arguments = {}) {
+    fs::create_directories(folder.path() / "home");
+    env.emplace_back("HOME", (folder.path() / "home").string());
     arguments.insert(arguments.begin(), folder.path().string());
     arguments.insert(arguments.begin(), TYX_LOADER_PROBE);
     // Outside the plug-in folder itself, which the probe lists.

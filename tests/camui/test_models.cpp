@@ -144,6 +144,8 @@ void CamUiModelsTest::initTestCase() {
     m_folder->Link("libtyxcamTestUiCamera.so");
     QVERIFY(tyx::cam::priv::SetPluginDirectoryForTests(m_folder->path().c_str()));
     QVERIFY(m_scratch.valid());
+    // The camera loader prepares a GenICam cache below HOME: keep it out of the real home.
+    QVERIFY(qputenv("HOME", QByteArray::fromStdString(m_scratch.file("home"))));
 }
 
 void CamUiModelsTest::writabilityFollowsTheEditLevel() {
