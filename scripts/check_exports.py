@@ -49,6 +49,7 @@ LIBRARIES = {
     "libResTree.so": ("RESTREE_EXPORT", ["restree/include"], [""]),
     "libdns.so": ("DNS_EXPORT", ["dns/include"], [""]),
     "libtyxmat.so": ("TYXMAT_EXPORT", ["mat/include"], ["tyx::mat", ""]),
+    "libtyxcamui.so": ("TYXCAMUI_EXPORT", ["camui/include"], ["tyx::cam::ui::priv", "tyx::cam::ui", ""]),
     "libtyxir.so": (
         "TYXIR_EXPORT",
         [
@@ -76,6 +77,12 @@ PLUGINS = {
     "libtyxcamQvdGenTL.so": PLUGIN_ENTRY,
     "libtyxcamGEV.so": PLUGIN_ENTRY,
     "libtyxcamTestCanary.so": PLUGIN_ENTRY,
+    "libtyxcamTestUiCamera.so": PLUGIN_ENTRY,
+    "libtyxcamuiTestFamily.so": PLUGIN_ENTRY,
+    "libtyxcamuiTestAll.so": PLUGIN_ENTRY,
+    "libtyxcamuiTestRefuse.so": PLUGIN_ENTRY,
+    "libtyxcamuiTestNoEntry.so": set(),
+    "libtyxcamuiTestCanary.so": PLUGIN_ENTRY,
 }
 
 DECORATIONS = re.compile(
