@@ -3,10 +3,11 @@
 // test plug-in libtyxcamTestUiCamera, which the accepting UI test plug-in links, as a family's UI
 // plug-in links its camera plug-in.
 #include "tyx/cam/BuiltIn.h"
+#include "tyx/cam/Export.h"
 
 namespace tyx::cam::test {
 
-class CTestUiController : public CGenericController {
+class TYXCAM_PLUGIN_EXPORT CTestUiController : public CGenericController {
 public:
     static constexpr const char* kName = "TestUiController";
     ~CTestUiController() override;
