@@ -32,6 +32,8 @@ constexpr std::uint32_t kFail = STinyParseNode::kNone;
 constexpr std::uint32_t kMaxDepth = 256;
 // Value slots are addressed with 16 bits.
 constexpr std::size_t kMaxSlots = 65536;
+// Parse nodes of one formula with its sub-expressions expanded.
+constexpr std::size_t kMaxNodes = 65536;
 constexpr double kEpsilon = 2.220446049250313e-16;
 
 bool IsDigit(char c) {
@@ -438,6 +440,10 @@ private:
         }
         tyx::CString name(start, p - start);
         m_s.position += static_cast<std::uint32_t>(p - start);
+        if (m_s.expressions)
+            for (const auto& [expression, text] : *m_s.expressions)
+                if (expression == name)
+                    return SubExpression(text);
         std::uint8_t kind = Op::opSymbol;
         if (name.EqualsNoCase("pi"))
             kind = Op::opPi;
@@ -448,6 +454,24 @@ private:
         else if (name.EqualsNoCase("false"))
             kind = Op::opFalse;
         return Add(kind, kind == Op::opSymbol ? std::move(name) : tyx::CString());
+    }
+
+    // Parses a named sub-expression's text in place of its name. The node count is bounded, so
+    // that expressions that use each other many times over cannot grow the tree without limit.
+    std::uint32_t SubExpression(const tyx::CString& text) {
+        if (m_s.nodes.size() > kMaxNodes)
+            return kFail;
+        const char* const outerText = m_s.text;
+        const std::uint32_t outerPosition = m_s.position;
+        m_s.text = text.c_str();
+        m_s.position = 0;
+        std::uint32_t r = Expression();
+        SkipSpace();
+        if (At(0) != '\0')
+            r = kFail;
+        m_s.text = outerText;
+        m_s.position = outerPosition;
+        return r;
     }
 
     SParseStuff& m_s;
@@ -736,6 +760,22 @@ void CTinyFormula::AddConstant(const char* name, STinyFormulaVar value) {
     m_symbols.push_back(std::move(s));
 }
 
+void CTinyFormula::AddExpression(const char* name, const char* text) {
+    const tyx::CString n(name ? name : "");
+    if (FindSymbol(n.c_str()))
+        throw std::runtime_error("Duplicate symbol.");
+    for (const auto& e : m_expressions)
+        if (e.first == n)
+            throw std::runtime_error("Duplicate symbol.");
+    // Each expression must parse on its own, with the expressions before it.
+    SParseStuff parse;
+    parse.text = text ? text : "";
+    parse.expressions = &m_expressions;
+    if (CParser(parse).Expression() == kFail)
+        throw std::runtime_error("Failed to compile formula");
+    m_expressions.emplace_back(n, tyx::CString(text ? text : ""));
+}
+
 void CTinyFormula::SetConstant(const char* name, STinyFormulaVar value) {
     const SSymbol* s = FindSymbol(name);
     if (!s)
@@ -746,6 +786,7 @@ void CTinyFormula::SetConstant(const char* name, STinyFormulaVar value) {
 void CTinyFormula::Compile(const char* formula, TiXmlDocument* debugXml) {
     SParseStuff parse;
     parse.text = formula ? formula : "";
+    parse.expressions = &m_expressions;
     const std::uint32_t root = CParser(parse).Expression();
     if (root == kFail)
         throw std::runtime_error("Failed to compile formula");
@@ -839,13 +880,18 @@ void* KindOf(IFeature* f) {
 }
 } // namespace
 
-void CTinyFormula::ResolveVariables(const TTinyFeatureMap& features) {
+void CTinyFormula::ResolveVariables(const TTinyFeatureMap& features, const char* referrer) {
     // The reference may carry a ".Min", ".Max" or ".Inc" suffix: the feature is the part before it.
     for (SSymbol& s : m_symbols) {
         if (s.kind == SSymbol::kConstant)
             continue;
         const std::size_t dot = s.reference.find('.');
-        s.feature = features.at(dot == tyx::CString::npos ? s.reference : s.reference.substr(0, dot)).get();
+        const tyx::CString name = dot == tyx::CString::npos ? s.reference : s.reference.substr(0, dot);
+        const auto it = features.find(name);
+        if (it == features.end())
+            throw std::out_of_range(
+                tyx::strprintf("Node %s referenced by %s does not exist.", name.c_str(), referrer).c_str());
+        s.feature = it->second.get();
         s.asKind = KindOf(s.feature);
     }
 }

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class TiXmlDocument;
@@ -82,6 +83,8 @@ struct SParseStuff {
     // Nesting depth of the recursive descent; deeper formulas are refused so that hostile text
     // cannot exhaust the stack.
     std::uint32_t depth = 0;
+    // Named sub-expressions (name, text): a name among them is parsed as its text, in place.
+    const std::vector<std::pair<tyx::CString, tyx::CString>>* expressions = nullptr;
 };
 
 class CTinyFormula {
@@ -161,14 +164,17 @@ public:
     // or ".Inc" for the feature's limits.
     void AddVariable(const char* name, const char* reference);
     void AddConstant(const char* name, STinyFormulaVar value);
+    // A named sub-expression: a formula compiled afterwards may use name for (text). Names are
+    // shared with the symbols; an expression may use the expressions added before it.
+    void AddExpression(const char* name, const char* text);
     // Writes the value of the first symbol of that name (constants and variables alike).
     void SetConstant(const char* name, STinyFormulaVar value);
     // Parses and compiles the text; a non-null document receives a dump of the symbols and the
     // parse tree.
     void Compile(const char* formula, TiXmlDocument* debugXml = nullptr);
-    // Binds every variable to its feature; a reference missing from the map raises the map's
-    // std::out_of_range.
-    void ResolveVariables(const TTinyFeatureMap& features);
+    // Binds every variable to its feature; a reference missing from the map raises
+    // std::out_of_range "Node <name> referenced by <referrer> does not exist.".
+    void ResolveVariables(const TTinyFeatureMap& features, const char* referrer = "a formula");
     // Refreshes the variables, then runs the byte code.
     STinyFormulaVar Evaluate();
     // The refresh step alone: symbols in the order they were added, stopping at the first one
@@ -196,6 +202,7 @@ private:
     std::vector<STinyFormulaVar> m_values;
     std::vector<std::uint8_t> m_code;
     std::vector<SSymbol> m_symbols;
+    std::vector<std::pair<tyx::CString, tyx::CString>> m_expressions;
     // Number of value slots; m_values holds them first and the stack behind them.
     std::size_t m_slotCount = 0;
 };

@@ -4,15 +4,18 @@
 
 #include "TinyFormulaNodes.h"
 #include "TinyGenICamImpl.h"
+#include "TinyPortNode.h"
 #include "TinyRegisterNodes.h"
 #include "TinyValueNodes.h"
 #include "TinyZip.h"
 
 #include "tyx/Exceptions.h"
+#include "tyx/Log.h"
 
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
+#include <sys/stat.h>
 
 namespace tyx::cam::gic {
 
@@ -79,6 +82,12 @@ std::vector<char> ReadWholeFile(const char* path) {
     FILE* f = path ? std::fopen(path, "r") : nullptr;
     if (!f)
         throw std::runtime_error("Failed to open file.");
+    // A folder (or a device) opens but has no size to read: only regular files are descriptions.
+    struct stat info {};
+    if (fstat(fileno(f), &info) != 0 || !S_ISREG(info.st_mode)) {
+        std::fclose(f);
+        throw std::runtime_error("Failed to open file.");
+    }
     long size = -1;
     if (std::fseek(f, 0, SEEK_END) == 0)
         size = std::ftell(f);
@@ -166,6 +175,8 @@ void CTinyGenICamImpl::Add(CTinyFeature* node, const TiXmlElement* element) {
     tyx::TSharedPtr<IFeature> holder(static_cast<IFeature*>(node));
     if (auto* reg = dynamic_cast<CTinyRegister*>(node))
         reg->SetPort(this);
+    else if (auto* port = dynamic_cast<CTinyPort*>(node))
+        port->SetPort(this);
     node->Load(element, features);
     features.push_back(holder);
 }
@@ -208,6 +219,20 @@ void CTinyGenICamImpl::Dispatch(const TiXmlElement* e) {
         Add(new CTinySwissKnife, e);
     else if (n == "IntSwissKnife")
         Add(new CTinyIntSwissKnife, e);
+    else if (n == "Port")
+        Add(new CTinyPort, e);
+    else
+        Skip(e);
+}
+
+void CTinyGenICamImpl::Skip(const TiXmlElement* e) {
+    const char* name = e->Attribute("Name");
+    const std::string& kind = e->ValueStr();
+    // Node kinds of earlier schema versions and of tools, which no feature of a camera needs.
+    const bool known = kind == "ConfRom" || kind == "TextDesc" || kind == "IntKey" ||
+                       kind == "AdvFeatureLock" || kind == "SmartFeature" || kind == "Node";
+    tyx::logger().WriteLine("CTinyGenICam::Load(%s): %s %s; skipped.", name ? name : "", kind.c_str(),
+                            known ? "nodes are not interpreted" : "is not a node kind");
 }
 
 void CTinyGenICamImpl::LoadXMLFromStringImpl() {

@@ -34,6 +34,8 @@ public:
 private:
     void Dispatch(const TiXmlElement* element);
     void Add(CTinyFeature* node, const TiXmlElement* element);
+    // An element of the description that makes no node: one log line names it.
+    void Skip(const TiXmlElement* element);
 };
 
 } // namespace tyx::cam::gic

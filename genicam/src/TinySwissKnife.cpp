@@ -17,29 +17,46 @@ const char* NameAttribute(const TiXmlElement* e) {
     return name ? name : "";
 }
 
-namespace {
-
-// The symbols and the formula of both SwissKnife kinds.
-CTinyCursor LoadKnife(CTinyCursor c, CTinyFormula& formula) {
-    while (const TiXmlElement* e = c.TakeElement("pVariable"))
-        formula.AddVariable(NameAttribute(e), ElementText(e).c_str());
-    while (const TiXmlElement* e = c.TakeElement("Constant"))
-        formula.AddConstant(NameAttribute(e), FormulaConstant(ElementText(e)));
-    tyx::CString text;
-    if (c.Take("Formula", text))
-        formula.Compile(text.c_str());
-    return c;
+bool STinyFormulaSource::LoadChild(ETinyElement kind, const TiXmlElement* c) {
+    tyx::TArray<SSymbol>* list = kind == elpVariable    ? &variables
+                                 : kind == elConstant   ? &constants
+                                 : kind == elExpression ? &expressions
+                                                        : nullptr;
+    if (!list)
+        return false;
+    list->push_back({NameAttribute(c), ElementText(c)});
+    return true;
 }
 
-} // namespace
+void STinyFormulaSource::AddTo(CTinyFormula& formula) const {
+    for (const SSymbol& v : variables)
+        formula.AddVariable(v.name.c_str(), v.text.c_str());
+    for (const SSymbol& k : constants)
+        formula.AddConstant(k.name.c_str(), FormulaConstant(k.text));
+    for (const SSymbol& e : expressions)
+        formula.AddExpression(e.name.c_str(), e.text.c_str());
+}
 
-const TiXmlElement* CTinySwissKnife::Load(const TiXmlElement* element, TTinyFeatureList& features) {
-    return LoadKnife(CTinyCursor(CTinyFeature::Load(element, features)), m_formula).element();
+bool CTinySwissKnife::LoadChild(ETinyElement kind, const TiXmlElement* c, TTinyFeatureList& features) {
+    if (kind == elFormula) {
+        m_text = ElementText(c);
+        m_hasFormula = true;
+        return true;
+    }
+    if (kind == elUnit || kind == elRepresentation || kind == elDisplayNotation || kind == elDisplayPrecision)
+        return true;
+    return m_source.LoadChild(kind, c) || CTinyFeature::LoadChild(kind, c, features);
+}
+
+void CTinySwissKnife::Loaded() {
+    m_source.AddTo(m_formula);
+    if (m_hasFormula)
+        m_formula.Compile(m_text.c_str());
 }
 
 void CTinySwissKnife::Fixup(const TTinyFeatureMap& map) {
     CTinyFeature::Fixup(map);
-    m_formula.ResolveVariables(map);
+    m_formula.ResolveVariables(map, m_name.c_str());
 }
 
 double CTinySwissKnife::InternalValue() {
@@ -57,17 +74,32 @@ CTinyIntSwissKnife* NewTinyIntSwissKnife() {
     return new CTinyIntSwissKnife;
 }
 
-const TiXmlElement* CTinyIntSwissKnife::Load(const TiXmlElement* element, TTinyFeatureList& features) {
-    CTinyCursor c = LoadKnife(CTinyCursor(CTinyFeature::Load(element, features)), m_formula);
-    tyx::CString text;
-    while (c.Take("pSelected", text))
-        m_selectedNames.push_back(text);
-    return c.element();
+bool CTinyIntSwissKnife::LoadChild(ETinyElement kind, const TiXmlElement* c, TTinyFeatureList& features) {
+    switch (kind) {
+    case elFormula:
+        m_text = ElementText(c);
+        m_hasFormula = true;
+        return true;
+    case elpSelected:
+        m_selectedNames.push_back(ElementText(c));
+        return true;
+    case elUnit:
+    case elRepresentation:
+        return true;
+    default:
+        return m_source.LoadChild(kind, c) || CTinyFeature::LoadChild(kind, c, features);
+    }
+}
+
+void CTinyIntSwissKnife::Loaded() {
+    m_source.AddTo(m_formula);
+    if (m_hasFormula)
+        m_formula.Compile(m_text.c_str());
 }
 
 void CTinyIntSwissKnife::Fixup(const TTinyFeatureMap& map) {
     CTinyFeature::Fixup(map);
-    m_formula.ResolveVariables(map);
+    m_formula.ResolveVariables(map, m_name.c_str());
 }
 
 std::int64_t CTinyIntSwissKnife::InternalValue() {
