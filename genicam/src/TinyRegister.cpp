@@ -69,7 +69,11 @@ bool CTinyRegister::LoadChild(ETinyElement kind, const TiXmlElement* c, TTinyFea
 
 void CTinyRegister::Fixup(const TTinyFeatureMap& map) {
     CTinyFeature::Fixup(map);
-    m_pAddresses = m_inlineAddresses;
+    m_pAddresses.clear();
+    for (CTinyIntSwissKnife* formula : m_inlineAddresses) {
+        formula->Fixup(map);
+        m_pAddresses.push_back(formula);
+    }
     for (const tyx::CString& n : m_pAddressNames)
         if (auto* node = Resolve<ITinyInteger>(map, n))
             m_pAddresses.push_back(node);

@@ -8,6 +8,8 @@
 
 namespace tyx::cam::gic {
 
+class CTinyIntSwissKnife;
+
 // What every register kind shares: the address, the length, the port and the cache.
 class CTinyRegister : public CTinyFeature, public ITinyRegister {
 public:
@@ -55,8 +57,9 @@ protected:
 
 private:
     std::int64_t Address();
-    // Inline address formulas, made while loading; their nodes are in the feature list.
-    tyx::TArray<ITinyInteger*> m_inlineAddresses;
+    // Inline address formulas, made while loading; their nodes are in the feature list, and the
+    // register resolves them.
+    tyx::TArray<CTinyIntSwissKnife*> m_inlineAddresses;
 };
 
 // The raw Register: the bytes themselves.
