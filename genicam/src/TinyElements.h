@@ -10,19 +10,80 @@ namespace tyx::cam::gic {
 #define TYX_TINY_ELEMENTS(X)                                                                                 \
     X(Extension)                                                                                             \
     X(ToolTip)                                                                                               \
-    X(Description) X(DisplayName) X(Visibility) X(EventID) X(pIsImplemented) X(pIsAvailable) X(pIsLocked)    \
-        X(pBlockPolling) X(ImposedAccessMode) X(pAlias) X(pCastAlias) X(IsDeprecated) X(Streamable)          \
-            X(pError) X(DocuURL) X(pSelected) X(pInvalidator) X(Value) X(pValue) X(Min) X(pMin) X(Max)       \
-                X(pMax) X(Inc) X(pInc) X(IncMode) X(Unit) X(Representation) X(DisplayNotation)               \
-                    X(DisplayPrecision) X(pIndex) X(ValueIndexed) X(pValueIndexed) X(ValueDefault)           \
-                        X(pValueDefault) X(pValueCopy) X(ValidValueSet) X(pValueSet) X(OnValue) X(OffValue)  \
-                            X(CommandValue) X(pCommandValue) X(PollingTime) X(EnumEntry) X(NumericValue)     \
-                                X(Symbolic) X(IsSelfClearing) X(pFeature) X(IntSwissKnife) X(Address)        \
-                                    X(pAddress) X(Length) X(pLength) X(AccessMode) X(pPort) X(Cachable)      \
-                                        X(Sign) X(Endianess) X(LSB) X(MSB) X(Bit) X(StructEntry)             \
-                                            X(pVariable) X(Constant) X(Expression) X(Formula) X(FormulaTo)   \
-                                                X(FormulaFrom) X(Slope) X(IsLinear) X(ChunkID)               \
-                                                    X(SwapEndianess) X(CacheChunkData) X(pChunkID)
+    X(Description)                                                                                           \
+    X(DisplayName)                                                                                           \
+    X(Visibility)                                                                                            \
+    X(EventID)                                                                                               \
+    X(pIsImplemented)                                                                                        \
+    X(pIsAvailable)                                                                                          \
+    X(pIsLocked)                                                                                             \
+    X(pBlockPolling)                                                                                         \
+    X(ImposedAccessMode)                                                                                     \
+    X(pAlias)                                                                                                \
+    X(pCastAlias)                                                                                            \
+    X(IsDeprecated)                                                                                          \
+    X(Streamable)                                                                                            \
+    X(pError)                                                                                                \
+    X(DocuURL)                                                                                               \
+    X(pSelected)                                                                                             \
+    X(pInvalidator)                                                                                          \
+    X(Value)                                                                                                 \
+    X(pValue)                                                                                                \
+    X(Min)                                                                                                   \
+    X(pMin)                                                                                                  \
+    X(Max)                                                                                                   \
+    X(pMax)                                                                                                  \
+    X(Inc)                                                                                                   \
+    X(pInc)                                                                                                  \
+    X(IncMode)                                                                                               \
+    X(Unit)                                                                                                  \
+    X(Representation)                                                                                        \
+    X(DisplayNotation)                                                                                       \
+    X(DisplayPrecision)                                                                                      \
+    X(pIndex)                                                                                                \
+    X(ValueIndexed)                                                                                          \
+    X(pValueIndexed)                                                                                         \
+    X(ValueDefault)                                                                                          \
+    X(pValueDefault)                                                                                         \
+    X(pValueCopy)                                                                                            \
+    X(ValidValueSet)                                                                                         \
+    X(pValueSet)                                                                                             \
+    X(OnValue)                                                                                               \
+    X(OffValue)                                                                                              \
+    X(CommandValue)                                                                                          \
+    X(pCommandValue)                                                                                         \
+    X(PollingTime)                                                                                           \
+    X(EnumEntry)                                                                                             \
+    X(NumericValue)                                                                                          \
+    X(Symbolic)                                                                                              \
+    X(IsSelfClearing)                                                                                        \
+    X(pFeature)                                                                                              \
+    X(IntSwissKnife)                                                                                         \
+    X(Address)                                                                                               \
+    X(pAddress)                                                                                              \
+    X(Length)                                                                                                \
+    X(pLength)                                                                                               \
+    X(AccessMode)                                                                                            \
+    X(pPort)                                                                                                 \
+    X(Cachable)                                                                                              \
+    X(Sign)                                                                                                  \
+    X(Endianess)                                                                                             \
+    X(LSB)                                                                                                   \
+    X(MSB)                                                                                                   \
+    X(Bit)                                                                                                   \
+    X(StructEntry)                                                                                           \
+    X(pVariable)                                                                                             \
+    X(Constant)                                                                                              \
+    X(Expression)                                                                                            \
+    X(Formula)                                                                                               \
+    X(FormulaTo)                                                                                             \
+    X(FormulaFrom)                                                                                           \
+    X(Slope)                                                                                                 \
+    X(IsLinear)                                                                                              \
+    X(ChunkID)                                                                                               \
+    X(SwapEndianess)                                                                                         \
+    X(CacheChunkData)                                                                                        \
+    X(pChunkID)
 
 enum ETinyElement : std::uint8_t {
     elUnknown = 0,
