@@ -15,12 +15,10 @@ enum EWhich { wValue, wMin, wMax, wInc };
 bool CTinyConverterBase::LoadChild(ETinyElement kind, const TiXmlElement* c, TTinyFeatureList& features) {
     switch (kind) {
     case elFormulaTo:
-        m_toText = ElementText(c);
-        m_hasTo = true;
+        m_toText = c;
         return true;
     case elFormulaFrom:
-        m_fromText = ElementText(c);
-        m_hasFrom = true;
+        m_fromText = c;
         return true;
     case elpValue:
         m_pValueName = ElementText(c);
@@ -47,10 +45,12 @@ void CTinyConverterBase::Loaded() {
     m_source.AddTo(m_to);
     m_to.AddConstant("FROM", STinyFormulaVar());
     m_from.AddConstant("TO", STinyFormulaVar());
-    if (m_hasTo)
-        m_to.Compile(m_toText.c_str());
-    if (m_hasFrom)
-        m_from.Compile(m_fromText.c_str());
+    m_source.Clear();
+    if (m_toText)
+        m_to.Compile(TextOf(m_toText));
+    if (m_fromText)
+        m_from.Compile(TextOf(m_fromText));
+    m_toText = m_fromText = nullptr;
 }
 
 void CTinyConverterBase::Fixup(const TTinyFeatureMap& map) {

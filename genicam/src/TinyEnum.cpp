@@ -26,6 +26,7 @@ bool CTinyEnum::LoadChild(ETinyElement kind, const TiXmlElement* c, TTinyFeature
         tyx::TSharedPtr<IEnumEntry> holder(entry);
         entry->Load(c, features);
         m_entries.push_back(holder);
+        m_entryNodes.push_back(entry);
         return true;
     }
     case elValue:
@@ -48,9 +49,8 @@ void CTinyEnum::Fixup(const TTinyFeatureMap& map) {
     CTinyFeature::Fixup(map);
     if (!m_pValueName.empty())
         m_pValue = Resolve<ITinyInteger>(map, m_pValueName);
-    for (const auto& e : m_entries)
-        if (auto* entry = dynamic_cast<CTinyEnumEntry*>(e.get()))
-            entry->Fixup(map);
+    for (CTinyEnumEntry* entry : m_entryNodes)
+        entry->Fixup(map);
 }
 
 std::int64_t CTinyEnum::InternalValue() {

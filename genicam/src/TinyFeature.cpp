@@ -158,17 +158,25 @@ bool CTinyFeature::LoadChild(ETinyElement kind, const TiXmlElement* c, TTinyFeat
     }
 }
 
+namespace {
+const tyx::TSharedPtr<IFeature>& Found(const TTinyFeatureMap& map, const tyx::CString& name,
+                                       const tyx::CString& referrer) {
+    const auto it = map.find(name);
+    if (it == map.end())
+        throw std::out_of_range(
+            tyx::strprintf("Node %s referenced by %s does not exist.", name.c_str(), referrer.c_str())
+                .c_str());
+    return it->second;
+}
+} // namespace
+
 IFeature* CTinyFeature::ResolveNode(const TTinyFeatureMap& map, const tyx::CString& name) const {
-    return ResolveShared(map, name).get();
+    return Found(map, name, m_name).get();
 }
 
 tyx::TSharedPtr<IFeature> CTinyFeature::ResolveShared(const TTinyFeatureMap& map,
                                                       const tyx::CString& name) const {
-    const auto it = map.find(name);
-    if (it == map.end())
-        throw std::out_of_range(
-            tyx::strprintf("Node %s referenced by %s does not exist.", name.c_str(), m_name.c_str()).c_str());
-    return it->second;
+    return Found(map, name, m_name);
 }
 
 void CTinyFeature::Fixup(const TTinyFeatureMap& map) {

@@ -783,13 +783,49 @@ void CTinyFormula::SetConstant(const char* name, STinyFormulaVar value) {
     m_values[s->valueIndex] = value;
 }
 
+namespace {
+thread_local CTinyFormulaParses* t_parses = nullptr;
+} // namespace
+
+CTinyFormulaParses::CTinyFormulaParses() : m_outer(t_parses) {
+    t_parses = this;
+}
+
+CTinyFormulaParses::~CTinyFormulaParses() {
+    t_parses = m_outer;
+}
+
+CTinyFormulaParses* CTinyFormulaParses::current() {
+    return t_parses;
+}
+
+CTinyFormulaParses::SEntry* CTinyFormulaParses::Find(const std::string& text) {
+    const auto it = m_entries.find(text);
+    return it == m_entries.end() ? nullptr : &it->second;
+}
+
+CTinyFormulaParses::SEntry& CTinyFormulaParses::Keep(const std::string& text, SEntry entry) {
+    return m_entries.emplace(text, std::move(entry)).first->second;
+}
+
 void CTinyFormula::Compile(const char* formula, TiXmlDocument* debugXml) {
-    SParseStuff parse;
-    parse.text = formula ? formula : "";
-    parse.expressions = &m_expressions;
-    const std::uint32_t root = CParser(parse).Expression();
-    if (root == kFail)
-        throw std::runtime_error("Failed to compile formula");
+    // A text with named sub-expressions parses by them, so it is not shared.
+    CTinyFormulaParses* parses = m_expressions.empty() ? CTinyFormulaParses::current() : nullptr;
+    const std::string key = parses ? std::string(formula ? formula : "") : std::string();
+    CTinyFormulaParses::SEntry own;
+    CTinyFormulaParses::SEntry* entry = parses ? parses->Find(key) : nullptr;
+    if (!entry) {
+        own.parse.text = formula ? formula : "";
+        own.parse.expressions = &m_expressions;
+        own.root = CParser(own.parse).Expression();
+        if (own.root == kFail)
+            throw std::runtime_error("Failed to compile formula");
+        own.parse.text = "";
+        own.parse.expressions = nullptr;
+        entry = parses ? &parses->Keep(key, std::move(own)) : &own;
+    }
+    const SParseStuff& parse = entry->parse;
+    const std::uint32_t root = entry->root;
     // Names are checked before any code is made, so a failure leaves the engine as it was.
     for (const STinyParseNode& n : parse.nodes)
         if (n.kind == opSymbol && !FindSymbol(n.text.c_str()))
@@ -798,6 +834,27 @@ void CTinyFormula::Compile(const char* formula, TiXmlDocument* debugXml) {
     if (debugXml)
         DumpTree(parse, root, debugXml);
 
+    // A first compile over symbols alone can take the code of an earlier formula of the same text
+    // and symbols.
+    const bool shareable = parses && m_code.empty() && m_slotCount == m_symbols.size();
+    if (shareable) {
+        for (const CTinyFormulaParses::SCode& c : entry->codes) {
+            if (c.symbols.size() != m_symbols.size())
+                continue;
+            bool same = true;
+            for (std::size_t i = 0; same && i < m_symbols.size(); ++i)
+                same = c.symbols[i] == m_symbols[i].name;
+            if (!same)
+                continue;
+            m_values.resize(m_slotCount);
+            m_values.insert(m_values.end(), c.literals.begin(), c.literals.end());
+            m_slotCount += c.literals.size();
+            m_values.resize(m_slotCount + c.stack);
+            m_code = c.code;
+            return;
+        }
+    }
+    const std::size_t symbolSlots = m_slotCount;
     m_values.resize(m_slotCount);
     m_code.clear();
     m_code.push_back(opNumber);
@@ -809,6 +866,16 @@ void CTinyFormula::Compile(const char* formula, TiXmlDocument* debugXml) {
         throw std::runtime_error("Failed to compile formula");
     m_code[1] = static_cast<std::uint8_t>(m_slotCount & 0xFF);
     m_code[2] = static_cast<std::uint8_t>((m_slotCount >> 8) & 0xFF);
+    if (shareable) {
+        CTinyFormulaParses::SCode c;
+        for (const SSymbol& symbol : m_symbols)
+            c.symbols.push_back(symbol.name);
+        c.code = m_code;
+        c.literals.assign(m_values.begin() + static_cast<std::ptrdiff_t>(symbolSlots),
+                          m_values.begin() + static_cast<std::ptrdiff_t>(m_slotCount));
+        c.stack = m_values.size() - m_slotCount;
+        entry->codes.push_back(std::move(c));
+    }
 }
 
 // Post-order over the tree (third, first, second, then the node), without recursion so that long

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -85,6 +86,40 @@ struct SParseStuff {
     std::uint32_t depth = 0;
     // Named sub-expressions (name, text): a name among them is parsed as its text, in place.
     const std::vector<std::pair<tyx::CString, tyx::CString>>* expressions = nullptr;
+};
+
+// The parse trees of the formula texts compiled on this thread while one of these lives:
+// descriptions repeat the same formulas many times over, and each text is then parsed once. The
+// interpreter keeps one for the duration of a load.
+class CTinyFormulaParses {
+public:
+    CTinyFormulaParses();
+    ~CTinyFormulaParses();
+    CTinyFormulaParses(const CTinyFormulaParses&) = delete;
+    CTinyFormulaParses& operator=(const CTinyFormulaParses&) = delete;
+
+    // The code a parse compiled to for one symbol table (the symbols' names in order): the same
+    // text over the same symbols compiles to the same code and literals.
+    struct SCode {
+        std::vector<tyx::CString> symbols;
+        std::vector<std::uint8_t> code;
+        std::vector<STinyFormulaVar> literals;
+        std::size_t stack = 0;
+    };
+    struct SEntry {
+        SParseStuff parse;
+        std::uint32_t root = STinyParseNode::kNone;
+        std::vector<SCode> codes;
+    };
+    // The installed one of this thread; null when none is.
+    static CTinyFormulaParses* current();
+    // The entry of that text, null when there is none yet.
+    SEntry* Find(const std::string& text);
+    SEntry& Keep(const std::string& text, SEntry entry);
+
+private:
+    std::unordered_map<std::string, SEntry> m_entries;
+    CTinyFormulaParses* m_outer;
 };
 
 class CTinyFormula {

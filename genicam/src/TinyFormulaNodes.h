@@ -4,21 +4,27 @@
 // formula.
 #include "TinyNodeKinds.h"
 
+#include <vector>
+
 namespace tyx::cam::gic {
 
 // The symbols and formulas of a formula node as read, in any order: they enter the engine once
 // every child has been read (variables, then constants, then the named sub-expressions), and
-// the formulas are compiled last.
+// the formulas are compiled last. It holds the elements of the document being loaded, and is
+// emptied when they have entered the engine.
 struct STinyFormulaSource {
-    struct SSymbol {
-        tyx::CString name, text;
-    };
-    tyx::TArray<SSymbol> variables, constants, expressions;
+    std::vector<const TiXmlElement*> variables, constants, expressions;
     // Takes "pVariable", "Constant" and "Expression"; false for any other element.
     bool LoadChild(ETinyElement kind, const TiXmlElement* c);
     // Adds the symbols to the formula (for converters, also to the second one).
     void AddTo(CTinyFormula& formula) const;
+    void Clear();
 };
+// The text of an element, "" for an empty one, without a copy.
+inline const char* TextOf(const TiXmlElement* e) {
+    const char* text = e ? e->GetText() : nullptr;
+    return text ? text : "";
+}
 
 class CTinySwissKnife : public TCheckedFloat<CTinyFeature> {
 public:
@@ -39,8 +45,7 @@ protected:
 private:
     CTinyFormula m_formula;
     STinyFormulaSource m_source;
-    tyx::CString m_text;
-    bool m_hasFormula = false;
+    const TiXmlElement* m_formulaText = nullptr;
 };
 
 class CTinyIntSwissKnife : public TCheckedInteger<CTinyFeature> {
@@ -61,8 +66,7 @@ protected:
 private:
     CTinyFormula m_formula;
     STinyFormulaSource m_source;
-    tyx::CString m_text;
-    bool m_hasFormula = false;
+    const TiXmlElement* m_formulaText = nullptr;
 };
 
 // An empty IntSwissKnife, read-only: the inline address formula of a register.
@@ -97,8 +101,8 @@ protected:
 private:
     bool m_integerKind;
     STinyFormulaSource m_source;
-    tyx::CString m_toText, m_fromText;
-    bool m_hasTo = false, m_hasFrom = false;
+    const TiXmlElement* m_toText = nullptr;
+    const TiXmlElement* m_fromText = nullptr;
 };
 
 class CTinyConverter : public TCheckedFloat<CTinyConverterBase> {

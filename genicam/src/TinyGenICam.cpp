@@ -121,7 +121,9 @@ bool CTinyGenICamImpl::Write(std::uint64_t address, const void* buffer, std::uin
 
 void CTinyGenICamImpl::KeepText(const char* data, std::size_t size, tyx::CString name) {
     source.fileName = std::move(name);
-    source.raw.assign(data, data + (data ? size : 0));
+    source.raw.clear();
+    source.raw.reserve((data ? size : 0) + 1);
+    source.raw.insert(source.raw.end(), data, data + (data ? size : 0));
     source.raw.push_back('\0');
     source.rawSize = data ? size : 0;
     source.text = source.raw.data();
@@ -245,6 +247,7 @@ void CTinyGenICamImpl::LoadXMLFromStringImpl() {
         return;
 
     // Nodes of earlier loads are resolved already; this load names and resolves its own.
+    const CTinyFormulaParses parses;
     const std::size_t first = features.size();
     m_loaded.clear();
     const TiXmlElement* e = root->FirstChildElement();

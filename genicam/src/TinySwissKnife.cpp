@@ -18,29 +18,34 @@ const char* NameAttribute(const TiXmlElement* e) {
 }
 
 bool STinyFormulaSource::LoadChild(ETinyElement kind, const TiXmlElement* c) {
-    tyx::TArray<SSymbol>* list = kind == elpVariable    ? &variables
-                                 : kind == elConstant   ? &constants
-                                 : kind == elExpression ? &expressions
-                                                        : nullptr;
+    std::vector<const TiXmlElement*>* list = kind == elpVariable    ? &variables
+                                             : kind == elConstant   ? &constants
+                                             : kind == elExpression ? &expressions
+                                                                    : nullptr;
     if (!list)
         return false;
-    list->push_back({NameAttribute(c), ElementText(c)});
+    list->push_back(c);
     return true;
 }
 
 void STinyFormulaSource::AddTo(CTinyFormula& formula) const {
-    for (const SSymbol& v : variables)
-        formula.AddVariable(v.name.c_str(), v.text.c_str());
-    for (const SSymbol& k : constants)
-        formula.AddConstant(k.name.c_str(), FormulaConstant(k.text));
-    for (const SSymbol& e : expressions)
-        formula.AddExpression(e.name.c_str(), e.text.c_str());
+    for (const TiXmlElement* v : variables)
+        formula.AddVariable(NameAttribute(v), TextOf(v));
+    for (const TiXmlElement* k : constants)
+        formula.AddConstant(NameAttribute(k), FormulaConstant(TextOf(k)));
+    for (const TiXmlElement* e : expressions)
+        formula.AddExpression(NameAttribute(e), TextOf(e));
+}
+
+void STinyFormulaSource::Clear() {
+    variables.clear();
+    constants.clear();
+    expressions.clear();
 }
 
 bool CTinySwissKnife::LoadChild(ETinyElement kind, const TiXmlElement* c, TTinyFeatureList& features) {
     if (kind == elFormula) {
-        m_text = ElementText(c);
-        m_hasFormula = true;
+        m_formulaText = c;
         return true;
     }
     if (kind == elUnit || kind == elRepresentation || kind == elDisplayNotation || kind == elDisplayPrecision)
@@ -50,8 +55,10 @@ bool CTinySwissKnife::LoadChild(ETinyElement kind, const TiXmlElement* c, TTinyF
 
 void CTinySwissKnife::Loaded() {
     m_source.AddTo(m_formula);
-    if (m_hasFormula)
-        m_formula.Compile(m_text.c_str());
+    m_source.Clear();
+    if (m_formulaText)
+        m_formula.Compile(TextOf(m_formulaText));
+    m_formulaText = nullptr;
 }
 
 void CTinySwissKnife::Fixup(const TTinyFeatureMap& map) {
@@ -77,8 +84,7 @@ CTinyIntSwissKnife* NewTinyIntSwissKnife() {
 bool CTinyIntSwissKnife::LoadChild(ETinyElement kind, const TiXmlElement* c, TTinyFeatureList& features) {
     switch (kind) {
     case elFormula:
-        m_text = ElementText(c);
-        m_hasFormula = true;
+        m_formulaText = c;
         return true;
     case elpSelected:
         m_selectedNames.push_back(ElementText(c));
@@ -93,8 +99,10 @@ bool CTinyIntSwissKnife::LoadChild(ETinyElement kind, const TiXmlElement* c, TTi
 
 void CTinyIntSwissKnife::Loaded() {
     m_source.AddTo(m_formula);
-    if (m_hasFormula)
-        m_formula.Compile(m_text.c_str());
+    m_source.Clear();
+    if (m_formulaText)
+        m_formula.Compile(TextOf(m_formulaText));
+    m_formulaText = nullptr;
 }
 
 void CTinyIntSwissKnife::Fixup(const TTinyFeatureMap& map) {

@@ -149,6 +149,8 @@ public:
 
 private:
     tyx::TArray<tyx::TSharedPtr<IEnumEntry>> m_entries;
+    // The same entries as nodes, for their resolution.
+    tyx::TArray<CTinyEnumEntry*> m_entryNodes;
     std::int64_t m_value = 0;
     ITinyInteger* m_pValue = nullptr;
     tyx::CString m_pValueName;
