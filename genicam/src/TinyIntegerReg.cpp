@@ -10,7 +10,7 @@
 
 namespace tyx::cam::gic {
 
-bool CTinyIntegerReg::LoadChild(ETinyElement kind, const TiXmlElement* c, TTinyFeatureList& features) {
+bool CTinyIntegerWord::LoadChild(ETinyElement kind, const TiXmlElement* c, TTinyFeatureList& features) {
     switch (kind) {
     case elSign:
         m_sign = ParseSign(ElementText(c));

@@ -18,22 +18,11 @@ bool CTinyMaskedIntegerReg::LoadChild(ETinyElement kind, const TiXmlElement* c, 
     case elBit:
         m_lsb = m_msb = ElementInt(c);
         return true;
-    case elSign:
-        m_sign = ParseSign(ElementText(c));
-        return true;
-    case elEndianess:
-        m_byteOrder = ParseEndianess(ElementText(c), "Unrecognized integer endianess");
-        return true;
-    case elpSelected:
-        m_selectedNames.push_back(ElementText(c));
-        return true;
     // The structure's other entries are nodes of their own.
     case elStructEntry:
-    case elUnit:
-    case elRepresentation:
         return true;
     default:
-        return CTinyRegister::LoadChild(kind, c, features);
+        return CTinyIntegerWord::LoadChild(kind, c, features);
     }
 }
 

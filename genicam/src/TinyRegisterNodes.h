@@ -68,24 +68,30 @@ public:
     CTinyRawRegister() : TCheckedRegister(ftRegister) {}
 };
 
-class CTinyIntegerReg : public TCheckedInteger<CTinyRegister> {
+// What the integer registers share: the word's sign and byte order, little-endian and unsigned
+// without "Endianess" and "Sign".
+class CTinyIntegerWord : public CTinyRegister {
+public:
+    explicit CTinyIntegerWord(EFeatureType kind) : CTinyRegister(kind) {}
+    bool LoadChild(ETinyElement kind, const TiXmlElement* c, TTinyFeatureList& features) override;
+
+protected:
+    std::uint32_t m_byteOrder = 1; // 1 little-endian, 0 big-endian
+    std::uint32_t m_sign = 1;      // 0 signed, 1 unsigned
+};
+
+class CTinyIntegerReg : public TCheckedInteger<CTinyIntegerWord> {
 public:
     CTinyIntegerReg() : TCheckedNumber(ftInteger) {}
-    bool LoadChild(ETinyElement kind, const TiXmlElement* c, TTinyFeatureList& features) override;
     std::int64_t InternalValue() override;
     void InternalSetValue(std::int64_t value) override;
     std::int64_t InternalMax() override;
     std::int64_t InternalMin() override;
     std::int64_t InternalInc() override { return 1; }
     ERepresentation representation() override { return repPureNumber; }
-
-private:
-    // Without "Endianess" and "Sign" a register is little-endian and unsigned.
-    std::uint32_t m_byteOrder = 1; // 1 little-endian, 0 big-endian
-    std::uint32_t m_sign = 1;      // 0 signed, 1 unsigned
 };
 
-class CTinyMaskedIntegerReg : public TCheckedInteger<CTinyRegister> {
+class CTinyMaskedIntegerReg : public TCheckedInteger<CTinyIntegerWord> {
 public:
     CTinyMaskedIntegerReg() : TCheckedNumber(ftInteger) {}
     bool LoadChild(ETinyElement kind, const TiXmlElement* c, TTinyFeatureList& features) override;
@@ -102,8 +108,6 @@ protected:
     void Loaded() override;
 
 private:
-    std::uint32_t m_byteOrder = 1;
-    std::uint32_t m_sign = 1;
     std::int64_t m_lsb = 0;
     std::int64_t m_msb = 0;
     std::int64_t m_width = 1;
