@@ -122,9 +122,9 @@ bool CTinyGenICamImpl::Write(std::uint64_t address, const void* buffer, std::uin
 void CTinyGenICamImpl::KeepText(const char* data, std::size_t size, tyx::CString name) {
     source.fileName = std::move(name);
     source.raw.clear();
-    source.raw.reserve((data ? size : 0) + 1);
+    source.raw.reserve((data ? size : 0) + 1 + detail::kTextPadding);
     source.raw.insert(source.raw.end(), data, data + (data ? size : 0));
-    source.raw.push_back('\0');
+    source.raw.insert(source.raw.end(), 1 + detail::kTextPadding, '\0');
     source.rawSize = data ? size : 0;
     source.text = source.raw.data();
 }

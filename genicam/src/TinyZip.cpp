@@ -112,7 +112,7 @@ std::vector<char> ReadFirstEntry(zlib_filefunc_def& functions, std::uint64_t arc
         unzClose(zip);
         throw std::runtime_error("Failed to uncompress xml file.");
     }
-    std::vector<char> text(static_cast<std::size_t>(size) + 1, '\0');
+    std::vector<char> text(static_cast<std::size_t>(size) + 1 + kTextPadding, '\0');
     const int read = size ? unzReadCurrentFile(zip, text.data(), static_cast<unsigned>(size)) : 0;
     // A damaged entry that still yields its full length fails its checksum here.
     const int closed = unzCloseCurrentFile(zip);
