@@ -8,6 +8,7 @@
 #include "tyx/Exceptions.h"
 #include "tyx/Log.h"
 
+#include <cstring>
 #include <stdexcept>
 
 namespace tyx::cam::gic {
@@ -29,6 +30,11 @@ EFeatureAccessMode ImposedAccessMode(EFeatureAccessMode a, EFeatureAccessMode b)
 tyx::CString ElementText(const TiXmlElement* element) {
     const char* text = element ? element->GetText() : nullptr;
     return text ? tyx::CString(text) : tyx::CString();
+}
+
+const char* ElementWord(const TiXmlElement* element) {
+    const char* text = element ? element->GetText() : nullptr;
+    return text ? text : "";
 }
 
 std::int64_t ElementInt(const TiXmlElement* element) {
@@ -60,33 +66,33 @@ CTinyDepthGuard::~CTinyDepthGuard() {
 
 CTinyFeature::~CTinyFeature() = default;
 
-EFeatureAccessMode ParseAccessMode(const tyx::CString& text, const tyx::CString& node) {
+EFeatureAccessMode ParseAccessMode(const char* text, const tyx::CString& node) {
     static const char* const kWords[] = {"RO", "WO", "RW", "NA", "NI"};
     for (std::uint32_t i = 0; i < 5; ++i)
-        if (text == kWords[i])
+        if (std::strcmp(text, kWords[i]) == 0)
             return static_cast<EFeatureAccessMode>(i);
     // Never wider than the word could mean: reading is allowed only when it names R, writing
     // only when it names W and not R as well.
-    const bool r = text.find_first_of("Rr") != tyx::CString::npos;
-    const bool w = text.find_first_of("Ww") != tyx::CString::npos;
+    const bool r = std::strpbrk(text, "Rr") != nullptr;
+    const bool w = std::strpbrk(text, "Ww") != nullptr;
     const EFeatureAccessMode mode = r ? amRO : w ? amWO : amNA;
     tyx::logger().WriteLine("CTinyFeature::Load(%s): access mode \"%s\" is not a GenICam word; read as %s.",
-                            node.c_str(), text.c_str(), kWords[mode]);
+                            node.c_str(), text, kWords[mode]);
     return mode;
 }
 
-std::uint32_t ParseSign(const tyx::CString& text) {
-    if (text == "Signed")
+std::uint32_t ParseSign(const char* text) {
+    if (std::strcmp(text, "Signed") == 0)
         return 0;
-    if (text == "Unsigned")
+    if (std::strcmp(text, "Unsigned") == 0)
         return 1;
     throw std::runtime_error("Unrecognized integer sign");
 }
 
-std::uint32_t ParseEndianess(const tyx::CString& text, const char* error) {
-    if (text == "LittleEndian")
+std::uint32_t ParseEndianess(const char* text, const char* error) {
+    if (std::strcmp(text, "LittleEndian") == 0)
         return 1;
-    if (text == "BigEndian")
+    if (std::strcmp(text, "BigEndian") == 0)
         return 0;
     throw std::runtime_error(error);
 }
@@ -119,9 +125,9 @@ bool CTinyFeature::LoadChild(ETinyElement kind, const TiXmlElement* c, TTinyFeat
         return true;
     case elVisibility: {
         static const char* const kWords[] = {"Beginner", "Expert", "Guru", "Invisible"};
-        const tyx::CString text = ElementText(c);
+        const char* text = ElementWord(c);
         std::uint32_t i = 0;
-        while (i < 4 && text != kWords[i])
+        while (i < 4 && std::strcmp(text, kWords[i]) != 0)
             ++i;
         if (i == 4)
             throw std::runtime_error("Unrecognized visibility");
@@ -129,7 +135,7 @@ bool CTinyFeature::LoadChild(ETinyElement kind, const TiXmlElement* c, TTinyFeat
         return true;
     }
     case elEventID:
-        m_eventId = detail::ParseHex(ElementText(c).c_str());
+        m_eventId = detail::ParseHex(ElementWord(c));
         return true;
     case elpIsImplemented:
         m_pIsImplementedName = ElementText(c);
@@ -141,7 +147,7 @@ bool CTinyFeature::LoadChild(ETinyElement kind, const TiXmlElement* c, TTinyFeat
         m_pIsLockedName = ElementText(c);
         return true;
     case elImposedAccessMode:
-        m_accessMode = ParseAccessMode(ElementText(c), m_name);
+        m_accessMode = ParseAccessMode(ElementWord(c), m_name);
         return true;
     // Read by the standard for tools and documentation only.
     case elExtension:

@@ -19,6 +19,9 @@ using TTinyFeatureList = tyx::TArray<tyx::TSharedPtr<IFeature>>;
 
 // The text of an element, "" when it has none.
 tyx::CString ElementText(const TiXmlElement* element);
+// The same text read in place, valid while the parsed description lives: for words that are
+// compared, not kept.
+const char* ElementWord(const TiXmlElement* element);
 
 // Limits the depth of calls that follow references from node to node, so that a description
 // whose references form a cycle fails with an error instead of exhausting the stack.
@@ -138,10 +141,10 @@ EFeatureAccessMode NodeAccessMode(IFeature* node);
 // Parses an access-mode word. A word the standard does not define is read as the nearest
 // narrower mode (one naming R as RO, one naming W as WO, any other as NA) with a log line naming
 // the node.
-EFeatureAccessMode ParseAccessMode(const tyx::CString& text, const tyx::CString& node);
+EFeatureAccessMode ParseAccessMode(const char* text, const tyx::CString& node);
 // Parses the "Sign" and "Endianess" words shared by the integer registers.
-std::uint32_t ParseSign(const tyx::CString& text);
-std::uint32_t ParseEndianess(const tyx::CString& text, const char* error);
+std::uint32_t ParseSign(const char* text);
+std::uint32_t ParseEndianess(const char* text, const char* error);
 // A number child's text ("" for an empty element).
 std::int64_t ElementInt(const TiXmlElement* element);
 double ElementFloat(const TiXmlElement* element);

@@ -36,7 +36,7 @@ bool CTinyFloat::LoadChild(ETinyElement kind, const TiXmlElement* c, TTinyFeatur
         m_hasIncrement = true;
         return true;
     case elRepresentation:
-        m_representation = ParseRepresentation(ElementText(c), true);
+        m_representation = ParseRepresentation(ElementWord(c), true);
         return true;
     case elUnit:
     case elDisplayNotation:

@@ -10,7 +10,7 @@ namespace tyx::cam::gic {
 bool CTinyFloatReg::LoadChild(ETinyElement kind, const TiXmlElement* c, TTinyFeatureList& features) {
     switch (kind) {
     case elEndianess:
-        m_byteOrder = ParseEndianess(ElementText(c), "Unrecognized float endianess");
+        m_byteOrder = ParseEndianess(ElementWord(c), "Unrecognized float endianess");
         return true;
     case elUnit:
     case elRepresentation:

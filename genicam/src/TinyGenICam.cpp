@@ -266,6 +266,7 @@ void CTinyGenICamImpl::LoadXMLFromStringImpl() {
             e = e->NextSiblingElement();
     }
 
+    map.reserve(map.size() + (features.size() - first));
     for (std::size_t i = first; i < features.size(); ++i)
         map.emplace(features[i]->name(), features[i]);
     for (CTinyFeature* node : m_loaded)

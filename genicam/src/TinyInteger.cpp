@@ -1,15 +1,16 @@
 // Integer: a value in memory or behind pValue, with constant or node limits.
 #include "TinyValueNodes.h"
 
+#include <cstring>
 #include <stdexcept>
 
 namespace tyx::cam::gic {
 
-std::uint32_t ParseRepresentation(const tyx::CString& text, bool floatKind) {
+std::uint32_t ParseRepresentation(const char* text, bool floatKind) {
     static const char* const kWords[] = {"Linear",    "Logarithmic", "Boolean",   "PureNumber",
                                          "HexNumber", "IPV4Address", "MACAddress"};
     for (std::uint32_t i = 0; i < 7; ++i) {
-        if (text != kWords[i])
+        if (std::strcmp(text, kWords[i]) != 0)
             continue;
         if (!floatKind || i == repLinear || i == repLogarithmic || i == repPureNumber)
             return i;
@@ -52,7 +53,7 @@ bool CTinyInteger::LoadChild(ETinyElement kind, const TiXmlElement* c, TTinyFeat
         m_hasInc = true;
         return true;
     case elRepresentation:
-        m_representation = ParseRepresentation(ElementText(c), false);
+        m_representation = ParseRepresentation(ElementWord(c), false);
         return true;
     case elpSelected:
         m_selectedNames.push_back(ElementText(c));

@@ -13,10 +13,10 @@ namespace tyx::cam::gic {
 bool CTinyIntegerWord::LoadChild(ETinyElement kind, const TiXmlElement* c, TTinyFeatureList& features) {
     switch (kind) {
     case elSign:
-        m_sign = ParseSign(ElementText(c));
+        m_sign = ParseSign(ElementWord(c));
         return true;
     case elEndianess:
-        m_byteOrder = ParseEndianess(ElementText(c), "Unrecognized integer endianess");
+        m_byteOrder = ParseEndianess(ElementWord(c), "Unrecognized integer endianess");
         return true;
     case elpSelected:
         m_selectedNames.push_back(ElementText(c));

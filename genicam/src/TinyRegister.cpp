@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <string_view>
 
 namespace tyx::cam::gic {
 
@@ -41,10 +42,10 @@ bool CTinyRegister::LoadChild(ETinyElement kind, const TiXmlElement* c, TTinyFea
         m_pLengthName = ElementText(c);
         return true;
     case elAccessMode:
-        m_accessMode = ParseAccessMode(ElementText(c), m_name);
+        m_accessMode = ParseAccessMode(ElementWord(c), m_name);
         return true;
     case elCachable: {
-        const tyx::CString text = ElementText(c);
+        const std::string_view text = ElementWord(c);
         if (text == "NoCache")
             m_cacheMode = cmNoCache;
         else if (text == "WriteThrough")

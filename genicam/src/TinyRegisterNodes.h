@@ -108,13 +108,19 @@ protected:
     void Loaded() override;
 
 private:
+    // Bits in a word of that many bytes.
+    static std::int64_t WordBits(std::int64_t length);
+    // How far the field lies above the word's lowest bit, by the byte order's bit numbers.
+    unsigned Shift();
+
     std::int64_t m_lsb = 0;
     std::int64_t m_msb = 0;
+    std::int64_t m_low = 0;
+    std::int64_t m_high = 0;
     std::int64_t m_width = 1;
     std::int64_t m_min = 0;
     std::int64_t m_max = 1;
     std::int64_t m_mask = 1;
-    std::int64_t m_shift = 0;
     std::int64_t m_signBit = 1;
 };
 

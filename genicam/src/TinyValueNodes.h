@@ -173,6 +173,6 @@ private:
 };
 
 // Representation words of integers ("Linear" … "MACAddress"); other text raises error.
-std::uint32_t ParseRepresentation(const tyx::CString& text, bool floatKind);
+std::uint32_t ParseRepresentation(const char* text, bool floatKind);
 
 } // namespace tyx::cam::gic

@@ -359,7 +359,8 @@ TEST(TinyNodes, MaskedIntRegBitFields) {
         {"<Bit>30</Bit>", 4, {0, 0, 0, 0x02}, 1, 0, 1},
         {"<Bit>30</Bit><Sign>Signed</Sign>", 4, {0, 0, 0, 0x02}, 1, 0, 1},
         {"<LSB>63</LSB><MSB>56</MSB><Sign>Unsigned</Sign>", 8, {0, 0, 0, 0, 0, 0, 0, 0x81}, 0x81, 0, 255},
-        {"<LSB>15</LSB><MSB>0</MSB><Sign>Unsigned</Sign><Endianess>LittleEndian</Endianess>",
+        // Little-endian bit numbers count up from the word's lowest bit: 16 to 31 of 0x56781234.
+        {"<LSB>16</LSB><MSB>31</MSB><Sign>Unsigned</Sign><Endianess>LittleEndian</Endianess>",
          4,
          {0x34, 0x12, 0x78, 0x56},
          0x5678,
