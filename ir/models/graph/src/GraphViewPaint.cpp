@@ -164,7 +164,6 @@ void GraphView::paint(QPainter* painter) {
         }
         offscreen = total > kOffscreenSamples && sparse;
     }
-    m_lastPaintOffscreen = offscreen;
     QPainter* p = painter;
     double fx = x, fy = y, fw = w, fh = h;
     if (offscreen) {

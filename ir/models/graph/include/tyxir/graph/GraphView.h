@@ -223,8 +223,6 @@ private:
     QPainter m_offscreenPainter;
     QImage m_offscreenImage;
     double m_xDisplayOffset = 0;
-    // Scratch of painting: the segments of dense series, and whether the last paint drew its
-    // series offscreen.
+    // Scratch of painting, reused like m_points: the segments of dense series.
     QList<QLineF> m_segments;
-    bool m_lastPaintOffscreen = false;
 };
