@@ -141,6 +141,17 @@ def dispatch_signature(r, c_types):
     return f"KDWSDK_EXPORT uint32_t {r.cname}({', '.join(['void* handle'] + params)});"
 
 
+def by_family(rows, line, indent=""):
+    """The lines of rows, each family's run under a comment with the family's name."""
+    out, family = [], None
+    for r in rows:
+        if r.family != family:
+            family = r.family
+            out.append(f"\n{indent}// {family}\n")
+        out.append(line(r))
+    return out
+
+
 def interface(rows):
     out = [GENERATED, "#pragma once\n",
            "// IKDWSDK: the back-end behind every SDK handle. Each operation answers a result code (0 success,\n"
@@ -151,12 +162,7 @@ def interface(rows):
            '#include "tyx/Array.h"\n#include "tyx/Delegate.h"\n#include "tyx/File.h"\n'
            '#include "tyx/SharedPtr.h"\n#include "tyx/String.h"\n\n#include <cstdint>\n',
            "class KDWSDK_EXPORT IKDWSDK {\npublic:\n    virtual ~IKDWSDK();\n"]
-    family = None
-    for r in rows:
-        if r.family != family:
-            family = r.family
-            out.append(f"\n    // {family}\n")
-        out.append(f"    virtual std::uint32_t {r.op}({r.cxx_params()}) = 0;\n")
+    out += by_family(rows, lambda r: f"    virtual std::uint32_t {r.op}({r.cxx_params()}) = 0;\n", "    ")
     out.append("};\n")
     return "".join(out)
 
@@ -174,12 +180,7 @@ def c_header(rows):
            '#include "kdw/Export.h"\n#include "kdw/kdwRegistry.h"\n#include "kdw/kdwTypes.h"\n\n',
            "#include <stdbool.h>\n#include <stdint.h>\n\n",
            "#ifdef __cplusplus\nextern \"C\" {\n#endif\n"]
-    family = None
-    for r in common:
-        if r.family != family:
-            family = r.family
-            out.append(f"\n// {family}\n")
-        out.append(dispatch_signature(r, True) + "\n")
+    out += by_family(common, lambda r: dispatch_signature(r, True) + "\n")
     out.append("\n#ifndef __cplusplus\n"
                "// The functions that fill directory and information lists; C++ callers see them with the arrays\n"
                "// themselves in kdwSDK.hpp.\n")
@@ -199,12 +200,7 @@ def cpp_header(rows):
            '#include "tyx/Array.h"\n#include "tyx/Delegate.h"\n#include "tyx/File.h"\n'
            '#include "tyx/SharedPtr.h"\n#include "tyx/String.h"\n\n',
            "extern \"C\" {\n"]
-    family = None
-    for r in cpp:
-        if r.family != family:
-            family = r.family
-            out.append(f"\n// {family}\n")
-        out.append(dispatch_signature(r, False) + "\n")
+    out += by_family(cpp, lambda r: dispatch_signature(r, False) + "\n")
     out.append("}\n")
     return "".join(out)
 

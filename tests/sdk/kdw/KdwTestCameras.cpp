@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 #include <utility>
 
 namespace kdw::test {
@@ -61,23 +62,18 @@ int Build(resSResTree* tree, EReady ready, bool constants) {
     return reserrOk;
 }
 
-const char* const kReadyXml = R"(<?xml version="1.0"?>
+// The camera's description: "Ready" is a feature of the given kind over a four-byte register.
+std::string ReadyXml(const char* kind) {
+    return std::string(R"(<?xml version="1.0"?>
 <RegisterDescription ModelName="KdwTest">
   <Category Name="Root"><pFeature>Ready</pFeature></Category>
-  <Boolean Name="Ready"><pValue>ReadyReg</pValue></Boolean>
+  <)") + kind +
+           R"( Name="Ready"><pValue>ReadyReg</pValue></)" + kind + R"(>
   <IntReg Name="ReadyReg"><Address>0x0</Address><Length>4</Length><AccessMode>RO</AccessMode>
     <Sign>Unsigned</Sign><Endianess>LittleEndian</Endianess></IntReg>
 </RegisterDescription>
 )";
-
-const char* const kNoReadyXml = R"(<?xml version="1.0"?>
-<RegisterDescription ModelName="KdwTest">
-  <Category Name="Root"><pFeature>Ready</pFeature></Category>
-  <Integer Name="Ready"><pValue>ReadyReg</pValue></Integer>
-  <IntReg Name="ReadyReg"><Address>0x0</Address><Length>4</Length><AccessMode>RO</AccessMode>
-    <Sign>Unsigned</Sign><Endianess>LittleEndian</Endianess></IntReg>
-</RegisterDescription>
-)";
+}
 
 // The camera the way a transport plug-in writes one: the adapter with its port as second base,
 // here four bytes of register memory.
@@ -112,7 +108,8 @@ int WriteCameraTree(const std::string& file, EReady ready, bool constants) {
 tyx::TSharedPtr<tyx::cam::gic::IGenICam> MakeGenICamCamera(EReady ready) {
     auto* camera = new CMemoryCamera(ready == EReady::True ? 1 : 0);
     tyx::TSharedPtr<tyx::cam::gic::IGenICam> gic(camera);
-    camera->LoadXMLFromString(ready == EReady::Missing ? kNoReadyXml : kReadyXml, "kdw-test.xml");
+    camera->LoadXMLFromString(ReadyXml(ready == EReady::Missing ? "Integer" : "Boolean").c_str(),
+                              "kdw-test.xml");
     camera->Connect(camera, nullptr);
     return gic;
 }
