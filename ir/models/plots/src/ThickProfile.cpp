@@ -1,0 +1,215 @@
+#include "tyxir/plots/ThickProfile.h"
+
+#include <cmath>
+#include <type_traits>
+#include <vector>
+
+namespace {
+
+// The working state of one profile: per bin an accumulator and a count, and for the standard
+// deviation the sums of the deviations and of their squares.
+struct SBins {
+    explicit SBins(std::uint32_t n, bool deviations)
+        : acc(n, 0.0), count(n, 0u), dev(deviations ? n : 0, 0.0), sq(deviations ? n : 0, 0.0) {}
+    std::vector<double> acc;
+    std::vector<std::uint32_t> count;
+    std::vector<double> dev;
+    std::vector<double> sq;
+};
+
+// Runs the statistic over the pixels that `visit` hands out as (bin, value) pairs; visit is
+// called once per pass, so it must give the same pixels in the same order each time. The
+// statistic is chosen outside the pixel loops.
+template <class V, class Visit>
+void Profile(std::uint32_t bins, EThickProfileStat stat, Visit&& visit, QList<V>& values, QList<V>& length) {
+    SBins b(bins, stat == eThickProfileStdDev);
+    double* acc = b.acc.data();
+    std::uint32_t* count = b.count.data();
+    switch (stat) {
+    case eThickProfileMin:
+        visit([acc, count](std::uint32_t i, double v) {
+            if (count[i] == 0 || acc[i] > v)
+                acc[i] = v;
+            ++count[i];
+        });
+        break;
+    case eThickProfileMax:
+        visit([acc, count](std::uint32_t i, double v) {
+            if (count[i] == 0 || v > acc[i])
+                acc[i] = v;
+            ++count[i];
+        });
+        break;
+    default:
+        visit([acc, count](std::uint32_t i, double v) {
+            acc[i] += v;
+            ++count[i];
+        });
+        break;
+    }
+    if (stat == eThickProfileStdDev) {
+        for (std::uint32_t i = 0; i < bins; ++i)
+            if (count[i] != 0)
+                acc[i] = acc[i] / double(count[i]);
+        double* dev = b.dev.data();
+        double* sq = b.sq.data();
+        visit([acc, dev, sq](std::uint32_t i, double v) {
+            const double d = v - acc[i];
+            dev[i] += d;
+            sq[i] += d * d;
+        });
+    }
+    std::uint32_t k = 0;
+    for (std::uint32_t i = 0; i < bins; ++i) {
+        const std::uint32_t n = count[i];
+        if (n == 0)
+            continue;
+        double r = acc[i];
+        if (stat == eThickProfileMean) {
+            r = acc[i] / double(n);
+        } else if (stat == eThickProfileStdDev) {
+            const double s = b.dev[i], q = b.sq[i];
+            r = std::sqrt((q - (s * s) / double(n)) / double(std::uint32_t(n - 1u)));
+        }
+        values.append(V(r));
+        ++k;
+        length.append(V(k));
+    }
+}
+
+// 32-bit unsigned samples go through 64 bits so that values from 2^31 on stay positive; every
+// other type converts by value.
+template <class T> double ToDouble(T v) {
+    if constexpr (std::is_same_v<T, unsigned int>)
+        return double(std::uint64_t(v));
+    else
+        return double(v);
+}
+
+} // namespace
+
+template <class T, class V>
+void GetThickProfileData(const T* data, std::uint32_t width, std::uint32_t height, const std::uint8_t* mask,
+                         std::uint32_t maskStride, QList<V>& values, QList<V>& length, EThickProfileType type,
+                         EThickProfileStat stat) {
+    values.clear();
+    length.clear();
+    if (std::uint32_t(stat) > eThickProfileStdDev || width == 0 || height == 0)
+        return;
+    const bool horizontal = type == eThickProfileHorizontal;
+    auto visit = [&](auto&& f) {
+        for (std::uint32_t y = 0; y < height; ++y) {
+            const T* row = data + y * width;
+            const std::uint8_t* m = mask ? mask + y * maskStride : nullptr;
+            if (horizontal) {
+                for (std::uint32_t x = 0; x < width; ++x)
+                    if (!m || m[x] != 0)
+                        f(x, ToDouble(row[x]));
+            } else {
+                for (std::uint32_t x = 0; x < width; ++x)
+                    if (!m || m[x] != 0)
+                        f(y, ToDouble(row[x]));
+            }
+        }
+    };
+    Profile(horizontal ? width : height, stat, visit, values, length);
+}
+
+template <class V>
+void GetThickProfileData(tyx::STypedData data, std::uint32_t width, std::uint32_t height, const std::uint8_t* mask,
+                         std::uint32_t maskStride, QList<V>& values, QList<V>& length, EThickProfileType type,
+                         EThickProfileStat stat) {
+    if (data.data == nullptr)
+        return;
+    auto run = [&](auto* samples) {
+        GetThickProfileData(samples, width, height, mask, maskStride, values, length, type, stat);
+    };
+    switch (data.type) {
+    case tyx::Int8:
+        run(data.as<signed char>());
+        break;
+    case tyx::UInt8:
+        run(data.as<unsigned char>());
+        break;
+    case tyx::Int16:
+        run(data.as<short>());
+        break;
+    case tyx::UInt16:
+        run(data.as<unsigned short>());
+        break;
+    case tyx::Int32:
+        run(data.as<int>());
+        break;
+    case tyx::UInt32:
+        run(data.as<unsigned int>());
+        break;
+    case tyx::Int64:
+        run(data.as<long long>());
+        break;
+    case tyx::Flt32:
+        run(data.as<float>());
+        break;
+    case tyx::Flt64:
+        run(data.as<double>());
+        break;
+    default:
+        // UInt64 and the RGB types have no profile.
+        break;
+    }
+}
+
+template <class T, class V>
+void GetThickProfileData(const T* roiValues, const unsigned int* roiIndices, std::uint32_t count,
+                         std::uint32_t width, std::uint32_t height, QList<V>& values, QList<V>& length,
+                         EThickProfileType type, EThickProfileStat stat) {
+    if (std::uint32_t(stat) > eThickProfileStdDev)
+        return;
+    values.clear();
+    length.clear();
+    const std::uint64_t pixels = std::uint64_t(width) * height;
+    for (std::uint32_t j = 0; j < count; ++j)
+        if (roiIndices[j] >= pixels)
+            return;
+    if (pixels == 0)
+        return;
+    const bool horizontal = type == eThickProfileHorizontal;
+    auto visit = [&](auto&& f) {
+        for (std::uint32_t j = 0; j < count; ++j) {
+            const unsigned int k = roiIndices[j];
+            f(horizontal ? k % width : k / width, double(roiValues[j]));
+        }
+    };
+    Profile(horizontal ? width : height, stat, visit, values, length);
+}
+
+void ThickProfileDistances(QList<float>& length, double pixelSize) {
+    const qsizetype n = length.size();
+    if (n == 1) {
+        length[0] = 0.0f;
+        return;
+    }
+    for (qsizetype i = 0; i < n; ++i)
+        length[i] = float(double(i) * pixelSize * double(n) / double(n - 1));
+}
+
+#define TYX_THICK_PROFILE_INSTANCE(T)                                                                           \
+    template TYXIR_EXPORT void GetThickProfileData<T, float>(const T*, std::uint32_t, std::uint32_t,            \
+                                                             const std::uint8_t*, std::uint32_t, QList<float>&, \
+                                                             QList<float>&, EThickProfileType, EThickProfileStat);
+TYX_THICK_PROFILE_INSTANCE(signed char)
+TYX_THICK_PROFILE_INSTANCE(unsigned char)
+TYX_THICK_PROFILE_INSTANCE(short)
+TYX_THICK_PROFILE_INSTANCE(unsigned short)
+TYX_THICK_PROFILE_INSTANCE(int)
+TYX_THICK_PROFILE_INSTANCE(unsigned int)
+TYX_THICK_PROFILE_INSTANCE(long long)
+TYX_THICK_PROFILE_INSTANCE(float)
+TYX_THICK_PROFILE_INSTANCE(double)
+#undef TYX_THICK_PROFILE_INSTANCE
+
+template TYXIR_EXPORT void GetThickProfileData<float>(tyx::STypedData, std::uint32_t, std::uint32_t,
+                                                      const std::uint8_t*, std::uint32_t, QList<float>&,
+                                                      QList<float>&, EThickProfileType, EThickProfileStat);
+template TYXIR_EXPORT void GetThickProfileData<float, float>(const float*, const unsigned int*, std::uint32_t,
+                                                             std::uint32_t, std::uint32_t, QList<float>&,
+                                                             QList<float>&, EThickProfileType, EThickProfileStat);
