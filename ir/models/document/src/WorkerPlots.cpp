@@ -181,28 +181,30 @@ void DocumentModelWorker::UpdateLineProfileData(LineProfileDataPtr data) {
         const auto numPoints = std::uint32_t(points.size());
         const auto numCounts = std::uint32_t(counts.size());
         if (roi->ownObjParApplied)
-            GetLineProfileData<float, float>(roi->roiValues.data(), roi->roiIndices.data(), OwnPixelCount(*roi),
-                                             width, height, points.data(), numPoints, counts.data(), numCounts,
-                                             data->values, data->length, lengthValid, ihFov, ivFov, distance);
+            GetLineProfileData<float, float>(roi->roiValues.data(), roi->roiIndices.data(),
+                                             OwnPixelCount(*roi), width, height, points.data(), numPoints,
+                                             counts.data(), numCounts, data->values, data->length,
+                                             lengthValid, ihFov, ivFov, distance);
         else
             GetLineProfileData<float>(m_pipeline.final(), width, height, roi->bitmask, roi->bitmaskStride,
                                       points.data(), numPoints, counts.data(), numCounts, data->values,
                                       data->length, lengthValid, ihFov, ivFov, distance);
     } else {
         if (roi->ownObjParApplied) {
-            GetThickProfileData<float, float>(roi->roiValues.data(), roi->roiIndices.data(), OwnPixelCount(*roi),
-                                              width, height, data->values, data->length, data->thickProfileType,
-                                              data->thickProfileStat);
+            GetThickProfileData<float, float>(roi->roiValues.data(), roi->roiIndices.data(),
+                                              OwnPixelCount(*roi), width, height, data->values, data->length,
+                                              data->thickProfileType, data->thickProfileStat);
         } else if (MaskReadable(*roi, width, height)) {
             GetThickProfileData<float>(m_pipeline.final(), width, height, roi->bitmask, roi->bitmaskStride,
-                                       data->values, data->length, data->thickProfileType, data->thickProfileStat);
+                                       data->values, data->length, data->thickProfileType,
+                                       data->thickProfileStat);
         } else {
             data->values.clear();
             data->length.clear();
         }
         if (lengthValid && !data->length.isEmpty())
-            ThickProfileDistances(data->length, (data->thickProfileType == eThickProfileHorizontal ? ihFov : ivFov) *
-                                                    distance);
+            ThickProfileDistances(
+                data->length, (data->thickProfileType == eThickProfileHorizontal ? ihFov : ivFov) * distance);
     }
     emit lineProfileUpdated(data);
 }

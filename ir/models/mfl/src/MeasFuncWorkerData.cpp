@@ -29,6 +29,7 @@ SMeasVar WorkerMeasFuncContext::value() const {
 }
 
 SMeasFuncDocumentContextInfo::SMeasFuncDocumentContextInfo(std::vector<SFunction>& functions,
-                                                           DocumentModel* documentIn, DocumentModelWorker* workerIn,
+                                                           DocumentModel* documentIn,
+                                                           DocumentModelWorker* workerIn,
                                                            tyx::reduce::CReduceObjectArray& reduceObjects)
     : document(documentIn), worker(workerIn), context(functions, reduceObjects) {}

@@ -10,8 +10,8 @@ namespace {
 // segment.
 template <class V>
 void FillLength(const tyx::SPoint* points, std::uint32_t numPoints, const unsigned int* counts,
-                std::uint32_t numCounts, qsizetype numValues, QList<V>& length, bool lengthValid, double ihFov,
-                double ivFov, double distance) {
+                std::uint32_t numCounts, qsizetype numValues, QList<V>& length, bool lengthValid,
+                double ihFov, double ivFov, double distance) {
     if (!lengthValid) {
         length.resize(numValues);
         for (qsizetype i = 0; i < numValues; ++i)
@@ -42,8 +42,8 @@ void FillLength(const tyx::SPoint* points, std::uint32_t numPoints, const unsign
 template <class T, class V>
 void GetLineProfileData(const T* data, std::uint32_t width, std::uint32_t height, const std::uint8_t*,
                         std::uint32_t, const tyx::SPoint* points, std::uint32_t numPoints,
-                        const unsigned int* counts, std::uint32_t numCounts, QList<V>& values, QList<V>& length,
-                        bool lengthValid, double ihFov, double ivFov, double distance) {
+                        const unsigned int* counts, std::uint32_t numCounts, QList<V>& values,
+                        QList<V>& length, bool lengthValid, double ihFov, double ivFov, double distance) {
     values.clear();
     if (numPoints == 0)
         return;
@@ -51,19 +51,21 @@ void GetLineProfileData(const T* data, std::uint32_t width, std::uint32_t height
         const auto x = std::uint32_t(points[i].x), y = std::uint32_t(points[i].y);
         values.append(x < width && y < height ? V(data[std::size_t(y) * width + x]) : V(0));
     }
-    FillLength(points, numPoints, counts, numCounts, values.size(), length, lengthValid, ihFov, ivFov, distance);
+    FillLength(points, numPoints, counts, numCounts, values.size(), length, lengthValid, ihFov, ivFov,
+               distance);
 }
 
 template <class V>
-void GetLineProfileData(tyx::STypedData data, std::uint32_t width, std::uint32_t height, const std::uint8_t* mask,
-                        std::uint32_t maskStride, const tyx::SPoint* points, std::uint32_t numPoints,
-                        const unsigned int* counts, std::uint32_t numCounts, QList<V>& values, QList<V>& length,
-                        bool lengthValid, double ihFov, double ivFov, double distance) {
+void GetLineProfileData(tyx::STypedData data, std::uint32_t width, std::uint32_t height,
+                        const std::uint8_t* mask, std::uint32_t maskStride, const tyx::SPoint* points,
+                        std::uint32_t numPoints, const unsigned int* counts, std::uint32_t numCounts,
+                        QList<V>& values, QList<V>& length, bool lengthValid, double ihFov, double ivFov,
+                        double distance) {
     if (data.data == nullptr)
         return;
     auto run = [&](auto* samples) {
-        GetLineProfileData(samples, width, height, mask, maskStride, points, numPoints, counts, numCounts, values,
-                           length, lengthValid, ihFov, ivFov, distance);
+        GetLineProfileData(samples, width, height, mask, maskStride, points, numPoints, counts, numCounts,
+                           values, length, lengthValid, ihFov, ivFov, distance);
     };
     switch (data.type) {
     case tyx::Int8:
@@ -101,9 +103,10 @@ void GetLineProfileData(tyx::STypedData data, std::uint32_t width, std::uint32_t
 
 template <class T, class V>
 void GetLineProfileData(const T* roiValues, const unsigned int* roiIndices, std::uint32_t count,
-                        std::uint32_t width, std::uint32_t, const tyx::SPoint* points, std::uint32_t numPoints,
-                        const unsigned int* counts, std::uint32_t numCounts, QList<V>& values, QList<V>& length,
-                        bool lengthValid, double ihFov, double ivFov, double distance) {
+                        std::uint32_t width, std::uint32_t, const tyx::SPoint* points,
+                        std::uint32_t numPoints, const unsigned int* counts, std::uint32_t numCounts,
+                        QList<V>& values, QList<V>& length, bool lengthValid, double ihFov, double ivFov,
+                        double distance) {
     values.clear();
     if (numCounts == 0)
         return;
@@ -119,14 +122,15 @@ void GetLineProfileData(const T* roiValues, const unsigned int* roiIndices, std:
         }
         values.append(v);
     }
-    FillLength(points, numPoints, counts, numCounts, values.size(), length, lengthValid, ihFov, ivFov, distance);
+    FillLength(points, numPoints, counts, numCounts, values.size(), length, lengthValid, ihFov, ivFov,
+               distance);
 }
 
-#define TYX_LINE_PROFILE_INSTANCE(T)                                                                            \
-    template TYXIR_EXPORT void GetLineProfileData<T, float>(                                                    \
-        const T*, std::uint32_t, std::uint32_t, const std::uint8_t*, std::uint32_t, const tyx::SPoint*,         \
-        std::uint32_t, const unsigned int*, std::uint32_t, QList<float>&, QList<float>&, bool, double, double, \
-        double);
+#define TYX_LINE_PROFILE_INSTANCE(T)                                                                         \
+    template void GetLineProfileData<T, float>(const T*, std::uint32_t, std::uint32_t, const std::uint8_t*,  \
+                                               std::uint32_t, const tyx::SPoint*, std::uint32_t,             \
+                                               const unsigned int*, std::uint32_t, QList<float>&,            \
+                                               QList<float>&, bool, double, double, double);
 TYX_LINE_PROFILE_INSTANCE(signed char)
 TYX_LINE_PROFILE_INSTANCE(unsigned char)
 TYX_LINE_PROFILE_INSTANCE(short)
@@ -138,12 +142,11 @@ TYX_LINE_PROFILE_INSTANCE(float)
 TYX_LINE_PROFILE_INSTANCE(double)
 #undef TYX_LINE_PROFILE_INSTANCE
 
-template TYXIR_EXPORT void GetLineProfileData<float>(tyx::STypedData, std::uint32_t, std::uint32_t,
-                                                     const std::uint8_t*, std::uint32_t, const tyx::SPoint*,
-                                                     std::uint32_t, const unsigned int*, std::uint32_t,
-                                                     QList<float>&, QList<float>&, bool, double, double, double);
-template TYXIR_EXPORT void GetLineProfileData<float, float>(const float*, const unsigned int*, std::uint32_t,
-                                                            std::uint32_t, std::uint32_t, const tyx::SPoint*,
-                                                            std::uint32_t, const unsigned int*, std::uint32_t,
-                                                            QList<float>&, QList<float>&, bool, double, double,
-                                                            double);
+template void GetLineProfileData<float>(tyx::STypedData, std::uint32_t, std::uint32_t, const std::uint8_t*,
+                                        std::uint32_t, const tyx::SPoint*, std::uint32_t, const unsigned int*,
+                                        std::uint32_t, QList<float>&, QList<float>&, bool, double, double,
+                                        double);
+template void GetLineProfileData<float, float>(const float*, const unsigned int*, std::uint32_t,
+                                               std::uint32_t, std::uint32_t, const tyx::SPoint*,
+                                               std::uint32_t, const unsigned int*, std::uint32_t,
+                                               QList<float>&, QList<float>&, bool, double, double, double);

@@ -116,9 +116,9 @@ void GetThickProfileData(const T* data, std::uint32_t width, std::uint32_t heigh
 }
 
 template <class V>
-void GetThickProfileData(tyx::STypedData data, std::uint32_t width, std::uint32_t height, const std::uint8_t* mask,
-                         std::uint32_t maskStride, QList<V>& values, QList<V>& length, EThickProfileType type,
-                         EThickProfileStat stat) {
+void GetThickProfileData(tyx::STypedData data, std::uint32_t width, std::uint32_t height,
+                         const std::uint8_t* mask, std::uint32_t maskStride, QList<V>& values,
+                         QList<V>& length, EThickProfileType type, EThickProfileStat stat) {
     if (data.data == nullptr)
         return;
     auto run = [&](auto* samples) {
@@ -192,10 +192,10 @@ void ThickProfileDistances(QList<float>& length, double pixelSize) {
         length[i] = float(double(i) * pixelSize * double(n) / double(n - 1));
 }
 
-#define TYX_THICK_PROFILE_INSTANCE(T)                                                                           \
-    template TYXIR_EXPORT void GetThickProfileData<T, float>(const T*, std::uint32_t, std::uint32_t,            \
-                                                             const std::uint8_t*, std::uint32_t, QList<float>&, \
-                                                             QList<float>&, EThickProfileType, EThickProfileStat);
+#define TYX_THICK_PROFILE_INSTANCE(T)                                                                        \
+    template void GetThickProfileData<T, float>(const T*, std::uint32_t, std::uint32_t, const std::uint8_t*, \
+                                                std::uint32_t, QList<float>&, QList<float>&,                 \
+                                                EThickProfileType, EThickProfileStat);
 TYX_THICK_PROFILE_INSTANCE(signed char)
 TYX_THICK_PROFILE_INSTANCE(unsigned char)
 TYX_THICK_PROFILE_INSTANCE(short)
@@ -207,9 +207,9 @@ TYX_THICK_PROFILE_INSTANCE(float)
 TYX_THICK_PROFILE_INSTANCE(double)
 #undef TYX_THICK_PROFILE_INSTANCE
 
-template TYXIR_EXPORT void GetThickProfileData<float>(tyx::STypedData, std::uint32_t, std::uint32_t,
-                                                      const std::uint8_t*, std::uint32_t, QList<float>&,
-                                                      QList<float>&, EThickProfileType, EThickProfileStat);
-template TYXIR_EXPORT void GetThickProfileData<float, float>(const float*, const unsigned int*, std::uint32_t,
-                                                             std::uint32_t, std::uint32_t, QList<float>&,
-                                                             QList<float>&, EThickProfileType, EThickProfileStat);
+template void GetThickProfileData<float>(tyx::STypedData, std::uint32_t, std::uint32_t, const std::uint8_t*,
+                                         std::uint32_t, QList<float>&, QList<float>&, EThickProfileType,
+                                         EThickProfileStat);
+template void GetThickProfileData<float, float>(const float*, const unsigned int*, std::uint32_t,
+                                                std::uint32_t, std::uint32_t, QList<float>&, QList<float>&,
+                                                EThickProfileType, EThickProfileStat);

@@ -20,25 +20,27 @@
 // the line's points whatever the mask says. Without points both lists but `values` keep their
 // contents.
 template <class T, class V>
-void GetLineProfileData(const T* data, std::uint32_t width, std::uint32_t height, const std::uint8_t* mask,
-                        std::uint32_t maskStride, const tyx::SPoint* points, std::uint32_t numPoints,
-                        const unsigned int* counts, std::uint32_t numCounts, QList<V>& values, QList<V>& length,
-                        bool lengthValid, double ihFov, double ivFov, double distance);
+TYXIR_EXPORT void
+GetLineProfileData(const T* data, std::uint32_t width, std::uint32_t height, const std::uint8_t* mask,
+                   std::uint32_t maskStride, const tyx::SPoint* points, std::uint32_t numPoints,
+                   const unsigned int* counts, std::uint32_t numCounts, QList<V>& values, QList<V>& length,
+                   bool lengthValid, double ihFov, double ivFov, double distance);
 
 // Dispatches on the frame's sample type; UInt64, the RGB types and a frame without samples leave
 // both lists as they were.
 template <class V>
-void GetLineProfileData(tyx::STypedData data, std::uint32_t width, std::uint32_t height, const std::uint8_t* mask,
-                        std::uint32_t maskStride, const tyx::SPoint* points, std::uint32_t numPoints,
-                        const unsigned int* counts, std::uint32_t numCounts, QList<V>& values, QList<V>& length,
-                        bool lengthValid, double ihFov, double ivFov, double distance);
+TYXIR_EXPORT void
+GetLineProfileData(tyx::STypedData data, std::uint32_t width, std::uint32_t height, const std::uint8_t* mask,
+                   std::uint32_t maskStride, const tyx::SPoint* points, std::uint32_t numPoints,
+                   const unsigned int* counts, std::uint32_t numCounts, QList<V>& values, QList<V>& length,
+                   bool lengthValid, double ihFov, double ivFov, double distance);
 
 // The profile over an ROI's own converted pixels: the value of a point is roiValues[j] of the
 // first j whose roiIndices[j] is the point's y x width + x, or 0. Without segments only `values`
 // is emptied.
 template <class T, class V>
-void GetLineProfileData(const T* roiValues, const unsigned int* roiIndices, std::uint32_t count,
-                        std::uint32_t width, std::uint32_t height, const tyx::SPoint* points,
-                        std::uint32_t numPoints, const unsigned int* counts, std::uint32_t numCounts,
-                        QList<V>& values, QList<V>& length, bool lengthValid, double ihFov, double ivFov,
-                        double distance);
+TYXIR_EXPORT void GetLineProfileData(const T* roiValues, const unsigned int* roiIndices, std::uint32_t count,
+                                     std::uint32_t width, std::uint32_t height, const tyx::SPoint* points,
+                                     std::uint32_t numPoints, const unsigned int* counts,
+                                     std::uint32_t numCounts, QList<V>& values, QList<V>& length,
+                                     bool lengthValid, double ihFov, double ivFov, double distance);

@@ -19,24 +19,24 @@
 
 // The profile of a frame of samples T through the mask.
 template <class T, class V>
-void GetThickProfileData(const T* data, std::uint32_t width, std::uint32_t height, const std::uint8_t* mask,
-                         std::uint32_t maskStride, QList<V>& values, QList<V>& length, EThickProfileType type,
-                         EThickProfileStat stat);
+TYXIR_EXPORT void GetThickProfileData(const T* data, std::uint32_t width, std::uint32_t height,
+                                      const std::uint8_t* mask, std::uint32_t maskStride, QList<V>& values,
+                                      QList<V>& length, EThickProfileType type, EThickProfileStat stat);
 
 // Dispatches on the frame's sample type; UInt64, the RGB types and a frame without samples leave
 // both lists as they were.
 template <class V>
-void GetThickProfileData(tyx::STypedData data, std::uint32_t width, std::uint32_t height, const std::uint8_t* mask,
-                         std::uint32_t maskStride, QList<V>& values, QList<V>& length, EThickProfileType type,
-                         EThickProfileStat stat);
+TYXIR_EXPORT void GetThickProfileData(tyx::STypedData data, std::uint32_t width, std::uint32_t height,
+                                      const std::uint8_t* mask, std::uint32_t maskStride, QList<V>& values,
+                                      QList<V>& length, EThickProfileType type, EThickProfileStat stat);
 
 // The profile of an ROI's own converted pixels: value roiValues[j] at pixel roiIndices[j]
 // (y x width + x), in array order. A statistic above 4 leaves the lists as they were; an index
 // outside the width x height frame (the pixels of an older frame size) leaves them empty.
 template <class T, class V>
-void GetThickProfileData(const T* roiValues, const unsigned int* roiIndices, std::uint32_t count,
-                         std::uint32_t width, std::uint32_t height, QList<V>& values, QList<V>& length,
-                         EThickProfileType type, EThickProfileStat stat);
+TYXIR_EXPORT void GetThickProfileData(const T* roiValues, const unsigned int* roiIndices, std::uint32_t count,
+                                      std::uint32_t width, std::uint32_t height, QList<V>& values,
+                                      QList<V>& length, EThickProfileType type, EThickProfileStat stat);
 
 // The distances in cm that replace the sample numbers of a thick profile when the pixel size is
 // known: n samples spread evenly over the n pixels they stand for, the first at 0 and the last at
