@@ -6,71 +6,64 @@
 
 namespace {
 
-// The working state of one profile: per bin an accumulator and a count, and for the standard
-// deviation the sums of the deviations and of their squares.
-struct SBins {
-    explicit SBins(std::uint32_t n, bool deviations)
-        : acc(n, 0.0), count(n, 0u), dev(deviations ? n : 0, 0.0), sq(deviations ? n : 0, 0.0) {}
-    std::vector<double> acc;
-    std::vector<std::uint32_t> count;
-    std::vector<double> dev;
-    std::vector<double> sq;
+// The working state of one bin: the accumulator, the pixel count and, for the standard deviation,
+// the sums of the deviations from the bin's mean and of their squares.
+struct SBin {
+    double acc = 0.0;
+    std::uint32_t count = 0;
+    double dev = 0.0;
+    double sq = 0.0;
 };
 
-// Runs the statistic over the pixels that `visit` hands out as (bin, value) pairs; visit is
+// Runs the statistic over the pixels that `visit` hands to its callable as (bin, value); visit is
 // called once per pass, so it must give the same pixels in the same order each time. The
 // statistic is chosen outside the pixel loops.
 template <class V, class Visit>
 void Profile(std::uint32_t bins, EThickProfileStat stat, Visit&& visit, QList<V>& values, QList<V>& length) {
-    SBins b(bins, stat == eThickProfileStdDev);
-    double* acc = b.acc.data();
-    std::uint32_t* count = b.count.data();
+    std::vector<SBin> b(bins);
     switch (stat) {
     case eThickProfileMin:
-        visit([acc, count](std::uint32_t i, double v) {
-            if (count[i] == 0 || acc[i] > v)
-                acc[i] = v;
-            ++count[i];
+        visit(b, [](SBin& s, double v) {
+            if (s.count == 0 || s.acc > v)
+                s.acc = v;
+            ++s.count;
         });
         break;
     case eThickProfileMax:
-        visit([acc, count](std::uint32_t i, double v) {
-            if (count[i] == 0 || v > acc[i])
-                acc[i] = v;
-            ++count[i];
+        visit(b, [](SBin& s, double v) {
+            if (s.count == 0 || v > s.acc)
+                s.acc = v;
+            ++s.count;
         });
         break;
     default:
-        visit([acc, count](std::uint32_t i, double v) {
-            acc[i] += v;
-            ++count[i];
+        visit(b, [](SBin& s, double v) {
+            s.acc += v;
+            ++s.count;
         });
         break;
     }
     if (stat == eThickProfileStdDev) {
-        for (std::uint32_t i = 0; i < bins; ++i)
-            if (count[i] != 0)
-                acc[i] = acc[i] / double(count[i]);
-        double* dev = b.dev.data();
-        double* sq = b.sq.data();
-        visit([acc, dev, sq](std::uint32_t i, double v) {
-            const double d = v - acc[i];
-            dev[i] += d;
-            sq[i] += d * d;
+        // The accumulators become the bins' means.
+        for (SBin& s : b)
+            if (s.count != 0)
+                s.acc = s.acc / double(s.count);
+        visit(b, [](SBin& s, double v) {
+            const double d = v - s.acc;
+            s.dev += d;
+            s.sq += d * d;
         });
     }
     std::uint32_t k = 0;
-    for (std::uint32_t i = 0; i < bins; ++i) {
-        const std::uint32_t n = count[i];
+    for (const SBin& s : b) {
+        const std::uint32_t n = s.count;
         if (n == 0)
             continue;
-        double r = acc[i];
-        if (stat == eThickProfileMean) {
-            r = acc[i] / double(n);
-        } else if (stat == eThickProfileStdDev) {
-            const double s = b.dev[i], q = b.sq[i];
-            r = std::sqrt((q - (s * s) / double(n)) / double(std::uint32_t(n - 1u)));
-        }
+        double r = s.acc;
+        if (stat == eThickProfileMean)
+            r = s.acc / double(n);
+        else if (stat == eThickProfileStdDev)
+            r = std::sqrt((s.sq - (s.dev * s.dev) / double(n)) / double(std::uint32_t(n - 1u)));
         values.append(V(r));
         ++k;
         length.append(V(k));
@@ -97,18 +90,22 @@ void GetThickProfileData(const T* data, std::uint32_t width, std::uint32_t heigh
     if (std::uint32_t(stat) > eThickProfileStdDev || width == 0 || height == 0)
         return;
     const bool horizontal = type == eThickProfileHorizontal;
-    auto visit = [&](auto&& f) {
+    auto visit = [&](std::vector<SBin>& bins, auto&& f) {
         for (std::uint32_t y = 0; y < height; ++y) {
             const T* row = data + y * width;
             const std::uint8_t* m = mask ? mask + y * maskStride : nullptr;
             if (horizontal) {
                 for (std::uint32_t x = 0; x < width; ++x)
                     if (!m || m[x] != 0)
-                        f(x, ToDouble(row[x]));
+                        f(bins[x], ToDouble(row[x]));
             } else {
+                // A row is one bin: kept in a local while the row runs, the same additions in
+                // the same order without a store between two of them.
+                SBin local = bins[y];
                 for (std::uint32_t x = 0; x < width; ++x)
                     if (!m || m[x] != 0)
-                        f(y, ToDouble(row[x]));
+                        f(local, ToDouble(row[x]));
+                bins[y] = local;
             }
         }
     };
@@ -173,10 +170,10 @@ void GetThickProfileData(const T* roiValues, const unsigned int* roiIndices, std
     if (pixels == 0)
         return;
     const bool horizontal = type == eThickProfileHorizontal;
-    auto visit = [&](auto&& f) {
+    auto visit = [&](std::vector<SBin>& bins, auto&& f) {
         for (std::uint32_t j = 0; j < count; ++j) {
             const unsigned int k = roiIndices[j];
-            f(horizontal ? k % width : k / width, double(roiValues[j]));
+            f(bins[horizontal ? k % width : k / width], double(roiValues[j]));
         }
     };
     Profile(horizontal ? width : height, stat, visit, values, length);
