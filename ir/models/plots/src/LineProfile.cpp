@@ -1,5 +1,7 @@
 #include "tyxir/plots/LineProfile.h"
 
+#include "ProfileSampleTypes.h"
+
 #include "tyx/reduce/RoiMeasure.h"
 
 #include <algorithm>
@@ -67,38 +69,8 @@ void GetLineProfileData(tyx::STypedData data, std::uint32_t width, std::uint32_t
         GetLineProfileData(samples, width, height, mask, maskStride, points, numPoints, counts, numCounts,
                            values, length, lengthValid, ihFov, ivFov, distance);
     };
-    switch (data.type) {
-    case tyx::Int8:
-        run(data.as<signed char>());
-        break;
-    case tyx::UInt8:
-        run(data.as<unsigned char>());
-        break;
-    case tyx::Int16:
-        run(data.as<short>());
-        break;
-    case tyx::UInt16:
-        run(data.as<unsigned short>());
-        break;
-    case tyx::Int32:
-        run(data.as<int>());
-        break;
-    case tyx::UInt32:
-        run(data.as<unsigned int>());
-        break;
-    case tyx::Int64:
-        run(data.as<long long>());
-        break;
-    case tyx::Flt32:
-        run(data.as<float>());
-        break;
-    case tyx::Flt64:
-        run(data.as<double>());
-        break;
-    default:
-        // UInt64 and the RGB types have no profile.
-        break;
-    }
+    // UInt64 and the RGB types have no profile.
+    VisitProfileSamples(data.data, data.type, run);
 }
 
 template <class T, class V>

@@ -20,10 +20,10 @@
 #include "tyxir/Export.h"
 #include "tyxir/document/FrameInfoItem.h"
 #include "tyxir/document/GrabbedImage.h"
-#include "tyxir/plots/HistogramData.h"
-#include "tyxir/plots/LineProfileData.h"
 #include "tyxir/document/RoiPairs.h"
 #include "tyxir/document/StringPair.h"
+#include "tyxir/plots/HistogramData.h"
+#include "tyxir/plots/LineProfileData.h"
 #include "tyxir/plots/TemporalPlotData.h"
 
 #include "tyx/Bitmap.h"
