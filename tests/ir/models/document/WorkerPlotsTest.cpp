@@ -16,6 +16,7 @@
 #include <cmath>
 #include <mutex>
 #include <numeric>
+#include <vector>
 
 namespace {
 
@@ -24,9 +25,11 @@ using tyx::reduce::SRoi;
 using tyx::reduce::SRoiPtr;
 
 // What the worker emitted, counted per record; written on the worker thread, read after Sync.
+// Standard vectors, since Qt 6.4 compares an empty QList with a cleared one through memcmp of a
+// null pointer, which the sanitizer build reports.
 struct SSignals {
     std::mutex mutex;
-    QList<const void*> lineProfiles, histograms, temporalUpdated, temporalDirty;
+    std::vector<const void*> lineProfiles, histograms, temporalUpdated, temporalDirty;
     int plotsUpdated = 0;
 
     void Clear() {
@@ -89,9 +92,9 @@ protected:
         ASSERT_TRUE(opened);
     }
 
-    void Record(QList<const void*>& list, const void* record) {
+    void Record(std::vector<const void*>& list, const void* record) {
         std::lock_guard lock(emitted.mutex);
-        list.append(record);
+        list.push_back(record);
     }
 
     // Worker thread: frame f read, converted and measured, as a tick does before the plots.
@@ -143,9 +146,9 @@ TEST_F(WorkerPlots, RegistrationComputesProfilesAndHistogramsAtOnceButNoTemporal
     worker->AddHistogramData(histogram);
     worker->AddTemporalPlotData(temporal);
     Sync();
-    EXPECT_EQ(emitted.lineProfiles, QList<const void*>({profile.get()}));
-    EXPECT_EQ(emitted.histograms, QList<const void*>({histogram.get()}));
-    EXPECT_TRUE(emitted.temporalUpdated.isEmpty());
+    EXPECT_EQ(emitted.lineProfiles, std::vector<const void*>({profile.get()}));
+    EXPECT_EQ(emitted.histograms, std::vector<const void*>({histogram.get()}));
+    EXPECT_TRUE(emitted.temporalUpdated.empty());
     EXPECT_EQ(emitted.plotsUpdated, 0);
 
     EXPECT_EQ(profile->values.size(), 5);
@@ -176,9 +179,9 @@ TEST_F(WorkerPlots, RefreshOfAFileAddsNoTemporalSampleAndAnnouncesThePlots) {
         Frame(1);
         Probe::UpdatePlots(*worker);
     });
-    EXPECT_EQ(emitted.lineProfiles, QList<const void*>({a.get(), b.get()}));
-    EXPECT_EQ(emitted.histograms, QList<const void*>({histogram.get()}));
-    EXPECT_TRUE(emitted.temporalUpdated.isEmpty());
+    EXPECT_EQ(emitted.lineProfiles, std::vector<const void*>({a.get(), b.get()}));
+    EXPECT_EQ(emitted.histograms, std::vector<const void*>({histogram.get()}));
+    EXPECT_TRUE(emitted.temporalUpdated.empty());
     EXPECT_EQ(emitted.plotsUpdated, 1);
     EXPECT_TRUE(temporal->values.isEmpty());
 }
@@ -196,8 +199,8 @@ TEST_F(WorkerPlots, RefreshOfOneRoiTouchesOnlyItsRecords) {
     SRoiPtr copy(new SRoi(*plotted));
     struct SCase {
         SRoiPtr roi;
-        QList<const void*> profiles;
-        QList<const void*> histograms;
+        std::vector<const void*> profiles;
+        std::vector<const void*> histograms;
     } cases[] = {
         {plotted, {mine.get()}, {histogram.get()}},
         {other, {theirs.get()}, {}},
@@ -229,20 +232,20 @@ TEST_F(WorkerPlots, TemporalStatisticSetToTheSameOrAnotherValue) {
     fill();
     worker->SetTemporalPlotSettings(temporal, eTemporalPlotMean);
     Sync();
-    EXPECT_TRUE(emitted.temporalDirty.isEmpty());
+    EXPECT_TRUE(emitted.temporalDirty.empty());
     EXPECT_EQ(temporal->values.size(), 1);
     EXPECT_TRUE(temporal->building);
 
     worker->SetTemporalPlotSettings(temporal, eTemporalPlotMax);
     Sync();
-    EXPECT_EQ(emitted.temporalDirty, QList<const void*>({temporal.get()}));
+    EXPECT_EQ(emitted.temporalDirty, std::vector<const void*>({temporal.get()}));
     EXPECT_EQ(temporal->stat, eTemporalPlotMax);
     EXPECT_TRUE(temporal->values.isEmpty());
     EXPECT_TRUE(temporal->times.isEmpty());
     EXPECT_TRUE(temporal->frameNumbers.isEmpty());
     EXPECT_FALSE(temporal->building);
     // A file document stores no sample for the new statistic.
-    EXPECT_TRUE(emitted.temporalUpdated.isEmpty());
+    EXPECT_TRUE(emitted.temporalUpdated.empty());
 }
 
 TEST_F(WorkerPlots, DirtyTemporalPlotsOfAnRoiOnlyOnAFile) {
@@ -258,15 +261,15 @@ TEST_F(WorkerPlots, DirtyTemporalPlotsOfAnRoiOnlyOnAFile) {
         Probe::SetLive(*worker, true);
         Probe::DirtyTemporalPlots(*worker, roi);
     });
-    EXPECT_TRUE(emitted.temporalDirty.isEmpty());
+    EXPECT_TRUE(emitted.temporalDirty.empty());
     OnWorker([this, roi] {
         Probe::SetLive(*worker, false);
         Probe::DirtyTemporalPlots(*worker, roi);
     });
-    EXPECT_EQ(emitted.temporalDirty, QList<const void*>({a.get()}));
+    EXPECT_EQ(emitted.temporalDirty, std::vector<const void*>({a.get()}));
     emitted.Clear();
     OnWorker([this] { Probe::DirtyTemporalPlots(*worker); });
-    EXPECT_EQ(emitted.temporalDirty, QList<const void*>({a.get(), b.get(), function.get()}));
+    EXPECT_EQ(emitted.temporalDirty, std::vector<const void*>({a.get(), b.get(), function.get()}));
     // Marking changes no record.
     EXPECT_TRUE(a->values.isEmpty());
 }
@@ -281,12 +284,12 @@ TEST_F(WorkerPlots, ARecordRegisteredTwiceIsRefreshedTwiceAndRemovedByOneCommand
     worker->AddHistogramData(histogram);
     worker->AddHistogramData(histogram);
     Sync();
-    EXPECT_EQ(emitted.lineProfiles.size(), 2);
-    EXPECT_EQ(emitted.histograms.size(), 2);
+    EXPECT_EQ(emitted.lineProfiles.size(), 2u);
+    EXPECT_EQ(emitted.histograms.size(), 2u);
     emitted.Clear();
     OnWorker([this] { Probe::UpdatePlots(*worker); });
-    EXPECT_EQ(emitted.lineProfiles, QList<const void*>({profile.get(), profile.get()}));
-    EXPECT_EQ(emitted.histograms, QList<const void*>({histogram.get(), histogram.get()}));
+    EXPECT_EQ(emitted.lineProfiles, std::vector<const void*>({profile.get(), profile.get()}));
+    EXPECT_EQ(emitted.histograms, std::vector<const void*>({histogram.get(), histogram.get()}));
     worker->RemoveLineProfileData(profile);
     worker->RemoveHistogramData(histogram);
     // Removing what is not registered changes nothing.
@@ -294,8 +297,8 @@ TEST_F(WorkerPlots, ARecordRegisteredTwiceIsRefreshedTwiceAndRemovedByOneCommand
     Sync();
     emitted.Clear();
     OnWorker([this] { Probe::UpdatePlots(*worker); });
-    EXPECT_TRUE(emitted.lineProfiles.isEmpty());
-    EXPECT_TRUE(emitted.histograms.isEmpty());
+    EXPECT_TRUE(emitted.lineProfiles.empty());
+    EXPECT_TRUE(emitted.histograms.empty());
     EXPECT_EQ(emitted.plotsUpdated, 1);
     // The records live on with their holders.
     EXPECT_FALSE(profile->values.isEmpty());
@@ -321,7 +324,7 @@ TEST_F(WorkerPlots, ClassesFrom1024To10AndNone) {
     Sync();
     EXPECT_TRUE(histogram->counts.isEmpty());
     EXPECT_TRUE(histogram->values.isEmpty());
-    EXPECT_EQ(emitted.histograms.size(), 3);
+    EXPECT_EQ(emitted.histograms.size(), 3u);
 }
 
 TEST_F(WorkerPlots, LineProfileOfTheMovieWithAndWithoutTheFieldOfView) {
@@ -389,7 +392,7 @@ TEST_F(WorkerPlots, LiveTemporalSamples) {
     sample(10, 2.5);
     EXPECT_EQ(temporal->values, QList<float>({2.5f}));
     EXPECT_EQ(temporal->times.size(), 1);
-    EXPECT_EQ(emitted.temporalUpdated.size(), 2);
+    EXPECT_EQ(emitted.temporalUpdated.size(), 2u);
     sample(12, 3.5);
     EXPECT_EQ(temporal->values, QList<float>({2.5f, 3.5f}));
     EXPECT_EQ(temporal->times, QList<quint64>({0, 800000}));
@@ -397,7 +400,7 @@ TEST_F(WorkerPlots, LiveTemporalSamples) {
     // No frame information: nothing stored, nothing announced.
     sample(13, 4.5, false);
     EXPECT_EQ(temporal->values.size(), 2);
-    EXPECT_EQ(emitted.temporalUpdated.size(), 3);
+    EXPECT_EQ(emitted.temporalUpdated.size(), 3u);
 
     // Each statistic, stored as float; values above 3 plot the mean.
     struct SCase {
@@ -437,7 +440,7 @@ TEST_F(WorkerPlots, AFunctionWhoseValuesCannotBeReadAddsNoSample) {
         Probe::UpdateTemporalPlotData(*worker, temporal);
     });
     EXPECT_TRUE(temporal->values.isEmpty());
-    EXPECT_TRUE(emitted.temporalUpdated.isEmpty());
+    EXPECT_TRUE(emitted.temporalUpdated.empty());
 }
 
 TEST_F(WorkerPlots, StaleMasksAndOwnPixelsAreNotRead) {
