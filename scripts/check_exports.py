@@ -60,6 +60,7 @@ LIBRARIES = {
             "ir/models/mfl/include",
             "ir/models/graph/include",
             "ir/models/export/include",
+            "ir/models/plots/include",
             "ir/models/document/include",
         ],
         ["tyx::ir", "mfl", "tyx", ""],

@@ -71,12 +71,16 @@ double RoiLength(const SRoi& roi, const CStats& stats, double horizontalSize, do
         for (std::size_t i = 1; i < roi.points.size(); ++i) {
             const SRoiPoint& p = roi.points[i - 1];
             const SRoiPoint& q = roi.points[i];
-            const double ex = SegmentExtent(p.x, q.x) * horizontalSize;
-            const double ey = SegmentExtent(p.y, q.y) * verticalSize;
-            length += std::sqrt(ex * ex + ey * ey);
+            length += SegmentLength(p.x, p.y, q.x, q.y, horizontalSize, verticalSize);
         }
     }
     return length;
+}
+
+double SegmentLength(double x0, double y0, double x1, double y1, double horizontalSize, double verticalSize) {
+    const double ex = SegmentExtent(x0, x1) * horizontalSize;
+    const double ey = SegmentExtent(y0, y1) * verticalSize;
+    return std::sqrt(ex * ex + ey * ey);
 }
 
 bool MaskFitsFrame(const SRoi& roi, std::uint32_t width, std::uint32_t height) {

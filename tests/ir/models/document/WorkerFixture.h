@@ -32,6 +32,22 @@ public:
     }
     static QImage renderedImage(DocumentModelWorker& worker) { return worker.m_renderedImage; }
     static ImageQueue* pool(DocumentModelWorker& worker) { return worker.m_imageQueue; }
+
+    // Worker thread: the pipeline, the plot refreshes and the live flag, which the document's
+    // sources and frame tick drive in the application.
+    static tyx::ir::CPipeline& pipeline(DocumentModelWorker& worker) { return worker.m_pipeline; }
+    static void UpdatePlots(DocumentModelWorker& worker) { worker.UpdatePlots(); }
+    static void UpdatePlots(DocumentModelWorker& worker, tyx::reduce::SRoiPtr roi) {
+        worker.UpdatePlots(roi);
+    }
+    static void DirtyTemporalPlots(DocumentModelWorker& worker) { worker.DirtyTemporalPlots(); }
+    static void DirtyTemporalPlots(DocumentModelWorker& worker, tyx::reduce::SRoiPtr roi) {
+        worker.DirtyTemporalPlots(roi);
+    }
+    static void UpdateTemporalPlotData(DocumentModelWorker& worker, TemporalPlotDataPtr data) {
+        worker.UpdateTemporalPlotData(data);
+    }
+    static void SetLive(DocumentModelWorker& worker, bool live) { worker.m_isLive.store(live); }
 };
 
 inline QCoreApplication& TestApplication() {

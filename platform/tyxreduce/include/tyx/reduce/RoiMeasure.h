@@ -42,6 +42,13 @@ TYXREDUCE_EXPORT bool SetRoiArea(const SPixelGeometry& geometry, const SRoi& roi
 TYXREDUCE_EXPORT double RoiLength(const SRoi& roi, const CStats& stats, double horizontalSize,
                                   double verticalSize);
 
+// The length in cm of one segment from (x0, y0) to (x1, y1), with the pixel sizes above: each
+// axis counts the pixels it spans (|to - from| + 1, rounded to single precision), and a count not
+// clearly above one pixel adds nothing. The direction does not matter. Multi-line regions and
+// the line profiles measure their segments with it.
+TYXREDUCE_EXPORT double SegmentLength(double x0, double y0, double x1, double y1, double horizontalSize,
+                                      double verticalSize);
+
 // Whether roi's mask, in its own storage, is sized to a width x height frame (one byte per pixel,
 // rows at bitmask + y * bitmaskStride), so that every frame pixel can be read and written.
 TYXREDUCE_EXPORT bool MaskFitsFrame(const SRoi& roi, std::uint32_t width, std::uint32_t height);

@@ -14,7 +14,7 @@
 // The worker-side data of a measurement function's plot; defined with the measurement functions.
 struct MeasFuncWorkerData;
 
-// Which statistic of the ROI is plotted.
+// Which statistic of the ROI is plotted; every other value plots the mean.
 enum ETemporalPlotStat : std::int32_t {
     eTemporalPlotMin = 0,
     eTemporalPlotMax = 1,
@@ -28,8 +28,12 @@ struct TYXIR_EXPORT TemporalPlotData {
     ETemporalPlotStat stat = eTemporalPlotMean;
     QSharedPointer<MeasFuncWorkerData> funcData;
     QList<float> values;
-    QList<quint64> times; // relative to the first sample, in timestamp units
+    QList<quint64> times; // relative to baseTime, in timestamp units (100 ns)
     QList<quint64> frameNumbers;
+    // The absolute timestamp of the first sample.
+    quint64 baseTime = 0;
+    // A build over the file runs for this plot; clearing it cancels the build.
+    bool building = false;
 };
 
 using TemporalPlotDataPtr = QSharedPointer<TemporalPlotData>;

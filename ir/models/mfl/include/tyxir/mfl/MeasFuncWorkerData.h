@@ -1,0 +1,112 @@
+#pragma once
+// What a temporal plot of a measurement function carries to the document workers that extend
+// it: the evaluation list of function records, one entry per document the functions read, and
+// each document's evaluation context.
+//
+// This is the records' least form: the registry does not fill them yet, and a worker context
+// reads no document values, so GetValue, GetValuesForDocument and EvalAll answer false and the
+// value stays undefined. A plot of a function therefore gets no samples.
+#include "tyx/DateTime.h"
+#include "tyx/SharedPtr.h"
+#include "tyx/TempType.h"
+#include "tyx/Types.h"
+#include "tyx/reduce/Roi.h"
+#include "tyxir/Export.h"
+#include "tyxir/mfl/MeasInterpreter.h"
+#include "tyxir/mfl/MeasSymbol.h"
+#include "tyxir/mfl/MeasVar.h"
+#include "tyxir/mfl/StandardUnit.h"
+
+#include <QColor>
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+class DocumentModel;
+class DocumentModelWorker;
+class MeasurementFunctionModel;
+
+namespace tyx::reduce {
+class CReduceObjectArray;
+} // namespace tyx::reduce
+
+// How the points of several documents are paired.
+enum MeasFuncAlign : std::int32_t {
+    eMeasFuncAlignFrame = 0,   // the n-th frame of each file
+    eMeasFuncAlignRelTime = 1, // equal time since each file's first frame
+    eMeasFuncAlignAbsTime = 2, // equal absolute frame time
+};
+
+// One function's definition and compiled form; copied by value (the lists are shared).
+struct TYXIR_EXPORT SFunction {
+    QString name;
+    QString expression;
+    QColor color;
+    SMeasVar value;
+    bool valid = false;
+    bool isBoolean = false;
+    tyx::StandardUnit unit = tyx::StandardUnit::None;
+    QList<SMeasVar> vars;
+    QList<unsigned char> code;
+    QList<SSymbol> symbols;
+};
+
+// The evaluation context of one document on that document's worker thread.
+class TYXIR_EXPORT WorkerMeasFuncContext : public IMeasFuncContext {
+public:
+    WorkerMeasFuncContext(std::vector<SFunction>& functions, tyx::reduce::CReduceObjectArray& reduceObjects);
+
+    // The preset whose frame information is read, and the unit and scale of the frame values.
+    void UpdateInfo(unsigned char preset, tyx::EUnit unit, tyx::ETempType tempType);
+    bool GetValue(SSymbol& symbol, SMeasVar& value) override;
+    // Reads the inputs of the list that belong to document; true when every one was read.
+    bool GetValuesForDocument(DocumentModel* document);
+    // Evaluates every record of the list in order; true when all succeeded.
+    bool EvalAll();
+    // The value of the last record (the plotted function); undefined for an empty list.
+    SMeasVar value() const;
+
+    std::vector<SFunction>* functions;
+    tyx::reduce::CReduceObjectArray* reduceObjects;
+    unsigned char preset = 0;
+    tyx::EUnit unit = tyx::EUnit(0);
+    tyx::ETempType tempType = tyx::ETempType(0);
+};
+
+// One document's part of a function plot.
+struct TYXIR_EXPORT SMeasFuncDocumentContextInfo {
+    // The caller passes the document's worker and that worker's reduce objects.
+    SMeasFuncDocumentContextInfo(std::vector<SFunction>& functions, DocumentModel* document,
+                                 DocumentModelWorker* worker, tyx::reduce::CReduceObjectArray& reduceObjects);
+
+    DocumentModel* document;
+    DocumentModelWorker* worker;
+    bool frameRead = false;
+    bool fileEnded = false;
+    bool stepDone = false;
+    QList<tyx::TSharedPtr<tyx::reduce::SRoi>> rois;
+    WorkerMeasFuncContext context;
+    std::uint64_t lastFrame = 0;
+    tyx::CDateTime firstTime;
+    tyx::CDateTime lastTime;
+    tyx::CDateTime currentTime;
+    // Where the document's next step of a multi-document rebuild starts.
+    std::uint32_t nextFrame = 0;
+};
+
+// The worker-side data of one function plot.
+struct TYXIR_EXPORT MeasFuncWorkerData {
+    std::vector<SFunction> functions;
+    std::vector<SMeasFuncDocumentContextInfo> documents;
+    bool circular = false;
+    MeasurementFunctionModel* func = nullptr;
+    std::uint64_t sampleCounter = 0;
+    MeasFuncAlign align = eMeasFuncAlignFrame;
+    tyx::CDateTime commonTime;
+    bool allFiles = false;
+    // Cleared under the plot's lock when the function is invalidated; the workers extend the plot
+    // only while it is set.
+    bool live = true;
+};
