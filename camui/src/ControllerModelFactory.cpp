@@ -30,11 +30,24 @@ void CControllerModelFactoryImpl::RollBack(std::uint64_t count) {
         m_creators.resize(count);
 }
 
-IControllerModelFactory* controllerModelFactory() {
-    // Complete before the loader runs, so that plug-in entries can register through it.
+namespace {
+
+// Complete before the loader runs, so that plug-in entries can register through it.
+CControllerModelFactoryImpl& Factory() {
     static CControllerModelFactoryImpl factory;
+    return factory;
+}
+
+} // namespace
+
+IControllerModelFactory* controllerModelFactory() {
+    CControllerModelFactoryImpl& factory = Factory();
     priv::LoadDLLs();
     return &factory;
+}
+
+tyx::TArray<ControllerModelCreator> priv::RegisteredCreators() {
+    return controllerModelFactory() ? Factory().creators() : tyx::TArray<ControllerModelCreator>();
 }
 
 } // namespace tyx::cam::ui

@@ -4,7 +4,7 @@
 // of its own.
 #include "plugins/PluginFolder.h"
 #include "tyx/cam/PluginLoader.h"
-#include "tyx/cam/ui/internal/ControllerModelFactoryImpl.h"
+#include "tyx/cam/ui/PluginLoader.h"
 #include "tyx/test/Probe.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "tyx/cam/Factories.h"
 #include "tyx/cam/PluginLoader.h"
 #include "tyx/cam/ui/ControllerModel.h"
-#include "tyx/cam/ui/internal/ControllerModelFactoryImpl.h"
+#include "tyx/cam/ui/PluginLoader.h"
 
 #include <QObject>
 
@@ -31,9 +31,9 @@ void Print(const std::string& key, const std::string& value) {
 }
 
 // The file each creator lives in, in registration order.
-std::string Creators(IControllerModelFactory* factory) {
+std::string Creators() {
     std::string text;
-    for (ControllerModelCreator creator : static_cast<CControllerModelFactoryImpl*>(factory)->creators()) {
+    for (ControllerModelCreator creator : ui::priv::RegisteredCreators()) {
         Dl_info info{};
         const bool found = ::dladdr(reinterpret_cast<const void*>(creator), &info) != 0 && info.dli_fname;
         if (!text.empty())
@@ -53,11 +53,11 @@ void Race() {
     std::string first, second;
     std::thread a([&] {
         start.arrive_and_wait();
-        first = Creators(controllerModelFactory());
+        first = Creators();
     });
     std::thread b([&] {
         start.arrive_and_wait();
-        second = Creators(controllerModelFactory());
+        second = Creators();
     });
     a.join();
     b.join();
@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
     if (race)
         Race();
     IControllerModelFactory* factory = controllerModelFactory();
-    Print("creators", Creators(factory));
+    Print("creators", Creators());
     Print("hookAfter", ui::priv::SetPluginDirectoryForTests("/nonexistent") ? "1" : "0");
 
     PrintCreate("family", controllerFactory()->Create("TestUiController"));

@@ -1,6 +1,8 @@
 #pragma once
 // The loader of the camera UI plug-ins, for the library's own factory and for tests.
+#include "tyx/Array.h"
 #include "tyx/String.h"
+#include "tyx/cam/ui/ControllerModelFactory.h"
 #include "tyx/cam/ui/Export.h"
 
 namespace tyx::cam::ui {
@@ -14,6 +16,9 @@ TYXCAMUI_EXPORT void LoadDLLs();
 TYXCAMUI_EXPORT bool SetPluginDirectoryForTests(const tyx::CString& directory);
 // The folder of libtyxcamui itself; "./" when the platform cannot tell.
 TYXCAMUI_EXPORT tyx::CString GetDylibDirectory();
+// The registered creators in registration order, after the loader has finished; for tests, which
+// tell the plug-in each creator lives in.
+TYXCAMUI_EXPORT tyx::TArray<ControllerModelCreator> RegisteredCreators();
 
 } // namespace priv
 } // namespace tyx::cam::ui
