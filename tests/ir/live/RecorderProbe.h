@@ -23,7 +23,7 @@ struct SRecorderProbe {
     static std::uint64_t blockSize(const CRecorder& r) { return r.m_blockSize; }
     static std::uint32_t framesPerBlock(const CRecorder& r) { return r.m_framesPerBlock; }
     static std::uint64_t slotSize(const CRecorder& r) { return r.m_bufferSlotSize; }
-    static CRecorder::SRecordStatus& status(CRecorder& r) { return r.m_status; }
+    static CRecorder::SStatusCells& status(CRecorder& r) { return r.m_status; }
     static std::uint64_t& writeIndex(CRecorder& r) { return r.m_writeIndex; }
     static std::uint64_t& readIndex(CRecorder& r) { return r.m_readIndex; }
     static std::atomic<std::uint64_t>& queued(CRecorder& r) { return r.m_queued; }
@@ -52,6 +52,7 @@ struct SRecorderProbe {
         r.DisablePretrigger();
         g.headOffset = g.framesPerBlock ? g.oldest % g.framesPerBlock : 0;
         g.oldest -= g.headOffset;
+        r.m_recordHeadOffset = g.headOffset;
         r.m_readIndex = g.headOffset;
         r.m_writeIndex = g.headOffset + g.stored;
         r.m_queued.store(g.stored);
