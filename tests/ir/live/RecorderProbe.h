@@ -29,6 +29,13 @@ struct SRecorderProbe {
     static std::atomic<std::uint64_t>& queued(CRecorder& r) { return r.m_queued; }
     static void setRecording(CRecorder& r, bool on) { r.m_recording = on; }
     static CPreallocator::SState& spareBlock(CRecorder& r) { return r.m_spareBlock; }
+    // The intake's millisecond tick, which the intake tests step themselves.
+    static void setTick(CRecorder& r, std::uint32_t (*tick)()) { r.m_tick = tick; }
+    static std::atomic<std::uint8_t>& feedQueue(CRecorder& r) { return r.m_feedQueue; }
+    static CBufferQueue& acquireQueue(CRecorder& r) { return r.m_acquireQueue; }
+    static std::uint32_t acquireState(const CRecorder& r) { return r.m_acquireState.load(); }
+    static bool stopRequested(const CRecorder& r) { return r.m_stopRequested.load(); }
+    static void requestStop(CRecorder& r) { r.m_stopRequested.store(true); }
 
     // Stores one frame into the ring as an idle packet of a ring sized by frame count does: grows
     // when it may, overwrites the oldest frame when full. The frame's first bytes carry seq.
