@@ -26,7 +26,8 @@ CRecorder::CRecorder(tyx::reduce::CReduceObjectArray* reduceObjects, IRecordList
     m_worker = new CRecordWorker(this);
     m_workerThread = new QThread;
     m_worker->moveToThread(m_workerThread);
-    QObject::connect(m_workerThread, &QThread::finished, m_worker, &QObject::deleteLater);
+    // By name: the connection lives in Qt alone, which the thread sanitizer does not see into.
+    QObject::connect(m_workerThread, SIGNAL(finished()), m_worker, SLOT(deleteLater()));
     m_workerThread->start(QThread::InheritPriority);
     CPreallocator& preallocator = CPreallocator::instance();
     preallocator.AddState(&m_spareBlock);
@@ -68,14 +69,38 @@ bool CRecorder::Connect(unsigned short width, unsigned short height, unsigned sh
     return true;
 }
 
+CRecorder::GeometryPtr CRecorder::LoadGeometry() const {
+    while (m_geometryLock.exchange(true, std::memory_order_acquire))
+        QThread::yieldCurrentThread();
+    GeometryPtr g = m_geometry;
+    m_geometryLock.store(false, std::memory_order_release);
+    return g;
+}
+
+void CRecorder::StoreGeometry(GeometryPtr geometry) {
+    while (m_geometryLock.exchange(true, std::memory_order_acquire))
+        QThread::yieldCurrentThread();
+    m_geometry.swap(geometry);
+    m_geometryLock.store(false, std::memory_order_release);
+    // The old geometry goes when its last packet lets it go.
+}
+
 // A record under way ends as an abort does: the file writer stops, the acquisition ends and the
 // record worker, which may be waiting for that end, wakes.
 void CRecorder::EndRecordForGeometry() {
     if (m_acquireState.load() == 0)
         return;
     m_abortRequested.store(true);
-    m_acquireState.store(0);
-    AcquireDone();
+    EndAcquisitionFromOutside();
+}
+
+bool CRecorder::EndAcquisitionFromOutside() {
+    const bool running = m_acquireState.exchange(0) != 0;
+    while (m_intakeBusy.load())
+        QThread::yieldCurrentThread();
+    if (running)
+        AcquireDone();
+    return running;
 }
 
 void CRecorder::SetFrameSize(unsigned short width, unsigned short height, unsigned short framesPerPacket,
@@ -85,7 +110,7 @@ void CRecorder::SetFrameSize(unsigned short width, unsigned short height, unsign
     g->width = width;
     g->height = height;
     g->framesPerPacket = framesPerPacket;
-    const GeometryPtr old = m_geometry.load();
+    const GeometryPtr old = LoadGeometry();
     if (old && old->triggerFilter && old->copyFilter && old->pixelType == pixelType) {
         g->triggerFilter = old->triggerFilter;
         g->copyFilter = old->copyFilter;
@@ -95,7 +120,7 @@ void CRecorder::SetFrameSize(unsigned short width, unsigned short height, unsign
     }
     g->pixelType = pixelType;
     g->frameSize = frameSize;
-    m_geometry.store(std::move(g));
+    StoreGeometry(std::move(g));
     SetBufferFrameSize(frameSize);
 }
 
@@ -104,8 +129,7 @@ void CRecorder::Disconnect() {
         m_worker->Stop();
     m_abortRequested.store(true);
     // A record to memory whose worker waits for the acquisition's end is woken.
-    if (m_acquireState.exchange(0) != 0)
-        AcquireDone();
+    EndAcquisitionFromOutside();
     {
         // A record still reading the ring releases it when it gives it back (FiniRecord).
         std::lock_guard<std::mutex> setup(m_ringSetupLock);
@@ -125,11 +149,11 @@ void CRecorder::Disconnect() {
     m_lastStartCode.store(0);
     m_armed.store(false);
     m_connected.store(false);
-    m_geometry.store(nullptr);
+    StoreGeometry(nullptr);
 }
 
 bool CRecorder::GetTriggerFields(tyx::TArray<tyx::CString>& names) const {
-    const GeometryPtr g = m_geometry.load();
+    const GeometryPtr g = LoadGeometry();
     if (!m_connected.load() || !g || !g->triggerFilter)
         return false;
     return g->triggerFilter->GetTriggerFields(g->pixelType, names);

@@ -75,8 +75,15 @@ void CRecorder::MeasureRate(std::uint32_t now, std::uint32_t n) {
 }
 
 bool CRecorder::GotFrame(void* data, unsigned int size) {
+    // Announced before the acquisition state is read (both sequentially consistent), so a thread
+    // that ends the acquisition and then finds the flag clear knows no packet still records.
+    m_intakeBusy.store(true);
+    struct SLeave {
+        std::atomic<bool>& busy;
+        ~SLeave() { busy.store(false); }
+    } leave{m_intakeBusy};
     // The geometry this packet is taken in; a change on another thread affects the next packet.
-    const GeometryPtr geometry = m_geometry.load();
+    const GeometryPtr geometry = LoadGeometry();
     if (!geometry || !m_connected.load())
         return true;
     const SGeometry& g = *geometry;
@@ -109,14 +116,15 @@ bool CRecorder::IdlePacket(const SGeometry& g, void* data, unsigned int size, st
         LockAcquireBuffers();
         std::uint32_t prepared = 1;
         const bool claimed = m_prepareState.compare_exchange_strong(prepared, 2);
-        if (claimed)
-            m_acquireState.store(1);
         UnlockAcquireBuffers();
         m_startCode.store(0);
         m_lastStartCode.store(code);
         if (claimed) {
+            // The record's state is set before the acquisition is, so an abort meanwhile finds
+            // nothing to end and no waiter sees a half-initialised record.
             InitRecordSet();
             InitRecord();
+            m_acquireState.store(1);
             m_worker->Triggered();
             // The packet that fired is the record's first; it is measured and stamped once.
             if (!BeginRecord(now))
@@ -217,8 +225,12 @@ bool CRecorder::BeginRecord(std::uint32_t now) {
     std::uint64_t stored = 0, span = 0, head = 0;
     m_recordHeadOffset = 0;
     std::uint32_t running = 1;
-    const bool fits = !m_ringMode || (r.slotSize == m_bufferSlotSize && r.blockSize == m_blockSize);
-    m_pretriggerTaken = fits && r.state.compare_exchange_strong(running, 2);
+    m_pretriggerTaken = r.state.compare_exchange_strong(running, 2);
+    if (m_pretriggerTaken && m_ringMode && (r.slotSize != m_bufferSlotSize || r.blockSize != m_blockSize)) {
+        // A ring of another frame size cannot be the head of this queue: it is left running.
+        r.state.store(1);
+        m_pretriggerTaken = false;
+    }
     if (m_pretriggerTaken) {
         r.headOffset = r.framesPerBlock ? r.oldest % r.framesPerBlock : 0;
         m_recordHeadOffset = r.headOffset;
@@ -479,8 +491,6 @@ void CRecorder::InitRecord() {
 
 void CRecorder::FiniRecord() {
     m_status.endTime = NowTicks();
-    std::uint32_t claimed = 2;
-    m_prepareState.compare_exchange_strong(claimed, 1);
     bool rebuild = false;
     {
         std::lock_guard<std::mutex> setup(m_ringSetupLock);
@@ -500,6 +510,15 @@ void CRecorder::FiniRecord() {
     if (rebuild)
         RebuildPretrigger(pretriggerOptions());
     m_pretriggerTaken = false;
+    // The claimed buffer goes back last: the start trigger may claim it again at once, and the
+    // record it begins must find this one's state settled.
+    {
+        // The record's end signal is spent: a wait for the next record waits for that one.
+        std::lock_guard<std::mutex> lock(m_acquireDoneLock);
+        m_acquireDone = false;
+    }
+    std::uint32_t claimed = 2;
+    m_prepareState.compare_exchange_strong(claimed, 1);
 }
 
 void CRecorder::FiniRecordSet() {

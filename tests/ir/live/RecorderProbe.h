@@ -34,6 +34,7 @@ struct SRecorderProbe {
     static std::atomic<std::uint8_t>& feedQueue(CRecorder& r) { return r.m_feedQueue; }
     static CBufferQueue& acquireQueue(CRecorder& r) { return r.m_acquireQueue; }
     static std::uint32_t acquireState(const CRecorder& r) { return r.m_acquireState.load(); }
+    static std::uint32_t prepareState(const CRecorder& r) { return r.m_prepareState.load(); }
     static bool stopRequested(const CRecorder& r) { return r.m_stopRequested.load(); }
     static void requestStop(CRecorder& r) { r.m_stopRequested.store(true); }
 

@@ -291,6 +291,11 @@ private:
     bool ShowPacket(std::uint32_t e);
     std::uint32_t ResolveTrigger(const tyx::CString& field, bool invert, bool enabled) const;
     void EndRecordForGeometry();
+    // Acquisition state 0 from outside the intake; the packet in flight finishes first, then the
+    // record worker is woken. False when no record was under way.
+    bool EndAcquisitionFromOutside();
+    GeometryPtr LoadGeometry() const;
+    void StoreGeometry(GeometryPtr geometry);
 
     tyx::reduce::CReduceObjectArray* m_reduceObjects;
     IRecordListener* m_listener;
@@ -324,6 +329,8 @@ private:
     std::atomic<std::uint64_t> m_queued{0};
     std::uint64_t m_readIndex = 0;
     std::atomic<std::uint32_t> m_acquireState{0}; // 0 idle, 1 start requested, 2 acquiring
+    // Set while GotFrame runs: a record ended from outside is over once the packet in flight is.
+    std::atomic<bool> m_intakeBusy{false};
     std::uint32_t m_lastAcquireTick = 0;
     std::uint32_t m_acquireElapsed = 0;
     std::uint32_t m_displayElapsed = 0;
@@ -389,7 +396,9 @@ private:
 
     std::atomic<std::uint32_t> m_prepareState{0}; // 0 not prepared, 1 prepared, 2 claimed
     std::atomic<bool> m_connected{false};
-    std::atomic<GeometryPtr> m_geometry;
+    // The current geometry, copied and replaced under a spin flag held for a pointer copy.
+    GeometryPtr m_geometry;
+    mutable std::atomic<bool> m_geometryLock{false};
     std::atomic<std::uint32_t> m_frameSize{0};
 
     std::mutex m_acquireDoneLock;
