@@ -95,25 +95,26 @@ bool StartToDisk(CRecorder& r) {
     return true;
 }
 
-void BM_AcquiringToDisk(benchmark::State& state) {
+// Packets of width × height acquired to disk; the file writer takes every frame at once.
+bool AcquireToDisk(benchmark::State& state, std::uint16_t width, std::uint16_t height) {
     CRecorder r(nullptr, nullptr);
-    Connect(r, 640, 512);
+    Connect(r, width, height);
     if (!StartToDisk(r)) {
         state.SkipWithError("no buffer");
-        return;
+        return false;
     }
-    Run(state, r, 640, 512, P::layout(r)->totalFrames, true);
+    Run(state, r, width, height, P::layout(r)->totalFrames, true);
+    return true;
+}
+
+void BM_AcquiringToDisk(benchmark::State& state) {
+    AcquireToDisk(state, 640, 512);
 }
 BENCHMARK(BM_AcquiringToDisk)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_AcquiringToDisk1280x1024(benchmark::State& state) {
-    CRecorder r(nullptr, nullptr);
-    Connect(r, 1280, 1024);
-    if (!StartToDisk(r)) {
-        state.SkipWithError("no buffer");
+    if (!AcquireToDisk(state, 1280, 1024))
         return;
-    }
-    Run(state, r, 1280, 1024, P::layout(r)->totalFrames, true);
     // Packets per second over those of a 100 Hz camera; the limit is 1.
     state.counters["vs_100Hz"] = state.counters["packets_per_s"] / 100.0;
     state.counters["vs_100Hz_limit"] = 1.0;

@@ -1,7 +1,7 @@
 #pragma once
 // tyx::ir::CRecordWorker, the object on a recorder's worker thread on which its recording jobs
-// run one after another. The recorder makes it, moves it to its thread and has it deleted when the
-// thread finishes.
+// run one after another. The recorder makes it, moves it to its thread and deletes it after the
+// thread has finished.
 #include <QObject>
 
 namespace tyx::ir {

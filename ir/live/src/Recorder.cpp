@@ -26,8 +26,6 @@ CRecorder::CRecorder(tyx::reduce::CReduceObjectArray* reduceObjects, IRecordList
     m_worker = new CRecordWorker(this);
     m_workerThread = new QThread;
     m_worker->moveToThread(m_workerThread);
-    // By name: the connection lives in Qt alone, which the thread sanitizer does not see into.
-    QObject::connect(m_workerThread, SIGNAL(finished()), m_worker, SLOT(deleteLater()));
     m_workerThread->start(QThread::InheritPriority);
     CPreallocator& preallocator = CPreallocator::instance();
     preallocator.AddState(&m_spareBlock);
@@ -43,6 +41,9 @@ CRecorder::~CRecorder() {
     Disconnect();
     m_workerThread->quit();
     m_workerThread->wait();
+    // The worker goes once its thread has ended; a deferred delete would wait for an event loop
+    // that a finished thread no longer runs.
+    delete m_worker;
     delete m_workerThread;
     // A ring a record still held and a buffer the record claimed go with the recorder.
     SetupPretriggerBuffer(false, 0, 0, 0);
