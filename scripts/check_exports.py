@@ -20,8 +20,8 @@ library's export macro (tyx/Export.h and its siblings). The rule, for every dyna
   and any strong definition of an outside name, is an error.
 - Every other name must lie in one of the library's namespaces, and its first component there
   (the class, function or variable) must be declared with the library's export macro in one of
-  its public headers (those under include/, internal/ folders excluded). Templates marked with the
-  macro count, so their instantiations and members do too.
+  its public headers (the .h and .hpp files under include/, internal/ folders excluded). Templates
+  marked with the macro count, so their instantiations and members do too.
 - A plug-in shows only the names of its table (its entry and, for test plug-ins, their probes).
 - The linker's own markers (_edata, _end, __bss_start) are no exports and are passed over.
 
@@ -49,6 +49,8 @@ LIBRARIES = {
     "libResTree.so": ("RESTREE_EXPORT", ["restree/include"], [""]),
     "libdns.so": ("DNS_EXPORT", ["dns/include"], [""]),
     "libtyxmat.so": ("TYXMAT_EXPORT", ["mat/include"], ["tyx::mat", ""]),
+    "libtyxcamui.so": ("TYXCAMUI_EXPORT", ["camui/include"], ["tyx::cam::ui::priv", "tyx::cam::ui", ""]),
+    "libkdwSDK.so": ("KDWSDK_EXPORT", ["sdk/kdw/include"], [""]),
     "libtyxir.so": (
         "TYXIR_EXPORT",
         [
@@ -76,6 +78,12 @@ PLUGINS = {
     "libtyxcamQvdGenTL.so": PLUGIN_ENTRY,
     "libtyxcamGEV.so": PLUGIN_ENTRY,
     "libtyxcamTestCanary.so": PLUGIN_ENTRY,
+    "libtyxcamTestUiCamera.so": PLUGIN_ENTRY | {"tyx::cam::test::CTestUiController*"},
+    "libtyxcamuiTestFamily.so": PLUGIN_ENTRY,
+    "libtyxcamuiTestAll.so": PLUGIN_ENTRY,
+    "libtyxcamuiTestRefuse.so": PLUGIN_ENTRY,
+    "libtyxcamuiTestNoEntry.so": set(),
+    "libtyxcamuiTestCanary.so": PLUGIN_ENTRY,
 }
 
 DECORATIONS = re.compile(
@@ -97,7 +105,7 @@ def exported_names(macro, roots):
         for folder, dirs, files in os.walk(root):
             dirs[:] = [d for d in dirs if d != "internal"]
             for file in files:
-                if not file.endswith(".h"):
+                if not file.endswith((".h", ".hpp")):
                     continue
                 with open(os.path.join(folder, file), encoding="utf-8") as header:
                     text = header.read()
@@ -171,7 +179,18 @@ def check_library(path, macro, roots, namespaces, source_dir, suite):
 
 
 def check_plugin(path, allowed):
-    return [f"{kind} {name}" for kind, name in dynamic_symbols(path) if name not in allowed]
+    """A name of the table, or (a table entry ending in "*") a name it begins, with the vtable and
+    type information of such a class: a camera plug-in shows the controller classes that its UI
+    plug-in casts to."""
+    failures = []
+    for kind, name in dynamic_symbols(path):
+        if name in LINKER_MARKERS:
+            continue
+        bare = DECORATIONS.sub("", name)
+        if bare in allowed or any(a.endswith("*") and bare.startswith(a[:-1]) for a in allowed):
+            continue
+        failures.append(f"{kind} {name}")
+    return failures
 
 
 def dynamic_symbols(path):
