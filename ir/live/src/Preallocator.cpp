@@ -151,6 +151,19 @@ void* CPreallocator::Alloc(SState* state) {
     return block;
 }
 
+void* CPreallocator::Alloc(SState* state, std::size_t size) {
+    Lock(state);
+    void* block = state->pending.load(std::memory_order_acquire);
+    if (block && state->pendingSize.load() == size) {
+        state->pending.store(nullptr, std::memory_order_relaxed);
+        Request();
+    } else {
+        block = tyx::virtAlloc(size);
+    }
+    Unlock(state);
+    return block;
+}
+
 SRecordBufferState* CPreallocator::AllocBufferState() {
     std::lock_guard<std::mutex> spare(m_spareLock);
     if (const std::uint64_t n = m_spareCount.load(); n > 0) {

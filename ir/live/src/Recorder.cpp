@@ -1,14 +1,32 @@
 #include "tyx/ir/Recorder.h"
 
+#include "RecordWorker.h"
 #include "RecorderGeometry.h"
+#include "tyx/Thread.h"
 #include "tyx/ir/RecordMemoryLimit.h"
 
 #include <QThread>
 
 namespace tyx::ir {
 
+namespace {
+
+tyx::CDateTime FromTicks(std::int64_t ticks) {
+    return tyx::CDateTime().SetTimestamp(ticks, 0);
+}
+
+template <class T> T Get(const std::atomic<T>& cell) {
+    return cell.load(std::memory_order_relaxed);
+}
+
+} // namespace
+
 CRecorder::CRecorder(tyx::reduce::CReduceObjectArray* reduceObjects, IRecordListener* listener)
-    : m_reduceObjects(reduceObjects), m_listener(listener) {
+    : m_reduceObjects(reduceObjects), m_listener(listener), m_tick(&tyx::CThread::GetTick) {
+    m_worker = new CRecordWorker(this);
+    m_workerThread = new QThread;
+    m_worker->moveToThread(m_workerThread);
+    m_workerThread->start(QThread::InheritPriority);
     CPreallocator& preallocator = CPreallocator::instance();
     preallocator.AddState(&m_spareBlock);
     preallocator.AddState(&m_sparePretriggerTable);
@@ -20,6 +38,14 @@ CRecorder::~CRecorder() {
     preallocator.RemoveState(&m_spareAcquireTable);
     preallocator.RemoveState(&m_sparePretriggerTable);
     preallocator.RemoveState(&m_spareBlock);
+    Disconnect();
+    m_workerThread->quit();
+    m_workerThread->wait();
+    // The worker goes once its thread has ended; a deferred delete would wait for an event loop
+    // that a finished thread no longer runs.
+    delete m_worker;
+    delete m_workerThread;
+    // A ring a record still held and a buffer the record claimed go with the recorder.
     SetupPretriggerBuffer(false, 0, 0, 0);
     LockAcquireBuffers();
     if (m_acquireBuffer.load())
@@ -29,40 +55,222 @@ CRecorder::~CRecorder() {
 }
 
 void CRecorder::SetBufferFrameSize(unsigned int frameSize) {
-    m_frameSize = frameSize;
+    m_frameSize.store(frameSize);
     // The spare block the acquisition thread takes when a buffer grows has the block size of this
     // frame size.
     CPreallocator::instance().SetSize(&m_spareBlock, SlotGeometry(frameSize).blockSize, 0);
-    RebuildPretrigger(m_pretriggerOptions);
+    RebuildPretrigger(pretriggerOptions());
 }
 
+bool CRecorder::Connect(unsigned short width, unsigned short height, unsigned short framesPerPacket,
+                        tyx::SGuid pixelType, unsigned int frameSize) {
+    Disconnect();
+    SetFrameSize(width, height, framesPerPacket, pixelType, frameSize);
+    m_connected.store(true);
+    return true;
+}
+
+CRecorder::GeometryPtr CRecorder::LoadGeometry() const {
+    while (m_geometryLock.exchange(true, std::memory_order_acquire))
+        QThread::yieldCurrentThread();
+    GeometryPtr g = m_geometry;
+    m_geometryLock.store(false, std::memory_order_release);
+    return g;
+}
+
+void CRecorder::StoreGeometry(GeometryPtr geometry) {
+    while (m_geometryLock.exchange(true, std::memory_order_acquire))
+        QThread::yieldCurrentThread();
+    m_geometry.swap(geometry);
+    m_geometryLock.store(false, std::memory_order_release);
+    // The old geometry goes when its last packet lets it go.
+}
+
+// A record under way ends as an abort does: the file writer stops, the acquisition ends and the
+// record worker, which may be waiting for that end, wakes.
+void CRecorder::EndRecordForGeometry() {
+    if (m_acquireState.load() == 0)
+        return;
+    m_abortRequested.store(true);
+    EndAcquisitionFromOutside();
+}
+
+bool CRecorder::EndAcquisitionFromOutside() {
+    const bool running = m_acquireState.exchange(0) != 0;
+    while (m_intakeBusy.load())
+        QThread::yieldCurrentThread();
+    if (running)
+        AcquireDone();
+    return running;
+}
+
+void CRecorder::SetFrameSize(unsigned short width, unsigned short height, unsigned short framesPerPacket,
+                             tyx::SGuid pixelType, unsigned int frameSize) {
+    EndRecordForGeometry();
+    auto g = std::make_shared<SGeometry>();
+    g->width = width;
+    g->height = height;
+    g->framesPerPacket = framesPerPacket;
+    const GeometryPtr old = LoadGeometry();
+    if (old && old->triggerFilter && old->copyFilter && old->pixelType == pixelType) {
+        g->triggerFilter = old->triggerFilter;
+        g->copyFilter = old->copyFilter;
+    } else {
+        g->triggerFilter = tyx::reduce::filterFactory().Create(pixelType);
+        g->copyFilter = tyx::reduce::filterFactory().Create(pixelType);
+    }
+    g->pixelType = pixelType;
+    g->frameSize = frameSize;
+    StoreGeometry(std::move(g));
+    SetBufferFrameSize(frameSize);
+}
+
+void CRecorder::Disconnect() {
+    if (recordOptions().periodic)
+        m_worker->Stop();
+    m_abortRequested.store(true);
+    // A record to memory whose worker waits for the acquisition's end is woken.
+    EndAcquisitionFromOutside();
+    {
+        // A record still reading the ring releases it when it gives it back (FiniRecord).
+        std::lock_guard<std::mutex> setup(m_ringSetupLock);
+        if (StopRingUnlessHeld())
+            SetupPretriggerBuffer(false, 0, 0, 0);
+        else
+            m_ringRebuildPending = true;
+    }
+    LockAcquireBuffers();
+    if (m_prepareState.load() == 1) {
+        FreeAcquireBuffer();
+        m_prepareState.store(0);
+    }
+    UnlockAcquireBuffers();
+    m_startCode.store(0);
+    m_stopCode.store(0);
+    m_lastStartCode.store(0);
+    m_armed.store(false);
+    m_connected.store(false);
+    StoreGeometry(nullptr);
+}
+
+bool CRecorder::GetTriggerFields(tyx::TArray<tyx::CString>& names) const {
+    const GeometryPtr g = LoadGeometry();
+    if (!m_connected.load() || !g || !g->triggerFilter)
+        return false;
+    return g->triggerFilter->GetTriggerFields(g->pixelType, names);
+}
+
+CRecorder::SRecordOptions CRecorder::recordOptions() const {
+    std::lock_guard<std::mutex> lock(m_optionsLock);
+    return m_recordOptions;
+}
+
+CRecorder::SPretriggerOptions CRecorder::pretriggerOptions() const {
+    std::lock_guard<std::mutex> lock(m_optionsLock);
+    return m_pretriggerOptions;
+}
+
+CRecorder::SPretriggerOptions CRecorder::posttriggerOptions() const {
+    std::lock_guard<std::mutex> lock(m_optionsLock);
+    return m_posttriggerOptions;
+}
+
+CRecorder::SFileNameOptions CRecorder::fileNameOptions() const {
+    std::lock_guard<std::mutex> lock(m_optionsLock);
+    return m_fileNameOptions;
+}
+
+// The buffer lock orders the change before any prepare that follows, and keeps it out while a
+// prepare or a triggered claim is under way.
 void CRecorder::setRecordOptions(const SRecordOptions& options) {
-    if (m_prepareState.load() == 0)
+    LockAcquireBuffers();
+    if (m_prepareState.load() == 0) {
+        std::lock_guard<std::mutex> lock(m_optionsLock);
         m_recordOptions = options;
+    }
+    UnlockAcquireBuffers();
 }
 
 void CRecorder::setPosttriggerOptions(const SPretriggerOptions& options) {
-    if (m_prepareState.load() == 0)
+    LockAcquireBuffers();
+    if (m_prepareState.load() == 0) {
+        std::lock_guard<std::mutex> lock(m_optionsLock);
         m_posttriggerOptions = options;
+    }
+    UnlockAcquireBuffers();
 }
 
 void CRecorder::setFileNameOptions(const SFileNameOptions& options) {
-    if (m_prepareState.load() == 0)
+    LockAcquireBuffers();
+    if (m_prepareState.load() == 0) {
+        std::lock_guard<std::mutex> lock(m_optionsLock);
         m_fileNameOptions = options;
+    }
+    UnlockAcquireBuffers();
 }
 
 void CRecorder::setPretriggerOptions(const SPretriggerOptions& options) {
-    if (!options.equals(m_pretriggerOptions))
+    if (!options.equals(pretriggerOptions()))
         RebuildPretrigger(options);
+    std::lock_guard<std::mutex> lock(m_optionsLock);
     m_pretriggerOptions = options;
 }
 
+unsigned int CRecorder::count() const {
+    return m_listener ? m_listener->LoadRecordCount() : 0;
+}
+
+void CRecorder::setCount(unsigned int count) {
+    if (m_listener)
+        m_listener->SaveRecordCount(count);
+}
+
 CRecorder::SRecordStatus CRecorder::recordStatus() {
-    m_status.queueFrames = m_queued.load();
-    const SRecordBufferState* layout = m_acquireBuffer.load(std::memory_order_acquire);
-    m_status.memoryUsed =
-        layout ? std::uint64_t{m_framesPerBlock} * layout->blockCount * m_bufferSlotSize : 0;
-    return m_status;
+    const SStatusCells& c = m_status;
+    SRecordStatus s;
+    s.status = Get(c.status);
+    s.periodicPretriggerFrames = Get(c.periodicPretriggerFrames);
+    s.periodicPosttriggerFrames = Get(c.periodicPosttriggerFrames);
+    s.periodicFramesAcquired = Get(c.periodicFramesAcquired);
+    s.periodicDroppedFrames = Get(c.periodicDroppedFrames);
+    s.periodicFramesWritten = Get(c.periodicFramesWritten);
+    s.queueSize = Get(c.queueSize);
+    s.queueFrames = m_queued.load();
+    s.periodicPretriggerDuration = Get(c.periodicPretriggerDuration);
+    s.periodicPosttriggerDuration = Get(c.periodicPosttriggerDuration);
+    s.periodicStartTime = FromTicks(Get(c.periodicStartTime));
+    s.periodicEndTime = FromTicks(Get(c.periodicEndTime));
+    s.periodicStartCameraTime = FromTicks(Get(c.periodicStartCameraTime));
+    s.periodicEndCameraTime = FromTicks(Get(c.periodicEndCameraTime));
+    s.periodicDuration = Get(c.periodicDuration);
+    s.periodicSamplesAcquired = Get(c.periodicSamplesAcquired);
+    s.pretriggerFrames = Get(c.pretriggerFrames);
+    s.posttriggerFrames = Get(c.posttriggerFrames);
+    s.framesAcquired = Get(c.framesAcquired);
+    s.droppedFrames = Get(c.droppedFrames);
+    s.framesWritten = Get(c.framesWritten);
+    s.startTime = FromTicks(Get(c.startTime));
+    s.endTime = FromTicks(Get(c.endTime));
+    s.startCameraTime = FromTicks(Get(c.startCameraTime));
+    s.endCameraTime = FromTicks(Get(c.endCameraTime));
+    s.pretriggerDuration = Get(c.pretriggerDuration);
+    s.posttriggerDuration = Get(c.posttriggerDuration);
+    s.duration = Get(c.duration);
+    s.memoryLimitExceeded = Get(c.memoryLimitExceeded);
+    s.unableToWriteFramesToFile = Get(c.unableToWriteFramesToFile);
+    {
+        std::lock_guard<std::mutex> lock(c.filenameLock);
+        if (!Get(c.filenameCleared))
+            s.filename = c.filename;
+    }
+    s.writeRate = Get(c.writeRate);
+    s.periodic = Get(c.periodic);
+    s.periodicManualStop = Get(c.periodicManualStop);
+    s.periodicNumSamples = Get(c.periodicNumSamples);
+    s.memoryUsed = Get(c.memoryUsed);
+    s.queueUsed = Get(c.queueUsed);
+    s.posttriggerEnabled = Get(c.posttriggerEnabled);
+    return s;
 }
 
 void CRecorder::LockAcquireBuffers() {
@@ -83,13 +291,14 @@ bool CRecorder::PrepareEx(bool strict) {
         UnlockAcquireBuffers();
         return false;
     }
+    // The options change only while nothing is prepared, under this lock.
     const SPretriggerOptions& post = m_posttriggerOptions;
     std::uint64_t postFrames = 0;
     if (post.enabled) {
         if (post.recordType == EPretriggerRecordType::NumFrames)
             postFrames = post.numFrames;
         else
-            postFrames = FramesForSpan(post.useFrameRateLimiter ? post.frameRate : m_frameRate,
+            postFrames = FramesForSpan(post.useFrameRateLimiter ? post.frameRate : m_frameRate.load(),
                                        post.timeSpan.toMilliseconds());
     }
     m_posttriggerTargetFrames = post.numFrames;
@@ -101,16 +310,17 @@ bool CRecorder::PrepareEx(bool strict) {
         m_recordTargetFrames = options.numFrames;
         // A queue of 384 MiB of frames, 512 MiB with the post-trigger phase. Without a frame size
         // there is nothing to divide it into.
-        if (m_frameSize == 0) {
+        const std::uint32_t frameSize = m_frameSize.load();
+        if (frameSize == 0) {
             ok = false;
         } else {
-            asked = (402653184ull + (post.enabled ? 134217728ull : 0)) / m_frameSize;
-            ok = PrepareAcquireBuffer(m_frameSize, asked, got, true);
+            asked = (402653184ull + (post.enabled ? 134217728ull : 0)) / frameSize;
+            ok = PrepareAcquireBuffer(frameSize, asked, got, true);
         }
     } else if (options.mode == ERecordMode::ToMemory) {
         std::uint64_t frames = options.numFrames;
         if (options.type == ERecordType::TimeSpan)
-            frames = FramesForSpan(options.useAcquisitionRate ? options.acquisitionRate : m_frameRate,
+            frames = FramesForSpan(options.useAcquisitionRate ? options.acquisitionRate : m_frameRate.load(),
                                    options.timeSpanMS());
         m_recordTargetFrames = frames;
         asked = frames + postFrames;
@@ -145,23 +355,25 @@ bool CRecorder::UnprepareEx() {
 }
 
 SPretriggerStatus CRecorder::pretriggerStatus() const {
+    const SPretriggerOptions options = pretriggerOptions();
     SPretriggerStatus s;
-    s.enabled = m_pretriggerOptions.enabled;
-    s.active = m_ring.state.load() != 0;
-    s.recordType = m_pretriggerOptions.recordType;
-    s.numFrames = m_pretriggerOptions.numFrames;
-    s.framesStored = m_ring.stored;
-    const STimeSpan& span = m_pretriggerOptions.timeSpan;
+    s.enabled = options.enabled;
+    const std::uint32_t state = m_ring.state.load();
+    s.active = state == 1 || state == 2;
+    s.recordType = options.recordType;
+    s.numFrames = options.numFrames;
+    s.framesStored = m_ringShown.stored.load(std::memory_order_relaxed);
+    const STimeSpan& span = options.timeSpan;
     // Summed in 32 bits, wrapping as unsigned.
     s.timeSpanMs = static_cast<std::uint32_t>(span.hours) * 3600000u +
                    static_cast<std::uint32_t>(span.minutes) * 60000u +
                    static_cast<std::uint32_t>(span.seconds) * 1000u +
                    static_cast<std::uint32_t>(span.milliseconds);
-    s.durationStoredMs = static_cast<std::uint32_t>(m_ring.storedSpan / 100);
+    s.durationStoredMs = static_cast<std::uint32_t>(m_ringShown.span.load(std::memory_order_relaxed) / 100);
     s.full = s.recordType == EPretriggerRecordType::TimeSpan ? s.durationStoredMs >= s.timeSpanMs
                                                              : s.framesStored >= s.numFrames;
-    s.memoryLimitExceeded = m_ring.memoryLimitExceeded;
-    s.memoryUsed = m_ring.slotSize * m_ring.framesPerBlock * (m_ring.absorbed ? 0 : m_ring.blockCount);
+    s.memoryLimitExceeded = m_ringShown.memoryLimitExceeded.load(std::memory_order_relaxed);
+    s.memoryUsed = m_ringShown.memoryUsed.load(std::memory_order_relaxed);
     return s;
 }
 

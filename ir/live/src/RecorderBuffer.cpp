@@ -108,6 +108,7 @@ bool CRecorder::PrepareAcquireBuffer(unsigned int frameSize, unsigned long long 
     m_readIndex = 0;
     m_status.queueSize = layout->frameCapacity;
     m_status.queueUsed = ring;
+    m_status.memoryUsed = layout->frameCapacity * g.slotSize;
     m_acquireBuffer.exchange(layout, std::memory_order_acq_rel);
     ResyncTableStream(&m_spareAcquireTable, layout->blockCount);
     got = layout->frameCapacity;
@@ -152,6 +153,7 @@ void CRecorder::FreeAcquireBuffer() {
     m_ringMode = false;
     m_queued.store(0);
     m_readIndex = 0;
+    m_status.memoryUsed = 0;
 }
 
 bool CRecorder::ExpandAcquireBuffer(SRecordBufferState*& layout, long unread) {
@@ -163,8 +165,8 @@ bool CRecorder::ExpandAcquireBuffer(SRecordBufferState*& layout, long unread) {
 
     if (!m_ringMode) {
         const std::uint64_t n = layout->blockCount;
-        auto* table = static_cast<void**>(preallocator.Alloc(&m_spareAcquireTable));
-        void* block = table ? preallocator.Alloc(&m_spareBlock) : nullptr;
+        auto* table = static_cast<void**>(preallocator.Alloc(&m_spareAcquireTable, (n + 1) * 8));
+        void* block = table ? preallocator.Alloc(&m_spareBlock, m_blockSize) : nullptr;
         if (!block) {
             budget.UnreserveMemory(m_blockSize);
             if (table)
@@ -180,7 +182,8 @@ bool CRecorder::ExpandAcquireBuffer(SRecordBufferState*& layout, long unread) {
         layout->blockCount = static_cast<std::uint32_t>(n + 1);
         layout->frameCapacity += fpb;
         layout->totalFrames += fpb;
-        m_status.queueSize = layout->frameCapacity + m_ring.capacity;
+        m_status.queueSize = layout->frameCapacity + layout->headFrames;
+        m_status.memoryUsed = layout->frameCapacity * m_bufferSlotSize;
         tyx::lockAlloc(m_blockSize);
         m_lockedBytes += m_blockSize;
         return true;
@@ -198,8 +201,8 @@ bool CRecorder::ExpandAcquireBuffer(SRecordBufferState*& layout, long unread) {
     // The spare table is one pointer larger than the old layout's own; a table that also takes the
     // ring's blocks is made here.
     auto* table = static_cast<void**>(absorb ? tyx::virtAlloc(newBlocks * 8)
-                                             : preallocator.Alloc(&m_spareAcquireTable));
-    void* block = table ? preallocator.Alloc(&m_spareBlock) : nullptr;
+                                             : preallocator.Alloc(&m_spareAcquireTable, newBlocks * 8));
+    void* block = table ? preallocator.Alloc(&m_spareBlock, m_blockSize) : nullptr;
     if (!block) {
         budget.UnreserveMemory(m_blockSize);
         if (table)
@@ -210,7 +213,7 @@ bool CRecorder::ExpandAcquireBuffer(SRecordBufferState*& layout, long unread) {
 
     // Unwrapped write position and oldest unread position, counted from the record's start.
     const std::uint64_t w =
-        m_ring.headOffset + m_status.framesAcquired + m_status.pretriggerFrames + m_status.posttriggerFrames;
+        m_recordHeadOffset + m_status.framesAcquired + m_status.pretriggerFrames + m_status.posttriggerFrames;
     const std::uint64_t u = w - static_cast<std::uint64_t>(unread);
     const std::uint64_t newCapacity = newBlocks * fpb;
     const std::uint64_t oldFirst = (u % old->totalFrames) / fpb;
@@ -234,12 +237,14 @@ bool CRecorder::ExpandAcquireBuffer(SRecordBufferState*& layout, long unread) {
         m_ring.lockedBytes -= moved;
         m_lockedBytes += moved;
         ResyncTableStream(&m_spareAcquireTable, newBlocks);
+        PublishRing();
     }
     m_retired.push_back(layout);
     m_acquireBuffer.exchange(fresh, std::memory_order_acq_rel);
     layout = fresh;
     m_writeIndex = ((w % fresh->totalFrames) / fpb) * fpb + (m_writeIndex % fpb);
     m_status.queueSize = newCapacity;
+    m_status.memoryUsed = newCapacity * m_bufferSlotSize;
     tyx::lockAlloc(m_blockSize);
     m_lockedBytes += m_blockSize;
     return true;

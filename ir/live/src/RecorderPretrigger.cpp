@@ -4,7 +4,6 @@
 
 #include "RecorderGeometry.h"
 #include "tyx/Memory.h"
-#include "tyx/Thread.h"
 #include "tyx/ir/RecordMemoryLimit.h"
 
 #include <QThread>
@@ -15,11 +14,15 @@ namespace tyx::ir {
 
 namespace {
 
-// Turns a running ring off, waiting while the acquisition thread is storing into it (state 2).
+// Turns a running ring off, waiting while the acquisition thread is storing into it (state 2). A
+// ring held by a record (3) is turned off too: only the recorder's end and tests that play the
+// intake's parts set a ring up under a record.
 void StopRing(std::atomic<std::uint32_t>& state) {
     for (;;) {
-        std::uint32_t expected = 1;
-        if (state.load() == 0 || state.compare_exchange_weak(expected, 0))
+        std::uint32_t expected = state.load();
+        if (expected == 0)
+            return;
+        if (expected != 2 && state.compare_exchange_weak(expected, 0))
             return;
         QThread::yieldCurrentThread();
     }
@@ -27,18 +30,45 @@ void StopRing(std::atomic<std::uint32_t>& state) {
 
 } // namespace
 
+void CRecorder::PublishRing() {
+    const SPretriggerRing& r = m_ring;
+    m_ringShown.stored.store(r.stored, std::memory_order_relaxed);
+    m_ringShown.span.store(r.storedSpan, std::memory_order_relaxed);
+    m_ringShown.memoryLimitExceeded.store(r.memoryLimitExceeded, std::memory_order_relaxed);
+    m_ringShown.memoryUsed.store(r.slotSize * r.framesPerBlock * (r.absorbed ? 0 : r.blockCount),
+                                 std::memory_order_relaxed);
+}
+
+bool CRecorder::StopRingUnlessHeld() {
+    for (;;) {
+        std::uint32_t expected = m_ring.state.load();
+        if (expected == 3)
+            return false;
+        if (expected == 0 || (expected == 1 && m_ring.state.compare_exchange_weak(expected, 0)))
+            return true;
+        QThread::yieldCurrentThread();
+    }
+}
+
 void CRecorder::RebuildPretrigger(const SPretriggerOptions& o) {
+    std::lock_guard<std::mutex> setup(m_ringSetupLock);
+    if (!StopRingUnlessHeld()) {
+        // A record reads the ring as its queue head; it is rebuilt when the record gives it back.
+        m_ringRebuildPending = true;
+        return;
+    }
+    const std::uint32_t frameSize = m_frameSize.load();
     if (o.recordType == EPretriggerRecordType::TimeSpan) {
         const std::int64_t ms = o.timeSpan.toMilliseconds();
-        std::uint64_t frames = FramesForSpan(o.useFrameRateLimiter ? o.frameRate : m_frameRate, ms);
+        std::uint64_t frames = FramesForSpan(o.useFrameRateLimiter ? o.frameRate : m_frameRate.load(), ms);
         if (frames < 1)
             frames = 1;
         const unsigned int deadTime = o.useFrameRateLimiter ? o.deadTime() : 0;
-        SetupPretriggerBuffer(o.enabled, frames, m_frameSize, deadTime);
+        SetupPretriggerBuffer(o.enabled, frames, frameSize, deadTime);
         // Stored after the setup, which clears it.
         m_ring.spanLimit = ms > 0 ? static_cast<std::uint64_t>(ms) * 100 : 0;
     } else {
-        SetupPretriggerBuffer(o.enabled, o.numFrames, m_frameSize, o.deadTime());
+        SetupPretriggerBuffer(o.enabled, o.numFrames, frameSize, o.deadTime());
     }
 }
 
@@ -78,6 +108,7 @@ void CRecorder::ReleasePretrigger() {
     r.headOffset = 0;
     r.memoryLimitExceeded = false;
     r.absorbed = false;
+    PublishRing();
 }
 
 bool CRecorder::SetupPretriggerBuffer(bool enabled, unsigned long long frames, unsigned int frameSize,
@@ -85,7 +116,7 @@ bool CRecorder::SetupPretriggerBuffer(bool enabled, unsigned long long frames, u
     SPretriggerRing& r = m_ring;
     StopRing(r.state);
     ReleasePretrigger();
-    r.lastTick = tyx::CThread::GetTick();
+    r.lastTick = Tick();
     if (!enabled)
         return true;
 
@@ -115,6 +146,7 @@ bool CRecorder::SetupPretriggerBuffer(bool enabled, unsigned long long frames, u
         if (present < 2) {
             ReleasePretrigger();
             r.memoryLimitExceeded = true;
+            PublishRing();
             return false;
         }
         const std::uint64_t missing = wanted - present;
@@ -131,6 +163,7 @@ bool CRecorder::SetupPretriggerBuffer(bool enabled, unsigned long long frames, u
     r.storedSpan = 0;
     r.oldest = 0;
     r.headOffset = 0;
+    PublishRing();
     r.state.store(1);
     return true;
 }
@@ -140,19 +173,21 @@ bool CRecorder::ExpandPretriggerBuffer() {
     CRecordMemoryLimit& budget = CRecordMemoryLimit::instance();
     if (!budget.TryReserveMemory(r.blockSize)) {
         r.memoryLimitExceeded = true;
+        PublishRing();
         return false;
     }
     CPreallocator& preallocator = CPreallocator::instance();
     const std::uint64_t n = r.blockCount;
     const std::uint64_t fpb = r.framesPerBlock;
-    auto* table = static_cast<void**>(preallocator.Alloc(&m_sparePretriggerTable));
-    void* block = table ? preallocator.Alloc(&m_spareBlock) : nullptr;
+    auto* table = static_cast<void**>(preallocator.Alloc(&m_sparePretriggerTable, (n + 1) * 8));
+    void* block = table ? preallocator.Alloc(&m_spareBlock, r.blockSize) : nullptr;
     if (!block) {
         budget.UnreserveMemory(r.blockSize);
         if (table)
             tyx::virtFree(table, (n + 1) * 8);
         ResyncTableStream(&m_sparePretriggerTable, n);
         r.memoryLimitExceeded = true;
+        PublishRing();
         return false;
     }
     // The block holding the oldest frame comes first, the new block last.
@@ -178,6 +213,7 @@ bool CRecorder::ExpandPretriggerBuffer() {
     tyx::lockAlloc(r.blockSize);
     r.lockedBytes += r.blockSize;
     r.memoryLimitExceeded = false;
+    PublishRing();
     return true;
 }
 
@@ -200,6 +236,7 @@ void CRecorder::EnablePretrigger() {
     r.storedSpan = 0;
     r.oldest = 0;
     r.headOffset = 0;
+    PublishRing();
     r.state.store(1);
 }
 

@@ -23,12 +23,20 @@ struct SRecorderProbe {
     static std::uint64_t blockSize(const CRecorder& r) { return r.m_blockSize; }
     static std::uint32_t framesPerBlock(const CRecorder& r) { return r.m_framesPerBlock; }
     static std::uint64_t slotSize(const CRecorder& r) { return r.m_bufferSlotSize; }
-    static CRecorder::SRecordStatus& status(CRecorder& r) { return r.m_status; }
+    static CRecorder::SStatusCells& status(CRecorder& r) { return r.m_status; }
     static std::uint64_t& writeIndex(CRecorder& r) { return r.m_writeIndex; }
     static std::uint64_t& readIndex(CRecorder& r) { return r.m_readIndex; }
     static std::atomic<std::uint64_t>& queued(CRecorder& r) { return r.m_queued; }
     static void setRecording(CRecorder& r, bool on) { r.m_recording = on; }
     static CPreallocator::SState& spareBlock(CRecorder& r) { return r.m_spareBlock; }
+    // The intake's millisecond tick, which the intake tests step themselves.
+    static void setTick(CRecorder& r, std::uint32_t (*tick)()) { r.m_tick = tick; }
+    static std::atomic<std::uint8_t>& feedQueue(CRecorder& r) { return r.m_feedQueue; }
+    static CBufferQueue& acquireQueue(CRecorder& r) { return r.m_acquireQueue; }
+    static std::uint32_t acquireState(const CRecorder& r) { return r.m_acquireState.load(); }
+    static std::uint32_t prepareState(const CRecorder& r) { return r.m_prepareState.load(); }
+    static bool stopRequested(const CRecorder& r) { return r.m_stopRequested.load(); }
+    static void requestStop(CRecorder& r) { r.m_stopRequested.store(true); }
 
     // Stores one frame into the ring as an idle packet of a ring sized by frame count does: grows
     // when it may, overwrites the oldest frame when full. The frame's first bytes carry seq.
@@ -52,6 +60,7 @@ struct SRecorderProbe {
         r.DisablePretrigger();
         g.headOffset = g.framesPerBlock ? g.oldest % g.framesPerBlock : 0;
         g.oldest -= g.headOffset;
+        r.m_recordHeadOffset = g.headOffset;
         r.m_readIndex = g.headOffset;
         r.m_writeIndex = g.headOffset + g.stored;
         r.m_queued.store(g.stored);

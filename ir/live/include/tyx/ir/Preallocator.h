@@ -48,6 +48,10 @@ public:
     void SetSize(SState* state, std::size_t size, std::size_t step);
     // The pending block, or one made at once on the caller's thread; null when that failed.
     void* Alloc(SState* state);
+    // The pending block when it was made with exactly size bytes, else one of that size made at
+    // once (a pending block of another size stays). For callers whose stream may have been
+    // resized meanwhile by another thread: the block they get always has the size they need.
+    void* Alloc(SState* state, std::size_t size);
     // A buffer-state record the caller owns (and deletes); a spare one is not zero-filled.
     SRecordBufferState* AllocBufferState();
 

@@ -14,7 +14,16 @@
 // tables that the preallocator made in the background, and waits for no mutex. A replaced layout
 // stays valid until the buffer is freed, so a file writer may still map its read index through it.
 // The pre-trigger ring's state doubles as its lock: 2 while the acquisition thread stores into it.
+//
+// Frame intake: GotFrame takes every camera packet on the acquisition thread. It measures the
+// rate, stamps the frames, fires the header-field triggers, fills the pre-trigger ring while idle
+// and the acquisition buffer while recording, and decides whether the packet is shown. Each packet
+// holds the frame geometry (sizes and both frame filters) that was current when it came, so a
+// geometry change on another thread never mixes two geometries within one packet. The status
+// counters are atomic cells, so a status read on another thread is never torn.
 #include "tyx/Array.h"
+#include "tyx/Pixel.h"
+#include "tyx/cam/BufferQueue.h"
 #include "tyx/ir/Preallocator.h"
 #include "tyx/ir/RealtimeListener.h"
 #include "tyx/ir/RecordBufferState.h"
@@ -22,14 +31,23 @@
 #include "tyx/ir/RecordStatus.h"
 #include "tyxir/Export.h"
 
+#include "tyx/reduce/Filter.h"
+
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <memory>
+#include <mutex>
+
+class QThread;
 
 namespace tyx::reduce {
 class CReduceObjectArray;
 }
 
 namespace tyx::ir {
+
+class CRecordWorker;
 
 class TYXIR_EXPORT CRecorder {
 public:
@@ -52,20 +70,68 @@ public:
     CRecorder(const CRecorder&) = delete;
     CRecorder& operator=(const CRecorder&) = delete;
 
-    SRecordOptions recordOptions() const { return m_recordOptions; }
-    SPretriggerOptions pretriggerOptions() const { return m_pretriggerOptions; }
-    SPretriggerOptions posttriggerOptions() const { return m_posttriggerOptions; }
-    SFileNameOptions fileNameOptions() const { return m_fileNameOptions; }
+    // Connection to the live source's frame geometry (document worker thread): the image size,
+    // the frames of one camera packet (0 counts as 1), the pixel type and the raw frame's bytes.
+    bool Connect(unsigned short width, unsigned short height, unsigned short framesPerPacket,
+                 tyx::SGuid pixelType, unsigned int frameSize);
+    // A new geometry; a record under way ends first (as an abort), so no slot changes size under
+    // the file writer.
+    void SetFrameSize(unsigned short width, unsigned short height, unsigned short framesPerPacket,
+                      tyx::SGuid pixelType, unsigned int frameSize);
+    void Disconnect();
+    bool isConnected() const { return m_connected.load(); }
+    // The header field names of the pixel type; false when not connected or without a filter.
+    bool GetTriggerFields(tyx::TArray<tyx::CString>& names) const;
+
+    SRecordOptions recordOptions() const;
+    SPretriggerOptions pretriggerOptions() const;
+    SPretriggerOptions posttriggerOptions() const;
+    SFileNameOptions fileNameOptions() const;
     // Accepted only while no buffer is prepared.
     void setRecordOptions(const SRecordOptions& options);
     void setPosttriggerOptions(const SPretriggerOptions& options);
     void setFileNameOptions(const SFileNameOptions& options);
-    // Rebuilds the pre-trigger ring when the options differ; accepted in every state.
+    // Rebuilds the pre-trigger ring when the options differ; accepted in every state. While a
+    // record holds the ring, the rebuild waits until the record gives it back (FiniRecord).
     void setPretriggerOptions(const SPretriggerOptions& options);
+    bool autoRearm() const { return m_autoRearm.load(); }
+    void setAutoRearm(bool on) { m_autoRearm.store(on); }
+    // The listener's record counter; 0 and nothing without a listener.
+    unsigned int count() const;
+    void setCount(unsigned int count);
+
+    // Arming resolves the trigger fields by name (letter case ignored) against the header fields
+    // of the pixel type. A start trigger that fires is cleared; the stop trigger stays in force.
+    void Arm();
+    void Disarm();
+    bool isArmed() const { return m_armed.load(); }
+    void SetStartTriggerField(const tyx::CString& field, bool invert, bool enabled);
+    void SetStopTriggerField(const tyx::CString& field, bool invert, bool enabled);
+    // The armed codes: (field index mod 256) + 1, + 0x1000 when inverted; 0 when off.
+    std::uint32_t startTriggerCode() const { return m_startCode.load(); }
+    std::uint32_t stopTriggerCode() const { return m_stopCode.load(); }
+    std::uint32_t lastStartTriggerCode() const { return m_lastStartCode.load(); }
+
+    // One camera packet on the acquisition thread; true when the live source is to show it.
+    bool GotFrame(void* data, unsigned int size);
+
+    // Record steps of the record worker and the start trigger.
+    void InitRecordSet();
+    void InitRecord();
+    void FiniRecord();
+    void FiniRecordSet();
+    void StartAcquire() { m_acquireState.store(1); }
+    // The end of an acquisition, signalled to the record worker; the flag stays set until
+    // InitRecord clears it, so a wait that comes late returns at once.
+    void AcquireDone();
+    void WaitForAcquireDone();
+    bool IsDone() const;
+    bool PosttriggerIsDone() const;
+    bool isRecording() const { return m_recording.load(); }
 
     // The measured camera rate in frames per second, and the raw frame's bytes.
-    float frameRate() const { return m_frameRate; }
-    unsigned int frameSize() const { return m_frameSize; }
+    float frameRate() const { return m_frameRate.load(std::memory_order_relaxed); }
+    unsigned int frameSize() const { return m_frameSize.load(std::memory_order_relaxed); }
     // A copy, with the queued frames and the buffer's memory refreshed.
     SRecordStatus recordStatus();
 
@@ -109,11 +175,12 @@ public:
     unsigned char* QueueSlot(const SRecordBufferState* layout, std::uint64_t position) const;
 
 private:
-    friend struct SRecorderProbe; // the tests reach the buffer members through it
+    friend struct SRecorderProbe; // the tests reach the members through it
 
     // The pre-trigger ring; its state is the lock of the rest.
     struct SPretriggerRing {
-        std::atomic<std::uint32_t> state{0}; // 0 off, 1 taking frames, 2 busy storing
+        // 0 off, 1 taking frames, 2 busy storing, 3 held by a record as the head of its queue
+        std::atomic<std::uint32_t> state{0};
         std::uint64_t blockSize = 0;
         std::uint64_t blockCount = 0;
         std::uint32_t framesPerBlock = 0;
@@ -142,21 +209,112 @@ private:
         bool absorbed = false;
     };
 
+    // What pretriggerStatus shows of the ring, published by whichever thread changed it.
+    struct SRingShown {
+        std::atomic<std::uint64_t> stored{0};
+        std::atomic<std::uint64_t> span{0};
+        std::atomic<bool> memoryLimitExceeded{false};
+        std::atomic<std::uint64_t> memoryUsed{0};
+    };
+
+    // The record status as cells that one thread writes and any thread reads; date-times are
+    // their ticks. recordStatus copies them into an SRecordStatus.
+    template <class T> using Cell = std::atomic<T>;
+    struct SStatusCells {
+        Cell<std::uint32_t> status{SRecordStatus::NOT_STARTED};
+        Cell<std::uint64_t> periodicPretriggerFrames{0}, periodicPosttriggerFrames{0},
+            periodicFramesAcquired{0}, periodicDroppedFrames{0}, periodicFramesWritten{0};
+        Cell<std::uint64_t> queueSize{0};
+        Cell<std::uint32_t> periodicPretriggerDuration{0}, periodicPosttriggerDuration{0};
+        Cell<std::int64_t> periodicStartTime{0}, periodicEndTime{0}, periodicStartCameraTime{0},
+            periodicEndCameraTime{0};
+        Cell<std::uint32_t> periodicDuration{0};
+        Cell<std::uint64_t> periodicSamplesAcquired{0};
+        Cell<std::uint64_t> pretriggerFrames{0}, posttriggerFrames{0}, framesAcquired{0}, droppedFrames{0},
+            framesWritten{0};
+        Cell<std::int64_t> startTime{0}, endTime{0}, startCameraTime{0}, endCameraTime{0};
+        Cell<std::uint32_t> pretriggerDuration{0}, posttriggerDuration{0}, duration{0};
+        Cell<bool> memoryLimitExceeded{false}, unableToWriteFramesToFile{false};
+        Cell<float> writeRate{0.0f};
+        Cell<bool> periodic{false}, periodicManualStop{false};
+        Cell<std::uint64_t> periodicNumSamples{0};
+        Cell<bool> queueUsed{false}, posttriggerEnabled{false};
+        Cell<std::uint64_t> memoryUsed{0}; // bytes of the acquisition buffer's slots
+        // Set when a record set begins on the acquisition thread: the file name shows empty until
+        // the record worker names the new file (under the lock).
+        Cell<bool> filenameCleared{false};
+        mutable std::mutex filenameLock; // never taken by the acquisition thread
+        tyx::CString filename;
+    };
+
+    // The frame geometry of one connection, replaced whole; each packet holds the one it began
+    // with.
+    struct SGeometry {
+        std::uint16_t width = 0;
+        std::uint16_t height = 0;
+        std::uint16_t framesPerPacket = 0; // as given; 0 counts as 1
+        tyx::SGuid pixelType{};
+        std::uint32_t frameSize = 0;
+        tyx::reduce::IFilterPtr triggerFilter;
+        tyx::reduce::IFilterPtr copyFilter;
+    };
+    using GeometryPtr = std::shared_ptr<const SGeometry>;
+
+    // How a packet of the current record is stored.
+    enum class EStore { Stored, Skipped, Full };
+
     void SetBufferFrameSize(unsigned int frameSize);
     void RebuildPretrigger(const SPretriggerOptions& options);
     void ReleasePretrigger();
+    void PublishRing();
+    // Turns the ring off for a rebuild; false, leaving it, while a record holds it.
+    bool StopRingUnlessHeld();
     void ResyncTableStream(CPreallocator::SState* stream, std::uint64_t blocks);
     unsigned char* RingSlot(std::uint64_t k) const;
     unsigned char* BufferSlot(const SRecordBufferState* layout, std::uint64_t k) const;
 
+    // Intake steps (RecorderIntake.cpp).
+    std::uint32_t Tick() const { return m_tick(); }
+    void MeasureRate(std::uint32_t now, std::uint32_t n);
+    bool Fires(const SGeometry& g, std::uint32_t code, const void* data, unsigned int size) const;
+    bool IdlePacket(const SGeometry& g, void* data, unsigned int size, std::uint32_t n, std::uint64_t base,
+                    std::uint64_t period, std::uint32_t now);
+    void StorePretrigger(const SGeometry& g, void* data, unsigned int size, std::uint32_t n,
+                         std::uint64_t base, std::uint64_t period, std::uint32_t now);
+    bool BeginRecord(std::uint32_t now);
+    bool AcquirePacket(const SGeometry& g, void* data, unsigned int size, std::uint32_t n, std::uint64_t base,
+                       std::uint64_t period, std::uint32_t now);
+    EStore StoreRecordFrame(const SGeometry& g, void* data, unsigned int size, std::uint32_t i,
+                            std::uint64_t stamp, SRecordBufferState*& layout);
+    bool EndTestMet() const;
+    void EndRecord();
+    bool ShowPacket(std::uint32_t e);
+    std::uint32_t ResolveTrigger(const tyx::CString& field, bool invert, bool enabled) const;
+    void EndRecordForGeometry();
+    // Acquisition state 0 from outside the intake; the packet in flight finishes first, then the
+    // record worker is woken. False when no record was under way.
+    bool EndAcquisitionFromOutside();
+    GeometryPtr LoadGeometry() const;
+    void StoreGeometry(GeometryPtr geometry);
+
     tyx::reduce::CReduceObjectArray* m_reduceObjects;
     IRecordListener* m_listener;
+
+    std::atomic<std::uint8_t> m_feedQueue{0}; // bit 0: idle packets also feed the acquisition queue
+    tyx::CBufferQueue m_acquireQueue;
+
+    // The option records; the setters and getters take the lock. The record, post-trigger and
+    // file-name options change only while no buffer is prepared (under the buffer lock too), so
+    // the record steps read them without it.
+    mutable std::mutex m_optionsLock;
     SRecordOptions m_recordOptions;
-    SRecordStatus m_status;
+    SStatusCells m_status;
     SPretriggerOptions m_pretriggerOptions;
     SPretriggerOptions m_posttriggerOptions;
     SFileNameOptions m_fileNameOptions;
-    bool m_recording = false;
+    CRecordWorker* m_worker = nullptr;
+    QThread* m_workerThread = nullptr;
+    std::atomic<bool> m_recording{false};
 
     // The acquisition buffer.
     std::atomic<SRecordBufferState*> m_acquireBuffer{nullptr};
@@ -171,20 +329,85 @@ private:
     std::atomic<std::uint64_t> m_queued{0};
     std::uint64_t m_readIndex = 0;
     std::atomic<std::uint32_t> m_acquireState{0}; // 0 idle, 1 start requested, 2 acquiring
+    // Set while GotFrame runs: a record ended from outside is over once the packet in flight is.
+    std::atomic<bool> m_intakeBusy{false};
+    std::uint32_t m_lastAcquireTick = 0;
+    std::uint32_t m_acquireElapsed = 0;
+    std::uint32_t m_displayElapsed = 0;
+    bool m_pretriggerTaken = false;
+    std::uint64_t m_recordHeadOffset = 0; // the ring's head offset when the record took it
+    std::uint64_t m_recordStartStamp = 0;
+    std::uint32_t m_acquireDeadTime = 0;
+    std::uint32_t m_displayDeadTime = 0;
+    std::uint64_t m_recordTimeSpan = 0; // ms
     std::uint64_t m_recordTargetFrames = 0;
+    // The record options a record runs with, taken by InitRecord.
+    ERecordMode m_recordMode = ERecordMode::ToDisk;
+    ERecordType m_recordType = ERecordType::StartStop;
+    bool m_useAcquisitionRate = false;
+    bool m_useDisplay = true;
+    bool m_useDisplayRate = true;
+    bool m_posttriggerEnabled = false;
+    EPretriggerRecordType m_posttriggerType = EPretriggerRecordType::TimeSpan;
 
     SPretriggerRing m_ring;
+    SRingShown m_ringShown;
+    // Serialises rebuilding the ring (options, geometry, FiniRecord); the acquisition thread never
+    // takes it. A rebuild asked for while a record holds the ring (state 3) waits for FiniRecord.
+    std::mutex m_ringSetupLock;
+    bool m_ringRebuildPending = false;
     std::uint64_t m_posttriggerTargetFrames = 0;
+    std::uint32_t m_posttriggerDeadTime = 0;
+    std::uint32_t m_posttriggerElapsed = 0;
+    std::uint64_t m_posttriggerTimeSpan = 0; // ms
 
     CPreallocator::SState m_spareBlock;
     CPreallocator::SState m_sparePretriggerTable;
     CPreallocator::SState m_spareAcquireTable;
 
+    std::atomic<bool> m_stopRequested{false};
+    std::atomic<bool> m_abortRequested{false};
+
+    // Frame-rate measurement over a window of 16 tick intervals.
+    bool m_rateReset = true;
+    std::uint32_t m_rateLastTick = 0;
+    std::uint32_t m_framesSince = 0;
+    std::uint32_t m_intervals[16] = {};
+    std::uint32_t m_counts[16] = {};
+    std::uint32_t m_windowIndex = 0;
+    std::uint32_t m_sumIntervals = 0;
+    std::uint32_t m_sumFrames = 0;
+    std::atomic<float> m_frameRate{0.0f};
+    std::uint64_t m_runningStamp = 0; // 10 µs units
+
+    // The trigger settings as last set; the codes are what is armed.
+    mutable std::mutex m_triggerLock; // never taken by the acquisition thread
+    tyx::CString m_startField;
+    bool m_startEnabled = false;
+    bool m_startInvert = false;
+    std::atomic<std::uint32_t> m_startCode{0};
+    std::atomic<std::uint32_t> m_lastStartCode{0};
+    tyx::CString m_stopField;
+    bool m_stopEnabled = false;
+    bool m_stopInvert = false;
+    std::atomic<std::uint32_t> m_stopCode{0};
+    std::atomic<bool> m_armed{false};
+    std::atomic<bool> m_autoRearm{false};
+
     std::atomic<std::uint32_t> m_prepareState{0}; // 0 not prepared, 1 prepared, 2 claimed
-    bool m_connected = false;
-    float m_frameRate = 0.0f;
-    std::uint32_t m_frameSize = 0;
+    std::atomic<bool> m_connected{false};
+    // The current geometry, copied and replaced under a spin flag held for a pointer copy.
+    GeometryPtr m_geometry;
+    mutable std::atomic<bool> m_geometryLock{false};
+    std::atomic<std::uint32_t> m_frameSize{0};
+
+    std::mutex m_acquireDoneLock;
+    bool m_acquireDone = false;
+    std::condition_variable m_acquireDoneCondition;
     std::atomic<std::uint32_t> m_bufferLock{0};
+
+    // The millisecond tick of the intake; tests step it.
+    std::uint32_t (*m_tick)() = nullptr;
 };
 
 } // namespace tyx::ir

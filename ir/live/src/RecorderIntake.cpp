@@ -1,0 +1,542 @@
+// The frame intake: GotFrame with the rate measurement, the frame stamps, the idle packet (start
+// trigger, acquisition queue, pre-trigger ring), the record and post-trigger phases and the
+// display decision; and the record steps that the record worker and the start trigger run.
+#include "tyx/ir/Recorder.h"
+
+#include "RecordWorker.h"
+#include "tyx/DateTime.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace tyx::ir {
+
+namespace {
+
+constexpr auto kRelaxed = std::memory_order_relaxed;
+
+template <class T, class U> void Add(std::atomic<T>& cell, U value) {
+    cell.store(static_cast<T>(cell.load(kRelaxed) + value), kRelaxed);
+}
+
+// A non-negative single-precision value truncated to 64 bits; one that is not finite, negative or
+// beyond 64 bits counts as 0.
+std::uint64_t Truncate(float value) {
+    if (!std::isfinite(value) || !(value >= 0.0f) || value >= 18446744073709551616.0f)
+        return 0;
+    return static_cast<std::uint64_t>(value);
+}
+
+std::uint32_t ToU32(std::int64_t value) {
+    return value <= 0 ? 0 : value >= 0xFFFFFFFFll ? 0xFFFFFFFFu : static_cast<std::uint32_t>(value);
+}
+
+std::int64_t NowTicks() {
+    return tyx::CDateTime::NewNow().ticks();
+}
+
+void PutStamp(unsigned char* slot, std::uint32_t frameSize, std::uint64_t stamp) {
+    std::memcpy(slot + frameSize, &stamp, sizeof stamp);
+}
+
+} // namespace
+
+void CRecorder::MeasureRate(std::uint32_t now, std::uint32_t n) {
+    if (m_rateReset) {
+        m_rateLastTick = now;
+        m_rateReset = false;
+        m_framesSince = 0;
+        std::fill(std::begin(m_intervals), std::end(m_intervals), 0u);
+        std::fill(std::begin(m_counts), std::end(m_counts), 0u);
+        m_windowIndex = 0;
+        m_sumIntervals = 0;
+        m_sumFrames = 0;
+        return;
+    }
+    m_framesSince += n;
+    // Ticks wrap at 32 bits; the unsigned difference is the elapsed time across the wrap too.
+    const std::uint32_t e = now - m_rateLastTick;
+    if (e == 0)
+        return;
+    const std::uint32_t k = m_windowIndex;
+    m_sumIntervals -= m_intervals[k];
+    m_sumFrames -= m_counts[k];
+    m_intervals[k] = e;
+    m_counts[k] = m_framesSince;
+    m_sumIntervals += e;
+    m_sumFrames += m_framesSince;
+    m_windowIndex = (k + 1) % 16;
+    const float instant = 1000.0f / (static_cast<float>(m_sumIntervals) / static_cast<float>(m_sumFrames));
+    const float previous = m_frameRate.load(kRelaxed);
+    m_frameRate.store(previous == 0.0f ? instant : 0.75f * instant + 0.25f * previous, kRelaxed);
+    m_framesSince = 0;
+    m_rateLastTick = now;
+}
+
+bool CRecorder::GotFrame(void* data, unsigned int size) {
+    // Announced before the acquisition state is read (both sequentially consistent), so a thread
+    // that ends the acquisition and then finds the flag clear knows no packet still records.
+    m_intakeBusy.store(true);
+    struct SLeave {
+        std::atomic<bool>& busy;
+        ~SLeave() { busy.store(false); }
+    } leave{m_intakeBusy};
+    // The geometry this packet is taken in; a change on another thread affects the next packet.
+    const GeometryPtr geometry = LoadGeometry();
+    if (!geometry || !m_connected.load())
+        return true;
+    const SGeometry& g = *geometry;
+    const std::uint32_t n = g.framesPerPacket ? g.framesPerPacket : 1;
+    const std::uint32_t now = Tick();
+    MeasureRate(now, n);
+
+    // The frame period in 10 µs units from the measured rate; none while the rate is 0.
+    const float q = 100000.0f / m_frameRate.load(kRelaxed);
+    m_runningStamp += Truncate(static_cast<float>(n) * q);
+    const std::uint64_t period = Truncate(q);
+    const std::uint64_t base = m_runningStamp;
+
+    switch (m_acquireState.load()) {
+    case 0:
+        return IdlePacket(g, data, size, n, base, period, now);
+    case 1:
+        if (!BeginRecord(now))
+            return true;
+        return AcquirePacket(g, data, size, n, base, period, now);
+    default:
+        return AcquirePacket(g, data, size, n, base, period, now);
+    }
+}
+
+bool CRecorder::IdlePacket(const SGeometry& g, void* data, unsigned int size, std::uint32_t n,
+                           std::uint64_t base, std::uint64_t period, std::uint32_t now) {
+    const std::uint32_t code = m_startCode.load();
+    if (code != 0 && Fires(g, code, data, size)) {
+        LockAcquireBuffers();
+        std::uint32_t prepared = 1;
+        const bool claimed = m_prepareState.compare_exchange_strong(prepared, 2);
+        UnlockAcquireBuffers();
+        m_startCode.store(0);
+        m_lastStartCode.store(code);
+        if (claimed) {
+            // The record's state is set before the acquisition is, so an abort meanwhile finds
+            // nothing to end and no waiter sees a half-initialised record.
+            InitRecordSet();
+            InitRecord();
+            m_acquireState.store(1);
+            m_worker->Triggered();
+            // The packet that fired is the record's first; it is measured and stamped once.
+            if (!BeginRecord(now))
+                return true;
+            return AcquirePacket(g, data, size, n, base, period, now);
+        }
+        if (m_listener)
+            m_listener->TriggerStart();
+    }
+
+    if ((m_feedQueue.load() & 1) && g.triggerFilter) {
+        for (std::uint32_t i = 0; i < n; ++i) {
+            void* buffer = nullptr;
+            std::uint32_t bytes = 0;
+            if (!m_acquireQueue.GetWriteBuffer(&buffer, &bytes, true))
+                continue;
+            const bool stored = g.triggerFilter->StoreFrame(data, size, g.pixelType, g.width, g.height,
+                                                            g.framesPerPacket, i, buffer, bytes);
+            m_acquireQueue.ReleaseBuffer(buffer, stored);
+        }
+    }
+    StorePretrigger(g, data, size, n, base, period, now);
+    return true;
+}
+
+void CRecorder::StorePretrigger(const SGeometry& g, void* data, unsigned int size, std::uint32_t n,
+                                std::uint64_t base, std::uint64_t period, std::uint32_t now) {
+    SPretriggerRing& r = m_ring;
+    std::uint32_t running = 1;
+    if (!r.state.compare_exchange_strong(running, 2))
+        return;
+    if (r.deadTime != 0) {
+        r.elapsed += now - r.lastTick;
+        r.lastTick = now;
+        if (r.elapsed < r.deadTime) {
+            r.state.store(1);
+            return;
+        }
+        r.elapsed %= r.deadTime;
+    }
+    if (r.capacity == 0 || !r.stamps || !g.triggerFilter) {
+        r.state.store(1);
+        return;
+    }
+
+    auto store = [&](std::uint32_t i) {
+        unsigned char* slot = RingSlot(r.writeIndex);
+        if (!g.triggerFilter->StoreFrame(data, size, g.pixelType, g.width, g.height, g.framesPerPacket, i,
+                                         slot, r.frameSize))
+            return false;
+        const std::uint64_t stamp = base + i * period;
+        PutStamp(slot, r.frameSize, stamp);
+        r.stamps[r.writeIndex] = stamp;
+        r.writeIndex = r.writeIndex + 1 == r.capacity ? 0 : r.writeIndex + 1;
+        return true;
+    };
+
+    if (r.spanLimit != 0) {
+        const bool room = r.stored + n <= r.capacity - r.framesPerBlock || ExpandPretriggerBuffer();
+        for (std::uint32_t i = 0; room && i < n; ++i) {
+            // A packet of more frames than the ring has free slots overwrites its oldest frames.
+            const bool full = r.stored == r.capacity;
+            if (!store(i))
+                continue;
+            if (full)
+                r.oldest = r.oldest + 1 == r.capacity ? 0 : r.oldest + 1;
+            else
+                ++r.stored;
+        }
+        if (room) {
+            const std::uint64_t newest = r.stamps[r.writeIndex == 0 ? r.capacity - 1 : r.writeIndex - 1];
+            while (r.stored > 3 && newest - r.stamps[(r.oldest + 1) % r.capacity] > r.spanLimit) {
+                r.oldest = (r.oldest + 1) % r.capacity;
+                --r.stored;
+            }
+        }
+    } else {
+        if (r.allowed < r.target && r.stored + n > r.allowed && ExpandPretriggerBuffer())
+            r.allowed = std::min<std::uint64_t>(r.allowed + r.framesPerBlock, r.target);
+        for (std::uint32_t i = 0; i < n; ++i) {
+            if (!store(i))
+                continue;
+            if (r.stored == r.allowed)
+                r.oldest = r.oldest + 1 == r.capacity ? 0 : r.oldest + 1;
+            r.stored = std::min<std::uint64_t>(r.stored + 1, r.allowed);
+        }
+    }
+    r.storedSpan = r.stored ? r.stamps[(r.oldest + r.stored - 1) % r.capacity] - r.stamps[r.oldest] : 0;
+    PublishRing();
+    r.state.store(1);
+}
+
+// State 1: the record's first packet. The pre-trigger ring's frames become the head of the queue
+// when the ring is running and its slots are those of the acquisition buffer.
+bool CRecorder::BeginRecord(std::uint32_t now) {
+    SPretriggerRing& r = m_ring;
+    SRecordBufferState* layout = m_acquireBuffer.load(std::memory_order_acquire);
+    std::uint64_t stored = 0, span = 0, head = 0;
+    m_recordHeadOffset = 0;
+    std::uint32_t running = 1;
+    m_pretriggerTaken = r.state.compare_exchange_strong(running, 2);
+    if (m_pretriggerTaken && m_ringMode && (r.slotSize != m_bufferSlotSize || r.blockSize != m_blockSize)) {
+        // A ring of another frame size cannot be the head of this queue: it is left running.
+        r.state.store(1);
+        m_pretriggerTaken = false;
+    }
+    if (m_pretriggerTaken) {
+        r.headOffset = r.framesPerBlock ? r.oldest % r.framesPerBlock : 0;
+        m_recordHeadOffset = r.headOffset;
+        stored = r.stored;
+        span = r.storedSpan;
+        head = r.capacity;
+        if (m_ringMode) {
+            r.oldest -= r.headOffset;
+            m_readIndex = r.headOffset;
+            m_writeIndex = r.headOffset + stored;
+            m_queued.store(stored);
+        }
+        r.state.store(3); // held: the ring takes no frames and is not rebuilt while the record runs
+    }
+    if (layout) {
+        layout->headFrames = head;
+        layout->totalFrames = head + layout->frameCapacity;
+        m_status.queueSize = layout->totalFrames;
+    }
+    m_status.pretriggerFrames = stored;
+    m_status.pretriggerDuration = static_cast<std::uint32_t>(span / 100);
+    Add(m_status.periodicPretriggerFrames, stored);
+    Add(m_status.periodicPretriggerDuration, static_cast<std::uint32_t>(span / 100));
+
+    m_lastAcquireTick = now;
+    m_recordStartStamp = m_runningStamp;
+    m_status.status = SRecordStatus::RECORDING;
+    std::uint32_t requested = 1;
+    // An abort or a geometry change may have ended the record meanwhile.
+    return m_acquireState.compare_exchange_strong(requested, 2);
+}
+
+CRecorder::EStore CRecorder::StoreRecordFrame(const SGeometry& g, void* data, unsigned int size,
+                                              std::uint32_t i, std::uint64_t stamp,
+                                              SRecordBufferState*& layout) {
+    unsigned char* slot = nullptr;
+    if (!m_ringMode) {
+        if (m_writeIndex >= layout->frameCapacity && !ExpandAcquireBuffer(layout, 0)) {
+            m_status.memoryLimitExceeded = true;
+            return EStore::Full;
+        }
+        slot = BufferSlot(layout, m_writeIndex);
+    } else {
+        if (m_queued.load(std::memory_order_acquire) >= layout->totalFrames - m_framesPerBlock &&
+            !ExpandAcquireBuffer(layout, static_cast<long>(m_queued.load(std::memory_order_acquire)))) {
+            m_status.memoryLimitExceeded = true;
+            return EStore::Skipped;
+        }
+        slot = QueueSlot(layout, m_writeIndex);
+    }
+    if (!g.copyFilter || !g.copyFilter->StoreFrame(data, size, g.pixelType, g.width, g.height,
+                                                   g.framesPerPacket, i, slot, m_bufferFrameSize))
+        return EStore::Skipped;
+    PutStamp(slot, m_bufferFrameSize, stamp);
+    if (!m_ringMode) {
+        ++m_writeIndex;
+    } else {
+        m_writeIndex = m_writeIndex + 1 == layout->totalFrames ? 0 : m_writeIndex + 1;
+        m_queued.fetch_add(1, std::memory_order_release);
+    }
+    return EStore::Stored;
+}
+
+bool CRecorder::EndTestMet() const {
+    switch (m_recordType) {
+    case ERecordType::TimeSpan:
+        return m_recordTimeSpan <= m_status.duration.load(kRelaxed);
+    case ERecordType::NumFrames:
+        return m_status.framesAcquired.load(kRelaxed) >= m_recordTargetFrames;
+    default:
+        return false;
+    }
+}
+
+void CRecorder::EndRecord() {
+    m_status.status = SRecordStatus::WRITING;
+    m_acquireState.store(0);
+    // Signalled in both modes: a writer from the queue that waits for the end is woken as well.
+    AcquireDone();
+}
+
+bool CRecorder::AcquirePacket(const SGeometry& g, void* data, unsigned int size, std::uint32_t n,
+                              std::uint64_t base, std::uint64_t period, std::uint32_t now) {
+    const std::uint32_t e = now - m_lastAcquireTick;
+    m_lastAcquireTick = now;
+    Add(m_status.duration, e);
+    Add(m_status.periodicDuration, e);
+    SRecordBufferState* layout = m_acquireBuffer.load(std::memory_order_acquire);
+    bool ended = false;
+
+    if (m_stopRequested.load()) {
+        // The post-trigger phase.
+        if (m_posttriggerDeadTime != 0) {
+            m_posttriggerElapsed += e;
+            if (m_posttriggerElapsed < m_posttriggerDeadTime) {
+                Add(m_status.posttriggerDuration, e);
+                Add(m_status.periodicPosttriggerDuration, e);
+                return ShowPacket(e);
+            }
+            m_posttriggerElapsed %= m_posttriggerDeadTime;
+        }
+        Add(m_status.posttriggerDuration, e);
+        Add(m_status.periodicPosttriggerDuration, e);
+        for (std::uint32_t i = 0; layout && i < n && !ended; ++i) {
+            const EStore stored = StoreRecordFrame(g, data, size, i, base + i * period, layout);
+            if (stored == EStore::Full) {
+                ended = true;
+                break;
+            }
+            if (stored == EStore::Stored) {
+                Add(m_status.posttriggerFrames, 1);
+                Add(m_status.periodicPosttriggerFrames, 1);
+            }
+            ended = PosttriggerIsDone();
+        }
+        if (!layout)
+            ended = PosttriggerIsDone();
+    } else {
+        bool skip = false;
+        if (m_useAcquisitionRate && m_acquireDeadTime != 0) {
+            m_acquireElapsed += e;
+            if (m_acquireElapsed < m_acquireDeadTime)
+                skip = true;
+            else
+                m_acquireElapsed %= m_acquireDeadTime;
+        }
+        bool met = false;
+        for (std::uint32_t i = 0; !skip && layout && i < n; ++i) {
+            const EStore stored = StoreRecordFrame(g, data, size, i, base + i * period, layout);
+            if (stored == EStore::Full) {
+                ended = true;
+                break;
+            }
+            if (stored == EStore::Stored) {
+                Add(m_status.framesAcquired, 1);
+                Add(m_status.periodicFramesAcquired, 1);
+            }
+            if ((met = EndTestMet()))
+                break; // the rest of the packet is not stored
+        }
+        if (!ended && (skip || !layout))
+            met = EndTestMet();
+        if (!ended && met) {
+            if (m_posttriggerEnabled)
+                m_stopRequested.store(true);
+            else
+                ended = true;
+        }
+        if (!ended && !met && Fires(g, m_stopCode.load(), data, size)) {
+            if (m_posttriggerEnabled)
+                m_stopRequested.store(true);
+            else
+                ended = true;
+        }
+    }
+    if (ended) {
+        EndRecord();
+        return false;
+    }
+    return ShowPacket(e);
+}
+
+bool CRecorder::ShowPacket(std::uint32_t e) {
+    if (!m_useDisplay)
+        return false;
+    if (!m_useDisplayRate || m_displayDeadTime == 0)
+        return true;
+    m_displayElapsed += e;
+    if (m_displayElapsed < m_displayDeadTime)
+        return false;
+    m_displayElapsed %= m_displayDeadTime;
+    return true;
+}
+
+bool CRecorder::IsDone() const {
+    switch (m_recordType) {
+    case ERecordType::TimeSpan:
+    case ERecordType::NumFrames:
+        return EndTestMet();
+    default:
+        return false;
+    }
+}
+
+bool CRecorder::PosttriggerIsDone() const {
+    if (!m_posttriggerEnabled)
+        return true;
+    if (m_posttriggerType == EPretriggerRecordType::NumFrames)
+        return m_status.posttriggerFrames.load(kRelaxed) >= m_posttriggerTargetFrames;
+    return m_status.posttriggerDuration.load(kRelaxed) >= m_posttriggerTimeSpan;
+}
+
+// The record, post-trigger and file-name options change only while nothing is prepared, and a
+// record runs only on a prepared buffer: the steps read them without the options lock.
+void CRecorder::InitRecordSet() {
+    SStatusCells& c = m_status;
+    c.filenameCleared = true;
+    c.periodic = m_recordOptions.periodic;
+    c.periodicManualStop = m_recordOptions.periodicManualStop;
+    c.periodicNumSamples = m_recordOptions.periodicNumSamples;
+    c.periodicPretriggerFrames = 0;
+    c.periodicPosttriggerFrames = 0;
+    c.periodicFramesAcquired = 0;
+    c.periodicDroppedFrames = 0;
+    c.periodicFramesWritten = 0;
+    c.periodicStartTime = NowTicks();
+    c.periodicDuration = 0;
+    c.periodicPretriggerDuration = 0;
+    c.periodicPosttriggerDuration = 0;
+    c.periodicSamplesAcquired = 0;
+    c.periodicEndCameraTime = 0;
+    c.periodicEndTime = 0;
+    c.unableToWriteFramesToFile = false;
+    c.posttriggerEnabled = m_posttriggerOptions.enabled;
+}
+
+void CRecorder::InitRecord() {
+    const SRecordOptions& o = m_recordOptions;
+    const SPretriggerOptions& post = m_posttriggerOptions;
+    m_writeIndex = 0;
+    m_queued.store(0);
+    m_readIndex = 0;
+    m_acquireElapsed = 0;
+    m_displayElapsed = 0;
+    m_acquireDeadTime = ToU32(o.acquireDeadTime());
+    m_displayDeadTime = ToU32(o.displayDeadTime());
+    m_recordTimeSpan = static_cast<std::uint64_t>(std::max<std::int64_t>(o.timeSpanMS(), 0));
+    m_recordMode = o.mode;
+    m_recordType = o.type;
+    m_useAcquisitionRate = o.useAcquisitionRate;
+    m_useDisplay = o.useDisplay;
+    m_useDisplayRate = o.useDisplayRate;
+    m_posttriggerEnabled = post.enabled;
+    m_posttriggerType = post.recordType;
+
+    SStatusCells& c = m_status;
+    c.duration = 0;
+    c.framesAcquired = 0;
+    c.droppedFrames = 0;
+    c.framesWritten = 0;
+    c.pretriggerDuration = 0;
+    c.pretriggerFrames = 0;
+    c.posttriggerFrames = 0;
+    c.startTime = NowTicks();
+    c.endTime = 0;
+    c.startCameraTime = 0;
+    c.endCameraTime = 0;
+    m_posttriggerDeadTime = post.deadTime();
+    m_posttriggerTimeSpan =
+        static_cast<std::uint64_t>(std::max<std::int64_t>(post.timeSpan.toMilliseconds(), 0));
+    m_posttriggerElapsed = 0;
+    c.posttriggerDuration = 0;
+    m_stopRequested.store(false);
+    m_abortRequested.store(false);
+    std::lock_guard<std::mutex> lock(m_acquireDoneLock);
+    m_acquireDone = false;
+}
+
+void CRecorder::FiniRecord() {
+    m_status.endTime = NowTicks();
+    bool rebuild = false;
+    {
+        std::lock_guard<std::mutex> setup(m_ringSetupLock);
+        if (m_ring.state.load() == 3) {
+            m_ring.state.store(0);
+            if (m_ringRebuildPending) {
+                m_ringRebuildPending = false;
+                if (m_connected.load())
+                    rebuild = true;
+                else
+                    SetupPretriggerBuffer(false, 0, 0, 0);
+            } else {
+                EnablePretrigger();
+            }
+        }
+    }
+    if (rebuild)
+        RebuildPretrigger(pretriggerOptions());
+    m_pretriggerTaken = false;
+    // The claimed buffer goes back last: the start trigger may claim it again at once, and the
+    // record it begins must find this one's state settled.
+    {
+        // The record's end signal is spent: a wait for the next record waits for that one.
+        std::lock_guard<std::mutex> lock(m_acquireDoneLock);
+        m_acquireDone = false;
+    }
+    std::uint32_t claimed = 2;
+    m_prepareState.compare_exchange_strong(claimed, 1);
+}
+
+void CRecorder::FiniRecordSet() {
+    m_status.periodicEndTime = NowTicks();
+}
+
+void CRecorder::AcquireDone() {
+    std::lock_guard<std::mutex> lock(m_acquireDoneLock);
+    m_acquireDone = true;
+    m_acquireDoneCondition.notify_all();
+}
+
+void CRecorder::WaitForAcquireDone() {
+    std::unique_lock<std::mutex> lock(m_acquireDoneLock);
+    if (m_acquireDone)
+        return;
+    m_acquireDoneCondition.wait(lock, [this] { return m_acquireDone; });
+    m_acquireDone = false;
+}
+
+} // namespace tyx::ir
