@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <cstdlib>
 #include <dlfcn.h>
 #include <mutex>
 #include <thread>
@@ -31,17 +30,8 @@ std::atomic<std::thread::id> g_loadingThread{};
 std::mutex g_testDirectoryLock;
 CString g_testDirectory; // guarded by g_testDirectoryLock; empty: the folder of libtyxcam
 
-CString PluginDirectory() {
-    {
-        std::lock_guard<std::mutex> guard(g_testDirectoryLock);
-        if (!g_testDirectory.empty())
-            return g_testDirectory;
-    }
-    return GetDylibDirectory();
-}
-
 CString LibraryName(const char* stem) {
-    return CString("lib") + stem + kSharedLibrarySuffix;
+    return PluginFileName(stem);
 }
 
 struct SWildcards {
@@ -55,23 +45,15 @@ struct SWildcards {
 
 SWildcards ReadWildcards() {
     SWildcards lists;
-    if (const char* white = std::getenv("TYXCAM_WHITELIST"))
-        lists.whitelist = white;
-    if (const char* black = std::getenv("TYXCAM_BLACKLIST"))
-        lists.blacklist = black;
+    ReadEnvironment(kWhitelistVariable, lists.whitelist);
+    ReadEnvironment(kBlacklistVariable, lists.blacklist);
     return lists;
 }
 
 // The rules that leave a candidate out without a word, in the order they apply.
 bool IsSkipped(const CString& name, const SWildcards& lists, bool qvdGenTLTakesPart) {
-    if (name.EqualsNoCase(LibraryName("tyxcam")))
-        return true; // the framework itself
-    if (name.EqualsNoCase(LibraryName("tyxcamjni")))
-        return true; // a language binding of the framework
-    if (name.EqualsNoCase(LibraryName("tyxcamui")))
-        return true; // the camera UI library
-    if (path::WildcardMatch(LibraryName("tyxcamui*"), name))
-        return true; // camera UI plug-ins, loaded by the camera UI library
+    if (IsPassedOverByLoader(name))
+        return true;
     // The Qvd GenTL plug-in reaches the GigE Vision cameras too; the two must not both claim them.
     if (qvdGenTLTakesPart && name.Contains("tyxcamGEV"))
         return true;
@@ -121,7 +103,7 @@ void LoadPlugin(const IFileSystem::CDirectoryEntry& candidate) {
 
 void LoadDLLsImpl() {
     const SWildcards lists = ReadWildcards();
-    const CString directory = PluginDirectory();
+    const CString directory = GetPluginDirectory();
     PrepareGenICamEnvironment(directory);
 
     IFileSystem::CDirectoryListing listing =
@@ -150,6 +132,26 @@ void LoadDLLsImpl() {
 }
 
 } // namespace
+
+CString GetPluginDirectory() {
+    {
+        std::lock_guard<std::mutex> guard(g_testDirectoryLock);
+        if (!g_testDirectory.empty())
+            return g_testDirectory;
+    }
+    return GetDylibDirectory();
+}
+
+CString PluginFileName(const CString& stem) {
+    return CString("lib") + stem + kSharedLibrarySuffix;
+}
+
+bool IsPassedOverByLoader(const CString& name) {
+    return name.EqualsNoCase(LibraryName("tyxcam")) ||          // the framework itself
+           name.EqualsNoCase(LibraryName("tyxcamjni")) ||       // a language binding of the framework
+           name.EqualsNoCase(LibraryName("tyxcamui")) ||        // the camera UI library
+           path::WildcardMatch(LibraryName("tyxcamui*"), name); // UI plug-ins, the UI library loads them
+}
 
 CString GetDylibDirectory() {
     Dl_info info{};
