@@ -124,6 +124,14 @@ QString WithoutPatternsMatching(const QString& list, const QString& file) {
     return kept;
 }
 
+// Makes a pair of lists admit file: it is appended to the whitelist unless that matches it, and
+// every blacklist pattern that covers it goes, together with whatever else that pattern covered.
+void Admit(QString& whitelist, QString& blacklist, const QString& file) {
+    AppendUnlessMatched(whitelist, file);
+    if (WildcardMatch(blacklist, file))
+        blacklist = WithoutPatternsMatching(blacklist, file);
+}
+
 } // namespace
 
 bool qstrtob(const QString& text) {
@@ -266,10 +274,7 @@ bool PluginManager::isPluginEnabled(const QString& name) const {
 }
 
 void PluginManager::enablePlugin(const QString& name) {
-    const QString file = PluginFile(name);
-    AppendUnlessMatched(m_pluginWhitelist, file);
-    if (WildcardMatch(m_pluginBlacklist, file))
-        m_pluginBlacklist = WithoutPatternsMatching(m_pluginBlacklist, file);
+    Admit(m_pluginWhitelist, m_pluginBlacklist, PluginFile(name));
     checkPluginsEnabled();
 }
 
@@ -293,10 +298,7 @@ bool PluginManager::isCtiEnabled(const QString& name) const {
 }
 
 void PluginManager::enableCti(const QString& name) {
-    const QString file = FileNameOf(name);
-    AppendUnlessMatched(m_ctiWhitelist, file);
-    if (WildcardMatch(m_ctiBlacklist, file))
-        m_ctiBlacklist = WithoutPatternsMatching(m_ctiBlacklist, file);
+    Admit(m_ctiWhitelist, m_ctiBlacklist, FileNameOf(name));
     checkCtisEnabled();
 }
 
