@@ -77,11 +77,16 @@ function(tyx_add_library name)
     install(TARGETS ${name} LIBRARY DESTINATION lib ARCHIVE DESTINATION lib RUNTIME DESTINATION bin)
 endfunction()
 
-# tyx_add_plugin(<name> SOURCES ... [LIBS ...] [NO_INSTALL])
-# A run-time loaded plug-in: an unversioned module lib<name>.so in lib/.
+# tyx_add_plugin(<name> SOURCES ... [LIBS ...] [NO_INSTALL] [SHARED])
+# A run-time loaded plug-in: an unversioned module lib<name>.so in lib/ (with SHARED a shared
+# library, which other plug-ins may link).
 function(tyx_add_plugin name)
-    cmake_parse_arguments(A "NO_INSTALL" "" "SOURCES;LIBS;INCLUDE" ${ARGN})
-    add_library(${name} MODULE ${A_SOURCES})
+    cmake_parse_arguments(A "NO_INSTALL;SHARED" "" "SOURCES;LIBS;INCLUDE" ${ARGN})
+    if(A_SHARED)
+        add_library(${name} SHARED ${A_SOURCES})
+    else()
+        add_library(${name} MODULE ${A_SOURCES})
+    endif()
     set_target_properties(${name} PROPERTIES PREFIX "lib" CXX_VISIBILITY_PRESET hidden C_VISIBILITY_PRESET hidden
         VISIBILITY_INLINES_HIDDEN ON)
     target_include_directories(${name} PRIVATE ${A_INCLUDE})
@@ -89,6 +94,15 @@ function(tyx_add_plugin name)
     if(NOT A_NO_INSTALL)
         install(TARGETS ${name} LIBRARY DESTINATION lib)
     endif()
+endfunction()
+
+# tyx_add_ui_plugin(<name> SOURCES ... [LIBS ...] [INCLUDE <dir>...] [NO_INSTALL])
+# A camera UI plug-in: an unversioned shared library lib<name>.so in lib/, loaded at run time by
+# libtyxcamui. It is a shared library rather than a module because it may link the camera plug-in
+# whose controller it drives; its run path starts at its own folder, where that plug-in lies.
+function(tyx_add_ui_plugin name)
+    tyx_add_plugin(${name} SHARED ${ARGN})
+    set_target_properties(${name} PROPERTIES AUTOMOC ON BUILD_RPATH "$ORIGIN" INSTALL_RPATH "$ORIGIN:$ORIGIN/../lib")
 endfunction()
 
 # tyx_add_program(<name> SOURCES ... [LIBS ...])
@@ -154,6 +168,23 @@ function(tyx_add_gtest name)
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
         PROPERTIES LABELS unit TIMEOUT ${A_TIMEOUT})
+endfunction()
+
+# tyx_add_qtest(<name> SOURCES ... [LIBS ...] [LABELS ...])
+# A QtTest program, run offscreen as a script test (its test functions report as one test).
+function(tyx_add_qtest name)
+    cmake_parse_arguments(A "" "" "SOURCES;LIBS;LABELS;INCLUDE;DEFINITIONS;DEPENDS" ${ARGN})
+    find_package(Qt6 REQUIRED COMPONENTS Test)
+    add_executable(${name} ${A_SOURCES})
+    target_include_directories(${name} PRIVATE ${A_INCLUDE})
+    target_link_libraries(${name} PRIVATE Qt6::Test ${A_LIBS})
+    target_compile_definitions(${name} PRIVATE ${A_DEFINITIONS})
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+    if(A_DEPENDS)
+        add_dependencies(${name} ${A_DEPENDS})
+    endif()
+    tyx_add_script_test(${name} COMMAND ${name} LABELS ${A_LABELS} DEPENDS ${name}
+        ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 120)
 endfunction()
 
 # tyx_add_script_test(<name> COMMAND ... [LABELS ...] [DEPENDS targets...] [ENVIRONMENT ...]

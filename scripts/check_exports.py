@@ -49,6 +49,7 @@ LIBRARIES = {
     "libResTree.so": ("RESTREE_EXPORT", ["restree/include"], [""]),
     "libdns.so": ("DNS_EXPORT", ["dns/include"], [""]),
     "libtyxmat.so": ("TYXMAT_EXPORT", ["mat/include"], ["tyx::mat", ""]),
+    "libtyxcamui.so": ("TYXCAMUI_EXPORT", ["camui/include"], ["tyx::cam::ui::priv", "tyx::cam::ui", ""]),
     "libtyxir.so": (
         "TYXIR_EXPORT",
         [
@@ -77,6 +78,12 @@ PLUGINS = {
     "libtyxcamQvdGenTL.so": PLUGIN_ENTRY,
     "libtyxcamGEV.so": PLUGIN_ENTRY,
     "libtyxcamTestCanary.so": PLUGIN_ENTRY,
+    "libtyxcamTestUiCamera.so": PLUGIN_ENTRY | {"tyx::cam::test::CTestUiController*"},
+    "libtyxcamuiTestFamily.so": PLUGIN_ENTRY,
+    "libtyxcamuiTestAll.so": PLUGIN_ENTRY,
+    "libtyxcamuiTestRefuse.so": PLUGIN_ENTRY,
+    "libtyxcamuiTestNoEntry.so": set(),
+    "libtyxcamuiTestCanary.so": PLUGIN_ENTRY,
 }
 
 DECORATIONS = re.compile(
@@ -172,7 +179,18 @@ def check_library(path, macro, roots, namespaces, source_dir, suite):
 
 
 def check_plugin(path, allowed):
-    return [f"{kind} {name}" for kind, name in dynamic_symbols(path) if name not in allowed]
+    """A name of the table, or (a table entry ending in "*") a name it begins, with the vtable and
+    type information of such a class: a camera plug-in shows the controller classes that its UI
+    plug-in casts to."""
+    failures = []
+    for kind, name in dynamic_symbols(path):
+        if name in LINKER_MARKERS:
+            continue
+        bare = DECORATIONS.sub("", name)
+        if bare in allowed or any(a.endswith("*") and bare.startswith(a[:-1]) for a in allowed):
+            continue
+        failures.append(f"{kind} {name}")
+    return failures
 
 
 def dynamic_symbols(path):

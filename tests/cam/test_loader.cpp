@@ -3,113 +3,51 @@
 // its own, with an environment of its own, and reads back what the registries held.
 #include "plugins/PluginFolder.h"
 #include "tyx/cam/PluginLoader.h"
+#include "tyx/test/Probe.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <map>
+#include <iterator>
 #include <pwd.h>
-#include <spawn.h>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 using tyx::cam::test::CPluginFolder;
-using Env = std::vector<std::pair<std::string, std::string>>;
+using Env = tyx::test::ProbeEnvironment;
 
 // The variables the loader reads; a scenario starts without them.
 const char* const kLoaderVariables[] = {"TYXCAM_WHITELIST",   "TYXCAM_BLACKLIST",       "GENICAM_ROOT_V3_0",
                                         "GENICAM_CACHE_V3_0", "TYXCAM_TEST_SLOW_ENTRY", "HOME"};
 
-struct SProbe {
-    int status = -1;
-    std::map<std::string, std::string> values;
-    std::string errors; // standard error
-
-    std::string operator[](const std::string& key) const {
-        auto it = values.find(key);
-        return it == values.end() ? std::string("(missing)") : it->second;
-    }
-};
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using tyx::test::SProbe;
 
 // Runs the probe on folder. HOME is a fresh folder inside the scenario folder unless env sets it,
 // so that no scenario touches the real home directory.
 SProbe RunProbe(const CPluginFolder& folder, const Env& env, std::vector<std::string> arguments = {}) {
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry; ++entry) {
-        const std::string text = *entry;
-        bool drop = false;
-        for (const char* name : kLoaderVariables)
-            drop = drop || text.rfind(std::string(name) + "=", 0) == 0;
-        if (!drop)
-            environment.push_back(text);
-    }
+    Env environment = env;
     bool homeGiven = false;
-    for (const auto& [name, value] : env) {
-        homeGiven = homeGiven || name == "HOME";
-        environment.push_back(name + "=" + value);
-    }
+    for (const auto& entry : env)
+        homeGiven = homeGiven || entry.first == "HOME";
     if (!homeGiven) {
         fs::create_directories(folder.path() / "home");
-        environment.push_back("HOME=" + (folder.path() / "home").string());
+        environment.emplace_back("HOME", (folder.path() / "home").string());
     }
-    std::vector<char*> envp;
-    for (std::string& text : environment)
-        envp.push_back(text.data());
-    envp.push_back(nullptr);
-
     arguments.insert(arguments.begin(), folder.path().string());
     arguments.insert(arguments.begin(), TYX_LOADER_PROBE);
-    std::vector<char*> argv;
-    for (std::string& text : arguments)
-        argv.push_back(text.data());
-    argv.push_back(nullptr);
-
     // Outside the plug-in folder itself, which the probe lists.
-    const fs::path capture = folder.path().parent_path() / (folder.path().filename().string() + ".out");
-    const fs::path captureErrors = folder.path().parent_path() / (folder.path().filename().string() + ".err");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, capture.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, captureErrors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    SProbe probe;
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0)
-        waitpid(pid, &probe.status, 0);
-    posix_spawn_file_actions_destroy(&actions);
-
-    std::istringstream lines(ReadFile(capture));
-    for (std::string line; std::getline(lines, line);) {
-        const auto equals = line.find('=');
-        if (equals != std::string::npos)
-            probe.values[line.substr(0, equals)] = line.substr(equals + 1);
-    }
-    probe.errors = ReadFile(captureErrors);
-    fs::remove(capture);
-    fs::remove(captureErrors);
-    return probe;
+    return tyx::test::RunProbe(arguments, {std::begin(kLoaderVariables), std::end(kLoaderVariables)},
+                               environment, folder.path().parent_path() / folder.path().filename());
 }
 
 bool Exited(const SProbe& probe) {
-    return WIFEXITED(probe.status) && WEXITSTATUS(probe.status) == 0;
+    return probe.exited();
 }
 
 // The folder of the selection rules: three plug-ins, and the canary under every name the loader

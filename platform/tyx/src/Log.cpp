@@ -54,7 +54,7 @@ void CLog::WriteLine(const char* format, ...) {
 
 void CLog::WriteLineV(const char* format, va_list args) {
     const std::string text = internal::FormatC(format, args);
-    emit(CString(text), true);
+    Output(CString(text), true);
 }
 
 void CLog::Write(const char* format, ...) {
@@ -66,11 +66,11 @@ void CLog::Write(const char* format, ...) {
 
 void CLog::WriteV(const char* format, va_list args) {
     const std::string text = internal::FormatC(format, args);
-    emit(CString(text), false);
+    Output(CString(text), false);
 }
 
 void CLog::WriteUnformatted(const char* text) {
-    emit(CString(text), false);
+    Output(CString(text), false);
 }
 
 int CLog::AddListener(Listener listener) {
@@ -91,7 +91,7 @@ void CLog::RemoveListener(int id) {
     }
 }
 
-void CLog::emit(const CString& text, bool endLine) {
+void CLog::Output(const CString& text, bool endLine) {
     std::lock_guard lock(m_data->mutex);
     m_data->pending += text;
     if (endLine)

@@ -9,3 +9,7 @@
 // loader calls, or a test plug-in's probe. A plug-in is built with hidden symbols too, and these
 // are the only names it shows.
 #define TYXCAM_PLUGIN_ENTRY extern "C" __attribute__((visibility("default")))
+
+// A class of a camera plug-in that its UI plug-in, which links the camera plug-in, casts to (a
+// controller class): its vtable and type information must be shown for dynamic_cast to work.
+#define TYXCAM_PLUGIN_EXPORT __attribute__((visibility("default")))

@@ -35,12 +35,9 @@ inline constexpr const char kSharedLibrarySuffix[] = ".so";
 TYXCAM_EXPORT tyx::CString GetDylibDirectory();
 
 // The folder the loader takes its plug-ins from: GetDylibDirectory(), or the folder a test set
-// with priv::SetPluginDirectoryForTests.
+// with priv::SetPluginDirectoryForTests. It lists there the files named PluginFileName("tyxcam*")
+// (tyx/cam/PluginLoading.h), in name order.
 TYXCAM_EXPORT tyx::CString GetPluginDirectory();
-
-// The file name of a plug-in or library stem on this platform: "lib" + stem + kSharedLibrarySuffix
-// ("tyxcamGEV" gives "libtyxcamGEV.so"; the stem "tyxcam*" gives the loader's listing pattern).
-TYXCAM_EXPORT tyx::CString PluginFileName(const tyx::CString& stem);
 
 // Whether the loader passes over the listed file name whatever the enable lists say: the
 // framework itself, its language binding, the camera UI library and the camera UI plug-ins.

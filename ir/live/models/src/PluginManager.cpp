@@ -7,13 +7,13 @@
 #include "tyx/cam/GenICamEnvironment.h"
 #include "tyx/cam/GenTLProducers.h"
 #include "tyx/cam/PluginLoader.h"
+#include "tyx/cam/PluginLoading.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 
-#include <algorithm>
 #include <charconv>
 
 namespace {
@@ -90,7 +90,7 @@ tyx::CString ToCString(const QString& text) {
 }
 
 QString PluginFile(const QString& stem) {
-    return QString::fromStdString(std::string(tyx::cam::PluginFileName(ToCString(stem)).view()));
+    return QString::fromStdString(std::string(tyx::cam::PluginFileName(stem.toUtf8().constData()).view()));
 }
 
 QString FileNameOf(const QString& path) {
@@ -224,19 +224,15 @@ void PluginManager::ReadEnvironment() {
 }
 
 QStringList PluginManager::EnumPlugins() {
-    // The loader's own folder, pattern and skip rules, in the loader's (name) order.
-    const tyx::IFileSystem::CDirectoryListing listing = tyx::fileSystem()->GetDirectoryListing(
-        tyx::cam::GetPluginDirectory(), tyx::cam::PluginFileName("tyxcam*"));
-    QStringList names;
-    for (const auto& entry : listing) {
-        if (entry.isFile() && !tyx::cam::IsPassedOverByLoader(entry.name))
-            names.push_back(QString::fromStdString(std::string(entry.name.view())));
-    }
-    std::sort(names.begin(), names.end(),
-              [](const QString& a, const QString& b) { return a.toUtf8() < b.toUtf8(); });
+    // The loader's own folder, listing (in name order) and skip rules.
     QStringList stems;
-    for (const QString& name : names)
-        stems.push_back(QFileInfo(name).baseName().mid(3)); // without "lib" and every extension
+    for (const auto& entry :
+         tyx::cam::ListPluginFiles(tyx::cam::GetPluginDirectory(), tyx::cam::PluginFileName("tyxcam*"))) {
+        if (!entry.isFile() || tyx::cam::IsPassedOverByLoader(entry.name))
+            continue;
+        // Without "lib" and every extension: libtyxcamFoo.1.so gives tyxcamFoo.
+        stems.push_back(QFileInfo(QString::fromStdString(std::string(entry.name.view()))).baseName().mid(3));
+    }
     return stems;
 }
 

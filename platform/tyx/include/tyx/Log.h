@@ -45,7 +45,7 @@ public:
     void RemoveListener(int id);
 
 private:
-    void emit(const CString& text, bool endLine);
+    void Output(const CString& text, bool endLine);
 
     struct SData;
     std::unique_ptr<SData> m_data;
