@@ -20,8 +20,8 @@ library's export macro (tyx/Export.h and its siblings). The rule, for every dyna
   and any strong definition of an outside name, is an error.
 - Every other name must lie in one of the library's namespaces, and its first component there
   (the class, function or variable) must be declared with the library's export macro in one of
-  its public headers (those under include/, internal/ folders excluded). Templates marked with the
-  macro count, so their instantiations and members do too.
+  its public headers (the .h and .hpp files under include/, internal/ folders excluded). Templates
+  marked with the macro count, so their instantiations and members do too.
 - A plug-in shows only the names of its table (its entry and, for test plug-ins, their probes).
 - The linker's own markers (_edata, _end, __bss_start) are no exports and are passed over.
 
@@ -50,6 +50,7 @@ LIBRARIES = {
     "libdns.so": ("DNS_EXPORT", ["dns/include"], [""]),
     "libtyxmat.so": ("TYXMAT_EXPORT", ["mat/include"], ["tyx::mat", ""]),
     "libtyxcamui.so": ("TYXCAMUI_EXPORT", ["camui/include"], ["tyx::cam::ui::priv", "tyx::cam::ui", ""]),
+    "libkdwSDK.so": ("KDWSDK_EXPORT", ["sdk/kdw/include"], [""]),
     "libtyxir.so": (
         "TYXIR_EXPORT",
         [
@@ -105,7 +106,7 @@ def exported_names(macro, roots):
         for folder, dirs, files in os.walk(root):
             dirs[:] = [d for d in dirs if d != "internal"]
             for file in files:
-                if not file.endswith(".h"):
+                if not file.endswith((".h", ".hpp")):
                     continue
                 with open(os.path.join(folder, file), encoding="utf-8") as header:
                     text = header.read()

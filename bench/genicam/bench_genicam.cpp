@@ -78,7 +78,7 @@ std::string LargeDescription() {
              "<IntReg Name=\"MR" +
              n + "\"><Address>" + std::to_string(g * 16 + 4) +
              "</Address><Length>4</Length>"
-             "<Sign>Unsigned</Sign></IntReg>\n"
+             "<Sign>Unsigned</Sign><Endianess>BigEndian</Endianess></IntReg>\n"
              "<IntSwissKnife Name=\"P" +
              n + "\"><pVariable Name=\"W\">W" + n + "</pVariable><pVariable Name=\"M\">M" + n +
              "</pVariable><Formula>W * (M + 1) / 8</Formula></IntSwissKnife>\n"

@@ -1,26 +1,34 @@
 // Boolean: true when the value (in memory or behind pValue) equals the on value.
-#include "NumberText.h"
 #include "TinyValueNodes.h"
 
 namespace tyx::cam::gic {
 
-const TiXmlElement* CTinyBoolean::Load(const TiXmlElement* element, TTinyFeatureList& features) {
-    CTinyCursor c(CTinyFeature::Load(element, features));
-    tyx::CString text;
-    if (c.Take("Value", text))
-        m_value = detail::ParseInt(text.c_str());
-    c.Take("pValue", m_pValueName);
-    if (c.Take("OnValue", text))
-        m_onValue = detail::ParseInt(text.c_str());
-    if (c.Take("OffValue", text))
-        m_offValue = detail::ParseInt(text.c_str());
-    return c.element();
+bool CTinyBoolean::LoadChild(ETinyElement kind, const TiXmlElement* c, TTinyFeatureList& features) {
+    switch (kind) {
+    case elValue:
+        m_value = ElementInt(c);
+        return true;
+    case elpValue:
+        m_pValueName = ElementText(c);
+        return true;
+    case elOnValue:
+        m_onValue = ElementInt(c);
+        return true;
+    case elOffValue:
+        m_offValue = ElementInt(c);
+        return true;
+    case elpSelected:
+        m_selectedNames.push_back(ElementText(c));
+        return true;
+    default:
+        return CTinyFeature::LoadChild(kind, c, features);
+    }
 }
 
 void CTinyBoolean::Fixup(const TTinyFeatureMap& map) {
     CTinyFeature::Fixup(map);
     if (!m_pValueName.empty())
-        m_pValue = ResolveAs<ITinyInteger>(map, m_pValueName);
+        m_pValue = Resolve<ITinyInteger>(map, m_pValueName);
 }
 
 bool CTinyBoolean::InternalValue() {

@@ -3,18 +3,17 @@
 
 namespace tyx::cam::gic {
 
-const TiXmlElement* CTinyCategory::Load(const TiXmlElement* element, TTinyFeatureList& features) {
-    // Every remaining "pFeature" counts, wherever it stands among the remaining children.
-    for (const TiXmlElement* e = CTinyFeature::Load(element, features); e; e = e->NextSiblingElement())
-        if (e->ValueStr() == "pFeature")
-            m_memberNames.push_back(ElementText(e));
-    return nullptr;
+bool CTinyCategory::LoadChild(ETinyElement kind, const TiXmlElement* c, TTinyFeatureList& features) {
+    if (kind != elpFeature)
+        return CTinyFeature::LoadChild(kind, c, features);
+    m_memberNames.push_back(ElementText(c));
+    return true;
 }
 
 void CTinyCategory::Fixup(const TTinyFeatureMap& map) {
     CTinyFeature::Fixup(map);
     for (const tyx::CString& n : m_memberNames)
-        m_members.push_back(map.at(n));
+        m_members.push_back(ResolveShared(map, n));
 }
 
 tyx::TSharedPtr<IFeature> CTinyCategory::feature(std::uint32_t index) {

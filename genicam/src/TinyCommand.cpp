@@ -1,28 +1,35 @@
 // Command: writes its command number to pValue; done once pValue no longer reads that number.
-#include "NumberText.h"
 #include "TinyValueNodes.h"
 
 namespace tyx::cam::gic {
 
-const TiXmlElement* CTinyCommand::Load(const TiXmlElement* element, TTinyFeatureList& features) {
-    CTinyCursor c(CTinyFeature::Load(element, features));
-    tyx::CString text;
-    if (c.Take("Value", text))
-        m_value = detail::ParseInt(text.c_str());
-    c.Take("pValue", m_pValueName);
-    if (c.Take("CommandValue", text))
-        m_commandValue = detail::ParseInt(text.c_str());
-    c.Take("pCommandValue", m_pCommandValueName);
-    c.Skip("PollingTime");
-    return c.element();
+bool CTinyCommand::LoadChild(ETinyElement kind, const TiXmlElement* c, TTinyFeatureList& features) {
+    switch (kind) {
+    case elValue:
+        m_value = ElementInt(c);
+        return true;
+    case elpValue:
+        m_pValueName = ElementText(c);
+        return true;
+    case elCommandValue:
+        m_commandValue = ElementInt(c);
+        return true;
+    case elpCommandValue:
+        m_pCommandValueName = ElementText(c);
+        return true;
+    case elPollingTime:
+        return true;
+    default:
+        return CTinyFeature::LoadChild(kind, c, features);
+    }
 }
 
 void CTinyCommand::Fixup(const TTinyFeatureMap& map) {
     CTinyFeature::Fixup(map);
     if (!m_pValueName.empty())
-        m_pValue = ResolveAs<ITinyInteger>(map, m_pValueName);
+        m_pValue = Resolve<ITinyInteger>(map, m_pValueName);
     if (!m_pCommandValueName.empty())
-        m_pCommandValue = ResolveAs<ITinyInteger>(map, m_pCommandValueName);
+        m_pCommandValue = Resolve<ITinyInteger>(map, m_pCommandValueName);
 }
 
 std::int64_t CTinyCommand::CommandNumber() {

@@ -1,7 +1,6 @@
 // Converter and IntConverter: another node seen through a pair of formulas. The from-formula
 // maps the node's value (the constant TO) to this node's value; the to-formula maps a value being
 // written (the constant FROM) back to the node.
-#include "NumberText.h"
 #include "TinyFormulaNodes.h"
 
 #include <algorithm>
@@ -13,50 +12,75 @@ namespace {
 enum EWhich { wValue, wMin, wMax, wInc };
 } // namespace
 
-const TiXmlElement* CTinyConverterBase::LoadConverter(const TiXmlElement* element, TTinyFeatureList& features,
-                                                      bool integerKind) {
-    CTinyCursor c(CTinyFeature::Load(element, features));
-    while (const TiXmlElement* e = c.TakeElement("pVariable")) {
-        const tyx::CString reference = ElementText(e);
-        m_from.AddVariable(NameAttribute(e), reference.c_str());
-        m_to.AddVariable(NameAttribute(e), reference.c_str());
+bool CTinyConverterBase::LoadChild(ETinyElement kind, const TiXmlElement* c, TTinyFeatureList& features) {
+    switch (kind) {
+    case elFormulaTo:
+        m_toText = c;
+        return true;
+    case elFormulaFrom:
+        m_fromText = c;
+        return true;
+    case elpValue:
+        m_pValueName = ElementText(c);
+        return true;
+    case elpSelected:
+        if (!m_integerKind)
+            return false;
+        m_selectedNames.push_back(ElementText(c));
+        return true;
+    case elUnit:
+    case elRepresentation:
+    case elDisplayNotation:
+    case elDisplayPrecision:
+    case elSlope:
+    case elIsLinear:
+        return true;
+    default:
+        return m_source.LoadChild(kind, c) || CTinyFeature::LoadChild(kind, c, features);
     }
-    while (const TiXmlElement* e = c.TakeElement("Constant")) {
-        const STinyFormulaVar v = FormulaConstant(ElementText(e));
-        m_from.AddConstant(NameAttribute(e), v);
-        m_to.AddConstant(NameAttribute(e), v);
-    }
+}
+
+void CTinyConverterBase::Loaded() {
+    m_source.AddTo(m_from);
+    m_source.AddTo(m_to);
     m_to.AddConstant("FROM", STinyFormulaVar());
     m_from.AddConstant("TO", STinyFormulaVar());
-    tyx::CString text;
-    if (c.Take("FormulaTo", text))
-        m_to.Compile(text.c_str());
-    if (c.Take("FormulaFrom", text))
-        m_from.Compile(text.c_str());
-    c.Take("pValue", m_pValueName);
-    if (integerKind)
-        while (c.Take("pSelected", text))
-            m_selectedNames.push_back(text);
-    return c.element();
+    m_source.Clear();
+    if (m_toText)
+        m_to.Compile(TextOf(m_toText));
+    if (m_fromText)
+        m_from.Compile(TextOf(m_fromText));
+    m_toText = m_fromText = nullptr;
 }
 
-void CTinyConverterBase::FixupConverter(const TTinyFeatureMap& map) {
+void CTinyConverterBase::Fixup(const TTinyFeatureMap& map) {
     CTinyFeature::Fixup(map);
     if (!m_pValueName.empty()) {
-        IFeature* node = map.at(m_pValueName).get();
-        m_pValue = dynamic_cast<ITinyInteger*>(node);
-        if (!m_pValue)
-            m_pValueFloat = dynamic_cast<ITinyFloat*>(node);
+        m_pValueNode = ResolveNode(map, m_pValueName);
+        m_pValue = dynamic_cast<ITinyInteger*>(m_pValueNode);
+        m_pValueEnum = m_pValue ? nullptr : dynamic_cast<ITinyEnum*>(m_pValueNode);
+        m_pValueFloat = m_pValue || m_pValueEnum ? nullptr : dynamic_cast<ITinyFloat*>(m_pValueNode);
+        if (!m_pValue && !m_pValueEnum && !m_pValueFloat)
+            m_pValueNode = nullptr;
     }
-    m_from.ResolveVariables(map);
-    m_to.ResolveVariables(map);
+    m_from.ResolveVariables(map, m_name.c_str());
+    m_to.ResolveVariables(map, m_name.c_str());
 }
 
-IFeature* CTinyConverterBase::ValueNode() const {
-    if (m_pValue)
-        return m_pValue;
-    return m_pValueFloat;
+namespace {
+// The limits of an enumeration are those of its entries' values.
+std::int64_t EnumLimit(ITinyEnum& e, int which) {
+    if (which == wInc)
+        return 1;
+    std::int64_t r = 0;
+    for (std::uint32_t i = 0, n = e.entryCount(); i < n; ++i) {
+        const std::int64_t v = e.entry(i)->value();
+        if (i == 0 || (which == wMin ? v < r : v > r))
+            r = v;
+    }
+    return r;
 }
+} // namespace
 
 STinyFormulaVar CTinyConverterBase::ValueOf(int which) {
     if (m_pValue) {
@@ -71,6 +95,9 @@ STinyFormulaVar CTinyConverterBase::ValueOf(int which) {
             return STinyFormulaVar::Integer(m_pValue->InternalValue());
         }
     }
+    if (m_pValueEnum)
+        return STinyFormulaVar::Integer(which == wValue ? m_pValueEnum->InternalValue()
+                                                        : EnumLimit(*m_pValueEnum, which));
     if (m_pValueFloat) {
         switch (which) {
         case wMin:
@@ -92,12 +119,14 @@ STinyFormulaVar CTinyConverterBase::From(STinyFormulaVar x) {
 }
 
 void CTinyConverterBase::WriteThrough(STinyFormulaVar from) {
-    if (!m_pValue && !m_pValueFloat)
+    if (!m_pValueNode)
         throw std::runtime_error("Converter has no value node.");
     m_to.SetConstant("FROM", from);
     const STinyFormulaVar r = m_to.Evaluate();
     if (m_pValue)
         m_pValue->InternalSetValue(FormulaToInt64(r));
+    else if (m_pValueEnum)
+        m_pValueEnum->InternalSetValue(FormulaToInt64(r));
     else
         m_pValueFloat->InternalSetValue(FormulaToDouble(r));
     CheckInvalidatedByWrite();

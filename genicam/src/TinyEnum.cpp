@@ -1,43 +1,56 @@
 // Enumeration and its entries: a number (in memory or behind pValue) named by the entries.
-#include "NumberText.h"
 #include "TinyValueNodes.h"
 
 #include "tyx/Exceptions.h"
 
 namespace tyx::cam::gic {
 
-const TiXmlElement* CTinyEnumEntry::Load(const TiXmlElement* element, TTinyFeatureList& features) {
-    CTinyCursor c(CTinyFeature::Load(element, features));
-    tyx::CString text;
-    if (c.Take("Value", text))
-        m_value = detail::ParseInt(text.c_str());
-    return c.element();
+bool CTinyEnumEntry::LoadChild(ETinyElement kind, const TiXmlElement* c, TTinyFeatureList& features) {
+    switch (kind) {
+    case elValue:
+        m_value = ElementInt(c);
+        return true;
+    case elNumericValue:
+    case elSymbolic:
+    case elIsSelfClearing:
+        return true;
+    default:
+        return CTinyFeature::LoadChild(kind, c, features);
+    }
 }
 
-const TiXmlElement* CTinyEnum::Load(const TiXmlElement* element, TTinyFeatureList& features) {
-    CTinyCursor c(CTinyFeature::Load(element, features));
-    while (const TiXmlElement* e = c.TakeElement("EnumEntry")) {
+bool CTinyEnum::LoadChild(ETinyElement kind, const TiXmlElement* c, TTinyFeatureList& features) {
+    switch (kind) {
+    case elEnumEntry: {
         auto* entry = new CTinyEnumEntry;
         tyx::TSharedPtr<IEnumEntry> holder(entry);
-        entry->Load(e, features);
+        entry->Load(c, features);
         m_entries.push_back(holder);
+        m_entryNodes.push_back(entry);
+        return true;
     }
-    tyx::CString text;
-    if (c.Take("Value", text))
-        m_value = detail::ParseInt(text.c_str());
-    c.Take("pValue", m_pValueName);
-    while (c.Take("pSelected", text))
-        m_selectedNames.push_back(text);
-    return c.element();
+    case elValue:
+        m_value = ElementInt(c);
+        return true;
+    case elpValue:
+        m_pValueName = ElementText(c);
+        return true;
+    case elpSelected:
+        m_selectedNames.push_back(ElementText(c));
+        return true;
+    case elPollingTime:
+        return true;
+    default:
+        return CTinyFeature::LoadChild(kind, c, features);
+    }
 }
 
 void CTinyEnum::Fixup(const TTinyFeatureMap& map) {
     CTinyFeature::Fixup(map);
     if (!m_pValueName.empty())
-        m_pValue = ResolveAs<ITinyInteger>(map, m_pValueName);
-    for (const auto& e : m_entries)
-        if (auto* entry = dynamic_cast<CTinyEnumEntry*>(e.get()))
-            entry->Fixup(map);
+        m_pValue = Resolve<ITinyInteger>(map, m_pValueName);
+    for (CTinyEnumEntry* entry : m_entryNodes)
+        entry->Fixup(map);
 }
 
 std::int64_t CTinyEnum::InternalValue() {

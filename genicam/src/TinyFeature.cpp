@@ -5,6 +5,10 @@
 
 #include "NumberText.h"
 
+#include "tyx/Exceptions.h"
+#include "tyx/Log.h"
+
+#include <cstring>
 #include <stdexcept>
 
 namespace tyx::cam::gic {
@@ -28,31 +32,19 @@ tyx::CString ElementText(const TiXmlElement* element) {
     return text ? tyx::CString(text) : tyx::CString();
 }
 
-bool CTinyCursor::At(const char* name) const {
-    return m_element && m_element->ValueStr() == name;
+const char* ElementWord(const TiXmlElement* element) {
+    const char* text = element ? element->GetText() : nullptr;
+    return text ? text : "";
 }
 
-bool CTinyCursor::Take(const char* name, tyx::CString& text) {
-    if (!At(name))
-        return false;
-    text = ElementText(m_element);
-    m_element = m_element->NextSiblingElement();
-    return true;
+std::int64_t ElementInt(const TiXmlElement* element) {
+    const char* text = element->GetText();
+    return detail::ParseInt(text ? text : "");
 }
 
-bool CTinyCursor::Skip(const char* name) {
-    if (!At(name))
-        return false;
-    m_element = m_element->NextSiblingElement();
-    return true;
-}
-
-const TiXmlElement* CTinyCursor::TakeElement(const char* name) {
-    if (!At(name))
-        return nullptr;
-    const TiXmlElement* taken = m_element;
-    m_element = m_element->NextSiblingElement();
-    return taken;
+double ElementFloat(const TiXmlElement* element) {
+    const char* text = element->GetText();
+    return detail::ParseFloat(text ? text : "");
 }
 
 namespace {
@@ -74,97 +66,179 @@ CTinyDepthGuard::~CTinyDepthGuard() {
 
 CTinyFeature::~CTinyFeature() = default;
 
-EFeatureAccessMode ParseAccessMode(const tyx::CString& text) {
+EFeatureAccessMode ParseAccessMode(const char* text, const tyx::CString& node) {
     static const char* const kWords[] = {"RO", "WO", "RW", "NA", "NI"};
     for (std::uint32_t i = 0; i < 5; ++i)
-        if (text == kWords[i])
+        if (std::strcmp(text, kWords[i]) == 0)
             return static_cast<EFeatureAccessMode>(i);
-    throw std::runtime_error("Unrecognized access mode");
+    // Never wider than the word could mean: reading is allowed only when it names R, writing
+    // only when it names W and not R as well.
+    const bool r = std::strpbrk(text, "Rr") != nullptr;
+    const bool w = std::strpbrk(text, "Ww") != nullptr;
+    const EFeatureAccessMode mode = r ? amRO : w ? amWO : amNA;
+    tyx::logger().WriteLine("CTinyFeature::Load(%s): access mode \"%s\" is not a GenICam word; read as %s.",
+                            node.c_str(), text, kWords[mode]);
+    return mode;
 }
 
-std::uint32_t ParseSign(const tyx::CString& text) {
-    if (text == "Signed")
+std::uint32_t ParseSign(const char* text) {
+    if (std::strcmp(text, "Signed") == 0)
         return 0;
-    if (text == "Unsigned")
+    if (std::strcmp(text, "Unsigned") == 0)
         return 1;
     throw std::runtime_error("Unrecognized integer sign");
 }
 
-std::uint32_t ParseEndianess(const tyx::CString& text, const char* error) {
-    if (text == "LittleEndian")
+std::uint32_t ParseEndianess(const char* text, const char* error) {
+    if (std::strcmp(text, "LittleEndian") == 0)
         return 1;
-    if (text == "BigEndian")
+    if (std::strcmp(text, "BigEndian") == 0)
         return 0;
     throw std::runtime_error(error);
 }
 
-const TiXmlElement* CTinyFeature::Load(const TiXmlElement* element, TTinyFeatureList&) {
+void CTinyFeature::Load(const TiXmlElement* element, TTinyFeatureList& features) {
     if (const char* name = element->Attribute("Name"))
         m_name = name;
-    CTinyCursor c(element->FirstChildElement());
-    tyx::CString text;
-    c.Skip("Extension");
-    c.Take("ToolTip", m_tooltip);
-    c.Take("Description", m_description);
-    c.Take("DisplayName", m_displayName);
-    if (c.Take("Visibility", text)) {
+    LoadChildren(element, features);
+    Loaded();
+}
+
+void CTinyFeature::LoadChildren(const TiXmlElement* element, TTinyFeatureList& features) {
+    for (const TiXmlElement* c = element->FirstChildElement(); c; c = c->NextSiblingElement())
+        if (!LoadChild(ElementKind(c->ValueStr()), c, features))
+            tyx::logger().WriteLine(
+                "CTinyFeature::Load(%s): element %s is not read by this node kind; skipped.", m_name.c_str(),
+                c->Value());
+}
+
+bool CTinyFeature::LoadChild(ETinyElement kind, const TiXmlElement* c, TTinyFeatureList&) {
+    switch (kind) {
+    case elToolTip:
+        m_tooltip = ElementText(c);
+        return true;
+    case elDescription:
+        m_description = ElementText(c);
+        return true;
+    case elDisplayName:
+        m_displayName = ElementText(c);
+        return true;
+    case elVisibility: {
         static const char* const kWords[] = {"Beginner", "Expert", "Guru", "Invisible"};
+        const char* text = ElementWord(c);
         std::uint32_t i = 0;
-        while (i < 4 && text != kWords[i])
+        while (i < 4 && std::strcmp(text, kWords[i]) != 0)
             ++i;
         if (i == 4)
             throw std::runtime_error("Unrecognized visibility");
         m_visibility = i;
+        return true;
     }
-    if (c.Take("EventID", text))
-        m_eventId = detail::ParseHex(text.c_str());
-    c.Take("pIsImplemented", m_pIsImplementedName);
-    c.Take("pIsAvailable", m_pIsAvailableName);
-    c.Take("pIsLocked", m_pIsLockedName);
-    c.Skip("pBlockPolling");
-    if (c.Take("ImposedAccessMode", text))
-        m_accessMode = ParseAccessMode(text);
-    for (const char* skipped : {"pAlias", "pCastAlias", "IsDeprecated", "Streamable", "pError", "DocuURL"})
-        c.Skip(skipped);
-    return c.element();
+    case elEventID:
+        m_eventId = detail::ParseHex(ElementWord(c));
+        return true;
+    case elpIsImplemented:
+        m_pIsImplementedName = ElementText(c);
+        return true;
+    case elpIsAvailable:
+        m_pIsAvailableName = ElementText(c);
+        return true;
+    case elpIsLocked:
+        m_pIsLockedName = ElementText(c);
+        return true;
+    case elImposedAccessMode:
+        m_accessMode = ParseAccessMode(ElementWord(c), m_name);
+        return true;
+    // Read by the standard for tools and documentation only.
+    case elExtension:
+    case elpBlockPolling:
+    case elpAlias:
+    case elpCastAlias:
+    case elIsDeprecated:
+    case elStreamable:
+    case elpError:
+    case elDocuURL:
+        return true;
+    default:
+        return false;
+    }
+}
+
+namespace {
+const tyx::TSharedPtr<IFeature>& Found(const TTinyFeatureMap& map, const tyx::CString& name,
+                                       const tyx::CString& referrer) {
+    const auto it = map.find(name);
+    if (it == map.end())
+        throw std::out_of_range(
+            tyx::strprintf("Node %s referenced by %s does not exist.", name.c_str(), referrer.c_str())
+                .c_str());
+    return it->second;
+}
+} // namespace
+
+IFeature* CTinyFeature::ResolveNode(const TTinyFeatureMap& map, const tyx::CString& name) const {
+    return Found(map, name, m_name).get();
+}
+
+tyx::TSharedPtr<IFeature> CTinyFeature::ResolveShared(const TTinyFeatureMap& map,
+                                                      const tyx::CString& name) const {
+    return Found(map, name, m_name);
 }
 
 void CTinyFeature::Fixup(const TTinyFeatureMap& map) {
     if (!m_pIsImplementedName.empty())
-        m_pIsImplemented = map.at(m_pIsImplementedName).get();
+        m_pIsImplemented = ResolveNode(map, m_pIsImplementedName);
     if (!m_pIsAvailableName.empty())
-        m_pIsAvailable = map.at(m_pIsAvailableName).get();
+        m_pIsAvailable = ResolveNode(map, m_pIsAvailableName);
     if (!m_pIsLockedName.empty())
-        m_pIsLocked = map.at(m_pIsLockedName).get();
+        m_pIsLocked = ResolveNode(map, m_pIsLockedName);
     for (const tyx::CString& n : m_invalidatorNames) {
-        auto* node = dynamic_cast<CTinyFeature*>(map.at(n).get());
+        auto* node = dynamic_cast<CTinyFeature*>(ResolveNode(map, n));
         if (!node)
             throw std::runtime_error("Invalidator references non-existant node");
         node->m_dependents.push_back(this);
     }
     for (const tyx::CString& n : m_selectedNames) {
-        IFeature* selected = map.at(n).get();
+        IFeature* selected = ResolveNode(map, n);
         if (!dynamic_cast<CTinyFeature*>(selected))
             throw std::runtime_error("Selected references non-existant node");
         m_dependents.push_back(selected);
     }
 }
 
-namespace {
-// A switch node reads as false: an integer 0 or a boolean false.
-bool SwitchIsFalse(IFeature* node) {
-    if (auto* i = dynamic_cast<ITinyInteger*>(node))
-        return i->InternalValue() == 0;
-    if (auto* b = dynamic_cast<ITinyBoolean*>(node))
-        return !b->InternalValue();
-    return false;
-}
-bool SwitchIsTrue(IFeature* node) {
+bool NodeIsTrue(IFeature* node) {
     if (auto* i = dynamic_cast<ITinyInteger*>(node))
         return i->InternalValue() != 0;
     if (auto* b = dynamic_cast<ITinyBoolean*>(node))
         return b->InternalValue();
+    if (auto* e = dynamic_cast<ITinyEnum*>(node))
+        return e->InternalValue() != 0;
+    if (auto* f = dynamic_cast<ITinyFloat*>(node))
+        return f->InternalValue() != 0.0;
     return false;
+}
+
+std::int64_t NodeInteger(IFeature* node) {
+    if (auto* i = dynamic_cast<ITinyInteger*>(node))
+        return i->InternalValue();
+    if (auto* e = dynamic_cast<ITinyEnum*>(node))
+        return e->InternalValue();
+    if (auto* b = dynamic_cast<ITinyBoolean*>(node))
+        return b->InternalValue() ? 1 : 0;
+    if (auto* f = dynamic_cast<ITinyFloat*>(node))
+        return detail::TruncToInt64(f->InternalValue());
+    throw std::runtime_error(
+        tyx::strprintf("Node %s has no number value.", node ? node->name().c_str() : "").c_str());
+}
+
+namespace {
+// A switch of no number kind does not switch.
+bool HasNumber(IFeature* node) {
+    return dynamic_cast<ITinyInteger*>(node) || dynamic_cast<ITinyBoolean*>(node) ||
+           dynamic_cast<ITinyEnum*>(node) || dynamic_cast<ITinyFloat*>(node);
+}
+bool SwitchIsFalse(IFeature* node) {
+    return HasNumber(node) && !NodeIsTrue(node);
 }
 } // namespace
 
@@ -174,7 +248,7 @@ EFeatureAccessMode CTinyFeature::accessMode() {
         return amNI;
     if (m_pIsAvailable && SwitchIsFalse(m_pIsAvailable))
         return amNA;
-    if (m_pIsLocked && SwitchIsTrue(m_pIsLocked))
+    if (m_pIsLocked && NodeIsTrue(m_pIsLocked))
         return m_accessMode == amWO ? amNA : amRO;
     return m_accessMode;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // CTinyFeature, the base of every interpreter node: name and texts, visibility, the access-mode
 // rules with their switch nodes, the event identifier and the dependents whose register caches go
-// stale when the node changes. Also the element cursor that every kind's loader uses.
+// stale when the node changes. Also the rules every kind's loader shares: children in any order,
+// one log line for a child the kind does not read, references resolved by name.
+#include "TinyElements.h"
 #include "TinyFormula.h"
 #include "TinyGenICam.h"
 #include "tyx/Array.h"
@@ -15,25 +17,11 @@ namespace tyx::cam::gic {
 
 using TTinyFeatureList = tyx::TArray<tyx::TSharedPtr<IFeature>>;
 
-// Walks an element's children by the loading rule: an expected name is taken when the cursor's
-// element has it, and passed over otherwise.
-class CTinyCursor {
-public:
-    explicit CTinyCursor(const TiXmlElement* element) : m_element(element) {}
-    const TiXmlElement* element() const { return m_element; }
-    bool At(const char* name) const;
-    // When the cursor's element has that name: its text ("" when it has none), and the cursor
-    // moves on.
-    bool Take(const char* name, tyx::CString& text);
-    bool Skip(const char* name);
-    const TiXmlElement* TakeElement(const char* name);
-
-private:
-    const TiXmlElement* m_element;
-};
-
 // The text of an element, "" when it has none.
 tyx::CString ElementText(const TiXmlElement* element);
+// The same text read in place, valid while the parsed description lives: for words that are
+// compared, not kept.
+const char* ElementWord(const TiXmlElement* element);
 
 // Limits the depth of calls that follow references from node to node, so that a description
 // whose references form a cycle fails with an error instead of exhausting the stack.
@@ -65,8 +53,9 @@ public:
 
     // The effective access mode: the switch nodes, then the node's own mode.
     virtual EFeatureAccessMode accessMode();
-    // Reads the element; answers the first child element not consumed (null when none is left).
-    virtual const TiXmlElement* Load(const TiXmlElement* element, TTinyFeatureList& features);
+    // Reads the element: the "Name" attribute, then every child element whatever its place
+    // (LoadChild; a child the kind does not read is skipped with a log line), then Loaded.
+    virtual void Load(const TiXmlElement* element, TTinyFeatureList& features);
     // Resolves the node's references by name.
     virtual void Fixup(const TTinyFeatureMap& map);
     // Forgets cached register bytes (registers only).
@@ -84,6 +73,21 @@ public:
     tyx::TArray<IFeature*>& dependents() { return m_dependents; }
 
 protected:
+    void LoadChildren(const TiXmlElement* element, TTinyFeatureList& features);
+    // Takes one child element; false when the kind does not read it. Kinds handle their own
+    // elements and pass the others on to their base.
+    virtual bool LoadChild(ETinyElement kind, const TiXmlElement* child, TTinyFeatureList& features);
+    // Runs after every child has been read: what depends on several of them.
+    virtual void Loaded() {}
+    // Resolution of one reference by name: missing names raise std::out_of_range "Node <name>
+    // referenced by <this node> does not exist."; the node found is cast to T (null when it is
+    // of another kind).
+    IFeature* ResolveNode(const TTinyFeatureMap& map, const tyx::CString& name) const;
+    tyx::TSharedPtr<IFeature> ResolveShared(const TTinyFeatureMap& map, const tyx::CString& name) const;
+    template <class T> T* Resolve(const TTinyFeatureMap& map, const tyx::CString& name) const {
+        return dynamic_cast<T*>(ResolveNode(map, name));
+    }
+
     // The facade's checked entry: runs f; whatever it raises leaves as the matching facade or
     // core-library exception. The Read and Write forms first refuse a node that the access rules
     // do not let be read or written ("Node <name> is not readable.").
@@ -134,15 +138,21 @@ protected:
 // The effective access mode of any node (interpreter nodes answer accessMode(); others are
 // judged by what they say they allow).
 EFeatureAccessMode NodeAccessMode(IFeature* node);
-// Parses an access-mode word; anything else raises "Unrecognized access mode".
-EFeatureAccessMode ParseAccessMode(const tyx::CString& text);
+// Parses an access-mode word. A word the standard does not define is read as the nearest
+// narrower mode (one naming R as RO, one naming W as WO, any other as NA) with a log line naming
+// the node.
+EFeatureAccessMode ParseAccessMode(const char* text, const tyx::CString& node);
 // Parses the "Sign" and "Endianess" words shared by the integer registers.
-std::uint32_t ParseSign(const tyx::CString& text);
-std::uint32_t ParseEndianess(const tyx::CString& text, const char* error);
-
-// Looks a name up in the map (std::out_of_range when missing) and casts it to the interface.
-template <class T> T* ResolveAs(const TTinyFeatureMap& map, const tyx::CString& name) {
-    return dynamic_cast<T*>(map.at(name).get());
-}
+std::uint32_t ParseSign(const char* text);
+std::uint32_t ParseEndianess(const char* text, const char* error);
+// A number child's text ("" for an empty element).
+std::int64_t ElementInt(const TiXmlElement* element);
+double ElementFloat(const TiXmlElement* element);
+// A switch, limit or value node read as a number: integers, enumerations, booleans and floats.
+// False for a node of no such kind.
+bool NodeIsTrue(IFeature* node);
+// The node's value as an integer (floats truncated toward zero); std::runtime_error for a node
+// of no number kind.
+std::int64_t NodeInteger(IFeature* node);
 
 } // namespace tyx::cam::gic

@@ -1,57 +1,75 @@
 // Float: a value in memory or behind pValue, with constant or node limits.
-#include "NumberText.h"
 #include "TinyValueNodes.h"
 
 namespace tyx::cam::gic {
 
-const TiXmlElement* CTinyFloat::Load(const TiXmlElement* element, TTinyFeatureList& features) {
-    CTinyCursor c(CTinyFeature::Load(element, features));
-    tyx::CString text;
-    if (c.Take("Value", text))
-        m_value = detail::ParseFloat(text.c_str());
-    c.Take("pValue", m_pValueName);
-    if (c.Take("Min", text)) {
-        m_min = detail::ParseFloat(text.c_str());
+bool CTinyFloat::LoadChild(ETinyElement kind, const TiXmlElement* c, TTinyFeatureList& features) {
+    switch (kind) {
+    case elValue:
+        m_value = ElementFloat(c);
+        return true;
+    case elpValue:
+        m_pValueName = ElementText(c);
+        return true;
+    case elMin:
+        m_min = ElementFloat(c);
         m_hasMin = true;
-    }
-    if (c.Take("pMin", m_pMinName))
+        return true;
+    case elpMin:
+        m_pMinName = ElementText(c);
         m_hasMin = true;
-    if (c.Take("Max", text)) {
-        m_max = detail::ParseFloat(text.c_str());
+        return true;
+    case elMax:
+        m_max = ElementFloat(c);
         m_hasMax = true;
-    }
-    if (c.Take("pMax", m_pMaxName))
+        return true;
+    case elpMax:
+        m_pMaxName = ElementText(c);
         m_hasMax = true;
-    if (c.Take("Inc", text)) {
-        m_inc = detail::ParseFloat(text.c_str());
+        return true;
+    case elInc:
+        m_inc = ElementFloat(c);
         m_hasIncrement = true;
+        return true;
+    case elpInc:
+        m_pIncName = ElementText(c);
+        m_hasIncrement = true;
+        return true;
+    case elRepresentation:
+        m_representation = ParseRepresentation(ElementWord(c), true);
+        return true;
+    case elUnit:
+    case elDisplayNotation:
+    case elDisplayPrecision:
+    case elIncMode:
+    case elpValueCopy:
+    case elValidValueSet:
+    case elpValueSet:
+        return true;
+    default:
+        return m_indexed.LoadChild(kind, c) || CTinyFeature::LoadChild(kind, c, features);
     }
-    if (c.Take("pInc", m_pIncName))
-        m_hasIncrement = true;
-    c.Skip("Unit");
-    if (c.Take("Representation", text))
-        m_representation = ParseRepresentation(text, true);
-    c.Skip("DisplayNotation");
-    c.Skip("DisplayPrecision");
-    return c.element();
 }
 
 void CTinyFloat::Fixup(const TTinyFeatureMap& map) {
     CTinyFeature::Fixup(map);
     if (!m_pValueName.empty())
-        m_pValue = ResolveAs<ITinyFloat>(map, m_pValueName);
+        m_pValue = Resolve<ITinyFloat>(map, m_pValueName);
     if (!m_pMinName.empty())
-        m_pMin = ResolveAs<ITinyFloat>(map, m_pMinName);
+        m_pMin = Resolve<ITinyFloat>(map, m_pMinName);
     if (!m_pMaxName.empty())
-        m_pMax = ResolveAs<ITinyFloat>(map, m_pMaxName);
+        m_pMax = Resolve<ITinyFloat>(map, m_pMaxName);
     if (!m_pIncName.empty())
-        m_pInc = ResolveAs<ITinyFloat>(map, m_pIncName);
+        m_pInc = Resolve<ITinyFloat>(map, m_pIncName);
+    m_indexed.Fixup([&](const tyx::CString& n) { return ResolveNode(map, n); });
 }
 
 double CTinyFloat::InternalValue() {
     CTinyDepthGuard guard;
     if (!Readable())
         throw CAccessException("Float is not readable.");
+    if (m_indexed.active())
+        return m_indexed.Get();
     if (m_pValue)
         m_value = m_pValue->InternalValue();
     return m_value;
@@ -62,7 +80,9 @@ void CTinyFloat::InternalSetValue(double value) {
     if (!Writable())
         throw CAccessException("Float is not writable.");
     m_value = value;
-    if (m_pValue)
+    if (m_indexed.active())
+        m_indexed.Set(value);
+    else if (m_pValue)
         m_pValue->InternalSetValue(value);
     CheckInvalidatedByWrite();
 }

@@ -1,4 +1,4 @@
-// FloatReg: an IEEE 754 single or double in either byte order.
+// FloatReg: an IEEE 754 single or double in either byte order (little-endian without "Endianess").
 #include "TinyRegisterNodes.h"
 
 #include <algorithm>
@@ -7,12 +7,19 @@
 
 namespace tyx::cam::gic {
 
-const TiXmlElement* CTinyFloatReg::Load(const TiXmlElement* element, TTinyFeatureList& features) {
-    CTinyCursor c(CTinyRegister::Load(element, features));
-    tyx::CString text;
-    if (c.Take("Endianess", text))
-        m_byteOrder = ParseEndianess(text, "Unrecognized float endianess");
-    return c.element();
+bool CTinyFloatReg::LoadChild(ETinyElement kind, const TiXmlElement* c, TTinyFeatureList& features) {
+    switch (kind) {
+    case elEndianess:
+        m_byteOrder = ParseEndianess(ElementWord(c), "Unrecognized float endianess");
+        return true;
+    case elUnit:
+    case elRepresentation:
+    case elDisplayNotation:
+    case elDisplayPrecision:
+        return true;
+    default:
+        return CTinyRegister::LoadChild(kind, c, features);
+    }
 }
 
 double CTinyFloatReg::InternalValue() {

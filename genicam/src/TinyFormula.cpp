@@ -32,6 +32,8 @@ constexpr std::uint32_t kFail = STinyParseNode::kNone;
 constexpr std::uint32_t kMaxDepth = 256;
 // Value slots are addressed with 16 bits.
 constexpr std::size_t kMaxSlots = 65536;
+// Parse nodes of one formula with its sub-expressions expanded.
+constexpr std::size_t kMaxNodes = 65536;
 constexpr double kEpsilon = 2.220446049250313e-16;
 
 bool IsDigit(char c) {
@@ -438,6 +440,10 @@ private:
         }
         tyx::CString name(start, p - start);
         m_s.position += static_cast<std::uint32_t>(p - start);
+        if (m_s.expressions)
+            for (const auto& [expression, text] : *m_s.expressions)
+                if (expression == name)
+                    return SubExpression(text);
         std::uint8_t kind = Op::opSymbol;
         if (name.EqualsNoCase("pi"))
             kind = Op::opPi;
@@ -448,6 +454,24 @@ private:
         else if (name.EqualsNoCase("false"))
             kind = Op::opFalse;
         return Add(kind, kind == Op::opSymbol ? std::move(name) : tyx::CString());
+    }
+
+    // Parses a named sub-expression's text in place of its name. The node count is bounded, so
+    // that expressions that use each other many times over cannot grow the tree without limit.
+    std::uint32_t SubExpression(const tyx::CString& text) {
+        if (m_s.nodes.size() > kMaxNodes)
+            return kFail;
+        const char* const outerText = m_s.text;
+        const std::uint32_t outerPosition = m_s.position;
+        m_s.text = text.c_str();
+        m_s.position = 0;
+        std::uint32_t r = Expression();
+        SkipSpace();
+        if (At(0) != '\0')
+            r = kFail;
+        m_s.text = outerText;
+        m_s.position = outerPosition;
+        return r;
     }
 
     SParseStuff& m_s;
@@ -736,6 +760,22 @@ void CTinyFormula::AddConstant(const char* name, STinyFormulaVar value) {
     m_symbols.push_back(std::move(s));
 }
 
+void CTinyFormula::AddExpression(const char* name, const char* text) {
+    const tyx::CString n(name ? name : "");
+    if (FindSymbol(n.c_str()))
+        throw std::runtime_error("Duplicate symbol.");
+    for (const auto& e : m_expressions)
+        if (e.first == n)
+            throw std::runtime_error("Duplicate symbol.");
+    // Each expression must parse on its own, with the expressions before it.
+    SParseStuff parse;
+    parse.text = text ? text : "";
+    parse.expressions = &m_expressions;
+    if (CParser(parse).Expression() == kFail)
+        throw std::runtime_error("Failed to compile formula");
+    m_expressions.emplace_back(n, tyx::CString(text ? text : ""));
+}
+
 void CTinyFormula::SetConstant(const char* name, STinyFormulaVar value) {
     const SSymbol* s = FindSymbol(name);
     if (!s)
@@ -743,12 +783,49 @@ void CTinyFormula::SetConstant(const char* name, STinyFormulaVar value) {
     m_values[s->valueIndex] = value;
 }
 
+namespace {
+thread_local CTinyFormulaParses* t_parses = nullptr;
+} // namespace
+
+CTinyFormulaParses::CTinyFormulaParses() : m_outer(t_parses) {
+    t_parses = this;
+}
+
+CTinyFormulaParses::~CTinyFormulaParses() {
+    t_parses = m_outer;
+}
+
+CTinyFormulaParses* CTinyFormulaParses::current() {
+    return t_parses;
+}
+
+CTinyFormulaParses::SEntry* CTinyFormulaParses::Find(const std::string& text) {
+    const auto it = m_entries.find(text);
+    return it == m_entries.end() ? nullptr : &it->second;
+}
+
+CTinyFormulaParses::SEntry& CTinyFormulaParses::Keep(const std::string& text, SEntry entry) {
+    return m_entries.emplace(text, std::move(entry)).first->second;
+}
+
 void CTinyFormula::Compile(const char* formula, TiXmlDocument* debugXml) {
-    SParseStuff parse;
-    parse.text = formula ? formula : "";
-    const std::uint32_t root = CParser(parse).Expression();
-    if (root == kFail)
-        throw std::runtime_error("Failed to compile formula");
+    // A text with named sub-expressions parses by them, so it is not shared.
+    CTinyFormulaParses* parses = m_expressions.empty() ? CTinyFormulaParses::current() : nullptr;
+    const std::string key = parses ? std::string(formula ? formula : "") : std::string();
+    CTinyFormulaParses::SEntry own;
+    CTinyFormulaParses::SEntry* entry = parses ? parses->Find(key) : nullptr;
+    if (!entry) {
+        own.parse.text = formula ? formula : "";
+        own.parse.expressions = &m_expressions;
+        own.root = CParser(own.parse).Expression();
+        if (own.root == kFail)
+            throw std::runtime_error("Failed to compile formula");
+        own.parse.text = "";
+        own.parse.expressions = nullptr;
+        entry = parses ? &parses->Keep(key, std::move(own)) : &own;
+    }
+    const SParseStuff& parse = entry->parse;
+    const std::uint32_t root = entry->root;
     // Names are checked before any code is made, so a failure leaves the engine as it was.
     for (const STinyParseNode& n : parse.nodes)
         if (n.kind == opSymbol && !FindSymbol(n.text.c_str()))
@@ -757,6 +834,27 @@ void CTinyFormula::Compile(const char* formula, TiXmlDocument* debugXml) {
     if (debugXml)
         DumpTree(parse, root, debugXml);
 
+    // A first compile over symbols alone can take the code of an earlier formula of the same text
+    // and symbols.
+    const bool shareable = parses && m_code.empty() && m_slotCount == m_symbols.size();
+    if (shareable) {
+        for (const CTinyFormulaParses::SCode& c : entry->codes) {
+            if (c.symbols.size() != m_symbols.size())
+                continue;
+            bool same = true;
+            for (std::size_t i = 0; same && i < m_symbols.size(); ++i)
+                same = c.symbols[i] == m_symbols[i].name;
+            if (!same)
+                continue;
+            m_values.resize(m_slotCount);
+            m_values.insert(m_values.end(), c.literals.begin(), c.literals.end());
+            m_slotCount += c.literals.size();
+            m_values.resize(m_slotCount + c.stack);
+            m_code = c.code;
+            return;
+        }
+    }
+    const std::size_t symbolSlots = m_slotCount;
     m_values.resize(m_slotCount);
     m_code.clear();
     m_code.push_back(opNumber);
@@ -768,6 +866,16 @@ void CTinyFormula::Compile(const char* formula, TiXmlDocument* debugXml) {
         throw std::runtime_error("Failed to compile formula");
     m_code[1] = static_cast<std::uint8_t>(m_slotCount & 0xFF);
     m_code[2] = static_cast<std::uint8_t>((m_slotCount >> 8) & 0xFF);
+    if (shareable) {
+        CTinyFormulaParses::SCode c;
+        for (const SSymbol& symbol : m_symbols)
+            c.symbols.push_back(symbol.name);
+        c.code = m_code;
+        c.literals.assign(m_values.begin() + static_cast<std::ptrdiff_t>(symbolSlots),
+                          m_values.begin() + static_cast<std::ptrdiff_t>(m_slotCount));
+        c.stack = m_values.size() - m_slotCount;
+        entry->codes.push_back(std::move(c));
+    }
 }
 
 // Post-order over the tree (third, first, second, then the node), without recursion so that long
@@ -839,13 +947,18 @@ void* KindOf(IFeature* f) {
 }
 } // namespace
 
-void CTinyFormula::ResolveVariables(const TTinyFeatureMap& features) {
+void CTinyFormula::ResolveVariables(const TTinyFeatureMap& features, const char* referrer) {
     // The reference may carry a ".Min", ".Max" or ".Inc" suffix: the feature is the part before it.
     for (SSymbol& s : m_symbols) {
         if (s.kind == SSymbol::kConstant)
             continue;
         const std::size_t dot = s.reference.find('.');
-        s.feature = features.at(dot == tyx::CString::npos ? s.reference : s.reference.substr(0, dot)).get();
+        const tyx::CString name = dot == tyx::CString::npos ? s.reference : s.reference.substr(0, dot);
+        const auto it = features.find(name);
+        if (it == features.end())
+            throw std::out_of_range(
+                tyx::strprintf("Node %s referenced by %s does not exist.", name.c_str(), referrer).c_str());
+        s.feature = it->second.get();
         s.asKind = KindOf(s.feature);
     }
 }

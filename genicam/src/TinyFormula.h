@@ -13,7 +13,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class TiXmlDocument;
@@ -82,6 +84,42 @@ struct SParseStuff {
     // Nesting depth of the recursive descent; deeper formulas are refused so that hostile text
     // cannot exhaust the stack.
     std::uint32_t depth = 0;
+    // Named sub-expressions (name, text): a name among them is parsed as its text, in place.
+    const std::vector<std::pair<tyx::CString, tyx::CString>>* expressions = nullptr;
+};
+
+// The parse trees of the formula texts compiled on this thread while one of these lives:
+// descriptions repeat the same formulas many times over, and each text is then parsed once. The
+// interpreter keeps one for the duration of a load.
+class CTinyFormulaParses {
+public:
+    CTinyFormulaParses();
+    ~CTinyFormulaParses();
+    CTinyFormulaParses(const CTinyFormulaParses&) = delete;
+    CTinyFormulaParses& operator=(const CTinyFormulaParses&) = delete;
+
+    // The code a parse compiled to for one symbol table (the symbols' names in order): the same
+    // text over the same symbols compiles to the same code and literals.
+    struct SCode {
+        std::vector<tyx::CString> symbols;
+        std::vector<std::uint8_t> code;
+        std::vector<STinyFormulaVar> literals;
+        std::size_t stack = 0;
+    };
+    struct SEntry {
+        SParseStuff parse;
+        std::uint32_t root = STinyParseNode::kNone;
+        std::vector<SCode> codes;
+    };
+    // The installed one of this thread; null when none is.
+    static CTinyFormulaParses* current();
+    // The entry of that text, null when there is none yet.
+    SEntry* Find(const std::string& text);
+    SEntry& Keep(const std::string& text, SEntry entry);
+
+private:
+    std::unordered_map<std::string, SEntry> m_entries;
+    CTinyFormulaParses* m_outer;
 };
 
 class CTinyFormula {
@@ -161,14 +199,17 @@ public:
     // or ".Inc" for the feature's limits.
     void AddVariable(const char* name, const char* reference);
     void AddConstant(const char* name, STinyFormulaVar value);
+    // A named sub-expression: a formula compiled afterwards may use name for (text). Names are
+    // shared with the symbols; an expression may use the expressions added before it.
+    void AddExpression(const char* name, const char* text);
     // Writes the value of the first symbol of that name (constants and variables alike).
     void SetConstant(const char* name, STinyFormulaVar value);
     // Parses and compiles the text; a non-null document receives a dump of the symbols and the
     // parse tree.
     void Compile(const char* formula, TiXmlDocument* debugXml = nullptr);
-    // Binds every variable to its feature; a reference missing from the map raises the map's
-    // std::out_of_range.
-    void ResolveVariables(const TTinyFeatureMap& features);
+    // Binds every variable to its feature; a reference missing from the map raises
+    // std::out_of_range "Node <name> referenced by <referrer> does not exist.".
+    void ResolveVariables(const TTinyFeatureMap& features, const char* referrer = "a formula");
     // Refreshes the variables, then runs the byte code.
     STinyFormulaVar Evaluate();
     // The refresh step alone: symbols in the order they were added, stopping at the first one
@@ -196,6 +237,7 @@ private:
     std::vector<STinyFormulaVar> m_values;
     std::vector<std::uint8_t> m_code;
     std::vector<SSymbol> m_symbols;
+    std::vector<std::pair<tyx::CString, tyx::CString>> m_expressions;
     // Number of value slots; m_values holds them first and the stack behind them.
     std::size_t m_slotCount = 0;
 };

@@ -4,12 +4,32 @@
 // formula.
 #include "TinyNodeKinds.h"
 
+#include <vector>
+
 namespace tyx::cam::gic {
+
+// The symbols and formulas of a formula node as read, in any order: they enter the engine once
+// every child has been read (variables, then constants, then the named sub-expressions), and
+// the formulas are compiled last. It holds the elements of the document being loaded, and is
+// emptied when they have entered the engine.
+struct STinyFormulaSource {
+    std::vector<const TiXmlElement*> variables, constants, expressions;
+    // Takes "pVariable", "Constant" and "Expression"; false for any other element.
+    bool LoadChild(ETinyElement kind, const TiXmlElement* c);
+    // Adds the symbols to the formula (for converters, also to the second one).
+    void AddTo(CTinyFormula& formula) const;
+    void Clear();
+};
+// The text of an element, "" for an empty one, without a copy.
+inline const char* TextOf(const TiXmlElement* e) {
+    const char* text = e ? e->GetText() : nullptr;
+    return text ? text : "";
+}
 
 class CTinySwissKnife : public TCheckedFloat<CTinyFeature> {
 public:
     CTinySwissKnife() : TCheckedNumber(ftFloat, amRO) {}
-    const TiXmlElement* Load(const TiXmlElement* element, TTinyFeatureList& features) override;
+    bool LoadChild(ETinyElement kind, const TiXmlElement* c, TTinyFeatureList& features) override;
     void Fixup(const TTinyFeatureMap& map) override;
     double InternalValue() override;
     void InternalSetValue(double value) override;
@@ -19,14 +39,19 @@ public:
     bool hasIncrement() override { return false; }
     ERepresentation representation() override { return repPureNumber; }
 
+protected:
+    void Loaded() override;
+
 private:
     CTinyFormula m_formula;
+    STinyFormulaSource m_source;
+    const TiXmlElement* m_formulaText = nullptr;
 };
 
 class CTinyIntSwissKnife : public TCheckedInteger<CTinyFeature> {
 public:
     CTinyIntSwissKnife() : TCheckedNumber(ftInteger, amRO) {}
-    const TiXmlElement* Load(const TiXmlElement* element, TTinyFeatureList& features) override;
+    bool LoadChild(ETinyElement kind, const TiXmlElement* c, TTinyFeatureList& features) override;
     void Fixup(const TTinyFeatureMap& map) override;
     std::int64_t InternalValue() override;
     void InternalSetValue(std::int64_t value) override;
@@ -35,22 +60,29 @@ public:
     std::int64_t InternalInc() override { return 1; }
     ERepresentation representation() override { return repPureNumber; }
 
+protected:
+    void Loaded() override;
+
 private:
     CTinyFormula m_formula;
+    STinyFormulaSource m_source;
+    const TiXmlElement* m_formulaText = nullptr;
 };
 
 // An empty IntSwissKnife, read-only: the inline address formula of a register.
 CTinyIntSwissKnife* NewTinyIntSwissKnife();
 
-// What the two converters share: both formulas and the node behind pValue. The node is an
-// integer node; a float node is accepted as well and then receives floating-point values.
+// What the two converters share: both formulas and the node behind pValue, an integer,
+// enumeration or float node. Integer and enumeration nodes give and take integers, a float node
+// floating-point values.
 class CTinyConverterBase : public CTinyFeature {
 protected:
-    CTinyConverterBase(EFeatureType kind) : CTinyFeature(kind) {}
-    const TiXmlElement* LoadConverter(const TiXmlElement* element, TTinyFeatureList& features,
-                                      bool integerKind);
-    void FixupConverter(const TTinyFeatureMap& map);
-    IFeature* ValueNode() const;
+    CTinyConverterBase(EFeatureType kind, bool integerKind)
+        : CTinyFeature(kind), m_integerKind(integerKind) {}
+    bool LoadChild(ETinyElement kind, const TiXmlElement* c, TTinyFeatureList& features) override;
+    void Loaded() override;
+    void Fixup(const TTinyFeatureMap& map) override;
+    IFeature* ValueNode() const { return m_pValueNode; }
     // The from-formula applied to x (the pValue node's value or one of its limits).
     STinyFormulaVar From(STinyFormulaVar x);
     // The to-formula applied to the value being written, handed to the pValue node.
@@ -60,19 +92,23 @@ protected:
 
     CTinyFormula m_to;
     CTinyFormula m_from;
+    IFeature* m_pValueNode = nullptr;
     ITinyInteger* m_pValue = nullptr;
+    ITinyEnum* m_pValueEnum = nullptr;
     ITinyFloat* m_pValueFloat = nullptr;
     tyx::CString m_pValueName;
+
+private:
+    bool m_integerKind;
+    STinyFormulaSource m_source;
+    const TiXmlElement* m_toText = nullptr;
+    const TiXmlElement* m_fromText = nullptr;
 };
 
 class CTinyConverter : public TCheckedFloat<CTinyConverterBase> {
 public:
-    CTinyConverter() : TCheckedNumber(ftFloat) {}
+    CTinyConverter() : TCheckedNumber(ftFloat, false) {}
     EFeatureAccessMode accessMode() override { return CombinedAccessMode(ValueNode()); }
-    const TiXmlElement* Load(const TiXmlElement* element, TTinyFeatureList& features) override {
-        return LoadConverter(element, features, false);
-    }
-    void Fixup(const TTinyFeatureMap& map) override { FixupConverter(map); }
     double InternalValue() override;
     void InternalSetValue(double value) override;
     double InternalMax() override;
@@ -84,12 +120,8 @@ public:
 
 class CTinyIntConverter : public TCheckedInteger<CTinyConverterBase> {
 public:
-    CTinyIntConverter() : TCheckedNumber(ftInteger) {}
+    CTinyIntConverter() : TCheckedNumber(ftInteger, true) {}
     EFeatureAccessMode accessMode() override { return CombinedAccessMode(ValueNode()); }
-    const TiXmlElement* Load(const TiXmlElement* element, TTinyFeatureList& features) override {
-        return LoadConverter(element, features, true);
-    }
-    void Fixup(const TTinyFeatureMap& map) override { FixupConverter(map); }
     std::int64_t InternalValue() override;
     void InternalSetValue(std::int64_t value) override;
     std::int64_t InternalMax() override;

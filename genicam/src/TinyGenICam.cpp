@@ -4,15 +4,21 @@
 
 #include "TinyFormulaNodes.h"
 #include "TinyGenICamImpl.h"
+#include "TinyPortNode.h"
 #include "TinyRegisterNodes.h"
 #include "TinyValueNodes.h"
 #include "TinyZip.h"
 
 #include "tyx/Exceptions.h"
+#include "tyx/Log.h"
 
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
+#include <string_view>
+#include <sys/stat.h>
+#include <type_traits>
+#include <unordered_map>
 
 namespace tyx::cam::gic {
 
@@ -27,14 +33,14 @@ constexpr int kMaxNesting = 256;
 bool NestingWithinLimit(const char* p) {
     int depth = 0;
     while ((p = std::strchr(p, '<')) != nullptr) {
-        if (std::strncmp(p, "<!--", 4) == 0) {
+        if (p[1] == '!' && std::strncmp(p, "<!--", 4) == 0) {
             const char* end = std::strstr(p + 4, "-->");
             if (!end)
                 return true;
             p = end + 3;
             continue;
         }
-        if (std::strncmp(p, "<![CDATA[", 9) == 0) {
+        if (p[1] == '!' && std::strncmp(p, "<![CDATA[", 9) == 0) {
             const char* end = std::strstr(p + 9, "]]>");
             if (!end)
                 return true;
@@ -45,16 +51,14 @@ bool NestingWithinLimit(const char* p) {
         const bool other = p[1] == '?' || p[1] == '!';
         // Find the end of the tag, passing over quoted attribute values.
         const char* q = p + 1;
-        char quote = 0;
-        for (; *q; ++q) {
-            if (quote) {
-                if (*q == quote)
-                    quote = 0;
-            } else if (*q == '"' || *q == '\'') {
-                quote = *q;
-            } else if (*q == '>') {
+        for (;;) {
+            q += std::strcspn(q, "\"'>");
+            if (*q != '"' && *q != '\'')
                 break;
-            }
+            const char* close = std::strchr(q + 1, *q);
+            if (!close)
+                return true;
+            q = close + 1;
         }
         if (!*q)
             return true;
@@ -79,6 +83,12 @@ std::vector<char> ReadWholeFile(const char* path) {
     FILE* f = path ? std::fopen(path, "r") : nullptr;
     if (!f)
         throw std::runtime_error("Failed to open file.");
+    // A folder (or a device) opens but has no size to read: only regular files are descriptions.
+    struct stat info {};
+    if (fstat(fileno(f), &info) != 0 || !S_ISREG(info.st_mode)) {
+        std::fclose(f);
+        throw std::runtime_error("Failed to open file.");
+    }
     long size = -1;
     if (std::fseek(f, 0, SEEK_END) == 0)
         size = std::ftell(f);
@@ -111,8 +121,10 @@ bool CTinyGenICamImpl::Write(std::uint64_t address, const void* buffer, std::uin
 
 void CTinyGenICamImpl::KeepText(const char* data, std::size_t size, tyx::CString name) {
     source.fileName = std::move(name);
-    source.raw.assign(data, data + (data ? size : 0));
-    source.raw.push_back('\0');
+    source.raw.clear();
+    source.raw.reserve((data ? size : 0) + 1 + detail::kTextPadding);
+    source.raw.insert(source.raw.end(), data, data + (data ? size : 0));
+    source.raw.insert(source.raw.end(), 1 + detail::kTextPadding, '\0');
     source.rawSize = data ? size : 0;
     source.text = source.raw.data();
 }
@@ -162,52 +174,63 @@ void CTinyGenICamImpl::LoadZipFile(tyx::IFile& file, tyx::CString name) {
     LoadXMLFromStringImpl();
 }
 
-void CTinyGenICamImpl::Add(CTinyFeature* node, const TiXmlElement* element) {
+template <class T> void CTinyGenICamImpl::Add(const TiXmlElement* element) {
+    T* node = new T;
     tyx::TSharedPtr<IFeature> holder(static_cast<IFeature*>(node));
-    if (auto* reg = dynamic_cast<CTinyRegister*>(node))
-        reg->SetPort(this);
+    if constexpr (std::is_base_of_v<CTinyRegister, T> || std::is_same_v<T, CTinyPort>)
+        node->SetPort(this);
     node->Load(element, features);
     features.push_back(holder);
+    m_loaded.push_back(node);
+}
+
+namespace {
+// The node kinds by element name, each with the loader that makes its nodes.
+using FTinyAdd = void (CTinyGenICamImpl::*)(const TiXmlElement*);
+} // namespace
+
+void CTinyGenICamImpl::AddStruct(const TiXmlElement* e) {
+    for (const TiXmlElement* entry = e->FirstChildElement("StructEntry"); entry;
+         entry = entry->NextSiblingElement("StructEntry"))
+        Add<CTinyMaskedIntegerReg>(entry);
 }
 
 void CTinyGenICamImpl::Dispatch(const TiXmlElement* e) {
-    const std::string& n = e->ValueStr();
-    if (n == "Category")
-        Add(new CTinyCategory, e);
-    else if (n == "Register")
-        Add(new CTinyRawRegister, e);
-    else if (n == "Integer")
-        Add(new CTinyInteger, e);
-    else if (n == "IntReg")
-        Add(new CTinyIntegerReg, e);
-    else if (n == "MaskedIntReg")
-        Add(new CTinyMaskedIntegerReg, e);
-    else if (n == "StructReg") {
-        for (const TiXmlElement* entry = e->FirstChildElement("StructEntry"); entry;
-             entry = entry->NextSiblingElement("StructEntry"))
-            Add(new CTinyMaskedIntegerReg, entry);
-    } else if (n == "Boolean")
-        Add(new CTinyBoolean, e);
-    else if (n == "Command")
-        Add(new CTinyCommand, e);
-    else if (n == "Float")
-        Add(new CTinyFloat, e);
-    else if (n == "FloatReg")
-        Add(new CTinyFloatReg, e);
-    else if (n == "Enumeration")
-        Add(new CTinyEnum, e);
-    else if (n == "String")
-        Add(new CTinyString, e);
-    else if (n == "StringReg")
-        Add(new CTinyStringReg, e);
-    else if (n == "Converter")
-        Add(new CTinyConverter, e);
-    else if (n == "IntConverter")
-        Add(new CTinyIntConverter, e);
-    else if (n == "SwissKnife")
-        Add(new CTinySwissKnife, e);
-    else if (n == "IntSwissKnife")
-        Add(new CTinyIntSwissKnife, e);
+    static const std::unordered_map<std::string_view, FTinyAdd> kKinds = {
+        {"Category", &CTinyGenICamImpl::Add<CTinyCategory>},
+        {"Register", &CTinyGenICamImpl::Add<CTinyRawRegister>},
+        {"Integer", &CTinyGenICamImpl::Add<CTinyInteger>},
+        {"IntReg", &CTinyGenICamImpl::Add<CTinyIntegerReg>},
+        {"MaskedIntReg", &CTinyGenICamImpl::Add<CTinyMaskedIntegerReg>},
+        {"StructReg", &CTinyGenICamImpl::AddStruct},
+        {"Boolean", &CTinyGenICamImpl::Add<CTinyBoolean>},
+        {"Command", &CTinyGenICamImpl::Add<CTinyCommand>},
+        {"Float", &CTinyGenICamImpl::Add<CTinyFloat>},
+        {"FloatReg", &CTinyGenICamImpl::Add<CTinyFloatReg>},
+        {"Enumeration", &CTinyGenICamImpl::Add<CTinyEnum>},
+        {"String", &CTinyGenICamImpl::Add<CTinyString>},
+        {"StringReg", &CTinyGenICamImpl::Add<CTinyStringReg>},
+        {"Converter", &CTinyGenICamImpl::Add<CTinyConverter>},
+        {"IntConverter", &CTinyGenICamImpl::Add<CTinyIntConverter>},
+        {"SwissKnife", &CTinyGenICamImpl::Add<CTinySwissKnife>},
+        {"IntSwissKnife", &CTinyGenICamImpl::Add<CTinyIntSwissKnife>},
+        {"Port", &CTinyGenICamImpl::Add<CTinyPort>},
+    };
+    const auto it = kKinds.find(std::string_view(e->ValueStr()));
+    if (it == kKinds.end())
+        Skip(e);
+    else
+        (this->*it->second)(e);
+}
+
+void CTinyGenICamImpl::Skip(const TiXmlElement* e) {
+    const char* name = e->Attribute("Name");
+    const std::string& kind = e->ValueStr();
+    // Node kinds of earlier schema versions and of tools, which no feature of a camera needs.
+    const bool known = kind == "ConfRom" || kind == "TextDesc" || kind == "IntKey" ||
+                       kind == "AdvFeatureLock" || kind == "SmartFeature" || kind == "Node";
+    tyx::logger().WriteLine("CTinyGenICam::Load(%s): %s %s; skipped.", name ? name : "", kind.c_str(),
+                            known ? "nodes are not interpreted" : "is not a node kind");
 }
 
 void CTinyGenICamImpl::LoadXMLFromStringImpl() {
@@ -224,7 +247,9 @@ void CTinyGenICamImpl::LoadXMLFromStringImpl() {
         return;
 
     // Nodes of earlier loads are resolved already; this load names and resolves its own.
+    const CTinyFormulaParses parses;
     const std::size_t first = features.size();
+    m_loaded.clear();
     const TiXmlElement* e = root->FirstChildElement();
     while (e) {
         if (e->ValueStr() == "Group" && e->FirstChildElement()) {
@@ -241,11 +266,11 @@ void CTinyGenICamImpl::LoadXMLFromStringImpl() {
             e = e->NextSiblingElement();
     }
 
+    map.reserve(map.size() + (features.size() - first));
     for (std::size_t i = first; i < features.size(); ++i)
         map.emplace(features[i]->name(), features[i]);
-    for (std::size_t i = first; i < features.size(); ++i)
-        if (auto* node = dynamic_cast<CTinyFeature*>(features[i].get()))
-            node->Fixup(map);
+    for (CTinyFeature* node : m_loaded)
+        node->Fixup(map);
 }
 
 void CTinyGenICamImpl::OnEvent(std::uint16_t event) {

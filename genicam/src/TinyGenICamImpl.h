@@ -4,6 +4,8 @@
 // loading is used and Disconnect cuts all register traffic at once.
 #include "TinyFeature.h"
 
+#include <vector>
+
 namespace tyx::cam::gic {
 
 class CTinyGenICamImpl : public IPort {
@@ -33,7 +35,16 @@ public:
 
 private:
     void Dispatch(const TiXmlElement* element);
-    void Add(CTinyFeature* node, const TiXmlElement* element);
+    // Makes a node of kind T from the element and lists it.
+    template <class T> void Add(const TiXmlElement* element);
+    // A StructReg makes one node per StructEntry.
+    void AddStruct(const TiXmlElement* element);
+    // An element of the description that makes no node: one log line names it.
+    void Skip(const TiXmlElement* element);
+
+    // The nodes the walk of the current load made, to be resolved (inline address formulas are
+    // resolved by their registers).
+    std::vector<CTinyFeature*> m_loaded;
 };
 
 } // namespace tyx::cam::gic

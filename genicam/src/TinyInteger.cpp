@@ -1,16 +1,16 @@
 // Integer: a value in memory or behind pValue, with constant or node limits.
-#include "NumberText.h"
 #include "TinyValueNodes.h"
 
+#include <cstring>
 #include <stdexcept>
 
 namespace tyx::cam::gic {
 
-std::uint32_t ParseRepresentation(const tyx::CString& text, bool floatKind) {
+std::uint32_t ParseRepresentation(const char* text, bool floatKind) {
     static const char* const kWords[] = {"Linear",    "Logarithmic", "Boolean",   "PureNumber",
                                          "HexNumber", "IPV4Address", "MACAddress"};
     for (std::uint32_t i = 0; i < 7; ++i) {
-        if (text != kWords[i])
+        if (std::strcmp(text, kWords[i]) != 0)
             continue;
         if (!floatKind || i == repLinear || i == repLogarithmic || i == repPureNumber)
             return i;
@@ -20,54 +20,74 @@ std::uint32_t ParseRepresentation(const tyx::CString& text, bool floatKind) {
                                        : "Unrecognized integer representation");
 }
 
-const TiXmlElement* CTinyInteger::Load(const TiXmlElement* element, TTinyFeatureList& features) {
-    CTinyCursor c(CTinyFeature::Load(element, features));
-    tyx::CString text;
-    if (c.Take("Value", text))
-        m_value = detail::ParseInt(text.c_str());
-    c.Take("pValue", m_pValueName);
-    if (c.Take("Min", text)) {
-        m_min = detail::ParseInt(text.c_str());
+bool CTinyInteger::LoadChild(ETinyElement kind, const TiXmlElement* c, TTinyFeatureList& features) {
+    switch (kind) {
+    case elValue:
+        m_value = ElementInt(c);
+        return true;
+    case elpValue:
+        m_pValueName = ElementText(c);
+        return true;
+    case elMin:
+        m_min = ElementInt(c);
         m_hasMin = true;
-    }
-    if (c.Take("pMin", m_pMinName))
+        return true;
+    case elpMin:
+        m_pMinName = ElementText(c);
         m_hasMin = true;
-    if (c.Take("Max", text)) {
-        m_max = detail::ParseInt(text.c_str());
+        return true;
+    case elMax:
+        m_max = ElementInt(c);
         m_hasMax = true;
-    }
-    if (c.Take("pMax", m_pMaxName))
+        return true;
+    case elpMax:
+        m_pMaxName = ElementText(c);
         m_hasMax = true;
-    if (c.Take("Inc", text)) {
-        m_inc = detail::ParseInt(text.c_str());
+        return true;
+    case elInc:
+        m_inc = ElementInt(c);
         m_hasInc = true;
+        return true;
+    case elpInc:
+        m_pIncName = ElementText(c);
+        m_hasInc = true;
+        return true;
+    case elRepresentation:
+        m_representation = ParseRepresentation(ElementWord(c), false);
+        return true;
+    case elpSelected:
+        m_selectedNames.push_back(ElementText(c));
+        return true;
+    case elUnit:
+    case elIncMode:
+    case elpValueCopy:
+    case elValidValueSet:
+    case elpValueSet:
+        return true;
+    default:
+        return m_indexed.LoadChild(kind, c) || CTinyFeature::LoadChild(kind, c, features);
     }
-    if (c.Take("pInc", m_pIncName))
-        m_hasInc = true;
-    c.Skip("Unit");
-    if (c.Take("Representation", text))
-        m_representation = ParseRepresentation(text, false);
-    while (c.Take("pSelected", text))
-        m_selectedNames.push_back(text);
-    return c.element();
 }
 
 void CTinyInteger::Fixup(const TTinyFeatureMap& map) {
     CTinyFeature::Fixup(map);
     if (!m_pValueName.empty())
-        m_pValue = ResolveAs<ITinyInteger>(map, m_pValueName);
+        m_pValue = Resolve<ITinyInteger>(map, m_pValueName);
     if (!m_pMinName.empty())
-        m_pMin = ResolveAs<ITinyInteger>(map, m_pMinName);
+        m_pMin = Resolve<ITinyInteger>(map, m_pMinName);
     if (!m_pMaxName.empty())
-        m_pMax = ResolveAs<ITinyInteger>(map, m_pMaxName);
+        m_pMax = Resolve<ITinyInteger>(map, m_pMaxName);
     if (!m_pIncName.empty())
-        m_pInc = ResolveAs<ITinyInteger>(map, m_pIncName);
+        m_pInc = Resolve<ITinyInteger>(map, m_pIncName);
+    m_indexed.Fixup([&](const tyx::CString& n) { return ResolveNode(map, n); });
 }
 
 std::int64_t CTinyInteger::InternalValue() {
     CTinyDepthGuard guard;
     if (!Readable())
         throw CAccessException("Integer is not readable.");
+    if (m_indexed.active())
+        return m_indexed.Get();
     if (m_pValue)
         m_value = m_pValue->InternalValue();
     return m_value;
@@ -78,7 +98,9 @@ void CTinyInteger::InternalSetValue(std::int64_t value) {
     if (!Writable())
         throw CAccessException("Integer is not writable.");
     m_value = value;
-    if (m_pValue)
+    if (m_indexed.active())
+        m_indexed.Set(value);
+    else if (m_pValue)
         m_pValue->InternalSetValue(value);
     CheckInvalidatedByWrite();
 }

@@ -1,22 +1,41 @@
-// IntReg: a 2-, 4- or 8-byte integer register, signed or unsigned, in either byte order.
+// IntReg: a 1-, 2-, 4- or 8-byte integer register, signed or unsigned, in either byte order. The
+// integer interface is 64-bit signed: an 8-byte unsigned register answers at most INT64_MAX as its
+// maximum, and a read of a word above it raises std::out_of_range naming the word rather than
+// answering a wrapped negative number.
 #include "TinyRegisterNodes.h"
+
+#include "tyx/Exceptions.h"
+
+#include <stdexcept>
 
 namespace tyx::cam::gic {
 
-const TiXmlElement* CTinyIntegerReg::Load(const TiXmlElement* element, TTinyFeatureList& features) {
-    CTinyCursor c(CTinyRegister::Load(element, features));
-    tyx::CString text;
-    if (c.Take("Sign", text))
-        m_sign = ParseSign(text);
-    if (c.Take("Endianess", text))
-        m_byteOrder = ParseEndianess(text, "Unrecognized integer endianess");
-    while (c.Take("pSelected", text))
-        m_selectedNames.push_back(text);
-    return c.element();
+bool CTinyIntegerWord::LoadChild(ETinyElement kind, const TiXmlElement* c, TTinyFeatureList& features) {
+    switch (kind) {
+    case elSign:
+        m_sign = ParseSign(ElementWord(c));
+        return true;
+    case elEndianess:
+        m_byteOrder = ParseEndianess(ElementWord(c), "Unrecognized integer endianess");
+        return true;
+    case elpSelected:
+        m_selectedNames.push_back(ElementText(c));
+        return true;
+    case elUnit:
+    case elRepresentation:
+        return true;
+    default:
+        return CTinyRegister::LoadChild(kind, c, features);
+    }
 }
 
 std::int64_t CTinyIntegerReg::InternalValue() {
-    return ReadInteger(m_byteOrder == 0, m_sign == 0);
+    const std::uint64_t word = ReadInteger(m_byteOrder == 0, m_sign == 0);
+    if (m_sign != 0 && word > static_cast<std::uint64_t>(INT64_MAX))
+        throw std::out_of_range(tyx::strprintf("Node %s holds %llu, beyond the largest 64-bit signed value.",
+                                               m_name.c_str(), static_cast<unsigned long long>(word))
+                                    .c_str());
+    return static_cast<std::int64_t>(word);
 }
 
 void CTinyIntegerReg::InternalSetValue(std::int64_t value) {
@@ -25,25 +44,21 @@ void CTinyIntegerReg::InternalSetValue(std::int64_t value) {
 }
 
 std::int64_t CTinyIntegerReg::InternalMax() {
-    switch (InternalLength()) {
-    case 4:
-        return m_sign ? 4294967295LL : 2147483647LL;
-    case 2:
-        return m_sign ? 65535 : 32767;
-    default:
+    const std::int64_t n = InternalLength();
+    if (n < 1 || n >= 8)
         return INT64_MAX;
-    }
+    const unsigned bits = static_cast<unsigned>(n) * 8;
+    return m_sign ? static_cast<std::int64_t>((std::uint64_t(1) << bits) - 1)
+                  : static_cast<std::int64_t>((std::uint64_t(1) << (bits - 1)) - 1);
 }
 
 std::int64_t CTinyIntegerReg::InternalMin() {
-    switch (InternalLength()) {
-    case 4:
-        return m_sign ? 0 : -2147483648LL;
-    case 2:
-        return m_sign ? 0 : -32768;
-    default:
+    if (m_sign)
+        return 0;
+    const std::int64_t n = InternalLength();
+    if (n < 1 || n >= 8)
         return INT64_MIN;
-    }
+    return -static_cast<std::int64_t>(std::uint64_t(1) << (static_cast<unsigned>(n) * 8 - 1));
 }
 
 } // namespace tyx::cam::gic

@@ -6,41 +6,46 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <string_view>
 
 namespace tyx::cam::gic {
 
-const TiXmlElement* CTinyRegister::Load(const TiXmlElement* element, TTinyFeatureList& features) {
-    return LoadRegisterPart(CTinyFeature::Load(element, features), features);
-}
-
-const TiXmlElement* CTinyRegister::LoadRegisterPart(const TiXmlElement* cursor, TTinyFeatureList& features) {
-    CTinyCursor c(cursor);
-    tyx::CString text;
-    if (const TiXmlElement* formula = c.TakeElement("IntSwissKnife")) {
+bool CTinyRegister::LoadChild(ETinyElement kind, const TiXmlElement* c, TTinyFeatureList& features) {
+    switch (kind) {
+    case elIntSwissKnife: {
         // An inline address formula is a node of its own, listed before its register.
         CTinyIntSwissKnife* node = NewTinyIntSwissKnife();
         tyx::TSharedPtr<IFeature> holder(static_cast<IFeature*>(node));
-        node->Load(formula, features);
+        node->Load(c, features);
         features.push_back(holder);
-        m_pAddressName = node->name();
+        m_inlineAddresses.push_back(node);
+        return true;
     }
-    if (c.Take("Address", text))
-        m_address = detail::ParseInt(text.c_str());
-    c.Take("pAddress", m_pAddressName);
-    if (const TiXmlElement* index = c.TakeElement("pIndex")) {
-        m_pIndexName = ElementText(index);
-        if (const char* offset = index->Attribute("Offset"))
+    case elAddress:
+        m_address = static_cast<std::int64_t>(static_cast<std::uint64_t>(m_address) +
+                                              static_cast<std::uint64_t>(ElementInt(c)));
+        return true;
+    case elpAddress:
+        m_pAddressNames.push_back(ElementText(c));
+        return true;
+    case elpIndex:
+        m_pIndexName = ElementText(c);
+        if (const char* offset = c->Attribute("Offset"))
             m_indexOffset = detail::ParseInt(offset);
-        else if (const char* pOffset = index->Attribute("pOffset"))
+        else if (const char* pOffset = c->Attribute("pOffset"))
             m_pIndexOffsetName = pOffset;
-    }
-    if (c.Take("Length", text))
-        m_length = detail::ParseInt(text.c_str());
-    c.Take("pLength", m_pLengthName);
-    if (c.Take("AccessMode", text))
-        m_accessMode = ParseAccessMode(text);
-    c.Skip("pPort");
-    if (c.Take("Cachable", text)) {
+        return true;
+    case elLength:
+        m_length = ElementInt(c);
+        return true;
+    case elpLength:
+        m_pLengthName = ElementText(c);
+        return true;
+    case elAccessMode:
+        m_accessMode = ParseAccessMode(ElementWord(c), m_name);
+        return true;
+    case elCachable: {
+        const std::string_view text = ElementWord(c);
         if (text == "NoCache")
             m_cacheMode = cmNoCache;
         else if (text == "WriteThrough")
@@ -49,28 +54,40 @@ const TiXmlElement* CTinyRegister::LoadRegisterPart(const TiXmlElement* cursor, 
             m_cacheMode = cmWriteAround;
         else
             throw std::runtime_error("Unrecognized cacheable");
+        return true;
     }
-    c.Skip("PollingTime");
-    while (c.Take("pInvalidator", text))
-        m_invalidatorNames.push_back(text);
-    return c.element();
+    case elpInvalidator:
+        m_invalidatorNames.push_back(ElementText(c));
+        return true;
+    // Every register uses the interpreter's one port; nothing polls.
+    case elpPort:
+    case elPollingTime:
+        return true;
+    default:
+        return CTinyFeature::LoadChild(kind, c, features);
+    }
 }
 
 void CTinyRegister::Fixup(const TTinyFeatureMap& map) {
     CTinyFeature::Fixup(map);
-    if (!m_pAddressName.empty())
-        m_pAddress = ResolveAs<ITinyInteger>(map, m_pAddressName);
+    m_pAddresses.clear();
+    for (CTinyIntSwissKnife* formula : m_inlineAddresses) {
+        formula->Fixup(map);
+        m_pAddresses.push_back(formula);
+    }
+    for (const tyx::CString& n : m_pAddressNames)
+        if (auto* node = Resolve<ITinyInteger>(map, n))
+            m_pAddresses.push_back(node);
     if (!m_pLengthName.empty())
-        m_pLength = ResolveAs<ITinyInteger>(map, m_pLengthName);
+        m_pLength = Resolve<ITinyInteger>(map, m_pLengthName);
     if (!m_pIndexName.empty()) {
-        IFeature* index = map.at(m_pIndexName).get();
-        m_pIndex = dynamic_cast<ITinyInteger*>(index);
+        m_pIndex = ResolveNode(map, m_pIndexName);
         // A new index selects other bytes: the cached ones go stale.
-        if (auto* node = dynamic_cast<CTinyFeature*>(index))
+        if (auto* node = dynamic_cast<CTinyFeature*>(m_pIndex))
             node->dependents().push_back(this);
     }
     if (!m_pIndexOffsetName.empty())
-        m_pIndexOffset = ResolveAs<ITinyInteger>(map, m_pIndexOffsetName);
+        m_pIndexOffset = Resolve<ITinyInteger>(map, m_pIndexOffsetName);
 }
 
 std::int64_t CTinyRegister::InternalLength() {
@@ -82,12 +99,13 @@ std::int64_t CTinyRegister::InternalLength() {
 
 std::int64_t CTinyRegister::Address() {
     CTinyDepthGuard guard;
-    if (m_pAddress)
-        m_address = m_pAddress->InternalValue();
+    // In unsigned arithmetic: addresses wrap as the port's 64-bit addresses do.
     std::uint64_t address = static_cast<std::uint64_t>(m_address);
+    for (ITinyInteger* node : m_pAddresses)
+        address += static_cast<std::uint64_t>(node->InternalValue());
     if (m_pIndex) {
         const std::int64_t offset = m_pIndexOffset ? m_pIndexOffset->InternalValue() : m_indexOffset;
-        address += static_cast<std::uint64_t>(m_pIndex->InternalValue()) * static_cast<std::uint64_t>(offset);
+        address += static_cast<std::uint64_t>(NodeInteger(m_pIndex)) * static_cast<std::uint64_t>(offset);
     }
     return static_cast<std::int64_t>(address);
 }
@@ -121,10 +139,16 @@ void CTinyRegister::InternalWrite(const void* buffer, std::uint32_t count) {
     }
 }
 
-std::int64_t CTinyRegister::ReadInteger(bool bigEndian, bool isSigned) {
+namespace {
+void RequireIntegerLength(std::int64_t n) {
+    if (n != 1 && n != 2 && n != 4 && n != 8)
+        throw std::logic_error("Integer register length must be 1, 2, 4, or 8.");
+}
+} // namespace
+
+std::uint64_t CTinyRegister::ReadInteger(bool bigEndian, bool isSigned) {
     const std::int64_t n = InternalLength();
-    if (n != 2 && n != 4 && n != 8)
-        throw std::logic_error("Integer register length must be 2, 4, or 8.");
+    RequireIntegerLength(n);
     std::uint8_t bytes[8] = {};
     InternalRead(bytes, static_cast<std::uint32_t>(n));
     if (bigEndian)
@@ -137,13 +161,12 @@ std::int64_t CTinyRegister::ReadInteger(bool bigEndian, bool isSigned) {
         if (isSigned && (raw & signBit))
             raw |= ~((std::uint64_t(1) << bits) - 1);
     }
-    return static_cast<std::int64_t>(raw);
+    return raw;
 }
 
 void CTinyRegister::WriteInteger(std::int64_t value, bool bigEndian) {
     const std::int64_t n = InternalLength();
-    if (n != 2 && n != 4 && n != 8)
-        throw std::logic_error("Integer register length must be 2, 4, or 8.");
+    RequireIntegerLength(n);
     std::uint8_t bytes[8];
     std::memcpy(bytes, &value, 8);
     if (bigEndian)

@@ -8,6 +8,8 @@
 
 namespace tyx::cam::gic {
 
+class CTinyIntSwissKnife;
+
 // What every register kind shares: the address, the length, the port and the cache.
 class CTinyRegister : public CTinyFeature, public ITinyRegister {
 public:
@@ -17,7 +19,7 @@ public:
 
     explicit CTinyRegister(EFeatureType kind) : CTinyFeature(kind) {}
 
-    const TiXmlElement* Load(const TiXmlElement* element, TTinyFeatureList& features) override;
+    bool LoadChild(ETinyElement kind, const TiXmlElement* c, TTinyFeatureList& features) override;
     void Fixup(const TTinyFeatureMap& map) override;
     void invalidate() override { m_cacheValid = false; }
 
@@ -29,25 +31,25 @@ public:
     std::uint32_t cacheMode() const { return m_cacheMode; }
 
 protected:
-    // The register part of the loading rule, from the cursor the common part left.
-    const TiXmlElement* LoadRegisterPart(const TiXmlElement* cursor, TTinyFeatureList& features);
-    // Reads or writes a 2-, 4- or 8-byte integer in the register's byte order; the read value is
-    // sign- or zero-extended.
-    std::int64_t ReadInteger(bool bigEndian, bool isSigned);
+    // Reads or writes a 1-, 2-, 4- or 8-byte integer in the register's byte order; the read word
+    // is sign- or zero-extended to 64 bits.
+    std::uint64_t ReadInteger(bool bigEndian, bool isSigned);
     void WriteInteger(std::int64_t value, bool bigEndian);
 
-    ITinyInteger* m_pAddress = nullptr;
-    ITinyInteger* m_pLength = nullptr;
+    // The address is the sum of every "Address" constant, every "pAddress" node and every inline
+    // "IntSwissKnife", plus the "pIndex" node's value times its offset.
     std::int64_t m_address = 0;
+    tyx::TArray<tyx::CString> m_pAddressNames;
+    tyx::TArray<ITinyInteger*> m_pAddresses;
+    ITinyInteger* m_pLength = nullptr;
     std::int64_t m_length = 0;
-    tyx::CString m_pAddressName;
     tyx::CString m_pLengthName;
     IPort* m_port = nullptr;
     std::uint32_t m_cacheMode = cmWriteThrough;
     bool m_cacheValid = false;
     std::vector<std::uint8_t> m_cache;
     // "pIndex": the address moves by the index node's value times the offset.
-    ITinyInteger* m_pIndex = nullptr;
+    IFeature* m_pIndex = nullptr;
     ITinyInteger* m_pIndexOffset = nullptr;
     tyx::CString m_pIndexName;
     tyx::CString m_pIndexOffsetName;
@@ -55,6 +57,9 @@ protected:
 
 private:
     std::int64_t Address();
+    // Inline address formulas, made while loading; their nodes are in the feature list, and the
+    // register resolves them.
+    tyx::TArray<CTinyIntSwissKnife*> m_inlineAddresses;
 };
 
 // The raw Register: the bytes themselves.
@@ -63,53 +68,66 @@ public:
     CTinyRawRegister() : TCheckedRegister(ftRegister) {}
 };
 
-class CTinyIntegerReg : public TCheckedInteger<CTinyRegister> {
+// What the integer registers share: the word's sign and byte order, little-endian and unsigned
+// without "Endianess" and "Sign".
+class CTinyIntegerWord : public CTinyRegister {
+public:
+    explicit CTinyIntegerWord(EFeatureType kind) : CTinyRegister(kind) {}
+    bool LoadChild(ETinyElement kind, const TiXmlElement* c, TTinyFeatureList& features) override;
+
+protected:
+    std::uint32_t m_byteOrder = 1; // 1 little-endian, 0 big-endian
+    std::uint32_t m_sign = 1;      // 0 signed, 1 unsigned
+};
+
+class CTinyIntegerReg : public TCheckedInteger<CTinyIntegerWord> {
 public:
     CTinyIntegerReg() : TCheckedNumber(ftInteger) {}
-    const TiXmlElement* Load(const TiXmlElement* element, TTinyFeatureList& features) override;
     std::int64_t InternalValue() override;
     void InternalSetValue(std::int64_t value) override;
     std::int64_t InternalMax() override;
     std::int64_t InternalMin() override;
     std::int64_t InternalInc() override { return 1; }
     ERepresentation representation() override { return repPureNumber; }
-
-private:
-    std::uint32_t m_byteOrder = 0; // 1 little-endian, 0 big-endian
-    std::uint32_t m_sign = 0;      // 0 signed, 1 unsigned
 };
 
-class CTinyMaskedIntegerReg : public TCheckedInteger<CTinyRegister> {
+class CTinyMaskedIntegerReg : public TCheckedInteger<CTinyIntegerWord> {
 public:
     CTinyMaskedIntegerReg() : TCheckedNumber(ftInteger) {}
-    const TiXmlElement* Load(const TiXmlElement* element, TTinyFeatureList& features) override;
+    bool LoadChild(ETinyElement kind, const TiXmlElement* c, TTinyFeatureList& features) override;
     std::int64_t InternalValue() override;
     void InternalSetValue(std::int64_t value) override;
     std::int64_t InternalMax() override { return m_max; }
     std::int64_t InternalMin() override { return m_min; }
     std::int64_t InternalInc() override { return 1; }
     ERepresentation representation() override { return repPureNumber; }
+    // A structure entry reads its structure's children first, then its own.
+    void Load(const TiXmlElement* element, TTinyFeatureList& features) override;
+
+protected:
+    void Loaded() override;
 
 private:
-    const TiXmlElement* LoadHelper(const TiXmlElement* cursor);
-    const TiXmlElement* LoadParts(const TiXmlElement* element, TTinyFeatureList& features);
+    // Bits in a word of that many bytes.
+    static std::int64_t WordBits(std::int64_t length);
+    // How far the field lies above the word's lowest bit, by the byte order's bit numbers.
+    unsigned Shift();
 
-    std::uint32_t m_byteOrder = 0;
-    std::uint32_t m_sign = 0;
     std::int64_t m_lsb = 0;
     std::int64_t m_msb = 0;
+    std::int64_t m_low = 0;
+    std::int64_t m_high = 0;
     std::int64_t m_width = 1;
     std::int64_t m_min = 0;
     std::int64_t m_max = 1;
     std::int64_t m_mask = 1;
-    std::int64_t m_shift = 0;
     std::int64_t m_signBit = 1;
 };
 
 class CTinyFloatReg : public TCheckedFloat<CTinyRegister> {
 public:
     CTinyFloatReg() : TCheckedNumber(ftFloat) {}
-    const TiXmlElement* Load(const TiXmlElement* element, TTinyFeatureList& features) override;
+    bool LoadChild(ETinyElement kind, const TiXmlElement* c, TTinyFeatureList& features) override;
     double InternalValue() override;
     void InternalSetValue(double value) override;
     double InternalMax() override;
@@ -119,7 +137,7 @@ public:
     ERepresentation representation() override { return repPureNumber; }
 
 private:
-    std::uint32_t m_byteOrder = 0;
+    std::uint32_t m_byteOrder = 1;
 };
 
 class CTinyStringReg : public TCheckedString<CTinyRegister> {

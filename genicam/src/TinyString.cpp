@@ -1,15 +1,38 @@
-// String: a text held in memory.
+// String: a text held in memory, or the text of the string node behind pValue.
 #include "TinyValueNodes.h"
 
 namespace tyx::cam::gic {
 
-const TiXmlElement* CTinyString::Load(const TiXmlElement* element, TTinyFeatureList& features) {
-    CTinyCursor c(CTinyFeature::Load(element, features));
-    c.Take("Value", m_value);
-    return c.element();
+bool CTinyString::LoadChild(ETinyElement kind, const TiXmlElement* c, TTinyFeatureList& features) {
+    switch (kind) {
+    case elValue:
+        m_value = ElementText(c);
+        return true;
+    case elpValue:
+        m_pValueName = ElementText(c);
+        return true;
+    default:
+        return CTinyFeature::LoadChild(kind, c, features);
+    }
+}
+
+void CTinyString::Fixup(const TTinyFeatureMap& map) {
+    CTinyFeature::Fixup(map);
+    if (!m_pValueName.empty())
+        m_pValue = Resolve<ITinyString>(map, m_pValueName);
+}
+
+tyx::CString CTinyString::InternalValue() {
+    CTinyDepthGuard guard;
+    if (m_pValue)
+        m_value = m_pValue->InternalValue();
+    return m_value;
 }
 
 void CTinyString::InternalSetValue(const char* value) {
+    CTinyDepthGuard guard;
+    if (m_pValue)
+        m_pValue->InternalSetValue(value);
     m_value = value ? value : "";
     CheckInvalidatedByWrite();
 }

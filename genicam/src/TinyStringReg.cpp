@@ -1,5 +1,8 @@
-// StringReg: a zero-padded text of the register's length.
+// StringReg: a zero-padded text of the register's length; a text of exactly that length has no
+// terminating zero, a longer one is refused.
 #include "TinyRegisterNodes.h"
+
+#include "tyx/Exceptions.h"
 
 #include <cstring>
 #include <stdexcept>
@@ -25,8 +28,13 @@ void CTinyStringReg::InternalSetValue(const char* value) {
     const std::uint32_t n = ValueLength();
     std::vector<char> buffer(n, '\0');
     const std::size_t length = value ? std::strlen(value) : 0;
+    // A text that does not fit is refused, never cut.
+    if (length > n)
+        throw std::out_of_range(tyx::strprintf("Text of %zu characters does not fit the %u bytes of %s.",
+                                               length, n, m_name.c_str())
+                                    .c_str());
     if (value)
-        std::memcpy(buffer.data(), value, std::min<std::size_t>(length, n));
+        std::memcpy(buffer.data(), value, length);
     InternalWrite(buffer.data(), n);
     CheckInvalidatedByWrite();
 }

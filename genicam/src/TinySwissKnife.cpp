@@ -17,29 +17,53 @@ const char* NameAttribute(const TiXmlElement* e) {
     return name ? name : "";
 }
 
-namespace {
-
-// The symbols and the formula of both SwissKnife kinds.
-CTinyCursor LoadKnife(CTinyCursor c, CTinyFormula& formula) {
-    while (const TiXmlElement* e = c.TakeElement("pVariable"))
-        formula.AddVariable(NameAttribute(e), ElementText(e).c_str());
-    while (const TiXmlElement* e = c.TakeElement("Constant"))
-        formula.AddConstant(NameAttribute(e), FormulaConstant(ElementText(e)));
-    tyx::CString text;
-    if (c.Take("Formula", text))
-        formula.Compile(text.c_str());
-    return c;
+bool STinyFormulaSource::LoadChild(ETinyElement kind, const TiXmlElement* c) {
+    std::vector<const TiXmlElement*>* list = kind == elpVariable    ? &variables
+                                             : kind == elConstant   ? &constants
+                                             : kind == elExpression ? &expressions
+                                                                    : nullptr;
+    if (!list)
+        return false;
+    list->push_back(c);
+    return true;
 }
 
-} // namespace
+void STinyFormulaSource::AddTo(CTinyFormula& formula) const {
+    for (const TiXmlElement* v : variables)
+        formula.AddVariable(NameAttribute(v), TextOf(v));
+    for (const TiXmlElement* k : constants)
+        formula.AddConstant(NameAttribute(k), FormulaConstant(TextOf(k)));
+    for (const TiXmlElement* e : expressions)
+        formula.AddExpression(NameAttribute(e), TextOf(e));
+}
 
-const TiXmlElement* CTinySwissKnife::Load(const TiXmlElement* element, TTinyFeatureList& features) {
-    return LoadKnife(CTinyCursor(CTinyFeature::Load(element, features)), m_formula).element();
+void STinyFormulaSource::Clear() {
+    variables.clear();
+    constants.clear();
+    expressions.clear();
+}
+
+bool CTinySwissKnife::LoadChild(ETinyElement kind, const TiXmlElement* c, TTinyFeatureList& features) {
+    if (kind == elFormula) {
+        m_formulaText = c;
+        return true;
+    }
+    if (kind == elUnit || kind == elRepresentation || kind == elDisplayNotation || kind == elDisplayPrecision)
+        return true;
+    return m_source.LoadChild(kind, c) || CTinyFeature::LoadChild(kind, c, features);
+}
+
+void CTinySwissKnife::Loaded() {
+    m_source.AddTo(m_formula);
+    m_source.Clear();
+    if (m_formulaText)
+        m_formula.Compile(TextOf(m_formulaText));
+    m_formulaText = nullptr;
 }
 
 void CTinySwissKnife::Fixup(const TTinyFeatureMap& map) {
     CTinyFeature::Fixup(map);
-    m_formula.ResolveVariables(map);
+    m_formula.ResolveVariables(map, m_name.c_str());
 }
 
 double CTinySwissKnife::InternalValue() {
@@ -57,17 +81,33 @@ CTinyIntSwissKnife* NewTinyIntSwissKnife() {
     return new CTinyIntSwissKnife;
 }
 
-const TiXmlElement* CTinyIntSwissKnife::Load(const TiXmlElement* element, TTinyFeatureList& features) {
-    CTinyCursor c = LoadKnife(CTinyCursor(CTinyFeature::Load(element, features)), m_formula);
-    tyx::CString text;
-    while (c.Take("pSelected", text))
-        m_selectedNames.push_back(text);
-    return c.element();
+bool CTinyIntSwissKnife::LoadChild(ETinyElement kind, const TiXmlElement* c, TTinyFeatureList& features) {
+    switch (kind) {
+    case elFormula:
+        m_formulaText = c;
+        return true;
+    case elpSelected:
+        m_selectedNames.push_back(ElementText(c));
+        return true;
+    case elUnit:
+    case elRepresentation:
+        return true;
+    default:
+        return m_source.LoadChild(kind, c) || CTinyFeature::LoadChild(kind, c, features);
+    }
+}
+
+void CTinyIntSwissKnife::Loaded() {
+    m_source.AddTo(m_formula);
+    m_source.Clear();
+    if (m_formulaText)
+        m_formula.Compile(TextOf(m_formulaText));
+    m_formulaText = nullptr;
 }
 
 void CTinyIntSwissKnife::Fixup(const TTinyFeatureMap& map) {
     CTinyFeature::Fixup(map);
-    m_formula.ResolveVariables(map);
+    m_formula.ResolveVariables(map, m_name.c_str());
 }
 
 std::int64_t CTinyIntSwissKnife::InternalValue() {

@@ -1,14 +1,14 @@
 #pragma once
 // The interpreter's value kinds: nodes that hold their value in memory or in another node
 // (Category, Integer, Float, Boolean, Command, Enumeration with its entries, String).
-#include "TinyNodeKinds.h"
+#include "TinyIndexedValue.h"
 
 namespace tyx::cam::gic {
 
 class CTinyCategory : public CTinyFeature, public virtual ICategory {
 public:
     CTinyCategory() : CTinyFeature(ftCategory) {}
-    const TiXmlElement* Load(const TiXmlElement* element, TTinyFeatureList& features) override;
+    bool LoadChild(ETinyElement kind, const TiXmlElement* c, TTinyFeatureList& features) override;
     void Fixup(const TTinyFeatureMap& map) override;
     tyx::TSharedPtr<IFeature> feature(std::uint32_t index) override;
     std::uint32_t featureCount() override { return static_cast<std::uint32_t>(m_members.size()); }
@@ -21,8 +21,10 @@ private:
 class CTinyInteger : public TCheckedInteger<CTinyFeature> {
 public:
     CTinyInteger() : TCheckedNumber(ftInteger) {}
-    EFeatureAccessMode accessMode() override { return CombinedAccessMode(m_pValue); }
-    const TiXmlElement* Load(const TiXmlElement* element, TTinyFeatureList& features) override;
+    EFeatureAccessMode accessMode() override {
+        return CombinedAccessMode(m_indexed.active() ? m_indexed.SelectedNode() : m_pValue);
+    }
+    bool LoadChild(ETinyElement kind, const TiXmlElement* c, TTinyFeatureList& features) override;
     void Fixup(const TTinyFeatureMap& map) override;
     std::int64_t InternalValue() override;
     void InternalSetValue(std::int64_t value) override;
@@ -44,13 +46,16 @@ private:
     std::uint32_t m_representation = repPureNumber;
     // Which limits the element gave itself; the others come from the pValue node.
     bool m_hasMin = false, m_hasMax = false, m_hasInc = false;
+    TTinyIndexedValue<std::int64_t> m_indexed;
 };
 
 class CTinyFloat : public TCheckedFloat<CTinyFeature> {
 public:
     CTinyFloat() : TCheckedNumber(ftFloat) {}
-    EFeatureAccessMode accessMode() override { return CombinedAccessMode(m_pValue); }
-    const TiXmlElement* Load(const TiXmlElement* element, TTinyFeatureList& features) override;
+    EFeatureAccessMode accessMode() override {
+        return CombinedAccessMode(m_indexed.active() ? m_indexed.SelectedNode() : m_pValue);
+    }
+    bool LoadChild(ETinyElement kind, const TiXmlElement* c, TTinyFeatureList& features) override;
     void Fixup(const TTinyFeatureMap& map) override;
     double InternalValue() override;
     void InternalSetValue(double value) override;
@@ -74,13 +79,14 @@ private:
     std::uint32_t m_representation = repPureNumber;
     // Which limits the element gave itself; the others come from the pValue node.
     bool m_hasMin = false, m_hasMax = false;
+    TTinyIndexedValue<double> m_indexed;
 };
 
 class CTinyBoolean : public TCheckedBoolean<CTinyFeature> {
 public:
     CTinyBoolean() : TCheckedValue(ftBoolean) {}
     EFeatureAccessMode accessMode() override { return CombinedAccessMode(m_pValue); }
-    const TiXmlElement* Load(const TiXmlElement* element, TTinyFeatureList& features) override;
+    bool LoadChild(ETinyElement kind, const TiXmlElement* c, TTinyFeatureList& features) override;
     void Fixup(const TTinyFeatureMap& map) override;
     bool InternalValue() override;
     void InternalSetValue(bool value) override;
@@ -97,7 +103,7 @@ class CTinyCommand : public TCheckedCommand<CTinyFeature> {
 public:
     CTinyCommand() : TCheckedCommand(ftCommand) {}
     EFeatureAccessMode accessMode() override { return CombinedAccessMode(m_pValue); }
-    const TiXmlElement* Load(const TiXmlElement* element, TTinyFeatureList& features) override;
+    bool LoadChild(ETinyElement kind, const TiXmlElement* c, TTinyFeatureList& features) override;
     void Fixup(const TTinyFeatureMap& map) override;
     void InternalExecute() override;
     bool InternalIsDone() override;
@@ -115,7 +121,7 @@ private:
 class CTinyEnumEntry : public CTinyFeature, public virtual IEnumEntry {
 public:
     CTinyEnumEntry() : CTinyFeature(ftOther) {}
-    const TiXmlElement* Load(const TiXmlElement* element, TTinyFeatureList& features) override;
+    bool LoadChild(ETinyElement kind, const TiXmlElement* c, TTinyFeatureList& features) override;
     tyx::CString description() override { return CTinyFeature::description(); }
     tyx::CString name() override { return CTinyFeature::name(); }
     tyx::CString tooltip() override { return CTinyFeature::tooltip(); }
@@ -131,7 +137,7 @@ class CTinyEnum : public TCheckedEnum<CTinyFeature> {
 public:
     CTinyEnum() : TCheckedEnum(ftEnum) {}
     EFeatureAccessMode accessMode() override { return CombinedAccessMode(m_pValue); }
-    const TiXmlElement* Load(const TiXmlElement* element, TTinyFeatureList& features) override;
+    bool LoadChild(ETinyElement kind, const TiXmlElement* c, TTinyFeatureList& features) override;
     void Fixup(const TTinyFeatureMap& map) override;
     std::int64_t InternalValue() override;
     void InternalSetValue(std::int64_t value) override;
@@ -143,23 +149,30 @@ public:
 
 private:
     tyx::TArray<tyx::TSharedPtr<IEnumEntry>> m_entries;
+    // The same entries as nodes, for their resolution.
+    tyx::TArray<CTinyEnumEntry*> m_entryNodes;
     std::int64_t m_value = 0;
     ITinyInteger* m_pValue = nullptr;
     tyx::CString m_pValueName;
 };
 
+// A text in memory, or the text of the string node behind pValue.
 class CTinyString : public TCheckedString<CTinyFeature> {
 public:
     CTinyString() : TCheckedValue(ftString) {}
-    const TiXmlElement* Load(const TiXmlElement* element, TTinyFeatureList& features) override;
-    tyx::CString InternalValue() override { return m_value; }
+    EFeatureAccessMode accessMode() override { return CombinedAccessMode(m_pValue); }
+    bool LoadChild(ETinyElement kind, const TiXmlElement* c, TTinyFeatureList& features) override;
+    void Fixup(const TTinyFeatureMap& map) override;
+    tyx::CString InternalValue() override;
     void InternalSetValue(const char* value) override;
 
 private:
     tyx::CString m_value;
+    ITinyString* m_pValue = nullptr;
+    tyx::CString m_pValueName;
 };
 
 // Representation words of integers ("Linear" … "MACAddress"); other text raises error.
-std::uint32_t ParseRepresentation(const tyx::CString& text, bool floatKind);
+std::uint32_t ParseRepresentation(const char* text, bool floatKind);
 
 } // namespace tyx::cam::gic

@@ -21,7 +21,7 @@ std::vector<char> ReadFirstEntry(tyx::CZipReader& zip) {
         throw std::runtime_error("Failed to get zip file info.");
     if (!zip.Plausible(entry, kMaxEntrySize))
         throw std::runtime_error("Failed to uncompress xml file.");
-    std::vector<char> text(static_cast<std::size_t>(entry.size) + 1, '\0');
+    std::vector<char> text(static_cast<std::size_t>(entry.size) + 1 + kTextPadding, '\0');
     // A damaged entry that still yields its full length fails its checksum here.
     if (!zip.Read(text.data(), entry.size))
         throw std::runtime_error("Failed to uncompress xml file.");

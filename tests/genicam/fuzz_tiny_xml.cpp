@@ -3,6 +3,7 @@
 #include "TinyTestPort.h"
 
 #include "TinyGenICam.h"
+#include "tyx/Log.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -39,6 +40,12 @@ void Touch(IFeature& f) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // Skipped elements and unknown words are logged: the log stays out of the fuzzer's output.
+    static const bool quiet = [] {
+        tyx::logger().setEcho(false);
+        return true;
+    }();
+    (void)quiet;
     gictest::CMemoryPort port;
     for (std::uint64_t a = 0; a < 64; ++a)
         port.bytes[a] = static_cast<std::uint8_t>(a * 37);

@@ -3,8 +3,12 @@
 //
 //   name <TAB> kind <TAB> access <TAB> value <TAB> min <TAB> max <TAB> entries or members
 //
-// Usage: gic_feature_probe <xml file> <register dump>; the dump holds lines "<address> <value>"
-// (hexadecimal), each value a big-endian 32-bit word. Exit code 1 when the load fails.
+// Usage: gic_feature_probe <xml file> <register dump> [writes]; the dump holds lines
+// "<address> <value>" (hexadecimal), each value a big-endian 32-bit word; the writes file holds
+// lines "<name>=<value>", applied in order through the facade (as a camera plug-in writes); the
+// features are then printed from a second interpreter loaded over the written registers, so that
+// they are read back from the registers as a new connection to a camera reads them. A write that
+// is refused is reported on standard error. Exit code 1 when the load fails.
 #include "TinyTestPort.h"
 
 #include "TinyGenICam.h"
@@ -61,11 +65,31 @@ const char* KindName(EFeatureType t) {
     }
 }
 
+// Writes value through the facade interface of the feature's kind.
+void Write(const tyx::TSharedPtr<IFeature>& f, const std::string& value) {
+    if (!f)
+        throw std::runtime_error("no such feature");
+    if (auto n = f.cast<IInteger>())
+        n->setValue(std::stoll(value, nullptr, 0));
+    else if (auto d = f.cast<IFloat>())
+        d->setValue(std::stod(value));
+    else if (auto e = f.cast<IEnum>())
+        e->setValueString(value.c_str());
+    else if (auto b = f.cast<IBoolean>())
+        b->setValue(value == "true" || value == "1");
+    else if (auto s = f.cast<IString>())
+        s->setValue(value.c_str());
+    else
+        throw std::runtime_error("not a value feature");
+}
+
+void Print(CTinyGenICam& map);
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: gic_feature_probe <xml> <register dump>\n";
+    if (argc != 3 && argc != 4) {
+        std::cerr << "usage: gic_feature_probe <xml> <register dump> [writes]\n";
         return 2;
     }
     gictest::CMemoryPort port;
@@ -82,6 +106,33 @@ int main(int argc, char** argv) {
         std::cerr << "load failed: " << e.what() << "\n";
         return 1;
     }
+    if (argc == 4) {
+        std::ifstream writes(argv[3]);
+        for (std::string line; std::getline(writes, line);) {
+            const std::size_t eq = line.find('=');
+            if (eq == std::string::npos)
+                continue;
+            const std::string name = line.substr(0, eq), value = line.substr(eq + 1);
+            const std::string failed = Try([&] {
+                Write(map.feature(name.c_str()), value);
+                return std::string();
+            });
+            if (!failed.empty())
+                std::cerr << "write " << name << " failed: " << failed.substr(1) << "\n";
+        }
+    }
+    CTinyGenICam fresh;
+    if (argc == 4) {
+        fresh.Connect(&port, "Device");
+        fresh.LoadXMLFromFile(argv[1]);
+    }
+    Print(argc == 4 ? fresh : map);
+    return 0;
+}
+
+namespace {
+
+void Print(CTinyGenICam& map) {
     for (std::uint32_t i = 0; i < map.featureCount(); ++i) {
         tyx::TSharedPtr<IFeature> f = map.feature(i);
         std::string access = f->isReadable() && f->isWritable() ? "RW"
@@ -113,5 +164,6 @@ int main(int argc, char** argv) {
         std::cout << f->name().c_str() << '\t' << KindName(f->type()) << '\t' << access << '\t' << value
                   << '\t' << lo << '\t' << hi << '\t' << extra << '\n';
     }
-    return 0;
 }
+
+} // namespace

@@ -32,18 +32,18 @@ const char* const kXml = R"(<?xml version="1.0"?>
   <Integer Name="Width"><pValue>WidthReg</pValue><Min>16</Min><Max>1024</Max><Inc>16</Inc></Integer>
   <IntReg Name="WidthReg"><Address>0x10</Address><Length>4</Length><AccessMode>RW</AccessMode>
     <Sign>Unsigned</Sign><Endianess>BigEndian</Endianess></IntReg>
-  <IntReg Name="Status"><Address>0x14</Address><Length>4</Length><AccessMode>RO</AccessMode></IntReg>
+  <IntReg Name="Status"><Address>0x14</Address><Length>4</Length><AccessMode>RO</AccessMode><Endianess>BigEndian</Endianess></IntReg>
   <Enumeration Name="Mode"><EnumEntry Name="Off"><Value>0</Value></EnumEntry>
     <EnumEntry Name="On"><Value>1</Value></EnumEntry><pValue>ModeReg</pValue></Enumeration>
-  <IntReg Name="ModeReg"><Address>0x18</Address><Length>4</Length></IntReg>
+  <IntReg Name="ModeReg"><Address>0x18</Address><Length>4</Length><Endianess>BigEndian</Endianess></IntReg>
   <Float Name="Gain"><Min>0.0</Min><Max>10.0</Max></Float>
   <Boolean Name="Locked"><ImposedAccessMode>RO</ImposedAccessMode></Boolean>
   <String Name="Label"><Value>cam</Value></String>
   <Command Name="Start"><pValue>CmdReg</pValue><CommandValue>1</CommandValue></Command>
-  <IntReg Name="CmdReg"><Address>0x1c</Address><Length>4</Length><Cachable>NoCache</Cachable></IntReg>
+  <IntReg Name="CmdReg"><Address>0x1c</Address><Length>4</Length><Cachable>NoCache</Cachable><Endianess>BigEndian</Endianess></IntReg>
   <Register Name="Raw"><Address>0x20</Address><Length>4</Length></Register>
   <StringReg Name="Vendor"><Address>0x40</Address><Length>16</Length><AccessMode>RO</AccessMode></StringReg>
-  <IntReg Name="Evented"><EventID>9</EventID><Address>0x24</Address><Length>4</Length></IntReg>
+  <IntReg Name="Evented"><EventID>9</EventID><Address>0x24</Address><Length>4</Length><Endianess>BigEndian</Endianess></IntReg>
 </RegisterDescription>
 )";
 

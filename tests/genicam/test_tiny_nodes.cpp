@@ -86,7 +86,7 @@ TEST(TinyNodes, CommonDefaultsAndTexts) {
     EXPECT_EQ(4, j->InternalValue());
 }
 
-TEST(TinyNodes, ElementOrderDecidesWhatIsRead) {
+TEST(TinyNodes, ElementsAreReadInAnyOrder) {
     const std::int64_t lo = std::numeric_limits<std::int64_t>::min(),
                        hi = std::numeric_limits<std::int64_t>::max();
     const struct {
@@ -95,12 +95,12 @@ TEST(TinyNodes, ElementOrderDecidesWhatIsRead) {
     } cases[] = {
         {"<Value>5</Value><Min>1</Min><Max>9</Max><Inc>2</Inc>", 5, 1, 9, 2},
         {"<Value>0x10</Value><Min>-010</Min><Max>077</Max>", 16, -8, 63, 1},
-        // Max before Min: Min and every child after it are ignored.
-        {"<Value>5</Value><Max>9</Max><Min>1</Min><Inc>3</Inc>", 5, lo, 9, 1},
-        // An element of no list ends the recognition.
-        {"<Value>5</Value><Bogus/><Min>1</Min>", 5, lo, hi, 1},
-        // ToolTip after Description stands out of order: nothing after it is read.
-        {"<Description>d</Description><ToolTip>t</ToolTip><Value>5</Value>", 0, lo, hi, 1},
+        // Max before Min: both are read.
+        {"<Value>5</Value><Max>9</Max><Min>1</Min><Inc>3</Inc>", 5, 1, 9, 3},
+        // An element the kind does not read is skipped alone.
+        {"<Value>5</Value><Bogus/><Min>1</Min>", 5, 1, hi, 1},
+        // ToolTip after Description: everything is read.
+        {"<Description>d</Description><ToolTip>t</ToolTip><Value>5</Value>", 5, lo, hi, 1},
         {"<Value></Value>", 0, lo, hi, 1},
         {"<Extension><x/></Extension><Value>7</Value>", 7, lo, hi, 1},
     };
@@ -308,7 +308,9 @@ TEST(TinyNodes, IntRegSignsAndLengths) {
         {4, "LittleEndian", "Signed", {0xFE, 0xFF, 0xFF, 0xFF}, -2, -2147483648LL, 2147483647},
         {2, "BigEndian", "Signed", {0x80, 0x00}, -32768, -32768, 32767},
         {2, "LittleEndian", "Unsigned", {0x00, 0x80}, 32768, 0, 65535},
-        {8, "BigEndian", "Unsigned", {0, 0, 0, 0, 0, 0, 1, 2}, 258, lo, hi},
+        {8, "BigEndian", "Unsigned", {0, 0, 0, 0, 0, 0, 1, 2}, 258, 0, hi},
+        {1, "BigEndian", "Signed", {0xFE}, -2, -128, 127},
+        {1, "LittleEndian", "Unsigned", {0xFE}, 254, 0, 255},
         {8, "LittleEndian", "Signed", {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, -1, lo, hi},
     };
     for (const auto& c : cases) {
@@ -325,16 +327,16 @@ TEST(TinyNodes, IntRegSignsAndLengths) {
         r->InternalSetValue(c.value);
         EXPECT_EQ(c.bytes, m.port.Get(0x100, c.bytes.size()));
     }
-    // Defaults: big-endian, signed.
+    // Defaults: little-endian, unsigned.
     SMap d("<IntReg Name=\"R\"><Address>0</Address><Length>2</Length></IntReg>");
     d.port.Set(0, {0xFF, 0xFE});
-    EXPECT_EQ(-2, d.Get<ITinyInteger>("R")->InternalValue());
+    EXPECT_EQ(0xFEFF, d.Get<ITinyInteger>("R")->InternalValue());
 
     SMap bad("<IntReg Name=\"R\"><Address>0</Address><Length>3</Length></IntReg>");
     auto r = bad.Get<ITinyInteger>("R");
-    EXPECT_EQ("Integer register length must be 2, 4, or 8.",
+    EXPECT_EQ("Integer register length must be 1, 2, 4, or 8.",
               Raised<std::logic_error>([&] { r->InternalValue(); }));
-    EXPECT_EQ("Integer register length must be 2, 4, or 8.",
+    EXPECT_EQ("Integer register length must be 1, 2, 4, or 8.",
               Raised<std::logic_error>([&] { r->InternalSetValue(1); }));
     EXPECT_EQ(0, bad.port.reads + bad.port.writes);
 }
@@ -348,9 +350,8 @@ TEST(TinyNodes, MaskedIntRegBitFields) {
     } cases[] = {
         // MSB 0 to LSB 7 of a big-endian 4-byte register is the top byte.
         {"<LSB>7</LSB><MSB>0</MSB><Sign>Unsigned</Sign>", 4, {0x05, 0xAA, 0xBB, 0xCC}, 5, 0, 255},
-        // Elements count only in list order: an MSB before the LSB hides the LSB (it stays 0) and
-        // the Sign behind it (the field stays signed).
-        {"<MSB>3</MSB><LSB>7</LSB><Sign>Unsigned</Sign>", 4, {0x50, 0, 0, 0}, 5, -8, 7},
+        // An MSB before the LSB: both are read, bits 3 to 7 of the top byte 0101 0000.
+        {"<MSB>3</MSB><LSB>7</LSB><Sign>Unsigned</Sign>", 4, {0x50, 0, 0, 0}, 16, 0, 31},
         {"<LSB>31</LSB><MSB>28</MSB><Sign>Signed</Sign>", 4, {0, 0, 0, 0x0F}, -1, -8, 7},
         {"<LSB>31</LSB><MSB>28</MSB><Sign>Unsigned</Sign>", 4, {0, 0, 0, 0x0F}, 15, 0, 15},
         {"<LSB>31</LSB><MSB>28</MSB><Sign>Signed</Sign>", 4, {0, 0, 0, 0x07}, 7, -8, 7},
@@ -358,7 +359,8 @@ TEST(TinyNodes, MaskedIntRegBitFields) {
         {"<Bit>30</Bit>", 4, {0, 0, 0, 0x02}, 1, 0, 1},
         {"<Bit>30</Bit><Sign>Signed</Sign>", 4, {0, 0, 0, 0x02}, 1, 0, 1},
         {"<LSB>63</LSB><MSB>56</MSB><Sign>Unsigned</Sign>", 8, {0, 0, 0, 0, 0, 0, 0, 0x81}, 0x81, 0, 255},
-        {"<LSB>15</LSB><MSB>0</MSB><Sign>Unsigned</Sign><Endianess>LittleEndian</Endianess>",
+        // Little-endian bit numbers count up from the word's lowest bit: 16 to 31 of 0x56781234.
+        {"<LSB>16</LSB><MSB>31</MSB><Sign>Unsigned</Sign><Endianess>LittleEndian</Endianess>",
          4,
          {0x34, 0x12, 0x78, 0x56},
          0x5678,
@@ -367,8 +369,10 @@ TEST(TinyNodes, MaskedIntRegBitFields) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fields);
+        // Big-endian unless the case says otherwise: the later Endianess is the one read.
         SMap m(std::string("<MaskedIntReg Name=\"M\"><Address>0x40</Address><Length>") +
-               std::to_string(c.length) + "</Length>" + c.fields + "</MaskedIntReg>");
+               std::to_string(c.length) + "</Length><Endianess>BigEndian</Endianess>" + c.fields +
+               "</MaskedIntReg>");
         m.port.Set(0x40, c.bytes);
         auto r = m.Get<ITinyInteger>("M");
         EXPECT_EQ(c.value, r->InternalValue());
@@ -377,7 +381,7 @@ TEST(TinyNodes, MaskedIntRegBitFields) {
     }
     // Writing a field keeps every other bit; bits of the value beyond the field are dropped.
     SMap m("<MaskedIntReg Name=\"M\"><Address>0x40</Address><Length>4</Length><LSB>7</LSB><MSB>0</MSB>"
-           "<Sign>Unsigned</Sign></MaskedIntReg>");
+           "<Sign>Unsigned</Sign><Endianess>BigEndian</Endianess></MaskedIntReg>");
     m.port.Set(0x40, {0x01, 0xAA, 0xBB, 0xCC});
     m.Get<ITinyInteger>("M")->InternalSetValue(0x105);
     EXPECT_EQ((std::vector<std::uint8_t>{0x05, 0xAA, 0xBB, 0xCC}), m.port.Get(0x40, 4));
@@ -405,7 +409,8 @@ TEST(TinyNodes, StructRegEntries) {
 
 TEST(TinyNodes, FloatAndStringRegisters) {
     SMap m(
-        "<FloatReg Name=\"F4\"><Address>0x50</Address><Length>4</Length></FloatReg>"
+        "<FloatReg Name=\"F4\"><Address>0x50</Address><Length>4</Length><Endianess>BigEndian</Endianess>"
+        "</FloatReg>"
         "<FloatReg Name=\"F8\"><Address>0x60</Address><Length>8</Length><Endianess>LittleEndian</Endianess>"
         "</FloatReg>"
         "<FloatReg Name=\"F2\"><Address>0x70</Address><Length>2</Length></FloatReg>"
@@ -428,7 +433,7 @@ TEST(TinyNodes, FloatAndStringRegisters) {
     s->InternalSetValue("abc");
     EXPECT_EQ((std::vector<std::uint8_t>{'a', 'b', 'c', 0, 0, 0, 0, 0}), m.port.Get(0x80, 8));
     EXPECT_STREQ("abc", s->InternalValue().c_str());
-    s->InternalSetValue("abcdefghij");
+    s->InternalSetValue("abcdefgh");
     EXPECT_EQ((std::vector<std::uint8_t>{'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'}), m.port.Get(0x80, 8));
     EXPECT_STREQ("abcdefgh", s->InternalValue().c_str());
 }
@@ -441,18 +446,18 @@ TEST(TinyNodes, RawRegisterAndAddressing) {
         "<Register "
         "Name=\"Raw\"><Address>0x100</Address><pAddress>Base</pAddress><pLength>Len</pLength></Register>"
         "<IntReg Name=\"Idx\"><Address>0x300</Address><pIndex Offset=\"0x20\">Sel</pIndex><Length>4</Length>"
-        "<Sign>Unsigned</Sign></IntReg>"
+        "<Sign>Unsigned</Sign><Endianess>BigEndian</Endianess></IntReg>"
         "<IntReg Name=\"Formula\"><IntSwissKnife Name=\"Addr\"><pVariable Name=\"B\">Base</pVariable>"
-        "<Formula>B + 8</Formula></IntSwissKnife><Length>4</Length></IntReg>"
+        "<Formula>B + 8</Formula></IntSwissKnife><Length>4</Length><Endianess>BigEndian</Endianess></IntReg>"
         "<IntReg "
         "Name=\"Anon\"><IntSwissKnife><Formula>0x400</Formula></IntSwissKnife><Address>0x500</Address>"
-        "<Length>4</Length></IntReg>");
-    // pAddress replaces Address.
+        "<Length>4</Length><Endianess>BigEndian</Endianess></IntReg>");
+    // Address and pAddress add up: 0x100 + 0x200.
     auto raw = m.Get<ITinyRegister>("Raw");
     EXPECT_EQ(4, raw->InternalLength());
     std::uint8_t bytes[4] = {1, 2, 3, 4};
     raw->InternalWrite(bytes, 4);
-    EXPECT_EQ(0x200u, m.port.lastAddress);
+    EXPECT_EQ(0x300u, m.port.lastAddress);
     EXPECT_EQ(4u, m.port.lastLength);
     // pIndex moves the address by index times offset, and a new index makes the cache stale.
     auto idx = m.Get<ITinyInteger>("Idx");
@@ -461,10 +466,11 @@ TEST(TinyNodes, RawRegisterAndAddressing) {
     EXPECT_EQ(1, idx->InternalValue());
     m.Get<ITinyInteger>("Sel")->InternalSetValue(1);
     EXPECT_EQ(2, idx->InternalValue());
-    // The inline formula node stands before its register; an unnamed one leaves Address in use.
+    // The inline formula node stands before its register; an unnamed one adds to Address as a
+    // named one does: 0x400 + 0x500.
     m.port.SetBE32(0x208, 77);
     EXPECT_EQ(77, m.Get<ITinyInteger>("Formula")->InternalValue());
-    m.port.SetBE32(0x500, 55);
+    m.port.SetBE32(0x900, 55);
     EXPECT_EQ(55, m.Get<ITinyInteger>("Anon")->InternalValue());
     std::vector<std::string> names;
     for (std::uint32_t i = 0; i < m.map.featureCount(); ++i)
@@ -503,7 +509,8 @@ TEST(TinyNodes, StaleCaches) {
            IntReg("Inv", "0x10", "<pInvalidator>Trigger</pInvalidator>") + IntReg("Plain", "0x14") +
            "<Integer Name=\"Selector\"><Value>0</Value><pSelected>Sel1</pSelected></Integer>" +
            IntReg("Sel1", "0x18") +
-           "<IntReg Name=\"Ev\"><EventID>1A</EventID><Address>0x1c</Address><Length>4</Length></IntReg>");
+           "<IntReg Name=\"Ev\"><EventID>1A</EventID><Address>0x1c</Address><Length>4</Length>"
+           "<Endianess>BigEndian</Endianess></IntReg>");
     auto inv = m.Get<ITinyInteger>("Inv");
     auto plain = m.Get<ITinyInteger>("Plain");
     auto sel1 = m.Get<ITinyInteger>("Sel1");
@@ -564,7 +571,8 @@ TEST(TinyNodes, PortFailures) {
 
 TEST(TinyNodes, FormulaKinds) {
     SMap m(
-        "<IntReg Name=\"Reg\"><Address>0x10</Address><Length>2</Length><Sign>Unsigned</Sign></IntReg>"
+        "<IntReg Name=\"Reg\"><Address>0x10</Address><Length>2</Length><Sign>Unsigned</Sign>"
+        "<Endianess>BigEndian</Endianess></IntReg>"
         "<Converter Name=\"Conv\"><FormulaTo>FROM * 10</FormulaTo><FormulaFrom>TO / 10.0</FormulaFrom>"
         "<pValue>Reg</pValue></Converter>"
         "<Converter Name=\"Down\"><FormulaTo>100 - FROM</FormulaTo><FormulaFrom>100 - TO</FormulaFrom>"
@@ -622,13 +630,10 @@ TEST(TinyNodes, LoadFailures) {
         const char* message; // "" for std::out_of_range
     } cases[] = {
         {"<Integer Name=\"I\"><Visibility>Master</Visibility></Integer>", "Unrecognized visibility"},
-        {"<Integer Name=\"I\"><ImposedAccessMode>XX</ImposedAccessMode></Integer>",
-         "Unrecognized access mode"},
         {"<Integer Name=\"I\"><Representation>Binary</Representation></Integer>",
          "Unrecognized integer representation"},
         {"<Float Name=\"F\"><Representation>HexNumber</Representation></Float>",
          "Unrecognized float representation"},
-        {"<IntReg Name=\"R\"><AccessMode>XX</AccessMode></IntReg>", "Unrecognized access mode"},
         {"<IntReg Name=\"R\"><Cachable>Sometimes</Cachable></IntReg>", "Unrecognized cacheable"},
         {"<IntReg Name=\"R\"><Sign>Both</Sign></IntReg>", "Unrecognized integer sign"},
         {"<IntReg Name=\"R\"><Endianess>Middle</Endianess></IntReg>", "Unrecognized integer endianess"},
@@ -644,7 +649,7 @@ TEST(TinyNodes, LoadFailures) {
         {"<Converter Name=\"C\"><Constant Name=\"TO\">1</Constant></Converter>", "Duplicate symbol."},
         {"<Integer Name=\"I\"><pValue>Missing</pValue></Integer>", ""},
         // An element of a kind the interpreter does not know makes no node.
-        {"<Port Name=\"Device\"/><Integer Name=\"I\"><pValue>Device</pValue></Integer>", ""},
+        {"<SmartFeature Name=\"Device\"/><Integer Name=\"I\"><pValue>Device</pValue></Integer>", ""},
         {"<IntReg Name=\"R\"><pInvalidator>Missing</pInvalidator></IntReg>", ""},
         {"<Integer Name=\"I\"><pSelected>Missing</pSelected></Integer>", ""},
         {"<Category Name=\"C\"><pFeature>Missing</pFeature></Category>", ""},

@@ -30,6 +30,16 @@ char* emptyText() noexcept {
     return g_empty.text;
 }
 
+// The header in front of a text, as the hot paths of this file read it: the member functions
+// are exported, so calls between them are not inlined.
+struct SBlock {
+    std::size_t length;
+    std::size_t capacity;
+};
+inline SBlock* blockOf(char* data) noexcept {
+    return reinterpret_cast<SBlock*>(data) - 1;
+}
+
 inline char lowerAscii(char c) noexcept {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
@@ -88,6 +98,7 @@ bool isBlank(char c) noexcept {
 } // namespace
 
 static_assert(sizeof(CString) == sizeof(void*), "a CString is one pointer wide");
+static_assert(sizeof(SBlock) == sizeof(std::size_t) * 2, "the header of the hot paths is the header");
 
 CString::SHeader* CString::header() const noexcept {
     return reinterpret_cast<SHeader*>(m_data) - 1;
@@ -132,7 +143,7 @@ CString::CString(std::size_t n, char c) : m_data(emptyText()) {
 }
 
 CString::CString(const CString& other) : m_data(emptyText()) {
-    assign(other.m_data, static_cast<long long>(other.length()));
+    assign(other.m_data, static_cast<long long>(blockOf(other.m_data)->length));
 }
 
 CString::CString(CString&& other) noexcept : m_data(other.m_data) {
@@ -140,7 +151,8 @@ CString::CString(CString&& other) noexcept : m_data(other.m_data) {
 }
 
 CString::~CString() {
-    Destroy();
+    if (m_data != emptyText())
+        Free(blockOf(m_data));
 }
 
 CString& CString::operator=(const CString& other) {
@@ -172,15 +184,17 @@ CString& CString::operator=(char c) {
 }
 
 void CString::grow(std::size_t n) {
-    if (n <= capacity())
+    SBlock* const old = blockOf(m_data);
+    if (n <= old->capacity)
         return;
     if (n > std::numeric_limits<std::size_t>::max() / 2 - sizeof(SHeader))
         ThrowBadAllocException();
-    std::size_t c = std::max<std::size_t>(capacity() * 2, 15);
+    std::size_t c = std::max<std::size_t>(old->capacity * 2, 15);
     if (c < n)
         c = n;
-    const std::size_t len = length();
-    void* block = isShared() ? Alloc(sizeof(SHeader) + c + 1) : Realloc(header(), sizeof(SHeader) + c + 1);
+    const std::size_t len = old->length;
+    const bool shared = m_data == emptyText();
+    void* block = shared ? Alloc(sizeof(SHeader) + c + 1) : Realloc(old, sizeof(SHeader) + c + 1);
     if (!block)
         ThrowBadAllocException();
     auto* h = static_cast<SHeader*>(block);
@@ -197,14 +211,14 @@ CString& CString::assign(const char* text, long long length) {
         return *this;
     }
     // The text may lie inside this string: keep it apart while the block moves.
-    if (!isShared() && text >= m_data && text <= m_data + this->length()) {
+    if (m_data != emptyText() && text >= m_data && text <= m_data + blockOf(m_data)->length) {
         CString copy(text, static_cast<long long>(n));
         return *this = std::move(copy);
     }
     grow(n);
     std::memmove(m_data, text, n);
     m_data[n] = '\0';
-    header()->length = n;
+    blockOf(m_data)->length = n;
     return *this;
 }
 
@@ -216,11 +230,11 @@ char* CString::data() {
 }
 
 std::size_t CString::length() const noexcept {
-    return header()->length;
+    return blockOf(m_data)->length;
 }
 
 std::size_t CString::capacity() const noexcept {
-    return header()->capacity;
+    return blockOf(m_data)->capacity;
 }
 
 void CString::clear() noexcept {
@@ -231,8 +245,8 @@ void CString::clear() noexcept {
 }
 
 void CString::Destroy() noexcept {
-    if (!isShared())
-        Free(header());
+    if (m_data != emptyText())
+        Free(blockOf(m_data));
     m_data = emptyText();
 }
 

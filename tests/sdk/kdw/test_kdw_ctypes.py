@@ -1,0 +1,96 @@
+#!/usr/bin/env python3
+"""libkdwSDK through Python's ctypes, a C caller independent of the suite's own code: NULL and
+unknown handles, the error texts, and kdwCreateResTree over a database tree that resOpenDB opens.
+
+    test_kdw_ctypes.py <libkdwSDK.so> <libResTree.so>
+"""
+import ctypes
+import os
+import sys
+import tempfile
+
+FAILED = 0xFFFFFFFF
+PATH_NOT_FOUND = 160
+NOT_SUPPORTED = 2
+ENTRY, BOOL = 5, 1
+
+
+class Attributes(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_uint8), ("readable", ctypes.c_bool), ("writable", ctypes.c_bool),
+                ("hintHex", ctypes.c_bool)]
+
+
+class ValueUnion(ctypes.Union):
+    _fields_ = [("boolValue", ctypes.c_bool), ("int32Value", ctypes.c_int32), ("doubleValue", ctypes.c_double),
+                ("asciiValue", ctypes.c_char_p)]
+
+
+class Value(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_uint8), ("value", ValueUnion), ("size", ctypes.c_uint32)]
+
+
+failures = []
+
+
+def check(ok, what):
+    if not ok:
+        failures.append(what)
+        print(f"FAILED: {what}")
+
+
+def main(argv):
+    kdw = ctypes.CDLL(argv[1])
+    res = ctypes.CDLL(argv[2])
+    u32, vp = ctypes.c_uint32, ctypes.c_void_p
+    for name in ("kdwTestConnection", "kdwDestroy"):
+        getattr(kdw, name).restype, getattr(kdw, name).argtypes = u32, [vp]
+    kdw.kdwErrorToString.restype, kdw.kdwErrorToString.argtypes = ctypes.c_char_p, [ctypes.c_int32]
+    kdw.kdwGetWindow.restype = u32
+    kdw.kdwGetWindow.argtypes = [vp, ctypes.c_uint8] + [ctypes.POINTER(ctypes.c_uint16)] * 4
+    kdw.kdwCreateResTree.restype, kdw.kdwCreateResTree.argtypes = u32, [ctypes.POINTER(vp), vp]
+    kdw.kdwCreateResTreeEx.restype, kdw.kdwCreateResTreeEx.argtypes = u32, [ctypes.POINTER(vp), vp, u32]
+    kdw.kdwFromResTree.restype, kdw.kdwFromResTree.argtypes = vp, [vp]
+    kdw.kdwGetResTree.restype, kdw.kdwGetResTree.argtypes = vp, [vp]
+    res.resOpenDB.restype, res.resOpenDB.argtypes = ctypes.c_int, [ctypes.POINTER(vp), ctypes.c_char_p]
+    res.resDestroy.restype, res.resDestroy.argtypes = ctypes.c_int, [vp]
+    res.resAddResource.restype = ctypes.c_int
+    res.resAddResource.argtypes = [vp, ctypes.c_char_p, ctypes.POINTER(Attributes), vp, ctypes.POINTER(Value)]
+
+    check(kdw.kdwErrorToString(-1) == b"reserrFailed", "kdwErrorToString(-1)")
+    check(kdw.kdwErrorToString(3) == b"reserrUnknown", "kdwErrorToString(3)")
+    check(kdw.kdwErrorToString(0) == b"reserrOk", "kdwErrorToString(0)")
+    words = [ctypes.c_uint16(7) for _ in range(4)]
+    check(kdw.kdwGetWindow(None, 0, *[ctypes.byref(w) for w in words]) == FAILED, "kdwGetWindow(NULL)")
+    check(all(w.value == 7 for w in words), "a refused call writes nothing")
+    check(kdw.kdwTestConnection(None) == FAILED, "kdwTestConnection(NULL)")
+    check(kdw.kdwTestConnection(0x12345) == FAILED, "kdwTestConnection(unknown)")
+    check(kdw.kdwDestroy(None) == 0, "kdwDestroy(NULL)")
+
+    with tempfile.TemporaryDirectory(prefix="kdw-ctypes") as folder:
+        tree = vp()
+        check(res.resOpenDB(ctypes.byref(tree), os.path.join(folder, "camera.resdb").encode()) == 0, "resOpenDB")
+        entry = Attributes(ENTRY, True, False, False)
+        flag = Attributes(BOOL, True, True, False)
+        ready = Value(BOOL, ValueUnion(boolValue=True), 1)
+        check(res.resAddResource(tree, b".system", ctypes.byref(entry), None, None) == 0, "add .system")
+        check(res.resAddResource(tree, b".system.ready", ctypes.byref(flag), None, ctypes.byref(ready)) == 0,
+              "add .system.ready")
+        out = vp(1)
+        check(kdw.kdwCreateResTree(ctypes.byref(out), tree) == PATH_NOT_FOUND, "no detector constants")
+        check(out.value is None, "refused: out is NULL")
+        check(kdw.kdwCreateResTreeEx(ctypes.byref(out), tree, 1) == 0, "flag bit 0 tolerates them")
+        handle = out.value
+        check(handle is not None, "a handle")
+        check(kdw.kdwGetResTree(handle) == tree.value, "kdwGetResTree")
+        check(kdw.kdwFromResTree(tree) == handle, "kdwFromResTree")
+        check(kdw.kdwTestConnection(handle) == NOT_SUPPORTED, "an operation the back-end lacks answers 2")
+        check(kdw.kdwDestroy(handle) == 0, "kdwDestroy")
+        check(kdw.kdwTestConnection(handle) == FAILED, "a destroyed handle")
+        check(kdw.kdwFromResTree(tree) is None, "no handle left over the tree")
+        check(res.resDestroy(tree) == 0, "the tree is still the caller's to close")
+    print("ok" if not failures else f"{len(failures)} check(s) failed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
