@@ -57,6 +57,7 @@ LIBRARIES = {
             "ir/engine/filters/include",
             "ir/engine/pipeline/include",
             "ir/live/include",
+            "ir/live/models/include",
             "ir/models/mfl/include",
             "ir/models/graph/include",
             "ir/models/export/include",

@@ -15,14 +15,8 @@ namespace {
 
 // The rules that leave a candidate out without a word, in the order they apply.
 bool IsSkipped(const CString& name, const SPluginLists& lists, bool qvdGenTLTakesPart) {
-    if (name.EqualsNoCase(PluginFileName("tyxcam")))
-        return true; // the framework itself
-    if (name.EqualsNoCase(PluginFileName("tyxcamjni")))
-        return true; // a language binding of the framework
-    if (name.EqualsNoCase(PluginFileName("tyxcamui")))
-        return true; // the camera UI library
-    if (path::WildcardMatch(PluginFileName("tyxcamui*"), name))
-        return true; // camera UI plug-ins, loaded by the camera UI library
+    if (IsPassedOverByLoader(name))
+        return true;
     // The Qvd GenTL plug-in reaches the GigE Vision cameras too; the two must not both claim them.
     if (qvdGenTLTakesPart && name.Contains("tyxcamGEV"))
         return true;
@@ -50,7 +44,7 @@ private:
 };
 
 void LoadDLLsImpl(const CString& directory) {
-    const SPluginLists lists = SPluginLists::FromEnvironment("TYXCAM_WHITELIST", "TYXCAM_BLACKLIST");
+    const SPluginLists lists = SPluginLists::FromEnvironment(kWhitelistVariable, kBlacklistVariable);
     PrepareGenICamEnvironment(directory);
 
     const TArray<IFileSystem::CDirectoryEntry> candidates =
@@ -77,6 +71,17 @@ CPluginLoadOnce& Loader() {
 }
 
 } // namespace
+
+CString GetPluginDirectory() {
+    return Loader().Directory();
+}
+
+bool IsPassedOverByLoader(const CString& name) {
+    return name.EqualsNoCase(PluginFileName("tyxcam")) ||          // the framework itself
+           name.EqualsNoCase(PluginFileName("tyxcamjni")) ||       // a language binding of the framework
+           name.EqualsNoCase(PluginFileName("tyxcamui")) ||        // the camera UI library
+           path::WildcardMatch(PluginFileName("tyxcamui*"), name); // UI plug-ins, the UI library loads them
+}
 
 CString GetDylibDirectory() {
     // An address of internal linkage: a program that takes the address of an exported function can

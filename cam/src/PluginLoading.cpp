@@ -4,11 +4,11 @@
 
 #include "tyx/Path.h"
 #include "tyx/Thread.h"
+#include "tyx/cam/GenICamEnvironment.h"
 #include "tyx/cam/PluginLoader.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <dlfcn.h>
 
 namespace tyx::cam {
@@ -36,10 +36,8 @@ TArray<IFileSystem::CDirectoryEntry> ListPluginFiles(const CString& directory, c
 
 SPluginLists SPluginLists::FromEnvironment(const char* whitelistVariable, const char* blacklistVariable) {
     SPluginLists lists;
-    if (const char* white = std::getenv(whitelistVariable))
-        lists.whitelist = white;
-    if (const char* black = std::getenv(blacklistVariable))
-        lists.blacklist = black;
+    ReadEnvironment(whitelistVariable, lists.whitelist);
+    ReadEnvironment(blacklistVariable, lists.blacklist);
     return lists;
 }
 

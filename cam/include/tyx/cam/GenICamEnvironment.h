@@ -2,10 +2,30 @@
 // The GenICam environment of a process: where GenICam users find their root folder and their XML
 // cache. One set of rules for the camera plug-in loader and the GenICam adapter, so that whichever
 // of them runs first leaves the same environment.
+//
+// The same place guards the variables of the camera framework that are read and written while the
+// process runs: the GenICam folders, the plug-in and GenTL producer enable lists that the plug-in
+// management writes and the loaders read (see ReadEnvironment). Calling setenv while another
+// thread runs getenv is undefined, so every such read and write takes one process-wide lock.
 #include "tyx/String.h"
 #include "tyx/cam/Export.h"
 
+#include <initializer_list>
+
 namespace tyx::cam {
+
+// Reads the variable name into value under the environment lock; false (value left alone) when
+// it is unset. A variable set to the empty text answers true with an empty value.
+TYXCAM_EXPORT bool ReadEnvironment(const char* name, tyx::CString& value);
+
+struct SEnvironmentValue {
+    const char* name;
+    tyx::CString value;
+};
+
+// Sets every variable of values, in order, under one hold of the environment lock, so that a
+// reader sees either none or all of them.
+TYXCAM_EXPORT void WriteEnvironment(std::initializer_list<SEnvironmentValue> values);
 
 // Sets "GENICAM_ROOT_V3_0" to directory/GenICam when the variable is unset and that folder
 // exists, and "GENICAM_CACHE_V3_0" to home/.cache/genicam/xml/cache when it is unset, making the

@@ -34,6 +34,20 @@ inline constexpr const char kSharedLibrarySuffix[] = ".so";
 // "./" when the platform cannot tell.
 TYXCAM_EXPORT tyx::CString GetDylibDirectory();
 
+// The folder the loader takes its plug-ins from: GetDylibDirectory(), or the folder a test set
+// with priv::SetPluginDirectoryForTests. It lists there the files named PluginFileName("tyxcam*")
+// (tyx/cam/PluginLoading.h), in name order.
+TYXCAM_EXPORT tyx::CString GetPluginDirectory();
+
+// Whether the loader passes over the listed file name whatever the enable lists say: the
+// framework itself, its language binding, the camera UI library and the camera UI plug-ins.
+TYXCAM_EXPORT bool IsPassedOverByLoader(const tyx::CString& name);
+
+// The environment variables of the plug-in enable lists: wildcard patterns (tyx::path::WildcardMatch,
+// "|" between alternatives) that a plug-in's file name must match, and must not match.
+inline constexpr const char kWhitelistVariable[] = "TYXCAM_WHITELIST";
+inline constexpr const char kBlacklistVariable[] = "TYXCAM_BLACKLIST";
+
 namespace priv {
 
 // Runs the loader unless it has been started already. With wait false the call returns at once

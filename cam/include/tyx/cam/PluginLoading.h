@@ -35,8 +35,8 @@ struct TYXCAM_EXPORT SPluginLists {
     tyx::CString whitelist = "*";
     tyx::CString blacklist;
 
-    // Read once from the two variables; a variable that is set, even to an empty value, replaces
-    // its default.
+    // Read once from the two variables (through the environment lock, tyx/cam/GenICamEnvironment.h);
+    // a variable that is set, even to an empty value, replaces its default.
     static SPluginLists FromEnvironment(const char* whitelistVariable, const char* blacklistVariable);
     // Matches the whitelist and not the blacklist (tyx::path::WildcardMatch).
     bool Admits(const tyx::CString& name) const;
@@ -79,10 +79,10 @@ public:
     // Points the loader at another folder than its own. For tests, which assemble a folder of test
     // plug-ins; takes effect only before the loader has started (false afterwards).
     bool SetDirectoryForTests(const tyx::CString& directory);
-
-private:
+    // The folder the loader reads: the test folder when one was set, otherwise its own.
     tyx::CString Directory();
 
+private:
     FLoad m_load;
     tyx::CString (*m_defaultDirectory)();
     // started is won by the one caller that runs the loader; done is set after it has run to its
