@@ -112,28 +112,32 @@ void CCamera::ReleaseFrame(void* frame) {
         m_d->queue.ReleaseBuffer(frame, false);
 }
 
-bool CCamera::GrabFrameRaw(void* destination, std::uint32_t size) {
-    std::uint32_t bytes = 0;
-    void* frame = GrabFrame(bytes);
+namespace {
+
+// Copies a grabbed frame into destination when it has exactly the size asked for, and gives the
+// frame back to the queue either way.
+bool CopyOut(CCamera& camera, void* frame, std::uint32_t bytes, void* destination, std::uint32_t size) {
     if (!frame)
         return false;
     const bool fits = bytes == size && destination;
     if (fits)
         std::memcpy(destination, frame, size);
-    ReleaseFrame(frame);
+    camera.ReleaseFrame(frame);
     return fits;
+}
+
+} // namespace
+
+bool CCamera::GrabFrameRaw(void* destination, std::uint32_t size) {
+    std::uint32_t bytes = 0;
+    void* frame = GrabFrame(bytes);
+    return CopyOut(*this, frame, bytes, destination, size);
 }
 
 bool CCamera::GrabFrameRaw(void* destination, std::uint32_t size, signed char preset) {
     std::uint32_t bytes = 0;
     void* frame = GrabFrame(bytes, preset);
-    if (!frame)
-        return false;
-    const bool fits = bytes == size && destination;
-    if (fits)
-        std::memcpy(destination, frame, size);
-    ReleaseFrame(frame);
-    return fits;
+    return CopyOut(*this, frame, bytes, destination, size);
 }
 
 void CCamera::staticGotFrame(void* context, void* data, std::uint32_t bytes) {

@@ -1,6 +1,7 @@
 // Summing a 1,000,000-element QList<float> through QtTypedBuffer::getAt (what a plot or a QML
 // script does) beside the same loop over the list itself, both in the same run. The counter
 // "time_ratio" is the getAt loop's least time over the list loop's; "limit" is the most it may be.
+#include "tyx/test/Timing.h"
 #include "tyxir/graph/QtTypedBuffer.h"
 
 #include <benchmark/benchmark.h>
@@ -20,20 +21,6 @@ QList<float> samples() {
     for (int i = 0; i < kSamples; ++i)
         list.append(static_cast<float>(i % 1000) * 0.25f);
     return list;
-}
-
-// The least seconds per call of f over one round of about 40 ms: the least is the loop's own cost,
-// with what other work on the machine added taken out.
-template <class F> double secondsPerCall(F&& f) {
-    using Clock = std::chrono::steady_clock;
-    double least = std::numeric_limits<double>::infinity();
-    const auto start = Clock::now();
-    while (Clock::now() - start < std::chrono::milliseconds(40)) {
-        const auto before = Clock::now();
-        f();
-        least = std::min(least, std::chrono::duration<double>(Clock::now() - before).count());
-    }
-    return least;
 }
 
 void BM_SumThroughGetAt(benchmark::State& state) {
@@ -60,8 +47,8 @@ void BM_SumThroughGetAt(benchmark::State& state) {
     double ours = std::numeric_limits<double>::infinity();
     double plain = ours;
     for (int round = 0; round < 5; ++round) {
-        ours = std::min(ours, secondsPerCall(throughBuffer));
-        plain = std::min(plain, secondsPerCall(overList));
+        ours = std::min(ours, tyx::test::SecondsPerCall(throughBuffer));
+        plain = std::min(plain, tyx::test::SecondsPerCall(overList));
     }
     state.counters["getAt_ns_per_sample"] = ours / kSamples * 1e9;
     state.counters["list_ns_per_sample"] = plain / kSamples * 1e9;

@@ -2,6 +2,7 @@
 // and of Flt32 samples through an ROI's mask, beside a plain masked sum of the same frame in the
 // same run. The counter "time_ratio" is the profile's least time over the sum's; "limit" is the
 // most it may be (the standard deviation passes over the pixels twice).
+#include "tyx/test/Timing.h"
 #include "tyxir/plots/ThickProfile.h"
 
 #include <benchmark/benchmark.h>
@@ -15,20 +16,6 @@
 namespace {
 
 constexpr std::uint32_t kWidth = 1280, kHeight = 1024;
-
-// The least seconds per call of f over one round of about 40 ms: the least is the loop's own cost,
-// with what other work on the machine added taken out.
-template <class F> double secondsPerCall(F&& f) {
-    using Clock = std::chrono::steady_clock;
-    double least = std::numeric_limits<double>::infinity();
-    const auto start = Clock::now();
-    while (Clock::now() - start < std::chrono::milliseconds(40)) {
-        const auto before = Clock::now();
-        f();
-        least = std::min(least, std::chrono::duration<double>(Clock::now() - before).count());
-    }
-    return least;
-}
 
 template <class T> std::vector<T> Frame() {
     std::vector<T> frame(std::size_t(kWidth) * kHeight);
@@ -82,8 +69,8 @@ template <class T> void BM_ThickProfile(benchmark::State& state) {
     double ours = std::numeric_limits<double>::infinity();
     double plain = ours;
     for (int round = 0; round < 5; ++round) {
-        ours = std::min(ours, secondsPerCall(profile));
-        plain = std::min(plain, secondsPerCall(sum));
+        ours = std::min(ours, tyx::test::SecondsPerCall(profile));
+        plain = std::min(plain, tyx::test::SecondsPerCall(sum));
     }
     state.counters["profile_ms"] = ours * 1e3;
     state.counters["masked_sum_ms"] = plain * 1e3;
