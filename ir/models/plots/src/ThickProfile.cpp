@@ -17,6 +17,25 @@ struct SBin {
     double sq = 0.0;
 };
 
+// The values of the bins that took pixels, numbered from 1 in length.
+template <class V>
+void Finish(const std::vector<SBin>& b, EThickProfileStat stat, QList<V>& values, QList<V>& length) {
+    std::uint32_t k = 0;
+    for (const SBin& s : b) {
+        const std::uint32_t n = s.count;
+        if (n == 0)
+            continue;
+        double r = s.acc;
+        if (stat == eThickProfileMean)
+            r = s.acc / double(n);
+        else if (stat == eThickProfileStdDev)
+            r = std::sqrt((s.sq - (s.dev * s.dev) / double(n)) / double(std::uint32_t(n - 1u)));
+        values.append(V(r));
+        ++k;
+        length.append(V(k));
+    }
+}
+
 // Runs the statistic over the pixels that `visit` hands to its callable as (bin, value); visit is
 // called once per pass, so it must give the same pixels in the same order each time. The
 // statistic is chosen outside the pixel loops.
@@ -56,20 +75,7 @@ void Profile(std::uint32_t bins, EThickProfileStat stat, Visit&& visit, QList<V>
             s.sq += d * d;
         });
     }
-    std::uint32_t k = 0;
-    for (const SBin& s : b) {
-        const std::uint32_t n = s.count;
-        if (n == 0)
-            continue;
-        double r = s.acc;
-        if (stat == eThickProfileMean)
-            r = s.acc / double(n);
-        else if (stat == eThickProfileStdDev)
-            r = std::sqrt((s.sq - (s.dev * s.dev) / double(n)) / double(std::uint32_t(n - 1u)));
-        values.append(V(r));
-        ++k;
-        length.append(V(k));
-    }
+    Finish(b, stat, values, length);
 }
 
 // 32-bit unsigned samples go through 64 bits so that values from 2^31 on stay positive; every
@@ -92,6 +98,53 @@ void GetThickProfileData(const T* data, std::uint32_t width, std::uint32_t heigh
     if (std::uint32_t(stat) > eThickProfileStdDev || width == 0 || height == 0)
         return;
     const bool horizontal = type == eThickProfileHorizontal;
+    if (!horizontal && stat == eThickProfileStdDev) {
+        // A row is one bin, so both passes of the standard deviation run over the row while it is
+        // in the cache, and two rows go side by side so that their sums do not wait on each other:
+        // each bin still gets the same additions in the same order as two passes over the frame.
+        std::vector<SBin> bins(height);
+        auto keep = [](const std::uint8_t* m, std::uint32_t x) { return !m || m[x] != 0; };
+        std::uint32_t y = 0;
+        for (; y < height; y += 2) {
+            const bool pair = y + 1 < height;
+            const T* r0 = data + y * width;
+            const T* r1 = pair ? r0 + width : r0;
+            const std::uint8_t* m0 = mask ? mask + y * maskStride : nullptr;
+            const std::uint8_t* m1 = mask && pair ? m0 + maskStride : m0;
+            SBin s0, s1;
+            for (std::uint32_t x = 0; x < width; ++x) {
+                if (keep(m0, x)) {
+                    s0.acc += ToDouble(r0[x]);
+                    ++s0.count;
+                }
+                if (keep(m1, x)) {
+                    s1.acc += ToDouble(r1[x]);
+                    ++s1.count;
+                }
+            }
+            if (s0.count != 0)
+                s0.acc = s0.acc / double(s0.count);
+            if (s1.count != 0)
+                s1.acc = s1.acc / double(s1.count);
+            for (std::uint32_t x = 0; x < width; ++x) {
+                if (keep(m0, x)) {
+                    const double d = ToDouble(r0[x]) - s0.acc;
+                    s0.dev += d;
+                    s0.sq += d * d;
+                }
+                if (keep(m1, x)) {
+                    const double d = ToDouble(r1[x]) - s1.acc;
+                    s1.dev += d;
+                    s1.sq += d * d;
+                }
+            }
+            bins[y] = s0;
+            if (pair)
+                bins[y + 1] = s1;
+        }
+        Finish(bins, stat, values, length);
+        return;
+    }
     auto visit = [&](std::vector<SBin>& bins, auto&& f) {
         for (std::uint32_t y = 0; y < height; ++y) {
             const T* row = data + y * width;
