@@ -1,0 +1,78 @@
+#pragma once
+// An RTSP 1.0 client over one TCP connection: requests go out one at a time and each waits for
+// its reply, at most 5 s per receive. Nothing is logged; every failure is a false result (or an
+// invalid description) for the caller to report. One thread at a time uses a session.
+#include "RtspCommand.h"
+#include "Sdp.h"
+
+#include <cstdint>
+#include <string>
+
+namespace tyx::cam {
+
+class RtspSession {
+public:
+    RtspSession() = default;
+    // Tears the session down and closes the connection, as Disconnect does.
+    ~RtspSession();
+    RtspSession(const RtspSession&) = delete;
+    RtspSession& operator=(const RtspSession&) = delete;
+
+    // Connects to host (dotted IPv4 or a host name) and exchanges OPTIONS; false when a
+    // connection is open already or the server does not answer OPTIONS. Keeps the set-up and
+    // playing state of an earlier connection.
+    bool Connect(const char* host, std::uint16_t port);
+    // TEARDOWN when set up, then closes the connection.
+    void Disconnect();
+    bool connected() const { return m_socket >= 0; }
+
+    // The description of path; invalid on any failure.
+    SdpDesc Describe(const char* path);
+
+    // Announces the client's RTP and RTCP ports for streamPath; PLAY, PAUSE and TEARDOWN then go
+    // to controlPath. Refused without a connection or when set up already.
+    bool Setup(const char* streamPath, const char* controlPath, std::uint16_t clientRtp,
+               std::uint16_t clientRtcp);
+    bool Setup(const char* path, std::uint16_t clientRtp, std::uint16_t clientRtcp) {
+        return Setup(path, path, clientRtp, clientRtcp);
+    }
+    bool Play();
+    bool Pause();
+    // Pauses first when playing; a failed TEARDOWN leaves the session set up.
+    bool Teardown();
+
+    bool isSetup() const { return m_setupFlag; }
+    bool playing() const { return m_playingFlag; }
+    std::uint16_t clientRtpPort() const { return m_clientRtp; }
+    std::uint16_t clientRtcpPort() const { return m_clientRtcp; }
+    std::uint16_t serverRtpPort() const { return m_serverRtp; }
+    std::uint16_t serverRtcpPort() const { return m_serverRtcp; }
+    // The "Server" header of the OPTIONS reply.
+    const std::string& server() const { return m_serverName; }
+    const std::string& sessionId() const { return m_sessionId; }
+    // The CSeq of the next request.
+    std::uint32_t nextSequence() const { return m_cseq; }
+
+private:
+    // PLAY, PAUSE and TEARDOWN: method on the control path with the session id; the status when
+    // the reply's CSeq matches, else -1.
+    int SessionRequest(const char* method, RtspHeaders& headers);
+    std::string Url(const std::string& path) const;
+
+    std::string m_host;
+    std::string m_streamPath;
+    std::string m_controlPath;
+    std::string m_sessionId;
+    std::uint32_t m_cseq = 1;
+    std::uint16_t m_port = 554;
+    std::uint16_t m_clientRtp = 0;
+    std::uint16_t m_clientRtcp = 0;
+    std::uint16_t m_serverRtp = 0;
+    std::uint16_t m_serverRtcp = 0;
+    std::string m_serverName;
+    int m_socket = -1;
+    bool m_playingFlag = false;
+    bool m_setupFlag = false;
+};
+
+} // namespace tyx::cam

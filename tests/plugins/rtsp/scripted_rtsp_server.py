@@ -1,0 +1,181 @@
+#!/usr/bin/python3
+"""A scripted RTSP server for the replies a well-behaved server never sends.
+
+    scripted_rtsp_server.py [--log FILE]
+
+Listens on a free port of 127.0.0.1 and prints the port. Every connection is served on a thread
+of its own: OPTIONS is answered normally; every other request picks its reply by the first
+component of its URL path (DESCRIBE rtsp://127.0.0.1:port/long-line ...), and PLAY, PAUSE and
+TEARDOWN go by the path that SETUP used. With --log every request is appended to FILE as it came.
+"""
+import socket
+import sys
+import threading
+import time
+
+SDP = [
+    "v=0",
+    "o=- 1 1 IN IP4 127.0.0.1",
+    "s=Scripted",
+    "t=0 0",
+    "m=video 0 RTP/AVP 96",
+    "a=rtpmap:96 JPEG/90000",
+    "a=framesize:96 640-480",
+    "a=control:stream=0",
+]
+
+
+def sdp(lines, end="\r\n"):
+    return (end.join(lines) + end).encode()
+
+
+def media(first, *attributes):
+    return SDP[:4] + [first] + list(attributes)
+
+
+# DESCRIBE cases: (status line, extra header lines, body, how the body goes out)
+DESCRIBE = {
+    "ok": {},
+    "split-body": {"split": True},
+    "cseq-lower": {"cseq": "Cseq"},
+    "long-body": {"body": b"v=0\r\n" + b"a" * 39995},
+    "long-line": {"headers": ["X-Long: " + "x" * 9000]},
+    "lf-only": {"body": sdp(SDP, "\n")},
+    "savp": {"body": sdp(media("m=video 0 RTP/SAVP 96", "a=rtpmap:96 JPEG/90000"))},
+    "no-format": {"body": sdp(media("m=video 0 RTP/AVP"))},
+    "short-line": {"body": sdp(media("m=video 0 RTP/AVP 96", "a=rtpmap:96 JPEG/90000", "x",
+                                     "m=audio 0 RTP/AVP 0"))},
+    "fmtp-tight": {"body": sdp(media("m=video 0 RTP/AVP 96", "a=fmtp:96 width=640;height=480"))},
+    "fmtp-blank": {"body": sdp(media("m=video 0 RTP/AVP 96", "a=fmtp:96 width=640; height=480"))},
+    "framesize-pt": {"body": sdp(media("m=video 0 RTP/AVP 96 97", "a=framesize:96 640-480"))},
+    "framesize-all": {"body": sdp(media("m=video 0 RTP/AVP 96 97", "a=framesize:640-480"))},
+    "no-digits": {"status": "RTSP/1.0 OK"},
+    "silent": {"silent": True},
+    # 253 fillers with CSeq, Content-Type and Content-Length: 256 lines, the most a reply may have.
+    "headers-256": {"headers": ["X-Filler-%d: %d" % (i, i) for i in range(253)]},
+    "headers-300": {"headers": ["X-Filler-%d: %d" % (i, i) for i in range(297)]},
+    "repeated-length": {"headers": ["content-length: 0"]},
+    "wrong-type": {"type": "text/plain"},
+    "close-early": {"close": True},
+}
+
+# SETUP cases: Session value, Transport server part, and the replies that follow.
+SETUP = {
+    "ok": {"session": "5678", "ports": ";server_port=7000-7001"},
+    "port-alone": {"session": "5678", "ports": ";server_port=6970"},
+    "timeout-id": {"session": "1234;timeout=60", "ports": ";server_port=7000-7001",
+                   "play-session": "1234;timeout=60"},
+    "play-other-id": {"session": "1234", "ports": ";server_port=7000-7001", "play-session": "9999"},
+    "no-session": {"session": None},
+    "no-server-port": {"session": "5678", "ports": ""},
+    "teardown-fails": {"session": "5678", "ports": ";server_port=7000-7001",
+                       "teardown": "RTSP/1.0 500 Internal Server Error"},
+}
+
+
+def read_request(conn):
+    data = b""
+    while b"\r\n\r\n" not in data:
+        chunk = conn.recv(4096)
+        if not chunk:
+            return None
+        data += chunk
+    return data.decode("latin-1")
+
+
+def header(request, name):
+    for line in request.split("\r\n")[1:]:
+        key, _, value = line.partition(":")
+        if key.strip().lower() == name.lower():
+            return value.strip()
+    return ""
+
+
+def case_of(url):
+    path = url.split("/", 3)[3] if url.count("/") >= 3 else ""
+    return path.split("/")[0]
+
+
+def answer(conn, status, cseq, lines=(), body=b"", cseq_name="CSeq"):
+    head = [status, "%s: %s" % (cseq_name, cseq)] + list(lines)
+    if body:
+        head.append("Content-Length: %d" % len(body))
+    conn.sendall(("\r\n".join(head) + "\r\n\r\n").encode() + body)
+
+
+def describe(conn, cseq, case):
+    spec = DESCRIBE.get(case)
+    if spec is None:
+        answer(conn, "RTSP/1.0 404 Not Found", cseq)
+        return True
+    if spec.get("silent"):
+        time.sleep(30)
+        return False
+    body = spec.get("body", sdp(SDP))
+    head = [spec.get("status", "RTSP/1.0 200 OK"), "%s: %s" % (spec.get("cseq", "CSeq"), cseq),
+            "Content-Type: " + spec.get("type", "application/sdp")] + spec.get("headers", [])
+    head.append("Content-Length: %d" % len(body))
+    text = ("\r\n".join(head) + "\r\n\r\n").encode()
+    if spec.get("close"):
+        conn.sendall(text + body[: len(body) // 2])
+        return False
+    if spec.get("split"):
+        conn.sendall(text + body[: len(body) // 2])
+        time.sleep(0.05)
+        conn.sendall(body[len(body) // 2 :])
+        return True
+    conn.sendall(text + body)
+    return True
+
+
+def serve(conn, log):
+    setup = None
+    with conn:
+        while True:
+            request = read_request(conn)
+            if request is None:
+                return
+            if log:
+                with open(log, "a", newline="") as f:
+                    f.write(request)
+            method, url = (request.split(" ") + ["", ""])[:2]
+            cseq = header(request, "CSeq")
+            if method == "OPTIONS":
+                answer(conn, "RTSP/1.0 200 OK", cseq,
+                       ["Server: TyxScripted/1.0", "Public: OPTIONS, DESCRIBE, SETUP, PLAY, PAUSE, TEARDOWN"])
+            elif method == "DESCRIBE":
+                if not describe(conn, cseq, case_of(url)):
+                    return
+            elif method == "SETUP":
+                spec = SETUP.get(case_of(url))
+                if spec is None:
+                    answer(conn, "RTSP/1.0 404 Not Found", cseq)
+                    continue
+                setup = spec
+                client = header(request, "Transport").split("client_port=")[-1]
+                lines = ["Transport: RTP/AVP;unicast;client_port=" + client + spec.get("ports", "")]
+                if spec["session"] is not None:
+                    lines.append("Session: " + spec["session"])
+                answer(conn, "RTSP/1.0 200 OK", cseq, lines)
+            elif method in ("PLAY", "PAUSE", "TEARDOWN") and setup is not None:
+                session = setup.get("play-session", setup["session"]) if method == "PLAY" else setup["session"]
+                status = setup.get("teardown", "RTSP/1.0 200 OK") if method == "TEARDOWN" else "RTSP/1.0 200 OK"
+                answer(conn, status, cseq, ["Session: " + session])
+            else:
+                answer(conn, "RTSP/1.0 455 Method Not Valid in This State", cseq)
+
+
+def main():
+    log = sys.argv[sys.argv.index("--log") + 1] if "--log" in sys.argv else None
+    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    listener.bind(("127.0.0.1", 0))
+    listener.listen(8)
+    print(listener.getsockname()[1], flush=True)
+    while True:
+        conn, _ = listener.accept()
+        threading.Thread(target=serve, args=(conn, log), daemon=True).start()
+
+
+if __name__ == "__main__":
+    main()
