@@ -1,5 +1,5 @@
 // libFuzzer target: whatever a server sends, the reply reader stays within its bounds and never
-// crashes or hangs; the bytes come through one end of a socket pair, closed after them.
+// crashes or hangs; the bytes come through a socket pair, shut for writing after them.
 #include "RtspCommand.h"
 
 #include <cstdlib>
@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         written += static_cast<std::size_t>(n);
     }
-    ::close(fds[1]);
+    // The far end stays open for the request; the reader meets the end of the bytes.
+    ::shutdown(fds[1], SHUT_WR);
     tyx::cam::RtspHeaders headers;
     std::string body;
     const int status = tyx::cam::RtspCommand(fds[0], "OPTIONS * RTSP/1.0\r\nCSeq: 0\r\n\r\n", headers, body);
@@ -31,6 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (headers.size() > tyx::cam::kRtspMaxHeaderLines || body.size() > tyx::cam::kRtspMaxBodyLength))
         std::abort();
     ::close(fds[0]);
+    ::close(fds[1]);
     tyx::cam::RtspCheckSequence(headers, 0);
     return 0;
 }

@@ -1,0 +1,49 @@
+#!/usr/bin/python3
+"""An RTSP server built from GStreamer's RTSP server library, for the session tests.
+
+    gst_rtsp_server.py [--timeout SECONDS]
+
+Listens on a free port of 127.0.0.1 and prints the port once it is attached. It mounts "/mjpg"
+(JPEG test pictures, payload type 96, the caps adding a-framesize so that the description carries
+"a=framesize:96 640-480") and "/mjls", and nothing at "/". With --timeout every session gets that
+time-out, which SETUP and PLAY replies then announce as "id;timeout=N".
+"""
+import sys
+
+import gi
+
+gi.require_version("Gst", "1.0")
+gi.require_version("GstRtspServer", "1.0")
+from gi.repository import GLib, Gst, GstRtspServer  # noqa: E402
+
+JPEG = (
+    "( videotestsrc is-live=true ! video/x-raw,format=I420,width=640,height=480,framerate=10/1 ! jpegenc ! "
+    "rtpjpegpay pt=96 ! capsfilter name=pay0 caps=\"application/x-rtp,a-framesize=(string)640-480\" )"
+)
+
+
+def main():
+    timeout = int(sys.argv[sys.argv.index("--timeout") + 1]) if "--timeout" in sys.argv else 0
+    Gst.init(None)
+    server = GstRtspServer.RTSPServer()
+    server.set_address("127.0.0.1")
+    server.set_service("0")
+    if timeout:
+        # Every new session of every client gets the time-out.
+        def client_connected(_server, client):
+            client.connect("new-session", lambda _client, session: session.set_timeout(timeout))
+
+        server.connect("client-connected", client_connected)
+    mounts = server.get_mount_points()
+    for path in ("/mjpg", "/mjls"):
+        factory = GstRtspServer.RTSPMediaFactory()
+        factory.set_launch(JPEG)
+        mounts.add_factory(path, factory)
+    if server.attach(None) == 0:
+        sys.exit("could not attach the server")
+    print(server.get_bound_port(), flush=True)
+    GLib.MainLoop().run()
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,97 @@
+#!/usr/bin/python3
+"""tshark dissects a capture of one session run against GStreamer's RTSP server on loopback and
+finds every request, a description, and no malformed RTSP or SDP item.
+
+    test_rtsp_capture.py <rtsp_session_probe>
+
+Exit 77 (skipped) without tshark or without the right to capture on lo.
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def start_server():
+    server = subprocess.Popen([sys.executable, os.path.join(HERE, "gst_rtsp_server.py")],
+                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    line = server.stdout.readline()
+    if not line.strip().isdigit():
+        server.kill()
+        sys.exit("the GStreamer RTSP server did not start")
+    return server, int(line)
+
+
+def main():
+    probe = sys.argv[1]
+    tshark = shutil.which("tshark")
+    if not tshark:
+        print("tshark is missing: skipped")
+        return 77
+    server, port = start_server()
+    try:
+        with tempfile.TemporaryDirectory(prefix="tyx-rtsp-capture") as folder:
+            capture = os.path.join(folder, "run.pcapng")
+            dumper = subprocess.Popen([tshark, "-q", "-i", "lo", "-f", "tcp port %d" % port, "-w", capture],
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+            # tshark says "Capturing on" once it listens; give it at most 10 s.
+            deadline = time.monotonic() + 10
+            started = False
+            while time.monotonic() < deadline and dumper.poll() is None:
+                line = dumper.stderr.readline()
+                if "Capturing on" in line:
+                    started = True
+                    break
+            if not started:
+                dumper.kill()
+                print("cannot capture on lo: skipped")
+                return 77
+            time.sleep(1)  # the message comes a moment before the first packet is kept
+            run = subprocess.run([probe, str(port), "/mjpg"], capture_output=True, text=True, timeout=60)
+            time.sleep(0.5)
+            dumper.terminate()
+            dumper.wait(timeout=10)
+            if run.returncode != 0:
+                print("probe failed:", run.stdout, run.stderr)
+                return 1
+            fields = subprocess.run(
+                [tshark, "-r", capture, "-d", "tcp.port==%d,rtsp" % port, "-T", "fields", "-e", "rtsp.method",
+                 "-e", "sdp.version", "-e", "_ws.malformed", "-e", "_ws.expert.severity"],
+                capture_output=True, text=True, timeout=60, check=True).stdout
+    finally:
+        server.kill()
+        server.wait()
+    methods = []
+    descriptions = 0
+    problems = []
+    for line in fields.splitlines():
+        method, version, malformed, severity = (line.split("\t") + ["", "", "", ""])[:4]
+        if method:
+            methods.append(method)
+        if version:
+            descriptions += 1
+        # Expert severity 0x00800000 is an error (0x00600000 a warning, 0x00400000 a note).
+        if malformed or "8388608" in severity.split(","):
+            problems.append(line)
+    # TEARDOWN while playing pauses first.
+    expected = ["OPTIONS", "DESCRIBE", "SETUP", "PLAY", "PAUSE", "PLAY", "PAUSE", "TEARDOWN"]
+    ok = True
+    if methods != expected:
+        print("requests seen:", methods, "expected:", expected)
+        ok = False
+    if descriptions != 1:
+        print("descriptions seen:", descriptions)
+        ok = False
+    if problems:
+        print("malformed or erroneous items:", problems)
+        ok = False
+    print("ok" if ok else "failed")
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
