@@ -3,7 +3,6 @@
 #include "RtspSession.h"
 
 #include <arpa/inet.h>
-#include <charconv>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -32,13 +31,8 @@ bool ResolveIPv4(const char* host, in_addr& address) {
 
 // A port number of a Transport parameter; 0 when the text holds none that fits 16 bits.
 std::uint16_t PortNumber(std::string_view text) {
-    std::size_t digits = 0;
-    while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9')
-        ++digits;
-    std::uint16_t port = 0;
-    if (digits == 0 || std::from_chars(text.data(), text.data() + digits, port).ec != std::errc())
-        return 0;
-    return port;
+    const int port = LeadingNumber(text);
+    return port <= 65535 ? static_cast<std::uint16_t>(port) : 0;
 }
 
 // The session id is the Session value up to its parameters (";timeout=..." and the like).

@@ -39,6 +39,14 @@ protected:
     CRtspPeer m_peer;
 };
 
+// A case's test name: its path without the leading '/', with '_' for '-'.
+template <class T> std::string PathName(const ::testing::TestParamInfo<T>& info) {
+    std::string name;
+    for (const char* p = info.param.path + 1; *p; ++p)
+        name += *p == '-' ? '_' : *p;
+    return name;
+}
+
 struct SDescribeCase {
     const char* path;
     bool valid;
@@ -88,14 +96,8 @@ TEST_P(DescribeReplies, GiveTheDescription) {
     EXPECT_EQ(desc.media[0].formats[0].height, c.height);
 }
 
-std::string PathName(const ::testing::TestParamInfo<SDescribeCase>& info) {
-    std::string name;
-    for (const char* p = info.param.path + 1; *p; ++p)
-        name += *p == '-' ? '_' : *p;
-    return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Scripted, DescribeReplies, ::testing::ValuesIn(kDescribeCases), PathName);
+INSTANTIATE_TEST_SUITE_P(Scripted, DescribeReplies, ::testing::ValuesIn(kDescribeCases),
+                         PathName<SDescribeCase>);
 
 // A server that never answers fails the request after the 5 s receive time-out, not later.
 TEST_F(ScriptedServer, SilentServerFailsAfterTheTimeOut) {
@@ -150,14 +152,7 @@ TEST_P(SetupReplies, SetUpAndPlay) {
     EXPECT_FALSE(session.isSetup());
 }
 
-std::string SetupName(const ::testing::TestParamInfo<SSetupCase>& info) {
-    std::string name;
-    for (const char* p = info.param.path + 1; *p; ++p)
-        name += *p == '-' ? '_' : *p;
-    return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Scripted, SetupReplies, ::testing::ValuesIn(kSetupCases), SetupName);
+INSTANTIATE_TEST_SUITE_P(Scripted, SetupReplies, ::testing::ValuesIn(kSetupCases), PathName<SSetupCase>);
 
 // Every request text byte for byte, with CSeq rising by one per request after OPTIONS' 0.
 TEST_F(ScriptedServer, RequestsGoOutAsWritten) {
