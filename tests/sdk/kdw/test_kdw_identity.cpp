@@ -311,22 +311,21 @@ struct SHandleFunction {
     std::function<std::uint32_t(void*, bool& untouched)> call;
 };
 
+// A function of one out-value, given the sentinel value first.
+template <class T>
+SHandleFunction OneValue(const char* name, std::uint32_t (*function)(void*, T*), T sentinel) {
+    return {name, [function, sentinel](void* h, bool& untouched) {
+                T value = sentinel;
+                const std::uint32_t r = function(h, &value);
+                untouched = value == sentinel;
+                return r;
+            }};
+}
+
 const std::vector<SHandleFunction>& HandleFunctions() {
     static const std::vector<SHandleFunction> functions = {
-        {"kdwGetIsLowCost",
-         [](void* h, bool& untouched) {
-             bool value = false;
-             const std::uint32_t r = kdwGetIsLowCost(h, &value);
-             untouched = !value;
-             return r;
-         }},
-        {"kdwGetIsAutomation",
-         [](void* h, bool& untouched) {
-             bool value = true;
-             const std::uint32_t r = kdwGetIsAutomation(h, &value);
-             untouched = value;
-             return r;
-         }},
+        OneValue<bool>("kdwGetIsLowCost", kdwGetIsLowCost, false),
+        OneValue<bool>("kdwGetIsAutomation", kdwGetIsAutomation, true),
         {"kdwGetBandpass",
          [](void* h, bool& untouched) {
              double low = -1, high = -1;
@@ -342,27 +341,9 @@ const std::vector<SHandleFunction>& HandleFunctions() {
              untouched = std::string(buffer, sizeof buffer) == std::string(sizeof buffer, kUntouched);
              return r;
          }},
-        {"kdwGetGenlockAvailable",
-         [](void* h, bool& untouched) {
-             bool value = false;
-             const std::uint32_t r = kdwGetGenlockAvailable(h, &value);
-             untouched = !value;
-             return r;
-         }},
-        {"kdwIsJZV",
-         [](void* h, bool& untouched) {
-             bool value = true;
-             const std::uint32_t r = kdwIsJZV(h, &value);
-             untouched = value;
-             return r;
-         }},
-        {"kdwGetNumPresets",
-         [](void* h, bool& untouched) {
-             uint8_t value = 77;
-             const std::uint32_t r = kdwGetNumPresets(h, &value);
-             untouched = value == 77;
-             return r;
-         }},
+        OneValue<bool>("kdwGetGenlockAvailable", kdwGetGenlockAvailable, false),
+        OneValue<bool>("kdwIsJZV", kdwIsJZV, true),
+        OneValue<uint8_t>("kdwGetNumPresets", kdwGetNumPresets, 77),
     };
     return functions;
 }
