@@ -13,7 +13,8 @@ From it come the interface IKDWSDK, the dispatch functions, the C header kdwSDK.
 the directory and information lists as opaque arrays), the C++ header kdwSDK.hpp (the functions
 with core-library types), the operation table of the tests, the override declarations of each
 back-end with the bodies of what it has not built yet (answer 2, not supported), the recording
-mock CKDWSDKMock and the list of symbols the library exports. The C and C++ outputs are laid out
+mock CKDWSDKMock and the list of symbols the library exports. The constant tables (enumeration
+texts, model table) come from their own tables through constant_tables.py. The C and C++ outputs are laid out
 with clang-format 14, so that they read like the rest of the tree.
 
 With --check nothing is written: the outputs are generated again and compared with the files in
@@ -23,6 +24,8 @@ import os
 import shutil
 import subprocess
 import sys
+
+import constant_tables
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 KDW = os.path.dirname(HERE)
@@ -177,7 +180,8 @@ def c_header(rows):
            "// longer) registered and for a generic failure, otherwise a resource-tree code (kdwErrorToString).\n"
            "// Out-values are meaningful only with 0. Any thread may call any function; calls on one handle\n"
            "// are not serialised here, each back-end serialises what it must.\n",
-           '#include "kdw/Export.h"\n#include "kdw/kdwRegistry.h"\n#include "kdw/kdwTypes.h"\n\n',
+           '#include "kdw/Export.h"\n#include "kdw/kdwEnums.h"\n#include "kdw/kdwIdentity.h"\n'
+           '#include "kdw/kdwRegistry.h"\n#include "kdw/kdwTypes.h"\n\n',
            "#include <stdbool.h>\n#include <stdint.h>\n\n",
            "#ifdef __cplusplus\nextern \"C\" {\n#endif\n"]
     out += by_family(common, lambda r: dispatch_signature(r, True) + "\n")
@@ -272,24 +276,25 @@ def mock_header(rows):
     return "".join(out)
 
 
-def export_list(rows):
-    names = sorted([r.cname for r in rows] + OTHER_EXPORTS)
+def export_list(rows, kdw):
+    names = sorted([r.cname for r in rows] + OTHER_EXPORTS + constant_tables.exports(kdw))
     return "".join(n + "\n" for n in names)
 
 
-def outputs(rows):
+def outputs(rows, kdw):
     files = {
         "include/kdw/IKDWSDK.h": interface(rows),
         "include/kdw/kdwSDK.h": c_header(rows),
         "include/kdw/kdwSDK.hpp": cpp_header(rows),
         "include/kdw/internal/Operations.h": operation_table(rows),
         "src/Dispatch.gen.cpp": dispatch_source(rows),
-        "ops/kdwSDK.exports": export_list(rows),
+        "ops/kdwSDK.exports": export_list(rows, kdw),
         "../../tests/sdk/kdw/support/KDWSDKMock.h": mock_header(rows),
     }
     for column, (_, folder, _) in BACKENDS.items():
         files[f"src/{folder}/Operations.gen.inc"] = backend_declarations(rows, column)
         files[f"src/{folder}/NotBuilt.gen.cpp"] = backend_not_built(rows, column)
+    files.update(constant_tables.outputs(kdw))
     return files
 
 
@@ -312,7 +317,7 @@ def main(argv):
         return 77 if check else 2
     rows = read_table(os.path.join(kdw, "ops", "kdw_ops.tsv"))
     differ = []
-    for relative, text in outputs(rows).items():
+    for relative, text in outputs(rows, kdw).items():
         path = os.path.normpath(os.path.join(kdw, relative))
         text = formatted(path, text, top)
         if check:

@@ -7,6 +7,8 @@
 // Out-values are meaningful only with 0. Any thread may call any function; calls on one handle
 // are not serialised here, each back-end serialises what it must.
 #include "kdw/Export.h"
+#include "kdw/kdwEnums.h"
+#include "kdw/kdwIdentity.h"
 #include "kdw/kdwRegistry.h"
 #include "kdw/kdwTypes.h"
 
