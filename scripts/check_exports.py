@@ -79,6 +79,7 @@ PLUGINS = {
     "libtyxcamTestDiscovery.so": PLUGIN_ENTRY | {"tyxcamTestDiscovery_Calls", "tyxcamTestDiscovery_ResetCalls"},
     "libtyxcamQvdGenTL.so": PLUGIN_ENTRY,
     "libtyxcamGEV.so": PLUGIN_ENTRY,
+    "libtyxcamGenTL.so": PLUGIN_ENTRY,
     "libtyxcamTestCanary.so": PLUGIN_ENTRY,
     "libtyxcamTestUiCamera.so": PLUGIN_ENTRY | {"tyx::cam::test::CTestUiController*"},
     "libtyxcamuiTestFamily.so": PLUGIN_ENTRY,

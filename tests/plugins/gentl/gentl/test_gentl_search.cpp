@@ -1,0 +1,169 @@
+// EnumCti and CGenTLInterface::FindDevices over folders of links to the test producer.
+#include "GenTLInterface.h"
+#include "GenTLPluginFixture.h"
+
+#include "tyx/Log.h"
+
+#include <filesystem>
+
+using tyx::test::CGenTLPluginFixture;
+
+namespace {
+
+class GenTLSearch : public CGenTLPluginFixture {
+protected:
+    void TearDown() override {
+        for (const char* name : {"GENICAM_GENTL64_PATH", "TYXCAM_GENTL_WHITELIST", "TYXCAM_GENTL_BLACKLIST",
+                                 "TYXCAM_GENTL_BLACKLIST_SKIP_BUILTIN"})
+            unsetenv(name);
+        tyx::logger().setVerbose(false);
+        CGenTLPluginFixture::TearDown();
+    }
+    std::string Folder(const std::string& name, std::initializer_list<const char*> links) {
+        const std::string folder = m_dir.file(name);
+        std::filesystem::create_directories(folder);
+        for (const char* link : links)
+            std::filesystem::create_symlink(TYX_GENTL_PRODUCER, folder + "/" + link);
+        return folder;
+    }
+    std::vector<tyx::cam::SDeviceInfo> Find() {
+        tyx::cam::CGenTLInterface iface;
+        tyx::TArray<tyx::cam::SDeviceInfo> found;
+        tyx::CEvent cancel;
+        EXPECT_TRUE(iface.FindDevices(found, cancel));
+        return std::vector<tyx::cam::SDeviceInfo>(found.begin(), found.end());
+    }
+};
+
+TEST_F(GenTLSearch, EnumCtiFiltersInFolderOrder) {
+    const std::string a = Folder("one", {"a.cti", "Grablink.cti", "x_VURK_GenTL.cti", "b.cti"});
+    const std::string trasko = Folder("TRASKO", {"c.cti"});
+    const struct {
+        const char *path, *white, *black, *skip;
+        std::vector<std::string> expected;
+    } rows[] = {
+        {nullptr, nullptr, nullptr, nullptr, {}},
+        {"one", nullptr, nullptr, nullptr, {"one/a.cti", "one/b.cti"}},
+        {"one:TRASKO",
+         nullptr,
+         nullptr,
+         "true",
+         {"one/Grablink.cti", "one/a.cti", "one/b.cti", "one/x_VURK_GenTL.cti", "TRASKO/c.cti"}},
+        {"one", "a*", nullptr, nullptr, {"one/a.cti"}},
+        {"one", "a*|b*", "b*", nullptr, {"one/a.cti"}},
+        {"one:one", nullptr, "a*", "false", {"one/b.cti", "one/b.cti"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.path ? row.path : "(unset)");
+        const std::pair<const char*, const char*> variables[] = {
+            {"TYXCAM_GENTL_WHITELIST", row.white},
+            {"TYXCAM_GENTL_BLACKLIST", row.black},
+            {"TYXCAM_GENTL_BLACKLIST_SKIP_BUILTIN", row.skip}};
+        for (const auto& [name, value] : variables)
+            value ? setenv(name, value, 1) : unsetenv(name);
+        if (row.path) {
+            std::string full;
+            for (const auto& part : std::filesystem::path(row.path).string() + ":")
+                (void)part;
+            std::string text = row.path, folder;
+            for (char c : text + ":") {
+                if (c == ':') {
+                    full += (full.empty() ? "" : ":") + m_dir.file(folder);
+                    folder.clear();
+                } else {
+                    folder += c;
+                }
+            }
+            setenv("GENICAM_GENTL64_PATH", full.c_str(), 1);
+        } else {
+            unsetenv("GENICAM_GENTL64_PATH");
+        }
+        std::vector<std::string> found;
+        for (const tyx::CString& path : tyx::cam::EnumCti())
+            found.push_back(std::string(path.c_str()).substr(m_dir.path().size() + 1));
+        std::sort(found.begin(), found.end(), [](const std::string& l, const std::string& r) {
+            // Folders keep their order; names within one folder are compared.
+            const auto folder = [](const std::string& s) { return s.substr(0, s.find('/')); };
+            return folder(l) != folder(r) ? false : l < r;
+        });
+        std::vector<std::string> expected = row.expected;
+        std::stable_sort(expected.begin(), expected.end(), [](const std::string& l, const std::string& r) {
+            const auto folder = [](const std::string& s) { return s.substr(0, s.find('/')); };
+            return folder(l) != folder(r) ? false : l < r;
+        });
+        EXPECT_EQ(found, expected);
+    }
+    (void)a;
+    (void)trasko;
+}
+
+TEST_F(GenTLSearch, VerboseLinesNameTheReason) {
+    setenv("GENICAM_GENTL64_PATH", Folder("v", {"a.cti", "grablink.cti"}).c_str(), 1);
+    setenv("TYXCAM_GENTL_BLACKLIST", "zz*", 1);
+    tyx::logger().setVerbose(true);
+    tyx::cam::EnumCti();
+    EXPECT_EQ(LogCount("because it is on the built-in blacklist."), 1);
+    EXPECT_EQ(LogCount("CGenTLInterface::FindDevices: Found cti"), 1);
+}
+
+TEST_F(GenTLSearch, ReportsEveryDeviceWithItsParameters) {
+    Configure("interfaces 3\ndevices 2\niftype 0 GEV\niftype 1 U3V\niftype 2 CXP\n");
+    setenv("GENICAM_GENTL64_PATH", Folder("p", {"a.cti"}).c_str(), 1);
+    const std::vector<tyx::cam::SDeviceInfo> devices = Find();
+    ASSERT_EQ(devices.size(), 6u);
+    const struct {
+        const char *name, *baseType, *icon;
+    } rows[] = {{"IF0 IF0.DEV0", "GigE-Vision", "Ethernet"}, {"IF0 IF0.DEV1", "GigE-Vision", "Ethernet"},
+                {"IF1 IF1.DEV0", "GenTL", "Ethernet"},       {"IF1 IF1.DEV1", "GenTL", "Ethernet"},
+                {"IF2 IF2.DEV0", "CoaXPress", "CoaXPress"},  {"IF2 IF2.DEV1", "CoaXPress", "CoaXPress"}};
+    for (std::size_t i = 0; i < devices.size(); ++i) {
+        SCOPED_TRACE(rows[i].name);
+        EXPECT_STREQ(devices[i].deviceName.c_str(), rows[i].name);
+        EXPECT_STREQ(devices[i].baseType.c_str(), rows[i].baseType);
+        EXPECT_STREQ(devices[i].icon.c_str(), rows[i].icon);
+        EXPECT_EQ(devices[i].params["InterfaceIndex"].value().ToUInt32(), i / 2);
+        EXPECT_EQ(devices[i].params["DeviceIndex"].value().ToUInt32(), i % 2);
+    }
+    const struct {
+        const char *parameter, *value;
+    } params[] = {{"TLName", "a.cti"},
+                  {"TLVendor", "Tyx"},
+                  {"TLModel", "Test producer"},
+                  {"TLVersion", "1.0"},
+                  {"TLDisplayName", "Tyx test producer"},
+                  {"IFDisplayName", "Interface IF0"},
+                  {"InterfaceID", "IF0"},
+                  {"DeviceID", "IF0.DEV0"},
+                  {"DevDisplayName", "Camera IF0.DEV0"},
+                  {"Model", "Test camera"},
+                  {"Vender", "Tyx"},
+                  {"SerialNumber", "SN-IF0.DEV0"},
+                  {"TLType", "GEV"}};
+    for (const auto& row : params)
+        EXPECT_STREQ(devices[0].params[row.parameter].value().ToString().c_str(), row.value) << row.parameter;
+    EXPECT_EQ(devices[0].params["Control"].value().ToInt32(), 2);
+}
+
+TEST_F(GenTLSearch, FailuresEndTheirInterfaceOrProducer) {
+    const std::string folder = Folder("f", {"a.cti"});
+    setenv("GENICAM_GENTL64_PATH", folder.c_str(), 1);
+    const struct {
+        const char* lines;
+        std::size_t devices;
+        const char* line;
+    } rows[] = {
+        {"interfaces 3\nfail TLOpenInterface -1004 1\n", 1, "while scanning for devices"},
+        {"interfaces 2\ndevices 3\nrefuse IFGetDeviceInfo 2 2\n", 1, "while scanning for devices"},
+        {"interfaces 2\nmoduleurl I bad\n", 0, "while scanning for devices"},
+        {"fail TLOpen -1001\n", 0, "while scanning for interfaces"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.lines);
+        Configure(row.lines);
+        const int before = LogCount(row.line);
+        EXPECT_EQ(Find().size(), row.devices);
+        EXPECT_GE(LogCount(row.line), before + 1);
+    }
+}
+
+} // namespace
