@@ -5,6 +5,7 @@
 #include "tyx/Log.h"
 
 #include <filesystem>
+#include <fstream>
 
 using tyx::test::CGenTLPluginFixture;
 
@@ -152,9 +153,11 @@ TEST_F(GenTLSearch, FailuresEndTheirInterfaceOrProducer) {
         std::size_t devices;
         const char* line;
     } rows[] = {
-        {"interfaces 3\nfail TLOpenInterface -1004 1\n", 1, "while scanning for devices"},
-        {"interfaces 2\ndevices 3\nrefuse IFGetDeviceInfo 2 2\n", 1, "while scanning for devices"},
-        {"interfaces 2\nmoduleurl I bad\n", 0, "while scanning for devices"},
+        // The second of three interfaces fails: the first and the third are reported.
+        {"interfaces 3\nfail TLOpenInterface -1004 1 1\n", 2, "while scanning for devices"},
+        // The second device's model is refused: it and the third of its interface are lost.
+        {"interfaces 2\ndevices 3\nrefuse IFGetDeviceInfo 2 2 1\n", 4, "while scanning for devices"},
+        {"interfaces 1\nmoduleurl I bad\n", 0, "while scanning for devices"},
         {"fail TLOpen -1001\n", 0, "while scanning for interfaces"},
     };
     for (const auto& row : rows) {
@@ -162,8 +165,38 @@ TEST_F(GenTLSearch, FailuresEndTheirInterfaceOrProducer) {
         Configure(row.lines);
         const int before = LogCount(row.line);
         EXPECT_EQ(Find().size(), row.devices);
-        EXPECT_GE(LogCount(row.line), before + 1);
+        EXPECT_EQ(LogCount(row.line), before + 1);
     }
+}
+
+TEST_F(GenTLSearch, UnloadableProducerIsPassedOver) {
+    const std::string folder = Folder("u", {"b.cti"});
+    std::ofstream(folder + "/a.cti") << "not a producer";
+    setenv("GENICAM_GENTL64_PATH", folder.c_str(), 1);
+    Configure("devices 2\n");
+    EXPECT_EQ(Find().size(), 2u);
+    EXPECT_EQ(
+        LogCount("CGenTLInterface::FindDevices: Caught exception while scanning for interfaces: GenTL: Not "
+                 "Initialized"),
+        1);
+}
+
+TEST_F(GenTLSearch, NothingIsReportedBeforeEveryProducerIsDone) {
+    setenv("GENICAM_GENTL64_PATH", (Folder("d1", {"a.cti"}) + ":" + Folder("d2", {"b.cti"})).c_str(), 1);
+    Configure("devices 2\n");
+    tyx::cam::CGenTLInterface iface;
+    tyx::CEvent cancel;
+    std::vector<int> closedAtReport;
+    std::vector<std::string> paths;
+    ResetCalls();
+    // Each producer is closed when its scan is done, so both are closed at the first report.
+    auto found = tyx::delegate<void(tyx::cam::SDeviceInfo)>::FromLamda([&](tyx::cam::SDeviceInfo info) {
+        closedAtReport.push_back(Calls("GCCloseLib"));
+        paths.push_back(info.params["TLName"].value().ToString().c_str());
+    });
+    EXPECT_TRUE(iface.FindDevices(found, cancel));
+    EXPECT_EQ(closedAtReport, (std::vector<int>{2, 2, 2, 2}));
+    EXPECT_EQ(paths, (std::vector<std::string>{"a.cti", "a.cti", "b.cti", "b.cti"}));
 }
 
 } // namespace

@@ -17,9 +17,13 @@
 //   xmlpad                          reads of the XML may go on to the next multiple of 4 (zeros)
 //   selfclear <hex>                 a 32-bit register of the remote port that reads 0 again right
 //                                   after a write (a command that is done at once)
-//   fail <function> <code> [skip]   the function answers code, after skip calls that did not
-//   refuse <function> <cmd> [skip]  the info command cmd of the function answers
-//                                   GC_ERR_NOT_IMPLEMENTED, after skip calls that did not
+//   fail <function> <code> [skip [times]]
+//                                   the function answers code, after skip calls that did not,
+//                                   times calls in a row (default every later call)
+//   refuse <function> <cmd> [skip [times]]
+//                                   the info command cmd of the function answers
+//                                   GC_ERR_NOT_IMPLEMENTED, after skip calls that did not, times
+//                                   calls in a row (default every later call)
 //   size <function> <bytes>         a size query of the function answers this size
 //   moduleurl <I|D|S> <text>        the URL list of the interface, device or stream modules'
 //                                   own ports (default: their built-in XML, as plain text)
@@ -36,7 +40,9 @@
 // GC_ERR_ABORT when the event is unregistered or killed.
 //
 // Every exported function counts its calls; the probes tyxTestProducer_Calls and
-// tyxTestProducer_OpenHandles read them.
+// tyxTestProducer_OpenHandles read them. The probe tyxTestProducer_FillLoop runs the frame fill
+// alone, handing each frame straight to a callback: the limit a consumer's grab loop is measured
+// against.
 #include "tyx/gentl/GenTLTypes.h"
 
 #include <condition_variable>
@@ -65,6 +71,8 @@ struct SPort {
 // Byte i of frame number n: the frame number in the first 8 bytes (little-endian), then
 // (n + i) & 0xFF, so that a consumer can tell frames apart and find stale bytes.
 std::uint8_t FramePattern(std::uint64_t frame, std::size_t i);
+// Writes bytes bytes of frame's pattern to base.
+void FillFrame(std::uint8_t* base, std::size_t bytes, std::uint64_t frame);
 
 struct SDevice {
     std::string id;
@@ -118,11 +126,13 @@ struct SStream {
 struct SRefusal {
     int cmd = 0;
     int skip = 0;
+    int times = -1; // -1: unlimited
 };
 
 struct SFailure {
     GC_ERROR code = 0;
     int skip = 0;
+    int times = -1; // -1: unlimited
 };
 
 class CProducer {

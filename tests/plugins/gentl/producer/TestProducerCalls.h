@@ -32,6 +32,10 @@ inline GC_ERROR Enter(CProducer& p, const char* name, bool needsInit = true) {
         --failure->second.skip;
         return GC_ERR_SUCCESS;
     }
+    if (failure->second.times == 0)
+        return GC_ERR_SUCCESS;
+    if (failure->second.times > 0)
+        --failure->second.times;
     return failure->second.code;
 }
 

@@ -89,6 +89,11 @@ std::uint8_t FramePattern(std::uint64_t frame, std::size_t i) {
     return static_cast<std::uint8_t>(frame + i);
 }
 
+void FillFrame(std::uint8_t* base, std::size_t bytes, std::uint64_t frame) {
+    for (std::size_t i = 0; i < bytes; ++i)
+        base[i] = FramePattern(frame, i);
+}
+
 bool CProducer::Refused(const std::string& function, int cmd) {
     auto refusal = refusals.find(function);
     if (refusal == refusals.end() || refusal->second.cmd != cmd)
@@ -97,6 +102,10 @@ bool CProducer::Refused(const std::string& function, int cmd) {
         --refusal->second.skip;
         return false;
     }
+    if (refusal->second.times == 0)
+        return false;
+    if (refusal->second.times > 0)
+        --refusal->second.times;
     return true;
 }
 
@@ -155,11 +164,16 @@ void CProducer::Configure() {
                 std::string function;
                 SFailure failure;
                 words >> function >> failure.code >> failure.skip;
+                // A missing count must not read as 0 (no failure at all).
+                if (int times = 0; words >> times)
+                    failure.times = times;
                 failures[function] = failure;
             } else if (key == "refuse") {
                 std::string function;
                 SRefusal refusal;
                 words >> function >> refusal.cmd >> refusal.skip;
+                if (int times = 0; words >> times)
+                    refusal.times = times;
                 refusals[function] = refusal;
             } else if (key == "xmlpad") {
                 padXml = true;

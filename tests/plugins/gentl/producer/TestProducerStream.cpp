@@ -101,8 +101,7 @@ void FrameLoop(std::shared_ptr<SStream> stream) {
         buffer->filled = std::min(wanted, buffer->size);
         buffer->frame = frame;
         buffer->incomplete = p.incompleteEvery && frame % p.incompleteEvery == 0;
-        for (std::size_t i = 0; i < buffer->filled; ++i)
-            buffer->base[i] = FramePattern(frame, i);
+        FillFrame(buffer->base, buffer->filled, frame);
         if (stream->eventRegistered) {
             buffer->waiting = true;
             stream->output.push_back(buffer);
@@ -453,6 +452,17 @@ TYX_PRODUCER_API GC_ERROR DSClose(DS_HANDLE hDataStream) {
     }();
     JoinRetired();
     return code;
+}
+
+// The frame fill of the frame thread without a stream: frames frames of bytes bytes, each handed
+// to callback as soon as it is written.
+TYX_PRODUCER_API void tyxTestProducer_FillLoop(std::size_t bytes, unsigned frames,
+                                               void (*callback)(void*, void*, std::uint32_t), void* context) {
+    std::vector<std::uint8_t> buffer(bytes);
+    for (unsigned frame = 1; frame <= frames; ++frame) {
+        FillFrame(buffer.data(), bytes, frame);
+        callback(context, buffer.data(), static_cast<std::uint32_t>(bytes));
+    }
 }
 
 #ifndef TYX_TEST_PRODUCER_NO_LATER
