@@ -56,20 +56,30 @@ TEST_F(GenTLDevice, DownloadsInChunksCachesOnceAndReusesTheCache) {
     EXPECT_EQ(firstReads - Calls("GCReadPort"), static_cast<int>((length + 535) / 536));
 }
 
-TEST_F(GenTLDevice, ShortXmlIsReadInWholeWords) {
+TEST_F(GenTLDevice, XmlIsReadInChunksOfWholeWords) {
+    // 537 bytes of valid XML: the text padded with blanks.
+    std::string padded =
+        "<?xml version=\"1.0\"?><RegisterDescription ModelName=\"Short\"><Category Name=\"Root\"/>"
+        "</RegisterDescription>";
+    padded.resize(537, ' ');
     const struct {
-        const char* text;
-        int reads;
-    } rows[] = {{"abcde", 1}, {nullptr, 2}};
+        std::string text;
+        std::vector<std::size_t> reads;
+        bool opens;
+    } rows[] = {{"abcde", {8}, false}, {padded, {536, 4}, true}};
     for (const auto& row : rows) {
-        const std::string path = m_dir.file("short.xml");
-        std::ofstream(path, std::ios::binary) << (row.text ? std::string(row.text) : std::string(537, ' '));
-        Configure("xmlpad\nxml " + path + "\nxmlname short" + std::to_string(row.reads) + ".xml\n");
+        SCOPED_TRACE(row.text.size());
+        const std::string name = "short" + std::to_string(row.text.size()) + ".xml";
+        std::ofstream(m_dir.file(name), std::ios::binary) << row.text;
+        Configure("xmlpad\nxml " + m_dir.file(name) + "\nxmlname " + name + "\n");
         CGenTLDevice device;
         ResetCalls();
-        EXPECT_FALSE(device.Open(Info(), 1));
-        EXPECT_EQ(Calls("GCReadPort"), row.reads);
-        EXPECT_EQ(LogCount("CGenTLDevice::Open: Can't parse xml file."), row.reads);
+        EXPECT_EQ(device.Open(Info(), 1), row.opens);
+        EXPECT_EQ(XmlReads(), row.reads);
+        if (row.opens)
+            EXPECT_EQ(FileSize(CacheDir() + "/" + name), row.text.size());
+        else
+            EXPECT_EQ(LogCount("CGenTLDevice::Open: Can't parse xml file."), 1);
     }
 }
 

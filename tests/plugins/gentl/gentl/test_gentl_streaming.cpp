@@ -45,17 +45,24 @@ TEST_F(GenTLStreaming, BufferSizeAndDeliveredBytes) {
     const struct {
         const char* tlType;
         int payload, filled, width, height;
+        const char* more;
         std::uint32_t delivered;
     } rows[] = {
-        {"U3V", 1000, 5000, 0, 0, 1024},    // rounded up to 1 KiB, the filled size cut to the buffer
-        {"GEV", 1000, 5000, 0, 0, 1000},    // not rounded
-        {"GEV", 1000, 5000, 100, 10, 2000}, // the frame product wins over the payload
-        {"GEV", 4096, 100, 0, 0, 100},      // the filled size, not the buffer's
+        // Rounded up to 1 KiB, the filled size cut to the buffer.
+        {"U3V", 1000, 5000, 0, 0, "", 1024},
+        // Not rounded.
+        {"GEV", 1000, 5000, 0, 0, "", 1000},
+        // The frame product wins over the payload.
+        {"GEV", 1000, 5000, 100, 10, "", 2000},
+        // The filled size, not the buffer's.
+        {"GEV", 4096, 100, 0, 0, "", 100},
+        // A producer that refuses the filled size: the buffer's.
+        {"GEV", 1000, 10, 0, 0, "refuse DSGetBufferInfo 9\n", 1000},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.tlType) + " " + std::to_string(row.payload));
         ConfigureCamera("tltype " + std::string(row.tlType) + "\npayload " + std::to_string(row.payload) +
-                        "\nfilled " + std::to_string(row.filled) + "\n");
+                        "\nfilled " + std::to_string(row.filled) + "\n" + row.more);
         CGenTLDevice device;
         ASSERT_TRUE(device.Open(Info("IF0", "IF0.DEV0", row.tlType), 3));
         ASSERT_TRUE(device.SetFrameSize(row.width, row.height, tyx::pixelInt16, tyx::cam::tap1X_1Y));
@@ -65,21 +72,12 @@ TEST_F(GenTLStreaming, BufferSizeAndDeliveredBytes) {
         EXPECT_TRUE(WaitFor([&] { return frames.count >= 20; }));
         EXPECT_TRUE(device.StopContinuous());
         EXPECT_EQ(frames.bytes.load(), row.delivered);
-        EXPECT_TRUE(frames.patternOk);
+        // Bytes the frame filled carry its pattern; past them the buffer holds what it held.
+        if (row.delivered <= static_cast<std::uint32_t>(row.filled))
+            EXPECT_TRUE(frames.patternOk);
         EXPECT_EQ(Calls("DSAllocAndAnnounceBuffer"), 16 * (&row - rows + 1));
         EXPECT_TRUE(device.continuousRunning());
     }
-}
-
-TEST_F(GenTLStreaming, SizeFilledRefusedFallsBackToTheBufferSize) {
-    ConfigureCamera("payload 1000\nfilled 10\nrefuse DSGetBufferInfo 9\n");
-    CGenTLDevice device;
-    ASSERT_TRUE(device.Open(Info(), 3));
-    SFrames frames;
-    ASSERT_TRUE(device.StartContinuous(OnFrame, &frames));
-    EXPECT_TRUE(WaitFor([&] { return frames.count >= 3; }));
-    device.StopContinuous();
-    EXPECT_EQ(frames.bytes.load(), 1000u);
 }
 
 TEST_F(GenTLStreaming, IncompleteFramesAreRequeuedUnseen) {

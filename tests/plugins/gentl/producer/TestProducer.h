@@ -40,9 +40,9 @@
 // GC_ERR_ABORT when the event is unregistered or killed.
 //
 // Every exported function counts its calls; the probes tyxTestProducer_Calls and
-// tyxTestProducer_OpenHandles read them. The probe tyxTestProducer_FillLoop runs the frame fill
-// alone, handing each frame straight to a callback: the limit a consumer's grab loop is measured
-// against.
+// tyxTestProducer_OpenHandles read them; tyxTestProducer_XmlReads the sizes of the XML reads. The probe
+// tyxTestProducer_FillLoop runs the frame fill alone, handing each frame straight to a callback: the limit a
+// consumer's grab loop is measured against.
 #include "tyx/gentl/GenTLTypes.h"
 
 #include <condition_variable>
@@ -153,6 +153,8 @@ public:
     // Open handles by kind: 'T' system, 'I' interface, 'D' device, 'P' port, 'S' stream.
     std::map<void*, char> handles;
     std::map<std::string, int> calls;
+    // Sizes of the remote-port reads inside an XML region, in order (kept with the counters).
+    std::vector<std::size_t> xmlReads;
     std::map<std::string, SFailure> failures;
     std::map<std::string, std::size_t> sizes;
     // One record per open data stream; its address is the stream handle. Shared with its frame

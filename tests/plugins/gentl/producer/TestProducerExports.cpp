@@ -271,6 +271,8 @@ TYX_PRODUCER_API GC_ERROR GCReadPort(PORT_HANDLE hPort, uint64_t iAddress, void*
         return GC_ERR_INVALID_HANDLE;
     if (!pBuffer || !piSize)
         return GC_ERR_INVALID_PARAMETER;
+    if (Handle<SPort>(p, hPort, 'P') && iAddress >= port->xmlAddress)
+        p.xmlReads.push_back(*piSize);
     return PortRead(*port, iAddress, pBuffer, *piSize);
 }
 
@@ -654,8 +656,18 @@ TYX_PRODUCER_API int tyxTestProducer_OpenHandles() {
     return static_cast<int>(p.handles.size());
 }
 
+TYX_PRODUCER_API int tyxTestProducer_XmlReads(std::size_t* sizes, int max) {
+    CProducer& p = CProducer::instance();
+    std::lock_guard lock(p.mutex);
+    const int count = static_cast<int>(p.xmlReads.size());
+    for (int i = 0; i < count && i < max; ++i)
+        sizes[i] = p.xmlReads[static_cast<std::size_t>(i)];
+    return count;
+}
+
 TYX_PRODUCER_API void tyxTestProducer_ResetCalls() {
     CProducer& p = CProducer::instance();
     std::lock_guard lock(p.mutex);
     p.calls.clear();
+    p.xmlReads.clear();
 }

@@ -50,6 +50,12 @@ SBuffer* BufferOf(SStream& stream, void* handle) {
     return nullptr;
 }
 
+// The stream and the announced buffer of two handles; the buffer is null when either is unknown.
+std::pair<SStream*, SBuffer*> StreamBuffer(CProducer& p, void* ds, void* handle) {
+    SStream* stream = Handle<SStream>(p, ds, 'S');
+    return {stream, stream ? BufferOf(*stream, handle) : nullptr};
+}
+
 std::shared_ptr<SStream> SharedStream(CProducer& p, void* handle) {
     for (auto& stream : p.streams)
         if (stream.get() == handle)
@@ -285,10 +291,7 @@ TYX_PRODUCER_API GC_ERROR DSAllocAndAnnounceBuffer(DS_HANDLE hDataStream, size_t
 TYX_PRODUCER_API GC_ERROR DSRevokeBuffer(DS_HANDLE hDataStream, BUFFER_HANDLE hBuffer, void** pBuffer,
                                          void** pPrivate) {
     TYX_ENTER(DSRevokeBuffer);
-    SStream* stream = Handle<SStream>(p, hDataStream, 'S');
-    if (!stream)
-        return GC_ERR_INVALID_HANDLE;
-    SBuffer* buffer = BufferOf(*stream, hBuffer);
+    const auto [stream, buffer] = StreamBuffer(p, hDataStream, hBuffer);
     if (!buffer)
         return GC_ERR_INVALID_HANDLE;
     // The standard allows revoking only buffers that are in neither the pool nor the queue.
@@ -304,10 +307,7 @@ TYX_PRODUCER_API GC_ERROR DSRevokeBuffer(DS_HANDLE hDataStream, BUFFER_HANDLE hB
 
 TYX_PRODUCER_API GC_ERROR DSQueueBuffer(DS_HANDLE hDataStream, BUFFER_HANDLE hBuffer) {
     TYX_ENTER(DSQueueBuffer);
-    SStream* stream = Handle<SStream>(p, hDataStream, 'S');
-    if (!stream)
-        return GC_ERR_INVALID_HANDLE;
-    SBuffer* buffer = BufferOf(*stream, hBuffer);
+    const auto [stream, buffer] = StreamBuffer(p, hDataStream, hBuffer);
     if (!buffer)
         return GC_ERR_INVALID_HANDLE;
     if (buffer->queued || buffer->waiting)
@@ -425,10 +425,7 @@ TYX_PRODUCER_API GC_ERROR DSGetBufferInfo(DS_HANDLE hDataStream, BUFFER_HANDLE h
                                           BUFFER_INFO_CMD iInfoCmd, INFO_DATATYPE* piType, void* pBuffer,
                                           size_t* piSize) {
     TYX_ENTER(DSGetBufferInfo);
-    SStream* stream = Handle<SStream>(p, hDataStream, 'S');
-    if (!stream)
-        return GC_ERR_INVALID_HANDLE;
-    SBuffer* buffer = BufferOf(*stream, hBuffer);
+    const auto [stream, buffer] = StreamBuffer(p, hDataStream, hBuffer);
     if (!buffer)
         return GC_ERR_INVALID_HANDLE;
     return BufferInfo(p, *buffer, iInfoCmd, piType, pBuffer, piSize);
@@ -475,8 +472,7 @@ TYX_PRODUCER_API GC_ERROR DSGetBufferChunkData(DS_HANDLE hDataStream, BUFFER_HAN
 TYX_PRODUCER_API GC_ERROR DSGetNumBufferParts(DS_HANDLE hDataStream, BUFFER_HANDLE hBuffer,
                                               uint32_t* piNumParts) {
     TYX_ENTER(DSGetNumBufferParts);
-    SStream* stream = Handle<SStream>(p, hDataStream, 'S');
-    if (!stream || !BufferOf(*stream, hBuffer))
+    if (!StreamBuffer(p, hDataStream, hBuffer).second)
         return GC_ERR_INVALID_HANDLE;
     if (!piNumParts)
         return GC_ERR_INVALID_PARAMETER;
