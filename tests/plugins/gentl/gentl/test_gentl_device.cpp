@@ -76,10 +76,11 @@ TEST_F(GenTLDevice, XmlIsReadInChunksOfWholeWords) {
         ResetCalls();
         EXPECT_EQ(device.Open(Info(), 1), row.opens);
         EXPECT_EQ(XmlReads(), row.reads);
-        if (row.opens)
+        if (row.opens) {
             EXPECT_EQ(FileSize(CacheDir() + "/" + name), row.text.size());
-        else
+        } else {
             EXPECT_EQ(LogCount("CGenTLDevice::Open: Can't parse xml file."), 1);
+        }
     }
 }
 

@@ -73,8 +73,9 @@ TEST_F(GenTLStreaming, BufferSizeAndDeliveredBytes) {
         EXPECT_TRUE(device.StopContinuous());
         EXPECT_EQ(frames.bytes.load(), row.delivered);
         // Bytes the frame filled carry its pattern; past them the buffer holds what it held.
-        if (row.delivered <= static_cast<std::uint32_t>(row.filled))
+        if (row.delivered <= static_cast<std::uint32_t>(row.filled)) {
             EXPECT_TRUE(frames.patternOk);
+        }
         EXPECT_EQ(Calls("DSAllocAndAnnounceBuffer"), 16 * (&row - rows + 1));
         EXPECT_TRUE(device.continuousRunning());
     }
