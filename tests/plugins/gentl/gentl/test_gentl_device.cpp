@@ -146,20 +146,42 @@ TEST_F(GenTLDevice, MapAndResourceTreeByControl) {
 
 TEST_F(GenTLDevice, FrameSizeRules) {
     ConfigureCamera();
-    CGenTLDevice device;
-    tyx::TArray<tyx::cam::IDevice::SFormat> formats;
-    EXPECT_TRUE(device.EnumFormats(formats));
-    ASSERT_EQ(formats.size(), 1u);
-    EXPECT_EQ(formats[0].width, 0);
-    EXPECT_TRUE(device.SetFrameSize(64, 32, tyx::pixelInt16, tyx::cam::tap1X_1Y));
-    EXPECT_FALSE(device.SetFrameSize(10, 10, tyx::pixelRGB24, tyx::cam::tap1X_1Y));
-    std::uint16_t width = 0, height = 0;
-    tyx::SGuid type = tyx::pixelError;
-    tyx::cam::ETapGeometry tap = tyx::cam::tap2X;
-    EXPECT_TRUE(device.GetFrameSize(width, height, type, tap));
-    EXPECT_EQ(width, 64);
-    EXPECT_EQ(height, 32);
-    EXPECT_TRUE(type == tyx::pixelInt16);
+    const struct {
+        std::uint32_t flags;
+        int control;
+        tyx::SGuid type;
+        bool accepted, writes;
+    } rows[] = {
+        {0, 2, tyx::pixelInt16, true, false},  // not opened: stored only
+        {3, 2, tyx::pixelInt16, true, false},  // GenICam control: the controller writes the features
+        {1, 0, tyx::pixelInt16, true, false},  // no video channel
+        {3, 0, tyx::pixelInt16, true, true},   // written to PixelFormat, Width and Height
+        {3, 0, tyx::pixelRGB24, false, false}, // not grayscale: refused, nothing stored
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(&row - rows);
+        CGenTLDevice device;
+        if (row.flags) {
+            ASSERT_TRUE(device.Open(Info("IF0", "IF0.DEV0", "GEV", row.control), row.flags));
+        }
+        tyx::TArray<tyx::cam::IDevice::SFormat> formats;
+        EXPECT_TRUE(device.EnumFormats(formats));
+        ASSERT_EQ(formats.size(), 1u);
+        EXPECT_EQ(formats[0].width, 0);
+        EXPECT_EQ(formats[0].height, 0);
+        EXPECT_TRUE(formats[0].pixelType == tyx::pixelGrayscale);
+        ResetCalls();
+        EXPECT_EQ(device.SetFrameSize(64, 32, row.type, tyx::cam::tap1X_1Y), row.accepted);
+        EXPECT_EQ(Calls("GCWritePort") > 0, row.writes);
+        std::uint16_t width = 1, height = 1;
+        tyx::SGuid type = tyx::pixelError;
+        tyx::cam::ETapGeometry tap = tyx::cam::tap2X;
+        EXPECT_TRUE(device.GetFrameSize(width, height, type, tap));
+        EXPECT_EQ(width, row.accepted ? 64 : 0);
+        EXPECT_EQ(height, row.accepted ? 32 : 0);
+        EXPECT_TRUE(type == (row.accepted ? row.type : tyx::pixelGrayscale));
+        EXPECT_EQ(tap, tyx::cam::tap1X_1Y);
+    }
 }
 
 TEST_F(GenTLDevice, SecondOpenChangesOnlyTheVideoFlagAndKeepsTheProducer) {

@@ -99,12 +99,30 @@ TEST_F(GenTLSearch, EnumCtiFiltersInFolderOrder) {
 }
 
 TEST_F(GenTLSearch, VerboseLinesNameTheReason) {
-    setenv("GENICAM_GENTL64_PATH", Folder("v", {"a.cti", "grablink.cti"}).c_str(), 1);
-    setenv("TYXCAM_GENTL_BLACKLIST", "zz*", 1);
+    const std::string folder = Folder("v", {"a.cti", "b.cti", "grablink.cti", "z.cti"});
+    setenv("GENICAM_GENTL64_PATH", folder.c_str(), 1);
+    setenv("TYXCAM_GENTL_WHITELIST", "a*|b*|g*", 1);
+    setenv("TYXCAM_GENTL_BLACKLIST", "b*", 1);
     tyx::logger().setVerbose(true);
     tyx::cam::EnumCti();
-    EXPECT_EQ(LogCount("because it is on the built-in blacklist."), 1);
-    EXPECT_EQ(LogCount("CGenTLInterface::FindDevices: Found cti"), 1);
+    const struct {
+        const char *file, *line;
+    } rows[] = {
+        {"a.cti", "CGenTLInterface::FindDevices: Found cti \"%s\"."},
+        {"b.cti", "CGenTLInterface::FindDevices: Skipping cti \"%s\" because it is blacklisted."},
+        {"grablink.cti", "CGenTLInterface::FindDevices: Skipping cti \"%s\" because it is on the built-in "
+                         "blacklist."},
+        {"z.cti", "CGenTLInterface::FindDevices: Skipping cti \"%s\" because it is not whitelisted."}};
+    for (const auto& row : rows) {
+        std::string line = row.line;
+        line.replace(line.find("%s"), 2, folder + "/" + row.file);
+        EXPECT_EQ(LogCount(line), 1) << line;
+    }
+    // Quiet unless verbose.
+    tyx::logger().setVerbose(false);
+    const int before = LogCount("CGenTLInterface::FindDevices:");
+    tyx::cam::EnumCti();
+    EXPECT_EQ(LogCount("CGenTLInterface::FindDevices:"), before);
 }
 
 TEST_F(GenTLSearch, ReportsEveryDeviceWithItsParameters) {
