@@ -1,8 +1,8 @@
 // ParseGenicamUrl and DownlaodXml: where a port keeps its GenICam XML, and fetching it.
 #include "tyx/gentl/GenTLGenICam.h"
 
-#include <charconv>
 #include <exception>
+#include <string_view>
 
 namespace {
 
@@ -14,8 +14,29 @@ constexpr std::size_t kSchemePrefixLength = 6;
 bool ParseHex(std::string_view text, std::uint64_t& value) {
     if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
         text.remove_prefix(2);
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
-    return error == std::errc() && end != text.data();
+    // Digit by digit rather than std::from_chars, whose digit table would be a unique global
+    // symbol that every plug-in with this layer exports.
+    std::uint64_t result = 0;
+    std::size_t digits = 0;
+    for (char c : text) {
+        int digit = -1;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        if (digit < 0)
+            break;
+        if (result > (~std::uint64_t{0} >> 4))
+            return false;
+        result = result << 4 | static_cast<std::uint64_t>(digit);
+        ++digits;
+    }
+    if (digits == 0)
+        return false;
+    value = result;
+    return true;
 }
 
 } // namespace

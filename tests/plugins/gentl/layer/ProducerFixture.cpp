@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
@@ -40,6 +41,15 @@ int CProducerFixture::Calls(const char* function) const {
 int CProducerFixture::OpenHandles() const {
     auto open = reinterpret_cast<int (*)()>(dlsym(m_library, "tyxTestProducer_OpenHandles"));
     return open ? open() : -1;
+}
+
+std::vector<std::size_t> CProducerFixture::XmlReads() const {
+    auto reads = reinterpret_cast<int (*)(std::size_t*, int)>(dlsym(m_library, "tyxTestProducer_XmlReads"));
+    std::vector<std::size_t> sizes(64);
+    if (!reads)
+        return {};
+    sizes.resize(static_cast<std::size_t>(std::min(reads(sizes.data(), 64), 64)));
+    return sizes;
 }
 
 bool CProducerFixture::IsLoaded(const char* path) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace tyx::test {
 
@@ -22,6 +23,8 @@ protected:
     // holds open.
     int Calls(const char* function) const;
     int OpenHandles() const;
+    // Sizes of the reads of a remote port's XML region since the last reset, in order.
+    std::vector<std::size_t> XmlReads() const;
     void ResetCalls();
     // Whether the library of path is loaded in the process.
     static bool IsLoaded(const char* path);

@@ -1,5 +1,5 @@
 // The test producer's configuration file.
-#include "TestProducer.h"
+#include "TestProducerCalls.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -28,7 +28,86 @@ std::string Unescape(const std::string& text) {
     return out;
 }
 
+// The modules' own XML: a few integer and enumeration features over the module's port memory,
+// the names the consumer sets before it streams.
+std::string ModuleXml(const char* model, const char* width, const char* height, const char* format) {
+    std::ostringstream xml;
+    xml << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<RegisterDescription ModelName=\"" << model
+        << "\">\n";
+    if (width) {
+        xml << "  <Category Name=\"Root\"><pFeature>" << width << "</pFeature><pFeature>" << height
+            << "</pFeature><pFeature>" << format << "</pFeature></Category>\n";
+        const char* names[] = {width, height};
+        for (int i = 0; i < 2; ++i)
+            xml << "  <Integer Name=\"" << names[i] << "\"><pValue>" << names[i] << "Reg</pValue><Min>0</Min>"
+                << "<Max>65535</Max></Integer>\n  <IntReg Name=\"" << names[i] << "Reg\"><Address>" << 4 * i
+                << "</Address><Length>4</Length><AccessMode>RW</AccessMode><Sign>Unsigned</Sign>"
+                << "<Endianess>LittleEndian</Endianess></IntReg>\n";
+        xml << "  <Enumeration Name=\"" << format
+            << "\"><EnumEntry Name=\"Mono8\"><Value>1</Value></EnumEntry>"
+            << "<EnumEntry Name=\"Mono16\"><Value>2</Value></EnumEntry><pValue>" << format << "Reg</pValue>"
+            << "</Enumeration>\n  <IntReg Name=\"" << format << "Reg\"><Address>8</Address><Length>4</Length>"
+            << "<AccessMode>RW</AccessMode><Sign>Unsigned</Sign><Endianess>LittleEndian</Endianess></"
+               "IntReg>\n";
+    } else {
+        xml << "  <Category Name=\"Root\"><pFeature>InterfaceUpdate</pFeature></Category>\n"
+            << "  <IntReg Name=\"InterfaceUpdate\"><Address>0</Address><Length>4</Length>"
+            << "<AccessMode>RW</AccessMode><Sign>Unsigned</Sign><Endianess>LittleEndian</Endianess></"
+               "IntReg>\n";
+    }
+    xml << "</RegisterDescription>\n";
+    return xml.str();
+}
+
+constexpr std::uint64_t kModuleXmlAddress = 0x10000;
+
+SPort ModulePort(const std::string& xmlText, const std::map<char, std::string>& urls, char kind) {
+    SPort port;
+    port.memory.assign(0x100, 0);
+    port.xml.assign(xmlText.begin(), xmlText.end());
+    port.xmlAddress = kModuleXmlAddress;
+    auto given = urls.find(kind);
+    if (given != urls.end()) {
+        port.urls = given->second;
+    } else {
+        std::ostringstream text;
+        text << "Local:module" << kind << ".xml;" << std::hex << kModuleXmlAddress << ';' << port.xml.size();
+        port.urls = text.str() + '\0';
+    }
+    return port;
+}
+
 } // namespace
+
+SPort StreamModulePort(const CProducer& p) {
+    return ModulePort(ModuleXml("TestStream", "Width", "Height", "PixelFormat"), p.moduleUrls, 'S');
+}
+
+std::uint8_t FramePattern(std::uint64_t frame, std::size_t i) {
+    if (i < 8)
+        return static_cast<std::uint8_t>(frame >> (8 * i));
+    return static_cast<std::uint8_t>(frame + i);
+}
+
+void FillFrame(std::uint8_t* base, std::size_t bytes, std::uint64_t frame) {
+    for (std::size_t i = 0; i < bytes; ++i)
+        base[i] = FramePattern(frame, i);
+}
+
+bool CProducer::Refused(const std::string& function, int cmd) {
+    auto refusal = refusals.find(function);
+    if (refusal == refusals.end() || refusal->second.cmd != cmd)
+        return false;
+    if (refusal->second.skip > 0) {
+        --refusal->second.skip;
+        return false;
+    }
+    if (refusal->second.times == 0)
+        return false;
+    if (refusal->second.times > 0)
+        --refusal->second.times;
+    return true;
+}
 
 CProducer& CProducer::instance() {
     static CProducer producer;
@@ -39,11 +118,20 @@ void CProducer::Configure() {
     int interfaceCount = 1, deviceCount = 1;
     std::map<int, std::string> interfaceTypes;
     std::string xmlPath, xmlName = "device.xml", url;
-    bool urlGiven = false;
+    bool urlGiven = false, padXml = false;
     std::uint64_t xmlAddress = 0x100000, memSize = 0x1000;
     tlType = "GEV";
     failures.clear();
     sizes.clear();
+    refusals.clear();
+    moduleUrls.clear();
+    hasSelfClear = false;
+    payload = 4096;
+    definesPayload = true;
+    filled = 0;
+    incompleteEvery = 0;
+    framesPerAcquisition = 0;
+    intervalUs = 1000;
     if (const char* path = std::getenv("TYX_GENTL_PRODUCER_CONFIG")) {
         std::ifstream in(path);
         std::string line;
@@ -76,7 +164,40 @@ void CProducer::Configure() {
                 std::string function;
                 SFailure failure;
                 words >> function >> failure.code >> failure.skip;
+                // A missing count must not read as 0 (no failure at all).
+                if (int times = 0; words >> times)
+                    failure.times = times;
                 failures[function] = failure;
+            } else if (key == "refuse") {
+                std::string function;
+                SRefusal refusal;
+                words >> function >> refusal.cmd >> refusal.skip;
+                if (int times = 0; words >> times)
+                    refusal.times = times;
+                refusals[function] = refusal;
+            } else if (key == "xmlpad") {
+                padXml = true;
+            } else if (key == "selfclear") {
+                words >> std::hex >> remoteSelfClear;
+                hasSelfClear = true;
+            } else if (key == "moduleurl") {
+                std::string kind;
+                words >> kind;
+                const std::size_t start = line.find(kind, 9) + kind.size() + 1;
+                moduleUrls[kind.empty() ? '?' : kind[0]] =
+                    Unescape(start < line.size() ? line.substr(start) : "");
+            } else if (key == "payload") {
+                words >> payload;
+            } else if (key == "definespayload") {
+                words >> definesPayload;
+            } else if (key == "filled") {
+                words >> filled;
+            } else if (key == "incomplete") {
+                words >> incompleteEvery;
+            } else if (key == "frames") {
+                words >> framesPerAcquisition;
+            } else if (key == "interval") {
+                words >> intervalUs;
             } else if (key == "size") {
                 std::string function;
                 std::size_t size = 0;
@@ -91,6 +212,8 @@ void CProducer::Configure() {
         text << "Local:" << xmlName << ';' << std::hex << xmlAddress << ';' << xml.size();
         url = text.str() + '\0';
     }
+    for (auto& stream : streams)
+        StopFrames(*this, *stream);
     interfaces.clear();
     handles.clear();
     streams.clear();
@@ -99,6 +222,7 @@ void CProducer::Configure() {
         auto iface = std::make_unique<SInterface>();
         iface->id = "IF" + std::to_string(i);
         iface->tlType = interfaceTypes.count(i) ? interfaceTypes[i] : tlType;
+        iface->module = ModulePort(ModuleXml("TestInterface", nullptr, nullptr, nullptr), moduleUrls, 'I');
         for (int d = 0; d < deviceCount; ++d) {
             auto device = std::make_unique<SDevice>();
             device->id = iface->id + ".DEV" + std::to_string(d);
@@ -107,6 +231,11 @@ void CProducer::Configure() {
             device->port.xml = xml;
             device->port.xmlAddress = xmlAddress;
             device->port.urls = url;
+            device->port.padXml = padXml;
+            if (hasSelfClear)
+                device->port.selfClearing.push_back(remoteSelfClear);
+            device->module = ModulePort(
+                ModuleXml("TestDevice", "DeviceWidth", "DeviceHeight", "DevicePixelFormat"), moduleUrls, 'D');
             iface->devices.push_back(std::move(device));
         }
         interfaces.push_back(std::move(iface));

@@ -3,7 +3,7 @@
 // protocol, and each call counts itself and may answer an injected failure (TestProducer.h).
 // Variants leave out GCInitLib (TYX_TEST_PRODUCER_NO_INITLIB) or the functions added after
 // GenTL 1.0 (TYX_TEST_PRODUCER_NO_LATER).
-#include "TestProducer.h"
+#include "TestProducerCalls.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,89 +14,16 @@ using tyx::gentl::test::SDevice;
 using tyx::gentl::test::SInterface;
 using tyx::gentl::test::SPort;
 using tyx::gentl::test::SStream;
-
-#define TYX_PRODUCER_API extern "C" __attribute__((visibility("default")))
+using namespace tyx::gentl::test;
 
 namespace {
 
 int gSystemToken;
 
-#ifdef TYX_TEST_PRODUCER_NO_INITLIB
-constexpr bool kHasInitLib = false;
-#else
-constexpr bool kHasInitLib = true;
-#endif
-
-// Counts the call, refuses it before GCInitLib and answers an injected failure; 0 to go on.
-GC_ERROR Enter(CProducer& p, const char* name, bool needsInit = true) {
-    ++p.calls[name];
-    if (!kHasInitLib && !p.initialised) {
-        p.Configure();
-        p.initialised = true;
-    }
-    if (needsInit && !p.initialised)
-        return GC_ERR_NOT_INITIALIZED;
-    auto failure = p.failures.find(name);
-    if (failure == p.failures.end())
-        return GC_ERR_SUCCESS;
-    if (failure->second.skip > 0) {
-        --failure->second.skip;
-        return GC_ERR_SUCCESS;
-    }
-    return failure->second.code;
-}
-
-#define TYX_ENTER(name, ...)                                                                                 \
-    CProducer& p = CProducer::instance();                                                                    \
-    std::lock_guard lock(p.mutex);                                                                           \
-    if (const GC_ERROR entered = Enter(p, #name, ##__VA_ARGS__))                                             \
-    return entered
-
-template <class T> T* Handle(CProducer& p, void* handle, char kind) {
-    auto it = p.handles.find(handle);
-    return it != p.handles.end() && it->second == kind ? static_cast<T*>(handle) : nullptr;
-}
-
-// The two-call size protocol over bytes (a text's terminating NUL included in bytes).
-GC_ERROR WriteBytes(CProducer& p, const char* name, const std::string& bytes, void* buffer, size_t* size) {
-    if (!size)
-        return GC_ERR_INVALID_PARAMETER;
-    if (!buffer) {
-        auto forced = p.sizes.find(name);
-        *size = forced != p.sizes.end() ? forced->second : bytes.size();
-        return GC_ERR_SUCCESS;
-    }
-    if (*size < bytes.size())
-        return GC_ERR_BUFFER_TOO_SMALL;
-    std::memcpy(buffer, bytes.data(), bytes.size());
-    *size = bytes.size();
-    return GC_ERR_SUCCESS;
-}
-
-GC_ERROR WriteText(CProducer& p, const char* name, const std::string& text, INFO_DATATYPE* type, void* buffer,
-                   size_t* size) {
-    if (type)
-        *type = INFO_DATATYPE_STRING;
-    return WriteBytes(p, name, text + '\0', buffer, size);
-}
-
-template <class T>
-GC_ERROR WriteValue(T value, INFO_DATATYPE kind, INFO_DATATYPE* type, void* buffer, size_t* size) {
-    if (!size)
-        return GC_ERR_INVALID_PARAMETER;
-    if (type)
-        *type = kind;
-    if (buffer) {
-        if (*size < sizeof(T))
-            return GC_ERR_BUFFER_TOO_SMALL;
-        std::memcpy(buffer, &value, sizeof(T));
-    }
-    *size = sizeof(T);
-    return GC_ERR_SUCCESS;
-}
-
 GC_ERROR SystemInfo(CProducer& p, const char* name, TL_INFO_CMD cmd, INFO_DATATYPE* type, void* buffer,
                     size_t* size) {
+    if (p.Refused(name, cmd))
+        return GC_ERR_NOT_IMPLEMENTED;
     switch (cmd) {
     case TL_INFO_ID:
         return WriteText(p, name, "TyxTestProducer", type, buffer, size);
@@ -121,6 +48,8 @@ GC_ERROR SystemInfo(CProducer& p, const char* name, TL_INFO_CMD cmd, INFO_DATATY
 
 GC_ERROR InterfaceInfo(CProducer& p, const char* name, const SInterface& iface, INTERFACE_INFO_CMD cmd,
                        INFO_DATATYPE* type, void* buffer, size_t* size) {
+    if (p.Refused(name, cmd))
+        return GC_ERR_NOT_IMPLEMENTED;
     switch (cmd) {
     case INTERFACE_INFO_ID:
         return WriteText(p, name, iface.id, type, buffer, size);
@@ -135,6 +64,8 @@ GC_ERROR InterfaceInfo(CProducer& p, const char* name, const SInterface& iface, 
 
 GC_ERROR DeviceInfo(CProducer& p, const char* name, const SDevice& device, DEVICE_INFO_CMD cmd,
                     INFO_DATATYPE* type, void* buffer, size_t* size) {
+    if (p.Refused(name, cmd))
+        return GC_ERR_NOT_IMPLEMENTED;
     switch (cmd) {
     case DEVICE_INFO_ID:
         return WriteText(p, name, device.id, type, buffer, size);
@@ -174,10 +105,12 @@ void CloseDevice(CProducer& p, SDevice& device) {
     device.open = false;
     p.handles.erase(&device);
     p.handles.erase(&device.port);
-    std::erase_if(p.streams, [&](const std::unique_ptr<SStream>& stream) {
+    std::erase_if(p.streams, [&](const std::shared_ptr<SStream>& stream) {
         if (stream->device != &device)
             return false;
+        StopFrames(p, *stream);
         p.handles.erase(stream.get());
+        p.handles.erase(&stream->eventToken);
         return true;
     });
 }
@@ -204,9 +137,14 @@ GC_ERROR PortRead(const SPort& port, uint64_t address, void* buffer, size_t size
         std::memcpy(buffer, port.memory.data() + address, size);
         return GC_ERR_SUCCESS;
     }
-    if (address >= port.xmlAddress && address - port.xmlAddress <= port.xml.size() &&
-        size <= port.xml.size() - (address - port.xmlAddress)) {
-        std::memcpy(buffer, port.xml.data() + (address - port.xmlAddress), size);
+    // With padding, the XML region ends at the next multiple of 4, read as zeros past the XML.
+    const std::size_t region = port.padXml ? (port.xml.size() + 3) & ~std::size_t{3} : port.xml.size();
+    if (address >= port.xmlAddress && address - port.xmlAddress <= region &&
+        size <= region - (address - port.xmlAddress)) {
+        const std::size_t offset = static_cast<std::size_t>(address - port.xmlAddress);
+        std::memset(buffer, 0, size);
+        if (offset < port.xml.size())
+            std::memcpy(buffer, port.xml.data() + offset, std::min(size, port.xml.size() - offset));
         return GC_ERR_SUCCESS;
     }
     return GC_ERR_INVALID_ADDRESS;
@@ -215,9 +153,32 @@ GC_ERROR PortRead(const SPort& port, uint64_t address, void* buffer, size_t size
 GC_ERROR PortWrite(SPort& port, uint64_t address, const void* buffer, size_t size) {
     if (address <= port.memory.size() && size <= port.memory.size() - address) {
         std::memcpy(port.memory.data() + address, buffer, size);
+        for (std::uint64_t cleared : port.selfClearing)
+            if (cleared + 4 <= port.memory.size())
+                std::memset(port.memory.data() + cleared, 0, 4);
         return GC_ERR_SUCCESS;
     }
     return GC_ERR_INVALID_ADDRESS;
+}
+
+// The port behind a handle: a device's remote port, or the own port of an interface, device or
+// stream module.
+SPort* PortOf(CProducer& p, void* handle) {
+    auto it = p.handles.find(handle);
+    if (it == p.handles.end())
+        return nullptr;
+    switch (it->second) {
+    case 'P':
+        return static_cast<SPort*>(handle);
+    case 'I':
+        return &static_cast<SInterface*>(handle)->module;
+    case 'D':
+        return &static_cast<SDevice*>(handle)->module;
+    case 'S':
+        return &static_cast<SStream*>(handle)->module;
+    default:
+        return nullptr;
+    }
 }
 
 // The URLs of a port's list: the non-empty runs that a NUL ends.
@@ -240,7 +201,7 @@ GC_ERROR PortWrite(SPort& port, uint64_t address, const void* buffer, size_t siz
 template <class Access>
 [[maybe_unused]] GC_ERROR Stacked(CProducer& p, void* handle, PORT_REGISTER_STACK_ENTRY* entries,
                                   size_t* count, Access access) {
-    SPort* port = Handle<SPort>(p, handle, 'P');
+    SPort* port = PortOf(p, handle);
     if (!port)
         return GC_ERR_INVALID_HANDLE;
     if (!entries || !count)
@@ -292,26 +253,33 @@ TYX_PRODUCER_API GC_ERROR GCInitLib() {
 #endif
 
 TYX_PRODUCER_API GC_ERROR GCCloseLib() {
-    TYX_ENTER(GCCloseLib);
-    CloseSystem(p);
-    p.initialised = false;
-    return GC_ERR_SUCCESS;
+    const GC_ERROR code = [&]() -> GC_ERROR {
+        TYX_ENTER(GCCloseLib);
+        CloseSystem(p);
+        p.initialised = false;
+        return GC_ERR_SUCCESS;
+    }();
+    // Frame threads of the streams it closed end outside the lock.
+    JoinRetired();
+    return code;
 }
 
 TYX_PRODUCER_API GC_ERROR GCReadPort(PORT_HANDLE hPort, uint64_t iAddress, void* pBuffer, size_t* piSize) {
     TYX_ENTER(GCReadPort);
-    SPort* port = Handle<SPort>(p, hPort, 'P');
+    SPort* port = PortOf(p, hPort);
     if (!port)
         return GC_ERR_INVALID_HANDLE;
     if (!pBuffer || !piSize)
         return GC_ERR_INVALID_PARAMETER;
+    if (Handle<SPort>(p, hPort, 'P') && iAddress >= port->xmlAddress)
+        p.xmlReads.push_back(*piSize);
     return PortRead(*port, iAddress, pBuffer, *piSize);
 }
 
 TYX_PRODUCER_API GC_ERROR GCWritePort(PORT_HANDLE hPort, uint64_t iAddress, const void* pBuffer,
                                       size_t* piSize) {
     TYX_ENTER(GCWritePort);
-    SPort* port = Handle<SPort>(p, hPort, 'P');
+    SPort* port = PortOf(p, hPort);
     if (!port)
         return GC_ERR_INVALID_HANDLE;
     if (!pBuffer || !piSize)
@@ -321,7 +289,7 @@ TYX_PRODUCER_API GC_ERROR GCWritePort(PORT_HANDLE hPort, uint64_t iAddress, cons
 
 TYX_PRODUCER_API GC_ERROR GCGetPortURL(PORT_HANDLE hPort, char* sURL, size_t* piSize) {
     TYX_ENTER(GCGetPortURL);
-    SPort* port = Handle<SPort>(p, hPort, 'P');
+    SPort* port = PortOf(p, hPort);
     if (!port)
         return GC_ERR_INVALID_HANDLE;
     return WriteBytes(p, "GCGetPortURL", port->urls, sURL, piSize);
@@ -343,37 +311,6 @@ TYX_PRODUCER_API GC_ERROR GCGetPortInfo(PORT_HANDLE hPort, PORT_INFO_CMD iInfoCm
     }
 }
 
-// Events come with the streaming model; the producer has none yet.
-TYX_PRODUCER_API GC_ERROR GCRegisterEvent(EVENTSRC_HANDLE, EVENT_TYPE, EVENT_HANDLE* phEvent) {
-    TYX_ENTER(GCRegisterEvent);
-    return phEvent ? GC_ERR_NOT_IMPLEMENTED : GC_ERR_INVALID_PARAMETER;
-}
-TYX_PRODUCER_API GC_ERROR GCUnregisterEvent(EVENTSRC_HANDLE, EVENT_TYPE) {
-    TYX_ENTER(GCUnregisterEvent);
-    return GC_ERR_NOT_IMPLEMENTED;
-}
-TYX_PRODUCER_API GC_ERROR EventGetData(EVENT_HANDLE, void*, size_t*, uint64_t) {
-    TYX_ENTER(EventGetData);
-    return GC_ERR_INVALID_HANDLE;
-}
-TYX_PRODUCER_API GC_ERROR EventGetDataInfo(EVENT_HANDLE, const void*, size_t, EVENT_DATA_INFO_CMD,
-                                           INFO_DATATYPE*, void*, size_t*) {
-    TYX_ENTER(EventGetDataInfo);
-    return GC_ERR_INVALID_HANDLE;
-}
-TYX_PRODUCER_API GC_ERROR EventGetInfo(EVENT_HANDLE, EVENT_INFO_CMD, INFO_DATATYPE*, void*, size_t*) {
-    TYX_ENTER(EventGetInfo);
-    return GC_ERR_INVALID_HANDLE;
-}
-TYX_PRODUCER_API GC_ERROR EventFlush(EVENT_HANDLE) {
-    TYX_ENTER(EventFlush);
-    return GC_ERR_INVALID_HANDLE;
-}
-TYX_PRODUCER_API GC_ERROR EventKill(EVENT_HANDLE) {
-    TYX_ENTER(EventKill);
-    return GC_ERR_INVALID_HANDLE;
-}
-
 TYX_PRODUCER_API GC_ERROR TLOpen(TL_HANDLE* phTL) {
     TYX_ENTER(TLOpen);
     if (!phTL)
@@ -387,11 +324,16 @@ TYX_PRODUCER_API GC_ERROR TLOpen(TL_HANDLE* phTL) {
 }
 
 TYX_PRODUCER_API GC_ERROR TLClose(TL_HANDLE hTL) {
-    TYX_ENTER(TLClose);
-    if (!Handle<int>(p, hTL, 'T'))
-        return GC_ERR_INVALID_HANDLE;
-    CloseSystem(p);
-    return GC_ERR_SUCCESS;
+    const GC_ERROR code = [&]() -> GC_ERROR {
+        TYX_ENTER(TLClose);
+        if (!Handle<int>(p, hTL, 'T'))
+            return GC_ERR_INVALID_HANDLE;
+        CloseSystem(p);
+        return GC_ERR_SUCCESS;
+    }();
+    // Frame threads of the streams it closed end outside the lock.
+    JoinRetired();
+    return code;
 }
 
 TYX_PRODUCER_API GC_ERROR TLGetInfo(TL_HANDLE hTL, TL_INFO_CMD iInfoCmd, INFO_DATATYPE* piType, void* pBuffer,
@@ -459,12 +401,17 @@ TYX_PRODUCER_API GC_ERROR TLUpdateInterfaceList(TL_HANDLE hTL, bool8_t* pbChange
 }
 
 TYX_PRODUCER_API GC_ERROR IFClose(IF_HANDLE hIface) {
-    TYX_ENTER(IFClose);
-    SInterface* iface = Handle<SInterface>(p, hIface, 'I');
-    if (!iface)
-        return GC_ERR_INVALID_HANDLE;
-    CloseInterface(p, *iface);
-    return GC_ERR_SUCCESS;
+    const GC_ERROR code = [&]() -> GC_ERROR {
+        TYX_ENTER(IFClose);
+        SInterface* iface = Handle<SInterface>(p, hIface, 'I');
+        if (!iface)
+            return GC_ERR_INVALID_HANDLE;
+        CloseInterface(p, *iface);
+        return GC_ERR_SUCCESS;
+    }();
+    // Frame threads of the streams it closed end outside the lock.
+    JoinRetired();
+    return code;
 }
 
 TYX_PRODUCER_API GC_ERROR IFGetInfo(IF_HANDLE hIface, INTERFACE_INFO_CMD iInfoCmd, INFO_DATATYPE* piType,
@@ -584,7 +531,10 @@ TYX_PRODUCER_API GC_ERROR DevOpenDataStream(DEV_HANDLE hDevice, const char* sDat
     for (const auto& stream : p.streams)
         if (stream->device == device)
             return GC_ERR_RESOURCE_IN_USE;
-    p.streams.push_back(std::make_unique<SStream>(SStream{device}));
+    auto stream = std::make_shared<SStream>();
+    stream->device = device;
+    stream->module = StreamModulePort(p);
+    p.streams.push_back(std::move(stream));
     p.handles[p.streams.back().get()] = 'S';
     *phDataStream = p.streams.back().get();
     return GC_ERR_SUCCESS;
@@ -600,46 +550,23 @@ TYX_PRODUCER_API GC_ERROR DevGetInfo(DEV_HANDLE hDevice, DEVICE_INFO_CMD iInfoCm
 }
 
 TYX_PRODUCER_API GC_ERROR DevClose(DEV_HANDLE hDevice) {
-    TYX_ENTER(DevClose);
-    SDevice* device = Handle<SDevice>(p, hDevice, 'D');
-    if (!device)
-        return GC_ERR_INVALID_HANDLE;
-    CloseDevice(p, *device);
-    return GC_ERR_SUCCESS;
-}
-
-// The stream functions answer for a known stream handle; buffers come with the streaming model.
-#define TYX_STREAM_FUNCTION(name, params)                                                                    \
-    TYX_PRODUCER_API GC_ERROR name params {                                                                  \
-        TYX_ENTER(name);                                                                                     \
-        return Handle<SStream>(p, hDataStream, 'S') ? GC_ERR_NOT_IMPLEMENTED : GC_ERR_INVALID_HANDLE;        \
-    }
-TYX_STREAM_FUNCTION(DSAnnounceBuffer, (DS_HANDLE hDataStream, void*, size_t, void*, BUFFER_HANDLE*))
-TYX_STREAM_FUNCTION(DSAllocAndAnnounceBuffer, (DS_HANDLE hDataStream, size_t, void*, BUFFER_HANDLE*))
-TYX_STREAM_FUNCTION(DSFlushQueue, (DS_HANDLE hDataStream, ACQ_QUEUE_TYPE))
-TYX_STREAM_FUNCTION(DSStartAcquisition, (DS_HANDLE hDataStream, ACQ_START_FLAGS, uint64_t))
-TYX_STREAM_FUNCTION(DSStopAcquisition, (DS_HANDLE hDataStream, ACQ_STOP_FLAGS))
-TYX_STREAM_FUNCTION(DSGetInfo, (DS_HANDLE hDataStream, STREAM_INFO_CMD, INFO_DATATYPE*, void*, size_t*))
-TYX_STREAM_FUNCTION(DSGetBufferID, (DS_HANDLE hDataStream, uint32_t, BUFFER_HANDLE*))
-TYX_STREAM_FUNCTION(DSRevokeBuffer, (DS_HANDLE hDataStream, BUFFER_HANDLE, void**, void**))
-TYX_STREAM_FUNCTION(DSQueueBuffer, (DS_HANDLE hDataStream, BUFFER_HANDLE))
-TYX_STREAM_FUNCTION(DSGetBufferInfo,
-                    (DS_HANDLE hDataStream, BUFFER_HANDLE, BUFFER_INFO_CMD, INFO_DATATYPE*, void*, size_t*))
-
-TYX_PRODUCER_API GC_ERROR DSClose(DS_HANDLE hDataStream) {
-    TYX_ENTER(DSClose);
-    if (!Handle<SStream>(p, hDataStream, 'S'))
-        return GC_ERR_INVALID_HANDLE;
-    p.handles.erase(hDataStream);
-    std::erase_if(p.streams,
-                  [&](const std::unique_ptr<SStream>& stream) { return stream.get() == hDataStream; });
-    return GC_ERR_SUCCESS;
+    const GC_ERROR code = [&]() -> GC_ERROR {
+        TYX_ENTER(DevClose);
+        SDevice* device = Handle<SDevice>(p, hDevice, 'D');
+        if (!device)
+            return GC_ERR_INVALID_HANDLE;
+        CloseDevice(p, *device);
+        return GC_ERR_SUCCESS;
+    }();
+    // Frame threads of the streams it closed end outside the lock.
+    JoinRetired();
+    return code;
 }
 
 #ifndef TYX_TEST_PRODUCER_NO_LATER
 TYX_PRODUCER_API GC_ERROR GCGetNumPortURLs(PORT_HANDLE hPort, uint32_t* piNumURLs) {
     TYX_ENTER(GCGetNumPortURLs);
-    SPort* port = Handle<SPort>(p, hPort, 'P');
+    SPort* port = PortOf(p, hPort);
     if (!port)
         return GC_ERR_INVALID_HANDLE;
     if (!piNumURLs)
@@ -651,7 +578,7 @@ TYX_PRODUCER_API GC_ERROR GCGetNumPortURLs(PORT_HANDLE hPort, uint32_t* piNumURL
 TYX_PRODUCER_API GC_ERROR GCGetPortURLInfo(PORT_HANDLE hPort, uint32_t iURLIndex, URL_INFO_CMD iInfoCmd,
                                            INFO_DATATYPE* piType, void* pBuffer, size_t* piSize) {
     TYX_ENTER(GCGetPortURLInfo);
-    SPort* port = Handle<SPort>(p, hPort, 'P');
+    SPort* port = PortOf(p, hPort);
     if (!port)
         return GC_ERR_INVALID_HANDLE;
     const std::vector<std::string> urls = Urls(*port);
@@ -677,8 +604,6 @@ TYX_PRODUCER_API GC_ERROR GCWritePortStacked(PORT_HANDLE hPort, PORT_REGISTER_ST
         return PortWrite(port, entry.Address, entry.pBuffer, entry.Size);
     });
 }
-
-TYX_STREAM_FUNCTION(DSGetBufferChunkData, (DS_HANDLE hDataStream, BUFFER_HANDLE, SINGLE_CHUNK_DATA*, size_t*))
 
 TYX_PRODUCER_API GC_ERROR IFGetParentTL(IF_HANDLE hIface, TL_HANDLE* phSystem) {
     TYX_ENTER(IFGetParentTL);
@@ -715,9 +640,6 @@ TYX_PRODUCER_API GC_ERROR DSGetParentDev(DS_HANDLE hDataStream, DEV_HANDLE* phDe
     return GC_ERR_SUCCESS;
 }
 
-TYX_STREAM_FUNCTION(DSGetNumBufferParts, (DS_HANDLE hDataStream, BUFFER_HANDLE, uint32_t*))
-TYX_STREAM_FUNCTION(DSGetBufferPartInfo, (DS_HANDLE hDataStream, BUFFER_HANDLE, uint32_t,
-                                          BUFFER_PART_INFO_CMD, INFO_DATATYPE*, void*, size_t*))
 #endif
 
 // Probes of the tests.
@@ -734,8 +656,18 @@ TYX_PRODUCER_API int tyxTestProducer_OpenHandles() {
     return static_cast<int>(p.handles.size());
 }
 
+TYX_PRODUCER_API int tyxTestProducer_XmlReads(std::size_t* sizes, int max) {
+    CProducer& p = CProducer::instance();
+    std::lock_guard lock(p.mutex);
+    const int count = static_cast<int>(p.xmlReads.size());
+    for (int i = 0; i < count && i < max; ++i)
+        sizes[i] = p.xmlReads[static_cast<std::size_t>(i)];
+    return count;
+}
+
 TYX_PRODUCER_API void tyxTestProducer_ResetCalls() {
     CProducer& p = CProducer::instance();
     std::lock_guard lock(p.mutex);
     p.calls.clear();
+    p.xmlReads.clear();
 }

@@ -106,3 +106,19 @@ struct SSharedProducerPolicy {
 };
 
 using SharedGenTL = TSharedGenTL<SSharedProducerPolicy>;
+
+// One producer per path, loaded by the first holder of that path. A producer that cannot be
+// loaded stays cached unloaded: its calls answer "GenTL: Not Initialized" until the last holder of
+// the path goes. GCInitLib's code is ignored; GCCloseLib runs once, before the last holder's
+// CGenTL closes the library (which is told not to call it again).
+struct SPerPathProducerPolicy {
+    static constexpr bool kPerPath = true;
+    static std::unique_ptr<CGenTL> Open(const std::string& path) {
+        auto gentl = std::make_unique<CGenTL>();
+        gentl->setCloseLibOnUnload(false);
+        if (gentl->Load(path.c_str()))
+            (void)gentl->GCInitLib();
+        return gentl;
+    }
+    static void Close(CGenTL& gentl) { (void)gentl.GCCloseLib(); }
+};
