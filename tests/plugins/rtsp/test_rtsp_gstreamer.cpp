@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 using tyx::cam::RtspSession;
 using tyx::cam::SdpDesc;
@@ -66,11 +68,18 @@ TEST_P(GStreamerServer, DescribesSetsUpPlaysAndTearsDown) {
     EXPECT_TRUE(session.Pause());
     EXPECT_FALSE(session.playing());
     EXPECT_TRUE(session.isSetup());
-    EXPECT_TRUE(session.Play());
+    // Right after a PAUSE the server may answer PLAY with 500 while its pipeline is still
+    // pausing. A bounded retry waits for it; each refused PLAY uses up one CSeq.
+    std::uint32_t refused = 0;
+    while (!session.Play() && refused < 40) {
+        ++refused;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(session.playing());
     EXPECT_TRUE(session.Teardown()); // pauses first
     EXPECT_FALSE(session.playing());
     EXPECT_FALSE(session.isSetup());
-    EXPECT_EQ(session.nextSequence(), 10u);
+    EXPECT_EQ(session.nextSequence(), 10u + refused);
 
     session.Disconnect();
     EXPECT_FALSE(session.connected());
