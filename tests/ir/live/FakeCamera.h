@@ -6,7 +6,10 @@
 // (command and video, a second transport) and "FakeNoDevice" (creates no device). The device
 // records each Open mask and each Close, and, while streaming, delivers the packets that
 // world.packet makes on its own thread. The controller answers from world.geometry and hands out
-// world.reduceObjects; FireFrameSize changes the geometry and raises its event.
+// world.reduceObjects; FireFrameSize changes the geometry and raises its event. The device thread
+// holds world.streamLock over making and delivering a packet, and FireFrameSize over the change
+// and its event: the fake switches its stream between packets, so no packet of an old geometry
+// arrives after the event.
 #include "tyx/ConfigStore.h"
 #include "tyx/DataType.h"
 #include "tyx/Pixel.h"
@@ -45,7 +48,8 @@ struct SFakeWorld {
     bool failCommOpen = false, failVideoOpen = false, failConnect = false, failSetupVideo = false,
          failDeviceFrameSize = false, failControllerGeometry = false;
     std::string identity = "fake-1";
-    std::mutex lock; // guards geometry against the event thread
+    std::mutex lock;       // guards geometry against the event thread
+    std::mutex streamLock; // a packet, or a geometry change with its event
     SFakeGeometry geometry;
     std::uint8_t presets = 1; // bit i: preset i available
     tyx::reduce::CReduceObjectArray reduceObjects;
@@ -122,10 +126,15 @@ protected:
     void AcquisitionLoop() override {
         std::vector<std::uint8_t> packet;
         while (!stopRequested()) {
-            if (world().packet && world().packet(packet))
+            std::unique_lock<std::mutex> stream(world().streamLock);
+            if (world().packet && world().packet(packet)) {
                 Deliver(packet.data(), std::uint32_t(packet.size()));
-            else
+                stream.unlock();
+                std::this_thread::sleep_for(std::chrono::microseconds(200)); // a camera's pace
+            } else {
+                stream.unlock();
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
         }
     }
 };
@@ -232,6 +241,7 @@ public:
 
     // Changes the geometry and raises the event on the calling thread.
     void FireFrameSize(const SFakeGeometry& g) {
+        std::lock_guard<std::mutex> stream(world().streamLock);
         {
             std::lock_guard<std::mutex> guard(world().lock);
             world().geometry = g;

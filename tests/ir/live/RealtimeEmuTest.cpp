@@ -2,6 +2,7 @@
 // settings that come back on the next connection.
 #include "EmuFixture.h"
 
+#include "models/QtTestApplication.h"
 #include "tyx/XMLStore.h"
 #include "tyx/cam/CameraRegistry.h"
 #include "tyx/ir/ImageData.h"
@@ -21,6 +22,8 @@ namespace emu = tyx::cam::test::emu;
 class RealtimeEmu : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The recorder's worker thread runs a Qt event loop, which wants the application object.
+        tyx::test::TestApplication();
         ASSERT_TRUE(emu::CEmuPlugin::Get().ready());
         ASSERT_TRUE(root.valid());
         tyx::cam::interfaces()->setEnableEmulators(true);

@@ -1,6 +1,7 @@
 // The live source over the in-process fake camera: connecting and its settings files, the frame
 // hand-off and grabbing, and the reduce objects it derives from the controller and calibration.
 #include "FakeCamera.h"
+#include "models/QtTestApplication.h"
 
 #include "tyx/FileSystem.h"
 #include "tyx/XMLStore.h"
@@ -68,6 +69,8 @@ std::string ReadText(const fs::path& path) {
 class RealtimeTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The recorder's worker thread runs a Qt event loop, which wants the application object.
+        tyx::test::TestApplication();
         ASSERT_TRUE(CRegistry::Ready());
         ASSERT_TRUE(root.valid());
         world().Reset();
@@ -448,6 +451,45 @@ TEST_F(RealtimeGrabTest, HeaderObjectGoesForATypeWithoutHeader) {
     EXPECT_FALSE(image.reduceObjects.GetFrameHeader(0, false));
 }
 
+TEST_F(RealtimeGrabTest, APacketTheRecorderRefusesIsNotQueued) {
+    Connect(1, 1);
+    // A record to memory that is not to be shown: the recorder takes the packet and refuses it.
+    CRecorder& recorder = *realtime.recorder();
+    CRecorder::SRecordOptions options;
+    options.mode = CRecorder::ERecordMode::ToMemory;
+    options.type = CRecorder::ERecordType::StartStop;
+    options.useDisplay = false;
+    recorder.setRecordOptions(options);
+    ASSERT_TRUE(recorder.Prepare());
+    recorder.InitRecordSet();
+    recorder.InitRecord();
+    recorder.StartAcquire();
+    Send(Frame(0, 4));
+    EXPECT_EQ(recorder.recordStatus().framesAcquired, 1u); // the recorder saw it
+    const std::uint64_t before = image.frameNumber;
+    EXPECT_FALSE(realtime.GrabFrame(-1));
+    EXPECT_EQ(image.frameNumber, before);
+}
+
+TEST_F(RealtimeGrabTest, AFrameThatDoesNotParseIsNotAGrab) {
+    // The preset word reads, but the frame filter parses UInt16PS only into 16-bit buffers.
+    world().geometry.dataType = tyx::Flt32;
+    Connect(1, 1);
+    image.frameNumber = 7;
+    Send(Frame(0, 4));
+    EXPECT_FALSE(realtime.GrabFrame(0));
+    EXPECT_EQ(image.frameNumber, 7u);
+    // The frame was consumed, not left for the next grab.
+    world().geometry.dataType = tyx::UInt16;
+    const tyx::TSharedPtr<tyx::cam::IController> c = realtime.controller();
+    static_cast<test::CFakeController&>(*c).FireFrameSize(world().Geometry());
+    EXPECT_FALSE(realtime.GrabFrame(0));
+    Send(Frame(0, 5));
+    ASSERT_TRUE(realtime.GrabFrame(0));
+    EXPECT_EQ(FirstSample(), 5);
+    EXPECT_EQ(image.frameNumber, 8u);
+}
+
 // Reduce objects --------------------------------------------------------------------------------
 
 TEST_F(RealtimeTest, ReduceObjectTable) {
@@ -619,6 +661,20 @@ TEST_F(RealtimeTest, ReduceObjectTable) {
             EXPECT_EQ(int(abate->high[i]), mine ? 9000 + i : 65535);
         }
     }
+}
+
+TEST_F(RealtimeTest, ATransmissionFactorOfZeroIsNotDividedBy) {
+    auto cal = tyx::TSharedPtr<tyx::reduce::CRCalReduceObject>(new tyx::reduce::CRCalReduceObject);
+    cal->valid = true;
+    const auto page = cal->cal.AddPage();
+    page->tpFact = 0.0;
+    page->tpFactValid = true;
+    world().reduceObjects.push_back(cal);
+    ASSERT_TRUE(realtime.Connect(Info()));
+    const auto parameters = image.reduceObjects.GetObjectParameters(false);
+    ASSERT_TRUE(parameters);
+    // Created here with no transmission: it stays the "none" it was given, never 1 / 0.
+    EXPECT_FLOAT_EQ(parameters->atmTrans, 1.0f);
 }
 
 TEST_F(RealtimeTest, HeldParametersKeepTheirValuesAndEveryCallRewritesTheInfoFile) {
