@@ -4,7 +4,6 @@
 
 #include "models/QtTestApplication.h"
 #include "tyx/XMLStore.h"
-#include "tyx/cam/CameraRegistry.h"
 #include "tyx/ir/ImageData.h"
 #include "tyx/ir/Realtime.h"
 #include "tyx/reduce/FOVReduceObject.h"
@@ -26,12 +25,7 @@ protected:
         tyx::test::TestApplication();
         ASSERT_TRUE(emu::CEmuPlugin::Get().ready());
         ASSERT_TRUE(root.valid());
-        tyx::cam::interfaces()->setEnableEmulators(true);
-        tyx::TArray<tyx::cam::SCameraInfo> found;
-        tyx::cam::cameras()->Find(found, tyx::cam::kindComm | tyx::cam::kindVideo | tyx::cam::kindBoth);
-        for (const tyx::cam::SCameraInfo& info : found)
-            if (info.name.Equals(emu::kCameraName))
-                camera = info;
+        camera = emu::FindEmuCamera();
         ASSERT_TRUE(camera.name.Equals(emu::kCameraName));
         realtime.setSettingsDir(root.path().c_str());
     }

@@ -3,7 +3,6 @@
 #include "EmuFixture.h"
 
 #include "models/QtTestApplication.h"
-#include "tyx/cam/CameraRegistry.h"
 #include "tyx/ir/Pipeline.h"
 #include "tyx/test/TempDir.h"
 
@@ -23,12 +22,7 @@ protected:
         tyx::test::TestApplication();
         ASSERT_TRUE(emu::CEmuPlugin::Get().ready());
         ASSERT_TRUE(root.valid());
-        tyx::cam::interfaces()->setEnableEmulators(true);
-        tyx::TArray<tyx::cam::SCameraInfo> found;
-        tyx::cam::cameras()->Find(found, tyx::cam::kindComm | tyx::cam::kindVideo | tyx::cam::kindBoth);
-        for (const tyx::cam::SCameraInfo& info : found)
-            if (info.name.Equals(emu::kCameraName))
-                camera = info;
+        camera = emu::FindEmuCamera();
         ASSERT_TRUE(camera.name.Equals(emu::kCameraName));
         pipeline.realtime()->setSettingsDir(root.path().c_str());
     }
