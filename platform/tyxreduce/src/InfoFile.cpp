@@ -5,6 +5,7 @@
 #include "SectionText.h"
 #include "tyx/File.h"
 #include "tyx/FileSystem.h"
+#include "tyx/XMLFile.h"
 #include "tyx/reduce/ReduceObject.h"
 
 #include <charconv>
@@ -88,12 +89,12 @@ bool SaveInfoFile(TSharedPtr<IFile> file, const CReduceObjectArray& objects, std
     return detail::WriteWholeFile(*file, std::string(text.c_str(), text.length()));
 }
 
-bool SaveInfoFile(IFileSystem* fs, const CString& path, const CReduceObjectArray& objects,
-                  std::uint32_t flags) {
+bool SaveInfoFile(IFileSystem* fs, const CString& path, const CReduceObjectArray& objects, std::uint32_t) {
     if (!fs)
         fs = fileSystem();
-    TSharedPtr<IFile> file = fs->OpenFile(path, FILE_CREATE | FILE_WRITE);
-    return file && SaveInfoFile(file, objects, flags);
+    // A temporary file renamed over the old one: a write that fails half way keeps the old file.
+    const CString text = SaveInfoText(objects);
+    return SaveFileSafely(fs, path, text.c_str(), text.length());
 }
 
 bool SaveInfoFile(const CString& path, const CReduceObjectArray& objects, std::uint32_t flags) {

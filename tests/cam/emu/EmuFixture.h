@@ -2,10 +2,12 @@
 // Test helpers around the emulated test camera (libtyxcamTestEmu):
 // - CEmuPlugin::Get() points the plug-in loader at a folder that holds only the emulated camera
 //   plug-in, before the first registry use of the process, and loads it;
+// - FindEmuCamera enables the emulators and finds the emulated camera's description;
 // - DecodeEmuFrame reads a delivered frame's preset tag and frame number back.
 // A test binary that uses them defines TYX_EMU_PLUGIN as the path of the built plug-in.
 #include "EmuNames.h"
 
+#include "tyx/cam/CameraRegistry.h"
 #include "tyx/cam/InterfaceRegistry.h"
 #include "tyx/cam/PatternGenerator.h"
 #include "tyx/cam/PluginLoader.h"
@@ -43,6 +45,18 @@ private:
     tyx::test::CTempDir m_folder;
     bool m_ready = false;
 };
+
+// The emulated camera among the cameras found once emulators are enabled; an empty description
+// (no name) when it is not there.
+inline SCameraInfo FindEmuCamera() {
+    interfaces()->setEnableEmulators(true);
+    TArray<SCameraInfo> found;
+    cameras()->Find(found, kindComm | kindVideo | kindBoth);
+    for (const SCameraInfo& info : found)
+        if (info.name.Equals(kCameraName))
+            return info;
+    return SCameraInfo();
+}
 
 struct SEmuFrame {
     bool valid = false;      // the size fits and every sample carries the same preset tag

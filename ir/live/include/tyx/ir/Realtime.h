@@ -1,15 +1,33 @@
 #pragma once
-// tyx::ir::CRealtime, the live source of a pipeline: connects one camera, takes its newest frames
-// into the pipeline's frame buffers and feeds the recorder. This build connects no camera yet:
-// Connect answers false, and without a connection no frame can be grabbed.
+// tyx::ir::CRealtime, the live source of a pipeline: connects one camera through the camera
+// framework, shows every camera packet to its recorder first and then queues its frames, two deep,
+// for the document worker, and keeps the camera's settings in a directory of its own below the
+// settings root (the file-safe form of the controller's identity).
 //
-// Used on the pipeline's thread only.
+// Threads: Connect, Disconnect and GrabFrame run on the document worker; GotFrame on the video
+// device's acquisition thread; the three controller handlers on whichever thread the controller
+// raises its events. The stream's geometry and its frame filter change only as one published
+// record (SStream) that each packet and each grab holds for the whole call, so neither ever works
+// against half-updated geometry or a filter that another thread releases. Every queued frame
+// carries the generation of the record it was stored with; a grab parses only frames of its own
+// record. The frame's reduce objects change only under their write lock.
+#include "tyx/Array.h"
+#include "tyx/FileSystem.h"
+#include "tyx/SharedPtr.h"
+#include "tyx/String.h"
+#include "tyx/cam/BufferQueue.h"
 #include "tyx/cam/CameraInfo.h"
+#include "tyx/cam/Controller.h"
+#include "tyx/cam/Device.h"
 #include "tyx/ir/RealtimeListener.h"
 #include "tyx/ir/Recorder.h"
+#include "tyx/reduce/Filter.h"
 #include "tyxir/Export.h"
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 
 namespace tyx {
 struct SImageData;
@@ -19,42 +37,134 @@ namespace tyx::ir {
 
 class TYXIR_EXPORT CRealtime {
 public:
+    static constexpr int kPresets = 8;
+    // Preset arguments of GrabFrame besides 0 to 7.
+    static constexpr signed char kAnyPreset = -1;
+    static constexpr signed char kSuperframe = -2;
+    // How long a grab waits for a suitable frame, in ms.
+    static constexpr std::uint32_t kGrabTimeout = 1000;
+
     // The listeners may be null when no camera is ever connected (a preview pipeline).
     CRealtime(tyx::SImageData* imageData, IRecordListener* recordListener,
-              IRealtimeListener* realtimeListener)
-        : m_imageData(imageData), m_recordListener(recordListener), m_realtimeListener(realtimeListener) {}
-    ~CRealtime() { Disconnect(); }
+              IRealtimeListener* realtimeListener);
+    ~CRealtime();
     CRealtime(const CRealtime&) = delete;
     CRealtime& operator=(const CRealtime&) = delete;
 
-    // Connects the camera that the description names and starts its stream; success.
-    bool Connect(const tyx::cam::SCameraInfo& camera);
-    // Stops the stream and releases the camera; nothing without a connection.
+    // Disconnects a previous camera (saving its settings), then connects the camera that the
+    // description names and starts its stream; false, with nothing left open, on any failure.
+    bool Connect(tyx::cam::SCameraInfo info);
+    // Saves the camera's settings, stops the stream and releases the camera; with no camera only
+    // the recorder is disconnected.
     void Disconnect();
-    bool isConnected() const { return m_connected; }
+    bool isConnected() const { return m_connected.load(); }
 
-    // The connected camera's frame size; 0 without a connection.
-    std::uint16_t width() const { return m_width; }
-    std::uint16_t height() const { return m_height; }
+    // The recorder fed with every packet; valid as long as this object.
+    CRecorder* recorder() const { return &m_recorder; }
+    // Copies; empty while no camera is connected. Any thread may ask.
+    tyx::TSharedPtr<tyx::cam::IController> controller() const;
+    tyx::TSharedPtr<tyx::cam::IDevice> videoDevice() const;
+    tyx::TSharedPtr<tyx::cam::IDevice> commDevice() const;
+    // The description given to the last Connect.
+    const tyx::cam::SCameraInfo& cameraInfo() const { return m_cameraInfo; }
 
-    // The recorder of the live source; null while there is none.
-    CRecorder* recorder() const { return m_recorder; }
+    // The root below which each camera gets its settings directory; set before the first Connect.
+    tyx::CString settingsDir() const { return m_settingsDir; }
+    void setSettingsDir(const tyx::CString& dir) { m_settingsDir = dir; }
+    // The connected camera's settings directory; empty without a controller.
+    tyx::CString cameraSettingsDir() const;
+    // The file system the settings files are kept on (the local one unless a test gives another).
+    void setFileSystem(tyx::IFileSystem* fileSystem);
 
-    // Takes the newest camera frame of the preset (0 to 7; -1 any; -2 one frame of every available
-    // preset) into the frame buffers; false without a connection or frame.
+    // The image size (width x height pixels) and the bytes of one frame inside a packet; the last
+    // camera's values after Disconnect, 0 before the first Connect.
+    std::uint16_t width() const;
+    std::uint16_t height() const;
+    std::uint32_t GetFrameSize() const;
+
+    // The display name of the correction of preset 0 to 7 (empty for other presets).
+    tyx::CString GetNUCName(std::uint8_t preset) const;
+    void SetNUCName(std::uint8_t preset, const tyx::CString& name);
+
+    // Takes the oldest queued frame of the preset (0 to 7; kAnyPreset; kSuperframe: one frame of
+    // every available preset) into the pipeline's frame buffers, dropping the frames before it;
+    // false when not connected or when no suitable frame comes within kGrabTimeout.
     bool GrabFrame(signed char preset);
+    // The header fields the stream's frames carry; false when not connected.
+    bool GetTriggerFields(tyx::TArray<tyx::CString>& names) const;
+
+    // The frame callback of the video device: context is the CRealtime.
+    static void staticGotFrame(void* context, void* data, std::uint32_t bytes);
+    // One packet on the acquisition thread.
+    void GotFrame(void* data, std::uint32_t bytes);
+
+    // The controller's events.
+    void OnFrameSizeChangedCamPanel();
+    void OnReduceObjectsChangedCamPanel(bool changed);
+    void OnAvailablePresetsChangedCamPanel();
 
     IRecordListener* recordListener() const { return m_recordListener; }
     IRealtimeListener* realtimeListener() const { return m_realtimeListener; }
 
 private:
+    // The stream's geometry and frame filter, replaced whole.
+    struct SStream {
+        tyx::reduce::IFilterPtr unpacker;
+        tyx::SGuid pixelType{};
+        std::uint16_t width = 0, height = 0;             // the image
+        std::uint16_t frameWidth = 0, frameHeight = 0;   // one frame, embedded rows included
+        std::uint16_t packetWidth = 0, packetHeight = 0; // what the device delivers
+        std::uint16_t framesPerPacket = 0;
+        tyx::cam::ETapGeometry tap = tyx::cam::tap1X_1Y;
+        tyx::EDataType dataType = tyx::UInt16;
+        std::uint32_t frameSize = 0;
+        std::uint64_t generation = 0;
+    };
+    using StreamPtr = std::shared_ptr<const SStream>;
+
+    StreamPtr LoadStream() const;
+    void StoreStream(StreamPtr stream);
+    // Reads the packet geometry and the frame geometry into s; false when a query fails.
+    bool QueryGeometry(SStream& s, const tyx::TSharedPtr<tyx::cam::IController>& c,
+                       const tyx::TSharedPtr<tyx::cam::IDevice>& video, bool openVideo);
+    void SizeQueue(const SStream& s);
+    void ReadSettings(const tyx::CString& dir);
+    void SaveSettings();
+    void SaveInfo(const tyx::CString& dir);
+    void CleanUpFailedConnect();
+    void DropDevices();
+    void Subscribe(bool on);
+    void PublishAvailablePresets();
+    bool ParseQueued(const SStream& s, const void* frame, std::uint8_t preset, const tyx::STypedData& target);
+    void SetHandles(tyx::TSharedPtr<tyx::cam::IController> controller,
+                    tyx::TSharedPtr<tyx::cam::IDevice> comm, tyx::TSharedPtr<tyx::cam::IDevice> video);
+
     tyx::SImageData* m_imageData;
     IRecordListener* m_recordListener;
     IRealtimeListener* m_realtimeListener;
-    CRecorder* m_recorder = nullptr;
-    bool m_connected = false;
-    std::uint16_t m_width = 0;
-    std::uint16_t m_height = 0;
+    // Logically part of the live source's state, handed out from const members too.
+    mutable CRecorder m_recorder;
+
+    // The handles, read by other threads under m_handlesLock; written on the worker only.
+    mutable std::mutex m_handlesLock;
+    tyx::TSharedPtr<tyx::cam::IController> m_controller;
+    tyx::TSharedPtr<tyx::cam::IDevice> m_commDevice;
+    tyx::TSharedPtr<tyx::cam::IDevice> m_videoDevice;
+
+    // The current stream, copied and replaced under a spin flag held for a pointer copy (the
+    // acquisition thread waits for no mutex).
+    StreamPtr m_stream;
+    mutable std::atomic<bool> m_streamLock{false};
+    std::atomic<std::uint64_t> m_generation{0};
+
+    tyx::CBufferQueue m_queue;
+    std::atomic<std::uint8_t> m_availablePresets{0}; // bit i: preset i delivers frames
+    tyx::CString m_nucNames[kPresets];
+    tyx::CString m_settingsDir;
+    tyx::IFileSystem* m_fileSystem;
+    tyx::cam::SCameraInfo m_cameraInfo;
+    std::atomic<bool> m_connected{false};
+    bool m_commOnly = false;
 };
 
 } // namespace tyx::ir

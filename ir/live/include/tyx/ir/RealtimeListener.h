@@ -9,11 +9,11 @@
 
 namespace tyx::ir {
 
-// Called on the live source's thread.
+// Called from any thread (the document worker, the thread of a controller event); an
+// implementation only posts and returns at once. Nobody deletes through this interface, so the
+// destructor is protected and not virtual: the three operations keep the first three slots.
 class TYXIR_EXPORT IRealtimeListener {
 public:
-    virtual ~IRealtimeListener() = default;
-
     // The camera's frame size changed (width, height in pixels).
     virtual void FrameSizeChanged(unsigned short width, unsigned short height) = 0;
     // The camera's reduce objects changed; true after a calibration was loaded, set, cleared or
@@ -26,6 +26,7 @@ protected:
     IRealtimeListener() = default;
     IRealtimeListener(const IRealtimeListener&) = default;
     IRealtimeListener& operator=(const IRealtimeListener&) = default;
+    ~IRealtimeListener() = default;
 };
 
 // Called from the recorder's threads and from the GUI thread. The owner destroys its

@@ -181,7 +181,7 @@ TEST_F(PipelineTest, SourceModesAndWrongModeCalls) {
 TEST_F(PipelineTest, NothingBeforeTheFirstFrame) {
     EXPECT_FALSE(pipeline.hasFrame());
     EXPECT_EQ(pipeline.numFrames(), 0u);
-    EXPECT_EQ(pipeline.recorder(), nullptr);
+    EXPECT_NE(pipeline.recorder(), nullptr); // held by value: always there
     EXPECT_FALSE(pipeline.subframeValid(8));
     EXPECT_EQ(pipeline.subframe(200).data, nullptr);
     double boundaries[257];
