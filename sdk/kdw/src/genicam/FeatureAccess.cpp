@@ -9,6 +9,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 namespace gic = tyx::cam::gic;
 
@@ -83,6 +84,16 @@ template <class K, class F> std::uint32_t Access(const GenICamPtr& genicam, cons
     }
 }
 
+// Reads the feature of kind K with retries into a local value, stored into *value on success only.
+template <class K, class T, class R>
+std::uint32_t Read(const GenICamPtr& genicam, const char* name, T* value, R read) {
+    T local{};
+    const std::uint32_t code = Access<K>(genicam, name, [&](K& feature) { local = read(feature); });
+    if (code == 0)
+        *value = std::move(local);
+    return code;
+}
+
 // Runs access on the feature of kind K once.
 template <class K, class F> std::uint32_t Once(const GenICamPtr& genicam, const char* name, F&& access) {
     if (!genicam)
@@ -128,12 +139,7 @@ std::uint32_t TranslateException(const std::exception& e) {
 }
 
 std::uint32_t gicGetBool(GenICamPtr genicam, const char* name, bool* value) {
-    bool read = false;
-    const std::uint32_t code =
-        Access<gic::IBoolean>(genicam, name, [&](gic::IBoolean& f) { read = f.value(); });
-    if (code == 0)
-        *value = read;
-    return code;
+    return Read<gic::IBoolean>(genicam, name, value, [](gic::IBoolean& f) { return f.value(); });
 }
 
 std::uint32_t gicSetBool(GenICamPtr genicam, const char* name, bool value) {
@@ -141,12 +147,8 @@ std::uint32_t gicSetBool(GenICamPtr genicam, const char* name, bool value) {
 }
 
 std::uint32_t gicGetInt64(GenICamPtr genicam, const char* name, long long* value) {
-    long long read = 0;
-    const std::uint32_t code =
-        Access<gic::IInteger>(genicam, name, [&](gic::IInteger& f) { read = f.value(); });
-    if (code == 0)
-        *value = read;
-    return code;
+    return Read<gic::IInteger>(genicam, name, value,
+                               [](gic::IInteger& f) { return static_cast<long long>(f.value()); });
 }
 
 std::uint32_t gicSetInt64(GenICamPtr genicam, const char* name, long long value) {
@@ -162,11 +164,7 @@ std::uint32_t gicGetUInt32(GenICamPtr genicam, const char* name, unsigned int* v
 }
 
 std::uint32_t gicGetFlt64(GenICamPtr genicam, const char* name, double* value) {
-    double read = 0;
-    const std::uint32_t code = Access<gic::IFloat>(genicam, name, [&](gic::IFloat& f) { read = f.value(); });
-    if (code == 0)
-        *value = read;
-    return code;
+    return Read<gic::IFloat>(genicam, name, value, [](gic::IFloat& f) { return f.value(); });
 }
 
 std::uint32_t gicSetFlt64(GenICamPtr genicam, const char* name, double value) {
@@ -174,11 +172,8 @@ std::uint32_t gicSetFlt64(GenICamPtr genicam, const char* name, double value) {
 }
 
 std::uint32_t gicGetEnumValue(GenICamPtr genicam, const char* name, long long* value) {
-    long long read = 0;
-    const std::uint32_t code = Access<gic::IEnum>(genicam, name, [&](gic::IEnum& f) { read = f.value(); });
-    if (code == 0)
-        *value = read;
-    return code;
+    return Read<gic::IEnum>(genicam, name, value,
+                            [](gic::IEnum& f) { return static_cast<long long>(f.value()); });
 }
 
 std::uint32_t gicSetEnumValue(GenICamPtr genicam, const char* name, long long value) {
@@ -190,12 +185,7 @@ std::uint32_t gicSetEnumValue(GenICamPtr genicam, const char* name, const char* 
 }
 
 std::uint32_t gicGetString(GenICamPtr genicam, const char* name, tyx::CString& value) {
-    tyx::CString read;
-    const std::uint32_t code =
-        Access<gic::IString>(genicam, name, [&](gic::IString& f) { read = f.value(); });
-    if (code == 0)
-        value = std::move(read);
-    return code;
+    return Read<gic::IString>(genicam, name, &value, [](gic::IString& f) { return f.value(); });
 }
 
 std::uint32_t gicGetString(GenICamPtr genicam, const char* name, char* buffer, int size) {

@@ -418,18 +418,22 @@ void FakeKdwNodeMap::Poke(const std::string& name, const SFakeValue& value) {
         Slot(*this, *node) = value;
 }
 
+void FakeKdwNodeMap::ThrowScripted(const std::string& name, EAccess access) {
+    const auto faults = m_faults.find(name);
+    if (faults == m_faults.end())
+        return;
+    const auto fault = faults->second.find(access);
+    if (fault != faults->second.end() && fault->second.second > 0) {
+        --fault->second.second;
+        Throw(fault->second.first);
+    }
+}
+
 SFakeValue FakeKdwNodeMap::Read(const std::string& name, EAccess access) {
     CAccessScope scope(*this);
     std::lock_guard<std::recursive_mutex> lock(m_data);
     m_log.push_back(name + " " + AccessName(access));
-    auto faults = m_faults.find(name);
-    if (faults != m_faults.end()) {
-        auto fault = faults->second.find(access);
-        if (fault != faults->second.end() && fault->second.second > 0) {
-            --fault->second.second;
-            Throw(fault->second.first);
-        }
-    }
+    ThrowScripted(name, access);
     SNode* node = Node(name);
     if (!node)
         throw std::runtime_error("fake feature removed");
@@ -464,14 +468,7 @@ void FakeKdwNodeMap::Write(const std::string& name, const SFakeValue& value, con
     CAccessScope scope(*this);
     std::lock_guard<std::recursive_mutex> lock(m_data);
     m_log.push_back(name + " setValue " + logged);
-    auto faults = m_faults.find(name);
-    if (faults != m_faults.end()) {
-        auto fault = faults->second.find(EAccess::SetValue);
-        if (fault != faults->second.end() && fault->second.second > 0) {
-            --fault->second.second;
-            Throw(fault->second.first);
-        }
-    }
+    ThrowScripted(name, EAccess::SetValue);
     SNode* node = Node(name);
     if (!node)
         throw std::runtime_error("fake feature removed");
@@ -506,14 +503,7 @@ tyx::TSharedPtr<gic::IFeature> FakeKdwNodeMap::feature(const char* name) {
     std::lock_guard<std::recursive_mutex> lock(m_data);
     const std::string key = name ? name : "";
     m_log.push_back(key + " lookup");
-    auto faults = m_faults.find(key);
-    if (faults != m_faults.end()) {
-        auto fault = faults->second.find(EAccess::Lookup);
-        if (fault != faults->second.end() && fault->second.second > 0) {
-            --fault->second.second;
-            Throw(fault->second.first);
-        }
-    }
+    ThrowScripted(key, EAccess::Lookup);
     SNode* node = Node(key);
     return node ? Make(key, *node) : tyx::TSharedPtr<gic::IFeature>();
 }

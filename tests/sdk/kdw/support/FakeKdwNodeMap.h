@@ -120,6 +120,8 @@ public:
 
 private:
     tyx::TSharedPtr<tyx::cam::gic::IFeature> Make(const std::string& name, SNode& node);
+    // Throws the fault scripted for that access, counting it down (under m_data).
+    void ThrowScripted(const std::string& name, EAccess access);
 
     std::map<std::string, std::unique_ptr<SNode>> m_nodes;
     std::map<std::string, std::map<EAccess, std::pair<EFault, int>>> m_faults;
