@@ -1,10 +1,10 @@
 #include "KdwTestCameras.h"
 
+#include "KdwAdapterCamera.h"
+
 #include "restree/ResTree.h"
-#include "tyx/cam/gic/GenICamAdapter.h"
 
 #include <cstdint>
-#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -62,37 +62,6 @@ int Build(resSResTree* tree, EReady ready, bool constants) {
     return reserrOk;
 }
 
-// The camera's description: "Ready" is a feature of the given kind over a four-byte register.
-std::string ReadyXml(const char* kind) {
-    return std::string(R"(<?xml version="1.0"?>
-<RegisterDescription ModelName="KdwTest">
-  <Category Name="Root"><pFeature>Ready</pFeature></Category>
-  <)") + kind +
-           R"( Name="Ready"><pValue>ReadyReg</pValue></)" + kind + R"(>
-  <IntReg Name="ReadyReg"><Address>0x0</Address><Length>4</Length><AccessMode>RO</AccessMode>
-    <Sign>Unsigned</Sign><Endianess>LittleEndian</Endianess></IntReg>
-</RegisterDescription>
-)";
-}
-
-// The camera the way a transport plug-in writes one: the adapter with its port as second base,
-// here four bytes of register memory.
-class CMemoryCamera : public tyx::cam::gic::CGenICamAdapter, public tyx::cam::gic::IPort {
-public:
-    explicit CMemoryCamera(std::uint32_t ready) { std::memcpy(m_registers, &ready, sizeof ready); }
-    ~CMemoryCamera() override { Disconnect(); }
-    bool Read(std::uint64_t address, void* buffer, std::uint32_t length) override {
-        if (address > sizeof m_registers || length > sizeof m_registers - address)
-            return false;
-        std::memcpy(buffer, m_registers + address, length);
-        return true;
-    }
-    bool Write(std::uint64_t, const void*, std::uint32_t) override { return false; }
-
-private:
-    unsigned char m_registers[4] = {};
-};
-
 } // namespace
 
 int WriteCameraTree(const std::string& file, EReady ready, bool constants) {
@@ -106,12 +75,11 @@ int WriteCameraTree(const std::string& file, EReady ready, bool constants) {
 }
 
 tyx::TSharedPtr<tyx::cam::gic::IGenICam> MakeGenICamCamera(EReady ready) {
-    auto* camera = new CMemoryCamera(ready == EReady::True ? 1 : 0);
-    tyx::TSharedPtr<tyx::cam::gic::IGenICam> gic(camera);
-    camera->LoadXMLFromString(ReadyXml(ready == EReady::Missing ? "Integer" : "Boolean").c_str(),
-                              "kdw-test.xml");
-    camera->Connect(camera, nullptr);
-    return gic;
+    SAdapterCameraOptions options;
+    options.ready = ready == EReady::True    ? SAdapterCameraOptions::EReady::True
+                    : ready == EReady::False ? SAdapterCameraOptions::EReady::False
+                                             : SAdapterCameraOptions::EReady::Integer;
+    return MakeKdwAdapterCamera(options);
 }
 
 } // namespace kdw::test

@@ -19,7 +19,8 @@ int WriteCameraTree(const std::string& file, EReady ready, bool constants);
 inline constexpr int kClockFrequency = 11100000;
 inline constexpr int kReadoutChannels = 4;
 
-// A node map whose boolean "Ready" reads ready; with Missing, "Ready" is an integer instead.
+// The adapter camera (KdwAdapterCamera.h) whose boolean "Ready" reads ready; with Missing,
+// "Ready" is an integer instead.
 tyx::TSharedPtr<tyx::cam::gic::IGenICam> MakeGenICamCamera(EReady ready);
 
 } // namespace kdw::test

@@ -1,11 +1,14 @@
 #pragma once
 // CKDWSDKGenICam: the back-end over a GenICam node map, which it shares with its creator. Every
-// operation holds the object's recursive lock for its whole duration, so operations on one GenICam
-// handle never overlap. Operations it has not built yet answer 2 (NotBuilt.gen.cpp).
+// operation reaches the camera through the feature access of FeatureAccess.h and, as a rule, holds
+// the object's recursive lock for its whole duration, so that one operation's sequence of accesses
+// is never interleaved with another's. Operations it has not built yet answer 2 (NotBuilt.gen.cpp).
 #include "kdw/IKDWSDK.h"
 #include "kdw/internal/FpaConstants.h"
 
+#include "tyx/Array.h"
 #include "tyx/SharedPtr.h"
+#include "tyx/String.h"
 #include "tyx/cam/GenICam.h"
 
 #include <cstdint>
@@ -13,21 +16,60 @@
 
 class CKDWSDKGenICam : public IKDWSDK {
 public:
+    // The GenICam file-access features the file store uses, by position.
+    enum EFileFeature : unsigned {
+        fileNewName,
+        fileModifiedTime,
+        fileName,
+        fileSelector,
+        fileOperationSelector,
+        fileOperationExecute,
+        fileOpenMode,
+        fileAccessBuffer,
+        fileAccessOffset,
+        fileAccessLength,
+        fileOperationStatus,
+        fileOperationResult,
+        fileSize,
+        fileCompression,
+        kFileFeatureCount
+    };
+    // The board type whose feature names carry no preset prefix and that has no gain levels.
+    static constexpr std::uint8_t kUnprefixedBoard = 6;
+
     // Keeps its own reference to the node map; talks to no camera.
     explicit CKDWSDKGenICam(tyx::TSharedPtr<tyx::cam::gic::IGenICam> gic);
     ~CKDWSDKGenICam() override;
 
-    // Connects the back-end: the camera's "Ready" must read true. A failed read answers its code
-    // (0xFFFFFFFF for a missing feature or one of another kind, 1 for a time-out), false answers
-    // 0xFFFFFFFF. Called once, before the object is registered.
+    // Connects the back-end: "Ready" must read true and "BoardType" be readable; then the gain
+    // limit and the detector constants are read (their failures are accepted with flag bit 0) and
+    // the file-access feature names chosen. Called once, before the object is registered.
     std::uint32_t Init(std::uint32_t flags);
-    // A new reference to the node map.
+    // A new reference to the node map; takes no lock.
     tyx::TSharedPtr<tyx::cam::gic::IGenICam> gic() const;
+    // The prefix of the per-preset feature names: "PS0" to "PS3", "PSX" above 3, empty on the
+    // unprefixed board. Takes no lock (its callers hold it).
+    tyx::CString PresetText(std::uint8_t preset) const;
+
+    const kdw::SFpaConstants& constants() const { return m_constants; }
+    std::uint8_t boardType() const { return m_boardType; }
+    const char* fileFeatureName(EFileFeature which) const { return m_fileFeatureNames[which]; }
 
 #include "Operations.gen.inc"
 
 private:
-    const tyx::TSharedPtr<tyx::cam::gic::IGenICam> m_genicam;
+    using Lock = std::lock_guard<std::recursive_mutex>;
+
     kdw::SFpaConstants m_constants;
+    const tyx::TSharedPtr<tyx::cam::gic::IGenICam> m_genicam;
+    // Read once on first use, by the voltage operations and the file store.
+    tyx::TArray<tyx::CString> m_voltageNames;
+    bool m_voltageNamesRead = false;
+    tyx::TArray<tyx::CString> m_calTags;
+    bool m_calTagsRead = false;
+    tyx::TArray<tyx::CString> m_factoryNucNames;
+    bool m_factoryNucNamesRead = false;
+    const char* const* m_fileFeatureNames;
+    std::uint8_t m_boardType = 0;
     std::recursive_mutex m_lock;
 };

@@ -7,10 +7,6 @@ namespace {
 constexpr std::uint32_t kNotSupported = 2;
 }
 
-std::uint32_t CKDWSDKGenICam::TestConnection() {
-    return kNotSupported;
-}
-
 std::uint32_t CKDWSDKGenICam::GetWindow(unsigned char, unsigned short*, unsigned short*, unsigned short*,
                                         unsigned short*) {
     return kNotSupported;
@@ -1788,22 +1784,6 @@ std::uint32_t CKDWSDKGenICam::GetMainAppVersion(unsigned short*, unsigned short*
 }
 
 std::uint32_t CKDWSDKGenICam::IsKDW2(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::ClearCache() {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::FillCache() {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetCacheEnabled(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetCacheEnabled(bool) {
     return kNotSupported;
 }
 

@@ -1,0 +1,139 @@
+#pragma once
+// FakeKdwNodeMap: a GenICam node map of typed features held in memory, for the tests of the GenICam
+// back-end. Features have limits, enumeration entries and an availability; faults are scripted
+// per feature and access (an exception kind thrown the next n times); a value may be keyed by a
+// selector's current value or derived from other features. Every access is appended to an ordered
+// log ("<feature> <access>[ <value>]"), and accesses that overlap in time are counted: the back-end
+// serialises its operations, so a test expects overlaps() to stay 0.
+#include "tyx/SharedPtr.h"
+#include "tyx/cam/GenICam.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace kdw::test {
+
+// What a scripted fault throws.
+enum class EFault {
+    Timeout,         // tyx::cam::gic::CTimeoutException
+    Access,          // tyx::cam::gic::CAccessException
+    OutOfRange,      // std::out_of_range
+    InvalidArgument, // std::invalid_argument
+    Runtime,         // std::runtime_error
+    Logic,           // std::logic_error
+    NonStandard,     // an object of no standard exception type
+};
+
+// The accesses that are logged and can be made to fail. Lookup is IGenICam::feature(name).
+enum class EAccess { Lookup, Value, SetValue, Min, Max, Available, Execute, IsDone };
+
+const char* AccessName(EAccess access);
+
+// What the test reads or writes of a feature, whatever its kind.
+struct SFakeValue {
+    long long integer = 0; // integers, enumerations (the entry's value), booleans (0 or 1)
+    double real = 0;
+    std::string text;
+};
+
+struct SFakeEntry {
+    std::string name;
+    long long value;
+    bool available = true;
+};
+
+class FakeKdwNodeMap : public tyx::cam::gic::IGenICam {
+public:
+    FakeKdwNodeMap();
+    ~FakeKdwNodeMap() override;
+
+    // A Kdw camera that Init accepts: "Ready" true, the "BoardType" enumeration at boardType,
+    // "GainLevel" 0..3, every detector constant (prefixed by "PS0" unless the board is 6), the
+    // width limits of the four presets, and no file-access features.
+    static tyx::TSharedPtr<FakeKdwNodeMap> KdwCamera(std::uint8_t boardType = 1);
+    // The constants KdwCamera stores, by feature name.
+    static const std::map<std::string, long long>& KdwConstants();
+
+    // Features; a second Add of a name replaces the first.
+    FakeKdwNodeMap& AddBoolean(const std::string& name, bool value);
+    FakeKdwNodeMap& AddInteger(const std::string& name, long long value, long long minimum = 0,
+                               long long maximum = 0x7FFFFFFF, long long increment = 1);
+    FakeKdwNodeMap& AddFloat(const std::string& name, double value, double minimum = -1e9,
+                             double maximum = 1e9);
+    FakeKdwNodeMap& AddString(const std::string& name, const std::string& value);
+    FakeKdwNodeMap& AddEnum(const std::string& name, long long value, std::vector<SFakeEntry> entries);
+    // A command whose IsDone answers false pollsUntilDone times after each Execute, then true; -1:
+    // never true.
+    FakeKdwNodeMap& AddCommand(const std::string& name, int pollsUntilDone = 0);
+    void Remove(const std::string& name);
+    void SetAvailable(const std::string& name, bool available);
+    // The next count accesses of that kind to the feature throw fault (Lookup also for a name the
+    // map does not have).
+    void Fail(const std::string& name, EAccess access, EFault fault, int count = 1);
+    // The feature's value is kept per value of the selector feature (an integer or enumeration):
+    // reads and writes reach the value of the selector's current value, which starts as the
+    // feature's value when it was keyed.
+    void KeyBy(const std::string& name, const std::string& selector);
+    // Reads of the feature answer derive(map) instead of its stored value; writes still store.
+    void Derive(const std::string& name, std::function<SFakeValue(FakeKdwNodeMap&)> derive);
+
+    // The stored value (the current selector's where keyed), without logging or faults.
+    SFakeValue Peek(const std::string& name);
+    long long PeekInteger(const std::string& name) { return Peek(name).integer; }
+    void Poke(const std::string& name, const SFakeValue& value);
+
+    // The accesses so far, in order; ClearLog forgets them.
+    std::vector<std::string> Log();
+    void ClearLog();
+    // Whether the log holds an access to the feature (a look-up included).
+    bool Touched(const std::string& name);
+    // Accesses that began while another was still under way.
+    int overlaps() const { return m_overlaps.load(); }
+    // Each access lasts at least this long (a busy wait), so that unserialised callers overlap.
+    void SetAccessHold(std::uint32_t microseconds) { m_holdUs.store(microseconds); }
+
+    // IGenICam
+    tyx::TSharedPtr<tyx::cam::gic::IFeature> feature(std::uint32_t index) override;
+    tyx::TSharedPtr<tyx::cam::gic::IFeature> feature(const char* name) override;
+    std::uint32_t featureCount() override;
+    bool ReadData(std::uint32_t address, void* buffer, std::uint32_t length) override;
+    bool WriteData(std::uint32_t address, const void* buffer, std::uint32_t length) override;
+    tyx::CString xmlFilename() override;
+    const void* xmlRawData() override;
+    std::uint64_t xmlRawSize() override;
+    const char* xml() override;
+    void OnEvent(std::uint16_t event) override;
+
+    // What the feature objects call; public for them, not for tests.
+    struct SNode;
+    class CAccessScope;
+    SFakeValue Read(const std::string& name, EAccess access);
+    void Write(const std::string& name, const SFakeValue& value, const std::string& logged);
+    SNode* Node(const std::string& name); // under m_data
+    std::recursive_mutex m_data;
+
+private:
+    tyx::TSharedPtr<tyx::cam::gic::IFeature> Make(const std::string& name, SNode& node);
+    // Throws the fault scripted for that access, counting it down (under m_data).
+    void ThrowScripted(const std::string& name, EAccess access);
+
+    std::map<std::string, std::unique_ptr<SNode>> m_nodes;
+    std::map<std::string, std::map<EAccess, std::pair<EFault, int>>> m_faults;
+    std::vector<std::string> m_log;
+    std::atomic<int> m_inside{0};
+    std::atomic<int> m_overlaps{0};
+    std::atomic<std::uint32_t> m_holdUs{0};
+
+    friend class CAccessScope;
+};
+
+// Throws the exception of fault.
+[[noreturn]] void Throw(EFault fault);
+
+} // namespace kdw::test

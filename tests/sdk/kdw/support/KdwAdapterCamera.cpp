@@ -1,0 +1,110 @@
+#include "KdwAdapterCamera.h"
+
+#include "FakeKdwNodeMap.h"
+
+#include "tyx/cam/gic/GenICamAdapter.h"
+
+#include <cstring>
+#include <string>
+
+namespace kdw::test {
+
+namespace {
+
+constexpr std::uint32_t kReadyAddress = 0x00;
+constexpr std::uint32_t kBoardAddress = 0x04;
+constexpr std::uint32_t kGainAddress = 0x08;
+constexpr std::uint32_t kSaveAddress = 0x0C;
+constexpr std::uint32_t kConstantsAddress = 0x10;
+constexpr std::uint32_t kRegisterBytes = 0x100;
+
+std::string Register(const std::string& name, std::uint32_t address, const char* access) {
+    return "  <IntReg Name=\"" + name + "Reg\"><Address>" + std::to_string(address) +
+           "</Address><Length>4</Length><AccessMode>" + access +
+           "</AccessMode><Sign>Unsigned</Sign><Endianess>LittleEndian</Endianess></IntReg>\n";
+}
+
+// The features' names as the board names them: the width limits of preset 0 carry "PS0" except
+// on board 6.
+std::string FeatureName(const std::string& constant, std::uint8_t boardType) {
+    const bool prefixed = constant.rfind("Mfg", 0) != 0 && boardType != 6;
+    return prefixed ? "PS0" + constant : constant;
+}
+
+std::string Description(const SAdapterCameraOptions& o) {
+    std::string features = "<pFeature>Ready</pFeature><pFeature>BoardType</pFeature>"
+                           "<pFeature>GainLevel</pFeature><pFeature>SaveSettings</pFeature>";
+    std::string body;
+    const char* readyKind = o.ready == SAdapterCameraOptions::EReady::Integer ? "Integer" : "Boolean";
+    body +=
+        std::string("  <") + readyKind + " Name=\"Ready\"><pValue>ReadyReg</pValue></" + readyKind + ">\n";
+    body += Register("Ready", kReadyAddress, "RO");
+    body += "  <Enumeration Name=\"BoardType\">";
+    for (int b = 0; b <= 6; ++b)
+        body += "<EnumEntry Name=\"Board" + std::to_string(b) + "\"><Value>" + std::to_string(b) +
+                "</Value></EnumEntry>";
+    body += "<pValue>BoardTypeReg</pValue></Enumeration>\n";
+    body += Register("BoardType", kBoardAddress, "RO");
+    body += "  <Integer Name=\"GainLevel\"><pValue>GainLevelReg</pValue><Min>0</Min><Max>3</Max></Integer>\n";
+    body += Register("GainLevel", kGainAddress, "RW");
+    body += "  <Command Name=\"SaveSettings\"><pValue>SaveSettingsReg</pValue><CommandValue>1</CommandValue>"
+            "</Command>\n";
+    body += Register("SaveSettings", kSaveAddress, "WO");
+    std::uint32_t address = kConstantsAddress;
+    for (const auto& entry : FakeKdwNodeMap::KdwConstants()) {
+        const std::string name = FeatureName(entry.first, o.boardType);
+        features += "<pFeature>" + name + "</pFeature>";
+        body += "  <Integer Name=\"" + name + "\"><pValue>" + name + "Reg</pValue></Integer>\n";
+        body += Register(name, address, "RO");
+        address += 4;
+    }
+    return "<?xml version=\"1.0\"?>\n<RegisterDescription ModelName=\"KdwAdapterTest\">\n  <Category "
+           "Name=\"Root\">" +
+           features + "</Category>\n" + body + "</RegisterDescription>\n";
+}
+
+class CAdapterCamera : public tyx::cam::gic::CGenICamAdapter, public tyx::cam::gic::IPort {
+public:
+    explicit CAdapterCamera(const SAdapterCameraOptions& o) : m_timeoutReads(o.timeoutReads) {
+        Store(kReadyAddress, o.ready == SAdapterCameraOptions::EReady::False ? 0 : 1);
+        Store(kBoardAddress, o.boardType);
+        std::uint32_t address = kConstantsAddress;
+        for (const auto& entry : FakeKdwNodeMap::KdwConstants()) {
+            Store(address, static_cast<std::uint32_t>(entry.second));
+            address += 4;
+        }
+    }
+    ~CAdapterCamera() override { Disconnect(); }
+    bool Read(std::uint64_t address, void* buffer, std::uint32_t length) override {
+        if (m_timeoutReads)
+            throw tyx::cam::gic::CTimeoutException("adapter camera: read timed out");
+        if (address > kRegisterBytes || length > kRegisterBytes - address)
+            return false;
+        std::memcpy(buffer, m_registers + address, length);
+        return true;
+    }
+    bool Write(std::uint64_t address, const void* buffer, std::uint32_t length) override {
+        if (address > kRegisterBytes || length > kRegisterBytes - address)
+            return false;
+        std::memcpy(m_registers + address, buffer, length);
+        return true;
+    }
+
+private:
+    void Store(std::uint32_t address, std::uint32_t value) { std::memcpy(m_registers + address, &value, 4); }
+
+    const bool m_timeoutReads;
+    unsigned char m_registers[kRegisterBytes] = {};
+};
+
+} // namespace
+
+tyx::TSharedPtr<tyx::cam::gic::IGenICam> MakeKdwAdapterCamera(const SAdapterCameraOptions& options) {
+    auto* camera = new CAdapterCamera(options);
+    tyx::TSharedPtr<tyx::cam::gic::IGenICam> gic(camera);
+    camera->LoadXMLFromString(Description(options).c_str(), "kdw-adapter-test.xml");
+    camera->Connect(camera, nullptr);
+    return gic;
+}
+
+} // namespace kdw::test

@@ -1,0 +1,74 @@
+#!/usr/bin/env python3
+"""The GenICam factory over a camera that is not a Kdw camera.
+
+Starts the GigE Vision fake camera on 127.0.0.1, fetches its GenICam XML and its first registers
+with arv-tool, loads both into the adapter through the probe program, and expects the SDK to
+refuse the camera (it has no "Ready") with 0xFFFFFFFF and no handle. Exits 77 when the tools are
+not installed.
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+FAKE = "arv-fake-gv-camera-0.8"
+TOOL = "arv-tool-0.8"
+ADDRESS = "127.0.0.1"
+
+
+def tool(*args, timeout=20):
+    return subprocess.run([TOOL, "-a", ADDRESS, *args], capture_output=True, text=True, timeout=timeout).stdout
+
+
+def main():
+    probe = os.path.join(os.environ.get("TYX_BIN_DIR", "."), "kdw_genicam_probe")
+    missing = [t for t in (FAKE, TOOL) if shutil.which(t) is None]
+    if missing:
+        print("skipped: %s not installed (Debian packages aravis-tools, aravis-tools-cli)" % ", ".join(missing))
+        return 77
+    work = tempfile.mkdtemp(prefix="kdw-aravis-")
+    camera = subprocess.Popen([FAKE, "-i", ADDRESS], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        xml = ""
+        for _ in range(20):
+            xml = tool("genicam", timeout=10)
+            if "<RegisterDescription" in xml:
+                break
+            time.sleep(0.5)
+        if "<RegisterDescription" not in xml:
+            print("FAIL: the fake camera did not answer on %s" % ADDRESS)
+            return 1
+        xml_path = os.path.join(work, "fake.xml")
+        with open(xml_path, "w") as f:
+            f.write(xml)
+        dump_path = os.path.join(work, "registers.txt")
+        with open(dump_path, "w") as f:
+            for line in tool("control", *["R[0x%x]" % a for a in range(0, 0x400, 4)], timeout=60).splitlines():
+                m = re.match(r"^R\[(0x[0-9a-fA-F]+)\] = (\S+)", line)
+                if m:
+                    f.write("%s %s\n" % (m.group(1)[2:], m.group(2)))
+        result = subprocess.run([probe, xml_path, dump_path], capture_output=True, text=True, timeout=60)
+        if result.returncode != 0:
+            print("FAIL: the probe did not run:", result.stderr.strip())
+            return 1
+        answer = result.stdout.strip()
+        if answer != "code 0xFFFFFFFF handle null":
+            print("FAIL: expected the camera refused with no handle, got %r" % answer)
+            return 1
+        print("ok:", answer)
+        return 0
+    finally:
+        camera.terminate()
+        try:
+            camera.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            camera.kill()
+            camera.wait(timeout=10)
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
