@@ -1,0 +1,98 @@
+#!/usr/bin/python3
+"""A scripted GVCP device on one address, for what real cameras never do on request.
+
+  gvcp_device.py <address> <config.json> <log file> <ready file>
+
+The config holds "registers" ({address: value}), "memory" ({address: hex bytes}) and "rules", each
+{"address": a, "kind": k, ...} for reads and writes of that address:
+  silent            never answer
+  pending  ms       answer PENDING_ACK (time to completion ms), then the answer after ms / 2
+  late     value    first an answer to the previous request id carrying value, then the answer
+  status   code     answer with that status
+  ackcode  code     answer with another answer code
+Every command received is logged as "<command> <request id> <address> <datagram size>".
+Test packets: a write of the packet size register with bit 31 sends one datagram of the size asked
+(less the IP and UDP headers) to the stream destination, fragmentation forbidden.
+"""
+import json
+import socket
+import struct
+import sys
+import time
+
+IP_MTU_DISCOVER, IP_PMTUDISC_DO = 10, 2
+
+
+def main():
+    address, config_path, log_path, ready_path = sys.argv[1:5]
+    config = json.load(open(config_path))
+    regs = {int(k, 0): v for k, v in config.get("registers", {}).items()}
+    memory = bytearray(0x20000)
+    for k, v in config.get("memory", {}).items():
+        data = bytes.fromhex(v)
+        memory[int(k, 0):int(k, 0) + len(data)] = data
+    rules = {int(r["address"], 0): r for r in config.get("rules", [])}
+    sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    sock.bind((address, 3956))
+    log = open(log_path, "w", buffering=1)
+    open(ready_path, "w").close()
+    deadline = time.monotonic() + float(config.get("lifetime", 60))
+    sock.settimeout(0.5)
+    while time.monotonic() < deadline:
+        try:
+            data, peer = sock.recvfrom(2048)
+        except socket.timeout:
+            continue
+        if len(data) < 12 or data[0] != 0x42:
+            continue
+        command, length, req = struct.unpack(">HHH", data[2:8])
+        addr = struct.unpack(">I", data[8:12])[0]
+        log.write(f"{command:#06x} {req} {addr:#x} {len(data)}\n")
+        if command == 0x80:
+            body, ack = struct.pack(">I", regs.get(addr, 0)), 0x81
+        elif command == 0x82:
+            value = struct.unpack(">I", data[12:16])[0]
+            regs[addr] = value
+            body, ack = b"", 0x83
+            if addr == 0x0D04 and value & 0x80000000:
+                test_packet(regs, value & 0xFFFF)
+        elif command == 0x84:
+            count = struct.unpack(">H", data[14:16])[0]
+            body, ack = struct.pack(">I", addr) + bytes(memory[addr:addr + count]), 0x85
+        elif command == 0x86:
+            memory[addr:addr + len(data) - 12] = data[12:]
+            body, ack = b"", 0x87
+        else:
+            continue
+        rule = rules.get(addr, {})
+        kind = rule.get("kind")
+        status = 0
+        if kind == "silent":
+            continue
+        if kind == "pending":
+            sock.sendto(struct.pack(">HHHHHH", 0, 0x89, 4, req, 0, rule["ms"]), peer)
+            time.sleep(rule["ms"] / 2000)
+        if kind == "late":
+            late = struct.pack(">I", rule["value"]) if ack == 0x81 else body
+            sock.sendto(struct.pack(">HHHH", 0, ack, len(late), (req - 1) & 0xFFFF) + late, peer)
+        if kind == "status":
+            status = rule["code"]
+        if kind == "ackcode":
+            ack = rule["code"]
+        sock.sendto(struct.pack(">HHHH", status, ack, len(body), req) + body, peer)
+
+
+def test_packet(regs, size):
+    dest = regs.get(0x0D18, 0)
+    port = regs.get(0x0D00, 0)
+    s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    s.setsockopt(socket.IPPROTO_IP, IP_MTU_DISCOVER, IP_PMTUDISC_DO)
+    try:
+        s.sendto(bytes(size - 28), (socket.inet_ntoa(struct.pack(">I", dest)), port))
+    except OSError:
+        pass  # larger than the path carries: this size does not arrive
+    s.close()
+
+
+if __name__ == "__main__":
+    main()
