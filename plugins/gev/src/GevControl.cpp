@@ -310,7 +310,7 @@ bool GevControl::CheckControlPrivilege() {
 
 void GevControl::StartHeartbeat() {
     m_stop = false;
-    m_heartbeat = std::thread(&GevControl::HeartbeatThreadProc, this);
+    m_heartbeat = std::thread([this] { HeartbeatThreadProc(); });
 }
 
 void GevControl::StopHeartbeat() {
