@@ -11,7 +11,8 @@ The config holds "registers" ({address: value}), "memory" ({address: hex bytes})
   status   code     answer with that status
   ackcode  code     answer with another answer code
 Every command received is logged as "<command> <request id> <address> <datagram size>".
-Test packets: a write of the packet size register with bit 31 sends one datagram of the size asked
+"discovery" lists the acknowledges sent to a DISCOVERY ({"serial": s} and any of "size", "status",
+"ackid", "ip"). Test packets (unless "testpackets" is false): a write of the packet size register with bit 31 sends one datagram of the size asked
 (less the IP and UDP headers) to the stream destination, fragmentation forbidden.
 """
 import json
@@ -43,18 +44,24 @@ def main():
             data, peer = sock.recvfrom(2048)
         except socket.timeout:
             continue
-        if len(data) < 12 or data[0] != 0x42:
+        if len(data) < 8 or data[0] != 0x42:
             continue
         command, length, req = struct.unpack(">HHH", data[2:8])
-        addr = struct.unpack(">I", data[8:12])[0]
+        addr = struct.unpack(">I", data[8:12])[0] if len(data) >= 12 else 0
         log.write(f"{command:#06x} {req} {addr:#x} {len(data)}\n")
+        if command == 0x02:
+            for answer in config.get("discovery", []):
+                sock.sendto(discovery_ack(answer), peer)
+            continue
+        if len(data) < 12:
+            continue
         if command == 0x80:
             body, ack = struct.pack(">I", regs.get(addr, 0)), 0x81
         elif command == 0x82:
             value = struct.unpack(">I", data[12:16])[0]
             regs[addr] = value
             body, ack = b"", 0x83
-            if addr == 0x0D04 and value & 0x80000000:
+            if addr == 0x0D04 and value & 0x80000000 and config.get("testpackets", True):
                 test_packet(regs, value & 0xFFFF)
         elif command == 0x84:
             count = struct.unpack(">H", data[14:16])[0]
@@ -80,6 +87,19 @@ def main():
         if kind == "ackcode":
             ack = rule["code"]
         sock.sendto(struct.pack(">HHHH", status, ack, len(body), req) + body, peer)
+
+
+def discovery_ack(answer):
+    """A discovery acknowledge, good unless the answer asks for another size, status or id."""
+    ack = bytearray(256)
+    struct.pack_into(">HHHH", ack, 0, answer.get("status", 0), 3, 248, answer.get("ackid", 1))
+    struct.pack_into(">HHI", ack, 8, 2, 0, 0)
+    struct.pack_into(">HI", ack, 18, 0x0002, 0x00AABB01)
+    ack[44:48] = socket.inet_aton(answer.get("ip", "10.0.0.2"))
+    serial = answer["serial"].encode()
+    ack[224:224 + len(serial)] = serial
+    size = answer.get("size", 256)
+    return bytes(ack[:size]) + bytes(max(0, size - 256))
 
 
 def test_packet(regs, size):
