@@ -7,10 +7,12 @@ The config holds "registers" ({address: value}), "memory" ({address: hex bytes})
 {"address": a, "kind": k, ...} for reads and writes of that address:
   silent            never answer
   pending  ms       answer PENDING_ACK (time to completion ms), then the answer after ms / 2
+  stall    ms every seconds   PENDING_ACK (ms) every `every` ms for `seconds`, never the answer
   late     value    first an answer to the previous request id carrying value, then the answer
   status   code     answer with that status
   ackcode  code     answer with another answer code
-Every command received is logged as "<command> <request id> <address> <datagram size>".
+Every command received is logged as "<command> <request id> <address> <datagram size> <count>",
+the count being the byte count a READMEM asks for (0 for other commands).
 "discovery" lists the acknowledges sent to a DISCOVERY ({"serial": s} and any of "size", "status",
 "ackid", "ip"). Test packets (unless "testpackets" is false): a write of the packet size register with bit 31 sends one datagram of the size asked
 (less the IP and UDP headers) to the stream destination, fragmentation forbidden.
@@ -39,6 +41,7 @@ def main():
     open(ready_path, "w").close()
     deadline = time.monotonic() + float(config.get("lifetime", 60))
     sock.settimeout(0.5)
+    stalled = set()
     while time.monotonic() < deadline:
         try:
             data, peer = sock.recvfrom(2048)
@@ -48,7 +51,8 @@ def main():
             continue
         command, length, req = struct.unpack(">HHH", data[2:8])
         addr = struct.unpack(">I", data[8:12])[0] if len(data) >= 12 else 0
-        log.write(f"{command:#06x} {req} {addr:#x} {len(data)}\n")
+        asked = struct.unpack(">H", data[14:16])[0] if command == 0x84 and len(data) >= 16 else 0
+        log.write(f"{command:#06x} {req} {addr:#x} {len(data)} {asked}\n")
         if command == 0x02:
             for answer in config.get("discovery", []):
                 sock.sendto(discovery_ack(answer), peer)
@@ -75,6 +79,14 @@ def main():
         kind = rule.get("kind")
         status = 0
         if kind == "silent":
+            continue
+        if kind == "stall":
+            if req in stalled:
+                continue  # a retransmission: the stall already answered it
+            stalled.add(req)
+            for _ in range(int(rule["seconds"] * 1000 / rule["every"])):
+                sock.sendto(struct.pack(">HHHHHH", 0, 0x89, 4, req, 0, rule["ms"]), peer)
+                time.sleep(rule["every"] / 1000)
             continue
         if kind == "pending":
             sock.sendto(struct.pack(">HHHHHH", 0, 0x89, 4, req, 0, rule["ms"]), peer)

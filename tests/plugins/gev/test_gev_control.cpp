@@ -26,6 +26,7 @@ struct SLogged {
     unsigned id;
     unsigned address;
     unsigned size;
+    unsigned asked; // the byte count of a READMEM
 };
 
 class CScriptedDevice {
@@ -45,10 +46,10 @@ public:
         std::ifstream file(m_dir.file("log"));
         std::vector<SLogged> log;
         std::string command, address;
-        unsigned id, size;
-        while (file >> command >> id >> address >> size) {
+        unsigned id, size, asked;
+        while (file >> command >> id >> address >> size >> asked) {
             log.push_back({unsigned(std::stoul(command, nullptr, 16)), id,
-                           unsigned(std::stoul(address, nullptr, 16)), size});
+                           unsigned(std::stoul(address, nullptr, 16)), size, asked});
         }
         return log;
     }
@@ -162,6 +163,13 @@ TEST(GevControl, AnswersThatAreNotTheExpectedOne) {
          "ReadReg(0x00003000): Failed with GEV_STATUS_ACCESS_DENIED (32774).\n"},
         {"127.71.0.9", R"({"address": "0x3000", "kind": "ackcode", "code": 131})", false, 0, 3,
          "ReadReg(0x00003000): Failed due to timeout.\n"},
+        // One PENDING_ACK of 0 ms, then silence: the wait keeps its time-out instead of none.
+        {"127.71.0.22", R"({"address": "0x3000", "kind": "stall", "ms": 0, "every": 50, "seconds": 0.05})",
+         false, 0, 3, "ReadReg(0x00003000): Failed due to timeout.\n"},
+        // PENDING_ACKs without end (longer than the test may run): a bounded number is honoured,
+        // then the call gives up.
+        {"127.71.0.21", R"({"address": "0x3000", "kind": "stall", "ms": 100, "every": 50, "seconds": 600})",
+         false, 0, 1, "ReadReg(0x00003000): Failed due to timeout.\n"},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.rule);
@@ -203,7 +211,9 @@ TEST(GevControl, MemorySizes) {
     const auto writes = device.LogOf(0x11000);
     ASSERT_EQ(writes.size(), 1u);
     EXPECT_EQ(writes[0].size, 20u) << "header, address, 5 bytes and 3 of padding";
-    EXPECT_EQ(device.LogOf(0x10000).size(), 1u);
+    const auto reads = device.LogOf(0x10000);
+    ASSERT_EQ(reads.size(), 1u);
+    EXPECT_EQ(reads[0].asked, 8u) << "the count rounded up to a multiple of 4";
     std::uint8_t back[8] = {};
     ASSERT_TRUE(control.ReadMem(0x11000, back, 8));
     EXPECT_EQ(std::vector<std::uint8_t>(back, back + 8), (std::vector<std::uint8_t>{9, 8, 7, 6, 5, 0, 0, 0}));
@@ -270,8 +280,8 @@ TEST(GevControl, HeartbeatTimeoutOfZeroDoesNotSpin) {
     EXPECT_LE(device.LogOf(gvcp::eRegCCP).size(), 3u);
 }
 
-TEST(GevControl, TwoThreadsAndADisconnectDuringAHeartbeatRead) {
-    // Heartbeat reads every 100 ms while two threads access registers; Disconnect meets a read.
+TEST(GevControl, TwoThreadsOfRegisterCallsBesideTheHeartbeat) {
+    // Heartbeat reads every 100 ms while two threads access registers.
     CScriptedDevice device("127.71.0.19", Config("", "Local:a;0;0", R"(, "0x938": 300)"));
     GevControl control;
     ASSERT_TRUE(control.Connect(device.address()));
@@ -290,6 +300,23 @@ TEST(GevControl, TwoThreadsAndADisconnectDuringAHeartbeatRead) {
     EXPECT_EQ(failures, 0);
     control.Disconnect();
     EXPECT_FALSE(control.Reconnect(device.address())) << "no socket after Disconnect";
+}
+
+TEST(GevControl, DisconnectDuringAHeartbeatRead) {
+    // Every CCP access is answered PENDING_ACK first and completes 200 ms later; the heartbeat
+    // reads it every 100 ms, so Disconnect meets a read in progress and waits for it.
+    CScriptedDevice device("127.71.0.20", Config(R"({"address": "0xA00", "kind": "pending", "ms": 400})",
+                                                 "Local:a;0;0", R"(, "0x938": 300)"));
+    GevControl control;
+    std::atomic<int> lost{0};
+    control.SetLinkDisconnectedCallback([&] { ++lost; });
+    ASSERT_TRUE(control.Connect(device.address()));
+    std::this_thread::sleep_for(150ms);
+    control.Disconnect();
+    EXPECT_EQ(lost, 0) << "releasing control is no lost link";
+    const auto ccp = device.LogOf(gvcp::eRegCCP);
+    ASSERT_GE(ccp.size(), 3u) << "connect, a heartbeat read and the release";
+    EXPECT_EQ(ccp.back().command, gvcp::eWriteRegCmd);
 }
 
 TEST(GevControl, NotConnected) {
