@@ -2,6 +2,7 @@
 // that the broadcast leaves through that adapter and its answers arrive on that socket.
 #include "tyx/gev/GevDiscovery.h"
 
+#include "UdpSocket.h"
 #include "dns/AddressHelpers.h"
 #include "tyx/gev/Gvcp.h"
 
@@ -11,7 +12,6 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -20,24 +20,8 @@ constexpr int kMaxTimeoutMs = 120000;
 // Larger than any acknowledge, so that one longer than 256 bytes is seen as such, not cut to fit.
 constexpr std::size_t kReceiveBufferSize = 1024;
 
-class CSocket {
-public:
-    CSocket() : m_fd(socket(AF_INET, SOCK_DGRAM, 0)) {}
-    ~CSocket() {
-        if (m_fd >= 0) {
-            close(m_fd);
-        }
-    }
-    CSocket(const CSocket&) = delete;
-    CSocket& operator=(const CSocket&) = delete;
-    int fd() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
 // Broadcast allowed and the socket restricted to the adapter that holds adapterIp.
-bool PrepareAdapterSocket(const CSocket& s, std::uint32_t adapterIp) {
+bool PrepareAdapterSocket(const CUdpSocket& s, std::uint32_t adapterIp) {
     const std::string name = GetAdapterName(IPToString(adapterIp));
     const int on = 1;
     return !name.empty() && name.size() < IFNAMSIZ && s.fd() >= 0 &&
@@ -98,7 +82,7 @@ void gevDiscover(std::vector<gev_camera_t>& cameras) {
 }
 
 void gevDiscoverProc(std::uint32_t adapterIp, int timeoutMs, gev_discover_callback callback, void* context) {
-    CSocket s;
+    CUdpSocket s;
     if (!PrepareAdapterSocket(s, adapterIp)) {
         return;
     }
@@ -149,7 +133,7 @@ void gevSetIPProc(std::uint32_t adapterIp, std::string mac, std::string ip, std:
                   std::string gateway) {
     std::uint8_t command[gvcp::kForceIpSize];
     gvcp::StoreForceIpCommand(command, mac, ip, subnet, gateway);
-    CSocket s;
+    CUdpSocket s;
     sockaddr_in local{};
     local.sin_family = AF_INET;
     local.sin_addr.s_addr = adapterIp;

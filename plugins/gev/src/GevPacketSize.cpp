@@ -2,10 +2,10 @@
 // with fragmentation forbidden; the first size that arrives stays in its packet size register.
 #include "tyx/gev/GevControl.h"
 
+#include "UdpSocket.h"
 #include "tyx/gev/Gvcp.h"
 
 #include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -16,30 +16,13 @@ constexpr int kTestPacketWaitMs = 10;
 constexpr std::size_t kProbeBufferSize = 16384;
 constexpr int kReceiveBufferFactor = 8;
 
-// The probe socket, closed on every way out.
-class CProbeSocket {
-public:
-    CProbeSocket() : m_fd(socket(AF_INET, SOCK_DGRAM, 0)) {}
-    ~CProbeSocket() {
-        if (m_fd >= 0) {
-            close(m_fd);
-        }
-    }
-    CProbeSocket(const CProbeSocket&) = delete;
-    CProbeSocket& operator=(const CProbeSocket&) = delete;
-    int fd() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
 } // namespace
 
 bool GevControl::NegotiatePacketSize(std::uint32_t hostIp) {
     if (!IsOpen()) {
         return false;
     }
-    CProbeSocket probe;
+    CUdpSocket probe;
     sockaddr_in local{};
     local.sin_family = AF_INET;
     local.sin_addr.s_addr = htonl(INADDR_ANY);

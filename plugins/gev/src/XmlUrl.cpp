@@ -1,6 +1,8 @@
 // The local URL of the device description.
 #include "tyx/gev/XmlUrl.h"
 
+#include "tyx/Numbers.h"
+
 #include <cstring>
 #include <strings.h>
 
@@ -8,19 +10,6 @@ namespace {
 
 constexpr char kLocalScheme[] = "Local:";
 constexpr std::size_t kSchemeLength = sizeof kLocalScheme - 1;
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 // A hexadecimal number at the start of text (after blanks and an optional "0x"); what follows the
 // digits (a "?SchemaVersion=" query, say) is not looked at. False without digits or above 32 bits.
@@ -32,15 +21,14 @@ bool ReadHex(const std::string& text, std::uint64_t& value) {
     if (text.compare(i, 2, "0x") == 0 || text.compare(i, 2, "0X") == 0) {
         i += 2;
     }
-    value = 0;
-    std::size_t digits = 0;
-    for (; i < text.size() && HexDigit(text[i]) >= 0; ++i, ++digits) {
-        value = value * 16 + static_cast<std::uint64_t>(HexDigit(text[i]));
-        if (value > 0xFFFFFFFFu) {
-            return false;
-        }
+    // At least one digit, and no sign: the core reader would take one.
+    const char c = i < text.size() ? text[i] : '\0';
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) {
+        return false;
     }
-    return digits > 0;
+    std::size_t read = 0;
+    value = tyx::stoull(text.c_str() + i, &read, 16); // held at its maximum when too long
+    return read > 0 && value <= 0xFFFFFFFFu;
 }
 
 } // namespace

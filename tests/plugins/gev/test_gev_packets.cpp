@@ -48,6 +48,8 @@ TEST(GvcpXmlUrl, Cases) {
         {"Loc", false, "", 0, 0},
         {"", false, "", 0, 0},
         {"Local:camera.zip;0x;2A0", false, "", 0, 0},
+        {"Local:camera.zip;-10;2A0", false, "", 0, 0},
+        {"Local:camera.zip;10000;+2A0", false, "", 0, 0},
         {"Local:camera.zip;10000;", false, "", 0, 0},
         {"Local:camera.zip;10000;4000000", true, "camera.zip", 0x10000, 64u << 20},
         {"Local:camera.zip;10000;4000001", false, "", 0, 0}, // above 64 MiB, refused before allocating
