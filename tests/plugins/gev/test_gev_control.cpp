@@ -108,7 +108,7 @@ TEST(GevControl, ConnectReadWriteDisconnect) {
     EXPECT_EQ(device.Log().front().id, 1u);
 }
 
-TEST(GevControl, PendingTimeoutOfVersion2AndItsZero) {
+TEST(GevControl, PendingTimeoutOfVersion2) {
     struct SCase {
         const char* address;
         const char* registers;
@@ -117,13 +117,17 @@ TEST(GevControl, PendingTimeoutOfVersion2AndItsZero) {
     const SCase cases[] = {
         {"127.71.0.2", R"(, "0x0": 131072, "0x958": 750)", 750},
         {"127.71.0.3", R"(, "0x0": 131072, "0x958": 0)", 200}, // 0 would wait without end
+        {"127.71.0.23", R"(, "0x0": 131072)", 0},              // unreadable: Connect fails
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.address);
-        CScriptedDevice device(c.address, Config("", "Local:a;0;0", c.registers));
+        const std::string rule = c.expected == 0 ? R"({"address": "0x958", "kind": "silent"})" : "";
+        CScriptedDevice device(c.address, Config(rule, "Local:a;0;0", c.registers));
         GevControl control;
-        ASSERT_TRUE(control.Connect(device.address()));
-        EXPECT_EQ(control.pendingTimeout(), c.expected);
+        ASSERT_EQ(control.Connect(device.address()), c.expected != 0);
+        if (c.expected != 0) {
+            EXPECT_EQ(control.pendingTimeout(), c.expected);
+        }
     }
 }
 

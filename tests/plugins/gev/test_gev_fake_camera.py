@@ -59,14 +59,16 @@ def main():
         return 77
     with tempfile.TemporaryDirectory(prefix="tyx-gev-fake") as tmp:
         archive = os.path.join(tmp, "camera.zip")
-        with zipfile.ZipFile(archive, "w", zipfile.ZIP_DEFLATED) as z:
+        with zipfile.ZipFile(archive, "w") as z:
+            # Stored, not deflated: several thousand bytes, so the download takes many chunks.
             z.writestr("camera.xml", "<?xml version=\"1.0\"?>\n<RegisterDescription>" + "<!-- filler -->" * 200 +
-                       "</RegisterDescription>\n")
+                       "</RegisterDescription>\n", compress_type=zipfile.ZIP_STORED)
         out = os.path.join(tmp, "downloaded")
 
         def served_archive():
             values = hold(out, 10)
             expect(values.get("connect") == "1", "Connect failed")
+            expect(values.get("pending") == "200", f"pending timeout {values.get('pending')}")
             expect(values.get("ccp", "").startswith("1 "), "CCP unreadable")
             # This camera reads its heartbeat timeout register as 0: the heartbeat must then keep
             # its default period rather than spin, and still hold control (below).
