@@ -8,6 +8,9 @@ The config holds "registers" ({address: value}), "memory" ({address: hex bytes})
   silent            never answer
   pending  ms       answer PENDING_ACK (time to completion ms), then the answer after ms / 2
   stall    ms every seconds   PENDING_ACK (ms) every `every` ms for `seconds`, never the answer
+  flood    every seconds   answers to the previous request id every `every` ms for `seconds`
+  short             the answer without its body
+  foreign  value    first the answer carrying value from another port, then the answer
   late     value    first an answer to the previous request id carrying value, then the answer
   status   code     answer with that status
   ackcode  code     answer with another answer code
@@ -88,6 +91,22 @@ def main():
                 sock.sendto(struct.pack(">HHHHHH", 0, 0x89, 4, req, 0, rule["ms"]), peer)
                 time.sleep(rule["every"] / 1000)
             continue
+        if kind == "flood":
+            # Answers to an older request, without end and never the one awaited.
+            stale = struct.pack(">HHHH", 0, ack, len(body), (req - 1) & 0xFFFF) + body
+            for _ in range(int(rule["seconds"] * 1000 / rule["every"])):
+                sock.sendto(stale, peer)
+                time.sleep(rule["every"] / 1000)
+            continue
+        if kind == "short":
+            body = b""
+        if kind == "foreign":
+            # The awaited answer with another value, from a port other than the device's.
+            other = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+            other.bind((address, 0))
+            forged = struct.pack(">I", rule["value"]) if ack == 0x81 else body
+            other.sendto(struct.pack(">HHHH", 0, ack, len(forged), req) + forged, peer)
+            other.close()
         if kind == "pending":
             sock.sendto(struct.pack(">HHHHHH", 0, 0x89, 4, req, 0, rule["ms"]), peer)
             time.sleep(rule["ms"] / 2000)

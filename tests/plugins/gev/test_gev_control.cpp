@@ -149,53 +149,83 @@ TEST(GevControl, RequestIdsWrapToOne) {
     EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const SLogged& l) { return l.id == 0; }), 0);
 }
 
-TEST(GevControl, AnswersThatAreNotTheExpectedOne) {
-    struct SCase {
-        const char* address;
-        const char* rule;
-        bool ok;
-        std::uint32_t value;
-        std::size_t sends;
-        const char* message;
-    };
-    const SCase cases[] = {
-        {"127.71.0.5", R"({"address": "0x3000", "kind": "silent"})", false, 0, 3,
-         "ReadReg(0x00003000): Failed due to timeout.\n"},
-        {"127.71.0.6", R"({"address": "0x3000", "kind": "pending", "ms": 500})", true, 77, 1, ""},
-        {"127.71.0.7", R"({"address": "0x3000", "kind": "late", "value": 99})", true, 77, 1, ""},
-        {"127.71.0.8", R"({"address": "0x3000", "kind": "status", "code": 32774})", false, 0, 1,
-         "ReadReg(0x00003000): Failed with GEV_STATUS_ACCESS_DENIED (32774).\n"},
-        {"127.71.0.9", R"({"address": "0x3000", "kind": "ackcode", "code": 131})", false, 0, 3,
-         "ReadReg(0x00003000): Failed due to timeout.\n"},
-        // One PENDING_ACK of 0 ms, then silence: the wait keeps its time-out instead of none.
-        {"127.71.0.22", R"({"address": "0x3000", "kind": "stall", "ms": 0, "every": 50, "seconds": 0.05})",
-         false, 0, 3, "ReadReg(0x00003000): Failed due to timeout.\n"},
-        // PENDING_ACKs without end (longer than the test may run): a bounded number is honoured,
-        // then the call gives up.
-        {"127.71.0.21", R"({"address": "0x3000", "kind": "stall", "ms": 100, "every": 50, "seconds": 600})",
-         false, 0, 1, "ReadReg(0x00003000): Failed due to timeout.\n"},
-    };
-    for (const SCase& c : cases) {
-        SCOPED_TRACE(c.rule);
-        CScriptedDevice device(c.address, Config(c.rule, "Local:a;0;0", R"(, "0x3000": 77)"));
-        GevControl control;
-        ASSERT_TRUE(control.Connect(device.address()));
-        testing::internal::CaptureStderr();
-        std::uint32_t value = 0;
-        const bool ok = control.ReadReg(0x3000, value);
-        const std::string message = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(ok, c.ok);
-        if (c.ok) {
-            EXPECT_EQ(value, c.value);
-        }
-        EXPECT_EQ(message, c.message);
-        const auto sends = device.LogOf(0x3000);
-        EXPECT_EQ(sends.size(), c.sends);
-        for (const SLogged& s : sends) {
-            EXPECT_EQ(s.id, sends.front().id) << "retransmissions keep the request id";
-        }
+namespace {
+
+// One register read from a device that answers in a way of its own; each case its own device.
+struct SReadCase {
+    const char* name;
+    const char* address;
+    const char* rule;
+    bool ok;
+    std::uint32_t value;
+    std::size_t sends;
+    const char* message;
+};
+
+const SReadCase kReadCases[] = {
+    {"Silent", "127.71.0.5", R"({"address": "0x3000", "kind": "silent"})", false, 0, 3,
+     "ReadReg(0x00003000): Failed due to timeout.\n"},
+    {"PendingAckThenAnswer", "127.71.0.6", R"({"address": "0x3000", "kind": "pending", "ms": 500})", true, 77,
+     1, ""},
+    {"LateAnswerFirst", "127.71.0.7", R"({"address": "0x3000", "kind": "late", "value": 99})", true, 77, 1,
+     ""},
+    {"StatusAccessDenied", "127.71.0.8", R"({"address": "0x3000", "kind": "status", "code": 32774})", false,
+     0, 1, "ReadReg(0x00003000): Failed with GEV_STATUS_ACCESS_DENIED (32774).\n"},
+    {"OtherAnswerCode", "127.71.0.9", R"({"address": "0x3000", "kind": "ackcode", "code": 131})", false, 0, 3,
+     "ReadReg(0x00003000): Failed due to timeout.\n"},
+    {"AnswerFromAnotherPort", "127.71.0.24", R"({"address": "0x3000", "kind": "foreign", "value": 99})", true,
+     77, 1, ""},
+    {"AnswerWithoutValue", "127.71.0.25", R"({"address": "0x3000", "kind": "short"})", false, 0, 3,
+     "ReadReg(0x00003000): Failed due to timeout.\n"},
+    // Stale answers without end: each attempt still ends at its time-out.
+    {"StaleAnswersWithoutEnd", "127.71.0.26",
+     R"({"address": "0x3000", "kind": "flood", "every": 50, "seconds": 600})", false, 0, 1,
+     "ReadReg(0x00003000): Failed due to timeout.\n"},
+    // One PENDING_ACK of 0 ms, then silence: the wait keeps its time-out instead of none.
+    {"PendingAckOfZero", "127.71.0.22",
+     R"({"address": "0x3000", "kind": "stall", "ms": 0, "every": 50, "seconds": 0.05})", false, 0, 3,
+     "ReadReg(0x00003000): Failed due to timeout.\n"},
+    // PENDING_ACKs without end (longer than the test may run): a bounded number is honoured,
+    // then the call gives up.
+    {"PendingAcksWithoutEnd", "127.71.0.21",
+     R"({"address": "0x3000", "kind": "stall", "ms": 100, "every": 50, "seconds": 600})", false, 0, 1,
+     "ReadReg(0x00003000): Failed due to timeout.\n"},
+};
+
+void PrintTo(const SReadCase& c, std::ostream* os) {
+    *os << c.name << ": " << c.rule;
+}
+
+class CUnexpectedAnswers : public testing::TestWithParam<SReadCase> {};
+
+} // namespace
+
+TEST_P(CUnexpectedAnswers, ReadReg) {
+    const SReadCase& c = GetParam();
+    SCOPED_TRACE(c.rule);
+    CScriptedDevice device(c.address, Config(c.rule, "Local:a;0;0", R"(, "0x3000": 77)"));
+    GevControl control;
+    ASSERT_TRUE(control.Connect(device.address()));
+    testing::internal::CaptureStderr();
+    std::uint32_t value = 0;
+    const bool ok = control.ReadReg(0x3000, value);
+    const std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ok, c.ok);
+    if (c.ok) {
+        EXPECT_EQ(value, c.value);
+    }
+    EXPECT_EQ(message, c.message);
+    const auto sends = device.LogOf(0x3000);
+    EXPECT_EQ(sends.size(), c.sends);
+    for (const SLogged& s : sends) {
+        EXPECT_EQ(s.id, sends.front().id) << "retransmissions keep the request id";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(GevControl, CUnexpectedAnswers, testing::ValuesIn(kReadCases),
+                         [](const testing::TestParamInfo<SReadCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(GevControl, MemorySizes) {
     CScriptedDevice device("127.71.0.10", Config());
@@ -321,6 +351,19 @@ TEST(GevControl, DisconnectDuringAHeartbeatRead) {
     const auto ccp = device.LogOf(gvcp::eRegCCP);
     ASSERT_GE(ccp.size(), 3u) << "connect, a heartbeat read and the release";
     EXPECT_EQ(ccp.back().command, gvcp::eWriteRegCmd);
+}
+
+TEST(GevControl, ConnectWhileConnected) {
+    // The channel is closed and opened again, never left with a second socket and heartbeat.
+    CScriptedDevice device("127.71.0.27", Config());
+    GevControl control;
+    ASSERT_TRUE(control.Connect(device.address()));
+    ASSERT_TRUE(control.Connect(device.address()));
+    std::uint32_t value = 0;
+    EXPECT_TRUE(control.ReadReg(gvcp::eRegVersion, value));
+    const auto ccp = device.LogOf(gvcp::eRegCCP);
+    ASSERT_GE(ccp.size(), 3u);
+    EXPECT_EQ(ccp[1].command, gvcp::eWriteRegCmd) << "control released before the second Connect";
 }
 
 TEST(GevControl, NotConnected) {
