@@ -2,23 +2,41 @@
 //   gev_netns_probe discover <timeout ms>
 //   gev_netns_probe setip <mac> <ip> <mask> <gateway>
 //   gev_netns_probe packetsize <device ip> <host ip>
-// One "key value..." line per finding.
+// One "key value..." line per finding; discover also reports how many threads it started.
 #include "dns/AddressHelpers.h"
 #include "tyx/ByteOrder.h"
 #include "tyx/gev/GevControl.h"
 #include "tyx/gev/GevDiscovery.h"
 #include "tyx/gev/Gvcp.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <mutex>
+#include <pthread.h>
 #include <string>
 
 namespace {
 
 std::mutex g_print;
+std::atomic<int> g_threadsStarted{0};
+
+} // namespace
+
+// Counts the threads the discovery starts: the plug-in's code is linked into this program, so its
+// thread starts resolve here first and are passed on to the system's.
+extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attr, void* (*start)(void*),
+                              void* arg) {
+    using FCreate = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
+    static const auto real = reinterpret_cast<FCreate>(dlsym(RTLD_NEXT, "pthread_create"));
+    ++g_threadsStarted;
+    return real(thread, attr, start, arg);
+}
+
+namespace {
 
 void PrintCamera(gev_camera_t& camera, void*) {
     std::lock_guard<std::mutex> lock(g_print);
@@ -44,7 +62,8 @@ int main(int argc, char** argv) {
         gevDiscover(PrintCamera, nullptr, std::atoi(argv[2]));
         const auto elapsed =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-        std::printf("elapsed_ms %lld\n", static_cast<long long>(elapsed.count()));
+        std::printf("elapsed_ms %lld\nthreads %d\n", static_cast<long long>(elapsed.count()),
+                    g_threadsStarted.load());
         return 0;
     }
     if (what == "setip" && argc == 6) {

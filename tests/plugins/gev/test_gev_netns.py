@@ -128,11 +128,13 @@ def scenario_two_adapters():
     expect(found == [("10.233.1.2", "10.233.1.1", "02:00:00:00:01:01", "SN-ONE"),
                      ("10.233.2.2", "10.233.2.1", "02:00:00:00:02:01", "SN-TWO")], f"cameras: {cameras}")
     expect(int(values["elapsed_ms"]) < 1700, "adapters not searched in parallel")
+    expect(values.get("threads") == "1", f"threads started for two adapters: {values.get('threads')}")
 
 
 def scenario_loopback():
     cameras, values = probe("discover", 3000)
     expect(cameras == [] and int(values["elapsed_ms"]) < 300, f"loopback only: {cameras} in {values['elapsed_ms']}")
+    expect(values.get("threads") == "0", f"threads started without an adapter: {values.get('threads')}")
 
 
 def scenario_bad_acks():
