@@ -189,8 +189,8 @@ endfunction()
 
 # tyx_add_script_test(<name> COMMAND ... [LABELS ...] [DEPENDS targets...] [ENVIRONMENT ...]
 #                     [TIMEOUT seconds] [RESOURCE_LOCK name])
-# A test run by an outside program (a Python oracle, a shell script driving a real peer).
-# RESOURCE_LOCK keeps tests that share a peer's fixed port from running at the same time.
+# A test run by an outside program (a Python oracle, a shell script driving a real peer). Tests
+# naming the same RESOURCE_LOCK never run at the same time (a peer on a fixed address and port).
 function(tyx_add_script_test name)
     cmake_parse_arguments(A "" "TIMEOUT;RESOURCE_LOCK" "COMMAND;LABELS;DEPENDS;ENVIRONMENT" ${ARGN})
     _tyx_test_wanted(wanted "${A_LABELS}")

@@ -38,6 +38,14 @@ TEST(AddressText, ParseIPv4) {
         {"a.b.c.d", false, {}},
         {"1..2.3", false, {}},
         {"1,2,3,4", false, {}},
+        // Every octet in 0 to 255: a number outside would wrap into another address.
+        {"0.0.0.0", true, {0, 0, 0, 0}},
+        {"300.1.2.3", false, {}},
+        {"1.2.3.256", false, {}},
+        {"1.256.3.4", false, {}},
+        {"-1.2.3.4", false, {}},
+        {"1.2.3.-0", true, {1, 2, 3, 0}},
+        {"4294967297.1.2.3", false, {}},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.text);
@@ -192,6 +200,7 @@ TEST(AddressClasses, SameSubnet) {
         EXPECT_EQ(OnSameSubnet(a1, b1, c1, d1, a2, b2, c2, d2), c.same);
     }
     EXPECT_FALSE(OnSameSubnet("bad", "bad"));
+    EXPECT_FALSE(OnSameSubnet("10.1.2.3", "10.1.2.300")) << "an octet out of range is no address";
     EXPECT_FALSE(OnSameSubnet("10.0.0.1", nullptr));
 }
 

@@ -8,94 +8,34 @@ The client namespace is joined to each responder namespace by a veth pair; nothi
 host's own adapters. Exits 77 (skipped) where namespaces cannot be made.
 """
 import os
-import select
-import signal
 import subprocess
 import sys
-import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "support", "python"))
+import netns  # noqa: E402
+from netns import Failure, SetupError, expect, ip, skip  # noqa: E402,F401
+
 PYTHON = "/usr/bin/python3"  # the system interpreter, which has python3-zeroconf
 SERVICE = "_tyxtest._tcp.local"
-SKIP = 77
 
 PREFIX = f"tyxdns{os.getpid()}"
 CLIENT = f"{PREFIX}c"
-namespaces = []
-responders = []
-
-
-def ip(*args, check=True):
-    return subprocess.run(["ip", *args], check=check, capture_output=True, text=True, timeout=20)
-
-
-def skip(reason):
-    print(f"SKIPPED: {reason}")
-    sys.exit(SKIP)
-
-
-class SetupError(Exception):
-    """The test network cannot be built here: the test is skipped, not failed."""
-
-
-def add_namespace(ns):
-    try:
-        ip("netns", "add", ns)
-        namespaces.append(ns)
-        ip("-n", ns, "link", "set", "lo", "up")
-        subprocess.run(["ip", "netns", "exec", ns, "true"], check=True, capture_output=True, timeout=20)
-    except (OSError, subprocess.CalledProcessError) as error:
-        raise SetupError(f"cannot create network namespace {ns}: {getattr(error, 'stderr', '') or error}")
+add_namespace = netns.add_namespace
 
 
 def link(responder_ns, subnet):
     """A veth pair between the client and a responder: client 10.231.<subnet>.1, responder .2."""
-    client_if, responder_if = f"vc{subnet}", f"vr{subnet}"
-    try:
-        ip("-n", CLIENT, "link", "add", client_if, "type", "veth", "peer", "name", responder_if, "netns",
-           responder_ns)
-    except (OSError, subprocess.CalledProcessError) as error:
-        raise SetupError(f"cannot create a veth pair: {getattr(error, 'stderr', '') or error}")
-    ip("-n", CLIENT, "addr", "add", f"10.231.{subnet}.1/24", "dev", client_if)
-    ip("-n", responder_ns, "addr", "add", f"10.231.{subnet}.2/24", "dev", responder_if)
-    ip("-n", CLIENT, "link", "set", client_if, "up")
-    ip("-n", responder_ns, "link", "set", responder_if, "up")
+    netns.veth(CLIENT, f"vc{subnet}", f"10.231.{subnet}.1/24", responder_ns, f"vr{subnet}",
+               f"10.231.{subnet}.2/24")
     return f"10.231.{subnet}.2"
 
 
-def cleanup():
-    for proc in responders:
-        if proc.poll() is None:
-            proc.kill()
-        try:
-            proc.wait(timeout=5)
-        except subprocess.TimeoutExpired:
-            pass
-    for ns in reversed(namespaces):
-        ip("netns", "del", ns, check=False)
-    namespaces.clear()
-
-
-def on_signal(signum, frame):
-    cleanup()
-    sys.exit(1)
-
-
 def start_responder(ns, *args, ready_timeout=20.0):
-    proc = subprocess.Popen(["ip", "netns", "exec", ns, PYTHON, os.path.join(HERE, "mdns_responder.py"), *args],
-                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-    responders.append(proc)
-    deadline = time.monotonic() + ready_timeout
-    while time.monotonic() < deadline:
-        ready, _, _ = select.select([proc.stdout], [], [], 0.2)
-        if ready:
-            line = proc.stdout.readline()
-            if line.strip() == "READY":
-                return proc
-            if not line:
-                break
-        if proc.poll() is not None:
-            break
+    proc = netns.start(ns, [PYTHON, os.path.join(HERE, "mdns_responder.py"), *args], stdout=subprocess.PIPE,
+                       stderr=subprocess.PIPE, text=True)
+    if netns.wait_for_line(proc, "READY", ready_timeout):
+        return proc
     proc.kill()
     raise RuntimeError(f"responder {args} did not start: {proc.stderr.read()}")
 
@@ -114,15 +54,6 @@ def probe(timeout_ms, service=SERVICE):
     answers = [tuple(line.split("\t", 1)) for line in result.stdout.splitlines() if line]
     print(f"probe {timeout_ms} ms: {answers} in {elapsed} ms")
     return answers, elapsed
-
-
-class Failure(Exception):
-    pass
-
-
-def expect(condition, what):
-    if not condition:
-        raise Failure(what)
 
 
 def expect_time(elapsed, timeout_ms, slack_ms):
@@ -239,26 +170,7 @@ SCENARIOS = {
 
 
 def main():
-    if len(sys.argv) != 2 or sys.argv[1] not in SCENARIOS:
-        print(__doc__, file=sys.stderr)
-        return 2
-    if os.geteuid() != 0:
-        skip("network namespaces need root")
-    signal.signal(signal.SIGTERM, on_signal)
-    signal.signal(signal.SIGINT, on_signal)
-    try:
-        add_namespace(CLIENT)
-        SCENARIOS[sys.argv[1]]()
-    except SetupError as error:
-        cleanup()
-        skip(str(error))
-    except Failure as failure:
-        print(f"FAILED: {failure}")
-        return 1
-    finally:
-        cleanup()
-    print("PASSED")
-    return 0
+    return netns.run(SCENARIOS, __doc__, CLIENT)
 
 
 if __name__ == "__main__":

@@ -57,6 +57,11 @@ int ReadDotted(const char* text, int (&n)[4]) {
     return 4;
 }
 
+// An address needs four octets of 0 to 255: a number outside would wrap into another address.
+bool ReadAddress(const char* text, int (&n)[4]) {
+    return ReadDotted(text, n) == 4 && std::all_of(n, n + 4, [](int v) { return v >= 0 && v <= 255; });
+}
+
 std::uint32_t PackIP(const int (&n)[4]) {
     const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(n[0]), static_cast<std::uint8_t>(n[1]),
                                    static_cast<std::uint8_t>(n[2]), static_cast<std::uint8_t>(n[3])};
@@ -94,7 +99,7 @@ std::uint32_t StringToIP(std::string text) {
 
 bool StringToIP(const char* text, std::uint32_t& ip) {
     int n[4] = {};
-    if (ReadDotted(text, n) != 4) {
+    if (!ReadAddress(text, n)) {
         return false;
     }
     ip = PackIP(n);
@@ -109,8 +114,19 @@ bool SplitIP(const char* text, int& a, int& b, int& c, int& d) {
     for (int i = 0; i < read; ++i) {
         *outputs[i] = n[i];
     }
-    return read == 4;
+    return read == 4 && ReadAddress(text, n);
 }
+
+namespace {
+
+// The first of four dotted numbers, whatever its range (0 when four cannot be read): the class of
+// "256.1.2.3" is that of its first number, not that of unreadable text.
+int FirstNumber(const char* text) {
+    int n[4] = {};
+    return ReadDotted(text, n) == 4 ? n[0] : 0;
+}
+
+} // namespace
 
 std::string IPToString(std::uint32_t ip) {
     char text[kIpTextSize];
@@ -222,11 +238,7 @@ char IPAddressClass(int a, int, int, int) {
 }
 
 char IPAddressClass(const char* text) {
-    int a, b, c, d;
-    if (!SplitIP(text, a, b, c, d)) {
-        a = 0;
-    }
-    return IPAddressClass(a, b, c, d);
+    return IPAddressClass(FirstNumber(text), 0, 0, 0);
 }
 
 const char* GetSubnetMask(char cls) {
@@ -248,11 +260,7 @@ const char* GetSubnetMask(int a, int, int, int) {
 }
 
 const char* GetSubnetMask(const char* text) {
-    int a, b, c, d;
-    if (!SplitIP(text, a, b, c, d)) {
-        a = 0;
-    }
-    return GetSubnetMask(a, b, c, d);
+    return GetSubnetMask(FirstNumber(text), 0, 0, 0);
 }
 
 std::string GetSubnetMask(std::string text) {

@@ -1,0 +1,136 @@
+"""Network namespaces and veth pairs that a script test builds and removes.
+
+    sys.path.insert(0, <tests/support/python>); import netns
+
+Every name carries the test's prefix (with its process id), so tests running at the same time
+never meet; `cleanup` kills the processes started in them and deletes the namespaces, also on
+SIGTERM and SIGINT. `run` is a script test's main: root is needed, a network that cannot be built
+skips the test (77), a failed expectation fails it (1).
+"""
+import os
+import select
+import signal
+import subprocess
+import sys
+import time
+
+SKIP = 77
+
+
+class SetupError(Exception):
+    """The test network cannot be built here: the test is skipped, not failed."""
+
+
+class Failure(Exception):
+    pass
+
+
+def expect(condition, what):
+    if not condition:
+        raise Failure(what)
+
+
+def skip(reason):
+    print(f"SKIPPED: {reason}")
+    sys.exit(SKIP)
+
+
+def ip(*args, check=True):
+    return subprocess.run(["ip", *args], check=check, capture_output=True, text=True, timeout=20)
+
+
+namespaces = []
+processes = []
+
+
+def add_namespace(ns):
+    try:
+        ip("netns", "add", ns)
+        namespaces.append(ns)
+        ip("-n", ns, "link", "set", "lo", "up")
+        subprocess.run(["ip", "netns", "exec", ns, "true"], check=True, capture_output=True, timeout=20)
+    except (OSError, subprocess.CalledProcessError) as error:
+        raise SetupError(f"cannot create network namespace {ns}: {getattr(error, 'stderr', '') or error}")
+
+
+def veth(ns_a, if_a, cidr_a, ns_b, if_b, cidr_b, mtu=None, mac_a=None, mac_b=None):
+    """A veth pair from ns_a to ns_b, each end with its address (or none), up."""
+    try:
+        ip("-n", ns_a, "link", "add", if_a, "type", "veth", "peer", "name", if_b, "netns", ns_b)
+    except (OSError, subprocess.CalledProcessError) as error:
+        raise SetupError(f"cannot create a veth pair: {getattr(error, 'stderr', '') or error}")
+    for ns, name, cidr, mac in ((ns_a, if_a, cidr_a, mac_a), (ns_b, if_b, cidr_b, mac_b)):
+        if mac:
+            ip("-n", ns, "link", "set", name, "address", mac)
+        if mtu:
+            ip("-n", ns, "link", "set", name, "mtu", str(mtu))
+        if cidr:
+            ip("-n", ns, "addr", "add", cidr, "dev", name)
+        ip("-n", ns, "link", "set", name, "up")
+
+
+def start(ns, argv, **popen):
+    """A process inside ns, killed by cleanup."""
+    proc = subprocess.Popen(["ip", "netns", "exec", ns, *argv], **popen)
+    processes.append(proc)
+    return proc
+
+
+def wait_for_line(proc, wanted, timeout=20.0):
+    """Reads proc's standard output (text, piped) until a line equal to wanted; False otherwise."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        ready, _, _ = select.select([proc.stdout], [], [], 0.2)
+        if ready:
+            line = proc.stdout.readline()
+            if line.strip() == wanted:
+                return True
+            if not line:
+                return False
+        if proc.poll() is not None:
+            return False
+    return False
+
+
+def cleanup():
+    for proc in processes:
+        if proc.poll() is None:
+            proc.kill()
+        try:
+            proc.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            pass
+    processes.clear()
+    for ns in reversed(namespaces):
+        ip("netns", "del", ns, check=False)
+    namespaces.clear()
+
+
+def _on_signal(signum, frame):
+    cleanup()
+    sys.exit(1)
+
+
+def run(scenarios, doc, first_namespace=None):
+    """Runs the scenario named by argv[1]; first_namespace is made before it when given."""
+    if len(sys.argv) != 2 or sys.argv[1] not in scenarios:
+        print(doc, file=sys.stderr)
+        return 2
+    if os.geteuid() != 0:
+        skip("network namespaces need root")
+    signal.signal(signal.SIGTERM, _on_signal)
+    signal.signal(signal.SIGINT, _on_signal)
+    try:
+        if first_namespace:
+            add_namespace(first_namespace)
+        scenarios[sys.argv[1]]()
+    except SetupError as error:
+        cleanup()
+        skip(str(error))
+    except Failure as failure:
+        print(f"FAILED: {failure}")
+        return 1
+    finally:
+        cleanup()
+    print("PASSED")
+    return 0
