@@ -2,6 +2,7 @@
 #include "tyx/XMLFile.h"
 #include "tyx/FileSystem.h"
 #include "tyx/Path.h"
+#include "tyx/TinyXmlText.h"
 
 #include "IOLog.h"
 
@@ -251,7 +252,7 @@ bool CXMLFile::LoadFromString(const CString& text) {
         return false;
     }
     TiXmlDocument document;
-    document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    ParseTinyXml(document, text.view(), TIXML_ENCODING_UTF8);
     if (document.Error()) {
         detail::LogIOFailure("CXMLFile: not well-formed XML (%s, line %d, column %d)", document.ErrorDesc(),
                              document.ErrorRow(), document.ErrorCol());

@@ -9,7 +9,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -31,7 +32,12 @@ private:
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const tyx::CString text(reinterpret_cast<const char*>(data), static_cast<long long>(size));
+    // The input as text in an allocation of exactly its length and the terminating zero, so that
+    // a read past the zero leaves the allocation and AddressSanitizer reports it on the first run.
+    const std::unique_ptr<char[]> exact(new char[size + 1]);
+    std::memcpy(exact.get(), data, size);
+    exact[size] = '\0';
+    const tyx::CString text(exact.get(), static_cast<long long>(size));
     tyx::CXMLFile xml;
     if (xml.LoadFromString(text)) {
         xml.FindFirst("a");
