@@ -125,25 +125,25 @@ CXMLFile::CNode* findDepthFirst(CXMLFile::CNode* node, const char* name) {
 // ---- CAttribArray ----
 
 CString& CXMLFile::CAttribArray::operator[](const char* name) {
-    for (SNameValuePair& item : m_items) {
-        if (item.name.Equals(name))
-            return item.value;
+    for (const auto& item : m_items) {
+        if (item->name.Equals(name))
+            return item->value;
     }
-    m_items.push_back(SNameValuePair{CString(name), CString()});
-    return m_items.back().value;
+    m_items.push_back(std::make_unique<SNameValuePair>(SNameValuePair{CString(name), CString()}));
+    return m_items.back()->value;
 }
 
 const CString* CXMLFile::CAttribArray::Find(const char* name) const {
-    for (const SNameValuePair& item : m_items) {
-        if (item.name.Equals(name))
-            return &item.value;
+    for (const auto& item : m_items) {
+        if (item->name.Equals(name))
+            return &item->value;
     }
     return nullptr;
 }
 
 bool CXMLFile::CAttribArray::Remove(const char* name) {
     for (auto it = m_items.begin(); it != m_items.end(); ++it) {
-        if (it->name.Equals(name)) {
+        if ((*it)->name.Equals(name)) {
             m_items.erase(it);
             return true;
         }

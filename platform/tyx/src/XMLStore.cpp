@@ -41,11 +41,12 @@ bool CXMLStore::fromDocument(const CXMLFile& document) {
         std::vector<SWork> children;
         for (std::size_t i = 0; i < item.element->childCount(); ++i) {
             const CXMLFile::CNode* element = item.element->childAt(i);
-            const CString name = element->GetAttribute("name");
+            const CString* name = element->attributes().Find("name");
             if (element->GetName().Equals(kKey)) {
-                SetValue(name, element->GetAttribute("value"));
+                const CString* value = element->attributes().Find("value");
+                SetValue(name ? *name : CString(), value ? *value : CString());
             } else if (element->GetName().Equals(kNode)) {
-                cdinNode(name);
+                cdinNode(name ? *name : CString());
                 children.push_back({element, current()});
                 cdout();
             }
