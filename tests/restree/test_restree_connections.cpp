@@ -28,8 +28,9 @@ namespace {
 constexpr int kConnections = 2000;
 
 // A thread that ends but is never joined leaves no task behind, only its stack: the address space
-// shows it (8 MB each). The allocator's arenas for threads come and stay, a bounded number of them,
-// so the address space is compared with its size after a first share of the connections.
+// shows it (8 MB each). The allocator's arenas for threads come and stay (the test runs with
+// MALLOC_ARENA_MAX=2), so the address space is compared with its size after a first share of the
+// connections.
 constexpr int kWarmUp = 500;
 constexpr long kAddressSlackKb = 256 * 1024;
 
