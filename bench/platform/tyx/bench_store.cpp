@@ -67,57 +67,42 @@ template <class Load> void compare(benchmark::State& state, const std::string& x
     state.counters["limit"] = kLimit;
 }
 
-void BM_XmlStoreKeys(benchmark::State& state) {
-    const std::string xml = xmlText(EShape::Keys, state.range(0));
-    const tyx::CString text(xml);
+// Loads a Store from text, which holds state.range(0) keys or nodes (by shape), beside TinyXML
+// parsing the XML rendering of the same.
+template <class Store> void loadStore(benchmark::State& state, EShape shape, const std::string& text) {
+    const std::string xml = xmlText(shape, state.range(0));
+    const tyx::CString loaded(text);
+    const std::size_t count = static_cast<std::size_t>(state.range(0));
     compare(state, xml, [&] {
-        tyx::CXMLStore store;
-        if (!store.LoadFromString(text) ||
-            store.GetKeyNames().size() != static_cast<std::size_t>(state.range(0)))
+        Store store;
+        const bool ok =
+            store.LoadFromString(loaded) &&
+            (shape == EShape::Keys ? store.GetKeyNames().size() : store.GetNodeNames().size()) == count;
+        if (!ok)
             state.SkipWithError("the store did not load");
     });
+}
+
+void BM_XmlStoreKeys(benchmark::State& state) {
+    loadStore<tyx::CXMLStore>(state, EShape::Keys, xmlText(EShape::Keys, state.range(0)));
 }
 
 void BM_XmlStoreNodes(benchmark::State& state) {
-    const std::string xml = xmlText(EShape::Nodes, state.range(0));
-    const tyx::CString text(xml);
-    compare(state, xml, [&] {
-        tyx::CXMLStore store;
-        if (!store.LoadFromString(text) ||
-            store.GetNodeNames().size() != static_cast<std::size_t>(state.range(0)))
-            state.SkipWithError("the store did not load");
-    });
+    loadStore<tyx::CXMLStore>(state, EShape::Nodes, xmlText(EShape::Nodes, state.range(0)));
 }
 
 void BM_IniStoreKeys(benchmark::State& state) {
-    const std::string xml = xmlText(EShape::Keys, state.range(0));
-    const tyx::CString text(iniText(state.range(0)));
-    compare(state, xml, [&] {
-        tyx::CINIStore store;
-        if (!store.LoadFromString(text) ||
-            store.GetKeyNames().size() != static_cast<std::size_t>(state.range(0)))
-            state.SkipWithError("the store did not load");
-    });
+    loadStore<tyx::CINIStore>(state, EShape::Keys, iniText(state.range(0)));
 }
 
-BENCHMARK(BM_XmlStoreKeys)
-    ->Arg(10'000)
-    ->Arg(100'000)
-    ->Arg(1'000'000)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_XmlStoreNodes)
-    ->Arg(10'000)
-    ->Arg(100'000)
-    ->Arg(1'000'000)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_IniStoreKeys)
-    ->Arg(10'000)
-    ->Arg(100'000)
-    ->Arg(1'000'000)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+// 10k, 100k and 1M keys or nodes, one load each (a load of 1M takes seconds).
+void Sizes(benchmark::internal::Benchmark* b) {
+    b->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Iterations(1)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_XmlStoreKeys)->Apply(Sizes);
+BENCHMARK(BM_XmlStoreNodes)->Apply(Sizes);
+BENCHMARK(BM_IniStoreKeys)->Apply(Sizes);
 
 } // namespace
 
