@@ -3,6 +3,7 @@
 
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace tyx {
@@ -26,6 +27,16 @@ public:
         }
         const auto it = m_index.find(name);
         return it == m_index.end() ? npos : it->second;
+    }
+    bool indexed() const { return !m_index.empty(); }
+    // Indexed: the position of name, or npos after recording name at position names.size(), where
+    // the caller then puts it (name views the text that will sit there); one look-up for both.
+    // Not indexed: find().
+    template <class Names> std::size_t findOrRecord(std::string_view name, const Names& names) {
+        if (m_index.empty())
+            return find(name, names);
+        const auto [it, fresh] = m_index.try_emplace(name, names.size());
+        return fresh ? npos : it->second;
     }
     // names already holds the new name at its end.
     template <class Names> void added(const Names& names) {
@@ -102,8 +113,8 @@ struct CMemStore::SNode {
         return const_cast<SNode*>(this)->findKey(key);
     }
 
-    void addKey(const CString& key, const CString& value) {
-        keys.emplace_back(key, value);
+    template <class Key, class Value> void addKey(Key&& key, Value&& value) {
+        keys.emplace_back(std::forward<Key>(key), std::forward<Value>(value));
         keyIndex.added(SKeyNames{*this});
     }
 
@@ -179,15 +190,26 @@ bool CMemStore::cd(const CString& path) {
 }
 
 bool CMemStore::cdinNode(const CString& name) {
-    if (SNode* existing = m_current->findChild(name)) {
-        m_current = existing;
-        return true;
+    takeNode(CString(name));
+    return true;
+}
+
+void CMemStore::takeNode(CString&& name) {
+    SNode& here = *m_current;
+    // The new node's name keeps its text where it is when moved into the node.
+    const bool indexed = here.childIndex.indexed();
+    const std::size_t at = here.childIndex.findOrRecord(name.view(), SNode::SChildNames{here});
+    if (at != CNameIndex::npos) {
+        m_current = here.children[at].get();
+        return;
     }
     auto node = std::make_unique<SNode>();
-    node->name = name;
-    node->parent = m_current;
-    m_current = m_current->addChild(std::move(node));
-    return true;
+    node->name = std::move(name);
+    node->parent = &here;
+    here.children.push_back(std::move(node));
+    if (!indexed)
+        here.childIndex.added(SNode::SChildNames{here});
+    m_current = here.children.back().get();
 }
 
 bool CMemStore::cdout() {
@@ -221,6 +243,20 @@ bool CMemStore::SetValue(const CString& key, const CString& value) {
     }
     m_current->addKey(key, value);
     return true;
+}
+
+void CMemStore::takeValue(CString&& key, CString&& value) {
+    SNode& here = *m_current;
+    // The key keeps its text where it is when moved into the list.
+    const bool indexed = here.keyIndex.indexed();
+    const std::size_t at = here.keyIndex.findOrRecord(key.view(), SNode::SKeyNames{here});
+    if (at != CNameIndex::npos) {
+        here.keys[at].second = std::move(value);
+        return;
+    }
+    here.keys.emplace_back(std::move(key), std::move(value));
+    if (!indexed)
+        here.keyIndex.added(SNode::SKeyNames{here});
 }
 
 bool CMemStore::HasKey(const CString& key) const {

@@ -57,9 +57,9 @@ bool CXMLStore::fromText(std::string_view text) {
         for (const TiXmlElement* element = item.element->FirstChildElement(); element;
              element = element->NextSiblingElement()) {
             if (element->ValueStr() == kKey) {
-                CMemStore::SetValue(attribute(element, "name"), attribute(element, "value"));
+                takeValue(attribute(element, "name"), attribute(element, "value"));
             } else if (element->ValueStr() == kNode) {
-                cdinNode(attribute(element, "name"));
+                takeNode(attribute(element, "name"));
                 children.push_back({element, current()});
                 cdout();
             }

@@ -282,7 +282,7 @@ struct SOrderCase {
 
 class StoreOrder : public ::testing::TestWithParam<SOrderCase> {};
 
-std::string listed(const IConfigStore& store) {
+std::string listedKeys(const IConfigStore& store) {
     std::string out;
     for (const CString& name : store.GetKeyNames()) {
         CString value;
@@ -316,10 +316,10 @@ TEST_P(StoreOrder, LookupsFollowTheListedOrder) {
         else
             store.SetValue(CString(step.substr(0, step.find('='))), CString(step.substr(step.find('=') + 1)));
     }
-    EXPECT_EQ(listed(store), GetParam().keys);
+    EXPECT_EQ(listedKeys(store), GetParam().keys);
     EXPECT_EQ(listedNodes(store), GetParam().nodes);
     const CMemStore copy(store);
-    EXPECT_EQ(listed(copy), GetParam().keys);
+    EXPECT_EQ(listedKeys(copy), GetParam().keys);
     EXPECT_EQ(listedNodes(copy), GetParam().nodes);
     EXPECT_FALSE(store.HasKey("gone"));
     EXPECT_FALSE(store.HasNode("gone"));
@@ -357,6 +357,31 @@ TEST(IoStore, RemovedNodeTakesItsKeysAlong) {
     EXPECT_FALSE(store.HasKey("k"));
     store.cdout();
     EXPECT_TRUE(store.cd("/m"));
+}
+
+// A store file may name a key or a node twice in one element: the later value replaces the
+// earlier one in its first place, and the nodes' contents merge, before and after the element
+// holds enough names to be indexed.
+TEST(IoStore, RepeatedNamesInAFileMerge) {
+    for (const int others : {0, 12}) {
+        std::string keys, nodes, wantKeys, wantNodes;
+        for (int i = 0; i < others; ++i) {
+            keys += "<key name=\"k" + std::to_string(i) + "\" value=\"" + std::to_string(i) + "\"/>";
+            nodes += "<node name=\"n" + std::to_string(i) + "\"/>";
+            wantKeys += " k" + std::to_string(i) + "=" + std::to_string(i);
+            wantNodes += " n" + std::to_string(i);
+        }
+        CXMLStore store;
+        ASSERT_TRUE(store.LoadFromString(
+            CString("<configuration><key name=\"a\" value=\"1\"/>" + keys +
+                    "<key name=\"a\" value=\"2\"/><node name=\"m\"><key name=\"x\" "
+                    "value=\"1\"/></node>" +
+                    nodes + "<node name=\"m\"><key name=\"y\" value=\"2\"/></node>" + "</configuration>")));
+        EXPECT_EQ(listedKeys(store), "a=2" + wantKeys) << others;
+        EXPECT_EQ(listedNodes(store), "m" + wantNodes) << others;
+        ASSERT_TRUE(store.cd("/m"));
+        EXPECT_EQ(listedKeys(store), "x=1 y=2") << others;
+    }
 }
 
 } // namespace
