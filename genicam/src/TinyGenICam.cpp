@@ -11,6 +11,7 @@
 
 #include "tyx/Exceptions.h"
 #include "tyx/Log.h"
+#include "tyx/TinyXmlText.h"
 
 #include <cstdio>
 #include <cstring>
@@ -238,7 +239,7 @@ void CTinyGenICamImpl::LoadXMLFromStringImpl() {
     if (!NestingWithinLimit(text))
         tyx::ThrowRuntimeException("Error parsing xml file: %s at %d:%d", "Elements nested too deeply", 0, 0);
     TiXmlDocument doc;
-    doc.Parse(text);
+    tyx::ParseTinyXml(doc, text, TIXML_DEFAULT_ENCODING);
     if (doc.Error())
         tyx::ThrowRuntimeException("Error parsing xml file: %s at %d:%d", doc.ErrorDesc(), doc.ErrorRow(),
                                    doc.ErrorCol());

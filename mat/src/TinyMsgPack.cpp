@@ -72,7 +72,8 @@ TinyMsgPackObject& TinyMsgPackObject::operator=(const TinyMsgPackObject& other) 
         TinyMsgPackObject map = CreateMap(other.m_size);
         const auto* entries = static_cast<const Entry*>(other.m_value.p);
         for (uint32_t i = 0; i < other.m_size; ++i)
-            map.insert(entries[i].key, TinyMsgPackObject(entries[i].value));
+            map.insert(std::string_view(entries[i].key, entries[i].keyLength),
+                       TinyMsgPackObject(entries[i].value));
         copy = std::move(map);
         break;
     }
@@ -199,6 +200,7 @@ void TinyMsgPackObject::reserve(unsigned n) {
         auto* old = static_cast<Entry*>(m_value.p);
         for (uint32_t i = 0; i < m_size; ++i) {
             fresh[i].key = old[i].key;
+            fresh[i].keyLength = old[i].keyLength;
             old[i].key = nullptr;
             fresh[i].value = std::move(old[i].value);
         }
@@ -304,10 +306,12 @@ TinyMsgPackObject& TinyMsgPackObject::at(unsigned index) {
     return const_cast<TinyMsgPackObject&>(static_cast<const TinyMsgPackObject*>(this)->at(index));
 }
 
-void TinyMsgPackObject::insert(const char* key, TinyMsgPackObject&& value) {
+void TinyMsgPackObject::insert(std::string_view key, TinyMsgPackObject&& value) {
     if (m_type != typeMap)
         fail("Object is not a map.");
-    char* copy = duplicate(key ? key : "", key ? std::strlen(key) : 0);
+    if (key.size() > 0xFFFFFFFFu)
+        throw std::length_error("Key too long.");
+    char* copy = duplicate(key.data(), key.size());
     try {
         grow();
     } catch (...) {
@@ -316,7 +320,12 @@ void TinyMsgPackObject::insert(const char* key, TinyMsgPackObject&& value) {
     }
     Entry& e = static_cast<Entry*>(m_value.p)[m_size++];
     e.key = copy;
+    e.keyLength = static_cast<uint32_t>(key.size());
     e.value = std::move(value);
+}
+
+void TinyMsgPackObject::insert(const char* key, TinyMsgPackObject&& value) {
+    insert(std::string_view(key ? key : ""), std::move(value));
 }
 
 const TinyMsgPackObject& TinyMsgPackObject::valueAt(unsigned index) const {
@@ -332,36 +341,57 @@ TinyMsgPackObject& TinyMsgPackObject::valueAt(unsigned index) {
 }
 
 const char* TinyMsgPackObject::keyAt(unsigned index) const {
+    return keyViewAt(index).data();
+}
+
+std::string_view TinyMsgPackObject::keyViewAt(unsigned index) const {
     if (m_type != typeMap)
         fail("Object is not a map.");
     if (index >= m_size)
         throw std::out_of_range("Index out of map range.");
-    return static_cast<const Entry*>(m_value.p)[index].key;
+    const Entry& e = static_cast<const Entry*>(m_value.p)[index];
+    return std::string_view(e.key, e.keyLength);
 }
 
-unsigned TinyMsgPackObject::findKey(const char* key) const {
+unsigned TinyMsgPackObject::findKey(std::string_view key) const {
     if (m_type != typeMap)
         fail("Object is not a map.");
     const auto* entries = static_cast<const Entry*>(m_value.p);
     for (uint32_t i = 0; i < m_size; ++i)
-        if (std::strcmp(entries[i].key, key) == 0)
+        if (std::string_view(entries[i].key, entries[i].keyLength) == key)
             return i;
     return 0xFFFFFFFFu;
+}
+
+unsigned TinyMsgPackObject::findKey(const char* key) const {
+    return findKey(std::string_view(key ? key : ""));
+}
+
+bool TinyMsgPackObject::hasKey(std::string_view key) const {
+    return findKey(key) != 0xFFFFFFFFu;
 }
 
 bool TinyMsgPackObject::hasKey(const char* key) const {
     return findKey(key) != 0xFFFFFFFFu;
 }
 
-const TinyMsgPackObject& TinyMsgPackObject::valueForKey(const char* key) const {
+const TinyMsgPackObject& TinyMsgPackObject::valueForKey(std::string_view key) const {
     unsigned index = findKey(key);
     if (index == 0xFFFFFFFFu)
         fail("Key not found in map.");
     return static_cast<const Entry*>(m_value.p)[index].value;
 }
 
-TinyMsgPackObject& TinyMsgPackObject::valueForKey(const char* key) {
+const TinyMsgPackObject& TinyMsgPackObject::valueForKey(const char* key) const {
+    return valueForKey(std::string_view(key ? key : ""));
+}
+
+TinyMsgPackObject& TinyMsgPackObject::valueForKey(std::string_view key) {
     return const_cast<TinyMsgPackObject&>(static_cast<const TinyMsgPackObject*>(this)->valueForKey(key));
+}
+
+TinyMsgPackObject& TinyMsgPackObject::valueForKey(const char* key) {
+    return valueForKey(std::string_view(key ? key : ""));
 }
 
 // ---- TinyMsgPackWriter ----------------------------------------------------------------------
@@ -511,7 +541,8 @@ size_t TinyMsgPackWriter::WriteObject(const TinyMsgPackObject& o) {
     case TinyMsgPackObject::typeMap: {
         size_t last = StartMap(o.size());
         for (unsigned i = 0; i < o.size(); ++i) {
-            WriteString(o.keyAt(i));
+            const std::string_view key = o.keyViewAt(i);
+            WriteString(key.data(), key.size());
             last = WriteObject(o.valueAt(i));
         }
         return last;
@@ -782,7 +813,7 @@ void TinyMsgPackReader::skip(unsigned depth) {
     }
 }
 
-void TinyMsgPackReader::SkipToMapField(unsigned& remaining, const char* key) {
+void TinyMsgPackReader::SkipToMapField(unsigned& remaining, std::string_view key) {
     while (remaining > 0) {
         std::string name = ReadString();
         if (name == key) {
@@ -833,7 +864,7 @@ TinyMsgPackObject TinyMsgPackReader::readObject(unsigned depth) {
         for (uint32_t i = 0; i < n; ++i) {
             std::string key = ReadString();
             TinyMsgPackObject value = readObject(depth + 1);
-            map.insert(key.c_str(), std::move(value));
+            map.insert(std::string_view(key), std::move(value));
         }
         return map;
     }

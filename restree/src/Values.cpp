@@ -81,10 +81,12 @@ resSValue ViewSValue(const SValue& in) {
 bool NormaliseNodePath(const char* path, std::string& out) {
     if (!path)
         return false;
+    // Built by appending: GCC 12 at -O3 reports a false overlap (-Wrestrict) for a literal
+    // assigned to the cleared string.
     out.clear();
     if (path[0] != '.')
-        out = ".";
-    out += path;
+        out.push_back('.');
+    out.append(path);
     if (out == ".")
         return true;
     // Every component between dots must be non-empty: "..a" and ".a." name nothing.
@@ -121,7 +123,7 @@ bool NormaliseFilePath(const char* path, std::string& out) {
         out += component;
     }
     if (out.empty())
-        out = "/";
+        out.push_back('/');
     return true;
 }
 

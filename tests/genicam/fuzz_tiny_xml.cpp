@@ -7,7 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <cstring>
+#include <memory>
 
 using namespace tyx::cam::gic;
 
@@ -37,6 +38,15 @@ void Touch(IFeature& f) {
     }
 }
 
+// The input as text in an allocation of exactly its length and the terminating zero, so that any
+// read past the zero leaves the allocation and AddressSanitizer reports it on the first run.
+std::unique_ptr<char[]> ExactText(const std::uint8_t* data, std::size_t size) {
+    std::unique_ptr<char[]> text(new char[size + 1]);
+    std::memcpy(text.get(), data, size);
+    text[size] = '\0';
+    return text;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -55,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (size >= 2 && data[0] == 'P' && data[1] == 'K')
             map.LoadXMLFromZip(data, static_cast<std::uint32_t>(size), "fuzz.zip");
         else
-            map.LoadXMLFromString(std::string(reinterpret_cast<const char*>(data), size).c_str(), "fuzz.xml");
+            map.LoadXMLFromString(ExactText(data, size).get(), "fuzz.xml");
     } catch (const std::exception&) {
         return 0;
     }

@@ -23,6 +23,10 @@ def blob(n):
     return bytes((i * 7) & 0xFF for i in range(n))
 
 
+# Map keys with zero bytes and bytes that are not UTF-8 (kOddKeys in tyxmat_codec.cpp).
+ODD_KEYS = [b"a\0b", b"\0", b"a", b"a\0", b"\xff\xfe", b"\xc3", b"x\0\xff\0", b""]
+
+
 def value(kind, arg):
     if kind == "nil":
         return None
@@ -42,6 +46,8 @@ def value(kind, arg):
         return {"k%d" % i: -i for i in range(int(arg))}
     if kind == "object":
         return {"a": [1, -2, "x", None, True, 2.5], "b": {"c": b"\x01\x02\x03"}}
+    if kind == "keys":
+        return {k: i for i, k in enumerate(ODD_KEYS)}
     raise ValueError(kind)
 
 
@@ -49,6 +55,9 @@ def packed(kind, arg):
     v = value(kind, arg)
     if kind == "float":
         return msgpack.packb(v, use_single_float=True)
+    if kind == "keys":
+        # Keys of any bytes are raw strings (the str family), as the old form of bytes packs them.
+        return msgpack.packb(v, use_bin_type=False)
     return msgpack.packb(v, use_bin_type=True)
 
 
@@ -60,7 +69,7 @@ FLOATS = ["0", "1.5", "-2.25", "65504", "3.4028234663852886e38"]
 LENGTHS = [0, 1, 31, 32, 255, 256, 65535, 65536]
 COUNTS = [0, 1, 15, 16, 65535, 65536]
 
-TABLE = ([("nil", "-"), ("bool", "0"), ("bool", "1"), ("object", "-")]
+TABLE = ([("nil", "-"), ("bool", "0"), ("bool", "1"), ("object", "-"), ("keys", "-")]
          + [("uint", str(v)) for v in UINTS]
          + [("int", str(v)) for v in INTS]
          + [("double", v) for v in DOUBLES]

@@ -106,6 +106,35 @@ TEST(MsgPackObject, MapsKeepOrderFirstKeyWinsAndCopiesAreDeep) {
               "Integer value out of range, expected int64_t.");
 }
 
+// Keys are compared, copied, written and read by their bytes: "a\0b", "a\0" and "a" are three keys.
+TEST(MsgPackObject, KeysWithZeroBytesStayWhole) {
+    using namespace std::string_literals;
+    const std::string keys[] = {"a\0b"s, "a\0"s, "a"s, "\0"s, ""s, "\xff\0\xfe"s};
+    TinyMsgPackObject map = TinyMsgPackObject::CreateMap(0);
+    for (unsigned i = 0; i < std::size(keys); ++i)
+        map.insert(std::string_view(keys[i]), TinyMsgPackObject::CreatePosInteger(i));
+    CBufferStream s;
+    TinyMsgPackWriter(&s).WriteObject(map);
+    CBufferStream in(s.bytes);
+    const TinyMsgPackObject read = TinyMsgPackReader(&in).ReadObject();
+    const TinyMsgPackObject copy = read;
+    for (const TinyMsgPackObject* m : std::initializer_list<const TinyMsgPackObject*>{&map, &read, &copy}) {
+        ASSERT_EQ(m->size(), std::size(keys));
+        for (unsigned i = 0; i < std::size(keys); ++i) {
+            EXPECT_EQ(m->keyViewAt(i), keys[i]) << i;
+            EXPECT_EQ(m->findKey(std::string_view(keys[i])), i) << i;
+            EXPECT_EQ(m->valueForKey(std::string_view(keys[i])).posIntegerValue(), i) << i;
+        }
+        EXPECT_EQ(m->findKey("a"), 2u) << "the C-text form ends at the zero byte";
+        EXPECT_FALSE(m->hasKey(std::string_view("a\0c", 3)));
+    }
+    CBufferStream fields(s.bytes);
+    TinyMsgPackReader r(&fields);
+    unsigned remaining = r.ReadMapCount();
+    r.SkipToMapField(remaining, std::string_view("a\0", 2));
+    EXPECT_EQ(r.ReadPosInteger(), 1u);
+}
+
 TEST(MsgPackObject, ReleasedBlobIsNoLongerOwned) {
     const unsigned char data[] = {1, 2, 3};
     TinyMsgPackObject blob = TinyMsgPackObject::CreateBlob(data, 3);

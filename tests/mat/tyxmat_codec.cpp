@@ -43,6 +43,12 @@ std::string hex(const std::vector<unsigned char>& bytes) {
     return text;
 }
 
+// Map keys of the "keys" kind, the same as ODD_KEYS in codec_check.py.
+const std::vector<std::string> kOddKeys = {
+    std::string("a\0b", 3),     std::string("\0", 1),   std::string("a", 1),         std::string("a\0", 2),
+    std::string("\xff\xfe", 2), std::string("\xc3", 1), std::string("x\0\xff\0", 4), std::string(),
+};
+
 // Descriptions shared with the Python side: see codec_check.py.
 void encode(TinyMsgPackWriter& w, const std::string& kind, const std::string& arg) {
     if (kind == "nil")
@@ -96,6 +102,12 @@ void encode(TinyMsgPackWriter& w, const std::string& kind, const std::string& ar
         const unsigned char three[] = {1, 2, 3};
         inner.insert("c", TinyMsgPackObject::CreateBlob(three, 3));
         root.insert("b", std::move(inner));
+        w.WriteObject(root);
+    } else if (kind == "keys") {
+        // A map built as an object whose keys hold zero bytes and bytes that are not UTF-8.
+        TinyMsgPackObject root = TinyMsgPackObject::CreateMap(0);
+        for (unsigned i = 0; i < kOddKeys.size(); ++i)
+            root.insert(kOddKeys[i], TinyMsgPackObject::CreatePosInteger(i));
         w.WriteObject(root);
     } else {
         throw std::invalid_argument("unknown kind " + kind);

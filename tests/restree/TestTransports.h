@@ -22,6 +22,7 @@ public:
     // The next line of its standard output, "" after timeoutMs.
     std::string ReadLine(int timeoutMs);
     void Stop();
+    pid_t pid() const { return m_pid; }
 
 private:
     pid_t m_pid = -1;

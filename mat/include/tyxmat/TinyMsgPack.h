@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class TYXMAT_EXPORT Stream {
 public:
@@ -72,14 +73,23 @@ public:
     const TinyMsgPackObject& at(unsigned index) const;
     TinyMsgPackObject& at(unsigned index);
 
+    // Map keys are strings of any bytes, zero bytes included, and are compared by their bytes. The
+    // forms taking const char* read the key up to its terminating zero (a null key is "").
+    void insert(std::string_view key, TinyMsgPackObject&& value);
     void insert(const char* key, TinyMsgPackObject&& value);
     const TinyMsgPackObject& valueAt(unsigned index) const;
     TinyMsgPackObject& valueAt(unsigned index);
+    // The key's bytes, followed by a zero byte that is not part of it.
     const char* keyAt(unsigned index) const;
+    std::string_view keyViewAt(unsigned index) const;
+    const TinyMsgPackObject& valueForKey(std::string_view key) const;
     const TinyMsgPackObject& valueForKey(const char* key) const;
+    TinyMsgPackObject& valueForKey(std::string_view key);
     TinyMsgPackObject& valueForKey(const char* key);
+    bool hasKey(std::string_view key) const;
     bool hasKey(const char* key) const;
     // The index of the first entry with key, 0xFFFFFFFF when none.
+    unsigned findKey(std::string_view key) const;
     unsigned findKey(const char* key) const;
 
     // Frees the payload; the object becomes nil.
@@ -111,6 +121,7 @@ struct TYXMAT_EXPORT TinyMsgPackObject::SEntry {
     ~SEntry() { delete[] key; }
 
     char* key = nullptr;
+    uint32_t keyLength = 0;
     TinyMsgPackObject value;
 };
 
@@ -170,7 +181,7 @@ public:
     void ReadBlobData(void* buffer, unsigned size);
     bool ReadBytes(unsigned char* buffer, size_t count);
     void Skip();
-    void SkipToMapField(unsigned& remaining, const char* key);
+    void SkipToMapField(unsigned& remaining, std::string_view key);
     TinyMsgPackObject ReadObject();
 
     void SetLimits(uint32_t maxBytes, uint32_t maxCount, unsigned maxDepth) noexcept {

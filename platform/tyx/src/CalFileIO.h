@@ -29,9 +29,14 @@ constexpr std::int64_t kMaxFileBytes = std::int64_t(1) << 30;
 
 class CByteWriter {
 public:
+    // Grows the buffer and copies into it. (A range insert at the end, inlined at -O3, made GCC 12
+    // report a write past a new allocation that the size check before it rules out.)
     void Bytes(const void* p, std::size_t n) {
-        const auto* b = static_cast<const std::uint8_t*>(p);
-        m_data.insert(m_data.end(), b, b + n);
+        if (!n)
+            return;
+        const std::size_t at = m_data.size();
+        m_data.resize(at + n);
+        std::memcpy(m_data.data() + at, p, n);
     }
     template <class T> void Put(T v) {
         std::uint8_t bytes[sizeof(T)];

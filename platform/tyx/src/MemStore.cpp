@@ -1,40 +1,147 @@
 // tyx::CMemStore: a configuration store tree in memory.
 #include "tyx/MemStore.h"
 
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace tyx {
+
+// Keys and children are held in the order they were first set. Once a node holds more than a
+// few of either they are indexed by name as well, so that a store read from a file with many keys
+// or nodes in one element loads in time linear in its size, while the many small nodes of a
+// usual store cost no index. An index views the names held in keys and children: a moved CString
+// keeps its text where it is, and a child node never moves.
+namespace {
+
+class CNameIndex {
+public:
+    template <class Names> std::size_t find(std::string_view name, const Names& names) const {
+        if (m_index.empty()) {
+            for (std::size_t i = 0; i < names.size(); ++i) {
+                if (names.nameAt(i) == name)
+                    return i;
+            }
+            return npos;
+        }
+        const auto it = m_index.find(name);
+        return it == m_index.end() ? npos : it->second;
+    }
+    bool indexed() const { return !m_index.empty(); }
+    // Indexed: the position of name, or npos after recording name at position names.size(), where
+    // the caller then puts it (name views the text that will sit there); one look-up for both.
+    // Not indexed: find().
+    template <class Names> std::size_t findOrRecord(std::string_view name, const Names& names) {
+        if (m_index.empty())
+            return find(name, names);
+        const auto [it, fresh] = m_index.try_emplace(name, names.size());
+        return fresh ? npos : it->second;
+    }
+    // names already holds the new name at its end.
+    template <class Names> void added(const Names& names) {
+        const std::size_t n = names.size();
+        if (!m_index.empty()) {
+            m_index.emplace(names.nameAt(n - 1), n - 1);
+        } else if (n >= kIndexFrom) {
+            m_index.reserve(2 * n);
+            for (std::size_t i = 0; i < n; ++i)
+                m_index.emplace(names.nameAt(i), i);
+        }
+    }
+    // Before names drops the name at position at.
+    void removing(std::string_view name) { m_index.erase(name); }
+    // After: the names from at on moved down by one.
+    template <class Names> void removed(std::size_t at, const Names& names) {
+        if (m_index.empty())
+            return;
+        for (std::size_t i = at; i < names.size(); ++i)
+            m_index[names.nameAt(i)] = i;
+    }
+    void clear() { m_index.clear(); }
+
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+private:
+    static constexpr std::size_t kIndexFrom = 8;
+    std::unordered_map<std::string_view, std::size_t> m_index;
+};
+
+} // namespace
 
 struct CMemStore::SNode {
     CString name;
     SNode* parent = nullptr;
     std::vector<std::pair<CString, CString>> keys;
     std::vector<std::unique_ptr<SNode>> children;
+    CNameIndex keyIndex;
+    CNameIndex childIndex;
+
+    // The names of keys and of children, as the index reads them.
+    struct SKeyNames {
+        const SNode& n;
+        std::size_t size() const { return n.keys.size(); }
+        std::string_view nameAt(std::size_t i) const { return n.keys[i].first.view(); }
+    };
+    struct SChildNames {
+        const SNode& n;
+        std::size_t size() const { return n.children.size(); }
+        std::string_view nameAt(std::size_t i) const { return n.children[i]->name.view(); }
+    };
 
     std::unique_ptr<SNode> clone(SNode* newParent) const {
         auto copy = std::make_unique<SNode>();
         copy->name = name;
         copy->parent = newParent;
-        copy->keys = keys;
+        for (const auto& k : keys)
+            copy->addKey(k.first, k.second);
         for (const auto& c : children)
-            copy->children.push_back(c->clone(copy.get()));
+            copy->addChild(c->clone(copy.get()));
         return copy;
     }
 
     SNode* findChild(const CString& childName) const {
-        for (const auto& c : children) {
-            if (c->name.Equals(childName))
-                return c.get();
-        }
-        return nullptr;
+        const std::size_t at = childIndex.find(childName.view(), SChildNames{*this});
+        return at == CNameIndex::npos ? nullptr : children[at].get();
     }
 
+    std::pair<CString, CString>* findKey(const CString& key) {
+        const std::size_t at = keyIndex.find(key.view(), SKeyNames{*this});
+        return at == CNameIndex::npos ? nullptr : &keys[at];
+    }
     const std::pair<CString, CString>* findKey(const CString& key) const {
-        for (const auto& k : keys) {
-            if (k.first.Equals(key))
-                return &k;
-        }
-        return nullptr;
+        return const_cast<SNode*>(this)->findKey(key);
+    }
+
+    template <class Key, class Value> void addKey(Key&& key, Value&& value) {
+        keys.emplace_back(std::forward<Key>(key), std::forward<Value>(value));
+        keyIndex.added(SKeyNames{*this});
+    }
+
+    SNode* addChild(std::unique_ptr<SNode> node) {
+        children.push_back(std::move(node));
+        childIndex.added(SChildNames{*this});
+        return children.back().get();
+    }
+
+    bool removeKey(const CString& key) {
+        const std::size_t at = keyIndex.find(key.view(), SKeyNames{*this});
+        if (at == CNameIndex::npos)
+            return false;
+        keyIndex.removing(keys[at].first.view());
+        keys.erase(keys.begin() + static_cast<std::ptrdiff_t>(at));
+        keyIndex.removed(at, SKeyNames{*this});
+        return true;
+    }
+
+    bool removeChild(const CString& childName) {
+        const std::size_t at = childIndex.find(childName.view(), SChildNames{*this});
+        if (at == CNameIndex::npos)
+            return false;
+        childIndex.removing(children[at]->name.view());
+        children.erase(children.begin() + static_cast<std::ptrdiff_t>(at));
+        childIndex.removed(at, SChildNames{*this});
+        return true;
     }
 };
 
@@ -83,16 +190,26 @@ bool CMemStore::cd(const CString& path) {
 }
 
 bool CMemStore::cdinNode(const CString& name) {
-    if (SNode* existing = m_current->findChild(name)) {
-        m_current = existing;
-        return true;
+    takeNode(CString(name));
+    return true;
+}
+
+void CMemStore::takeNode(CString&& name) {
+    SNode& here = *m_current;
+    // The new node's name keeps its text where it is when moved into the node.
+    const bool indexed = here.childIndex.indexed();
+    const std::size_t at = here.childIndex.findOrRecord(name.view(), SNode::SChildNames{here});
+    if (at != CNameIndex::npos) {
+        m_current = here.children[at].get();
+        return;
     }
     auto node = std::make_unique<SNode>();
-    node->name = name;
-    node->parent = m_current;
-    m_current->children.push_back(std::move(node));
-    m_current = m_current->children.back().get();
-    return true;
+    node->name = std::move(name);
+    node->parent = &here;
+    here.children.push_back(std::move(node));
+    if (!indexed)
+        here.childIndex.added(SNode::SChildNames{here});
+    m_current = here.children.back().get();
 }
 
 bool CMemStore::cdout() {
@@ -120,14 +237,26 @@ bool CMemStore::GetValue(const CString& key, CString& value) const {
 }
 
 bool CMemStore::SetValue(const CString& key, const CString& value) {
-    for (auto& k : m_current->keys) {
-        if (k.first.Equals(key)) {
-            k.second = value;
-            return true;
-        }
+    if (auto* entry = m_current->findKey(key)) {
+        entry->second = value;
+        return true;
     }
-    m_current->keys.emplace_back(key, value);
+    m_current->addKey(key, value);
     return true;
+}
+
+void CMemStore::takeValue(CString&& key, CString&& value) {
+    SNode& here = *m_current;
+    // The key keeps its text where it is when moved into the list.
+    const bool indexed = here.keyIndex.indexed();
+    const std::size_t at = here.keyIndex.findOrRecord(key.view(), SNode::SKeyNames{here});
+    if (at != CNameIndex::npos) {
+        here.keys[at].second = std::move(value);
+        return;
+    }
+    here.keys.emplace_back(std::move(key), std::move(value));
+    if (!indexed)
+        here.keyIndex.added(SNode::SKeyNames{here});
 }
 
 bool CMemStore::HasKey(const CString& key) const {
@@ -139,30 +268,18 @@ bool CMemStore::HasNode(const CString& name) const {
 }
 
 bool CMemStore::RemoveKey(const CString& key) {
-    auto& keys = m_current->keys;
-    for (auto it = keys.begin(); it != keys.end(); ++it) {
-        if (it->first.Equals(key)) {
-            keys.erase(it);
-            return true;
-        }
-    }
-    return false;
+    return m_current->removeKey(key);
 }
 
 bool CMemStore::RemoveNode(const CString& name) {
-    auto& children = m_current->children;
-    for (auto it = children.begin(); it != children.end(); ++it) {
-        if ((*it)->name.Equals(name)) {
-            children.erase(it);
-            return true;
-        }
-    }
-    return false;
+    return m_current->removeChild(name);
 }
 
 void CMemStore::Clear() {
     m_current->keys.clear();
+    m_current->keyIndex.clear();
     m_current->children.clear();
+    m_current->childIndex.clear();
 }
 
 TArray<CString> CMemStore::GetKeyNames() const {

@@ -1071,7 +1071,10 @@ bool CRCalFile::Export(IFileSystem* fs, const CString& path, bool templateOnly) 
     add("NPAGES", std::to_string(m_pages.size()));
     for (std::size_t i = 0; i < m_pages.size(); ++i) {
         const SCalPage& p = *m_pages[i];
-        const std::string s = "_" + std::to_string(i);
+        // Appended rather than "_" + text: GCC 12 at -O3 reports a false overlap (-Wrestrict)
+        // for a literal prepended to a temporary string.
+        std::string s(1, '_');
+        s += std::to_string(i);
         if (p.tpFactValid)
             add("TPFACT" + s, Num(p.tpFact));
         add("ORDER" + s, std::to_string(p.order));

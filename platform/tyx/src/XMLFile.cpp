@@ -2,8 +2,10 @@
 #include "tyx/XMLFile.h"
 #include "tyx/FileSystem.h"
 #include "tyx/Path.h"
+#include "tyx/TinyXmlText.h"
 
 #include "IOLog.h"
+#include "XMLText.h"
 
 #include <tinyxml.h>
 
@@ -124,25 +126,25 @@ CXMLFile::CNode* findDepthFirst(CXMLFile::CNode* node, const char* name) {
 // ---- CAttribArray ----
 
 CString& CXMLFile::CAttribArray::operator[](const char* name) {
-    for (SNameValuePair& item : m_items) {
-        if (item.name.Equals(name))
-            return item.value;
+    for (const auto& item : m_items) {
+        if (item->name.Equals(name))
+            return item->value;
     }
-    m_items.push_back(SNameValuePair{CString(name), CString()});
-    return m_items.back().value;
+    m_items.push_back(std::make_unique<SNameValuePair>(SNameValuePair{CString(name), CString()}));
+    return m_items.back()->value;
 }
 
 const CString* CXMLFile::CAttribArray::Find(const char* name) const {
-    for (const SNameValuePair& item : m_items) {
-        if (item.name.Equals(name))
-            return &item.value;
+    for (const auto& item : m_items) {
+        if (item->name.Equals(name))
+            return &item->value;
     }
     return nullptr;
 }
 
 bool CXMLFile::CAttribArray::Remove(const char* name) {
     for (auto it = m_items.begin(); it != m_items.end(); ++it) {
-        if (it->name.Equals(name)) {
+        if ((*it)->name.Equals(name)) {
             m_items.erase(it);
             return true;
         }
@@ -246,21 +248,9 @@ void CXMLFile::Reset() {
 
 bool CXMLFile::LoadFromString(const CString& text) {
     Clear();
-    if (nestingDepth(text.view()) > kMaxDepth) {
-        detail::LogIOFailure("CXMLFile: document nested deeper than %d elements", kMaxDepth);
-        return false;
-    }
     TiXmlDocument document;
-    document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
-    if (document.Error()) {
-        detail::LogIOFailure("CXMLFile: not well-formed XML (%s, line %d, column %d)", document.ErrorDesc(),
-                             document.ErrorRow(), document.ErrorCol());
+    if (!detail::ParseXmlText(document, text.view()))
         return false;
-    }
-    if (!document.RootElement()) {
-        detail::LogIOFailure("CXMLFile: the document holds no element");
-        return false;
-    }
     for (const TiXmlNode* child = document.FirstChild(); child; child = child->NextSibling()) {
         if (const TiXmlElement* element = child->ToElement())
             m_document.insertAt(m_document.m_children.size(), fromTiny(*element));
@@ -270,26 +260,11 @@ bool CXMLFile::LoadFromString(const CString& text) {
 }
 
 bool CXMLFile::Load(TSharedPtr<IFile> file) {
-    if (!file) {
+    std::string bytes;
+    if (!detail::ReadXmlText(file, bytes)) {
         Clear();
-        detail::LogIOFailure("CXMLFile: no file to load");
         return false;
     }
-    const std::int64_t size = file->GetSize() - file->GetPosition();
-    // A document is text held in memory whole; refuse sizes that cannot be meant as one.
-    if (size < 0 || size > (std::int64_t{1} << 31)) {
-        Clear();
-        detail::LogIOFailure("CXMLFile: file size %lld out of range", static_cast<long long>(size));
-        return false;
-    }
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    if (!file->ReadBytes(bytes.data(), bytes.size())) {
-        Clear();
-        detail::LogIOFailure("CXMLFile: file could not be read");
-        return false;
-    }
-    // The text ends at its first zero byte, as a C text would.
-    bytes.resize(std::strlen(bytes.c_str()));
     return LoadFromString(CString(bytes));
 }
 
@@ -298,10 +273,9 @@ bool CXMLFile::Load(IFileSystem* fileSystem, const CString& path) {
         Clear();
         return false;
     }
-    TSharedPtr<IFile> file = fileSystem->OpenFile(path, FILE_READ | FILE_OPEN_EXISTING);
+    TSharedPtr<IFile> file = detail::OpenXmlFile(fileSystem, path);
     if (!file) {
         Clear();
-        detail::LogIOFailure("CXMLFile: cannot open \"%s\"", path.c_str());
         return false;
     }
     if (!Load(file)) {
@@ -455,5 +429,55 @@ bool SaveFileSafely(IFileSystem* fileSystem, const CString& path, const void* da
         fileSystem->RemoveFile(temporary);
     return ok;
 }
+
+namespace detail {
+
+bool ParseXmlText(TiXmlDocument& document, std::string_view text) {
+    if (nestingDepth(text) > kMaxDepth) {
+        LogIOFailure("CXMLFile: document nested deeper than %d elements", kMaxDepth);
+        return false;
+    }
+    ParseTinyXml(document, text, TIXML_ENCODING_UTF8);
+    if (document.Error()) {
+        LogIOFailure("CXMLFile: not well-formed XML (%s, line %d, column %d)", document.ErrorDesc(),
+                     document.ErrorRow(), document.ErrorCol());
+        return false;
+    }
+    if (!document.RootElement()) {
+        LogIOFailure("CXMLFile: the document holds no element");
+        return false;
+    }
+    return true;
+}
+
+bool ReadXmlText(const TSharedPtr<IFile>& file, std::string& text) {
+    if (!file) {
+        LogIOFailure("CXMLFile: no file to load");
+        return false;
+    }
+    const std::int64_t size = file->GetSize() - file->GetPosition();
+    // A document is text held in memory whole; refuse sizes that cannot be meant as one.
+    if (size < 0 || size > (std::int64_t{1} << 31)) {
+        LogIOFailure("CXMLFile: file size %lld out of range", static_cast<long long>(size));
+        return false;
+    }
+    text.assign(static_cast<std::size_t>(size), '\0');
+    if (!file->ReadBytes(text.data(), text.size())) {
+        LogIOFailure("CXMLFile: file could not be read");
+        return false;
+    }
+    // The text ends at its first zero byte, as a C text would.
+    text.resize(std::strlen(text.c_str()));
+    return true;
+}
+
+TSharedPtr<IFile> OpenXmlFile(IFileSystem* fileSystem, const CString& path) {
+    TSharedPtr<IFile> file = fileSystem->OpenFile(path, FILE_READ | FILE_OPEN_EXISTING);
+    if (!file)
+        LogIOFailure("CXMLFile: cannot open \"%s\"", path.c_str());
+    return file;
+}
+
+} // namespace detail
 
 } // namespace tyx

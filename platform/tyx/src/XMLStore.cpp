@@ -4,7 +4,12 @@
 #include "tyx/XMLFile.h"
 
 #include "IOLog.h"
+#include "XMLText.h"
 
+#include <tinyxml.h>
+
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace tyx {
@@ -20,32 +25,41 @@ constexpr const char* kKey = "key";
 CXMLStore::CXMLStore() = default;
 CXMLStore::~CXMLStore() = default;
 
-bool CXMLStore::fromDocument(const CXMLFile& document) {
+bool CXMLStore::fromText(std::string_view text) {
     Reset();
-    const CXMLFile::CNode* rootElement = document.GetRoot();
-    if (!rootElement || !rootElement->GetName().Equals(kRoot)) {
+    // TinyXML's elements are read directly: a tree of the XML file's own in between would double
+    // the cost of loading a large store.
+    TiXmlDocument document;
+    if (!detail::ParseXmlText(document, text))
+        return false;
+    const TiXmlElement* rootElement = document.RootElement();
+    if (rootElement->ValueStr() != kRoot) {
         detail::LogIOFailure("CXMLStore: the document is not a configuration store");
         return false;
     }
     // Walk the elements without recursion so that the nesting of the file cannot exhaust the
     // stack: a work list of (element, store node) pairs.
     struct SWork {
-        const CXMLFile::CNode* element;
+        const TiXmlElement* element;
         SNode* node;
     };
+    const auto attribute = [](const TiXmlElement* e, const char* name) {
+        const char* value = e->Attribute(name);
+        return value ? CString(value) : CString();
+    };
     std::vector<SWork> work{{rootElement, root()}};
+    std::vector<SWork> children;
     while (!work.empty()) {
         const SWork item = work.back();
         work.pop_back();
         setCurrent(item.node);
-        std::vector<SWork> children;
-        for (std::size_t i = 0; i < item.element->childCount(); ++i) {
-            const CXMLFile::CNode* element = item.element->childAt(i);
-            const CString name = element->GetAttribute("name");
-            if (element->GetName().Equals(kKey)) {
-                SetValue(name, element->GetAttribute("value"));
-            } else if (element->GetName().Equals(kNode)) {
-                cdinNode(name);
+        children.clear();
+        for (const TiXmlElement* element = item.element->FirstChildElement(); element;
+             element = element->NextSiblingElement()) {
+            if (element->ValueStr() == kKey) {
+                takeValue(attribute(element, "name"), attribute(element, "value"));
+            } else if (element->ValueStr() == kNode) {
+                takeNode(attribute(element, "name"));
                 children.push_back({element, current()});
                 cdout();
             }
@@ -85,12 +99,15 @@ void CXMLStore::toDocument(CXMLFile& document) const {
 }
 
 bool CXMLStore::Load(IFileSystem* fileSystem, const CString& path) {
-    CXMLFile document;
-    if (!document.Load(fileSystem, path)) {
-        Reset();
+    Reset();
+    TSharedPtr<IFile> file = fileSystem ? detail::OpenXmlFile(fileSystem, path) : TSharedPtr<IFile>();
+    std::string text;
+    if (!file || !detail::ReadXmlText(file, text)) {
+        if (file)
+            detail::LogIOFailure("CXMLFile: cannot load \"%s\"", path.c_str());
         return false;
     }
-    if (!fromDocument(document)) {
+    if (!fromText(text)) {
         detail::LogIOFailure("CXMLStore: cannot load \"%s\"", path.c_str());
         return false;
     }
@@ -102,21 +119,16 @@ bool CXMLStore::Load(const CString& path) {
 }
 
 bool CXMLStore::Load(TSharedPtr<IFile> file) {
-    CXMLFile document;
-    if (!document.Load(std::move(file))) {
+    std::string text;
+    if (!detail::ReadXmlText(file, text)) {
         Reset();
         return false;
     }
-    return fromDocument(document);
+    return fromText(text);
 }
 
 bool CXMLStore::LoadFromString(const CString& text) {
-    CXMLFile document;
-    if (!document.LoadFromString(text)) {
-        Reset();
-        return false;
-    }
-    return fromDocument(document);
+    return fromText(text.view());
 }
 
 bool CXMLStore::Save(IFileSystem* fileSystem, const CString& path) const {

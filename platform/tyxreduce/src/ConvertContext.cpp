@@ -453,7 +453,10 @@ bool CConvertContext::Update(const bool* presets, unsigned count, unsigned /*fla
             auto cal = m_objects->GetObjectByType<CFeldrixFactoryCalReduceObject>(int(p), false);
             if (!cal || !cal->valid)
                 continue;
-            signature += std::to_string(p) + FieldsToText(*cal);
+            // Two appends, not one of a sum: GCC 12 at -O3 reports a false overlap (-Wrestrict)
+            // for the sum of two temporary strings.
+            signature += std::to_string(p);
+            signature += FieldsToText(*cal);
             CPlanckConversionModel::SPreset pr;
             pr.valid = true;
             pr.fit = CPlanckConversionModel::FitPolynomial;

@@ -263,8 +263,12 @@ CString CPalette::SaveToString() const {
         text += "special " + std::string(c.name.c_str()) + " " + colorText(unpack(c.color)) + "\n";
     for (const SSpecialPalette& p : m_specialPalettes) {
         text += "list " + std::string(p.name.c_str());
-        for (const SRGB& c : p.colors)
-            text += " " + colorText(c);
+        // Appended piece by piece: GCC 12 at -O3 reports a false overlap (-Wrestrict) for a
+        // literal prepended to a temporary string.
+        for (const SRGB& c : p.colors) {
+            text += ' ';
+            text += colorText(c);
+        }
         text += "\n";
     }
     return CString(text);

@@ -4,12 +4,14 @@
 #include "tyx/Bitmap.h"
 #include "tyx/FileSystem.h"
 #include "tyx/INIStore.h"
+#include "tyx/Log.h"
 #include "tyx/XMLFile.h"
 #include "tyx/XMLStore.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -31,7 +33,18 @@ private:
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const tyx::CString text(reinterpret_cast<const char*>(data), static_cast<long long>(size));
+    // Every refused input logs a line: the log stays out of the fuzzer's output.
+    static const bool quiet = [] {
+        tyx::logger().setEcho(false);
+        return true;
+    }();
+    (void)quiet;
+    // The input as text in an allocation of exactly its length and the terminating zero, so that
+    // a read past the zero leaves the allocation and AddressSanitizer reports it on the first run.
+    const std::unique_ptr<char[]> exact(new char[size + 1]);
+    std::memcpy(exact.get(), data, size);
+    exact[size] = '\0';
+    const tyx::CString text(exact.get(), static_cast<long long>(size));
     tyx::CXMLFile xml;
     if (xml.LoadFromString(text)) {
         xml.FindFirst("a");

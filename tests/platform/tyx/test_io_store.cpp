@@ -9,6 +9,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 using namespace tyx;
 
@@ -267,6 +269,119 @@ TEST(IoStore, PropertyArraysKeepOrderAndParseNumbers) {
     EXPECT_STREQ(properties.Get("missing", "d").c_str(), "d");
     EXPECT_TRUE(properties.Remove("name"));
     EXPECT_FALSE(properties.Exists("name"));
+}
+
+// Keys and nodes are looked up by name and listed in the order first set, through removals,
+// re-insertions, clearing and copies. Each step: "k=v" sets a key, "-k" removes it, "+n" enters
+// (creating) node n and comes back, "~n" removes node n, "!" clears the current node.
+struct SOrderCase {
+    std::vector<std::string> steps;
+    const char* keys;  // "name=value ..." as listed and looked up
+    const char* nodes; // node names as listed
+};
+
+class StoreOrder : public ::testing::TestWithParam<SOrderCase> {};
+
+std::string listedKeys(const IConfigStore& store) {
+    std::string out;
+    for (const CString& name : store.GetKeyNames()) {
+        CString value;
+        EXPECT_TRUE(store.GetValue(name, value)) << name.str();
+        EXPECT_TRUE(store.HasKey(name)) << name.str();
+        out += (out.empty() ? "" : " ") + name.str() + "=" + value.str();
+    }
+    return out;
+}
+
+std::string listedNodes(const IConfigStore& store) {
+    std::string out;
+    for (const CString& name : store.GetNodeNames()) {
+        EXPECT_TRUE(store.HasNode(name)) << name.str();
+        out += (out.empty() ? "" : " ") + name.str();
+    }
+    return out;
+}
+
+TEST_P(StoreOrder, LookupsFollowTheListedOrder) {
+    CMemStore store;
+    for (const std::string& step : GetParam().steps) {
+        if (step == "!")
+            store.Clear();
+        else if (step[0] == '-')
+            EXPECT_TRUE(store.RemoveKey(CString(step.substr(1)))) << step;
+        else if (step[0] == '+')
+            EXPECT_TRUE(store.cdinNode(CString(step.substr(1))) && store.cdout()) << step;
+        else if (step[0] == '~')
+            EXPECT_TRUE(store.RemoveNode(CString(step.substr(1)))) << step;
+        else
+            store.SetValue(CString(step.substr(0, step.find('='))), CString(step.substr(step.find('=') + 1)));
+    }
+    EXPECT_EQ(listedKeys(store), GetParam().keys);
+    EXPECT_EQ(listedNodes(store), GetParam().nodes);
+    const CMemStore copy(store);
+    EXPECT_EQ(listedKeys(copy), GetParam().keys);
+    EXPECT_EQ(listedNodes(copy), GetParam().nodes);
+    EXPECT_FALSE(store.HasKey("gone"));
+    EXPECT_FALSE(store.HasNode("gone"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    IoStore, StoreOrder,
+    ::testing::Values(SOrderCase{{"a=1", "b=2", "c=3", "a=4"}, "a=4 b=2 c=3", ""},
+                      SOrderCase{{"a=1", "b=2", "c=3", "d=4", "-b", "c=5"}, "a=1 c=5 d=4", ""},
+                      SOrderCase{{"a=1", "b=2", "c=3", "-a", "a=6", "-c"}, "b=2 a=6", ""},
+                      SOrderCase{{"gone=1", "x=2", "-gone"}, "x=2", ""},
+                      SOrderCase{{"+n", "+m", "+o", "~m", "+m", "+n"}, "", "n o m"},
+                      SOrderCase{{"+n", "+gone", "+o", "~gone", "k=1"}, "k=1", "n o"},
+                      SOrderCase{{"a=1", "+n", "!", "b=2", "+m"}, "b=2", "m"},
+                      // Enough keys and nodes in one node that they are indexed by name.
+                      SOrderCase{{"a=1", "b=2", "c=3", "d=4", "e=5", "f=6", "g=7", "h=8", "i=9", "j=10", "-c",
+                                  "e=11", "c=12", "-a", "j=13", "k=14"},
+                                 "b=2 d=4 e=11 f=6 g=7 h=8 i=9 j=13 c=12 k=14",
+                                 ""},
+                      SOrderCase{{"+a", "+b", "+c", "+d", "+e", "+f", "+g", "+h", "+i",
+                                  "~b", "+b", "~i", "+j", "+a", "!",  "+z", "+y", "+x",
+                                  "+w", "+v", "+u", "+t", "+s", "+r", "~t", "+q"},
+                                 "",
+                                 "z y x w v u s r q"}));
+
+TEST(IoStore, RemovedNodeTakesItsKeysAlong) {
+    CMemStore store;
+    store.cdinNode("n");
+    store.SetValue("k", "1");
+    store.cdout();
+    store.cdinNode("m");
+    store.cdout();
+    ASSERT_TRUE(store.RemoveNode("n"));
+    store.cdinNode("n");
+    EXPECT_FALSE(store.HasKey("k"));
+    store.cdout();
+    EXPECT_TRUE(store.cd("/m"));
+}
+
+// A store file may name a key or a node twice in one element: the later value replaces the
+// earlier one in its first place, and the nodes' contents merge, before and after the element
+// holds enough names to be indexed.
+TEST(IoStore, RepeatedNamesInAFileMerge) {
+    for (const int others : {0, 12}) {
+        std::string keys, nodes, wantKeys, wantNodes;
+        for (int i = 0; i < others; ++i) {
+            keys += "<key name=\"k" + std::to_string(i) + "\" value=\"" + std::to_string(i) + "\"/>";
+            nodes += "<node name=\"n" + std::to_string(i) + "\"/>";
+            wantKeys += " k" + std::to_string(i) + "=" + std::to_string(i);
+            wantNodes += " n" + std::to_string(i);
+        }
+        CXMLStore store;
+        ASSERT_TRUE(store.LoadFromString(
+            CString("<configuration><key name=\"a\" value=\"1\"/>" + keys +
+                    "<key name=\"a\" value=\"2\"/><node name=\"m\"><key name=\"x\" "
+                    "value=\"1\"/></node>" +
+                    nodes + "<node name=\"m\"><key name=\"y\" value=\"2\"/></node>" + "</configuration>")));
+        EXPECT_EQ(listedKeys(store), "a=2" + wantKeys) << others;
+        EXPECT_EQ(listedNodes(store), "m" + wantNodes) << others;
+        ASSERT_TRUE(store.cd("/m"));
+        EXPECT_EQ(listedKeys(store), "x=1 y=2") << others;
+    }
 }
 
 } // namespace

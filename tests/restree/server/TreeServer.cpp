@@ -356,16 +356,30 @@ void CTreeServer::AcceptLoop() {
             std::lock_guard<std::mutex> guard(m_threadsLock);
             if (m_stop)
                 return;
+            ReapConnections();
         }
         if (ready <= 0)
             continue;
         int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0)
             continue;
+        auto done = std::make_shared<std::atomic<bool>>(false);
         std::lock_guard<std::mutex> guard(m_threadsLock);
-        m_fds.push_back(fd);
-        m_threads.emplace_back([this, fd] { ServeSocket(fd); });
+        m_connections.push_back({std::thread([this, fd, done] {
+                                     ServeSocket(fd);
+                                     done->store(true);
+                                 }),
+                                 done});
     }
+}
+
+void CTreeServer::ReapConnections() {
+    // A thread marks itself done as its last step, so joining it does not wait.
+    auto finished = std::partition(m_connections.begin(), m_connections.end(),
+                                   [](const SConnection& c) { return !c.done->load(); });
+    for (auto it = finished; it != m_connections.end(); ++it)
+        it->thread.join();
+    m_connections.erase(finished, m_connections.end());
 }
 
 void CTreeServer::ServeSocket(int fd) {
@@ -408,6 +422,7 @@ void CTreeServer::ServeSocket(int fd) {
     }
     Unregister(&session);
     ::shutdown(fd, SHUT_RDWR);
+    ::close(fd);
 }
 
 bool CTreeServer::ServeControl(int control) {
@@ -543,16 +558,22 @@ int CTreeServer::CreateUVCControl() {
 
 void CTreeServer::Stop() {
     std::vector<std::thread> threads;
+    std::vector<SConnection> connections;
     {
         std::lock_guard<std::mutex> guard(m_threadsLock);
         m_stop = true;
         threads.swap(m_threads);
     }
+    // The accepting thread ends first, so that no connection is added while they are joined.
     for (std::thread& t : threads)
         t.join();
-    for (int fd : m_fds)
-        ::close(fd);
-    m_fds.clear();
+    {
+        std::lock_guard<std::mutex> guard(m_threadsLock);
+        connections.swap(m_connections);
+    }
+    // Each connection's thread closes its own socket.
+    for (SConnection& c : connections)
+        c.thread.join();
     if (m_listen >= 0)
         ::close(m_listen);
     m_listen = -1;

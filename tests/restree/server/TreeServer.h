@@ -4,6 +4,7 @@
 // in-process UVC tunnel. Notifications go to sessions that subscribed to the written node.
 #include "restree/ResTree.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -63,6 +64,8 @@ private:
     static int ValueSet(void* tree, const char* path, const resSValue* value, void* user);
     void AcceptLoop();
     void ServeSocket(int fd);
+    // Joins and forgets the connections whose threads have ended; m_threadsLock held.
+    void ReapConnections();
 
     resSResTree* m_tree;
     std::mutex m_sessionsLock;
@@ -71,7 +74,13 @@ private:
     bool m_stop = false;
     std::mutex m_threadsLock;
     std::vector<std::thread> m_threads;
-    std::vector<int> m_fds;
+    // One per accepted socket, which its thread closes when the connection ends; the accepting
+    // thread joins finished ones, so that connections leave neither descriptors nor threads.
+    struct SConnection {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+    std::vector<SConnection> m_connections;
     std::vector<int> m_controls;
 };
 

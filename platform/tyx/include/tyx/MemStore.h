@@ -40,6 +40,9 @@ protected:
     SNode* current() const;
     // Makes node (a node of this store's tree) current.
     void setCurrent(SNode* node);
+    // For loaders, which hold the texts already: SetValue and cdinNode taking them over.
+    void takeValue(CString&& key, CString&& value);
+    void takeNode(CString&& name);
 
     // Node access for the renderers of derived stores.
     static std::size_t keyCount(const SNode* node);

@@ -25,7 +25,7 @@
 #include "tyx/String.h"
 
 #include <cstddef>
-#include <deque>
+#include <memory>
 #include <vector>
 
 namespace tyx {
@@ -45,11 +45,13 @@ public:
         const CString* Find(const char* name) const;
         bool Remove(const char* name);
         std::size_t size() const { return m_items.size(); }
-        const SNameValuePair& at(std::size_t index) const { return m_items[index]; }
+        const SNameValuePair& at(std::size_t index) const { return *m_items[index]; }
         void clear() { m_items.clear(); }
 
     private:
-        std::deque<SNameValuePair> m_items;
+        // One allocation per attribute keeps references valid; an element without attributes
+        // allocates nothing, which matters for documents of many small elements.
+        std::vector<std::unique_ptr<SNameValuePair>> m_items;
     };
 
     // One element: a name, ordered attributes, a text value and child elements it owns.

@@ -13,6 +13,8 @@
 #include "tyx/File.h"
 #include "tyx/MemStore.h"
 
+#include <string_view>
+
 namespace tyx {
 
 class IFileSystem;
@@ -34,7 +36,8 @@ public:
     CString SaveToString() const;
 
 private:
-    bool fromDocument(const CXMLFile& document);
+    // Replaces the tree by the store that text renders; false (an empty store) when it is none.
+    bool fromText(std::string_view text);
     void toDocument(CXMLFile& document) const;
 };
 
