@@ -1,15 +1,23 @@
-// Frame reassembly fed one packet at a time, without sockets: each case is a packet sequence and
-// the frames it must give (their sizes and bytes at chosen offsets).
+// Frame reassembly: each case is a packet sequence (reordered, lost or duplicated as a relay
+// would) and the frames it must give (their sizes and bytes at chosen offsets). Every case runs
+// twice: fed to the assembler one packet at a time, and sent as datagrams to an RTP stream on
+// loopback.
 #include "FcamAssembler.h"
 #include "MjlsAssembler.h"
 #include "MjpgAssembler.h"
 #include "RtpPayloads.h"
+#include "RtpPeer.h"
+#include "RtpStream.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 using namespace rtptest;
 using tyx::cam::CRtpAssembler;
@@ -32,6 +40,7 @@ struct SFrame {
 };
 struct SCase {
     std::string name;
+    const char* format;
     std::function<std::unique_ptr<CRtpAssembler>()> make;
     std::vector<SPacket> packets;
     std::vector<SFrame> frames;
@@ -56,6 +65,7 @@ Bytes Cat(Bytes a, const Bytes& b) {
 
 const std::vector<SCase> kCases = {
     {"MjpgReorderedFrameDroppedNextDelivered",
+     "MJPG",
      Mjpg_,
      {{1, 100, false, Mjpg(0, Fill(100, 0))},
       {3, 100, true, Mjpg(200, Fill(100, 0))},
@@ -64,12 +74,14 @@ const std::vector<SCase> kCases = {
       {5, 200, true, Mjpg(50, Fill(50, 57))}},
      {{605 + 100, {{0, {0xFF, 0xD8}}, {605, Fill(100, 7)}}}}},
     {"MjpgLostMarkerGivesSmallerFrameWithoutStaleTail",
+     "MJPG",
      Mjpg_,
      {{1, 100, false, Mjpg(0, Fill(300, 0))},
       {2, 100, false, Mjpg(300, Fill(300, 0))},
       {4, 200, true, Mjpg(0, Fill(100, 9))}},
      {{605 + 100, {{605, Fill(100, 9)}}}}},
     {"MjpgTableLength64Abandoned",
+     "MJPG",
      Mjpg_,
      {{1, 100, false, Mjpg(0, Fill(10, 0), 1, 255, 320, 240, 0, &kTables, 64)},
       {2, 100, true, Mjpg(10, Fill(10, 0), 1, 255)},
@@ -77,58 +89,86 @@ const std::vector<SCase> kCases = {
      // The second frame's tables go into the DQT segments as they came.
      {{605 + 10, {{7, Fill(64, 1)}, {7 + 69, Fill(64, 65)}, {605, Fill(10, 3)}}}}},
     {"MjpgType65WithoutIntervalHasNoDri",
+     "MJPG",
      Mjpg_,
      {{1, 100, true, Mjpg(0, Fill(20, 0), 65, 50, 320, 240, 0)}},
      {{605 + 20, {{kSamplingAt - 11, {0xFF, 0xC0, 0, 17, 8, 0, 240, 1, 64, 3, 0, 0x22}}}}}},
     {"MjpgType64WithIntervalHasDri",
+     "MJPG",
      Mjpg_,
      {{1, 100, true, Mjpg(0, Fill(20, 0), 64, 50, 640, 480, 3)}},
      {{611 + 20,
        {{2 + 2 * 69, {0xFF, 0xDD, 0, 4, 0, 3, 0xFF, 0xC0, 0, 17, 8, 1, 224, 2, 128, 3, 0, 0x21}}}}}},
     {"MjpgLaterFragmentsFollowHeaders",
+     "MJPG",
      Mjpg_,
      {{65535, 100, false, Mjpg(0, Fill(40, 0), 0)}, {0, 100, true, Mjpg(40, Fill(30, 40), 0)}},
      {{605 + 70, {{kSamplingAt, {0x21}}, {605, Fill(70, 0)}}}}},
     {"MjpgShortPacketsDropped",
+     "MJPG",
      Mjpg_,
      {{1, 100, true, Bytes{0, 0, 0, 0, 1, 50, 40}},
       {2, 200, true, Mjpg(0, Fill(4, 0))},
       {3, 300, true, Mjpg(0, {}, 1, 255, 320, 240, 0, &kShortTables, 128)}},
      {{605 + 4, {{605, Fill(4, 0)}}}}},
     {"MjlsStartNeedsMarkerBytes",
+     "MJLS",
      Mjls_,
      {{1, 100, true, Mjls({0xFF, 0xD8, 0xFF, 0xDB})},
       {2, 200, false, Mjls(Cat(kSoiMarker, Fill(8, 0)))},
-      {3, 200, true, Fill(6, 50)}},
-     {{4 + 4 + 8 + 6, {{0, {0, 0, 0, 0, 0xFF, 0xD8, 0xFF, 0xF7}}, {16, Fill(6, 50)}}}}},
-    {"MjlsGapAbandons", Mjls_, {{1, 100, false, Mjls(kSoiMarker)}, {3, 100, true, Fill(6, 50)}}, {}},
+      {3, 200, true, Fill(8, 50)}},
+     {{4 + 4 + 8 + 8, {{0, {0, 0, 0, 0, 0xFF, 0xD8, 0xFF, 0xF7}}, {16, Fill(8, 50)}}}}},
+    {"MjlsGapAbandons", "MJLS", Mjls_, {{1, 100, false, Mjls(kSoiMarker)}, {3, 100, true, Fill(8, 50)}}, {}},
     {"FcamLineTenAtOffset12800",
+     "FCAM",
      Fcam_,
      {{1, 100, false, Fcam({{640, 0, 0}}, Fill(1280, 1))},
       {2, 100, true, Fcam({{640, 10, 0}}, Fill(1280, 3))}},
      {{12800 + 1280, {{0, Fill(4, 1)}, {12800, Fill(1280, 3)}}}}},
     {"FcamCountedLinesCarryTheirData",
+     "FCAM",
      Fcam_,
      {{1, 100, true, Fcam({{4, 0, 0x8000}, {4, 1, 0x8000}, {4, 2, 0}}, Fill(24, 0))}},
      {{24, {{0, Fill(24, 0)}}}}},
     {"FcamDataPast32MiBCut",
+     "FCAM",
      Fcam_,
      {{1, 100, false, Fcam({{65535, 0, 0}}, Fill(16, 0))},
       {2, 100, true, Fcam({{65535, 256, 0}}, Fill(1000, 0))}},
      {{kMiB32, {{kMiB32 - 512, Fill(512, 0)}}}}},
     {"FcamMarkerBeyondBufferGivesEmptyFrame",
+     "FCAM",
      Fcam_,
      {{1, 100, false, Fcam({{65535, 0, 0}}, Fill(16, 0))},
       {2, 100, true, Fcam({{65535, 300, 0}}, Fill(10, 0))}},
      {{0, {}}}},
-    {"FcamNotStartingAtLineZeroDropped", Fcam_, {{1, 100, true, Fcam({{640, 3, 0}}, Fill(10, 0))}}, {}},
+    {"FcamNotStartingAtLineZeroDropped",
+     "FCAM",
+     Fcam_,
+     {{1, 100, true, Fcam({{640, 3, 0}}, Fill(10, 0))}},
+     {}},
     {"FcamShortPayloadDropped",
+     "FCAM",
      Fcam_,
      {{1, 100, false, Fcam({{4, 0, 0}}, Fill(8, 0))}, {2, 100, true, Bytes{0, 0, 0, 4, 0, 1, 0}}},
      {}},
 };
 
 class Assembler : public ::testing::TestWithParam<SCase> {};
+
+void ExpectFrames(const std::vector<Bytes>& delivered, const std::vector<SFrame>& frames) {
+    ASSERT_EQ(delivered.size(), frames.size());
+    for (std::size_t i = 0; i < delivered.size(); ++i) {
+        ASSERT_EQ(delivered[i].size(), frames[i].size) << "frame " << i;
+        for (const SBytesAt& expected : frames[i].contents) {
+            ASSERT_LE(expected.at + expected.bytes.size(), delivered[i].size());
+            EXPECT_EQ(Bytes(delivered[i].begin() + expected.at,
+                            delivered[i].begin() + expected.at + expected.bytes.size()),
+                      expected.bytes)
+                << "frame " << i << " at " << expected.at;
+        }
+    }
+}
 
 TEST_P(Assembler, DeliversTheExpectedFrames) {
     const SCase& c = GetParam();
@@ -137,17 +177,42 @@ TEST_P(Assembler, DeliversTheExpectedFrames) {
     for (const SPacket& p : c.packets)
         if (assembler->Feed(p.seq, p.timestamp, p.marker, p.payload.data(), p.payload.size()))
             delivered.emplace_back(assembler->frame(), assembler->frame() + assembler->frameSize());
-    ASSERT_EQ(delivered.size(), c.frames.size());
-    for (std::size_t i = 0; i < delivered.size(); ++i) {
-        ASSERT_EQ(delivered[i].size(), c.frames[i].size) << "frame " << i;
-        for (const SBytesAt& expected : c.frames[i].contents) {
-            ASSERT_LE(expected.at + expected.bytes.size(), delivered[i].size());
-            EXPECT_EQ(Bytes(delivered[i].begin() + expected.at,
-                            delivered[i].begin() + expected.at + expected.bytes.size()),
-                      expected.bytes)
-                << "frame " << i << " at " << expected.at;
-        }
+    ExpectFrames(delivered, c.frames);
+}
+
+struct SDelivered {
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::vector<Bytes> frames;
+    static void Take(void* context, void* data, std::uint32_t bytes) {
+        auto* self = static_cast<SDelivered*>(context);
+        const auto* p = static_cast<const std::uint8_t*>(data);
+        std::lock_guard<std::mutex> lock(self->mutex);
+        self->frames.emplace_back(p, p + bytes);
+        self->arrived.notify_all();
     }
+};
+
+TEST_P(Assembler, DeliversTheExpectedFramesThroughTheStream) {
+    using namespace std::chrono_literals;
+    const SCase& c = GetParam();
+    rtptest::CRtpPeer peer;
+    tyx::cam::RtpStream stream;
+    SDelivered delivered;
+    ASSERT_TRUE(stream.SetupClient());
+    ASSERT_TRUE(stream.SetupServer("127.0.0.1", peer.port()));
+    ASSERT_TRUE(stream.StartGrabbing(c.format, SDelivered::Take, &delivered));
+    for (const SPacket& p : c.packets)
+        peer.SendTo(stream.clientRtpPort(), Datagram(p.seq, p.timestamp, p.marker, p.payload));
+    // The expected frames arrive within the bounded wait; a frame too many would follow them
+    // closely, as the packets are all sent by then.
+    {
+        std::unique_lock<std::mutex> lock(delivered.mutex);
+        delivered.arrived.wait_for(lock, 5s, [&] { return delivered.frames.size() >= c.frames.size(); });
+    }
+    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(stream.StopGrabbing());
+    ExpectFrames(delivered.frames, c.frames);
 }
 
 INSTANTIATE_TEST_SUITE_P(Payloads, Assembler, ::testing::ValuesIn(kCases),
