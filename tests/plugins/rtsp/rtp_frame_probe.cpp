@@ -1,7 +1,7 @@
 // Receives frames of one RTP stream and writes each to <folder>/NNN.<extension>, for the oracle
 // scripts: rtp_frame_probe <format> <folder> <frames> [<rtcp host> <rtcp port>]. It prints its RTP
-// port as its first line, and ends after the frames or 20 s without a frame, answering 0 when all
-// frames came.
+// and RTCP ports as its first line, and ends after the frames or 20 s without a frame, answering
+// 0 when all frames came; with 0 frames it writes none and ends when its standard input closes.
 #include "RtpStream.h"
 
 #include <chrono>
@@ -54,8 +54,14 @@ int main(int argc, char** argv) {
         return 1;
     if (!stream.StartGrabbing(format.c_str(), WriteFrame, &sink))
         return 1;
-    std::printf("%u\n", stream.clientRtpPort());
+    std::printf("%u %u\n", stream.clientRtpPort(), stream.clientRtcpPort());
     std::fflush(stdout);
+    if (sink.wanted == 0) {
+        while (std::getchar() != EOF) {
+        }
+        stream.StopGrabbing();
+        return 0;
+    }
     {
         std::unique_lock<std::mutex> lock(sink.mutex);
         int seen = -1;

@@ -125,7 +125,7 @@ def main():
         os.mkdir(ours)
         receiver = subprocess.Popen([probe, "MJPG", ours, str(FRAMES)], stdout=subprocess.PIPE, text=True)
         try:
-            probe_port = int(receiver.stdout.readline())
+            probe_port = int(receiver.stdout.readline().split()[0])
             depay = Depayloader(folder)
             tee = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
             tee.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 1 << 22)
