@@ -4,10 +4,17 @@ through a relay that drops every 25th packet to the frame probe, whose reports r
 rtpbin's statistics of its own source must show our report blocks (extended highest sequence,
 cumulative and fractional loss, LSR), and our BYE must reach it before the probe ends.
 
-    test_rtcp_rtpbin.py <rtp_frame_probe>
+    test_rtcp_rtpbin.py <rtp_frame_probe> [--capture]
+
+With --capture, tshark also records our RTCP packets on lo and dissects them: receiver reports,
+SDES and BYE must be there, none malformed or in error. Exit 77 (skipped) without tshark or the
+right to capture.
 """
+import os
+import shutil
 import socket
 import subprocess
+import tempfile
 import sys
 import threading
 import time
@@ -59,10 +66,52 @@ class Relay(threading.Thread):
                 self.sock.sendto(d, self.to)
 
 
+def start_capture(tshark, capture, port):
+    """tshark on lo for one UDP port; None when it cannot capture."""
+    dumper = subprocess.Popen([tshark, "-q", "-i", "lo", "-f", "udp port %d" % port, "-w", capture],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    # tshark says "Capturing on" once it listens; give it at most 10 s.
+    deadline = time.monotonic() + 10
+    while time.monotonic() < deadline and dumper.poll() is None:
+        if "Capturing on" in dumper.stderr.readline():
+            time.sleep(1)  # the message comes a moment before the first packet is kept
+            return dumper
+    dumper.kill()
+    return None
+
+
+def dissect(tshark, capture, port):
+    fields = subprocess.run(
+        [tshark, "-r", capture, "-d", "udp.port==%d,rtcp" % port, "-T", "fields", "-e", "rtcp.pt",
+         "-e", "_ws.malformed", "-e", "_ws.expert.severity"],
+        capture_output=True, text=True, timeout=60, check=True).stdout
+    types, failures = set(), []
+    for line in fields.splitlines():
+        pt, malformed, severity = (line.split("\t") + ["", "", ""])[:3]
+        types.update(t for t in pt.split(",") if t)
+        # Expert severity 0x00800000 is an error.
+        if malformed or "8388608" in severity.split(","):
+            failures.append("malformed or erroneous RTCP: " + line)
+    for wanted in ("201", "202", "203"):
+        if wanted not in types:
+            failures.append("no RTCP packet of type %s captured (seen %s)" % (wanted, sorted(types)))
+    return failures
+
+
 def main():
     probe = sys.argv[1]
+    capture_wanted = "--capture" in sys.argv[2:]
     Gst.init(None)
     rtcp_in = free_port()
+    tshark = shutil.which("tshark")
+    folder = tempfile.mkdtemp(prefix="tyx-rtcp-capture")
+    capture = os.path.join(folder, "rtcp.pcapng")
+    dumper = None
+    if capture_wanted:
+        dumper = start_capture(tshark, capture, rtcp_in) if tshark else None
+        if not dumper:
+            print("cannot capture on lo with tshark: skipped")
+            return 77
     receiver = subprocess.Popen([probe, "MJPG", "/nonexistent", "0", "127.0.0.1", str(rtcp_in)],
                                 stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
     try:
@@ -148,6 +197,12 @@ def main():
             failures.append("fraction lost %d after nothing was sent" % block["rb-fractionlost"])
         if len(byes) != 1:
             failures.append("BYEs seen: %s" % byes)
+        if dumper:
+            time.sleep(0.5)
+            dumper.terminate()
+            dumper.wait(timeout=10)
+            dumper = None
+            failures += dissect(tshark, capture, rtcp_in)
         for f in failures:
             print(f)
         return 1 if failures else 0
@@ -155,6 +210,10 @@ def main():
         if receiver.poll() is None:
             receiver.kill()
             receiver.wait()
+        if dumper:
+            dumper.kill()
+            dumper.wait()
+        shutil.rmtree(folder, ignore_errors=True)
 
 
 if __name__ == "__main__":
