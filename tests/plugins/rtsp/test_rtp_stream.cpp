@@ -58,12 +58,14 @@ protected:
         ASSERT_TRUE(m_stream.isSetup());
     }
 
-    // One MJPG frame of two packets; seq advances by 2.
-    void SendFrame(std::uint16_t& seq, std::uint32_t timestamp, bool dropSecond = false) {
-        m_peer.SendTo(m_stream.clientRtpPort(), Datagram(seq, timestamp, false, Mjpg(0, Fill(100, 0))));
+    // One MJPG frame of two packets to port (the stream's RTP port when 0); seq advances by 2.
+    void SendFrame(std::uint16_t& seq, std::uint32_t timestamp, bool dropSecond = false,
+                   std::uint16_t port = 0) {
+        if (!port)
+            port = m_stream.clientRtpPort();
+        m_peer.SendTo(port, Datagram(seq, timestamp, false, Mjpg(0, Fill(100, 0))));
         if (!dropSecond)
-            m_peer.SendTo(m_stream.clientRtpPort(),
-                          Datagram(seq + 1, timestamp, true, Mjpg(100, Fill(50, 0))));
+            m_peer.SendTo(port, Datagram(seq + 1, timestamp, true, Mjpg(100, Fill(50, 0))));
         seq = static_cast<std::uint16_t>(seq + 2);
     }
 
@@ -184,10 +186,12 @@ TEST_F(Stream, LossBeforeUnansweredSenderReportsStillCountsInTheFraction) {
 TEST_F(Stream, NoFrameAfterStopAndStatisticsZeroed) {
     ASSERT_TRUE(m_stream.StartGrabbing("MJPG", CountFrame, &m_counter));
     std::atomic<bool> sending{true};
+    // The sender keeps the port: the stream forgets it when it stops.
+    const std::uint16_t port = m_stream.clientRtpPort();
     std::thread sender([&] {
         std::uint16_t seq = 0;
         for (std::uint32_t ts = 0; sending; ts += 3000)
-            SendFrame(seq, ts);
+            SendFrame(seq, ts, false, port);
     });
     for (int i = 0; i < 300 && m_counter.frames < 20; ++i)
         std::this_thread::sleep_for(10ms);
