@@ -6,6 +6,8 @@
 
 #include <arpa/inet.h>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -70,6 +72,26 @@ private:
 
     int m_socket = -1;
     std::uint16_t m_port = 0;
+};
+
+// The frames a stream delivers, copied in the callback (its buffer is reused).
+struct SFrameSink {
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::vector<Bytes> frames;
+
+    static void Take(void* context, void* data, std::uint32_t bytes) {
+        auto* self = static_cast<SFrameSink*>(context);
+        const auto* p = static_cast<const std::uint8_t*>(data);
+        std::lock_guard<std::mutex> lock(self->mutex);
+        self->frames.emplace_back(p, p + bytes);
+        self->arrived.notify_all();
+    }
+    // True when count frames came within wait.
+    bool WaitFor(std::size_t count, std::chrono::milliseconds wait = std::chrono::milliseconds(5000)) {
+        std::unique_lock<std::mutex> lock(mutex);
+        return arrived.wait_for(lock, wait, [&] { return frames.size() >= count; });
+    }
 };
 
 } // namespace rtptest

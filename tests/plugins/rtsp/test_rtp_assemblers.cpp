@@ -180,36 +180,20 @@ TEST_P(Assembler, DeliversTheExpectedFrames) {
     ExpectFrames(delivered, c.frames);
 }
 
-struct SDelivered {
-    std::mutex mutex;
-    std::condition_variable arrived;
-    std::vector<Bytes> frames;
-    static void Take(void* context, void* data, std::uint32_t bytes) {
-        auto* self = static_cast<SDelivered*>(context);
-        const auto* p = static_cast<const std::uint8_t*>(data);
-        std::lock_guard<std::mutex> lock(self->mutex);
-        self->frames.emplace_back(p, p + bytes);
-        self->arrived.notify_all();
-    }
-};
-
 TEST_P(Assembler, DeliversTheExpectedFramesThroughTheStream) {
     using namespace std::chrono_literals;
     const SCase& c = GetParam();
     rtptest::CRtpPeer peer;
     tyx::cam::RtpStream stream;
-    SDelivered delivered;
+    rtptest::SFrameSink delivered;
     ASSERT_TRUE(stream.SetupClient());
     ASSERT_TRUE(stream.SetupServer("127.0.0.1", peer.port()));
-    ASSERT_TRUE(stream.StartGrabbing(c.format, SDelivered::Take, &delivered));
+    ASSERT_TRUE(stream.StartGrabbing(c.format, rtptest::SFrameSink::Take, &delivered));
     for (const SPacket& p : c.packets)
         peer.SendTo(stream.clientRtpPort(), Datagram(p.seq, p.timestamp, p.marker, p.payload));
     // The expected frames arrive within the bounded wait; a frame too many would follow them
     // closely, as the packets are all sent by then.
-    {
-        std::unique_lock<std::mutex> lock(delivered.mutex);
-        delivered.arrived.wait_for(lock, 5s, [&] { return delivered.frames.size() >= c.frames.size(); });
-    }
+    delivered.WaitFor(c.frames.size());
     std::this_thread::sleep_for(50ms);
     ASSERT_TRUE(stream.StopGrabbing());
     ExpectFrames(delivered.frames, c.frames);

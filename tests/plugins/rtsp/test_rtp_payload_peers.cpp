@@ -16,30 +16,12 @@ using tyx::cam::RtpStream;
 
 namespace {
 
-struct SFrames {
-    std::mutex mutex;
-    std::condition_variable arrived;
-    std::vector<Bytes> frames;
-
-    static void Take(void* context, void* data, std::uint32_t bytes) {
-        auto* self = static_cast<SFrames*>(context);
-        const auto* p = static_cast<const std::uint8_t*>(data);
-        std::lock_guard<std::mutex> lock(self->mutex);
-        self->frames.emplace_back(p, p + bytes);
-        self->arrived.notify_all();
-    }
-    bool WaitFor(std::size_t count) {
-        std::unique_lock<std::mutex> lock(mutex);
-        return arrived.wait_for(lock, 5s, [&] { return frames.size() >= count; });
-    }
-};
-
 class PayloadPeer : public ::testing::Test {
 protected:
     void Start(const char* format) {
         ASSERT_TRUE(m_stream.SetupClient());
         ASSERT_TRUE(m_stream.SetupServer("127.0.0.1", m_peer.port()));
-        ASSERT_TRUE(m_stream.StartGrabbing(format, SFrames::Take, &m_frames));
+        ASSERT_TRUE(m_stream.StartGrabbing(format, SFrameSink::Take, &m_frames));
     }
     void Send(std::uint16_t seq, std::uint32_t timestamp, bool marker, const Bytes& payload) {
         m_peer.SendTo(m_stream.clientRtpPort(), Datagram(seq, timestamp, marker, payload));
@@ -49,7 +31,7 @@ protected:
 
     RtpStream m_stream;
     CRtpPeer m_peer;
-    SFrames m_frames;
+    SFrameSink m_frames;
 };
 
 Bytes Pixels(std::size_t width, std::size_t height, unsigned seed) {
