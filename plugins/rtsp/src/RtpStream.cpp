@@ -112,6 +112,9 @@ bool RtpStream::SetupClient() {
 }
 
 bool RtpStream::SetupServer(const char* host, std::uint16_t serverRtcpPort) {
+    // The RTCP sender reads the address while grabbing.
+    if (grabbing())
+        return false;
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(serverRtcpPort);

@@ -33,6 +33,7 @@ public:
     // Refused while grabbing; sockets of an earlier call are closed first.
     bool SetupClient();
     // host is dotted IPv4 or a host name; its first IPv4 address receives the RTCP packets.
+    // Refused while grabbing.
     bool SetupServer(const char* host, std::uint16_t serverRtcpPort);
     // format "FCAM", "MJLS" or "MJPG"; false when grabbing already, for another format, or
     // without the client sockets.

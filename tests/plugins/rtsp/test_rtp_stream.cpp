@@ -79,6 +79,8 @@ TEST_F(Stream, RefusesUnknownFormatsAndASecondStart) {
     EXPECT_FALSE(m_stream.grabbing());
     ASSERT_TRUE(m_stream.StartGrabbing("MJPG", CountFrame, &m_counter));
     EXPECT_FALSE(m_stream.StartGrabbing("MJPG", CountFrame, &m_counter));
+    EXPECT_FALSE(m_stream.SetupServer("127.0.0.1", 9)) << "the RTCP sender uses the address";
+    EXPECT_FALSE(m_stream.SetupClient()) << "the receivers use the sockets";
     EXPECT_TRUE(m_stream.StopGrabbing());
     EXPECT_FALSE(m_stream.grabbing());
     // Stopping closed the sockets: a new start needs the client set up again.
@@ -258,6 +260,28 @@ TEST(StreamSoak, StartAndStopUnderTraffic) {
     sending = false;
     sender.join();
     EXPECT_GT(counter.frames, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(StreamServer, ResolvesDottedTextAndHostNames) {
+    const struct {
+        const char* host;
+        bool resolved;
+    } cases[] = {{"127.0.0.1", true},
+                 {"localhost", true},
+                 {"no-such-host.invalid", false},
+                 {"", false},
+                 {nullptr, false}};
+    for (const auto& c : cases) {
+        RtpStream stream;
+        EXPECT_EQ(stream.SetupServer(c.host, 5005), c.resolved) << (c.host ? c.host : "(null)");
+        EXPECT_EQ(stream.isSetup(), c.resolved) << (c.host ? c.host : "(null)");
+        EXPECT_TRUE(stream.Teardown());
+        EXPECT_FALSE(stream.isSetup());
+    }
 }
 
 } // namespace
