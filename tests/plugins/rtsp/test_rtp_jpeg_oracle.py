@@ -7,7 +7,8 @@ frame probe and into a depayloader pipeline (python3-gi); djpeg decodes both sid
 
 Cases: type1 and type0 (GStreamer's encoder and payloader, tables sent with Q = 255); type65 and
 type64 (cjpeg files with restart markers, GStreamer's payloader); q50 and q50-type65-interval0
-(cjpeg files at quality 50 sent by our packetiser without tables).
+(cjpeg files at quality 50 sent by our packetiser without tables). The Q = 50 cases also send the
+datagrams to ffmpeg, reading the stream from an SDP file, as a second depayloader.
 """
 import os
 import socket
@@ -107,6 +108,55 @@ class Depayloader:
         self.pipeline.set_state(Gst.State.NULL)
 
 
+class FfmpegDepayloader:
+    """ffmpeg receiving the stream described by an SDP file, writing ff-NNN.jpg unchanged."""
+
+    def __init__(self, folder):
+        self.port = free_even_port()
+        sdp = os.path.join(folder, "stream.sdp")
+        with open(sdp, "w") as f:
+            f.write("v=0\no=- 0 0 IN IP4 127.0.0.1\ns=oracle\nc=IN IP4 127.0.0.1\nt=0 0\n"
+                    "m=video %d RTP/AVP 26\n" % self.port)
+        self.process = subprocess.Popen(
+            ["ffmpeg", "-hide_banner", "-loglevel", "error", "-protocol_whitelist", "file,udp,rtp", "-i", sdp,
+             "-c", "copy", "-frames:v", str(FRAMES), "-f", "image2", os.path.join(folder, "ff-%03d.jpg")],
+            stdin=subprocess.DEVNULL)
+        # ffmpeg has opened its input once the port is taken; wait at most 10 s for that.
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline and port_free(self.port):
+            time.sleep(0.05)
+
+    def finish(self):
+        try:
+            self.process.wait(timeout=20)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+
+
+def free_even_port():
+    """A free even UDP port whose odd neighbour (ffmpeg's RTCP port) is free too."""
+    for _ in range(100):
+        s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        s.bind(("127.0.0.1", 0))
+        port = s.getsockname()[1] & ~1
+        s.close()
+        if port_free(port) and port_free(port + 1):
+            return port
+    sys.exit("no free port pair for ffmpeg")
+
+
+def port_free(port):
+    s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    try:
+        s.bind(("127.0.0.1", port))
+        return True
+    except OSError:
+        return False
+    finally:
+        s.close()
+
+
 def decode(path):
     result = subprocess.run(["djpeg", "-pnm", path], capture_output=True, timeout=30)
     return result.stdout
@@ -132,9 +182,13 @@ def main():
             tee.bind(("127.0.0.1", 0))
             to_probe = ("127.0.0.1", probe_port)
 
+            ffmpeg = FfmpegDepayloader(folder) if case.startswith("q50") else None
+
             def forward(datagram):
                 tee.sendto(datagram, to_probe)
                 depay.push(datagram)
+                if ffmpeg:
+                    tee.sendto(datagram, ("127.0.0.1", ffmpeg.port))
                 # Keep the probe's socket buffer from overflowing: loopback drops what does not fit.
                 time.sleep(0.0005)
 
@@ -176,6 +230,8 @@ def main():
                 for datagram in received:
                     forward(datagram)
             depay.finish()
+            if ffmpeg:
+                ffmpeg.finish()
             if receiver.wait(timeout=30) != 0:
                 sys.exit("the probe did not receive %d frames" % FRAMES)
         finally:
@@ -197,6 +253,12 @@ def main():
             if not a or a != b:
                 print("frame %d: pixels differ (%d and %d bytes decoded)" % (i, len(a), len(b)))
                 failures += 1
+            if case.startswith("q50"):
+                # ffmpeg numbers its files from 1.
+                second = os.path.join(folder, "ff-%03d.jpg" % (i + 1))
+                if not os.path.exists(second) or decode(second) != a:
+                    print("frame %d: ffmpeg's frame is missing or decodes differently" % i)
+                    failures += 1
         return 1 if failures else 0
 
 
