@@ -119,6 +119,18 @@ const std::vector<SCase> kCases = {
       {3, 200, true, Fill(8, 50)}},
      {{4 + 4 + 8 + 8, {{0, {0, 0, 0, 0, 0xFF, 0xD8, 0xFF, 0xF7}}, {16, Fill(8, 50)}}}}},
     {"MjlsGapAbandons", "MJLS", Mjls_, {{1, 100, false, Mjls(kSoiMarker)}, {3, 100, true, Fill(8, 50)}}, {}},
+    // 2100 packets of 16000 bytes pass 32 MiB: the frame is abandoned, the next one delivered.
+    {"MjlsFramePast32MiBAbandoned",
+     "MJLS",
+     Mjls_,
+     [] {
+         std::vector<SPacket> packets = {{0, 100, false, Mjls(Cat(kSoiMarker, Fill(15992, 0)))}};
+         for (std::uint16_t seq = 1; seq < 2100; ++seq)
+             packets.push_back({seq, 100, seq == 2099, Fill(16000, 0)});
+         packets.push_back({2100, 200, true, Mjls(Cat(kSoiMarker, Fill(8, 0)))});
+         return packets;
+     }(),
+     {{16, {{4, kSoiMarker}}}}},
     {"FcamLineTenAtOffset12800",
      "FCAM",
      Fcam_,
