@@ -2,8 +2,8 @@
 // succeeds or not, so that a late reply to a failed request can never pass the next sequence check.
 #include "RtspSession.h"
 
-#include <arpa/inet.h>
-#include <netdb.h>
+#include "HostAddress.h"
+
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -14,20 +14,6 @@ namespace tyx::cam {
 namespace {
 
 constexpr int kReceiveTimeoutSeconds = 5;
-
-bool ResolveIPv4(const char* host, in_addr& address) {
-    if (::inet_pton(AF_INET, host, &address) == 1)
-        return true;
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    if (::getaddrinfo(host, nullptr, &hints, &found) != 0 || !found)
-        return false;
-    address = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
-    ::freeaddrinfo(found);
-    return true;
-}
 
 // A port number of a Transport parameter; 0 when the text holds none that fits 16 bits.
 std::uint16_t PortNumber(std::string_view text) {
