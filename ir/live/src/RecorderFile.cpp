@@ -112,7 +112,8 @@ bool CRecorder::StartFile(tyx::CString path, bool overwriteProtection) {
         std::uint64_t highest = 0;
         for (const auto& entry : fs->GetDirectoryListing(dir, name + "(*).*|" + name + "(*)")) {
             std::uint64_t n = 0;
-            if (NumberedSuffix(tyx::path::RemoveExtension(entry.name), name, n) && (!numbered || n > highest)) {
+            if (NumberedSuffix(tyx::path::RemoveExtension(entry.name), name, n) &&
+                (!numbered || n > highest)) {
                 highest = n;
                 numbered = true;
             }

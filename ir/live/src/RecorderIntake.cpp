@@ -125,9 +125,12 @@ bool CRecorder::IdlePacket(const SGeometry& g, void* data, unsigned int size, st
             InitRecordSet();
             InitRecord();
             m_acquireState.store(1);
+            // The packet that fired is the record's first; it is measured and stamped once. The
+            // job is posted after it, so the recording begins at RECORDING; an abort meanwhile
+            // still leaves the job to give the buffer back.
+            const bool begun = BeginRecord(now);
             m_worker->Triggered();
-            // The packet that fired is the record's first; it is measured and stamped once.
-            if (!BeginRecord(now))
+            if (!begun)
                 return true;
             return AcquirePacket(g, data, size, n, base, period, now);
         }
