@@ -7,6 +7,7 @@
 
 #include "tyx/file/ImagerFile.h"
 #include "tyx/file/ZDQImagerFile.h"
+#include "tyx/ir/Recorder.h"
 #include "tyx/reduce/FrameInfoReduceObject.h"
 #include "tyx/reduce/ReduceObject.h"
 #include "tyx/reduce/SourceInfoReduceObject.h"
