@@ -6,6 +6,7 @@
 #include "tyx/ir/Recorder.h"
 #include "tyxui/InvokeEvent.h"
 
+#include <QCoreApplication>
 #include <QThread>
 #include <QTimer>
 
@@ -25,7 +26,11 @@ CRecordWorker::~CRecordWorker() {
     delete m_timer;
 }
 
+// Without an application object posted events are never delivered: a job is then not posted at
+// all, so none piles up to be destroyed unrun with the worker.
 void CRecordWorker::Post(void (CRecordWorker::*job)()) {
+    if (!QCoreApplication::instance())
+        return;
     PostInvokeEvent(this, kJobEvent, [this, job] { (this->*job)(); });
 }
 

@@ -15,7 +15,6 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
-#include <regex>
 #include <string>
 
 namespace tyx::ir {
@@ -213,7 +212,12 @@ TEST(RecordNames, FromTheFileNameOptions) {
     CRecorder::SFileNameOptions timed = own;
     timed.useTime = true;
     const std::string name = tyx::path::GetFilename(rig.recorder->GetFilename(timed)).c_str();
-    EXPECT_TRUE(std::regex_match(name, std::regex(R"(Rec-\d{3}_\d{2}_\d{2}_\d{2}\.\d{3}-0007)"))) << name;
+    // '#' stands for a digit.
+    const std::string shape = "Rec-###_##_##_##.###-0007";
+    bool fits = name.size() == shape.size();
+    for (std::size_t i = 0; fits && i < shape.size(); ++i)
+        fits = shape[i] == '#' ? name[i] >= '0' && name[i] <= '9' : name[i] == shape[i];
+    EXPECT_TRUE(fits) << name;
     EXPECT_EQ(rig.listener.count.load(), 12u);
 }
 
