@@ -45,15 +45,8 @@ struct CRecorder::SRecordFile {
     // Counts a written frame and updates the write rate.
     void Written(CRecorder& recorder);
 
-    // The write rate over a window of 16 tick intervals.
-    bool rateReset = true;
-    std::uint32_t lastTick = 0;
-    std::uint32_t framesSince = 0;
-    std::uint32_t intervals[16] = {};
-    std::uint32_t counts[16] = {};
-    std::uint32_t windowIndex = 0;
-    std::uint32_t sumIntervals = 0;
-    std::uint32_t sumFrames = 0;
+    // The write rate.
+    SRateWindow rate;
 };
 
 } // namespace tyx::ir

@@ -48,7 +48,7 @@ void CRecorder::SRecordFile::BeginWriting(CRecorder& r) {
     framesHaveTime = false;
     haveLast = false;
     started = false;
-    rateReset = true;
+    rate.reset = true;
     r.m_status.framesWritten = 0;
     r.m_status.writeRate = 0.0f;
 }
@@ -124,32 +124,9 @@ bool CRecorder::SRecordFile::Put(CRecorder& r, const unsigned char* slot, std::u
 void CRecorder::SRecordFile::Written(CRecorder& r) {
     Add(r.m_status.framesWritten, 1);
     Add(r.m_status.periodicFramesWritten, 1);
-    const std::uint32_t now = r.Tick();
-    if (rateReset) {
-        rateReset = false;
-        lastTick = now;
-        framesSince = 0;
-        std::fill(std::begin(intervals), std::end(intervals), 0u);
-        std::fill(std::begin(counts), std::end(counts), 0u);
-        windowIndex = 0;
-        sumIntervals = 0;
-        sumFrames = 0;
-        return;
-    }
-    ++framesSince;
-    const std::uint32_t e = now - lastTick;
-    if (e == 0)
-        return;
-    sumIntervals -= intervals[windowIndex];
-    sumFrames -= counts[windowIndex];
-    intervals[windowIndex] = e;
-    counts[windowIndex] = framesSince;
-    sumIntervals += e;
-    sumFrames += framesSince;
-    windowIndex = (windowIndex + 1) % 16;
-    r.m_status.writeRate = 1000.0f / (static_cast<float>(sumIntervals) / static_cast<float>(sumFrames));
-    framesSince = 0;
-    lastTick = now;
+    float written = 0.0f;
+    if (rate.Add(r.Tick(), 1, written))
+        r.m_status.writeRate = written;
 }
 
 void CRecorder::WriteToFileFromMemory() {

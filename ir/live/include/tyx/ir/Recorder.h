@@ -279,6 +279,22 @@ private:
         tyx::CString filename;
     };
 
+    // A rate over a window of 16 tick intervals (the camera's frame rate, the file's write rate).
+    struct SRateWindow {
+        bool reset = true;
+        std::uint32_t lastTick = 0;
+        std::uint32_t framesSince = 0;
+        std::uint32_t intervals[16] = {};
+        std::uint32_t counts[16] = {};
+        std::uint32_t index = 0;
+        std::uint32_t sumIntervals = 0;
+        std::uint32_t sumFrames = 0;
+        // The first call (and the first after reset is set) starts the window at now. Later calls
+        // add n frames; when the tick has moved, the interval enters the window and rate is set to
+        // the frames per second over it (true).
+        bool Add(std::uint32_t now, std::uint32_t n, float& rate);
+    };
+
     // The frame geometry of one connection, replaced whole; each packet holds the one it began
     // with.
     struct SGeometry {
@@ -401,14 +417,7 @@ private:
     std::atomic<bool> m_abortRequested{false};
 
     // Frame-rate measurement over a window of 16 tick intervals.
-    bool m_rateReset = true;
-    std::uint32_t m_rateLastTick = 0;
-    std::uint32_t m_framesSince = 0;
-    std::uint32_t m_intervals[16] = {};
-    std::uint32_t m_counts[16] = {};
-    std::uint32_t m_windowIndex = 0;
-    std::uint32_t m_sumIntervals = 0;
-    std::uint32_t m_sumFrames = 0;
+    SRateWindow m_rateWindow;
     std::atomic<float> m_frameRate{0.0f};
     std::uint64_t m_runningStamp = 0; // 10 µs units
 
