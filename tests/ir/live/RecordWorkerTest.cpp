@@ -385,6 +385,22 @@ TEST(RecordStatus, TriggeredRecordBeginsAtRecording) {
     }
 }
 
+TEST(RecordStatus, AStartThatCannotPrepareEndsDone) {
+    Rig rig;
+    rig.Options(ERecordMode::ToMemory, ERecordType::NumFrames, 5);
+    P::LimitBudget(0, CRecorder::kBlockBytes); // not one block more
+    rig.recorder->Start();
+    const bool finished = rig.listener.WaitFinished(1);
+    P::UnlimitBudget();
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(rig.listener.seen(), (std::vector<std::uint32_t>{S::STARTING, S::DONE}));
+    EXPECT_FALSE(rig.recorder->isPrepared());
+    EXPECT_FALSE(rig.recorder->isRecording());
+    EXPECT_TRUE(rig.listener.recorded().empty());
+    EXPECT_TRUE(rig.Send()); // nothing records
+    EXPECT_EQ(P::acquireState(*rig.recorder), 0u);
+}
+
 // A camera pumping on a thread of its own while a periodic recording takes its samples; the
 // status is followed on the test thread.
 struct PeriodicRun {
