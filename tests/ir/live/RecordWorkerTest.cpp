@@ -409,9 +409,9 @@ struct PeriodicRun {
     std::uint64_t samples = 0;
 };
 
-PeriodicRun RunPeriodic(Rig& rig, bool singleFile, bool manualStop) {
+PeriodicRun RunPeriodic(Rig& rig, ERecordMode mode, bool singleFile, bool manualStop) {
     CRecorder::SRecordOptions o;
-    o.mode = ERecordMode::ToMemory;
+    o.mode = mode;
     o.type = ERecordType::NumFrames;
     o.numFrames = 2;
     o.periodic = true;
@@ -465,9 +465,11 @@ WaitsAndEnd(const std::vector<std::pair<std::uint32_t, std::uint64_t>>& statuses
 }
 
 TEST(RecordStatus, PeriodicRecordingOfThreeSamples) {
-    for (bool single : {true, false}) {
+    for (const auto& [mode, single] :
+         {std::pair{ERecordMode::ToMemory, true}, std::pair{ERecordMode::ToMemory, false},
+          std::pair{ERecordMode::ToDisk, true}, std::pair{ERecordMode::ToDisk, false}}) {
         Rig rig;
-        const PeriodicRun run = RunPeriodic(rig, single, false);
+        const PeriodicRun run = RunPeriodic(rig, mode, single, false);
         ASSERT_TRUE(rig.listener.WaitFinished(1, 0ms)) << single;
         const std::vector<std::pair<std::uint32_t, std::uint64_t>> expected = {
             {S::WAITING, 1}, {S::WAITING, 2}, {S::DONE, 3}};
@@ -481,7 +483,7 @@ TEST(RecordStatus, PeriodicRecordingOfThreeSamples) {
 
 TEST(RecordStatus, PeriodicRecordingWithManualStop) {
     Rig rig;
-    const PeriodicRun run = RunPeriodic(rig, true, true);
+    const PeriodicRun run = RunPeriodic(rig, ERecordMode::ToMemory, true, true);
     ASSERT_TRUE(rig.listener.WaitFinished(1, 0ms));
     EXPECT_GE(run.samples, 4u); // beyond the sample count, until Stop
     EXPECT_EQ(run.statuses.back().first, S::DONE);
