@@ -401,11 +401,11 @@ TEST(RecordStatus, AStartThatCannotPrepareEndsDone) {
     EXPECT_EQ(P::acquireState(*rig.recorder), 0u);
 }
 
-// A camera pumping on a thread of its own while a periodic recording takes its samples; the
-// status is followed on the test thread.
+// A periodic recording whose camera sends a sample's two frames whenever a sample waits for them;
+// the status is noted at each of those moments (it shows what the sample began from) and at the
+// end.
 struct PeriodicRun {
-    // Each change of (status, samples taken) once.
-    std::vector<std::pair<std::uint32_t, std::uint64_t>> statuses;
+    std::vector<std::uint32_t> statuses;
     std::uint64_t samples = 0;
 };
 
@@ -418,50 +418,28 @@ PeriodicRun RunPeriodic(Rig& rig, ERecordMode mode, bool singleFile, bool manual
     o.periodicNumSamples = 3;
     o.periodicManualStop = manualStop;
     o.periodicSingleFile = singleFile;
-    o.periodicTimeSpan = STimeSpan{0, 0, 0, 150};
+    o.periodicTimeSpan = STimeSpan{0, 0, 0, 50};
     o.useDisplayRate = false;
     rig.recorder->setRecordOptions(o);
-    std::atomic<bool> pumping{true};
-    std::thread camera([&] {
-        while (pumping.load()) {
-            rig.Send();
-            std::this_thread::sleep_for(1ms);
-        }
-    });
     PeriodicRun run;
     rig.recorder->Start();
-    const auto end = std::chrono::steady_clock::now() + 10s;
+    const auto end = std::chrono::steady_clock::now() + 20s;
     bool stopped = false;
-    while (std::chrono::steady_clock::now() < end) {
-        // A pair read while a sample ended is read again.
-        const std::uint64_t before = rig.recorder->recordStatus().periodicSamplesAcquired;
-        const std::pair<std::uint32_t, std::uint64_t> now{
-            rig.status(), rig.recorder->recordStatus().periodicSamplesAcquired};
-        if (now.second == before && (run.statuses.empty() || run.statuses.back() != now))
-            run.statuses.push_back(now);
-        if (manualStop && !stopped && rig.recorder->recordStatus().periodicSamplesAcquired >= 4) {
+    while (!rig.listener.WaitFinished(1, 0ms) && std::chrono::steady_clock::now() < end) {
+        if (P::acquireState(*rig.recorder) == 1) {
+            run.statuses.push_back(rig.status());
+            rig.Send();
+            rig.Send();
+        } else if (manualStop && !stopped && rig.recorder->recordStatus().periodicSamplesAcquired >= 4) {
             rig.recorder->Stop();
             stopped = true;
+        } else {
+            std::this_thread::sleep_for(100us);
         }
-        if (rig.listener.WaitFinished(1, 0ms))
-            break;
-        std::this_thread::sleep_for(100us);
     }
-    pumping = false;
-    camera.join();
     run.samples = rig.recorder->recordStatus().periodicSamplesAcquired;
-    run.statuses.emplace_back(rig.status(), run.samples);
+    run.statuses.push_back(rig.status());
     return run;
-}
-
-// The waits between samples and the end, with the samples taken by then.
-std::vector<std::pair<std::uint32_t, std::uint64_t>>
-WaitsAndEnd(const std::vector<std::pair<std::uint32_t, std::uint64_t>>& statuses) {
-    std::vector<std::pair<std::uint32_t, std::uint64_t>> kept;
-    for (const auto& s : statuses)
-        if ((s.first == S::WAITING || s.first == S::DONE) && (kept.empty() || kept.back() != s))
-            kept.push_back(s);
-    return kept;
 }
 
 TEST(RecordStatus, PeriodicRecordingOfThreeSamples) {
@@ -471,9 +449,8 @@ TEST(RecordStatus, PeriodicRecordingOfThreeSamples) {
         Rig rig;
         const PeriodicRun run = RunPeriodic(rig, mode, single, false);
         ASSERT_TRUE(rig.listener.WaitFinished(1, 0ms)) << single;
-        const std::vector<std::pair<std::uint32_t, std::uint64_t>> expected = {
-            {S::WAITING, 1}, {S::WAITING, 2}, {S::DONE, 3}};
-        EXPECT_EQ(WaitsAndEnd(run.statuses), expected) << single;
+        EXPECT_EQ(run.statuses, (std::vector<std::uint32_t>{S::STARTING, S::WAITING, S::WAITING, S::DONE}))
+            << single;
         EXPECT_EQ(run.samples, 3u);
         EXPECT_EQ(rig.recorder->recordStatus().periodicFramesWritten, 6u);
         EXPECT_EQ(rig.listener.recorded().size(), single ? 1u : 3u);
@@ -486,7 +463,10 @@ TEST(RecordStatus, PeriodicRecordingWithManualStop) {
     const PeriodicRun run = RunPeriodic(rig, ERecordMode::ToMemory, true, true);
     ASSERT_TRUE(rig.listener.WaitFinished(1, 0ms));
     EXPECT_GE(run.samples, 4u); // beyond the sample count, until Stop
-    EXPECT_EQ(run.statuses.back().first, S::DONE);
+    std::vector<std::uint32_t> expected(run.samples + 1, S::WAITING);
+    expected.front() = S::STARTING;
+    expected.back() = S::DONE;
+    EXPECT_EQ(run.statuses, expected);
     EXPECT_EQ(rig.recorder->recordStatus().periodicFramesWritten, 2 * run.samples);
     EXPECT_EQ(fileHooks().written().size(), 2 * run.samples);
     EXPECT_EQ(rig.listener.recorded().size(), 1u);
