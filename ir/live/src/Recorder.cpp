@@ -1,10 +1,12 @@
 #include "tyx/ir/Recorder.h"
 
+#include "RecordFile.h"
 #include "RecordWorker.h"
 #include "RecorderGeometry.h"
 #include "tyx/Thread.h"
 #include "tyx/ir/RecordMemoryLimit.h"
 
+#include <QCoreApplication>
 #include <QThread>
 
 namespace tyx::ir {
@@ -34,17 +36,24 @@ CRecorder::CRecorder(tyx::reduce::CReduceObjectArray* reduceObjects, IRecordList
 }
 
 CRecorder::~CRecorder() {
+    // The running job leaves the buffer first; the jobs still queued then find the recorder
+    // disconnected, and the worker's last job ends its thread. Without an application object
+    // posted jobs are never delivered, and the thread's loop is simply ended.
+    Disconnect();
+    if (QCoreApplication::instance())
+        m_worker->Shutdown();
+    else
+        m_workerThread->quit();
+    m_workerThread->wait();
     CPreallocator& preallocator = CPreallocator::instance();
     preallocator.RemoveState(&m_spareAcquireTable);
     preallocator.RemoveState(&m_sparePretriggerTable);
     preallocator.RemoveState(&m_spareBlock);
-    Disconnect();
-    m_workerThread->quit();
-    m_workerThread->wait();
     // The worker goes once its thread has ended; a deferred delete would wait for an event loop
     // that a finished thread no longer runs.
     delete m_worker;
     delete m_workerThread;
+    FinishFile();
     // A ring a record still held and a buffer the record claimed go with the recorder.
     SetupPretriggerBuffer(false, 0, 0, 0);
     LockAcquireBuffers();
@@ -129,8 +138,14 @@ void CRecorder::Disconnect() {
     if (recordOptions().periodic)
         m_worker->Stop();
     m_abortRequested.store(true);
+    // No packet begins a record once the one in flight has seen the recorder disconnected.
+    m_connected.store(false);
+    while (m_intakeBusy.load())
+        QThread::yieldCurrentThread();
     // A record to memory whose worker waits for the acquisition's end is woken.
     EndAcquisitionFromOutside();
+    // The running job leaves the buffers before they are freed: a file writer may still read them.
+    std::lock_guard<std::mutex> job(m_jobLock);
     {
         // A record still reading the ring releases it when it gives it back (FiniRecord).
         std::lock_guard<std::mutex> setup(m_ringSetupLock);
@@ -149,7 +164,6 @@ void CRecorder::Disconnect() {
     m_stopCode.store(0);
     m_lastStartCode.store(0);
     m_armed.store(false);
-    m_connected.store(false);
     StoreGeometry(nullptr);
 }
 

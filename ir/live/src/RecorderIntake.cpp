@@ -42,36 +42,37 @@ void PutStamp(unsigned char* slot, std::uint32_t frameSize, std::uint64_t stamp)
 
 } // namespace
 
-void CRecorder::MeasureRate(std::uint32_t now, std::uint32_t n) {
-    if (m_rateReset) {
-        m_rateLastTick = now;
-        m_rateReset = false;
-        m_framesSince = 0;
-        std::fill(std::begin(m_intervals), std::end(m_intervals), 0u);
-        std::fill(std::begin(m_counts), std::end(m_counts), 0u);
-        m_windowIndex = 0;
-        m_sumIntervals = 0;
-        m_sumFrames = 0;
-        return;
+bool CRecorder::SRateWindow::Add(std::uint32_t now, std::uint32_t n, float& rate) {
+    if (reset) {
+        *this = SRateWindow();
+        reset = false;
+        lastTick = now;
+        return false;
     }
-    m_framesSince += n;
+    framesSince += n;
     // Ticks wrap at 32 bits; the unsigned difference is the elapsed time across the wrap too.
-    const std::uint32_t e = now - m_rateLastTick;
+    const std::uint32_t e = now - lastTick;
     if (e == 0)
+        return false;
+    sumIntervals -= intervals[index];
+    sumFrames -= counts[index];
+    intervals[index] = e;
+    counts[index] = framesSince;
+    sumIntervals += e;
+    sumFrames += framesSince;
+    index = (index + 1) % 16;
+    rate = 1000.0f / (static_cast<float>(sumIntervals) / static_cast<float>(sumFrames));
+    framesSince = 0;
+    lastTick = now;
+    return true;
+}
+
+void CRecorder::MeasureRate(std::uint32_t now, std::uint32_t n) {
+    float instant = 0.0f;
+    if (!m_rateWindow.Add(now, n, instant))
         return;
-    const std::uint32_t k = m_windowIndex;
-    m_sumIntervals -= m_intervals[k];
-    m_sumFrames -= m_counts[k];
-    m_intervals[k] = e;
-    m_counts[k] = m_framesSince;
-    m_sumIntervals += e;
-    m_sumFrames += m_framesSince;
-    m_windowIndex = (k + 1) % 16;
-    const float instant = 1000.0f / (static_cast<float>(m_sumIntervals) / static_cast<float>(m_sumFrames));
     const float previous = m_frameRate.load(kRelaxed);
     m_frameRate.store(previous == 0.0f ? instant : 0.75f * instant + 0.25f * previous, kRelaxed);
-    m_framesSince = 0;
-    m_rateLastTick = now;
 }
 
 bool CRecorder::GotFrame(void* data, unsigned int size) {
@@ -125,9 +126,12 @@ bool CRecorder::IdlePacket(const SGeometry& g, void* data, unsigned int size, st
             InitRecordSet();
             InitRecord();
             m_acquireState.store(1);
+            // The packet that fired is the record's first; it is measured and stamped once. The
+            // job is posted after it, so the recording begins at RECORDING; an abort meanwhile
+            // still leaves the job to give the buffer back.
+            const bool begun = BeginRecord(now);
             m_worker->Triggered();
-            // The packet that fired is the record's first; it is measured and stamped once.
-            if (!BeginRecord(now))
+            if (!begun)
                 return true;
             return AcquirePacket(g, data, size, n, base, period, now);
         }

@@ -40,6 +40,20 @@ def parse(path):
         blocks.append((pos, type_id, size, crc, preset, frame, payload))
         pos = payload_pos + size
     assert blocks[-1][1] == END, "no end block"
+    payload, total_size, total_frame_size, block_size, pixel_width, image_w, image_h, entries = layout(blocks)
+    frames = (len(payload) - total_size) // total_frame_size
+    first = payload[total_size:total_size + total_frame_size]
+    offset, preset0 = 0, 0
+    for type_id, size, _ in entries:
+        if type_id == BASIC:
+            preset0 = first[offset]
+        offset += size
+    pixels0 = first[block_size:block_size + pixel_width * image_w * image_h]
+    return blocks, frames, (image_w, image_h), preset0, pixels0
+
+
+def layout(blocks):
+    """The pixels block's payload and the layout of its frames."""
     pixels = next(b for b in blocks if b[1] == PIXELS)
     payload = pixels[6]
     (struct_size, version, total_size) = struct.unpack_from("<III", payload, 0)
@@ -53,15 +67,17 @@ def parse(path):
         e = payload[76 + 24 * i:100 + 24 * i]
         if any(e[:16]):
             entries.append((guid(e[:16]),) + struct.unpack_from("<II", e, 16))
-    frames = (len(payload) - total_size) // total_frame_size
-    first = payload[total_size:total_size + total_frame_size]
-    offset, preset0 = 0, 0
-    for type_id, size, _ in entries:
-        if type_id == BASIC:
-            preset0 = first[offset]
-        offset += size
-    pixels0 = first[block_size:block_size + pixel_width * image_w * image_h]
-    return blocks, frames, (image_w, image_h), preset0, pixels0
+    return payload, total_size, total_frame_size, block_size, pixel_width, image_w, image_h, entries
+
+
+def frames(path):
+    """The image size and the pixels of every frame, in the order the movie holds them."""
+    blocks = parse(path)[0]
+    payload, total_size, total_frame_size, block_size, pixel_width, image_w, image_h, _ = layout(blocks)
+    count = (len(payload) - total_size) // total_frame_size
+    pixels = pixel_width * image_w * image_h
+    starts = (total_size + k * total_frame_size + block_size for k in range(count))
+    return (image_w, image_h), [payload[p:p + pixels] for p in starts]
 
 
 def main():

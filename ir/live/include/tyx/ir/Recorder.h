@@ -174,8 +174,40 @@ public:
     // then in its blocks.
     unsigned char* QueueSlot(const SRecordBufferState* layout, std::uint64_t position) const;
 
+    // Recording commands (GUI thread): they set flags or post jobs to the record worker. Start
+    // begins a recording; Stop ends a periodic recording, or lets a record end through its
+    // post-trigger phase; Abort ends the acquisition at once and the file writer at its next frame.
+    void Start();
+    void Stop();
+    void Abort();
+    // The record worker's reports: the recording flag, the listener, and the finish sequence
+    // (disarm or re-arm, status DONE).
+    void RecordStarted();
+    void RecordFinished();
+    void TriggerStart();
+
+    // A record file's full path without extension, from the file-name options: prefix, camera
+    // identity, time, counter and suffix joined by "-", made safe, in the record directory. A
+    // name with a counter advances the listener's counter by countStep (a preview does not).
+    tyx::CString GetFilename(SFileNameOptions options);
+    // Makes the record file (record worker thread): path without extension; with overwrite
+    // protection an existing recording of that name gets the next free numbered suffix.
+    bool StartFile(tyx::CString path, bool overwriteProtection);
+    // "name" → "name(1)", "name(n)" → "name(n+1)"; a suffix that is not a decimal number counts
+    // as none. The extension is dropped.
+    static tyx::CString IncrementFilenameUniqueSuffix(const tyx::CString& path);
+    // The two file writers and the file's end (record worker thread).
+    void WriteToFileFromMemory();
+    void WriteToFileFromQueue();
+    void FinishFile();
+    // Frames missing between two successive frame counters of a camera whose counter wraps
+    // after max.
+    static std::uint64_t MissingFrames(std::uint64_t last, std::uint64_t counter, std::uint64_t max);
+
 private:
     friend struct SRecorderProbe; // the tests reach the members through it
+    friend class CRecordWorker;
+    struct SRecordFile; // the open record file, its header copy and frame buffer
 
     // The pre-trigger ring; its state is the lock of the rest.
     struct SPretriggerRing {
@@ -245,6 +277,22 @@ private:
         Cell<bool> filenameCleared{false};
         mutable std::mutex filenameLock; // never taken by the acquisition thread
         tyx::CString filename;
+    };
+
+    // A rate over a window of 16 tick intervals (the camera's frame rate, the file's write rate).
+    struct SRateWindow {
+        bool reset = true;
+        std::uint32_t lastTick = 0;
+        std::uint32_t framesSince = 0;
+        std::uint32_t intervals[16] = {};
+        std::uint32_t counts[16] = {};
+        std::uint32_t index = 0;
+        std::uint32_t sumIntervals = 0;
+        std::uint32_t sumFrames = 0;
+        // The first call (and the first after reset is set) starts the window at now. Later calls
+        // add n frames; when the tick has moved, the interval enters the window and rate is set to
+        // the frames per second over it (true).
+        bool Add(std::uint32_t now, std::uint32_t n, float& rate);
     };
 
     // The frame geometry of one connection, replaced whole; each packet holds the one it began
@@ -369,14 +417,7 @@ private:
     std::atomic<bool> m_abortRequested{false};
 
     // Frame-rate measurement over a window of 16 tick intervals.
-    bool m_rateReset = true;
-    std::uint32_t m_rateLastTick = 0;
-    std::uint32_t m_framesSince = 0;
-    std::uint32_t m_intervals[16] = {};
-    std::uint32_t m_counts[16] = {};
-    std::uint32_t m_windowIndex = 0;
-    std::uint32_t m_sumIntervals = 0;
-    std::uint32_t m_sumFrames = 0;
+    SRateWindow m_rateWindow;
     std::atomic<float> m_frameRate{0.0f};
     std::uint64_t m_runningStamp = 0; // 10 µs units
 
@@ -405,6 +446,12 @@ private:
     bool m_acquireDone = false;
     std::condition_variable m_acquireDoneCondition;
     std::atomic<std::uint32_t> m_bufferLock{0};
+
+    // The file of the running record (record worker thread only).
+    std::unique_ptr<SRecordFile> m_file;
+    // Held by the record worker while a job uses the acquisition buffer: a disconnect takes it
+    // before it frees what the job reads.
+    std::mutex m_jobLock;
 
     // The millisecond tick of the intake; tests step it.
     std::uint32_t (*m_tick)() = nullptr;

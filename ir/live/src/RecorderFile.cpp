@@ -1,0 +1,184 @@
+// Record files: naming, overwrite protection, making a file through the imager-file factory, and
+// finishing it.
+#include "RecordFile.h"
+
+#include "tyx/DateTime.h"
+#include "tyx/FileSystem.h"
+#include "tyx/Log.h"
+#include "tyx/Memory.h"
+#include "tyx/Path.h"
+
+#include <QFileInfo>
+#include <QString>
+
+namespace tyx::ir {
+
+namespace {
+
+// The number of a "name(n)" stem, when stem is exactly name followed by a decimal number in
+// parentheses.
+bool NumberedSuffix(const tyx::CString& stem, const tyx::CString& name, std::uint64_t& n) {
+    if (stem.size() < name.size() + 3 || stem.substr(0, name.size()).CompareNoCase(name.c_str()) != 0)
+        return false;
+    const tyx::CString rest = stem.substr(name.size());
+    if (rest[0] != '(' || rest[rest.size() - 1] != ')')
+        return false;
+    std::uint64_t value = 0;
+    for (std::size_t i = 1; i + 1 < rest.size(); ++i) {
+        const char c = rest[i];
+        if (c < '0' || c > '9' || value > (UINT64_MAX - 9) / 10)
+            return false;
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    n = value;
+    return true;
+}
+
+// Whether a file of this name exists with any extension, or none.
+bool Taken(tyx::IFileSystem* fs, const tyx::CString& dir, const tyx::CString& name) {
+    return !fs->GetDirectoryListing(dir, name + ".*|" + name).empty();
+}
+
+// "stem(n)" → "stem(n+1)"; any other stem gets "(1)".
+tyx::CString NextNumbered(const tyx::CString& stem) {
+    const std::size_t open = stem.rfind('(');
+    std::uint64_t n = 0;
+    if (open != tyx::CString::npos && NumberedSuffix(stem, stem.substr(0, open), n) && n < UINT64_MAX)
+        return stem.substr(0, open) + tyx::strprintf("(%llu)", static_cast<unsigned long long>(n + 1));
+    return stem + "(1)";
+}
+
+} // namespace
+
+tyx::CString CRecorder::GetFilename(SFileNameOptions options) {
+    const SFileNameOptions own = fileNameOptions();
+    const SFileNameOptions& o = options;
+    if (!o.useCount && !o.usePrefix && !o.useSuffix && !o.useTime && !o.useCameraIdentity)
+        return tyx::path::MakePath(own.directory, "default_file");
+    tyx::CString name = o.usePrefix ? o.prefix : tyx::CString();
+    auto separate = [&name] {
+        if (!name.empty())
+            name += "-";
+    };
+    if (o.useCameraIdentity) {
+        separate();
+        if (m_listener) {
+            tyx::CString identity = m_listener->GetCameraIdentity();
+            identity.Replace(' ', '_');
+            name += identity;
+        }
+    }
+    if (o.useTime) {
+        separate();
+        name += o.preview ? o.previewTime : tyx::CDateTime::NewNow().Format("%j:%H:%M:%S.%T");
+    }
+    if (o.useCount) {
+        separate();
+        const unsigned int count = m_listener ? m_listener->GetRecordCount(o.preview ? 0 : own.countStep) : 1;
+        name += tyx::strprintf("%0*u", static_cast<int>(o.countDigits), count);
+    }
+    if (o.useSuffix) {
+        separate();
+        name += o.suffix;
+    }
+    return tyx::path::MakePath(own.directory, tyx::path::MakeSafeFilename(name));
+}
+
+tyx::CString CRecorder::IncrementFilenameUniqueSuffix(const tyx::CString& path) {
+    return tyx::path::MakePath(tyx::path::GetDirectory(path),
+                               NextNumbered(tyx::path::RemoveExtension(tyx::path::GetFilename(path))));
+}
+
+bool CRecorder::StartFile(tyx::CString path, bool overwriteProtection) {
+    if (!m_file)
+        m_file = std::make_unique<SRecordFile>();
+    SRecordFile& f = *m_file;
+    f.header = tyx::reduce::CReduceObjectArray();
+    if (m_reduceObjects) {
+        tyx::reduce::CReduceObjectsReadLock lock(*m_reduceObjects);
+        f.header.Duplicate(*m_reduceObjects);
+    }
+    tyx::IFileSystem* fs = tyx::fileSystem();
+    const tyx::CString dir = tyx::path::GetDirectory(path);
+    if (!fs->IsDirectory(dir))
+        fs->MakeDir(dir, true);
+
+    // Names are matched whole: a name may hold a '.' of its own (the time part), so the patterns
+    // and the extension are appended to it rather than put in place of an "extension".
+    if (overwriteProtection) {
+        const tyx::CString name = tyx::path::GetFilename(path);
+        tyx::CString next;
+        bool numbered = false;
+        std::uint64_t highest = 0;
+        for (const auto& entry : fs->GetDirectoryListing(dir, name + "(*).*|" + name + "(*)")) {
+            std::uint64_t n = 0;
+            if (NumberedSuffix(tyx::path::RemoveExtension(entry.name), name, n) &&
+                (!numbered || n > highest)) {
+                highest = n;
+                numbered = true;
+            }
+        }
+        if (numbered)
+            next = NextNumbered(name + tyx::strprintf("(%llu)", static_cast<unsigned long long>(highest)));
+        else if (Taken(fs, dir, name))
+            next = NextNumbered(name);
+        // The highest number moves on while a file of the name exists (one made meanwhile).
+        while (!next.empty() && Taken(fs, dir, next)) {
+            const tyx::CString again = NextNumbered(next);
+            if (again == next)
+                break;
+            next = again;
+        }
+        if (!next.empty()) {
+            path = tyx::path::MakePath(dir, next);
+            tyx::logger().WriteLine("CRecorder::StartFile: Used overwrite protection, new file is %s.",
+                                    path.c_str());
+        }
+    }
+
+    if (f.file) {
+        f.file->Close();
+        f.file.reset();
+    }
+    const tyx::CString full = path + tyx::file::imagerFileFactory().GetExtension(0);
+    f.file = tyx::file::imagerFileFactory().Create(fs, full, f.header, 0, 0);
+    if (!f.file) {
+        tyx::logger().WriteLine("CRecorder::StartFile: Failed to create file.");
+        return false;
+    }
+    f.writeFailed = false;
+    {
+        std::lock_guard<std::mutex> lock(m_status.filenameLock);
+        m_status.filename = f.file->GetFilename(-1);
+        m_status.filenameCleared = false;
+    }
+    tyx::Free(f.frameBuffer);
+    f.frameBuffer = nullptr;
+    const GeometryPtr g = LoadGeometry();
+    f.dataType = g ? tyx::PixelTypeToDataType(g->pixelType) : tyx::DataTypeError;
+    if (g)
+        f.frameBuffer = tyx::Alloc(std::size_t{g->width} * g->height * tyx::DataTypeSize(f.dataType));
+    return true;
+}
+
+void CRecorder::FinishFile() {
+    if (!m_file)
+        return;
+    SRecordFile& f = *m_file;
+    if (f.file) {
+        const QString path = QString::fromUtf8(f.file->GetFilename(-1).c_str());
+        const bool closed = f.file->Close();
+        f.file.reset();
+        if (!closed) {
+            f.writeFailed = true;
+            m_status.unableToWriteFramesToFile = true;
+        }
+        // A file whose frames or end could not be written stays on disk, but is no recording.
+        if (m_listener && !f.writeFailed && QFileInfo::exists(path))
+            m_listener->FileRecorded(path);
+    }
+    tyx::Free(f.frameBuffer);
+    f.frameBuffer = nullptr;
+}
+
+} // namespace tyx::ir

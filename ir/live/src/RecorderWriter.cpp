@@ -1,0 +1,244 @@
+// The two file writers: a record gathered in memory, written after its acquisition, and a record
+// to disk, written from the ring queue while the camera fills it.
+#include "RecordFile.h"
+
+#include "tyx/TypedBuffer.h"
+#include "tyx/reduce/FrameInfoReduceObject.h"
+
+#include <QThread>
+
+#include <cstring>
+
+namespace tyx::ir {
+
+namespace {
+
+constexpr auto kRelaxed = std::memory_order_relaxed;
+
+template <class T, class U> void Add(std::atomic<T>& cell, U value) {
+    cell.store(static_cast<T>(cell.load(kRelaxed) + value), kRelaxed);
+}
+
+// A frame that the filter refuses no longer counts as acquired.
+template <class T> void TakeOne(std::atomic<T>& cell) {
+    const T value = cell.load(kRelaxed);
+    if (value > 0)
+        cell.store(value - 1, kRelaxed);
+}
+
+std::uint64_t StampOf(const unsigned char* slot, std::uint32_t frameSize) {
+    std::uint64_t stamp;
+    std::memcpy(&stamp, slot + frameSize, sizeof stamp);
+    return stamp;
+}
+
+} // namespace
+
+std::uint64_t CRecorder::MissingFrames(std::uint64_t last, std::uint64_t counter, std::uint64_t max) {
+    if (last == max)
+        return counter;
+    if (counter == last + 1)
+        return 0;
+    return counter < last + 1 ? (max - last) + counter : counter - (last + 1);
+}
+
+void CRecorder::SRecordFile::BeginWriting(CRecorder& r) {
+    asked = false;
+    counting = false;
+    framesHaveTime = false;
+    haveLast = false;
+    started = false;
+    rate.reset = true;
+    r.m_status.framesWritten = 0;
+    r.m_status.writeRate = 0.0f;
+}
+
+bool CRecorder::SRecordFile::Convert(const SGeometry& g, const unsigned char* slot, std::uint32_t bytes,
+                                     std::uint8_t& preset) {
+    if (!g.copyFilter)
+        return false;
+    if (raw())
+        return g.copyFilter->ParseReduceObjects(slot, g.pixelType, g.width, g.height, bytes, header, preset);
+    if (!frameBuffer)
+        return false;
+    return g.copyFilter->ParseFrame(slot, g.pixelType, g.width, g.height, bytes,
+                                    tyx::STypedData(frameBuffer, dataType), header, preset);
+}
+
+void CRecorder::SRecordFile::Account(CRecorder& r, const SGeometry& g, std::uint8_t preset,
+                                     std::uint64_t stamp, bool pretrigger) {
+    SStatusCells& c = r.m_status;
+    if (!asked) {
+        asked = true;
+        counting = g.copyFilter->HasFrameCounter(g.pixelType);
+        counterMax = g.copyFilter->GetFrameCounterMax(g.pixelType);
+        framesHaveTime = g.copyFilter->HasFrameTime(g.pixelType);
+        if (counting) {
+            c.droppedFrames = 0;
+        } else {
+            c.droppedFrames = UINT64_MAX;
+            c.periodicDroppedFrames = UINT64_MAX;
+        }
+    }
+    const auto info = header.GetFrameInfo(preset, true);
+    if (!info)
+        return;
+    if (counting) {
+        const std::uint64_t counter = info->frameNumber;
+        if (haveLast) {
+            const std::uint64_t missing = MissingFrames(lastCounter, counter, counterMax);
+            Add(c.droppedFrames, missing);
+            Add(c.periodicDroppedFrames, missing);
+        }
+        lastCounter = counter;
+        haveLast = true;
+    }
+    if (!framesHaveTime) {
+        // Stamps are 10 µs units, date-time ticks 100 ns.
+        const std::int64_t base = c.startTime.load();
+        const std::int64_t start = static_cast<std::int64_t>(r.m_recordStartStamp);
+        const std::int64_t at = static_cast<std::int64_t>(stamp);
+        info->time.SetTimestamp(pretrigger ? base - 100 * (start - at) : base + 100 * (at - start), 0);
+    }
+    const std::int64_t time = info->time.ticks();
+    if (!started) {
+        started = true;
+        c.startCameraTime = time;
+        if (c.periodicFramesWritten.load(kRelaxed) == 0)
+            c.periodicStartCameraTime = time;
+    }
+    c.endCameraTime = time;
+    c.periodicEndCameraTime = time;
+}
+
+bool CRecorder::SRecordFile::Put(CRecorder& r, const unsigned char* slot, std::uint32_t bytes,
+                                 std::uint8_t preset) {
+    const bool ok = raw() ? file->PutFrame(slot, bytes) : file->PutFrame(frameBuffer, preset, header);
+    if (!ok) {
+        writeFailed = true;
+        r.m_status.unableToWriteFramesToFile = true;
+    }
+    return ok;
+}
+
+void CRecorder::SRecordFile::Written(CRecorder& r) {
+    Add(r.m_status.framesWritten, 1);
+    Add(r.m_status.periodicFramesWritten, 1);
+    float written = 0.0f;
+    if (rate.Add(r.Tick(), 1, written))
+        r.m_status.writeRate = written;
+}
+
+void CRecorder::WriteToFileFromMemory() {
+    if (!m_file || !m_file->file)
+        return;
+    SRecordFile& f = *m_file;
+    f.BeginWriting(*this);
+    const GeometryPtr geometry = LoadGeometry();
+    // Frames stored under another geometry (the record ended for a change) are not read as this.
+    bool ok = geometry && geometry->frameSize == m_bufferFrameSize;
+    std::uint8_t preset = 0;
+    if (ok && m_pretriggerTaken && m_ring.frameSize == geometry->frameSize && m_ring.capacity) {
+        const SPretriggerRing& ring = m_ring;
+        const std::uint64_t stored = std::min<std::uint64_t>(m_status.pretriggerFrames.load(), ring.stored);
+        for (std::uint64_t i = 0; ok && i < stored; ++i) {
+            const std::uint64_t k = (ring.oldest + i) % ring.capacity;
+            const unsigned char* slot = RingSlot(k);
+            if (!f.Convert(*geometry, slot, ring.frameSize, preset))
+                continue;
+            f.Account(*this, *geometry, preset, ring.stamps[k], true);
+            if (!(ok = f.Put(*this, slot, ring.frameSize, preset)))
+                break;
+            f.Written(*this);
+        }
+    }
+    const SRecordBufferState* layout = m_acquireBuffer.load(std::memory_order_acquire);
+    if (ok && layout) {
+        const std::uint64_t frames = std::min<std::uint64_t>(
+            m_status.framesAcquired.load() + m_status.posttriggerFrames.load(), m_writeIndex);
+        for (std::uint64_t k = 0; k < frames; ++k) {
+            const unsigned char* slot = BufferSlot(layout, k);
+            if (!f.Convert(*geometry, slot, m_bufferFrameSize, preset)) {
+                TakeOne(m_status.framesAcquired);
+                TakeOne(m_status.periodicFramesAcquired);
+                continue;
+            }
+            f.Account(*this, *geometry, preset, StampOf(slot, m_bufferFrameSize), false);
+            if (!f.Put(*this, slot, m_bufferFrameSize, preset))
+                break;
+            f.Written(*this);
+        }
+    }
+    if (!m_status.periodic.load())
+        m_status.status = SRecordStatus::STOPPING;
+}
+
+void CRecorder::WriteToFileFromQueue() {
+    if (!m_file || !m_file->file)
+        return;
+    SRecordFile& f = *m_file;
+    f.BeginWriting(*this);
+    const bool raw = f.raw();
+    // Nothing is to be read before the record's first packet has set the queue up. An abort or
+    // a disconnect before it ends the wait.
+    while (m_acquireState.load() == 1 && !m_abortRequested.load() && m_connected.load())
+        QThread::yieldCurrentThread();
+    const GeometryPtr geometry = LoadGeometry();
+    const bool readable = geometry && geometry->frameSize == m_bufferFrameSize;
+    auto release = [this] {
+        ++m_readIndex;
+        m_queued.fetch_sub(1, std::memory_order_release);
+    };
+    for (;;) {
+        // The writer polls and yields: a sleep would cost the queue its headroom at high rates.
+        bool finished = false;
+        for (;;) {
+            int looks = 0;
+            while (looks < 100 && m_queued.load(std::memory_order_acquire) == 0)
+                ++looks;
+            if (looks < 100)
+                break;
+            QThread::yieldCurrentThread();
+            if ((m_acquireState.load() == 0 && m_queued.load(std::memory_order_acquire) == 0) ||
+                m_abortRequested.load() || !m_connected.load()) {
+                finished = true;
+                break;
+            }
+        }
+        if (finished)
+            break;
+        const SRecordBufferState* layout = m_acquireBuffer.load(std::memory_order_acquire);
+        const unsigned char* slot = QueueSlot(layout, m_readIndex);
+        const std::uint64_t read = m_readIndex - m_recordHeadOffset; // queue entries read before
+        const std::uint64_t stamp = StampOf(slot, m_bufferFrameSize);
+        std::uint8_t preset = 0;
+        const bool converted = readable && f.Convert(*geometry, slot, m_bufferFrameSize, preset);
+        // A converted frame lives on in the frame buffer; a raw file still reads the slot.
+        if (!raw || !converted)
+            release();
+        if (!converted) {
+            if (!(m_pretriggerTaken && read < m_status.pretriggerFrames.load())) {
+                TakeOne(m_status.framesAcquired);
+                TakeOne(m_status.periodicFramesAcquired);
+            }
+            if (m_abortRequested.load())
+                break;
+            continue;
+        }
+        const bool pretrigger = m_status.framesWritten.load() < m_status.pretriggerFrames.load();
+        f.Account(*this, *geometry, preset, stamp, pretrigger);
+        const bool ok = f.Put(*this, slot, m_bufferFrameSize, preset);
+        if (raw)
+            release();
+        if (!ok)
+            break;
+        f.Written(*this);
+        if (m_abortRequested.load())
+            break;
+    }
+    AcquireDone();
+    if (!m_status.periodic.load())
+        m_status.status = SRecordStatus::STOPPING;
+}
+
+} // namespace tyx::ir
