@@ -1,55 +1,17 @@
 // CGenTLDevice: opening, the feature map and its XML cache, frame geometry and the port.
 #include "GenTLDevice.h"
 
+#include "CameraXml.h"
 #include "ValuePointer.h"
 
 #include "restree/ResTree.h"
-#include "tyx/File.h"
-#include "tyx/FileSystem.h"
 #include "tyx/Log.h"
-#include "tyx/Numbers.h"
-#include "tyx/Path.h"
 #include "tyx/Pixel.h"
-#include "tyx/cam/GenICamEnvironment.h"
 #include "tyx/cam/gic/GenICamAdapter.h"
-#include "tyx/gentl/GenTLGenICam.h"
 
-#include <cstring>
 #include <exception>
 
 namespace tyx::cam {
-
-namespace {
-
-// XML is read from the port in chunks of this many bytes.
-constexpr std::uint32_t kXmlChunk = 536;
-
-bool IsZip(const tyx::CMemFile& file) {
-    return file.size() >= 4 && std::memcmp(file.data(), "PK\x03\x04", 4) == 0;
-}
-
-// The URL's file name reduced to one safe component of the cache folder: a name such as
-// "../../x.zip" must not reach beyond it.
-tyx::CString CacheFileName(const std::string& urlName) {
-    tyx::CString name = tyx::path::GetFilename(urlName.c_str(), '/');
-    name = tyx::path::GetFilename(name, '\\');
-    return tyx::path::MakeSafeFilename(name);
-}
-
-// The whole of a file in memory; false when it cannot be read.
-bool ReadWhole(tyx::TSharedPtr<tyx::IFile> file, tyx::CMemFile& into) {
-    const std::int64_t size = file->GetSize();
-    if (size < 0 || static_cast<std::uint64_t>(size) > kMaxGenicamXmlLength || !into.SetSize(size))
-        return false;
-    file->Seek(0, tyx::SEEK_FROM_BEGIN);
-    if (size > 0 &&
-        file->Read(into.data(), static_cast<std::uint32_t>(size)) != static_cast<std::uint32_t>(size))
-        return false;
-    into.Seek(0, tyx::SEEK_FROM_BEGIN);
-    return true;
-}
-
-} // namespace
 
 CGenTLDevice::CGenTLDevice() : mPixelType(tyx::pixelGrayscale) {
     interfaceName = "GenTL";
@@ -131,96 +93,23 @@ bool CGenTLDevice::LoadFeatureMap() {
             "CGenTLDevice::Open: Caught exception while trying to get genicam xml url: %s.", e.what());
         return false;
     }
-    if (tyx::logger().verbose() && !urls.empty())
-        tyx::logger().WriteLine("CGenTLDevice::Open: Xml Uri is %s.", urls.front().c_str());
-    std::string urlName;
-    std::uint64_t address = 0, length = 0;
-    // This build keeps the address and the length in 32 bits.
-    if (urls.empty() || !ParseGenicamUrl(urls.front(), urlName, address, length) || address > 0xFFFFFFFFull ||
-        length > 0xFFFFFFFFull) {
-        tyx::logger().WriteLine("CGenTLDevice::Open: Malformed xml uri.");
+    tyx::TSharedPtr<gic::IGenICam> map = LoadCameraXml({"CGenTLDevice", &urls, this, true});
+    if (!map) {
         Close();
         return false;
     }
-    tyx::IFileSystem* files = tyx::fileSystem();
-    const tyx::CString dir = tyx::path::MakePath(GetGenICamRootCacheDir(), "cameras", '/');
-    if (!files->IsDirectory(dir))
-        files->MakeDir(dir, false);
-    const tyx::CString path = tyx::path::MakePath(dir, CacheFileName(urlName), '/');
-
-    // A cached file is trusted only when its size is what the URL announces; one that does not
-    // load is removed and the XML downloaded once, so a damaged cache cannot block the camera.
-    bool cached = files->FileExists(path) && static_cast<std::uint64_t>(files->GetInfo(path).size) == length;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        tyx::TSharedPtr<tyx::CMemFile> file(new tyx::CMemFile());
-        if (cached) {
-            tyx::TSharedPtr<tyx::IFile> disk =
-                files->OpenFile(path, tyx::FILE_OPEN_EXISTING | tyx::FILE_READ);
-            if (!disk || !ReadWhole(disk, *file)) {
-                tyx::logger().WriteLine("CGenTLDevice::Open: Can't open cached xml file.");
-                Close();
-                return false;
-            }
-        } else {
-            const std::uint32_t rounded = static_cast<std::uint32_t>((length + 3) & ~std::uint64_t{3});
-            bool read = file->SetSize(rounded);
-            for (std::uint32_t offset = 0; read && offset < length; offset += kXmlChunk) {
-                const std::uint32_t chunk = std::min<std::uint32_t>(kXmlChunk, rounded - offset);
-                read = Read(static_cast<std::uint32_t>(address + offset), file->data() + offset, chunk);
-            }
-            if (!read) {
-                tyx::logger().WriteLine("CGenTLDevice::Open: Can't download xml file.");
-                Close();
-                return false;
-            }
-            file->SetSize(static_cast<std::int64_t>(length));
-            file->Seek(0, tyx::SEEK_FROM_BEGIN);
-        }
-        auto* adapter = new gic::CGenICamAdapter();
-        tyx::TSharedPtr<gic::IGenICam> map(adapter);
-        bool loaded = false;
+    mGenICam = map;
+    mTLParamsLocked = mGenICam->TryGetInteger("TLParamsLocked");
+    mAcquisitionStart = mGenICam->TryGetCommand("AcquisitionStart");
+    mAcquisitionStop = mGenICam->TryGetCommand("AcquisitionStop");
+    if (mTLParamsLocked) {
         try {
-            // The content says whether the XML comes zipped or as text.
-            if (IsZip(*file))
-                adapter->LoadXMLFromZipFile(tyx::TSharedPtr<tyx::IFile>(file),
-                                            tyx::path::GetFilename(path, '/'));
-            else
-                adapter->LoadXMLFromString(
-                    std::string(reinterpret_cast<const char*>(file->data()), file->size()).c_str(),
-                    tyx::path::GetFilename(path, '/'));
-            loaded = adapter->Connect(this, nullptr);
+            mTLParamsLocked->setValue(0);
         } catch (...) {
-            loaded = false;
         }
-        if (!loaded) {
-            map = nullptr;
-            if (cached) {
-                files->RemoveFile(path);
-                cached = false;
-                continue;
-            }
-            tyx::logger().WriteLine("CGenTLDevice::Open: Can't parse xml file.");
-            Close();
-            return false;
-        }
-        if (!cached) {
-            file->Seek(0, tyx::SEEK_FROM_BEGIN);
-            (void)files->Copy(tyx::TSharedPtr<tyx::IFile>(file), path, true);
-        }
-        mGenICam = map;
-        mTLParamsLocked = mGenICam->TryGetInteger("TLParamsLocked");
-        mAcquisitionStart = mGenICam->TryGetCommand("AcquisitionStart");
-        mAcquisitionStop = mGenICam->TryGetCommand("AcquisitionStop");
-        if (mTLParamsLocked) {
-            try {
-                mTLParamsLocked->setValue(0);
-            } catch (...) {
-            }
-        }
-        mCommOpen = true;
-        return true;
     }
-    return false;
+    mCommOpen = true;
+    return true;
 }
 
 void CGenTLDevice::Close() {

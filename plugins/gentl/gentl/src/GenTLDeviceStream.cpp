@@ -1,6 +1,7 @@
 // CGenTLDevice: continuous acquisition into 16 producer buffers, delivered on the grab thread.
 #include "GenTLDevice.h"
 
+#include "GrabLoop.h"
 #include "ValuePointer.h"
 
 #include "tyx/Log.h"
@@ -12,23 +13,7 @@
 
 namespace tyx::cam {
 
-namespace {
-
 using namespace tyx::gentl;
-
-// A fixed-size value of an info query; false when the query fails.
-template <class T, class Info> bool ReadInfoValue(Info info, T& value) {
-    try {
-        std::int32_t type = 0;
-        std::size_t size = sizeof(T);
-        info(&type, &value, &size);
-        return size == sizeof(T);
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
-} // namespace
 
 bool CGenTLDevice::StartContinuous(FrameCallback cb, void* context) {
     if (mGrabThread.joinable())
@@ -139,40 +124,7 @@ int CGenTLDevice::staticGrabThreadProc(void* device) {
 }
 
 void CGenTLDevice::GrabThreadProc() {
-    try {
-        while (mRunning.load()) {
-            EVENT_NEW_BUFFER_DATA data{};
-            mGenTL->eventGetData(mNewBufferEvent, &data, sizeof data, GENTL_INFINITE);
-            void* buffer = data.BufferHandle;
-            void* base = nullptr;
-            std::size_t size = 0;
-            bool8_t incomplete = 0;
-            const auto info = [&](BUFFER_INFO_CMD cmd, auto& value) {
-                return ReadInfoValue(
-                    [&](std::int32_t* t, void* b, std::size_t* s) {
-                        mGenTL->dsGetBufferInfo(mDS, buffer, cmd, t, b, s);
-                    },
-                    value);
-            };
-            if (!info(BUFFER_INFO_BASE, base))
-                throw std::runtime_error("no buffer base");
-            std::size_t announced = 0;
-            info(BUFFER_INFO_SIZE, announced);
-            // The filled bytes, never more than the buffer: the announced size would hand the
-            // stale bytes after the image to the callback.
-            if (!info(BUFFER_INFO_SIZE_FILLED, size))
-                size = announced;
-            size = std::min(size, announced);
-            info(BUFFER_INFO_IS_INCOMPLETE, incomplete);
-            if (!incomplete && mCallback && base)
-                mCallback(mContext, base, static_cast<std::uint32_t>(size));
-            if (mRunning.load())
-                mGenTL->dsQueueBuffer(mDS, buffer);
-        }
-    } catch (...) {
-        // A failed wait (the event unregistered by the stop) or a failed producer call ends the
-        // thread.
-    }
+    RunGrabLoop(*mGenTL, mDS, mNewBufferEvent, mRunning, mCallback, mContext);
 }
 
 bool CGenTLDevice::StopContinuous() {
