@@ -80,13 +80,14 @@ tyx::TSharedPtr<gic::IGenICam> LoadCameraXml(const SCameraXmlSource& source) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         tyx::TSharedPtr<tyx::CMemFile> file(new tyx::CMemFile());
         if (cached) {
-            tyx::TSharedPtr<tyx::IFile> disk = files->OpenFile(path, tyx::FILE_OPEN_EXISTING | tyx::FILE_READ);
+            tyx::TSharedPtr<tyx::IFile> disk =
+                files->OpenFile(path, tyx::FILE_OPEN_EXISTING | tyx::FILE_READ);
             if (!disk || !ReadWhole(disk, *file)) {
                 log("Can't open cached xml file.");
                 return {};
             }
-        } else if (!Download(*source.port, static_cast<std::uint32_t>(address), static_cast<std::uint32_t>(length),
-                             *file)) {
+        } else if (!Download(*source.port, static_cast<std::uint32_t>(address),
+                             static_cast<std::uint32_t>(length), *file)) {
             log("Can't download xml file.");
             return {};
         }
@@ -96,7 +97,8 @@ tyx::TSharedPtr<gic::IGenICam> LoadCameraXml(const SCameraXmlSource& source) {
         try {
             // The content says whether the XML comes zipped or as text.
             if (IsZip(*file))
-                adapter->LoadXMLFromZipFile(tyx::TSharedPtr<tyx::IFile>(file), tyx::path::GetFilename(path, '/'));
+                adapter->LoadXMLFromZipFile(tyx::TSharedPtr<tyx::IFile>(file),
+                                            tyx::path::GetFilename(path, '/'));
             else
                 adapter->LoadXMLFromString(
                     std::string(reinterpret_cast<const char*>(file->data()), file->size()).c_str(),

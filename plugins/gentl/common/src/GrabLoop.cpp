@@ -12,9 +12,9 @@ using namespace tyx::gentl;
 
 SGrabbedBuffer ReadGrabbedBuffer(CGenTL& gentl, void* stream, void* buffer) {
     const auto info = [&](BUFFER_INFO_CMD cmd, auto& value) {
-        return ReadInfoValue(
-            [&](std::int32_t* t, void* b, std::size_t* s) { gentl.dsGetBufferInfo(stream, buffer, cmd, t, b, s); },
-            value);
+        return ReadInfoValue([&](std::int32_t* t, void* b,
+                                 std::size_t* s) { gentl.dsGetBufferInfo(stream, buffer, cmd, t, b, s); },
+                             value);
     };
     SGrabbedBuffer grabbed;
     if (!info(BUFFER_INFO_BASE, grabbed.base))

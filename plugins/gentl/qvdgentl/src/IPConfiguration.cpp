@@ -84,8 +84,8 @@ bool ConfigureIPAddress(GenTLGenICam& iface) {
 
 tyx::CString GevMacToString(long long mac) {
     const auto byte = [mac](int shift) { return static_cast<unsigned>((mac >> shift) & 0xFF); };
-    return tyx::CString::FromFormat("%02X:%02X:%02X:%02X:%02X:%02X", byte(40), byte(32), byte(24), byte(16), byte(8),
-                                byte(0));
+    return tyx::CString::FromFormat("%02X:%02X:%02X:%02X:%02X:%02X", byte(40), byte(32), byte(24), byte(16),
+                                    byte(8), byte(0));
 }
 
 tyx::CString GevIPToString(long long ip) {

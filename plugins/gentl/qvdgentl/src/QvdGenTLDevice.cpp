@@ -66,7 +66,8 @@ bool GetEnvBool(const char* name, bool fallback) {
     if (!ReadEnvironment(name, text))
         return fallback;
     std::string lower = text.c_str();
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     if (lower == "true" || lower == "yes" || lower == "on")
         return true;
     if (lower == "false" || lower == "no" || lower == "off")
@@ -136,8 +137,7 @@ bool CQvdGenTLDevice::OpenDevice(const SDeviceInfo& info) {
         if (!gev && id != interfaceID)
             continue;
         mIF = mGenTL->tlOpenInterface(mTL, id);
-        if (InterfaceTLType(*mGenTL, mIF) == tlType &&
-            (gev ? OpenGevDevice(mac) : OpenByID(deviceID)))
+        if (InterfaceTLType(*mGenTL, mIF) == tlType && (gev ? OpenGevDevice(mac) : OpenByID(deviceID)))
             break;
         mIF = nullptr;
     }
@@ -153,8 +153,8 @@ bool CQvdGenTLDevice::Open(const SDeviceInfo& info, std::uint32_t openFlags) {
             }
         } catch (const std::exception& e) {
             Close();
-            tyx::logger().WriteLine("CQvdGenTLDevice::Open: Caught exception while trying to open device: %s.",
-                                    e.what());
+            tyx::logger().WriteLine(
+                "CQvdGenTLDevice::Open: Caught exception while trying to open device: %s.", e.what());
             return false;
         }
         mControl = info.params["Control"].value().ToInt32();
@@ -165,8 +165,8 @@ bool CQvdGenTLDevice::Open(const SDeviceInfo& info, std::uint32_t openFlags) {
                 return false;
         } catch (const std::exception& e) {
             Close();
-            tyx::logger().WriteLine("CQvdGenTLDevice::Open: Caught exception while trying to open device: %s.",
-                                    e.what());
+            tyx::logger().WriteLine(
+                "CQvdGenTLDevice::Open: Caught exception while trying to open device: %s.", e.what());
             return false;
         }
         mOpened = true;
@@ -218,7 +218,8 @@ bool CQvdGenTLDevice::ReadCameraAddress() {
         mIP = IPToString(__builtin_bswap32(static_cast<std::uint32_t>(current->value())));
     } catch (const std::exception& e) {
         tyx::logger().WriteLine(
-            "CQvdGenTLDevice::Open: Caught exception while trying to read GevCurrentIPAddress: %s.", e.what());
+            "CQvdGenTLDevice::Open: Caught exception while trying to read GevCurrentIPAddress: %s.",
+            e.what());
         Close();
         return false;
     }
@@ -317,7 +318,8 @@ bool CQvdGenTLDevice::SetFrameSize(std::uint16_t width, std::uint16_t height, ty
                                    ETapGeometry) {
     tyx::logger().WriteLine("CQvdGenTLDevice::SetFrameSize(%u, %u, \"%s\")", width, height,
                             tyx::PixelTypeToString(pixelType).c_str());
-    if (!tyx::IsPixelBaseType(pixelType, tyx::pixelGrayscale) && !tyx::IsPixelBaseType(pixelType, tyx::pixelUInt8)) {
+    if (!tyx::IsPixelBaseType(pixelType, tyx::pixelGrayscale) &&
+        !tyx::IsPixelBaseType(pixelType, tyx::pixelUInt8)) {
         tyx::logger().WriteLine("CQvdGenTLDevice::SetFrameSize: pixel type must be grayscale.");
         return false;
     }
