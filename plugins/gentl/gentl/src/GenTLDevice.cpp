@@ -13,15 +13,13 @@
 
 namespace tyx::cam {
 
-CGenTLDevice::CGenTLDevice() : mPixelType(tyx::pixelGrayscale) {
+CGenTLDevice::CGenTLDevice() : CGenTLCameraDevice("CGenTLDevice") {
     interfaceName = "GenTL";
     secondInterfaceName = "CoaXPress";
 }
 
 CGenTLDevice::~CGenTLDevice() {
     Close();
-    // Handles that a failed release in Close left behind go with the members, before the producer
-    // holder, which is declared first and so destroyed last.
 }
 
 bool CGenTLDevice::OpenDevice(const SDeviceInfo& info) {
@@ -58,9 +56,11 @@ bool CGenTLDevice::OpenDevice(const SDeviceInfo& info) {
 }
 
 bool CGenTLDevice::Open(const SDeviceInfo& info, std::uint32_t openFlags) {
-    if (!mSharedGenTL) {
-        mSharedGenTL = std::make_unique<SharedGenTL>(info.params["TLPath"].value().ToString().c_str());
-        mGenTL = mSharedGenTL->gentl();
+    if (!mProducer) {
+        auto producer =
+            std::make_unique<TProducerRef<SharedGenTL>>(info.params["TLPath"].value().ToString().c_str());
+        mGenTL = producer->holder.gentl();
+        mProducer = std::move(producer);
     }
     if (!mCommOpen) {
         try {
@@ -114,29 +114,7 @@ bool CGenTLDevice::LoadFeatureMap() {
 
 void CGenTLDevice::Close() {
     StopContinuous();
-    if (mResTree) {
-        resDestroy(mResTree);
-        mResTree = nullptr;
-    }
-    try {
-        mDS = nullptr;
-        mDev = nullptr;
-        mIF = nullptr;
-        mTL = nullptr;
-    } catch (const std::exception& e) {
-        tyx::logger().WriteLine("CGenTLDevice::Close: Caught exception: %s.", e.what());
-    }
-    mPort = nullptr;
-    mTLParamsLocked = nullptr;
-    mAcquisitionStart = nullptr;
-    mAcquisitionStop = nullptr;
-    if (mGenICam) {
-        if (auto* adapter = dynamic_cast<gic::CGenICamAdapter*>(mGenICam.get()))
-            adapter->Disconnect();
-        mGenICam = nullptr;
-    }
-    mCommOpen = false;
-    mVideoOpen = false;
+    ReleaseDevice();
 }
 
 resSResTree* CGenTLDevice::GetResTree() {
@@ -145,18 +123,6 @@ resSResTree* CGenTLDevice::GetResTree() {
     if (mCommOpen && !mResTree)
         resOpen(&mResTree, static_cast<std::uint32_t>(GetCommID()));
     return mResTree;
-}
-
-tyx::TSharedPtr<gic::IGenICam> CGenTLDevice::GetGenICam(bool force) {
-    if (force || mControl == 2)
-        return mGenICam;
-    return {};
-}
-
-bool CGenTLDevice::EnumFormats(tyx::TArray<SFormat>& formats) {
-    formats.clear();
-    formats.push_back(SFormat(0, 0, tyx::pixelGrayscale));
-    return true;
 }
 
 bool CGenTLDevice::SetFrameSize(std::uint16_t width, std::uint16_t height, tyx::SGuid pixelType,
@@ -190,64 +156,6 @@ bool CGenTLDevice::SetFrameSize(std::uint16_t width, std::uint16_t height, tyx::
     if (restart)
         (void)StartContinuous(mCallback, mContext);
     return true;
-}
-
-bool CGenTLDevice::GetFrameSize(std::uint16_t& width, std::uint16_t& height, tyx::SGuid& pixelType,
-                                ETapGeometry& tap) {
-    width = mWidth;
-    height = mHeight;
-    pixelType = mPixelType;
-    tap = static_cast<ETapGeometry>(0);
-    return true;
-}
-
-void CGenTLDevice::GetContinuousCallback(FrameCallback& cb, void*& context) {
-    if (mCallback) {
-        cb = mCallback;
-        context = mContext;
-    } else {
-        cb = mPausedCallback;
-        context = mPausedContext;
-    }
-}
-
-bool CGenTLDevice::PauseContinuous() {
-    if (!mGrabThread.joinable())
-        return false;
-    mPausedCallback = mCallback;
-    mPausedContext = mContext;
-    return StopContinuous();
-}
-
-bool CGenTLDevice::ResumeContinuous() {
-    if (mGrabThread.joinable() || !mPausedCallback)
-        return false;
-    const bool started = StartContinuous(mPausedCallback, mPausedContext);
-    mPausedCallback = nullptr;
-    mPausedContext = nullptr;
-    return started;
-}
-
-bool CGenTLDevice::Read(std::uint64_t address, void* buffer, std::uint32_t length) {
-    try {
-        if (!mGenTL)
-            return false;
-        mGenTL->gcReadPort(mPort, address, buffer, length);
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
-bool CGenTLDevice::Write(std::uint64_t address, const void* buffer, std::uint32_t length) {
-    try {
-        if (!mGenTL)
-            return false;
-        mGenTL->gcWritePort(mPort, address, buffer, length);
-        return true;
-    } catch (...) {
-        return false;
-    }
 }
 
 } // namespace tyx::cam

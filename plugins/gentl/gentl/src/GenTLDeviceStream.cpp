@@ -64,14 +64,7 @@ bool CGenTLDevice::StartContinuous(FrameCallback cb, void* context) {
         OpenStream();
     } catch (const std::exception& e) {
         tyx::logger().WriteLine("CGenTLDevice::StartContinuous: Caught exception: %s.", e.what());
-        for (int i = 0; i < mBufferCount; ++i)
-            (void)mGenTL->DSRevokeBuffer(mDS, mBuffers[i], nullptr, nullptr);
-        mBufferCount = 0;
-        mNewBufferEvent = nullptr;
-        try {
-            mDS = nullptr;
-        } catch (...) {
-        }
+        RevokeBuffers(false);
         return false;
     }
     mRunning.exchange(true);
@@ -87,34 +80,7 @@ void CGenTLDevice::OpenStream() {
         streamModule.TrySetIntegerValue("Height", mHeight);
         streamModule.TrySetEnumValueString("PixelFormat", "Mono16");
     }
-    bool8_t defines = 0;
-    std::size_t payload = 0;
-    if (!ReadInfoValue(
-            [&](std::int32_t* t, void* b, std::size_t* s) {
-                mGenTL->dsGetInfo(mDS, STREAM_INFO_DEFINES_PAYLOADSIZE, t, b, s);
-            },
-            defines) ||
-        !defines ||
-        !ReadInfoValue([&](std::int32_t* t, void* b,
-                           std::size_t* s) { mGenTL->dsGetInfo(mDS, STREAM_INFO_PAYLOAD_SIZE, t, b, s); },
-                       payload))
-        payload = 0;
-    const std::int64_t product =
-        std::int64_t{mWidth} * std::int64_t{mHeight} * std::int64_t{tyx::PixelWidth(mPixelType)};
-    std::size_t size = std::max<std::size_t>(payload, static_cast<std::size_t>(product));
-    const std::string tlType = ReadInfoText([&](std::int32_t* t, void* buffer, std::size_t* s) {
-        mGenTL->devGetInfo(mDev, DEVICE_INFO_TLTYPE, t, buffer, s);
-    });
-    if (tlType == TLTypeU3VName)
-        size = (size + 1023) / 1024 * 1024;
-    mBufferCount = 0;
-    for (int i = 0; i < kBufferCount; ++i) {
-        mBuffers[i] = mGenTL->dsAllocAndAnnounceBuffer(mDS, size, nullptr);
-        mBufferCount = i + 1;
-    }
-    for (int i = 0; i < kBufferCount; ++i)
-        mGenTL->dsQueueBuffer(mDS, mBuffers[i]);
-    mNewBufferEvent = mGenTL->gcRegisterEvent(mDS, EVENT_NEW_BUFFER);
+    AnnounceBuffers();
     (void)mGenTL->DSStartAcquisition(mDS, ACQ_START_FLAGS_DEFAULT, GENTL_INFINITE);
 }
 
@@ -142,21 +108,9 @@ bool CGenTLDevice::StopContinuous() {
             mTLParamsLocked->setValue(0);
     } catch (...) {
     }
-    (void)mGenTL->DSStopAcquisition(mDS, ACQ_STOP_FLAGS_DEFAULT);
-    (void)mGenTL->DSFlushQueue(mDS, ACQ_QUEUE_ALL_DISCARD);
-    (void)mGenTL->GCUnregisterEvent(mDS, EVENT_NEW_BUFFER);
+    StopStreamCalls();
     mGrabThread.join();
-    for (int i = 0; i < mBufferCount; ++i) {
-        const GC_ERROR code = mGenTL->DSRevokeBuffer(mDS, mBuffers[i], nullptr, nullptr);
-        if (code != 0)
-            tyx::logger().WriteLine("CGenTLDevice::StopContinuous: DSRevokeBuffer failed: %d.", code);
-    }
-    mBufferCount = 0;
-    mNewBufferEvent = nullptr;
-    try {
-        mDS = nullptr;
-    } catch (...) {
-    }
+    RevokeBuffers(true);
     return true;
 }
 

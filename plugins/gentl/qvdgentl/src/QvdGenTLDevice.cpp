@@ -4,6 +4,7 @@
 
 #include "CameraXml.h"
 #include "IPConfiguration.h"
+#include "QvdSharedGenTL.h"
 #include "ValuePointer.h"
 
 #include "dns/AddressHelpers.h"
@@ -76,15 +77,17 @@ bool GetEnvBool(const char* name, bool fallback) {
     return ReadDecimal(text, value) && value != 0;
 }
 
-CQvdGenTLDevice::CQvdGenTLDevice() : mGenTL(SharedGenTL::get()), mPixelType(tyx::pixelGrayscale) {
+CQvdGenTLDevice::CQvdGenTLDevice() : CGenTLCameraDevice("CQvdGenTLDevice") {
+    // The device's reference on the producer, taken at construction: it loads the producer when
+    // no other holder has.
+    mProducer = std::make_unique<TProducerRef<SharedGenTL>>();
+    mGenTL = SharedGenTL::get();
     interfaceName = "QvdGenTL";
     secondInterfaceName = "QvdGenTL";
 }
 
 CQvdGenTLDevice::~CQvdGenTLDevice() {
     Close();
-    // Handles that a failed release in Close left behind go with the members, before the producer
-    // holder, which is declared first and so destroyed last.
 }
 
 bool CQvdGenTLDevice::OpenGevDevice(const std::string& mac) {
@@ -145,7 +148,7 @@ bool CQvdGenTLDevice::OpenDevice(const SDeviceInfo& info) {
 }
 
 bool CQvdGenTLDevice::Open(const SDeviceInfo& info, std::uint32_t openFlags) {
-    if (!mOpened) {
+    if (!mCommOpen) {
         try {
             if (!OpenDevice(info)) {
                 Close();
@@ -169,13 +172,13 @@ bool CQvdGenTLDevice::Open(const SDeviceInfo& info, std::uint32_t openFlags) {
                 "CQvdGenTLDevice::Open: Caught exception while trying to open device: %s.", e.what());
             return false;
         }
-        mOpened = true;
+        mCommOpen = true;
     }
-    if (!(openFlags & kVideoChannel) || mVideoOpened)
+    if (!(openFlags & kVideoChannel) || mVideoOpen)
         return true;
     if (!SettlePacketSize())
         return false;
-    mVideoOpened = true;
+    mVideoOpen = true;
     return true;
 }
 
@@ -265,53 +268,19 @@ bool CQvdGenTLDevice::SettlePacketSize() {
 
 void CQvdGenTLDevice::Close() {
     StopContinuous();
-    if (mResTree) {
-        resDestroy(mResTree);
-        mResTree = nullptr;
-    }
-    try {
-        mDS = nullptr;
-        mDev = nullptr;
-        mIF = nullptr;
-        mTL = nullptr;
-    } catch (const std::exception& e) {
-        tyx::logger().WriteLine("CQvdGenTLDevice::Close: Caught exception: %s.", e.what());
-    }
-    mPort = nullptr;
-    mTLParamsLocked = nullptr;
-    mAcquisitionStart = nullptr;
-    mAcquisitionStop = nullptr;
-    if (mGenICam) {
-        if (auto* adapter = dynamic_cast<gic::CGenICamAdapter*>(mGenICam.get()))
-            adapter->Disconnect();
-        mGenICam = nullptr;
-    }
-    mOpened = false;
-    mVideoOpened = false;
+    ReleaseDevice();
 }
 
 resSResTree* CQvdGenTLDevice::GetResTree() {
     if (mControl == 2)
         return nullptr;
-    if (mOpened && !mResTree) {
+    if (mCommOpen && !mResTree) {
         if (mControl == 1)
             resOpen(&mResTree, static_cast<std::uint32_t>(GetCommID()));
         else if (!mIP.empty())
             resConnect(&mResTree, mIP.c_str(), nullptr);
     }
     return mResTree;
-}
-
-tyx::TSharedPtr<gic::IGenICam> CQvdGenTLDevice::GetGenICam(bool force) {
-    if (force || mControl == 2)
-        return mGenICam;
-    return {};
-}
-
-bool CQvdGenTLDevice::EnumFormats(tyx::TArray<SFormat>& formats) {
-    formats.clear();
-    formats.push_back(SFormat(0, 0, tyx::pixelGrayscale));
-    return true;
 }
 
 bool CQvdGenTLDevice::SetFrameSize(std::uint16_t width, std::uint16_t height, tyx::SGuid pixelType,
@@ -326,7 +295,7 @@ bool CQvdGenTLDevice::SetFrameSize(std::uint16_t width, std::uint16_t height, ty
     mWidth = width;
     mHeight = height;
     mPixelType = pixelType;
-    if (!mVideoOpened || mControl == 2)
+    if (!mVideoOpen || mControl == 2)
         return true;
     const bool restart = continuousRunning();
     if (restart)
@@ -353,47 +322,6 @@ bool CQvdGenTLDevice::SetFrameSize(std::uint16_t width, std::uint16_t height, ty
     if (restart)
         (void)StartContinuous(mCallback, mContext);
     return true;
-}
-
-bool CQvdGenTLDevice::GetFrameSize(std::uint16_t& width, std::uint16_t& height, tyx::SGuid& pixelType,
-                                   ETapGeometry& tap) {
-    width = mWidth;
-    height = mHeight;
-    pixelType = mPixelType;
-    tap = static_cast<ETapGeometry>(0);
-    return true;
-}
-
-void CQvdGenTLDevice::GetContinuousCallback(FrameCallback& cb, void*& context) {
-    if (mCallback) {
-        cb = mCallback;
-        context = mContext;
-    } else {
-        cb = mPausedCallback;
-        context = mPausedContext;
-    }
-}
-
-bool CQvdGenTLDevice::Read(std::uint64_t address, void* buffer, std::uint32_t length) {
-    try {
-        if (!mGenTL)
-            return false;
-        mGenTL->gcReadPort(mPort, address, buffer, length);
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
-bool CQvdGenTLDevice::Write(std::uint64_t address, const void* buffer, std::uint32_t length) {
-    try {
-        if (!mGenTL)
-            return false;
-        mGenTL->gcWritePort(mPort, address, buffer, length);
-        return true;
-    } catch (...) {
-        return false;
-    }
 }
 
 } // namespace tyx::cam
