@@ -1,6 +1,7 @@
 // CGenTLCameraDevice: the operations that the GenTL camera devices share.
 #include "GenTLCameraDevice.h"
 
+#include "CameraXml.h"
 #include "ValuePointer.h"
 
 #include "restree/ResTree.h"
@@ -20,6 +21,37 @@ CGenTLCameraDevice::CGenTLCameraDevice(const char* owner) : mOwner(owner), mPixe
 // Handles that a failed release in Close left behind go with the members, before the producer
 // reference, which is declared first and so destroyed last.
 CGenTLCameraDevice::~CGenTLCameraDevice() = default;
+
+bool CGenTLCameraDevice::OpenFeatureMap(bool useCache) {
+    std::vector<std::string> urls;
+    try {
+        urls = mGenTL->gcGetPortURL(mPort);
+    } catch (const std::exception& e) {
+        tyx::logger().WriteLine("%s::Open: Caught exception while trying to get genicam xml url: %s.", mOwner,
+                                e.what());
+        return false;
+    }
+    tyx::TSharedPtr<gic::IGenICam> map = LoadCameraXml({mOwner, &urls, this, useCache});
+    if (!map)
+        return false;
+    mGenICam = map;
+    mTLParamsLocked = mGenICam->TryGetInteger("TLParamsLocked");
+    mAcquisitionStart = mGenICam->TryGetCommand("AcquisitionStart");
+    mAcquisitionStop = mGenICam->TryGetCommand("AcquisitionStop");
+    return true;
+}
+
+bool CGenTLCameraDevice::OpenDataStream() {
+    try {
+        const std::string id = mGenTL->devGetDataStreamID(mDev, 0);
+        mDS = mGenTL->devOpenDataStream(mDev, id);
+        return true;
+    } catch (const std::exception& e) {
+        tyx::logger().WriteLine("%s::StartContinuous: Caught exception while trying to open stream: %s.",
+                                mOwner, e.what());
+        return false;
+    }
+}
 
 void CGenTLCameraDevice::ReleaseDevice() {
     if (mResTree) {

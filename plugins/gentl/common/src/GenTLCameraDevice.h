@@ -58,6 +58,13 @@ protected:
         Holder holder;
     };
 
+    // The camera's feature map from the XML its remote port announces (CameraXml.h), with the
+    // features "TLParamsLocked", "AcquisitionStart" and "AcquisitionStop" looked up in it; false
+    // after logging, the device left for the caller to close. Raises what the look-ups raise.
+    bool OpenFeatureMap(bool useCache);
+    // The first data stream of the device into mDS; false after logging "<owner>::StartContinuous:
+    // Caught exception while trying to open stream: %s.".
+    bool OpenDataStream();
     // What every Close does after the stream has been stopped: the resource tree, the handles
     // (stream, device, interface, system; a release that raises is logged and the rest kept), the
     // features and the feature map, and the open flags. Frame size, callbacks and producer stay.

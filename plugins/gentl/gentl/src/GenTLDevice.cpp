@@ -1,7 +1,6 @@
 // CGenTLDevice: opening, the feature map and its XML cache, frame geometry and the port.
 #include "GenTLDevice.h"
 
-#include "CameraXml.h"
 #include "ValuePointer.h"
 
 #include "restree/ResTree.h"
@@ -84,24 +83,10 @@ bool CGenTLDevice::Open(const SDeviceInfo& info, std::uint32_t openFlags) {
 }
 
 bool CGenTLDevice::LoadFeatureMap() {
-    std::vector<std::string> urls;
-    try {
-        urls = mGenTL->gcGetPortURL(mPort);
-    } catch (const std::exception& e) {
-        Close();
-        tyx::logger().WriteLine(
-            "CGenTLDevice::Open: Caught exception while trying to get genicam xml url: %s.", e.what());
-        return false;
-    }
-    tyx::TSharedPtr<gic::IGenICam> map = LoadCameraXml({"CGenTLDevice", &urls, this, true});
-    if (!map) {
+    if (!OpenFeatureMap(true)) {
         Close();
         return false;
     }
-    mGenICam = map;
-    mTLParamsLocked = mGenICam->TryGetInteger("TLParamsLocked");
-    mAcquisitionStart = mGenICam->TryGetCommand("AcquisitionStart");
-    mAcquisitionStop = mGenICam->TryGetCommand("AcquisitionStop");
     if (mTLParamsLocked) {
         try {
             mTLParamsLocked->setValue(0);

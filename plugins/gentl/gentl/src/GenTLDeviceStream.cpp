@@ -50,14 +50,8 @@ bool CGenTLDevice::StartContinuous(FrameCallback cb, void* context) {
         tyx::logger().WriteLine("CGenTLDevice::StartContinuous: Caught exception: %s.", e.what());
         return false;
     }
-    try {
-        const std::string id = mGenTL->devGetDataStreamID(mDev, 0);
-        mDS = mGenTL->devOpenDataStream(mDev, id);
-    } catch (const std::exception& e) {
-        tyx::logger().WriteLine(
-            "CGenTLDevice::StartContinuous: Caught exception while trying to open stream: %s.", e.what());
+    if (!OpenDataStream())
         return false;
-    }
     // What the module maps, the buffer announcement and the event registration raise is logged
     // and answered with false; the stream opened so far is released again.
     try {

@@ -2,7 +2,6 @@
 // and the port.
 #include "QvdGenTLDevice.h"
 
-#include "CameraXml.h"
 #include "IPConfiguration.h"
 #include "QvdSharedGenTL.h"
 #include "ValuePointer.h"
@@ -149,22 +148,21 @@ bool CQvdGenTLDevice::OpenDevice(const SDeviceInfo& info) {
 
 bool CQvdGenTLDevice::Open(const SDeviceInfo& info, std::uint32_t openFlags) {
     if (!mCommOpen) {
+        // One handler for the whole open: what the cache, the memory file, the feature look-ups,
+        // "TLParamsLocked" and the TL-type query raise must not leave the device half open.
         try {
             if (!OpenDevice(info)) {
                 Close();
                 return false;
             }
-        } catch (const std::exception& e) {
-            Close();
-            tyx::logger().WriteLine(
-                "CQvdGenTLDevice::Open: Caught exception while trying to open device: %s.", e.what());
-            return false;
-        }
-        mControl = info.params["Control"].value().ToInt32();
-        // What the cache, the memory file, the feature look-ups, "TLParamsLocked" and the TL-type
-        // query raise must not leave the device half open.
-        try {
-            if (!LoadFeatureMap() || !ReadCameraAddress())
+            mControl = info.params["Control"].value().ToInt32();
+            if (!OpenFeatureMap(GetEnvBool("TYXCAM_QVDGENTL_USE_CACHE", false))) {
+                Close();
+                return false;
+            }
+            if (mTLParamsLocked)
+                mTLParamsLocked->setValue(0);
+            if (!ReadCameraAddress())
                 return false;
         } catch (const std::exception& e) {
             Close();
@@ -179,31 +177,6 @@ bool CQvdGenTLDevice::Open(const SDeviceInfo& info, std::uint32_t openFlags) {
     if (!SettlePacketSize())
         return false;
     mVideoOpen = true;
-    return true;
-}
-
-bool CQvdGenTLDevice::LoadFeatureMap() {
-    std::vector<std::string> urls;
-    try {
-        urls = mGenTL->gcGetPortURL(mPort);
-    } catch (const std::exception& e) {
-        Close();
-        tyx::logger().WriteLine(
-            "CQvdGenTLDevice::Open: Caught exception while trying to get genicam xml url: %s.", e.what());
-        return false;
-    }
-    tyx::TSharedPtr<gic::IGenICam> map =
-        LoadCameraXml({"CQvdGenTLDevice", &urls, this, GetEnvBool("TYXCAM_QVDGENTL_USE_CACHE", false)});
-    if (!map) {
-        Close();
-        return false;
-    }
-    mGenICam = map;
-    mTLParamsLocked = mGenICam->TryGetInteger("TLParamsLocked");
-    mAcquisitionStart = mGenICam->TryGetCommand("AcquisitionStart");
-    mAcquisitionStop = mGenICam->TryGetCommand("AcquisitionStop");
-    if (mTLParamsLocked)
-        mTLParamsLocked->setValue(0);
     return true;
 }
 

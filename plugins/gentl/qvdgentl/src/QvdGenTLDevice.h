@@ -39,8 +39,8 @@ private:
     bool OpenDevice(const SDeviceInfo& info);
     bool OpenGevDevice(const std::string& mac);
     bool OpenByID(const std::string& deviceID);
-    // After the device is open: the feature map and the camera's address; false after logging.
-    bool LoadFeatureMap();
+    // After the device is open and its feature map loaded: the camera's address; false after
+    // logging and closing.
     bool ReadCameraAddress();
     bool SettlePacketSize();
     // Announces and queues the buffers, registers the event and starts the stream; raises.

@@ -18,14 +18,8 @@ bool CQvdGenTLDevice::StartContinuous(FrameCallback cb, void* context) {
         return false;
     mCallback = cb;
     mContext = context;
-    try {
-        const std::string id = mGenTL->devGetDataStreamID(mDev, 0);
-        mDS = mGenTL->devOpenDataStream(mDev, id);
-    } catch (const std::exception& e) {
-        tyx::logger().WriteLine(
-            "CQvdGenTLDevice::StartContinuous: Caught exception while trying to open stream: %s.", e.what());
+    if (!OpenDataStream())
         return false;
-    }
     // A failed announcement, queueing or event registration must not leave the stream half open
     // nor leave the device boundary as an exception: the stream opened so far is released again.
     try {

@@ -1,6 +1,7 @@
 // CQvdGenTLInterface: the description of the transport and the search over the plug-in's producer.
 #include "QvdGenTLInterface.h"
 
+#include "DeviceParameters.h"
 #include "IPConfiguration.h"
 #include "QvdGenTLDevice.h"
 #include "QvdSharedGenTL.h"
@@ -20,14 +21,6 @@ namespace {
 
 using namespace tyx::gentl;
 
-struct SParameterRow {
-    const char* name;
-    const char* displayName;
-    const char* description;
-    CParameters::EEditLevel level;
-    bool index; // an unsigned index rather than a text
-};
-
 // The parameters of the default device, in order; "Control" follows them.
 constexpr SParameterRow kParameters[] = {
     {"InterfaceIndex", "Interface Index", "Index of the GenTL interface.", CParameters::CustomSelect, true},
@@ -44,10 +37,6 @@ constexpr SParameterRow kParameters[] = {
      false},
     {"IP", "IP Address", "IP address of the connected camera.", CParameters::Always, false},
 };
-
-void SetText(SDeviceInfo& info, const char* name, const std::string& value) {
-    info.params[name].setValue(tyx::CVariant(value.c_str()));
-}
 
 // The devices of one open interface, GigE Vision cameras moved into their adapter's subnet first;
 // raises what the producer and the interface map raise.
@@ -83,22 +72,22 @@ void ScanInterface(CGenTL& gentl, IF_HANDLE iface, const std::string& interfaceI
                           serial = devText(DEVICE_INFO_SERIAL_NUMBER);
         SDeviceInfo info = defaults;
         info.deviceName = (interfaceID + " " + deviceID).c_str();
-        SetText(info, "TLType", tlType);
+        SetTextParameter(info, "TLType", tlType);
         info.params["InterfaceIndex"].setValue(tyx::CVariant(i));
-        SetText(info, "InterfaceID", interfaceID);
+        SetTextParameter(info, "InterfaceID", interfaceID);
         info.params["DeviceIndex"].setValue(tyx::CVariant(j));
-        SetText(info, "DeviceID", deviceID);
+        SetTextParameter(info, "DeviceID", deviceID);
         if (gev) {
             map.SetIntegerValue("DeviceSelector", j);
-            SetText(info, "GevInterfaceMACAddress",
-                    GevMacToString(map.GetIntegerValue("GevInterfaceMACAddress")).c_str());
-            SetText(info, "GevDeviceMACAddress",
-                    GevMacToString(map.GetIntegerValue("GevDeviceMACAddress")).c_str());
-            SetText(info, "IP", GevIPToString(map.GetIntegerValue("GevDeviceIPAddress")).c_str());
+            SetTextParameter(info, "GevInterfaceMACAddress",
+                             GevMacToString(map.GetIntegerValue("GevInterfaceMACAddress")).c_str());
+            SetTextParameter(info, "GevDeviceMACAddress",
+                             GevMacToString(map.GetIntegerValue("GevDeviceMACAddress")).c_str());
+            SetTextParameter(info, "IP", GevIPToString(map.GetIntegerValue("GevDeviceIPAddress")).c_str());
         }
-        SetText(info, "Model", model);
-        SetText(info, "Vender", vendor);
-        SetText(info, "SerialNumber", serial);
+        SetTextParameter(info, "Model", model);
+        SetTextParameter(info, "Vender", vendor);
+        SetTextParameter(info, "SerialNumber", serial);
         if (gev && tyx::logger().verbose())
             tyx::logger().WriteLine("CQvdGenTLInterface::FindDevices: Found device %s %s with IP %s",
                                     vendor.c_str(), model.c_str(),
@@ -122,16 +111,7 @@ CQvdGenTLInterface::CQvdGenTLInterface() {
     defaultDevice.deviceName = "Default";
     defaultDevice.baseType = "QvdGenTL";
     defaultDevice.icon = icon;
-    for (const SParameterRow& row : kParameters)
-        defaultDevice.params.Add(CParameters::CEntry(row.name, row.displayName, row.description, row.level,
-                                                     row.index ? tyx::CVariant(0u) : tyx::CVariant("")));
-    tyx::CVariant control;
-    control.AddEnum("ResTree", 0);
-    control.AddEnum("Serial", 1);
-    control.AddEnum("Gen<i>cam", 2);
-    control.setEnumValue(2);
-    defaultDevice.params.Add(
-        CParameters::CEntry("Control", "Control", "Control method.", CParameters::Custom, control));
+    AddDeviceParameters(defaultDevice, kParameters);
 }
 
 CQvdGenTLInterface::~CQvdGenTLInterface() = default;

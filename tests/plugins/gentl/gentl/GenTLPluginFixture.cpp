@@ -53,6 +53,10 @@ void CGenTLPluginFixture::TearDown() {
     CProducerFixture::TearDown();
 }
 
+const char* CGenTLPluginFixture::CameraXmlText() {
+    return kCameraXml;
+}
+
 std::string CGenTLPluginFixture::WriteCameraXml(const std::string& name, const char* xml) {
     const char* text = xml ? xml : kCameraXml;
     const std::string path = m_dir.file(name);

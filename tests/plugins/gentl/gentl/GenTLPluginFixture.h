@@ -17,6 +17,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // The fixture's camera XML text.
+    static const char* CameraXmlText();
     // A zip archive holding the camera XML (the fixture's own camera unless xml is given).
     std::string WriteCameraXml(const std::string& name = "camera.zip", const char* xml = nullptr);
     // The default producer set-up with the camera XML and the given further lines.
