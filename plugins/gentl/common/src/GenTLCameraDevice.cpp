@@ -107,6 +107,20 @@ void CGenTLCameraDevice::AnnounceBuffers() {
     mNewBufferEvent = mGenTL->gcRegisterEvent(mDS, EVENT_NEW_BUFFER);
 }
 
+void CGenTLCameraDevice::StopCamera() {
+    if (mAcquisitionStop) {
+        try {
+            mAcquisitionStop->Execute();
+        } catch (...) {
+        }
+    }
+    try {
+        if (mTLParamsLocked)
+            mTLParamsLocked->setValue(0);
+    } catch (...) {
+    }
+}
+
 void CGenTLCameraDevice::StopStreamCalls() {
     (void)mGenTL->DSStopAcquisition(mDS, ACQ_STOP_FLAGS_DEFAULT);
     (void)mGenTL->DSFlushQueue(mDS, ACQ_QUEUE_ALL_DISCARD);

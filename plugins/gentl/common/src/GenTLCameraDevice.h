@@ -72,6 +72,9 @@ protected:
     // Sizes the stream's buffers (the payload the stream defines, at least the frame size, whole
     // KiB for USB3 Vision), announces and queues them and registers the new-buffer event; raises.
     void AnnounceBuffers();
+    // The camera's side of a stop: "AcquisitionStop" executed and 0 written to "TLParamsLocked",
+    // where present; their errors are ignored.
+    void StopCamera();
     // DSStopAcquisition, DSFlushQueue and GCUnregisterEvent, codes ignored.
     void StopStreamCalls();
     // Revokes the announced buffers (logging failures when logged is set, as "<owner>::

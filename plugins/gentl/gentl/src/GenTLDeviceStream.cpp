@@ -91,17 +91,7 @@ bool CGenTLDevice::StopContinuous() {
     if (!mGrabThread.joinable())
         return false;
     mRunning.exchange(false);
-    if (mAcquisitionStop) {
-        try {
-            mAcquisitionStop->Execute();
-        } catch (...) {
-        }
-    }
-    try {
-        if (mTLParamsLocked)
-            mTLParamsLocked->setValue(0);
-    } catch (...) {
-    }
+    StopCamera();
     StopStreamCalls();
     mGrabThread.join();
     RevokeBuffers(true);

@@ -60,17 +60,7 @@ bool CQvdGenTLDevice::StopContinuous() {
     mRunning.exchange(false);
     (void)mGenTL->EventKill(mNewBufferEvent);
     mGrabThread.join();
-    if (mAcquisitionStop) {
-        try {
-            mAcquisitionStop->Execute();
-        } catch (...) {
-        }
-    }
-    try {
-        if (mTLParamsLocked)
-            mTLParamsLocked->setValue(0);
-    } catch (...) {
-    }
+    StopCamera();
     StopStreamCalls();
     RevokeBuffers(true);
     return true;
