@@ -4,9 +4,11 @@
 // script only: outside that namespace the free-address search would read the host's ARP table.
 #include "IPConfiguration.h"
 #include "QvdFixture.h"
+#include "QvdGenTLDevice.h"
 #include "QvdGenTLInterface.h"
 #include "QvdSharedGenTL.h"
 
+#include "restree/ResTree.h"
 #include "tyx/Sync.h"
 #include "tyx/gentl/GenTLGenICam.h"
 
@@ -79,6 +81,31 @@ TEST_F(QvdIPConfiguration, ASearchReportsAForcedCameraAtItsNewAddress) {
                       }),
                       cancel);
     EXPECT_EQ(ips, (std::vector<std::string>{"192.168.1.100", "192.168.1.254"}));
+}
+
+// The camera's resource tree with "Control" 0 is reached at its current address on the tree's TCP
+// port, where the script's test server listens on the namespace's own loopback; with "Control" 1 it
+// goes to the device's control channel, which this device has none of.
+TEST_F(QvdIPConfiguration, TheResourceTreeIsReachedAtTheCamerasAddress) {
+    ConfigureQvd("subnet 127.0.0.1 255.0.0.0 127.0.0.1\ndeviceip 0 0 127.0.0.1\n");
+    const struct {
+        int control;
+        bool connects;
+    } rows[] = {{0, true}, {1, false}, {2, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.control);
+        tyx::cam::CQvdGenTLDevice device;
+        ASSERT_TRUE(device.Open(GevInfo("00:40:6A:00:00:00", row.control), 1));
+        EXPECT_EQ(device.ip(), "127.0.0.1");
+        resSResTree* tree = device.GetResTree();
+        EXPECT_EQ(tree != nullptr, row.connects);
+        if (tree) {
+            EXPECT_EQ(resVerify(tree, "."), reserrOk);
+            // One handle for the device's life.
+            EXPECT_EQ(device.GetResTree(), tree);
+        }
+        device.Close();
+    }
 }
 
 } // namespace

@@ -1,16 +1,19 @@
 #!/usr/bin/python3
 """Runs the address-forcing program in a network namespace that this script creates and removes.
 
-  qvdgentl_netns.py <program>
+  qvdgentl_netns.py <program> <resource-tree test server>
 
 The namespace has one veth pair; its first end holds 192.168.1.10/24 and 10.77.0.1/24, with ARP
 entries planted for 192.168.1.100 and for every other host number of 10.77.0.0/24, so that the
 free-address search finds 192.168.1.254 and nothing next to 10.77.0.1. Nothing touches the host's
-own adapters. Exits 77 (skipped) where namespaces cannot be made.
+own adapters. The resource-tree test server serves an empty database on the namespace's
+127.0.0.1 at the tree's own port 22136, which no other test can hold there. Exits 77 (skipped) where namespaces cannot be made.
 """
 import os
+import select
 import subprocess
 import sys
+import tempfile
 
 SKIP = 77
 NS = f"tyxqvd{os.getpid()}"
@@ -21,7 +24,7 @@ def ip(*args):
 
 
 def main():
-    program = sys.argv[1]
+    program, tree_server = sys.argv[1], sys.argv[2]
     try:
         ip("netns", "add", NS)
     except (OSError, subprocess.CalledProcessError) as error:
@@ -43,8 +46,31 @@ def main():
                         for i, address in enumerate(planted))
         subprocess.run(["ip", "-n", NS, "-batch", "-"], input=batch, check=True, capture_output=True, text=True,
                        timeout=20)
-        result = subprocess.run(["ip", "netns", "exec", NS, program], timeout=120)
-        return result.returncode
+        with tempfile.TemporaryDirectory(prefix="tyxqvd") as scratch:
+            server = subprocess.Popen(["ip", "netns", "exec", NS, tree_server, "--db", os.path.join(scratch, "tree.resdb"),
+                                                       "--tcp", "--port", "22136"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                      bufsize=0)
+            try:
+                # Byte by byte, so that nothing waits in a reader's buffer while select() waits.
+                output = b""
+                while not output.endswith(b"ready\n"):
+                    if not select.select([server.stdout], [], [], 20)[0]:
+                        print("FAIL: the resource-tree test server did not start")
+                        return 1
+                    byte = os.read(server.stdout.fileno(), 1)
+                    if not byte:
+                        print("FAIL: the resource-tree test server ended")
+                        return 1
+                    output += byte
+                result = subprocess.run(["ip", "netns", "exec", NS, program], timeout=120)
+                return result.returncode
+            finally:
+                server.stdin.close()
+                try:
+                    server.wait(timeout=20)
+                except subprocess.TimeoutExpired:
+                    server.kill()
+                    server.wait()
     finally:
         subprocess.run(["ip", "netns", "del", NS], capture_output=True, timeout=20)
 
