@@ -22,12 +22,14 @@ protected:
         std::atomic<int> frames{0};
         std::atomic<std::uint32_t> bytes{0};
         std::atomic<std::uint64_t> lastFrame{0};
+        std::atomic<int> evenFrames{0};
     };
     static void Deliver(void* context, void* data, std::uint32_t bytes) {
         auto* sink = static_cast<SSink*>(context);
         std::uint64_t frame = 0;
         std::memcpy(&frame, data, sizeof frame);
         sink->lastFrame = frame;
+        sink->evenFrames += frame % 2 == 0;
         sink->bytes = bytes;
         ++sink->frames;
     }
@@ -91,7 +93,9 @@ TEST_F(QvdGenTLStreaming, FramesCarryTheFilledSizeAndIncompleteBuffersAreRequeue
         // Far more frames than the 16 buffers: every buffer went back to the producer, incomplete
         // ones (the even frame numbers) without reaching the callback.
         if (std::string(row.more).find("incomplete") != std::string::npos) {
-            EXPECT_EQ(sink.lastFrame.load() % 2, 1u);
+            EXPECT_EQ(sink.evenFrames.load(), 0);
+        } else {
+            EXPECT_GT(sink.evenFrames.load(), 0);
         }
     }
 }
