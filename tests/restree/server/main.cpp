@@ -1,5 +1,6 @@
 // restree-testserver: serves a database tree over TCP on loopback and over a serial line.
-//   restree-testserver --db FILE [--tcp] [--serial DEVICE]
+//   restree-testserver --db FILE [--tcp [--port N]] [--serial DEVICE]
+// (--port N listens at that port rather than an ephemeral one: for a network namespace of its own)
 // Prints "tcp PORT" once listening and "ready" when every link is up; runs until its standard
 // input closes, so that it ends with the test that started it.
 #include "TreeServer.h"
@@ -8,6 +9,7 @@
 #include "linklayer/SerialControl.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 
@@ -15,6 +17,7 @@ int main(int argc, char** argv) {
     const char* db = nullptr;
     const char* serial = nullptr;
     bool tcp = false;
+    long port = 0;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--db") && i + 1 < argc)
             db = argv[++i];
@@ -22,8 +25,11 @@ int main(int argc, char** argv) {
             serial = argv[++i];
         else if (!std::strcmp(argv[i], "--tcp"))
             tcp = true;
+        else if (!std::strcmp(argv[i], "--port") && i + 1 < argc &&
+                 (port = std::strtol(argv[++i], nullptr, 10)) > 0 && port < 65536)
+            continue;
         else {
-            std::fprintf(stderr, "usage: %s --db FILE [--tcp] [--serial DEVICE]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s --db FILE [--tcp [--port N]] [--serial DEVICE]\n", argv[0]);
             return 2;
         }
     }
@@ -36,12 +42,12 @@ int main(int argc, char** argv) {
     {
         tyx::res::test::CTreeServer server(tree);
         if (tcp) {
-            std::uint16_t port = server.ListenTCP();
-            if (!port) {
+            const std::uint16_t listening = server.ListenTCP(static_cast<std::uint16_t>(port));
+            if (!listening) {
                 std::fprintf(stderr, "cannot listen\n");
                 return 1;
             }
-            std::printf("tcp %u\n", port);
+            std::printf("tcp %u\n", listening);
         }
         int control = -1;
         if (serial &&

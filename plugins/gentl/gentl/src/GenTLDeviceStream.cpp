@@ -1,6 +1,7 @@
 // CGenTLDevice: continuous acquisition into 16 producer buffers, delivered on the grab thread.
 #include "GenTLDevice.h"
 
+#include "GrabLoop.h"
 #include "ValuePointer.h"
 
 #include "tyx/Log.h"
@@ -12,23 +13,7 @@
 
 namespace tyx::cam {
 
-namespace {
-
 using namespace tyx::gentl;
-
-// A fixed-size value of an info query; false when the query fails.
-template <class T, class Info> bool ReadInfoValue(Info info, T& value) {
-    try {
-        std::int32_t type = 0;
-        std::size_t size = sizeof(T);
-        info(&type, &value, &size);
-        return size == sizeof(T);
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
-} // namespace
 
 bool CGenTLDevice::StartContinuous(FrameCallback cb, void* context) {
     if (mGrabThread.joinable())
@@ -65,28 +50,15 @@ bool CGenTLDevice::StartContinuous(FrameCallback cb, void* context) {
         tyx::logger().WriteLine("CGenTLDevice::StartContinuous: Caught exception: %s.", e.what());
         return false;
     }
-    try {
-        const std::string id = mGenTL->devGetDataStreamID(mDev, 0);
-        mDS = mGenTL->devOpenDataStream(mDev, id);
-    } catch (const std::exception& e) {
-        tyx::logger().WriteLine(
-            "CGenTLDevice::StartContinuous: Caught exception while trying to open stream: %s.", e.what());
+    if (!OpenDataStream())
         return false;
-    }
     // What the module maps, the buffer announcement and the event registration raise is logged
     // and answered with false; the stream opened so far is released again.
     try {
         OpenStream();
     } catch (const std::exception& e) {
         tyx::logger().WriteLine("CGenTLDevice::StartContinuous: Caught exception: %s.", e.what());
-        for (int i = 0; i < mBufferCount; ++i)
-            (void)mGenTL->DSRevokeBuffer(mDS, mBuffers[i], nullptr, nullptr);
-        mBufferCount = 0;
-        mNewBufferEvent = nullptr;
-        try {
-            mDS = nullptr;
-        } catch (...) {
-        }
+        RevokeBuffers(false);
         return false;
     }
     mRunning.exchange(true);
@@ -102,34 +74,7 @@ void CGenTLDevice::OpenStream() {
         streamModule.TrySetIntegerValue("Height", mHeight);
         streamModule.TrySetEnumValueString("PixelFormat", "Mono16");
     }
-    bool8_t defines = 0;
-    std::size_t payload = 0;
-    if (!ReadInfoValue(
-            [&](std::int32_t* t, void* b, std::size_t* s) {
-                mGenTL->dsGetInfo(mDS, STREAM_INFO_DEFINES_PAYLOADSIZE, t, b, s);
-            },
-            defines) ||
-        !defines ||
-        !ReadInfoValue([&](std::int32_t* t, void* b,
-                           std::size_t* s) { mGenTL->dsGetInfo(mDS, STREAM_INFO_PAYLOAD_SIZE, t, b, s); },
-                       payload))
-        payload = 0;
-    const std::int64_t product =
-        std::int64_t{mWidth} * std::int64_t{mHeight} * std::int64_t{tyx::PixelWidth(mPixelType)};
-    std::size_t size = std::max<std::size_t>(payload, static_cast<std::size_t>(product));
-    const std::string tlType = ReadInfoText([&](std::int32_t* t, void* buffer, std::size_t* s) {
-        mGenTL->devGetInfo(mDev, DEVICE_INFO_TLTYPE, t, buffer, s);
-    });
-    if (tlType == TLTypeU3VName)
-        size = (size + 1023) / 1024 * 1024;
-    mBufferCount = 0;
-    for (int i = 0; i < kBufferCount; ++i) {
-        mBuffers[i] = mGenTL->dsAllocAndAnnounceBuffer(mDS, size, nullptr);
-        mBufferCount = i + 1;
-    }
-    for (int i = 0; i < kBufferCount; ++i)
-        mGenTL->dsQueueBuffer(mDS, mBuffers[i]);
-    mNewBufferEvent = mGenTL->gcRegisterEvent(mDS, EVENT_NEW_BUFFER);
+    AnnounceBuffers();
     (void)mGenTL->DSStartAcquisition(mDS, ACQ_START_FLAGS_DEFAULT, GENTL_INFINITE);
 }
 
@@ -139,72 +84,17 @@ int CGenTLDevice::staticGrabThreadProc(void* device) {
 }
 
 void CGenTLDevice::GrabThreadProc() {
-    try {
-        while (mRunning.load()) {
-            EVENT_NEW_BUFFER_DATA data{};
-            mGenTL->eventGetData(mNewBufferEvent, &data, sizeof data, GENTL_INFINITE);
-            void* buffer = data.BufferHandle;
-            void* base = nullptr;
-            std::size_t size = 0;
-            bool8_t incomplete = 0;
-            const auto info = [&](BUFFER_INFO_CMD cmd, auto& value) {
-                return ReadInfoValue(
-                    [&](std::int32_t* t, void* b, std::size_t* s) {
-                        mGenTL->dsGetBufferInfo(mDS, buffer, cmd, t, b, s);
-                    },
-                    value);
-            };
-            if (!info(BUFFER_INFO_BASE, base))
-                throw std::runtime_error("no buffer base");
-            std::size_t announced = 0;
-            info(BUFFER_INFO_SIZE, announced);
-            // The filled bytes, never more than the buffer: the announced size would hand the
-            // stale bytes after the image to the callback.
-            if (!info(BUFFER_INFO_SIZE_FILLED, size))
-                size = announced;
-            size = std::min(size, announced);
-            info(BUFFER_INFO_IS_INCOMPLETE, incomplete);
-            if (!incomplete && mCallback && base)
-                mCallback(mContext, base, static_cast<std::uint32_t>(size));
-            if (mRunning.load())
-                mGenTL->dsQueueBuffer(mDS, buffer);
-        }
-    } catch (...) {
-        // A failed wait (the event unregistered by the stop) or a failed producer call ends the
-        // thread.
-    }
+    RunGrabLoop(*mGenTL, mDS, mNewBufferEvent, mRunning, mCallback, mContext);
 }
 
 bool CGenTLDevice::StopContinuous() {
     if (!mGrabThread.joinable())
         return false;
     mRunning.exchange(false);
-    if (mAcquisitionStop) {
-        try {
-            mAcquisitionStop->Execute();
-        } catch (...) {
-        }
-    }
-    try {
-        if (mTLParamsLocked)
-            mTLParamsLocked->setValue(0);
-    } catch (...) {
-    }
-    (void)mGenTL->DSStopAcquisition(mDS, ACQ_STOP_FLAGS_DEFAULT);
-    (void)mGenTL->DSFlushQueue(mDS, ACQ_QUEUE_ALL_DISCARD);
-    (void)mGenTL->GCUnregisterEvent(mDS, EVENT_NEW_BUFFER);
+    StopCamera();
+    StopStreamCalls();
     mGrabThread.join();
-    for (int i = 0; i < mBufferCount; ++i) {
-        const GC_ERROR code = mGenTL->DSRevokeBuffer(mDS, mBuffers[i], nullptr, nullptr);
-        if (code != 0)
-            tyx::logger().WriteLine("CGenTLDevice::StopContinuous: DSRevokeBuffer failed: %d.", code);
-    }
-    mBufferCount = 0;
-    mNewBufferEvent = nullptr;
-    try {
-        mDS = nullptr;
-    } catch (...) {
-    }
+    RevokeBuffers(true);
     return true;
 }
 

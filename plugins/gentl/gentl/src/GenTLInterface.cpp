@@ -1,6 +1,7 @@
 // CGenTLInterface: the description of the transport and the device search over every producer.
 #include "GenTLInterface.h"
 
+#include "DeviceParameters.h"
 #include "GenTLDevice.h"
 #include "ProducerCache.h"
 #include "ValuePointer.h"
@@ -18,14 +19,6 @@ namespace tyx::cam {
 namespace {
 
 using namespace tyx::gentl;
-
-struct SParameterRow {
-    const char* name;
-    const char* displayName;
-    const char* description;
-    CParameters::EEditLevel level;
-    bool index; // an unsigned index rather than a text
-};
 
 // The parameters of the default device, in order; "Control" follows them.
 constexpr SParameterRow kParameters[] = {
@@ -60,10 +53,6 @@ constexpr STypeRow kTypes[] = {
     {"CXP", "CoaXPress", "CoaXPress"},
 };
 
-void SetText(SDeviceInfo& info, const char* name, const std::string& value) {
-    info.params[name].setValue(tyx::CVariant(value.c_str()));
-}
-
 } // namespace
 
 CGenTLInterface::CGenTLInterface() {
@@ -79,16 +68,7 @@ CGenTLInterface::CGenTLInterface() {
     defaultDevice.deviceName = "Default";
     defaultDevice.baseType = "GenTL";
     defaultDevice.icon = "Ethernet";
-    for (const SParameterRow& row : kParameters)
-        defaultDevice.params.Add(CParameters::CEntry(row.name, row.displayName, row.description, row.level,
-                                                     row.index ? tyx::CVariant(0u) : tyx::CVariant("")));
-    tyx::CVariant control;
-    control.AddEnum("ResTree", 0);
-    control.AddEnum("Serial", 1);
-    control.AddEnum("Gen<i>cam", 2);
-    control.setEnumValue(2);
-    defaultDevice.params.Add(
-        CParameters::CEntry("Control", "Control", "Control method.", CParameters::Custom, control));
+    AddDeviceParameters(defaultDevice, kParameters);
     isEmulator = false;
 }
 
@@ -151,22 +131,22 @@ bool CGenTLInterface::FindDevices(tyx::delegate<void(SDeviceInfo)> found, tyx::C
                             }
                         }
                         info.deviceName = (interfaceID + " " + deviceID).c_str();
-                        SetText(info, "TLName", tyx::path::GetFilename(path, '/').c_str());
-                        SetText(info, "TLPath", path.c_str());
-                        SetText(info, "TLType", tlType);
-                        SetText(info, "TLVendor", vendor);
-                        SetText(info, "TLModel", model);
-                        SetText(info, "TLVersion", version);
-                        SetText(info, "TLDisplayName", display);
-                        SetText(info, "IFDisplayName", ifDisplay);
-                        SetText(info, "DevDisplayName", devText(DEVICE_INFO_DISPLAYNAME));
+                        SetTextParameter(info, "TLName", tyx::path::GetFilename(path, '/').c_str());
+                        SetTextParameter(info, "TLPath", path.c_str());
+                        SetTextParameter(info, "TLType", tlType);
+                        SetTextParameter(info, "TLVendor", vendor);
+                        SetTextParameter(info, "TLModel", model);
+                        SetTextParameter(info, "TLVersion", version);
+                        SetTextParameter(info, "TLDisplayName", display);
+                        SetTextParameter(info, "IFDisplayName", ifDisplay);
+                        SetTextParameter(info, "DevDisplayName", devText(DEVICE_INFO_DISPLAYNAME));
                         info.params["InterfaceIndex"].setValue(tyx::CVariant(i));
                         info.params["DeviceIndex"].setValue(tyx::CVariant(j));
-                        SetText(info, "InterfaceID", interfaceID);
-                        SetText(info, "DeviceID", deviceID);
-                        SetText(info, "Model", devText(DEVICE_INFO_MODEL));
-                        SetText(info, "Vender", devText(DEVICE_INFO_VENDOR));
-                        SetText(info, "SerialNumber", devText(DEVICE_INFO_SERIAL_NUMBER));
+                        SetTextParameter(info, "InterfaceID", interfaceID);
+                        SetTextParameter(info, "DeviceID", deviceID);
+                        SetTextParameter(info, "Model", devText(DEVICE_INFO_MODEL));
+                        SetTextParameter(info, "Vender", devText(DEVICE_INFO_VENDOR));
+                        SetTextParameter(info, "SerialNumber", devText(DEVICE_INFO_SERIAL_NUMBER));
                         devices.push_back(std::move(info));
                     }
                 } catch (const std::exception& e) {

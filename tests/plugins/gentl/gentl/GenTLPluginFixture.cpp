@@ -53,14 +53,19 @@ void CGenTLPluginFixture::TearDown() {
     CProducerFixture::TearDown();
 }
 
-std::string CGenTLPluginFixture::WriteCameraXml(const std::string& name) {
+const char* CGenTLPluginFixture::CameraXmlText() {
+    return kCameraXml;
+}
+
+std::string CGenTLPluginFixture::WriteCameraXml(const std::string& name, const char* xml) {
+    const char* text = xml ? xml : kCameraXml;
     const std::string path = m_dir.file(name);
     zipFile zip = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
     EXPECT_NE(zip, nullptr);
     zip_fileinfo info{};
     EXPECT_EQ(zipOpenNewFileInZip(zip, "camera.xml", &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6),
               ZIP_OK);
-    EXPECT_EQ(zipWriteInFileInZip(zip, kCameraXml, static_cast<unsigned>(std::strlen(kCameraXml))), ZIP_OK);
+    EXPECT_EQ(zipWriteInFileInZip(zip, text, static_cast<unsigned>(std::strlen(text))), ZIP_OK);
     zipCloseFileInZip(zip);
     zipClose(zip, nullptr);
     return path;

@@ -17,8 +17,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // A zip archive holding the camera XML, padded with blanks to at least minimum bytes when given.
-    std::string WriteCameraXml(const std::string& name = "camera.zip");
+    // The fixture's camera XML text.
+    static const char* CameraXmlText();
+    // A zip archive holding the camera XML (the fixture's own camera unless xml is given).
+    std::string WriteCameraXml(const std::string& name = "camera.zip", const char* xml = nullptr);
     // The default producer set-up with the camera XML and the given further lines.
     void ConfigureCamera(const std::string& more = "");
     // The description of device deviceID on interface interfaceID.

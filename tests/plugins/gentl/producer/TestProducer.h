@@ -34,6 +34,24 @@
 //   frames <count>                  frames per acquisition (default unlimited)
 //   interval <microseconds>         pause between frames (default 1000; 0 none)
 //
+// GigE Vision interfaces (TL type "GEV") carry the interface features of address forcing in their
+// module's port (see TestProducerGev.cpp): a device selector with the selected camera's MAC and
+// address, the adapter's MAC, subnets and gateway, and the force commands, which really move the
+// selected camera. Their devices' modules add the packet-size discovery and the command time-out.
+//   subnet <ip> <mask> <gateway>    one subnet of every GEV adapter, in selector order (default
+//                                   192.168.1.10 255.255.255.0 192.168.1.1)
+//   deviceip <if> <dev> <ip>        a camera's address (default 192.168.1.<100 + dev>)
+//   iffeature <+|-><name>           adds or removes an interface feature (all but
+//                                   GevDeviceAutoForceIP by default)
+//   devfeature -<name>              removes a device-module feature
+//   maxpacket <bytes>               GevDeviceMaximumPacketSize (default 9014)
+//   ipregister <hex>                the remote port's 32-bit register that holds the camera's
+//                                   current address (first octet in the most significant byte)
+//   forcevanish                     a forced camera is gone from the next device list
+// Reads of GevDeviceIPAddress are counted as "GevDeviceIPAddress@<selector>", the force commands
+// as "GevDeviceForceIP" and "GevDeviceAutoForceIP", the discovery as
+// "GevDeviceDiscoverMaximumPacketSize".
+//
 // Streaming: DSStartAcquisition starts a frame thread per stream that takes the oldest queued
 // buffer, writes the frame pattern (FramePattern) over the filled bytes and delivers it to the
 // stream's EVENT_NEW_BUFFER event; EventGetData waits for a delivered buffer and is woken with
@@ -48,6 +66,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -66,6 +85,9 @@ struct SPort {
     bool padXml = false;
     // 32-bit registers that read 0 again right after a write.
     std::vector<std::uint64_t> selfClearing;
+    // Live registers: called under the model's lock before a read and after a write.
+    std::function<void(std::uint64_t address)> beforeRead;
+    std::function<void(std::uint64_t address)> afterWrite;
 };
 
 // Byte i of frame number n: the frame number in the first 8 bytes (little-endian), then
@@ -82,6 +104,12 @@ struct SDevice {
     SPort module;
     bool open = false;
     DEVICE_ACCESS_FLAGS access = 0;
+    // GigE Vision identity; addresses with the first octet in the most significant byte.
+    std::uint64_t mac = 0;
+    std::uint32_t ip = 0;
+    std::uint32_t mask = 0;
+    std::uint32_t gateway = 0;
+    bool vanished = false; // forced away; dropped at the next IFUpdateDeviceList
 };
 
 struct SInterface {
@@ -91,6 +119,11 @@ struct SInterface {
     // The interface module's own port.
     SPort module;
     bool open = false;
+    std::uint64_t mac = 0;
+};
+
+struct SSubnet {
+    std::uint32_t ip = 0, mask = 0, gateway = 0;
 };
 
 struct SBuffer {
@@ -174,9 +207,25 @@ public:
     std::uint64_t incompleteEvery = 0;
     std::uint64_t framesPerAcquisition = 0; // 0: unlimited
     std::uint64_t intervalUs = 1000;
+    std::vector<SSubnet> subnets;
+    std::map<std::pair<int, int>, std::uint32_t> deviceIps;
+    std::map<std::string, bool> interfaceFeatures; // name to present, over the defaults
+    std::map<std::string, bool> deviceFeatures;
+    std::uint64_t maxPacket = 9014;
+    std::uint64_t ipRegister = 0;
+    bool hasIpRegister = false;
+    bool forceVanish = false;
     GC_ERROR lastError = 0;
     std::string lastErrorText;
 };
+
+// The GigE Vision parts: the interface module's XML and live registers, the device modules'
+// further features, the cameras' identities (TestProducerGev.cpp). Under the lock.
+std::string GevInterfaceXml(const CProducer& p);
+std::string GevDeviceModuleRows(const CProducer& p);
+void SetUpGevInterface(CProducer& p, SInterface& iface, int index);
+// Drops the cameras that a force sent away.
+void DropVanished(SInterface& iface);
 
 // The port of a newly opened stream module.
 SPort StreamModulePort(const CProducer& p);

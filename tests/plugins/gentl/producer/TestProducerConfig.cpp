@@ -1,6 +1,7 @@
 // The test producer's configuration file.
 #include "TestProducerCalls.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -30,7 +31,8 @@ std::string Unescape(const std::string& text) {
 
 // The modules' own XML: a few integer and enumeration features over the module's port memory,
 // the names the consumer sets before it streams.
-std::string ModuleXml(const char* model, const char* width, const char* height, const char* format) {
+std::string ModuleXml(const char* model, const char* width, const char* height, const char* format,
+                      const std::string& more = "") {
     std::ostringstream xml;
     xml << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<RegisterDescription ModelName=\"" << model
         << "\">\n";
@@ -55,8 +57,17 @@ std::string ModuleXml(const char* model, const char* width, const char* height, 
             << "<AccessMode>RW</AccessMode><Sign>Unsigned</Sign><Endianess>LittleEndian</Endianess></"
                "IntReg>\n";
     }
-    xml << "</RegisterDescription>\n";
+    xml << more << "</RegisterDescription>\n";
     return xml.str();
+}
+
+std::uint32_t ReadAddress(std::istringstream& words) {
+    std::string text;
+    words >> text;
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (std::sscanf(text.c_str(), "%u.%u.%u.%u", &a, &b, &c, &d) != 4)
+        return 0;
+    return (a & 0xFF) << 24 | (b & 0xFF) << 16 | (c & 0xFF) << 8 | (d & 0xFF);
 }
 
 constexpr std::uint64_t kModuleXmlAddress = 0x10000;
@@ -132,7 +143,20 @@ void CProducer::Configure() {
     incompleteEvery = 0;
     framesPerAcquisition = 0;
     intervalUs = 1000;
-    if (const char* path = std::getenv("TYX_GENTL_PRODUCER_CONFIG")) {
+    subnets.clear();
+    deviceIps.clear();
+    interfaceFeatures.clear();
+    deviceFeatures.clear();
+    maxPacket = 9014;
+    hasIpRegister = false;
+    forceVanish = false;
+    const char* configPath = std::getenv("TYX_GENTL_PRODUCER_CONFIG");
+#ifdef TYX_TEST_PRODUCER_EMPTY_UNCONFIGURED
+    // Installed where the libraries are: nothing configured, nothing offered.
+    if (!configPath)
+        interfaceCount = 0;
+#endif
+    if (const char* path = configPath = std::getenv("TYX_GENTL_PRODUCER_CONFIG")) {
         std::ifstream in(path);
         std::string line;
         while (std::getline(in, line)) {
@@ -198,6 +222,29 @@ void CProducer::Configure() {
                 words >> framesPerAcquisition;
             } else if (key == "interval") {
                 words >> intervalUs;
+            } else if (key == "subnet") {
+                SSubnet subnet;
+                subnet.ip = ReadAddress(words);
+                subnet.mask = ReadAddress(words);
+                subnet.gateway = ReadAddress(words);
+                subnets.push_back(subnet);
+            } else if (key == "deviceip") {
+                int i = 0, d = 0;
+                words >> i >> d;
+                deviceIps[{i, d}] = ReadAddress(words);
+            } else if (key == "iffeature" || key == "devfeature") {
+                std::string change;
+                words >> change;
+                if (change.size() > 1)
+                    (key == "iffeature" ? interfaceFeatures : deviceFeatures)[change.substr(1)] =
+                        change[0] == '+';
+            } else if (key == "maxpacket") {
+                words >> maxPacket;
+            } else if (key == "ipregister") {
+                words >> std::hex >> ipRegister;
+                hasIpRegister = true;
+            } else if (key == "forcevanish") {
+                forceVanish = true;
             } else if (key == "size") {
                 std::string function;
                 std::size_t size = 0;
@@ -222,7 +269,10 @@ void CProducer::Configure() {
         auto iface = std::make_unique<SInterface>();
         iface->id = "IF" + std::to_string(i);
         iface->tlType = interfaceTypes.count(i) ? interfaceTypes[i] : tlType;
-        iface->module = ModulePort(ModuleXml("TestInterface", nullptr, nullptr, nullptr), moduleUrls, 'I');
+        const bool gev = iface->tlType == "GEV";
+        iface->module =
+            ModulePort(gev ? GevInterfaceXml(*this) : ModuleXml("TestInterface", nullptr, nullptr, nullptr),
+                       moduleUrls, 'I');
         for (int d = 0; d < deviceCount; ++d) {
             auto device = std::make_unique<SDevice>();
             device->id = iface->id + ".DEV" + std::to_string(d);
@@ -234,10 +284,14 @@ void CProducer::Configure() {
             device->port.padXml = padXml;
             if (hasSelfClear)
                 device->port.selfClearing.push_back(remoteSelfClear);
-            device->module = ModulePort(
-                ModuleXml("TestDevice", "DeviceWidth", "DeviceHeight", "DevicePixelFormat"), moduleUrls, 'D');
+            device->module =
+                ModulePort(ModuleXml("TestDevice", "DeviceWidth", "DeviceHeight", "DevicePixelFormat",
+                                     gev ? GevDeviceModuleRows(*this) : std::string()),
+                           moduleUrls, 'D');
             iface->devices.push_back(std::move(device));
         }
+        if (gev)
+            SetUpGevInterface(*this, *iface, i);
         interfaces.push_back(std::move(iface));
     }
 }

@@ -273,6 +273,8 @@ TYX_PRODUCER_API GC_ERROR GCReadPort(PORT_HANDLE hPort, uint64_t iAddress, void*
         return GC_ERR_INVALID_PARAMETER;
     if (Handle<SPort>(p, hPort, 'P') && iAddress >= port->xmlAddress)
         p.xmlReads.push_back(*piSize);
+    if (port->beforeRead)
+        port->beforeRead(iAddress);
     return PortRead(*port, iAddress, pBuffer, *piSize);
 }
 
@@ -284,7 +286,10 @@ TYX_PRODUCER_API GC_ERROR GCWritePort(PORT_HANDLE hPort, uint64_t iAddress, cons
         return GC_ERR_INVALID_HANDLE;
     if (!pBuffer || !piSize)
         return GC_ERR_INVALID_PARAMETER;
-    return PortWrite(*port, iAddress, pBuffer, *piSize);
+    const GC_ERROR code = PortWrite(*port, iAddress, pBuffer, *piSize);
+    if (code == GC_ERR_SUCCESS && port->afterWrite)
+        port->afterWrite(iAddress);
+    return code;
 }
 
 TYX_PRODUCER_API GC_ERROR GCGetPortURL(PORT_HANDLE hPort, char* sURL, size_t* piSize) {
@@ -446,8 +451,10 @@ TYX_PRODUCER_API GC_ERROR IFGetDeviceID(IF_HANDLE hIface, uint32_t iIndex, char*
 
 TYX_PRODUCER_API GC_ERROR IFUpdateDeviceList(IF_HANDLE hIface, bool8_t* pbChanged, uint64_t) {
     TYX_ENTER(IFUpdateDeviceList);
-    if (!Handle<SInterface>(p, hIface, 'I'))
+    SInterface* iface = Handle<SInterface>(p, hIface, 'I');
+    if (!iface)
         return GC_ERR_INVALID_HANDLE;
+    DropVanished(*iface);
     if (pbChanged)
         *pbChanged = 0;
     return GC_ERR_SUCCESS;

@@ -1,8 +1,9 @@
 #pragma once
-// Reading GenTL texts: the first call of an info function asks for the size, the second writes
-// into ValuePointer(text, size).
+// Reading GenTL info answers: texts by the two-call protocol (the first call of an info function
+// asks for the size, the second writes into ValuePointer(text, size)) and fixed-size values.
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <stdexcept>
 #include <string>
 
@@ -36,6 +37,19 @@ template <class Info> std::string ReadInfoText(Info info) {
     info(&type, ValuePointer(text, size), &size);
     text.resize(std::char_traits<char>::length(text.c_str()));
     return text;
+}
+
+// A fixed-size value of an info query (a callable as for ReadInfoText); false when the query
+// raises or answers another size.
+template <class T, class Info> bool ReadInfoValue(Info info, T& value) {
+    try {
+        std::int32_t type = 0;
+        std::size_t size = sizeof(T);
+        info(&type, &value, &size);
+        return size == sizeof(T);
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 } // namespace tyx::cam
