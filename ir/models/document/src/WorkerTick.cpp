@@ -11,6 +11,44 @@
 #include <cstring>
 #include <optional>
 
+namespace {
+
+// A value range that a stage holds under its own unit.
+struct SHeldRange {
+    bool held = false;
+    double min = 0.0;
+    double max = 0.0;
+};
+
+// Before the first Reduce the stages keep the ranges set at open (by the workspace) under their
+// own unit, the segmentation under the unit of its last update, the level and span under the
+// frame's applied unit, while the values are meant in the pipeline's current unit. Read them
+// before the first Reduce, which changes the applied unit.
+SHeldRange HeldSegmentation(tyx::ir::CPipeline& pipeline) {
+    tyx::ir::CSegmentationUpdater& stage = *pipeline.segmentation();
+    if (!stage.IsSetForCurrentUnit())
+        return {};
+    return {true, stage.minValue(), stage.maxValue()};
+}
+
+SHeldRange HeldLevelAndSpan(tyx::ir::CPipeline& pipeline) {
+    const tyx::SImageData& frame = *pipeline.imageData();
+    const auto unit = tyx::reduce::DataUnitToIsothermUnit(frame.appliedUnit, frame.appliedTempType);
+    const tyx::ir::DataRange& range = *pipeline.levelAndSpanRange();
+    SHeldRange held;
+    held.held = range.IsSet(unit) && range.GetRange(unit, held.min, held.max);
+    return held;
+}
+
+// Gives the range the held values under unit when it holds none there, so that the first
+// frame's seeding keeps them.
+void Carry(tyx::ir::DataRange& range, const SHeldRange& held, tyx::reduce::EIsothermUnit unit) {
+    if (held.held && !range.IsSet(unit))
+        range.SetRange(unit, held.min, held.max, false);
+}
+
+} // namespace
+
 void DocumentModelWorker::QueueTick() {
     Post(eQueueTick, [this] { doTick(true); });
 }
@@ -237,14 +275,24 @@ void DocumentModelWorker::doTick(bool advance) {
         if (!m_pipeline.GrabFrame(m_activePreset))
             return;
     }
+    SHeldRange heldSegmentation;
+    SHeldRange heldLevelAndSpan;
+    if (m_firstTickPending) {
+        heldSegmentation = HeldSegmentation(m_pipeline);
+        heldLevelAndSpan = HeldLevelAndSpan(m_pipeline);
+    }
     if (!m_pipeline.Reduce())
         return;
 
-    // 2. The first frame gives each value range that has none for the unit its start.
+    // 2. The first frame gives each value range that has none for the unit its start; ranges set
+    // at open keep their values.
     bool initialLevelAndSpan = false;
     if (m_firstTickPending) {
-        initialLevelAndSpan = m_pipeline.levelAndSpan() == tyx::ir::LS_MANUAL &&
-                              !m_pipeline.levelAndSpanRange()->IsSet(m_pipeline.currentIsothermUnit());
+        const tyx::reduce::EIsothermUnit unit = m_pipeline.currentIsothermUnit();
+        Carry(*m_pipeline.segmentation()->range(), heldSegmentation, unit);
+        Carry(*m_pipeline.levelAndSpanRange(), heldLevelAndSpan, unit);
+        initialLevelAndSpan =
+            m_pipeline.levelAndSpan() == tyx::ir::LS_MANUAL && !m_pipeline.levelAndSpanRange()->IsSet(unit);
         m_pipeline.SeedValueRanges();
     }
 

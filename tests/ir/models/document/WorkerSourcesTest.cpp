@@ -217,6 +217,15 @@ TEST_F(WorkerSources, CloseSendsClosedAndForgetsTheFrames) {
     EXPECT_EQ(worker->numFrames(), 0u);
 }
 
+TEST_F(WorkerSources, DestructionClosesAnOpenFile) {
+    pipelinefixture::CTempMovie movie;
+    ASSERT_FALSE(movie.path().empty());
+    OpenAndWait(movie.path());
+    log->clear();
+    ASSERT_TRUE(StopWorker());
+    EXPECT_EQ(log->entries(), Entries{"closed"});
+}
+
 TEST_F(WorkerSources, ASyncTokenPostedAfterOpenIsAnsweredAfterOpened) {
     pipelinefixture::CTempMovie movie(pipelinefixture::SMovie{64, 48, 1});
     ASSERT_FALSE(movie.path().empty());

@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -195,6 +196,36 @@ TEST_F(WorkerTick, TheFirstFrameSendsTheManualRangeItMade) {
                              "vbqFusionLevelAndSpanUpdated"}),
                   Entries{"levelAndSpanUpdated"});
     }
+}
+
+// Ranges set at open, as the workspace sets them before the first frame, in the current unit.
+TEST_F(WorkerTick, RangesSetBeforeTheFirstFrameSurviveIt) {
+    Open();
+    worker
+        ->run([w = worker] {
+            Probe::pipeline(*w).SetSegmentation(true, 4100.0, 5200.0);
+            Probe::pipeline(*w).SetLevelAndSpan(tyx::ir::LS_MANUAL, 3900.0, 6100.0);
+        })
+        .waitForFinished();
+    using Range = std::tuple<bool, double, double>;
+    std::vector<Range> segmentation;
+    std::vector<Range> levelAndSpan;
+    QObject::connect(
+        worker, &DocumentModelWorker::initSegmentation, worker,
+        [&segmentation](bool enabled, double min, double max) {
+            segmentation.emplace_back(enabled, min, max);
+        },
+        Qt::DirectConnection);
+    QObject::connect(
+        worker, &DocumentModelWorker::levelAndSpanUpdated, worker,
+        [&levelAndSpan](double min, double max) { levelAndSpan.emplace_back(true, min, max); },
+        Qt::DirectConnection);
+    worker->QueueTick();
+    Sync();
+    EXPECT_EQ(segmentation, (std::vector<Range>{{true, 4100.0, 5200.0}}));
+    EXPECT_EQ(levelAndSpan, (std::vector<Range>{{true, 3900.0, 6100.0}}));
+    // Set, so not sent as the first frame's own.
+    EXPECT_FALSE(log->has("initLevelAndSpan"));
 }
 
 TEST_F(WorkerTick, AGrabCopiesTheFinalFrame) {
