@@ -89,25 +89,22 @@ void DocumentModelWorker::JumpTo(unsigned int frame) {
 }
 
 void DocumentModelWorker::JumpToFirst() {
-    Post(eJump, [this] {
-        StopPlaying();
-        bool outOfBounds = false;
-        bool discarded = false;
-        const bool found = m_pipeline.FirstFrame(m_activePreset, m_frameNumber, outOfBounds, m_boundStart,
-                                                 m_boundEnd, kNoStepLimit, &discarded);
-        ShowFound(found, discarded);
-    });
+    Post(eJump, [this] { JumpToBound(false); });
 }
 
 void DocumentModelWorker::JumpToLast() {
-    Post(eJump, [this] {
-        StopPlaying();
-        bool outOfBounds = false;
-        bool discarded = false;
-        const bool found = m_pipeline.LastFrame(m_activePreset, m_frameNumber, outOfBounds, m_boundStart,
-                                                m_boundEnd, kNoStepLimit, &discarded);
-        ShowFound(found, discarded);
-    });
+    Post(eJump, [this] { JumpToBound(true); });
+}
+
+void DocumentModelWorker::JumpToBound(bool last) {
+    StopPlaying();
+    bool outOfBounds = false;
+    bool discarded = false;
+    const bool found = last ? m_pipeline.LastFrame(m_activePreset, m_frameNumber, outOfBounds, m_boundStart,
+                                                   m_boundEnd, kNoStepLimit, &discarded)
+                            : m_pipeline.FirstFrame(m_activePreset, m_frameNumber, outOfBounds, m_boundStart,
+                                                    m_boundEnd, kNoStepLimit, &discarded);
+    ShowFound(found, discarded);
 }
 
 void DocumentModelWorker::SetBounds(unsigned int start, unsigned int end, bool loop) {

@@ -2,9 +2,15 @@
 // The worker's result signals as one log in emission order, taken on the emitting thread (direct
 // connections), so that a test reads the order across signals without running the GUI's events.
 // Entries are the signal's name with its numeric arguments: "initPlayBounds(0,24)".
+// LoggedWorkerTest is the worker fixture with a log of its worker, in the platform folders' test
+// mode.
+#include "WorkerFixture.h"
 #include "tyxir/document/DocumentModelWorker.h"
 
+#include <QStandardPaths>
+
 #include <algorithm>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -106,4 +112,20 @@ private:
 
     mutable std::mutex m_mutex;
     std::vector<std::string> m_entries;
+};
+
+class LoggedWorkerTest : public WorkerTest {
+protected:
+    void SetUp() override {
+        QStandardPaths::setTestModeEnabled(true);
+        WorkerTest::SetUp();
+        log = std::make_unique<SignalLog>(worker);
+    }
+    // A new worker (and log) in place of the current one, which goes as a closing document's.
+    void Restart() {
+        ASSERT_TRUE(StopWorker());
+        SetUp();
+    }
+
+    std::unique_ptr<SignalLog> log;
 };

@@ -8,8 +8,6 @@
 
 #include "tyx/test/TempDir.h"
 
-#include <QStandardPaths>
-
 #include <string>
 #include <vector>
 
@@ -18,11 +16,10 @@ namespace {
 namespace emu = tyx::cam::test::emu;
 using Entries = std::vector<std::string>;
 
-class WorkerCamera : public WorkerTest {
+class WorkerCamera : public LoggedWorkerTest {
 protected:
     void SetUp() override {
-        QStandardPaths::setTestModeEnabled(true);
-        WorkerTest::SetUp();
+        LoggedWorkerTest::SetUp();
         ASSERT_TRUE(emu::CEmuPlugin::Get().ready());
         ASSERT_TRUE(root.valid());
         camera = emu::FindEmuCamera();
@@ -30,10 +27,9 @@ protected:
         // Settings of this run stay in its own folder.
         worker->run([w = worker, dir = root.path()] { w->realtime()->setSettingsDir(dir.c_str()); })
             .waitForFinished();
-        log = std::make_unique<SignalLog>(worker);
     }
     void TearDown() override {
-        WorkerTest::TearDown();
+        LoggedWorkerTest::TearDown();
         tyx::cam::interfaces()->setEnableEmulators(false);
     }
     void ConnectAndWait() {
@@ -48,7 +44,6 @@ protected:
 
     tyx::test::CTempDir root{"tyxir-docworker-camera"};
     tyx::cam::SCameraInfo camera;
-    std::unique_ptr<SignalLog> log;
 };
 
 TEST_F(WorkerCamera, ConnectingRendersNothingAndTheFirstTickDoes) {

@@ -10,8 +10,6 @@
 #include "tyx/reduce/ReduceObject.h"
 #include "tyx/reduce/SourceInfoReduceObject.h"
 
-#include <QStandardPaths>
-
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -47,15 +45,12 @@ CServiceProcess& Service() {
     return service;
 }
 
-class WorkerMovieService : public WorkerTest {
+class WorkerMovieService : public LoggedWorkerTest {
 protected:
     void SetUp() override {
-        QStandardPaths::setTestModeEnabled(true);
         Service();
-        WorkerTest::SetUp();
-        log = std::make_unique<SignalLog>(worker);
+        LoggedWorkerTest::SetUp();
     }
-    std::unique_ptr<SignalLog> log;
 };
 
 TEST_F(WorkerMovieService, OnlyTheExactPrefixGoesToTheService) {

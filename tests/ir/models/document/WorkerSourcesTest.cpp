@@ -10,8 +10,6 @@
 #include "tyx/test/TempDir.h"
 #include "tyxir/export/QMTFileSystem.h"
 
-#include <QStandardPaths>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -23,13 +21,8 @@ namespace {
 using Probe = DocumentModelWorkerProbe;
 using Entries = std::vector<std::string>;
 
-class WorkerSources : public WorkerTest {
+class WorkerSources : public LoggedWorkerTest {
 protected:
-    void SetUp() override {
-        QStandardPaths::setTestModeEnabled(true);
-        WorkerTest::SetUp();
-        log = std::make_unique<SignalLog>(worker);
-    }
     // Opens path and waits until the open has run.
     void OpenAndWait(const std::string& path) {
         worker->Open(QString::fromStdString(path));
@@ -46,8 +39,17 @@ protected:
         return tyx::test::WriteMovie(dir.file(name), header, frames);
     }
 
+    // A package at name in the scratch folder that holds movie, with mainFile as its main file's
+    // name; its path, empty when it could not be written.
+    std::string Package(const std::string& name, const std::string& movie, const char* mainFile) {
+        const std::string path = dir.file(name);
+        tyx::TArray<tyx::CString> files;
+        files.push_back(tyx::CString(movie));
+        return CQMTFileSystem::Create(tyx::CString(path), files, mainFile, nullptr, 0, {}) ? path
+                                                                                           : std::string();
+    }
+
     tyx::test::CTempDir dir{"tyx_docworker"};
-    std::unique_ptr<SignalLog> log;
 };
 
 TEST_F(WorkerSources, OnlyAOneFrameFileIsRenderedBeforeOpened) {
@@ -87,9 +89,7 @@ TEST_F(WorkerSources, ASuperframingSourceShowsSuperframesOnlyWhenGranted) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.canSuperframe);
-        ASSERT_TRUE(StopWorker());
-        WorkerTest::SetUp();
-        log = std::make_unique<SignalLog>(worker);
+        Restart();
         worker->Init(c.canSuperframe, false);
         OpenAndWait(path);
         EXPECT_EQ(log->only({"availablePresetsUpdated", "sequencingUpdated", "initActivePreset"}),
@@ -158,10 +158,8 @@ TEST_F(WorkerSources, AFileThatStartsAsAPackageOpensItsMainFile) {
     pipelinefixture::CTempMovie movie(pipelinefixture::SMovie{64, 48, 4});
     ASSERT_FALSE(movie.path().empty());
     // The name says nothing: the first four bytes decide.
-    const std::string package = dir.file("package.bin");
-    tyx::TArray<tyx::CString> files;
-    files.push_back(tyx::CString(movie.path()));
-    ASSERT_TRUE(CQMTFileSystem::Create(tyx::CString(package), files, "fixture.zdq", nullptr, 0, {}));
+    const std::string package = Package("package.bin", movie.path(), "fixture.zdq");
+    ASSERT_FALSE(package.empty());
     ASSERT_TRUE(CQMTFileSystem::IsQMTFile(tyx::CString(package)));
     OpenAndWait(package);
     EXPECT_EQ(log->only({"initPlayBounds", "opened", "openFailed"}),
@@ -182,10 +180,8 @@ TEST_F(WorkerSources, AFramelessFileHasBoundsZeroToZero) {
 TEST_F(WorkerSources, OpenOverASourceInUseClosesItFirst) {
     pipelinefixture::CTempMovie movie(pipelinefixture::SMovie{64, 48, 3});
     ASSERT_FALSE(movie.path().empty());
-    const std::string package = dir.file("package.qmt");
-    tyx::TArray<tyx::CString> files;
-    files.push_back(tyx::CString(movie.path()));
-    ASSERT_TRUE(CQMTFileSystem::Create(tyx::CString(package), files, "fixture.zdq", nullptr, 0, {}));
+    const std::string package = Package("package.qmt", movie.path(), "fixture.zdq");
+    ASSERT_FALSE(package.empty());
     const std::string firsts[] = {movie.path(), package};
     for (const std::string& first : firsts) {
         SCOPED_TRACE(first);
@@ -197,8 +193,8 @@ TEST_F(WorkerSources, OpenOverASourceInUseClosesItFirst) {
         Sync();
     }
     // A package whose main file fails stays open until Close; a later Open closes it as well.
-    const std::string broken = dir.file("broken.qmt");
-    ASSERT_TRUE(CQMTFileSystem::Create(tyx::CString(broken), files, "absent.zdq", nullptr, 0, {}));
+    const std::string broken = Package("broken.qmt", movie.path(), "absent.zdq");
+    ASSERT_FALSE(broken.empty());
     OpenAndWait(broken);
     log->clear();
     OpenAndWait(movie.path());

@@ -5,8 +5,6 @@
 #include "SignalLog.h"
 #include "WorkerFixture.h"
 
-#include <QStandardPaths>
-
 #include <cstring>
 #include <string>
 #include <tuple>
@@ -17,13 +15,8 @@ namespace {
 using Probe = DocumentModelWorkerProbe;
 using Entries = std::vector<std::string>;
 
-class WorkerTick : public WorkerTest {
+class WorkerTick : public LoggedWorkerTest {
 protected:
-    void SetUp() override {
-        QStandardPaths::setTestModeEnabled(true);
-        WorkerTest::SetUp();
-        log = std::make_unique<SignalLog>(worker);
-    }
     void Open(const pipelinefixture::SMovie& spec = pipelinefixture::SMovie{64, 48, 25}) {
         movie = std::make_unique<pipelinefixture::CTempMovie>(spec);
         ASSERT_FALSE(movie->path().empty());
@@ -39,7 +32,6 @@ protected:
     Entries Frames() const { return log->only({"frameNumberChanged", "stopped", "renderedImage"}); }
 
     std::unique_ptr<pipelinefixture::CTempMovie> movie;
-    std::unique_ptr<SignalLog> log;
 };
 
 TEST_F(WorkerTick, PlayingStepsByTheSpeedWithinTheBounds) {
@@ -168,9 +160,7 @@ TEST_F(WorkerTick, TheFirstFrameSendsTheManualRangeItMade) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.level));
-        ASSERT_TRUE(StopWorker());
-        WorkerTest::SetUp();
-        log = std::make_unique<SignalLog>(worker);
+        Restart();
         Open();
         worker
             ->run([w = worker, level = c.level] {
@@ -182,7 +172,6 @@ TEST_F(WorkerTick, TheFirstFrameSendsTheManualRangeItMade) {
             })
             .waitForFinished();
         Settle();
-        worker->QueueTick();
         worker->QueueTick();
         Sync();
         EXPECT_EQ(log->only({"initLevelAndSpan", "levelAndSpanUpdated", "initSegmentation",

@@ -398,6 +398,8 @@ private:
     void StopPlaying();
     // Renders the frame found by a search (`found`), reporting skipped superframes.
     void ShowFound(bool found, bool discarded);
+    // The body of JumpToFirst and JumpToLast.
+    void JumpToBound(bool last);
     void UpdateCursor();
     // Takes a pooled bitmap of the rendered size and wraps it in `image`; announces a new frame
     // size. False (nothing taken, nothing announced) once rendering was aborted.
