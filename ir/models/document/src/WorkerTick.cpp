@@ -40,6 +40,12 @@ SHeldRange HeldLevelAndSpan(tyx::ir::CPipeline& pipeline) {
     return held;
 }
 
+// Frees a grabbed copy with the allocator it came from. A type of this file alone, so that the
+// shared buffer's deleter type stays out of the library's exported symbols.
+struct SFreeGrabbed {
+    void operator()(void* block) const { tyx::Free(block); }
+};
+
 // Gives the range the held values under unit when it holds none there, so that the first
 // frame's seeding keeps them.
 void Carry(tyx::ir::DataRange& range, const SHeldRange& held, tyx::reduce::EIsothermUnit unit) {
@@ -186,7 +192,7 @@ void DocumentModelWorker::GrabImage() {
         const tyx::STypedData final = m_pipeline.final();
         const std::size_t size = std::size_t(m_pipeline.width()) * m_pipeline.height() * final.sampleSize();
         if (!final.empty() && size > 0) {
-            std::shared_ptr<void> copy(tyx::Alloc(size), &tyx::Free);
+            std::shared_ptr<void> copy(tyx::Alloc(size), SFreeGrabbed());
             if (copy) {
                 std::memcpy(copy.get(), final.data, size);
                 image.width = m_pipeline.width();
