@@ -1,9 +1,14 @@
 #include "tyxir/document/DocumentModelWorker.h"
 
 #include "tyxir/document/ImageQueue.h"
+#include "tyxir/export/QMTFileSystem.h"
 
+#include "tyx/Path.h"
+
+#include <QByteArray>
 #include <QMetaType>
 #include <QPicture>
+#include <QStandardPaths>
 #include <QVector>
 
 namespace {
@@ -11,14 +16,30 @@ namespace {
 // One for the document's shown image, one for a frame still queued to the GUI, one to render in.
 constexpr unsigned long kPooledImages = 3;
 
+// A platform folder joined with name.
+tyx::CString LocationFolder(QStandardPaths::StandardLocation location, const char* name) {
+    const QByteArray folder = QStandardPaths::writableLocation(location).toUtf8();
+    return tyx::path::MakePath(tyx::CString(folder.constData(), folder.size()), name, '/');
+}
+
 } // namespace
 
 DocumentModelWorker::DocumentModelWorker(QObject* parent)
-    : QObject(parent), m_pipeline(this, this), m_imageQueue(new ImageQueue(kPooledImages)) {
+    : QObject(parent), m_pipeline(this, this), m_imageQueue(new ImageQueue(kPooledImages)),
+      m_package(new CQMTFileSystem) {
     RegisterMetaTypes();
+    realtime()->setSettingsDir(LocationFolder(QStandardPaths::AppLocalDataLocation, "Cameras"));
+    tyx::ir::SFileNameOptions names = recorder()->fileNameOptions();
+    names.directory = LocationFolder(QStandardPaths::DocumentsLocation, "Quorvel Data");
+    recorder()->setFileNameOptions(names);
 }
 
 DocumentModelWorker::~DocumentModelWorker() {
+    // The source goes as Close or Disconnect would let it go, signal included.
+    if (m_pipeline.isOpen())
+        CloseSource(m_autoSaveWorkspace.load());
+    else if (m_pipeline.isConnected())
+        DisconnectSource(m_autoSaveWorkspace.load());
     // The pool goes when its last bitmap comes home: perhaps now, perhaps when the worker's own
     // image goes with the members, perhaps only when the GUI drops the image it shows.
     m_imageQueue->DestroyWhenIdle();
@@ -71,17 +92,4 @@ void DocumentModelWorker::RegisterMetaTypes() {
     qRegisterMetaType<std::int32_t>("int32_t");
     qRegisterMetaType<std::int16_t>("int16_t");
     qRegisterMetaType<std::int8_t>("int8_t");
-}
-
-// The live source keeps no camera objects of its own yet: empty until it does.
-tyx::TSharedPtr<tyx::cam::IController> DocumentModelWorker::controller() {
-    return {};
-}
-
-tyx::TSharedPtr<tyx::cam::IDevice> DocumentModelWorker::videoDevice() {
-    return {};
-}
-
-tyx::TSharedPtr<tyx::cam::IDevice> DocumentModelWorker::commDevice() {
-    return {};
 }

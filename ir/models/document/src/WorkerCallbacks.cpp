@@ -12,8 +12,9 @@ unsigned int DocumentModelWorker::LoadRecordCount() {
 unsigned int DocumentModelWorker::GetRecordCount(unsigned int increment) {
     return 0;
 }
+// The identity field of the description given to the live source's last Connect.
 tyx::CString DocumentModelWorker::GetCameraIdentity() {
-    return {};
+    return m_pipeline.realtime()->cameraInfo().identity;
 }
 void DocumentModelWorker::FrameSizeChanged(unsigned short width, unsigned short height) {}
 void DocumentModelWorker::ReduceObjectsChanged(bool changed) {}

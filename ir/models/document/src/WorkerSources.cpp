@@ -1,12 +1,241 @@
-// Sources and life cycle: opening a file or package, connecting a camera, closing, and the source
-// and frame information pushed after them.
+// Sources and life cycle: opening a file, a package or a movie-service movie, connecting a
+// camera, closing and disconnecting, and what the worker announces after each.
 #include "tyxir/document/DocumentModelWorker.h"
 
-void DocumentModelWorker::Init(bool canSuperframe, bool canUseAllFilters) {}
-void DocumentModelWorker::SetCapabilities(bool canSuperframe, bool canUseAllFilters) {}
-void DocumentModelWorker::Open(QString path) {}
-void DocumentModelWorker::Close() {}
-void DocumentModelWorker::Connect(const tyx::cam::SCameraInfo& camera) {}
-void DocumentModelWorker::Disconnect() {}
+#include "tyx/File.h"
+#include "tyx/FileSystem.h"
+#include "tyx/Path.h"
+#include "tyx/reduce/WorkspaceReduceObject.h"
+#include "tyxir/export/QMTFileSystem.h"
+#include "tyxmat/MatInterface.h"
+
+#include <QByteArray>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+// Paths of the movie service; the prefix is matched with its letter case.
+constexpr char kMoviePrefix[] = "mat://";
+
+bool IsMoviePath(const QByteArray& path) {
+    return path.startsWith(kMoviePrefix);
+}
+
+} // namespace
+
+void DocumentModelWorker::Init(bool canSuperframe, bool canUseAllFilters) {
+    Post(eOrdered, [this, canSuperframe, canUseAllFilters] {
+        m_canSuperframe = canSuperframe;
+        m_canUseAllFilters = canUseAllFilters;
+        PushRois();
+    });
+}
+
+void DocumentModelWorker::SetCapabilities(bool canSuperframe, bool canUseAllFilters) {
+    Post(eOrdered, [this, canSuperframe, canUseAllFilters] {
+        m_canSuperframe = canSuperframe;
+        m_canUseAllFilters = canUseAllFilters;
+    });
+}
+
+void DocumentModelWorker::Open(QString path) {
+    m_isLive.store(false);
+    emit isLiveChanged();
+    const bool autoSave = m_autoSaveWorkspace.exchange(false);
+    emit autoSaveWorkspaceChanged(false);
+    Post(eOrdered, [this, path, autoSave] { OpenSource(path, autoSave); });
+}
+
+void DocumentModelWorker::Close() {
+    Post(eOrdered, [this] { CloseSource(m_autoSaveWorkspace.load()); });
+}
+
+void DocumentModelWorker::Connect(const tyx::cam::SCameraInfo& camera) {
+    m_isLive.store(true);
+    emit isLiveChanged();
+    const bool autoSave = m_autoSaveWorkspace.exchange(true);
+    emit autoSaveWorkspaceChanged(true);
+    Post(eOrdered, [this, camera, autoSave] { ConnectSource(camera, autoSave); });
+}
+
+void DocumentModelWorker::Disconnect() {
+    Post(eOrdered, [this] { DisconnectSource(m_autoSaveWorkspace.load()); });
+}
+
+void DocumentModelWorker::ReleaseSource(bool autoSave) {
+    // A package whose main file failed is still in use: it stays open until a Close.
+    if (m_pipeline.isOpen() || m_package->isOpen())
+        CloseSource(autoSave);
+    else if (m_pipeline.isConnected())
+        DisconnectSource(autoSave);
+}
+
+void DocumentModelWorker::OpenSource(const QString& path, bool autoSave) {
+    ReleaseSource(autoSave);
+    const QByteArray utf8 = path.toUtf8();
+    const tyx::CString name(utf8.constData(), utf8.size());
+
+    bool ok = false;
+    if (CQMTFileSystem::IsQMTFile(name)) {
+        // The workspace of a package lives in its settings block.
+        ok = m_package->Open(tyx::fileSystem(), name) &&
+             m_pipeline.Open(m_package.get(), m_package->defaultFile());
+        m_canStoreWorkspace = ok;
+    } else {
+        ok = IsMoviePath(utf8) ? m_pipeline.Open(tyx::mat::instance(), name) : m_pipeline.Open(name);
+        const auto file = m_pipeline.filePlayer()->file();
+        m_canStoreWorkspace =
+            ok && file && file->CanUpdateReduceObject(tyx::reduce::CWorkspaceReduceObject::classTypeID());
+    }
+    MirrorNumFrames();
+    if (!ok) {
+        emit openFailed();
+        return;
+    }
+
+    const auto info = reduceObjects()->GetSourceInfo(false);
+    m_documentDirectory = tyx::path::GetDirectory(name);
+    m_firstTickPending = true;
+    m_boundStart = 0;
+    m_boundEnd = lastFrameIndex();
+    m_frameNumber = 0;
+    emit initPlayBounds(m_boundStart, m_boundEnd);
+    AnnouncePresets(info);
+    bool pastEnd = false;
+    bool discarded = false;
+    if (!m_pipeline.FirstFrame(m_activePreset, m_frameNumber, pastEnd, m_boundStart, m_boundEnd, kNoStepLimit,
+                               &discarded))
+        m_frameNumber = 0;
+    ReportDiscarded(discarded);
+    AnnounceDisplay(info);
+
+    if (m_package->isOpen()) {
+        const tyx::TSharedPtr<tyx::IFile> settings = m_package->OpenSettings();
+        const std::int64_t length = settings ? settings->GetSize() : 0;
+        if (length >= 1 && length <= std::int64_t(0xFFFFFFFFu)) {
+            tyx::reduce::CReduceObjectsWriteLock lock(*reduceObjects());
+            auto workspace = reduceObjects()->GetObjectByType<tyx::reduce::CWorkspaceReduceObject>(-1, true);
+            workspace->text.resize(std::size_t(length));
+            settings->SeekToBegin();
+            const std::uint32_t read = settings->Read(workspace->text.data(), std::uint32_t(length));
+            workspace->text.resize(read);
+        }
+    }
+    LoadWorkspaceFromReduceObject(m_documentDirectory);
+    AnnounceCorrections();
+    if (!m_canStoreWorkspace)
+        emit workspaceDirtyChanged(false);
+    if (m_pipeline.numFrames() == 1)
+        doTick(false);
+    emit opened();
+}
+
+void DocumentModelWorker::CloseSource(bool autoSave) {
+    if (autoSave || m_saveRequested.load())
+        SaveWorkspaceImpl();
+    m_pipeline.Close();
+    m_package->Close();
+    MirrorNumFrames();
+    emit closed();
+}
+
+void DocumentModelWorker::ConnectSource(const tyx::cam::SCameraInfo& camera, bool autoSave) {
+    ReleaseSource(autoSave);
+    if (!m_pipeline.Connect(camera)) {
+        emit connectFailed();
+        return;
+    }
+    const auto info = reduceObjects()->GetSourceInfo(false);
+    m_canStoreWorkspace = true;
+    m_documentDirectory = realtime()->cameraSettingsDir();
+    m_firstTickPending = true;
+    AnnouncePresets(info);
+    AnnounceDisplay(info);
+    LoadWorkspaceFromReduceObject(m_documentDirectory);
+    AnnounceCorrections();
+    SubscribeAutoFocus();
+    emit connected();
+}
+
+void DocumentModelWorker::DisconnectSource(bool autoSave) {
+    if (!autoSave && !m_saveRequested.load())
+        RevertWorkspaceReduceObject();
+    else
+        SaveWorkspaceToReduceObject(m_documentDirectory, true);
+    // Before the camera goes: the controller may outlive this worker.
+    UnsubscribeAutoFocus();
+    m_pipeline.Disconnect();
+    emit disconnected();
+}
+
+void DocumentModelWorker::AnnouncePresets(const SourceInfoPtr& info) {
+    if (!info)
+        return;
+    uchar mask = 0;
+    for (unsigned int preset = 0; preset < 8; ++preset)
+        if (info->presetInfo[preset].available)
+            mask = uchar(mask | (1u << preset));
+    emit availablePresetsUpdated(mask);
+    emit sequencingUpdated(info->presetSequencing, info->superframing);
+    if (m_canSuperframe && info->superframing) {
+        m_activePreset = tyx::ir::kPresetSuperframe;
+        emit initActivePreset(tyx::ir::kPresetSuperframe);
+    }
+}
+
+void DocumentModelWorker::AnnounceDisplay(const SourceInfoPtr& info) {
+    PushInitialUnit();
+    PushAvailableUnits();
+    PushAvailableScaleModes();
+    PushAvailableVbqFusionModes();
+    PushInitialVbqFusionOptions();
+    if (info && (info->dataType == tyx::RGB24 || info->dataType == tyx::RGB48)) {
+        m_pipeline.SetScaleOptions(tyx::ir::SCALE_RGB, 2, 5, 0, false);
+        emit initScaleOptions(tyx::ir::SCALE_RGB, 2, 5, 0, false, false);
+    }
+    PushSourceInfoUpdate();
+}
+
+void DocumentModelWorker::AnnounceCorrections() {
+    PushFovUpdate();
+    emit updateNucMask(m_pipeline.hasNUCMask(), m_pipeline.hasBPMask());
+    PushHasUserCalUpdate();
+}
+
+void DocumentModelWorker::SubscribeAutoFocus() {
+    const tyx::TSharedPtr<tyx::cam::IController> controller = this->controller();
+    if (!controller)
+        return;
+    // A controller of an earlier connect keeps no delegate into this worker.
+    if (m_autoFocusController.get() != controller.get())
+        UnsubscribeAutoFocus();
+    // The events add no delegate equal to one they hold: reconnecting never subscribes twice.
+    controller->ShowAutoFocusRoi +=
+        tyx::delegate<void(int, int, int, int)>::FromMember<DocumentModelWorker,
+                                                            &DocumentModelWorker::showAutoFocusRoi>(this);
+    controller->HideAutoFocusRoi +=
+        tyx::delegate<void()>::FromMember<DocumentModelWorker, &DocumentModelWorker::hideAutoFocusRoi>(this);
+    m_autoFocusController = controller;
+}
+
+void DocumentModelWorker::UnsubscribeAutoFocus() {
+    if (!m_autoFocusController)
+        return;
+    m_autoFocusController->ShowAutoFocusRoi -=
+        tyx::delegate<void(int, int, int, int)>::FromMember<DocumentModelWorker,
+                                                            &DocumentModelWorker::showAutoFocusRoi>(this);
+    m_autoFocusController->HideAutoFocusRoi -=
+        tyx::delegate<void()>::FromMember<DocumentModelWorker, &DocumentModelWorker::hideAutoFocusRoi>(this);
+    m_autoFocusController = {};
+}
+
+std::uint32_t DocumentModelWorker::lastFrameIndex() const {
+    const unsigned int frames = m_pipeline.numFrames();
+    return frames == 0 ? 0 : frames - 1;
+}
+
 void DocumentModelWorker::PushSourceInfoUpdate() {}
 void DocumentModelWorker::PushFrameInfoUpdate() {}

@@ -1,18 +1,374 @@
 // The frame tick and the commands that move through a file or change what the tick shows.
 #include "tyxir/document/DocumentModelWorker.h"
 
-void DocumentModelWorker::Play(int speed) {}
-void DocumentModelWorker::Step(int direction) {}
-void DocumentModelWorker::SetActivePreset(int preset) {}
-void DocumentModelWorker::SetDiscardIncompleteSuperframes(bool discard) {}
-void DocumentModelWorker::SetOkToDiscardFirstAndLastSuperframe(bool ok) {}
-void DocumentModelWorker::SetCursor(int x, int y) {}
-void DocumentModelWorker::SyncTokenIn(unsigned long long token) {}
-void DocumentModelWorker::GrabImage() {}
-void DocumentModelWorker::QueueTick() {}
-void DocumentModelWorker::JumpTo(unsigned int frame) {}
-void DocumentModelWorker::JumpToFirst() {}
-void DocumentModelWorker::JumpToLast() {}
-void DocumentModelWorker::SetBounds(unsigned int start, unsigned int end, bool loop) {}
-void DocumentModelWorker::doTick(bool advance) {}
-void DocumentModelWorker::UpdateCursor() {}
+#include "tyx/Memory.h"
+#include "tyx/SampleType.h"
+#include "tyx/reduce/ReduceObject.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
+namespace {
+
+// A value range that a stage holds under its own unit.
+struct SHeldRange {
+    bool held = false;
+    double min = 0.0;
+    double max = 0.0;
+};
+
+// Before the first Reduce the stages keep the ranges set at open (by the workspace) under their
+// own unit, the segmentation under the unit of its last update, the level and span under the
+// frame's applied unit, while the values are meant in the pipeline's current unit. Read them
+// before the first Reduce, which changes the applied unit.
+SHeldRange HeldSegmentation(tyx::ir::CPipeline& pipeline) {
+    tyx::ir::CSegmentationUpdater& stage = *pipeline.segmentation();
+    if (!stage.IsSetForCurrentUnit())
+        return {};
+    return {true, stage.minValue(), stage.maxValue()};
+}
+
+SHeldRange HeldLevelAndSpan(tyx::ir::CPipeline& pipeline) {
+    const tyx::SImageData& frame = *pipeline.imageData();
+    const auto unit = tyx::reduce::DataUnitToIsothermUnit(frame.appliedUnit, frame.appliedTempType);
+    const tyx::ir::DataRange& range = *pipeline.levelAndSpanRange();
+    SHeldRange held;
+    held.held = range.IsSet(unit) && range.GetRange(unit, held.min, held.max);
+    return held;
+}
+
+// Frees a grabbed copy with the allocator it came from. A type of this file alone, so that the
+// shared buffer's deleter type stays out of the library's exported symbols.
+struct SFreeGrabbed {
+    void operator()(void* block) const { tyx::Free(block); }
+};
+
+// Gives the range the held values under unit when it holds none there, so that the first
+// frame's seeding keeps them.
+void Carry(tyx::ir::DataRange& range, const SHeldRange& held, tyx::reduce::EIsothermUnit unit) {
+    if (held.held && !range.IsSet(unit))
+        range.SetRange(unit, held.min, held.max, false);
+}
+
+} // namespace
+
+void DocumentModelWorker::QueueTick() {
+    Post(eQueueTick, [this] { doTick(true); });
+}
+
+void DocumentModelWorker::Play(int speed) {
+    Post(eOrdered, [this, speed] { m_playSpeed = speed; });
+}
+
+void DocumentModelWorker::Step(int direction) {
+    if (direction != 1 && direction != -1)
+        return;
+    Post(eOrdered, [this, direction] {
+        StopPlaying();
+        unsigned int frame = m_frameNumber;
+        bool outOfBounds = false;
+        bool discarded = false;
+        const bool found = direction > 0
+                               ? m_pipeline.NextFrame(m_frameNumber, m_activePreset, frame, outOfBounds,
+                                                      m_boundStart, m_boundEnd, kNoStepLimit, &discarded)
+                               : m_pipeline.PreviousFrame(m_frameNumber, m_activePreset, frame, outOfBounds,
+                                                          m_boundStart, m_boundEnd, kNoStepLimit, &discarded);
+        ReportDiscarded(discarded);
+        if (found && frame != m_frameNumber) {
+            m_frameNumber = frame;
+            doTick(false);
+        }
+    });
+}
+
+void DocumentModelWorker::JumpTo(unsigned int frame) {
+    Post(eJump, [this, frame] {
+        StopPlaying();
+        bool discarded = false;
+        const bool found = m_pipeline.NearestFrame(frame, m_activePreset, m_frameNumber, m_boundStart,
+                                                   m_boundEnd, kNoStepLimit, &discarded);
+        ShowFound(found, discarded);
+    });
+}
+
+void DocumentModelWorker::JumpToFirst() {
+    Post(eJump, [this] { JumpToBound(false); });
+}
+
+void DocumentModelWorker::JumpToLast() {
+    Post(eJump, [this] { JumpToBound(true); });
+}
+
+void DocumentModelWorker::JumpToBound(bool last) {
+    StopPlaying();
+    bool outOfBounds = false;
+    bool discarded = false;
+    const bool found = last ? m_pipeline.LastFrame(m_activePreset, m_frameNumber, outOfBounds, m_boundStart,
+                                                   m_boundEnd, kNoStepLimit, &discarded)
+                            : m_pipeline.FirstFrame(m_activePreset, m_frameNumber, outOfBounds, m_boundStart,
+                                                    m_boundEnd, kNoStepLimit, &discarded);
+    ShowFound(found, discarded);
+}
+
+void DocumentModelWorker::SetBounds(unsigned int start, unsigned int end, bool loop) {
+    const unsigned int low = std::min(start, end);
+    const unsigned int high = std::max(start, end);
+    Post(eBounds, [this, low, high, loop] {
+        m_boundStart = low;
+        m_boundEnd = std::min<std::uint32_t>(high, lastFrameIndex());
+        m_loopPlayback = loop;
+        bool outOfBounds = false;
+        bool discarded = false;
+        if (m_frameNumber < m_boundStart)
+            ShowFound(m_pipeline.FirstFrame(m_activePreset, m_frameNumber, outOfBounds, m_boundStart,
+                                            m_boundEnd, kNoStepLimit, &discarded),
+                      discarded);
+        else if (m_frameNumber > m_boundEnd)
+            ShowFound(m_pipeline.LastFrame(m_activePreset, m_frameNumber, outOfBounds, m_boundStart,
+                                           m_boundEnd, kNoStepLimit, &discarded),
+                      discarded);
+        DirtyTemporalPlots();
+        SaveWorkspaceToReduceObject(m_documentDirectory, true);
+    });
+}
+
+void DocumentModelWorker::SetActivePreset(int preset) {
+    Post(eOrdered, [this, preset] {
+        m_activePreset = static_cast<std::int8_t>(preset);
+        if (m_pipeline.isOpen()) {
+            bool discarded = false;
+            const bool found = m_pipeline.NearestFrame(m_frameNumber, m_activePreset, m_frameNumber,
+                                                       m_boundStart, m_boundEnd, kNoStepLimit, &discarded);
+            ShowFound(found, discarded);
+        } else if (m_pipeline.isConnected()) {
+            doTick(true);
+        }
+        DirtyTemporalPlots();
+        SaveWorkspaceToReduceObject(m_documentDirectory, true);
+    });
+}
+
+void DocumentModelWorker::SetDiscardIncompleteSuperframes(bool discard) {
+    Post(eOrdered, [this, discard] {
+        m_pipeline.filePlayer()->setDiscardIncompleteSuperframes(discard);
+        unsigned int frame = m_frameNumber;
+        bool discarded = false;
+        const bool found = m_pipeline.NearestFrame(m_frameNumber, m_activePreset, frame, m_boundStart,
+                                                   m_boundEnd, kNoStepLimit, &discarded);
+        if (found && frame != m_frameNumber) {
+            m_frameNumber = frame;
+            doTick(false);
+        }
+        ReportDiscarded(discarded);
+        DirtyTemporalPlots();
+        SaveWorkspaceToReduceObject(m_documentDirectory, true);
+    });
+}
+
+void DocumentModelWorker::SetOkToDiscardFirstAndLastSuperframe(bool ok) {
+    Post(eOrdered, [this, ok] { m_pipeline.filePlayer()->setOkToDiscardFirstAndLastSuperframe(ok); });
+}
+
+void DocumentModelWorker::SetCursor(int x, int y) {
+    Post(eOrdered, [this, x, y] {
+        if (x < 0 || y < 0 || x >= int(m_pipeline.width()) || y >= int(m_pipeline.height()))
+            return;
+        m_cursor = tyx::SPoint(x, y);
+        UpdateCursor();
+    });
+}
+
+void DocumentModelWorker::SyncTokenIn(unsigned long long token) {
+    Post(eOrdered, [this, token] { emit syncTokenOut(token); });
+}
+
+void DocumentModelWorker::GrabImage() {
+    Post(eOrdered, [this] {
+        // An empty image when there is no frame to copy or no memory for the copy.
+        GrabbedImage image;
+        const tyx::STypedData final = m_pipeline.final();
+        const std::size_t size = std::size_t(m_pipeline.width()) * m_pipeline.height() * final.sampleSize();
+        if (!final.empty() && size > 0) {
+            std::shared_ptr<void> copy(tyx::Alloc(size), SFreeGrabbed());
+            if (copy) {
+                std::memcpy(copy.get(), final.data, size);
+                image.width = m_pipeline.width();
+                image.height = m_pipeline.height();
+                image.data = std::move(copy);
+                image.dataType = final.type;
+                image.size = size;
+            }
+        }
+        emit imageGrabbed(image);
+    });
+}
+
+void DocumentModelWorker::StopPlaying() {
+    if (m_playSpeed == 0)
+        return;
+    m_playSpeed = 0;
+    emit stopped();
+}
+
+void DocumentModelWorker::ReportDiscarded(bool discarded) {
+    if (discarded)
+        emit didDiscardIncompleteSuperframesChanged(true);
+}
+
+void DocumentModelWorker::ShowFound(bool found, bool discarded) {
+    if (found)
+        doTick(false);
+    ReportDiscarded(discarded);
+}
+
+void DocumentModelWorker::ReadCurrentFrame() {
+    // The read's own answer is not looked at: the reduce step decides.
+    if (m_activePreset == tyx::ir::kPresetSuperframe)
+        m_pipeline.GetSuperframe(m_frameNumber);
+    else
+        m_pipeline.GetFrame(m_frameNumber);
+    emit frameNumberChanged(m_frameNumber);
+}
+
+bool DocumentModelWorker::AdvanceFile() {
+    const bool forward = m_playSpeed > 0;
+    const std::int64_t steps = std::llabs(std::int64_t(m_playSpeed));
+    unsigned int frame = m_frameNumber;
+    for (std::int64_t i = 0; i < steps; ++i) {
+        unsigned int next = frame;
+        bool outOfBounds = false;
+        bool discarded = false;
+        bool found = forward ? m_pipeline.NextFrame(frame, m_activePreset, next, outOfBounds, m_boundStart,
+                                                    m_boundEnd, kNoStepLimit, &discarded)
+                             : m_pipeline.PreviousFrame(frame, m_activePreset, next, outOfBounds,
+                                                        m_boundStart, m_boundEnd, kNoStepLimit, &discarded);
+        ReportDiscarded(discarded);
+        if (!found && outOfBounds && m_loopPlayback) {
+            discarded = false;
+            found = forward ? m_pipeline.FirstFrame(m_activePreset, next, outOfBounds, m_boundStart,
+                                                    m_boundEnd, kNoStepLimit, &discarded)
+                            : m_pipeline.LastFrame(m_activePreset, next, outOfBounds, m_boundStart,
+                                                   m_boundEnd, kNoStepLimit, &discarded);
+            ReportDiscarded(discarded);
+        }
+        if (!found) {
+            StopPlaying();
+            return false;
+        }
+        frame = next;
+    }
+    m_frameNumber = frame;
+    return true;
+}
+
+void DocumentModelWorker::doTick(bool advance) {
+    // 1. The frame.
+    if (m_pipeline.isOpen()) {
+        if (!advance) {
+            ReadCurrentFrame();
+        } else if (m_playSpeed != 0) {
+            if (!AdvanceFile())
+                return;
+            ReadCurrentFrame();
+        }
+    } else if (m_pipeline.isConnected()) {
+        if (!m_pipeline.GrabFrame(m_activePreset))
+            return;
+    }
+    SHeldRange heldSegmentation;
+    SHeldRange heldLevelAndSpan;
+    if (m_firstTickPending) {
+        heldSegmentation = HeldSegmentation(m_pipeline);
+        heldLevelAndSpan = HeldLevelAndSpan(m_pipeline);
+    }
+    if (!m_pipeline.Reduce())
+        return;
+
+    // 2. The first frame gives each value range that has none for the unit its start; ranges set
+    // at open keep their values.
+    bool initialLevelAndSpan = false;
+    if (m_firstTickPending) {
+        const tyx::reduce::EIsothermUnit unit = m_pipeline.currentIsothermUnit();
+        Carry(*m_pipeline.segmentation()->range(), heldSegmentation, unit);
+        Carry(*m_pipeline.levelAndSpanRange(), heldLevelAndSpan, unit);
+        initialLevelAndSpan =
+            m_pipeline.levelAndSpan() == tyx::ir::LS_MANUAL && !m_pipeline.levelAndSpanRange()->IsSet(unit);
+        m_pipeline.SeedValueRanges();
+    }
+
+    // 3. Update and render.
+    m_pipeline.UpdateSegmentation();
+    m_pipeline.UpdateStats();
+    m_pipeline.UpdateScaledRanges();
+    m_pipeline.UpdateScale();
+    m_pipeline.UpdateIsotherms(tyx::ir::CIsothermUpdater::UpdateAll);
+    tyx::SBitmap bitmap;
+    if (!GetBMPWrapper(m_renderedImage, bitmap))
+        return;
+    m_pipeline.RenderImage(bitmap);
+    UpdatePlots();
+
+    // 4. The results.
+    double min = 0.0;
+    double max = 0.0;
+    if (m_pipeline.GetImageMinMax(min, max))
+        emit imageRangeUpdated(min, max);
+    PushStatsUpdate();
+    emit renderedImage(m_renderedImage);
+    std::optional<tyx::reduce::CObjectParametersReduceObject> parameters;
+    {
+        tyx::reduce::CReduceObjectsReadLock lock(*reduceObjects());
+        if (const auto held = reduceObjects()->GetObjectParameters(false))
+            parameters = *held;
+    }
+    if (parameters)
+        emit updateImageObjectParameters(*parameters);
+    m_pipeline.GetLevelAndSpan(min, max);
+    if (initialLevelAndSpan)
+        emit initLevelAndSpan(min, max);
+    else
+        emit levelAndSpanUpdated(min, max);
+    PushFrameInfoUpdate();
+    UpdateCursor();
+    PushScaleUpdate();
+    const std::int32_t status = std::int32_t(m_pipeline.filterStatus());
+    if (status != m_filterStatus) {
+        m_filterStatus = status;
+        emit filterStatusChanged(status);
+    }
+    if (m_firstTickPending) {
+        bool enabled = false;
+        m_pipeline.GetSegmentation(enabled, min, max);
+        emit initSegmentation(enabled, min, max);
+        m_pipeline.GetVbqFusionLevelAndSpan(min, max);
+        emit vbqFusionLevelAndSpanUpdated(min, max);
+        if (m_viewSettingsPending) {
+            m_viewSettingsPending = false;
+            emit initImageViewSettings(m_viewZoom, m_viewPan, m_viewHFlip, m_viewVFlip, m_viewAngle);
+        }
+        m_firstTickPending = false;
+    }
+    if (advance)
+        emit tickChanged(m_tickCounter++);
+}
+
+void DocumentModelWorker::UpdateCursor() {
+    const std::uint32_t width = m_pipeline.width();
+    const std::uint32_t height = m_pipeline.height();
+    if (m_cursor.x < 0 || m_cursor.y < 0 || std::uint32_t(m_cursor.x) >= width ||
+        std::uint32_t(m_cursor.y) >= height)
+        return;
+    const tyx::STypedData final = m_pipeline.final();
+    if (final.empty())
+        return;
+    const std::size_t index = std::size_t(width) * std::uint32_t(m_cursor.y) + std::uint32_t(m_cursor.x);
+    double value = 0.0;
+    tyx::VisitSampleType<tyx::ScalarSampleTypes>(final.type, [&](auto type) {
+        using T = typename decltype(type)::type;
+        value = double(static_cast<const T*>(final.data)[index]);
+    });
+    emit cursorValueChanged(value);
+}

@@ -12,6 +12,7 @@
 
 #include <future>
 #include <memory>
+#include <utility>
 
 // Reaches the worker's render path, which the frame tick drives in the application.
 class DocumentModelWorkerProbe {
@@ -48,6 +49,11 @@ public:
         worker.UpdateTemporalPlotData(data);
     }
     static void SetLive(DocumentModelWorker& worker, bool live) { worker.m_isLive.store(live); }
+    // Worker thread: the playback state the frame tick keeps.
+    static int activePreset(DocumentModelWorker& worker) { return worker.m_activePreset; }
+    static std::pair<std::uint32_t, std::uint32_t> bounds(DocumentModelWorker& worker) {
+        return {worker.m_boundStart, worker.m_boundEnd};
+    }
 };
 
 inline QCoreApplication& TestApplication() {

@@ -44,6 +44,7 @@
 #include "tyx/reduce/ObjectParametersReduceObject.h"
 #include "tyx/reduce/Palette.h"
 #include "tyx/reduce/Roi.h"
+#include "tyx/reduce/SourceInfoReduceObject.h"
 #include "tyxui/InvokeEvent.h"
 
 #include <QColor>
@@ -61,9 +62,11 @@
 #include <atomic>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <type_traits>
 #include <utility>
 
+class CQMTFileSystem;
 class ImageQueue;
 // The description of one export; defined with the export engine.
 class ExportSettings;
@@ -90,6 +93,8 @@ public:
         ePalette = 1011,
     };
     static constexpr bool isNewestOnly(int type) { return type > eOrdered && type <= ePalette; }
+    // The step limit of the frame searches that must not stop before the bounds do.
+    static constexpr unsigned int kNoStepLimit = 0xFFFFFFFFu;
 
     // Builds the pipeline (the worker as both of its listeners), the pool of three bitmaps and
     // the metatypes of the signals; emits nothing.
@@ -139,9 +144,9 @@ public:
     bool autoSaveWorkspace() const { return m_autoSaveWorkspace.load(); }
     // Frame count of the open file, 0 when none (mirrored by the worker after each open and close).
     unsigned int numFrames() const { return m_numFrames.load(); }
-    tyx::TSharedPtr<tyx::cam::IController> controller();
-    tyx::TSharedPtr<tyx::cam::IDevice> videoDevice();
-    tyx::TSharedPtr<tyx::cam::IDevice> commDevice();
+    tyx::TSharedPtr<tyx::cam::IController> controller() { return m_pipeline.realtime()->controller(); }
+    tyx::TSharedPtr<tyx::cam::IDevice> videoDevice() { return m_pipeline.realtime()->videoDevice(); }
+    tyx::TSharedPtr<tyx::cam::IDevice> commDevice() { return m_pipeline.realtime()->commDevice(); }
     tyx::ir::CRealtime* realtime() { return m_pipeline.realtime(); }
     tyx::ir::CRecorder* recorder() { return m_pipeline.recorder(); }
     tyx::reduce::CReduceObjectArray* reduceObjects() { return m_pipeline.reduceObjects(); }
@@ -360,8 +365,41 @@ private:
     // Tests drive the render path through it.
     friend class DocumentModelWorkerProbe;
 
+    // Worker thread: the bodies of the source commands. A source still in use when Open or
+    // Connect runs is released first, under the save rule of the auto-save flag as it stood
+    // before the call (`autoSave`).
+    void OpenSource(const QString& path, bool autoSave);
+    void ConnectSource(const tyx::cam::SCameraInfo& camera, bool autoSave);
+    void ReleaseSource(bool autoSave);
+    void CloseSource(bool autoSave);
+    void DisconnectSource(bool autoSave);
+    // The announcements that opening and connecting share: the presets and sequencing (which make
+    // a superframing source show superframes when that is granted), then the units and display
+    // options, the colour-source scale rule and the source information.
+    using SourceInfoPtr = tyx::TSharedPtr<tyx::reduce::CSourceInfoReduceObject>;
+    void AnnouncePresets(const SourceInfoPtr& info);
+    void AnnounceDisplay(const SourceInfoPtr& info);
+    void AnnounceCorrections();
+    // The autofocus events of the connected camera's controller, forwarded as signals.
+    void SubscribeAutoFocus();
+    void UnsubscribeAutoFocus();
+
     // Worker thread: the tick, the render path and the pushes of current values.
     void doTick(bool advance);
+    // The advancing read of a playing file: |speed| steps, wrapping at the bounds when loop
+    // playback is on. False when playback stopped instead (nothing to render).
+    bool AdvanceFile();
+    // Reads the frame at the frame number (a superframe for preset -2) and reports it.
+    void ReadCurrentFrame();
+    // The last valid frame index of the open file, 0 without frames.
+    std::uint32_t lastFrameIndex() const;
+    void ReportDiscarded(bool discarded);
+    // Stops playing (with `stopped`) when the play speed is not 0.
+    void StopPlaying();
+    // Renders the frame found by a search (`found`), reporting skipped superframes.
+    void ShowFound(bool found, bool discarded);
+    // The body of JumpToFirst and JumpToLast.
+    void JumpToBound(bool last);
     void UpdateCursor();
     // Takes a pooled bitmap of the rendered size and wraps it in `image`; announces a new frame
     // size. False (nothing taken, nothing announced) once rendering was aborted.
@@ -433,7 +471,10 @@ private:
     std::atomic<bool> m_isLive{false};
     std::atomic<bool> m_autoSaveWorkspace{false};
     std::atomic<unsigned int> m_numFrames{0};
-    // The source.
+    // The source. The package stays open until Close, even when its main file failed.
+    std::unique_ptr<CQMTFileSystem> m_package;
+    // The controller the autofocus delegates were added to, so that they can be removed from it.
+    tyx::TSharedPtr<tyx::cam::IController> m_autoFocusController;
     tyx::CString m_documentDirectory;
     bool m_canStoreWorkspace = true;
     bool m_canSuperframe = false;
