@@ -18,20 +18,27 @@ struct SBool {
     }
 };
 
-// An integer feature read through gicGetInt64 into a T (its low bits).
-template <class T> struct SInteger {
+// A feature carried as a 64-bit integer (an integer, or an enumeration by its entry's value) and
+// handed over as a T: a read keeps the low bits, a write extends by T's signedness.
+template <class T, std::uint32_t (*get)(GenICamPtr, const char*, long long*),
+          std::uint32_t (*set)(GenICamPtr, const char*, long long)>
+struct SWide {
     using Sdk = T;
     static std::uint32_t Read(GenICamPtr g, const char* name, T* out) {
         long long value = 0;
-        const std::uint32_t code = gicGetInt64(g, name, &value);
+        const std::uint32_t code = get(g, name, &value);
         if (code == 0)
             *out = static_cast<T>(value);
         return code;
     }
     static std::uint32_t Write(GenICamPtr g, const char* name, T value) {
-        return gicSetInt64(g, name, static_cast<long long>(value));
+        return set(g, name, static_cast<long long>(value));
     }
 };
+
+template <class T> using SInteger = SWide<T, gicGetInt64, gicSetInt64>;
+// An enumeration by the integer value of its entry; the SDK's numbers are the entries'.
+template <class T> using SEnum = SWide<T, gicGetEnumValue, gicSetEnumValue>;
 
 using SInt8 = SInteger<signed char>;
 using SUInt8 = SInteger<unsigned char>;
@@ -47,21 +54,6 @@ struct SUInt32 {
     }
     static std::uint32_t Write(GenICamPtr g, const char* name, unsigned int value) {
         return gicSetInt64(g, name, static_cast<long long>(value));
-    }
-};
-
-// An enumeration carried as the integer value of its entry; the SDK's numbers are the entries'.
-template <class T> struct SEnum {
-    using Sdk = T;
-    static std::uint32_t Read(GenICamPtr g, const char* name, T* out) {
-        long long value = 0;
-        const std::uint32_t code = gicGetEnumValue(g, name, &value);
-        if (code == 0)
-            *out = static_cast<T>(value);
-        return code;
-    }
-    static std::uint32_t Write(GenICamPtr g, const char* name, T value) {
-        return gicSetEnumValue(g, name, static_cast<long long>(value));
     }
 };
 

@@ -178,22 +178,18 @@ template <class K, class... P> void AddFieldRead(STableRow& row, std::uint32_t (
 
 std::vector<STableRow> Expand() {
     std::vector<STableRow> rows;
+#define KDW_T_PAIR(shape, get, set, feature, kind, lock)                                                     \
+    {                                                                                                        \
+        STableRow row = Kinded<KDW_GIC_KIND(kind)>(MakeRow(#get, #set, shape, {feature}));                   \
+        row.locked = KDW_T_LOCKED_##lock;                                                                    \
+        AddWrite<KDW_GIC_KIND(kind)>(row, &C::set);                                                          \
+        AddRead<KDW_GIC_KIND(kind)>(row, &C::get);                                                           \
+        rows.push_back(row);                                                                                 \
+    }
 #define KDW_GIC_VALUE(get, set, naming, feature, kind, lock)                                                 \
-    {                                                                                                        \
-        STableRow row = Kinded<KDW_GIC_KIND(kind)>(MakeRow(#get, #set, EShape::Value, {feature}));           \
-        row.locked = KDW_T_LOCKED_##lock;                                                                    \
-        AddWrite<KDW_GIC_KIND(kind)>(row, &C::set);                                                          \
-        AddRead<KDW_GIC_KIND(kind)>(row, &C::get);                                                           \
-        rows.push_back(row);                                                                                 \
-    }
+    KDW_T_PAIR(EShape::Value, get, set, feature, kind, lock)
 #define KDW_GIC_GUARDED(get, set, naming, feature, kind, lock)                                               \
-    {                                                                                                        \
-        STableRow row = Kinded<KDW_GIC_KIND(kind)>(MakeRow(#get, #set, EShape::Guarded, {feature}));         \
-        row.locked = KDW_T_LOCKED_##lock;                                                                    \
-        AddWrite<KDW_GIC_KIND(kind)>(row, &C::set);                                                          \
-        AddRead<KDW_GIC_KIND(kind)>(row, &C::get);                                                           \
-        rows.push_back(row);                                                                                 \
-    }
+    KDW_T_PAIR(EShape::Guarded, get, set, feature, kind, lock)
 #define KDW_GIC_GET(op, naming, feature, kind, lock)                                                         \
     {                                                                                                        \
         STableRow row = Kinded<KDW_GIC_KIND(kind)>(MakeRow(#op, "", EShape::Get, {feature}));                \
