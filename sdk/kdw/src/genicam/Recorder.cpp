@@ -1,9 +1,7 @@
 // The recorder operations with rules of their own: the recorder's presence, the movie count and
 // the movie query. The recorder's plain values and commands are rows of FeatureTable.inc.
-#include "FeatureKinds.h"
+#include "FeatureAccess.h"
 #include "KDWSDKGenICam.h"
-
-#include <cstring>
 
 namespace gic = tyx::cam::gic;
 
@@ -46,55 +44,55 @@ std::uint32_t CKDWSDKGenICam::GetSsdMovieCount(unsigned int* count) {
 
 namespace {
 
-// One result field of the movie query, stored into its member as soon as it is read.
+// One numeric result of the movie query: read as an integer (through gicGetUInt32 where the
+// description keeps 32 bits) and stored, cut to its member's width, as soon as it is read. The
+// stores name the members directly: the IRIG times are packed, so no typed pointer or member
+// pointer to their fields may be formed.
 struct SMovieField {
     const char* feature;
-    std::uint32_t (*read)(GenICamPtr g, const char* name, kdwSSsdMovieInfo& info);
+    bool uint32;
+    void (*store)(kdwSSsdMovieInfo& info, long long value);
 };
 
-template <class K, class T, T kdwSSsdMovieInfo::*member>
-std::uint32_t ReadInto(GenICamPtr g, const char* name, kdwSSsdMovieInfo& info) {
-    return K::Read(g, name, &(info.*member));
-}
+#define KDW_MOVIE_STORE(member, type)                                                                        \
+    [](kdwSSsdMovieInfo& i, long long v) { i.member = static_cast<type>(v); }
 
-template <class K, class T, T kdwSIRIG::*member, kdwSIRIG kdwSSsdMovieInfo::*time>
-std::uint32_t ReadTime(GenICamPtr g, const char* name, kdwSSsdMovieInfo& info) {
-    return K::Read(g, name, &(info.*time.*member));
-}
-
-std::uint32_t ReadName(GenICamPtr g, const char* name, kdwSSsdMovieInfo& info) {
-    return gicGetString(g, name, info.name, static_cast<int>(sizeof info.name));
-}
-
-using kdw::genicam::SInteger;
-using kdw::genicam::SUInt32;
-using U8 = SInteger<std::uint8_t>;
-using U16 = SInteger<std::uint16_t>;
-
-// In the order the query's results are read.
+// In the order the query's results are read, after the name.
 const SMovieField kMovieFields[] = {
-    {"SSDMovieQueryName", ReadName},
-    {"SSDMovieQueryNumber", ReadInto<SUInt32, std::uint32_t, &kdwSSsdMovieInfo::number>},
-    {"SSDMovieQueryWidth", ReadInto<U16, std::uint16_t, &kdwSSsdMovieInfo::width>},
-    {"SSDMovieQueryHeight", ReadInto<U16, std::uint16_t, &kdwSSsdMovieInfo::height>},
-    {"SSDMovieQueryNumFrames", ReadInto<SUInt32, std::uint32_t, &kdwSSsdMovieInfo::numFrames>},
-    {"SSDMovieQueryStartDay", ReadTime<U16, std::uint16_t, &kdwSIRIG::day, &kdwSSsdMovieInfo::startTime>},
-    {"SSDMovieQueryStartHour", ReadTime<U8, std::uint8_t, &kdwSIRIG::hour, &kdwSSsdMovieInfo::startTime>},
-    {"SSDMovieQueryStartMinute", ReadTime<U8, std::uint8_t, &kdwSIRIG::minute, &kdwSSsdMovieInfo::startTime>},
-    {"SSDMovieQueryStartSecond", ReadTime<U8, std::uint8_t, &kdwSIRIG::second, &kdwSSsdMovieInfo::startTime>},
-    {"SSDMovieQueryStartMillisecond",
-     ReadTime<U16, std::uint16_t, &kdwSIRIG::millisecond, &kdwSSsdMovieInfo::startTime>},
-    {"SSDMovieQueryStartMicrosecond",
-     ReadTime<U16, std::uint16_t, &kdwSIRIG::microsecond, &kdwSSsdMovieInfo::startTime>},
-    {"SSDMovieQueryEndDay", ReadTime<U16, std::uint16_t, &kdwSIRIG::day, &kdwSSsdMovieInfo::endTime>},
-    {"SSDMovieQueryEndHour", ReadTime<U8, std::uint8_t, &kdwSIRIG::hour, &kdwSSsdMovieInfo::endTime>},
-    {"SSDMovieQueryEndMinute", ReadTime<U8, std::uint8_t, &kdwSIRIG::minute, &kdwSSsdMovieInfo::endTime>},
-    {"SSDMovieQueryEndSecond", ReadTime<U8, std::uint8_t, &kdwSIRIG::second, &kdwSSsdMovieInfo::endTime>},
-    {"SSDMovieQueryEndMillisecond",
-     ReadTime<U16, std::uint16_t, &kdwSIRIG::millisecond, &kdwSSsdMovieInfo::endTime>},
-    {"SSDMovieQueryEndMicrosecond",
-     ReadTime<U16, std::uint16_t, &kdwSIRIG::microsecond, &kdwSSsdMovieInfo::endTime>},
+    {"SSDMovieQueryNumber", true, KDW_MOVIE_STORE(number, std::uint32_t)},
+    {"SSDMovieQueryWidth", false, KDW_MOVIE_STORE(width, std::uint16_t)},
+    {"SSDMovieQueryHeight", false, KDW_MOVIE_STORE(height, std::uint16_t)},
+    {"SSDMovieQueryNumFrames", true, KDW_MOVIE_STORE(numFrames, std::uint32_t)},
+    {"SSDMovieQueryStartDay", false, KDW_MOVIE_STORE(startTime.day, std::uint16_t)},
+    {"SSDMovieQueryStartHour", false, KDW_MOVIE_STORE(startTime.hour, std::uint8_t)},
+    {"SSDMovieQueryStartMinute", false, KDW_MOVIE_STORE(startTime.minute, std::uint8_t)},
+    {"SSDMovieQueryStartSecond", false, KDW_MOVIE_STORE(startTime.second, std::uint8_t)},
+    {"SSDMovieQueryStartMillisecond", false, KDW_MOVIE_STORE(startTime.millisecond, std::uint16_t)},
+    {"SSDMovieQueryStartMicrosecond", false, KDW_MOVIE_STORE(startTime.microsecond, std::uint16_t)},
+    {"SSDMovieQueryEndDay", false, KDW_MOVIE_STORE(endTime.day, std::uint16_t)},
+    {"SSDMovieQueryEndHour", false, KDW_MOVIE_STORE(endTime.hour, std::uint8_t)},
+    {"SSDMovieQueryEndMinute", false, KDW_MOVIE_STORE(endTime.minute, std::uint8_t)},
+    {"SSDMovieQueryEndSecond", false, KDW_MOVIE_STORE(endTime.second, std::uint8_t)},
+    {"SSDMovieQueryEndMillisecond", false, KDW_MOVIE_STORE(endTime.millisecond, std::uint16_t)},
+    {"SSDMovieQueryEndMicrosecond", false, KDW_MOVIE_STORE(endTime.microsecond, std::uint16_t)},
 };
+
+#undef KDW_MOVIE_STORE
+
+std::uint32_t ReadField(GenICamPtr g, const SMovieField& field, kdwSSsdMovieInfo& info) {
+    long long value = 0;
+    std::uint32_t code = 0;
+    if (field.uint32) {
+        unsigned int low = 0;
+        code = gicGetUInt32(g, field.feature, &low);
+        value = low;
+    } else {
+        code = gicGetInt64(g, field.feature, &value);
+    }
+    if (code == 0)
+        field.store(info, value);
+    return code;
+}
 
 } // namespace
 
@@ -103,7 +101,8 @@ const SMovieField kMovieFields[] = {
 // leaves the description untouched.
 std::uint32_t CKDWSDKGenICam::GetSsdMovieInfo(unsigned int index, kdwSSsdMovieInfo* info) {
     const Lock held(m_lock);
-    if (const std::uint32_t code = SUInt32::Write(m_genicam, "SSDMovieQueryIndex", index))
+    if (const std::uint32_t code =
+            gicSetInt64(m_genicam, "SSDMovieQueryIndex", static_cast<long long>(index)))
         return code;
     if (const std::uint32_t code = gicExecute(m_genicam, "SSDMovieQueryExecute", true))
         return code;
@@ -112,8 +111,12 @@ std::uint32_t CKDWSDKGenICam::GetSsdMovieInfo(unsigned int index, kdwSSsdMovieIn
         return code;
     if (!succeeded)
         return kFailed;
+    // The name only when it fits with its terminator; otherwise it and every later field stay.
+    if (const std::uint32_t code =
+            gicGetString(m_genicam, "SSDMovieQueryName", info->name, static_cast<int>(sizeof info->name)))
+        return code;
     for (const SMovieField& field : kMovieFields)
-        if (const std::uint32_t code = field.read(m_genicam, field.feature, *info))
+        if (const std::uint32_t code = ReadField(m_genicam, field, *info))
             return code;
     return 0;
 }

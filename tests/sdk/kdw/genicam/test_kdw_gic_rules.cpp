@@ -10,7 +10,10 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 using kdw::test::CatalogueCamera;
 using kdw::test::EAccess;
