@@ -26,10 +26,10 @@ template <class... P, class... A> std::uint32_t Get(C& s, std::uint32_t (C::*op)
         return (s.*op)(args...);
 }
 
-// Calls a field getter with one output per parameter.
-template <class T, class... P, std::size_t... I>
-std::uint32_t GetFields(C& s, std::uint32_t (C::*op)(P...), T* outs, std::index_sequence<I...>) {
-    return (s.*op)(&outs[I]...);
+// Calls a field getter with one output per feature (and preset 0 first when it takes one).
+template <class T, class Op, std::size_t... I>
+std::uint32_t GetFields(C& s, Op op, T* outs, std::index_sequence<I...>) {
+    return Get(s, op, &outs[I]...);
 }
 
 std::uint32_t TableRound(C& s) {
@@ -54,11 +54,26 @@ std::uint32_t TableRound(C& s) {
         code |= Get(s, &C::get, v, static_cast<int>(sizeof v));                                              \
         benchmark::DoNotOptimize(v);                                                                         \
     }
-#define KDW_GIC_FIELDS(get, set, kind, lock, latch, commit, ...)                                             \
+#define KDW_GIC_FIELDS(get, set, naming, kind, lock, latch, commit, ...)                                     \
     {                                                                                                        \
         KDW_GIC_KIND(kind)::Sdk v[KDW_GIC_COUNT(__VA_ARGS__)] = {};                                          \
         code |= GetFields(s, &C::get, v, std::make_index_sequence<KDW_GIC_COUNT(__VA_ARGS__)>{});            \
         benchmark::DoNotOptimize(v);                                                                         \
+    }
+#define KDW_GIC_SELECTED(op, kind, lock, selector, feature, ...)                                             \
+    {                                                                                                        \
+        KDW_GIC_KIND(kind)::Sdk v[KDW_GIC_COUNT(__VA_ARGS__)] = {};                                          \
+        code |= GetFields(s, &C::op, v, std::make_index_sequence<KDW_GIC_COUNT(__VA_ARGS__)>{});             \
+        benchmark::DoNotOptimize(v);                                                                         \
+    }
+#define KDW_GIC_FALLBACK(get, set, kind, lock, own, common) KDW_GIC_GET(get, Plain, own, kind, lock)
+#define KDW_GIC_CODE_TEXT(op, kind, lock, codeFeature, textFeature)                                          \
+    {                                                                                                        \
+        KDW_GIC_KIND(kind)::Sdk v{};                                                                         \
+        char text[80];                                                                                       \
+        code |= s.op(&v, text, static_cast<int>(sizeof text));                                               \
+        benchmark::DoNotOptimize(v);                                                                         \
+        benchmark::DoNotOptimize(text);                                                                      \
     }
 #include "genicam/FeatureTable.inc"
     return code;
@@ -68,6 +83,12 @@ std::uint32_t TableRound(C& s) {
 #define KDW_B_NAME_Plain(feature) feature
 #define KDW_B_NAME_Preset(feature) "PS0" feature
 #define KDW_B_NAME_PresetSuffix(feature) feature "PS0"
+#define KDW_B_PREFIX_Plain ""
+#define KDW_B_PREFIX_Preset "PS0"
+#define KDW_B_PREFIX_PresetSuffix ""
+#define KDW_B_SUFFIX_Plain ""
+#define KDW_B_SUFFIX_Preset ""
+#define KDW_B_SUFFIX_PresetSuffix "PS0"
 
 std::uint32_t DirectRound(const GenICamPtr& g) {
     using namespace kdw::genicam;
@@ -94,11 +115,37 @@ std::uint32_t DirectRound(const GenICamPtr& g) {
         code |= gicGetString(g, KDW_B_NAME_##naming(feature), v, static_cast<int>(sizeof v));                \
         benchmark::DoNotOptimize(v);                                                                         \
     }
-#define KDW_GIC_FIELDS(get, set, kind, lock, latch, commit, ...)                                             \
+#define KDW_GIC_FIELDS(get, set, naming, kind, lock, latch, commit, ...)                                     \
+    if (const char* const before = latch)                                                                    \
+        code |=                                                                                              \
+            gicExecute(g, CFeatureName(KDW_B_PREFIX_##naming, before, KDW_B_SUFFIX_##naming).c_str(), true); \
     for (const char* name : {__VA_ARGS__}) {                                                                 \
         KDW_GIC_KIND(kind)::Sdk v{};                                                                         \
-        code |= KDW_GIC_KIND(kind)::Read(g, name, &v);                                                       \
+        code |= KDW_GIC_KIND(kind)::Read(                                                                    \
+            g, CFeatureName(KDW_B_PREFIX_##naming, name, KDW_B_SUFFIX_##naming).c_str(), &v);                \
         benchmark::DoNotOptimize(v);                                                                         \
+    }
+#define KDW_GIC_SELECTED(op, kind, lock, selector, feature, ...)                                             \
+    for (const long long entry : {__VA_ARGS__}) {                                                            \
+        KDW_GIC_KIND(kind)::Sdk v{};                                                                         \
+        code |= gicSetEnumValue(g, selector, entry);                                                         \
+        code |= KDW_GIC_KIND(kind)::Read(g, feature, &v);                                                    \
+        benchmark::DoNotOptimize(v);                                                                         \
+    }
+#define KDW_GIC_FALLBACK(get, set, kind, lock, own, common)                                                  \
+    {                                                                                                        \
+        KDW_GIC_KIND(kind)::Sdk v{};                                                                         \
+        code |= KDW_GIC_KIND(kind)::Read(g, gicExists(g, own) ? own : common, &v);                           \
+        benchmark::DoNotOptimize(v);                                                                         \
+    }
+#define KDW_GIC_CODE_TEXT(op, kind, lock, codeFeature, textFeature)                                          \
+    {                                                                                                        \
+        KDW_GIC_KIND(kind)::Sdk v{};                                                                         \
+        char text[80];                                                                                       \
+        code |= KDW_GIC_KIND(kind)::Read(g, codeFeature, &v);                                                \
+        code |= gicGetString(g, textFeature, text, static_cast<int>(sizeof text));                           \
+        benchmark::DoNotOptimize(v);                                                                         \
+        benchmark::DoNotOptimize(text);                                                                      \
     }
 #include "genicam/FeatureTable.inc"
     return code;

@@ -58,6 +58,7 @@ struct SUInt32 {
 };
 
 using SEnum8 = SEnum<unsigned char>;
+using SEnum16 = SEnum<unsigned short>;
 
 struct SFlt32 {
     using Sdk = float;

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace kdw::genicam {
 
@@ -66,18 +67,37 @@ inline std::uint32_t Command(GenICamPtr g, const char* name, bool wait) {
     return gicExecute(g, name, wait);
 }
 
+// A feature name with the preset text in front or behind; the base name itself when both are
+// empty (no copy then). Lives for the operation's statement.
+class CFeatureName {
+public:
+    CFeatureName(const char* prefix, const char* base, const char* suffix) : m_name(base) {
+        if (*prefix || *suffix) {
+            m_text = std::string(prefix) + base + suffix;
+            m_name = m_text.c_str();
+        }
+    }
+    CFeatureName(const CFeatureName&) = delete;
+    CFeatureName& operator=(const CFeatureName&) = delete;
+    const char* c_str() const { return m_name; }
+
+private:
+    std::string m_text;
+    const char* m_name;
+};
+
 // An ordered run of fields of one kind: an optional latch command (executed with wait before the
 // reads), then each field in order, stored as soon as it is read; the first failure ends the run
-// and what was stored before it stays.
+// and what was stored before it stays. Every name takes the same prefix and suffix.
 template <class K, std::size_t N>
-std::uint32_t GetFields(GenICamPtr g, const char* latch, const char* const (&names)[N],
-                        typename K::Sdk* const (&outs)[N]) {
+std::uint32_t GetFields(GenICamPtr g, const char* prefix, const char* suffix, const char* latch,
+                        const char* const (&names)[N], typename K::Sdk* const (&outs)[N]) {
     if (latch) {
-        if (const std::uint32_t code = gicExecute(g, latch, true))
+        if (const std::uint32_t code = gicExecute(g, CFeatureName(prefix, latch, suffix).c_str(), true))
             return code;
     }
     for (std::size_t i = 0; i < N; ++i)
-        if (const std::uint32_t code = K::Read(g, names[i], outs[i]))
+        if (const std::uint32_t code = K::Read(g, CFeatureName(prefix, names[i], suffix).c_str(), outs[i]))
             return code;
     return 0;
 }
@@ -85,12 +105,42 @@ std::uint32_t GetFields(GenICamPtr g, const char* latch, const char* const (&nam
 // Each field written in order, then an optional commit command executed with wait; the first
 // failure ends the run and nothing written before it is rolled back.
 template <class K, std::size_t N>
-std::uint32_t SetFields(GenICamPtr g, const char* commit, const char* const (&names)[N],
-                        const typename K::Sdk (&values)[N]) {
+std::uint32_t SetFields(GenICamPtr g, const char* prefix, const char* suffix, const char* commit,
+                        const char* const (&names)[N], const typename K::Sdk (&values)[N]) {
     for (std::size_t i = 0; i < N; ++i)
-        if (const std::uint32_t code = K::Write(g, names[i], values[i]))
+        if (const std::uint32_t code = K::Write(g, CFeatureName(prefix, names[i], suffix).c_str(), values[i]))
             return code;
-    return commit ? gicExecute(g, commit, true) : 0;
+    return commit ? gicExecute(g, CFeatureName(prefix, commit, suffix).c_str(), true) : 0;
+}
+
+// One value feature read once per selector entry: the entry is selected by its integer value, then
+// the value read into the entry's output. The first failure ends the run; the selector stays on
+// the last entry selected.
+template <class K, std::size_t N>
+std::uint32_t GetSelected(GenICamPtr g, const char* selector, const char* feature,
+                          const long long (&entries)[N], typename K::Sdk* const (&outs)[N]) {
+    for (std::size_t i = 0; i < N; ++i) {
+        if (const std::uint32_t code = gicSetEnumValue(g, selector, entries[i]))
+            return code;
+        if (const std::uint32_t code = K::Read(g, feature, outs[i]))
+            return code;
+    }
+    return 0;
+}
+
+// A feature of its own where the camera has it, else the common one; asked on every call.
+inline const char* FallBack(GenICamPtr g, const char* own, const char* common) {
+    return gicExists(g, own) ? own : common;
+}
+
+// A code, then the text that goes with it into the caller's buffer; the code stays stored when
+// the text fails.
+template <class K>
+std::uint32_t GetCodeText(GenICamPtr g, const char* codeFeature, const char* textFeature,
+                          typename K::Sdk* code, char* buffer, int size) {
+    if (const std::uint32_t status = K::Read(g, codeFeature, code))
+        return status;
+    return gicGetString(g, textFeature, buffer, size);
 }
 
 } // namespace kdw::genicam

@@ -38,12 +38,15 @@ template <class T> T Sentinel() {
 }
 
 template <class T> SValue Distinct(const SCatalogueFeature& f, const SFakeValue& current, int index) {
-    if constexpr (std::is_same_v<T, bool>) {
-        return FromSdk<bool>(current.integer == 0);
-    } else if constexpr (std::is_same_v<T, const char*>) {
+    if (f.kind == "string") {
         SValue v;
         v.text = "sweep " + std::to_string(index);
         return v;
+    }
+    if constexpr (std::is_same_v<T, bool>) {
+        return FromSdk<bool>(current.integer == 0);
+    } else if constexpr (std::is_same_v<T, const char*>) {
+        return SValue{};
     } else if constexpr (std::is_floating_point_v<T>) {
         return FromSdk<T>(static_cast<T>(0.1) + static_cast<T>(index));
     } else {
@@ -134,31 +137,31 @@ template <class Op> void AddTextRead(STableRow& row, Op op) {
     };
 }
 
-template <class T, class... P, std::size_t... I>
-std::uint32_t WriteFields(C& s, std::uint32_t (C::*op)(P...), const std::vector<SValue>& v,
+template <class T, class Op, std::size_t... I>
+std::uint32_t WriteFields(C& s, Op op, std::uint8_t preset, const std::vector<SValue>& v,
                           std::index_sequence<I...>) {
-    return (s.*op)(ToSdk<T>(v.at(I))...);
+    return Call(s, op, preset, ToSdk<T>(v.at(I))...);
 }
 
-template <class T, class... P, std::size_t... I>
-std::uint32_t ReadFields(C& s, std::uint32_t (C::*op)(P...), T* outs, std::index_sequence<I...>) {
-    return (s.*op)(&outs[I]...);
+template <class T, class Op, std::size_t... I>
+std::uint32_t ReadFields(C& s, Op op, std::uint8_t preset, T* outs, std::index_sequence<I...>) {
+    return Call(s, op, preset, &outs[I]...);
 }
 
-template <class K, class... P> void AddFieldWrite(STableRow& row, std::uint32_t (C::*op)(P...)) {
+template <class K, std::size_t N, class Op> void AddFieldWrite(STableRow& row, Op op) {
     using T = typename K::Sdk;
-    row.write = [op](C& s, std::uint8_t, const std::vector<SValue>& v) {
-        return WriteFields<T>(s, op, v, std::index_sequence_for<P...>{});
+    row.write = [op](C& s, std::uint8_t preset, const std::vector<SValue>& v) {
+        return WriteFields<T>(s, op, preset, v, std::make_index_sequence<N>{});
     };
 }
 
-template <class K, class... P> void AddFieldRead(STableRow& row, std::uint32_t (C::*op)(P...)) {
+template <class K, std::size_t N, class Op> void AddFieldRead(STableRow& row, Op op) {
     using T = typename K::Sdk;
-    row.read = [op](C& s, std::uint8_t, std::vector<SValue>& v, bool& untouched) {
-        T outs[sizeof...(P)];
+    row.read = [op](C& s, std::uint8_t preset, std::vector<SValue>& v, bool& untouched) {
+        T outs[N];
         for (T& out : outs)
             out = Sentinel<T>();
-        const std::uint32_t code = ReadFields<T>(s, op, outs, std::index_sequence_for<P...>{});
+        const std::uint32_t code = ReadFields<T>(s, op, preset, outs, std::make_index_sequence<N>{});
         untouched = true;
         for (const T& out : outs)
             untouched = untouched && out == Sentinel<T>();
@@ -169,6 +172,27 @@ template <class K, class... P> void AddFieldRead(STableRow& row, std::uint32_t (
         }
         return code;
     };
+}
+
+template <class K, class Op> void AddCodeTextRead(STableRow& row, Op op) {
+    using T = typename K::Sdk;
+    row.read = [op](C& s, std::uint8_t, std::vector<SValue>& v, bool& untouched) {
+        T code = Sentinel<T>();
+        char buffer[128];
+        std::memset(buffer, '#', sizeof buffer);
+        const std::uint32_t status = (s.*op)(&code, buffer, static_cast<int>(sizeof buffer));
+        untouched = code == Sentinel<T>() && buffer[0] == '#';
+        if (status == 0) {
+            v.assign(2, SValue{});
+            v[0] = FromSdk<T>(code);
+            v[1].text = buffer;
+        }
+        return status;
+    };
+}
+
+template <class Op> std::uint32_t CallCommand(C& s, Op op, std::uint8_t preset) {
+    return Call(s, op, preset);
 }
 
 #define KDW_T_LOCKED_Locked true
@@ -212,40 +236,66 @@ std::vector<STableRow> Expand() {
         AddTextRead(row, &C::get);                                                                           \
         rows.push_back(row);                                                                                 \
     }
-#define KDW_GIC_COMMAND(op, feature, waits, lock)                                                            \
+#define KDW_GIC_COMMAND(op, naming, feature, waits, lock)                                                    \
     {                                                                                                        \
         STableRow row = MakeRow("", #op, EShape::Command, {feature});                                        \
         row.command = feature;                                                                               \
         row.wait = KDW_T_WAIT_##waits;                                                                       \
         row.locked = KDW_T_LOCKED_##lock;                                                                    \
-        row.call = [](C& s, bool&) { return s.op(); };                                                       \
+        row.call = [](C& s, std::uint8_t preset, bool&) { return CallCommand(s, &C::op, preset); };          \
         rows.push_back(row);                                                                                 \
     }
 #define KDW_GIC_QUERY(op, feature, query, lock)                                                              \
     {                                                                                                        \
         STableRow row = MakeRow(#op, "", EShape::Query, {feature});                                          \
         row.locked = KDW_T_LOCKED_##lock;                                                                    \
-        row.call = [](C& s, bool& answer) { return s.op(&answer); };                                         \
+        row.call = [](C& s, std::uint8_t, bool& answer) { return s.op(&answer); };                           \
         rows.push_back(row);                                                                                 \
     }
-#define KDW_GIC_FIELDS(get, set, kind, lock, before, after, ...)                                             \
+#define KDW_GIC_FIELDS(get, set, naming, kind, lock, before, after, ...)                                     \
     {                                                                                                        \
         STableRow row = Kinded<KDW_GIC_KIND(kind)>(MakeRow(#get, #set, EShape::Fields, {__VA_ARGS__}));      \
         row.locked = KDW_T_LOCKED_##lock;                                                                    \
         row.latch = before;                                                                                  \
         row.command = after;                                                                                 \
         row.wait = true;                                                                                     \
-        AddFieldWrite<KDW_GIC_KIND(kind)>(row, &C::set);                                                     \
-        AddFieldRead<KDW_GIC_KIND(kind)>(row, &C::get);                                                      \
+        AddFieldWrite<KDW_GIC_KIND(kind), KDW_GIC_COUNT(__VA_ARGS__)>(row, &C::set);                         \
+        AddFieldRead<KDW_GIC_KIND(kind), KDW_GIC_COUNT(__VA_ARGS__)>(row, &C::get);                          \
         rows.push_back(row);                                                                                 \
     }
-#define KDW_GIC_SET_FIELDS(op, kind, lock, after, ...)                                                       \
+#define KDW_GIC_SET_FIELDS(op, naming, kind, lock, after, ...)                                               \
     {                                                                                                        \
         STableRow row = Kinded<KDW_GIC_KIND(kind)>(MakeRow("", #op, EShape::SetFields, {__VA_ARGS__}));      \
         row.command = after;                                                                                 \
         row.wait = true;                                                                                     \
         row.locked = KDW_T_LOCKED_##lock;                                                                    \
-        AddFieldWrite<KDW_GIC_KIND(kind)>(row, &C::op);                                                      \
+        AddFieldWrite<KDW_GIC_KIND(kind), KDW_GIC_COUNT(__VA_ARGS__)>(row, &C::op);                          \
+        rows.push_back(row);                                                                                 \
+    }
+#define KDW_GIC_SELECTED(op, kind, lock, select, feature, ...)                                               \
+    {                                                                                                        \
+        STableRow row = Kinded<KDW_GIC_KIND(kind)>(MakeRow(#op, "", EShape::Selected, {feature}));           \
+        row.selector = select;                                                                               \
+        row.entries = {__VA_ARGS__};                                                                         \
+        row.locked = KDW_T_LOCKED_##lock;                                                                    \
+        AddFieldRead<KDW_GIC_KIND(kind), KDW_GIC_COUNT(__VA_ARGS__)>(row, &C::op);                           \
+        rows.push_back(row);                                                                                 \
+    }
+#define KDW_GIC_FALLBACK(get, set, kind, lock, own, shared)                                                  \
+    {                                                                                                        \
+        STableRow row = Kinded<KDW_GIC_KIND(kind)>(MakeRow(#get, #set, EShape::FallBack, {own}));            \
+        row.common = shared;                                                                                 \
+        row.locked = KDW_T_LOCKED_##lock;                                                                    \
+        AddWrite<KDW_GIC_KIND(kind)>(row, &C::set);                                                          \
+        AddRead<KDW_GIC_KIND(kind)>(row, &C::get);                                                           \
+        rows.push_back(row);                                                                                 \
+    }
+#define KDW_GIC_CODE_TEXT(op, kind, lock, codeFeature, textFeature)                                          \
+    {                                                                                                        \
+        STableRow row =                                                                                      \
+            Kinded<KDW_GIC_KIND(kind)>(MakeRow(#op, "", EShape::CodeText, {codeFeature, textFeature}));      \
+        row.locked = KDW_T_LOCKED_##lock;                                                                    \
+        AddCodeTextRead<KDW_GIC_KIND(kind)>(row, &C::op);                                                    \
         rows.push_back(row);                                                                                 \
     }
 #include "genicam/FeatureTable.inc"

@@ -27,14 +27,32 @@ struct SValue {
     }
 };
 
-enum class EShape { Value, Get, Set, Guarded, Text, Command, Query, Fields, SetFields };
+enum class EShape {
+    Value,
+    Get,
+    Set,
+    Guarded,
+    Text,
+    Command,
+    Query,
+    Fields,
+    SetFields,
+    Selected,
+    FallBack,
+    CodeText
+};
 
 struct STableRow {
     std::string get, set; // the operations; empty where the row has none
     EShape shape = EShape::Value;
+    // The features whose values the row reads or writes (a selected row: the value feature; a
+    // fall-back row: its own feature; a code and text row: both).
     std::vector<std::string> features;
-    const char* command = nullptr; // a command row's command, a field row's commit
-    const char* latch = nullptr;   // a field row's latch
+    std::string selector;           // a selected row's selector
+    std::vector<long long> entries; // the entries it selects, one per output
+    std::string common;             // a fall-back row's common feature
+    const char* command = nullptr;  // a command row's command, a field row's commit
+    const char* latch = nullptr;    // a field row's latch
     bool wait = false;
     bool locked = true;
     // One value per feature; the preset is passed to per-preset operations only.
@@ -46,8 +64,8 @@ struct STableRow {
     std::function<SValue(const SCatalogueFeature&, const SFakeValue& current, int index)> distinct;
     // What the fake holds after value was written.
     std::function<SFakeValue(const SValue&)> stored;
-    // The command-style call of command and query rows (a query's answer in answer).
-    std::function<std::uint32_t(CKDWSDKGenICam&, bool& answer)> call;
+    // The call of command and query rows (a query's answer in answer).
+    std::function<std::uint32_t(CKDWSDKGenICam&, std::uint8_t preset, bool& answer)> call;
 };
 
 const std::vector<STableRow>& TableRows();

@@ -76,11 +76,12 @@ const std::map<std::string, bool> kCommandWaits = {
     {"SSDAutoDownloadDone", true},
 };
 
-// The log shows the command executed and, when waited for, polled.
-void ExpectExecuted(FakeKdwNodeMap& map, const std::string& command) {
-    const auto wait = kCommandWaits.find(command);
+// The log shows the command (of that base name, under the name the camera gives it) executed
+// and, when waited for, polled.
+void ExpectExecuted(FakeKdwNodeMap& map, const std::string& base, const std::string& command) {
+    const auto wait = kCommandWaits.find(base);
     if (wait == kCommandWaits.end()) {
-        ADD_FAILURE() << command << " is no command the camera is known to take";
+        ADD_FAILURE() << base << " is no command the camera is known to take";
         return;
     }
     bool executed = false, polled = false;
@@ -92,17 +93,22 @@ void ExpectExecuted(FakeKdwNodeMap& map, const std::string& command) {
     EXPECT_EQ(wait->second, polled) << command << (wait->second ? " is not waited for" : " is waited for");
 }
 
-// The camera names of the row's features for that preset; a base name the catalogue lacks fails.
+// The camera name of a base name for that preset, empty (and a failure) for a base name the
+// catalogue lacks.
+std::string CameraName(const std::string& base, std::uint8_t board, std::uint8_t preset) {
+    const auto* feature = kdw::test::FindCatalogueFeature(base);
+    if (!feature) {
+        ADD_FAILURE() << base << " is not in the camera catalogue";
+        return {};
+    }
+    return feature->Name(board, preset);
+}
+
 std::vector<std::string> CameraNames(const STableRow& row, std::uint8_t board, std::uint8_t preset) {
     std::vector<std::string> names;
-    for (const std::string& base : row.features) {
-        const auto* feature = kdw::test::FindCatalogueFeature(base);
-        if (!feature) {
-            ADD_FAILURE() << base << " is not in the camera catalogue";
-            continue;
-        }
-        names.push_back(feature->Name(board, preset));
-    }
+    for (const std::string& base : row.features)
+        if (std::string name = CameraName(base, board, preset); !name.empty())
+            names.push_back(std::move(name));
     return names;
 }
 
@@ -125,14 +131,24 @@ void SweepRow(const STableRow& row, const SBoard& b) {
 
     if (row.shape == EShape::Command) {
         bool unused = false;
-        EXPECT_EQ(0u, row.call(sdk, unused));
-        ExpectExecuted(*map, row.command);
+        EXPECT_EQ(0u, row.call(sdk, b.preset, unused));
+        ExpectExecuted(*map, row.command, names[0]);
         EXPECT_TRUE(Changed(before, Take(*map, b.board)).empty());
+        return;
+    }
+    if (row.shape == EShape::Selected) {
+        // Each output read after its entry was selected; the selector stays on the last entry.
+        std::vector<SValue> got;
+        bool untouched = false;
+        EXPECT_EQ(0u, row.read(sdk, b.preset, got, untouched));
+        EXPECT_EQ(row.entries.size(), got.size());
+        EXPECT_EQ(row.entries.back(), map->PeekInteger(CameraName(row.selector, b.board, b.preset)));
+        EXPECT_TRUE(map->Touched(names[0]));
         return;
     }
     if (row.shape == EShape::Query) {
         bool answer = false;
-        EXPECT_EQ(0u, row.call(sdk, answer));
+        EXPECT_EQ(0u, row.call(sdk, b.preset, answer));
         EXPECT_TRUE(answer) << "a camera with every feature offers it";
         EXPECT_TRUE(map->Touched(names[0]));
         return;
@@ -150,7 +166,7 @@ void SweepRow(const STableRow& row, const SBoard& b) {
             EXPECT_TRUE(Same(row.stored(values[i]), after.at(names[i])))
                 << names[i] << " holds " << after.at(names[i]).integer << "/" << after.at(names[i]).real;
         if (row.command)
-            ExpectExecuted(*map, row.command);
+            ExpectExecuted(*map, row.command, CameraName(row.command, b.board, b.preset));
     } else {
         for (std::size_t i = 0; i < names.size(); ++i)
             map->Poke(names[i], row.stored(values[i]));
