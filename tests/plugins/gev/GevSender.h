@@ -1,0 +1,91 @@
+// The scripted sender of the stream and message tests (gvsp_sender.py): datagrams leave from given
+// loopback addresses in order, and the answers they get are read back.
+#pragma once
+
+#include "tyx/test/Environment.h"
+#include "tyx/test/Process.h"
+#include "tyx/test/TempDir.h"
+
+#include <arpa/inet.h>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace gevtest {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// The camera's address in the tests, and a stranger on the same segment.
+constexpr const char* kCamera = "127.72.0.1";
+constexpr const char* kStranger = "127.72.0.2";
+
+inline std::uint32_t Ip(const char* address) {
+    return ntohl(inet_addr(address));
+}
+
+struct SDatagram {
+    std::string source;
+    Bytes bytes;
+};
+
+struct SAnswer {
+    std::string source;
+    Bytes bytes;
+};
+
+inline std::string Hex(const Bytes& bytes) {
+    if (bytes.empty()) {
+        return "-";
+    }
+    std::string text;
+    char b[3];
+    for (std::uint8_t c : bytes) {
+        std::snprintf(b, sizeof b, "%02x", c);
+        text += b;
+    }
+    return text;
+}
+
+// Sends the datagrams to port on 127.0.0.1 and returns the answers that arrive within listen
+// seconds after the last one.
+inline std::vector<SAnswer> Send(const std::vector<SDatagram>& datagrams, std::uint16_t port,
+                                 double listen = 0) {
+    tyx::test::CTempDir dir("tyx-gvsp");
+    {
+        std::ofstream script(dir.file("script"));
+        for (const SDatagram& d : datagrams) {
+            script << d.source << ' ' << port << ' ' << Hex(d.bytes) << '\n';
+        }
+    }
+    tyx::test::RunPython(tyx::test::SourcePath("tests/plugins/gev/gvsp_sender.py"),
+                         {dir.file("script"), dir.file("answers"), std::to_string(listen)});
+    std::vector<SAnswer> answers;
+    std::ifstream log(dir.file("answers"));
+    std::string source, hex;
+    while (log >> source >> hex) {
+        Bytes bytes;
+        for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+            bytes.push_back(static_cast<std::uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
+        }
+        answers.push_back({source, bytes});
+    }
+    return answers;
+}
+
+// Starts a sender that repeats the datagrams from the camera's address for seconds.
+inline pid_t Flood(std::uint16_t port, const std::vector<Bytes>& datagrams, double seconds) {
+    std::vector<std::string> argv{tyx::test::Python(),
+                                  tyx::test::SourcePath("tests/plugins/gev/gvsp_sender.py"),
+                                  "flood",
+                                  kCamera,
+                                  std::to_string(port),
+                                  std::to_string(seconds)};
+    for (const Bytes& d : datagrams) {
+        argv.push_back(Hex(d));
+    }
+    return tyx::test::Spawn(argv);
+}
+
+} // namespace gevtest
