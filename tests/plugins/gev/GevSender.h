@@ -74,14 +74,17 @@ inline std::vector<SAnswer> Send(const std::vector<SDatagram>& datagrams, std::u
     return answers;
 }
 
-// Starts a sender that repeats the datagrams from the camera's address for seconds.
-inline pid_t Flood(std::uint16_t port, const std::vector<Bytes>& datagrams, double seconds) {
+// Starts a sender that repeats the datagrams from the camera's address for seconds, each round
+// with the next 16-bit count at counterOffset (a block id or a request id).
+inline pid_t Flood(std::uint16_t port, const std::vector<Bytes>& datagrams, double seconds,
+                   int counterOffset) {
     std::vector<std::string> argv{tyx::test::Python(),
                                   tyx::test::SourcePath("tests/plugins/gev/gvsp_sender.py"),
                                   "flood",
                                   kCamera,
                                   std::to_string(port),
-                                  std::to_string(seconds)};
+                                  std::to_string(seconds),
+                                  std::to_string(counterOffset)};
     for (const Bytes& d : datagrams) {
         argv.push_back(Hex(d));
     }

@@ -2,13 +2,14 @@
 """Sends scripted datagrams on loopback to a stream receiver or a message channel.
 
   gvsp_sender.py <script> <answers log> <listen seconds>
-  gvsp_sender.py flood <source address> <port> <seconds> <hex>...
+  gvsp_sender.py flood <source address> <port> <seconds> <counter offset> <hex>...
 
 Each script line is "<source address> <port> <hex bytes>" ("-" for an empty datagram); datagrams
 leave in order, each from an ephemeral port of its source address (one socket per address). Then
 the answers that arrive at those sockets within the listen time are written to the log, one
 "<source address> <hex>" line each. The flood form sends its datagrams round and round for the
-given time, each round under the next 16-bit block id (offset 2 of a standard GVSP header).
+given time, each round with the next 16-bit count (from 1) at the counter offset: the block id of
+a GVSP packet (2), the request id of a GVCP command (6).
 """
 import socket
 import sys
@@ -26,22 +27,23 @@ def sockets_for(addresses):
     return made
 
 
-def flood(address, port, seconds, datagrams):
+def flood(address, port, seconds, offset, datagrams):
     s = sockets_for([address])[address]
     deadline = time.monotonic() + seconds
-    block = 0
+    count = 0
     while time.monotonic() < deadline:
-        block = (block + 1) & 0xFFFF
+        count = count % 0xFFFF + 1
         for d in datagrams:
             try:
-                s.sendto(d[:2] + block.to_bytes(2, "big") + d[4:], ("127.0.0.1", port))
+                s.sendto(d[:offset] + count.to_bytes(2, "big") + d[offset + 2:], ("127.0.0.1", port))
             except OSError:
                 pass
 
 
 def main():
     if sys.argv[1] == "flood":
-        flood(sys.argv[2], int(sys.argv[3]), float(sys.argv[4]), [bytes.fromhex(h) for h in sys.argv[5:]])
+        flood(sys.argv[2], int(sys.argv[3]), float(sys.argv[4]), int(sys.argv[5]),
+              [bytes.fromhex(h) for h in sys.argv[6:]])
         return 0
     script, log_path, listen = sys.argv[1], sys.argv[2], float(sys.argv[3])
     lines = [line.split() for line in open(script) if line.strip()]

@@ -496,7 +496,7 @@ TEST(GevStream, StopWhileFlooded) {
         auto stream = std::make_unique<GevStream>();
         stream->SetCameraAddress(gevtest::Ip(kCamera));
         ASSERT_TRUE(stream->StartGrabbing(&CCollector::Callback, &collector));
-        pid_t sender = gevtest::Flood(stream->localPort(), flood, 20);
+        pid_t sender = gevtest::Flood(stream->localPort(), flood, 20, 2);
         for (int i = 0; i < 500 && collector.count() < 10; ++i) {
             std::this_thread::sleep_for(10ms);
         }
