@@ -51,6 +51,8 @@ bool Block64IsNew(std::uint64_t last, std::uint64_t id) {
     return id != last && id - last < 0x80000000ull;
 }
 
+GevStream::GevStream() = default;
+
 GevStream::~GevStream() {
     StopGrabbing();
 }
@@ -59,12 +61,13 @@ bool GevStream::StartGrabbing(GevBlockCallback callback, void* context) {
     if (callback == nullptr || m_channel.running()) {
         return false;
     }
-    // The slots live with the receive thread's handler and go with it.
-    auto assembler = std::make_shared<tyx::gev::CGevBlockAssembler>(callback, context);
+    m_assembler = std::make_unique<tyx::gev::CGevBlockAssembler>(callback, context);
+    tyx::gev::CGevBlockAssembler* assembler = m_assembler.get();
     if (!m_channel.Open(kReceiveBufferSize, kSocketBufferFactor,
                         [assembler](const std::uint8_t* datagram, std::size_t size, const sockaddr_in&) {
                             assembler->Handle(datagram, size);
                         })) {
+        m_assembler.reset();
         return false;
     }
     m_callback = callback;
@@ -77,6 +80,7 @@ bool GevStream::StopGrabbing() {
         return true;
     }
     m_channel.Close();
+    m_assembler.reset();
     m_callback = nullptr;
     m_context = nullptr;
     return true;

@@ -12,8 +12,13 @@
 #include "tyx/gev/internal/GevChannel.h"
 
 #include <cstdint>
+#include <memory>
 
 // (context, block data, delivered size, payload type, block id: the low 16 bits of the camera's).
+namespace tyx::gev {
+class CGevBlockAssembler;
+}
+
 using GevBlockCallback = void (*)(void* context, const void* data, std::uint32_t size,
                                   std::uint16_t payloadType, std::uint64_t blockId);
 
@@ -29,7 +34,7 @@ bool Block64IsNew(std::uint64_t last, std::uint64_t id);
 
 class GevStream {
 public:
-    GevStream() = default;
+    GevStream();
     ~GevStream();
     GevStream(const GevStream&) = delete;
     GevStream& operator=(const GevStream&) = delete;
@@ -47,6 +52,8 @@ public:
     }
 
 private:
+    // The slots, used by the receive thread only, and discarded once it has ended.
+    std::unique_ptr<tyx::gev::CGevBlockAssembler> m_assembler;
     tyx::gev::CGevChannel m_channel;
     GevBlockCallback m_callback = nullptr;
     void* m_context = nullptr;
