@@ -6,11 +6,17 @@
 #include "tyx/test/Process.h"
 #include "tyx/test/TempDir.h"
 
+#include <gtest/gtest.h>
+
 #include <arpa/inet.h>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace gevtest {
@@ -89,6 +95,29 @@ inline pid_t Flood(std::uint16_t port, const std::vector<Bytes>& datagrams, doub
         argv.push_back(Hex(d));
     }
     return tyx::test::Spawn(argv);
+}
+
+// Floods the receiver's port from the camera's address until 20 deliveries have come, then stops it
+// by stop() or by its destructor: stop must end the thread, and nothing may be delivered after it.
+template <class Receiver>
+void StopWhileFlooded(std::unique_ptr<Receiver> receiver, const std::function<std::size_t()>& delivered,
+                      const std::function<bool(Receiver&)>& stop, const std::vector<Bytes>& flood,
+                      int counterOffset, bool byDestructor) {
+    using namespace std::chrono_literals;
+    pid_t sender = Flood(receiver->localPort(), flood, 20, counterOffset);
+    for (int i = 0; i < 500 && delivered() < 20; ++i) {
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_GE(delivered(), 20u) << "the flood reached the receiver";
+    if (byDestructor) {
+        receiver.reset();
+    } else {
+        EXPECT_TRUE(stop(*receiver));
+    }
+    const std::size_t before = delivered();
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(delivered(), before) << "nothing delivered after the stop";
+    tyx::test::Stop(sender);
 }
 
 } // namespace gevtest

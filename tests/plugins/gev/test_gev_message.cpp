@@ -180,20 +180,9 @@ TEST(GevMessage, StopWhileFlooded) {
         auto channel = std::make_unique<GevMessage>();
         channel->SetCameraAddress(gevtest::Ip(kCamera));
         ASSERT_TRUE(channel->Start([&](std::uint16_t id) { events.Add(id); }));
-        pid_t sender = gevtest::Flood(channel->localPort(), {Event(0x01, 1, {1, 2})}, 20, 6);
-        for (int i = 0; i < 500 && events.count() < 20; ++i) {
-            std::this_thread::sleep_for(10ms);
-        }
-        EXPECT_GE(events.count(), 20u) << "the flood reached the channel";
-        if (byDestructor) {
-            channel.reset();
-        } else {
-            EXPECT_TRUE(channel->Stop());
-            EXPECT_FALSE(channel->running());
-        }
-        const std::size_t delivered = events.count();
-        std::this_thread::sleep_for(50ms);
-        EXPECT_EQ(events.count(), delivered) << "nothing delivered after the stop";
-        tyx::test::Stop(sender);
+        gevtest::StopWhileFlooded<GevMessage>(
+            std::move(channel), [&] { return events.count(); },
+            [](GevMessage& c) { return c.Stop() && !c.running(); }, {Event(0x01, 1, {1, 2})}, 6,
+            byDestructor);
     }
 }

@@ -377,14 +377,7 @@ const SCase kBadCases[] = {
     {"AllInOfAbsurdSize", {Cam(AllIn(1, JpegFields(1ull << 40), Data(4, 1)))}, {}, 2},
 };
 
-class CBadDatagrams : public testing::TestWithParam<SCase> {};
-
-TEST_P(CBadDatagrams, Dropped) {
-    const SCase& c = GetParam();
-    EXPECT_EQ(Receive(c.datagrams, c.sentinelId), c.expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(GevStream, CBadDatagrams, testing::ValuesIn(kBadCases),
+INSTANTIATE_TEST_SUITE_P(GevStreamBadDatagrams, CPacketTable, testing::ValuesIn(kBadCases),
                          [](const testing::TestParamInfo<SCase>& info) {
                              return std::string(info.param.name);
                          });
@@ -496,20 +489,8 @@ TEST(GevStream, StopWhileFlooded) {
         auto stream = std::make_unique<GevStream>();
         stream->SetCameraAddress(gevtest::Ip(kCamera));
         ASSERT_TRUE(stream->StartGrabbing(&CCollector::Callback, &collector));
-        pid_t sender = gevtest::Flood(stream->localPort(), flood, 20, 2);
-        for (int i = 0; i < 500 && collector.count() < 10; ++i) {
-            std::this_thread::sleep_for(10ms);
-        }
-        EXPECT_GE(collector.count(), 10u) << "the flood reached the receiver";
-        if (byDestructor) {
-            stream.reset();
-        } else {
-            EXPECT_TRUE(stream->StopGrabbing());
-            EXPECT_FALSE(stream->grabbing());
-        }
-        const std::size_t delivered = collector.count();
-        std::this_thread::sleep_for(50ms);
-        EXPECT_EQ(collector.count(), delivered) << "nothing delivered after the stop";
-        tyx::test::Stop(sender);
+        gevtest::StopWhileFlooded<GevStream>(
+            std::move(stream), [&] { return collector.count(); },
+            [](GevStream& s) { return s.StopGrabbing() && !s.grabbing(); }, flood, 2, byDestructor);
     }
 }
