@@ -10,11 +10,13 @@
 
 #include <arpa/inet.h>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -79,6 +81,39 @@ inline std::vector<SAnswer> Send(const std::vector<SDatagram>& datagrams, std::u
     }
     return answers;
 }
+
+// What a receiver delivered, from its thread; a test's last datagram is a sentinel that ends it.
+template <class T> class CDeliveries {
+public:
+    explicit CDeliveries(T sentinel) : m_sentinel(std::move(sentinel)) {}
+    void Add(T item) {
+        std::lock_guard lock(m_lock);
+        m_items.push_back(std::move(item));
+        m_changed.notify_all();
+    }
+    // What came before the sentinel; fails the test when the sentinel does not come within 5 s.
+    std::vector<T> UntilSentinel() {
+        std::unique_lock lock(m_lock);
+        const bool seen = m_changed.wait_for(
+            lock, std::chrono::seconds(5), [&] { return !m_items.empty() && m_items.back() == m_sentinel; });
+        EXPECT_TRUE(seen) << "the sentinel was not delivered";
+        std::vector<T> items = m_items;
+        if (seen) {
+            items.pop_back();
+        }
+        return items;
+    }
+    std::size_t count() {
+        std::lock_guard lock(m_lock);
+        return m_items.size();
+    }
+
+private:
+    const T m_sentinel;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::vector<T> m_items;
+};
 
 // Starts a sender that repeats the datagrams from the camera's address for seconds, each round
 // with the next 16-bit count at counterOffset (a block id or a request id).

@@ -9,8 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 
 namespace {
@@ -24,33 +22,9 @@ using gevtest::SDatagram;
 constexpr std::uint16_t kSentinelEvent = 0xFFFF;
 constexpr std::uint16_t kSentinelRequest = 999;
 
-class CEvents {
+class CEvents : public gevtest::CDeliveries<std::uint16_t> {
 public:
-    void Add(std::uint16_t id) {
-        std::lock_guard lock(m_lock);
-        m_ids.push_back(id);
-        m_changed.notify_all();
-    }
-    std::vector<std::uint16_t> UntilSentinel() {
-        std::unique_lock lock(m_lock);
-        const bool seen =
-            m_changed.wait_for(lock, 5s, [&] { return !m_ids.empty() && m_ids.back() == kSentinelEvent; });
-        EXPECT_TRUE(seen) << "the sentinel event was not delivered";
-        std::vector<std::uint16_t> ids = m_ids;
-        if (seen) {
-            ids.pop_back();
-        }
-        return ids;
-    }
-    std::size_t count() {
-        std::lock_guard lock(m_lock);
-        return m_ids.size();
-    }
-
-private:
-    std::mutex m_lock;
-    std::condition_variable m_changed;
-    std::vector<std::uint16_t> m_ids;
+    CEvents() : CDeliveries(kSentinelEvent) {}
 };
 
 // An EVENT command with one record per event id; length as given, or that of the records.

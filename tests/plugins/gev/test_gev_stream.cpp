@@ -9,8 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <numeric>
 #include <sys/socket.h>
 #include <thread>
@@ -40,40 +38,16 @@ std::ostream& operator<<(std::ostream& out, const SBlock& b) {
     return out << "{type " << b.type << ", id " << b.id << ", " << b.data.size() << " bytes}";
 }
 
-// Collects the delivered blocks; a block of the sentinel's type and data ends a case.
-class CCollector {
+// Collects the delivered blocks; an all-in block of the sentinel's type and data ends a case.
+class CCollector : public gevtest::CDeliveries<SBlock> {
 public:
+    explicit CCollector(std::uint16_t sentinelId = 0)
+        : CDeliveries({kSentinelType, sentinelId, kSentinelData}) {}
     static void Callback(void* context, const void* data, std::uint32_t size, std::uint16_t type,
                          std::uint64_t id) {
-        auto* self = static_cast<CCollector*>(context);
         const auto* bytes = static_cast<const std::uint8_t*>(data);
-        std::lock_guard lock(self->m_lock);
-        self->m_blocks.push_back({type, id, Bytes(bytes, bytes + size)});
-        self->m_changed.notify_all();
+        static_cast<CCollector*>(context)->Add({type, id, Bytes(bytes, bytes + size)});
     }
-    // The blocks before the sentinel; fails the test when the sentinel does not come within 5 s.
-    std::vector<SBlock> UntilSentinel() {
-        std::unique_lock lock(m_lock);
-        const bool seen = m_changed.wait_for(lock, 5s, [&] {
-            return !m_blocks.empty() && m_blocks.back().type == kSentinelType &&
-                   m_blocks.back().data == kSentinelData;
-        });
-        EXPECT_TRUE(seen) << "the sentinel block was not delivered";
-        std::vector<SBlock> blocks = m_blocks;
-        if (seen) {
-            blocks.pop_back();
-        }
-        return blocks;
-    }
-    std::size_t count() {
-        std::lock_guard lock(m_lock);
-        return m_blocks.size();
-    }
-
-private:
-    std::mutex m_lock;
-    std::condition_variable m_changed;
-    std::vector<SBlock> m_blocks;
 };
 
 // GVSP packets. Standard ids unless the id needs more than 16 bits.
@@ -198,7 +172,7 @@ void PrintTo(const SCase& c, std::ostream* out) {
 }
 
 std::vector<SBlock> Receive(const std::vector<SDatagram>& datagrams, std::uint16_t sentinelId) {
-    CCollector collector;
+    CCollector collector(sentinelId);
     GevStream stream;
     stream.SetCameraAddress(gevtest::Ip(kCamera));
     EXPECT_TRUE(stream.StartGrabbing(&CCollector::Callback, &collector));
