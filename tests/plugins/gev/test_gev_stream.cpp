@@ -160,6 +160,18 @@ std::vector<SDatagram> LeadersOnly(std::uint16_t first, int count) {
     return all;
 }
 
+// An image of 10 x 2 Mono8 in five payloads of 4 bytes, sent in the given order.
+std::vector<SDatagram> Image10x2(std::initializer_list<std::uint32_t> order) {
+    std::vector<SDatagram> all{Cam(Packet(7, eLeader, 0, ImageFields(kMono8, 10, 2)))};
+    for (std::uint32_t k : order) {
+        all.push_back(Pay(7, k, Data(4, static_cast<std::uint8_t>(k))));
+    }
+    all.push_back(Trailer(7, 6));
+    return all;
+}
+
+const Bytes kImage10x2 = Concat({Data(4, 1), Data(4, 2), Data(4, 3), Data(4, 4), Data(4, 5)});
+
 struct SCase {
     const char* name;
     std::vector<SDatagram> datagrams;
@@ -196,6 +208,11 @@ const SCase kPacketCases[] = {
       Trailer(7, 4)},
      {{1, 7, kImage}},
      8},
+    // A gap of three packets filled from its middle, its first and its last packet.
+    {"GapFilledFromItsMiddle", Image10x2({1, 5, 3, 2, 4}), {{1, 7, kImage10x2}}, 8},
+    {"GapFilledFromItsFirst", Image10x2({1, 5, 2, 3, 4}), {{1, 7, kImage10x2}}, 8},
+    {"GapFilledFromItsLast", Image10x2({1, 5, 4, 3, 2}), {{1, 7, kImage10x2}}, 8},
+    {"GapLeftInItsMiddle", Image10x2({1, 5, 2, 4}), {}, 8},
     {"LostPayloadNeverDelivered", {Leader8x2(7), Pay(7, 1, kP1), Pay(7, 3, kP3), Trailer(7, 4)}, {}, 8},
     // The gapped block keeps its slot while 15 others take the rest: its late packet completes it.
     {"GappedBlockKeepsItsSlot",
