@@ -1,0 +1,51 @@
+// The receive side shared by the stream receiver and the message channel: a UDP socket bound to an
+// ephemeral port and a thread that hands each datagram from the camera's address to a handler.
+// The thread waits at most 10 ms a receive and stops on a flag, so Close joins it before the
+// socket is closed (closing a socket does not wake a blocked receive).
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <thread>
+
+#include <netinet/in.h>
+
+namespace tyx::gev {
+
+class CGevChannel {
+public:
+    // (datagram, size, sender); runs on the channel's thread.
+    using Handler = std::function<void(const std::uint8_t*, std::size_t, const sockaddr_in&)>;
+
+    CGevChannel() = default;
+    ~CGevChannel() { Close(); }
+    CGevChannel(const CGevChannel&) = delete;
+    CGevChannel& operator=(const CGevChannel&) = delete;
+
+    // Opens the socket and starts the thread; datagrams larger than capacity are dropped whole.
+    // bufferFactor multiplies the socket's receive buffer. False when open already or on a socket
+    // failure (nothing is left open then).
+    bool Open(std::size_t capacity, int bufferFactor, Handler handler);
+    // Stops and joins the thread, then closes the socket; false when nothing was open.
+    bool Close();
+    bool running() const { return m_thread.joinable(); }
+    std::uint16_t localPort() const { return m_localPort; }
+    void SetCameraAddress(std::uint32_t cameraIp) { m_cameraIp = cameraIp; }
+    // 8 zero bytes to ip:port from the channel's socket; false when it is not open.
+    bool SendDummyPacket(std::uint32_t ip, std::uint16_t port) const;
+    // Sends from the channel's socket (for answers to a sender); on the channel's thread only.
+    bool SendTo(const void* data, std::size_t size, const sockaddr_in& to) const;
+
+private:
+    void Run(std::size_t capacity, const Handler& handler);
+
+    std::uint16_t m_localPort = 0;
+    int m_socket = -1;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    std::atomic<std::uint32_t> m_cameraIp{0};
+};
+
+} // namespace tyx::gev
