@@ -6,10 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <vector>
 
 namespace {
@@ -41,13 +39,7 @@ void BM_DecodeHeader(benchmark::State& state) {
     };
     for (auto _ : state)
         decode();
-    // Rounds alternate between the two loops, so that a busy stretch of the machine meets both.
-    double ours = std::numeric_limits<double>::infinity();
-    double plain = ours;
-    for (int round = 0; round < 5; ++round) {
-        ours = std::min(ours, tyx::test::SecondsPerCall(decode));
-        plain = std::min(plain, tyx::test::SecondsPerCall(copy));
-    }
+    const auto [ours, plain] = tyx::test::LeastSecondsPerCall(decode, copy);
     state.counters["decode_ns"] = ours * 1e9 / kHeadersPerRound;
     state.counters["memcpy_ns"] = plain * 1e9 / kHeadersPerRound;
     state.counters["ratio"] = ours / plain;
