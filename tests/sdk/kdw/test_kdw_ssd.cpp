@@ -222,8 +222,9 @@ TEST_F(KdwSsd, MovieInfoFillsTheCallersWholeRecord) {
               (Arguments{"3", kdw::test::Describe(static_cast<const void*>(info.get()))}));
     EXPECT_EQ(std::memcmp(info.get(), &m_recorder->movie, sizeof(kdwSSsdMovieInfo)), 0);
     EXPECT_EQ(std::strlen(info->name), 64u);
-    const kdwSIRIG end = info->endTime;
-    EXPECT_EQ(end.microsecond, 0xA1A0); // bytes 96 and 97, the last before the padding
+    // Bytes 96 and 97, the last before the padding (a packed field is read by value).
+    const std::uint16_t lastMicrosecond = info->endTime.microsecond;
+    EXPECT_EQ(lastMicrosecond, 0xA1A0);
 }
 
 } // namespace
