@@ -8,9 +8,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <limits>
-
 namespace {
 
 // A camera of type 5, which no row has; nothing is recorded, so that the calls stay cheap.
@@ -48,13 +45,7 @@ void BM_PartNumberOfAMissingModel(benchmark::State& state) {
     };
     for (auto _ : state)
         partNumber();
-    // Rounds alternate between the two loops, so that a busy stretch of the machine meets both.
-    double ours = std::numeric_limits<double>::infinity();
-    double plain = ours;
-    for (int round = 0; round < 5; ++round) {
-        ours = std::min(ours, tyx::test::SecondsPerCall(partNumber));
-        plain = std::min(plain, tyx::test::SecondsPerCall(reads));
-    }
+    const auto [ours, plain] = tyx::test::LeastSecondsPerCall(partNumber, reads);
     state.counters["part_number_ns"] = ours * 1e9 / kCallsPerRound;
     state.counters["reads_ns"] = plain * 1e9 / kCallsPerRound;
     state.counters["ratio"] = ours / plain;

@@ -63,6 +63,12 @@ OTHER_EXPORTS = [
     "kdwAlloc",
     "kdwFree",
     "kdwErrorToString",
+    "kdwDecodeHeaderRaw",
+    "kdwDecodeHeader",
+    "kdwHeaderFromRawHeader",
+    "kdwDecodeIRIG",
+    "kdwDecodeDROSKHeader",
+    "kdwDecodeMorlaqHeader",
     "kdwGetGenICam(void*)",
     "_kdwCopyString(char*, int, char const*)",
     "_kdwResourceForPreset(char*, char const*, unsigned char)",
@@ -180,7 +186,7 @@ def c_header(rows):
            "// longer) registered and for a generic failure, otherwise a resource-tree code (kdwErrorToString).\n"
            "// Out-values are meaningful only with 0. Any thread may call any function; calls on one handle\n"
            "// are not serialised here, each back-end serialises what it must.\n",
-           '#include "kdw/Export.h"\n#include "kdw/kdwEnums.h"\n#include "kdw/kdwIdentity.h"\n'
+           '#include "kdw/Export.h"\n#include "kdw/kdwEnums.h"\n#include "kdw/kdwHeader.h"\n#include "kdw/kdwIdentity.h"\n'
            '#include "kdw/kdwRegistry.h"\n#include "kdw/kdwTypes.h"\n\n',
            "#include <stdbool.h>\n#include <stdint.h>\n\n",
            "#ifdef __cplusplus\nextern \"C\" {\n#endif\n"]

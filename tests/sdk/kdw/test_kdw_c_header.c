@@ -1,6 +1,7 @@
 /* The SDK's C header as a C compiler reads it, and a C caller of the library: unregistered
  * handles answer 0xFFFFFFFF from dispatch functions of every shape, kdwDestroy answers 0, and the
- * error texts come through. Exit status 0 when every check holds. */
+ * error texts come through; the records have their sizes and a header decodes. Exit status 0
+ * when every check holds. */
 #include "kdw/kdwSDK.h"
 
 #include <stdio.h>
@@ -37,5 +38,19 @@ int main(void) {
     check(strcmp(kdwErrorToString(3), "reserrUnknown") == 0, "kdwErrorToString(3)");
     check(sizeof(kdwSIRIG) == 9, "kdwSIRIG is packed");
     check(sizeof(movie.name) == 65, "kdwSSsdMovieInfo.name holds 65 characters");
+    check(sizeof(kdwSSsdMovieInfo) == 100, "kdwSSsdMovieInfo is 100 bytes");
+    check(sizeof(kdwSHeader) == 150, "kdwSHeader is packed");
+    check(sizeof(kdwSRawHeader) == 126, "kdwSRawHeader is 126 bytes");
+    {
+        kdwSRawHeader raw;
+        kdwSHeader header;
+        memset(&raw, 0, sizeof raw);
+        raw.bytes[1] = 1;
+        raw.bytes[24] = 0x5C; /* 11,100 counts of the fast clock: 1 ms */
+        raw.bytes[25] = 0x2B;
+        check(kdwHeaderFromRawHeader(&header, &raw) == 0 && header.clockFrequency == 11100000u &&
+                  header.integrationTime == 1.0,
+              "kdwHeaderFromRawHeader from C");
+    }
     return failures == 0 ? 0 : 1;
 }

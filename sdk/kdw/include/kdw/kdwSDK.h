@@ -8,6 +8,7 @@
 // are not serialised here, each back-end serialises what it must.
 #include "kdw/Export.h"
 #include "kdw/kdwEnums.h"
+#include "kdw/kdwHeader.h"
 #include "kdw/kdwIdentity.h"
 #include "kdw/kdwRegistry.h"
 #include "kdw/kdwTypes.h"

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <utility>
 
 namespace tyx::test {
 
@@ -18,6 +19,19 @@ template <class F> double SecondsPerCall(F&& f) {
         least = std::min(least, std::chrono::duration<double>(Clock::now() - before).count());
     }
     return least;
+}
+
+// The least seconds per call of each of two loops. Rounds alternate between them, so that a busy
+// stretch of the machine meets both.
+template <class F, class G>
+std::pair<double, double> LeastSecondsPerCall(F&& first, G&& second, int rounds = 5) {
+    double a = std::numeric_limits<double>::infinity();
+    double b = a;
+    for (int round = 0; round < rounds; ++round) {
+        a = std::min(a, SecondsPerCall(first));
+        b = std::min(b, SecondsPerCall(second));
+    }
+    return {a, b};
 }
 
 } // namespace tyx::test
