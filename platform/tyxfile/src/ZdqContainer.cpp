@@ -525,4 +525,34 @@ bool FreeObjectBlocks(tyx::IFile& file, const char magic[4], tyx::TArray<SInfoFi
     return ok;
 }
 
+bool CountPresetFrames(tyx::IFile& file, const SInfoFileBlock& pixels,
+                       std::uint32_t (&counts)[kEndBlockCounts]) {
+    SPixelsHeader header;
+    if (pixels.typeID != kPixelsBlockID || pixels.size < kPixelsHeaderSize ||
+        file.Seek(pixels.payloadPosition(), tyx::SEEK_FROM_BEGIN) != pixels.payloadPosition() ||
+        !ReadPixelsHeader(file, pixels.version, header) || !header.Validate() || header.totalFrameSize == 0 ||
+        header.totalSize > pixels.size)
+        return false;
+    std::uint32_t found[kEndBlockCounts] = {};
+    const std::uint64_t frames = (pixels.size - header.totalSize) / header.totalFrameSize;
+    const int basic = header.FindFrameBlock(kBasicFrameInfoBlockID);
+    if (basic < 0) {
+        if (frames > 0xFFFFFFFFu)
+            return false;
+        found[0] = static_cast<std::uint32_t>(frames);
+    }
+    for (std::uint64_t i = 0; basic >= 0 && i < frames; ++i) {
+        const std::int64_t position = pixels.payloadPosition() + header.totalSize +
+                                      static_cast<std::int64_t>(i * header.totalFrameSize) +
+                                      header.FrameBlockOffset(basic);
+        std::uint8_t preset = 0;
+        if (file.Seek(position, tyx::SEEK_FROM_BEGIN) != position || !file.ReadBytes(&preset, 1))
+            return false;
+        if (preset < kEndBlockCounts)
+            ++found[preset];
+    }
+    std::memcpy(counts, found, sizeof found);
+    return true;
+}
+
 } // namespace tyx::file

@@ -435,21 +435,30 @@ TEST(ZdqFileUtil, MovieWithoutBlocksAndUnfinishedMovie) {
     ASSERT_EQ(blocks.size(), 1u);
     EXPECT_EQ(blocks[0].type, type);
 
-    // An unfinished movie: the open pixels block gets its size, the record goes after it.
+    // An unfinished movie: the open pixels block gets its size, the record goes after it and the
+    // end block, with the frames of each preset, closes the movie so that it opens.
     const std::string open = dir.file("open.zdq");
     WriteFixture(
         open, [](tyx::IFile&) {}, false);
+    ASSERT_TRUE(Opens(open));
     const auto size = ReadBytes(open).size();
     run = RunTool(dir, {"embedcal", open, calFile});
     EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out + run.err, "");
     blocks = ParseBlocks(ReaderBlocks(open));
-    ASSERT_GE(blocks.size(), 2u);
-    EXPECT_EQ(blocks[blocks.size() - 2].type, Id(tyx::file::kPixelsBlockID));
-    EXPECT_EQ(
-        static_cast<std::size_t>(blocks[blocks.size() - 2].position + 77 + blocks[blocks.size() - 2].size),
-        size);
-    EXPECT_EQ(blocks.back().type, type);
-    EXPECT_EQ(blocks.back().position, static_cast<long long>(size));
+    ASSERT_GE(blocks.size(), 3u);
+    const auto& pixels = blocks[blocks.size() - 3];
+    EXPECT_EQ(pixels.type, Id(tyx::file::kPixelsBlockID));
+    EXPECT_EQ(static_cast<std::size_t>(pixels.position + 77 + pixels.size), size);
+    EXPECT_EQ(blocks[blocks.size() - 2].type, type);
+    EXPECT_EQ(blocks[blocks.size() - 2].position, static_cast<long long>(size));
+    EXPECT_EQ(blocks.back().type, Id(tyx::file::kEndBlockID));
+    EXPECT_EQ(blocks.back().size, 32u);
+    tyx::file::CZDQImagerFile movie;
+    ASSERT_TRUE(movie.Open(tyx::fileSystem(), open.c_str(), 2));
+    EXPECT_EQ(movie.nFrames(), 2u);
+    EXPECT_EQ(movie.nFramesOfPreset(0), 2u);
+    EXPECT_TRUE(movie.reduceObjects().HasObjectOfType(tyx::reduce::CRCalReduceObject::classTypeID(), true));
 }
 
 TEST(ZdqFileUtil, WriteFailingHalfWayLeavesAMovieThatOpens) {
@@ -458,22 +467,29 @@ TEST(ZdqFileUtil, WriteFailingHalfWayLeavesAMovieThatOpens) {
     ASSERT_TRUE(nuc.Create(64, 48, 0, tyx::CNucFile::TableAll)); // a record far larger than the room left
     const std::string nucFile = dir.file("big.nuc");
     ASSERT_TRUE(nuc.Save(tyx::fileSystem(), nucFile.c_str()));
-    const std::string path = dir.file("movie.zdq");
-    WriteFixture(path, [&](tyx::IFile& f) {
-        tyx::reduce::CCorrectionReduceObject small;
-        ASSERT_TRUE(small.Create(2, 2, 0, tyx::reduce::CCorrectionReduceObject::TableGain));
-        small.valid = true;
-        ASSERT_TRUE(tyx::file::WriteObjectBlock(f, tyx::file::kZdqMagic, small));
-    });
-    ASSERT_TRUE(Opens(path));
-    const auto before = ReadBytes(path);
-    auto run = RunTool(dir, {"embednuc", path, nucFile, "0"}, before.size() + 200);
-    EXPECT_EQ(run.out, "Failed to write ZDQ file.\n");
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "");
-    EXPECT_EQ(ReadBytes(path), before);
-    EXPECT_TRUE(Opens(path));
-    EXPECT_FALSE(ParseBlocks(ReaderBlocks(path)).empty());
+    // A finished movie, and an unfinished one whose open pixels block must stay open.
+    for (bool finished : {true, false}) {
+        SCOPED_TRACE(finished);
+        const std::string path = dir.file("movie.zdq");
+        WriteFixture(
+            path,
+            [&](tyx::IFile& f) {
+                tyx::reduce::CCorrectionReduceObject small;
+                ASSERT_TRUE(small.Create(2, 2, 0, tyx::reduce::CCorrectionReduceObject::TableGain));
+                small.valid = true;
+                ASSERT_TRUE(tyx::file::WriteObjectBlock(f, tyx::file::kZdqMagic, small));
+            },
+            finished);
+        ASSERT_TRUE(Opens(path));
+        const auto before = ReadBytes(path);
+        auto run = RunTool(dir, {"embednuc", path, nucFile, "0"}, before.size() + 200);
+        EXPECT_EQ(run.out, "Failed to write ZDQ file.\n");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(ReadBytes(path), before);
+        EXPECT_TRUE(Opens(path));
+        EXPECT_FALSE(ParseBlocks(ReaderBlocks(path)).empty());
+    }
 }
 
 TEST(ZdqFileUtil, PrintListsEveryKindAndChangesNothing) {

@@ -38,14 +38,41 @@ std::int8_t PresetArgument(const char* text) {
     return static_cast<std::int8_t>(tyx::stoi(text, nullptr, 10));
 }
 
-// Gives an unfinished movie's last block its size, then places the record.
+// Places the record. An unfinished recording (an open-ended pixels block, no end block) gets
+// that block's size, the record after it and then the end block that a finished movie ends with,
+// so that the movie still opens; when any of it fails the file is cut back to its old length and
+// the pixels block left open-ended again, as it was.
 int PlaceRecord(const char* path, const tyx::reduce::IReduceObject& object) {
     tyx::TSharedPtr<tyx::IFile> file;
     tyx::TArray<SInfoFileBlock> blocks;
     if (!OpenMovie(path, kOpenReadWrite, file, blocks))
         return 1;
-    if (!FixLastBlock(file, blocks) ||
-        !tyx::file::PlaceObjectBlock(*file, tyx::file::kZdqMagic, blocks, object)) {
+    const bool unfinished = !blocks.empty() && blocks[blocks.size() - 1].openEnded &&
+                            blocks[blocks.size() - 1].typeID == tyx::file::kPixelsBlockID;
+    std::uint32_t counts[tyx::file::kEndBlockCounts] = {};
+    if (unfinished && !tyx::file::CountPresetFrames(*file, blocks[blocks.size() - 1], counts)) {
+        std::printf("Failed to write ZDQ file.\n");
+        return 1;
+    }
+    const SInfoFileBlock pixels = unfinished ? blocks[blocks.size() - 1] : SInfoFileBlock();
+    const std::int64_t length = file->GetSize();
+    bool ok = FixLastBlock(file, blocks) &&
+              tyx::file::PlaceObjectBlock(*file, tyx::file::kZdqMagic, blocks, object);
+    if (unfinished) {
+        ok = ok && file->Seek(0, tyx::SEEK_FROM_END) == file->GetSize() &&
+             tyx::file::WriteBlock(*file, tyx::file::kZdqMagic, "End", tyx::file::kEndBlockID, -1,
+                                   tyx::file::kNoFrame, counts, sizeof counts) &&
+             file->Flush();
+        if (!ok) {
+            SInfoFileBlock open = pixels;
+            open.size = tyx::file::kSizeToEnd;
+            file->SetSize(length);
+            if (file->Seek(open.position, tyx::SEEK_FROM_BEGIN) == open.position)
+                tyx::file::WriteBlockHeader(*file, tyx::file::kZdqMagic, open);
+            file->Flush();
+        }
+    }
+    if (!ok) {
         std::printf("Failed to write ZDQ file.\n");
         return 1;
     }

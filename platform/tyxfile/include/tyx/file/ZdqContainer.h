@@ -174,4 +174,11 @@ TYXFILE_EXPORT bool FinishZdqFile(tyx::TSharedPtr<tyx::IFile> file, const std::u
 // The end block's payload: eight per-preset frame counts.
 constexpr unsigned kEndBlockCounts = 8;
 
+// The whole frames of each preset that a pixels block holds, as its end block counts them: the
+// preset of a frame is the first byte of its basic frame information (preset 0 for every frame
+// without one; presets past 7 are not counted). False when the block is no pixels block or its
+// header or frames cannot be read.
+TYXFILE_EXPORT bool CountPresetFrames(tyx::IFile& file, const SInfoFileBlock& pixels,
+                                      std::uint32_t (&counts)[kEndBlockCounts]);
+
 } // namespace tyx::file
