@@ -538,6 +538,8 @@ TEST(ZdqFileUtil, PrintListsEveryKindAndChangesNothing) {
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(ReadBytes(path), before);
     const std::string& out = run.out;
+    // The whole listing, line for line, as checked in.
+    EXPECT_EQ(out, ReadText(PRINT_GOLDEN));
     const char* expected[] = {
         "Start block -----------------------------------\\\n",
         "Start payload------------------------------------------------------\\\n",
