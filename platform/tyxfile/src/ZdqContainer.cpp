@@ -219,6 +219,26 @@ tyx::TSharedPtr<tyx::reduce::IReduceObject> LoadObjectBlock(tyx::IFile& file, co
     return object;
 }
 
+bool LoadInfoFile(tyx::IFile& file, tyx::reduce::CReduceObjectArray& objects,
+                  tyx::TArray<SInfoFileBlock>& blocks) {
+    tyx::CString reason;
+    if (!ScanBlocks(file, kZdqMagic, blocks, &reason)) {
+        FileLog("cannot read the blocks: %s", reason.c_str());
+        return false;
+    }
+    for (const auto& block : blocks) {
+        if (block.isFree() || block.frame != kNoFrame)
+            continue;
+        bool damaged = false;
+        auto object = LoadObjectBlock(file, block, &damaged);
+        if (damaged)
+            return false;
+        if (object)
+            objects.push_back(object);
+    }
+    return true;
+}
+
 int SPixelsHeader::FindFrameBlock(const tyx::SGuid& type) const {
     for (unsigned i = 0; i < kMaxFrameBlocks; ++i)
         if (frameBlocks[i].type == type && !type.IsEmpty())
@@ -421,12 +441,23 @@ bool FinishZdqFile(tyx::TSharedPtr<tyx::IFile> file, const std::uint32_t* counts
     return WriteBlock(*file, kZdqMagic, "End", kEndBlockID, -1, kNoFrame, all, sizeof all) && file->Flush();
 }
 
+namespace {
+
+// A copy of block in its own place as free space of the same length.
+bool FreeBlockAt(tyx::IFile& file, const char magic[4], const SInfoFileBlock& block) {
+    return file.Seek(block.position, tyx::SEEK_FROM_BEGIN) == block.position &&
+           WriteFreeBlock(file, magic, block.size);
+}
+
+} // namespace
+
 bool PlaceObjectBlock(tyx::IFile& file, const char magic[4], tyx::TArray<SInfoFileBlock>& blocks,
                       const tyx::reduce::IReduceObject& object, std::uint32_t frame) {
-    if (blocks.empty() || blocks[blocks.size() - 1].typeID != kEndBlockID) {
-        FileLog("cannot update a record: the file is not finished");
+    if (!blocks.empty() && blocks[blocks.size() - 1].openEnded) {
+        FileLog("cannot update a record: the last block is still open");
         return false;
     }
+    const bool finished = !blocks.empty() && blocks[blocks.size() - 1].typeID == kEndBlockID;
     auto memory = tyx::CMemFile::Create();
     if (!object.Save(tyx::TSharedPtr<tyx::IFile>(memory), 0))
         return false;
@@ -449,25 +480,32 @@ bool PlaceObjectBlock(tyx::IFile& file, const char magic[4], tyx::TArray<SInfoFi
     fresh.crc = tyx::CalcCRC32(memory->data(), memory->size());
     bool ok = true;
     if (old && (old->size == n || old->size >= n + kBlockHeaderSize)) {
+        // Over the old block: the file does not grow.
         const std::uint64_t s = old->size;
         ok = file.Seek(old->position, tyx::SEEK_FROM_BEGIN) == old->position &&
              WriteBlockHeader(file, magic, fresh) && file.WriteBytes(memory->data(), memory->size());
         if (ok && s != n)
             ok = WriteFreeBlock(file, magic, s - n - kBlockHeaderSize);
     } else {
-        if (old)
-            ok = file.Seek(old->position, tyx::SEEK_FROM_BEGIN) == old->position &&
-                 WriteFreeBlock(file, magic, old->size);
-        // The record takes the end block's place; the end block follows it again.
-        SInfoFileBlock end = blocks[blocks.size() - 1];
+        // The record goes to the end of the file (a finished file's end block after it again),
+        // and only once it is whole are the old end block and the old record freed: a write that
+        // fails part way is cut off again and leaves the file as it was.
+        const SInfoFileBlock last = finished ? blocks[blocks.size() - 1] : SInfoFileBlock();
+        const std::int64_t size = file.GetSize();
         tyx::TArray<std::uint8_t> endPayload;
-        ok = ok && ReadPayload(file, end, endPayload) &&
-             file.Seek(end.position, tyx::SEEK_FROM_BEGIN) == end.position &&
+        ok = (!finished || ReadPayload(file, last, endPayload)) && file.Seek(0, tyx::SEEK_FROM_END) == size &&
              WriteBlockHeader(file, magic, fresh) && file.WriteBytes(memory->data(), memory->size()) &&
-             WriteBlock(file, magic, end.name, kEndBlockID, -1, kNoFrame, endPayload.data(),
-                        endPayload.size());
+             (!finished || WriteBlock(file, magic, last.name, kEndBlockID, -1, kNoFrame, endPayload.data(),
+                                      endPayload.size()));
+        if (!ok) {
+            if (!file.SetSize(size))
+                FileLog("a record that could not be written is left cut short at offset %lld",
+                        static_cast<long long>(size));
+        } else {
+            ok = (!finished || FreeBlockAt(file, magic, last)) && (!old || FreeBlockAt(file, magic, *old));
+        }
     }
-    ok = ok && file.Flush();
+    ok = file.Flush() && ok;
     tyx::CString reason;
     if (!ScanBlocks(file, magic, blocks, &reason)) {
         FileLog("after a record update: %s", reason.c_str());
@@ -481,11 +519,40 @@ bool FreeObjectBlocks(tyx::IFile& file, const char magic[4], tyx::TArray<SInfoFi
     bool ok = true;
     for (const auto& block : blocks)
         if (block.typeID == typeID && block.frame == kNoFrame && (preset < 0 || block.preset == preset))
-            ok = ok && file.Seek(block.position, tyx::SEEK_FROM_BEGIN) == block.position &&
-                 WriteFreeBlock(file, magic, block.size);
+            ok = ok && FreeBlockAt(file, magic, block);
     tyx::CString reason;
     ok = ok && file.Flush() && ScanBlocks(file, magic, blocks, &reason);
     return ok;
+}
+
+bool CountPresetFrames(tyx::IFile& file, const SInfoFileBlock& pixels,
+                       std::uint32_t (&counts)[kEndBlockCounts]) {
+    SPixelsHeader header;
+    if (pixels.typeID != kPixelsBlockID || pixels.size < kPixelsHeaderSize ||
+        file.Seek(pixels.payloadPosition(), tyx::SEEK_FROM_BEGIN) != pixels.payloadPosition() ||
+        !ReadPixelsHeader(file, pixels.version, header) || !header.Validate() || header.totalFrameSize == 0 ||
+        header.totalSize > pixels.size)
+        return false;
+    std::uint32_t found[kEndBlockCounts] = {};
+    const std::uint64_t frames = (pixels.size - header.totalSize) / header.totalFrameSize;
+    const int basic = header.FindFrameBlock(kBasicFrameInfoBlockID);
+    if (basic < 0) {
+        if (frames > 0xFFFFFFFFu)
+            return false;
+        found[0] = static_cast<std::uint32_t>(frames);
+    }
+    for (std::uint64_t i = 0; basic >= 0 && i < frames; ++i) {
+        const std::int64_t position = pixels.payloadPosition() + header.totalSize +
+                                      static_cast<std::int64_t>(i * header.totalFrameSize) +
+                                      header.FrameBlockOffset(basic);
+        std::uint8_t preset = 0;
+        if (file.Seek(position, tyx::SEEK_FROM_BEGIN) != position || !file.ReadBytes(&preset, 1))
+            return false;
+        if (preset < kEndBlockCounts)
+            ++found[preset];
+    }
+    std::memcpy(counts, found, sizeof found);
+    return true;
 }
 
 } // namespace tyx::file

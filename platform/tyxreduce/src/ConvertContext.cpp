@@ -8,6 +8,7 @@
 #include "tyx/reduce/FactoryCalReduceObject.h"
 #include "tyx/reduce/SourceInfoReduceObject.h"
 
+#include "TypedDispatch.h"
 #include "UserCalibration.h"
 
 #include <algorithm>
@@ -19,6 +20,9 @@
 #include <vector>
 
 namespace tyx::reduce {
+
+using detail::DispatchScalar;
+using detail::StoreSample;
 
 namespace {
 
@@ -79,30 +83,6 @@ double ScaleToKelvin(double v, ETempType s) {
         return v / 1.8;
     default:
         return v;
-    }
-}
-
-// Runs body(T()) with the scalar sample type of a typed view; false for RGB and invalid types.
-template <class Body> bool DispatchScalar(EDataType type, Body&& body) {
-    return VisitSampleType<ScalarSampleTypes>(type, [&](auto tag) { body(typename decltype(tag)::type()); });
-}
-
-// A corrected value stored in the sample type: integers rounded to nearest and held within the
-// type's limits, floating point as it is.
-template <class T> T StoreSample(double v) {
-    if constexpr (std::is_floating_point_v<T>) {
-        return static_cast<T>(v);
-    } else {
-        if (std::isnan(v))
-            return T(0);
-        const double lo = double(std::numeric_limits<T>::lowest());
-        const double hi = double(std::numeric_limits<T>::max());
-        v = std::nearbyint(v);
-        if (v <= lo)
-            return std::numeric_limits<T>::lowest();
-        if (v >= hi)
-            return std::numeric_limits<T>::max();
-        return static_cast<T>(v);
     }
 }
 

@@ -408,6 +408,10 @@ void CTarnbeckFactoryCalReduceObject::DescribeFields(IFieldVisitor& v) {
     Field(v, "b2", b2);
     Field(v, "tmin", tmin);
     Field(v, "tmax", tmax);
+    Field(v, "rmin", rmin);
+    Field(v, "rmax", rmax);
+    Field(v, "cmin", cmin);
+    Field(v, "cmax", cmax);
 }
 
 bool CTarnbeckFactoryCalReduceObject::Validate() const {

@@ -4,7 +4,10 @@
 #include "tyx/DataType.h"
 #include "tyx/SampleType.h"
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
+#include <type_traits>
 
 namespace tyx::reduce::detail {
 
@@ -30,6 +33,30 @@ template <class Body> bool DispatchSamples(EDataType type, Body&& body) {
         else
             body(SPlainReader<T>());
     });
+}
+
+// Runs body(T()) with the scalar sample type of a typed view; false for RGB and invalid types.
+template <class Body> bool DispatchScalar(EDataType type, Body&& body) {
+    return VisitSampleType<ScalarSampleTypes>(type, [&](auto tag) { body(typename decltype(tag)::type()); });
+}
+
+// A corrected value stored in the sample type: integers rounded to nearest and held within the
+// type's limits, floating point as it is.
+template <class T> T StoreSample(double v) {
+    if constexpr (std::is_floating_point_v<T>) {
+        return static_cast<T>(v);
+    } else {
+        if (std::isnan(v))
+            return T(0);
+        const double lo = double(std::numeric_limits<T>::lowest());
+        const double hi = double(std::numeric_limits<T>::max());
+        v = std::nearbyint(v);
+        if (v <= lo)
+            return std::numeric_limits<T>::lowest();
+        if (v >= hi)
+            return std::numeric_limits<T>::max();
+        return static_cast<T>(v);
+    }
 }
 
 } // namespace tyx::reduce::detail

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Reads Zdq movies as docs/formats/zdq.md lays them out, with struct and zlib alone, and checks
-that the library's dump of the same files agrees: blocks, CRCs, frame count and first frame."""
+that the library's dump of the same files agrees: blocks, CRCs, frame count and first frame.
+With "blocks <file>" it lists the checked blocks of one file instead (failing on a bad block)."""
 import os
 import struct
 import subprocess
@@ -21,8 +22,8 @@ def guid(raw):
     return "{%08X-%04X-%04X-%s-%s}" % (d1, d2, d3, tail[:4], tail[4:])
 
 
-def parse(path):
-    data = open(path, "rb").read()
+def parse_blocks(data):
+    """Every block of a file, checked: header magic and CRC, payload inside the file, payload CRC."""
     blocks, pos = [], 0
     while pos < len(data):
         header = data[pos:pos + 77]
@@ -39,6 +40,12 @@ def parse(path):
             assert zlib.crc32(payload) == crc, "payload CRC of block at %d" % pos
         blocks.append((pos, type_id, size, crc, preset, frame, payload))
         pos = payload_pos + size
+    return blocks
+
+
+def parse(path):
+    data = open(path, "rb").read()
+    blocks = parse_blocks(data)
     assert blocks[-1][1] == END, "no end block"
     payload, total_size, total_frame_size, block_size, pixel_width, image_w, image_h, entries = layout(blocks)
     frames = (len(payload) - total_size) // total_frame_size
@@ -80,7 +87,16 @@ def frames(path):
     return (image_w, image_h), [payload[p:p + pixels] for p in starts]
 
 
+def print_blocks(path):
+    """One line per block of any block file, finished or not: offset, type, size, preset, frame."""
+    for pos, type_id, size, _, preset, frame, _ in parse_blocks(open(path, "rb").read()):
+        print(pos, type_id, size, preset, frame)
+    return 0
+
+
 def main():
+    if sys.argv[1] == "blocks":
+        return print_blocks(sys.argv[2])
     tool = sys.argv[1]
     with tempfile.TemporaryDirectory() as tmp:
         for type_name in SAMPLE_SIZE:

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -78,6 +79,9 @@ TEST(ReduceObjectArray, DuplicateClonesWhileCopiesShare) {
 
     CReduceObjectArray shared(objects);
     EXPECT_EQ(shared[0].get(), info.get());
+    EXPECT_EQ(shared.GetSize(), 1u);
+    EXPECT_EQ(shared.GetAt(0).get(), info.get());
+    EXPECT_THROW(shared.GetAt(1), std::out_of_range);
 
     CReduceObjectArray copy;
     copy.Duplicate(objects);

@@ -1,6 +1,8 @@
 // Reduce records: every kind clones, compares and survives the info-file text; the typed
 // getters; the tables of corrections and visual images; damaged info files.
 #include "tyx/File.h"
+#include "tyx/FileSystem.h"
+#include "tyx/NucFile.h"
 #include "tyx/reduce/AbateCfgReduceObject.h"
 #include "tyx/reduce/CorrectionReduceObject.h"
 #include "tyx/reduce/FOVReduceObject.h"
@@ -11,6 +13,7 @@
 #include "tyx/reduce/ObjectParametersReduceObject.h"
 #include "tyx/reduce/SourceInfoReduceObject.h"
 #include "tyx/reduce/WorkspaceReduceObject.h"
+#include "tyx/test/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -368,3 +371,59 @@ TEST(ReduceRecords, VisualImageScalesIntoTheTarget) {
 }
 
 } // namespace
+
+TEST(ReduceRecords, CorrectionFromAndToANucFile) {
+    auto good = [] {
+        tyx::CNucFile nuc;
+        nuc.Create(3, 2, 4, tyx::CNucFile::TableAll);
+        nuc.gain[1] = 2.0f;
+        nuc.offset[2] = -7;
+        nuc.badPixels[3] = 1;
+        nuc.substitutions[3] = 4;
+        return nuc;
+    };
+    struct SCase {
+        const char* name;
+        void (*damage)(tyx::CNucFile&);
+        bool accepted;
+    } cases[] = {
+        {"whole", [](tyx::CNucFile&) {}, true},
+        {"gain only",
+         [](tyx::CNucFile& n) { n.offset.clear(), n.badPixels.clear(), n.substitutions.clear(); }, true},
+        {"no geometry", [](tyx::CNucFile& n) { n.width = 0; }, false},
+        {"short gain table", [](tyx::CNucFile& n) { n.gain.resize(5); }, false},
+        {"substitute outside the image", [](tyx::CNucFile& n) { n.substitutions[0] = 6; }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto nuc = good();
+        c.damage(nuc);
+        CCorrectionReduceObject correction;
+        ASSERT_TRUE(correction.Create(1, 1, 0, CCorrectionReduceObject::TableGain));
+        const CCorrectionReduceObject before = correction;
+        EXPECT_EQ(correction.CreateFromNucFile(nuc), c.accepted);
+        if (!c.accepted) {
+            EXPECT_TRUE(correction.Equals(before));
+            continue;
+        }
+        EXPECT_EQ(correction.width, 3);
+        EXPECT_EQ(correction.preset(), 4);
+        tyx::CNucFile back;
+        correction.WriteToNucFile(back);
+        EXPECT_TRUE(back == nuc);
+        EXPECT_EQ(back.width, nuc.width);
+        EXPECT_EQ(back.gain.size(), nuc.gain.size());
+        EXPECT_EQ(back.substitutions.size(), nuc.substitutions.size());
+    }
+    // Through a file of the file system, by name.
+    tyx::test::CTempDir dir("reduce-nuc");
+    const std::string path = dir.file("ps4.nuc");
+    CCorrectionReduceObject correction;
+    ASSERT_TRUE(correction.CreateFromNucFile(good()));
+    ASSERT_TRUE(correction.Save(tyx::fileSystem(), path.c_str()));
+    CCorrectionReduceObject loaded;
+    ASSERT_TRUE(loaded.Load(tyx::fileSystem(), path.c_str()));
+    EXPECT_TRUE(loaded.Equals(correction));
+    EXPECT_FALSE(loaded.Load(tyx::fileSystem(), dir.file("missing.nuc").c_str()));
+    EXPECT_TRUE(loaded.Equals(correction));
+}

@@ -109,9 +109,13 @@ TYXFILE_EXPORT bool WriteBlockHeader(tyx::IFile& file, const char magic[4], cons
 TYXFILE_EXPORT bool ScanBlocks(tyx::IFile& file, const char magic[4], tyx::TArray<SInfoFileBlock>& blocks,
                                tyx::CString* reason = nullptr, bool* truncated = nullptr);
 
-// Writes a record into a finished file whose blocks are known: over the block of the same kind,
-// preset and frame when the new payload fits (the rest becomes a free block), else the old
-// block becomes free space and the record goes before the end block. Rescans the blocks.
+// Writes a record into a file whose blocks are known: over the block of the same kind, preset
+// and frame when the new payload has its size or leaves room for a free block after it, else at
+// the end of the file (a finished file's end block is written after it again), and only then
+// are the old block and the old end block freed. A record at the end that cannot be written
+// whole is cut off again, so a failed write leaves the file as it was. A file whose last block
+// is still open is refused (give that block its size first); a file without blocks gets the
+// record as its first. Rescans the blocks.
 TYXFILE_EXPORT bool PlaceObjectBlock(tyx::IFile& file, const char magic[4],
                                      tyx::TArray<SInfoFileBlock>& blocks,
                                      const tyx::reduce::IReduceObject& object,
@@ -140,6 +144,12 @@ TYXFILE_EXPORT bool ReadPayload(tyx::IFile& file, const SInfoFileBlock& block,
 TYXFILE_EXPORT tyx::TSharedPtr<tyx::reduce::IReduceObject>
 LoadObjectBlock(tyx::IFile& file, const SInfoFileBlock& block, bool* damaged = nullptr);
 
+// Every block of a Zdq movie and the records it holds for no frame (kinds this process does not
+// know are passed over). False when the scan fails or a record is damaged; the blocks read so
+// far are kept.
+TYXFILE_EXPORT bool LoadInfoFile(tyx::IFile& file, tyx::reduce::CReduceObjectArray& objects,
+                                 tyx::TArray<SInfoFileBlock>& blocks);
+
 // Pixels header as stored (512 bytes at the current position).
 TYXFILE_EXPORT bool ReadPixelsHeader(tyx::IFile& file, std::uint32_t version, SPixelsHeader& header);
 TYXFILE_EXPORT bool WritePixelsHeader(tyx::IFile& file, const SPixelsHeader& header);
@@ -163,5 +173,12 @@ TYXFILE_EXPORT bool FinishZdqFile(tyx::TSharedPtr<tyx::IFile> file, const std::u
 
 // The end block's payload: eight per-preset frame counts.
 constexpr unsigned kEndBlockCounts = 8;
+
+// The whole frames of each preset that a pixels block holds, as its end block counts them: the
+// preset of a frame is the first byte of its basic frame information (preset 0 for every frame
+// without one; presets past 7 are not counted). False when the block is no pixels block or its
+// header or frames cannot be read.
+TYXFILE_EXPORT bool CountPresetFrames(tyx::IFile& file, const SInfoFileBlock& pixels,
+                                      std::uint32_t (&counts)[kEndBlockCounts]);
 
 } // namespace tyx::file

@@ -8,6 +8,11 @@
 
 #include <cstdint>
 
+namespace tyx {
+class CNucFile;
+class IFileSystem;
+} // namespace tyx
+
 namespace tyx::reduce {
 
 class TYXREDUCE_EXPORT CCorrectionCfgReduceObject : public TReduceObject<CCorrectionCfgReduceObject> {
@@ -43,6 +48,19 @@ public:
     // correction: gain 1, offset 0, no bad pixel, every pixel substituted by itself. The preset
     // index of the record becomes preset. False when width or height is 0 or memory runs out.
     bool Create(std::uint16_t width, std::uint16_t height, int preset, std::uint32_t flags);
+
+    // The correction as a stand-alone NUC file (tyx::CNucFile) under a name of the file system.
+    // Load takes the file's tables, geometry and preset and answers false, with the record
+    // unchanged, when the file cannot be read or its tables do not fit its geometry; Save writes
+    // the record's tables, geometry and preset.
+    using IReduceObject::Load;
+    using IReduceObject::Save;
+    bool Load(tyx::IFileSystem* fileSystem, const tyx::CString& name);
+    bool Save(tyx::IFileSystem* fileSystem, const tyx::CString& name) const;
+    // The same with a NUC file in memory; CreateFromNucFile refuses a file with no geometry or
+    // a table of another size than width x height (the record unchanged).
+    bool CreateFromNucFile(const tyx::CNucFile& nuc);
+    void WriteToNucFile(tyx::CNucFile& nuc) const;
 
     // Which tables exist (ETable bits); the bad-pixel bit only when map and substitutions do.
     std::uint32_t flags() const;

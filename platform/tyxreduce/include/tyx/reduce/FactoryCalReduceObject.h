@@ -33,6 +33,9 @@ public:
     double band[2] = {}; // high, then low
     double x = 0.0, a1 = 0.0, a2 = 0.0, b1 = 0.0, b2 = 0.0;
     float tmin = 0.0f, tmax = 0.0f; // °C
+    // The calibrated range in radiance and in counts.
+    double rmin = 0.0, rmax = 0.0;
+    std::int32_t cmin = 0, cmax = 0;
 };
 
 // A hyper-calibration of one channel (preset).

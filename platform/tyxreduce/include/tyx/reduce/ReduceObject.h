@@ -182,6 +182,11 @@ public:
     tyx::TSharedPtr<CFusionReduceObject> GetFusion(unsigned char preset, bool create);
     tyx::TSharedPtr<CVisualPixelDataReduceObject> GetVisualPixelData(unsigned char preset, bool create);
 
+    // The number of entries and one entry by index (an index past the count raises the array's
+    // out-of-range error).
+    unsigned GetSize() const { return static_cast<unsigned>(size()); }
+    tyx::TSharedPtr<IReduceObject> GetAt(size_type index) const { return (*this)[index]; }
+
     // Removes every object.
     void Reset() { clear(); }
     // Replaces this array's objects with copies of other's.

@@ -1,0 +1,153 @@
+// The user calibration and the PC-side NUCs of a movie, out to files of their own and in again.
+// The embed commands rewrite the movie in place through the container's record placement, which
+// writes a record that moves before it frees the old one.
+#include "Commands.h"
+#include "tyx/FileSystem.h"
+#include "tyx/Numbers.h"
+#include "tyx/Path.h"
+#include "tyx/reduce/CorrectionReduceObject.h"
+#include "tyx/reduce/RCalReduceObject.h"
+#include "zdqfileutil/ZdqFileUtil.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <strings.h>
+
+namespace zdqfileutil {
+
+namespace {
+
+using tyx::file::SInfoFileBlock;
+using tyx::reduce::CCorrectionReduceObject;
+using tyx::reduce::CRCalReduceObject;
+
+// The first block of a kind; of one preset unless anyPreset.
+const SInfoFileBlock* FindBlock(const tyx::TArray<SInfoFileBlock>& blocks, const tyx::SGuid& type,
+                                bool anyPreset, std::int8_t preset) {
+    for (const auto& block : blocks)
+        if (block.typeID == type && (anyPreset || block.preset == preset))
+            return &block;
+    return nullptr;
+}
+
+template <class T> tyx::TSharedPtr<T> LoadBlock(tyx::IFile& file, const SInfoFileBlock& block) {
+    return tyx::TSharedPtr<T>(tyx::file::LoadObjectBlock(file, block));
+}
+
+std::int8_t PresetArgument(const char* text) {
+    return static_cast<std::int8_t>(tyx::stoi(text, nullptr, 10));
+}
+
+// Places the record. An unfinished recording (an open-ended pixels block, no end block) gets
+// that block's size, the record after it and then the end block that a finished movie ends with,
+// so that the movie still opens; when any of it fails the file is cut back to its old length and
+// the pixels block left open-ended again, as it was.
+int PlaceRecord(const char* path, const tyx::reduce::IReduceObject& object) {
+    tyx::TSharedPtr<tyx::IFile> file;
+    tyx::TArray<SInfoFileBlock> blocks;
+    if (!OpenMovie(path, kOpenReadWrite, file, blocks))
+        return 1;
+    const bool unfinished = !blocks.empty() && blocks[blocks.size() - 1].openEnded &&
+                            blocks[blocks.size() - 1].typeID == tyx::file::kPixelsBlockID;
+    std::uint32_t counts[tyx::file::kEndBlockCounts] = {};
+    if (unfinished && !tyx::file::CountPresetFrames(*file, blocks[blocks.size() - 1], counts)) {
+        std::printf("Failed to write ZDQ file.\n");
+        return 1;
+    }
+    const SInfoFileBlock pixels = unfinished ? blocks[blocks.size() - 1] : SInfoFileBlock();
+    const std::int64_t length = file->GetSize();
+    bool ok = FixLastBlock(file, blocks) &&
+              tyx::file::PlaceObjectBlock(*file, tyx::file::kZdqMagic, blocks, object);
+    if (unfinished) {
+        ok = ok && file->Seek(0, tyx::SEEK_FROM_END) == file->GetSize() &&
+             tyx::file::WriteBlock(*file, tyx::file::kZdqMagic, "End", tyx::file::kEndBlockID, -1,
+                                   tyx::file::kNoFrame, counts, sizeof counts) &&
+             file->Flush();
+        if (!ok) {
+            SInfoFileBlock open = pixels;
+            open.size = tyx::file::kSizeToEnd;
+            file->SetSize(length);
+            if (file->Seek(open.position, tyx::SEEK_FROM_BEGIN) == open.position)
+                tyx::file::WriteBlockHeader(*file, tyx::file::kZdqMagic, open);
+            file->Flush();
+        }
+    }
+    if (!ok) {
+        std::printf("Failed to write ZDQ file.\n");
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int CommandExtractCal(int, char** argv) {
+    tyx::TSharedPtr<tyx::IFile> file;
+    tyx::TArray<SInfoFileBlock> blocks;
+    if (!OpenMovie(argv[2], kOpenRead, file, blocks))
+        return 1;
+    const SInfoFileBlock* block = FindBlock(blocks, CRCalReduceObject::classTypeID(), true, -1);
+    if (!block)
+        return 0;
+    auto cal = LoadBlock<CRCalReduceObject>(*file, *block);
+    if (!cal) {
+        std::printf("Can't load cal information.\n");
+        return 1;
+    }
+    const tyx::CString name(argv[3]);
+    const bool saved = name.EndsWith(".inc") ? cal->cal.Export(tyx::fileSystem(), name, false)
+                                             : cal->cal.Save(tyx::fileSystem(), name, 0);
+    if (!saved) {
+        std::printf("Can't save cal file.\n");
+        return 1;
+    }
+    return 0;
+}
+
+int CommandEmbedCal(int, char** argv) {
+    CRCalReduceObject cal;
+    const tyx::CString name(argv[3]);
+    const bool loaded = strcasecmp(tyx::path::GetExtension(name).c_str(), ".inc") == 0
+                            ? cal.cal.Import(tyx::fileSystem(), name)
+                            : cal.cal.Load(tyx::fileSystem(), name, 0);
+    if (!loaded) {
+        std::printf("Can't load cal file.\n");
+        return 1;
+    }
+    cal.valid = true;
+    return PlaceRecord(argv[2], cal);
+}
+
+int CommandExtractNuc(int, char** argv) {
+    const std::int8_t preset = PresetArgument(argv[4]);
+    tyx::TSharedPtr<tyx::IFile> file;
+    tyx::TArray<SInfoFileBlock> blocks;
+    if (!OpenMovie(argv[2], kOpenRead, file, blocks))
+        return 1;
+    const SInfoFileBlock* block = FindBlock(blocks, CCorrectionReduceObject::classTypeID(), false, preset);
+    if (!block)
+        return 0;
+    auto nuc = LoadBlock<CCorrectionReduceObject>(*file, *block);
+    if (!nuc) {
+        std::printf("Can't load nuc.\n");
+        return 1;
+    }
+    if (!nuc->Save(tyx::fileSystem(), argv[3])) {
+        std::printf("Can't save nuc.\n");
+        return 1;
+    }
+    return 0;
+}
+
+int CommandEmbedNuc(int, char** argv) {
+    CCorrectionReduceObject nuc;
+    if (!nuc.Load(tyx::fileSystem(), argv[3])) {
+        std::printf("Can't load nuc file.\n");
+        return 1;
+    }
+    nuc.valid = true;
+    nuc.setPreset(PresetArgument(argv[4]));
+    return PlaceRecord(argv[2], nuc);
+}
+
+} // namespace zdqfileutil

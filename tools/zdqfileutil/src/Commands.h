@@ -1,0 +1,32 @@
+#pragma once
+// The commands of the tool, one function each (argc and argv as the process received them), and
+// what they share: how a movie is opened and scanned.
+#include "tyx/Array.h"
+#include "tyx/File.h"
+#include "tyx/SharedPtr.h"
+#include "tyx/file/ZdqContainer.h"
+
+namespace zdqfileutil {
+
+using CommandFunction = int (*)(int argc, char** argv);
+
+// Commands of this build; commands whose row has no function are not built yet.
+int CommandExtractCal(int argc, char** argv);
+int CommandEmbedCal(int argc, char** argv);
+int CommandExtractNuc(int argc, char** argv);
+int CommandEmbedNuc(int argc, char** argv);
+int CommandPrint(int argc, char** argv);
+
+// Prints a command's usage text (its word looked up ignoring case) and answers 1.
+int PrintUsage(const char* word);
+
+// Open modes of the movie: read, and read and write in place.
+constexpr std::uint32_t kOpenRead = tyx::FILE_OPEN_EXISTING | tyx::FILE_READ;
+constexpr std::uint32_t kOpenReadWrite = tyx::FILE_OPEN_EXISTING | tyx::FILE_READ | tyx::FILE_WRITE;
+
+// Opens the movie with a mode and scans its blocks; on failure prints the message and answers
+// false ("Can't open input file." or "Can't scan input file.").
+bool OpenMovie(const char* path, std::uint32_t mode, tyx::TSharedPtr<tyx::IFile>& file,
+               tyx::TArray<tyx::file::SInfoFileBlock>& blocks);
+
+} // namespace zdqfileutil
