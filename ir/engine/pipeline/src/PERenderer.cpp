@@ -1,12 +1,17 @@
 #include "tyx/ir/PERenderer.h"
 
+#include "Bands.h"
 #include "ImageTypes.h"
+
+#include <oneapi/tbb/enumerable_thread_specific.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <type_traits>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -324,7 +329,18 @@ void CPERenderer::BuildPaletteIndexesRescaled(std::uint8_t* image, const T* data
 #if defined(__SSE2__)
     if constexpr (std::is_same_v<T, float>) {
         if (!logAxis) {
-            FloatLinearBins(data, n, lo, hi, factor, top, m_binBuffer, m_histogram);
+            // Counts add up the same in any order: each thread fills its own table over its bands.
+            const std::size_t bins = std::size_t(top) + 1;
+            tbb::enumerable_thread_specific<std::vector<std::uint32_t>> tables(
+                [bins] { return std::vector<std::uint32_t>(bins, 0u); });
+            std::uint16_t* binBuffer = m_binBuffer;
+            detail::ForEachBand(n, [&](std::size_t, std::size_t begin, std::size_t end) {
+                FloatLinearBins(data + begin, end - begin, lo, hi, factor, top, binBuffer + begin,
+                                tables.local().data());
+            });
+            for (const std::vector<std::uint32_t>& table : tables)
+                for (std::size_t i = 0; i < bins; ++i)
+                    m_histogram[i] += table[i];
             binned = true;
         }
     }
@@ -351,28 +367,49 @@ void CPERenderer::BuildPaletteIndexesRescaled(std::uint8_t* image, const T* data
     if (scale && std::is_same_v<R, float>) {
         // Float values and the float low end compare in float exactly as their doubles do, so
         // the highest value of each index is kept in float without a branch and widened after.
-        float highest[257];
+        // Each band keeps the first of its highest values per index above the starting entry;
+        // merged in band order with the same strict comparison they give the entries of one walk
+        // over the frame.
+        struct SPart {
+            float highest[257];
+            bool filled[257];
+        };
+        float start[257];
         for (int j = 0; j < 257; ++j)
-            highest[j] = float(scale[j]);
-        // Neighbouring pixels mostly share their index: the highest value of the current run
-        // stays in a register and goes back to its entry when the index changes.
-        std::uint32_t run = 256;
-        float runHighest = 0.0f;
-        for (std::size_t k = 0; k < n; ++k) {
-            const std::uint8_t index = std::uint8_t(indexMap[binBuffer[k]] & 0xFF);
-            image[k] = index;
-            if (index != run) {
-                if (run != 256)
-                    highest[run + 1] = runHighest;
-                run = index;
-                runHighest = highest[index + 1];
-                filled[index + 1] = true;
+            start[j] = float(scale[j]);
+        std::vector<SPart> parts(detail::BandCount(n));
+        detail::ForEachBand(n, [&](std::size_t band, std::size_t begin, std::size_t end) {
+            SPart& part = parts[band];
+            std::copy(std::begin(start), std::end(start), part.highest);
+            std::fill(std::begin(part.filled), std::end(part.filled), false);
+            // Neighbouring pixels mostly share their index: the highest value of the current run
+            // stays in a register and goes back to its entry when the index changes.
+            std::uint32_t run = 256;
+            float runHighest = 0.0f;
+            for (std::size_t k = begin; k < end; ++k) {
+                const std::uint8_t index = std::uint8_t(indexMap[binBuffer[k]] & 0xFF);
+                image[k] = index;
+                if (index != run) {
+                    if (run != 256)
+                        part.highest[run + 1] = runHighest;
+                    run = index;
+                    runHighest = part.highest[index + 1];
+                    part.filled[index + 1] = true;
+                }
+                const float value = float(R(data[k]));
+                runHighest = value > runHighest ? value : runHighest;
             }
-            const float value = float(R(data[k]));
-            runHighest = value > runHighest ? value : runHighest;
-        }
-        if (run != 256)
-            highest[run + 1] = runHighest;
+            if (run != 256)
+                part.highest[run + 1] = runHighest;
+        });
+        float highest[257];
+        std::copy(std::begin(start), std::end(start), highest);
+        for (const SPart& part : parts)
+            for (int j = 0; j < 257; ++j) {
+                if (part.highest[j] > highest[j])
+                    highest[j] = part.highest[j];
+                filled[j] = filled[j] || part.filled[j];
+            }
         for (int j = 1; j < 256; ++j)
             scale[j] = double(highest[j]);
     } else if (scale) {
@@ -385,8 +422,10 @@ void CPERenderer::BuildPaletteIndexesRescaled(std::uint8_t* image, const T* data
             filled[index + 1] = true;
         }
     } else {
-        for (std::size_t k = 0; k < n; ++k)
-            image[k] = std::uint8_t(indexMap[binBuffer[k]] & 0xFF);
+        detail::ForEachBand(n, [&](std::size_t, std::size_t begin, std::size_t end) {
+            for (std::size_t k = begin; k < end; ++k)
+                image[k] = std::uint8_t(indexMap[binBuffer[k]] & 0xFF);
+        });
     }
     if (scale) {
         scale[0] = lowEnd;
