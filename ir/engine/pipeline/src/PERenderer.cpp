@@ -94,6 +94,81 @@ void FloatLinearBins(const float* data, std::size_t n, float lo, float hi, float
 }
 #endif
 
+// The palette index of each of n pixels from its bin, and the first of the highest values of
+// each index (entry index + 1, starting from what highest holds) in pixel order. Neighbouring
+// pixels mostly share their index: the highest value of the current run stays in a register and
+// goes back to its entry when the index changes.
+template <class T>
+void HighestPerIndexInOrder(std::uint8_t* image, const T* data, const std::uint16_t* bins,
+                            const std::uint8_t* indexMap, std::size_t n, float* highest, bool* filled) {
+    std::uint32_t run = 256;
+    float runHighest = 0.0f;
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::uint8_t index = indexMap[bins[k]];
+        image[k] = index;
+        if (index != run) {
+            if (run != 256)
+                highest[run + 1] = runHighest;
+            run = index;
+            runHighest = highest[index + 1];
+            filled[index + 1] = true;
+        }
+        const float value = float(data[k]);
+        runHighest = value > runHighest ? value : runHighest;
+    }
+    if (run != 256)
+        highest[run + 1] = runHighest;
+}
+
+// The same without branches: pixel k goes to table k % 4, so that pixels of one index wait on
+// each other only every fourth pixel, and the tables are merged in order. Values that compare
+// equal are the same number but for the zeros, so only a zero highest value can depend on which
+// table saw it first: when the tables hold zeros of both signs there, false, and the caller takes
+// the walk in order.
+template <class T>
+bool HighestPerIndexFourWays(std::uint8_t* __restrict image, const T* __restrict data,
+                             const std::uint16_t* __restrict bins, const std::uint8_t* __restrict indexMap,
+                             std::size_t n, float* highest, bool* filled) {
+    float tables[4][257];
+    bool seen[4][257] = {};
+    for (auto& table : tables)
+        std::copy(highest, highest + 257, table);
+    std::size_t k = 0;
+    for (; k + 4 <= n; k += 4) {
+        for (int j = 0; j < 4; ++j) {
+            const std::uint32_t entry = std::uint32_t(indexMap[bins[k + j]]) + 1;
+            image[k + j] = std::uint8_t(entry - 1);
+            const float value = float(data[k + j]);
+            float& top = tables[j][entry];
+            top = value > top ? value : top;
+            seen[j][entry] = true;
+        }
+    }
+    for (; k < n; ++k) {
+        const std::uint32_t entry = std::uint32_t(indexMap[bins[k]]) + 1;
+        image[k] = std::uint8_t(entry - 1);
+        const float value = float(data[k]);
+        float& top = tables[0][entry];
+        top = value > top ? value : top;
+        seen[0][entry] = true;
+    }
+    float merged[257];
+    for (int e = 0; e < 257; ++e) {
+        float top = tables[0][e];
+        for (int j = 1; j < 4; ++j)
+            top = tables[j][e] > top ? tables[j][e] : top;
+        if (top == 0.0f)
+            for (int j = 0; j < 4; ++j)
+                if (tables[j][e] == 0.0f && std::signbit(tables[j][e]) != std::signbit(top))
+                    return false;
+        merged[e] = top;
+    }
+    std::copy(merged, merged + 257, highest);
+    for (int e = 0; e < 257; ++e)
+        filled[e] = seen[0][e] || seen[1][e] || seen[2][e] || seen[3][e];
+    return true;
+}
+
 } // namespace
 
 std::uint32_t TopBinForADBits(std::uint16_t bits) {
@@ -362,7 +437,12 @@ void CPERenderer::BuildPaletteIndexesRescaled(std::uint8_t* image, const T* data
         scale[256] = highEnd;
         filled[0] = filled[256] = true;
     }
-    const std::uint32_t* indexMap = m_indexMap;
+    // The low bytes of the index map, the palette indexes themselves: a quarter of the table for
+    // the per-pixel look-ups to keep in the cache.
+    std::vector<std::uint8_t> byteMap(std::size_t(top) + 1);
+    for (std::size_t i = 0; i < byteMap.size(); ++i)
+        byteMap[i] = std::uint8_t(m_indexMap[i] & 0xFF);
+    const std::uint8_t* indexMap = byteMap.data();
     const std::uint16_t* binBuffer = m_binBuffer;
     if (scale && std::is_same_v<R, float>) {
         // Float values and the float low end compare in float exactly as their doubles do, so
@@ -382,25 +462,10 @@ void CPERenderer::BuildPaletteIndexesRescaled(std::uint8_t* image, const T* data
             SPart& part = parts[band];
             std::copy(std::begin(start), std::end(start), part.highest);
             std::fill(std::begin(part.filled), std::end(part.filled), false);
-            // Neighbouring pixels mostly share their index: the highest value of the current run
-            // stays in a register and goes back to its entry when the index changes.
-            std::uint32_t run = 256;
-            float runHighest = 0.0f;
-            for (std::size_t k = begin; k < end; ++k) {
-                const std::uint8_t index = std::uint8_t(indexMap[binBuffer[k]] & 0xFF);
-                image[k] = index;
-                if (index != run) {
-                    if (run != 256)
-                        part.highest[run + 1] = runHighest;
-                    run = index;
-                    runHighest = part.highest[index + 1];
-                    part.filled[index + 1] = true;
-                }
-                const float value = float(R(data[k]));
-                runHighest = value > runHighest ? value : runHighest;
-            }
-            if (run != 256)
-                part.highest[run + 1] = runHighest;
+            if (!HighestPerIndexFourWays(image + begin, data + begin, binBuffer + begin, indexMap,
+                                         end - begin, part.highest, part.filled))
+                HighestPerIndexInOrder(image + begin, data + begin, binBuffer + begin, indexMap, end - begin,
+                                       part.highest, part.filled);
         });
         float highest[257];
         std::copy(std::begin(start), std::end(start), highest);
@@ -423,8 +488,12 @@ void CPERenderer::BuildPaletteIndexesRescaled(std::uint8_t* image, const T* data
         }
     } else {
         detail::ForEachBand(n, [&](std::size_t, std::size_t begin, std::size_t end) {
-            for (std::size_t k = begin; k < end; ++k)
-                image[k] = std::uint8_t(indexMap[binBuffer[k]] & 0xFF);
+            // Locals that the byte stores cannot alias, so that nothing is fetched again per pixel.
+            std::uint8_t* __restrict out = image + begin;
+            const std::uint16_t* __restrict bins = binBuffer + begin;
+            const std::uint8_t* __restrict map = indexMap;
+            for (std::size_t k = 0; k < end - begin; ++k)
+                out[k] = map[bins[k]];
         });
     }
     if (scale) {

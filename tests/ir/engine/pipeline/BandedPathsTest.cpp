@@ -5,6 +5,7 @@
 // bands, hold NaNs, infinities and both zeros, and end in a partial band.
 #include <oneapi/tbb/task_arena.h>
 
+#include "tyx/ir/ASRenderer.h"
 #include "tyx/ir/Histogram.h"
 #include "tyx/ir/PERenderer.h"
 #include "tyx/ir/SegmentationUpdater.h"
@@ -209,6 +210,40 @@ TEST(BandedPaths, PaletteIndexesHistogramAndScaleMatchThePlainWalk) {
                     if (!filled[j])
                         expected[j] = expected[j - 1];
                 EXPECT_EQ(std::memcmp(scale, expected, sizeof scale), 0) << what;
+            }
+        }
+    }
+}
+
+TEST(BandedPaths, LinearPaletteIndexesMatchThePerValueRule) {
+    const double inf = std::numeric_limits<double>::infinity();
+    struct SSetting {
+        const char* name;
+        double low, high;
+    } const settings[] = {
+        {"range inside the values", 20.0, 90.0}, {"range around the values", -30.0, 130.0},
+        {"range of one value", 5.0, 5.0},        {"infinite range", -inf, inf},
+        {"range with zero ends", -0.0, 0.0},     {"range around zero", -1.0, 1.0},
+    };
+    for (const SFrame& f : Frames()) {
+        const std::size_t n = f.values.size();
+        TArray<float> values;
+        values.resize(n);
+        std::memcpy(values.data(), f.values.data(), n * sizeof(float));
+        for (const SSetting& s : settings) {
+            for (int threads : kThreadCounts) {
+                const std::string what = f.name + ", " + s.name + ", " + std::to_string(threads) + " threads";
+                CASRenderer renderer;
+                renderer.Init(0, 0);
+                TArray<unsigned char> valueIndexes;
+                std::vector<std::uint8_t> image(n, 0xEE);
+                OnThreads(threads, [&] {
+                    renderer.BuildPaletteIndexes(
+                        image.data(), STypedData(const_cast<float*>(f.values.data()), Flt32), f.width,
+                        f.height, values, valueIndexes, true, s.low, s.high, nullptr);
+                });
+                ASSERT_EQ(valueIndexes.size(), n) << what;
+                EXPECT_EQ(std::memcmp(image.data(), valueIndexes.data(), n), 0) << what;
             }
         }
     }
