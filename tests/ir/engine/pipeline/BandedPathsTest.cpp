@@ -1,10 +1,13 @@
 // The banded, threaded stage loops against the plain per-pixel rules on the same random frames,
 // on one thread and on seven: the segmentation marks, the unmasked float histogram against the
 // masked rule with every pixel counted, and the PE renderer's palette indexes, histogram and
-// scale against the per-value indexes and the plain walk over the pixels. Frames span several
+// scale against the per-value indexes and the plain walk over the pixels, the linear renderer's
+// indexes against its per-value rule, and the equalising renderers' plateau map against one
+// division per bin. Frames span several
 // bands, hold NaNs, infinities and both zeros, and end in a partial band.
 #include <oneapi/tbb/task_arena.h>
 
+#include "Equalisation.h"
 #include "tyx/ir/ASRenderer.h"
 #include "tyx/ir/Histogram.h"
 #include "tyx/ir/PERenderer.h"
@@ -12,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -246,5 +250,41 @@ TEST(BandedPaths, LinearPaletteIndexesMatchThePerValueRule) {
                 EXPECT_EQ(std::memcmp(image.data(), valueIndexes.data(), n), 0) << what;
             }
         }
+    }
+}
+
+TEST(BandedPaths, PlateauMapMatchesOneDivisionPerBin) {
+    const std::uint32_t big = 0xFFFFFFFFu;
+    struct SCase {
+        const char* name;
+        std::uint32_t bins, plateau, colors, fill; // fill: the largest count of a random bin
+        unsigned seed;
+    } const cases[] = {
+        {"sparse frame histogram", 65536, 2, 256, 3, 1},
+        {"dense counts, no plateau", 65536, big, 256, 1000, 2},
+        {"counts at the 32-bit limit", 4096, big, 256, big, 3},
+        {"one colour", 300, 5, 1, 9, 4},
+        {"more colours than an image holds", 300, 5, 300, 9, 5},
+        {"no counts", 256, 2, 256, 0, 6},
+    };
+    for (const SCase& c : cases) {
+        std::mt19937 random(c.seed);
+        std::uniform_int_distribution<std::uint32_t> count(0, c.fill);
+        std::vector<std::uint32_t> histogram(c.bins);
+        for (std::uint32_t& h : histogram)
+            h = random() % 3 == 0 ? 0 : count(random);
+        std::vector<std::uint32_t> map(c.bins, 0xDEADBEEF);
+        detail::PlateauEqualise(histogram.data(), map.data(), c.bins, c.plateau, c.colors);
+        std::uint64_t total = 0;
+        for (std::uint32_t h : histogram)
+            total += std::min(h, c.plateau);
+        const std::uint64_t colors = std::clamp<std::uint32_t>(c.colors, 1, 256);
+        std::vector<std::uint32_t> expected(c.bins, 0);
+        std::uint64_t running = 0;
+        for (std::uint32_t i = 0; total && i < c.bins; ++i) {
+            running += std::min(histogram[i], c.plateau);
+            expected[i] = std::uint32_t(running * (colors - 1) / total);
+        }
+        EXPECT_EQ(map, expected) << c.name;
     }
 }
