@@ -8,6 +8,7 @@
 #include <oneapi/tbb/task_arena.h>
 
 #include "Equalisation.h"
+#include "PlainScale.h"
 #include "tyx/ir/ASRenderer.h"
 #include "tyx/ir/Histogram.h"
 #include "tyx/ir/PERenderer.h"
@@ -198,21 +199,7 @@ TEST(BandedPaths, PaletteIndexesHistogramAndScaleMatchThePlainWalk) {
                 // The scale: the first highest value of each index in pixel order, empty entries
                 // repeating the one before them, the range's ends at both ends.
                 double expected[257];
-                bool filled[257] = {};
-                const double lowEnd = double(float(s.low)), highEnd = double(float(s.high));
-                for (int j = 0; j < 256; ++j)
-                    expected[j] = lowEnd;
-                expected[256] = highEnd;
-                for (std::size_t k = 0; k < n; ++k) {
-                    const double v = double(f.values[k]);
-                    if (v > expected[image[k] + 1])
-                        expected[image[k] + 1] = v;
-                    filled[image[k] + 1] = true;
-                }
-                expected[256] = highEnd;
-                for (int j = 1; j < 256; ++j)
-                    if (!filled[j])
-                        expected[j] = expected[j - 1];
+                PlainScale(f.values.data(), image.data(), n, s.low, s.high, expected);
                 EXPECT_EQ(std::memcmp(scale, expected, sizeof scale), 0) << what;
             }
         }

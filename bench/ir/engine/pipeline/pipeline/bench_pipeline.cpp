@@ -125,8 +125,7 @@ void PrintStageTable() {
                         row.least[s] * 1e3, bytes / 1e6, row.least[s] > 0 ? bytes / row.least[s] / 1e9 : 0.0);
         }
         const double peerBytes = 5.0 * row.pixels;
-        std::printf("%-22s %-13s %10.3f %10.2f %9.2f\n", row.name.c_str(), "sum of least", frame * 1e3, 0.0,
-                    0.0);
+        std::printf("%-22s %-13s %10.3f\n", row.name.c_str(), "sum of least", frame * 1e3);
         std::printf("%-22s %-13s %10.3f %10.2f %9.2f\n", row.name.c_str(), "look-up peer", row.peer * 1e3,
                     peerBytes / 1e6, row.peer > 0 ? peerBytes / row.peer / 1e9 : 0.0);
     }
