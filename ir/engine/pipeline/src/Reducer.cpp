@@ -3,6 +3,8 @@
 #include "tyx/ir/Reducer.h"
 
 #include "tyx/ir/SegmentationUpdater.h"
+
+#include "Bands.h"
 #include "tyx/reduce/CorrectionReduceObject.h"
 #include "tyx/reduce/FrameInfoReduceObject.h"
 #include "tyx/reduce/ObjectParametersReduceObject.h"
@@ -11,11 +13,19 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <limits>
 
 namespace tyx::ir {
 
 namespace {
+
+// The conversion's per-pixel work over the pipeline's bands, on its threads.
+void BandPieces(std::uint32_t count, const std::function<void(std::uint32_t, std::uint32_t)>& body) {
+    detail::ForEachBand(count, [&](std::size_t, std::size_t begin, std::size_t end) {
+        body(std::uint32_t(begin), std::uint32_t(end));
+    });
+}
 
 using tyx::reduce::CConvertContext;
 using tyx::reduce::CCorrectionCfgReduceObject;
@@ -192,7 +202,7 @@ bool CReducer::ReduceImage() {
     d.corrected = corrected ? d.nucBuffer : d.original;
     if (needToConvert()) {
         d.converted = d.convertBuffer;
-        Convert(d.corrected, d.converted, status, d.numPixels);
+        Convert(d.corrected, d.converted, status, d.numPixels, BandPieces);
     } else {
         d.converted = d.corrected;
         ClearStatus(d);
