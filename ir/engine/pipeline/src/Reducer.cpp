@@ -20,13 +20,6 @@ namespace tyx::ir {
 
 namespace {
 
-// The conversion's per-pixel work over the pipeline's bands, on its threads.
-void BandPieces(std::uint32_t count, const std::function<void(std::uint32_t, std::uint32_t)>& body) {
-    detail::ForEachBand(count, [&](std::size_t, std::size_t begin, std::size_t end) {
-        body(std::uint32_t(begin), std::uint32_t(end));
-    });
-}
-
 using tyx::reduce::CConvertContext;
 using tyx::reduce::CCorrectionCfgReduceObject;
 using tyx::reduce::CObjectParametersReduceObject;
@@ -202,7 +195,14 @@ bool CReducer::ReduceImage() {
     d.corrected = corrected ? d.nucBuffer : d.original;
     if (needToConvert()) {
         d.converted = d.convertBuffer;
-        Convert(d.corrected, d.converted, status, d.numPixels, BandPieces);
+        // The per-pixel work over the pipeline's bands, on its threads. A closure rather than a
+        // function pointer: the type the std::function holds stays inside the library.
+        Convert(d.corrected, d.converted, status, d.numPixels,
+                [](std::uint32_t count, const std::function<void(std::uint32_t, std::uint32_t)>& body) {
+                    detail::ForEachBand(count, [&](std::size_t, std::size_t begin, std::size_t end) {
+                        body(std::uint32_t(begin), std::uint32_t(end));
+                    });
+                });
     } else {
         d.converted = d.corrected;
         ClearStatus(d);
