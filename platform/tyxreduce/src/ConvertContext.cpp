@@ -569,6 +569,13 @@ inline bool IsBad(const TSharedPtr<CCorrectionReduceObject>& c, bool applyBP, st
 
 bool CConvertContext::Convert(const STypedData& in, const STypedData& out, std::uint8_t* status,
                               std::uint32_t count) {
+    return Convert(
+        in, out, status, count,
+        [](std::uint32_t n, const std::function<void(std::uint32_t, std::uint32_t)>& body) { body(0, n); });
+}
+
+bool CConvertContext::Convert(const STypedData& in, const STypedData& out, std::uint8_t* status,
+                              std::uint32_t count, const FPieces& pieces) {
     SData& d = *m_d;
     if (!in.valid() || !out.valid() || out.type != Flt32)
         return false;
@@ -578,8 +585,10 @@ bool CConvertContext::Convert(const STypedData& in, const STypedData& out, std::
         return DispatchScalar(in.type, [&](auto zero) {
             using T = decltype(zero);
             const T* src = in.as<const T>();
-            for (std::uint32_t i = 0; i < count; ++i)
-                Put(dst, status, i, double(src[i]), 0);
+            pieces(count, [&](std::uint32_t begin, std::uint32_t end) {
+                for (std::uint32_t i = begin; i < end; ++i)
+                    Put(dst, status, i, double(src[i]), 0);
+            });
         });
     }
     if (!d.ready)
@@ -610,28 +619,39 @@ bool CConvertContext::Convert(const STypedData& in, const STypedData& out, std::
                 table.valid = true;
             }
             // The tables, the input and the outputs never overlap.
-            const float* __restrict values = table.values.data();
-            const std::uint8_t* __restrict flags = table.status.data();
-            const T* __restrict samples = src;
-            float* __restrict outValues = dst;
-            for (std::uint32_t i = 0; i < count; ++i)
-                outValues[i] = values[int(samples[i]) + base];
-            if (status) {
-                std::uint8_t* __restrict outFlags = status;
-                for (std::uint32_t i = 0; i < count; ++i)
-                    outFlags[i] = flags[int(samples[i]) + base];
-            }
+            // Each pixel depends on its own sample alone, so the pieces may go at the same time;
+            // a bad pixel's mark joins its status once the status is written.
+            const std::uint8_t* const badMap = bp && status ? corr->badPixelMap() : nullptr;
+            pieces(count, [&](std::uint32_t begin, std::uint32_t end) {
+                const float* __restrict values = table.values.data();
+                const std::uint8_t* __restrict flags = table.status.data();
+                const T* __restrict samples = src;
+                float* __restrict outValues = dst;
+                for (std::uint32_t i = begin; i < end; ++i)
+                    outValues[i] = values[int(samples[i]) + base];
+                if (status) {
+                    std::uint8_t* __restrict outFlags = status;
+                    for (std::uint32_t i = begin; i < end; ++i)
+                        outFlags[i] = flags[int(samples[i]) + base];
+                }
+                if (badMap) {
+                    for (std::uint32_t i = begin; i < end; ++i)
+                        if (badMap[i])
+                            status[i] |= kStatusBadPixel;
+                }
+            });
         } else {
+            // The calculated road stays on the calling thread.
             for (std::uint32_t i = 0; i < count; ++i) {
                 const double c = double(src[i]);
                 Put(dst, status, i, conv.Forward(c), conv.Status(c));
             }
-        }
-        if (bp && status) {
-            const std::uint8_t* map = corr->badPixelMap();
-            for (std::uint32_t i = 0; i < count; ++i)
-                if (map[i])
-                    status[i] |= kStatusBadPixel;
+            if (bp && status) {
+                const std::uint8_t* map = corr->badPixelMap();
+                for (std::uint32_t i = 0; i < count; ++i)
+                    if (map[i])
+                        status[i] |= kStatusBadPixel;
+            }
         }
     });
 }

@@ -29,6 +29,65 @@ inline std::uint32_t NextInMask(const std::uint8_t* row, std::uint32_t from, std
     return x;
 }
 
+// Four floats handled as one (the compiler's vector extension, one SSE register) and a lane
+// mask of all ones or all zeros per lane; comparisons and selections act lane by lane as the
+// scalar forms do.
+typedef float SFloats __attribute__((vector_size(16)));
+typedef std::int32_t SLaneMask __attribute__((vector_size(16)));
+
+// The lanes' extremes by the walk's comparisons: an excluded pixel enters the plain extremes as
+// an infinity, which never replaces one.
+struct SLaneExtremes {
+    SFloats rawMin, rawMax, min, max;
+
+    void Take(SFloats v, SLaneMask kept) {
+        constexpr float kInf = std::numeric_limits<float>::infinity();
+        rawMin = v < rawMin ? v : rawMin;
+        rawMax = v > rawMax ? v : rawMax;
+        const SFloats low = kept ? v : SFloats{kInf, kInf, kInf, kInf};
+        const SFloats high = kept ? v : SFloats{-kInf, -kInf, -kInf, -kInf};
+        min = low < min ? low : min;
+        max = high > max ? high : max;
+    }
+};
+
+// The extremes of float samples, eight at a time, folded into the four figures (each a float
+// value or an infinity, so comparing them as floats compares them as doubles); answers how many
+// samples it took, a multiple of eight.
+template <bool kStatus>
+std::uint32_t FloatRowExtremes(const float* row, const std::uint8_t* status, std::uint32_t width,
+                               double& rawMin, double& rawMax, double& min, double& max) {
+    const auto splat = [](double v) {
+        const float f = static_cast<float>(v);
+        return SFloats{f, f, f, f};
+    };
+    SLaneExtremes a{splat(rawMin), splat(rawMax), splat(min), splat(max)};
+    SLaneExtremes b = a;
+    const auto kept = [&](std::uint32_t x) {
+        if constexpr (!kStatus)
+            return SLaneMask{-1, -1, -1, -1};
+        const SLaneMask s = {status[x], status[x + 1], status[x + 2], status[x + 3]};
+        return (s & SLaneMask{kStatusExcluded, kStatusExcluded, kStatusExcluded, kStatusExcluded}) == 0;
+    };
+    std::uint32_t x = 0;
+    for (; x + 8 <= width; x += 8) {
+        SFloats v, w;
+        std::memcpy(&v, row + x, sizeof v);
+        std::memcpy(&w, row + x + 4, sizeof w);
+        a.Take(v, kept(x));
+        b.Take(w, kept(x + 4));
+    }
+    for (const SLaneExtremes& e : {a, b}) {
+        for (int l = 0; l < 4; ++l) {
+            rawMin = e.rawMin[l] < rawMin ? double(e.rawMin[l]) : rawMin;
+            rawMax = e.rawMax[l] > rawMax ? double(e.rawMax[l]) : rawMax;
+            min = e.min[l] < min ? double(e.min[l]) : min;
+            max = e.max[l] > max ? double(e.max[l]) : max;
+        }
+    }
+    return x;
+}
+
 // The plain figures: the first minimum and maximum in row order and the sums, which take the
 // pixels one after the other in the order they come.
 struct SPlainFigures {
@@ -96,6 +155,10 @@ public:
     template <bool kMasked, bool kStatus, class Read>
     void AddSeededRow(const void* data, Read read, std::size_t rowStart, std::uint32_t width, std::int32_t y,
                       const std::uint8_t* maskRow, const std::uint8_t* statusRow) {
+        if (!kMasked || !std::memchr(maskRow, 0, width)) {
+            AddSeededWholeRow<kStatus>(data, read, rowStart, width, y, statusRow);
+            return;
+        }
         std::uint32_t x = kMasked ? NextInMask(maskRow, 0, width) : 0;
         if (x >= width)
             return;
@@ -132,6 +195,82 @@ public:
         m_plain += plain;
         m_sumX += sumX;
         m_sumY += std::int64_t(y) * std::int64_t(raw);
+    }
+
+    // AddSeededRow for a row whose every pixel lies in the region, in two walks without
+    // branches. The first finds the row's extremes four pixels at a time (an excluded pixel enters
+    // the plain extremes as an infinity, which never replaces one); the second takes the three
+    // sums pixel after pixel in row order, a pixel left out adding +0, which changes no sum (a sum
+    // that starts at +0 never becomes -0). Only a row whose extremes beat the figures so far is
+    // searched again for the first pixel of that value, the one the one-by-one walk keeps: ties
+    // never replace, so among equal values (zeros of both signs alike) the first wins.
+    template <bool kStatus, class Read>
+    void AddSeededWholeRow(const void* data, Read read, std::size_t rowStart, std::uint32_t width,
+                           std::int32_t y, const std::uint8_t* statusRow) {
+        constexpr double kInf = std::numeric_limits<double>::infinity();
+        const auto kept = [&](std::uint32_t x) { return !kStatus || !(statusRow[x] & kStatusExcluded); };
+        const auto at = [&](std::uint32_t x) { return read(data, rowStart + x); };
+        double rowRawMin = m_rawMin, rowRawMax = m_rawMax, rowMin = m_fig.min, rowMax = m_fig.max;
+        std::uint32_t x = 0;
+        if constexpr (std::is_same_v<Read, detail::SPlainReader<float>>)
+            x = FloatRowExtremes<kStatus>(static_cast<const float*>(data) + rowStart, statusRow, width,
+                                          rowRawMin, rowRawMax, rowMin, rowMax);
+        for (; x < width; ++x) {
+            const double v = at(x);
+            rowRawMin = v < rowRawMin ? v : rowRawMin;
+            rowRawMax = v > rowRawMax ? v : rowRawMax;
+            const double low = kept(x) ? v : kInf, high = kept(x) ? v : -kInf;
+            rowMin = low < rowMin ? low : rowMin;
+            rowMax = high > rowMax ? high : rowMax;
+        }
+
+        double sum = m_fig.sum, sumD = m_fig.sumD, sumD2 = m_fig.sumD2;
+        const double shift = m_shift;
+        std::uint64_t plain = 0;
+        for (std::uint32_t i = 0; i < width; ++i) {
+            const double v = at(i);
+            const bool in = kept(i) && v == v;
+            const double d = v - shift;
+            sum += in ? v : 0.0;
+            sumD += in ? d : 0.0;
+            sumD2 += in ? d * d : 0.0;
+            plain += in ? 1 : 0;
+        }
+        m_fig.sum = sum;
+        m_fig.sumD = sumD;
+        m_fig.sumD2 = sumD2;
+        // The first pixel of the row equal to a value that beats the figures, among the kept
+        // pixels or all of them; such a pixel exists, so the search ends inside the row.
+        const auto first = [&](double value, bool keptOnly) {
+            std::uint32_t i = 0;
+            while (!(at(i) == value && (!keptOnly || kept(i))))
+                ++i;
+            return i;
+        };
+        if (rowRawMin < m_rawMin)
+            m_rawMin = at(first(rowRawMin, false));
+        if (rowRawMax > m_rawMax)
+            m_rawMax = at(first(rowRawMax, false));
+        if (rowMin < m_fig.min) {
+            const std::uint32_t i = first(rowMin, true);
+            m_fig.min = at(i);
+            m_fig.minPos = SPoint(static_cast<std::int32_t>(i), y);
+        }
+        if (rowMax > m_fig.max) {
+            const std::uint32_t i = first(rowMax, true);
+            m_fig.max = at(i);
+            m_fig.maxPos = SPoint(static_cast<std::int32_t>(i), y);
+        }
+
+        const std::int32_t last = static_cast<std::int32_t>(width) - 1;
+        m_left = 0;
+        m_right = last > m_right ? last : m_right;
+        m_top = y < m_top ? y : m_top;
+        m_bottom = y > m_bottom ? y : m_bottom;
+        m_raw += width;
+        m_plain += plain;
+        m_sumX += std::int64_t(width) * (std::int64_t(width) - 1) / 2;
+        m_sumY += std::int64_t(y) * std::int64_t(width);
     }
 
     // The centre pixel the caller should look up, or false for an empty region.

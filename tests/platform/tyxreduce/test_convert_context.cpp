@@ -12,8 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <functional>
+#include <random>
+#include <thread>
 #include <vector>
 
 using namespace tyx;
@@ -559,4 +564,99 @@ TEST(ConvertContext, TemperatureSourceChangesScaleOnly) {
     EXPECT_NEAR(back, 373.15f, 1e-3);
     ASSERT_TRUE(ctx.SetUnit(unitRadianceFactory, eTempKelvin));
     EXPECT_FALSE(UpdateFor(ctx, 0)); // no way from temperature back to radiance
+}
+
+namespace {
+
+enum EPieces { OnePiece, ReverseUnevenPieces, SevenThreads };
+
+// Runs the body over 0 to n as the kind says: in one piece, in pieces of uneven sizes from the
+// end backwards, or in seven pieces on seven threads at once.
+void RunPieces(EPieces kind, std::uint32_t n, const std::function<void(std::uint32_t, std::uint32_t)>& body) {
+    switch (kind) {
+    case OnePiece:
+        body(0, n);
+        return;
+    case ReverseUnevenPieces: {
+        std::uint32_t end = n, size = 1;
+        while (end > 0) {
+            const std::uint32_t begin = end > size ? end - size : 0;
+            body(begin, end);
+            end = begin;
+            size = size * 3 + 1;
+        }
+        return;
+    }
+    case SevenThreads: {
+        std::vector<std::thread> threads;
+        for (std::uint32_t t = 0; t < 7; ++t)
+            threads.emplace_back([&, t] { body(n * t / 7, n * (t + 1) / 7); });
+        for (std::thread& thread : threads)
+            thread.join();
+        return;
+    }
+    }
+}
+
+} // namespace
+
+// The whole-frame conversion handed out in pieces gives every pixel the value and status bytes
+// of the call in one go: the look-up road with and without bad pixels, and the copying road.
+TEST(ConvertContext, PiecesGiveTheConversionOfTheWholeFrame) {
+    const struct {
+        const char* name;
+        EUnit unit;
+        ETempType scale;
+        bool badPixels;
+        EPieces pieces;
+    } cases[] = {
+        {"Celsius, one piece", unitTemperatureFactory, eTempCelsius, false, OnePiece},
+        {"Celsius, bad pixels, uneven pieces", unitTemperatureFactory, eTempCelsius, true,
+         ReverseUnevenPieces},
+        {"Kelvin, bad pixels, seven threads", unitTemperatureFactory, eTempKelvin, true, SevenThreads},
+        {"radiance, seven threads", unitRadianceFactory, eTempCelsius, false, SevenThreads},
+        {"counts copied, uneven pieces", unitCounts, eTempCelsius, true, ReverseUnevenPieces},
+        {"counts copied, seven threads", unitCounts, eTempCelsius, false, SevenThreads},
+    };
+    const std::uint32_t w = 61, h = 23, n = w * h;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CReduceObjectArray objects;
+        MakeSource(objects, 1, 14);
+        *objects.GetObjectParameters(true) = Scene();
+        std::mt19937 random(n + unsigned(c.unit));
+        if (c.badPixels) {
+            auto corr = objects.GetCorrection(0, true);
+            ASSERT_TRUE(corr->Create(w, h, 0, CCorrectionReduceObject::TableAll));
+            corr->valid = true;
+            for (std::uint32_t i = 0; i < n; ++i) {
+                corr->gainTable[i] = 1.0f;
+                corr->offsetTable[i] = 0;
+                corr->badPixelTable[i] = random() % 9 == 0 ? 1 : 0;
+                corr->substitutionTable[i] = (i + 1) % n;
+            }
+        }
+        // Counts over the whole 16-bit range, so that under- and over-range bits occur.
+        std::vector<std::uint16_t> frame(n);
+        for (std::uint16_t& v : frame)
+            v = std::uint16_t(random() % 2 ? random() % 16384 : random());
+        CConvertContext ctx;
+        ctx.setReduceObjs(objects);
+        ASSERT_TRUE(ctx.SetUnit(c.unit, c.scale));
+        ASSERT_TRUE(UpdateFor(ctx, 0));
+        std::vector<float> whole(n, -1.0f), pieces(n, -2.0f);
+        std::vector<std::uint8_t> wholeBits(n, 0xAA), pieceBits(n, 0x55);
+        ASSERT_TRUE(ctx.Convert(STypedData(frame.data(), UInt16), STypedData(whole.data(), Flt32),
+                                wholeBits.data(), n));
+        ASSERT_TRUE(ctx.Convert(
+            STypedData(frame.data(), UInt16), STypedData(pieces.data(), Flt32), pieceBits.data(), n,
+            [&](std::uint32_t count, const std::function<void(std::uint32_t, std::uint32_t)>& body) {
+                RunPieces(c.pieces, count, body);
+            }));
+        EXPECT_EQ(std::memcmp(whole.data(), pieces.data(), n * sizeof(float)), 0);
+        EXPECT_EQ(wholeBits, pieceBits);
+        if (c.badPixels && c.unit != unitCounts) {
+            EXPECT_NE(std::count(wholeBits.begin(), wholeBits.end(), kStatusBadPixel), 0);
+        }
+    }
 }

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -17,7 +18,7 @@ namespace {
 using namespace tyx::reduce;
 using tyx::STypedData;
 
-enum EMask { NoMask, FullMask, RandomMask, SpotMask, RowsFromThree };
+enum EMask { NoMask, FullMask, RandomMask, SpotMask, RowsFromThree, FullRowsWithHoles };
 enum EStatus { NoStatus, RandomStatus, FirstRowsExcluded, MarksOnly };
 
 struct SCase {
@@ -27,6 +28,11 @@ struct SCase {
     EMask mask;
     EStatus status;
     bool withNans;
+    // Floats only: some samples are +inf or -inf; all samples are at least -0 and the lower rows
+    // hold zeros of both signs, the minimum; the first sample is NaN.
+    bool withInfinities = false;
+    bool nonNegative = false;
+    bool nanFirst = false;
 };
 
 const SCase kCases[] = {
@@ -40,6 +46,18 @@ const SCase kCases[] = {
     {"uint16, spot mask", tyx::UInt16, 33, 33, 40, SpotMask, NoStatus, false},
     {"int16, sparse mask, first rows excluded", tyx::Int16, 45, 15, 45, RandomMask, FirstRowsExcluded, false},
     {"double, sparse mask, marks only", tyx::Flt64, 27, 9, 27, RandomMask, MarksOnly, true},
+    {"float, wide frame, infinities", tyx::Flt32, 643, 21, 643, NoMask, RandomStatus, true, true},
+    {"float, full mask, zeros of both signs lowest", tyx::Flt32, 67, 25, 70, FullMask, NoStatus, false, false,
+     true},
+    {"float, full mask, zeros lowest, status", tyx::Flt32, 66, 25, 66, FullMask, RandomStatus, true, false,
+     true},
+    {"float, full rows with holes, infinities", tyx::Flt32, 50, 30, 52, FullRowsWithHoles, RandomStatus, true,
+     true},
+    {"float, first sample NaN, full mask", tyx::Flt32, 31, 13, 31, FullMask, NoStatus, true, false, false,
+     true},
+    {"double, whole frame, infinities, first NaN", tyx::Flt64, 39, 14, 39, NoMask, MarksOnly, true, true,
+     false, true},
+    {"uint16, full mask, status", tyx::UInt16, 641, 9, 641, FullMask, RandomStatus, false},
 };
 
 std::uint8_t MaskByte(const SCase& c, std::uint32_t x, std::uint32_t y, std::mt19937& random) {
@@ -52,6 +70,8 @@ std::uint8_t MaskByte(const SCase& c, std::uint32_t x, std::uint32_t y, std::mt1
     }
     case RowsFromThree:
         return y >= 3 && x % 5 != 0 ? 1 : 0;
+    case FullRowsWithHoles:
+        return y % 3 != 1 || x % 7 != 3 ? 1 : 0;
     default:
         return 1;
     }
@@ -74,18 +94,40 @@ std::uint8_t StatusByte(const SCase& c, std::uint32_t y, std::mt19937& random) {
 template <class T> std::vector<T> Samples(const SCase& c, std::mt19937& random) {
     std::vector<T> samples(std::size_t(c.width) * c.height);
     std::uniform_real_distribution<double> value(-40.0, 400.0);
-    for (T& s : samples) {
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        T& s = samples[i];
         double v = value(random);
         if constexpr (std::is_floating_point_v<T>) {
             const unsigned pick = random() % 23;
+            // Zeros from the middle row on, so that a later row brings the lowest value.
+            if (c.nonNegative) {
+                const bool lower = i / c.width >= c.height / 2;
+                v = !lower                 ? std::fabs(v) + 1.0
+                    : std::fabs(v) >= 40.0 ? std::fabs(v)
+                    : random() % 2         ? 0.0
+                                           : -0.0;
+            }
             if (pick == 0 && c.withNans)
                 v = std::nan("");
-            else if (pick == 1)
+            else if (pick == 1 && (!c.nonNegative || i / c.width >= c.height / 2))
                 v = -0.0;
+            else if (pick == 2 && c.withInfinities)
+                v = std::numeric_limits<double>::infinity();
+            else if (pick == 3 && c.withInfinities)
+                v = -std::numeric_limits<double>::infinity();
+            // In the lower rows -0 comes first and +0 soon after, before any other zero of its
+            // fourth or eighth neighbour: the first zero in row order is -0.
+            const std::size_t x = i % c.width;
+            if (c.nonNegative && i / c.width >= c.height / 2 && x <= 8)
+                v = x == 1 ? -0.0 : x == 8 ? 0.0 : std::fabs(v) + 1.0;
             s = T(v);
         } else {
             s = T(std::llround(std::fabs(v)));
         }
+    }
+    if constexpr (std::is_floating_point_v<T>) {
+        if (c.nanFirst)
+            samples[0] = T(std::nan(""));
     }
     return samples;
 }

@@ -59,8 +59,8 @@ void CAPERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
     tbb::parallel_for(tbb::blocked_range<unsigned int>(0, kTiles, 1),
                       [&](const tbb::blocked_range<unsigned int>& r) {
                           for (unsigned int tile = r.begin(); tile != r.end(); ++tile) {
+                              // The tables are left zero by the merge below (and by Init).
                               std::uint32_t* h = m_tileHistograms.data() + std::size_t(tile) * bins;
-                              std::fill(h, h + bins, 0u);
                               const std::size_t rowBegin = tile * rowsPerTile;
                               const std::size_t rowEnd = tile + 1 == kTiles ? height : rowBegin + rowsPerTile;
                               for (std::size_t k = rowBegin * width; k < rowEnd * width; ++k) {
@@ -70,22 +70,33 @@ void CAPERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
                               }
                           }
                       });
-    std::fill(m_histogram.begin(), m_histogram.end(), 0u);
-    for (unsigned int tile = 0; tile < kTiles; ++tile) {
-        const std::uint32_t* h = m_tileHistograms.data() + std::size_t(tile) * bins;
-        for (std::uint32_t i = 0; i < bins; ++i)
-            m_histogram[i] += h[i];
-    }
+    // Counts add up the same in any order: the bins are merged in blocks on the threads, each
+    // tile's table cleared for the next frame as it is read.
+    std::uint32_t* const histogram = m_histogram.data();
+    std::uint32_t* const tiles = m_tileHistograms.data();
+    tbb::parallel_for(tbb::blocked_range<std::uint32_t>(0, bins, 4096),
+                      [&](const tbb::blocked_range<std::uint32_t>& r) {
+                          for (std::uint32_t i = r.begin(); i != r.end(); ++i)
+                              histogram[i] = 0;
+                          for (unsigned int tile = 0; tile < kTiles; ++tile) {
+                              std::uint32_t* const h = tiles + std::size_t(tile) * bins;
+                              for (std::uint32_t i = r.begin(); i != r.end(); ++i) {
+                                  histogram[i] += h[i];
+                                  h[i] = 0;
+                              }
+                          }
+                      });
     detail::PlateauEqualise(m_histogram.data(), m_indexMap.data(), bins, m_plateau, m_numColors);
 
     // Every pixel's index depends only on its own bin; plain pointers keep the stores into the
     // index image from reloading them.
-    const std::uint32_t* indexMap = m_indexMap.data();
-    const std::uint16_t* pixelBins = m_bins.data();
+    const std::uint32_t* const indexMap = m_indexMap.data();
+    const std::uint16_t* const pixelBins = m_bins.data();
+    std::uint8_t* const image = out;
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 1u << 14),
-                      [&](const tbb::blocked_range<std::size_t>& r) {
+                      [=](const tbb::blocked_range<std::size_t>& r) {
                           for (std::size_t k = r.begin(); k != r.end(); ++k)
-                              out[k] = std::uint8_t(indexMap[pixelBins[k]] & 0xFF);
+                              image[k] = std::uint8_t(indexMap[pixelBins[k]] & 0xFF);
                       });
     if (scale)
         detail::CollectScale(scale, out, n, lo, hi, [&](std::size_t k) { return double(data[k]); });

@@ -1,9 +1,11 @@
 #include "tyx/ir/ASRenderer.h"
 
+#include "Bands.h"
 #include "ImageTypes.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 
@@ -99,8 +101,23 @@ void CASRenderer::Render(std::uint8_t* out, const T* data, std::size_t n, const 
             return 0;
         return std::uint8_t(std::clamp(std::trunc(p), 0.0, 255.0));
     };
-    for (std::size_t k = 0; k < n; ++k)
-        out[k] = indexOf(double(data[k]));
+    if (logAxis) {
+        for (std::size_t k = 0; k < n; ++k)
+            out[k] = indexOf(double(data[k]));
+    } else {
+        // The linear rule without calls or branches, band by band: a position at or past 255 is
+        // 255, one above 0 its integer part (truncation, as trunc for a positive number), and any
+        // other (at or below 0, or NaN) 0, which is what the clamp of the truncation gives.
+        detail::ForEachBand(n, [&, a, gain](std::size_t, std::size_t begin, std::size_t end) {
+            std::uint8_t* __restrict o = out + begin;
+            const T* __restrict d = data + begin;
+            for (std::size_t k = 0; k < end - begin; ++k) {
+                const double p = (double(d[k]) - a) * gain;
+                o[k] = p >= 255.0 ? std::uint8_t(255)
+                                  : (p > 0.0 ? std::uint8_t(std::int32_t(p)) : std::uint8_t(0));
+            }
+        });
+    }
     if (scale)
         for (int k = 0; k <= 256; ++k)
             scale[k] = lo + double(k) * (hi - lo) / 256.0;

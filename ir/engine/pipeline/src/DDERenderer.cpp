@@ -1,9 +1,11 @@
 #include "tyx/ir/DDERenderer.h"
 
+#include "Bands.h"
 #include "Equalisation.h"
 #include "tyx/ir/PERenderer.h"
 
 #include <oneapi/tbb/blocked_range.h>
+#include <oneapi/tbb/enumerable_thread_specific.h>
 #include <oneapi/tbb/parallel_for.h>
 
 #include <cstring>
@@ -157,9 +159,20 @@ void CDDERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
             bins[x] = std::uint16_t(rule.Bin(dst[x]));
     });
 
+    // Counts add up the same in any order: each thread fills its own table over its bands.
+    const std::size_t binCount = m_histogram.size();
+    tbb::enumerable_thread_specific<std::vector<std::uint32_t>> tables(
+        [binCount] { return std::vector<std::uint32_t>(binCount, 0u); });
+    detail::ForEachBand(n, [&](std::size_t, std::size_t begin, std::size_t end) {
+        std::uint32_t* __restrict counts = tables.local().data();
+        const std::uint16_t* __restrict bins = m_bins.data();
+        for (std::size_t k = begin; k < end; ++k)
+            ++counts[bins[k]];
+    });
     std::fill(m_histogram.begin(), m_histogram.end(), 0u);
-    for (std::size_t k = 0; k < n; ++k)
-        ++m_histogram[m_bins[k]];
+    for (const std::vector<std::uint32_t>& table : tables)
+        for (std::size_t i = 0; i < binCount; ++i)
+            m_histogram[i] += table[i];
     detail::PlateauEqualise(m_histogram.data(), m_indexMap.data(), m_topBin + 1, m_plateau, m_numColors);
 
     // Detail in palette steps of the linear range; a range without width has no steps.

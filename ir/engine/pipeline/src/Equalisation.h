@@ -91,10 +91,15 @@ inline void PlateauEqualise(const std::uint32_t* histogram, std::uint32_t* index
     }
     const std::uint32_t colors = std::clamp<std::uint32_t>(numColors, 1, 256);
     std::uint64_t running = 0;
+    // The occupied share of the bins below and at i, as an index 0 to colors - 1: the quotient
+    // running * (colors - 1) / total. Running only grows, so the quotient is found by stepping it
+    // up rather than by a division per bin; the products stay below 2^56 (total is at most 2^48).
+    std::uint64_t index = 0;
     for (std::uint32_t i = 0; i < bins; ++i) {
         running += std::min(histogram[i], plateau);
-        // The occupied share of the bins below and at i, as an index 0 to colors - 1.
-        const std::uint64_t index = running * (colors - 1) / total;
+        const std::uint64_t target = running * (colors - 1);
+        while ((index + 1) * total <= target)
+            ++index;
         indexMap[i] = std::uint32_t(index);
     }
 }

@@ -1,6 +1,9 @@
 #include "tyx/ir/Histogram.h"
 
+#include "Bands.h"
 #include "ImageTypes.h"
+
+#include <oneapi/tbb/enumerable_thread_specific.h>
 
 #include <vector>
 
@@ -61,6 +64,38 @@ bool FloatRangeFast(const float* image, std::size_t first, std::size_t n, float&
             lo = v;
     }
     return lo != 0.0f && hi != 0.0f;
+}
+
+// Range of the numbers of an unmasked float frame of n pixels, band by band on the pipeline's
+// threads. Without a zero end the least and the greatest number are the same whichever band finds
+// them; a zero end (+0 or -0, whichever comes first) is left to the plain loop (false). A frame of
+// NaNs gives 0 to 0 and true.
+bool FloatRangeBanded(const float* image, std::size_t n, float& lo, float& hi) {
+    struct SPart {
+        bool any = false;
+        float lo = 0.0f, hi = 0.0f;
+    };
+    std::vector<SPart> parts(tyx::ir::detail::BandCount(n));
+    tyx::ir::detail::ForEachBand(n, [&](std::size_t band, std::size_t begin, std::size_t end) {
+        std::size_t first = begin;
+        while (first < end && std::isnan(image[first]))
+            ++first;
+        SPart& part = parts[band];
+        if (first == end)
+            return;
+        part.any = true;
+        FloatRangeFast(image, first, end, part.lo, part.hi);
+    });
+    bool any = false;
+    lo = hi = 0.0f;
+    for (const SPart& part : parts) {
+        if (!part.any)
+            continue;
+        lo = !any || part.lo < lo ? part.lo : lo;
+        hi = !any || part.hi > hi ? part.hi : hi;
+        any = true;
+    }
+    return !any || (lo != 0.0f && hi != 0.0f);
 }
 
 // Bins of an unmasked float frame, four at a time, with the same float arithmetic and the same
@@ -124,10 +159,7 @@ void UpdateHistogram(const T* image, std::uint32_t width, std::uint32_t height, 
             if (!mask) {
                 // Unmasked float frames: every pixel counts; a frame of NaNs only keeps 0 to 0.
                 const std::size_t total = std::size_t(width) * height;
-                std::size_t first = 0;
-                while (first < total && std::isnan(image[first]))
-                    ++first;
-                found = first == total || FloatRangeFast(image, first, total, lo, hi);
+                found = FloatRangeBanded(image, total, lo, hi);
                 n = found ? total : 0;
                 lo = found ? lo : 0.0f;
                 hi = found ? hi : 0.0f;
@@ -173,7 +205,16 @@ void UpdateHistogram(const T* image, std::uint32_t width, std::uint32_t height, 
 #if defined(__SSE2__)
     if constexpr (std::is_same_v<T, float>) {
         if (!mask) {
-            CountFloatBinsFast(image, std::size_t(width) * height, lo, step, counts, bins);
+            // Counts add up the same in any order: each thread fills its own table over its bands.
+            tbb::enumerable_thread_specific<std::vector<std::uint32_t>> tables(
+                [bins] { return std::vector<std::uint32_t>(bins, 0u); });
+            tyx::ir::detail::ForEachBand(
+                std::size_t(width) * height, [&](std::size_t, std::size_t begin, std::size_t end) {
+                    CountFloatBinsFast(image + begin, end - begin, lo, step, tables.local().data(), bins);
+                });
+            for (const std::vector<std::uint32_t>& table : tables)
+                for (std::uint32_t i = 0; i < bins; ++i)
+                    counts[i] += table[i];
             return;
         }
     }

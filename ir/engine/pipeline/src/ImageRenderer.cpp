@@ -1,6 +1,8 @@
 // The colouring of the palette-index image (and of RGB frames) into the document's bitmap.
 #include "tyx/ir/ImageRenderer.h"
 
+#include "Bands.h"
+
 #include "tyx/reduce/CorrectionReduceObject.h"
 #include "tyx/reduce/FusionReduceObject.h"
 #include "tyx/reduce/Palette.h"
@@ -256,37 +258,15 @@ static bool AnyBits(const unsigned char* p, std::uint32_t n, unsigned char bits)
     return (any & bits) != 0;
 }
 
-// Runs the colouring over every pixel of the frame. fill(y, out) writes the start colours of row
-// y (three bytes per pixel) to out; the isotherms, tints and bad pixels then go over them. A row
-// whose status bytes, isotherm masks and bad-pixel tables hold nothing for it keeps its start
-// colours as they are, and within the other rows only the pixels with something to show take
-// the full decision. Each isotherm's mask is addressed by its own stride: the per-row records
-// point at the row of each mask, so the isotherm pixel index is the column, as is the pixel index
-// into the row's status bytes and bad-pixel tables.
+// Colours rows firstRow to endRow - 1 for ColourFrame; rows and badRows are the band's own
+// per-row records, isoFrames and badFrames the frame's.
 template <class TFill>
-static void ColourFrame(tyx::SBitmap& target, std::uint32_t width, std::uint32_t height,
-                        const unsigned char* status, const tyx::SRGB* palette, const SIsoHlpr* isotherms,
-                        std::uint32_t isothermCount, unsigned char* const* tables, std::uint32_t tableCount,
-                        bool showSaturation, bool showBad, TFill fill) {
-    // Masks and tables that are absent paint nothing; they are left out of the per-row records.
-    tyx::TArray<SIsoHlpr> isos;
-    for (std::uint32_t i = 0; i < isothermCount; ++i)
-        if (isotherms[i].mask)
-            isos.push_back(isotherms[i]);
-    tyx::TArray<unsigned char*> badTables;
-    if (showBad && tables)
-        for (std::uint32_t t = 0; t < tableCount; ++t)
-            if (tables[t])
-                badTables.push_back(tables[t]);
-    const std::uint32_t isoCount = std::uint32_t(isos.size());
-    const std::uint32_t badCount = std::uint32_t(badTables.size());
-    tyx::TArray<SIsoHlpr> isoRowStore = isos;
-    tyx::TArray<unsigned char*> badRowStore = badTables;
-    SIsoHlpr* const rows = isoRowStore.data();
-    unsigned char** const badRows = badRowStore.data();
-    const SIsoHlpr* const isoFrames = isos.data();
-    unsigned char* const* const badFrames = badTables.data();
-    for (std::uint32_t y = 0; y < height; ++y) {
+static void ColourRows(tyx::SBitmap& target, std::uint32_t firstRow, std::uint32_t endRow,
+                       std::uint32_t width, const unsigned char* status, const tyx::SRGB* palette,
+                       const SIsoHlpr* isoFrames, SIsoHlpr* rows, std::uint32_t isoCount,
+                       unsigned char* const* badFrames, unsigned char** badRows, std::uint32_t badCount,
+                       bool showSaturation, bool showBad, TFill& fill) {
+    for (std::uint32_t y = firstRow; y < endRow; ++y) {
         std::uint8_t* out = target.row(y);
         fill(y, out);
         const std::size_t rowStart = std::size_t(y) * width;
@@ -319,6 +299,44 @@ static void ColourFrame(tyx::SBitmap& target, std::uint32_t width, std::uint32_t
             p[2] = b;
         }
     }
+}
+
+// Runs the colouring over every pixel of the frame. fill(y, out) writes the start colours of row
+// y (three bytes per pixel) to out; the isotherms, tints and bad pixels then go over them. A row
+// whose status bytes, isotherm masks and bad-pixel tables hold nothing for it keeps its start
+// colours as they are, and within the other rows only the pixels with something to show take
+// the full decision. Each isotherm's mask is addressed by its own stride: the per-row records
+// point at the row of each mask, so the isotherm pixel index is the column, as is the pixel index
+// into the row's status bytes and bad-pixel tables.
+template <class TFill>
+static void ColourFrame(tyx::SBitmap& target, std::uint32_t width, std::uint32_t height,
+                        const unsigned char* status, const tyx::SRGB* palette, const SIsoHlpr* isotherms,
+                        std::uint32_t isothermCount, unsigned char* const* tables, std::uint32_t tableCount,
+                        bool showSaturation, bool showBad, TFill fill) {
+    // Masks and tables that are absent paint nothing; they are left out of the per-row records.
+    tyx::TArray<SIsoHlpr> isos;
+    for (std::uint32_t i = 0; i < isothermCount; ++i)
+        if (isotherms[i].mask)
+            isos.push_back(isotherms[i]);
+    tyx::TArray<unsigned char*> badTables;
+    if (showBad && tables)
+        for (std::uint32_t t = 0; t < tableCount; ++t)
+            if (tables[t])
+                badTables.push_back(tables[t]);
+    const std::uint32_t isoCount = std::uint32_t(isos.size());
+    const std::uint32_t badCount = std::uint32_t(badTables.size());
+    const SIsoHlpr* const isoFrames = isos.data();
+    unsigned char* const* const badFrames = badTables.data();
+    // Rows are coloured independently: bands of rows go to the pipeline's threads, each with its
+    // own per-row records.
+    detail::ForEachRowBand(width, height, [&](std::size_t firstRow, std::size_t endRow) {
+        tyx::TArray<SIsoHlpr> isoRowStore = isos;
+        tyx::TArray<unsigned char*> badRowStore = badTables;
+        SIsoHlpr* const rows = isoRowStore.data();
+        unsigned char** const badRows = badRowStore.data();
+        ColourRows(target, std::uint32_t(firstRow), std::uint32_t(endRow), width, status, palette, isoFrames,
+                   rows, isoCount, badFrames, badRows, badCount, showSaturation, showBad, fill);
+    });
 }
 
 const unsigned char* CImageRenderer::FrameStatus() const {

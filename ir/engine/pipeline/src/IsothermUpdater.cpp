@@ -1,11 +1,14 @@
 #include "tyx/ir/IsothermUpdater.h"
 
+#include "Bands.h"
+
 #include "tyx/Math.h"
 #include "tyx/TypedBuffer.h"
 #include "tyx/ir/StatsUpdater.h"
 #include "tyx/reduce/Stats.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace tyx::ir {
@@ -150,8 +153,19 @@ void CIsothermUpdater::BuildMask(SRoi& roi, EIsothermUnit u) {
         return;
     }
 
-    if (!tyx::reduce::UpdateIsothermBitmask(d.final, w, h, mask, stride, roi.isoMin[u], roi.isoMax[u],
-                                            roi.isoInverted)) {
+    // Mask rows depend on their own samples only: bands of rows go to the pipeline's threads. Every
+    // band gets the same answer, as it depends on the type, the mask and the stride alone.
+    std::atomic<bool> marked{true};
+    const tyx::STypedData frame = d.final;
+    const double isoMin = roi.isoMin[u], isoMax = roi.isoMax[u];
+    const bool inverted = roi.isoInverted;
+    detail::ForEachRowBand(w, h, [&](std::size_t firstRow, std::size_t endRow) {
+        if (!tyx::reduce::UpdateIsothermBitmask(frame.offset(firstRow * w), w,
+                                                std::uint32_t(endRow - firstRow), mask + firstRow * stride,
+                                                stride, isoMin, isoMax, inverted))
+            marked = false;
+    });
+    if (!marked) {
         std::fill(roi.bitmaskStorage.begin(), roi.bitmaskStorage.end(), std::uint8_t(0));
     }
 }

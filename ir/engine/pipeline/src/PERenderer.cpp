@@ -1,12 +1,17 @@
 #include "tyx/ir/PERenderer.h"
 
+#include "Bands.h"
 #include "ImageTypes.h"
+
+#include <oneapi/tbb/enumerable_thread_specific.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <type_traits>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -88,6 +93,81 @@ void FloatLinearBins(const float* data, std::size_t n, float lo, float hi, float
     }
 }
 #endif
+
+// The palette index of each of n pixels from its bin, and the first of the highest values of
+// each index (entry index + 1, starting from what highest holds) in pixel order. Neighbouring
+// pixels mostly share their index: the highest value of the current run stays in a register and
+// goes back to its entry when the index changes.
+template <class T>
+void HighestPerIndexInOrder(std::uint8_t* image, const T* data, const std::uint16_t* bins,
+                            const std::uint8_t* indexMap, std::size_t n, float* highest, bool* filled) {
+    std::uint32_t run = 256;
+    float runHighest = 0.0f;
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::uint8_t index = indexMap[bins[k]];
+        image[k] = index;
+        if (index != run) {
+            if (run != 256)
+                highest[run + 1] = runHighest;
+            run = index;
+            runHighest = highest[index + 1];
+            filled[index + 1] = true;
+        }
+        const float value = float(data[k]);
+        runHighest = value > runHighest ? value : runHighest;
+    }
+    if (run != 256)
+        highest[run + 1] = runHighest;
+}
+
+// The same without branches: pixel k goes to table k % 4, so that pixels of one index wait on
+// each other only every fourth pixel, and the tables are merged in order. Values that compare
+// equal are the same number but for the zeros, so only a zero highest value can depend on which
+// table saw it first: when the tables hold zeros of both signs there, false, and the caller takes
+// the walk in order.
+template <class T>
+bool HighestPerIndexFourWays(std::uint8_t* __restrict image, const T* __restrict data,
+                             const std::uint16_t* __restrict bins, const std::uint8_t* __restrict indexMap,
+                             std::size_t n, float* highest, bool* filled) {
+    float tables[4][257];
+    bool seen[4][257] = {};
+    for (auto& table : tables)
+        std::copy(highest, highest + 257, table);
+    std::size_t k = 0;
+    for (; k + 4 <= n; k += 4) {
+        for (int j = 0; j < 4; ++j) {
+            const std::uint32_t entry = std::uint32_t(indexMap[bins[k + j]]) + 1;
+            image[k + j] = std::uint8_t(entry - 1);
+            const float value = float(data[k + j]);
+            float& top = tables[j][entry];
+            top = value > top ? value : top;
+            seen[j][entry] = true;
+        }
+    }
+    for (; k < n; ++k) {
+        const std::uint32_t entry = std::uint32_t(indexMap[bins[k]]) + 1;
+        image[k] = std::uint8_t(entry - 1);
+        const float value = float(data[k]);
+        float& top = tables[0][entry];
+        top = value > top ? value : top;
+        seen[0][entry] = true;
+    }
+    float merged[257];
+    for (int e = 0; e < 257; ++e) {
+        float top = tables[0][e];
+        for (int j = 1; j < 4; ++j)
+            top = tables[j][e] > top ? tables[j][e] : top;
+        if (top == 0.0f)
+            for (int j = 0; j < 4; ++j)
+                if (tables[j][e] == 0.0f && std::signbit(tables[j][e]) != std::signbit(top))
+                    return false;
+        merged[e] = top;
+    }
+    std::copy(merged, merged + 257, highest);
+    for (int e = 0; e < 257; ++e)
+        filled[e] = seen[0][e] || seen[1][e] || seen[2][e] || seen[3][e];
+    return true;
+}
 
 } // namespace
 
@@ -324,7 +404,18 @@ void CPERenderer::BuildPaletteIndexesRescaled(std::uint8_t* image, const T* data
 #if defined(__SSE2__)
     if constexpr (std::is_same_v<T, float>) {
         if (!logAxis) {
-            FloatLinearBins(data, n, lo, hi, factor, top, m_binBuffer, m_histogram);
+            // Counts add up the same in any order: each thread fills its own table over its bands.
+            const std::size_t bins = std::size_t(top) + 1;
+            tbb::enumerable_thread_specific<std::vector<std::uint32_t>> tables(
+                [bins] { return std::vector<std::uint32_t>(bins, 0u); });
+            std::uint16_t* binBuffer = m_binBuffer;
+            detail::ForEachBand(n, [&](std::size_t, std::size_t begin, std::size_t end) {
+                FloatLinearBins(data + begin, end - begin, lo, hi, factor, top, binBuffer + begin,
+                                tables.local().data());
+            });
+            for (const std::vector<std::uint32_t>& table : tables)
+                for (std::size_t i = 0; i < bins; ++i)
+                    m_histogram[i] += table[i];
             binned = true;
         }
     }
@@ -346,33 +437,44 @@ void CPERenderer::BuildPaletteIndexesRescaled(std::uint8_t* image, const T* data
         scale[256] = highEnd;
         filled[0] = filled[256] = true;
     }
-    const std::uint32_t* indexMap = m_indexMap;
+    // The low bytes of the index map, the palette indexes themselves: a quarter of the table for
+    // the per-pixel look-ups to keep in the cache.
+    std::vector<std::uint8_t> byteMap(std::size_t(top) + 1);
+    for (std::size_t i = 0; i < byteMap.size(); ++i)
+        byteMap[i] = std::uint8_t(m_indexMap[i] & 0xFF);
+    const std::uint8_t* indexMap = byteMap.data();
     const std::uint16_t* binBuffer = m_binBuffer;
     if (scale && std::is_same_v<R, float>) {
         // Float values and the float low end compare in float exactly as their doubles do, so
         // the highest value of each index is kept in float without a branch and widened after.
-        float highest[257];
+        // Each band keeps the first of its highest values per index above the starting entry;
+        // merged in band order with the same strict comparison they give the entries of one walk
+        // over the frame.
+        struct SPart {
+            float highest[257];
+            bool filled[257];
+        };
+        float start[257];
         for (int j = 0; j < 257; ++j)
-            highest[j] = float(scale[j]);
-        // Neighbouring pixels mostly share their index: the highest value of the current run
-        // stays in a register and goes back to its entry when the index changes.
-        std::uint32_t run = 256;
-        float runHighest = 0.0f;
-        for (std::size_t k = 0; k < n; ++k) {
-            const std::uint8_t index = std::uint8_t(indexMap[binBuffer[k]] & 0xFF);
-            image[k] = index;
-            if (index != run) {
-                if (run != 256)
-                    highest[run + 1] = runHighest;
-                run = index;
-                runHighest = highest[index + 1];
-                filled[index + 1] = true;
+            start[j] = float(scale[j]);
+        std::vector<SPart> parts(detail::BandCount(n));
+        detail::ForEachBand(n, [&](std::size_t band, std::size_t begin, std::size_t end) {
+            SPart& part = parts[band];
+            std::copy(std::begin(start), std::end(start), part.highest);
+            std::fill(std::begin(part.filled), std::end(part.filled), false);
+            if (!HighestPerIndexFourWays(image + begin, data + begin, binBuffer + begin, indexMap,
+                                         end - begin, part.highest, part.filled))
+                HighestPerIndexInOrder(image + begin, data + begin, binBuffer + begin, indexMap, end - begin,
+                                       part.highest, part.filled);
+        });
+        float highest[257];
+        std::copy(std::begin(start), std::end(start), highest);
+        for (const SPart& part : parts)
+            for (int j = 0; j < 257; ++j) {
+                if (part.highest[j] > highest[j])
+                    highest[j] = part.highest[j];
+                filled[j] = filled[j] || part.filled[j];
             }
-            const float value = float(R(data[k]));
-            runHighest = value > runHighest ? value : runHighest;
-        }
-        if (run != 256)
-            highest[run + 1] = runHighest;
         for (int j = 1; j < 256; ++j)
             scale[j] = double(highest[j]);
     } else if (scale) {
@@ -385,8 +487,14 @@ void CPERenderer::BuildPaletteIndexesRescaled(std::uint8_t* image, const T* data
             filled[index + 1] = true;
         }
     } else {
-        for (std::size_t k = 0; k < n; ++k)
-            image[k] = std::uint8_t(indexMap[binBuffer[k]] & 0xFF);
+        detail::ForEachBand(n, [&](std::size_t, std::size_t begin, std::size_t end) {
+            // Locals that the byte stores cannot alias, so that nothing is fetched again per pixel.
+            std::uint8_t* __restrict out = image + begin;
+            const std::uint16_t* __restrict bins = binBuffer + begin;
+            const std::uint8_t* __restrict map = indexMap;
+            for (std::size_t k = 0; k < end - begin; ++k)
+                out[k] = map[bins[k]];
+        });
     }
     if (scale) {
         scale[0] = lowEnd;

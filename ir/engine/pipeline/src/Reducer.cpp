@@ -3,6 +3,8 @@
 #include "tyx/ir/Reducer.h"
 
 #include "tyx/ir/SegmentationUpdater.h"
+
+#include "Bands.h"
 #include "tyx/reduce/CorrectionReduceObject.h"
 #include "tyx/reduce/FrameInfoReduceObject.h"
 #include "tyx/reduce/ObjectParametersReduceObject.h"
@@ -11,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <limits>
 
 namespace tyx::ir {
@@ -192,7 +195,14 @@ bool CReducer::ReduceImage() {
     d.corrected = corrected ? d.nucBuffer : d.original;
     if (needToConvert()) {
         d.converted = d.convertBuffer;
-        Convert(d.corrected, d.converted, status, d.numPixels);
+        // The per-pixel work over the pipeline's bands, on its threads. A closure rather than a
+        // function pointer: the type the std::function holds stays inside the library.
+        Convert(d.corrected, d.converted, status, d.numPixels,
+                [](std::uint32_t count, const std::function<void(std::uint32_t, std::uint32_t)>& body) {
+                    detail::ForEachBand(count, [&](std::size_t, std::size_t begin, std::size_t end) {
+                        body(std::uint32_t(begin), std::uint32_t(end));
+                    });
+                });
     } else {
         d.converted = d.corrected;
         ClearStatus(d);

@@ -1,9 +1,13 @@
 #include "tyx/ir/ScaleUpdater.h"
 
+#include "Bands.h"
 #include "tyx/ir/Histogram.h"
 #include "tyx/reduce/SourceInfoReduceObject.h"
 
+#include <oneapi/tbb/enumerable_thread_specific.h>
+
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -230,25 +234,34 @@ void CScaleUpdater::Update() {
     std::memset(m_indexStatus, 0, sizeof m_indexStatus);
     if (d.status.size() >= n) {
         // Status bits are mostly clear: blocks without any are skipped, as OR-ing zeros changes
-        // nothing.
+        // nothing. OR-ing gives the same bits in any order, so each thread gathers its own table.
         constexpr std::uint32_t kBlock = 64;
         const std::uint8_t* status = d.status.data();
-        for (std::uint32_t start = 0; start < n; start += kBlock) {
-            const std::uint32_t end = std::min(n, start + kBlock);
-            std::uint64_t any = 0;
-            std::uint32_t i = start;
-            for (; i + 8 <= end; i += 8) {
-                std::uint64_t word;
-                std::memcpy(&word, status + i, sizeof word);
-                any |= word;
+        const std::uint8_t* indexes = m_paletteIndexes;
+        tbb::enumerable_thread_specific<std::array<std::uint8_t, 256>> tables(
+            std::array<std::uint8_t, 256>{});
+        detail::ForEachBand(n, [&](std::size_t, std::size_t first, std::size_t last) {
+            std::uint8_t* table = tables.local().data();
+            for (std::size_t start = first; start < last; start += kBlock) {
+                const std::size_t end = std::min<std::size_t>(last, start + kBlock);
+                std::uint64_t any = 0;
+                std::size_t i = start;
+                for (; i + 8 <= end; i += 8) {
+                    std::uint64_t word;
+                    std::memcpy(&word, status + i, sizeof word);
+                    any |= word;
+                }
+                for (; i < end; ++i)
+                    any |= status[i];
+                if (any == 0)
+                    continue;
+                for (std::size_t i = start; i < end; ++i)
+                    table[indexes[i]] |= status[i];
             }
-            for (; i < end; ++i)
-                any |= status[i];
-            if (any == 0)
-                continue;
-            for (std::uint32_t i = start; i < end; ++i)
-                m_indexStatus[m_paletteIndexes[i]] |= status[i];
-        }
+        });
+        for (const std::array<std::uint8_t, 256>& table : tables)
+            for (int i = 0; i < 256; ++i)
+                m_indexStatus[i] |= table[i];
     }
 }
 

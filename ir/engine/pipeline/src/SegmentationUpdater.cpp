@@ -1,23 +1,88 @@
 #include "tyx/ir/SegmentationUpdater.h"
 
+#include "Bands.h"
 #include "ImageTypes.h"
 
 #include "tyx/Numbers.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <limits>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tyx::ir {
 namespace {
 
-template <class T> void Mark(std::uint8_t* mask, const T* data, std::int64_t n, double min, double max) {
-    for (std::int64_t i = 0; i < n; ++i) {
+// The per-value rule: above wins over below, as in "v > max, else v < min"; NaN is neither.
+template <class T>
+void MarkRange(std::uint8_t* mask, const T* data, std::size_t begin, std::size_t end, double min,
+               double max) {
+    for (std::size_t i = begin; i < end; ++i) {
         const double v = double(data[i]);
         if (v > max)
             mask[i] |= kStatusAboveSegmentation;
         else if (v < min)
             mask[i] |= kStatusBelowSegmentation;
     }
+}
+
+#if defined(__SSE2__)
+// The float that a float compares with as it does with the double m: a float x is greater than m
+// exactly when it is greater than the largest float not above m (toward -inf), and less than m
+// exactly when it is less than the least float not below m (toward +inf). NaN stays NaN, so that
+// no comparison holds.
+float FloatBelowOrAt(double m) {
+    float f = float(m);
+    if (double(f) > m)
+        f = std::nextafter(f, -std::numeric_limits<float>::infinity());
+    return f;
+}
+float FloatAboveOrAt(double m) {
+    float f = float(m);
+    if (double(f) < m)
+        f = std::nextafter(f, std::numeric_limits<float>::infinity());
+    return f;
+}
+
+// The rule on float samples sixteen at a time, comparing in float against those bounds.
+void MarkFloatRange(std::uint8_t* mask, const float* data, std::size_t begin, std::size_t end, double min,
+                    double max) {
+    const __m128 above = _mm_set1_ps(FloatBelowOrAt(max)), below = _mm_set1_ps(FloatAboveOrAt(min));
+    const __m128i aboveBit = _mm_set1_epi32(kStatusAboveSegmentation);
+    const __m128i belowBit = _mm_set1_epi32(kStatusBelowSegmentation);
+    std::size_t i = begin;
+    for (; i + 16 <= end; i += 16) {
+        __m128i bits[4];
+        for (int q = 0; q < 4; ++q) {
+            const __m128 x = _mm_loadu_ps(data + i + 4 * q);
+            const __m128i a = _mm_castps_si128(_mm_cmpgt_ps(x, above));
+            const __m128i b = _mm_andnot_si128(a, _mm_castps_si128(_mm_cmplt_ps(x, below)));
+            bits[q] = _mm_or_si128(_mm_and_si128(a, aboveBit), _mm_and_si128(b, belowBit));
+        }
+        const __m128i bytes =
+            _mm_packus_epi16(_mm_packs_epi32(bits[0], bits[1]), _mm_packs_epi32(bits[2], bits[3]));
+        __m128i* out = reinterpret_cast<__m128i*>(mask + i);
+        _mm_storeu_si128(out, _mm_or_si128(_mm_loadu_si128(out), bytes));
+    }
+    MarkRange(mask, data, i, end, min, max);
+}
+#endif
+
+template <class T> void Mark(std::uint8_t* mask, const T* data, std::int64_t n, double min, double max) {
+    detail::ForEachBand(std::size_t(n), [=](std::size_t, std::size_t begin, std::size_t end) {
+#if defined(__SSE2__)
+        if constexpr (std::is_same_v<T, float>) {
+            MarkFloatRange(mask, data, begin, end, min, max);
+            return;
+        }
+#endif
+        MarkRange(mask, data, begin, end, min, max);
+    });
 }
 
 // "%0.14g" without the process locale (applications set the user's locale at start).

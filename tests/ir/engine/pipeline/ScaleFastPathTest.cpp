@@ -2,6 +2,7 @@
 // histogram against the masked one with every pixel counted, the float frame's palette indexes
 // against the per-value indexes of the same values, its scale against the plain per-pixel
 // maximum, and the index status of a frame whose status bits lie in a few blocks only.
+#include "PlainScale.h"
 #include "tyx/ir/Histogram.h"
 #include "tyx/ir/PERenderer.h"
 #include "tyx/ir/ScaleUpdater.h"
@@ -123,21 +124,7 @@ TEST(ScaleFastPath, FloatPaletteIndexesAndScaleMatchThePerValueRule) {
             // The scale: the highest value of each index in pixel order, empty entries repeating
             // the one before them, and the range's ends at both ends.
             double expected[257];
-            bool filled[257] = {};
-            const double lowEnd = double(float(s.low)), highEnd = double(float(s.high));
-            for (int j = 0; j < 256; ++j)
-                expected[j] = lowEnd;
-            expected[256] = highEnd;
-            for (std::size_t k = 0; k < n; ++k) {
-                const double v = double(f.values[k]);
-                if (v > expected[image[k] + 1])
-                    expected[image[k] + 1] = v;
-                filled[image[k] + 1] = true;
-            }
-            expected[256] = highEnd;
-            for (int j = 1; j < 256; ++j)
-                if (!filled[j])
-                    expected[j] = expected[j - 1];
+            PlainScale(f.values.data(), image.data(), n, s.low, s.high, expected);
             EXPECT_EQ(std::memcmp(scale, expected, sizeof scale), 0) << what;
         }
     }

@@ -1,15 +1,26 @@
 // The per-frame pipeline on 640x512 and 1280x1024 UInt16 frames in Celsius, with segmentation on
 // and a value isotherm: Reduce, segmentation, statistics, scaled ranges, scale, isotherms and
 // RenderImage, once per iteration on a frame read once. Counters: frames per second, each
-// stage's share of the frame time, and the ratio of the frame time to a plain table look-up
-// colouring of the same counts (a 65536-entry RGB table), the least any colouring costs.
+// stage's share of the frame time, the threads the pipeline ran on, and the ratio of the least
+// frame time to the least time of a plain single-threaded table look-up colouring of the same
+// counts (a 65536-entry RGB table), the least any colouring costs. After the runs a table gives,
+// per stage, the least time per frame, the bytes the stage must at least read and write per frame
+// and the rate that makes, so that a stage far from memory bandwidth shows.
+// oneTBB before Qt, whose emit macro would break its headers.
+#include <oneapi/tbb/task_arena.h>
+
 #include "PipelineFixture.h"
+
+#include "tyx/test/Timing.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -48,7 +59,8 @@ CMovies& Movies() {
     return movies;
 }
 
-// The peer: every count through a 65536-entry RGB table, the plainest colouring of a frame.
+// The peer: every count through a 65536-entry RGB table, the plainest colouring of a frame; the
+// least seconds of one pass.
 double LookUpSecondsPerFrame(const std::uint16_t* counts, std::uint32_t n) {
     static std::vector<SRGB> table = [] {
         std::vector<SRGB> t(65536);
@@ -57,15 +69,66 @@ double LookUpSecondsPerFrame(const std::uint16_t* counts, std::uint32_t n) {
         return t;
     }();
     std::vector<SRGB> out(n);
-    const int repeats = 20;
-    const auto start = Clock::now();
-    for (int r = 0; r < repeats; ++r) {
+    return test::SecondsPerCall([&] {
         for (std::uint32_t i = 0; i < n; ++i)
             out[i] = table[counts[i]];
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
+    });
+}
+
+enum { Reduce, Segmentation, Stats, Scale, Isotherms, Render, Stages };
+const char* const kStageNames[Stages] = {"reduce", "segmentation", "stats", "scale", "isotherms", "render"};
+// Bytes per pixel each stage must at least read and write once: Reduce reads the 16-bit count and
+// writes the float value and the status byte; segmentation reads the value and rewrites the status;
+// statistics read value and status; the scale reads value and status and writes the palette index;
+// the isotherm reads the value and writes its mask; the rendering reads index, status and mask
+// and writes three bytes of colour.
+const double kStageBytesPerPixel[Stages] = {2 + 4 + 1, 4 + 1 + 1, 4 + 1, 4 + 1 + 1, 4 + 1, 1 + 1 + 1 + 3};
+
+// One row of the stage table per run.
+struct SStageRow {
+    std::string name;
+    double pixels = 0;
+    double least[Stages] = {};
+    double peer = 0;
+};
+std::vector<SStageRow>& StageRows() {
+    static std::vector<SStageRow> rows;
+    return rows;
+}
+
+const char* ModeName(EScaleMode mode) {
+    switch (mode) {
+    case SCALE_PE:
+        return "PE";
+    case SCALE_LINEAR:
+        return "Linear";
+    case SCALE_APE:
+        return "APE";
+    case SCALE_DDE:
+        return "DDE";
+    default:
+        return "other";
     }
-    return std::chrono::duration<double>(Clock::now() - start).count() / repeats;
+}
+
+void PrintStageTable() {
+    std::printf("\nStage table: least time per frame, bytes read and written at least, the rate they make\n");
+    std::printf("%-22s %-13s %10s %10s %9s\n", "run", "stage", "ms/frame", "MB/frame", "GB/s");
+    for (const SStageRow& row : StageRows()) {
+        double frame = 0;
+        for (int s = 0; s < Stages; ++s) {
+            const double bytes = kStageBytesPerPixel[s] * row.pixels;
+            frame += row.least[s];
+            std::printf("%-22s %-13s %10.3f %10.2f %9.2f\n", row.name.c_str(), kStageNames[s],
+                        row.least[s] * 1e3, bytes / 1e6, row.least[s] > 0 ? bytes / row.least[s] / 1e9 : 0.0);
+        }
+        const double peerBytes = 5.0 * row.pixels;
+        std::printf("%-22s %-13s %10.3f\n", row.name.c_str(), "sum of least", frame * 1e3);
+        std::printf("%-22s %-13s %10.3f %10.2f %9.2f\n", row.name.c_str(), "look-up peer", row.peer * 1e3,
+                    peerBytes / 1e6, row.peer > 0 ? peerBytes / row.peer / 1e9 : 0.0);
+    }
 }
 
 void BM_Pipeline(benchmark::State& state) {
@@ -91,29 +154,39 @@ void BM_Pipeline(benchmark::State& state) {
     pipeline.SetSegmentation(true, 20.0, 90.0);
     pipeline.rois()->add(fx::CelsiusIsotherm(70.0, 200.0));
 
-    enum { Reduce, Segmentation, Stats, Scale, Isotherms, Render, Stages };
     double seconds[Stages] = {};
-    auto lap = [](Clock::time_point& t, double& into) {
+    double least[Stages];
+    std::fill(std::begin(least), std::end(least), std::numeric_limits<double>::infinity());
+    double leastFrame = std::numeric_limits<double>::infinity();
+    int stage = 0;
+    Clock::time_point t;
+    auto lap = [&] {
         const auto now = Clock::now();
-        into += std::chrono::duration<double>(now - t).count();
+        const double d = std::chrono::duration<double>(now - t).count();
+        seconds[stage] += d;
+        least[stage] = std::min(least[stage], d);
+        ++stage;
         t = now;
     };
     bool ok = true;
     for (auto _ : state) {
-        auto t = Clock::now();
+        stage = 0;
+        const auto frameStart = Clock::now();
+        t = frameStart;
         ok = pipeline.Reduce() && ok;
-        lap(t, seconds[Reduce]);
+        lap();
         pipeline.UpdateSegmentation();
-        lap(t, seconds[Segmentation]);
+        lap();
         pipeline.UpdateStats();
         pipeline.UpdateScaledRanges();
-        lap(t, seconds[Stats]);
+        lap();
         pipeline.UpdateScale();
-        lap(t, seconds[Scale]);
+        lap();
         pipeline.UpdateIsotherms(CIsothermUpdater::UpdateAll);
-        lap(t, seconds[Isotherms]);
+        lap();
         ok = pipeline.RenderImage(bitmap) && ok;
-        lap(t, seconds[Render]);
+        lap();
+        leastFrame = std::min(leastFrame, std::chrono::duration<double>(t - frameStart).count());
         benchmark::DoNotOptimize(bitmap.pixels);
     }
     if (!ok)
@@ -123,12 +196,26 @@ void BM_Pipeline(benchmark::State& state) {
         total += s;
     const double frames = double(state.iterations());
     state.counters["fps"] = benchmark::Counter(frames / (total > 0 ? total : 1));
-    const char* names[Stages] = {"share_reduce", "share_segmentation", "share_stats",
-                                 "share_scale",  "share_isotherms",    "share_render"};
     for (int s = 0; s < Stages; ++s)
-        state.counters[names[s]] = total > 0 ? seconds[s] / total : 0.0;
+        state.counters[std::string("share_") + kStageNames[s]] = total > 0 ? seconds[s] / total : 0.0;
     const double peer = LookUpSecondsPerFrame(pipeline.original().as<std::uint16_t>(), pipeline.numPixels());
-    state.counters["x_lookup"] = peer > 0 ? (total / frames) / peer : 0.0;
+    state.counters["x_lookup"] = peer > 0 ? leastFrame / peer : 0.0;
+    state.counters["threads"] = double(tbb::this_task_arena::max_concurrency());
+    // Each run of the same arguments (the library's trial runs and repetitions) keeps the least.
+    const std::string name = std::to_string(width) + "x" + std::to_string(height) + " " + ModeName(mode);
+    auto& rows = StageRows();
+    auto row = std::find_if(rows.begin(), rows.end(), [&](const SStageRow& r) { return r.name == name; });
+    if (row == rows.end()) {
+        SStageRow fresh;
+        fresh.name = name;
+        fresh.pixels = double(pipeline.numPixels());
+        std::fill(std::begin(fresh.least), std::end(fresh.least), std::numeric_limits<double>::infinity());
+        fresh.peer = std::numeric_limits<double>::infinity();
+        row = rows.insert(rows.end(), fresh);
+    }
+    for (int s = 0; s < Stages; ++s)
+        row->least[s] = std::min(row->least[s], least[s]);
+    row->peer = std::min(row->peer, peer);
     DestroyBitmap(bitmap);
 }
 
@@ -145,4 +232,13 @@ void Sizes(benchmark::internal::Benchmark* b) {
 } // namespace
 
 BENCHMARK(BM_Pipeline)->Apply(Sizes);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    PrintStageTable();
+    return 0;
+}

@@ -18,6 +18,7 @@
 #include "tyx/reduce/ReduceObject.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace tyx::reduce {
@@ -81,6 +82,14 @@ public:
     // copied.
     bool Convert(const tyx::STypedData& in, const tyx::STypedData& out, std::uint8_t* status,
                  std::uint32_t count);
+    // Runs body(begin, end) over pieces that together cover 0 to count once each, in any order
+    // and possibly at the same time on several threads.
+    using FPieces = std::function<void(
+        std::uint32_t count, const std::function<void(std::uint32_t begin, std::uint32_t end)>& body)>;
+    // The same whole-frame conversion with the per-pixel work of the look-up and copy roads
+    // handed to pieces; every pixel gets the same value and status as by the call above.
+    bool Convert(const tyx::STypedData& in, const tyx::STypedData& out, std::uint8_t* status,
+                 std::uint32_t count, const FPieces& pieces);
     // Whole frame with a preset per pixel: each pixel with its preset's correction (this form
     // applies the NUC itself) and calibration. A preset at or past 8 converts with the current
     // preset.

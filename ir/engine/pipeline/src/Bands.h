@@ -1,0 +1,61 @@
+#pragma once
+// Frame work split into bands of neighbouring pixels that the pipeline's threads (oneTBB) take
+// one at a time. The bands depend on the pixel count alone, never on the number of threads, so a
+// figure merged from per-band parts in band order is the same however many threads ran. A band
+// is small enough that its samples, masks and indexes stay in the core's cache between the steps
+// a stage runs over it. Internal to the pipeline library.
+#include <oneapi/tbb/blocked_range.h>
+#include <oneapi/tbb/parallel_for.h>
+
+#include <cstddef>
+
+namespace tyx::ir::detail {
+
+// 32768 pixels: 128 KB of float samples, which with their bytes of status fit the L2 cache.
+constexpr std::size_t kBandPixels = std::size_t(1) << 15;
+
+// How many bands n pixels make (at least one).
+inline std::size_t BandCount(std::size_t n) {
+    return n <= kBandPixels ? 1 : (n + kBandPixels - 1) / kBandPixels;
+}
+
+// The first pixel of band b of n pixels; BandBegin(n, BandCount(n)) is n.
+inline std::size_t BandBegin(std::size_t n, std::size_t b) {
+    const std::size_t begin = b * kBandPixels;
+    return begin < n ? begin : n;
+}
+
+// Calls body(band, begin, end) once for every band of n pixels, on the pipeline's threads; a frame
+// of one band runs on the calling thread.
+template <class Body> void ForEachBand(std::size_t n, Body&& body) {
+    const std::size_t bands = BandCount(n);
+    if (bands == 1) {
+        body(std::size_t(0), std::size_t(0), n);
+        return;
+    }
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, bands, 1),
+                      [&](const tbb::blocked_range<std::size_t>& r) {
+                          for (std::size_t b = r.begin(); b != r.end(); ++b)
+                              body(b, BandBegin(n, b), BandBegin(n, b + 1));
+                      });
+}
+
+// Calls body(firstRow, endRow) for bands of whole rows of a width x height frame (about
+// kBandPixels each, at least one row), on the pipeline's threads.
+template <class Body> void ForEachRowBand(std::size_t width, std::size_t height, Body&& body) {
+    const std::size_t rows = width == 0 ? height : (kBandPixels + width - 1) / width;
+    const std::size_t bands = rows == 0 ? 0 : (height + rows - 1) / rows;
+    if (bands <= 1) {
+        body(std::size_t(0), height);
+        return;
+    }
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, bands, 1),
+                      [&](const tbb::blocked_range<std::size_t>& r) {
+                          for (std::size_t b = r.begin(); b != r.end(); ++b) {
+                              const std::size_t first = b * rows;
+                              body(first, first + rows < height ? first + rows : height);
+                          }
+                      });
+}
+
+} // namespace tyx::ir::detail

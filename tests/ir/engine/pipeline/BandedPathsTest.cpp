@@ -1,0 +1,277 @@
+// The banded, threaded stage loops against the plain per-pixel rules on the same random frames,
+// on one thread and on seven: the segmentation marks, the unmasked float histogram against the
+// masked rule with every pixel counted, and the PE renderer's palette indexes, histogram and
+// scale against the per-value indexes and the plain walk over the pixels, the linear renderer's
+// indexes against its per-value rule, and the equalising renderers' plateau map against one
+// division per bin. Frames span several
+// bands, hold NaNs, infinities and both zeros, and end in a partial band.
+#include <oneapi/tbb/task_arena.h>
+
+#include "Equalisation.h"
+#include "PlainScale.h"
+#include "tyx/ir/ASRenderer.h"
+#include "tyx/ir/Histogram.h"
+#include "tyx/ir/PERenderer.h"
+#include "tyx/ir/SegmentationUpdater.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace tyx;
+using namespace tyx::ir;
+
+namespace {
+
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+const float kInf = std::numeric_limits<float>::infinity();
+
+struct SFrame {
+    std::string name;
+    std::uint32_t width, height;
+    std::vector<float> values;
+};
+
+// Values between from and to, with the special values (NaN, both zeros, the ends and, unless
+// left out, both infinities) sprinkled in at random places; smooth frames repeat each value over a
+// few neighbours, as camera frames share their bins.
+SFrame RandomFrame(const char* name, std::uint32_t width, std::uint32_t height, float from, float to,
+                   bool smooth, unsigned seed, bool infinities = true) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> value(from, to);
+    std::uniform_int_distribution<int> special(0, 199);
+    const float specials[] = {kNaN, 0.0f, -0.0f, from, to, infinities ? kInf : to, infinities ? -kInf : from};
+    SFrame f{name, width, height, std::vector<float>(std::size_t(width) * height)};
+    float current = value(random);
+    for (std::size_t i = 0; i < f.values.size(); ++i) {
+        if (!smooth || i % 5 == 0)
+            current = value(random);
+        const int s = special(random);
+        f.values[i] = s < 7 ? specials[s] : current;
+    }
+    return f;
+}
+
+std::vector<SFrame> Frames() {
+    return {
+        RandomFrame("640x512 rough", 640, 512, -20.0f, 120.0f, false, 1),
+        RandomFrame("640x512 smooth", 640, 512, 15.0f, 95.0f, true, 2),
+        RandomFrame("333x101, a partial last band", 333, 101, -1.0f, 1.0f, false, 3),
+        RandomFrame("1280x1024 smooth", 1280, 1024, 20.0f, 40.0f, true, 4),
+        // Zeros of both signs are the greatest values: which comes first decides the scale.
+        RandomFrame("640x512 up to zero", 640, 512, -1.0f, 0.0f, false, 5, false),
+    };
+}
+
+// Runs f on an arena of the given number of threads.
+template <class F> void OnThreads(int threads, F&& f) {
+    tbb::task_arena arena(threads);
+    arena.execute(f);
+}
+
+const int kThreadCounts[] = {1, 7};
+
+} // namespace
+
+TEST(BandedPaths, SegmentationMarksFollowThePerValueRule) {
+    const double inf = std::numeric_limits<double>::infinity();
+    struct SBounds {
+        const char* name;
+        double min, max;
+    } const bounds[] = {
+        {"bounds between floats", 20.1, 89.9},
+        {"bounds on floats", 20.0, 90.0},
+        {"zero bounds", -0.0, 0.0},
+        {"bounds past the float range", -1.0e39, 1.0e39},
+        {"infinite bounds", -inf, inf},
+        {"crossed bounds", 50.0, 10.0},
+        {"NaN minimum", std::nan(""), 50.0},
+        {"NaN maximum", 10.0, std::nan("")},
+    };
+    for (const SFrame& f : Frames()) {
+        for (const SBounds& b : bounds) {
+            std::vector<std::uint8_t> start(f.values.size());
+            for (std::size_t i = 0; i < start.size(); ++i)
+                start[i] = std::uint8_t(i * 37 % 251) & std::uint8_t(~0x18); // other status bits stay
+            std::vector<std::uint8_t> expected = start;
+            for (std::size_t i = 0; i < expected.size(); ++i) {
+                const double v = double(f.values[i]);
+                if (v > b.max)
+                    expected[i] |= kStatusAboveSegmentation;
+                else if (v < b.min)
+                    expected[i] |= kStatusBelowSegmentation;
+            }
+            for (int threads : kThreadCounts) {
+                std::vector<std::uint8_t> mask = start;
+                OnThreads(threads, [&] {
+                    GetSegmentation(mask.data(), STypedData(const_cast<float*>(f.values.data()), Flt32),
+                                    int(f.width), int(f.height), b.min, b.max);
+                });
+                EXPECT_EQ(mask, expected) << f.name << ", " << b.name << ", " << threads << " threads";
+            }
+        }
+    }
+}
+
+TEST(BandedPaths, UnmaskedFloatHistogramMatchesTheMaskedRule) {
+    constexpr std::uint16_t kBins = 256;
+    for (const SFrame& f : Frames()) {
+        // Frames whose range has a zero end take the plain loop for the range; without the
+        // specials the banded range is used.
+        SFrame numbers = f;
+        for (float& v : numbers.values)
+            if (!std::isfinite(v) || v == 0.0f)
+                v = 3.5f;
+        for (const SFrame* frame : {&f, static_cast<const SFrame*>(&numbers)}) {
+            const std::vector<std::uint8_t> all(frame->values.size(), 1);
+            const STypedData image(const_cast<float*>(frame->values.data()), Flt32);
+            std::uint32_t plainCounts[kBins];
+            float plainValues[kBins];
+            UpdateHistogram<float>(image, frame->width, frame->height, all.data(), frame->width, plainCounts,
+                                   plainValues, false, 0.0, 0.0, kBins);
+            for (int threads : kThreadCounts) {
+                std::uint32_t counts[kBins];
+                float values[kBins];
+                std::memset(counts, 0xAB, sizeof counts);
+                std::memset(values, 0xAB, sizeof values);
+                OnThreads(threads, [&] {
+                    UpdateHistogram<float>(image, frame->width, frame->height, nullptr, 0, counts, values,
+                                           false, 0.0, 0.0, kBins);
+                });
+                const std::string what = frame->name + (frame == &f ? "" : " without specials") + ", " +
+                                         std::to_string(threads) + " threads";
+                EXPECT_EQ(std::memcmp(counts, plainCounts, sizeof counts), 0) << what;
+                EXPECT_EQ(std::memcmp(values, plainValues, sizeof values), 0) << what;
+            }
+        }
+    }
+}
+
+TEST(BandedPaths, PaletteIndexesHistogramAndScaleMatchThePlainWalk) {
+    struct SSetting {
+        const char* name;
+        double low, high;
+    } const settings[] = {
+        {"range inside the values", 20.0, 90.0},
+        {"range around the values", -30.0, 130.0},
+        {"range with zero ends", -0.0, 0.0},
+        {"range around zero", -1.0, 1.0},
+    };
+    for (const SFrame& f : Frames()) {
+        for (const SSetting& s : settings) {
+            const std::size_t n = f.values.size();
+            TArray<float> values;
+            values.resize(n);
+            std::memcpy(values.data(), f.values.data(), n * sizeof(float));
+            std::vector<std::uint32_t> firstHistogram;
+            for (int threads : kThreadCounts) {
+                const std::string what = f.name + ", " + s.name + ", " + std::to_string(threads) + " threads";
+                CPERenderer renderer;
+                renderer.Init();
+                TArray<unsigned char> valueIndexes;
+                std::vector<std::uint8_t> image(n, 0xEE);
+                double scale[257];
+                OnThreads(threads, [&] {
+                    renderer.BuildPaletteIndexes(
+                        image.data(), STypedData(const_cast<float*>(f.values.data()), Flt32), f.width,
+                        f.height, values, valueIndexes, true, s.low, s.high, scale);
+                });
+                ASSERT_EQ(valueIndexes.size(), n) << what;
+                EXPECT_EQ(std::memcmp(image.data(), valueIndexes.data(), n), 0) << what;
+
+                // The histogram the indexes come from: each pixel once, the same on any thread count.
+                const std::vector<std::uint32_t> histogram(renderer.histogram(),
+                                                           renderer.histogram() + renderer.topBin() + 1);
+                std::uint64_t counted = 0;
+                for (std::uint32_t c : histogram)
+                    counted += c;
+                EXPECT_EQ(counted, n) << what;
+                if (firstHistogram.empty())
+                    firstHistogram = histogram;
+                EXPECT_EQ(histogram, firstHistogram) << what;
+
+                // The scale: the first highest value of each index in pixel order, empty entries
+                // repeating the one before them, the range's ends at both ends.
+                double expected[257];
+                PlainScale(f.values.data(), image.data(), n, s.low, s.high, expected);
+                EXPECT_EQ(std::memcmp(scale, expected, sizeof scale), 0) << what;
+            }
+        }
+    }
+}
+
+TEST(BandedPaths, LinearPaletteIndexesMatchThePerValueRule) {
+    const double inf = std::numeric_limits<double>::infinity();
+    struct SSetting {
+        const char* name;
+        double low, high;
+    } const settings[] = {
+        {"range inside the values", 20.0, 90.0}, {"range around the values", -30.0, 130.0},
+        {"range of one value", 5.0, 5.0},        {"infinite range", -inf, inf},
+        {"range with zero ends", -0.0, 0.0},     {"range around zero", -1.0, 1.0},
+    };
+    for (const SFrame& f : Frames()) {
+        const std::size_t n = f.values.size();
+        TArray<float> values;
+        values.resize(n);
+        std::memcpy(values.data(), f.values.data(), n * sizeof(float));
+        for (const SSetting& s : settings) {
+            for (int threads : kThreadCounts) {
+                const std::string what = f.name + ", " + s.name + ", " + std::to_string(threads) + " threads";
+                CASRenderer renderer;
+                renderer.Init(0, 0);
+                TArray<unsigned char> valueIndexes;
+                std::vector<std::uint8_t> image(n, 0xEE);
+                OnThreads(threads, [&] {
+                    renderer.BuildPaletteIndexes(
+                        image.data(), STypedData(const_cast<float*>(f.values.data()), Flt32), f.width,
+                        f.height, values, valueIndexes, true, s.low, s.high, nullptr);
+                });
+                ASSERT_EQ(valueIndexes.size(), n) << what;
+                EXPECT_EQ(std::memcmp(image.data(), valueIndexes.data(), n), 0) << what;
+            }
+        }
+    }
+}
+
+TEST(BandedPaths, PlateauMapMatchesOneDivisionPerBin) {
+    const std::uint32_t big = 0xFFFFFFFFu;
+    struct SCase {
+        const char* name;
+        std::uint32_t bins, plateau, colors, fill; // fill: the largest count of a random bin
+        unsigned seed;
+    } const cases[] = {
+        {"sparse frame histogram", 65536, 2, 256, 3, 1},
+        {"dense counts, no plateau", 65536, big, 256, 1000, 2},
+        {"counts at the 32-bit limit", 4096, big, 256, big, 3},
+        {"one colour", 300, 5, 1, 9, 4},
+        {"more colours than an image holds", 300, 5, 300, 9, 5},
+        {"no counts", 256, 2, 256, 0, 6},
+    };
+    for (const SCase& c : cases) {
+        std::mt19937 random(c.seed);
+        std::uniform_int_distribution<std::uint32_t> count(0, c.fill);
+        std::vector<std::uint32_t> histogram(c.bins);
+        for (std::uint32_t& h : histogram)
+            h = random() % 3 == 0 ? 0 : count(random);
+        std::vector<std::uint32_t> map(c.bins, 0xDEADBEEF);
+        detail::PlateauEqualise(histogram.data(), map.data(), c.bins, c.plateau, c.colors);
+        std::uint64_t total = 0;
+        for (std::uint32_t h : histogram)
+            total += std::min(h, c.plateau);
+        const std::uint64_t colors = std::clamp<std::uint32_t>(c.colors, 1, 256);
+        std::vector<std::uint32_t> expected(c.bins, 0);
+        std::uint64_t running = 0;
+        for (std::uint32_t i = 0; total && i < c.bins; ++i) {
+            running += std::min(histogram[i], c.plateau);
+            expected[i] = std::uint32_t(running * (colors - 1) / total);
+        }
+        EXPECT_EQ(map, expected) << c.name;
+    }
+}
