@@ -7,6 +7,10 @@
 
 #include "tyxir/document/InitialUnit.h"
 
+#include "tyx/Pixel.h"
+#include "tyx/test/Environment.h"
+#include "tyx/test/Process.h"
+
 #include <string>
 #include <vector>
 
@@ -220,6 +224,17 @@ TEST_F(WorkerUnits, AFieldOfViewChangeOfAFileIsInTheFileWhenItIsOpenedAgain) {
     worker->SetFov(fov);
     worker->Close();
     Sync();
+    // The independent reader finds the record in the movie.
+    int status = -1;
+    const std::string fields = tyx::test::RunCommand(
+        tyx::test::ShellQuote(tyx::test::Python()) + " " +
+            tyx::test::ShellQuote(tyx::test::SourcePath("tests/ir/models/document/fov_record.py")) + " " +
+            tyx::test::ShellQuote(movie->path()) + " " +
+            tyx::test::ShellQuote(tyx::CGUID::ToString(tyx::reduce::CFOVReduceObject::classTypeID()).c_str()),
+        &status);
+    EXPECT_EQ(status, 0) << fields;
+    for (const char* field : {"valid=true\n", "ihFov=1234.5\n", "ivFov=678.25\n", "useAutoFov=false\n"})
+        EXPECT_NE(fields.find(field), std::string::npos) << field << " in " << fields;
     Restart();
     CaptureFov();
     OpenShown();
