@@ -4,14 +4,12 @@
 // rescale takes at most the tick's time, so dragging the level costs no more than a frame). Both
 // run back to back on the worker's thread.
 #include "PipelineFixture.h"
+#include "WorkerBench.h"
 
 #include "tyx/test/Timing.h"
 #include "tyxir/document/DocumentModelWorker.h"
 
 #include <benchmark/benchmark.h>
-
-#include <QCoreApplication>
-#include <QThread>
 
 #include <algorithm>
 #include <limits>
@@ -31,31 +29,14 @@ namespace {
 
 constexpr unsigned int kFrames = 16;
 
-QCoreApplication& Application() {
-    static int argc = 1;
-    static char name[] = "bench_docworker_settings";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
-
 void LevelAndSpanBesideTick(benchmark::State& state) {
-    Application();
     pipelinefixture::CTempMovie movie(pipelinefixture::SMovie{640, 512, kFrames});
     if (movie.path().empty()) {
         state.SkipWithError("the fixture movie could not be written");
         return;
     }
-    QThread thread;
-    auto* worker = new DocumentModelWorker;
-    worker->moveToThread(&thread);
-    QObject::connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
-    thread.start();
-    worker->Open(QString::fromStdString(movie.path()));
-    worker->Play(1);
-    // The first tick seeds the value ranges; it is not measured.
-    worker->QueueTick();
-    worker->run([] {}).waitForFinished();
+    workerbench::CPlayingWorker playing(movie.path());
+    DocumentModelWorker* worker = playing.worker;
 
     double rescale = std::numeric_limits<double>::infinity();
     double tick = rescale;
@@ -76,9 +57,6 @@ void LevelAndSpanBesideTick(benchmark::State& state) {
         rescale = std::min(rescale, times.first);
         tick = std::min(tick, times.second);
     }
-    worker->AbortRendering();
-    thread.quit();
-    thread.wait();
     state.counters["ms_level_and_span"] = rescale * 1e3;
     state.counters["ms_tick"] = tick * 1e3;
     state.counters["ratio"] = rescale / tick;

@@ -220,6 +220,14 @@ void DocumentModelWorker::PushVbqFusionLevelAndSpanUpdate() {
     emit vbqFusionLevelAndSpanUpdated(min, max);
 }
 
+void DocumentModelWorker::PushInitialSegmentation() {
+    bool enabled = false;
+    double min = 0.0;
+    double max = 0.0;
+    m_pipeline.GetSegmentation(enabled, min, max);
+    emit initSegmentation(enabled, min, max);
+}
+
 void DocumentModelWorker::PushObjectParametersUpdate() {
     std::optional<tyx::reduce::CObjectParametersReduceObject> parameters;
     {

@@ -321,11 +321,8 @@ void DocumentModelWorker::doTick(bool advance) {
     PushScaleUpdate();
     PushFilterStatusUpdate();
     if (m_firstTickPending) {
-        bool enabled = false;
-        m_pipeline.GetSegmentation(enabled, min, max);
-        emit initSegmentation(enabled, min, max);
-        m_pipeline.GetVbqFusionLevelAndSpan(min, max);
-        emit vbqFusionLevelAndSpanUpdated(min, max);
+        PushInitialSegmentation();
+        PushVbqFusionLevelAndSpanUpdate();
         if (m_viewSettingsPending) {
             m_viewSettingsPending = false;
             emit initImageViewSettings(m_viewZoom, m_viewPan, m_viewHFlip, m_viewVFlip, m_viewAngle);

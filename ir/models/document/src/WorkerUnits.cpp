@@ -102,13 +102,8 @@ void DocumentModelWorker::UnitsUpdated(bool unitChanged) {
     PushImageRangeUpdate();
     PushStatsUpdate();
     PushIsothermUpdate();
-    if (unitChanged) {
-        bool enabled = false;
-        double min = 0.0;
-        double max = 0.0;
-        m_pipeline.GetSegmentation(enabled, min, max);
-        emit initSegmentation(enabled, min, max);
-    }
+    if (unitChanged)
+        PushInitialSegmentation();
     if (rendered)
         emit renderedImage(m_renderedImage);
     PushLevelAndSpanUpdate();

@@ -422,6 +422,7 @@ private:
     void PushImageRangeUpdate();
     void PushLevelAndSpanUpdate();
     void PushVbqFusionLevelAndSpanUpdate();
+    void PushInitialSegmentation();
     void PushObjectParametersUpdate();
     void PushFilterStatusUpdate();
     // The steps that the refresh sequences of the settings commands share. UpdateStages runs the
