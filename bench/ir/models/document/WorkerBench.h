@@ -1,14 +1,13 @@
 #pragma once
 // What the document worker's frame benchmarks share: the application object, and a worker on a
-// thread of its own playing a movie, as a document runs it, stopped as a closing document stops
-// it.
+// thread of its own playing a fixture movie, as a document runs it, stopped as a closing document
+// stops it.
+#include "PipelineFixture.h"
 #include "tyxir/document/DocumentModelWorker.h"
 
 #include <QCoreApplication>
 #include <QString>
 #include <QThread>
-
-#include <string>
 
 namespace workerbench {
 
@@ -22,15 +21,17 @@ inline QCoreApplication& Application() {
 
 class CPlayingWorker {
 public:
-    // Opens path, plays forwards and runs the first tick, which seeds the value ranges and is
-    // not measured.
-    explicit CPlayingWorker(const std::string& path) {
+    // Writes the movie, opens it, plays forwards and runs the first tick, which seeds the value
+    // ranges and is not measured. Nothing runs when the movie could not be written (ok() false).
+    explicit CPlayingWorker(const pipelinefixture::SMovie& spec) : movie(spec) {
         Application();
         worker = new DocumentModelWorker;
         worker->moveToThread(&thread);
         QObject::connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
         thread.start();
-        worker->Open(QString::fromStdString(path));
+        if (!ok())
+            return;
+        worker->Open(QString::fromStdString(movie.path()));
         worker->Play(1);
         worker->QueueTick();
         worker->run([] {}).waitForFinished();
@@ -43,6 +44,9 @@ public:
     CPlayingWorker(const CPlayingWorker&) = delete;
     CPlayingWorker& operator=(const CPlayingWorker&) = delete;
 
+    bool ok() const { return !movie.path().empty(); }
+
+    pipelinefixture::CTempMovie movie;
     QThread thread;
     DocumentModelWorker* worker = nullptr;
 };

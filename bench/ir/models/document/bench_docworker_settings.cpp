@@ -3,7 +3,6 @@
 // advancing frame tick on the same movie in the same run, each by its least time (limit: the
 // rescale takes at most the tick's time, so dragging the level costs no more than a frame). Both
 // run back to back on the worker's thread.
-#include "PipelineFixture.h"
 #include "WorkerBench.h"
 
 #include "tyx/test/Timing.h"
@@ -30,12 +29,11 @@ namespace {
 constexpr unsigned int kFrames = 16;
 
 void LevelAndSpanBesideTick(benchmark::State& state) {
-    pipelinefixture::CTempMovie movie(pipelinefixture::SMovie{640, 512, kFrames});
-    if (movie.path().empty()) {
+    workerbench::CPlayingWorker playing(pipelinefixture::SMovie{640, 512, kFrames});
+    if (!playing.ok()) {
         state.SkipWithError("the fixture movie could not be written");
         return;
     }
-    workerbench::CPlayingWorker playing(movie.path());
     DocumentModelWorker* worker = playing.worker;
 
     double rescale = std::numeric_limits<double>::infinity();

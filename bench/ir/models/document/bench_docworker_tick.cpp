@@ -4,7 +4,6 @@
 // times the bare frame's time). The ticks run back to back on the worker's thread, as a busy
 // document runs them; the rate of ticks posted one at a time from another thread, which adds the
 // thread hand-off of every tick, is printed beside them.
-#include "PipelineFixture.h"
 #include "WorkerBench.h"
 
 #include "tyx/test/Timing.h"
@@ -30,12 +29,11 @@ namespace {
 constexpr unsigned int kFrames = 16;
 
 void AdvancingTick(benchmark::State& state) {
-    pipelinefixture::CTempMovie movie(pipelinefixture::SMovie{640, 512, kFrames});
-    if (movie.path().empty()) {
+    workerbench::CPlayingWorker playing(pipelinefixture::SMovie{640, 512, kFrames});
+    if (!playing.ok()) {
         state.SkipWithError("the fixture movie could not be written");
         return;
     }
-    workerbench::CPlayingWorker playing(movie.path());
     DocumentModelWorker* worker = playing.worker;
     std::atomic<unsigned long long> ticks{0};
     QObject::connect(
@@ -43,7 +41,7 @@ void AdvancingTick(benchmark::State& state) {
         [&ticks](qulonglong) { ticks.fetch_add(1, std::memory_order_release); }, Qt::DirectConnection);
 
     tyx::ir::CPipeline pipeline(nullptr, nullptr);
-    const bool opened = pipeline.Open(tyx::CString(movie.path()));
+    const bool opened = pipeline.Open(tyx::CString(playing.movie.path()));
     tyx::SBitmap bitmap;
     tyx::InitBitmap(bitmap);
     bool first = true;

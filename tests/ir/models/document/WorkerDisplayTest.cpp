@@ -1,9 +1,7 @@
 // The display settings commands over fixture movies: coalescing of quick changes, the pushes of
 // the offered scale and fusion modes and of the default picture-in-picture window, the size of
 // the scale push, and the palette with its ROI colours.
-#include "PipelineFixture.h"
-#include "SignalLog.h"
-#include "WorkerFixture.h"
+#include "ShownMovieFixture.h"
 
 #include "tyx/reduce/WorkspaceReduceObject.h"
 #include "tyx/test/Movie.h"
@@ -19,7 +17,7 @@ namespace {
 using Probe = DocumentModelWorkerProbe;
 using Entries = std::vector<std::string>;
 
-class WorkerDisplay : public LoggedWorkerTest {
+class WorkerDisplay : public ShownMovieTest {
 protected:
     // Opens a movie of spec whose source information edit changes, and runs the open.
     void OpenMovie(const tyx::test::SMovieSpec& spec, const std::string& name,
@@ -36,15 +34,6 @@ protected:
         Sync();
         ASSERT_TRUE(log->has("opened"));
     }
-    // The fixture movie, opened and shown at its first frame.
-    void OpenShown() {
-        movie = std::make_unique<pipelinefixture::CTempMovie>(pipelinefixture::SMovie{64, 48, 3});
-        ASSERT_FALSE(movie->path().empty());
-        worker->Open(QString::fromStdString(movie->path()));
-        worker->JumpTo(0);
-        Sync();
-        log->clear();
-    }
     // Keeps the ROI palettes the worker sends in roiPalettes.
     void CaptureRoiPalettes() {
         QObject::connect(
@@ -53,7 +42,6 @@ protected:
     }
 
     tyx::test::CTempDir dir{"tyx_docworker_display"};
-    std::unique_ptr<pipelinefixture::CTempMovie> movie;
     std::vector<QList<QColor>> roiPalettes;
 };
 

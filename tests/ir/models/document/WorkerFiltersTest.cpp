@@ -4,9 +4,7 @@
 #include "tyx/ir/FrameAccumulationFilters.h"
 #include "tyx/ir/SpatialFilters.h"
 
-#include "PipelineFixture.h"
-#include "SignalLog.h"
-#include "WorkerFixture.h"
+#include "ShownMovieFixture.h"
 
 #include <string>
 #include <vector>
@@ -15,20 +13,14 @@ namespace {
 
 using Entries = std::vector<std::string>;
 
-class WorkerFilters : public LoggedWorkerTest {
+class WorkerFilters : public ShownMovieTest {
 protected:
     void SetUp() override {
-        LoggedWorkerTest::SetUp();
-        movie = std::make_unique<pipelinefixture::CTempMovie>(pipelinefixture::SMovie{64, 48, 3});
-        ASSERT_FALSE(movie->path().empty());
-        worker->Open(QString::fromStdString(movie->path()));
-        worker->JumpTo(0);
-        Sync();
+        ShownMovieTest::SetUp();
+        OpenShown();
         log->clear();
     }
     Entries Status() const { return log->only({"filterStatusChanged"}); }
-
-    std::unique_ptr<pipelinefixture::CTempMovie> movie;
 };
 
 TEST_F(WorkerFilters, ABurstOfChangesShowsBusyOnceAndTheSettledStatusOnce) {

@@ -1,9 +1,7 @@
 // Units, corrections, the object-parameter override and the field of view through the worker:
 // the initial unit, the order of what a unit or correction change sends, the override's record
 // and the field-of-view rules, in memory and in the file.
-#include "PipelineFixture.h"
-#include "SignalLog.h"
-#include "WorkerFixture.h"
+#include "ShownMovieFixture.h"
 
 #include "tyxir/document/InitialUnit.h"
 
@@ -38,17 +36,8 @@ TEST(InitialUnit, PrefersFactoryThenUserTemperatureThenRgbThenCounts) {
     }
 }
 
-class WorkerUnits : public LoggedWorkerTest {
+class WorkerUnits : public ShownMovieTest {
 protected:
-    void OpenShown() {
-        if (!movie)
-            movie = std::make_unique<pipelinefixture::CTempMovie>(pipelinefixture::SMovie{64, 48, 3});
-        ASSERT_FALSE(movie->path().empty());
-        worker->Open(QString::fromStdString(movie->path()));
-        worker->JumpTo(0);
-        Sync();
-        ASSERT_TRUE(log->has("opened"));
-    }
     // The field-of-view records the worker sends.
     void CaptureFov() {
         QObject::connect(
@@ -56,7 +45,6 @@ protected:
             [this](tyx::reduce::CFOVReduceObject fov) { fovs.push_back(fov); }, Qt::DirectConnection);
     }
 
-    std::unique_ptr<pipelinefixture::CTempMovie> movie;
     std::vector<tyx::reduce::CFOVReduceObject> fovs;
 };
 
