@@ -4,7 +4,7 @@
 // times the bare frame's time). The ticks run back to back on the worker's thread, as a busy
 // document runs them; the rate of ticks posted one at a time from another thread, which adds the
 // thread hand-off of every tick, is printed beside them.
-#include "PipelineFixture.h"
+#include "WorkerBench.h"
 
 #include "tyx/test/Timing.h"
 #include "tyxir/document/DocumentModelWorker.h"
@@ -28,38 +28,20 @@ namespace {
 
 constexpr unsigned int kFrames = 16;
 
-QCoreApplication& Application() {
-    static int argc = 1;
-    static char name[] = "bench_docworker_tick";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
-
 void AdvancingTick(benchmark::State& state) {
-    Application();
-    pipelinefixture::CTempMovie movie(pipelinefixture::SMovie{640, 512, kFrames});
-    if (movie.path().empty()) {
+    workerbench::CPlayingWorker playing(pipelinefixture::SMovie{640, 512, kFrames});
+    if (!playing.ok()) {
         state.SkipWithError("the fixture movie could not be written");
         return;
     }
-    QThread thread;
-    auto* worker = new DocumentModelWorker;
-    worker->moveToThread(&thread);
-    QObject::connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
-    thread.start();
+    DocumentModelWorker* worker = playing.worker;
     std::atomic<unsigned long long> ticks{0};
     QObject::connect(
         worker, &DocumentModelWorker::tickChanged, worker,
         [&ticks](qulonglong) { ticks.fetch_add(1, std::memory_order_release); }, Qt::DirectConnection);
-    worker->Open(QString::fromStdString(movie.path()));
-    worker->Play(1);
-    // The first tick seeds the value ranges; it is not measured.
-    worker->QueueTick();
-    worker->run([] {}).waitForFinished();
 
     tyx::ir::CPipeline pipeline(nullptr, nullptr);
-    const bool opened = pipeline.Open(tyx::CString(movie.path()));
+    const bool opened = pipeline.Open(tyx::CString(playing.movie.path()));
     tyx::SBitmap bitmap;
     tyx::InitBitmap(bitmap);
     bool first = true;
@@ -89,9 +71,6 @@ void AdvancingTick(benchmark::State& state) {
                             first = false;
                         }));
     }
-    worker->AbortRendering();
-    thread.quit();
-    thread.wait();
     tyx::DestroyBitmap(bitmap);
     state.counters["fps_worker_tick"] = 1.0 / ours;
     state.counters["fps_posted_tick"] = 1.0 / posted;

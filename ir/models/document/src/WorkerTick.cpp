@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <optional>
 
 namespace {
 
@@ -300,32 +299,18 @@ void DocumentModelWorker::doTick(bool advance) {
     }
 
     // 3. Update and render.
-    m_pipeline.UpdateSegmentation();
-    m_pipeline.UpdateStats();
-    m_pipeline.UpdateScaledRanges();
-    m_pipeline.UpdateScale();
-    m_pipeline.UpdateIsotherms(tyx::ir::CIsothermUpdater::UpdateAll);
-    tyx::SBitmap bitmap;
-    if (!GetBMPWrapper(m_renderedImage, bitmap))
+    UpdateStages();
+    if (!RenderFrame())
         return;
-    m_pipeline.RenderImage(bitmap);
     UpdatePlots();
 
     // 4. The results.
-    double min = 0.0;
-    double max = 0.0;
-    if (m_pipeline.GetImageMinMax(min, max))
-        emit imageRangeUpdated(min, max);
+    PushImageRangeUpdate();
     PushStatsUpdate();
     emit renderedImage(m_renderedImage);
-    std::optional<tyx::reduce::CObjectParametersReduceObject> parameters;
-    {
-        tyx::reduce::CReduceObjectsReadLock lock(*reduceObjects());
-        if (const auto held = reduceObjects()->GetObjectParameters(false))
-            parameters = *held;
-    }
-    if (parameters)
-        emit updateImageObjectParameters(*parameters);
+    PushObjectParametersUpdate();
+    double min = 0.0;
+    double max = 0.0;
     m_pipeline.GetLevelAndSpan(min, max);
     if (initialLevelAndSpan)
         emit initLevelAndSpan(min, max);
@@ -334,17 +319,10 @@ void DocumentModelWorker::doTick(bool advance) {
     PushFrameInfoUpdate();
     UpdateCursor();
     PushScaleUpdate();
-    const std::int32_t status = std::int32_t(m_pipeline.filterStatus());
-    if (status != m_filterStatus) {
-        m_filterStatus = status;
-        emit filterStatusChanged(status);
-    }
+    PushFilterStatusUpdate();
     if (m_firstTickPending) {
-        bool enabled = false;
-        m_pipeline.GetSegmentation(enabled, min, max);
-        emit initSegmentation(enabled, min, max);
-        m_pipeline.GetVbqFusionLevelAndSpan(min, max);
-        emit vbqFusionLevelAndSpanUpdated(min, max);
+        PushInitialSegmentation();
+        PushVbqFusionLevelAndSpanUpdate();
         if (m_viewSettingsPending) {
             m_viewSettingsPending = false;
             emit initImageViewSettings(m_viewZoom, m_viewPan, m_viewHFlip, m_viewVFlip, m_viewAngle);

@@ -7,6 +7,8 @@
 #include "WorkerFixture.h"
 #include "tyxir/document/DocumentModelWorker.h"
 
+#include <QList>
+#include <QRect>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -53,6 +55,21 @@ public:
         Add(worker, &W::didDiscardIncompleteSuperframesChanged, "didDiscardIncompleteSuperframesChanged");
         Add(worker, &W::vbqFusionLevelAndSpanUpdated, "vbqFusionLevelAndSpanUpdated", false);
         Add(worker, &W::initImageViewSettings, "initImageViewSettings", false);
+        Add(worker, &W::scaleUpdated, "scaleUpdated", false);
+        Add(worker, &W::initUnit, "initUnit");
+        Add(worker, &W::availableUnitsChanged, "availableUnitsChanged");
+        Add(worker, &W::availableScaleModesChanged, "availableScaleModesChanged");
+        Add(worker, &W::availableVBQFusionModesChanged, "availableVBQFusionModesChanged");
+        Add(worker, &W::vbqFusionAvailableChanged, "vbqFusionAvailableChanged");
+        Add(worker, &W::vbqFusionModeChanged, "vbqFusionModeChanged");
+        Add(worker, &W::vbqFusionBlendChanged, "vbqFusionBlendChanged");
+        Add(worker, &W::vbqFusionHcfAlphaChanged, "vbqFusionHcfAlphaChanged");
+        Add(worker, &W::vbqFusionPIPWindowChanged, "vbqFusionPIPWindowChanged");
+        Add(worker, &W::initRoiPalette, "initRoiPalette");
+        Add(worker, &W::filtersActiveChanged, "filtersActiveChanged");
+        Add(worker, &W::temporalPlotDirty, "temporalPlotDirty");
+        Add(worker, &W::updateHasUserCal, "updateHasUserCal");
+        Add(worker, &W::updateFov, "updateFov");
     }
 
     std::vector<std::string> entries() const {
@@ -95,6 +112,25 @@ private:
                 m_entries.push_back(entry);
             },
             Qt::DirectConnection);
+    }
+    // Lists of numbers as "[a b c]"; rectangles by their corners "x1 y1 x2 y2"; other
+    // arguments (images, records, colour lists) are left out.
+    template <class T> static void Write(std::ostringstream& text, bool& first, const QList<T>& values) {
+        if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T>) {
+            if (!first)
+                text << ',';
+            first = false;
+            text << '[';
+            for (qsizetype i = 0; i < values.size(); ++i)
+                text << (i ? " " : "") << static_cast<long long>(values[i]);
+            text << ']';
+        }
+    }
+    static void Write(std::ostringstream& text, bool& first, const QRect& rect) {
+        if (!first)
+            text << ',';
+        first = false;
+        text << rect.left() << ' ' << rect.top() << ' ' << rect.right() << ' ' << rect.bottom();
     }
     template <class T> static void Write(std::ostringstream& text, bool& first, const T& value) {
         if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T>) {

@@ -46,6 +46,34 @@ protected:
     tyx::cam::SCameraInfo camera;
 };
 
+TEST_F(WorkerCamera, AFieldOfViewChangeStaysInMemoryAndTheNextFrameIsProcessed) {
+    ConnectAndWait();
+    worker->QueueTick();
+    Sync();
+    std::vector<double> sent;
+    QObject::connect(
+        worker, &DocumentModelWorker::updateFov, worker,
+        [&sent](tyx::reduce::CFOVReduceObject fov) { sent.push_back(fov.valid ? fov.ihFov : -1.0); },
+        Qt::DirectConnection);
+    log->clear();
+    tyx::reduce::CFOVReduceObject fov;
+    fov.valid = true;
+    fov.ihFov = 812.5;
+    fov.ivFov = 640.0;
+    worker->SetFov(fov);
+    Sync();
+    EXPECT_EQ(sent, std::vector<double>{812.5});
+    EXPECT_EQ(log->only({"updateFov", "renderedImage"}), (Entries{"updateFov", "renderedImage"}));
+    const double held = worker
+                            ->run([w = worker] {
+                                tyx::reduce::CReduceObjectsReadLock lock(*w->reduceObjects());
+                                const auto record = w->reduceObjects()->GetFOV(false);
+                                return record && record->valid ? record->ihFov : -1.0;
+                            })
+                            .result();
+    EXPECT_EQ(held, 812.5);
+}
+
 TEST_F(WorkerCamera, ConnectingRendersNothingAndTheFirstTickDoes) {
     ConnectAndWait();
     EXPECT_TRUE(worker->isLive());

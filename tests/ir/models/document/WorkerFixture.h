@@ -49,6 +49,15 @@ public:
         worker.UpdateTemporalPlotData(data);
     }
     static void SetLive(DocumentModelWorker& worker, bool live) { worker.m_isLive.store(live); }
+    // Worker thread: the pushes of the display state and of the field of view, as the open and
+    // connect commands call them, and the palette name the workspace keeps.
+    static void PushDisplay(DocumentModelWorker& worker) {
+        worker.PushAvailableScaleModes();
+        worker.PushAvailableVbqFusionModes();
+        worker.PushInitialVbqFusionOptions();
+    }
+    static void PushScaleUpdate(DocumentModelWorker& worker) { worker.PushScaleUpdate(); }
+    static tyx::CString paletteName(DocumentModelWorker& worker) { return worker.m_paletteName; }
     // Worker thread: the playback state the frame tick keeps.
     static int activePreset(DocumentModelWorker& worker) { return worker.m_activePreset; }
     static std::pair<std::uint32_t, std::uint32_t> bounds(DocumentModelWorker& worker) {

@@ -126,6 +126,8 @@ TEST_F(WorkerTick, OfTwoWaitingJumpsOnlyTheLastRuns) {
 
 TEST_F(WorkerTick, ACursorOutsideTheFrameIsIgnored) {
     Open();
+    // Cursor values in counts, as the movie stores them.
+    worker->SetUnit(tyx::unitCounts, tyx::eTempCelsius);
     worker->JumpTo(2);
     worker->SetCursor(5, 7);
     Settle();
@@ -219,6 +221,8 @@ TEST_F(WorkerTick, RangesSetBeforeTheFirstFrameSurviveIt) {
 
 TEST_F(WorkerTick, AGrabCopiesTheFinalFrame) {
     Open(pipelinefixture::SMovie{640, 512, 2});
+    // The frame as the movie stores it, not in the temperature the document starts in.
+    worker->SetUnit(tyx::unitCounts, tyx::eTempCelsius);
     worker->JumpTo(1);
     Sync();
     // Two receivers share one copy; the last to let go frees it.

@@ -419,7 +419,41 @@ private:
     void PushFovUpdate();
     void PushHasUserCalUpdate();
     void PushNucMaskUpdate();
+    void PushImageRangeUpdate();
+    void PushLevelAndSpanUpdate();
+    void PushVbqFusionLevelAndSpanUpdate();
+    void PushInitialSegmentation();
+    void PushObjectParametersUpdate();
+    void PushFilterStatusUpdate();
+    // The steps that the refresh sequences of the settings commands share. UpdateStages runs the
+    // per-frame updates after a conversion (segmentation, statistics, scaled ranges, scale, every
+    // isotherm); RenderFrame draws into a pooled bitmap without sending it (false when rendering
+    // was aborted); ReRender draws and sends.
+    void UpdateStages();
+    bool RenderFrame();
+    void ReRender();
+    // After a change of scale options, lock or level and span: the scale, the index isotherms and
+    // what follows them.
+    void ScaleUpdated();
+    void VbqFusionUpdated();
+    // The full re-evaluations after a change of unit (`unitChanged`) or of the corrections.
+    void UnitsUpdated(bool unitChanged);
+    void ImageObjectParametersUpdated();
+    // The part of a re-evaluation from the stages to the scale that the object-parameter and
+    // filter-chain refreshes share; a file's temporal plots for which `dirty` holds are marked.
+    void ReevaluateFrame(bool (*dirty)(TemporalPlotData& plot));
     void FiltersUpdated();
+    // The filter busy count: raised on the calling thread before a filter command is posted,
+    // lowered at the end of its body.
+    void FiltersPushBusy();
+    void FiltersPopBusy();
+    template <typename F> void PostFilterCommand(F&& body) {
+        FiltersPushBusy();
+        Post(eOrdered, [this, body = std::forward<F>(body)]() mutable {
+            body();
+            FiltersPopBusy();
+        });
+    }
     void UpdatePlots();
     void UpdatePlots(tyx::reduce::SRoiPtr roi);
     void DirtyTemporalPlots();
