@@ -9,6 +9,7 @@
 #include "kdw/Export.h"
 #include "kdw/kdwEnums.h"
 #include "kdw/kdwIdentity.h"
+#include "kdw/kdwNUC.h"
 #include "kdw/kdwRegistry.h"
 #include "kdw/kdwTypes.h"
 
