@@ -88,6 +88,12 @@ void ExpectSameRecord(const kdwSNUCInfo& a, const kdwSNUCInfo& b) {
     EXPECT_EQ(0, std::memcmp(&a, &b, sizeof a));
 }
 
+void ExpectReadsBack(const std::string& path, const kdwSNUCInfo& info) {
+    kdwSNUCInfo back;
+    ASSERT_EQ(0u, kdwReadNUCFileInfo(path.c_str(), &back));
+    ExpectSameRecord(info, back);
+}
+
 TEST(KdwNucHeader, DefaultHeaderIsExact) {
     tyx::test::CTempDir dir("kdw-nuc");
     const std::string path = dir.file("default.nuc");
@@ -101,9 +107,7 @@ TEST(KdwNucHeader, DefaultHeaderIsExact) {
     ASSERT_EQ(expected.size() + 640 * 512 * 4, bytes.size());
     EXPECT_EQ(expected, bytes.substr(0, expected.size()));
 
-    kdwSNUCInfo back;
-    ASSERT_EQ(0u, kdwReadNUCFileInfo(path.c_str(), &back));
-    ExpectSameRecord(info, back);
+    ExpectReadsBack(path, info);
 }
 
 TEST(KdwNucHeader, SaveThenReadGivesTheRecord) {
@@ -126,9 +130,7 @@ TEST(KdwNucHeader, SaveThenReadGivesTheRecord) {
     info.bpNew = 1;
     const std::string path = dir.file("record.nuc");
     ASSERT_EQ(0u, kdwSaveNUCFile(path.c_str(), &info, kdw::test::StoredTable(5, 4).data()));
-    kdwSNUCInfo back;
-    ASSERT_EQ(0u, kdwReadNUCFileInfo(path.c_str(), &back));
-    ExpectSameRecord(info, back);
+    ExpectReadsBack(path, info);
 }
 
 TEST(KdwNucHeader, CompressedRecordIsWrittenAsNone) {
@@ -167,9 +169,7 @@ TEST(KdwNucHeader, LongTextsAreWrittenWhole) {
     const std::string bytes = ReadBytes(path);
     EXPECT_GT(bytes.size(), 1024u);
     EXPECT_EQ("DATA\r\n", bytes.substr(bytes.size() - 6));
-    kdwSNUCInfo back;
-    ASSERT_EQ(0u, kdwReadNUCFileInfo(path.c_str(), &back));
-    ExpectSameRecord(info, back);
+    ExpectReadsBack(path, info);
 }
 
 struct SReadCase {
