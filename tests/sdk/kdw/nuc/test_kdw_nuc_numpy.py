@@ -166,6 +166,19 @@ def test_tables(tmp):
                         if data is not None:
                             got = np.frombuffer(data, dtype="<u4").reshape(h, w)
                             check(np.array_equal(got, view[y:y + h, x:x + w]), what)
+    # The full 640 x 512 sensor: asking for invert gives row 511 first; a 320 x 256 sub-window at
+    # 0, 0 asking for revert is columns 320 to 639 of rows 0 to 255, reversed.
+    big = np.random.default_rng(9).integers(0, 2**32, size=(512, 640), dtype=np.uint32)
+    path = os.path.join(tmp, "full.nuc")
+    fields = {"windowOffsetX": 0, "windowOffsetY": 0, "windowWidth": 640, "windowHeight": 512,
+              "maxWidth": 640, "maxHeight": 512}
+    open(path, "wb").write(nuc_header(fields) + big.astype("<u4").tobytes())
+    for x, y, w, h, invert, revert, want in ((0, 0, 640, 512, 1, 0, np.flip(big, 0)),
+                                             (0, 0, 320, 256, 0, 1, big[0:256, 320:640][:, ::-1])):
+        code, _, (data,) = run("table", path, x, y, w, h, invert, revert, 640, 512, out, outputs=[out])
+        got = np.frombuffer(data or b"", dtype="<u4")
+        check(code == 0 and np.array_equal(got, want.reshape(-1)), f"full sensor {w}x{h} {invert}{revert}")
+
     # Refusals: another sensor size and a sub-window outside.
     path = os.path.join(tmp, "t00.nuc")
     check(run("table", path, 0, 0, 4, 4, 0, 0, 65, 32, out, outputs=[out])[0] == 1, "wrong sensor size")
