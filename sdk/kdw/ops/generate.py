@@ -187,7 +187,7 @@ def c_header(rows):
            "// Out-values are meaningful only with 0. Any thread may call any function; calls on one handle\n"
            "// are not serialised here, each back-end serialises what it must.\n",
            '#include "kdw/Export.h"\n#include "kdw/kdwEnums.h"\n#include "kdw/kdwHeader.h"\n#include "kdw/kdwIdentity.h"\n'
-           '#include "kdw/kdwRegistry.h"\n#include "kdw/kdwTypes.h"\n\n',
+           '#include "kdw/kdwNUC.h"\n#include "kdw/kdwRegistry.h"\n#include "kdw/kdwTypes.h"\n\n',
            "#include <stdbool.h>\n#include <stdint.h>\n\n",
            "#ifdef __cplusplus\nextern \"C\" {\n#endif\n"]
     out += by_family(common, lambda r: dispatch_signature(r, True) + "\n")
@@ -282,8 +282,22 @@ def mock_header(rows):
     return "".join(out)
 
 
+# The NUC-file functions of kdwnuc, which the library takes in whole.
+NUC_EXPORTS = [
+    "kdwEncodeNUC", "kdwDecodeNUC", "kdwDefaultNUCInfo", "kdwReadNUCFileInfo", "kdwReadNUCFileTable",
+    "kdwLoadNUCFile", "kdwSaveNUCFile", "kdwConvertCameraNUCToGrevixNUC", "kdwConvertGrevixNUCToCameraNUC",
+    "kdwConvertGrevixNUCToCameraNUCEx", "kdwSaveBplAsGrevixSbp",
+    "_kdwReadNUCFileInfo(_IO_FILE*, kdwSNUCInfo*)", "_getChar(_IO_FILE*)", "_getLine(_IO_FILE*, char*, int)",
+    "atoul(char const*)", "atous(char const*)", "atouc(char const*)", "atob(char const*)", "btoa(bool)",
+    "_kdwSGrevixNUCFileInit(_kdwSGrevixNUCFile*)", "_kdwSGrevixNUCFileFini(_kdwSGrevixNUCFile*)",
+    "_kdwReadFile(_IO_FILE*, void*, unsigned int)", "_kdwWriteFile(_IO_FILE*, void const*, unsigned int)",
+    "_kdwLoadGrevixNUCFile(char const*, _kdwSGrevixNUCFile*)",
+    "_kdwSaveGrevixNUCFile(char const*, _kdwSGrevixNUCFile const*)",
+]
+
+
 def export_list(rows, kdw):
-    names = sorted([r.cname for r in rows] + OTHER_EXPORTS + constant_tables.exports(kdw))
+    names = sorted([r.cname for r in rows] + OTHER_EXPORTS + NUC_EXPORTS + constant_tables.exports(kdw))
     return "".join(n + "\n" for n in names)
 
 

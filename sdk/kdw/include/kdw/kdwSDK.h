@@ -10,6 +10,7 @@
 #include "kdw/kdwEnums.h"
 #include "kdw/kdwHeader.h"
 #include "kdw/kdwIdentity.h"
+#include "kdw/kdwNUC.h"
 #include "kdw/kdwRegistry.h"
 #include "kdw/kdwTypes.h"
 
