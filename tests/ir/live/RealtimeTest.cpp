@@ -588,6 +588,8 @@ TEST_F(RealtimeTest, ReduceObjectTable) {
         SCOPED_TRACE(c.name);
         realtime.Disconnect();
         world().Reset();
+        // Each case starts without a stored calibration: a disconnect stores the last case's.
+        fs::remove_all(CameraDir());
         {
             tyx::reduce::CReduceObjectsWriteLock lock(image.reduceObjects);
             image.reduceObjects.Reset();
