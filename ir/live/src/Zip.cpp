@@ -28,7 +28,8 @@ struct SZipStream {
     // A new archive: its file system, the temporary file and the target.
     tyx::IFileSystem* fs = nullptr;
     tyx::CString temporary, target;
-    // A transfer came up short or a seek missed its place.
+    // A transfer came up short or a seek missed its place (minizip reads only what the archive
+    // says is there, so a short read means the archive was cut).
     bool failed = false;
 };
 
@@ -51,7 +52,10 @@ voidpf ZCALLBACK mzOpen(voidpf opaque, const char*, int) {
 }
 
 uLong ZCALLBACK mzRead(voidpf, voidpf stream, void* buffer, uLong size) {
-    return FileOf(stream).Read(buffer, Count32(size));
+    const std::uint32_t got = FileOf(stream).Read(buffer, Count32(size));
+    if (got != size)
+        StreamOf(stream).failed = true;
+    return got;
 }
 
 uLong ZCALLBACK mzWrite(voidpf, voidpf stream, const void* buffer, uLong size) {
@@ -108,8 +112,10 @@ int ZCALLBACK mzClose(voidpf, voidpf stream) {
     return ok ? 0 : -1;
 }
 
-int ZCALLBACK mzTestError(voidpf, voidpf) {
-    return 0;
+// minizip asks after a read that came up short: an archive cut short is an error, not the end of
+// a field (minizip would otherwise read the missing bytes of a field as zeros).
+int ZCALLBACK mzTestError(voidpf, voidpf stream) {
+    return stream && StreamOf(stream).failed ? 1 : 0;
 }
 
 // The opened file in a holder of its own; null when it cannot be opened or another owner keeps

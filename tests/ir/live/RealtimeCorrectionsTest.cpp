@@ -1,10 +1,10 @@
 // The live source's corrections and calibration over the fake camera: table triples, archives
 // and packs, the camera settings directory, damaged and failing files, and backups.
 #include "FakeLiveSource.h"
+#include "TestCorrections.h"
 #include "models/QtTestApplication.h"
 
 #include "tyx/FileSystem.h"
-#include "tyx/NormFile.h"
 #include "tyx/RCalFile.h"
 #include "tyx/ZipReader.h"
 #include "tyx/ir/ImageData.h"
@@ -119,20 +119,8 @@ protected:
 
     // A correction of the image size with the flagged tables, its values drawn from seed.
     CorrectionPtr Install(std::uint8_t preset, std::uint32_t flags, int seed) {
-        CorrectionPtr c(new CCorrectionReduceObject);
-        EXPECT_TRUE(c->Create(realtime.width(), realtime.height(), preset, flags));
-        c->valid = true;
-        const std::size_t n = std::size_t(c->width) * c->height;
-        for (std::size_t i = 0; i < n; ++i) {
-            if (c->gain())
-                c->gain()[i] = 1.0f + float((i * 7 + seed) % 13) / 64.0f;
-            if (c->offset())
-                c->offset()[i] = std::int16_t(int((i * 5 + seed) % 41) - 20);
-            if (c->badPixelMap())
-                c->badPixelMap()[i] = (i + seed) % 17 == 0 ? 1 : 0;
-        }
-        if (c->badPixelMap())
-            tyx::CNormFile::SetupBPSubs(c->badPixelMap(), c->substitutions(), c->width, c->height);
+        CorrectionPtr c = test::MakeCorrection(realtime.width(), realtime.height(), preset, flags, seed);
+        EXPECT_TRUE(c);
         realtime.RestoreCorrection(preset, c);
         return c;
     }
@@ -148,18 +136,7 @@ protected:
         tyx::reduce::CReduceObjectsReadLock lock(image.reduceObjects);
         return image.reduceObjects.GetObjectByType<CRCalReduceObject>(-1);
     }
-    static tyx::CRCalFile MakeCalibration(double slantRange) {
-        tyx::CRCalFile cal;
-        const auto page = cal.AddPage();
-        page->AddPoint(300.0, 1.0, 1000.0, tyx::CRCalFile::EReflectedRadianceType(0), 1.0, 293.0, 0.0, true);
-        page->AddPoint(350.0, 1.0, 3000.0, tyx::CRCalFile::EReflectedRadianceType(0), 1.0, 293.0, 0.0, true);
-        cal.slantRange = slantRange;
-        cal.slantRangeValid = true;
-        cal.fovHorizontal = 1200.0;
-        cal.fovVertical = 900.0;
-        cal.fovValid = true;
-        return cal;
-    }
+    static tyx::CRCalFile MakeCalibration(double slantRange) { return test::MakeCalibration(slantRange); }
 
     tyx::test::CTempDir root{"tyxir-corrections"};
     tyx::test::CTempDir user{"tyxir-corrections-user"};
