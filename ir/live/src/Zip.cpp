@@ -58,11 +58,19 @@ uLong ZCALLBACK mzRead(voidpf, voidpf stream, void* buffer, uLong size) {
     return got;
 }
 
+// Once a write of a new archive failed, the archive is lost: it is removed when it closes and its
+// close reports the failure. Later writes and seeks are taken without effect, so that minizip runs
+// its usual path to the close (on a failed write inside a member's header it would drop that
+// member's memory).
 uLong ZCALLBACK mzWrite(voidpf, voidpf stream, const void* buffer, uLong size) {
+    SZipStream& s = StreamOf(stream);
+    if (s.failed && s.fs)
+        return size;
     const std::uint32_t put = FileOf(stream).Write(buffer, Count32(size));
-    if (put != size)
-        StreamOf(stream).failed = true;
-    return put;
+    if (put == size)
+        return size;
+    s.failed = true;
+    return s.fs ? size : put;
 }
 
 long ZCALLBACK mzTell(voidpf, voidpf stream) {
@@ -74,6 +82,8 @@ long ZCALLBACK mzTell(voidpf, voidpf stream) {
 long ZCALLBACK mzSeek(voidpf, voidpf stream, uLong offset, int origin) {
     if (origin < 0 || origin > 2)
         return -1;
+    if (StreamOf(stream).failed && StreamOf(stream).fs)
+        return 0;
     tyx::IFile& file = FileOf(stream);
     std::int64_t wanted = static_cast<std::int64_t>(offset);
     if (origin == ZLIB_FILEFUNC_SEEK_CUR)
@@ -83,7 +93,7 @@ long ZCALLBACK mzSeek(voidpf, voidpf stream, uLong offset, int origin) {
     if (file.Seek(static_cast<std::int64_t>(offset), static_cast<std::uint32_t>(origin) + 1) == wanted)
         return 0;
     StreamOf(stream).failed = true;
-    return -1;
+    return StreamOf(stream).fs ? 0 : -1;
 }
 
 // A new archive's file closed: renamed over the target when whole, otherwise removed.
