@@ -76,6 +76,14 @@ void CRealtime::InstallCalibration(const CalPtr& cal, bool setFOV) {
     OnReduceObjectsChangedCamPanel(true);
 }
 
+void CRealtime::AdoptLoadedCalibration(const CalPtr& cal) {
+    // A calibration the user loaded: the directory follows it at once.
+    cal->valid = true;
+    cal->user = true;
+    InstallCalibration(cal, false);
+    SaveCal();
+}
+
 bool CRealtime::LoadCalibration(tyx::IFileSystem* fs, const tyx::CString& path) {
     const CalPtr cal = NewCalibration();
     if (!cal || !m_imageData || !fs)
@@ -84,10 +92,7 @@ bool CRealtime::LoadCalibration(tyx::IFileSystem* fs, const tyx::CString& path) 
         tyx::CRCalFile::IsRCalFile(fs, path) ? cal->cal.Load(fs, path, 0) : cal->cal.Import(fs, path);
     if (!loaded)
         return false;
-    cal->valid = true;
-    cal->user = true;
-    InstallCalibration(cal, false);
-    SaveCal();
+    AdoptLoadedCalibration(cal);
     return true;
 }
 
@@ -104,10 +109,7 @@ bool CRealtime::LoadCalibrationFromZip(void* unz) {
     if (ReadMember(unz, kPackMember, kMaxCalibrationBytes, file) != EMemberRead::Read ||
         !cal->cal.Load(file, 0))
         return false;
-    cal->valid = true;
-    cal->user = true;
-    InstallCalibration(cal, false);
-    SaveCal();
+    AdoptLoadedCalibration(cal);
     return true;
 }
 
@@ -125,14 +127,9 @@ bool CRealtime::SaveCalibrationPack(tyx::IFileSystem* fs, const tyx::CString& pa
     void* zip = NewZip(fs, path);
     if (!zip)
         return false;
-    bool ok = SaveCalibrationToZip(zip);
-    for (int p = 0; p < kPresets; ++p) {
-        const int saved = SaveCorrectionToZip(zip, tyx::strprintf("ps%d", p), static_cast<std::uint8_t>(p));
-        if (saved == 0)
-            m_nucNames[p] = path;
-        else if (saved < 0)
-            ok = false;
-    }
+    // Both parts are written whatever the other gives.
+    const bool calibration = SaveCalibrationToZip(zip);
+    const bool ok = SavePackCorrections(zip, path) && calibration;
     return zipClose(zip, nullptr) == ZIP_OK && ok;
 }
 
@@ -140,15 +137,8 @@ bool CRealtime::LoadCalibrationPack(tyx::IFileSystem* fs, const tyx::CString& pa
     void* unz = OpenZip(fs, path);
     if (!unz)
         return false;
-    bool ok = LoadCalibrationFromZip(unz);
-    for (int p = 0; p < kPresets; ++p) {
-        const int loaded =
-            LoadCorrectionFromZip(unz, tyx::strprintf("ps%d", p), static_cast<std::uint8_t>(p));
-        if (loaded == 0)
-            m_nucNames[p] = path;
-        else if (loaded < 0)
-            ok = false;
-    }
+    const bool calibration = LoadCalibrationFromZip(unz);
+    const bool ok = LoadPackCorrections(unz, path) && calibration;
     unzClose(unz);
     return ok;
 }

@@ -187,6 +187,11 @@ bool CRealtime::SaveCorrectionPack(tyx::IFileSystem* fs, const tyx::CString& pat
     void* zip = NewZip(fs, path);
     if (!zip)
         return false;
+    const bool ok = SavePackCorrections(zip, path);
+    return zipClose(zip, nullptr) == ZIP_OK && ok;
+}
+
+bool CRealtime::SavePackCorrections(void* zip, const tyx::CString& path) {
     bool ok = true;
     for (int p = 0; p < kPresets; ++p) {
         const int saved = SaveCorrectionToZip(zip, PackPrefix(p), static_cast<std::uint8_t>(p));
@@ -195,7 +200,7 @@ bool CRealtime::SaveCorrectionPack(tyx::IFileSystem* fs, const tyx::CString& pat
         else if (saved < 0)
             ok = false;
     }
-    return zipClose(zip, nullptr) == ZIP_OK && ok;
+    return ok;
 }
 
 // Loading -------------------------------------------------------------------------------------
@@ -266,6 +271,12 @@ bool CRealtime::LoadCorrectionPack(tyx::IFileSystem* fs, const tyx::CString& pat
     void* unz = OpenZip(fs, path);
     if (!unz)
         return false;
+    const bool ok = LoadPackCorrections(unz, path);
+    unzClose(unz);
+    return ok;
+}
+
+bool CRealtime::LoadPackCorrections(void* unz, const tyx::CString& path) {
     bool ok = true;
     for (int p = 0; p < kPresets; ++p) {
         const int loaded = LoadCorrectionFromZip(unz, PackPrefix(p), static_cast<std::uint8_t>(p));
@@ -274,7 +285,6 @@ bool CRealtime::LoadCorrectionPack(tyx::IFileSystem* fs, const tyx::CString& pat
         else if (loaded < 0)
             ok = false;
     }
-    unzClose(unz);
     return ok;
 }
 

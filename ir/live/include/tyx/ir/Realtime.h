@@ -192,7 +192,11 @@ private:
     // Installs a correction made outside the array, replacing the preset's.
     void InstallCorrection(const tyx::TSharedPtr<tyx::reduce::CCorrectionReduceObject>& correction);
     void InstallCalibration(const tyx::TSharedPtr<tyx::reduce::CRCalReduceObject>& cal, bool setFOV);
+    void AdoptLoadedCalibration(const tyx::TSharedPtr<tyx::reduce::CRCalReduceObject>& cal);
     tyx::TSharedPtr<tyx::reduce::CRCalReduceObject> CopyOfCalibration();
+    // The corrections of presets 0 to 7 as the "ps<N>" members of a pack; false when one failed.
+    bool SavePackCorrections(void* zip, const tyx::CString& path);
+    bool LoadPackCorrections(void* unz, const tyx::CString& path);
     tyx::CString PresetBase(int preset) const;
     void SetHandles(tyx::TSharedPtr<tyx::cam::IController> controller,
                     tyx::TSharedPtr<tyx::cam::IDevice> comm, tyx::TSharedPtr<tyx::cam::IDevice> video);
