@@ -202,6 +202,10 @@ bool CRealtime::Connect(tyx::cam::SCameraInfo info) {
     const tyx::CString dir = cameraSettingsDir();
     ReadSettings(dir);
     OnReduceObjectsChangedCamPanel(true);
+    // Not yet connected: these loads write nothing back.
+    for (int p = 0; p < kPresets; ++p)
+        LoadCorrection(m_fileSystem, PresetBase(p), static_cast<std::uint8_t>(p), true);
+    LoadCalibration(m_fileSystem, tyx::path::MakePath(dir, kCalibrationFile, '/'));
     ReadNUCNames(m_fileSystem, dir, m_nucNames);
     m_connected.store(true);
 
@@ -287,8 +291,12 @@ void CRealtime::Disconnect() {
         kept->unpacker = tyx::reduce::IFilterPtr();
         StoreStream(kept);
     }
-    if (m_connected.load())
+    // The corrections and the calibration are stored while the controller still names the
+    // directory.
+    if (m_connected.load()) {
+        SaveNUC();
         m_connected.store(false);
+    }
     if (c)
         Subscribe(false);
     SetHandles({}, {}, {});

@@ -12,6 +12,8 @@ namespace tyx::ir {
 inline constexpr const char kInfoFile[] = "info.info";
 // The controller's own configuration.
 inline constexpr const char kControllerFile[] = "controller.xml";
+// The stored calibration in exchange form, written beside "cal.cal" by its export.
+inline constexpr const char kCalibrationFile[] = "cal.inc";
 // The NUC names, keys "mNUCNames[0]" to "mNUCNames[7]"; nothing in the system writes it.
 inline constexpr const char kConfigFile[] = "config.xml";
 

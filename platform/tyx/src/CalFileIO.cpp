@@ -2,6 +2,7 @@
 #include "CalFileIO.h"
 
 #include "tyx/Crc.h"
+#include "tyx/XMLFile.h"
 
 namespace tyx::calio {
 
@@ -82,14 +83,9 @@ bool WriteAll(IFile& file, const std::vector<std::uint8_t>& bytes) {
 }
 
 bool WriteFile(IFileSystem* fs, const CString& path, const std::vector<std::uint8_t>& bytes) {
-    if (!fs)
-        return false;
-    TSharedPtr<IFile> file = fs->OpenFile(path, FILE_WRITE | FILE_CREATE);
-    if (!file)
-        return false;
-    const bool ok = WriteAll(*file, bytes);
-    file->Close();
-    return ok;
+    // A temporary file beside the target, renamed over it: a write that fails half way keeps the
+    // previous file.
+    return fs && SaveFileSafely(fs, path, bytes.data(), bytes.size());
 }
 
 } // namespace tyx::calio

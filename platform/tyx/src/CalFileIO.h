@@ -157,6 +157,7 @@ bool ReadRest(IFile& file, std::vector<std::uint8_t>& bytes);
 bool ReadFile(IFileSystem* fs, const CString& path, std::vector<std::uint8_t>& bytes);
 // Writes bytes at the file's position; false unless every byte went.
 bool WriteAll(IFile& file, const std::vector<std::uint8_t>& bytes);
+// Replaces the file at path whole, or leaves it as it was.
 bool WriteFile(IFileSystem* fs, const CString& path, const std::vector<std::uint8_t>& bytes);
 
 } // namespace tyx::calio

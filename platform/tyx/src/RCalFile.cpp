@@ -4,6 +4,7 @@
 
 #include "CalFileIO.h"
 #include "tyx/SAFFile.h"
+#include "tyx/XMLFile.h"
 
 #include <algorithm>
 #include <charconv>
@@ -920,14 +921,9 @@ bool CRCalFile::Save(TSharedPtr<IFile> file, std::uint32_t) const {
 }
 
 bool CRCalFile::Save(IFileSystem* fs, const CString& path, std::uint32_t flags) const {
-    if (!fs)
-        return false;
-    TSharedPtr<IFile> file = fs->OpenFile(path, FILE_WRITE | FILE_CREATE);
-    if (!file)
-        return false;
-    const bool ok = Save(file, flags);
-    file->Close();
-    return ok;
+    // Made in memory and then replacing the file whole: a failed write keeps the previous file.
+    const TSharedPtr<CMemFile> bytes = CMemFile::Create();
+    return fs && Save(bytes, flags) && SaveFileSafely(fs, path, bytes->data(), bytes->size());
 }
 
 bool CRCalFile::Decode(const std::uint8_t* data, std::size_t size) {

@@ -1,6 +1,6 @@
 // The live source over the in-process fake camera: connecting and its settings files, the frame
 // hand-off and grabbing, and the reduce objects it derives from the controller and calibration.
-#include "FakeCamera.h"
+#include "FakeLiveSource.h"
 #include "models/QtTestApplication.h"
 
 #include "tyx/FileSystem.h"
@@ -42,22 +42,8 @@ public:
     std::vector<unsigned> masks;
 };
 
-// The fakes are the only camera types: the plug-in loader looks into an empty folder.
-class CRegistry {
-public:
-    static bool Ready() {
-        static CRegistry registry;
-        return registry.m_ready;
-    }
-
-private:
-    CRegistry() : m_folder("tyxir-realtime-plugins") {
-        m_ready = m_folder.valid() && tyx::cam::priv::SetPluginDirectoryForTests(m_folder.path().c_str()) &&
-                  test::RegisterFakes() && tyx::cam::interfaces()->getByName(test::kFakeBoth);
-    }
-    tyx::test::CTempDir m_folder;
-    bool m_ready = false;
-};
+using test::CRegistry;
+using test::CShortWriteFileSystem;
 
 std::string ReadText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -82,12 +68,7 @@ protected:
     }
     static tyx::cam::SCameraInfo Info(const char* comm = test::kFakeBoth,
                                       const char* video = test::kFakeBoth) {
-        tyx::cam::SCameraInfo info;
-        info.controller = test::kFakeController;
-        info.comm.interfaceName = comm;
-        info.video.interfaceName = video;
-        info.identity = "fake";
-        return info;
+        return test::FakeInfo(comm, video);
     }
     fs::path CameraDir() const { return fs::path(root.path()) / world().identity; }
     // A UInt16PS frame of the image size, every sample tagged with the preset and holding value.
@@ -238,36 +219,6 @@ TEST_F(RealtimeTest, StoredSettingsComeBack) {
     EXPECT_EQ(image.reduceObjects.GetWorkspace(false)->text, tyx::CString("ws"));
     EXPECT_FALSE(image.reduceObjects.GetSourceInfo(false)); // the controller gave none
 }
-
-// A file system whose files accept only the first few bytes of every write.
-class CShortWriteFileSystem : public tyx::CFileSystem {
-public:
-    class CFile : public tyx::IFile {
-    public:
-        explicit CFile(tyx::TSharedPtr<tyx::IFile> inner) : m_inner(std::move(inner)) {}
-        std::uint32_t Write(const void* data, std::uint32_t count) override {
-            return m_inner->Write(data, count < 8 ? count : 8);
-        }
-        std::uint32_t Read(void* buffer, std::uint32_t count) override {
-            return m_inner->Read(buffer, count);
-        }
-        std::int64_t GetSize() const override { return m_inner->GetSize(); }
-        std::int64_t GetPosition() const override { return m_inner->GetPosition(); }
-        std::int64_t Seek(std::int64_t offset, std::uint32_t origin) override {
-            return m_inner->Seek(offset, origin);
-        }
-        void Close() override { m_inner->Close(); }
-
-    private:
-        tyx::TSharedPtr<tyx::IFile> m_inner;
-    };
-    tyx::TSharedPtr<tyx::IFile> OpenFile(const tyx::CString& path, std::uint32_t mode) override {
-        tyx::TSharedPtr<tyx::IFile> file = CFileSystem::OpenFile(path, mode);
-        if (!file || (mode & tyx::FILE_WRITE) == 0)
-            return file;
-        return tyx::TSharedPtr<tyx::IFile>(new CFile(file));
-    }
-};
 
 TEST_F(RealtimeTest, AFailedSettingsWriteKeepsThePreviousFiles) {
     ASSERT_TRUE(realtime.Connect(Info()));
@@ -588,6 +539,8 @@ TEST_F(RealtimeTest, ReduceObjectTable) {
         SCOPED_TRACE(c.name);
         realtime.Disconnect();
         world().Reset();
+        // Each case starts without a stored calibration: a disconnect stores the last case's.
+        fs::remove_all(CameraDir());
         {
             tyx::reduce::CReduceObjectsWriteLock lock(image.reduceObjects);
             image.reduceObjects.Reset();

@@ -13,6 +13,7 @@
 // record. The frame's reduce objects change only under their write lock.
 #include "tyx/Array.h"
 #include "tyx/FileSystem.h"
+#include "tyx/RCalFile.h"
 #include "tyx/SharedPtr.h"
 #include "tyx/String.h"
 #include "tyx/cam/BufferQueue.h"
@@ -21,7 +22,9 @@
 #include "tyx/cam/Device.h"
 #include "tyx/ir/RealtimeListener.h"
 #include "tyx/ir/Recorder.h"
+#include "tyx/reduce/CorrectionReduceObject.h"
 #include "tyx/reduce/Filter.h"
+#include "tyx/reduce/RCalReduceObject.h"
 #include "tyxir/Export.h"
 
 #include <atomic>
@@ -103,6 +106,56 @@ public:
     void OnReduceObjectsChangedCamPanel(bool changed);
     void OnAvailablePresetsChangedCamPanel();
 
+    // Corrections of presets 0 to 7, kept in the frame's reduce objects. A correction travels as a
+    // triple of table files (path + ".scg", ".sco", ".sbp"; a path ending in one of them names
+    // the whole triple), as an archive (a path ending in ".xnuc", any case) or, for all presets,
+    // as a pack (an archive of "ps<N>" triples). Loads are sized to the camera's image; a load
+    // that fails leaves the previous correction in place.
+    //
+    // Saves every preset's correction, then the calibration, into the camera settings directory.
+    void SaveNUC();
+    void SaveNUC(std::uint8_t preset);
+    // False when not connected, when nothing could be written.
+    bool SaveCorrection(tyx::IFileSystem* fs, const tyx::CString& path, std::uint8_t preset);
+    // fromSettings: the load of Connect, allowed before the connection counts; a user's load
+    // (false) needs a connection and is stored into the camera settings directory at once.
+    bool LoadCorrection(tyx::IFileSystem* fs, const tyx::CString& path, std::uint8_t preset,
+                        bool fromSettings);
+    // The members prefix + ".scg"/".sco"/".sbp" ("gain.scg", "offset.sco", "badPixel.sbp" for an
+    // empty prefix) of a handle of NewZip or OpenZip. Save: 0 written, 1 nothing to write, -1 the
+    // archive did not take a member. Load: 0 loaded, 1 no member, -1 a member or table failed
+    // (the previous correction stays).
+    int SaveCorrectionToZip(void* zip, const tyx::CString& prefix, std::uint8_t preset);
+    int LoadCorrectionFromZip(void* unz, const tyx::CString& prefix, std::uint8_t preset);
+    // Packs set the NUC name of every preset they carry to the pack's path. A pack load does not
+    // write the settings directory (the next SaveNUC does).
+    bool SaveCorrectionPack(tyx::IFileSystem* fs, const tyx::CString& path);
+    bool LoadCorrectionPack(tyx::IFileSystem* fs, const tyx::CString& path);
+    // Independent copies, and putting them back (an empty pointer removes the correction).
+    void BackupCorrection(std::uint8_t preset, tyx::TSharedPtr<tyx::reduce::CCorrectionReduceObject>& out);
+    void RestoreCorrection(std::uint8_t preset, tyx::TSharedPtr<tyx::reduce::CCorrectionReduceObject>& saved);
+    void BackupCorrection(tyx::TSharedPtr<tyx::reduce::CCorrectionReduceObject>* out);
+    void RestoreCorrection(tyx::TSharedPtr<tyx::reduce::CCorrectionReduceObject>* saved);
+
+    // The camera's calibration, one object in the frame's reduce objects. Loading from a file
+    // (native form, or any other as the exchange form) or a pack and clearing store it into the
+    // camera settings directory ("cal.inc" beside "cal.cal") at once; setting and restoring wait
+    // for the next SaveCal.
+    bool LoadCalibration(tyx::IFileSystem* fs, const tyx::CString& path);
+    bool SaveCalibration(tyx::IFileSystem* fs, const tyx::CString& path);
+    bool LoadCalibrationFromZip(void* unz);
+    bool SaveCalibrationToZip(void* zip);
+    // A correction pack with the member "cal.cal"; false when either part is missing or failed.
+    bool LoadCalibrationPack(tyx::IFileSystem* fs, const tyx::CString& path);
+    bool SaveCalibrationPack(tyx::IFileSystem* fs, const tyx::CString& path);
+    bool SetCalibration(const tyx::CRCalFile& cal);
+    void ClearCal();
+    // Stores the calibration into the camera settings directory, or removes it there when there
+    // is none; a failed export keeps what was stored.
+    void SaveCal();
+    void BackupCalibration(tyx::TSharedPtr<tyx::reduce::CRCalReduceObject>& out);
+    void RestoreCalibration(tyx::TSharedPtr<tyx::reduce::CRCalReduceObject>& saved);
+
     IRecordListener* recordListener() const { return m_recordListener; }
     IRealtimeListener* realtimeListener() const { return m_realtimeListener; }
 
@@ -136,6 +189,15 @@ private:
     void Subscribe(bool on);
     void PublishAvailablePresets();
     bool ParseQueued(const SStream& s, const void* frame, std::uint8_t preset, const tyx::STypedData& target);
+    // Installs a correction made outside the array, replacing the preset's.
+    void InstallCorrection(const tyx::TSharedPtr<tyx::reduce::CCorrectionReduceObject>& correction);
+    void InstallCalibration(const tyx::TSharedPtr<tyx::reduce::CRCalReduceObject>& cal, bool setFOV);
+    void AdoptLoadedCalibration(const tyx::TSharedPtr<tyx::reduce::CRCalReduceObject>& cal);
+    tyx::TSharedPtr<tyx::reduce::CRCalReduceObject> CopyOfCalibration();
+    // The corrections of presets 0 to 7 as the "ps<N>" members of a pack; false when one failed.
+    bool SavePackCorrections(void* zip, const tyx::CString& path);
+    bool LoadPackCorrections(void* unz, const tyx::CString& path);
+    tyx::CString PresetBase(int preset) const;
     void SetHandles(tyx::TSharedPtr<tyx::cam::IController> controller,
                     tyx::TSharedPtr<tyx::cam::IDevice> comm, tyx::TSharedPtr<tyx::cam::IDevice> video);
 
