@@ -1,13 +1,18 @@
 #include "tyx/ir/SpatialKernels.h"
 
+#include "SpatialKernelsAvx2.h"
+#include "tyx/ir/internal/SpatialFastPaths.h"
+
 #include <oneapi/tbb/blocked_range.h>
 #include <oneapi/tbb/parallel_for.h>
 #include <oneapi/tbb/partitioner.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <type_traits>
 
 namespace tyx::ir {
@@ -261,7 +266,121 @@ bool KernelSideValid(int side) noexcept {
     return side >= 1 && side <= kMaxKernelSize;
 }
 
+bool HasAvx2() noexcept {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+
+std::atomic<bool>& FastPathsFlag() noexcept {
+    static std::atomic<bool> flag{HasAvx2()};
+    return flag;
+}
+
+// Rows in parallel, in bands of this many, each row through the vector path over its inner
+// columns (the window rows mirrored at the top and bottom) and the plain loop at its sides.
+constexpr int kRowsPerTask = 8;
+
+template <class Row> void ForEachRowBand(int height, Row&& row) {
+    tbb::parallel_for(tbb::blocked_range<int>(0, height, kRowsPerTask),
+                      [&](const tbb::blocked_range<int>& r) { row(r.begin(), r.end()); });
+}
+
+// The kh window rows of row y as floats: a Flt32 image's own rows, a UInt16 image's rows widened
+// once into kh slots (rows of one window differ by less than kh, mirrored or not, so their slots
+// are distinct).
+template <class Src> class CFloatRows {
+public:
+    CFloatRows(const Src* src, int width, int height, int kh)
+        : m_src(src), m_width(width), m_height(height), m_kh(kh) {
+        if constexpr (!std::is_same_v<Src, float>) {
+            m_slots =
+                std::make_unique<float[]>(static_cast<std::size_t>(kh) * static_cast<std::size_t>(width));
+            std::fill(m_tags, m_tags + kMaxKernelSize, -1);
+        }
+    }
+    const float* const* at(int y) {
+        const int hy = m_kh / 2;
+        for (int ky = 0; ky < m_kh; ++ky) {
+            const int r = MirrorIndex(y - hy + ky, m_height);
+            const std::ptrdiff_t offset = static_cast<std::ptrdiff_t>(r) * m_width;
+            if constexpr (std::is_same_v<Src, float>) {
+                m_rows[ky] = m_src + offset;
+            } else {
+                const int slot = r % m_kh;
+                float* to = m_slots.get() + static_cast<std::ptrdiff_t>(slot) * m_width;
+                if (m_tags[slot] != r) {
+                    detail::WidenRowAvx2(m_src + offset, to, m_width);
+                    m_tags[slot] = r;
+                }
+                m_rows[ky] = to;
+            }
+        }
+        return m_rows;
+    }
+
+private:
+    const Src* m_src;
+    int m_width, m_height, m_kh;
+    std::unique_ptr<float[]> m_slots;
+    int m_tags[kMaxKernelSize] = {};
+    const float* m_rows[kMaxKernelSize] = {};
+};
+
+template <class Src, class Dst>
+void ConvolutionFast(int width, int height, const Src* src, Dst* dst, const float* kernel, int kw, int kh) {
+    const int hx = kw / 2;
+    ForEachRowBand(height, [&](int begin, int end) {
+        CFloatRows<Src> rows(src, width, height, kh);
+        for (int y = begin; y < end; ++y) {
+            Dst* out = dst + static_cast<std::ptrdiff_t>(y) * width;
+            if (width - hx > hx && detail::ConvolveRowAvx2(rows.at(y), out, hx, width - hx, kernel, kw, kh)) {
+                ConvolveBorder(src, dst, width, height, y, 0, hx, kernel, kw, kh);
+                ConvolveBorder(src, dst, width, height, y, width - hx, width, kernel, kw, kh);
+            } else {
+                ConvolveBorder(src, dst, width, height, y, 0, width, kernel, kw, kh);
+            }
+        }
+    });
+}
+
+template <class T> void MedianFast(int width, int height, const T* src, T* dst, int k) {
+    const int h = k / 2;
+    constexpr int kLanes = std::is_same_v<T, float> ? 8 : 16;
+    ForEachRowBand(height, [&](int begin, int end) {
+        const T* rows[kMaxKernelSize] = {};
+        for (int y = begin; y < end; ++y) {
+            for (int ky = 0; ky < k; ++ky)
+                rows[ky] = src + static_cast<std::ptrdiff_t>(MirrorIndex(y - h + ky, height)) * width;
+            T* out = dst + static_cast<std::ptrdiff_t>(y) * width;
+            if (width - h <= h) {
+                MedianPixels(src, dst, width, height, y, 0, width, k, k, true);
+                continue;
+            }
+            // A block the vector rows leave (a NaN or a zero in its windows, or the tail of a
+            // narrow row) takes the insertion, then the vector rows go on.
+            for (int x = h; x < width - h;) {
+                x = detail::MedianRowAvx2(rows, out, h, x, width - h, k);
+                if (x < width - h) {
+                    const int next = std::min(x + kLanes, width - h);
+                    MedianPixels(src, dst, width, height, y, x, next, k, k, true);
+                    x = next;
+                }
+            }
+            MedianPixels(src, dst, width, height, y, 0, h, k, k, true);
+            MedianPixels(src, dst, width, height, y, width - h, width, k, k, true);
+        }
+    });
+}
+
 } // namespace
+
+bool detail::SpatialFastPaths() noexcept {
+    return FastPathsFlag().load(std::memory_order_relaxed);
+}
+
+void detail::SetSpatialFastPaths(bool enabled) noexcept {
+    FastPathsFlag().store(enabled && HasAvx2(), std::memory_order_relaxed);
+}
 
 template <class Src, class Dst>
 void Convolution(int width, int height, const Src* src, Dst* dst, const float* kernel, int kernelWidth,
@@ -269,6 +388,10 @@ void Convolution(int width, int height, const Src* src, Dst* dst, const float* k
     if (width <= 0 || height <= 0 || !src || !dst || !kernel || !KernelSideValid(kernelWidth) ||
         !KernelSideValid(kernelHeight))
         return;
+    if (detail::SpatialFastPaths()) {
+        ConvolutionFast(width, height, src, dst, kernel, kernelWidth, kernelHeight);
+        return;
+    }
     const SNineTasks tasks(width, height, kernelWidth, kernelHeight);
     tasks.run(
         [&](int y, int x0, int x1) {
@@ -284,6 +407,13 @@ void MedianFilter(int width, int height, const Src* src, Dst* dst, int kernelWid
     if (width <= 0 || height <= 0 || !src || !dst || !KernelSideValid(kernelWidth) ||
         !KernelSideValid(kernelHeight))
         return;
+    if constexpr (std::is_same_v<Src, Dst>) {
+        if (kernelWidth == kernelHeight && (kernelWidth == 3 || kernelWidth == 5) &&
+            detail::SpatialFastPaths()) {
+            MedianFast(width, height, src, dst, kernelWidth);
+            return;
+        }
+    }
     const SNineTasks tasks(width, height, kernelWidth, kernelHeight);
     tasks.run(
         [&](int y, int x0, int x1) {

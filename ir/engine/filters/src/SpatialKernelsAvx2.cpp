@@ -1,0 +1,296 @@
+// Compiled with -mavx2 (and without FMA): nothing here may be reached on a processor without it,
+// and nothing here is an inline function or template another file could share, so the linker can
+// never pick an AVX2 copy for code that runs elsewhere.
+#include "SpatialKernelsAvx2.h"
+
+#include <immintrin.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
+namespace tyx::ir::detail {
+
+namespace {
+
+// ---- convolution ----
+
+// acc[n] = the sums of the eight pixels from x + 8 n, products added in kernel order from 0.
+template <int KW, int N>
+inline void Sums(const float* const* rows, int x, const float* kernel, int kh, __m256* acc) {
+    for (int n = 0; n < N; ++n)
+        acc[n] = _mm256_setzero_ps();
+    for (int ky = 0; ky < kh; ++ky) {
+        const float* r = rows[ky] + (x - KW / 2);
+        for (int kx = 0; kx < KW; ++kx) {
+            const __m256 w = _mm256_set1_ps(kernel[ky * KW + kx]);
+            for (int n = 0; n < N; ++n)
+                acc[n] = _mm256_add_ps(acc[n], _mm256_mul_ps(_mm256_loadu_ps(r + kx + 8 * n), w));
+        }
+    }
+}
+
+template <int KW>
+bool ConvolveFloat(const float* const* rows, float* out, int x0, int x1, const float* kernel, int kh) {
+    if (x1 - x0 < 8)
+        return false;
+    int x = x0;
+    __m256 acc[4];
+    for (; x + 32 <= x1; x += 32) {
+        Sums<KW, 4>(rows, x, kernel, kh, acc);
+        for (int n = 0; n < 4; ++n)
+            _mm256_storeu_ps(out + x + 8 * n, acc[n]);
+    }
+    for (; x + 8 <= x1; x += 8) {
+        Sums<KW, 1>(rows, x, kernel, kh, acc);
+        _mm256_storeu_ps(out + x, acc[0]);
+    }
+    if (x < x1) {
+        // The last eight again: the pixels written twice get the same value.
+        Sums<KW, 1>(rows, x1 - 8, kernel, kh, acc);
+        _mm256_storeu_ps(out + x1 - 8, acc[0]);
+    }
+    return true;
+}
+
+// The plain store of a sum into a 16-bit pixel: truncated toward zero to 32 bits (2^31 and above
+// saturate to the largest, which keeps 0xFFFF; the conversion's 0x80000000 for NaN and sums at or
+// below -2^31 keeps 0), the low 16 bits kept.
+inline __m256i Truncated(__m256 sum) {
+    const __m256i v = _mm256_cvttps_epi32(sum);
+    const __m256 big = _mm256_cmp_ps(sum, _mm256_set1_ps(2147483648.0f), _CMP_GE_OQ);
+    const __m256i saturated = _mm256_blendv_epi8(v, _mm256_set1_epi32(0x7FFFFFFF), _mm256_castps_si256(big));
+    return _mm256_and_si256(saturated, _mm256_set1_epi32(0xFFFF));
+}
+
+inline void Store16(std::uint16_t* out, const __m256* acc) {
+    const __m256i packed = _mm256_packus_epi32(Truncated(acc[0]), Truncated(acc[1]));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permute4x64_epi64(packed, 0xD8));
+}
+
+template <int KW>
+bool ConvolveUInt16(const float* const* rows, std::uint16_t* out, int x0, int x1, const float* kernel,
+                    int kh) {
+    if (x1 - x0 < 16)
+        return false;
+    int x = x0;
+    __m256 acc[4];
+    for (; x + 32 <= x1; x += 32) {
+        Sums<KW, 4>(rows, x, kernel, kh, acc);
+        Store16(out + x, acc);
+        Store16(out + x + 16, acc + 2);
+    }
+    for (; x + 16 <= x1; x += 16) {
+        Sums<KW, 2>(rows, x, kernel, kh, acc);
+        Store16(out + x, acc);
+    }
+    if (x < x1) {
+        Sums<KW, 2>(rows, x1 - 16, kernel, kh, acc);
+        Store16(out + x1 - 16, acc);
+    }
+    return true;
+}
+
+template <class Out>
+bool ConvolveRow(const float* const* rows, Out* out, int x0, int x1, const float* kernel, int kw, int kh) {
+    using Row = bool (*)(const float* const*, Out*, int, int, const float*, int);
+    Row row = nullptr;
+    if constexpr (sizeof(Out) == 4) {
+        static constexpr Row rowsByWidth[] = {ConvolveFloat<1>, ConvolveFloat<2>, ConvolveFloat<3>,
+                                              ConvolveFloat<4>, ConvolveFloat<5>};
+        row = rowsByWidth[kw - 1];
+    } else {
+        static constexpr Row rowsByWidth[] = {ConvolveUInt16<1>, ConvolveUInt16<2>, ConvolveUInt16<3>,
+                                              ConvolveUInt16<4>, ConvolveUInt16<5>};
+        row = rowsByWidth[kw - 1];
+    }
+    return row(rows, out, x0, x1, kernel, kh);
+}
+
+// ---- median ----
+
+// The lanes of one sample type: eight floats or sixteen 16-bit counts in a register, the
+// compare-exchange of two registers, and whether a block must take the plain insertion.
+struct SFloatLanes {
+    using T = float;
+    using V = __m256;
+    static constexpr int kLanes = 8;
+    static V Load(const float* p) { return _mm256_loadu_ps(p); }
+    static void Store(float* p, V v) { _mm256_storeu_ps(p, v); }
+    static V Min(V a, V b) { return _mm256_min_ps(a, b); }
+    static V Max(V a, V b) { return _mm256_max_ps(a, b); }
+    // Zeros of either sign and NaN.
+    static V Special(V v) { return _mm256_cmp_ps(v, _mm256_setzero_ps(), _CMP_EQ_UQ); }
+    static V Or(V a, V b) { return _mm256_or_ps(a, b); }
+    static bool Any(V v) { return _mm256_movemask_ps(v) != 0; }
+    static constexpr bool kChecks = true;
+};
+
+struct SCountLanes {
+    using T = std::uint16_t;
+    using V = __m256i;
+    static constexpr int kLanes = 16;
+    static V Load(const std::uint16_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+    static void Store(std::uint16_t* p, V v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+    static V Min(V a, V b) { return _mm256_min_epu16(a, b); }
+    static V Max(V a, V b) { return _mm256_max_epu16(a, b); }
+    static V Special(V v) { return v; }
+    static V Or(V a, V) { return a; }
+    static bool Any(V) { return false; }
+    static constexpr bool kChecks = false;
+};
+
+template <class L> inline void Exchange(typename L::V& a, typename L::V& b) {
+    const typename L::V lo = L::Min(a, b);
+    b = L::Max(a, b);
+    a = lo;
+}
+
+template <class L> inline typename L::V Median3(typename L::V a, typename L::V b, typename L::V c) {
+    return L::Max(L::Min(a, b), L::Min(L::Max(a, b), c));
+}
+
+// The median of nine from three sorted columns: the largest of the smallest, the median of the
+// middles and the smallest of the largest hold it between them.
+template <class L> bool Median3x3Block(const typename L::T* const* rows, typename L::T* out, int x) {
+    using V = typename L::V;
+    V lo[3], mid[3], hi[3];
+    V special{};
+    for (int c = 0; c < 3; ++c) {
+        V a = L::Load(rows[0] + x - 1 + c);
+        V b = L::Load(rows[1] + x - 1 + c);
+        V d = L::Load(rows[2] + x - 1 + c);
+        if constexpr (L::kChecks) {
+            const V s = L::Or(L::Special(a), L::Or(L::Special(b), L::Special(d)));
+            special = c == 0 ? s : L::Or(special, s);
+        }
+        Exchange<L>(a, b);
+        Exchange<L>(b, d);
+        Exchange<L>(a, b);
+        lo[c] = a;
+        mid[c] = b;
+        hi[c] = d;
+    }
+    if constexpr (L::kChecks) {
+        if (L::Any(special))
+            return false;
+    }
+    const V low = L::Max(lo[0], L::Max(lo[1], lo[2]));
+    const V high = L::Min(hi[0], L::Min(hi[1], hi[2]));
+    L::Store(out + x, Median3<L>(low, Median3<L>(mid[0], mid[1], mid[2]), high));
+    return true;
+}
+
+// The compare-exchanges of Batcher's odd-even merge sort of 25 (padding left out) that the value at
+// index 12 depends on: walking back from the end, an exchange is kept when it writes a place a
+// kept one (or the result) reads.
+struct SMedianNetwork {
+    std::uint8_t a[256] = {};
+    std::uint8_t b[256] = {};
+    int size = 0;
+};
+
+constexpr SMedianNetwork MakeMedianNetwork(int count, int target) {
+    SMedianNetwork all;
+    int n = 1;
+    while (n < count)
+        n <<= 1;
+    for (int p = 1; p < n; p <<= 1)
+        for (int k = p; k >= 1; k >>= 1)
+            for (int j = k % p; j <= n - 1 - k; j += 2 * k)
+                for (int i = 0; i <= (k - 1 < n - j - k - 1 ? k - 1 : n - j - k - 1); ++i)
+                    if ((i + j) / (2 * p) == (i + j + k) / (2 * p) && i + j + k < count) {
+                        all.a[all.size] = static_cast<std::uint8_t>(i + j);
+                        all.b[all.size] = static_cast<std::uint8_t>(i + j + k);
+                        ++all.size;
+                    }
+    bool needed[32] = {};
+    needed[target] = true;
+    bool kept[256] = {};
+    int keptCount = 0;
+    for (int c = all.size - 1; c >= 0; --c) {
+        if (needed[all.a[c]] || needed[all.b[c]]) {
+            kept[c] = true;
+            needed[all.a[c]] = needed[all.b[c]] = true;
+            ++keptCount;
+        }
+    }
+    SMedianNetwork pruned;
+    for (int c = 0; c < all.size; ++c)
+        if (kept[c]) {
+            pruned.a[pruned.size] = all.a[c];
+            pruned.b[pruned.size] = all.b[c];
+            ++pruned.size;
+        }
+    return pruned;
+}
+
+constexpr SMedianNetwork kMedian25 = MakeMedianNetwork(25, 12);
+
+template <class L, std::size_t... I> inline void Apply25(typename L::V* v, std::index_sequence<I...>) {
+    (Exchange<L>(v[kMedian25.a[I]], v[kMedian25.b[I]]), ...);
+}
+
+template <class L> bool Median5x5Block(const typename L::T* const* rows, typename L::T* out, int x) {
+    using V = typename L::V;
+    V v[25];
+    V special{};
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 5; ++c) {
+            v[r * 5 + c] = L::Load(rows[r] + x - 2 + c);
+            if constexpr (L::kChecks)
+                special = r + c == 0 ? L::Special(v[0]) : L::Or(special, L::Special(v[r * 5 + c]));
+        }
+    if constexpr (L::kChecks) {
+        if (L::Any(special))
+            return false;
+    }
+    Apply25<L>(v, std::make_index_sequence<static_cast<std::size_t>(kMedian25.size)>());
+    L::Store(out + x, v[12]);
+    return true;
+}
+
+template <class L>
+int MedianRow(const typename L::T* const* rows, typename L::T* out, int xmin, int x0, int x1, int k) {
+    bool (*block)(const typename L::T* const*, typename L::T*, int) =
+        k == 3 ? Median3x3Block<L> : Median5x5Block<L>;
+    int x = x0;
+    for (; x + L::kLanes <= x1; x += L::kLanes)
+        if (!block(rows, out, x))
+            return x;
+    if (x < x1 && x1 - L::kLanes >= xmin && block(rows, out, x1 - L::kLanes))
+        return x1;
+    return x;
+}
+
+} // namespace
+
+bool ConvolveRowAvx2(const float* const* rows, float* out, int x0, int x1, const float* kernel, int kw,
+                     int kh) {
+    return ConvolveRow(rows, out, x0, x1, kernel, kw, kh);
+}
+
+bool ConvolveRowAvx2(const float* const* rows, std::uint16_t* out, int x0, int x1, const float* kernel,
+                     int kw, int kh) {
+    return ConvolveRow(rows, out, x0, x1, kernel, kw, kh);
+}
+
+void WidenRowAvx2(const std::uint16_t* src, float* dst, int n) {
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m128i counts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        _mm256_storeu_ps(dst + i, _mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(counts)));
+    }
+    for (; i < n; ++i)
+        dst[i] = static_cast<float>(src[i]);
+}
+
+int MedianRowAvx2(const float* const* rows, float* out, int xmin, int x0, int x1, int k) {
+    return MedianRow<SFloatLanes>(rows, out, xmin, x0, x1, k);
+}
+
+int MedianRowAvx2(const std::uint16_t* const* rows, std::uint16_t* out, int xmin, int x0, int x1, int k) {
+    return MedianRow<SCountLanes>(rows, out, xmin, x0, x1, k);
+}
+
+} // namespace tyx::ir::detail

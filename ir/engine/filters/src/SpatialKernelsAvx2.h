@@ -1,0 +1,29 @@
+#pragma once
+// The eight- and sixteen-lane rows of the spatial filters, built for processors with AVX2 (the
+// file is compiled for it alone and called only where the processor has it). Each works on one output row
+// whose window rows the caller passes as pointers (already mirrored), so the top and bottom rows
+// take the same path as the interior; the columns [x0, x1) must have their whole window inside the
+// row. They add the same products in the same order as the plain loops, so results are the same
+// bit for bit; no fused multiply-add is used.
+#include <cstdint>
+
+namespace tyx::ir::detail {
+
+// out[x] for x in [x0, x1) = 0 + the products rows[ky][x - kw / 2 + kx] × kernel[ky × kw + kx],
+// in row and then column order; a UInt16 result truncated as the plain loop does. False, writing
+// nothing, when the range is narrower than one block (8 floats, 16 counts).
+bool ConvolveRowAvx2(const float* const* rows, float* out, int x0, int x1, const float* kernel, int kw,
+                     int kh);
+bool ConvolveRowAvx2(const float* const* rows, std::uint16_t* out, int x0, int x1, const float* kernel,
+                     int kw, int kh);
+// dst[i] = src[i] as float for i in [0, n).
+void WidenRowAvx2(const std::uint16_t* src, float* dst, int n);
+
+// The k × k median (k 3 or 5) of the columns from x0 on, in blocks of lanes, until fewer than a
+// block remain or a block's windows hold a NaN or a zero (whose place in the sorted window depends
+// on the order of insertion); returns the first column not written. Ends with one block that
+// overlaps the last when [xmin, x1) is wide enough, so a row rarely leaves a tail.
+int MedianRowAvx2(const float* const* rows, float* out, int xmin, int x0, int x1, int k);
+int MedianRowAvx2(const std::uint16_t* const* rows, std::uint16_t* out, int xmin, int x0, int x1, int k);
+
+} // namespace tyx::ir::detail
