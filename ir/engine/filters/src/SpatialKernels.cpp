@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <type_traits>
@@ -278,41 +279,70 @@ std::atomic<bool>& FastPathsFlag() noexcept {
 
 // Rows in parallel, in bands of this many, each row through the vector path over its inner
 // columns (the window rows mirrored at the top and bottom) and the plain loop at its sides.
-constexpr int kRowsPerTask = 8;
+constexpr int kRowsPerTask = 32;
 
 template <class Row> void ForEachRowBand(int height, Row&& row) {
     tbb::parallel_for(tbb::blocked_range<int>(0, height, kRowsPerTask),
                       [&](const tbb::blocked_range<int>& r) { row(r.begin(), r.end()); });
 }
 
-// The kh window rows of row y as floats: a Flt32 image's own rows, a UInt16 image's rows widened
-// once into kh slots (rows of one window differ by less than kh, mirrored or not, so their slots
-// are distinct).
-template <class Src> class CFloatRows {
+// The window rows of row y for the vector rows. A kernel of one weight (the window average) is
+// applied as products made once per source row, so each sum only adds; other kernels read the rows
+// themselves (a UInt16 image's rows widened to float). Products for more weights (the Gaussian's
+// symmetry gives 6 in 5 x 5) were slower: their rows no longer stay in the first-level cache. Rows
+// are kept in kh slots: the rows of one window differ by less than kh, mirrored or not, so their
+// slots are distinct.
+template <class Src> class CWindowRows {
 public:
-    CFloatRows(const Src* src, int width, int height, int kh)
-        : m_src(src), m_width(width), m_height(height), m_kh(kh) {
-        if constexpr (!std::is_same_v<Src, float>) {
-            m_slots =
-                std::make_unique<float[]>(static_cast<std::size_t>(kh) * static_cast<std::size_t>(width));
+    static constexpr int kMaxWeights = 1;
+
+    CWindowRows(const Src* src, int width, int height, const float* kernel, int kw, int kh)
+        : m_src(src), m_width(width), m_height(height), m_kw(kw), m_kh(kh) {
+        for (int t = 0; t < kw * kh && m_weightCount <= kMaxWeights; ++t) {
+            int d = 0;
+            while (d < m_weightCount && std::memcmp(&m_weights[d], &kernel[t], sizeof(float)) != 0)
+                ++d;
+            if (d == m_weightCount && m_weightCount++ < kMaxWeights)
+                m_weights[d] = kernel[t];
+            m_weightOfTap[t] = d;
+        }
+        if (m_weightCount > kMaxWeights) {
+            m_weightCount = 1;
+            m_weights[0] = 1.0f;
+            m_products = false;
+        }
+        if (m_products || !std::is_same_v<Src, float>) {
+            m_slots = std::make_unique<float[]>(static_cast<std::size_t>(kh) * m_weightCount *
+                                                static_cast<std::size_t>(width));
             std::fill(m_tags, m_tags + kMaxKernelSize, -1);
         }
     }
+    bool products() const noexcept { return m_products; }
+    // Products: one row per tap; otherwise one row per window row.
     const float* const* at(int y) {
         const int hy = m_kh / 2;
         for (int ky = 0; ky < m_kh; ++ky) {
             const int r = MirrorIndex(y - hy + ky, m_height);
-            const std::ptrdiff_t offset = static_cast<std::ptrdiff_t>(r) * m_width;
-            if constexpr (std::is_same_v<Src, float>) {
-                m_rows[ky] = m_src + offset;
+            const Src* row = m_src + static_cast<std::ptrdiff_t>(r) * m_width;
+            if (!m_slots) {
+                if constexpr (std::is_same_v<Src, float>)
+                    m_rows[ky] = row;
+                continue;
+            }
+            const int slot = r % m_kh;
+            float* planes = m_slots.get() + static_cast<std::ptrdiff_t>(slot) * m_weightCount * m_width;
+            if (m_tags[slot] != r) {
+                for (int d = 0; d < m_weightCount; ++d)
+                    detail::MultiplyRowAvx2(row, planes + static_cast<std::ptrdiff_t>(d) * m_width, m_width,
+                                            m_weights[d]);
+                m_tags[slot] = r;
+            }
+            if (m_products) {
+                for (int kx = 0; kx < m_kw; ++kx)
+                    m_rows[ky * m_kw + kx] =
+                        planes + static_cast<std::ptrdiff_t>(m_weightOfTap[ky * m_kw + kx]) * m_width;
             } else {
-                const int slot = r % m_kh;
-                float* to = m_slots.get() + static_cast<std::ptrdiff_t>(slot) * m_width;
-                if (m_tags[slot] != r) {
-                    detail::WidenRowAvx2(m_src + offset, to, m_width);
-                    m_tags[slot] = r;
-                }
-                m_rows[ky] = to;
+                m_rows[ky] = planes;
             }
         }
         return m_rows;
@@ -320,20 +350,28 @@ public:
 
 private:
     const Src* m_src;
-    int m_width, m_height, m_kh;
+    int m_width, m_height, m_kw, m_kh;
+    bool m_products = true;
+    int m_weightCount = 0;
+    float m_weights[kMaxWeights] = {};
+    int m_weightOfTap[kMaxKernelSize * kMaxKernelSize] = {};
     std::unique_ptr<float[]> m_slots;
     int m_tags[kMaxKernelSize] = {};
-    const float* m_rows[kMaxKernelSize] = {};
+    const float* m_rows[kMaxKernelSize * kMaxKernelSize] = {};
 };
 
 template <class Src, class Dst>
 void ConvolutionFast(int width, int height, const Src* src, Dst* dst, const float* kernel, int kw, int kh) {
     const int hx = kw / 2;
     ForEachRowBand(height, [&](int begin, int end) {
-        CFloatRows<Src> rows(src, width, height, kh);
+        CWindowRows<Src> rows(src, width, height, kernel, kw, kh);
         for (int y = begin; y < end; ++y) {
             Dst* out = dst + static_cast<std::ptrdiff_t>(y) * width;
-            if (width - hx > hx && detail::ConvolveRowAvx2(rows.at(y), out, hx, width - hx, kernel, kw, kh)) {
+            const bool inner =
+                width - hx > hx &&
+                (rows.products() ? detail::AddProductsAvx2(rows.at(y), out, hx, width - hx, kw, kh)
+                                 : detail::ConvolveRowAvx2(rows.at(y), out, hx, width - hx, kernel, kw, kh));
+            if (inner) {
                 ConvolveBorder(src, dst, width, height, y, 0, hx, kernel, kw, kh);
                 ConvolveBorder(src, dst, width, height, y, width - hx, width, kernel, kw, kh);
             } else {

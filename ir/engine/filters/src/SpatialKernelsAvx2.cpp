@@ -16,16 +16,23 @@ namespace {
 // ---- convolution ----
 
 // acc[n] = the sums of the eight pixels from x + 8 n, products added in kernel order from 0.
+// With no kernel, rows holds one row of products per tap and only the additions are made.
 template <int KW, int N>
 inline void Sums(const float* const* rows, int x, const float* kernel, int kh, __m256* acc) {
     for (int n = 0; n < N; ++n)
         acc[n] = _mm256_setzero_ps();
     for (int ky = 0; ky < kh; ++ky) {
-        const float* r = rows[ky] + (x - KW / 2);
         for (int kx = 0; kx < KW; ++kx) {
-            const __m256 w = _mm256_set1_ps(kernel[ky * KW + kx]);
-            for (int n = 0; n < N; ++n)
-                acc[n] = _mm256_add_ps(acc[n], _mm256_mul_ps(_mm256_loadu_ps(r + kx + 8 * n), w));
+            if (kernel) {
+                const float* r = rows[ky] + (x - KW / 2) + kx;
+                const __m256 w = _mm256_set1_ps(kernel[ky * KW + kx]);
+                for (int n = 0; n < N; ++n)
+                    acc[n] = _mm256_add_ps(acc[n], _mm256_mul_ps(_mm256_loadu_ps(r + 8 * n), w));
+            } else {
+                const float* r = rows[ky * KW + kx] + (x - KW / 2) + kx;
+                for (int n = 0; n < N; ++n)
+                    acc[n] = _mm256_add_ps(acc[n], _mm256_loadu_ps(r + 8 * n));
+            }
         }
     }
 }
@@ -275,14 +282,32 @@ bool ConvolveRowAvx2(const float* const* rows, std::uint16_t* out, int x0, int x
     return ConvolveRow(rows, out, x0, x1, kernel, kw, kh);
 }
 
-void WidenRowAvx2(const std::uint16_t* src, float* dst, int n) {
+bool AddProductsAvx2(const float* const* taps, float* out, int x0, int x1, int kw, int kh) {
+    return ConvolveRow(taps, out, x0, x1, nullptr, kw, kh);
+}
+
+bool AddProductsAvx2(const float* const* taps, std::uint16_t* out, int x0, int x1, int kw, int kh) {
+    return ConvolveRow(taps, out, x0, x1, nullptr, kw, kh);
+}
+
+void MultiplyRowAvx2(const std::uint16_t* src, float* dst, int n, float weight) {
+    const __m256 w = _mm256_set1_ps(weight);
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         const __m128i counts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        _mm256_storeu_ps(dst + i, _mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(counts)));
+        _mm256_storeu_ps(dst + i, _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(counts)), w));
     }
     for (; i < n; ++i)
-        dst[i] = static_cast<float>(src[i]);
+        dst[i] = static_cast<float>(src[i]) * weight;
+}
+
+void MultiplyRowAvx2(const float* src, float* dst, int n, float weight) {
+    const __m256 w = _mm256_set1_ps(weight);
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+        _mm256_storeu_ps(dst + i, _mm256_mul_ps(_mm256_loadu_ps(src + i), w));
+    for (; i < n; ++i)
+        dst[i] = src[i] * weight;
 }
 
 int MedianRowAvx2(const float* const* rows, float* out, int xmin, int x0, int x1, int k) {

@@ -16,8 +16,14 @@ bool ConvolveRowAvx2(const float* const* rows, float* out, int x0, int x1, const
                      int kh);
 bool ConvolveRowAvx2(const float* const* rows, std::uint16_t* out, int x0, int x1, const float* kernel,
                      int kw, int kh);
-// dst[i] = src[i] as float for i in [0, n).
-void WidenRowAvx2(const std::uint16_t* src, float* dst, int n);
+// The same sums from products made beforehand: taps[ky × kw + kx] is the row of the window row ky
+// already multiplied by that tap's weight (the same rounded product the sum would make), so only
+// the additions remain, in the same order.
+bool AddProductsAvx2(const float* const* taps, float* out, int x0, int x1, int kw, int kh);
+bool AddProductsAvx2(const float* const* taps, std::uint16_t* out, int x0, int x1, int kw, int kh);
+// dst[i] = src[i] as float × weight for i in [0, n) (weight 1 converts exactly).
+void MultiplyRowAvx2(const std::uint16_t* src, float* dst, int n, float weight);
+void MultiplyRowAvx2(const float* src, float* dst, int n, float weight);
 
 // The k × k median (k 3 or 5) of the columns from x0 on, in blocks of lanes, until fewer than a
 // block remain or a block's windows hold a NaN or a zero (whose place in the sorted window depends
