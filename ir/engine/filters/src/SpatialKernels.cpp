@@ -381,23 +381,64 @@ void ConvolutionFast(int width, int height, const Src* src, Dst* dst, const floa
     });
 }
 
+// Whether the rows of a Flt32 window hold a NaN or a zero, each source row looked at once per band
+// (kept in k slots as the window rows are); a UInt16 window never does.
+template <class T> class CSpecialRows {
+public:
+    explicit CSpecialRows(int width) : m_width(width) { std::fill(m_tags, m_tags + kMaxKernelSize, -1); }
+    bool any(const T* src, const int* rowIndex, int k) {
+        bool found = false;
+        if constexpr (std::is_same_v<T, float>) {
+            for (int ky = 0; ky < k; ++ky) {
+                const int r = rowIndex[ky];
+                const int slot = r % k;
+                if (m_tags[slot] != r) {
+                    m_special[slot] =
+                        detail::RowHasNaNOrZeroAvx2(src + static_cast<std::ptrdiff_t>(r) * m_width, m_width);
+                    m_tags[slot] = r;
+                }
+                found |= m_special[slot];
+            }
+        }
+        return found;
+    }
+
+private:
+    int m_width;
+    int m_tags[kMaxKernelSize];
+    bool m_special[kMaxKernelSize] = {};
+};
+
+template <class T> int MedianRow(const T* const* rows, T* out, int xmin, int x, int x1, int k, bool checks) {
+    if constexpr (std::is_same_v<T, float>)
+        return detail::MedianRowAvx2(rows, out, xmin, x, x1, k, checks);
+    else
+        return detail::MedianRowAvx2(rows, out, xmin, x, x1, k);
+}
+
 template <class T> void MedianFast(int width, int height, const T* src, T* dst, int k) {
     const int h = k / 2;
     constexpr int kLanes = std::is_same_v<T, float> ? 8 : 16;
     ForEachRowBand(height, [&](int begin, int end) {
         const T* rows[kMaxKernelSize] = {};
+        int rowIndex[kMaxKernelSize] = {};
+        CSpecialRows<T> special(width);
         for (int y = begin; y < end; ++y) {
-            for (int ky = 0; ky < k; ++ky)
-                rows[ky] = src + static_cast<std::ptrdiff_t>(MirrorIndex(y - h + ky, height)) * width;
+            for (int ky = 0; ky < k; ++ky) {
+                rowIndex[ky] = MirrorIndex(y - h + ky, height);
+                rows[ky] = src + static_cast<std::ptrdiff_t>(rowIndex[ky]) * width;
+            }
             T* out = dst + static_cast<std::ptrdiff_t>(y) * width;
             if (width - h <= h) {
                 MedianPixels(src, dst, width, height, y, 0, width, k, k, true);
                 continue;
             }
-            // A block the vector rows leave (a NaN or a zero in its windows, or the tail of a
-            // narrow row) takes the insertion, then the vector rows go on.
+            // Blocks are checked for a NaN or a zero only when a window row holds one. A block the
+            // vector rows leave (one that holds either, or the tail of a narrow row) takes the
+            // insertion, then the vector rows go on.
+            const bool checks = special.any(src, rowIndex, k);
             for (int x = h; x < width - h;) {
-                x = detail::MedianRowAvx2(rows, out, h, x, width - h, k);
+                x = MedianRow(rows, out, h, x, width - h, k, checks);
                 if (x < width - h) {
                     const int next = std::min(x + kLanes, width - h);
                     MedianPixels(src, dst, width, height, y, x, next, k, k, true);

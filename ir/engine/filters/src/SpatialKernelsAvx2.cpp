@@ -41,11 +41,12 @@ template <int KW>
 bool ConvolveFloat(const float* const* rows, float* out, int x0, int x1, const float* kernel, int kh) {
     if (x1 - x0 < 8)
         return false;
+    // Eight sums at a time hide the latency of each sum's chain of additions.
     int x = x0;
-    __m256 acc[4];
-    for (; x + 32 <= x1; x += 32) {
-        Sums<KW, 4>(rows, x, kernel, kh, acc);
-        for (int n = 0; n < 4; ++n)
+    __m256 acc[8];
+    for (; x + 64 <= x1; x += 64) {
+        Sums<KW, 8>(rows, x, kernel, kh, acc);
+        for (int n = 0; n < 8; ++n)
             _mm256_storeu_ps(out + x + 8 * n, acc[n]);
     }
     for (; x + 8 <= x1; x += 8) {
@@ -81,11 +82,11 @@ bool ConvolveUInt16(const float* const* rows, std::uint16_t* out, int x0, int x1
     if (x1 - x0 < 16)
         return false;
     int x = x0;
-    __m256 acc[4];
-    for (; x + 32 <= x1; x += 32) {
-        Sums<KW, 4>(rows, x, kernel, kh, acc);
-        Store16(out + x, acc);
-        Store16(out + x + 16, acc + 2);
+    __m256 acc[8];
+    for (; x + 64 <= x1; x += 64) {
+        Sums<KW, 8>(rows, x, kernel, kh, acc);
+        for (int n = 0; n < 8; n += 2)
+            Store16(out + x + 8 * n, acc + n);
     }
     for (; x + 16 <= x1; x += 16) {
         Sums<KW, 2>(rows, x, kernel, kh, acc);
@@ -118,7 +119,7 @@ bool ConvolveRow(const float* const* rows, Out* out, int x0, int x1, const float
 
 // The lanes of one sample type: eight floats or sixteen 16-bit counts in a register, the
 // compare-exchange of two registers, and whether a block must take the plain insertion.
-struct SFloatLanes {
+template <bool Checks> struct SFloatLanes {
     using T = float;
     using V = __m256;
     static constexpr int kLanes = 8;
@@ -130,7 +131,7 @@ struct SFloatLanes {
     static V Special(V v) { return _mm256_cmp_ps(v, _mm256_setzero_ps(), _CMP_EQ_UQ); }
     static V Or(V a, V b) { return _mm256_or_ps(a, b); }
     static bool Any(V v) { return _mm256_movemask_ps(v) != 0; }
-    static constexpr bool kChecks = true;
+    static constexpr bool kChecks = Checks;
 };
 
 struct SCountLanes {
@@ -257,17 +258,21 @@ template <class L> bool Median5x5Block(const typename L::T* const* rows, typenam
     return true;
 }
 
-template <class L>
-int MedianRow(const typename L::T* const* rows, typename L::T* out, int xmin, int x0, int x1, int k) {
-    bool (*block)(const typename L::T* const*, typename L::T*, int) =
-        k == 3 ? Median3x3Block<L> : Median5x5Block<L>;
+template <class L, bool (*Block)(const typename L::T* const*, typename L::T*, int)>
+int MedianRow(const typename L::T* const* rows, typename L::T* out, int xmin, int x0, int x1) {
     int x = x0;
     for (; x + L::kLanes <= x1; x += L::kLanes)
-        if (!block(rows, out, x))
+        if (!Block(rows, out, x))
             return x;
-    if (x < x1 && x1 - L::kLanes >= xmin && block(rows, out, x1 - L::kLanes))
+    if (x < x1 && x1 - L::kLanes >= xmin && Block(rows, out, x1 - L::kLanes))
         return x1;
     return x;
+}
+
+template <class L>
+int MedianRow(const typename L::T* const* rows, typename L::T* out, int xmin, int x0, int x1, int k) {
+    return k == 3 ? MedianRow<L, Median3x3Block<L>>(rows, out, xmin, x0, x1)
+                  : MedianRow<L, Median5x5Block<L>>(rows, out, xmin, x0, x1);
 }
 
 } // namespace
@@ -310,8 +315,20 @@ void MultiplyRowAvx2(const float* src, float* dst, int n, float weight) {
         dst[i] = src[i] * weight;
 }
 
-int MedianRowAvx2(const float* const* rows, float* out, int xmin, int x0, int x1, int k) {
-    return MedianRow<SFloatLanes>(rows, out, xmin, x0, x1, k);
+int MedianRowAvx2(const float* const* rows, float* out, int xmin, int x0, int x1, int k, bool checks) {
+    return checks ? MedianRow<SFloatLanes<true>>(rows, out, xmin, x0, x1, k)
+                  : MedianRow<SFloatLanes<false>>(rows, out, xmin, x0, x1, k);
+}
+
+bool RowHasNaNOrZeroAvx2(const float* row, int n) {
+    __m256 any = _mm256_setzero_ps();
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+        any = _mm256_or_ps(any, _mm256_cmp_ps(_mm256_loadu_ps(row + i), _mm256_setzero_ps(), _CMP_EQ_UQ));
+    bool found = _mm256_movemask_ps(any) != 0;
+    for (; i < n; ++i)
+        found |= !(row[i] < 0.0f || row[i] > 0.0f);
+    return found;
 }
 
 int MedianRowAvx2(const std::uint16_t* const* rows, std::uint16_t* out, int xmin, int x0, int x1, int k) {

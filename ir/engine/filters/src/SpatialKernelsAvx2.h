@@ -29,7 +29,10 @@ void MultiplyRowAvx2(const float* src, float* dst, int n, float weight);
 // block remain or a block's windows hold a NaN or a zero (whose place in the sorted window depends
 // on the order of insertion); returns the first column not written. Ends with one block that
 // overlaps the last when [xmin, x1) is wide enough, so a row rarely leaves a tail.
-int MedianRowAvx2(const float* const* rows, float* out, int xmin, int x0, int x1, int k);
+// checks false: the caller knows that no window row holds a NaN or a zero.
+int MedianRowAvx2(const float* const* rows, float* out, int xmin, int x0, int x1, int k, bool checks);
 int MedianRowAvx2(const std::uint16_t* const* rows, std::uint16_t* out, int xmin, int x0, int x1, int k);
+// Whether row[0 … n) holds a NaN or a zero of either sign.
+bool RowHasNaNOrZeroAvx2(const float* row, int n);
 
 } // namespace tyx::ir::detail
