@@ -1,5 +1,6 @@
 #include "tyx/ir/SpatialKernels.h"
 
+#include "SortNetwork.h"
 #include "SpatialKernelsAvx2.h"
 #include "tyx/ir/internal/SpatialFastPaths.h"
 
@@ -180,27 +181,7 @@ void MedianPixels(const Src* src, Dst* dst, int width, int height, int y, int x0
     }
 }
 
-// The compare-exchanges of Batcher's odd-even merge sort for count elements (padded to a power of
-// two with the type's maximum; exchanges that touch the padding change nothing and are left out).
-struct SSortNetwork {
-    std::uint8_t pairs[256][2];
-    int size = 0;
-
-    explicit SSortNetwork(int count) {
-        int n = 1;
-        while (n < count)
-            n <<= 1;
-        for (int p = 1; p < n; p <<= 1)
-            for (int k = p; k >= 1; k >>= 1)
-                for (int j = k % p; j <= n - 1 - k; j += 2 * k)
-                    for (int i = 0; i <= std::min(k - 1, n - j - k - 1); ++i)
-                        if ((i + j) / (2 * p) == (i + j + k) / (2 * p) && i + j + k < count) {
-                            pairs[size][0] = static_cast<std::uint8_t>(i + j);
-                            pairs[size][1] = static_cast<std::uint8_t>(i + j + k);
-                            ++size;
-                        }
-    }
-};
+using detail::SSortNetwork;
 
 const SSortNetwork& SortNetwork(int count) {
     static const SSortNetwork networks[] = {

@@ -1,7 +1,10 @@
 // Compiled with -mavx2 (and without FMA): nothing here may be reached on a processor without it,
-// and nothing here is an inline function or template another file could share, so the linker can
-// never pick an AVX2 copy for code that runs elsewhere.
+// and nothing here is an inline function or template another file could share (the sort network is
+// only evaluated while compiling), so the linker can never pick an AVX2 copy for code that runs
+// elsewhere.
 #include "SpatialKernelsAvx2.h"
+
+#include "SortNetwork.h"
 
 #include <immintrin.h>
 
@@ -189,9 +192,8 @@ template <class L> bool Median3x3Block(const typename L::T* const* rows, typenam
     return true;
 }
 
-// The compare-exchanges of Batcher's odd-even merge sort of 25 (padding left out) that the value at
-// index 12 depends on: walking back from the end, an exchange is kept when it writes a place a
-// kept one (or the result) reads.
+// The exchanges of the sort of count that the value at index target depends on: walking back from
+// the end, an exchange is kept when it writes a place a kept one (or the result) reads.
 struct SMedianNetwork {
     std::uint8_t a[256] = {};
     std::uint8_t b[256] = {};
@@ -199,35 +201,23 @@ struct SMedianNetwork {
 };
 
 constexpr SMedianNetwork MakeMedianNetwork(int count, int target) {
-    SMedianNetwork all;
-    int n = 1;
-    while (n < count)
-        n <<= 1;
-    for (int p = 1; p < n; p <<= 1)
-        for (int k = p; k >= 1; k >>= 1)
-            for (int j = k % p; j <= n - 1 - k; j += 2 * k)
-                for (int i = 0; i <= (k - 1 < n - j - k - 1 ? k - 1 : n - j - k - 1); ++i)
-                    if ((i + j) / (2 * p) == (i + j + k) / (2 * p) && i + j + k < count) {
-                        all.a[all.size] = static_cast<std::uint8_t>(i + j);
-                        all.b[all.size] = static_cast<std::uint8_t>(i + j + k);
-                        ++all.size;
-                    }
+    const SSortNetwork all(count);
     bool needed[32] = {};
     needed[target] = true;
     bool kept[256] = {};
-    int keptCount = 0;
     for (int c = all.size - 1; c >= 0; --c) {
-        if (needed[all.a[c]] || needed[all.b[c]]) {
+        const int a = all.pairs[c][0];
+        const int b = all.pairs[c][1];
+        if (needed[a] || needed[b]) {
             kept[c] = true;
-            needed[all.a[c]] = needed[all.b[c]] = true;
-            ++keptCount;
+            needed[a] = needed[b] = true;
         }
     }
     SMedianNetwork pruned;
     for (int c = 0; c < all.size; ++c)
         if (kept[c]) {
-            pruned.a[pruned.size] = all.a[c];
-            pruned.b[pruned.size] = all.b[c];
+            pruned.a[pruned.size] = all.pairs[c][0];
+            pruned.b[pruned.size] = all.pairs[c][1];
             ++pruned.size;
         }
     return pruned;
