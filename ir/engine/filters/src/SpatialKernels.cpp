@@ -362,72 +362,78 @@ void ConvolutionFast(int width, int height, const Src* src, Dst* dst, const floa
     });
 }
 
-// Whether the rows of a Flt32 window hold a NaN or a zero, each source row looked at once per band
-// (kept in k slots as the window rows are); a UInt16 window never does.
-template <class T> class CSpecialRows {
+// The window rows of the median, each source row copied once per band into one of k slots with
+// its mirrored columns on both sides, so that every column of a row, the first and last ones too,
+// takes the vector rows. The copy of a Flt32 row also notes whether it holds a NaN or a zero.
+template <class T> class CPaddedRows {
 public:
-    explicit CSpecialRows(int width) : m_width(width) { std::fill(m_tags, m_tags + kMaxKernelSize, -1); }
-    bool any(const T* src, const int* rowIndex, int k) {
-        bool found = false;
-        if constexpr (std::is_same_v<T, float>) {
-            for (int ky = 0; ky < k; ++ky) {
-                const int r = rowIndex[ky];
-                const int slot = r % k;
-                if (m_tags[slot] != r) {
-                    m_special[slot] =
-                        detail::RowHasNaNOrZeroAvx2(src + static_cast<std::ptrdiff_t>(r) * m_width, m_width);
-                    m_tags[slot] = r;
+    CPaddedRows(const T* src, int width, int height, int k)
+        : m_src(src), m_width(width), m_height(height), m_k(k), m_h(k / 2),
+          m_slots(std::make_unique<T[]>(static_cast<std::size_t>(k) *
+                                        (static_cast<std::size_t>(width) + 2 * m_h))) {
+        std::fill(m_tags, m_tags + kMaxKernelSize, -1);
+    }
+    // The window rows of row y (each row pointer at its column 0); special tells whether any of
+    // them holds a NaN or a zero.
+    const T* const* at(int y, bool& special) {
+        special = false;
+        for (int ky = 0; ky < m_k; ++ky) {
+            const int r = MirrorIndex(y - m_h + ky, m_height);
+            const int slot = r % m_k;
+            T* row = m_slots.get() + static_cast<std::ptrdiff_t>(slot) * (m_width + 2 * m_h) + m_h;
+            if (m_tags[slot] != r) {
+                const T* from = m_src + static_cast<std::ptrdiff_t>(r) * m_width;
+                if constexpr (std::is_same_v<T, float>)
+                    m_special[slot] = detail::CopyRowFindingNaNOrZeroAvx2(from, row, m_width);
+                else
+                    std::copy(from, from + m_width, row);
+                for (int i = 1; i <= m_h; ++i) {
+                    row[-i] = from[MirrorIndex(-i, m_width)];
+                    row[m_width - 1 + i] = from[MirrorIndex(m_width - 1 + i, m_width)];
                 }
-                found |= m_special[slot];
+                m_tags[slot] = r;
             }
+            special |= m_special[slot];
+            m_rows[ky] = row;
         }
-        return found;
+        return m_rows;
     }
 
 private:
-    int m_width;
+    const T* m_src;
+    int m_width, m_height, m_k, m_h;
+    std::unique_ptr<T[]> m_slots;
     int m_tags[kMaxKernelSize];
     bool m_special[kMaxKernelSize] = {};
+    const T* m_rows[kMaxKernelSize] = {};
 };
 
-template <class T> int MedianRow(const T* const* rows, T* out, int xmin, int x, int x1, int k, bool checks) {
+template <class T> int MedianRow(const T* const* rows, T* out, int x, int x1, int k, bool checks) {
     if constexpr (std::is_same_v<T, float>)
-        return detail::MedianRowAvx2(rows, out, xmin, x, x1, k, checks);
+        return detail::MedianRowAvx2(rows, out, 0, x, x1, k, checks);
     else
-        return detail::MedianRowAvx2(rows, out, xmin, x, x1, k);
+        return detail::MedianRowAvx2(rows, out, 0, x, x1, k);
 }
 
 template <class T> void MedianFast(int width, int height, const T* src, T* dst, int k) {
-    const int h = k / 2;
     constexpr int kLanes = std::is_same_v<T, float> ? 8 : 16;
     ForEachRowBand(height, [&](int begin, int end) {
-        const T* rows[kMaxKernelSize] = {};
-        int rowIndex[kMaxKernelSize] = {};
-        CSpecialRows<T> special(width);
+        CPaddedRows<T> padded(src, width, height, k);
         for (int y = begin; y < end; ++y) {
-            for (int ky = 0; ky < k; ++ky) {
-                rowIndex[ky] = MirrorIndex(y - h + ky, height);
-                rows[ky] = src + static_cast<std::ptrdiff_t>(rowIndex[ky]) * width;
-            }
+            bool special = false;
+            const T* const* rows = padded.at(y, special);
             T* out = dst + static_cast<std::ptrdiff_t>(y) * width;
-            if (width - h <= h) {
-                MedianPixels(src, dst, width, height, y, 0, width, k, k, true);
-                continue;
-            }
             // Blocks are checked for a NaN or a zero only when a window row holds one. A block the
-            // vector rows leave (one that holds either, or the tail of a narrow row) takes the
-            // insertion, then the vector rows go on.
-            const bool checks = special.any(src, rowIndex, k);
-            for (int x = h; x < width - h;) {
-                x = MedianRow(rows, out, h, x, width - h, k, checks);
-                if (x < width - h) {
-                    const int next = std::min(x + kLanes, width - h);
+            // vector rows leave (one that holds either, or the tail of a row narrower than a
+            // block) takes the insertion, then the vector rows go on.
+            for (int x = 0; x < width;) {
+                x = MedianRow(rows, out, x, width, k, special);
+                if (x < width) {
+                    const int next = std::min(x + kLanes, width);
                     MedianPixels(src, dst, width, height, y, x, next, k, k, true);
                     x = next;
                 }
             }
-            MedianPixels(src, dst, width, height, y, 0, h, k, k, true);
-            MedianPixels(src, dst, width, height, y, width - h, width, k, k, true);
         }
     });
 }

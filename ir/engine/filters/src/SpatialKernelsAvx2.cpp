@@ -163,7 +163,9 @@ template <class L> inline typename L::V Median3(typename L::V a, typename L::V b
 
 // The median of nine from three sorted columns: the largest of the smallest, the median of the
 // middles and the smallest of the largest hold it between them.
-template <class L> bool Median3x3Block(const typename L::T* const* rows, typename L::T* out, int x) {
+template <class L>
+[[gnu::always_inline]] inline bool Median3x3Block(const typename L::T* const* rows, typename L::T* out,
+                                                  int x) {
     using V = typename L::V;
     V lo[3], mid[3], hi[3];
     V special{};
@@ -229,7 +231,9 @@ template <class L, std::size_t... I> inline void Apply25(typename L::V* v, std::
     (Exchange<L>(v[kMedian25.a[I]], v[kMedian25.b[I]]), ...);
 }
 
-template <class L> bool Median5x5Block(const typename L::T* const* rows, typename L::T* out, int x) {
+template <class L>
+[[gnu::always_inline]] inline bool Median5x5Block(const typename L::T* const* rows, typename L::T* out,
+                                                  int x) {
     using V = typename L::V;
     V v[25];
     V special{};
@@ -310,14 +314,19 @@ int MedianRowAvx2(const float* const* rows, float* out, int xmin, int x0, int x1
                   : MedianRow<SFloatLanes<false>>(rows, out, xmin, x0, x1, k);
 }
 
-bool RowHasNaNOrZeroAvx2(const float* row, int n) {
+bool CopyRowFindingNaNOrZeroAvx2(const float* src, float* dst, int n) {
     __m256 any = _mm256_setzero_ps();
     int i = 0;
-    for (; i + 8 <= n; i += 8)
-        any = _mm256_or_ps(any, _mm256_cmp_ps(_mm256_loadu_ps(row + i), _mm256_setzero_ps(), _CMP_EQ_UQ));
+    for (; i + 8 <= n; i += 8) {
+        const __m256 v = _mm256_loadu_ps(src + i);
+        any = _mm256_or_ps(any, _mm256_cmp_ps(v, _mm256_setzero_ps(), _CMP_EQ_UQ));
+        _mm256_storeu_ps(dst + i, v);
+    }
     bool found = _mm256_movemask_ps(any) != 0;
-    for (; i < n; ++i)
-        found |= !(row[i] < 0.0f || row[i] > 0.0f);
+    for (; i < n; ++i) {
+        found |= !(src[i] < 0.0f || src[i] > 0.0f);
+        dst[i] = src[i];
+    }
     return found;
 }
 

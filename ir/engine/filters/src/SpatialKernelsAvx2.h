@@ -32,7 +32,7 @@ void MultiplyRowAvx2(const float* src, float* dst, int n, float weight);
 // checks false: the caller knows that no window row holds a NaN or a zero.
 int MedianRowAvx2(const float* const* rows, float* out, int xmin, int x0, int x1, int k, bool checks);
 int MedianRowAvx2(const std::uint16_t* const* rows, std::uint16_t* out, int xmin, int x0, int x1, int k);
-// Whether row[0 … n) holds a NaN or a zero of either sign.
-bool RowHasNaNOrZeroAvx2(const float* row, int n);
+// Copies src[0 … n) to dst and tells whether it holds a NaN or a zero of either sign.
+bool CopyRowFindingNaNOrZeroAvx2(const float* src, float* dst, int n);
 
 } // namespace tyx::ir::detail
