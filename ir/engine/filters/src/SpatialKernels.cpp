@@ -258,6 +258,10 @@ std::atomic<bool>& FastPathsFlag() noexcept {
     return flag;
 }
 
+// The vector rows keep a few rows of a band in buffers of their own; wider images (far beyond any
+// camera's) keep to the plain loops, which need none.
+constexpr int kMaxFastWidth = 1 << 20;
+
 // Rows in parallel, in bands of this many, each row through the vector path over its inner
 // columns (the window rows mirrored at the top and bottom) and the plain loop at its sides.
 constexpr int kRowsPerTask = 32;
@@ -267,97 +271,91 @@ template <class Row> void ForEachRowBand(int height, Row&& row) {
                       [&](const tbb::blocked_range<int>& r) { row(r.begin(), r.end()); });
 }
 
-// The window rows of row y for the vector rows. A kernel of one weight (the window average) is
-// applied as products made once per source row, so each sum only adds; other kernels read the rows
-// themselves (a UInt16 image's rows widened to float). Products for more weights (the Gaussian's
-// symmetry gives 6 in 5 x 5) were slower: their rows no longer stay in the first-level cache. Rows
-// are kept in kh slots: the rows of one window differ by less than kh, mirrored or not, so their
-// slots are distinct.
+// The window rows of row y for the vector rows, as floats with the mirrored columns on both sides,
+// so that every column of a row takes the vector rows. Each source row is made once per band into
+// one of kh slots (the rows of one window differ by less than kh, mirrored or not, so their slots
+// are distinct). A kernel of one weight (the window average) is applied there as products, so each
+// sum only adds; other kernels keep the row itself. Products for more weights (the Gaussian's
+// symmetry gives 6 in 5 x 5) were slower: their rows no longer stay in the first-level cache.
 template <class Src> class CWindowRows {
 public:
-    static constexpr int kMaxWeights = 1;
-
     CWindowRows(const Src* src, int width, int height, const float* kernel, int kw, int kh)
-        : m_src(src), m_width(width), m_height(height), m_kw(kw), m_kh(kh) {
-        for (int t = 0; t < kw * kh && m_weightCount <= kMaxWeights; ++t) {
-            int d = 0;
-            while (d < m_weightCount && std::memcmp(&m_weights[d], &kernel[t], sizeof(float)) != 0)
-                ++d;
-            if (d == m_weightCount && m_weightCount++ < kMaxWeights)
-                m_weights[d] = kernel[t];
-            m_weightOfTap[t] = d;
-        }
-        if (m_weightCount > kMaxWeights) {
-            m_weightCount = 1;
-            m_weights[0] = 1.0f;
-            m_products = false;
-        }
-        if (m_products || !std::is_same_v<Src, float>) {
-            m_slots = std::make_unique<float[]>(static_cast<std::size_t>(kh) * m_weightCount *
-                                                static_cast<std::size_t>(width));
-            std::fill(m_tags, m_tags + kMaxKernelSize, -1);
-        }
+        : m_src(src), m_width(width), m_height(height), m_kw(kw), m_kh(kh), m_hx(kw / 2),
+          m_stride(static_cast<std::ptrdiff_t>(width) + 2 * m_hx),
+          m_slots(std::make_unique<float[]>(static_cast<std::size_t>(kh + 1) *
+                                            static_cast<std::size_t>(m_stride))) {
+        m_products = true;
+        for (int t = 1; t < kw * kh; ++t)
+            m_products = m_products && std::memcmp(&kernel[t], &kernel[0], sizeof(float)) == 0;
+        m_weight = kernel[0];
+        std::fill(m_tags, m_tags + kMaxKernelSize, -1);
     }
     bool products() const noexcept { return m_products; }
-    // Products: one row per tap; otherwise one row per window row.
+    // The rows at their column 0, one per window row (the same pointer for every tap of a row).
     const float* const* at(int y) {
         const int hy = m_kh / 2;
         for (int ky = 0; ky < m_kh; ++ky) {
             const int r = MirrorIndex(y - hy + ky, m_height);
-            const Src* row = m_src + static_cast<std::ptrdiff_t>(r) * m_width;
-            if (!m_slots) {
-                if constexpr (std::is_same_v<Src, float>)
-                    m_rows[ky] = row;
-                continue;
-            }
             const int slot = r % m_kh;
-            float* planes = m_slots.get() + static_cast<std::ptrdiff_t>(slot) * m_weightCount * m_width;
+            float* row = m_slots.get() + slot * m_stride + m_hx;
             if (m_tags[slot] != r) {
-                for (int d = 0; d < m_weightCount; ++d)
-                    detail::MultiplyRowAvx2(row, planes + static_cast<std::ptrdiff_t>(d) * m_width, m_width,
-                                            m_weights[d]);
+                if (m_products) {
+                    float* line = m_slots.get() + m_kh * m_stride;
+                    make(r, line + m_hx);
+                    detail::MultiplyRowAvx2(line, row - m_hx, static_cast<int>(m_stride), m_weight);
+                } else {
+                    make(r, row);
+                }
                 m_tags[slot] = r;
             }
-            if (m_products) {
+            m_rows[ky] = row;
+        }
+        if (m_products) {
+            for (int ky = 0; ky < m_kh; ++ky)
                 for (int kx = 0; kx < m_kw; ++kx)
-                    m_rows[ky * m_kw + kx] =
-                        planes + static_cast<std::ptrdiff_t>(m_weightOfTap[ky * m_kw + kx]) * m_width;
-            } else {
-                m_rows[ky] = planes;
-            }
+                    m_taps[ky * m_kw + kx] = m_rows[ky];
+            return m_taps;
         }
         return m_rows;
     }
 
 private:
+    // Source row r as floats into row[0 … width), its mirrored columns before and after.
+    void make(int r, float* row) const {
+        const Src* from = m_src + static_cast<std::ptrdiff_t>(r) * m_width;
+        if constexpr (std::is_same_v<Src, float>)
+            std::copy(from, from + m_width, row);
+        else
+            detail::MultiplyRowAvx2(from, row, m_width, 1.0f);
+        for (int i = 1; i <= m_hx; ++i) {
+            row[-i] = row[MirrorIndex(-i, m_width)];
+            row[m_width - 1 + i] = row[MirrorIndex(m_width - 1 + i, m_width)];
+        }
+    }
+
     const Src* m_src;
-    int m_width, m_height, m_kw, m_kh;
-    bool m_products = true;
-    int m_weightCount = 0;
-    float m_weights[kMaxWeights] = {};
-    int m_weightOfTap[kMaxKernelSize * kMaxKernelSize] = {};
+    int m_width, m_height, m_kw, m_kh, m_hx;
+    std::ptrdiff_t m_stride;
+    bool m_products = false;
+    float m_weight = 0.0f;
+    // kh slots, then one line for a row before its products.
     std::unique_ptr<float[]> m_slots;
     int m_tags[kMaxKernelSize] = {};
-    const float* m_rows[kMaxKernelSize * kMaxKernelSize] = {};
+    const float* m_rows[kMaxKernelSize] = {};
+    const float* m_taps[kMaxKernelSize * kMaxKernelSize] = {};
 };
 
 template <class Src, class Dst>
 void ConvolutionFast(int width, int height, const Src* src, Dst* dst, const float* kernel, int kw, int kh) {
-    const int hx = kw / 2;
     ForEachRowBand(height, [&](int begin, int end) {
         CWindowRows<Src> rows(src, width, height, kernel, kw, kh);
         for (int y = begin; y < end; ++y) {
             Dst* out = dst + static_cast<std::ptrdiff_t>(y) * width;
-            const bool inner =
-                width - hx > hx &&
-                (rows.products() ? detail::AddProductsAvx2(rows.at(y), out, hx, width - hx, kw, kh)
-                                 : detail::ConvolveRowAvx2(rows.at(y), out, hx, width - hx, kernel, kw, kh));
-            if (inner) {
-                ConvolveBorder(src, dst, width, height, y, 0, hx, kernel, kw, kh);
-                ConvolveBorder(src, dst, width, height, y, width - hx, width, kernel, kw, kh);
-            } else {
+            const bool done = rows.products()
+                                  ? detail::AddProductsAvx2(rows.at(y), out, 0, width, kw, kh)
+                                  : detail::ConvolveRowAvx2(rows.at(y), out, 0, width, kernel, kw, kh);
+            if (!done)
                 ConvolveBorder(src, dst, width, height, y, 0, width, kernel, kw, kh);
-            }
         }
     });
 }
@@ -454,7 +452,7 @@ void Convolution(int width, int height, const Src* src, Dst* dst, const float* k
     if (width <= 0 || height <= 0 || !src || !dst || !kernel || !KernelSideValid(kernelWidth) ||
         !KernelSideValid(kernelHeight))
         return;
-    if (detail::SpatialFastPaths()) {
+    if (detail::SpatialFastPaths() && width <= kMaxFastWidth) {
         ConvolutionFast(width, height, src, dst, kernel, kernelWidth, kernelHeight);
         return;
     }
