@@ -406,17 +406,19 @@ private:
     const T* m_rows[kMaxKernelSize] = {};
 };
 
-template <class T> int MedianRow(const T* const* rows, T* out, int x, int x1, int k, bool checks) {
+template <class T>
+int MedianRow(const T* const* rows, T* out, int x, int x1, int k, bool checks, T* scratch) {
     if constexpr (std::is_same_v<T, float>)
-        return detail::MedianRowAvx2(rows, out, 0, x, x1, k, checks);
+        return detail::MedianRowAvx2(rows, out, 0, x, x1, k, checks, scratch);
     else
-        return detail::MedianRowAvx2(rows, out, 0, x, x1, k);
+        return detail::MedianRowAvx2(rows, out, 0, x, x1, k, scratch);
 }
 
 template <class T> void MedianFast(int width, int height, const T* src, T* dst, int k) {
     constexpr int kLanes = std::is_same_v<T, float> ? 8 : 16;
     ForEachRowBand(height, [&](int begin, int end) {
         CPaddedRows<T> padded(src, width, height, k);
+        const auto scratch = std::make_unique<T[]>(5 * (static_cast<std::size_t>(width) + 4));
         for (int y = begin; y < end; ++y) {
             bool special = false;
             const T* const* rows = padded.at(y, special);
@@ -425,7 +427,7 @@ template <class T> void MedianFast(int width, int height, const T* src, T* dst, 
             // vector rows leave (one that holds either, or the tail of a row narrower than a
             // block) takes the insertion, then the vector rows go on.
             for (int x = 0; x < width;) {
-                x = MedianRow(rows, out, x, width, k, special);
+                x = MedianRow(rows, out, x, width, k, special, scratch.get());
                 if (x < width) {
                     const int next = std::min(x + kLanes, width);
                     MedianPixels(src, dst, width, height, y, x, next, k, k, true);

@@ -227,6 +227,89 @@ constexpr SMedianNetwork MakeMedianNetwork(int count, int target) {
 
 constexpr SMedianNetwork kMedian25 = MakeMedianNetwork(25, 12);
 
+// The 5 x 5 median of windows whose five columns are already sorted (each column once per row, its
+// sort shared by the five windows that hold it). It is the median network above with the windows
+// numbered by column, less the exchanges that never swap such windows: by the 0-1 principle those are
+// found by running the network on every window of zeros and ones with sorted columns (6^5 of them,
+// one bit each), and the median of each is checked the same way while compiling.
+struct SColumnWindows {
+    static constexpr int kCount = 7776;
+    static constexpr int kWords = (kCount + 63) / 64;
+    std::uint64_t bits[25][kWords] = {};
+
+    constexpr SColumnWindows() {
+        for (int w = 0; w < kCount; ++w) {
+            int ones = w;
+            for (int c = 0; c < 5; ++c, ones /= 6)
+                for (int r = 5 - ones % 6; r < 5; ++r)
+                    bits[r * 5 + c][w / 64] |= std::uint64_t{1} << (w % 64);
+        }
+    }
+    // Runs the exchange of a and b on every window; whether it swapped any.
+    constexpr bool exchange(int a, int b) {
+        bool swapped = false;
+        for (int i = 0; i < kWords; ++i) {
+            swapped = swapped || (bits[a][i] & ~bits[b][i]) != 0;
+            const std::uint64_t lo = bits[a][i] & bits[b][i];
+            bits[b][i] |= bits[a][i];
+            bits[a][i] = lo;
+        }
+        return swapped;
+    }
+};
+
+constexpr SMedianNetwork MakeSortedColumnsNetwork() {
+    // Network place q (row-major in the sort) holds window value (r, c) = (q / 5, q % 5) at index
+    // c × 5 + r... numbered by column, so place q maps to index (q % 5) × 5 + q / 5.
+    auto index = [](int q) { return (q % 5) * 5 + q / 5; };
+    SColumnWindows windows;
+    SMedianNetwork swapping;
+    for (int c = 0; c < kMedian25.size; ++c) {
+        const int a = index(kMedian25.a[c]);
+        const int b = index(kMedian25.b[c]);
+        if (windows.exchange(a, b)) {
+            swapping.a[swapping.size] = static_cast<std::uint8_t>(a);
+            swapping.b[swapping.size] = static_cast<std::uint8_t>(b);
+            ++swapping.size;
+        }
+    }
+    bool needed[25] = {};
+    needed[index(12)] = true;
+    bool kept[256] = {};
+    for (int c = swapping.size - 1; c >= 0; --c)
+        if (needed[swapping.a[c]] || needed[swapping.b[c]]) {
+            kept[c] = true;
+            needed[swapping.a[c]] = needed[swapping.b[c]] = true;
+        }
+    SMedianNetwork pruned;
+    for (int c = 0; c < swapping.size; ++c)
+        if (kept[c]) {
+            pruned.a[pruned.size] = swapping.a[c];
+            pruned.b[pruned.size] = swapping.b[c];
+            ++pruned.size;
+        }
+    return pruned;
+}
+
+constexpr SMedianNetwork kSortedColumns25 = MakeSortedColumnsNetwork();
+
+// True when the network gives the median of every window of zeros and ones with sorted columns.
+constexpr bool SortedColumnsNetworkHoldsTheMedian() {
+    SColumnWindows windows;
+    for (int c = 0; c < kSortedColumns25.size; ++c)
+        windows.exchange(kSortedColumns25.a[c], kSortedColumns25.b[c]);
+    for (int w = 0; w < SColumnWindows::kCount; ++w) {
+        int ones = 0;
+        for (int c = 0, n = w; c < 5; ++c, n /= 6)
+            ones += n % 6;
+        const bool one = (windows.bits[12][w / 64] >> (w % 64)) & 1;
+        if (one != (ones >= 13))
+            return false;
+    }
+    return true;
+}
+static_assert(SortedColumnsNetworkHoldsTheMedian());
+
 template <class L, std::size_t... I> inline void Apply25(typename L::V* v, std::index_sequence<I...>) {
     (Exchange<L>(v[kMedian25.a[I]], v[kMedian25.b[I]]), ...);
 }
@@ -250,6 +333,52 @@ template <class L>
     Apply25<L>(v, std::make_index_sequence<static_cast<std::size_t>(kMedian25.size)>());
     L::Store(out + x, v[12]);
     return true;
+}
+
+template <class L, std::size_t... I>
+inline void ApplySortedColumns(typename L::V* v, std::index_sequence<I...>) {
+    (Exchange<L>(v[kSortedColumns25.a[I]], v[kSortedColumns25.b[I]]), ...);
+}
+
+// The 5 x 5 median of the columns [x0, x1) in two passes, for rows no block of which needs checks:
+// every column sorted once into scratch (5 × (x1 - x0 + 4) values, rank r of column i at
+// scratch[r × n + i]), then each block from its five sorted columns.
+template <class L>
+int Median5x5Columns(const typename L::T* const* rows, typename L::T* out, int x0, int x1,
+                     typename L::T* scratch) {
+    using V = typename L::V;
+    constexpr int kL = L::kLanes;
+    const int n = x1 - x0 + 4;
+    if (x1 - x0 < kL)
+        return x0;
+    static constexpr SSortNetwork kSort5(5);
+    for (int i = 0;; i += kL) {
+        if (i + kL > n)
+            i = n - kL;
+        V c[5];
+        for (int r = 0; r < 5; ++r)
+            c[r] = L::Load(rows[r] + x0 - 2 + i);
+        for (int e = 0; e < kSort5.size; ++e)
+            Exchange<L>(c[kSort5.pairs[e][0]], c[kSort5.pairs[e][1]]);
+        for (int r = 0; r < 5; ++r)
+            L::Store(scratch + r * n + i, c[r]);
+        if (i + kL >= n)
+            break;
+    }
+    // Column x - 2 + c sits at index x - x0 + c.
+    for (int x = x0;; x += kL) {
+        if (x + kL > x1)
+            x = x1 - kL;
+        V v[25];
+        for (int r = 0; r < 5; ++r)
+            for (int c = 0; c < 5; ++c)
+                v[r * 5 + c] = L::Load(scratch + r * n + (x - x0) + c);
+        ApplySortedColumns<L>(v, std::make_index_sequence<static_cast<std::size_t>(kSortedColumns25.size)>());
+        L::Store(out + x, v[12]);
+        if (x + kL >= x1)
+            break;
+    }
+    return x1;
 }
 
 template <class L, bool (*Block)(const typename L::T* const*, typename L::T*, int)>
@@ -309,7 +438,10 @@ void MultiplyRowAvx2(const float* src, float* dst, int n, float weight) {
         dst[i] = src[i] * weight;
 }
 
-int MedianRowAvx2(const float* const* rows, float* out, int xmin, int x0, int x1, int k, bool checks) {
+int MedianRowAvx2(const float* const* rows, float* out, int xmin, int x0, int x1, int k, bool checks,
+                  float* scratch) {
+    if (!checks && k == 5 && x0 == xmin)
+        return Median5x5Columns<SFloatLanes<false>>(rows, out, x0, x1, scratch);
     return checks ? MedianRow<SFloatLanes<true>>(rows, out, xmin, x0, x1, k)
                   : MedianRow<SFloatLanes<false>>(rows, out, xmin, x0, x1, k);
 }
@@ -330,7 +462,10 @@ bool CopyRowFindingNaNOrZeroAvx2(const float* src, float* dst, int n) {
     return found;
 }
 
-int MedianRowAvx2(const std::uint16_t* const* rows, std::uint16_t* out, int xmin, int x0, int x1, int k) {
+int MedianRowAvx2(const std::uint16_t* const* rows, std::uint16_t* out, int xmin, int x0, int x1, int k,
+                  std::uint16_t* scratch) {
+    if (k == 5 && x0 == xmin)
+        return Median5x5Columns<SCountLanes>(rows, out, x0, x1, scratch);
     return MedianRow<SCountLanes>(rows, out, xmin, x0, x1, k);
 }
 

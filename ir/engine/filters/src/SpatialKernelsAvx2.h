@@ -29,9 +29,12 @@ void MultiplyRowAvx2(const float* src, float* dst, int n, float weight);
 // block remain or a block's windows hold a NaN or a zero (whose place in the sorted window depends
 // on the order of insertion); returns the first column not written. Ends with one block that
 // overlaps the last when [xmin, x1) is wide enough, so a row rarely leaves a tail.
-// checks false: the caller knows that no window row holds a NaN or a zero.
-int MedianRowAvx2(const float* const* rows, float* out, int xmin, int x0, int x1, int k, bool checks);
-int MedianRowAvx2(const std::uint16_t* const* rows, std::uint16_t* out, int xmin, int x0, int x1, int k);
+// checks false: the caller knows that no window row holds a NaN or a zero. scratch holds
+// 5 × (x1 - xmin + 4) values (the 5 x 5 median sorts each column once into it).
+int MedianRowAvx2(const float* const* rows, float* out, int xmin, int x0, int x1, int k, bool checks,
+                  float* scratch);
+int MedianRowAvx2(const std::uint16_t* const* rows, std::uint16_t* out, int xmin, int x0, int x1, int k,
+                  std::uint16_t* scratch);
 // Copies src[0 … n) to dst and tells whether it holds a NaN or a zero of either sign.
 bool CopyRowFindingNaNOrZeroAvx2(const float* src, float* dst, int n);
 
