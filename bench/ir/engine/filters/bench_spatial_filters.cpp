@@ -4,19 +4,25 @@
 //   medianBlur; "vs_peer" is our rate over OpenCV's (above 1: ours is faster);
 // - without it: a plain single-threaded separable loop for the Gaussian and the window average
 //   (the median has no peer then and reports only its own rate).
+// Each rate is the least time of five rounds, ours and the peer's taken in turn; the "_1t" figures
+// are the same with one thread each (oneTBB limited to one, cv::setNumThreads(1)).
 #include "tyx/ir/SpatialFilters.h"
+#include "tyx/test/Timing.h"
 
 #include <benchmark/benchmark.h>
+#include <oneapi/tbb/global_control.h>
 
 #if TYX_BENCH_OPENCV
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 #endif
 
-#include <chrono>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -39,13 +45,24 @@ template <class T> std::vector<T> Frame() {
     return f;
 }
 
-template <class F> double RatePerSecond(F&& f, int runs) {
-    f();
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < runs; ++i)
-        f();
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    return runs / elapsed.count();
+// The frames per second of ours and of the peer: the least time per call of five rounds each, taken
+// in turn so that both see the same load.
+template <class Ours, class Peer> void Rates(Ours&& ours, Peer&& peer, double& ourRate, double& peerRate) {
+    double ourSeconds = std::numeric_limits<double>::infinity();
+    double peerSeconds = ourSeconds;
+    for (int round = 0; round < 5; ++round) {
+        ourSeconds = std::min(ourSeconds, tyx::test::SecondsPerCall(ours));
+        peerSeconds = std::min(peerSeconds, tyx::test::SecondsPerCall(peer));
+    }
+    ourRate = 1.0 / ourSeconds;
+    peerRate = 1.0 / peerSeconds;
+}
+
+void Report(benchmark::State& state, const char* suffix, double ourRate, double peerRate) {
+    const std::string s(suffix);
+    state.counters["frames_per_s" + s] = ourRate;
+    state.counters["peer_frames_per_s" + s] = peerRate;
+    state.counters["vs_peer" + s] = ourRate / peerRate;
 }
 
 #if TYX_BENCH_OPENCV
@@ -99,45 +116,57 @@ template <class T> void BM_Spatial(benchmark::State& state) {
     };
     for (auto _ : state)
         ours();
-    const int runs = kind == median ? 10 : 30;
-    const double ourRate = RatePerSecond(ours, runs);
-    state.counters["frames_per_s"] = ourRate;
 #if TYX_BENCH_OPENCV
     const cv::Mat src(kHeight, kWidth, std::is_same_v<T, float> ? CV_32F : CV_16U, frame.data());
     cv::Mat dst;
-    const double peerRate = RatePerSecond(
-        [&] {
-            Peer<T>(kind, k, src, dst);
-            benchmark::DoNotOptimize(dst.data);
-        },
-        runs);
-    state.counters["peer_frames_per_s"] = peerRate;
-    state.counters["vs_peer"] = ourRate / peerRate;
-#else
-    if (kind != median) {
-        std::vector<float> taps(static_cast<std::size_t>(k));
-        for (int i = 0; i < k; ++i) {
-            const int d = i - k / 2;
-            taps[static_cast<std::size_t>(i)] =
-                kind == box ? 1.0f / static_cast<float>(k)
-                            : std::exp(-static_cast<float>(d * d) / (2 * kSigma * kSigma));
-        }
-        float sum = 0.0f;
-        for (float t : taps)
-            sum += t;
-        for (float& t : taps)
-            t /= sum;
-        std::vector<T> dst(frame.size());
-        std::vector<float> tmp(frame.size());
-        const double peerRate = RatePerSecond(
-            [&] {
-                Separable(taps, frame.data(), dst.data(), tmp);
-                benchmark::DoNotOptimize(dst.data());
-            },
-            runs);
-        state.counters["peer_frames_per_s"] = peerRate;
-        state.counters["vs_peer"] = ourRate / peerRate;
+    auto peer = [&] {
+        Peer<T>(kind, k, src, dst);
+        benchmark::DoNotOptimize(dst.data);
+    };
+    double ourRate = 0.0, peerRate = 0.0;
+    Rates(ours, peer, ourRate, peerRate);
+    Report(state, "", ourRate, peerRate);
+    const int threads = cv::getNumThreads();
+    cv::setNumThreads(1);
+    {
+        const tbb::global_control one(tbb::global_control::max_allowed_parallelism, 1);
+        Rates(ours, peer, ourRate, peerRate);
     }
+    cv::setNumThreads(threads);
+    Report(state, "_1t", ourRate, peerRate);
+#else
+    if (kind == median) {
+        state.counters["frames_per_s"] = 1.0 / tyx::test::SecondsPerCall(ours);
+        const tbb::global_control one(tbb::global_control::max_allowed_parallelism, 1);
+        state.counters["frames_per_s_1t"] = 1.0 / tyx::test::SecondsPerCall(ours);
+        return;
+    }
+    std::vector<float> taps(static_cast<std::size_t>(k));
+    for (int i = 0; i < k; ++i) {
+        const int d = i - k / 2;
+        taps[static_cast<std::size_t>(i)] =
+            kind == box ? 1.0f / static_cast<float>(k)
+                        : std::exp(-static_cast<float>(d * d) / (2 * kSigma * kSigma));
+    }
+    float sum = 0.0f;
+    for (float t : taps)
+        sum += t;
+    for (float& t : taps)
+        t /= sum;
+    std::vector<T> dst(frame.size());
+    std::vector<float> tmp(frame.size());
+    auto peer = [&] {
+        Separable(taps, frame.data(), dst.data(), tmp);
+        benchmark::DoNotOptimize(dst.data());
+    };
+    double ourRate = 0.0, peerRate = 0.0;
+    Rates(ours, peer, ourRate, peerRate);
+    Report(state, "", ourRate, peerRate);
+    {
+        const tbb::global_control one(tbb::global_control::max_allowed_parallelism, 1);
+        Rates(ours, peer, ourRate, peerRate);
+    }
+    Report(state, "_1t", ourRate, peerRate);
 #endif
 }
 

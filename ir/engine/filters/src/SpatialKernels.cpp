@@ -1,13 +1,20 @@
 #include "tyx/ir/SpatialKernels.h"
 
+#include "SortNetwork.h"
+#include "SpatialKernelsAvx2.h"
+#include "tyx/ir/internal/SpatialFastPaths.h"
+
 #include <oneapi/tbb/blocked_range.h>
 #include <oneapi/tbb/parallel_for.h>
 #include <oneapi/tbb/partitioner.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <memory>
 #include <type_traits>
 
 namespace tyx::ir {
@@ -174,27 +181,7 @@ void MedianPixels(const Src* src, Dst* dst, int width, int height, int y, int x0
     }
 }
 
-// The compare-exchanges of Batcher's odd-even merge sort for count elements (padded to a power of
-// two with the type's maximum; exchanges that touch the padding change nothing and are left out).
-struct SSortNetwork {
-    std::uint8_t pairs[256][2];
-    int size = 0;
-
-    explicit SSortNetwork(int count) {
-        int n = 1;
-        while (n < count)
-            n <<= 1;
-        for (int p = 1; p < n; p <<= 1)
-            for (int k = p; k >= 1; k >>= 1)
-                for (int j = k % p; j <= n - 1 - k; j += 2 * k)
-                    for (int i = 0; i <= std::min(k - 1, n - j - k - 1); ++i)
-                        if ((i + j) / (2 * p) == (i + j + k) / (2 * p) && i + j + k < count) {
-                            pairs[size][0] = static_cast<std::uint8_t>(i + j);
-                            pairs[size][1] = static_cast<std::uint8_t>(i + j + k);
-                            ++size;
-                        }
-    }
-};
+using detail::SSortNetwork;
 
 const SSortNetwork& SortNetwork(int count) {
     static const SSortNetwork networks[] = {
@@ -261,7 +248,205 @@ bool KernelSideValid(int side) noexcept {
     return side >= 1 && side <= kMaxKernelSize;
 }
 
+bool HasAvx2() noexcept {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+
+std::atomic<bool>& FastPathsFlag() noexcept {
+    static std::atomic<bool> flag{HasAvx2()};
+    return flag;
+}
+
+// The vector rows keep a few rows of a band in buffers of their own; wider images (far beyond any
+// camera's) keep to the plain loops, which need none.
+constexpr int kMaxFastWidth = 1 << 20;
+
+// Rows in parallel, in bands of this many, each row through the vector path over its inner
+// columns (the window rows mirrored at the top and bottom) and the plain loop at its sides.
+constexpr int kRowsPerTask = 32;
+
+template <class Row> void ForEachRowBand(int height, Row&& row) {
+    tbb::parallel_for(tbb::blocked_range<int>(0, height, kRowsPerTask),
+                      [&](const tbb::blocked_range<int>& r) { row(r.begin(), r.end()); });
+}
+
+// The window rows of row y for the vector rows, as floats with the mirrored columns on both sides,
+// so that every column of a row takes the vector rows. Each source row is made once per band into
+// one of kh slots (the rows of one window differ by less than kh, mirrored or not, so their slots
+// are distinct). A kernel of one weight (the window average) is applied there as products, so each
+// sum only adds; other kernels keep the row itself. Products for more weights (the Gaussian's
+// symmetry gives 6 in 5 x 5) were slower: their rows no longer stay in the first-level cache.
+template <class Src> class CWindowRows {
+public:
+    CWindowRows(const Src* src, int width, int height, const float* kernel, int kw, int kh)
+        : m_src(src), m_width(width), m_height(height), m_kw(kw), m_kh(kh), m_hx(kw / 2),
+          m_stride(static_cast<std::ptrdiff_t>(width) + 2 * m_hx),
+          m_slots(std::make_unique<float[]>(static_cast<std::size_t>(kh + 1) *
+                                            static_cast<std::size_t>(m_stride))) {
+        m_products = true;
+        for (int t = 1; t < kw * kh; ++t)
+            m_products = m_products && std::memcmp(&kernel[t], &kernel[0], sizeof(float)) == 0;
+        m_weight = kernel[0];
+        std::fill(m_tags, m_tags + kMaxKernelSize, -1);
+    }
+    bool products() const noexcept { return m_products; }
+    // The rows at their column 0, one per window row (the same pointer for every tap of a row).
+    const float* const* at(int y) {
+        const int hy = m_kh / 2;
+        for (int ky = 0; ky < m_kh; ++ky) {
+            const int r = MirrorIndex(y - hy + ky, m_height);
+            const int slot = r % m_kh;
+            float* row = m_slots.get() + slot * m_stride + m_hx;
+            if (m_tags[slot] != r) {
+                if (m_products) {
+                    float* line = m_slots.get() + m_kh * m_stride;
+                    make(r, line + m_hx);
+                    detail::MultiplyRowAvx2(line, row - m_hx, static_cast<int>(m_stride), m_weight);
+                } else {
+                    make(r, row);
+                }
+                m_tags[slot] = r;
+            }
+            m_rows[ky] = row;
+        }
+        if (m_products) {
+            for (int ky = 0; ky < m_kh; ++ky)
+                for (int kx = 0; kx < m_kw; ++kx)
+                    m_taps[ky * m_kw + kx] = m_rows[ky];
+            return m_taps;
+        }
+        return m_rows;
+    }
+
+private:
+    // Source row r as floats into row[0 … width), its mirrored columns before and after.
+    void make(int r, float* row) const {
+        const Src* from = m_src + static_cast<std::ptrdiff_t>(r) * m_width;
+        if constexpr (std::is_same_v<Src, float>)
+            std::copy(from, from + m_width, row);
+        else
+            detail::MultiplyRowAvx2(from, row, m_width, 1.0f);
+        for (int i = 1; i <= m_hx; ++i) {
+            row[-i] = row[MirrorIndex(-i, m_width)];
+            row[m_width - 1 + i] = row[MirrorIndex(m_width - 1 + i, m_width)];
+        }
+    }
+
+    const Src* m_src;
+    int m_width, m_height, m_kw, m_kh, m_hx;
+    std::ptrdiff_t m_stride;
+    bool m_products = false;
+    float m_weight = 0.0f;
+    // kh slots, then one line for a row before its products.
+    std::unique_ptr<float[]> m_slots;
+    int m_tags[kMaxKernelSize] = {};
+    const float* m_rows[kMaxKernelSize] = {};
+    const float* m_taps[kMaxKernelSize * kMaxKernelSize] = {};
+};
+
+template <class Src, class Dst>
+void ConvolutionFast(int width, int height, const Src* src, Dst* dst, const float* kernel, int kw, int kh) {
+    ForEachRowBand(height, [&](int begin, int end) {
+        CWindowRows<Src> rows(src, width, height, kernel, kw, kh);
+        for (int y = begin; y < end; ++y) {
+            Dst* out = dst + static_cast<std::ptrdiff_t>(y) * width;
+            const bool done = rows.products()
+                                  ? detail::AddProductsAvx2(rows.at(y), out, 0, width, kw, kh)
+                                  : detail::ConvolveRowAvx2(rows.at(y), out, 0, width, kernel, kw, kh);
+            if (!done)
+                ConvolveBorder(src, dst, width, height, y, 0, width, kernel, kw, kh);
+        }
+    });
+}
+
+// The window rows of the median, each source row copied once per band into one of k slots with
+// its mirrored columns on both sides, so that every column of a row, the first and last ones too,
+// takes the vector rows. The copy of a Flt32 row also notes whether it holds a NaN or a zero.
+template <class T> class CPaddedRows {
+public:
+    CPaddedRows(const T* src, int width, int height, int k)
+        : m_src(src), m_width(width), m_height(height), m_k(k), m_h(k / 2),
+          m_slots(std::make_unique<T[]>(static_cast<std::size_t>(k) *
+                                        (static_cast<std::size_t>(width) + 2 * m_h))) {
+        std::fill(m_tags, m_tags + kMaxKernelSize, -1);
+    }
+    // The window rows of row y (each row pointer at its column 0); special tells whether any of
+    // them holds a NaN or a zero.
+    const T* const* at(int y, bool& special) {
+        special = false;
+        for (int ky = 0; ky < m_k; ++ky) {
+            const int r = MirrorIndex(y - m_h + ky, m_height);
+            const int slot = r % m_k;
+            T* row = m_slots.get() + static_cast<std::ptrdiff_t>(slot) * (m_width + 2 * m_h) + m_h;
+            if (m_tags[slot] != r) {
+                const T* from = m_src + static_cast<std::ptrdiff_t>(r) * m_width;
+                if constexpr (std::is_same_v<T, float>)
+                    m_special[slot] = detail::CopyRowFindingNaNOrZeroAvx2(from, row, m_width);
+                else
+                    std::copy(from, from + m_width, row);
+                for (int i = 1; i <= m_h; ++i) {
+                    row[-i] = from[MirrorIndex(-i, m_width)];
+                    row[m_width - 1 + i] = from[MirrorIndex(m_width - 1 + i, m_width)];
+                }
+                m_tags[slot] = r;
+            }
+            special |= m_special[slot];
+            m_rows[ky] = row;
+        }
+        return m_rows;
+    }
+
+private:
+    const T* m_src;
+    int m_width, m_height, m_k, m_h;
+    std::unique_ptr<T[]> m_slots;
+    int m_tags[kMaxKernelSize];
+    bool m_special[kMaxKernelSize] = {};
+    const T* m_rows[kMaxKernelSize] = {};
+};
+
+template <class T>
+int MedianRow(const T* const* rows, T* out, int x, int x1, int k, bool checks, T* scratch) {
+    if constexpr (std::is_same_v<T, float>)
+        return detail::MedianRowAvx2(rows, out, 0, x, x1, k, checks, scratch);
+    else
+        return detail::MedianRowAvx2(rows, out, 0, x, x1, k, scratch);
+}
+
+template <class T> void MedianFast(int width, int height, const T* src, T* dst, int k) {
+    constexpr int kLanes = std::is_same_v<T, float> ? 8 : 16;
+    ForEachRowBand(height, [&](int begin, int end) {
+        CPaddedRows<T> padded(src, width, height, k);
+        const auto scratch = std::make_unique<T[]>(5 * (static_cast<std::size_t>(width) + 4));
+        for (int y = begin; y < end; ++y) {
+            bool special = false;
+            const T* const* rows = padded.at(y, special);
+            T* out = dst + static_cast<std::ptrdiff_t>(y) * width;
+            // Blocks are checked for a NaN or a zero only when a window row holds one. A block the
+            // vector rows leave (one that holds either, or the tail of a row narrower than a
+            // block) takes the insertion, then the vector rows go on.
+            for (int x = 0; x < width;) {
+                x = MedianRow(rows, out, x, width, k, special, scratch.get());
+                if (x < width) {
+                    const int next = std::min(x + kLanes, width);
+                    MedianPixels(src, dst, width, height, y, x, next, k, k, true);
+                    x = next;
+                }
+            }
+        }
+    });
+}
+
 } // namespace
+
+bool detail::SpatialFastPaths() noexcept {
+    return FastPathsFlag().load(std::memory_order_relaxed);
+}
+
+void detail::SetSpatialFastPaths(bool enabled) noexcept {
+    FastPathsFlag().store(enabled && HasAvx2(), std::memory_order_relaxed);
+}
 
 template <class Src, class Dst>
 void Convolution(int width, int height, const Src* src, Dst* dst, const float* kernel, int kernelWidth,
@@ -269,6 +454,10 @@ void Convolution(int width, int height, const Src* src, Dst* dst, const float* k
     if (width <= 0 || height <= 0 || !src || !dst || !kernel || !KernelSideValid(kernelWidth) ||
         !KernelSideValid(kernelHeight))
         return;
+    if (detail::SpatialFastPaths() && width <= kMaxFastWidth) {
+        ConvolutionFast(width, height, src, dst, kernel, kernelWidth, kernelHeight);
+        return;
+    }
     const SNineTasks tasks(width, height, kernelWidth, kernelHeight);
     tasks.run(
         [&](int y, int x0, int x1) {
@@ -284,6 +473,13 @@ void MedianFilter(int width, int height, const Src* src, Dst* dst, int kernelWid
     if (width <= 0 || height <= 0 || !src || !dst || !KernelSideValid(kernelWidth) ||
         !KernelSideValid(kernelHeight))
         return;
+    if constexpr (std::is_same_v<Src, Dst>) {
+        if (kernelWidth == kernelHeight && (kernelWidth == 3 || kernelWidth == 5) &&
+            detail::SpatialFastPaths()) {
+            MedianFast(width, height, src, dst, kernelWidth);
+            return;
+        }
+    }
     const SNineTasks tasks(width, height, kernelWidth, kernelHeight);
     tasks.run(
         [&](int y, int x0, int x1) {

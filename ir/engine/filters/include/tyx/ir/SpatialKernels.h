@@ -1,8 +1,10 @@
 #pragma once
 // The work of the spatial filters: a two-dimensional convolution with a float kernel and the
 // median of a window, for UInt16 and Flt32 images, with the image mirrored at its borders (the
-// edge pixel is not repeated: row -1 reads row 1). Each runs as nine parallel tasks: eight bands
-// of interior rows, whose windows lie inside the image, and the border ring.
+// edge pixel is not repeated: row -1 reads row 1). The plain loops run as nine parallel tasks: eight
+// bands of interior rows, whose windows lie inside the image, and the border ring. On processors
+// with AVX2, bands of rows run through vector rows instead, with the same result bytes (a NaN may
+// come out as another NaN).
 #include "tyx/TypedBuffer.h"
 #include "tyxir/Export.h"
 

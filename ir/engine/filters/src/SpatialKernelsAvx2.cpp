@@ -1,0 +1,472 @@
+// Compiled with -mavx2 (and without FMA): nothing here may be reached on a processor without it,
+// and nothing here is an inline function or template another file could share (the sort network is
+// only evaluated while compiling), so the linker can never pick an AVX2 copy for code that runs
+// elsewhere.
+#include "SpatialKernelsAvx2.h"
+
+#include "SortNetwork.h"
+
+#include <immintrin.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
+namespace tyx::ir::detail {
+
+namespace {
+
+// ---- convolution ----
+
+// acc[n] = the sums of the eight pixels from x + 8 n, products added in kernel order from 0.
+// With no kernel, rows holds one row of products per tap and only the additions are made.
+template <int KW, int N>
+inline void Sums(const float* const* rows, int x, const float* kernel, int kh, __m256* acc) {
+    for (int n = 0; n < N; ++n)
+        acc[n] = _mm256_setzero_ps();
+    for (int ky = 0; ky < kh; ++ky) {
+        for (int kx = 0; kx < KW; ++kx) {
+            if (kernel) {
+                const float* r = rows[ky] + (x - KW / 2) + kx;
+                const __m256 w = _mm256_set1_ps(kernel[ky * KW + kx]);
+                for (int n = 0; n < N; ++n)
+                    acc[n] = _mm256_add_ps(acc[n], _mm256_mul_ps(_mm256_loadu_ps(r + 8 * n), w));
+            } else {
+                const float* r = rows[ky * KW + kx] + (x - KW / 2) + kx;
+                for (int n = 0; n < N; ++n)
+                    acc[n] = _mm256_add_ps(acc[n], _mm256_loadu_ps(r + 8 * n));
+            }
+        }
+    }
+}
+
+template <int KW>
+bool ConvolveFloat(const float* const* rows, float* out, int x0, int x1, const float* kernel, int kh) {
+    if (x1 - x0 < 8)
+        return false;
+    // Eight sums at a time hide the latency of each sum's chain of additions.
+    int x = x0;
+    __m256 acc[8];
+    for (; x + 64 <= x1; x += 64) {
+        Sums<KW, 8>(rows, x, kernel, kh, acc);
+        for (int n = 0; n < 8; ++n)
+            _mm256_storeu_ps(out + x + 8 * n, acc[n]);
+    }
+    for (; x + 8 <= x1; x += 8) {
+        Sums<KW, 1>(rows, x, kernel, kh, acc);
+        _mm256_storeu_ps(out + x, acc[0]);
+    }
+    if (x < x1) {
+        // The last eight again: the pixels written twice get the same value.
+        Sums<KW, 1>(rows, x1 - 8, kernel, kh, acc);
+        _mm256_storeu_ps(out + x1 - 8, acc[0]);
+    }
+    return true;
+}
+
+// The plain store of a sum into a 16-bit pixel: truncated toward zero to 32 bits (2^31 and above
+// saturate to the largest, which keeps 0xFFFF; the conversion's 0x80000000 for NaN and sums at or
+// below -2^31 keeps 0), the low 16 bits kept.
+inline __m256i Truncated(__m256 sum) {
+    const __m256i v = _mm256_cvttps_epi32(sum);
+    const __m256 big = _mm256_cmp_ps(sum, _mm256_set1_ps(2147483648.0f), _CMP_GE_OQ);
+    const __m256i saturated = _mm256_blendv_epi8(v, _mm256_set1_epi32(0x7FFFFFFF), _mm256_castps_si256(big));
+    return _mm256_and_si256(saturated, _mm256_set1_epi32(0xFFFF));
+}
+
+inline void Store16(std::uint16_t* out, const __m256* acc) {
+    const __m256i packed = _mm256_packus_epi32(Truncated(acc[0]), Truncated(acc[1]));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permute4x64_epi64(packed, 0xD8));
+}
+
+template <int KW>
+bool ConvolveUInt16(const float* const* rows, std::uint16_t* out, int x0, int x1, const float* kernel,
+                    int kh) {
+    if (x1 - x0 < 16)
+        return false;
+    int x = x0;
+    __m256 acc[8];
+    for (; x + 64 <= x1; x += 64) {
+        Sums<KW, 8>(rows, x, kernel, kh, acc);
+        for (int n = 0; n < 8; n += 2)
+            Store16(out + x + 8 * n, acc + n);
+    }
+    for (; x + 16 <= x1; x += 16) {
+        Sums<KW, 2>(rows, x, kernel, kh, acc);
+        Store16(out + x, acc);
+    }
+    if (x < x1) {
+        Sums<KW, 2>(rows, x1 - 16, kernel, kh, acc);
+        Store16(out + x1 - 16, acc);
+    }
+    return true;
+}
+
+template <class Out>
+bool ConvolveRow(const float* const* rows, Out* out, int x0, int x1, const float* kernel, int kw, int kh) {
+    using Row = bool (*)(const float* const*, Out*, int, int, const float*, int);
+    Row row = nullptr;
+    if constexpr (sizeof(Out) == 4) {
+        static constexpr Row rowsByWidth[] = {ConvolveFloat<1>, ConvolveFloat<2>, ConvolveFloat<3>,
+                                              ConvolveFloat<4>, ConvolveFloat<5>};
+        row = rowsByWidth[kw - 1];
+    } else {
+        static constexpr Row rowsByWidth[] = {ConvolveUInt16<1>, ConvolveUInt16<2>, ConvolveUInt16<3>,
+                                              ConvolveUInt16<4>, ConvolveUInt16<5>};
+        row = rowsByWidth[kw - 1];
+    }
+    return row(rows, out, x0, x1, kernel, kh);
+}
+
+// ---- median ----
+
+// The lanes of one sample type: eight floats or sixteen 16-bit counts in a register, the
+// compare-exchange of two registers, and whether a block must take the plain insertion.
+template <bool Checks> struct SFloatLanes {
+    using T = float;
+    using V = __m256;
+    static constexpr int kLanes = 8;
+    static V Load(const float* p) { return _mm256_loadu_ps(p); }
+    static void Store(float* p, V v) { _mm256_storeu_ps(p, v); }
+    static V Min(V a, V b) { return _mm256_min_ps(a, b); }
+    static V Max(V a, V b) { return _mm256_max_ps(a, b); }
+    // Zeros of either sign and NaN.
+    static V Special(V v) { return _mm256_cmp_ps(v, _mm256_setzero_ps(), _CMP_EQ_UQ); }
+    static V Or(V a, V b) { return _mm256_or_ps(a, b); }
+    static bool Any(V v) { return _mm256_movemask_ps(v) != 0; }
+    static constexpr bool kChecks = Checks;
+};
+
+struct SCountLanes {
+    using T = std::uint16_t;
+    using V = __m256i;
+    static constexpr int kLanes = 16;
+    static V Load(const std::uint16_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+    static void Store(std::uint16_t* p, V v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+    static V Min(V a, V b) { return _mm256_min_epu16(a, b); }
+    static V Max(V a, V b) { return _mm256_max_epu16(a, b); }
+    static V Special(V v) { return v; }
+    static V Or(V a, V) { return a; }
+    static bool Any(V) { return false; }
+    static constexpr bool kChecks = false;
+};
+
+template <class L> inline void Exchange(typename L::V& a, typename L::V& b) {
+    const typename L::V lo = L::Min(a, b);
+    b = L::Max(a, b);
+    a = lo;
+}
+
+template <class L> inline typename L::V Median3(typename L::V a, typename L::V b, typename L::V c) {
+    return L::Max(L::Min(a, b), L::Min(L::Max(a, b), c));
+}
+
+// The median of nine from three sorted columns: the largest of the smallest, the median of the
+// middles and the smallest of the largest hold it between them.
+template <class L>
+[[gnu::always_inline]] inline bool Median3x3Block(const typename L::T* const* rows, typename L::T* out,
+                                                  int x) {
+    using V = typename L::V;
+    V lo[3], mid[3], hi[3];
+    V special{};
+    for (int c = 0; c < 3; ++c) {
+        V a = L::Load(rows[0] + x - 1 + c);
+        V b = L::Load(rows[1] + x - 1 + c);
+        V d = L::Load(rows[2] + x - 1 + c);
+        if constexpr (L::kChecks) {
+            const V s = L::Or(L::Special(a), L::Or(L::Special(b), L::Special(d)));
+            special = c == 0 ? s : L::Or(special, s);
+        }
+        Exchange<L>(a, b);
+        Exchange<L>(b, d);
+        Exchange<L>(a, b);
+        lo[c] = a;
+        mid[c] = b;
+        hi[c] = d;
+    }
+    if constexpr (L::kChecks) {
+        if (L::Any(special))
+            return false;
+    }
+    const V low = L::Max(lo[0], L::Max(lo[1], lo[2]));
+    const V high = L::Min(hi[0], L::Min(hi[1], hi[2]));
+    L::Store(out + x, Median3<L>(low, Median3<L>(mid[0], mid[1], mid[2]), high));
+    return true;
+}
+
+// The exchanges of the sort of count that the value at index target depends on: walking back from
+// the end, an exchange is kept when it writes a place a kept one (or the result) reads.
+struct SMedianNetwork {
+    std::uint8_t a[256] = {};
+    std::uint8_t b[256] = {};
+    int size = 0;
+};
+
+constexpr SMedianNetwork MakeMedianNetwork(int count, int target) {
+    const SSortNetwork all(count);
+    bool needed[32] = {};
+    needed[target] = true;
+    bool kept[256] = {};
+    for (int c = all.size - 1; c >= 0; --c) {
+        const int a = all.pairs[c][0];
+        const int b = all.pairs[c][1];
+        if (needed[a] || needed[b]) {
+            kept[c] = true;
+            needed[a] = needed[b] = true;
+        }
+    }
+    SMedianNetwork pruned;
+    for (int c = 0; c < all.size; ++c)
+        if (kept[c]) {
+            pruned.a[pruned.size] = all.pairs[c][0];
+            pruned.b[pruned.size] = all.pairs[c][1];
+            ++pruned.size;
+        }
+    return pruned;
+}
+
+constexpr SMedianNetwork kMedian25 = MakeMedianNetwork(25, 12);
+
+// The 5 x 5 median of windows whose five columns are already sorted (each column once per row, its
+// sort shared by the five windows that hold it). It is the median network above with the windows
+// numbered by column, less the exchanges that never swap such windows: by the 0-1 principle those are
+// found by running the network on every window of zeros and ones with sorted columns (6^5 of them,
+// one bit each), and the median of each is checked the same way while compiling.
+struct SColumnWindows {
+    static constexpr int kCount = 7776;
+    static constexpr int kWords = (kCount + 63) / 64;
+    std::uint64_t bits[25][kWords] = {};
+
+    constexpr SColumnWindows() {
+        for (int w = 0; w < kCount; ++w) {
+            int ones = w;
+            for (int c = 0; c < 5; ++c, ones /= 6)
+                for (int r = 5 - ones % 6; r < 5; ++r)
+                    bits[r * 5 + c][w / 64] |= std::uint64_t{1} << (w % 64);
+        }
+    }
+    // Runs the exchange of a and b on every window; whether it swapped any.
+    constexpr bool exchange(int a, int b) {
+        bool swapped = false;
+        for (int i = 0; i < kWords; ++i) {
+            swapped = swapped || (bits[a][i] & ~bits[b][i]) != 0;
+            const std::uint64_t lo = bits[a][i] & bits[b][i];
+            bits[b][i] |= bits[a][i];
+            bits[a][i] = lo;
+        }
+        return swapped;
+    }
+};
+
+constexpr SMedianNetwork MakeSortedColumnsNetwork() {
+    // Network place q (row-major in the sort) holds window value (r, c) = (q / 5, q % 5) at index
+    // c × 5 + r... numbered by column, so place q maps to index (q % 5) × 5 + q / 5.
+    auto index = [](int q) { return (q % 5) * 5 + q / 5; };
+    SColumnWindows windows;
+    SMedianNetwork swapping;
+    for (int c = 0; c < kMedian25.size; ++c) {
+        const int a = index(kMedian25.a[c]);
+        const int b = index(kMedian25.b[c]);
+        if (windows.exchange(a, b)) {
+            swapping.a[swapping.size] = static_cast<std::uint8_t>(a);
+            swapping.b[swapping.size] = static_cast<std::uint8_t>(b);
+            ++swapping.size;
+        }
+    }
+    bool needed[25] = {};
+    needed[index(12)] = true;
+    bool kept[256] = {};
+    for (int c = swapping.size - 1; c >= 0; --c)
+        if (needed[swapping.a[c]] || needed[swapping.b[c]]) {
+            kept[c] = true;
+            needed[swapping.a[c]] = needed[swapping.b[c]] = true;
+        }
+    SMedianNetwork pruned;
+    for (int c = 0; c < swapping.size; ++c)
+        if (kept[c]) {
+            pruned.a[pruned.size] = swapping.a[c];
+            pruned.b[pruned.size] = swapping.b[c];
+            ++pruned.size;
+        }
+    return pruned;
+}
+
+constexpr SMedianNetwork kSortedColumns25 = MakeSortedColumnsNetwork();
+
+// True when the network gives the median of every window of zeros and ones with sorted columns.
+constexpr bool SortedColumnsNetworkHoldsTheMedian() {
+    SColumnWindows windows;
+    for (int c = 0; c < kSortedColumns25.size; ++c)
+        windows.exchange(kSortedColumns25.a[c], kSortedColumns25.b[c]);
+    for (int w = 0; w < SColumnWindows::kCount; ++w) {
+        int ones = 0;
+        for (int c = 0, n = w; c < 5; ++c, n /= 6)
+            ones += n % 6;
+        const bool one = (windows.bits[12][w / 64] >> (w % 64)) & 1;
+        if (one != (ones >= 13))
+            return false;
+    }
+    return true;
+}
+static_assert(SortedColumnsNetworkHoldsTheMedian());
+
+template <class L, std::size_t... I> inline void Apply25(typename L::V* v, std::index_sequence<I...>) {
+    (Exchange<L>(v[kMedian25.a[I]], v[kMedian25.b[I]]), ...);
+}
+
+template <class L>
+[[gnu::always_inline]] inline bool Median5x5Block(const typename L::T* const* rows, typename L::T* out,
+                                                  int x) {
+    using V = typename L::V;
+    V v[25];
+    V special{};
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 5; ++c) {
+            v[r * 5 + c] = L::Load(rows[r] + x - 2 + c);
+            if constexpr (L::kChecks)
+                special = r + c == 0 ? L::Special(v[0]) : L::Or(special, L::Special(v[r * 5 + c]));
+        }
+    if constexpr (L::kChecks) {
+        if (L::Any(special))
+            return false;
+    }
+    Apply25<L>(v, std::make_index_sequence<static_cast<std::size_t>(kMedian25.size)>());
+    L::Store(out + x, v[12]);
+    return true;
+}
+
+template <class L, std::size_t... I>
+inline void ApplySortedColumns(typename L::V* v, std::index_sequence<I...>) {
+    (Exchange<L>(v[kSortedColumns25.a[I]], v[kSortedColumns25.b[I]]), ...);
+}
+
+// The 5 x 5 median of the columns [x0, x1) in two passes, for rows no block of which needs checks:
+// every column sorted once into scratch (5 × (x1 - x0 + 4) values, rank r of column i at
+// scratch[r × n + i]), then each block from its five sorted columns.
+template <class L>
+int Median5x5Columns(const typename L::T* const* rows, typename L::T* out, int x0, int x1,
+                     typename L::T* scratch) {
+    using V = typename L::V;
+    constexpr int kL = L::kLanes;
+    const int n = x1 - x0 + 4;
+    if (x1 - x0 < kL)
+        return x0;
+    static constexpr SSortNetwork kSort5(5);
+    for (int i = 0;; i += kL) {
+        if (i + kL > n)
+            i = n - kL;
+        V c[5];
+        for (int r = 0; r < 5; ++r)
+            c[r] = L::Load(rows[r] + x0 - 2 + i);
+        for (int e = 0; e < kSort5.size; ++e)
+            Exchange<L>(c[kSort5.pairs[e][0]], c[kSort5.pairs[e][1]]);
+        for (int r = 0; r < 5; ++r)
+            L::Store(scratch + r * n + i, c[r]);
+        if (i + kL >= n)
+            break;
+    }
+    // Column x - 2 + c sits at index x - x0 + c.
+    for (int x = x0;; x += kL) {
+        if (x + kL > x1)
+            x = x1 - kL;
+        V v[25];
+        for (int r = 0; r < 5; ++r)
+            for (int c = 0; c < 5; ++c)
+                v[r * 5 + c] = L::Load(scratch + r * n + (x - x0) + c);
+        ApplySortedColumns<L>(v, std::make_index_sequence<static_cast<std::size_t>(kSortedColumns25.size)>());
+        L::Store(out + x, v[12]);
+        if (x + kL >= x1)
+            break;
+    }
+    return x1;
+}
+
+template <class L, bool (*Block)(const typename L::T* const*, typename L::T*, int)>
+int MedianRow(const typename L::T* const* rows, typename L::T* out, int xmin, int x0, int x1) {
+    int x = x0;
+    for (; x + L::kLanes <= x1; x += L::kLanes)
+        if (!Block(rows, out, x))
+            return x;
+    if (x < x1 && x1 - L::kLanes >= xmin && Block(rows, out, x1 - L::kLanes))
+        return x1;
+    return x;
+}
+
+template <class L>
+int MedianRow(const typename L::T* const* rows, typename L::T* out, int xmin, int x0, int x1, int k) {
+    return k == 3 ? MedianRow<L, Median3x3Block<L>>(rows, out, xmin, x0, x1)
+                  : MedianRow<L, Median5x5Block<L>>(rows, out, xmin, x0, x1);
+}
+
+} // namespace
+
+bool ConvolveRowAvx2(const float* const* rows, float* out, int x0, int x1, const float* kernel, int kw,
+                     int kh) {
+    return ConvolveRow(rows, out, x0, x1, kernel, kw, kh);
+}
+
+bool ConvolveRowAvx2(const float* const* rows, std::uint16_t* out, int x0, int x1, const float* kernel,
+                     int kw, int kh) {
+    return ConvolveRow(rows, out, x0, x1, kernel, kw, kh);
+}
+
+bool AddProductsAvx2(const float* const* taps, float* out, int x0, int x1, int kw, int kh) {
+    return ConvolveRow(taps, out, x0, x1, nullptr, kw, kh);
+}
+
+bool AddProductsAvx2(const float* const* taps, std::uint16_t* out, int x0, int x1, int kw, int kh) {
+    return ConvolveRow(taps, out, x0, x1, nullptr, kw, kh);
+}
+
+void MultiplyRowAvx2(const std::uint16_t* src, float* dst, int n, float weight) {
+    const __m256 w = _mm256_set1_ps(weight);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m128i counts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        _mm256_storeu_ps(dst + i, _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(counts)), w));
+    }
+    for (; i < n; ++i)
+        dst[i] = static_cast<float>(src[i]) * weight;
+}
+
+void MultiplyRowAvx2(const float* src, float* dst, int n, float weight) {
+    const __m256 w = _mm256_set1_ps(weight);
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+        _mm256_storeu_ps(dst + i, _mm256_mul_ps(_mm256_loadu_ps(src + i), w));
+    for (; i < n; ++i)
+        dst[i] = src[i] * weight;
+}
+
+int MedianRowAvx2(const float* const* rows, float* out, int xmin, int x0, int x1, int k, bool checks,
+                  float* scratch) {
+    if (!checks && k == 5 && x0 == xmin)
+        return Median5x5Columns<SFloatLanes<false>>(rows, out, x0, x1, scratch);
+    return checks ? MedianRow<SFloatLanes<true>>(rows, out, xmin, x0, x1, k)
+                  : MedianRow<SFloatLanes<false>>(rows, out, xmin, x0, x1, k);
+}
+
+bool CopyRowFindingNaNOrZeroAvx2(const float* src, float* dst, int n) {
+    __m256 any = _mm256_setzero_ps();
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256 v = _mm256_loadu_ps(src + i);
+        any = _mm256_or_ps(any, _mm256_cmp_ps(v, _mm256_setzero_ps(), _CMP_EQ_UQ));
+        _mm256_storeu_ps(dst + i, v);
+    }
+    bool found = _mm256_movemask_ps(any) != 0;
+    for (; i < n; ++i) {
+        found |= !(src[i] < 0.0f || src[i] > 0.0f);
+        dst[i] = src[i];
+    }
+    return found;
+}
+
+int MedianRowAvx2(const std::uint16_t* const* rows, std::uint16_t* out, int xmin, int x0, int x1, int k,
+                  std::uint16_t* scratch) {
+    if (k == 5 && x0 == xmin)
+        return Median5x5Columns<SCountLanes>(rows, out, x0, x1, scratch);
+    return MedianRow<SCountLanes>(rows, out, xmin, x0, x1, k);
+}
+
+} // namespace tyx::ir::detail

@@ -1,0 +1,41 @@
+#pragma once
+// The eight- and sixteen-lane rows of the spatial filters, built for processors with AVX2 (the
+// file is compiled for it alone and called only where the processor has it). Each works on one output row
+// whose window rows the caller passes as pointers (already mirrored), so the top and bottom rows
+// take the same path as the interior; the columns [x0, x1) must have their whole window inside the
+// row. They add the same products in the same order as the plain loops, so results are the same
+// bit for bit; no fused multiply-add is used.
+#include <cstdint>
+
+namespace tyx::ir::detail {
+
+// out[x] for x in [x0, x1) = 0 + the products rows[ky][x - kw / 2 + kx] × kernel[ky × kw + kx],
+// in row and then column order; a UInt16 result truncated as the plain loop does. False, writing
+// nothing, when the range is narrower than one block (8 floats, 16 counts).
+bool ConvolveRowAvx2(const float* const* rows, float* out, int x0, int x1, const float* kernel, int kw,
+                     int kh);
+bool ConvolveRowAvx2(const float* const* rows, std::uint16_t* out, int x0, int x1, const float* kernel,
+                     int kw, int kh);
+// The same sums from products made beforehand: taps[ky × kw + kx] is the row of the window row ky
+// already multiplied by that tap's weight (the same rounded product the sum would make), so only
+// the additions remain, in the same order.
+bool AddProductsAvx2(const float* const* taps, float* out, int x0, int x1, int kw, int kh);
+bool AddProductsAvx2(const float* const* taps, std::uint16_t* out, int x0, int x1, int kw, int kh);
+// dst[i] = src[i] as float × weight for i in [0, n) (weight 1 converts exactly).
+void MultiplyRowAvx2(const std::uint16_t* src, float* dst, int n, float weight);
+void MultiplyRowAvx2(const float* src, float* dst, int n, float weight);
+
+// The k × k median (k 3 or 5) of the columns from x0 on, in blocks of lanes, until fewer than a
+// block remain or a block's windows hold a NaN or a zero (whose place in the sorted window depends
+// on the order of insertion); returns the first column not written. Ends with one block that
+// overlaps the last when [xmin, x1) is wide enough, so a row rarely leaves a tail.
+// checks false: the caller knows that no window row holds a NaN or a zero. scratch holds
+// 5 × (x1 - xmin + 4) values (the 5 x 5 median sorts each column once into it).
+int MedianRowAvx2(const float* const* rows, float* out, int xmin, int x0, int x1, int k, bool checks,
+                  float* scratch);
+int MedianRowAvx2(const std::uint16_t* const* rows, std::uint16_t* out, int xmin, int x0, int x1, int k,
+                  std::uint16_t* scratch);
+// Copies src[0 … n) to dst and tells whether it holds a NaN or a zero of either sign.
+bool CopyRowFindingNaNOrZeroAvx2(const float* src, float* dst, int n);
+
+} // namespace tyx::ir::detail

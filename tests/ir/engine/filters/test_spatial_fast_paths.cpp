@@ -1,0 +1,169 @@
+// The vector rows of Convolution and MedianFilter against the plain loops, byte for byte, on random
+// frames with NaN, zeros of both signs, infinities and, for UInt16, sums out of the 32-bit range;
+// shapes around the block widths, so that the overlapping last block, the mirrored top and bottom
+// rows and the narrow rows that never reach a block all run.
+#include "tyx/ir/SpatialKernels.h"
+#include "tyx/ir/internal/SpatialFastPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <type_traits>
+#include <vector>
+
+using namespace tyx::ir;
+
+namespace {
+
+struct SShape {
+    int width, height;
+};
+
+constexpr SShape kShapes[] = {{1, 1},  {3, 9},  {9, 3},   {12, 7}, {16, 5},
+                              {17, 6}, {21, 4}, {33, 11}, {70, 9}, {131, 6}};
+
+// Random values with a few of each special kind (one in eight pixels when special is set).
+std::vector<float> Floats(int n, unsigned seed, bool special) {
+    std::mt19937 generator(seed);
+    std::uniform_real_distribution<float> value(-300.0f, 300.0f);
+    std::uniform_int_distribution<int> pick(0, 63);
+    const float kinds[] = {
+        std::numeric_limits<float>::quiet_NaN(), 0.0f,   -0.0f,   std::numeric_limits<float>::infinity(),
+        -std::numeric_limits<float>::infinity(), 1e-40f, -1e-40f, 3e38f};
+    std::vector<float> v(static_cast<std::size_t>(n));
+    for (float& x : v) {
+        const int p = pick(generator);
+        x = special && p < 8 ? kinds[p] : value(generator);
+    }
+    return v;
+}
+
+std::vector<std::uint16_t> Counts(int n, unsigned seed, bool repeats) {
+    std::mt19937 generator(seed);
+    std::uniform_int_distribution<int> value(0, repeats ? 7 : 65535);
+    std::vector<std::uint16_t> v(static_cast<std::size_t>(n));
+    for (std::uint16_t& x : v)
+        x = static_cast<std::uint16_t>(value(generator));
+    return v;
+}
+
+// The same bytes pixel by pixel, except that any NaN equals any NaN: which NaN an addition of two
+// NaNs (or of infinities of both signs) gives depends on the order the compiler puts its operands in.
+template <class T> bool SameBytes(const std::vector<T>& a, const std::vector<T>& b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if constexpr (std::is_same_v<T, float>) {
+            if (std::isnan(a[i]) && std::isnan(b[i]))
+                continue;
+        }
+        if (std::memcmp(&a[i], &b[i], sizeof(T)) != 0)
+            return false;
+    }
+    return true;
+}
+
+class SpatialFastPaths : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!detail::SpatialFastPaths())
+            GTEST_SKIP() << "no vector rows on this processor";
+    }
+    void TearDown() override { detail::SetSpatialFastPaths(true); }
+
+    // The filter's output with the vector rows, then with the plain loops.
+    template <class T, class Run>
+    void Both(const std::vector<T>& src, Run&& run, std::vector<T>& fast, std::vector<T>& plain) {
+        fast.assign(src.size(), T{1});
+        plain.assign(src.size(), T{2});
+        detail::SetSpatialFastPaths(true);
+        run(src.data(), fast.data());
+        detail::SetSpatialFastPaths(false);
+        run(src.data(), plain.data());
+        detail::SetSpatialFastPaths(true);
+    }
+};
+
+// Kernels of every side pair, normalised and not (large weights and negative ones push UInt16 sums
+// past the 32-bit range on both sides).
+std::vector<float> Kernel(int kw, int kh, int kind) {
+    std::vector<float> k(static_cast<std::size_t>(kw * kh));
+    if (kind == 0) {
+        GaussianBlurKernel(1.1f, k.data(), kw, kh);
+    } else if (kind == 1) {
+        BoxBlurKernel(k.data(), kw, kh);
+    } else {
+        std::mt19937 generator(static_cast<unsigned>(kw * 7 + kh));
+        std::uniform_real_distribution<float> weight(-1e5f, 1e5f);
+        for (float& w : k)
+            w = weight(generator);
+    }
+    return k;
+}
+
+} // namespace
+
+TEST_F(SpatialFastPaths, ConvolutionMatchesThePlainLoop) {
+    for (const SShape& s : kShapes) {
+        const int n = s.width * s.height;
+        for (int kind = 0; kind < 3; ++kind) {
+            for (int kw = 1; kw <= kMaxKernelSize; ++kw) {
+                for (int kh = 1; kh <= kMaxKernelSize; ++kh) {
+                    const std::vector<float> kernel = Kernel(kw, kh, kind);
+                    auto run = [&](const auto* src, auto* dst) {
+                        Convolution(s.width, s.height, src, dst, kernel.data(), kw, kh);
+                    };
+                    for (bool special : {false, true}) {
+                        std::vector<float> fast, plain;
+                        Both(Floats(n, static_cast<unsigned>(n + kw), special), run, fast, plain);
+                        EXPECT_TRUE(SameBytes(fast, plain))
+                            << s.width << "x" << s.height << " kernel " << kind << " " << kw << "x" << kh
+                            << " special " << special;
+                    }
+                    std::vector<std::uint16_t> fast, plain;
+                    Both(Counts(n, static_cast<unsigned>(n + kh), false), run, fast, plain);
+                    EXPECT_TRUE(SameBytes(fast, plain)) << s.width << "x" << s.height << " kernel " << kind
+                                                        << " " << kw << "x" << kh << " UInt16";
+                }
+            }
+        }
+    }
+}
+
+TEST_F(SpatialFastPaths, MedianMatchesTheInsertion) {
+    for (const SShape& s : kShapes) {
+        const int n = s.width * s.height;
+        for (int k = 1; k <= kMaxKernelSize; ++k) {
+            auto run = [&](const auto* src, auto* dst) { MedianFilter(s.width, s.height, src, dst, k, k); };
+            for (bool special : {false, true}) {
+                std::vector<float> fast, plain;
+                Both(Floats(n, static_cast<unsigned>(3 * n + k), special), run, fast, plain);
+                EXPECT_TRUE(SameBytes(fast, plain))
+                    << s.width << "x" << s.height << " k " << k << " special " << special;
+                // Few distinct counts: many equal values in every window.
+                std::vector<std::uint16_t> fastU, plainU;
+                Both(Counts(n, static_cast<unsigned>(5 * n + k), special), run, fastU, plainU);
+                EXPECT_TRUE(SameBytes(fastU, plainU))
+                    << s.width << "x" << s.height << " k " << k << " UInt16 repeats " << special;
+            }
+        }
+    }
+}
+
+TEST_F(SpatialFastPaths, AFrameOfOneFrequentValueMatchesThePlainLoop) {
+    // Zeros in most windows send most blocks to the insertion and back again.
+    const int w = 97, h = 13;
+    std::vector<float> image = Floats(w * h, 41, false);
+    for (int i = 0; i < w * h; i += 11)
+        image[static_cast<std::size_t>(i)] = (i / 11) % 2 ? -0.0f : 0.0f;
+    for (int k : {3, 5}) {
+        std::vector<float> fast, plain;
+        Both(
+            image, [&](const float* src, float* dst) { MedianFilter(w, h, src, dst, k, k); }, fast, plain);
+        EXPECT_TRUE(SameBytes(fast, plain)) << k;
+    }
+}
