@@ -2,12 +2,8 @@
 // is connected first disconnects it (the camera's autofocus events keep no delegate into the
 // worker), a camera connected over an open file first closes the file, and a preset chosen for
 // the camera renders one of its frames at once.
-#include "EmuFixture.h"
+#include "CameraWorkerFixture.h"
 #include "PipelineFixture.h"
-#include "SignalLog.h"
-#include "WorkerFixture.h"
-
-#include "tyx/test/TempDir.h"
 
 #include <string>
 #include <utility>
@@ -15,40 +11,21 @@
 
 namespace {
 
-namespace emu = tyx::cam::test::emu;
 using Entries = std::vector<std::string>;
 
-class WorkerSwitchSource : public LoggedWorkerTest {
+class WorkerSwitchSource : public CameraWorkerTest {
 protected:
     void SetUp() override {
-        LoggedWorkerTest::SetUp();
-        ASSERT_TRUE(emu::CEmuPlugin::Get().ready());
-        ASSERT_TRUE(root.valid());
-        camera = emu::FindEmuCamera();
-        ASSERT_TRUE(camera.name.Equals(emu::kCameraName));
-        // Settings of this run stay in its own folder.
-        worker->run([w = worker, dir = root.path()] { w->realtime()->setSettingsDir(dir.c_str()); })
-            .waitForFinished();
+        CameraWorkerTest::SetUp();
         ASSERT_FALSE(movie.path().empty());
-    }
-    void TearDown() override {
-        LoggedWorkerTest::TearDown();
-        tyx::cam::interfaces()->setEnableEmulators(false);
-    }
-    void ConnectAndWait() {
-        worker->Connect(camera);
-        Sync();
-        ASSERT_TRUE(log->has("connected"));
     }
     Entries Sources() const {
         return log->only({"isLiveChanged", "autoSaveWorkspaceChanged", "closed", "disconnected", "opened",
                           "openFailed", "connected", "connectFailed"});
     }
 
-    tyx::test::CTempDir root{"tyxir-docworker-switch"};
     tyx::test::CTempDir scratch{"tyxir-docworker-switch-files"};
     pipelinefixture::CTempMovie movie{pipelinefixture::SMovie{64, 48, 3}};
-    tyx::cam::SCameraInfo camera;
 };
 
 TEST_F(WorkerSwitchSource, AFileOpenedOverTheCameraDisconnectsItFirst) {
