@@ -11,6 +11,7 @@
 #include "kdw/kdwHeader.h"
 #include "kdw/kdwIdentity.h"
 #include "kdw/kdwRegistry.h"
+#include "kdw/kdwTransfer.h"
 #include "kdw/kdwTypes.h"
 
 #include <stdbool.h>
