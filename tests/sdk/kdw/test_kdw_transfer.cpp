@@ -4,8 +4,8 @@
 // functions hand their operation, and the C accessors of the directory and information lists.
 #include "KdwTransferMock.h"
 
-#include "kdw/internal/StdTransfers.h"
 #include "kdw/kdwSDK.hpp"
+#include "kdw/kdwStdTransfers.hpp"
 #include "kdw/kdwTransfer.h"
 
 #include "tyx/Memory.h"
@@ -64,6 +64,8 @@ int RecordProgress(unsigned int done, unsigned int total, void* context) {
     return 0;
 }
 
+struct SStdCCase;
+
 class KdwTransfer : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -73,6 +75,9 @@ protected:
         ASSERT_NE(nullptr, handle);
     }
     void TearDown() override { kdwDestroy(handle); }
+
+    // The payload on the side a case transfers from, nothing on the other; answers the local path.
+    std::string Prepare(const SStdCCase& c);
 
     std::vector<std::string> Operations() const {
         std::vector<std::string> names;
@@ -153,16 +158,21 @@ std::vector<SStdCCase> StdCCases() {
 // Three whole blocks and a short one.
 const std::string kPayload = Content(3 * CKdwTransferMock::kBlock + 100, 'a');
 
+std::string KdwTransfer::Prepare(const SStdCCase& c) {
+    mock->files.clear();
+    const std::string local = folder.file("local.bin");
+    std::remove(local.c_str());
+    if (c.download)
+        mock->files[c.cameraKey] = kPayload;
+    else
+        WriteLocal(local, kPayload);
+    return local;
+}
+
 TEST_F(KdwTransfer, StdCWithACallbackReportsEveryBlockWithTheSameContext) {
     for (const SStdCCase& c : StdCCases()) {
         SCOPED_TRACE(c.function);
-        mock->files.clear();
-        const std::string local = folder.file("local.bin");
-        std::remove(local.c_str());
-        if (c.download)
-            mock->files[c.cameraKey] = kPayload;
-        else
-            WriteLocal(local, kPayload);
+        const std::string local = Prepare(c);
         std::vector<SProgressCall> calls;
         ASSERT_EQ(0u, c.call(handle, local.c_str(), &RecordProgress, &calls));
         EXPECT_EQ(kPayload, c.download ? ReadLocal(local) : mock->files[c.cameraKey]);
@@ -182,13 +192,7 @@ TEST_F(KdwTransfer, StdCWithACallbackReportsEveryBlockWithTheSameContext) {
 TEST_F(KdwTransfer, StdCWithoutACallbackTransfersWithoutReports) {
     for (const SStdCCase& c : StdCCases()) {
         SCOPED_TRACE(c.function);
-        mock->files.clear();
-        const std::string local = folder.file("local.bin");
-        std::remove(local.c_str());
-        if (c.download)
-            mock->files[c.cameraKey] = kPayload;
-        else
-            WriteLocal(local, kPayload);
+        const std::string local = Prepare(c);
         std::vector<SProgressCall> calls;
         ASSERT_EQ(0u, c.call(handle, local.c_str(), nullptr, &calls));
         EXPECT_EQ(kPayload, c.download ? ReadLocal(local) : mock->files[c.cameraKey]);

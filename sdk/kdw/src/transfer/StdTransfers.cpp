@@ -1,5 +1,5 @@
-// The Std transfers over a back-end's file-level operations (kdw/internal/StdTransfers.h).
-#include "kdw/internal/StdTransfers.h"
+// The Std transfers over a back-end's file-level operations (kdw/kdwStdTransfers.hpp).
+#include "kdw/kdwStdTransfers.hpp"
 
 #include "kdw/kdwLocalFiles.hpp"
 

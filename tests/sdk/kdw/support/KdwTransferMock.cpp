@@ -1,6 +1,6 @@
 #include "KdwTransferMock.h"
 
-#include "kdw/internal/StdTransfers.h"
+#include "kdw/kdwStdTransfers.hpp"
 
 #include <algorithm>
 
