@@ -50,7 +50,7 @@ LIBRARIES = {
     "libdns.so": ("DNS_EXPORT", ["dns/include"], [""]),
     "libtyxmat.so": ("TYXMAT_EXPORT", ["mat/include"], ["tyx::mat", ""]),
     "libtyxcamui.so": ("TYXCAMUI_EXPORT", ["camui/include"], ["tyx::cam::ui::priv", "tyx::cam::ui", ""]),
-    "libkdwSDK.so": ("KDWSDK_EXPORT", ["sdk/kdw/include"], [""]),
+    "libkdwSDK.so": ("KDWSDK_EXPORT", ["sdk/kdw/include"], ["kdw::backend", ""]),
     "libtyxir.so": (
         "TYXIR_EXPORT",
         [

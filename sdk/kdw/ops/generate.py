@@ -87,6 +87,38 @@ OTHER_EXPORTS = [
     "CKDWSDKArray::FromGenICam(tyx::TSharedPtr<tyx::cam::gic::IGenICam> const&)",
     "CKDWSDKArray::GetGenICam(void*)",
     "CKDWSDKArray::Count()",
+    # Camera file transfers for C callers, the local-file openers, the shared Std transfers and the
+    # accessors of the lists.
+    "kdwDownloadNUCStdC",
+    "kdwUploadNUCStdC",
+    "kdwUploadNUCStdExC",
+    "kdwDownloadStateStdC",
+    "kdwUploadStateStdC",
+    "kdwDownloadLensStateStdC",
+    "kdwUploadLensStateStdC",
+    "kdwDownloadPaletteStdC",
+    "kdwUploadPaletteStdC",
+    "kdwDownloadFactoryDefaultStateStdC",
+    "kdwUploadFactoryDefaultStateStdC",
+    "kdwDownloadFileStdC",
+    "kdwUploadFileStdC",
+    "kdwOpenFileStdWrite(char const*)",
+    "kdwOpenFileStdRead(char const*)",
+    "kdw::backend::CameraNameFromPath(char const*)",
+    "kdw::backend::DownloadStd(IKDWSDK&, kdw::backend::EStore, char const*, char const*, tyx::delegate<int (unsigned int, unsigned int)>)",
+    "kdw::backend::UploadStd(IKDWSDK&, kdw::backend::EStore, char const*, char const*, tyx::delegate<int (unsigned int, unsigned int)>)",
+    "kdwDirEntryArray_Alloc",
+    "kdwDirEntryArray_size",
+    "kdwDirEntryArray_fnameAt",
+    "kdwDirEntryArray_attribAt",
+    "kdwDirEntryArray_sizeAt",
+    "kdwDirEntryArray_timeLastModifiedAt",
+    "kdwDirEntryArray_Free",
+    "kdwInfoEntryArray_Alloc",
+    "kdwInfoEntryArray_size",
+    "kdwInfoEntryArray_nameAt",
+    "kdwInfoEntryArray_valueAt",
+    "kdwInfoEntryArray_Free",
 ]
 
 
@@ -187,7 +219,7 @@ def c_header(rows):
            "// Out-values are meaningful only with 0. Any thread may call any function; calls on one handle\n"
            "// are not serialised here, each back-end serialises what it must.\n",
            '#include "kdw/Export.h"\n#include "kdw/kdwEnums.h"\n#include "kdw/kdwHeader.h"\n#include "kdw/kdwIdentity.h"\n'
-           '#include "kdw/kdwNUC.h"\n#include "kdw/kdwRegistry.h"\n#include "kdw/kdwTypes.h"\n\n',
+           '#include "kdw/kdwNUC.h"\n#include "kdw/kdwRegistry.h"\n#include "kdw/kdwTransfer.h"\n#include "kdw/kdwTypes.h"\n\n',
            "#include <stdbool.h>\n#include <stdint.h>\n\n",
            "#ifdef __cplusplus\nextern \"C\" {\n#endif\n"]
     out += by_family(common, lambda r: dispatch_signature(r, True) + "\n")
