@@ -287,10 +287,12 @@ bool CGevDevice::SetFrameSize(std::uint16_t width, std::uint16_t height, tyx::SG
                 chunk = true;
             }
         }
-        m_width = width;
-        m_height = height;
-        m_pixelType = pixelType;
         {
+            // A resume on the link-loss thread reads the size under the state lock.
+            std::lock_guard<std::recursive_mutex> state(m_stateLock);
+            m_width = width;
+            m_height = height;
+            m_pixelType = pixelType;
             std::lock_guard<std::mutex> lock(m_decodeLock);
             m_calibrationChunk = chunk;
             m_decoder.SetFrameSize(width, height, chunk);
