@@ -6,6 +6,7 @@
 #include "restree/ResTree.h"
 #include "tyx/Log.h"
 #include "tyx/cam/gic/GenICamAdapter.h"
+#include "tyx/gev/Gvcp.h"
 
 #include <chrono>
 #include <cstring>
@@ -19,11 +20,6 @@ namespace tyx::cam {
 
 namespace {
 
-constexpr std::uint32_t kRegGvspCapability = 0x092C;
-constexpr std::uint32_t kRegGvcpCapability = 0x0934;
-constexpr std::uint32_t kRegMessageCapability = 0x0930;
-constexpr std::uint32_t kRegMessageSourcePort = 0x0B1C;
-constexpr std::uint32_t kRegStreamSourcePort = 0x0D1C;
 constexpr std::uint32_t kEventCapabilityBit = 0x8;
 constexpr std::uint32_t kSourcePortCapabilityBit = 0x80000000u;
 constexpr std::uint16_t kGvcpPort = 3956;
@@ -186,7 +182,7 @@ bool CGevDevice::LoadDescription() {
 
 bool CGevDevice::StartEvents() {
     std::uint32_t capability = 0;
-    if (!m_control.ReadReg(kRegGvcpCapability, capability)) {
+    if (!m_control.ReadReg(gvcp::eRegGvcpCapability, capability)) {
         tyx::logger().WriteLine("CGevDevice::Open: Can't read gvcp capability.");
         return false;
     }
@@ -203,9 +199,9 @@ bool CGevDevice::StartEvents() {
         return false;
     }
     std::uint32_t messageCapability = 0, sourcePort = 0;
-    if (m_control.ReadReg(kRegMessageCapability, messageCapability) &&
+    if (m_control.ReadReg(gvcp::eRegMessageCapability, messageCapability) &&
         (messageCapability & kSourcePortCapabilityBit) != 0 &&
-        m_control.ReadReg(kRegMessageSourcePort, sourcePort) && sourcePort != 0)
+        m_control.ReadReg(gvcp::eRegMCSP, sourcePort) && sourcePort != 0)
         m_events.SendDummyPacket(RegisterIP(m_cameraIp), static_cast<std::uint16_t>(sourcePort));
     return true;
 }
@@ -371,8 +367,9 @@ bool CGevDevice::StartLocked(FrameCallback callback, void* context) {
         return false;
     }
     std::uint32_t capability = 0, sourcePort = 0;
-    if (m_control.ReadReg(kRegGvspCapability, capability) && (capability & kSourcePortCapabilityBit) != 0 &&
-        m_control.ReadReg(kRegStreamSourcePort, sourcePort) && sourcePort != 0)
+    if (m_control.ReadReg(gvcp::eRegGvspCapability, capability) &&
+        (capability & kSourcePortCapabilityBit) != 0 && m_control.ReadReg(gvcp::eRegSCSP0, sourcePort) &&
+        sourcePort != 0)
         m_stream.SendDummyPacket(RegisterIP(m_cameraIp), static_cast<std::uint16_t>(sourcePort));
     ExecuteOptional(m_acquisitionStart);
     return true;
