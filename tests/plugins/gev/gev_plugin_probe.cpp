@@ -8,6 +8,10 @@
 //   gev_plugin_probe <folder> stream <ip> <control> <seconds>
 //       open, restree (control 0), genicam (control 2), frames and size of the frames that came
 //       in seconds of streaming at 640 x 480 Mono16 (pixel format set through the feature map)
+//   gev_plugin_probe <folder> linkloss <ip> <seconds>
+//       streams for seconds while the test stops and continues the camera: paused (the device was
+//       seen paused), resumed (running again at the end), callback (still the probe's), late (frames
+//       of the last 3 s)
 #include "restree/ResTree.h"
 #include "tyx/Pixel.h"
 #include "tyx/Sync.h"
@@ -79,11 +83,44 @@ int Stream(IInterface& gev, const char* ip, int control, int seconds) {
     return 0;
 }
 
+int LinkLoss(IInterface& gev, const char* ip, int seconds) {
+    SDeviceInfo info = gev.defaultDevice;
+    info.params["IP"].setValue(tyx::CVariant(ip));
+    info.params["Control"].setValue(tyx::CVariant(std::int32_t(2)));
+    tyx::TSharedPtr<IDevice> device = gev.CreateDevice();
+    SCount count;
+    const bool started = device && device->Open(info, IDevice::kCommChannel | IDevice::kVideoChannel) &&
+                         device->StartContinuous(&SCount::Callback, &count);
+    std::printf("start %d\n", started ? 1 : 0);
+    std::fflush(stdout);
+    if (!started)
+        return 1;
+    bool paused = false;
+    unsigned lateFrom = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        paused = paused || device->continuousPaused();
+        if (end - std::chrono::steady_clock::now() <= std::chrono::seconds(3) && lateFrom == 0)
+            lateFrom = count.frames.load() + 1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    IDevice::FrameCallback callback = nullptr;
+    void* context = nullptr;
+    device->GetContinuousCallback(callback, context);
+    std::printf("paused %d\nresumed %d\ncallback %d\nlate %u\n", paused ? 1 : 0,
+                !device->continuousPaused() && device->continuousRunning() ? 1 : 0,
+                callback == &SCount::Callback && context == &count ? 1 : 0,
+                lateFrom == 0 ? 0 : count.frames.load() - (lateFrom - 1));
+    device->Close();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: gev_plugin_probe <folder> find | stream <ip> <control> <seconds>\n");
+        std::fprintf(stderr, "usage: gev_plugin_probe <folder> find | stream <ip> <control> <seconds> | "
+                             "linkloss <ip> <seconds>\n");
         return 2;
     }
     const std::string folder = argv[1];
@@ -102,5 +139,7 @@ int main(int argc, char** argv) {
         return Find(*gev);
     if (std::strcmp(argv[2], "stream") == 0 && argc == 6)
         return Stream(*gev, argv[3], std::atoi(argv[4]), std::atoi(argv[5]));
+    if (std::strcmp(argv[2], "linkloss") == 0 && argc == 5)
+        return LinkLoss(*gev, argv[3], std::atoi(argv[4]));
     return 2;
 }

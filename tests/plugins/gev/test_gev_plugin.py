@@ -2,7 +2,8 @@
 """The GigE Vision plug-in loaded by the camera framework from a folder of its own, against the fake
 GigE Vision camera in network namespaces this test creates.
 
-  test_gev_plugin.py <plugin file> <scenario>    scenarios: find, two-adapters, off-subnet, stream
+  test_gev_plugin.py <plugin file> <scenario>    scenarios: find, two-adapters, off-subnet, stream,
+                                                 link-loss
 
 find: the camera on the far end of a veth pair (client 10.77.0.1/24, camera 10.77.0.2/24) is listed
 as "<camera MAC> <adapter MAC>" with its address; a second entry call is refused. two-adapters: the
@@ -11,12 +12,14 @@ behind an adapter at 192.168.77.1 is forced to the first free address of the ada
 entries, and reported there (tshark decodes the FORCEIP sent). stream: camera, probe and the
 resource-tree test server (port 22136) on 127.0.0.1 of one namespace, where discovery finds nothing:
 the device then sends streams to the address routed to the camera; "Control" 0 gives the tree,
-2 the feature map, and 16-bit frames arrive. Exits 77 where namespaces cannot be made or a peer is
+2 the feature map, and 16-bit frames arrive. link-loss: the camera stopped for 6 s while the device
+streams (SIGSTOP, SIGCONT): the device pauses, reconnects and resumes with the same callback. Exits 77 where namespaces cannot be made or a peer is
 missing.
 """
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -48,14 +51,20 @@ def plugin_folder():
 def fake_camera(ns, interface):
     if shutil.which(CAMERA) is None:
         skip(f"{CAMERA} is not installed")
-    netns.start(ns, [CAMERA, "-i", interface], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    camera = netns.start(ns, [CAMERA, "-i", interface], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     time.sleep(1.0)
+    return camera
 
 
-def probe(ns, *args):
+def probe(ns, *args, during=None):
+    """Runs the probe in ns; during() runs meanwhile. Its devices and values."""
     env = dict(os.environ, HOME=scratch)
-    result = subprocess.run(["ip", "netns", "exec", ns, PROBE, plugin_folder(), *map(str, args)],
-                            capture_output=True, text=True, timeout=120, env=env)
+    proc = subprocess.Popen(["ip", "netns", "exec", ns, PROBE, plugin_folder(), *map(str, args)],
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, env=env)
+    if during:
+        during()
+    stdout, stderr = proc.communicate(timeout=120)
+    result = subprocess.CompletedProcess(proc.args, proc.returncode, stdout, stderr)
     print(f"probe {args}: {result.stdout}{result.stderr}")
     expect(result.returncode == 0, f"probe {args} exited {result.returncode}")
     values = {line.split(" ", 1)[0]: line.split(" ", 1)[1] for line in result.stdout.splitlines() if " " in line}
@@ -149,11 +158,29 @@ def scenario_stream():
     expect(int(values.get("frames", "0")) >= 10, f"frames in 2 s with Control 2: {values.get('frames')}")
 
 
+def scenario_link_loss():
+    ns = CLIENT
+    camera = fake_camera(ns, "lo")
+
+    def stop_and_continue():
+        time.sleep(4.0)
+        camera.send_signal(signal.SIGSTOP)
+        time.sleep(6.0)
+        camera.send_signal(signal.SIGCONT)
+
+    _, values = probe(ns, "linkloss", "127.0.0.1", 26, during=stop_and_continue)
+    expect(values.get("start") == "1", "streaming did not start")
+    expect(values.get("paused") == "1", "the device was never seen paused while the camera stood still")
+    expect(values.get("resumed") == "1" and values.get("callback") == "1", f"not resumed as before: {values}")
+    expect(int(values.get("late", "0")) >= 20, f"frames in the last 3 s: {values.get('late')}")
+
+
 SCENARIOS = {
     "find": scenario_find,
     "two-adapters": scenario_two_adapters,
     "off-subnet": scenario_off_subnet,
     "stream": scenario_stream,
+    "link-loss": scenario_link_loss,
 }
 
 if __name__ == "__main__":
