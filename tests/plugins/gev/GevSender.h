@@ -2,6 +2,7 @@
 // loopback addresses in order, and the answers they get are read back.
 #pragma once
 
+#include "tyx/ByteOrder.h"
 #include "tyx/test/Environment.h"
 #include "tyx/test/Process.h"
 #include "tyx/test/TempDir.h"
@@ -54,6 +55,44 @@ inline std::string Hex(const Bytes& bytes) {
         text += b;
     }
     return text;
+}
+
+// GVSP packets. Standard ids unless the id needs more than 16 bits.
+enum EFormat : std::uint8_t { eLeader = 1, eTrailer = 2, ePayload = 3, eAllIn = 4 };
+
+inline Bytes Packet(std::uint64_t blockId, std::uint8_t format, std::uint32_t packetId, const Bytes& body,
+                    std::uint16_t status = 0) {
+    const bool extended = blockId > 0xFFFF;
+    Bytes p(extended ? 20 : 8, 0);
+    tyx::StoreBE16(p.data(), status);
+    p[4] = static_cast<std::uint8_t>(format | (extended ? 0x80 : 0));
+    if (extended) {
+        tyx::StoreBE64(p.data() + 8, blockId);
+        tyx::StoreBE32(p.data() + 16, packetId);
+    } else {
+        tyx::StoreBE16(p.data() + 2, static_cast<std::uint16_t>(blockId));
+        p[5] = static_cast<std::uint8_t>(packetId >> 16);
+        p[6] = static_cast<std::uint8_t>(packetId >> 8);
+        p[7] = static_cast<std::uint8_t>(packetId);
+    }
+    p.insert(p.end(), body.begin(), body.end());
+    return p;
+}
+
+// The leader and all-in fields: payload type at 2, then per type (see the receiver).
+inline Bytes ImageFields(std::uint32_t pixelFormat, std::uint32_t width, std::uint32_t height) {
+    Bytes f(36, 0);
+    tyx::StoreBE16(f.data() + 2, 0x0001);
+    tyx::StoreBE32(f.data() + 12, pixelFormat);
+    tyx::StoreBE32(f.data() + 16, width);
+    tyx::StoreBE32(f.data() + 20, height);
+    return f;
+}
+
+inline Bytes TypeFields(std::uint16_t type, std::size_t size = 36) {
+    Bytes f(size, 0);
+    tyx::StoreBE16(f.data() + 2, type);
+    return f;
 }
 
 // Sends the datagrams to port on 127.0.0.1 and returns the answers that arrive within listen

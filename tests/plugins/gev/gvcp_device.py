@@ -17,14 +17,19 @@ The config holds "registers" ({address: value}), "memory" ({address: hex bytes})
 Every command received is logged as "<command> <request id> <address> <datagram size> <count>",
 the count being the byte count a READMEM asks for (0 for other commands).
 "discovery" lists the acknowledges sent to a DISCOVERY ({"serial": s} and any of "size", "status",
-"ackid", "ip"). Test packets (unless "testpackets" is false): a write of the packet size register with bit 31 sends one datagram of the size asked
+"ackid", "ip"). "xml" ({"path": p, "name": n, "zip": z}) serves the file at p as the description
+at 0x10000 with its URL at 0x200, zipped first (as n inside the archive) when z is true. "events"
+lists event ids sent as one EVENT command (acknowledge asked) to the message channel once its port
+register is written non-zero. Test packets (unless "testpackets" is false): a write of the packet size register with bit 31 sends one datagram of the size asked
 (less the IP and UDP headers) to the stream destination, fragmentation forbidden.
 """
+import io
 import json
 import socket
 import struct
 import sys
 import time
+import zipfile
 
 IP_MTU_DISCOVER, IP_PMTUDISC_DO = 10, 2
 
@@ -37,6 +42,8 @@ def main():
     for k, v in config.get("memory", {}).items():
         data = bytes.fromhex(v)
         memory[int(k, 0):int(k, 0) + len(data)] = data
+    if "xml" in config:
+        serve_description(memory, config["xml"])
     rules = {int(r["address"], 0): r for r in config.get("rules", [])}
     sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
     sock.bind((address, 3956))
@@ -70,6 +77,8 @@ def main():
             body, ack = b"", 0x83
             if addr == 0x0D04 and value & 0x80000000 and config.get("testpackets", True):
                 test_packet(regs, value & 0xFFFF)
+            if addr == 0x0B00 and value != 0 and config.get("events"):
+                send_events(address, regs, config["events"])
         elif command == 0x84:
             count = struct.unpack(">H", data[14:16])[0]
             body, ack = struct.pack(">I", addr) + bytes(memory[addr:addr + count]), 0x85
@@ -131,6 +140,28 @@ def discovery_ack(answer):
     ack[224:224 + len(serial)] = serial
     size = answer.get("size", 256)
     return bytes(ack[:size]) + bytes(max(0, size - 256))
+
+
+def serve_description(memory, xml):
+    data = open(xml["path"], "rb").read()
+    name = xml.get("name", "camera.xml")
+    if xml.get("zip"):
+        archive = io.BytesIO()
+        with zipfile.ZipFile(archive, "w", zipfile.ZIP_DEFLATED) as z:
+            z.writestr(name.rsplit(".", 1)[0] + ".xml", data)
+        data = archive.getvalue()
+    memory[0x10000:0x10000 + len(data)] = data
+    url = f"Local:{name};10000;{len(data):X}".encode() + b"\0"
+    memory[0x200:0x200 + len(url)] = url
+
+
+def send_events(address, regs, events):
+    dest = socket.inet_ntoa(struct.pack(">I", regs.get(0x0B10, 0)))
+    body = b"".join(struct.pack(">HHHHQ", 0, e, 0, 0, 0) for e in events)
+    s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    s.bind((address, 0))
+    s.sendto(struct.pack(">BBHHH", 0x42, 0x01, 0x00C0, len(body), 1) + body, (dest, regs[0x0B00] & 0xFFFF))
+    s.close()
 
 
 def test_packet(regs, size):

@@ -18,9 +18,16 @@ namespace {
 
 using namespace std::chrono_literals;
 using gevtest::Bytes;
+using gevtest::eAllIn;
+using gevtest::eLeader;
+using gevtest::ePayload;
+using gevtest::eTrailer;
+using gevtest::ImageFields;
 using gevtest::kCamera;
 using gevtest::kStranger;
+using gevtest::Packet;
 using gevtest::SDatagram;
+using gevtest::TypeFields;
 
 constexpr std::uint32_t kMono8 = 0x01080001;
 constexpr std::uint32_t kMono16 = 0x01100007;
@@ -49,44 +56,6 @@ public:
         static_cast<CCollector*>(context)->Add({type, id, Bytes(bytes, bytes + size)});
     }
 };
-
-// GVSP packets. Standard ids unless the id needs more than 16 bits.
-enum EFormat : std::uint8_t { eLeader = 1, eTrailer = 2, ePayload = 3, eAllIn = 4 };
-
-Bytes Packet(std::uint64_t blockId, std::uint8_t format, std::uint32_t packetId, const Bytes& body,
-             std::uint16_t status = 0) {
-    const bool extended = blockId > 0xFFFF;
-    Bytes p(extended ? 20 : 8, 0);
-    tyx::StoreBE16(p.data(), status);
-    p[4] = static_cast<std::uint8_t>(format | (extended ? 0x80 : 0));
-    if (extended) {
-        tyx::StoreBE64(p.data() + 8, blockId);
-        tyx::StoreBE32(p.data() + 16, packetId);
-    } else {
-        tyx::StoreBE16(p.data() + 2, static_cast<std::uint16_t>(blockId));
-        p[5] = static_cast<std::uint8_t>(packetId >> 16);
-        p[6] = static_cast<std::uint8_t>(packetId >> 8);
-        p[7] = static_cast<std::uint8_t>(packetId);
-    }
-    p.insert(p.end(), body.begin(), body.end());
-    return p;
-}
-
-// The leader and all-in fields: payload type at 2, then per type (see the receiver).
-Bytes ImageFields(std::uint32_t pixelFormat, std::uint32_t width, std::uint32_t height) {
-    Bytes f(36, 0);
-    tyx::StoreBE16(f.data() + 2, 0x0001);
-    tyx::StoreBE32(f.data() + 12, pixelFormat);
-    tyx::StoreBE32(f.data() + 16, width);
-    tyx::StoreBE32(f.data() + 20, height);
-    return f;
-}
-
-Bytes TypeFields(std::uint16_t type, std::size_t size = 36) {
-    Bytes f(size, 0);
-    tyx::StoreBE16(f.data() + 2, type);
-    return f;
-}
 
 Bytes JpegFields(std::uint64_t size) {
     Bytes f = TypeFields(0x0006);

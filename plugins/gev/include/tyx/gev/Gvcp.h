@@ -35,14 +35,19 @@ enum ECommand : std::uint16_t {
 enum ERegister : std::uint32_t {
     eRegVersion = 0x0000,
     eRegFirstUrl = 0x0200,
+    eRegGvspCapability = 0x092C,
+    eRegMessageCapability = 0x0930,
+    eRegGvcpCapability = 0x0934,
     eRegHeartbeatTimeout = 0x0938,
     eRegPendingTimeout = 0x0958,
     eRegCCP = 0x0A00,
     eRegMCP = 0x0B00,
     eRegMCDA = 0x0B10,
+    eRegMCSP = 0x0B1C,
     eRegSCP0 = 0x0D00,
     eRegSCPS0 = 0x0D04,
     eRegSCDA0 = 0x0D18,
+    eRegSCSP0 = 0x0D1C,
 };
 
 // Control channel privilege values.

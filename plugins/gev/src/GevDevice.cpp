@@ -1,0 +1,538 @@
+// CGevDevice: opening and closing, the description, the event channel, frame geometry, streaming,
+// the port and the mending of a lost link.
+#include "GevDevice.h"
+
+#include "dns/AddressHelpers.h"
+#include "restree/ResTree.h"
+#include "tyx/Log.h"
+#include "tyx/cam/gic/GenICamAdapter.h"
+#include "tyx/gev/Gvcp.h"
+
+#include <chrono>
+#include <cstring>
+#include <exception>
+
+#include <arpa/inet.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace tyx::cam {
+
+namespace {
+
+constexpr std::uint32_t kEventCapabilityBit = 0x8;
+constexpr std::uint32_t kSourcePortCapabilityBit = 0x80000000u;
+constexpr std::uint16_t kGvcpPort = 3956;
+
+constexpr std::uint16_t kPayloadImage = 0x0001;
+constexpr std::uint16_t kPayloadChunk = 0x0004;
+constexpr std::uint16_t kPayloadJpeg = 0x0006;
+constexpr std::uint16_t kPayloadJpegLs = 0x8003;
+constexpr std::uint32_t kJpegLsPrefix = 4;
+
+std::string Param(const SDeviceInfo& info, const char* name) {
+    return info.params[name].value().ToString().c_str();
+}
+
+// Dotted text to the register form (first octet in the most significant byte); 0 when unreadable.
+std::uint32_t RegisterIP(const std::string& text) {
+    std::uint32_t ip = 0;
+    if (!StringToIP(text.c_str(), ip))
+        return 0;
+    return __builtin_bswap32(ip);
+}
+
+// The local address the system routes to ip from: a connected UDP socket's own (nothing is sent).
+// Empty when there is no route.
+std::string LocalAddressToward(const std::string& ip) {
+    std::uint32_t camera = 0;
+    if (!StringToIP(ip.c_str(), camera))
+        return {};
+    const int s = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (s < 0)
+        return {};
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(kGvcpPort);
+    to.sin_addr.s_addr = camera; // the helpers keep the first octet in the lowest byte
+    sockaddr_in local{};
+    socklen_t size = sizeof local;
+    const bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0 &&
+                    ::getsockname(s, reinterpret_cast<sockaddr*>(&local), &size) == 0 &&
+                    local.sin_addr.s_addr != 0;
+    ::close(s);
+    return ok ? IPToString(local.sin_addr.s_addr) : std::string();
+}
+
+bool IsZip(const std::uint8_t* data, std::uint32_t size) {
+    return size >= 4 && std::memcmp(data, "PK\x03\x04", 4) == 0;
+}
+
+} // namespace
+
+CGevDevice::CGevDevice() : m_pixelType(tyx::pixelGrayscale) {
+    interfaceName = "GigE-Vision";
+    secondInterfaceName = "GigE-Vision";
+}
+
+CGevDevice::~CGevDevice() {
+    Close();
+}
+
+void CGevDevice::DiscoverCameras(std::vector<gev_camera_t>& cameras) {
+    gevDiscover(cameras);
+}
+
+bool CGevDevice::ForceIP(const std::string& mac, const std::string& ip, const std::string& mask,
+                         const std::string& gateway) {
+    return gevSetIP(mac, ip, mask, gateway);
+}
+
+bool CGevDevice::Open(const SDeviceInfo& info, std::uint32_t mode) {
+    try {
+        if (!m_commOpen && !OpenComm(info))
+            return false;
+        if ((mode & kVideoChannel) != 0 && !m_videoOpen) {
+            if (!m_control.NegotiatePacketSize(RegisterIP(m_hostIp)))
+                return false;
+            m_videoOpen = true;
+        }
+        return true;
+    } catch (const std::exception& e) {
+        tyx::logger().WriteLine("CGevDevice::Open: %s", e.what());
+    } catch (...) {
+        tyx::logger().WriteLine("CGevDevice::Open: unknown exception.");
+    }
+    m_control.Disconnect();
+    return false;
+}
+
+bool CGevDevice::OpenComm(const SDeviceInfo& info) {
+    m_cameraIp = Param(info, "IP");
+    m_controlMethod = static_cast<std::uint32_t>(info.params["Control"].value().ToInt32());
+    const std::string mac = Param(info, "MACAddress");
+    const std::string adapterMac = Param(info, "AdapterMAC");
+    std::vector<gev_camera_t> cameras;
+    DiscoverCameras(cameras);
+    bool found = false;
+    for (const gev_camera_t& camera : cameras) {
+        if (camera.mac != mac || camera.adapterMac != adapterMac)
+            continue;
+        found = true;
+        m_hostIp = IPToString(camera.adapterIp);
+        if (IPToString(camera.currentIp) != m_cameraIp)
+            ForceIP(camera.mac, m_cameraIp, GetSubnetMask(m_cameraIp), IPToString(camera.defaultGateway));
+        break;
+    }
+    if (!found) {
+        // Streams and events must be pointed at an address of ours that reaches the camera.
+        m_hostIp = LocalAddressToward(m_cameraIp);
+        if (m_hostIp.empty()) {
+            tyx::logger().WriteLine("CGevDevice::Open: No local address reaches %s.", m_cameraIp.c_str());
+            return false;
+        }
+    }
+    if (!m_control.Connect(m_cameraIp))
+        return false;
+    if (!m_control.DownloadXml() || !LoadDescription() || !m_control.CheckControlPrivilege()) {
+        m_adapter.reset();
+        m_control.Disconnect();
+        return false;
+    }
+    m_tlParamsLocked = m_adapter->TryGetInteger("TLParamsLocked");
+    m_acquisitionStart = m_adapter->TryGetCommand("AcquisitionStart");
+    m_acquisitionStop = m_adapter->TryGetCommand("AcquisitionStop");
+    if (!StartEvents()) {
+        m_acquisitionStart.reset();
+        m_acquisitionStop.reset();
+        m_tlParamsLocked.reset();
+        m_adapter->Disconnect();
+        m_adapter.reset();
+        m_control.Disconnect();
+        return false;
+    }
+    m_linkStop = false;
+    m_control.SetLinkDisconnectedCallback([this] { OnLinkDisconnected(); });
+    m_commOpen = true;
+    return true;
+}
+
+bool CGevDevice::LoadDescription() {
+    const std::uint8_t* data = m_control.xmlRawData();
+    const std::uint32_t size = m_control.xmlRawSize();
+    tyx::TSharedPtr<gic::CGenICamAdapter> adapter(new gic::CGenICamAdapter());
+    try {
+        // The content says which form the camera serves: a ZIP archive or the XML text itself.
+        if (IsZip(data, size))
+            adapter->LoadXMLFromZip(data, size, m_control.xmlFilename().c_str());
+        else
+            adapter->LoadXMLFromString(std::string(reinterpret_cast<const char*>(data), size).c_str(),
+                                       m_control.xmlFilename().c_str());
+        adapter->Connect(this);
+    } catch (const std::exception& e) {
+        tyx::logger().WriteLine("CGevDevice::Open: Can't parse xml file: %s.", e.what());
+        return false;
+    } catch (...) {
+        tyx::logger().WriteLine("CGevDevice::Open: Can't parse xml file.");
+        return false;
+    }
+    m_adapter = adapter;
+    return true;
+}
+
+bool CGevDevice::StartEvents() {
+    std::uint32_t capability = 0;
+    if (!m_control.ReadReg(gvcp::eRegGvcpCapability, capability)) {
+        tyx::logger().WriteLine("CGevDevice::Open: Can't read gvcp capability.");
+        return false;
+    }
+    if ((capability & kEventCapabilityBit) == 0)
+        return true;
+    m_events.SetCameraAddress(RegisterIP(m_cameraIp));
+    if (!m_events.Start([this](std::uint16_t id) { OnEvent(id); })) {
+        tyx::logger().WriteLine("CGevDevice::Open: Can't start message channel proc.");
+        return false;
+    }
+    if (!m_control.OpenMessage(RegisterIP(m_hostIp), m_events.localPort())) {
+        m_events.Stop();
+        tyx::logger().WriteLine("CGevDevice::Open: Can't open message channel.");
+        return false;
+    }
+    std::uint32_t messageCapability = 0, sourcePort = 0;
+    if (m_control.ReadReg(gvcp::eRegMessageCapability, messageCapability) &&
+        (messageCapability & kSourcePortCapabilityBit) != 0 &&
+        m_control.ReadReg(gvcp::eRegMCSP, sourcePort) && sourcePort != 0)
+        m_events.SendDummyPacket(RegisterIP(m_cameraIp), static_cast<std::uint16_t>(sourcePort));
+    return true;
+}
+
+void CGevDevice::Close() {
+    m_control.SetLinkDisconnectedCallback(nullptr);
+    StopLinkLossThread();
+    try {
+        ExecuteOptional(m_acquisitionStop);
+        SetLockedParams(0);
+    } catch (...) {
+    }
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_stateLock);
+        if (m_events.running()) {
+            m_control.CloseMessage();
+            m_events.Stop();
+        }
+        if (m_stream.grabbing()) {
+            m_control.CloseStream();
+            m_stream.StopGrabbing();
+        }
+        m_callback = nullptr;
+        m_context = nullptr;
+        m_pausedCallback = nullptr;
+        m_pausedContext = nullptr;
+    }
+    m_control.Disconnect();
+    m_acquisitionStart.reset();
+    m_acquisitionStop.reset();
+    m_tlParamsLocked.reset();
+    m_commOpen = false;
+    m_videoOpen = false;
+    if (m_adapter) {
+        m_adapter->Disconnect();
+        m_adapter.reset();
+    }
+    if (m_resTree != nullptr) {
+        resDestroy(m_resTree);
+        m_resTree = nullptr;
+    }
+}
+
+resSResTree* CGevDevice::GetResTree() {
+    if (m_controlMethod != 0)
+        return nullptr;
+    if (m_resTree == nullptr && !m_cameraIp.empty() &&
+        resConnect(&m_resTree, m_cameraIp.c_str(), nullptr) != 0)
+        m_resTree = nullptr;
+    return m_resTree;
+}
+
+tyx::TSharedPtr<gic::IGenICam> CGevDevice::GetGenICam(bool force) {
+    if (!force && m_controlMethod != 2)
+        return {};
+    return tyx::TSharedPtr<gic::IGenICam>(m_adapter);
+}
+
+bool CGevDevice::EnumFormats(tyx::TArray<SFormat>& formats) {
+    formats.clear();
+    formats.push_back(SFormat(0, 0, tyx::pixelGrayscale));
+    return true;
+}
+
+bool CGevDevice::SetFrameSize(std::uint16_t width, std::uint16_t height, tyx::SGuid pixelType, ETapGeometry) {
+    tyx::logger().WriteLine("CGevDevice::SetFrameSize(%u, %u, \"%s\")", width, height,
+                            tyx::PixelTypeToString(pixelType).c_str());
+    if (!tyx::IsPixelBaseType(pixelType, tyx::pixelGrayscale))
+        return false;
+    try {
+        bool chunk = false;
+        if (m_adapter && m_adapter->TryGetEnum("ImageCompressionMode")) {
+            m_adapter->SetEnumValueString("ImageCompressionMode", "JPEG");
+            if (m_adapter->TryGetBoolean("ChunkModeActive") && m_adapter->TryGetEnum("ChunkSelector") &&
+                m_adapter->TryGetBoolean("ChunkEnable")) {
+                m_adapter->SetBooleanValue("ChunkModeActive", true);
+                m_adapter->SetEnumValueString("ChunkSelector", "Calibration");
+                m_adapter->SetBooleanValue("ChunkEnable", true);
+                chunk = true;
+            }
+        }
+        {
+            // A resume on the link-loss thread reads the size under the state lock.
+            std::lock_guard<std::recursive_mutex> state(m_stateLock);
+            m_width = width;
+            m_height = height;
+            m_pixelType = pixelType;
+            std::lock_guard<std::mutex> lock(m_decodeLock);
+            m_calibrationChunk = chunk;
+            m_decoder.SetFrameSize(width, height, chunk);
+        }
+        if (m_videoOpen && m_controlMethod != 2) {
+            std::lock_guard<std::recursive_mutex> lock(m_stateLock);
+            const bool restart = m_callback != nullptr && PauseContinuous();
+            SetLockedParams(0);
+            if (m_adapter && m_adapter->TryGetInteger("Width") && m_adapter->TryGetInteger("Height")) {
+                m_adapter->SetIntegerValue("Width", width);
+                m_adapter->SetIntegerValue("Height", height);
+            }
+            SetLockedParams(1);
+            if (restart)
+                ResumeContinuous();
+        }
+        return true;
+    } catch (const std::exception& e) {
+        tyx::logger().WriteLine("CGevDevice::SetFrameSize: %s", e.what());
+    } catch (...) {
+        tyx::logger().WriteLine("CGevDevice::SetFrameSize: unknown exception.");
+    }
+    return false;
+}
+
+bool CGevDevice::GetFrameSize(std::uint16_t& width, std::uint16_t& height, tyx::SGuid& pixelType,
+                              ETapGeometry& tap) {
+    width = m_width;
+    height = m_height;
+    pixelType = m_pixelType;
+    tap = static_cast<ETapGeometry>(0);
+    return true;
+}
+
+void CGevDevice::GetContinuousCallback(FrameCallback& callback, void*& context) {
+    std::lock_guard<std::recursive_mutex> lock(m_stateLock);
+    callback = m_callback != nullptr ? m_callback : m_pausedCallback;
+    context = m_callback != nullptr ? m_context : m_pausedContext;
+}
+
+bool CGevDevice::continuousRunning() {
+    std::lock_guard<std::recursive_mutex> lock(m_stateLock);
+    return m_callback != nullptr;
+}
+
+bool CGevDevice::continuousPaused() {
+    std::lock_guard<std::recursive_mutex> lock(m_stateLock);
+    return m_pausedCallback != nullptr;
+}
+
+bool CGevDevice::StartContinuous(FrameCallback callback, void* context) {
+    try {
+        std::lock_guard<std::recursive_mutex> lock(m_stateLock);
+        return StartLocked(callback, context);
+    } catch (const std::exception& e) {
+        tyx::logger().WriteLine("CGevDevice::StartContinuous: %s", e.what());
+    } catch (...) {
+    }
+    return false;
+}
+
+bool CGevDevice::StartLocked(FrameCallback callback, void* context) {
+    if (m_stream.grabbing())
+        return false;
+    m_callback = callback;
+    m_context = context;
+    {
+        std::lock_guard<std::mutex> lock(m_decodeLock);
+        m_decoder.SetFrameSize(m_width, m_height, m_calibrationChunk);
+    }
+    m_stream.SetCameraAddress(RegisterIP(m_cameraIp));
+    if (!m_stream.StartGrabbing(&CGevDevice::GevGrabCallback, this))
+        return false;
+    if (!m_control.OpenStream(RegisterIP(m_hostIp), m_stream.localPort())) {
+        m_stream.StopGrabbing();
+        return false;
+    }
+    std::uint32_t capability = 0, sourcePort = 0;
+    if (m_control.ReadReg(gvcp::eRegGvspCapability, capability) &&
+        (capability & kSourcePortCapabilityBit) != 0 && m_control.ReadReg(gvcp::eRegSCSP0, sourcePort) &&
+        sourcePort != 0)
+        m_stream.SendDummyPacket(RegisterIP(m_cameraIp), static_cast<std::uint16_t>(sourcePort));
+    ExecuteOptional(m_acquisitionStart);
+    return true;
+}
+
+bool CGevDevice::StopContinuous() {
+    std::lock_guard<std::recursive_mutex> lock(m_stateLock);
+    return StopLocked();
+}
+
+bool CGevDevice::StopLocked() {
+    if (!m_stream.grabbing())
+        return false;
+    ExecuteOptional(m_acquisitionStop);
+    m_control.CloseStream();
+    m_stream.StopGrabbing();
+    return true;
+}
+
+bool CGevDevice::PauseContinuous() {
+    std::lock_guard<std::recursive_mutex> lock(m_stateLock);
+    if (!m_stream.grabbing())
+        return false;
+    m_pausedCallback = m_callback;
+    m_pausedContext = m_context;
+    return StopLocked();
+}
+
+bool CGevDevice::ResumeContinuous() {
+    std::lock_guard<std::recursive_mutex> lock(m_stateLock);
+    if (m_stream.grabbing() || m_pausedCallback == nullptr)
+        return false;
+    bool started = false;
+    try {
+        started = StartLocked(m_pausedCallback, m_pausedContext);
+    } catch (...) {
+    }
+    m_pausedCallback = nullptr;
+    m_pausedContext = nullptr;
+    return started;
+}
+
+void CGevDevice::ExecuteOptional(const tyx::TSharedPtr<gic::ICommand>& command) {
+    if (!command)
+        return;
+    try {
+        command->Execute();
+    } catch (...) {
+    }
+}
+
+void CGevDevice::SetLockedParams(std::int64_t value) {
+    if (!m_tlParamsLocked)
+        return;
+    try {
+        m_tlParamsLocked->setValue(value);
+    } catch (...) {
+    }
+}
+
+bool CGevDevice::Read(std::uint64_t address, void* data, std::uint32_t length) {
+    const auto at = static_cast<std::uint32_t>(address);
+    if (length == 4) {
+        std::uint32_t value = 0;
+        if (!m_control.ReadReg(at, value))
+            return false;
+        value = __builtin_bswap32(value);
+        std::memcpy(data, &value, 4);
+        return true;
+    }
+    return length <= 0xFFFF && m_control.ReadMem(at, data, static_cast<std::uint16_t>(length));
+}
+
+bool CGevDevice::Write(std::uint64_t address, const void* data, std::uint32_t length) {
+    const auto at = static_cast<std::uint32_t>(address);
+    if (length == 4) {
+        std::uint32_t value = 0;
+        std::memcpy(&value, data, 4);
+        return m_control.WriteReg(at, __builtin_bswap32(value));
+    }
+    return length <= 0xFFFF && m_control.WriteMem(at, data, static_cast<std::uint16_t>(length));
+}
+
+void CGevDevice::OnEvent(std::uint16_t eventId) {
+    try {
+        if (m_adapter)
+            m_adapter->OnEvent(eventId);
+    } catch (...) {
+    }
+}
+
+void CGevDevice::GevGrabCallback(void* device, const void* data, std::uint32_t size,
+                                 std::uint16_t payloadType, std::uint64_t) {
+    auto* self = static_cast<CGevDevice*>(device);
+    const FrameCallback callback = self->m_callback;
+    if (callback == nullptr)
+        return;
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    if (payloadType == kPayloadImage) {
+        callback(self->m_context, const_cast<void*>(data), size);
+        return;
+    }
+    tyx::gev::CGevFrameDecoder::SFrame frame;
+    {
+        std::lock_guard<std::mutex> lock(self->m_decodeLock);
+        if (payloadType == kPayloadJpegLs && size >= kJpegLsPrefix)
+            frame = self->m_decoder.Decode(bytes + kJpegLsPrefix, size - kJpegLsPrefix);
+        else if (payloadType == kPayloadJpeg)
+            frame = self->m_decoder.Decode(bytes, size);
+        else if (payloadType == kPayloadChunk)
+            frame = self->m_decoder.AppendChunk(bytes, size);
+        if (frame)
+            callback(self->m_context, const_cast<std::uint8_t*>(frame.data), frame.size);
+    }
+}
+
+void CGevDevice::StopLinkLossThread() {
+    if (!m_linkThread.joinable())
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_linkLock);
+        m_linkStop = true;
+        m_linkWake.notify_all();
+    }
+    m_linkThread.Join();
+}
+
+void CGevDevice::OnLinkDisconnected() {
+    StopLinkLossThread();
+    m_linkStop = false;
+    tyx::logger().WriteLine("CGevDevice: link to %s lost.", m_cameraIp.c_str());
+    m_linkThread.Create(
+        tyx::delegate<void()>::FromMember<CGevDevice, &CGevDevice::LinkDisconnectedProc>(this));
+}
+
+void CGevDevice::LinkDisconnectedProc() {
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_stateLock);
+        // Only a running stream is resumed: a stopped one stays stopped after the reconnect.
+        if (m_stream.grabbing()) {
+            m_pausedCallback = m_callback;
+            m_pausedContext = m_context;
+        }
+        m_control.CloseStream();
+        m_stream.StopGrabbing();
+    }
+    m_control.Disconnect();
+    std::unique_lock<std::mutex> lock(m_linkLock);
+    while (!m_linkStop) {
+        lock.unlock();
+        const bool connected = m_control.Connect(m_cameraIp);
+        lock.lock();
+        if (m_linkStop)
+            return;
+        if (connected) {
+            lock.unlock();
+            tyx::logger().WriteLine("CGevDevice: link to %s mended.", m_cameraIp.c_str());
+            ResumeContinuous();
+            return;
+        }
+        m_linkWake.wait_for(lock, std::chrono::milliseconds(kReconnectMs),
+                            [this] { return m_linkStop.load(); });
+    }
+}
+
+} // namespace tyx::cam
