@@ -2524,10 +2524,6 @@ std::uint32_t kdwGetCameraLinkHeaderModeAvailable(void* handle, bool* available)
     return Dispatch(&IKDWSDK::GetCameraLinkHeaderModeAvailable, handle, available);
 }
 
-std::uint32_t kdwGetCameraLinkHeaderMode(void* handle, unsigned char* headerMode) {
-    return Dispatch(&IKDWSDK::GetCameraLinkHeaderMode, handle, headerMode);
-}
-
 std::uint32_t kdwSetCameraLinkHeaderMode(void* handle, unsigned char headerMode) {
     return Dispatch(&IKDWSDK::SetCameraLinkHeaderMode, handle, headerMode);
 }
@@ -2536,20 +2532,12 @@ std::uint32_t kdwGetCoaXPressHeaderModeAvailable(void* handle, bool* available) 
     return Dispatch(&IKDWSDK::GetCoaXPressHeaderModeAvailable, handle, available);
 }
 
-std::uint32_t kdwGetCoaXPressHeaderMode(void* handle, unsigned char* headerMode) {
-    return Dispatch(&IKDWSDK::GetCoaXPressHeaderMode, handle, headerMode);
-}
-
 std::uint32_t kdwSetCoaXPressHeaderMode(void* handle, unsigned char headerMode) {
     return Dispatch(&IKDWSDK::SetCoaXPressHeaderMode, handle, headerMode);
 }
 
 std::uint32_t kdwGetGigEHeaderModeAvailable(void* handle, bool* available) {
     return Dispatch(&IKDWSDK::GetGigEHeaderModeAvailable, handle, available);
-}
-
-std::uint32_t kdwGetGigEHeaderMode(void* handle, unsigned char* headerMode) {
-    return Dispatch(&IKDWSDK::GetGigEHeaderMode, handle, headerMode);
 }
 
 std::uint32_t kdwSetGigEHeaderMode(void* handle, unsigned char headerMode) {
