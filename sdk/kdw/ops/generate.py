@@ -219,7 +219,8 @@ def cpp_header(rows):
 def dispatch_source(rows):
     out = [GENERATED,
            "// The dispatch functions: each resolves its handle and calls its one operation (Dispatch.h).\n"
-           "// A function marked for logic of its own in the table is a plain forward until it has it.\n",
+           "// A function marked for logic of its own in the table is a plain forward until it has it; those\n"
+           "// that have it (form own) are written in sources of their own.\n",
            '#include "Dispatch.h"\n#include "kdw/kdwSDK.hpp"\n\n'
            "using kdw::internal::Dispatch;\n\nextern \"C\" {\n"]
     for r in (r for r in rows if r.form != "own"):
