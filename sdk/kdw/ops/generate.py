@@ -6,7 +6,7 @@
 One row of the table is one operation of the back-end interface, in slot order: its name, the C
 function that reaches it, the family it belongs to, the form of that C function ("forward": a plain
 dispatch function; "hand": a function that gets logic of its own and is a plain forward until it
-has it), whether each back-end has built it ("built" or "not built") and its parameters, each
+has it; "own": a function whose logic of its own is written by hand beside the dispatch functions), whether each back-end has built it ("built" or "not built") and its parameters, each
 "type name", separated by "; ".
 
 From it come the interface IKDWSDK, the dispatch functions, the C header kdwSDK.h (C types only,
@@ -137,7 +137,7 @@ class Row:
         self.op, self.cname, self.family, self.form = fields[1:5]
         self.built = {"genicam": fields[5], "rtree": fields[6]}
         self.params = [Param(p) for p in fields[7].split("; ")] if fields[7] else []
-        assert self.form in ("forward", "hand"), self.op
+        assert self.form in ("forward", "hand", "own"), self.op
         for value in self.built.values():
             assert value in ("built", "not built"), self.op
 
@@ -219,7 +219,8 @@ def c_header(rows):
            "// Out-values are meaningful only with 0. Any thread may call any function; calls on one handle\n"
            "// are not serialised here, each back-end serialises what it must.\n",
            '#include "kdw/Export.h"\n#include "kdw/kdwEnums.h"\n#include "kdw/kdwHeader.h"\n#include "kdw/kdwIdentity.h"\n'
-           '#include "kdw/kdwNUC.h"\n#include "kdw/kdwRegistry.h"\n#include "kdw/kdwTransfer.h"\n#include "kdw/kdwTypes.h"\n\n',
+           '#include "kdw/kdwNUC.h"\n#include "kdw/kdwRegistry.h"\n#include "kdw/kdwSettings.h"\n'
+           '#include "kdw/kdwTransfer.h"\n#include "kdw/kdwTypes.h"\n\n',
            "#include <stdbool.h>\n#include <stdint.h>\n\n",
            "#ifdef __cplusplus\nextern \"C\" {\n#endif\n"]
     out += by_family(common, lambda r: dispatch_signature(r, True) + "\n")
@@ -250,10 +251,11 @@ def cpp_header(rows):
 def dispatch_source(rows):
     out = [GENERATED,
            "// The dispatch functions: each resolves its handle and calls its one operation (Dispatch.h).\n"
-           "// A function marked for logic of its own in the table is a plain forward until it has it.\n",
+           "// A function marked for logic of its own in the table is a plain forward until it has it; those\n"
+           "// that have it (form own) are written in sources of their own.\n",
            '#include "Dispatch.h"\n#include "kdw/kdwSDK.hpp"\n\n'
            "using kdw::internal::Dispatch;\n\nextern \"C\" {\n"]
-    for r in rows:
+    for r in (r for r in rows if r.form != "own"):
         params = ", ".join(["void* handle"] + [p.decl() for p in r.params])
         args = ", ".join(["handle"] + [p.name for p in r.params])
         out.append(f"\nstd::uint32_t {r.cname}({params}) {{\n"
@@ -267,10 +269,11 @@ def operation_table(rows):
            "// The operations in slot order, for the code that walks all of them (the tests' sweep, the\n"
            "// checks that each dispatch function takes its operation's parameters):\n"
            "//     KDW_OPERATION(slot, operation, C function)\n"
-           "// HAND marks the C functions that get logic of their own.\n\n"
-           "#define KDW_OPERATIONS(KDW_OPERATION, KDW_HAND)"]
+           "// HAND marks the C functions that get logic of their own, OWN those that have it.\n\n"
+           "#define KDW_OPERATIONS(KDW_OPERATION, KDW_HAND, KDW_OWN)"]
+    marks = {"forward": "KDW_OPERATION", "hand": "KDW_HAND", "own": "KDW_OWN"}
     for r in rows:
-        mark = "KDW_HAND" if r.form == "hand" else "KDW_OPERATION"
+        mark = marks[r.form]
         out.append(f" \\\n    {mark}({r.slot}, {r.op}, {r.cname})")
     out.append("\n\n// 642 operations; the interface has no other virtual function than its destructor.\n"
                f"#define KDW_OPERATION_COUNT {len(rows)}\n")
@@ -328,8 +331,16 @@ NUC_EXPORTS = [
 ]
 
 
+# The C functions of kdwSettings.h that reach no operation of their own name.
+SETTINGS_EXPORTS = [
+    "kdwGetHasFPAGainLevels", "kdwGetGainLevelsAreNamed", "kdwGetGainLevelName", "kdwGetHeaderMode",
+    "kdwSetHeaderMode",
+]
+
+
 def export_list(rows, kdw):
-    names = sorted([r.cname for r in rows] + OTHER_EXPORTS + NUC_EXPORTS + constant_tables.exports(kdw))
+    names = sorted([r.cname for r in rows] + OTHER_EXPORTS + NUC_EXPORTS + SETTINGS_EXPORTS
+                   + constant_tables.exports(kdw))
     return "".join(n + "\n" for n in names)
 
 

@@ -86,6 +86,9 @@ struct SPoint {
     // Calls the dispatch function with boundary arguments on handle; the strings the mock must
     // have recorded go into expected.
     std::uint32_t (*call)(void* handle, SArguments& a, std::vector<std::string>& expected);
+    // A function with logic of its own: it calls more than its operation (its own tests show what),
+    // and is swept here for unregistered handles only.
+    bool ownLogic = false;
 };
 
 template <class... P, std::size_t... I>
@@ -103,15 +106,20 @@ constexpr auto Caller(std::uint32_t (*)(void*, P...), std::uint32_t (IKDWSDK::*)
     return sizeof...(P);
 }
 
-#define KDW_POINT(slot, operation, function)                                                                 \
+#define KDW_POINT_OF(slot, operation, function, own)                                                         \
     SPoint{slot, #operation, #function,                                                                      \
            [](void* handle, SArguments& a, std::vector<std::string>& expected) {                             \
                static_assert(Caller(&function, &IKDWSDK::operation) < 16);                                   \
                return CallWith(&function, handle, a, expected,                                               \
                                std::make_index_sequence<Caller(&function, &IKDWSDK::operation)>());          \
-           }},
-const SPoint kPoints[] = {KDW_OPERATIONS(KDW_POINT, KDW_POINT)};
+           },                                                                                                \
+           own},
+#define KDW_POINT(slot, operation, function) KDW_POINT_OF(slot, operation, function, false)
+#define KDW_OWN_POINT(slot, operation, function) KDW_POINT_OF(slot, operation, function, true)
+const SPoint kPoints[] = {KDW_OPERATIONS(KDW_POINT, KDW_POINT, KDW_OWN_POINT)};
+#undef KDW_OWN_POINT
 #undef KDW_POINT
+#undef KDW_POINT_OF
 
 static_assert(std::size(kPoints) == KDW_OPERATION_COUNT);
 
@@ -131,6 +139,8 @@ protected:
 
 TEST_F(KdwDispatch, EveryFunctionReachesItsOperationWithItsArguments) {
     for (const SPoint& point : kPoints) {
+        if (point.ownLogic)
+            continue;
         SCOPED_TRACE(point.function);
         m_mock->Clear();
         std::vector<std::string> expected;

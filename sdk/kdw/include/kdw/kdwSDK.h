@@ -12,6 +12,7 @@
 #include "kdw/kdwIdentity.h"
 #include "kdw/kdwNUC.h"
 #include "kdw/kdwRegistry.h"
+#include "kdw/kdwSettings.h"
 #include "kdw/kdwTransfer.h"
 #include "kdw/kdwTypes.h"
 

@@ -3,9 +3,9 @@
 // The operations in slot order, for the code that walks all of them (the tests' sweep, the
 // checks that each dispatch function takes its operation's parameters):
 //     KDW_OPERATION(slot, operation, C function)
-// HAND marks the C functions that get logic of their own.
+// HAND marks the C functions that get logic of their own, OWN those that have it.
 
-#define KDW_OPERATIONS(KDW_OPERATION, KDW_HAND)                                                              \
+#define KDW_OPERATIONS(KDW_OPERATION, KDW_HAND, KDW_OWN)                                                     \
     KDW_OPERATION(0, TestConnection, kdwTestConnection)                                                      \
     KDW_OPERATION(1, GetWindow, kdwGetWindow)                                                                \
     KDW_OPERATION(2, SetWindow, kdwSetWindow)                                                                \
@@ -614,13 +614,13 @@
     KDW_OPERATION(604, Reboot, kdwReboot)                                                                    \
     KDW_OPERATION(605, GetAutoNUCInProgress, kdwGetAutoNUCInProgress)                                        \
     KDW_OPERATION(606, GetCameraLinkHeaderModeAvailable, kdwGetCameraLinkHeaderModeAvailable)                \
-    KDW_HAND(607, GetCameraLinkHeaderMode, kdwGetCameraLinkHeaderMode)                                       \
+    KDW_OWN(607, GetCameraLinkHeaderMode, kdwGetCameraLinkHeaderMode)                                        \
     KDW_OPERATION(608, SetCameraLinkHeaderMode, kdwSetCameraLinkHeaderMode)                                  \
     KDW_OPERATION(609, GetCoaXPressHeaderModeAvailable, kdwGetCoaXPressHeaderModeAvailable)                  \
-    KDW_HAND(610, GetCoaXPressHeaderMode, kdwGetCoaXPressHeaderMode)                                         \
+    KDW_OWN(610, GetCoaXPressHeaderMode, kdwGetCoaXPressHeaderMode)                                          \
     KDW_OPERATION(611, SetCoaXPressHeaderMode, kdwSetCoaXPressHeaderMode)                                    \
     KDW_OPERATION(612, GetGigEHeaderModeAvailable, kdwGetGigEHeaderModeAvailable)                            \
-    KDW_HAND(613, GetGigEHeaderMode, kdwGetGigEHeaderMode)                                                   \
+    KDW_OWN(613, GetGigEHeaderMode, kdwGetGigEHeaderMode)                                                    \
     KDW_OPERATION(614, SetGigEHeaderMode, kdwSetGigEHeaderMode)                                              \
     KDW_OPERATION(615, GetDeviceTLTypeAvailable, kdwGetDeviceTLTypeAvailable)                                \
     KDW_OPERATION(616, GetDeviceTLType, kdwGetDeviceTLType)                                                  \
