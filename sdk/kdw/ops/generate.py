@@ -6,7 +6,7 @@
 One row of the table is one operation of the back-end interface, in slot order: its name, the C
 function that reaches it, the family it belongs to, the form of that C function ("forward": a plain
 dispatch function; "hand": a function that gets logic of its own and is a plain forward until it
-has it), whether each back-end has built it ("built" or "not built") and its parameters, each
+has it; "own": a function with logic of its own, written by hand and not generated), whether each back-end has built it ("built" or "not built") and its parameters, each
 "type name", separated by "; ".
 
 From it come the interface IKDWSDK, the dispatch functions, the C header kdwSDK.h (C types only,
@@ -105,7 +105,7 @@ class Row:
         self.op, self.cname, self.family, self.form = fields[1:5]
         self.built = {"genicam": fields[5], "rtree": fields[6]}
         self.params = [Param(p) for p in fields[7].split("; ")] if fields[7] else []
-        assert self.form in ("forward", "hand"), self.op
+        assert self.form in ("forward", "hand", "own"), self.op
         for value in self.built.values():
             assert value in ("built", "not built"), self.op
 
@@ -222,6 +222,8 @@ def dispatch_source(rows):
            '#include "Dispatch.h"\n#include "kdw/kdwSDK.hpp"\n\n'
            "using kdw::internal::Dispatch;\n\nextern \"C\" {\n"]
     for r in rows:
+        if r.form == "own":
+            continue
         params = ", ".join(["void* handle"] + [p.decl() for p in r.params])
         args = ", ".join(["handle"] + [p.name for p in r.params])
         out.append(f"\nstd::uint32_t {r.cname}({params}) {{\n"
@@ -238,10 +240,17 @@ def operation_table(rows):
            "// HAND marks the C functions that get logic of their own.\n\n"
            "#define KDW_OPERATIONS(KDW_OPERATION, KDW_HAND)"]
     for r in rows:
-        mark = "KDW_HAND" if r.form == "hand" else "KDW_OPERATION"
+        mark = "KDW_OPERATION" if r.form == "forward" else "KDW_HAND"
         out.append(f" \\\n    {mark}({r.slot}, {r.op}, {r.cname})")
     out.append("\n\n// 642 operations; the interface has no other virtual function than its destructor.\n"
                f"#define KDW_OPERATION_COUNT {len(rows)}\n")
+    out.append("\n// The C functions with logic of their own, written by hand: they call more than their one\n"
+               "// operation, so their own tests check them instead of the sweep.\n"
+               "#define KDW_OWN_OPERATIONS(KDW_OWN)")
+    for r in rows:
+        if r.form == "own":
+            out.append(f" \\\n    KDW_OWN({r.slot}, {r.op}, {r.cname})")
+    out.append("\n")
     return "".join(out)
 
 
@@ -283,6 +292,16 @@ def mock_header(rows):
 
 
 # The NUC-file functions of kdwnuc, which the library takes in whole.
+# The capability functions and the overlay palette, which have no operation of their own.
+CAPABILITY_EXPORTS = [
+    "kdwGetHasFrontPanelTemperature", "kdwGetHasAirGapTemperature", "kdwGetHasInternalTemperature",
+    "kdwGetHasChassisTemperature", "kdwGetHasLensTemperature", "kdwGetTriLevelSyncSourceAvailable",
+    "kdwGetVideoFormats", "kdwGetVideoZoomFactors", "kdwGetVideoUpdateRateAvailable",
+    "kdwGetVideoTemporalFilterAvailable", "kdwGetVideoZoomBilinearAvailable", "kdwIsXRefresh",
+    "kdwGetVideoPositionWritable", "kdwGetVideoMargin", "kdwSetVideoMargin",
+    "kdwGetVideoOverlayTextColorsAvailable", "kdwGetVideoOverlayPalette", "_kdwSetRGB",
+]
+
 NUC_EXPORTS = [
     "kdwEncodeNUC", "kdwDecodeNUC", "kdwDefaultNUCInfo", "kdwReadNUCFileInfo", "kdwReadNUCFileTable",
     "kdwLoadNUCFile", "kdwSaveNUCFile", "kdwConvertCameraNUCToGrevixNUC", "kdwConvertGrevixNUCToCameraNUC",
@@ -297,7 +316,7 @@ NUC_EXPORTS = [
 
 
 def export_list(rows, kdw):
-    names = sorted([r.cname for r in rows] + OTHER_EXPORTS + NUC_EXPORTS + constant_tables.exports(kdw))
+    names = sorted([r.cname for r in rows] + OTHER_EXPORTS + NUC_EXPORTS + CAPABILITY_EXPORTS + constant_tables.exports(kdw))
     return "".join(n + "\n" for n in names)
 
 

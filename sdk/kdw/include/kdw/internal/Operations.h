@@ -652,3 +652,9 @@
 
 // 642 operations; the interface has no other virtual function than its destructor.
 #define KDW_OPERATION_COUNT 642
+
+// The C functions with logic of their own, written by hand: they call more than their one
+// operation, so their own tests check them instead of the sweep.
+#define KDW_OWN_OPERATIONS(KDW_OWN)                                                                          \
+    KDW_OWN(222, GetVideoFormat, kdwGetVideoFormat)                                                          \
+    KDW_OWN(223, SetVideoFormat, kdwSetVideoFormat)
