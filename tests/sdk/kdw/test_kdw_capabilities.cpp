@@ -133,14 +133,22 @@ struct SBoolFunction {
     BoolFunction call;
 };
 
-const SBoolFunction kSensorFunctions[] = {
+const SBoolFunction kBoolFunctions[] = {
     {"kdwGetHasFrontPanelTemperature", kdwGetHasFrontPanelTemperature},
     {"kdwGetHasAirGapTemperature", kdwGetHasAirGapTemperature},
     {"kdwGetHasInternalTemperature", kdwGetHasInternalTemperature},
     {"kdwGetHasChassisTemperature", kdwGetHasChassisTemperature},
     {"kdwGetHasLensTemperature", kdwGetHasLensTemperature},
     {"kdwGetTriLevelSyncSourceAvailable", kdwGetTriLevelSyncSourceAvailable},
+    // The sensor rules above, the video and overlay rules below.
+    {"kdwGetVideoUpdateRateAvailable", kdwGetVideoUpdateRateAvailable},
+    {"kdwGetVideoTemporalFilterAvailable", kdwGetVideoTemporalFilterAvailable},
+    {"kdwGetVideoZoomBilinearAvailable", kdwGetVideoZoomBilinearAvailable},
+    {"kdwIsXRefresh", kdwIsXRefresh},
+    {"kdwGetVideoPositionWritable", kdwGetVideoPositionWritable},
+    {"kdwGetVideoOverlayTextColorsAvailable", kdwGetVideoOverlayTextColorsAvailable},
 };
+constexpr std::size_t kSensorFunctionCount = 6;
 
 TEST_F(KdwCapabilities, SensorsAndTriLevelSyncByTypeBoardFocusAndVersion) {
     // What each camera type has whatever its board: front panel, air gap, internal, chassis, and
@@ -173,12 +181,11 @@ TEST_F(KdwCapabilities, SensorsAndTriLevelSyncByTypeBoardFocusAndVersion) {
                     const bool lens = t.ownLens || (b.lensByFocus && focus);
                     const bool triLevel = (b.board == 3 && v.atLeast34) || t.type == 20;
                     const bool expected[] = {t.front, t.airGap, t.internal, t.chassis, lens, triLevel};
-                    for (std::size_t i = 0; i < std::size(kSensorFunctions); ++i) {
+                    for (std::size_t i = 0; i < kSensorFunctionCount; ++i) {
                         Camera(b.board, t.type, v.version).focus = focus;
                         bool answer = !expected[i];
-                        EXPECT_EQ(0u, kSensorFunctions[i].call(m_handle, &answer))
-                            << kSensorFunctions[i].name;
-                        EXPECT_EQ(expected[i], answer) << kSensorFunctions[i].name;
+                        EXPECT_EQ(0u, kBoolFunctions[i].call(m_handle, &answer)) << kBoolFunctions[i].name;
+                        EXPECT_EQ(expected[i], answer) << kBoolFunctions[i].name;
                     }
                     // The reads of the two rules with more than one.
                     Camera(b.board, t.type, v.version).focus = focus;
@@ -256,25 +263,10 @@ TEST_F(KdwCapabilityFailures, VideoAndOverlayRulesAnswerTheFailingReadsCode) {
     });
 }
 
-const SBoolFunction kAllBoolFunctions[] = {
-    {"kdwGetHasFrontPanelTemperature", kdwGetHasFrontPanelTemperature},
-    {"kdwGetHasAirGapTemperature", kdwGetHasAirGapTemperature},
-    {"kdwGetHasInternalTemperature", kdwGetHasInternalTemperature},
-    {"kdwGetHasChassisTemperature", kdwGetHasChassisTemperature},
-    {"kdwGetHasLensTemperature", kdwGetHasLensTemperature},
-    {"kdwGetTriLevelSyncSourceAvailable", kdwGetTriLevelSyncSourceAvailable},
-    {"kdwGetVideoUpdateRateAvailable", kdwGetVideoUpdateRateAvailable},
-    {"kdwGetVideoTemporalFilterAvailable", kdwGetVideoTemporalFilterAvailable},
-    {"kdwGetVideoZoomBilinearAvailable", kdwGetVideoZoomBilinearAvailable},
-    {"kdwIsXRefresh", kdwIsXRefresh},
-    {"kdwGetVideoPositionWritable", kdwGetVideoPositionWritable},
-    {"kdwGetVideoOverlayTextColorsAvailable", kdwGetVideoOverlayTextColorsAvailable},
-};
-
 TEST(KdwCapabilitiesUnregistered, HandleFunctionsFailWithTheirOutputsUntouched) {
     void* const handles[] = {nullptr, reinterpret_cast<void*>(0x7fff0000)};
     for (void* handle : handles) {
-        for (const SBoolFunction& f : kAllBoolFunctions)
+        for (const SBoolFunction& f : kBoolFunctions)
             for (bool before : {false, true}) {
                 bool answer = before;
                 EXPECT_EQ(kFailed, f.call(handle, &answer)) << f.name;
