@@ -318,6 +318,16 @@ def mock_header(rows):
 
 
 # The NUC-file functions of kdwnuc, which the library takes in whole.
+# The capability functions and the overlay palette, which have no operation of their own.
+CAPABILITY_EXPORTS = [
+    "kdwGetHasFrontPanelTemperature", "kdwGetHasAirGapTemperature", "kdwGetHasInternalTemperature",
+    "kdwGetHasChassisTemperature", "kdwGetHasLensTemperature", "kdwGetTriLevelSyncSourceAvailable",
+    "kdwGetVideoFormats", "kdwGetVideoZoomFactors", "kdwGetVideoUpdateRateAvailable",
+    "kdwGetVideoTemporalFilterAvailable", "kdwGetVideoZoomBilinearAvailable", "kdwIsXRefresh",
+    "kdwGetVideoPositionWritable", "kdwGetVideoMargin", "kdwSetVideoMargin",
+    "kdwGetVideoOverlayTextColorsAvailable", "kdwGetVideoOverlayPalette", "_kdwSetRGB",
+]
+
 NUC_EXPORTS = [
     "kdwEncodeNUC", "kdwDecodeNUC", "kdwDefaultNUCInfo", "kdwReadNUCFileInfo", "kdwReadNUCFileTable",
     "kdwLoadNUCFile", "kdwSaveNUCFile", "kdwConvertCameraNUCToGrevixNUC", "kdwConvertGrevixNUCToCameraNUC",
@@ -340,7 +350,7 @@ SETTINGS_EXPORTS = [
 
 def export_list(rows, kdw):
     names = sorted([r.cname for r in rows] + OTHER_EXPORTS + NUC_EXPORTS + SETTINGS_EXPORTS
-                   + constant_tables.exports(kdw))
+                   + CAPABILITY_EXPORTS + constant_tables.exports(kdw))
     return "".join(n + "\n" for n in names)
 
 

@@ -946,14 +946,6 @@ std::uint32_t kdwSetVideoPreset(void* handle, unsigned char value) {
     return Dispatch(&IKDWSDK::SetVideoPreset, handle, value);
 }
 
-std::uint32_t kdwGetVideoFormat(void* handle, unsigned char* value) {
-    return Dispatch(&IKDWSDK::GetVideoFormat, handle, value);
-}
-
-std::uint32_t kdwSetVideoFormat(void* handle, unsigned char value) {
-    return Dispatch(&IKDWSDK::SetVideoFormat, handle, value);
-}
-
 std::uint32_t kdwGetVideoUpdateRate(void* handle, unsigned char* value) {
     return Dispatch(&IKDWSDK::GetVideoUpdateRate, handle, value);
 }

@@ -2,6 +2,7 @@
  * handles answer 0xFFFFFFFF from dispatch functions of every shape, kdwDestroy answers 0, and the
  * error texts come through; the records have their sizes and a header decodes. Exit status 0
  * when every check holds. */
+#include "kdw/kdwCapabilities.h"
 #include "kdw/kdwSDK.h"
 
 #include <stdio.h>
@@ -41,6 +42,14 @@ int main(void) {
     check(sizeof(kdwSSsdMovieInfo) == 100, "kdwSSsdMovieInfo is 100 bytes");
     check(sizeof(kdwSHeader) == 150, "kdwSHeader is packed");
     check(sizeof(kdwSRawHeader) == 126, "kdwSRawHeader is 126 bytes");
+    {
+        kdwSRGB palette[256];
+        bool has = true;
+        check(kdwGetVideoOverlayPalette(NULL, palette) == 0 && palette[255].blue == 243,
+              "kdwGetVideoOverlayPalette(NULL) from C");
+        check(kdwGetHasLensTemperature(NULL, &has) == 0xFFFFFFFFu && has, "kdwGetHasLensTemperature(NULL)");
+        check(kdwGetVideoMargin(NULL) == 166u, "kdwGetVideoMargin(NULL)");
+    }
     {
         kdwSRawHeader raw;
         kdwSHeader header;

@@ -228,8 +228,8 @@
     KDW_OPERATION(219, GetLensStateModified, kdwGetLensStateModified)                                        \
     KDW_OPERATION(220, GetVideoPreset, kdwGetVideoPreset)                                                    \
     KDW_OPERATION(221, SetVideoPreset, kdwSetVideoPreset)                                                    \
-    KDW_HAND(222, GetVideoFormat, kdwGetVideoFormat)                                                         \
-    KDW_HAND(223, SetVideoFormat, kdwSetVideoFormat)                                                         \
+    KDW_OWN(222, GetVideoFormat, kdwGetVideoFormat)                                                          \
+    KDW_OWN(223, SetVideoFormat, kdwSetVideoFormat)                                                          \
     KDW_OPERATION(224, GetVideoUpdateRate, kdwGetVideoUpdateRate)                                            \
     KDW_OPERATION(225, SetVideoUpdateRate, kdwSetVideoUpdateRate)                                            \
     KDW_OPERATION(226, GetVideoPosition, kdwGetVideoPosition)                                                \
