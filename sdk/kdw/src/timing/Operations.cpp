@@ -2,6 +2,7 @@
 // own operations (so an override changes every step built on it) and returns the first error.
 #include "kdw/internal/Timing.h"
 #include "kdw/kdwIdentity.h"
+#include "timing/ThroughClocks.h"
 
 namespace kdw::timing {
 namespace {
@@ -12,38 +13,38 @@ bool HasLowCostFloor(unsigned char cameraType) {
     return cameraType == 11 || cameraType == 16;
 }
 
+// The first step of every window computation: no readout channels fail before the camera is
+// asked, then the readout type is read.
+std::uint32_t ReadReadout(IKDWSDK& sdk, const SFpaConstants& constants, unsigned char* readout) {
+    if (constants.readoutChannels == 0)
+        return kNoReadoutChannels;
+    return sdk.GetReadout(readout);
+}
+
 } // namespace
 
 std::uint32_t SnapHertz(IKDWSDK& sdk, double hertz, double* snapped) {
-    unsigned int clocks = 0;
-    if (const std::uint32_t result = sdk.HertzToClocks(hertz, &clocks))
-        return result;
-    return sdk.ClocksToHertz(clocks, snapped);
+    return ThroughClocks([&](unsigned int* clocks) { return sdk.HertzToClocks(hertz, clocks); },
+                         [&](unsigned int clocks) { return sdk.ClocksToHertz(clocks, snapped); });
 }
 
 std::uint32_t SnapMilliseconds(IKDWSDK& sdk, double milliseconds, double* snapped) {
-    unsigned int clocks = 0;
-    if (const std::uint32_t result = sdk.MillisecondsToClocks(milliseconds, &clocks))
-        return result;
-    return sdk.ClocksToMilliseconds(clocks, snapped);
+    return ThroughClocks([&](unsigned int* clocks) { return sdk.MillisecondsToClocks(milliseconds, clocks); },
+                         [&](unsigned int clocks) { return sdk.ClocksToMilliseconds(clocks, snapped); });
 }
 
 std::uint32_t CalcDataWidth(IKDWSDK& sdk, const SFpaConstants& constants, unsigned int* width,
                             unsigned short windowWidth, unsigned short windowHeight) {
-    if (constants.readoutChannels == 0)
-        return kNoReadoutChannels;
     unsigned char readout = 0;
-    if (const std::uint32_t result = sdk.GetReadout(&readout))
+    if (const std::uint32_t result = ReadReadout(sdk, constants, &readout))
         return result;
     return DataWidth(constants, readout, windowWidth, windowHeight, width);
 }
 
 std::uint32_t CalcMinFrameWidth(IKDWSDK& sdk, const SFpaConstants& constants, unsigned int* width,
                                 unsigned short windowWidth, unsigned short windowHeight) {
-    if (constants.readoutChannels == 0)
-        return kNoReadoutChannels;
     unsigned char readout = 0;
-    if (const std::uint32_t result = sdk.GetReadout(&readout))
+    if (const std::uint32_t result = ReadReadout(sdk, constants, &readout))
         return result;
     return MinFrameWidth(constants, readout, windowWidth, windowHeight, width);
 }
@@ -51,10 +52,8 @@ std::uint32_t CalcMinFrameWidth(IKDWSDK& sdk, const SFpaConstants& constants, un
 std::uint32_t CalcMinFrameWidthEx(IKDWSDK& sdk, const SFpaConstants& constants, unsigned int* width,
                                   unsigned short windowWidth, unsigned short windowHeight,
                                   unsigned int integrationWidth, bool itr) {
-    if (constants.readoutChannels == 0)
-        return kNoReadoutChannels;
     unsigned char readout = 0;
-    if (const std::uint32_t result = sdk.GetReadout(&readout))
+    if (const std::uint32_t result = ReadReadout(sdk, constants, &readout))
         return result;
     if (const std::uint32_t result =
             MinFrameWidthEx(constants, readout, windowWidth, windowHeight, integrationWidth, itr, width))
@@ -104,10 +103,8 @@ std::uint32_t CalcMinSuperframeWidth(IKDWSDK& sdk, unsigned int* width, unsigned
 std::uint32_t IsITR(IKDWSDK& sdk, const SFpaConstants& constants, unsigned short windowWidth,
                     unsigned short windowHeight, unsigned int integrationWidth, unsigned int frameWidth,
                     bool* isITR) {
-    if (constants.readoutChannels == 0)
-        return kNoReadoutChannels;
     unsigned char readout = 0;
-    if (const std::uint32_t result = sdk.GetReadout(&readout))
+    if (const std::uint32_t result = ReadReadout(sdk, constants, &readout))
         return result;
     return IsITR(constants, readout, windowWidth, windowHeight, integrationWidth, frameWidth, isITR);
 }

@@ -2,6 +2,7 @@
 // four-preset reads and writes, the time and rate views of a back-end that keeps only widths,
 // which presets are in use, and the manufacturing setters' update of the FPA constants.
 #include "kdw/internal/Timing.h"
+#include "timing/ThroughClocks.h"
 
 namespace kdw::timing {
 
@@ -44,59 +45,43 @@ std::uint32_t SetSubframesEnabled(IKDWSDK& sdk, bool preset0, bool preset1, bool
 }
 
 std::uint32_t GetIntegrationTime(IKDWSDK& sdk, unsigned char preset, double* milliseconds) {
-    unsigned int clocks = 0;
-    if (const std::uint32_t result = sdk.GetIntegrationWidth(preset, &clocks))
-        return result;
-    return sdk.ClocksToMilliseconds(clocks, milliseconds);
+    return ThroughClocks([&](unsigned int* clocks) { return sdk.GetIntegrationWidth(preset, clocks); },
+                         [&](unsigned int clocks) { return sdk.ClocksToMilliseconds(clocks, milliseconds); });
 }
 
 std::uint32_t SetIntegrationTime(IKDWSDK& sdk, unsigned char preset, double milliseconds) {
-    unsigned int clocks = 0;
-    if (const std::uint32_t result = sdk.MillisecondsToClocks(milliseconds, &clocks))
-        return result;
-    return sdk.SetIntegrationWidth(preset, clocks);
+    return ThroughClocks([&](unsigned int* clocks) { return sdk.MillisecondsToClocks(milliseconds, clocks); },
+                         [&](unsigned int clocks) { return sdk.SetIntegrationWidth(preset, clocks); });
 }
 
 std::uint32_t GetFrameRate(IKDWSDK& sdk, unsigned char preset, double* hertz) {
-    unsigned int clocks = 0;
-    if (const std::uint32_t result = sdk.GetFrameWidth(preset, &clocks))
-        return result;
-    return sdk.ClocksToHertz(clocks, hertz);
+    return ThroughClocks([&](unsigned int* clocks) { return sdk.GetFrameWidth(preset, clocks); },
+                         [&](unsigned int clocks) { return sdk.ClocksToHertz(clocks, hertz); });
 }
 
 std::uint32_t SetFrameRate(IKDWSDK& sdk, unsigned char preset, double hertz) {
-    unsigned int clocks = 0;
-    if (const std::uint32_t result = sdk.HertzToClocks(hertz, &clocks))
-        return result;
-    return sdk.SetFrameWidth(preset, clocks);
+    return ThroughClocks([&](unsigned int* clocks) { return sdk.HertzToClocks(hertz, clocks); },
+                         [&](unsigned int clocks) { return sdk.SetFrameWidth(preset, clocks); });
 }
 
 std::uint32_t GetSuperframeRate(IKDWSDK& sdk, double* hertz) {
-    unsigned int clocks = 0;
-    if (const std::uint32_t result = sdk.GetSuperframeWidth(&clocks))
-        return result;
-    return sdk.ClocksToHertz(clocks, hertz);
+    return ThroughClocks([&](unsigned int* clocks) { return sdk.GetSuperframeWidth(clocks); },
+                         [&](unsigned int clocks) { return sdk.ClocksToHertz(clocks, hertz); });
 }
 
 std::uint32_t SetSuperframeRate(IKDWSDK& sdk, double hertz) {
-    unsigned int clocks = 0;
-    if (const std::uint32_t result = sdk.HertzToClocks(hertz, &clocks))
-        return result;
-    return sdk.SetSuperframeWidth(clocks);
+    return ThroughClocks([&](unsigned int* clocks) { return sdk.HertzToClocks(hertz, clocks); },
+                         [&](unsigned int clocks) { return sdk.SetSuperframeWidth(clocks); });
 }
 
 std::uint32_t GetInternalTriggerRate(IKDWSDK& sdk, double* hertz) {
-    unsigned int clocks = 0;
-    if (const std::uint32_t result = sdk.GetInternalTriggerWidth(&clocks))
-        return result;
-    return sdk.ClocksToHertz(clocks, hertz);
+    return ThroughClocks([&](unsigned int* clocks) { return sdk.GetInternalTriggerWidth(clocks); },
+                         [&](unsigned int clocks) { return sdk.ClocksToHertz(clocks, hertz); });
 }
 
 std::uint32_t SetInternalTriggerRate(IKDWSDK& sdk, double hertz) {
-    unsigned int clocks = 0;
-    if (const std::uint32_t result = sdk.HertzToClocks(hertz, &clocks))
-        return result;
-    return sdk.SetInternalTriggerWidth(clocks);
+    return ThroughClocks([&](unsigned int* clocks) { return sdk.HertzToClocks(hertz, clocks); },
+                         [&](unsigned int clocks) { return sdk.SetInternalTriggerWidth(clocks); });
 }
 
 std::uint32_t PresetsInUse(IKDWSDK& sdk, unsigned int* presets) {
