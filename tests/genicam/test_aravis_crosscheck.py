@@ -17,8 +17,9 @@ import sys
 import tempfile
 import time
 
-FAKE = "arv-fake-gv-camera-0.8"
-TOOL = "arv-tool-0.8"
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "python"))
+import fake_gv_camera  # noqa: E402
+
 ADDRESS = "127.0.0.1"
 
 # Element kinds as the tool names them, and the facade kind the interpreter gives them.
@@ -32,8 +33,7 @@ KINDS = {
 
 
 def tool(*args, timeout=20):
-    result = subprocess.run([TOOL, "-a", ADDRESS, *args], capture_output=True, text=True, timeout=timeout)
-    return result.stdout
+    return fake_gv_camera.FakeCamera(ADDRESS).tool(*args, timeout=timeout)
 
 
 def parse_tree(text):
@@ -146,20 +146,15 @@ def new_values(ours, theirs):
 
 def main():
     probe = os.path.join(os.environ.get("TYX_BIN_DIR", "."), "gic_feature_probe")
-    missing = [t for t in (FAKE, TOOL) if shutil.which(t) is None]
+    missing = fake_gv_camera.missing_tools()
     if missing:
         print("skipped: %s not installed (Debian packages aravis-tools, aravis-tools-cli)" % ", ".join(missing))
         return 77
     work = tempfile.mkdtemp(prefix="gic-aravis-")
-    camera = subprocess.Popen([FAKE, "-i", ADDRESS], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    camera = fake_gv_camera.FakeCamera(ADDRESS).__enter__()
     try:
-        xml = ""
-        for _ in range(20):
-            xml = tool("genicam", timeout=10)
-            if "<RegisterDescription" in xml:
-                break
-            time.sleep(0.5)
-        if "<RegisterDescription" not in xml:
+        xml = camera.xml
+        if xml is None:
             print("FAIL: the fake camera did not answer on %s" % ADDRESS)
             return 1
         xml_path = os.path.join(work, "fake.xml")
@@ -221,12 +216,7 @@ def main():
               "%d differences" % (len(tree), len(theirs), len(writes), len(theirs_after), len(failures)))
         return 1 if failures or not tree or not theirs or not writes or not theirs_after else 0
     finally:
-        camera.terminate()
-        try:
-            camera.wait(timeout=5)
-        except subprocess.TimeoutExpired:
-            camera.kill()
-            camera.wait(timeout=5)
+        camera.__exit__(None, None, None)
         shutil.rmtree(work, ignore_errors=True)
 
 

@@ -12,62 +12,51 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
-FAKE = "arv-fake-gv-camera-0.8"
-TOOL = "arv-tool-0.8"
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support", "python"))
+import fake_gv_camera  # noqa: E402
+
 ADDRESS = "127.0.0.1"
-
-
-def tool(*args, timeout=20):
-    return subprocess.run([TOOL, "-a", ADDRESS, *args], capture_output=True, text=True, timeout=timeout).stdout
 
 
 def main():
     probe = os.path.join(os.environ.get("TYX_BIN_DIR", "."), "kdw_genicam_probe")
-    missing = [t for t in (FAKE, TOOL) if shutil.which(t) is None]
+    missing = fake_gv_camera.missing_tools()
     if missing:
         print("skipped: %s not installed (Debian packages aravis-tools, aravis-tools-cli)" % ", ".join(missing))
         return 77
     work = tempfile.mkdtemp(prefix="kdw-aravis-")
-    camera = subprocess.Popen([FAKE, "-i", ADDRESS], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    try:
-        xml = ""
-        for _ in range(20):
-            xml = tool("genicam", timeout=10)
-            if "<RegisterDescription" in xml:
-                break
-            time.sleep(0.5)
-        if "<RegisterDescription" not in xml:
-            print("FAIL: the fake camera did not answer on %s" % ADDRESS)
-            return 1
-        xml_path = os.path.join(work, "fake.xml")
-        with open(xml_path, "w") as f:
-            f.write(xml)
-        dump_path = os.path.join(work, "registers.txt")
-        with open(dump_path, "w") as f:
-            for line in tool("control", *["R[0x%x]" % a for a in range(0, 0x400, 4)], timeout=60).splitlines():
-                m = re.match(r"^R\[(0x[0-9a-fA-F]+)\] = (\S+)", line)
-                if m:
-                    f.write("%s %s\n" % (m.group(1)[2:], m.group(2)))
-        result = subprocess.run([probe, xml_path, dump_path], capture_output=True, text=True, timeout=60)
-        if result.returncode != 0:
-            print("FAIL: the probe did not run:", result.stderr.strip())
-            return 1
-        answer = result.stdout.strip()
-        if answer != "code 0xFFFFFFFF handle null":
-            print("FAIL: expected the camera refused with no handle, got %r" % answer)
-            return 1
-        print("ok:", answer)
-        return 0
-    finally:
-        camera.terminate()
+    with fake_gv_camera.FakeCamera(ADDRESS) as camera:
         try:
-            camera.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            camera.kill()
-            camera.wait(timeout=10)
-        shutil.rmtree(work, ignore_errors=True)
+            return check(camera, probe, work)
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
+
+
+def check(camera, probe, work):
+    xml = camera.xml
+    if xml is None:
+        print("FAIL: the fake camera did not answer on %s" % ADDRESS)
+        return 1
+    xml_path = os.path.join(work, "fake.xml")
+    with open(xml_path, "w") as f:
+        f.write(xml)
+    dump_path = os.path.join(work, "registers.txt")
+    with open(dump_path, "w") as f:
+        for line in camera.tool("control", *["R[0x%x]" % a for a in range(0, 0x400, 4)], timeout=60).splitlines():
+            m = re.match(r"^R\[(0x[0-9a-fA-F]+)\] = (\S+)", line)
+            if m:
+                f.write("%s %s\n" % (m.group(1)[2:], m.group(2)))
+    result = subprocess.run([probe, xml_path, dump_path], capture_output=True, text=True, timeout=60)
+    if result.returncode != 0:
+        print("FAIL: the probe did not run:", result.stderr.strip())
+        return 1
+    answer = result.stdout.strip()
+    if answer != "code 0xFFFFFFFF handle null":
+        print("FAIL: expected the camera refused with no handle, got %r" % answer)
+        return 1
+    print("ok:", answer)
+    return 0
 
 
 if __name__ == "__main__":

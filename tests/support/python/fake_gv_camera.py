@@ -1,0 +1,52 @@
+"""The GigE Vision fake camera of Debian's aravis-tools on one address, for the tests that read
+its GenICam description and registers with arv-tool.
+
+    sys.path.insert(0, <tests/support/python>); import fake_gv_camera
+    with fake_gv_camera.FakeCamera("127.0.0.1") as camera:
+        xml = camera.xml          # None when the camera did not answer
+        text = camera.tool("control", "R[0x0]")
+
+missing_tools() names the programs that are not installed (the caller then exits 77).
+"""
+import shutil
+import subprocess
+import time
+
+FAKE = "arv-fake-gv-camera-0.8"
+TOOL = "arv-tool-0.8"
+
+
+def missing_tools():
+    return [t for t in (FAKE, TOOL) if shutil.which(t) is None]
+
+
+class FakeCamera:
+    def __init__(self, address):
+        self.address = address
+        self.xml = None
+        self._process = None
+
+    def tool(self, *args, timeout=20):
+        return subprocess.run([TOOL, "-a", self.address, *args], capture_output=True, text=True,
+                              timeout=timeout).stdout
+
+    def __enter__(self):
+        self._process = subprocess.Popen([FAKE, "-i", self.address], stdout=subprocess.DEVNULL,
+                                         stderr=subprocess.DEVNULL)
+        # The camera answers once it has bound its port: ask for its description, 10 s at most.
+        for _ in range(20):
+            xml = self.tool("genicam", timeout=10)
+            if "<RegisterDescription" in xml:
+                self.xml = xml
+                break
+            time.sleep(0.5)
+        return self
+
+    def __exit__(self, *exc):
+        self._process.terminate()
+        try:
+            self._process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self._process.kill()
+            self._process.wait(timeout=10)
+        return False
