@@ -3,8 +3,9 @@
 // of the same bytes in frame-sized chunks on the same disk, in the same run, as a ratio.
 #include "tyx/File.h"
 #include "tyx/FileSystem.h"
+#include "tyx/bench/FileRates.h"
 #include "tyx/file/ZdqContainer.h"
-#include "tyx/reduce/SourceInfoReduceObject.h"
+#include "tyx/test/MovieFixture.h"
 #include "zdqfileutil/ZdqFileUtil.h"
 
 #include <benchmark/benchmark.h>
@@ -21,29 +22,18 @@ namespace {
 constexpr unsigned kWidth = 640, kHeight = 512, kFrames = 1000, kPresets = 4;
 constexpr std::size_t kPixelBytes = kWidth * kHeight * 2;
 
-std::string Path(const char* name) {
-    const char* dir = std::getenv("TYX_BENCH_DIR");
-    return std::string(dir ? dir : ".") + "/" + name;
-}
-
-double MBps(std::size_t bytes, std::chrono::steady_clock::time_point start) {
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    return bytes / 1e6 / elapsed.count();
-}
+using tyx::bench::MBps;
+using tyx::bench::Path;
 
 // A superframing movie: frame f has preset f % 4 in its basic frame information.
 bool WriteMovie(const std::string& path) {
-    tyx::reduce::CReduceObjectArray objects;
-    auto info = objects.GetSourceInfo(true);
-    info->valid = true;
-    info->dataType = tyx::UInt16;
-    info->pixelType = tyx::pixelUInt16;
-    info->imageWidth = info->frameWidth = kWidth;
-    info->imageHeight = info->frameHeight = kHeight;
-    info->adBits = 14;
-    info->superframing = info->presetSequencing = true;
-    for (unsigned p = 0; p < kPresets; ++p)
-        info->presetInfo[p].available = true;
+    tyx::test::SMovieSpec spec;
+    spec.width = kWidth;
+    spec.height = kHeight;
+    spec.presets = kPresets;
+    spec.superframing = true;
+    spec.calibration = false;
+    auto objects = tyx::test::MakeHeader(spec);
     tyx::file::SPixelsHeader header;
     auto file =
         tyx::fileSystem()->OpenFile(path.c_str(), tyx::FILE_CREATE | tyx::FILE_READ | tyx::FILE_WRITE);

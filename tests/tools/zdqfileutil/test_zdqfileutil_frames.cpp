@@ -401,46 +401,43 @@ TEST(ZdqFileUtilFrames, ExtractNormalizesACameraTypeWithItsHeaderAndTime) {
     fx.pixelType = kCameraPixels;
     fx.presets = {0, 1};
     fx.frames = 4;
-    const std::string movie = dir.file("camera.zdq"), out = dir.file("out.zdq");
-    WriteFixture(movie, fx);
-    auto run = RunInProcess({"extract", movie, out, "-normalize", "-presets", "1"});
-    ASSERT_EQ(run.status, 0) << run.out;
-    const auto layout = Check({"layout", out});
-    // The plain pixel type, the basic information kept, the camera header in a block of its own.
-    EXPECT_EQ(LineOf(layout, "type"),
-              "type " + Id(tyx::pixelUInt16) + " pixelwidth 2 image 8x6 frame 8x6 fpp 0 packed 96");
-    EXPECT_EQ(LineOf(layout, "entries"),
-              "entries " + Id(tyx::file::kBasicFrameInfoBlockID) + ":32 " + Id(kCameraHeader) + ":8");
-    EXPECT_EQ(FrameNumbers(layout), (std::vector<unsigned>{1, 3}));
-}
-
-TEST(ZdqFileUtilFrames, ExtractAddsTheBasicFrameInformation) {
-    RegisterCamera();
-    tyx::test::CTempDir dir("zdqextract");
-    SFixture fx;
-    fx.pixelType = kCameraPixels;
-    fx.presets = {0, 1};
-    fx.frames = 4;
-    fx.basicInfo = false;
-    const std::string movie = dir.file("camera.zdq"), out = dir.file("out.zdq");
-    WriteFixture(movie, fx);
-    auto run = RunInProcess({"extract", movie, out, "-normalize", "-markers", "1,3"});
-    ASSERT_EQ(run.status, 0) << run.out;
-    const auto layout = Check({"layout", out});
-    EXPECT_EQ(LineOf(layout, "entries"),
-              "entries " + Id(tyx::file::kBasicFrameInfoBlockID) + ":32 " + Id(kCameraHeader) + ":8");
-    // Preset, the camera's time (its second sample × 1000 ticks) and the frames written before.
-    std::ostringstream expected;
-    for (unsigned k = 0; k < 3; ++k)
-        expected << "frame " << PresetOf(fx, k + 1) << " " << 1000ull * Sample(fx, k + 1, 1) << " " << k
-                 << "\n";
-    std::string frames;
-    std::istringstream in(layout);
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("frame ", 0) == 0)
-            frames += line + "\n";
-    EXPECT_EQ(frames, expected.str());
+    // The basic frame information: preset, time stamp, frame number. Kept as stored when the
+    // movie has it; else added with the camera's time (its second sample × 1000 ticks) and the
+    // frames written before.
+    auto added = [&](unsigned frame, unsigned written) {
+        return "frame " + std::to_string(PresetOf(fx, frame)) + " " +
+               std::to_string(1000ull * Sample(fx, frame, 1)) + " " + std::to_string(written) + "\n";
+    };
+    struct SCase {
+        bool basicInfo;
+        std::vector<std::string> options;
+        std::string frames;
+    } cases[] = {
+        {true, {"-presets", "1"}, "frame 1 0 1\nframe 1 0 3\n"},
+        {false, {"-markers", "1,3"}, added(1, 0) + added(2, 1) + added(3, 2)},
+    };
+    for (const auto& c : cases) {
+        fx.basicInfo = c.basicInfo;
+        const std::string movie = dir.file("camera.zdq"), out = dir.file("out.zdq");
+        WriteFixture(movie, fx);
+        std::vector<std::string> args{"extract", movie, out, "-normalize"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        auto run = RunInProcess(args);
+        ASSERT_EQ(run.status, 0) << run.out;
+        const auto layout = Check({"layout", out});
+        // The plain pixel type, the basic information, the camera header in a block of its own.
+        EXPECT_EQ(LineOf(layout, "type"),
+                  "type " + Id(tyx::pixelUInt16) + " pixelwidth 2 image 8x6 frame 8x6 fpp 0 packed 96");
+        EXPECT_EQ(LineOf(layout, "entries"),
+                  "entries " + Id(tyx::file::kBasicFrameInfoBlockID) + ":32 " + Id(kCameraHeader) + ":8");
+        std::string frames;
+        std::istringstream in(layout);
+        std::string line;
+        while (std::getline(in, line))
+            if (line.rfind("frame ", 0) == 0)
+                frames += line + "\n";
+        EXPECT_EQ(frames, c.frames);
+    }
 }
 
 TEST(ZdqFileUtilFrames, ExtractCropsAgainstTheNumPySlice) {
