@@ -578,11 +578,14 @@ TEST(ZdqFileUtilFrames, ExtractDataEdgeCases) {
     WriteFixture(movie, none);
     RunTool(dir, {"extractdata", movie, raw});
     EXPECT_TRUE(ReadBytes(raw).empty());
-    // The output may not be the input.
-    auto run = RunTool(dir, {"extractdata", movie, movie});
-    EXPECT_EQ(run.out, "Can't create output file.\n");
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(ReadBytes(movie).size(), 0u);
+    // The output may not be the input: creating it would empty the movie before it is read.
+    const auto before = ReadBytes(movie);
+    for (const char* command : {"extract", "extractdata", "abate"}) {
+        auto run = RunTool(dir, {command, movie, movie});
+        EXPECT_EQ(run.out, "Can't create output file.\n") << command;
+        EXPECT_EQ(run.status, 1) << command;
+        EXPECT_EQ(ReadBytes(movie), before) << command;
+    }
 }
 
 TEST(ZdqFileUtilFrames, ExtractInfoLoadsBackEqual) {
