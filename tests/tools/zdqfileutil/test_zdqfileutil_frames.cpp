@@ -688,8 +688,21 @@ TEST(ZdqFileUtilFrames, AbateRecordsAndBurnedInUnit) {
         bool mapBlock;
         bool countRecords; // the calibrations are still there
         std::uint32_t editable;
+        const char* dtype;
+        const char* low; // every output value lies within low and high
+        const char* high;
     } cases[] = {
-        {{}, zdqfileutil::pixelUInt16PS, tyx::UInt16, tyx::unitCounts, tyx::eTempKelvin, false, true, 0xFF},
+        {{},
+         zdqfileutil::pixelUInt16PS,
+         tyx::UInt16,
+         tyx::unitCounts,
+         tyx::eTempKelvin,
+         false,
+         true,
+         0xFF,
+         "u2",
+         "0",
+         "65535"},
         {{"-unit", "K"},
          tyx::pixelFlt32,
          tyx::Flt32,
@@ -697,7 +710,10 @@ TEST(ZdqFileUtilFrames, AbateRecordsAndBurnedInUnit) {
          tyx::eTempKelvin,
          true,
          false,
-         0},
+         0,
+         "f4",
+         "240",
+         "440"},
         {{"-unit", "c"},
          tyx::pixelFlt32,
          tyx::Flt32,
@@ -705,7 +721,10 @@ TEST(ZdqFileUtilFrames, AbateRecordsAndBurnedInUnit) {
          tyx::eTempCelsius,
          true,
          false,
-         0},
+         0,
+         "f4",
+         "-33",
+         "167"},
         {{"-unit", "N"},
          zdqfileutil::pixelUInt16PS,
          tyx::UInt16,
@@ -713,7 +732,10 @@ TEST(ZdqFileUtilFrames, AbateRecordsAndBurnedInUnit) {
          tyx::eTempKelvin,
          false,
          true,
-         0xFF},
+         0xFF,
+         "u2",
+         "0",
+         "65535"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.options.empty() ? "no unit" : c.options[1]);
@@ -728,6 +750,9 @@ TEST(ZdqFileUtilFrames, AbateRecordsAndBurnedInUnit) {
                   c.mapBlock);
         // The frame blocks of each superframe's first sub-frame.
         EXPECT_EQ(FrameNumbers(layout), (std::vector<unsigned>{0, 2, 4, 6}));
+        // Counts of 0 to 16383 over a calibration of 253.15 to 423.15 K (within a margin for the
+        // pixel whose correction gain is above 1).
+        EXPECT_NE(Check({"range", out, c.dtype, c.low, c.high}).find("range ok 4"), std::string::npos);
         tyx::reduce::CReduceObjectArray objects;
         tyx::TArray<tyx::file::SInfoFileBlock> blocks;
         auto file = tyx::fileSystem()->OpenFile(out.c_str(), tyx::FILE_OPEN_EXISTING | tyx::FILE_READ);

@@ -7,7 +7,8 @@ tool made of them with NumPy, against models written here:
   abate <in> <out> <dtype> <presets> <order> <low> <high> <map>
                                        one output frame per superframe of <presets> frames, each
                                        pixel from the first preset in order within its limits
-                                       (else the last), the map "bits" or "block"."""
+                                       (else the last), the map "bits" or "block"
+  range <movie> <dtype> <low> <high>   every pixel of every frame lies within low and high."""
 import os
 import struct
 import sys
@@ -105,6 +106,16 @@ def abate(src, dst, dtype, presets, order, low, high, mapping):
     print("abate ok %d" % len(b["frames"]))
 
 
+def value_range(path, dtype, low, high):
+    m = movie(path)
+    assert m["frames"]
+    for f in m["frames"]:
+        values = image(m, f, dtype)
+        assert np.all(np.isfinite(values)) and values.min() >= low and values.max() <= high, \
+            (float(values.min()), float(values.max()))
+    print("range ok %d" % len(m["frames"]))
+
+
 def numbers(text):
     return [int(v) for v in text.split(",")]
 
@@ -120,6 +131,8 @@ def main():
     elif command == "abate":
         abate(args[0], args[1], args[2], int(args[3]), numbers(args[4]), numbers(args[5]), numbers(args[6]),
               args[7])
+    elif command == "range":
+        value_range(args[0], args[1], float(args[2]), float(args[3]))
     return 0
 
 
