@@ -3,6 +3,7 @@
 // (what dd with a frame-sized block does).
 #include "tyx/File.h"
 #include "tyx/FileSystem.h"
+#include "tyx/bench/FileRates.h"
 #include "tyx/file/ZDQImagerFile.h"
 #include "tyx/reduce/FrameInfoReduceObject.h"
 #include "tyx/reduce/SourceInfoReduceObject.h"
@@ -20,15 +21,8 @@ namespace {
 constexpr unsigned kWidth = 640, kHeight = 512, kFrames = 1000;
 constexpr std::size_t kFrameBytes = kWidth * kHeight * 2;
 
-std::string Path(const char* name) {
-    const char* dir = std::getenv("TYX_BENCH_DIR");
-    return std::string(dir ? dir : ".") + "/" + name;
-}
-
-double MBps(std::size_t bytes, std::chrono::steady_clock::time_point start) {
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    return bytes / 1e6 / elapsed.count();
-}
+using tyx::bench::MBps;
+using tyx::bench::Path;
 
 std::vector<std::uint16_t> Frame() {
     std::vector<std::uint16_t> f(kWidth * kHeight);

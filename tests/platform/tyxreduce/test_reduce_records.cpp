@@ -11,6 +11,7 @@
 #include "tyx/reduce/FusionReduceObject.h"
 #include "tyx/reduce/InfoFile.h"
 #include "tyx/reduce/ObjectParametersReduceObject.h"
+#include "tyx/reduce/RCalReduceObject.h"
 #include "tyx/reduce/SourceInfoReduceObject.h"
 #include "tyx/reduce/WorkspaceReduceObject.h"
 #include "tyx/test/TempDir.h"
@@ -146,6 +147,27 @@ TEST(ReduceRecords, EveryKindSurvivesItsOwnPayloadAndRefusesADamagedOne) {
         file->Seek(0, tyx::SEEK_FROM_BEGIN);
         EXPECT_FALSE(parameters.Load(TSharedPtr<tyx::IFile>(file), c.version));
         EXPECT_EQ(parameters.emissivity, 0.25f);
+    }
+}
+
+TEST(ReduceRecords, OnlyCalibrationsCorrectionsAndTheAbatementDescribeCounts) {
+    // The records that a frame converted into a physical unit no longer needs.
+    const struct {
+        const char* kind;
+        bool counts;
+    } cases[] = {
+        {"SourceInfo", false},       {"ObjectParameters", false}, {"FOV", false},
+        {"FrameInfo", false},        {"FrameHeader", false},      {"CorrectionCfg", false},
+        {"Correction", true},        {"AbateCfg", true},          {"Fusion", false},
+        {"VisualPixelData", false},  {"Workspace", false},        {"TarnbeckFactoryCal", true},
+        {"WelkorFactoryCal", true},  {"WelkorCameraInfo", false}, {"DunmereCameraInfo", false},
+        {"DunmereFactoryCal", true}, {"FeldrixFactoryCal", true}, {"RCal", true},
+    };
+    CRCalReduceObject::classTypeID(); // registers the user calibration's kind
+    for (const auto& c : cases) {
+        auto object = reduceObjectFactory().Create(CString(c.kind));
+        ASSERT_TRUE(object) << c.kind;
+        EXPECT_EQ(object->DescribesCounts(), c.counts) << c.kind;
     }
 }
 

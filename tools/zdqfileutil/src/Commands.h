@@ -16,6 +16,10 @@ int CommandEmbedCal(int argc, char** argv);
 int CommandExtractNuc(int argc, char** argv);
 int CommandEmbedNuc(int argc, char** argv);
 int CommandPrint(int argc, char** argv);
+int CommandExtract(int argc, char** argv);
+int CommandAbate(int argc, char** argv);
+int CommandExtractData(int argc, char** argv);
+int CommandExtractInfo(int argc, char** argv);
 
 // Prints a command's usage text (its word looked up ignoring case) and answers 1.
 int PrintUsage(const char* word);
@@ -23,6 +27,12 @@ int PrintUsage(const char* word);
 // Open modes of the movie: read, and read and write in place.
 constexpr std::uint32_t kOpenRead = tyx::FILE_OPEN_EXISTING | tyx::FILE_READ;
 constexpr std::uint32_t kOpenReadWrite = tyx::FILE_OPEN_EXISTING | tyx::FILE_READ | tyx::FILE_WRITE;
+// A new output file (an old one of the name is emptied).
+constexpr std::uint32_t kOpenCreate = tyx::FILE_CREATE | tyx::FILE_READ | tyx::FILE_WRITE;
+
+// Whether two paths name one existing file: an output that is the input would empty the input
+// before it is read, so the commands that create a file refuse it.
+bool SameFile(const char* a, const char* b);
 
 // Opens the movie with a mode and scans its blocks; on failure prints the message and answers
 // false ("Can't open input file." or "Can't scan input file.").

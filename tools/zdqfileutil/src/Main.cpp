@@ -1,5 +1,6 @@
 // The command table and the dispatch.
 #include "Commands.h"
+#include "tyx/Log.h"
 #include "zdqfileutil/ZdqFileUtil.h"
 
 #include <cstdio>
@@ -17,6 +18,46 @@ struct SCommand {
     CommandFunction run; // null: the command is not part of this build
 };
 
+const char kExtractUsage[] =
+    "zdqfileutil extract <zdqfile> <outfile> [-crop <x>,<y>;<w>x<h>]\n"
+    "  [-presets <preset>[,<preset>...] [-markers <start>,<end>[;<start>,<end>...]]\n"
+    "  [-skip <num>] [-normalize] [-count <num frames>]\n"
+    "\n"
+    "crop will extract just that portion of the image, implies normalize.\n"
+    "presets determines which preset(s) are extracted, it is a comma seperated list\n"
+    " and if ommited all presets are extracted.\n"
+    "markers is a semicolon delimited list of <start frame>,<end frame> pairs. Only\n"
+    "  frames within the marker ranges will be extracted. If ommited all frames are\n"
+    "  extracted. If end frame is negative it is an offset from the end of the\n"
+    "  file. Frame numbers given here start at zero and are inclusive, so a file\n"
+    "  with 10 frames would range 0 to 9.\n"
+    "skip is the number of frames to skip after extracting a frame.\n"
+    "normalize will unpack packed frames, extract embedded image headers to\n"
+    "  seperate per frame blocks, and create a basic frame info per frame block.\n"
+    "count is the maximum number of frames to extract, if ommited the max is the\n"
+    "  number of frames in the file.\n";
+
+const char kAbateUsage[] = "zdqfileutil abate <zdqfile> <outfile> [-seperatepsm] [-unit <code>]\n"
+                           "\n"
+                           "seperatepsm will create a seperate per frame block with the preset map,\n"
+                           "  otherwise the preset is encoded into the upper bits of the image data if\n"
+                           "  possible.\n"
+                           "unit sets the output unit that is \"burned in\" to the file, if ommited enough\n"
+                           "  information is left in the file for the calibration to be applied later.\n"
+                           "  unit may be one of:\n"
+                           "    C: Celcius (Factory)\n"
+                           "    F: Fahrienheit (Factory)\n"
+                           "    K: Kelvin (Factory)\n"
+                           "    R: Rankine (Factory)\n"
+                           "    O: Object Signal\n"
+                           "    W: Radiance (Factory)\n"
+                           "    N: Counts (default)\n"
+                           "    CU: Celsius (User)\n"
+                           "    FU: Fahrienheit (User)\n"
+                           "    KU: Kelvin (User)\n"
+                           "    RU: Rankine (User)\n"
+                           "    WU: Radiance (User)\n";
+
 // In the order the command word is compared.
 const SCommand kCommands[] = {
     {"extractcal", 4, "zdqfileutil extractcal <zdq file> <out cal file>\n",
@@ -29,18 +70,18 @@ const SCommand kCommands[] = {
      "  embednuc:         embed a pc side nuc into an zdq file", CommandEmbedNuc},
     {"print", 3, "zdqfileutil print <zdq file>\n", "  print:            print all the blocks in an zdq file",
      CommandPrint},
-    {"extract", 4, "zdqfileutil extract <zdqfile> <outfile> [-crop <x>,<y>;<w>x<h>]\n",
-     "  extract:          extract a portion of a file to another file", nullptr},
-    {"abate", 4, "zdqfileutil abate <zdqfile> <outfile> [-seperatepsm] [-unit <code>]\n",
-     "  abate:            create an abated file from a superframing file", nullptr},
+    {"extract", 4, kExtractUsage, "  extract:          extract a portion of a file to another file",
+     CommandExtract},
+    {"abate", 4, kAbateUsage, "  abate:            create an abated file from a superframing file",
+     CommandAbate},
     {"tosaf", 4, "zdqfileutil tosaf <zdqfile> <saffile> [<calfile>]\n",
      "  tosaf:            convert an zdq file to a qfmov file", nullptr},
     {"tozdq", 4, "zdqfileutil tozdq <saffile> <zdqfile>\n",
      "  tozdq:            convert a qfmov file to an zdq file", nullptr},
     {"extractdata", 4, "zdqfileutil extractdata <zdqfile> <rawfile>\n",
-     "  extractdata:      extract raw image data from an zdq file.", nullptr},
+     "  extractdata:      extract raw image data from an zdq file.", CommandExtractData},
     {"extractinfo", 4, "zdqfileutil extractinfo <zdqfile> <infofile>\n",
-     "  extractinfo:      extract info file from an zdq file.", nullptr},
+     "  extractinfo:      extract info file from an zdq file.", CommandExtractInfo},
     {"checkfile", 3, "zdqfileutil checkfile <zdqfile>\n", nullptr, nullptr},
     {"fixabatecfg", 3, "zdqfileutil fixabatecfg <zdq file>\n", nullptr, nullptr},
     {"rjpgextract", 4, "zdqfileutil rjpgextract <rjpeg file> <out file>\n", nullptr, nullptr},
@@ -77,6 +118,9 @@ int PrintUsage(const char* word) {
 }
 
 int Main(int argc, char** argv) {
+    // Every message of the tool goes to standard output; the libraries' log lines stay off
+    // standard error (they still reach a log file named in the environment).
+    tyx::logger().setEcho(false);
     if (argc < 2)
         return PrintGeneralUsage();
     const SCommand* command = Find(argv[1]);

@@ -5,6 +5,7 @@
 #include "zdqfileutil/ZdqFileUtil.h"
 
 #include <cstdio>
+#include <sys/stat.h>
 
 namespace zdqfileutil {
 
@@ -21,6 +22,13 @@ bool FixLastBlock(tyx::TSharedPtr<tyx::IFile> file, tyx::TArray<tyx::file::SInfo
         return true;
     return file->Seek(last.position, tyx::SEEK_FROM_BEGIN) == last.position &&
            tyx::file::WriteBlockHeader(*file, tyx::file::kZdqMagic, last) && file->Flush();
+}
+
+bool SameFile(const char* a, const char* b) {
+    struct stat first {
+    }, second{};
+    return ::stat(a, &first) == 0 && ::stat(b, &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
 }
 
 bool OpenMovie(const char* path, std::uint32_t mode, tyx::TSharedPtr<tyx::IFile>& file,

@@ -20,6 +20,7 @@ public:
     static constexpr int kPresetCount = 8;
 
     static tyx::SGuid classTypeID();
+    bool DescribesCounts() const override { return true; }
     void DescribeFields(IFieldVisitor& visitor);
 
     // The configuration of a source that nobody configured: presets in index order, full limits.

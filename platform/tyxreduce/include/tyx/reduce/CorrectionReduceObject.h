@@ -39,6 +39,7 @@ public:
     };
 
     static tyx::SGuid classTypeID();
+    bool DescribesCounts() const override { return true; }
     void DescribeFields(IFieldVisitor& visitor);
     // Loaded tables must have width x height entries.
     bool Validate() const override;

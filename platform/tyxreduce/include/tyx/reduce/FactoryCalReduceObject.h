@@ -15,6 +15,7 @@ class TYXREDUCE_EXPORT CTarnbeckFactoryCalReduceObject
     : public TReduceObject<CTarnbeckFactoryCalReduceObject> {
 public:
     static tyx::SGuid classTypeID();
+    bool DescribesCounts() const override { return true; }
     void DescribeFields(IFieldVisitor& visitor);
     bool Validate() const override;
 
@@ -42,6 +43,7 @@ public:
 class TYXREDUCE_EXPORT CWelkorFactoryCalReduceObject : public TReduceObject<CWelkorFactoryCalReduceObject> {
 public:
     static tyx::SGuid classTypeID();
+    bool DescribesCounts() const override { return true; }
     void DescribeFields(IFieldVisitor& visitor);
     // Back to the defaults of a new record (the preset index stays).
     virtual void Reset();
@@ -117,6 +119,7 @@ public:
 class TYXREDUCE_EXPORT CDunmereFactoryCalReduceObject : public TReduceObject<CDunmereFactoryCalReduceObject> {
 public:
     static tyx::SGuid classTypeID();
+    bool DescribesCounts() const override { return true; }
     void DescribeFields(IFieldVisitor& visitor);
 
     bool enabled = false;
@@ -134,6 +137,7 @@ public:
 class TYXREDUCE_EXPORT CFeldrixFactoryCalReduceObject : public TReduceObject<CFeldrixFactoryCalReduceObject> {
 public:
     static tyx::SGuid classTypeID();
+    bool DescribesCounts() const override { return true; }
     void DescribeFields(IFieldVisitor& visitor);
 
     double planckR = 0.0, planckB = 0.0, planckF = 1.0, planckO = 0.0;

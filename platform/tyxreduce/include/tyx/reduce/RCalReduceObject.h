@@ -12,6 +12,7 @@ namespace tyx::reduce {
 class TYXREDUCE_EXPORT CRCalReduceObject : public TReduceObject<CRCalReduceObject> {
 public:
     static tyx::SGuid classTypeID();
+    bool DescribesCounts() const override { return true; }
     void DescribeFields(IFieldVisitor& visitor);
 
     bool user = false;

@@ -49,6 +49,10 @@ public:
     virtual void Describe(IFieldVisitor& visitor) = 0;
     // Whether loaded fields fit together (table sizes against the stated geometry).
     virtual bool Validate() const { return true; }
+    // Whether the record describes the frame's counts and how to turn them into values:
+    // calibrations, corrections and the abatement configuration. Frames that were converted
+    // into a physical unit no longer need these records; every other record answers false.
+    virtual bool DescribesCounts() const { return false; }
 
     int preset() const { return m_preset; }
     void setPreset(int preset) { m_preset = preset; }
