@@ -59,35 +59,19 @@ bool DisplayEditor::isValid() const {
 }
 
 void DisplayEditor::setHFlip(bool on) {
-    if (m_hFlip == on)
-        return;
-    m_hFlip = on;
-    emit hFlipChanged();
-    update();
+    internal::SetRepainted(*this, m_hFlip, on, &DisplayEditor::hFlipChanged);
 }
 
 void DisplayEditor::setVFlip(bool on) {
-    if (m_vFlip == on)
-        return;
-    m_vFlip = on;
-    emit vFlipChanged();
-    update();
+    internal::SetRepainted(*this, m_vFlip, on, &DisplayEditor::vFlipChanged);
 }
 
 void DisplayEditor::setOffsetType(EOFFSET_TYPE type) {
-    if (m_offsetType == type)
-        return;
-    m_offsetType = type;
-    emit offsetTypeChanged();
-    update();
+    internal::SetRepainted(*this, m_offsetType, type, &DisplayEditor::offsetTypeChanged);
 }
 
 void DisplayEditor::setShowNtscLines(bool on) {
-    if (m_showNtscLines == on)
-        return;
-    m_showNtscLines = on;
-    emit showNtscLinesChanged();
-    update();
+    internal::SetRepainted(*this, m_showNtscLines, on, &DisplayEditor::showNtscLinesChanged);
 }
 
 void DisplayEditor::setWindow(const QRect& window) {

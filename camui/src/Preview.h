@@ -22,4 +22,15 @@ QPoint ToPixel(QPointF position);
 // the centred band of full width or full height with the proportion aspect.
 QRect PreviewSource(QSize picture, bool square, double aspect);
 
+// The setter of a property whose change repaints the item: store, signal, repaint; nothing when
+// the value is unchanged.
+template <class Item, class T>
+void SetRepainted(Item& item, T& member, const T& value, void (Item::*changed)()) {
+    if (member == value)
+        return;
+    member = value;
+    (item.*changed)();
+    item.update();
+}
+
 } // namespace tyx::cam::ui::internal

@@ -209,43 +209,23 @@ void WindowEditor::setWindow(const QRect& window) {
 }
 
 void WindowEditor::setHFlip(bool on) {
-    if (m_hFlip == on)
-        return;
-    m_hFlip = on;
-    emit hFlipChanged();
-    update();
+    internal::SetRepainted(*this, m_hFlip, on, &WindowEditor::hFlipChanged);
 }
 
 void WindowEditor::setVFlip(bool on) {
-    if (m_vFlip == on)
-        return;
-    m_vFlip = on;
-    emit vFlipChanged();
-    update();
+    internal::SetRepainted(*this, m_vFlip, on, &WindowEditor::vFlipChanged);
 }
 
 void WindowEditor::setIsSubWindow(bool on) {
-    if (m_isSubWindow == on)
-        return;
-    m_isSubWindow = on;
-    emit isSubWindowChanged();
-    update();
+    internal::SetRepainted(*this, m_isSubWindow, on, &WindowEditor::isSubWindowChanged);
 }
 
 void WindowEditor::setFullSize(const QSize& size) {
-    if (m_fullSize == size)
-        return;
-    m_fullSize = size;
-    emit fullSizeChanged();
-    update();
+    internal::SetRepainted(*this, m_fullSize, size, &WindowEditor::fullSizeChanged);
 }
 
 void WindowEditor::setSubWindowPosition(const QPoint& position) {
-    if (m_subWindowPosition == position)
-        return;
-    m_subWindowPosition = position;
-    emit subWindowPositionChanged();
-    update();
+    internal::SetRepainted(*this, m_subWindowPosition, position, &WindowEditor::subWindowPositionChanged);
 }
 
 void WindowEditor::setMinSize(const QSize& size) {
