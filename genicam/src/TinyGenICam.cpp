@@ -112,6 +112,12 @@ CTinyGenICamImpl::CTinyGenICamImpl() {
     map.max_load_factor(1.0f);
 }
 
+CTinyGenICamImpl::~CTinyGenICamImpl() {
+    for (const auto& f : features)
+        if (auto* category = dynamic_cast<CTinyCategory*>(f.get()))
+            category->ReleaseMembers();
+}
+
 bool CTinyGenICamImpl::Read(std::uint64_t address, void* buffer, std::uint32_t length) {
     return port && port->Read(address, buffer, length);
 }

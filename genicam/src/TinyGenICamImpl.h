@@ -11,6 +11,9 @@ namespace tyx::cam::gic {
 class CTinyGenICamImpl : public IPort {
 public:
     CTinyGenICamImpl();
+    ~CTinyGenICamImpl() override;
+    CTinyGenICamImpl(const CTinyGenICamImpl&) = delete;
+    CTinyGenICamImpl& operator=(const CTinyGenICamImpl&) = delete;
 
     bool Read(std::uint64_t address, void* buffer, std::uint32_t length) override;
     bool Write(std::uint64_t address, const void* buffer, std::uint32_t length) override;

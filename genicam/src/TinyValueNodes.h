@@ -12,6 +12,10 @@ public:
     void Fixup(const TTinyFeatureMap& map) override;
     tyx::TSharedPtr<IFeature> feature(std::uint32_t index) override;
     std::uint32_t featureCount() override { return static_cast<std::uint32_t>(m_members.size()); }
+    // Drops the members. Categories hold their members shared, so categories that list each other
+    // (or themselves) in a malformed description would keep one another alive: the node map
+    // releases every category's members when it goes.
+    void ReleaseMembers() { m_members.clear(); }
 
 private:
     tyx::TArray<tyx::TSharedPtr<IFeature>> m_members;

@@ -734,6 +734,29 @@ TEST(TinyNodes, WalkOrderGroupsAndNames) {
     EXPECT_FALSE(root->feature(2));
 }
 
+// Categories that list themselves or each other (a nameless category whose empty pFeature names
+// it, two categories naming each other) hold one another shared: the node map must still free
+// them all when it goes, which the address sanitizer's leak check sees.
+TEST(TinyNodes, CategoriesListingEachOtherAreFreed) {
+    for (const char* body : {"<Category><pFeature></pFeature></Category>",
+                             "<Category Name=\"A\"><pFeature>A</pFeature></Category>",
+                             "<Category Name=\"A\"><pFeature>B</pFeature></Category>"
+                             "<Category Name=\"B\"><pFeature>A</pFeature></Category>"}) {
+        SCOPED_TRACE(body);
+        tyx::TSharedPtr<ICategory> kept;
+        {
+            SMap cycle(body);
+            tyx::TSharedPtr<IFeature> first = cycle.map.feature(0u);
+            ASSERT_TRUE(first);
+            kept = first.cast<ICategory>();
+            ASSERT_TRUE(kept);
+            EXPECT_EQ(1u, kept->featureCount());
+        }
+        // A category held past its node map keeps no members.
+        EXPECT_EQ(0u, kept->featureCount());
+    }
+}
+
 TEST(TinyNodes, EmptyInterpreter) {
     CTinyGenICam map;
     EXPECT_EQ(0u, map.featureCount());
