@@ -81,6 +81,7 @@ PLUGINS = {
     "libtyxcamGEV.so": PLUGIN_ENTRY,
     "libtyxcamVURKRTSP.so": PLUGIN_ENTRY,
     "libtyxcamGenTL.so": PLUGIN_ENTRY,
+    "libtyxcamEuresysGrablink.so": PLUGIN_ENTRY,
     "libtyxcamTestCanary.so": PLUGIN_ENTRY,
     "libtyxcamTestUiCamera.so": PLUGIN_ENTRY | {"tyx::cam::test::CTestUiController*"},
     "libtyxcamuiTestFamily.so": PLUGIN_ENTRY,

@@ -24,7 +24,7 @@ scripts how the following requests are answered, and statistics it can read back
   read  0xFFFF0400  the device-configuration values written, oldest first (8 double words)
 
 usage: gencp_device.py <tty> <ready-file> [--version V] [--heartbeat MS] [--response MS] [--capability C]
-                       [--entries N] [--xml FILE] [--schema S] [--size N]
+                       [--entries N] [--baud-mask M] [--xml FILE] [--schema S] [--size N]
 """
 import argparse
 import os
@@ -88,7 +88,7 @@ class Device:
         self.put(0x1D8, struct.pack(">Q", SBRM))
         self.put(0x1E0, struct.pack(">Q", 0x5))
         self.put(0x1E8, struct.pack(">I", args.heartbeat))
-        self.put(SBRM, struct.pack(">II", 0x1F, 0x10))
+        self.put(SBRM, struct.pack(">II", args.baud_mask, 0x10))
         xml = open(args.xml, "rb").read() if args.xml else b""
         self.put(MANIFEST, struct.pack(">Q", args.entries))
         size = args.size if args.size >= 0 else len(xml)
@@ -192,6 +192,7 @@ def main():
     parser.add_argument("--response", type=int, default=400)
     parser.add_argument("--capability", type=lambda s: int(s, 0), default=0x2)
     parser.add_argument("--entries", type=int, default=1)
+    parser.add_argument("--baud-mask", type=lambda s: int(s, 0), default=0x1F)
     parser.add_argument("--schema", type=lambda s: int(s, 0), default=0x01010400)
     parser.add_argument("--xml", default="")
     parser.add_argument("--size", type=lambda s: int(s, 0), default=-1)
