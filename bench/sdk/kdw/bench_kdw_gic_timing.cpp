@@ -34,7 +34,8 @@ void BM_GicMinSuperframeWidth(benchmark::State& state) {
     auto throughBackEnd = [&] {
         for (int i = 0; i < kCallsPerRound; ++i) {
             unsigned int width = 0;
-            benchmark::DoNotOptimize(sdk.CalcMinSuperframeWidth(&width, 640, 512, integration, enabled, false));
+            benchmark::DoNotOptimize(
+                sdk.CalcMinSuperframeWidth(&width, 640, 512, integration, enabled, false));
             benchmark::DoNotOptimize(width);
         }
     };
@@ -45,7 +46,8 @@ void BM_GicMinSuperframeWidth(benchmark::State& state) {
             unsigned int width = 0, floor = 0;
             kdw::timing::MinFrameWidthEx(constants, kReadout, 640, 512, integration[p], false, &width);
             kdw::timing::HertzToClocks(
-                constants, kdw::timing::LowCostFloorHertz(kdw::timing::EffectiveWidth(kReadout, 640)), &floor);
+                constants, kdw::timing::LowCostFloorHertz(kdw::timing::EffectiveWidth(kReadout, 640)),
+                &floor);
             sum += width < floor ? floor : width;
         }
         return sum;

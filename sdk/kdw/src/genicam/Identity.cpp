@@ -129,7 +129,8 @@ std::uint32_t CKDWSDKGenICam::GetCameraExtraInfo(tyx::TArray<kdwSInfoEntry>& ent
     const Lock held(m_lock);
     entries.clear();
     try {
-        const auto selector = tyx::dynamic_pointer_cast<gic::IEnum>(m_genicam->feature("ComponentInfoSelector"));
+        const auto selector =
+            tyx::dynamic_pointer_cast<gic::IEnum>(m_genicam->feature("ComponentInfoSelector"));
         const auto info = tyx::dynamic_pointer_cast<gic::IString>(m_genicam->feature("ComponentInfo"));
         if (!selector || !info)
             return kFailed;

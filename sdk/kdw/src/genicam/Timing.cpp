@@ -51,8 +51,9 @@ std::uint32_t CKDWSDKGenICam::CalcMinFrameWidthEx(unsigned int* width, unsigned 
 }
 
 std::uint32_t CKDWSDKGenICam::CalcMinSuperframeWidth(unsigned int* width, unsigned short windowWidth,
-                                                     unsigned short windowHeight, unsigned int* integrationWidths,
-                                                     bool* enabled, bool itr) {
+                                                     unsigned short windowHeight,
+                                                     unsigned int* integrationWidths, bool* enabled,
+                                                     bool itr) {
     return timing::CalcMinSuperframeWidth(*this, width, windowWidth, windowHeight, integrationWidths, enabled,
                                           itr);
 }
@@ -92,8 +93,8 @@ std::uint32_t CKDWSDKGenICam::GetClockFrequency(unsigned int* frequencyInHz) {
     return 0;
 }
 
-std::uint32_t CKDWSDKGenICam::GetDwellCounts(unsigned int* preset0, unsigned int* preset1, unsigned int* preset2,
-                                             unsigned int* preset3) {
+std::uint32_t CKDWSDKGenICam::GetDwellCounts(unsigned int* preset0, unsigned int* preset1,
+                                             unsigned int* preset2, unsigned int* preset3) {
     return timing::GetDwellCounts(*this, preset0, preset1, preset2, preset3);
 }
 
@@ -102,7 +103,8 @@ std::uint32_t CKDWSDKGenICam::SetDwellCounts(unsigned int preset0, unsigned int 
     return timing::SetDwellCounts(*this, preset0, preset1, preset2, preset3);
 }
 
-std::uint32_t CKDWSDKGenICam::GetSubframesEnabled(bool* preset0, bool* preset1, bool* preset2, bool* preset3) {
+std::uint32_t CKDWSDKGenICam::GetSubframesEnabled(bool* preset0, bool* preset1, bool* preset2,
+                                                  bool* preset3) {
     return timing::GetSubframesEnabled(*this, preset0, preset1, preset2, preset3);
 }
 

@@ -231,9 +231,9 @@ TEST(KdwGicIdentity, EventQueue) {
         kdwEEventType event;
         bool lensFlag;
     } cases[] = {
-        {"absent", false, false, 0, 0, false},      {"unavailable", true, false, 2, 0, false},
-        {"event 1", true, true, 1, 1, true},        {"event 2", true, true, 2, 2, true},
-        {"event 3", true, true, 3, 3, false},       {"no event", true, true, 0, 0, false},
+        {"absent", false, false, 0, 0, false}, {"unavailable", true, false, 2, 0, false},
+        {"event 1", true, true, 1, 1, true},   {"event 2", true, true, 2, 2, true},
+        {"event 3", true, true, 3, 3, false},  {"no event", true, true, 0, 0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -79,7 +79,8 @@ struct SOptional {
 
 TEST(KdwGicTiming, OptionalSequencingModeAndActivePreset) {
     const SOptional rows[] = {
-        {"PresetSequencingMode", [](CKDWSDKGenICam& s, unsigned char* v) { return s.GetPresetSequencingMode(v); },
+        {"PresetSequencingMode",
+         [](CKDWSDKGenICam& s, unsigned char* v) { return s.GetPresetSequencingMode(v); },
          [](CKDWSDKGenICam& s, unsigned char v) { return s.SetPresetSequencingMode(v); }},
         {"ActivePreset", [](CKDWSDKGenICam& s, unsigned char* v) { return s.GetActivePreset(v); },
          [](CKDWSDKGenICam& s, unsigned char v) { return s.SetActivePreset(v); }},

@@ -71,7 +71,8 @@ std::string Description(const SAdapterCameraOptions& o) {
         address += 4;
     }
     if (o.identity) {
-        features += "<pFeature>Readout</pFeature><pFeature>CameraType</pFeature><pFeature>CameraSubtype</pFeature>";
+        features +=
+            "<pFeature>Readout</pFeature><pFeature>CameraType</pFeature><pFeature>CameraSubtype</pFeature>";
         body += Enumeration("Readout", {0, 3, 11}) + Register("Readout", kReadoutAddress, "RO");
         body += Enumeration("CameraType", {3, 11, 16}) + Register("CameraType", kCameraTypeAddress, "RO");
         body += "  <Integer Name=\"CameraSubtype\"><pValue>CameraSubtypeReg</pValue></Integer>\n";
