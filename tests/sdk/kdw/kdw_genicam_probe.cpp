@@ -7,19 +7,12 @@
 #include "kdw/kdwSDK.hpp"
 
 #include <cstdio>
-#include <string>
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: kdw_genicam_probe <xml file> <register dump>\n");
-        return 2;
-    }
-    std::string error;
-    const auto gic = kdw::test::MakeDumpCamera(argv[1], argv[2], error);
-    if (!gic) {
-        std::fprintf(stderr, "load failed: %s\n", error.c_str());
-        return 1;
-    }
+    int exitCode = 0;
+    const auto gic = kdw::test::DumpCameraOfArguments(argc, argv, exitCode);
+    if (!gic)
+        return exitCode;
     void* handle = &handle;
     const std::uint32_t code = kdwCreateGenICam(&handle, gic);
     std::printf("code 0x%08X handle %s\n", code, handle ? "set" : "null");

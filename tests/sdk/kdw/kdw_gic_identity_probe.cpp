@@ -10,19 +10,12 @@
 #include "genicam/KDWSDKGenICam.h"
 
 #include <cstdio>
-#include <string>
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: kdw_gic_identity_probe <xml file> <register dump>\n");
-        return 2;
-    }
-    std::string error;
-    const auto gic = kdw::test::MakeDumpCamera(argv[1], argv[2], error);
-    if (!gic) {
-        std::fprintf(stderr, "load failed: %s\n", error.c_str());
-        return 1;
-    }
+    int exitCode = 0;
+    const auto gic = kdw::test::DumpCameraOfArguments(argc, argv, exitCode);
+    if (!gic)
+        return exitCode;
     CKDWSDKGenICam sdk(gic);
     unsigned short w[4] = {};
     std::uint32_t code = sdk.GetWindow(0, &w[0], &w[1], &w[2], &w[3]);

@@ -7,7 +7,6 @@ refuse the camera (it has no "Ready") with 0xFFFFFFFF and no handle. Exits 77 wh
 not installed.
 """
 import os
-import re
 import shutil
 import subprocess
 import sys
@@ -42,11 +41,7 @@ def check(camera, probe, work):
     with open(xml_path, "w") as f:
         f.write(xml)
     dump_path = os.path.join(work, "registers.txt")
-    with open(dump_path, "w") as f:
-        for line in camera.tool("control", *["R[0x%x]" % a for a in range(0, 0x400, 4)], timeout=60).splitlines():
-            m = re.match(r"^R\[(0x[0-9a-fA-F]+)\] = (\S+)", line)
-            if m:
-                f.write("%s %s\n" % (m.group(1)[2:], m.group(2)))
+    camera.write_register_dump(dump_path)
     result = subprocess.run([probe, xml_path, dump_path], capture_output=True, text=True, timeout=60)
     if result.returncode != 0:
         print("FAIL: the probe did not run:", result.stderr.strip())

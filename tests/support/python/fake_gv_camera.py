@@ -5,9 +5,11 @@ its GenICam description and registers with arv-tool.
     with fake_gv_camera.FakeCamera("127.0.0.1") as camera:
         xml = camera.xml          # None when the camera did not answer
         text = camera.tool("control", "R[0x0]")
+        camera.write_register_dump(path)  # the first kilobyte of registers
 
 missing_tools() names the programs that are not installed (the caller then exits 77).
 """
+import re
 import shutil
 import subprocess
 import time
@@ -29,6 +31,15 @@ class FakeCamera:
     def tool(self, *args, timeout=20):
         return subprocess.run([TOOL, "-a", self.address, *args], capture_output=True, text=True,
                               timeout=timeout).stdout
+
+    def write_register_dump(self, path, size=0x400):
+        """The first size bytes of registers as lines "<address> <value>" (hexadecimal words)."""
+        lines = self.tool("control", *["R[0x%x]" % a for a in range(0, size, 4)], timeout=60).splitlines()
+        with open(path, "w") as f:
+            for line in lines:
+                m = re.match(r"^R\[(0x[0-9a-fA-F]+)\] = (\S+)", line)
+                if m:
+                    f.write("%s %s\n" % (m.group(1)[2:], m.group(2)))
 
     def __enter__(self):
         self._process = subprocess.Popen([FAKE, "-i", self.address], stdout=subprocess.DEVNULL,

@@ -1,10 +1,7 @@
 // The identity operations beyond one feature access: the serial number and model fall-backs and
 // their buffer rule, the main application's version text, the component list, the event queue and
 // the board type questions asked of the camera rather than of Init.
-#include "FakeKdwCatalogue.h"
-#include "GicTiming.h"
-
-#include "genicam/KDWSDKGenICam.h"
+#include "GicCamera.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +9,6 @@
 #include <string>
 #include <vector>
 
-using kdw::test::CatalogueCamera;
 using kdw::test::EAccess;
 using kdw::test::EFault;
 using kdw::test::FakeKdwNodeMap;
@@ -21,21 +17,7 @@ namespace {
 
 constexpr std::uint32_t kFailed = 0xFFFFFFFFu;
 
-struct SCamera {
-    SCamera() : map(CatalogueCamera(1)), sdk(map) {
-        EXPECT_EQ(0u, sdk.Init(0));
-        map->ClearLog();
-    }
-    bool Wrote(const std::string& feature) {
-        for (const std::string& line : map->Log())
-            if (line.rfind(feature + " setValue", 0) == 0)
-                return true;
-        return false;
-    }
-    kdw::test::CCountingTiming timing;
-    tyx::TSharedPtr<FakeKdwNodeMap> map;
-    CKDWSDKGenICam sdk;
-};
+using SCamera = kdw::test::SGicCamera;
 
 TEST(KdwGicIdentity, SerialNumberChain) {
     const struct {

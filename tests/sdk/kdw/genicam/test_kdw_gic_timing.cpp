@@ -2,10 +2,8 @@
 // sequencing mode and active preset, the four-preset operations, the clock arithmetic over the
 // constants Init read (with the identity the camera reports), and the manufacturing setters that
 // bring those constants up to date.
-#include "FakeKdwCatalogue.h"
-#include "GicTiming.h"
+#include "GicCamera.h"
 
-#include "genicam/KDWSDKGenICam.h"
 #include "kdw/kdwIdentity.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +11,6 @@
 #include <functional>
 #include <string>
 
-using kdw::test::CatalogueCamera;
 using kdw::test::EAccess;
 using kdw::test::EFault;
 using kdw::test::FakeKdwNodeMap;
@@ -27,25 +24,7 @@ SFakeValue Integer(long long v) {
     return out;
 }
 
-// A catalogue camera; prepare changes it before Init reads the constants.
-struct SCamera {
-    explicit SCamera(std::uint8_t board = 1, const std::function<void(FakeKdwNodeMap&)>& prepare = nullptr)
-        : map(CatalogueCamera(board)), sdk(map) {
-        if (prepare)
-            prepare(*map);
-        EXPECT_EQ(0u, sdk.Init(0));
-        map->ClearLog();
-    }
-    bool Wrote(const std::string& feature) {
-        for (const std::string& line : map->Log())
-            if (line.rfind(feature + " setValue", 0) == 0)
-                return true;
-        return false;
-    }
-    kdw::test::CCountingTiming timing;
-    tyx::TSharedPtr<FakeKdwNodeMap> map;
-    CKDWSDKGenICam sdk;
-};
+using SCamera = kdw::test::SGicCamera;
 
 TEST(KdwGicTiming, PerPresetNames) {
     const struct {
@@ -71,40 +50,21 @@ TEST(KdwGicTiming, PerPresetNames) {
     }
 }
 
-struct SOptional {
-    const char* feature;
-    std::function<std::uint32_t(CKDWSDKGenICam&, unsigned char*)> get;
-    std::function<std::uint32_t(CKDWSDKGenICam&, unsigned char)> set;
-};
-
-TEST(KdwGicTiming, OptionalSequencingModeAndActivePreset) {
-    const SOptional rows[] = {
-        {"PresetSequencingMode",
-         [](CKDWSDKGenICam& s, unsigned char* v) { return s.GetPresetSequencingMode(v); },
-         [](CKDWSDKGenICam& s, unsigned char v) { return s.SetPresetSequencingMode(v); }},
-        {"ActivePreset", [](CKDWSDKGenICam& s, unsigned char* v) { return s.GetActivePreset(v); },
-         [](CKDWSDKGenICam& s, unsigned char v) { return s.SetActivePreset(v); }},
-    };
-    for (const SOptional& row : rows) {
-        SCOPED_TRACE(row.feature);
-        {
-            SCamera camera;
-            camera.map->Remove(row.feature);
-            unsigned char value = 7;
-            EXPECT_EQ(0u, row.get(camera.sdk, &value));
-            EXPECT_EQ(0, value);
-            EXPECT_EQ(0u, row.set(camera.sdk, 0));
-            EXPECT_EQ(2u, row.set(camera.sdk, 1));
-            EXPECT_FALSE(camera.Wrote(row.feature));
-        }
-        SCamera camera;
-        EXPECT_EQ(0u, row.set(camera.sdk, 2));
-        EXPECT_EQ(2, camera.map->PeekInteger(row.feature));
-        camera.map->Poke(row.feature, Integer(0x101)); // the low 8 bits reach the output
-        unsigned char value = 7;
-        EXPECT_EQ(0u, row.get(camera.sdk, &value));
-        EXPECT_EQ(1, value);
-    }
+// Absent, both read 0 and take only 0 (the guarded rows of the rules test); present, the low 8
+// bits of the camera's value reach the output.
+TEST(KdwGicTiming, SequencingModeAndActivePresetPresent) {
+    SCamera camera;
+    EXPECT_EQ(0u, camera.sdk.SetPresetSequencingMode(2));
+    EXPECT_EQ(2, camera.map->PeekInteger("PresetSequencingMode"));
+    EXPECT_EQ(0u, camera.sdk.SetActivePreset(3));
+    EXPECT_EQ(3, camera.map->PeekInteger("ActivePreset"));
+    camera.map->Poke("PresetSequencingMode", Integer(0x102));
+    camera.map->Poke("ActivePreset", Integer(0x101));
+    unsigned char mode = 7, preset = 7;
+    EXPECT_EQ(0u, camera.sdk.GetPresetSequencingMode(&mode));
+    EXPECT_EQ(0u, camera.sdk.GetActivePreset(&preset));
+    EXPECT_EQ(2, mode);
+    EXPECT_EQ(1, preset);
 }
 
 TEST(KdwGicTiming, DwellCountsStopAtTheFirstFailure) {

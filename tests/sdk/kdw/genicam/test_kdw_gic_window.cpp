@@ -1,10 +1,7 @@
 // The readout window through the GenICam back-end: the extra row of "Height", the cameras that
 // give their size through "ImageWidth" and "ImageHeight", the order of the writes and what a
 // refusal leaves, and the limits read straight from the node map.
-#include "FakeKdwCatalogue.h"
-#include "GicTiming.h"
-
-#include "genicam/KDWSDKGenICam.h"
+#include "GicCamera.h"
 
 #include <gtest/gtest.h>
 
@@ -20,31 +17,20 @@ namespace {
 constexpr std::uint32_t kFailed = 0xFFFFFFFFu;
 
 // A camera with the window features; withImage adds "ImageWidth" and "ImageHeight".
-struct SCamera {
-    explicit SCamera(bool withImage = false) : map(kdw::test::CatalogueCamera(1)), sdk(map) {
-        map->AddInteger("OffsetX", 16, 0, 1024);
-        map->AddInteger("OffsetY", 8, 0, 1024);
-        map->AddInteger("Width", 320, 16, 640, 16);
-        map->AddInteger("Height", 513, 2, 513, 4);
-        map->AddInteger("SensorWidth", 640);
-        map->AddInteger("SensorHeight", 512);
-        if (withImage) {
-            map->AddInteger("ImageWidth", 300, 1, 640);
-            map->AddInteger("ImageHeight", 200, 1, 512);
-        }
-        EXPECT_EQ(0u, sdk.Init(0));
-        map->ClearLog();
-    }
-    std::vector<std::string> Writes() {
-        std::vector<std::string> writes;
-        for (const std::string& line : map->Log())
-            if (line.find(" setValue ") != std::string::npos)
-                writes.push_back(line);
-        return writes;
-    }
-    kdw::test::CCountingTiming timing;
-    tyx::TSharedPtr<FakeKdwNodeMap> map;
-    CKDWSDKGenICam sdk;
+struct SCamera : kdw::test::SGicCamera {
+    explicit SCamera(bool withImage = false)
+        : SGicCamera(1, [withImage](FakeKdwNodeMap& map) {
+              map.AddInteger("OffsetX", 16, 0, 1024);
+              map.AddInteger("OffsetY", 8, 0, 1024);
+              map.AddInteger("Width", 320, 16, 640, 16);
+              map.AddInteger("Height", 513, 2, 513, 4);
+              map.AddInteger("SensorWidth", 640);
+              map.AddInteger("SensorHeight", 512);
+              if (withImage) {
+                  map.AddInteger("ImageWidth", 300, 1, 640);
+                  map.AddInteger("ImageHeight", 200, 1, 512);
+              }
+          }) {}
 };
 
 TEST(KdwGicWindow, HeightCountsOneRowMore) {

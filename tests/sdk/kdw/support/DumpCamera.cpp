@@ -2,6 +2,7 @@
 
 #include "tyx/cam/gic/GenICamAdapter.h"
 
+#include <cstdio>
 #include <exception>
 #include <fstream>
 #include <vector>
@@ -58,6 +59,21 @@ tyx::TSharedPtr<tyx::cam::gic::IGenICam> MakeDumpCamera(const char* xmlPath, con
         return {};
     }
     camera->Connect(camera, nullptr);
+    return gic;
+}
+
+tyx::TSharedPtr<tyx::cam::gic::IGenICam> DumpCameraOfArguments(int argc, char** argv, int& exitCode) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s <xml file> <register dump>\n", argc > 0 ? argv[0] : "probe");
+        exitCode = 2;
+        return {};
+    }
+    std::string error;
+    auto gic = MakeDumpCamera(argv[1], argv[2], error);
+    if (!gic) {
+        std::fprintf(stderr, "load failed: %s\n", error.c_str());
+        exitCode = 1;
+    }
     return gic;
 }
 

@@ -13,5 +13,8 @@ namespace kdw::test {
 // Null, with the reason in error, when the XML cannot be loaded.
 tyx::TSharedPtr<tyx::cam::gic::IGenICam> MakeDumpCamera(const char* xmlPath, const char* dumpPath,
                                                         std::string& error);
+// The dump camera of a probe's two arguments, <xml file> <register dump>; null after a usage or
+// load message on stderr, with the probe's exit code in exitCode (2 usage, 1 load).
+tyx::TSharedPtr<tyx::cam::gic::IGenICam> DumpCameraOfArguments(int argc, char** argv, int& exitCode);
 
 } // namespace kdw::test
