@@ -7,10 +7,8 @@ refuse the camera (it has no "Ready") with 0xFFFFFFFF and no handle. Exits 77 wh
 not installed.
 """
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support", "python"))
 import fake_gv_camera  # noqa: E402
@@ -20,16 +18,7 @@ ADDRESS = "127.0.0.1"
 
 def main():
     probe = os.path.join(os.environ.get("TYX_BIN_DIR", "."), "kdw_genicam_probe")
-    missing = fake_gv_camera.missing_tools()
-    if missing:
-        print("skipped: %s not installed (Debian packages aravis-tools, aravis-tools-cli)" % ", ".join(missing))
-        return 77
-    work = tempfile.mkdtemp(prefix="kdw-aravis-")
-    with fake_gv_camera.FakeCamera(ADDRESS) as camera:
-        try:
-            return check(camera, probe, work)
-        finally:
-            shutil.rmtree(work, ignore_errors=True)
+    return fake_gv_camera.run_in_work_folder(ADDRESS, "kdw-aravis-", lambda camera, work: check(camera, probe, work))
 
 
 def check(camera, probe, work):

@@ -11,10 +11,8 @@ not installed.
 """
 import os
 import re
-import shutil
 import subprocess
 import sys
-import tempfile
 import xml.etree.ElementTree as ElementTree
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support", "python"))
@@ -27,16 +25,7 @@ FEATURES = ["OffsetX", "OffsetY", "Width", "Height", "SensorWidth", "SensorHeigh
 
 def main():
     probe = os.path.join(os.environ.get("TYX_BIN_DIR", "."), "kdw_gic_identity_probe")
-    missing = fake_gv_camera.missing_tools()
-    if missing:
-        print("skipped: %s not installed (Debian packages aravis-tools, aravis-tools-cli)" % ", ".join(missing))
-        return 77
-    work = tempfile.mkdtemp(prefix="kdw-gic-aravis-")
-    with fake_gv_camera.FakeCamera(ADDRESS) as camera:
-        try:
-            return check(camera, probe, work)
-        finally:
-            shutil.rmtree(work, ignore_errors=True)
+    return fake_gv_camera.run_in_work_folder(ADDRESS, "kdw-gic-aravis-", lambda camera, work: check(camera, probe, work))
 
 
 def control(camera):

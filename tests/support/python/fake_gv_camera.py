@@ -7,11 +7,14 @@ its GenICam description and registers with arv-tool.
         text = camera.tool("control", "R[0x0]")
         camera.write_register_dump(path)  # the first kilobyte of registers
 
-missing_tools() names the programs that are not installed (the caller then exits 77).
+missing_tools() names the programs that are not installed (the caller then exits 77);
+run_in_work_folder(address, prefix, check) is a script's whole main: it skips without the tools,
+starts the camera and calls check(camera, work) with a temporary folder it removes afterwards.
 """
 import re
 import shutil
 import subprocess
+import tempfile
 import time
 
 FAKE = "arv-fake-gv-camera-0.8"
@@ -20,6 +23,19 @@ TOOL = "arv-tool-0.8"
 
 def missing_tools():
     return [t for t in (FAKE, TOOL) if shutil.which(t) is None]
+
+
+def run_in_work_folder(address, prefix, check):
+    missing = missing_tools()
+    if missing:
+        print("skipped: %s not installed (Debian packages aravis-tools, aravis-tools-cli)" % ", ".join(missing))
+        return 77
+    work = tempfile.mkdtemp(prefix=prefix)
+    with FakeCamera(address) as camera:
+        try:
+            return check(camera, work)
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
 
 
 class FakeCamera:
