@@ -7,11 +7,8 @@ refuse the camera (it has no "Ready") with 0xFFFFFFFF and no handle. Exits 77 wh
 not installed.
 """
 import os
-import re
-import shutil
 import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support", "python"))
 import fake_gv_camera  # noqa: E402
@@ -21,16 +18,7 @@ ADDRESS = "127.0.0.1"
 
 def main():
     probe = os.path.join(os.environ.get("TYX_BIN_DIR", "."), "kdw_genicam_probe")
-    missing = fake_gv_camera.missing_tools()
-    if missing:
-        print("skipped: %s not installed (Debian packages aravis-tools, aravis-tools-cli)" % ", ".join(missing))
-        return 77
-    work = tempfile.mkdtemp(prefix="kdw-aravis-")
-    with fake_gv_camera.FakeCamera(ADDRESS) as camera:
-        try:
-            return check(camera, probe, work)
-        finally:
-            shutil.rmtree(work, ignore_errors=True)
+    return fake_gv_camera.run_in_work_folder(ADDRESS, "kdw-aravis-", lambda camera, work: check(camera, probe, work))
 
 
 def check(camera, probe, work):
@@ -42,11 +30,7 @@ def check(camera, probe, work):
     with open(xml_path, "w") as f:
         f.write(xml)
     dump_path = os.path.join(work, "registers.txt")
-    with open(dump_path, "w") as f:
-        for line in camera.tool("control", *["R[0x%x]" % a for a in range(0, 0x400, 4)], timeout=60).splitlines():
-            m = re.match(r"^R\[(0x[0-9a-fA-F]+)\] = (\S+)", line)
-            if m:
-                f.write("%s %s\n" % (m.group(1)[2:], m.group(2)))
+    camera.write_register_dump(dump_path)
     result = subprocess.run([probe, xml_path, dump_path], capture_output=True, text=True, timeout=60)
     if result.returncode != 0:
         print("FAIL: the probe did not run:", result.stderr.strip())

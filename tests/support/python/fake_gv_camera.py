@@ -5,11 +5,16 @@ its GenICam description and registers with arv-tool.
     with fake_gv_camera.FakeCamera("127.0.0.1") as camera:
         xml = camera.xml          # None when the camera did not answer
         text = camera.tool("control", "R[0x0]")
+        camera.write_register_dump(path)  # the first kilobyte of registers
 
-missing_tools() names the programs that are not installed (the caller then exits 77).
+missing_tools() names the programs that are not installed (the caller then exits 77);
+run_in_work_folder(address, prefix, check) is a script's whole main: it skips without the tools,
+starts the camera and calls check(camera, work) with a temporary folder it removes afterwards.
 """
+import re
 import shutil
 import subprocess
+import tempfile
 import time
 
 FAKE = "arv-fake-gv-camera-0.8"
@@ -18,6 +23,19 @@ TOOL = "arv-tool-0.8"
 
 def missing_tools():
     return [t for t in (FAKE, TOOL) if shutil.which(t) is None]
+
+
+def run_in_work_folder(address, prefix, check):
+    missing = missing_tools()
+    if missing:
+        print("skipped: %s not installed (Debian packages aravis-tools, aravis-tools-cli)" % ", ".join(missing))
+        return 77
+    work = tempfile.mkdtemp(prefix=prefix)
+    with FakeCamera(address) as camera:
+        try:
+            return check(camera, work)
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
 
 
 class FakeCamera:
@@ -29,6 +47,15 @@ class FakeCamera:
     def tool(self, *args, timeout=20):
         return subprocess.run([TOOL, "-a", self.address, *args], capture_output=True, text=True,
                               timeout=timeout).stdout
+
+    def write_register_dump(self, path, size=0x400):
+        """The first size bytes of registers as lines "<address> <value>" (hexadecimal words)."""
+        lines = self.tool("control", *["R[0x%x]" % a for a in range(0, size, 4)], timeout=60).splitlines()
+        with open(path, "w") as f:
+            for line in lines:
+                m = re.match(r"^R\[(0x[0-9a-fA-F]+)\] = (\S+)", line)
+                if m:
+                    f.write("%s %s\n" % (m.group(1)[2:], m.group(2)))
 
     def __enter__(self):
         self._process = subprocess.Popen([FAKE, "-i", self.address], stdout=subprocess.DEVNULL,

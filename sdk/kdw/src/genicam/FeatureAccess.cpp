@@ -193,6 +193,10 @@ std::uint32_t gicGetString(GenICamPtr genicam, const char* name, char* buffer, i
     const std::uint32_t code = gicGetString(genicam, name, text);
     if (code != 0)
         return code;
+    return gicCopyText(text, buffer, size);
+}
+
+std::uint32_t gicCopyText(const tyx::CString& text, char* buffer, int size) {
     if (size <= 0 || text.length() >= static_cast<std::size_t>(size))
         return kFailed;
     std::memcpy(buffer, text.c_str(), text.length() + 1);

@@ -59,6 +59,8 @@ std::uint32_t gicGetString(GenICamPtr genicam, const char* name, tyx::CString& v
 // Copies the text with its terminator when it is shorter than size; otherwise 0xFFFFFFFF and the
 // buffer untouched (size 0 or less always fails).
 std::uint32_t gicGetString(GenICamPtr genicam, const char* name, char* buffer, int size);
+// The buffer rule of the text getters on a text already read.
+std::uint32_t gicCopyText(const tyx::CString& text, char* buffer, int size);
 std::uint32_t gicSetString(GenICamPtr genicam, const char* name, const char* value);
 // The limits, each skipped when its pointer is null; the low bits of the 64-bit limits, the
 // nearest float of the double ones. A minimum stored stays when the maximum fails.

@@ -7,189 +7,6 @@ namespace {
 constexpr std::uint32_t kNotSupported = 2;
 }
 
-std::uint32_t CKDWSDKGenICam::GetWindow(unsigned char, unsigned short*, unsigned short*, unsigned short*,
-                                        unsigned short*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetWindow(unsigned char, unsigned short, unsigned short, unsigned short,
-                                        unsigned short) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetWindowLimits(unsigned short*, unsigned short*, unsigned short*,
-                                              unsigned short*, unsigned short*, unsigned short*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetIntegrationWidth(unsigned char, unsigned int*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetIntegrationWidth(unsigned char, unsigned int) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetIntegrationTime(unsigned char, double*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetIntegrationTime(unsigned char, double) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetFrameWidth(unsigned char, unsigned int*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetFrameWidth(unsigned char, unsigned int) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetFrameRate(unsigned char, double*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetFrameRate(unsigned char, double) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetPresetSequencingMode(unsigned char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetPresetSequencingMode(unsigned char) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetSuperframeWidth(unsigned int*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetSuperframeWidth(unsigned int) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetSuperframeRate(double*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetSuperframeRate(double) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetActivePreset(unsigned char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetActivePreset(unsigned char) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetInvertEnabled(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetInvertEnabled(bool) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetRevertEnabled(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetRevertEnabled(bool) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetCameraSN(char*, int) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetCameraSN(const char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetCameraModel(char*, int) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetCameraModel(const char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetCameraType(unsigned char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetCameraType(unsigned char) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetCameraSubtype(unsigned char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetCameraSubtype(unsigned char) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetDetectorType(unsigned char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetDetectorType(unsigned char) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetReadout(unsigned char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetReadout(unsigned char) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetVariant(unsigned char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetVariant(unsigned char) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetDwellCount(unsigned char, unsigned int*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetDwellCount(unsigned char, unsigned int) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetDwellCounts(unsigned int*, unsigned int*, unsigned int*, unsigned int*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetDwellCounts(unsigned int, unsigned int, unsigned int, unsigned int) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetSubframeEnabled(unsigned char, bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetSubframeEnabled(unsigned char, bool) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetSubframesEnabled(bool*, bool*, bool*, bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetSubframesEnabled(bool, bool, bool, bool) {
-    return kNotSupported;
-}
-
 std::uint32_t CKDWSDKGenICam::GetFPAColdTemperature(float*) {
     return kNotSupported;
 }
@@ -1181,72 +998,6 @@ std::uint32_t CKDWSDKGenICam::GetNUCFreeSpace(unsigned long long*) {
     return kNotSupported;
 }
 
-std::uint32_t CKDWSDKGenICam::ClocksToHertz(unsigned int, double*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::HertzToClocks(double, unsigned int*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SnapHertz(double, double*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::ClocksToMilliseconds(unsigned int, double*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::MillisecondsToClocks(double, unsigned int*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SnapMilliseconds(double, double*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetMinFrameWidth(unsigned int*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetMaxFrameWidth(unsigned int*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetMinIntWidth(unsigned int*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetMaxIntWidth(unsigned int*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::CalcDataWidth(unsigned int*, unsigned short, unsigned short) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::CalcMinFrameWidth(unsigned int*, unsigned short, unsigned short) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::CalcMinFrameWidthEx(unsigned int*, unsigned short, unsigned short, unsigned int,
-                                                  bool) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::CalcMinSuperframeWidth(unsigned int*, unsigned short, unsigned short,
-                                                     unsigned int*, bool*, bool) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::CalcMaxIntWidth(unsigned int*, unsigned int) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::IsITR(unsigned short, unsigned short, unsigned int, unsigned int, bool*) {
-    return kNotSupported;
-}
-
 std::uint32_t CKDWSDKGenICam::NeedITR(unsigned char, unsigned char, bool*) {
     return kNotSupported;
 }
@@ -1351,18 +1102,6 @@ std::uint32_t CKDWSDKGenICam::LoadBadPixelList(unsigned char, const char*) {
     return kNotSupported;
 }
 
-std::uint32_t CKDWSDKGenICam::GetMainAppVersion(unsigned short*, unsigned short*, unsigned short*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::IsKDW2(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetCameraExtraInfo(tyx::TArray<kdwSInfoEntry>&) {
-    return kNotSupported;
-}
-
 std::uint32_t CKDWSDKGenICam::DownloadFile(const char*, tyx::TSharedPtr<tyx::IFile>,
                                            tyx::delegate<int(unsigned int, unsigned int)>) {
     return kNotSupported;
@@ -1380,14 +1119,6 @@ std::uint32_t CKDWSDKGenICam::DownloadFileStd(const char*, const char*,
 
 std::uint32_t CKDWSDKGenICam::UploadFileStd(const char*, const char*,
                                             tyx::delegate<int(unsigned int, unsigned int)>) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::MfgGetClockPhaseShift(unsigned int*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::MfgSetClockPhaseShift(unsigned int) {
     return kNotSupported;
 }
 
@@ -1436,10 +1167,6 @@ std::uint32_t CKDWSDKGenICam::MfgSetFocusAccuracy(unsigned char, unsigned int) {
 }
 
 std::uint32_t CKDWSDKGenICam::GetBadPixelListIOSupported(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetLegacyVFPGA(bool*) {
     return kNotSupported;
 }
 
@@ -1575,10 +1302,6 @@ std::uint32_t CKDWSDKGenICam::SetHSMEnabled(bool) {
     return kNotSupported;
 }
 
-std::uint32_t CKDWSDKGenICam::GetBoardType(unsigned char*) {
-    return kNotSupported;
-}
-
 std::uint32_t CKDWSDKGenICam::GetBlackHotAvailable(bool*) {
     return kNotSupported;
 }
@@ -1663,10 +1386,6 @@ std::uint32_t CKDWSDKGenICam::DeletePalette(const char*) {
     return kNotSupported;
 }
 
-std::uint32_t CKDWSDKGenICam::Reboot() {
-    return kNotSupported;
-}
-
 std::uint32_t CKDWSDKGenICam::GetAutoNUCInProgress(bool*) {
     return kNotSupported;
 }
@@ -1715,10 +1434,6 @@ std::uint32_t CKDWSDKGenICam::GetDeviceTLType(unsigned char*) {
     return kNotSupported;
 }
 
-std::uint32_t CKDWSDKGenICam::ReadEventQueue(kdwEEventType*) {
-    return kNotSupported;
-}
-
 std::uint32_t CKDWSDKGenICam::GetFocusManualMode(bool*) {
     return kNotSupported;
 }
@@ -1752,65 +1467,5 @@ std::uint32_t CKDWSDKGenICam::GetLensAthermalizationEnabled(bool*) {
 }
 
 std::uint32_t CKDWSDKGenICam::SetLensAthermalizationEnabled(bool) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetMfgOverrideRoicConfig(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetMfgOverrideRoicConfig(bool) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetMfgLineDeadWidth(unsigned int*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetMfgLineDeadWidth(unsigned int) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetMfgPreIntDeadWidth(unsigned int*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetMfgPreIntDeadWidth(unsigned int) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetMfgPostIntDeadWidth(unsigned int*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetMfgPostIntDeadWidth(unsigned int) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetMfgPreDeadRows(unsigned int*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetMfgPreDeadRows(unsigned int) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetMfgPostDeadRows(unsigned int*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetMfgPostDeadRows(unsigned int) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetMfgHasExtraLSync(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetMfgHasExtraLSync(bool) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetClockFrequency(unsigned int*) {
     return kNotSupported;
 }

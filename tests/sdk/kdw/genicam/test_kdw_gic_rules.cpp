@@ -1,10 +1,7 @@
 // The back-end's operations whose rules go beyond one feature access: optional features and the
 // presence questions, the gain level count, the recorder's presence, movie count and movie query,
 // the user-defined overlay text and the cooler's four-value setup.
-#include "FakeKdwCatalogue.h"
-#include "GicTiming.h"
-
-#include "genicam/KDWSDKGenICam.h"
+#include "GicCamera.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-using kdw::test::CatalogueCamera;
 using kdw::test::EAccess;
 using kdw::test::EFault;
 using kdw::test::FakeKdwNodeMap;
@@ -24,36 +20,28 @@ namespace {
 
 constexpr std::uint32_t kFailed = 0xFFFFFFFFu;
 
-struct SCamera {
-    explicit SCamera(std::uint8_t board = 1) : map(CatalogueCamera(board)), sdk(map) {
-        EXPECT_EQ(0u, sdk.Init(0));
-        map->ClearLog();
-    }
-    bool Wrote(const std::string& feature) {
-        for (const std::string& line : map->Log())
-            if (line.rfind(feature + " setValue", 0) == 0)
-                return true;
-        return false;
-    }
-    kdw::test::CCountingTiming timing;
-    tyx::TSharedPtr<FakeKdwNodeMap> map;
-    CKDWSDKGenICam sdk;
-};
+using SCamera = kdw::test::SGicCamera;
 
 struct SGuarded {
     const char* feature;
+    bool enumeration; // an enumeration feature, else an integer
     std::function<std::uint32_t(CKDWSDKGenICam&, unsigned char*)> get;
     std::function<std::uint32_t(CKDWSDKGenICam&, unsigned char)> set;
 };
 
 TEST(KdwGicRules, GuardedFeaturesAbsentReadZeroAndTakeOnlyZero) {
     const SGuarded rows[] = {
-        {"FrameSyncMode", [](CKDWSDKGenICam& s, unsigned char* v) { return s.GetFrameSyncMode(v); },
+        {"FrameSyncMode", true, [](CKDWSDKGenICam& s, unsigned char* v) { return s.GetFrameSyncMode(v); },
          [](CKDWSDKGenICam& s, unsigned char v) { return s.SetFrameSyncMode(v); }},
-        {"GainLevel", [](CKDWSDKGenICam& s, unsigned char* v) { return s.GetGainLevel(v); },
+        {"GainLevel", false, [](CKDWSDKGenICam& s, unsigned char* v) { return s.GetGainLevel(v); },
          [](CKDWSDKGenICam& s, unsigned char v) { return s.SetGainLevel(v); }},
-        {"TriggerMode", [](CKDWSDKGenICam& s, unsigned char* v) { return s.GetTriggerMode(v); },
+        {"TriggerMode", true, [](CKDWSDKGenICam& s, unsigned char* v) { return s.GetTriggerMode(v); },
          [](CKDWSDKGenICam& s, unsigned char v) { return s.SetTriggerMode(v); }},
+        {"PresetSequencingMode", true,
+         [](CKDWSDKGenICam& s, unsigned char* v) { return s.GetPresetSequencingMode(v); },
+         [](CKDWSDKGenICam& s, unsigned char v) { return s.SetPresetSequencingMode(v); }},
+        {"ActivePreset", false, [](CKDWSDKGenICam& s, unsigned char* v) { return s.GetActivePreset(v); },
+         [](CKDWSDKGenICam& s, unsigned char v) { return s.SetActivePreset(v); }},
     };
     for (const SGuarded& row : rows) {
         SCOPED_TRACE(row.feature);
@@ -67,7 +55,7 @@ TEST(KdwGicRules, GuardedFeaturesAbsentReadZeroAndTakeOnlyZero) {
         EXPECT_FALSE(camera.Wrote(row.feature));
         // Asked again on every call: a feature that appears is used at once.
         camera.map->AddInteger(row.feature, 1);
-        if (std::string(row.feature) != "GainLevel")
+        if (row.enumeration)
             camera.map->AddEnum(row.feature, 1, {{"Zero", 0}, {"One", 1}});
         EXPECT_EQ(0u, row.get(camera.sdk, &value));
         EXPECT_EQ(1, value);

@@ -74,6 +74,7 @@ const std::map<std::string, bool> kCommandWaits = {
     {"SSDUnload", true},
     {"SSDAutoDownloadStart", true},
     {"SSDAutoDownloadDone", true},
+    {"MfgUpdateReboot", false},
 };
 
 // The log shows the command (of that base name, under the name the camera gives it) executed

@@ -156,7 +156,12 @@ public:
     }
     std::int64_t maxValue() override { return Get(EAccess::Max).integer; }
     std::int64_t minValue() override { return Get(EAccess::Min).integer; }
-    std::int64_t increment() override { return 1; }
+    // The increment given when the feature was added; not logged, as no test scripts it.
+    std::int64_t increment() override {
+        std::lock_guard<std::recursive_mutex> lock(m_map->m_data);
+        const FakeKdwNodeMap::SNode* node = m_map->Node(m_name);
+        return node ? node->increment : 1;
+    }
     gic::ERepresentation representation() override { return gic::repLinear; }
 };
 

@@ -5,6 +5,7 @@
 #include "tyx/cam/gic/GenICamAdapter.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 namespace kdw::test {
@@ -16,12 +17,23 @@ constexpr std::uint32_t kBoardAddress = 0x04;
 constexpr std::uint32_t kGainAddress = 0x08;
 constexpr std::uint32_t kSaveAddress = 0x0C;
 constexpr std::uint32_t kConstantsAddress = 0x10;
+constexpr std::uint32_t kReadoutAddress = 0x80;
+constexpr std::uint32_t kCameraTypeAddress = 0x84;
+constexpr std::uint32_t kSubtypeAddress = 0x88;
 constexpr std::uint32_t kRegisterBytes = 0x100;
 
 std::string Register(const std::string& name, std::uint32_t address, const char* access) {
     return "  <IntReg Name=\"" + name + "Reg\"><Address>" + std::to_string(address) +
            "</Address><Length>4</Length><AccessMode>" + access +
            "</AccessMode><Sign>Unsigned</Sign><Endianess>LittleEndian</Endianess></IntReg>\n";
+}
+
+std::string Enumeration(const std::string& name, std::initializer_list<int> values) {
+    std::string text = "  <Enumeration Name=\"" + name + "\">";
+    for (int v : values)
+        text += "<EnumEntry Name=\"" + name + std::to_string(v) + "\"><Value>" + std::to_string(v) +
+                "</Value></EnumEntry>";
+    return text + "<pValue>" + name + "Reg</pValue></Enumeration>\n";
 }
 
 // The features' names as the board names them: the width limits of preset 0 carry "PS0" except
@@ -58,6 +70,14 @@ std::string Description(const SAdapterCameraOptions& o) {
         body += Register(name, address, "RO");
         address += 4;
     }
+    if (o.identity) {
+        features +=
+            "<pFeature>Readout</pFeature><pFeature>CameraType</pFeature><pFeature>CameraSubtype</pFeature>";
+        body += Enumeration("Readout", {0, 3, 11}) + Register("Readout", kReadoutAddress, "RO");
+        body += Enumeration("CameraType", {3, 11, 16}) + Register("CameraType", kCameraTypeAddress, "RO");
+        body += "  <Integer Name=\"CameraSubtype\"><pValue>CameraSubtypeReg</pValue></Integer>\n";
+        body += Register("CameraSubtype", kSubtypeAddress, "RO");
+    }
     return "<?xml version=\"1.0\"?>\n<RegisterDescription ModelName=\"KdwAdapterTest\">\n  <Category "
            "Name=\"Root\">" +
            features + "</Category>\n" + body + "</RegisterDescription>\n";
@@ -68,6 +88,9 @@ public:
     explicit CAdapterCamera(const SAdapterCameraOptions& o) : m_timeoutReads(o.timeoutReads) {
         Store(kReadyAddress, o.ready == SAdapterCameraOptions::EReady::False ? 0 : 1);
         Store(kBoardAddress, o.boardType);
+        Store(kReadoutAddress, o.readout);
+        Store(kCameraTypeAddress, o.cameraType);
+        Store(kSubtypeAddress, o.subtype);
         std::uint32_t address = kConstantsAddress;
         for (const auto& entry : FakeKdwNodeMap::KdwConstants()) {
             Store(address, static_cast<std::uint32_t>(entry.second));

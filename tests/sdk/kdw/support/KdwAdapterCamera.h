@@ -2,7 +2,8 @@
 // The adapter camera: the GenICam adapter over an in-memory port, with a small Kdw description
 // that Init accepts ("Ready", "BoardType", "GainLevel" 0..3 and the detector constants of
 // FakeKdwNodeMap::KdwConstants as read-only registers), the write-only command "SaveSettings",
-// which completes at once, and a port that can be made to time out.
+// which completes at once, optionally the camera's identity, and a port that can be made to time
+// out.
 #include "tyx/SharedPtr.h"
 #include "tyx/cam/GenICam.h"
 
@@ -15,6 +16,10 @@ struct SAdapterCameraOptions {
     std::uint8_t boardType = 1;
     // Every register read of the port raises the facade's time-out exception.
     bool timeoutReads = false;
+    // The identity the clock arithmetic reads: the enumerations "Readout" and "CameraType" and the
+    // integer "CameraSubtype", read-only, at these values.
+    bool identity = false;
+    std::uint8_t readout = 0, cameraType = 11, subtype = 4;
 };
 
 tyx::TSharedPtr<tyx::cam::gic::IGenICam> MakeKdwAdapterCamera(const SAdapterCameraOptions& options);
