@@ -30,23 +30,19 @@ QString FrameInfoModel::valueByName(QString name) const {
 }
 
 QString FrameInfoModel::valueAt(int index) const {
-    const FrameInfoItem* row = rowAt(index);
-    return row ? row->value : QString();
+    return FieldAt(index, &FrameInfoItem::value);
 }
 
 QString FrameInfoModel::nameAt(int index) const {
-    const FrameInfoItem* row = rowAt(index);
-    return row ? row->name : QString();
+    return FieldAt(index, &FrameInfoItem::name);
 }
 
 QString FrameInfoModel::typeAt(int index) const {
-    const FrameInfoItem* row = rowAt(index);
-    return row ? row->type : QString();
+    return FieldAt(index, &FrameInfoItem::type);
 }
 
 QString FrameInfoModel::unitAt(int index) const {
-    const FrameInfoItem* row = rowAt(index);
-    return row ? row->unit : QString();
+    return FieldAt(index, &FrameInfoItem::unit);
 }
 
 int FrameInfoModel::indexOf(QString name) const {

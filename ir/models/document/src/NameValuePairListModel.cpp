@@ -26,13 +26,11 @@ QString NameValuePairListModel::valueByName(QString name) const {
 }
 
 QString NameValuePairListModel::valueAt(int index) const {
-    const StringPair* row = rowAt(index);
-    return row ? row->second : QString();
+    return FieldAt(index, &StringPair::second);
 }
 
 QString NameValuePairListModel::nameAt(int index) const {
-    const StringPair* row = rowAt(index);
-    return row ? row->first : QString();
+    return FieldAt(index, &StringPair::first);
 }
 
 int NameValuePairListModel::indexOf(QString name) const {

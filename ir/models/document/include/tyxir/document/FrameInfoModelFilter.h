@@ -6,7 +6,7 @@
 #include "tyxir/document/FrameInfoModel.h"
 #include "tyxir/document/ListModelFilter.h"
 
-class TYXIR_EXPORT FrameInfoModelFilter : public ListModelFilter {
+class TYXIR_EXPORT FrameInfoModelFilter : public TListModelFilter<FrameInfoModelFilter, FrameInfoModel> {
     Q_OBJECT
     Q_PROPERTY(FrameInfoModel* input READ input WRITE setInput NOTIFY inputChanged)
     Q_PROPERTY(FrameInfoModel* output READ output CONSTANT)
@@ -14,24 +14,14 @@ class TYXIR_EXPORT FrameInfoModelFilter : public ListModelFilter {
 public:
     explicit FrameInfoModelFilter(QObject* parent = nullptr);
 
-    FrameInfoModel* input() const { return m_input; }
-    // Setting the current input again does nothing; the pending select-all is left as it is.
-    void setInput(FrameInfoModel* input);
-    FrameInfoModel* output() const { return m_output; }
-
 signals:
     void inputChanged();
 
 private slots:
-    void updatedInput();
-    // The output keeps its rows and frame values until the next update.
-    void destroyedInput();
+    void updatedInput() { InputUpdated(); }
+    void destroyedInput() { InputDestroyed(); }
 
 private:
-    bool hasInput() const override { return m_input != nullptr; }
-    QStringList inputNames() const override;
+    friend class TListModelFilter<FrameInfoModelFilter, FrameInfoModel>;
     void Refresh() override;
-
-    FrameInfoModel* m_input = nullptr;
-    FrameInfoModel* m_output;
 };

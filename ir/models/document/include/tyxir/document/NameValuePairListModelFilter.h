@@ -5,7 +5,8 @@
 #include "tyxir/document/ListModelFilter.h"
 #include "tyxir/document/NameValuePairListModel.h"
 
-class TYXIR_EXPORT NameValuePairListModelFilter : public ListModelFilter {
+class TYXIR_EXPORT NameValuePairListModelFilter
+    : public TListModelFilter<NameValuePairListModelFilter, NameValuePairListModel> {
     Q_OBJECT
     Q_PROPERTY(NameValuePairListModel* input READ input WRITE setInput NOTIFY inputChanged)
     Q_PROPERTY(NameValuePairListModel* output READ output CONSTANT)
@@ -13,24 +14,14 @@ class TYXIR_EXPORT NameValuePairListModelFilter : public ListModelFilter {
 public:
     explicit NameValuePairListModelFilter(QObject* parent = nullptr);
 
-    NameValuePairListModel* input() const { return m_input; }
-    // Setting the current input again does nothing; the pending select-all is left as it is.
-    void setInput(NameValuePairListModel* input);
-    NameValuePairListModel* output() const { return m_output; }
-
 signals:
     void inputChanged();
 
 private slots:
-    void updatedInput();
-    // The output keeps its rows until the next update.
-    void destroyedInput();
+    void updatedInput() { InputUpdated(); }
+    void destroyedInput() { InputDestroyed(); }
 
 private:
-    bool hasInput() const override { return m_input != nullptr; }
-    QStringList inputNames() const override;
+    friend class TListModelFilter<NameValuePairListModelFilter, NameValuePairListModel>;
     void Refresh() override;
-
-    NameValuePairListModel* m_input = nullptr;
-    NameValuePairListModel* m_output;
 };

@@ -63,6 +63,11 @@ protected:
     const Item* rowAt(int index) const {
         return index >= 0 && index < m_rows.size() ? &m_rows[index] : nullptr;
     }
+    // One text field of the row at index; empty unless 0 <= index < row count.
+    QString FieldAt(int index, QString Item::*field) const {
+        const Item* row = rowAt(index);
+        return row ? row->*field : QString();
+    }
     // The first row of exactly that name (letter case counts); -1 when there is none.
     int indexOfName(const QString& name) const {
         for (qsizetype i = 0; i < m_rows.size(); ++i)
