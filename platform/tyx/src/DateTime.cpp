@@ -250,6 +250,13 @@ CString CDateTime::Format(const char* format) const {
         case 'H':
             out.AppendFormat("%02d", r.hour);
             break;
+        case 'i':
+            // The 12-hour clock runs 12, 1, ..., 11: midnight and noon both read 12.
+            out.AppendFormat("%02d", r.hour % 12 == 0 ? 12 : r.hour % 12);
+            break;
+        case 'p':
+            out += r.hour < 12 ? "AM" : "PM";
+            break;
         case 'M':
             out.AppendFormat("%02d", r.minute);
             break;

@@ -58,6 +58,22 @@ TEST(CDateTime, FieldsFormatAndDayOfYear) {
     EXPECT_STREQ(CDateTime(carry).Format("%Y-%m-%D %H:%M:%S").c_str(), "2024-01-01 00:00:00");
 }
 
+TEST(CDateTime, TwelveHourClock) {
+    // The hours around both changes of the marker, where a modulo alone would read 00.
+    struct SCase {
+        int hour;
+        const char* expected;
+    };
+    const SCase cases[] = {
+        {0, "12:05:09 AM"},  {1, "01:05:09 AM"},  {11, "11:05:09 AM"},
+        {12, "12:05:09 PM"}, {13, "01:05:09 PM"}, {23, "11:05:09 PM"},
+    };
+    for (const SCase& c : cases)
+        EXPECT_STREQ(CDateTime::NewYMDHMS(2024, 2, 29, c.hour, 5, 9).Format("%i:%M:%S %p").c_str(),
+                     c.expected)
+            << c.hour;
+}
+
 TEST(CDateTime, YearZeroTimesWithoutDate) {
     // IRIG times carry a day of the year only: year 0, a leap year of the proleptic calendar.
     const CDateTime t = CDateTime::NewYYDHMS(0, 366, 1, 2, 3, 4, 5);

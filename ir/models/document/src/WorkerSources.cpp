@@ -236,6 +236,3 @@ std::uint32_t DocumentModelWorker::lastFrameIndex() const {
     const unsigned int frames = m_pipeline.numFrames();
     return frames == 0 ? 0 : frames - 1;
 }
-
-void DocumentModelWorker::PushSourceInfoUpdate() {}
-void DocumentModelWorker::PushFrameInfoUpdate() {}

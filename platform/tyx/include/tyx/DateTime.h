@@ -106,9 +106,10 @@ public:
 
     // The date-time as text. Placeholders: %Y year (4 digits), %y year (2 digits), %m and %n
     // month (2 digits), %D and %d day of the month (2 digits), %j day of the year (3 digits),
-    // %H hour, %M minute, %S second (2 digits each), %T millisecond (3 digits), %U microsecond
-    // within the millisecond (3 digits), %(irig) the IRIG time of day "HH:MM:SS.mmm", %% a per
-    // cent sign. Any other character is copied.
+    // %H hour, %i hour on the 12-hour clock (01 to 12), %M minute, %S second (2 digits each), %p
+    // "AM" before noon and "PM" from noon, %T millisecond (3 digits), %U microsecond within the
+    // millisecond (3 digits), %(irig) the IRIG time of day "HH:MM:SS.mmm", %% a per cent sign.
+    // Any other character is copied.
     CString Format(const char* format) const;
 
     friend constexpr bool operator==(const CDateTime& a, const CDateTime& b) noexcept {

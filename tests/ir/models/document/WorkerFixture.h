@@ -63,6 +63,10 @@ public:
     static std::pair<std::uint32_t, std::uint32_t> bounds(DocumentModelWorker& worker) {
         return {worker.m_boundStart, worker.m_boundEnd};
     }
+    // Worker thread: the source and frame information pushes, which opening, connecting and the
+    // frame tick call.
+    static void PushSourceInfoUpdate(DocumentModelWorker& worker) { worker.PushSourceInfoUpdate(); }
+    static void PushFrameInfoUpdate(DocumentModelWorker& worker) { worker.PushFrameInfoUpdate(); }
 };
 
 inline QCoreApplication& TestApplication() {

@@ -56,6 +56,7 @@
 #include <QProcess>
 #include <QPromise>
 #include <QRect>
+#include <QRecursiveMutex>
 #include <QSharedPointer>
 #include <QString>
 
@@ -380,6 +381,12 @@ private:
     void AnnouncePresets(const SourceInfoPtr& info);
     void AnnounceDisplay(const SourceInfoPtr& info);
     void AnnounceCorrections();
+    // The body of the command that ReduceObjectsChanged posts: the records of the changed source
+    // sent again, with the scale-mode rule of colour sources when `changed` holds.
+    void ReduceObjectsUpdated(bool changed);
+    // Held around every read and write of the "recordCount" setting by any worker, so that a
+    // reservation of numbers is atomic across documents.
+    static QRecursiveMutex mRecordCountMutex;
     // The autofocus events of the connected camera's controller, forwarded as signals.
     void SubscribeAutoFocus();
     void UnsubscribeAutoFocus();

@@ -8,4 +8,6 @@ struct TYXIR_EXPORT FrameInfoItem {
     QString value;
     QString type;
     QString unit;
+
+    friend bool operator==(const FrameInfoItem&, const FrameInfoItem&) = default;
 };
