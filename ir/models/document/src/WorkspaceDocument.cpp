@@ -87,6 +87,20 @@ bool IsGrantedWithoutCapability(const tyx::ir::IImageFilterPtr& filter) {
     return false;
 }
 
+// The pipeline's scale options as one value.
+struct SScaleOptions {
+    tyx::ir::EScaleMode mode = tyx::ir::SCALE_PE;
+    unsigned int plateauP = 0;
+    unsigned char sharpness = 0;
+    int ignore = 0;
+    bool useLog = false;
+};
+SScaleOptions ScaleOptionsOf(tyx::ir::CPipeline& pipeline) {
+    SScaleOptions o;
+    pipeline.GetScaleOptions(o.mode, o.plateauP, o.sharpness, o.ignore, o.useLog);
+    return o;
+}
+
 // After an owner of an element wrote or read it: the cursor on the root's last child again, so
 // that the next element is appended to the root.
 void BackToRoot(CXMLFile& xml) {
@@ -129,12 +143,7 @@ tyx::CString DocumentModelWorker::BuildWorkspaceText(const tyx::CString& locatio
         xml.Insert(node, true);
     }
 
-    tyx::ir::EScaleMode mode = tyx::ir::SCALE_PE;
-    unsigned int plateauP = 0;
-    unsigned char sharpness = 0;
-    int ignore = 0;
-    bool useLog = false;
-    m_pipeline.GetScaleOptions(mode, plateauP, sharpness, ignore, useLog);
+    auto [mode, plateauP, sharpness, ignore, useLog] = ScaleOptionsOf(m_pipeline);
     const bool lockScale = m_pipeline.lockScale();
     auto* scale = new Node(CString("scaleOptions"));
     scale->SetAttribute("mode", CString(tyx::ir::ScaleModeToString(mode)));
@@ -290,12 +299,7 @@ void DocumentModelWorker::LoadWorkspaceFromReduceObject(tyx::CString location) {
     }
 
     if (const Node* node = root.FindChild("scaleOptions")) {
-        tyx::ir::EScaleMode mode = tyx::ir::SCALE_PE;
-        unsigned int plateauP = 0;
-        unsigned char sharpness = 0;
-        int ignore = 0;
-        bool useLog = false;
-        m_pipeline.GetScaleOptions(mode, plateauP, sharpness, ignore, useLog);
+        auto [mode, plateauP, sharpness, ignore, useLog] = ScaleOptionsOf(m_pipeline);
         bool lockScale = m_pipeline.lockScale();
         if (node->HasAttribute("mode"))
             mode = tyx::ir::ParseScaleMode(node->GetAttribute("mode").c_str());
