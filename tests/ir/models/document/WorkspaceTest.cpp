@@ -5,7 +5,9 @@
 #include "tyx/XMLFile.h"
 #include "tyx/ir/ImageFilter.h"
 #include "tyx/reduce/WorkspaceReduceObject.h"
+#include "tyx/test/Environment.h"
 #include "tyx/test/Process.h"
+#include "tyxir/export/QMTFileSystem.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -22,6 +24,30 @@ namespace {
 using Probe = DocumentModelWorkerProbe;
 using Entries = std::vector<std::string>;
 using tyx::reduce::CWorkspaceReduceObject;
+
+// The independent reader's answer for a movie ("blocks" or "frames"), its complaint after
+// "failed: " when it fails.
+std::string ZdqReader(const char* command, const std::string& path) {
+    int status = -1;
+    std::string out = tyx::test::RunCommand(tyx::test::ShellQuote(tyx::test::Python()) + " " +
+                                                tyx::test::ShellQuote(ZDQ_READER) + " " + command + " " +
+                                                tyx::test::ShellQuote(path) + " 2>&1",
+                                            &status);
+    return status == 0 ? out : "failed: " + out;
+}
+
+// How many blocks of the workspace record the independent reader finds in a movie, -1 when it
+// cannot read the movie.
+int WorkspaceBlocks(const std::string& path) {
+    const std::string blocks = ZdqReader("blocks", path);
+    if (blocks.rfind("failed: ", 0) == 0)
+        return -1;
+    const std::string id = tyx::CGUID::ToString(CWorkspaceReduceObject::classTypeID()).str();
+    int count = 0;
+    for (std::size_t at = blocks.find(id); at != std::string::npos; at = blocks.find(id, at + 1))
+        ++count;
+    return count;
+}
 
 TEST(WorkspaceModeTexts, WriteTheTableAndParseIgnoringCaseWithZeroForTheRest) {
     const std::vector<std::string> scale = {"PE",   "Linear", "Custom", "Red", "Green",
@@ -465,6 +491,146 @@ TEST_F(Workspace, ImageViewSettingsReSerialiseOnlyWhenTheyChange) {
         Sync();
     }
     EXPECT_FALSE(stored.empty());
+}
+
+TEST_F(Workspace, AFusedSourceWritesItsFusionWithTheWindowAndReadsItBack) {
+    OpenShown();
+    worker
+        ->run([this] {
+            tyx::reduce::CReduceObjectsWriteLock lock(*worker->reduceObjects());
+            worker->reduceObjects()->GetSourceInfo(true)->visualImageAvailable = true;
+        })
+        .waitForFinished();
+    WorkState(worker);
+    worker->SetVbqFusionOptions(tyx::ir::VBQ_FUSION_PICTURE_IN_PICTURE, 0.25, 3.0);
+    worker->SetVbqFusionPipWindow(QRect(3, 2, 21, 11));
+    Sync();
+    const std::string first = Write();
+    EXPECT_EQ(XPath(first, "count(/workspaceFileSettings/vbqFusionOptions)"), "1") << first;
+    EXPECT_EQ(XPath(first, "name(/workspaceFileSettings/vbqFusionOptions/preceding-sibling::*[1])"),
+              "levelAndSpan");
+    EXPECT_EQ(XPath(first, "name(/workspaceFileSettings/vbqFusionOptions/following-sibling::*[1])"),
+              "source");
+    EXPECT_EQ(XPath(first, "string(/workspaceFileSettings/vbqFusionOptions/@mode)"), "PIP");
+    const std::vector<std::pair<std::string, std::string>> window = {
+        {"top", "2"}, {"left", "3"}, {"bottom", "12"}, {"right", "23"}};
+    for (std::size_t i = 0; i < window.size(); ++i) {
+        const std::string at =
+            "/workspaceFileSettings/vbqFusionOptions/pip/@*[" + std::to_string(i + 1) + "]";
+        EXPECT_EQ(XPath(first, "name(" + at + ")"), window[i].first);
+        EXPECT_EQ(XPath(first, "string(" + at + ")"), window[i].second);
+    }
+    // Another window and mode, then the first text read back: the next write gives it again.
+    worker->SetVbqFusionOptions(tyx::ir::VBQ_FUSION_THERMAL_BLENDING, 0.75, 1.0);
+    worker->SetVbqFusionPipWindow(QRect(0, 0, 8, 8));
+    Sync();
+    SetRecordText(first);
+    Read();
+    EXPECT_EQ(worker->run([this] { return int(Probe::pipeline(*worker).vbqFusionMode()); }).result(),
+              int(tyx::ir::VBQ_FUSION_PICTURE_IN_PICTURE));
+    EXPECT_EQ(Write(), first);
+}
+
+TEST_F(Workspace, APackageWithAnEmptySettingsBlockOpensWithItsMainFilesWorkspaceAndSavesIntoTheBlock) {
+    // The main file's own workspace shows saturation colours.
+    OpenShown();
+    worker->setShowSaturationColors(true);
+    worker->SaveWorkspace();
+    worker->Close();
+    Sync();
+    const std::string mainText = [this] {
+        OpenShown();
+        return RecordText();
+    }();
+    worker->Close();
+    Sync();
+    ASSERT_NE(mainText.find("showSaturationColors=\"true\""), std::string::npos) << mainText;
+    const std::string package = dir.file("package.qmt");
+    tyx::TArray<tyx::CString> files;
+    files.push_back(tyx::CString(movie->path().c_str()));
+    ASSERT_TRUE(CQMTFileSystem::Create(tyx::CString(package.c_str()), files, "fixture.zdq", nullptr, 0, {}));
+    const auto settingsBlock = [&package] {
+        CQMTFileSystem qmt;
+        if (!qmt.Open(tyx::fileSystem(), tyx::CString(package.c_str())))
+            return std::string("(no package)");
+        const auto settings = qmt.OpenSettings();
+        std::string text(settings ? std::size_t(settings->GetSize()) : 0, '\0');
+        if (!text.empty()) {
+            settings->SeekToBegin();
+            text.resize(settings->Read(text.data(), std::uint32_t(text.size())));
+        }
+        return text;
+    };
+    ASSERT_EQ(settingsBlock(), "");
+
+    log->clear();
+    worker->Open(QString::fromStdString(package));
+    Sync();
+    ASSERT_TRUE(log->has("opened"));
+    EXPECT_TRUE(worker->run([this] { return Probe::pipeline(*worker).showSaturationColors(); }).result());
+    EXPECT_FALSE(worker->run([this] { return Probe::workspaceDirty(*worker); }).result());
+    // A change saved goes into the settings block; reopened, the package shows it.
+    worker->setShowSaturationColors(false);
+    worker->SaveWorkspace();
+    Sync();
+    EXPECT_FALSE(worker->run([this] { return Probe::workspaceDirty(*worker); }).result());
+    const std::string saved = RecordText();
+    worker->Close();
+    Sync();
+    EXPECT_EQ(settingsBlock(), saved);
+    EXPECT_NE(saved.find("showSaturationColors=\"false\""), std::string::npos) << saved;
+    worker->Open(QString::fromStdString(package));
+    Sync();
+    EXPECT_FALSE(worker->run([this] { return Probe::pipeline(*worker).showSaturationColors(); }).result());
+    EXPECT_FALSE(worker->run([this] { return Probe::workspaceDirty(*worker); }).result());
+}
+
+TEST_F(Workspace, TheIndependentReaderFindsTheSavedRecordAndEveryFrame) {
+    OpenShown();
+    const std::string path = movie->path();
+    EXPECT_EQ(WorkspaceBlocks(path), 0);
+    // Saved twice with different texts: one record, the movie whole.
+    for (const bool saturation : {true, false}) {
+        worker->setShowSaturationColors(saturation);
+        worker->SaveWorkspace();
+        Sync();
+        EXPECT_EQ(WorkspaceBlocks(path), 1) << ZdqReader("blocks", path);
+        EXPECT_EQ(ZdqReader("frames", path), "3\n");
+    }
+}
+
+TEST_F(Workspace, DestructionWithAutoSaveOrAPendingRequestSavesBeforeClosing) {
+    struct Case {
+        const char* name;
+        bool autoSave, request, saved;
+    } cases[] = {
+        {"neither", false, false, false},
+        {"auto-save", true, false, true},
+        {"pending request", false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        movie.reset();
+        OpenShown();
+        const bool shown =
+            worker->run([this] { return Probe::pipeline(*worker).showSaturationColors(); }).result();
+        worker->setShowSaturationColors(!shown);
+        if (c.autoSave)
+            worker->setAutoSaveWorkspace(true);
+        Sync();
+        if (c.request) {
+            // The request waits in the queue behind a held job when the worker goes.
+            HoldWorker();
+            worker->SaveWorkspace();
+        }
+        Restart();
+        EXPECT_EQ(WorkspaceBlocks(movie->path()), c.saved ? 1 : 0);
+        EXPECT_EQ(ZdqReader("frames", movie->path()), "3\n");
+        OpenShown();
+        EXPECT_EQ(worker->run([this] { return Probe::pipeline(*worker).showSaturationColors(); }).result(),
+                  c.saved != shown);
+        EXPECT_EQ(worker->run([this] { return Probe::workspaceDirty(*worker); }).result(), !c.saved);
+    }
 }
 
 } // namespace
