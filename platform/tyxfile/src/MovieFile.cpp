@@ -133,7 +133,7 @@ bool SBlockMovie::UpdateRecord(const tyx::CString& path, tyx::reduce::CReduceObj
         FileLog("\"%s\" cannot be written", path.c_str());
         return false;
     }
-    if (!PlaceObjectBlock(*file, magic, blocks, *object))
+    if (!PlaceObjectBlock(*file, magic, blocks, *object, kNoFrame, true))
         return false;
     ReplaceObject(header, object->Clone());
     return true;

@@ -452,7 +452,7 @@ bool FreeBlockAt(tyx::IFile& file, const char magic[4], const SInfoFileBlock& bl
 } // namespace
 
 bool PlaceObjectBlock(tyx::IFile& file, const char magic[4], tyx::TArray<SInfoFileBlock>& blocks,
-                      const tyx::reduce::IReduceObject& object, std::uint32_t frame) {
+                      const tyx::reduce::IReduceObject& object, std::uint32_t frame, bool neverOverwrite) {
     if (!blocks.empty() && blocks[blocks.size() - 1].openEnded) {
         FileLog("cannot update a record: the last block is still open");
         return false;
@@ -479,7 +479,8 @@ bool PlaceObjectBlock(tyx::IFile& file, const char magic[4], tyx::TArray<SInfoFi
     fresh.size = n;
     fresh.crc = tyx::CalcCRC32(memory->data(), memory->size());
     bool ok = true;
-    if (old && (old->size == n || old->size >= n + kBlockHeaderSize)) {
+    // Writing over the old block is the one write that could leave neither record whole.
+    if (!neverOverwrite && old && (old->size == n || old->size >= n + kBlockHeaderSize)) {
         // Over the old block: the file does not grow.
         const std::uint64_t s = old->size;
         ok = file.Seek(old->position, tyx::SEEK_FROM_BEGIN) == old->position &&

@@ -4,6 +4,7 @@
 #include "tyx/file/ZdqContainer.h"
 #include "tyx/reduce/CorrectionReduceObject.h"
 #include "tyx/reduce/SourceInfoReduceObject.h"
+#include "tyx/reduce/WorkspaceReduceObject.h"
 #include "tyx/test/MovieFixture.h"
 
 #include <gtest/gtest.h>
@@ -199,5 +200,58 @@ TEST(ZdqContainer, PlacementThatFailsPartWayCutsTheFileBack) {
         auto nuc = objects.GetCorrection(0, false);
         ASSERT_TRUE(nuc);
         EXPECT_EQ(nuc->width, 40u);
+    }
+}
+
+// A memory file whose write number `failAt` (counted from 1) stores nothing and fails, as a
+// device error does; the others go through.
+class CFailingFile : public tyx::CMemFile {
+public:
+    int failAt = 0;
+    int writes = 0;
+    std::uint32_t Write(const void* data, std::uint32_t count) override {
+        if (++writes == failAt)
+            return 0;
+        return tyx::CMemFile::Write(data, count);
+    }
+};
+
+TEST(ZdqContainer, AReplacedRecordSurvivesAFailureOfAnyOfItsWrites) {
+    SMovieSpec spec;
+    spec.frames = 4;
+    const auto before = MovieBytes(spec, true);
+    // A record of the same size as the first one: the case that could be written over its only copy.
+    tyx::reduce::CWorkspaceReduceObject first, second;
+    first.text = "old workspace";
+    second.text = "new workspace";
+    {
+        tyx::TSharedPtr<tyx::CMemFile> file(tyx::CMemFile::Create());
+        ASSERT_TRUE(file->WriteBytes(before.data(), before.size()));
+        tyx::TArray<SInfoFileBlock> blocks;
+        ASSERT_TRUE(ScanBlocks(*file, kZdqMagic, blocks));
+        ASSERT_TRUE(PlaceObjectBlock(*file, kZdqMagic, blocks, first));
+        const auto start = BytesOf(*file);
+        bool placed = false;
+        for (int failAt = 1; !placed && failAt < 64; ++failAt) {
+            SCOPED_TRACE(failAt);
+            tyx::TSharedPtr<CFailingFile> failing(new CFailingFile);
+            ASSERT_TRUE(failing->WriteBytes(start.data(), start.size()));
+            ASSERT_TRUE(ScanBlocks(*failing, kZdqMagic, blocks));
+            failing->writes = 0;
+            failing->failAt = failAt;
+            placed = PlaceObjectBlock(*failing, kZdqMagic, blocks, second, kNoFrame, true);
+            CZDQImagerFile reader;
+            ASSERT_TRUE(reader.Open(tyx::TSharedPtr<tyx::IFile>(CopyOf(BytesOf(*failing))), 2));
+            EXPECT_EQ(reader.nFrames(), 4u);
+            const auto record =
+                reader.reduceObjects().GetObjectByType<tyx::reduce::CWorkspaceReduceObject>(-1);
+            ASSERT_TRUE(record);
+            const std::string text = record->text.str();
+            EXPECT_TRUE(text == "old workspace" || text == "new workspace") << text;
+            if (placed) {
+                EXPECT_EQ(text, "new workspace");
+            }
+        }
+        EXPECT_TRUE(placed) << "some write count lets the placement through";
     }
 }

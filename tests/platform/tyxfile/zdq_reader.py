@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Reads Zdq movies as docs/formats/zdq.md lays them out, with struct and zlib alone, and checks
 that the library's dump of the same files agrees: blocks, CRCs, frame count and first frame.
-With "blocks <file>" it lists the checked blocks of one file instead (failing on a bad block)."""
+With "blocks <file>" it lists the checked blocks of one file instead (failing on a bad block), with
+"frames <file>" it prints the number of frames a finished movie holds."""
 import os
 import struct
 import subprocess
@@ -94,9 +95,17 @@ def print_blocks(path):
     return 0
 
 
+def print_frames(path):
+    """The number of frames of a finished movie."""
+    print(len(frames(path)[1]))
+    return 0
+
+
 def main():
     if sys.argv[1] == "blocks":
         return print_blocks(sys.argv[2])
+    if sys.argv[1] == "frames":
+        return print_frames(sys.argv[2])
     tool = sys.argv[1]
     with tempfile.TemporaryDirectory() as tmp:
         for type_name in SAMPLE_SIZE:

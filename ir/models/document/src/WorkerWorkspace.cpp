@@ -1,11 +1,103 @@
 // The workspace: its record in the frame's reduce objects, saving, reverting and the image view
-// settings it carries.
+// settings it carries. The writer and the reader of the document are in WorkspaceDocument.cpp.
 #include "tyxir/document/DocumentModelWorker.h"
 
-void DocumentModelWorker::setAutoSaveWorkspace(bool autoSave) {}
-void DocumentModelWorker::SaveWorkspace() {}
-void DocumentModelWorker::setImageViewSettings(double zoom, QPointF pan, bool hflip, bool vflip, int angle) {}
-void DocumentModelWorker::SaveWorkspaceToReduceObject(tyx::CString location, bool includeRois) {}
-void DocumentModelWorker::LoadWorkspaceFromReduceObject(tyx::CString location) {}
-void DocumentModelWorker::SaveWorkspaceImpl() {}
-void DocumentModelWorker::RevertWorkspaceReduceObject() {}
+#include "tyx/file/ImagerFile.h"
+#include "tyx/reduce/WorkspaceReduceObject.h"
+#include "tyxir/export/QMTFileSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+using tyx::reduce::CWorkspaceReduceObject;
+
+// Pan coordinates compare as points do: relative to the smaller magnitude, absolutely near 0.
+bool FuzzyEqual(double a, double b) {
+    if (a == 0.0 || b == 0.0)
+        return std::abs(a - b) <= 1e-12;
+    return std::abs(a - b) * 1e12 <= std::min(std::abs(a), std::abs(b));
+}
+
+} // namespace
+
+void DocumentModelWorker::setAutoSaveWorkspace(bool autoSave) {
+    Post(eOrdered, [this, autoSave] { m_autoSaveWorkspace.store(autoSave); });
+}
+
+void DocumentModelWorker::SaveWorkspace() {
+    m_saveRequested.exchange(true);
+    Post(eOrdered, [this] {
+        m_saveRequested.exchange(false);
+        SaveWorkspaceImpl();
+    });
+}
+
+void DocumentModelWorker::setImageViewSettings(double zoom, QPointF pan, bool hflip, bool vflip, int angle) {
+    Post(eOrdered, [this, zoom, pan, hflip, vflip, angle] {
+        if (zoom == m_viewZoom && FuzzyEqual(pan.x(), m_viewPan.x()) && FuzzyEqual(pan.y(), m_viewPan.y()) &&
+            hflip == m_viewHFlip && vflip == m_viewVFlip && angle == m_viewAngle)
+            return;
+        m_viewZoom = zoom;
+        m_viewPan = pan;
+        m_viewHFlip = hflip;
+        m_viewVFlip = vflip;
+        m_viewAngle = angle;
+        SaveWorkspaceToReduceObject(m_documentDirectory, true);
+    });
+}
+
+tyx::TSharedPtr<tyx::reduce::IReduceObject> DocumentModelWorker::WorkspaceRecordCopy() {
+    // The live source replaces the array's records from its own thread: read under its lock and
+    // hand out a copy that nobody else changes.
+    tyx::reduce::CReduceObjectsReadLock lock(*reduceObjects());
+    const auto record = std::as_const(*reduceObjects()).GetObjectByType<CWorkspaceReduceObject>(-1);
+    if (!record)
+        return {};
+    return record->Clone();
+}
+
+void DocumentModelWorker::SaveWorkspaceImpl() {
+    SaveWorkspaceToReduceObject(m_documentDirectory, true);
+    if (!m_workspaceDirty)
+        return;
+    const auto copy = WorkspaceRecordCopy();
+    const auto* record = static_cast<const CWorkspaceReduceObject*>(copy.get());
+    bool saved = false;
+    if (m_pipeline.isOpen()) {
+        if (!record) {
+            saved = false;
+        } else if (m_package->isOpen()) {
+            saved = m_package->WriteSettings(reinterpret_cast<const unsigned char*>(record->text.c_str()),
+                                             unsigned(record->text.length()));
+        } else {
+            const auto file = m_pipeline.filePlayer()->file();
+            saved = file && file->UpdateReduceObject(copy);
+        }
+    } else if (m_pipeline.isConnected()) {
+        // The live source writes the camera's records at disconnect.
+        saved = record != nullptr;
+    }
+    if (!saved)
+        return;
+    m_workspaceDirty = false;
+    m_savedWorkspace = record->text;
+    emit workspaceDirtyChanged(false);
+}
+
+void DocumentModelWorker::RevertWorkspaceReduceObject() {
+    {
+        tyx::reduce::CReduceObjectsWriteLock lock(*reduceObjects());
+        const auto record = std::as_const(*reduceObjects()).GetObjectByType<CWorkspaceReduceObject>(-1);
+        if (!m_workspaceDirty || !record)
+            return;
+        if (!m_savedWorkspace.empty())
+            record->text = m_savedWorkspace;
+        else
+            reduceObjects()->RemoveAllObjectsOfType(CWorkspaceReduceObject::classTypeID());
+    }
+    m_workspaceDirty = false;
+    emit workspaceDirtyChanged(false);
+}

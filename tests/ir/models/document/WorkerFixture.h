@@ -67,6 +67,17 @@ public:
     // frame tick call.
     static void PushSourceInfoUpdate(DocumentModelWorker& worker) { worker.PushSourceInfoUpdate(); }
     static void PushFrameInfoUpdate(DocumentModelWorker& worker) { worker.PushFrameInfoUpdate(); }
+    // Worker thread: the workspace writer and reader as the commands run them, and their state.
+    static void WriteWorkspace(DocumentModelWorker& worker, bool includeRois) {
+        worker.SaveWorkspaceToReduceObject(worker.m_documentDirectory, includeRois);
+    }
+    static void ReadWorkspace(DocumentModelWorker& worker) { worker.LoadWorkspaceFromReduceObject(); }
+    static bool workspaceDirty(DocumentModelWorker& worker) { return worker.m_workspaceDirty; }
+    static tyx::CString savedWorkspace(DocumentModelWorker& worker) { return worker.m_savedWorkspace; }
+    static QPointF viewPan(DocumentModelWorker& worker) { return worker.m_viewPan; }
+    static void SetCanUseAllFilters(DocumentModelWorker& worker, bool granted) {
+        worker.m_canUseAllFilters = granted;
+    }
 };
 
 inline QCoreApplication& TestApplication() {

@@ -115,11 +115,12 @@ TYXFILE_EXPORT bool ScanBlocks(tyx::IFile& file, const char magic[4], tyx::TArra
 // are the old block and the old end block freed. A record at the end that cannot be written
 // whole is cut off again, so a failed write leaves the file as it was. A file whose last block
 // is still open is refused (give that block its size first); a file without blocks gets the
-// record as its first. Rescans the blocks.
+// record as its first. Rescans the blocks. With neverOverwrite the record always goes to the
+// end, so that a failure at any write leaves the old record or the new one whole.
 TYXFILE_EXPORT bool PlaceObjectBlock(tyx::IFile& file, const char magic[4],
                                      tyx::TArray<SInfoFileBlock>& blocks,
-                                     const tyx::reduce::IReduceObject& object,
-                                     std::uint32_t frame = kNoFrame);
+                                     const tyx::reduce::IReduceObject& object, std::uint32_t frame = kNoFrame,
+                                     bool neverOverwrite = false);
 // Turns the block of a kind and preset (every preset for -1) into free space.
 TYXFILE_EXPORT bool FreeObjectBlocks(tyx::IFile& file, const char magic[4],
                                      tyx::TArray<SInfoFileBlock>& blocks, const tyx::SGuid& typeID,

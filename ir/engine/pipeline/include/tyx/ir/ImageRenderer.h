@@ -35,6 +35,10 @@ enum EVbqFusionMode : std::int32_t {
     VBQ_FUSION_DIGITAL_IMAGE = 5,      // "Visible": the visual image alone
 };
 
+// The workspace texts of the fusion modes, by the rules of the scale-mode texts (ScaleModes.h).
+TYXIR_EXPORT const char* VbqFusionModeToString(EVbqFusionMode mode);
+TYXIR_EXPORT EVbqFusionMode ParseVbqFusionMode(const char* text);
+
 // One isotherm region as the colouring sees it.
 struct TYXIR_EXPORT SIsoHlpr {
     unsigned char* mask = nullptr; // one byte per pixel, non-zero where the isotherm covers it

@@ -470,6 +470,13 @@ private:
     void UpdateTemporalPlotData(TemporalPlotDataPtr data);
     void BuildTemporalPlotFrame(QList<TemporalPlotDataPtr> list, unsigned int frame, signed char preset);
     void LoadWorkspaceFromReduceObject(tyx::CString location);
+    // The same with the document directory (and, writing, the ROIs).
+    void LoadWorkspaceFromReduceObject();
+    void SaveWorkspaceToReduceObject();
+    // The workspace text of the current state, file paths relative to `location`.
+    tyx::CString BuildWorkspaceText(const tyx::CString& location, bool includeRois);
+    // A copy of the workspace record, taken under the array's read lock; empty without one.
+    tyx::TSharedPtr<tyx::reduce::IReduceObject> WorkspaceRecordCopy();
     void SaveWorkspaceImpl();
     void RevertWorkspaceReduceObject();
     // Keeps the pipeline's frame count where the GUI thread reads it.
