@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -485,7 +486,8 @@ TEST(KdwSharedSteps, CalLookupTablesCopiedFromAFileOfTwiceTheirBytes) {
         SCOPED_TRACE(c.bytes);
         double table1[3] = {9, 9, 9}, table2[3] = {9, 9, 9};
         std::vector<unsigned char> bytes(c.bytes, 0);
-        std::memcpy(bytes.data(), file, std::min(c.bytes, sizeof file));
+        std::copy_n(reinterpret_cast<const unsigned char*>(file), std::min(c.bytes, sizeof file),
+                    bytes.begin());
         EXPECT_EQ(c.result, CopyCalLookupTables(bytes.data(), bytes.size(), 3, table1, table2));
         const double expected1[3] = {1, 2, 3}, expected2[3] = {-1, -2, -3}, unwritten[3] = {9, 9, 9};
         EXPECT_EQ(0, std::memcmp(c.result == 0 ? expected1 : unwritten, table1, sizeof table1));
