@@ -219,7 +219,7 @@ def c_header(rows):
            "// Out-values are meaningful only with 0. Any thread may call any function; calls on one handle\n"
            "// are not serialised here, each back-end serialises what it must.\n",
            '#include "kdw/Export.h"\n#include "kdw/kdwEnums.h"\n#include "kdw/kdwHeader.h"\n#include "kdw/kdwIdentity.h"\n'
-           '#include "kdw/kdwNUC.h"\n#include "kdw/kdwRegistry.h"\n#include "kdw/kdwSettings.h"\n'
+           '#include "kdw/kdwNUC.h"\n#include "kdw/kdwNames.h"\n#include "kdw/kdwRegistry.h"\n#include "kdw/kdwSettings.h"\n'
            '#include "kdw/kdwTransfer.h"\n#include "kdw/kdwTypes.h"\n\n',
            "#include <stdbool.h>\n#include <stdint.h>\n\n",
            "#ifdef __cplusplus\nextern \"C\" {\n#endif\n"]
@@ -348,9 +348,19 @@ SETTINGS_EXPORTS = [
 ]
 
 
+# The name rules and filter names (kdwNames.h), the lens-state and bad-pixel method capabilities
+# (kdwCapabilities.h) and the NUC preset reduction (kdwSettings.h), which have no operation of their
+# own.
+RULE_EXPORTS = [
+    "kdwIsValidFileName", "kdwIsValidStateName", "kdwIsValidFilePath", "kdwIsValidCalTag",
+    "kdwGetFilterName", "kdwGetFilterNameEx", "kdwGetHasLensStatesFunctionality",
+    "kdwGetBadPixelCorrectionMethodAvailable", "kdwGetNUCPreset", "kdwSetNUCPreset",
+]
+
+
 def export_list(rows, kdw):
     names = sorted([r.cname for r in rows] + OTHER_EXPORTS + NUC_EXPORTS + SETTINGS_EXPORTS
-                   + CAPABILITY_EXPORTS + constant_tables.exports(kdw))
+                   + CAPABILITY_EXPORTS + RULE_EXPORTS + constant_tables.exports(kdw))
     return "".join(n + "\n" for n in names)
 
 

@@ -44,6 +44,11 @@ KDWSDK_EXPORT uint32_t kdwSetVideoMargin(void* handle);
 
 // Board type, then version (on every board): false on board 4 and on board 3 at 3.4 or later.
 KDWSDK_EXPORT uint32_t kdwGetVideoOverlayTextColorsAvailable(void* handle, bool* available);
+// One look-up, then the lens control type: lens states for types 1 (QYJ) and 2 (Drosk) alone.
+KDWSDK_EXPORT uint32_t kdwGetHasLensStatesFunctionality(void* handle, bool* has);
+// One look-up, then the board type: the method can be chosen on every board but 2.
+KDWSDK_EXPORT uint32_t kdwGetBadPixelCorrectionMethodAvailable(void* handle, bool* available);
+
 // Fills palette[0..255] with the overlay palette and answers 0; the handle is not looked at.
 KDWSDK_EXPORT uint32_t kdwGetVideoOverlayPalette(void* handle, kdwSRGB* palette);
 KDWSDK_EXPORT void _kdwSetRGB(kdwSRGB* color, unsigned char red, unsigned char green, unsigned char blue);

@@ -11,6 +11,7 @@
 #include "kdw/kdwHeader.h"
 #include "kdw/kdwIdentity.h"
 #include "kdw/kdwNUC.h"
+#include "kdw/kdwNames.h"
 #include "kdw/kdwRegistry.h"
 #include "kdw/kdwSettings.h"
 #include "kdw/kdwTransfer.h"

@@ -14,6 +14,13 @@
 // then the type, each through its own dispatch function, and use the header mode of that transport
 // (0 GigE, 1 CameraLink, 3 CoaXPress). Without a transport-layer type, or for any other type, the
 // getter reports mode 0 (header line and image) with 0 and the setter answers 2 (not supported).
+//
+// kdwGetNUCPreset reduces the NUC preset flags (kdwGetNUCPresets) to one preset: exactly one set
+// flag is answered as it is; none set writes preset 0's flag alone, two or more the lowest set one
+// alone (kdwSetNUCPresets), and that preset is answered. A failing read or write is answered with
+// the preset unwritten. kdwSetNUCPreset sets the one flag of a preset 0 to 3; a preset above 3
+// answers 2 (not supported) before the handle is looked up. Each step is an exported call with a
+// look-up of its own, so another thread may change the flags between the read and the write.
 #include "kdw/Export.h"
 
 #include <stdbool.h>
@@ -29,6 +36,9 @@ KDWSDK_EXPORT uint32_t kdwGetGainLevelName(void* handle, uint8_t level, char* bu
 
 KDWSDK_EXPORT uint32_t kdwGetHeaderMode(void* handle, uint8_t* mode);
 KDWSDK_EXPORT uint32_t kdwSetHeaderMode(void* handle, uint8_t mode);
+
+KDWSDK_EXPORT uint32_t kdwGetNUCPreset(void* handle, uint8_t* preset);
+KDWSDK_EXPORT uint32_t kdwSetNUCPreset(void* handle, uint8_t preset);
 
 #ifdef __cplusplus
 }
