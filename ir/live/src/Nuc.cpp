@@ -5,7 +5,7 @@
 #include "tyx/NormFile.h"
 
 #include <cmath>
-#include <vector>
+#include <memory>
 
 namespace tyx::ir {
 namespace {
@@ -43,8 +43,7 @@ bool Usable(const CCorrectionAcquireBuffer* x, std::uint32_t n) {
 // The response ratios r = d / D, d = B - A per pixel, D their mean. False, leaving r, when D is
 // 0 or not finite: the two scenes tell nothing about the gains then.
 bool Ratios(const CCorrectionAcquireBuffer& a, const CCorrectionAcquireBuffer& b, std::uint32_t n,
-            std::vector<double>& r) {
-    r.resize(n);
+            double* r) {
     for (std::uint32_t i = 0; i < n; ++i)
         r[i] = b.average[i] - a.average[i];
     const double d = Mean(n, [&](std::uint32_t i) { return r[i]; });
@@ -167,7 +166,7 @@ void OffsetUpdate(const CCorrectionAcquireBuffer& a, const float* gain, std::int
     const std::uint32_t n = a.numPixels;
     if (!Usable(&a, n))
         return;
-    std::vector<double> v(n);
+    const std::unique_ptr<double[]> v(new double[n]);
     for (std::uint32_t i = 0; i < n; ++i)
         v[i] = static_cast<double>(gain[i]) * a.average[i] + offset[i];
     const double m = Mean(n, [&](std::uint32_t i) { return v[i]; });
@@ -183,10 +182,12 @@ void TwoPointNUC(const CCorrectionAcquireBuffer& a, const CCorrectionAcquireBuff
     if (!Usable(&a, n) || !Usable(&b, n) || !Usable(t, n))
         return;
     ClearCriterionCounters(results);
-    std::vector<double> r;
+    // One scratch array: pixel i's ratio, once used, is replaced by its corrected value.
+    const std::unique_ptr<double[]> scratch(new double[n]);
+    double* const r = scratch.get();
+    double* const v = scratch.get();
     const bool haveRatios = Ratios(a, b, n, r);
-    const SCriteria criteria{settings, results, &a, &b, t, haveRatios ? r.data() : nullptr};
-    std::vector<double> v(n);
+    const SCriteria criteria{settings, results, &a, &b, t, haveRatios ? r : nullptr};
     for (std::uint32_t i = 0; i < n; ++i) {
         map[i] = criteria.Apply(i) ? kFound : kGood;
         if (!haveRatios) {
@@ -217,9 +218,11 @@ void BadPixelDetection(const CCorrectionAcquireBuffer* a, const CCorrectionAcqui
     if (!Usable(a, n) || !Usable(b, n) || !Usable(t, n))
         return;
     ClearCriterionCounters(results);
-    std::vector<double> r;
-    const bool haveRatios = a && b && settings.detectGainBadPixels && Ratios(*a, *b, n, r);
-    const SCriteria criteria{settings, results, a, b, t, haveRatios ? r.data() : nullptr};
+    std::unique_ptr<double[]> r;
+    if (a && b && settings.detectGainBadPixels)
+        r.reset(new double[n]);
+    const bool haveRatios = r && Ratios(*a, *b, n, r.get());
+    const SCriteria criteria{settings, results, a, b, t, haveRatios ? r.get() : nullptr};
     for (std::uint32_t i = 0; i < n; ++i) {
         map[i] = criteria.Apply(i) ? kFound : kGood;
         if (existing && existing[i])
