@@ -10,6 +10,7 @@
 #include "tyx/reduce/ReduceObject.h"
 #include "tyx/reduce/SourceInfoReduceObject.h"
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -31,16 +32,57 @@ void CopySourceInfo(tyx::reduce::CReduceObjectArray* objects, tyx::reduce::CRedu
         scratch.push_back(info->Clone());
 }
 
-// One filled queue buffer, taken without waiting; empty attempts yield until the limit since
-// the last frame has passed (false then).
-bool TakeFrame(tyx::CBufferQueue& queue, std::uint32_t lastFrame, void*& data, std::uint32_t& bytes) {
-    while (!queue.GetReadBuffer(&data, &bytes)) {
-        if (tyx::CThread::GetTick() - lastFrame > kNoFrameLimitMs)
+// The queue polling both acquisitions share: the next whole frame, and the preset check with its
+// run of frames passed over.
+class CFramePoll {
+public:
+    CFramePoll(tyx::CBufferQueue& queue, const tyx::reduce::IFilter& filter, const tyx::SGuid& type,
+               std::uint16_t width, std::uint16_t height, std::uint32_t frameSize)
+        : m_queue(queue), m_filter(filter), m_type(type), m_width(width), m_height(height),
+          m_frameSize(frameSize), m_lastFrame(tyx::CThread::GetTick()) {}
+
+    // A filled buffer, taken without waiting; empty attempts yield. False when the acquisition
+    // ends: more than 1000 ms since the last frame, or a frame smaller than the frame size.
+    bool Next(void*& data, std::uint32_t& bytes) {
+        while (!m_queue.GetReadBuffer(&data, &bytes)) {
+            if (tyx::CThread::GetTick() - m_lastFrame > kNoFrameLimitMs)
+                return false;
+            std::this_thread::yield();
+        }
+        if (bytes < m_frameSize) {
+            m_queue.ReleaseBuffer(data, false);
             return false;
-        std::this_thread::yield();
+        }
+        m_lastFrame = tyx::CThread::GetTick();
+        return true;
     }
-    return true;
-}
+
+    enum class EPreset { Take, Skip, End };
+    // The frame's preset against the wanted one (-1: any). A frame of another preset (or whose
+    // preset cannot be read) goes back to the queue; the 101st of them in a row ends.
+    EPreset Check(void* data, std::uint32_t bytes, int wanted, std::uint8_t& got) {
+        got = 0;
+        const bool known = m_filter.ParsePreset(data, m_type, m_width, m_height, bytes, got);
+        if (wanted == -1 || (known && got == wanted)) {
+            m_skips = 0;
+            return EPreset::Take;
+        }
+        m_queue.ReleaseBuffer(data, false);
+        if (m_skips >= kMaxSkips)
+            return EPreset::End;
+        ++m_skips;
+        return EPreset::Skip;
+    }
+
+private:
+    tyx::CBufferQueue& m_queue;
+    const tyx::reduce::IFilter& m_filter;
+    tyx::SGuid m_type;
+    std::uint16_t m_width, m_height;
+    std::uint32_t m_frameSize;
+    std::uint32_t m_lastFrame;
+    std::uint32_t m_skips = 0;
+};
 
 } // namespace
 
@@ -85,34 +127,25 @@ CRecorder::CCorrectionAcquireBuffer* CRecorder::CorrectionAcquire(std::uint32_t 
     tyx::reduce::CReduceObjectArray scratch;
     CopySourceInfo(m_reduceObjects, scratch);
     BeginFeed(g->frameSize);
-    std::uint32_t lastFrame = tyx::CThread::GetTick();
+    CFramePoll poll(m_acquireQueue, *g->copyFilter, g->pixelType, g->width, g->height, g->frameSize);
     const std::unique_ptr<std::uint16_t[]> frame(new std::uint16_t[n]);
     const tyx::STypedData target(frame.get(), tyx::UInt16);
     progress.store(0);
 
     std::uint32_t i = 0;
-    std::uint32_t skips = 0;
     while (i < count) {
         if (abort.load())
             break;
         void* data = nullptr;
         std::uint32_t bytes = 0;
-        if (!TakeFrame(m_acquireQueue, lastFrame, data, bytes))
+        if (!poll.Next(data, bytes))
             break;
-        if (bytes < g->frameSize) {
-            m_acquireQueue.ReleaseBuffer(data, false);
-            break;
-        }
-        lastFrame = tyx::CThread::GetTick();
         std::uint8_t got = 0;
-        if (!g->copyFilter->ParsePreset(data, g->pixelType, g->width, g->height, bytes, got) ||
-            got != preset) {
-            m_acquireQueue.ReleaseBuffer(data, false);
-            if (skips >= kMaxSkips)
-                break;
-            ++skips;
+        const CFramePoll::EPreset check = poll.Check(data, bytes, preset, got);
+        if (check == CFramePoll::EPreset::End)
+            break;
+        if (check == CFramePoll::EPreset::Skip)
             continue;
-        }
         const bool parsed =
             g->copyFilter->ParseFrame(data, g->pixelType, g->width, g->height, bytes, target, scratch, got);
         m_acquireQueue.ReleaseBuffer(data, false);
@@ -127,7 +160,6 @@ CRecorder::CCorrectionAcquireBuffer* CRecorder::CorrectionAcquire(std::uint32_t 
             buffer->sum[k] += value;
         }
         progress.store(i + 1);
-        skips = 0;
         ++i;
     }
     EndFeed();
@@ -153,30 +185,20 @@ CRecorder::CSimpleAcquireBuffer* CRecorder::SimpleAcquire(std::uint16_t count, i
     tyx::reduce::CReduceObjectArray scratch;
     CopySourceInfo(m_reduceObjects, scratch);
     BeginFeed(g->frameSize);
-    std::uint32_t lastFrame = tyx::CThread::GetTick();
+    CFramePoll poll(m_acquireQueue, *g->copyFilter, g->pixelType, g->width, g->height, g->frameSize);
 
     std::uint32_t i = 0;
-    std::uint32_t skips = 0;
     while (i < count) {
         void* data = nullptr;
         std::uint32_t bytes = 0;
-        if (!TakeFrame(m_acquireQueue, lastFrame, data, bytes))
+        if (!poll.Next(data, bytes))
             break;
-        if (bytes < g->frameSize) {
-            m_acquireQueue.ReleaseBuffer(data, false);
-            break;
-        }
-        lastFrame = tyx::CThread::GetTick();
         std::uint8_t got = 0;
-        const bool known = g->copyFilter->ParsePreset(data, g->pixelType, g->width, g->height, bytes, got);
-        if (preset != -1 && (!known || got != preset)) {
-            m_acquireQueue.ReleaseBuffer(data, false);
-            if (skips >= kMaxSkips)
-                break;
-            ++skips;
+        const CFramePoll::EPreset check = poll.Check(data, bytes, preset, got);
+        if (check == CFramePoll::EPreset::End)
+            break;
+        if (check == CFramePoll::EPreset::Skip)
             continue;
-        }
-        skips = 0;
         buffer->frames.resize(i + 1);
         CSimpleAcquireBuffer::FRAME& entry = buffer->frames[i];
         entry.data = tyx::STypedData(tyx::Alloc(frameBytes), buffer->dataType);
