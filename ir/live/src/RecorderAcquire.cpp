@@ -41,37 +41,52 @@ public:
         : m_queue(queue), m_filter(filter), m_type(type), m_width(width), m_height(height),
           m_frameSize(frameSize), m_lastFrame(tyx::CThread::GetTick()) {}
 
-    // A filled buffer, taken without waiting; empty attempts yield. False when the acquisition
-    // ends: more than 1000 ms since the last frame, or a frame smaller than the frame size.
-    bool Next(void*& data, std::uint32_t& bytes) {
+    enum class ENext { Take, Skip, End };
+    // The next frame: a filled buffer, taken without waiting (empty attempts yield), and its
+    // preset against the wanted one (-1: any). End: more than 1000 ms since the last frame, a
+    // frame smaller than the frame size, or the 101st frame in a row of another preset (or of a
+    // preset that cannot be read); such frames go back to the queue. Take hands out the buffer.
+    ENext Next(int wanted, void*& data, std::uint32_t& bytes, std::uint8_t& got) {
         while (!m_queue.GetReadBuffer(&data, &bytes)) {
             if (tyx::CThread::GetTick() - m_lastFrame > kNoFrameLimitMs)
-                return false;
+                return ENext::End;
             std::this_thread::yield();
         }
         if (bytes < m_frameSize) {
             m_queue.ReleaseBuffer(data, false);
-            return false;
+            return ENext::End;
         }
         m_lastFrame = tyx::CThread::GetTick();
-        return true;
-    }
-
-    enum class EPreset { Take, Skip, End };
-    // The frame's preset against the wanted one (-1: any). A frame of another preset (or whose
-    // preset cannot be read) goes back to the queue; the 101st of them in a row ends.
-    EPreset Check(void* data, std::uint32_t bytes, int wanted, std::uint8_t& got) {
         got = 0;
         const bool known = m_filter.ParsePreset(data, m_type, m_width, m_height, bytes, got);
         if (wanted == -1 || (known && got == wanted)) {
             m_skips = 0;
-            return EPreset::Take;
+            return ENext::Take;
         }
         m_queue.ReleaseBuffer(data, false);
         if (m_skips >= kMaxSkips)
-            return EPreset::End;
+            return ENext::End;
         ++m_skips;
-        return EPreset::Skip;
+        return ENext::Skip;
+    }
+
+    // Hands frames of the wanted preset to take (data, bytes, preset, index), which gives the
+    // buffer back and answers whether the frame counts, until count frames were taken or the
+    // acquisition ends; an abort flag is read before each take. The frames taken.
+    template <class Take>
+    std::uint32_t Run(std::uint32_t count, int wanted, const std::atomic<bool>* abort, Take&& take) {
+        std::uint32_t i = 0;
+        while (i < count && !(abort && abort->load())) {
+            void* data = nullptr;
+            std::uint32_t bytes = 0;
+            std::uint8_t got = 0;
+            const ENext next = Next(wanted, data, bytes, got);
+            if (next == ENext::End)
+                break;
+            if (next == ENext::Take && !take(data, bytes, got, i++))
+                return i - 1;
+        }
+        return i;
     }
 
 private:
@@ -132,38 +147,26 @@ CRecorder::CCorrectionAcquireBuffer* CRecorder::CorrectionAcquire(std::uint32_t 
     const tyx::STypedData target(frame.get(), tyx::UInt16);
     progress.store(0);
 
-    std::uint32_t i = 0;
-    while (i < count) {
-        if (abort.load())
-            break;
-        void* data = nullptr;
-        std::uint32_t bytes = 0;
-        if (!poll.Next(data, bytes))
-            break;
-        std::uint8_t got = 0;
-        const CFramePoll::EPreset check = poll.Check(data, bytes, preset, got);
-        if (check == CFramePoll::EPreset::End)
-            break;
-        if (check == CFramePoll::EPreset::Skip)
-            continue;
-        const bool parsed =
-            g->copyFilter->ParseFrame(data, g->pixelType, g->width, g->height, bytes, target, scratch, got);
-        m_acquireQueue.ReleaseBuffer(data, false);
-        if (!parsed)
-            break;
-        for (std::uint32_t k = 0; k < n; ++k) {
-            const std::uint16_t value = frame[k];
-            if (value < buffer->min[k])
-                buffer->min[k] = value;
-            if (value > buffer->max[k])
-                buffer->max[k] = value;
-            buffer->sum[k] += value;
-        }
-        progress.store(i + 1);
-        ++i;
-    }
+    const std::uint32_t taken = poll.Run(
+        count, preset, &abort, [&](void* data, std::uint32_t bytes, std::uint8_t got, std::uint32_t i) {
+            const bool parsed = g->copyFilter->ParseFrame(data, g->pixelType, g->width, g->height, bytes,
+                                                          target, scratch, got);
+            m_acquireQueue.ReleaseBuffer(data, false);
+            if (!parsed)
+                return false;
+            for (std::uint32_t k = 0; k < n; ++k) {
+                const std::uint16_t value = frame[k];
+                if (value < buffer->min[k])
+                    buffer->min[k] = value;
+                if (value > buffer->max[k])
+                    buffer->max[k] = value;
+                buffer->sum[k] += value;
+            }
+            progress.store(i + 1);
+            return true;
+        });
     EndFeed();
-    if (i < count)
+    if (taken < count)
         return nullptr;
     buffer->CalcSpanAndAverage();
     return buffer.release();
@@ -187,32 +190,20 @@ CRecorder::CSimpleAcquireBuffer* CRecorder::SimpleAcquire(std::uint16_t count, i
     BeginFeed(g->frameSize);
     CFramePoll poll(m_acquireQueue, *g->copyFilter, g->pixelType, g->width, g->height, g->frameSize);
 
-    std::uint32_t i = 0;
-    while (i < count) {
-        void* data = nullptr;
-        std::uint32_t bytes = 0;
-        if (!poll.Next(data, bytes))
-            break;
-        std::uint8_t got = 0;
-        const CFramePoll::EPreset check = poll.Check(data, bytes, preset, got);
-        if (check == CFramePoll::EPreset::End)
-            break;
-        if (check == CFramePoll::EPreset::Skip)
-            continue;
-        buffer->frames.resize(i + 1);
-        CSimpleAcquireBuffer::FRAME& entry = buffer->frames[i];
-        entry.data = tyx::STypedData(tyx::Alloc(frameBytes), buffer->dataType);
-        entry.preset = got;
-        const bool parsed =
-            entry.data.data && g->copyFilter->ParseFrame(data, g->pixelType, g->width, g->height, bytes,
-                                                         entry.data, scratch, got);
-        m_acquireQueue.ReleaseBuffer(data, false);
-        if (!parsed)
-            break;
-        ++i;
-    }
+    const std::uint32_t taken = poll.Run(
+        count, preset, nullptr, [&](void* data, std::uint32_t bytes, std::uint8_t got, std::uint32_t i) {
+            buffer->frames.resize(i + 1);
+            CSimpleAcquireBuffer::FRAME& entry = buffer->frames[i];
+            entry.data = tyx::STypedData(tyx::Alloc(frameBytes), buffer->dataType);
+            entry.preset = got;
+            const bool parsed =
+                entry.data.data && g->copyFilter->ParseFrame(data, g->pixelType, g->width, g->height, bytes,
+                                                             entry.data, scratch, got);
+            m_acquireQueue.ReleaseBuffer(data, false);
+            return parsed;
+        });
     EndFeed();
-    if (i < count)
+    if (taken < count)
         return nullptr;
     return buffer.release();
 }
