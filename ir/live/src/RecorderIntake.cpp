@@ -139,6 +139,7 @@ bool CRecorder::IdlePacket(const SGeometry& g, void* data, unsigned int size, st
             m_listener->TriggerStart();
     }
 
+    m_feeding.store(true);
     if ((m_feedQueue.load() & 1) && g.triggerFilter) {
         for (std::uint32_t i = 0; i < n; ++i) {
             void* buffer = nullptr;
@@ -150,6 +151,7 @@ bool CRecorder::IdlePacket(const SGeometry& g, void* data, unsigned int size, st
             m_acquireQueue.ReleaseBuffer(buffer, stored);
         }
     }
+    m_feeding.store(false);
     StorePretrigger(g, data, size, n, base, period, now);
     return true;
 }

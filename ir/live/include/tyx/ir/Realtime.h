@@ -20,6 +20,7 @@
 #include "tyx/cam/CameraInfo.h"
 #include "tyx/cam/Controller.h"
 #include "tyx/cam/Device.h"
+#include "tyx/ir/Nuc.h"
 #include "tyx/ir/RealtimeListener.h"
 #include "tyx/ir/Recorder.h"
 #include "tyx/reduce/CorrectionReduceObject.h"
@@ -156,6 +157,26 @@ public:
     void BackupCalibration(tyx::TSharedPtr<tyx::reduce::CRCalReduceObject>& out);
     void RestoreCalibration(tyx::TSharedPtr<tyx::reduce::CRCalReduceObject>& saved);
 
+    // NUCs of a preset's correction (RealtimeNuc.cpp), found or made in the frame's reduce
+    // objects and given tables of the camera's image size, written under the objects' write
+    // lock. An acquisition without frames, or of another size than the image, changes nothing.
+    // One-point: the preset of a, unit gains, offsets flattening a, name "New One-Point".
+    void OnePointNUC(const CCorrectionAcquireBuffer& a);
+    // Two-point: the preset of a; t and existing may be null; the name becomes empty.
+    void TwoPointNUC(const CCorrectionAcquireBuffer& a, const CCorrectionAcquireBuffer& b,
+                     const CCorrectionAcquireBuffer* t, const SBadPixelSettings& settings,
+                     SBadPixelResults& results, const std::uint8_t* existing, const BadPixelList& factory);
+    // A new bad-pixel map of the preset; the name stays.
+    void BadPixelDetection(std::uint8_t preset, const CCorrectionAcquireBuffer* a,
+                           const CCorrectionAcquireBuffer* b, const CCorrectionAcquireBuffer* t,
+                           const SBadPixelSettings& settings, SBadPixelResults& results,
+                           const std::uint8_t* existing, const BadPixelList& factory);
+    // New offsets for the preset's gains (neutral tables when it had none); the name stays.
+    void OffsetUpdate(const CCorrectionAcquireBuffer& a);
+    // Removes the correction of preset 0 to 7, or of every preset for -1, with its name; any
+    // other value does nothing.
+    void ClearNUC(signed char preset);
+
     IRecordListener* recordListener() const { return m_recordListener; }
     IRealtimeListener* realtimeListener() const { return m_realtimeListener; }
 
@@ -198,6 +219,10 @@ private:
     bool SavePackCorrections(void* zip, const tyx::CString& path);
     bool LoadPackCorrections(void* unz, const tyx::CString& path);
     tyx::CString PresetBase(int preset) const;
+    // The preset's correction with the flagged tables at the image size, under the held write
+    // lock; empty when the image has no size.
+    tyx::TSharedPtr<tyx::reduce::CCorrectionReduceObject> CorrectionForNUC(std::uint8_t preset,
+                                                                           std::uint32_t flags);
     void SetHandles(tyx::TSharedPtr<tyx::cam::IController> controller,
                     tyx::TSharedPtr<tyx::cam::IDevice> comm, tyx::TSharedPtr<tyx::cam::IDevice> video);
 

@@ -23,7 +23,9 @@
 // counters are atomic cells, so a status read on another thread is never torn.
 #include "tyx/Array.h"
 #include "tyx/Pixel.h"
+#include "tyx/Sync.h"
 #include "tyx/cam/BufferQueue.h"
+#include "tyx/ir/AcquireBuffers.h"
 #include "tyx/ir/Preallocator.h"
 #include "tyx/ir/RealtimeListener.h"
 #include "tyx/ir/RecordBufferState.h"
@@ -60,6 +62,8 @@ public:
     using SFileNameOptions = tyx::ir::SFileNameOptions;
     using SRecordStatus = tyx::ir::SRecordStatus;
     using SPretriggerStatus = tyx::ir::SPretriggerStatus;
+    using CCorrectionAcquireBuffer = tyx::ir::CCorrectionAcquireBuffer;
+    using CSimpleAcquireBuffer = tyx::ir::CSimpleAcquireBuffer;
 
     // Bytes of memory per block before rounding down to whole slots.
     static constexpr std::uint64_t kBlockBytes = 33554432;
@@ -114,6 +118,19 @@ public:
 
     // One camera packet on the acquisition thread; true when the live source is to show it.
     bool GotFrame(void* data, unsigned int size);
+
+    // Acquisitions from the live stream (RecorderAcquire.cpp), one after the other on one
+    // recorder; each blocks its caller until it ends and answers a new buffer that the caller
+    // deletes, or null when it ended early (not connected, aborted, no frame for 1000 ms, a short
+    // frame, more than 100 frames of other presets in a row, a frame that did not decode).
+    //
+    // Sums, minima and maxima of count frames of the preset; only for cameras with UInt16
+    // samples. The abort flag and progress (frames accepted so far) may be used from any thread.
+    CCorrectionAcquireBuffer* CorrectionAcquire(std::uint32_t count, std::uint8_t preset,
+                                                std::atomic<bool>& abort,
+                                                std::atomic<std::uint32_t>& progress);
+    // count whole frames in the camera's sample type, of the preset or of any (-1).
+    CSimpleAcquireBuffer* SimpleAcquire(std::uint16_t count, int preset);
 
     // Record steps of the record worker and the start trigger.
     void InitRecordSet();
@@ -321,6 +338,10 @@ private:
     unsigned char* RingSlot(std::uint64_t k) const;
     unsigned char* BufferSlot(const SRecordBufferState* layout, std::uint64_t k) const;
 
+    // The acquisitions' queue set-up and tear-down.
+    void BeginFeed(std::uint32_t frameSize);
+    void EndFeed();
+
     // Intake steps (RecorderIntake.cpp).
     std::uint32_t Tick() const { return m_tick(); }
     void MeasureRate(std::uint32_t now, std::uint32_t n);
@@ -349,7 +370,12 @@ private:
     IRecordListener* m_listener;
 
     std::atomic<std::uint8_t> m_feedQueue{0}; // bit 0: idle packets also feed the acquisition queue
+    // Set by the intake around its look at the feed flag and its queue stores, so an acquisition
+    // that clears the flag can wait until no store is left in flight before it empties the queue.
+    std::atomic<bool> m_feeding{false};
     tyx::CBufferQueue m_acquireQueue;
+    // Taken only by the two acquisitions.
+    tyx::CCriticalSection m_acquisitionLock;
 
     // The option records; the setters and getters take the lock. The record, post-trigger and
     // file-name options change only while no buffer is prepared (under the buffer lock too), so
