@@ -67,34 +67,32 @@ tyx::CDateTime ParseTime(const tyx::CString& text) {
     return tyx::CDateTime::Zero();
 }
 
+// An integer of 1, 2, 4 or 8 bytes, little-endian; other sizes write nothing.
+bool PutInteger(tyx::IFile& file, std::uint32_t size, std::uint64_t bits) {
+    switch (size) {
+    case 1:
+        return file.PutUInt8(static_cast<std::uint8_t>(bits));
+    case 2:
+        return file.PutWORD(static_cast<std::uint16_t>(bits));
+    case 4:
+        return file.PutUInt32(static_cast<std::uint32_t>(bits));
+    case 8:
+        return file.PutUInt64(bits);
+    }
+    return true;
+}
+
 bool WriteValue(tyx::IFile& file, const SField& field, const tyx::CString& value) {
     switch (field.type) {
     case SField::Bool:
         return field.size != 1 || file.PutBool(tyx::stob(value));
     case SField::Int:
-        switch (field.size) {
-        case 1:
-            return file.PutInt8(static_cast<std::int8_t>(tyx::stoi(value, nullptr, 10)));
-        case 2:
-            return file.PutWORD(static_cast<std::uint16_t>(tyx::stoi(value, nullptr, 10)));
-        case 4:
-            return file.PutInt32(tyx::stoi(value, nullptr, 10));
-        case 8:
-            return file.PutInt64(tyx::stoll(value, nullptr, 10));
-        }
-        return true;
+        return PutInteger(file, field.size,
+                          field.size == 8 ? std::uint64_t(tyx::stoll(value, nullptr, 10))
+                                          : std::uint64_t(std::int64_t(tyx::stoi(value, nullptr, 10))));
     case SField::UInt:
-        switch (field.size) {
-        case 1:
-            return file.PutUInt8(static_cast<std::uint8_t>(tyx::stoul(value, nullptr, 10)));
-        case 2:
-            return file.PutWORD(static_cast<std::uint16_t>(tyx::stoul(value, nullptr, 10)));
-        case 4:
-            return file.PutUInt32(static_cast<std::uint32_t>(tyx::stoul(value, nullptr, 10)));
-        case 8:
-            return file.PutUInt64(tyx::stoull(value, nullptr, 10));
-        }
-        return true;
+        return PutInteger(file, field.size,
+                          field.size == 8 ? tyx::stoull(value, nullptr, 10) : tyx::stoul(value, nullptr, 10));
     case SField::Float:
         if (field.size == 4)
             return file.PutFlt32(tyx::stof(value));
