@@ -96,6 +96,8 @@ TEST(ZdqFileUtilConvert, RoundTripKeepsSamplesAndPresets) {
         {tyx::UInt16, 7, 5, 4, false, true, 8},
         {tyx::Flt32, 3, 2, 1, false, false, 3},
         {tyx::UInt8, 4, 4, 2, true, true, 4},
+        // Presets 4 and 5 are counted in the end block too.
+        {tyx::UInt16, 3, 2, 6, false, false, 12},
     };
     for (const auto& spec : specs) {
         SCOPED_TRACE(tyx::DataTypeSize(spec.type));

@@ -188,6 +188,9 @@ TEST(ZdqFileUtilRjpg, RefusalsLeaveNoOutput) {
     const auto shortLength = dir.file("short.jpg"), cut = dir.file("cut.jpg");
     WriteBytes(shortLength, WithSegment(jpeg, {0xFF, 0xE5, 0x00, 0x01}));
     WriteBytes(cut, std::vector<std::uint8_t>(jpeg.begin(), jpeg.begin() + 30));
+    // Only leading segments: nothing to insert the radiometric file before.
+    const auto headOnly = dir.file("head.jpg");
+    WriteBytes(headOnly, std::vector<std::uint8_t>(jpeg.begin(), jpeg.begin() + 20));
     // Above 256 segments the index bytes would wrap.
     const auto huge = dir.file("huge.zdq"), largest = dir.file("largest.zdq");
     WriteBytes(huge, {});
@@ -205,6 +208,7 @@ TEST(ZdqFileUtilRjpg, RefusalsLeaveNoOutput) {
         {{"rjpgstrip", shortLength, out}, "Damaged JPEG file.\n", out},
         {{"rjpgembed", data, shortLength, out}, "Damaged JPEG file.\n", out},
         {{"rjpgstrip", cut, out}, "Damaged JPEG file.\n", out},
+        {{"rjpgembed", data, headOnly, out}, "Damaged JPEG file.\n", out},
         {{"rjpgembed", huge, plain, out}, "Input seq file too large to embed.\n", out},
         {{"rjpgstrip", dir.file("missing.jpg"), out}, "Can't open input jpg file.\n", out},
         {{"rjpgembed", dir.file("missing.zdq"), plain, out}, "Can't open input seq file.\n", out},

@@ -164,6 +164,9 @@ EJpegWalk WalkJpeg(tyx::IFile& input, tyx::IFile& output, tyx::IFile* embedded, 
         out.Bytes(head, 4);
         out.Bytes(work.data(), payload);
     }
+    // An input without a marker to insert before would lose the radiometric file unnoticed.
+    if (pending && size)
+        return EJpegWalk::Damaged;
     return out.Flush() ? EJpegWalk::Done : EJpegWalk::WriteFailed;
 }
 

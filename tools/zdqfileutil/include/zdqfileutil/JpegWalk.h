@@ -17,7 +17,8 @@ constexpr std::uint64_t kRjpgMaxEmbedded = std::uint64_t(kRjpgChunkSize) * kRjpg
 
 enum class EJpegWalk {
     Done,
-    Damaged,     // a segment length below 2, or a segment cut short by the end of the input
+    Damaged,     // a segment length below 2, a segment cut short by the end of the input, or no
+                 // marker to insert the radiometric file before
     WriteFailed, // the output took fewer bytes than it was given
     ReadFailed,  // the radiometric file gave fewer bytes than its size
 };
