@@ -38,6 +38,8 @@ std::int8_t PresetArgument(const char* text) {
     return static_cast<std::int8_t>(tyx::stoi(text, nullptr, 10));
 }
 
+} // namespace
+
 // Places the record. An unfinished recording (an open-ended pixels block, no end block) gets
 // that block's size, the record after it and then the end block that a finished movie ends with,
 // so that the movie still opens; when any of it fails the file is cut back to its old length and
@@ -78,8 +80,6 @@ int PlaceRecord(const char* path, const tyx::reduce::IReduceObject& object) {
     }
     return 0;
 }
-
-} // namespace
 
 int CommandExtractCal(int, char** argv) {
     tyx::TSharedPtr<tyx::IFile> file;

@@ -5,6 +5,7 @@
 #include "tyx/File.h"
 #include "tyx/SharedPtr.h"
 #include "tyx/file/ZdqContainer.h"
+#include "tyx/reduce/ReduceObject.h"
 
 namespace zdqfileutil {
 
@@ -20,6 +21,14 @@ int CommandExtract(int argc, char** argv);
 int CommandAbate(int argc, char** argv);
 int CommandExtractData(int argc, char** argv);
 int CommandExtractInfo(int argc, char** argv);
+int CommandToSaf(int argc, char** argv);
+int CommandToZdq(int argc, char** argv);
+int CommandCheckFile(int argc, char** argv);
+int CommandFixAbateCfg(int argc, char** argv);
+int CommandRjpgExtract(int argc, char** argv);
+int CommandRjpgStrip(int argc, char** argv);
+int CommandRjpgEmbed(int argc, char** argv);
+int CommandResizeNuc(int argc, char** argv);
 
 // Prints a command's usage text (its word looked up ignoring case) and answers 1.
 int PrintUsage(const char* word);
@@ -38,5 +47,10 @@ bool SameFile(const char* a, const char* b);
 // false ("Can't open input file." or "Can't scan input file.").
 bool OpenMovie(const char* path, std::uint32_t mode, tyx::TSharedPtr<tyx::IFile>& file,
                tyx::TArray<tyx::file::SInfoFileBlock>& blocks);
+
+// Writes a record into the movie in place (the record that moves is written before the old one
+// is freed; an unfinished recording gets its end block); prints "Failed to write ZDQ file." and
+// answers 1 when that fails, 0 when it is done.
+int PlaceRecord(const char* path, const tyx::reduce::IReduceObject& object);
 
 } // namespace zdqfileutil

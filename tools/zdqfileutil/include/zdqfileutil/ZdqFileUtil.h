@@ -26,6 +26,9 @@ tyx::CString GuidName(const tyx::SGuid& id);
 // written: the descriptor alone gets the size.
 bool FixLastBlock(tyx::TSharedPtr<tyx::IFile> file, tyx::TArray<tyx::file::SInfoFileBlock>& blocks);
 
+// The smallest power of two, at least 2, that is not less than n (held at 2^31).
+std::uint32_t PowerOfTwo(std::uint32_t n);
+
 // A text progress bar of 50 cells on one console line; last holds the percentage shown.
 void AsciiProgressStart(int& last);
 void AsciiProgressUpdate(int& last, int percent);
