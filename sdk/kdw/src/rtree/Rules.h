@@ -1,0 +1,322 @@
+#pragma once
+// The rules every operation of the resource-tree back-end follows: per-preset paths, cached and
+// plain reads and writes, enumerated values, latched reads, committed and slow writes, and text
+// copies. Each read goes into a local and reaches the caller or the cache only on success (the
+// tree zeroes its outputs on failure); a write reaches the cache only once the tree took it.
+// The caller holds the object's lock over the whole rule.
+#include "ResApi.h"
+#include "SettingsCache.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <tuple>
+#include <utility>
+
+namespace kdw::rtree {
+
+inline constexpr std::uint32_t kFailed = 0xFFFFFFFFu;
+inline constexpr std::uint32_t kInvalidOperation = reserrInvalidOperation; // 166
+inline constexpr std::uint32_t kRestingTimeoutMs = 10000;
+
+struct SContext {
+    const SResApi& api;
+    resSResTree* tree;
+    bool cacheEnabled;
+};
+
+inline std::uint32_t Code(int code) {
+    return static_cast<std::uint32_t>(code);
+}
+
+// A resource path of the back-end's own templates; long enough for every one of them.
+struct SPath {
+    static constexpr std::size_t kCapacity = 192;
+    char text[kCapacity] = {};
+};
+
+// The template with the preset's digit put in place of the 'n' of "pn" after ".system.settings.",
+// ".system.settings.NUC." or ".system.settings.tdrift." (compared ignoring case); for a preset above
+// 3, or a path under none of them, the template stays as it is. False when it does not fit.
+bool PresetPath(const char* pathTemplate, unsigned preset, SPath& out);
+
+// group "." name; false when it does not fit.
+bool JoinPath(const char* group, const char* name, SPath& out);
+
+// Copies text with its terminator when its length plus one is less than size; otherwise -1 and the
+// buffer untouched.
+std::uint32_t CopyText(const char* text, char* buffer, int size);
+
+// ---- Typed access ------------------------------------------------------------------------------
+
+inline int Get(const SContext& c, const char* p, bool* v) {
+    return c.api.getBool(c.tree, p, v);
+}
+inline int Get(const SContext& c, const char* p, std::uint8_t* v) {
+    return c.api.getUInt8(c.tree, p, v);
+}
+inline int Get(const SContext& c, const char* p, std::int8_t* v) {
+    return c.api.getInt8(c.tree, p, v);
+}
+inline int Get(const SContext& c, const char* p, std::uint16_t* v) {
+    return c.api.getUInt16(c.tree, p, v);
+}
+inline int Get(const SContext& c, const char* p, std::int16_t* v) {
+    return c.api.getInt16(c.tree, p, v);
+}
+inline int Get(const SContext& c, const char* p, std::uint32_t* v) {
+    return c.api.getUInt32(c.tree, p, v);
+}
+inline int Get(const SContext& c, const char* p, std::int32_t* v) {
+    return c.api.getInt32(c.tree, p, v);
+}
+inline int Get(const SContext& c, const char* p, float* v) {
+    return c.api.getFlt32(c.tree, p, v);
+}
+inline int Get(const SContext& c, const char* p, double* v) {
+    return c.api.getFlt64(c.tree, p, v);
+}
+
+inline int Set(const SContext& c, const char* p, bool v, bool n) {
+    return c.api.setBool(c.tree, p, v, n);
+}
+inline int Set(const SContext& c, const char* p, std::uint8_t v, bool n) {
+    return c.api.setUInt8(c.tree, p, v, n);
+}
+inline int Set(const SContext& c, const char* p, std::int8_t v, bool n) {
+    return c.api.setInt8(c.tree, p, v, n);
+}
+inline int Set(const SContext& c, const char* p, std::uint16_t v, bool n) {
+    return c.api.setUInt16(c.tree, p, v, n);
+}
+inline int Set(const SContext& c, const char* p, std::int16_t v, bool n) {
+    return c.api.setInt16(c.tree, p, v, n);
+}
+inline int Set(const SContext& c, const char* p, std::uint32_t v, bool n) {
+    return c.api.setUInt32(c.tree, p, v, n);
+}
+inline int Set(const SContext& c, const char* p, std::int32_t v, bool n) {
+    return c.api.setInt32(c.tree, p, v, n);
+}
+inline int Set(const SContext& c, const char* p, float v, bool n) {
+    return c.api.setFlt32(c.tree, p, n, v);
+}
+inline int Set(const SContext& c, const char* p, double v, bool n) {
+    return c.api.setFlt64(c.tree, p, v, n);
+}
+
+// ---- Cached and plain read and write -----------------------------------------------------------
+// entry null: the plain form.
+
+template <class T> std::uint32_t Read(const SContext& c, const char* path, TEntry<T>* entry, T* out) {
+    if (entry && c.cacheEnabled && entry->valid) {
+        *out = entry->value;
+        return 0;
+    }
+    T value{};
+    const int code = Get(c, path, &value);
+    if (code != reserrOk)
+        return Code(code);
+    *out = value;
+    if (entry && c.cacheEnabled)
+        *entry = {value, true};
+    return 0;
+}
+
+template <class T>
+std::uint32_t Write(const SContext& c, const char* path, TEntry<T>* entry, T value, bool notify = true) {
+    const int code = Set(c, path, value, notify);
+    if (code != reserrOk)
+        return Code(code);
+    if (entry && c.cacheEnabled)
+        *entry = {value, true};
+    return 0;
+}
+
+// A per-preset entry: preset above 3 refused with 166 before anything is touched.
+template <class T>
+std::uint32_t PresetRead(const SContext& c, const char* pathTemplate, unsigned preset, SSettingsCache& cache,
+                         TEntry<T> SPresetEntries::*member, T* out) {
+    SPath path;
+    if (preset >= kPresets)
+        return kInvalidOperation;
+    if (!PresetPath(pathTemplate, preset, path))
+        return kFailed;
+    return Read(c, path.text, &(cache.presets[preset].*member), out);
+}
+
+template <class T>
+std::uint32_t PresetWrite(const SContext& c, const char* pathTemplate, unsigned preset, SSettingsCache& cache,
+                          TEntry<T> SPresetEntries::*member, T value, bool notify = true) {
+    SPath path;
+    if (preset >= kPresets)
+        return kInvalidOperation;
+    if (!PresetPath(pathTemplate, preset, path))
+        return kFailed;
+    return Write(c, path.text, &(cache.presets[preset].*member), value, notify);
+}
+
+// A per-preset value that is not cached and whose preset is not refused: above 3 the template's
+// path itself is asked, and the tree's answer for it returned.
+template <class T>
+std::uint32_t PresetPlainRead(const SContext& c, const char* pathTemplate, unsigned preset, T* out) {
+    SPath path;
+    if (!PresetPath(pathTemplate, preset, path))
+        return kFailed;
+    return Read<T>(c, path.text, nullptr, out);
+}
+
+template <class T>
+std::uint32_t PresetPlainWrite(const SContext& c, const char* pathTemplate, unsigned preset, T value,
+                               bool notify = true) {
+    SPath path;
+    if (!PresetPath(pathTemplate, preset, path))
+        return kFailed;
+    return Write<T>(c, path.text, nullptr, value, notify);
+}
+
+// ---- Texts ---------------------------------------------------------------------------------------
+
+// Reads a text node into buffer by the text-copy rule; cached only when it fits its slot.
+template <std::size_t N>
+std::uint32_t ReadText(const SContext& c, const char* path, TTextEntry<N>* entry, char* buffer, int size) {
+    if (entry && c.cacheEnabled && entry->valid)
+        return CopyText(entry->text, buffer, size);
+    char* text = nullptr;
+    const int code = c.api.getString(c.tree, path, &text);
+    if (code != reserrOk) {
+        c.api.freeString(&text);
+        return Code(code);
+    }
+    const std::uint32_t copied = CopyText(text ? text : "", buffer, size);
+    const std::size_t length = text ? std::strlen(text) : 0;
+    if (copied == 0 && entry && c.cacheEnabled && length <= N) {
+        std::memcpy(entry->text, text ? text : "", length + 1);
+        entry->valid = true;
+    }
+    c.api.freeString(&text);
+    return copied;
+}
+
+// Writes a text; the slot takes it when it fits, and is otherwise left invalid (never a stale or a
+// cut copy).
+template <std::size_t N>
+std::uint32_t WriteText(const SContext& c, const char* path, TTextEntry<N>* entry, const char* text,
+                        bool notify = true) {
+    if (!text)
+        return kInvalidOperation;
+    const int code = c.api.setString(c.tree, path, text, notify);
+    if (code != reserrOk)
+        return Code(code);
+    if (entry && c.cacheEnabled) {
+        const std::size_t length = std::strlen(text);
+        entry->valid = length <= N;
+        if (entry->valid)
+            std::memcpy(entry->text, text, length + 1);
+    }
+    return 0;
+}
+
+// ---- Enumerated values ---------------------------------------------------------------------------
+
+using TextToValue = int (*)(const char*);
+using ValueToText = const char* (*)(int);
+
+// Reads the node's text and converts it; a text outside the enumeration gives -1, output and entry
+// untouched.
+template <class T>
+std::uint32_t EnumRead(const SContext& c, const char* path, TextToValue toValue, TEntry<T>* entry, T* out) {
+    if (entry && c.cacheEnabled && entry->valid) {
+        *out = entry->value;
+        return 0;
+    }
+    char* text = nullptr;
+    const int code = c.api.getString(c.tree, path, &text);
+    const int value = code == reserrOk && text ? toValue(text) : -1;
+    c.api.freeString(&text);
+    if (code != reserrOk)
+        return Code(code);
+    if (value == -1)
+        return kFailed;
+    *out = static_cast<T>(value);
+    if (entry && c.cacheEnabled)
+        *entry = {static_cast<T>(value), true};
+    return 0;
+}
+
+// Writes the value's text; a value without one gives -1 and nothing is written.
+template <class T>
+std::uint32_t EnumWrite(const SContext& c, const char* path, ValueToText toText, TEntry<T>* entry, T value,
+                        bool notify = true) {
+    const char* text = toText(static_cast<int>(value));
+    if (!text)
+        return kFailed;
+    const int code = c.api.setString(c.tree, path, text, notify);
+    if (code != reserrOk)
+        return Code(code);
+    if (entry && c.cacheEnabled)
+        *entry = {value, true};
+    return 0;
+}
+
+// ---- Command nodes, latched groups, committed and slow writes ------------------------------------
+
+// A command node (".commit", ".read", ".start", ...) is run by writing true.
+inline std::uint32_t Command(const SContext& c, const char* path, bool notify = true) {
+    return Code(c.api.setBool(c.tree, path, true, notify));
+}
+
+template <class T> struct TField {
+    const char* name; // below the group
+    T* value;         // read into, or written from
+};
+
+// Writes true to the group's ".read" node, then reads its value nodes in order; the first error is
+// returned and nothing is delivered unless every read succeeded.
+template <class... T> std::uint32_t LatchedRead(const SContext& c, const char* group, TField<T>... fields) {
+    SPath path;
+    if (!JoinPath(group, "read", path))
+        return kFailed;
+    std::uint32_t code = Command(c, path.text);
+    std::tuple<T...> values{};
+    auto readOne = [&](const char* name, auto& value) {
+        if (code != 0)
+            return;
+        code = JoinPath(group, name, path) ? Code(Get(c, path.text, &value)) : kFailed;
+    };
+    std::apply([&](auto&... v) { (readOne(fields.name, v), ...); }, values);
+    if (code != 0)
+        return code;
+    std::apply([&](auto&... v) { ((*fields.value = v), ...); }, values);
+    return 0;
+}
+
+// Writes the value nodes in order, then true to the group's ".commit" node; the first error stops
+// the sequence and is returned.
+template <class... T>
+std::uint32_t CommittedWrite(const SContext& c, const char* group, TField<T>... fields) {
+    SPath path;
+    std::uint32_t code = 0;
+    auto writeOne = [&](const char* name, auto value) {
+        if (code != 0)
+            return;
+        code = JoinPath(group, name, path) ? Code(Set(c, path.text, value, true)) : kFailed;
+    };
+    (writeOne(fields.name, *fields.value), ...);
+    if (code != 0)
+        return code;
+    if (!JoinPath(group, "commit", path))
+        return kFailed;
+    return Command(c, path.text);
+}
+
+// Raises the handle's request time-out around write and puts it back to the resting 10000 ms after
+// it, whatever the write answered.
+template <class F> std::uint32_t SlowWrite(const SContext& c, std::uint32_t timeoutMs, F&& write) {
+    c.api.setTimeout(c.tree, timeoutMs);
+    const std::uint32_t code = write();
+    c.api.setTimeout(c.tree, kRestingTimeoutMs);
+    return code;
+}
+
+} // namespace kdw::rtree
