@@ -407,6 +407,12 @@ TEST_P(RTree, TextLongerThanItsSlotIsDeliveredNotCached) {
     ASSERT_EQ(0u, rows::GetCameraSN(sdk(), buffer, sizeof buffer));
     EXPECT_STREQ("SERIAL-012345678", buffer);
     EXPECT_TRUE(recorder().Calls().empty());
+    // A long text written over a cached one leaves no stale copy behind.
+    ASSERT_EQ(0u, rows::SetCameraSN(sdk(), serial));
+    recorder().Clear();
+    ASSERT_EQ(0u, rows::GetCameraSN(sdk(), buffer, sizeof buffer));
+    EXPECT_STREQ(serial, buffer);
+    EXPECT_EQ(1u, recorder().Calls().size());
 }
 
 TEST_P(RTree, TextWrittenIsInTheDatabase) {
