@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 
 namespace kdw::rtree {
@@ -49,60 +50,33 @@ std::uint32_t CopyText(const char* text, char* buffer, int size);
 
 // ---- Typed access ------------------------------------------------------------------------------
 
-inline int Get(const SContext& c, const char* p, bool* v) {
-    return c.api.getBool(c.tree, p, v);
-}
-inline int Get(const SContext& c, const char* p, std::uint8_t* v) {
-    return c.api.getUInt8(c.tree, p, v);
-}
-inline int Get(const SContext& c, const char* p, std::int8_t* v) {
-    return c.api.getInt8(c.tree, p, v);
-}
-inline int Get(const SContext& c, const char* p, std::uint16_t* v) {
-    return c.api.getUInt16(c.tree, p, v);
-}
-inline int Get(const SContext& c, const char* p, std::int16_t* v) {
-    return c.api.getInt16(c.tree, p, v);
-}
-inline int Get(const SContext& c, const char* p, std::uint32_t* v) {
-    return c.api.getUInt32(c.tree, p, v);
-}
-inline int Get(const SContext& c, const char* p, std::int32_t* v) {
-    return c.api.getInt32(c.tree, p, v);
-}
-inline int Get(const SContext& c, const char* p, float* v) {
-    return c.api.getFlt32(c.tree, p, v);
-}
-inline int Get(const SContext& c, const char* p, double* v) {
-    return c.api.getFlt64(c.tree, p, v);
+// The table's getter and setter of each width.
+template <class T> struct TAccess;
+#define KDW_RTREE_ACCESS(T, get, set)                                                                        \
+    template <> struct TAccess<T> {                                                                          \
+        static constexpr auto kGet = &SResApi::get;                                                          \
+        static constexpr auto kSet = &SResApi::set;                                                          \
+    };
+KDW_RTREE_ACCESS(bool, getBool, setBool)
+KDW_RTREE_ACCESS(std::uint8_t, getUInt8, setUInt8)
+KDW_RTREE_ACCESS(std::int8_t, getInt8, setInt8)
+KDW_RTREE_ACCESS(std::uint16_t, getUInt16, setUInt16)
+KDW_RTREE_ACCESS(std::int16_t, getInt16, setInt16)
+KDW_RTREE_ACCESS(std::uint32_t, getUInt32, setUInt32)
+KDW_RTREE_ACCESS(std::int32_t, getInt32, setInt32)
+KDW_RTREE_ACCESS(float, getFlt32, setFlt32)
+KDW_RTREE_ACCESS(double, getFlt64, setFlt64)
+#undef KDW_RTREE_ACCESS
+
+template <class T> int Get(const SContext& c, const char* path, T* value) {
+    return (c.api.*TAccess<T>::kGet)(c.tree, path, value);
 }
 
-inline int Set(const SContext& c, const char* p, bool v, bool n) {
-    return c.api.setBool(c.tree, p, v, n);
-}
-inline int Set(const SContext& c, const char* p, std::uint8_t v, bool n) {
-    return c.api.setUInt8(c.tree, p, v, n);
-}
-inline int Set(const SContext& c, const char* p, std::int8_t v, bool n) {
-    return c.api.setInt8(c.tree, p, v, n);
-}
-inline int Set(const SContext& c, const char* p, std::uint16_t v, bool n) {
-    return c.api.setUInt16(c.tree, p, v, n);
-}
-inline int Set(const SContext& c, const char* p, std::int16_t v, bool n) {
-    return c.api.setInt16(c.tree, p, v, n);
-}
-inline int Set(const SContext& c, const char* p, std::uint32_t v, bool n) {
-    return c.api.setUInt32(c.tree, p, v, n);
-}
-inline int Set(const SContext& c, const char* p, std::int32_t v, bool n) {
-    return c.api.setInt32(c.tree, p, v, n);
-}
-inline int Set(const SContext& c, const char* p, float v, bool n) {
-    return c.api.setFlt32(c.tree, p, n, v);
-}
-inline int Set(const SContext& c, const char* p, double v, bool n) {
-    return c.api.setFlt64(c.tree, p, v, n);
+template <class T> int Set(const SContext& c, const char* path, T value, bool notify) {
+    if constexpr (std::is_same_v<T, float>)
+        return c.api.setFlt32(c.tree, path, notify, value); // the flag before the value
+    else
+        return (c.api.*TAccess<T>::kSet)(c.tree, path, value, notify);
 }
 
 // ---- Cached and plain read and write -----------------------------------------------------------

@@ -60,4 +60,15 @@ struct SSettingsCache {
     TEntry<std::uint8_t> triggerMode;
 };
 
+// Invalidation clears valid flags only; the values stay until the entry is next stored.
+template <class E> void Invalidate(E& entry) {
+    entry.valid = false;
+}
+
+// The entry of every preset (a preset-wide setting changed).
+template <class E> void InvalidatePresets(SSettingsCache& cache, E SPresetEntries::*member) {
+    for (SPresetEntries& preset : cache.presets)
+        Invalidate(preset.*member);
+}
+
 } // namespace kdw::rtree

@@ -266,6 +266,26 @@ TEST_P(RTree, ClearCacheInvalidatesEveryEntry) {
     EXPECT_EQ(3u, recorder().Calls().size());
 }
 
+TEST_P(RTree, InvalidationAsksAgainOnlyForTheEntriesNamed) {
+    Open();
+    unsigned int v = 0;
+    unsigned char mode = 0;
+    for (unsigned char p = 0; p < 4; ++p)
+        ASSERT_EQ(0u, rows::GetIntegrationWidth(sdk(), p, &v));
+    ASSERT_EQ(0u, rows::GetTriggerMode(sdk(), &mode));
+    sdk().Locked([](const kdw::rtree::SContext&, kdw::rtree::SSettingsCache& k) {
+        kdw::rtree::InvalidatePresets(k, &kdw::rtree::SPresetEntries::integrationWidth);
+        return 0u;
+    });
+    recorder().Clear();
+    for (unsigned char p = 0; p < 4; ++p) {
+        ASSERT_EQ(0u, rows::GetIntegrationWidth(sdk(), p, &v));
+        EXPECT_EQ(1000u + p, v);
+    }
+    ASSERT_EQ(0u, rows::GetTriggerMode(sdk(), &mode));
+    EXPECT_EQ(4u, recorder().Calls().size()); // the trigger mode is still cached
+}
+
 // ---- Per-preset paths ------------------------------------------------------------------------
 
 struct SPathCase {
