@@ -3,6 +3,7 @@
 // the settings cache, the miss (cache disabled) reads the tree through the rules and the function
 // table. Reports direct_ns, hit_ns, miss_ns and the ratios hit_ratio and miss_ratio (each /
 // direct); the direct read and each form are timed in alternating rounds.
+#include "TreeFixture.h"
 #include "rtree/KDWSDKRTree.h"
 #include "tyx/test/TempDir.h"
 #include "tyx/test/Timing.h"
@@ -12,26 +13,6 @@
 namespace {
 
 constexpr const char* kNode = ".system.settings.p1.integrationWidth";
-
-int Add(resSResTree* tree, const char* path, std::uint8_t type, const resSValue* value) {
-    resSAttributes a{};
-    a.type = type;
-    a.readable = true;
-    a.writable = type != resTypeEntry;
-    return resAddResource(tree, path, &a, nullptr, value);
-}
-
-int Build(resSResTree* tree) {
-    resSValue width{};
-    width.type = resTypeInt32;
-    width.value.int32Value = 1001;
-    width.size = 4;
-    int code = reserrOk;
-    for (const char* entry : {".system", ".system.settings", ".system.settings.p1"})
-        if (code == reserrOk)
-            code = Add(tree, entry, resTypeEntry, nullptr);
-    return code == reserrOk ? Add(tree, kNode, resTypeInt32, &width) : code;
-}
 
 std::uint32_t GetIntegrationWidth(CKDWSDKRTree& sdk, unsigned char preset, unsigned int* clocks) {
     return sdk.Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) {
@@ -43,7 +24,8 @@ std::uint32_t GetIntegrationWidth(CKDWSDKRTree& sdk, unsigned char preset, unsig
 void BM_RTreeCachedGetter(benchmark::State& state) {
     tyx::test::CTempDir dir("kdw-rtree-bench");
     resSResTree* tree = nullptr;
-    if (resOpenDB(&tree, dir.file("camera.resdb").c_str()) != reserrOk || Build(tree) != reserrOk) {
+    if (resOpenDB(&tree, dir.file("camera.resdb").c_str()) != reserrOk ||
+        tyx::res::test::CTreeFixture::Build(tree, {{kNode, resTypeInt32, "1001"}}) != reserrOk) {
         state.SkipWithError("no tree");
         resDestroy(tree);
         return;

@@ -107,46 +107,33 @@ std::uint32_t Write(const SContext& c, const char* path, TEntry<T>* entry, T val
     return 0;
 }
 
-// A per-preset entry: preset above 3 refused with 166 before anything is touched.
+// Calls body with the per-preset path of the template. refuse: a preset above 3 gives 166 before
+// anything is touched; otherwise such a preset keeps the template's path, and the tree answers.
+template <class F>
+std::uint32_t WithPresetPath(const char* pathTemplate, unsigned preset, bool refuse, F&& body) {
+    if (refuse && preset >= kPresets)
+        return kInvalidOperation;
+    SPath path;
+    if (!PresetPath(pathTemplate, preset, path))
+        return kFailed;
+    return body(static_cast<const char*>(path.text));
+}
+
+// A per-preset entry (presets above 3 refused).
 template <class T>
 std::uint32_t PresetRead(const SContext& c, const char* pathTemplate, unsigned preset, SSettingsCache& cache,
                          TEntry<T> SPresetEntries::*member, T* out) {
-    SPath path;
-    if (preset >= kPresets)
-        return kInvalidOperation;
-    if (!PresetPath(pathTemplate, preset, path))
-        return kFailed;
-    return Read(c, path.text, &(cache.presets[preset].*member), out);
+    return WithPresetPath(pathTemplate, preset, true, [&](const char* path) {
+        return Read(c, path, &(cache.presets[preset].*member), out);
+    });
 }
 
 template <class T>
 std::uint32_t PresetWrite(const SContext& c, const char* pathTemplate, unsigned preset, SSettingsCache& cache,
                           TEntry<T> SPresetEntries::*member, T value, bool notify = true) {
-    SPath path;
-    if (preset >= kPresets)
-        return kInvalidOperation;
-    if (!PresetPath(pathTemplate, preset, path))
-        return kFailed;
-    return Write(c, path.text, &(cache.presets[preset].*member), value, notify);
-}
-
-// A per-preset value that is not cached and whose preset is not refused: above 3 the template's
-// path itself is asked, and the tree's answer for it returned.
-template <class T>
-std::uint32_t PresetPlainRead(const SContext& c, const char* pathTemplate, unsigned preset, T* out) {
-    SPath path;
-    if (!PresetPath(pathTemplate, preset, path))
-        return kFailed;
-    return Read<T>(c, path.text, nullptr, out);
-}
-
-template <class T>
-std::uint32_t PresetPlainWrite(const SContext& c, const char* pathTemplate, unsigned preset, T value,
-                               bool notify = true) {
-    SPath path;
-    if (!PresetPath(pathTemplate, preset, path))
-        return kFailed;
-    return Write<T>(c, path.text, nullptr, value, notify);
+    return WithPresetPath(pathTemplate, preset, true, [&](const char* path) {
+        return Write(c, path, &(cache.presets[preset].*member), value, notify);
+    });
 }
 
 // ---- Texts ---------------------------------------------------------------------------------------

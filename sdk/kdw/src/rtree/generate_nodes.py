@@ -80,15 +80,12 @@ def body(row, params):
         value = names[-1] if kind != "text" else None
     else:
         value = names[-1]
-    # The path: per preset, built into a local first (presets above 3 refused where asked).
+    # A per-preset path is built by WithPresetPath around the rule (presets above 3 refused where
+    # asked).
     pre = []
     refuse = preset and (row["cache"] == "refuse" or (e or "").startswith("preset."))
     if preset:
-        if refuse:
-            pre.append("if (preset >= kdw::rtree::kPresets) return kdw::rtree::kInvalidOperation;")
-        pre.append("kdw::rtree::SPath p;")
-        pre.append(f"if (!kdw::rtree::PresetPath({path}, preset, p)) return kdw::rtree::kFailed;")
-        path = "p.text"
+        path = "path"
     if e is None:
         ref = "nullptr"
     elif e.startswith("preset."):
@@ -129,6 +126,10 @@ def body(row, params):
         if getter:
             sys.exit(f"{row['where']}: only writes are slow")
         call = f"kdw::rtree::SlowWrite(c, {row['slow']}, [&] {{ return {call}; }})"
+    if preset:
+        tmpl = '"' + row["path"] + '"'
+        call = (f"kdw::rtree::WithPresetPath({tmpl}, preset, {'true' if refuse else 'false'}, "
+                f"[&](const char* path) {{ return {call}; }})")
     return " ".join(pre + [f"return {call};"])
 
 

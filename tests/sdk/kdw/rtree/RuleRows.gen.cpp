@@ -7,45 +7,39 @@ namespace kdw::test::rows {
 
 std::uint32_t GetIntegrationWidth(CKDWSDKRTree& sdk, unsigned char preset, unsigned int* clocks) {
     return sdk.Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
-        if (preset >= kdw::rtree::kPresets)
-            return kdw::rtree::kInvalidOperation;
-        kdw::rtree::SPath p;
-        if (!kdw::rtree::PresetPath(".system.settings.pn.integrationWidth", preset, p))
-            return kdw::rtree::kFailed;
-        return kdw::rtree::Read<unsigned int>(c, p.text, &k.presets[preset].integrationWidth, clocks);
+        return kdw::rtree::WithPresetPath(
+            ".system.settings.pn.integrationWidth", preset, true, [&](const char* path) {
+                return kdw::rtree::Read<unsigned int>(c, path, &k.presets[preset].integrationWidth, clocks);
+            });
     });
 }
 
 std::uint32_t SetIntegrationWidth(CKDWSDKRTree& sdk, unsigned char preset, unsigned int clocks) {
     return sdk.Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
-        if (preset >= kdw::rtree::kPresets)
-            return kdw::rtree::kInvalidOperation;
-        kdw::rtree::SPath p;
-        if (!kdw::rtree::PresetPath(".system.settings.pn.integrationWidth", preset, p))
-            return kdw::rtree::kFailed;
-        return kdw::rtree::Write<unsigned int>(c, p.text, &k.presets[preset].integrationWidth, clocks, true);
+        return kdw::rtree::WithPresetPath(".system.settings.pn.integrationWidth", preset, true,
+                                          [&](const char* path) {
+                                              return kdw::rtree::Write<unsigned int>(
+                                                  c, path, &k.presets[preset].integrationWidth, clocks, true);
+                                          });
     });
 }
 
 std::uint32_t GetFrameWidth(CKDWSDKRTree& sdk, unsigned char preset, unsigned int* clocks) {
     return sdk.Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
         (void)k;
-        kdw::rtree::SPath p;
-        if (!kdw::rtree::PresetPath(".system.settings.pn.frameWidth", preset, p))
-            return kdw::rtree::kFailed;
-        return kdw::rtree::Read<unsigned int>(c, p.text, nullptr, clocks);
+        return kdw::rtree::WithPresetPath(
+            ".system.settings.pn.frameWidth", preset, false,
+            [&](const char* path) { return kdw::rtree::Read<unsigned int>(c, path, nullptr, clocks); });
     });
 }
 
 std::uint32_t SetFrameWidth(CKDWSDKRTree& sdk, unsigned char preset, unsigned int clocks) {
     return sdk.Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
         (void)k;
-        if (preset >= kdw::rtree::kPresets)
-            return kdw::rtree::kInvalidOperation;
-        kdw::rtree::SPath p;
-        if (!kdw::rtree::PresetPath(".system.settings.pn.frameWidth", preset, p))
-            return kdw::rtree::kFailed;
-        return kdw::rtree::Write<unsigned int>(c, p.text, nullptr, clocks, false);
+        return kdw::rtree::WithPresetPath(
+            ".system.settings.pn.frameWidth", preset, true, [&](const char* path) {
+                return kdw::rtree::Write<unsigned int>(c, path, nullptr, clocks, false);
+            });
     });
 }
 

@@ -146,26 +146,24 @@ int resSetTimeoutRecorded(resSResTree* tree, std::uint32_t ms) {
     return call.code;
 }
 
-int resAcquireRecorded(resSResTree* tree) {
+// resAcquire and resRelease: the depth they leave is logged with them.
+int Hold(const char* function, int (*real)(resSResTree*), int delta, resSResTree* tree) {
     CResTreeRecorder& r = CResTreeRecorder::Current();
-    SResCall call = Call("resAcquire", nullptr);
-    call.code = resAcquire(tree);
+    SResCall call = Call(function, nullptr);
+    call.code = real(tree);
     if (call.code == reserrOk)
-        r.NoteAcquire(1);
+        r.NoteAcquire(delta);
     r.Stamp(call);
     r.Log(call);
     return call.code;
 }
 
+int resAcquireRecorded(resSResTree* tree) {
+    return Hold("resAcquire", resAcquire, 1, tree);
+}
+
 int resReleaseRecorded(resSResTree* tree) {
-    CResTreeRecorder& r = CResTreeRecorder::Current();
-    SResCall call = Call("resRelease", nullptr);
-    call.code = resRelease(tree);
-    if (call.code == reserrOk)
-        r.NoteAcquire(-1);
-    r.Stamp(call);
-    r.Log(call);
-    return call.code;
+    return Hold("resRelease", resRelease, -1, tree);
 }
 
 } // namespace
