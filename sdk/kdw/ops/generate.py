@@ -59,6 +59,8 @@ OTHER_EXPORTS = [
     "kdwDestroy",
     "kdwFromResTree",
     "kdwGetResTree",
+    "resGetEnum",
+    "resSetEnum",
     "kdwFromGenICam",
     "kdwAlloc",
     "kdwFree",

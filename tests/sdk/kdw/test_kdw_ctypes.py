@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """libkdwSDK through Python's ctypes, a C caller independent of the suite's own code: NULL and
-unknown handles, the error texts, and kdwCreateResTree over a database tree that resOpenDB opens.
+unknown handles, the error texts, kdwCreateResTree over a database tree that resOpenDB opens, and
+resGetEnum/resSetEnum over that tree with conversion functions written in Python.
 
     test_kdw_ctypes.py <libkdwSDK.so> <libResTree.so>
 """
@@ -12,7 +13,9 @@ import tempfile
 FAILED = 0xFFFFFFFF
 PATH_NOT_FOUND = 160
 NOT_SUPPORTED = 2
-ENTRY, BOOL = 5, 1
+FAILED_INT = -1
+ENTRY, BOOL, ASCII = 5, 1, 4
+MODES = [b"Free Run", b"Triggered Free Run", b"Triggered Sequence"]
 
 
 class Attributes(ctypes.Structure):
@@ -36,6 +39,38 @@ def check(ok, what):
     if not ok:
         failures.append(what)
         print(f"FAILED: {what}")
+
+
+def check_enums(kdw, res, tree):
+    vp = ctypes.c_void_p
+    to_value = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_char_p)
+    to_text = ctypes.CFUNCTYPE(ctypes.c_void_p, ctypes.c_int)
+    texts = [ctypes.c_char_p(m) for m in MODES]  # alive while the library reads them
+    enum = to_value(lambda text: MODES.index(text) if text in MODES else -1)
+    text = to_text(lambda value: ctypes.cast(texts[value], vp).value if 0 <= value < len(texts) else None)
+    kdw.resGetEnum.restype = ctypes.c_int
+    kdw.resGetEnum.argtypes = [vp, ctypes.c_char_p, ctypes.POINTER(ctypes.c_uint8), to_value]
+    kdw.resSetEnum.restype = ctypes.c_int
+    kdw.resSetEnum.argtypes = [vp, ctypes.c_char_p, ctypes.c_int, to_text]
+    entry = Attributes(ENTRY, True, False, False)
+    ascii = Attributes(ASCII, True, True, False)
+    mode = Value(ASCII, ValueUnion(asciiValue=b"Triggered Sequence"), 19)
+    check(res.resAddResource(tree, b".system.trigger", ctypes.byref(entry), None, None) == 0, "add .system.trigger")
+    check(res.resAddResource(tree, b".system.trigger.mode", ctypes.byref(ascii), None, ctypes.byref(mode)) == 0,
+          "add .system.trigger.mode")
+    out = ctypes.c_uint8(9)
+    check(kdw.resGetEnum(tree, b".system.trigger.mode", ctypes.byref(out), enum) == 0 and out.value == 2,
+          "resGetEnum reads the text's value")
+    check(kdw.resSetEnum(tree, b".system.trigger.mode", 1, text) == 0, "resSetEnum writes the value's text")
+    check(kdw.resGetEnum(tree, b".system.trigger.mode", ctypes.byref(out), enum) == 0 and out.value == 1,
+          "the written text reads back")
+    check(kdw.resSetEnum(tree, b".system.trigger.mode", 7, text) == FAILED_INT, "a value without text: -1")
+    check(kdw.resGetEnum(tree, b".system.trigger.mode", ctypes.byref(out), enum) == 0 and out.value == 1,
+          "nothing was written")
+    out.value = 9
+    check(kdw.resGetEnum(tree, b".system.ready", ctypes.byref(out), enum) == 168 and out.value == 9,
+          "a node that is not text: the tree's code, output untouched")
+    check(kdw.resGetEnum(tree, b".system.none", ctypes.byref(out), enum) == PATH_NOT_FOUND, "a missing node")
 
 
 def main(argv):
@@ -83,7 +118,11 @@ def main(argv):
         check(handle is not None, "a handle")
         check(kdw.kdwGetResTree(handle) == tree.value, "kdwGetResTree")
         check(kdw.kdwFromResTree(tree) == handle, "kdwFromResTree")
-        check(kdw.kdwTestConnection(handle) == NOT_SUPPORTED, "an operation the back-end lacks answers 2")
+        words = [ctypes.c_uint16(7) for _ in range(4)]
+        check(kdw.kdwGetWindow(handle, 0, *[ctypes.byref(w) for w in words]) == NOT_SUPPORTED,
+              "an operation the back-end lacks answers 2")
+        check(kdw.kdwTestConnection(handle) == 0, "kdwTestConnection verifies the root")
+        check_enums(kdw, res, tree)
         check(kdw.kdwDestroy(handle) == 0, "kdwDestroy")
         check(kdw.kdwTestConnection(handle) == FAILED, "a destroyed handle")
         check(kdw.kdwFromResTree(tree) is None, "no handle left over the tree")

@@ -21,7 +21,6 @@ using kdw::test::EReady;
 namespace {
 
 constexpr std::uint32_t kFailed = 0xFFFFFFFFu;
-constexpr std::uint32_t kNotSupported = 2;
 
 // A mock that counts its deletions.
 class CCountedMock : public CKDWSDKMock {
@@ -92,7 +91,7 @@ const SCase kCases[] = {
          ASSERT_EQ(0u, kdwCreateResTreeEx(&out, tree.get(), 1));
          ASSERT_NE(nullptr, out);
          EXPECT_EQ(tree.get(), kdwGetResTree(out));
-         EXPECT_EQ(kNotSupported, kdwTestConnection(out)); // a usable handle: its operation answers
+         EXPECT_EQ(0u, kdwTestConnection(out)); // a usable handle: its tree answers the root path
          kdwDestroy(out);
      }},
     {"look-ups see only back-ends of their own kind",

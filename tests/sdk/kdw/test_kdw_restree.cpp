@@ -54,7 +54,7 @@ TEST_P(KdwResTree, Factory) {
         ASSERT_NE(nullptr, handle);
         EXPECT_EQ(tree, kdwGetResTree(handle));
         EXPECT_EQ(handle, kdwFromResTree(tree));
-        EXPECT_EQ(2u, kdwTestConnection(handle)); // not built yet by the back-end
+        EXPECT_EQ(0u, kdwTestConnection(handle)); // the tree answers its root path
         EXPECT_EQ(0u, kdwDestroy(handle));
         EXPECT_EQ(kFailed, kdwTestConnection(handle));
         EXPECT_EQ(nullptr, kdwFromResTree(tree));

@@ -1,8 +1,11 @@
-// The resource-tree back-end's object and the detector constants it reads once.
+// The resource-tree back-end's object, the detector constants it reads once and its cache
+// operations.
 #include "KDWSDKRTree.h"
 
 #include <atomic>
 #include <cstdio>
+
+using kdw::rtree::SContext;
 
 namespace {
 
@@ -12,21 +15,27 @@ bool Missing(int code) {
     return code == reserrPathNotFound || code == reserrOperationFailed;
 }
 
-int ReadU32(resSResTree* tree, const char* name, std::uint32_t* value) {
+template <class T> int ReadConstant(const SContext& c, const char* name, T* value) {
     char path[96];
     std::snprintf(path, sizeof path, "%s%s", kFpa, name);
-    return resGetUInt32(tree, path, value);
+    T read{};
+    const int code = kdw::rtree::Get(c, path, &read);
+    if (code == reserrOk)
+        *value = read;
+    return code;
 }
 
-int ReadU8(resSResTree* tree, const char* name, std::uint8_t* value) {
-    char path[96];
-    std::snprintf(path, sizeof path, "%s%s", kFpa, name);
-    return resGetUInt8(tree, path, value);
+int ReadConstant(const SContext& c, const char* name, std::atomic<std::uint32_t>* value) {
+    std::uint32_t read = 0;
+    const int code = ReadConstant(c, name, &read);
+    if (code == reserrOk)
+        value->store(read);
+    return code;
 }
 
 // A constant that may be missing: the fallback stands in on path not found or operation failed.
-int ReadOptional(resSResTree* tree, const char* name, std::uint32_t fallback, std::uint32_t* value) {
-    const int code = ReadU32(tree, name, value);
+template <class T> int ReadOptional(const SContext& c, const char* name, std::uint32_t fallback, T* value) {
+    const int code = ReadConstant(c, name, value);
     if (Missing(code)) {
         *value = fallback;
         return reserrOk;
@@ -34,53 +43,48 @@ int ReadOptional(resSResTree* tree, const char* name, std::uint32_t fallback, st
     return code;
 }
 
-int ReadAtomic(resSResTree* tree, const char* name, std::atomic<std::uint32_t>* value) {
-    std::uint32_t read = 0;
-    const int code = ReadU32(tree, name, &read);
-    if (code == reserrOk)
-        value->store(read);
-    return code;
-}
-
 } // namespace
 
-CKDWSDKRTree::CKDWSDKRTree(resSResTree* tree) : m_tree(tree) {}
+CKDWSDKRTree::CKDWSDKRTree(resSResTree* tree, const kdw::rtree::SResApi& api) : m_tree(tree), m_api(api) {}
 
 CKDWSDKRTree::~CKDWSDKRTree() = default;
 
+bool CKDWSDKRTree::droskLens() const {
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    return m_droskLens;
+}
+
 std::uint32_t CKDWSDKRTree::GetConstants() {
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
     if (m_constantsRead)
         return 0;
+    const SContext t{m_api, m_tree, false};
     kdw::SFpaConstants& c = m_constants;
-    std::uint32_t deadRows = 0;
-    int code = ReadOptional(m_tree, "deadRows", 2, &deadRows);
-    if (code != reserrOk)
-        return static_cast<std::uint32_t>(code);
-    c.deadRows.store(deadRows);
+    int code = ReadOptional(t, "deadRows", 2, &c.deadRows);
     // In this order; the first failure is the answer, the constants read so far stay.
-    if ((code = ReadU8(m_tree, "readoutChannels", &c.readoutChannels)) != reserrOk ||
-        (code = ReadU32(m_tree, "clockFrequency", &c.clockFrequency)) != reserrOk ||
-        (code = ReadAtomic(m_tree, "lineDeadWidth", &c.lineDeadWidth)) != reserrOk ||
-        (code = ReadAtomic(m_tree, "preIntegrationDeadWidth", &c.preIntegrationDeadWidth)) != reserrOk ||
-        (code = ReadAtomic(m_tree, "postIntegrationDeadWidth", &c.postIntegrationDeadWidth)) != reserrOk ||
-        (code = ReadU32(m_tree, "minimumIntegrationWidth", &c.minimumIntegrationWidth)) != reserrOk ||
-        (code = ReadU32(m_tree, "maximumIntegrationWidth", &c.maximumIntegrationWidth)) != reserrOk ||
-        (code = ReadU32(m_tree, "minimumFrameWidth", &c.minimumFrameWidth)) != reserrOk ||
-        (code = ReadU32(m_tree, "maximumFrameWidth", &c.maximumFrameWidth)) != reserrOk ||
-        (code = ReadU32(m_tree, "pipelineDelay", &c.pipelineDelay)) != reserrOk ||
-        (code = ReadU8(m_tree, "maximumGainLevel", &c.maximumGainLevel)) != reserrOk ||
-        (code = ReadOptional(m_tree, "intDeadWidth", 0, &c.intDeadWidth)) != reserrOk ||
-        (code = ReadOptional(m_tree, "frameDeadWidth", 0, &c.frameDeadWidth)) != reserrOk)
+    if (code != reserrOk || (code = ReadConstant(t, "readoutChannels", &c.readoutChannels)) != reserrOk ||
+        (code = ReadConstant(t, "clockFrequency", &c.clockFrequency)) != reserrOk ||
+        (code = ReadConstant(t, "lineDeadWidth", &c.lineDeadWidth)) != reserrOk ||
+        (code = ReadConstant(t, "preIntegrationDeadWidth", &c.preIntegrationDeadWidth)) != reserrOk ||
+        (code = ReadConstant(t, "postIntegrationDeadWidth", &c.postIntegrationDeadWidth)) != reserrOk ||
+        (code = ReadConstant(t, "minimumIntegrationWidth", &c.minimumIntegrationWidth)) != reserrOk ||
+        (code = ReadConstant(t, "maximumIntegrationWidth", &c.maximumIntegrationWidth)) != reserrOk ||
+        (code = ReadConstant(t, "minimumFrameWidth", &c.minimumFrameWidth)) != reserrOk ||
+        (code = ReadConstant(t, "maximumFrameWidth", &c.maximumFrameWidth)) != reserrOk ||
+        (code = ReadConstant(t, "pipelineDelay", &c.pipelineDelay)) != reserrOk ||
+        (code = ReadConstant(t, "maximumGainLevel", &c.maximumGainLevel)) != reserrOk ||
+        (code = ReadOptional(t, "intDeadWidth", 0, &c.intDeadWidth)) != reserrOk ||
+        (code = ReadOptional(t, "frameDeadWidth", 0, &c.frameDeadWidth)) != reserrOk)
         return static_cast<std::uint32_t>(code);
 
     // The camera's own lens is used when it reports focus or field of view; otherwise an enabled
     // Drosk lens controller serves both.
-    if (resVerify(m_tree, ".system.lens.focusPresent") == reserrOk &&
-        resVerify(m_tree, ".system.lens.fovPresent") == reserrOk) {
+    if (m_api.verify(m_tree, ".system.lens.focusPresent") == reserrOk &&
+        m_api.verify(m_tree, ".system.lens.fovPresent") == reserrOk) {
         bool focus = false;
         bool fov = false;
-        if ((code = resGetBool(m_tree, ".system.lens.focusPresent", &focus)) != reserrOk ||
-            (code = resGetBool(m_tree, ".system.lens.fovPresent", &fov)) != reserrOk)
+        if ((code = kdw::rtree::Get(t, ".system.lens.focusPresent", &focus)) != reserrOk ||
+            (code = kdw::rtree::Get(t, ".system.lens.fovPresent", &fov)) != reserrOk)
             return static_cast<std::uint32_t>(code);
         if (focus || fov) {
             m_constantsRead = true;
@@ -88,9 +92,36 @@ std::uint32_t CKDWSDKRTree::GetConstants() {
         }
     }
     bool drosk = false;
-    if (resVerify(m_tree, ".drosk.settings.enabled") == reserrOk &&
-        resGetBool(m_tree, ".drosk.settings.enabled", &drosk) == reserrOk && drosk)
+    if (m_api.verify(m_tree, ".drosk.settings.enabled") == reserrOk &&
+        kdw::rtree::Get(t, ".drosk.settings.enabled", &drosk) == reserrOk && drosk)
         m_droskLens = true;
     m_constantsRead = true;
+    return 0;
+}
+
+std::uint32_t CKDWSDKRTree::TestConnection() {
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    return static_cast<std::uint32_t>(m_api.verify(m_tree, "."));
+}
+
+std::uint32_t CKDWSDKRTree::ClearCache() {
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    m_cache = {};
+    return 0;
+}
+
+std::uint32_t CKDWSDKRTree::GetCacheEnabled(bool* enabled) {
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    if (!enabled)
+        return kdw::rtree::kFailed;
+    *enabled = m_cacheEnabled;
+    return 0;
+}
+
+std::uint32_t CKDWSDKRTree::SetCacheEnabled(bool enabled) {
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    m_cacheEnabled = enabled;
+    if (!enabled)
+        m_cache = {};
     return 0;
 }

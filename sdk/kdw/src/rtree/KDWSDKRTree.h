@@ -1,18 +1,27 @@
 #pragma once
 // CKDWSDKRTree: the back-end over an open resource-tree connection, which stays its caller's
-// (deleting the back-end leaves it open). It has no lock of its own: the tree library serialises
-// each request per handle. Operations it has not built yet answer 2 (NotBuilt.gen.cpp).
+// (deleting the back-end leaves it open). The tree serialises each single request per handle; the
+// object's own recursive lock, taken over each operation before any lock of the handle, keeps its
+// settings cache, its detector constants and the lens choice consistent between threads that run
+// operations of one handle at once. Operations it has not built yet answer 2 (NotBuilt.gen.cpp).
 #include "kdw/IKDWSDK.h"
 #include "kdw/internal/FpaConstants.h"
+
+#include "ResApi.h"
+#include "Rules.h"
+#include "SettingsCache.h"
 
 #include "restree/ResTree.h"
 
 #include <cstdint>
+#include <mutex>
 
 class CKDWSDKRTree : public IKDWSDK {
 public:
-    // Keeps the handle; talks to no camera. The settings cache starts empty and enabled.
-    explicit CKDWSDKRTree(resSResTree* tree);
+    // Keeps the handle (and its time-out); talks to no camera. The settings cache starts empty and
+    // enabled. Every request goes through api, the tree library's own functions unless a test
+    // puts others between.
+    explicit CKDWSDKRTree(resSResTree* tree, const kdw::rtree::SResApi& api = kdw::rtree::LibraryApi());
     ~CKDWSDKRTree() override;
 
     resSResTree* h() const { return m_tree; }
@@ -25,13 +34,23 @@ public:
     const kdw::SFpaConstants& constants() const { return m_constants; }
     // A Drosk lens controller serves focus and field of view: the camera's own lens reports
     // neither and the controller is enabled.
-    bool droskLens() const { return m_droskLens; }
+    bool droskLens() const;
+
+    // Runs body(context, cache) under the object's lock: the form every cached operation takes.
+    template <class F> std::uint32_t Locked(F&& body) {
+        std::lock_guard<std::recursive_mutex> hold(m_lock);
+        return body(kdw::rtree::SContext{m_api, m_tree, m_cacheEnabled}, m_cache);
+    }
 
 #include "Operations.gen.inc"
 
 private:
+    mutable std::recursive_mutex m_lock;
     resSResTree* const m_tree;
+    const kdw::rtree::SResApi& m_api;
     kdw::SFpaConstants m_constants;
     bool m_constantsRead = false;
+    kdw::rtree::SSettingsCache m_cache;
+    bool m_cacheEnabled = true;
     bool m_droskLens = false;
 };

@@ -7,10 +7,6 @@ namespace {
 constexpr std::uint32_t kNotSupported = 2;
 }
 
-std::uint32_t CKDWSDKRTree::TestConnection() {
-    return kNotSupported;
-}
-
 std::uint32_t CKDWSDKRTree::GetWindow(unsigned char, unsigned short*, unsigned short*, unsigned short*,
                                       unsigned short*) {
     return kNotSupported;
@@ -1787,22 +1783,6 @@ std::uint32_t CKDWSDKRTree::GetMainAppVersion(unsigned short*, unsigned short*, 
 }
 
 std::uint32_t CKDWSDKRTree::IsKDW2(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::ClearCache() {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::FillCache() {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetCacheEnabled(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::SetCacheEnabled(bool) {
     return kNotSupported;
 }
 

@@ -1,0 +1,74 @@
+#pragma once
+// The resource-tree back-end's settings cache: one entry per cached value (or group of values
+// read from one node group), each its value in the operation's own width and a valid flag, and
+// text slots of fixed capacity. Value-initialising the record clears every entry at once.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace kdw::rtree {
+
+template <class T> struct TEntry {
+    T value{};
+    bool valid = false;
+};
+
+// A terminated text of at most Capacity characters. A longer text is delivered to its caller but
+// never stored, so the slot cannot overrun and never holds a cut copy.
+template <std::size_t Capacity> struct TTextEntry {
+    static constexpr std::size_t kCapacity = Capacity;
+    char text[Capacity + 1] = {};
+    bool valid = false;
+};
+
+// The text slots' capacities.
+inline constexpr std::size_t kShortText = 16; // serial number, model
+inline constexpr std::size_t kUserText = 64;  // the overlay's user-defined text
+inline constexpr std::size_t kNameText = 256; // state, lens state, palette, NUC name, calibration tag
+
+struct SWindow {
+    std::uint16_t xOffset = 0;
+    std::uint16_t yOffset = 0;
+    std::uint16_t width = 0;
+    std::uint16_t height = 0;
+};
+
+// The entries each preset 0 to 3 has of its own.
+struct SPresetEntries {
+    TEntry<SWindow> window;
+    TEntry<std::uint32_t> integrationWidth;
+    TEntry<std::uint32_t> frameWidth;
+    TEntry<std::uint32_t> dwellCount;
+    TEntry<bool> subframeEnabled;
+    TEntry<std::uint16_t> saturationCountThreshold;
+    TEntry<std::uint32_t> saturationPixelThreshold;
+    TTextEntry<kNameText> nucName;
+    TTextEntry<kNameText> calTag;
+    TEntry<float> digitalGain;
+    TEntry<float> digitalOffset;
+    TEntry<float> syncOutDelay;
+    TEntry<std::uint8_t> colour;
+};
+
+inline constexpr unsigned kPresets = 4;
+
+struct SSettingsCache {
+    std::array<SPresetEntries, kPresets> presets;
+    // Global entries: one per cached operation of the settings over the resource tree.
+    TTextEntry<kShortText> cameraModel;
+    TTextEntry<kShortText> cameraSN;
+    TEntry<std::uint8_t> triggerMode;
+};
+
+// Invalidation clears valid flags only; the values stay until the entry is next stored.
+template <class E> void Invalidate(E& entry) {
+    entry.valid = false;
+}
+
+// The entry of every preset (a preset-wide setting changed).
+template <class E> void InvalidatePresets(SSettingsCache& cache, E SPresetEntries::*member) {
+    for (SPresetEntries& preset : cache.presets)
+        Invalidate(preset.*member);
+}
+
+} // namespace kdw::rtree

@@ -1,0 +1,44 @@
+#pragma once
+// The camera the rule tests run against: a database tree from a node table, opened directly or
+// through the test server over TCP, and a back-end over it whose requests a recorder logs.
+#include "ResTreeRecorder.h"
+#include "TestTransports.h"
+#include "TreeFixture.h"
+#include "rtree/KDWSDKRTree.h"
+#include "tyx/test/TempDir.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kdw::test {
+
+// Every detector constant except dead rows and the two optional dead widths, and the rule
+// tests' nodes (rule_rows.tsv, a latched and a committed group).
+std::vector<tyx::res::test::STreeNode> RuleTreeNodes();
+
+inline constexpr unsigned kClockFrequency = 11100000;
+
+class CRuleTree {
+public:
+    // 0, or the failing step's code.
+    int Open(tyx::res::test::ETransport transport, const std::vector<tyx::res::test::STreeNode>& nodes);
+    ~CRuleTree();
+
+    CKDWSDKRTree& sdk() { return *m_sdk; }
+    CResTreeRecorder& recorder() { return m_recorder; }
+    resSResTree* tree() const { return m_tree; }
+    const std::string& file() const { return m_file; }
+    // The requests logged since the last Clear.
+    std::vector<SResCall> calls() const { return m_recorder.Calls(); }
+
+private:
+    tyx::test::CTempDir m_dir{"kdw-rtree"};
+    std::string m_file;
+    tyx::res::test::CTransportFixture m_transport;
+    resSResTree* m_tree = nullptr;
+    CResTreeRecorder m_recorder;
+    std::unique_ptr<CKDWSDKRTree> m_sdk;
+};
+
+} // namespace kdw::test

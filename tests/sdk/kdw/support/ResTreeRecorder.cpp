@@ -1,0 +1,271 @@
+#include "ResTreeRecorder.h"
+
+#include <atomic>
+#include <cstdio>
+#include <string>
+
+namespace kdw::test {
+
+namespace {
+
+std::atomic<CResTreeRecorder*> g_current{nullptr};
+
+std::string Text(bool v) {
+    return v ? "true" : "false";
+}
+std::string Text(float v) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%.9g", v);
+    return b;
+}
+std::string Text(double v) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%.17g", v);
+    return b;
+}
+std::string Text(const char* v) {
+    return v ? v : "(null)";
+}
+std::string Text(char* v) {
+    return Text(static_cast<const char*>(v));
+}
+template <class T> std::string Text(T v) {
+    return std::to_string(v);
+}
+
+SResCall Call(const char* function, const char* path) {
+    SResCall call;
+    call.function = function;
+    call.path = path ? path : "";
+    return call;
+}
+
+template <class T>
+int Get(const char* function, int (*real)(resSResTree*, const char*, T*), resSResTree* tree, const char* path,
+        T* value) {
+    CResTreeRecorder& r = CResTreeRecorder::Current();
+    SResCall call = Call(function, path);
+    r.Stamp(call);
+    if (!r.Injected(function, path, &call.code))
+        call.code = real(tree, path, value);
+    else
+        *value = T{};
+    if (call.code == reserrOk)
+        call.value = Text(*value);
+    r.Log(call);
+    return call.code;
+}
+
+template <class T>
+int Set(const char* function, int (*real)(resSResTree*, const char*, T, bool), resSResTree* tree,
+        const char* path, T value, bool notify) {
+    CResTreeRecorder& r = CResTreeRecorder::Current();
+    SResCall call = Call(function, path);
+    r.Stamp(call);
+    call.value = Text(value);
+    call.notify = notify;
+    if (!r.Injected(function, path, &call.code))
+        call.code = real(tree, path, value, notify);
+    r.Log(call);
+    return call.code;
+}
+
+#define KDW_RECORDED_GET(name, T)                                                                            \
+    int name##Recorded(resSResTree* tree, const char* path, T* value) {                                      \
+        return Get<T>(#name, name, tree, path, value);                                                       \
+    }
+#define KDW_RECORDED_SET(name, T)                                                                            \
+    int name##Recorded(resSResTree* tree, const char* path, T value, bool notify) {                          \
+        return Set<T>(#name, name, tree, path, value, notify);                                               \
+    }
+
+KDW_RECORDED_GET(resGetBool, bool)
+KDW_RECORDED_GET(resGetUInt8, std::uint8_t)
+KDW_RECORDED_GET(resGetInt8, std::int8_t)
+KDW_RECORDED_GET(resGetUInt16, std::uint16_t)
+KDW_RECORDED_GET(resGetInt16, std::int16_t)
+KDW_RECORDED_GET(resGetUInt32, std::uint32_t)
+KDW_RECORDED_GET(resGetInt32, std::int32_t)
+KDW_RECORDED_GET(resGetFlt32, float)
+KDW_RECORDED_GET(resGetFlt64, double)
+KDW_RECORDED_SET(resSetBool, bool)
+KDW_RECORDED_SET(resSetUInt8, std::uint8_t)
+KDW_RECORDED_SET(resSetInt8, std::int8_t)
+KDW_RECORDED_SET(resSetUInt16, std::uint16_t)
+KDW_RECORDED_SET(resSetInt16, std::int16_t)
+KDW_RECORDED_SET(resSetUInt32, std::uint32_t)
+KDW_RECORDED_SET(resSetInt32, std::int32_t)
+KDW_RECORDED_SET(resSetFlt64, double)
+KDW_RECORDED_SET(resSetString, const char*)
+
+int resSetFlt32Recorded(resSResTree* tree, const char* path, bool notify, float value) {
+    CResTreeRecorder& r = CResTreeRecorder::Current();
+    SResCall call = Call("resSetFlt32", path);
+    r.Stamp(call);
+    call.value = Text(value);
+    call.notify = notify;
+    if (!r.Injected("resSetFlt32", path, &call.code))
+        call.code = resSetFlt32(tree, path, notify, value);
+    r.Log(call);
+    return call.code;
+}
+
+int resVerifyRecorded(resSResTree* tree, const char* path) {
+    CResTreeRecorder& r = CResTreeRecorder::Current();
+    SResCall call = Call("resVerify", path);
+    r.Stamp(call);
+    if (!r.Injected("resVerify", path, &call.code))
+        call.code = resVerify(tree, path);
+    r.Log(call);
+    return call.code;
+}
+
+int resGetStringRecorded(resSResTree* tree, const char* path, char** value) {
+    CResTreeRecorder& r = CResTreeRecorder::Current();
+    SResCall call = Call("resGetString", path);
+    r.Stamp(call);
+    if (!r.Injected("resGetString", path, &call.code))
+        call.code = resGetString(tree, path, value);
+    else
+        *value = nullptr;
+    if (call.code == reserrOk)
+        call.value = Text(*value);
+    r.Log(call);
+    return call.code;
+}
+
+int resSetTimeoutRecorded(resSResTree* tree, std::uint32_t ms) {
+    CResTreeRecorder& r = CResTreeRecorder::Current();
+    SResCall call = Call("resSetTimeout", nullptr);
+    call.value = Text(ms);
+    call.code = resSetTimeout(tree, ms);
+    if (call.code == reserrOk)
+        r.NoteTimeout(ms);
+    r.Stamp(call);
+    r.Log(call);
+    return call.code;
+}
+
+// resAcquire and resRelease: the depth they leave is logged with them.
+int Hold(const char* function, int (*real)(resSResTree*), int delta, resSResTree* tree) {
+    CResTreeRecorder& r = CResTreeRecorder::Current();
+    SResCall call = Call(function, nullptr);
+    call.code = real(tree);
+    if (call.code == reserrOk)
+        r.NoteAcquire(delta);
+    r.Stamp(call);
+    r.Log(call);
+    return call.code;
+}
+
+int resAcquireRecorded(resSResTree* tree) {
+    return Hold("resAcquire", resAcquire, 1, tree);
+}
+
+int resReleaseRecorded(resSResTree* tree) {
+    return Hold("resRelease", resRelease, -1, tree);
+}
+
+} // namespace
+
+CResTreeRecorder::CResTreeRecorder() : m_timeoutMs(RES_DEFAULT_TIMEOUT_MS) {
+    g_current.store(this);
+}
+
+CResTreeRecorder::~CResTreeRecorder() {
+    g_current.store(nullptr);
+}
+
+const kdw::rtree::SResApi& CResTreeRecorder::Api() {
+    static const kdw::rtree::SResApi api = {
+        resVerifyRecorded,    resGetBoolRecorded,   resGetUInt8Recorded,   resGetInt8Recorded,
+        resGetUInt16Recorded, resGetInt16Recorded,  resGetUInt32Recorded,  resGetInt32Recorded,
+        resGetFlt32Recorded,  resGetFlt64Recorded,  resGetStringRecorded,  resFreeString,
+        resSetBoolRecorded,   resSetUInt8Recorded,  resSetInt8Recorded,    resSetUInt16Recorded,
+        resSetInt16Recorded,  resSetUInt32Recorded, resSetInt32Recorded,   resSetFlt32Recorded,
+        resSetFlt64Recorded,  resSetStringRecorded, resSetTimeoutRecorded, resAcquireRecorded,
+        resReleaseRecorded,
+    };
+    return api;
+}
+
+CResTreeRecorder& CResTreeRecorder::Current() {
+    return *g_current.load();
+}
+
+void CResTreeRecorder::Inject(const std::string& path, int code) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (code == reserrOk)
+        m_byPath.erase(path);
+    else
+        m_byPath[path] = code;
+}
+
+void CResTreeRecorder::Inject(const std::string& function, const std::string& path, int code) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (code == reserrOk)
+        m_byFunction.erase({function, path});
+    else
+        m_byFunction[{function, path}] = code;
+}
+
+bool CResTreeRecorder::Injected(const char* function, const char* path, int* code) const {
+    std::lock_guard<std::mutex> hold(m_lock);
+    const std::string p = path ? path : "";
+    if (auto f = m_byFunction.find({function, p}); f != m_byFunction.end()) {
+        *code = f->second;
+        return true;
+    }
+    if (auto at = m_byPath.find(p); at != m_byPath.end()) {
+        *code = at->second;
+        return true;
+    }
+    return false;
+}
+
+void CResTreeRecorder::Log(SResCall call) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_calls.push_back(std::move(call));
+}
+
+void CResTreeRecorder::NoteTimeout(std::uint32_t ms) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_timeoutMs = ms;
+}
+
+void CResTreeRecorder::NoteAcquire(int delta) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_depth += delta;
+}
+
+void CResTreeRecorder::Stamp(SResCall& call) const {
+    std::lock_guard<std::mutex> hold(m_lock);
+    call.timeoutMs = m_timeoutMs;
+    call.acquireDepth = m_depth;
+}
+
+std::vector<SResCall> CResTreeRecorder::Calls() const {
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_calls;
+}
+
+std::vector<SResCall> CResTreeRecorder::CallsOn(const std::string& path) const {
+    std::lock_guard<std::mutex> hold(m_lock);
+    std::vector<SResCall> on;
+    for (const SResCall& call : m_calls)
+        if (call.path == path)
+            on.push_back(call);
+    return on;
+}
+
+void CResTreeRecorder::Clear() {
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_calls.clear();
+}
+
+std::uint32_t CResTreeRecorder::timeoutMs() const {
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_timeoutMs;
+}
+
+} // namespace kdw::test
