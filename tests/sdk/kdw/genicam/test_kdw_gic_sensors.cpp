@@ -168,6 +168,8 @@ struct SClock {
     std::uint32_t Get(CKDWSDKGenICam& s) {
         return s.GetRealTimeClock(&year, &month, &day, &hour, &minute, &second);
     }
+    // Year, month, day, hour, minute, second.
+    std::vector<int> Fields() const { return {year, month, day, hour, minute, second}; }
 };
 
 void PokeInt(FakeKdwNodeMap& map, const char* name, long long value) {
@@ -209,12 +211,7 @@ TEST(KdwGicClock, LatchBeforeTheReadsFieldsNarrowed) {
     PokeInt(*camera.map, "RTCSecond", 59);
     SClock clock;
     ASSERT_EQ(0u, clock.Get(camera.sdk));
-    EXPECT_EQ(26, clock.year);
-    EXPECT_EQ(12, clock.month);
-    EXPECT_EQ(44, clock.day);
-    EXPECT_EQ(23, clock.hour);
-    EXPECT_EQ(58, clock.minute);
-    EXPECT_EQ(59, clock.second);
+    EXPECT_EQ((std::vector<int>{26, 12, 44, 23, 58, 59}), clock.Fields());
     const std::vector<std::string> expected = {"RTCRead Execute", "RTCYear value", "RTCMonth value",
                                                "RTCDay value",    "RTCHour value", "RTCMinute value",
                                                "RTCSecond value"};
@@ -227,21 +224,15 @@ TEST(KdwGicClock, ReadFailuresLeaveTheLaterOutputsAndTheYear) {
         camera.map->Fail("RTCSecond", EAccess::Value, EFault::Access);
         SClock clock;
         EXPECT_EQ(170u, clock.Get(camera.sdk));
-        EXPECT_EQ(1, clock.month);
-        EXPECT_EQ(1, clock.day);
-        EXPECT_EQ(0, clock.hour);
-        EXPECT_EQ(0, clock.minute);
-        EXPECT_EQ(201, clock.second);
-        EXPECT_EQ(201, clock.year);
+        // Month, day, hour and minute stored; second and year as they were.
+        EXPECT_EQ((std::vector<int>{201, 1, 1, 0, 0, 201}), clock.Fields());
     }
     {
         SCamera camera;
         camera.map->Fail("RTCRead", EAccess::Execute, EFault::Access);
         SClock clock;
         EXPECT_NE(0u, clock.Get(camera.sdk));
-        EXPECT_EQ(201, clock.year);
-        EXPECT_EQ(201, clock.month);
-        EXPECT_EQ(201, clock.second);
+        EXPECT_EQ((std::vector<int>(6, 201)), clock.Fields());
         for (const std::string& line : camera.map->Log())
             EXPECT_EQ(std::string::npos, line.find(" value")) << line;
     }
@@ -270,9 +261,7 @@ TEST(KdwGicClock, WritesTheFieldsThenCommits) {
     ASSERT_EQ(0u, camera.sdk.SetRealTimeClock(24, 2, 29, 1, 2, 3));
     SClock clock;
     ASSERT_EQ(0u, clock.Get(camera.sdk));
-    EXPECT_EQ(24, clock.year);
-    EXPECT_EQ(29, clock.day);
-    EXPECT_EQ(3, clock.second);
+    EXPECT_EQ((std::vector<int>{24, 2, 29, 1, 2, 3}), clock.Fields());
 }
 
 TEST(KdwGicClock, AFailedWriteSkipsTheCommit) {
@@ -314,6 +303,8 @@ TEST(KdwGicClock, AFailedWriteSkipsTheCommit) {
 struct SIrig {
     unsigned short year = 40001, day = 40001, millisecond = 40001, microsecond = 40001;
     unsigned char hour = 201, minute = 201, second = 201;
+    // Day to microsecond (the year apart: the trigger time has none).
+    std::vector<int> Time() const { return {day, hour, minute, second, millisecond, microsecond}; }
 };
 
 TEST(KdwGicClock, IrigTimeWithAndWithoutItsYear) {
@@ -334,12 +325,7 @@ TEST(KdwGicClock, IrigTimeWithAndWithoutItsYear) {
         ASSERT_EQ(0u, camera.sdk.GetIRIGTime(&t.year, &t.day, &t.hour, &t.minute, &t.second, &t.millisecond,
                                              &t.microsecond));
         EXPECT_EQ(hasYear ? 2031 : 0, t.year);
-        EXPECT_EQ(365, t.day);
-        EXPECT_EQ(23, t.hour);
-        EXPECT_EQ(59, t.minute);
-        EXPECT_EQ(58, t.second);
-        EXPECT_EQ(999, t.millisecond);
-        EXPECT_EQ(65535, t.microsecond);
+        EXPECT_EQ((std::vector<int>{365, 23, 59, 58, 999, 65535}), t.Time());
         EXPECT_EQ("IRIGRead Execute", Accesses(*camera.map).front());
     }
 }
@@ -353,12 +339,7 @@ TEST(KdwGicClock, IrigTriggerTimeRoundTripAndNarrowing) {
     SIrig t;
     ASSERT_EQ(0u, camera.sdk.GetIRIGTriggerTime(&t.day, &t.hour, &t.minute, &t.second, &t.millisecond,
                                                 &t.microsecond));
-    EXPECT_EQ(200, t.day);
-    EXPECT_EQ(13, t.hour);
-    EXPECT_EQ(14, t.minute);
-    EXPECT_EQ(15, t.second);
-    EXPECT_EQ(16, t.millisecond);
-    EXPECT_EQ(17, t.microsecond);
+    EXPECT_EQ((std::vector<int>{200, 13, 14, 15, 16, 17}), t.Time());
     EXPECT_EQ("TriggerIRIGRead Execute", Accesses(*camera.map).front());
     // A failing latch writes nothing.
     camera.map->Fail("TriggerIRIGRead", EAccess::Execute, EFault::Access);
@@ -366,9 +347,7 @@ TEST(KdwGicClock, IrigTriggerTimeRoundTripAndNarrowing) {
     EXPECT_NE(0u, camera.sdk.GetIRIGTriggerTime(&untouched.day, &untouched.hour, &untouched.minute,
                                                 &untouched.second, &untouched.millisecond,
                                                 &untouched.microsecond));
-    EXPECT_EQ(40001, untouched.day);
-    EXPECT_EQ(201, untouched.hour);
-    EXPECT_EQ(40001, untouched.microsecond);
+    EXPECT_EQ(SIrig{}.Time(), untouched.Time());
 }
 
 TEST(KdwGicClock, LatchSourceAndLock) {
