@@ -55,16 +55,28 @@ public:
     std::uint8_t boardType() const { return m_boardType; }
     const char* fileFeatureName(EFileFeature which) const { return m_fileFeatureNames[which]; }
 
+    // Reads the camera's voltage names once, from the minimum of "VoltageIndex" up to its maximum;
+    // a read that fails leaves the list to be read again, from the start, by the next call.
+    std::uint32_t ReadVoltages();
+    // The position of the first voltage of that name in the list (160 when none has it).
+    std::uint32_t GetVoltageIndex(const char* name, unsigned char* index);
+
 #include "Operations.gen.inc"
 
 private:
     using Lock = std::lock_guard<std::recursive_mutex>;
+
+    // Finds the named voltage in the list and writes its selector value (the caller holds the lock).
+    std::uint32_t SelectVoltage(const char* name);
 
     kdw::SFpaConstants m_constants;
     const tyx::TSharedPtr<tyx::cam::gic::IGenICam> m_genicam;
     // Read once on first use, by the voltage operations and the file store.
     tyx::TArray<tyx::CString> m_voltageNames;
     bool m_voltageNamesRead = false;
+    // The "VoltageIndex" value of the list's first name: a voltage is selected by this plus its
+    // position, so that a camera whose table does not start at 0 gets the rail that was named.
+    std::uint8_t m_voltageIndexMinimum = 0;
     tyx::TArray<tyx::CString> m_calTags;
     bool m_calTagsRead = false;
     tyx::TArray<tyx::CString> m_factoryNucNames;

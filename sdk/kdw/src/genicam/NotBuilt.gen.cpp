@@ -7,80 +7,6 @@ namespace {
 constexpr std::uint32_t kNotSupported = 2;
 }
 
-std::uint32_t CKDWSDKGenICam::GetFPAColdTemperature(float*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetFPAColdTemperature(float) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetFPATemperature(float*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetBoardTemperatures(float*, float*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetVqTemperatures(float*, float*, float*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetYxTemperatures(float*, float*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetTzTemperatures(float*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetLensTemperature(float*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetRealTimeClock(unsigned char*, unsigned char*, unsigned char*, unsigned char*,
-                                               unsigned char*, unsigned char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetRealTimeClock(unsigned char, unsigned char, unsigned char, unsigned char,
-                                               unsigned char, unsigned char) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetIRIGTime(unsigned short*, unsigned short*, unsigned char*, unsigned char*,
-                                          unsigned char*, unsigned short*, unsigned short*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetIRIGTime(unsigned short, unsigned short, unsigned char, unsigned char,
-                                          unsigned char, unsigned short, unsigned short) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetIRIGLocked(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetIRIGTriggerTime(unsigned short*, unsigned char*, unsigned char*,
-                                                 unsigned char*, unsigned short*, unsigned short*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetIRIGTriggerTime(unsigned short, unsigned char, unsigned char, unsigned char,
-                                                 unsigned short, unsigned short) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetIRIGLatchSource(unsigned char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetIRIGLatchSource(unsigned char) {
-    return kNotSupported;
-}
-
 std::uint32_t CKDWSDKGenICam::GetFilterWheelPresent(bool*) {
     return kNotSupported;
 }
@@ -114,78 +40,6 @@ std::uint32_t CKDWSDKGenICam::GetFilterIDInSlot(unsigned char, unsigned char*) {
 }
 
 std::uint32_t CKDWSDKGenICam::SetFilterIDInSlot(unsigned char, unsigned char) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetFPABias(float*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetFPABias(float) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetFPABiasLimits(float*, float*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetGlobalOffsetVoltage(float*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetGlobalOffsetVoltage(float) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetGlobalOffsetVoltageLimits(float*, float*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetSkimmingAvailable(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetSkimmingEnabled(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetSkimmingEnabled(bool) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetSkimmingVoltage(float*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetSkimmingVoltage(float) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetSkimmingVoltageLimits(float*, float*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetVoltage(const char*, float*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetVoltageEditable(const char*, bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetVoltage(const char*, float) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetVoltageLimits(const char*, float*, float*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::ListVoltages(tyx::TArray<tyx::CString>&) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetVoltageDisplayName(const char*, char*, int) {
     return kNotSupported;
 }
 
@@ -364,10 +218,6 @@ std::uint32_t CKDWSDKGenICam::GetFlagCoolerEnabled(bool*) {
 }
 
 std::uint32_t CKDWSDKGenICam::SetFlagCoolerEnabled(bool) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetFlagTemperature(float*) {
     return kNotSupported;
 }
 
@@ -1343,22 +1193,6 @@ std::uint32_t CKDWSDKGenICam::GetColor(unsigned char, unsigned char*) {
 }
 
 std::uint32_t CKDWSDKGenICam::SetColor(unsigned char, unsigned char) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetFPABiasEx(unsigned char, float*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetFPABiasEx(unsigned char, float) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetFPABiasLimitsEx(unsigned char, float*, float*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetFPABiasCount(unsigned char*) {
     return kNotSupported;
 }
 
