@@ -34,10 +34,7 @@ std::int32_t MaxBaudRate() {
 }
 
 CEuresysGrablinkDevice* DeviceOf(int id) {
-    void* param = nullptr;
-    if (commGetControlParam(id, &param) != 0)
-        return nullptr;
-    return static_cast<CEuresysGrablinkDevice*>(param);
+    return static_cast<CEuresysGrablinkDevice*>(CControlChannel::OwnerOf(id));
 }
 
 } // namespace
@@ -209,7 +206,7 @@ void CEuresysGrablinkDevice::Close() {
     if (mResTree)
         resDestroy(mResTree);
     mResTree = nullptr;
-    CloseControlChannel();
+    mChannel.Close();
     mSerial.reset();
     mGrabberMap = tyx::TSharedPtr<gic::IGenICam>();
     mPort = nullptr;
@@ -222,42 +219,9 @@ void CEuresysGrablinkDevice::Close() {
     mTL = nullptr;
 }
 
-void CEuresysGrablinkDevice::ControlClosed(int, void* param) {
-    auto* device = static_cast<CEuresysGrablinkDevice*>(param);
-    std::lock_guard<std::mutex> lock(device->mChannelMutex);
-    device->mChannelGone = true;
-    device->mChannelEnded.notify_all();
-}
-
-void CEuresysGrablinkDevice::CloseControlChannel() {
-    if (mCommID < 0)
-        return;
-    // A write or read of another thread may still be under way on the channel: the serial port
-    // goes only after the layer has reported the channel's last call returned.
-    commCloseControl(mCommID);
-    mCommID = -1;
-    std::unique_lock<std::mutex> lock(mChannelMutex);
-    mChannelEnded.wait(lock, [this] { return mChannelGone; });
-}
-
 std::int32_t CEuresysGrablinkDevice::GetCommID() {
-    if (mCommID >= 0)
-        return mCommID;
-    int id = -1;
-    if (commCreateControl(0, &id) != 0)
-        return -1;
-    {
-        std::lock_guard<std::mutex> lock(mChannelMutex);
-        mChannelGone = false;
-    }
-    commSetDeviceID(id, id);
-    commSetControlParam(id, this);
-    commWriteControlFunction(id, &CEuresysGrablinkDevice::WriteControl);
-    commReadControlFunction(id, &CEuresysGrablinkDevice::ReadControl);
-    commFlushControlFunction(id, &CEuresysGrablinkDevice::FlushControl);
-    commCloseControlFunction(id, &CEuresysGrablinkDevice::ControlClosed);
-    mCommID = id;
-    return mCommID;
+    return mChannel.Get(this, &CEuresysGrablinkDevice::WriteControl, &CEuresysGrablinkDevice::ReadControl,
+                        &CEuresysGrablinkDevice::FlushControl);
 }
 
 resSResTree* CEuresysGrablinkDevice::GetResTree() {

@@ -5,16 +5,15 @@
 // the camera is driven through the resource tree, as a raw line or through GenCP; the video side
 // streams through the grabber's GenTL producer into four buffers on a grab thread of its own.
 #include "CLSerLibrary.h"
+#include "ControlChannel.h"
 
 #include "tyx/cam/Device.h"
 #include "tyx/gentl/GenTL.h"
 #include "tyx/gentl/SharedGenTL.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <thread>
 
 namespace tyx::cam {
@@ -79,9 +78,6 @@ private:
     bool OpenVideo(const SDeviceInfo& info);
     bool getBaudRate(tyx::CString, tyx::CVariant& value);
     bool setBaudRate(tyx::CString, tyx::CVariant value);
-    // Ends the control channel and waits until no call of it runs any more.
-    void CloseControlChannel();
-    static void ControlClosed(int id, void* param);
     // The GenTL calls of a start; raise.
     void StartStream();
     void StopStreamCalls();
@@ -100,7 +96,7 @@ private:
     void* mNewBufferEvent = nullptr;
     tyx::TSharedPtr<gic::IGenICam> mGrabberMap;
     resSResTree* mResTree = nullptr;
-    std::int32_t mCommID = -1;
+    CControlChannel mChannel;
     std::unique_ptr<CLSerPort> mSerial;
     std::uint32_t mBaudRate = 0;
     bool mCommOpen = false;
@@ -116,10 +112,6 @@ private:
     tyx::TSharedPtr<gic::IGenICam> mCameraMap;
     std::thread mGrabThread;
     std::atomic<bool> mRunning{false};
-    // Set by the communication layer once the closed channel's last call has returned.
-    std::mutex mChannelMutex;
-    std::condition_variable mChannelEnded;
-    bool mChannelGone = true;
 };
 
 } // namespace tyx::cam
