@@ -3,17 +3,15 @@
 #include "EuresysGenTLInterface.h"
 
 #include "CoaxPaths.h"
+#include "ConnectorScan.h"
 #include "DeviceParameters.h"
 #include "EuresysGenTLDevice.h"
 
 #include "tyx/Log.h"
-#include "tyx/gentl/SharedGenTL.h"
 
 #include <exception>
 
 namespace tyx::cam {
-
-using namespace tyx::gentl;
 
 CEuresysGenTLInterface::CEuresysGenTLInterface() {
     icon = "FrameGrabber";
@@ -44,34 +42,14 @@ tyx::TSharedPtr<IDevice> CEuresysGenTLInterface::CreateDevice() {
 }
 
 bool CEuresysGenTLInterface::FindDevices(tyx::delegate<void(SDeviceInfo)> found, tyx::CEvent&) {
-    // Neither a producer that cannot be loaded nor an interface that cannot be opened is reported:
-    // the search just finds less.
-    try {
-        // The handles close before the holder, which may unload the producer.
-        SharedGenTL holder(GetGenTLLibraryPath());
-        CGenTL& gentl = *holder.gentl();
-        unique_tl_handle tl = gentl.tlOpen();
-        const std::uint32_t count = gentl.tlGetNumInterfaces(tl);
-        for (std::uint32_t i = 0; i < count; ++i) {
-            const std::string interfaceID = gentl.tlGetInterfaceID(tl, i);
-            try {
-                unique_if_handle iface = gentl.tlOpenInterface(tl, interfaceID);
-                const std::uint32_t devices = gentl.ifGetNumDevices(iface);
-                for (std::uint32_t j = 0; j < devices; ++j) {
-                    const std::string deviceID = gentl.ifGetDeviceID(iface, j);
-                    SDeviceInfo info = defaultDevice;
-                    info.deviceName = (interfaceID + " " + deviceID).c_str();
-                    info.params["InterfaceIndex"].setValue(tyx::CVariant(i));
-                    SetTextParameter(info, "InterfaceID", interfaceID);
-                    info.params["DeviceIndex"].setValue(tyx::CVariant(j));
-                    SetTextParameter(info, "DeviceID", deviceID);
-                    found(info);
-                }
-            } catch (...) {
-            }
-        }
-    } catch (...) {
-    }
+    // Neither a producer that cannot be loaded nor an interface that cannot be opened is
+    // reported: the search just finds less.
+    SConnectorScan scan;
+    scan.producer = GetGenTLLibraryPath();
+    scan.prototype = &defaultDevice;
+    scan.interfaceFailed = nullptr;
+    scan.scanFailed = nullptr;
+    ScanConnectors(scan, found);
     return true;
 }
 

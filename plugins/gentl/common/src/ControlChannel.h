@@ -22,6 +22,8 @@ public:
     // layer refuses.
     std::int32_t Get(void* owner, commReadWriteFunction write, commReadWriteFunction read,
                      commFlushFunction flush);
+    // The same with the owner's commWrite, commRead and commFlush (TControlFunctions below).
+    template <class Owner> std::int32_t Get(Owner* owner);
     std::int32_t id() const { return mID; }
     // Closes the channel and waits for its last call to return; nothing without a channel.
     void Close();
@@ -37,5 +39,27 @@ private:
     std::condition_variable mEnded;
     bool mGone = true;
 };
+
+// The layer's functions of a channel whose owner is an Owner: the owner's own functions, or -1
+// for a channel that belongs to no owner.
+template <class Owner> struct TControlFunctions {
+    static int Write(int id, void* buffer, int* size) {
+        auto* owner = static_cast<Owner*>(CControlChannel::OwnerOf(id));
+        return owner ? owner->commWrite(buffer, size) : -1;
+    }
+    static int Read(int id, void* buffer, int* size) {
+        auto* owner = static_cast<Owner*>(CControlChannel::OwnerOf(id));
+        return owner ? owner->commRead(buffer, size) : -1;
+    }
+    static int Flush(int id) {
+        auto* owner = static_cast<Owner*>(CControlChannel::OwnerOf(id));
+        return owner ? owner->commFlush() : -1;
+    }
+};
+
+template <class Owner> std::int32_t CControlChannel::Get(Owner* owner) {
+    return Get(owner, &TControlFunctions<Owner>::Write, &TControlFunctions<Owner>::Read,
+               &TControlFunctions<Owner>::Flush);
+}
 
 } // namespace tyx::cam

@@ -33,10 +33,6 @@ std::int32_t MaxBaudRate() {
     return static_cast<std::int32_t>(tyx::stoull(text, nullptr, 0));
 }
 
-CEuresysGrablinkDevice* DeviceOf(int id) {
-    return static_cast<CEuresysGrablinkDevice*>(CControlChannel::OwnerOf(id));
-}
-
 } // namespace
 
 CEuresysGrablinkDevice::CEuresysGrablinkDevice()
@@ -220,8 +216,7 @@ void CEuresysGrablinkDevice::Close() {
 }
 
 std::int32_t CEuresysGrablinkDevice::GetCommID() {
-    return mChannel.Get(this, &CEuresysGrablinkDevice::WriteControl, &CEuresysGrablinkDevice::ReadControl,
-                        &CEuresysGrablinkDevice::FlushControl);
+    return mChannel.Get(this);
 }
 
 resSResTree* CEuresysGrablinkDevice::GetResTree() {
@@ -274,21 +269,6 @@ int CEuresysGrablinkDevice::commFlush() {
     if (mSerial)
         (void)mCLSer->FlushPort(mSerial->ref());
     return kControlOk;
-}
-
-int CEuresysGrablinkDevice::WriteControl(int id, void* buffer, int* size) {
-    CEuresysGrablinkDevice* device = DeviceOf(id);
-    return device ? device->commWrite(buffer, size) : kControlNoDevice;
-}
-
-int CEuresysGrablinkDevice::ReadControl(int id, void* buffer, int* size) {
-    CEuresysGrablinkDevice* device = DeviceOf(id);
-    return device ? device->commRead(buffer, size) : kControlNoDevice;
-}
-
-int CEuresysGrablinkDevice::FlushControl(int id) {
-    CEuresysGrablinkDevice* device = DeviceOf(id);
-    return device ? device->commFlush() : kControlNoDevice;
 }
 
 } // namespace tyx::cam

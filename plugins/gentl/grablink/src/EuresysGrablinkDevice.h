@@ -62,9 +62,13 @@ public:
     int commWrite(void* buffer, int* size);
     int commRead(void* buffer, int* size);
     int commFlush();
-    static int WriteControl(int id, void* buffer, int* size);
-    static int ReadControl(int id, void* buffer, int* size);
-    static int FlushControl(int id);
+    static int WriteControl(int id, void* buffer, int* size) {
+        return TControlFunctions<CEuresysGrablinkDevice>::Write(id, buffer, size);
+    }
+    static int ReadControl(int id, void* buffer, int* size) {
+        return TControlFunctions<CEuresysGrablinkDevice>::Read(id, buffer, size);
+    }
+    static int FlushControl(int id) { return TControlFunctions<CEuresysGrablinkDevice>::Flush(id); }
 
     // The grabber's own feature map (Width, Height, PixelFormat, DeviceTapGeometry); empty before
     // the video side is open.

@@ -2,21 +2,18 @@
 // producer.
 #include "EuresysGrablinkInterface.h"
 
+#include "ConnectorScan.h"
 #include "DeviceParameters.h"
 #include "EuresysGrablinkDevice.h"
 #include "GrablinkPaths.h"
 
 #include "tyx/Log.h"
-#include "tyx/gentl/SharedGenTL.h"
 
 #include <exception>
-#include <vector>
 
 namespace tyx::cam {
 
 namespace {
-
-using namespace tyx::gentl;
 
 constexpr SEnumRow kTapGeometries[] = {{"1X-1Y", tap1X_1Y}, {"1X4-1Y", tap1X4_1Y}, {"1X2-1Y", tap1X2_1Y}};
 
@@ -58,38 +55,14 @@ tyx::TSharedPtr<IDevice> CEuresysGrablinkInterface::CreateDevice() {
 }
 
 bool CEuresysGrablinkInterface::FindDevices(tyx::delegate<void(SDeviceInfo)> found, tyx::CEvent&) {
-    try {
-        // The handles close before the holder, which may unload the producer.
-        SharedGenTL holder(GetGenTLLibraryPath());
-        CGenTL& gentl = *holder.gentl();
-        unique_tl_handle tl = gentl.tlOpen();
-        const std::uint32_t count = gentl.tlGetNumInterfaces(tl);
-        for (std::uint32_t i = 0; i < count; ++i) {
-            const std::string interfaceID = gentl.tlGetInterfaceID(tl, i);
-            try {
-                unique_if_handle iface = gentl.tlOpenInterface(tl, interfaceID);
-                const std::uint32_t devices = gentl.ifGetNumDevices(iface);
-                for (std::uint32_t j = 0; j < devices; ++j) {
-                    const std::string deviceID = gentl.ifGetDeviceID(iface, j);
-                    SDeviceInfo info = defaultDevice;
-                    info.deviceName = (interfaceID + " " + deviceID).c_str();
-                    info.params["InterfaceIndex"].setValue(tyx::CVariant(i));
-                    info.params["InterfaceID"].setValue(tyx::CVariant(interfaceID.c_str()));
-                    info.params["DeviceIndex"].setValue(tyx::CVariant(j));
-                    info.params["DeviceID"].setValue(tyx::CVariant(deviceID.c_str()));
-                    found(info);
-                }
-            } catch (const std::exception& e) {
-                tyx::logger().WriteLine(
-                    "CEuresysGrablinkInterface::FindDevices: Caught exception while scanning for devices: %s",
-                    e.what());
-            }
-        }
-    } catch (const std::exception& e) {
-        tyx::logger().WriteLine(
-            "CEuresysGrablinkInterface::FindDevices: Caught exception while scanning for interfaces: %s",
-            e.what());
-    }
+    SConnectorScan scan;
+    scan.producer = GetGenTLLibraryPath();
+    scan.prototype = &defaultDevice;
+    scan.interfaceFailed =
+        "CEuresysGrablinkInterface::FindDevices: Caught exception while scanning for devices: %s";
+    scan.scanFailed =
+        "CEuresysGrablinkInterface::FindDevices: Caught exception while scanning for interfaces: %s";
+    ScanConnectors(scan, found);
     return true;
 }
 

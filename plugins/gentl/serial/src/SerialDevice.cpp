@@ -19,14 +19,6 @@ bool gGenICamSupport = false;
 
 namespace tyx::cam {
 
-namespace {
-
-CSerialDevice* DeviceOf(int id) {
-    return static_cast<CSerialDevice*>(CControlChannel::OwnerOf(id));
-}
-
-} // namespace
-
 CSerialDevice::CSerialDevice() {
     interfaceName = "Serial";
     secondInterfaceName = "Serial";
@@ -177,8 +169,7 @@ void CSerialDevice::ClosePort() {
 }
 
 std::int32_t CSerialDevice::GetCommID() {
-    return mChannel.Get(this, &CSerialDevice::WriteControl, &CSerialDevice::ReadControl,
-                        &CSerialDevice::FlushControl);
+    return mChannel.Get(this);
 }
 
 resSResTree* CSerialDevice::GetResTree() {
@@ -223,21 +214,6 @@ int CSerialDevice::commFlush() {
     if (fd >= 0)
         (void)tcflush(fd, TCIOFLUSH);
     return kControlOk;
-}
-
-int CSerialDevice::WriteControl(int id, void* buffer, int* size) {
-    CSerialDevice* device = DeviceOf(id);
-    return device ? device->commWrite(buffer, size) : kControlFailed;
-}
-
-int CSerialDevice::ReadControl(int id, void* buffer, int* size) {
-    CSerialDevice* device = DeviceOf(id);
-    return device ? device->commRead(buffer, size) : kControlFailed;
-}
-
-int CSerialDevice::FlushControl(int id) {
-    CSerialDevice* device = DeviceOf(id);
-    return device ? device->commFlush() : kControlFailed;
 }
 
 } // namespace tyx::cam

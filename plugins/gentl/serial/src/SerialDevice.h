@@ -48,9 +48,13 @@ public:
     int commWrite(void* buffer, int* size);
     int commRead(void* buffer, int* size);
     int commFlush();
-    static int WriteControl(int id, void* buffer, int* size);
-    static int ReadControl(int id, void* buffer, int* size);
-    static int FlushControl(int id);
+    static int WriteControl(int id, void* buffer, int* size) {
+        return TControlFunctions<CSerialDevice>::Write(id, buffer, size);
+    }
+    static int ReadControl(int id, void* buffer, int* size) {
+        return TControlFunctions<CSerialDevice>::Read(id, buffer, size);
+    }
+    static int FlushControl(int id) { return TControlFunctions<CSerialDevice>::Flush(id); }
 
     // The line rate in baud that the port has taken last.
     std::uint32_t baudRate() const { return mBaudRate; }

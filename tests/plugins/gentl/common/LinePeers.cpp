@@ -1,6 +1,9 @@
 #include "LinePeers.h"
 
+#include "restree/ResTree.h"
 #include "tyx/test/Environment.h"
+
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
@@ -27,6 +30,26 @@ bool StartScript(tyxtest::CSocatPair& pair, const char* script, const char* read
 }
 
 } // namespace
+
+std::string WriteCountTree(const std::string& db) {
+    resSResTree* t = nullptr;
+    EXPECT_EQ(resOpenDB(&t, db.c_str()), reserrOk);
+    resSAttributes entry{};
+    entry.type = resTypeEntry;
+    entry.readable = true;
+    EXPECT_EQ(resAddResource(t, ".system", &entry, nullptr, nullptr), reserrOk);
+    resSAttributes a{};
+    a.type = resTypeInt32;
+    a.readable = true;
+    a.writable = true;
+    resSValue v{};
+    v.type = resTypeInt32;
+    v.value.int32Value = 300;
+    v.size = 4;
+    EXPECT_EQ(resAddResource(t, ".system.count", &a, nullptr, &v), reserrOk);
+    resDestroy(t);
+    return db;
+}
 
 bool StartSerialPeer(tyxtest::CSocatPair& pair, const std::vector<std::string>& mode) {
     return StartScript(pair, "tests/plugins/gentl/grablink/serial_peer.py", "peer-ready", mode);

@@ -9,6 +9,10 @@
 
 namespace gentltest {
 
+// A resource database at path holding the entry ".system.count" = 300, for the resource-tree
+// peer to serve; answers path.
+std::string WriteCountTree(const std::string& path);
+
 bool StartSerialPeer(tyxtest::CSocatPair& pair, const std::vector<std::string>& mode);
 bool StartGenCPPeer(tyxtest::CSocatPair& pair, const std::vector<std::string>& options);
 

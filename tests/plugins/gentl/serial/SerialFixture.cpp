@@ -3,8 +3,6 @@
 #include "../../../genicam/ports/PortTestSupport.h"
 #include "SerialInterface.h"
 
-#include "restree/ResTree.h"
-
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -48,24 +46,7 @@ tyx::cam::SDeviceInfo CSerialBench::Info(const std::string& port, const SLine& l
 }
 
 std::string CSerialBench::WriteTree() {
-    const std::string db = m_dir.file("tree.resdb");
-    resSResTree* t = nullptr;
-    EXPECT_EQ(resOpenDB(&t, db.c_str()), reserrOk);
-    resSAttributes entry{};
-    entry.type = resTypeEntry;
-    entry.readable = true;
-    EXPECT_EQ(resAddResource(t, ".system", &entry, nullptr, nullptr), reserrOk);
-    resSAttributes a{};
-    a.type = resTypeInt32;
-    a.readable = true;
-    a.writable = true;
-    resSValue v{};
-    v.type = resTypeInt32;
-    v.value.int32Value = 300;
-    v.size = 4;
-    EXPECT_EQ(resAddResource(t, ".system.count", &a, nullptr, &v), reserrOk);
-    resDestroy(t);
-    return db;
+    return gentltest::WriteCountTree(m_dir.file("tree.resdb"));
 }
 
 std::string CSerialBench::WriteCameraXml() {
