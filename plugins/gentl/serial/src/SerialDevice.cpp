@@ -177,6 +177,10 @@ resSResTree* CSerialDevice::GetResTree() {
         return nullptr;
     if (mResTree)
         return mResTree;
+    // Without a line there is nobody to answer: no channel is made and no request waits out its
+    // time-out.
+    if (mFd.load() < 0)
+        return nullptr;
     const std::int32_t id = GetCommID();
     if (id < 0)
         return nullptr;

@@ -41,6 +41,7 @@ public:
     bool commOpen() override { return mFd.load() >= 0; }
     void Close() override;
     std::int32_t GetCommID() override;
+    // Empty under GenCP control and while no port is open.
     resSResTree* GetResTree() override;
     tyx::TSharedPtr<gic::IGenICam> GetGenICam(bool) override { return mCameraMap; }
 

@@ -1,9 +1,11 @@
-// The serial device's control channel used by other threads while Close runs (run under
-// ThreadSanitizer too).
+// The serial device's control channel used by other threads while Close runs: raw users of the
+// channel, and the reader thread of a resource tree open over it (run under ThreadSanitizer too).
 #include "SerialDevice.h"
 #include "SerialFixture.h"
 
 #include "linklayer/LinkLayer.h"
+#include "restree/ResTree.h"
+#include "tyx/test/Environment.h"
 
 #include <atomic>
 #include <chrono>
@@ -47,6 +49,31 @@ TEST_F(SerialThreads, ChannelTrafficAgainstClose) {
         for (std::thread& user : users)
             user.join();
         EXPECT_NE(commValidControl(id), 0);
+    }
+}
+
+TEST_F(SerialThreads, ResourceTreeReaderAgainstClose) {
+    const std::string db = WriteTree();
+    const int line = AddLine();
+    TYX_SERIAL_SKIP_WITHOUT(
+        line >= 0 && gentltest::StartSerialPeer(
+                         Pair(line), {"restree", tyx::test::BuildDir() + "/bin/restree-testserver", db}));
+    SLine settings;
+    settings.baud = 115200;
+    settings.control = kResTree;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        CSerialDevice device;
+        ASSERT_TRUE(device.Open(Info(DeviceSide(line), settings), 1));
+        resSResTree* tree = device.GetResTree();
+        ASSERT_NE(tree, nullptr);
+        std::int32_t count = 0;
+        EXPECT_EQ(resGetInt32(tree, ".system.count", &count), reserrOk);
+        EXPECT_EQ(count, 300);
+        // The tree's reader thread is waiting on the channel while the device closes.
+        device.Close();
+        EXPECT_FALSE(device.commOpen());
+        EXPECT_EQ(device.GetResTree(), nullptr);
     }
 }
 
