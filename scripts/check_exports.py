@@ -82,6 +82,8 @@ PLUGINS = {
     "libtyxcamVURKRTSP.so": PLUGIN_ENTRY,
     "libtyxcamGenTL.so": PLUGIN_ENTRY,
     "libtyxcamEuresysGrablink.so": PLUGIN_ENTRY,
+    "libtyxcamEuresysGenTL.so": PLUGIN_ENTRY,
+    "libtyxcamSerial.so": PLUGIN_ENTRY | {"gGenICamSupport"},
     "libtyxcamTestCanary.so": PLUGIN_ENTRY,
     "libtyxcamTestUiCamera.so": PLUGIN_ENTRY | {"tyx::cam::test::CTestUiController*"},
     "libtyxcamuiTestFamily.so": PLUGIN_ENTRY,

@@ -39,12 +39,16 @@ bool ReadWhole(tyx::TSharedPtr<tyx::IFile> file, tyx::CMemFile& into) {
     return true;
 }
 
-// length bytes from address, read in chunks of whole words; false when a read fails.
-bool Download(gic::IPort& port, std::uint32_t address, std::uint32_t length, tyx::CMemFile& file) {
+// length bytes from address, read in chunks of at most chunkSize (whole words); false when a read
+// fails.
+bool Download(gic::IPort& port, std::uint32_t address, std::uint32_t length, std::uint32_t chunkSize,
+              tyx::CMemFile& file) {
+    if (chunkSize == 0 || chunkSize % 4 != 0)
+        return false;
     const std::uint32_t rounded = static_cast<std::uint32_t>((std::uint64_t{length} + 3) & ~std::uint64_t{3});
     bool read = file.SetSize(rounded);
-    for (std::uint32_t offset = 0; read && offset < length; offset += kCameraXmlChunk) {
-        const std::uint32_t chunk = std::min<std::uint32_t>(kCameraXmlChunk, rounded - offset);
+    for (std::uint32_t offset = 0; read && offset < length; offset += chunkSize) {
+        const std::uint32_t chunk = std::min<std::uint32_t>(chunkSize, rounded - offset);
         read = port.Read(static_cast<std::uint32_t>(address + offset), file.data() + offset, chunk);
     }
     if (!read)
@@ -87,7 +91,7 @@ tyx::TSharedPtr<gic::IGenICam> LoadCameraXml(const SCameraXmlSource& source) {
                 return {};
             }
         } else if (!Download(*source.port, static_cast<std::uint32_t>(address),
-                             static_cast<std::uint32_t>(length), *file)) {
+                             static_cast<std::uint32_t>(length), source.chunk, *file)) {
             log("Can't download xml file.");
             return {};
         }

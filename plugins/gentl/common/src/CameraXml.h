@@ -1,6 +1,7 @@
 #pragma once
 // The camera's feature map from the XML that its remote port's first URL announces: read through
-// the device's own register port in chunks of 536 bytes (the largest GigE Vision memory read), or
+// the device's own register port in chunks (536 bytes unless the caller names another size, the
+// largest GigE Vision memory read), or
 // taken from the cache folder "cameras" below the GenICam cache root, loaded by its content (a ZIP
 // archive or XML text) and connected to the port.
 //
@@ -29,6 +30,8 @@ struct SCameraXmlSource {
     gic::IPort* port = nullptr;
     // Whether the cache is read and written; its folder is made in either case.
     bool useCache = true;
+    // The largest single read of the XML; every read is of whole words.
+    std::uint32_t chunk = kCameraXmlChunk;
 };
 
 // The connected feature map; empty after the failure has been logged.

@@ -16,13 +16,15 @@ namespace tyx::cam {
 
 using namespace tyx::gentl;
 
-CGenTLCameraDevice::CGenTLCameraDevice(const char* owner) : mOwner(owner), mPixelType(tyx::pixelGrayscale) {}
+CGenTLCameraDevice::CGenTLCameraDevice(const char* owner, int bufferCount)
+    : mOwner(owner), mBufferTarget(std::clamp(bufferCount, 1, kBufferCount)),
+      mPixelType(tyx::pixelGrayscale) {}
 
 // Handles that a failed release in Close left behind go with the members, before the producer
 // reference, which is declared first and so destroyed last.
 CGenTLCameraDevice::~CGenTLCameraDevice() = default;
 
-bool CGenTLCameraDevice::OpenFeatureMap(bool useCache) {
+bool CGenTLCameraDevice::OpenFeatureMap(bool useCache, std::uint32_t chunk) {
     std::vector<std::string> urls;
     try {
         urls = mGenTL->gcGetPortURL(mPort);
@@ -31,7 +33,7 @@ bool CGenTLCameraDevice::OpenFeatureMap(bool useCache) {
                                 e.what());
         return false;
     }
-    tyx::TSharedPtr<gic::IGenICam> map = LoadCameraXml({mOwner, &urls, this, useCache});
+    tyx::TSharedPtr<gic::IGenICam> map = LoadCameraXml({mOwner, &urls, this, useCache, chunk});
     if (!map)
         return false;
     mGenICam = map;
@@ -79,7 +81,7 @@ void CGenTLCameraDevice::ReleaseDevice() {
     mVideoOpen = false;
 }
 
-void CGenTLCameraDevice::AnnounceBuffers() {
+void CGenTLCameraDevice::AnnounceBuffers(std::size_t minimumBytes) {
     bool8_t defines = 0;
     std::size_t payload = 0;
     const auto streamInfo = [this](STREAM_INFO_CMD cmd) {
@@ -91,18 +93,18 @@ void CGenTLCameraDevice::AnnounceBuffers() {
         payload = 0;
     const std::int64_t product =
         std::int64_t{mWidth} * std::int64_t{mHeight} * std::int64_t{tyx::PixelWidth(mPixelType)};
-    std::size_t size = std::max<std::size_t>(payload, static_cast<std::size_t>(product));
+    std::size_t size = std::max({payload, static_cast<std::size_t>(product), minimumBytes});
     const std::string tlType = ReadInfoText([&](std::int32_t* t, void* buffer, std::size_t* s) {
         mGenTL->devGetInfo(mDev, DEVICE_INFO_TLTYPE, t, buffer, s);
     });
     if (tlType == TLTypeU3VName)
         size = (size + 1023) / 1024 * 1024;
     mBufferCount = 0;
-    for (int i = 0; i < kBufferCount; ++i) {
+    for (int i = 0; i < mBufferTarget; ++i) {
         mBuffers[i] = mGenTL->dsAllocAndAnnounceBuffer(mDS, size, nullptr);
         mBufferCount = i + 1;
     }
-    for (int i = 0; i < kBufferCount; ++i)
+    for (int i = 0; i < mBufferTarget; ++i)
         mGenTL->dsQueueBuffer(mDS, mBuffers[i]);
     mNewBufferEvent = mGenTL->gcRegisterEvent(mDS, EVENT_NEW_BUFFER);
 }
@@ -127,7 +129,7 @@ void CGenTLCameraDevice::StopStreamCalls() {
     (void)mGenTL->GCUnregisterEvent(mDS, EVENT_NEW_BUFFER);
 }
 
-void CGenTLCameraDevice::RevokeBuffers(bool logged) {
+void CGenTLCameraDevice::RevokeBuffers(bool logged, bool keepStream) {
     for (int i = 0; i < mBufferCount; ++i) {
         const GC_ERROR code = mGenTL->DSRevokeBuffer(mDS, mBuffers[i], nullptr, nullptr);
         if (code != 0 && logged)
@@ -135,6 +137,8 @@ void CGenTLCameraDevice::RevokeBuffers(bool logged) {
     }
     mBufferCount = 0;
     mNewBufferEvent = nullptr;
+    if (keepStream)
+        return;
     try {
         mDS = nullptr;
     } catch (...) {

@@ -4,11 +4,14 @@
 // map: the producer reference and handles, the stored frame size and callbacks, the stream's 16
 // buffers, and the operations whose rules are the same in every such plug-in. Each plug-in's
 // device opens the camera, settles its map and starts and stops the stream in its own way.
+#include "CameraXml.h"
+
 #include "tyx/cam/Device.h"
 #include "tyx/cam/GenICam.h"
 #include "tyx/gentl/GenTL.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <thread>
@@ -45,8 +48,9 @@ public:
     bool Write(std::uint64_t address, const void* buffer, std::uint32_t length) override;
 
 protected:
-    // owner starts the device's log lines ("<owner>::Close: ...").
-    explicit CGenTLCameraDevice(const char* owner);
+    // owner starts the device's log lines ("<owner>::Close: ..."); bufferCount (at most
+    // kBufferCount) buffers are announced to the stream.
+    explicit CGenTLCameraDevice(const char* owner, int bufferCount = kBufferCount);
 
     // A plug-in's producer holder, kept for the device's whole life once taken.
     struct SProducerRef {
@@ -61,7 +65,7 @@ protected:
     // The camera's feature map from the XML its remote port announces (CameraXml.h), with the
     // features "TLParamsLocked", "AcquisitionStart" and "AcquisitionStop" looked up in it; false
     // after logging, the device left for the caller to close. Raises what the look-ups raise.
-    bool OpenFeatureMap(bool useCache);
+    bool OpenFeatureMap(bool useCache, std::uint32_t chunk = kCameraXmlChunk);
     // The first data stream of the device into mDS; false after logging "<owner>::StartContinuous:
     // Caught exception while trying to open stream: %s.".
     bool OpenDataStream();
@@ -70,16 +74,17 @@ protected:
     // features and the feature map, and the open flags. Frame size, callbacks and producer stay.
     void ReleaseDevice();
     // Sizes the stream's buffers (the payload the stream defines, at least the frame size, whole
-    // KiB for USB3 Vision), announces and queues them and registers the new-buffer event; raises.
-    void AnnounceBuffers();
+    // KiB for USB3 Vision, at least minimumBytes), announces and queues them and registers the
+    // new-buffer event; raises.
+    void AnnounceBuffers(std::size_t minimumBytes = 0);
     // The camera's side of a stop: "AcquisitionStop" executed and 0 written to "TLParamsLocked",
     // where present; their errors are ignored.
     void StopCamera();
     // DSStopAcquisition, DSFlushQueue and GCUnregisterEvent, codes ignored.
     void StopStreamCalls();
     // Revokes the announced buffers (logging failures when logged is set, as "<owner>::
-    // StopContinuous: DSRevokeBuffer failed: %d.") and releases the stream.
-    void RevokeBuffers(bool logged);
+    // StopContinuous: DSRevokeBuffer failed: %d.") and releases the stream unless keepStream is set.
+    void RevokeBuffers(bool logged, bool keepStream = false);
 
     const char* mOwner;
     // Declared first, so destroyed last: handles go before the producer they belong to.
@@ -91,6 +96,7 @@ protected:
     void* mPort = nullptr;
     unique_ds_handle mDS;
     void* mBuffers[kBufferCount] = {};
+    const int mBufferTarget;
     int mBufferCount = 0;
     void* mNewBufferEvent = nullptr;
     tyx::TSharedPtr<gic::ICommand> mAcquisitionStart;

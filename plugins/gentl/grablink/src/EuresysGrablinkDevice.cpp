@@ -33,13 +33,6 @@ std::int32_t MaxBaudRate() {
     return static_cast<std::int32_t>(tyx::stoull(text, nullptr, 0));
 }
 
-CEuresysGrablinkDevice* DeviceOf(int id) {
-    void* param = nullptr;
-    if (commGetControlParam(id, &param) != 0)
-        return nullptr;
-    return static_cast<CEuresysGrablinkDevice*>(param);
-}
-
 } // namespace
 
 CEuresysGrablinkDevice::CEuresysGrablinkDevice()
@@ -209,7 +202,7 @@ void CEuresysGrablinkDevice::Close() {
     if (mResTree)
         resDestroy(mResTree);
     mResTree = nullptr;
-    CloseControlChannel();
+    mChannel.Close();
     mSerial.reset();
     mGrabberMap = tyx::TSharedPtr<gic::IGenICam>();
     mPort = nullptr;
@@ -222,42 +215,8 @@ void CEuresysGrablinkDevice::Close() {
     mTL = nullptr;
 }
 
-void CEuresysGrablinkDevice::ControlClosed(int, void* param) {
-    auto* device = static_cast<CEuresysGrablinkDevice*>(param);
-    std::lock_guard<std::mutex> lock(device->mChannelMutex);
-    device->mChannelGone = true;
-    device->mChannelEnded.notify_all();
-}
-
-void CEuresysGrablinkDevice::CloseControlChannel() {
-    if (mCommID < 0)
-        return;
-    // A write or read of another thread may still be under way on the channel: the serial port
-    // goes only after the layer has reported the channel's last call returned.
-    commCloseControl(mCommID);
-    mCommID = -1;
-    std::unique_lock<std::mutex> lock(mChannelMutex);
-    mChannelEnded.wait(lock, [this] { return mChannelGone; });
-}
-
 std::int32_t CEuresysGrablinkDevice::GetCommID() {
-    if (mCommID >= 0)
-        return mCommID;
-    int id = -1;
-    if (commCreateControl(0, &id) != 0)
-        return -1;
-    {
-        std::lock_guard<std::mutex> lock(mChannelMutex);
-        mChannelGone = false;
-    }
-    commSetDeviceID(id, id);
-    commSetControlParam(id, this);
-    commWriteControlFunction(id, &CEuresysGrablinkDevice::WriteControl);
-    commReadControlFunction(id, &CEuresysGrablinkDevice::ReadControl);
-    commFlushControlFunction(id, &CEuresysGrablinkDevice::FlushControl);
-    commCloseControlFunction(id, &CEuresysGrablinkDevice::ControlClosed);
-    mCommID = id;
-    return mCommID;
+    return mChannel.Get(this);
 }
 
 resSResTree* CEuresysGrablinkDevice::GetResTree() {
@@ -310,21 +269,6 @@ int CEuresysGrablinkDevice::commFlush() {
     if (mSerial)
         (void)mCLSer->FlushPort(mSerial->ref());
     return kControlOk;
-}
-
-int CEuresysGrablinkDevice::WriteControl(int id, void* buffer, int* size) {
-    CEuresysGrablinkDevice* device = DeviceOf(id);
-    return device ? device->commWrite(buffer, size) : kControlNoDevice;
-}
-
-int CEuresysGrablinkDevice::ReadControl(int id, void* buffer, int* size) {
-    CEuresysGrablinkDevice* device = DeviceOf(id);
-    return device ? device->commRead(buffer, size) : kControlNoDevice;
-}
-
-int CEuresysGrablinkDevice::FlushControl(int id) {
-    CEuresysGrablinkDevice* device = DeviceOf(id);
-    return device ? device->commFlush() : kControlNoDevice;
 }
 
 } // namespace tyx::cam

@@ -5,16 +5,15 @@
 // the camera is driven through the resource tree, as a raw line or through GenCP; the video side
 // streams through the grabber's GenTL producer into four buffers on a grab thread of its own.
 #include "CLSerLibrary.h"
+#include "ControlChannel.h"
 
 #include "tyx/cam/Device.h"
 #include "tyx/gentl/GenTL.h"
 #include "tyx/gentl/SharedGenTL.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <thread>
 
 namespace tyx::cam {
@@ -63,9 +62,13 @@ public:
     int commWrite(void* buffer, int* size);
     int commRead(void* buffer, int* size);
     int commFlush();
-    static int WriteControl(int id, void* buffer, int* size);
-    static int ReadControl(int id, void* buffer, int* size);
-    static int FlushControl(int id);
+    static int WriteControl(int id, void* buffer, int* size) {
+        return TControlFunctions<CEuresysGrablinkDevice>::Write(id, buffer, size);
+    }
+    static int ReadControl(int id, void* buffer, int* size) {
+        return TControlFunctions<CEuresysGrablinkDevice>::Read(id, buffer, size);
+    }
+    static int FlushControl(int id) { return TControlFunctions<CEuresysGrablinkDevice>::Flush(id); }
 
     // The grabber's own feature map (Width, Height, PixelFormat, DeviceTapGeometry); empty before
     // the video side is open.
@@ -79,9 +82,6 @@ private:
     bool OpenVideo(const SDeviceInfo& info);
     bool getBaudRate(tyx::CString, tyx::CVariant& value);
     bool setBaudRate(tyx::CString, tyx::CVariant value);
-    // Ends the control channel and waits until no call of it runs any more.
-    void CloseControlChannel();
-    static void ControlClosed(int id, void* param);
     // The GenTL calls of a start; raise.
     void StartStream();
     void StopStreamCalls();
@@ -100,7 +100,7 @@ private:
     void* mNewBufferEvent = nullptr;
     tyx::TSharedPtr<gic::IGenICam> mGrabberMap;
     resSResTree* mResTree = nullptr;
-    std::int32_t mCommID = -1;
+    CControlChannel mChannel;
     std::unique_ptr<CLSerPort> mSerial;
     std::uint32_t mBaudRate = 0;
     bool mCommOpen = false;
@@ -116,10 +116,6 @@ private:
     tyx::TSharedPtr<gic::IGenICam> mCameraMap;
     std::thread mGrabThread;
     std::atomic<bool> mRunning{false};
-    // Set by the communication layer once the closed channel's last call has returned.
-    std::mutex mChannelMutex;
-    std::condition_variable mChannelEnded;
-    bool mChannelGone = true;
 };
 
 } // namespace tyx::cam

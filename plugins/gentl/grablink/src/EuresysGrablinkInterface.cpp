@@ -2,51 +2,20 @@
 // producer.
 #include "EuresysGrablinkInterface.h"
 
+#include "ConnectorScan.h"
+#include "DeviceParameters.h"
 #include "EuresysGrablinkDevice.h"
 #include "GrablinkPaths.h"
 
 #include "tyx/Log.h"
-#include "tyx/gentl/SharedGenTL.h"
 
 #include <exception>
-#include <vector>
 
 namespace tyx::cam {
 
 namespace {
 
-using namespace tyx::gentl;
-
-struct SIndexRow {
-    const char* name;
-    const char* displayName;
-    const char* description;
-    bool index; // an unsigned index rather than a text
-};
-constexpr SIndexRow kConnectorRows[] = {
-    {"InterfaceIndex", "Interface Index", "Index of the GenTL interface.", true},
-    {"InterfaceID", "Interface ID", "GenTL ID of the interface.", false},
-    {"DeviceIndex", "Device Index", "Index of the GenTL device.", true},
-    {"DeviceID", "Device ID", "GenTL ID of the device.", false},
-};
-
-struct SEnumRow {
-    const char* text;
-    std::int32_t value;
-};
-constexpr SEnumRow kBaudRates[] = {{"9600", 9600},     {"19200", 19200},   {"38400", 38400},
-                                   {"57600", 57600},   {"115200", 115200}, {"230400", 230400},
-                                   {"460800", 460800}, {"921600", 921600}};
-constexpr SEnumRow kControls[] = {{"ResTree", 0}, {"Serial", 1}, {"Gen<i>cam", 2}};
 constexpr SEnumRow kTapGeometries[] = {{"1X-1Y", tap1X_1Y}, {"1X4-1Y", tap1X4_1Y}, {"1X2-1Y", tap1X2_1Y}};
-
-template <std::size_t N> tyx::CVariant Enumeration(const SEnumRow (&rows)[N], std::int32_t value) {
-    tyx::CVariant variant;
-    for (const SEnumRow& row : rows)
-        variant.AddEnum(row.text, row.value);
-    variant.setEnumValue(value);
-    return variant;
-}
 
 } // namespace
 
@@ -64,14 +33,11 @@ CEuresysGrablinkInterface::CEuresysGrablinkInterface() {
     defaultDevice.deviceName = "Default";
     defaultDevice.baseType = "CameraLink";
     defaultDevice.icon = "CameraLink";
-    for (const SIndexRow& row : kConnectorRows)
-        defaultDevice.params.Add(CParameters::CEntry(row.name, row.displayName, row.description,
-                                                     CParameters::CustomSelect,
-                                                     row.index ? tyx::CVariant(0u) : tyx::CVariant("")));
+    AddParameterRows(defaultDevice, kConnectorRows);
     defaultDevice.params.Add(CParameters::CEntry("BaudRate", "Baud Rate", "Data rate in bits per second.",
-                                                 CParameters::Custom, Enumeration(kBaudRates, 38400)));
+                                                 CParameters::Custom, Enumeration(kBaudRateRows, 38400)));
     defaultDevice.params.Add(CParameters::CEntry("Control", "Control", "Control method.", CParameters::Custom,
-                                                 Enumeration(kControls, 1)));
+                                                 Enumeration(kControlRows, 1)));
     defaultDevice.params.Add(CParameters::CEntry(
         "TapGeometry", "Tap Geometry", "Controls how the image is assembled from one or multiple taps.",
         CParameters::Custom, Enumeration(kTapGeometries, tap1X_1Y)));
@@ -89,38 +55,14 @@ tyx::TSharedPtr<IDevice> CEuresysGrablinkInterface::CreateDevice() {
 }
 
 bool CEuresysGrablinkInterface::FindDevices(tyx::delegate<void(SDeviceInfo)> found, tyx::CEvent&) {
-    try {
-        // The handles close before the holder, which may unload the producer.
-        SharedGenTL holder(GetGenTLLibraryPath());
-        CGenTL& gentl = *holder.gentl();
-        unique_tl_handle tl = gentl.tlOpen();
-        const std::uint32_t count = gentl.tlGetNumInterfaces(tl);
-        for (std::uint32_t i = 0; i < count; ++i) {
-            const std::string interfaceID = gentl.tlGetInterfaceID(tl, i);
-            try {
-                unique_if_handle iface = gentl.tlOpenInterface(tl, interfaceID);
-                const std::uint32_t devices = gentl.ifGetNumDevices(iface);
-                for (std::uint32_t j = 0; j < devices; ++j) {
-                    const std::string deviceID = gentl.ifGetDeviceID(iface, j);
-                    SDeviceInfo info = defaultDevice;
-                    info.deviceName = (interfaceID + " " + deviceID).c_str();
-                    info.params["InterfaceIndex"].setValue(tyx::CVariant(i));
-                    info.params["InterfaceID"].setValue(tyx::CVariant(interfaceID.c_str()));
-                    info.params["DeviceIndex"].setValue(tyx::CVariant(j));
-                    info.params["DeviceID"].setValue(tyx::CVariant(deviceID.c_str()));
-                    found(info);
-                }
-            } catch (const std::exception& e) {
-                tyx::logger().WriteLine(
-                    "CEuresysGrablinkInterface::FindDevices: Caught exception while scanning for devices: %s",
-                    e.what());
-            }
-        }
-    } catch (const std::exception& e) {
-        tyx::logger().WriteLine(
-            "CEuresysGrablinkInterface::FindDevices: Caught exception while scanning for interfaces: %s",
-            e.what());
-    }
+    SConnectorScan scan;
+    scan.producer = GetGenTLLibraryPath();
+    scan.prototype = &defaultDevice;
+    scan.interfaceFailed =
+        "CEuresysGrablinkInterface::FindDevices: Caught exception while scanning for devices: %s";
+    scan.scanFailed =
+        "CEuresysGrablinkInterface::FindDevices: Caught exception while scanning for interfaces: %s";
+    ScanConnectors(scan, found);
     return true;
 }
 

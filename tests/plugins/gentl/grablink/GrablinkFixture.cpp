@@ -1,5 +1,6 @@
 #include "GrablinkFixture.h"
 
+#include "../common/LinePeers.h"
 #include "EuresysGrablinkInterface.h"
 
 #include "tyx/Log.h"
@@ -12,45 +13,6 @@
 #include <thread>
 
 namespace grablinktest {
-
-CEnvVar::CEnvVar(const char* name, const char* value) : m_name(name) {
-    if (const char* old = std::getenv(name))
-        m_old = old;
-    if (value)
-        setenv(name, value, 1);
-    else
-        unsetenv(name);
-}
-
-CEnvVar::~CEnvVar() {
-    if (m_old)
-        setenv(m_name.c_str(), m_old->c_str(), 1);
-    else
-        unsetenv(m_name.c_str());
-}
-
-CLog::CLog() {
-    m_id = tyx::logger().AddListener([this](const tyx::CString& line) {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_lines.emplace_back(line.c_str());
-    });
-}
-
-CLog::~CLog() {
-    tyx::logger().RemoveListener(m_id);
-}
-
-std::vector<std::string> CLog::lines() {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_lines;
-}
-
-bool CLog::Contains(const std::string& text) {
-    for (const std::string& line : lines())
-        if (line.find(text) != std::string::npos)
-            return true;
-    return false;
-}
 
 void CGrablinkBench::SetUp() {
     CProducerFixture::SetUp();
@@ -81,37 +43,12 @@ int CGrablinkBench::AddLine() {
     return static_cast<int>(m_lines.size()) - 1;
 }
 
-namespace {
-
-bool WaitForFile(const std::string& path) {
-    for (int i = 0; i < 1000 && !std::filesystem::exists(path); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return std::filesystem::exists(path);
-}
-
-} // namespace
-
 bool CGrablinkBench::StartPeer(int line, const std::vector<std::string>& mode) {
-    tyxtest::CSocatPair& pair = *m_lines[line];
-    if (!pair.ready())
-        return false;
-    const std::string ready = pair.dir() + "/peer-ready";
-    std::vector<std::string> args = {tyx::test::Python(),
-                                     tyx::test::SourcePath("tests/plugins/gentl/grablink/serial_peer.py"),
-                                     pair.a(), ready};
-    args.insert(args.end(), mode.begin(), mode.end());
-    return pair.StartHelper(args) && WaitForFile(ready);
+    return gentltest::StartSerialPeer(*m_lines[line], mode);
 }
 
 bool CGrablinkBench::StartGenCP(int line, const std::vector<std::string>& options) {
-    tyxtest::CSocatPair& pair = *m_lines[line];
-    if (!pair.ready())
-        return false;
-    const std::string ready = pair.dir() + "/gencp-ready";
-    std::vector<std::string> args = {
-        tyx::test::Python(), tyx::test::SourcePath("tests/genicam/ports/gencp_device.py"), pair.a(), ready};
-    args.insert(args.end(), options.begin(), options.end());
-    return pair.StartHelper(args) && WaitForFile(ready);
+    return gentltest::StartGenCPPeer(*m_lines[line], options);
 }
 
 void CGrablinkBench::ConfigureLibrary(const std::string& lines) {

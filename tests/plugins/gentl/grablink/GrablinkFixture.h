@@ -3,45 +3,19 @@
 // library of one variant with its configuration file and call log, socat pty pairs whose far ends
 // the scripted peers hold, and environment variables set for the test and restored after it.
 #include "../../../platform/linklayer/SocatPair.h"
+#include "../common/TestEnv.h"
 #include "../layer/ProducerFixture.h"
 
 #include "tyx/cam/DeviceInfo.h"
 
 #include <memory>
-#include <mutex>
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace grablinktest {
 
-// Sets (or with a null value unsets) a variable until destroyed.
-class CEnvVar {
-public:
-    CEnvVar(const char* name, const char* value);
-    ~CEnvVar();
-    CEnvVar(const CEnvVar&) = delete;
-    CEnvVar& operator=(const CEnvVar&) = delete;
-
-private:
-    std::string m_name;
-    std::optional<std::string> m_old;
-};
-
-// Collects the lines of the process log.
-class CLog {
-public:
-    CLog();
-    ~CLog();
-    std::vector<std::string> lines();
-    // Whether some line contains text.
-    bool Contains(const std::string& text);
-
-private:
-    int m_id = 0;
-    std::mutex m_mutex;
-    std::vector<std::string> m_lines;
-};
+using gentltest::CEnvVar;
+using gentltest::CLog;
 
 // The grabber's remote port: frame size, pixel format and tap geometry, and the two acquisition
 // commands on a register that reads 0 again at once.

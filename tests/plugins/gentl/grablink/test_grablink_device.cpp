@@ -2,6 +2,7 @@
 // peers behind them, the control channel, GenCP rate selection, the resource tree over the line,
 // and the video side against the GenTL test producer.
 #include "../../../genicam/ports/PortTestSupport.h"
+#include "../common/LinePeers.h"
 #include "EuresysGrablinkDevice.h"
 #include "GrablinkFixture.h"
 
@@ -235,25 +236,7 @@ TEST_F(GrablinkComm, GenCPDeviceThatDoesNotAnswerFailsTheOpen) {
 }
 
 TEST_F(GrablinkComm, ResourceTreeOverTheLine) {
-    const std::string db = m_dir.file("tree.resdb");
-    {
-        resSResTree* t = nullptr;
-        ASSERT_EQ(resOpenDB(&t, db.c_str()), reserrOk);
-        resSAttributes entry{};
-        entry.type = resTypeEntry;
-        entry.readable = true;
-        ASSERT_EQ(resAddResource(t, ".system", &entry, nullptr, nullptr), reserrOk);
-        resSAttributes a{};
-        a.type = resTypeInt32;
-        a.readable = true;
-        a.writable = true;
-        resSValue v{};
-        v.type = resTypeInt32;
-        v.value.int32Value = 300;
-        v.size = 4;
-        ASSERT_EQ(resAddResource(t, ".system.count", &a, nullptr, &v), reserrOk);
-        resDestroy(t);
-    }
+    const std::string db = gentltest::WriteCountTree(m_dir.file("tree.resdb"));
     const int line = AddLine();
     TYX_GRABLINK_SKIP_WITHOUT(
         StartPeer(line, {"restree", tyx::test::BuildDir() + "/bin/restree-testserver", db}));

@@ -1,0 +1,33 @@
+// The plug-in entry: registers the "EuresysGenTL" interface where the grabber's producer is
+// installed. The test build names another default producer (TYX_COAXPRESS_TEST_PRODUCER).
+#include "CoaxPaths.h"
+#include "EuresysGenTLInterface.h"
+
+#include "tyx/FileSystem.h"
+#include "tyx/Log.h"
+#include "tyx/cam/Export.h"
+#include "tyx/cam/Factories.h"
+
+#include <cstdlib>
+
+namespace {
+
+#ifdef TYX_COAXPRESS_TEST_PRODUCER
+constexpr const char* kDefaultProducer = TYX_COAXPRESS_TEST_PRODUCER;
+#else
+constexpr const char* kDefaultProducer = tyx::cam::kCoaxlinkDefaultProducer;
+#endif
+
+} // namespace
+
+TYXCAM_PLUGIN_ENTRY bool tyxInitPlugin() {
+    // A path set before the plug-in loads is another plug-in's or the user's: this one stays out.
+    if (std::getenv("EURESYS_COAXLINK_GENTL64_CTI"))
+        return false;
+    if (!tyx::fileSystem()->IsFile(kDefaultProducer))
+        return false;
+    setenv("EURESYS_COAXLINK_GENTL64_CTI", kDefaultProducer, 1);
+    if (tyx::logger().verbose())
+        tyx::logger().WriteLine("Euresys GenTL Plugin loaded");
+    return tyx::cam::interfaceFactory()->Register<tyx::cam::CEuresysGenTLInterface>("EuresysGenTL");
+}
