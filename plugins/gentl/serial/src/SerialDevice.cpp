@@ -11,6 +11,7 @@
 #include <chrono>
 #include <exception>
 #include <fcntl.h>
+#include <poll.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
@@ -95,14 +96,15 @@ bool CSerialDevice::OpenPort() {
     settings.stopBits = mStopBits;
     settings.readTimeout = mControl == kControlGenICam ? kGenCPReadTimeout : kReadTimeout;
     termios line{};
-    const int flags = fcntl(fd, F_GETFL);
-    const bool configured = flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 &&
-                            tcgetattr(fd, &line) == 0 && MakeRawLine(line, settings) &&
-                            tcsetattr(fd, TCSANOW, &line) == 0;
+    // The descriptor stays non-blocking; commRead waits as the line's VMIN 0 / VTIME would.
+    const bool configured =
+        tcgetattr(fd, &line) == 0 && MakeRawLine(line, settings) && tcsetattr(fd, TCSANOW, &line) == 0;
     if (!configured) {
         ::close(fd);
         return false;
     }
+    mReadTimeout = settings.readTimeout;
+    mClosing.store(false);
     mFd.store(fd);
     return true;
 }
@@ -158,6 +160,9 @@ void CSerialDevice::Close() {
     if (mResTree)
         resDestroy(mResTree);
     mResTree = nullptr;
+    // A write of another thread waiting for room on the line ends now instead of when a reader
+    // that closing has stopped makes room.
+    mClosing.store(true);
     mChannel.Close();
     ClosePort();
 }
@@ -193,23 +198,54 @@ resSResTree* CSerialDevice::GetResTree() {
 
 int CSerialDevice::commWrite(void* buffer, int* size) {
     const int fd = mFd.load();
-    const ssize_t done = fd >= 0 && *size >= 0 ? ::write(fd, buffer, static_cast<std::size_t>(*size)) : -1;
-    if (done < 0) {
+    if (fd < 0 || *size < 0) {
         *size = 0;
         return kControlFailed;
     }
-    *size = static_cast<int>(done);
-    return kControlOk;
+    // Waits for room in short polls, at most kWriteTimeout in all, and gives up when the device
+    // closes: a line whose far end stopped reading never holds a writer for good.
+    const auto deadline = std::chrono::steady_clock::now() + kWriteTimeout;
+    const auto* bytes = static_cast<const char*>(buffer);
+    int written = 0;
+    while (written < *size) {
+        const ssize_t done = ::write(fd, bytes + written, static_cast<std::size_t>(*size - written));
+        if (done > 0) {
+            written += static_cast<int>(done);
+            continue;
+        }
+        if (done < 0 && errno != EAGAIN && errno != EINTR)
+            break;
+        if (mClosing.load() || std::chrono::steady_clock::now() >= deadline)
+            break;
+        pollfd wait{fd, POLLOUT, 0};
+        (void)::poll(&wait, 1, 20);
+    }
+    // As with a plain write, a partial write is reported by its size; nothing written is a failure.
+    const bool any = written > 0 || *size == 0;
+    *size = written;
+    return any ? kControlOk : kControlFailed;
 }
 
 int CSerialDevice::commRead(void* buffer, int* size) {
     const int fd = mFd.load();
-    const ssize_t done = fd >= 0 && *size >= 0 ? ::read(fd, buffer, static_cast<std::size_t>(*size)) : -1;
-    if (done < 0) {
+    if (fd < 0 || *size < 0) {
         *size = 0;
         return kControlFailed;
     }
-    *size = static_cast<int>(done);
+    // As a blocking read with VMIN 0: whatever has arrived, waiting up to the read time-out for the
+    // first byte; nothing arriving is a read of 0 bytes.
+    pollfd wait{fd, POLLIN, 0};
+    const int ready = ::poll(&wait, 1, static_cast<int>(mReadTimeout) * 100);
+    if (ready < 0 && errno != EINTR) {
+        *size = 0;
+        return kControlFailed;
+    }
+    const ssize_t done = ready > 0 ? ::read(fd, buffer, static_cast<std::size_t>(*size)) : 0;
+    if (done < 0 && errno != EAGAIN && errno != EINTR) {
+        *size = 0;
+        return kControlFailed;
+    }
+    *size = done > 0 ? static_cast<int>(done) : 0;
     return kControlOk;
 }
 

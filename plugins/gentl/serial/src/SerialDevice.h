@@ -11,6 +11,7 @@
 #include "tyx/cam/GenICam.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 
 // Whether the GenCP control method is allowed; set by the plug-in entry, and visible to whoever
@@ -31,6 +32,7 @@ public:
     // The line's read time-outs, in tenths of a second: short for GenCP, which retries itself.
     static constexpr unsigned kGenCPReadTimeout = 2;
     static constexpr unsigned kReadTimeout = 30;
+    static constexpr std::chrono::seconds kWriteTimeout{10};
 
     CSerialDevice();
     ~CSerialDevice() override;
@@ -79,8 +81,11 @@ private:
     std::uint32_t mDataBits = 8;
     std::uint32_t mControl = kControlSerial;
     tyx::CString mPortPath;
-    // Read by the control channel's callers on their own threads.
+    // Read by the control channel's callers on their own threads. The line is non-blocking: reads
+    // and writes wait for it in polls, so that closing ends a write into a full line.
     std::atomic<int> mFd{-1};
+    std::atomic<bool> mClosing{false};
+    unsigned mReadTimeout = kReadTimeout; // tenths of a second, as the line's VTIME
     resSResTree* mResTree = nullptr;
     tyx::TSharedPtr<gic::IGenICam> mCameraMap;
 };
