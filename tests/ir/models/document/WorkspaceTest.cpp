@@ -619,7 +619,8 @@ TEST_F(Workspace, DestructionWithAutoSaveOrAPendingRequestSavesBeforeClosing) {
             worker->setAutoSaveWorkspace(true);
         Sync();
         if (c.request) {
-            // The request waits in the queue behind a held job when the worker goes.
+            // The request waits behind a held job when the worker is told to go: it runs before
+            // the thread ends, or the destructor finds it pending; saved either way.
             HoldWorker();
             worker->SaveWorkspace();
         }
