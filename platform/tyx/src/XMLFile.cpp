@@ -96,17 +96,17 @@ CXMLFile::CNode* fromTiny(const TiXmlElement& element) {
     return node;
 }
 
-TiXmlElement toTiny(const CXMLFile::CNode& node) {
-    TiXmlElement element(node.GetName().c_str());
+// A new element for the parent to take: linked rather than inserted, since an insert copies the
+// whole subtree again at every level above it.
+TiXmlElement* toTiny(const CXMLFile::CNode& node) {
+    auto* element = new TiXmlElement(node.GetName().c_str());
     const CXMLFile::CAttribArray& attributes = node.attributes();
     for (std::size_t i = 0; i < attributes.size(); ++i)
-        element.SetAttribute(attributes.at(i).name.c_str(), attributes.at(i).value.c_str());
-    if (!node.GetValue().empty()) {
-        TiXmlText text(node.GetValue().c_str());
-        element.InsertEndChild(text);
-    }
+        element->SetAttribute(attributes.at(i).name.c_str(), attributes.at(i).value.c_str());
+    if (!node.GetValue().empty())
+        element->LinkEndChild(new TiXmlText(node.GetValue().c_str()));
     for (std::size_t i = 0; i < node.childCount(); ++i)
-        element.InsertEndChild(toTiny(*node.childAt(i)));
+        element->LinkEndChild(toTiny(*node.childAt(i)));
     return element;
 }
 
@@ -293,7 +293,7 @@ CString CXMLFile::SaveToString() const {
     TiXmlDocument document;
     document.InsertEndChild(TiXmlDeclaration("1.0", "UTF-8", ""));
     for (const CNode* node : m_document.m_children)
-        document.InsertEndChild(toTiny(*node));
+        document.LinkEndChild(toTiny(*node));
     TiXmlPrinter printer;
     printer.SetIndent("    ");
     document.Accept(&printer);

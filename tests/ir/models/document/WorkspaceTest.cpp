@@ -2,6 +2,8 @@
 // (checked with xmllint), the reader's rules, and the dirty state with saving into the file.
 #include "ShownMovieFixture.h"
 
+#include "tyx/File.h"
+#include "tyx/FileSystem.h"
 #include "tyx/XMLFile.h"
 #include "tyx/ir/ImageFilter.h"
 #include "tyx/reduce/WorkspaceReduceObject.h"
@@ -619,7 +621,8 @@ TEST_F(Workspace, DestructionWithAutoSaveOrAPendingRequestSavesBeforeClosing) {
             worker->setAutoSaveWorkspace(true);
         Sync();
         if (c.request) {
-            // The request waits in the queue behind a held job when the worker goes.
+            // The request waits behind a held job when the worker is told to go: it runs before
+            // the thread ends, or the destructor finds it pending; saved either way.
             HoldWorker();
             worker->SaveWorkspace();
         }
@@ -631,6 +634,83 @@ TEST_F(Workspace, DestructionWithAutoSaveOrAPendingRequestSavesBeforeClosing) {
                   c.saved != shown);
         EXPECT_EQ(worker->run([this] { return Probe::workspaceDirty(*worker); }).result(), !c.saved);
     }
+}
+
+// One movie held in memory, whatever path is opened, whose Nth write in all fails.
+class CFaultyFileSystem : public tyx::CFlatFileSystem {
+public:
+    class CFile : public tyx::CMemFile {
+    public:
+        explicit CFile(CFaultyFileSystem& owner) : m_owner(owner) {}
+        std::uint32_t Write(const void* data, std::uint32_t count) override {
+            return ++m_owner.writes == m_owner.failAt ? 0 : tyx::CMemFile::Write(data, count);
+        }
+
+    private:
+        CFaultyFileSystem& m_owner;
+    };
+    CFaultyFileSystem(const QByteArray& bytes, int failNth) : file(new CFile(*this)) {
+        file->WriteBytes(bytes.constData(), std::size_t(bytes.size()));
+        writes = 0;
+        failAt = failNth;
+    }
+    tyx::TSharedPtr<tyx::IFile> OpenFile(const tyx::CString&, std::uint32_t) override {
+        file->SeekToBegin();
+        return tyx::TSharedPtr<tyx::IFile>(file);
+    }
+    QByteArray bytes() const {
+        return QByteArray(reinterpret_cast<const char*>(file->data()), qsizetype(file->GetSize()));
+    }
+
+    int failAt = 0; // none while the movie is loaded
+    int writes = 0;
+    tyx::TSharedPtr<CFile> file;
+};
+
+TEST_F(Workspace, ASaveFailingAtAnyWriteLeavesTheMovieWholeAndTheDocumentDirty) {
+    // The movie keeps an older workspace, which a failed save must not lose.
+    OpenShown();
+    worker->setShowSaturationColors(true);
+    worker->SaveWorkspace();
+    worker->Close();
+    Sync();
+    QFile original(QString::fromStdString(movie->path()));
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray before = original.readAll();
+    OpenShown();
+    const std::string copy = dir.file("written.zdq");
+    bool saved = false;
+    for (int failAt = 1; !saved && failAt < 64; ++failAt) {
+        SCOPED_TRACE(failAt);
+        CFaultyFileSystem fs(before, failAt);
+        const tyx::CString path(movie->path().c_str());
+        ASSERT_TRUE(worker
+                        ->run([&] {
+                            Probe::pipeline(*worker).Close();
+                            return Probe::pipeline(*worker).Open(&fs, path);
+                        })
+                        .result());
+        Read();
+        ASSERT_FALSE(worker->run([this] { return Probe::workspaceDirty(*worker); }).result());
+        worker->setShowSaturationColors(false);
+        worker->SaveWorkspace();
+        Sync();
+        saved = !worker->run([this] { return Probe::workspaceDirty(*worker); }).result();
+        worker->run([this] { Probe::pipeline(*worker).Close(); }).waitForFinished();
+        QFile out(QString::fromStdString(copy));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(fs.bytes());
+        out.close();
+        EXPECT_EQ(ZdqReader("frames", copy), "3\n");
+        // A failure after the new record is whole may leave the old one beside it, never none.
+        const int records = WorkspaceBlocks(copy);
+        EXPECT_GE(records, 1);
+        if (saved) {
+            EXPECT_EQ(records, 1);
+        }
+        EXPECT_EQ(fs.writes >= failAt, !saved) << "a save is clean only when no write failed";
+    }
+    EXPECT_TRUE(saved) << "some write count lets the save through";
 }
 
 } // namespace

@@ -118,7 +118,7 @@ public:
         using R = std::invoke_result_t<std::decay_t<F>&>;
         // Pending from the start, so that a caller waiting on the future before the job runs
         // waits for it instead of finding a future that was never started.
-        QPromise<R> promise(QFutureInterface<R>(QFutureInterfaceBase::Pending));
+        QPromise<R> promise{QFutureInterface<R>(QFutureInterfaceBase::Pending)};
         QFuture<R> future = promise.future();
         Post(eOrdered, [promise = std::move(promise), f = std::forward<F>(f)]() mutable {
             promise.start();

@@ -1,0 +1,70 @@
+// libFuzzer target: arbitrary text as a workspace record, read into the worker of an open fixture
+// movie, then written again. The written text read and written once more gives itself: a read of
+// what the writer made changes nothing.
+//
+// A longer session with seeds: the texts the worker writes (test_ir_document_workspace leaves
+// none behind; any "workspaceFileSettings" document will do) make a good corpus.
+#include "PipelineFixture.h"
+
+#include "tyx/reduce/WorkspaceReduceObject.h"
+#include "tyxir/document/DocumentModelWorker.h"
+
+#include <QCoreApplication>
+#include <QString>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+// Reaches the worker's reader and writer as its commands run them.
+class DocumentModelWorkerProbe {
+public:
+    static void Read(DocumentModelWorker& worker) { worker.LoadWorkspaceFromReduceObject(); }
+    static void Write(DocumentModelWorker& worker) {
+        worker.SaveWorkspaceToReduceObject(worker.m_documentDirectory, true);
+    }
+};
+
+namespace {
+
+using tyx::reduce::CWorkspaceReduceObject;
+
+struct SFixture {
+    SFixture() {
+        static int argc = 1;
+        static char name[] = "fuzz_workspace_reader";
+        static char* argv[] = {name, nullptr};
+        app = std::make_unique<QCoreApplication>(argc, argv);
+        movie = std::make_unique<pipelinefixture::CTempMovie>(pipelinefixture::SMovie{16, 12, 3});
+        if (movie->path().empty())
+            std::abort();
+        // The worker runs on this thread: its posted commands run when sent here.
+        worker = std::make_unique<DocumentModelWorker>();
+        worker->Open(QString::fromStdString(movie->path()));
+        QCoreApplication::sendPostedEvents(worker.get());
+    }
+    tyx::CString& Record() {
+        tyx::reduce::CReduceObjectsWriteLock lock(*worker->reduceObjects());
+        return worker->reduceObjects()->GetObjectByType<CWorkspaceReduceObject>(-1, true)->text;
+    }
+
+    std::unique_ptr<QCoreApplication> app;
+    std::unique_ptr<pipelinefixture::CTempMovie> movie;
+    std::unique_ptr<DocumentModelWorker> worker;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static SFixture fixture;
+    DocumentModelWorker& worker = *fixture.worker;
+    fixture.Record() = tyx::CString(reinterpret_cast<const char*>(data), static_cast<long long>(size));
+    DocumentModelWorkerProbe::Read(worker);
+    DocumentModelWorkerProbe::Write(worker);
+    const tyx::CString written = fixture.Record();
+    DocumentModelWorkerProbe::Read(worker);
+    DocumentModelWorkerProbe::Write(worker);
+    if (!(fixture.Record() == written))
+        std::abort();
+    return 0;
+}
