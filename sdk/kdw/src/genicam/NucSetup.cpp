@@ -18,6 +18,13 @@ using shapes::WriteField;
 
 namespace {
 
+// Each group's features in their order of access.
+const char* const kSetup[] = {"CorrectionGainMin", "CorrectionGainMax", "CorrectionADMin", "CorrectionADMax",
+                              "CorrectionDetectBadPixels"};
+const char* const kTwinkler[] = {"CorrectionDetectTwinklingPixels", "CorrectionTwinklerNumFrames",
+                                 "CorrectionTwinklerDelta"};
+const char* const kFlagConfig[] = {"MfgCorrectionFlagMaxTemp", "MfgCorrectionFlagStableDelta",
+                                   "MfgCorrectionFlagStableCount", "MfgCorrectionFlagTimeout"};
 const char* const kPresetFlags[] = {"CorrectionPS0", "CorrectionPS1", "CorrectionPS2", "CorrectionPS3"};
 
 } // namespace
@@ -25,55 +32,52 @@ const char* const kPresetFlags[] = {"CorrectionPS0", "CorrectionPS1", "Correctio
 std::uint32_t CKDWSDKGenICam::GetNUCSetup(float* gainMinimum, float* gainMaximum, unsigned short* adMinimum,
                                           unsigned short* adMaximum, bool* detectBadPixels) {
     const Lock held(m_lock);
-    return ReadEach(m_genicam, ReadField<SFlt32>("CorrectionGainMin", gainMinimum),
-                    ReadField<SFlt32>("CorrectionGainMax", gainMaximum),
-                    ReadField<SUInt16>("CorrectionADMin", adMinimum),
-                    ReadField<SUInt16>("CorrectionADMax", adMaximum),
-                    ReadField<SBool>("CorrectionDetectBadPixels", detectBadPixels));
+    return ReadEach(m_genicam, ReadField<SFlt32>(kSetup[0], gainMinimum),
+                    ReadField<SFlt32>(kSetup[1], gainMaximum), ReadField<SUInt16>(kSetup[2], adMinimum),
+                    ReadField<SUInt16>(kSetup[3], adMaximum), ReadField<SBool>(kSetup[4], detectBadPixels));
 }
 
 std::uint32_t CKDWSDKGenICam::SetNUCSetup(float gainMinimum, float gainMaximum, unsigned short adMinimum,
                                           unsigned short adMaximum, bool detectBadPixels) {
     const Lock held(m_lock);
-    return WriteEach(m_genicam, WriteField<SFlt32>("CorrectionGainMin", gainMinimum),
-                     WriteField<SFlt32>("CorrectionGainMax", gainMaximum),
-                     WriteField<SUInt16>("CorrectionADMin", adMinimum),
-                     WriteField<SUInt16>("CorrectionADMax", adMaximum),
-                     WriteField<SBool>("CorrectionDetectBadPixels", detectBadPixels));
+    return WriteEach(m_genicam, WriteField<SFlt32>(kSetup[0], gainMinimum),
+                     WriteField<SFlt32>(kSetup[1], gainMaximum), WriteField<SUInt16>(kSetup[2], adMinimum),
+                     WriteField<SUInt16>(kSetup[3], adMaximum),
+                     WriteField<SBool>(kSetup[4], detectBadPixels));
 }
 
 std::uint32_t CKDWSDKGenICam::GetTwinklerSetup(bool* detect, unsigned int* framesToCollect,
                                                unsigned short* delta) {
     const Lock held(m_lock);
-    return ReadEach(m_genicam, ReadField<SBool>("CorrectionDetectTwinklingPixels", detect),
-                    ReadField<SUInt32>("CorrectionTwinklerNumFrames", framesToCollect),
-                    ReadField<SUInt16>("CorrectionTwinklerDelta", delta));
+    return ReadEach(m_genicam, ReadField<SBool>(kTwinkler[0], detect),
+                    ReadField<SUInt32>(kTwinkler[1], framesToCollect),
+                    ReadField<SUInt16>(kTwinkler[2], delta));
 }
 
 std::uint32_t CKDWSDKGenICam::SetTwinklerSetup(bool detect, unsigned int framesToCollect,
                                                unsigned short delta) {
     const Lock held(m_lock);
-    return WriteEach(m_genicam, WriteField<SBool>("CorrectionDetectTwinklingPixels", detect),
-                     WriteField<SUInt32>("CorrectionTwinklerNumFrames", framesToCollect),
-                     WriteField<SUInt16>("CorrectionTwinklerDelta", delta));
+    return WriteEach(m_genicam, WriteField<SBool>(kTwinkler[0], detect),
+                     WriteField<SUInt32>(kTwinkler[1], framesToCollect),
+                     WriteField<SUInt16>(kTwinkler[2], delta));
 }
 
 std::uint32_t CKDWSDKGenICam::GetNUCFlagConfig(float* maximumFlagTemperature, float* stableDelta,
                                                unsigned char* stableCount, unsigned int* timeout) {
     const Lock held(m_lock);
-    return ReadEach(m_genicam, ReadField<SFlt32>("MfgCorrectionFlagMaxTemp", maximumFlagTemperature),
-                    ReadField<SFlt32>("MfgCorrectionFlagStableDelta", stableDelta),
-                    ReadField<SUInt8>("MfgCorrectionFlagStableCount", stableCount),
-                    ReadField<SUInt32>("MfgCorrectionFlagTimeout", timeout));
+    return ReadEach(m_genicam, ReadField<SFlt32>(kFlagConfig[0], maximumFlagTemperature),
+                    ReadField<SFlt32>(kFlagConfig[1], stableDelta),
+                    ReadField<SUInt8>(kFlagConfig[2], stableCount),
+                    ReadField<SUInt32>(kFlagConfig[3], timeout));
 }
 
 std::uint32_t CKDWSDKGenICam::SetNUCFlagConfig(float maximumFlagTemperature, float stableDelta,
                                                unsigned char stableCount, unsigned int timeout) {
     const Lock held(m_lock);
-    return WriteEach(m_genicam, WriteField<SFlt32>("MfgCorrectionFlagMaxTemp", maximumFlagTemperature),
-                     WriteField<SFlt32>("MfgCorrectionFlagStableDelta", stableDelta),
-                     WriteField<SUInt8>("MfgCorrectionFlagStableCount", stableCount),
-                     WriteField<SUInt32>("MfgCorrectionFlagTimeout", timeout));
+    return WriteEach(m_genicam, WriteField<SFlt32>(kFlagConfig[0], maximumFlagTemperature),
+                     WriteField<SFlt32>(kFlagConfig[1], stableDelta),
+                     WriteField<SUInt8>(kFlagConfig[2], stableCount),
+                     WriteField<SUInt32>(kFlagConfig[3], timeout));
 }
 
 // A camera without the flags holds one NUC for preset 0 alone: it reports that, asked on every
