@@ -43,18 +43,6 @@ std::uint32_t CKDWSDKGenICam::SetFilterIDInSlot(unsigned char, unsigned char) {
     return kNotSupported;
 }
 
-std::uint32_t CKDWSDKGenICam::GetNUCName(unsigned char, char*, int) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::LoadNUC(unsigned char, const char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::UnloadNUC(unsigned char) {
-    return kNotSupported;
-}
-
 std::uint32_t CKDWSDKGenICam::DeleteNUC(const char*) {
     return kNotSupported;
 }
@@ -646,70 +634,6 @@ std::uint32_t CKDWSDKGenICam::ListStates(tyx::TArray<kdwSDirEntry>&) {
     return kNotSupported;
 }
 
-std::uint32_t CKDWSDKGenICam::GetDigitalOutputNUCEnabled(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetDigitalOutputNUCEnabled(bool) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetVideoOutputNUCEnabled(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetVideoOutputNUCEnabled(bool) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetBadPixelCorrectionMethod(unsigned char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetBadPixelCorrectionMethod(unsigned char) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetNUCType(unsigned char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetNUCType(unsigned char) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetNUCSource(unsigned char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetNUCSource(unsigned char) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::StartNUC() {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::ContinueNUC() {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::AbortNUC() {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::AcceptNUC() {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::DiscardNUC() {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetNUCStatus(unsigned short*, char*, int) {
-    return kNotSupported;
-}
-
 std::uint32_t CKDWSDKGenICam::NUCExists(const char*) {
     return kNotSupported;
 }
@@ -723,96 +647,6 @@ std::uint32_t CKDWSDKGenICam::GetNUCFileInfo(const char*, unsigned int*, unsigne
 }
 
 std::uint32_t CKDWSDKGenICam::GuessNUCSize(unsigned short, unsigned short, unsigned int*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetNUCNumFrames(unsigned char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetNUCNumFrames(unsigned char) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetNUCSetup(float*, float*, unsigned short*, unsigned short*, bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetNUCSetup(float, float, unsigned short, unsigned short, bool) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetNUCUseFactoryBadPixels(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetNUCUseFactoryBadPixels(bool) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetTwinklerSetup(bool*, unsigned int*, unsigned short*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetTwinklerSetup(bool, unsigned int, unsigned short) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetShowBadPixels(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetShowBadPixels(bool) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetNUCFlagSetpointType(unsigned char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetNUCFlagSetpointType(unsigned char) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetNUCFlagSetpointDeltas(float*, float*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetNUCFlagSetpointDeltas(float, float) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetNUCFlagSetpointTemps(float*, float*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetNUCFlagSetpointTemps(float, float) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetNUCPresets(bool*, bool*, bool*, bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetNUCPresets(bool, bool, bool, bool) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetNUCResult(unsigned short*, char*, int) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetNUCResults(unsigned char, unsigned int*, unsigned int*, unsigned int*,
-                                            unsigned int*, unsigned int*, unsigned int*, unsigned int*,
-                                            unsigned int*, unsigned int*, unsigned int*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetNUCFlagConfig(float*, float*, unsigned char*, unsigned int*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetNUCFlagConfig(float, float, unsigned char, unsigned int) {
     return kNotSupported;
 }
 
@@ -972,18 +806,6 @@ std::uint32_t CKDWSDKGenICam::UploadFileStd(const char*, const char*,
     return kNotSupported;
 }
 
-std::uint32_t CKDWSDKGenICam::MfgFactoryBPLCreate(signed char) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::MfgFactoryBPLAppend(signed char) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::MfgFactoryBPLApply(signed char) {
-    return kNotSupported;
-}
-
 std::uint32_t CKDWSDKGenICam::MfgGetFocusSpeeds(unsigned char, unsigned int*, unsigned int*, unsigned int*) {
     return kNotSupported;
 }
@@ -1013,10 +835,6 @@ std::uint32_t CKDWSDKGenICam::MfgGetFocusAccuracy(unsigned char, unsigned int*) 
 }
 
 std::uint32_t CKDWSDKGenICam::MfgSetFocusAccuracy(unsigned char, unsigned int) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetBadPixelListIOSupported(bool*) {
     return kNotSupported;
 }
 
@@ -1217,10 +1035,6 @@ std::uint32_t CKDWSDKGenICam::RenamePalette(const char*, const char*) {
 }
 
 std::uint32_t CKDWSDKGenICam::DeletePalette(const char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetAutoNUCInProgress(bool*) {
     return kNotSupported;
 }
 

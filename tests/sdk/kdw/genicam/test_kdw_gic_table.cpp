@@ -75,6 +75,13 @@ const std::map<std::string, bool> kCommandWaits = {
     {"SSDAutoDownloadStart", true},
     {"SSDAutoDownloadDone", true},
     {"MfgUpdateReboot", false},
+    {"CorrectionLoad", true},
+    {"CorrectionUnload", true},
+    {"CorrectionStart", false},
+    {"CorrectionContinue", false},
+    {"CorrectionAbort", false},
+    {"CorrectionAccept", false},
+    {"CorrectionDiscard", false},
 };
 
 // The log shows the command (of that base name, under the name the camera gives it) executed

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 
 namespace kdw::test {
@@ -20,7 +21,26 @@ constexpr std::uint32_t kConstantsAddress = 0x10;
 constexpr std::uint32_t kReadoutAddress = 0x80;
 constexpr std::uint32_t kCameraTypeAddress = 0x84;
 constexpr std::uint32_t kSubtypeAddress = 0x88;
-constexpr std::uint32_t kRegisterBytes = 0x100;
+constexpr std::uint32_t kLoadNameAddress = 0x100;
+constexpr std::uint32_t kLoadAddress = 0x120;
+constexpr std::uint32_t kStatusAddress = 0x124;
+constexpr std::uint32_t kStatusTextAddress = 0x128;
+constexpr std::uint32_t kPresetFlagsAddress = 0x148;
+constexpr std::uint32_t kCountsAddress = 0x160;
+constexpr std::uint32_t kTextBytes = 32;
+constexpr std::uint32_t kRegisterBytes = 0x200;
+
+// The bad-pixel counts in the order the back-end reads them.
+const char* const kCounts[] = {"Total",
+                               "Twinkling",
+                               "AboveGainMax",
+                               "BelowGainMin",
+                               "AboveADMaxSource1",
+                               "BelowADMinSource1",
+                               "AboveADMaxSource2",
+                               "BelowADMinSource2",
+                               "Factory",
+                               "New"};
 
 std::string Register(const std::string& name, std::uint32_t address, const char* access) {
     return "  <IntReg Name=\"" + name + "Reg\"><Address>" + std::to_string(address) +
@@ -34,6 +54,43 @@ std::string Enumeration(const std::string& name, std::initializer_list<int> valu
         text += "<EnumEntry Name=\"" + name + std::to_string(v) + "\"><Value>" + std::to_string(v) +
                 "</Value></EnumEntry>";
     return text + "<pValue>" + name + "Reg</pValue></Enumeration>\n";
+}
+
+std::string StringRegister(const std::string& name, std::uint32_t address, const char* access) {
+    return "  <StringReg Name=\"" + name + "\"><Address>" + std::to_string(address) + "</Address><Length>" +
+           std::to_string(kTextBytes) + "</Length><AccessMode>" + access + "</AccessMode></StringReg>\n";
+}
+
+// The NUC features of preset 0, added to the category list and the body.
+void AddNucFeatures(std::uint8_t boardType, std::string& features, std::string& body) {
+    const std::string prefix = boardType == 6 ? "" : "PS0";
+    const std::string loadName = prefix + "CorrectionLoadName", load = prefix + "CorrectionLoad";
+    features += "<pFeature>" + loadName + "</pFeature><pFeature>" + load + "</pFeature>";
+    body += StringRegister(loadName, kLoadNameAddress, "RW");
+    body += "  <Command Name=\"" + load + "\"><pValue>" + load +
+            "Reg</pValue><CommandValue>1</CommandValue>"
+            "</Command>\n";
+    body += Register(load, kLoadAddress, "WO");
+    features += "<pFeature>CorrectionStatus</pFeature><pFeature>CorrectionStatusText</pFeature>";
+    body += "  <Enumeration Name=\"CorrectionStatus\"><EnumEntry Name=\"Idle\"><Value>0</Value></EnumEntry>"
+            "<EnumEntry Name=\"Collecting\"><Value>1</Value></EnumEntry><EnumEntry Name=\"Done\"><Value>3"
+            "</Value></EnumEntry><pValue>CorrectionStatusReg</pValue></Enumeration>\n";
+    body += Register("CorrectionStatus", kStatusAddress, "RO");
+    body += StringRegister("CorrectionStatusText", kStatusTextAddress, "RO");
+    for (int p = 0; p < 4; ++p) {
+        const std::string flag = "CorrectionPS" + std::to_string(p);
+        features += "<pFeature>" + flag + "</pFeature>";
+        body += "  <Boolean Name=\"" + flag + "\"><pValue>" + flag + "Reg</pValue></Boolean>\n";
+        body += Register(flag, kPresetFlagsAddress + 4 * p, "RW");
+    }
+    std::uint32_t address = kCountsAddress;
+    for (const char* count : kCounts) {
+        const std::string name = std::string("CorrectionBadPixel") + count + prefix;
+        features += "<pFeature>" + name + "</pFeature>";
+        body += "  <Integer Name=\"" + name + "\"><pValue>" + name + "Reg</pValue></Integer>\n";
+        body += Register(name, address, "RO");
+        address += 4;
+    }
 }
 
 // The features' names as the board names them: the width limits of preset 0 carry "PS0" except
@@ -78,6 +135,8 @@ std::string Description(const SAdapterCameraOptions& o) {
         body += "  <Integer Name=\"CameraSubtype\"><pValue>CameraSubtypeReg</pValue></Integer>\n";
         body += Register("CameraSubtype", kSubtypeAddress, "RO");
     }
+    if (o.nuc)
+        AddNucFeatures(o.boardType, features, body);
     return "<?xml version=\"1.0\"?>\n<RegisterDescription ModelName=\"KdwAdapterTest\">\n  <Category "
            "Name=\"Root\">" +
            features + "</Category>\n" + body + "</RegisterDescription>\n";
@@ -96,6 +155,11 @@ public:
             Store(address, static_cast<std::uint32_t>(entry.second));
             address += 4;
         }
+        Store(kStatusAddress, 3);
+        std::memcpy(m_registers + kStatusTextAddress, "Done", 5);
+        Store(kPresetFlagsAddress, 1);
+        for (std::uint32_t i = 0; i < std::size(kCounts); ++i)
+            Store(kCountsAddress + 4 * i, i + 1);
     }
     ~CAdapterCamera() override { Disconnect(); }
     bool Read(std::uint64_t address, void* buffer, std::uint32_t length) override {

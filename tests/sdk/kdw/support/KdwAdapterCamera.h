@@ -20,6 +20,12 @@ struct SAdapterCameraOptions {
     // integer "CameraSubtype", read-only, at these values.
     bool identity = false;
     std::uint8_t readout = 0, cameraType = 11, subtype = 4;
+    // The NUC features of preset 0 (on board 6 without the prefix): the text "PS0CorrectionLoadName"
+    // and the write-only command "PS0CorrectionLoad"; the enumeration "CorrectionStatus" (0 Idle,
+    // 1 Collecting, 3 Done) at 3 with "CorrectionStatusText" "Done", read-only; the Booleans
+    // "CorrectionPS0" (true) to "CorrectionPS3" (false); and the ten read-only bad-pixel counts of
+    // preset 0 ("CorrectionBadPixelTotalPS0" ...), holding 1 to 10 in their read order.
+    bool nuc = false;
 };
 
 tyx::TSharedPtr<tyx::cam::gic::IGenICam> MakeKdwAdapterCamera(const SAdapterCameraOptions& options);
