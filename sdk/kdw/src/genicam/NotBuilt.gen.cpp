@@ -81,42 +81,6 @@ std::uint32_t CKDWSDKGenICam::SetIRIGLatchSource(unsigned char) {
     return kNotSupported;
 }
 
-std::uint32_t CKDWSDKGenICam::GetFilterWheelPresent(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::ScanFilters() {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetFilterIDs(unsigned char*, unsigned char*, unsigned char*, unsigned char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetCurrentFilterID(unsigned char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetCurrentFilterID(unsigned char) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetNumFilters(unsigned char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetFilterReplaceable(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetFilterIDInSlot(unsigned char, unsigned char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetFilterIDInSlot(unsigned char, unsigned char) {
-    return kNotSupported;
-}
-
 std::uint32_t CKDWSDKGenICam::GetFPABias(float*) {
     return kNotSupported;
 }
@@ -335,175 +299,7 @@ std::uint32_t CKDWSDKGenICam::GetFactoryDefaultStateFileInfo(unsigned int*, unsi
     return kNotSupported;
 }
 
-std::uint32_t CKDWSDKGenICam::GetFlagPresent(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetFlagTemperatureControlled(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetFlagState(unsigned char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetFlagState(unsigned char) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetFlagDesiredTemperature(float*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetFlagDesiredTemperature(float) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetFlagCoolerEnabled(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetFlagCoolerEnabled(bool) {
-    return kNotSupported;
-}
-
 std::uint32_t CKDWSDKGenICam::GetFlagTemperature(float*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetFocusPresent(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetFocusRange(unsigned int*, unsigned int*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetFocusPos(unsigned int*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetFocusPos(unsigned int) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::AutoFocusFull(bool) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::AutoFocusFast(bool) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetAutoFocusROIShowWhenFocusing(bool) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetAutoFocusROIShowWhenFocusing(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetAutoFocusROISize(unsigned short) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetAutoFocusROISize(unsigned short*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetAutoFocusROIPosition(unsigned char) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetAutoFocusROIPosition(unsigned char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetAutoFocusStatus(unsigned short*, char*, int) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetAutoFocusResult(unsigned short*, char*, int) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::WaitForAutoFocusDone() {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetFocusCurrentPos(unsigned int*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::FocusNear() {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::FocusFar() {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::FocusMove(int) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::FocusMovePercent(float) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetFocusMovePercentAvailable(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::FocusMoveBy(int) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::FocusMoveTo(unsigned int) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetFocusToDistanceAvailable(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::FocusToDistance(float) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetFocusToDistanceMin(float*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetFocusToDistanceMax(float*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetFOVPresent(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetFOV(unsigned char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetFOV(unsigned char) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetFocusNearPos(unsigned char, unsigned int*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetFocusNearPos(unsigned char, unsigned int) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetFocusFarPos(unsigned char, unsigned int*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetFocusFarPos(unsigned char, unsigned int) {
     return kNotSupported;
 }
 
@@ -1134,38 +930,6 @@ std::uint32_t CKDWSDKGenICam::MfgFactoryBPLApply(signed char) {
     return kNotSupported;
 }
 
-std::uint32_t CKDWSDKGenICam::MfgGetFocusSpeeds(unsigned char, unsigned int*, unsigned int*, unsigned int*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::MfgSetFocusSpeeds(unsigned char, unsigned int, unsigned int, unsigned int) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::MfgGetFocusSlowControl(unsigned char, unsigned char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::MfgSetFocusSlowControl(unsigned char, unsigned char) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::MfgGetFocusPositionIncrement(unsigned char, unsigned int*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::MfgSetFocusPositionIncrement(unsigned char, unsigned int) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::MfgGetFocusAccuracy(unsigned char, unsigned int*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::MfgSetFocusAccuracy(unsigned char, unsigned int) {
-    return kNotSupported;
-}
-
 std::uint32_t CKDWSDKGenICam::GetBadPixelListIOSupported(bool*) {
     return kNotSupported;
 }
@@ -1183,66 +947,6 @@ std::uint32_t CKDWSDKGenICam::GetCameraLinkType(unsigned char*) {
 }
 
 std::uint32_t CKDWSDKGenICam::SetCameraLinkType(unsigned char) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetFOVIsContinuous(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetFOVRange(unsigned int*, unsigned int*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetFOVPos(unsigned int*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetFOVPos(unsigned int) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetFOVCurrentPos(unsigned int*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::FOVMin() {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::FOVMax() {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::FOVMove(int) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::FOVMovePercent(float) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetFOVMovePercentAvailable(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::FOVMoveBy(int) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::FOVMoveTo(unsigned int) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetLensControlType(unsigned char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetLensControlType(unsigned char) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetLensControlTypeWritable(bool*) {
     return kNotSupported;
 }
 
@@ -1314,18 +1018,6 @@ std::uint32_t CKDWSDKGenICam::SetBlackHotEnabled(bool) {
     return kNotSupported;
 }
 
-std::uint32_t CKDWSDKGenICam::GetFilterInfoAvailable(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetFilterInfoName(unsigned int, char*, int) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetFilterInfoName(unsigned int, const char*) {
-    return kNotSupported;
-}
-
 std::uint32_t CKDWSDKGenICam::ListDir(const char*, tyx::TArray<kdwSDirEntry>&) {
     return kNotSupported;
 }
@@ -1359,18 +1051,6 @@ std::uint32_t CKDWSDKGenICam::GetFPABiasLimitsEx(unsigned char, float*, float*) 
 }
 
 std::uint32_t CKDWSDKGenICam::GetFPABiasCount(unsigned char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetLensCoverPresent(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetLensCoverState(unsigned char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetLensCoverState(unsigned char) {
     return kNotSupported;
 }
 
@@ -1431,41 +1111,5 @@ std::uint32_t CKDWSDKGenICam::GetDeviceTLTypeAvailable(bool*) {
 }
 
 std::uint32_t CKDWSDKGenICam::GetDeviceTLType(unsigned char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetFocusManualMode(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetLensInfoAvailable(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetLensFocalLength(int*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetLensBandPass(unsigned char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetLensSpecificType(unsigned int*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetLensSpecificTypeAvailable(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetLensAthermalizationEnabledAvailable(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetLensAthermalizationEnabled(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetLensAthermalizationEnabled(bool) {
     return kNotSupported;
 }

@@ -75,6 +75,11 @@ const std::map<std::string, bool> kCommandWaits = {
     {"SSDAutoDownloadStart", true},
     {"SSDAutoDownloadDone", true},
     {"MfgUpdateReboot", false},
+    {"FilterWheelScan", true},
+    {"FocusNear", true},
+    {"FocusFar", true},
+    {"FOVMin", true},
+    {"FOVMax", true},
 };
 
 // The log shows the command (of that base name, under the name the camera gives it) executed
