@@ -20,6 +20,13 @@ struct SAdapterCameraOptions {
     // integer "CameraSubtype", read-only, at these values.
     bool identity = false;
     std::uint8_t readout = 0, cameraType = 11, subtype = 4;
+    // The lens motors: the enumerations "FocusMove" (the seven speed entries, -3 "FarFast" to 3
+    // "NearFast"), "FOVMove" (-2 to 2) and "LensControlType" (0 to 3); the focus and zoom positions
+    // "FocusPosition", "FocusDesiredPosition", "FOVPos", "FOVDesiredPos"; the write-only move
+    // commands "FocusMoveToDesiredPosition" and "FOVMoveToDesiredPos", which complete at once; and
+    // "FocusCurrentPosition", which reads the desired focus position, as a motor that arrives at
+    // once would.
+    bool lens = false;
 };
 
 tyx::TSharedPtr<tyx::cam::gic::IGenICam> MakeKdwAdapterCamera(const SAdapterCameraOptions& options);
