@@ -37,11 +37,16 @@ std::uint32_t MoveToState(GenICamPtr g, const char* stateFeature, const SStateCo
 const SStateCommand kFlagCommands[] = {{1, "FlagMoveToInFOV"}, {0, "FlagMoveToStowed"}};
 const SStateCommand kCoverCommands[] = {{1, "LensCoverMoveToClosed"}, {0, "LensCoverMoveToOpen"}};
 
-// "FilterIDInSlot0" with the slot's digit in place of the last character.
-std::string SlotFeature(unsigned char slot) {
-    std::string name = "FilterIDInSlot0";
+// The slot's feature: "FilterIDInSlot0" with the slot's digit in place of the last character. A
+// slot above 3 gives 160 without camera access; a camera without the slot's feature cannot hold a
+// filter there: 2 (not supported), as the resource-tree back-end answers, so that a caller never
+// takes an untouched output for an id.
+std::uint32_t SlotFeature(GenICamPtr g, unsigned char slot, std::string& name) {
+    if (const std::uint32_t code = kdw::backend::CheckFilterSlot(slot))
+        return code;
+    name = "FilterIDInSlot0";
     name.back() = static_cast<char>('0' + slot);
-    return name;
+    return gicExists(g, name.c_str()) ? 0 : kNotSupported;
 }
 
 } // namespace
@@ -80,25 +85,19 @@ std::uint32_t CKDWSDKGenICam::GetFilterReplaceable(bool* replaceable) {
     return gicGetBool(m_genicam, "FilterReplaceable", replaceable);
 }
 
-// A camera without the slot's feature cannot hold a filter there: not supported, as the
-// resource-tree back-end answers, so that a caller never takes an untouched output for an id.
 std::uint32_t CKDWSDKGenICam::GetFilterIDInSlot(unsigned char slot, unsigned char* id) {
-    if (const std::uint32_t code = kdw::backend::CheckFilterSlot(slot))
-        return code;
     const Lock held(m_lock);
-    const std::string name = SlotFeature(slot);
-    if (!gicExists(m_genicam, name.c_str()))
-        return kNotSupported;
+    std::string name;
+    if (const std::uint32_t code = SlotFeature(m_genicam, slot, name))
+        return code;
     return shapes::SUInt8::Read(m_genicam, name.c_str(), id);
 }
 
 std::uint32_t CKDWSDKGenICam::SetFilterIDInSlot(unsigned char slot, unsigned char id) {
-    if (const std::uint32_t code = kdw::backend::CheckFilterSlot(slot))
-        return code;
     const Lock held(m_lock);
-    const std::string name = SlotFeature(slot);
-    if (!gicExists(m_genicam, name.c_str()))
-        return kNotSupported;
+    std::string name;
+    if (const std::uint32_t code = SlotFeature(m_genicam, slot, name))
+        return code;
     return shapes::SUInt8::Write(m_genicam, name.c_str(), id);
 }
 

@@ -169,73 +169,30 @@ std::uint32_t SetForFov(GenICamPtr g, unsigned char fov, const char* const (&nam
     return shapes::SetFields<K>(g, "", "", nullptr, names, values);
 }
 
-const char* const kNear[] = {"FocusNearPosition"};
-const char* const kFar[] = {"FocusFarPosition"};
-const char* const kSpeeds[] = {"FocusSlowSpeed", "FocusMediumSpeed", "FocusFastSpeed"};
-const char* const kSlowControl[] = {"FocusSlowControl"};
-const char* const kIncrement[] = {"FocusPositionIncrement"};
-const char* const kAccuracy[] = {"FocusAccuracy"};
-
 } // namespace
 
-std::uint32_t CKDWSDKGenICam::GetFocusNearPos(unsigned char fov, unsigned int* position) {
-    const Lock held(m_lock);
-    return GetForFov<shapes::SUInt32>(m_genicam, fov, kNear, {position});
-}
+// The per-field-of-view operations, one row each: getter, setter, kind and features in order.
+#define KDW_GIC_FOV_VALUES(get, set, kind, ...)                                                              \
+    std::uint32_t CKDWSDKGenICam::get(unsigned char fov,                                                     \
+                                      KDW_GIC_FIELD_PARAMS(shapes::kind::Sdk*, __VA_ARGS__)) {               \
+        const Lock held(m_lock);                                                                             \
+        const char* const names[] = {__VA_ARGS__};                                                           \
+        return GetForFov<shapes::kind>(m_genicam, fov, names, {KDW_GIC_FIELD_ARGS(__VA_ARGS__)});            \
+    }                                                                                                        \
+    std::uint32_t CKDWSDKGenICam::set(unsigned char fov,                                                     \
+                                      KDW_GIC_FIELD_PARAMS(shapes::kind::Sdk, __VA_ARGS__)) {                \
+        const Lock held(m_lock);                                                                             \
+        const char* const names[] = {__VA_ARGS__};                                                           \
+        return SetForFov<shapes::kind>(m_genicam, fov, names, {KDW_GIC_FIELD_ARGS(__VA_ARGS__)});            \
+    }
 
-std::uint32_t CKDWSDKGenICam::SetFocusNearPos(unsigned char fov, unsigned int position) {
-    const Lock held(m_lock);
-    return SetForFov<shapes::SUInt32>(m_genicam, fov, kNear, {position});
-}
+// clang-format off
+KDW_GIC_FOV_VALUES(GetFocusNearPos, SetFocusNearPos, SUInt32, "FocusNearPosition")
+KDW_GIC_FOV_VALUES(GetFocusFarPos, SetFocusFarPos, SUInt32, "FocusFarPosition")
+KDW_GIC_FOV_VALUES(MfgGetFocusSpeeds, MfgSetFocusSpeeds, SUInt32, "FocusSlowSpeed", "FocusMediumSpeed", "FocusFastSpeed")
+KDW_GIC_FOV_VALUES(MfgGetFocusSlowControl, MfgSetFocusSlowControl, SEnum8, "FocusSlowControl")
+KDW_GIC_FOV_VALUES(MfgGetFocusPositionIncrement, MfgSetFocusPositionIncrement, SUInt32, "FocusPositionIncrement")
+KDW_GIC_FOV_VALUES(MfgGetFocusAccuracy, MfgSetFocusAccuracy, SUInt32, "FocusAccuracy")
+// clang-format on
 
-std::uint32_t CKDWSDKGenICam::GetFocusFarPos(unsigned char fov, unsigned int* position) {
-    const Lock held(m_lock);
-    return GetForFov<shapes::SUInt32>(m_genicam, fov, kFar, {position});
-}
-
-std::uint32_t CKDWSDKGenICam::SetFocusFarPos(unsigned char fov, unsigned int position) {
-    const Lock held(m_lock);
-    return SetForFov<shapes::SUInt32>(m_genicam, fov, kFar, {position});
-}
-
-std::uint32_t CKDWSDKGenICam::MfgGetFocusSpeeds(unsigned char fov, unsigned int* slow, unsigned int* medium,
-                                                unsigned int* fast) {
-    const Lock held(m_lock);
-    return GetForFov<shapes::SUInt32>(m_genicam, fov, kSpeeds, {slow, medium, fast});
-}
-
-std::uint32_t CKDWSDKGenICam::MfgSetFocusSpeeds(unsigned char fov, unsigned int slow, unsigned int medium,
-                                                unsigned int fast) {
-    const Lock held(m_lock);
-    return SetForFov<shapes::SUInt32>(m_genicam, fov, kSpeeds, {slow, medium, fast});
-}
-
-std::uint32_t CKDWSDKGenICam::MfgGetFocusSlowControl(unsigned char fov, unsigned char* control) {
-    const Lock held(m_lock);
-    return GetForFov<shapes::SEnum8>(m_genicam, fov, kSlowControl, {control});
-}
-
-std::uint32_t CKDWSDKGenICam::MfgSetFocusSlowControl(unsigned char fov, unsigned char control) {
-    const Lock held(m_lock);
-    return SetForFov<shapes::SEnum8>(m_genicam, fov, kSlowControl, {control});
-}
-
-std::uint32_t CKDWSDKGenICam::MfgGetFocusPositionIncrement(unsigned char fov, unsigned int* increment) {
-    const Lock held(m_lock);
-    return GetForFov<shapes::SUInt32>(m_genicam, fov, kIncrement, {increment});
-}
-
-std::uint32_t CKDWSDKGenICam::MfgSetFocusPositionIncrement(unsigned char fov, unsigned int increment) {
-    const Lock held(m_lock);
-    return SetForFov<shapes::SUInt32>(m_genicam, fov, kIncrement, {increment});
-}
-
-std::uint32_t CKDWSDKGenICam::MfgGetFocusAccuracy(unsigned char fov, unsigned int* accuracy) {
-    const Lock held(m_lock);
-    return GetForFov<shapes::SUInt32>(m_genicam, fov, kAccuracy, {accuracy});
-}
-
-std::uint32_t CKDWSDKGenICam::MfgSetFocusAccuracy(unsigned char fov, unsigned int accuracy) {
-    const Lock held(m_lock);
-    return SetForFov<shapes::SUInt32>(m_genicam, fov, kAccuracy, {accuracy});
-}
+#undef KDW_GIC_FOV_VALUES

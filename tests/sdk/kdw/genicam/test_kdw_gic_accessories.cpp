@@ -20,17 +20,6 @@ namespace {
 
 constexpr std::uint32_t kFailed = 0xFFFFFFFFu;
 
-bool Logged(SGicCamera& camera, const std::string& access) {
-    for (const std::string& line : camera.map->Log())
-        if (line == access)
-            return true;
-    return false;
-}
-
-bool Executed(SGicCamera& camera, const std::string& command) {
-    return Logged(camera, command + " Execute");
-}
-
 TEST(KdwGicAccessories, PresenceStyles) {
     using Query = std::uint32_t (CKDWSDKGenICam::*)(bool*);
     const struct {
@@ -64,7 +53,7 @@ TEST(KdwGicAccessories, PresenceStyles) {
         bool answer = true;
         EXPECT_EQ(c.code, (camera.sdk.*c.query)(&answer));
         EXPECT_EQ(!c.answered, answer);
-        EXPECT_EQ(c.remove || c.answered, !Logged(camera, c.feature + std::string(" value")));
+        EXPECT_EQ(c.remove || c.answered, !camera.Logged(c.feature + std::string(" value")));
     }
 }
 
@@ -170,7 +159,7 @@ TEST(KdwGicAccessories, FilterSelection) {
             camera.map->Fail("FilterWheelDesiredFilterID", EAccess::SetValue, EFault::Access);
         EXPECT_EQ(c.code, camera.sdk.SetCurrentFilterID(3));
         EXPECT_EQ(c.writes, camera.Writes());
-        EXPECT_EQ(c.selected, Executed(camera, "FilterWheelSelectDesiredFilterID"));
+        EXPECT_EQ(c.selected, camera.Executed("FilterWheelSelectDesiredFilterID"));
     }
 }
 
@@ -300,7 +289,7 @@ TEST(KdwGicAccessories, FlagAndCoverMoves) {
         EXPECT_EQ(c.writes, camera.Writes());
         for (const char* command :
              {"FlagMoveToInFOV", "FlagMoveToStowed", "LensCoverMoveToOpen", "LensCoverMoveToClosed"})
-            EXPECT_EQ(c.executed && std::string(c.executed) == command, Executed(camera, command)) << command;
+            EXPECT_EQ(c.executed && std::string(c.executed) == command, camera.Executed(command)) << command;
     }
 }
 

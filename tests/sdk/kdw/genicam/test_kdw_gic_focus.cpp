@@ -28,13 +28,6 @@ namespace {
 
 constexpr std::uint32_t kFailed = 0xFFFFFFFFu;
 
-bool Executed(SGicCamera& camera, const std::string& command) {
-    for (const std::string& line : camera.map->Log())
-        if (line == command + " Execute")
-            return true;
-    return false;
-}
-
 // Whether another thread can take the object's lock now (bounded, so a held lock fails the test
 // instead of hanging it).
 bool LockIsFree(CKDWSDKGenICam& sdk) {
@@ -100,7 +93,7 @@ TEST(KdwGicFocus, MovesToAPosition) {
             EXPECT_EQ(0u, (camera.sdk.*m.set)(m.position));
             EXPECT_EQ((std::vector<std::string>{std::string(m.desired) + " setValue " + position}),
                       camera.Writes());
-            EXPECT_TRUE(Executed(camera, m.command));
+            EXPECT_TRUE(camera.Executed(m.command));
         }
         {
             SGicCamera camera;
@@ -113,7 +106,7 @@ TEST(KdwGicFocus, MovesToAPosition) {
             SGicCamera camera;
             camera.map->Fail(m.desired, EAccess::SetValue, EFault::Access);
             EXPECT_EQ(170u, (camera.sdk.*m.set)(m.position));
-            EXPECT_FALSE(Executed(camera, m.command));
+            EXPECT_FALSE(camera.Executed(m.command));
         }
         // A look-up that throws, whatever it throws, is a failure; the lock is given back.
         for (EFault fault : {EFault::Runtime, EFault::Timeout, EFault::NonStandard}) {
@@ -364,7 +357,7 @@ TEST(KdwGicFocus, AutoFocusRuns) {
             std::atomic<int> reads{0};
             ScriptStatus(*camera.map, {0}, reads);
             EXPECT_EQ(0u, (camera.sdk.*r.run)(false));
-            EXPECT_TRUE(Executed(camera, r.command));
+            EXPECT_TRUE(camera.Executed(r.command));
             EXPECT_EQ(0, reads.load());
         }
         {
