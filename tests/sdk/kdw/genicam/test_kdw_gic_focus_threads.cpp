@@ -16,6 +16,7 @@
 #include <mutex>
 #include <thread>
 #include <utility>
+#include <vector>
 
 using kdw::test::FakeKdwNodeMap;
 using kdw::test::SFakeValue;
@@ -64,6 +65,7 @@ TEST(KdwGicFocusThreads, OtherCallsCompleteBetweenAutoFocusPolls) {
 
     std::atomic<int> completed{0};
     std::atomic<int> late{0};
+    std::vector<std::future<bool>> blocked; // touched by the waiting thread only, until it ends
     CPollTiming timing([&] {
         // Another thread's status read and focus stop, while the waiting thread pauses.
         auto other = std::async(std::launch::async, [&] {
@@ -73,7 +75,10 @@ TEST(KdwGicFocusThreads, OtherCallsCompleteBetweenAutoFocusPolls) {
             return read && sdk.FocusMove(0) == 0;
         });
         if (other.wait_for(kBound) != std::future_status::ready) {
+            // The wait kept the lock: let it end, and the blocked call with it, after this poll.
             late.fetch_add(1);
+            status.store(1);
+            blocked.push_back(std::move(other));
             return;
         }
         if (other.get())
@@ -85,6 +90,8 @@ TEST(KdwGicFocusThreads, OtherCallsCompleteBetweenAutoFocusPolls) {
     auto waiting = std::async(std::launch::async, [&] { return sdk.AutoFocusFast(true); });
     ASSERT_EQ(std::future_status::ready, waiting.wait_for(2 * kBound));
     EXPECT_EQ(0u, waiting.get());
+    for (auto& call : blocked)
+        call.wait();
     EXPECT_EQ(2, timing.polls());
     EXPECT_EQ(2, completed.load());
     EXPECT_EQ(0, late.load());
