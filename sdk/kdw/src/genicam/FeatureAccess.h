@@ -27,6 +27,8 @@ public:
 // Installs timing (null: the default again) and answers the one it replaces. The caller keeps
 // timing alive while it is installed.
 ITiming* SetTiming(ITiming* timing);
+// The timing installed now.
+ITiming& Timing();
 
 inline constexpr std::uint32_t kRetrySleepMs = 600;
 inline constexpr std::uint32_t kCommandPollMs = 250;

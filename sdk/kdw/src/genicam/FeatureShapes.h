@@ -38,8 +38,9 @@ template <class K> std::uint32_t SetGuarded(GenICamPtr g, const char* name, type
 }
 
 // The questions a presence row asks. Exists and Available always answer 0 and fill the output;
-// ExistsThenBool reads the Boolean when the feature exists and answers false with 0 otherwise.
-enum class EQuery { Exists, Available, ExistsThenBool };
+// ExistsThenBool reads the Boolean when the feature exists and answers false with 0 otherwise;
+// AvailableThenBool does the same for a feature that exists and is available now.
+enum class EQuery { Exists, Available, ExistsThenBool, AvailableThenBool };
 
 inline std::uint32_t Query(GenICamPtr g, const char* name, EQuery query, bool* out) {
     switch (query) {
@@ -50,9 +51,11 @@ inline std::uint32_t Query(GenICamPtr g, const char* name, EQuery query, bool* o
         *out = gicIsAvailable(g, name);
         return 0;
     case EQuery::ExistsThenBool:
+    case EQuery::AvailableThenBool:
         break;
     }
-    if (!gicExists(g, name)) {
+    const bool present = query == EQuery::ExistsThenBool ? gicExists(g, name) : gicIsAvailable(g, name);
+    if (!present) {
         *out = false;
         return 0;
     }

@@ -7,42 +7,6 @@ namespace {
 constexpr std::uint32_t kNotSupported = 2;
 }
 
-std::uint32_t CKDWSDKGenICam::GetFilterWheelPresent(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::ScanFilters() {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetFilterIDs(unsigned char*, unsigned char*, unsigned char*, unsigned char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetCurrentFilterID(unsigned char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetCurrentFilterID(unsigned char) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetNumFilters(unsigned char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetFilterReplaceable(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetFilterIDInSlot(unsigned char, unsigned char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetFilterIDInSlot(unsigned char, unsigned char) {
-    return kNotSupported;
-}
-
 std::uint32_t CKDWSDKGenICam::DeleteNUC(const char*) {
     return kNotSupported;
 }
@@ -174,174 +138,6 @@ std::uint32_t CKDWSDKGenICam::UploadFactoryDefaultStateStd(const char*,
 }
 
 std::uint32_t CKDWSDKGenICam::GetFactoryDefaultStateFileInfo(unsigned int*, unsigned long long*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetFlagPresent(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetFlagTemperatureControlled(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetFlagState(unsigned char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetFlagState(unsigned char) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetFlagDesiredTemperature(float*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetFlagDesiredTemperature(float) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetFlagCoolerEnabled(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetFlagCoolerEnabled(bool) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetFocusPresent(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetFocusRange(unsigned int*, unsigned int*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetFocusPos(unsigned int*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetFocusPos(unsigned int) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::AutoFocusFull(bool) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::AutoFocusFast(bool) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetAutoFocusROIShowWhenFocusing(bool) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetAutoFocusROIShowWhenFocusing(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetAutoFocusROISize(unsigned short) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetAutoFocusROISize(unsigned short*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetAutoFocusROIPosition(unsigned char) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetAutoFocusROIPosition(unsigned char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetAutoFocusStatus(unsigned short*, char*, int) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetAutoFocusResult(unsigned short*, char*, int) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::WaitForAutoFocusDone() {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetFocusCurrentPos(unsigned int*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::FocusNear() {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::FocusFar() {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::FocusMove(int) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::FocusMovePercent(float) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetFocusMovePercentAvailable(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::FocusMoveBy(int) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::FocusMoveTo(unsigned int) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetFocusToDistanceAvailable(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::FocusToDistance(float) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetFocusToDistanceMin(float*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetFocusToDistanceMax(float*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetFOVPresent(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetFOV(unsigned char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetFOV(unsigned char) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetFocusNearPos(unsigned char, unsigned int*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetFocusNearPos(unsigned char, unsigned int) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetFocusFarPos(unsigned char, unsigned int*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetFocusFarPos(unsigned char, unsigned int) {
     return kNotSupported;
 }
 
@@ -806,38 +602,6 @@ std::uint32_t CKDWSDKGenICam::UploadFileStd(const char*, const char*,
     return kNotSupported;
 }
 
-std::uint32_t CKDWSDKGenICam::MfgGetFocusSpeeds(unsigned char, unsigned int*, unsigned int*, unsigned int*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::MfgSetFocusSpeeds(unsigned char, unsigned int, unsigned int, unsigned int) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::MfgGetFocusSlowControl(unsigned char, unsigned char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::MfgSetFocusSlowControl(unsigned char, unsigned char) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::MfgGetFocusPositionIncrement(unsigned char, unsigned int*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::MfgSetFocusPositionIncrement(unsigned char, unsigned int) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::MfgGetFocusAccuracy(unsigned char, unsigned int*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::MfgSetFocusAccuracy(unsigned char, unsigned int) {
-    return kNotSupported;
-}
-
 std::uint32_t CKDWSDKGenICam::GetCameraLinkTypeAvailable(bool*) {
     return kNotSupported;
 }
@@ -851,66 +615,6 @@ std::uint32_t CKDWSDKGenICam::GetCameraLinkType(unsigned char*) {
 }
 
 std::uint32_t CKDWSDKGenICam::SetCameraLinkType(unsigned char) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetFOVIsContinuous(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetFOVRange(unsigned int*, unsigned int*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetFOVPos(unsigned int*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetFOVPos(unsigned int) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetFOVCurrentPos(unsigned int*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::FOVMin() {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::FOVMax() {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::FOVMove(int) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::FOVMovePercent(float) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetFOVMovePercentAvailable(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::FOVMoveBy(int) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::FOVMoveTo(unsigned int) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetLensControlType(unsigned char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetLensControlType(unsigned char) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetLensControlTypeWritable(bool*) {
     return kNotSupported;
 }
 
@@ -982,18 +686,6 @@ std::uint32_t CKDWSDKGenICam::SetBlackHotEnabled(bool) {
     return kNotSupported;
 }
 
-std::uint32_t CKDWSDKGenICam::GetFilterInfoAvailable(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetFilterInfoName(unsigned int, char*, int) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetFilterInfoName(unsigned int, const char*) {
-    return kNotSupported;
-}
-
 std::uint32_t CKDWSDKGenICam::ListDir(const char*, tyx::TArray<kdwSDirEntry>&) {
     return kNotSupported;
 }
@@ -1011,18 +703,6 @@ std::uint32_t CKDWSDKGenICam::GetColor(unsigned char, unsigned char*) {
 }
 
 std::uint32_t CKDWSDKGenICam::SetColor(unsigned char, unsigned char) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetLensCoverPresent(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetLensCoverState(unsigned char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetLensCoverState(unsigned char) {
     return kNotSupported;
 }
 
@@ -1079,41 +759,5 @@ std::uint32_t CKDWSDKGenICam::GetDeviceTLTypeAvailable(bool*) {
 }
 
 std::uint32_t CKDWSDKGenICam::GetDeviceTLType(unsigned char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetFocusManualMode(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetLensInfoAvailable(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetLensFocalLength(int*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetLensBandPass(unsigned char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetLensSpecificType(unsigned int*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetLensSpecificTypeAvailable(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetLensAthermalizationEnabledAvailable(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetLensAthermalizationEnabled(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetLensAthermalizationEnabled(bool) {
     return kNotSupported;
 }

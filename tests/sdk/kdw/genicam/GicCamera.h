@@ -38,6 +38,14 @@ struct SGicCamera {
                 return true;
         return false;
     }
+    // Whether the log holds that access ("<feature> <access>").
+    bool Logged(const std::string& access) {
+        for (const std::string& line : map->Log())
+            if (line == access)
+                return true;
+        return false;
+    }
+    bool Executed(const std::string& command) { return Logged(command + " Execute"); }
     CCountingTiming timing;
     tyx::TSharedPtr<FakeKdwNodeMap> map;
     CKDWSDKGenICam sdk;

@@ -82,6 +82,11 @@ const std::map<std::string, bool> kCommandWaits = {
     {"CorrectionAbort", false},
     {"CorrectionAccept", false},
     {"CorrectionDiscard", false},
+    {"FilterWheelScan", true},
+    {"FocusNear", true},
+    {"FocusFar", true},
+    {"FOVMin", true},
+    {"FOVMax", true},
 };
 
 // The log shows the command (of that base name, under the name the camera gives it) executed

@@ -87,6 +87,8 @@ public:
     SFakeValue Peek(const std::string& name);
     long long PeekInteger(const std::string& name) { return Peek(name).integer; }
     void Poke(const std::string& name, const SFakeValue& value);
+    void PokeInteger(const std::string& name, long long value) { Poke(name, SFakeValue{value, 0, {}}); }
+    void PokeText(const std::string& name, const std::string& text) { Poke(name, SFakeValue{0, 0, text}); }
 
     // The accesses so far, in order; ClearLog forgets them.
     std::vector<std::string> Log();

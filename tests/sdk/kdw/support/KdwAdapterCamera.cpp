@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <string>
+#include <utility>
 
 namespace kdw::test {
 
@@ -41,11 +42,14 @@ const char* const kCounts[] = {"Total",
                                "BelowADMinSource2",
                                "Factory",
                                "New"};
+constexpr std::uint32_t kLensAddress = 0x100;
+constexpr std::uint32_t kRegisterBytes = 0x200;
 
-std::string Register(const std::string& name, std::uint32_t address, const char* access) {
+std::string Register(const std::string& name, std::uint32_t address, const char* access,
+                     const char* sign = "Unsigned", const char* cache = "") {
     return "  <IntReg Name=\"" + name + "Reg\"><Address>" + std::to_string(address) +
-           "</Address><Length>4</Length><AccessMode>" + access +
-           "</AccessMode><Sign>Unsigned</Sign><Endianess>LittleEndian</Endianess></IntReg>\n";
+           "</Address><Length>4</Length><AccessMode>" + access + "</AccessMode>" + cache + "<Sign>" + sign +
+           "</Sign><Endianess>LittleEndian</Endianess></IntReg>\n";
 }
 
 std::string Enumeration(const std::string& name, std::initializer_list<int> values) {
@@ -91,6 +95,58 @@ void AddNucFeatures(std::uint8_t boardType, std::string& features, std::string& 
         body += Register(name, address, "RO");
         address += 4;
     }
+// The lens motors of SAdapterCameraOptions::lens, their features appended to features.
+std::string LensDescription(std::string& features) {
+    struct SEnumeration {
+        const char* name;
+        std::initializer_list<std::pair<int, const char*>> entries;
+    };
+    const SEnumeration enumerations[] = {
+        {"FocusMove",
+         {{-3, "FarFast"},
+          {-2, "FarMedium"},
+          {-1, "FarSlow"},
+          {0, "Stop"},
+          {1, "NearSlow"},
+          {2, "NearMedium"},
+          {3, "NearFast"}}},
+        {"FOVMove", {{-2, "OutFast"}, {-1, "OutSlow"}, {0, "Stop"}, {1, "InSlow"}, {2, "InFast"}}},
+        {"LensControlType", {{0, "None"}, {1, "Controller1"}, {2, "Controller2"}, {3, "Controller3"}}},
+    };
+    std::string body;
+    std::uint32_t address = kLensAddress;
+    for (const SEnumeration& e : enumerations) {
+        features += std::string("<pFeature>") + e.name + "</pFeature>";
+        body += std::string("  <Enumeration Name=\"") + e.name + "\">";
+        for (const auto& [value, entry] : e.entries)
+            body += std::string("<EnumEntry Name=\"") + entry + "\"><Value>" + std::to_string(value) +
+                    "</Value></EnumEntry>";
+        body += std::string("<pValue>") + e.name + "Reg</pValue></Enumeration>\n";
+        body += Register(e.name, address, "RW", "Signed");
+        address += 4;
+    }
+    for (const char* name : {"FocusPosition", "FocusDesiredPosition", "FOVPos", "FOVDesiredPos"}) {
+        features += std::string("<pFeature>") + name + "</pFeature>";
+        body += std::string("  <Integer Name=\"") + name + "\"><pValue>" + name +
+                "Reg</pValue><Min>0</Min><Max>4294967295</Max></Integer>\n";
+        body += Register(name, address, "RW");
+        if (std::string(name) == "FocusDesiredPosition") {
+            features += "<pFeature>FocusCurrentPosition</pFeature>";
+            body += "  <Integer Name=\"FocusCurrentPosition\"><pValue>FocusCurrentPositionReg</pValue>"
+                    "</Integer>\n";
+            body +=
+                Register("FocusCurrentPosition", address, "RO", "Unsigned", "<Cachable>NoCache</Cachable>");
+        }
+        address += 4;
+    }
+    for (const char* name : {"FocusMoveToDesiredPosition", "FOVMoveToDesiredPos"}) {
+        features += std::string("<pFeature>") + name + "</pFeature>";
+        body += std::string("  <Command Name=\"") + name + "\"><pValue>" + name +
+                "Reg</pValue><CommandValue>1</CommandValue></Command>\n";
+        body += Register(name, address, "WO");
+        address += 4;
+    }
+    return body;
 }
 
 // The features' names as the board names them: the width limits of preset 0 carry "PS0" except
@@ -137,6 +193,8 @@ std::string Description(const SAdapterCameraOptions& o) {
     }
     if (o.nuc)
         AddNucFeatures(o.boardType, features, body);
+    if (o.lens)
+        body += LensDescription(features);
     return "<?xml version=\"1.0\"?>\n<RegisterDescription ModelName=\"KdwAdapterTest\">\n  <Category "
            "Name=\"Root\">" +
            features + "</Category>\n" + body + "</RegisterDescription>\n";

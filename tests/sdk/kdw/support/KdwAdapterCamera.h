@@ -26,6 +26,13 @@ struct SAdapterCameraOptions {
     // "CorrectionPS0" (true) to "CorrectionPS3" (false); and the ten read-only bad-pixel counts of
     // preset 0 ("CorrectionBadPixelTotalPS0" ...), holding 1 to 10 in their read order.
     bool nuc = false;
+    // The lens motors: the enumerations "FocusMove" (the seven speed entries, -3 "FarFast" to 3
+    // "NearFast"), "FOVMove" (-2 to 2) and "LensControlType" (0 to 3); the focus and zoom positions
+    // "FocusPosition", "FocusDesiredPosition", "FOVPos", "FOVDesiredPos"; the write-only move
+    // commands "FocusMoveToDesiredPosition" and "FOVMoveToDesiredPos", which complete at once; and
+    // "FocusCurrentPosition", which reads the desired focus position, as a motor that arrives at
+    // once would.
+    bool lens = false;
 };
 
 tyx::TSharedPtr<tyx::cam::gic::IGenICam> MakeKdwAdapterCamera(const SAdapterCameraOptions& options);
