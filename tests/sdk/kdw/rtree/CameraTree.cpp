@@ -167,6 +167,10 @@ std::string FloatText(float v) {
     return b;
 }
 
+std::string TransportParamName(const ::testing::TestParamInfo<tyx::res::test::ETransport>& info) {
+    return tyx::res::test::TransportName(info.param);
+}
+
 void ExpectGetterRows(CKDWSDKRTree& sdk, CResTreeRecorder& recorder, const std::vector<SGetterRow>& rows) {
     for (const SGetterRow& r : rows) {
         SCOPED_TRACE(r.name);

@@ -2,8 +2,11 @@
 // A camera for the acquisition, timing, identity and synchronisation tests: a 10 MHz detector with
 // every node those operations use, each preset's values apart so that a wrong preset shows.
 #include "ResTreeRecorder.h"
+#include "RuleTree.h"
 #include "TreeFixture.h"
 #include "rtree/KDWSDKRTree.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <functional>
@@ -49,6 +52,24 @@ template <class T> std::string ValueText(T v) {
     else
         return std::to_string(static_cast<unsigned long long>(v));
 }
+
+// A test over a camera tree, opened directly and through the test server over TCP: the detector
+// constants are read on opening (when they can be) and the recorder's log starts empty.
+class CCameraTest : public ::testing::TestWithParam<tyx::res::test::ETransport> {
+protected:
+    void Open(const std::vector<tyx::res::test::STreeNode>& nodes = CameraTreeNodes()) {
+        ASSERT_EQ(0, m_tree.Open(GetParam(), nodes));
+        m_tree.sdk().GetConstants();
+        m_tree.recorder().Clear();
+    }
+    CKDWSDKRTree& sdk() { return m_tree.sdk(); }
+    CResTreeRecorder& recorder() { return m_tree.recorder(); }
+
+    CRuleTree m_tree;
+};
+
+// The name of a test's transport parameter.
+std::string TransportParamName(const ::testing::TestParamInfo<tyx::res::test::ETransport>& info);
 
 // Each row's getter twice: the expected value both times, and a tree request the second time
 // only when the row is not cached.

@@ -14,29 +14,15 @@
 #include <string>
 #include <vector>
 
-using kdw::test::CameraTreeNodes;
-using kdw::test::CRuleTree;
 using kdw::test::PresetNode;
 using kdw::test::Requests;
 using kdw::test::SResCall;
 using kdw::test::Writes;
 using tyx::res::test::ETransport;
-using tyx::res::test::STreeNode;
 
 namespace {
 
-class Acquisition : public ::testing::TestWithParam<ETransport> {
-protected:
-    void Open(const std::vector<STreeNode>& nodes = CameraTreeNodes()) {
-        ASSERT_EQ(0, m_tree.Open(GetParam(), nodes));
-        ASSERT_EQ(0u, sdk().GetConstants());
-        recorder().Clear();
-    }
-    CKDWSDKRTree& sdk() { return m_tree.sdk(); }
-    kdw::test::CResTreeRecorder& recorder() { return m_tree.recorder(); }
-
-    CRuleTree m_tree;
-};
+class Acquisition : public kdw::test::CCameraTest {};
 
 // ---- Window ------------------------------------------------------------------------------------
 
@@ -350,8 +336,6 @@ TEST_P(Acquisition, SubframesEnabledInPresetOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Trees, Acquisition, ::testing::Values(ETransport::Database, ETransport::TCP),
-                         [](const auto& info) {
-                             return std::string(tyx::res::test::TransportName(info.param));
-                         });
+                         kdw::test::TransportParamName);
 
 } // namespace

@@ -16,25 +16,13 @@
 using kdw::test::CameraTreeNodes;
 using kdw::test::CRuleTree;
 using kdw::test::PresetNode;
-using kdw::test::Requests;
-using kdw::test::SResCall;
 using kdw::test::Writes;
 using tyx::res::test::ETransport;
 using tyx::res::test::STreeNode;
 
 namespace {
 
-class Identity : public ::testing::TestWithParam<ETransport> {
-protected:
-    void Open(const std::vector<STreeNode>& nodes = CameraTreeNodes()) {
-        ASSERT_EQ(0, m_tree.Open(GetParam(), nodes));
-        recorder().Clear();
-    }
-    CKDWSDKRTree& sdk() { return m_tree.sdk(); }
-    kdw::test::CResTreeRecorder& recorder() { return m_tree.recorder(); }
-
-    CRuleTree m_tree;
-};
+class Identity : public kdw::test::CCameraTest {};
 
 const std::vector<kdw::test::SGetterRow> kRows = {
     KDW_GETTER_ROW(GetCameraType, unsigned char, "3", true),
@@ -257,8 +245,6 @@ TEST_P(Identity, SyncOutDelayOfPresetFour) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Trees, Identity, ::testing::Values(ETransport::Database, ETransport::TCP),
-                         [](const auto& info) {
-                             return std::string(tyx::res::test::TransportName(info.param));
-                         });
+                         kdw::test::TransportParamName);
 
 } // namespace

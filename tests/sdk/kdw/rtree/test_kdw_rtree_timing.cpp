@@ -15,25 +15,12 @@
 using kdw::test::CameraTreeNodes;
 using kdw::test::CRuleTree;
 using kdw::test::PresetNode;
-using kdw::test::Requests;
-using kdw::test::SResCall;
 using kdw::test::Writes;
 using tyx::res::test::ETransport;
-using tyx::res::test::STreeNode;
 
 namespace {
 
-class Timing : public ::testing::TestWithParam<ETransport> {
-protected:
-    void Open(const std::vector<STreeNode>& nodes = CameraTreeNodes()) {
-        ASSERT_EQ(0, m_tree.Open(GetParam(), nodes));
-        recorder().Clear();
-    }
-    CKDWSDKRTree& sdk() { return m_tree.sdk(); }
-    kdw::test::CResTreeRecorder& recorder() { return m_tree.recorder(); }
-
-    CRuleTree m_tree;
-};
+class Timing : public kdw::test::CCameraTest {};
 
 // The camera's constants: 4 channels (k = 8), line dead 10, dead rows 2 (absent), pre 20, post 30,
 // pipeline 5, integration dead 7, frame dead 3.
@@ -304,8 +291,6 @@ TEST_P(Timing, ABoundStopsAtTheFirstFailure) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Trees, Timing, ::testing::Values(ETransport::Database, ETransport::TCP),
-                         [](const auto& info) {
-                             return std::string(tyx::res::test::TransportName(info.param));
-                         });
+                         kdw::test::TransportParamName);
 
 } // namespace
