@@ -82,6 +82,8 @@ def main(argv):
     kdw.kdwErrorToString.restype, kdw.kdwErrorToString.argtypes = ctypes.c_char_p, [ctypes.c_int32]
     kdw.kdwGetWindow.restype = u32
     kdw.kdwGetWindow.argtypes = [vp, ctypes.c_uint8] + [ctypes.POINTER(ctypes.c_uint16)] * 4
+    kdw.kdwMfgGetClockPhaseShift.restype = u32
+    kdw.kdwMfgGetClockPhaseShift.argtypes = [vp, ctypes.POINTER(ctypes.c_uint32)]
     kdw.kdwCreateResTree.restype, kdw.kdwCreateResTree.argtypes = u32, [ctypes.POINTER(vp), vp]
     kdw.kdwCreateResTreeEx.restype, kdw.kdwCreateResTreeEx.argtypes = u32, [ctypes.POINTER(vp), vp, u32]
     kdw.kdwFromResTree.restype, kdw.kdwFromResTree.argtypes = vp, [vp]
@@ -118,9 +120,13 @@ def main(argv):
         check(handle is not None, "a handle")
         check(kdw.kdwGetResTree(handle) == tree.value, "kdwGetResTree")
         check(kdw.kdwFromResTree(tree) == handle, "kdwFromResTree")
-        words = [ctypes.c_uint16(7) for _ in range(4)]
-        check(kdw.kdwGetWindow(handle, 0, *[ctypes.byref(w) for w in words]) == NOT_SUPPORTED,
+        shift = ctypes.c_uint32(7)
+        check(kdw.kdwMfgGetClockPhaseShift(handle, ctypes.byref(shift)) == NOT_SUPPORTED and shift.value == 7,
               "an operation the back-end lacks answers 2")
+        words = [ctypes.c_uint16(7) for _ in range(4)]
+        check(kdw.kdwGetWindow(handle, 0, *[ctypes.byref(w) for w in words]) == PATH_NOT_FOUND,
+              "a camera without window nodes: the tree's code")
+        check(all(w.value == 7 for w in words), "a failed read delivers nothing")
         check(kdw.kdwTestConnection(handle) == 0, "kdwTestConnection verifies the root")
         check_enums(kdw, res, tree)
         check(kdw.kdwDestroy(handle) == 0, "kdwDestroy")

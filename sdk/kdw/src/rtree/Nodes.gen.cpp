@@ -2,3 +2,595 @@
 // Each operation is one rule of Rules.h over one node, under the object's lock.
 #include "KDWSDKRTree.h"
 #include "kdw/kdwEnums.h"
+
+std::uint32_t CKDWSDKRTree::GetIntegrationWidth(unsigned char preset, unsigned int* clocks) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::WithPresetPath(
+            ".system.settings.pn.integrationWidth", preset, true, [&](const char* path) {
+                return kdw::rtree::Read<unsigned int>(c, path, &k.presets[preset].integrationWidth, clocks);
+            });
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetIntegrationWidth(unsigned char preset, unsigned int clocks) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::WithPresetPath(".system.settings.pn.integrationWidth", preset, true,
+                                          [&](const char* path) {
+                                              return kdw::rtree::Write<unsigned int>(
+                                                  c, path, &k.presets[preset].integrationWidth, clocks, true);
+                                          });
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetFrameWidth(unsigned char preset, unsigned int* clocks) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::WithPresetPath(
+            ".system.settings.pn.frameWidth", preset, true, [&](const char* path) {
+                return kdw::rtree::Read<unsigned int>(c, path, &k.presets[preset].frameWidth, clocks);
+            });
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetFrameWidth(unsigned char preset, unsigned int clocks) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::WithPresetPath(
+            ".system.settings.pn.frameWidth", preset, true, [&](const char* path) {
+                return kdw::rtree::Write<unsigned int>(c, path, &k.presets[preset].frameWidth, clocks, true);
+            });
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetDwellCount(unsigned char preset, unsigned int* count) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::WithPresetPath(
+            ".system.settings.pn.dwellCount", preset, true, [&](const char* path) {
+                return kdw::rtree::Read<unsigned int>(c, path, &k.presets[preset].dwellCount, count);
+            });
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetDwellCount(unsigned char preset, unsigned int count) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::WithPresetPath(
+            ".system.settings.pn.dwellCount", preset, true, [&](const char* path) {
+                return kdw::rtree::Write<unsigned int>(c, path, &k.presets[preset].dwellCount, count, true);
+            });
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetSubframeEnabled(unsigned char preset, bool* value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::WithPresetPath(
+            ".system.settings.pn.subframe", preset, true, [&](const char* path) {
+                return kdw::rtree::Read<bool>(c, path, &k.presets[preset].subframeEnabled, value);
+            });
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetSubframeEnabled(unsigned char preset, bool value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::WithPresetPath(
+            ".system.settings.pn.subframe", preset, true, [&](const char* path) {
+                return kdw::rtree::Write<bool>(c, path, &k.presets[preset].subframeEnabled, value, true);
+            });
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetDigitalGain(unsigned char preset, float* gain) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::WithPresetPath(
+            ".system.settings.pn.digitalGain", preset, true, [&](const char* path) {
+                return kdw::rtree::Read<float>(c, path, &k.presets[preset].digitalGain, gain);
+            });
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetDigitalGain(unsigned char preset, float gain) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::WithPresetPath(
+            ".system.settings.pn.digitalGain", preset, true, [&](const char* path) {
+                return kdw::rtree::Write<float>(c, path, &k.presets[preset].digitalGain, gain, true);
+            });
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetDigitalOffset(unsigned char preset, float* offset) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::WithPresetPath(
+            ".system.settings.pn.digitalOffset", preset, true, [&](const char* path) {
+                return kdw::rtree::Read<float>(c, path, &k.presets[preset].digitalOffset, offset);
+            });
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetDigitalOffset(unsigned char preset, float offset) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::WithPresetPath(
+            ".system.settings.pn.digitalOffset", preset, true, [&](const char* path) {
+                return kdw::rtree::Write<float>(c, path, &k.presets[preset].digitalOffset, offset, true);
+            });
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetSaturationCountThreshold(unsigned char preset,
+                                                        unsigned short* detectorCounts) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::WithPresetPath(
+            ".system.settings.pn.saturationCountThreshold", preset, true, [&](const char* path) {
+                return kdw::rtree::Read<unsigned short>(c, path, &k.presets[preset].saturationCountThreshold,
+                                                        detectorCounts);
+            });
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetSaturationCountThreshold(unsigned char preset, unsigned short detectorCounts) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::WithPresetPath(
+            ".system.settings.pn.saturationCountThreshold", preset, true, [&](const char* path) {
+                return kdw::rtree::Write<unsigned short>(c, path, &k.presets[preset].saturationCountThreshold,
+                                                         detectorCounts, true);
+            });
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetSaturationPixelThreshold(unsigned char preset, unsigned int* pixels) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::WithPresetPath(
+            ".system.settings.pn.saturationPixelThreshold", preset, true, [&](const char* path) {
+                return kdw::rtree::Read<unsigned int>(c, path, &k.presets[preset].saturationPixelThreshold,
+                                                      pixels);
+            });
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetSaturationPixelThreshold(unsigned char preset, unsigned int pixels) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::WithPresetPath(
+            ".system.settings.pn.saturationPixelThreshold", preset, true, [&](const char* path) {
+                return kdw::rtree::Write<unsigned int>(c, path, &k.presets[preset].saturationPixelThreshold,
+                                                       pixels, true);
+            });
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetSaturatedPixels(unsigned char preset, unsigned int* value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::WithPresetPath(
+            ".system.settings.pn.saturatedPixels", preset, false,
+            [&](const char* path) { return kdw::rtree::Read<unsigned int>(c, path, nullptr, value); });
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetPresetSequencingMode(unsigned char* mode) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::EnumRead(c, ".system.settings.presetSequencingMode", kdwPresetSequencingModeEnum,
+                                    &k.presetSequencingMode, mode);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetSuperframeWidth(unsigned int* clocks) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<unsigned int>(c, ".system.settings.superframeWidth", &k.superframeWidth,
+                                              clocks);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetSuperframeWidth(unsigned int clocks) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Write<unsigned int>(c, ".system.settings.superframeWidth", &k.superframeWidth,
+                                               clocks, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetActivePreset(unsigned char* preset) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<unsigned char>(c, ".system.settings.activePreset", &k.activePreset, preset);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetActivePreset(unsigned char preset) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Write<unsigned char>(c, ".system.settings.activePreset", &k.activePreset, preset,
+                                                true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetInvertEnabled(bool* value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<bool>(c, ".system.settings.fpa.invert", &k.invertEnabled, value);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetInvertEnabled(bool value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::SlowWrite(c, 30000, [&] {
+            return kdw::rtree::Write<bool>(c, ".system.settings.fpa.invert", &k.invertEnabled, value, true);
+        });
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetRevertEnabled(bool* value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<bool>(c, ".system.settings.fpa.revert", &k.revertEnabled, value);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetRevertEnabled(bool value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::SlowWrite(c, 30000, [&] {
+            return kdw::rtree::Write<bool>(c, ".system.settings.fpa.revert", &k.revertEnabled, value, true);
+        });
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetGainLevel(unsigned char* level) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<unsigned char>(c, ".system.settings.fpa.gainLevel", &k.gainLevel, level);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetGainLevel(unsigned char level) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Write<unsigned char>(c, ".system.settings.fpa.gainLevel", &k.gainLevel, level,
+                                                true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetSaturatedFlag(bool* value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Read<bool>(c, ".system.settings.saturatedFlag", nullptr, value);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetCameraSN(char* buffer, int size) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::ReadText(c, ".version.product.serial", &k.cameraSN, buffer, size);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetCameraSN(const char* serialNumber) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::WriteText(c, ".version.product.serial", &k.cameraSN, serialNumber, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetCameraModel(char* buffer, int size) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::ReadText(c, ".version.product.name", &k.cameraModel, buffer, size);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetCameraModel(const char* modelName) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::WriteText(c, ".version.product.name", &k.cameraModel, modelName, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetCameraType(unsigned char* cameraType) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<unsigned char>(c, ".version.product.cameraType", &k.cameraType, cameraType);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetCameraType(unsigned char cameraType) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Write<unsigned char>(c, ".version.product.cameraType", &k.cameraType, cameraType,
+                                                true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetCameraSubtype(unsigned char* subtype) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<unsigned char>(c, ".version.product.subType", &k.cameraSubtype, subtype);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetCameraSubtype(unsigned char subtype) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Write<unsigned char>(c, ".version.product.subType", &k.cameraSubtype, subtype,
+                                                true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetDetectorType(unsigned char* detectorType) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<unsigned char>(c, ".version.product.detectorType", &k.detectorType,
+                                               detectorType);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetDetectorType(unsigned char detectorType) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Write<unsigned char>(c, ".version.product.detectorType", &k.detectorType,
+                                                detectorType, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetReadout(unsigned char* readoutType) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<unsigned char>(c, ".version.product.roicType", &k.readout, readoutType);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetReadout(unsigned char readoutType) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Write<unsigned char>(c, ".version.product.roicType", &k.readout, readoutType,
+                                                true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetFPAColdTemperature(float* kelvin) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<float>(c, ".system.settings.fpa.coldTemp", &k.fpaColdTemperature, kelvin);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetFPAColdTemperature(float kelvin) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Write<float>(c, ".system.settings.fpa.coldTemp", &k.fpaColdTemperature, kelvin,
+                                        true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetFPATemperature(float* kelvin) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Read<float>(c, ".system.tempsens.FPA", nullptr, kelvin);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetTzTemperatures(float* chassis) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Read<float>(c, ".system.tempsens.chassis", nullptr, chassis);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetLensTemperature(float* value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Read<float>(c, ".system.lens.temperature", nullptr, value);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetFlagTemperature(float* celsius) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Read<float>(c, ".system.settings.flag.temperature", nullptr, celsius);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetIRIGLocked(bool* value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Read<bool>(c, ".system.irig.locked", nullptr, value);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetFrameSyncMode(unsigned char* value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::EnumRead(c, ".system.settings.sync.start", kdwFrameSyncModeEnum, &k.frameSyncMode,
+                                    value);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetFrameSyncMode(unsigned char value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::EnumWrite(c, ".system.settings.sync.start", kdwFrameSyncModeText, &k.frameSyncMode,
+                                     value, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetFrameSyncSource(unsigned char* value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::EnumRead(c, ".system.settings.sync.source", kdwFrameSyncSourceEnum,
+                                    &k.frameSyncSource, value);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetFrameSyncSource(unsigned char value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::EnumWrite(c, ".system.settings.sync.source", kdwFrameSyncSourceText,
+                                     &k.frameSyncSource, value, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetFrameSyncPolarity(unsigned char* value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::EnumRead(c, ".system.settings.sync.extPolarity", kdwPolarityEnum,
+                                    &k.frameSyncPolarity, value);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetFrameSyncPolarity(unsigned char value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::EnumWrite(c, ".system.settings.sync.extPolarity", kdwPolarityText,
+                                     &k.frameSyncPolarity, value, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetFrameSyncDelay(float* microseconds) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<float>(c, ".system.settings.sync.extDelay", &k.frameSyncDelay, microseconds);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetFrameSyncDelay(float microseconds) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Write<float>(c, ".system.settings.sync.extDelay", &k.frameSyncDelay, microseconds,
+                                        true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetTriggerSource(unsigned char* value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::EnumRead(c, ".system.settings.trigger.source", kdwTriggerSourceEnum,
+                                    &k.triggerSource, value);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetTriggerSource(unsigned char value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::EnumWrite(c, ".system.settings.trigger.source", kdwTriggerSourceText,
+                                     &k.triggerSource, value, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetTriggerPolarity(unsigned char* value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::EnumRead(c, ".system.settings.trigger.extPolarity", kdwPolarityEnum,
+                                    &k.triggerPolarity, value);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetTriggerPolarity(unsigned char value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::EnumWrite(c, ".system.settings.trigger.extPolarity", kdwPolarityText,
+                                     &k.triggerPolarity, value, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetTriggerDelay(float* microseconds) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<float>(c, ".system.settings.trigger.extDelay", &k.triggerDelay, microseconds);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetTriggerDelay(float microseconds) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Write<float>(c, ".system.settings.trigger.extDelay", &k.triggerDelay, microseconds,
+                                        true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetSequenceCount(unsigned int* value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<unsigned int>(c, ".system.settings.trigger.sequenceCount", &k.sequenceCount,
+                                              value);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetSequenceCount(unsigned int value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Write<unsigned int>(c, ".system.settings.trigger.sequenceCount", &k.sequenceCount,
+                                               value, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetInternalTriggerWidth(unsigned int* cameraClockCounts) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<unsigned int>(c, ".system.settings.trigger.intWidth", &k.internalTriggerWidth,
+                                              cameraClockCounts);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetInternalTriggerWidth(unsigned int cameraClockCounts) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Write<unsigned int>(c, ".system.settings.trigger.intWidth",
+                                               &k.internalTriggerWidth, cameraClockCounts, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetTriggerMode(unsigned char* value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::EnumRead(c, ".system.settings.trigger.mode", kdwTriggerModeEnum, &k.triggerMode,
+                                    value);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetTriggerMode(unsigned char value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::EnumWrite(c, ".system.settings.trigger.mode", kdwTriggerModeText, &k.triggerMode,
+                                     value, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::RearmTrigger() {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Command(c, ".system.settings.trigger.rearm", true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SoftwareTrigger() {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Command(c, ".system.settings.trigger.softwareTrigger", true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetIntegrateOutPolarity(unsigned char* polarity) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::EnumRead(c, ".system.settings.integrateOutPolarity", kdwPolarityEnum,
+                                    &k.integrateOutPolarity, polarity);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetIntegrateOutPolarity(unsigned char polarity) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::EnumWrite(c, ".system.settings.integrateOutPolarity", kdwPolarityText,
+                                     &k.integrateOutPolarity, polarity, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetIRIGLatchSource(unsigned char* value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::EnumRead(c, ".system.settings.irigLatchSource", kdwIRIGLatchSourceEnum,
+                                    &k.irigLatchSource, value);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetIRIGLatchSource(unsigned char value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::EnumWrite(c, ".system.settings.irigLatchSource", kdwIRIGLatchSourceText,
+                                     &k.irigLatchSource, value, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetSyncOutSource(unsigned char* value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::EnumRead(c, ".system.settings.syncOutSource", kdwSyncOutSourceEnum,
+                                    &k.syncOutSource, value);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetSyncOutSource(unsigned char value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::EnumWrite(c, ".system.settings.syncOutSource", kdwSyncOutSourceText,
+                                     &k.syncOutSource, value, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetSyncOutDelay(unsigned char preset, float* microseconds) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::WithPresetPath(
+            ".system.settings.pn.syncOutDelay", preset, true, [&](const char* path) {
+                return kdw::rtree::Read<float>(c, path, &k.presets[preset].syncOutDelay, microseconds);
+            });
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetSyncOutDelay(unsigned char preset, float microseconds) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::WithPresetPath(
+            ".system.settings.pn.syncOutDelay", preset, true, [&](const char* path) {
+                return kdw::rtree::Write<float>(c, path, &k.presets[preset].syncOutDelay, microseconds, true);
+            });
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetSyncOutPolarity(unsigned char* polarity) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::EnumRead(c, ".system.settings.syncOutPolarity", kdwPolarityEnum,
+                                    &k.syncOutPolarity, polarity);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetSyncOutPolarity(unsigned char polarity) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::EnumWrite(c, ".system.settings.syncOutPolarity", kdwPolarityText,
+                                     &k.syncOutPolarity, polarity, true);
+    });
+}

@@ -232,13 +232,11 @@ template <class T> struct TField {
     T* value;         // read into, or written from
 };
 
-// Writes true to the group's ".read" node, then reads its value nodes in order; the first error is
-// returned and nothing is delivered unless every read succeeded.
-template <class... T> std::uint32_t LatchedRead(const SContext& c, const char* group, TField<T>... fields) {
+// Reads the group's value nodes in order; the first error is returned and nothing is delivered
+// unless every read succeeded.
+template <class... T> std::uint32_t ReadFields(const SContext& c, const char* group, TField<T>... fields) {
     SPath path;
-    if (!JoinPath(group, "read", path))
-        return kFailed;
-    std::uint32_t code = Command(c, path.text);
+    std::uint32_t code = 0;
     std::tuple<T...> values{};
     auto readOne = [&](const char* name, auto& value) {
         if (code != 0)
@@ -250,6 +248,16 @@ template <class... T> std::uint32_t LatchedRead(const SContext& c, const char* g
         return code;
     std::apply([&](auto&... v) { ((*fields.value = v), ...); }, values);
     return 0;
+}
+
+// Writes true to the group's ".read" node, then reads its value nodes in order (ReadFields).
+template <class... T> std::uint32_t LatchedRead(const SContext& c, const char* group, TField<T>... fields) {
+    SPath path;
+    if (!JoinPath(group, "read", path))
+        return kFailed;
+    if (const std::uint32_t code = Command(c, path.text))
+        return code;
+    return ReadFields(c, group, fields...);
 }
 
 // Writes the value nodes in order, then true to the group's ".commit" node; the first error stops

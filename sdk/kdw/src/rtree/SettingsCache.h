@@ -52,12 +52,61 @@ struct SPresetEntries {
 
 inline constexpr unsigned kPresets = 4;
 
+// The six window limits, read as one group.
+struct SWindowLimits {
+    std::uint16_t minimumWidth = 0;
+    std::uint16_t maximumWidth = 0;
+    std::uint16_t minimumHeight = 0;
+    std::uint16_t maximumHeight = 0;
+    std::uint16_t xIncrement = 0;
+    std::uint16_t yIncrement = 0;
+};
+
+// The IRIG time a trigger waits for, latched and committed as one group.
+struct SIrigTriggerTime {
+    std::uint16_t day = 0;
+    std::uint8_t hour = 0;
+    std::uint8_t minute = 0;
+    std::uint8_t second = 0;
+    std::uint16_t millisecond = 0;
+    std::uint16_t microsecond = 0;
+};
+
 struct SSettingsCache {
     std::array<SPresetEntries, kPresets> presets;
     // Global entries: one per cached operation of the settings over the resource tree.
     TTextEntry<kShortText> cameraModel;
     TTextEntry<kShortText> cameraSN;
     TEntry<std::uint8_t> triggerMode;
+    // Acquisition settings.
+    TEntry<SWindowLimits> windowLimits;
+    TEntry<std::uint8_t> presetSequencingMode;
+    TEntry<std::uint32_t> superframeWidth;
+    TEntry<std::uint8_t> activePreset;
+    TEntry<bool> invertEnabled;
+    TEntry<bool> revertEnabled;
+    TEntry<std::uint8_t> gainLevel;
+    // Identity, cooling, synchronisation and triggers.
+    TEntry<std::uint8_t> cameraType;
+    TEntry<std::uint8_t> cameraSubtype;
+    TEntry<std::uint8_t> detectorType;
+    TEntry<std::uint8_t> readout;
+    TEntry<std::uint8_t> variant;
+    TEntry<float> fpaColdTemperature;
+    TEntry<std::uint8_t> frameSyncMode;
+    TEntry<std::uint8_t> frameSyncSource;
+    TEntry<std::uint8_t> frameSyncPolarity;
+    TEntry<float> frameSyncDelay;
+    TEntry<std::uint8_t> triggerSource;
+    TEntry<std::uint8_t> triggerPolarity;
+    TEntry<float> triggerDelay;
+    TEntry<std::uint32_t> sequenceCount;
+    TEntry<std::uint32_t> internalTriggerWidth;
+    TEntry<SIrigTriggerTime> irigTriggerTime;
+    TEntry<std::uint8_t> integrateOutPolarity;
+    TEntry<std::uint8_t> irigLatchSource;
+    TEntry<std::uint8_t> syncOutSource;
+    TEntry<std::uint8_t> syncOutPolarity;
 };
 
 // Invalidation clears valid flags only; the values stay until the entry is next stored.

@@ -1,6 +1,7 @@
 // Four threads on one resource-tree back-end: cached getters, cached setters and ClearCache at
 // once. Each getter answers a value some setter wrote (or the tree's first one), and the cache,
 // the constants and the lens choice are never touched by two threads at a time.
+#include "CameraTree.h"
 #include "RuleRows.h"
 #include "RuleTree.h"
 
@@ -8,6 +9,7 @@
 
 #include <atomic>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -68,6 +70,58 @@ TEST(RTreeThreads, GettersSettersAndClearCacheOnOneHandle) {
     EXPECT_EQ(0, failed.load());
     EXPECT_EQ(0, wrong.load());
     EXPECT_EQ(kdw::test::kClockFrequency, sdk.constants().clockFrequency);
+}
+
+// The window's latch and its four reads (or its four writes and the commit) hold the handle: a
+// request another thread makes on the same handle, itself logged while that thread holds the
+// handle, never lands inside the group.
+TEST(RTreeThreads, NoRequestLandsInsideTheWindowGroup) {
+    kdw::test::CRuleTree tree;
+    ASSERT_EQ(0, tree.Open(ETransport::Database, kdw::test::CameraTreeNodes()));
+    CKDWSDKRTree& sdk = tree.sdk();
+    sdk.SetCacheEnabled(false);
+    const kdw::rtree::SResApi& api = kdw::test::CResTreeRecorder::Api();
+    constexpr int kRounds = 100;
+    std::atomic<int> failed{0};
+    std::thread window([&] {
+        for (int i = 0; i < kRounds; ++i) {
+            unsigned short x = 0, y = 0, w = 0, h = 0;
+            const unsigned char preset = static_cast<unsigned char>(i % 4);
+            if (sdk.GetWindow(preset, &x, &y, &w, &h) != 0 ||
+                (i % 5 == 0 && sdk.SetWindow(preset, x, y, w, h) != 0))
+                ++failed;
+        }
+    });
+    std::thread other([&] {
+        for (int i = 0; i < 4 * kRounds; ++i) {
+            unsigned int width = 0;
+            if (api.acquire(tree.tree()) != reserrOk)
+                ++failed;
+            if (api.getUInt32(tree.tree(), ".system.settings.superframeWidth", &width) != reserrOk)
+                ++failed;
+            api.release(tree.tree());
+        }
+    });
+    window.join();
+    other.join();
+    EXPECT_EQ(0, failed.load());
+    const auto calls = tree.recorder().Calls();
+    int groups = 0;
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        const std::string& path = calls[i].path;
+        const bool latch = path.size() > 12 && path.compare(path.size() - 12, 12, ".window.read") == 0;
+        const bool firstWrite =
+            calls[i].function == "resSetUInt16" && path.find(".window.xOffset") != std::string::npos;
+        if (!latch && !firstWrite)
+            continue;
+        ++groups;
+        const std::string group = path.substr(0, path.rfind('.') + 1);
+        ASSERT_LE(i + 4, calls.size() - 1);
+        for (std::size_t k = i + 1; k <= i + 4; ++k)
+            EXPECT_EQ(0u, calls[k].path.rfind(group, 0))
+                << k << ": " << calls[k].function << " " << calls[k].path;
+    }
+    EXPECT_EQ(kRounds + kRounds / 5, groups);
 }
 
 } // namespace
