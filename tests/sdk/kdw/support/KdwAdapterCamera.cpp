@@ -29,6 +29,8 @@ constexpr std::uint32_t kStatusTextAddress = 0x128;
 constexpr std::uint32_t kPresetFlagsAddress = 0x148;
 constexpr std::uint32_t kCountsAddress = 0x160;
 constexpr std::uint32_t kTextBytes = 32;
+// The lens motors sit after the NUC registers.
+constexpr std::uint32_t kLensAddress = 0x190;
 constexpr std::uint32_t kRegisterBytes = 0x200;
 
 // The bad-pixel counts in the order the back-end reads them.
@@ -42,8 +44,6 @@ const char* const kCounts[] = {"Total",
                                "BelowADMinSource2",
                                "Factory",
                                "New"};
-constexpr std::uint32_t kLensAddress = 0x100;
-constexpr std::uint32_t kRegisterBytes = 0x200;
 
 std::string Register(const std::string& name, std::uint32_t address, const char* access,
                      const char* sign = "Unsigned", const char* cache = "") {
@@ -60,41 +60,6 @@ std::string Enumeration(const std::string& name, std::initializer_list<int> valu
     return text + "<pValue>" + name + "Reg</pValue></Enumeration>\n";
 }
 
-std::string StringRegister(const std::string& name, std::uint32_t address, const char* access) {
-    return "  <StringReg Name=\"" + name + "\"><Address>" + std::to_string(address) + "</Address><Length>" +
-           std::to_string(kTextBytes) + "</Length><AccessMode>" + access + "</AccessMode></StringReg>\n";
-}
-
-// The NUC features of preset 0, added to the category list and the body.
-void AddNucFeatures(std::uint8_t boardType, std::string& features, std::string& body) {
-    const std::string prefix = boardType == 6 ? "" : "PS0";
-    const std::string loadName = prefix + "CorrectionLoadName", load = prefix + "CorrectionLoad";
-    features += "<pFeature>" + loadName + "</pFeature><pFeature>" + load + "</pFeature>";
-    body += StringRegister(loadName, kLoadNameAddress, "RW");
-    body += "  <Command Name=\"" + load + "\"><pValue>" + load +
-            "Reg</pValue><CommandValue>1</CommandValue>"
-            "</Command>\n";
-    body += Register(load, kLoadAddress, "WO");
-    features += "<pFeature>CorrectionStatus</pFeature><pFeature>CorrectionStatusText</pFeature>";
-    body += "  <Enumeration Name=\"CorrectionStatus\"><EnumEntry Name=\"Idle\"><Value>0</Value></EnumEntry>"
-            "<EnumEntry Name=\"Collecting\"><Value>1</Value></EnumEntry><EnumEntry Name=\"Done\"><Value>3"
-            "</Value></EnumEntry><pValue>CorrectionStatusReg</pValue></Enumeration>\n";
-    body += Register("CorrectionStatus", kStatusAddress, "RO");
-    body += StringRegister("CorrectionStatusText", kStatusTextAddress, "RO");
-    for (int p = 0; p < 4; ++p) {
-        const std::string flag = "CorrectionPS" + std::to_string(p);
-        features += "<pFeature>" + flag + "</pFeature>";
-        body += "  <Boolean Name=\"" + flag + "\"><pValue>" + flag + "Reg</pValue></Boolean>\n";
-        body += Register(flag, kPresetFlagsAddress + 4 * p, "RW");
-    }
-    std::uint32_t address = kCountsAddress;
-    for (const char* count : kCounts) {
-        const std::string name = std::string("CorrectionBadPixel") + count + prefix;
-        features += "<pFeature>" + name + "</pFeature>";
-        body += "  <Integer Name=\"" + name + "\"><pValue>" + name + "Reg</pValue></Integer>\n";
-        body += Register(name, address, "RO");
-        address += 4;
-    }
 // The lens motors of SAdapterCameraOptions::lens, their features appended to features.
 std::string LensDescription(std::string& features) {
     struct SEnumeration {
@@ -147,6 +112,43 @@ std::string LensDescription(std::string& features) {
         address += 4;
     }
     return body;
+}
+
+std::string StringRegister(const std::string& name, std::uint32_t address, const char* access) {
+    return "  <StringReg Name=\"" + name + "\"><Address>" + std::to_string(address) + "</Address><Length>" +
+           std::to_string(kTextBytes) + "</Length><AccessMode>" + access + "</AccessMode></StringReg>\n";
+}
+
+// The NUC features of preset 0, added to the category list and the body.
+void AddNucFeatures(std::uint8_t boardType, std::string& features, std::string& body) {
+    const std::string prefix = boardType == 6 ? "" : "PS0";
+    const std::string loadName = prefix + "CorrectionLoadName", load = prefix + "CorrectionLoad";
+    features += "<pFeature>" + loadName + "</pFeature><pFeature>" + load + "</pFeature>";
+    body += StringRegister(loadName, kLoadNameAddress, "RW");
+    body += "  <Command Name=\"" + load + "\"><pValue>" + load +
+            "Reg</pValue><CommandValue>1</CommandValue>"
+            "</Command>\n";
+    body += Register(load, kLoadAddress, "WO");
+    features += "<pFeature>CorrectionStatus</pFeature><pFeature>CorrectionStatusText</pFeature>";
+    body += "  <Enumeration Name=\"CorrectionStatus\"><EnumEntry Name=\"Idle\"><Value>0</Value></EnumEntry>"
+            "<EnumEntry Name=\"Collecting\"><Value>1</Value></EnumEntry><EnumEntry Name=\"Done\"><Value>3"
+            "</Value></EnumEntry><pValue>CorrectionStatusReg</pValue></Enumeration>\n";
+    body += Register("CorrectionStatus", kStatusAddress, "RO");
+    body += StringRegister("CorrectionStatusText", kStatusTextAddress, "RO");
+    for (int p = 0; p < 4; ++p) {
+        const std::string flag = "CorrectionPS" + std::to_string(p);
+        features += "<pFeature>" + flag + "</pFeature>";
+        body += "  <Boolean Name=\"" + flag + "\"><pValue>" + flag + "Reg</pValue></Boolean>\n";
+        body += Register(flag, kPresetFlagsAddress + 4 * p, "RW");
+    }
+    std::uint32_t address = kCountsAddress;
+    for (const char* count : kCounts) {
+        const std::string name = std::string("CorrectionBadPixel") + count + prefix;
+        features += "<pFeature>" + name + "</pFeature>";
+        body += "  <Integer Name=\"" + name + "\"><pValue>" + name + "Reg</pValue></Integer>\n";
+        body += Register(name, address, "RO");
+        address += 4;
+    }
 }
 
 // The features' names as the board names them: the width limits of preset 0 carry "PS0" except
