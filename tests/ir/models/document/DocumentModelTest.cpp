@@ -25,7 +25,7 @@ using Probe = DocumentModelWorkerProbe;
 
 class DocumentTest : public ::testing::Test {
 protected:
-    void SetUp() override { TestApplication(); }
+    void SetUp() override { DocumentTestApplication(); }
     // Runs `f` on the worker thread and waits for its result.
     template <typename F> auto OnWorker(DocumentModel& doc, F&& f) {
         return doc.worker()->run(std::forward<F>(f)).result();

@@ -51,7 +51,7 @@ void WriteFile(const QString& path, const QByteArray& text) {
 class PaletteCatalogue : public ::testing::Test {
 protected:
     void SetUp() override {
-        TestApplication();
+        DocumentTestApplication();
         QDir(PaletteListModel::userFolder()).removeRecursively();
         QDir().mkpath(PaletteListModel::userFolder());
         for (const SPaletteFile& file : kUserFiles)
@@ -176,7 +176,7 @@ TEST_F(PaletteCatalogue, LookUpsFromAPoolStaySoundDuringReloads) {
 class FileAdapter : public ::testing::Test {
 protected:
     void SetUp() override {
-        TestApplication();
+        DocumentTestApplication();
         QDir().mkpath(folder);
         WriteFile(path, "0123456789");
     }

@@ -18,7 +18,7 @@ namespace {
 class RootModelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        TestApplication();
+        DocumentTestApplication();
         QSettings().clear();
     }
     void TearDown() override { QSettings().clear(); }
