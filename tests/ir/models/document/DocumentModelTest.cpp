@@ -142,6 +142,23 @@ TEST_F(DocumentTest, RelaysReachTheGuiThreadInOrderWithTheWorkersArguments) {
     EXPECT_EQ(log, expected);
 }
 
+TEST_F(DocumentTest, InformationListsReceiveTheWorkersReports) {
+    PyrroxModel root;
+    DocumentModel* doc = root.createDocument();
+    doc->worker()
+        ->run([w = doc->worker()] {
+            emit w->updateSourceInfo({{"Camera", "Test"}, {"Lens", "25 mm"}});
+            emit w->updateFrameInfo({{"Integration", "1.5", "float", "ms"}}, 77, 123456, 2);
+        })
+        .waitForFinished();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(doc->sourceInfo()->valueByName("Lens"), "25 mm");
+    EXPECT_EQ(doc->frameInfo()->valueByName("Integration"), "1.5");
+    EXPECT_EQ(doc->frameInfo()->unitAt(0), "ms");
+    EXPECT_EQ(doc->frameInfo()->frameNumber(), 77u);
+    EXPECT_EQ(doc->frameInfo()->preset(), 2u);
+}
+
 TEST_F(DocumentTest, StoredValuesChangeOnlyOnADifferentReport) {
     PyrroxModel root;
     DocumentModel* doc = root.createDocument();
