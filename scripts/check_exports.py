@@ -54,6 +54,7 @@ LIBRARIES = {
     "libtyxir.so": (
         "TYXIR_EXPORT",
         [
+            "ir/include",
             "ir/engine/filters/include",
             "ir/engine/pipeline/include",
             "ir/live/include",

@@ -49,6 +49,10 @@ public:
         worker.UpdateTemporalPlotData(data);
     }
     static void SetLive(DocumentModelWorker& worker, bool live) { worker.m_isLive.store(live); }
+    // Worker thread: the capabilities the document granted and the export-abort flag.
+    static bool canSuperframe(DocumentModelWorker& worker) { return worker.m_canSuperframe; }
+    static bool canUseAllFilters(DocumentModelWorker& worker) { return worker.m_canUseAllFilters; }
+    static bool exportAborted(DocumentModelWorker& worker) { return worker.m_exportAbort.load(); }
     // Worker thread: the pushes of the display state and of the field of view, as the open and
     // connect commands call them, and the palette name the workspace keeps.
     static void PushDisplay(DocumentModelWorker& worker) {

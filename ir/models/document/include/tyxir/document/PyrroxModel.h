@@ -1,0 +1,87 @@
+#pragma once
+// PyrroxModel, the root model a QML host creates once: the open documents and which one is
+// active, the palette catalogue, the serial remote-start trigger, the capability flags that the
+// host sets and the recording counter that all live documents share. Documents are its QObject
+// children and reach it through their parent. GUI thread only.
+//
+// Taking a document out of the list does not destroy it: deleteDocument detaches it, emits the
+// document's `closed` and schedules its deletion itself.
+#include "tyxir/Export.h"
+
+#include "tyxui/ObjectListModel.h"
+
+#include <QObject>
+#include <QString>
+#include <QUuid>
+
+class DocumentModel;
+class PaletteListModel;
+class SerialRemoteStartModel;
+Q_MOC_INCLUDE("tyxir/document/DocumentModel.h")
+Q_MOC_INCLUDE("tyxir/document/PaletteListModel.h")
+Q_MOC_INCLUDE("tyxir/live/SerialRemoteStartModel.h")
+
+class TYXIR_EXPORT PyrroxModel : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(ObjectListModel* documents READ documents CONSTANT)
+    Q_PROPERTY(SerialRemoteStartModel* remoteStart READ remoteStart CONSTANT)
+    Q_PROPERTY(DocumentModel* activeDocument READ activeDocument WRITE setActiveDocument NOTIFY
+                   activeDocumentChanged)
+    Q_PROPERTY(PaletteListModel* palettes READ palettes CONSTANT)
+    Q_PROPERTY(QString configDir READ configDir CONSTANT)
+    Q_PROPERTY(bool canSuperframe READ canSuperframe WRITE setCanSuperframe NOTIFY canSuperframeChanged)
+    Q_PROPERTY(
+        bool canUseAllFilters READ canUseAllFilters WRITE setCanUseAllFilters NOTIFY canUseAllFiltersChanged)
+    Q_PROPERTY(bool canExportDataMovie READ canExportDataMovie WRITE setCanExportDataMovie NOTIFY
+                   canExportDataMovieChanged)
+    Q_PROPERTY(unsigned int globalRecordCount READ globalRecordCount NOTIFY globalRecordCountChanged)
+
+public:
+    explicit PyrroxModel(QObject* parent = nullptr);
+    ~PyrroxModel() override;
+
+    ObjectListModel* documents() { return &m_documents; }
+    SerialRemoteStartModel* remoteStart() const { return m_remoteStart; }
+    DocumentModel* activeDocument() const { return m_activeDocument; }
+    // Does not check that `doc` is one of the documents.
+    void setActiveDocument(DocumentModel* doc);
+    PaletteListModel* palettes() const { return m_palettes; }
+    // The application-local data folder as a "file:" URL; not created.
+    QString configDir() const;
+    bool canSuperframe() const { return m_canSuperframe; }
+    void setCanSuperframe(bool value);
+    bool canUseAllFilters() const { return m_canUseAllFilters; }
+    void setCanUseAllFilters(bool value);
+    bool canExportDataMovie() const { return m_canExportDataMovie; }
+    void setCanExportDataMovie(bool value);
+    unsigned int globalRecordCount() const { return m_globalRecordCount; }
+
+    // A new document without a source, appended and made active.
+    Q_INVOKABLE DocumentModel* createDocument();
+    // Takes `doc` out of the documents; a null or unlisted document is ignored.
+    Q_INVOKABLE void deleteDocument(DocumentModel* doc);
+    // The first document in list order that matches, or null.
+    Q_INVOKABLE DocumentModel* documentFromUuid(QUuid uuid) const;
+    Q_INVOKABLE DocumentModel* documentFromModuleName(QString name) const;
+
+public slots:
+    // Every report counts, also an unchanged value: each is a new recording.
+    void someDocumentModelWorkerUpdatedTheGlobalRecordCount(uint value);
+
+signals:
+    void activeDocumentChanged(DocumentModel* value);
+    void canSuperframeChanged();
+    void canUseAllFiltersChanged();
+    void canExportDataMovieChanged();
+    void globalRecordCountChanged();
+
+private:
+    ObjectListModel m_documents{true, nullptr};
+    SerialRemoteStartModel* m_remoteStart = nullptr;
+    DocumentModel* m_activeDocument = nullptr;
+    PaletteListModel* m_palettes = nullptr;
+    bool m_canSuperframe = false;
+    bool m_canUseAllFilters = false;
+    unsigned int m_globalRecordCount = 1;
+    bool m_canExportDataMovie = false;
+};

@@ -1,0 +1,112 @@
+#include "tyxir/document/PyrroxModel.h"
+
+#include "tyxir/document/DocumentModel.h"
+#include "tyxir/document/PaletteListModel.h"
+#include "tyxir/live/SerialRemoteStartModel.h"
+
+#include "tyx/file/ImagerFile.h"
+
+#include <QJSEngine>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QUrl>
+
+PyrroxModel::PyrroxModel(QObject* parent) : QObject(parent) {
+    m_remoteStart = new SerialRemoteStartModel(this);
+    m_palettes = new PaletteListModel(this);
+    QJSEngine::setObjectOwnership(&m_documents, QJSEngine::CppOwnership);
+
+    QSettings settings;
+    m_globalRecordCount = settings.value(QStringLiteral("recordCount"), 1u).toUInt();
+    tyx::file::CImagerFileFactory& factory = tyx::file::imagerFileFactory();
+    factory.setPreferZdqFormat(
+        settings.value(QStringLiteral("preferZdqFormat"), factory.preferZdqFormat()).toBool());
+}
+
+PyrroxModel::~PyrroxModel() {
+    // The documents are children and go with the QObject base; the list only lets them go.
+    m_documents.detachAll();
+}
+
+QString PyrroxModel::configDir() const {
+    return QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation))
+        .toString();
+}
+
+void PyrroxModel::setActiveDocument(DocumentModel* doc) {
+    if (doc == m_activeDocument)
+        return;
+    DocumentModel* previous = m_activeDocument;
+    m_activeDocument = doc;
+    if (previous != nullptr)
+        previous->setIsActive(false);
+    if (doc != nullptr)
+        doc->setIsActive(true);
+    emit activeDocumentChanged(doc);
+}
+
+void PyrroxModel::setCanSuperframe(bool value) {
+    if (value == m_canSuperframe)
+        return;
+    m_canSuperframe = value;
+    emit canSuperframeChanged();
+}
+
+void PyrroxModel::setCanUseAllFilters(bool value) {
+    if (value == m_canUseAllFilters)
+        return;
+    m_canUseAllFilters = value;
+    emit canUseAllFiltersChanged();
+}
+
+void PyrroxModel::setCanExportDataMovie(bool value) {
+    if (value == m_canExportDataMovie)
+        return;
+    m_canExportDataMovie = value;
+    emit canExportDataMovieChanged();
+}
+
+DocumentModel* PyrroxModel::createDocument() {
+    auto* doc = new DocumentModel(this);
+    m_documents.push_back(doc);
+    setActiveDocument(doc);
+    return doc;
+}
+
+void PyrroxModel::deleteDocument(DocumentModel* doc) {
+    if (doc == nullptr)
+        return;
+    DocumentModel* active = m_activeDocument;
+    if (!m_documents.detach(doc))
+        return;
+    if (doc == active) {
+        if (!m_documents.isEmpty()) {
+            setActiveDocument(static_cast<DocumentModel*>(m_documents.at(0)));
+        } else {
+            m_activeDocument = nullptr;
+            doc->setIsActive(false);
+            emit activeDocumentChanged(nullptr);
+        }
+    }
+    emit doc->closed(doc);
+    doc->deleteLater();
+}
+
+DocumentModel* PyrroxModel::documentFromUuid(QUuid uuid) const {
+    for (DocumentModel* doc : m_documents.toList<DocumentModel>())
+        if (doc->uuid() == uuid)
+            return doc;
+    return nullptr;
+}
+
+DocumentModel* PyrroxModel::documentFromModuleName(QString name) const {
+    for (DocumentModel* doc : m_documents.toList<DocumentModel>())
+        if (doc->moduleName() == name)
+            return doc;
+    return nullptr;
+}
+
+void PyrroxModel::someDocumentModelWorkerUpdatedTheGlobalRecordCount(uint value) {
+    m_globalRecordCount = value;
+    emit globalRecordCountChanged();
+}

@@ -1,0 +1,68 @@
+// The QML registration of the analysis library: one table, in registration order.
+#include "tyxir/InitPlugin.h"
+
+#include "tyxir/document/DocumentModel.h"
+#include "tyxir/document/FrameInfoModel.h"
+#include "tyxir/document/FrameInfoModelFilter.h"
+#include "tyxir/document/NameValuePairListModel.h"
+#include "tyxir/document/NameValuePairListModelFilter.h"
+#include "tyxir/document/PyrroxModel.h"
+#include "tyxir/live/PluginManager.h"
+#include "tyxir/mfl/StandardUnit.h"
+#include "tyxir/mfl/Utils.h"
+
+#include <QJSEngine>
+#include <QQmlEngine>
+#include <QtQml>
+
+namespace {
+
+constexpr const char* kUri = "Vurkware.tyxir";
+
+template <class T> void Creatable() {
+    qmlRegisterType<T>(kUri, 1, 0, T::staticMetaObject.className());
+}
+
+void Enums() {
+    qmlRegisterUncreatableMetaObject(tyx::staticMetaObject, kUri, 1, 0, "Enums",
+                                     QStringLiteral("Namespace cannot be created."));
+}
+
+// A callable of this file's own (not a function pointer), so that the type information the
+// callback's wrapper needs stays inside the library.
+struct SUtilsProvider {
+    QObject* operator()(QQmlEngine*, QJSEngine*) const {
+        // One object for every engine; no engine may delete it.
+        Utils* utils = Utils::instance();
+        QJSEngine::setObjectOwnership(utils, QJSEngine::CppOwnership);
+        return utils;
+    }
+};
+
+void UtilsSingleton() {
+    qmlRegisterSingletonType<Utils>(kUri, 1, 0, "Utils", SUtilsProvider());
+}
+
+// Registration order is the order of this table.
+constexpr void (*kRegistrations[])() = {
+    &Creatable<PyrroxModel>,
+    &Creatable<DocumentModel>,
+    &Creatable<NameValuePairListModel>,
+    &Creatable<NameValuePairListModelFilter>,
+    &Creatable<FrameInfoModel>,
+    &Creatable<FrameInfoModelFilter>,
+    &Enums,
+    &Creatable<PluginManager>,
+    &UtilsSingleton,
+};
+
+} // namespace
+
+void tyxirInitPlugin(QQmlEngine* engine) {
+    // The compiled resource bundle and the image providers join here with their first pages
+    // and providers; until then the engine is left as it is.
+    (void)engine;
+    for (void (*registration)() : kRegistrations)
+        registration();
+    qRegisterMetaType<tyx::StandardUnit>("tyx::StandardUnit");
+}

@@ -1,0 +1,68 @@
+import QtQuick
+import QtTest
+import Vurkware.tyxir 1.0
+
+TestCase {
+    id: testCase
+    name: "Registration"
+
+    Component {
+        id: rootComponent
+        PyrroxModel {}
+    }
+    Component {
+        id: documentComponent
+        DocumentModel {}
+    }
+
+    function test_rootModelOpensAndClosesDocuments() {
+        var root = createTemporaryObject(rootComponent, testCase)
+        verify(root !== null)
+        compare(root.documents.count, 0)
+        compare(root.activeDocument, null)
+        var doc = root.createDocument()
+        compare(root.activeDocument, doc)
+        compare(root.documents.count, 1)
+        compare(doc.isFile, true)
+        compare(doc.isActive, true)
+        verify(doc.paletteIndex >= 0)
+        compare(doc.paletteIndex, root.palettes.indexOf("Grayscale"))
+        compare(doc.filterStatus, DocumentModel.FILTER_READY)
+        root.deleteDocument(doc)
+        compare(root.activeDocument, null)
+        compare(root.documents.count, 0)
+    }
+
+    function test_documentMadeByQmlHasNoRoot() {
+        var doc = createTemporaryObject(documentComponent, testCase)
+        verify(doc !== null)
+        compare(doc.paletteIndex, -1)
+        compare(doc.palettes, null)
+        compare(doc.isFile, true)
+    }
+
+    function test_enumsRefuseCreationAndGiveUnits() {
+        var message = ""
+        try {
+            Qt.createQmlObject("import Vurkware.tyxir 1.0\nEnums {}", testCase, "enums")
+        } catch (e) {
+            message = e.qmlErrors[0].message
+        }
+        compare(message, "Namespace cannot be created.")
+        var units = [["None", 0], ["Counts", 4], ["Celsius", 9], ["Kelvin", 11], ["Radiance", 31], ["Percent", 41]]
+        for (var i = 0; i < units.length; ++i)
+            compare(Enums[units[i][0]], units[i][1], units[i][0])
+    }
+
+    function test_utilsIsOneObject() {
+        compare(Utils, setup.utilsInstance())
+        verify(Utils.standardUnitNames.length > 0)
+        verify(setup.utilsSharedByTwoEnginesAndOutlivesThem())
+        // This engine's object is still the process's after the two others went.
+        compare(Utils, setup.utilsInstance())
+    }
+
+    function test_nullEngineInstallsNoProvider() {
+        compare(setup.hasImageProviders, false)
+    }
+}
