@@ -32,19 +32,29 @@ protected:
         log.Watch(worker);
     }
 
-    // Opens the movie on the worker, selects the preset and adds the ROIs to its list.
-    void Open(const std::string& path, int preset, std::initializer_list<SRoiPtr> rois) {
+    // Opens the movie on the worker and selects the preset.
+    void Open(const std::string& path, int preset) {
         ASSERT_FALSE(path.empty());
         worker->Init(true, false);
         worker->Open(QString::fromStdString(path));
         worker->SetActivePreset(preset);
-        worker
-            ->run([this, rois = QList<SRoiPtr>(rois)] {
-                for (const SRoiPtr& roi : rois)
-                    Probe::pipeline(*worker).rois()->add(roi);
-            })
-            .waitForFinished();
-        ASSERT_EQ(Probe::activePreset(*worker), preset);
+        // Read on the worker's thread, once the commands before have run.
+        ASSERT_EQ(worker->run([this] { return Probe::activePreset(*worker); }).result(), preset);
+    }
+
+    // Builds a mean plot of the ROI and waits until it is told the end of the build.
+    TemporalPlotDataPtr BuildAndWait(SRoiPtr roi) {
+        TemporalPlotDataPtr plot = Plot(std::move(roi));
+        worker->BuildTemporalPlot(plot);
+        EXPECT_TRUE(log.WaitBuilt({plot}));
+        return plot;
+    }
+
+    // Adds a rectangle over the whole frame to the document's list.
+    SRoiPtr AddRoi() {
+        SRoiPtr roi = WholeRect();
+        worker->run([this, roi] { Probe::pipeline(*worker).rois()->add(roi); }).waitForFinished();
+        return roi;
     }
 
     static TemporalPlotDataPtr Plot(SRoiPtr roi, ETemporalPlotStat stat = eTemporalPlotMean) {
@@ -75,6 +85,7 @@ TEST_F(TemporalBuild, SamplesEveryFrameThatTheBoundsAndThePresetAdmit) {
         std::vector<quint64> frameNumbers;
         std::vector<float> values;
     };
+    const std::vector<SFrame> sequenced = WithPresets({0, 1, 0, 1, 0, 1});
     std::vector<SFrame> repeated = Evenly(5, 10);
     for (auto [f, number] : {std::pair{0, 7}, {1, 7}, {2, 8}, {3, 8}, {4, 9}})
         repeated[std::size_t(f)].number = std::uint64_t(number);
@@ -82,21 +93,9 @@ TEST_F(TemporalBuild, SamplesEveryFrameThatTheBoundsAndThePresetAdmit) {
         {"bounds holding one admitted frame", Evenly(6, 10), false, -1, {2, 2}, {3}, {120}},
         {"every frame", Evenly(4, 10), false, -1, {0, 0xFFFF}, {1, 2, 3, 4}, {100, 110, 120, 130}},
         {"bounds inside the file", Evenly(6, 10), false, -1, {1, 3}, {2, 3, 4}, {110, 120, 130}},
-        {"preset 1 of a sequenced file",
-         WithPresets({0, 1, 0, 1, 0, 1}),
-         true,
-         1,
-         {0, 0xFFFF},
-         {2, 4, 6},
-         {110, 130, 150}},
-        {"preset 0 of a sequenced file",
-         WithPresets({0, 1, 0, 1, 0, 1}),
-         true,
-         0,
-         {0, 0xFFFF},
-         {1, 3, 5},
-         {100, 120, 140}},
-        {"repeated frame numbers are appended",
+        {"preset 1 of a sequenced file", sequenced, true, 1, {0, 0xFFFF}, {2, 4, 6}, {110, 130, 150}},
+        {"preset 0 of a sequenced file", sequenced, true, 0, {0, 0xFFFF}, {1, 3, 5}, {100, 120, 140}},
+        {"repeated numbers are appended",
          repeated,
          false,
          -1,
@@ -109,14 +108,11 @@ TEST_F(TemporalBuild, SamplesEveryFrameThatTheBoundsAndThePresetAdmit) {
         SCOPED_TRACE(c.name);
         const std::string path = WriteFrames(dir, "movie" + std::to_string(n++) + ".zdq", c.frames,
                                              c.superframing ? 2 : 1, c.superframing);
-        Open(path, c.preset, {});
+        Open(path, c.preset);
         if (c.bounds.second != 0xFFFF)
             worker->SetBounds(c.bounds.first, c.bounds.second, true);
-        SRoiPtr roi = WholeRect();
-        worker->run([this, roi] { Probe::pipeline(*worker).rois()->add(roi); }).waitForFinished();
-        TemporalPlotDataPtr plot = Plot(roi);
-        worker->BuildTemporalPlot(plot);
-        ASSERT_TRUE(log.WaitBuilt({plot}));
+        SRoiPtr roi = AddRoi();
+        TemporalPlotDataPtr plot = BuildAndWait(roi);
         EXPECT_EQ(log.built(plot), std::vector<bool>{true});
         const SSamples s = Samples(plot);
         EXPECT_EQ(s.frameNumbers, c.frameNumbers);
@@ -132,12 +128,9 @@ TEST_F(TemporalBuild, SamplesEveryFrameThatTheBoundsAndThePresetAdmit) {
 TEST_F(TemporalBuild, SuperframesAreSampledWhole) {
     // Superframes start at frames 0, 2 and 4; each sample comes after the whole superframe.
     const std::string path = WriteFrames(dir, "super.zdq", WithPresets({0, 1, 0, 1, 0, 1}), 2, true);
-    Open(path, -2, {});
-    SRoiPtr roi = WholeRect();
-    worker->run([this, roi] { Probe::pipeline(*worker).rois()->add(roi); }).waitForFinished();
-    TemporalPlotDataPtr plot = Plot(roi);
-    worker->BuildTemporalPlot(plot);
-    ASSERT_TRUE(log.WaitBuilt({plot}));
+    Open(path, -2);
+    SRoiPtr roi = AddRoi();
+    TemporalPlotDataPtr plot = BuildAndWait(roi);
     EXPECT_EQ(log.built(plot), std::vector<bool>{true});
     const SSamples s = Samples(plot);
     EXPECT_EQ(s.values.size(), 3u);
@@ -148,9 +141,8 @@ TEST_F(TemporalBuild, SuperframesAreSampledWhole) {
 
 TEST_F(TemporalBuild, SamplesCarryTheSelectedStatisticAndTheirDistanceFromTheFirstFrame) {
     std::vector<SFrame> frames = Evenly(3, 4, 5 * kSecond);
-    Open(WriteFrames(dir, "stats.zdq", frames), -1, {});
-    SRoiPtr roi = WholeRect();
-    worker->run([this, roi] { Probe::pipeline(*worker).rois()->add(roi); }).waitForFinished();
+    Open(WriteFrames(dir, "stats.zdq", frames), -1);
+    SRoiPtr roi = AddRoi();
     const QList<TemporalPlotDataPtr> plots = {Plot(roi, eTemporalPlotMin), Plot(roi, eTemporalPlotSum),
                                               Plot(roi, ETemporalPlotStat(9))};
     worker->BuildTemporalPlots(plots);
@@ -165,8 +157,7 @@ TEST_F(TemporalBuild, SamplesCarryTheSelectedStatisticAndTheirDistanceFromTheFir
 
 TEST_F(TemporalBuild, ADocumentWithoutAFileFailsAtOnce) {
     Probe::SetLive(*worker, true);
-    SRoiPtr roi = WholeRect();
-    worker->run([this, roi] { Probe::pipeline(*worker).rois()->add(roi); }).waitForFinished();
+    SRoiPtr roi = AddRoi();
     TemporalPlotDataPtr plot = Plot(roi);
     {
         QMutexLocker lock(&plot->mutex);
@@ -220,14 +211,8 @@ TEST_F(TemporalBuild, ACommandBetweenTwoFramesCanCancelEndOrShortenTheBuild) {
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Open(WriteFrames(dir, "mid" + std::to_string(n++) + ".zdq", Evenly(6, 10)), -1, {});
-        SRoiPtr first = WholeRect(), second = WholeRect();
-        worker
-            ->run([this, first, second] {
-                Probe::pipeline(*worker).rois()->add(first);
-                Probe::pipeline(*worker).rois()->add(second);
-            })
-            .waitForFinished();
+        Open(WriteFrames(dir, "mid" + std::to_string(n++) + ".zdq", Evenly(6, 10)), -1);
+        SRoiPtr first = AddRoi(), second = AddRoi();
         const QList<TemporalPlotDataPtr> plots = {Plot(first), Plot(second)};
         worker->BuildTemporalPlots(plots);
         c.between(worker, plots, first);
@@ -245,9 +230,8 @@ TEST_F(TemporalBuild, ACommandBetweenTwoFramesCanCancelEndOrShortenTheBuild) {
 }
 
 TEST_F(TemporalBuild, ACommandPostedDuringABuildRunsBetweenTwoFrames) {
-    Open(WriteFrames(dir, "between.zdq", Evenly(5, 10)), -1, {});
-    SRoiPtr roi = WholeRect();
-    worker->run([this, roi] { Probe::pipeline(*worker).rois()->add(roi); }).waitForFinished();
+    Open(WriteFrames(dir, "between.zdq", Evenly(5, 10)), -1);
+    SRoiPtr roi = AddRoi();
     TemporalPlotDataPtr plot = Plot(roi);
     worker->BuildTemporalPlot(plot);
     const std::size_t seen = worker->run([plot] { return Samples(plot).values.size(); }).result();
@@ -272,7 +256,7 @@ TEST_F(TemporalBuild, AnIsothermOfPaletteIndexesFollowsTheActiveRoiScaleEveryFra
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(n);
-        Open(WriteFrames(dir, "iso" + std::to_string(n++) + ".zdq", Evenly(4, 10)), -1, {});
+        Open(WriteFrames(dir, "iso" + std::to_string(n++) + ".zdq", Evenly(4, 10)), -1);
         SRoiPtr isotherm = WholeRect();
         isotherm->type = tyx::reduce::ROI_ISOTHERM;
         isotherm->isoKind = c.isoKind;
@@ -287,9 +271,7 @@ TEST_F(TemporalBuild, AnIsothermOfPaletteIndexesFollowsTheActiveRoiScaleEveryFra
             })
             .waitForFinished();
         worker->SetLevelAndSpan(c.mode, 0.0, 1.0);
-        TemporalPlotDataPtr plot = Plot(isotherm);
-        worker->BuildTemporalPlot(plot);
-        ASSERT_TRUE(log.WaitBuilt({plot}));
+        TemporalPlotDataPtr plot = BuildAndWait(isotherm);
         EXPECT_EQ(log.built(plot), std::vector<bool>{true});
         const auto [mean, min, max] = worker
                                           ->run([this, active] {
@@ -313,7 +295,7 @@ TEST_F(TemporalBuild, AnIsothermOfPaletteIndexesFollowsTheActiveRoiScaleEveryFra
 TEST_F(TemporalBuild, AFileCutInsideAFrameEndsWithTheSamplesBeforeTheCut) {
     const std::string path = WriteFrames(dir, "cut.zdq", Evenly(5, 10));
     ASSERT_FALSE(path.empty());
-    Open(path, -1, {});
+    Open(path, -1);
     // Cut after the open, which refuses a cut file: inside the last frame's samples (all 140).
     std::string bytes;
     {
@@ -326,11 +308,8 @@ TEST_F(TemporalBuild, AFileCutInsideAFrameEndsWithTheSamplesBeforeTheCut) {
     const std::size_t at = bytes.find(last);
     ASSERT_NE(at, std::string::npos);
     std::filesystem::resize_file(path, at + last.size() / 2);
-    SRoiPtr roi = WholeRect();
-    worker->run([this, roi] { Probe::pipeline(*worker).rois()->add(roi); }).waitForFinished();
-    TemporalPlotDataPtr plot = Plot(roi);
-    worker->BuildTemporalPlot(plot);
-    ASSERT_TRUE(log.WaitBuilt({plot}));
+    SRoiPtr roi = AddRoi();
+    TemporalPlotDataPtr plot = BuildAndWait(roi);
     EXPECT_EQ(log.built(plot), std::vector<bool>{false});
     const SSamples s = Samples(plot);
     EXPECT_EQ(s.values, (std::vector<float>{100, 110, 120, 130}));
