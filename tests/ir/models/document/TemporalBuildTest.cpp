@@ -1,7 +1,8 @@
 // Temporal plots built over one recorded file by its worker: which frames the play bounds and the
 // selected preset admit, what each sample holds, and how a build ends when it is cancelled, loses
-// its ROI, meets a changed bound, a cut file or a document without a file. Commands posted right
-// after a build's start run between its first and second frame, which the mid-build cases use.
+// its ROI, meets a changed bound, a cut file or a document without a file. Commands queued behind a
+// build's start, while the worker is held, run between its first and second frame, which the
+// mid-build cases use.
 #include "TemporalBuildFixture.h"
 
 #include <filesystem>
@@ -173,7 +174,7 @@ TEST_F(TemporalBuild, ADocumentWithoutAFileFailsAtOnce) {
     EXPECT_FALSE(s.building);
 }
 
-// What a command posted right after the start does to the build, and how the build ends.
+// What a command queued right behind the start does to the build, and how the build ends.
 TEST_F(TemporalBuild, ACommandBetweenTwoFramesCanCancelEndOrShortenTheBuild) {
     struct Case {
         const char* name;
@@ -214,8 +215,12 @@ TEST_F(TemporalBuild, ACommandBetweenTwoFramesCanCancelEndOrShortenTheBuild) {
         Open(WriteFrames(dir, "mid" + std::to_string(n++) + ".zdq", Evenly(6, 10)), -1);
         SRoiPtr first = AddRoi(), second = AddRoi();
         const QList<TemporalPlotDataPtr> plots = {Plot(first), Plot(second)};
+        // Held, so that the command is queued behind the start and before the second frame,
+        // which the start posts when it runs.
+        HoldWorker();
         worker->BuildTemporalPlots(plots);
         c.between(worker, plots, first);
+        OpenGate();
         ASSERT_TRUE(log.WaitBuilt(plots));
         for (qsizetype i = 0; i < plots.size(); ++i) {
             const TemporalPlotDataPtr& plot = plots[i];
@@ -233,10 +238,12 @@ TEST_F(TemporalBuild, ACommandPostedDuringABuildRunsBetweenTwoFrames) {
     Open(WriteFrames(dir, "between.zdq", Evenly(5, 10)), -1);
     SRoiPtr roi = AddRoi();
     TemporalPlotDataPtr plot = Plot(roi);
+    HoldWorker();
     worker->BuildTemporalPlot(plot);
-    const std::size_t seen = worker->run([plot] { return Samples(plot).values.size(); }).result();
+    QFuture<std::size_t> seen = worker->run([plot] { return Samples(plot).values.size(); });
+    OpenGate();
     ASSERT_TRUE(log.WaitBuilt({plot}));
-    EXPECT_EQ(seen, 1u);
+    EXPECT_EQ(seen.result(), 1u);
     EXPECT_EQ(Samples(plot).values.size(), 5u);
 }
 
