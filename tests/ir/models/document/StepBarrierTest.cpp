@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -133,8 +134,12 @@ TEST(StepBarrier, ExactlyOneThreadCompletesEachStep) {
     auto run = [&](int self) {
         for (int step = 0; step < kSteps; ++step) {
             {
+                // A step that nobody completes leaves the others waiting: bounded, it fails.
                 std::unique_lock wait(stepMutex);
-                stepOpened.wait(wait, [&] { return openStep >= step; });
+                if (!stepOpened.wait_for(wait, std::chrono::seconds(10), [&] { return openStep >= step; })) {
+                    ADD_FAILURE() << "step " << step << " was never released";
+                    return;
+                }
             }
             const long long time = 1000LL * step + self;
             const SStepOutcome outcome =
