@@ -1,9 +1,11 @@
 #include "tyx/ir/FilePlayer.h"
 
+#include "tyx/reduce/FrameInfoReduceObject.h"
 #include "tyx/reduce/SourceInfoReduceObject.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace tyx::ir {
 
@@ -90,6 +92,10 @@ bool CFilePlayer::GetSuperframe(unsigned frame) {
     std::uint8_t firstPreset = 0;
     d.reduceObjects.WriteLock();
     bool ok = true;
+    // Each subframe's read replaces the records with its own; the frame information of the earlier
+    // subframes is kept aside and put back, so that the superframe knows the time and number of
+    // every preset it holds, the first one (its own preset) included.
+    std::vector<tyx::TSharedPtr<tyx::reduce::CFrameInfoReduceObject>> earlier;
     for (unsigned i = 0; i < count && ok; ++i) {
         const int p = m_file->GetPreset(numbers[i]);
         if (p < 0 || p > 7 || !d.subframes[p].data) {
@@ -101,7 +107,14 @@ bool CFilePlayer::GetSuperframe(unsigned frame) {
         valid[p] = ok;
         if (i == 0)
             firstPreset = std::uint8_t(p);
+        if (ok && i + 1 < count)
+            if (auto info = d.reduceObjects.GetFrameInfo(std::uint8_t(p), false))
+                earlier.push_back(info);
     }
+    if (ok)
+        for (const auto& info : earlier)
+            if (!d.reduceObjects.GetFrameInfo(info->preset(), false))
+                d.reduceObjects.push_back(tyx::TSharedPtr<tyx::reduce::IReduceObject>(info));
     d.reduceObjects.WriteUnlock();
     if (!ok)
         return false;

@@ -1,5 +1,7 @@
 #include "tyxir/mfl/MeasFuncWorkerData.h"
 
+#include <utility>
+
 WorkerMeasFuncContext::WorkerMeasFuncContext(std::vector<SFunction>& functions,
                                              tyx::reduce::CReduceObjectArray& reduceObjects)
     : functions(&functions), reduceObjects(&reduceObjects) {}
@@ -30,6 +32,6 @@ SMeasVar WorkerMeasFuncContext::value() const {
 
 SMeasFuncDocumentContextInfo::SMeasFuncDocumentContextInfo(std::vector<SFunction>& functions,
                                                            DocumentModel* documentIn,
-                                                           DocumentModelWorker* workerIn,
+                                                           QPointer<DocumentModelWorker> workerIn,
                                                            tyx::reduce::CReduceObjectArray& reduceObjects)
-    : document(documentIn), worker(workerIn), context(functions, reduceObjects) {}
+    : document(documentIn), worker(std::move(workerIn)), context(functions, reduceObjects) {}

@@ -469,6 +469,14 @@ private:
     void UpdateHistogramData(HistogramDataPtr data);
     void UpdateTemporalPlotData(TemporalPlotDataPtr data);
     void BuildTemporalPlotFrame(QList<TemporalPlotDataPtr> list, unsigned int frame, signed char preset);
+    // A build that the workers of several documents run together: the preparation of this
+    // worker's document, one step of it, and the posting of either to every document of the last
+    // plot's function (false, posting nothing, when one of them has gone).
+    enum EMultiMeasCommand { eMultiMeasPrepare, eMultiMeasFirstStep, eMultiMeasNextStep };
+    void PrepareTemporalPlotMultiMeas(QList<TemporalPlotDataPtr> list);
+    void BuildTemporalPlotFrameMultiMeas(QList<TemporalPlotDataPtr> list, signed char preset);
+    static bool PostMultiMeas(const QList<TemporalPlotDataPtr>& list, EMultiMeasCommand command,
+                              signed char preset);
     void LoadWorkspaceFromReduceObject(tyx::CString location);
     // The same with the document directory (and, writing, the ROIs).
     void LoadWorkspaceFromReduceObject();

@@ -19,6 +19,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QPointer>
 #include <QString>
 
 #include <cstdint>
@@ -79,10 +80,12 @@ public:
 struct TYXIR_EXPORT SMeasFuncDocumentContextInfo {
     // The caller passes the document's worker and that worker's reduce objects.
     SMeasFuncDocumentContextInfo(std::vector<SFunction>& functions, DocumentModel* document,
-                                 DocumentModelWorker* worker, tyx::reduce::CReduceObjectArray& reduceObjects);
+                                 QPointer<DocumentModelWorker> worker,
+                                 tyx::reduce::CReduceObjectArray& reduceObjects);
 
     DocumentModel* document;
-    DocumentModelWorker* worker;
+    // Guarded: a build that outlives a closed document finds it null instead of posting to it.
+    QPointer<DocumentModelWorker> worker;
     bool frameRead = false;
     bool fileEnded = false;
     bool stepDone = false;
