@@ -41,9 +41,10 @@ bool WaitForSearch(CameraFinderModel& model) {
 // Records the order of the two state signals.
 struct SSignalOrder {
     explicit SSignalOrder(CameraFinderModel& model) {
-        QObject::connect(&model, &CameraFinderModel::scannedChanged, [this] { order.append("scanned"); });
-        QObject::connect(&model, &CameraFinderModel::scanningChanged, [this] { order.append("scanning"); });
+        QObject::connect(&model, &CameraFinderModel::scannedChanged, &context, [this] { order.append("scanned"); });
+        QObject::connect(&model, &CameraFinderModel::scanningChanged, &context, [this] { order.append("scanning"); });
     }
+    QObject context; // ends the connections with the recorder
     QStringList order;
 };
 

@@ -42,6 +42,7 @@ public:
     CFinderPlugin(const CFinderPlugin&) = delete;
     CFinderPlugin& operator=(const CFinderPlugin&) = delete;
 
+    const std::filesystem::path& folder() const { return m_folder.path(); }
     bool ready() const { return m_count && m_reset && m_hold && m_slow; }
     // The count of "open", "close", "connect", "disconnect", "slow" or "cancelled".
     int Count(const char* what) const { return m_count(what); }
