@@ -14,7 +14,7 @@ Popup {
     // The family of the host's icon font, which holds the camera glyph.
     property string iconFontFamily: ""
 
-    readonly property int cameraCount: cameraFinder ? cameraFinder.cameras.count : 0
+    readonly property int cameraCount: cameraFinder && cameraFinder.cameras ? cameraFinder.cameras.count : 0
     readonly property bool scanning: cameraFinder ? cameraFinder.scanning : false
     readonly property bool scanned: cameraFinder ? cameraFinder.scanned : false
     readonly property string statusText: scanning ? "Scanning..." : (scanned ? "No cameras found." : "Click refresh to scan.")
