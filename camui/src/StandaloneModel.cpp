@@ -17,7 +17,8 @@ namespace tyx::cam::ui {
 
 using DevicePtr = TSharedPtr<IDevice>;
 
-StandaloneModel::StandaloneModel(QObject* parent) : QObject(parent), m_cameraFinder(new CameraFinderModel(this)) {
+StandaloneModel::StandaloneModel(QObject* parent)
+    : QObject(parent), m_cameraFinder(new CameraFinderModel(this)) {
     TArray<CString> names;
     cameras()->GetNames(names);
     for (const CString& name : names) {
@@ -92,7 +93,8 @@ void StandaloneModel::setCanSelectController(bool on) {
 }
 
 QString StandaloneModel::configDir() const {
-    return QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)).toString();
+    return QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation))
+        .toString();
 }
 
 void StandaloneModel::connect(CameraInfo* camera) {

@@ -41,8 +41,10 @@ bool WaitForSearch(CameraFinderModel& model) {
 // Records the order of the two state signals.
 struct SSignalOrder {
     explicit SSignalOrder(CameraFinderModel& model) {
-        QObject::connect(&model, &CameraFinderModel::scannedChanged, &context, [this] { order.append("scanned"); });
-        QObject::connect(&model, &CameraFinderModel::scanningChanged, &context, [this] { order.append("scanning"); });
+        QObject::connect(&model, &CameraFinderModel::scannedChanged, &context,
+                         [this] { order.append("scanned"); });
+        QObject::connect(&model, &CameraFinderModel::scanningChanged, &context,
+                         [this] { order.append("scanning"); });
     }
     QObject context; // ends the connections with the recorder
     QStringList order;
@@ -109,10 +111,14 @@ void CamUiCameraFinderTest::flagsSelectTheInterfaces_data() {
     QTest::addColumn<unsigned>("flags");
     QTest::addColumn<QString>("searched");
     QTest::addColumn<QString>("identities");
-    QTest::newRow("defaults") << true << false << false << 1u << "TestComm,TestBoth" << "B1,B3,B4,C1,C2,C3";
-    QTest::newRow("comm and video") << false << false << false << 4u << "TestBoth" << "B1,B3,B4";
-    QTest::newRow("emulators only") << false << true << true << 12u << "" << "Emu0";
-    QTest::newRow("comm and emulators") << true << true << true << 9u << "" << "Emu0";
+    QTest::newRow("defaults") << true << false << false << 1u << "TestComm,TestBoth"
+                              << "B1,B3,B4,C1,C2,C3";
+    QTest::newRow("comm and video") << false << false << false << 4u << "TestBoth"
+                                    << "B1,B3,B4";
+    QTest::newRow("emulators only") << false << true << true << 12u << ""
+                                    << "Emu0";
+    QTest::newRow("comm and emulators") << true << true << true << 9u << ""
+                                        << "Emu0";
 }
 
 void CamUiCameraFinderTest::flagsSelectTheInterfaces() {
@@ -217,7 +223,8 @@ void CamUiCameraFinderTest::supportedCamerasSignalOnlyOnChange_data() {
     QTest::addColumn<QStringList>("second");
     QTest::addColumn<int>("emitted");
     QTest::newRow("equal") << QStringList{"TestSolo", "TestFamA"} << QStringList{"TestSolo", "TestFamA"} << 1;
-    QTest::newRow("reordered") << QStringList{"TestSolo", "TestFamA"} << QStringList{"TestFamA", "TestSolo"} << 2;
+    QTest::newRow("reordered") << QStringList{"TestSolo", "TestFamA"} << QStringList{"TestFamA", "TestSolo"}
+                               << 2;
     QTest::newRow("letter case") << QStringList{"TestSolo"} << QStringList{"testsolo"} << 2;
     QTest::newRow("longer") << QStringList{"TestSolo"} << QStringList{"TestSolo", "TestSolo"} << 2;
     QTest::newRow("emptied") << QStringList{"TestSolo"} << QStringList{} << 2;
@@ -288,8 +295,8 @@ void CamUiCameraFinderTest::loadRefusesWhatIsNotADescriptionFile() {
         std::ofstream(path, std::ios::binary) << content.toStdString();
     }
     CameraFinderModel model;
-    const QString text = asUrl ? QUrl::fromLocalFile(QString::fromStdString(path)).toString()
-                               : QString::fromStdString(path);
+    const QString text =
+        asUrl ? QUrl::fromLocalFile(QString::fromStdString(path)).toString() : QString::fromStdString(path);
     QCOMPARE(model.loadCameraInfo(text), nullptr);
 }
 

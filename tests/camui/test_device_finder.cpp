@@ -109,15 +109,33 @@ void CamUiDeviceFinderTest::sortOrder_data() {
     QTest::addColumn<QString>("deviceB");
     QTest::addColumn<bool>("customB");
     QTest::addColumn<bool>("before");
-    QTest::newRow("upper case interface first") << "B" << "z" << false << "a" << "a" << false << true;
-    QTest::newRow("lower case interface after") << "a" << "a" << true << "B" << "z" << false << false;
-    QTest::newRow("custom first") << "a" << "z" << true << "a" << "a" << false << true;
-    QTest::newRow("found after custom") << "a" << "a" << false << "a" << "z" << true << false;
-    QTest::newRow("device names") << "a" << "a1" << false << "a" << "a2" << false << true;
-    QTest::newRow("device names reversed") << "a" << "a2" << false << "a" << "a1" << false << false;
-    QTest::newRow("device letter case") << "a" << "Z" << false << "a" << "b" << false << true;
-    QTest::newRow("equal") << "a" << "a1" << false << "a" << "a1" << false << false;
-    QTest::newRow("two custom entries") << "a" << "x" << true << "a" << "y" << true << true;
+    QTest::newRow("upper case interface first") << "B"
+                                                << "z" << false << "a"
+                                                << "a" << false << true;
+    QTest::newRow("lower case interface after") << "a"
+                                                << "a" << true << "B"
+                                                << "z" << false << false;
+    QTest::newRow("custom first") << "a"
+                                  << "z" << true << "a"
+                                  << "a" << false << true;
+    QTest::newRow("found after custom") << "a"
+                                        << "a" << false << "a"
+                                        << "z" << true << false;
+    QTest::newRow("device names") << "a"
+                                  << "a1" << false << "a"
+                                  << "a2" << false << true;
+    QTest::newRow("device names reversed") << "a"
+                                           << "a2" << false << "a"
+                                           << "a1" << false << false;
+    QTest::newRow("device letter case") << "a"
+                                        << "Z" << false << "a"
+                                        << "b" << false << true;
+    QTest::newRow("equal") << "a"
+                           << "a1" << false << "a"
+                           << "a1" << false << false;
+    QTest::newRow("two custom entries") << "a"
+                                        << "x" << true << "a"
+                                        << "y" << true << true;
 }
 
 void CamUiDeviceFinderTest::sortOrder() {

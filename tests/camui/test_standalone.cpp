@@ -30,11 +30,16 @@ constexpr const char kUiPluginQml[] = "all/main.qml";
 // The model's signals in the order they came, by short names.
 struct SRecorder {
     explicit SRecorder(StandaloneModel& model) {
-        QObject::connect(&model, &StandaloneModel::controllerChanged, &context, [this] { order.append("controller"); });
-        QObject::connect(&model, &StandaloneModel::connectedChanged, &context, [this] { order.append("connected"); });
-        QObject::connect(&model, &StandaloneModel::canSelectControllerChanged, &context, [this] { order.append("canSelect"); });
-        QObject::connect(&model, &StandaloneModel::connectingChanged, &context, [this] { order.append("connecting"); });
-        QObject::connect(&model, &StandaloneModel::disconnectingChanged, &context, [this] { order.append("disconnecting"); });
+        QObject::connect(&model, &StandaloneModel::controllerChanged, &context,
+                         [this] { order.append("controller"); });
+        QObject::connect(&model, &StandaloneModel::connectedChanged, &context,
+                         [this] { order.append("connected"); });
+        QObject::connect(&model, &StandaloneModel::canSelectControllerChanged, &context,
+                         [this] { order.append("canSelect"); });
+        QObject::connect(&model, &StandaloneModel::connectingChanged, &context,
+                         [this] { order.append("connecting"); });
+        QObject::connect(&model, &StandaloneModel::disconnectingChanged, &context,
+                         [this] { order.append("disconnecting"); });
     }
     QString text() const { return order.join(','); }
     // Ends the connections with the recorder, which may go before the model.
@@ -42,7 +47,8 @@ struct SRecorder {
     QStringList order;
 };
 
-std::unique_ptr<CameraInfo> Camera(const char* kind, const char* interfaceName, const char* deviceName = "L1") {
+std::unique_ptr<CameraInfo> Camera(const char* kind, const char* interfaceName,
+                                   const char* deviceName = "L1") {
     SCameraInfo info;
     info.name = kind;
     info.identity = deviceName;
@@ -100,7 +106,9 @@ void CamUiStandaloneTest::init() {
     m_plugin->Reset();
 }
 
-void CamUiStandaloneTest::cleanup() { m_plugin->Hold(false); }
+void CamUiStandaloneTest::cleanup() {
+    m_plugin->Hold(false);
+}
 
 void CamUiStandaloneTest::startsWithoutAKind() {
     StandaloneModel model;
@@ -118,7 +126,8 @@ void CamUiStandaloneTest::startsWithoutAKind() {
     QVERIFY(!model.controller());
     QVERIFY(model.cameraFinder());
     QCOMPARE(model.cameraFinder()->parent(), &model);
-    QVERIFY(!model.connected() && !model.connecting() && !model.disconnecting() && !model.canSelectController());
+    QVERIFY(!model.connected() && !model.connecting() && !model.disconnecting() &&
+            !model.canSelectController());
 }
 
 void CamUiStandaloneTest::kindSelection() {
@@ -195,28 +204,65 @@ void CamUiStandaloneTest::connectTransitions_data() {
     QTest::addColumn<QString>("kindAfter");
     // Counts of device opens, device closes and controller connects.
     QTest::addColumn<QString>("counts");
-    QTest::newRow("no such interface") << "TestAccept" << "TestAccept" << "NoSuchInterface" << "L1"
-                                       << "connecting,connecting" << false << "TestAccept" << "0,0,0";
-    QTest::newRow("no device") << "TestAccept" << "TestAccept" << "TestNoDevice" << "L1"
-                               << "connecting,connecting" << false << "TestAccept" << "0,0,0";
-    QTest::newRow("device refuses to open") << "TestAccept" << "TestAccept" << "TestLink" << "Refuse"
-                                            << "connecting,connecting" << false << "TestAccept" << "1,0,0";
-    QTest::newRow("no controller for the kind") << "TestAccept" << "TestOrphan" << "TestLink" << "L1"
+    QTest::newRow("no such interface") << "TestAccept"
+                                       << "TestAccept"
+                                       << "NoSuchInterface"
+                                       << "L1"
+                                       << "connecting,connecting" << false << "TestAccept"
+                                       << "0,0,0";
+    QTest::newRow("no device") << "TestAccept"
+                               << "TestAccept"
+                               << "TestNoDevice"
+                               << "L1"
+                               << "connecting,connecting" << false << "TestAccept"
+                               << "0,0,0";
+    QTest::newRow("device refuses to open") << "TestAccept"
+                                            << "TestAccept"
+                                            << "TestLink"
+                                            << "Refuse"
+                                            << "connecting,connecting" << false << "TestAccept"
+                                            << "1,0,0";
+    QTest::newRow("no controller for the kind") << "TestAccept"
+                                                << "TestOrphan"
+                                                << "TestLink"
+                                                << "L1"
                                                 << "connecting,controller,connecting" << false << "TestOrphan"
                                                 << "1,1,0";
-    QTest::newRow("controller refuses") << "TestRefuse" << "TestRefuse" << "TestLink" << "L1"
-                                        << "connecting,connecting" << false << "TestRefuse" << "1,1,1";
-    QTest::newRow("another kind refuses") << "TestAccept" << "TestRefuse" << "TestLink" << "L1"
+    QTest::newRow("controller refuses") << "TestRefuse"
+                                        << "TestRefuse"
+                                        << "TestLink"
+                                        << "L1"
+                                        << "connecting,connecting" << false << "TestRefuse"
+                                        << "1,1,1";
+    QTest::newRow("another kind refuses") << "TestAccept"
+                                          << "TestRefuse"
+                                          << "TestLink"
+                                          << "L1"
                                           << "connecting,controller,connecting" << false << "TestRefuse"
                                           << "1,1,1";
-    QTest::newRow("connected") << "TestAccept" << "TestAccept" << "TestLink" << "L1"
-                               << "connecting,connected,connecting" << true << "TestAccept" << "1,0,1";
-    QTest::newRow("another kind connects") << "TestRefuse" << "TestAccept" << "TestLink" << "L1"
-                                           << "connecting,controller,connected,connecting" << true
-                                           << "TestAccept" << "1,0,1";
-    QTest::newRow("unregistered kind") << "TestAccept" << "NoSuchKind" << "TestLink" << "L1"
-                                       << "connecting,connecting" << false << "TestAccept" << "1,1,0";
-    QTest::newRow("no kind selected") << "" << "TestAccept" << "TestLink" << "L1"
+    QTest::newRow("connected") << "TestAccept"
+                               << "TestAccept"
+                               << "TestLink"
+                               << "L1"
+                               << "connecting,connected,connecting" << true << "TestAccept"
+                               << "1,0,1";
+    QTest::newRow("another kind connects")
+        << "TestRefuse"
+        << "TestAccept"
+        << "TestLink"
+        << "L1"
+        << "connecting,controller,connected,connecting" << true << "TestAccept"
+        << "1,0,1";
+    QTest::newRow("unregistered kind") << "TestAccept"
+                                       << "NoSuchKind"
+                                       << "TestLink"
+                                       << "L1"
+                                       << "connecting,connecting" << false << "TestAccept"
+                                       << "1,1,0";
+    QTest::newRow("no kind selected") << ""
+                                      << "TestAccept"
+                                      << "TestLink"
+                                      << "L1"
                                       << "connecting,controller,connected,connecting" << true << "TestAccept"
                                       << "1,0,1";
 }
@@ -288,7 +334,8 @@ void CamUiStandaloneTest::connectWhileConnectedDisconnectsFirst() {
     SRecorder recorder(model);
     model.connect(second.get());
     QVERIFY(WaitForConnect(model));
-    QCOMPARE(recorder.text(), QString("disconnecting,connected,disconnecting,connecting,connected,connecting"));
+    QCOMPARE(recorder.text(),
+             QString("disconnecting,connected,disconnecting,connecting,connected,connecting"));
     QVERIFY(model.connected());
     QCOMPARE(model.cameraInfo().comm.deviceName, tyx::CString("L2"));
     QCOMPARE(m_plugin->Count("disconnect"), 1);

@@ -30,7 +30,8 @@ public slots:
         engine->rootContext()->setContextProperty(
             QStringLiteral("scratchUrl"),
             QUrl::fromLocalFile(QString::fromStdString(m_scratch.path())).toString());
-        engine->rootContext()->setContextProperty(QStringLiteral("pluginsReady"), m_plugin && m_plugin->ready());
+        engine->rootContext()->setContextProperty(QStringLiteral("pluginsReady"),
+                                                  m_plugin && m_plugin->ready());
     }
 
 private:

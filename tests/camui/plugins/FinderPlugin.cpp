@@ -33,8 +33,17 @@ namespace {
 using namespace tyx;
 using namespace tyx::cam;
 
-enum ECounter { countOpen, countClose, countConnect, countDisconnect, countSlow, countCancelled, counterCount };
-const char* const kCounterNames[counterCount] = {"open", "close", "connect", "disconnect", "slow", "cancelled"};
+enum ECounter {
+    countOpen,
+    countClose,
+    countConnect,
+    countDisconnect,
+    countSlow,
+    countCancelled,
+    counterCount
+};
+const char* const kCounterNames[counterCount] = {"open",       "close", "connect",
+                                                 "disconnect", "slow",  "cancelled"};
 std::atomic<int> g_counters[counterCount];
 std::atomic<bool> g_slow{false};
 
@@ -67,7 +76,8 @@ SDeviceInfo MakeDevice(const IInterface& transport, const char* deviceName) {
     info.interfaceName = transport.name;
     info.deviceName = deviceName;
     info.baseType = transport.baseType;
-    info.params.Add(CParameters::CEntry("Control", "Control method", "", CParameters::Custom, ControlMethods()));
+    info.params.Add(
+        CParameters::CEntry("Control", "Control method", "", CParameters::Custom, ControlMethods()));
     info.params.Add(CParameters::CEntry("BaudRate", "Baud rate", "", CParameters::Custom, BaudRates()));
     return info;
 }
@@ -86,7 +96,8 @@ protected:
 
 class CFinderInterface : public IInterface {
 public:
-    CFinderInterface(const char* interfaceName, std::initializer_list<const char*> devices) : m_devices(devices) {
+    CFinderInterface(const char* interfaceName, std::initializer_list<const char*> devices)
+        : m_devices(devices) {
         name = interfaceName;
         displayName = interfaceName;
         baseType = interfaceName;
@@ -225,7 +236,9 @@ TYXCAM_PLUGIN_ENTRY void tyxcamTestFinders_Hold(int on) {
     g_gateChanged.notify_all();
 }
 
-TYXCAM_PLUGIN_ENTRY void tyxcamTestFinders_SetSlow(int on) { g_slow.store(on != 0); }
+TYXCAM_PLUGIN_ENTRY void tyxcamTestFinders_SetSlow(int on) {
+    g_slow.store(on != 0);
+}
 
 TYXCAM_PLUGIN_ENTRY bool tyxInitPlugin() {
     IInterfaceFactory* transports = interfaceFactory();

@@ -27,11 +27,14 @@ class TYXCAMUI_EXPORT DeviceFinderModel : public QObject {
     Q_PROPERTY(ObjectListModel* devices READ devices CONSTANT)
     Q_PROPERTY(bool scanning READ scanning NOTIFY scanningChanged)
     Q_PROPERTY(bool scanned READ scanned NOTIFY scannedChanged)
-    Q_PROPERTY(bool enableEmulators READ enableEmulators WRITE setEnableEmulators NOTIFY enableEmulatorsChanged)
+    Q_PROPERTY(
+        bool enableEmulators READ enableEmulators WRITE setEnableEmulators NOTIFY enableEmulatorsChanged)
     Q_PROPERTY(QStringList supportedDevices READ supportedDevices WRITE setSupportedDevices NOTIFY
                    supportedDevicesChanged)
-    Q_PROPERTY(QString defaultControl READ defaultControl WRITE setDefaultControl NOTIFY defaultControlChanged)
-    Q_PROPERTY(int defaultBaudRate READ defaultBaudRate WRITE setDefaultBaudRate NOTIFY defaultBaudRateChanged)
+    Q_PROPERTY(
+        QString defaultControl READ defaultControl WRITE setDefaultControl NOTIFY defaultControlChanged)
+    Q_PROPERTY(
+        int defaultBaudRate READ defaultBaudRate WRITE setDefaultBaudRate NOTIFY defaultBaudRateChanged)
 
 public:
     using Devices = tyx::TArray<tyx::cam::SDeviceInfo>;
