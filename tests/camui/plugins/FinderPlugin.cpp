@@ -14,6 +14,7 @@
 // registered); TestSlowCamera, for the base type "TestSlow", so that camera searches visit it. The
 // controllers wait at Connect while the gate is held (5 s at most).
 // Tests reach the counters, the gate and the slow switch through the C functions at the end.
+#include "ControlMethods.h"
 #include "tyx/cam/BuiltIn.h"
 #include "tyx/cam/Camera.h"
 #include "tyx/cam/Device.h"
@@ -56,13 +57,7 @@ void PassGate() {
     g_gateChanged.wait_for(lock, std::chrono::seconds(5), [] { return !g_gateHeld; });
 }
 
-CVariant ControlMethods() {
-    CVariant methods;
-    methods.AddEnum("ResTree", 0);
-    methods.AddEnum("Serial", 1);
-    methods.AddEnum("Gencam", 2);
-    return methods;
-}
+using tyx::cam::test::ControlMethods;
 
 CVariant BaudRates() {
     CVariant rates;
