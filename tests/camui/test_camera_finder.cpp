@@ -116,9 +116,9 @@ void CamUiCameraFinderTest::flagsSelectTheInterfaces_data() {
     QTest::newRow("comm and video") << false << false << false << 4u << "TestBoth"
                                     << "B1,B3,B4";
     QTest::newRow("emulators only") << false << true << true << 12u << ""
-                                    << "Emu0";
+                                    << "Emu0,Locked1";
     QTest::newRow("comm and emulators") << true << true << true << 9u << ""
-                                        << "Emu0";
+                                        << "Emu0,Locked1";
 }
 
 void CamUiCameraFinderTest::flagsSelectTheInterfaces() {

@@ -7,11 +7,13 @@
 //   TestFindEmu   an emulator that reports nothing
 //   TestLink      reports nothing; its devices open unless the device is named "Refuse"
 //   TestNoDevice  reports nothing and creates no device
+//   TestLocked    an emulator with video too, reporting "Locked1"
 //   TestSlow      while slow searches are armed, blocks until its cancel event is signalled
 //                 (10 s at most); otherwise reports nothing
 // Camera kinds, claiming nothing, for the base type "TestLink": TestAccept (its controller
 // connects), TestRefuse (its controller refuses) and TestOrphan (names a controller that is not
-// registered); TestSlowCamera, for the base type "TestSlow", so that camera searches visit it. The
+// registered); TestLockedCamera, which claims every TestLocked device as a camera that cannot be
+// connected; TestSlowCamera, for the base type "TestSlow", so that camera searches visit it. The
 // controllers wait at Connect while the gate is held (5 s at most).
 // Tests reach the counters, the gate and the slow switch through the C functions at the end.
 #include "ControlMethods.h"
@@ -139,6 +141,16 @@ public:
     CNoDeviceInterface() : CFinderInterface("TestNoDevice", {}) {}
 };
 
+// An emulator with command and video devices whose one device, "Locked1", TestLockedCamera
+// claims as a camera that cannot be connected.
+class CLockedInterface : public CFinderInterface {
+public:
+    CLockedInterface() : CFinderInterface("TestLocked", {"Locked1"}) {
+        video = true;
+        isEmulator = true;
+    }
+};
+
 class CSlowInterface : public CFinderInterface {
 public:
     CSlowInterface() : CFinderInterface("TestSlow", {}) {}
@@ -202,6 +214,21 @@ public:
     CSlowKind() : CKind("TestSlowCamera", "TestAcceptController", "TestSlow") {}
 };
 
+class CLockedKind : public CKind {
+public:
+    CLockedKind() : CKind("TestLockedCamera", "TestAcceptController", "TestLocked") {}
+    bool Find(SCameraInfo& info, SDeviceInfo& device) override {
+        info = defaultInfo;
+        info.comm = device;
+        info.video = device;
+        info.identity = device.deviceName;
+        info.canConnect = false;
+        info.errorSummary = "Locked";
+        info.errorMessage = "The camera is locked by another program.";
+        return true;
+    }
+};
+
 using CAcceptController = CGatedController<true>;
 using CRefuseController = CGatedController<false>;
 
@@ -243,9 +270,11 @@ TYXCAM_PLUGIN_ENTRY bool tyxInitPlugin() {
            transports->Register<CEmulatorInterface>("TestFindEmu") &&
            transports->Register<CLinkInterface>("TestLink") &&
            transports->Register<CNoDeviceInterface>("TestNoDevice") &&
-           transports->Register<CSlowInterface>("TestSlow") && kinds->Register<CAcceptKind>("TestAccept") &&
-           kinds->Register<CRefuseKind>("TestRefuse") && kinds->Register<COrphanKind>("TestOrphan") &&
-           kinds->Register<CSlowKind>("TestSlowCamera") &&
+           transports->Register<CSlowInterface>("TestSlow") &&
+           transports->Register<CLockedInterface>("TestLocked") &&
+           kinds->Register<CAcceptKind>("TestAccept") && kinds->Register<CRefuseKind>("TestRefuse") &&
+           kinds->Register<COrphanKind>("TestOrphan") && kinds->Register<CSlowKind>("TestSlowCamera") &&
+           kinds->Register<CLockedKind>("TestLockedCamera") &&
            controllers->Register<CAcceptController>("TestAcceptController") &&
            controllers->Register<CRefuseController>("TestRefuseController");
 }

@@ -10,7 +10,11 @@ Item {
 
     Component {
         id: emulatorFinder
-        CameraFinderModel { enableEmulators: true; emulatorsOnly: true }
+        CameraFinderModel { enableEmulators: true; emulatorsOnly: true; supportedCameras: ["TestEmuCamera"] }
+    }
+    Component {
+        id: lockedFinder
+        CameraFinderModel { enableEmulators: true; emulatorsOnly: true; supportedCameras: ["TestLockedCamera"] }
     }
     Component {
         id: emptyFinder
@@ -92,6 +96,28 @@ Item {
             compare(statusOf(again), "Click refresh to scan.")
         }
 
+        function test_clickOnACameraThatCannotBeConnected() {
+            var finder = createTemporaryObject(lockedFinder, root)
+            var popup = createPopup({cameraFinder: finder, configDir: scratchUrl + "/locked"})
+            var connected = createTemporaryObject(signalSpyComponent, root, {target: popup, signalName: "connect"})
+            popup.open()
+            tryCompare(finder, "scanning", false, 10000)
+            compare(finder.cameras.count, 1)
+            var row = findChild(popup.contentItem, "cameraRow")
+            verify(row)
+            waitForRendering(popup.contentItem)
+            mouseClick(row)
+            compare(connected.count, 0)
+            verify(!popup.visible)
+            compare(popup.errorMessage, "The camera is locked by another program.")
+            compare(popup.lastCamera, null)
+            var dialog = findChild(popup, "cantConnectDialog")
+            verify(dialog)
+            tryCompare(dialog, "visible", true)
+            compare(dialog.title, "Can't Connect")
+            dialog.close()
+        }
+
         Component {
             id: signalSpyComponent
             SignalSpy {}
@@ -114,6 +140,7 @@ Item {
             var dialog = createDialog()
             dialog.cameraFinder.enableEmulators = true
             dialog.cameraFinder.emulatorsOnly = true
+            dialog.cameraFinder.supportedCameras = ["TestEmuCamera"]
             dialog.open()
             verify(dialog.cameraFinder.scanning)
             var status = findChild(dialog.contentItem, "listStatus")
