@@ -1,6 +1,7 @@
 // The QML wrappers of the camera UI library, over descriptions built here and the camera test
 // plug-in of the UI test family (loaded from a scenario folder): edit levels, parameter values,
 // device and interface fields, camera kinds and camera descriptions with saving and cloning.
+#include "ControlMethods.h"
 #include "TestUiController.h"
 #include "plugins/PluginFolder.h"
 #include "tyx/Pixel.h"
@@ -38,13 +39,7 @@ namespace {
 
 const char* const kLevelNames[] = {"Always", "Custom", "CustomSelect", "Internal", "Never"};
 
-CVariant ControlMethods() {
-    CVariant methods;
-    methods.AddEnum("ResTree", 0);
-    methods.AddEnum("Serial", 1);
-    methods.AddEnum("Gencam", 2);
-    return methods;
-}
+using tyx::cam::test::ControlMethods;
 
 // One parameter per edit level ("Always" ... "Never"), then an enumeration and an address.
 SDeviceInfo Device(const char* interfaceName = "TestUiInterface", const char* baseType = "TestUiBase") {
