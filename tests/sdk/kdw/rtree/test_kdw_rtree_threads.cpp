@@ -105,7 +105,12 @@ TEST(RTreeThreads, NoRequestLandsInsideTheWindowGroup) {
     window.join();
     other.join();
     EXPECT_EQ(0, failed.load());
-    const auto calls = tree.recorder().Calls();
+    // A release is logged after the handle has gone to the next holder, so the other thread's
+    // release can appear inside a group that began right after it; releases are no requests.
+    std::vector<kdw::test::SResCall> calls;
+    for (const auto& call : tree.recorder().Calls())
+        if (call.function != "resRelease")
+            calls.push_back(call);
     int groups = 0;
     for (std::size_t i = 0; i < calls.size(); ++i) {
         const std::string& path = calls[i].path;
