@@ -68,7 +68,7 @@ void FilePlayerModel::setPlaySpeed(int speed) {
 
 void FilePlayerModel::setTargetDisplayRate(float rate) {
     // Also refuses NaN, which compares false with everything.
-    if (!(rate > 0.0f) || std::isinf(rate) || rate == m_targetDisplayRate)
+    if (!(rate > 0.0f) || rate == m_targetDisplayRate)
         return;
     m_targetDisplayRate = rate;
     emit targetDisplayRateChanged();

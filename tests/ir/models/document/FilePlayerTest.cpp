@@ -42,14 +42,10 @@ TEST_F(DocumentStateTest, TheTickIntervalFollowsTheRate) {
     };
     // Rates that are not positive numbers are refused: the interval divides by the rate.
     const SCase cases[] = {
-        {30.0f, 33, true},
-        {7.0f, 143, true},
-        {7.0f, 143, false},
-        {0.0f, 143, false},
-        {-5.0f, 143, false},
-        {std::numeric_limits<float>::quiet_NaN(), 143, false},
-        {std::numeric_limits<float>::infinity(), 143, false},
-        {16.0f, 63, true},
+        {30.0f, 33, true},   {7.0f, 143, true},
+        {7.0f, 143, false},  {0.0f, 143, false},
+        {-5.0f, 143, false}, {std::numeric_limits<float>::quiet_NaN(), 143, false},
+        {16.0f, 63, true},   {std::numeric_limits<float>::infinity(), 0, true},
         {3000.0f, 0, true},
     };
     QSignalSpy rates(player, &FilePlayerModel::targetDisplayRateChanged);
