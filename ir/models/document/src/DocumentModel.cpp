@@ -2,11 +2,15 @@
 // properties.
 #include "tyxir/document/DocumentModel.h"
 
+#include "tyxir/document/FilePlayerModel.h"
 #include "tyxir/document/PaletteListModel.h"
 #include "tyxir/document/PyrroxModel.h"
 
 DocumentModel::DocumentModel(QObject* parent) : QObject(parent) {
+    qRegisterMetaType<QList<DocumentModel::EUNIT>>("QList<DocumentModel::EUNIT>");
     qRegisterMetaType<GrabbedImage>("GrabbedImage");
+    // Indexed by the scale's value.
+    m_tempTypeStrings = {tr("C"), tr("F"), tr("K"), tr("R")};
 
     // The worker and the source-information list come before the other sub-models, which
     // connect to them in their constructors.
@@ -19,6 +23,7 @@ DocumentModel::DocumentModel(QObject* parent) : QObject(parent) {
     m_frameInfo = new FrameInfoModel(this);
     m_frameInfoFilter = new FrameInfoModelFilter(this);
     m_frameInfoFilterBackup = new FrameInfoModelFilter(this);
+    m_filePlayer = new FilePlayerModel(this);
 
     m_frameInfoFilter->resetFilter();
     m_frameInfoFilter->setInput(m_frameInfo);
@@ -40,25 +45,43 @@ DocumentModel::~DocumentModel() {
 
 void DocumentModel::ConnectWorker() {
     DocumentModelWorker* w = m_worker;
-    connect(w, &DocumentModelWorker::renderedImage, this, &DocumentModel::renderedImageWorker);
-    connect(w, &DocumentModelWorker::temporalPlotUpdated, this, &DocumentModel::temporalPlotUpdatedWorker);
-    connect(w, &DocumentModelWorker::histogramUpdated, this, &DocumentModel::histogramUpdatedWorker);
-    connect(w, &DocumentModelWorker::lineProfileUpdated, this, &DocumentModel::lineProfileUpdatedWorker);
-    connect(w, &DocumentModelWorker::updateFrameInfo, this, &DocumentModel::updateFrameInfoWorker);
-    connect(w, &DocumentModelWorker::updateSourceInfo, this, &DocumentModel::updateSourceInfoWorker);
-    connect(w, &DocumentModelWorker::imageSizeChanged, this, &DocumentModel::imageSizeChangedWorker);
-    connect(w, &DocumentModelWorker::isLiveChanged, this, &DocumentModel::isLiveChangedWorker);
-    connect(w, &DocumentModelWorker::exportDone, this, &DocumentModel::exportDoneWorker);
-    connect(w, &DocumentModelWorker::exportProgress, this, &DocumentModel::exportProgressWorker);
-    connect(w, &DocumentModelWorker::isExportingChanged, this, &DocumentModel::isExportingChangedWorker);
-    connect(w, &DocumentModelWorker::snapshotFailed, this, &DocumentModel::snapshotFailed);
-    connect(w, &DocumentModelWorker::snapshotSaved, this, &DocumentModel::snapshotSavedWorker);
-    connect(w, &DocumentModelWorker::scaleUpdated, this, &DocumentModel::scaleUpdatedWorker);
-    connect(w, &DocumentModelWorker::filterStatusChanged, this, &DocumentModel::filterStatusChangedWorker);
-    connect(w, &DocumentModelWorker::tickChanged, this, &DocumentModel::tickChanged);
-    connect(w, &DocumentModelWorker::syncTokenOut, this, &DocumentModel::syncTokenOut);
-    connect(w, &DocumentModelWorker::imageGrabbed, this, &DocumentModel::imageGrabbed);
-    connect(w, &DocumentModelWorker::roiStashed, this, &DocumentModel::roiStashed);
+    using D = DocumentModel;
+    using W = DocumentModelWorker;
+    connect(w, &W::renderedImage, this, &D::renderedImageWorker);
+    connect(w, &W::temporalPlotUpdated, this, &D::temporalPlotUpdatedWorker);
+    connect(w, &W::histogramUpdated, this, &D::histogramUpdatedWorker);
+    connect(w, &W::lineProfileUpdated, this, &D::lineProfileUpdatedWorker);
+    connect(w, &W::cursorValueChanged, this, &D::cursorValueChangedWorker);
+    connect(w, &W::updateFrameInfo, this, &D::updateFrameInfoWorker);
+    connect(w, &W::updateSourceInfo, this, &D::updateSourceInfoWorker);
+    connect(w, &W::availablePresetsUpdated, this, &D::availablePresetsUpdatedWorker);
+    connect(w, &W::sequencingUpdated, this, &D::sequencingUpdatedWorker);
+    connect(w, &W::availableUnitsChanged, this, &D::availableUnitsChangedWorker);
+    connect(w, &W::imageSizeChanged, this, &D::imageSizeChangedWorker);
+    connect(w, &W::initUnit, this, &D::initUnitWorker);
+    connect(w, &W::initNucConfig, this, &D::initNucConfigWorker);
+    connect(w, &W::updateNucMask, this, &D::updateNucMaskWorker);
+    connect(w, &W::updateHasUserCal, this, &D::updateHasUserCalWorker);
+    connect(w, &W::isLiveChanged, this, &D::isLiveChangedWorker);
+    connect(w, &W::didDiscardIncompleteSuperframesChanged, this,
+            &D::didDiscardIncompleteSuperframesChangedWorker);
+    connect(w, &W::exportDone, this, &D::exportDoneWorker);
+    connect(w, &W::exportProgress, this, &D::exportProgressWorker);
+    connect(w, &W::isExportingChanged, this, &D::isExportingChangedWorker);
+    connect(w, &W::snapshotFailed, this, &D::snapshotFailed);
+    connect(w, &W::snapshotSaved, this, &D::snapshotSavedWorker);
+    connect(w, &W::scaleUpdated, this, &D::scaleUpdatedWorker);
+    connect(w, &W::initPalette, this, &D::initPaletteWorker);
+    connect(w, &W::initShowSaturationColors, this, &D::initShowSaturationColorsWorker);
+    connect(w, &W::workspaceDirtyChanged, this, &D::workspaceDirtyChangedWorker);
+    connect(w, &W::autoSaveWorkspaceChanged, this, &D::autoSaveWorkspaceChangedWorker);
+    connect(w, &W::initImageViewSettings, this, &D::initImageViewSettingsWorker);
+    connect(w, &W::initActivePreset, this, &D::initActivePresetWorker);
+    connect(w, &W::filterStatusChanged, this, &D::filterStatusChangedWorker);
+    connect(w, &W::tickChanged, this, &D::tickChanged);
+    connect(w, &W::syncTokenOut, this, &D::syncTokenOut);
+    connect(w, &W::imageGrabbed, this, &D::imageGrabbed);
+    connect(w, &W::roiStashed, this, &D::roiStashed);
 
     PyrroxModel* rootModel = root();
     w->Init(rootModel != nullptr && rootModel->canSuperframe(),

@@ -101,6 +101,26 @@ TEST_F(DocumentTest, RelaysReachTheGuiThreadInOrderWithTheWorkersArguments) {
     QObject::connect(doc, &D::isFileChanged, [&] { note("isFileChanged"); });
     QObject::connect(doc, &D::filterStatusChanged,
                      [&] { note("filterStatus " + std::to_string(doc->filterStatus())); });
+    QObject::connect(doc, &D::cursorValueChanged,
+                     [&](double v) { note("cursorValue " + std::to_string(int(v))); });
+    QObject::connect(doc, &D::availablePresetsChanged,
+                     [&] { note("availablePresets " + std::to_string(doc->availablePresets())); });
+    QObject::connect(doc, &D::isSequencingChanged, [&] { note("isSequencing"); });
+    QObject::connect(doc, &D::isSuperframingChanged, [&] { note("isSuperframing"); });
+    QObject::connect(doc, &D::availableUnitsChanged, [&] { note("availableUnits"); });
+    QObject::connect(doc, &D::unitChanged, [&] { note("unit " + std::to_string(doc->unit())); });
+    QObject::connect(doc, &D::tempUnitsUpdated, [&] { note("tempUnits"); });
+    QObject::connect(doc, &D::applyNucChanged, [&] { note("applyNuc"); });
+    QObject::connect(doc, &D::hasNucMaskChanged, [&] { note("hasNucMask"); });
+    QObject::connect(doc, &D::hasUserCalChanged, [&] { note("hasUserCal"); });
+    QObject::connect(doc, &D::didDiscardIncompleteSuperframesChanged, [&] { note("didDiscard"); });
+    QObject::connect(doc, &D::showSaturationColorsChanged, [&] { note("showSaturationColors"); });
+    QObject::connect(doc, &D::workspaceDirtyChanged, [&] { note("workspaceDirty"); });
+    QObject::connect(doc, &D::autoSaveWorkspaceChanged, [&] { note("autoSaveWorkspace"); });
+    QObject::connect(doc, &D::imageViewAngleChanged,
+                     [&] { note("angle " + std::to_string(doc->imageViewAngle())); });
+    QObject::connect(doc, &D::activePresetChanged,
+                     [&] { note("activePreset " + std::to_string(doc->activePreset())); });
 
     const std::vector<std::string> expected = {
         "tick 18446744073709551615",
@@ -118,6 +138,23 @@ TEST_F(DocumentTest, RelaysReachTheGuiThreadInOrderWithTheWorkersArguments) {
         "isFileChanged",
         "filterStatus 2",
         "tick 7",
+        "cursorValue 5",
+        "availablePresets 6",
+        "isSequencing",
+        "availableUnits",
+        "unit 0",
+        "unit 5",
+        "unit 5",
+        "tempUnits",
+        "applyNuc",
+        "hasNucMask",
+        "hasUserCal",
+        "didDiscard",
+        "showSaturationColors",
+        "workspaceDirty",
+        "autoSaveWorkspace",
+        "angle 90",
+        "activePreset 2",
     };
     doc->worker()->run([w = doc->worker()] {
         GrabbedImage grabbed;
@@ -137,6 +174,20 @@ TEST_F(DocumentTest, RelaysReachTheGuiThreadInOrderWithTheWorkersArguments) {
         emit w->isLiveChanged();
         emit w->filterStatusChanged(2);
         emit w->tickChanged(7);
+        emit w->cursorValueChanged(5.0);
+        emit w->availablePresetsUpdated(6);
+        emit w->sequencingUpdated(true, false);
+        emit w->availableUnitsChanged({tyx::EUnit(0)});
+        emit w->initUnit(tyx::EUnit(5), tyx::ETempType(2));
+        emit w->initNucConfig(false, true);
+        emit w->updateNucMask(1, 0);
+        emit w->updateHasUserCal(true);
+        emit w->didDiscardIncompleteSuperframesChanged(true);
+        emit w->initShowSaturationColors(false);
+        emit w->workspaceDirtyChanged(false);
+        emit w->autoSaveWorkspaceChanged(true);
+        emit w->initImageViewSettings(0.0, QPointF(), false, false, 90);
+        emit w->initActivePreset(2);
     });
     ASSERT_TRUE(ProcessEventsUntil([&] { return log.size() >= expected.size(); }));
     EXPECT_EQ(log, expected);

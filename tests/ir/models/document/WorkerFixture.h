@@ -67,6 +67,20 @@ public:
     static std::pair<std::uint32_t, std::uint32_t> bounds(DocumentModelWorker& worker) {
         return {worker.m_boundStart, worker.m_boundEnd};
     }
+    static int playSpeed(DocumentModelWorker& worker) { return worker.m_playSpeed; }
+    // Worker thread: the plot objects registered for the per-frame refresh.
+    static QList<LineProfileDataPtr> lineProfiles(DocumentModelWorker& worker) {
+        return worker.m_lineProfiles;
+    }
+    static QList<HistogramDataPtr> histograms(DocumentModelWorker& worker) { return worker.m_histograms; }
+    static QList<TemporalPlotDataPtr> temporalPlots(DocumentModelWorker& worker) {
+        return worker.m_temporalPlots;
+    }
+    static bool loopPlayback(DocumentModelWorker& worker) { return worker.m_loopPlayback; }
+    // Any thread: the frame count that opening a source sets.
+    static void SetNumFrames(DocumentModelWorker& worker, unsigned int frames) {
+        worker.m_numFrames.store(frames);
+    }
     // Worker thread: the source and frame information pushes, which opening, connecting and the
     // frame tick call.
     static void PushSourceInfoUpdate(DocumentModelWorker& worker) { worker.PushSourceInfoUpdate(); }

@@ -20,12 +20,17 @@
 #include <QImage>
 #include <QList>
 #include <QObject>
+#include <QPoint>
+#include <QPointF>
 #include <QSize>
+#include <QStringList>
 #include <QThread>
 #include <QUuid>
 
+class FilePlayerModel;
 class PaletteListModel;
 class PyrroxModel;
+Q_MOC_INCLUDE("tyxir/document/FilePlayerModel.h")
 Q_MOC_INCLUDE("tyxir/document/PaletteListModel.h")
 
 class TYXIR_EXPORT DocumentModel : public QObject {
@@ -38,7 +43,6 @@ class TYXIR_EXPORT DocumentModel : public QObject {
     Q_PROPERTY(NameValuePairListModel* sourceInfo READ sourceInfo CONSTANT)
     Q_PROPERTY(FrameInfoModel* frameInfo READ frameInfo CONSTANT)
     Q_PROPERTY(FrameInfoModelFilter* frameInfoFilter READ frameInfoFilter CONSTANT)
-    Q_PROPERTY(int paletteIndex READ paletteIndex NOTIFY paletteIndexChanged)
     Q_PROPERTY(PaletteListModel* palettes READ palettes CONSTANT)
     Q_PROPERTY(QSize imageSize READ imageSize NOTIFY imageSizeChanged)
     Q_PROPERTY(QSize renderedImageSize READ renderedImageSize NOTIFY imageSizeChanged)
@@ -46,10 +50,93 @@ class TYXIR_EXPORT DocumentModel : public QObject {
     Q_PROPERTY(EFILTERSTATUS filterStatus READ filterStatus NOTIFY filterStatusChanged)
     Q_PROPERTY(QUuid uuid READ uuid WRITE setUuid NOTIFY uuidChanged)
     Q_PROPERTY(QString moduleName READ moduleName WRITE setModuleName NOTIFY moduleNameChanged)
+    // Units and temperature scales (DocumentUnits.cpp).
+    Q_PROPERTY(EUNIT unit READ unit WRITE setUnit NOTIFY unitChanged)
+    Q_PROPERTY(ETEMPTYPE tempType READ tempType WRITE setTempType NOTIFY unitChanged)
+    Q_PROPERTY(int tempTypeIndex READ tempTypeIndex WRITE setTempTypeIndex NOTIFY unitChanged)
+    Q_PROPERTY(int unitIndex READ unitIndex WRITE setUnitIndex NOTIFY unitChanged)
+    Q_PROPERTY(QList<EUNIT> availableUnits READ availableUnits NOTIFY availableUnitsChanged)
+    Q_PROPERTY(QStringList availableUnitStrings READ availableUnitStrings NOTIFY availableUnitsChanged)
+    Q_PROPERTY(
+        QStringList availableUnitShortStrings READ availableUnitShortStrings NOTIFY availableUnitsChanged)
+    Q_PROPERTY(
+        QStringList availableUnitCalIconStrings READ availableUnitCalIconStrings NOTIFY availableUnitsChanged)
+    Q_PROPERTY(QStringList availableUnitCalDescriptionStrings READ availableUnitCalDescriptionStrings NOTIFY
+                   availableUnitsChanged)
+    Q_PROPERTY(QStringList tempTypeStrings READ tempTypeStrings CONSTANT)
+    Q_PROPERTY(QString tempUnits READ tempUnits NOTIFY tempUnitsUpdated)
+    // View and analysis state (DocumentView.cpp).
+    Q_PROPERTY(int activePreset READ activePreset WRITE setActivePreset NOTIFY activePresetChanged)
+    Q_PROPERTY(uchar availablePresets READ availablePresets NOTIFY availablePresetsChanged)
+    Q_PROPERTY(bool isSequencing READ isSequencing NOTIFY isSequencingChanged)
+    Q_PROPERTY(bool isSuperframing READ isSuperframing NOTIFY isSuperframingChanged)
+    Q_PROPERTY(bool discardIncompleteSuperframes READ discardIncompleteSuperframes WRITE
+                   setDiscardIncompleteSuperframes NOTIFY discardIncompleteSuperframesChanged)
+    Q_PROPERTY(bool okToDiscardFirstAndLastSuperframe READ okToDiscardFirstAndLastSuperframe WRITE
+                   setOkToDiscardFirstAndLastSuperframe NOTIFY okToDiscardFirstAndLastSuperframeChanged)
+    Q_PROPERTY(bool didDiscardIncompleteSuperframes READ didDiscardIncompleteSuperframes NOTIFY
+                   didDiscardIncompleteSuperframesChanged)
+    Q_PROPERTY(bool applyNuc READ applyNuc WRITE setApplyNuc NOTIFY applyNucChanged)
+    Q_PROPERTY(bool applyBP READ applyBP WRITE setApplyBP NOTIFY applyBPChanged)
+    Q_PROPERTY(uchar hasNucMask READ hasNucMask NOTIFY hasNucMaskChanged)
+    Q_PROPERTY(uchar hasBPMask READ hasBPMask NOTIFY hasBPMaskChanged)
+    Q_PROPERTY(bool hasUserCal READ hasUserCal NOTIFY hasUserCalChanged)
+    Q_PROPERTY(QPoint cursorPos READ cursorPos WRITE setCursorPos NOTIFY cursorPosChanged)
+    Q_PROPERTY(double cursorValue READ cursorValue NOTIFY cursorValueChanged)
+    Q_PROPERTY(int paletteIndex READ paletteIndex WRITE setPaletteIndex NOTIFY paletteIndexChanged)
+    Q_PROPERTY(bool showSaturationColors READ showSaturationColors WRITE setShowSaturationColors NOTIFY
+                   showSaturationColorsChanged)
+    Q_PROPERTY(bool showBadPixels READ showBadPixels WRITE setShowBadPixels NOTIFY showBadPixelsChanged)
+    Q_PROPERTY(double imageViewZoom READ imageViewZoom WRITE setImageViewZoom NOTIFY imageViewZoomChanged)
+    Q_PROPERTY(QPointF imageViewPan READ imageViewPan WRITE setImageViewPan NOTIFY imageViewPanChanged)
+    Q_PROPERTY(bool imageViewHFlip READ imageViewHFlip WRITE setImageViewHFlip NOTIFY imageViewHFlipChanged)
+    Q_PROPERTY(bool imageViewVFlip READ imageViewVFlip WRITE setImageViewVFlip NOTIFY imageViewVFlipChanged)
+    Q_PROPERTY(int imageViewAngle READ imageViewAngle WRITE setImageViewAngle NOTIFY imageViewAngleChanged)
+    // Identity, workspace flags and the file player (DocumentIdentity.cpp).
+    Q_PROPERTY(QString name READ name NOTIFY nameChanged)
+    Q_PROPERTY(bool workspaceDirty READ workspaceDirty NOTIFY workspaceDirtyChanged)
+    Q_PROPERTY(bool autoSaveWorkspace READ autoSaveWorkspace WRITE setAutoSaveWorkspace NOTIFY
+                   autoSaveWorkspaceChanged)
+    Q_PROPERTY(FilePlayerModel* filePlayer READ filePlayer CONSTANT)
 
 public:
     enum EFILTERSTATUS { FILTER_READY = 0, FILTER_BUSY = 1, FILTER_ERROR = 2 };
     Q_ENUM(EFILTERSTATUS)
+    // Numbered as tyx::EUnit, so the two convert by value; 6 and 7 have no name.
+    enum EUNIT {
+        TEMPERATURE_FACTORY = 5,
+        RADIANCE_FACTORY = 4,
+        OBJECT_SIGNAL = 3,
+        TEMPERATURE_USER = 2,
+        RADIANCE_USER = 1,
+        COUNTS = 0,
+        RGB_AVERAGE = 11,
+        RED_CHANNEL = 8,
+        GREEN_CHANNEL = 9,
+        BLUE_CHANNEL = 10,
+        UNIT_ERROR = 12,
+    };
+    Q_ENUM(EUNIT)
+    // Numbered as tyx::ETempType; tempTypeStrings is indexed by these values.
+    enum ETEMPTYPE { CELSIUS = 0, KELVIN = 2, FAHRENHEIT = 1, RANKINE = 3 };
+    Q_ENUM(ETEMPTYPE)
+    enum EPRESET {
+        PRESET_SUPERFRAME = -2,
+        PRESET_ALL = -1,
+        PRESET_0 = 0,
+        PRESET_1,
+        PRESET_2,
+        PRESET_3,
+        PRESET_4,
+        PRESET_5,
+        PRESET_6,
+        PRESET_7,
+    };
+    Q_ENUM(EPRESET)
+
+    // The namespace of the name-based identifiers of file documents; it never changes, so that
+    // identifiers derived earlier keep matching.
+    static const QUuid uuidNamespace;
 
     explicit DocumentModel(QObject* parent = nullptr);
     ~DocumentModel() override;
@@ -76,8 +163,86 @@ public:
     NameValuePairListModel* sourceInfo() const { return m_sourceInfo; }
     FrameInfoModel* frameInfo() const { return m_frameInfo; }
     FrameInfoModelFilter* frameInfoFilter() const { return m_frameInfoFilter; }
+    FilePlayerModel* filePlayer() const { return m_filePlayer; }
     // Reached through the root model; null under any other parent.
     PaletteListModel* palettes() const;
+
+    // Units and temperature scales.
+    EUNIT unit() const { return m_unit; }
+    void setUnit(EUNIT unit);
+    ETEMPTYPE tempType() const { return m_tempType; }
+    // Values outside the four scales are ignored: tempTypeStrings has only those entries.
+    void setTempType(ETEMPTYPE tempType);
+    int tempTypeIndex() const { return m_tempType; }
+    void setTempTypeIndex(int index);
+    int unitIndex() const;
+    void setUnitIndex(int index);
+    QList<EUNIT> availableUnits() const { return m_availableUnits; }
+    QStringList availableUnitStrings() const { return m_unitTexts.longTexts; }
+    QStringList availableUnitShortStrings() const { return m_unitTexts.shortTexts; }
+    QStringList availableUnitCalIconStrings() const { return m_unitTexts.icons; }
+    QStringList availableUnitCalDescriptionStrings() const { return m_unitTexts.descriptions; }
+    QStringList tempTypeStrings() const { return m_tempTypeStrings; }
+    QString tempUnits() const;
+    Q_INVOKABLE bool hasUnit(EUNIT unit) const { return m_availableUnits.contains(unit); }
+    Q_INVOKABLE float tempKtoDoc(float kTemp) const;
+    Q_INVOKABLE float tempDocToK(float temp) const;
+
+    // View and analysis state.
+    int activePreset() const { return m_activePreset; }
+    void setActivePreset(int preset);
+    uchar availablePresets() const { return m_availablePresets; }
+    bool isSequencing() const { return m_isSequencing; }
+    bool isSuperframing() const { return m_isSuperframing; }
+    bool discardIncompleteSuperframes() const { return m_discardIncompleteSuperframes; }
+    void setDiscardIncompleteSuperframes(bool discard);
+    bool okToDiscardFirstAndLastSuperframe() const { return m_okToDiscardFirstAndLastSuperframe; }
+    void setOkToDiscardFirstAndLastSuperframe(bool ok);
+    bool didDiscardIncompleteSuperframes() const { return m_didDiscardIncompleteSuperframes; }
+    Q_INVOKABLE void clearDidDiscardIncompleteSuperframeFlag();
+    bool applyNuc() const { return m_applyNuc; }
+    void setApplyNuc(bool apply);
+    bool applyBP() const { return m_applyBP; }
+    void setApplyBP(bool apply);
+    uchar hasNucMask() const { return m_hasNucMask; }
+    uchar hasBPMask() const { return m_hasBPMask; }
+    bool hasUserCal() const { return m_hasUserCal; }
+    QPoint cursorPos() const { return m_cursorPos; }
+    void setCursorPos(QPoint pos);
+    double cursorValue() const { return m_cursorValue; }
+    void setPaletteIndex(int index);
+    bool showSaturationColors() const { return m_showSaturationColors; }
+    void setShowSaturationColors(bool show);
+    bool showBadPixels() const { return m_showBadPixels; }
+    void setShowBadPixels(bool show);
+    double imageViewZoom() const { return m_view.zoom; }
+    void setImageViewZoom(double zoom);
+    QPointF imageViewPan() const { return m_view.pan; }
+    void setImageViewPan(QPointF pan);
+    bool imageViewHFlip() const { return m_view.hflip; }
+    void setImageViewHFlip(bool flip);
+    bool imageViewVFlip() const { return m_view.vflip; }
+    void setImageViewVFlip(bool flip);
+    int imageViewAngle() const { return m_view.angle; }
+    void setImageViewAngle(int angle);
+
+    // Identity, plot data, pass-through requests and the workspace flags. The plot objects are
+    // registered with the worker, which recomputes them after every frame.
+    QString name() const;
+    LineProfileDataPtr CreateLineProfileData(tyx::reduce::SRoiPtr roi);
+    HistogramDataPtr CreateHistogramData(tyx::reduce::SRoiPtr roi, unsigned short numClasses);
+    TemporalPlotDataPtr CreateTemporalPlotData(tyx::reduce::SRoiPtr roi);
+    Q_INVOKABLE void syncTokenIn(qulonglong value);
+    Q_INVOKABLE void grabImage();
+    // The ROI's shared record; a null one asks nothing.
+    void stashRoi(tyx::reduce::SRoiPtr roi);
+    Q_INVOKABLE void backupFrameInfoFilterBeforeEditing();
+    Q_INVOKABLE void revertToBackupFrameInfoFilter();
+    Q_INVOKABLE void clearBackupFrameInfoFilter();
+    bool workspaceDirty() const { return m_workspaceDirty; }
+    bool autoSaveWorkspace() const { return m_autoSaveWorkspace; }
+    void setAutoSaveWorkspace(bool autoSave);
+    Q_INVOKABLE void saveWorkspace();
 
 signals:
     void isActiveChanged();
@@ -113,6 +278,32 @@ signals:
     // player and the filter chain.
     void frameNumberChanged();
     void filtersActiveChanged();
+    void unitChanged();
+    void tempUnitsUpdated();
+    void availableUnitsChanged();
+    void activePresetChanged();
+    void availablePresetsChanged();
+    void isSequencingChanged();
+    void isSuperframingChanged();
+    void discardIncompleteSuperframesChanged();
+    void okToDiscardFirstAndLastSuperframeChanged();
+    void didDiscardIncompleteSuperframesChanged();
+    void applyNucChanged();
+    void applyBPChanged();
+    void hasNucMaskChanged();
+    void hasBPMaskChanged();
+    void hasUserCalChanged();
+    void cursorPosChanged(QPoint pos);
+    void cursorValueChanged(double value);
+    void showSaturationColorsChanged();
+    void showBadPixelsChanged();
+    void imageViewZoomChanged();
+    void imageViewPanChanged();
+    void imageViewHFlipChanged();
+    void imageViewVFlipChanged();
+    void imageViewAngleChanged();
+    void workspaceDirtyChanged();
+    void autoSaveWorkspaceChanged();
 
 private slots:
     void renderedImageWorker(QImage image);
@@ -134,8 +325,39 @@ private slots:
     void capabilitiesChangedPyrroxModel();
     void showAutoFocusRoiWorker(int x, int y, int width, int height);
     void hideAutoFocusRoiWorker();
+    void availableUnitsChangedWorker(QList<tyx::EUnit> units);
+    void initUnitWorker(tyx::EUnit unit, tyx::ETempType tempType);
+    void initActivePresetWorker(int value);
+    void availablePresetsUpdatedWorker(uchar mask);
+    void sequencingUpdatedWorker(bool sequencing, bool superframing);
+    void didDiscardIncompleteSuperframesChangedWorker(bool value);
+    void initNucConfigWorker(bool applyNuc, bool applyBP);
+    void updateNucMaskWorker(uchar hasNucMask, uchar hasBPMask);
+    void updateHasUserCalWorker(bool hasUserCal);
+    void cursorValueChangedWorker(double value);
+    void initPaletteWorker(QString name);
+    void initShowSaturationColorsWorker(bool value);
+    void initImageViewSettingsWorker(double zoom, QPointF pan, bool hflip, bool vflip, int angle);
+    void workspaceDirtyChangedWorker(bool value);
+    void autoSaveWorkspaceChangedWorker(bool value);
 
 private:
+    // The four texts a unit selector shows per offered unit, parallel to m_availableUnits.
+    struct SUnitTexts {
+        QStringList longTexts, shortTexts, icons, descriptions;
+    };
+    struct SImageView {
+        double zoom = 0.0;
+        QPointF pan;
+        bool hflip = false;
+        bool vflip = false;
+        int angle = 0;
+    };
+    void SendUnit();
+    void SendNucConfig();
+    void SendImageView();
+    void ResetActivePreset();
+
     PyrroxModel* root() const;
     void ConnectWorker();
 
@@ -156,4 +378,32 @@ private:
     EFILTERSTATUS m_filterStatus = FILTER_READY;
     QUuid m_uuid;
     QString m_moduleName;
+    FilePlayerModel* m_filePlayer = nullptr;
+
+    EUNIT m_unit = UNIT_ERROR;
+    ETEMPTYPE m_tempType = CELSIUS;
+    QList<EUNIT> m_availableUnits;
+    SUnitTexts m_unitTexts;
+    QStringList m_tempTypeStrings;
+
+    int m_activePreset = PRESET_ALL;
+    uchar m_availablePresets = 0;
+    bool m_isSequencing = false;
+    bool m_isSuperframing = false;
+    bool m_discardIncompleteSuperframes = true;
+    bool m_okToDiscardFirstAndLastSuperframe = true;
+    bool m_didDiscardIncompleteSuperframes = false;
+    bool m_applyNuc = true;
+    bool m_applyBP = true;
+    uchar m_hasNucMask = 0;
+    uchar m_hasBPMask = 0;
+    bool m_hasUserCal = false;
+    QPoint m_cursorPos;
+    double m_cursorValue = 0.0;
+    bool m_showSaturationColors = true;
+    bool m_showBadPixels = false;
+    SImageView m_view;
+
+    bool m_workspaceDirty = true;
+    bool m_autoSaveWorkspace = false;
 };
