@@ -127,6 +127,8 @@ TEST_F(WorkerExport, DataImagesHoldTheFinalFrame) {
         Unit(c.unit, tyx::eTempCelsius);
         const SFrame frame = Final();
         ASSERT_EQ(frame.values.size(), std::size_t(frame.width) * frame.height);
+        // Counts stay the movie's 16-bit samples, temperatures are single-precision.
+        ASSERT_EQ(frame.type, c.unit == tyx::unitCounts ? tyx::UInt16 : tyx::Flt32);
         ExportSettings settings = Settings(c.format);
         settings.scaleFactor = c.factor;
         settings.exportStats = true;
