@@ -61,6 +61,7 @@ LIBRARIES = {
             "ir/live/models/include",
             "ir/models/mfl/include",
             "ir/models/graph/include",
+            "ir/models/imageview/include",
             "ir/models/export/include",
             "ir/models/plots/include",
             "ir/models/document/include",

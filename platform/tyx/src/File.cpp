@@ -4,6 +4,8 @@
 
 #include "tyx/ByteOrder.h"
 
+#include "FormatC.h"
+
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -200,36 +202,14 @@ bool IFile::WriteString(const CString& text) {
     return WriteBytes(text.c_str(), text.length());
 }
 
+// Formatted in the "C" locale like every other text of the library: numbers written into text
+// files must read back the same whatever locale the application has set.
 bool IFile::WriteFormattedString(const char* format, ...) {
-    // The 64-bit conversion of the other platform's C library, "%I64u", becomes "%llu".
-    std::string fixed;
-    bool inSpec = false;
-    for (const char* p = format; *p; ++p) {
-        if (inSpec && std::strncmp(p, "I64", 3) == 0) {
-            fixed += "ll";
-            p += 2;
-            continue;
-        }
-        if (*p == '%')
-            inSpec = !inSpec;
-        else if (inSpec && std::strchr("diouxXeEfFgGaAcspn", *p))
-            inSpec = false;
-        fixed += *p;
-    }
     va_list args;
     va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    const int needed = std::vsnprintf(nullptr, 0, fixed.c_str(), copy);
-    va_end(copy);
-    if (needed < 0) {
-        va_end(args);
-        return false;
-    }
-    std::string text(static_cast<std::size_t>(needed) + 1, '\0');
-    std::vsnprintf(text.data(), text.size(), fixed.c_str(), args);
+    const std::string text = internal::FormatC(format, args);
     va_end(args);
-    return WriteBytes(text.data(), static_cast<std::size_t>(needed));
+    return WriteBytes(text.data(), text.size());
 }
 
 // ---- CFile ----

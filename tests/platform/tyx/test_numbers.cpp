@@ -1,5 +1,6 @@
 // Number texts: the value classes' Parse/ToString pairs, the stoX readers of leading numbers,
 // failure on bad text (never an exception), and independence from the process locale.
+#include "tyx/File.h"
 #include "tyx/Numbers.h"
 #include "tyx/String.h"
 
@@ -261,6 +262,11 @@ TEST_F(NumbersInCommaLocale, WritingAndReadingUseThePoint) {
     EXPECT_STREQ(tyx::strprintf("%.2f|%g", 3.5, 0.125).c_str(), "3.50|0.125");
     EXPECT_STREQ(CString::FromFormat("%0.7e", 1.0).c_str(), "1.0000000e+00");
     EXPECT_STREQ(tyx::CInt32::ToString(1234567).c_str(), "1234567"); // no digit grouping
+    tyx::CMemFile file;
+    EXPECT_TRUE(file.WriteFormattedString("%e,%0.2f|%I64u", 23.456, 3.5, 7ull));
+    EXPECT_EQ(
+        std::string(reinterpret_cast<const char*>(file.data()), static_cast<std::size_t>(file.GetSize())),
+        "2.345600e+01,3.50|7");
 
     double d = 0;
     EXPECT_TRUE(tyx::CFlt64::Parse("1.5", d));

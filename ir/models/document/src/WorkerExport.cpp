@@ -1,5 +1,5 @@
-// Export, snapshot and extraction. The members that take an ExportSettings come with its
-// definition.
+// Export, snapshot and extraction. The per-frame writers and their companion files are in
+// WorkerExportFrames.cpp, WorkerExportCsv.cpp and WorkerExportStats.cpp.
 #include "tyxir/document/DocumentModelWorker.h"
 
 void DocumentModelWorker::ExportRadiometricJpeg(QString url) {}
@@ -10,12 +10,6 @@ bool DocumentModelWorker::StopExport() {
     return m_exportAbort.exchange(true);
 }
 bool DocumentModelWorker::ExtractOverwriteCheck(QString url) {
-    return false;
-}
-bool DocumentModelWorker::ExportStats(const tyx::CString& path) {
-    return false;
-}
-bool DocumentModelWorker::ExportRoiBitmasks(const tyx::CString& fileName) {
     return false;
 }
 void DocumentModelWorker::exportExit(int exitcode, QProcess::ExitStatus exitStatus) {}

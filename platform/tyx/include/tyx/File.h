@@ -121,7 +121,8 @@ public:
     bool WriteString(const char* text, std::size_t length = static_cast<std::size_t>(-1));
     bool WriteString(const std::string& text) { return WriteString(text.data(), text.size()); }
     bool WriteString(const CString& text);
-    // printf-style; "%I64u"/"%I64d" are accepted as the 64-bit conversions (which is why the
+    // printf-style in the "C" locale (a point before the decimals, whatever locale the process
+    // has set); "%I64u"/"%I64d" are accepted as the 64-bit conversions (which is why the
     // compiler's format check is not asked for).
     bool WriteFormattedString(const char* format, ...);
 };

@@ -3,6 +3,7 @@
 // thread is the test's own, which takes events only when a test says so.
 #include "tyxir/document/DocumentModelWorker.h"
 #include "tyxir/document/ImageQueue.h"
+#include "tyxir/export/ExportSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +96,27 @@ public:
     static QPointF viewPan(DocumentModelWorker& worker) { return worker.m_viewPan; }
     static void SetCanUseAllFilters(DocumentModelWorker& worker, bool granted) {
         worker.m_canUseAllFilters = granted;
+    }
+    // Worker thread: the per-frame writers and their companion files, as the export engine calls
+    // them once the pipeline stands on a frame.
+    static bool ExportFrameImage(DocumentModelWorker& w, const ExportSettings& s, QImage& image,
+                                 long long frame) {
+        return w.ExportFrameImage(s, image, frame);
+    }
+    static bool ExportFrameTiff(DocumentModelWorker& w, const ExportSettings& s, tyx::STypedData& scratch,
+                                long long frame) {
+        return w.ExportFrameTiff(s, scratch, frame);
+    }
+    static bool ExportFramePng(DocumentModelWorker& w, const ExportSettings& s, tyx::STypedData& scratch,
+                               long long frame) {
+        return w.ExportFramePng(s, scratch, frame);
+    }
+    static bool ExportFrameCsv(DocumentModelWorker& w, const ExportSettings& s, long long frame) {
+        return w.ExportFrameCsv(s, frame);
+    }
+    static bool ExportStats(DocumentModelWorker& w, const tyx::CString& path) { return w.ExportStats(path); }
+    static bool ExportRoiBitmasks(DocumentModelWorker& w, const tyx::CString& name) {
+        return w.ExportRoiBitmasks(name);
     }
 };
 

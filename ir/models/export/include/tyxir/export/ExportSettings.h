@@ -1,0 +1,60 @@
+#pragma once
+// ExportSettings: the plain value that describes one export (what, how rendered, where to), and
+// the naming of its output files. The text forms of the enumerations are the values of the
+// settings store.
+#include "tyxir/Export.h"
+#include "tyxir/export/ExportModel.h"
+#include "tyxir/imageview/RoiImageView.h"
+
+#include "tyx/String.h"
+
+#include <QString>
+
+class TYXIR_EXPORT ExportSettings {
+public:
+    ExportSettings();
+
+    ExportModel::EEXPORT_MODE exportMode = ExportModel::MODE_CURRENT_IMAGE;
+    ExportModel::EEXPORT_FORMAT exportFormat = ExportModel::FORMAT_RADIOMETRIC_JPEG;
+    bool originalSize = false; // the pipeline's rendered size instead of the view's
+    bool includeRois = false;
+    bool includeColorBar = false;
+    bool restrictToBounds = false; // only the frames between the file player's bounds
+    ExportModel::ECOLORBAR_LOCATION colorBarLocation = ExportModel::COLORBAR_OVERLAY;
+    bool includeClassification = false;
+    QString classification;
+    bool includeTimestamp = false;
+    ExportModel::ETIMESTAMP_LOCATION timestampLocation = ExportModel::TIMESTAMP_OVERLAY;
+    bool exportRoiBitmasks = false;
+    bool exportStats = false;
+    bool includeHeader = false; // header lines in CSV output
+    float exportFrameRate = 30.0f;
+    float exportQuality = 90.0f; // 0 to 100, JPEG and movies
+    bool twoPass = false;
+    QString outputDir; // the user's documents folder unless set
+    QString outputName;
+    QString outputExtension; // with its dot; empty: the format's default extension
+    RoiImageView::DrawRoiSettings drawRoiSettings;
+    bool snapshot = false;    // a successful export reports its path as a saved snapshot
+    float scaleFactor = 1.0f; // applied by the scaled 16-bit data formats
+
+    // outputName + outputExtension, with the format's default extension appended unless the
+    // name already ends in one the format accepts.
+    QString outputNameWithExtension() const;
+    // The full path of an output file; frame -1 adds no frame number, any other frame "_<n>"
+    // before the extension.
+    tyx::CString GetFilenameForFrame(long long frame) const;
+    // The full path with "_*" in place of the frame number, for messages to the user.
+    tyx::CString GetMultipleFilenamePatternForDisplay() const;
+};
+
+// Case-sensitive; text that matches no format gives FORMAT_RADIOMETRIC_JPEG.
+TYXIR_EXPORT ExportModel::EEXPORT_FORMAT ParseExportFormat(const QString& text);
+// "Unk" for a value outside the table.
+TYXIR_EXPORT QString ExportFormatToString(ExportModel::EEXPORT_FORMAT format);
+// Case-sensitive; unknown text gives TIMESTAMP_OVERLAY.
+TYXIR_EXPORT ExportModel::ETIMESTAMP_LOCATION ParseTimestampLocation(const QString& text);
+TYXIR_EXPORT QString TimestampLocationToString(ExportModel::ETIMESTAMP_LOCATION location);
+// Case-sensitive; only "Append" gives COLORBAR_APPEND.
+TYXIR_EXPORT ExportModel::ECOLORBAR_LOCATION ParseColorBarLocation(const QString& text);
+TYXIR_EXPORT QString ColorBarLocationToString(ExportModel::ECOLORBAR_LOCATION location);
