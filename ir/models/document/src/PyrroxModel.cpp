@@ -2,6 +2,7 @@
 
 #include "tyxir/document/DocumentModel.h"
 #include "tyxir/document/PaletteListModel.h"
+#include "tyxir/live/RecordMemoryLimitModel.h"
 #include "tyxir/live/SerialRemoteStartModel.h"
 
 #include "tyx/file/ImagerFile.h"
@@ -14,6 +15,7 @@
 PyrroxModel::PyrroxModel(QObject* parent) : QObject(parent) {
     m_remoteStart = new SerialRemoteStartModel(this);
     m_palettes = new PaletteListModel(this);
+    m_recordMemoryLimit = new RecordMemoryLimitModel(this);
     QJSEngine::setObjectOwnership(&m_documents, QJSEngine::CppOwnership);
 
     QSettings settings;

@@ -1,8 +1,8 @@
 #pragma once
 // PyrroxModel, the root model a QML host creates once: the open documents and which one is
-// active, the palette catalogue, the serial remote-start trigger, the capability flags that the
-// host sets and the recording counter that all live documents share. Documents are its QObject
-// children and reach it through their parent. GUI thread only.
+// active, the palette catalogue, the serial remote-start trigger, the record memory budget, the
+// capability flags that the host sets and the recording counter that all live documents share.
+// Documents are its QObject children and reach it through their parent. GUI thread only.
 //
 // Taking a document out of the list does not destroy it: deleteDocument detaches it, emits the
 // document's `closed` and schedules its deletion itself.
@@ -16,9 +16,11 @@
 
 class DocumentModel;
 class PaletteListModel;
+class RecordMemoryLimitModel;
 class SerialRemoteStartModel;
 Q_MOC_INCLUDE("tyxir/document/DocumentModel.h")
 Q_MOC_INCLUDE("tyxir/document/PaletteListModel.h")
+Q_MOC_INCLUDE("tyxir/live/RecordMemoryLimitModel.h")
 Q_MOC_INCLUDE("tyxir/live/SerialRemoteStartModel.h")
 
 class TYXIR_EXPORT PyrroxModel : public QObject {
@@ -28,6 +30,7 @@ class TYXIR_EXPORT PyrroxModel : public QObject {
     Q_PROPERTY(DocumentModel* activeDocument READ activeDocument WRITE setActiveDocument NOTIFY
                    activeDocumentChanged)
     Q_PROPERTY(PaletteListModel* palettes READ palettes CONSTANT)
+    Q_PROPERTY(RecordMemoryLimitModel* recordMemoryLimit READ recordMemoryLimit CONSTANT)
     Q_PROPERTY(QString configDir READ configDir CONSTANT)
     Q_PROPERTY(bool canSuperframe READ canSuperframe WRITE setCanSuperframe NOTIFY canSuperframeChanged)
     Q_PROPERTY(
@@ -46,6 +49,7 @@ public:
     // Does not check that `doc` is one of the documents.
     void setActiveDocument(DocumentModel* doc);
     PaletteListModel* palettes() const { return m_palettes; }
+    RecordMemoryLimitModel* recordMemoryLimit() const { return m_recordMemoryLimit; }
     // The application-local data folder as a "file:" URL; not created.
     QString configDir() const;
     bool canSuperframe() const { return m_canSuperframe; }
@@ -80,6 +84,7 @@ private:
     SerialRemoteStartModel* m_remoteStart = nullptr;
     DocumentModel* m_activeDocument = nullptr;
     PaletteListModel* m_palettes = nullptr;
+    RecordMemoryLimitModel* m_recordMemoryLimit = nullptr;
     bool m_canSuperframe = false;
     bool m_canUseAllFilters = false;
     unsigned int m_globalRecordCount = 1;
