@@ -4,6 +4,7 @@
 
 #include "tyxir/document/PaletteListModel.h"
 #include "tyxir/document/PyrroxModel.h"
+#include "tyxir/filters/FilterChainModel.h"
 
 DocumentModel::DocumentModel(QObject* parent) : QObject(parent) {
     qRegisterMetaType<GrabbedImage>("GrabbedImage");
@@ -22,6 +23,7 @@ DocumentModel::DocumentModel(QObject* parent) : QObject(parent) {
 
     m_frameInfoFilter->resetFilter();
     m_frameInfoFilter->setInput(m_frameInfo);
+    m_filterChain = new FilterChainModel(this);
 
     if (PaletteListModel* catalogue = palettes())
         m_paletteIndex = catalogue->indexOf(QStringLiteral("Grayscale"));

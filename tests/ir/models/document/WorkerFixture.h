@@ -79,6 +79,8 @@ public:
     static bool workspaceDirty(DocumentModelWorker& worker) { return worker.m_workspaceDirty; }
     static tyx::CString savedWorkspace(DocumentModelWorker& worker) { return worker.m_savedWorkspace; }
     static QPointF viewPan(DocumentModelWorker& worker) { return worker.m_viewPan; }
+    // Any thread: the filter commands posted and not yet run.
+    static int filterCommandsWaiting(DocumentModelWorker& worker) { return worker.m_filterBusyCount.load(); }
     static void SetCanUseAllFilters(DocumentModelWorker& worker, bool granted) {
         worker.m_canUseAllFilters = granted;
     }

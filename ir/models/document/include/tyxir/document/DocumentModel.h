@@ -24,9 +24,11 @@
 #include <QThread>
 #include <QUuid>
 
+class FilterChainModel;
 class PaletteListModel;
 class PyrroxModel;
 Q_MOC_INCLUDE("tyxir/document/PaletteListModel.h")
+Q_MOC_INCLUDE("tyxir/filters/FilterChainModel.h")
 
 class TYXIR_EXPORT DocumentModel : public QObject {
     Q_OBJECT
@@ -38,6 +40,7 @@ class TYXIR_EXPORT DocumentModel : public QObject {
     Q_PROPERTY(NameValuePairListModel* sourceInfo READ sourceInfo CONSTANT)
     Q_PROPERTY(FrameInfoModel* frameInfo READ frameInfo CONSTANT)
     Q_PROPERTY(FrameInfoModelFilter* frameInfoFilter READ frameInfoFilter CONSTANT)
+    Q_PROPERTY(FilterChainModel* filterChain READ filterChain CONSTANT)
     Q_PROPERTY(int paletteIndex READ paletteIndex NOTIFY paletteIndexChanged)
     Q_PROPERTY(PaletteListModel* palettes READ palettes CONSTANT)
     Q_PROPERTY(QSize imageSize READ imageSize NOTIFY imageSizeChanged)
@@ -76,6 +79,7 @@ public:
     NameValuePairListModel* sourceInfo() const { return m_sourceInfo; }
     FrameInfoModel* frameInfo() const { return m_frameInfo; }
     FrameInfoModelFilter* frameInfoFilter() const { return m_frameInfoFilter; }
+    FilterChainModel* filterChain() const { return m_filterChain; }
     // Reached through the root model; null under any other parent.
     PaletteListModel* palettes() const;
 
@@ -146,6 +150,7 @@ private:
     FrameInfoModelFilter* m_frameInfoFilter = nullptr;
     // Holds a selection of names while the user edits the shown filter; never exposed.
     FrameInfoModelFilter* m_frameInfoFilterBackup = nullptr;
+    FilterChainModel* m_filterChain = nullptr;
 
     bool m_isActive = false;
     QImage m_image;
