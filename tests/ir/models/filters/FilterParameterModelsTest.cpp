@@ -127,7 +127,8 @@ TEST_F(ParameterTest, EveryClassStartsFromItsFilterAndHasTheSetterShape) {
             EXPECT_EQ(Waiting(), 0);
             const QVariant before = row.read(*model->filter());
             // Back to the filter's initial reading by way of the model's value: one post.
-            const QVariant next = QVariant::fromValue(Create(row.filter)->property(row.property));
+            const std::unique_ptr<FilterModel> fresh(Create(row.filter));
+            const QVariant next = fresh->property(row.property);
             EXPECT_EQ(Signals(*model, row.property, [&] { model->setProperty(row.property, next); }), 1);
             EXPECT_EQ(Waiting(), 1);
             // Attached: the filter changes on the worker, not here.
