@@ -75,31 +75,16 @@ void GaussianFilterModel::setKernelSize(int value) {
     Apply<CGaussianImageFilter>([value](CGaussianImageFilter& f) { f.setKernelSize(value); });
 }
 
-WindowAverageFilterModel::WindowAverageFilterModel(FilterChainModel* chain,
-                                                   tyx::TSharedPtr<IImageFilter> filter)
+KernelSizeFilterModel::KernelSizeFilterModel(FilterChainModel* chain, tyx::TSharedPtr<IImageFilter> filter)
     : FilterModel(chain, std::move(filter)) {
-    const tyx::TSharedPtr<CWindowAverageImageFilter> f = filterAs<CWindowAverageImageFilter>();
-    m_kernelSize = f->kernelSize();
+    m_kernelSize = filterAs<CSpatialImageFilter>()->kernelSize();
 }
 
-void WindowAverageFilterModel::setKernelSize(int value) {
+void KernelSizeFilterModel::setKernelSize(int value) {
     if (!Store(m_kernelSize, value))
         return;
     emit kernelSizeChanged();
-    Apply<CWindowAverageImageFilter>([value](CWindowAverageImageFilter& f) { f.setKernelSize(value); });
-}
-
-MedianFilterModel::MedianFilterModel(FilterChainModel* chain, tyx::TSharedPtr<IImageFilter> filter)
-    : FilterModel(chain, std::move(filter)) {
-    const tyx::TSharedPtr<CMedianImageFilter> f = filterAs<CMedianImageFilter>();
-    m_kernelSize = f->kernelSize();
-}
-
-void MedianFilterModel::setKernelSize(int value) {
-    if (!Store(m_kernelSize, value))
-        return;
-    emit kernelSizeChanged();
-    Apply<CMedianImageFilter>([value](CMedianImageFilter& f) { f.setKernelSize(value); });
+    Apply<CSpatialImageFilter>([value](CSpatialImageFilter& f) { f.setKernelSize(value); });
 }
 
 ResetableFilterModel::ResetableFilterModel(FilterChainModel* chain, tyx::TSharedPtr<IImageFilter> filter)
@@ -119,32 +104,23 @@ void FrameAverageFilterModel::setDepth(int value) {
     Apply<CFrameAverageImageFilter>([value](CFrameAverageImageFilter& f) { f.setDepth(value); });
 }
 
-MinFrameIntervalFilterModel::MinFrameIntervalFilterModel(FilterChainModel* chain,
-                                                         tyx::TSharedPtr<IImageFilter> filter)
+FrameIntervalFilterModel::FrameIntervalFilterModel(FilterChainModel* chain,
+                                                   tyx::TSharedPtr<IImageFilter> filter)
     : FilterModel(chain, std::move(filter)) {
-    const tyx::TSharedPtr<CMinFrameIntervalImageFilter> f = filterAs<CMinFrameIntervalImageFilter>();
-    m_depth = f->depth();
+    // The depth belongs to the two filters' common class, which the shared pointer cannot hold
+    // (its destructor is not public); the model is made for those two classes only.
+    if (auto* f = dynamic_cast<const TDepthImageFilter<16>*>(this->filter().get()))
+        m_depth = f->depth();
 }
 
-void MinFrameIntervalFilterModel::setDepth(int value) {
+void FrameIntervalFilterModel::setDepth(int value) {
     if (!Store(m_depth, value))
         return;
     emit depthChanged();
-    Apply<CMinFrameIntervalImageFilter>([value](CMinFrameIntervalImageFilter& f) { f.setDepth(value); });
-}
-
-MaxFrameIntervalFilterModel::MaxFrameIntervalFilterModel(FilterChainModel* chain,
-                                                         tyx::TSharedPtr<IImageFilter> filter)
-    : FilterModel(chain, std::move(filter)) {
-    const tyx::TSharedPtr<CMaxFrameIntervalImageFilter> f = filterAs<CMaxFrameIntervalImageFilter>();
-    m_depth = f->depth();
-}
-
-void MaxFrameIntervalFilterModel::setDepth(int value) {
-    if (!Store(m_depth, value))
-        return;
-    emit depthChanged();
-    Apply<CMaxFrameIntervalImageFilter>([value](CMaxFrameIntervalImageFilter& f) { f.setDepth(value); });
+    Apply<IImageFilter>([value](IImageFilter& f) {
+        if (auto* interval = dynamic_cast<TDepthImageFilter<16>*>(&f))
+            interval->setDepth(value);
+    });
 }
 
 SlidingSubtractionFilterModel::SlidingSubtractionFilterModel(FilterChainModel* chain,

@@ -31,17 +31,7 @@ protected:
     int Waiting() const { return DocumentModelWorkerProbe::filterCommandsWaiting(*worker()); }
 
     // Holds the worker in a job until OpenGate, so that later posts wait in its queue.
-    void HoldWorker() {
-        gate = std::make_shared<std::promise<void>>();
-        auto opened = gate->get_future().share();
-        auto entered = std::make_shared<std::promise<void>>();
-        auto inside = entered->get_future();
-        worker()->run([opened, entered] {
-            entered->set_value();
-            opened.wait();
-        });
-        inside.wait();
-    }
+    void HoldWorker() { gate = HoldWorkerJob(*worker()); }
     void OpenGate() {
         if (gate) {
             gate->set_value();

@@ -36,7 +36,18 @@ Item {
     }
 
     TestCase {
+        id: pages
         name: "Pages"
+
+        function test_filterModelIsNotCreatable() {
+            var message = ""
+            try {
+                Qt.createQmlObject("import Vurkware.tyxir 1.0\nFilterModel {}", pages, "filter")
+            } catch (e) {
+                message = e.qmlErrors[0].message
+            }
+            compare(message, "Must create with filter chain.")
+        }
 
         function test_everyPageLoadsWithItsModel_data() {
             var rows = []

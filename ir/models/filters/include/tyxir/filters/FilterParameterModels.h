@@ -90,17 +90,15 @@ private:
     int m_kernelSize{};
 };
 
-class TYXIR_EXPORT WindowAverageFilterModel : public FilterModel {
+// The kernel size that the window-average and median filters share with their common class.
+class TYXIR_EXPORT KernelSizeFilterModel : public FilterModel {
     Q_OBJECT
     Q_PROPERTY(int kernelSize READ kernelSize WRITE setKernelSize NOTIFY kernelSizeChanged)
 
 public:
-    WindowAverageFilterModel(FilterChainModel* chain, tyx::TSharedPtr<tyx::ir::IImageFilter> filter);
+    KernelSizeFilterModel(FilterChainModel* chain, tyx::TSharedPtr<tyx::ir::IImageFilter> filter);
     int kernelSize() const { return m_kernelSize; }
     void setKernelSize(int value);
-
-    bool canConfigure() const override { return true; }
-    QString configQml() const override { return QStringLiteral("/filters/WindowAverage.qml"); }
 
 signals:
     void kernelSizeChanged();
@@ -109,23 +107,24 @@ private:
     int m_kernelSize{};
 };
 
-class TYXIR_EXPORT MedianFilterModel : public FilterModel {
+class TYXIR_EXPORT WindowAverageFilterModel : public KernelSizeFilterModel {
     Q_OBJECT
-    Q_PROPERTY(int kernelSize READ kernelSize WRITE setKernelSize NOTIFY kernelSizeChanged)
 
 public:
-    MedianFilterModel(FilterChainModel* chain, tyx::TSharedPtr<tyx::ir::IImageFilter> filter);
-    int kernelSize() const { return m_kernelSize; }
-    void setKernelSize(int value);
+    using KernelSizeFilterModel::KernelSizeFilterModel;
+
+    bool canConfigure() const override { return true; }
+    QString configQml() const override { return QStringLiteral("/filters/WindowAverage.qml"); }
+};
+
+class TYXIR_EXPORT MedianFilterModel : public KernelSizeFilterModel {
+    Q_OBJECT
+
+public:
+    using KernelSizeFilterModel::KernelSizeFilterModel;
 
     bool canConfigure() const override { return true; }
     QString configQml() const override { return QStringLiteral("/filters/Median.qml"); }
-
-signals:
-    void kernelSizeChanged();
-
-private:
-    int m_kernelSize{};
 };
 
 class TYXIR_EXPORT ResetableFilterModel : public FilterModel {
@@ -157,12 +156,13 @@ private:
     int m_depth{};
 };
 
-class TYXIR_EXPORT MinFrameIntervalFilterModel : public FilterModel {
+// The depth that the minimum and maximum frame-interval filters share with their common class.
+class TYXIR_EXPORT FrameIntervalFilterModel : public FilterModel {
     Q_OBJECT
     Q_PROPERTY(int depth READ depth WRITE setDepth NOTIFY depthChanged)
 
 public:
-    MinFrameIntervalFilterModel(FilterChainModel* chain, tyx::TSharedPtr<tyx::ir::IImageFilter> filter);
+    FrameIntervalFilterModel(FilterChainModel* chain, tyx::TSharedPtr<tyx::ir::IImageFilter> filter);
     int depth() const { return m_depth; }
     void setDepth(int value);
 
@@ -176,23 +176,18 @@ private:
     int m_depth{};
 };
 
-class TYXIR_EXPORT MaxFrameIntervalFilterModel : public FilterModel {
+class TYXIR_EXPORT MinFrameIntervalFilterModel : public FrameIntervalFilterModel {
     Q_OBJECT
-    Q_PROPERTY(int depth READ depth WRITE setDepth NOTIFY depthChanged)
 
 public:
-    MaxFrameIntervalFilterModel(FilterChainModel* chain, tyx::TSharedPtr<tyx::ir::IImageFilter> filter);
-    int depth() const { return m_depth; }
-    void setDepth(int value);
+    using FrameIntervalFilterModel::FrameIntervalFilterModel;
+};
 
-    bool canConfigure() const override { return true; }
-    QString configQml() const override { return QStringLiteral("/filters/FrameInterval.qml"); }
+class TYXIR_EXPORT MaxFrameIntervalFilterModel : public FrameIntervalFilterModel {
+    Q_OBJECT
 
-signals:
-    void depthChanged();
-
-private:
-    int m_depth{};
+public:
+    using FrameIntervalFilterModel::FrameIntervalFilterModel;
 };
 
 class TYXIR_EXPORT SlidingSubtractionFilterModel : public FilterModel {
