@@ -65,6 +65,7 @@ LIBRARIES = {
             "ir/models/export/include",
             "ir/models/plots/include",
             "ir/models/document/include",
+            "ir/models/filters/include",
         ],
         ["tyx::ir", "mfl", "tyx", ""],
     ),

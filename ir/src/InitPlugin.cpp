@@ -7,6 +7,7 @@
 #include "tyxir/document/NameValuePairListModel.h"
 #include "tyxir/document/NameValuePairListModelFilter.h"
 #include "tyxir/document/PyrroxModel.h"
+#include "tyxir/filters/FilterModel.h"
 #include "tyxir/live/PluginManager.h"
 #include "tyxir/mfl/StandardUnit.h"
 #include "tyxir/mfl/Utils.h"
@@ -21,6 +22,11 @@ constexpr const char* kUri = "Vurkware.tyxir";
 
 template <class T> void Creatable() {
     qmlRegisterType<T>(kUri, 1, 0, T::staticMetaObject.className());
+}
+
+void FilterModelType() {
+    qmlRegisterUncreatableType<FilterModel>(kUri, 1, 0, "FilterModel",
+                                            QStringLiteral("Must create with filter chain."));
 }
 
 void Enums() {
@@ -51,6 +57,7 @@ constexpr void (*kRegistrations[])() = {
     &Creatable<NameValuePairListModelFilter>,
     &Creatable<FrameInfoModel>,
     &Creatable<FrameInfoModelFilter>,
+    &FilterModelType,
     &Enums,
     &Creatable<PluginManager>,
     &UtilsSingleton,

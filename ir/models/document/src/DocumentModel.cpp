@@ -5,6 +5,7 @@
 #include "tyxir/document/FilePlayerModel.h"
 #include "tyxir/document/PaletteListModel.h"
 #include "tyxir/document/PyrroxModel.h"
+#include "tyxir/filters/FilterChainModel.h"
 
 DocumentModel::DocumentModel(QObject* parent) : QObject(parent) {
     qRegisterMetaType<QList<DocumentModel::EUNIT>>("QList<DocumentModel::EUNIT>");
@@ -27,6 +28,7 @@ DocumentModel::DocumentModel(QObject* parent) : QObject(parent) {
 
     m_frameInfoFilter->resetFilter();
     m_frameInfoFilter->setInput(m_frameInfo);
+    m_filterChain = new FilterChainModel(this);
 
     if (PaletteListModel* catalogue = palettes())
         m_paletteIndex = catalogue->indexOf(QStringLiteral("Grayscale"));

@@ -94,6 +94,8 @@ public:
     static bool workspaceDirty(DocumentModelWorker& worker) { return worker.m_workspaceDirty; }
     static tyx::CString savedWorkspace(DocumentModelWorker& worker) { return worker.m_savedWorkspace; }
     static QPointF viewPan(DocumentModelWorker& worker) { return worker.m_viewPan; }
+    // Any thread: the filter commands posted and not yet run.
+    static int filterCommandsWaiting(DocumentModelWorker& worker) { return worker.m_filterBusyCount.load(); }
     static void SetCanUseAllFilters(DocumentModelWorker& worker, bool granted) {
         worker.m_canUseAllFilters = granted;
     }
@@ -136,6 +138,21 @@ template <typename F> bool ProcessEventsUntil(F&& done) {
     return done();
 }
 
+// Holds `worker` in an ordered job until the answered gate is set, so that later posts wait in
+// its queue; returns once the job runs.
+inline std::shared_ptr<std::promise<void>> HoldWorkerJob(DocumentModelWorker& worker) {
+    auto gate = std::make_shared<std::promise<void>>();
+    auto opened = gate->get_future().share();
+    auto entered = std::make_shared<std::promise<void>>();
+    auto inside = entered->get_future();
+    worker.run([opened, entered] {
+        entered->set_value();
+        opened.wait();
+    });
+    inside.wait();
+    return gate;
+}
+
 class WorkerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -160,17 +177,7 @@ protected:
     }
 
     // Holds the worker in an ordered job until OpenGate, so that later posts wait in its queue.
-    void HoldWorker() {
-        gate = std::make_shared<std::promise<void>>();
-        auto opened = gate->get_future().share();
-        auto entered = std::make_shared<std::promise<void>>();
-        auto inside = entered->get_future();
-        worker->run([opened, entered] {
-            entered->set_value();
-            opened.wait();
-        });
-        inside.wait();
-    }
+    void HoldWorker() { gate = HoldWorkerJob(*worker); }
     void OpenGate() {
         if (gate) {
             gate->set_value();

@@ -28,10 +28,12 @@
 #include <QUuid>
 
 class FilePlayerModel;
+class FilterChainModel;
 class PaletteListModel;
 class PyrroxModel;
 Q_MOC_INCLUDE("tyxir/document/FilePlayerModel.h")
 Q_MOC_INCLUDE("tyxir/document/PaletteListModel.h")
+Q_MOC_INCLUDE("tyxir/filters/FilterChainModel.h")
 
 class TYXIR_EXPORT DocumentModel : public QObject {
     Q_OBJECT
@@ -43,6 +45,7 @@ class TYXIR_EXPORT DocumentModel : public QObject {
     Q_PROPERTY(NameValuePairListModel* sourceInfo READ sourceInfo CONSTANT)
     Q_PROPERTY(FrameInfoModel* frameInfo READ frameInfo CONSTANT)
     Q_PROPERTY(FrameInfoModelFilter* frameInfoFilter READ frameInfoFilter CONSTANT)
+    Q_PROPERTY(FilterChainModel* filterChain READ filterChain CONSTANT)
     Q_PROPERTY(PaletteListModel* palettes READ palettes CONSTANT)
     Q_PROPERTY(QSize imageSize READ imageSize NOTIFY imageSizeChanged)
     Q_PROPERTY(QSize renderedImageSize READ renderedImageSize NOTIFY imageSizeChanged)
@@ -164,6 +167,7 @@ public:
     FrameInfoModel* frameInfo() const { return m_frameInfo; }
     FrameInfoModelFilter* frameInfoFilter() const { return m_frameInfoFilter; }
     FilePlayerModel* filePlayer() const { return m_filePlayer; }
+    FilterChainModel* filterChain() const { return m_filterChain; }
     // Reached through the root model; null under any other parent.
     PaletteListModel* palettes() const;
 
@@ -368,6 +372,7 @@ private:
     FrameInfoModelFilter* m_frameInfoFilter = nullptr;
     // Holds a selection of names while the user edits the shown filter; never exposed.
     FrameInfoModelFilter* m_frameInfoFilterBackup = nullptr;
+    FilterChainModel* m_filterChain = nullptr;
 
     bool m_isActive = false;
     QImage m_image;
