@@ -64,7 +64,9 @@ void CXMLWriter::Declaration() {
     m_text += "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n";
 }
 
-void CXMLWriter::startContent() {
+void CXMLWriter::OpenContent() {
+    if (m_open.empty())
+        return;
     if (m_inStartTag) {
         m_text += ">\n";
         m_inStartTag = false;
@@ -80,8 +82,7 @@ void CXMLWriter::startContent() {
 }
 
 void CXMLWriter::Open(std::string_view name) {
-    if (!m_open.empty())
-        startContent();
+    OpenContent();
     indent(m_open.size());
     m_text += '<';
     m_text += name;
@@ -150,8 +151,7 @@ void CXMLWriter::Node(const CXMLFile::CNode& node) {
 void CXMLWriter::Printed(std::string_view elements) {
     if (elements.empty())
         return;
-    if (!m_open.empty())
-        startContent();
+    OpenContent();
     m_text += elements;
 }
 

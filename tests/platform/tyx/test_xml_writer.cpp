@@ -104,7 +104,8 @@ TEST(XmlWriter, PrintedElementsJoinTheOpenElement) {
         std::string scratch;
         CXMLWriter writer(scratch);
         writer.Open("root");
-        const std::size_t start = scratch.size() + 2; // after the start tag's ">\n"
+        writer.OpenContent();
+        const std::size_t start = scratch.size();
         stream(writer, part);
         cached = scratch.substr(start);
     }

@@ -34,6 +34,9 @@ public:
     void Close();
     // An element of a tree with its attributes, text and children.
     void Node(const CXMLFile::CNode& node);
+    // Ends the open element's start tag as its first child would; text appended from here on is
+    // that element's content (a printed part to keep starts here).
+    void OpenContent();
     // Elements printed before by a writer at the same depth, appended as they stand.
     void Printed(std::string_view elements);
     // The number of open elements.
@@ -43,8 +46,6 @@ public:
     static void AppendEscaped(std::string& text, std::string_view value);
 
 private:
-    // Ends the open element's start tag before its first child.
-    void startContent();
     void indent(std::size_t depth);
 
     std::string& m_text;
