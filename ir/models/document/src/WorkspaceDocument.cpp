@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -87,11 +88,50 @@ struct SKeptPart {
     bool valid = false;
     std::string key;
     std::string printed;
+    // The values of a write once they differ from the kept ones.
+    std::string scratch;
+};
+
+// The bytes of the values a kept part is printed from, compared with the part's kept bytes as
+// they come and collected only from the first difference on, so that a part whose values stay
+// costs no copy of them.
+class CKey {
+public:
+    explicit CKey(SKeptPart& part) : m_kept(part.key), m_scratch(part.scratch), m_same(part.valid) {
+        m_scratch.clear();
+    }
+    void Append(const void* data, std::size_t size) {
+        const char* bytes = static_cast<const char*>(data);
+        if (m_same) {
+            if (size <= m_kept.size() - m_position &&
+                std::memcmp(m_kept.data() + m_position, bytes, size) == 0) {
+                m_position += size;
+                return;
+            }
+            m_same = false;
+            m_scratch.assign(m_kept, 0, m_position);
+        }
+        m_scratch.append(bytes, size);
+    }
+    bool Matches() const { return m_same && m_position == m_kept.size(); }
+    // The bytes appended, once they differ from the kept ones.
+    std::string& bytes() {
+        if (m_same)
+            m_scratch.assign(m_kept, 0, m_position);
+        m_same = false;
+        return m_scratch;
+    }
+
+private:
+    const std::string& m_kept;
+    std::string& m_scratch;
+    bool m_same;
+    std::size_t m_position = 0;
 };
 
 template <class Write>
-void WriteKept(CXMLWriter& xml, std::string& text, SKeptPart& part, std::string_view key, Write write) {
-    if (part.valid && part.key == key) {
+void WriteKept(CXMLWriter& xml, std::string& text, SKeptPart& part, CKey& key, Write write) {
+    if (key.Matches()) {
         xml.Printed(part.printed);
         return;
     }
@@ -99,68 +139,83 @@ void WriteKept(CXMLWriter& xml, std::string& text, SKeptPart& part, std::string_
     const std::size_t start = text.size();
     write(xml);
     part.printed.assign(text, start, std::string::npos);
-    part.key.assign(key);
+    part.key.swap(key.bytes());
     part.valid = true;
 }
 
 // A plain value's bytes appended to a key.
-template <class T> void AppendKey(std::string& key, const T& value) {
+template <class T> void AppendKey(CKey& key, const T& value) {
     static_assert(std::is_trivially_copyable_v<T> && std::has_unique_object_representations_v<T>,
                   "a key holds values without padding");
-    key.append(reinterpret_cast<const char*>(&value), sizeof value);
+    key.Append(&value, sizeof value);
 }
 
 // What a range's elements are printed from: its scaled fractions and every unit's stored bounds
 // (a unit without bounds of its own is converted from another temperature unit's).
-void AppendRangeKey(std::string& key, const DataRange& range) {
-    key.append(reinterpret_cast<const char*>(range.unset), sizeof range.unset);
-    key.append(reinterpret_cast<const char*>(range.minimum), sizeof range.minimum);
-    key.append(reinterpret_cast<const char*>(range.maximum), sizeof range.maximum);
-    key.append(reinterpret_cast<const char*>(&range.scaledMin), sizeof range.scaledMin);
-    key.append(reinterpret_cast<const char*>(&range.scaledMax), sizeof range.scaledMax);
+void AppendRangeKey(CKey& key, const DataRange& range) {
+    key.Append(range.unset, sizeof range.unset);
+    key.Append(range.minimum, sizeof range.minimum);
+    key.Append(range.maximum, sizeof range.maximum);
+    key.Append(&range.scaledMin, sizeof range.scaledMin);
+    key.Append(&range.scaledMax, sizeof range.scaledMax);
 }
 
-// Every persistent field of a record walked into one byte string: each name and value with its
-// length before it, so that different fields never give the same bytes.
+// Every persistent field of a record walked into one byte string: each field as its kind, its
+// name with its length and its value (a text or blob with its length), so that different fields
+// never give the same bytes.
 class CFieldKey final : public tyx::reduce::IFieldVisitor {
 public:
-    explicit CFieldKey(std::string& key) : m_key(key) {}
+    explicit CFieldKey(CKey& key) : m_key(key) {}
     bool reading() const override { return false; }
     void Integer(std::string_view name, std::int64_t& value, std::int64_t, std::int64_t) override {
-        put(name, &value, sizeof value);
+        scalar('i', name, &value, sizeof value);
     }
-    void Unsigned64(std::string_view name, std::uint64_t& value) override { put(name, &value, sizeof value); }
+    void Unsigned64(std::string_view name, std::uint64_t& value) override {
+        scalar('u', name, &value, sizeof value);
+    }
     void Bool(std::string_view name, bool& value) override {
         const char flag = value ? 1 : 0;
-        put(name, &flag, 1);
+        scalar('b', name, &flag, 1);
     }
-    void Real(std::string_view name, double& value) override { put(name, &value, sizeof value); }
-    void Real32(std::string_view name, float& value) override { put(name, &value, sizeof value); }
-    void Text(std::string_view name, CString& value) override { put(name, value.data(), value.length()); }
+    void Real(std::string_view name, double& value) override { scalar('d', name, &value, sizeof value); }
+    void Real32(std::string_view name, float& value) override { scalar('f', name, &value, sizeof value); }
+    void Text(std::string_view name, CString& value) override {
+        sized('t', name, value.data(), value.length());
+    }
     void Guid(std::string_view name, tyx::SGuid& value) override {
-        put(name, &value.data1, sizeof value.data1);
-        put(name, &value.data2, sizeof value.data2);
-        put(name, &value.data3, sizeof value.data3);
-        put(name, value.data4, sizeof value.data4);
+        char bytes[sizeof value.data1 + sizeof value.data2 + sizeof value.data3 + sizeof value.data4];
+        std::memcpy(bytes, &value.data1, sizeof value.data1);
+        std::memcpy(bytes + 4, &value.data2, sizeof value.data2);
+        std::memcpy(bytes + 6, &value.data3, sizeof value.data3);
+        std::memcpy(bytes + 8, value.data4, sizeof value.data4);
+        scalar('g', name, bytes, sizeof bytes);
     }
     bool Blob(std::string_view name, std::string& bytes) override {
-        put(name, bytes.data(), bytes.size());
+        sized('x', name, bytes.data(), bytes.size());
         return true;
     }
     void Fail() override {}
 
 private:
-    void sized(const void* data, std::size_t size) {
-        const std::uint64_t length = size;
-        m_key.append(reinterpret_cast<const char*>(&length), sizeof length);
-        m_key.append(static_cast<const char*>(data), size);
+    // The kind and the name; a scalar's kind fixes its value's size.
+    void head(char kind, std::string_view name) {
+        const std::uint64_t length = name.size();
+        m_key.Append(&kind, 1);
+        m_key.Append(&length, sizeof length);
+        m_key.Append(name.data(), name.size());
     }
-    void put(std::string_view name, const void* data, std::size_t size) {
-        sized(name.data(), name.size());
-        sized(data, size);
+    void scalar(char kind, std::string_view name, const void* data, std::size_t size) {
+        head(kind, name);
+        m_key.Append(data, size);
+    }
+    void sized(char kind, std::string_view name, const char* data, std::size_t size) {
+        head(kind, name);
+        const std::uint64_t length = size;
+        m_key.Append(&length, sizeof length);
+        m_key.Append(data, size);
     }
 
-    std::string& m_key;
+    CKey& m_key;
 };
 
 // Every "levelAndSpanValue" child in document order sets its unit's range, the others untouched.
@@ -229,8 +284,6 @@ struct DocumentModelWorker::SWorkspaceTextCache {
     SKeptPart levelAndSpan;
     SKeptPart fusionRange;
     SKeptPart rois;
-    // The values of the part being written, compared with the kept part's.
-    std::string key;
 };
 
 void DocumentModelWorker::SaveWorkspaceToReduceObject() {
@@ -248,11 +301,10 @@ tyx::CString DocumentModelWorker::BuildWorkspaceText(const tyx::CString& locatio
     xml.Open(kRoot);
 
     // The segmentation's element is printed from its flag and its range only.
-    std::string& key = cache.key;
-    key.clear();
-    AppendKey(key, m_pipeline.segmentation()->enabled());
-    AppendRangeKey(key, *m_pipeline.segmentation()->range());
-    WriteKept(xml, text, cache.segmentation, key, [this](CXMLWriter& writer) {
+    CKey segmentationKey(cache.segmentation);
+    AppendKey(segmentationKey, m_pipeline.segmentation()->enabled());
+    AppendRangeKey(segmentationKey, *m_pipeline.segmentation()->range());
+    WriteKept(xml, text, cache.segmentation, segmentationKey, [this](CXMLWriter& writer) {
         WriteOwnedElements(writer, [this](CXMLFile& part) { m_pipeline.segmentation()->SaveXml(part); });
     });
 
@@ -291,19 +343,19 @@ tyx::CString DocumentModelWorker::BuildWorkspaceText(const tyx::CString& locatio
         // the same values.
         double values[kScaleSize] = {};
         m_pipeline.GetScale(values, nullptr);
-        WriteKept(xml, text, cache.customScale,
-                  std::string_view(reinterpret_cast<const char*>(values), sizeof values),
-                  [&values](CXMLWriter& writer) {
-                      CString numbers;
-                      for (unsigned i = 0; i < kScaleSize; ++i) {
-                          if (i)
-                              numbers += " ";
-                          numbers += tyx::CFlt64::ToString(values[i]);
-                      }
-                      writer.Open("customScale");
-                      writer.Text(numbers.view());
-                      writer.Close();
-                  });
+        CKey scaleKey(cache.customScale);
+        scaleKey.Append(values, sizeof values);
+        WriteKept(xml, text, cache.customScale, scaleKey, [&values](CXMLWriter& writer) {
+            CString numbers;
+            for (unsigned i = 0; i < kScaleSize; ++i) {
+                if (i)
+                    numbers += " ";
+                numbers += tyx::CFlt64::ToString(values[i]);
+            }
+            writer.Open("customScale");
+            writer.Text(numbers.view());
+            writer.Close();
+        });
     }
     xml.Close();
 
@@ -311,10 +363,10 @@ tyx::CString DocumentModelWorker::BuildWorkspaceText(const tyx::CString& locatio
     // while those stay (the temperature conversions of the units are then not repeated).
     const DataRange& levelRange = *m_pipeline.levelAndSpanRange();
     const tyx::ir::ELevelAndSpan levelMode = m_pipeline.levelAndSpan();
-    key.clear();
-    AppendKey(key, levelMode);
-    AppendRangeKey(key, levelRange);
-    WriteKept(xml, text, cache.levelAndSpan, key, [&levelRange, levelMode](CXMLWriter& writer) {
+    CKey levelKey(cache.levelAndSpan);
+    AppendKey(levelKey, levelMode);
+    AppendRangeKey(levelKey, levelRange);
+    WriteKept(xml, text, cache.levelAndSpan, levelKey, [&levelRange, levelMode](CXMLWriter& writer) {
         double scaledMin = 0, scaledMax = 0;
         levelRange.GetScaled(scaledMin, scaledMax);
         writer.Open("levelAndSpan");
@@ -341,9 +393,9 @@ tyx::CString DocumentModelWorker::BuildWorkspaceText(const tyx::CString& locatio
             xml.Close();
         }
         const DataRange& fusionRange = *m_pipeline.vbqFusionLevelAndSpanRange();
-        key.clear();
-        AppendRangeKey(key, fusionRange);
-        WriteKept(xml, text, cache.fusionRange, key, [&fusionRange](CXMLWriter& writer) {
+        CKey fusionKey(cache.fusionRange);
+        AppendRangeKey(fusionKey, fusionRange);
+        WriteKept(xml, text, cache.fusionRange, fusionKey, [&fusionRange](CXMLWriter& writer) {
             double scaledMin = 0, scaledMax = 0;
             fusionRange.GetScaled(scaledMin, scaledMax);
             writer.Open("levelAndSpanValues");
@@ -367,12 +419,12 @@ tyx::CString DocumentModelWorker::BuildWorkspaceText(const tyx::CString& locatio
         // The region list's element is made of the regions' fields and the active index only:
         // the same fields give the same text.
         const tyx::reduce::CRoiList& rois = *m_pipeline.rois();
-        key.clear();
-        AppendKey(key, rois.activeIndex());
-        CFieldKey fields(key);
+        CKey roiKey(cache.rois);
+        AppendKey(roiKey, rois.activeIndex());
+        CFieldKey fields(roiKey);
         for (std::uint32_t i = 1; i < rois.size(); ++i)
             rois.at(i)->Describe(fields);
-        WriteKept(xml, text, cache.rois, key, [this](CXMLWriter& writer) {
+        WriteKept(xml, text, cache.rois, roiKey, [this](CXMLWriter& writer) {
             WriteOwnedElements(writer,
                                [this](CXMLFile& part) { m_pipeline.rois()->SaveXml(part, 0xFFFFFFFFu); });
         });
@@ -405,7 +457,7 @@ tyx::CString DocumentModelWorker::BuildWorkspaceText(const tyx::CString& locatio
 }
 
 void DocumentModelWorker::SaveWorkspaceToReduceObject(tyx::CString location, bool includeRois) {
-    const CString text = BuildWorkspaceText(location, includeRois);
+    CString text = BuildWorkspaceText(location, includeRois);
     if (text.empty())
         return;
     const bool dirty = text.compare(m_savedWorkspace) != 0;
@@ -416,7 +468,7 @@ void DocumentModelWorker::SaveWorkspaceToReduceObject(tyx::CString location, boo
     tyx::reduce::CReduceObjectsWriteLock lock(*reduceObjects());
     const auto record = reduceObjects()->GetObjectByType<tyx::reduce::CWorkspaceReduceObject>(-1, true);
     if (record)
-        record->text = text;
+        record->text = std::move(text);
 }
 
 void DocumentModelWorker::LoadWorkspaceFromReduceObject() {
