@@ -134,6 +134,8 @@ protected:
         return notes;
     }
 
+    // A shown movie with a visual image in the worked state, fused picture-in-picture in a window.
+    void OpenFusedWorkState();
     // The record's text, empty without a record.
     std::string RecordText() {
         return worker
@@ -196,6 +198,20 @@ void WorkState(DocumentModelWorker* worker) {
             worker->rois()->add(roi);
         })
         .waitForFinished();
+}
+
+void Workspace::OpenFusedWorkState() {
+    OpenShown();
+    worker
+        ->run([this] {
+            tyx::reduce::CReduceObjectsWriteLock lock(*worker->reduceObjects());
+            worker->reduceObjects()->GetSourceInfo(true)->visualImageAvailable = true;
+        })
+        .waitForFinished();
+    WorkState(worker);
+    worker->SetVbqFusionOptions(tyx::ir::VBQ_FUSION_PICTURE_IN_PICTURE, 0.25, 3.0);
+    worker->SetVbqFusionPipWindow(QRect(3, 2, 21, 11));
+    Sync();
 }
 
 TEST_F(Workspace, TheWrittenDocumentHasItsChildrenInOrderAndOnlyWhatItsStateCalls) {
@@ -496,17 +512,7 @@ TEST_F(Workspace, ImageViewSettingsReSerialiseOnlyWhenTheyChange) {
 }
 
 TEST_F(Workspace, AFusedSourceWritesItsFusionWithTheWindowAndReadsItBack) {
-    OpenShown();
-    worker
-        ->run([this] {
-            tyx::reduce::CReduceObjectsWriteLock lock(*worker->reduceObjects());
-            worker->reduceObjects()->GetSourceInfo(true)->visualImageAvailable = true;
-        })
-        .waitForFinished();
-    WorkState(worker);
-    worker->SetVbqFusionOptions(tyx::ir::VBQ_FUSION_PICTURE_IN_PICTURE, 0.25, 3.0);
-    worker->SetVbqFusionPipWindow(QRect(3, 2, 21, 11));
-    Sync();
+    OpenFusedWorkState();
     const std::string first = Write();
     EXPECT_EQ(XPath(first, "count(/workspaceFileSettings/vbqFusionOptions)"), "1") << first;
     EXPECT_EQ(XPath(first, "name(/workspaceFileSettings/vbqFusionOptions/preceding-sibling::*[1])"),
@@ -537,17 +543,7 @@ TEST_F(Workspace, AChangeAfterAWriteIsWrittenAsAWriterWithoutKeptPartsWritesIt) 
     // The writer keeps printed parts between writes; every value they are printed from, changed
     // behind the commands' back, must show in the next text as in one written from scratch, and
     // the text must be what the XML file prints for the same elements.
-    OpenShown();
-    worker
-        ->run([this] {
-            tyx::reduce::CReduceObjectsWriteLock lock(*worker->reduceObjects());
-            worker->reduceObjects()->GetSourceInfo(true)->visualImageAvailable = true;
-        })
-        .waitForFinished();
-    WorkState(worker);
-    worker->SetVbqFusionOptions(tyx::ir::VBQ_FUSION_PICTURE_IN_PICTURE, 0.25, 3.0);
-    worker->SetVbqFusionPipWindow(QRect(3, 2, 21, 11));
-    Sync();
+    OpenFusedWorkState();
     using Change = void (*)(DocumentModelWorker&);
     const std::pair<const char*, Change> changes[] = {
         {"a region's name", [](DocumentModelWorker& w) { w.rois()->at(1)->name = "moved"; }},
