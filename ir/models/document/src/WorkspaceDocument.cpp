@@ -1,7 +1,10 @@
 // The workspace document "workspaceFileSettings": the writer that builds it from the pipeline and
 // the worker and keeps it in the workspace record, and the reader that applies a stored one and
 // announces what it set. Values use the core library's conversions both ways, so that every
-// value read back is the value written.
+// value read back is the value written. The writer runs on every pan and zoom step: it streams the
+// text into one buffer and keeps the parts printed from values that rarely change (custom scale,
+// ranges, segmentation, regions) together with those values, printing a part again only when its
+// values differ.
 #include "tyxir/document/DocumentModelWorker.h"
 
 #include "tyx/Numbers.h"

@@ -2,9 +2,9 @@
 // tyx::CXMLWriter, a streaming writer of XML text that prints exactly what CXMLFile::SaveToString
 // prints for the same elements: the declaration line, elements indented by four spaces, an empty
 // element closed as " />", a text that is an element's only content on the element's line, the
-// same escaping of names' values and texts, attributes in the order written (an attribute value
-// holding a double quote is quoted with single quotes). It appends to a caller's buffer, so that a
-// document written often reuses one allocation instead of building an element tree each time.
+// same escaping of attribute names, values and texts, attributes in the order written (a value
+// holding a double quote is quoted with single quotes). It appends to a caller's buffer, so that
+// a document written often reuses one allocation instead of building an element tree each time.
 //
 // Element names are printed as given; attribute names and values and texts are escaped. A name
 // given to Open must stay valid until its Close.
