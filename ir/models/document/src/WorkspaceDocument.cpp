@@ -1,22 +1,33 @@
 // The workspace document "workspaceFileSettings": the writer that builds it from the pipeline and
 // the worker and keeps it in the workspace record, and the reader that applies a stored one and
 // announces what it set. Values use the core library's conversions both ways, so that every
-// value read back is the value written.
+// value read back is the value written. The writer runs on every pan and zoom step: it streams the
+// text into one buffer and keeps the parts printed from values that rarely change (custom scale,
+// ranges, segmentation, regions) together with those values, printing a part again only when its
+// values differ.
 #include "tyxir/document/DocumentModelWorker.h"
 
 #include "tyx/Numbers.h"
 #include "tyx/XMLFile.h"
+#include "tyx/XMLWriter.h"
+#include "tyx/reduce/ReduceFields.h"
 #include "tyx/reduce/Units.h"
 #include "tyx/reduce/WorkspaceReduceObject.h"
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace {
 
 using tyx::CString;
 using tyx::CXMLFile;
+using tyx::CXMLWriter;
 using Node = tyx::CXMLFile::CNode;
 using tyx::ir::DataRange;
 using tyx::reduce::EIsothermUnit;
@@ -32,19 +43,183 @@ template <class Number, class T> T Read(const Node& node, const char* name, T cu
     return T(Number::Parse(node.GetAttribute(name)));
 }
 
+// Number and flag attributes in the core library's texts, the values read back exactly.
+void WriteDouble(CXMLWriter& xml, std::string_view name, double value) {
+    xml.Attribute(name, tyx::CFlt64::ToString(value).view());
+}
+void WriteFloat(CXMLWriter& xml, std::string_view name, float value) {
+    xml.Attribute(name, tyx::CFlt32::ToString(value).view());
+}
+void WriteBool(CXMLWriter& xml, std::string_view name, bool value) {
+    static const CString kTexts[] = {tyx::CBool::ToString(false), tyx::CBool::ToString(true)};
+    xml.Attribute(name, kTexts[value ? 1 : 0].view());
+}
+// A name from a table of texts, empty when the table has none.
+std::string_view Named(const char* text) {
+    return text ? std::string_view(text) : std::string_view();
+}
+
 // The level-and-span values of a range: one child per isotherm unit that holds a range.
-void AppendRangeValues(Node& container, const DataRange& range) {
+void WriteRangeValues(CXMLWriter& xml, const DataRange& range) {
     for (unsigned u = 0; u < DataRange::kUnits; ++u) {
         double min = 0, max = 0;
         if (!range.GetRange(EIsothermUnit(u), min, max))
             continue;
-        auto* value = new Node(CString("levelAndSpanValue"));
-        value->SetAttribute("unit", tyx::reduce::IsothermUnitToString(EIsothermUnit(u)));
-        value->SetAttribute("min", tyx::CFlt64::ToString(min));
-        value->SetAttribute("max", tyx::CFlt64::ToString(max));
-        container.InsertChild(value);
+        xml.Open("levelAndSpanValue");
+        xml.Attribute("unit", tyx::reduce::IsothermUnitToString(EIsothermUnit(u)).view());
+        WriteDouble(xml, "min", min);
+        WriteDouble(xml, "max", max);
+        xml.Close();
     }
 }
+
+// The elements an owner (segmentation, region list, filter chain) writes into a document at the
+// insertion point inside the root, printed where the writer stands.
+template <class Save> void WriteOwnedElements(CXMLWriter& xml, Save save) {
+    CXMLFile part;
+    part.Insert(new Node(CString(kRoot)), true);
+    part.Child(true);
+    save(part);
+    const Node& root = *part.GetRoot();
+    for (std::size_t i = 0; i < root.childCount(); ++i)
+        xml.Node(*root.childAt(i));
+}
+
+// A part of the document printed once and kept with the values it was printed from (as bytes):
+// written again for the same values without printing.
+struct SKeptPart {
+    bool valid = false;
+    std::string key;
+    std::string printed;
+    // The values of a write once they differ from the kept ones.
+    std::string scratch;
+};
+
+// The bytes of the values a kept part is printed from, compared with the part's kept bytes as
+// they come and collected only from the first difference on, so that a part whose values stay
+// costs no copy of them.
+class CKey {
+public:
+    explicit CKey(SKeptPart& part) : m_kept(part.key), m_scratch(part.scratch), m_same(part.valid) {
+        m_scratch.clear();
+    }
+    void Append(const void* data, std::size_t size) {
+        const char* bytes = static_cast<const char*>(data);
+        if (m_same) {
+            if (size <= m_kept.size() - m_position &&
+                std::memcmp(m_kept.data() + m_position, bytes, size) == 0) {
+                m_position += size;
+                return;
+            }
+            m_same = false;
+            m_scratch.assign(m_kept, 0, m_position);
+        }
+        m_scratch.append(bytes, size);
+    }
+    bool Matches() const { return m_same && m_position == m_kept.size(); }
+    // The bytes appended, once they differ from the kept ones.
+    std::string& bytes() {
+        if (m_same)
+            m_scratch.assign(m_kept, 0, m_position);
+        m_same = false;
+        return m_scratch;
+    }
+
+private:
+    const std::string& m_kept;
+    std::string& m_scratch;
+    bool m_same;
+    std::size_t m_position = 0;
+};
+
+template <class Write>
+void WriteKept(CXMLWriter& xml, std::string& text, SKeptPart& part, CKey& key, Write write) {
+    if (key.Matches()) {
+        xml.Printed(part.printed);
+        return;
+    }
+    xml.OpenContent();
+    const std::size_t start = text.size();
+    write(xml);
+    part.printed.assign(text, start, std::string::npos);
+    part.key.swap(key.bytes());
+    part.valid = true;
+}
+
+// A plain value's bytes appended to a key.
+template <class T> void AppendKey(CKey& key, const T& value) {
+    static_assert(std::is_trivially_copyable_v<T> && std::has_unique_object_representations_v<T>,
+                  "a key holds values without padding");
+    key.Append(&value, sizeof value);
+}
+
+// What a range's elements are printed from: its scaled fractions and every unit's stored bounds
+// (a unit without bounds of its own is converted from another temperature unit's).
+void AppendRangeKey(CKey& key, const DataRange& range) {
+    key.Append(range.unset, sizeof range.unset);
+    key.Append(range.minimum, sizeof range.minimum);
+    key.Append(range.maximum, sizeof range.maximum);
+    key.Append(&range.scaledMin, sizeof range.scaledMin);
+    key.Append(&range.scaledMax, sizeof range.scaledMax);
+}
+
+// Every persistent field of a record walked into one byte string: each field as its kind, its
+// name with its length and its value (a text or blob with its length), so that different fields
+// never give the same bytes.
+class CFieldKey final : public tyx::reduce::IFieldVisitor {
+public:
+    explicit CFieldKey(CKey& key) : m_key(key) {}
+    bool reading() const override { return false; }
+    void Integer(std::string_view name, std::int64_t& value, std::int64_t, std::int64_t) override {
+        scalar('i', name, &value, sizeof value);
+    }
+    void Unsigned64(std::string_view name, std::uint64_t& value) override {
+        scalar('u', name, &value, sizeof value);
+    }
+    void Bool(std::string_view name, bool& value) override {
+        const char flag = value ? 1 : 0;
+        scalar('b', name, &flag, 1);
+    }
+    void Real(std::string_view name, double& value) override { scalar('d', name, &value, sizeof value); }
+    void Real32(std::string_view name, float& value) override { scalar('f', name, &value, sizeof value); }
+    void Text(std::string_view name, CString& value) override {
+        sized('t', name, value.data(), value.length());
+    }
+    void Guid(std::string_view name, tyx::SGuid& value) override {
+        char bytes[sizeof value.data1 + sizeof value.data2 + sizeof value.data3 + sizeof value.data4];
+        std::memcpy(bytes, &value.data1, sizeof value.data1);
+        std::memcpy(bytes + 4, &value.data2, sizeof value.data2);
+        std::memcpy(bytes + 6, &value.data3, sizeof value.data3);
+        std::memcpy(bytes + 8, value.data4, sizeof value.data4);
+        scalar('g', name, bytes, sizeof bytes);
+    }
+    bool Blob(std::string_view name, std::string& bytes) override {
+        sized('x', name, bytes.data(), bytes.size());
+        return true;
+    }
+    void Fail() override {}
+
+private:
+    // The kind and the name; a scalar's kind fixes its value's size.
+    void head(char kind, std::string_view name) {
+        const std::uint64_t length = name.size();
+        m_key.Append(&kind, 1);
+        m_key.Append(&length, sizeof length);
+        m_key.Append(name.data(), name.size());
+    }
+    void scalar(char kind, std::string_view name, const void* data, std::size_t size) {
+        head(kind, name);
+        m_key.Append(data, size);
+    }
+    void sized(char kind, std::string_view name, const char* data, std::size_t size) {
+        head(kind, name);
+        const std::uint64_t length = size;
+        m_key.Append(&length, sizeof length);
+        m_key.Append(data, size);
+    }
+
+    CKey& m_key;
+};
 
 // Every "levelAndSpanValue" child in document order sets its unit's range, the others untouched.
 void LoadRangeValues(const Node& container, DataRange& range) {
@@ -101,26 +276,40 @@ SScaleOptions ScaleOptionsOf(tyx::ir::CPipeline& pipeline) {
     return o;
 }
 
-// After an owner of an element wrote or read it: the cursor on the root's last child again, so
-// that the next element is appended to the root.
-void BackToRoot(CXMLFile& xml) {
-    xml.Reset();
-    xml.Child(true);
-}
-
 } // namespace
+
+// What the writer keeps between two writes: the document's buffer and the parts printed from
+// values that rarely change.
+struct DocumentModelWorker::SWorkspaceTextCache {
+    std::string text;
+    SKeptPart customScale;
+    SKeptPart segmentation;
+    SKeptPart levelAndSpan;
+    SKeptPart fusionRange;
+    SKeptPart rois;
+};
 
 void DocumentModelWorker::SaveWorkspaceToReduceObject() {
     SaveWorkspaceToReduceObject(m_documentDirectory, true);
 }
 
 tyx::CString DocumentModelWorker::BuildWorkspaceText(const tyx::CString& location, bool includeRois) {
-    CXMLFile xml;
-    xml.Insert(new Node(CString(kRoot)), true);
-    xml.Child(true);
+    if (!m_workspaceCache)
+        m_workspaceCache = std::make_shared<SWorkspaceTextCache>();
+    SWorkspaceTextCache& cache = *m_workspaceCache;
+    std::string& text = cache.text;
+    text.clear(); // keeps the capacity of the last document
+    CXMLWriter xml(text);
+    xml.Declaration();
+    xml.Open(kRoot);
 
-    m_pipeline.segmentation()->SaveXml(xml);
-    BackToRoot(xml);
+    // The segmentation's element is printed from its flag and its range only.
+    CKey segmentationKey(cache.segmentation);
+    AppendKey(segmentationKey, m_pipeline.segmentation()->enabled());
+    AppendRangeKey(segmentationKey, *m_pipeline.segmentation()->range());
+    WriteKept(xml, text, cache.segmentation, segmentationKey, [this](CXMLWriter& writer) {
+        WriteOwnedElements(writer, [this](CXMLFile& part) { m_pipeline.segmentation()->SaveXml(part); });
+    });
 
     tyx::TSharedPtr<tyx::reduce::CObjectParametersReduceObject> objPar;
     {
@@ -130,116 +319,148 @@ tyx::CString DocumentModelWorker::BuildWorkspaceText(const tyx::CString& locatio
                 new tyx::reduce::CObjectParametersReduceObject(*found));
     }
     if (objPar) {
-        auto* node = new Node(CString("objectParameters"));
-        node->SetAttribute("override", tyx::CBool::ToString(m_pipeline.ObjectParametersOverridden()));
-        node->SetAttribute("emissivity", tyx::CFlt32::ToString(objPar->emissivity));
-        node->SetAttribute("distance", tyx::CFlt32::ToString(objPar->distance));
-        node->SetAttribute("reflectedTemp", tyx::CFlt32::ToString(objPar->reflectedTemp));
-        node->SetAttribute("atmosphereTemp", tyx::CFlt32::ToString(objPar->atmosphereTemp));
-        node->SetAttribute("extOpticsTemp", tyx::CFlt32::ToString(objPar->extOpticsTemp));
-        node->SetAttribute("extOpticsTransmission", tyx::CFlt32::ToString(objPar->extOpticsTrans));
-        node->SetAttribute("estAtmosphericTransmission", tyx::CFlt32::ToString(objPar->estAtmTrans));
-        node->SetAttribute("relativeHumidity", tyx::CFlt32::ToString(objPar->relativeHumidity));
-        xml.Insert(node, true);
+        xml.Open("objectParameters");
+        xml.Attribute("override", tyx::CBool::ToString(m_pipeline.ObjectParametersOverridden()).view());
+        WriteFloat(xml, "emissivity", objPar->emissivity);
+        WriteFloat(xml, "distance", objPar->distance);
+        WriteFloat(xml, "reflectedTemp", objPar->reflectedTemp);
+        WriteFloat(xml, "atmosphereTemp", objPar->atmosphereTemp);
+        WriteFloat(xml, "extOpticsTemp", objPar->extOpticsTemp);
+        WriteFloat(xml, "extOpticsTransmission", objPar->extOpticsTrans);
+        WriteFloat(xml, "estAtmosphericTransmission", objPar->estAtmTrans);
+        WriteFloat(xml, "relativeHumidity", objPar->relativeHumidity);
+        xml.Close();
     }
 
     auto [mode, plateauP, sharpness, ignore, useLog] = ScaleOptionsOf(m_pipeline);
     const bool lockScale = m_pipeline.lockScale();
-    auto* scale = new Node(CString("scaleOptions"));
-    scale->SetAttribute("mode", CString(tyx::ir::ScaleModeToString(mode)));
-    scale->SetAttribute("plateauP", tyx::CUInt32::ToString(plateauP));
-    scale->SetAttribute("ddeSharpness", tyx::CUInt8::ToString(sharpness));
-    scale->SetAttribute("linearIgnore", tyx::CInt32::ToString(ignore));
-    scale->SetAttribute("useLog", tyx::CBool::ToString(useLog));
-    scale->SetAttribute("lockScale", tyx::CBool::ToString(lockScale));
+    xml.Open("scaleOptions");
+    xml.Attribute("mode", Named(tyx::ir::ScaleModeToString(mode)));
+    xml.Attribute("plateauP", tyx::CUInt32::ToString(plateauP).view());
+    xml.Attribute("ddeSharpness", tyx::CUInt8::ToString(sharpness).view());
+    xml.Attribute("linearIgnore", tyx::CInt32::ToString(ignore).view());
+    WriteBool(xml, "useLog", useLog);
+    WriteBool(xml, "lockScale", lockScale);
     if (lockScale || mode == tyx::ir::SCALE_CUSTOM) {
+        // The scale stays as it is while it is locked: its text is kept and written again for
+        // the same values.
         double values[kScaleSize] = {};
         m_pipeline.GetScale(values, nullptr);
-        CString text;
-        for (unsigned i = 0; i < kScaleSize; ++i) {
-            if (i)
-                text += " ";
-            text += tyx::CFlt64::ToString(values[i]);
-        }
-        scale->InsertChild(new Node(CString("customScale"), text));
+        CKey scaleKey(cache.customScale);
+        scaleKey.Append(values, sizeof values);
+        WriteKept(xml, text, cache.customScale, scaleKey, [&values](CXMLWriter& writer) {
+            CString numbers;
+            for (unsigned i = 0; i < kScaleSize; ++i) {
+                if (i)
+                    numbers += " ";
+                numbers += tyx::CFlt64::ToString(values[i]);
+            }
+            writer.Open("customScale");
+            writer.Text(numbers.view());
+            writer.Close();
+        });
     }
-    xml.Insert(scale, true);
+    xml.Close();
 
-    double scaledMin = 0, scaledMax = 0;
+    // Level and span, and the fusion's range below, are printed from a mode and a range: kept
+    // while those stay (the temperature conversions of the units are then not repeated).
     const DataRange& levelRange = *m_pipeline.levelAndSpanRange();
-    levelRange.GetScaled(scaledMin, scaledMax);
-    auto* level = new Node(CString("levelAndSpan"));
-    level->SetAttribute("mode", CString(tyx::ir::LevelAndSpanToString(m_pipeline.levelAndSpan())));
-    level->SetAttribute("scaledMin", tyx::CFlt64::ToString(scaledMin));
-    level->SetAttribute("scaledMax", tyx::CFlt64::ToString(scaledMax));
-    auto* levelValues = new Node(CString("levelAndSpanValues"));
-    AppendRangeValues(*levelValues, levelRange);
-    level->InsertChild(levelValues);
-    xml.Insert(level, true);
+    const tyx::ir::ELevelAndSpan levelMode = m_pipeline.levelAndSpan();
+    CKey levelKey(cache.levelAndSpan);
+    AppendKey(levelKey, levelMode);
+    AppendRangeKey(levelKey, levelRange);
+    WriteKept(xml, text, cache.levelAndSpan, levelKey, [&levelRange, levelMode](CXMLWriter& writer) {
+        double scaledMin = 0, scaledMax = 0;
+        levelRange.GetScaled(scaledMin, scaledMax);
+        writer.Open("levelAndSpan");
+        writer.Attribute("mode", Named(tyx::ir::LevelAndSpanToString(levelMode)));
+        WriteDouble(writer, "scaledMin", scaledMin);
+        WriteDouble(writer, "scaledMax", scaledMax);
+        writer.Open("levelAndSpanValues");
+        WriteRangeValues(writer, levelRange);
+        writer.Close();
+        writer.Close();
+    });
 
     if (m_pipeline.vbqFusionSupported()) {
-        auto* fusion = new Node(CString("vbqFusionOptions"));
-        fusion->SetAttribute("mode", CString(tyx::ir::VbqFusionModeToString(m_pipeline.vbqFusionMode())));
-        fusion->SetAttribute("blend", tyx::CFlt64::ToString(m_pipeline.vbqFusionBlend()));
-        fusion->SetAttribute("hcfAlpha", tyx::CFlt64::ToString(m_pipeline.vbqFusionHcfAlpha()));
+        xml.Open("vbqFusionOptions");
+        xml.Attribute("mode", Named(tyx::ir::VbqFusionModeToString(m_pipeline.vbqFusionMode())));
+        WriteDouble(xml, "blend", m_pipeline.vbqFusionBlend());
+        WriteDouble(xml, "hcfAlpha", m_pipeline.vbqFusionHcfAlpha());
         if (const auto pip = m_pipeline.vbqFusionPip(); pip.has_value()) {
-            auto* window = new Node(CString("pip"));
-            window->SetAttribute("top", tyx::CInt32::ToString(pip.value().top));
-            window->SetAttribute("left", tyx::CInt32::ToString(pip.value().left));
-            window->SetAttribute("bottom", tyx::CInt32::ToString(pip.value().bottom));
-            window->SetAttribute("right", tyx::CInt32::ToString(pip.value().right));
-            fusion->InsertChild(window);
+            xml.Open("pip");
+            xml.Attribute("top", tyx::CInt32::ToString(pip.value().top).view());
+            xml.Attribute("left", tyx::CInt32::ToString(pip.value().left).view());
+            xml.Attribute("bottom", tyx::CInt32::ToString(pip.value().bottom).view());
+            xml.Attribute("right", tyx::CInt32::ToString(pip.value().right).view());
+            xml.Close();
         }
         const DataRange& fusionRange = *m_pipeline.vbqFusionLevelAndSpanRange();
-        fusionRange.GetScaled(scaledMin, scaledMax);
-        auto* fusionValues = new Node(CString("levelAndSpanValues"));
-        fusionValues->SetAttribute("scaledMin", tyx::CFlt64::ToString(scaledMin));
-        fusionValues->SetAttribute("scaledMax", tyx::CFlt64::ToString(scaledMax));
-        AppendRangeValues(*fusionValues, fusionRange);
-        fusion->InsertChild(fusionValues);
-        xml.Insert(fusion, true);
+        CKey fusionKey(cache.fusionRange);
+        AppendRangeKey(fusionKey, fusionRange);
+        WriteKept(xml, text, cache.fusionRange, fusionKey, [&fusionRange](CXMLWriter& writer) {
+            double scaledMin = 0, scaledMax = 0;
+            fusionRange.GetScaled(scaledMin, scaledMax);
+            writer.Open("levelAndSpanValues");
+            WriteDouble(writer, "scaledMin", scaledMin);
+            WriteDouble(writer, "scaledMax", scaledMax);
+            WriteRangeValues(writer, fusionRange);
+            writer.Close();
+        });
+        xml.Close();
     }
 
-    auto* source = new Node(CString("source"));
-    source->SetAttribute("unit", tyx::reduce::UnitToString(m_pipeline.unit()));
-    source->SetAttribute("temperatureType", tyx::TempTypeToString(m_pipeline.temperatureType()));
-    source->SetAttribute("applyNUC", tyx::CBool::ToString(m_pipeline.applyNUC()));
-    source->SetAttribute("applyBP", tyx::CBool::ToString(m_pipeline.applyBP()));
-    source->SetAttribute("showSaturationColors", tyx::CBool::ToString(m_pipeline.showSaturationColors()));
-    xml.Insert(source, true);
+    xml.Open("source");
+    xml.Attribute("unit", tyx::reduce::UnitToString(m_pipeline.unit()).view());
+    xml.Attribute("temperatureType", tyx::TempTypeToString(m_pipeline.temperatureType()).view());
+    WriteBool(xml, "applyNUC", m_pipeline.applyNUC());
+    WriteBool(xml, "applyBP", m_pipeline.applyBP());
+    WriteBool(xml, "showSaturationColors", m_pipeline.showSaturationColors());
+    xml.Close();
 
     if (includeRois) {
-        m_pipeline.rois()->SaveXml(xml, 0xFFFFFFFFu);
-        BackToRoot(xml);
+        // The region list's element is made of the regions' fields and the active index only:
+        // the same fields give the same text.
+        const tyx::reduce::CRoiList& rois = *m_pipeline.rois();
+        CKey roiKey(cache.rois);
+        AppendKey(roiKey, rois.activeIndex());
+        CFieldKey fields(roiKey);
+        for (std::uint32_t i = 1; i < rois.size(); ++i)
+            rois.at(i)->Describe(fields);
+        WriteKept(xml, text, cache.rois, roiKey, [this](CXMLWriter& writer) {
+            WriteOwnedElements(writer,
+                               [this](CXMLFile& part) { m_pipeline.rois()->SaveXml(part, 0xFFFFFFFFu); });
+        });
     }
 
-    auto* palette = new Node(CString("palette"));
-    palette->SetAttribute("name", m_paletteName);
-    xml.Insert(palette, true);
+    xml.Open("palette");
+    xml.Attribute("name", m_paletteName.view());
+    xml.Close();
 
-    auto* view = new Node(CString("imageView"));
-    view->SetAttribute("zoom", tyx::CFlt64::ToString(m_viewZoom));
-    view->SetAttribute("panX", tyx::CFlt64::ToString(m_viewPan.x()));
-    view->SetAttribute("panY", tyx::CFlt64::ToString(m_viewPan.y()));
-    view->SetAttribute("hFlip", tyx::CBool::ToString(m_viewHFlip));
-    view->SetAttribute("vFlip", tyx::CBool::ToString(m_viewVFlip));
-    view->SetAttribute("angle", tyx::CInt32::ToString(m_viewAngle));
-    xml.Insert(view, true);
+    xml.Open("imageView");
+    WriteDouble(xml, "zoom", m_viewZoom);
+    WriteDouble(xml, "panX", m_viewPan.x());
+    WriteDouble(xml, "panY", m_viewPan.y());
+    WriteBool(xml, "hFlip", m_viewHFlip);
+    WriteBool(xml, "vFlip", m_viewVFlip);
+    xml.Attribute("angle", tyx::CInt32::ToString(m_viewAngle).view());
+    xml.Close();
 
-    m_pipeline.SaveFilterChain(xml, location);
-    BackToRoot(xml);
+    WriteOwnedElements(xml,
+                       [this, &location](CXMLFile& part) { m_pipeline.SaveFilterChain(part, location); });
 
     if (m_pipeline.isOpen()) {
-        auto* bounds = new Node(CString("playBounds"));
-        bounds->SetAttribute("start", tyx::CUInt32::ToString(m_boundStart));
-        bounds->SetAttribute("end", tyx::CUInt32::ToString(m_boundEnd));
-        xml.Insert(bounds, true);
+        xml.Open("playBounds");
+        xml.Attribute("start", tyx::CUInt32::ToString(m_boundStart).view());
+        xml.Attribute("end", tyx::CUInt32::ToString(m_boundEnd).view());
+        xml.Close();
     }
-    return xml.SaveToString();
+    xml.Close();
+    return CString(text.data(), static_cast<long long>(text.size()));
 }
 
 void DocumentModelWorker::SaveWorkspaceToReduceObject(tyx::CString location, bool includeRois) {
-    const CString text = BuildWorkspaceText(location, includeRois);
+    CString text = BuildWorkspaceText(location, includeRois);
     if (text.empty())
         return;
     const bool dirty = text.compare(m_savedWorkspace) != 0;
@@ -250,7 +471,7 @@ void DocumentModelWorker::SaveWorkspaceToReduceObject(tyx::CString location, boo
     tyx::reduce::CReduceObjectsWriteLock lock(*reduceObjects());
     const auto record = reduceObjects()->GetObjectByType<tyx::reduce::CWorkspaceReduceObject>(-1, true);
     if (record)
-        record->text = text;
+        record->text = std::move(text);
 }
 
 void DocumentModelWorker::LoadWorkspaceFromReduceObject() {

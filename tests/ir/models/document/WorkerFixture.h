@@ -91,6 +91,8 @@ public:
         worker.SaveWorkspaceToReduceObject(worker.m_documentDirectory, includeRois);
     }
     static void ReadWorkspace(DocumentModelWorker& worker) { worker.LoadWorkspaceFromReduceObject(); }
+    // The writer starts again without the parts it kept from earlier writes.
+    static void ForgetKeptWorkspaceParts(DocumentModelWorker& worker) { worker.m_workspaceCache.reset(); }
     static bool workspaceDirty(DocumentModelWorker& worker) { return worker.m_workspaceDirty; }
     static tyx::CString savedWorkspace(DocumentModelWorker& worker) { return worker.m_savedWorkspace; }
     static QPointF viewPan(DocumentModelWorker& worker) { return worker.m_viewPan; }

@@ -134,6 +134,8 @@ protected:
         return notes;
     }
 
+    // A shown movie with a visual image in the worked state, fused picture-in-picture in a window.
+    void OpenFusedWorkState();
     // The record's text, empty without a record.
     std::string RecordText() {
         return worker
@@ -196,6 +198,20 @@ void WorkState(DocumentModelWorker* worker) {
             worker->rois()->add(roi);
         })
         .waitForFinished();
+}
+
+void Workspace::OpenFusedWorkState() {
+    OpenShown();
+    worker
+        ->run([this] {
+            tyx::reduce::CReduceObjectsWriteLock lock(*worker->reduceObjects());
+            worker->reduceObjects()->GetSourceInfo(true)->visualImageAvailable = true;
+        })
+        .waitForFinished();
+    WorkState(worker);
+    worker->SetVbqFusionOptions(tyx::ir::VBQ_FUSION_PICTURE_IN_PICTURE, 0.25, 3.0);
+    worker->SetVbqFusionPipWindow(QRect(3, 2, 21, 11));
+    Sync();
 }
 
 TEST_F(Workspace, TheWrittenDocumentHasItsChildrenInOrderAndOnlyWhatItsStateCalls) {
@@ -496,17 +512,7 @@ TEST_F(Workspace, ImageViewSettingsReSerialiseOnlyWhenTheyChange) {
 }
 
 TEST_F(Workspace, AFusedSourceWritesItsFusionWithTheWindowAndReadsItBack) {
-    OpenShown();
-    worker
-        ->run([this] {
-            tyx::reduce::CReduceObjectsWriteLock lock(*worker->reduceObjects());
-            worker->reduceObjects()->GetSourceInfo(true)->visualImageAvailable = true;
-        })
-        .waitForFinished();
-    WorkState(worker);
-    worker->SetVbqFusionOptions(tyx::ir::VBQ_FUSION_PICTURE_IN_PICTURE, 0.25, 3.0);
-    worker->SetVbqFusionPipWindow(QRect(3, 2, 21, 11));
-    Sync();
+    OpenFusedWorkState();
     const std::string first = Write();
     EXPECT_EQ(XPath(first, "count(/workspaceFileSettings/vbqFusionOptions)"), "1") << first;
     EXPECT_EQ(XPath(first, "name(/workspaceFileSettings/vbqFusionOptions/preceding-sibling::*[1])"),
@@ -531,6 +537,62 @@ TEST_F(Workspace, AFusedSourceWritesItsFusionWithTheWindowAndReadsItBack) {
     EXPECT_EQ(worker->run([this] { return int(Probe::pipeline(*worker).vbqFusionMode()); }).result(),
               int(tyx::ir::VBQ_FUSION_PICTURE_IN_PICTURE));
     EXPECT_EQ(Write(), first);
+}
+
+TEST_F(Workspace, AChangeAfterAWriteIsWrittenAsAWriterWithoutKeptPartsWritesIt) {
+    // The writer keeps printed parts between writes; every value they are printed from, changed
+    // behind the commands' back, must show in the next text as in one written from scratch, and
+    // the text must be what the XML file prints for the same elements.
+    OpenFusedWorkState();
+    using Change = void (*)(DocumentModelWorker&);
+    const std::pair<const char*, Change> changes[] = {
+        {"a region's name", [](DocumentModelWorker& w) { w.rois()->at(1)->name = "moved"; }},
+        {"a region's point", [](DocumentModelWorker& w) { w.rois()->at(1)->points[1].x += 1; }},
+        {"a region's isotherm bound", [](DocumentModelWorker& w) { w.rois()->at(1)->isoMax[2] = 7.5; }},
+        {"a region added",
+         [](DocumentModelWorker& w) {
+             tyx::reduce::SRoiPtr roi(new tyx::reduce::SRoi);
+             roi->name = "second";
+             roi->points.push_back({4, 5});
+             w.rois()->add(roi);
+         }},
+        {"the active region", [](DocumentModelWorker& w) { w.rois()->setActiveRoi(w.rois()->at(1)); }},
+        {"a region removed", [](DocumentModelWorker& w) { w.rois()->remove(w.rois()->size() - 1); }},
+        {"the level-and-span fractions",
+         [](DocumentModelWorker& w) { Probe::pipeline(w).levelAndSpanRange()->SetScaled(0.125, 0.75); }},
+        {"a level-and-span unit's bounds",
+         [](DocumentModelWorker& w) {
+             Probe::pipeline(w).levelAndSpanRange()->SetRange(tyx::reduce::IsoCounts, 100, 200, false);
+         }},
+        {"the fusion's range",
+         [](DocumentModelWorker& w) {
+             Probe::pipeline(w).vbqFusionLevelAndSpanRange()->SetRange(tyx::reduce::IsoCelsius, 1, 2, true);
+         }},
+        {"the segmentation's range",
+         [](DocumentModelWorker& w) {
+             Probe::pipeline(w).segmentation()->range()->SetRange(tyx::reduce::IsoKelvin, 280, 300, true);
+         }},
+        {"the locked scale's values",
+         [](DocumentModelWorker& w) {
+             double values[257];
+             Probe::pipeline(w).GetScale(values, nullptr);
+             values[128] += 0.5;
+             Probe::pipeline(w).setScale(values);
+             Probe::pipeline(w).UpdateScale();
+         }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        const std::string before = Write();
+        worker->run([this, change] { change(*worker); }).waitForFinished();
+        const std::string after = Write();
+        EXPECT_NE(after, before);
+        worker->run([this] { Probe::ForgetKeptWorkspaceParts(*worker); }).waitForFinished();
+        EXPECT_EQ(Write(), after);
+        tyx::CXMLFile printed;
+        ASSERT_TRUE(printed.LoadFromString(tyx::CString(after.c_str())));
+        EXPECT_EQ(printed.SaveToString().str(), after);
+    }
 }
 
 TEST_F(Workspace, APackageWithAnEmptySettingsBlockOpensWithItsMainFilesWorkspaceAndSavesIntoTheBlock) {

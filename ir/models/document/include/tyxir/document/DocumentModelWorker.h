@@ -538,6 +538,9 @@ private:
     // The workspace.
     std::atomic<bool> m_saveRequested{false};
     tyx::CString m_savedWorkspace;
+    // The workspace writer's buffer and kept parts (WorkspaceDocument.cpp).
+    struct SWorkspaceTextCache;
+    std::shared_ptr<SWorkspaceTextCache> m_workspaceCache;
     bool m_workspaceDirty = true;
     tyx::CString m_paletteName;
     double m_viewZoom = 0.0;
