@@ -18,15 +18,9 @@ constexpr const char* kTriggerTimeGroup = ".system.settings.trigger.time";
 constexpr const char* kTemperatures = ".system.tempsens";
 constexpr int kClockEpoch = 2000;
 
-// 0 with exists set when the node is there, 0 with it cleared when the tree does not know the
-// path; any other answer of the tree is returned.
-std::uint32_t Exists(const SContext& c, const char* path, bool* exists) {
-    const int code = c.api.verify(c.tree, path);
-    *exists = code == reserrOk;
-    return code == reserrOk || code == reserrPathNotFound ? 0 : kdw::rtree::Code(code);
-}
-
 } // namespace
+
+using kdw::rtree::NodeExists;
 
 std::uint32_t CKDWSDKRTree::GetVariant(unsigned char* variant) {
     return Locked([&](const SContext& c, SSettingsCache& k) -> std::uint32_t {
@@ -35,7 +29,7 @@ std::uint32_t CKDWSDKRTree::GetVariant(unsigned char* variant) {
             return 0;
         }
         bool exists = false;
-        if (const std::uint32_t code = Exists(c, kVariant, &exists))
+        if (const std::uint32_t code = NodeExists(c, kVariant, &exists))
             return code;
         std::uint8_t value = 0;
         if (exists) {
@@ -54,7 +48,7 @@ std::uint32_t CKDWSDKRTree::GetVariant(unsigned char* variant) {
 std::uint32_t CKDWSDKRTree::SetVariant(unsigned char variant) {
     return Locked([&](const SContext& c, SSettingsCache& k) -> std::uint32_t {
         bool exists = false;
-        if (const std::uint32_t code = Exists(c, kVariant, &exists))
+        if (const std::uint32_t code = NodeExists(c, kVariant, &exists))
             return code;
         if (!exists) {
             if (variant != 0)
@@ -115,7 +109,7 @@ std::uint32_t CKDWSDKRTree::GetIRIGTime(unsigned short* year, unsigned short* da
         if (const std::uint32_t code = kdw::rtree::Command(c, latch.text))
             return code;
         bool hasYear = false;
-        if (const std::uint32_t code = Exists(c, kIrigYear, &hasYear))
+        if (const std::uint32_t code = NodeExists(c, kIrigYear, &hasYear))
             return code;
         std::uint16_t y = 0;
         if (hasYear) {
@@ -137,7 +131,7 @@ std::uint32_t CKDWSDKRTree::SetIRIGTime(unsigned short year, unsigned short dayO
                                         unsigned short millisecond, unsigned short microsecond) {
     return Locked([&](const SContext& c, SSettingsCache&) -> std::uint32_t {
         bool hasYear = false;
-        if (const std::uint32_t code = Exists(c, kIrigYear, &hasYear))
+        if (const std::uint32_t code = NodeExists(c, kIrigYear, &hasYear))
             return code;
         if (hasYear) {
             if (const int code = kdw::rtree::Set(c, kIrigYear, year, true); code != reserrOk)

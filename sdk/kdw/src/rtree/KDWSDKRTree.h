@@ -5,6 +5,7 @@
 // settings cache, its detector constants and the lens choice consistent between threads that run
 // operations of one handle at once. Operations it has not built yet answer 2 (NotBuilt.gen.cpp).
 #include "kdw/IKDWSDK.h"
+#include "kdw/internal/FocusSteps.h"
 #include "kdw/internal/FpaConstants.h"
 
 #include "ResApi.h"
@@ -15,6 +16,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <utility>
 
 class CKDWSDKRTree : public IKDWSDK {
 public:
@@ -42,6 +44,9 @@ public:
         return body(kdw::rtree::SContext{m_api, m_tree, m_cacheEnabled}, m_cache);
     }
 
+    // The clock and sleep of the auto-focus wait; a test gives its own so that polls take no time.
+    void SetWaitClock(kdw::backend::SWaitClock clock) { m_waitClock = std::move(clock); }
+
 #include "Operations.gen.inc"
 
 private:
@@ -53,4 +58,5 @@ private:
     kdw::rtree::SSettingsCache m_cache;
     bool m_cacheEnabled = true;
     bool m_droskLens = false;
+    kdw::backend::SWaitClock m_waitClock = kdw::backend::SystemWaitClock();
 };

@@ -292,30 +292,6 @@ std::uint32_t CKDWSDKRTree::SetFlagCoolerEnabled(bool) {
     return kNotSupported;
 }
 
-std::uint32_t CKDWSDKRTree::GetFocusPresent(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetFocusRange(unsigned int*, unsigned int*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetFocusPos(unsigned int*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::SetFocusPos(unsigned int) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::AutoFocusFull(bool) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::AutoFocusFast(bool) {
-    return kNotSupported;
-}
-
 std::uint32_t CKDWSDKRTree::SetAutoFocusROIShowWhenFocusing(bool) {
     return kNotSupported;
 }
@@ -340,47 +316,11 @@ std::uint32_t CKDWSDKRTree::GetAutoFocusROIPosition(unsigned char*) {
     return kNotSupported;
 }
 
-std::uint32_t CKDWSDKRTree::GetAutoFocusStatus(unsigned short*, char*, int) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetAutoFocusResult(unsigned short*, char*, int) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::WaitForAutoFocusDone() {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetFocusCurrentPos(unsigned int*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::FocusNear() {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::FocusFar() {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::FocusMove(int) {
-    return kNotSupported;
-}
-
 std::uint32_t CKDWSDKRTree::FocusMovePercent(float) {
     return kNotSupported;
 }
 
 std::uint32_t CKDWSDKRTree::GetFocusMovePercentAvailable(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::FocusMoveBy(int) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::FocusMoveTo(unsigned int) {
     return kNotSupported;
 }
 
@@ -425,46 +365,6 @@ std::uint32_t CKDWSDKRTree::GetFocusFarPos(unsigned char, unsigned int*) {
 }
 
 std::uint32_t CKDWSDKRTree::SetFocusFarPos(unsigned char, unsigned int) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::LoadLensState(const char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::ReloadLensState() {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::DeleteLensState(const char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::RenameLensState(const char*, const char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::SaveLensState() {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::SaveLensStateAs(const char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetLensStateName(char*, int) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::LensStateExists(const char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::ListLensStates(tyx::TArray<kdwSDirEntry>&) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetLensStateModified(bool*) {
     return kNotSupported;
 }
 
@@ -917,47 +817,7 @@ std::uint32_t CKDWSDKRTree::SetVideoContrast(signed char) {
     return kNotSupported;
 }
 
-std::uint32_t CKDWSDKRTree::LoadState(const char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::DeleteState(const char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::RenameState(const char*, const char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::SaveState() {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::SaveStateAs(const char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetStateName(char*, int) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::IsFactoryDefaultState(bool*) {
-    return kNotSupported;
-}
-
 std::uint32_t CKDWSDKRTree::StateExists(const char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::LoadFactoryDefaults() {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::SaveFactoryDefaults() {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::LoadHardDefaults() {
     return kNotSupported;
 }
 

@@ -34,6 +34,13 @@ struct SResApi {
     int (*setTimeout)(resSResTree*, std::uint32_t);
     int (*acquire)(resSResTree*);
     int (*release)(resSResTree*);
+    // The camera's file system.
+    int (*fileExists)(resSResTree*, const char*);
+    int (*deleteFile)(resSResTree*, const char*);
+    int (*renameFile)(resSResTree*, const char*, const char*);
+    int (*dirOpen)(resSResTree*, resSDir**, const char*, const char*);
+    int (*dirRead)(resSDir*, const char**, std::uint8_t*, std::uint32_t*, std::uint64_t*);
+    int (*dirClose)(resSDir*);
 };
 
 // The table of the tree library's own functions.

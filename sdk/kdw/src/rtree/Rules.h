@@ -48,6 +48,14 @@ bool JoinPath(const char* group, const char* name, SPath& out);
 // buffer untouched.
 std::uint32_t CopyText(const char* text, char* buffer, int size);
 
+// 0 with exists set when the node is there, 0 with it cleared when the tree does not know the
+// path; any other answer of the tree is returned.
+inline std::uint32_t NodeExists(const SContext& c, const char* path, bool* exists) {
+    const int code = c.api.verify(c.tree, path);
+    *exists = code == reserrOk;
+    return code == reserrOk || code == reserrPathNotFound ? 0 : Code(code);
+}
+
 // ---- Typed access ------------------------------------------------------------------------------
 
 // The table's getter and setter of each width.

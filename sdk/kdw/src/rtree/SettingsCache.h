@@ -72,6 +72,11 @@ struct SIrigTriggerTime {
     std::uint16_t microsecond = 0;
 };
 
+struct SFocusRange {
+    std::uint32_t minimum = 0;
+    std::uint32_t maximum = 0;
+};
+
 struct SSettingsCache {
     std::array<SPresetEntries, kPresets> presets;
     // Global entries: one per cached operation of the settings over the resource tree.
@@ -107,6 +112,13 @@ struct SSettingsCache {
     TEntry<std::uint8_t> irigLatchSource;
     TEntry<std::uint8_t> syncOutSource;
     TEntry<std::uint8_t> syncOutPolarity;
+    // Lens.
+    TEntry<bool> focusPresent;
+    TEntry<SFocusRange> focusRange;
+    TEntry<std::uint32_t> focusPos;
+    // Camera states and lens states.
+    TTextEntry<kNameText> stateName;
+    TTextEntry<kNameText> lensStateName;
 };
 
 // Invalidation clears valid flags only; the values stay until the entry is next stored.

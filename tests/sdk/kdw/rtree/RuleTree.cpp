@@ -37,9 +37,10 @@ std::vector<STreeNode> RuleTreeNodes() {
     return nodes;
 }
 
-int CRuleTree::Open(tyx::res::test::ETransport transport, const std::vector<STreeNode>& nodes) {
+int CRuleTree::Open(tyx::res::test::ETransport transport, const std::vector<STreeNode>& nodes,
+                    const std::vector<tyx::res::test::STreeFile>& files) {
     m_file = m_dir.file("camera.resdb");
-    int code = tyx::res::test::CTreeFixture::Write(m_file, nodes);
+    int code = tyx::res::test::CTreeFixture::Write(m_file, nodes, files);
     if (code == reserrOk)
         code = m_transport.Open(transport, m_file, m_dir.path(), &m_tree);
     if (code == reserrOk)

@@ -21,8 +21,9 @@ inline constexpr unsigned kClockFrequency = 11100000;
 
 class CRuleTree {
 public:
-    // 0, or the failing step's code.
-    int Open(tyx::res::test::ETransport transport, const std::vector<tyx::res::test::STreeNode>& nodes);
+    // 0, or the failing step's code. files go into the camera's file store.
+    int Open(tyx::res::test::ETransport transport, const std::vector<tyx::res::test::STreeNode>& nodes,
+             const std::vector<tyx::res::test::STreeFile>& files = {});
     ~CRuleTree();
 
     CKDWSDKRTree& sdk() { return *m_sdk; }

@@ -166,6 +166,36 @@ int resReleaseRecorded(resSResTree* tree) {
     return Hold("resRelease", resRelease, -1, tree);
 }
 
+// The file-system requests with paths: the first path is logged, a second one as the value.
+template <class F> int FileRequest(const char* function, const char* path, const char* second, F&& real) {
+    CResTreeRecorder& r = CResTreeRecorder::Current();
+    SResCall call = Call(function, path);
+    r.Stamp(call);
+    if (second)
+        call.value = second;
+    if (!r.Injected(function, path, &call.code))
+        call.code = real();
+    r.Log(call);
+    return call.code;
+}
+
+int resFileExistsRecorded(resSResTree* tree, const char* path) {
+    return FileRequest("resFileExists", path, nullptr, [&] { return resFileExists(tree, path); });
+}
+
+int resDeleteFileRecorded(resSResTree* tree, const char* path) {
+    return FileRequest("resDeleteFile", path, nullptr, [&] { return resDeleteFile(tree, path); });
+}
+
+int resRenameFileRecorded(resSResTree* tree, const char* from, const char* to) {
+    return FileRequest("resRenameFile", from, to, [&] { return resRenameFile(tree, from, to); });
+}
+
+int resDirOpenRecorded(resSResTree* tree, resSDir** dir, const char* directory, const char* pattern) {
+    return FileRequest("resDirOpen", directory, pattern,
+                       [&] { return resDirOpen(tree, dir, directory, pattern); });
+}
+
 } // namespace
 
 CResTreeRecorder::CResTreeRecorder() : m_timeoutMs(RES_DEFAULT_TIMEOUT_MS) {
@@ -178,13 +208,17 @@ CResTreeRecorder::~CResTreeRecorder() {
 
 const kdw::rtree::SResApi& CResTreeRecorder::Api() {
     static const kdw::rtree::SResApi api = {
-        resVerifyRecorded,    resGetBoolRecorded,   resGetUInt8Recorded,   resGetInt8Recorded,
-        resGetUInt16Recorded, resGetInt16Recorded,  resGetUInt32Recorded,  resGetInt32Recorded,
-        resGetFlt32Recorded,  resGetFlt64Recorded,  resGetStringRecorded,  resFreeString,
-        resSetBoolRecorded,   resSetUInt8Recorded,  resSetInt8Recorded,    resSetUInt16Recorded,
-        resSetInt16Recorded,  resSetUInt32Recorded, resSetInt32Recorded,   resSetFlt32Recorded,
-        resSetFlt64Recorded,  resSetStringRecorded, resSetTimeoutRecorded, resAcquireRecorded,
-        resReleaseRecorded,
+        resVerifyRecorded,     resGetBoolRecorded,    resGetUInt8Recorded,
+        resGetInt8Recorded,    resGetUInt16Recorded,  resGetInt16Recorded,
+        resGetUInt32Recorded,  resGetInt32Recorded,   resGetFlt32Recorded,
+        resGetFlt64Recorded,   resGetStringRecorded,  resFreeString,
+        resSetBoolRecorded,    resSetUInt8Recorded,   resSetInt8Recorded,
+        resSetUInt16Recorded,  resSetInt16Recorded,   resSetUInt32Recorded,
+        resSetInt32Recorded,   resSetFlt32Recorded,   resSetFlt64Recorded,
+        resSetStringRecorded,  resSetTimeoutRecorded, resAcquireRecorded,
+        resReleaseRecorded,    resFileExistsRecorded, resDeleteFileRecorded,
+        resRenameFileRecorded, resDirOpenRecorded,    resDirRead,
+        resDirClose,
     };
     return api;
 }
