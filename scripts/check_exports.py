@@ -64,6 +64,7 @@ LIBRARIES = {
             "ir/models/export/include",
             "ir/models/plots/include",
             "ir/models/document/include",
+            "ir/models/rois/include",
         ],
         ["tyx::ir", "mfl", "tyx", ""],
     ),

@@ -4,6 +4,7 @@
 
 #include "tyxir/document/PaletteListModel.h"
 #include "tyxir/document/PyrroxModel.h"
+#include "tyxir/rois/RoiListModel.h"
 
 DocumentModel::DocumentModel(QObject* parent) : QObject(parent) {
     qRegisterMetaType<GrabbedImage>("GrabbedImage");
@@ -19,6 +20,7 @@ DocumentModel::DocumentModel(QObject* parent) : QObject(parent) {
     m_frameInfo = new FrameInfoModel(this);
     m_frameInfoFilter = new FrameInfoModelFilter(this);
     m_frameInfoFilterBackup = new FrameInfoModelFilter(this);
+    m_rois = new RoiListModel(this);
 
     m_frameInfoFilter->resetFilter();
     m_frameInfoFilter->setInput(m_frameInfo);
@@ -36,6 +38,11 @@ DocumentModel::~DocumentModel() {
     m_worker->StopExport();
     m_thread.quit();
     m_thread.wait();
+}
+
+void DocumentModel::stashRoi(RoiModel* roi) {
+    if (roi && roi->ref())
+        m_worker->StashRoi(roi->ref());
 }
 
 void DocumentModel::ConnectWorker() {

@@ -26,10 +26,13 @@
 
 class PaletteListModel;
 class PyrroxModel;
+class RoiListModel;
+class RoiModel;
 Q_MOC_INCLUDE("tyxir/document/PaletteListModel.h")
 
 class TYXIR_EXPORT DocumentModel : public QObject {
     Q_OBJECT
+    Q_MOC_INCLUDE("tyxir/rois/RoiListModel.h")
     Q_PROPERTY(bool isActive READ isActive WRITE setIsActive NOTIFY isActiveChanged)
     Q_PROPERTY(QImage image READ image NOTIFY imageChanged)
     Q_PROPERTY(bool isLive READ isLive NOTIFY isLiveChanged)
@@ -38,6 +41,7 @@ class TYXIR_EXPORT DocumentModel : public QObject {
     Q_PROPERTY(NameValuePairListModel* sourceInfo READ sourceInfo CONSTANT)
     Q_PROPERTY(FrameInfoModel* frameInfo READ frameInfo CONSTANT)
     Q_PROPERTY(FrameInfoModelFilter* frameInfoFilter READ frameInfoFilter CONSTANT)
+    Q_PROPERTY(RoiListModel* rois READ rois CONSTANT)
     Q_PROPERTY(int paletteIndex READ paletteIndex NOTIFY paletteIndexChanged)
     Q_PROPERTY(PaletteListModel* palettes READ palettes CONSTANT)
     Q_PROPERTY(QSize imageSize READ imageSize NOTIFY imageSizeChanged)
@@ -76,6 +80,9 @@ public:
     NameValuePairListModel* sourceInfo() const { return m_sourceInfo; }
     FrameInfoModel* frameInfo() const { return m_frameInfo; }
     FrameInfoModelFilter* frameInfoFilter() const { return m_frameInfoFilter; }
+    RoiListModel* rois() const { return m_rois; }
+    // Posts StashRoi for the ROI; the text arrives with roiStashed.
+    Q_INVOKABLE void stashRoi(RoiModel* roi);
     // Reached through the root model; null under any other parent.
     PaletteListModel* palettes() const;
 
@@ -146,6 +153,7 @@ private:
     FrameInfoModelFilter* m_frameInfoFilter = nullptr;
     // Holds a selection of names while the user edits the shown filter; never exposed.
     FrameInfoModelFilter* m_frameInfoFilterBackup = nullptr;
+    RoiListModel* m_rois = nullptr;
 
     bool m_isActive = false;
     QImage m_image;
