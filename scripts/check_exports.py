@@ -66,6 +66,7 @@ LIBRARIES = {
             "ir/models/plots/include",
             "ir/models/document/include",
             "ir/models/filters/include",
+            "ir/models/rois/include",
         ],
         ["tyx::ir", "mfl", "tyx", ""],
     ),

@@ -11,6 +11,8 @@
 #include "tyxir/live/PluginManager.h"
 #include "tyxir/mfl/StandardUnit.h"
 #include "tyxir/mfl/Utils.h"
+#include "tyxir/rois/RoiListModel.h"
+#include "tyxir/rois/RoiModel.h"
 
 #include <QJSEngine>
 #include <QQmlEngine>
@@ -53,6 +55,8 @@ void UtilsSingleton() {
 constexpr void (*kRegistrations[])() = {
     &Creatable<PyrroxModel>,
     &Creatable<DocumentModel>,
+    &Creatable<RoiListModel>,
+    &Creatable<RoiModel>,
     &Creatable<NameValuePairListModel>,
     &Creatable<NameValuePairListModelFilter>,
     &Creatable<FrameInfoModel>,

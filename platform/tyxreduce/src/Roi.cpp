@@ -465,8 +465,10 @@ bool CRoiList::LoadFromString(const CString& text) {
             return false;
         loaded.push_back(roi);
     }
+    // The list has its whole-image region already; one saved alone gives no second one.
     for (const SRoiPtr& roi : loaded)
-        add(roi);
+        if (roi->type != ROI_IMAGE)
+            add(roi);
     return true;
 }
 

@@ -268,3 +268,36 @@ TEST(ReduceRois, RegionFilesAndXmlRoundTrip) {
 }
 
 } // namespace
+
+namespace {
+
+// The whole-image region saved alone (its look) loads into a list that has one already: the
+// list keeps its single whole-image region and appends the other regions of the file.
+TEST(ReduceRois, LoadingAWholeImageEntryAddsNoSecondOne) {
+    CRoiList source;
+    source.at(0)->name = "Image";
+    SRoiPtr spot(new SRoi);
+    spot->name = "Spot";
+    source.add(spot);
+    const tyx::CString imageAlone = source.SaveToString(0);
+    const tyx::CString both = tyx::CString(
+        (std::string(imageAlone.c_str()) + std::string(source.SaveToString(1).c_str()).substr(10)));
+
+    struct SCase {
+        const char* what;
+        tyx::CString text;
+        std::uint32_t size;
+    };
+    const SCase cases[] = {{"image alone", imageAlone, 1u}, {"image and spot", both, 2u}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        CRoiList target;
+        ASSERT_TRUE(target.LoadFromString(c.text));
+        ASSERT_EQ(target.size(), c.size);
+        EXPECT_EQ(target.at(0)->type, ROI_IMAGE);
+        for (std::uint32_t i = 1; i < target.size(); ++i)
+            EXPECT_NE(target.at(i)->type, ROI_IMAGE);
+    }
+}
+
+} // namespace

@@ -6,6 +6,7 @@
 #include "tyxir/document/PaletteListModel.h"
 #include "tyxir/document/PyrroxModel.h"
 #include "tyxir/filters/FilterChainModel.h"
+#include "tyxir/rois/RoiListModel.h"
 
 DocumentModel::DocumentModel(QObject* parent) : QObject(parent) {
     qRegisterMetaType<QList<DocumentModel::EUNIT>>("QList<DocumentModel::EUNIT>");
@@ -24,6 +25,7 @@ DocumentModel::DocumentModel(QObject* parent) : QObject(parent) {
     m_frameInfo = new FrameInfoModel(this);
     m_frameInfoFilter = new FrameInfoModelFilter(this);
     m_frameInfoFilterBackup = new FrameInfoModelFilter(this);
+    m_rois = new RoiListModel(this);
     m_filePlayer = new FilePlayerModel(this);
 
     m_frameInfoFilter->resetFilter();
@@ -43,6 +45,11 @@ DocumentModel::~DocumentModel() {
     m_worker->StopExport();
     m_thread.quit();
     m_thread.wait();
+}
+
+void DocumentModel::stashRoi(RoiModel* roi) {
+    if (roi)
+        stashRoi(roi->ref());
 }
 
 void DocumentModel::ConnectWorker() {

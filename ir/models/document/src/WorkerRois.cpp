@@ -1,25 +1,260 @@
-// ROI commands and the pushes of ROI lists, statistics and isotherm ranges.
+// ROI commands and the pushes of ROI lists, statistics and isotherm ranges. The GUI side names an
+// ROI by its shared pointer; every job looks it up again in the pipeline's list and leaves a
+// record that is no longer there alone, without a workspace save.
 #include "tyxir/document/DocumentModelWorker.h"
 
-tyx::reduce::SRoiPtr DocumentModelWorker::CreateRoi(tyx::reduce::ERoiType type) {
-    return {};
+#include "tyx/File.h"
+
+#include <QDebug>
+
+#include <cstring>
+#include <utility>
+
+namespace {
+
+tyx::CString Utf8(const QString& text) {
+    return tyx::CString(text.toUtf8().toStdString());
 }
-void DocumentModelWorker::RenameRoi(tyx::reduce::SRoiPtr roi, QString name) {}
-void DocumentModelWorker::UpdateRoiInfo(tyx::reduce::SRoiPtr roi, QColor color, int paletteIndex) {}
-void DocumentModelWorker::UpdateRoiOptions(tyx::reduce::SRoiPtr roi, bool drawName, bool drawMinMaxMarkers) {}
-void DocumentModelWorker::UpdateRoi(tyx::reduce::SRoiPtr roi, QList<QPointF> points) {}
+
+std::uint32_t PackColor(const QColor& color) {
+    return std::uint32_t(color.red()) | std::uint32_t(color.green()) << 8 |
+           std::uint32_t(color.blue()) << 16 | std::uint32_t(color.alpha()) << 24;
+}
+
+bool IsIndexIsotherm(const tyx::reduce::SRoi& roi) {
+    return roi.type == tyx::reduce::ROI_ISOTHERM && roi.isoKind == 0;
+}
+
+} // namespace
+
+// Posts `edit(index, record)` as an ordered command on the list's own record of `roi`; the
+// workspace is saved after an edit that found its record. Point edits come in bursts (a pointer
+// drag sends one per move): their save is one ordered job posted behind the commands already
+// waiting, so a burst writes the workspace once, after its last edit.
+template <typename F> void DocumentModelWorker::PostRoiEdit(tyx::reduce::SRoiPtr roi, bool burst, F&& edit) {
+    Post(eOrdered, [this, roi = std::move(roi), burst, edit = std::forward<F>(edit)]() mutable {
+        const std::uint32_t index = rois()->IndexOf(roi);
+        if (index == tyx::reduce::CRoiList::npos)
+            return;
+        edit(index, *rois()->at(index));
+        if (!burst) {
+            SaveWorkspaceToReduceObject();
+        } else if (!m_roiSavePending) {
+            m_roiSavePending = true;
+            Post(eOrdered, [this] {
+                m_roiSavePending = false;
+                SaveWorkspaceToReduceObject();
+            });
+        }
+    });
+}
+
+tyx::reduce::SRoiPtr DocumentModelWorker::CreateRoi(tyx::reduce::ERoiType type) {
+    tyx::reduce::SRoiPtr roi(new tyx::reduce::SRoi);
+    roi->type = type;
+    Post(eOrdered, [this, roi] {
+        rois()->add(roi);
+        SaveWorkspaceToReduceObject();
+    });
+    return roi;
+}
+
+void DocumentModelWorker::RenameRoi(tyx::reduce::SRoiPtr roi, QString name) {
+    PostRoiEdit(std::move(roi), false,
+                [name = Utf8(name)](std::uint32_t, tyx::reduce::SRoi& record) { record.name = name; });
+}
+
+void DocumentModelWorker::UpdateRoiInfo(tyx::reduce::SRoiPtr roi, QColor color, int paletteIndex) {
+    PostRoiEdit(std::move(roi), false,
+                [color = PackColor(color), paletteIndex](std::uint32_t, tyx::reduce::SRoi& record) {
+                    record.color = color;
+                    record.paletteIndex = paletteIndex;
+                });
+}
+
+void DocumentModelWorker::UpdateRoiOptions(tyx::reduce::SRoiPtr roi, bool drawName, bool drawMinMaxMarkers) {
+    PostRoiEdit(std::move(roi), false,
+                [drawName, drawMinMaxMarkers](std::uint32_t, tyx::reduce::SRoi& record) {
+                    record.drawName = drawName;
+                    record.drawMinMaxMarkers = drawMinMaxMarkers;
+                });
+}
+
+void DocumentModelWorker::UpdateRoi(tyx::reduce::SRoiPtr roi, QList<QPointF> points) {
+    PostRoiEdit(std::move(roi), true,
+                [this, points = std::move(points)](std::uint32_t index, tyx::reduce::SRoi& record) {
+                    record.points.clear();
+                    record.pointsCopy.clear();
+                    for (const QPointF& point : points) {
+                        record.points.push_back({point.x(), point.y()});
+                        record.pointsCopy.push_back({point.x(), point.y()});
+                    }
+                    // The mask covers the frame: a new ROI's own mask size is still 0 x 0.
+                    record.bitmaskImageSize[0] = rois()->width();
+                    record.bitmaskImageSize[1] = rois()->height();
+                    record.UpdateBitmask();
+                    RoiUpdated(index);
+                });
+}
+
 void DocumentModelWorker::UpdateRoiObjPar(tyx::reduce::SRoiPtr roi, bool useEmissivity, double emissivity,
-                                          bool useDistance, double distance) {}
+                                          bool useDistance, double distance) {
+    PostRoiEdit(std::move(roi), false, [=, this](std::uint32_t index, tyx::reduce::SRoi& record) {
+        record.useEmissivity = useEmissivity;
+        record.emissivity = emissivity;
+        record.useDistance = useDistance;
+        record.distance = distance;
+        RoiUpdated(index);
+    });
+}
+
 void DocumentModelWorker::UpdateIsotherm(tyx::reduce::SRoiPtr roi, bool useMin, double min, bool useMax,
-                                         double max, bool inverted) {}
-void DocumentModelWorker::SetActiveRoi(tyx::reduce::SRoiPtr roi) {}
-void DocumentModelWorker::RemoveRoi(tyx::reduce::SRoiPtr roi) {}
-void DocumentModelWorker::StashRoi(tyx::reduce::SRoiPtr roi) {}
-void DocumentModelWorker::SaveRoi(tyx::reduce::SRoiPtr roi, QString path) {}
-void DocumentModelWorker::SaveRois(QString path) {}
-void DocumentModelWorker::LoadRois(QString path) {}
-void DocumentModelWorker::RoiUpdated(unsigned int index) {}
-void DocumentModelWorker::PushRois() {}
-void DocumentModelWorker::PushStatsUpdate() {}
-void DocumentModelWorker::PushStatsUpdate(tyx::reduce::SRoiPtr roi) {}
-void DocumentModelWorker::PushIsothermUpdate() {}
+                                         double max, bool inverted) {
+    PostRoiEdit(std::move(roi), false, [=, this](std::uint32_t index, tyx::reduce::SRoi& record) {
+        const tyx::reduce::EIsothermUnit unit =
+            tyx::reduce::DataUnitToIsothermUnit(m_pipeline.unit(), m_pipeline.temperatureType());
+        record.MarkAllAsDityExcept(unit);
+        record.isoUseMin = useMin;
+        record.isoUseMax = useMax;
+        record.isoInverted = inverted;
+        record.isoMin[unit] = min;
+        record.isoMax[unit] = max;
+        record.isoDirty[unit] = false;
+        RoiUpdated(index);
+    });
+}
+
+void DocumentModelWorker::SetActiveRoi(tyx::reduce::SRoiPtr roi) {
+    Post(eOrdered, [this, roi = std::move(roi)] {
+        rois()->setActiveRoi(roi);
+        if (m_pipeline.levelAndSpan() == tyx::ir::LS_FROM_ACTIVE_ROI) {
+            m_pipeline.UpdateScale();
+            m_pipeline.UpdateIsotherms(tyx::ir::CIsothermUpdater::UpdateIndexOnly);
+            if (m_pipeline.hasFrame())
+                ReRender();
+            double min = 0.0, max = 0.0;
+            m_pipeline.GetLevelAndSpan(min, max);
+            emit levelAndSpanUpdated(min, max);
+            PushScaleUpdate();
+        }
+        SaveWorkspaceToReduceObject();
+    });
+}
+
+void DocumentModelWorker::RemoveRoi(tyx::reduce::SRoiPtr roi) {
+    Post(eOrdered, [this, roi = std::move(roi)] {
+        // The whole-image ROI and records no longer in the list stay as they are.
+        if (!rois()->remove(roi))
+            return;
+        if (roi->type == tyx::reduce::ROI_ISOTHERM && m_pipeline.hasFrame())
+            ReRender();
+        SaveWorkspaceToReduceObject();
+    });
+}
+
+void DocumentModelWorker::StashRoi(tyx::reduce::SRoiPtr roi) {
+    Post(eOrdered, [this, roi = std::move(roi)] {
+        const std::uint32_t index = rois()->IndexOf(roi);
+        if (index == tyx::reduce::CRoiList::npos)
+            return;
+        const tyx::TSharedPtr<tyx::CMemFile> file = tyx::CMemFile::Create();
+        rois()->Save(file, index);
+        const char zero = 0;
+        file->Write(&zero, 1);
+        const char* text = reinterpret_cast<const char*>(file->data());
+        emit roiStashed(QString::fromUtf8(text, qsizetype(std::strlen(text))));
+    });
+}
+
+void DocumentModelWorker::SaveRoi(tyx::reduce::SRoiPtr roi, QString path) {
+    Post(eOrdered, [this, roi = std::move(roi), path] {
+        const std::uint32_t index = rois()->IndexOf(roi);
+        if (index == tyx::reduce::CRoiList::npos)
+            return;
+        if (!rois()->Save(Utf8(path), index))
+            qWarning().noquote() << "Could not save the ROI to" << path;
+    });
+}
+
+void DocumentModelWorker::SaveRois(QString path) {
+    Post(eOrdered, [this, path] {
+        if (!rois()->Save(Utf8(path), tyx::reduce::CRoiList::npos))
+            qWarning().noquote() << "Could not save the ROIs to" << path;
+    });
+}
+
+void DocumentModelWorker::LoadRois(QString path) {
+    Post(eOrdered, [this, path] {
+        // A damaged file leaves the list as it was; the GUI is still sent what it holds.
+        if (!rois()->Load(Utf8(path)))
+            qWarning().noquote() << "Could not load ROIs from" << path;
+        PushRois();
+        doTick(false);
+        SaveWorkspaceToReduceObject();
+    });
+}
+
+void DocumentModelWorker::RoiUpdated(unsigned int index) {
+    const tyx::reduce::SRoiPtr roi = rois()->at(index);
+    if (!roi)
+        return;
+    m_pipeline.ReduceRoi(index);
+    m_pipeline.UpdateIsotherm(index);
+    m_pipeline.UpdateStats(index);
+    const bool followsRoi =
+        m_pipeline.levelAndSpan() == tyx::ir::LS_FROM_ACTIVE_ROI && rois()->activeRoi().get() == roi.get();
+    if (followsRoi) {
+        Post(eRoiUpdated, [this] {
+            m_pipeline.UpdateScale();
+            m_pipeline.UpdateIsotherms(tyx::ir::CIsothermUpdater::UpdateIndexOnly);
+            for (const tyx::reduce::SRoiPtr& each : *rois())
+                if (IsIndexIsotherm(*each))
+                    PushStatsUpdate(each);
+            if (m_pipeline.hasFrame())
+                ReRender();
+            UpdateCursor();
+            PushScaleUpdate();
+            double min = 0.0, max = 0.0;
+            m_pipeline.GetLevelAndSpan(min, max);
+            emit levelAndSpanUpdated(min, max);
+        });
+    } else if (roi->type == tyx::reduce::ROI_ISOTHERM) {
+        Post(eRoiUpdated, [this] {
+            if (m_pipeline.hasFrame())
+                ReRender();
+        });
+    }
+    UpdatePlots(roi);
+    PushStatsUpdate(roi);
+    DirtyTemporalPlots(roi);
+}
+
+void DocumentModelWorker::PushRois() {
+    QList<RoiPair> values;
+    for (const tyx::reduce::SRoiPtr& roi : *rois())
+        values.append(RoiPair(roi, *roi));
+    emit initRois(values, rois()->IndexOf(rois()->activeRoi()));
+}
+
+void DocumentModelWorker::PushStatsUpdate() {
+    QList<StatPair> values;
+    for (const tyx::reduce::SRoiPtr& roi : *rois())
+        values.append(StatPair(roi, roi->stats));
+    emit statsUpdated(values);
+}
+
+void DocumentModelWorker::PushStatsUpdate(tyx::reduce::SRoiPtr roi) {
+    if (!roi)
+        return;
+    emit statsUpdated({StatPair(roi, roi->stats)});
+}
+
+void DocumentModelWorker::PushIsothermUpdate() {
+    const tyx::reduce::EIsothermUnit unit =
+        tyx::reduce::DataUnitToIsothermUnit(m_pipeline.unit(), m_pipeline.temperatureType());
+    QList<RoiIsoPair> values;
+    for (const tyx::reduce::SRoiPtr& roi : *rois())
+        if (roi->type == tyx::reduce::ROI_ISOTHERM)
+            values.append(RoiIsoPair(roi, {roi->isoMin[unit], roi->isoMax[unit]}));
+    emit isothermsUpdated(values);
+}

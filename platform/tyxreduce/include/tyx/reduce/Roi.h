@@ -191,7 +191,8 @@ public:
     // Writes region index, or every region but region 0 for npos, as a region file.
     bool Save(const tyx::CString& path, std::uint32_t index = npos) const;
     bool Save(tyx::TSharedPtr<tyx::IFile> file, std::uint32_t index = npos) const;
-    // Appends the regions of a region file; false (list unchanged) for a damaged file.
+    // Appends the regions of a region file but a whole-image one; false (list unchanged) for a
+    // damaged file.
     bool Load(const tyx::CString& path);
     bool Load(tyx::TSharedPtr<tyx::IFile> file);
     // The same as text (a region file in memory).

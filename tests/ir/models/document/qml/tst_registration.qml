@@ -41,6 +41,53 @@ TestCase {
         compare(doc.isFile, true)
     }
 
+    Component {
+        id: roiListComponent
+        RoiListModel {}
+    }
+    Component {
+        id: roiComponent
+        RoiModel {}
+    }
+    SignalSpy {
+        id: nameSpy
+        signalName: "nameChanged"
+    }
+
+    function test_documentOwnsItsRoiList() {
+        var doc = createTemporaryObject(documentComponent, testCase)
+        verify(doc.rois !== null)
+        compare(doc.rois.rois.count, 0)
+        compare(doc.rois.activeRoi, null)
+        compare(doc.rois.imageRoi, null)
+        compare(doc.rois.getRoiColorCount(), 16)
+    }
+
+    // Models made by QML have no document: their setters store and signal, nothing is posted.
+    function test_roiModelsMadeByQmlAreNullSafe() {
+        var list = createTemporaryObject(roiListComponent, testCase)
+        compare(list.NewName(RoiModel.RECT), "Rectangle 1")
+        compare(list.NextPaletteIndex(), 0)
+        list.load("file:///nowhere.roi")
+        list.save("file:///nowhere.roi")
+        list.removeAllRois()
+        compare(list.rois.count, 0)
+        var roi = createTemporaryObject(roiComponent, testCase)
+        nameSpy.target = roi
+        roi.name = "Spot"
+        compare(roi.name, "Spot")
+        compare(nameSpy.count, 1)
+        roi.points = [Qt.point(-3.5, 2), Qt.point(-1.5, 4.2)]
+        compare(roi.bounds, Qt.rect(-3, 2, 2, 3))
+        roi.color = "blue"
+        compare(roi.paletteIndex, -1)
+        roi.isActive = true
+        compare(roi.isActive, true)
+        roi.save("file:///nowhere.roi")
+        list.removeRoi(roi)
+        compare(roi.name, "Spot")
+    }
+
     function test_enumsRefuseCreationAndGiveUnits() {
         var message = ""
         try {

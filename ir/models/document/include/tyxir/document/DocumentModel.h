@@ -32,11 +32,14 @@ class FilterChainModel;
 class PaletteListModel;
 class PyrroxModel;
 Q_MOC_INCLUDE("tyxir/document/FilePlayerModel.h")
+class RoiListModel;
+class RoiModel;
 Q_MOC_INCLUDE("tyxir/document/PaletteListModel.h")
 Q_MOC_INCLUDE("tyxir/filters/FilterChainModel.h")
 
 class TYXIR_EXPORT DocumentModel : public QObject {
     Q_OBJECT
+    Q_MOC_INCLUDE("tyxir/rois/RoiListModel.h")
     Q_PROPERTY(bool isActive READ isActive WRITE setIsActive NOTIFY isActiveChanged)
     Q_PROPERTY(QImage image READ image NOTIFY imageChanged)
     Q_PROPERTY(bool isLive READ isLive NOTIFY isLiveChanged)
@@ -46,6 +49,7 @@ class TYXIR_EXPORT DocumentModel : public QObject {
     Q_PROPERTY(FrameInfoModel* frameInfo READ frameInfo CONSTANT)
     Q_PROPERTY(FrameInfoModelFilter* frameInfoFilter READ frameInfoFilter CONSTANT)
     Q_PROPERTY(FilterChainModel* filterChain READ filterChain CONSTANT)
+    Q_PROPERTY(RoiListModel* rois READ rois CONSTANT)
     Q_PROPERTY(PaletteListModel* palettes READ palettes CONSTANT)
     Q_PROPERTY(QSize imageSize READ imageSize NOTIFY imageSizeChanged)
     Q_PROPERTY(QSize renderedImageSize READ renderedImageSize NOTIFY imageSizeChanged)
@@ -168,6 +172,9 @@ public:
     FrameInfoModelFilter* frameInfoFilter() const { return m_frameInfoFilter; }
     FilePlayerModel* filePlayer() const { return m_filePlayer; }
     FilterChainModel* filterChain() const { return m_filterChain; }
+    RoiListModel* rois() const { return m_rois; }
+    // Posts StashRoi for the ROI; the text arrives with roiStashed.
+    Q_INVOKABLE void stashRoi(RoiModel* roi);
     // Reached through the root model; null under any other parent.
     PaletteListModel* palettes() const;
 
@@ -373,6 +380,7 @@ private:
     // Holds a selection of names while the user edits the shown filter; never exposed.
     FrameInfoModelFilter* m_frameInfoFilterBackup = nullptr;
     FilterChainModel* m_filterChain = nullptr;
+    RoiListModel* m_rois = nullptr;
 
     bool m_isActive = false;
     QImage m_image;

@@ -411,6 +411,9 @@ private:
     // Takes a pooled bitmap of the rendered size and wraps it in `image`; announces a new frame
     // size. False (nothing taken, nothing announced) once rendering was aborted.
     bool GetBMPWrapper(QImage& image, tyx::SBitmap& bitmap);
+    // Posts an ordered edit of the list's own record of an ROI; the edits of a burst share one
+    // workspace save (see WorkerRois.cpp).
+    template <typename F> void PostRoiEdit(tyx::reduce::SRoiPtr roi, bool burst, F&& edit);
     void PushRois();
     void PushStatsUpdate();
     void PushStatsUpdate(tyx::reduce::SRoiPtr roi);
@@ -542,6 +545,8 @@ private:
     struct SWorkspaceTextCache;
     std::shared_ptr<SWorkspaceTextCache> m_workspaceCache;
     bool m_workspaceDirty = true;
+    // A workspace save after ROI point edits waits in the queue.
+    bool m_roiSavePending = false;
     tyx::CString m_paletteName;
     double m_viewZoom = 0.0;
     QPointF m_viewPan;
