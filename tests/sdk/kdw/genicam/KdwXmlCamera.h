@@ -12,4 +12,9 @@ namespace kdw::test {
 
 tyx::TSharedPtr<tyx::cam::gic::IGenICam> MakeKdwXmlCamera(std::uint8_t boardType = 1);
 
+// The same description (xmlPath) over a copy of another camera's registers: the dump's lines
+// "<address> <value>" (hexadecimal), each value a big-endian 32-bit word as a GigE Vision register
+// read gives it. The board type is the copy's. Throws when a file cannot be read.
+tyx::TSharedPtr<tyx::cam::gic::IGenICam> MakeKdwXmlCameraCopy(const char* xmlPath, const char* dumpPath);
+
 } // namespace kdw::test

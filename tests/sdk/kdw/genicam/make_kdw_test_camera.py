@@ -12,6 +12,7 @@ read-only), and "MfgDeadRows" is the sum of the pre and post dead rows. Child el
 
 Usage: make_kdw_test_camera.py <catalogue.tsv> <output.xml>
 """
+import re
 import sys
 from xml.sax.saxutils import escape
 
@@ -141,9 +142,9 @@ def availability(w, name, feature):
         return ""
     switch = name + "Disabled"
     w.int_register(switch + "Reg", signed=False)
-    w.add('  <IntSwissKnife Name="%sAvailable"><pVariable Name="D">%sReg</pVariable><Formula>D = 0</Formula>'
+    w.add('  <IntSwissKnife Name="%sAvailability"><pVariable Name="D">%sReg</pVariable><Formula>D = 0</Formula>'
           "</IntSwissKnife>" % (name, switch))
-    return "<pIsAvailable>%sAvailable</pIsAvailable>" % name
+    return "<pIsAvailable>%sAvailability</pIsAvailable>" % name
 
 
 def selected_address(w, name, feature, selectors, length):
@@ -229,9 +230,16 @@ def main(argv):
             raise SystemExit("%s: %s or its selector %s is not in the catalogue" % (argv[1], feature, selector))
     w = Writer()
     connection_features(w)
+    # The connection features above stand for the catalogue's entries of the same names.
+    fixed = set(w.root)
     for feature in features:
         for name in feature.names():
-            emit(w, feature, name, selectors)
+            if name not in fixed:
+                emit(w, feature, name, selectors)
+    nodes = re.findall(r'^  <\w+ Name="([^"]+)"', "\n".join(w.nodes), re.M)
+    twice = sorted({n for n in nodes if nodes.count(n) > 1})
+    if twice:
+        raise SystemExit("%s: node names given twice: %s" % (argv[1], ", ".join(twice)))
     category = "".join("<pFeature>%s</pFeature>" % n for n in w.root)
     text = ('<?xml version="1.0" encoding="utf-8"?>\n'
             '<RegisterDescription ModelName="KdwTestCamera" VendorName="Kdw" ToolTip="Kdw test camera" '
