@@ -58,6 +58,35 @@ constexpr const char* kCameraLinkSwitches[] = {"CLHeaderOnly", "CLHeaderDisable"
 constexpr const char* kCoaXPressSwitches[] = {"CXPHeaderOnly", "CXPHeaderDisable"};
 constexpr const char* kGigESwitches[] = {"GigeHeaderOnly", "GigeHeaderDisable"};
 
+using Availability = std::uint32_t (CKDWSDKGenICam::*)(bool*);
+
+// A camera that does not say whether the setting is writable counts it writable exactly when it is
+// available (asked through the object's own availability operation).
+std::uint32_t WritableOrAvailable(CKDWSDKGenICam& sdk, const char* writableFeature, Availability available,
+                                  bool* writable) {
+    if (gicExists(sdk.gic(), writableFeature))
+        return gicGetBool(sdk.gic(), writableFeature, writable);
+    return (sdk.*available)(writable);
+}
+
+// The setting read from the camera where it is available, else the board type's default (2 for
+// board types without one).
+std::uint32_t ReadOrBoardDefault(CKDWSDKGenICam& sdk, Availability available,
+                                 std::uint32_t (*read)(GenICamPtr, const char*, unsigned char*),
+                                 const char* feature,
+                                 std::uint32_t (*forBoard)(unsigned char, unsigned char*),
+                                 unsigned char* out) {
+    bool isAvailable = false;
+    if (const std::uint32_t code = (sdk.*available)(&isAvailable))
+        return code;
+    if (isAvailable)
+        return read(sdk.gic(), feature, out);
+    unsigned char board = 0;
+    if (const std::uint32_t code = sdk.GetBoardType(&board))
+        return code;
+    return forBoard(board, out);
+}
+
 } // namespace
 
 // No lock of its own: the board-type read takes it.
@@ -69,26 +98,16 @@ std::uint32_t CKDWSDKGenICam::GetGigEPresetSupported(bool* supported) {
     return 0;
 }
 
-// A camera that does not say whether the setting is writable counts it writable exactly when it is
-// available.
 std::uint32_t CKDWSDKGenICam::GetCameraLinkTypeWritable(bool* writable) {
     const Lock held(m_lock);
-    if (gicExists(m_genicam, "CameraLinkTypeWritable"))
-        return gicGetBool(m_genicam, "CameraLinkTypeWritable", writable);
-    return GetCameraLinkTypeAvailable(writable);
+    return WritableOrAvailable(*this, "CameraLinkTypeWritable", &CKDWSDKGenICam::GetCameraLinkTypeAvailable,
+                               writable);
 }
 
 std::uint32_t CKDWSDKGenICam::GetCameraLinkType(unsigned char* cameraLinkType) {
     const Lock held(m_lock);
-    bool available = false;
-    if (const std::uint32_t code = GetCameraLinkTypeAvailable(&available))
-        return code;
-    if (available)
-        return shapes::SEnum8::Read(m_genicam, "CameraLinkType", cameraLinkType);
-    unsigned char board = 0;
-    if (const std::uint32_t code = GetBoardType(&board))
-        return code;
-    return kdw::backend::CameraLinkTypeForBoard(board, cameraLinkType);
+    return ReadOrBoardDefault(*this, &CKDWSDKGenICam::GetCameraLinkTypeAvailable, shapes::SEnum8::Read,
+                              "CameraLinkType", kdw::backend::CameraLinkTypeForBoard, cameraLinkType);
 }
 
 std::uint32_t CKDWSDKGenICam::GetCoaXPressLinkCountAvailable(bool* available) {
@@ -98,22 +117,14 @@ std::uint32_t CKDWSDKGenICam::GetCoaXPressLinkCountAvailable(bool* available) {
 
 std::uint32_t CKDWSDKGenICam::GetCoaXPressLinkCountWritable(bool* writable) {
     const Lock held(m_lock);
-    if (gicExists(m_genicam, "CoaXPressLinkCountWritable"))
-        return gicGetBool(m_genicam, "CoaXPressLinkCountWritable", writable);
-    return GetCoaXPressLinkCountAvailable(writable);
+    return WritableOrAvailable(*this, "CoaXPressLinkCountWritable",
+                               &CKDWSDKGenICam::GetCoaXPressLinkCountAvailable, writable);
 }
 
 std::uint32_t CKDWSDKGenICam::GetCoaXPressLinkCount(unsigned char* links) {
     const Lock held(m_lock);
-    bool available = false;
-    if (const std::uint32_t code = GetCoaXPressLinkCountAvailable(&available))
-        return code;
-    if (available)
-        return shapes::SUInt8::Read(m_genicam, "CoaXPressLinkCount", links);
-    unsigned char board = 0;
-    if (const std::uint32_t code = GetBoardType(&board))
-        return code;
-    return kdw::backend::CoaXPressLinkCountForBoard(board, links);
+    return ReadOrBoardDefault(*this, &CKDWSDKGenICam::GetCoaXPressLinkCountAvailable, shapes::SUInt8::Read,
+                              "CoaXPressLinkCount", kdw::backend::CoaXPressLinkCountForBoard, links);
 }
 
 // A camera without the feature has Pleora board type 0.
