@@ -4,6 +4,7 @@
 // call, the conversion). Reports direct_ns and table_ns (one round of all getters) and their ratio
 // (table / direct).
 #include "FakeKdwCatalogue.h"
+#include "GicTableRound.h"
 
 #include "genicam/FeatureShapes.h"
 #include "genicam/KDWSDKGenICam.h"
@@ -12,72 +13,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <utility>
 
 namespace {
 
 using C = CKDWSDKGenICam;
-
-// Calls a getter with preset 0 first when it takes a preset.
-template <class... P, class... A> std::uint32_t Get(C& s, std::uint32_t (C::*op)(P...), A... args) {
-    if constexpr (sizeof...(P) == sizeof...(A) + 1)
-        return (s.*op)(0, args...);
-    else
-        return (s.*op)(args...);
-}
-
-// Calls a field getter with one output per feature (and preset 0 first when it takes one).
-template <class T, class Op, std::size_t... I>
-std::uint32_t GetFields(C& s, Op op, T* outs, std::index_sequence<I...>) {
-    return Get(s, op, &outs[I]...);
-}
-
-std::uint32_t TableRound(C& s) {
-    std::uint32_t code = 0;
-#define KDW_GIC_GET(op, naming, feature, kind, lock)                                                         \
-    {                                                                                                        \
-        KDW_GIC_KIND(kind)::Sdk v{};                                                                         \
-        code |= Get(s, &C::op, &v);                                                                          \
-        benchmark::DoNotOptimize(v);                                                                         \
-    }
-#define KDW_GIC_VALUE(get, set, naming, feature, kind, lock) KDW_GIC_GET(get, naming, feature, kind, lock)
-#define KDW_GIC_GUARDED(get, set, naming, feature, kind, lock) KDW_GIC_GET(get, naming, feature, kind, lock)
-#define KDW_GIC_QUERY(op, feature, query, lock)                                                              \
-    {                                                                                                        \
-        bool v = false;                                                                                      \
-        code |= s.op(&v);                                                                                    \
-        benchmark::DoNotOptimize(v);                                                                         \
-    }
-#define KDW_GIC_TEXT(get, set, naming, feature, lock)                                                        \
-    {                                                                                                        \
-        char v[80];                                                                                          \
-        code |= Get(s, &C::get, v, static_cast<int>(sizeof v));                                              \
-        benchmark::DoNotOptimize(v);                                                                         \
-    }
-#define KDW_GIC_FIELDS(get, set, naming, kind, lock, latch, commit, ...)                                     \
-    {                                                                                                        \
-        KDW_GIC_KIND(kind)::Sdk v[KDW_GIC_COUNT(__VA_ARGS__)] = {};                                          \
-        code |= GetFields(s, &C::get, v, std::make_index_sequence<KDW_GIC_COUNT(__VA_ARGS__)>{});            \
-        benchmark::DoNotOptimize(v);                                                                         \
-    }
-#define KDW_GIC_SELECTED(op, kind, lock, selector, feature, ...)                                             \
-    {                                                                                                        \
-        KDW_GIC_KIND(kind)::Sdk v[KDW_GIC_COUNT(__VA_ARGS__)] = {};                                          \
-        code |= GetFields(s, &C::op, v, std::make_index_sequence<KDW_GIC_COUNT(__VA_ARGS__)>{});             \
-        benchmark::DoNotOptimize(v);                                                                         \
-    }
-#define KDW_GIC_FALLBACK(get, set, kind, lock, own, common) KDW_GIC_GET(get, Plain, own, kind, lock)
-#define KDW_GIC_CODE_TEXT(op, kind, lock, codeFeature, textFeature)                                          \
-    {                                                                                                        \
-        KDW_GIC_KIND(kind)::Sdk v{};                                                                         \
-        char text[80];                                                                                       \
-        code |= s.op(&v, text, static_cast<int>(sizeof text));                                               \
-        benchmark::DoNotOptimize(v);                                                                         \
-        benchmark::DoNotOptimize(text);                                                                      \
-    }
-#include "genicam/FeatureTable.inc"
-    return code;
-}
+using kdw::bench::TableRound;
 
 // The same reads with the names the table gives for preset 0.
 #define KDW_B_NAME_Plain(feature) feature

@@ -25,13 +25,13 @@ def missing_tools():
     return [t for t in (FAKE, TOOL) if shutil.which(t) is None]
 
 
-def run_in_work_folder(address, prefix, check):
+def run_in_work_folder(address, prefix, check, genicam=None):
     missing = missing_tools()
     if missing:
         print("skipped: %s not installed (Debian packages aravis-tools, aravis-tools-cli)" % ", ".join(missing))
         return 77
     work = tempfile.mkdtemp(prefix=prefix)
-    with FakeCamera(address) as camera:
+    with FakeCamera(address, genicam) as camera:
         try:
             return check(camera, work)
         finally:
@@ -39,8 +39,11 @@ def run_in_work_folder(address, prefix, check):
 
 
 class FakeCamera:
-    def __init__(self, address):
+    """genicam: a description of our own for the camera to serve instead of its built-in one."""
+
+    def __init__(self, address, genicam=None):
         self.address = address
+        self.genicam = genicam
         self.xml = None
         self._process = None
 
@@ -48,9 +51,10 @@ class FakeCamera:
         return subprocess.run([TOOL, "-a", self.address, *args], capture_output=True, text=True,
                               timeout=timeout).stdout
 
-    def write_register_dump(self, path, size=0x400):
-        """The first size bytes of registers as lines "<address> <value>" (hexadecimal words)."""
-        lines = self.tool("control", *["R[0x%x]" % a for a in range(0, size, 4)], timeout=60).splitlines()
+    def write_register_dump(self, path, size=0x400, start=0):
+        """size bytes of registers from start as lines "<address> <value>" (hexadecimal words)."""
+        lines = self.tool("control", *["R[0x%x]" % a for a in range(start, start + size, 4)],
+                          timeout=120).splitlines()
         with open(path, "w") as f:
             for line in lines:
                 m = re.match(r"^R\[(0x[0-9a-fA-F]+)\] = (\S+)", line)
@@ -58,7 +62,8 @@ class FakeCamera:
                     f.write("%s %s\n" % (m.group(1)[2:], m.group(2)))
 
     def __enter__(self):
-        self._process = subprocess.Popen([FAKE, "-i", self.address], stdout=subprocess.DEVNULL,
+        args = [FAKE, "-i", self.address] + (["-g", self.genicam] if self.genicam else [])
+        self._process = subprocess.Popen(args, stdout=subprocess.DEVNULL,
                                          stderr=subprocess.DEVNULL)
         # The camera answers once it has bound its port: ask for its description, 10 s at most.
         for _ in range(20):

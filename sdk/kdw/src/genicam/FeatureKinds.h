@@ -42,6 +42,7 @@ template <class T> using SEnum = SWide<T, gicGetEnumValue, gicSetEnumValue>;
 
 using SInt8 = SInteger<signed char>;
 using SUInt8 = SInteger<unsigned char>;
+using SInt16 = SInteger<short>;
 using SUInt16 = SInteger<unsigned short>;
 using SInt32 = SInteger<int>;
 using SInt64 = SInteger<long long>;

@@ -181,207 +181,6 @@ std::uint32_t CKDWSDKGenICam::GetLensStateModified(bool*) {
     return kNotSupported;
 }
 
-std::uint32_t CKDWSDKGenICam::GetVideoPreset(unsigned char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetVideoPreset(unsigned char) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetVideoFormat(unsigned char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetVideoFormat(unsigned char) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetVideoUpdateRate(unsigned char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetVideoUpdateRate(unsigned char) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetVideoPosition(unsigned char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetVideoPosition(unsigned char) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetVideoTemporalFilter(unsigned char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetVideoTemporalFilter(unsigned char) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetVideoTemporalFilterThreshold(unsigned short*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetVideoTemporalFilterThreshold(unsigned short) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetVideoZoomFactor(unsigned char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetVideoZoomFactor(unsigned char) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetVideoZoomBilinear(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetVideoZoomBilinear(bool) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetVideoOffset(short*, short*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetVideoOffset(short, short) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetVideoAGCMethod(unsigned char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetVideoAGCMethod(unsigned char) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetVideoAGCDampeningEnabled(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetVideoAGCDampeningEnabled(bool) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetVideoAGCDampening(float*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetVideoAGCDampening(float) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetVideoAGCFilterRateEnabled(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetVideoAGCFilterRateEnabled(bool) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetVideoAGCFilterRate(double*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetVideoAGCFilterRate(double) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetVideoAGCPlateauP(unsigned int*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetVideoAGCPlateauP(unsigned int) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetVideoAGCManual(unsigned short*, unsigned short*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetVideoAGCManual(unsigned short, unsigned short) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetVideoAGCManualLow(unsigned short*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetVideoAGCManualLow(unsigned short) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetVideoAGCManualHigh(unsigned short*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetVideoAGCManualHigh(unsigned short) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetVideoAGCDDESharpness(unsigned short*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetVideoAGCDDESharpness(unsigned short) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetVideoAGCDDEThreshold(unsigned short*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetVideoAGCDDEThreshold(unsigned short) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetVideoAGCROIEnabled(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetVideoAGCROIEnabled(bool) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetVideoAGCROIShowWhenEnabled(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetVideoAGCROIShowWhenEnabled(bool) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetVideoAGCROI(unsigned short*, unsigned short*, unsigned short*,
-                                             unsigned short*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetVideoAGCROI(unsigned short, unsigned short, unsigned short, unsigned short) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetVideoBrightness(signed char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetVideoBrightness(signed char) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetVideoContrast(signed char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetVideoContrast(signed char) {
-    return kNotSupported;
-}
-
 std::uint32_t CKDWSDKGenICam::LoadState(const char*) {
     return kNotSupported;
 }
@@ -562,18 +361,6 @@ std::uint32_t CKDWSDKGenICam::PickBadPixel(unsigned short, unsigned short, signe
     return kNotSupported;
 }
 
-std::uint32_t CKDWSDKGenICam::GetGigEPreset(unsigned char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetGigEPreset(unsigned char) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetGigEPresetSupported(bool*) {
-    return kNotSupported;
-}
-
 std::uint32_t CKDWSDKGenICam::SaveBadPixelList(unsigned char, const char*) {
     return kNotSupported;
 }
@@ -602,22 +389,6 @@ std::uint32_t CKDWSDKGenICam::UploadFileStd(const char*, const char*,
     return kNotSupported;
 }
 
-std::uint32_t CKDWSDKGenICam::GetCameraLinkTypeAvailable(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetCameraLinkTypeWritable(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetCameraLinkType(unsigned char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetCameraLinkType(unsigned char) {
-    return kNotSupported;
-}
-
 std::uint32_t CKDWSDKGenICam::CreateDir(const char*) {
     return kNotSupported;
 }
@@ -638,71 +409,11 @@ std::uint32_t CKDWSDKGenICam::GetFileInfo(const char*, unsigned int*, unsigned l
     return kNotSupported;
 }
 
-std::uint32_t CKDWSDKGenICam::GetCoaXPressLinkCount(unsigned char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetCoaXPressLinkCount(unsigned char) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetCoaXPressLinkCountAvailable(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetCoaXPressLinkCountWritable(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetPleoraBoardType(unsigned char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetPleoraBoardType(unsigned char) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetHSMAvailable(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetHSMEnabled(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetHSMEnabled(bool) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetBlackHotAvailable(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetBlackHotEnabled(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetBlackHotEnabled(bool) {
-    return kNotSupported;
-}
-
 std::uint32_t CKDWSDKGenICam::ListDir(const char*, tyx::TArray<kdwSDirEntry>&) {
     return kNotSupported;
 }
 
 std::uint32_t CKDWSDKGenICam::RemoveDir(const char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetNumColors(unsigned char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetColor(unsigned char, unsigned char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetColor(unsigned char, unsigned char) {
     return kNotSupported;
 }
 
@@ -715,49 +426,5 @@ std::uint32_t CKDWSDKGenICam::RenamePalette(const char*, const char*) {
 }
 
 std::uint32_t CKDWSDKGenICam::DeletePalette(const char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetCameraLinkHeaderModeAvailable(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetCameraLinkHeaderMode(unsigned char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetCameraLinkHeaderMode(unsigned char) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetCoaXPressHeaderModeAvailable(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetCoaXPressHeaderMode(unsigned char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetCoaXPressHeaderMode(unsigned char) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetGigEHeaderModeAvailable(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetGigEHeaderMode(unsigned char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetGigEHeaderMode(unsigned char) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetDeviceTLTypeAvailable(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetDeviceTLType(unsigned char*) {
     return kNotSupported;
 }

@@ -87,6 +87,10 @@ const std::map<std::string, bool> kCommandWaits = {
     {"FocusFar", true},
     {"FOVMin", true},
     {"FOVMax", true},
+    {"VideoOffsetRead", true},
+    {"VideoOffsetWrite", true},
+    {"VideoAGCROIRead", true},
+    {"VideoAGCROIWrite", true},
 };
 
 // The log shows the command (of that base name, under the name the camera gives it) executed
