@@ -1,6 +1,8 @@
 // The QML registration of the analysis library: one table, in registration order.
 #include "tyxir/InitPlugin.h"
 
+#include "tyxir/collections/QuickCollectionModel.h"
+#include "tyxir/collections/XvorFileBrowserModel.h"
 #include "tyxir/document/DocumentModel.h"
 #include "tyxir/document/FrameInfoModel.h"
 #include "tyxir/document/FrameInfoModelFilter.h"
@@ -65,6 +67,8 @@ constexpr void (*kRegistrations[])() = {
     &Enums,
     &Creatable<PluginManager>,
     &UtilsSingleton,
+    &Creatable<QuickCollectionModel>,
+    &Creatable<XvorFileBrowserModel>,
 };
 
 } // namespace

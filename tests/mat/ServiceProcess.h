@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <signal.h>
 #include <string>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -53,6 +54,8 @@ public:
     }
 
     void Stop() { tyx::test::Stop(m_pid, std::chrono::seconds(5)); }
+    // SIGUSR1 has the service record one more movie and report the change.
+    bool AddMovie() const { return m_pid > 0 && ::kill(m_pid, SIGUSR1) == 0; }
 
     const std::string& socketPath() const { return m_socket; }
     const std::string& directory() const { return m_dir; }

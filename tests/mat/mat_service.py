@@ -9,6 +9,9 @@ operation (or on every one) to show that the client fails cleanly.
     mat_service.py --socket PATH --shm-prefix NAME [--width W --height H --frames N]
                    [--info-dir DIR] [--misbehave MODE --on ORD]
 
+SIGUSR1 records one more movie (numbered 30 and up, named "new") and reports the change, as a
+recording that finishes does.
+
 Modes: error, nilerror, truncated, oversize, deep, wrongseq, hang, disconnect, negint, bigname,
 wide (integers wider than their fields).
 ORD is an operation number, "ver" for the version check, or "all".
@@ -53,6 +56,7 @@ class Service:
         self.shm = {}
         self.queues = {}
         self.next_queue = 1
+        self.added = 0
         self.last_reply = {"result": {}}
 
     # ---- operations --------------------------------------------------------------------
@@ -61,6 +65,15 @@ class Service:
         if not 0 <= index < len(self.movies):
             raise KeyError("no movie %d" % index)
         return self.movies[index]
+
+    def add_movie(self):
+        with self.lock:
+            number = 30 + self.added
+            self.added += 1
+            ident = max([m["id"] for m in self.movies], default=-1) + 1
+            self.movies.append(dict(number=number, name="new", width=4, height=2, frames=2, rtc=1650000000,
+                                    start=time_word(2, 0, 0, 0, 0), end=time_word(2, 0, 0, 0, 500), id=ident))
+        self.post(1)
 
     def post(self, kind):
         with self.lock:
@@ -280,6 +293,7 @@ def main():
 
     signal.signal(signal.SIGTERM, stop)
     signal.signal(signal.SIGINT, stop)
+    signal.signal(signal.SIGUSR1, lambda *_: service.add_movie())
     # The test that started us may die without stopping us: never outlive a bounded run.
     threading.Timer(600, stop).start()
     while True:

@@ -1,5 +1,6 @@
 #include "tyxir/document/PyrroxModel.h"
 
+#include "tyxir/collections/QuickCollectionModel.h"
 #include "tyxir/document/DocumentModel.h"
 #include "tyxir/document/PaletteListModel.h"
 #include "tyxir/live/RecordMemoryLimitModel.h"
@@ -16,6 +17,7 @@ PyrroxModel::PyrroxModel(QObject* parent) : QObject(parent) {
     m_remoteStart = new SerialRemoteStartModel(this);
     m_palettes = new PaletteListModel(this);
     m_recordMemoryLimit = new RecordMemoryLimitModel(this);
+    m_quickCollection = new QuickCollectionModel(this);
     QJSEngine::setObjectOwnership(&m_documents, QJSEngine::CppOwnership);
 
     QSettings settings;

@@ -1,8 +1,9 @@
 #pragma once
 // PyrroxModel, the root model a QML host creates once: the open documents and which one is
-// active, the palette catalogue, the serial remote-start trigger, the record memory budget, the
-// capability flags that the host sets and the recording counter that all live documents share.
-// Documents are its QObject children and reach it through their parent. GUI thread only.
+// active, the palette catalogue, the quick collection, the serial remote-start trigger, the
+// record memory budget, the capability flags that the host sets and the recording counter that
+// all live documents share. Documents are its QObject children and reach it through their
+// parent. GUI thread only.
 //
 // Taking a document out of the list does not destroy it: deleteDocument detaches it, emits the
 // document's `closed` and schedules its deletion itself.
@@ -16,10 +17,12 @@
 
 class DocumentModel;
 class PaletteListModel;
+class QuickCollectionModel;
 class RecordMemoryLimitModel;
 class SerialRemoteStartModel;
 Q_MOC_INCLUDE("tyxir/document/DocumentModel.h")
 Q_MOC_INCLUDE("tyxir/document/PaletteListModel.h")
+Q_MOC_INCLUDE("tyxir/collections/QuickCollectionModel.h")
 Q_MOC_INCLUDE("tyxir/live/RecordMemoryLimitModel.h")
 Q_MOC_INCLUDE("tyxir/live/SerialRemoteStartModel.h")
 
@@ -38,6 +41,7 @@ class TYXIR_EXPORT PyrroxModel : public QObject {
     Q_PROPERTY(bool canExportDataMovie READ canExportDataMovie WRITE setCanExportDataMovie NOTIFY
                    canExportDataMovieChanged)
     Q_PROPERTY(unsigned int globalRecordCount READ globalRecordCount NOTIFY globalRecordCountChanged)
+    Q_PROPERTY(QuickCollectionModel* quickCollection READ quickCollection CONSTANT)
 
 public:
     explicit PyrroxModel(QObject* parent = nullptr);
@@ -59,6 +63,8 @@ public:
     bool canExportDataMovie() const { return m_canExportDataMovie; }
     void setCanExportDataMovie(bool value);
     unsigned int globalRecordCount() const { return m_globalRecordCount; }
+    // The one quick collection of the application, a child of this model.
+    QuickCollectionModel* quickCollection() const { return m_quickCollection; }
 
     // A new document without a source, appended and made active.
     Q_INVOKABLE DocumentModel* createDocument();
@@ -89,4 +95,5 @@ private:
     bool m_canUseAllFilters = false;
     unsigned int m_globalRecordCount = 1;
     bool m_canExportDataMovie = false;
+    QuickCollectionModel* m_quickCollection = nullptr;
 };
