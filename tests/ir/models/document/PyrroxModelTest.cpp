@@ -2,6 +2,7 @@
 // the shared record count and the two settings it reads.
 #include "DocumentTestApp.h"
 
+#include "tyxir/collections/QuickCollectionModel.h"
 #include "tyxir/document/DocumentModel.h"
 #include "tyxir/document/PyrroxModel.h"
 
@@ -169,6 +170,18 @@ TEST_F(RootModelTest, CapabilityFlagsAnnounceOnlyChanges) {
     EXPECT_EQ(filters.count(), 2);
     EXPECT_EQ(exports.count(), 2);
     EXPECT_TRUE(root.configDir().startsWith("file:"));
+}
+
+TEST_F(RootModelTest, OwnsOneQuickCollection) {
+    QPointer<QuickCollectionModel> collection;
+    {
+        PyrroxModel root;
+        collection = root.quickCollection();
+        ASSERT_FALSE(collection.isNull());
+        EXPECT_EQ(collection->parent(), &root);
+        EXPECT_EQ(root.property("quickCollection").value<QuickCollectionModel*>(), collection.data());
+    }
+    EXPECT_TRUE(collection.isNull());
 }
 
 } // namespace

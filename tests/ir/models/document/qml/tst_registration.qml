@@ -109,6 +109,36 @@ TestCase {
         compare(Utils, setup.utilsInstance())
     }
 
+    Component {
+        id: quickCollectionComponent
+        QuickCollectionModel {}
+    }
+    Component {
+        id: browserComponent
+        XvorFileBrowserModel {}
+    }
+
+    // No movie service runs here: no drive, no recorder movies, and the root shows no folder.
+    function test_collectionModelsAreCreatable() {
+        var root = createTemporaryObject(rootComponent, testCase)
+        verify(root.quickCollection !== null)
+        var quick = createTemporaryObject(quickCollectionComponent, testCase)
+        compare(quick.ssdPresent, false)
+        compare(quick.xvorPresent, false)
+        compare(quick.xvorEnabled, true)
+        compare(quick.xvorItems.count, 0)
+        verify(quick.directory.startsWith("file:"))
+        var browser = createTemporaryObject(browserComponent, testCase)
+        compare(browser.path, "/")
+        compare(browser.navList.count, 1)
+        compare(browser.nodeList.count, 0)
+        compare(browser.sortMode, XvorFileBrowserModel.SORT_BY_NAME_ASCENDING)
+        compare(XvorFileBrowserModel.SORT_BY_DATE_DESCENDING, 5)
+        compare(XvorFileBrowserModel.MODE_ADDING_FILES_TO_BATCH, 1)
+        browser.sortMode = XvorFileBrowserModel.SORT_BY_SIZE_DESCENDING
+        compare(browser.sortMode, XvorFileBrowserModel.SORT_BY_SIZE_DESCENDING)
+    }
+
     function test_nullEngineInstallsNoProvider() {
         compare(setup.hasImageProviders, false)
     }
