@@ -10,11 +10,13 @@ namespace tyx::ir::collections {
 
 const QStringList& FolderPatterns() {
     static const QStringList patterns = {
-        QStringLiteral("*.png"),   QStringLiteral("*.bmp"),   QStringLiteral("*.jpg"),   QStringLiteral("*.jpeg"),
-        QStringLiteral("*.tif"),   QStringLiteral("*.tiff"),  QStringLiteral("*.qfmov"), QStringLiteral("*.qfimg"),
-        QStringLiteral("*.abmov"), QStringLiteral("*.abimg"), QStringLiteral("*.seq"),   QStringLiteral("*.img"),
-        QStringLiteral("*.fts"),   QStringLiteral("*.ptw"),   QStringLiteral("*.qjx"),   QStringLiteral("*.zdq"),
-        QStringLiteral("*.zjv"),   QStringLiteral("*.cqv"),   QStringLiteral("*.qmt")};
+        QStringLiteral("*.png"),   QStringLiteral("*.bmp"),   QStringLiteral("*.jpg"),
+        QStringLiteral("*.jpeg"),  QStringLiteral("*.tif"),   QStringLiteral("*.tiff"),
+        QStringLiteral("*.qfmov"), QStringLiteral("*.qfimg"), QStringLiteral("*.abmov"),
+        QStringLiteral("*.abimg"), QStringLiteral("*.seq"),   QStringLiteral("*.img"),
+        QStringLiteral("*.fts"),   QStringLiteral("*.ptw"),   QStringLiteral("*.qjx"),
+        QStringLiteral("*.zdq"),   QStringLiteral("*.zjv"),   QStringLiteral("*.cqv"),
+        QStringLiteral("*.qmt")};
     return patterns;
 }
 

@@ -25,11 +25,13 @@ const QString kXvorScheme = QStringLiteral("xvor://");
 constexpr int kRefreshEventType = 1000;
 
 QString documentsFolderUrl() {
-    return QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).toString();
+    return QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+        .toString();
 }
 
 tyx::delegate<void()> handlerOf(QuickCollectionModel* model) {
-    return tyx::delegate<void()>::FromMember<QuickCollectionModel, &QuickCollectionModel::FileListChanged>(model);
+    return tyx::delegate<void()>::FromMember<QuickCollectionModel, &QuickCollectionModel::FileListChanged>(
+        model);
 }
 
 } // namespace

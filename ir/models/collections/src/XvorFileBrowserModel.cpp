@@ -27,7 +27,8 @@ struct SEntry {
 QDateTime localDate(const tyx::CDateTime& time) {
     // Listing times are UTC.
     const QDateTime utc(QDate(time.GetYear(), time.GetMonth(), time.GetDay()),
-                        QTime(time.GetHour(), time.GetMinute(), time.GetSecond(), time.GetMillisecond()), Qt::UTC);
+                        QTime(time.GetHour(), time.GetMinute(), time.GetSecond(), time.GetMillisecond()),
+                        Qt::UTC);
     return utc.toLocalTime();
 }
 
@@ -130,8 +131,8 @@ void XvorFileBrowserModel::refresh() {
         urlPrefix = QStringLiteral("mat:/");
         filesShown = true;
         for (const auto& entry : client->GetDirectoryListing("/", "*"))
-            entries.push_back({QString::fromUtf8(entry.fullPath.c_str()), entry.isDirectory(), localDate(entry.time),
-                               entry.size});
+            entries.push_back({QString::fromUtf8(entry.fullPath.c_str()), entry.isDirectory(),
+                               localDate(entry.time), entry.size});
     }
 
     QStringList subItems;
@@ -217,8 +218,8 @@ void XvorFileBrowserModel::appendSorted(QList<XvorFileBrowserNode*> nodes) {
 
 void XvorFileBrowserModel::applyFilter() {
     for (XvorFileBrowserNode* node : m_nodeList.toList<XvorFileBrowserNode>()) {
-        const bool fits =
-            m_filterText.isEmpty() || (node->isFile() && node->name().contains(m_filterText, Qt::CaseInsensitive));
+        const bool fits = m_filterText.isEmpty() ||
+                          (node->isFile() && node->name().contains(m_filterText, Qt::CaseInsensitive));
         node->setFitsFilter(fits);
     }
 }

@@ -35,7 +35,8 @@ private:
     Q_PROPERTY(ObjectListModel* navList READ navList CONSTANT)
     Q_PROPERTY(ObjectListModel* nodeList READ nodeList CONSTANT)
     Q_PROPERTY(bool xvorEnabled READ xvorEnabled WRITE setXvorEnabled NOTIFY xvorEnabledChanged)
-    Q_PROPERTY(bool atLeastOneFileInNodeList READ atLeastOneFileInNodeList NOTIFY atLeastOneFileInNodeListChanged)
+    Q_PROPERTY(
+        bool atLeastOneFileInNodeList READ atLeastOneFileInNodeList NOTIFY atLeastOneFileInNodeListChanged)
     Q_PROPERTY(QString filterText READ filterText WRITE setFilterText NOTIFY filterTextChanged)
     Q_PROPERTY(unsigned int numFilesSelected READ numFilesSelected NOTIFY numFilesSelectedChanged)
     Q_PROPERTY(BROWSER_MODE browserMode READ browserMode WRITE setBrowserMode NOTIFY browserModeChanged)

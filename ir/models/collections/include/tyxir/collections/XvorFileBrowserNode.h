@@ -29,8 +29,8 @@ private:
     Q_PROPERTY(bool selected READ selected WRITE setSelected NOTIFY selectedChanged)
     Q_PROPERTY(bool isFile READ isFile CONSTANT)
     Q_PROPERTY(int index READ index CONSTANT)
-    Q_PROPERTY(bool hasFilenameThatFitsFilter READ hasFilenameThatFitsFilter NOTIFY
-                   hasFilenameThatFitsFilterChanged)
+    Q_PROPERTY(
+        bool hasFilenameThatFitsFilter READ hasFilenameThatFitsFilter NOTIFY hasFilenameThatFitsFilterChanged)
 
 public:
     XvorFileBrowserNode(QObject* parent, int index, const QString& path, const QString& url, ENODE_TYPE type,
