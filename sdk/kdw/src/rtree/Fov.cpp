@@ -161,6 +161,8 @@ std::uint32_t CKDWSDKRTree::SetFOV(unsigned char fov) {
             return code;
         if (droskLens())
             return ContinuousAnswer(fov);
+        // The text comes before the lens control type, so that a value without one (2 included)
+        // is refused with -1 on every camera without a Drosk controller.
         const char* text = kdwFOVText(fov);
         if (!text)
             return kdw::rtree::kFailed;
