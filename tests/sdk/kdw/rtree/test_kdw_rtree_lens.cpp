@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -301,12 +300,7 @@ std::vector<STreeNode> LensNodes(bool drosk, const std::vector<std::pair<std::st
                                  const std::vector<std::string>& drop = {},
                                  const std::vector<STreeNode>& add = {}) {
     std::vector<STreeNode> nodes = kdw::test::LensTreeNodes(drosk);
-    for (const auto& [path, value] : replace)
-        for (STreeNode& node : nodes)
-            if (node.path == path)
-                node.value = value;
-    std::erase_if(
-        nodes, [&](const STreeNode& n) { return std::find(drop.begin(), drop.end(), n.path) != drop.end(); });
+    kdw::test::EditTreeNodes(nodes, replace, drop);
     nodes.insert(nodes.end(), add.begin(), add.end());
     return nodes;
 }
@@ -522,10 +516,7 @@ TEST_P(Lens, FocusToDistanceAvailability) {
         if (std::string(row.camera).rfind("availability", 0) == 0)
             add.push_back({".system.lens.focusToDistanceAvailable", resTypeBool, "true"});
         std::vector<STreeNode> nodes = LensNodes(false, {}, row.drop, add);
-        for (const auto& [path, value] : row.replace)
-            for (STreeNode& node : nodes)
-                if (node.path == path)
-                    node.value = value;
+        kdw::test::EditTreeNodes(nodes, row.replace, {});
         kdw::test::CRuleTree tree;
         ASSERT_EQ(0, tree.Open(GetParam(), nodes)) << row.camera;
         bool available = !row.available;
