@@ -1,20 +1,14 @@
-// Focus over the resource tree: presence, range, position and moves, and auto-focus with its
-// status, result and wait. A camera drives its lens itself (".system.lens.") or carries a Drosk
-// lens controller (".drosk.settings."); each operation with both nodes reads the detector
-// constants first and takes the branch droskLens selects. Every move drops the cached focus
-// position, so that the next read asks the camera where the lens went.
-#include "KDWSDKRTree.h"
+// Focus over the resource tree: presence, range, position and moves, the paced move and focus to a
+// distance, and auto-focus with its region of interest, status, result and wait. The branch rule
+// and the shared move steps are in LensBranch.h.
+#include "LensBranch.h"
 
 using kdw::rtree::Code;
+using kdw::rtree::SBranches;
 using kdw::rtree::SContext;
 using kdw::rtree::SSettingsCache;
 
 namespace {
-
-struct SBranches {
-    const char* lens;
-    const char* drosk;
-};
 
 constexpr SBranches kFocusPresent{".system.lens.focusPresent", nullptr};
 constexpr SBranches kAutoFocusFull{".system.lens.autoFocusFull", ".drosk.settings.autoFocusFull"};
@@ -32,17 +26,19 @@ constexpr SBranches kFocusFar{".system.lens.focusFar", ".drosk.settings.focusGoF
 constexpr SBranches kFocusMove{".system.lens.focusMove", ".drosk.settings.focusMove"};
 constexpr SBranches kFocusMoveBy{".system.lens.focusMoveBy", ".drosk.settings.focusMoveBy"};
 constexpr SBranches kFocusMoveTo{".system.lens.focusMoveTo", ".drosk.settings.focusMoveTo"};
+constexpr SBranches kROIShow{".system.lens.autoFocusROIShowWhenFocusing",
+                             ".drosk.settings.autoFocusROIShowWhenFocusing"};
+constexpr const char* kFocusPacedMove = ".system.lens.focusPacedMove";
+constexpr const char* kFocusToDistance = ".system.lens.focusToDistance";
+constexpr const char* kFocusToDistanceAvailable = ".system.lens.focusToDistanceAvailable";
 
-constexpr std::uint32_t kFocusMoveTimeoutMs = 30000;
 constexpr int kStatusTextBytes = 256;
 
 // Focus moves write with the notify flag clear.
 constexpr bool kMoveNotify = false;
 
-void DropFocusPos(const SContext& c, SSettingsCache& k) {
-    if (c.cacheEnabled)
-        kdw::rtree::Invalidate(k.focusPos);
-}
+using kdw::rtree::DropFocusPos;
+using kdw::rtree::OnBranch;
 
 // A u16 code, then its text by the text-copy rule (the code has been delivered when the text does
 // not fit).
@@ -51,15 +47,6 @@ std::uint32_t CodeAndText(const SContext& c, const char* codePath, const char* t
     if (const std::uint32_t failed = kdw::rtree::Read<std::uint16_t>(c, codePath, nullptr, code))
         return failed;
     return kdw::rtree::ReadText<1>(c, textPath, nullptr, text, size);
-}
-
-// Runs body with the node of the branch in use, under the lock, after the detector constants.
-template <class F> std::uint32_t OnBranch(CKDWSDKRTree& sdk, const SBranches& nodes, F&& body) {
-    return sdk.Locked([&](const SContext& c, SSettingsCache& k) -> std::uint32_t {
-        if (const std::uint32_t code = sdk.GetConstants())
-            return code;
-        return body(c, k, sdk.droskLens() ? nodes.drosk : nodes.lens);
-    });
 }
 
 // The end of an auto-focus start: the shared finish, then the focus position dropped on success.
@@ -126,27 +113,19 @@ std::uint32_t CKDWSDKRTree::GetAutoFocusResult(unsigned short* code, char* text,
 }
 
 std::uint32_t CKDWSDKRTree::GetFocusRange(unsigned int* minimum, unsigned int* maximum) {
-    return OnBranch(*this, kFocusMin,
-                    [&](const SContext& c, SSettingsCache& k, const char*) -> std::uint32_t {
-                        if (c.cacheEnabled && k.focusRange.valid) {
-                            *minimum = k.focusRange.value.minimum;
-                            *maximum = k.focusRange.value.maximum;
-                            return 0;
-                        }
-                        const bool drosk = droskLens();
-                        kdw::rtree::SFocusRange range;
-                        if (const std::uint32_t code = kdw::rtree::Read<std::uint32_t>(
-                                c, drosk ? kFocusMin.drosk : kFocusMin.lens, nullptr, &range.minimum))
-                            return code;
-                        if (const std::uint32_t code = kdw::rtree::Read<std::uint32_t>(
-                                c, drosk ? kFocusMax.drosk : kFocusMax.lens, nullptr, &range.maximum))
-                            return code;
-                        *minimum = range.minimum;
-                        *maximum = range.maximum;
-                        if (c.cacheEnabled)
-                            k.focusRange = {range, true};
-                        return 0;
-                    });
+    return OnBranch(*this, kFocusMin, [&](const SContext& c, SSettingsCache& k, const char* minimumPath) {
+        kdw::rtree::SLensRange range = k.focusRange.value;
+        if (!(c.cacheEnabled && k.focusRange.valid)) {
+            const char* maximumPath = droskLens() ? kFocusMax.drosk : kFocusMax.lens;
+            if (const std::uint32_t code = kdw::rtree::ReadRange(c, minimumPath, maximumPath, range))
+                return code;
+            if (c.cacheEnabled)
+                k.focusRange = {range, true};
+        }
+        *minimum = range.minimum;
+        *maximum = range.maximum;
+        return 0u;
+    });
 }
 
 std::uint32_t CKDWSDKRTree::GetFocusPos(unsigned int* position) {
@@ -157,7 +136,7 @@ std::uint32_t CKDWSDKRTree::GetFocusPos(unsigned int* position) {
 
 std::uint32_t CKDWSDKRTree::SetFocusPos(unsigned int position) {
     return OnBranch(*this, kFocusPos, [&](const SContext& c, SSettingsCache& k, const char* path) {
-        return kdw::rtree::SlowWrite(c, kFocusMoveTimeoutMs, [&] {
+        return kdw::rtree::SlowWrite(c, kdw::rtree::kLensMoveTimeoutMs, [&] {
             return kdw::rtree::Write<std::uint32_t>(c, path, &k.focusPos, position);
         });
     });
@@ -169,46 +148,69 @@ std::uint32_t CKDWSDKRTree::GetFocusCurrentPos(unsigned int* position) {
     });
 }
 
-namespace {
-
-// A move: the write, then the cached position dropped once the tree took it.
-template <class T> std::uint32_t Move(CKDWSDKRTree& sdk, const SBranches& nodes, T value) {
-    return OnBranch(sdk, nodes, [&](const SContext& c, SSettingsCache& k, const char* path) {
-        const std::uint32_t code = kdw::rtree::Write<T>(c, path, nullptr, value, kMoveNotify);
-        if (code == 0)
-            DropFocusPos(c, k);
-        return code;
-    });
-}
-
-std::uint32_t GoTo(CKDWSDKRTree& sdk, const SBranches& nodes) {
-    return OnBranch(sdk, nodes, [&](const SContext& c, SSettingsCache& k, const char* path) {
-        const std::uint32_t code =
-            kdw::rtree::SlowWrite(c, kFocusMoveTimeoutMs, [&] { return kdw::rtree::Command(c, path); });
-        if (code == 0)
-            DropFocusPos(c, k);
-        return code;
-    });
-}
-
-} // namespace
-
 std::uint32_t CKDWSDKRTree::FocusNear() {
-    return GoTo(*this, kFocusNear);
+    return kdw::rtree::GoToOnBranch(*this, kFocusNear);
 }
 
 std::uint32_t CKDWSDKRTree::FocusFar() {
-    return GoTo(*this, kFocusFar);
+    return kdw::rtree::GoToOnBranch(*this, kFocusFar);
 }
 
 std::uint32_t CKDWSDKRTree::FocusMove(int speed) {
-    return Move<std::int32_t>(*this, kFocusMove, speed);
+    return kdw::rtree::MoveOnBranch<std::int32_t>(*this, kFocusMove, speed, kMoveNotify);
 }
 
 std::uint32_t CKDWSDKRTree::FocusMoveBy(int counts) {
-    return Move<std::int32_t>(*this, kFocusMoveBy, counts);
+    return kdw::rtree::MoveOnBranch<std::int32_t>(*this, kFocusMoveBy, counts, kMoveNotify);
 }
 
 std::uint32_t CKDWSDKRTree::FocusMoveTo(unsigned int position) {
-    return Move<std::uint32_t>(*this, kFocusMoveTo, position);
+    return kdw::rtree::MoveOnBranch<std::uint32_t>(*this, kFocusMoveTo, position, kMoveNotify);
+}
+
+// The paced move takes the percentage as the camera's double.
+std::uint32_t CKDWSDKRTree::FocusMovePercent(float percent) {
+    return kdw::rtree::MoveOnNode<double>(*this, kFocusPacedMove, static_cast<double>(percent));
+}
+
+std::uint32_t CKDWSDKRTree::FocusToDistance(float metres) {
+    return kdw::rtree::MoveOnNode<float>(*this, kFocusToDistance, metres);
+}
+
+// Cameras that predate the availability node offer focus to a distance exactly when they have its
+// node.
+std::uint32_t CKDWSDKRTree::GetFocusToDistanceAvailable(bool* available) {
+    return Locked([&](const SContext& c, SSettingsCache& k) -> std::uint32_t {
+        if (c.cacheEnabled && k.focusToDistanceAvailable.valid) {
+            *available = k.focusToDistanceAvailable.value;
+            return 0;
+        }
+        bool hasNode = false;
+        if (const std::uint32_t code = kdw::rtree::NodeExists(c, kFocusToDistanceAvailable, &hasNode))
+            return code;
+        bool value = false;
+        if (hasNode) {
+            if (const std::uint32_t code =
+                    kdw::rtree::Read<bool>(c, kFocusToDistanceAvailable, nullptr, &value))
+                return code;
+        } else if (const std::uint32_t code = kdw::rtree::NodeExists(c, kFocusToDistance, &value)) {
+            return code;
+        }
+        *available = value;
+        if (c.cacheEnabled)
+            k.focusToDistanceAvailable = {value, true};
+        return 0;
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetAutoFocusROIShowWhenFocusing(bool* show) {
+    return OnBranch(*this, kROIShow, [&](const SContext& c, SSettingsCache& k, const char* path) {
+        return kdw::rtree::Read<bool>(c, path, &k.autoFocusROIShow, show);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetAutoFocusROIShowWhenFocusing(bool show) {
+    return OnBranch(*this, kROIShow, [&](const SContext& c, SSettingsCache& k, const char* path) {
+        return kdw::rtree::Write<bool>(c, path, &k.autoFocusROIShow, show);
+    });
 }

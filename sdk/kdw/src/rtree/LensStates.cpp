@@ -26,8 +26,15 @@ constexpr const char* kPattern = "*.lens";
 std::uint32_t CKDWSDKRTree::LoadLensState(const char* name) {
     return Locked([&](const SContext& c, SSettingsCache& k) -> std::uint32_t {
         const std::uint32_t code = kdw::rtree::StateCommand(c, kLoad, name, kLensStateExtension, [] {});
-        if (code == 0 && c.cacheEnabled)
+        if (code == 0 && c.cacheEnabled) {
+            // A lens state carries the lens settings: focus, field of view and the auto-focus ROI.
             kdw::rtree::Invalidate(k.lensStateName);
+            kdw::rtree::Invalidate(k.focusPos);
+            kdw::rtree::Invalidate(k.fov);
+            kdw::rtree::Invalidate(k.autoFocusROIPosition);
+            kdw::rtree::Invalidate(k.autoFocusROISize);
+            kdw::rtree::Invalidate(k.autoFocusROIShow);
+        }
         return code;
     });
 }

@@ -594,3 +594,59 @@ std::uint32_t CKDWSDKRTree::SetSyncOutPolarity(unsigned char polarity) {
                                      &k.syncOutPolarity, polarity, true);
     });
 }
+
+std::uint32_t CKDWSDKRTree::GetAutoFocusROISize(unsigned short* size) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<unsigned short>(c, ".system.lens.autoFocusROISize", &k.autoFocusROISize,
+                                                size);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetAutoFocusROISize(unsigned short size) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Write<unsigned short>(c, ".system.lens.autoFocusROISize", &k.autoFocusROISize,
+                                                 size, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetAutoFocusROIPosition(unsigned char* position) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::EnumRead(c, ".system.lens.autoFocusROIPosition", kdwAutoFocusROIPositionEnum,
+                                    &k.autoFocusROIPosition, position);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetAutoFocusROIPosition(unsigned char position) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::EnumWrite(c, ".system.lens.autoFocusROIPosition", kdwAutoFocusROIPositionText,
+                                     &k.autoFocusROIPosition, position, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetFocusMovePercentAvailable(bool* available) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<bool>(c, ".system.lens.focusPacedMoveAvailable", &k.focusPacedMoveAvailable,
+                                      available);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetFOVMovePercentAvailable(bool* available) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<bool>(c, ".system.lens.fovPacedMoveAvailable", &k.fovPacedMoveAvailable,
+                                      available);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetFocusToDistanceMin(float* metres) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Read<float>(c, ".system.lens.focusToDistanceMin", nullptr, metres);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetFocusToDistanceMax(float* metres) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Read<float>(c, ".system.lens.focusToDistanceMax", nullptr, metres);
+    });
+}

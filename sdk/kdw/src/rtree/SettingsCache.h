@@ -72,7 +72,8 @@ struct SIrigTriggerTime {
     std::uint16_t microsecond = 0;
 };
 
-struct SFocusRange {
+// A range of lens positions (focus or field of view).
+struct SLensRange {
     std::uint32_t minimum = 0;
     std::uint32_t maximum = 0;
 };
@@ -114,8 +115,16 @@ struct SSettingsCache {
     TEntry<std::uint8_t> syncOutPolarity;
     // Lens.
     TEntry<bool> focusPresent;
-    TEntry<SFocusRange> focusRange;
+    TEntry<SLensRange> focusRange;
     TEntry<std::uint32_t> focusPos;
+    TEntry<bool> autoFocusROIShow;
+    TEntry<std::uint16_t> autoFocusROISize;
+    TEntry<std::uint8_t> autoFocusROIPosition;
+    TEntry<bool> focusPacedMoveAvailable;
+    TEntry<bool> focusToDistanceAvailable;
+    TEntry<bool> fovPresent;
+    TEntry<std::uint8_t> fov;
+    TEntry<bool> fovPacedMoveAvailable;
     // Camera states and lens states.
     TTextEntry<kNameText> stateName;
     TTextEntry<kNameText> lensStateName;

@@ -128,18 +128,21 @@ std::vector<STreeNode> CameraTreeNodes(const std::vector<std::pair<std::string, 
         };
         nodes.insert(nodes.end(), preset.begin(), preset.end());
     }
+    EditTreeNodes(nodes, replace, drop);
+    return nodes;
+}
+
+void EditTreeNodes(std::vector<STreeNode>& nodes,
+                   const std::vector<std::pair<std::string, std::string>>& replace,
+                   const std::vector<std::string>& drop) {
     for (const auto& [path, value] : replace) {
         auto at =
             std::find_if(nodes.begin(), nodes.end(), [&](const STreeNode& n) { return n.path == path; });
         if (at != nodes.end())
             at->value = value;
     }
-    nodes.erase(std::remove_if(nodes.begin(), nodes.end(),
-                               [&](const STreeNode& n) {
-                                   return std::find(drop.begin(), drop.end(), n.path) != drop.end();
-                               }),
-                nodes.end());
-    return nodes;
+    std::erase_if(
+        nodes, [&](const STreeNode& n) { return std::find(drop.begin(), drop.end(), n.path) != drop.end(); });
 }
 
 std::vector<std::string> Requests(const std::vector<SResCall>& calls) {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace kdw::test {
@@ -23,6 +24,12 @@ inline constexpr unsigned kCameraClock = 10000000;
 std::vector<tyx::res::test::STreeNode>
 CameraTreeNodes(const std::vector<std::pair<std::string, std::string>>& replace = {},
                 const std::vector<std::string>& drop = {});
+
+// Replaces the value of the node of each entry of replace (a path and a value) and leaves out each
+// path in drop.
+void EditTreeNodes(std::vector<tyx::res::test::STreeNode>& nodes,
+                   const std::vector<std::pair<std::string, std::string>>& replace,
+                   const std::vector<std::string>& drop);
 
 // ".system.settings.p<preset>." name
 std::string PresetNode(unsigned preset, const std::string& name);

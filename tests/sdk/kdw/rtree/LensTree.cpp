@@ -8,6 +8,7 @@ std::vector<STreeNode> LensTreeNodes(bool drosk) {
     constexpr auto I = resTypeInt32;
     constexpr auto B = resTypeBool;
     constexpr auto A = resTypeASCII;
+    constexpr auto D = resTypeDouble;
     std::vector<STreeNode> nodes = CameraTreeNodes();
     const std::vector<STreeNode> lens = {
         {".system.lens.focusPresent", B, drosk ? "false" : "true"},
@@ -36,9 +37,40 @@ std::vector<STreeNode> LensTreeNodes(bool drosk) {
             {b + "focusMove", I, "0"},
             {b + "focusMoveBy", I, "0"},
             {b + "focusMoveTo", I, "0"},
+            {b + "autoFocusROIShowWhenFocusing", B, "false"},
+            {b + "fovMin", I, own ? "1" : "2"},
+            {b + "fovMax", I, own ? "90" : "80"},
+            {b + "fov", I, own ? "40" : "50"},
+            {b + "fovCurrent", I, own ? "41" : "51"},
+            {b + "fovGoMin", B, "false"},
+            {b + "fovGoMax", B, "false"},
+            {b + "fovMove", I, "0"},
+            {b + "fovMoveBy", I, "0"},
+            {b + "fovMoveTo", I, "0"},
         };
         nodes.insert(nodes.end(), focus.begin(), focus.end());
     }
+    // The camera's own lens alone has these (a Drosk controller keeps its presence of field of
+    // view to itself unless a test adds ".drosk.settings.fovPresent").
+    const std::vector<STreeNode> own = {
+        {".system.lens.autoFocusROISize", I, "32"},
+        {".system.lens.autoFocusROIPosition", A, "Top-Left"},
+        {".system.lens.focusPacedMove", D, "0"},
+        {".system.lens.focusPacedMoveAvailable", B, "true"},
+        {".system.lens.focusToDistance", D, "0"},
+        {".system.lens.focusToDistanceMin", D, "0.5"},
+        {".system.lens.focusToDistanceMax", D, "100"},
+        {".system.lens.fovPacedMove", D, "0"},
+        {".system.lens.fovPacedMoveAvailable", B, "false"},
+        {".system.lens.fovState", A, "Wide"},
+        {".system.lens.focusNearPos", I, "150"},
+        {".system.lens.focusFarPos", I, "850"},
+        {".system.manufacturing.lens.fovNarrowNearPos", I, "110"},
+        {".system.manufacturing.lens.fovNarrowFarPos", I, "810"},
+        {".system.manufacturing.lens.fovWideNearPos", I, "120"},
+        {".system.manufacturing.lens.fovWideFarPos", I, "820"},
+    };
+    nodes.insert(nodes.end(), own.begin(), own.end());
     return nodes;
 }
 

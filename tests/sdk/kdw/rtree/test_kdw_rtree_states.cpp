@@ -120,12 +120,7 @@ std::vector<STreeNode> StateTreeNodes(const std::vector<std::pair<std::string, s
         {".system.lens.stateModified", B, "true"},
     };
     nodes.insert(nodes.end(), own.begin(), own.end());
-    for (const auto& [path, value] : replace)
-        for (STreeNode& node : nodes)
-            if (node.path == path)
-                node.value = value;
-    std::erase_if(
-        nodes, [&](const STreeNode& n) { return std::find(drop.begin(), drop.end(), n.path) != drop.end(); });
+    kdw::test::EditTreeNodes(nodes, replace, drop);
     return nodes;
 }
 

@@ -1,0 +1,78 @@
+// The lens control type the field-of-view operations need: the camera's own lens-type node when it
+// has one, otherwise what its focus, field-of-view and Drosk controller nodes tell.
+#include "KDWSDKRTree.h"
+
+#include "kdw/kdwEnums.h"
+
+using kdw::rtree::SContext;
+using kdw::rtree::SSettingsCache;
+
+namespace {
+
+constexpr const char* kLensType = ".system.lens.lensType";
+constexpr const char* kFocusPresent = ".system.lens.focusPresent";
+constexpr const char* kFov = ".system.lens.fov";
+constexpr const char* kDroskEnabled = ".drosk.settings.enabled";
+
+constexpr unsigned char kNone = 0;
+constexpr unsigned char kQyj = 1;
+constexpr unsigned char kDrosk = 2;
+
+// A camera with focus but no field of view drives a QYJ lens; one with both reports Drosk when its
+// controller is enabled. found is cleared when focus is not present, so that the controller node
+// decides.
+std::uint32_t FromFocus(const SContext& c, unsigned char* type, bool* found) {
+    *found = false;
+    bool hasFocus = false;
+    if (const std::uint32_t code = kdw::rtree::NodeExists(c, kFocusPresent, &hasFocus))
+        return code;
+    if (!hasFocus)
+        return 0;
+    bool hasFov = false;
+    if (const std::uint32_t code = kdw::rtree::NodeExists(c, kFov, &hasFov))
+        return code;
+    if (!hasFov) {
+        *found = true;
+        *type = kQyj;
+        return 0;
+    }
+    bool focus = false;
+    if (const std::uint32_t code = kdw::rtree::Read<bool>(c, kFocusPresent, nullptr, &focus))
+        return code;
+    if (!focus)
+        return 0;
+    bool drosk = false;
+    if (const std::uint32_t code = kdw::rtree::Read<bool>(c, kDroskEnabled, nullptr, &drosk))
+        return code;
+    *found = true;
+    *type = drosk ? kDrosk : kQyj;
+    return 0;
+}
+
+} // namespace
+
+std::uint32_t CKDWSDKRTree::GetLensControlType(unsigned char* type) {
+    return Locked([&](const SContext& c, SSettingsCache&) -> std::uint32_t {
+        bool hasType = false;
+        if (const std::uint32_t code = kdw::rtree::NodeExists(c, kLensType, &hasType))
+            return code;
+        if (hasType)
+            return kdw::rtree::EnumRead<unsigned char>(c, kLensType, kdwLensControlTypeEnum, nullptr, type);
+        bool found = false;
+        if (const std::uint32_t code = FromFocus(c, type, &found))
+            return code;
+        if (found)
+            return 0;
+        // Without focus: the controller node alone decides, and a camera with none of the nodes
+        // cannot tell (2, not supported, output untouched).
+        bool hasController = false;
+        if (const std::uint32_t code = kdw::rtree::NodeExists(c, kDroskEnabled, &hasController))
+            return code;
+        if (!hasController)
+            return static_cast<std::uint32_t>(reserrNotSupported);
+        bool drosk = false;
+        const bool read = kdw::rtree::Read<bool>(c, kDroskEnabled, nullptr, &drosk) == 0;
+        *type = read && drosk ? kDrosk : kNone;
+        return 0;
+    });
+}
