@@ -20,6 +20,9 @@
 
 #include <clocale>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -169,6 +172,37 @@ TEST(ReduceRecords, OnlyCalibrationsCorrectionsAndTheAbatementDescribeCounts) {
         ASSERT_TRUE(object) << c.kind;
         EXPECT_EQ(object->DescribesCounts(), c.counts) << c.kind;
     }
+}
+
+// Fixed arrays walk as one field per element named "name.i", in order, whatever the count of
+// digits.
+TEST(ReduceRecords, FixedArrayElementsAreNamedByTheirIndex) {
+    struct CNames final : IFieldVisitor {
+        std::vector<std::string> names;
+        bool reading() const override { return false; }
+        void Integer(std::string_view name, std::int64_t&, std::int64_t, std::int64_t) override { add(name); }
+        void Unsigned64(std::string_view name, std::uint64_t&) override { add(name); }
+        void Bool(std::string_view name, bool&) override { add(name); }
+        void Real(std::string_view name, double&) override { add(name); }
+        void Real32(std::string_view name, float&) override { add(name); }
+        void Text(std::string_view name, CString&) override { add(name); }
+        void Guid(std::string_view name, tyx::SGuid&) override { add(name); }
+        bool Blob(std::string_view name, std::string&) override {
+            add(name);
+            return true;
+        }
+        void Fail() override {}
+        void add(std::string_view name) { names.emplace_back(name); }
+    } visitor;
+    double values[12] = {};
+    Field(visitor, "a rather long field name.", values);
+    ASSERT_EQ(visitor.names.size(), 12u);
+    const std::pair<std::size_t, const char*> expected[] = {{0, "a rather long field name..0"},
+                                                            {9, "a rather long field name..9"},
+                                                            {10, "a rather long field name..10"},
+                                                            {11, "a rather long field name..11"}};
+    for (const auto& [index, name] : expected)
+        EXPECT_EQ(visitor.names[index], name);
 }
 
 TEST(ReduceRecords, TextDoesNotFollowTheProcessLocale) {

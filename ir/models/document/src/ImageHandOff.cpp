@@ -41,6 +41,9 @@ bool DocumentModelWorker::GetBMPWrapper(QImage& image, tyx::SBitmap& bitmap) {
         m_announcedWidth = width;
         m_announcedHeight = height;
         emit imageSizeChanged(static_cast<int>(width), static_cast<int>(height));
+        // The ROI list was sized to the new frame and its masks rebuilt: the GUI's hit-test
+        // copies follow.
+        PushStatsUpdate(true);
     }
     return true;
 }

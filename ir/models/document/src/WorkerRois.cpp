@@ -93,7 +93,7 @@ void DocumentModelWorker::UpdateRoi(tyx::reduce::SRoiPtr roi, QList<QPointF> poi
                     record.bitmaskImageSize[0] = rois()->width();
                     record.bitmaskImageSize[1] = rois()->height();
                     record.UpdateBitmask();
-                    RoiUpdated(index);
+                    RoiUpdated(index, true);
                 });
 }
 
@@ -194,7 +194,7 @@ void DocumentModelWorker::LoadRois(QString path) {
     });
 }
 
-void DocumentModelWorker::RoiUpdated(unsigned int index) {
+void DocumentModelWorker::RoiUpdated(unsigned int index, bool maskRebuilt) {
     const tyx::reduce::SRoiPtr roi = rois()->at(index);
     if (!roi)
         return;
@@ -225,7 +225,7 @@ void DocumentModelWorker::RoiUpdated(unsigned int index) {
         });
     }
     UpdatePlots(roi);
-    PushStatsUpdate(roi);
+    PushStatsUpdate(roi, maskRebuilt);
     DirtyTemporalPlots(roi);
 }
 
@@ -234,19 +234,22 @@ void DocumentModelWorker::PushRois() {
     for (const tyx::reduce::SRoiPtr& roi : *rois())
         values.append(RoiPair(roi, *roi));
     emit initRois(values, rois()->IndexOf(rois()->activeRoi()));
+    // The models just made get their masks for hit tests; they never read the records' own.
+    PushStatsUpdate(true);
 }
 
-void DocumentModelWorker::PushStatsUpdate() {
+void DocumentModelWorker::PushStatsUpdate(bool withMasks) {
     QList<StatPair> values;
     for (const tyx::reduce::SRoiPtr& roi : *rois())
-        values.append(StatPair(roi, roi->stats));
+        values.append(StatPair(roi, roi->stats, withMasks ? CopyRoiMask(*roi) : RoiMaskPtr()));
     emit statsUpdated(values);
 }
 
-void DocumentModelWorker::PushStatsUpdate(tyx::reduce::SRoiPtr roi) {
+void DocumentModelWorker::PushStatsUpdate(tyx::reduce::SRoiPtr roi, bool withMask) {
     if (!roi)
         return;
-    emit statsUpdated({StatPair(roi, roi->stats)});
+    RoiMaskPtr mask = withMask ? CopyRoiMask(*roi) : RoiMaskPtr();
+    emit statsUpdated({StatPair(roi, roi->stats, std::move(mask))});
 }
 
 void DocumentModelWorker::PushIsothermUpdate() {

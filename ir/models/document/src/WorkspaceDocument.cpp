@@ -163,9 +163,9 @@ void AppendRangeKey(CKey& key, const DataRange& range) {
     key.Append(&range.scaledMax, sizeof range.scaledMax);
 }
 
-// Every persistent field of a record walked into one byte string: each field as its kind, its
-// name with its length and its value (a text or blob with its length), so that different fields
-// never give the same bytes.
+// Every persistent field of a record walked into one byte string: each field as its kind and its
+// value (a text or blob with its length). A record's Describe walks the same fields in the same
+// order every time, so the names add nothing that tells two walks apart.
 class CFieldKey final : public tyx::reduce::IFieldVisitor {
 public:
     explicit CFieldKey(CKey& key) : m_key(key) {}
@@ -200,13 +200,8 @@ public:
     void Fail() override {}
 
 private:
-    // The kind and the name; a scalar's kind fixes its value's size.
-    void head(char kind, std::string_view name) {
-        const std::uint64_t length = name.size();
-        m_key.Append(&kind, 1);
-        m_key.Append(&length, sizeof length);
-        m_key.Append(name.data(), name.size());
-    }
+    // The kind alone; a scalar's kind fixes its value's size.
+    void head(char kind, std::string_view) { m_key.Append(&kind, 1); }
     void scalar(char kind, std::string_view name, const void* data, std::size_t size) {
         head(kind, name);
         m_key.Append(data, size);

@@ -305,8 +305,11 @@ RoiModel* RoiListModel::ModelOf(const tyx::reduce::SRoiPtr& ref) const {
 
 void RoiListModel::statsUpdatedWorker(QList<StatPair> values) {
     for (const StatPair& pair : values)
-        if (RoiModel* roi = ModelOf(pair.first))
+        if (RoiModel* roi = ModelOf(pair.first)) {
+            if (pair.third)
+                roi->UpdateMask(pair.third);
             roi->UpdateStats(pair.second);
+        }
 }
 
 void RoiListModel::isothermsUpdatedWorker(QList<RoiIsoPair> values) {

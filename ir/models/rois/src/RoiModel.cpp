@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 RoiModel::EISOTHERM_TYPE RoiModel::IsothermTypeOf(bool useMin, bool useMax, bool inverted) {
     if (useMin && useMax)
@@ -288,6 +289,11 @@ void RoiModel::UpdateStats(const tyx::reduce::CStats& stats) {
     emit statsChanged();
     if (m_stats.fovValid != fovValid)
         emit fovValidChanged();
+}
+
+void RoiModel::UpdateMask(RoiMaskPtr mask) {
+    m_mask = std::move(mask);
+    emit maskChanged();
 }
 
 void RoiModel::UpdateIsotherm(double min, double max) {

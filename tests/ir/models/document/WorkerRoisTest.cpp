@@ -9,6 +9,7 @@
 
 #include <fstream>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -29,8 +30,11 @@ protected:
             worker, &DocumentModelWorker::statsUpdated, worker,
             [this](QList<StatPair> values) {
                 std::lock_guard lock(mutex);
-                for (const StatPair& pair : values)
+                for (const StatPair& pair : values) {
                     statsFor.push_back(pair.first.get());
+                    if (pair.third)
+                        masks[pair.first.get()] = pair.third;
+                }
             },
             Qt::DirectConnection);
         QObject::connect(
@@ -60,6 +64,7 @@ protected:
         log->clear();
         std::lock_guard lock(mutex);
         statsFor.clear();
+        masks.clear();
         pushed.clear();
         stashes.clear();
     }
@@ -98,6 +103,8 @@ protected:
 
     std::mutex mutex;
     std::vector<const void*> statsFor;
+    // The last mask copy sent for each ROI.
+    std::map<const void*, RoiMaskPtr> masks;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> pushed;
     std::vector<QString> stashes;
     tyx::test::CTempDir dir{"tyx-worker-rois"};
@@ -183,6 +190,93 @@ TEST_F(WorkerRois, AnEditSendsTheStatisticsOfThatRoiMeasuredOnItsNewMask) {
     EXPECT_EQ(record.stats.numPixels, 10u * 5u);
     ASSERT_EQ(record.pointsCopy.size(), 2u);
     EXPECT_EQ(record.pointsCopy[1].x, 12.0);
+}
+
+// Each rebuild of the masks sends, with the statistics, a copy of every rebuilt mask that matches
+// the record's mask pixel for pixel; a copy sent before keeps its pixels.
+TEST_F(WorkerRois, RebuiltMasksReachTheGuiAsCopiesOfTheNewMasks) {
+    const SRoiPtr rect = Make(tyx::reduce::ROI_RECT, {{4, 4}, {20, 16}});
+    Drain();
+    RoiMaskPtr first;
+    {
+        std::lock_guard lock(mutex);
+        first = masks[rect.get()];
+    }
+    ASSERT_TRUE(first);
+    const std::vector<std::uint8_t> firstBytes = first->bytes;
+    pipelinefixture::CTempMovie smaller(pipelinefixture::SMovie{32, 24, 3});
+    ASSERT_FALSE(smaller.path().empty());
+
+    struct SCase {
+        const char* what;
+        std::function<void()> act;
+        bool everyRoi;
+        std::int32_t width, height;
+    };
+    const SCase cases[] = {
+        {"an edit",
+         [&] {
+             worker->UpdateRoi(rect, {{2, 3}, {12, 8}});
+         },
+         false, 64, 48},
+        {"the list pushed", [&] { worker->Init(false, false); }, true, 64, 48},
+        {"a frame-size change",
+         [&] {
+             worker->Open(QString::fromStdString(smaller.path()));
+             worker->JumpTo(0);
+         },
+         true, 32, 24},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearSignals();
+        c.act();
+        Drain();
+        // The records' masks, read on the worker, one byte per pixel.
+        struct SMask {
+            const void* roi;
+            std::int32_t width, height;
+            tyx::TArray<std::uint8_t> bytes;
+        };
+        const auto records = worker
+                                 ->run([this] {
+                                     std::vector<SMask> all;
+                                     for (const SRoiPtr& roi : *worker->rois()) {
+                                         SMask m{roi.get(), roi->bitmaskWidth, roi->bitmaskHeight, {}};
+                                         roi->ExportBitmask(m.bytes);
+                                         all.push_back(std::move(m));
+                                     }
+                                     return all;
+                                 })
+                                 .result();
+        std::lock_guard lock(mutex);
+        std::size_t checked = 0;
+        for (const SMask& record : records) {
+            if (!c.everyRoi && record.roi != rect.get())
+                continue;
+            const auto sent = masks.find(record.roi);
+            ASSERT_NE(sent, masks.end());
+            const SRoiMaskCopy& copy = *sent->second;
+            EXPECT_NE(sent->second, first);
+            EXPECT_EQ(copy.width, c.width);
+            EXPECT_EQ(copy.height, c.height);
+            ASSERT_EQ(record.width, copy.width);
+            ASSERT_EQ(record.height, copy.height);
+            ASSERT_EQ(record.bytes.size(), std::size_t(copy.width) * std::size_t(copy.height));
+            for (std::int32_t y = 0; y < copy.height; ++y)
+                for (std::int32_t x = 0; x < copy.width; ++x)
+                    ASSERT_EQ(copy.contains(x, y), record.bytes[std::size_t(y) * copy.width + x] != 0)
+                        << x << ", " << y;
+            ++checked;
+        }
+        EXPECT_EQ(checked, c.everyRoi ? records.size() : 1u);
+        if (!c.everyRoi) {
+            // The rectangle's own pixels: its left and top edges in, its right and bottom out.
+            EXPECT_TRUE(masks[rect.get()]->contains(2, 3));
+            EXPECT_FALSE(masks[rect.get()]->contains(12, 8));
+        }
+    }
+    EXPECT_EQ(first->bytes, firstBytes);
 }
 
 TEST_F(WorkerRois, UpdateIsothermSetsTheCurrentUnitAndMarksTheOthersStale) {

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -549,6 +550,12 @@ TEST_F(Workspace, AChangeAfterAWriteIsWrittenAsAWriterWithoutKeptPartsWritesIt) 
         {"a region's name", [](DocumentModelWorker& w) { w.rois()->at(1)->name = "moved"; }},
         {"a region's point", [](DocumentModelWorker& w) { w.rois()->at(1)->points[1].x += 1; }},
         {"a region's isotherm bound", [](DocumentModelWorker& w) { w.rois()->at(1)->isoMax[2] = 7.5; }},
+        {"a region's isotherm bounds swapped between units",
+         [](DocumentModelWorker& w) { std::swap(w.rois()->at(1)->isoMax[2], w.rois()->at(1)->isoMax[3]); }},
+        {"a region's minimum and maximum markers",
+         [](DocumentModelWorker& w) {
+             w.rois()->at(1)->drawMinMaxMarkers = !w.rois()->at(1)->drawMinMaxMarkers;
+         }},
         {"a region added",
          [](DocumentModelWorker& w) {
              tyx::reduce::SRoiPtr roi(new tyx::reduce::SRoi);

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -364,6 +365,63 @@ TEST_F(RoiModels, StatisticsAndIsothermLimitsReachTheirModel) {
     EXPECT_EQ(minChanged.count(), 0);
     EXPECT_EQ(maxChanged.count(), 1);
     EXPECT_EQ(a->isothermMax(), 9.5);
+}
+
+// The model answers hit tests from the last mask copy the worker sent, never from its record's
+// mask; statistics without a copy keep the last one.
+TEST_F(RoiModels, HitTestsUseTheLastMaskCopySent) {
+    RoiModel* a = list->createRoi(RoiModel::RECT);
+    EXPECT_FALSE(a->maskCopy());
+    EXPECT_FALSE(a->contains(0, 0));
+    const auto copyOf = [](std::int32_t width, std::int32_t height, std::uint32_t stride, int insideX) {
+        auto copy = std::make_shared<SRoiMaskCopy>();
+        copy->width = width;
+        copy->height = height;
+        copy->stride = stride;
+        copy->bytes.assign(std::size_t(stride) * std::size_t(height), 0);
+        for (std::int32_t y = 0; y < height; ++y)
+            copy->bytes[std::size_t(y) * stride + std::size_t(insideX)] = 1;
+        return RoiMaskPtr(copy);
+    };
+    // The record's own mask says every pixel is inside; the model must not see it.
+    doc->worker()
+        ->run([ref = a->ref()] {
+            ref->bitmaskStorage.resize(4 * 3);
+            for (std::uint8_t& byte : ref->bitmaskStorage)
+                byte = 1;
+            ref->bitmask = ref->bitmaskStorage.data();
+            ref->bitmaskWidth = 4;
+            ref->bitmaskHeight = 3;
+            ref->bitmaskStride = 4;
+        })
+        .waitForFinished();
+    QSignalSpy maskChanged(a, &RoiModel::maskChanged);
+    struct SCase {
+        const char* what;
+        RoiMaskPtr sent;
+        int changes;
+        // (x, y, inside) after the statistics arrived.
+        std::vector<std::tuple<int, int, bool>> probes;
+    };
+    const RoiMaskPtr padded = copyOf(3, 2, 8, 1);
+    const SCase cases[] = {
+        {"a padded copy",
+         padded,
+         1,
+         {{1, 0, true}, {1, 1, true}, {0, 0, false}, {2, 1, false}, {3, 0, false}}},
+        {"statistics alone", nullptr, 0, {{1, 1, true}, {0, 1, false}}},
+        {"a new copy", copyOf(5, 4, 5, 4), 1, {{4, 3, true}, {1, 1, false}, {5, 3, false}, {-1, 0, false}}},
+        {"an empty copy", std::make_shared<const SRoiMaskCopy>(), 1, {{0, 0, false}, {4, 3, false}}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        maskChanged.clear();
+        list->statsUpdatedWorker({StatPair(a->ref(), a->stats(), c.sent)});
+        EXPECT_EQ(maskChanged.count(), c.changes);
+        for (const auto& [x, y, inside] : c.probes)
+            EXPECT_EQ(a->contains(x, y), inside) << x << ", " << y;
+    }
+    EXPECT_EQ(padded->bytes[1], 1);
 }
 
 TEST_F(RoiModels, APaletteSentAgainRecoloursWithoutAChange) {

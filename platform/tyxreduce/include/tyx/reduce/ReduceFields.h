@@ -92,9 +92,25 @@ template <class T> void Field(IFieldVisitor& v, std::string_view name, TArray<T>
 }
 
 // Fixed arrays: one field per element, named "name.i".
+// The names "name.0", "name.1", ... are written into one buffer in turn: records are walked on
+// every workspace write, and a string built per element was most of a walk's cost.
 template <class T, std::size_t N> void Field(IFieldVisitor& v, std::string_view name, T (&values)[N]) {
-    for (std::size_t i = 0; i < N; ++i)
-        Field(v, std::string(name) + "." + std::to_string(i), values[i]);
+    std::string element(name);
+    element += '.';
+    const std::size_t stem = element.size();
+    for (std::size_t i = 0; i < N; ++i) {
+        element.resize(stem);
+        char digits[20];
+        std::size_t count = 0;
+        std::size_t rest = i;
+        do {
+            digits[count++] = char('0' + rest % 10);
+            rest /= 10;
+        } while (rest != 0);
+        while (count != 0)
+            element += digits[--count];
+        Field(v, std::string_view(element), values[i]);
+    }
 }
 
 } // namespace tyx::reduce

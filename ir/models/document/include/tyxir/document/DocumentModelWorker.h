@@ -226,7 +226,9 @@ public:
     void SaveRoi(tyx::reduce::SRoiPtr roi, QString path);
     void SaveRois(QString path);
     void LoadRois(QString path);
-    void RoiUpdated(unsigned int index);
+    // Re-measures ROI index after an edit and sends its results; with maskRebuilt its statistics
+    // carry a copy of the new mask.
+    void RoiUpdated(unsigned int index, bool maskRebuilt = false);
 
     // Plots.
     void AddLineProfileData(LineProfileDataPtr data);
@@ -415,8 +417,10 @@ private:
     // workspace save (see WorkerRois.cpp).
     template <typename F> void PostRoiEdit(tyx::reduce::SRoiPtr roi, bool burst, F&& edit);
     void PushRois();
-    void PushStatsUpdate();
-    void PushStatsUpdate(tyx::reduce::SRoiPtr roi);
+    // The statistics of every ROI or of one; with masks, each carries a copy of its ROI's mask
+    // (sent whenever the masks were rebuilt).
+    void PushStatsUpdate(bool withMasks = false);
+    void PushStatsUpdate(tyx::reduce::SRoiPtr roi, bool withMask = false);
     void PushIsothermUpdate();
     void PushScaleUpdate();
     void PushFrameInfoUpdate();

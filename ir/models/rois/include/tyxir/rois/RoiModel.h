@@ -5,6 +5,7 @@
 // isotherm limits come back through the list model. A model without a list, document or record
 // (made by QML or the meta-type system) stores and signals but posts nothing.
 #include "tyxir/Export.h"
+#include "tyxir/document/RoiMaskCopy.h"
 
 #include "tyx/reduce/Roi.h"
 #include "tyx/reduce/Stats.h"
@@ -177,6 +178,11 @@ public:
     bool drawName() const { return m_drawName; }
     EON_IMAGE_STAT onImageStat() const { return m_onImageStat; }
     ENAME_POS namePos() const { return m_namePos; }
+    // The latest copy of the ROI's mask the worker sent (null before the first); the image view's
+    // hit tests use it, never the mask of ref()'s record.
+    RoiMaskPtr maskCopy() const { return m_mask; }
+    // Whether pixel (x, y) is inside the ROI by that copy; false without one.
+    bool contains(int x, int y) const { return m_mask && m_mask->contains(x, y); }
 
     void setName(QString name);
     void setColor(QColor color);
@@ -201,6 +207,7 @@ public:
     // The worker's results, handed over by the list model.
     void UpdateStats(const tyx::reduce::CStats& stats);
     void UpdateIsotherm(double min, double max);
+    void UpdateMask(RoiMaskPtr mask);
 
     Q_INVOKABLE void save(QString url);
 
@@ -230,6 +237,7 @@ signals:
     void namePosChanged();
     void objParChanged();
     void isothermChanged();
+    void maskChanged();
 
 private:
     void Redraw();
@@ -252,6 +260,7 @@ private:
     double m_isothermMin = 0.0;
     double m_isothermMax = 0.0;
     tyx::reduce::CStats m_stats;
+    RoiMaskPtr m_mask;
     bool m_isActive = false;
     bool m_isSelected = false;
     QRect m_bounds;
