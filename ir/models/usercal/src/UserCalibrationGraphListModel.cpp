@@ -1,0 +1,3 @@
+#include "tyxir/usercal/UserCalibrationGraphListModel.h"
+
+UserCalibrationGraphListModel::UserCalibrationGraphListModel(QObject* parent) : ObjectListModel(true, parent) {}
