@@ -1,3 +1,4 @@
 #include "tyxir/usercal/UserCalibrationGraphListModel.h"
 
-UserCalibrationGraphListModel::UserCalibrationGraphListModel(QObject* parent) : ObjectListModel(true, parent) {}
+UserCalibrationGraphListModel::UserCalibrationGraphListModel(QObject* parent)
+    : ObjectListModel(true, parent) {}

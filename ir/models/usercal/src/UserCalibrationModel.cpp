@@ -34,16 +34,20 @@ void UserCalibrationModel::ReadSettings() {
     // The set's setters store a differing value, signal it and update the radiance where the
     // value takes part, in the order type, temperature, emissivity, constant.
     def.setType(static_cast<UserCalibrationReflectedRadianceModel::ETYPE>(
-        settings.value(QStringLiteral("userCalibrationDefaultReflectedRadianceType"), static_cast<int>(def.type()))
+        settings
+            .value(QStringLiteral("userCalibrationDefaultReflectedRadianceType"),
+                   static_cast<int>(def.type()))
             .toInt()));
     def.setTemperature(
-        settings.value(QStringLiteral("userCalibrationDefaultReflectedRadianceTemperature"), def.temperature())
+        settings
+            .value(QStringLiteral("userCalibrationDefaultReflectedRadianceTemperature"), def.temperature())
             .toDouble());
     def.setEmissivity(
         settings.value(QStringLiteral("userCalibrationDefaultReflectedRadianceEmissivity"), def.emissivity())
             .toDouble());
     def.setConstant(
-        settings.value(QStringLiteral("userCalibrationDefaultReflectedRadianceConstant"), def.constant()).toDouble());
+        settings.value(QStringLiteral("userCalibrationDefaultReflectedRadianceConstant"), def.constant())
+            .toDouble());
 }
 
 UserCalibrationModel::~UserCalibrationModel() {
@@ -149,14 +153,15 @@ void UserCalibrationModel::clear() {
 }
 
 double UserCalibrationModel::calcRadiance(double temp, double emissivity,
-                                          UserCalibrationReflectedRadianceModel::ETYPE reflType, double reflTemp,
-                                          double reflEmiss, double reflConstant) const {
+                                          UserCalibrationReflectedRadianceModel::ETYPE reflType,
+                                          double reflTemp, double reflEmiss, double reflConstant) const {
     return m_cal.CalcRadianceEx(usercal::CelsiusToKelvin(temp), emissivity,
                                 static_cast<tyx::CRCalFile::EReflectedRadianceType>(reflType),
                                 usercal::CelsiusToKelvin(reflTemp), reflEmiss, reflConstant);
 }
 
-double UserCalibrationModel::calcReflectedRadiance(double temp, double reflEmissivity, double targetEmissivity) const {
+double UserCalibrationModel::calcReflectedRadiance(double temp, double reflEmissivity,
+                                                   double targetEmissivity) const {
     return m_cal.CalcRadiance(usercal::CelsiusToKelvin(temp), reflEmissivity * (1.0 - targetEmissivity));
 }
 

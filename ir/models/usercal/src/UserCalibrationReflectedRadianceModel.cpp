@@ -6,7 +6,8 @@
 
 #include <QSettings>
 
-UserCalibrationReflectedRadianceModel::UserCalibrationReflectedRadianceModel(QObject* parent) : QObject(parent) {}
+UserCalibrationReflectedRadianceModel::UserCalibrationReflectedRadianceModel(QObject* parent)
+    : QObject(parent) {}
 
 UserCalibrationModel* UserCalibrationReflectedRadianceModel::refCal() const {
     if (m_refCal)
@@ -147,7 +148,8 @@ bool UserCalibrationReflectedRadianceModel::applyDefault(UserCalibrationReflecte
 
 void UserCalibrationReflectedRadianceModel::StoreSettings() const {
     QSettings settings;
-    settings.setValue(QStringLiteral("userCalibrationDefaultReflectedRadianceType"), static_cast<int>(m_type));
+    settings.setValue(QStringLiteral("userCalibrationDefaultReflectedRadianceType"),
+                      static_cast<int>(m_type));
     settings.setValue(QStringLiteral("userCalibrationDefaultReflectedRadianceTemperature"), m_temperature);
     settings.setValue(QStringLiteral("userCalibrationDefaultReflectedRadianceEmissivity"), m_emissivity);
     settings.setValue(QStringLiteral("userCalibrationDefaultReflectedRadianceConstant"), m_constant);

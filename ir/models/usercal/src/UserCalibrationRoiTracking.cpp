@@ -51,7 +51,8 @@ void UserCalibrationModel::sizeChangedRois() {
         auto* roi = static_cast<RoiModel*>(list->at(i));
         if (roi->type() == RoiModel::ISOTHERM)
             continue;
-        connect(roi, &RoiModel::nameChanged, this, &UserCalibrationModel::nameChangedRoi, Qt::UniqueConnection);
+        connect(roi, &RoiModel::nameChanged, this, &UserCalibrationModel::nameChangedRoi,
+                Qt::UniqueConnection);
         m_rois.push_back(roi);
         m_roiNames.push_back(roi->name());
     }

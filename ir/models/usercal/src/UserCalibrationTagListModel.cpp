@@ -14,7 +14,8 @@ QString FromText(const tyx::CString& text) {
 
 } // namespace
 
-UserCalibrationTagListModel::UserCalibrationTagListModel(tyx::TArray<tyx::SNameValuePair>& tags, QObject* parent)
+UserCalibrationTagListModel::UserCalibrationTagListModel(tyx::TArray<tyx::SNameValuePair>& tags,
+                                                         QObject* parent)
     : QAbstractListModel(parent), m_tags(tags) {
     emit sizeChanged();
 }

@@ -42,7 +42,8 @@ class TYXIR_EXPORT UserCalibrationModel : public QObject {
     Q_PROPERTY(ObjectListModel* nucs READ nucs CONSTANT)
     Q_PROPERTY(UserCalibrationGraphListModel* graphs READ graphs CONSTANT)
     Q_PROPERTY(UserCalibrationBatchApplyModel* batchApply READ batchApply CONSTANT)
-    Q_PROPERTY(UserCalibrationReflectedRadianceModel* defaultReflectedRadiance READ defaultReflectedRadiance CONSTANT)
+    Q_PROPERTY(UserCalibrationReflectedRadianceModel* defaultReflectedRadiance READ defaultReflectedRadiance
+                   CONSTANT)
     Q_PROPERTY(ColorBlindSafePaletteModel* modtranSafePaletteModel READ modtranSafePaletteModel CONSTANT)
     Q_PROPERTY(ColorBlindSafePaletteModel* responsesSafePaletteModel READ responsesSafePaletteModel CONSTANT)
     Q_PROPERTY(FovCalculatorModel* fovCalculatorModel READ fovCalculatorModel CONSTANT)
@@ -50,8 +51,8 @@ class TYXIR_EXPORT UserCalibrationModel : public QObject {
     Q_PROPERTY(DocumentModel* document READ document WRITE setDocument NOTIFY documentChanged)
     Q_PROPERTY(QStringList roiNames READ roiNames NOTIFY roiNamesChanged)
     Q_PROPERTY(int roiIndex READ roiIndex WRITE setRoiIndex NOTIFY roiIndexChanged)
-    Q_PROPERTY(bool dataIsBeingGrabbedForARow READ dataIsBeingGrabbedForARow NOTIFY
-                   dataIsBeingGrabbedForARowChanged)
+    Q_PROPERTY(
+        bool dataIsBeingGrabbedForARow READ dataIsBeingGrabbedForARow NOTIFY dataIsBeingGrabbedForARowChanged)
     Q_PROPERTY(bool dirty READ dirty NOTIFY dirtyChanged)
     Q_PROPERTY(bool hasCal READ hasCal NOTIFY hasCalChanged)
     Q_PROPERTY(QString url READ url NOTIFY urlChanged)
@@ -172,7 +173,8 @@ public:
     Q_INVOKABLE double calcRadiance(double temp, double emissivity,
                                     UserCalibrationReflectedRadianceModel::ETYPE reflType, double reflTemp,
                                     double reflEmiss, double reflConstant) const;
-    Q_INVOKABLE double calcReflectedRadiance(double temp, double reflEmissivity, double targetEmissivity) const;
+    Q_INVOKABLE double calcReflectedRadiance(double temp, double reflEmissivity,
+                                             double targetEmissivity) const;
 
     // Before a calibration is created, loaded or fetched: every sub-model goes (the tags of the
     // calibration with them). After: the calibration-wide values are announced again.
