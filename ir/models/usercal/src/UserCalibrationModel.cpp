@@ -33,11 +33,14 @@ void UserCalibrationModel::ReadSettings() {
     UserCalibrationReflectedRadianceModel& def = m_defaultReflectedRadiance;
     // The set's setters store a differing value, signal it and update the radiance where the
     // value takes part, in the order type, temperature, emissivity, constant.
-    def.setType(static_cast<UserCalibrationReflectedRadianceModel::ETYPE>(
-        settings
-            .value(QStringLiteral("userCalibrationDefaultReflectedRadianceType"),
-                   static_cast<int>(def.type()))
-            .toInt()));
+    const int type = settings
+                         .value(QStringLiteral("userCalibrationDefaultReflectedRadianceType"),
+                                static_cast<int>(def.type()))
+                         .toInt();
+    // A stored number that names no type is read as absent, so no row is ever given it.
+    if (type >= UserCalibrationReflectedRadianceModel::None &&
+        type <= UserCalibrationReflectedRadianceModel::Calculate)
+        def.setType(static_cast<UserCalibrationReflectedRadianceModel::ETYPE>(type));
     def.setTemperature(
         settings
             .value(QStringLiteral("userCalibrationDefaultReflectedRadianceTemperature"), def.temperature())

@@ -75,30 +75,30 @@ void UserCalibrationReflectedRadianceModel::setType(ETYPE value) {
     UpdateRadiance();
 }
 
+bool UserCalibrationReflectedRadianceModel::Store(double& field, double value,
+                                                  void (UserCalibrationReflectedRadianceModel::*changed)()) {
+    if (!Differ(value, field))
+        return false;
+    field = value;
+    emit(this->*changed)();
+    return true;
+}
+
 void UserCalibrationReflectedRadianceModel::setTemperature(double value) {
-    if (!Differ(value, m_temperature))
-        return;
-    m_temperature = value;
-    emit temperatureChanged();
-    if (m_type == Calculate)
+    if (Store(m_temperature, value, &UserCalibrationReflectedRadianceModel::temperatureChanged) &&
+        m_type == Calculate)
         UpdateRadiance();
 }
 
 void UserCalibrationReflectedRadianceModel::setEmissivity(double value) {
-    if (!Differ(value, m_emissivity))
-        return;
-    m_emissivity = value;
-    emit emissivityChanged();
-    if (m_type == Calculate)
+    if (Store(m_emissivity, value, &UserCalibrationReflectedRadianceModel::emissivityChanged) &&
+        m_type == Calculate)
         UpdateRadiance();
 }
 
 void UserCalibrationReflectedRadianceModel::setConstant(double value) {
-    if (!Differ(value, m_constant))
-        return;
-    m_constant = value;
-    emit constantChanged();
-    if (m_type == Constant)
+    if (Store(m_constant, value, &UserCalibrationReflectedRadianceModel::constantChanged) &&
+        m_type == Constant)
         UpdateRadiance();
 }
 
@@ -116,21 +116,12 @@ UserCalibrationReflectedRadianceModel* UserCalibrationReflectedRadianceModel::cl
 bool UserCalibrationReflectedRadianceModel::applyDefault(UserCalibrationReflectedRadianceModel* value) {
     if (value == nullptr || value == this)
         return false;
-    const bool temperature = Differ(value->m_temperature, m_temperature);
-    if (temperature) {
-        m_temperature = value->m_temperature;
-        emit temperatureChanged();
-    }
-    const bool emissivity = Differ(value->m_emissivity, m_emissivity);
-    if (emissivity) {
-        m_emissivity = value->m_emissivity;
-        emit emissivityChanged();
-    }
-    const bool constant = Differ(value->m_constant, m_constant);
-    if (constant) {
-        m_constant = value->m_constant;
-        emit constantChanged();
-    }
+    const bool temperature = Store(m_temperature, value->m_temperature,
+                                   &UserCalibrationReflectedRadianceModel::temperatureChanged);
+    const bool emissivity =
+        Store(m_emissivity, value->m_emissivity, &UserCalibrationReflectedRadianceModel::emissivityChanged);
+    const bool constant =
+        Store(m_constant, value->m_constant, &UserCalibrationReflectedRadianceModel::constantChanged);
     const bool type = value->m_type != m_type;
     if (type) {
         m_type = value->m_type;

@@ -69,17 +69,21 @@ class TYXIR_EXPORT UserCalibrationModel : public QObject {
     Q_PROPERTY(int specRespMethodIndex READ specRespMethodIndex NOTIFY specRespMethodIndexChanged)
 
 public:
-    enum ESPECTRAL_RESPONSE_TYPE { Tophat = 0, File = 1 };
+    enum ESPECTRAL_RESPONSE_TYPE {
+        Tophat = tyx::CRCalFile::ResponseTophat,
+        File = tyx::CRCalFile::ResponseFile
+    };
     Q_ENUM(ESPECTRAL_RESPONSE_TYPE)
+    // The calibration file's status codes of a response or MODTRAN file.
     enum ERESPONSE_STATUS {
-        Okay = 0,
-        NotLoaded = 1,
-        NotFound = 2,
-        ReadFailed = 3,
-        HasNegativeValues = 4,
-        HasValuesGreaterThanOne = 5,
-        HasDuplicateWavelengths = 6,
-        NotEnoughValues = 7,
+        Okay = tyx::CRCalFile::Okay,
+        NotLoaded = tyx::CRCalFile::NotLoaded,
+        NotFound = tyx::CRCalFile::NotFound,
+        ReadFailed = tyx::CRCalFile::ReadFailed,
+        HasNegativeValues = tyx::CRCalFile::HasNegativeValues,
+        HasValuesGreaterThanOne = tyx::CRCalFile::HasValuesGreaterThanOne,
+        HasDuplicateWavelengths = tyx::CRCalFile::HasDuplicateWavelengths,
+        NotEnoughValues = tyx::CRCalFile::NotEnoughValues,
     };
     Q_ENUM(ERESPONSE_STATUS)
     enum FILE_TYPE { Cal = 0, CalPack = 1, NucPack = 2, ImagerFile = 3 };

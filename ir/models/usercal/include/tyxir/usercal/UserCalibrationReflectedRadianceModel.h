@@ -6,6 +6,8 @@
 // owned by the caller, with the references of the set it came from). GUI thread only.
 #include "tyxir/Export.h"
 
+#include "tyx/RCalFile.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -22,7 +24,11 @@ class TYXIR_EXPORT UserCalibrationReflectedRadianceModel : public QObject {
 
 public:
     // The numbers of the calibration file's reflected-radiance types.
-    enum ETYPE { None = 0, Constant = 1, Calculate = 2 };
+    enum ETYPE {
+        None = tyx::CRCalFile::ReflNone,
+        Constant = tyx::CRCalFile::ReflConstant,
+        Calculate = tyx::CRCalFile::ReflCalculate,
+    };
     Q_ENUM(ETYPE)
 
     explicit UserCalibrationReflectedRadianceModel(QObject* parent = nullptr);
@@ -63,6 +69,8 @@ signals:
     void radianceChanged();
 
 private:
+    // Stores a differing value and emits changed; true when it did.
+    bool Store(double& field, double value, void (UserCalibrationReflectedRadianceModel::*changed)());
     bool IsModelDefault() const;
     double TargetEmissivity() const;
     void StoreSettings() const;
