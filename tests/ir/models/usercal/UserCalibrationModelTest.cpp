@@ -55,12 +55,16 @@ private:
 // The model's document and ROI signals, by name, in the order emitted.
 struct SRoiSignals {
     explicit SRoiSignals(UserCalibrationModel& model) {
-        QObject::connect(&model, &UserCalibrationModel::roiNamesChanged, [this] { log.push_back("names"); });
-        QObject::connect(&model, &UserCalibrationModel::roiIndexChanged, [this] { log.push_back("index"); });
-        QObject::connect(&model, &UserCalibrationModel::documentChanged,
+        QObject::connect(&model, &UserCalibrationModel::roiNamesChanged, &context,
+                         [this] { log.push_back("names"); });
+        QObject::connect(&model, &UserCalibrationModel::roiIndexChanged, &context,
+                         [this] { log.push_back("index"); });
+        QObject::connect(&model, &UserCalibrationModel::documentChanged, &context,
                          [this] { log.push_back("document"); });
     }
     QStringList log;
+    // The connections end with the log.
+    QObject context;
 };
 
 TEST(UserCalibrationRois, FollowTheDocumentsRoisByTheTrackingRules) {

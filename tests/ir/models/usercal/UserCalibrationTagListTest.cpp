@@ -65,12 +65,16 @@ TEST_F(UserCalibrationTags, SearchesFindTheFirstOfTwoTagsOfOneName) {
 TEST_F(UserCalibrationTags, AddOrReplaceIsOneRemovalAndOneInsertionAtTheRow) {
     Fill({{"X", "0"}, {"A", "1"}, {"Y", "9"}});
     std::vector<std::string> events;
-    QObject::connect(tags, &QAbstractItemModel::rowsRemoved, [&](const QModelIndex&, int first, int last) {
-        events.push_back("removed " + std::to_string(first) + "-" + std::to_string(last));
-    });
-    QObject::connect(tags, &QAbstractItemModel::rowsInserted, [&](const QModelIndex&, int first, int last) {
-        events.push_back("inserted " + std::to_string(first) + "-" + std::to_string(last));
-    });
+    // The connections end with the test, before the fixture empties the list.
+    QObject context;
+    QObject::connect(tags, &QAbstractItemModel::rowsRemoved, &context,
+                     [&](const QModelIndex&, int first, int last) {
+                         events.push_back("removed " + std::to_string(first) + "-" + std::to_string(last));
+                     });
+    QObject::connect(tags, &QAbstractItemModel::rowsInserted, &context,
+                     [&](const QModelIndex&, int first, int last) {
+                         events.push_back("inserted " + std::to_string(first) + "-" + std::to_string(last));
+                     });
     QSignalSpy sizes(tags, &UserCalibrationTagListModel::sizeChanged);
     EXPECT_EQ(tags->addOrReplace("A", "2"), 1);
     EXPECT_EQ(events, (std::vector<std::string>{"removed 1-1", "inserted 1-1"}));
@@ -87,7 +91,8 @@ TEST_F(UserCalibrationTags, AddOrReplaceIsOneRemovalAndOneInsertionAtTheRow) {
 TEST_F(UserCalibrationTags, RemoveAllRemovesRowZeroOncePerTag) {
     Fill({{"A", "1"}, {"B", "2"}, {"C", "3"}});
     std::vector<int> removed;
-    QObject::connect(tags, &QAbstractItemModel::rowsAboutToBeRemoved,
+    QObject context;
+    QObject::connect(tags, &QAbstractItemModel::rowsAboutToBeRemoved, &context,
                      [&](const QModelIndex&, int first, int last) { removed.push_back(first * 10 + last); });
     QSignalSpy sizes(tags, &UserCalibrationTagListModel::sizeChanged);
     QSignalSpy dirty(model.get(), &UserCalibrationModel::dirtyChanged);

@@ -86,7 +86,7 @@ public:
         NotEnoughValues = tyx::CRCalFile::NotEnoughValues,
     };
     Q_ENUM(ERESPONSE_STATUS)
-    enum FILE_TYPE { Cal = 0, CalPack = 1, NucPack = 2, ImagerFile = 3 };
+    enum FILE_TYPE : int { Cal = 0, CalPack = 1, NucPack = 2, ImagerFile = 3 };
     Q_ENUM(FILE_TYPE)
 
     // One NUC slot per camera preset, one preset per page.
