@@ -68,6 +68,7 @@ LIBRARIES = {
             "ir/models/filters/include",
             "ir/models/rois/include",
             "ir/models/collections/include",
+            "ir/models/usercal/include",
         ],
         ["tyx::ir", "mfl", "tyx", ""],
     ),

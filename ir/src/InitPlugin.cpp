@@ -15,6 +15,9 @@
 #include "tyxir/mfl/Utils.h"
 #include "tyxir/rois/RoiListModel.h"
 #include "tyxir/rois/RoiModel.h"
+#include "tyxir/usercal/UserCalibrationModel.h"
+#include "tyxir/usercal/UserCalibrationReflectedRadianceModel.h"
+#include "tyxir/usercal/UserCalibrationTagListModel.h"
 
 #include <QJSEngine>
 #include <QQmlEngine>
@@ -31,6 +34,12 @@ template <class T> void Creatable() {
 void FilterModelType() {
     qmlRegisterUncreatableType<FilterModel>(kUri, 1, 0, "FilterModel",
                                             QStringLiteral("Must create with filter chain."));
+}
+
+// The calibration editor's sub-models exist only inside their editor.
+template <class T> void MadeByParent() {
+    qmlRegisterUncreatableType<T>(kUri, 1, 0, T::staticMetaObject.className(),
+                                  QStringLiteral("Must create through parent model."));
 }
 
 void Enums() {
@@ -69,6 +78,9 @@ constexpr void (*kRegistrations[])() = {
     &UtilsSingleton,
     &Creatable<QuickCollectionModel>,
     &Creatable<XvorFileBrowserModel>,
+    &Creatable<UserCalibrationModel>,
+    &MadeByParent<UserCalibrationReflectedRadianceModel>,
+    &MadeByParent<UserCalibrationTagListModel>,
 };
 
 } // namespace

@@ -1,0 +1,28 @@
+#pragma once
+// UserCalibrationMeasurementModel, the value a calibration-point row measured on one page. Its
+// row owns it (QObject parent and the row's measurement list). GUI thread only.
+#include "tyxir/Export.h"
+
+#include <QObject>
+
+class UserCalibrationRowModel;
+
+class TYXIR_EXPORT UserCalibrationMeasurementModel : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(int pageIndex READ pageIndex NOTIFY pageIndexChanged)
+
+public:
+    UserCalibrationMeasurementModel(int pageIndex, UserCalibrationRowModel* row);
+
+    UserCalibrationRowModel* row() const;
+    int pageIndex() const { return m_pageIndex; }
+    // Renumbers the measurement after a page before it went; always announced, so views that
+    // show the page by position follow.
+    void setPageIndex(int index);
+
+signals:
+    void pageIndexChanged();
+
+private:
+    int m_pageIndex;
+};

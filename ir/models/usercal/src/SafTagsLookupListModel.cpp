@@ -1,0 +1,3 @@
+#include "tyxir/usercal/SafTagsLookupListModel.h"
+
+SafTagsLookupListModel::SafTagsLookupListModel(QObject* parent) : QObject(parent) {}

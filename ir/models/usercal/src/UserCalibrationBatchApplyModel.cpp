@@ -1,0 +1,3 @@
+#include "tyxir/usercal/UserCalibrationBatchApplyModel.h"
+
+UserCalibrationBatchApplyModel::UserCalibrationBatchApplyModel(QObject* parent) : QObject(parent) {}

@@ -1,0 +1,4 @@
+#include "tyxir/usercal/UserCalibrationGraphListModel.h"
+
+UserCalibrationGraphListModel::UserCalibrationGraphListModel(QObject* parent)
+    : ObjectListModel(true, parent) {}

@@ -1,0 +1,3 @@
+#include "tyxir/usercal/UserCalibrationResponseModel.h"
+
+UserCalibrationResponseModel::UserCalibrationResponseModel(QObject* parent) : QObject(parent) {}

@@ -1,0 +1,60 @@
+import QtQuick
+import QtTest
+import Vurkware.tyxir 1.0
+
+TestCase {
+    id: testCase
+    name: "UserCalibrationRegistration"
+
+    Component {
+        id: editorComponent
+        UserCalibrationModel {}
+    }
+    Component {
+        id: documentComponent
+        DocumentModel {}
+    }
+
+    function test_theEditorIsCreatableWithItsSubModels() {
+        var editor = createTemporaryObject(editorComponent, testCase)
+        verify(editor !== null)
+        compare(editor.numPages, 0)
+        compare(editor.nucs.count, 8)
+        compare(editor.roiIndex, -1)
+        compare(editor.fileType, UserCalibrationModel.Cal)
+        compare(editor.fileTypeString, "Calibration File")
+        editor.numPages = 4
+        compare(editor.pages.count, 4)
+        compare(editor.tags.add("A", "1"), 0)
+        compare(editor.tags.valueByName("A"), "1")
+        verify(editor.dirty)
+        verify(editor.hasCal)
+        compare(editor.defaultReflectedRadiance.type, UserCalibrationReflectedRadianceModel.None)
+        compare(editor.calcReflectedRadiance(22.0, 0.9, 1.0), 0)
+    }
+
+    function test_theEditorTakesADocument() {
+        var editor = createTemporaryObject(editorComponent, testCase)
+        var doc = createTemporaryObject(documentComponent, testCase)
+        editor.document = doc
+        compare(editor.document, doc)
+        compare(editor.rois.count, 0)
+        compare(editor.fovCalculatorModel.docModel, doc)
+        editor.document = null
+        compare(editor.fovCalculatorModel.docModel, null)
+    }
+
+    function test_subModelsAreMadeByTheirParent_data() {
+        return [{tag: "tag list", type: "UserCalibrationTagListModel"},
+                {tag: "reflected radiance", type: "UserCalibrationReflectedRadianceModel"}]
+    }
+    function test_subModelsAreMadeByTheirParent(data) {
+        var message = ""
+        try {
+            Qt.createQmlObject("import Vurkware.tyxir 1.0\n" + data.type + " {}", testCase)
+        } catch (error) {
+            message = error.qmlErrors.length > 0 ? error.qmlErrors[0].message : String(error)
+        }
+        verify(message.indexOf("Must create through parent model.") >= 0, message)
+    }
+}
