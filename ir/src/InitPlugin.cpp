@@ -11,6 +11,10 @@
 #include "tyxir/live/PluginManager.h"
 #include "tyxir/mfl/StandardUnit.h"
 #include "tyxir/mfl/Utils.h"
+#include "tyxir/plots/HistogramItemModel.h"
+#include "tyxir/plots/HistogramModel.h"
+#include "tyxir/plots/LineProfileItemModel.h"
+#include "tyxir/plots/LineProfileModel.h"
 #include "tyxir/rois/RoiListModel.h"
 #include "tyxir/rois/RoiModel.h"
 
@@ -65,6 +69,10 @@ constexpr void (*kRegistrations[])() = {
     &Enums,
     &Creatable<PluginManager>,
     &UtilsSingleton,
+    &Creatable<LineProfileItemModel>,
+    &Creatable<LineProfileModel>,
+    &Creatable<HistogramItemModel>,
+    &Creatable<HistogramModel>,
 };
 
 } // namespace
