@@ -1,0 +1,44 @@
+import QtQuick
+import QtTest
+import Vurkware.tyxir 1.0
+
+TestCase {
+    name: "ProfileBuffers"
+
+    GraphViewItem {
+        id: series
+        valid: true
+        xData: setup.plot.length
+        yData: setup.plot.values
+    }
+
+    // What a plot view shows, re-read whenever the buffers announce new contents.
+    property int shownSize: series.yData ? series.yData.size : -1
+
+    function test_seriesReadsTheProfileBuffers() {
+        setup.deliver(4)
+        compare(shownSize, 4)
+        compare(series.xData.getAt(3), 10)
+        compare(series.yData.getAt(0), 10)
+        compare(series.yData.getAt(3), 40)
+        compare(series.yData.type, 8)
+    }
+
+    function test_buffersSurviveGarbageCollection() {
+        setup.deliver(3)
+        var values = setup.plot.values
+        var length = setup.plot.length
+        values = null
+        length = null
+        gc()
+        wait(0)
+        gc()
+        verify(series.xData !== null)
+        verify(series.yData !== null)
+        compare(setup.plot.values, series.yData)
+        setup.deliver(6)
+        compare(shownSize, 6)
+        compare(series.xData.getAt(5), 15)
+        compare(setup.plot.length.size, 6)
+    }
+}
