@@ -127,24 +127,25 @@ void LineProfileItemModel::Unregister() {
 void LineProfileItemModel::Update() {
     if (!m_data)
         return;
+    using namespace tyx::ir::plots;
+    const double per = CentimetresPer(m_lengthUnit);
+    // Every delivered position is divided, valid or not, in single precision; centimetres stay.
+    const auto divisor = static_cast<float>(per);
     bool valid = false;
     {
         QMutexLocker lock(&m_data->mutex);
-        tyx::ir::plots::CopyInto(m_values, m_data->values);
-        tyx::ir::plots::CopyInto(m_length, m_data->length);
         valid = m_data->lengthValid;
+        CopyInto(m_values, m_data->values);
+        if (per == 0.0 && valid)
+            // Centimetres back to the ordinals 1, 2, ..., N (invalid results already hold them).
+            m_length.resize(m_data->length.size());
+        else if (per == 0.0 || divisor == 1.0f)
+            CopyInto(m_length, m_data->length);
+        else
+            CopyDivided(m_length, m_data->length, divisor);
     }
-    if (const double per = CentimetresPer(m_lengthUnit); per != 0.0) {
-        // Every delivered position is divided, valid or not, in single precision.
-        const auto divisor = static_cast<float>(per);
-        if (divisor != 1.0f)
-            for (float& x : m_length)
-                x /= divisor;
-    } else if (valid) {
-        // Centimetres back to the ordinals 1, 2, ..., N; invalid results already hold them.
-        for (qsizetype i = 0; i < m_length.size(); ++i)
-            m_length[i] = static_cast<float>(static_cast<std::int32_t>(i + 1));
-    }
+    if (per == 0.0 && valid)
+        FillOrdinals(m_length);
     if (!m_lengthValid.isSet() || m_lengthValid.value() != valid) {
         m_lengthValid = valid;
         emit lengthValidChanged();
