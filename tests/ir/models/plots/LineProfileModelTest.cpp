@@ -291,6 +291,31 @@ TEST_F(LineProfiles, ATemperatureTypeChangeEmitsTheUnitSignalThenItsOwn) {
     EXPECT_STREQ(text.c_str(), "F");
 }
 
+TEST_F(LineProfiles, UnitTextsNameTheDocumentsValueUnit) {
+    struct SCase {
+        DocumentModel::EUNIT unit;
+        DocumentModel::ETEMPTYPE tempType;
+        const char* text;
+    };
+    const SCase cases[] = {
+        {DocumentModel::COUNTS, DocumentModel::KELVIN, "counts"},
+        {DocumentModel::RADIANCE_USER, DocumentModel::CELSIUS, "radiance"},
+        {DocumentModel::RADIANCE_FACTORY, DocumentModel::CELSIUS, "radiance"},
+        {DocumentModel::TEMPERATURE_USER, DocumentModel::KELVIN, "K"},
+        {DocumentModel::TEMPERATURE_FACTORY, DocumentModel::RANKINE, "R"},
+        {DocumentModel::TEMPERATURE_FACTORY, DocumentModel::CELSIUS, "C"},
+        {DocumentModel::OBJECT_SIGNAL, DocumentModel::FAHRENHEIT, "objsignal"},
+        {DocumentModel::RGB_AVERAGE, DocumentModel::CELSIUS, ""},
+    };
+    for (const SCase& c : cases) {
+        doc->setUnit(c.unit);
+        doc->setTempType(c.tempType);
+        tyx::CString text("stale");
+        LineProfileModel::GetUnits(doc.get(), text);
+        EXPECT_STREQ(text.c_str(), c.text) << int(c.unit) << " " << int(c.tempType);
+    }
+}
+
 TEST_F(LineProfiles, RescaleViewMapsTheRangeBetweenUnits) {
     struct SCase {
         const char* what;

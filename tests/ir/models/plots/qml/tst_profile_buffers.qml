@@ -41,4 +41,43 @@ TestCase {
         compare(series.xData.getAt(5), 15)
         compare(setup.plot.length.size, 6)
     }
+
+    Component {
+        id: chartComponent
+        LineProfileModel {}
+    }
+    Component {
+        id: histogramsComponent
+        HistogramModel {}
+    }
+    Component {
+        id: histogramComponent
+        HistogramItemModel {}
+    }
+    Component {
+        id: profileComponent
+        LineProfileItemModel {}
+    }
+
+    function test_registeredTypesAreCreatable() {
+        var chart = createTemporaryObject(chartComponent, this)
+        verify(chart)
+        compare(chart.leftUnit, 12)
+        compare(chart.rightUnit, 12)
+        compare(chart.lengthValid, false)
+        compare(chart.lengthUnitStrings.length, 5)
+        compare(chart.items.count, 0)
+        var histograms = createTemporaryObject(histogramsComponent, this)
+        compare(histograms.numClasses, 1024)
+        histograms.numClasses = 0
+        compare(histograms.numClasses, 1024)
+        histograms.numClasses = 256
+        compare(histograms.numClasses, 256)
+        var histogram = createTemporaryObject(histogramComponent, this)
+        histogram.numClasses = 7
+        compare(histogram.numClasses, 7)
+        var profile = createTemporaryObject(profileComponent, this)
+        compare(profile.lengthValid, false)
+        compare(profile.thickProfileTypeStrings, ["Horizontal", "Vertical"])
+    }
 }
