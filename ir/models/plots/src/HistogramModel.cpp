@@ -3,6 +3,8 @@
 #include "tyxir/document/DocumentModel.h"
 #include "tyxir/rois/RoiModel.h"
 
+#include "PlotResults.h"
+
 #include <QJSEngine>
 
 HistogramModel::HistogramModel(QObject* parent) : QObject(parent) {
@@ -71,32 +73,21 @@ void HistogramModel::TakeOut(const QList<HistogramItemModel*>& gone, bool unregi
 }
 
 void HistogramModel::histogramUpdated(DocumentModel* doc, HistogramDataPtr data) {
-    bool any = false;
-    for (HistogramItemModel* plot : plots()) {
-        if (plot->document() != doc || plot->ref() != data)
-            continue;
-        plot->Update();
-        any = true;
-    }
-    if (any)
+    if (tyx::ir::plots::UpdateHolders(plots(), doc, data))
         emit updated();
 }
 
 void HistogramModel::documentClosed(DocumentModel* doc) {
-    QList<HistogramItemModel*> gone;
-    for (HistogramItemModel* plot : plots())
-        if (plot->document() == doc)
-            gone.append(plot);
+    const QList<HistogramItemModel*> gone = tyx::ir::plots::PlotsWhere(
+        plots(), [doc](const HistogramItemModel& plot) { return plot.document() == doc; });
     // The worker ends with its document: the records need no unregistering.
     if (!gone.isEmpty())
         TakeOut(gone, false);
 }
 
 void HistogramModel::roiRemoved(RoiModel* roi) {
-    QList<HistogramItemModel*> gone;
-    for (HistogramItemModel* plot : plots())
-        if (plot->roi() == roi)
-            gone.append(plot);
+    const QList<HistogramItemModel*> gone = tyx::ir::plots::PlotsWhere(
+        plots(), [roi](const HistogramItemModel& plot) { return plot.roi() == roi; });
     if (!gone.isEmpty())
         TakeOut(gone, true);
 }

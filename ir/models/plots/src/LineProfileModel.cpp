@@ -3,6 +3,8 @@
 #include "tyxir/document/DocumentModel.h"
 #include "tyxir/rois/RoiModel.h"
 
+#include "PlotResults.h"
+
 #include <QJSEngine>
 #include <QMutexLocker>
 
@@ -175,22 +177,13 @@ void LineProfileModel::removeAllPlots() {
 }
 
 void LineProfileModel::lineProfileUpdated(DocumentModel* doc, LineProfileDataPtr data) {
-    bool any = false;
-    for (LineProfileItemModel* plot : plots()) {
-        if (plot->document() != doc || plot->ref() != data)
-            continue;
-        plot->Update();
-        any = true;
-    }
-    if (any)
+    if (tyx::ir::plots::UpdateHolders(plots(), doc, data))
         emit updated();
 }
 
 void LineProfileModel::documentClosed(DocumentModel* doc) {
-    QList<LineProfileItemModel*> gone;
-    for (LineProfileItemModel* plot : plots())
-        if (plot->document() == doc)
-            gone.append(plot);
+    const QList<LineProfileItemModel*> gone = tyx::ir::plots::PlotsWhere(
+        plots(), [doc](const LineProfileItemModel& plot) { return plot.document() == doc; });
     if (gone.isEmpty())
         return;
     // The worker ends with its document: the records need no unregistering.
@@ -208,10 +201,8 @@ void LineProfileModel::documentClosed(DocumentModel* doc) {
 }
 
 void LineProfileModel::roiRemoved(RoiModel* roi) {
-    QList<LineProfileItemModel*> gone;
-    for (LineProfileItemModel* plot : plots())
-        if (plot->roi() == roi)
-            gone.append(plot);
+    const QList<LineProfileItemModel*> gone = tyx::ir::plots::PlotsWhere(
+        plots(), [roi](const LineProfileItemModel& plot) { return plot.roi() == roi; });
     if (gone.isEmpty())
         return;
     for (LineProfileItemModel* plot : gone) {

@@ -7,7 +7,6 @@
 #include "tyxir/plots/HistogramItemModel.h"
 #include "tyxir/plots/HistogramModel.h"
 
-#include <QAbstractItemModelTester>
 #include <QMutexLocker>
 #include <QSignalSpy>
 #include <QWeakPointer>
@@ -18,19 +17,8 @@ namespace {
 
 using namespace plotfixture;
 
-class Histograms : public PlotModelsTest {
+class Histograms : public PlotListTest<HistogramModel> {
 protected:
-    void SetUp() override {
-        PlotModelsTest::SetUp();
-        model = std::make_unique<HistogramModel>();
-        tester = std::make_unique<QAbstractItemModelTester>(
-            model->items(), QAbstractItemModelTester::FailureReportingMode::Fatal);
-    }
-    void TearDown() override {
-        tester.reset();
-        model.reset();
-        PlotModelsTest::TearDown();
-    }
     HistogramItemModel* Added(DocumentModel& d, RoiModel* roi) {
         HistogramItemModel* plot = model->addPlot(&d, roi);
         Drain(d);
@@ -41,9 +29,6 @@ protected:
         const HistogramDataPtr data = plot->ref();
         return plot->worker()->run([data] { return int(data->numClasses); }).result();
     }
-
-    std::unique_ptr<HistogramModel> model;
-    std::unique_ptr<QAbstractItemModelTester> tester;
 };
 
 TEST_F(Histograms, ANewHistogramGetsTheModelsClasses) {

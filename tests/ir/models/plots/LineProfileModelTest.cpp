@@ -7,7 +7,6 @@
 #include "tyxir/plots/LineProfileItemModel.h"
 #include "tyxir/plots/LineProfileModel.h"
 
-#include <QAbstractItemModelTester>
 #include <QMutexLocker>
 #include <QSignalSpy>
 #include <QWeakPointer>
@@ -20,19 +19,8 @@ namespace {
 using namespace plotfixture;
 using Item = LineProfileItemModel;
 
-class LineProfiles : public PlotModelsTest {
+class LineProfiles : public PlotListTest<LineProfileModel> {
 protected:
-    void SetUp() override {
-        PlotModelsTest::SetUp();
-        model = std::make_unique<LineProfileModel>();
-        tester = std::make_unique<QAbstractItemModelTester>(
-            model->items(), QAbstractItemModelTester::FailureReportingMode::Fatal);
-    }
-    void TearDown() override {
-        tester.reset();
-        model.reset();
-        PlotModelsTest::TearDown();
-    }
     // A plot whose worker's first result has arrived.
     Item* Added(DocumentModel& d, RoiModel* roi, int type = 0, int stat = 2) {
         Item* plot = model->addPlot(&d, roi, type, stat);
@@ -57,9 +45,6 @@ protected:
             out.push_back(static_cast<float>(buffer->getAt(i)));
         return out;
     }
-
-    std::unique_ptr<LineProfileModel> model;
-    std::unique_ptr<QAbstractItemModelTester> tester;
 };
 
 TEST_F(LineProfiles, AddPlotTurnsTypeAndStatisticIntoValidSettingsAndSendsThem) {

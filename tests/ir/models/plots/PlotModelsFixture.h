@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModelTester>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEvent>
@@ -83,6 +84,25 @@ protected:
 
     std::unique_ptr<DocumentModel> doc;
     std::unique_ptr<DocumentModel> other;
+};
+
+// The fixture with a plot list model of the tested kind, whose items Qt's model tester watches.
+template <class Model> class PlotListTest : public PlotModelsTest {
+protected:
+    void SetUp() override {
+        PlotModelsTest::SetUp();
+        model = std::make_unique<Model>();
+        tester = std::make_unique<QAbstractItemModelTester>(
+            model->items(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    }
+    void TearDown() override {
+        tester.reset();
+        model.reset();
+        PlotModelsTest::TearDown();
+    }
+
+    std::unique_ptr<Model> model;
+    std::unique_ptr<QAbstractItemModelTester> tester;
 };
 
 } // namespace plotfixture
