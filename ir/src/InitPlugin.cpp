@@ -13,6 +13,10 @@
 #include "tyxir/live/PluginManager.h"
 #include "tyxir/mfl/StandardUnit.h"
 #include "tyxir/mfl/Utils.h"
+#include "tyxir/plots/HistogramItemModel.h"
+#include "tyxir/plots/HistogramModel.h"
+#include "tyxir/plots/LineProfileItemModel.h"
+#include "tyxir/plots/LineProfileModel.h"
 #include "tyxir/rois/RoiListModel.h"
 #include "tyxir/rois/RoiModel.h"
 #include "tyxir/usercal/UserCalibrationModel.h"
@@ -81,6 +85,10 @@ constexpr void (*kRegistrations[])() = {
     &Creatable<UserCalibrationModel>,
     &MadeByParent<UserCalibrationReflectedRadianceModel>,
     &MadeByParent<UserCalibrationTagListModel>,
+    &Creatable<LineProfileItemModel>,
+    &Creatable<LineProfileModel>,
+    &Creatable<HistogramItemModel>,
+    &Creatable<HistogramModel>,
 };
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "tyxir/document/PaletteListModel.h"
 #include "tyxir/live/RecordMemoryLimitModel.h"
 #include "tyxir/live/SerialRemoteStartModel.h"
+#include "tyxir/plots/HistogramModel.h"
+#include "tyxir/plots/LineProfileModel.h"
 
 #include "tyx/file/ImagerFile.h"
 
@@ -19,6 +21,8 @@ PyrroxModel::PyrroxModel(QObject* parent) : QObject(parent) {
     m_recordMemoryLimit = new RecordMemoryLimitModel(this);
     m_quickCollection = new QuickCollectionModel(this);
     QJSEngine::setObjectOwnership(&m_documents, QJSEngine::CppOwnership);
+    QJSEngine::setObjectOwnership(&m_lineProfiles, QJSEngine::CppOwnership);
+    QJSEngine::setObjectOwnership(&m_histograms, QJSEngine::CppOwnership);
 
     QSettings settings;
     m_globalRecordCount = settings.value(QStringLiteral("recordCount"), 1u).toUInt();
@@ -30,6 +34,8 @@ PyrroxModel::PyrroxModel(QObject* parent) : QObject(parent) {
 PyrroxModel::~PyrroxModel() {
     // The documents are children and go with the QObject base; the list only lets them go.
     m_documents.detachAll();
+    m_lineProfiles.detachAll();
+    m_histograms.detachAll();
 }
 
 QString PyrroxModel::configDir() const {
@@ -113,4 +119,37 @@ DocumentModel* PyrroxModel::documentFromModuleName(QString name) const {
 void PyrroxModel::someDocumentModelWorkerUpdatedTheGlobalRecordCount(uint value) {
     m_globalRecordCount = value;
     emit globalRecordCountChanged();
+}
+
+LineProfileModel* PyrroxModel::createLineProfile(DocumentModel* doc, RoiModel* roi, int profileType,
+                                                 int profileStat) {
+    auto* model = new LineProfileModel(this);
+    if (doc != nullptr && roi != nullptr)
+        model->addPlot(doc, roi, profileType != 0 ? 1 : 0,
+                       static_cast<unsigned>(profileStat) < 5u ? profileStat : 2);
+    m_lineProfiles.append(model);
+    return model;
+}
+
+bool PyrroxModel::deleteLineProfile(LineProfileModel* plot) {
+    if (plot == nullptr)
+        return false;
+    plot->removeAllPlots();
+    // Taken out without disposing: the model stays a child of the root model.
+    return m_lineProfiles.detach(plot);
+}
+
+HistogramModel* PyrroxModel::createHistogram(DocumentModel* doc, RoiModel* roi) {
+    auto* model = new HistogramModel(this);
+    // The histogram model's addPlot creates nothing without a document or an ROI.
+    model->addPlot(doc, roi);
+    m_histograms.append(model);
+    return model;
+}
+
+void PyrroxModel::deleteHistogram(HistogramModel* plot) {
+    if (plot == nullptr)
+        return;
+    plot->removeAllPlots();
+    m_histograms.detach(plot);
 }

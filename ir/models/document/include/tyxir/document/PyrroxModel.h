@@ -16,11 +16,17 @@
 #include <QUuid>
 
 class DocumentModel;
+class HistogramModel;
+class LineProfileModel;
 class PaletteListModel;
 class QuickCollectionModel;
 class RecordMemoryLimitModel;
+class RoiModel;
 class SerialRemoteStartModel;
 Q_MOC_INCLUDE("tyxir/document/DocumentModel.h")
+Q_MOC_INCLUDE("tyxir/plots/HistogramModel.h")
+Q_MOC_INCLUDE("tyxir/plots/LineProfileModel.h")
+Q_MOC_INCLUDE("tyxir/rois/RoiModel.h")
 Q_MOC_INCLUDE("tyxir/document/PaletteListModel.h")
 Q_MOC_INCLUDE("tyxir/collections/QuickCollectionModel.h")
 Q_MOC_INCLUDE("tyxir/live/RecordMemoryLimitModel.h")
@@ -29,6 +35,8 @@ Q_MOC_INCLUDE("tyxir/live/SerialRemoteStartModel.h")
 class TYXIR_EXPORT PyrroxModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(ObjectListModel* documents READ documents CONSTANT)
+    Q_PROPERTY(ObjectListModel* lineProfiles READ lineProfiles CONSTANT)
+    Q_PROPERTY(ObjectListModel* histograms READ histograms CONSTANT)
     Q_PROPERTY(SerialRemoteStartModel* remoteStart READ remoteStart CONSTANT)
     Q_PROPERTY(DocumentModel* activeDocument READ activeDocument WRITE setActiveDocument NOTIFY
                    activeDocumentChanged)
@@ -48,6 +56,8 @@ public:
     ~PyrroxModel() override;
 
     ObjectListModel* documents() { return &m_documents; }
+    ObjectListModel* lineProfiles() { return &m_lineProfiles; }
+    ObjectListModel* histograms() { return &m_histograms; }
     SerialRemoteStartModel* remoteStart() const { return m_remoteStart; }
     DocumentModel* activeDocument() const { return m_activeDocument; }
     // Does not check that `doc` is one of the documents.
@@ -74,6 +84,18 @@ public:
     Q_INVOKABLE DocumentModel* documentFromUuid(QUuid uuid) const;
     Q_INVOKABLE DocumentModel* documentFromModuleName(QString name) const;
 
+    // Plot models are children of the root model and stay so when deleted: the delete operations
+    // clear their plots and take them out of their list.
+    // A new line-profile model, with a first plot when both doc and roi are given (a non-zero
+    // type is vertical, a statistic outside 0 to 4 the mean).
+    Q_INVOKABLE LineProfileModel* createLineProfile(DocumentModel* doc, RoiModel* roi, int profileType,
+                                                    int profileStat);
+    // Whether the model was listed; its plots are removed in any case.
+    Q_INVOKABLE bool deleteLineProfile(LineProfileModel* plot);
+    // A new histogram model, with a first histogram when both doc and roi are given.
+    Q_INVOKABLE HistogramModel* createHistogram(DocumentModel* doc, RoiModel* roi);
+    Q_INVOKABLE void deleteHistogram(HistogramModel* plot);
+
 public slots:
     // Every report counts, also an unchanged value: each is a new recording.
     void someDocumentModelWorkerUpdatedTheGlobalRecordCount(uint value);
@@ -87,6 +109,8 @@ signals:
 
 private:
     ObjectListModel m_documents{true, nullptr};
+    ObjectListModel m_lineProfiles{true, nullptr};
+    ObjectListModel m_histograms{true, nullptr};
     SerialRemoteStartModel* m_remoteStart = nullptr;
     DocumentModel* m_activeDocument = nullptr;
     PaletteListModel* m_palettes = nullptr;

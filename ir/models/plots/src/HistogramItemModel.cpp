@@ -1,0 +1,67 @@
+#include "tyxir/plots/HistogramItemModel.h"
+
+#include "tyxir/document/DocumentModel.h"
+#include "tyxir/document/DocumentModelWorker.h"
+#include "tyxir/plots/HistogramModel.h"
+#include "tyxir/rois/RoiModel.h"
+
+#include "PlotCopy.h"
+
+#include <QJSEngine>
+#include <QMutexLocker>
+
+HistogramItemModel::HistogramItemModel(QObject* parent) : QObject(parent) {
+    QJSEngine::setObjectOwnership(&m_valuesBuffer, QJSEngine::CppOwnership);
+    QJSEngine::setObjectOwnership(&m_countsBuffer, QJSEngine::CppOwnership);
+}
+
+HistogramItemModel::HistogramItemModel(HistogramModel* parent, DocumentModel* doc, RoiModel* roi,
+                                       unsigned short numClasses)
+    : QObject(parent), m_document(doc), m_roi(roi), m_numClasses(numClasses), m_valuesBuffer(&m_values),
+      m_countsBuffer(&m_counts) {
+    if (doc != nullptr && roi != nullptr)
+        m_data = doc->CreateHistogramData(roi->ref(), numClasses);
+    QJSEngine::setObjectOwnership(&m_valuesBuffer, QJSEngine::CppOwnership);
+    QJSEngine::setObjectOwnership(&m_countsBuffer, QJSEngine::CppOwnership);
+}
+
+HistogramItemModel::~HistogramItemModel() = default;
+
+DocumentModel* HistogramItemModel::document() const {
+    return m_document;
+}
+
+RoiModel* HistogramItemModel::roi() const {
+    return m_roi;
+}
+
+DocumentModelWorker* HistogramItemModel::worker() const {
+    return m_document ? m_document->worker() : nullptr;
+}
+
+void HistogramItemModel::setNumClasses(unsigned short numClasses) {
+    if (numClasses == 0 || numClasses == m_numClasses)
+        return;
+    m_numClasses = numClasses;
+    emit numClassesChanged();
+    if (DocumentModelWorker* w = worker(); m_data && w != nullptr)
+        w->SetHistogramSettings(m_data, numClasses);
+}
+
+void HistogramItemModel::Unregister() {
+    if (DocumentModelWorker* w = worker(); m_data && w != nullptr)
+        w->RemoveHistogramData(m_data);
+}
+
+void HistogramItemModel::Update() {
+    if (!m_data)
+        return;
+    {
+        QMutexLocker lock(&m_data->mutex);
+        tyx::ir::plots::CopyInto(m_values, m_data->values);
+        tyx::ir::plots::CopyInto(m_counts, m_data->counts);
+    }
+    emit updated();
+    emit m_valuesBuffer.updated();
+    emit m_countsBuffer.updated();
+}
