@@ -67,6 +67,7 @@ LIBRARIES = {
             "ir/models/document/include",
             "ir/models/filters/include",
             "ir/models/rois/include",
+            "ir/models/measfunc/include",
         ],
         ["tyx::ir", "mfl", "tyx", ""],
     ),

@@ -9,6 +9,9 @@
 #include "tyxir/document/PyrroxModel.h"
 #include "tyxir/filters/FilterModel.h"
 #include "tyxir/live/PluginManager.h"
+#include "tyxir/live/RecordModel.h"
+#include "tyxir/live/RecordSettingsModel.h"
+#include "tyxir/live/RecordStatusModel.h"
 #include "tyxir/mfl/StandardUnit.h"
 #include "tyxir/mfl/Utils.h"
 #include "tyxir/rois/RoiListModel.h"
@@ -57,6 +60,9 @@ constexpr void (*kRegistrations[])() = {
     &Creatable<DocumentModel>,
     &Creatable<RoiListModel>,
     &Creatable<RoiModel>,
+    &Creatable<RecordModel>,
+    &Creatable<RecordStatusModel>,
+    &Creatable<RecordSettingsModel>,
     &Creatable<NameValuePairListModel>,
     &Creatable<NameValuePairListModelFilter>,
     &Creatable<FrameInfoModel>,
