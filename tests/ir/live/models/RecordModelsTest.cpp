@@ -5,8 +5,10 @@
 #include "RecordShown.h"
 #include "RecorderProbe.h"
 #include "tyx/ir/RecordExpectedMemory.h"
+#include "tyx/ir/RecordMemoryLimit.h"
 #include "tyxir/document/DocumentModel.h"
 #include "tyxir/document/PyrroxModel.h"
+#include "tyxir/live/RecordMemoryLimitModel.h"
 #include "tyxir/live/RecordModel.h"
 #include "tyxir/live/RecordSettingsModel.h"
 #include "tyxir/live/RecordStatusModel.h"
@@ -386,14 +388,45 @@ TEST_F(RecordModels, PrepareAndUnprepareAnnounceOnlyWhatHappened) {
     settings->setRecordMode(RS::TO_MEMORY);
     settings->setNumFrames(1);
     settings->apply();
-    if (record->prepare()) {
-        EXPECT_EQ(log.names, Names{"preparedChanged"});
-        EXPECT_TRUE(status->enoughMemoryToRecord());
-        log.names.clear();
-        EXPECT_FALSE(record->prepare());
-        EXPECT_EQ(log.names, Names{});
-        EXPECT_TRUE(record->unprepare());
-        EXPECT_EQ(log.names, Names{"preparedChanged"});
+    CSignalLog statusLog(status);
+    CSignalLog settingsLog(settings);
+    ASSERT_TRUE(record->prepare());
+    EXPECT_EQ(log.names, Names{"preparedChanged"});
+    EXPECT_EQ(statusLog.names, Names{"enoughMemoryToRecordChanged"});
+    EXPECT_EQ(settingsLog.names, Names{"enoughMemoryToRecordChanged"});
+    // Prepared, the recorder has its memory whatever the budget says now.
+    root->recordMemoryLimit()->setLimitGiB(0.0);
+    EXPECT_TRUE(status->enoughMemoryToRecord());
+    EXPECT_TRUE(settings->enoughMemoryToRecord());
+    log.names.clear();
+    EXPECT_FALSE(record->prepare());
+    EXPECT_EQ(log.names, Names{});
+    EXPECT_TRUE(record->unprepare());
+    EXPECT_EQ(log.names, Names{"preparedChanged"});
+    EXPECT_FALSE(status->enoughMemoryToRecord());
+}
+
+TEST_F(RecordModels, TheLongestRecordThatFitsAtTheRecordRate) {
+    // A frame size that lets exactly 3000 frames fit into what the budget leaves usable.
+    // The spare block of the frame size counts against the budget, so the size settles in a few steps.
+    for (int step = 0; step < 5 && settings->maxFramesPossible() != 3000; ++step)
+        Probe::Connect(*recorder,
+                       static_cast<unsigned>(tyx::ir::CRecordMemoryLimit::instance().usable() / 3000), 30.0f);
+    ASSERT_EQ(settings->maxFramesPossible(), 3000u);
+    EXPECT_EQ(settings->maxDurationPossible(), QTime(0, 1, 40));
+    struct SCase {
+        float rate;
+        QTime expected;
+    };
+    const SCase cases[] = {{60.0f, QTime(0, 0, 50)},
+                           {0.0f, QTime(0, 0)},
+                           {-5.0f, QTime(0, 0)},
+                           {std::numeric_limits<float>::quiet_NaN(), QTime(0, 0)}};
+    settings->setUseAcquisitionRate(true);
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.rate);
+        settings->setAcquisitionRate(c.rate);
+        EXPECT_EQ(settings->maxDurationPossible(), c.expected);
     }
 }
 

@@ -168,9 +168,10 @@ class TYXIR_EXPORT RecordSettingsModel : public QObject {
     Q_PROPERTY(uint filenameCount READ filenameCount WRITE setFilenameCount NOTIFY filenameCountChanged)
 
 public:
-    enum ERECORD_MODE { TO_MEMORY = 0, TO_DISK = 1 };
+    // A fixed underlying type: values outside the enumerators (from QML or a file) stay valid.
+    enum ERECORD_MODE : int { TO_MEMORY = 0, TO_DISK = 1 };
     Q_ENUM(ERECORD_MODE)
-    enum ESTART_CONDITION {
+    enum ESTART_CONDITION : int {
         START_MANUAL = 0,
         START_DATE_TIME = 1,
         START_REMOTE_TRIGGER = 2,
@@ -178,7 +179,7 @@ public:
         START_MEASUREMENT_FUNCTION = 4,
     };
     Q_ENUM(ESTART_CONDITION)
-    enum ESTOP_CONDITION {
+    enum ESTOP_CONDITION : int {
         STOP_MANUAL = 0,
         STOP_NUM_FRAMES = 1,
         STOP_DURATION = 2,
@@ -188,9 +189,9 @@ public:
         STOP_MEASUREMENT_FUNCTION = 6,
     };
     Q_ENUM(ESTOP_CONDITION)
-    enum EFULL_CONDITION { FULL_NUM_FRAMES = 0, FULL_DURATION = 1 };
+    enum EFULL_CONDITION : int { FULL_NUM_FRAMES = 0, FULL_DURATION = 1 };
     Q_ENUM(EFULL_CONDITION)
-    enum ERATE_LIMIT_TYPE { LIMIT_FRAME_RATE = 0, LIMIT_STRETCH_TO_FILL_DURATION = 1 };
+    enum ERATE_LIMIT_TYPE : int { LIMIT_FRAME_RATE = 0, LIMIT_STRETCH_TO_FILL_DURATION = 1 };
     Q_ENUM(ERATE_LIMIT_TYPE)
 
     // One copy of the settings; the functions are not owned.

@@ -103,7 +103,7 @@ class TYXIR_EXPORT RecordStatusModel : public QObject {
 
 public:
     // Numbered as the recorder's status field.
-    enum ESTATUS {
+    enum ESTATUS : int {
         NOT_STARTED = 0,
         RECORDING = 1,
         WRITING = 2,
