@@ -1,6 +1,7 @@
 // The record models of a document connected to the emulated test camera through the real
 // document worker: records to memory and to disk announce their status changes in the order of
 // the status diff, and the record memory model counts the connected live documents.
+#include "AllSignalsLog.h"
 #include "EmuFixture.h"
 #include "QtTestApplication.h"
 #include "tyx/ir/RecordMemoryLimit.h"
@@ -83,31 +84,20 @@ const Names kDiffOrder = {"statusChanged",
                           "posttriggerRecordingChanged"};
 
 // The status model's signals of each refresh: the diff's, closed by the two progress fractions.
-class CRefreshLog : public QObject {
+class CRefreshLog : public tyx::test::CAllSignalsLog {
 public:
-    explicit CRefreshLog(RecordStatusModel* status) : m_status(status) {
-        const QMetaObject* meta = status->metaObject();
-        for (int i = 0; i < meta->methodCount(); ++i)
-            if (meta->method(i).methodType() == QMetaMethod::Signal)
-                QMetaObject::connect(status, i, this, QObject::staticMetaObject.methodCount() + i,
-                                     Qt::DirectConnection);
-    }
-    int qt_metacall(QMetaObject::Call call, int id, void** args) override {
-        id = QObject::qt_metacall(call, id, args);
-        if (id < 0 || call != QMetaObject::InvokeMetaMethod)
-            return id;
-        const std::string name = m_status->metaObject()->method(id).name().toStdString();
-        if (name == "writeProgressChanged")
-            refreshes.push_back(std::move(current));
-        else if (name != "acquireProgressChanged" &&
-                 std::find(kDiffOrder.begin(), kDiffOrder.end(), name) != kDiffOrder.end())
-            current.push_back(name);
-        return -1;
-    }
+    explicit CRefreshLog(RecordStatusModel* status) : CAllSignalsLog(status) {}
     std::vector<Names> refreshes;
 
+protected:
+    void Take(std::string name) override {
+        if (name == "writeProgressChanged")
+            refreshes.push_back(std::move(current));
+        else if (std::find(kDiffOrder.begin(), kDiffOrder.end(), name) != kDiffOrder.end())
+            current.push_back(std::move(name));
+    }
+
 private:
-    RecordStatusModel* m_status;
     Names current;
 };
 
@@ -271,6 +261,28 @@ TEST_F(RecordCamera, AFullPretriggerBufferRefreshesOnceASecond) {
     EXPECT_FALSE(status->pretriggerRefreshing());
 }
 
+TEST_F(RecordCamera, TheSourceRefreshOffersTheCamerasTriggerFields) {
+    DocumentModel* doc = ConnectedDocument();
+    RS* settings = doc->record()->settings();
+    tyx::TArray<tyx::CString> fields;
+    doc->worker()->recorder()->GetTriggerFields(fields);
+    QStringList expected;
+    for (const tyx::CString& field : fields)
+        expected.append(QString::fromUtf8(field.c_str()));
+    EXPECT_TRUE(tyx::test::ProcessEventsUntil([&] { return settings->availableHeaderFields() == expected; }));
+    if (!expected.isEmpty()) {
+        settings->setStartHeaderFieldIndex(static_cast<int>(expected.size()) - 1);
+        EXPECT_EQ(settings->startHeaderField(), expected.last());
+        EXPECT_EQ(settings->startHeaderFieldIndex(), static_cast<int>(expected.indexOf(expected.last())));
+    }
+    // The measured sequence rate is the frame rate over the camera's sequence length.
+    std::uint64_t length = 0;
+    const auto controller = doc->worker()->controller();
+    ASSERT_TRUE(controller);
+    const double n = controller->GetSequenceLength(length) && length != 0 ? static_cast<double>(length) : 1.0;
+    EXPECT_EQ(doc->record()->measuredSequenceRate(), doc->record()->measuredFrameRate() / n);
+}
+
 TEST_F(RecordCamera, TheMemoryModelCountsTheConnectedLiveDocuments) {
     RecordMemoryLimitModel* memory = root->recordMemoryLimit();
     const double limit = memory->limitGiB();
@@ -292,6 +304,17 @@ TEST_F(RecordCamera, TheMemoryModelCountsTheConnectedLiveDocuments) {
     memory->setLimitGiB(memory->limitGiB());
     EXPECT_EQ(limits.count(), 0);
     memory->setLimitGiB(limit);
+    // A second live document adds its expected use to what all cameras need.
+    DocumentModel* second = ConnectedDocument();
+    if (second->worker()->realtime()->isConnected()) {
+        const double both =
+            status->expectedMemoryUsageGiB() + second->record()->status()->expectedMemoryUsageGiB();
+        EXPECT_EQ(memory->allCamerasCanRecord(), memory->usableGiB() >= both);
+        EXPECT_TRUE(memory->someCamerasCanRecord());
+        memory->setLimitGiB(both * 0.75);
+        EXPECT_FALSE(memory->allCamerasCanRecord());
+        memory->setLimitGiB(limit);
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The record models of a document under the root model, over the document's own recorder with
 // the frame geometry a live source would give: the setter cascades of the settings, their texts
 // and figures, the trigger slots, the record model's commands and the status mirror.
+#include "AllSignalsLog.h"
 #include "QtTestApplication.h"
 #include "RecordShown.h"
 #include "RecorderProbe.h"
@@ -16,7 +17,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QMetaMethod>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -33,28 +33,7 @@ using Probe = tyx::ir::SRecorderProbe;
 using Names = std::vector<std::string>;
 constexpr std::uint64_t kMiB = 1ull << 20;
 
-// Every signal of one object, by name, in emission order.
-class CSignalLog : public QObject {
-public:
-    explicit CSignalLog(QObject* sender) : m_sender(sender) {
-        const QMetaObject* meta = sender->metaObject();
-        for (int i = 0; i < meta->methodCount(); ++i)
-            if (meta->method(i).methodType() == QMetaMethod::Signal)
-                QMetaObject::connect(sender, i, this, QObject::staticMetaObject.methodCount() + i,
-                                     Qt::DirectConnection);
-    }
-    int qt_metacall(QMetaObject::Call call, int id, void** args) override {
-        id = QObject::qt_metacall(call, id, args);
-        if (id < 0 || call != QMetaObject::InvokeMetaMethod)
-            return id;
-        names.push_back(m_sender->metaObject()->method(id).name().toStdString());
-        return -1;
-    }
-    Names names;
-
-private:
-    QObject* m_sender;
-};
+using CSignalLog = tyx::test::CAllSignalsLog;
 
 class RecordModels : public ::testing::Test {
 protected:
@@ -408,7 +387,9 @@ TEST_F(RecordModels, PrepareAndUnprepareAnnounceOnlyWhatHappened) {
 
 TEST_F(RecordModels, TheLongestRecordThatFitsAtTheRecordRate) {
     // A frame size that lets exactly 3000 frames fit into what the budget leaves usable.
-    // The spare block of the frame size counts against the budget, so the size settles in a few steps.
+    // A limit well below the host's free memory keeps what is usable steady. The spare block of
+    // the frame size counts against the budget, so the size settles in a few steps.
+    tyx::ir::CRecordMemoryLimit::instance().setLimitGiB(1.0);
     for (int step = 0; step < 5 && settings->maxFramesPossible() != 3000; ++step)
         Probe::Connect(*recorder,
                        static_cast<unsigned>(tyx::ir::CRecordMemoryLimit::instance().usable() / 3000), 30.0f);
@@ -541,6 +522,50 @@ TEST_F(RecordModels, ThePretriggerRefreshSlowsWhenFullAndStopsAfterDisableAndApp
     settings->apply();
     EXPECT_FALSE(status->pretriggerRefreshing());
     EXPECT_FALSE(status->pretriggerEnabled());
+}
+
+TEST_F(RecordModels, APreviewWithEveryPartOffIsTheRecordersNameWithoutParts) {
+    tyx::ir::SFileNameOptions none;
+    none.usePrefix = false;
+    none.useCount = false;
+    none.preview = true;
+    const QString expected = QString::fromUtf8(recorder->GetFilename(none).c_str());
+    EXPECT_EQ(settings->generatePreviewFilename(false, "Rec", false, false, "", false, 4, false, "IR"),
+              expected);
+    // The model's own options are left alone.
+    EXPECT_TRUE(settings->filenameUsePrefix());
+    EXPECT_TRUE(settings->filenameUseCount());
+}
+
+// QML can create the three types on their own: they answer defaults and ignore commands.
+TEST(RecordModelsOnTheirOwn, AnswerDefaultsAndIgnoreCommands) {
+    tyx::test::TestApplication();
+    RecordModel record;
+    EXPECT_EQ(record.documentModel(), nullptr);
+    record.arm();
+    EXPECT_FALSE(record.armed());
+    EXPECT_FALSE(record.prepare());
+    EXPECT_FALSE(record.unprepare());
+    record.start();
+    record.stop();
+    record.abort();
+    EXPECT_EQ(record.measuredSequenceRate(), 0.0);
+    RecordSettingsModel* settings = record.settings();
+    settings->setFilenameCount(5);
+    EXPECT_EQ(settings->filenameCount(), 0u);
+    settings->apply();
+    QMetaObject::invokeMethod(settings, "triggerRemoteStart", Q_ARG(bool, true));
+    QMetaObject::invokeMethod(settings, "updatedSourceInfo");
+    EXPECT_EQ(settings->maxFramesPossible(), 0u);
+    EXPECT_EQ(settings->generatePreviewFilename(true, "Rec", false, false, "", true, 4, false, ""),
+              QString());
+    RecordStatusModel status;
+    EXPECT_EQ(status.recordModel(), nullptr);
+    QMetaObject::invokeMethod(&status, "Update");
+    status.PretriggerOptionsChanged();
+    EXPECT_EQ(status.acquireProgress(), 0.0);
+    RecordSettingsModel alone;
+    EXPECT_EQ(alone.recordModeString(), QStringLiteral("Direct To Disk"));
 }
 
 } // namespace
