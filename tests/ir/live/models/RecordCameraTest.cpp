@@ -133,9 +133,12 @@ protected:
         DocumentModelWorker* worker = doc->worker();
         worker->run([worker, path = dir.path()] { worker->realtime()->setSettingsDir(path.c_str()); })
             .waitForFinished();
+        // The worker announces the connection once the recorder took the camera's geometry.
+        QSignalSpy connected(worker, &DocumentModelWorker::connected);
         worker->Connect(camera);
         EXPECT_TRUE(tyx::test::ProcessEventsUntil(
-            [doc] { return doc->isLive() && doc->worker()->realtime()->isConnected(); }, 10000));
+            [&] { return connected.count() > 0 && doc->isLive() && worker->realtime()->isConnected(); },
+            10000));
         return doc;
     }
     // A record of 20 frames in the given mode, from the record model's start to the finish.
