@@ -278,6 +278,11 @@ TEST_F(RecordCamera, TheSourceRefreshOffersTheCamerasTriggerFields) {
         EXPECT_EQ(settings->startHeaderField(), expected.last());
         EXPECT_EQ(settings->startHeaderFieldIndex(), static_cast<int>(expected.indexOf(expected.last())));
     }
+    // The camera's average rate reaches the status model with the refresh.
+    double average = 0.0;
+    if (doc->worker()->controller()->GetAverageFrameRate(average)) {
+        EXPECT_GT(doc->record()->status()->cameraFrameRate(), 0.0);
+    }
     // The measured sequence rate is the frame rate over the camera's sequence length.
     std::uint64_t length = 0;
     const auto controller = doc->worker()->controller();
