@@ -69,6 +69,7 @@ LIBRARIES = {
             "ir/models/rois/include",
             "ir/models/collections/include",
             "ir/models/usercal/include",
+            "ir/models/measfunc/include",
         ],
         ["tyx::ir", "mfl", "tyx", ""],
     ),

@@ -11,6 +11,9 @@
 #include "tyxir/document/PyrroxModel.h"
 #include "tyxir/filters/FilterModel.h"
 #include "tyxir/live/PluginManager.h"
+#include "tyxir/live/RecordModel.h"
+#include "tyxir/live/RecordSettingsModel.h"
+#include "tyxir/live/RecordStatusModel.h"
 #include "tyxir/mfl/StandardUnit.h"
 #include "tyxir/mfl/Utils.h"
 #include "tyxir/plots/HistogramItemModel.h"
@@ -72,6 +75,9 @@ constexpr void (*kRegistrations[])() = {
     &Creatable<DocumentModel>,
     &Creatable<RoiListModel>,
     &Creatable<RoiModel>,
+    &Creatable<RecordModel>,
+    &Creatable<RecordStatusModel>,
+    &Creatable<RecordSettingsModel>,
     &Creatable<NameValuePairListModel>,
     &Creatable<NameValuePairListModelFilter>,
     &Creatable<FrameInfoModel>,

@@ -37,6 +37,7 @@ struct SRecorderProbe {
     static std::uint32_t prepareState(const CRecorder& r) { return r.m_prepareState.load(); }
     static bool stopRequested(const CRecorder& r) { return r.m_stopRequested.load(); }
     static void requestStop(CRecorder& r) { r.m_stopRequested.store(true); }
+    static void clearStop(CRecorder& r) { r.m_stopRequested.store(false); }
 
     // Stores one frame into the ring as an idle packet of a ring sized by frame count does: grows
     // when it may, overwrites the oldest frame when full. The frame's first bytes carry seq.

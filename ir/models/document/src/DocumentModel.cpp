@@ -6,6 +6,7 @@
 #include "tyxir/document/PaletteListModel.h"
 #include "tyxir/document/PyrroxModel.h"
 #include "tyxir/filters/FilterChainModel.h"
+#include "tyxir/live/RecordModel.h"
 #include "tyxir/rois/RoiListModel.h"
 
 DocumentModel::DocumentModel(QObject* parent) : QObject(parent) {
@@ -31,6 +32,8 @@ DocumentModel::DocumentModel(QObject* parent) : QObject(parent) {
     m_frameInfoFilter->resetFilter();
     m_frameInfoFilter->setInput(m_frameInfo);
     m_filterChain = new FilterChainModel(this);
+    // After the worker and the source information, which its children connect to.
+    m_record = new RecordModel(this);
 
     if (PaletteListModel* catalogue = palettes())
         m_paletteIndex = catalogue->indexOf(QStringLiteral("Grayscale"));
@@ -114,6 +117,16 @@ PyrroxModel* DocumentModel::root() const {
 PaletteListModel* DocumentModel::palettes() const {
     PyrroxModel* rootModel = root();
     return rootModel != nullptr ? rootModel->palettes() : nullptr;
+}
+
+SerialRemoteStartModel* DocumentModel::remoteStart() const {
+    PyrroxModel* rootModel = root();
+    return rootModel != nullptr ? rootModel->remoteStart() : nullptr;
+}
+
+RecordMemoryLimitModel* DocumentModel::recordMemoryLimit() const {
+    PyrroxModel* rootModel = root();
+    return rootModel != nullptr ? rootModel->recordMemoryLimit() : nullptr;
 }
 
 void DocumentModel::setIsActive(bool active) {

@@ -4,6 +4,8 @@
 #include "tyxir/document/DocumentModel.h"
 #include "tyxir/document/PaletteListModel.h"
 #include "tyxir/live/RecordMemoryLimitModel.h"
+#include "tyxir/live/RecordModel.h"
+#include "tyxir/live/RecordStatusModel.h"
 #include "tyxir/live/SerialRemoteStartModel.h"
 #include "tyxir/plots/HistogramModel.h"
 #include "tyxir/plots/LineProfileModel.h"
@@ -15,11 +17,30 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+namespace {
+
+// What the record memory model considers of the documents, in list order.
+std::vector<RecordMemoryLimitModel::SCamera> RecordingCameras(const ObjectListModel& documents) {
+    std::vector<RecordMemoryLimitModel::SCamera> cameras;
+    for (QObject* object : documents.objects()) {
+        auto* doc = qobject_cast<DocumentModel*>(object);
+        // A live document counts while its live source is connected.
+        if (!doc || !doc->isLive() || !doc->worker()->realtime()->isConnected())
+            continue;
+        const RecordStatusModel* status = doc->record()->status();
+        cameras.push_back({status->enoughMemoryToRecord(), status->expectedMemoryUsageGiB()});
+    }
+    return cameras;
+}
+
+} // namespace
+
 PyrroxModel::PyrroxModel(QObject* parent) : QObject(parent) {
     m_remoteStart = new SerialRemoteStartModel(this);
     m_palettes = new PaletteListModel(this);
     m_recordMemoryLimit = new RecordMemoryLimitModel(this);
     m_quickCollection = new QuickCollectionModel(this);
+    m_recordMemoryLimit->setCameraSource([this] { return RecordingCameras(m_documents); });
     QJSEngine::setObjectOwnership(&m_documents, QJSEngine::CppOwnership);
     QJSEngine::setObjectOwnership(&m_lineProfiles, QJSEngine::CppOwnership);
     QJSEngine::setObjectOwnership(&m_histograms, QJSEngine::CppOwnership);

@@ -31,7 +31,11 @@ class FilePlayerModel;
 class FilterChainModel;
 class PaletteListModel;
 class PyrroxModel;
+class RecordMemoryLimitModel;
+class RecordModel;
+class SerialRemoteStartModel;
 Q_MOC_INCLUDE("tyxir/document/FilePlayerModel.h")
+Q_MOC_INCLUDE("tyxir/live/RecordModel.h")
 class RoiListModel;
 class RoiModel;
 Q_MOC_INCLUDE("tyxir/document/PaletteListModel.h")
@@ -105,6 +109,7 @@ class TYXIR_EXPORT DocumentModel : public QObject {
     Q_PROPERTY(bool autoSaveWorkspace READ autoSaveWorkspace WRITE setAutoSaveWorkspace NOTIFY
                    autoSaveWorkspaceChanged)
     Q_PROPERTY(FilePlayerModel* filePlayer READ filePlayer CONSTANT)
+    Q_PROPERTY(RecordModel* record READ record CONSTANT)
 
 public:
     enum EFILTERSTATUS { FILTER_READY = 0, FILTER_BUSY = 1, FILTER_ERROR = 2 };
@@ -177,6 +182,10 @@ public:
     Q_INVOKABLE void stashRoi(RoiModel* roi);
     // Reached through the root model; null under any other parent.
     PaletteListModel* palettes() const;
+    RecordModel* record() const { return m_record; }
+    // The root model's; null under any other parent.
+    SerialRemoteStartModel* remoteStart() const;
+    RecordMemoryLimitModel* recordMemoryLimit() const;
 
     // Units and temperature scales.
     EUNIT unit() const { return m_unit; }
@@ -392,6 +401,7 @@ private:
     QUuid m_uuid;
     QString m_moduleName;
     FilePlayerModel* m_filePlayer = nullptr;
+    RecordModel* m_record = nullptr;
 
     EUNIT m_unit = UNIT_ERROR;
     ETEMPTYPE m_tempType = CELSIUS;
