@@ -4,6 +4,7 @@
 #include "tyxir/document/DocumentModel.h"
 #include "tyxir/document/FrameInfoModel.h"
 #include "tyxir/document/FrameInfoModelFilter.h"
+#include "tyxir/document/ImageEnhancementModel.h"
 #include "tyxir/document/NameValuePairListModel.h"
 #include "tyxir/document/NameValuePairListModelFilter.h"
 #include "tyxir/document/PyrroxModel.h"
@@ -57,6 +58,7 @@ constexpr void (*kRegistrations[])() = {
     &Creatable<DocumentModel>,
     &Creatable<RoiListModel>,
     &Creatable<RoiModel>,
+    &Creatable<ImageEnhancementModel>,
     &Creatable<NameValuePairListModel>,
     &Creatable<NameValuePairListModelFilter>,
     &Creatable<FrameInfoModel>,
