@@ -25,12 +25,14 @@ class EmissivityTest : public DocumentStateTest {
 protected:
     void SetUp() override {
         DocumentStateTest::SetUp();
-        engine.globalObject().setProperty("calls", engine.newArray());
+        // After the application, which the engine needs.
+        engine = std::make_unique<QJSEngine>();
+        engine->globalObject().setProperty("calls", engine->newArray());
     }
 
     // A callback that records its tag and its three arguments.
     QJSValue Callback(const QString& tag) {
-        return engine.evaluate(
+        return engine->evaluate(
             QStringLiteral("(function(s, e, m) { calls.push(['%1', s, e, m]); })").arg(tag));
     }
     // Every answer so far, once the worker has run what was posted before.
@@ -38,7 +40,7 @@ protected:
         worker->run([] {}).waitForFinished();
         QCoreApplication::processEvents();
         std::vector<SAnswer> answers;
-        const QJSValue calls = engine.globalObject().property("calls");
+        const QJSValue calls = engine->globalObject().property("calls");
         for (quint32 i = 0; i < calls.property("length").toUInt(); ++i) {
             const QJSValue c = calls.property(i);
             answers.push_back({c.property(0).toString(), c.property(1).isBool() && c.property(1).toBool(),
@@ -47,7 +49,7 @@ protected:
         return answers;
     }
     SAnswer Calculate(const tyx::reduce::SRoiPtr& roi, float known) {
-        engine.globalObject().setProperty("calls", engine.newArray());
+        engine->globalObject().setProperty("calls", engine->newArray());
         doc->calculateEmissivityThen(roi, known, Callback("one"));
         std::vector<SAnswer> answers = Answers();
         EXPECT_EQ(answers.size(), 1u);
@@ -68,7 +70,7 @@ protected:
         return roi;
     }
 
-    QJSEngine engine;
+    std::unique_ptr<QJSEngine> engine;
     std::unique_ptr<pipelinefixture::CTempMovie> movie;
 };
 
@@ -93,7 +95,7 @@ TEST_F(EmissivityTest, SearchesThatCannotRunAnswerFalse) {
         }
     }
     // A null ROI model answers the same.
-    engine.globalObject().setProperty("calls", engine.newArray());
+    engine->globalObject().setProperty("calls", engine->newArray());
     doc->calculateEmissivityThen(static_cast<RoiModel*>(nullptr), 300.0f, Callback("null"));
     const std::vector<SAnswer> answers = Answers();
     ASSERT_EQ(answers.size(), 1u);
@@ -176,7 +178,7 @@ TEST_F(EmissivityTest, ADestroyedDocumentIsNotCalled) {
     delete own;
     releaser.join();
     QCoreApplication::processEvents();
-    EXPECT_EQ(engine.globalObject().property("calls").property("length").toUInt(), 0u);
+    EXPECT_EQ(engine->globalObject().property("calls").property("length").toUInt(), 0u);
 }
 
 } // namespace
