@@ -21,21 +21,8 @@ constexpr const char* kJpeg = ".jpg";
 // decimal number among them.
 bool SnapshotNumber(const tyx::CString& entry, const tyx::CString& name, std::uint64_t& k) {
     const std::size_t ext = std::char_traits<char>::length(kJpeg);
-    if (entry.size() < name.size() + 2 + ext + 1 || !entry.EndsWithNoCase(kJpeg) ||
-        entry.substr(0, name.size()).CompareNoCase(name) != 0)
-        return false;
-    const tyx::CString rest = entry.substr(name.size(), entry.size() - name.size() - ext);
-    if (rest[0] != '(' || rest[rest.size() - 1] != ')')
-        return false;
-    std::uint64_t value = 0;
-    for (std::size_t i = 1; i + 1 < rest.size(); ++i) {
-        const char c = rest[i];
-        if (c < '0' || c > '9' || value > (UINT64_MAX - 9) / 10)
-            return false;
-        value = value * 10 + static_cast<std::uint64_t>(c - '0');
-    }
-    k = value;
-    return true;
+    return entry.size() > ext && entry.EndsWithNoCase(kJpeg) &&
+           tyx::ir::CRecorder::NumberedStem(entry.substr(0, entry.size() - ext), name, k);
 }
 
 } // namespace

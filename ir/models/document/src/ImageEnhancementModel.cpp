@@ -64,12 +64,13 @@ bool StoreModes(QList<Mode>& modes, QStringList& texts, const QList<WorkerMode>&
 
 } // namespace
 
+using M = ImageEnhancementModel;
+
 ImageEnhancementModel::ImageEnhancementModel(QObject* parent) : QObject(parent) {
     m_levelAndSpanStrings = {tr("From Image"), tr("From Active ROI"), tr("Manual")};
     DocumentModelWorker* w = worker();
     if (!w)
         return;
-    using M = ImageEnhancementModel;
     using W = DocumentModelWorker;
     connect(w, &W::initLevelAndSpanMode, this, &M::initLevelAndSpanModeWorker, Qt::QueuedConnection);
     connect(w, &W::initLevelAndSpan, this, &M::initLevelAndSpanWorker, Qt::QueuedConnection);
@@ -245,52 +246,54 @@ void ImageEnhancementModel::setVbqFusionModeIndex(int index) {
         setVbqFusionMode(m_availableVBQFusionModes[index]);
 }
 
-void ImageEnhancementModel::RescaleFusionMin() {
-    if (Store(m_vbqFusionLevelAndSpanMinScaled,
-              RangeFraction(m_vbqFusionLevelAndSpanMin, m_imageRangeMin, m_imageRangeMax, 0.0)))
-        emit vbqFusionLevelAndSpanMinScaledChanged();
+ImageEnhancementModel::SFusionBound ImageEnhancementModel::FusionBound(bool maximum) {
+    if (maximum)
+        return {m_vbqFusionLevelAndSpanMax, m_vbqFusionLevelAndSpanMaxScaled, 1.0,
+                &M::vbqFusionLevelAndSpanMaxChanged, &M::vbqFusionLevelAndSpanMaxScaledChanged};
+    return {m_vbqFusionLevelAndSpanMin, m_vbqFusionLevelAndSpanMinScaled, 0.0,
+            &M::vbqFusionLevelAndSpanMinChanged, &M::vbqFusionLevelAndSpanMinScaledChanged};
 }
 
-void ImageEnhancementModel::RescaleFusionMax() {
-    if (Store(m_vbqFusionLevelAndSpanMaxScaled,
-              RangeFraction(m_vbqFusionLevelAndSpanMax, m_imageRangeMin, m_imageRangeMax, 1.0)))
-        emit vbqFusionLevelAndSpanMaxScaledChanged();
+void ImageEnhancementModel::RescaleFusion(bool maximum) {
+    const SFusionBound b = FusionBound(maximum);
+    if (Store(b.scaled, RangeFraction(b.value, m_imageRangeMin, m_imageRangeMax, b.whenEmpty)))
+        emit(this->*b.scaledChanged)();
+}
+
+void ImageEnhancementModel::SetFusionValue(bool maximum, double value) {
+    const SFusionBound b = FusionBound(maximum);
+    if (!Store(b.value, value))
+        return;
+    emit(this->*b.valueChanged)();
+    RescaleFusion(maximum);
+    SendFusionLevelAndSpan();
+}
+
+void ImageEnhancementModel::SetFusionScaled(bool maximum, double scaled) {
+    const SFusionBound b = FusionBound(maximum);
+    if (!Store(b.scaled, scaled))
+        return;
+    emit(this->*b.scaledChanged)();
+    if (!Store(b.value, RangeValue(scaled, m_imageRangeMin, m_imageRangeMax)))
+        return;
+    emit(this->*b.valueChanged)();
+    SendFusionLevelAndSpan();
 }
 
 void ImageEnhancementModel::setvbqFusionLevelAndSpanMin(double value) {
-    if (!Store(m_vbqFusionLevelAndSpanMin, value))
-        return;
-    emit vbqFusionLevelAndSpanMinChanged();
-    RescaleFusionMin();
-    SendFusionLevelAndSpan();
+    SetFusionValue(false, value);
 }
 
 void ImageEnhancementModel::setvbqFusionLevelAndSpanMax(double value) {
-    if (!Store(m_vbqFusionLevelAndSpanMax, value))
-        return;
-    emit vbqFusionLevelAndSpanMaxChanged();
-    RescaleFusionMax();
-    SendFusionLevelAndSpan();
+    SetFusionValue(true, value);
 }
 
 void ImageEnhancementModel::setVbqFusionLevelAndSpanMinScaled(double value) {
-    if (!Store(m_vbqFusionLevelAndSpanMinScaled, value))
-        return;
-    emit vbqFusionLevelAndSpanMinScaledChanged();
-    if (!Store(m_vbqFusionLevelAndSpanMin, RangeValue(value, m_imageRangeMin, m_imageRangeMax)))
-        return;
-    emit vbqFusionLevelAndSpanMinChanged();
-    SendFusionLevelAndSpan();
+    SetFusionScaled(false, value);
 }
 
 void ImageEnhancementModel::setVbqFusionLevelAndSpanMaxScaled(double value) {
-    if (!Store(m_vbqFusionLevelAndSpanMaxScaled, value))
-        return;
-    emit vbqFusionLevelAndSpanMaxScaledChanged();
-    if (!Store(m_vbqFusionLevelAndSpanMax, RangeValue(value, m_imageRangeMin, m_imageRangeMax)))
-        return;
-    emit vbqFusionLevelAndSpanMaxChanged();
-    SendFusionLevelAndSpan();
+    SetFusionScaled(true, value);
 }
 
 int ImageEnhancementModel::findNearestScaleValueIndex(double value) const {
@@ -454,8 +457,8 @@ void ImageEnhancementModel::vbqFusionLevelAndSpanUpdatedWorker(double minValue, 
         emit vbqFusionLevelAndSpanMinChanged();
     if (Store(m_vbqFusionLevelAndSpanMax, maxValue))
         emit vbqFusionLevelAndSpanMaxChanged();
-    RescaleFusionMin();
-    RescaleFusionMax();
+    RescaleFusion(false);
+    RescaleFusion(true);
 }
 
 void ImageEnhancementModel::imageRangeUpdatedWorker(double minValue, double maxValue) {
@@ -463,6 +466,6 @@ void ImageEnhancementModel::imageRangeUpdatedWorker(double minValue, double maxV
         return;
     m_imageRangeMin = minValue;
     m_imageRangeMax = maxValue;
-    RescaleFusionMin();
-    RescaleFusionMax();
+    RescaleFusion(false);
+    RescaleFusion(true);
 }

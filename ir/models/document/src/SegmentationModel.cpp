@@ -27,20 +27,45 @@ void SegmentationModel::Send() {
         w->SetSegmentation(m_enabled, m_minValue, m_maxValue);
 }
 
-void SegmentationModel::RescaleMin() {
-    const double scaled = RangeFraction(m_minValue, m_imageRangeMin, m_imageRangeMax, 0.0);
-    if (scaled == m_minValueScaled)
-        return;
-    m_minValueScaled = scaled;
-    emit minValueScaledChanged();
+SegmentationModel::SBound SegmentationModel::Bound(bool maximum) {
+    if (maximum)
+        return {m_maxValue, m_maxValueScaled, 1.0, &SegmentationModel::maxValueChanged,
+                &SegmentationModel::maxValueScaledChanged};
+    return {m_minValue, m_minValueScaled, 0.0, &SegmentationModel::minValueChanged,
+            &SegmentationModel::minValueScaledChanged};
 }
 
-void SegmentationModel::RescaleMax() {
-    const double scaled = RangeFraction(m_maxValue, m_imageRangeMin, m_imageRangeMax, 1.0);
-    if (scaled == m_maxValueScaled)
+void SegmentationModel::Rescale(bool maximum) {
+    const SBound b = Bound(maximum);
+    const double scaled = RangeFraction(b.value, m_imageRangeMin, m_imageRangeMax, b.whenEmpty);
+    if (scaled == b.scaled)
         return;
-    m_maxValueScaled = scaled;
-    emit maxValueScaledChanged();
+    b.scaled = scaled;
+    emit(this->*b.scaledChanged)();
+}
+
+void SegmentationModel::SetValue(bool maximum, double value) {
+    const SBound b = Bound(maximum);
+    if (value == b.value)
+        return;
+    b.value = value;
+    Send();
+    emit(this->*b.valueChanged)();
+    Rescale(maximum);
+}
+
+void SegmentationModel::SetScaled(bool maximum, double scaled) {
+    const SBound b = Bound(maximum);
+    if (scaled == b.scaled)
+        return;
+    b.scaled = scaled;
+    emit(this->*b.scaledChanged)();
+    const double value = RangeValue(scaled, m_imageRangeMin, m_imageRangeMax);
+    if (value == b.value)
+        return;
+    b.value = value;
+    emit(this->*b.valueChanged)();
+    Send();
 }
 
 void SegmentationModel::setEnabled(bool enabled) {
@@ -52,47 +77,19 @@ void SegmentationModel::setEnabled(bool enabled) {
 }
 
 void SegmentationModel::setMinValue(double value) {
-    if (value == m_minValue)
-        return;
-    m_minValue = value;
-    Send();
-    emit minValueChanged();
-    RescaleMin();
+    SetValue(false, value);
 }
 
 void SegmentationModel::setMaxValue(double value) {
-    if (value == m_maxValue)
-        return;
-    m_maxValue = value;
-    Send();
-    emit maxValueChanged();
-    RescaleMax();
+    SetValue(true, value);
 }
 
 void SegmentationModel::setMinValueScaled(double value) {
-    if (value == m_minValueScaled)
-        return;
-    m_minValueScaled = value;
-    emit minValueScaledChanged();
-    const double v = RangeValue(value, m_imageRangeMin, m_imageRangeMax);
-    if (v == m_minValue)
-        return;
-    m_minValue = v;
-    emit minValueChanged();
-    Send();
+    SetScaled(false, value);
 }
 
 void SegmentationModel::setMaxValueScaled(double value) {
-    if (value == m_maxValueScaled)
-        return;
-    m_maxValueScaled = value;
-    emit maxValueScaledChanged();
-    const double v = RangeValue(value, m_imageRangeMin, m_imageRangeMax);
-    if (v == m_maxValue)
-        return;
-    m_maxValue = v;
-    emit maxValueChanged();
-    Send();
+    SetScaled(true, value);
 }
 
 void SegmentationModel::initSegmentationWorker(bool enabled, double minValue, double maxValue) {
@@ -108,8 +105,8 @@ void SegmentationModel::initSegmentationWorker(bool enabled, double minValue, do
         m_maxValue = maxValue;
         emit maxValueChanged();
     }
-    RescaleMin();
-    RescaleMax();
+    Rescale(false);
+    Rescale(true);
 }
 
 void SegmentationModel::imageRangeUpdatedWorker(double minValue, double maxValue) {
@@ -117,6 +114,6 @@ void SegmentationModel::imageRangeUpdatedWorker(double minValue, double maxValue
         return;
     m_imageRangeMin = minValue;
     m_imageRangeMax = maxValue;
-    RescaleMin();
-    RescaleMax();
+    Rescale(false);
+    Rescale(true);
 }

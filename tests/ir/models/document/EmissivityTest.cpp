@@ -1,5 +1,5 @@
 // The emissivity search of a document: a job in the worker's command order over the shown frame
-// of the fixture movie, answered to a script callback on the GUI thread.
+// of a fixture movie, answered to a script callback on the GUI thread.
 #include "DocumentStateFixture.h"
 #include "PipelineFixture.h"
 
@@ -56,8 +56,10 @@ protected:
         return answers.empty() ? SAnswer() : answers.front();
     }
 
+    // A movie of one frame, which the file player does not start playing: every search of a
+    // test sees the same frame.
     void OpenShown() {
-        movie = std::make_unique<pipelinefixture::CTempMovie>(pipelinefixture::SMovie{64, 48, 3});
+        movie = std::make_unique<pipelinefixture::CTempMovie>(pipelinefixture::SMovie{64, 48, 1});
         ASSERT_FALSE(movie->path().empty());
         worker->Open(QString::fromStdString(movie->path()));
         worker->JumpTo(0);
@@ -152,7 +154,7 @@ TEST_F(EmissivityTest, ADestroyedDocumentIsNotCalled) {
     // A document of its own, outside the root model, that the test destroys.
     auto* own = new DocumentModel();
     DocumentModelWorker* w = own->worker();
-    movie = std::make_unique<pipelinefixture::CTempMovie>(pipelinefixture::SMovie{64, 48, 3});
+    movie = std::make_unique<pipelinefixture::CTempMovie>(pipelinefixture::SMovie{64, 48, 1});
     w->Open(QString::fromStdString(movie->path()));
     w->JumpTo(0);
     tyx::reduce::SRoiPtr roi = w->CreateRoi(tyx::reduce::ROI_RECT);

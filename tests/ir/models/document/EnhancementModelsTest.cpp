@@ -145,6 +145,10 @@ TEST_F(EnhancementTest, InvertedFusionWindowIsNotPosted) {
     }
     EXPECT_DOUBLE_EQ(model()->vbqFusionLevelAndSpanMinScaled(), 0.2);
     EXPECT_DOUBLE_EQ(model()->vbqFusionLevelAndSpanMaxScaled(), 0.2);
+    // A scaled write goes back through the image range to a value.
+    model()->setVbqFusionLevelAndSpanMaxScaled(0.9);
+    EXPECT_DOUBLE_EQ(model()->vbqFusionLevelAndSpanMax(), 90.0);
+    EXPECT_EQ(trace->Take(), std::vector<int>{W::eVbqFusionLevelAndSpan});
 }
 
 TEST_F(EnhancementTest, NearIndexesClampToTheScale) {

@@ -219,9 +219,20 @@ private:
     void SendLevelAndSpan();
     void SendFusionOptions();
     void SendFusionLevelAndSpan();
-    // The scaled fusion bounds from the values (scaling rule), announced where they changed.
-    void RescaleFusionMin();
-    void RescaleFusionMax();
+    // One end of the fusion window: its value, its fraction of the image range, the fraction of
+    // an empty range and the two change signals.
+    struct SFusionBound {
+        double& value;
+        double& scaled;
+        double whenEmpty;
+        void (ImageEnhancementModel::*valueChanged)();
+        void (ImageEnhancementModel::*scaledChanged)();
+    };
+    SFusionBound FusionBound(bool maximum);
+    // The scaled bound from the value (scaling rule), announced when it changed.
+    void RescaleFusion(bool maximum);
+    void SetFusionValue(bool maximum, double value);
+    void SetFusionScaled(bool maximum, double scaled);
     void SetSegmentationBound(int index, bool minimum);
 
     ESCALE_MODE m_scaleMode = SCALE_PE;

@@ -45,9 +45,21 @@ private slots:
     void imageRangeUpdatedWorker(double minValue, double maxValue);
 
 private:
+    // One end of the range: its value, its fraction, the fraction of an empty image range and
+    // the two change signals.
+    struct SBound {
+        double& value;
+        double& scaled;
+        double whenEmpty;
+        void (SegmentationModel::*valueChanged)();
+        void (SegmentationModel::*scaledChanged)();
+    };
+    SBound Bound(bool maximum);
     void Send();
-    void RescaleMin();
-    void RescaleMax();
+    // The fraction from the value, announced when it changed; nothing is posted.
+    void Rescale(bool maximum);
+    void SetValue(bool maximum, double value);
+    void SetScaled(bool maximum, double scaled);
 
     bool m_enabled = false;
     double m_minValue = 0.0;
