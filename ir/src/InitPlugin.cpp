@@ -6,6 +6,7 @@
 #include "tyxir/document/DocumentModel.h"
 #include "tyxir/document/FrameInfoModel.h"
 #include "tyxir/document/FrameInfoModelFilter.h"
+#include "tyxir/document/ImageEnhancementModel.h"
 #include "tyxir/document/NameValuePairListModel.h"
 #include "tyxir/document/NameValuePairListModelFilter.h"
 #include "tyxir/document/PyrroxModel.h"
@@ -75,6 +76,7 @@ constexpr void (*kRegistrations[])() = {
     &Creatable<DocumentModel>,
     &Creatable<RoiListModel>,
     &Creatable<RoiModel>,
+    &Creatable<ImageEnhancementModel>,
     &Creatable<RecordModel>,
     &Creatable<RecordStatusModel>,
     &Creatable<RecordSettingsModel>,

@@ -84,6 +84,10 @@ tyx::CString CRecorder::GetFilename(SFileNameOptions options) {
     return tyx::path::MakePath(own.directory, tyx::path::MakeSafeFilename(name));
 }
 
+bool CRecorder::NumberedStem(const tyx::CString& stem, const tyx::CString& name, std::uint64_t& n) {
+    return NumberedSuffix(stem, name, n);
+}
+
 tyx::CString CRecorder::IncrementFilenameUniqueSuffix(const tyx::CString& path) {
     return tyx::path::MakePath(tyx::path::GetDirectory(path),
                                NextNumbered(tyx::path::RemoveExtension(tyx::path::GetFilename(path))));

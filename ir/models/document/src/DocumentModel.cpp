@@ -3,10 +3,15 @@
 #include "tyxir/document/DocumentModel.h"
 
 #include "tyxir/document/FilePlayerModel.h"
+#include "tyxir/document/FovModel.h"
+#include "tyxir/document/ImageEnhancementModel.h"
+#include "tyxir/document/ObjectParametersModel.h"
 #include "tyxir/document/PaletteListModel.h"
 #include "tyxir/document/PyrroxModel.h"
+#include "tyxir/document/SegmentationModel.h"
 #include "tyxir/filters/FilterChainModel.h"
 #include "tyxir/live/RecordModel.h"
+#include "tyxir/live/RealtimeModel.h"
 #include "tyxir/rois/RoiListModel.h"
 
 DocumentModel::DocumentModel(QObject* parent) : QObject(parent) {
@@ -28,12 +33,17 @@ DocumentModel::DocumentModel(QObject* parent) : QObject(parent) {
     m_frameInfoFilterBackup = new FrameInfoModelFilter(this);
     m_rois = new RoiListModel(this);
     m_filePlayer = new FilePlayerModel(this);
+    m_realtime = new RealtimeModel(this);
+    m_imageEnhancement = new ImageEnhancementModel(this);
+    m_objectParameters = new ObjectParametersModel(this);
+    m_segmentation = new SegmentationModel(this);
 
     m_frameInfoFilter->resetFilter();
     m_frameInfoFilter->setInput(m_frameInfo);
     m_filterChain = new FilterChainModel(this);
     // After the worker and the source information, which its children connect to.
     m_record = new RecordModel(this);
+    m_fovModel = new FovModel(this);
 
     if (PaletteListModel* catalogue = palettes())
         m_paletteIndex = catalogue->indexOf(QStringLiteral("Grayscale"));

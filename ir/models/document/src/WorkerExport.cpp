@@ -2,9 +2,16 @@
 // WorkerExportFrames.cpp, WorkerExportCsv.cpp and WorkerExportStats.cpp.
 #include "tyxir/document/DocumentModelWorker.h"
 
+#include "tyxir/export/ExportSettings.h"
+
+void DocumentModelWorker::Export(ExportSettings settings) {}
 void DocumentModelWorker::ExportRadiometricJpeg(QString url) {}
 void DocumentModelWorker::Snapshot(QString path) {}
-void DocumentModelWorker::Extract(QString file, int preset, int range, int decimation) {}
+void DocumentModelWorker::Extract(QString file, int preset, int range, int decimation) {
+    // A live source has no frames to extract.
+    if (isLive())
+        return;
+}
 void DocumentModelWorker::ExportRoiCSV(const QString& file, bool withHeader) {}
 bool DocumentModelWorker::StopExport() {
     return m_exportAbort.exchange(true);

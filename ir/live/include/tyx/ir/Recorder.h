@@ -213,6 +213,9 @@ public:
     // "name" → "name(1)", "name(n)" → "name(n+1)"; a suffix that is not a decimal number counts
     // as none. The extension is dropped.
     static tyx::CString IncrementFilenameUniqueSuffix(const tyx::CString& path);
+    // The number n of a stem that is exactly name followed by a decimal number in parentheses,
+    // "name(n)" (the name's letter case aside); false for any other stem.
+    static bool NumberedStem(const tyx::CString& stem, const tyx::CString& name, std::uint64_t& n);
     // The two file writers and the file's end (record worker thread).
     void WriteToFileFromMemory();
     void WriteToFileFromQueue();

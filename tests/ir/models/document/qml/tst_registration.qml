@@ -42,6 +42,33 @@ TestCase {
     }
 
     Component {
+        id: enhancementComponent
+        ImageEnhancementModel {}
+    }
+
+    // Made by QML, the model has no document: it keeps what is written and posts nothing.
+    function test_enhancementMadeByQmlKeepsItsValues() {
+        var model = createTemporaryObject(enhancementComponent, testCase)
+        verify(model !== null)
+        model.scaleMode = ImageEnhancementModel.SCALE_LINEAR
+        compare(model.scaleMode, ImageEnhancementModel.SCALE_LINEAR)
+        model.levelAndSpanIndex = 7
+        compare(model.levelAndSpan, ImageEnhancementModel.LS_FROM_IMAGE)
+        compare(model.levelAndSpanStrings, ["From Image", "From Active ROI", "Manual"])
+        compare(model.findNearestScaleValueIndex(3.5), 0)
+    }
+
+    function test_documentHandsOutItsControls() {
+        var doc = createTemporaryObject(documentComponent, testCase)
+        compare(doc.imageEnhancement.scaleMode, ImageEnhancementModel.SCALE_PE)
+        compare(doc.segmentation.maxValueScaled, 1)
+        compare(doc.objectParameters.override, false)
+        compare(doc.fovModel.valid, false)
+        compare(doc.realtime.filenamePrefix, "Snap")
+        compare(doc.lastSnapshotFilename, "")
+    }
+
+    Component {
         id: roiListComponent
         RoiListModel {}
     }

@@ -18,6 +18,7 @@
 #include "tyxir/document/NameValuePairListModel.h"
 
 #include <QImage>
+#include <QJSValue>
 #include <QList>
 #include <QObject>
 #include <QPoint>
@@ -27,8 +28,20 @@
 #include <QThread>
 #include <QUuid>
 
+#include <set>
+
 class FilePlayerModel;
 class FilterChainModel;
+class FovModel;
+class ImageEnhancementModel;
+class ObjectParametersModel;
+class RealtimeModel;
+class SegmentationModel;
+Q_MOC_INCLUDE("tyxir/document/FovModel.h")
+Q_MOC_INCLUDE("tyxir/document/ImageEnhancementModel.h")
+Q_MOC_INCLUDE("tyxir/document/ObjectParametersModel.h")
+Q_MOC_INCLUDE("tyxir/document/SegmentationModel.h")
+Q_MOC_INCLUDE("tyxir/live/RealtimeModel.h")
 class PaletteListModel;
 class PyrroxModel;
 class RecordMemoryLimitModel;
@@ -53,7 +66,11 @@ class TYXIR_EXPORT DocumentModel : public QObject {
     Q_PROPERTY(FrameInfoModel* frameInfo READ frameInfo CONSTANT)
     Q_PROPERTY(FrameInfoModelFilter* frameInfoFilter READ frameInfoFilter CONSTANT)
     Q_PROPERTY(FilterChainModel* filterChain READ filterChain CONSTANT)
+    Q_PROPERTY(RealtimeModel* realtime READ realtime CONSTANT)
     Q_PROPERTY(RoiListModel* rois READ rois CONSTANT)
+    Q_PROPERTY(ImageEnhancementModel* imageEnhancement READ imageEnhancement CONSTANT)
+    Q_PROPERTY(ObjectParametersModel* objectParameters READ objectParameters CONSTANT)
+    Q_PROPERTY(SegmentationModel* segmentation READ segmentation CONSTANT)
     Q_PROPERTY(PaletteListModel* palettes READ palettes CONSTANT)
     Q_PROPERTY(QSize imageSize READ imageSize NOTIFY imageSizeChanged)
     Q_PROPERTY(QSize renderedImageSize READ renderedImageSize NOTIFY imageSizeChanged)
@@ -110,6 +127,10 @@ class TYXIR_EXPORT DocumentModel : public QObject {
                    autoSaveWorkspaceChanged)
     Q_PROPERTY(FilePlayerModel* filePlayer READ filePlayer CONSTANT)
     Q_PROPERTY(RecordModel* record READ record CONSTANT)
+
+    Q_PROPERTY(FovModel* fovModel READ fovModel CONSTANT)
+    // Snapshots (DocumentSnapshots.cpp).
+    Q_PROPERTY(QString lastSnapshotFilename READ lastSnapshotFilename NOTIFY lastSnapshotFilenameChanged)
 
 public:
     enum EFILTERSTATUS { FILTER_READY = 0, FILTER_BUSY = 1, FILTER_ERROR = 2 };
@@ -178,6 +199,11 @@ public:
     FilePlayerModel* filePlayer() const { return m_filePlayer; }
     FilterChainModel* filterChain() const { return m_filterChain; }
     RoiListModel* rois() const { return m_rois; }
+    RealtimeModel* realtime() const { return m_realtime; }
+    ImageEnhancementModel* imageEnhancement() const { return m_imageEnhancement; }
+    ObjectParametersModel* objectParameters() const { return m_objectParameters; }
+    SegmentationModel* segmentation() const { return m_segmentation; }
+    FovModel* fovModel() const { return m_fovModel; }
     // Posts StashRoi for the ROI; the text arrives with roiStashed.
     Q_INVOKABLE void stashRoi(RoiModel* roi);
     // Reached through the root model; null under any other parent.
@@ -264,6 +290,28 @@ public:
     void setAutoSaveWorkspace(bool autoSave);
     Q_INVOKABLE void saveWorkspace();
 
+    // Searches on the worker, in command order, the emissivity that makes the ROI's mean show
+    // `knownTemp` (in the document's unit) and calls callback(success, emissivity, meanTemp) on
+    // the GUI thread; without a ROI it calls back (false, 0, 0). A document destroyed before the
+    // answer never calls.
+    Q_INVOKABLE void calculateEmissivityThen(RoiModel* roi, float knownTemp, QJSValue callback);
+    // The same with the ROI's shared record; a null one calls back (false, 0, 0).
+    void calculateEmissivityThen(tyx::reduce::SRoiPtr roi, float knownTemp, QJSValue callback);
+
+    // Snapshots and export requests. A snapshot never names a file that exists or that this
+    // document has requested and not yet written.
+    Q_INVOKABLE void saveSnapshot();
+    Q_INVOKABLE void saveSnapshotZdq(QString url);
+    Q_INVOKABLE void exportRadiometricJpeg(QString fname);
+    Q_INVOKABLE void extract(QString fname, int preset, int range, int decimation);
+    Q_INVOKABLE void exportRoiCSV(QString fname, bool wHeader);
+    Q_INVOKABLE void stopExport();
+    QString lastSnapshotFilename() const { return m_lastSnapshotFilename; }
+    void setLastSnapshotFilename(QString name);
+    // "N" → "N(1)", "N(k)" → "N(k+1)" with the folder kept and the extension dropped; a suffix
+    // that is not a decimal number counts as none.
+    static tyx::CString IncrementFilenameUniqueSuffix(tyx::CString path);
+
 signals:
     void isActiveChanged();
     void imageChanged();
@@ -324,6 +372,7 @@ signals:
     void imageViewAngleChanged();
     void workspaceDirtyChanged();
     void autoSaveWorkspaceChanged();
+    void lastSnapshotFilenameChanged();
 
 private slots:
     void renderedImageWorker(QImage image);
@@ -380,6 +429,9 @@ private:
 
     PyrroxModel* root() const;
     void ConnectWorker();
+    // The snapshot path (without extension) that names no file of the folder and no pending
+    // request of this document.
+    tyx::CString UniqueSnapshotPath(const tyx::CString& path);
 
     QThread m_thread;
     DocumentModelWorker* m_worker = nullptr;
@@ -389,7 +441,12 @@ private:
     // Holds a selection of names while the user edits the shown filter; never exposed.
     FrameInfoModelFilter* m_frameInfoFilterBackup = nullptr;
     FilterChainModel* m_filterChain = nullptr;
+    RealtimeModel* m_realtime = nullptr;
     RoiListModel* m_rois = nullptr;
+    ImageEnhancementModel* m_imageEnhancement = nullptr;
+    ObjectParametersModel* m_objectParameters = nullptr;
+    SegmentationModel* m_segmentation = nullptr;
+    FovModel* m_fovModel = nullptr;
 
     bool m_isActive = false;
     QImage m_image;
@@ -429,4 +486,8 @@ private:
 
     bool m_workspaceDirty = true;
     bool m_autoSaveWorkspace = false;
+
+    QString m_lastSnapshotFilename;
+    // Snapshot paths (with extension) requested and not yet seen on disk.
+    std::set<QString> m_pendingSnapshots;
 };
