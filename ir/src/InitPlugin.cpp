@@ -8,6 +8,7 @@
 #include "tyxir/document/NameValuePairListModelFilter.h"
 #include "tyxir/document/PyrroxModel.h"
 #include "tyxir/filters/FilterModel.h"
+#include "tyxir/imageview/RoiImageView.h"
 #include "tyxir/live/PluginManager.h"
 #include "tyxir/mfl/StandardUnit.h"
 #include "tyxir/mfl/Utils.h"
@@ -55,6 +56,7 @@ void UtilsSingleton() {
 constexpr void (*kRegistrations[])() = {
     &Creatable<PyrroxModel>,
     &Creatable<DocumentModel>,
+    &Creatable<RoiImageView>,
     &Creatable<RoiListModel>,
     &Creatable<RoiModel>,
     &Creatable<NameValuePairListModel>,
