@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 
@@ -186,30 +188,35 @@ bool SinglePointKind(RoiModel::ETYPE type) {
     return type == RoiModel::CURSOR || type == RoiModel::MEASUREMENT_CURSOR || type == RoiModel::CROSSHAIR;
 }
 
-int Clamp(int v, int lo, int hi) {
+// The bounds are worked out in 64 bits, so that far-off bounds or press pixels cannot overflow.
+int Clamp(std::int64_t v, std::int64_t lo, std::int64_t hi) {
     // The upper bound first, then the lower one, which wins when the two cross.
-    v = std::min(v, hi);
-    return std::max(v, lo);
+    std::int64_t c = std::min(v, hi);
+    c = std::max(c, lo);
+    return static_cast<int>(std::clamp<std::int64_t>(c, INT_MIN, INT_MAX));
 }
 
 // The delta after the clamp that keeps the pointer near the image, or for a body drag the ROI
 // from leaving it.
-QPoint ClampDelta(const SEditState& s, QPoint d) {
-    const int w = s.imageSize.width();
-    const int h = s.imageSize.height();
+QPoint ClampDelta(const SEditState& s, QPoint pos) {
+    const std::int64_t dx = std::int64_t(s.lastPos.x()) - pos.x();
+    const std::int64_t dy = std::int64_t(s.lastPos.y()) - pos.y();
+    const std::int64_t w = s.imageSize.width();
+    const std::int64_t h = s.imageSize.height();
     if (s.editPart == CP_BODY && SinglePointKind(s.type) && s.editPoints.size() == 1) {
         // A single point reaches every pixel of the image, and no further.
-        const int x = static_cast<int>(std::floor(std::clamp(s.editPoints[0].x(), -1e9, 1e9)));
-        const int y = static_cast<int>(std::floor(std::clamp(s.editPoints[0].y(), -1e9, 1e9)));
-        return {Clamp(d.x(), x - (w - 1), x), Clamp(d.y(), y - (h - 1), y)};
+        const auto x = static_cast<std::int64_t>(std::floor(std::clamp(s.editPoints[0].x(), -1e9, 1e9)));
+        const auto y = static_cast<std::int64_t>(std::floor(std::clamp(s.editPoints[0].y(), -1e9, 1e9)));
+        return {Clamp(dx, x - (w - 1), x), Clamp(dy, y - (h - 1), y)};
     }
-    const int m = s.type == RoiModel::CURSOR || s.type == RoiModel::CROSSHAIR ? 1 : 5;
+    const std::int64_t m = s.type == RoiModel::CURSOR || s.type == RoiModel::CROSSHAIR ? 1 : 5;
     if (s.editPart == CP_BODY) {
         const QRect& b = s.boundsAtPress;
-        return {Clamp(d.x(), b.left() + m - w, b.right() - m), Clamp(d.y(), b.top() + m - h, b.bottom() - m)};
+        const std::int64_t left = b.left(), top = b.top(), right = b.right(), bottom = b.bottom();
+        return {Clamp(dx, left + m - w, right - m), Clamp(dy, top + m - h, bottom - m)};
     }
-    return {Clamp(d.x(), s.lastPos.x() - w - m, s.lastPos.x() + m),
-            Clamp(d.y(), s.lastPos.y() - h - m, s.lastPos.y() + m)};
+    const std::int64_t x = s.lastPos.x(), y = s.lastPos.y();
+    return {Clamp(dx, x - w - m, x + m), Clamp(dy, y - h - m, y + m)};
 }
 
 constexpr std::array<int, 8> kRing = {CP_TOP_LEFT,     CP_TOP,    CP_TOP_RIGHT,   CP_RIGHT,
@@ -317,8 +324,11 @@ std::optional<QList<QPointF>> EditMove(const SEditState& s, QPoint pos, Qt::Keyb
         return std::nullopt;
     if (part < 0 && part != CP_BODY && !handle)
         return std::nullopt;
+    // Press points that are not finite give no finite move.
+    if (!Finite(o))
+        return std::nullopt;
 
-    QPoint d = ClampDelta(s, s.lastPos - pos);
+    QPoint d = ClampDelta(s, pos);
     if (modifiers & Qt::ControlModifier)
         d.setY(0);
     if (modifiers & Qt::AltModifier)

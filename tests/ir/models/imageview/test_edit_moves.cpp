@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -39,7 +41,9 @@ SEditState State(RoiModel::ETYPE type, bool editMode, int part, QPoint press, Po
     s.editPart = part;
     s.lastPos = press;
     s.editPoints = std::move(points);
-    s.boundsAtPress = RoiModel::BoundsOf(s.editPoints);
+    const bool finite = std::all_of(s.editPoints.begin(), s.editPoints.end(),
+                                    [](QPointF p) { return std::isfinite(p.x()) && std::isfinite(p.y()); });
+    s.boundsAtPress = finite ? RoiModel::BoundsOf(s.editPoints) : QRect();
     s.imageSize = {100, 100};
     return s;
 }
@@ -299,6 +303,23 @@ TEST(EditMove, StatesThatDoNotFitTheirPartMoveNothing) {
     };
     for (const SEditState& s : rows)
         EXPECT_FALSE(EditMove(s, {15, 17}, {}).has_value()) << s.editPart << " " << Text(s.editPoints);
+}
+
+TEST(EditMove, FarOffPixelsAndBoundsAreClampedWithoutOverflow) {
+    SEditState far = State(RoiModel::RECT, true, CP_BODY, {INT_MAX, INT_MIN}, kRect);
+    far.boundsAtPress = QRect(QPoint(INT_MIN, INT_MIN), QPoint(INT_MAX, INT_MAX));
+    for (QPoint pos : {QPoint(INT_MIN, INT_MAX), QPoint(INT_MAX, INT_MIN), QPoint(0, 0)})
+        for (int part : std::initializer_list<int>{CP_BODY, CP_TOP_LEFT, CP_RIGHT, 1}) {
+            far.editPart = part;
+            const auto moved = EditMove(far, pos, {});
+            ASSERT_TRUE(moved.has_value()) << part;
+            for (QPointF p : *moved)
+                EXPECT_TRUE(std::isfinite(p.x()) && std::isfinite(p.y())) << part;
+        }
+    // A vertex pressed at the far corner of the range still stops 5 pixels beside the image.
+    const auto vertex =
+        EditMove(State(RoiModel::LINE, true, 1, {50, 50}, {{0, 0}, {50, 50}}), {INT_MIN, INT_MAX}, {});
+    ExpectPoints(vertex, {{0, 0}, {-5, 105}}, "far vertex");
 }
 
 TEST(EditMove, EdgesNotAtRightAnglesStillGiveFinitePoints) {

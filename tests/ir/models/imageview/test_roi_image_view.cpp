@@ -9,8 +9,10 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -20,8 +22,10 @@ QGuiApplication& App() {
     static int argc = 1;
     static char name[] = "test_ir_imageview_item";
     static char* argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
-    return app;
+    // Never destroyed: tearing the application down among the exit handlers, after the windows'
+    // input devices have gone their own way, crashes in Qt.
+    static QGuiApplication* app = new QGuiApplication(argc, argv);
+    return *app;
 }
 
 class ImageViewTest : public ::testing::Test {
@@ -254,6 +258,63 @@ TEST_F(ImageViewTest, DefaultsOnANewRoi) {
         EXPECT_EQ(roi->onImageStat(), r.stat) << r.type;
     }
     m_view->setDefaultsOnRoi(nullptr);
+}
+
+// A view that counts its paints, in a window that is shown.
+class CountingView : public RoiImageView {
+public:
+    using RoiImageView::RoiImageView;
+    void paint(QPainter* painter) override {
+        ++paints;
+        RoiImageView::paint(painter);
+    }
+    int paints = 0;
+};
+
+TEST(ImageViewRepaint, OnlyWhatIsDrawnRepaints) {
+    App();
+    QQuickView window;
+    window.resize(400, 300);
+    auto* view = new CountingView(window.contentItem());
+    view->setSize(QSizeF(400, 300));
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(Qt::gray);
+    view->setImage(image);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->paints > 0; }, 5000));
+    struct SRow {
+        const char* name;
+        std::function<void()> change;
+        bool repaints;
+    };
+    const SRow rows[] = {
+        {"centring in fit mode", [&] { view->setCenterWhenStretched(false); }, true},
+        {"pan in fit mode",
+         [&] {
+             view->setPan({-3, -4});
+         },
+         false},
+        {"mode", [&] { view->setMode(RoiImageView::ROTATE); }, false},
+        {"zoom", [&] { view->setZoomImpl(2); }, true},
+        {"centring in zoom mode", [&] { view->setCenterWhenStretched(true); }, false},
+        {"pan in zoom mode",
+         [&] {
+             view->setPan({10, 10});
+         },
+         true},
+        {"names", [&] { view->setDrawRoiNames(true); }, true},
+        {"default name position", [&] { view->setDefaultNamePos(RoiModel::BOTTOM); }, false},
+    };
+    for (const SRow& r : rows) {
+        const int before = view->paints;
+        r.change();
+        // A frame of the window paints the item if and only if it was marked for repainting.
+        QSignalSpy swapped(&window, &QQuickWindow::frameSwapped);
+        window.update();
+        ASSERT_TRUE(swapped.wait(5000)) << r.name;
+        EXPECT_EQ(view->paints > before, r.repaints) << r.name;
+    }
 }
 
 } // namespace
