@@ -11,6 +11,7 @@
 #include "tyxir/document/NameValuePairListModelFilter.h"
 #include "tyxir/document/PyrroxModel.h"
 #include "tyxir/filters/FilterModel.h"
+#include "tyxir/imageview/RoiImageView.h"
 #include "tyxir/live/PluginManager.h"
 #include "tyxir/live/RecordModel.h"
 #include "tyxir/live/RecordSettingsModel.h"
@@ -74,6 +75,7 @@ void UtilsSingleton() {
 constexpr void (*kRegistrations[])() = {
     &Creatable<PyrroxModel>,
     &Creatable<DocumentModel>,
+    &Creatable<RoiImageView>,
     &Creatable<RoiListModel>,
     &Creatable<RoiModel>,
     &Creatable<ImageEnhancementModel>,

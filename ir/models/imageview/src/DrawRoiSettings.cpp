@@ -1,5 +1,5 @@
 // The defaults of the view's drawing record.
-#include "tyxir/imageview/RoiImageView.h"
+#include "tyxir/imageview/DrawRoiSettings.h"
 
 #include <QSettings>
 #include <QVariant>
@@ -15,7 +15,7 @@ std::uint32_t StoredPrecision(const char* key, int fallback) {
 
 } // namespace
 
-RoiImageView::DrawRoiSettings::DrawRoiSettings() {
+DrawRoiSettings::DrawRoiSettings() {
     statCountPrecision = StoredPrecision("countsImgViewRoiOnImageStat", 0);
     statRadiancePrecision = StoredPrecision("radianceImgViewRoiOnImageStat", 3);
     statTemperaturePrecision = StoredPrecision("temperatureImgViewRoiOnImageStat", 2);

@@ -169,4 +169,28 @@ TestCase {
     function test_nullEngineInstallsNoProvider() {
         compare(setup.hasImageProviders, false)
     }
+
+    Component {
+        id: imageViewComponent
+        RoiImageView {
+            width: 400
+            height: 300
+        }
+    }
+
+    // The image view is a creatable item whose writes from QML pass through its setters.
+    function test_imageViewIsCreatable() {
+        var view = createTemporaryObject(imageViewComponent, testCase)
+        verify(view !== null)
+        compare(view.mode, RoiImageView.EDIT)
+        view.mode = RoiImageView.ADD_SQUARE
+        compare(view.mode, 9)
+        view.angle = 100
+        compare(view.angle, 90)
+        view.zoom = 25
+        compare(view.zoom, 10)
+        var list = createTemporaryObject(roiListComponent, testCase)
+        view.rois = list
+        compare(view.rois, list)
+    }
 }

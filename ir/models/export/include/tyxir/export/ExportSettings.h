@@ -4,7 +4,7 @@
 // settings store.
 #include "tyxir/Export.h"
 #include "tyxir/export/ExportModel.h"
-#include "tyxir/imageview/RoiImageView.h"
+#include "tyxir/imageview/DrawRoiSettings.h"
 
 #include "tyx/String.h"
 
@@ -34,7 +34,7 @@ public:
     QString outputDir; // the user's documents folder unless set
     QString outputName;
     QString outputExtension; // with its dot; empty: the format's default extension
-    RoiImageView::DrawRoiSettings drawRoiSettings;
+    DrawRoiSettings drawRoiSettings;
     bool snapshot = false;    // a successful export reports its path as a saved snapshot
     float scaleFactor = 1.0f; // applied by the scaled 16-bit data formats
 

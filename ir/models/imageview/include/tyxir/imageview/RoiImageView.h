@@ -1,40 +1,313 @@
 #pragma once
-// The ROI image view. What is declared here so far is its drawing record, DrawRoiSettings: the
-// view's geometry and ROI display options captured as a plain value on the GUI thread, carried
-// with the export settings to the worker and used there to draw frames as the view shows them.
+// RoiImageView, the Qt Quick item that shows one rendered frame of a document with its ROIs. It
+// keeps the view's orientation (flips and quarter turns), zoom and pan, maps between item points
+// and the real points ROIs refer to, watches the document's ROI list, and reshapes the active ROI
+// one drag step at a time from the points it had at the press.
 #include "tyxir/Export.h"
+#include "tyxir/imageview/ControlPoints.h"
+#include "tyxir/imageview/DrawRoiSettings.h"
+#include "tyxir/imageview/FlipRotate.h"
+#include "tyxir/rois/RoiListModel.h"
+#include "tyxir/rois/RoiModel.h"
 
+#include <QImage>
+#include <QList>
+#include <QPoint>
 #include <QPointF>
-#include <QRectF>
+#include <QQuickPaintedItem>
+#include <QRect>
 #include <QSize>
 
-#include <cstdint>
+class QRawFont;
 
-class TYXIR_EXPORT RoiImageView {
+namespace tyx::ir::imageview {
+struct SViewGeometry;
+}
+
+class TYXIR_EXPORT RoiImageView : public QQuickPaintedItem {
+    Q_OBJECT
+    Q_PROPERTY(QImage image READ image WRITE setImage)
+    Q_PROPERTY(QPoint cursorPos READ cursorPos NOTIFY cursorPosChanged)
+    Q_PROPERTY(QPointF hoverPos READ hoverPos NOTIFY hoverPosChanged)
+    Q_PROPERTY(bool preserveAspectRatio READ preserveAspectRatio WRITE setPreserveAspectRatio NOTIFY
+                   preserveAspectRatioChanged)
+    Q_PROPERTY(double zoom READ zoom WRITE setZoom NOTIFY zoomChanged)
+    Q_PROPERTY(double actualZoom READ actualZoom NOTIFY actualZoomChanged)
+    Q_PROPERTY(QPointF pan READ pan WRITE setPan NOTIFY panChanged)
+    Q_PROPERTY(bool showRois READ showRois WRITE setShowRois NOTIFY showRoisChanged)
+    Q_PROPERTY(RoiListModel* rois READ rois WRITE setRois NOTIFY roisChanged)
+    Q_PROPERTY(bool centerWhenStretched READ centerWhenStretched WRITE setCenterWhenStretched NOTIFY
+                   centerWhenStretchedChanged)
+    Q_PROPERTY(EMODE mode READ mode WRITE setMode NOTIFY modeChanged)
+    Q_PROPERTY(
+        bool autoEditAfterAdd READ autoEditAfterAdd WRITE setAutoEditAfterAdd NOTIFY autoEditAfterAddChanged)
+    Q_PROPERTY(bool drawMinMaxMarkers READ drawMinMaxMarkers WRITE setDrawMinMaxMarkers NOTIFY
+                   drawMinMaxMarkersChanged)
+    Q_PROPERTY(bool drawRoiNames READ drawRoiNames WRITE setDrawRoiNames NOTIFY drawRoiNamesChanged)
+    Q_PROPERTY(
+        bool drawOnImageStat READ drawOnImageStat WRITE setDrawOnImageStat NOTIFY drawOnImageStatChanged)
+    Q_PROPERTY(uint statTemperaturePrecision READ statTemperaturePrecision WRITE setStatTemperaturePrecision
+                   NOTIFY statTemperaturePrecisionChanged)
+    Q_PROPERTY(uint statRadiancePrecision READ statRadiancePrecision WRITE setStatRadiancePrecision NOTIFY
+                   statRadiancePrecisionChanged)
+    Q_PROPERTY(uint statCountPrecision READ statCountPrecision WRITE setStatCountPrecision NOTIFY
+                   statCountPrecisionChanged)
+    Q_PROPERTY(RoiModel::ENAME_POS defaultNamePos READ defaultNamePos WRITE setDefaultNamePos NOTIFY
+                   defaultNamePosChanged)
+    Q_PROPERTY(RoiModel::EON_IMAGE_STAT defaultOnImageStat READ defaultOnImageStat WRITE setDefaultOnImageStat
+                   NOTIFY defaultOnImageStatChanged)
+    Q_PROPERTY(bool badPixelPickerEnabled READ badPixelPickerEnabled WRITE setBadPixelPickerEnabled NOTIFY
+                   badPixelPickerEnabledChanged)
+    Q_PROPERTY(QPoint badPixelCursor READ badPixelCursor NOTIFY badPixelCursorChanged)
+    Q_PROPERTY(QList<BadPixelInfo> badPixels READ badPixels WRITE setBadPixels NOTIFY badPixelsChanged)
+    Q_PROPERTY(bool hFlip READ hFlip WRITE setHFlip NOTIFY hFlipChanged)
+    Q_PROPERTY(bool vFlip READ vFlip WRITE setVFlip NOTIFY vFlipChanged)
+    Q_PROPERTY(int angle READ angle WRITE setAngle NOTIFY angleChanged)
+    Q_PROPERTY(bool pipRoiEditorEnabled READ pipRoiEditorEnabled WRITE setPipRoiEditorEnabled NOTIFY
+                   pipRoiEditorEnabledChanged)
+    Q_PROPERTY(QRect pipRoi READ pipRoi WRITE setPipRoi NOTIFY pipRoiChanged)
+    Q_PROPERTY(QSize realSize READ realSize WRITE setRealSize NOTIFY realSizeChanged)
+    Q_PROPERTY(QSize imageSize READ imageSize NOTIFY imageSizeChanged)
+    Q_PROPERTY(QSize adjustedRealSize READ adjustedRealSize NOTIFY realSizeChanged)
+    Q_PROPERTY(QSize adjustedImageSize READ adjustedImageSize NOTIFY realSizeChanged)
+    Q_PROPERTY(float textOpacity READ textOpacity WRITE setTextOpacity NOTIFY textOpacityChanged)
+    Q_PROPERTY(uint textPixelSize READ textPixelSize WRITE setTextPixelSize NOTIFY textPixelSizeChanged)
+    Q_PROPERTY(bool panAndZoomInitialized READ panAndZoomInitialized NOTIFY panAndZoomInitializedChanged)
+
 public:
-    struct TYXIR_EXPORT DrawRoiSettings {
-        // The defaults, with the three on-image statistic precisions read from the application's
-        // settings store (the host's user settings; this library never writes them).
-        DrawRoiSettings();
+    using DrawRoiSettings = ::DrawRoiSettings;
 
-        QRectF rect;     // output rectangle: where drawing starts, and the area it is fitted into
-        double zoom = 0; // on-screen pixel size of the view; 0 fits the image into rect
-        QPointF pan;     // scroll offset in output pixels, used when zoom is not 0
-        QSize realSize;  // size of the data the ROIs live in
-        QSize imageSize; // size of the rendered frame as stored, before rotation
-        bool flipX = false;
-        bool flipY = false;
-        bool swapXY = false; // axes exchanged by a quarter-turn rotation
-        bool preserveAspectRatio = true;
-        bool centerWhenStretched = true;
-        bool showRois = true;
-        bool drawRoiNames = true;
-        bool drawMinMaxMarkers = true;
-        bool drawOnImageStat = true;
-        float textOpacity = 0.5f;
-        std::uint32_t textPixelSize = 11;
-        std::uint32_t statTemperaturePrecision = 2;
-        std::uint32_t statRadiancePrecision = 3;
-        std::uint32_t statCountPrecision = 0;
+    // One pixel of a bad-pixel picker: partial when only some of the picker's tables mark it.
+    struct BadPixelInfo {
+        QPoint pos;
+        bool partial = false;
+        bool operator==(const BadPixelInfo&) const = default;
     };
+
+    enum EMODE {
+        EDIT = 0,
+        ADD_RECT = 1,
+        ADD_ELLIPSE = 2,
+        ADD_LINE = 3,
+        ADD_CURSOR = 4,
+        ADD_MULTI_LINE = 5,
+        ADD_POLYGON = 6,
+        ADD_FREEHAND = 7,
+        ADD_MEASUREMENT_CURSOR = 8,
+        ADD_SQUARE = 9,
+        ADD_CIRCLE = 10,
+        ADD_CROSSHAIR = 11,
+        ADD_REMOVE_POINT = 12,
+        ROTATE = 13,
+        SELECT = 14,
+    };
+    Q_ENUM(EMODE)
+
+    explicit RoiImageView(QQuickItem* parent = nullptr);
+    ~RoiImageView() override;
+
+    QImage image() const { return m_image; }
+    void setImage(const QImage& image);
+    QPoint cursorPos() const { return m_cursorPos; }
+    QPointF hoverPos() const { return m_hoverPos; }
+    bool preserveAspectRatio() const { return m_preserveAspectRatio; }
+    void setPreserveAspectRatio(bool value);
+    double zoom() const { return m_zoom; }
+    // Keeps the centre of the real image where it is shown.
+    void setZoom(double zoom);
+    // Sets the zoom without keeping any point fixed; 0 is fit mode, and values that are not
+    // numbers are ignored.
+    void setZoomImpl(double zoom);
+    double actualZoom() const;
+    QPointF pan() const { return m_pan; }
+    void setPan(QPointF pan);
+    bool showRois() const { return m_showRois; }
+    void setShowRois(bool value);
+    RoiListModel* rois() const { return m_rois; }
+    void setRois(RoiListModel* list);
+    bool centerWhenStretched() const { return m_centerWhenStretched; }
+    void setCenterWhenStretched(bool value);
+    EMODE mode() const { return m_mode; }
+    void setMode(EMODE value);
+    bool autoEditAfterAdd() const { return m_autoEditAfterAdd; }
+    void setAutoEditAfterAdd(bool value);
+    bool drawMinMaxMarkers() const { return m_drawMinMaxMarkers; }
+    void setDrawMinMaxMarkers(bool value);
+    bool drawRoiNames() const { return m_drawRoiNames; }
+    void setDrawRoiNames(bool value);
+    bool drawOnImageStat() const { return m_drawOnImageStat; }
+    void setDrawOnImageStat(bool value);
+    uint statTemperaturePrecision() const { return m_statTemperaturePrecision; }
+    void setStatTemperaturePrecision(uint value);
+    uint statRadiancePrecision() const { return m_statRadiancePrecision; }
+    void setStatRadiancePrecision(uint value);
+    uint statCountPrecision() const { return m_statCountPrecision; }
+    void setStatCountPrecision(uint value);
+    RoiModel::ENAME_POS defaultNamePos() const { return m_defaultNamePos; }
+    void setDefaultNamePos(RoiModel::ENAME_POS value);
+    RoiModel::EON_IMAGE_STAT defaultOnImageStat() const { return m_defaultOnImageStat; }
+    void setDefaultOnImageStat(RoiModel::EON_IMAGE_STAT value);
+    bool badPixelPickerEnabled() const { return m_badPixelPickerEnabled; }
+    void setBadPixelPickerEnabled(bool on);
+    QPoint badPixelCursor() const { return m_badPixelCursor; }
+    QList<BadPixelInfo> badPixels() const { return m_badPixels; }
+    void setBadPixels(const QList<BadPixelInfo>& list);
+    bool hFlip() const { return m_hFlip; }
+    void setHFlip(bool value);
+    bool vFlip() const { return m_vFlip; }
+    void setVFlip(bool value);
+    int angle() const { return m_angle; }
+    void setAngle(int angle);
+    bool pipRoiEditorEnabled() const { return m_pipRoiEditorEnabled; }
+    void setPipRoiEditorEnabled(bool on);
+    QRect pipRoi() const { return m_pipRoi.normalized(); }
+    void setPipRoi(const QRect& rect);
+    QSize realSize() const { return m_realSizeSet ? m_realSize : m_image.size(); }
+    void setRealSize(const QSize& size);
+    QSize imageSize() const { return m_image.size(); }
+    QSize adjustedRealSize() const { return m_swapXY ? realSize().transposed() : realSize(); }
+    QSize adjustedImageSize() const { return m_swapXY ? imageSize().transposed() : imageSize(); }
+    float textOpacity() const { return m_textOpacity; }
+    void setTextOpacity(float value);
+    uint textPixelSize() const { return m_textPixelSize; }
+    void setTextPixelSize(uint value);
+    bool panAndZoomInitialized() const { return m_panAndZoomInitialized; }
+
+    // The view's mappings between real, oriented real and item points (the integer forms work on
+    // pixel indices). With an empty image or real size, or an item of zero size in fit mode, no
+    // item point maps inside the image.
+    QPointF RotateFlipR(QPointF p) const;
+    QPoint RotateFlipR(QPoint p) const;
+    QPointF RotateFlip(QPointF p) const;
+    QPoint RotateFlip(QPoint p) const;
+    QPointF RealToVisibleF(QPointF p) const;
+    QPointF RealToVisible(QPoint p) const;
+    QRectF RealToVisible(const QRect& r) const;
+    QPointF VisibleToRealF(QPointF v) const;
+    QPoint VisibleToReal(QPointF v) const;
+    QPointF BoundPan(QPointF p) const;
+    void setDefaultsOnRoi(RoiModel* roi);
+
+    // Control points and drag steps of the active ROI.
+    static void GetControlPoints(RoiModel* roi, QList<SControlPoint>& out);
+    static int NearestLine(RoiModel* roi, QPoint p);
+    int RotateFlipControlPoint(int code) const;
+    static int RotateControlPointBy45(int code);
+    static int RotateControlPointBy90(int code);
+    void DoEditMove(QPoint pos, Qt::KeyboardModifiers modifiers);
+    void DoRotateMove(QPoint pos);
+
+    void paint(QPainter* painter) override;
+
+signals:
+    void cursorPosChanged();
+    void hoverPosChanged();
+    void entered();
+    void exited();
+    void preserveAspectRatioChanged();
+    void zoomChanged();
+    void actualZoomChanged();
+    void panChanged();
+    void showRoisChanged();
+    void roisChanged();
+    void centerWhenStretchedChanged();
+    void modeChanged();
+    void autoEditAfterAddChanged();
+    void drawMinMaxMarkersChanged();
+    void drawRoiNamesChanged();
+    void drawOnImageStatChanged();
+    void statTemperaturePrecisionChanged();
+    void statRadiancePrecisionChanged();
+    void statCountPrecisionChanged();
+    void badPixelPickerEnabledChanged();
+    void badPixelCursorChanged();
+    void badPixelsChanged();
+    void badPixelToggle();
+    void hFlipChanged();
+    void vFlipChanged();
+    void angleChanged();
+    void realSizeChanged();
+    void imageSizeChanged();
+    void adjustedImageSizeChanged();
+    void adjustedRealSizeChanged();
+    void pipRoiChanged();
+    void pipRoiEditorEnabledChanged();
+    void textOpacityChanged();
+    void textPixelSizeChanged();
+    void defaultNamePosChanged();
+    void defaultOnImageStatChanged();
+    void panAndZoomInitializedChanged();
+
+protected:
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+
+private slots:
+    void activeRoiChangedRois();
+    void roisChangedRois();
+    void destroyedRois();
+
+private:
+    // The view's geometry as the plain mapping functions take it.
+    tyx::ir::imageview::SViewGeometry Geometry() const;
+    void UpdateFlags();
+
+    QImage m_image;
+    QPoint m_cursorPos;
+    QPointF m_hoverPos;
+    bool m_preserveAspectRatio = true;
+    double m_zoom = 0;
+    QPointF m_pan;
+    bool m_panAndZoomInitialized = false;
+    bool m_showRois = true;
+    RoiListModel* m_rois = nullptr;
+    bool m_entered = false;
+    QPoint m_lastPos;
+    QPoint m_editPos;
+    QPointF m_panAtPress;
+    QRect m_boundsAtPress;
+    bool m_panning = false;
+    bool m_centerWhenStretched = true;
+    EMODE m_mode = EDIT;
+    bool m_editing = false;
+    int m_editPart = 0;
+    RoiModel* m_hoverRoi = nullptr;
+    int m_hoverPart = 0;
+    QList<QPointF> m_editPoints;
+    bool m_autoEditAfterAdd = true;
+    bool m_spaceDown = false;
+    bool m_drawMinMaxMarkers = false;
+    bool m_drawRoiNames = false;
+    bool m_badPixelPickerEnabled = false;
+    QList<BadPixelInfo> m_badPixels;
+    QImage m_badPixelImage;
+    bool m_badPixelImageDirty = false;
+    QPoint m_badPixelCursor;
+    bool m_hFlip = false;
+    bool m_vFlip = false;
+    int m_angle = 0;
+    bool m_flipX = false;
+    bool m_flipY = false;
+    bool m_swapXY = false;
+    QSize m_realSize;
+    bool m_realSizeSet = false;
+    bool m_pipRoiEditorEnabled = false;
+    QRect m_pipRoi;
+    QRect m_pipRoiAtPress;
+    bool m_hoverAddPoint = true;
+    RoiModel* m_addRemoveRoi = nullptr;
+    QPointF m_rotateCenter;
+    double m_rotateStartAngle = 0;
+    float m_textOpacity = 0.5f;
+    uint m_textPixelSize = 11;
+    QRawFont* m_glyphFont = nullptr;
+    bool m_drawOnImageStat = true;
+    uint m_statTemperaturePrecision = 2;
+    uint m_statRadiancePrecision = 4;
+    uint m_statCountPrecision = 0;
+    RoiModel::ENAME_POS m_defaultNamePos = RoiModel::TOP_LEFT;
+    RoiModel::EON_IMAGE_STAT m_defaultOnImageStat = RoiModel::STAT_NONE;
+    bool m_autoFocusRoiVisible = false;
+    QRect m_autoFocusRoi;
 };
+
+Q_DECLARE_METATYPE(RoiImageView::BadPixelInfo)
