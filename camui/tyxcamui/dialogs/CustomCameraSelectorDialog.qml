@@ -38,6 +38,7 @@ Dialog {
         required property int index
         property var select: function (i) {}
         readonly property var device: modelData
+        objectName: "device:" + device.interfaceName + ":" + device.deviceName
         width: ListView.view.width
         height: 40
         enabled: dialog.accepts(device)
@@ -158,6 +159,7 @@ Dialog {
                 required property var modelData
                 required property int index
                 readonly property var kind: modelData
+                objectName: "kind:" + kind.name
                 width: ListView.view.width
                 height: 48
                 color: ListView.isCurrentItem ? "#22222B" : (kindMouse.containsMouse ? "#48484F" : "transparent")

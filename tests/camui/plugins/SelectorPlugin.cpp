@@ -5,8 +5,9 @@
 //   beta, alpha   command and video, reporting "zulu" then "able" (out of name order)
 //   line          command only, reporting "port1"
 //   emu           an emulator with command and video that reports nothing
-//   wait          command only; while the gate is held its search blocks until the gate opens
-//                 (10 s at most), otherwise it reports nothing
+//   wait          command only, its default device without parameters; while the gate is held
+//                 its search blocks until the gate opens (10 s at most), otherwise it reports
+//                 nothing
 // Camera kinds: KindAlpha (base type "alpha"), KindWide ("alpha", "beta", "line"), KindNone (no
 // base type at all).
 // Tests hold and open the gate and see the searches inside it through the C functions at the end.
@@ -92,7 +93,7 @@ public:
 
 class CWait : public CSelectorInterface {
 public:
-    CWait() : CSelectorInterface("wait", false, {}) {}
+    CWait() : CSelectorInterface("wait", false, {}) { defaultDevice.params = CParameters(); }
     bool FindDevices(delegate<void(SDeviceInfo)>, CEvent&) override {
         std::unique_lock<std::mutex> lock(g_gateLock);
         ++g_waiting;
