@@ -2,17 +2,16 @@
 // description rebuilt from every selection.
 #include "tyx/cam/ui/CustomCameraSelectorModel.h"
 
+#include "DeviceEntries.h"
 #include "Text.h"
 #include "tyx/cam/Camera.h"
 #include "tyx/cam/CameraRegistry.h"
 #include "tyx/cam/InterfaceRegistry.h"
-#include "tyx/cam/ui/DeviceFinderModel.h"
 
 #include <QJSEngine>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <algorithm>
 #include <cstdlib>
 
 namespace tyx::cam::ui {
@@ -118,21 +117,9 @@ void CustomCameraSelectorModel::scan() {
 }
 
 void CustomCameraSelectorModel::doneScanning() {
-    const Devices found = m_future.result();
+    const QList<DeviceInfo*> list =
+        DeviceEntries(m_future.result(), m_enableEmulators, [](const IInterface&) { return true; });
     CInterfaces* registry = tyx::cam::interfaces();
-    QList<DeviceInfo*> list;
-    const int count = registry->count();
-    for (int i = 0; i < count; ++i) {
-        TSharedPtr<IInterface> transport = registry->getByIndex(i);
-        if (!transport || (transport->isEmulator && !m_enableEmulators))
-            continue;
-        list.append(new DeviceInfo(transport->defaultDevice, CParameters::CustomSelect));
-    }
-    for (const SDeviceInfo& device : found)
-        list.append(new DeviceInfo(device, CParameters::Custom));
-    std::sort(list.begin(), list.end(), [](const DeviceInfo* a, const DeviceInfo* b) {
-        return DeviceFinderModel::ComesBefore(*a, *b);
-    });
     for (DeviceInfo* device : list) {
         m_wrappers->append(device);
         TSharedPtr<IInterface> transport = registry->getByName(device->info().interfaceName);
