@@ -1,14 +1,13 @@
-// DeviceFinderModel: device discovery on the global thread pool, the "Custom" entries of the
-// supported interfaces, the sort and the parameter defaults.
+// DeviceFinderModel: device discovery on the global thread pool, the entries of the supported
+// interfaces and the devices found (DeviceEntries), and the parameter defaults.
 #include "tyx/cam/ui/DeviceFinderModel.h"
 
+#include "DeviceEntries.h"
 #include "Text.h"
 #include "tyx/cam/InterfaceRegistry.h"
 
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
-
-#include <algorithm>
 
 using tyx::CString;
 using tyx::CVariant;
@@ -108,21 +107,10 @@ void DeviceFinderModel::ApplyDefaults(DeviceInfo& device) const {
 }
 
 void DeviceFinderModel::doneScanning() {
-    const Devices found = m_future.result();
-    QList<DeviceInfo*> list;
-    tyx::cam::CInterfaces* registry = tyx::cam::interfaces();
-    const int count = registry->count();
-    for (int i = 0; i < count; ++i) {
-        tyx::TSharedPtr<tyx::cam::IInterface> transport = registry->getByIndex(i);
-        if (!transport || (!m_enableEmulators && transport->isEmulator))
-            continue;
-        if (m_supportedDevices.contains(ToQString(transport->name)))
-            list.append(new DeviceInfo(transport->defaultDevice, CParameters::CustomSelect));
-    }
-    for (const tyx::cam::SDeviceInfo& device : found)
-        list.append(new DeviceInfo(device, CParameters::Custom));
-    std::stable_sort(list.begin(), list.end(),
-                     [](const DeviceInfo* a, const DeviceInfo* b) { return ComesBefore(*a, *b); });
+    const QList<DeviceInfo*> list = tyx::cam::ui::DeviceEntries(
+        m_future.result(), m_enableEmulators, [this](const tyx::cam::IInterface& transport) {
+            return m_supportedDevices.contains(ToQString(transport.name));
+        });
     m_devices->removeAll();
     for (DeviceInfo* device : list) {
         ApplyDefaults(*device);

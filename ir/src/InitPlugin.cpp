@@ -1,6 +1,7 @@
 // The QML registration of the analysis library: one table, in registration order.
 #include "tyxir/InitPlugin.h"
 
+#include "tyx/cam/ui/InitPlugin.h"
 #include "tyxir/collections/QuickCollectionModel.h"
 #include "tyxir/collections/XvorFileBrowserModel.h"
 #include "tyxir/document/DocumentModel.h"
@@ -110,4 +111,6 @@ void tyxirInitPlugin(QQmlEngine* engine) {
     for (void (*registration)() : kRegistrations)
         registration();
     qRegisterMetaType<tyx::StandardUnit>("tyx::StandardUnit");
+    // Last: the camera UI library's module, which QML of this library imports as well.
+    tyxcamuiInitPlugin();
 }
