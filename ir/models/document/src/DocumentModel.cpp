@@ -10,8 +10,8 @@
 #include "tyxir/document/PyrroxModel.h"
 #include "tyxir/document/SegmentationModel.h"
 #include "tyxir/filters/FilterChainModel.h"
-#include "tyxir/live/RecordModel.h"
 #include "tyxir/live/RealtimeModel.h"
+#include "tyxir/live/RecordModel.h"
 #include "tyxir/rois/RoiListModel.h"
 
 DocumentModel::DocumentModel(QObject* parent) : QObject(parent) {
