@@ -1,4 +1,5 @@
 #include "StateFiles.h"
+#include "FileStores.h"
 
 #include "kdw/kdwNames.h"
 
@@ -61,17 +62,7 @@ std::uint32_t CutExtension(char* text, const char* extension) {
 
 std::uint32_t WithStorePath(const SContext& c, const char* directoryNode, const char* name,
                             const char* extension, SFileName& out) {
-    SFileName accepted;
-    if (const std::uint32_t code = AcceptedName(name, extension, accepted))
-        return code;
-    char* directory = nullptr;
-    const int code = c.api.getString(c.tree, directoryNode, &directory);
-    const bool fits =
-        code == reserrOk && StorePath(directory ? directory : "", accepted.text, extension, out);
-    c.api.freeString(&directory);
-    if (code != reserrOk)
-        return Code(code);
-    return fits ? 0 : kFailed;
+    return StoreFilePath(c, SStore{directoryNode, extension, nullptr, true, nullptr}, name, out);
 }
 
 std::uint32_t DeleteStored(const SContext& c, const char* directoryNode, const char* name,
