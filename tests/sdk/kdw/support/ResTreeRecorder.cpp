@@ -232,11 +232,11 @@ int resGetChildrenRecorded(resSResTree* tree, const char* path, char** list) {
 } // namespace
 
 CResTreeRecorder::CResTreeRecorder() : m_timeoutMs(RES_DEFAULT_TIMEOUT_MS) {
-    g_current.store(this);
+    m_previous = g_current.exchange(this);
 }
 
 CResTreeRecorder::~CResTreeRecorder() {
-    g_current.store(nullptr);
+    g_current.store(m_previous);
 }
 
 const kdw::rtree::SResApi& CResTreeRecorder::Api() {
