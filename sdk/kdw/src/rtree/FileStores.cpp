@@ -7,16 +7,6 @@ namespace kdw::rtree {
 
 namespace {
 
-// Appends text at *used; false when it and the terminator do not fit.
-bool Append(SFileName& out, std::size_t& used, const char* text) {
-    const std::size_t length = std::strlen(text);
-    if (length >= SFileName::kCapacity - used)
-        return false;
-    std::memcpy(out.text + used, text, length + 1);
-    used += length;
-    return true;
-}
-
 // Reads a text node and calls use with it (never null); the text is freed on every path.
 template <class F> std::uint32_t WithText(const SContext& c, const char* node, F&& use) {
     char* text = nullptr;

@@ -355,31 +355,13 @@ std::uint32_t CKDWSDKRTree::LoadPalette(const char* name) {
 }
 
 std::uint32_t CKDWSDKRTree::GetPalette(char* buffer, int size) {
-    return Locked([&](const SContext& c, SSettingsCache& k) -> std::uint32_t {
-        if (c.cacheEnabled && k.paletteName.valid)
-            return kdw::rtree::CopyText(k.paletteName.text, buffer, size);
-        char* text = nullptr;
-        const int code = c.api.getString(c.tree, kPaletteName, &text);
-        if (code != reserrOk) {
-            c.api.freeString(&text);
-            return Code(code);
-        }
-        SFileName name;
-        const bool fits = std::strlen(text ? text : "") < SFileName::kCapacity;
-        if (fits)
-            std::strcpy(name.text, text ? text : "");
-        c.api.freeString(&text);
-        if (!fits)
-            return kFailed;
-        if (char* dot = std::strrchr(name.text, '.'))
-            *dot = '\0';
-        const std::uint32_t copied = kdw::rtree::CopyText(name.text, buffer, size);
-        const std::size_t length = std::strlen(name.text);
-        if (copied == 0 && c.cacheEnabled && length <= kdw::rtree::kNameText) {
-            std::memcpy(k.paletteName.text, name.text, length + 1);
-            k.paletteName.valid = true;
-        }
-        return copied;
+    return Locked([&](const SContext& c, SSettingsCache& k) {
+        // The camera's name ends in ".pal"; whatever follows its last point is cut.
+        const auto cut = [](char* name) {
+            if (char* dot = std::strrchr(name, '.'))
+                *dot = '\0';
+        };
+        return kdw::rtree::ReadCutName(c, kPaletteName, cut, k.paletteName, buffer, size);
     });
 }
 

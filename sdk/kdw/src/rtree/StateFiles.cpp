@@ -14,9 +14,6 @@ bool EndsInExtension(const char* text, const char* extension) {
     return length >= e && strcasecmp(text + length - e, extension) == 0;
 }
 
-namespace {
-
-// Appends text at *used; false when it and the terminator do not fit.
 bool Append(SFileName& out, std::size_t& used, const char* text) {
     const std::size_t length = std::strlen(text);
     if (length >= SFileName::kCapacity - used)
@@ -25,8 +22,6 @@ bool Append(SFileName& out, std::size_t& used, const char* text) {
     used += length;
     return true;
 }
-
-} // namespace
 
 bool WithExtension(const char* name, const char* extension, SFileName& out) {
     std::size_t used = 0;
