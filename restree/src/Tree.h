@@ -102,8 +102,9 @@ resSValue ViewSValue(const SValue& in);
 bool NormaliseNodePath(const char* path, std::string& out);
 // The parent of a normalised path ("." for a top-level node).
 std::string ParentNodePath(const std::string& path);
-// An absolute file path without empty, "." or ".." components ("/" for the root); false when the
-// path would leave the file system's root or is malformed.
+// An absolute file path without empty, "." or ".." components ("/" for the root), "/" and a
+// backslash both separating components; false when the path would leave the file system's root or is
+// malformed.
 bool NormaliseFilePath(const char* path, std::string& out);
 std::string ParentFilePath(const std::string& path);
 std::string FileName(const std::string& path);

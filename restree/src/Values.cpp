@@ -103,21 +103,24 @@ std::string ParentNodePath(const std::string& path) {
     return path.substr(0, dot);
 }
 
+// Cameras name their own directories with backslashes: a backslash separates components as "/"
+// does, and the stored form uses "/" alone.
 bool NormaliseFilePath(const char* path, std::string& out) {
-    if (!path || path[0] != '/')
+    const auto separator = [](char c) { return c == '/' || c == '\\'; };
+    if (!path || !separator(path[0]))
         return false;
     out.clear();
     const char* p = path;
     while (*p) {
-        while (*p == '/')
+        while (separator(*p))
             ++p;
         const char* start = p;
-        while (*p && *p != '/')
+        while (*p && !separator(*p))
             ++p;
         std::string component(start, p);
         if (component.empty())
             break;
-        if (component == "." || component == ".." || component.find('\\') != std::string::npos)
+        if (component == "." || component == "..")
             return false;
         out += '/';
         out += component;

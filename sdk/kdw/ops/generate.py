@@ -74,6 +74,8 @@ OTHER_EXPORTS = [
     "kdwGetGenICam(void*)",
     "_kdwCopyString(char*, int, char const*)",
     "_kdwResourceForPreset(char*, char const*, unsigned char)",
+    "_kdwResourceForCal(char*, char const*, char const*)",
+    "_kdwGetString(resSResTree*, char const*, char*, int)",
     "sdks()",
     "IKDWSDK::~IKDWSDK()",
     "typeinfo for IKDWSDK",

@@ -438,14 +438,27 @@ TEST(KdwSharedSteps, CalInfoTablesFilledOrFreedAgain) {
     EXPECT_EQ(nullptr, info.lutTable1);
     EXPECT_EQ(nullptr, info.lutTable2);
 
-    // A table whose bytes do not fit kdwAlloc's 32-bit size is refused before any allocation or
-    // camera read, rather than allocated short and overrun.
-    CStepsCamera huge;
+    // A table of more points than any camera holds (here one whose bytes do not fit kdwAlloc's
+    // 32-bit size) is refused before any allocation or camera read, rather than allocated short
+    // and overrun.
+    for (const unsigned int points : {0x20000000u, kdw::backend::kMaxLookupTablePoints + 1, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(points);
+        CStepsCamera huge;
+        info = Garbage();
+        EXPECT_EQ(169u, GetCalInfo(huge, "cal", &info, true, Fields(points)));
+        EXPECT_EQ(nullptr, info.lutTable1);
+        EXPECT_EQ(nullptr, info.lutTable2);
+        EXPECT_TRUE(huge.Operations().empty());
+    }
+    // The largest table is allocated and handed to the back-end's own lookup-table read.
+    CStepsCamera largest;
     info = Garbage();
-    EXPECT_EQ(kFailed, GetCalInfo(huge, "cal", &info, true, Fields(0x20000000u)));
-    EXPECT_EQ(nullptr, info.lutTable1);
-    EXPECT_EQ(nullptr, info.lutTable2);
-    EXPECT_TRUE(huge.Operations().empty());
+    EXPECT_EQ(0u, GetCalInfo(largest, "cal", &info, true, Fields(kdw::backend::kMaxLookupTablePoints)));
+    EXPECT_NE(nullptr, info.lutTable1);
+    EXPECT_NE(nullptr, info.lutTable2);
+    EXPECT_FALSE(largest.Operations().empty());
+    kdwFree(info.lutTable1);
+    kdwFree(info.lutTable2);
 }
 
 TEST(KdwSharedSteps, CalLookupTableCapacity) {
@@ -464,6 +477,8 @@ TEST(KdwSharedSteps, CalLookupTableCapacity) {
         {1, 0, 0, 169, kUnwritten},
         {16, 16, 160, 160, kUnwritten},
         {0xFFFFFFFFu, 0xFFFFFFFEu, 0, 169, kUnwritten},
+        {1048576, 0xFFFFFFFFu, 0, 0, 1048576},
+        {1048577, 0xFFFFFFFFu, 0, 169, kUnwritten},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.lutSize << " in " << c.capacity);

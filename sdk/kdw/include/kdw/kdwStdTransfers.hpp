@@ -5,7 +5,8 @@
 //
 // A download writes into a new file beside the target and moves it over the target when the
 // transfer completes. Before that it asks the camera for the file (the store's file information),
-// so that a file the camera lacks leaves an existing local file as it was. A transfer that fails
+// so that a file the camera lacks (any failure of that question) answers 0xFFFFFFFF and leaves an
+// existing local file as it was. A transfer that fails
 // after bytes arrived leaves the local file as far as it was written; one that fails before the
 // first byte leaves an existing file as it was and a new one empty.
 //

@@ -50,6 +50,13 @@ public:
 #include "Operations.gen.inc"
 
 private:
+    // The file stores and transfers touch no cached state: they run without the object's lock, so
+    // that a long transfer does not hold up other threads' operations (the handle still serialises
+    // each request).
+    kdw::rtree::SContext FileContext() const {
+        return {m_api, m_tree, false};
+    }
+
     mutable std::recursive_mutex m_lock;
     resSResTree* const m_tree;
     const kdw::rtree::SResApi& m_api;

@@ -1,11 +1,10 @@
 // The lens states: load and save by name, the loaded one's name and modified flag, and deleting,
 // renaming, finding and listing stored lens states in the directory the camera names.
+#include "FileStores.h"
 #include "KDWSDKRTree.h"
 #include "StateFiles.h"
 
 #include "kdw/internal/StoreSteps.h"
-
-#include <cstring>
 
 using kdw::rtree::Code;
 using kdw::rtree::kLensStateExtension;
@@ -19,7 +18,6 @@ constexpr kdw::rtree::SStateCommand kSave{".system.lens.stateSaveName", ".system
 constexpr const char* kName = ".system.lens.stateName";
 constexpr const char* kDirectory = ".system.lens.stateDir";
 constexpr const char* kModified = ".system.lens.stateModified";
-constexpr const char* kPattern = "*.lens";
 
 } // namespace
 
@@ -91,25 +89,5 @@ std::uint32_t CKDWSDKRTree::LensStateExists(const char* name) {
 }
 
 std::uint32_t CKDWSDKRTree::ListLensStates(tyx::TArray<kdwSDirEntry>& list) {
-    return Locked([&](const SContext& c, SSettingsCache&) -> std::uint32_t {
-        list.clear();
-        char* directory = nullptr;
-        int code = c.api.getString(c.tree, kDirectory, &directory);
-        resSDir* dir = nullptr;
-        if (code == reserrOk)
-            code = c.api.dirOpen(c.tree, &dir, directory ? directory : "", kPattern);
-        c.api.freeString(&directory);
-        if (code != reserrOk)
-            return Code(code);
-        const char* name = nullptr;
-        kdwSDirEntry entry;
-        while (c.api.dirRead(dir, &name, &entry.attribute, &entry.size, &entry.timeLastModified) == 0) {
-            const char* dot = std::strrchr(name, '.');
-            entry.name =
-                tyx::CString(name, dot ? static_cast<int>(dot - name) : static_cast<int>(std::strlen(name)));
-            list.push_back(entry);
-        }
-        c.api.dirClose(dir);
-        return 0;
-    });
+    return kdw::rtree::ListStore(FileContext(), kdw::rtree::kLensStateStore, list);
 }

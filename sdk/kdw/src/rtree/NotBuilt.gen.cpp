@@ -127,136 +127,11 @@ std::uint32_t CKDWSDKRTree::UnloadNUC(unsigned char) {
     return kNotSupported;
 }
 
-std::uint32_t CKDWSDKRTree::DeleteNUC(const char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::RenameNUC(const char*, const char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::DownloadNUC(const char*, tyx::TSharedPtr<tyx::IFile>,
-                                        tyx::delegate<int(unsigned int, unsigned int)>) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::UploadNUC(const char*, tyx::TSharedPtr<tyx::IFile>,
-                                      tyx::delegate<int(unsigned int, unsigned int)>) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::DownloadNUCStd(const char*, const char*,
-                                           tyx::delegate<int(unsigned int, unsigned int)>) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::UploadNUCStd(const char*, tyx::delegate<int(unsigned int, unsigned int)>) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::UploadNUCStdEx(const char*, const char*,
-                                           tyx::delegate<int(unsigned int, unsigned int)>) {
-    return kNotSupported;
-}
-
 std::uint32_t CKDWSDKRTree::QueryNUCInfo(const char*, kdwSNUCInfo*) {
     return kNotSupported;
 }
 
 std::uint32_t CKDWSDKRTree::QueryNUCBasicInfo(const char*, kdwSNUCInfo*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::DownloadState(const char*, tyx::TSharedPtr<tyx::IFile>,
-                                          tyx::delegate<int(unsigned int, unsigned int)>) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::UploadState(const char*, tyx::TSharedPtr<tyx::IFile>,
-                                        tyx::delegate<int(unsigned int, unsigned int)>) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::DownloadStateStd(const char*, const char*,
-                                             tyx::delegate<int(unsigned int, unsigned int)>) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::UploadStateStd(const char*, tyx::delegate<int(unsigned int, unsigned int)>) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetStateFileInfo(const char*, unsigned int*, unsigned long long*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::DownloadLensState(const char*, tyx::TSharedPtr<tyx::IFile>,
-                                              tyx::delegate<int(unsigned int, unsigned int)>) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::UploadLensState(const char*, tyx::TSharedPtr<tyx::IFile>,
-                                            tyx::delegate<int(unsigned int, unsigned int)>) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::DownloadLensStateStd(const char*, const char*,
-                                                 tyx::delegate<int(unsigned int, unsigned int)>) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::UploadLensStateStd(const char*, tyx::delegate<int(unsigned int, unsigned int)>) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetLensStateFileInfo(const char*, unsigned int*, unsigned long long*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::DownloadPalette(const char*, tyx::TSharedPtr<tyx::IFile>,
-                                            tyx::delegate<int(unsigned int, unsigned int)>) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::UploadPalette(const char*, tyx::TSharedPtr<tyx::IFile>,
-                                          tyx::delegate<int(unsigned int, unsigned int)>) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::DownloadPaletteStd(const char*, const char*,
-                                               tyx::delegate<int(unsigned int, unsigned int)>) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::UploadPaletteStd(const char*, tyx::delegate<int(unsigned int, unsigned int)>) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetPaletteFileInfo(const char*, unsigned int*, unsigned long long*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::DownloadFactoryDefaultState(tyx::TSharedPtr<tyx::IFile>,
-                                                        tyx::delegate<int(unsigned int, unsigned int)>) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::UploadFactoryDefaultState(tyx::TSharedPtr<tyx::IFile>,
-                                                      tyx::delegate<int(unsigned int, unsigned int)>) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::DownloadFactoryDefaultStateStd(const char*,
-                                                           tyx::delegate<int(unsigned int, unsigned int)>) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::UploadFactoryDefaultStateStd(const char*,
-                                                         tyx::delegate<int(unsigned int, unsigned int)>) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetFactoryDefaultStateFileInfo(unsigned int*, unsigned long long*) {
     return kNotSupported;
 }
 
@@ -741,14 +616,6 @@ std::uint32_t CKDWSDKRTree::SetVideoContrast(signed char) {
     return kNotSupported;
 }
 
-std::uint32_t CKDWSDKRTree::StateExists(const char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::ListStates(tyx::TArray<kdwSDirEntry>&) {
-    return kNotSupported;
-}
-
 std::uint32_t CKDWSDKRTree::GetDigitalOutputNUCEnabled(bool*) {
     return kNotSupported;
 }
@@ -810,22 +677,6 @@ std::uint32_t CKDWSDKRTree::DiscardNUC() {
 }
 
 std::uint32_t CKDWSDKRTree::GetNUCStatus(unsigned short*, char*, int) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::NUCExists(const char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetNUCSize(const char*, unsigned int*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetNUCFileInfo(const char*, unsigned int*, unsigned long long*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GuessNUCSize(unsigned short, unsigned short, unsigned int*) {
     return kNotSupported;
 }
 
@@ -927,10 +778,6 @@ std::uint32_t CKDWSDKRTree::SaveNUCAs(unsigned char, const char*) {
     return kNotSupported;
 }
 
-std::uint32_t CKDWSDKRTree::ListNUCs(tyx::TArray<kdwSDirEntry>&) {
-    return kNotSupported;
-}
-
 std::uint32_t CKDWSDKRTree::GetAutoNUCSetup(bool*, bool*, float*, bool*, unsigned int*) {
     return kNotSupported;
 }
@@ -940,74 +787,6 @@ std::uint32_t CKDWSDKRTree::SetAutoNUCSetup(bool, bool, float, bool, unsigned in
 }
 
 std::uint32_t CKDWSDKRTree::DoAutoNUC() {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetDriveFreeSpace(unsigned long long*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetNUCFreeSpace(unsigned long long*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::ListPalettes(tyx::TArray<kdwSDirEntry>&) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::LoadPalette(const char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetPalette(char*, int) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetOperatingTime(unsigned int*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetCalTag(unsigned char, char*, int) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::LoadCal(unsigned char, const char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::UnloadCal(unsigned char) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetCalTags(tyx::TArray<tyx::CString>&) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetCalName(const char*, char*, int) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetCalInfo(const char*, kdwSCalInfo*, bool) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetCalLookupTableSize(const char*, unsigned int*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetCalLookupTable(const char*, double*, double*, unsigned int) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::CalExists(const char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::IsFactoryNUC(const char*, bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::IsFactoryCalibrated(bool*) {
     return kNotSupported;
 }
 
@@ -1044,26 +823,6 @@ std::uint32_t CKDWSDKRTree::IsKDW2(bool*) {
 }
 
 std::uint32_t CKDWSDKRTree::GetCameraExtraInfo(tyx::TArray<kdwSInfoEntry>&) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::DownloadFile(const char*, tyx::TSharedPtr<tyx::IFile>,
-                                         tyx::delegate<int(unsigned int, unsigned int)>) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::UploadFile(const char*, tyx::TSharedPtr<tyx::IFile>,
-                                       tyx::delegate<int(unsigned int, unsigned int)>) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::DownloadFileStd(const char*, const char*,
-                                            tyx::delegate<int(unsigned int, unsigned int)>) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::UploadFileStd(const char*, const char*,
-                                          tyx::delegate<int(unsigned int, unsigned int)>) {
     return kNotSupported;
 }
 
@@ -1176,26 +935,6 @@ std::uint32_t CKDWSDKRTree::SetLensControlType(unsigned char) {
 }
 
 std::uint32_t CKDWSDKRTree::GetLensControlTypeWritable(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::CreateDir(const char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::RemoveFile(const char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::RenameFile(const char*, const char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::FileExists(const char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetFileInfo(const char*, unsigned int*, unsigned long long*) {
     return kNotSupported;
 }
 
@@ -1583,14 +1322,6 @@ std::uint32_t CKDWSDKRTree::SetFilterInfoName(unsigned int, const char*) {
     return kNotSupported;
 }
 
-std::uint32_t CKDWSDKRTree::ListDir(const char*, tyx::TArray<kdwSDirEntry>&) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::RemoveDir(const char*) {
-    return kNotSupported;
-}
-
 std::uint32_t CKDWSDKRTree::GetNumColors(unsigned char*) {
     return kNotSupported;
 }
@@ -1628,18 +1359,6 @@ std::uint32_t CKDWSDKRTree::GetLensCoverState(unsigned char*) {
 }
 
 std::uint32_t CKDWSDKRTree::SetLensCoverState(unsigned char) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::PaletteExists(const char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::RenamePalette(const char*, const char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::DeletePalette(const char*) {
     return kNotSupported;
 }
 

@@ -41,6 +41,13 @@ struct SResApi {
     int (*dirOpen)(resSResTree*, resSDir**, const char*, const char*);
     int (*dirRead)(resSDir*, const char**, std::uint8_t*, std::uint32_t*, std::uint64_t*);
     int (*dirClose)(resSDir*);
+    int (*getFileInfo)(resSResTree*, const char*, std::uint8_t*, std::uint32_t*, std::uint64_t*);
+    int (*createDir)(resSResTree*, const char*);
+    int (*removeDir)(resSResTree*, const char*);
+    int (*recvFile)(resSResTree*, const char*, resFileWriteCallback, void*, resProgressCallback, void*);
+    int (*sendFile)(resSResTree*, const char*, std::uint32_t, resFileReadCallback, void*, resProgressCallback,
+                    void*);
+    int (*getChildren)(resSResTree*, const char*, char**);
 };
 
 // The table of the tree library's own functions.

@@ -128,6 +128,9 @@ struct SSettingsCache {
     // Camera states and lens states.
     TTextEntry<kNameText> stateName;
     TTextEntry<kNameText> lensStateName;
+    // Palettes and calibrations.
+    TTextEntry<kNameText> paletteName;
+    TEntry<bool> factoryCalibrated;
 };
 
 // Invalidation clears valid flags only; the values stay until the entry is next stored.

@@ -1,4 +1,5 @@
 #include "StateFiles.h"
+#include "FileStores.h"
 
 #include "kdw/kdwNames.h"
 
@@ -13,9 +14,6 @@ bool EndsInExtension(const char* text, const char* extension) {
     return length >= e && strcasecmp(text + length - e, extension) == 0;
 }
 
-namespace {
-
-// Appends text at *used; false when it and the terminator do not fit.
 bool Append(SFileName& out, std::size_t& used, const char* text) {
     const std::size_t length = std::strlen(text);
     if (length >= SFileName::kCapacity - used)
@@ -24,8 +22,6 @@ bool Append(SFileName& out, std::size_t& used, const char* text) {
     used += length;
     return true;
 }
-
-} // namespace
 
 bool WithExtension(const char* name, const char* extension, SFileName& out) {
     std::size_t used = 0;
@@ -61,17 +57,7 @@ std::uint32_t CutExtension(char* text, const char* extension) {
 
 std::uint32_t WithStorePath(const SContext& c, const char* directoryNode, const char* name,
                             const char* extension, SFileName& out) {
-    SFileName accepted;
-    if (const std::uint32_t code = AcceptedName(name, extension, accepted))
-        return code;
-    char* directory = nullptr;
-    const int code = c.api.getString(c.tree, directoryNode, &directory);
-    const bool fits =
-        code == reserrOk && StorePath(directory ? directory : "", accepted.text, extension, out);
-    c.api.freeString(&directory);
-    if (code != reserrOk)
-        return Code(code);
-    return fits ? 0 : kFailed;
+    return StoreFilePath(c, SStore{directoryNode, extension, nullptr, true, nullptr}, name, out);
 }
 
 std::uint32_t DeleteStored(const SContext& c, const char* directoryNode, const char* name,

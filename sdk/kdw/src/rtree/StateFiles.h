@@ -17,6 +17,10 @@ struct SFileName {
     char text[kCapacity] = {};
 };
 
+// Appends text at out.text + used and moves used on; false (out unchanged) when it and the
+// terminator do not fit.
+bool Append(SFileName& out, std::size_t& used, const char* text);
+
 // Whether text is at least as long as extension and ends in it, ignoring case.
 bool EndsInExtension(const char* text, const char* extension);
 
@@ -56,6 +60,12 @@ std::uint32_t RenameStored(const SContext& c, const char* directoryNode, const c
 std::uint32_t StoredExists(const SContext& c, const char* directoryNode, const char* name,
                            const char* extension);
 
+// The name nameNode holds, cut by cut (a function of its writable text), into buffer by the text
+// rule and the entry; a name of 512 characters or more gives -1.
+template <std::size_t N, class Cut>
+std::uint32_t ReadCutName(const SContext& c, const char* nameNode, Cut&& cut, TTextEntry<N>& entry,
+                          char* buffer, int size);
+
 // The stored name of nameNode without its extension, by the text rule: the buffer is emptied
 // first; a name that does not fit it strictly gives -1.
 template <std::size_t N>
@@ -83,11 +93,9 @@ std::uint32_t StateCommand(const SContext& c, const SStateCommand& nodes, const 
     });
 }
 
-template <std::size_t N>
-std::uint32_t StoredName(const SContext& c, const char* nameNode, const char* extension, TTextEntry<N>& entry,
-                         char* buffer, int size) {
-    if (buffer && size > 0)
-        buffer[0] = '\0';
+template <std::size_t N, class Cut>
+std::uint32_t ReadCutName(const SContext& c, const char* nameNode, Cut&& cut, TTextEntry<N>& entry,
+                          char* buffer, int size) {
     if (c.cacheEnabled && entry.valid)
         return CopyText(entry.text, buffer, size);
     char* text = nullptr;
@@ -103,7 +111,7 @@ std::uint32_t StoredName(const SContext& c, const char* nameNode, const char* ex
     c.api.freeString(&text);
     if (!fits)
         return kFailed;
-    CutExtension(name.text, extension);
+    cut(name.text);
     const std::uint32_t copied = CopyText(name.text, buffer, size);
     const std::size_t length = std::strlen(name.text);
     if (copied == 0 && c.cacheEnabled && length <= N) {
@@ -111,6 +119,15 @@ std::uint32_t StoredName(const SContext& c, const char* nameNode, const char* ex
         entry.valid = true;
     }
     return copied;
+}
+
+template <std::size_t N>
+std::uint32_t StoredName(const SContext& c, const char* nameNode, const char* extension, TTextEntry<N>& entry,
+                         char* buffer, int size) {
+    if (buffer && size > 0)
+        buffer[0] = '\0';
+    return ReadCutName(
+        c, nameNode, [&](char* name) { CutExtension(name, extension); }, entry, buffer, size);
 }
 
 } // namespace kdw::rtree

@@ -5,7 +5,6 @@
 #include "kdw/kdwRegistry.h"
 
 #include <cstring>
-#include <limits>
 
 namespace kdw::backend {
 
@@ -31,10 +30,10 @@ std::uint32_t GetCalInfo(IKDWSDK& sdk, const char* tag, kdwSCalInfo* info, bool 
         return result;
     if (!withTables)
         return 0;
+    // Sized in 64 bits: a 32-bit product of a camera's size would wrap to a short buffer.
+    if (info->lutSize > kMaxLookupTablePoints)
+        return kWrongInDataSize;
     const std::uint64_t bytes = std::uint64_t{info->lutSize} * sizeof(double);
-    // kdwAlloc takes a 32-bit size: a larger table would be cut short and then overrun.
-    if (bytes > std::numeric_limits<std::uint32_t>::max())
-        return kFailed;
     const auto size = static_cast<std::uint32_t>(bytes);
     info->lutTable1 = static_cast<double*>(kdwAlloc(size));
     info->lutTable2 = static_cast<double*>(kdwAlloc(size));
@@ -53,7 +52,7 @@ std::uint32_t CalLookupTableEntries(IKDWSDK& sdk, const char* tag, unsigned int 
     unsigned int n = 0;
     if (const std::uint32_t result = sdk.GetCalLookupTableSize(tag, &n))
         return result;
-    if (n > capacity)
+    if (n > capacity || n > kMaxLookupTablePoints)
         return kWrongInDataSize;
     *entries = n;
     return 0;

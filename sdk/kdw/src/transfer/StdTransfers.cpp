@@ -164,7 +164,8 @@ std::uint32_t DownloadStd(IKDWSDK& sdk, EStore store, const char* name, const ch
     if (!part.Open())
         return kFailed;
 
-    std::uint32_t result = FileInfo(sdk, store, name);
+    // A camera file the back-end cannot report is missing: -1, whatever the back-end's own code.
+    std::uint32_t result = FileInfo(sdk, store, name) == 0 ? 0 : kFailed;
     std::int64_t written = 0;
     if (result == 0) {
         result = Download(sdk, store, name, part.file(), progress);

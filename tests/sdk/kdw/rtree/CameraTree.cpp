@@ -152,6 +152,14 @@ std::vector<std::string> Requests(const std::vector<SResCall>& calls) {
     return out;
 }
 
+std::vector<std::string> CallsOf(const std::vector<SResCall>& calls, const std::string& function) {
+    std::vector<std::string> out;
+    for (const SResCall& c : calls)
+        if (c.function == function)
+            out.push_back(c.path + (c.value.empty() ? "" : " = " + c.value));
+    return out;
+}
+
 std::vector<std::string> Writes(const std::vector<SResCall>& calls) {
     const std::string latch = ".read";
     std::vector<std::string> out;

@@ -36,6 +36,8 @@ std::string PresetNode(unsigned preset, const std::string& name);
 
 // The requests of a log as "function path = value".
 std::vector<std::string> Requests(const std::vector<SResCall>& calls);
+// The requests of one function in a log, as "path" or "path = value".
+std::vector<std::string> CallsOf(const std::vector<SResCall>& calls, const std::string& function);
 // The values written, as "path = value", without the latches of read groups and the time-outs.
 std::vector<std::string> Writes(const std::vector<SResCall>& calls);
 

@@ -145,11 +145,7 @@ protected:
         ASSERT_EQ(0, resSetString(m_tree.tree(), path, text, true)) << path;
     }
     std::vector<std::string> CallsOf(const std::string& function) const {
-        std::vector<std::string> out;
-        for (const SResCall& c : m_tree.calls())
-            if (c.function == function)
-                out.push_back(c.path + (c.value.empty() ? "" : " = " + c.value));
-        return out;
+        return kdw::test::CallsOf(m_tree.calls(), function);
     }
 
     kdw::test::CRuleTree m_tree;

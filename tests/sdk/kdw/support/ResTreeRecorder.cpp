@@ -196,29 +196,88 @@ int resDirOpenRecorded(resSResTree* tree, resSDir** dir, const char* directory, 
                        [&] { return resDirOpen(tree, dir, directory, pattern); });
 }
 
+int resGetFileInfoRecorded(resSResTree* tree, const char* path, std::uint8_t* attribute, std::uint32_t* size,
+                           std::uint64_t* time) {
+    return FileRequest("resGetFileInfo", path, nullptr,
+                       [&] { return resGetFileInfo(tree, path, attribute, size, time); });
+}
+
+int resCreateDirRecorded(resSResTree* tree, const char* path) {
+    return FileRequest("resCreateDir", path, nullptr, [&] { return resCreateDir(tree, path); });
+}
+
+int resRemoveDirRecorded(resSResTree* tree, const char* path) {
+    return FileRequest("resRemoveDir", path, nullptr, [&] { return resRemoveDir(tree, path); });
+}
+
+// Transfers log whether a progress callback was given, as the value.
+int resRecvFileRecorded(resSResTree* tree, const char* path, resFileWriteCallback write, void* context,
+                        resProgressCallback progress, void* progressContext) {
+    return FileRequest("resRecvFile", path, progress ? "progress" : "no progress",
+                       [&] { return resRecvFile(tree, path, write, context, progress, progressContext); });
+}
+
+int resSendFileRecorded(resSResTree* tree, const char* path, std::uint32_t size, resFileReadCallback read,
+                        void* context, resProgressCallback progress, void* progressContext) {
+    return FileRequest("resSendFile", path, progress ? "progress" : "no progress", [&] {
+        return resSendFile(tree, path, size, read, context, progress, progressContext);
+    });
+}
+
+int resGetChildrenRecorded(resSResTree* tree, const char* path, char** list) {
+    *list = nullptr;
+    return FileRequest("resGetChildren", path, nullptr, [&] { return resGetChildren(tree, path, list); });
+}
+
 } // namespace
 
 CResTreeRecorder::CResTreeRecorder() : m_timeoutMs(RES_DEFAULT_TIMEOUT_MS) {
-    g_current.store(this);
+    m_previous = g_current.exchange(this);
 }
 
 CResTreeRecorder::~CResTreeRecorder() {
-    g_current.store(nullptr);
+    g_current.store(m_previous);
 }
 
 const kdw::rtree::SResApi& CResTreeRecorder::Api() {
     static const kdw::rtree::SResApi api = {
-        resVerifyRecorded,     resGetBoolRecorded,    resGetUInt8Recorded,
-        resGetInt8Recorded,    resGetUInt16Recorded,  resGetInt16Recorded,
-        resGetUInt32Recorded,  resGetInt32Recorded,   resGetFlt32Recorded,
-        resGetFlt64Recorded,   resGetStringRecorded,  resFreeString,
-        resSetBoolRecorded,    resSetUInt8Recorded,   resSetInt8Recorded,
-        resSetUInt16Recorded,  resSetInt16Recorded,   resSetUInt32Recorded,
-        resSetInt32Recorded,   resSetFlt32Recorded,   resSetFlt64Recorded,
-        resSetStringRecorded,  resSetTimeoutRecorded, resAcquireRecorded,
-        resReleaseRecorded,    resFileExistsRecorded, resDeleteFileRecorded,
-        resRenameFileRecorded, resDirOpenRecorded,    resDirRead,
+        resVerifyRecorded,
+        resGetBoolRecorded,
+        resGetUInt8Recorded,
+        resGetInt8Recorded,
+        resGetUInt16Recorded,
+        resGetInt16Recorded,
+        resGetUInt32Recorded,
+        resGetInt32Recorded,
+        resGetFlt32Recorded,
+        resGetFlt64Recorded,
+        resGetStringRecorded,
+        resFreeString,
+        resSetBoolRecorded,
+        resSetUInt8Recorded,
+        resSetInt8Recorded,
+        resSetUInt16Recorded,
+        resSetInt16Recorded,
+        resSetUInt32Recorded,
+        resSetInt32Recorded,
+        resSetFlt32Recorded,
+        resSetFlt64Recorded,
+        resSetStringRecorded,
+        resSetTimeoutRecorded,
+        resAcquireRecorded,
+        resReleaseRecorded,
+        resFileExistsRecorded,
+        resDeleteFileRecorded,
+        resRenameFileRecorded,
+        resDirOpenRecorded,
+        resDirRead,
         resDirClose,
+        resGetFileInfoRecorded,
+        resCreateDirRecorded,
+        resRemoveDirRecorded,
+        resRecvFileRecorded,
+        resSendFileRecorded,
+        resGetChildrenRecorded,
     };
     return api;
 }

@@ -2,7 +2,8 @@
 // CResTreeRecorder: a resource-tree function table for the resource-tree back-end that logs every
 // request (function, path, value, notify flag, the time-out then in force and how deep the handle
 // is acquired), answers injected codes for chosen paths without asking the tree, and forwards the
-// rest to the real tree. One recorder is in use at a time; it is safe to call from many threads.
+// rest to the real tree. One recorder is in use at a time: a newer one takes over until it is
+// destroyed, and the one before is in use again. It is safe to call from many threads.
 #include "rtree/ResApi.h"
 
 #include <cstdint>
@@ -62,6 +63,7 @@ private:
     std::map<std::pair<std::string, std::string>, int> m_byFunction;
     std::uint32_t m_timeoutMs;
     int m_depth = 0;
+    CResTreeRecorder* m_previous = nullptr;
 };
 
 } // namespace kdw::test
