@@ -52,7 +52,8 @@ QImage PyrroxModel::generateFilePreview(const QString& url) {
     CQMTFileSystem package;
     tyx::ir::CPipeline pipeline(nullptr, nullptr);
 
-    const QString path = url.startsWith(QLatin1String("file:")) ? QUrl(url, QUrl::TolerantMode).toLocalFile() : url;
+    const QString path =
+        url.startsWith(QLatin1String("file:")) ? QUrl(url, QUrl::TolerantMode).toLocalFile() : url;
     const QByteArray utf8 = path.toUtf8();
     const tyx::CString name(utf8.constData(), utf8.size());
     bool opened = false;

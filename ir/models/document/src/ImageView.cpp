@@ -179,7 +179,8 @@ QSGNode* ImageView::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*) {
         transform->setMatrix(matrix);
         if (m_swapXY)
             imageNode->setRect(QRectF((bounds.width() - target.height()) / 2,
-                                      (bounds.height() - target.width()) / 2, target.height(), target.width()));
+                                      (bounds.height() - target.width()) / 2, target.height(),
+                                      target.width()));
         else
             imageNode->setRect(target);
     }

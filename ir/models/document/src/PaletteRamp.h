@@ -7,7 +7,6 @@
 #include <QColor>
 #include <QImage>
 
-
 namespace palette_ramp {
 
 using Flat = tyx::SRGB[tyx::reduce::CPalette::kFlatColors];

@@ -44,7 +44,8 @@ void SegmentedPaletteView::setDocModel(DocumentModel* model) {
     connect(model, &DocumentModel::paletteIndexChanged, this, &SegmentedPaletteView::updateImage);
     connect(model, &DocumentModel::unitChanged, this, &SegmentedPaletteView::updateImage);
     if (ImageEnhancementModel* enhancement = model->imageEnhancement()) {
-        connect(enhancement, &ImageEnhancementModel::levelAndSpanChanged, this, &SegmentedPaletteView::updateImage);
+        connect(enhancement, &ImageEnhancementModel::levelAndSpanChanged, this,
+                &SegmentedPaletteView::updateImage);
         connect(enhancement, &ImageEnhancementModel::levelAndSpanMinChanged, this,
                 &SegmentedPaletteView::updateImage);
         connect(enhancement, &ImageEnhancementModel::levelAndSpanMaxChanged, this,

@@ -43,7 +43,8 @@ protected:
                       const std::vector<unsigned char>& presets = {}, unsigned firstFrame = 0) {
         auto header = tyx::test::MakeHeader(spec);
         if (workspace)
-            header.GetObjectByType<tyx::reduce::CWorkspaceReduceObject>(-1, true)->text = tyx::CString(*workspace);
+            header.GetObjectByType<tyx::reduce::CWorkspaceReduceObject>(-1, true)->text =
+                tyx::CString(*workspace);
         std::vector<tyx::test::SMovieFrame> frames(spec.frames);
         for (unsigned f = 0; f < spec.frames; ++f) {
             frames[f].bytes = tyx::test::FrameBytes(spec, f + firstFrame);
@@ -95,7 +96,8 @@ TEST_F(FilePreview, EqualsTheFirstPictureOfADocumentOnTheSameFile) {
         {"counts with a calibration", plain, nullptr},
         {"RGB48 in RGB mode", Movie("rgb48.zdq", rgb), nullptr},
         {"a known workspace palette",
-         Movie("iron.zdq", OneFrame(), R"(<workspaceFileSettings><palette name="Iron"/></workspaceFileSettings>)"),
+         Movie("iron.zdq", OneFrame(),
+               R"(<workspaceFileSettings><palette name="Iron"/></workspaceFileSettings>)"),
          "Iron"},
     };
     for (const Case& c : cases) {
@@ -142,7 +144,8 @@ TEST_F(FilePreview, UrlsPathsAndPackagesOpenTheFileTheyName) {
     std::filesystem::create_directories(dir.file("with blank"));
     const std::string blank = dir.file("with blank/movie.zdq");
     std::filesystem::copy_file(plain, blank);
-    const std::string encoded = QUrl::fromLocalFile(QString::fromStdString(blank)).toString(QUrl::FullyEncoded).toStdString();
+    const std::string encoded =
+        QUrl::fromLocalFile(QString::fromStdString(blank)).toString(QUrl::FullyEncoded).toStdString();
     ASSERT_NE(encoded.find("%20"), std::string::npos);
 
     // An upper-case scheme is no URL: the text is a relative path, which exists only as such.
@@ -211,10 +214,8 @@ TEST_F(FilePreview, TheProviderScalesOnlyToAWholeRequestedSize) {
         QSize expected;
     };
     const Case cases[] = {
-        {QSize(0, 0), QSize(640, 480)},
-        {QSize(100, 0), QSize(640, 480)},
-        {QSize(-1, -1), QSize(640, 480)},
-        {QSize(100, 100), QSize(100, 100)},
+        {QSize(0, 0), QSize(640, 480)},     {QSize(100, 0), QSize(640, 480)},
+        {QSize(-1, -1), QSize(640, 480)},   {QSize(100, 100), QSize(100, 100)},
         {QSize(640, 480), QSize(640, 480)},
     };
     PreviewImageProvider provider;
@@ -229,7 +230,8 @@ TEST_F(FilePreview, TheProviderScalesOnlyToAWholeRequestedSize) {
         EXPECT_FALSE(provider.requestImage(QString::fromStdString(path), nullptr, c.requested).isNull());
     }
     QSize size(5, 5);
-    EXPECT_TRUE(provider.requestImage(QString::fromStdString(dir.file("missing.zdq")), &size, QSize(100, 100)).isNull());
+    EXPECT_TRUE(provider.requestImage(QString::fromStdString(dir.file("missing.zdq")), &size, QSize(100, 100))
+                    .isNull());
     EXPECT_EQ(size, QSize(0, 0));
 }
 

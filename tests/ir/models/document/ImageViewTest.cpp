@@ -46,9 +46,8 @@ TEST_F(ImageViewTest, AnglesAreQuarterTurnsWithTheSignOfTheArgument) {
         int changes;
     };
     const Case cases[] = {
-        {0, 450, 90, 1},   {0, -450, -90, 1}, {0, 359, 270, 1}, {0, -100, -90, 1},
-        {0, 89, 0, 0},     {90, 100, 90, 0},  {0, 720, 0, 0},   {270, -90, -90, 1},
-        {0, -359, -270, 1}, {0, 180, 180, 1},
+        {0, 450, 90, 1},  {0, -450, -90, 1}, {0, 359, 270, 1},   {0, -100, -90, 1},  {0, 89, 0, 0},
+        {90, 100, 90, 0}, {0, 720, 0, 0},    {270, -90, -90, 1}, {0, -359, -270, 1}, {0, 180, 180, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.before) + " then " + std::to_string(c.set));
@@ -242,8 +241,9 @@ TEST_F(ImageViewTest, EveryTurnAndMirroringShowsWhatQtsTransformationMakes) {
             for (bool vFlip : {false, true}) {
                 const std::string name = std::to_string(angle) + (hFlip ? "h" : "") + (vFlip ? "v" : "");
                 SCOPED_TRACE(name);
-                const QImage reference =
-                    image.transformed(QTransform().rotate(angle)).mirrored(hFlip, vFlip).convertToFormat(QImage::Format_RGB32);
+                const QImage reference = image.transformed(QTransform().rotate(angle))
+                                             .mirrored(hFlip, vFlip)
+                                             .convertToFormat(QImage::Format_RGB32);
                 ImageView view;
                 view.setImage(image);
                 view.setHFlip(hFlip);

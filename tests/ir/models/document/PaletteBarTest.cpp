@@ -45,8 +45,9 @@ protected:
     }
     // As the worker announces the document's segmentation.
     void SetSegmentation(bool enabled, double minimum, double maximum) {
-        ASSERT_TRUE(QMetaObject::invokeMethod(doc->segmentation(), "initSegmentationWorker", Q_ARG(bool, enabled),
-                                              Q_ARG(double, minimum), Q_ARG(double, maximum)));
+        ASSERT_TRUE(QMetaObject::invokeMethod(doc->segmentation(), "initSegmentationWorker",
+                                              Q_ARG(bool, enabled), Q_ARG(double, minimum),
+                                              Q_ARG(double, maximum)));
     }
 
     QColor Mixed(int bin, int special) const {
@@ -92,8 +93,13 @@ TEST_F(PaletteBar, BinsWhollyOutsideTheSegmentationAreTinted) {
         // Bin 0 (0 to 1) lies below 2; bin 1 (1 to 2) touches it and goes to the above test.
         {"maximum below every value", true, true, 2, -1, [](int e) { return e == 0 ? eBelow : eAbove; }},
         {"limits inside bins", true, true, 10.5, 20.5,
-         [](int e) { return e < 10 ? eBelow : e > 20 ? eAbove : ePlain; }},
-        {"limits on boundaries", true, true, 10, 20, [](int e) { return e < 9 ? eBelow : e > 20 ? eAbove : ePlain; }},
+         [](int e) { return e < 10   ? eBelow
+                            : e > 20 ? eAbove
+                                     : ePlain; }},
+        {"limits on boundaries", true, true, 10, 20,
+         [](int e) { return e < 9    ? eBelow
+                            : e > 20 ? eAbove
+                                     : ePlain; }},
         {"no scale values", true, false, 1000, 2000, [](int) { return ePlain; }},
     };
     for (const Case& c : cases) {
@@ -128,14 +134,17 @@ TEST_F(PaletteBar, ADestroyedDocumentLeavesABlackBar) {
     bar.setDocModel(doc);
     CItemWindow window(&bar, QSize(kBarWidth, 256));
     ASSERT_TRUE(window.exposed());
-    const QImage ramp = Expected([this](int bin) { return QColor(entries[bin].red, entries[bin].green, entries[bin].blue); });
+    const QImage ramp =
+        Expected([this](int bin) { return QColor(entries[bin].red, entries[bin].green, entries[bin].blue); });
     EXPECT_EQ(DifferingPixels(window.Grab(), ramp, home.path(), "before"), 0);
     root->deleteDocument(doc);
     doc = nullptr;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(bar.docModel(), nullptr);
     bar.updateImage();
-    EXPECT_EQ(DifferingPixels(window.Grab(), Expected([](int) { return QColor(Qt::black); }), home.path(), "after"), 0);
+    EXPECT_EQ(
+        DifferingPixels(window.Grab(), Expected([](int) { return QColor(Qt::black); }), home.path(), "after"),
+        0);
 }
 
 } // namespace

@@ -34,8 +34,8 @@ TEST_F(PaletteImages, TallRequestsAreVerticalWithTheTopEntryOnTopOthersHorizonta
         bool vertical;
     };
     const Case cases[] = {
-        {QSize(1, 256), QSize(1, 256), true},     {QSize(3, 512), QSize(3, 512), true},
-        {QSize(0, 0), QSize(1, 256), true},       {QSize(-1, -1), QSize(1, 256), true},
+        {QSize(1, 256), QSize(1, 256), true},    {QSize(3, 512), QSize(3, 512), true},
+        {QSize(0, 0), QSize(1, 256), true},      {QSize(-1, -1), QSize(1, 256), true},
         {QSize(256, 16), QSize(256, 16), false}, {QSize(100, 100), QSize(100, 100), false},
         {QSize(512, 0), QSize(512, 256), false},
     };

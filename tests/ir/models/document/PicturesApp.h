@@ -52,7 +52,8 @@ private:
 
 // The number of differing pixels of two pictures as ImageMagick's compare counts them ("AE"), -1
 // when it cannot tell. Both are written to folder first.
-inline long DifferingPixels(const QImage& a, const QImage& b, const std::string& folder, const std::string& name) {
+inline long DifferingPixels(const QImage& a, const QImage& b, const std::string& folder,
+                            const std::string& name) {
     const std::string first = folder + "/" + name + "-a.png", second = folder + "/" + name + "-b.png";
     if (!a.save(QString::fromStdString(first)) || !b.save(QString::fromStdString(second)))
         return -1;

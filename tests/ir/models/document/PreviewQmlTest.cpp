@@ -50,7 +50,8 @@ TEST(PreviewQml, AnAsynchronousImageLoadsThePreviewOnAnImageThread) {
     std::vector<tyx::test::SMovieFrame> frames(spec.frames);
     for (unsigned f = 0; f < spec.frames; ++f)
         frames[f].bytes = tyx::test::FrameBytes(spec, f);
-    const std::string path = tyx::test::WriteMovie(dir.file("movie.zdq"), tyx::test::MakeHeader(spec), frames);
+    const std::string path =
+        tyx::test::WriteMovie(dir.file("movie.zdq"), tyx::test::MakeHeader(spec), frames);
     ASSERT_FALSE(path.empty());
 
     PaletteListModel catalogue;
