@@ -6,6 +6,7 @@
 
 #include "tyx/ir/Pipeline.h"
 #include "tyx/test/Timing.h"
+#include "tyxir/document/ImageBitmap.h"
 #include "tyxir/document/PyrroxModel.h"
 
 #include <benchmark/benchmark.h>
@@ -27,12 +28,7 @@ bool BarePipeline(const std::string& path) {
     pipeline.UpdateStats();
     pipeline.UpdateScale();
     QImage image(pipeline.width(), pipeline.height(), QImage::Format_RGB888);
-    tyx::SBitmap bitmap;
-    bitmap.width = std::uint32_t(image.width());
-    bitmap.height = std::uint32_t(image.height());
-    bitmap.stride = std::uint32_t(image.bytesPerLine());
-    bitmap.depth = 24;
-    bitmap.pixels = image.bits();
+    tyx::SBitmap bitmap = BorrowRgbBitmap(image);
     return pipeline.RenderImage(bitmap);
 }
 

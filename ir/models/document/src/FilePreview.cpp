@@ -5,6 +5,7 @@
 #include "tyx/ir/Pipeline.h"
 #include "tyx/reduce/SourceInfoReduceObject.h"
 #include "tyx/reduce/WorkspaceReduceObject.h"
+#include "tyxir/document/ImageBitmap.h"
 #include "tyxir/document/InitialUnit.h"
 #include "tyxir/document/PaletteListModel.h"
 #include "tyxir/document/PyrroxModel.h"
@@ -109,12 +110,7 @@ QImage PyrroxModel::generateFilePreview(const QString& url) {
     QImage image(pipeline.width(), pipeline.height(), QImage::Format_RGB888);
     if (image.isNull())
         return {};
-    tyx::SBitmap bitmap;
-    bitmap.width = std::uint32_t(image.width());
-    bitmap.height = std::uint32_t(image.height());
-    bitmap.stride = std::uint32_t(image.bytesPerLine());
-    bitmap.depth = 24;
-    bitmap.pixels = image.bits();
+    tyx::SBitmap bitmap = BorrowRgbBitmap(image);
     if (!pipeline.RenderImage(bitmap))
         return {};
     return image;
