@@ -8,9 +8,13 @@
 #include "tyxir/document/FrameInfoModel.h"
 #include "tyxir/document/FrameInfoModelFilter.h"
 #include "tyxir/document/ImageEnhancementModel.h"
+#include "tyxir/document/ImageView.h"
 #include "tyxir/document/NameValuePairListModel.h"
 #include "tyxir/document/NameValuePairListModelFilter.h"
+#include "tyxir/document/PaletteImageProvider.h"
+#include "tyxir/document/PreviewImageProvider.h"
 #include "tyxir/document/PyrroxModel.h"
+#include "tyxir/document/SegmentedPaletteView.h"
 #include "tyxir/filters/FilterModel.h"
 #include "tyxir/imageview/RoiImageView.h"
 #include "tyxir/live/PluginManager.h"
@@ -76,10 +80,12 @@ void UtilsSingleton() {
 constexpr void (*kRegistrations[])() = {
     &Creatable<PyrroxModel>,
     &Creatable<DocumentModel>,
+    &Creatable<ImageView>,
     &Creatable<RoiImageView>,
     &Creatable<RoiListModel>,
     &Creatable<RoiModel>,
     &Creatable<ImageEnhancementModel>,
+    &Creatable<SegmentedPaletteView>,
     &Creatable<RecordModel>,
     &Creatable<RecordStatusModel>,
     &Creatable<RecordSettingsModel>,
@@ -105,9 +111,12 @@ constexpr void (*kRegistrations[])() = {
 } // namespace
 
 void tyxirInitPlugin(QQmlEngine* engine) {
-    // The compiled resource bundle and the image providers join here with their first pages
-    // and providers; until then the engine is left as it is.
-    (void)engine;
+    // The compiled resource bundle joins here with its first pages. The engine owns the
+    // providers it is given.
+    if (engine) {
+        engine->addImageProvider(QStringLiteral("palettes"), new PaletteImageProvider);
+        engine->addImageProvider(QStringLiteral("preview"), new PreviewImageProvider);
+    }
     for (void (*registration)() : kRegistrations)
         registration();
     qRegisterMetaType<tyx::StandardUnit>("tyx::StandardUnit");

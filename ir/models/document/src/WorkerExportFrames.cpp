@@ -1,6 +1,7 @@
 // The per-frame writers of pictures and data images: the rendered frame as JPEG, PNG, TIFF or
 // BMP, and the frame's measurement values as a one-page 16- or 32-bit TIFF or a 16-bit grey PNG.
 #include "tyxir/document/DocumentModelWorker.h"
+#include "tyxir/document/ImageBitmap.h"
 
 #include "tyxir/export/ExportSettings.h"
 #include "tyxir/export/ScaleArray.h"
@@ -55,12 +56,7 @@ bool DocumentModelWorker::ExportFrameImage(const ExportSettings& settings, QImag
     tyx::CPropertyArray properties;
     properties.SetDouble("quality", double(settings.exportQuality));
     // The bitmap lends the image's own pixels: no copy of the rendered frame.
-    tyx::SBitmap bitmap;
-    bitmap.width = std::uint32_t(image.width());
-    bitmap.height = std::uint32_t(image.height());
-    bitmap.stride = std::uint32_t(image.bytesPerLine());
-    bitmap.depth = 24;
-    bitmap.pixels = image.bits();
+    tyx::SBitmap bitmap = BorrowRgbBitmap(image);
     if (!tyx::SaveBitmapFile(bitmap, file, properties))
         return false;
     file->Close();

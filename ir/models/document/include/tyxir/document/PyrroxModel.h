@@ -11,6 +11,7 @@
 
 #include "tyxui/ObjectListModel.h"
 
+#include <QImage>
 #include <QObject>
 #include <QString>
 #include <QUuid>
@@ -95,6 +96,11 @@ public:
     // A new histogram model, with a first histogram when both doc and roi are given.
     Q_INVOKABLE HistogramModel* createHistogram(DocumentModel* doc, RoiModel* roi);
     Q_INVOKABLE void deleteHistogram(HistogramModel* plot);
+
+    // The first frame of the file at url (a "file:" URL, a "mat://" movie or a plain path; a
+    // package shows its default file) rendered by a pipeline of its own on the calling thread, in
+    // the 24-bit RGB format at the file's frame size; a null image when anything fails.
+    Q_INVOKABLE static QImage generateFilePreview(const QString& url);
 
 public slots:
     // Every report counts, also an unchanged value: each is a new recording.
