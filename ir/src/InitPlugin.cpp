@@ -29,6 +29,7 @@
 #include "tyxir/plots/LineProfileModel.h"
 #include "tyxir/rois/RoiListModel.h"
 #include "tyxir/rois/RoiModel.h"
+#include "tyxir/usercal/FovCalculatorModel.h"
 #include "tyxir/usercal/UserCalibrationModel.h"
 #include "tyxir/usercal/UserCalibrationReflectedRadianceModel.h"
 #include "tyxir/usercal/UserCalibrationTagListModel.h"
@@ -106,6 +107,7 @@ constexpr void (*kRegistrations[])() = {
     &Creatable<LineProfileModel>,
     &Creatable<HistogramItemModel>,
     &Creatable<HistogramModel>,
+    &Creatable<FovCalculatorModel>,
 };
 
 } // namespace

@@ -160,20 +160,21 @@ const CTagFile& GetTagFile() {
         CTagFile t;
         using E = CTagEntry;
         t.AddTagEntry(E("TPFACT", "TP factor of the calibration", E::UnitsNone, E::TypeDouble));
-        t.AddTagEntry(E("SLTRNG", "Slant range", E::UnitsMetre, E::TypeDouble));
+        t.AddTagEntry(E("SLTRNG", "Slant range", E::UnitsMeters, E::TypeDouble));
         t.AddTagEntry(
-            E("IHFOV", "Horizontal instantaneous field of view", E::UnitsMicroradian, E::TypeDouble));
-        t.AddTagEntry(E("IVFOV", "Vertical instantaneous field of view", E::UnitsMicroradian, E::TypeDouble));
-        t.AddTagEntry(E("SBPLO", "Lower end of the bandpass override", E::UnitsMicrometre, E::TypeDouble));
-        t.AddTagEntry(E("SBPUP", "Upper end of the bandpass override", E::UnitsMicrometre, E::TypeDouble));
-        t.AddTagEntry(E("BANDLO", "Lower end of the spectral band", E::UnitsMicrometre, E::TypeDouble));
-        t.AddTagEntry(E("BANDHI", "Upper end of the spectral band", E::UnitsMicrometre, E::TypeDouble));
+            E("IHFOV", "Horizontal instantaneous field of view", E::UnitsMicroradians, E::TypeDouble));
+        t.AddTagEntry(
+            E("IVFOV", "Vertical instantaneous field of view", E::UnitsMicroradians, E::TypeDouble));
+        t.AddTagEntry(E("SBPLO", "Lower end of the bandpass override", E::UnitsMicrons, E::TypeDouble));
+        t.AddTagEntry(E("SBPUP", "Upper end of the bandpass override", E::UnitsMicrons, E::TypeDouble));
+        t.AddTagEntry(E("BANDLO", "Lower end of the spectral band", E::UnitsNone, E::TypeDouble));
+        t.AddTagEntry(E("BANDHI", "Upper end of the spectral band", E::UnitsNone, E::TypeDouble));
         t.AddTagEntry(E("NPAGES", "Number of calibrated presets", E::UnitsNone, E::TypeInt32));
         t.AddTagEntry(E("ORDER", "Fit order of counts to radiance", E::UnitsNone, E::TypeInt32));
         t.AddTagEntry(E("COEF%Index%", "Fit coefficient of counts to radiance", E::UnitsNone, E::TypeDouble));
         t.AddTagEntry(E("TMIN", "Lower end of the calibrated range", E::UnitsKelvin, E::TypeDouble));
         t.AddTagEntry(E("TMAX", "Upper end of the calibrated range", E::UnitsKelvin, E::TypeDouble));
-        t.AddTagEntry(E("BKGND", "Background counts", E::UnitsCounts, E::TypeDouble));
+        t.AddTagEntry(E("BKGND", "Background counts", E::UnitsNone, E::TypeDouble));
         t.AddTagEntry(E("PT%Index%", "Calibration point", E::UnitsNone, E::TypeText));
         t.AddTagEntry(E("DATA", "Data block", E::UnitsNone, E::TypeText));
         t.AddTagEntry(E("HDSIZE", "Header size", E::UnitsNone, E::TypeUInt32));
@@ -181,7 +182,7 @@ const CTagFile& GetTagFile() {
         yesNo.push_back("YES");
         yesNo.push_back("NO");
         t.AddTagEntry(E("SBPOVR", "Bandpass override in use", E::UnitsNone, E::TypeText, 1, yesNo));
-        t.AddTagEntry(E("TEMP_%Sub-Frame%", "Temperature of a sub-frame", E::UnitsKelvin, E::TypeDouble));
+        t.AddTagEntry(E("TEMP_%Sub-Frame%", "Temperature of a sub-frame", E::UnitsNone, E::TypeDouble));
         return t;
     }();
     return table;

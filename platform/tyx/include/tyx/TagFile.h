@@ -16,18 +16,28 @@ namespace tyx {
 
 class TYX_EXPORT CTagEntry {
 public:
-    // Units of a tag's value.
+    // Units of a tag's value; the codes index the unit texts the calibration editor shows.
     enum UNITS : std::uint32_t {
         UnitsNone = 0,
-        UnitsKelvin = 1,
-        UnitsCelsius = 2,
-        UnitsMicrometre = 3,
-        UnitsMicroradian = 4,
-        UnitsMetre = 5,
-        UnitsCounts = 6,
-        UnitsRadiance = 7,
-        UnitsMillisecond = 8,
-        UnitsPercent = 9,
+        UnitsYears = 1,
+        UnitsDays = 2,
+        UnitsHours = 3,
+        UnitsMinutes = 4,
+        UnitsSeconds = 5,
+        UnitsDegrees = 6,
+        UnitsMeters = 7,
+        UnitsMetersPerSecond = 8,
+        UnitsMicrons = 9,
+        UnitsMicroradians = 10,
+        UnitsKilopoundsForce = 11,
+        UnitsPercent = 12,
+        UnitsMillimeters = 13,
+        UnitsHertz = 14,
+        UnitsKelvin = 15,
+        UnitsGramPerCubicMeter = 16,
+        UnitsMillibar = 17,
+        UnitsPartsPerMillion = 18,
+        UnitsKilometers = 19,
     };
     // Data types: 1 and 2 integer kinds, 3 and 4 real kinds, anything else text.
     enum EDataType : std::int32_t {

@@ -1,0 +1,39 @@
+// The field-of-view calculator of the calibration editor as a modal dialog. The form binds the
+// calculator (destination and document) before opening it and copies the results when the
+// dialog is accepted; the buttons only close it and call nothing on the calculator.
+import QtQuick
+import QtQuick.Controls
+import "../.."
+
+Dialog {
+    id: dialog
+    objectName: "calcFovDialog"
+    title: qsTr("Calculate IFOV")
+    modal: true
+    width: 480
+    height: 500
+    closePolicy: Popup.NoAutoClose
+
+    // The calibration editor whose calculator is shown.
+    property var userCalibrationModel: null
+    readonly property alias calculatorItem: calculator
+
+    contentItem: FovCalculatorItem {
+        id: calculator
+        calcModel: dialog.userCalibrationModel ? dialog.userCalibrationModel.fovCalculatorModel : null
+    }
+
+    footer: DialogButtonBox {
+        Button {
+            objectName: "saveButton"
+            text: qsTr("Save")
+            enabled: calculator.choicesValidToSave()
+            DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+        }
+        Button {
+            objectName: "cancelButton"
+            text: qsTr("Cancel")
+            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+        }
+    }
+}
