@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 
 namespace {
 
@@ -18,37 +19,34 @@ constexpr uint kGraphFitMask = 416;          // 32 + 128 + 256: the fits of coun
 constexpr uint kGraphTemperatureMask = 1152; // 128 + 1024: the temperature fits
 constexpr uint kGraphLookupMask = 1920;      // 128 + 256 + 512 + 1024: all that the look-up feeds
 
-using PageSignal = void (UserCalibrationPageModel::*)();
+// Signals as plain functions: tables of these index without member-pointer calls.
+using PageSignal = void (*)(UserCalibrationPageModel*);
+#define TYX_PAGE_SIGNAL(name) [](UserCalibrationPageModel* m) { emit m->name(); }
 
 constexpr PageSignal kOverrideSignals[] = {
-    &UserCalibrationPageModel::overrideCoeff0Changed, &UserCalibrationPageModel::overrideCoeff1Changed,
-    &UserCalibrationPageModel::overrideCoeff2Changed, &UserCalibrationPageModel::overrideCoeff3Changed,
-    &UserCalibrationPageModel::overrideCoeff4Changed,
+    TYX_PAGE_SIGNAL(overrideCoeff0Changed), TYX_PAGE_SIGNAL(overrideCoeff1Changed),
+    TYX_PAGE_SIGNAL(overrideCoeff2Changed), TYX_PAGE_SIGNAL(overrideCoeff3Changed),
+    TYX_PAGE_SIGNAL(overrideCoeff4Changed),
 };
 constexpr PageSignal kOverrideTempSignals[] = {
-    &UserCalibrationPageModel::overrideTempCoeff0Changed,
-    &UserCalibrationPageModel::overrideTempCoeff1Changed,
-    &UserCalibrationPageModel::overrideTempCoeff2Changed,
-    &UserCalibrationPageModel::overrideTempCoeff3Changed,
-    &UserCalibrationPageModel::overrideTempCoeff4Changed,
-    &UserCalibrationPageModel::overrideTempCoeff5Changed,
-    &UserCalibrationPageModel::overrideTempCoeff6Changed,
+    TYX_PAGE_SIGNAL(overrideTempCoeff0Changed), TYX_PAGE_SIGNAL(overrideTempCoeff1Changed),
+    TYX_PAGE_SIGNAL(overrideTempCoeff2Changed), TYX_PAGE_SIGNAL(overrideTempCoeff3Changed),
+    TYX_PAGE_SIGNAL(overrideTempCoeff4Changed), TYX_PAGE_SIGNAL(overrideTempCoeff5Changed),
+    TYX_PAGE_SIGNAL(overrideTempCoeff6Changed),
 };
 // In SetManualRange's argument order.
 constexpr PageSignal kRangeSignals[] = {
-    &UserCalibrationPageModel::rangeMinTemperatureChanged,
-    &UserCalibrationPageModel::rangeMaxTemperatureChanged,
-    &UserCalibrationPageModel::rangeMinRadianceChanged,
-    &UserCalibrationPageModel::rangeMaxRadianceChanged,
-    &UserCalibrationPageModel::rangeMinCountsChanged,
-    &UserCalibrationPageModel::rangeMaxCountsChanged,
+    TYX_PAGE_SIGNAL(rangeMinTemperatureChanged), TYX_PAGE_SIGNAL(rangeMaxTemperatureChanged),
+    TYX_PAGE_SIGNAL(rangeMinRadianceChanged),    TYX_PAGE_SIGNAL(rangeMaxRadianceChanged),
+    TYX_PAGE_SIGNAL(rangeMinCountsChanged),      TYX_PAGE_SIGNAL(rangeMaxCountsChanged),
 };
 // Start, end, increment.
 constexpr PageSignal kLookupSignals[] = {
-    &UserCalibrationPageModel::lookupStartChanged,
-    &UserCalibrationPageModel::lookupEndChanged,
-    &UserCalibrationPageModel::lookupIncrementChanged,
+    TYX_PAGE_SIGNAL(lookupStartChanged),
+    TYX_PAGE_SIGNAL(lookupEndChanged),
+    TYX_PAGE_SIGNAL(lookupIncrementChanged),
 };
+#undef TYX_PAGE_SIGNAL
 
 // The entries both look-up arrays hold.
 unsigned LookupCount(const tyx::CRCalFile::SCalPage& page) {
@@ -149,7 +147,7 @@ void UserCalibrationPageModel::setTPFact(double value) {
 
 void UserCalibrationPageModel::EmitRanges() {
     for (PageSignal signal : kRangeSignals)
-        emit(this->*signal)();
+        signal(this);
 }
 
 void UserCalibrationPageModel::setAutoRange(bool value) {
@@ -169,6 +167,8 @@ void UserCalibrationPageModel::setAutoRange(bool value) {
 }
 
 void UserCalibrationPageModel::SetRange(int which, double value) {
+    if (which < 0 || which >= int(std::size(kRangeSignals)))
+        return;
     if (!m_page->autoRange) {
         double r[] = {m_page->rangeMinTemperature, m_page->rangeMaxTemperature, m_page->rangeMinRadiance,
                       m_page->rangeMaxRadiance,    m_page->rangeMinCounts,      m_page->rangeMaxCounts};
@@ -176,7 +176,7 @@ void UserCalibrationPageModel::SetRange(int which, double value) {
         m_page->SetManualRange(r[0], r[1], r[2], r[3], r[4], r[5]);
         MarkDirty();
     }
-    emit(this->*kRangeSignals[which])();
+    kRangeSignals[which](this);
 }
 
 void UserCalibrationPageModel::setRangeMinTemperature(double value) {
@@ -246,14 +246,14 @@ void UserCalibrationPageModel::setLookupAutoRange(bool value) {
         return;
     UpdateLookupRange();
     for (PageSignal signal : kLookupSignals)
-        emit(this->*signal)();
+        signal(this);
     RefreshGraphs(kGraphLookupMask);
     MarkDirty();
 }
 
 // which: 0 start, 1 end, 2 increment (°C, increments need no offset), 3 emissivity.
 void UserCalibrationPageModel::SetLookupValue(int which, double value) {
-    if (m_lookupAutoRange && which != 3)
+    if (which < 0 || which > 3 || (m_lookupAutoRange && which != 3))
         return;
     double v[] = {lookupStart(), lookupEnd(), lookupIncrement(), lookupEmissivity()};
     if (v[which] == value)
@@ -263,7 +263,7 @@ void UserCalibrationPageModel::SetLookupValue(int which, double value) {
     if (which == 3)
         emit lookupEmissivityChanged();
     else
-        emit(this->*kLookupSignals[which])();
+        kLookupSignals[which](this);
     emit tempCoeffsChanged();
     RefreshGraphs(kGraphLookupMask);
     MarkDirty();
@@ -343,20 +343,21 @@ void UserCalibrationPageModel::setOverrideTempOrder(int value) {
 
 void UserCalibrationPageModel::SetOverrideEntry(bool temperature, std::size_t k, double value) {
     tyx::TArray<double>& values = temperature ? m_page->overrideTempCoeffValues : m_page->overrideCoeffValues;
-    if (k >= values.size() || values[k] == value)
+    const std::size_t entries = temperature ? std::size(kOverrideTempSignals) : std::size(kOverrideSignals);
+    if (k >= entries || k >= values.size() || values[k] == value)
         return;
     values[k] = value;
-    emit(this->*(temperature ? kOverrideTempSignals[k] : kOverrideSignals[k]))();
+    (temperature ? kOverrideTempSignals[k] : kOverrideSignals[k])(this);
     MarkDirty();
 }
 
 void UserCalibrationPageModel::EmitOverrideEntries(bool temperature) {
     if (temperature) {
         for (PageSignal signal : kOverrideTempSignals)
-            emit(this->*signal)();
+            signal(this);
     } else {
         for (PageSignal signal : kOverrideSignals)
-            emit(this->*signal)();
+            signal(this);
     }
 }
 
@@ -460,7 +461,7 @@ bool UserCalibrationPageModel::UpdateLookupRange() {
     m_page->SetLookup(usercal::CelsiusToKelvin(start), usercal::CelsiusToKelvin(end), increment,
                       m_page->lookupEmissivity);
     for (PageSignal signal : kLookupSignals)
-        emit(this->*signal)();
+        signal(this);
     emit tempCoeffsChanged();
     return true;
 }

@@ -464,12 +464,12 @@ TEST_F(UserCalibrationPage, ChecksThatCannotConvertStoreTheInputAndLeaveTheOutpu
         {"order -1 with one coefficient", {{20, 1000, true}, {30, 2000, true}}, -1, {10}},
         {"order -2 with no coefficient", {{20, 1000, true}, {30, 2000, true}}, -2, {}},
     };
-    using Setter = void (UserCalibrationPageModel::*)(double);
-    const Setter setters[] = {&UserCalibrationPageModel::setCheckCounts,
-                              &UserCalibrationPageModel::setCheckRadiance,
-                              &UserCalibrationPageModel::setCheckTemperature};
+    // 0 counts, 1 radiance, 2 temperature.
+    const auto set = [](UserCalibrationPageModel* m, int which, double v) {
+        which == 0 ? m->setCheckCounts(v) : which == 1 ? m->setCheckRadiance(v) : m->setCheckTemperature(v);
+    };
     for (const SCase& c : cases) {
-        for (Setter setter : setters) {
+        for (int setter = 0; setter < 3; ++setter) {
             SetUp();
             for (const SPoint& p : c.points)
                 AddPoints({p});
@@ -483,14 +483,14 @@ TEST_F(UserCalibrationPage, ChecksThatCannotConvertStoreTheInputAndLeaveTheOutpu
             page->checkTemperature = 9.0;
             model->setDirty(false);
             CSignalLog log(pageModel);
-            (pageModel->*setter)(50.0);
-            const double stored = setter == setters[0]   ? page->checkCounts
-                                  : setter == setters[1] ? page->checkRadiance
-                                                         : pageModel->checkTemperature();
+            set(pageModel, setter, 50.0);
+            const double stored = setter == 0   ? page->checkCounts
+                                  : setter == 1 ? page->checkRadiance
+                                                : pageModel->checkTemperature();
             EXPECT_NEAR(stored, 50.0, 1e-9) << c.name;
-            EXPECT_EQ(page->checkCounts, setter == setters[0] ? 50.0 : 7.0) << c.name;
-            EXPECT_EQ(page->checkRadiance, setter == setters[1] ? 50.0 : 8.0) << c.name;
-            if (setter != setters[2]) {
+            EXPECT_EQ(page->checkCounts, setter == 0 ? 50.0 : 7.0) << c.name;
+            EXPECT_EQ(page->checkRadiance, setter == 1 ? 50.0 : 8.0) << c.name;
+            if (setter != 2) {
                 EXPECT_EQ(page->checkTemperature, 9.0) << c.name;
             }
             EXPECT_EQ(log.emitted(), (Signals{{"checkCountsChanged", 1},
