@@ -30,7 +30,9 @@
 #include "tyxir/rois/RoiListModel.h"
 #include "tyxir/rois/RoiModel.h"
 #include "tyxir/usercal/FovCalculatorModel.h"
+#include "tyxir/usercal/UserCalibrationBackgroundCorrectionModel.h"
 #include "tyxir/usercal/UserCalibrationModel.h"
+#include "tyxir/usercal/UserCalibrationPageModel.h"
 #include "tyxir/usercal/UserCalibrationReflectedRadianceModel.h"
 #include "tyxir/usercal/UserCalibrationTagListModel.h"
 
@@ -55,6 +57,13 @@ void FilterModelType() {
 template <class T> void MadeByParent() {
     qmlRegisterUncreatableType<T>(kUri, 1, 0, T::staticMetaObject.className(),
                                   QStringLiteral("Must create through parent model."));
+}
+
+// Its reason text is the one the editor's QML has always been given.
+void BackgroundCorrectionType() {
+    qmlRegisterUncreatableType<UserCalibrationBackgroundCorrectionModel>(
+        kUri, 1, 0, "UserCalibrationBackgroundCorrectionModel",
+        QStringLiteral("Muset get through parent model."));
 }
 
 void Enums() {
@@ -103,6 +112,8 @@ constexpr void (*kRegistrations[])() = {
     &Creatable<UserCalibrationModel>,
     &MadeByParent<UserCalibrationReflectedRadianceModel>,
     &MadeByParent<UserCalibrationTagListModel>,
+    &MadeByParent<UserCalibrationPageModel>,
+    &BackgroundCorrectionType,
     &Creatable<LineProfileItemModel>,
     &Creatable<LineProfileModel>,
     &Creatable<HistogramItemModel>,

@@ -116,6 +116,61 @@ double RSquared(const std::vector<double>& y, const std::vector<double>& fit) {
     return total > 0.0 ? 1.0 - residual / total : 1.0;
 }
 
+// A least-squares polynomial of terms coefficients with its R²; out and r2 are written only on
+// success.
+bool FitPolynomial(const std::vector<double>& x, const std::vector<double>& y, unsigned terms,
+                   TArray<double>& out, double& r2) {
+    TArray<double> k;
+    if (!PolyFit(x, y, terms, k))
+        return false;
+    std::vector<double> fit;
+    for (double v : x)
+        fit.push_back(EvalPoly(k, v));
+    out = k;
+    r2 = RSquared(y, fit);
+    return true;
+}
+
+// Counts to radiance by order: 1 … 4 polynomial, -1 proportional, -2 exponential. out and r2
+// are written only on success.
+bool FitCounts(int order, const std::vector<double>& counts, const std::vector<double>& radiance,
+               TArray<double>& out, double& r2) {
+    TArray<double> k;
+    if (order == -2) {
+        std::vector<double> logs;
+        for (double l : radiance) {
+            if (!(l > 0.0))
+                return false;
+            logs.push_back(std::log(l));
+        }
+        TArray<double> lk;
+        if (!PolyFit(counts, logs, 2, lk))
+            return false;
+        k.push_back(std::exp(lk[0]));
+        k.push_back(lk[1]);
+    } else if (order == -1) {
+        double sxy = 0.0, sxx = 0.0;
+        for (std::size_t i = 0; i < counts.size(); ++i) {
+            sxy += counts[i] * radiance[i];
+            sxx += counts[i] * counts[i];
+        }
+        if (!(sxx > 0.0))
+            return false;
+        k.push_back(sxy / sxx);
+    } else if (order >= 1 && order <= 4) {
+        if (!PolyFit(counts, radiance, CRCalFile::GetNumCoeffsForOrder(order), k))
+            return false;
+    } else {
+        return false;
+    }
+    std::vector<double> fitted;
+    for (double c : counts)
+        fitted.push_back(order == -2 ? k[0] * std::exp(k[1] * c) : order == -1 ? k[0] * c : EvalPoly(k, c));
+    out = k;
+    r2 = RSquared(radiance, fitted);
+    return true;
+}
+
 // A response file: lines "wavelength value" (µm, 0 … 1), "#" comments.
 std::int32_t ReadResponse(const CString& path, TArray<double>& x, TArray<double>& y, unsigned columns,
                           TArray<double>* third) {
@@ -227,6 +282,10 @@ void PolyCurve(const TArray<double>& x, TArray<double>& y, const TArray<double>&
     y.clear();
     for (double v : x)
         y.push_back(EvalPoly(coeffs, v));
+}
+
+double PolyValue(double x, const TArray<double>& coeffs) {
+    return EvalPoly(coeffs, x);
 }
 
 void XAxis(TArray<double>& x, double start, double end, unsigned n) {
@@ -372,44 +431,12 @@ void CRCalFile::SCalPage::Update(bool refit) {
     // Counts to radiance.
     coeffs.clear();
     coeffR2 = 0.0;
-    std::vector<double> fitted;
-    if (order == -2) {
-        std::vector<double> logs;
-        bool positive = true;
-        for (double l : radiance)
-            positive = positive && l > 0.0;
-        TArray<double> k;
-        if (positive) {
-            for (double l : radiance)
-                logs.push_back(std::log(l));
-            if (PolyFit(counts, logs, 2, k)) {
-                coeffs.push_back(std::exp(k[0]));
-                coeffs.push_back(k[1]);
-            }
-        }
-    } else if (order == -1) {
-        double sxy = 0.0, sxx = 0.0;
-        for (std::size_t i = 0; i < counts.size(); ++i) {
-            sxy += counts[i] * radiance[i];
-            sxx += counts[i] * counts[i];
-        }
-        if (sxx > 0.0)
-            coeffs.push_back(sxy / sxx);
-    } else if (order >= 1 && order <= 4) {
-        TArray<double> k;
-        if (PolyFit(counts, radiance, GetNumCoeffsForOrder(order), k))
-            coeffs = k;
-    }
-    if (!coeffs.empty()) {
-        for (std::size_t i = 0; i < counts.size(); ++i) {
-            const double c = counts[i];
-            fitted.push_back(order == -2   ? coeffs[0] * std::exp(coeffs[1] * c)
-                             : order == -1 ? coeffs[0] * c
-                                           : EvalPoly(coeffs, c));
-        }
-        coeffR2 = RSquared(radiance, fitted);
-    }
-    // The look-up table of radiance by temperature, and the temperature fit over it.
+    FitCounts(order, counts, radiance, coeffs, coeffR2);
+    BuildLookup();
+}
+
+// The look-up table of radiance by temperature, and the temperature fit over it.
+void CRCalFile::SCalPage::BuildLookup() {
     lookupRadiance.clear();
     lookupTemperature.clear();
     tempCoeffs.clear();
@@ -424,16 +451,94 @@ void CRCalFile::SCalPage::Update(bool refit) {
             ls.push_back(l);
             ts.push_back(t);
         }
-        const unsigned terms = GetNumCoeffsForOrder(tempOrder);
-        TArray<double> k;
-        if (tempOrder >= 1 && tempOrder <= 6 && PolyFit(ls, ts, terms, k)) {
-            tempCoeffs = k;
-            std::vector<double> fit;
-            for (double l : ls)
-                fit.push_back(EvalPoly(k, l));
-            tempCoeffR2 = RSquared(ts, fit);
+        if (tempOrder >= 1 && tempOrder <= 6)
+            FitPolynomial(ls, ts, GetNumCoeffsForOrder(tempOrder), tempCoeffs, tempCoeffR2);
+    }
+}
+
+bool CRCalFile::SCalPage::GetCoefficients(TArray<double>& out) const {
+    out = activeCoeffs();
+    return out.size() != 0;
+}
+
+bool CRCalFile::SCalPage::GetReverseCoefficients(TArray<double>& out) const {
+    const int o = activeOrder();
+    if (o < 1 || o > 4)
+        return false;
+    std::vector<double> counts, radiance;
+    for (const auto& p : m_points) {
+        if (p->enabled) {
+            counts.push_back(p->counts);
+            radiance.push_back(p->radiance);
         }
     }
+    double r2 = 0.0;
+    return FitPolynomial(radiance, counts, GetNumCoeffsForOrder(o), out, r2);
+}
+
+bool CRCalFile::SCalPage::CalcCoeffsForOrder(int fitOrder, TArray<double>& out, double& r2) const {
+    std::vector<double> counts, radiance;
+    const double background = backgroundType == BackgroundValue ? backgroundValue : 0.0;
+    for (const auto& p : m_points) {
+        if (p->enabled) {
+            counts.push_back(p->counts - background);
+            radiance.push_back(p->radiance);
+        }
+    }
+    return FitCounts(fitOrder, counts, radiance, out, r2);
+}
+
+bool CRCalFile::SCalPage::CalcTempCoeffsForOrder(int fitOrder, TArray<double>& out, double& r2) const {
+    if (fitOrder < 1 || fitOrder > 6)
+        return false;
+    std::vector<double> radiance, temperature;
+    for (const auto& p : m_points) {
+        if (p->enabled) {
+            radiance.push_back(p->radiance);
+            temperature.push_back(p->temperature);
+        }
+    }
+    return FitPolynomial(radiance, temperature, GetNumCoeffsForOrder(fitOrder), out, r2);
+}
+
+void CRCalFile::SCalPage::SetLookup(double start, double end, double increment, double emissivity) {
+    lookupStart = start;
+    lookupEnd = end;
+    lookupIncrement = increment;
+    lookupEmissivity = emissivity;
+    BuildLookup();
+}
+
+void CRCalFile::SCalPage::SetAutoRange() {
+    autoRange = true;
+    Update(false);
+}
+
+void CRCalFile::SCalPage::SetManualRange(double minTemperature, double maxTemperature, double minRadiance,
+                                         double maxRadiance, double minCounts, double maxCounts) {
+    autoRange = false;
+    rangeMinTemperature = minTemperature;
+    rangeMaxTemperature = maxTemperature;
+    rangeMinRadiance = minRadiance;
+    rangeMaxRadiance = maxRadiance;
+    rangeMinCounts = minCounts;
+    rangeMaxCounts = maxCounts;
+}
+
+bool CRCalFile::SCalPage::setPolyOrder(int fitOrder) {
+    if (fitOrder != -2 && fitOrder != -1 && (fitOrder < 1 || fitOrder > 4))
+        return false;
+    order = fitOrder;
+    Update(true);
+    return true;
+}
+
+bool CRCalFile::SCalPage::setTempPolyOrder(int fitOrder) {
+    if (fitOrder < 1 || fitOrder > 6)
+        return false;
+    tempOrder = fitOrder;
+    BuildLookup();
+    return true;
 }
 
 double CRCalFile::SCalPage::CountsToRadiance(double counts) const {
@@ -778,6 +883,58 @@ bool CRCalFile::GetTempCoefficients(unsigned page, TArray<double>& c) const {
     return c.size() != 0;
 }
 
+bool CRCalFile::SetBackgroundType(unsigned page, std::int32_t type) {
+    if (page >= m_pages.size() || type < BackgroundNone || type > BackgroundFile)
+        return false;
+    m_pages[page]->backgroundType = static_cast<EBackgroundType>(type);
+    return true;
+}
+
+bool CRCalFile::SetBackgroundValue(unsigned page, double value) {
+    if (page >= m_pages.size())
+        return false;
+    m_pages[page]->backgroundValue = value;
+    return true;
+}
+
+bool CRCalFile::ClearBackgroundFiles(unsigned page) {
+    if (page >= m_pages.size())
+        return false;
+    m_pages[page]->backgroundFile.clear();
+    return true;
+}
+
+bool CRCalFile::AddBackgroundFile(unsigned page, unsigned width, unsigned height,
+                                  const TSharedPtr<ITypedBuffer>& frame) {
+    if (page >= m_pages.size() || !frame || width == 0 || height == 0 ||
+        std::uint64_t(width) * height != frame->size())
+        return false;
+    TArray<float> values;
+    const STypedData data = frame->typedData();
+    for (std::uint32_t i = 0; i < frame->size(); ++i)
+        values.push_back(static_cast<float>(GetSampleAsDouble(data, i)));
+    m_pages[page]->backgroundFile = values;
+    return true;
+}
+
+bool CRCalFile::GetOverrideCoefficients(unsigned page, int& order, TArray<double>& coeffs) const {
+    if (page >= m_pages.size())
+        return false;
+    order = m_pages[page]->overrideOrder;
+    coeffs = m_pages[page]->overrideCoeffValues;
+    return true;
+}
+
+bool CRCalFile::SetOverrideCoefficients(unsigned page, int order, const TArray<double>& coeffs, bool enable) {
+    if (page >= m_pages.size())
+        return false;
+    SCalPage& p = *m_pages[page];
+    p.overrideOrder = order;
+    p.overrideCoeffValues = coeffs;
+    p.overrideCoeffs = enable;
+    return true;
+}
+
 double CRCalFile::CalcRadiance(double temperature, double emissivity) const {
     TArray<double> x, y;
     GetFinalPlanck(x, y, temperature, emissivity);
@@ -1011,8 +1168,9 @@ bool CRCalFile::Decode(const std::uint8_t* data, std::size_t size) {
                 p->AddPoint(t, e, counts, static_cast<EReflectedRadianceType>(type), re, rt, rc, enabled);
             pt->radiance = l;
         }
-        if (!ValidOrder(p->order, 4) || !ValidOrder(p->overrideOrder, 4) || p->tempOrder < 1 ||
-            p->tempOrder > 6 || p->overrideTempOrder < 1 || p->overrideTempOrder > 6 ||
+        // An override order of 0 is one never chosen.
+        if (!ValidOrder(p->order, 4) || (p->overrideOrder != 0 && !ValidOrder(p->overrideOrder, 4)) ||
+            p->tempOrder < 1 || p->tempOrder > 6 || p->overrideTempOrder < 0 || p->overrideTempOrder > 6 ||
             p->coeffs.size() > 7 || p->overrideCoeffValues.size() > 7 || p->tempCoeffs.size() > 7 ||
             p->overrideTempCoeffValues.size() > 7 || p->backgroundType < BackgroundNone ||
             p->backgroundType > BackgroundFile)

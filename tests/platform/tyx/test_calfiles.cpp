@@ -423,3 +423,72 @@ TEST(CalFiles, TagDefinitionsFindConcreteNames) {
     EXPECT_FALSE(back.Load(fileSystem(), dir.file("bad2.saf")));
     EXPECT_TRUE(back == tags);
 }
+
+TEST(CalFiles, PageBackgroundAndOverrideCallsCheckTheirArguments) {
+    CRCalFile cal = SampleCal();
+    TSharedPtr<ITypedBuffer> frame = AllocTypedBuffer(UInt16, 6);
+    ASSERT_TRUE(frame);
+    for (std::uint32_t i = 0; i < 6; ++i)
+        SetSampleFromDouble(frame->typedData(), i, 10.0 * i);
+    struct SCase {
+        const char* name;
+        std::function<bool(CRCalFile&)> call;
+        bool answer;
+    };
+    const SCase cases[] = {
+        {"type of a missing page", [](CRCalFile& c) { return c.SetBackgroundType(2, 2); }, false},
+        {"type 0", [](CRCalFile& c) { return c.SetBackgroundType(0, 0); }, false},
+        {"type 4", [](CRCalFile& c) { return c.SetBackgroundType(0, 4); }, false},
+        {"value of a missing page", [](CRCalFile& c) { return c.SetBackgroundValue(2, 1.0); }, false},
+        {"frame of another size", [&](CRCalFile& c) { return c.AddBackgroundFile(0, 2, 2, frame); }, false},
+        {"empty frame", [](CRCalFile& c) { return c.AddBackgroundFile(0, 0, 0, {}); }, false},
+        {"frame of a missing page", [&](CRCalFile& c) { return c.AddBackgroundFile(2, 3, 2, frame); }, false},
+        {"override of a missing page",
+         [](CRCalFile& c) { return c.SetOverrideCoefficients(2, 1, TArray<double>(), true); }, false},
+        {"frame", [&](CRCalFile& c) { return c.AddBackgroundFile(1, 3, 2, frame); }, true},
+    };
+    for (const SCase& c : cases) {
+        CRCalFile edited = cal;
+        EXPECT_EQ(c.call(edited), c.answer) << c.name;
+        EXPECT_EQ(edited == cal, !c.answer) << c.name;
+    }
+    // A stored frame and an override never chosen (order 0) load back as they were.
+    ASSERT_TRUE(cal.AddBackgroundFile(1, 3, 2, frame));
+    EXPECT_EQ(std::vector<float>(cal.page(1)->backgroundFile.begin(), cal.page(1)->backgroundFile.end()),
+              (std::vector<float>{0, 10, 20, 30, 40, 50}));
+    EXPECT_EQ(cal.page(0)->overrideOrder, 0);
+    CTempDir dir;
+    ASSERT_TRUE(cal.Save(fileSystem(), dir.file("b.rcal"), 0));
+    CRCalFile back;
+    ASSERT_TRUE(back.Load(fileSystem(), dir.file("b.rcal"), 0));
+    EXPECT_TRUE(back == cal);
+}
+
+TEST(CalFiles, PageFitsForOtherOrdersLeaveThePage) {
+    CRCalFile cal = SampleCal();
+    const TSharedPtr<CRCalFile::SCalPage> page = cal.page(0);
+    const CRCalFile before = cal;
+    // The sample's counts are a straight line of radiance: every order finds that line.
+    TArray<double> k, reverse;
+    double r2 = 0.0;
+    ASSERT_TRUE(page->CalcCoeffsForOrder(2, k, r2));
+    ASSERT_EQ(k.size(), 3u);
+    EXPECT_NEAR(k[0], page->coeffs[0], 1e-9 * std::fabs(page->coeffs[0]));
+    EXPECT_NEAR(k[1], page->coeffs[1], 1e-6 * std::fabs(page->coeffs[1]));
+    EXPECT_NEAR(r2, 1.0, 1e-12);
+    EXPECT_TRUE(cal == before);
+    ASSERT_TRUE(page->GetReverseCoefficients(reverse));
+    for (unsigned i = 0; i < page->pointCount(); ++i)
+        EXPECT_NEAR(PolyValue(page->point(i)->radiance, reverse), page->point(i)->counts, 1e-6);
+    // Refusals leave the outputs.
+    k = TArray<double>();
+    r2 = -1.0;
+    EXPECT_FALSE(page->CalcCoeffsForOrder(4, k, r2)); // five terms from four points
+    EXPECT_FALSE(page->CalcCoeffsForOrder(0, k, r2));
+    EXPECT_FALSE(page->CalcTempCoeffsForOrder(7, k, r2));
+    EXPECT_EQ(k.size(), 0u);
+    EXPECT_EQ(r2, -1.0);
+    EXPECT_FALSE(page->setPolyOrder(5));
+    EXPECT_FALSE(page->setTempPolyOrder(0));
+    EXPECT_TRUE(cal == before);
+}

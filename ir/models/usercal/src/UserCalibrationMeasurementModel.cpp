@@ -13,3 +13,10 @@ void UserCalibrationMeasurementModel::setPageIndex(int index) {
     m_pageIndex = index;
     emit pageIndexChanged();
 }
+
+void UserCalibrationMeasurementModel::setValue(double value) {
+    if (m_value == value)
+        return;
+    m_value = value;
+    emit valueChanged();
+}

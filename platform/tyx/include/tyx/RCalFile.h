@@ -21,6 +21,7 @@
 #include "tyx/PropertyArray.h"
 #include "tyx/SharedPtr.h"
 #include "tyx/String.h"
+#include "tyx/TypedBuffer.h"
 
 #include <cstdint>
 
@@ -31,6 +32,8 @@ namespace tyx {
 TYX_EXPORT void Planck(const TArray<double>& x, TArray<double>& y, double temperature, double emissivity);
 // The polynomial Σ coeffs[i] · x^i at every x.
 TYX_EXPORT void PolyCurve(const TArray<double>& x, TArray<double>& y, const TArray<double>& coeffs);
+// The polynomial Σ coeffs[i] · x^i at x alone (0 for no coefficients).
+TYX_EXPORT double PolyValue(double x, const TArray<double>& coeffs);
 // n values from start to end, both included (n 1: start alone).
 TYX_EXPORT void XAxis(TArray<double>& x, double start, double end, unsigned n);
 
@@ -106,6 +109,31 @@ public:
         // The active fit: its order and coefficients.
         int activeOrder() const { return overrideCoeffs ? overrideOrder : order; }
         const TArray<double>& activeCoeffs() const { return overrideCoeffs ? overrideCoeffValues : coeffs; }
+        // The same as the page's callers name them; GetCoefficients is false when the active
+        // fit has no coefficients.
+        int GetPolyOrder() const { return activeOrder(); }
+        bool GetCoefficients(TArray<double>& out) const;
+        // Counts as a polynomial of radiance, fitted over the enabled points (measured counts
+        // against their radiance) with as many terms as the active order (1 … 4) has; false for
+        // other orders or too few points. The background is not taken off.
+        bool GetReverseCoefficients(TArray<double>& out) const;
+        // Fits of the enabled points for an order other than the page's own, the page left as
+        // it is: counts (background value taken off, as Update does) to radiance, orders -2,
+        // -1 and 1 … 4; and temperature (K) as a polynomial of radiance, orders 1 … 6. False,
+        // with coeffs and r2 untouched, for another order or fewer points than terms.
+        bool CalcCoeffsForOrder(int fitOrder, TArray<double>& out, double& r2) const;
+        bool CalcTempCoeffsForOrder(int fitOrder, TArray<double>& out, double& r2) const;
+        // The look-up settings (K) and the table and temperature fit built from them.
+        void SetLookup(double start, double end, double increment, double emissivity);
+        // Ranges recomputed from the enabled points (autoRange on), or the six given (off);
+        // temperatures in K.
+        void SetAutoRange();
+        void SetManualRange(double minTemperature, double maxTemperature, double minRadiance,
+                            double maxRadiance, double minCounts, double maxCounts);
+        // A new order of the plain fit (-2, -1, 1 … 4) or of the temperature fit (1 … 6), fitted
+        // at once; other orders are refused.
+        bool setPolyOrder(int fitOrder);
+        bool setTempPolyOrder(int fitOrder);
 
         int order = 1; // 1 … 4 polynomial; -1 proportional; -2 exponential
         TArray<double> coeffs;
@@ -114,10 +142,10 @@ public:
         TArray<double> tempCoeffs; // temperature as a polynomial of radiance
         double tempCoeffR2 = 0.0;
         bool overrideCoeffs = false;
-        int overrideOrder = 1;
+        int overrideOrder = 0; // 0: never chosen
         TArray<double> overrideCoeffValues;
         bool overrideTempCoeffs = false;
-        int overrideTempOrder = 3;
+        int overrideTempOrder = 0; // 0: never chosen
         TArray<double> overrideTempCoeffValues;
         double lookupStart = 233.15; // K
         double lookupEnd = 773.15;
@@ -139,6 +167,7 @@ public:
 
     private:
         friend class CRCalFile;
+        void BuildLookup();
         int m_index = 0;
         CRCalFile* m_cal = nullptr;
         TArray<TSharedPtr<SCalPoint>> m_points;
@@ -211,6 +240,20 @@ public:
     bool GetLookup(unsigned page, TArray<double>& radiance, TArray<double>& temperature) const;
     bool GetCoefficients(unsigned page, TArray<double>& coeffs) const;
     bool GetTempCoefficients(unsigned page, TArray<double>& coeffs) const;
+
+    // Background and override of a page, each false for a page that does not exist. The type
+    // is one of EBackgroundType (other values are refused); the value is in counts. A page keeps
+    // one background frame, its samples in pixel order as floats: AddBackgroundFile refuses a
+    // buffer whose size is not width × height, or empty.
+    bool SetBackgroundType(unsigned page, std::int32_t type);
+    bool SetBackgroundValue(unsigned page, double value);
+    bool ClearBackgroundFiles(unsigned page);
+    bool AddBackgroundFile(unsigned page, unsigned width, unsigned height,
+                           const TSharedPtr<ITypedBuffer>& frame);
+    // The override of the counts-to-radiance fit: its order and coefficients (whether or not it
+    // is in use); Set stores both and switches the override on or off.
+    bool GetOverrideCoefficients(unsigned page, int& order, TArray<double>& coeffs) const;
+    bool SetOverrideCoefficients(unsigned page, int order, const TArray<double>& coeffs, bool enable);
 
     // Radiance of a blackbody of the temperature (K) times emissivity over the final response,
     // W/(sr·cm²); with the reflection of the given kind added.

@@ -45,8 +45,12 @@ TestCase {
     }
 
     function test_subModelsAreMadeByTheirParent_data() {
-        return [{tag: "tag list", type: "UserCalibrationTagListModel"},
-                {tag: "reflected radiance", type: "UserCalibrationReflectedRadianceModel"}]
+        return [{tag: "tag list", type: "UserCalibrationTagListModel", reason: "Must create through parent model."},
+                {tag: "reflected radiance", type: "UserCalibrationReflectedRadianceModel",
+                 reason: "Must create through parent model."},
+                {tag: "page", type: "UserCalibrationPageModel", reason: "Must create through parent model."},
+                {tag: "background correction", type: "UserCalibrationBackgroundCorrectionModel",
+                 reason: "Muset get through parent model."}]
     }
     function test_subModelsAreMadeByTheirParent(data) {
         var message = ""
@@ -55,6 +59,23 @@ TestCase {
         } catch (error) {
             message = error.qmlErrors.length > 0 ? error.qmlErrors[0].message : String(error)
         }
-        verify(message.indexOf("Must create through parent model.") >= 0, message)
+        verify(message.indexOf(data.reason) >= 0, message)
+    }
+
+    function test_aPageAnswersQmlWithoutThrowing() {
+        var editor = createTemporaryObject(editorComponent, testCase)
+        editor.numPages = 1
+        var page = editor.pages.at(0)
+        compare(page.index, 0)
+        compare(page.backgroundType, UserCalibrationPageModel.None)
+        page.order = 5
+        compare(page.order, 1)
+        page.checkCounts = 100
+        compare(page.checkCounts, 100)
+        compare(page.backgroundCorrection.temperature, 22)
+        compare(page.backgroundCorrection.reference, UserCalibrationBackgroundCorrectionModel.NewValue)
+        // No override coefficients yet: refused with false, not an exception.
+        verify(!page.backgroundCorrection.apply())
+        verify(!page.loadBackgroundFile("file:///nonexistent/background.zdq"))
     }
 }

@@ -10,6 +10,7 @@ class UserCalibrationRowModel;
 class TYXIR_EXPORT UserCalibrationMeasurementModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(int pageIndex READ pageIndex NOTIFY pageIndexChanged)
+    Q_PROPERTY(double value READ value WRITE setValue NOTIFY valueChanged)
 
 public:
     UserCalibrationMeasurementModel(int pageIndex, UserCalibrationRowModel* row);
@@ -19,10 +20,15 @@ public:
     // Renumbers the measurement after a page before it went; always announced, so views that
     // show the page by position follow.
     void setPageIndex(int index);
+    // The measured counts.
+    double value() const { return m_value; }
+    void setValue(double value);
 
 signals:
     void pageIndexChanged();
+    void valueChanged();
 
 private:
     int m_pageIndex;
+    double m_value = 0.0;
 };
