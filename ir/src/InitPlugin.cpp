@@ -11,6 +11,7 @@
 #include "tyxir/document/PyrroxModel.h"
 #include "tyxir/filters/FilterModel.h"
 #include "tyxir/live/PluginManager.h"
+#include "tyxir/live/RealtimeModel.h"
 #include "tyxir/live/RecordModel.h"
 #include "tyxir/live/RecordSettingsModel.h"
 #include "tyxir/live/RecordStatusModel.h"
@@ -25,6 +26,7 @@
 #include "tyxir/usercal/UserCalibrationModel.h"
 #include "tyxir/usercal/UserCalibrationReflectedRadianceModel.h"
 #include "tyxir/usercal/UserCalibrationTagListModel.h"
+#include "tyxir/usercal/UserCorrectionModel.h"
 
 #include <QJSEngine>
 #include <QQmlEngine>
@@ -69,12 +71,20 @@ void UtilsSingleton() {
     qmlRegisterSingletonType<Utils>(kUri, 1, 0, "Utils", SUtilsProvider());
 }
 
+// The models a document makes for itself.
+template <class T> void GotFromParent() {
+    qmlRegisterUncreatableType<T>(kUri, 1, 0, T::staticMetaObject.className(),
+                                  QStringLiteral("Must get from parent model."));
+}
+
 // Registration order is the order of this table.
 constexpr void (*kRegistrations[])() = {
     &Creatable<PyrroxModel>,
     &Creatable<DocumentModel>,
     &Creatable<RoiListModel>,
     &Creatable<RoiModel>,
+    &GotFromParent<RealtimeModel>,
+    &GotFromParent<UserCorrectionModel>,
     &Creatable<RecordModel>,
     &Creatable<RecordStatusModel>,
     &Creatable<RecordSettingsModel>,

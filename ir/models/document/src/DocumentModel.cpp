@@ -6,6 +6,7 @@
 #include "tyxir/document/PaletteListModel.h"
 #include "tyxir/document/PyrroxModel.h"
 #include "tyxir/filters/FilterChainModel.h"
+#include "tyxir/live/RealtimeModel.h"
 #include "tyxir/live/RecordModel.h"
 #include "tyxir/rois/RoiListModel.h"
 
@@ -32,6 +33,8 @@ DocumentModel::DocumentModel(QObject* parent) : QObject(parent) {
     m_frameInfoFilter->resetFilter();
     m_frameInfoFilter->setInput(m_frameInfo);
     m_filterChain = new FilterChainModel(this);
+    // After the worker, whose connection answers it follows.
+    m_realtime = new RealtimeModel(this);
     // After the worker and the source information, which its children connect to.
     m_record = new RecordModel(this);
 

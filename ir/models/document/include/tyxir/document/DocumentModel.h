@@ -31,10 +31,12 @@ class FilePlayerModel;
 class FilterChainModel;
 class PaletteListModel;
 class PyrroxModel;
+class RealtimeModel;
 class RecordMemoryLimitModel;
 class RecordModel;
 class SerialRemoteStartModel;
 Q_MOC_INCLUDE("tyxir/document/FilePlayerModel.h")
+Q_MOC_INCLUDE("tyxir/live/RealtimeModel.h")
 Q_MOC_INCLUDE("tyxir/live/RecordModel.h")
 class RoiListModel;
 class RoiModel;
@@ -110,6 +112,7 @@ class TYXIR_EXPORT DocumentModel : public QObject {
                    autoSaveWorkspaceChanged)
     Q_PROPERTY(FilePlayerModel* filePlayer READ filePlayer CONSTANT)
     Q_PROPERTY(RecordModel* record READ record CONSTANT)
+    Q_PROPERTY(RealtimeModel* realtime READ realtime CONSTANT)
 
 public:
     enum EFILTERSTATUS { FILTER_READY = 0, FILTER_BUSY = 1, FILTER_ERROR = 2 };
@@ -146,8 +149,9 @@ public:
     };
     Q_ENUM(EPRESET)
 
-    // The namespace of the name-based identifiers of file documents; it never changes, so that
-    // identifiers derived earlier keep matching.
+    // The namespace of the name-based identifiers of file and live documents (a live document's
+    // is that of its camera identity); it never changes, so that identifiers derived earlier keep
+    // matching.
     static const QUuid uuidNamespace;
 
     explicit DocumentModel(QObject* parent = nullptr);
@@ -183,6 +187,8 @@ public:
     // Reached through the root model; null under any other parent.
     PaletteListModel* palettes() const;
     RecordModel* record() const { return m_record; }
+    // The live camera model, for file documents as well as live ones.
+    RealtimeModel* realtime() const { return m_realtime; }
     // The root model's; null under any other parent.
     SerialRemoteStartModel* remoteStart() const;
     RecordMemoryLimitModel* recordMemoryLimit() const;
@@ -401,6 +407,7 @@ private:
     QUuid m_uuid;
     QString m_moduleName;
     FilePlayerModel* m_filePlayer = nullptr;
+    RealtimeModel* m_realtime = nullptr;
     RecordModel* m_record = nullptr;
 
     EUNIT m_unit = UNIT_ERROR;

@@ -1,0 +1,148 @@
+// The live camera model's correction and calibration file operations: each runs on the document
+// worker after every command posted before it, pushes the states it may have changed whether it
+// succeeded or not, and reports its result to a script callback on the GUI thread.
+#include "tyxir/live/RealtimeModel.h"
+
+#include "tyxir/document/DocumentModelWorker.h"
+
+#include "tyx/FileSystem.h"
+#include "tyx/String.h"
+#include "tyx/ir/Realtime.h"
+
+#include <QFuture>
+#include <QJSEngine>
+#include <QUrl>
+
+#include <cstdint>
+#include <utility>
+
+namespace {
+
+// What an operation pushes afterwards, in this order.
+enum EPush : unsigned int {
+    kPushNone = 0,
+    kPushUserCal = 1, // PushHasUserCalUpdate
+    kPushNucMask = 2, // PushNucMaskUpdate
+};
+
+// The local path of a "file:" URL as UTF-8; empty for any other text.
+tyx::CString LocalPath(const QString& url) {
+    const QByteArray path = QUrl(url, QUrl::TolerantMode).toLocalFile().toUtf8();
+    return tyx::CString(path.constData(), path.size());
+}
+
+} // namespace
+
+void RealtimeModel::RunFileOperation(unsigned int pushes, FileOperation op, const QJSValue* callback) {
+    DocumentModelWorker* w = worker();
+    QFuture<bool> future = w->run([w, pushes, op = std::move(op)] {
+        const bool result = op(*w->realtime(), tyx::fileSystem());
+        if (pushes & kPushUserCal)
+            w->PushHasUserCalUpdate();
+        if (pushes & kPushNucMask)
+            w->PushNucMaskUpdate();
+        return result;
+    });
+    if (callback == nullptr)
+        return;
+    // Bound to this model, so the continuation runs on the GUI thread, and not at all once the
+    // model is gone.
+    future.then(this, [this, callback = *callback](QFuture<bool> done) mutable {
+        bool result = false;
+        try {
+            // A command the worker dropped unrun, or one that threw, did not succeed.
+            result = done.isValid() && done.resultCount() > 0 && done.result();
+        } catch (...) {
+            result = false;
+        }
+        QJSEngine* engine = qjsEngine(this);
+        const QJSValue argument = engine != nullptr ? engine->toScriptValue(result) : QJSValue(result);
+        if (callback.isCallable())
+            callback.call({argument});
+    });
+}
+
+void RealtimeModel::loadCorrectionThen(int preset, QString url, QJSValue callback) {
+    const auto ps = static_cast<std::uint8_t>(preset);
+    RunFileOperation(
+        kPushNucMask,
+        [path = LocalPath(url), ps](tyx::ir::CRealtime& rt, tyx::IFileSystem* fs) {
+            return rt.LoadCorrection(fs, path, ps, false);
+        },
+        &callback);
+}
+
+void RealtimeModel::saveCorrectionThen(int preset, QString url, QJSValue callback) {
+    const auto ps = static_cast<std::uint8_t>(preset);
+    RunFileOperation(
+        kPushNone,
+        [path = LocalPath(url), ps](tyx::ir::CRealtime& rt, tyx::IFileSystem* fs) {
+            return rt.SaveCorrection(fs, path, ps);
+        },
+        &callback);
+}
+
+void RealtimeModel::loadCorrectionPackThen(QString url, QJSValue callback) {
+    RunFileOperation(
+        kPushNucMask,
+        [path = LocalPath(url)](tyx::ir::CRealtime& rt, tyx::IFileSystem* fs) {
+            return rt.LoadCorrectionPack(fs, path);
+        },
+        &callback);
+}
+
+void RealtimeModel::saveCorrectionPackThen(QString url, QJSValue callback) {
+    RunFileOperation(
+        kPushNone,
+        [path = LocalPath(url)](tyx::ir::CRealtime& rt, tyx::IFileSystem* fs) {
+            return rt.SaveCorrectionPack(fs, path);
+        },
+        &callback);
+}
+
+void RealtimeModel::clearCorrection(int preset) {
+    const auto ps = static_cast<signed char>(preset);
+    RunFileOperation(
+        kPushNucMask,
+        [ps](tyx::ir::CRealtime& rt, tyx::IFileSystem*) {
+            rt.ClearNUC(ps);
+            return true;
+        },
+        nullptr);
+}
+
+void RealtimeModel::loadCalibrationThen(QString url, QJSValue callback) {
+    RunFileOperation(
+        kPushUserCal,
+        [path = LocalPath(url)](tyx::ir::CRealtime& rt, tyx::IFileSystem* fs) {
+            return rt.LoadCalibration(fs, path);
+        },
+        &callback);
+}
+
+void RealtimeModel::saveCalibrationThen(QString url, QJSValue callback) {
+    RunFileOperation(
+        kPushNone,
+        [path = LocalPath(url)](tyx::ir::CRealtime& rt, tyx::IFileSystem* fs) {
+            return rt.SaveCalibration(fs, path);
+        },
+        &callback);
+}
+
+void RealtimeModel::loadCalibrationPackThen(QString url, QJSValue callback) {
+    RunFileOperation(
+        kPushUserCal | kPushNucMask,
+        [path = LocalPath(url)](tyx::ir::CRealtime& rt, tyx::IFileSystem* fs) {
+            return rt.LoadCalibrationPack(fs, path);
+        },
+        &callback);
+}
+
+void RealtimeModel::saveCalibrationPackThen(QString url, QJSValue callback) {
+    RunFileOperation(
+        kPushNone,
+        [path = LocalPath(url)](tyx::ir::CRealtime& rt, tyx::IFileSystem* fs) {
+            return rt.SaveCalibrationPack(fs, path);
+        },
+        &callback);
+}
