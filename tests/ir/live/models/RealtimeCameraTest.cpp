@@ -10,6 +10,7 @@
 #include "tyxir/document/DocumentModel.h"
 #include "tyxir/document/PyrroxModel.h"
 #include "tyxir/live/RealtimeModel.h"
+#include "tyxir/usercal/UserCorrectionModel.h"
 
 #include "tyx/FileSystem.h"
 #include "tyx/cam/ui/CameraInfo.h"
@@ -393,6 +394,51 @@ TEST_F(RealtimeCamera, TheRootModelConnectsANewDocumentToTheDescribedCamera) {
     EXPECT_TRUE(live->realtime()->connecting());
     EXPECT_EQ(live->moduleName(), info.identity());
     EXPECT_TRUE(tyx::test::ProcessEventsUntil([&] { return live->realtime()->connected(); }, 10000));
+}
+
+TEST_F(RealtimeCamera, EachConnectionLoadsTheCamerasUserNucSettings) {
+    using UC = UserCorrectionModel;
+    ASSERT_TRUE(Connect());
+    const std::string cameraDir = doc->worker()->realtime()->cameraSettingsDir().c_str();
+    ASSERT_FALSE(cameraDir.empty());
+    Disconnect();
+    struct SCase {
+        const char* what;
+        const char* text; // the file, or null for none
+        UC::ENUC_TYPE type;
+        uint frames;
+        bool factory;
+    };
+    // In sequence: a file that cannot be read leaves what the one before gave.
+    const SCase cases[] = {
+        {"no file", nullptr, UC::TWO_POINT, 16, true},
+        {"offset",
+         R"(<?xml version="1.0"?><nucSettings><general nucType="Update Offset" numFrames="8"/>)"
+         R"(<badPixel useFactoryBadPixels="false"/></nucSettings>)",
+         UC::UPDATE_OFFSET, 8, false},
+        {"garbage", "\x01not xml", UC::UPDATE_OFFSET, 8, false},
+        {"unknown words",
+         R"(<nucSettings><general nucType="one-point" numFrames="x"/>)"
+         R"(<badPixel useFactoryBadPixels="True"/></nucSettings>)",
+         UC::TWO_POINT, 0, false},
+        {"one-point",
+         R"(<nucSettings><general nucType="One-Point" numFrames="32"/>)"
+         R"(<badPixel useFactoryBadPixels="true"/></nucSettings>)",
+         UC::ONE_POINT, 32, true},
+    };
+    UC* nuc = model->userCorrection();
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.text != nullptr) {
+            std::ofstream file(cameraDir + "/nucSettings.xml", std::ios::binary | std::ios::trunc);
+            file << c.text;
+        }
+        ASSERT_TRUE(Connect());
+        EXPECT_EQ(nuc->nucType(), c.type);
+        EXPECT_EQ(nuc->numFrames(), c.frames);
+        EXPECT_EQ(nuc->useFactoryBadPixels(), c.factory);
+        Disconnect();
+    }
 }
 
 } // namespace
