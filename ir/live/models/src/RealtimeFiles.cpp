@@ -14,6 +14,7 @@
 #include <QUrl>
 
 #include <cstdint>
+#include <functional>
 #include <utility>
 
 namespace {
@@ -29,6 +30,15 @@ enum EPush : unsigned int {
 tyx::CString LocalPath(const QString& url) {
     const QByteArray path = QUrl(url, QUrl::TolerantMode).toLocalFile().toUtf8();
     return tyx::CString(path.constData(), path.size());
+}
+
+// An operation of the live source on the file at url.
+using PathMember = bool (tyx::ir::CRealtime::*)(tyx::IFileSystem*, const tyx::CString&);
+std::function<bool(tyx::ir::CRealtime&, tyx::IFileSystem*)> PathOperation(PathMember member,
+                                                                          const QString& url) {
+    return [member, path = LocalPath(url)](tyx::ir::CRealtime& rt, tyx::IFileSystem* fs) {
+        return (rt.*member)(fs, path);
+    };
 }
 
 } // namespace
@@ -63,86 +73,54 @@ void RealtimeModel::RunFileOperation(unsigned int pushes, FileOperation op, cons
 }
 
 void RealtimeModel::loadCorrectionThen(int preset, QString url, QJSValue callback) {
-    const auto ps = static_cast<std::uint8_t>(preset);
+    // A user's load: it needs a connection and is stored into the camera settings directory.
     RunFileOperation(
         kPushNucMask,
-        [path = LocalPath(url), ps](tyx::ir::CRealtime& rt, tyx::IFileSystem* fs) {
-            return rt.LoadCorrection(fs, path, ps, false);
-        },
+        [path = LocalPath(url), ps = static_cast<std::uint8_t>(preset)](
+            tyx::ir::CRealtime& rt, tyx::IFileSystem* fs) { return rt.LoadCorrection(fs, path, ps, false); },
         &callback);
 }
 
 void RealtimeModel::saveCorrectionThen(int preset, QString url, QJSValue callback) {
-    const auto ps = static_cast<std::uint8_t>(preset);
     RunFileOperation(
         kPushNone,
-        [path = LocalPath(url), ps](tyx::ir::CRealtime& rt, tyx::IFileSystem* fs) {
-            return rt.SaveCorrection(fs, path, ps);
-        },
-        &callback);
-}
-
-void RealtimeModel::loadCorrectionPackThen(QString url, QJSValue callback) {
-    RunFileOperation(
-        kPushNucMask,
-        [path = LocalPath(url)](tyx::ir::CRealtime& rt, tyx::IFileSystem* fs) {
-            return rt.LoadCorrectionPack(fs, path);
-        },
-        &callback);
-}
-
-void RealtimeModel::saveCorrectionPackThen(QString url, QJSValue callback) {
-    RunFileOperation(
-        kPushNone,
-        [path = LocalPath(url)](tyx::ir::CRealtime& rt, tyx::IFileSystem* fs) {
-            return rt.SaveCorrectionPack(fs, path);
-        },
+        [path = LocalPath(url), ps = static_cast<std::uint8_t>(preset)](
+            tyx::ir::CRealtime& rt, tyx::IFileSystem* fs) { return rt.SaveCorrection(fs, path, ps); },
         &callback);
 }
 
 void RealtimeModel::clearCorrection(int preset) {
-    const auto ps = static_cast<signed char>(preset);
     RunFileOperation(
         kPushNucMask,
-        [ps](tyx::ir::CRealtime& rt, tyx::IFileSystem*) {
+        [ps = static_cast<signed char>(preset)](tyx::ir::CRealtime& rt, tyx::IFileSystem*) {
             rt.ClearNUC(ps);
             return true;
         },
         nullptr);
 }
 
+void RealtimeModel::loadCorrectionPackThen(QString url, QJSValue callback) {
+    RunFileOperation(kPushNucMask, PathOperation(&tyx::ir::CRealtime::LoadCorrectionPack, url), &callback);
+}
+
+void RealtimeModel::saveCorrectionPackThen(QString url, QJSValue callback) {
+    RunFileOperation(kPushNone, PathOperation(&tyx::ir::CRealtime::SaveCorrectionPack, url), &callback);
+}
+
 void RealtimeModel::loadCalibrationThen(QString url, QJSValue callback) {
-    RunFileOperation(
-        kPushUserCal,
-        [path = LocalPath(url)](tyx::ir::CRealtime& rt, tyx::IFileSystem* fs) {
-            return rt.LoadCalibration(fs, path);
-        },
-        &callback);
+    RunFileOperation(kPushUserCal, PathOperation(&tyx::ir::CRealtime::LoadCalibration, url), &callback);
 }
 
 void RealtimeModel::saveCalibrationThen(QString url, QJSValue callback) {
-    RunFileOperation(
-        kPushNone,
-        [path = LocalPath(url)](tyx::ir::CRealtime& rt, tyx::IFileSystem* fs) {
-            return rt.SaveCalibration(fs, path);
-        },
-        &callback);
+    RunFileOperation(kPushNone, PathOperation(&tyx::ir::CRealtime::SaveCalibration, url), &callback);
 }
 
 void RealtimeModel::loadCalibrationPackThen(QString url, QJSValue callback) {
-    RunFileOperation(
-        kPushUserCal | kPushNucMask,
-        [path = LocalPath(url)](tyx::ir::CRealtime& rt, tyx::IFileSystem* fs) {
-            return rt.LoadCalibrationPack(fs, path);
-        },
-        &callback);
+    // The pack carries the calibration and the corrections.
+    RunFileOperation(kPushUserCal | kPushNucMask,
+                     PathOperation(&tyx::ir::CRealtime::LoadCalibrationPack, url), &callback);
 }
 
 void RealtimeModel::saveCalibrationPackThen(QString url, QJSValue callback) {
-    RunFileOperation(
-        kPushNone,
-        [path = LocalPath(url)](tyx::ir::CRealtime& rt, tyx::IFileSystem* fs) {
-            return rt.SaveCalibrationPack(fs, path);
-        },
-        &callback);
+    RunFileOperation(kPushNone, PathOperation(&tyx::ir::CRealtime::SaveCalibrationPack, url), &callback);
 }
