@@ -198,6 +198,8 @@ TEST_F(RealtimeCamera, ConnectRunsTheDisplayAndDisconnectPausesIt) {
     EXPECT_FALSE(model->isPaused());
     EXPECT_TRUE(model->controller());
     EXPECT_TRUE(doc->isLive());
+    // A live document is named by its camera's identity.
+    EXPECT_EQ(doc->name(), info.identity());
 
     // Ticks of the running display reach the worker as frame steps.
     QSignalSpy ticks(doc, &DocumentModel::tickChanged);
