@@ -10,6 +10,7 @@
 #include "tyx/ir/Realtime.h"
 
 #include <QFuture>
+#include <QFutureWatcher>
 #include <QJSEngine>
 #include <QUrl>
 
@@ -55,21 +56,28 @@ void RealtimeModel::RunFileOperation(unsigned int pushes, FileOperation op, cons
     });
     if (callback == nullptr)
         return;
-    // Bound to this model, so the continuation runs on the GUI thread, and not at all once the
-    // model is gone.
-    future.then(this, [this, callback = *callback](QFuture<bool> done) mutable {
-        bool result = false;
-        try {
-            // A command the worker dropped unrun, or one that threw, did not succeed.
-            result = done.isValid() && done.resultCount() > 0 && done.result();
-        } catch (...) {
-            result = false;
-        }
-        QJSEngine* engine = qjsEngine(this);
-        const QJSValue argument = engine != nullptr ? engine->toScriptValue(result) : QJSValue(result);
-        if (callback.isCallable())
-            callback.call({argument});
-    });
+    // A watcher of this model's thread: its signal runs the callback on the GUI thread, and not at
+    // all once the model is gone. A QFuture::then continuation with this model as context was seen
+    // to be lost now and then on Qt 6.4 when the worker finished the command while it was being
+    // attached; the watcher takes the future's state under its lock.
+    auto* watcher = new QFutureWatcher<bool>(this);
+    QObject::connect(
+        watcher, &QFutureWatcher<bool>::finished, this, [this, watcher, callback = *callback]() mutable {
+            bool result = false;
+            try {
+                // A command the worker dropped unrun, or one that threw, did not succeed.
+                const QFuture<bool> done = watcher->future();
+                result = !done.isCanceled() && done.resultCount() > 0 && done.result();
+            } catch (...) {
+                result = false;
+            }
+            watcher->deleteLater();
+            QJSEngine* engine = qjsEngine(this);
+            const QJSValue argument = engine != nullptr ? engine->toScriptValue(result) : QJSValue(result);
+            if (callback.isCallable())
+                callback.call({argument});
+        });
+    watcher->setFuture(future);
 }
 
 void RealtimeModel::loadCorrectionThen(int preset, QString url, QJSValue callback) {

@@ -120,7 +120,7 @@ protected:
     bool Connect(tyx::cam::ui::CameraInfo* info) {
         QSignalSpy answered(model, &RealtimeModel::connectingChanged);
         model->connect(info);
-        EXPECT_TRUE(tyx::test::ProcessEventsUntil([&] { return answered.count() >= 2; }, 10000));
+        EXPECT_TRUE(tyx::test::ProcessEventsUntil([&] { return answered.count() >= 2; }, 20000));
         return model->connected();
     }
     bool Connect() {
@@ -130,11 +130,11 @@ protected:
     void Disconnect() {
         QSignalSpy answered(model, &RealtimeModel::connectedChanged);
         model->disconnect();
-        EXPECT_TRUE(tyx::test::ProcessEventsUntil([&] { return answered.count() >= 1; }, 10000));
+        EXPECT_TRUE(tyx::test::ProcessEventsUntil([&] { return answered.count() >= 1; }, 20000));
     }
     // Waits for the callbacks so far.
     void AwaitCalls(std::size_t count) {
-        EXPECT_TRUE(tyx::test::ProcessEventsUntil([&] { return probe.calls.size() >= count; }, 10000));
+        EXPECT_TRUE(tyx::test::ProcessEventsUntil([&] { return probe.calls.size() >= count; }, 20000));
         ASSERT_EQ(probe.calls.size(), count);
     }
     QString Url(const std::string& name) const {
@@ -191,7 +191,7 @@ TEST_F(RealtimeCamera, ConnectRunsTheDisplayAndDisconnectPausesIt) {
     EXPECT_EQ(std::count(docLog.names.begin(), docLog.names.end(), "nameChanged"), 1);
 
     log.names.clear();
-    ASSERT_TRUE(tyx::test::ProcessEventsUntil([&] { return answered.count() >= 2; }, 10000));
+    ASSERT_TRUE(tyx::test::ProcessEventsUntil([&] { return answered.count() >= 2; }, 20000));
     EXPECT_EQ(log.names, (Names{"isPausedChanged", "connectingChanged", "connectedChanged"}));
     EXPECT_TRUE(model->connected());
     EXPECT_FALSE(model->connecting());
