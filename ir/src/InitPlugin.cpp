@@ -18,6 +18,7 @@
 #include "tyxir/filters/FilterModel.h"
 #include "tyxir/imageview/RoiImageView.h"
 #include "tyxir/live/PluginManager.h"
+#include "tyxir/live/RealtimeModel.h"
 #include "tyxir/live/RecordModel.h"
 #include "tyxir/live/RecordSettingsModel.h"
 #include "tyxir/live/RecordStatusModel.h"
@@ -35,6 +36,7 @@
 #include "tyxir/usercal/UserCalibrationPageModel.h"
 #include "tyxir/usercal/UserCalibrationReflectedRadianceModel.h"
 #include "tyxir/usercal/UserCalibrationTagListModel.h"
+#include "tyxir/usercal/UserCorrectionModel.h"
 
 #include <QJSEngine>
 #include <QQmlEngine>
@@ -86,6 +88,12 @@ void UtilsSingleton() {
     qmlRegisterSingletonType<Utils>(kUri, 1, 0, "Utils", SUtilsProvider());
 }
 
+// The models a document makes for itself.
+template <class T> void GotFromParent() {
+    qmlRegisterUncreatableType<T>(kUri, 1, 0, T::staticMetaObject.className(),
+                                  QStringLiteral("Must get from parent model."));
+}
+
 // Registration order is the order of this table.
 constexpr void (*kRegistrations[])() = {
     &Creatable<PyrroxModel>,
@@ -96,6 +104,8 @@ constexpr void (*kRegistrations[])() = {
     &Creatable<RoiModel>,
     &Creatable<ImageEnhancementModel>,
     &Creatable<SegmentedPaletteView>,
+    &GotFromParent<RealtimeModel>,
+    &GotFromParent<UserCorrectionModel>,
     &Creatable<RecordModel>,
     &Creatable<RecordStatusModel>,
     &Creatable<RecordSettingsModel>,

@@ -4,6 +4,9 @@
 #include "tyxir/document/DocumentModel.h"
 
 #include "tyxir/document/FilePlayerModel.h"
+#include "tyxir/live/RealtimeModel.h"
+
+#include "tyx/cam/ui/CameraInfo.h"
 
 #include <QUrl>
 
@@ -27,10 +30,12 @@ void CopySelection(const FrameInfoModel& model, const FrameInfoModelFilter& sour
 } // namespace
 
 QString DocumentModel::name() const {
-    // A live document is named by its camera, which the live-camera model gives; without it the
-    // name stays empty.
-    if (isLive())
-        return QString();
+    // A live document is named by its camera, which the live-camera model gives; without a
+    // camera description the name stays empty.
+    if (isLive()) {
+        const tyx::cam::ui::CameraInfo* camera = m_realtime->cameraInfo();
+        return camera != nullptr ? camera->identity() : QString();
+    }
     const QUrl url(m_filePlayer->filename(), QUrl::TolerantMode);
     return url.fileName(QUrl::FullyDecoded);
 }

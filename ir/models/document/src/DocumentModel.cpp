@@ -27,22 +27,23 @@ DocumentModel::DocumentModel(QObject* parent) : QObject(parent) {
     connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
     m_thread.start(QThread::InheritPriority);
 
+    // The order the sub-models connect to the worker and to each other in.
     m_sourceInfo = new NameValuePairListModel(this);
     m_frameInfo = new FrameInfoModel(this);
     m_frameInfoFilter = new FrameInfoModelFilter(this);
     m_frameInfoFilterBackup = new FrameInfoModelFilter(this);
-    m_rois = new RoiListModel(this);
     m_filePlayer = new FilePlayerModel(this);
+    // After the worker and the source information, which its children connect to.
+    m_record = new RecordModel(this);
+    // After the worker, whose connection answers it follows.
     m_realtime = new RealtimeModel(this);
+    m_rois = new RoiListModel(this);
     m_imageEnhancement = new ImageEnhancementModel(this);
     m_objectParameters = new ObjectParametersModel(this);
     m_segmentation = new SegmentationModel(this);
-
     m_frameInfoFilter->resetFilter();
     m_frameInfoFilter->setInput(m_frameInfo);
     m_filterChain = new FilterChainModel(this);
-    // After the worker and the source information, which its children connect to.
-    m_record = new RecordModel(this);
     m_fovModel = new FovModel(this);
 
     if (PaletteListModel* catalogue = palettes())

@@ -3,6 +3,7 @@
 #include "tyxir/collections/QuickCollectionModel.h"
 #include "tyxir/document/DocumentModel.h"
 #include "tyxir/document/PaletteListModel.h"
+#include "tyxir/live/RealtimeModel.h"
 #include "tyxir/live/RecordMemoryLimitModel.h"
 #include "tyxir/live/RecordModel.h"
 #include "tyxir/live/RecordStatusModel.h"
@@ -24,8 +25,8 @@ std::vector<RecordMemoryLimitModel::SCamera> RecordingCameras(const ObjectListMo
     std::vector<RecordMemoryLimitModel::SCamera> cameras;
     for (QObject* object : documents.objects()) {
         auto* doc = qobject_cast<DocumentModel*>(object);
-        // A live document counts while its live source is connected.
-        if (!doc || !doc->isLive() || !doc->worker()->realtime()->isConnected())
+        // A live document counts while its live camera model reports the connection.
+        if (!doc || !doc->isLive() || !doc->realtime()->connected())
             continue;
         const RecordStatusModel* status = doc->record()->status();
         cameras.push_back({status->enoughMemoryToRecord(), status->expectedMemoryUsageGiB()});
@@ -101,6 +102,12 @@ DocumentModel* PyrroxModel::createDocument() {
     auto* doc = new DocumentModel(this);
     m_documents.push_back(doc);
     setActiveDocument(doc);
+    return doc;
+}
+
+DocumentModel* PyrroxModel::createDocument(tyx::cam::ui::CameraInfo* info) {
+    DocumentModel* doc = createDocument();
+    doc->realtime()->connect(info);
     return doc;
 }
 

@@ -8,6 +8,7 @@
 #include "tyx/ir/Recorder.h"
 #include "tyxir/document/DocumentModel.h"
 #include "tyxir/document/PyrroxModel.h"
+#include "tyxir/live/RealtimeModel.h"
 #include "tyxir/live/RecordMemoryLimitModel.h"
 #include "tyxir/live/RecordModel.h"
 #include "tyxir/live/RecordSettingsModel.h"
@@ -133,11 +134,15 @@ protected:
         DocumentModelWorker* worker = doc->worker();
         worker->run([worker, path = dir.path()] { worker->realtime()->setSettingsDir(path.c_str()); })
             .waitForFinished();
-        // The worker announces the connection once the recorder took the camera's geometry.
+        // The worker announces the connection once the recorder took the camera's geometry; the
+        // record memory model counts the document once its live camera model has the answer.
         QSignalSpy connected(worker, &DocumentModelWorker::connected);
         worker->Connect(camera);
         EXPECT_TRUE(tyx::test::ProcessEventsUntil(
-            [&] { return connected.count() > 0 && doc->isLive() && worker->realtime()->isConnected(); },
+            [&] {
+                return connected.count() > 0 && doc->isLive() && worker->realtime()->isConnected() &&
+                       doc->realtime()->connected();
+            },
             10000));
         return doc;
     }

@@ -255,6 +255,10 @@ public:
     // Takes the edited settings into effect in the recorder, the trigger timers and the function
     // connections; then the applied copy equals the edited one.
     Q_INVOKABLE void apply();
+    // Takes the connected camera's stored record settings; the live camera model calls it at
+    // every completed connection. The per-camera record settings file is not read yet, so the
+    // settings keep their values.
+    Q_INVOKABLE void load();
 
     // The expected bytes of a record with the given options on the recorder's frame size and
     // rate, and its post-trigger share.

@@ -167,8 +167,9 @@ public:
     };
     Q_ENUM(EPRESET)
 
-    // The namespace of the name-based identifiers of file documents; it never changes, so that
-    // identifiers derived earlier keep matching.
+    // The namespace of the name-based identifiers of file and live documents (a live document's
+    // is that of its camera identity); it never changes, so that identifiers derived earlier keep
+    // matching.
     static const QUuid uuidNamespace;
 
     explicit DocumentModel(QObject* parent = nullptr);

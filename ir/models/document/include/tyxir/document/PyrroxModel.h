@@ -24,6 +24,10 @@ class QuickCollectionModel;
 class RecordMemoryLimitModel;
 class RoiModel;
 class SerialRemoteStartModel;
+namespace tyx::cam::ui {
+class CameraInfo;
+}
+Q_MOC_INCLUDE("tyx/cam/ui/CameraInfo.h")
 Q_MOC_INCLUDE("tyxir/document/DocumentModel.h")
 Q_MOC_INCLUDE("tyxir/plots/HistogramModel.h")
 Q_MOC_INCLUDE("tyxir/plots/LineProfileModel.h")
@@ -79,6 +83,9 @@ public:
 
     // A new document without a source, appended and made active.
     Q_INVOKABLE DocumentModel* createDocument();
+    // A new document, as above, whose live camera model starts connecting the described camera
+    // at once; the outcome arrives through that model.
+    Q_INVOKABLE DocumentModel* createDocument(tyx::cam::ui::CameraInfo* info);
     // Takes `doc` out of the documents; a null or unlisted document is ignored.
     Q_INVOKABLE void deleteDocument(DocumentModel* doc);
     // The first document in list order that matches, or null.
