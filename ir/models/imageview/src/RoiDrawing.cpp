@@ -293,9 +293,14 @@ int LabelTextAlpha(float opacity) {
 }
 
 void DrawLabel(QPainter* painter, const SRoiLook& roi, const QRectF& r, const SLabelOptions& o) {
-    QFont font = painter->font();
-    font.setPixelSize(int(std::min<unsigned>(o.textPixelSize, 0x7FFFFFFF)));
-    painter->setFont(font);
+    // The painter's font at the label size; set only when it differs, as the labels of one
+    // paint share it and each change of font costs a lookup.
+    const int pixelSize = int(std::min<unsigned>(o.textPixelSize, 0x7FFFFFFF));
+    if (painter->font().pixelSize() != pixelSize) {
+        QFont font = painter->font();
+        font.setPixelSize(pixelSize);
+        painter->setFont(font);
+    }
     const QFontMetrics metrics = painter->fontMetrics();
     const QString name = o.drawNames && roi.drawName ? roi.name : QString();
     const QString stat = o.drawStat ? StatisticText(roi, o) : QString();

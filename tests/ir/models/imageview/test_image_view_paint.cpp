@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
+#include <QQuickView>
 #include <QSettings>
+#include <QTest>
 
 #include <functional>
 
@@ -377,6 +379,41 @@ TEST_F(PaintTest, RoisWithoutPointsOrWithDegenerateEllipsesDrawSafely) {
     painter.end();
     EXPECT_FALSE(Touched(out, out.rect(), Red)); // nothing of the ROI without points
     EXPECT_TRUE(Touched(out, {45, 45, 11, 11})); // the ellipse's handles, though no outline
+}
+
+TEST_F(PaintTest, TheItemInAWindowShowsThePaintedPicture) {
+    scene.Add(t::Record(tyx::reduce::ROI_RECT, {{10, 10}, {40, 10}, {40, 30}, {10, 30}}, 0xFF00FF00u, "Rect",
+                        0, 1));
+    scene.Add(t::Record(tyx::reduce::ROI_LINE, {{50, 50}, {120, 90}}, 0xFF0000FFu, "Line", 6, 9));
+    scene.Add(t::Record(tyx::reduce::ROI_CROSSHAIR, {{130, 20}}, 0xFFFFFF00u, "Cross", 4, 1));
+    scene.Publish(1);
+    QQuickView window;
+    window.resize(480, 360);
+    auto* item = new RoiImageView(window.contentItem());
+    item->setSize(QSizeF(480, 360));
+    item->setImage(Distinct(160, 120));
+    item->setRois(scene.models.get());
+    item->setDrawRoiNames(true);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QImage grabbed = window.grabWindow().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(grabbed.size(), QSize(480, 360));
+    QImage painted(480, 360, QImage::Format_RGB32);
+    painted.fill(window.color());
+    {
+        QPainter painter(&painted);
+        painter.drawImage(0, 0, t::Paint(*item, {480, 360}));
+    }
+    // As ImageMagick's compare with a fuzz of 1 %: pixels differing by more in any channel.
+    int differing = 0;
+    for (int y = 0; y < 360; ++y)
+        for (int x = 0; x < 480; ++x) {
+            const QRgb a = grabbed.pixel(x, y);
+            const QRgb b = painted.pixel(x, y);
+            differing += std::abs(qRed(a) - qRed(b)) > 2 || std::abs(qGreen(a) - qGreen(b)) > 2 ||
+                         std::abs(qBlue(a) - qBlue(b)) > 2;
+        }
+    EXPECT_LE(differing, 480 * 360 / 200);
 }
 
 // --- The drawing settings and the export overlay ---
