@@ -139,13 +139,9 @@ void RoiImageView::DrawRois(QPainter* painter, QImage& image, const DrawRoiSetti
             const geo::SRoiLook look = LookOf(*roi);
             if (look.points.isEmpty())
                 continue;
-            const QList<QPointF> mapped = geo::MapRoiPoints(g, look);
-            const QRectF box = geo::BoxOf(mapped);
-            painter->setPen(look.color);
-            painter->setBrush(Qt::NoBrush);
-            const QRectF labelAgainst = geo::DrawOutline(painter, g, look, mapped, box, s);
+            const geo::SOutlined outlined = geo::DrawRoiOutline(painter, g, look, s);
             if (geo::HasLabel(look, options))
-                geo::DrawLabel(painter, look, labelAgainst, options);
+                geo::DrawLabel(painter, look, outlined.labelAgainst, options);
         }
         if (settings.drawMinMaxMarkers) {
             painter->setRenderHint(QPainter::Antialiasing, true);

@@ -217,6 +217,8 @@ QRectF BoxOf(const QList<QPointF>& mapped) {
     return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
 }
 
+namespace {
+
 QRectF DrawOutline(QPainter* painter, const SViewGeometry& g, const SRoiLook& roi,
                    const QList<QPointF>& mapped, const QRectF& box, double s) {
     switch (roi.type) {
@@ -275,6 +277,18 @@ QRectF DrawOutline(QPainter* painter, const SViewGeometry& g, const SRoiLook& ro
     default:
         return box;
     }
+}
+
+} // namespace
+
+SOutlined DrawRoiOutline(QPainter* painter, const SViewGeometry& g, const SRoiLook& roi, double s) {
+    const QList<QPointF> mapped = MapRoiPoints(g, roi);
+    SOutlined out;
+    out.box = BoxOf(mapped);
+    painter->setPen(roi.color);
+    painter->setBrush(Qt::NoBrush);
+    out.labelAgainst = DrawOutline(painter, g, roi, mapped, out.box, s);
+    return out;
 }
 
 bool HasLabel(const SRoiLook& roi, const SLabelOptions& o) {

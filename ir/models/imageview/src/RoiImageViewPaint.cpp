@@ -177,20 +177,16 @@ int RoiImageView::drawROIs(QPainter* painter, double s) {
         const geo::SRoiLook look = LookOf(roi);
         if (look.points.isEmpty())
             continue;
-        const QList<QPointF> mapped = geo::MapRoiPoints(g, look);
-        const QRectF box = geo::BoxOf(mapped);
-        painter->setPen(look.color);
-        painter->setBrush(Qt::NoBrush);
-        const QRectF labelAgainst = geo::DrawOutline(painter, g, look, mapped, box, s);
+        const geo::SOutlined outlined = geo::DrawRoiOutline(painter, g, look, s);
         if ((roi == active || roi == m_hoverRoi) && HasHandles(look.type)) {
             DrawHandles(painter, roi);
             const bool rotating =
                 m_editing && ((m_mode == EDIT && m_editPart == CP_ROTATE) || m_mode == ROTATE);
             if (!rotating)
-                DrawRotateGlyph(painter, roi, box);
+                DrawRotateGlyph(painter, roi, outlined.box);
         }
         if (geo::HasLabel(look, options))
-            geo::DrawLabel(painter, look, labelAgainst, options);
+            geo::DrawLabel(painter, look, outlined.labelAgainst, options);
     }
     if (m_drawMinMaxMarkers) {
         painter->setRenderHint(QPainter::Antialiasing, true);

@@ -86,9 +86,13 @@ QRectF DrawCursorBox(QPainter* painter, QPointF p, double s);
 QList<QPointF> MapRoiPoints(const SViewGeometry& g, const SRoiLook& roi);
 QRectF BoxOf(const QList<QPointF>& mapped);
 
-// The outline of a ROI in the current pen; answers the box its label is placed against.
-QRectF DrawOutline(QPainter* painter, const SViewGeometry& g, const SRoiLook& roi,
-                   const QList<QPointF>& mapped, const QRectF& box, double s);
+// The outline of a ROI in its colour (the pen stays set): the box of its mapped points widened
+// by one, and the box its label is placed against (the drawn box of the cursor kinds).
+struct SOutlined {
+    QRectF box;
+    QRectF labelAgainst;
+};
+SOutlined DrawRoiOutline(QPainter* painter, const SViewGeometry& g, const SRoiLook& roi, double s);
 
 // Whether a ROI shows a label at all, and its label against box r.
 bool HasLabel(const SRoiLook& roi, const SLabelOptions& options);
