@@ -6,7 +6,7 @@
 
 #include "tyx/reduce/Roi.h"
 
-#include <QFontDatabase>
+#include <QFont>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -41,10 +41,8 @@ inline QGuiApplication& PaintApp() {
     static QGuiApplication* app = [] {
         QStandardPaths::setTestModeEnabled(true);
         auto* a = new QGuiApplication(argc, argv);
-        const int id = QFontDatabase::addApplicationFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-        const QStringList families = QFontDatabase::applicationFontFamilies(id);
-        if (!families.isEmpty())
-            QGuiApplication::setFont(QFont(families.first(), 11));
+        // Debian's DejaVu Sans, installed with the system's fonts.
+        QGuiApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 11));
         return a;
     }();
     return *app;

@@ -12,6 +12,12 @@
 
 #include <functional>
 
+// Fontconfig keeps caches that no pointer leads to once the first text is laid out; under
+// LeakSanitizer they are reported as the system library's own, not this program's.
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
 namespace t = tyx::ir::imageview::test;
 using tyx::reduce::ERoiType;
 
@@ -57,9 +63,10 @@ class PaintTest : public ::testing::Test {
 protected:
     void SetUp() override {
         t::PaintApp();
-        QSettings().clear();
+        // The two builds of this program run side by side: each keeps its own (test-mode) store.
+        QCoreApplication::setApplicationName(kIconFont ? "test_ir_imageview_paint"
+                                                       : "test_ir_imageview_paint_no_icon_font");
     }
-    void TearDown() override { QSettings().clear(); }
 
     // A view of the given frame and item size that shows the scene's ROIs.
     std::unique_ptr<RoiImageView> View(const QImage& frame, QSize item) {
@@ -471,6 +478,7 @@ TEST_F(PaintTest, PrecisionsFromTheSettingsStore) {
                 store.setValue(key, QString::fromLatin1(value));
         store.sync();
         const DrawRoiSettings s;
+        store.clear();
         EXPECT_EQ(s.statCountPrecision, row.c);
         EXPECT_EQ(s.statRadiancePrecision, row.r);
         EXPECT_EQ(s.statTemperaturePrecision, row.t);
