@@ -423,6 +423,16 @@ TEST_F(PaintTest, TheItemInAWindowShowsThePaintedPicture) {
     EXPECT_LE(differing, 480 * 360 / 200);
 }
 
+TEST_F(PaintTest, FormatStatDoubleInTheDefaultLocale) {
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(RoiImageView::FormatStatDouble(tyx::EUnit(3), 23.456, 2, 4, 0), "23,46");
+    EXPECT_EQ(RoiImageView::FormatStatDouble(tyx::EUnit(1), 0.5, 2, 4, 0), "0,5000");
+    EXPECT_EQ(RoiImageView::FormatStatDouble(tyx::EUnit(9), 7.6, 2, 4, 0), "8");
+    QLocale::setDefault(QLocale::c());
+    EXPECT_EQ(RoiImageView::FormatStatDouble(tyx::EUnit(5), 23.456, 2, 4, 0), "23.46");
+    EXPECT_EQ(RoiImageView::FormatStatDouble(tyx::EUnit(2), 0.25, 4000000000u, 4, 0).size(), 19);
+}
+
 // --- The drawing settings and the export overlay ---
 
 TEST_F(PaintTest, DrawRoiSettingsOfAView) {
