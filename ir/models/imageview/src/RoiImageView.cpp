@@ -6,6 +6,7 @@
 #include "tyxir/rois/RoiListModel.h"
 
 #include <QPicture>
+#include <QRawFont>
 
 #include <cmath>
 
@@ -18,7 +19,10 @@ RoiImageView::RoiImageView(QQuickItem* parent) : QQuickPaintedItem(parent) {
     setFocus(true);
 }
 
-RoiImageView::~RoiImageView() = default;
+// The glyph font is the view's own; a view that never drew a rotate handle has none.
+RoiImageView::~RoiImageView() {
+    delete m_glyphFont;
+}
 
 geo::SViewGeometry RoiImageView::Geometry() const {
     geo::SViewGeometry g;
@@ -308,9 +312,4 @@ void RoiImageView::DoRotateMove(QPoint pos) {
         return;
     roi->setPoints(geo::RotateMove(m_editPoints, m_rotateCenter, m_rotateStartAngle, pos));
     update();
-}
-
-void RoiImageView::paint(QPainter* painter) {
-    // The item paints nothing of its own: the drawing of the frame and the ROIs is not built.
-    (void)painter;
 }

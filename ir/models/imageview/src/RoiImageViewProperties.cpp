@@ -2,6 +2,8 @@
 // the value is drawn, repaints the whole item.
 #include "tyxir/imageview/RoiImageView.h"
 
+#include <algorithm>
+
 namespace {
 
 enum class ERepaint { no, yes };
@@ -32,12 +34,6 @@ TYXIR_PLAIN_SETTER(setAutoEditAfterAdd, bool, m_autoEditAfterAdd, autoEditAfterA
 TYXIR_PLAIN_SETTER(setDrawMinMaxMarkers, bool, m_drawMinMaxMarkers, drawMinMaxMarkersChanged, ERepaint::yes)
 TYXIR_PLAIN_SETTER(setDrawRoiNames, bool, m_drawRoiNames, drawRoiNamesChanged, ERepaint::yes)
 TYXIR_PLAIN_SETTER(setDrawOnImageStat, bool, m_drawOnImageStat, drawOnImageStatChanged, ERepaint::yes)
-TYXIR_PLAIN_SETTER(setStatTemperaturePrecision, uint, m_statTemperaturePrecision,
-                   statTemperaturePrecisionChanged, ERepaint::yes)
-TYXIR_PLAIN_SETTER(setStatRadiancePrecision, uint, m_statRadiancePrecision, statRadiancePrecisionChanged,
-                   ERepaint::yes)
-TYXIR_PLAIN_SETTER(setStatCountPrecision, uint, m_statCountPrecision, statCountPrecisionChanged,
-                   ERepaint::yes)
 TYXIR_PLAIN_SETTER(setDefaultNamePos, RoiModel::ENAME_POS, m_defaultNamePos, defaultNamePosChanged,
                    ERepaint::no)
 TYXIR_PLAIN_SETTER(setDefaultOnImageStat, RoiModel::EON_IMAGE_STAT, m_defaultOnImageStat,
@@ -47,6 +43,23 @@ TYXIR_PLAIN_SETTER(setTextOpacity, float, m_textOpacity, textOpacityChanged, ERe
 TYXIR_PLAIN_SETTER(setTextPixelSize, uint, m_textPixelSize, textPixelSizeChanged, ERepaint::yes)
 
 #undef TYXIR_PLAIN_SETTER
+
+// The precisions are held to kMaxStatPrecision decimals, so a scripted million builds no
+// megabyte labels in every paint.
+#define TYXIR_PRECISION_SETTER(Setter, member, signal)                                                       \
+    void RoiImageView::Setter(uint value) {                                                                  \
+        if (!Store(member, std::min(value, uint(kMaxStatPrecision))))                                        \
+            return;                                                                                          \
+        emit signal();                                                                                       \
+        update();                                                                                            \
+    }
+
+TYXIR_PRECISION_SETTER(setStatTemperaturePrecision, m_statTemperaturePrecision,
+                       statTemperaturePrecisionChanged)
+TYXIR_PRECISION_SETTER(setStatRadiancePrecision, m_statRadiancePrecision, statRadiancePrecisionChanged)
+TYXIR_PRECISION_SETTER(setStatCountPrecision, m_statCountPrecision, statCountPrecisionChanged)
+
+#undef TYXIR_PRECISION_SETTER
 
 void RoiImageView::setBadPixelPickerEnabled(bool on) {
     if (on == m_badPixelPickerEnabled)

@@ -11,9 +11,14 @@
 
 #include <cstdint>
 
+// The most decimals an on-image statistic shows. A double carries no more than 17 significant
+// digits, and a stored or scripted precision past it would only build ever longer labels.
+inline constexpr unsigned kMaxStatPrecision = 17;
+
 struct TYXIR_EXPORT DrawRoiSettings {
     // The defaults, with the three on-image statistic precisions read from the application's
-    // settings store (the host's user settings; this library never writes them).
+    // settings store (the host's user settings; this library never writes them), each held to 0
+    // to kMaxStatPrecision.
     DrawRoiSettings();
 
     QRectF rect;     // output rectangle: where drawing starts, and the area it is fitted into

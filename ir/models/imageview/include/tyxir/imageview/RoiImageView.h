@@ -10,6 +10,8 @@
 #include "tyxir/rois/RoiListModel.h"
 #include "tyxir/rois/RoiModel.h"
 
+#include "tyx/Types.h"
+
 #include <QImage>
 #include <QList>
 #include <QPoint>
@@ -19,6 +21,10 @@
 #include <QSize>
 
 class QRawFont;
+
+namespace tyx::reduce {
+class CRoiList;
+}
 
 namespace tyx::ir::imageview {
 struct SViewGeometry;
@@ -197,7 +203,25 @@ public:
     void DoEditMove(QPoint pos, Qt::KeyboardModifiers modifiers);
     void DoRotateMove(QPoint pos);
 
+    // Draws the frame with the view's zoom, pan and orientation, then one overlay (the bad-pixel
+    // layer, the picture-in-picture editor, or the ROIs), then the auto-focus rectangle.
     void paint(QPainter* painter) override;
+    // The ROI layer in item coordinates with on-screen pixel size s; answers the number of ROIs
+    // gone through, the whole-image ROI not counted.
+    int drawROIs(QPainter* painter, double s);
+    // A statistic in fixed point with the precision of its unit (temperature for units 2, 3 and
+    // 5, radiance for 1 and 4, counts for the rest), in the default locale.
+    static QString FormatStatDouble(tyx::EUnit unit, double value, unsigned int temperaturePrecision,
+                                    unsigned int radiancePrecision, unsigned int countPrecision);
+
+    // The export overlay: the view's geometry and display options as a value (GUI thread), the
+    // mapping it implies (relative to the settings' rect), and the frame with the ROIs of a list
+    // drawn by it on any painter, whose state is left as it was.
+    DrawRoiSettings drawRoiSettings() const;
+    static QPointF RealToVisibleF(QPointF p, const DrawRoiSettings& settings);
+    static QPointF RealToVisible(QPoint p, const DrawRoiSettings& settings);
+    static void DrawRois(QPainter* painter, QImage& image, const DrawRoiSettings& settings,
+                         tyx::reduce::CRoiList* list, tyx::EUnit unit);
 
 signals:
     void cursorPosChanged();
@@ -247,9 +271,18 @@ private slots:
     void destroyedRois();
 
 private:
+    // Tests set the hover and auto-focus state that the pointer handling would.
+    friend struct RoiImageViewTestAccess;
+
     // The view's geometry as the plain mapping functions take it.
     tyx::ir::imageview::SViewGeometry Geometry() const;
     void UpdateFlags();
+    // The layers of paint.
+    void DrawBadPixelLayer(QPainter* painter, double s);
+    void DrawPipEditor(QPainter* painter);
+    void DrawAutoFocus(QPainter* painter);
+    void DrawHandles(QPainter* painter, RoiModel* roi);
+    void DrawRotateGlyph(QPainter* painter, RoiModel* roi, const QRectF& box);
 
     QImage m_image;
     QPoint m_cursorPos;
