@@ -3,7 +3,6 @@
 #include "EuresysGenTLDevice.h"
 
 #include "CoaxPaths.h"
-#include "GrabLoop.h"
 
 #include "tyx/Log.h"
 #include "tyx/Pixel.h"
@@ -135,10 +134,7 @@ bool CEuresysGenTLDevice::StartContinuous(FrameCallback callback, void* context)
         } catch (...) {
         }
     }
-    mRunning.store(true);
-    mGrabThread =
-        std::thread([this, gentl = mGenTL, ds = static_cast<void*>(mDS), event = mNewBufferEvent,
-                     cb = mCallback, ctx = mContext] { RunGrabLoop(*gentl, ds, event, mRunning, cb, ctx); });
+    StartGrabThread();
     return true;
 }
 

@@ -75,8 +75,11 @@ protected:
     void ReleaseDevice();
     // Sizes the stream's buffers (the payload the stream defines, at least the frame size, whole
     // KiB for USB3 Vision, at least minimumBytes), announces and queues them and registers the
-    // new-buffer event; raises.
-    void AnnounceBuffers(std::size_t minimumBytes = 0);
+    // new-buffer event; raises. Answers the size of each buffer.
+    std::size_t AnnounceBuffers(std::size_t minimumBytes = 0);
+    // Sets the running flag and starts the grab thread (GrabLoop.h) over the stream, its
+    // new-buffer event and the current callback.
+    void StartGrabThread();
     // The camera's side of a stop: "AcquisitionStop" executed and 0 written to "TLParamsLocked",
     // where present; their errors are ignored.
     void StopCamera();
