@@ -118,6 +118,25 @@ void CGenTLCameraDevice::StartGrabThread() {
                      cb = mCallback, ctx = mContext] { RunGrabLoop(*gentl, ds, event, mRunning, cb, ctx); });
 }
 
+bool CGenTLCameraDevice::StartStreamCaught(FrameCallback callback, void* context,
+                                           const std::function<void()>& start) {
+    mCallback = callback;
+    mContext = context;
+    try {
+        start();
+        return true;
+    } catch (const std::exception& e) {
+        tyx::logger().WriteLine("%s::StartContinuous: Caught exception: %s", mOwner, e.what());
+    }
+    if (mDS) {
+        StopStreamCalls();
+        RevokeBuffers(false, true);
+    }
+    mCallback = nullptr;
+    mContext = nullptr;
+    return false;
+}
+
 void CGenTLCameraDevice::StopCamera() {
     if (mAcquisitionStop) {
         try {

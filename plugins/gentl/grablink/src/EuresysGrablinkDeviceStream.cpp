@@ -6,7 +6,6 @@
 #include "tyx/gentl/GenTLGenICam.h"
 
 #include <chrono>
-#include <exception>
 #include <stdexcept>
 #include <thread>
 
@@ -100,22 +99,8 @@ bool CEuresysGrablinkDevice::StartContinuous(FrameCallback callback, void* conte
         mCameraMap->TrySetIntegerValue("TLParamsLocked", 1);
         ExecuteAndWait(*mCameraMap, "AcquisitionStart", kAcquisitionStartWaitMs);
     }
-    mCallback = callback;
-    mContext = context;
-    // What the GenTL calls raise ends here: the buffers announced so far are revoked again.
-    try {
-        StartStream();
-    } catch (const std::exception& e) {
-        tyx::logger().WriteLine("CEuresysGrablinkDevice::StartContinuous: Caught exception: %s", e.what());
-        if (mDS) {
-            StopStreamCalls();
-            RevokeBuffers(false, true);
-        }
-        // Nothing runs: the device must not report acquisition.
-        mCallback = nullptr;
-        mContext = nullptr;
+    if (!StartStreamCaught(callback, context, [this] { StartStream(); }))
         return false;
-    }
     if (mGrabberMap)
         ExecuteAndWait(*mGrabberMap, "AcquisitionStart", kAcquisitionStartWaitMs);
     StartGrabThread();
