@@ -61,32 +61,13 @@ std::uint64_t TruncateUInt64(double value) {
     return static_cast<std::uint64_t>(TruncateInt64(value));
 }
 
-// Per sample type: Wide holds span and range, Sum the position sums, From converts a bound.
-template <class T> struct SArith;
-template <> struct SArith<std::int8_t> {
+// Per sample type: Wide holds span and range, Sum the position sums, From converts a bound. The
+// types of up to 32 bits with a sign (and the unsigned ones narrower than that) work in 32 bits.
+template <class T> struct SArith {
+    static_assert(std::is_integral_v<T> && (sizeof(T) < 4 || (sizeof(T) == 4 && std::is_signed_v<T>)));
     using Wide = std::int32_t;
     using Sum = std::uint32_t;
-    static std::int8_t From(double v) { return static_cast<std::int8_t>(TruncateInt32(v)); }
-};
-template <> struct SArith<std::uint8_t> {
-    using Wide = std::int32_t;
-    using Sum = std::uint32_t;
-    static std::uint8_t From(double v) { return static_cast<std::uint8_t>(TruncateInt32(v)); }
-};
-template <> struct SArith<std::int16_t> {
-    using Wide = std::int32_t;
-    using Sum = std::uint32_t;
-    static std::int16_t From(double v) { return static_cast<std::int16_t>(TruncateInt32(v)); }
-};
-template <> struct SArith<std::uint16_t> {
-    using Wide = std::int32_t;
-    using Sum = std::uint32_t;
-    static std::uint16_t From(double v) { return static_cast<std::uint16_t>(TruncateInt32(v)); }
-};
-template <> struct SArith<std::int32_t> {
-    using Wide = std::int32_t;
-    using Sum = std::uint32_t;
-    static std::int32_t From(double v) { return TruncateInt32(v); }
+    static T From(double v) { return static_cast<T>(TruncateInt32(v)); }
 };
 template <> struct SArith<std::uint32_t> {
     using Wide = std::uint32_t;

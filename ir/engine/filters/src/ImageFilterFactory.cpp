@@ -1,4 +1,5 @@
-// The registry of the filter names: one table, in the order in which the names are listed.
+// The registry of the filter names: one table, in the order in which the names are listed; and
+// the check of the subtraction filters' classes.
 #include "tyx/ir/FileSubtractionFilter.h"
 #include "tyx/ir/FrameAccumulationFilters.h"
 #include "tyx/ir/HighSensitivityModeFilter.h"
@@ -60,6 +61,12 @@ IImageFilterPtr CreateImageFilterByName(const char* name) {
             return IImageFilterPtr(entry.create());
     }
     return IImageFilterPtr();
+}
+
+bool IsSubtractionFilter(const IImageFilter* filter) {
+    return dynamic_cast<const CSlidingSubtractionImageFilter*>(filter) != nullptr ||
+           dynamic_cast<const CFileSubtractionImageFilter*>(filter) != nullptr ||
+           dynamic_cast<const CReferenceFrameSubtractionImageFilter*>(filter) != nullptr;
 }
 
 } // namespace tyx::ir

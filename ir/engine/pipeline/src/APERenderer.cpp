@@ -33,19 +33,7 @@ void CAPERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
     const std::size_t n = std::size_t(width) * height;
     const std::uint32_t bins = m_topBin + 1;
     if (!useRange) {
-        bool any = false;
-        for (std::size_t k = 0; k < n; ++k) {
-            const double v = double(data[k]);
-            if (std::isnan(v))
-                continue;
-            if (!any) {
-                lo = hi = v;
-                any = true;
-            } else {
-                lo = std::min(lo, v);
-                hi = std::max(hi, v);
-            }
-        }
+        detail::FrameValueRange(data, n, lo, hi);
     } else if (direct) {
         // A range beyond the element type means the type's own limits.
         lo = std::max(lo, double(std::numeric_limits<T>::lowest()));

@@ -46,15 +46,7 @@ void CASRenderer::Render(std::uint8_t* out, const T* data, std::size_t n, const 
         lo = std::max(lo, double(std::numeric_limits<T>::lowest()));
         hi = std::min(hi, double(std::numeric_limits<T>::max()));
     } else {
-        bool any = false;
-        for (std::size_t k = 0; k < n; ++k) {
-            const double v = double(data[k]);
-            if (std::isnan(v))
-                continue;
-            lo = any ? std::min(lo, v) : v;
-            hi = any ? std::max(hi, v) : v;
-            any = true;
-        }
+        detail::FrameValueRange(data, n, lo, hi);
     }
     if (m_ignoreMin > 0 || m_ignoreMax > 0) {
         // Keep the (count + 1) smallest and largest values inside the range in two bounded heaps.

@@ -50,15 +50,7 @@ void CDDERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
                           bool useRange, double lo, double hi, double* scale) {
     const std::size_t n = std::size_t(width) * height;
     if (!useRange) {
-        bool any = false;
-        for (std::size_t k = 0; k < n; ++k) {
-            const double v = double(data[k]);
-            if (std::isnan(v))
-                continue;
-            lo = any ? std::min(lo, v) : v;
-            hi = any ? std::max(hi, v) : v;
-            any = true;
-        }
+        detail::FrameValueRange(data, n, lo, hi);
     } else if (direct) {
         lo = std::max(lo, double(std::numeric_limits<T>::lowest()));
         hi = std::min(hi, double(std::numeric_limits<T>::max()));

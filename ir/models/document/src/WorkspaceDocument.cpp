@@ -10,6 +10,7 @@
 #include "tyx/Numbers.h"
 #include "tyx/XMLFile.h"
 #include "tyx/XMLWriter.h"
+#include "tyx/ir/ImageFilter.h"
 #include "tyx/reduce/ReduceFields.h"
 #include "tyx/reduce/Units.h"
 #include "tyx/reduce/WorkspaceReduceObject.h"
@@ -239,22 +240,6 @@ bool AnnouncedRange(Pipeline& pipeline, DataRange& range, EIsothermUnit u, doubl
         return false;
     range.SetRangeFromScaled(u, imageMin, imageMax);
     return range.GetRange(u, min, max);
-}
-
-// The filters a chain may hold without the capability to use every filter: the three
-// subtraction filters, known by their names (ASCII case ignored), as the filter chain model does.
-bool IsGrantedWithoutCapability(const tyx::ir::IImageFilterPtr& filter) {
-    if (!filter)
-        return false;
-    static const QString kGranted[] = {QStringLiteral("Sliding Subtraction"),
-                                       QStringLiteral("File Subtraction"),
-                                       QStringLiteral("Reference Frame Subtraction")};
-    const CString name = filter->name();
-    const QString text = QString::fromUtf8(name.c_str(), qsizetype(name.length()));
-    for (const QString& granted : kGranted)
-        if (text.compare(granted, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
 }
 
 // The pipeline's scale options as one value.
@@ -662,7 +647,8 @@ void DocumentModelWorker::LoadWorkspaceFromReduceObject(tyx::CString location) {
         if (!m_canUseAllFilters) {
             std::vector<tyx::ir::IImageFilterPtr> refused;
             for (std::uint32_t i = 0; i < m_pipeline.numFilters(); ++i)
-                if (!IsGrantedWithoutCapability(m_pipeline.filterAt(i)))
+                // The filters read were made by name, so their classes are the registry's.
+                if (!tyx::ir::IsSubtractionFilter(m_pipeline.filterAt(i).get()))
                     refused.push_back(m_pipeline.filterAt(i));
             for (const auto& filter : refused)
                 m_pipeline.RemoveFilter(filter);

@@ -2,9 +2,7 @@
 // and the rebuild after the worker reports a loaded chain.
 // The filter headers go before any Qt header: the frame ring has a member named like one of
 // Qt's keywords.
-#include "tyx/ir/FileSubtractionFilter.h"
-#include "tyx/ir/ReferenceFrameSubtractionFilter.h"
-#include "tyx/ir/SlidingSubtractionFilter.h"
+#include "tyx/ir/ImageFilter.h"
 
 #include "tyxir/filters/FilterChainModel.h"
 
@@ -13,19 +11,6 @@
 #include "tyxir/filters/FilterModel.h"
 
 #include <QJSEngine>
-
-namespace {
-
-// Without the capability to use every filter only the subtraction filters may be created; the
-// filter's class decides, not its spelling.
-bool IsSubtractionFilter(const tyx::ir::IImageFilterPtr& filter) {
-    const tyx::ir::IImageFilter* f = filter.get();
-    return dynamic_cast<const tyx::ir::CSlidingSubtractionImageFilter*>(f) != nullptr ||
-           dynamic_cast<const tyx::ir::CFileSubtractionImageFilter*>(f) != nullptr ||
-           dynamic_cast<const tyx::ir::CReferenceFrameSubtractionImageFilter*>(f) != nullptr;
-}
-
-} // namespace
 
 FilterChainModel::FilterChainModel(DocumentModel* document) : QObject(document), m_document(document) {
     if (DocumentModelWorker* w = worker()) {
@@ -57,7 +42,8 @@ void FilterChainModel::UpdateFilterNames() {
     tyx::ir::GetImageFilterNames(names);
     QStringList offered;
     for (const tyx::CString& name : names)
-        if (all || IsSubtractionFilter(tyx::ir::CreateImageFilterByName(name.c_str())))
+        // Without the capability to use every filter only the subtraction filters may be created.
+        if (all || tyx::ir::IsSubtractionFilter(tyx::ir::CreateImageFilterByName(name.c_str()).get()))
             offered.push_back(QString::fromUtf8(name.c_str(), qsizetype(name.length())));
     m_filterNames = offered;
     emit filterNamesChanged();

@@ -3,7 +3,6 @@
 #include "EuresysGenTLDevice.h"
 
 #include "CoaxPaths.h"
-#include "GrabLoop.h"
 
 #include "tyx/Log.h"
 #include "tyx/Pixel.h"
@@ -114,31 +113,15 @@ bool CEuresysGenTLDevice::SetFrameSize(std::uint16_t width, std::uint16_t height
 bool CEuresysGenTLDevice::StartContinuous(FrameCallback callback, void* context) {
     if (mGrabThread.joinable())
         return false;
-    mCallback = callback;
-    mContext = context;
-    try {
-        StartStream();
-    } catch (const std::exception& e) {
-        tyx::logger().WriteLine("CEuresysGenTLDevice::StartContinuous: Caught exception: %s", e.what());
-        if (mDS) {
-            StopStreamCalls();
-            RevokeBuffers(false, true);
-        }
-        // Nothing runs: the device must not report acquisition.
-        mCallback = nullptr;
-        mContext = nullptr;
+    if (!StartStreamCaught(callback, context, [this] { StartStream(); }))
         return false;
-    }
     if (mAcquisitionStart) {
         try {
             mAcquisitionStart->Execute();
         } catch (...) {
         }
     }
-    mRunning.store(true);
-    mGrabThread =
-        std::thread([this, gentl = mGenTL, ds = static_cast<void*>(mDS), event = mNewBufferEvent,
-                     cb = mCallback, ctx = mContext] { RunGrabLoop(*gentl, ds, event, mRunning, cb, ctx); });
+    StartGrabThread();
     return true;
 }
 

@@ -2,6 +2,7 @@
 #include "GenTLCameraDevice.h"
 
 #include "CameraXml.h"
+#include "GrabLoop.h"
 #include "ValuePointer.h"
 
 #include "restree/ResTree.h"
@@ -81,7 +82,7 @@ void CGenTLCameraDevice::ReleaseDevice() {
     mVideoOpen = false;
 }
 
-void CGenTLCameraDevice::AnnounceBuffers(std::size_t minimumBytes) {
+std::size_t CGenTLCameraDevice::AnnounceBuffers(std::size_t minimumBytes) {
     bool8_t defines = 0;
     std::size_t payload = 0;
     const auto streamInfo = [this](STREAM_INFO_CMD cmd) {
@@ -107,6 +108,33 @@ void CGenTLCameraDevice::AnnounceBuffers(std::size_t minimumBytes) {
     for (int i = 0; i < mBufferTarget; ++i)
         mGenTL->dsQueueBuffer(mDS, mBuffers[i]);
     mNewBufferEvent = mGenTL->gcRegisterEvent(mDS, EVENT_NEW_BUFFER);
+    return size;
+}
+
+void CGenTLCameraDevice::StartGrabThread() {
+    mRunning.store(true);
+    mGrabThread =
+        std::thread([this, gentl = mGenTL, ds = static_cast<void*>(mDS), event = mNewBufferEvent,
+                     cb = mCallback, ctx = mContext] { RunGrabLoop(*gentl, ds, event, mRunning, cb, ctx); });
+}
+
+bool CGenTLCameraDevice::StartStreamCaught(FrameCallback callback, void* context,
+                                           const std::function<void()>& start) {
+    mCallback = callback;
+    mContext = context;
+    try {
+        start();
+        return true;
+    } catch (const std::exception& e) {
+        tyx::logger().WriteLine("%s::StartContinuous: Caught exception: %s", mOwner, e.what());
+    }
+    if (mDS) {
+        StopStreamCalls();
+        RevokeBuffers(false, true);
+    }
+    mCallback = nullptr;
+    mContext = nullptr;
+    return false;
 }
 
 void CGenTLCameraDevice::StopCamera() {

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -75,8 +76,16 @@ protected:
     void ReleaseDevice();
     // Sizes the stream's buffers (the payload the stream defines, at least the frame size, whole
     // KiB for USB3 Vision, at least minimumBytes), announces and queues them and registers the
-    // new-buffer event; raises.
-    void AnnounceBuffers(std::size_t minimumBytes = 0);
+    // new-buffer event; raises. Answers the size of each buffer.
+    std::size_t AnnounceBuffers(std::size_t minimumBytes = 0);
+    // Sets the running flag and starts the grab thread (GrabLoop.h) over the stream, its
+    // new-buffer event and the current callback.
+    void StartGrabThread();
+    // Takes the callback and runs start, a plug-in's GenTL calls of a start. What start raises
+    // ends here: it is logged ("<owner>::StartContinuous: Caught exception: %s"), an open stream's
+    // calls are stopped and its buffers revoked (the stream kept), and the callback is dropped, so
+    // that the device reports no acquisition; false then.
+    bool StartStreamCaught(FrameCallback callback, void* context, const std::function<void()>& start);
     // The camera's side of a stop: "AcquisitionStop" executed and 0 written to "TLParamsLocked",
     // where present; their errors are ignored.
     void StopCamera();

@@ -9,12 +9,15 @@
 #include "tyx/Log.h"
 #include "tyx/Numbers.h"
 #include "tyx/cam/gic/GenCPPort.h"
+#include "tyx/cam/gic/GenICamAdapter.h"
+#include "tyx/gentl/SharedGenTL.h"
 
 #include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -36,8 +39,11 @@ std::int32_t MaxBaudRate() {
 } // namespace
 
 CEuresysGrablinkDevice::CEuresysGrablinkDevice()
-    : mSharedGenTL(GetGenTLLibraryPath()), mGenTL(mSharedGenTL.gentl()), mCLSer(CLSerLibraryInstance()),
-      mPixelType(tyx::pixelGrayscale) {
+    : CGenTLCameraDevice("CEuresysGrablinkDevice", kStreamBuffers) {
+    auto producer = std::make_unique<TProducerRef<SharedGenTL>>(GetGenTLLibraryPath());
+    mGenTL = producer->holder.gentl();
+    mProducer = std::move(producer);
+    mCLSer = CLSerLibraryInstance();
     interfaceName = "EuresysGrablink";
     secondInterfaceName = "CameraLink";
     properties.add(
@@ -199,20 +205,13 @@ void CEuresysGrablinkDevice::Close() {
             }
         }
     }
-    if (mResTree)
-        resDestroy(mResTree);
-    mResTree = nullptr;
+    mGrabberMap = tyx::TSharedPtr<gic::IGenICam>();
+    // The resource tree talks over the channel, so it goes (with the GenTL handles) before the
+    // channel and the serial line.
+    ReleaseDevice();
     mChannel.Close();
     mSerial.reset();
-    mGrabberMap = tyx::TSharedPtr<gic::IGenICam>();
-    mPort = nullptr;
-    mCommOpen = false;
-    mVideoOpen = false;
     mCameraMap = tyx::TSharedPtr<gic::IGenICam>();
-    mDS = nullptr;
-    mDev = nullptr;
-    mIF = nullptr;
-    mTL = nullptr;
 }
 
 std::int32_t CEuresysGrablinkDevice::GetCommID() {

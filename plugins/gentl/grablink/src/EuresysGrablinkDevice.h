@@ -6,21 +6,16 @@
 // streams through the grabber's GenTL producer into four buffers on a grab thread of its own.
 #include "CLSerLibrary.h"
 #include "ControlChannel.h"
+#include "GenTLCameraDevice.h"
 
-#include "tyx/cam/Device.h"
-#include "tyx/gentl/GenTL.h"
-#include "tyx/gentl/SharedGenTL.h"
-
-#include <atomic>
 #include <cstdint>
 #include <memory>
-#include <thread>
 
 namespace tyx::cam {
 
-class CEuresysGrablinkDevice : public IDevice {
+class CEuresysGrablinkDevice : public CGenTLCameraDevice {
 public:
-    static constexpr int kBufferCount = 4;
+    static constexpr int kStreamBuffers = 4;
     // The time-out of one serial transfer of the control channel.
     static constexpr std::uint32_t kSerialTimeoutMs = 1000;
     // How long "AcquisitionStart" is given to report itself done.
@@ -38,25 +33,19 @@ public:
     ~CEuresysGrablinkDevice() override;
 
     bool Open(const SDeviceInfo& info, std::uint32_t what) override;
-    bool videoOpen() override { return mVideoOpen; }
-    bool commOpen() override { return mCommOpen; }
     void Close() override;
     std::int32_t GetCommID() override;
     resSResTree* GetResTree() override;
+    // The camera's GenCP feature map whatever is asked; empty unless the camera is under GenICam control.
     tyx::TSharedPtr<gic::IGenICam> GetGenICam(bool) override { return mCameraMap; }
-    bool EnumFormats(tyx::TArray<SFormat>& formats) override;
     bool SetFrameSize(std::uint16_t width, std::uint16_t height, tyx::SGuid pixelType,
                       ETapGeometry tap) override;
+    // As the shared device, with the tap geometry last set.
     bool GetFrameSize(std::uint16_t& width, std::uint16_t& height, tyx::SGuid& pixelType,
                       ETapGeometry& tap) override;
     using IDevice::GetFrameSize;
-    void GetContinuousCallback(FrameCallback& callback, void*& context) override;
-    bool continuousRunning() override { return mCallback != nullptr; }
-    bool continuousPaused() override { return mPausedCallback != nullptr; }
     bool StartContinuous(FrameCallback callback, void* context) override;
     bool StopContinuous() override;
-    bool PauseContinuous() override;
-    bool ResumeContinuous() override;
 
     // The control channel's functions, also callable without the channel. Results as above.
     int commWrite(void* buffer, int* size);
@@ -84,38 +73,15 @@ private:
     bool setBaudRate(tyx::CString, tyx::CVariant value);
     // The GenTL calls of a start; raise.
     void StartStream();
-    void StopStreamCalls();
-    void RevokeBuffers();
 
-    SharedGenTL mSharedGenTL;
-    CGenTL* mGenTL = nullptr;
     std::shared_ptr<CLSerLibrary> mCLSer;
-    unique_tl_handle mTL;
-    unique_if_handle mIF;
-    unique_dev_handle mDev;
-    void* mPort = nullptr;
-    unique_ds_handle mDS;
-    void* mBuffers[kBufferCount] = {};
-    int mAnnounced = 0;
-    void* mNewBufferEvent = nullptr;
     tyx::TSharedPtr<gic::IGenICam> mGrabberMap;
-    resSResTree* mResTree = nullptr;
     CControlChannel mChannel;
     std::unique_ptr<CLSerPort> mSerial;
     std::uint32_t mBaudRate = 0;
-    bool mCommOpen = false;
-    bool mVideoOpen = false;
-    std::uint16_t mWidth = 0;
-    std::uint16_t mHeight = 0;
     ETapGeometry mTap = tap1X_1Y;
-    tyx::SGuid mPixelType;
-    FrameCallback mCallback = nullptr;
-    void* mContext = nullptr;
-    FrameCallback mPausedCallback = nullptr;
-    void* mPausedContext = nullptr;
+    // The camera's map over GenCP; the shared device's own map (from a GenTL port) stays empty.
     tyx::TSharedPtr<gic::IGenICam> mCameraMap;
-    std::thread mGrabThread;
-    std::atomic<bool> mRunning{false};
 };
 
 } // namespace tyx::cam

@@ -1,16 +1,11 @@
 // CEuresysGrablinkDevice: the video side through the grabber's GenTL producer.
 #include "EuresysGrablinkDevice.h"
 
-#include "GrabLoop.h"
-#include "ValuePointer.h"
-
 #include "tyx/Log.h"
 #include "tyx/Pixel.h"
 #include "tyx/gentl/GenTLGenICam.h"
 
-#include <algorithm>
 #include <chrono>
-#include <exception>
 #include <stdexcept>
 #include <thread>
 
@@ -65,12 +60,6 @@ bool CEuresysGrablinkDevice::OpenVideo(const SDeviceInfo& info) {
     return true;
 }
 
-bool CEuresysGrablinkDevice::EnumFormats(tyx::TArray<SFormat>& formats) {
-    formats.clear();
-    formats.push_back(SFormat(0, 0, tyx::pixelGrayscale));
-    return true;
-}
-
 bool CEuresysGrablinkDevice::SetFrameSize(std::uint16_t width, std::uint16_t height, tyx::SGuid pixelType,
                                           ETapGeometry tap) {
     tyx::logger().WriteLine("CEuresysGrablinkDevice::SetFrameSize(%u, %u, \"%s\", %s)", unsigned(width),
@@ -98,21 +87,9 @@ bool CEuresysGrablinkDevice::SetFrameSize(std::uint16_t width, std::uint16_t hei
 
 bool CEuresysGrablinkDevice::GetFrameSize(std::uint16_t& width, std::uint16_t& height, tyx::SGuid& pixelType,
                                           ETapGeometry& tap) {
-    width = mWidth;
-    height = mHeight;
-    pixelType = mPixelType;
+    CGenTLCameraDevice::GetFrameSize(width, height, pixelType, tap);
     tap = mTap;
     return true;
-}
-
-void CEuresysGrablinkDevice::GetContinuousCallback(FrameCallback& callback, void*& context) {
-    if (mCallback) {
-        callback = mCallback;
-        context = mContext;
-    } else {
-        callback = mPausedCallback;
-        context = mPausedContext;
-    }
 }
 
 bool CEuresysGrablinkDevice::StartContinuous(FrameCallback callback, void* context) {
@@ -122,49 +99,20 @@ bool CEuresysGrablinkDevice::StartContinuous(FrameCallback callback, void* conte
         mCameraMap->TrySetIntegerValue("TLParamsLocked", 1);
         ExecuteAndWait(*mCameraMap, "AcquisitionStart", kAcquisitionStartWaitMs);
     }
-    mCallback = callback;
-    mContext = context;
-    // What the GenTL calls raise ends here: the buffers announced so far are revoked again.
-    try {
-        StartStream();
-    } catch (const std::exception& e) {
-        tyx::logger().WriteLine("CEuresysGrablinkDevice::StartContinuous: Caught exception: %s", e.what());
-        StopStreamCalls();
-        RevokeBuffers();
-        // Nothing runs: the device must not report acquisition.
-        mCallback = nullptr;
-        mContext = nullptr;
+    if (!StartStreamCaught(callback, context, [this] { StartStream(); }))
         return false;
-    }
     if (mGrabberMap)
         ExecuteAndWait(*mGrabberMap, "AcquisitionStart", kAcquisitionStartWaitMs);
-    mRunning.store(true);
-    mGrabThread =
-        std::thread([this, gentl = mGenTL, ds = static_cast<void*>(mDS), event = mNewBufferEvent,
-                     cb = mCallback, ctx = mContext] { RunGrabLoop(*gentl, ds, event, mRunning, cb, ctx); });
+    StartGrabThread();
     return true;
 }
 
 void CEuresysGrablinkDevice::StartStream() {
     if (!mDS)
         throw std::runtime_error("the video side is not open");
-    std::size_t payload = 0;
-    bool8_t defines = 0;
-    ReadInfoValue([&](std::int32_t* t, void* b,
-                      std::size_t* s) { mGenTL->dsGetInfo(mDS, STREAM_INFO_DEFINES_PAYLOADSIZE, t, b, s); },
-                  defines);
-    if (defines)
-        ReadInfoValue([&](std::int32_t* t, void* b,
-                          std::size_t* s) { mGenTL->dsGetInfo(mDS, STREAM_INFO_PAYLOAD_SIZE, t, b, s); },
-                      payload);
-    const std::size_t size = std::max<std::size_t>(payload, std::size_t(mWidth) * mHeight * 2);
+    const std::size_t size = AnnounceBuffers(std::size_t{mWidth} * mHeight * 2);
     tyx::logger().WriteLine("CEuresysGrablinkDevice::StartContinuous: %ux%u (%u)", unsigned(mWidth),
                             unsigned(mHeight), unsigned(size));
-    for (mAnnounced = 0; mAnnounced < kBufferCount; ++mAnnounced)
-        mBuffers[mAnnounced] = mGenTL->dsAllocAndAnnounceBuffer(mDS, size, nullptr);
-    for (void* buffer : mBuffers)
-        mGenTL->dsQueueBuffer(mDS, buffer);
-    mNewBufferEvent = mGenTL->gcRegisterEvent(mDS, EVENT_NEW_BUFFER);
     mGenTL->dsStartAcquisition(mDS, ACQ_START_FLAGS_DEFAULT, GENTL_INFINITE);
 }
 
@@ -180,47 +128,14 @@ bool CEuresysGrablinkDevice::StopContinuous() {
     }
     // Cleared before the wake-up, so that the woken thread queues nothing again and ends.
     mRunning.store(false);
+    if (mNewBufferEvent)
+        (void)mGenTL->EventFlush(mNewBufferEvent);
     StopStreamCalls();
     mGrabThread.join();
+    // A buffer that the thread queued again before it saw the stop is discarded too.
     (void)mGenTL->DSFlushQueue(mDS, ACQ_QUEUE_ALL_DISCARD);
-    RevokeBuffers();
+    RevokeBuffers(false, true);
     return true;
-}
-
-void CEuresysGrablinkDevice::StopStreamCalls() {
-    if (!mDS)
-        return;
-    (void)mGenTL->DSStopAcquisition(mDS, ACQ_STOP_FLAGS_DEFAULT);
-    (void)mGenTL->DSFlushQueue(mDS, ACQ_QUEUE_ALL_DISCARD);
-    if (mNewBufferEvent) {
-        (void)mGenTL->EventFlush(mNewBufferEvent);
-        (void)mGenTL->GCUnregisterEvent(mDS, EVENT_NEW_BUFFER);
-    }
-    mNewBufferEvent = nullptr;
-}
-
-void CEuresysGrablinkDevice::RevokeBuffers() {
-    for (int i = 0; i < mAnnounced; ++i)
-        (void)mGenTL->DSRevokeBuffer(mDS, mBuffers[i], nullptr, nullptr);
-    mAnnounced = 0;
-    std::fill(std::begin(mBuffers), std::end(mBuffers), nullptr);
-}
-
-bool CEuresysGrablinkDevice::PauseContinuous() {
-    if (!mGrabThread.joinable())
-        return false;
-    mPausedCallback = mCallback;
-    mPausedContext = mContext;
-    return StopContinuous();
-}
-
-bool CEuresysGrablinkDevice::ResumeContinuous() {
-    if (mGrabThread.joinable() || !mPausedCallback)
-        return false;
-    const bool started = StartContinuous(mPausedCallback, mPausedContext);
-    mPausedCallback = nullptr;
-    mPausedContext = nullptr;
-    return started;
 }
 
 } // namespace tyx::cam

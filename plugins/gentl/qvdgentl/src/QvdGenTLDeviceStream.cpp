@@ -1,7 +1,6 @@
 // CQvdGenTLDevice: continuous acquisition into 16 producer buffers, delivered on the grab thread.
 #include "QvdGenTLDevice.h"
 
-#include "GrabLoop.h"
 #include "ValuePointer.h"
 
 #include "tyx/Log.h"
@@ -38,10 +37,7 @@ bool CQvdGenTLDevice::StartContinuous(FrameCallback cb, void* context) {
         } catch (...) {
         }
     }
-    mRunning.exchange(true);
-    mGrabThread = std::thread(
-        [this, gentl = mGenTL, ds = static_cast<void*>(mDS), event = mNewBufferEvent, callback = mCallback,
-         userContext = mContext] { RunGrabLoop(*gentl, ds, event, mRunning, callback, userContext); });
+    StartGrabThread();
     return true;
 }
 

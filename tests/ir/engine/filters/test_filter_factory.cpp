@@ -107,6 +107,23 @@ TEST(ImageFilterFactory, EveryNameCreatesItsClassActiveAndNamedSo) {
     }
 }
 
+TEST(ImageFilterFactory, TheSubtractionCheckKnowsTheThreeSubtractionClassesAlone) {
+    const std::vector<std::string> subtraction = {"Sliding Subtraction", "File Subtraction",
+                                                  "Reference Frame Subtraction"};
+    for (const char* name : kNames) {
+        IImageFilterPtr filter = CreateImageFilterByName(name);
+        ASSERT_TRUE(filter) << name;
+        const bool expected = std::find(subtraction.begin(), subtraction.end(), name) != subtraction.end();
+        EXPECT_EQ(IsSubtractionFilter(filter.get()), expected) << name;
+    }
+    // Filters made without the registry are known by their class too.
+    CReferenceFrameSubtractionImageFilter reference;
+    EXPECT_TRUE(IsSubtractionFilter(&reference));
+    CHighSensitivityModeImageFilter hsm;
+    EXPECT_FALSE(IsSubtractionFilter(&hsm));
+    EXPECT_FALSE(IsSubtractionFilter(nullptr));
+}
+
 TEST(ImageFilterFactory, CaseIsIgnoredAndNearMissesAreRefused) {
     struct SCase {
         const char* name;

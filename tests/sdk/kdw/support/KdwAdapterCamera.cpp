@@ -1,8 +1,7 @@
 #include "KdwAdapterCamera.h"
 
 #include "FakeKdwNodeMap.h"
-
-#include "tyx/cam/gic/GenICamAdapter.h"
+#include "MemoryPortCamera.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -202,9 +201,10 @@ std::string Description(const SAdapterCameraOptions& o) {
            features + "</Category>\n" + body + "</RegisterDescription>\n";
 }
 
-class CAdapterCamera : public tyx::cam::gic::CGenICamAdapter, public tyx::cam::gic::IPort {
+class CAdapterCamera : public CMemoryPortCamera {
 public:
-    explicit CAdapterCamera(const SAdapterCameraOptions& o) : m_timeoutReads(o.timeoutReads) {
+    explicit CAdapterCamera(const SAdapterCameraOptions& o)
+        : CMemoryPortCamera(kRegisterBytes, o.timeoutReads ? "adapter camera: read timed out" : nullptr) {
         Store(kReadyAddress, o.ready == SAdapterCameraOptions::EReady::False ? 0 : 1);
         Store(kBoardAddress, o.boardType);
         Store(kReadoutAddress, o.readout);
@@ -216,32 +216,11 @@ public:
             address += 4;
         }
         Store(kStatusAddress, 3);
-        std::memcpy(m_registers + kStatusTextAddress, "Done", 5);
+        std::memcpy(Registers(kStatusTextAddress), "Done", 5);
         Store(kPresetFlagsAddress, 1);
         for (std::uint32_t i = 0; i < std::size(kCounts); ++i)
             Store(kCountsAddress + 4 * i, i + 1);
     }
-    ~CAdapterCamera() override { Disconnect(); }
-    bool Read(std::uint64_t address, void* buffer, std::uint32_t length) override {
-        if (m_timeoutReads)
-            throw tyx::cam::gic::CTimeoutException("adapter camera: read timed out");
-        if (address > kRegisterBytes || length > kRegisterBytes - address)
-            return false;
-        std::memcpy(buffer, m_registers + address, length);
-        return true;
-    }
-    bool Write(std::uint64_t address, const void* buffer, std::uint32_t length) override {
-        if (address > kRegisterBytes || length > kRegisterBytes - address)
-            return false;
-        std::memcpy(m_registers + address, buffer, length);
-        return true;
-    }
-
-private:
-    void Store(std::uint32_t address, std::uint32_t value) { std::memcpy(m_registers + address, &value, 4); }
-
-    const bool m_timeoutReads;
-    unsigned char m_registers[kRegisterBytes] = {};
 };
 
 } // namespace
@@ -249,8 +228,7 @@ private:
 tyx::TSharedPtr<tyx::cam::gic::IGenICam> MakeKdwAdapterCamera(const SAdapterCameraOptions& options) {
     auto* camera = new CAdapterCamera(options);
     tyx::TSharedPtr<tyx::cam::gic::IGenICam> gic(camera);
-    camera->LoadXMLFromString(Description(options).c_str(), "kdw-adapter-test.xml");
-    camera->Connect(camera, nullptr);
+    camera->Start(Description(options), "kdw-adapter-test.xml");
     return gic;
 }
 

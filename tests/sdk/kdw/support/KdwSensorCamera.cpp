@@ -1,6 +1,6 @@
 #include "KdwSensorCamera.h"
 
-#include "tyx/cam/gic/GenICamAdapter.h"
+#include "MemoryPortCamera.h"
 
 #include <cstdio>
 #include <cstring>
@@ -106,47 +106,34 @@ std::string Description() {
            body + "</RegisterDescription>\n";
 }
 
-class CSensorCamera : public tyx::cam::gic::CGenICamAdapter, public tyx::cam::gic::IPort {
+class CSensorCamera : public CMemoryPortCamera {
 public:
-    CSensorCamera() {
+    CSensorCamera() : CMemoryPortCamera(kRegisterBytes) {
         Store(kReadyAddress, 1u);
         Store(kBoardAddress, 1u);
         for (int s = 0; s < kSensors; ++s)
-            Store(kTemperaturesAddress + 4u * static_cast<std::uint32_t>(s),
-                  SSensorCameraContents::Temperature(s));
+            StoreFloat(kTemperaturesAddress + 4u * static_cast<std::uint32_t>(s),
+                       SSensorCameraContents::Temperature(s));
         const std::vector<std::string> names = SSensorCameraContents::VoltageNames();
         for (std::size_t i = 0; i < names.size(); ++i) {
-            std::memcpy(m_registers + kVoltageNamesAddress + kNameBytes * i, names[i].data(),
-                        names[i].size());
-            Store(kVoltsAddress + 4u * static_cast<std::uint32_t>(i),
-                  SSensorCameraContents::Volts(static_cast<int>(i)));
+            std::memcpy(Registers(kVoltageNamesAddress + kNameBytes * static_cast<std::uint32_t>(i)),
+                        names[i].data(), names[i].size());
+            StoreFloat(kVoltsAddress + 4u * static_cast<std::uint32_t>(i),
+                       SSensorCameraContents::Volts(static_cast<int>(i)));
         }
     }
+    // Disconnected before the clock goes.
     ~CSensorCamera() override { Disconnect(); }
-    bool Read(std::uint64_t address, void* buffer, std::uint32_t length) override {
-        if (address > kRegisterBytes || length > kRegisterBytes - address)
-            return false;
-        std::memcpy(buffer, m_registers + address, length);
-        return true;
-    }
-    bool Write(std::uint64_t address, const void* buffer, std::uint32_t length) override {
-        if (address > kRegisterBytes || length > kRegisterBytes - address)
-            return false;
-        std::memcpy(m_registers + address, buffer, length);
-        // The clock's commands: commit the fields into the running clock, or latch it into them.
-        if (address == kRtcWriteAddress)
-            std::memcpy(m_clock, m_registers + kRtcFieldsAddress, sizeof m_clock);
-        else if (address == kRtcReadAddress)
-            std::memcpy(m_registers + kRtcFieldsAddress, m_clock, sizeof m_clock);
-        return true;
-    }
 
 private:
-    template <class T> void Store(std::uint32_t address, T value) {
-        std::memcpy(m_registers + address, &value, 4);
+    // The clock's commands: commit the fields into the running clock, or latch it into them.
+    void Written(std::uint64_t address) override {
+        if (address == kRtcWriteAddress)
+            std::memcpy(m_clock, Registers(kRtcFieldsAddress), sizeof m_clock);
+        else if (address == kRtcReadAddress)
+            std::memcpy(Registers(kRtcFieldsAddress), m_clock, sizeof m_clock);
     }
 
-    unsigned char m_registers[kRegisterBytes] = {};
     unsigned char m_clock[4 * kRtcFields] = {};
 };
 
@@ -155,8 +142,7 @@ private:
 tyx::TSharedPtr<tyx::cam::gic::IGenICam> MakeKdwSensorCamera() {
     auto* camera = new CSensorCamera();
     tyx::TSharedPtr<tyx::cam::gic::IGenICam> gic(camera);
-    camera->LoadXMLFromString(Description().c_str(), "kdw-sensor-test.xml");
-    camera->Connect(camera, nullptr);
+    camera->Start(Description(), "kdw-sensor-test.xml");
     return gic;
 }
 

@@ -67,6 +67,9 @@ TYXIR_EXPORT void GetImageFilterNames(TArray<CString>& names);
 // A new filter of the class registered under name (ASCII letter case ignored, the whole name
 // compared), with its defaults; an empty pointer for a name that is not registered.
 TYXIR_EXPORT IImageFilterPtr CreateImageFilterByName(const char* name);
+// Whether filter is one of the three subtraction filters (sliding, file, reference frame); the
+// filter's class decides, not its name. False for no filter.
+TYXIR_EXPORT bool IsSubtractionFilter(const IImageFilter* filter);
 
 // The chain's XML: the element "filterChain" with the attribute "enabled" and the child "filters"
 // holding one "filter" element per filter in chain order. Saving adds the element at the
