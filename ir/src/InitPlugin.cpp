@@ -17,6 +17,8 @@
 #include "tyxir/live/RecordModel.h"
 #include "tyxir/live/RecordSettingsModel.h"
 #include "tyxir/live/RecordStatusModel.h"
+#include "tyxir/measfunc/MeasurementFunctionModel.h"
+#include "tyxir/measfunc/MeasurementFunctionsModel.h"
 #include "tyxir/mfl/StandardUnit.h"
 #include "tyxir/mfl/Utils.h"
 #include "tyxir/plots/HistogramItemModel.h"
@@ -50,6 +52,15 @@ void FilterModelType() {
 template <class T> void MadeByParent() {
     qmlRegisterUncreatableType<T>(kUri, 1, 0, T::staticMetaObject.className(),
                                   QStringLiteral("Must create through parent model."));
+}
+
+// The function registry comes from the root model, and every function from the registry.
+void MeasurementFunctionTypes() {
+    qmlRegisterUncreatableType<MeasurementFunctionsModel>(kUri, 1, 0, "MeasurementFunctionsModel",
+                                                          QStringLiteral("Must get from parent model."));
+    qmlRegisterUncreatableType<MeasurementFunctionModel>(
+        kUri, 1, 0, "MeasurementFunctionModel",
+        QStringLiteral("Must create through MeasurementFunctionsModel."));
 }
 
 void Enums() {
@@ -100,6 +111,7 @@ constexpr void (*kRegistrations[])() = {
     &Creatable<LineProfileModel>,
     &Creatable<HistogramItemModel>,
     &Creatable<HistogramModel>,
+    &MeasurementFunctionTypes,
 };
 
 } // namespace
