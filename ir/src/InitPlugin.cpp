@@ -22,6 +22,8 @@
 #include "tyxir/live/RecordModel.h"
 #include "tyxir/live/RecordSettingsModel.h"
 #include "tyxir/live/RecordStatusModel.h"
+#include "tyxir/measfunc/MeasurementFunctionModel.h"
+#include "tyxir/measfunc/MeasurementFunctionsModel.h"
 #include "tyxir/mfl/StandardUnit.h"
 #include "tyxir/mfl/Utils.h"
 #include "tyxir/plots/HistogramItemModel.h"
@@ -66,6 +68,15 @@ void BackgroundCorrectionType() {
     qmlRegisterUncreatableType<UserCalibrationBackgroundCorrectionModel>(
         kUri, 1, 0, "UserCalibrationBackgroundCorrectionModel",
         QStringLiteral("Muset get through parent model."));
+}
+
+// The function registry comes from the root model, and every function from the registry.
+void MeasurementFunctionTypes() {
+    qmlRegisterUncreatableType<MeasurementFunctionsModel>(kUri, 1, 0, "MeasurementFunctionsModel",
+                                                          QStringLiteral("Must get from parent model."));
+    qmlRegisterUncreatableType<MeasurementFunctionModel>(
+        kUri, 1, 0, "MeasurementFunctionModel",
+        QStringLiteral("Must create through MeasurementFunctionsModel."));
 }
 
 void Enums() {
@@ -129,6 +140,7 @@ constexpr void (*kRegistrations[])() = {
     &Creatable<HistogramItemModel>,
     &Creatable<HistogramModel>,
     &Creatable<FovCalculatorModel>,
+    &MeasurementFunctionTypes,
 };
 
 } // namespace

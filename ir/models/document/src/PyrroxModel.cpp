@@ -8,6 +8,7 @@
 #include "tyxir/live/RecordModel.h"
 #include "tyxir/live/RecordStatusModel.h"
 #include "tyxir/live/SerialRemoteStartModel.h"
+#include "tyxir/measfunc/MeasurementFunctionsModel.h"
 #include "tyxir/plots/HistogramModel.h"
 #include "tyxir/plots/LineProfileModel.h"
 
@@ -41,6 +42,7 @@ PyrroxModel::PyrroxModel(QObject* parent) : QObject(parent) {
     m_palettes = new PaletteListModel(this);
     m_recordMemoryLimit = new RecordMemoryLimitModel(this);
     m_quickCollection = new QuickCollectionModel(this);
+    m_measurementFunctions = new MeasurementFunctionsModel(this);
     m_recordMemoryLimit->setCameraSource([this] { return RecordingCameras(m_documents); });
     QJSEngine::setObjectOwnership(&m_documents, QJSEngine::CppOwnership);
     QJSEngine::setObjectOwnership(&m_lineProfiles, QJSEngine::CppOwnership);
@@ -101,6 +103,7 @@ void PyrroxModel::setCanExportDataMovie(bool value) {
 DocumentModel* PyrroxModel::createDocument() {
     auto* doc = new DocumentModel(this);
     m_documents.push_back(doc);
+    m_measurementFunctions->documentAdded(doc);
     setActiveDocument(doc);
     return doc;
 }

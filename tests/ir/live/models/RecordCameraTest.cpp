@@ -2,6 +2,7 @@
 // document worker: records to memory and to disk announce their status changes in the order of
 // the status diff, and the record memory model counts the connected live documents.
 #include "AllSignalsLog.h"
+#include "DistanceFunction.h"
 #include "EmuFixture.h"
 #include "QtTestApplication.h"
 #include "tyx/ir/RecordMemoryLimit.h"
@@ -237,15 +238,16 @@ TEST_F(RecordCamera, TheStartTimerAndTheStartFunctionStartAnArmedRecorder) {
     EXPECT_TRUE(StartsAfter(
         doc, [] {}, 10000));
 
-    MeasurementFunctionModel function;
+    MeasurementFunctionModel* function = DistanceAbove5(*root, doc);
+    SetDistance(doc, 1.0f);
     settings->setStartCondition(RS::START_MEASUREMENT_FUNCTION);
-    settings->setStartFunction(&function);
+    settings->setStartFunction(function);
     settings->apply();
     // A value equal to the invert does not start; the other one does.
     EXPECT_FALSE(StartsAfter(
-        doc, [&] { function.setBoolValue(false); }, 300));
+        doc, [&] { SetDistance(doc, 2.0f); }, 300));
     EXPECT_TRUE(StartsAfter(
-        doc, [&] { function.setBoolValue(true); }, 10000));
+        doc, [&] { SetDistance(doc, 10.0f); }, 10000));
     settings->setStartFunction(nullptr);
 }
 

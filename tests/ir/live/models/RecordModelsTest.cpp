@@ -2,6 +2,7 @@
 // the frame geometry a live source would give: the setter cascades of the settings, their texts
 // and figures, the trigger slots, the record model's commands and the status mirror.
 #include "AllSignalsLog.h"
+#include "DistanceFunction.h"
 #include "QtTestApplication.h"
 #include "RecordShown.h"
 #include "RecorderProbe.h"
@@ -324,15 +325,15 @@ TEST_F(RecordModels, RemoteEdgesFollowTheAppliedConditionsAndTheRecorderState) {
 }
 
 TEST_F(RecordModels, RemovingTheStartFunctionOfAnArmedRecorderDisarmsIt) {
-    MeasurementFunctionModel function;
+    MeasurementFunctionModel* function = DistanceAbove5(*root, doc);
     settings->setStartCondition(RS::START_MEASUREMENT_FUNCTION);
-    settings->setStartFunction(&function);
+    settings->setStartFunction(function);
     settings->apply();
     record->arm();
     ASSERT_TRUE(record->armed());
     CSignalLog recordLog(record);
     CSignalLog log(settings);
-    function.announceRemoval();
+    root->measurementFunctions()->removeFunction(function);
     EXPECT_FALSE(recorder->isArmed());
     EXPECT_EQ(recordLog.names, Names{"armedChanged"});
     EXPECT_EQ(log.names, (Names{"startConditionChanged", "startConditionDetailsChanged",
@@ -344,18 +345,29 @@ TEST_F(RecordModels, RemovingTheStartFunctionOfAnArmedRecorderDisarmsIt) {
 }
 
 TEST_F(RecordModels, TheStopFunctionStopsARecordingWhenItsValueDiffersFromTheInvert) {
-    MeasurementFunctionModel function;
-    settings->setStopCondition(RS::STOP_MEASUREMENT_FUNCTION);
-    settings->setStopFunction(&function);
-    settings->apply();
-    recorder->Arm();
-    Probe::setRecording(*recorder, true);
-    Probe::clearStop(*recorder);
-    function.setBoolValue(false);
-    EXPECT_FALSE(Probe::stopRequested(*recorder));
-    function.setBoolValue(true);
-    EXPECT_TRUE(Probe::stopRequested(*recorder));
-    Probe::setRecording(*recorder, false);
+    // Also when the stop function reads another function: that one's current value counts.
+    for (bool chained : {false, true}) {
+        SCOPED_TRACE(chained);
+        root->measurementFunctions()->removeAllFunctions();
+        MeasurementFunctionModel* function = DistanceAbove5(*root, doc, chained);
+        SetDistance(doc, 1.0f);
+        settings->setStopCondition(RS::STOP_MEASUREMENT_FUNCTION);
+        settings->setStopFunction(function);
+        settings->apply();
+        recorder->Arm();
+        for (int round = 0; round < 2; ++round) {
+            Probe::setRecording(*recorder, true);
+            Probe::clearStop(*recorder);
+            SetDistance(doc, 2.0f);
+            EXPECT_FALSE(Probe::stopRequested(*recorder));
+            SetDistance(doc, 10.0f);
+            EXPECT_TRUE(Probe::stopRequested(*recorder));
+            SetDistance(doc, 1.0f);
+        }
+        Probe::setRecording(*recorder, false);
+        recorder->Disarm();
+        settings->setStopFunction(nullptr);
+    }
 }
 
 TEST_F(RecordModels, PrepareAndUnprepareAnnounceOnlyWhatHappened) {

@@ -19,6 +19,7 @@
 class DocumentModel;
 class HistogramModel;
 class LineProfileModel;
+class MeasurementFunctionsModel;
 class PaletteListModel;
 class QuickCollectionModel;
 class RecordMemoryLimitModel;
@@ -36,6 +37,7 @@ Q_MOC_INCLUDE("tyxir/document/PaletteListModel.h")
 Q_MOC_INCLUDE("tyxir/collections/QuickCollectionModel.h")
 Q_MOC_INCLUDE("tyxir/live/RecordMemoryLimitModel.h")
 Q_MOC_INCLUDE("tyxir/live/SerialRemoteStartModel.h")
+Q_MOC_INCLUDE("tyxir/measfunc/MeasurementFunctionsModel.h")
 
 class TYXIR_EXPORT PyrroxModel : public QObject {
     Q_OBJECT
@@ -55,6 +57,7 @@ class TYXIR_EXPORT PyrroxModel : public QObject {
                    canExportDataMovieChanged)
     Q_PROPERTY(unsigned int globalRecordCount READ globalRecordCount NOTIFY globalRecordCountChanged)
     Q_PROPERTY(QuickCollectionModel* quickCollection READ quickCollection CONSTANT)
+    Q_PROPERTY(MeasurementFunctionsModel* measurementFunctions READ measurementFunctions CONSTANT)
 
 public:
     explicit PyrroxModel(QObject* parent = nullptr);
@@ -80,6 +83,9 @@ public:
     unsigned int globalRecordCount() const { return m_globalRecordCount; }
     // The one quick collection of the application, a child of this model.
     QuickCollectionModel* quickCollection() const { return m_quickCollection; }
+    // The one registry of measurement functions, a child of this model; every document this model
+    // creates is announced to it.
+    MeasurementFunctionsModel* measurementFunctions() const { return m_measurementFunctions; }
 
     // A new document without a source, appended and made active.
     Q_INVOKABLE DocumentModel* createDocument();
@@ -133,4 +139,5 @@ private:
     unsigned int m_globalRecordCount = 1;
     bool m_canExportDataMovie = false;
     QuickCollectionModel* m_quickCollection = nullptr;
+    MeasurementFunctionsModel* m_measurementFunctions = nullptr;
 };
