@@ -72,11 +72,11 @@ void BackgroundCorrectionType() {
 
 // The function registry comes from the root model, and every function from the registry.
 void MeasurementFunctionTypes() {
-    qmlRegisterUncreatableType<MeasurementFunctionsModel>(kUri, 1, 0, "MeasurementFunctionsModel",
-                                                          QStringLiteral("Must get from parent model."));
     qmlRegisterUncreatableType<MeasurementFunctionModel>(
         kUri, 1, 0, "MeasurementFunctionModel",
         QStringLiteral("Must create through MeasurementFunctionsModel."));
+    qmlRegisterUncreatableType<MeasurementFunctionsModel>(kUri, 1, 0, "MeasurementFunctionsModel",
+                                                          QStringLiteral("Must get from parent model."));
 }
 
 void Enums() {
@@ -113,6 +113,10 @@ constexpr void (*kRegistrations[])() = {
     &Creatable<RoiImageView>,
     &Creatable<RoiListModel>,
     &Creatable<RoiModel>,
+    &Creatable<LineProfileModel>,
+    &Creatable<LineProfileItemModel>,
+    &Creatable<HistogramModel>,
+    &Creatable<HistogramItemModel>,
     &Creatable<ImageEnhancementModel>,
     &Creatable<SegmentedPaletteView>,
     &GotFromParent<RealtimeModel>,
@@ -120,27 +124,23 @@ constexpr void (*kRegistrations[])() = {
     &Creatable<RecordModel>,
     &Creatable<RecordStatusModel>,
     &Creatable<RecordSettingsModel>,
+    &Creatable<XvorFileBrowserModel>,
     &Creatable<NameValuePairListModel>,
     &Creatable<NameValuePairListModelFilter>,
+    &Creatable<QuickCollectionModel>,
+    &FilterModelType,
+    &MeasurementFunctionTypes,
     &Creatable<FrameInfoModel>,
     &Creatable<FrameInfoModelFilter>,
-    &FilterModelType,
+    &Creatable<UserCalibrationModel>,
+    &Creatable<FovCalculatorModel>,
+    &MadeByParent<UserCalibrationPageModel>,
+    &MadeByParent<UserCalibrationTagListModel>,
+    &MadeByParent<UserCalibrationReflectedRadianceModel>,
+    &BackgroundCorrectionType,
     &Enums,
     &Creatable<PluginManager>,
     &UtilsSingleton,
-    &Creatable<QuickCollectionModel>,
-    &Creatable<XvorFileBrowserModel>,
-    &Creatable<UserCalibrationModel>,
-    &MadeByParent<UserCalibrationReflectedRadianceModel>,
-    &MadeByParent<UserCalibrationTagListModel>,
-    &MadeByParent<UserCalibrationPageModel>,
-    &BackgroundCorrectionType,
-    &Creatable<LineProfileItemModel>,
-    &Creatable<LineProfileModel>,
-    &Creatable<HistogramItemModel>,
-    &Creatable<HistogramModel>,
-    &Creatable<FovCalculatorModel>,
-    &MeasurementFunctionTypes,
 };
 
 } // namespace
