@@ -650,3 +650,311 @@ std::uint32_t CKDWSDKRTree::GetFocusToDistanceMax(float* metres) {
         return kdw::rtree::Read<float>(c, ".system.lens.focusToDistanceMax", nullptr, metres);
     });
 }
+
+std::uint32_t CKDWSDKRTree::GetDigitalOutputNUCEnabled(bool* enabled) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<bool>(c, ".system.settings.nuc.gigENUCed", &k.digitalOutputNUCEnabled,
+                                      enabled);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetVideoOutputNUCEnabled(bool* value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<bool>(c, ".system.settings.video.nuced", &k.videoOutputNUCEnabled, value);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetVideoOutputNUCEnabled(bool value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Write<bool>(c, ".system.settings.video.nuced", &k.videoOutputNUCEnabled, value,
+                                       true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetBadPixelCorrectionMethod(unsigned char* method) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::EnumRead(c, ".system.settings.nuc.badPixelCorrectionMethod",
+                                    kdwBadPixelCorrectionMethodEnum, &k.badPixelCorrectionMethod, method);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetBadPixelCorrectionMethod(unsigned char method) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::EnumWrite(c, ".system.settings.nuc.badPixelCorrectionMethod",
+                                     kdwBadPixelCorrectionMethodText, &k.badPixelCorrectionMethod, method,
+                                     true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetShowBadPixels(bool* show) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<bool>(c, ".system.settings.nuc.showBadPixels", &k.showBadPixels, show);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetShowBadPixels(bool show) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Write<bool>(c, ".system.settings.nuc.showBadPixels", &k.showBadPixels, show, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetNUCType(unsigned char* nucType) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::EnumRead<unsigned char>(c, ".system.settings.nuc.type", kdwNUCTypeEnum, nullptr,
+                                                   nucType);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetNUCType(unsigned char nucType) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::EnumWrite<unsigned char>(c, ".system.settings.nuc.type", kdwNUCTypeText, nullptr,
+                                                    nucType, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetNUCSource(unsigned char* nucSource) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::EnumRead<unsigned char>(c, ".system.settings.nuc.source", kdwNUCSourceEnum,
+                                                   nullptr, nucSource);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetNUCSource(unsigned char nucSource) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::EnumWrite<unsigned char>(c, ".system.settings.nuc.source", kdwNUCSourceText,
+                                                    nullptr, nucSource, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::StartNUC() {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Command(c, ".system.settings.nuc.start", true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::ContinueNUC() {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Command(c, ".system.settings.nuc.continue", true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::AbortNUC() {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Command(c, ".system.settings.nuc.abort", true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetNUCNumFrames(unsigned char* frames) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Read<unsigned char>(c, ".system.settings.nuc.framesToAverage", nullptr, frames);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetNUCNumFrames(unsigned char frames) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Write<unsigned char>(c, ".system.settings.nuc.framesToAverage", nullptr, frames,
+                                                true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetNUCSetup(float* gainMinimum, float* gainMaximum, unsigned short* adMinimum,
+                                        unsigned short* adMaximum, bool* detectBadPixels) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::ReadNodes(
+            c, kdw::rtree::TField<float>{".system.settings.nuc.gainMin", gainMinimum},
+            kdw::rtree::TField<float>{".system.settings.nuc.gainMax", gainMaximum},
+            kdw::rtree::TField<unsigned short>{".system.settings.nuc.adMin", adMinimum},
+            kdw::rtree::TField<unsigned short>{".system.settings.nuc.adMax", adMaximum},
+            kdw::rtree::TField<bool>{".system.settings.nuc.detectBadPixels", detectBadPixels});
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetNUCSetup(float gainMinimum, float gainMaximum, unsigned short adMinimum,
+                                        unsigned short adMaximum, bool detectBadPixels) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::WriteNodes(
+            c, true, kdw::rtree::TField<float>{".system.settings.nuc.gainMin", &gainMinimum},
+            kdw::rtree::TField<float>{".system.settings.nuc.gainMax", &gainMaximum},
+            kdw::rtree::TField<unsigned short>{".system.settings.nuc.adMin", &adMinimum},
+            kdw::rtree::TField<unsigned short>{".system.settings.nuc.adMax", &adMaximum},
+            kdw::rtree::TField<bool>{".system.settings.nuc.detectBadPixels", &detectBadPixels});
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetNUCUseFactoryBadPixels(bool* use) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Read<bool>(c, ".system.settings.nuc.applyFactoryBPL", nullptr, use);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetNUCUseFactoryBadPixels(bool use) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Write<bool>(c, ".system.settings.nuc.applyFactoryBPL", nullptr, use, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetNUCFlagSetpointType(unsigned char* setPointType) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::EnumRead<unsigned char>(c, ".system.settings.nuc.flagSetpointType",
+                                                   kdwNUCFlagSetpointTypeEnum, nullptr, setPointType);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetNUCFlagSetpointType(unsigned char setPointType) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::EnumWrite<unsigned char>(c, ".system.settings.nuc.flagSetpointType",
+                                                    kdwNUCFlagSetpointTypeText, nullptr, setPointType, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetNUCFlagSetpointDeltas(float* low, float* high) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::ReadNodes(
+            c, kdw::rtree::TField<float>{".system.settings.nuc.flagSetpointDeltaLow", low},
+            kdw::rtree::TField<float>{".system.settings.nuc.flagSetpointDeltaHigh", high});
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetNUCFlagSetpointDeltas(float low, float high) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::WriteNodes(
+            c, true, kdw::rtree::TField<float>{".system.settings.nuc.flagSetpointDeltaLow", &low},
+            kdw::rtree::TField<float>{".system.settings.nuc.flagSetpointDeltaHigh", &high});
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetNUCFlagSetpointTemps(float* low, float* high) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::ReadNodes(
+            c, kdw::rtree::TField<float>{".system.settings.nuc.flagSetpointTempLow", low},
+            kdw::rtree::TField<float>{".system.settings.nuc.flagSetpointTempHigh", high});
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetNUCFlagSetpointTemps(float low, float high) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::WriteNodes(
+            c, true, kdw::rtree::TField<float>{".system.settings.nuc.flagSetpointTempLow", &low},
+            kdw::rtree::TField<float>{".system.settings.nuc.flagSetpointTempHigh", &high});
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetTwinklerSetup(bool* detect, unsigned int* framesToCollect,
+                                             unsigned short* delta) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::ReadNodes(
+            c, kdw::rtree::TField<bool>{".system.settings.nuc.detectTwinklers", detect},
+            kdw::rtree::TField<unsigned int>{".system.settings.nuc.twinklerFramesToCollect", framesToCollect},
+            kdw::rtree::TField<unsigned short>{".system.settings.nuc.twinklerDelta", delta});
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetTwinklerSetup(bool detect, unsigned int framesToCollect,
+                                             unsigned short delta) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::WriteNodes(
+            c, true, kdw::rtree::TField<bool>{".system.settings.nuc.detectTwinklers", &detect},
+            kdw::rtree::TField<unsigned int>{".system.settings.nuc.twinklerFramesToCollect",
+                                             &framesToCollect},
+            kdw::rtree::TField<unsigned short>{".system.settings.nuc.twinklerDelta", &delta});
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetNUCPresets(bool* preset0, bool* preset1, bool* preset2, bool* preset3) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::ReadNodes(c, kdw::rtree::TField<bool>{".system.settings.nuc.p0.enabled", preset0},
+                                     kdw::rtree::TField<bool>{".system.settings.nuc.p1.enabled", preset1},
+                                     kdw::rtree::TField<bool>{".system.settings.nuc.p2.enabled", preset2},
+                                     kdw::rtree::TField<bool>{".system.settings.nuc.p3.enabled", preset3});
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetNUCPresets(bool preset0, bool preset1, bool preset2, bool preset3) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::WriteNodes(c, true,
+                                      kdw::rtree::TField<bool>{".system.settings.nuc.p0.enabled", &preset0},
+                                      kdw::rtree::TField<bool>{".system.settings.nuc.p1.enabled", &preset1},
+                                      kdw::rtree::TField<bool>{".system.settings.nuc.p2.enabled", &preset2},
+                                      kdw::rtree::TField<bool>{".system.settings.nuc.p3.enabled", &preset3});
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetNUCFlagConfig(float* maximumFlagTemperature, float* stableDelta,
+                                             unsigned char* stableCount, unsigned int* timeout) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::ReadNodes(
+            c, kdw::rtree::TField<float>{".system.settings.nuc.flagMaxTemp", maximumFlagTemperature},
+            kdw::rtree::TField<float>{".system.settings.nuc.flagStableDelta", stableDelta},
+            kdw::rtree::TField<unsigned char>{".system.settings.nuc.flagStableCount", stableCount},
+            kdw::rtree::TField<unsigned int>{".system.settings.nuc.flagTimeout", timeout});
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetNUCFlagConfig(float maximumFlagTemperature, float stableDelta,
+                                             unsigned char stableCount, unsigned int timeout) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::WriteNodes(
+            c, true, kdw::rtree::TField<float>{".system.settings.nuc.flagMaxTemp", &maximumFlagTemperature},
+            kdw::rtree::TField<float>{".system.settings.nuc.flagStableDelta", &stableDelta},
+            kdw::rtree::TField<unsigned char>{".system.settings.nuc.flagStableCount", &stableCount},
+            kdw::rtree::TField<unsigned int>{".system.settings.nuc.flagTimeout", &timeout});
+    });
+}
+
+std::uint32_t CKDWSDKRTree::DoAutoNUC() {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Command(c, ".system.settings.nuc.doupdate", true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetAutoNUCInProgress(bool* inProgress) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        if (const int v = c.api.verify(c.tree, ".system.settings.nuc.auto.InProgress"); v != reserrOk) {
+            if (v != reserrPathNotFound)
+                return kdw::rtree::Code(v);
+            *inProgress = false;
+            return 0u;
+        }
+        return kdw::rtree::Read<bool>(c, ".system.settings.nuc.auto.InProgress", nullptr, inProgress);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::PickBadPixel(unsigned short x, unsigned short y, signed char preset, bool bad) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        bool command = true;
+        return kdw::rtree::WriteNodes(
+            c, true, kdw::rtree::TField<unsigned short>{".system.settings.nuc.bpPicker.x", &x},
+            kdw::rtree::TField<unsigned short>{".system.settings.nuc.bpPicker.y", &y},
+            kdw::rtree::TField<signed char>{".system.settings.nuc.bpPicker.preset", &preset},
+            kdw::rtree::TField<bool>{".system.settings.nuc.bpPicker.bad", &bad},
+            kdw::rtree::TField<bool>{".system.settings.nuc.bpPicker.pick", &command});
+    });
+}

@@ -115,26 +115,6 @@ std::uint32_t CKDWSDKRTree::GetVoltageDisplayName(const char*, char*, int) {
     return kNotSupported;
 }
 
-std::uint32_t CKDWSDKRTree::GetNUCName(unsigned char, char*, int) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::LoadNUC(unsigned char, const char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::UnloadNUC(unsigned char) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::QueryNUCInfo(const char*, kdwSNUCInfo*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::QueryNUCBasicInfo(const char*, kdwSNUCInfo*) {
-    return kNotSupported;
-}
-
 std::uint32_t CKDWSDKRTree::GetFlagPresent(bool*) {
     return kNotSupported;
 }
@@ -616,184 +596,6 @@ std::uint32_t CKDWSDKRTree::SetVideoContrast(signed char) {
     return kNotSupported;
 }
 
-std::uint32_t CKDWSDKRTree::GetDigitalOutputNUCEnabled(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::SetDigitalOutputNUCEnabled(bool) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetVideoOutputNUCEnabled(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::SetVideoOutputNUCEnabled(bool) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetBadPixelCorrectionMethod(unsigned char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::SetBadPixelCorrectionMethod(unsigned char) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetNUCType(unsigned char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::SetNUCType(unsigned char) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetNUCSource(unsigned char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::SetNUCSource(unsigned char) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::StartNUC() {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::ContinueNUC() {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::AbortNUC() {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::AcceptNUC() {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::DiscardNUC() {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetNUCStatus(unsigned short*, char*, int) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetNUCNumFrames(unsigned char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::SetNUCNumFrames(unsigned char) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetNUCSetup(float*, float*, unsigned short*, unsigned short*, bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::SetNUCSetup(float, float, unsigned short, unsigned short, bool) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetNUCUseFactoryBadPixels(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::SetNUCUseFactoryBadPixels(bool) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetTwinklerSetup(bool*, unsigned int*, unsigned short*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::SetTwinklerSetup(bool, unsigned int, unsigned short) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetShowBadPixels(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::SetShowBadPixels(bool) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetNUCFlagSetpointType(unsigned char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::SetNUCFlagSetpointType(unsigned char) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetNUCFlagSetpointDeltas(float*, float*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::SetNUCFlagSetpointDeltas(float, float) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetNUCFlagSetpointTemps(float*, float*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::SetNUCFlagSetpointTemps(float, float) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetNUCPresets(bool*, bool*, bool*, bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::SetNUCPresets(bool, bool, bool, bool) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetNUCResult(unsigned short*, char*, int) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetNUCResults(unsigned char, unsigned int*, unsigned int*, unsigned int*,
-                                          unsigned int*, unsigned int*, unsigned int*, unsigned int*,
-                                          unsigned int*, unsigned int*, unsigned int*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetNUCFlagConfig(float*, float*, unsigned char*, unsigned int*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::SetNUCFlagConfig(float, float, unsigned char, unsigned int) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::SaveNUC(unsigned char) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::SaveNUCAs(unsigned char, const char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetAutoNUCSetup(bool*, bool*, float*, bool*, unsigned int*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::SetAutoNUCSetup(bool, bool, float, bool, unsigned int) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::DoAutoNUC() {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::PickBadPixel(unsigned short, unsigned short, signed char, bool) {
-    return kNotSupported;
-}
-
 std::uint32_t CKDWSDKRTree::GetGigEPreset(unsigned char*) {
     return kNotSupported;
 }
@@ -803,14 +605,6 @@ std::uint32_t CKDWSDKRTree::SetGigEPreset(unsigned char) {
 }
 
 std::uint32_t CKDWSDKRTree::GetGigEPresetSupported(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::SaveBadPixelList(unsigned char, const char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::LoadBadPixelList(unsigned char, const char*) {
     return kNotSupported;
 }
 
@@ -831,18 +625,6 @@ std::uint32_t CKDWSDKRTree::MfgGetClockPhaseShift(unsigned int*) {
 }
 
 std::uint32_t CKDWSDKRTree::MfgSetClockPhaseShift(unsigned int) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::MfgFactoryBPLCreate(signed char) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::MfgFactoryBPLAppend(signed char) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::MfgFactoryBPLApply(signed char) {
     return kNotSupported;
 }
 
@@ -875,10 +657,6 @@ std::uint32_t CKDWSDKRTree::MfgGetFocusAccuracy(unsigned char, unsigned int*) {
 }
 
 std::uint32_t CKDWSDKRTree::MfgSetFocusAccuracy(unsigned char, unsigned int) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetBadPixelListIOSupported(bool*) {
     return kNotSupported;
 }
 
@@ -1363,10 +1141,6 @@ std::uint32_t CKDWSDKRTree::SetLensCoverState(unsigned char) {
 }
 
 std::uint32_t CKDWSDKRTree::Reboot() {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetAutoNUCInProgress(bool*) {
     return kNotSupported;
 }
 

@@ -258,6 +258,34 @@ template <class... T> std::uint32_t ReadFields(const SContext& c, const char* gr
     return 0;
 }
 
+// Reads whole paths in order (each field's name is its node); the first error is returned and
+// nothing is delivered unless every read succeeded.
+template <class... T> std::uint32_t ReadNodes(const SContext& c, TField<T>... fields) {
+    std::uint32_t code = 0;
+    std::tuple<T...> values{};
+    auto readOne = [&](const char* path, auto& value) {
+        if (code == 0)
+            code = Code(Get(c, path, &value));
+    };
+    std::apply([&](auto&... v) { (readOne(fields.name, v), ...); }, values);
+    if (code != 0)
+        return code;
+    std::apply([&](auto&... v) { ((*fields.value = v), ...); }, values);
+    return 0;
+}
+
+// Writes whole paths in order; the first error stops the sequence and is returned, the nodes
+// before it stay written.
+template <class... T> std::uint32_t WriteNodes(const SContext& c, bool notify, TField<T>... fields) {
+    std::uint32_t code = 0;
+    auto writeOne = [&](const char* path, auto value) {
+        if (code == 0)
+            code = Code(Set(c, path, value, notify));
+    };
+    (writeOne(fields.name, *fields.value), ...);
+    return code;
+}
+
 // Writes true to the group's ".read" node, then reads its value nodes in order (ReadFields).
 template <class... T> std::uint32_t LatchedRead(const SContext& c, const char* group, TField<T>... fields) {
     SPath path;

@@ -78,6 +78,15 @@ struct SLensRange {
     std::uint32_t maximum = 0;
 };
 
+// The automatic NUC's set-up, read and written as one group.
+struct SAutoNUCSetup {
+    bool enabled = false;
+    bool useDeltaTemperature = false;
+    float deltaTemperature = 0;
+    bool useDeltaTime = false;
+    std::uint32_t deltaTime = 0;
+};
+
 struct SSettingsCache {
     std::array<SPresetEntries, kPresets> presets;
     // Global entries: one per cached operation of the settings over the resource tree.
@@ -131,6 +140,12 @@ struct SSettingsCache {
     // Palettes and calibrations.
     TTextEntry<kNameText> paletteName;
     TEntry<bool> factoryCalibrated;
+    // NUC control.
+    TEntry<bool> digitalOutputNUCEnabled;
+    TEntry<bool> videoOutputNUCEnabled;
+    TEntry<std::uint8_t> badPixelCorrectionMethod;
+    TEntry<bool> showBadPixels;
+    TEntry<SAutoNUCSetup> autoNUC;
 };
 
 // Invalidation clears valid flags only; the values stay until the entry is next stored.

@@ -79,6 +79,17 @@ inline constexpr std::uint32_t kStateTimeoutMs = 120000;
 std::uint32_t AcceptedName(const char* name, const char* extension, SFileName& out);
 std::uint32_t CutExtension(char* text, const char* extension);
 
+// Under a time-out of timeoutMs put back to 10000 ms on every path, the accepted file name is
+// written to the file node and the command run; the first error is returned.
+inline std::uint32_t NamedCommand(const SContext& c, const SStateCommand& nodes, const char* file,
+                                  std::uint32_t timeoutMs) {
+    return SlowWrite(c, timeoutMs, [&]() -> std::uint32_t {
+        if (const int code = c.api.setString(c.tree, nodes.file, file, true))
+            return Code(code);
+        return Command(c, nodes.command);
+    });
+}
+
 template <class F>
 std::uint32_t StateCommand(const SContext& c, const SStateCommand& nodes, const char* name,
                            const char* extension, F&& before) {
@@ -86,11 +97,7 @@ std::uint32_t StateCommand(const SContext& c, const SStateCommand& nodes, const 
     if (const std::uint32_t code = AcceptedName(name, extension, file))
         return code;
     before();
-    return SlowWrite(c, kStateTimeoutMs, [&]() -> std::uint32_t {
-        if (const int code = c.api.setString(c.tree, nodes.file, file.text, true))
-            return Code(code);
-        return Command(c, nodes.command);
-    });
+    return NamedCommand(c, nodes, file.text, kStateTimeoutMs);
 }
 
 template <std::size_t N, class Cut>

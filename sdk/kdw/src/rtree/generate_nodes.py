@@ -16,6 +16,9 @@ import sys
 SCALARS = {"bool": "bool", "u8": "unsigned char", "i8": "signed char", "u16": "unsigned short",
            "i16": "short", "u32": "unsigned int", "i32": "int", "f32": "float", "f64": "double"}
 KINDS = set(SCALARS) | {"text", "enum", "command"}
+# A group row lists its nodes and their kinds separated by ";": the operation's values in order, a
+# setter's "command" nodes taking none.
+GROUP = ";"
 
 
 def read_ops(root):
@@ -45,8 +48,9 @@ def read_rows(path):
             if len(f) != 9:
                 sys.exit(f"{path}:{number}: nine columns expected")
             row = dict(zip(("op", "path", "kind", "cache", "enum", "slow", "notify", "node", "fallback"), f))
-            if row["kind"] not in KINDS:
-                sys.exit(f"{path}:{number}: unknown kind {row['kind']}")
+            kinds = row["kind"].split(GROUP)
+            if any(k not in KINDS for k in kinds) or len(kinds) != len(row["path"].split(GROUP)):
+                sys.exit(f"{path}:{number}: unknown kind {row['kind']}, or not one kind per node")
             if row["notify"] not in ("0", "1") or not row["slow"].isdigit():
                 sys.exit(f"{path}:{number}: notify is 0 or 1, slow a number")
             row["where"] = f"{path}:{number}"
@@ -63,8 +67,40 @@ def entry(row):
     return cache
 
 
+def group_body(row, params):
+    """A group row: its nodes read, or written with the notify flag, in order (ReadNodes, WriteNodes)."""
+    getter = row["op"].startswith(("Get", "Is"))
+    if row["cache"] != "-" or row["enum"] != "-" or row["slow"] != "0" or row["node"] != "-":
+        sys.exit(f"{row['where']}: a group has no cache, enumeration, time-out or optional node")
+    nodes = list(zip(row["path"].split(GROUP), row["kind"].split(GROUP)))
+    values = [(t, n) for t, n in params]
+    fields = []
+    for path, kind in nodes:
+        if kind == "command":
+            if getter:
+                sys.exit(f"{row['where']}: a getter's group has no command")
+            fields.append(f'kdw::rtree::TField<bool>{{"{path}", &command}}')
+            continue
+        if kind not in SCALARS or not values:
+            sys.exit(f"{row['where']}: a group's nodes are scalars, one per value")
+        ptype, name = values.pop(0)
+        if ptype.rstrip("*").strip() != SCALARS[kind]:
+            sys.exit(f"{row['where']}: kind {kind} but the value {name} is {ptype}")
+        ref = name if getter else f"&{name}"
+        fields.append(f'kdw::rtree::TField<{SCALARS[kind]}>{{"{path}", {ref}}}')
+    if values:
+        sys.exit(f"{row['where']}: values without a node")
+    notify = "true" if row["notify"] == "1" else "false"
+    head = "bool command = true; " if "&command" in " ".join(fields) else ""
+    if getter:
+        return head + "return kdw::rtree::ReadNodes(c, " + ", ".join(fields) + ");"
+    return head + f"return kdw::rtree::WriteNodes(c, {notify}, " + ", ".join(fields) + ");"
+
+
 def body(row, params):
     """The expression the operation returns, inside Locked([&](auto& c, auto& k) {...})."""
+    if GROUP in row["kind"]:
+        return group_body(row, params)
     names = [n for _, n in params]
     preset = "preset" in names and "pn" in row["path"]
     path = '"' + row["path"] + '"'
@@ -109,10 +145,12 @@ def body(row, params):
     elif kind == "enum":
         if row["enum"] == "-":
             sys.exit(f"{row['where']}: an enumerated value names its enumeration")
+        # Without an entry the value's width is named, as nullptr gives none.
+        width = "" if e else "<" + dict((n, ty) for ty, n in params)[value].rstrip("*").strip() + ">"
         if getter:
-            call = f"kdw::rtree::EnumRead(c, {path}, kdw{row['enum']}Enum, {ref}, {value})"
+            call = f"kdw::rtree::EnumRead{width}(c, {path}, kdw{row['enum']}Enum, {ref}, {value})"
         else:
-            call = f"kdw::rtree::EnumWrite(c, {path}, kdw{row['enum']}Text, {ref}, {value}, {notify})"
+            call = f"kdw::rtree::EnumWrite{width}(c, {path}, kdw{row['enum']}Text, {ref}, {value}, {notify})"
     else:
         t = SCALARS[kind]
         ptype = dict((n, ty) for ty, n in params)[value]
