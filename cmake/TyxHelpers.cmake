@@ -129,13 +129,16 @@ endfunction()
 
 # tyx_add_gtest(<name> SOURCES ... [LIBS ...] [LABELS tsan asan ...] [DEPENDS targets...]
 #               [ENVIRONMENT VAR=value ...] [TIMEOUT seconds] [DEFINITIONS NAME=value ...]
-#               [RESOURCES <symbol> <dir>])
+#               [RESOURCES <symbol> <dir>] [AUTOMOC]
+#               [QRC_PREFIX <prefix> QRC_BASE <dir> QRC_FILES files...])
 # A GoogleTest binary; every test case becomes a CTest test. The label "tsan" (or "asan") also
 # builds and runs it in the ThreadSanitizer (AddressSanitizer) tree. DEFINITIONS are compile
-# definitions of the test's sources; RESOURCES embeds a folder with tyx_embed_resources. Both are
+# definitions of the test's sources; RESOURCES embeds a folder with tyx_embed_resources; AUTOMOC
+# runs moc over the sources; QRC_FILES compiles files into the program's Qt resources. They are
 # arguments because a sanitizer tree makes no target for a test it does not run.
 function(tyx_add_gtest name)
-    cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS;LABELS;DEPENDS;ENVIRONMENT;INCLUDE;DEFINITIONS;RESOURCES" ${ARGN})
+    cmake_parse_arguments(A "AUTOMOC" "TIMEOUT;QRC_PREFIX;QRC_BASE"
+        "SOURCES;LIBS;LABELS;DEPENDS;ENVIRONMENT;INCLUDE;DEFINITIONS;RESOURCES;QRC_FILES" ${ARGN})
     _tyx_test_wanted(wanted "${A_LABELS}")
     if(NOT wanted)
         return()
@@ -152,6 +155,12 @@ function(tyx_add_gtest name)
         list(GET A_RESOURCES 0 symbol)
         list(GET A_RESOURCES 1 dir)
         tyx_embed_resources(${name} SYMBOL ${symbol} DIRECTORY ${dir})
+    endif()
+    if(A_AUTOMOC)
+        set_target_properties(${name} PROPERTIES AUTOMOC ON)
+    endif()
+    if(A_QRC_FILES)
+        qt_add_resources(${name} "${name}_qrc" PREFIX ${A_QRC_PREFIX} BASE ${A_QRC_BASE} FILES ${A_QRC_FILES})
     endif()
     if(A_DEPENDS)
         add_dependencies(${name} ${A_DEPENDS})
