@@ -36,8 +36,9 @@ protected:
         ASSERT_TRUE(dir.valid());
     }
 
-    // A movie of spec with the per-frame presets given (else the spec's own), and the workspace
-    // text when there is one; its path.
+    // A fixture movie with the given geometry and frame count, each frame carrying its entry of
+    // presets (the movie's own preset cycle when none are given), and the workspace text when
+    // there is one; its path.
     std::string Movie(const std::string& name, const tyx::test::SMovieSpec& spec,
                       std::optional<std::string> workspace = std::nullopt,
                       const std::vector<unsigned char>& presets = {}, unsigned firstFrame = 0) {

@@ -28,7 +28,7 @@ protected:
         worker->Open(QString::fromStdString(path));
         Sync();
     }
-    // A movie of spec in the scratch folder; its path.
+    // A fixture movie with the given geometry and frames in the scratch folder; its path.
     std::string Movie(const tyx::test::SMovieSpec& spec, const std::string& name = "movie.zdq") {
         const auto header = tyx::test::MakeHeader(spec);
         std::vector<tyx::test::SMovieFrame> frames(spec.frames);
