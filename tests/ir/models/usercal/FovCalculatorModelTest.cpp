@@ -1,7 +1,7 @@
 // The field-of-view calculator: the five methods as a table of inputs and microradians (with the
 // inputs that would divide by zero), the setters' signal cascades, the line-ROI list following a
 // real document's ROIs, a deleted line, the document's FOV record, and the saved originals.
-#include "PipelineFixture.h"
+#include "UsercalOpenDocument.h"
 #include "UsercalTestApp.h"
 
 #include "tyx/reduce/FOVReduceObject.h"
@@ -27,28 +27,10 @@
 namespace {
 
 using M = FovCalculatorModel;
+using usercaltest::COpenDocument;
 using usercaltest::Flush;
 using usercaltest::FreshSettings;
 using usercaltest::Until;
-
-// A document opened on the pipeline's fixture movie, its ROI list holding the whole-image ROI.
-class COpenDocument {
-public:
-    COpenDocument() : m_movie(pipelinefixture::SMovie{16, 12, 2}) {
-        doc = std::make_unique<DocumentModel>();
-        if (m_movie.path().empty())
-            return;
-        doc->worker()->Open(QString::fromStdString(m_movie.path()));
-        opened = Until([&] { return doc->rois()->rois()->size() >= 1; });
-    }
-    RoiListModel* rois() { return doc->rois(); }
-
-    std::unique_ptr<DocumentModel> doc;
-    bool opened = false;
-
-private:
-    pipelinefixture::CTempMovie m_movie;
-};
 
 // A line ROI named name whose bounding rectangle covers w × h pixels from the origin.
 RoiModel* MakeLine(RoiListModel* list, const QString& name, double w, double h) {

@@ -1,7 +1,7 @@
 // The calibration editor model: following a real document's ROIs, the pages with their NUC
 // slots and the rows' measurements, the edit-state flags as a table of operations, the stored
 // defaults read at construction, the file texts, and the refusals that change nothing.
-#include "PipelineFixture.h"
+#include "UsercalOpenDocument.h"
 #include "UsercalTestApp.h"
 
 #include "tyxir/document/DocumentModel.h"
@@ -29,28 +29,10 @@
 
 namespace {
 
+using usercaltest::COpenDocument;
 using usercaltest::Flush;
 using usercaltest::FreshSettings;
 using usercaltest::Until;
-
-// A document opened on the pipeline's fixture movie, its ROI list holding the whole-image ROI.
-class COpenDocument {
-public:
-    COpenDocument() : m_movie(pipelinefixture::SMovie{16, 12, 2}) {
-        doc = std::make_unique<DocumentModel>();
-        if (m_movie.path().empty())
-            return;
-        doc->worker()->Open(QString::fromStdString(m_movie.path()));
-        opened = Until([&] { return doc->rois()->rois()->size() >= 1; });
-    }
-    RoiListModel* rois() { return doc->rois(); }
-
-    std::unique_ptr<DocumentModel> doc;
-    bool opened = false;
-
-private:
-    pipelinefixture::CTempMovie m_movie;
-};
 
 // The model's document and ROI signals, by name, in the order emitted.
 struct SRoiSignals {
