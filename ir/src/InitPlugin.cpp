@@ -38,6 +38,7 @@
 #include "tyxir/usercal/UserCalibrationPageModel.h"
 #include "tyxir/usercal/UserCalibrationReflectedRadianceModel.h"
 #include "tyxir/usercal/UserCalibrationTagListModel.h"
+#include "tyxir/usercal/UserCorrectionBadPixelStatusModel.h"
 #include "tyxir/usercal/UserCorrectionModel.h"
 
 #include <QJSEngine>
@@ -121,6 +122,7 @@ constexpr void (*kRegistrations[])() = {
     &Creatable<SegmentedPaletteView>,
     &GotFromParent<RealtimeModel>,
     &GotFromParent<UserCorrectionModel>,
+    &GotFromParent<UserCorrectionBadPixelStatusModel>,
     &Creatable<RecordModel>,
     &Creatable<RecordStatusModel>,
     &Creatable<RecordSettingsModel>,

@@ -153,6 +153,9 @@ public:
     tyx::reduce::CReduceObjectArray* reduceObjects() { return m_pipeline.reduceObjects(); }
     tyx::ir::CReducer* reducer() { return m_pipeline.reducer(); }
     tyx::reduce::CRoiList* rois() { return m_pipeline.rois(); }
+    // Emits updateNucMask with whether a correction mask and a bad-pixel mask are in force; on the
+    // worker thread (the user NUC wizard calls it after each preset's new correction).
+    void PushNucMaskUpdate();
 
     // Sources and life cycle.
     void Init(bool canSuperframe, bool canUseAllFilters);
@@ -434,7 +437,6 @@ private:
     void PushInitialVbqFusionOptions();
     void PushFovUpdate();
     void PushHasUserCalUpdate();
-    void PushNucMaskUpdate();
     void PushImageRangeUpdate();
     void PushLevelAndSpanUpdate();
     void PushVbqFusionLevelAndSpanUpdate();
