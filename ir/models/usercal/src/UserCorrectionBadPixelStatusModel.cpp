@@ -3,7 +3,9 @@
 UserCorrectionBadPixelStatusModel::UserCorrectionBadPixelStatusModel(QObject* parent, int preset)
     : QObject(parent), m_preset(preset) {}
 
-UserCorrectionBadPixelStatusModel::~UserCorrectionBadPixelStatusModel() { FreeMemory(); }
+UserCorrectionBadPixelStatusModel::~UserCorrectionBadPixelStatusModel() {
+    FreeMemory();
+}
 
 void UserCorrectionBadPixelStatusModel::setNucState(int state) {
     if (state == m_nucState)

@@ -70,7 +70,9 @@ bool UserCorrectionModel::canDetectADBadPixels() const {
     return m_nucType != UPDATE_OFFSET && m_nucType != DEFAULT;
 }
 
-bool UserCorrectionModel::multiPreset() const { return m_nucPresets->size() > 1; }
+bool UserCorrectionModel::multiPreset() const {
+    return m_nucPresets->size() > 1;
+}
 
 UserCorrectionModel::Entries UserCorrectionModel::entries() const {
     return m_nucPresets->toList<UserCorrectionBadPixelStatusModel>();
@@ -324,9 +326,13 @@ void UserCorrectionModel::accept() {
     save();
 }
 
-void UserCorrectionModel::discard() { restore(false); }
+void UserCorrectionModel::discard() {
+    restore(false);
+}
 
-void UserCorrectionModel::discardAndRestart() { restore(true); }
+void UserCorrectionModel::discardAndRestart() {
+    restore(true);
+}
 
 void UserCorrectionModel::restore(bool restart) {
     if (refuseWhileBusy(restart ? "discardAndRestart" : "discard") || !m_peers->hasWorker())

@@ -25,10 +25,14 @@ constexpr SNucTypeText kNucTypeTexts[] = {
 
 constexpr const char* kSettingsFile = "nucSettings.xml";
 
-QString BoolText(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+QString BoolText(bool value) {
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
 
 // Exactly "true" is true; any other text, a missing attribute included, is false.
-bool ParseBoolText(QStringView text) { return text == QLatin1String("true"); }
+bool ParseBoolText(QStringView text) {
+    return text == QLatin1String("true");
+}
 
 uint UnsignedOrZero(QStringView text) {
     bool ok = false;

@@ -42,9 +42,9 @@ void UserCorrectionModel::doNextStep() {
         setCurrentPreset(0);
         for (Entry* entry : list)
             entry->curFrame = 0;
-        const bool onlyTwinkling = m_nucType == BAD_PIXEL_DETECTION && m_badPixelSettings.detectTwinklingPixels &&
-                                   !m_badPixelSettings.detectADBadPixels &&
-                                   !m_badPixelSettings.detectGainBadPixels;
+        const bool onlyTwinkling =
+            m_nucType == BAD_PIXEL_DETECTION && m_badPixelSettings.detectTwinklingPixels &&
+            !m_badPixelSettings.detectADBadPixels && !m_badPixelSettings.detectGainBadPixels;
         setNucState(onlyTwinkling ? ACQUIRE_TWINKLER_SOURCE : ACQUIRE_SOURCE_ONE);
         doNextStep();
         break;
@@ -87,10 +87,10 @@ void UserCorrectionModel::acquire(ENUC_STATE state) {
     // The buffer is handed back through the future and stored on the GUI thread, where the
     // entry's other fields are used.
     std::shared_ptr<IUserCorrectionPeers> peers = m_peers;
-    QFuture<Entry::Buffer*> task = QtConcurrent::run(QThreadPool::globalInstance(), [peers, count, preset, entry,
-                                                                                     this] {
-        return peers->CorrectionAcquire(count, preset, m_cancelRequested, entry->curFrame);
-    });
+    QFuture<Entry::Buffer*> task =
+        QtConcurrent::run(QThreadPool::globalInstance(), [peers, count, preset, entry, this] {
+            return peers->CorrectionAcquire(count, preset, m_cancelRequested, entry->curFrame);
+        });
     setBusy(QFuture<void>(task));
     task.then(this, [this, state, entry, list](Entry::Buffer* buffer) {
         m_busy = false;
@@ -161,11 +161,11 @@ void UserCorrectionModel::compute(const Entries& list) {
     // The options as they stand now: QML may change them while the worker computes.
     const SComputeOptions options{m_nucType, m_badPixelSettings, m_keepExistingBadPixels};
     std::shared_ptr<IUserCorrectionPeers> peers = m_peers;
-    const bool factoryRoute = m_nucType != UPDATE_OFFSET && m_nucType != DEFAULT && m_canUseFactoryBadPixels &&
-                              m_useFactoryBadPixels;
+    const bool factoryRoute = m_nucType != UPDATE_OFFSET && m_nucType != DEFAULT &&
+                              m_canUseFactoryBadPixels && m_useFactoryBadPixels;
     if (!factoryRoute) {
-        QFuture<void> task =
-            m_peers->run([peers, options, list] { ComputeEntries(*peers, options, list, tyx::ir::BadPixelList()); });
+        QFuture<void> task = m_peers->run(
+            [peers, options, list] { ComputeEntries(*peers, options, list, tyx::ir::BadPixelList()); });
         setBusy(task);
         task.then(this, [this, list] { computed(true, list); });
         return;
@@ -178,8 +178,8 @@ void UserCorrectionModel::compute(const Entries& list) {
                 return tyx::nullable<tyx::ir::BadPixelList>(std::move(pixels));
             return tyx::nullable<tyx::ir::BadPixelList>();
         });
-    QFuture<bool> task =
-        download.then(m_peers->workerContext(), [peers, options, list](tyx::nullable<tyx::ir::BadPixelList> factory) {
+    QFuture<bool> task = download.then(
+        m_peers->workerContext(), [peers, options, list](tyx::nullable<tyx::ir::BadPixelList> factory) {
             ComputeEntries(*peers, options, list, factory.value_or(tyx::ir::BadPixelList()));
             return factory.has_value();
         });
@@ -221,7 +221,8 @@ void UserCorrectionModel::ComputeEntries(IUserCorrectionPeers& peers, const SCom
                 peers.OnePointNUC(*one);
             if (settings.detectADBadPixels || settings.detectTwinklingPixels || existing != nullptr ||
                 !factory.empty())
-                peers.BadPixelDetection(preset, one, two, twinkler, settings, entry->results, existing, factory);
+                peers.BadPixelDetection(preset, one, two, twinkler, settings, entry->results, existing,
+                                        factory);
             break;
         case TWO_POINT:
             if (one != nullptr && two != nullptr)
