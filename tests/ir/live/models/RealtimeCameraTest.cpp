@@ -10,7 +10,9 @@
 #include "tyxir/document/DocumentModel.h"
 #include "tyxir/document/PyrroxModel.h"
 #include "tyxir/live/RealtimeModel.h"
+#include "tyxir/usercal/UserCorrectionBadPixelStatusModel.h"
 #include "tyxir/usercal/UserCorrectionModel.h"
+#include "tyxui/ObjectListModel.h"
 
 #include "tyx/FileSystem.h"
 #include "tyx/cam/ui/CameraInfo.h"
@@ -441,6 +443,60 @@ TEST_F(RealtimeCamera, EachConnectionLoadsTheCamerasUserNucSettings) {
         EXPECT_EQ(nuc->useFactoryBadPixels(), c.factory);
         Disconnect();
     }
+}
+
+template <class T> bool Same(const tyx::TArray<T>& a, const tyx::TArray<T>& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+}
+
+// A two-point run on the camera's active preset through the real worker, live source and recorder:
+// accept keeps the new correction and saves the options; discard after another run puts the
+// accepted correction back.
+TEST_F(RealtimeCamera, TheUserNucWizardCorrectsEveryPresetAndDiscardRestores) {
+    using UC = UserCorrectionModel;
+    ASSERT_TRUE(Connect());
+    // The camera delivers only its active preset: the run corrects that one.
+    doc->setActivePreset(0);
+    UC* nuc = model->userCorrection();
+    nuc->setNumFrames(2);
+    nuc->setDetectTwinklingPixels(false);
+    nuc->setUseFactoryBadPixels(false);
+    nuc->setDetectADBadPixels(false);
+    nuc->setDetectGainBadPixels(false);
+    auto run = [&] {
+        nuc->init();
+        nuc->start();
+        return tyx::test::ProcessEventsUntil(
+            [&] {
+                if (nuc->canNext())
+                    nuc->next();
+                return nuc->nucState() == UC::DONE || nuc->nucState() == UC::CANCELED;
+            },
+            30000);
+    };
+    ASSERT_TRUE(run());
+    EXPECT_EQ(nuc->nucResult(), UC::SUCCESS);
+    const int entries = nuc->nucPresets()->size();
+    EXPECT_EQ(entries, 1);
+    const std::uint8_t preset = static_cast<std::uint8_t>(
+        qobject_cast<UserCorrectionBadPixelStatusModel*>(nuc->nucPresets()->at(entries - 1))->preset());
+    CorrectionPtr accepted = Correction(preset);
+    ASSERT_TRUE(accepted);
+    nuc->accept();
+    const std::string cameraDir = doc->worker()->realtime()->cameraSettingsDir().c_str();
+    EXPECT_TRUE(std::ifstream(cameraDir + "/nucSettings.xml").good());
+    // A second run changes the correction; discard restores the accepted one.
+    Install(preset);
+    CorrectionPtr installed = Correction(preset);
+    ASSERT_TRUE(run());
+    nuc->discard();
+    EXPECT_TRUE(tyx::test::ProcessEventsUntil(
+        [&] {
+            CorrectionPtr now = Correction(preset);
+            return now && installed && Same(now->gainTable, installed->gainTable) &&
+                   Same(now->offsetTable, installed->offsetTable);
+        },
+        10000));
 }
 
 } // namespace

@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QSignalSpy>
 
 #include <algorithm>
@@ -27,16 +26,7 @@ using Entry = UserCorrectionBadPixelStatusModel;
 using Calls = std::vector<std::string>;
 using States = std::vector<int>;
 
-template <typename F> bool Until(F&& done, int limitMs = 5000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > limitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
+using usercaltest::Until;
 
 class UserCorrection : public ::testing::Test {
 protected:
