@@ -267,12 +267,12 @@ bool CAviWriter::Frame(const QImage& picture) {
     const int w = static_cast<int>(m_layout.width);
     const int h = static_cast<int>(m_layout.height);
     for (int y = 0; y < h; ++y) {
-        const std::uint8_t* src = rgb.constScanLine(h - 1 - y);
-        std::uint8_t* dst = m_frame.data() + static_cast<std::size_t>(y) * m_layout.rowSize;
-        for (int x = 0; x < w; ++x, src += 3, dst += 3) {
-            dst[0] = src[2];
-            dst[1] = src[1];
-            dst[2] = src[0];
+        const std::uint8_t* __restrict src = rgb.constScanLine(h - 1 - y);
+        std::uint8_t* __restrict dst = m_frame.data() + static_cast<std::size_t>(y) * m_layout.rowSize;
+        for (int x = 0; x < 3 * w; x += 3) {
+            dst[x] = src[x + 2];
+            dst[x + 1] = src[x + 1];
+            dst[x + 2] = src[x];
         }
     }
     if (!m_segmentOpen && !openExtension())

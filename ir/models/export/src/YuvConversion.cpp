@@ -46,25 +46,31 @@ void RGBToYUV420p(const QImage& picture, tyx::TArray<unsigned char>& out) {
     // Each 2×2 block of the even frame reads its pixels with the coordinates clamped to the
     // picture: a padding column or row repeats the last one, and a block of two (or one) distinct
     // pixels averages to the mean of those, as (a + a + b + b) >> 2 equals (a + b) >> 1.
+    const int evenWidth = even.width();
     for (int by = 0; by < even.height() / 2; ++by) {
-        const int rows[2] = {2 * by, std::min(2 * by + 1, h - 1)};
+        const std::uint8_t* top = rgb.constScanLine(2 * by);
+        const std::uint8_t* bottom = rgb.constScanLine(std::min(2 * by + 1, h - 1));
+        unsigned char* lumaTop = luma + static_cast<std::size_t>(2 * by) * evenWidth;
+        unsigned char* lumaBottom = lumaTop + evenWidth;
+        unsigned char* cbRow = cb + static_cast<std::size_t>(by) * halfWidth;
+        unsigned char* crRow = cr + static_cast<std::size_t>(by) * halfWidth;
         for (int bx = 0; bx < halfWidth; ++bx) {
-            const int cols[2] = {2 * bx, std::min(2 * bx + 1, w - 1)};
+            const int left = 2 * bx;
+            const int right = std::min(left + 1, w - 1);
+            const std::uint8_t* p[4] = {top + 3 * left, top + 3 * right, bottom + 3 * left,
+                                        bottom + 3 * right};
             int sumU = 0;
             int sumV = 0;
-            for (int j = 0; j < 2; ++j) {
-                const std::uint8_t* line = rgb.constScanLine(rows[j]);
-                unsigned char* lumaRow = luma + static_cast<std::size_t>(2 * by + j) * even.width();
-                for (int i = 0; i < 2; ++i) {
-                    const std::uint8_t* p = line + 3 * cols[i];
-                    lumaRow[2 * bx + i] = static_cast<unsigned char>(LumaOf(p[0], p[1], p[2]));
-                    sumU += BlueDifferenceOf(p[0], p[1], p[2]);
-                    sumV += RedDifferenceOf(p[0], p[1], p[2]);
-                }
+            for (const std::uint8_t* q : p) {
+                sumU += BlueDifferenceOf(q[0], q[1], q[2]);
+                sumV += RedDifferenceOf(q[0], q[1], q[2]);
             }
-            const std::size_t chroma = static_cast<std::size_t>(by) * halfWidth + bx;
-            cb[chroma] = static_cast<unsigned char>(sumU >> 2);
-            cr[chroma] = static_cast<unsigned char>(sumV >> 2);
+            lumaTop[left] = static_cast<unsigned char>(LumaOf(p[0][0], p[0][1], p[0][2]));
+            lumaTop[left + 1] = static_cast<unsigned char>(LumaOf(p[1][0], p[1][1], p[1][2]));
+            lumaBottom[left] = static_cast<unsigned char>(LumaOf(p[2][0], p[2][1], p[2][2]));
+            lumaBottom[left + 1] = static_cast<unsigned char>(LumaOf(p[3][0], p[3][1], p[3][2]));
+            cbRow[bx] = static_cast<unsigned char>(sumU >> 2);
+            crRow[bx] = static_cast<unsigned char>(sumV >> 2);
         }
     }
 }
