@@ -8,6 +8,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -42,6 +43,33 @@ private:
         return *this;
     }
 };
+
+// One row of w RGB pixels as BGR. Four pixels are three 32-bit words (of the hosts' little-endian
+// order) whose bytes are moved in registers, which a byte loop with a stride of three is not
+// turned into.
+static_assert(std::endian::native == std::endian::little);
+void RgbRowToBgr(const std::uint8_t* src, std::uint8_t* dst, int w) {
+    int x = 0;
+    for (; x + 4 <= w; x += 4, src += 12, dst += 12) {
+        std::uint32_t in[3];
+        std::memcpy(in, src, sizeof in);
+        const std::uint32_t w0 = in[0];
+        const std::uint32_t w1 = in[1];
+        const std::uint32_t w2 = in[2];
+        // bytes in:  r0 g0 b0 r1 | g1 b1 r2 g2 | b2 r3 g3 b3
+        // bytes out: b0 g0 r0 b1 | g1 r1 b2 g2 | r2 b3 g3 r3
+        std::uint32_t out[3];
+        out[0] = (((w0 >> 16) & 0xffu) | (w0 & 0xff00u) | ((w0 & 0xffu) << 16) | ((w1 & 0xff00u) << 16));
+        out[1] = ((w1 & 0xffu) | ((w0 >> 24) << 8) | ((w2 & 0xffu) << 16) | (w1 & 0xff000000u));
+        out[2] = (((w1 >> 16) & 0xffu) | ((w2 >> 24) << 8) | (w2 & 0xff0000u) | (((w2 >> 8) & 0xffu) << 24));
+        std::memcpy(dst, out, sizeof out);
+    }
+    for (; x < w; ++x, src += 3, dst += 3) {
+        dst[0] = src[2];
+        dst[1] = src[1];
+        dst[2] = src[0];
+    }
+}
 
 } // namespace
 
@@ -266,15 +294,9 @@ bool CAviWriter::Frame(const QImage& picture) {
         picture.format() == QImage::Format_RGB888 ? picture : picture.convertToFormat(QImage::Format_RGB888);
     const int w = static_cast<int>(m_layout.width);
     const int h = static_cast<int>(m_layout.height);
-    for (int y = 0; y < h; ++y) {
-        const std::uint8_t* __restrict src = rgb.constScanLine(h - 1 - y);
-        std::uint8_t* __restrict dst = m_frame.data() + static_cast<std::size_t>(y) * m_layout.rowSize;
-        for (int x = 0; x < 3 * w; x += 3) {
-            dst[x] = src[x + 2];
-            dst[x + 1] = src[x + 1];
-            dst[x + 2] = src[x];
-        }
-    }
+    for (int y = 0; y < h; ++y)
+        RgbRowToBgr(rgb.constScanLine(h - 1 - y),
+                    m_frame.data() + static_cast<std::size_t>(y) * m_layout.rowSize, w);
     if (!m_segmentOpen && !openExtension())
         return false;
     const std::int64_t chunk = m_file.GetPosition();
