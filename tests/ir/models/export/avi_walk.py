@@ -81,12 +81,18 @@ def walk(data):
     return out, movi_chunks
 
 
+def chunks(data, p, end, where):
+    """The chunks from p to end as (id, size, position of the data); they must fill it exactly."""
+    while p < end:
+        csize = u32(data, p + 4)
+        yield data[p:p + 4], csize, p + 8
+        p += 8 + csize
+    need(p == end, "%s size" % where)
+
+
 def read_hdrl(data, p, end):
     r = {}
-    while p < end:
-        cid = data[p:p + 4]
-        csize = u32(data, p + 4)
-        body = p + 8
+    for cid, csize, body in chunks(data, p, end, "hdrl"):
         if cid == b"avih":
             need(csize == 56, "avih size")
             f = struct.unpack_from("<14I", data, body)
@@ -105,17 +111,12 @@ def read_hdrl(data, p, end):
                 raise Bad("list %r in hdrl" % ltype)
         else:
             raise Bad("chunk %r in hdrl" % cid)
-        p += 8 + csize
-    need(p == end, "hdrl size")
     return r
 
 
 def read_strl(data, p, end):
     r = {}
-    while p < end:
-        cid = data[p:p + 4]
-        csize = u32(data, p + 4)
-        body = p + 8
+    for cid, csize, body in chunks(data, p, end, "strl"):
         if cid == b"strh":
             need(csize == 56, "strh size")
             t = struct.unpack_from("<4s4sIHHIIIIIIII4H", data, body)
@@ -136,8 +137,6 @@ def read_strl(data, p, end):
             r["indx"] = {"capacity": (csize - 24) // 16, "entries": entries}
         else:
             raise Bad("chunk %r in strl" % cid)
-        p += 8 + csize
-    need(p == end, "strl size")
     return r
 
 
