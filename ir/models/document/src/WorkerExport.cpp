@@ -3,6 +3,9 @@
 #include "tyxir/document/DocumentModelWorker.h"
 
 #include "tyxir/export/ExportSettings.h"
+#include "tyxir/export/internal/MovieExport.h"
+
+#include <QDebug>
 
 void DocumentModelWorker::Export(ExportSettings settings) {}
 void DocumentModelWorker::ExportRadiometricJpeg(QString url) {}
@@ -19,5 +22,9 @@ bool DocumentModelWorker::StopExport() {
 bool DocumentModelWorker::ExtractOverwriteCheck(QString url) {
     return false;
 }
-void DocumentModelWorker::exportExit(int exitcode, QProcess::ExitStatus exitStatus) {}
-void DocumentModelWorker::exportError(QProcess::ProcessError error) {}
+void DocumentModelWorker::exportExit(int exitcode, QProcess::ExitStatus exitStatus) {
+    qDebug().nospace() << "Movie Export >> QProcess::finished(" << exitcode << "," << exitStatus << ")";
+}
+void DocumentModelWorker::exportError(QProcess::ProcessError error) {
+    qDebug().nospace() << "Movie Export >> QProcess::errorOccurred(" << error << ")";
+}

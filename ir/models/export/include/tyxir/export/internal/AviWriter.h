@@ -1,0 +1,109 @@
+#pragma once
+// The movie export's own uncompressed AVI writer: one 24-bit video stream of the rendered export
+// pictures in OpenDML form, so that movies beyond one RIFF segment stay readable. The first
+// segment is an ordinary AVI file with a legacy index; every further one is an "AVIX" RIFF; a
+// super index in the header points to one standard index per segment.
+//
+// The export drives it in three steps: Open before the rendered loop, Frame for every output
+// picture the loop hands over, Finish after the loop whatever its outcome, so that an aborted or
+// failed export still leaves a valid file of the frames written.
+#include "tyx/File.h"
+#include "tyxir/export/internal/MovieLoop.h"
+
+#include <QSize>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+class QImage;
+
+// The sizes and capacities of one file, fixed before it is opened.
+struct SAviLayout {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::uint32_t rowSize = 0;      // 3 × width rounded up to a multiple of 4
+    std::uint32_t frameSize = 0;    // rowSize × height
+    std::uint64_t chunkSize = 0;    // frameSize + 8
+    std::uint32_t perExtension = 0; // frames of every "AVIX" segment
+    std::uint32_t first = 0;        // frames of the first segment
+    std::uint32_t segments = 0;
+};
+
+class CAviWriter {
+public:
+    // The largest RIFF segment.
+    static constexpr std::uint64_t kSegmentLimit = 1073741824u;
+
+    CAviWriter();
+    ~CAviWriter();
+    CAviWriter(const CAviWriter&) = delete;
+    CAviWriter& operator=(const CAviWriter&) = delete;
+
+    // The layout of frames of size for a range of frames frames; false when a frame chunk leaves
+    // no room in a segment (chunks of segment limit − 24 bytes or more, or too large for the
+    // first segment's head).
+    static bool Plan(QSize size, std::uint32_t frames, std::uint64_t segmentLimit, SAviLayout& layout);
+
+    // Plans the file, builds the headers and creates path; false (and nothing written) when the
+    // frame is too large or the file cannot be created.
+    bool Open(const QString& path, float frameRate, QSize size, std::uint32_t frames);
+    // Appends picture (RGB888 of the opened size) as a frame chunk; false when the picture does
+    // not fit the file or the bytes could not be written.
+    bool Frame(const QImage& picture);
+    // Closes the open segment, writes every count and index and closes the file. It patches what
+    // it can even after a failed write; false when anything could not be written.
+    bool Finish();
+
+    const SAviLayout& layout() const { return m_layout; }
+    std::uint32_t framesWritten() const { return m_totalFrames; }
+
+    // Lowers the segment limit for the following Open (tests of the "AVIX" segments).
+    void SetSegmentLimitForTesting(std::uint64_t limit) { m_segmentLimit = limit; }
+
+private:
+    bool openExtension();
+    void closeSegment();
+    bool put32(std::uint32_t value);
+    bool writeAt(std::int64_t position, const std::vector<std::uint8_t>& bytes);
+    void buildHeaders(float frameRate);
+
+    std::uint64_t m_segmentLimit = kSegmentLimit;
+    SAviLayout m_layout;
+    tyx::CFile m_file;
+    bool m_open = false;
+    bool m_ok = true;
+
+    std::vector<std::uint8_t> m_mainHeader;   // "avih" chunk, 64 bytes
+    std::vector<std::uint8_t> m_streamHeader; // "strh" data, 56 bytes
+    std::vector<std::uint8_t> m_bitmapHeader; // "strf" data, 40 bytes
+    std::vector<std::uint8_t> m_frame;        // one frame chunk's data
+    std::vector<std::uint32_t> m_index;       // standard index: offset, size per frame
+    std::vector<std::uint32_t> m_legacy;      // legacy index: offset per frame of the first segment
+    struct SSuperEntry {
+        std::uint64_t offset;
+        std::uint32_t size;
+        std::uint32_t frames;
+    };
+    std::vector<SSuperEntry> m_super;
+
+    std::int64_t m_firstRiffSize = 0;
+    std::int64_t m_mainHeaderPos = 0;
+    std::int64_t m_streamHeaderPos = 0;
+    std::int64_t m_superIndexPos = 0;
+    std::int64_t m_extendedPos = 0;
+    std::int64_t m_riffSize = 0;
+    std::int64_t m_moviSize = 0;
+
+    std::uint32_t m_framesLeft = 0;
+    std::uint32_t m_firstFrames = 0;
+    std::uint32_t m_totalFrames = 0;
+    bool m_segmentOpen = false;
+    bool m_inFirst = false;
+};
+
+// The AVI row of the movie export: opens path, runs loop once (pass 1 of 1) with the writer's per-frame step
+// reading picture (the loop's output picture), and finishes the file whatever the loop's outcome.
+// The answer is the loop's result, false as well when the file could not be opened or written.
+bool ExportAviMovie(const QString& path, float frameRate, QSize size, std::uint32_t frames,
+                    const QImage& picture, const MovieRenderedLoop& loop);
