@@ -213,8 +213,10 @@ protected:
         live->setFilenameUseCameraIdentity(true);
         settings->apply();
     }
+    // Every file that save writes is well-formed to xmllint.
     QByteArray Saved() {
         settings->save();
+        EXPECT_TRUE(Xmllint(path));
         return ReadAll(path);
     }
     bool Xmllint(const QString& file) {
@@ -417,7 +419,6 @@ TEST_F(RecordSettingsFile, SaveLoadSaveGivesTheSameBytesInTheStandardLayout) {
     settings->apply();
     const QByteArray first = Saved();
     ASSERT_FALSE(first.isEmpty());
-    EXPECT_TRUE(Xmllint(path));
     EXPECT_TRUE(first.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"));
     QStringList elements;
     const QRegularExpression open(QStringLiteral("<(\\w+)"));
@@ -442,7 +443,6 @@ TEST_F(RecordSettingsFile, SaveLoadSaveGivesTheSameBytesInTheStandardLayout) {
     settings->setStartFunction(nullptr);
     settings->apply();
     const QByteArray unbound = Saved();
-    EXPECT_TRUE(Xmllint(path));
     EXPECT_TRUE(unbound.contains("startFunctionName=\"\""));
     EXPECT_TRUE(unbound.contains("stopFunctionName=\"\""));
 }
@@ -479,7 +479,6 @@ TEST_F(RecordSettingsFile, PythonWrittenVariantsLoadAsTheStandardFile) {
     EXPECT_EQ(settings->startHeaderField(), escaped);
     EXPECT_EQ(live->filenameSuffix(), escaped);
     Saved();
-    EXPECT_TRUE(Xmllint(path));
     settings->load();
     EXPECT_EQ(settings->filenamePrefix(), escaped);
     EXPECT_EQ(live->filenameSuffix(), escaped);
