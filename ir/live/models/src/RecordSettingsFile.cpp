@@ -181,6 +181,49 @@ QString TimeText(const QDateTime& time) {
     return time.isValid() ? time.toString(kTimeFormat) : QString();
 }
 
+// One side of the start and stop conditions: the fields its element holds after "condition";
+// the function attributes are named after the side.
+using Settings = RecordSettingsModel::Settings;
+struct SSide {
+    QString Settings::*headerField;
+    bool Settings::*headerInvert;
+    QDateTime Settings::*time;
+    bool Settings::*remoteInvert;
+    MeasurementFunctionModel* Settings::*function;
+    QString Settings::*setupName;
+    bool Settings::*functionInvert;
+    const char* functionName;
+    const char* functionInvertName;
+};
+const SSide kStartSide = {
+    &Settings::startHeaderField,    &Settings::startHeaderInvert, &Settings::startTime,
+    &Settings::startRemoteInvert,   &Settings::startFunction,     &Settings::startFunctionSetupName,
+    &Settings::startFunctionInvert, "startFunctionName",          "startFunctionInvert"};
+const SSide kStopSide = {
+    &Settings::stopHeaderField,    &Settings::stopHeaderInvert, &Settings::stopTime,
+    &Settings::stopRemoteInvert,   &Settings::stopFunction,     &Settings::stopFunctionSetupName,
+    &Settings::stopFunctionInvert, "stopFunctionName",          "stopFunctionInvert"};
+
+// The file's function name lands in the setup name; the bound function stays.
+void ReadSide(const CAttributes& a, const SSide& side, Settings& s) {
+    s.*side.headerField = a.text("headerField").toString();
+    s.*side.headerInvert = a.flag("headerInvert");
+    s.*side.time = a.time("time");
+    s.*side.remoteInvert = a.flag("remoteInvert");
+    s.*side.setupName = a.text(side.functionName).toString();
+    s.*side.functionInvert = a.flag(side.functionInvertName);
+}
+
+// The name written is that of the function bound now, not the setup name.
+void WriteSide(CElement& element, const SSide& side, const Settings& s) {
+    element.text("headerField", s.*side.headerField)
+        .flag("headerInvert", s.*side.headerInvert)
+        .text("time", TimeText(s.*side.time))
+        .flag("remoteInvert", s.*side.remoteInvert)
+        .text(side.functionName, FunctionName(s.*side.function))
+        .flag(side.functionInvertName, s.*side.functionInvert);
+}
+
 void WriteSettings(QXmlStreamWriter& xml, const RecordSettingsModel::Settings& s, const RealtimeModel& m) {
     xml.writeStartDocument();
     xml.writeStartElement(QStringLiteral("recordSettings"));
@@ -203,22 +246,10 @@ void WriteSettings(QXmlStreamWriter& xml, const RecordSettingsModel::Settings& s
         .flag("useDisplayRate", r.useDisplayRate)
         .rate("displayRate", r.displayRate)
         .flag("autoRearm", s.autoRearm);
-    CElement(xml, "startCondition")
-        .word("condition", StartConditionToString(s.startCondition))
-        .text("headerField", s.startHeaderField)
-        .flag("headerInvert", s.startHeaderInvert)
-        .text("time", TimeText(s.startTime))
-        .flag("remoteInvert", s.startRemoteInvert)
-        .text("startFunctionName", FunctionName(s.startFunction))
-        .flag("startFunctionInvert", s.startFunctionInvert);
-    CElement(xml, "stopCondition")
-        .word("condition", StopConditionToString(s.stopCondition))
-        .text("headerField", s.stopHeaderField)
-        .flag("headerInvert", s.stopHeaderInvert)
-        .text("time", TimeText(s.stopTime))
-        .flag("remoteInvert", s.stopRemoteInvert)
-        .text("stopFunctionName", FunctionName(s.stopFunction))
-        .flag("stopFunctionInvert", s.stopFunctionInvert);
+    WriteSide(CElement(xml, "startCondition").word("condition", StartConditionToString(s.startCondition)),
+              kStartSide, s);
+    WriteSide(CElement(xml, "stopCondition").word("condition", StopConditionToString(s.stopCondition)),
+              kStopSide, s);
     const tyx::ir::SFileNameOptions& f = s.fileName;
     CElement(xml, "recordFilename")
         .utf8("directory", f.directory)
@@ -281,20 +312,10 @@ void RecordSettingsModel::load() {
             ReadRecord(a, m_applied);
         } else if (name == QLatin1StringView("startCondition")) {
             m_applied.startCondition = ParseStartCondition(a.text("condition"));
-            m_applied.startHeaderField = a.text("headerField").toString();
-            m_applied.startHeaderInvert = a.flag("headerInvert");
-            m_applied.startTime = a.time("time");
-            m_applied.startRemoteInvert = a.flag("remoteInvert");
-            m_applied.startFunctionSetupName = a.text("startFunctionName").toString();
-            m_applied.startFunctionInvert = a.flag("startFunctionInvert");
+            ReadSide(a, kStartSide, m_applied);
         } else if (name == QLatin1StringView("stopCondition")) {
             m_applied.stopCondition = ParseStopCondition(a.text("condition"));
-            m_applied.stopHeaderField = a.text("headerField").toString();
-            m_applied.stopHeaderInvert = a.flag("headerInvert");
-            m_applied.stopTime = a.time("time");
-            m_applied.stopRemoteInvert = a.flag("remoteInvert");
-            m_applied.stopFunctionSetupName = a.text("stopFunctionName").toString();
-            m_applied.stopFunctionInvert = a.flag("stopFunctionInvert");
+            ReadSide(a, kStopSide, m_applied);
         } else if (name == QLatin1StringView("recordFilename")) {
             ReadFileName(a, m_applied.fileName);
         } else if (name == QLatin1StringView("snapshotFilename")) {

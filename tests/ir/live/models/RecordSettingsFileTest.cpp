@@ -4,6 +4,7 @@
 #include "RecordSettingsFile.h"
 #include "AllSignalsLog.h"
 #include "EmuFixture.h"
+#include "LiveDocument.h"
 #include "QtTestApplication.h"
 #include "RecordSettingsClock.h"
 #include "RecorderProbe.h"
@@ -40,7 +41,6 @@
 
 namespace {
 
-namespace emu = tyx::cam::test::emu;
 using RS = RecordSettingsModel;
 using Probe = tyx::ir::SRecorderProbe;
 using Names = std::vector<std::string>;
@@ -117,16 +117,11 @@ void WriteAll(const QString& path, const QByteArray& bytes) {
     ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
-class RecordSettingsFile : public ::testing::Test {
+class RecordSettingsFile : public tyx::test::CEmuDocumentTest {
 protected:
+    RecordSettingsFile() : CEmuDocumentTest("tyxir-record-settings") {}
     void SetUp() override {
-        tyx::test::TestApplication();
-        QStandardPaths::setTestModeEnabled(true);
-        ASSERT_TRUE(emu::CEmuPlugin::Get().ready());
-        ASSERT_TRUE(dir.valid());
-        camera = emu::FindEmuCamera();
-        ASSERT_TRUE(camera.name.Equals(emu::kCameraName));
-        root = std::make_unique<PyrroxModel>();
+        CEmuDocumentTest::SetUp();
         Probe::UnlimitBudget();
     }
     void TearDown() override {
@@ -134,30 +129,19 @@ protected:
         tyx::ir::recordsettings::SetClock(nullptr);
         if (doc)
             doc->worker()->recorder()->Disarm();
-        root.reset();
-        tyx::cam::interfaces()->setEnableEmulators(false);
+        CEmuDocumentTest::TearDown();
     }
     DocumentModel* Unconnected() {
-        doc = root->createDocument();
-        DocumentModelWorker* worker = doc->worker();
-        worker->run([worker, path = dir.path()] { worker->realtime()->setSettingsDir(path.c_str()); })
-            .waitForFinished();
+        doc = tyx::test::NewLiveDocument(*root, dir.path());
         settings = doc->record()->settings();
-        recorder = worker->recorder();
+        recorder = doc->worker()->recorder();
         return doc;
     }
     // The connection itself loads the settings; the camera's folder holds no file yet.
     void Connect() {
         Unconnected();
+        ASSERT_TRUE(tyx::test::ConnectDocument(doc, camera));
         DocumentModelWorker* worker = doc->worker();
-        QSignalSpy connected(worker, &DocumentModelWorker::connected);
-        worker->Connect(camera);
-        ASSERT_TRUE(tyx::test::ProcessEventsUntil(
-            [&] {
-                return connected.count() > 0 && doc->isLive() && worker->realtime()->isConnected() &&
-                       doc->realtime()->connected();
-            },
-            10000));
         cameraDir = QString::fromUtf8(worker->realtime()->cameraSettingsDir().c_str());
         ASSERT_FALSE(cameraDir.isEmpty());
         QDir().mkpath(cameraDir);
@@ -223,9 +207,6 @@ protected:
         return tyx::test::Run({"xmllint", "--noout", file.toStdString()}) == 0;
     }
 
-    tyx::test::CTempDir dir{"tyxir-record-settings"};
-    tyx::cam::SCameraInfo camera;
-    std::unique_ptr<PyrroxModel> root;
     DocumentModel* doc = nullptr;
     RS* settings = nullptr;
     tyx::ir::CRecorder* recorder = nullptr;
