@@ -6,6 +6,7 @@
 #include "tyx/ir/Recorder.h"
 
 #include <cstring>
+#include <string>
 
 namespace tyx::ir {
 
@@ -38,6 +39,19 @@ struct SRecorderProbe {
     static bool stopRequested(const CRecorder& r) { return r.m_stopRequested.load(); }
     static void requestStop(CRecorder& r) { r.m_stopRequested.store(true); }
     static void clearStop(CRecorder& r) { r.m_stopRequested.store(false); }
+    // The header-field triggers as last set, before arming resolves them.
+    struct STrigger {
+        std::string field;
+        bool invert = false;
+        bool enabled = false;
+        bool operator==(const STrigger&) const = default;
+    };
+    static STrigger startTrigger(const CRecorder& r) {
+        return {r.m_startField.c_str(), r.m_startInvert, r.m_startEnabled};
+    }
+    static STrigger stopTrigger(const CRecorder& r) {
+        return {r.m_stopField.c_str(), r.m_stopInvert, r.m_stopEnabled};
+    }
 
     // Stores one frame into the ring as an idle packet of a ring sized by frame count does: grows
     // when it may, overwrites the oldest frame when full. The frame's first bytes carry seq.

@@ -414,8 +414,3 @@ QString RecordSettingsModel::posttriggerString() const {
 QString RecordSettingsModel::posttriggerDetailsString() const {
     return PhaseDetails(m_edited.post);
 }
-
-void RecordSettingsModel::load() {
-    // The record settings file of the camera's settings directory is not kept yet: the edited
-    // and applied settings stay as they are.
-}

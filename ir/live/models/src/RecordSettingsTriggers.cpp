@@ -11,9 +11,57 @@
 #include "tyxir/live/RecordStatusModel.h"
 #include "tyxir/measfunc/MeasurementFunctionModel.h"
 
+#include "RecordSettingsClock.h"
 #include "RecordShown.h"
 
+#include <algorithm>
 #include <limits>
+#include <utility>
+
+namespace tyx::ir::recordsettings {
+namespace {
+Clock& CurrentClock() {
+    static Clock clock = nullptr;
+    return clock;
+}
+} // namespace
+
+QDateTime Now() {
+    const Clock clock = CurrentClock();
+    return clock ? clock() : QDateTime::currentDateTime();
+}
+
+Clock SetClock(Clock clock) {
+    return std::exchange(CurrentClock(), clock);
+}
+
+} // namespace tyx::ir::recordsettings
+
+namespace {
+
+// A QTimer's interval is a signed 32-bit count of milliseconds, about 24.8 days.
+constexpr qint64 kLongestTimerMs = std::numeric_limits<int>::max();
+
+// Arms timer for the wait until `at` when dated; a time further ahead than a timer holds is armed
+// for the longest interval, and its timeout arms it again for the rest. A time that is invalid,
+// past or now stops the timer. Answers whether the timer runs.
+bool Arm(QTimer& timer, bool dated, const QDateTime& at) {
+    const qint64 ms = dated && at.isValid() ? tyx::ir::recordsettings::Now().msecsTo(at) : 0;
+    if (ms < 1) {
+        timer.stop();
+        return false;
+    }
+    timer.setInterval(static_cast<int>(std::min(ms, kLongestTimerMs)));
+    timer.start();
+    return true;
+}
+
+// Whether a timeout ended one stretch of a longer wait, and the timer now waits for the rest.
+bool WaitsOn(QTimer& timer, bool dated, const QDateTime& at) {
+    return timer.interval() == kLongestTimerMs && Arm(timer, dated, at);
+}
+
+} // namespace
 
 std::uint64_t RecordSettingsModel::CalcExpectedMemoryUsage(std::uint64_t& postBytes,
                                                            const tyx::ir::SRecordOptions& record,
@@ -104,19 +152,8 @@ void RecordSettingsModel::apply() {
     recorder->SetStopTriggerField(tyx::CString(m_edited.stopHeaderField.toUtf8().constData()),
                                   m_edited.stopHeaderInvert, m_edited.stopCondition == STOP_HEADER_FIELD);
     recorder->setAutoRearm(m_edited.autoRearm);
-    const QDateTime now = QDateTime::currentDateTime();
-    // An invalid time gives no interval, so its timer stays stopped.
-    auto arm = [&now](QTimer& timer, bool dated, const QDateTime& at) {
-        const qint64 ms = dated && at.isValid() ? now.msecsTo(at) : 0;
-        if (ms >= 1 && ms <= std::numeric_limits<int>::max()) {
-            timer.setInterval(static_cast<int>(ms));
-            timer.start();
-        } else {
-            timer.stop();
-        }
-    };
-    arm(m_startTimer, m_edited.startCondition == START_DATE_TIME, m_edited.startTime);
-    arm(m_stopTimer, m_edited.stopCondition == STOP_DATE_TIME, m_edited.stopTime);
+    Arm(m_startTimer, m_edited.startCondition == START_DATE_TIME, m_edited.startTime);
+    Arm(m_stopTimer, m_edited.stopCondition == STOP_DATE_TIME, m_edited.stopTime);
     if (m_edited.startCondition == START_MEASUREMENT_FUNCTION && m_edited.startFunction) {
         m_functionConnections.append(connect(m_edited.startFunction, &MeasurementFunctionModel::valueChanged,
                                              this, &RecordSettingsModel::valueChangedStartFunction));
@@ -148,12 +185,16 @@ void RecordSettingsModel::triggerRemoteStart(bool state) {
 }
 
 void RecordSettingsModel::timeoutStartTimer() {
+    if (WaitsOn(m_startTimer, m_applied.startCondition == START_DATE_TIME, m_applied.startTime))
+        return;
     tyx::ir::CRecorder* recorder = this->recorder();
     if (recorder && m_applied.startCondition == START_DATE_TIME && recorder->isArmed())
         recorder->Start();
 }
 
 void RecordSettingsModel::timeoutStopTimer() {
+    if (WaitsOn(m_stopTimer, m_applied.stopCondition == STOP_DATE_TIME, m_applied.stopTime))
+        return;
     tyx::ir::CRecorder* recorder = this->recorder();
     if (recorder && m_applied.stopCondition == STOP_DATE_TIME && recorder->isRecording())
         recorder->Stop();

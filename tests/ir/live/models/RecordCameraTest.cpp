@@ -4,6 +4,7 @@
 #include "AllSignalsLog.h"
 #include "DistanceFunction.h"
 #include "EmuFixture.h"
+#include "LiveDocument.h"
 #include "QtTestApplication.h"
 #include "tyx/ir/RecordMemoryLimit.h"
 #include "tyx/ir/Recorder.h"
@@ -33,7 +34,6 @@
 
 namespace {
 
-namespace emu = tyx::cam::test::emu;
 using RS = RecordSettingsModel;
 using Names = std::vector<std::string>;
 
@@ -115,36 +115,13 @@ bool InDiffOrder(const Names& names) {
     return true;
 }
 
-class RecordCamera : public ::testing::Test {
+class RecordCamera : public tyx::test::CEmuDocumentTest {
 protected:
-    void SetUp() override {
-        tyx::test::TestApplication();
-        QStandardPaths::setTestModeEnabled(true);
-        ASSERT_TRUE(emu::CEmuPlugin::Get().ready());
-        ASSERT_TRUE(dir.valid());
-        camera = emu::FindEmuCamera();
-        ASSERT_TRUE(camera.name.Equals(emu::kCameraName));
-        root = std::make_unique<PyrroxModel>();
-    }
-    void TearDown() override {
-        root.reset();
-        tyx::cam::interfaces()->setEnableEmulators(false);
-    }
+    RecordCamera() : CEmuDocumentTest("tyxir-record-camera") {}
     DocumentModel* ConnectedDocument() {
-        DocumentModel* doc = root->createDocument();
-        DocumentModelWorker* worker = doc->worker();
-        worker->run([worker, path = dir.path()] { worker->realtime()->setSettingsDir(path.c_str()); })
-            .waitForFinished();
-        // The worker announces the connection once the recorder took the camera's geometry; the
-        // record memory model counts the document once its live camera model has the answer.
-        QSignalSpy connected(worker, &DocumentModelWorker::connected);
-        worker->Connect(camera);
-        EXPECT_TRUE(tyx::test::ProcessEventsUntil(
-            [&] {
-                return connected.count() > 0 && doc->isLive() && worker->realtime()->isConnected() &&
-                       doc->realtime()->connected();
-            },
-            10000));
+        DocumentModel* doc = tyx::test::NewLiveDocument(*root, dir.path());
+        // The record memory model counts the document once its live camera model has the answer.
+        EXPECT_TRUE(tyx::test::ConnectDocument(doc, camera));
         return doc;
     }
     // A record of 20 frames in the given mode, from the record model's start to the finish.
@@ -162,10 +139,6 @@ protected:
         EXPECT_TRUE(tyx::test::ProcessEventsUntil([&] { return recording.count() >= 2; }, 20000));
         return log.refreshes;
     }
-
-    tyx::test::CTempDir dir{"tyxir-record-camera"};
-    tyx::cam::SCameraInfo camera;
-    std::unique_ptr<PyrroxModel> root;
 };
 
 TEST_F(RecordCamera, RecordsAnnounceTheirStatusInTheDiffOrder) {

@@ -255,10 +255,22 @@ public:
     // Takes the edited settings into effect in the recorder, the trigger timers and the function
     // connections; then the applied copy equals the edited one.
     Q_INVOKABLE void apply();
-    // Takes the connected camera's stored record settings; the live camera model calls it at
-    // every completed connection. The per-camera record settings file is not read yet, so the
-    // settings keep their values.
+    // Takes the applied settings back into the edited ones, with the change signal of every
+    // property that differed; the recorder, the timers and the connections stay as they are.
+    Q_INVOKABLE void revert();
+    // Reads "recordSettings.xml" of the connected camera's settings directory into the applied
+    // settings and the live camera model's snapshot options, then reverts and applies. The live
+    // camera model calls it at every completed connection. Without a connected camera, or
+    // without a readable file, nothing changes.
     Q_INVOKABLE void load();
+    // Writes the applied settings and the snapshot options to that file, replacing it only once
+    // all was written. Without a connected camera nothing is written.
+    Q_INVOKABLE void save();
+
+    // The date-and-time triggers' timers. A time further ahead than a timer holds is armed at
+    // the longest interval and armed again for the rest when that runs out.
+    const QTimer& startTimer() const { return m_startTimer; }
+    const QTimer& stopTimer() const { return m_stopTimer; }
 
     // The expected bytes of a record with the given options on the recorder's frame size and
     // rate, and its post-trigger share.
@@ -299,6 +311,8 @@ private slots:
 
 private:
     tyx::ir::CRecorder* recorder() const;
+    // The settings file of the connected camera; empty without one.
+    QString settingsFilePath() const;
     float cameraRate() const;
     void Cascade(unsigned cascade);
 
