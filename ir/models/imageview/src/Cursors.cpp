@@ -58,6 +58,7 @@ QPixmap RotateCursorPixmap() {
     picture.fill(qRgba(255, 255, 255, 0));
     // Qt's masks keep the pixels set to 1 and make the others transparent.
     QImage mask(kSide, kSide, QImage::Format_MonoLSB);
+    mask.setColorTable({QColor(Qt::color0).rgb(), QColor(Qt::color1).rgb()});
     mask.fill(0);
     const int ox = (kSide - (w + 2)) / 2;
     const int oy = (kSide - (h + 2)) / 2;

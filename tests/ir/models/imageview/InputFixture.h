@@ -112,6 +112,18 @@ protected:
         QCoreApplication::sendEvent(m_window.get(), &event);
     }
     void Move(QPoint p, Qt::KeyboardModifiers m = {}) { Mouse(QEvent::MouseMove, p, Qt::NoButton, m); }
+    // A pointer move to an item point, with the buttons held now.
+    void MoveTo(QPointF local) {
+        QMouseEvent event(QEvent::MouseMove, local, local, m_window->mapToGlobal(local), Qt::NoButton,
+                          m_buttons, {});
+        QCoreApplication::sendEvent(m_window.get(), &event);
+    }
+    // A key sent to the view itself; answers whether the view consumed it.
+    bool SendKey(QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers m = {}) {
+        QKeyEvent event(type, key, m);
+        QCoreApplication::sendEvent(m_view, &event);
+        return event.isAccepted();
+    }
     void Press(QPoint p, Qt::MouseButton b = Qt::LeftButton, Qt::KeyboardModifiers m = {}) {
         Mouse(QEvent::MouseButtonPress, p, b, m);
     }
