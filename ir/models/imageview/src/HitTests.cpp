@@ -40,6 +40,30 @@ bool InHandleBox(const RoiImageView& view, QPointF point, QPoint pixel) {
            pixel.y() >= std::min(a.y(), b.y()) && pixel.y() <= std::max(a.y(), b.y());
 }
 
+// The first of the control points whose box holds the pixel; null for none.
+const SControlPoint* HandleUnder(const RoiImageView& view, const QList<SControlPoint>& points, QPoint pixel) {
+    for (const SControlPoint& cp : points)
+        if (InHandleBox(view, cp.pos, pixel))
+            return &cp;
+    return nullptr;
+}
+
+// The body pass (a pixel inside the image that a mask holds), then the near pass, each taking
+// the candidates in list order; a LINE reaches 10 pixels when lineReach is set, every other kind 5.
+RoiModel* MaskHit(const QList<RoiModel*>& candidates, QPoint pixel, bool inImage, bool lineReach) {
+    if (inImage)
+        for (RoiModel* c : candidates)
+            if (c->contains(pixel.x(), pixel.y()))
+                return c;
+    for (RoiModel* c : candidates) {
+        const RoiMaskPtr mask = c->maskCopy();
+        const int r = lineReach && c->type() == RoiModel::LINE ? 10 : 5;
+        if (mask && NearMask(*mask, pixel.x(), pixel.y(), r))
+            return c;
+    }
+    return nullptr;
+}
+
 // The 16 x 16 item-pixel square of the rotate handle, placed off the control points' box on the
 // side away from the name.
 bool InRotateHandle(const RoiImageView& view, RoiModel* roi, const QList<SControlPoint>& points,
@@ -90,32 +114,19 @@ bool RoiImageView::RoiHitTest(QPoint pixel, RoiModel*& roi, int& part) {
     QList<SControlPoint> points;
     for (RoiModel* c : candidates) {
         GetControlPoints(c, points);
-        for (const SControlPoint& cp : points)
-            if (InHandleBox(*this, cp.pos, pixel)) {
-                roi = c;
-                part = cp.index;
-                return true;
-            }
+        if (const SControlPoint* cp = HandleUnder(*this, points, pixel)) {
+            roi = c;
+            part = cp->index;
+            return true;
+        }
         if (!IsHandleless(c->type()) && InRotateHandle(*this, c, points, pixel)) {
             roi = c;
             part = CP_ROTATE;
             return true;
         }
     }
-    if (InImage(pixel))
-        for (RoiModel* c : candidates)
-            if (c->contains(pixel.x(), pixel.y())) {
-                roi = c;
-                return true;
-            }
-    for (RoiModel* c : candidates) {
-        const RoiMaskPtr mask = c->maskCopy();
-        if (mask && NearMask(*mask, pixel.x(), pixel.y(), c->type() == RoiModel::LINE ? 10 : 5)) {
-            roi = c;
-            return true;
-        }
-    }
-    return false;
+    roi = MaskHit(candidates, pixel, InImage(pixel), true);
+    return roi != nullptr;
 }
 
 bool RoiImageView::AddRemovePointHitTest(QPoint pixel, RoiModel*& roi, int& index, bool& add) {
@@ -131,29 +142,19 @@ bool RoiImageView::AddRemovePointHitTest(QPoint pixel, RoiModel*& roi, int& inde
     QList<SControlPoint> points;
     for (RoiModel* c : candidates) {
         GetControlPoints(c, points);
-        for (const SControlPoint& cp : points)
-            if (InHandleBox(*this, cp.pos, pixel)) {
-                roi = c;
-                index = cp.index;
-                return true;
-            }
+        if (const SControlPoint* cp = HandleUnder(*this, points, pixel)) {
+            roi = c;
+            index = cp->index;
+            return true;
+        }
     }
-    const auto segment = [&](RoiModel* c) {
-        roi = c;
-        index = NearestLine(c, pixel);
-        add = true;
-        return true;
-    };
-    if (InImage(pixel))
-        for (RoiModel* c : candidates)
-            if (c->contains(pixel.x(), pixel.y()))
-                return segment(c);
-    for (RoiModel* c : candidates) {
-        const RoiMaskPtr mask = c->maskCopy();
-        if (mask && NearMask(*mask, pixel.x(), pixel.y(), 5))
-            return segment(c);
-    }
-    return false;
+    RoiModel* hit = MaskHit(candidates, pixel, InImage(pixel), false);
+    if (!hit)
+        return false;
+    roi = hit;
+    index = NearestLine(hit, pixel);
+    add = true;
+    return true;
 }
 
 bool RoiImageView::PipRoiHitTest(QPoint pixel, int& part) const {

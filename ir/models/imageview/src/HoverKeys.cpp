@@ -22,24 +22,6 @@ Qt::KeyboardModifiers HeldModifiers(const QKeyEvent* event) {
     return event->modifiers() & ~Qt::KeypadModifier;
 }
 
-// The modes whose edit the Shift key re-evaluates at once.
-bool ShiftReevaluates(RoiImageView::EMODE mode) {
-    switch (mode) {
-    case RoiImageView::EDIT:
-    case RoiImageView::ADD_RECT:
-    case RoiImageView::ADD_ELLIPSE:
-    case RoiImageView::ADD_LINE:
-    case RoiImageView::ADD_CURSOR:
-    case RoiImageView::ADD_MEASUREMENT_CURSOR:
-    case RoiImageView::ADD_SQUARE:
-    case RoiImageView::ADD_CIRCLE:
-    case RoiImageView::ADD_CROSSHAIR:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 // --- Hover ---
@@ -71,22 +53,8 @@ void RoiImageView::hoverMoveEvent(QHoverEvent* event) {
     const QPointF p = event->position();
     const QPoint r = VisibleToReal(p);
     DoHoverMove(p, r);
-    if (m_panning || m_badPixelPickerEnabled || m_pipRoiEditorEnabled || !m_editing)
-        return;
-    switch (m_mode) {
-    case ADD_MULTI_LINE:
-    case ADD_POLYGON:
-        MoveFloatingVertex(r, event->modifiers());
-        break;
-    case ADD_FREEHAND:
-        MoveFreehand(r);
-        break;
-    case ADD_REMOVE_POINT:
-        MoveInsertedVertex(r);
-        break;
-    default:
-        break;
-    }
+    if (!m_panning && !m_badPixelPickerEnabled && !m_pipRoiEditorEnabled && m_editing)
+        FollowPointer(r, event->modifiers());
 }
 
 void RoiImageView::DoHoverMove(QPointF p, QPoint r) {
@@ -303,7 +271,7 @@ void RoiImageView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (key == Qt::Key_Shift) {
-        if (m_editing && m_editPart != CP_ROTATE && ShiftReevaluates(m_mode))
+        if (m_editing && m_editPart != CP_ROTATE && IsDragEditMode(m_mode))
             DoEditMove(m_editPos, event->modifiers());
         event->ignore();
         return;
@@ -353,7 +321,7 @@ void RoiImageView::keyReleaseEvent(QKeyEvent* event) {
         return;
     }
     if (key == Qt::Key_Shift && !m_badPixelPickerEnabled && !m_pipRoiEditorEnabled && m_editing &&
-        m_editPart != CP_ROTATE && ShiftReevaluates(m_mode))
+        m_editPart != CP_ROTATE && IsDragEditMode(m_mode))
         DoEditMove(m_editPos, event->modifiers());
     event->ignore();
 }

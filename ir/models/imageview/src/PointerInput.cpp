@@ -51,24 +51,6 @@ SCreation CreationOf(RoiImageView::EMODE mode) {
     }
 }
 
-// The modes whose drag is an ordinary edit step of one part.
-bool IsDragEditMode(RoiImageView::EMODE mode) {
-    switch (mode) {
-    case RoiImageView::EDIT:
-    case RoiImageView::ADD_RECT:
-    case RoiImageView::ADD_ELLIPSE:
-    case RoiImageView::ADD_LINE:
-    case RoiImageView::ADD_CURSOR:
-    case RoiImageView::ADD_MEASUREMENT_CURSOR:
-    case RoiImageView::ADD_SQUARE:
-    case RoiImageView::ADD_CIRCLE:
-    case RoiImageView::ADD_CROSSHAIR:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool IsBuildMode(RoiImageView::EMODE mode) {
     return mode == RoiImageView::ADD_MULTI_LINE || mode == RoiImageView::ADD_POLYGON;
 }
@@ -78,6 +60,25 @@ QPoint Rounded(QPointF p) {
 }
 
 } // namespace
+
+// The modes whose drag is an ordinary edit step of one part; the Shift key re-evaluates their
+// edit at once.
+bool RoiImageView::IsDragEditMode(EMODE mode) {
+    switch (mode) {
+    case EDIT:
+    case ADD_RECT:
+    case ADD_ELLIPSE:
+    case ADD_LINE:
+    case ADD_CURSOR:
+    case ADD_MEASUREMENT_CURSOR:
+    case ADD_SQUARE:
+    case ADD_CIRCLE:
+    case ADD_CROSSHAIR:
+        return true;
+    default:
+        return false;
+    }
+}
 
 QPoint RoiImageView::PointerPixel(QPointF itemPos) const {
     return VisibleToReal(QPointF(Rounded(itemPos)));
@@ -416,13 +417,19 @@ void RoiImageView::mouseMoveEvent(QMouseEvent* event) {
             DoEditMove(r, event->modifiers());
         return;
     }
-    switch (m_mode) {
-    case ROTATE:
+    if (m_mode == ROTATE)
         RotateStep(r);
-        break;
+    else
+        FollowPointer(r, event->modifiers());
+}
+
+// The gestures that follow the pointer with or without a held button: the floating vertex of a
+// building, a freehand stroke, an inserted vertex.
+void RoiImageView::FollowPointer(QPoint r, Qt::KeyboardModifiers modifiers) {
+    switch (m_mode) {
     case ADD_MULTI_LINE:
     case ADD_POLYGON:
-        MoveFloatingVertex(r, event->modifiers());
+        MoveFloatingVertex(r, modifiers);
         break;
     case ADD_FREEHAND:
         MoveFreehand(r);

@@ -333,6 +333,7 @@ private:
     void DrawHandles(QPainter* painter, RoiModel* roi);
     void DrawRotateGlyph(QPainter* painter, RoiModel* roi, const QRectF& box);
     // The pointer handling's steps.
+    static bool IsDragEditMode(EMODE mode);
     QPoint PointerPixel(QPointF itemPos) const;
     bool InImage(QPoint r) const;
     bool PointerMaps() const;
@@ -345,6 +346,7 @@ private:
     void PressAddRemove(QPoint r);
     void StartRotation(RoiModel* roi, QPoint r);
     void RotateStep(QPoint r);
+    void FollowPointer(QPoint r, Qt::KeyboardModifiers modifiers);
     void MoveFloatingVertex(QPoint r, Qt::KeyboardModifiers modifiers);
     void MoveFreehand(QPoint r);
     void MoveInsertedVertex(QPoint r);
