@@ -313,3 +313,25 @@ TEST_F(HoverKeysTest, PickerOwnerSeam) {
 }
 
 } // namespace
+
+namespace {
+
+// Shift pressed and released during a creation drag re-evaluates the edit without a pointer move:
+// the rectangle becomes a square (the mean of the two extents) and returns.
+TEST_F(HoverKeysTest, ShiftReevaluatesTheDragAtOnce) {
+    m_view->setMode(RoiImageView::ADD_RECT);
+    Move({5, 5});
+    Press({5, 5});
+    Move({15, 9});
+    RoiModel* rect = m_list.activeRoi();
+    ASSERT_EQ(rect->points(), Quad(5, 5, 15, 9));
+    // As the platform sends them: the state before the key, which QKeyEvent turns into the state
+    // after it for the modifier keys themselves.
+    EXPECT_FALSE(SendKey(QEvent::KeyPress, Qt::Key_Shift));
+    EXPECT_EQ(rect->points(), Quad(5, 5, 12, 12));
+    SendKey(QEvent::KeyRelease, Qt::Key_Shift, Qt::ShiftModifier);
+    EXPECT_EQ(rect->points(), Quad(5, 5, 15, 9));
+    Release({15, 9});
+}
+
+} // namespace
