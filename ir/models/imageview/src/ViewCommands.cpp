@@ -9,6 +9,25 @@
 #include <climits>
 #include <utility>
 
+namespace {
+
+// Deletes the font on the render thread when it runs; a job Qt drops unrun (the window is not
+// renderable, or is going away) deletes it where it is dropped, with no frame drawing it.
+class CDeleteFontJob : public QRunnable {
+public:
+    explicit CDeleteFontJob(QRawFont* font) : m_font(font) {}
+    ~CDeleteFontJob() override { delete m_font; }
+    void run() override {
+        delete m_font;
+        m_font = nullptr;
+    }
+
+private:
+    QRawFont* m_font;
+};
+
+} // namespace
+
 void RoiImageView::deleteSelectedRois() {
     if (!m_rois)
         return;
@@ -92,12 +111,13 @@ void RoiImageView::giveBackBadPixelPicker(int token) {
 }
 
 // The drawing made the glyph font on the render thread; it is deleted there, and the GUI side
-// gives up the pointer before the job is scheduled.
+// gives up the pointer before the job is scheduled. The job owns the font, so that one Qt deletes
+// without running still frees it.
 void RoiImageView::releaseResources() {
     QQuickPaintedItem::releaseResources();
     QQuickWindow* w = window();
     if (!m_glyphFont || !w)
         return;
-    QRawFont* font = std::exchange(m_glyphFont, nullptr);
-    w->scheduleRenderJob(QRunnable::create([font] { delete font; }), QQuickWindow::BeforeSynchronizingStage);
+    w->scheduleRenderJob(new CDeleteFontJob(std::exchange(m_glyphFont, nullptr)),
+                         QQuickWindow::BeforeSynchronizingStage);
 }

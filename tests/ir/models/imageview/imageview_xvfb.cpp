@@ -15,13 +15,6 @@
 #include <cmath>
 #include <cstdio>
 
-// Fontconfig and the GL driver keep caches no pointer leads to once the first frame is drawn;
-// under LeakSanitizer they are reported as the system libraries' own, not this program's.
-extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\nleak:libGLX_mesa\nleak:swrast_dri\nleak:libgallium\nleak:libLLVM\n"
-           "leak:libxcb\nleak:libX11\nleak:libdbus\nleak:libEGL_mesa\nleak:libglapi\n";
-}
-
 namespace {
 
 int g_failures = 0;

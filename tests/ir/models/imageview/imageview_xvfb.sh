@@ -9,6 +9,11 @@ command -v xdotool >/dev/null 2>&1 || { echo "xdotool is missing: skipped"; exit
 program=$1 golden=$2 shots=$3
 mkdir -p "$shots"
 log="$shots/qsg.log"
+# Under AddressSanitizer every fault of the program still stops it; leaks are not judged here,
+# since the GL driver's allocations come from modules it unloads before the leak check can name
+# them (the offscreen input tests judge the view's own, the glyph font included).
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+export ASAN_OPTIONS
 xvfb-run -a -s "-screen 0 1024x768x24" env QT_QPA_PLATFORM=xcb QSG_RENDER_LOOP=threaded QSG_INFO=1 \
     "$program" "$shots" 2>"$log"
 status=$?

@@ -9,6 +9,12 @@
 
 #include <cmath>
 
+// Fontconfig keeps caches that no pointer leads to once a font is loaded; under LeakSanitizer
+// they are reported as the system library's own, not this program's.
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
 namespace t = tyx::ir::imageview::test;
 using t::kH;
 using t::kW;

@@ -8,6 +8,12 @@
 #include <QGuiApplication>
 #include <QImage>
 
+// Fontconfig keeps caches that no pointer leads to once a font is loaded; under LeakSanitizer
+// they are reported as the system library's own, not this program's.
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
 namespace {
 
 #ifdef TYX_NO_ICON_FONT
