@@ -240,10 +240,12 @@ void RoiImageView::setRois(RoiListModel* list) {
 }
 
 void RoiImageView::activeRoiChangedRois() {
+    EndGestureIfRoiGone();
     update();
 }
 
 void RoiImageView::roisChangedRois() {
+    EndGestureIfRoiGone();
     update();
 }
 
@@ -289,7 +291,7 @@ int RoiImageView::RotateControlPointBy90(int code) {
 }
 
 void RoiImageView::DoEditMove(QPoint pos, Qt::KeyboardModifiers modifiers) {
-    RoiModel* roi = m_rois ? m_rois->activeRoi() : nullptr;
+    RoiModel* roi = GestureRoi();
     if (!roi)
         return;
     m_editPos = pos;
@@ -307,7 +309,7 @@ void RoiImageView::DoEditMove(QPoint pos, Qt::KeyboardModifiers modifiers) {
 }
 
 void RoiImageView::DoRotateMove(QPoint pos) {
-    RoiModel* roi = m_rois ? m_rois->activeRoi() : nullptr;
+    RoiModel* roi = GestureRoi();
     if (!roi)
         return;
     roi->setPoints(geo::RotateMove(m_editPoints, m_rotateCenter, m_rotateStartAngle, pos));

@@ -16,11 +16,14 @@
 #include <QList>
 #include <QPoint>
 #include <QPointF>
+#include <QPointer>
 #include <QQuickPaintedItem>
 #include <QRect>
 #include <QSize>
 
 class QRawFont;
+class QCursor;
+class QPixmap;
 
 namespace tyx::reduce {
 class CRoiList;
@@ -223,6 +226,39 @@ public:
     static void DrawRois(QPainter* painter, QImage& image, const DrawRoiSettings& settings,
                          tyx::reduce::CRoiList* list, tyx::EUnit unit);
 
+    // Hover bookkeeping for an item point and the real pixel under it (also run by button moves),
+    // and the pointer shape of the current state.
+    void DoHoverMove(QPointF p, QPoint r);
+    void UpdateCursor();
+    // The three hit tests over a real pixel. The body and near passes read each ROI's published
+    // mask copy (RoiModel::maskCopy), never the worker's record.
+    bool RoiHitTest(QPoint pixel, RoiModel*& roi, int& part);
+    bool AddRemovePointHitTest(QPoint pixel, RoiModel*& roi, int& index, bool& add);
+    bool PipRoiHitTest(QPoint pixel, int& part) const;
+
+    // The list commands.
+    Q_INVOKABLE void deleteSelectedRois();
+    Q_INVOKABLE void deleteAllRois();
+    Q_INVOKABLE void selectNextRoi();
+    Q_INVOKABLE void nudgeRoiLeft() { nudgeRoi(-1, 0); }
+    Q_INVOKABLE void nudgeRoiRight() { nudgeRoi(1, 0); }
+    Q_INVOKABLE void nudgeRoiUp() { nudgeRoi(0, -1); }
+    Q_INVOKABLE void nudgeRoiDown() { nudgeRoi(0, 1); }
+    Q_INVOKABLE void nudgeRoi(int dx, int dy);
+    Q_INVOKABLE void loadRois(QString fname, bool keepOld);
+    Q_INVOKABLE void saveRois(QString fname);
+    Q_INVOKABLE void showAutoFocusRoi(int x, int y, int width, int height);
+    Q_INVOKABLE void hideAutoFocusRoi();
+
+    // The bad-pixel picker has one owner at a time. take answers a fresh token (never 0), or 0
+    // while another owner holds the picker; giving back with the holder's token frees the picker
+    // and switches it off, any other token does nothing.
+    Q_INVOKABLE int takeBadPixelPicker();
+    Q_INVOKABLE void giveBackBadPixelPicker(int token);
+    bool badPixelPickerTaken() const { return m_badPixelPickerOwner != 0; }
+
+    void releaseResources() override;
+
 signals:
     void cursorPosChanged();
     void hoverPosChanged();
@@ -264,6 +300,19 @@ signals:
 
 protected:
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseUngrabEvent() override;
+    void hoverEnterEvent(QHoverEvent* event) override;
+    void hoverMoveEvent(QHoverEvent* event) override;
+    void hoverLeaveEvent(QHoverEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private slots:
     void activeRoiChangedRois();
@@ -283,6 +332,31 @@ private:
     void DrawAutoFocus(QPainter* painter);
     void DrawHandles(QPainter* painter, RoiModel* roi);
     void DrawRotateGlyph(QPainter* painter, RoiModel* roi, const QRectF& box);
+    // The pointer handling's steps.
+    static bool IsDragEditMode(EMODE mode);
+    QPoint PointerPixel(QPointF itemPos) const;
+    bool InImage(QPoint r) const;
+    bool PointerMaps() const;
+    void StartPan(QPointF itemPos);
+    void PressLeft(QMouseEvent* event, QPoint r);
+    void PressEdit(QPoint r, QPointF itemPos);
+    void CreateRoi(QPoint r);
+    void PressBuild(QPoint r, Qt::KeyboardModifiers modifiers);
+    void EndBuild();
+    void PressAddRemove(QPoint r);
+    void StartRotation(RoiModel* roi, QPoint r);
+    void RotateStep(QPoint r);
+    void FollowPointer(QPoint r, Qt::KeyboardModifiers modifiers);
+    void MoveFloatingVertex(QPoint r, Qt::KeyboardModifiers modifiers);
+    void MoveFreehand(QPoint r);
+    void MoveInsertedVertex(QPoint r);
+    void MovePip(QPoint r);
+    void ReleaseLeft();
+    void EndFreehand();
+    // The ROI the gesture writes into: the active ROI it began on, or the vertex-insert ROI;
+    // null once that ROI left the list or stopped being active.
+    RoiModel* GestureRoi() const;
+    void EndGestureIfRoiGone();
 
     QImage m_image;
     QPoint m_cursorPos;
@@ -303,7 +377,7 @@ private:
     EMODE m_mode = EDIT;
     bool m_editing = false;
     int m_editPart = 0;
-    RoiModel* m_hoverRoi = nullptr;
+    QPointer<RoiModel> m_hoverRoi;
     int m_hoverPart = 0;
     QList<QPointF> m_editPoints;
     bool m_autoEditAfterAdd = true;
@@ -327,7 +401,11 @@ private:
     QRect m_pipRoi;
     QRect m_pipRoiAtPress;
     bool m_hoverAddPoint = true;
-    RoiModel* m_addRemoveRoi = nullptr;
+    QPointer<RoiModel> m_addRemoveRoi;
+    // The ROI a gesture edits: ending it when the ROI goes keeps its moves out of other ROIs.
+    QPointer<RoiModel> m_editRoi;
+    int m_badPixelPickerOwner = 0;
+    int m_badPixelPickerTokens = 0;
     QPointF m_rotateCenter;
     double m_rotateStartAngle = 0;
     float m_textOpacity = 0.5f;
