@@ -46,7 +46,6 @@ TEST(RTreeNucThreads, NoRequestLandsInsideABadPixelListOperation) {
     kdw::test::CRuleTree tree;
     ASSERT_EQ(0, tree.Open(ETransport::Database, ListTreeNodes()));
     CKDWSDKRTree& sdk = tree.sdk();
-    const kdw::rtree::SResApi& api = kdw::test::CResTreeRecorder::Api();
     constexpr int kRounds = 100;
     std::atomic<int> failed{0};
     std::atomic<int> wrong{0};
@@ -60,16 +59,7 @@ TEST(RTreeNucThreads, NoRequestLandsInsideABadPixelListOperation) {
                 ++failed;
         }
     });
-    std::thread other([&] {
-        for (int i = 0; i < 4 * kRounds; ++i) {
-            unsigned int width = 0;
-            if (api.acquire(tree.tree()) != reserrOk)
-                ++failed;
-            if (api.getUInt32(tree.tree(), kOtherNode, &width) != reserrOk)
-                ++failed;
-            api.release(tree.tree());
-        }
-    });
+    std::thread other([&] { failed += tree.HeldReads(kOtherNode, 4 * kRounds); });
     std::thread automatic([&] {
         for (int i = 0; i < kRounds; ++i) {
             const bool on = i % 2 == 0;
