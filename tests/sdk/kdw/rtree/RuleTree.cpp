@@ -48,6 +48,20 @@ int CRuleTree::Open(tyx::res::test::ETransport transport, const std::vector<STre
     return code;
 }
 
+int CRuleTree::HeldReads(const char* path, int rounds) {
+    const kdw::rtree::SResApi& api = CResTreeRecorder::Api();
+    int failed = 0;
+    for (int i = 0; i < rounds; ++i) {
+        unsigned int value = 0;
+        if (api.acquire(m_tree) != reserrOk)
+            ++failed;
+        if (api.getUInt32(m_tree, path, &value) != reserrOk)
+            ++failed;
+        api.release(m_tree);
+    }
+    return failed;
+}
+
 CRuleTree::~CRuleTree() {
     m_sdk.reset();
     m_transport.Close();

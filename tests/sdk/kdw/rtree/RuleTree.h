@@ -33,6 +33,10 @@ public:
     // The requests logged since the last Clear.
     std::vector<SResCall> calls() const { return m_recorder.Calls(); }
 
+    // rounds of resAcquire, a u32 read of path and resRelease through the recorder, as another
+    // client of the handle makes them; how many of the steps failed.
+    int HeldReads(const char* path, int rounds);
+
 private:
     tyx::test::CTempDir m_dir{"kdw-rtree"};
     std::string m_file;

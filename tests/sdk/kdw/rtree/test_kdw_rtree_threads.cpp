@@ -80,7 +80,6 @@ TEST(RTreeThreads, NoRequestLandsInsideTheWindowGroup) {
     ASSERT_EQ(0, tree.Open(ETransport::Database, kdw::test::CameraTreeNodes()));
     CKDWSDKRTree& sdk = tree.sdk();
     sdk.SetCacheEnabled(false);
-    const kdw::rtree::SResApi& api = kdw::test::CResTreeRecorder::Api();
     constexpr int kRounds = 100;
     std::atomic<int> failed{0};
     std::thread window([&] {
@@ -92,16 +91,7 @@ TEST(RTreeThreads, NoRequestLandsInsideTheWindowGroup) {
                 ++failed;
         }
     });
-    std::thread other([&] {
-        for (int i = 0; i < 4 * kRounds; ++i) {
-            unsigned int width = 0;
-            if (api.acquire(tree.tree()) != reserrOk)
-                ++failed;
-            if (api.getUInt32(tree.tree(), ".system.settings.superframeWidth", &width) != reserrOk)
-                ++failed;
-            api.release(tree.tree());
-        }
-    });
+    std::thread other([&] { failed += tree.HeldReads(".system.settings.superframeWidth", 4 * kRounds); });
     window.join();
     other.join();
     EXPECT_EQ(0, failed.load());
