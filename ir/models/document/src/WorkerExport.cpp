@@ -279,10 +279,9 @@ bool DocumentModelWorker::SExportJobs::Package(DocumentModelWorker& w, SExportRu
     tyx::file::imagerFileFactory().GetFiles(files, tyx::fileSystem(), movie, 2);
     bool ok = false;
     if (!files.empty()) {
-        // The package stores each file under its path relative to the files' common parent: the
-        // main file is named the same way, so that it is found also when a companion lies in
-        // another folder (the bare name when they all share one).
-        const tyx::CString defaultFile = tyx::path::RelativePath(tyx::path::CommonParent(files), movie);
+        // Named as the package names its entries, so that it is found also when a companion
+        // lies in another folder.
+        const tyx::CString defaultFile = CQMTFileSystem::DefaultFileFor(files, movie);
         const auto progress = CQMTFileSystem::FProgress::FromLamda([&w](long long done, long long total) {
             emit w.exportProgress(std::uint32_t(done / 1024), std::uint32_t(total / 1024), 1, 1, false,
                                   false);
