@@ -307,7 +307,7 @@ void DocumentModelWorker::SExportJobs::Prepare(DocumentModelWorker& w, ExportSet
     if (settings.originalSize) {
         draw.flipX = draw.flipY = draw.swapXY = false;
         draw.zoom = 0; // the frame is fitted into the rectangle
-        draw.rect = QRectF(0, settings.includeClassification ? exportpicture::kBandHeight : 0,
+        draw.rect = QRectF(0, settings.includeClassification ? ExportPicture::kBandHeight : 0,
                            w.m_renderedImage.width(), w.m_renderedImage.height());
     }
 }

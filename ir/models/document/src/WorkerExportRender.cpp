@@ -19,7 +19,7 @@
 
 namespace {
 
-namespace ep = exportpicture;
+using ep = ExportPicture;
 
 const QColor kBandColour(17, 17, 17);
 const QColor kTextColour(250, 250, 250);

@@ -3,9 +3,7 @@
 
 #include <cmath>
 
-namespace exportpicture {
-
-QSize OutputSize(const ExportSettings& settings, QSize rendered) {
+QSize ExportPicture::OutputSize(const ExportSettings& settings, QSize rendered) {
     int width = rendered.width(), height = rendered.height();
     if (!settings.originalSize) {
         width = int(settings.drawRoiSettings.rect.width());
@@ -23,7 +21,7 @@ QSize OutputSize(const ExportSettings& settings, QSize rendered) {
     return QSize(width, height);
 }
 
-QString FormatScaleValue(tyx::EUnit unit, double value) {
+QString ExportPicture::FormatScaleValue(tyx::EUnit unit, double value) {
     // QString::arg with a format letter uses the C locale's digits and point.
     switch (unit) {
     case tyx::unitCounts:
@@ -39,7 +37,7 @@ QString FormatScaleValue(tyx::EUnit unit, double value) {
     }
 }
 
-std::vector<STickLabel> TickLabels(int barTop, int barBottom) {
+std::vector<ExportPicture::STickLabel> ExportPicture::TickLabels(int barTop, int barBottom) {
     std::vector<STickLabel> labels;
     const int barHeight = barBottom - barTop + 1;
     if (barHeight < kTickLabelHeight)
@@ -60,8 +58,8 @@ std::vector<STickLabel> TickLabels(int barTop, int barBottom) {
     return labels;
 }
 
-std::vector<unsigned char> ColorStripRows(const tyx::SRGB* palette, const double* scale, bool segmentation,
-                                          double min, double max) {
+std::vector<unsigned char> ExportPicture::ColorStripRows(const tyx::SRGB* palette, const double* scale,
+                                                         bool segmentation, double min, double max) {
     constexpr int kBelow = 256, kAbove = 257;
     std::vector<unsigned char> rows(256 * 3);
     for (int r = 0; r < 256; ++r) {
@@ -85,5 +83,3 @@ std::vector<unsigned char> ColorStripRows(const tyx::SRGB* palette, const double
     }
     return rows;
 }
-
-} // namespace exportpicture

@@ -12,7 +12,7 @@
 namespace {
 
 using M = ExportModel;
-namespace ep = exportpicture;
+using ep = ExportPicture;
 
 TEST(ExportPicture, OutputSizeFollowsTheParts) {
     struct Case {
