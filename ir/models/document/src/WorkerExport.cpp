@@ -8,6 +8,7 @@
 #include "tyxir/export/ExportSettings.h"
 #include "tyxir/export/QMTFileSystem.h"
 
+#include "ExportCompanions.h"
 #include "ExportMovies.h"
 
 #include "tyx/FileSystem.h"
@@ -148,7 +149,9 @@ struct DocumentModelWorker::SExportJobs {
                              // A frame of another size than the pages would be read past its end.
                              if (w.m_pipeline.numPixels() != std::uint64_t(tiff.width()) * tiff.height())
                                  return false;
-                             const void* samples = PageSamples(w, s, scratch, target);
+                             const void* samples = exportcompanions::DataSamples(
+                                 w.m_pipeline, scratch, target,
+                                 s.exportFormat == ExportModel::FORMAT_TIFF_DATA_SCALED, s.scaleFactor);
                              return samples && tiff.WriteImage(samples);
                          }));
         tyx::Free(scratch.data);
@@ -156,11 +159,6 @@ struct DocumentModelWorker::SExportJobs {
         ProgressDone(w, run);
         return ok;
     }
-    // The page of the current final frame in the target type: the frame itself when it has it
-    // (and no scaling is asked for), else the scratch filled from it, allocated on first use for
-    // the frame size and kept for the following frames (all of the pages' size).
-    static const void* PageSamples(DocumentModelWorker& w, const ExportSettings& s, tyx::STypedData& scratch,
-                                   tyx::EDataType target);
     static bool MovieAvi(DocumentModelWorker& w, SExportRun& run) {
         return MovieThroughWriter(w, run, &exportmovies::WriteAviMovie, 1);
     }
@@ -240,26 +238,6 @@ DocumentModelWorker::SExportJobs::Job DocumentModelWorker::SExportJobs::Find(Mod
                 return group.job;
     }
     return nullptr;
-}
-
-const void* DocumentModelWorker::SExportJobs::PageSamples(DocumentModelWorker& w, const ExportSettings& s,
-                                                          tyx::STypedData& scratch, tyx::EDataType target) {
-    const tyx::STypedData final = w.m_pipeline.final();
-    const std::uint32_t count = w.m_pipeline.numPixels();
-    const bool scaled = s.exportFormat == ExportModel::FORMAT_TIFF_DATA_SCALED;
-    if (!scaled && final.type == target)
-        return final.data;
-    if (scratch.empty()) {
-        scratch.data = tyx::Alloc(std::size_t(count) * tyx::DataTypeSize(target));
-        if (!scratch.data)
-            return nullptr;
-        scratch.type = target;
-    }
-    if (scaled)
-        ScaleArray(static_cast<unsigned short*>(scratch.data), final, count, s.scaleFactor);
-    else if (!tyx::ConvertArray(scratch, final, count))
-        return nullptr;
-    return scratch.data;
 }
 
 bool DocumentModelWorker::SExportJobs::Package(DocumentModelWorker& w, SExportRun& run) {

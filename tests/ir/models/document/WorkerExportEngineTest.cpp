@@ -766,8 +766,8 @@ TEST_F(ExportOverlay, ColourBar) {
         double values[257];
         tyx::SRGB palette[258];
     };
-    const SScale before =
-        worker
+    const auto readScale = [this] {
+        return worker
             ->run([this] {
                 SScale sc{};
                 unsigned char status[256];
@@ -776,18 +776,11 @@ TEST_F(ExportOverlay, ColourBar) {
                 return sc;
             })
             .result();
+    };
+    const SScale before = readScale();
     worker->SetSegmentation(true, before.values[128], before.values[200]);
     Sync();
-    const SScale sc =
-        worker
-            ->run([this] {
-                SScale v{};
-                unsigned char status[256];
-                Probe::pipeline(*worker).GetScale(v.values, status);
-                std::copy_n(Probe::pipeline(*worker).imageRenderer()->palette(), 258, v.palette);
-                return v;
-            })
-            .result();
+    const SScale sc = readScale();
     bool enabled = false;
     double segMin = 0, segMax = 0;
     worker->run([&] { Probe::pipeline(*worker).GetSegmentation(enabled, segMin, segMax); }).waitForFinished();
