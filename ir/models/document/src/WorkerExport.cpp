@@ -89,13 +89,17 @@ struct DocumentModelWorker::SExportJobs {
     // MODE_MULTIPLE_IMAGES: one file per frame, named by its absolute frame number.
     template <bool (DocumentModelWorker::*Writer)(const ExportSettings&, QImage&, long long)>
     static bool SeriesRendered(DocumentModelWorker& w, SExportRun& run) {
-        if (Writer == &DocumentModelWorker::ExportFrameRadiometic)
-            StoreWorkspaceForOutput(w, run, true);
+        // Each frame read brings the file's own records, the workspace record among them: the
+        // radiometric pictures store the workspace against the output folder once per frame.
+        const bool radiometric = Writer == &DocumentModelWorker::ExportFrameRadiometic;
         QImage output, rendered;
         const ExportSettings& s = run.settings;
-        const bool ok = w.ExportRenderedLoop(s, output, rendered, 1, 1,
-                                             tyx::delegate<bool(unsigned int)>::FromLamda(
-                                                 [&](unsigned int f) { return (w.*Writer)(s, output, f); }));
+        const bool ok = w.ExportRenderedLoop(
+            s, output, rendered, 1, 1, tyx::delegate<bool(unsigned int)>::FromLamda([&](unsigned int f) {
+                if (radiometric)
+                    StoreWorkspaceForOutput(w, run, true);
+                return (w.*Writer)(s, output, f);
+            }));
         ProgressDone(w, run);
         return ok;
     }

@@ -6,8 +6,11 @@
 #include "tyxir/export/ExportSettings.h"
 #include "tyxir/export/QMTFileSystem.h"
 
+#include "tyx/Bitmap.h"
 #include "tyx/DateTime.h"
+#include "tyx/File.h"
 #include "tyx/TIFF.h"
+#include "tyx/file/ImagerFile.h"
 #include "tyx/reduce/FrameInfoReduceObject.h"
 #include "tyx/reduce/WorkspaceReduceObject.h"
 #include "tyx/test/Environment.h"
@@ -190,11 +193,8 @@ TEST_F(ExportEngine, DispatchByModeAndFormat) {
         switch (mode) {
         case M::MODE_CURRENT_IMAGE:
         case M::MODE_MULTIPLE_IMAGES:
-            // The radiometric picture's writer is connected elsewhere: until then its rows fail
-            // as a failed export, not as an unrecognized format.
-            if (f == M::FORMAT_RADIOMETRIC_JPEG)
-                return EExpect::Unwired;
-            return in(rendered, f) || in(data, f) ? EExpect::Writes : EExpect::Refused;
+            return in(rendered, f) || in(data, f) || f == M::FORMAT_RADIOMETRIC_JPEG ? EExpect::Writes
+                                                                                     : EExpect::Refused;
         case M::MODE_MOVIE:
             if (f == M::FORMAT_TIFF || f == M::FORMAT_TIFF_DATA_COUNTS || f == M::FORMAT_TIFF_DATA_SCALED ||
                 f == M::FORMAT_TIFF_DATA)
@@ -245,6 +245,57 @@ TEST_F(ExportEngine, DispatchByModeAndFormat) {
                 break;
             }
         }
+}
+
+// A radiometric JPEG per frame: a picture any JPEG reader opens, at the rendered size, that
+// carries a one-frame movie of the raw frame with the document's workspace, and the statistics
+// text beside it.
+TEST_F(ExportEngine, RadiometricJpegCarriesTheFrame) {
+    const pipelinefixture::SMovie m{64, 48, 3};
+    movie = std::make_unique<pipelinefixture::CTempMovie>(m);
+    OpenShown();
+    // The embedded data are the raw counts, whatever the unit shown.
+    worker->SetUnit(tyx::unitTemperatureFactory, tyx::eTempCelsius);
+    worker->JumpTo(1);
+    Sync();
+    struct Case {
+        M::EEXPORT_MODE mode;
+        std::vector<std::pair<std::string, unsigned>> files; // name, frame embedded
+    };
+    const Case cases[] = {
+        {M::MODE_CURRENT_IMAGE, {{"out.jpg", 1}}},
+        {M::MODE_MULTIPLE_IMAGES, {{"out_0.jpg", 0}, {"out_1.jpg", 1}, {"out_2.jpg", 2}}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        const std::string dir = out.file("r" + std::to_string(n++));
+        ExportSettings s = Settings(c.mode, M::FORMAT_RADIOMETRIC_JPEG, dir);
+        s.exportStats = true;
+        RunExport(s);
+        ASSERT_TRUE(Succeeded()) << Message();
+        for (const auto& [name, frame] : c.files) {
+            SCOPED_TRACE(name);
+            const std::string path = dir + "/" + name;
+            const QImage picture(QString::fromStdString(path));
+            EXPECT_EQ(picture.size(), QSize(64, 48));
+            EXPECT_TRUE(fs::exists(dir + "/" + fs::path(name).stem().string() + " - Stats.txt"));
+            const tyx::TSharedPtr<tyx::CMemFile> embedded = tyx::CMemFile::Create();
+            ASSERT_TRUE(tyx::RadiometricJPEG(tyx::fileSystem(), path.c_str(), embedded));
+            embedded->Seek(0, tyx::SEEK_FROM_BEGIN);
+            const auto copy = tyx::file::imagerFileFactory().Open(embedded, 0);
+            ASSERT_TRUE(copy);
+            ASSERT_EQ(copy->nFrames(), 1u);
+            ASSERT_EQ(copy->xPixels() * copy->yPixels(), 64u * 48u);
+            std::vector<std::uint16_t> samples(64 * 48);
+            ASSERT_TRUE(copy->GetFrame(samples.data(), 0));
+            EXPECT_EQ(samples, pipelinefixture::Frame(m, frame));
+            const auto workspace =
+                std::as_const(copy->reduceObjects()).GetObjectByType<tyx::reduce::CWorkspaceReduceObject>(-1);
+            ASSERT_TRUE(workspace);
+            EXPECT_NE(workspace->text.str().find("workspaceFileSettings"), std::string::npos);
+        }
+    }
 }
 
 // Progress of the frame loops and the outcome messages, per range and preset selection.
