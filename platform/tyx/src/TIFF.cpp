@@ -7,6 +7,7 @@
 
 #include <tiffio.h>
 
+#include <atomic>
 #include <cstring>
 #include <limits>
 #include <type_traits>
@@ -80,6 +81,16 @@ int fileMap(thandle_t, tdata_t*, toff_t*) {
 }
 void fileUnmap(thandle_t, tdata_t, toff_t) {}
 
+constexpr std::uint64_t kClassicLimit = std::uint64_t(1) << 32;
+std::atomic<std::uint64_t> g_bigTiffThreshold{kClassicLimit};
+
+// What a page adds beside its samples: its directory with the tags above, and its strip offsets
+// and byte counts (one pair per strip of about 8 KiB), generously rounded up.
+constexpr std::uint64_t kDirectoryBytes = 512;
+std::uint64_t pageOverhead(std::uint64_t pageBytes) {
+    return kDirectoryBytes + pageBytes / 512;
+}
+
 } // namespace
 
 struct CMultiPageTIFFFile::SData {
@@ -92,6 +103,7 @@ struct CMultiPageTIFFFile::SData {
     SLayout layout{};
     unsigned int pages = 0;
     unsigned int written = 0;
+    bool bigTiff = false;
 };
 
 CMultiPageTIFFFile::CMultiPageTIFFFile() : m_data(std::make_unique<SData>()) {}
@@ -105,24 +117,51 @@ unsigned int CMultiPageTIFFFile::BytesPerPixel(EDataType type) {
     return layoutOf(type, layout) ? layout.samplesPerPixel * layout.bitsPerSample / 8u : 0u;
 }
 
+void CMultiPageTIFFFile::SetBigTiffThreshold(std::uint64_t bytes) {
+    g_bigTiffThreshold.store(bytes ? bytes : kClassicLimit);
+}
+
+std::uint64_t CMultiPageTIFFFile::bigTiffThreshold() {
+    return g_bigTiffThreshold.load();
+}
+
+bool CMultiPageTIFFFile::NeedsBigTiff(std::uint64_t pageBytes, std::uint64_t expectedPages) {
+    const std::uint64_t perPage = pageBytes + pageOverhead(pageBytes);
+    const std::uint64_t threshold = bigTiffThreshold();
+    // The header's 8 bytes aside; compared by division so that no product overflows.
+    return expectedPages != 0 && (threshold <= 8 || expectedPages > (threshold - 8) / perPage);
+}
+
 bool CMultiPageTIFFFile::Create(const CString& path, unsigned int width, unsigned int height, EDataType type,
-                                bool multiPage) {
+                                bool multiPage, std::uint64_t expectedPages) {
     Close();
     SLayout layout;
     if (width == 0 || height == 0 || !layoutOf(type, layout))
         return false;
-    TIFF* tiff = TIFFOpen(path.c_str(), "w");
+    const std::uint64_t pageBytes = std::uint64_t(width) * height * BytesPerPixel(type);
+    const bool bigTiff = NeedsBigTiff(pageBytes, expectedPages);
+    TIFF* tiff = TIFFOpen(path.c_str(), bigTiff ? "w8" : "w");
     if (!tiff) {
         detail::LogIOFailure("CMultiPageTIFFFile: cannot create \"%s\"", path.c_str());
         return false;
     }
-    *m_data = SData{tiff, true, multiPage, width, height, type, layout, 0, 0};
+    *m_data = SData{tiff, true, multiPage, width, height, type, layout, 0, 0, bigTiff};
     return true;
 }
 
+bool CMultiPageTIFFFile::isBigTiff() const {
+    return m_data->tiff && m_data->bigTiff;
+}
+
 bool CMultiPageTIFFFile::WriteImage(const void* samples) {
+    return WriteImage(samples, std::size_t(m_data->width) * BytesPerPixel(m_data->type));
+}
+
+bool CMultiPageTIFFFile::WriteImage(const void* samples, std::size_t bytesPerLine) {
     SData& d = *m_data;
     if (!d.tiff || !d.writing || !samples)
+        return false;
+    if (bytesPerLine < std::size_t(d.width) * BytesPerPixel(d.type))
         return false;
     setPageFields(d.tiff, d.width, d.height, d.layout);
     if (d.multiPage) {
@@ -133,7 +172,7 @@ bool CMultiPageTIFFFile::WriteImage(const void* samples) {
     const std::size_t rowBytes = static_cast<std::size_t>(d.width) * BytesPerPixel(d.type);
     std::vector<std::uint8_t> row(rowBytes);
     for (std::uint32_t y = 0; y < d.height; ++y) {
-        std::memcpy(row.data(), static_cast<const std::uint8_t*>(samples) + y * rowBytes, rowBytes);
+        std::memcpy(row.data(), static_cast<const std::uint8_t*>(samples) + y * bytesPerLine, rowBytes);
         if (TIFFWriteScanline(d.tiff, row.data(), y, 0) < 0) {
             detail::LogIOFailure("CMultiPageTIFFFile: writing page %u failed", d.written);
             return false;

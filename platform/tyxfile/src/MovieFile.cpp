@@ -115,8 +115,12 @@ bool SBlockMovie::CanUpdate(const tyx::SGuid& typeID) const {
 bool SBlockMovie::MakeWritable(const tyx::CString& path) {
     if (writable)
         return true;
-    if (!fileSystem)
-        return false;
+    // A movie opened from a file object (a memory file) is written through that object when it
+    // takes writes; there is no path to open again.
+    if (!fileSystem) {
+        writable = file && file->canWrite();
+        return writable;
+    }
     auto reopened = fileSystem->OpenFile(path, tyx::FILE_READ | tyx::FILE_WRITE | tyx::FILE_OPEN_EXISTING);
     if (!reopened)
         return false;

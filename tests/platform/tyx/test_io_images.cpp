@@ -297,4 +297,74 @@ TEST(IoImages, MultiPageTiffPagesAreSeenByTiffinfo) {
     DestroyBitmap(bitmap);
 }
 
+// The writer switches to BigTIFF once the expected pages (with their directories) would pass the
+// threshold, lowered here from 4 GiB; the file's header tells the two apart (version 42 or 43).
+TEST(IoImages, MultiPageTiffBecomesBigTiffPastTheThreshold) {
+    CTempDir dir;
+    constexpr unsigned int kWidth = 7, kHeight = 3; // 21 bytes a UInt8 page
+    const struct {
+        std::uint64_t threshold;
+        std::uint64_t pages;
+        bool big;
+    } cases[] = {
+        {0, 1000000, false},  // the default 4 GiB: 21 MB stay classic
+        {0, 0, false},        // an unknown count stays classic
+        {100000, 10, false},  // far below
+        {100000, 1000, true}, // 21 kB of samples, but 1000 directories pass 100 kB
+        {2000, 3, false},     // three pages and their directories fit
+        {2000, 4, true},      // the fourth does not
+        {1, 1, true},         // a threshold below the header
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.threshold) + " bytes, " + std::to_string(c.pages) + " pages");
+        CMultiPageTIFFFile::SetBigTiffThreshold(c.threshold);
+        const CString path = dir.file("switch.tif");
+        CMultiPageTIFFFile writer;
+        ASSERT_TRUE(writer.Create(path, kWidth, kHeight, UInt8, true, c.pages));
+        EXPECT_EQ(writer.isBigTiff(), c.big);
+        std::vector<std::uint8_t> page(kWidth * kHeight, 9);
+        ASSERT_TRUE(writer.WriteImage(page.data()));
+        ASSERT_TRUE(writer.WriteImage(page.data()));
+        writer.Close();
+        const std::string head = ReadWholeFile(path).substr(0, 4);
+        ASSERT_EQ(head.size(), 4u);
+        EXPECT_EQ(head[2], c.big ? 43 : 42);
+        // Our reader and tiffinfo read both forms.
+        CMultiPageTIFFFile reader;
+        ASSERT_TRUE(reader.Open(path));
+        EXPECT_EQ(reader.pageCount(), 2u);
+        if (haveTiffinfo()) {
+            const std::string info = RunCommand("/usr/bin/tiffinfo '" + path.str() + "' 2>&1");
+            EXPECT_NE(info.find("Image Width: 7 Image Length: 3"), std::string::npos) << info;
+        }
+    }
+    CMultiPageTIFFFile::SetBigTiffThreshold(0);
+    EXPECT_EQ(CMultiPageTIFFFile::bigTiffThreshold(), std::uint64_t(1) << 32);
+}
+
+// Rows that lie further apart than their samples (a padded picture in memory) are written
+// without the padding; a row distance shorter than a row is refused.
+TEST(IoImages, MultiPageTiffTakesPaddedRows) {
+    CTempDir dir;
+    constexpr unsigned int kWidth = 5, kHeight = 4, kStride = 20; // 15 bytes of RGB, 5 of padding
+    std::vector<std::uint8_t> padded(kStride * kHeight, 0xEE), packed;
+    for (unsigned int y = 0; y < kHeight; ++y)
+        for (unsigned int x = 0; x < kWidth * 3; ++x) {
+            padded[y * kStride + x] = std::uint8_t(y * 40 + x);
+            packed.push_back(std::uint8_t(y * 40 + x));
+        }
+    const CString path = dir.file("padded.tif");
+    CMultiPageTIFFFile writer;
+    ASSERT_TRUE(writer.Create(path, kWidth, kHeight, RGB24, true));
+    EXPECT_FALSE(writer.WriteImage(padded.data(), kWidth * 3 - 1));
+    ASSERT_TRUE(writer.WriteImage(padded.data(), kStride));
+    writer.Close();
+    CMultiPageTIFFFile reader;
+    ASSERT_TRUE(reader.Open(path));
+    ASSERT_EQ(reader.pageCount(), 1u);
+    std::vector<std::uint8_t> back(packed.size());
+    ASSERT_TRUE(reader.ReadImage(0, back.data()));
+    EXPECT_EQ(back, packed);
+}
+
 } // namespace

@@ -11,7 +11,11 @@
 
 namespace workerbench {
 
+// The program's own application when it made one (a GUI application, for benchmarks that paint
+// text), else a core application made on first use.
 inline QCoreApplication& Application() {
+    if (QCoreApplication* existing = QCoreApplication::instance())
+        return *existing;
     static int argc = 1;
     static char name[] = "bench_docworker";
     static char* argv[] = {name, nullptr};

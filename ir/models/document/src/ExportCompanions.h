@@ -4,6 +4,7 @@
 #include "tyx/String.h"
 #include "tyx/TempType.h"
 #include "tyx/Types.h"
+#include "tyx/ir/Pipeline.h"
 
 namespace exportcompanions {
 
@@ -51,5 +52,13 @@ inline const char* ScaleLetter(tyx::ETempType scale) {
         return nullptr;
     }
 }
+
+// The samples a data image or page writes: the pipeline's final image itself when it has the
+// target type and no scaling is asked for, else the scratch buffer (allocated on first use for
+// the frame's pixel count, kept for the following frames of the export) filled from it, scaled
+// to 16 bits by factor or converted. Null when the scratch holds another type or a conversion
+// fails. WorkerExportFrames.cpp.
+const void* DataSamples(tyx::ir::CPipeline& pipeline, tyx::STypedData& scratch, tyx::EDataType target,
+                        bool scaled, float factor);
 
 } // namespace exportcompanions

@@ -19,11 +19,10 @@ namespace {
 // Open for reading and writing, creating the file or cutting an older one.
 constexpr std::uint32_t kCreateForWriting = 0x38;
 
-// The samples a data image writes: the final image itself when it has the target type and no
-// scaling is asked for, else the scratch buffer (allocated on first use, kept for the following
-// frames of the export) filled from it.
-const void* DataSamples(tyx::ir::CPipeline& pipeline, tyx::STypedData& scratch, tyx::EDataType target,
-                        bool scaled, float factor) {
+} // namespace
+
+const void* exportcompanions::DataSamples(tyx::ir::CPipeline& pipeline, tyx::STypedData& scratch,
+                                          tyx::EDataType target, bool scaled, float factor) {
     const tyx::STypedData final = pipeline.final();
     const std::uint32_t count = pipeline.numPixels();
     if (!scaled && final.type == target)
@@ -42,8 +41,6 @@ const void* DataSamples(tyx::ir::CPipeline& pipeline, tyx::STypedData& scratch, 
         return nullptr;
     return scratch.data;
 }
-
-} // namespace
 
 bool DocumentModelWorker::ExportFrameImage(const ExportSettings& settings, QImage& image, long long frame) {
     // The bitmap below describes 24-bit pixels, the format the export renders into.
@@ -74,9 +71,9 @@ bool DocumentModelWorker::ExportFrameTiff(const ExportSettings& settings, tyx::S
     const tyx::CString path = settings.GetFilenameForFrame(frame);
     tyx::CMultiPageTIFFFile tiff;
     tiff.Create(path, m_pipeline.width(), m_pipeline.height(), target, false);
-    const void* samples =
-        DataSamples(m_pipeline, scratch, target,
-                    settings.exportFormat == ExportModel::FORMAT_TIFF_DATA_SCALED, settings.scaleFactor);
+    const void* samples = exportcompanions::DataSamples(
+        m_pipeline, scratch, target, settings.exportFormat == ExportModel::FORMAT_TIFF_DATA_SCALED,
+        settings.scaleFactor);
     const bool written = samples && tiff.WriteImage(samples);
     tiff.Close();
     if (!written)
@@ -87,9 +84,9 @@ bool DocumentModelWorker::ExportFrameTiff(const ExportSettings& settings, tyx::S
 bool DocumentModelWorker::ExportFramePng(const ExportSettings& settings, tyx::STypedData& scratch,
                                          long long frame) {
     const tyx::CString path = settings.GetFilenameForFrame(frame);
-    const void* samples =
-        DataSamples(m_pipeline, scratch, tyx::UInt16,
-                    settings.exportFormat == ExportModel::FORMAT_PNG_DATA_SCALED, settings.scaleFactor);
+    const void* samples = exportcompanions::DataSamples(
+        m_pipeline, scratch, tyx::UInt16, settings.exportFormat == ExportModel::FORMAT_PNG_DATA_SCALED,
+        settings.scaleFactor);
     if (!samples)
         return false;
     tyx::IFilePtr file = tyx::fileSystem()->OpenFile(path, kCreateForWriting);

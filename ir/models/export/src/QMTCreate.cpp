@@ -125,6 +125,12 @@ bool writePackage(CScrambleQmtFile& file, const std::vector<SInput>& inputs, con
 
 } // namespace
 
+tyx::CString CQMTFileSystem::DefaultFileFor(const tyx::TArray<tyx::CString>& files,
+                                            const tyx::CString& main) {
+    // The same names as Create gives the entries.
+    return tyx::path::RelativePath(tyx::path::CommonParent(files), main);
+}
+
 bool CQMTFileSystem::Create(const tyx::CString& path, const tyx::TArray<tyx::CString>& files,
                             tyx::CString defaultFile, const unsigned char* settings,
                             unsigned int settingsSize, FProgress progress) {

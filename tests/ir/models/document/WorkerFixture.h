@@ -122,9 +122,30 @@ public:
     static bool ExportRoiBitmasks(DocumentModelWorker& w, const tyx::CString& name) {
         return w.ExportRoiBitmasks(name);
     }
+    // Worker thread: the export's frame preparation and picture composer.
+    static bool GetFrameForExport(DocumentModelWorker& w, const ExportSettings& s, unsigned int frame,
+                                  signed char preset) {
+        return w.GetFrameForExport(s, frame, preset);
+    }
+    static QSize GetExportRenderSize(DocumentModelWorker& w, const ExportSettings& s) {
+        return w.GetExportRenderSize(s);
+    }
+    static bool RenderFrame(DocumentModelWorker& w, QImage& output, QImage& rendered,
+                            const ExportSettings& s) {
+        return w.RenderFrame(output, rendered, s);
+    }
+    static bool RenderOverlay(DocumentModelWorker& w, QImage& output, QImage& rendered,
+                              const ExportSettings& s) {
+        return w.RenderOverlay(output, rendered, s);
+    }
+    static QString FormatValue(DocumentModelWorker& w, double value) { return w.FormatValue(value); }
 };
 
+// The test program's application: one it made itself (a GUI application, for tests that paint
+// text), else a core application made on first use.
 inline QCoreApplication& TestApplication() {
+    if (QCoreApplication* existing = QCoreApplication::instance())
+        return *existing;
     static int argc = 1;
     static char name[] = "test_ir_document_worker";
     static char* argv[] = {name, nullptr};

@@ -9,6 +9,8 @@ arrays; it exits 0 on a match and prints what differs otherwise.
   png16 FILE EXPECTED WIDTH HEIGHT
   csv FILE EXPECTED_F64 WIDTH HEIGHT HEADER_LINES
   mask FILE WIDTH HEIGHT
+  pages FILE EXPECTED DTYPE WIDTH HEIGHT CHANNELS PAGES BIG   (a multi-page TIFF; EXPECTED holds
+        every page one after the other; DTYPE uint8, uint16 or float32; BIG 1 for a BigTIFF)
 """
 import csv
 import subprocess
@@ -96,6 +98,34 @@ def mask(path, width, height):
         fail(f"mask values {values}")
 
 
+def pages(path, expected, dtype, width, height, channels, count, big):
+    import tifffile
+
+    info = subprocess.run(["tiffinfo", path], capture_output=True, text=True, check=True).stdout
+    directories = info.count("TIFF Directory at offset")
+    if directories != count:
+        fail(f"tiffinfo lists {directories} directories, not {count}")
+    bits = np.dtype(dtype).itemsize * 8
+    if f"Bits/Sample: {bits}" not in info:
+        fail(f"tiffinfo does not report {bits} bits")
+    if channels == 3 and "RGB color" not in info:
+        fail("tiffinfo does not report RGB pages")
+    data = np.fromfile(expected, dtype=np.dtype(dtype).newbyteorder("<"))
+    shape = (count, height, width, channels) if channels > 1 else (count, height, width)
+    want = data.reshape(shape)
+    with tifffile.TiffFile(path) as t:
+        if bool(t.is_bigtiff) != big:
+            fail(f"BigTIFF {t.is_bigtiff}, expected {big}")
+        if len(t.pages) != count:
+            fail(f"{len(t.pages)} pages")
+        for index, page in enumerate(t.pages):
+            got = page.asarray()
+            if got.dtype != want.dtype or got.shape != want[index].shape:
+                fail(f"page {index}: {got.dtype} {got.shape} vs {want.dtype} {want[index].shape}")
+            if not np.array_equal(got, want[index]):
+                fail(f"page {index}: pixels differ, first at {np.argwhere(got != want[index])[:1]}")
+
+
 def main(argv):
     command, args = argv[1], argv[2:]
     if command == "picture":
@@ -108,6 +138,8 @@ def main(argv):
         csv_file(args[0], args[1], int(args[2]), int(args[3]), int(args[4]))
     elif command == "mask":
         mask(args[0], int(args[1]), int(args[2]))
+    elif command == "pages":
+        pages(args[0], args[1], args[2], int(args[3]), int(args[4]), int(args[5]), int(args[6]), args[7] == "1")
     else:
         fail(f"unknown command {command}")
 

@@ -254,4 +254,38 @@ TEST_F(CPackageTest, OpeningAnotherPackageReplacesTheFirst) {
     EXPECT_TRUE(fs.entries().empty());
 }
 
+// The default file is named as its entry: the bare name when every file shares its folder, else
+// its path below the common parent, under which the package serves it.
+TEST_F(CPackageTest, TheDefaultFileIsNamedAsItsEntry) {
+    struct Case {
+        std::vector<std::string> files; // relative to the scratch folder; the first is the main file
+        const char* name;
+    };
+    const Case cases[] = {
+        {{"a/movie.zdq"}, "movie.zdq"},
+        {{"a/movie.raw", "a/movie.info"}, "movie.raw"},
+        {{"a/b/movie.raw", "a/c/info.info"}, "b/movie.raw"},
+        {{"a/movie.raw", "a/sub/info.info"}, "movie.raw"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string root = dir.file("d" + std::to_string(n++));
+        tyx::TArray<tyx::CString> list;
+        for (const std::string& f : c.files) {
+            std::filesystem::create_directories(std::filesystem::path(root + "/" + f).parent_path());
+            qmttest::WriteFile(root + "/" + f, qmttest::Pattern(100, 5));
+            list.push_back(tyx::CString((root + "/" + f).c_str()));
+        }
+        const tyx::CString name = CQMTFileSystem::DefaultFileFor(list, list[0]);
+        EXPECT_EQ(name, tyx::CString(c.name));
+        const std::string out = root + "/p.qmt";
+        ASSERT_TRUE(CQMTFileSystem::Create(out.c_str(), list, name, nullptr, 0, {}));
+        CQMTFileSystem fs;
+        ASSERT_TRUE(fs.Open(tyx::fileSystem(), out.c_str()));
+        EXPECT_EQ(fs.defaultFile(), name);
+        EXPECT_TRUE(fs.OpenFile(fs.defaultFile(), 0));
+    }
+}
+
 } // namespace

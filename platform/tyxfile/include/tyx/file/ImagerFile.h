@@ -175,6 +175,8 @@ public:
     // The extension ("." included) that Create gives a path without one.
     tyx::CString GetExtension(unsigned flags) const;
     // The files that make up a movie (the movie itself; a raw movie's information file too).
+    // Selector 2, which the package export passes, asks for every file of the movie; this factory
+    // lists every file for any selector.
     bool GetFiles(tyx::TArray<tyx::CString>& files, tyx::IFileSystem* fileSystem, const tyx::CString& path,
                   unsigned selector) const;
 

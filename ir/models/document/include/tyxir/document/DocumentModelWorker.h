@@ -58,6 +58,7 @@
 #include <QRect>
 #include <QRecursiveMutex>
 #include <QSharedPointer>
+#include <QSize>
 #include <QString>
 
 #include <atomic>
@@ -501,11 +502,31 @@ private:
     // Keeps the pipeline's frame count where the GUI thread reads it.
     void MirrorNumFrames() { m_numFrames.store(m_pipeline.numFrames()); }
 
-    // Export steps, worker thread.
+    // Export steps, worker thread. The export command and its table of jobs (WorkerExport.cpp).
+    struct SExportJobs;
     bool ExportLoop(const ExportSettings& settings, tyx::delegate<bool(unsigned int)> step);
     bool ExportRenderedLoop(const ExportSettings& settings, QImage& output, QImage& rendered,
                             unsigned int pass, unsigned int passes, tyx::delegate<bool(unsigned int)> step);
     bool GetFrameForExport(const ExportSettings& settings, unsigned int frame, signed char preset);
+    // The frames an export covers: the play bounds with `restrictToBounds`, else the whole file;
+    // count is N = last - first + 1, whatever a preset selection skips.
+    struct SExportRange {
+        std::uint32_t first = 0;
+        std::uint32_t last = 0;
+        std::uint32_t count = 0;
+    };
+    SExportRange ExportRangeOf(const ExportSettings& settings) const;
+    // The loop both frame loops share: each frame of the preset selection prepared and handed to
+    // step, progress reported as pass of passes.
+    bool ExportFrames(const ExportSettings& settings, unsigned int pass, unsigned int passes,
+                      tyx::delegate<bool(unsigned int)> step);
+    // The rendered export picture (WorkerExportRender.cpp): its size, the frame rendered and
+    // composed with its overlay, the overlay alone over a rendered frame, and a scale value as
+    // text in the pipeline's unit.
+    QSize GetExportRenderSize(const ExportSettings& settings);
+    bool RenderFrame(QImage& output, QImage& rendered, const ExportSettings& settings);
+    bool RenderOverlay(QImage& output, QImage& rendered, ExportSettings settings);
+    QString FormatValue(double value);
     bool ExportFrameCsv(const ExportSettings& settings, long long frame);
     bool ExportFrameImage(const ExportSettings& settings, QImage& image, long long frame);
     bool ExportFrameTiff(const ExportSettings& settings, tyx::STypedData& scratch, long long frame);

@@ -47,6 +47,11 @@ public:
                        tyx::CString defaultFile, const unsigned char* settings, unsigned int settingsSize,
                        FProgress progress);
 
+    // The default file name under which Create stores `main`, one of `files`: its path relative
+    // to the files' common parent folder (the bare name when they all share a folder), so that
+    // OpenFile(default) finds it also when a companion lies in another folder.
+    static tyx::CString DefaultFileFor(const tyx::TArray<tyx::CString>& files, const tyx::CString& main);
+
     // Drops the package and its entries; the default name and dataEnd stay.
     void Close();
     tyx::CString defaultFile() const { return m_defaultFileName; }

@@ -1,0 +1,92 @@
+// The frame loops of the export: the data loop, the rendered loop, and the preparation of one
+// frame through the pipeline. Each reports progress against the range size N, polls the abort
+// flag once per frame and, after running to the end, brings the display back to the document's
+// current frame.
+#include "tyxir/document/DocumentModelWorker.h"
+
+#include "tyxir/export/ExportSettings.h"
+
+DocumentModelWorker::SExportRange DocumentModelWorker::ExportRangeOf(const ExportSettings& settings) const {
+    SExportRange range;
+    if (settings.restrictToBounds) {
+        range.first = m_boundStart;
+        range.last = m_boundEnd;
+    } else {
+        range.last = m_pipeline.numFrames() - 1;
+    }
+    range.count = range.last - range.first + 1;
+    return range;
+}
+
+bool DocumentModelWorker::ExportFrames(const ExportSettings& settings, unsigned int pass, unsigned int passes,
+                                       tyx::delegate<bool(unsigned int)> step) {
+    const SExportRange range = ExportRangeOf(settings);
+    const signed char preset = m_activePreset;
+    unsigned int frame = 0;
+    bool atEnd = false;
+    const bool found =
+        m_pipeline.FirstFrame(preset, frame, atEnd, range.first, range.last, kNoStepLimit, nullptr);
+    emit exportProgress(0, range.count, pass, passes, true, false);
+    if (found) {
+        while (!atEnd) {
+            if (m_exportAbort.load())
+                return false;
+            GetFrameForExport(settings, frame, preset);
+            if (!step(frame))
+                return false;
+            emit exportProgress(frame - range.first, range.count, pass, passes, true, false);
+            unsigned int next = 0;
+            if (!m_pipeline.NextFrame(frame, preset, next, atEnd, range.first, range.last, kNoStepLimit,
+                                      nullptr))
+                break;
+            frame = next;
+        }
+    }
+    doTick(false);
+    return true;
+}
+
+bool DocumentModelWorker::ExportLoop(const ExportSettings& settings, tyx::delegate<bool(unsigned int)> step) {
+    return ExportFrames(settings, 1, 1, std::move(step));
+}
+
+bool DocumentModelWorker::ExportRenderedLoop(const ExportSettings& settings, QImage& output, QImage& rendered,
+                                             unsigned int pass, unsigned int passes,
+                                             tyx::delegate<bool(unsigned int)> step) {
+    // Both pictures are made once per pass and reused for every frame.
+    const tyx::SSize size = m_pipeline.renderedSize();
+    output = QImage(GetExportRenderSize(settings), QImage::Format_RGB888);
+    rendered = QImage(int(size.width), int(size.height), QImage::Format_RGB888);
+    output.fill(Qt::black);
+    return ExportFrames(settings, pass, passes,
+                        tyx::delegate<bool(unsigned int)>::FromLamda([&, step](unsigned int frame) {
+                            return RenderFrame(output, rendered, settings) && step(frame);
+                        }));
+}
+
+bool DocumentModelWorker::GetFrameForExport(const ExportSettings& settings, unsigned int frame,
+                                            signed char preset) {
+    if (preset == -2)
+        m_pipeline.GetSuperframe(frame);
+    else
+        m_pipeline.GetFrame(frame);
+    m_pipeline.ReduceImage();
+    // The ROI whose statistics the scale needs: the active one, or the whole image.
+    bool haveIndex = false;
+    unsigned int index = 0;
+    if (m_pipeline.levelAndSpan() == tyx::ir::LS_FROM_ACTIVE_ROI) {
+        index = m_pipeline.rois()->activeIndex();
+        m_pipeline.ReduceRoi(index);
+        haveIndex = true;
+    } else if (m_pipeline.levelAndSpan() == tyx::ir::LS_FROM_IMAGE) {
+        haveIndex = true;
+    }
+    m_pipeline.UpdateSegmentation();
+    if (settings.drawRoiSettings.drawOnImageStat)
+        m_pipeline.UpdateStats();
+    else if (haveIndex)
+        m_pipeline.UpdateStats(index);
+    m_pipeline.UpdateScale();
+    m_pipeline.UpdateIsotherms(tyx::ir::CIsothermUpdater::UpdateAll);
+    return true;
+}
