@@ -12,23 +12,25 @@
 #include <QCoreApplication>
 #include <QJSEngine>
 
+#include <iterator>
+#include <utility>
+
 namespace {
 
-// The object-parameter leaves: display text, symbol template.
+// The object-parameter leaves: display text, symbol after "doc[<module>].".
 struct SLeaf {
     const char* text;
     const char* symbol;
 };
 constexpr SLeaf kObjectParameters[] = {
-    {QT_TRANSLATE_NOOP("MeasFuncVariablesTreeModel", "Emissivity"), "doc[%1].objPar.emiss"},
-    {QT_TRANSLATE_NOOP("MeasFuncVariablesTreeModel", "Distance"), "doc[%1].objPar.dist"},
-    {QT_TRANSLATE_NOOP("MeasFuncVariablesTreeModel", "Reflected Temperature"), "doc[%1].objPar.reflTemp"},
-    {QT_TRANSLATE_NOOP("MeasFuncVariablesTreeModel", "Atmospheric Temperature"), "doc[%1].objPar.atmTemp"},
-    {QT_TRANSLATE_NOOP("MeasFuncVariablesTreeModel", "Atmospheric Transmission"), "doc[%1].objPar.atmtrans"},
-    {QT_TRANSLATE_NOOP("MeasFuncVariablesTreeModel", "Relative Humidity"), "doc[%1].objPar.relhum"},
-    {QT_TRANSLATE_NOOP("MeasFuncVariablesTreeModel", "Ext Optics Temperature"), "doc[%1].objPar.extopttemp"},
-    {QT_TRANSLATE_NOOP("MeasFuncVariablesTreeModel", "Ext Optics Transmission"),
-     "doc[%1].objPar.extopttrans"},
+    {QT_TRANSLATE_NOOP("MeasFuncVariablesTreeModel", "Emissivity"), "objPar.emiss"},
+    {QT_TRANSLATE_NOOP("MeasFuncVariablesTreeModel", "Distance"), "objPar.dist"},
+    {QT_TRANSLATE_NOOP("MeasFuncVariablesTreeModel", "Reflected Temperature"), "objPar.reflTemp"},
+    {QT_TRANSLATE_NOOP("MeasFuncVariablesTreeModel", "Atmospheric Temperature"), "objPar.atmTemp"},
+    {QT_TRANSLATE_NOOP("MeasFuncVariablesTreeModel", "Atmospheric Transmission"), "objPar.atmtrans"},
+    {QT_TRANSLATE_NOOP("MeasFuncVariablesTreeModel", "Relative Humidity"), "objPar.relhum"},
+    {QT_TRANSLATE_NOOP("MeasFuncVariablesTreeModel", "Ext Optics Temperature"), "objPar.extopttemp"},
+    {QT_TRANSLATE_NOOP("MeasFuncVariablesTreeModel", "Ext Optics Transmission"), "objPar.extopttrans"},
 };
 
 // Which ROI kinds offer a statistic.
@@ -51,45 +53,46 @@ bool Offers(EOffer offer, RoiModel::ETYPE type) {
     return false;
 }
 
+// The ROI leaves: display text, symbol after "doc[<module>].roi[<ROI>].", the kinds offering it.
 struct SRoiLeaf {
     const char* text;
     const char* symbol;
     EOffer offer;
 };
 constexpr SRoiLeaf kRoiStatistics[] = {
-    {QT_TRANSLATE_NOOP("MeasFuncVariablesTreeModel", "Mean"), "doc[%1].roi[%2].mean", eArea},
-    {QT_TRANSLATE_NOOP("MeasFuncVariablesTreeModel", "Minimum"), "doc[%1].roi[%2].min", eArea},
-    {QT_TRANSLATE_NOOP("MeasFuncVariablesTreeModel", "Minimum X Position"), "doc[%1].roi[%2].minx", eArea},
-    {QT_TRANSLATE_NOOP("MeasFuncVariablesTreeModel", "Minimum Y Position"), "doc[%1].roi[%2].miny", eArea},
-    {QT_TRANSLATE_NOOP("MeasFuncVariablesTreeModel", "Maximum"), "doc[%1].roi[%2].max", eArea},
-    {QT_TRANSLATE_NOOP("MeasFuncVariablesTreeModel", "Maximum X Position"), "doc[%1].roi[%2].maxx", eArea},
-    {QT_TRANSLATE_NOOP("MeasFuncVariablesTreeModel", "Maximum Y Position"), "doc[%1].roi[%2].maxy", eArea},
-    {QT_TRANSLATE_NOOP("MeasFuncVariablesTreeModel", "Sum"), "doc[%1].roi[%2].sum", eArea},
-    {QT_TRANSLATE_NOOP("MeasFuncVariablesTreeModel", "Center"), "doc[%1].roi[%2].center", eArea},
-    {QT_TRANSLATE_NOOP("MeasFuncVariablesTreeModel", "Center X Position"), "doc[%1].roi[%2].centerx", eArea},
-    {QT_TRANSLATE_NOOP("MeasFuncVariablesTreeModel", "Center Y Position"), "doc[%1].roi[%2].centery", eArea},
-    {QT_TRANSLATE_NOOP("MeasFuncVariablesTreeModel", "Standard Deviation"), "doc[%1].roi[%2].stddev", eArea},
-    {QT_TRANSLATE_NOOP("MeasFuncVariablesTreeModel", "Number of Pixels"), "doc[%1].roi[%2].numpixels", eArea},
-    {QT_TRANSLATE_NOOP("MeasFuncVariablesTreeModel", "Value"), "doc[%1].roi[%2].value", ePoint},
-    {QT_TRANSLATE_NOOP("MeasFuncVariablesTreeModel", "X Position"), "doc[%1].roi[%2].x", ePoint},
-    {QT_TRANSLATE_NOOP("MeasFuncVariablesTreeModel", "Y Position"), "doc[%1].roi[%2].y", ePoint},
-    {QT_TRANSLATE_NOOP("MeasFuncVariablesTreeModel", "Isotherm Min"), "doc[%1].roi[%2].isomin", eIsotherm},
-    {QT_TRANSLATE_NOOP("MeasFuncVariablesTreeModel", "Isotherm Max"), "doc[%1].roi[%2].isomax", eIsotherm},
-    {QT_TRANSLATE_NOOP("MeasFuncVariablesTreeModel", "Length"), "doc[%1].roi[%2].length", eLine},
-    {QT_TRANSLATE_NOOP("MeasFuncVariablesTreeModel", "Area"), "doc[%1].roi[%2].area", eEvery},
-    {QT_TRANSLATE_NOOP("MeasFuncVariablesTreeModel", "Single Pixel Area"), "doc[%1].roi[%2].pixelarea",
-     eArea},
-    {QT_TRANSLATE_NOOP("MeasFuncVariablesTreeModel", "Emissivity"), "doc[%1].roi[%2].emiss", eEvery},
-    {QT_TRANSLATE_NOOP("MeasFuncVariablesTreeModel", "Distance"), "doc[%1].roi[%2].dist", eEvery},
+    {QT_TRANSLATE_NOOP("MeasFuncVariablesTreeModel", "Mean"), "mean", eArea},
+    {QT_TRANSLATE_NOOP("MeasFuncVariablesTreeModel", "Minimum"), "min", eArea},
+    {QT_TRANSLATE_NOOP("MeasFuncVariablesTreeModel", "Minimum X Position"), "minx", eArea},
+    {QT_TRANSLATE_NOOP("MeasFuncVariablesTreeModel", "Minimum Y Position"), "miny", eArea},
+    {QT_TRANSLATE_NOOP("MeasFuncVariablesTreeModel", "Maximum"), "max", eArea},
+    {QT_TRANSLATE_NOOP("MeasFuncVariablesTreeModel", "Maximum X Position"), "maxx", eArea},
+    {QT_TRANSLATE_NOOP("MeasFuncVariablesTreeModel", "Maximum Y Position"), "maxy", eArea},
+    {QT_TRANSLATE_NOOP("MeasFuncVariablesTreeModel", "Sum"), "sum", eArea},
+    {QT_TRANSLATE_NOOP("MeasFuncVariablesTreeModel", "Center"), "center", eArea},
+    {QT_TRANSLATE_NOOP("MeasFuncVariablesTreeModel", "Center X Position"), "centerx", eArea},
+    {QT_TRANSLATE_NOOP("MeasFuncVariablesTreeModel", "Center Y Position"), "centery", eArea},
+    {QT_TRANSLATE_NOOP("MeasFuncVariablesTreeModel", "Standard Deviation"), "stddev", eArea},
+    {QT_TRANSLATE_NOOP("MeasFuncVariablesTreeModel", "Number of Pixels"), "numpixels", eArea},
+    {QT_TRANSLATE_NOOP("MeasFuncVariablesTreeModel", "Value"), "value", ePoint},
+    {QT_TRANSLATE_NOOP("MeasFuncVariablesTreeModel", "X Position"), "x", ePoint},
+    {QT_TRANSLATE_NOOP("MeasFuncVariablesTreeModel", "Y Position"), "y", ePoint},
+    {QT_TRANSLATE_NOOP("MeasFuncVariablesTreeModel", "Isotherm Min"), "isomin", eIsotherm},
+    {QT_TRANSLATE_NOOP("MeasFuncVariablesTreeModel", "Isotherm Max"), "isomax", eIsotherm},
+    {QT_TRANSLATE_NOOP("MeasFuncVariablesTreeModel", "Length"), "length", eLine},
+    {QT_TRANSLATE_NOOP("MeasFuncVariablesTreeModel", "Area"), "area", eEvery},
+    {QT_TRANSLATE_NOOP("MeasFuncVariablesTreeModel", "Single Pixel Area"), "pixelarea", eArea},
+    {QT_TRANSLATE_NOOP("MeasFuncVariablesTreeModel", "Emissivity"), "emiss", eEvery},
+    {QT_TRANSLATE_NOOP("MeasFuncVariablesTreeModel", "Distance"), "dist", eEvery},
 };
 
-// A template's placeholders replaced by quoted names, "%1" and "%2" in one pass, so that a name
-// holding "%2" is never taken for a placeholder.
-QString Fill(const char* symbol, const QString& first) {
-    return QString::fromLatin1(symbol).arg(first);
-}
-QString Fill(const char* symbol, const QString& first, const QString& second) {
-    return QString::fromLatin1(symbol).arg(first, second);
+// A symbol as a prefix of quoted names and a fixed key, in one allocation. Names are copied as
+// they are: a name holding "%1" is never taken for a placeholder.
+QString Symbol(const QString& prefix, const char* key) {
+    const QLatin1String tail(key);
+    QString symbol;
+    symbol.reserve(prefix.size() + tail.size());
+    symbol.append(prefix).append(tail);
+    return symbol;
 }
 
 } // namespace
@@ -159,30 +162,33 @@ MeasFuncVariablesNodeModel* MeasFuncVariablesTreeModel::Add(const QString& name,
                                                             int depth, bool expandable, bool visible,
                                                             MeasFuncVariablesNodeModel* parent) {
     auto* node = new MeasFuncVariablesNodeModel(name, symbol, depth, expandable, false, visible, parent);
-    m_nodes->push_back(node);
+    m_building.push_back(node);
     if (parent != nullptr)
         parent->addChild(node);
     return node;
 }
 
 void MeasFuncVariablesTreeModel::AddDocument(DocumentModel* doc) {
-    const QString module = mfl::QuoteString(doc->moduleName());
+    const QString docPrefix =
+        QStringLiteral("doc[") + mfl::QuoteString(doc->moduleName()) + QStringLiteral("].");
     MeasFuncVariablesNodeModel* document = Add(doc->moduleName(), QString(), 0, true, true, nullptr);
 
     MeasFuncVariablesNodeModel* objPar = Add(tr("Object Parameters"), QString(), 1, true, false, document);
-    for (const SLeaf& leaf : kObjectParameters)
-        Add(tr(leaf.text), Fill(leaf.symbol, module), 2, false, false, objPar);
+    for (size_t i = 0; i < std::size(kObjectParameters); ++i)
+        Add(m_texts[i], Symbol(docPrefix, kObjectParameters[i].symbol), 2, false, false, objPar);
 
     MeasFuncVariablesNodeModel* rois = Add(tr("Region of Interest"), QString(), 1, true, false, document);
     if (RoiListModel* list = doc->rois()) {
         for (RoiModel* roi : list->rois()->toList<RoiModel>()) {
             const QString name = roi->name();
-            const QString quoted = mfl::QuoteString(name);
+            const QString roiPrefix =
+                docPrefix + QStringLiteral("roi[") + mfl::QuoteString(name) + QStringLiteral("].");
             const RoiModel::ETYPE type = roi->type();
             MeasFuncVariablesNodeModel* node = Add(name, QString(), 2, true, false, rois);
-            for (const SRoiLeaf& leaf : kRoiStatistics)
-                if (Offers(leaf.offer, type))
-                    Add(tr(leaf.text), Fill(leaf.symbol, module, quoted), 3, false, false, node);
+            for (size_t i = 0; i < std::size(kRoiStatistics); ++i)
+                if (Offers(kRoiStatistics[i].offer, type))
+                    Add(m_texts[std::size(kObjectParameters) + i],
+                        Symbol(roiPrefix, kRoiStatistics[i].symbol), 3, false, false, node);
         }
     }
 
@@ -191,7 +197,8 @@ void MeasFuncVariablesTreeModel::AddDocument(DocumentModel* doc) {
         const int count = fields->rowCount(QModelIndex());
         for (int i = 0; i < count; ++i) {
             const QString name = fields->nameAt(i);
-            Add(name, Fill("doc[%1].frameInfo[%2]", module, mfl::QuoteString(name)), 2, false, false, info);
+            Add(name, docPrefix + QStringLiteral("frameInfo[") + mfl::QuoteString(name) + QLatin1Char(']'), 2,
+                false, false, info);
         }
     }
 }
@@ -203,19 +210,30 @@ void MeasFuncVariablesTreeModel::AddFunctions() {
             continue;
         if (group == nullptr)
             group = Add(tr("Measurement Functions"), QString(), 0, true, true, nullptr);
-        Add(f->name(), Fill("meas[%1]", mfl::QuoteString(f->name())), 1, false, false, group);
+        Add(f->name(), QStringLiteral("meas[") + mfl::QuoteString(f->name()) + QLatin1Char(']'), 1, false,
+            false, group);
     }
 }
 
 void MeasFuncVariablesTreeModel::update() {
+    // A rebuild mostly makes as many nodes as the previous one.
+    m_building.reserve(m_nodes->size());
     FreeNodes();
     if (m_measurementFunctions == nullptr)
         return;
+    // The leaves' texts, translated once per build rather than once per leaf.
+    m_texts.clear();
+    for (const SLeaf& leaf : kObjectParameters)
+        m_texts.push_back(tr(leaf.text));
+    for (const SRoiLeaf& leaf : kRoiStatistics)
+        m_texts.push_back(tr(leaf.text));
     if (PyrroxModel* root = m_measurementFunctions->root()) {
         for (QObject* object : root->documents()->objects())
             if (auto* doc = qobject_cast<DocumentModel*>(object))
                 AddDocument(doc);
     }
     AddFunctions();
+    // One insertion of rows for the whole build.
+    m_nodes->append(std::exchange(m_building, {}));
     ApplyFilter();
 }

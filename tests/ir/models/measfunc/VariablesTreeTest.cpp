@@ -448,3 +448,13 @@ TEST_F(VariablesTree, LargeTreeRebuildsFreeEachNodeOnce) {
     }
     tree.reset();
 }
+
+// More words than the filter keeps a bit for each: the same result as the words once.
+TEST_F(VariablesTree, AFilterOfManyWordsMatchesAsItsDistinctWords) {
+    MakeFilterScene(*this);
+    QString many;
+    for (int i = 0; i < 70; ++i)
+        many += i % 2 ? " interest" : " MEAN";
+    tree->setFilter(many);
+    EXPECT_EQ(Visible(), kInterestMean);
+}

@@ -16,6 +16,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 class DocumentModel;
 class MeasurementFunctionModel;
@@ -69,4 +70,7 @@ private:
     QPointer<MeasurementFunctionsModel> m_measurementFunctions;
     QPointer<MeasurementFunctionModel> m_editFunction;
     QMetaObject::Connection m_registryConnection;
+    // The nodes of the build running, in list order, and the translated texts of its leaves.
+    QList<QObject*> m_building;
+    QStringList m_texts;
 };
