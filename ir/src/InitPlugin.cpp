@@ -22,6 +22,8 @@
 #include "tyxir/live/RecordModel.h"
 #include "tyxir/live/RecordSettingsModel.h"
 #include "tyxir/live/RecordStatusModel.h"
+#include "tyxir/measfunc/MeasFuncVariablesNodeModel.h"
+#include "tyxir/measfunc/MeasFuncVariablesTreeModel.h"
 #include "tyxir/measfunc/MeasurementFunctionModel.h"
 #include "tyxir/measfunc/MeasurementFunctionsModel.h"
 #include "tyxir/mfl/StandardUnit.h"
@@ -80,6 +82,14 @@ void MeasurementFunctionTypes() {
                                                           QStringLiteral("Must get from parent model."));
 }
 
+// The function editor makes its variables tree; the nodes come from the tree.
+void VariablesTreeTypes() {
+    qmlRegisterType<MeasFuncVariablesTreeModel>(kUri, 1, 0, "MeasFuncVariablesTreeModel");
+    qmlRegisterUncreatableType<MeasFuncVariablesNodeModel>(
+        kUri, 1, 0, "MeasFuncVariablesNodeModel",
+        QStringLiteral("Must get from MeasFuncVariablesTreeModel."));
+}
+
 void Enums() {
     qmlRegisterUncreatableMetaObject(tyx::staticMetaObject, kUri, 1, 0, "Enums",
                                      QStringLiteral("Namespace cannot be created."));
@@ -132,6 +142,7 @@ constexpr void (*kRegistrations[])() = {
     &Creatable<QuickCollectionModel>,
     &FilterModelType,
     &MeasurementFunctionTypes,
+    &VariablesTreeTypes,
     &Creatable<FrameInfoModel>,
     &Creatable<FrameInfoModelFilter>,
     &Creatable<UserCalibrationModel>,

@@ -1,6 +1,7 @@
 #include "tyxui/ObjectListModel.h"
 
 #include <QJSEngine>
+#include <QSet>
 #include <QThread>
 
 #include <algorithm>
@@ -97,6 +98,30 @@ void ObjectListModel::append(QObject* object) {
     insert(size(), object);
 }
 
+void ObjectListModel::append(const QList<QObject*>& objects) {
+    QSet<QObject*> held;
+    held.reserve(m_d->objects.size() + objects.size());
+    for (QObject* object : std::as_const(m_d->objects))
+        held.insert(object);
+    QList<QObject*> added;
+    added.reserve(objects.size());
+    for (QObject* object : objects) {
+        if (object == nullptr || held.contains(object))
+            continue;
+        held.insert(object);
+        added.push_back(object);
+    }
+    if (added.isEmpty())
+        return;
+    const int first = size();
+    beginInsertRows(QModelIndex(), first, first + static_cast<int>(added.size()) - 1);
+    m_d->objects.append(added);
+    for (QObject* object : std::as_const(added))
+        Adopt(object);
+    endInsertRows();
+    emit sizeChanged();
+}
+
 void ObjectListModel::push_front(QObject* object) {
     insert(0, object);
 }
@@ -177,16 +202,29 @@ void ObjectListModel::detachAll() {
         TakeRows(0, size() - 1, false);
 }
 
+namespace {
+
+// The signal QObject::destroyed(QObject*) and this list's slot, by meta-object index.
+int DestroyedSignal() {
+    static const int index = QObject::staticMetaObject.indexOfSignal("destroyed(QObject*)");
+    return index;
+}
+int DestroyedSlot() {
+    static const int index = ObjectListModel::staticMetaObject.indexOfSlot("ObjectDestroyed(QObject*)");
+    return index;
+}
+
+} // namespace
+
 void ObjectListModel::Adopt(QObject* object) {
     // The engine must never collect a member, and a member deleted elsewhere must not stay
     // behind as a dangling row.
     QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
-    connect(
-        object, &QObject::destroyed, this, [this, object] { ObjectDestroyed(object); }, Qt::DirectConnection);
+    QMetaObject::connect(object, DestroyedSignal(), this, DestroyedSlot(), Qt::DirectConnection);
 }
 
 void ObjectListModel::Release(QObject* object) {
-    disconnect(object, &QObject::destroyed, this, nullptr);
+    QMetaObject::disconnectOne(object, DestroyedSignal(), this, DestroyedSlot());
 }
 
 void ObjectListModel::TakeRows(int first, int last, bool dispose) {

@@ -238,6 +238,30 @@ private slots:
         QVERIFY(!list.remove(nullptr));
     }
 
+    // A batch adds what single additions would, in order, with one insertion of rows.
+    void appendOfABatchLeavesOutNullsAndDuplicates() {
+        ObjectListModel list(true, nullptr);
+        QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const QList<QObject*> objects = MakeObjects(4);
+        list.push_back(objects[1]);
+        QSignalSpy inserted(&list, &QAbstractItemModel::rowsInserted);
+        QSignalSpy sizes(&list, &ObjectListModel::sizeChanged);
+        list.append(QList<QObject*>{objects[0], nullptr, objects[1], objects[2], objects[0], objects[3]});
+        QCOMPARE(Names(list), (QStringList{"o1", "o0", "o2", "o3"}));
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(inserted.at(0).at(1).toInt(), 1);
+        QCOMPARE(inserted.at(0).at(2).toInt(), 3);
+        QCOMPARE(sizes.count(), 1);
+        // Members as any other: C++-owned, and leaving the list when destroyed elsewhere.
+        QCOMPARE(QJSEngine::objectOwnership(objects[3]), QJSEngine::CppOwnership);
+        delete objects[2];
+        QCOMPARE(Names(list), (QStringList{"o1", "o0", "o3"}));
+        // Nothing new adds no rows.
+        list.append(QList<QObject*>{objects[0], nullptr});
+        list.append(QList<QObject*>{});
+        QCOMPARE(inserted.count(), 1);
+    }
+
     void membersAndListAreCppOwned() {
         ObjectListModel list(true, nullptr);
         QCOMPARE(QJSEngine::objectOwnership(&list), QJSEngine::CppOwnership);

@@ -47,6 +47,7 @@ PyrroxModel::PyrroxModel(QObject* parent) : QObject(parent) {
     QJSEngine::setObjectOwnership(&m_documents, QJSEngine::CppOwnership);
     QJSEngine::setObjectOwnership(&m_lineProfiles, QJSEngine::CppOwnership);
     QJSEngine::setObjectOwnership(&m_histograms, QJSEngine::CppOwnership);
+    QJSEngine::setObjectOwnership(&m_functionViewListModel, QJSEngine::CppOwnership);
 
     QSettings settings;
     m_globalRecordCount = settings.value(QStringLiteral("recordCount"), 1u).toUInt();

@@ -54,6 +54,10 @@ public:
     // Adding. insert and insertAt put the object before `index`, clamped to 0 .. size().
     void push_back(QObject* object);
     void append(QObject* object);
+    // Appends the objects in order with one row signal; nulls, objects already held and repeats
+    // are left out, as single additions leave them. A list of thousands needs no membership scan
+    // per object.
+    void append(const QList<QObject*>& objects);
     void push_front(QObject* object);
     void insert(int index, QObject* object);
     void insertAt(int index, QObject* object);
@@ -97,5 +101,9 @@ private:
     void Adopt(QObject* object);
     void Release(QObject* object);
     void TakeRows(int first, int last, bool dispose);
+
+private slots:
+    // Connected by index to each member's destroyed(QObject*): a connection without a slot
+    // object of its own, so lists of thousands of members stay cheap to fill and empty.
     void ObjectDestroyed(QObject* object);
 };

@@ -11,14 +11,19 @@
 
 #include "tyxui/ObjectListModel.h"
 
+#include "tyxir/mfl/StandardUnit.h"
+
+#include <QColor>
 #include <QImage>
 #include <QObject>
 #include <QString>
 #include <QUuid>
 
 class DocumentModel;
+class FunctionViewModel;
 class HistogramModel;
 class LineProfileModel;
+class MeasurementFunctionModel;
 class MeasurementFunctionsModel;
 class PaletteListModel;
 class QuickCollectionModel;
@@ -38,6 +43,8 @@ Q_MOC_INCLUDE("tyxir/collections/QuickCollectionModel.h")
 Q_MOC_INCLUDE("tyxir/live/RecordMemoryLimitModel.h")
 Q_MOC_INCLUDE("tyxir/live/SerialRemoteStartModel.h")
 Q_MOC_INCLUDE("tyxir/measfunc/MeasurementFunctionsModel.h")
+Q_MOC_INCLUDE("tyxir/measfunc/MeasurementFunctionModel.h")
+Q_MOC_INCLUDE("tyxir/measfunc/FunctionViewModel.h")
 
 class TYXIR_EXPORT PyrroxModel : public QObject {
     Q_OBJECT
@@ -58,6 +65,8 @@ class TYXIR_EXPORT PyrroxModel : public QObject {
     Q_PROPERTY(unsigned int globalRecordCount READ globalRecordCount NOTIFY globalRecordCountChanged)
     Q_PROPERTY(QuickCollectionModel* quickCollection READ quickCollection CONSTANT)
     Q_PROPERTY(MeasurementFunctionsModel* measurementFunctions READ measurementFunctions CONSTANT)
+    Q_PROPERTY(
+        ObjectListModel* functionViewListModel READ functionViewListModel NOTIFY functionViewListModelChanged)
 
 public:
     explicit PyrroxModel(QObject* parent = nullptr);
@@ -86,6 +95,21 @@ public:
     // The one registry of measurement functions, a child of this model; every document this model
     // creates is announced to it.
     MeasurementFunctionsModel* measurementFunctions() const { return m_measurementFunctions; }
+    // One view per function made through the operations below (PyrroxFunctionViews.cpp); the
+    // list owns the views, which have no QObject parent.
+    ObjectListModel* functionViewListModel() { return &m_functionViewListModel; }
+
+    // A new function with its view; null, and no view, when the registry refuses the function.
+    Q_INVOKABLE FunctionViewModel* createFunctionViewModel(QString name, QColor color, QString expression,
+                                                           tyx::StandardUnit overrideUnit);
+    // A view of an existing function; null for a null function.
+    Q_INVOKABLE FunctionViewModel* createFunctionViewModelFromFunc(MeasurementFunctionModel* func);
+    // Recomputes every view over the live documents.
+    Q_INVOKABLE void updateFuncConditionsForAllCameras();
+    // Removes the view and its function.
+    Q_INVOKABLE void removeFunctionViewModel(FunctionViewModel* view);
+    // Removes every view and every function of the registry.
+    Q_INVOKABLE void removeAllFunctionViewModels();
 
     // A new document without a source, appended and made active.
     Q_INVOKABLE DocumentModel* createDocument();
@@ -125,11 +149,13 @@ signals:
     void canUseAllFiltersChanged();
     void canExportDataMovieChanged();
     void globalRecordCountChanged();
+    void functionViewListModelChanged();
 
 private:
     ObjectListModel m_documents{true, nullptr};
     ObjectListModel m_lineProfiles{true, nullptr};
     ObjectListModel m_histograms{true, nullptr};
+    ObjectListModel m_functionViewListModel{true, nullptr};
     SerialRemoteStartModel* m_remoteStart = nullptr;
     DocumentModel* m_activeDocument = nullptr;
     PaletteListModel* m_palettes = nullptr;

@@ -72,6 +72,10 @@ public:
                                               int profileStat);
     Q_INVOKABLE void removePlot(LineProfileItemModel* plot);
     Q_INVOKABLE void removeAllPlots();
+    // Every profile in one CSV file at the path or file URL (".csv" appended unless it ends so):
+    // a header cell per profile, grouped by document, then one line per pixel position. False
+    // when the file cannot be opened or a write fails (LineProfileCsv.cpp).
+    Q_INVOKABLE bool save(const QString& fname);
     // Maps a horizontal range in oldUnit onto the same part of the profiles in newUnit. A range of
     // oldUnit without width (no plots, or no valid length) returns oldScale.
     Q_INVOKABLE QPointF rescaleView(int oldUnit, QPointF oldScale, int newUnit) const;

@@ -1,0 +1,71 @@
+#include "tyxir/measfunc/MeasFuncVariablesNodeModel.h"
+
+#include <QJSEngine>
+
+#include <utility>
+
+MeasFuncVariablesNodeModel::MeasFuncVariablesNodeModel(QString name, QString symbol, int depth,
+                                                       bool expandable, bool expanded, bool visible,
+                                                       QObject* parent)
+    : QObject(parent), m_name(std::move(name)), m_symbol(std::move(symbol)), m_depth(depth),
+      m_expandable(expandable), m_expanded(expanded), m_visible(visible),
+      m_parentNode(qobject_cast<MeasFuncVariablesNodeModel*>(parent)) {}
+
+MeasFuncVariablesNodeModel::~MeasFuncVariablesNodeModel() {
+    // The list only refers to the children: destroying it must free nothing.
+    if (m_children != nullptr)
+        m_children->detachAll();
+}
+
+ObjectListModel* MeasFuncVariablesNodeModel::children() {
+    if (m_children == nullptr) {
+        m_children = new ObjectListModel(false, this);
+        QJSEngine::setObjectOwnership(m_children, QJSEngine::CppOwnership);
+        for (MeasFuncVariablesNodeModel* child : std::as_const(m_childNodes))
+            m_children->push_back(child);
+    }
+    return m_children;
+}
+
+void MeasFuncVariablesNodeModel::addChild(MeasFuncVariablesNodeModel* child) {
+    m_childNodes.push_back(child);
+    if (m_children != nullptr)
+        m_children->push_back(child);
+}
+
+void MeasFuncVariablesNodeModel::ShowChildren(bool b) {
+    for (MeasFuncVariablesNodeModel* child : std::as_const(m_childNodes))
+        child->setVisible(b && child->visibleByFilter());
+}
+
+void MeasFuncVariablesNodeModel::setExpanded(bool b) {
+    if (m_expanded == b)
+        return;
+    m_expanded = b;
+    emit expandedChanged();
+    ShowChildren(b);
+}
+
+void MeasFuncVariablesNodeModel::setVisible(bool b) {
+    if (m_visible == b)
+        return;
+    m_visible = b;
+    emit visibleChanged();
+    if (m_expanded)
+        ShowChildren(b);
+}
+
+void MeasFuncVariablesNodeModel::setExpandedByFilter(bool b) {
+    if (m_expanded == b)
+        return;
+    m_expanded = b;
+    emit expandedChanged();
+}
+
+void MeasFuncVariablesNodeModel::setVisibleByFilter(bool b) {
+    m_visibleByFilter = b;
+    if (m_visible == b)
+        return;
+    m_visible = b;
+    emit visibleChanged();
+}

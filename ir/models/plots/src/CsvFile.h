@@ -1,0 +1,43 @@
+#pragma once
+// The plot CSV files' shared writing: the path completed to a ".csv" file, text cells quoted as
+// standard CSV readers expect (RFC 4180), numbers in the C locale whatever the user's locale, and
+// the output collected into large writes to the core library's file, with every failed write
+// reported.
+#include "tyx/File.h"
+#include "tyx/SharedPtr.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <string>
+
+namespace tyx::ir::plots {
+
+// A file URL's local path, or the text itself; ".csv" appended unless it ends so in any case.
+QString CompleteCsvPath(const QString& fname);
+
+class CCsvFile {
+public:
+    // Opens (creating or cutting) the file at the UTF-8 form of the path; false when it cannot.
+    bool Open(const QString& path);
+    // Text as it stands (separators, line ends, plain cells).
+    void Raw(const char* text);
+    void Raw(const std::string& text);
+    // One cell: written as it is, unless it holds a comma, a quotation mark, CR or LF, or the
+    // caller asks for quotes; then between quotation marks with inner ones doubled.
+    void Cell(const std::string& text, bool quote = false);
+    // printf's "%e" and "%u", in the C locale.
+    void Exponent(double value);
+    void Unsigned(std::uint64_t value);
+    // Writes what is collected and closes; false when the file was not open or any write failed.
+    bool Close();
+
+private:
+    void Spill(bool all);
+
+    tyx::TSharedPtr<tyx::IFile> m_file;
+    std::string m_buffer;
+    bool m_ok = true;
+};
+
+} // namespace tyx::ir::plots
