@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -125,8 +126,8 @@ protected:
     // Connects as the camera object does: devices from the description's interface (one object
     // for both channels, as they share the interface), the controller by name, the comm channel
     // opened with 1 and Connect, then the video channel opened with 2 and SetupVideo.
-    void Connect() {
-        const SCameraInfo info = FindEmuCamera();
+    void Connect() { Connect(FindEmuCamera()); }
+    void Connect(const SCameraInfo& info) {
         ASSERT_TRUE(info.comm.interfaceName.Equals(info.video.interfaceName));
         TSharedPtr<IInterface> transport = interfaces()->getByName(info.comm.interfaceName);
         ASSERT_TRUE(transport);
@@ -310,6 +311,59 @@ TEST_F(EmuCamera, FramesCarryTheActivePreset) {
         EXPECT_TRUE(frames[i].valid) << i;
         EXPECT_EQ(frames[i].frameByte, int((10 + i) & 0xFF)) << i;
         EXPECT_EQ(frames[i].preset, i < changed ? 3 : 1) << i;
+    }
+}
+
+// A description's "Presets" parameter: the controller offers only those presets, moves the active
+// preset onto the lowest of them, refuses the others, and superframing cycles the frames through
+// them in turn; without the parameter all four take part.
+TEST_F(EmuCamera, ThePresetsParameterLimitsThePresetsAndTheSuperframeCycle) {
+    struct SCase {
+        bool parameter;
+        unsigned mask;
+        std::vector<std::uint8_t> cycle;
+    };
+    const SCase cases[] = {
+        {false, 0, {0, 1, 2, 3}}, {true, 0x05, {0, 2}}, {true, 0x0C, {2, 3}},
+        {true, 0x08, {3}},        {true, 0xFA, {1, 3}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.mask);
+        Connect(c.parameter ? WithPresets(FindEmuCamera(), c.mask) : FindEmuCamera());
+        bool available[kPresets + 2];
+        ASSERT_TRUE(m_controller->GetAvailablePresets(available, kPresets + 2));
+        for (int p = 0; p < kPresets + 2; ++p)
+            EXPECT_EQ(available[p], std::find(c.cycle.begin(), c.cycle.end(), p) != c.cycle.end()) << p;
+        std::uint8_t active = 0xFF;
+        EXPECT_TRUE(m_controller->GetActivePreset(active));
+        EXPECT_EQ(active, c.cycle.front());
+        for (std::uint8_t p = 0; p < kPresets; ++p)
+            EXPECT_EQ(m_controller->SetActivePreset(p), available[p]) << int(p);
+
+        ASSERT_TRUE(m_controller->SetFrameRate(0, 500.0, true));
+        ASSERT_TRUE(m_controller->SetSequencingMode(IController::seqSuperframing));
+        CFrameSink sink;
+        ASSERT_TRUE(m_device->StartContinuous(&CFrameSink::OnFrame, &sink));
+        const std::vector<SEmuFrame> frames = sink.Read(3 * c.cycle.size());
+        m_device->StopContinuous();
+        ASSERT_EQ(frames.size(), 3 * c.cycle.size());
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            EXPECT_TRUE(frames[i].valid) << i;
+            EXPECT_EQ(frames[i].preset, c.cycle[i % c.cycle.size()]) << i;
+        }
+        m_controller->Disconnect();
+        m_device->Close();
+    }
+
+    // A mask that names none of the four presets does not connect.
+    for (unsigned mask : {0x00u, 0x30u}) {
+        const SCameraInfo info = WithPresets(FindEmuCamera(), mask);
+        m_device = interfaces()->getByName(kInterfaceName)->CreateDevice();
+        m_controller = controllerFactory()->Create(kControllerName);
+        ASSERT_TRUE(m_device && m_controller);
+        ASSERT_TRUE(m_device->Open(info.comm, IDevice::kCommChannel));
+        EXPECT_FALSE(m_controller->Connect(m_device, info)) << mask;
+        m_device->Close();
     }
 }
 

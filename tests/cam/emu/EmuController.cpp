@@ -11,6 +11,18 @@ bool CEmuController::Connect(tyx::TSharedPtr<tyx::cam::IDevice> device, tyx::cam
     tyx::TSharedPtr<CEmuDevice> emulated(device);
     if (!emulated || !emulated->commOpen())
         return false;
+    std::uint8_t available = kAllPresets;
+    const tyx::cam::CParameters::CEntry& presets = description.comm.params[kPresetsParameter];
+    if (presets.exists)
+        available = static_cast<std::uint8_t>(presets.value().ToUInt32() & kAllPresets);
+    if (available == 0)
+        return false;
+    m_available = available;
+    if ((m_available & (1u << m_preset)) == 0) {
+        m_preset = 0;
+        while ((m_available & (1u << m_preset)) == 0)
+            ++m_preset;
+    }
     m_comm = emulated;
     Apply();
     return CGenericController::Connect(device, description);
@@ -36,7 +48,7 @@ void CEmuController::Apply() {
         if (device) {
             device->SetFrameRate(m_frameRate);
             device->SetPreset(m_preset);
-            device->SetCyclePresets(m_sequencing == seqSuperframing);
+            device->SetCyclePresets(m_sequencing == seqSuperframing ? m_available : 0);
         }
     }
 }
@@ -90,7 +102,7 @@ bool CEmuController::GetAvailablePresets(bool* available, int count) {
     if (!available || count <= 0)
         return false;
     for (int i = 0; i < count; ++i)
-        available[i] = i < kPresets;
+        available[i] = i < kPresets && (m_available & (1u << i)) != 0;
     return true;
 }
 
@@ -100,7 +112,7 @@ bool CEmuController::GetActivePreset(std::uint8_t& preset) {
 }
 
 bool CEmuController::SetActivePreset(std::uint8_t preset) {
-    if (preset >= kPresets)
+    if (preset >= kPresets || (m_available & (1u << preset)) == 0)
         return false;
     m_preset = preset;
     Apply();

@@ -1,7 +1,10 @@
 #pragma once
 // The emulated camera's controller: the generic answers from the camera description, plus a
-// settable frame rate and four presets, which it hands to the emulated device it is connected
-// to and to the video device that SetupVideo prepares.
+// settable frame rate and four presets (or those of the description's "Presets" parameter), which
+// it hands to the emulated device it is connected to and to the video device that SetupVideo
+// prepares.
+#include "EmuNames.h"
+
 #include "tyx/cam/BuiltIn.h"
 
 #include <cstdint>
@@ -14,7 +17,9 @@ class CEmuController final : public tyx::cam::CGenericController {
 public:
     CEmuController();
 
-    // Only an emulated device whose command channel is open.
+    // Only an emulated device whose command channel is open, and a description whose "Presets"
+    // parameter, when it has one, names at least one preset; the active preset becomes the lowest
+    // available one when the one before is not.
     bool Connect(tyx::TSharedPtr<tyx::cam::IDevice> device, tyx::cam::SCameraInfo description) override;
     void Disconnect() override;
     // The generic preparation (frame size and pixel type from the description), then the frame
@@ -33,10 +38,11 @@ public:
     bool GetNumberOfPresets(std::uint8_t& count) override;
     bool GetAvailablePresets(bool* available, int count) override;
     bool GetActivePreset(std::uint8_t& preset) override;
-    // Presets 0 to kPresets - 1; the frames carry it from the next one on.
+    // The available presets; the frames carry it from the next one on.
     bool SetActivePreset(std::uint8_t preset) override;
     bool GetCanSetActivePreset(bool& can) override;
-    // Single preset and superframing; superframing cycles the frames through the presets.
+    // Single preset and superframing; superframing cycles the frames through the available
+    // presets.
     bool GetSequencingModes(tyx::TArray<ESequencingMode>& modes) override;
     bool GetSequencingMode(ESequencingMode& mode) override;
     bool SetSequencingMode(ESequencingMode mode) override;
@@ -48,6 +54,7 @@ private:
     tyx::TSharedPtr<CEmuDevice> m_video;
     double m_frameRate;
     std::uint8_t m_preset = 0;
+    std::uint8_t m_available = kAllPresets;
     ESequencingMode m_sequencing = seqSinglePreset;
 };
 

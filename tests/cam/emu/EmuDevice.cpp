@@ -9,6 +9,24 @@
 #include <vector>
 
 namespace tyx::cam::test::emu {
+namespace {
+
+// Superframing: frame k carries the (k mod n)-th of the n presets of the mask, lowest first.
+std::uint8_t CyclePreset(std::uint8_t mask, std::uint32_t frameIndex) {
+    int count = 0;
+    for (int p = 0; p < kPresets; ++p)
+        count += (mask >> p) & 1;
+    if (count == 0)
+        return 0;
+    int nth = static_cast<int>(frameIndex % static_cast<std::uint32_t>(count));
+    for (int p = 0; p < kPresets; ++p) {
+        if (((mask >> p) & 1) != 0 && nth-- == 0)
+            return static_cast<std::uint8_t>(p);
+    }
+    return 0;
+}
+
+} // namespace
 
 CEmuDevice::CEmuDevice() : m_pixelType(tyx::pixelError), m_frameRate(kDefaultFrameRate) {
     interfaceName = kInterfaceName;
@@ -89,10 +107,9 @@ void CEmuDevice::AcquisitionLoop() {
     std::uint32_t frameIndex = 0;
     while (!stopRequested()) {
         generator.Generate(frame.data());
-        // Superframing: frame k carries preset k mod kPresets.
-        const std::uint8_t preset = m_cyclePresets.load(std::memory_order_relaxed)
-                                        ? static_cast<std::uint8_t>(frameIndex % kPresets)
-                                        : m_preset.load(std::memory_order_relaxed);
+        const std::uint8_t cycle = m_cyclePresets.load(std::memory_order_relaxed);
+        const std::uint8_t preset =
+            cycle ? CyclePreset(cycle, frameIndex) : m_preset.load(std::memory_order_relaxed);
         ++frameIndex;
         const std::uint16_t tag = static_cast<std::uint16_t>((preset & 3) << kPresetShift);
         if (tag) {

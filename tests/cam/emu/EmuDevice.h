@@ -32,8 +32,9 @@ public:
     }
     double frameRate() const { return m_frameRate.load(std::memory_order_relaxed); }
     void SetPreset(std::uint8_t preset) { m_preset.store(preset, std::memory_order_relaxed); }
-    // While on, the frames cycle through every preset in turn (superframing).
-    void SetCyclePresets(bool on) { m_cyclePresets.store(on, std::memory_order_relaxed); }
+    // While the mask names a preset, the frames cycle through its presets in turn, lowest first
+    // (superframing); 0 keeps every frame on the active preset.
+    void SetCyclePresets(std::uint8_t mask) { m_cyclePresets.store(mask, std::memory_order_relaxed); }
 
 protected:
     bool OpenComm(const tyx::cam::SDeviceInfo& info, std::uint32_t channels) override;
@@ -50,7 +51,7 @@ private:
     tyx::SGuid m_pixelType;
     std::atomic<double> m_frameRate;
     std::atomic<std::uint8_t> m_preset{0};
-    std::atomic<bool> m_cyclePresets{false};
+    std::atomic<std::uint8_t> m_cyclePresets{0};
     // Wakes the paced wait of the acquisition thread when acquisition stops.
     std::mutex m_wakeMutex;
     std::condition_variable m_wakeCondition;

@@ -3,12 +3,14 @@
 // - CEmuPlugin::Get() points the plug-in loader at a folder that holds only the emulated camera
 //   plug-in, before the first registry use of the process, and loads it;
 // - FindEmuCamera enables the emulators and finds the emulated camera's description;
+// - WithPresets gives a description that offers only some presets;
 // - DecodeEmuFrame reads a delivered frame's preset tag and frame number back.
 // A test binary that uses them defines TYX_EMU_PLUGIN as the path of the built plug-in.
 #include "EmuNames.h"
 
 #include "tyx/cam/CameraRegistry.h"
 #include "tyx/cam/InterfaceRegistry.h"
+#include "tyx/cam/Parameters.h"
 #include "tyx/cam/PatternGenerator.h"
 #include "tyx/cam/PluginLoader.h"
 #include "tyx/test/TempDir.h"
@@ -56,6 +58,18 @@ inline SCameraInfo FindEmuCamera() {
         if (info.name.Equals(kCameraName))
             return info;
     return SCameraInfo();
+}
+
+// The description with its device's "Presets" parameter set to mask (bit p: preset p).
+inline SCameraInfo WithPresets(SCameraInfo info, unsigned mask) {
+    CParameters::CEntry& entry = info.comm.params[kPresetsParameter];
+    if (entry.exists)
+        entry.setValue(CVariant(mask));
+    else
+        info.comm.params.Add(CParameters::CEntry(kPresetsParameter, "Presets",
+                                                 "The presets the camera offers", CParameters::Never,
+                                                 CVariant(mask)));
+    return info;
 }
 
 struct SEmuFrame {

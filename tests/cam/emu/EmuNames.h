@@ -25,6 +25,11 @@ inline constexpr int kDataBits = 14;
 inline constexpr std::uint16_t kSampleMask = 0x3FFF;
 inline constexpr int kPresetShift = 14;
 inline constexpr int kPresets = 4;
+// A description whose device carries this parameter offers only the presets of its value, a bit
+// mask (bit p: preset p); without it all kPresets are available. A mask naming none of them does
+// not connect.
+inline constexpr const char kPresetsParameter[] = "Presets";
+inline constexpr std::uint8_t kAllPresets = 0x0F;
 
 // Frames per second.
 inline constexpr double kDefaultFrameRate = 100.0;

@@ -11,15 +11,14 @@
 #include "tyxir/live/RealtimeModel.h"
 #include "tyxir/live/RecordModel.h"
 #include "tyxir/live/SettingsWords.h"
+#include "tyxir/live/internal/SettingsReader.h"
 #include "tyxir/measfunc/MeasurementFunctionModel.h"
 
 #include "RecordSettingsFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 #include <limits>
@@ -44,22 +43,10 @@ namespace {
 const QString kFileName = QStringLiteral("recordSettings.xml");
 const QString kTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
-// The attributes of one element; a missing attribute reads as an empty text.
-class CAttributes {
+// The shared attribute readings, and those of the record settings' own kinds.
+class CAttributes : public CSettingsAttributes {
 public:
-    explicit CAttributes(QXmlStreamAttributes attributes) : m_attributes(std::move(attributes)) {}
-    QStringView text(const char* name) const { return m_attributes.value(QLatin1StringView(name)); }
-    bool has(const char* name) const { return m_attributes.hasAttribute(QLatin1StringView(name)); }
-    bool flag(const char* name) const { return ParseBool(text(name)); }
-    std::uint64_t u64(const char* name) const {
-        bool ok = false;
-        const qulonglong value = text(name).toULongLong(&ok, 10);
-        return ok ? value : 0;
-    }
-    std::uint32_t u32(const char* name) const {
-        const std::uint64_t value = u64(name);
-        return value > std::numeric_limits<std::uint32_t>::max() ? 0 : static_cast<std::uint32_t>(value);
-    }
+    explicit CAttributes(const CSettingsAttributes& shared) : CSettingsAttributes(shared) {}
     tyx::ir::STimeSpan span(const char* name) const {
         return tyx::ir::STimeSpan::fromMilliseconds(u64(name));
     }
@@ -68,18 +55,11 @@ public:
         const float value = text(name).toFloat(&ok);
         return ok ? value : 0.0f;
     }
-    float wide(const char* name) const {
-        bool ok = false;
-        const double value = text(name).toDouble(&ok);
-        return ok ? static_cast<float>(value) : 0.0f;
-    }
+    float wide(const char* name) const { return static_cast<float>(f64(name)); }
     tyx::CString utf8(const char* name) const { return tyx::CString(text(name).toUtf8().constData()); }
     QDateTime time(const char* name) const {
         return QDateTime::fromString(text(name).toString(), kTimeFormat);
     }
-
-private:
-    QXmlStreamAttributes m_attributes;
 };
 
 void ReadPhase(const CAttributes& a, tyx::ir::SPretriggerOptions& phase) {
@@ -294,35 +274,30 @@ void RecordSettingsModel::load() {
     RealtimeModel* realtime = document ? document->realtime() : nullptr;
     if (path.isEmpty() || !realtime)
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Elements count by name at any depth; what came before an error stays read.
+    const bool read =
+        ReadSettingsElements(path, [&](QStringView name, const CSettingsAttributes& attributes) {
+            const CAttributes a(attributes);
+            if (name == QLatin1StringView("pretrigger")) {
+                ReadPhase(a, m_applied.pre);
+            } else if (name == QLatin1StringView("posttrigger")) {
+                ReadPhase(a, m_applied.post);
+            } else if (name == QLatin1StringView("record")) {
+                ReadRecord(a, m_applied);
+            } else if (name == QLatin1StringView("startCondition")) {
+                m_applied.startCondition = ParseStartCondition(a.text("condition"));
+                ReadSide(a, kStartSide, m_applied);
+            } else if (name == QLatin1StringView("stopCondition")) {
+                m_applied.stopCondition = ParseStopCondition(a.text("condition"));
+                ReadSide(a, kStopSide, m_applied);
+            } else if (name == QLatin1StringView("recordFilename")) {
+                ReadFileName(a, m_applied.fileName);
+            } else if (name == QLatin1StringView("snapshotFilename")) {
+                ReadSnapshot(a, *realtime);
+            }
+        });
+    if (!read)
         return;
-    // Token by token up to the end or the first error; elements count by name at any depth.
-    QXmlStreamReader xml(&file);
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        const CAttributes a(xml.attributes());
-        const QStringView name = xml.name();
-        if (name == QLatin1StringView("pretrigger")) {
-            ReadPhase(a, m_applied.pre);
-        } else if (name == QLatin1StringView("posttrigger")) {
-            ReadPhase(a, m_applied.post);
-        } else if (name == QLatin1StringView("record")) {
-            ReadRecord(a, m_applied);
-        } else if (name == QLatin1StringView("startCondition")) {
-            m_applied.startCondition = ParseStartCondition(a.text("condition"));
-            ReadSide(a, kStartSide, m_applied);
-        } else if (name == QLatin1StringView("stopCondition")) {
-            m_applied.stopCondition = ParseStopCondition(a.text("condition"));
-            ReadSide(a, kStopSide, m_applied);
-        } else if (name == QLatin1StringView("recordFilename")) {
-            ReadFileName(a, m_applied.fileName);
-        } else if (name == QLatin1StringView("snapshotFilename")) {
-            ReadSnapshot(a, *realtime);
-        }
-    }
-    file.close();
     revert();
     apply();
 }

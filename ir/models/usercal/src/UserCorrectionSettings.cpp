@@ -1,12 +1,14 @@
 // The user NUC wizard's options in "nucSettings.xml" of the connected camera's settings
-// directory. Numbers are written and read in the C locale whatever the user's locale is
-// (QString::number and QStringView's conversions never follow it).
+// directory, read and spelled as the library's other settings files are. Numbers are written and
+// read in the C locale whatever the user's locale is (QString::number and QStringView's
+// conversions never follow it).
 #include "tyxir/usercal/UserCorrectionModel.h"
 #include "tyxir/usercal/internal/UserCorrectionPeers.h"
 
-#include <QFile>
+#include "tyxir/live/SettingsWords.h"
+#include "tyxir/live/internal/SettingsReader.h"
+
 #include <QSaveFile>
-#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 namespace {
@@ -26,31 +28,7 @@ constexpr SNucTypeText kNucTypeTexts[] = {
 constexpr const char* kSettingsFile = "nucSettings.xml";
 
 QString BoolText(bool value) {
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
-
-// Exactly "true" is true; any other text, a missing attribute included, is false.
-bool ParseBoolText(QStringView text) {
-    return text == QLatin1String("true");
-}
-
-uint UnsignedOrZero(QStringView text) {
-    bool ok = false;
-    const uint value = text.toUInt(&ok);
-    return ok ? value : 0u;
-}
-
-// Signed 32-bit; 0 when missing, not a number or out of range.
-int SignedOrZero(QStringView text) {
-    bool ok = false;
-    const int value = text.toInt(&ok);
-    return ok ? value : 0;
-}
-
-double DoubleOrZero(QStringView text) {
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    return ok ? value : 0.0;
+    return QString::fromLatin1(BoolToString(value));
 }
 
 } // namespace
@@ -115,32 +93,26 @@ void UserCorrectionModel::load() {
     const QString path = settingsPath();
     if (path.isEmpty())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    // Token by token up to the end or the first error; only the start elements count, and what
-    // came before an error stays applied.
-    QXmlStreamReader xml(&file);
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        const QXmlStreamAttributes a = xml.attributes();
-        if (xml.name() == QLatin1String("general")) {
-            setNucType(ParseNucType(a.value(QLatin1String("nucType")).toString()));
-            setNumFrames(UnsignedOrZero(a.value(QLatin1String("numFrames"))));
-        } else if (xml.name() == QLatin1String("badPixel")) {
-            setUseFactoryBadPixels(ParseBoolText(a.value(QLatin1String("useFactoryBadPixels"))));
-            setKeepExistingBadPixels(ParseBoolText(a.value(QLatin1String("keepExistingBadPixels"))));
-            setDetectGainBadPixels(ParseBoolText(a.value(QLatin1String("detectGainBadPixels"))));
-            setDetectADBadPixels(ParseBoolText(a.value(QLatin1String("detectADBadPixels"))));
-            setDetectTwinklingPixels(ParseBoolText(a.value(QLatin1String("detectTwinklingPixels"))));
-            setGainMin(DoubleOrZero(a.value(QLatin1String("gainMin"))));
-            setGainMax(DoubleOrZero(a.value(QLatin1String("gainMax"))));
-            setAdMin(SignedOrZero(a.value(QLatin1String("adMin"))));
-            setAdMax(SignedOrZero(a.value(QLatin1String("adMax"))));
-            setTwinklingPixelDelta(SignedOrZero(a.value(QLatin1String("twinklingPixelDelta"))));
-            setTwinklerNumFrames(UnsignedOrZero(a.value(QLatin1String("twinklerNumFrames"))));
+    // Only the start elements count, and what came before an error stays applied.
+    const bool read = ReadSettingsElements(path, [this](QStringView name, const CSettingsAttributes& a) {
+        if (name == QLatin1StringView("general")) {
+            setNucType(ParseNucType(a.text("nucType").toString()));
+            setNumFrames(a.u32("numFrames"));
+        } else if (name == QLatin1StringView("badPixel")) {
+            setUseFactoryBadPixels(a.flag("useFactoryBadPixels"));
+            setKeepExistingBadPixels(a.flag("keepExistingBadPixels"));
+            setDetectGainBadPixels(a.flag("detectGainBadPixels"));
+            setDetectADBadPixels(a.flag("detectADBadPixels"));
+            setDetectTwinklingPixels(a.flag("detectTwinklingPixels"));
+            setGainMin(a.f64("gainMin"));
+            setGainMax(a.f64("gainMax"));
+            setAdMin(a.i32("adMin"));
+            setAdMax(a.i32("adMax"));
+            setTwinklingPixelDelta(a.i32("twinklingPixelDelta"));
+            setTwinklerNumFrames(a.u32("twinklerNumFrames"));
         }
-    }
+    });
+    if (!read)
+        return;
     m_adjustLimitsToCamera = false;
 }

@@ -449,52 +449,89 @@ template <class T> bool Same(const tyx::TArray<T>& a, const tyx::TArray<T>& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
 }
 
-// A two-point run on the camera's active preset through the real worker, live source and recorder:
-// accept keeps the new correction and saves the options; discard after another run puts the
-// accepted correction back.
+// A two-point run through the real worker, live source and recorder on a camera that offers
+// presets 0 and 2 and superframes them in preset-word frames, with every available preset active:
+// each state acquires preset 0, then 2. Accept keeps both new corrections and saves the options;
+// discard after another run puts the accepted corrections back.
 TEST_F(RealtimeCamera, TheUserNucWizardCorrectsEveryPresetAndDiscardRestores) {
     using UC = UserCorrectionModel;
+    camera = emu::WithPresets(camera, 0x05);
+    camera.pixelType = tyx::pixelUInt16PS;
     ASSERT_TRUE(Connect());
-    // The camera delivers only its active preset: the run corrects that one.
-    doc->setActivePreset(0);
+    DocumentModelWorker* w = doc->worker();
+    const bool superframing = w->run([w] {
+                                   const tyx::TSharedPtr<tyx::cam::IController> c = w->controller();
+                                   return c && c->SetSequencingMode(tyx::cam::IController::seqSuperframing);
+                               }).result();
+    ASSERT_TRUE(superframing);
+    ASSERT_TRUE(tyx::test::ProcessEventsUntil([&] { return doc->availablePresets() == 0x05; }, 10000));
+    doc->setActivePreset(DocumentModel::PRESET_ALL);
     UC* nuc = model->userCorrection();
     nuc->setNumFrames(2);
     nuc->setDetectTwinklingPixels(false);
     nuc->setUseFactoryBadPixels(false);
     nuc->setDetectADBadPixels(false);
     nuc->setDetectGainBadPixels(false);
+    std::vector<int> current;
     auto run = [&] {
         nuc->init();
+        current.clear();
+        const QMetaObject::Connection watch = QObject::connect(
+            nuc, &UC::currentPresetChanged, [&] { current.push_back(nuc->currentPreset()); });
         nuc->start();
-        return tyx::test::ProcessEventsUntil(
+        const bool ended = tyx::test::ProcessEventsUntil(
             [&] {
                 if (nuc->canNext())
                     nuc->next();
                 return nuc->nucState() == UC::DONE || nuc->nucState() == UC::CANCELED;
             },
             30000);
+        QObject::disconnect(watch);
+        return ended;
     };
+    const std::uint8_t presets[] = {0, 2};
     ASSERT_TRUE(run());
     EXPECT_EQ(nuc->nucResult(), UC::SUCCESS);
-    const int entries = nuc->nucPresets()->size();
-    EXPECT_EQ(entries, 1);
-    const std::uint8_t preset = static_cast<std::uint8_t>(
-        qobject_cast<UserCorrectionBadPixelStatusModel*>(nuc->nucPresets()->at(entries - 1))->preset());
-    CorrectionPtr accepted = Correction(preset);
-    ASSERT_TRUE(accepted);
+    ASSERT_EQ(nuc->nucPresets()->size(), 2);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(qobject_cast<UserCorrectionBadPixelStatusModel*>(nuc->nucPresets()->at(i))->preset(),
+                  presets[i]);
+    // Both sources: preset 0 (entry 0), then preset 2 (entry 1), then back to entry 0.
+    EXPECT_EQ(current, (std::vector<int>{1, 0, 1, 0}));
+    CorrectionPtr accepted[2];
+    for (int i = 0; i < 2; ++i) {
+        accepted[i] = Correction(presets[i]);
+        ASSERT_TRUE(accepted[i]) << int(presets[i]);
+    }
     nuc->accept();
-    const std::string cameraDir = doc->worker()->realtime()->cameraSettingsDir().c_str();
+    const std::string cameraDir = w->realtime()->cameraSettingsDir().c_str();
     EXPECT_TRUE(std::ifstream(cameraDir + "/nucSettings.xml").good());
-    // A second run changes the correction; discard restores the accepted one.
-    Install(preset);
-    CorrectionPtr installed = Correction(preset);
+
+    // A second run changes the corrections; discard restores the ones it found.
+    CorrectionPtr installed[2];
+    for (int i = 0; i < 2; ++i) {
+        Install(presets[i]);
+        installed[i] = Correction(presets[i]);
+        ASSERT_TRUE(installed[i]);
+    }
     ASSERT_TRUE(run());
+    EXPECT_EQ(nuc->nucResult(), UC::SUCCESS);
+    EXPECT_EQ(current, (std::vector<int>{1, 0, 1, 0}));
+    for (int i = 0; i < 2; ++i) {
+        CorrectionPtr computed = Correction(presets[i]);
+        ASSERT_TRUE(computed);
+        EXPECT_FALSE(Same(computed->offsetTable, installed[i]->offsetTable)) << int(presets[i]);
+    }
     nuc->discard();
     EXPECT_TRUE(tyx::test::ProcessEventsUntil(
         [&] {
-            CorrectionPtr now = Correction(preset);
-            return now && installed && Same(now->gainTable, installed->gainTable) &&
-                   Same(now->offsetTable, installed->offsetTable);
+            for (int i = 0; i < 2; ++i) {
+                CorrectionPtr now = Correction(presets[i]);
+                if (!now || !Same(now->gainTable, installed[i]->gainTable) ||
+                    !Same(now->offsetTable, installed[i]->offsetTable))
+                    return false;
+            }
+            return true;
         },
         10000));
 }
