@@ -34,6 +34,8 @@
 #include "tyxir/rois/RoiModel.h"
 #include "tyxir/usercal/FovCalculatorModel.h"
 #include "tyxir/usercal/UserCalibrationBackgroundCorrectionModel.h"
+#include "tyxir/usercal/UserCalibrationGraph.h"
+#include "tyxir/usercal/UserCalibrationGraphItem.h"
 #include "tyxir/usercal/UserCalibrationModel.h"
 #include "tyxir/usercal/UserCalibrationPageModel.h"
 #include "tyxir/usercal/UserCalibrationReflectedRadianceModel.h"
@@ -138,6 +140,8 @@ constexpr void (*kRegistrations[])() = {
     &MadeByParent<UserCalibrationTagListModel>,
     &MadeByParent<UserCalibrationReflectedRadianceModel>,
     &BackgroundCorrectionType,
+    &Creatable<UserCalibrationGraph>,
+    &MadeByParent<UserCalibrationGraphItem>,
     &Enums,
     &Creatable<PluginManager>,
     &UtilsSingleton,
