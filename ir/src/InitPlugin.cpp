@@ -36,9 +36,11 @@
 #include "tyxir/usercal/UserCalibrationBackgroundCorrectionModel.h"
 #include "tyxir/usercal/UserCalibrationGraph.h"
 #include "tyxir/usercal/UserCalibrationGraphItem.h"
+#include "tyxir/usercal/UserCalibrationMeasurementModel.h"
 #include "tyxir/usercal/UserCalibrationModel.h"
 #include "tyxir/usercal/UserCalibrationPageModel.h"
 #include "tyxir/usercal/UserCalibrationReflectedRadianceModel.h"
+#include "tyxir/usercal/UserCalibrationRowModel.h"
 #include "tyxir/usercal/UserCalibrationTagListModel.h"
 #include "tyxir/usercal/UserCorrectionModel.h"
 
@@ -142,6 +144,8 @@ constexpr void (*kRegistrations[])() = {
     &BackgroundCorrectionType,
     &Creatable<UserCalibrationGraph>,
     &MadeByParent<UserCalibrationGraphItem>,
+    &MadeByParent<UserCalibrationRowModel>,
+    &MadeByParent<UserCalibrationMeasurementModel>,
     &Enums,
     &Creatable<PluginManager>,
     &UtilsSingleton,

@@ -428,6 +428,24 @@ TEST_F(UserCalibrationGraphTest, TheListOfGraphsShowsEachGraphAndItsName) {
     EXPECT_EQ(list->roleNames(), roles);
 }
 
+TEST_F(UserCalibrationGraphTest, TheEditorMakesGraphsNamedAfterTheGraphsItKeeps) {
+    std::unique_ptr<Graph> first(model->createGraph()), second(model->createGraph());
+    EXPECT_EQ(first->name(), "Graph 1");
+    EXPECT_EQ(second->name(), "Graph 1") << "a graph made is not kept";
+    EXPECT_EQ(first->parent(), nullptr);
+    EXPECT_EQ(first->cal(), model.get());
+    EXPECT_EQ(model->graphs()->size(), 0);
+    model->graphs()->push_back(first.release());
+    std::unique_ptr<Graph> third(model->createGraph());
+    EXPECT_EQ(third->name(), "Graph 2");
+    // Bound to the editor's refresh.
+    third->addItemByType(GraphItem::TYPE_SPECTRAL_RESPONSE);
+    QSignalSpy refreshed(static_cast<GraphItem*>(third->items()->at(0))->yAxisData(),
+                         &QtTypedBuffer::updated);
+    emit model->updateGraph(0x1, -1);
+    EXPECT_EQ(refreshed.count(), 1);
+}
+
 TEST_F(UserCalibrationGraphTest, DestroyingAGraphDestroysAllItsItems) {
     TheGraph().addItemPlanck(false, 30.0, 1.0);
     TheGraph().addItemByType(GraphItem::TYPE_SPECTRAL_RESPONSE);

@@ -50,6 +50,8 @@ TestCase {
                  reason: "Must create through parent model."},
                 {tag: "page", type: "UserCalibrationPageModel", reason: "Must create through parent model."},
                 {tag: "graph item", type: "UserCalibrationGraphItem", reason: "Must create through parent model."},
+                {tag: "row", type: "UserCalibrationRowModel", reason: "Must create through parent model."},
+                {tag: "measurement", type: "UserCalibrationMeasurementModel", reason: "Must create through parent model."},
                 {tag: "background correction", type: "UserCalibrationBackgroundCorrectionModel",
                  reason: "Muset get through parent model."}]
     }
