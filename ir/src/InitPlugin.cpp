@@ -36,9 +36,13 @@
 #include "tyxir/rois/RoiModel.h"
 #include "tyxir/usercal/FovCalculatorModel.h"
 #include "tyxir/usercal/UserCalibrationBackgroundCorrectionModel.h"
+#include "tyxir/usercal/UserCalibrationGraph.h"
+#include "tyxir/usercal/UserCalibrationGraphItem.h"
+#include "tyxir/usercal/UserCalibrationMeasurementModel.h"
 #include "tyxir/usercal/UserCalibrationModel.h"
 #include "tyxir/usercal/UserCalibrationPageModel.h"
 #include "tyxir/usercal/UserCalibrationReflectedRadianceModel.h"
+#include "tyxir/usercal/UserCalibrationRowModel.h"
 #include "tyxir/usercal/UserCalibrationTagListModel.h"
 #include "tyxir/usercal/UserCorrectionBadPixelStatusModel.h"
 #include "tyxir/usercal/UserCorrectionModel.h"
@@ -151,6 +155,10 @@ constexpr void (*kRegistrations[])() = {
     &MadeByParent<UserCalibrationTagListModel>,
     &MadeByParent<UserCalibrationReflectedRadianceModel>,
     &BackgroundCorrectionType,
+    &Creatable<UserCalibrationGraph>,
+    &MadeByParent<UserCalibrationGraphItem>,
+    &MadeByParent<UserCalibrationRowModel>,
+    &MadeByParent<UserCalibrationMeasurementModel>,
     &Enums,
     &Creatable<PluginManager>,
     &UtilsSingleton,

@@ -308,6 +308,24 @@ void CRCalFile::SCalPoint::setEmissivity(double e, bool update) {
         m_page->Update(true);
 }
 
+void CRCalFile::SCalPoint::setTemperature(double t, bool update) {
+    temperature = t;
+    if (update && m_page)
+        m_page->Update(true);
+}
+
+void CRCalFile::SCalPoint::setMeasurement(double c, bool update) {
+    counts = c;
+    if (update && m_page)
+        m_page->Update(true);
+}
+
+void CRCalFile::SCalPoint::setEnabled(bool e, bool update) {
+    enabled = e;
+    if (update && m_page)
+        m_page->Update(true);
+}
+
 void CRCalFile::SCalPoint::SetReflectedRadianceNone(bool update) {
     reflType = ReflNone;
     if (update && m_page)

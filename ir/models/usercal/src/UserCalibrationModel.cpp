@@ -122,8 +122,18 @@ void UserCalibrationModel::setDefaultReflectedRadiance(UserCalibrationReflectedR
 }
 
 void UserCalibrationModel::ApplyDefaultReflectedRadiance(UserCalibrationReflectedRadianceModel* def) {
-    for (UserCalibrationRowModel* row : m_rows.toList<UserCalibrationRowModel>())
+    const QList<UserCalibrationRowModel*> rows = m_rows.toList<UserCalibrationRowModel>();
+    for (UserCalibrationRowModel* row : rows) {
         row->reflectedRadiance()->applyDefault(def);
+        for (const auto& point : row->points())
+            row->WriteReflection(*point, false);
+    }
+    for (unsigned i = 0; i < m_cal.pageCount(); ++i)
+        m_cal.page(i)->Update(false);
+    for (UserCalibrationRowModel* row : rows)
+        row->UpdateRadiance();
+    for (int i = 0; i < numPages(); ++i)
+        RefreshPage(i, false);
     setDirty(true);
 }
 

@@ -158,5 +158,17 @@ void UserCalibrationReflectedRadianceModel::assign(UserCalibrationReflectedRadia
         model->setDefaultReflectedRadiance(value);
         return;
     }
-    applyDefault(value);
+    if (!applyDefault(value))
+        return;
+    if (attachedRow && model != nullptr) {
+        // Every point of the row takes the set; each point's page is announced.
+        for (const auto& point : row->points()) {
+            row->WriteReflection(*point, true);
+            if (point->page() != nullptr)
+                model->RefreshPage(point->page()->index(), false);
+        }
+        model->setDirty(true);
+    }
+    if (UserCalibrationRowModel* owner = refRow())
+        owner->UpdateRadiance();
 }

@@ -70,6 +70,11 @@ public:
 
         SCalPage* page() const { return m_page; }
         void setEmissivity(double e, bool update);
+        // Temperature in K, the measured counts, the enabled flag; with update the page's
+        // radiances and fits follow at once.
+        void setTemperature(double t, bool update);
+        void setMeasurement(double c, bool update);
+        void setEnabled(bool e, bool update);
         void SetReflectedRadianceNone(bool update);
         void SetReflectedRadianceConstant(double constant, bool update);
         void SetReflectedRadianceCalculate(double temperature, double emissivity, bool update);

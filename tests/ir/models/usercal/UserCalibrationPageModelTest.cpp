@@ -1,5 +1,6 @@
 // The calibration page model: the look-up guess, the setters with their signals, graph masks
 // and refusals, the check conversions, and the override fits and look-ups against NumPy.
+#include "UsercalNumpyPeer.h"
 #include "UsercalPageFixture.h"
 
 #include "tyx/reduce/CalLookup.h"
@@ -19,6 +20,9 @@ namespace {
 
 using usercaltest::CPageFixture;
 using usercaltest::CSignalLog;
+using usercaltest::ExpectRelative;
+using usercaltest::Json;
+using usercaltest::NumpyPeer;
 using usercaltest::SPoint;
 using Signals = std::map<std::string, int>;
 
@@ -503,44 +507,6 @@ TEST_F(UserCalibrationPage, ChecksThatCannotConvertStoreTheInputAndLeaveTheOutpu
 }
 
 // ---- against NumPy ------------------------------------------------------------------------------
-
-class NumpyPeer {
-public:
-    QJsonObject Ask(const QJsonObject& request) {
-        const std::string in = m_dir.file("request.json"), out = m_dir.file("answer.json");
-        QFile file(QString::fromStdString(in));
-        if (!file.open(QIODevice::WriteOnly))
-            return {};
-        file.write(QJsonDocument(request).toJson());
-        file.close();
-        const int status =
-            tyx::test::RunPython(tyx::test::SourcePath("tests/ir/models/usercal/numpy_peer.py"), {in, out});
-        EXPECT_EQ(status, 0);
-        QFile answer(QString::fromStdString(out));
-        if (!answer.open(QIODevice::ReadOnly))
-            return {};
-        return QJsonDocument::fromJson(answer.readAll()).object();
-    }
-
-private:
-    tyx::test::CTempDir m_dir{"tyx_usercal_numpy"};
-};
-
-QJsonArray Json(const std::vector<double>& values) {
-    QJsonArray out;
-    for (double v : values)
-        out.append(v);
-    return out;
-}
-
-void ExpectRelative(const std::vector<double>& ours, const QJsonArray& theirs, double tolerance,
-                    const char* what) {
-    ASSERT_EQ(ours.size(), std::size_t(theirs.size())) << what;
-    for (std::size_t i = 0; i < ours.size(); ++i) {
-        const double t = theirs.at(int(i)).toDouble();
-        EXPECT_NEAR(ours[i], t, tolerance * std::max(std::fabs(t), 1e-300)) << what << " entry " << i;
-    }
-}
 
 TEST_F(UserCalibrationPage, OverrideFitsAgreeWithNumpy) {
     // Counts that stray a little from a smooth curve, so the fits are true least squares.

@@ -3,9 +3,13 @@
 
 Reads a JSON request and writes a JSON answer:
   request  {"fits": [{"x": [...], "y": [...], "terms": n}, ...],
-            "interp": [{"xp": [...], "fp": [...], "x": [...]}, ...]}
+            "interp": [{"xp": [...], "fp": [...], "x": [...]}, ...],
+            "curves": [{"start": s, "end": e, "n": n, "chain": [[c0, c1, ...], ...], "offset": o}, ...]}
   answer   {"fits": [[c0, c1, ...], ...]   (lowest power first),
-            "interp": [[y, ...], ...]}
+            "interp": [[y, ...], ...],
+            "curves": [{"x": [...], "y": [...]}, ...]}
+A curve samples n values from s to e (or takes the values of "x" when given) and passes them through each polynomial of the chain in
+turn (coefficients lowest power first), then adds the offset.
 """
 import json
 import sys
@@ -24,8 +28,19 @@ def main(request_path, answer_path):
     for table in request.get("interp", []):
         values = numpy.interp(table["x"], table["xp"], table["fp"])
         interps.append([float(v) for v in values])
+    curves = []
+    for curve in request.get("curves", []):
+        if "x" in curve:
+            x = numpy.array(curve["x"], dtype=float)
+        else:
+            x = numpy.linspace(curve["start"], curve["end"], curve["n"])
+        y = x
+        for coeffs in curve["chain"]:
+            y = numpy.polyval(coeffs[::-1], y)
+        y = y + curve.get("offset", 0.0)
+        curves.append({"x": [float(v) for v in x], "y": [float(v) for v in y]})
     with open(answer_path, "w", encoding="utf-8") as f:
-        json.dump({"fits": fits, "interp": interps}, f)
+        json.dump({"fits": fits, "interp": interps, "curves": curves}, f)
     return 0
 
 

@@ -49,6 +49,9 @@ TestCase {
                 {tag: "reflected radiance", type: "UserCalibrationReflectedRadianceModel",
                  reason: "Must create through parent model."},
                 {tag: "page", type: "UserCalibrationPageModel", reason: "Must create through parent model."},
+                {tag: "graph item", type: "UserCalibrationGraphItem", reason: "Must create through parent model."},
+                {tag: "row", type: "UserCalibrationRowModel", reason: "Must create through parent model."},
+                {tag: "measurement", type: "UserCalibrationMeasurementModel", reason: "Must create through parent model."},
                 {tag: "background correction", type: "UserCalibrationBackgroundCorrectionModel",
                  reason: "Muset get through parent model."}]
     }
@@ -60,6 +63,29 @@ TestCase {
             message = error.qmlErrors.length > 0 ? error.qmlErrors[0].message : String(error)
         }
         verify(message.indexOf(data.reason) >= 0, message)
+    }
+
+    Component {
+        id: graphComponent
+        UserCalibrationGraph {}
+    }
+
+    function test_aGraphIsCreatableAndOffersTheEditorsCurves() {
+        var editor = createTemporaryObject(editorComponent, testCase)
+        var graph = createTemporaryObject(graphComponent, testCase)
+        compare(graph.xAxisType, UserCalibrationGraphItem.AXIS_UNDEFINED)
+        verify(!graph.canAddPlanckItem)
+        graph.cal = editor
+        verify(graph.canAddPlanckItem)
+        compare(graph.availableItems.count, 4)
+        graph.addItemPlanck(false, 30, 1)
+        compare(graph.items.count, 1)
+        var item = graph.items.at(0)
+        compare(item.name, "Planck (30.0C 1.00)")
+        compare(item.type, UserCalibrationGraphItem.TYPE_PLANCK)
+        compare(item.yAxisType, UserCalibrationGraphItem.AXIS_RADIANCE)
+        verify(item.xAxisData.size > 0)
+        compare(graph.xAxisTypeString, "Wavelength  (Microns)")
     }
 
     function test_aPageAnswersQmlWithoutThrowing() {

@@ -28,12 +28,16 @@
 #include <optional>
 
 class DocumentModel;
+class UserCalibrationGraph;
 class UserCalibrationNucModel;
+class UserCalibrationPageModel;
 class UserCalibrationRowModel;
 
 class TYXIR_EXPORT UserCalibrationModel : public QObject {
     Q_OBJECT
     Q_MOC_INCLUDE("tyxir/document/DocumentModel.h")
+    Q_MOC_INCLUDE("tyxir/usercal/UserCalibrationGraph.h")
+    Q_MOC_INCLUDE("tyxir/usercal/UserCalibrationRowModel.h")
     Q_PROPERTY(UserCalibrationTagListModel* tags READ tags NOTIFY tagsChanged)
     Q_PROPERTY(ObjectListModel* rois READ rois CONSTANT)
     Q_PROPERTY(ObjectListModel* pages READ pages CONSTANT)
@@ -62,8 +66,10 @@ class TYXIR_EXPORT UserCalibrationModel : public QObject {
     Q_PROPERTY(bool canContainNucs READ canContainNucs NOTIFY fileTypeChanged)
     Q_PROPERTY(bool canConvertToPack READ canConvertToPack NOTIFY fileTypeChanged)
     Q_PROPERTY(int numPages READ numPages WRITE setNumPages NOTIFY numPagesChanged)
-    Q_PROPERTY(double defaultEmissivity READ defaultEmissivity NOTIFY defaultEmissivityChanged)
-    Q_PROPERTY(bool useDefaultEmissivity READ useDefaultEmissivity NOTIFY useDefaultEmissivityChanged)
+    Q_PROPERTY(double defaultEmissivity READ defaultEmissivity WRITE setDefaultEmissivity NOTIFY
+                   defaultEmissivityChanged)
+    Q_PROPERTY(bool useDefaultEmissivity READ useDefaultEmissivity WRITE setUseDefaultEmissivity NOTIFY
+                   useDefaultEmissivityChanged)
     Q_PROPERTY(bool useDefaultReflectedRadiance READ useDefaultReflectedRadiance NOTIFY
                    useDefaultReflectedRadianceChanged)
     Q_PROPERTY(int specRespMethodIndex READ specRespMethodIndex NOTIFY specRespMethodIndexChanged)
@@ -159,11 +165,32 @@ public:
     // every row gets it.
     void setDefaultReflectedRadiance(UserCalibrationReflectedRadianceModel* value);
     void ApplyDefaultReflectedRadiance(UserCalibrationReflectedRadianceModel* def);
+    // The default emissivity (stored in the settings); while it is in use every row has it.
+    void setDefaultEmissivity(double value);
+    void setUseDefaultEmissivity(bool value);
+    void ApplyDefaultEmissivity(double value);
+
+    // Rows. sortRow keeps the list ascending by temperature, emissivity and reflected radiance, a
+    // row behind the rows equal to it. UpdatePoints lends a page model the existing measurements
+    // of its page, in row order. CheckAutoGraphs gives every page that first has enough enabled
+    // points for its fit one graph of its counts against radiance and the fit. RefreshPage
+    // announces a page whose points changed: fits, look-up range (with updateLookup), ranges
+    // and its graphs.
+    Q_INVOKABLE void sortRow(UserCalibrationRowModel* row);
+    void UpdatePoints(UserCalibrationPageModel* page);
+    void CheckAutoGraphs();
+    void RefreshPage(int index, bool updateLookup);
+    // The page model of a page, null for an index outside the pages.
+    UserCalibrationPageModel* pageModel(int index) const;
 
     // Pages, each with the NUC slot of its preset. A ninth page and an index outside the pages
     // are refused without change.
     Q_INVOKABLE void addPage();
     Q_INVOKABLE void removePage(int index);
+
+    // A new graph bound to this editor, named after the graphs kept so far; the caller owns it
+    // and puts it into graphs when it keeps it.
+    Q_INVOKABLE UserCalibrationGraph* createGraph();
 
     // The calibration of the bound document's source: fetch it for editing, hand the edited one
     // back, restore the fetched one, remove it. The model side of each; without a document they
