@@ -178,9 +178,19 @@ protected:
 
 // Every mode by every format: the pairs of the table write their files and end complete; every
 // other pair ends at once as an unrecognized format, writing nothing. A package takes any format.
+// The movie rows run the real encoders: Debian's vpxenc and x264 through our MP4 wrapper.
 TEST_F(ExportEngine, DispatchByModeAndFormat) {
     OpenShown();
-    enum class EExpect { Writes, Unwired, Refused };
+    const tyx::test::CTempDir encoders{"tyx_export_engine_encoders"};
+    std::filesystem::create_symlink("/usr/bin/vpxenc", encoders.file("vpxenc"));
+    std::filesystem::create_symlink(
+        std::filesystem::absolute(tyx::test::SourcePath("ir/models/export/encoders/x264")),
+        encoders.file("x264"));
+    setenv("TYX_ENCODER_DIR", encoders.path().c_str(), 1);
+    struct SUnsetEncoderDir {
+        ~SUnsetEncoderDir() { unsetenv("TYX_ENCODER_DIR"); }
+    } unsetEncoderDir;
+    enum class EExpect { Writes, Refused };
     const std::vector<M::EEXPORT_FORMAT> rendered = {M::FORMAT_JPEG, M::FORMAT_PNG, M::FORMAT_TIFF,
                                                      M::FORMAT_BMP};
     const std::vector<M::EEXPORT_FORMAT> data = {M::FORMAT_PNG_DATA_COUNTS,  M::FORMAT_PNG_DATA_SCALED,
@@ -197,11 +207,8 @@ TEST_F(ExportEngine, DispatchByModeAndFormat) {
                                                                                      : EExpect::Refused;
         case M::MODE_MOVIE:
             if (f == M::FORMAT_TIFF || f == M::FORMAT_TIFF_DATA_COUNTS || f == M::FORMAT_TIFF_DATA_SCALED ||
-                f == M::FORMAT_TIFF_DATA)
+                f == M::FORMAT_TIFF_DATA || f == M::FORMAT_MP4 || f == M::FORMAT_WEBM || f == M::FORMAT_AVI)
                 return EExpect::Writes;
-            // The AVI writer and the encoders are connected elsewhere, as above.
-            if (f == M::FORMAT_MP4 || f == M::FORMAT_WEBM || f == M::FORMAT_AVI)
-                return EExpect::Unwired;
             return EExpect::Refused;
         default:
             return EExpect::Writes;
@@ -232,11 +239,6 @@ TEST_F(ExportEngine, DispatchByModeAndFormat) {
                 }
                 break;
             }
-            case EExpect::Unwired:
-                EXPECT_FALSE(Succeeded());
-                EXPECT_EQ(Message().rfind("Export failed.\r\n", 0), 0u) << Message();
-                EXPECT_TRUE(files.empty());
-                break;
             case EExpect::Refused:
                 EXPECT_FALSE(Succeeded());
                 EXPECT_EQ(Message(), "Export aborted, unrecognized format.");
