@@ -137,7 +137,7 @@ bool WorkerMeasFuncContext::GetValue(SSymbol& symbol, SMeasVar& value) {
             value = SMeasVar::undefined();
             return false;
         }
-        const auto parameters = reduceObjects->GetObjectParameters(false);
+        const auto parameters = Parameters();
         const std::optional<double> v = kRoiReads[symbol.roiStat]({figures, parameters.get()});
         if (!v)
             return false;
@@ -145,7 +145,7 @@ bool WorkerMeasFuncContext::GetValue(SSymbol& symbol, SMeasVar& value) {
         return true;
     }
     case SSymbol::ObjectParameter: {
-        const auto parameters = reduceObjects->GetObjectParameters(false);
+        const auto parameters = Parameters();
         if (!parameters)
             return false;
         if (symbol.objParam >= std::size(kObjParFields)) {
@@ -173,12 +173,19 @@ bool WorkerMeasFuncContext::GetValue(SSymbol& symbol, SMeasVar& value) {
     }
 }
 
+tyx::TSharedPtr<tyx::reduce::CObjectParametersReduceObject> WorkerMeasFuncContext::Parameters() const {
+    return m_parameters ? m_parameters : reduceObjects->GetObjectParameters(false);
+}
+
 bool WorkerMeasFuncContext::GetValuesForDocument(DocumentModel* document) {
+    // One look-up of the frame's object parameters for the whole pass.
+    m_parameters = reduceObjects->GetObjectParameters(false);
     bool all = true;
     for (SFunction& record : *functions)
         for (SSymbol& symbol : record.symbols)
             if (symbol.kind != SSymbol::FunctionValue && symbol.document == document)
                 all = ReadInto(*this, symbol, record.vars) && all;
+    m_parameters = {};
     return all;
 }
 

@@ -29,6 +29,7 @@ class MeasurementFunctionModel;
 
 namespace tyx::reduce {
 class CReduceObjectArray;
+class CObjectParametersReduceObject;
 class CStats;
 } // namespace tyx::reduce
 
@@ -100,6 +101,11 @@ protected:
     // The figures of the symbol's ROI: on a worker the shared ROI record, which that worker
     // itself rewrites between frames. False when there is none.
     virtual bool ReadRoi(const SSymbol& symbol, SRoiFigures& figures);
+
+private:
+    tyx::TSharedPtr<tyx::reduce::CObjectParametersReduceObject> Parameters() const;
+    // Set during one GetValuesForDocument pass.
+    tyx::TSharedPtr<tyx::reduce::CObjectParametersReduceObject> m_parameters;
 };
 
 // One document's part of a function plot.
