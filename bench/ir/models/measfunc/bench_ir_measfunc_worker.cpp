@@ -36,6 +36,32 @@ QCoreApplication& App() {
     return app;
 }
 
+// One frame's evaluation beside the interpreter's share, on the calling (worker) thread.
+void Measure(benchmark::State& state, DocumentModel* doc, DocumentModelWorker& worker,
+             MeasFuncWorkerData& data, SMeasFuncDocumentContextInfo& entry) {
+    worker.reduceObjects()->GetObjectParameters(true)->emissivity = 0.9f;
+    const auto frame = [&] {
+        entry.context.UpdateInfo(0, tyx::unitCounts, tyx::eTempCelsius);
+        benchmark::DoNotOptimize(entry.context.GetValuesForDocument(doc) && entry.context.EvalAll());
+    };
+    frame();
+    // The interpreter's own share: the same codes over the tables the last frame filled.
+    std::vector<SFunction> copies = data.functions;
+    SMeasVar result;
+    const auto eval = [&] {
+        for (SFunction& f : copies)
+            benchmark::DoNotOptimize(mfl::Eval(f.code, f.vars, result));
+        benchmark::DoNotOptimize(result);
+    };
+    const auto times = tyx::test::LeastSecondsPerCall(frame, eval);
+    for (auto _ : state)
+        frame();
+    state.counters["worker_frame_ns"] = times.first * 1e9;
+    state.counters["eval_ns"] = times.second * 1e9;
+    state.counters["time_ratio"] = times.first / times.second;
+    state.counters["limit"] = kLimit;
+}
+
 void BM_WorkerFrame(benchmark::State& state) {
     App();
     auto root = std::make_unique<PyrroxModel>();
@@ -43,8 +69,6 @@ void BM_WorkerFrame(benchmark::State& state) {
     DocumentModel* doc = root->createDocument();
     doc->setUuid(QUuid::createUuid());
     doc->setModuleName(QStringLiteral("M"));
-    // The worker is idle: its frame's object parameters are set from here.
-    doc->worker()->reduceObjects()->GetObjectParameters(true)->emissivity = 0.9f;
     const char* stats[] = {"mean", "max", "min", "sum", "stddev"};
     MeasurementFunctionModel* last = nullptr;
     for (int i = 0; i < 5; ++i) {
@@ -68,26 +92,10 @@ void BM_WorkerFrame(benchmark::State& state) {
         return;
     }
     SMeasFuncDocumentContextInfo& entry = data->documents.front();
-    const auto frame = [&] {
-        entry.context.UpdateInfo(0, tyx::unitCounts, tyx::eTempCelsius);
-        benchmark::DoNotOptimize(entry.context.GetValuesForDocument(doc) && entry.context.EvalAll());
-    };
-    frame();
-    // The interpreter's own share: the same codes over the tables the last frame filled.
-    std::vector<SFunction> copies = data->functions;
-    SMeasVar result;
-    const auto eval = [&] {
-        for (SFunction& f : copies)
-            benchmark::DoNotOptimize(mfl::Eval(f.code, f.vars, result));
-        benchmark::DoNotOptimize(result);
-    };
-    const auto times = tyx::test::LeastSecondsPerCall(frame, eval);
-    for (auto _ : state)
-        frame();
-    state.counters["worker_frame_ns"] = times.first * 1e9;
-    state.counters["eval_ns"] = times.second * 1e9;
-    state.counters["time_ratio"] = times.first / times.second;
-    state.counters["limit"] = kLimit;
+    // Everything below runs on the worker's thread, where the worker evaluates a plot's frame: the
+    // reduce objects it reads are that thread's to change.
+    DocumentModelWorker* worker = doc->worker();
+    worker->run([&] { Measure(state, doc, *worker, *data, entry); }).waitForFinished();
 }
 BENCHMARK(BM_WorkerFrame);
 

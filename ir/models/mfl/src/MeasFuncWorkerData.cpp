@@ -114,12 +114,23 @@ bool WorkerMeasFuncContext::ReadRoi(const SSymbol& symbol, SRoiFigures& figures)
     figures.emissivity = roi->emissivity;
     figures.useDistance = roi->useDistance;
     figures.distance = roi->distance;
-    const unsigned slot = tyx::reduce::DataUnitToIsothermUnit(unit, tempType);
+    const unsigned slot = IsothermSlot();
     if (slot < tyx::reduce::kIsothermUnitCount) {
         figures.isothermMin = roi->isoMin[slot];
         figures.isothermMax = roi->isoMax[slot];
     }
     return true;
+}
+
+unsigned WorkerMeasFuncContext::IsothermSlot() {
+    // Derived once per unit and scale rather than per ROI read.
+    if (!m_slotKnown || m_slotUnit != unit || m_slotTempType != tempType) {
+        m_isothermSlot = tyx::reduce::DataUnitToIsothermUnit(unit, tempType);
+        m_slotUnit = unit;
+        m_slotTempType = tempType;
+        m_slotKnown = true;
+    }
+    return m_isothermSlot;
 }
 
 bool WorkerMeasFuncContext::GetValue(SSymbol& symbol, SMeasVar& value) {
@@ -137,22 +148,23 @@ bool WorkerMeasFuncContext::GetValue(SSymbol& symbol, SMeasVar& value) {
             value = SMeasVar::undefined();
             return false;
         }
-        const auto parameters = Parameters();
-        const std::optional<double> v = kRoiReads[symbol.roiStat]({figures, parameters.get()});
+        tyx::TSharedPtr<CObjectParametersReduceObject> hold;
+        const std::optional<double> v = kRoiReads[symbol.roiStat]({figures, Parameters(hold)});
         if (!v)
             return false;
         value = SMeasVar::number(*v);
         return true;
     }
     case SSymbol::ObjectParameter: {
-        const auto parameters = Parameters();
+        tyx::TSharedPtr<CObjectParametersReduceObject> hold;
+        const CObjectParametersReduceObject* parameters = Parameters(hold);
         if (!parameters)
             return false;
         if (symbol.objParam >= std::size(kObjParFields)) {
             value = SMeasVar::undefined();
             return false;
         }
-        value = SMeasVar::number(double(parameters.get()->*kObjParFields[symbol.objParam]));
+        value = SMeasVar::number(double(parameters->*kObjParFields[symbol.objParam]));
         return true;
     }
     case SSymbol::FrameInfoField: {
@@ -173,8 +185,13 @@ bool WorkerMeasFuncContext::GetValue(SSymbol& symbol, SMeasVar& value) {
     }
 }
 
-tyx::TSharedPtr<tyx::reduce::CObjectParametersReduceObject> WorkerMeasFuncContext::Parameters() const {
-    return m_parameters ? m_parameters : reduceObjects->GetObjectParameters(false);
+const CObjectParametersReduceObject*
+WorkerMeasFuncContext::Parameters(tyx::TSharedPtr<CObjectParametersReduceObject>& hold) const {
+    // Within a pass the pass holds the record: no reference is taken per symbol.
+    if (m_parameters)
+        return m_parameters.get();
+    hold = reduceObjects->GetObjectParameters(false);
+    return hold.get();
 }
 
 bool WorkerMeasFuncContext::GetValuesForDocument(DocumentModel* document) {

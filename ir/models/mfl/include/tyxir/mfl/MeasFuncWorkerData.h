@@ -79,7 +79,8 @@ public:
 
     // The preset whose frame information is read, and the unit and scale of the frame values.
     void UpdateInfo(unsigned char preset, tyx::EUnit unit, tyx::ETempType tempType);
-    bool GetValue(SSymbol& symbol, SMeasVar& value) override;
+    // Final: the passes below call it directly; what differs per thread is ReadRoi.
+    bool GetValue(SSymbol& symbol, SMeasVar& value) final;
     // Reads the inputs of the list that belong to document; true when every one was read.
     bool GetValuesForDocument(DocumentModel* document);
     // Reads the values of the functions the record names; true when every one was read.
@@ -103,9 +104,19 @@ protected:
     virtual bool ReadRoi(const SSymbol& symbol, SRoiFigures& figures);
 
 private:
-    tyx::TSharedPtr<tyx::reduce::CObjectParametersReduceObject> Parameters() const;
+    // The isotherm-limit slot of the ROI records for unit and tempType.
+    unsigned IsothermSlot();
+    // The frame's object parameters: those of the running GetValuesForDocument pass, else looked
+    // up and kept alive in hold. Null when the frame has none.
+    const tyx::reduce::CObjectParametersReduceObject*
+    Parameters(tyx::TSharedPtr<tyx::reduce::CObjectParametersReduceObject>& hold) const;
     // Set during one GetValuesForDocument pass.
     tyx::TSharedPtr<tyx::reduce::CObjectParametersReduceObject> m_parameters;
+    // The slot derived last, and the unit and scale it was derived from.
+    unsigned m_isothermSlot = 0;
+    tyx::EUnit m_slotUnit = tyx::EUnit(0);
+    tyx::ETempType m_slotTempType = tyx::ETempType(0);
+    bool m_slotKnown = false;
 };
 
 // One document's part of a function plot.
