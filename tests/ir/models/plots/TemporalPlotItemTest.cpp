@@ -119,6 +119,24 @@ TEST_F(TemporalSeries, AFileSeriesMovesThroughTheDirtyAndBuildingStates) {
     EXPECT_FALSE(RecordBuilding(*series));
 }
 
+TEST_F(TemporalSeries, AStatisticOutsideTheEnumerationReachesTheWorkerWhichPlotsTheMean) {
+    DocumentModel* a = File("A", temporalbuild::Evenly(3, 10));
+    ASSERT_NE(a, nullptr);
+    S* series = RoiSeries(a);
+    Sync(a);
+    series->setStatIndex(7);
+    Sync(a);
+    EXPECT_EQ(series->statIndex(), 7);
+    // The worker took the statistic as given and reported the file series dirty.
+    EXPECT_EQ(int(series->ref()->stat), 7);
+    EXPECT_TRUE(series->dirty());
+    series->build();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !series->building(); }));
+    EXPECT_FALSE(series->dirty());
+    series->Update();
+    EXPECT_EQ(Values(*series), (std::vector<float>{100, 110, 120}));
+}
+
 TEST_F(TemporalSeries, UpdateCopiesFromTheLastCopiedPointAndWhollyAfterTheRecordShrank) {
     DocumentModel* a = Doc("A");
     Roi(a, QStringLiteral("R"));
