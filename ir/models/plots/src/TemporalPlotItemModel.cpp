@@ -209,19 +209,21 @@ void TemporalPlotItemModel::Update() {
 void TemporalPlotItemModel::build() {
     if (m_building)
         return;
-    if (!m_document && (!m_func || !m_func->valid()))
+    DocumentModelWorker* w = worker();
+    MeasurementFunctionsModel* reg = m_func && m_func->valid() ? registry() : nullptr;
+    // Without a document's worker or the registry of a valid function nothing would ever end the
+    // build, and the series would stay building.
+    if (!w && !reg)
         return;
     reset();
     setBuilding(true);
-    if (DocumentModelWorker* w = worker()) {
+    if (w) {
         w->BuildTemporalPlot(m_data);
         return;
     }
-    if (MeasurementFunctionsModel* reg = registry()) {
-        if (m_dirty)
-            reg->UpdateTemporalPlotData(m_data, m_func, MeasFuncAlign(m_align));
-        reg->BuildTemporalPlot(m_data);
-    }
+    if (m_dirty)
+        reg->UpdateTemporalPlotData(m_data, m_func, MeasFuncAlign(m_align));
+    reg->BuildTemporalPlot(m_data);
 }
 
 void TemporalPlotItemModel::reset() {

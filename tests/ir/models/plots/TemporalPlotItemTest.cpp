@@ -203,6 +203,15 @@ TEST_F(TemporalSeries, BuildIsRefusedWhileBuildingAndForAnInvalidFunction) {
     funcSeries.build();
     EXPECT_FALSE(funcSeries.building());
     EXPECT_EQ(funcSeries.ref()->values.size(), 2);
+
+    // A valid function, but the list model has no root model and so no registry to build it.
+    MeasurementFunctionModel* good = Make("good", "1");
+    TemporalPlotModel orphan;
+    S orphanSeries(&orphan, good, S::AXIS_FRAME, S::ALIGN_FRAME);
+    Fill(orphanSeries, {1, 2});
+    orphanSeries.build();
+    EXPECT_FALSE(orphanSeries.building());
+    EXPECT_EQ(orphanSeries.ref()->values.size(), 2);
 }
 
 TEST_F(TemporalSeries, AFunctionSeriesStoresItsStatisticAndStopsWhenItsFunctionIsInvalidated) {
