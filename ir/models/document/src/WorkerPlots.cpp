@@ -10,6 +10,8 @@
 
 #include "StepBarrier.h"
 
+#include "tyxir/document/DocumentModel.h"
+
 #include "tyx/ir/Histogram.h"
 #include "tyx/reduce/FrameInfoReduceObject.h"
 #include "tyx/reduce/RoiMeasure.h"
@@ -51,9 +53,23 @@ constexpr std::size_t kNotFound = std::size_t(-1);
 using Contexts = std::vector<SMeasFuncDocumentContextInfo>;
 using PlotBarrier = TStepBarrier<QMutex, Contexts>;
 
-// The barrier of a function plot's documents, over the plot's own mutex.
-PlotBarrier Barrier(TemporalPlotData& data) {
-    return PlotBarrier(data.mutex, data.funcData->documents, data.funcData->commonTime);
+// The barrier of a function plot's documents, over the plot's own mutex. It holds the function
+// data it was made over: the GUI may give the plot new function data (a re-target) between two
+// locks, and the entries this step works on must outlive that.
+struct SFunctionBarrier {
+    QSharedPointer<MeasFuncWorkerData> function;
+    PlotBarrier barrier;
+    PlotBarrier* operator->() { return &barrier; }
+};
+
+QSharedPointer<MeasFuncWorkerData> FunctionOf(TemporalPlotData& data) {
+    QMutexLocker lock(&data.mutex);
+    return data.funcData;
+}
+
+SFunctionBarrier Barrier(TemporalPlotData& data) {
+    QSharedPointer<MeasFuncWorkerData> function = FunctionOf(data);
+    return {function, PlotBarrier(data.mutex, function->documents, function->commonTime)};
 }
 
 // Empties the three sample lists, keeping their capacity. The caller holds the record's mutex.
@@ -181,7 +197,7 @@ bool SameDocuments(const QList<TemporalPlotDataPtr>& list) {
 void ReportDropped(const QList<TemporalPlotDataPtr>& list, std::size_t index) {
     SStepOutcome outcome;
     for (const TemporalPlotDataPtr& data : list)
-        outcome = Barrier(*data).Report(index, false, true, tyx::CDateTime());
+        outcome = Barrier(*data)->Report(index, false, true, tyx::CDateTime());
     if (!outcome.complete)
         return;
     DocumentModelWorker* emitter = nullptr;
@@ -340,7 +356,11 @@ void DocumentModelWorker::BuildTemporalPlotFrame(QList<TemporalPlotDataPtr> list
     // The values are worked out before any record is locked.
     std::vector<double> values;
     // A function plot built here reads this one document: its value is evaluated in its context.
-    const auto EvaluateOwn = [this](TemporalPlotData& data) {
+    const auto Value = [this](TemporalPlotData& data) {
+        // Under the plot's lock: the GUI replaces the function data only under it.
+        QMutexLocker lock(&data.mutex);
+        if (!data.funcData)
+            return RoiStat(data);
         double v = 0.0;
         for (SMeasFuncDocumentContextInfo& document : data.funcData->documents) {
             if (document.worker != this)
@@ -354,7 +374,7 @@ void DocumentModelWorker::BuildTemporalPlotFrame(QList<TemporalPlotDataPtr> list
     };
     if (ok)
         for (const TemporalPlotDataPtr& data : list)
-            values.push_back(data->funcData ? EvaluateOwn(*data) : RoiStat(*data));
+            values.push_back(Value(*data));
     unsigned int next = frame;
     bool outOfBounds = false;
     // The bounds are read afresh, so that a change of them during a build moves its end.
@@ -476,7 +496,7 @@ void DocumentModelWorker::PrepareTemporalPlotMultiMeas(QList<TemporalPlotDataPtr
     SStepOutcome outcome;
     for (const TemporalPlotDataPtr& data : list)
         outcome =
-            Barrier(*data).Report(own, true, failed, offset, [&](SMeasFuncDocumentContextInfo& document) {
+            Barrier(*data)->Report(own, true, failed, offset, [&](SMeasFuncDocumentContextInfo& document) {
                 document.nextFrame = first;
                 document.firstTime = startTime;
                 document.lastTime = endTime;
@@ -505,7 +525,7 @@ void DocumentModelWorker::PrepareTemporalPlotMultiMeas(QList<TemporalPlotDataPtr
     }
     // Each step starts from the largest offset, the flags cleared under each plot's lock.
     for (const TemporalPlotDataPtr& data : list)
-        Barrier(*data).Release(outcome.latest);
+        Barrier(*data)->Release(outcome.latest);
     if (!PostMultiMeas(list, eMultiMeasFirstStep, 0))
         EndBuild(this, list, false);
 }
@@ -588,7 +608,7 @@ void DocumentModelWorker::BuildTemporalPlotFrameMultiMeas(QList<TemporalPlotData
     SStepOutcome outcome;
     for (const TemporalPlotDataPtr& data : list)
         outcome =
-            Barrier(*data).Report(own, ok, atEnd, stepTime, [&](SMeasFuncDocumentContextInfo& document) {
+            Barrier(*data)->Report(own, ok, atEnd, stepTime, [&](SMeasFuncDocumentContextInfo& document) {
                 document.context.UpdateInfo(m_pipeline.preset(), m_pipeline.unit(),
                                             m_pipeline.temperatureType());
                 document.context.GetValuesForDocument(document.document);
@@ -609,8 +629,9 @@ void DocumentModelWorker::BuildTemporalPlotFrameMultiMeas(QList<TemporalPlotData
     }
     bool cancelled = false;
     for (const TemporalPlotDataPtr& data : list) {
-        MeasFuncWorkerData& function = *data->funcData;
-        Barrier(*data).Release(outcome.latest, [&](tyx::CDateTime stepTarget) {
+        SFunctionBarrier step = Barrier(*data);
+        MeasFuncWorkerData& function = *step.function;
+        step->Release(outcome.latest, [&](tyx::CDateTime stepTarget) {
             // The sample's time: the frame's own with frame alignment, else the time this step
             // moved the documents to.
             const tyx::CDateTime sampleTime = align == eMeasFuncAlignFrame ? frameTime : stepTarget;

@@ -261,7 +261,13 @@ bool MeasurementFunctionModel::evaluate() {
         return false;
     if (!wasDirty && Differs(before, m_def.value))
         emit valueChanged();
+    reg->UpdateTemporalPlotData(this);
     return true;
+}
+
+TemporalPlotDataPtr MeasurementFunctionModel::CreateTemporalPlotData(MeasFuncAlign align) {
+    MeasurementFunctionsModel* reg = registry();
+    return reg ? reg->CreateTemporalPlotData(this, align) : TemporalPlotDataPtr();
 }
 
 void MeasurementFunctionModel::invalidate() {

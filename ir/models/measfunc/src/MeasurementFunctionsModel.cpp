@@ -130,6 +130,10 @@ void MeasurementFunctionsModel::updateBoolFuncNames() {
 
 void MeasurementFunctionsModel::documentAdded(DocumentModel* doc) {
     using R = MeasurementFunctionsModel;
+    // Before any function connects to the document, so plots are re-targeted while their
+    // functions are still valid.
+    connect(doc, &DocumentModel::closed, this, &R::documentClosing, Qt::DirectConnection);
+    ForwardPlotSignals(doc);
     connect(doc, &DocumentModel::moduleNameChanged, this, &R::reResolveMissingSymbols);
     connect(doc->frameInfo(), &FrameInfoModel::namesChanged, this, &R::reResolveMissingSymbols);
     ObjectListModel* rois = doc->rois()->rois();

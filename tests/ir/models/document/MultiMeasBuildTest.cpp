@@ -4,6 +4,7 @@
 // closed during the build.
 #include "TemporalBuildFixture.h"
 
+#include "tyxir/document/DocumentModel.h"
 #include "tyxir/mfl/MeasFuncWorkerData.h"
 
 #include <future>
@@ -68,8 +69,8 @@ protected:
         data->funcData->align = align;
         data->funcData->allFiles = true;
         for (SDocument* document : documents) {
-            data->funcData->documents.emplace_back(data->funcData->functions, nullptr, document->worker,
-                                                   *document->worker->reduceObjects());
+            data->funcData->documents.emplace_back(data->funcData->functions, QPointer<DocumentModel>(),
+                                                   document->worker, *document->worker->reduceObjects());
             data->funcData->documents.back().rois = {document->roi};
         }
         return data;
@@ -181,9 +182,10 @@ TEST_F(MultiMeasBuild, PlotsThatReadDifferentDocumentsAreRefusedAtOnce) {
     SDocument first, second;
     Open(first, Evenly(5, 10));
     Open(second, Evenly(5, 10));
-    DocumentModel* other = reinterpret_cast<DocumentModel*>(&second);
+    // Entries guard their document, so the odd one names a real document.
+    DocumentModel other;
     TemporalPlotDataPtr odd = Plot({&first, &second}, eMeasFuncAlignFrame);
-    odd->funcData->documents.back().document = other;
+    odd->funcData->documents.back().document = &other;
     const QList<TemporalPlotDataPtr> plots = {odd, Plot({&first, &second}, eMeasFuncAlignFrame)};
     {
         QMutexLocker lock(&plots[1]->mutex);

@@ -433,7 +433,8 @@ TEST_F(WorkerPlots, AFunctionWhoseValuesCannotBeReadAddsNoSample) {
     temporal->funcData.reset(new MeasFuncWorkerData);
     OnWorker([this, temporal] {
         auto* objects = Probe::pipeline(*worker).reduceObjects();
-        temporal->funcData->documents.emplace_back(temporal->funcData->functions, nullptr, worker, *objects);
+        temporal->funcData->documents.emplace_back(temporal->funcData->functions, QPointer<DocumentModel>(),
+                                                   worker, *objects);
         Probe::UpdateTemporalPlotData(*worker, temporal);
         // An invalidated function is not evaluated at all.
         temporal->funcData->live = false;

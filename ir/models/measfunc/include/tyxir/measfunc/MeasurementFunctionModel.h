@@ -9,6 +9,7 @@
 #include "tyxir/Export.h"
 #include "tyxir/mfl/MeasFuncWorkerData.h"
 #include "tyxir/mfl/StandardUnit.h"
+#include "tyxir/plots/TemporalPlotData.h"
 
 #include <QColor>
 #include <QList>
@@ -86,6 +87,8 @@ public:
     // The functions this one uses (all of them, or only those it names), without itself.
     void GetAllReferencedFuncs(QList<MeasurementFunctionModel*>& list);
     void GetDirectReferencedFuncs(QList<MeasurementFunctionModel*>& list);
+    // A temporal plot of this function, routed by the registry; null without a registry.
+    TemporalPlotDataPtr CreateTemporalPlotData(MeasFuncAlign align);
 
 public slots:
     void recompile();

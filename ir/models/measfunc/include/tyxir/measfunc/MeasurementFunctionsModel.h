@@ -9,11 +9,13 @@
 #include "tyxir/mfl/MeasInterpreter.h"
 #include "tyxir/mfl/MeasSymbol.h"
 #include "tyxir/mfl/StandardUnit.h"
+#include "tyxir/plots/TemporalPlotData.h"
 #include "tyxui/ObjectListModel.h"
 
 #include <QColor>
 #include <QList>
 #include <QObject>
+#include <QSharedPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -84,6 +86,22 @@ public:
     // The parent as root model; null without one.
     PyrroxModel* root() const;
 
+    // Temporal plots of functions. A plot reading one document is extended by that document's
+    // worker; one reading several files only rebuilt on demand; any other by the registry after
+    // each evaluation of its function (the function plot list).
+    QSharedPointer<MeasFuncWorkerData> CreateMeasFuncWorkerData(MeasurementFunctionModel* func,
+                                                                MeasFuncAlign align);
+    TemporalPlotDataPtr CreateTemporalPlotData(MeasurementFunctionModel* func, MeasFuncAlign align);
+    // Re-targets the plot at the function as it is now; nothing changes for an invalid function.
+    void UpdateTemporalPlotData(TemporalPlotDataPtr plot, MeasurementFunctionModel* func,
+                                MeasFuncAlign align);
+    void RemoveTemporalPlotData(TemporalPlotDataPtr plot);
+    void BuildTemporalPlot(TemporalPlotDataPtr plot);
+    // Extends the plots of the function plot list that plot func; called after each of its
+    // successful evaluations.
+    void UpdateTemporalPlotData(MeasurementFunctionModel* func);
+    const QList<TemporalPlotDataPtr>& functionPlots() const { return m_functionPlots; }
+
 public slots:
     void reResolveMissingSymbols();
 
@@ -91,6 +109,9 @@ signals:
     void funcsChanged();
     void boolFuncNamesChanged();
     void availableVariableNamesChanged();
+    void temporalPlotUpdated(TemporalPlotDataPtr data);
+    void temporalPlotDirty(TemporalPlotDataPtr data);
+    void temporalPlotBuilt(TemporalPlotDataPtr data, bool success);
 
 private:
     // IMeasSymbolResolver.
@@ -110,9 +131,20 @@ private:
                           QStringList& path, QStringList& finished);
     bool CollectFunctions(std::vector<SFunction>& out, const QString& name, bool& circular,
                           QStringList& path);
+    // Hands the plot to whoever extends it by its worker data, and takes it back.
+    void Route(const TemporalPlotDataPtr& plot, const MeasFuncWorkerData& function);
+    void Unroute(const TemporalPlotDataPtr& plot, const MeasFuncWorkerData& function);
+    // A closing document: plots that read it are re-targeted, or dropped when their function
+    // cannot be, so no command reaches its worker and no extension reads it afterwards.
+    void documentClosing(DocumentModel* doc);
+    void ForwardPlotSignals(DocumentModel* doc);
 
     ObjectListModel m_funcs{true, nullptr};
     QStringList m_boolFuncNames;
     // The functions whose evaluation is running, outermost first.
     QList<MeasurementFunctionModel*> m_evaluating;
+    // The plots this registry extends on the GUI thread.
+    QList<TemporalPlotDataPtr> m_functionPlots;
+    // Every function plot made here, for the re-targeting when a document closes.
+    QList<QWeakPointer<TemporalPlotData>> m_plots;
 };

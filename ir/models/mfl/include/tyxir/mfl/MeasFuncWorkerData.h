@@ -1,11 +1,9 @@
 #pragma once
 // What a temporal plot of a measurement function carries to the document workers that extend
 // it: the evaluation list of function records, one entry per document the functions read, and
-// each document's evaluation context.
-//
-// This is the records' least form: the registry does not fill them yet, and a worker context
-// reads no document values, so GetValue, GetValuesForDocument and EvalAll answer false and the
-// value stays undefined. A plot of a function therefore gets no samples.
+// each document's evaluation context, which reads ROI statistics, object parameters and frame
+// information of that document's pipeline. The registry builds them on the GUI thread; afterwards
+// they are touched only under the plot's lock.
 #include "tyx/DateTime.h"
 #include "tyx/SharedPtr.h"
 #include "tyx/TempType.h"
@@ -31,6 +29,8 @@ class MeasurementFunctionModel;
 
 namespace tyx::reduce {
 class CReduceObjectArray;
+class CObjectParametersReduceObject;
+class CStats;
 } // namespace tyx::reduce
 
 // How the points of several documents are paired.
@@ -54,17 +54,40 @@ struct TYXIR_EXPORT SFunction {
     QList<SSymbol> symbols;
 };
 
+// What the index of a function symbol holds when the evaluation list has no record of that name.
+inline constexpr std::uint64_t kNoFunctionIndex = ~std::uint64_t(0);
+
+// The figures of one ROI that a statistic symbol reads.
+struct SRoiFigures {
+    const tyx::reduce::CStats* stats = nullptr;
+    std::uint32_t type = 0;
+    bool useEmissivity = false;
+    double emissivity = 1.0;
+    bool useDistance = false;
+    double distance = 1.0;
+    double isothermMin = 0.0;
+    double isothermMax = 0.0;
+};
+
 // The evaluation context of one document on that document's worker thread.
 class TYXIR_EXPORT WorkerMeasFuncContext : public IMeasFuncContext {
 public:
     WorkerMeasFuncContext(std::vector<SFunction>& functions, tyx::reduce::CReduceObjectArray& reduceObjects);
+    WorkerMeasFuncContext(const WorkerMeasFuncContext&) = default;
+    WorkerMeasFuncContext& operator=(const WorkerMeasFuncContext&) = default;
+    ~WorkerMeasFuncContext() override;
 
     // The preset whose frame information is read, and the unit and scale of the frame values.
     void UpdateInfo(unsigned char preset, tyx::EUnit unit, tyx::ETempType tempType);
-    bool GetValue(SSymbol& symbol, SMeasVar& value) override;
+    // Final: the passes below call it directly; what differs per thread is ReadRoi.
+    bool GetValue(SSymbol& symbol, SMeasVar& value) final;
     // Reads the inputs of the list that belong to document; true when every one was read.
     bool GetValuesForDocument(DocumentModel* document);
-    // Evaluates every record of the list in order; true when all succeeded.
+    // Reads the values of the functions the record names; true when every one was read.
+    bool GetValuesForFunctions(SFunction& record);
+    // Evaluates every record of the list in order; true when all succeeded (false for an empty
+    // list, which holds no plotted function). A record whose function inputs cannot be read keeps
+    // its previous value.
     bool EvalAll();
     // The value of the last record (the plotted function); undefined for an empty list.
     SMeasVar value() const;
@@ -74,16 +97,37 @@ public:
     unsigned char preset = 0;
     tyx::EUnit unit = tyx::EUnit(0);
     tyx::ETempType tempType = tyx::ETempType(0);
+
+protected:
+    // The figures of the symbol's ROI: on a worker the shared ROI record, which that worker
+    // itself rewrites between frames. False when there is none.
+    virtual bool ReadRoi(const SSymbol& symbol, SRoiFigures& figures);
+
+private:
+    // The isotherm-limit slot of the ROI records for unit and tempType.
+    unsigned IsothermSlot();
+    // The frame's object parameters: those of the running GetValuesForDocument pass, else looked
+    // up and kept alive in hold. Null when the frame has none.
+    const tyx::reduce::CObjectParametersReduceObject*
+    Parameters(tyx::TSharedPtr<tyx::reduce::CObjectParametersReduceObject>& hold) const;
+    // Set during one GetValuesForDocument pass.
+    tyx::TSharedPtr<tyx::reduce::CObjectParametersReduceObject> m_parameters;
+    // The slot derived last, and the unit and scale it was derived from.
+    unsigned m_isothermSlot = 0;
+    tyx::EUnit m_slotUnit = tyx::EUnit(0);
+    tyx::ETempType m_slotTempType = tyx::ETempType(0);
+    bool m_slotKnown = false;
 };
 
 // One document's part of a function plot.
 struct TYXIR_EXPORT SMeasFuncDocumentContextInfo {
     // The caller passes the document's worker and that worker's reduce objects.
-    SMeasFuncDocumentContextInfo(std::vector<SFunction>& functions, DocumentModel* document,
+    SMeasFuncDocumentContextInfo(std::vector<SFunction>& functions, QPointer<DocumentModel> document,
                                  QPointer<DocumentModelWorker> worker,
                                  tyx::reduce::CReduceObjectArray& reduceObjects);
 
-    DocumentModel* document;
+    // Guarded, as the worker: a closed document reads as null, so nothing touches it.
+    QPointer<DocumentModel> document;
     // Guarded: a build that outlives a closed document finds it null instead of posting to it.
     QPointer<DocumentModelWorker> worker;
     bool frameRead = false;
@@ -104,7 +148,8 @@ struct TYXIR_EXPORT MeasFuncWorkerData {
     std::vector<SFunction> functions;
     std::vector<SMeasFuncDocumentContextInfo> documents;
     bool circular = false;
-    MeasurementFunctionModel* func = nullptr;
+    // Guarded: a removed function reads as null.
+    QPointer<MeasurementFunctionModel> func;
     std::uint64_t sampleCounter = 0;
     MeasFuncAlign align = eMeasFuncAlignFrame;
     tyx::CDateTime commonTime;
