@@ -114,6 +114,14 @@ void CameraBadPixelPickerModel::releasePicker() {
     m_pickerToken = 0;
 }
 
+void CameraBadPixelPickerModel::switchOff() {
+    // A view that is not bound is not touched.
+    if (!m_view)
+        return;
+    releasePicker();
+    emit enabledChanged();
+}
+
 void CameraBadPixelPickerModel::setEnabled(bool on) {
     if (m_view) {
         if (!supported()) {
@@ -212,10 +220,7 @@ void CameraBadPixelPickerModel::badPixelToggleRoiImageView() {
 void CameraBadPixelPickerModel::accept() {
     if (m_busy)
         return;
-    if (m_view) {
-        releasePicker();
-        emit enabledChanged();
-    }
+    switchOff();
     if (m_applyInRealTime || !m_bplModified || !m_session || !ControllerOf(m_document))
         return;
     std::vector<usercal::SCameraTable> tables = usercal::TablesToUpload(m_session->tables, m_session->shown);
@@ -237,10 +242,7 @@ void CameraBadPixelPickerModel::accept() {
 void CameraBadPixelPickerModel::discard() {
     if (m_applyInRealTime)
         return;
-    if (m_view) {
-        releasePicker();
-        emit enabledChanged();
-    }
+    switchOff();
     m_bplModified = false;
 }
 

@@ -93,6 +93,8 @@ private:
 
     bool holdsPicker() const;
     void releasePicker();
+    // Gives the view's picker back (which switches it off) and announces enabled.
+    void switchOff();
     void startDownload();
 
     QPointer<DocumentModel> m_document;
