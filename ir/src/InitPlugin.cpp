@@ -34,6 +34,7 @@
 #include "tyxir/plots/LineProfileModel.h"
 #include "tyxir/rois/RoiListModel.h"
 #include "tyxir/rois/RoiModel.h"
+#include "tyxir/usercal/CameraBadPixelPickerModel.h"
 #include "tyxir/usercal/FovCalculatorModel.h"
 #include "tyxir/usercal/UserCalibrationBackgroundCorrectionModel.h"
 #include "tyxir/usercal/UserCalibrationGraph.h"
@@ -151,6 +152,7 @@ constexpr void (*kRegistrations[])() = {
     &Creatable<FrameInfoModelFilter>,
     &Creatable<UserCalibrationModel>,
     &Creatable<FovCalculatorModel>,
+    &Creatable<CameraBadPixelPickerModel>,
     &MadeByParent<UserCalibrationPageModel>,
     &MadeByParent<UserCalibrationTagListModel>,
     &MadeByParent<UserCalibrationReflectedRadianceModel>,

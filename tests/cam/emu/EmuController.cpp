@@ -1,9 +1,15 @@
 #include "EmuController.h"
 
+#include "EmuBadPixels.h"
 #include "EmuDevice.h"
 #include "EmuNames.h"
 
 namespace tyx::cam::test::emu {
+
+CEmuBadPixels& EmuBadPixelState() {
+    static CEmuBadPixels state;
+    return state;
+}
 
 CEmuController::CEmuController() : m_frameRate(kDefaultFrameRate) {}
 
@@ -99,10 +105,11 @@ bool CEmuController::GetNumberOfPresets(std::uint8_t& count) {
 }
 
 bool CEmuController::GetAvailablePresets(bool* available, int count) {
-    if (!available || count <= 0)
+    // The description's presets, narrowed by the mask a test set in the bad-pixel state.
+    if (!EmuBadPixelState().Available(available, count))
         return false;
     for (int i = 0; i < count; ++i)
-        available[i] = i < kPresets && (m_available & (1u << i)) != 0;
+        available[i] = available[i] && i < kPresets && (m_available & (1u << i)) != 0;
     return true;
 }
 
@@ -142,6 +149,36 @@ bool CEmuController::SetSequencingMode(ESequencingMode mode) {
     m_sequencing = mode;
     Apply();
     return true;
+}
+
+bool CEmuController::HasBadPixelPicker() {
+    return EmuBadPixelState().HasPicker();
+}
+
+bool CEmuController::HasBadPixelListForPreset(int preset) {
+    return EmuBadPixelState().HasList(preset);
+}
+
+bool CEmuController::DownloadBadPixelList(int preset, tyx::TArray<SBadPixel>& pixels, std::uint32_t options) {
+    CEmuBadPixels::List list;
+    if (!EmuBadPixelState().Download(preset, list))
+        return false;
+    pixels.clear();
+    for (const CEmuBadPixels::Pixel& pixel : list)
+        pixels.push_back(SBadPixel{pixel.first, pixel.second});
+    return true;
+}
+
+bool CEmuController::UploadBadPixelList(int preset, const tyx::TArray<SBadPixel>& pixels,
+                                        std::uint32_t options) {
+    CEmuBadPixels::List list;
+    for (const SBadPixel& pixel : pixels)
+        list.emplace_back(pixel.x, pixel.y);
+    return EmuBadPixelState().Upload(preset, list);
+}
+
+bool CEmuController::PickBadPixel(int x, int y, bool bad, int preset, std::uint32_t options) {
+    return EmuBadPixelState().Pick(x, y, bad, preset);
 }
 
 } // namespace tyx::cam::test::emu

@@ -2,7 +2,7 @@
 // The emulated camera's controller: the generic answers from the camera description, plus a
 // settable frame rate and four presets (or those of the description's "Presets" parameter), which
 // it hands to the emulated device it is connected to and to the video device that SetupVideo
-// prepares.
+// prepares, and bad-pixel lists kept in the plug-in's bad-pixel state.
 #include "EmuNames.h"
 
 #include "tyx/cam/BuiltIn.h"
@@ -46,6 +46,13 @@ public:
     bool GetSequencingModes(tyx::TArray<ESequencingMode>& modes) override;
     bool GetSequencingMode(ESequencingMode& mode) override;
     bool SetSequencingMode(ESequencingMode mode) override;
+
+    // The plug-in's bad-pixel state (EmuBadPixels.h) answers these.
+    bool HasBadPixelPicker() override;
+    bool HasBadPixelListForPreset(int preset) override;
+    bool DownloadBadPixelList(int preset, tyx::TArray<SBadPixel>& pixels, std::uint32_t options) override;
+    bool UploadBadPixelList(int preset, const tyx::TArray<SBadPixel>& pixels, std::uint32_t options) override;
+    bool PickBadPixel(int x, int y, bool bad, int preset, std::uint32_t options) override;
 
 private:
     void Apply();

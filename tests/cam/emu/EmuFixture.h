@@ -4,8 +4,10 @@
 //   plug-in, before the first registry use of the process, and loads it;
 // - FindEmuCamera enables the emulators and finds the emulated camera's description;
 // - WithPresets gives a description that offers only some presets;
-// - DecodeEmuFrame reads a delivered frame's preset tag and frame number back.
+// - DecodeEmuFrame reads a delivered frame's preset tag and frame number back;
+// - EmuBadPixels reaches the loaded plug-in's bad-pixel state (EmuBadPixels.h).
 // A test binary that uses them defines TYX_EMU_PLUGIN as the path of the built plug-in.
+#include "EmuBadPixels.h"
 #include "EmuNames.h"
 
 #include "tyx/cam/CameraRegistry.h"
@@ -14,6 +16,8 @@
 #include "tyx/cam/PatternGenerator.h"
 #include "tyx/cam/PluginLoader.h"
 #include "tyx/test/TempDir.h"
+
+#include <dlfcn.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -70,6 +74,17 @@ inline SCameraInfo WithPresets(SCameraInfo info, unsigned mask) {
                                                  "The presets the camera offers", CParameters::Never,
                                                  CVariant(mask)));
     return info;
+}
+
+// The bad-pixel state of the plug-in CEmuPlugin loaded; null before it is loaded.
+inline CEmuBadPixels* EmuBadPixels() {
+    void* library = ::dlopen(TYX_EMU_PLUGIN, RTLD_LAZY | RTLD_NOLOAD);
+    if (!library)
+        return nullptr;
+    auto state = reinterpret_cast<CEmuBadPixels* (*)()>(::dlsym(library, "tyxcamTestEmu_BadPixels"));
+    CEmuBadPixels* answer = state ? state() : nullptr;
+    ::dlclose(library); // the loader's own reference keeps it loaded
+    return answer;
 }
 
 struct SEmuFrame {

@@ -2,6 +2,7 @@
 // are switched on) that reports one device, the camera type "TestEmuCamera" that recognises it,
 // and the controller "TestEmuController". It exists to drive the camera framework without
 // hardware; it is built into the build tree only and never installed.
+#include "EmuBadPixels.h"
 #include "EmuController.h"
 #include "EmuDevice.h"
 #include "EmuNames.h"
@@ -96,4 +97,9 @@ TYXCAM_PLUGIN_ENTRY bool tyxInitPlugin() {
     return interfaceFactory()->Register<CEmuInterface>(kInterfaceName) &&
            cameraFactory()->Register<CEmuCamera>(kCameraName) &&
            controllerFactory()->Register<CEmuController>(kControllerName);
+}
+
+// The bad-pixel state every emulated controller answers from, for tests to set and read.
+TYXCAM_PLUGIN_ENTRY tyx::cam::test::emu::CEmuBadPixels* tyxcamTestEmu_BadPixels() {
+    return &tyx::cam::test::emu::EmuBadPixelState();
 }

@@ -8,7 +8,10 @@
 
 namespace tyx::test {
 
+// A program that made its own application first (a GUI one, for items) gets that one.
 inline QCoreApplication& TestApplication() {
+    if (QCoreApplication* made = QCoreApplication::instance())
+        return *made;
     static int argc = 1;
     static char name[] = "test";
     static char* argv[] = {name, nullptr};

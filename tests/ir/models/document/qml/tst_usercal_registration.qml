@@ -104,4 +104,23 @@ TestCase {
         verify(!page.backgroundCorrection.apply())
         verify(!page.loadBackgroundFile("file:///nonexistent/background.zdq"))
     }
+
+    Component {
+        id: cameraPickerComponent
+        CameraBadPixelPickerModel {}
+    }
+
+    function test_theCameraPickerIsCreatableAndIdleOnADocumentWithoutCamera() {
+        var picker = createTemporaryObject(cameraPickerComponent, testCase)
+        verify(picker !== null)
+        compare(picker.applyInRealTime, true)
+        compare(picker.useFactoryBpl, false)
+        compare(picker.busy, false)
+        picker.documentModel = createTemporaryObject(documentComponent, testCase)
+        compare(picker.supported, false)
+        compare(picker.factoryBplSupported, false)
+        picker.enabled = true
+        compare(picker.enabled, false)
+        compare(picker.busy, false)
+    }
 }
