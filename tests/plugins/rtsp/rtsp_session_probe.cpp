@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <string>
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -13,10 +15,30 @@ int main(int argc, char** argv) {
     const auto port = static_cast<std::uint16_t>(std::atoi(argv[1]));
     const std::string path = argv[2];
     tyx::cam::RtspSession session;
-    const bool ok = session.Connect("127.0.0.1", port) && session.Describe(path.c_str()).valid() &&
-                    session.Setup((path + "/stream=0").c_str(), path.c_str(), 45000, 45001) &&
-                    session.Play() && session.Pause() && session.Play() && session.Teardown();
+    const std::string stream = path + "/stream=0";
+    // The steps in order; the first that fails is named, so a failed run says where it stopped.
+    const struct {
+        const char* name;
+        std::function<bool()> run;
+    } steps[] = {
+        {"connect", [&] { return session.Connect("127.0.0.1", port); }},
+        {"describe", [&] { return session.Describe(path.c_str()).valid(); }},
+        {"setup", [&] { return session.Setup(stream.c_str(), path.c_str(), 45000, 45001); }},
+        {"play", [&] { return session.Play(); }},
+        {"pause", [&] { return session.Pause(); }},
+        {"second play", [&] { return session.Play(); }},
+        {"teardown", [&] { return session.Teardown(); }},
+    };
+    const char* failed = nullptr;
+    for (const auto& step : steps)
+        if (!step.run()) {
+            failed = step.name;
+            break;
+        }
     session.Disconnect();
-    std::printf("%s\n", ok ? "ok" : "failed");
-    return ok ? 0 : 1;
+    if (failed)
+        std::printf("failed at %s\n", failed);
+    else
+        std::printf("ok\n");
+    return failed ? 1 : 0;
 }
