@@ -210,9 +210,8 @@ QString UserCalibrationModel::spectralResponseStatusString() const {
     return convertResponseStatusToString(spectralResponseStatus());
 }
 
-UserCalibrationModel::ERESPONSE_STATUS UserCalibrationModel::setModtranFile(const QString& url,
-                                                                            bool useTotalTrans,
-                                                                            bool usePathThermal) {
+UserCalibrationModel::ERESPONSE_STATUS
+UserCalibrationModel::setModtranFile(const QString& url, bool useTotalTrans, bool usePathThermal) {
     const auto status = static_cast<ERESPONSE_STATUS>(
         m_cal.SetModtranFile(LocalPath(url), ModtranFlags(useTotalTrans, usePathThermal)));
     if (status == Okay) {

@@ -71,12 +71,14 @@ class TYXIR_EXPORT UserCalibrationModel : public QObject {
     Q_PROPERTY(bool commonTPFactValid READ commonTPFactValid WRITE setCommonTPFactValid NOTIFY
                    commonTPFactValidChanged)
     Q_PROPERTY(double commonTPFact READ commonTPFact WRITE setCommonTPFact NOTIFY commonTPFactChanged)
-    Q_PROPERTY(bool slantRangeValid READ slantRangeValid WRITE setSlantRangeValid NOTIFY slantRangeValidChanged)
+    Q_PROPERTY(
+        bool slantRangeValid READ slantRangeValid WRITE setSlantRangeValid NOTIFY slantRangeValidChanged)
     Q_PROPERTY(double slantRange READ slantRange WRITE setSlantRange NOTIFY slantRangeChanged)
     Q_PROPERTY(bool fovValid READ fovValid WRITE setFovValid NOTIFY fovValidChanged)
     Q_PROPERTY(double fovHorz READ fovHorz WRITE setFovHorz NOTIFY fovHorzChanged)
     Q_PROPERTY(double fovVert READ fovVert WRITE setFovVert NOTIFY fovVertChanged)
-    Q_PROPERTY(bool bandpassOverride READ bandpassOverride WRITE setBandpassOverride NOTIFY bandpassOverrideChanged)
+    Q_PROPERTY(
+        bool bandpassOverride READ bandpassOverride WRITE setBandpassOverride NOTIFY bandpassOverrideChanged)
     Q_PROPERTY(double bandpassOverrideLow READ bandpassOverrideLow WRITE setBandpassOverrideLow NOTIFY
                    bandpassOverrideLowChanged)
     Q_PROPERTY(double bandpassOverrideHigh READ bandpassOverrideHigh WRITE setBandpassOverrideHigh NOTIFY
@@ -96,7 +98,8 @@ class TYXIR_EXPORT UserCalibrationModel : public QObject {
                    specRespMethodIndexChanged)
     Q_PROPERTY(double tophatStart READ tophatStart WRITE setTophatStart NOTIFY tophatStartChanged)
     Q_PROPERTY(double tophatEnd READ tophatEnd WRITE setTophatEnd NOTIFY tophatEndChanged)
-    Q_PROPERTY(double tophatIncrement READ tophatIncrement WRITE setTophatIncrement NOTIFY tophatIncrementChanged)
+    Q_PROPERTY(
+        double tophatIncrement READ tophatIncrement WRITE setTophatIncrement NOTIFY tophatIncrementChanged)
     Q_PROPERTY(QString spectralResponseUrl READ spectralResponseUrl NOTIFY spectralResponseUrlChanged)
     Q_PROPERTY(ERESPONSE_STATUS spectralResponseStatus READ spectralResponseStatus NOTIFY
                    spectralResponseStatusChanged)
