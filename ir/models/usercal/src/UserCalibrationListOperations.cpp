@@ -9,15 +9,11 @@
 #include "tyxir/usercal/UserCalibrationResponseModel.h"
 #include "tyxir/usercal/UserCalibrationRowModel.h"
 
-#include <QUrl>
+#include "CalFileUrl.h"
 
 namespace {
 
 using Measurement = UserCalibrationMeasurementModel;
-
-tyx::CString LocalPath(const QString& url) {
-    return tyx::CString(QUrl(url).toLocalFile().toUtf8().toStdString());
-}
 
 } // namespace
 
@@ -94,7 +90,7 @@ void UserCalibrationModel::removeAllRows() {
 }
 
 UserCalibrationResponseModel* UserCalibrationModel::addAdditionalResponse(const QString& url, bool enable) {
-    if (m_cal.AddAdditionalResponse(LocalPath(url), enable) != 0)
+    if (m_cal.AddAdditionalResponse(usercal::LocalPath(url), enable) != 0)
         return nullptr;
     auto* response =
         new UserCalibrationResponseModel(m_cal.additionalResponse(m_cal.additionalResponseCount() - 1), this);
@@ -110,27 +106,28 @@ void UserCalibrationModel::removeAdditionalResponse(UserCalibrationResponseModel
     // A model of another editor, or one already removed, is not in the list.
     if (resp == nullptr || !m_additionalResponses.contains(resp))
         return;
-    const int index = m_cal.indexOf(resp->response());
-    if (index < 0)
+    if (!TakeOutAdditionalResponse(resp))
         return;
-    m_cal.RemoveAdditionalResponse(static_cast<unsigned>(index));
-    m_additionalResponses.remove(resp);
     UpdateResponse();
     emit updateGraph(8, -1);
     setDirty(true);
 }
 
 void UserCalibrationModel::removeAllAdditionalResponses() {
-    for (UserCalibrationResponseModel* resp : m_additionalResponses.toList<UserCalibrationResponseModel>()) {
-        const int index = m_cal.indexOf(resp->response());
-        if (index < 0)
-            continue;
-        m_cal.RemoveAdditionalResponse(static_cast<unsigned>(index));
-        m_additionalResponses.remove(resp);
-    }
+    for (UserCalibrationResponseModel* resp : m_additionalResponses.toList<UserCalibrationResponseModel>())
+        TakeOutAdditionalResponse(resp);
     UpdateResponse();
     emit updateGraph(8, -1);
     setDirty(true);
+}
+
+bool UserCalibrationModel::TakeOutAdditionalResponse(UserCalibrationResponseModel* resp) {
+    const int index = m_cal.indexOf(resp->response());
+    if (index < 0)
+        return false;
+    m_cal.RemoveAdditionalResponse(static_cast<unsigned>(index));
+    m_additionalResponses.remove(resp);
+    return true;
 }
 
 UserCalibrationGraph* UserCalibrationModel::createGraph() {

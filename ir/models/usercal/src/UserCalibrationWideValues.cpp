@@ -6,7 +6,7 @@
 #include "tyxir/usercal/UserCalibrationPageModel.h"
 #include "tyxir/usercal/UserCalibrationRowModel.h"
 
-#include <QUrl>
+#include "CalFileUrl.h"
 
 #include <cmath>
 #include <type_traits>
@@ -19,14 +19,6 @@ template <typename T> bool Same(T a, T b) {
         return !(a < b) && !(a > b) && !std::isnan(a) && !std::isnan(b);
     else
         return a == b;
-}
-
-tyx::CString LocalPath(const QString& url) {
-    return tyx::CString(QUrl(url).toLocalFile().toUtf8().toStdString());
-}
-
-QString FileUrl(const tyx::CString& path) {
-    return QUrl::fromLocalFile(QString::fromUtf8(path.c_str())).toString();
 }
 
 std::uint32_t ModtranFlags(bool totalTrans, bool pathThermal) {
@@ -183,7 +175,7 @@ void UserCalibrationModel::setSpectralResponseTophat(double start, double end, d
 }
 
 UserCalibrationModel::ERESPONSE_STATUS UserCalibrationModel::setSpectralResponseFile(const QString& url) {
-    const auto status = static_cast<ERESPONSE_STATUS>(m_cal.SetSpectralResponseFile(LocalPath(url)));
+    const auto status = static_cast<ERESPONSE_STATUS>(m_cal.SetSpectralResponseFile(usercal::LocalPath(url)));
     emit spectralResponseTypeChanged();
     emit specRespMethodIndexChanged();
     emit spectralResponseStatusChanged();
@@ -197,7 +189,7 @@ UserCalibrationModel::ERESPONSE_STATUS UserCalibrationModel::setSpectralResponse
 }
 
 QString UserCalibrationModel::spectralResponseUrl() const {
-    return FileUrl(m_cal.responsePath);
+    return usercal::FileUrl(m_cal.responsePath);
 }
 
 UserCalibrationModel::ERESPONSE_STATUS UserCalibrationModel::spectralResponseStatus() const {
@@ -213,7 +205,7 @@ QString UserCalibrationModel::spectralResponseStatusString() const {
 UserCalibrationModel::ERESPONSE_STATUS
 UserCalibrationModel::setModtranFile(const QString& url, bool useTotalTrans, bool usePathThermal) {
     const auto status = static_cast<ERESPONSE_STATUS>(
-        m_cal.SetModtranFile(LocalPath(url), ModtranFlags(useTotalTrans, usePathThermal)));
+        m_cal.SetModtranFile(usercal::LocalPath(url), ModtranFlags(useTotalTrans, usePathThermal)));
     if (status == Okay) {
         emit updateGraph(6, -1);
         UpdateResponse();
@@ -224,7 +216,7 @@ UserCalibrationModel::setModtranFile(const QString& url, bool useTotalTrans, boo
 }
 
 QString UserCalibrationModel::modtranUrl() const {
-    return FileUrl(m_cal.modtranPath);
+    return usercal::FileUrl(m_cal.modtranPath);
 }
 
 void UserCalibrationModel::setModtranUrl(const QString& url) {

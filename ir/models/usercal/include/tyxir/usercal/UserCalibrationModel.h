@@ -375,6 +375,9 @@ private:
     // The shared pattern of the calibration-wide setters: a value that differs is stored,
     // signalled and marks dirty; every call marks has-cal.
     template <typename T> void StoreWide(T& field, T value, void (UserCalibrationModel::*changed)());
+    // An additional response out of the calibration and the list, false when the calibration
+    // does not hold its file.
+    bool TakeOutAdditionalResponse(UserCalibrationResponseModel* resp);
     // The tophat with one of its three values replaced, for the property setters.
     void StoreTophat(double& field, double value, void (UserCalibrationModel::*changed)());
     ObjectListModel* DocumentRois() const;
