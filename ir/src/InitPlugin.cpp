@@ -43,6 +43,7 @@
 #include "tyxir/usercal/UserCalibrationModel.h"
 #include "tyxir/usercal/UserCalibrationPageModel.h"
 #include "tyxir/usercal/UserCalibrationReflectedRadianceModel.h"
+#include "tyxir/usercal/UserCalibrationResponseModel.h"
 #include "tyxir/usercal/UserCalibrationRowModel.h"
 #include "tyxir/usercal/UserCalibrationTagListModel.h"
 #include "tyxir/usercal/UserCorrectionBadPixelStatusModel.h"
@@ -161,6 +162,7 @@ constexpr void (*kRegistrations[])() = {
     &MadeByParent<UserCalibrationGraphItem>,
     &MadeByParent<UserCalibrationRowModel>,
     &MadeByParent<UserCalibrationMeasurementModel>,
+    &MadeByParent<UserCalibrationResponseModel>,
     &Enums,
     &Creatable<PluginManager>,
     &UtilsSingleton,

@@ -83,6 +83,12 @@ void UserCalibrationRowModel::RemovePointsOf(int page) {
     }
 }
 
+void UserCalibrationRowModel::ClearPoints() {
+    m_points.clear();
+    for (Measurement* m : m_measurements.toList<Measurement>())
+        m->Store(false, false, m->value());
+}
+
 void UserCalibrationRowModel::WriteReflection(tyx::CRCalFile::SCalPoint& point, bool update) const {
     const UserCalibrationReflectedRadianceModel& refl = m_reflectedRadiance;
     switch (refl.type()) {
@@ -180,7 +186,7 @@ UserCalibrationRowModel* UserCalibrationRowModel::clone() const {
 
 void UserCalibrationRowModel::assign(UserCalibrationRowModel* value) {
     UserCalibrationModel* model = attachedModel();
-    if (value == nullptr || value == this || model == nullptr ||
+    if (value == nullptr || value == this || model == nullptr || value->refCal() != model ||
         value->m_measurements.size() != m_measurements.size())
         return;
     m_reflectedRadiance.assign(&value->m_reflectedRadiance);

@@ -27,7 +27,7 @@ UserCalibrationPageModel* UserCalibrationModel::pageModel(int index) const {
 }
 
 void UserCalibrationModel::sortRow(UserCalibrationRowModel* row) {
-    if (row == nullptr)
+    if (row == nullptr || row->attachedModel() != this)
         return;
     QList<UserCalibrationRowModel*> others = m_rows.toList<UserCalibrationRowModel>();
     const int current = others.indexOf(row);
@@ -48,7 +48,7 @@ void UserCalibrationModel::sortRow(UserCalibrationRowModel* row) {
 }
 
 void UserCalibrationModel::UpdatePoints(UserCalibrationPageModel* page) {
-    if (page == nullptr)
+    if (page == nullptr || !m_pages.contains(page))
         return;
     page->points()->detachAll();
     for (UserCalibrationRowModel* row : m_rows.toList<UserCalibrationRowModel>()) {
@@ -77,7 +77,7 @@ void UserCalibrationModel::CheckAutoGraphs() {
     }
 }
 
-void UserCalibrationModel::RefreshPage(int index, bool updateLookup) {
+void UserCalibrationModel::RefreshPage(int index, bool updateLookup, bool tempCoeffs) {
     UserCalibrationPageModel* page = pageModel(index);
     if (page == nullptr)
         return;
@@ -85,6 +85,8 @@ void UserCalibrationModel::RefreshPage(int index, bool updateLookup) {
     if (updateLookup)
         page->UpdateLookupRange();
     page->UpdateRange();
+    if (tempCoeffs)
+        emit page->tempCoeffsChanged();
     emit updateGraph(0x7F0, page->index());
 }
 

@@ -31,12 +31,14 @@ class DocumentModel;
 class UserCalibrationGraph;
 class UserCalibrationNucModel;
 class UserCalibrationPageModel;
+class UserCalibrationResponseModel;
 class UserCalibrationRowModel;
 
 class TYXIR_EXPORT UserCalibrationModel : public QObject {
     Q_OBJECT
     Q_MOC_INCLUDE("tyxir/document/DocumentModel.h")
     Q_MOC_INCLUDE("tyxir/usercal/UserCalibrationGraph.h")
+    Q_MOC_INCLUDE("tyxir/usercal/UserCalibrationResponseModel.h")
     Q_MOC_INCLUDE("tyxir/usercal/UserCalibrationRowModel.h")
     Q_PROPERTY(UserCalibrationTagListModel* tags READ tags NOTIFY tagsChanged)
     Q_PROPERTY(ObjectListModel* rois READ rois CONSTANT)
@@ -66,13 +68,50 @@ class TYXIR_EXPORT UserCalibrationModel : public QObject {
     Q_PROPERTY(bool canContainNucs READ canContainNucs NOTIFY fileTypeChanged)
     Q_PROPERTY(bool canConvertToPack READ canConvertToPack NOTIFY fileTypeChanged)
     Q_PROPERTY(int numPages READ numPages WRITE setNumPages NOTIFY numPagesChanged)
+    Q_PROPERTY(bool commonTPFactValid READ commonTPFactValid WRITE setCommonTPFactValid NOTIFY
+                   commonTPFactValidChanged)
+    Q_PROPERTY(double commonTPFact READ commonTPFact WRITE setCommonTPFact NOTIFY commonTPFactChanged)
+    Q_PROPERTY(
+        bool slantRangeValid READ slantRangeValid WRITE setSlantRangeValid NOTIFY slantRangeValidChanged)
+    Q_PROPERTY(double slantRange READ slantRange WRITE setSlantRange NOTIFY slantRangeChanged)
+    Q_PROPERTY(bool fovValid READ fovValid WRITE setFovValid NOTIFY fovValidChanged)
+    Q_PROPERTY(double fovHorz READ fovHorz WRITE setFovHorz NOTIFY fovHorzChanged)
+    Q_PROPERTY(double fovVert READ fovVert WRITE setFovVert NOTIFY fovVertChanged)
+    Q_PROPERTY(
+        bool bandpassOverride READ bandpassOverride WRITE setBandpassOverride NOTIFY bandpassOverrideChanged)
+    Q_PROPERTY(double bandpassOverrideLow READ bandpassOverrideLow WRITE setBandpassOverrideLow NOTIFY
+                   bandpassOverrideLowChanged)
+    Q_PROPERTY(double bandpassOverrideHigh READ bandpassOverrideHigh WRITE setBandpassOverrideHigh NOTIFY
+                   bandpassOverrideHighChanged)
+    Q_PROPERTY(double bandpassLow READ bandpassLow NOTIFY bandpassChanged)
+    Q_PROPERTY(double bandpassHigh READ bandpassHigh NOTIFY bandpassChanged)
     Q_PROPERTY(double defaultEmissivity READ defaultEmissivity WRITE setDefaultEmissivity NOTIFY
                    defaultEmissivityChanged)
     Q_PROPERTY(bool useDefaultEmissivity READ useDefaultEmissivity WRITE setUseDefaultEmissivity NOTIFY
                    useDefaultEmissivityChanged)
-    Q_PROPERTY(bool useDefaultReflectedRadiance READ useDefaultReflectedRadiance NOTIFY
-                   useDefaultReflectedRadianceChanged)
-    Q_PROPERTY(int specRespMethodIndex READ specRespMethodIndex NOTIFY specRespMethodIndexChanged)
+    Q_PROPERTY(bool useDefaultReflectedRadiance READ useDefaultReflectedRadiance WRITE
+                   setUseDefaultReflectedRadiance NOTIFY useDefaultReflectedRadianceChanged)
+    Q_PROPERTY(ESPECTRAL_RESPONSE_TYPE spectralResponseType READ spectralResponseType NOTIFY
+                   spectralResponseTypeChanged)
+    Q_PROPERTY(QStringList specRespMethodNames READ specRespMethodNames CONSTANT)
+    Q_PROPERTY(int specRespMethodIndex READ specRespMethodIndex WRITE setSpecRespMethodIndex NOTIFY
+                   specRespMethodIndexChanged)
+    Q_PROPERTY(double tophatStart READ tophatStart WRITE setTophatStart NOTIFY tophatStartChanged)
+    Q_PROPERTY(double tophatEnd READ tophatEnd WRITE setTophatEnd NOTIFY tophatEndChanged)
+    Q_PROPERTY(
+        double tophatIncrement READ tophatIncrement WRITE setTophatIncrement NOTIFY tophatIncrementChanged)
+    Q_PROPERTY(QString spectralResponseUrl READ spectralResponseUrl NOTIFY spectralResponseUrlChanged)
+    Q_PROPERTY(ERESPONSE_STATUS spectralResponseStatus READ spectralResponseStatus NOTIFY
+                   spectralResponseStatusChanged)
+    Q_PROPERTY(QString spectralResponseStatusString READ spectralResponseStatusString NOTIFY
+                   spectralResponseStatusChanged)
+    Q_PROPERTY(QString modtranUrl READ modtranUrl WRITE setModtranUrl NOTIFY modtranUrlChanged)
+    Q_PROPERTY(bool modtranUseTotalTrans READ modtranUseTotalTrans WRITE setModtranUseTotalTrans NOTIFY
+                   modtranUseTotalTransChanged)
+    Q_PROPERTY(bool modtranUsePathThermal READ modtranUsePathThermal WRITE setModtranUsePathThermal NOTIFY
+                   modtranUsePathThermalChanged)
+    Q_PROPERTY(ERESPONSE_STATUS modtranStatus READ modtranStatus NOTIFY modtranStatusChanged)
+    Q_PROPERTY(QString modtranStatusString READ modtranStatusString NOTIFY modtranStatusChanged)
 
 public:
     enum ESPECTRAL_RESPONSE_TYPE {
@@ -156,10 +195,68 @@ public:
     // count outside 0 to 8.
     void setNumPages(int n);
 
+    // Calibration-wide values. The TP factor is the first page's (false and 0.0 without pages);
+    // its setters write every page. The other setters store a value that differs (a NaN always
+    // does), signal and mark dirty; every call marks has-cal.
+    bool commonTPFactValid() const;
+    double commonTPFact() const;
+    void setCommonTPFactValid(bool value);
+    void setCommonTPFact(double value);
+    bool slantRangeValid() const { return m_cal.slantRangeValid; }
+    double slantRange() const { return m_cal.slantRange; }
+    bool fovValid() const { return m_cal.fovValid; }
+    double fovHorz() const { return m_cal.fovHorizontal; }
+    double fovVert() const { return m_cal.fovVertical; }
+    bool bandpassOverride() const { return m_cal.bandpassOverride; }
+    double bandpassOverrideLow() const { return m_cal.bandpassLow; }
+    double bandpassOverrideHigh() const { return m_cal.bandpassHigh; }
+    double bandpassLow() const;
+    double bandpassHigh() const;
+    void setSlantRangeValid(bool value);
+    void setSlantRange(double value);
+    void setFovValid(bool value);
+    void setFovHorz(double value);
+    void setFovVert(double value);
+    void setBandpassOverride(bool value);
+    void setBandpassOverrideLow(double value);
+    void setBandpassOverrideHigh(double value);
+
+    // The spectral response: a tophat band (its setters do nothing while a file is in use) or a
+    // response file; the MODTRAN file and its two flags (true and not settable without a file).
+    ESPECTRAL_RESPONSE_TYPE spectralResponseType() const;
+    QStringList specRespMethodNames() const;
+    void setSpecRespMethodIndex(int index);
+    double tophatStart() const { return m_cal.tophatStart; }
+    double tophatEnd() const { return m_cal.tophatEnd; }
+    double tophatIncrement() const { return m_cal.tophatIncrement; }
+    void setTophatStart(double value);
+    void setTophatEnd(double value);
+    void setTophatIncrement(double value);
+    QString spectralResponseUrl() const;
+    ERESPONSE_STATUS spectralResponseStatus() const;
+    QString spectralResponseStatusString() const;
+    QString modtranUrl() const;
+    void setModtranUrl(const QString& url);
+    bool modtranUseTotalTrans() const;
+    bool modtranUsePathThermal() const;
+    void setModtranUseTotalTrans(bool value);
+    void setModtranUsePathThermal(bool value);
+    ERESPONSE_STATUS modtranStatus() const;
+    QString modtranStatusString() const;
+    Q_INVOKABLE ERESPONSE_STATUS setSpectralResponseFile(const QString& url);
+    Q_INVOKABLE void setSpectralResponseTophat(double start, double end, double inc = 0.001);
+    Q_INVOKABLE ERESPONSE_STATUS setModtranFile(const QString& url, bool useTotalTrans, bool usePathThermal);
+    // After the spectral response or the MODTRAN data changed: every radiance again and every
+    // page's fits announced. Marks nothing dirty.
+    void UpdateResponse();
+    static QString convertResponseStatusToString(ERESPONSE_STATUS status);
+
     // Defaults given to rows.
     double defaultEmissivity() const { return m_defaultEmissivity; }
     bool useDefaultEmissivity() const { return m_useDefaultEmissivity; }
     bool useDefaultReflectedRadiance() const { return m_useDefaultReflectedRadiance; }
+    // While the default reflected radiance is in use every row has it.
+    void setUseDefaultReflectedRadiance(bool value);
     int specRespMethodIndex() const { return m_specRespMethodIndex; }
     // The default set takes value's settings; when that changed them and the default is in use,
     // every row gets it.
@@ -176,10 +273,11 @@ public:
     // points for its fit one graph of its counts against radiance and the fit. RefreshPage
     // announces a page whose points changed: fits, look-up range (with updateLookup), ranges
     // and its graphs.
+    // sortRow and UpdatePoints refuse a row or page that is not this editor's.
     Q_INVOKABLE void sortRow(UserCalibrationRowModel* row);
     void UpdatePoints(UserCalibrationPageModel* page);
     void CheckAutoGraphs();
-    void RefreshPage(int index, bool updateLookup);
+    void RefreshPage(int index, bool updateLookup, bool tempCoeffs = false);
     // The page model of a page, null for an index outside the pages.
     UserCalibrationPageModel* pageModel(int index) const;
 
@@ -187,6 +285,21 @@ public:
     // are refused without change.
     Q_INVOKABLE void addPage();
     Q_INVOKABLE void removePage(int index);
+
+    // The list operations. createRow: a new edit copy (the caller owns it) with the defaults and
+    // one measurement per page. addRow: the copy's existing measurements become points of their
+    // pages and one new attached row over them (the copy stays the caller's). removeRow: the
+    // row's points leave their pages and the row leaves the list, disposed of. A row of another
+    // editor, or one not in the list, is refused without change.
+    Q_INVOKABLE UserCalibrationRowModel* createRow();
+    Q_INVOKABLE void addRow(UserCalibrationRowModel* row);
+    Q_INVOKABLE void removeRow(UserCalibrationRowModel* row);
+    Q_INVOKABLE void removeAllRows();
+    // Additional spectral responses: null for a file the calibration does not accept; a model
+    // whose file the calibration does not hold is left alone.
+    Q_INVOKABLE UserCalibrationResponseModel* addAdditionalResponse(const QString& url, bool enable = true);
+    Q_INVOKABLE void removeAdditionalResponse(UserCalibrationResponseModel* resp);
+    Q_INVOKABLE void removeAllAdditionalResponses();
 
     // A new graph bound to this editor, named after the graphs kept so far; the caller owns it
     // and puts it into graphs when it keeps it.
@@ -259,6 +372,14 @@ private:
     friend class UserCalibrationNucModel;
 
     void ReadSettings();
+    // The shared pattern of the calibration-wide setters: a value that differs is stored,
+    // signalled and marks dirty; every call marks has-cal.
+    template <typename T> void StoreWide(T& field, T value, void (UserCalibrationModel::*changed)());
+    // An additional response out of the calibration and the list, false when the calibration
+    // does not hold its file.
+    bool TakeOutAdditionalResponse(UserCalibrationResponseModel* resp);
+    // The tophat with one of its three values replaced, for the property setters.
+    void StoreTophat(double& field, double value, void (UserCalibrationModel::*changed)());
     ObjectListModel* DocumentRois() const;
     void ReleaseRois();
 

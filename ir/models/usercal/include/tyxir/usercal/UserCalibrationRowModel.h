@@ -50,8 +50,8 @@ public:
 
     // A new edit copy (the caller owns it) with this row's values and no points.
     Q_INVOKABLE UserCalibrationRowModel* clone() const;
-    // Writes an edited copy back into this attached row; a copy with another page count, or a
-    // row that is not attached, changes nothing.
+    // Writes an edited copy back into this attached row; a copy with another page count or of
+    // another editor, or a row that is not attached, changes nothing.
     Q_INVOKABLE void assign(UserCalibrationRowModel* value);
 
     // True for an edit copy (no QObject parent).
@@ -72,6 +72,8 @@ public:
     QList<PointPtr> PointsOf(int page) const;
     PointPtr AddPoint(int page, double counts, bool enabled);
     void RemovePointsOf(int page);
+    // Forgets every point (already taken out of their pages); the measurements then exist no more.
+    void ClearPoints();
     // The row's reflected-radiance set written into one point.
     void WriteReflection(tyx::CRCalFile::SCalPoint& point, bool update) const;
 
