@@ -155,6 +155,13 @@ bool RadiometricJPEG(IFileSystem* fileSystem, const CString& path, TSharedPtr<IF
         detail::LogIOFailure("RadiometricJPEG: cannot open \"%s\"", path.c_str());
         return false;
     }
+    return RadiometricJPEG(in, file);
+}
+
+bool RadiometricJPEG(TSharedPtr<IFile> in, TSharedPtr<IFile> file) {
+    if (!in || !file)
+        return false;
+    const CString path = in->filename();
     std::uint8_t soi[2];
     if (!in->ReadBytes(soi, 2) || soi[0] != 0xFF || soi[1] != 0xD8) {
         detail::LogIOFailure("RadiometricJPEG: \"%s\" is not a JPEG file", path.c_str());

@@ -4,6 +4,7 @@
 #include "FileLog.h"
 #include "tyx/Path.h"
 #include "tyx/file/QFMOVImagerFile.h"
+#include "tyx/file/RadiometricJpegImagerFile.h"
 #include "tyx/file/RawImagerFile.h"
 #include "tyx/file/ZDQImagerFile.h"
 #include "tyx/reduce/SourceInfoReduceObject.h"
@@ -147,6 +148,9 @@ bool IImagerFile::Extract(IImagerFile* source, tyx::IFileSystem* fileSystem, tyx
                           SExtractOptions& options) {
     if (!fileSystem)
         return false;
+    // A target without extension gets that of the movie written, as the factory's Create does.
+    if (tyx::path::GetExtension(target).empty())
+        target += imagerFileFactory().GetExtension(kFlagExtraction);
     auto file = fileSystem->OpenFile(target, tyx::FILE_CREATE | tyx::FILE_READ | tyx::FILE_WRITE);
     if (!file) {
         FileLog("extract: cannot create \"%s\"", target.c_str());
@@ -223,6 +227,10 @@ CImagerFileFactory::CImagerFileFactory() {
     Register("qfmov Imager File", &CreateOf<CQFMOVImagerFile>, &DestroyOf<CQFMOVImagerFile>,
              &CQFMOVImagerFile::CanOpen, &CQFMOVImagerFile::CanOpenFile, &CQFMOVImagerFile::CanCreate,
              &QfmovExtension, nullptr);
+    Register("Radiometric JPEG Imager File", &CreateOf<CRadiometricJpegImagerFile>,
+             &DestroyOf<CRadiometricJpegImagerFile>, &CRadiometricJpegImagerFile::CanOpen,
+             &CRadiometricJpegImagerFile::CanOpenFile, &CRadiometricJpegImagerFile::CanCreate, nullptr,
+             nullptr);
     Register("Raw Imager File", &CreateOf<CRawImagerFile>, &DestroyOf<CRawImagerFile>,
              &CRawImagerFile::CanOpen, &CRawImagerFile::CanOpenFile, &CRawImagerFile::CanCreate,
              &RawExtension, nullptr);
@@ -294,6 +302,20 @@ tyx::TSharedPtr<IImagerFile> CImagerFileFactory::Open(tyx::IFileSystem* fileSyst
     return {};
 }
 
+bool CImagerFileFactory::CanOpenFile(tyx::TSharedPtr<tyx::IFile> file) const {
+    const auto entries = Snapshot(m_entries);
+    if (!file)
+        return false;
+    // The types' tests read the file from its start; the caller's position is put back.
+    const std::int64_t position = file->GetPosition();
+    bool known = false;
+    for (const auto& entry : entries)
+        if (!known && entry->canOpenFile && entry->canOpenFile(file))
+            known = true;
+    file->Seek(position, tyx::SEEK_FROM_BEGIN);
+    return known;
+}
+
 tyx::TSharedPtr<IImagerFile> CImagerFileFactory::Open(tyx::TSharedPtr<tyx::IFile> file,
                                                       unsigned flags) const {
     const auto entries = Snapshot(m_entries);
@@ -313,7 +335,7 @@ tyx::TSharedPtr<IImagerFile> CImagerFileFactory::Open(tyx::TSharedPtr<tyx::IFile
 }
 
 tyx::CString CImagerFileFactory::GetExtension(unsigned flags) const {
-    return (m_preferZdq || (flags & kFlagRawFrames)) ? ".zdq" : ".qfmov";
+    return (m_preferZdq || (flags & (kFlagRawFrames | kFlagExtraction))) ? ".zdq" : ".qfmov";
 }
 
 tyx::TSharedPtr<IImagerFile> CImagerFileFactory::Create(tyx::IFileSystem* fileSystem,

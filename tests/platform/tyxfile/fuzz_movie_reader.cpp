@@ -1,9 +1,11 @@
 // Feeds arbitrary bytes to the movie readers: every answer must be a refusal or a file whose
 // frames can be read, never a crash, a hang or an allocation beyond the input's size.
+#include "tyx/Bitmap.h"
 #include "tyx/Crc.h"
 #include "tyx/File.h"
 #include "tyx/Log.h"
 #include "tyx/file/QFMOVImagerFile.h"
+#include "tyx/file/RadiometricJpegImagerFile.h"
 #include "tyx/file/ZDQImagerFile.h"
 #include "tyx/test/MovieFixture.h"
 
@@ -65,6 +67,21 @@ template <class T> SSeed MakeSeed(const char magic[4]) {
     return seed;
 }
 
+// A radiometric JPEG carrying a written movie; its picture has no checked blocks.
+SSeed MakeJpegSeed(const SSeed& movie) {
+    tyx::SBitmap bitmap;
+    tyx::CreateBitmap(bitmap, 8, 4, 24);
+    auto embedded = tyx::CMemFile::Create();
+    embedded->WriteBytes(movie.bytes.data(), movie.bytes.size());
+    embedded->Seek(0, tyx::SEEK_FROM_BEGIN);
+    auto target = tyx::CMemFile::Create();
+    tyx::SaveJPEG(bitmap, tyx::TSharedPtr<tyx::IFile>(target), tyx::TSharedPtr<tyx::IFile>(embedded));
+    tyx::DestroyBitmap(bitmap);
+    SSeed seed;
+    seed.bytes.assign(target->data(), target->data() + target->size());
+    return seed;
+}
+
 void PutCRC(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t crc) {
     std::memcpy(bytes.data() + at, &crc, 4);
 }
@@ -106,9 +123,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)quiet;
     static const SSeed zdq = MakeSeed<tyx::file::CZDQImagerFile>(tyx::file::kZdqMagic);
     static const SSeed qfmov = MakeSeed<tyx::file::CQFMOVImagerFile>(tyx::file::kQfmovMagic);
+    static const SSeed jpeg = MakeJpegSeed(zdq);
     Exercise<tyx::file::CZDQImagerFile>(data, size);
     Exercise<tyx::file::CQFMOVImagerFile>(data, size);
+    Exercise<tyx::file::CRadiometricJpegImagerFile>(data, size);
     MutateSeed<tyx::file::CZDQImagerFile>(zdq, data, size);
     MutateSeed<tyx::file::CQFMOVImagerFile>(qfmov, data, size);
+    MutateSeed<tyx::file::CRadiometricJpegImagerFile>(jpeg, data, size);
     return 0;
 }

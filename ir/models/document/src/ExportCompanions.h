@@ -4,7 +4,10 @@
 #include "tyx/String.h"
 #include "tyx/TempType.h"
 #include "tyx/Types.h"
+#include "tyx/file/ImagerFile.h"
 #include "tyx/ir/Pipeline.h"
+
+#include <string>
 
 namespace exportcompanions {
 
@@ -60,5 +63,31 @@ inline const char* ScaleLetter(tyx::ETempType scale) {
 // fails. WorkerExportFrames.cpp.
 const void* DataSamples(tyx::ir::CPipeline& pipeline, tyx::STypedData& scratch, tyx::EDataType target,
                         bool scaled, float factor);
+
+// The shown frame appended to a new movie: the raw frame under the shown preset, or each valid
+// sub-frame of a superframe under its index as preset. False when a frame is refused.
+inline bool PutShownFrames(tyx::ir::CPipeline& pipeline, tyx::file::IImagerFile& movie,
+                           tyx::reduce::CReduceObjectArray& objects) {
+    if (!pipeline.isSuperframe())
+        return movie.PutFrame(pipeline.original().data, pipeline.preset(), objects);
+    bool ok = true;
+    for (unsigned char i = 0; i < tyx::SImageData::kSubframes; ++i)
+        if (pipeline.subframeValid(i))
+            ok = movie.PutFrame(pipeline.subframe(i).data, i, objects) && ok;
+    return ok;
+}
+
+// The line end of the text exports of frame data.
+inline constexpr char kLineEnd[] = "\r\n";
+
+// printf's "%e" (six decimals, an exponent of at least two digits) in every locale: to_chars
+// never reads the locale, so a comma can never stand in for the point. WorkerExportCsv.cpp.
+void AppendNumber(std::string& text, double value);
+
+// The header of a frame's data text: the file name, the unit line, the frame's information
+// entries and an empty line. Its frame number counts from one: the shown frame's, or the value
+// of the record's own entry. WorkerExportCsv.cpp.
+enum class EFrameNumber { Shown, Record };
+std::string DataHeader(tyx::ir::CPipeline& pipeline, EFrameNumber frameNumber);
 
 } // namespace exportcompanions

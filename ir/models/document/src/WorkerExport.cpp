@@ -353,19 +353,8 @@ void DocumentModelWorker::Export(ExportSettings settings) {
          [this, settings = std::move(settings)]() mutable { SExportJobs::Run(*this, std::move(settings)); });
 }
 
-void DocumentModelWorker::ExportRadiometricJpeg(QString url) {}
-void DocumentModelWorker::Snapshot(QString path) {}
-void DocumentModelWorker::Extract(QString file, int preset, int range, int decimation) {
-    // A live source has no frames to extract.
-    if (isLive())
-        return;
-}
-void DocumentModelWorker::ExportRoiCSV(const QString& file, bool withHeader) {}
 bool DocumentModelWorker::StopExport() {
     return m_exportAbort.exchange(true);
-}
-bool DocumentModelWorker::ExtractOverwriteCheck(QString url) {
-    return false;
 }
 void DocumentModelWorker::exportExit(int exitcode, QProcess::ExitStatus exitStatus) {
     qDebug().nospace() << "Movie Export >> QProcess::finished(" << exitcode << "," << exitStatus << ")";

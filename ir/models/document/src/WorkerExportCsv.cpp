@@ -7,6 +7,7 @@
 #include "ExportCompanions.h"
 
 #include "tyx/FileSystem.h"
+#include "tyx/Numbers.h"
 #include "tyx/SampleType.h"
 #include "tyx/reduce/FrameInfoReduceObject.h"
 #include "tyx/reduce/ReduceObject.h"
@@ -17,33 +18,7 @@
 namespace {
 
 constexpr std::uint32_t kCreateForWriting = 0x38;
-constexpr char kLineEnd[] = "\r\n";
-
-tyx::CString UnitLine(tyx::EUnit unit, tyx::ETempType scale) {
-    using exportcompanions::EUnitKind;
-    switch (exportcompanions::KindOf(unit)) {
-    case EUnitKind::Radiance:
-        return "Units = Radiance";
-    case EUnitKind::Temperature:
-        if (const char* letter = exportcompanions::ScaleLetter(scale))
-            return tyx::CString("Units = Temperature (") + letter + ")";
-        return "Units = Temperature";
-    case EUnitKind::ObjectSignal:
-        return "Units = ObjectSignal";
-    case EUnitKind::Counts:
-        break;
-    }
-    return "Units = Counts";
-}
-
-// printf's "%e" (six decimals, an exponent of at least two digits) in every locale: to_chars
-// never reads the locale, so a comma can never stand in for the point.
-inline void AppendNumber(std::string& text, double value) {
-    char buffer[32];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 6);
-    text.append(buffer, result.ptr);
-}
+using exportcompanions::kLineEnd;
 
 // The data block, each sample widened to double; one loop per sample type, so no pixel pays
 // for a dispatch. Colour samples have no single value and read 0.
@@ -56,7 +31,7 @@ void AppendRows(std::string& text, tyx::STypedData samples, std::uint32_t width,
                 for (std::uint32_t x = 0; x < width; ++x) {
                     if (x)
                         text.push_back(',');
-                    AppendNumber(text, static_cast<double>(*p++));
+                    exportcompanions::AppendNumber(text, static_cast<double>(*p++));
                 }
                 text += kLineEnd;
             }
@@ -67,7 +42,7 @@ void AppendRows(std::string& text, tyx::STypedData samples, std::uint32_t width,
         for (std::uint32_t x = 0; x < width; ++x) {
             if (x)
                 text.push_back(',');
-            AppendNumber(text, 0.0);
+            exportcompanions::AppendNumber(text, 0.0);
         }
         text += kLineEnd;
     }
@@ -84,29 +59,8 @@ bool DocumentModelWorker::ExportFrameCsv(const ExportSettings& settings, long lo
     std::string text;
     // About 13 bytes per number and the line ends.
     text.reserve(std::size_t(width) * height * 14 + std::size_t(height) * 2 + 256);
-    if (settings.includeHeader) {
-        if (m_pipeline.filePlayer()->isOpen())
-            text += ("Filename = " + m_pipeline.filePlayer()->fileName() + kLineEnd).c_str();
-        text += (UnitLine(m_pipeline.unit(), m_pipeline.temperatureType()) + kLineEnd).c_str();
-        // The live source writes the frame's records from its own thread.
-        tyx::reduce::CReduceObjectArray* objects = m_pipeline.reduceObjects();
-        tyx::reduce::CReduceObjectsReadLock lock(*objects);
-        if (auto info = objects->GetFrameInfo(m_pipeline.preset(), false)) {
-            for (unsigned int i = 0; i < info->NumEntries(); ++i) {
-                const tyx::CString name = info->GetNameAt(i);
-                // The header counts frames from one, whatever the record holds.
-                if (name.EqualsNoCase("FrameNumber"))
-                    text += tyx::CString::FromFormat(
-                                "FrameNumber = %llu",
-                                static_cast<unsigned long long>(m_pipeline.frameNumber()) + 1)
-                                .c_str();
-                else
-                    text += (name + " = " + info->GetValueAt(i)).c_str();
-                text += kLineEnd;
-            }
-        }
-        text += kLineEnd;
-    }
+    if (settings.includeHeader)
+        text += exportcompanions::DataHeader(m_pipeline, exportcompanions::EFrameNumber::Shown);
     AppendRows(text, m_pipeline.final(), width, height);
     // One write for the whole frame; a short write (a full disk) fails the export.
     const bool written = file->WriteBytes(text.data(), text.size());
@@ -117,3 +71,61 @@ bool DocumentModelWorker::ExportFrameCsv(const ExportSettings& settings, long lo
         ExportStats(exportcompanions::StatsPath(path));
     return true;
 }
+
+namespace exportcompanions {
+
+namespace {
+
+tyx::CString UnitLine(tyx::EUnit unit, tyx::ETempType scale) {
+    switch (KindOf(unit)) {
+    case EUnitKind::Radiance:
+        return "Units = Radiance";
+    case EUnitKind::Temperature:
+        if (const char* letter = ScaleLetter(scale))
+            return tyx::CString("Units = Temperature (") + letter + ")";
+        return "Units = Temperature";
+    case EUnitKind::ObjectSignal:
+        return "Units = ObjectSignal";
+    case EUnitKind::Counts:
+        break;
+    }
+    return "Units = Counts";
+}
+
+} // namespace
+
+void AppendNumber(std::string& text, double value) {
+    char buffer[32];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 6);
+    text.append(buffer, result.ptr);
+}
+
+std::string DataHeader(tyx::ir::CPipeline& pipeline, EFrameNumber frameNumber) {
+    std::string text;
+    if (pipeline.filePlayer()->isOpen() && !pipeline.filePlayer()->fileName().empty())
+        text += ("Filename = " + pipeline.filePlayer()->fileName() + kLineEnd).c_str();
+    text += (UnitLine(pipeline.unit(), pipeline.temperatureType()) + kLineEnd).c_str();
+    // The live source writes the frame's records from its own thread.
+    tyx::reduce::CReduceObjectArray* objects = pipeline.reduceObjects();
+    tyx::reduce::CReduceObjectsReadLock lock(*objects);
+    if (auto info = objects->GetFrameInfo(pipeline.preset(), false)) {
+        for (unsigned int i = 0; i < info->NumEntries(); ++i) {
+            const tyx::CString name = info->GetNameAt(i);
+            // The header counts frames from one, whatever the record holds.
+            if (name.EqualsNoCase("FrameNumber")) {
+                const unsigned long long shown = frameNumber == EFrameNumber::Shown
+                                                     ? static_cast<unsigned long long>(pipeline.frameNumber())
+                                                     : tyx::stoull(info->GetValueAt(i));
+                text += tyx::CString::FromFormat("FrameNumber = %llu", shown + 1).c_str();
+            } else {
+                text += (name + " = " + info->GetValueAt(i)).c_str();
+            }
+            text += kLineEnd;
+        }
+    }
+    text += kLineEnd;
+    return text;
+}
+
+} // namespace exportcompanions

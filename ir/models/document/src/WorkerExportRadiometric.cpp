@@ -20,24 +20,15 @@ namespace {
 
 // Open for reading and writing, creating the file or cutting an older one.
 constexpr std::uint32_t kCreateForWriting = 0x38;
-// The factory's flags for a movie made in a memory file.
-constexpr unsigned kCreateInFile = 0xA80;
 
 // The live frame as a movie: the frame, or each valid sub-frame of a superframe under its index
 // as preset. False when no movie can be made there.
 bool WriteLiveMovie(tyx::ir::CPipeline& pipeline, tyx::TSharedPtr<tyx::IFile> memory) {
     tyx::reduce::CReduceObjectArray& objects = *pipeline.reduceObjects();
-    auto movie = tyx::file::imagerFileFactory().Create(memory, objects, kCreateInFile, 0);
+    auto movie = tyx::file::imagerFileFactory().Create(memory, objects, tyx::file::kFlagsEmbeddedMovie, 0);
     if (!movie)
         return false;
-    bool ok = true;
-    if (!pipeline.isSuperframe()) {
-        ok = movie->PutFrame(pipeline.original().data, pipeline.preset(), objects);
-    } else {
-        for (unsigned char i = 0; i < tyx::SImageData::kSubframes; ++i)
-            if (pipeline.subframeValid(i))
-                ok = movie->PutFrame(pipeline.subframe(i).data, i, objects) && ok;
-    }
+    const bool ok = exportcompanions::PutShownFrames(pipeline, *movie, objects);
     return movie->Close() && ok;
 }
 

@@ -96,6 +96,7 @@ void DocumentModelWorker::OpenSource(const QString& path, bool autoSave) {
         return;
     }
 
+    NoteExtractExtension();
     const auto info = reduceObjects()->GetSourceInfo(false);
     m_documentDirectory = tyx::path::GetDirectory(name);
     m_firstTickPending = true;

@@ -77,5 +77,7 @@ TYX_EXPORT bool SavePNG16(const unsigned short* samples, unsigned int width, uns
 // segment order, into file. False when the file cannot be read, is not a JPEG, holds no
 // radiometric segment, or its segments are not numbered 0 to last without a gap.
 TYX_EXPORT bool RadiometricJPEG(IFileSystem* fileSystem, const CString& path, TSharedPtr<IFile> file);
+// The same from an open file, read from its current position.
+TYX_EXPORT bool RadiometricJPEG(TSharedPtr<IFile> in, TSharedPtr<IFile> file);
 
 } // namespace tyx

@@ -6,7 +6,11 @@
 #include "SignalLog.h"
 #include "WorkerFixture.h"
 
+#include "tyx/Bitmap.h"
+#include "tyx/file/ImagerFile.h"
 #include "tyx/test/TempDir.h"
+
+#include <QImage>
 
 #include <string>
 #include <vector>
@@ -72,6 +76,68 @@ TEST_F(WorkerCamera, AFieldOfViewChangeStaysInMemoryAndTheNextFrameIsProcessed) 
                             })
                             .result();
     EXPECT_EQ(held, 812.5);
+}
+
+// The radiometric JPEG of a live superframe whose sub-frames 1 and 3 are invalid embeds the
+// others, each under its index as preset; the data are the raw sub-frames, not the picture.
+TEST_F(WorkerCamera, RadiometricJpegOfALiveSuperframe) {
+    ConnectAndWait();
+    worker->QueueTick();
+    Sync();
+    const std::string target = root.file("live.jpg");
+    using Sub = std::vector<std::uint8_t>;
+    const auto [written, subs] =
+        worker
+            ->run([w = worker, &target] {
+                tyx::ir::CPipeline& p = DocumentModelWorkerProbe::pipeline(*w);
+                tyx::SImageData& image = *p.imageData();
+                // The live fields put back afterwards, so no pointer into the buffers stays.
+                const bool keptSuperframe = image.isSuperframe;
+                tyx::STypedData keptSubs[tyx::SImageData::kSubframes];
+                bool keptValid[tyx::SImageData::kSubframes];
+                for (int i = 0; i < tyx::SImageData::kSubframes; ++i) {
+                    keptSubs[i] = image.subframes[i];
+                    keptValid[i] = image.subframeValid[i];
+                }
+                const tyx::STypedData raw = p.original();
+                const std::size_t bytes = std::size_t(p.width()) * p.height() * tyx::DataTypeSize(raw.type);
+                std::vector<Sub> buffers(tyx::SImageData::kSubframes);
+                image.isSuperframe = true;
+                for (int i = 0; i < tyx::SImageData::kSubframes; ++i) {
+                    buffers[i].assign(bytes, std::uint8_t(0x11 * (i + 1)));
+                    image.subframes[i] = tyx::STypedData{buffers[i].data(), raw.type};
+                    image.subframeValid[i] = i != 1 && i != 3;
+                }
+                ExportSettings settings;
+                settings.exportMode = ExportModel::MODE_CURRENT_IMAGE;
+                settings.exportFormat = ExportModel::FORMAT_RADIOMETRIC_JPEG;
+                settings.outputDir =
+                    QString::fromStdString(std::filesystem::path(target).parent_path().string());
+                settings.outputName = QStringLiteral("live");
+                QImage picture(int(p.width()), int(p.height()), QImage::Format_RGB888);
+                picture.fill(Qt::darkGray);
+                const bool ok = DocumentModelWorkerProbe::ExportFrameRadiometic(*w, settings, picture);
+                image.isSuperframe = keptSuperframe;
+                for (int i = 0; i < tyx::SImageData::kSubframes; ++i) {
+                    image.subframes[i] = keptSubs[i];
+                    image.subframeValid[i] = keptValid[i];
+                }
+                return std::make_pair(ok, buffers);
+            })
+            .result();
+    ASSERT_TRUE(written);
+    auto movie = tyx::file::imagerFileFactory().Open(tyx::fileSystem(), target.c_str(), 0);
+    ASSERT_TRUE(movie);
+    const std::vector<int> expected = {0, 2, 4, 5, 6, 7};
+    ASSERT_EQ(movie->nFrames(), expected.size());
+    for (unsigned f = 0; f < movie->nFrames(); ++f) {
+        Sub samples(subs[0].size());
+        unsigned char preset = 0xFF;
+        tyx::reduce::CReduceObjectArray objects;
+        ASSERT_TRUE(movie->GetFrame(samples.data(), f, preset, objects));
+        EXPECT_EQ(preset, expected[f]);
+        EXPECT_EQ(samples, subs[std::size_t(expected[f])]) << f;
+    }
 }
 
 TEST_F(WorkerCamera, ConnectingRendersNothingAndTheFirstTickDoes) {

@@ -38,6 +38,12 @@ public:
     // Worker thread: the pipeline, the plot refreshes and the live flag, which the document's
     // sources and frame tick drive in the application.
     static tyx::ir::CPipeline& pipeline(DocumentModelWorker& worker) { return worker.m_pipeline; }
+    // Worker thread: the radiometric frame writer alone, without the export engine's workspace
+    // step.
+    static bool ExportFrameRadiometic(DocumentModelWorker& worker, const ExportSettings& settings,
+                                      QImage& image) {
+        return worker.ExportFrameRadiometic(settings, image, -1);
+    }
     static void UpdatePlots(DocumentModelWorker& worker) { worker.UpdatePlots(); }
     static void UpdatePlots(DocumentModelWorker& worker, tyx::reduce::SRoiPtr roi) {
         worker.UpdatePlots(roi);

@@ -69,6 +69,14 @@ namespace tyx::file {
 
 // Creation and open flags (other bits are the caller's and are passed over).
 constexpr unsigned kFlagRawFrames = 0x40; // the writer takes frames as stored (PutFrame(data, size))
+// The file that Extract writes, which is always a Zdq movie: GetExtension gives its extension.
+constexpr unsigned kFlagExtraction = 0x100;
+// The flags the document worker creates its one-frame movies with: a snapshot on a path (0x90)
+// and the movie embedded in a radiometric JPEG, made in an IFile (0xA80). A snapshot path without
+// extension gets the preferred movie format's; the embedded movie is a Zdq movie, the type that
+// writes into an IFile. No bit of them changes what is written.
+constexpr unsigned kFlagsSnapshot = 0x90;
+constexpr unsigned kFlagsEmbeddedMovie = 0xA80;
 
 class TYXFILE_EXPORT IImagerFile {
 public:
@@ -125,6 +133,7 @@ public:
     TYX_IMAGER_FILE_RECORD_MEMBERS(TYX_IMAGER_FILE_VIRTUAL)
 
     // Copies the frames that the options select, with their reduce objects, into a new Zdq movie.
+    // A target path without extension gets GetExtension(kFlagExtraction).
     static bool Extract(IImagerFile* source, tyx::TSharedPtr<tyx::IFile> target, SExtractOptions& options);
     static bool Extract(IImagerFile* source, tyx::IFileSystem* fileSystem, tyx::CString target,
                         SExtractOptions& options);
@@ -163,6 +172,8 @@ public:
     bool CanOpen(tyx::IFileSystem* fileSystem, const tyx::CString& path, unsigned flags) const;
     tyx::TSharedPtr<IImagerFile> Open(tyx::IFileSystem* fileSystem, const tyx::CString& path,
                                       unsigned flags) const;
+    // Whether a type recognises the file's content, read from its start (its position is kept).
+    bool CanOpenFile(tyx::TSharedPtr<tyx::IFile> file) const;
     tyx::TSharedPtr<IImagerFile> Open(tyx::TSharedPtr<tyx::IFile> file, unsigned flags) const;
     // A new file. A path without extension gets that of the preferred format; an extension no
     // type writes is refused with "unsupported format".

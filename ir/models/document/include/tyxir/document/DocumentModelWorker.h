@@ -65,6 +65,7 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <type_traits>
 #include <utility>
 
@@ -533,6 +534,8 @@ private:
     bool ExportFramePng(const ExportSettings& settings, tyx::STypedData& scratch, long long frame);
     bool ExportFrameRadiometic(const ExportSettings& settings, QImage& image, long long frame);
     bool ExportStats(const tyx::CString& path);
+    // Notes the extension of an extraction's new file for the open file (WorkerExtract.cpp).
+    void NoteExtractExtension();
     bool ExportRoiBitmasks(const tyx::CString& fileName);
 
     static void RegisterMetaTypes();
@@ -594,4 +597,8 @@ private:
     // Export.
     std::atomic<bool> m_isExporting{false};
     std::atomic<bool> m_exportAbort{false};
+    // The extension an extraction gives its new file, noted when a file opens: the overwrite
+    // check reads it on the GUI thread, which must not read the pipeline.
+    mutable std::mutex m_extractExtensionLock;
+    tyx::CString m_extractExtension;
 };
