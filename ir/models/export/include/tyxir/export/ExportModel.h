@@ -4,7 +4,6 @@
 // store, the output path built from directory, name and extension, the overwrite check, and the
 // start and stop of an export on the document's worker. GUI thread only.
 #include "tyxir/Export.h"
-#include "tyxir/imageview/DrawRoiSettings.h"
 
 #include <QList>
 #include <QObject>
