@@ -15,6 +15,8 @@
 #include "tyxir/document/PreviewImageProvider.h"
 #include "tyxir/document/PyrroxModel.h"
 #include "tyxir/document/SegmentedPaletteView.h"
+#include "tyxir/export/ExportModel.h"
+#include "tyxir/export/ExtractModel.h"
 #include "tyxir/filters/FilterModel.h"
 #include "tyxir/imageview/RoiImageView.h"
 #include "tyxir/live/PluginManager.h"
@@ -166,6 +168,8 @@ constexpr void (*kRegistrations[])() = {
     &Enums,
     &Creatable<PluginManager>,
     &UtilsSingleton,
+    &Creatable<ExportModel>,
+    &Creatable<ExtractModel>,
 };
 
 } // namespace
