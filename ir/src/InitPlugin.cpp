@@ -33,6 +33,7 @@
 #include "tyxir/rois/RoiListModel.h"
 #include "tyxir/rois/RoiModel.h"
 #include "tyxir/usercal/FovCalculatorModel.h"
+#include "tyxir/usercal/UserBadPixelPickerModel.h"
 #include "tyxir/usercal/UserCalibrationBackgroundCorrectionModel.h"
 #include "tyxir/usercal/UserCalibrationModel.h"
 #include "tyxir/usercal/UserCalibrationPageModel.h"
@@ -136,6 +137,7 @@ constexpr void (*kRegistrations[])() = {
     &Creatable<FrameInfoModelFilter>,
     &Creatable<UserCalibrationModel>,
     &Creatable<FovCalculatorModel>,
+    &Creatable<UserBadPixelPickerModel>,
     &MadeByParent<UserCalibrationPageModel>,
     &MadeByParent<UserCalibrationTagListModel>,
     &MadeByParent<UserCalibrationReflectedRadianceModel>,
