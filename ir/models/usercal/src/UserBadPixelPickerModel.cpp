@@ -110,13 +110,7 @@ void UserBadPixelPickerModel::Prepare() {
 
 void UserBadPixelPickerModel::accept() {
     ReleaseStore();
-    // Only the holder switches the view's picker off: without the token it belongs to another model.
-    if (m_pickerToken != 0) {
-        GiveBackPicker();
-        if (m_view)
-            m_view->setBadPixelPickerEnabled(false);
-    }
-    emit enabledChanged();
+    SwitchOff();
 }
 
 void UserBadPixelPickerModel::discard() {
@@ -134,12 +128,7 @@ void UserBadPixelPickerModel::discard() {
         .then(this, [this, store] {
             if (store == m_store)
                 ReleaseStore();
-            if (m_pickerToken != 0) {
-                GiveBackPicker();
-                if (m_view)
-                    m_view->setBadPixelPickerEnabled(false);
-            }
-            emit enabledChanged();
+            SwitchOff();
         });
 }
 
@@ -176,6 +165,16 @@ void UserBadPixelPickerModel::GiveBackPicker() {
         m_pickerView->giveBackBadPixelPicker(m_pickerToken);
     m_pickerView = nullptr;
     m_pickerToken = 0;
+}
+
+// Only the holder switches the view's picker off: without the token it belongs to another model.
+void UserBadPixelPickerModel::SwitchOff() {
+    if (m_pickerToken != 0) {
+        GiveBackPicker();
+        if (m_view)
+            m_view->setBadPixelPickerEnabled(false);
+    }
+    emit enabledChanged();
 }
 
 void UserBadPixelPickerModel::ReleaseStore() {

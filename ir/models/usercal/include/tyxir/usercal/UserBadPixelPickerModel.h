@@ -63,6 +63,8 @@ private:
     void Prepare();
     // Gives the picker back to the view it was taken from, when the model holds it.
     void GiveBackPicker();
+    // Ends picker mode on the view when the model holds the picker; signals the state either way.
+    void SwitchOff();
     // Drops the backups (a pending command keeps its own reference) and ends the current round.
     void ReleaseStore();
 
