@@ -56,6 +56,8 @@ std::string WritePickerMovie(const std::string& path) {
     // One frame, so that the document does not play: a frame read takes the file's records afresh.
     const pipelinefixture::SMovie m{kW, kH, 1};
     tyx::reduce::CReduceObjectArray header = pipelinefixture::Header(m);
+    // A source that sequences its presets, so that the document keeps a single preset chosen.
+    header.GetSourceInfo(false)->presetSequencing = true;
     header.GetSourceInfo(false)->presetInfo[1].available = true;
     header.Add(tyx::TSharedPtr<tyx::reduce::IReduceObject>(Correction(0, kPreset0Bad)));
     header.Add(tyx::TSharedPtr<tyx::reduce::IReduceObject>(Correction(1, kPreset1Bad)));
@@ -116,6 +118,7 @@ protected:
         m_model = std::make_unique<UserBadPixelPickerModel>();
         m_model->setDocumentModel(m_doc.get());
         m_model->setRoiImageView(m_view);
+        Settle();
         m_nucPushes = 0;
     }
 
