@@ -38,6 +38,7 @@
 #include "tyxir/rois/RoiModel.h"
 #include "tyxir/usercal/CameraBadPixelPickerModel.h"
 #include "tyxir/usercal/FovCalculatorModel.h"
+#include "tyxir/usercal/UserBadPixelPickerModel.h"
 #include "tyxir/usercal/UserCalibrationBackgroundCorrectionModel.h"
 #include "tyxir/usercal/UserCalibrationGraph.h"
 #include "tyxir/usercal/UserCalibrationGraphItem.h"
@@ -156,6 +157,7 @@ constexpr void (*kRegistrations[])() = {
     &Creatable<UserCalibrationModel>,
     &Creatable<FovCalculatorModel>,
     &Creatable<CameraBadPixelPickerModel>,
+    &Creatable<UserBadPixelPickerModel>,
     &MadeByParent<UserCalibrationPageModel>,
     &MadeByParent<UserCalibrationTagListModel>,
     &MadeByParent<UserCalibrationReflectedRadianceModel>,

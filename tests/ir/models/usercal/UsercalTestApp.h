@@ -26,8 +26,10 @@ inline QGuiApplication& App() {
     static int argc = 1;
     static char name[] = "test_ir_usercal_models";
     static char* argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
-    return app;
+    // Never destroyed: tearing the application down among the exit handlers crashes in Qt once a
+    // Qt Quick window has been shown.
+    static QGuiApplication* app = new QGuiApplication(argc, argv);
+    return *app;
 }
 
 // The application with an empty settings store.
