@@ -8,6 +8,8 @@
 
 struct ObjectListModel::SData {
     bool owning = false;
+    bool watching = true;
+    bool marksOnHandOut = false;
     // The members, in row order; each appears once.
     QList<QObject*> objects;
 };
@@ -39,6 +41,39 @@ bool ObjectListModel::owning() const {
     return m_d->owning;
 }
 
+bool ObjectListModel::watchesMembers() const {
+    return m_d->watching;
+}
+
+void ObjectListModel::setWatchesMembers(bool watches) {
+    if (watches == m_d->watching)
+        return;
+    if (!watches) {
+        for (QObject* object : std::as_const(m_d->objects))
+            Release(object);
+    }
+    m_d->watching = watches;
+    if (watches) {
+        for (QObject* object : std::as_const(m_d->objects))
+            Adopt(object);
+    }
+}
+
+bool ObjectListModel::marksOnHandOut() const {
+    return m_d->marksOnHandOut;
+}
+
+void ObjectListModel::setMarksOnHandOut(bool onHandOut) {
+    if (onHandOut == m_d->marksOnHandOut)
+        return;
+    m_d->marksOnHandOut = onHandOut;
+    // Members not yet handed out are marked now that every way out no longer does it.
+    if (!onHandOut) {
+        for (QObject* object : std::as_const(m_d->objects))
+            QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
+    }
+}
+
 int ObjectListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(m_d->objects.size());
 }
@@ -52,7 +87,7 @@ QVariant ObjectListModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case ModelDataRole:
     case ItemRole:
-        return QVariant::fromValue(object);
+        return QVariant::fromValue(object); // at() handed it out
     default:
         return {};
     }
@@ -69,7 +104,7 @@ int ObjectListModel::size() const {
 QObject* ObjectListModel::at(int index) const {
     if (index < 0 || index >= size())
         return nullptr;
-    return m_d->objects.at(index);
+    return HandOut(m_d->objects.at(index));
 }
 
 int ObjectListModel::indexOf(QObject* object) const {
@@ -219,20 +254,31 @@ int DestroyedSlot() {
 void ObjectListModel::Adopt(QObject* object) {
     // The engine must never collect a member, and a member deleted elsewhere must not stay
     // behind as a dangling row.
-    QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
-    QMetaObject::connect(object, DestroyedSignal(), this, DestroyedSlot(), Qt::DirectConnection);
+    if (!m_d->marksOnHandOut || QJSEngine::objectOwnership(object) == QJSEngine::JavaScriptOwnership)
+        QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
+    if (m_d->watching)
+        QMetaObject::connect(object, DestroyedSignal(), this, DestroyedSlot(), Qt::DirectConnection);
+}
+
+QObject* ObjectListModel::HandOut(QObject* object) const {
+    if (m_d->marksOnHandOut)
+        QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
+    return object;
 }
 
 void ObjectListModel::Release(QObject* object) {
-    QMetaObject::disconnectOne(object, DestroyedSignal(), this, DestroyedSlot());
+    if (m_d->watching)
+        QMetaObject::disconnectOne(object, DestroyedSignal(), this, DestroyedSlot());
 }
 
 void ObjectListModel::TakeRows(int first, int last, bool dispose) {
     beginRemoveRows(QModelIndex(), first, last);
     const QList<QObject*> taken = m_d->objects.mid(first, last - first + 1);
     m_d->objects.remove(first, last - first + 1);
-    for (QObject* object : taken)
-        Release(object);
+    // Latest connection first: Qt unlinks connections in the reverse order of their making at
+    // about half the cost of the forward order.
+    for (auto it = taken.crbegin(); it != taken.crend(); ++it)
+        Release(*it);
     endRemoveRows();
     emit sizeChanged();
     // Deferred, so that callers can still read the objects right after the call returns.

@@ -15,6 +15,16 @@ MeasFuncVariablesNodeModel::~MeasFuncVariablesNodeModel() {
     // The list only refers to the children: destroying it must free nothing.
     if (m_children != nullptr)
         m_children->detachAll();
+    // The children go with this node's QObject base, after its own members: they must not reach
+    // back into it then.
+    for (MeasFuncVariablesNodeModel* child : std::as_const(m_childNodes))
+        child->m_parentNode = nullptr;
+    // A node destroyed on its own leaves its parent and the tree's list. The tree empties its
+    // list before it frees a build, so that finds nothing then.
+    if (m_parentNode != nullptr)
+        m_parentNode->m_childNodes.removeOne(this);
+    if (m_listedIn != nullptr)
+        m_listedIn->detach(this);
 }
 
 ObjectListModel* MeasFuncVariablesNodeModel::children() {

@@ -103,6 +103,11 @@ MeasFuncVariablesTreeModel::MeasFuncVariablesTreeModel(QObject* parent) : QObjec
     // event loop runs.
     m_nodes = new ObjectListModel(false, this);
     QJSEngine::setObjectOwnership(m_nodes, QJSEngine::CppOwnership);
+    // Each node takes itself out of the list when it is destroyed while listed (the tree frees
+    // them only after emptying it), and the nodes reach QML only through this list and the nodes'
+    // own children lists: the list's guards per member would cost more than the nodes.
+    m_nodes->setWatchesMembers(false);
+    m_nodes->setMarksOnHandOut(true);
 }
 
 MeasFuncVariablesTreeModel::~MeasFuncVariablesTreeModel() {
@@ -152,16 +157,21 @@ void MeasFuncVariablesTreeModel::setEditFunction(MeasurementFunctionModel* funct
 void MeasFuncVariablesTreeModel::FreeNodes() {
     const QList<QObject*> previous = m_nodes->objects();
     m_nodes->detachAll();
-    // Children stand after their parent in the list: freeing from the back frees every node
-    // before its parent, so no QObject parent frees a child a second time.
-    for (auto it = previous.crbegin(); it != previous.crend(); ++it)
-        delete *it;
+    // Every node below the top is a QObject child of its parent node: freeing the top nodes frees
+    // each of the others once, through Qt's deletion of children, which spares each child the
+    // search of its parent's child list and the child-removed event of a single deletion.
+    QList<QObject*> tops;
+    for (QObject* node : previous)
+        if (static_cast<MeasFuncVariablesNodeModel*>(node)->parentNode() == nullptr)
+            tops.push_back(node);
+    qDeleteAll(tops);
 }
 
 MeasFuncVariablesNodeModel* MeasFuncVariablesTreeModel::Add(const QString& name, const QString& symbol,
                                                             int depth, bool expandable, bool visible,
                                                             MeasFuncVariablesNodeModel* parent) {
     auto* node = new MeasFuncVariablesNodeModel(name, symbol, depth, expandable, false, visible, parent);
+    node->m_listedIn = m_nodes;
     m_building.push_back(node);
     if (parent != nullptr)
         parent->addChild(node);

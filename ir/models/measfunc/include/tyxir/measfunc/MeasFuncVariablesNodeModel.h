@@ -10,6 +10,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class TYXIR_EXPORT MeasFuncVariablesNodeModel : public QObject {
@@ -57,6 +58,8 @@ signals:
     void visibleChanged();
 
 private:
+    friend class MeasFuncVariablesTreeModel;
+
     void ShowChildren(bool b);
 
     QString m_name;
@@ -69,4 +72,7 @@ private:
     MeasFuncVariablesNodeModel* m_parentNode = nullptr;
     QList<MeasFuncVariablesNodeModel*> m_childNodes;
     ObjectListModel* m_children = nullptr;
+    // The tree's list of all nodes, which leaves watching its members to them: a node destroyed
+    // while listed takes itself out.
+    QPointer<ObjectListModel> m_listedIn;
 };
