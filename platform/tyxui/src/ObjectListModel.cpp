@@ -5,6 +5,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <utility>
 
 struct ObjectListModel::SData {
     bool owning = false;
@@ -150,9 +151,12 @@ void ObjectListModel::append(const QList<QObject*>& objects) {
         return;
     const int first = size();
     beginInsertRows(QModelIndex(), first, first + static_cast<int>(added.size()) - 1);
-    m_d->objects.append(added);
-    for (QObject* object : std::as_const(added))
-        Adopt(object);
+    if (m_d->objects.isEmpty())
+        m_d->objects = std::move(added);
+    else
+        m_d->objects.append(added);
+    for (qsizetype i = first; i < m_d->objects.size(); ++i)
+        Adopt(m_d->objects.at(i));
     endInsertRows();
     emit sizeChanged();
 }
@@ -273,8 +277,12 @@ void ObjectListModel::Release(QObject* object) {
 
 void ObjectListModel::TakeRows(int first, int last, bool dispose) {
     beginRemoveRows(QModelIndex(), first, last);
-    const QList<QObject*> taken = m_d->objects.mid(first, last - first + 1);
-    m_d->objects.remove(first, last - first + 1);
+    // Taking every row takes the list as it is, without copying it.
+    const bool every = first == 0 && last == size() - 1;
+    const QList<QObject*> taken =
+        every ? std::exchange(m_d->objects, {}) : m_d->objects.mid(first, last - first + 1);
+    if (!every)
+        m_d->objects.remove(first, last - first + 1);
     // Latest connection first: Qt unlinks connections in the reverse order of their making at
     // about half the cost of the forward order.
     for (auto it = taken.crbegin(); it != taken.crend(); ++it)

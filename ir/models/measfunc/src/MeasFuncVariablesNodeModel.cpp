@@ -11,6 +11,12 @@ MeasFuncVariablesNodeModel::MeasFuncVariablesNodeModel(QString name, QString sym
       m_expandable(expandable), m_expanded(expanded), m_visible(visible),
       m_parentNode(qobject_cast<MeasFuncVariablesNodeModel*>(parent)) {}
 
+MeasFuncVariablesNodeModel::MeasFuncVariablesNodeModel(SUnderNode, QString name, QString symbol, int depth,
+                                                       bool expandable, bool visible,
+                                                       MeasFuncVariablesNodeModel* parent)
+    : QObject(parent), m_name(std::move(name)), m_symbol(std::move(symbol)), m_depth(depth),
+      m_expandable(expandable), m_visible(visible), m_parentNode(parent) {}
+
 MeasFuncVariablesNodeModel::~MeasFuncVariablesNodeModel() {
     // The list only refers to the children: destroying it must free nothing.
     if (m_children != nullptr)
@@ -25,6 +31,16 @@ MeasFuncVariablesNodeModel::~MeasFuncVariablesNodeModel() {
         m_parentNode->m_childNodes.removeOne(this);
     if (m_listedIn != nullptr)
         m_listedIn->detach(this);
+}
+
+QString MeasFuncVariablesNodeModel::symbol() const {
+    if (m_symbolKey == nullptr)
+        return m_symbol;
+    const QLatin1String key(m_symbolKey);
+    QString symbol;
+    symbol.reserve(m_symbol.size() + key.size());
+    symbol.append(m_symbol).append(key);
+    return symbol;
 }
 
 ObjectListModel* MeasFuncVariablesNodeModel::children() {

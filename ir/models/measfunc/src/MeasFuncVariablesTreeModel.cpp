@@ -13,6 +13,7 @@
 #include <QJSEngine>
 
 #include <iterator>
+#include <span>
 #include <utility>
 
 namespace {
@@ -84,16 +85,6 @@ constexpr SRoiLeaf kRoiStatistics[] = {
     {QT_TRANSLATE_NOOP("MeasFuncVariablesTreeModel", "Emissivity"), "emiss", eEvery},
     {QT_TRANSLATE_NOOP("MeasFuncVariablesTreeModel", "Distance"), "dist", eEvery},
 };
-
-// A symbol as a prefix of quoted names and a fixed key, in one allocation. Names are copied as
-// they are: a name holding "%1" is never taken for a placeholder.
-QString Symbol(const QString& prefix, const char* key) {
-    const QLatin1String tail(key);
-    QString symbol;
-    symbol.reserve(prefix.size() + tail.size());
-    symbol.append(prefix).append(tail);
-    return symbol;
-}
 
 } // namespace
 
@@ -169,9 +160,12 @@ void MeasFuncVariablesTreeModel::FreeNodes() {
 
 MeasFuncVariablesNodeModel* MeasFuncVariablesTreeModel::Add(const QString& name, const QString& symbol,
                                                             int depth, bool expandable, bool visible,
-                                                            MeasFuncVariablesNodeModel* parent) {
-    auto* node = new MeasFuncVariablesNodeModel(name, symbol, depth, expandable, false, visible, parent);
+                                                            MeasFuncVariablesNodeModel* parent,
+                                                            const char* symbolKey) {
+    auto* node = new MeasFuncVariablesNodeModel(MeasFuncVariablesNodeModel::SUnderNode(), name, symbol, depth,
+                                                expandable, visible, parent);
     node->m_listedIn = m_nodes;
+    node->m_symbolKey = symbolKey;
     m_building.push_back(node);
     if (parent != nullptr)
         parent->addChild(node);
@@ -183,22 +177,30 @@ void MeasFuncVariablesTreeModel::AddDocument(DocumentModel* doc) {
         QStringLiteral("doc[") + mfl::QuoteString(doc->moduleName()) + QStringLiteral("].");
     MeasFuncVariablesNodeModel* document = Add(doc->moduleName(), QString(), 0, true, true, nullptr);
 
+    document->m_childNodes.reserve(3);
     MeasFuncVariablesNodeModel* objPar = Add(tr("Object Parameters"), QString(), 1, true, false, document);
+    objPar->m_childNodes.reserve(qsizetype(std::size(kObjectParameters)));
     for (size_t i = 0; i < std::size(kObjectParameters); ++i)
-        Add(m_texts[i], Symbol(docPrefix, kObjectParameters[i].symbol), 2, false, false, objPar);
+        Add(m_texts[i], docPrefix, 2, false, false, objPar, kObjectParameters[i].symbol);
 
     MeasFuncVariablesNodeModel* rois = Add(tr("Region of Interest"), QString(), 1, true, false, document);
     if (RoiListModel* list = doc->rois()) {
+        rois->m_childNodes.reserve(list->rois()->size());
         for (RoiModel* roi : list->rois()->toList<RoiModel>()) {
             const QString name = roi->name();
             const QString roiPrefix =
                 docPrefix + QStringLiteral("roi[") + mfl::QuoteString(name) + QStringLiteral("].");
             const RoiModel::ETYPE type = roi->type();
             MeasFuncVariablesNodeModel* node = Add(name, QString(), 2, true, false, rois);
+            size_t offered[std::size(kRoiStatistics)];
+            size_t count = 0;
             for (size_t i = 0; i < std::size(kRoiStatistics); ++i)
                 if (Offers(kRoiStatistics[i].offer, type))
-                    Add(m_texts[std::size(kObjectParameters) + i],
-                        Symbol(roiPrefix, kRoiStatistics[i].symbol), 3, false, false, node);
+                    offered[count++] = i;
+            node->m_childNodes.reserve(qsizetype(count));
+            for (size_t i : std::span(offered, count))
+                Add(m_texts[std::size(kObjectParameters) + i], roiPrefix, 3, false, false, node,
+                    kRoiStatistics[i].symbol);
         }
     }
 
