@@ -5,9 +5,12 @@
 #include <QThread>
 
 #include <algorithm>
+#include <utility>
 
 struct ObjectListModel::SData {
     bool owning = false;
+    bool watching = true;
+    bool marksOnHandOut = false;
     // The members, in row order; each appears once.
     QList<QObject*> objects;
 };
@@ -39,6 +42,39 @@ bool ObjectListModel::owning() const {
     return m_d->owning;
 }
 
+bool ObjectListModel::watchesMembers() const {
+    return m_d->watching;
+}
+
+void ObjectListModel::setWatchesMembers(bool watches) {
+    if (watches == m_d->watching)
+        return;
+    if (!watches) {
+        for (QObject* object : std::as_const(m_d->objects))
+            Release(object);
+    }
+    m_d->watching = watches;
+    if (watches) {
+        for (QObject* object : std::as_const(m_d->objects))
+            Adopt(object);
+    }
+}
+
+bool ObjectListModel::marksOnHandOut() const {
+    return m_d->marksOnHandOut;
+}
+
+void ObjectListModel::setMarksOnHandOut(bool onHandOut) {
+    if (onHandOut == m_d->marksOnHandOut)
+        return;
+    m_d->marksOnHandOut = onHandOut;
+    // Members not yet handed out are marked now that every way out no longer does it.
+    if (!onHandOut) {
+        for (QObject* object : std::as_const(m_d->objects))
+            QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
+    }
+}
+
 int ObjectListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(m_d->objects.size());
 }
@@ -52,7 +88,7 @@ QVariant ObjectListModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case ModelDataRole:
     case ItemRole:
-        return QVariant::fromValue(object);
+        return QVariant::fromValue(object); // at() handed it out
     default:
         return {};
     }
@@ -69,7 +105,7 @@ int ObjectListModel::size() const {
 QObject* ObjectListModel::at(int index) const {
     if (index < 0 || index >= size())
         return nullptr;
-    return m_d->objects.at(index);
+    return HandOut(m_d->objects.at(index));
 }
 
 int ObjectListModel::indexOf(QObject* object) const {
@@ -115,9 +151,12 @@ void ObjectListModel::append(const QList<QObject*>& objects) {
         return;
     const int first = size();
     beginInsertRows(QModelIndex(), first, first + static_cast<int>(added.size()) - 1);
-    m_d->objects.append(added);
-    for (QObject* object : std::as_const(added))
-        Adopt(object);
+    if (m_d->objects.isEmpty())
+        m_d->objects = std::move(added);
+    else
+        m_d->objects.append(added);
+    for (qsizetype i = first; i < m_d->objects.size(); ++i)
+        Adopt(m_d->objects.at(i));
     endInsertRows();
     emit sizeChanged();
 }
@@ -219,20 +258,35 @@ int DestroyedSlot() {
 void ObjectListModel::Adopt(QObject* object) {
     // The engine must never collect a member, and a member deleted elsewhere must not stay
     // behind as a dangling row.
-    QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
-    QMetaObject::connect(object, DestroyedSignal(), this, DestroyedSlot(), Qt::DirectConnection);
+    if (!m_d->marksOnHandOut || QJSEngine::objectOwnership(object) == QJSEngine::JavaScriptOwnership)
+        QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
+    if (m_d->watching)
+        QMetaObject::connect(object, DestroyedSignal(), this, DestroyedSlot(), Qt::DirectConnection);
+}
+
+QObject* ObjectListModel::HandOut(QObject* object) const {
+    if (m_d->marksOnHandOut)
+        QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
+    return object;
 }
 
 void ObjectListModel::Release(QObject* object) {
-    QMetaObject::disconnectOne(object, DestroyedSignal(), this, DestroyedSlot());
+    if (m_d->watching)
+        QMetaObject::disconnectOne(object, DestroyedSignal(), this, DestroyedSlot());
 }
 
 void ObjectListModel::TakeRows(int first, int last, bool dispose) {
     beginRemoveRows(QModelIndex(), first, last);
-    const QList<QObject*> taken = m_d->objects.mid(first, last - first + 1);
-    m_d->objects.remove(first, last - first + 1);
-    for (QObject* object : taken)
-        Release(object);
+    // Taking every row takes the list as it is, without copying it.
+    const bool every = first == 0 && last == size() - 1;
+    const QList<QObject*> taken =
+        every ? std::exchange(m_d->objects, {}) : m_d->objects.mid(first, last - first + 1);
+    if (!every)
+        m_d->objects.remove(first, last - first + 1);
+    // Latest connection first: Qt unlinks connections in the reverse order of their making at
+    // about half the cost of the forward order.
+    for (auto it = taken.crbegin(); it != taken.crend(); ++it)
+        Release(*it);
     endRemoveRows();
     emit sizeChanged();
     // Deferred, so that callers can still read the objects right after the call returns.

@@ -292,6 +292,48 @@ private slots:
         QCOMPARE(ObjectListModel::toList<CTagged>(static_cast<ObjectListModel*>(nullptr)).size(), 0);
     }
 
+    // A list that leaves watching to its owner keeps a member that is taken out and destroyed
+    // out of its rows, and watches again once told to.
+    void aListWatchingNoMembersWatchesThemAgainWhenTold() {
+        ObjectListModel list(false, nullptr);
+        QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        list.setWatchesMembers(false);
+        QVERIFY(!list.watchesMembers());
+        const QList<QObject*> objects = MakeObjects(3);
+        list.append(objects);
+        QVERIFY(list.detach(objects[0]));
+        delete objects[0];
+        QCOMPARE(Names(list), (QStringList{"o1", "o2"}));
+        list.setWatchesMembers(true);
+        delete objects[1];
+        QCOMPARE(Names(list), (QStringList{"o2"}));
+        list.detachAll();
+        delete objects[2];
+    }
+
+    // Marked when handed out: an object that QML fetches through at() stays the program's, and
+    // one that comes in owned by an engine is marked at once.
+    void aListMarkingOnHandOutKeepsWhatItHandsOutFromTheEngine() {
+        ObjectListModel list(false, nullptr);
+        list.setMarksOnHandOut(true);
+        QVERIFY(list.marksOnHandOut());
+        const QList<QObject*> objects = MakeObjects(2);
+        QJSEngine::setObjectOwnership(objects[1], QJSEngine::JavaScriptOwnership);
+        list.append(objects);
+        QCOMPARE(QJSEngine::objectOwnership(objects[1]), QJSEngine::CppOwnership);
+
+        QJSEngine engine;
+        QPointer<QObject> fetched = objects[0];
+        engine.globalObject().setProperty(QStringLiteral("list"), engine.newQObject(&list));
+        QCOMPARE(engine.evaluate(QStringLiteral("list.at(0).objectName")).toString(), QStringLiteral("o0"));
+        engine.globalObject().deleteProperty(QStringLiteral("list"));
+        engine.collectGarbage();
+        RunDeferredDeletes();
+        QVERIFY(!fetched.isNull());
+        QCOMPARE(QJSEngine::objectOwnership(objects[0]), QJSEngine::CppOwnership);
+        qDeleteAll(objects);
+    }
+
     void parentOnlyConstructorBorrows() {
         QObject parent;
         auto* list = new ObjectListModel(&parent);

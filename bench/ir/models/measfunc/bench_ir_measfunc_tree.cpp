@@ -1,9 +1,10 @@
-// The rebuild of the function editor's variables tree over 20 documents of 50 ROIs each (about
-// 18,000 nodes: the previous build freed, the new one made and filtered) beside constructing and
-// deleting as many plain QObjects. The counter "time_ratio" is the rebuild's least time over the
-// plain objects'; "limit" is the most it may be. "shaped_ratio" compares the rebuild with the
-// part that Qt and the list model take of it: as many QObjects, each the child of its parent
-// row's object and a member of one list model, freed leaves first.
+// The rebuild of the function editor's variables tree over 20 documents of 50 ROIs each (16,642
+// nodes: 832 a document with the ROIs' kinds taken in turn, then a function; the previous build
+// freed, the new one made and filtered) beside constructing and deleting as many plain QObjects.
+// The counter "time_ratio" is the rebuild's least time over the plain objects'; "limit" is the
+// most it may be. "shaped_ratio" compares the rebuild with as many QObjects, each the child of its
+// parent row's object and a member of one list model that guards its members (watching each for
+// destruction, marking each C++-owned as it comes in), freed leaves first.
 #include "tyx/test/Timing.h"
 #include "tyxir/document/DocumentModel.h"
 #include "tyxir/document/PyrroxModel.h"

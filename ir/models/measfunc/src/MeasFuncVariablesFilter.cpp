@@ -38,12 +38,8 @@ void MeasFuncVariablesTreeModel::ApplyFilter() {
     const QStringList words = m_filter.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     const bool bits = words.size() <= 64;
     const std::uint64_t all = words.size() >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << words.size()) - 1;
-    // The words found in a node or its ancestors, known for each parent before its children come.
-    QHash<const MeasFuncVariablesNodeModel*, std::uint64_t> found;
     // Leaves of one kind share their display text: each text is searched once.
     QHash<QString, std::uint64_t> inText;
-    if (bits)
-        found.reserve(m_nodes->size());
     // A parent stands before its children: a node hidden here is shown again when a descendant
     // matches later.
     for (QObject* object : m_nodes->objects()) {
@@ -53,8 +49,10 @@ void MeasFuncVariablesTreeModel::ApplyFilter() {
             auto text = inText.constFind(node->name());
             if (text == inText.cend())
                 text = inText.insert(node->name(), WordsIn(node->name(), words));
-            const std::uint64_t mask = *text | found.value(node->parentNode(), 0);
-            found.insert(node, mask);
+            // Known for each parent before its children come.
+            const MeasFuncVariablesNodeModel* parent = node->parentNode();
+            const std::uint64_t mask = *text | (parent != nullptr ? parent->m_wordsFound : 0);
+            node->m_wordsFound = mask;
             matches = mask == all;
         } else {
             matches = MatchesByWalk(node, words);

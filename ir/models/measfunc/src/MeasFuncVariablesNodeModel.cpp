@@ -11,10 +11,36 @@ MeasFuncVariablesNodeModel::MeasFuncVariablesNodeModel(QString name, QString sym
       m_expandable(expandable), m_expanded(expanded), m_visible(visible),
       m_parentNode(qobject_cast<MeasFuncVariablesNodeModel*>(parent)) {}
 
+MeasFuncVariablesNodeModel::MeasFuncVariablesNodeModel(SUnderNode, QString name, QString symbol, int depth,
+                                                       bool expandable, bool visible,
+                                                       MeasFuncVariablesNodeModel* parent)
+    : QObject(parent), m_name(std::move(name)), m_symbol(std::move(symbol)), m_depth(depth),
+      m_expandable(expandable), m_visible(visible), m_parentNode(parent) {}
+
 MeasFuncVariablesNodeModel::~MeasFuncVariablesNodeModel() {
     // The list only refers to the children: destroying it must free nothing.
     if (m_children != nullptr)
         m_children->detachAll();
+    // The children go with this node's QObject base, after its own members: they must not reach
+    // back into it then.
+    for (MeasFuncVariablesNodeModel* child : std::as_const(m_childNodes))
+        child->m_parentNode = nullptr;
+    // A node destroyed on its own leaves its parent and the tree's list. The tree empties its
+    // list before it frees a build, so that finds nothing then.
+    if (m_parentNode != nullptr)
+        m_parentNode->m_childNodes.removeOne(this);
+    if (m_listedIn != nullptr)
+        m_listedIn->detach(this);
+}
+
+QString MeasFuncVariablesNodeModel::symbol() const {
+    if (m_symbolKey == nullptr)
+        return m_symbol;
+    const QLatin1String key(m_symbolKey);
+    QString symbol;
+    symbol.reserve(m_symbol.size() + key.size());
+    symbol.append(m_symbol).append(key);
+    return symbol;
 }
 
 ObjectListModel* MeasFuncVariablesNodeModel::children() {

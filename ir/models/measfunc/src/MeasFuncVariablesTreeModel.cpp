@@ -13,6 +13,7 @@
 #include <QJSEngine>
 
 #include <iterator>
+#include <span>
 #include <utility>
 
 namespace {
@@ -85,16 +86,6 @@ constexpr SRoiLeaf kRoiStatistics[] = {
     {QT_TRANSLATE_NOOP("MeasFuncVariablesTreeModel", "Distance"), "dist", eEvery},
 };
 
-// A symbol as a prefix of quoted names and a fixed key, in one allocation. Names are copied as
-// they are: a name holding "%1" is never taken for a placeholder.
-QString Symbol(const QString& prefix, const char* key) {
-    const QLatin1String tail(key);
-    QString symbol;
-    symbol.reserve(prefix.size() + tail.size());
-    symbol.append(prefix).append(tail);
-    return symbol;
-}
-
 } // namespace
 
 MeasFuncVariablesTreeModel::MeasFuncVariablesTreeModel(QObject* parent) : QObject(parent) {
@@ -103,6 +94,11 @@ MeasFuncVariablesTreeModel::MeasFuncVariablesTreeModel(QObject* parent) : QObjec
     // event loop runs.
     m_nodes = new ObjectListModel(false, this);
     QJSEngine::setObjectOwnership(m_nodes, QJSEngine::CppOwnership);
+    // Each node takes itself out of the list when it is destroyed while listed (the tree frees
+    // them only after emptying it), and the nodes reach QML only through this list and the nodes'
+    // own children lists: the list's guards per member would cost more than the nodes.
+    m_nodes->setWatchesMembers(false);
+    m_nodes->setMarksOnHandOut(true);
 }
 
 MeasFuncVariablesTreeModel::~MeasFuncVariablesTreeModel() {
@@ -152,16 +148,24 @@ void MeasFuncVariablesTreeModel::setEditFunction(MeasurementFunctionModel* funct
 void MeasFuncVariablesTreeModel::FreeNodes() {
     const QList<QObject*> previous = m_nodes->objects();
     m_nodes->detachAll();
-    // Children stand after their parent in the list: freeing from the back frees every node
-    // before its parent, so no QObject parent frees a child a second time.
-    for (auto it = previous.crbegin(); it != previous.crend(); ++it)
-        delete *it;
+    // Every node below the top is a QObject child of its parent node: freeing the top nodes frees
+    // each of the others once, through Qt's deletion of children, which spares each child the
+    // search of its parent's child list and the child-removed event of a single deletion.
+    QList<QObject*> tops;
+    for (QObject* node : previous)
+        if (static_cast<MeasFuncVariablesNodeModel*>(node)->parentNode() == nullptr)
+            tops.push_back(node);
+    qDeleteAll(tops);
 }
 
 MeasFuncVariablesNodeModel* MeasFuncVariablesTreeModel::Add(const QString& name, const QString& symbol,
                                                             int depth, bool expandable, bool visible,
-                                                            MeasFuncVariablesNodeModel* parent) {
-    auto* node = new MeasFuncVariablesNodeModel(name, symbol, depth, expandable, false, visible, parent);
+                                                            MeasFuncVariablesNodeModel* parent,
+                                                            const char* symbolKey) {
+    auto* node = new MeasFuncVariablesNodeModel(MeasFuncVariablesNodeModel::SUnderNode(), name, symbol, depth,
+                                                expandable, visible, parent);
+    node->m_listedIn = m_nodes;
+    node->m_symbolKey = symbolKey;
     m_building.push_back(node);
     if (parent != nullptr)
         parent->addChild(node);
@@ -173,22 +177,30 @@ void MeasFuncVariablesTreeModel::AddDocument(DocumentModel* doc) {
         QStringLiteral("doc[") + mfl::QuoteString(doc->moduleName()) + QStringLiteral("].");
     MeasFuncVariablesNodeModel* document = Add(doc->moduleName(), QString(), 0, true, true, nullptr);
 
+    document->m_childNodes.reserve(3);
     MeasFuncVariablesNodeModel* objPar = Add(tr("Object Parameters"), QString(), 1, true, false, document);
+    objPar->m_childNodes.reserve(qsizetype(std::size(kObjectParameters)));
     for (size_t i = 0; i < std::size(kObjectParameters); ++i)
-        Add(m_texts[i], Symbol(docPrefix, kObjectParameters[i].symbol), 2, false, false, objPar);
+        Add(m_texts[i], docPrefix, 2, false, false, objPar, kObjectParameters[i].symbol);
 
     MeasFuncVariablesNodeModel* rois = Add(tr("Region of Interest"), QString(), 1, true, false, document);
     if (RoiListModel* list = doc->rois()) {
+        rois->m_childNodes.reserve(list->rois()->size());
         for (RoiModel* roi : list->rois()->toList<RoiModel>()) {
             const QString name = roi->name();
             const QString roiPrefix =
                 docPrefix + QStringLiteral("roi[") + mfl::QuoteString(name) + QStringLiteral("].");
             const RoiModel::ETYPE type = roi->type();
             MeasFuncVariablesNodeModel* node = Add(name, QString(), 2, true, false, rois);
+            size_t offered[std::size(kRoiStatistics)];
+            size_t count = 0;
             for (size_t i = 0; i < std::size(kRoiStatistics); ++i)
                 if (Offers(kRoiStatistics[i].offer, type))
-                    Add(m_texts[std::size(kObjectParameters) + i],
-                        Symbol(roiPrefix, kRoiStatistics[i].symbol), 3, false, false, node);
+                    offered[count++] = i;
+            node->m_childNodes.reserve(qsizetype(count));
+            for (size_t i : std::span(offered, count))
+                Add(m_texts[std::size(kObjectParameters) + i], roiPrefix, 3, false, false, node,
+                    kRoiStatistics[i].symbol);
         }
     }
 

@@ -16,6 +16,13 @@
 // collects an object the list hands to QML; the list marks itself the same way. An object that
 // is destroyed elsewhere while in the list leaves the list at once. A null pointer, or an object
 // the list already holds, is not added a second time.
+//
+// Both guards cost an allocation or more per member, which dominates filling and emptying a list
+// of thousands; a list can leave them to its owner. setWatchesMembers(false) suits a list whose
+// members take themselves out when destroyed (and are otherwise taken out before their owner
+// destroys them). setMarksOnHandOut(true) suits a list that is its members' one way to QML: a
+// member is marked when at() or data() hands it out, and at once only when it comes in owned by
+// an engine.
 #include "tyxui/Export.h"
 #include <QAbstractListModel>
 #include <QList>
@@ -37,6 +44,13 @@ public:
     ~ObjectListModel() override;
 
     bool owning() const;
+    // Whether a member destroyed while in the list leaves it on its own (true at start). Turning
+    // it off releases the members held; turning it on watches them.
+    bool watchesMembers() const;
+    void setWatchesMembers(bool watches);
+    // Whether members are marked C++-owned only when the list hands them out (false at start).
+    bool marksOnHandOut() const;
+    void setMarksOnHandOut(bool onHandOut);
 
     // QAbstractItemModel.
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -99,6 +113,7 @@ private:
     std::unique_ptr<SData> m_d;
 
     void Adopt(QObject* object);
+    QObject* HandOut(QObject* object) const;
     void Release(QObject* object);
     void TakeRows(int first, int last, bool dispose);
 

@@ -4,6 +4,8 @@
 
 #include "tyxir/mfl/MeasSymbol.h"
 
+#include <QJSEngine>
+#include <QPointer>
 #include <QSignalSpy>
 
 #include <functional>
@@ -366,6 +368,36 @@ TEST_F(VariablesTree, ChildrenListReferencesTheChildNodes) {
     EXPECT_FALSE(children->owning());
     EXPECT_EQ(Find("Alpha/Region of Interest/R1")->parent(), rois);
     EXPECT_EQ(Find("Alpha")->parent(), nullptr);
+}
+
+// A node destroyed by other code while listed leaves `nodes` at once, with its descendants, and
+// the next rebuild frees the rest once (the sanitizer tree checks).
+TEST_F(VariablesTree, ANodeDestroyedElsewhereLeavesTheNodes) {
+    MakeFilterScene(*this);
+    const int before = tree->nodes()->size();
+    delete Find("Alpha/Object Parameters/Distance");
+    EXPECT_EQ(tree->nodes()->size(), before - 1);
+    EXPECT_EQ(Find("Alpha/Object Parameters/Distance"), nullptr);
+    EXPECT_EQ(ChildNames(Find("Alpha/Object Parameters")).size(), 7u);
+    delete Find("Alpha/Region of Interest/R1");
+    EXPECT_EQ(tree->nodes()->size(), before - 1 - 18);
+    EXPECT_EQ(Find("Alpha/Region of Interest/R1/Mean"), nullptr);
+    tree->update();
+    EXPECT_EQ(tree->nodes()->size(), before);
+}
+
+// QML reads the nodes through the list: a document node fetched there is never collected.
+TEST_F(VariablesTree, NodesFetchedByTheEngineStayTheTrees) {
+    MakeFilterScene(*this);
+    QJSEngine engine;
+    QPointer<QObject> alpha = Find("Alpha");
+    engine.globalObject().setProperty("nodes", engine.newQObject(tree->nodes()));
+    EXPECT_EQ(engine.evaluate("nodes.at(0).name").toString(), "Alpha");
+    engine.globalObject().deleteProperty("nodes");
+    engine.collectGarbage();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(alpha.isNull());
+    EXPECT_EQ(QJSEngine::objectOwnership(alpha), QJSEngine::CppOwnership);
 }
 
 // Each change that the registry announces rebuilds the tree, and the filter applies again.

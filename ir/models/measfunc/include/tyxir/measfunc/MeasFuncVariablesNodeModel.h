@@ -10,6 +10,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class TYXIR_EXPORT MeasFuncVariablesNodeModel : public QObject {
@@ -28,7 +29,7 @@ public:
     ~MeasFuncVariablesNodeModel() override;
 
     QString name() const { return m_name; }
-    QString symbol() const { return m_symbol; }
+    QString symbol() const;
     int depth() const { return m_depth; }
     bool expandable() const { return m_expandable; }
     bool expanded() const { return m_expanded; }
@@ -57,10 +58,20 @@ signals:
     void visibleChanged();
 
 private:
+    friend class MeasFuncVariablesTreeModel;
+
+    // The tree's form, under a parent known to be a node (or none): no cast to find it.
+    struct SUnderNode {};
+    MeasFuncVariablesNodeModel(SUnderNode, QString name, QString symbol, int depth, bool expandable,
+                               bool visible, MeasFuncVariablesNodeModel* parent);
+
     void ShowChildren(bool b);
 
     QString m_name;
+    // The symbol, or with a key the part before it: the leaves of one ROI share their prefix, and
+    // a symbol is made only when read.
     QString m_symbol;
+    const char* m_symbolKey = nullptr;
     int m_depth = 0;
     bool m_expandable = false;
     bool m_expanded = false;
@@ -69,4 +80,10 @@ private:
     MeasFuncVariablesNodeModel* m_parentNode = nullptr;
     QList<MeasFuncVariablesNodeModel*> m_childNodes;
     ObjectListModel* m_children = nullptr;
+    // The tree's list of all nodes, which leaves watching its members to them: a node destroyed
+    // while listed takes itself out.
+    QPointer<ObjectListModel> m_listedIn;
+    // The filter's words found in this node's name or its ancestors', one bit each, while the
+    // filter runs.
+    quint64 m_wordsFound = 0;
 };

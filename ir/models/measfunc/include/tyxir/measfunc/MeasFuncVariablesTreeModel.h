@@ -5,8 +5,8 @@
 // symbol reference; a filter of words narrows the tree.
 //
 // `nodes` holds every node of the current build in depth-first order and is their one owner: a
-// rebuild frees each node of the previous build exactly once, leaves first, so no QObject parent
-// frees a node the list still refers to. The tree listens to the registry alone
+// rebuild empties it, then frees each node of the previous build exactly once by freeing the top
+// nodes, whose QObject children the others are. The tree listens to the registry alone
 // (availableVariableNamesChanged). GUI thread only.
 #include "tyxir/Export.h"
 #include "tyxir/measfunc/MeasFuncVariablesNodeModel.h"
@@ -57,8 +57,10 @@ signals:
     void editFunctionChanged();
 
 private:
+    // With a key, `symbol` is the part of the leaf's symbol before it.
     MeasFuncVariablesNodeModel* Add(const QString& name, const QString& symbol, int depth, bool expandable,
-                                    bool visible, MeasFuncVariablesNodeModel* parent);
+                                    bool visible, MeasFuncVariablesNodeModel* parent,
+                                    const char* symbolKey = nullptr);
     void AddDocument(DocumentModel* doc);
     void AddFunctions();
     void FreeNodes();
