@@ -376,8 +376,11 @@ TEST_F(BadPixelPicker, AnotherOwnerOfThePickerRefusesEnabling) {
     }
 }
 
-TEST_F(BadPixelPicker, ToggledPixelChangesTheNextRenderedFrame) {
+TEST_F(BadPixelPicker, ToggledPixelShowsItsSubstituteInTheNextRenderedFrame) {
     SetPreset(0);
+    // Saturation colours are blended over a pixel by its own status flags, which the substitution
+    // leaves; without them a substituted pixel shows exactly its substitute's colour.
+    m_doc->setShowSaturationColors(false);
     ASSERT_TRUE(Enable());
     const auto nextFrame = [&] {
         std::optional<QImage> image;
@@ -395,6 +398,8 @@ TEST_F(BadPixelPicker, ToggledPixelChangesTheNextRenderedFrame) {
     Toggle(p);
     const QImage picked = nextFrame();
     EXPECT_NE(picked.pixel(p), before.pixel(p)) << "the pixel is shown as picked";
+    // Its substitute is the nearest good pixel, its left neighbour.
+    EXPECT_EQ(picked.pixel(p), picked.pixel(p - QPoint(1, 0))) << "the pixel is replaced by its substitute";
     Toggle(p);
     const QImage unpicked = nextFrame();
     EXPECT_EQ(unpicked.pixel(p), before.pixel(p)) << "and as it was once unpicked";
