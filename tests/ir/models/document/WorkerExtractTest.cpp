@@ -102,8 +102,8 @@ protected:
             spy->clear();
     }
 
-    // A movie of the spec whose frames carry the given presets (the header marks them available);
-    // each frame's information record holds a "framenumber" entry of 40 + its index.
+    // A movie of the given size and kind whose frames carry the given presets (the header marks them
+    // available); each frame's information record holds a "framenumber" entry of 40 + its index.
     std::string WriteMovie(const std::string& name, SMovieSpec spec,
                            const std::vector<unsigned char>& presets) {
         spec.frames = unsigned(presets.size());
