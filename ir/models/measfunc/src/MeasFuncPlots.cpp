@@ -12,6 +12,7 @@
 #include "tyxir/document/FrameInfoModel.h"
 #include "tyxir/document/PyrroxModel.h"
 #include "tyxir/live/RealtimeModel.h"
+#include "tyxir/mfl/internal/RoiStatisticValue.h"
 #include "tyxir/rois/RoiModel.h"
 
 #include <QMutexLocker>
@@ -27,19 +28,12 @@ public:
     using WorkerMeasFuncContext::WorkerMeasFuncContext;
 
 protected:
-    bool ReadRoi(const SSymbol& symbol, SRoiFigures& figures) override {
+    bool ReadRoiStatistic(const SSymbol& symbol, const tyx::reduce::CObjectParametersReduceObject* parameters,
+                          SMeasVar& value) override {
         const RoiModel* roi = symbol.roiModel;
         if (!roi || !symbol.roi)
             return false;
-        figures.stats = &roi->stats();
-        figures.type = std::uint32_t(roi->type());
-        figures.useEmissivity = roi->useEmissivity();
-        figures.emissivity = roi->emissivity();
-        figures.useDistance = roi->useDistance();
-        figures.distance = roi->distance();
-        figures.isothermMin = roi->isothermMin();
-        figures.isothermMax = roi->isothermMax();
-        return true;
+        return mfl::ReadRoiStatistic(*roi, symbol.roiStat, parameters, value);
     }
 };
 

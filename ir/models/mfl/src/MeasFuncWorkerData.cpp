@@ -6,73 +6,34 @@
 #include "tyx/reduce/Stats.h"
 #include "tyx/reduce/Units.h"
 #include "tyxir/mfl/FrameInfoValue.h"
+#include "tyxir/mfl/internal/RoiStatisticValue.h"
 
 #include <iterator>
-#include <optional>
 #include <utility>
 
 namespace {
 
 using tyx::reduce::CObjectParametersReduceObject;
 
-// What a statistic reads: the ROI's figures, the frame's object parameters (null when the frame
-// has none) and the isotherm slot of the context's unit.
-struct SRoiInput {
-    const SRoiFigures& roi;
-    const CObjectParametersReduceObject* parameters;
+// A worker's ROI record as mfl::ReadRoiStatistic reads it, with the isotherm limits of the
+// context's unit.
+struct SWorkerRoi {
+    const tyx::reduce::SRoi& roi;
+    unsigned isothermSlot;
+
+    const tyx::reduce::CStats& stats() const { return roi.stats; }
+    std::uint32_t type() const { return roi.type; }
+    bool useEmissivity() const { return roi.useEmissivity; }
+    double emissivity() const { return roi.emissivity; }
+    bool useDistance() const { return roi.useDistance; }
+    double distance() const { return roi.distance; }
+    double isothermMin() const {
+        return isothermSlot < tyx::reduce::kIsothermUnitCount ? roi.isoMin[isothermSlot] : 0.0;
+    }
+    double isothermMax() const {
+        return isothermSlot < tyx::reduce::kIsothermUnitCount ? roi.isoMax[isothermSlot] : 0.0;
+    }
 };
-
-using RoiRead = std::optional<double> (*)(const SRoiInput&);
-
-// Isotherm and whole-image ROIs carry no object parameters of their own.
-bool OwnsParameters(const SRoiFigures& roi) {
-    return roi.type != tyx::reduce::ROI_ISOTHERM && roi.type != tyx::reduce::ROI_IMAGE;
-}
-
-std::optional<double> WithFov(const SRoiFigures& roi, double value) {
-    if (!roi.stats->fovValid)
-        return std::nullopt;
-    return value;
-}
-
-// The statistics by their number in the language, as the GUI thread reads them.
-constexpr RoiRead kRoiReads[] = {
-    [](const SRoiInput& in) -> std::optional<double> { return in.roi.stats->mean; },
-    [](const SRoiInput& in) -> std::optional<double> { return in.roi.stats->minValue; },
-    [](const SRoiInput& in) -> std::optional<double> { return in.roi.stats->minPos.x; },
-    [](const SRoiInput& in) -> std::optional<double> { return in.roi.stats->minPos.y; },
-    [](const SRoiInput& in) -> std::optional<double> { return in.roi.stats->maxValue; },
-    [](const SRoiInput& in) -> std::optional<double> { return in.roi.stats->maxPos.x; },
-    [](const SRoiInput& in) -> std::optional<double> { return in.roi.stats->maxPos.y; },
-    [](const SRoiInput& in) -> std::optional<double> { return in.roi.stats->sum; },
-    [](const SRoiInput& in) -> std::optional<double> { return in.roi.stats->stdDev; },
-    [](const SRoiInput& in) -> std::optional<double> { return in.roi.stats->numPixels; },
-    [](const SRoiInput& in) -> std::optional<double> {
-        if (OwnsParameters(in.roi) && in.roi.useEmissivity)
-            return in.roi.emissivity;
-        if (!in.parameters)
-            return std::nullopt;
-        return double(in.parameters->emissivity);
-    },
-    [](const SRoiInput& in) -> std::optional<double> {
-        if (OwnsParameters(in.roi) && in.roi.useDistance)
-            return in.roi.distance;
-        if (!in.parameters)
-            return std::nullopt;
-        return double(in.parameters->distance);
-    },
-    [](const SRoiInput& in) { return WithFov(in.roi, in.roi.stats->area); },
-    [](const SRoiInput& in) { return WithFov(in.roi, in.roi.stats->pixelArea); },
-    [](const SRoiInput& in) -> std::optional<double> { return in.roi.isothermMin; },
-    [](const SRoiInput& in) -> std::optional<double> { return in.roi.isothermMax; },
-    [](const SRoiInput& in) -> std::optional<double> { return in.roi.stats->centerX; },
-    [](const SRoiInput& in) -> std::optional<double> { return in.roi.stats->centerY; },
-    [](const SRoiInput& in) { return WithFov(in.roi, in.roi.stats->length); },
-    [](const SRoiInput& in) -> std::optional<double> { return in.roi.stats->centerValue; },
-    [](const SRoiInput& in) -> std::optional<double> { return in.roi.stats->centerX; },
-    [](const SRoiInput& in) -> std::optional<double> { return in.roi.stats->centerY; },
-};
-static_assert(std::size(kRoiReads) == kRoiStatCount);
 
 using ObjParField = float CObjectParametersReduceObject::*;
 constexpr ObjParField kObjParFields[] = {
@@ -83,11 +44,27 @@ constexpr ObjParField kObjParFields[] = {
 };
 static_assert(std::size(kObjParFields) == kObjParamCount);
 
-// Fills the symbol's slot of the record's table; a slot outside the table counts as unread.
-bool ReadInto(WorkerMeasFuncContext& context, SSymbol& symbol, QList<SMeasVar>& vars) {
-    if (symbol.slot >= std::uint64_t(vars.size()))
+// A function symbol's value: that record's value in the evaluation list.
+bool ReadFunctionValue(const std::vector<SFunction>& functions, const SSymbol& symbol, SMeasVar& value) {
+    if (symbol.functionIndex >= functions.size())
         return false;
-    return context.GetValue(symbol, vars[qsizetype(symbol.slot)]);
+    value = functions[std::size_t(symbol.functionIndex)].value;
+    return true;
+}
+
+// A frame-information field of the preset's record, converted as everywhere else.
+bool ReadFrameInfoField(tyx::reduce::CReduceObjectArray& objects, unsigned char preset, const SSymbol& symbol,
+                        SMeasVar& value) {
+    const auto info = objects.GetFrameInfo(preset, false);
+    if (!info)
+        return false;
+    const QByteArray name = symbol.name.toUtf8();
+    const int index = info->GetIndex(tyx::CString(name.constData()));
+    if (index < 0)
+        return false;
+    value = mfl::FrameInfoValue(QString::fromUtf8(info->GetTypeAt(unsigned(index)).c_str()),
+                                QString::fromUtf8(info->GetValueAt(unsigned(index)).c_str()));
+    return true;
 }
 
 } // namespace
@@ -104,25 +81,9 @@ void WorkerMeasFuncContext::UpdateInfo(unsigned char presetIn, tyx::EUnit unitIn
     tempType = tempTypeIn;
 }
 
-bool WorkerMeasFuncContext::ReadRoi(const SSymbol& symbol, SRoiFigures& figures) {
-    const tyx::reduce::SRoi* roi = symbol.roi.get();
-    if (!roi)
-        return false;
-    figures.stats = &roi->stats;
-    figures.type = roi->type;
-    figures.useEmissivity = roi->useEmissivity;
-    figures.emissivity = roi->emissivity;
-    figures.useDistance = roi->useDistance;
-    figures.distance = roi->distance;
-    const unsigned slot = IsothermSlot();
-    if (slot < tyx::reduce::kIsothermUnitCount) {
-        figures.isothermMin = roi->isoMin[slot];
-        figures.isothermMax = roi->isoMax[slot];
-    }
-    return true;
-}
-
-unsigned WorkerMeasFuncContext::IsothermSlot() {
+// The members below are declared inline: the hot passes call them within this file directly
+// rather than through the library's symbol table.
+inline unsigned WorkerMeasFuncContext::IsothermSlot() {
     // Derived once per unit and scale rather than per ROI read.
     if (!m_slotKnown || m_slotUnit != unit || m_slotTempType != tempType) {
         m_isothermSlot = tyx::reduce::DataUnitToIsothermUnit(unit, tempType);
@@ -133,59 +94,7 @@ unsigned WorkerMeasFuncContext::IsothermSlot() {
     return m_isothermSlot;
 }
 
-bool WorkerMeasFuncContext::GetValue(SSymbol& symbol, SMeasVar& value) {
-    switch (symbol.kind) {
-    case SSymbol::FunctionValue:
-        if (symbol.functionIndex >= functions->size())
-            return false;
-        value = (*functions)[std::size_t(symbol.functionIndex)].value;
-        return true;
-    case SSymbol::RoiStatistic: {
-        SRoiFigures figures;
-        if (!ReadRoi(symbol, figures))
-            return false;
-        if (symbol.roiStat >= std::size(kRoiReads)) {
-            value = SMeasVar::undefined();
-            return false;
-        }
-        tyx::TSharedPtr<CObjectParametersReduceObject> hold;
-        const std::optional<double> v = kRoiReads[symbol.roiStat]({figures, Parameters(hold)});
-        if (!v)
-            return false;
-        value = SMeasVar::number(*v);
-        return true;
-    }
-    case SSymbol::ObjectParameter: {
-        tyx::TSharedPtr<CObjectParametersReduceObject> hold;
-        const CObjectParametersReduceObject* parameters = Parameters(hold);
-        if (!parameters)
-            return false;
-        if (symbol.objParam >= std::size(kObjParFields)) {
-            value = SMeasVar::undefined();
-            return false;
-        }
-        value = SMeasVar::number(double(parameters->*kObjParFields[symbol.objParam]));
-        return true;
-    }
-    case SSymbol::FrameInfoField: {
-        const auto info = reduceObjects->GetFrameInfo(preset, false);
-        if (!info)
-            return false;
-        const QByteArray name = symbol.name.toUtf8();
-        const int index = info->GetIndex(tyx::CString(name.constData()));
-        if (index < 0)
-            return false;
-        value = mfl::FrameInfoValue(QString::fromUtf8(info->GetTypeAt(unsigned(index)).c_str()),
-                                    QString::fromUtf8(info->GetValueAt(unsigned(index)).c_str()));
-        return true;
-    }
-    default:
-        value = SMeasVar::undefined();
-        return false;
-    }
-}
-
-const CObjectParametersReduceObject*
+inline const CObjectParametersReduceObject*
 WorkerMeasFuncContext::Parameters(tyx::TSharedPtr<CObjectParametersReduceObject>& hold) const {
     // Within a pass the pass holds the record: no reference is taken per symbol.
     if (m_parameters)
@@ -194,23 +103,71 @@ WorkerMeasFuncContext::Parameters(tyx::TSharedPtr<CObjectParametersReduceObject>
     return hold.get();
 }
 
+inline bool WorkerMeasFuncContext::ReadSymbol(SSymbol& symbol, SMeasVar& value,
+                                              const CObjectParametersReduceObject* parameters) {
+    switch (symbol.kind) {
+    case SSymbol::FunctionValue:
+        return ReadFunctionValue(*functions, symbol, value);
+    case SSymbol::RoiStatistic:
+        return ReadRoiStatistic(symbol, parameters, value);
+    case SSymbol::ObjectParameter:
+        if (!parameters)
+            return false;
+        if (symbol.objParam >= std::size(kObjParFields)) {
+            value = SMeasVar::undefined();
+            return false;
+        }
+        value = SMeasVar::number(double(parameters->*kObjParFields[symbol.objParam]));
+        return true;
+    case SSymbol::FrameInfoField:
+        return ReadFrameInfoField(*reduceObjects, preset, symbol, value);
+    default:
+        value = SMeasVar::undefined();
+        return false;
+    }
+}
+
+bool WorkerMeasFuncContext::ReadRoiStatistic(const SSymbol& symbol,
+                                             const CObjectParametersReduceObject* parameters,
+                                             SMeasVar& value) {
+    const tyx::reduce::SRoi* roi = symbol.roi.get();
+    if (!roi)
+        return false;
+    return mfl::ReadRoiStatistic(SWorkerRoi{*roi, IsothermSlot()}, symbol.roiStat, parameters, value);
+}
+
+bool WorkerMeasFuncContext::GetValue(SSymbol& symbol, SMeasVar& value) {
+    // Only these kinds read the frame's object parameters.
+    if (symbol.kind != SSymbol::RoiStatistic && symbol.kind != SSymbol::ObjectParameter)
+        return ReadSymbol(symbol, value, nullptr);
+    tyx::TSharedPtr<CObjectParametersReduceObject> hold;
+    return ReadSymbol(symbol, value, Parameters(hold));
+}
+
 bool WorkerMeasFuncContext::GetValuesForDocument(DocumentModel* document) {
     // One look-up of the frame's object parameters for the whole pass.
     m_parameters = reduceObjects->GetObjectParameters(false);
+    const CObjectParametersReduceObject* parameters = m_parameters.get();
     bool all = true;
-    for (SFunction& record : *functions)
+    for (SFunction& record : *functions) {
+        // A slot outside the table counts as unread.
+        SMeasVar* cells = record.vars.data();
+        const auto count = std::uint64_t(record.vars.size());
         for (SSymbol& symbol : record.symbols)
             if (symbol.kind != SSymbol::FunctionValue && symbol.document == document)
-                all = ReadInto(*this, symbol, record.vars) && all;
+                all = symbol.slot < count && ReadSymbol(symbol, cells[symbol.slot], parameters) && all;
+    }
     m_parameters = {};
     return all;
 }
 
 bool WorkerMeasFuncContext::GetValuesForFunctions(SFunction& record) {
+    SMeasVar* cells = record.vars.data();
+    const auto count = std::uint64_t(record.vars.size());
     bool all = true;
-    for (SSymbol& symbol : record.symbols)
+    for (const SSymbol& symbol : std::as_const(record.symbols))
         if (symbol.kind == SSymbol::FunctionValue)
-            all = ReadInto(*this, symbol, record.vars) && all;
+            all = symbol.slot < count && ReadFunctionValue(*functions, symbol, cells[symbol.slot]) && all;
     return all;
 }
 

@@ -234,7 +234,9 @@ private:
     qsizetype m_logical;
 };
 
-bool Eval(QList<unsigned char>& code, QList<SMeasVar>& vars, SMeasVar& result) {
+// Starts on a cache line: otherwise the dispatch loop's speed shifts by several per cent with the
+// size of unrelated code linked before it.
+[[gnu::aligned(64)]] bool Eval(QList<unsigned char>& code, QList<SMeasVar>& vars, SMeasVar& result) {
     result = SMeasVar::number(0.0);
     unsigned pc = 0;
     if (code.isEmpty())

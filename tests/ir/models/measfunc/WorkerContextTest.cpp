@@ -120,6 +120,13 @@ TEST(WorkerMeasFuncContext, ReadsEverySymbolKindFromTheDocumentsReduceObjects) {
         SMeasVar value = kept;
         EXPECT_EQ(context.GetValue(symbol, value), c.ok);
         EXPECT_EQ(value, c.value.value_or(kept));
+        // The per-frame pass over a document's symbols reads exactly what GetValue reads.
+        if (c.symbol.kind != SSymbol::FunctionValue) {
+            functions[0].symbols = {c.symbol};
+            functions[0].vars = {kept};
+            EXPECT_EQ(context.GetValuesForDocument(c.symbol.document), c.ok);
+            EXPECT_EQ(functions[0].vars[0], c.value.value_or(kept));
+        }
     }
 }
 

@@ -30,7 +30,6 @@ class MeasurementFunctionModel;
 namespace tyx::reduce {
 class CReduceObjectArray;
 class CObjectParametersReduceObject;
-class CStats;
 } // namespace tyx::reduce
 
 // How the points of several documents are paired.
@@ -57,18 +56,6 @@ struct TYXIR_EXPORT SFunction {
 // What the index of a function symbol holds when the evaluation list has no record of that name.
 inline constexpr std::uint64_t kNoFunctionIndex = ~std::uint64_t(0);
 
-// The figures of one ROI that a statistic symbol reads.
-struct SRoiFigures {
-    const tyx::reduce::CStats* stats = nullptr;
-    std::uint32_t type = 0;
-    bool useEmissivity = false;
-    double emissivity = 1.0;
-    bool useDistance = false;
-    double distance = 1.0;
-    double isothermMin = 0.0;
-    double isothermMax = 0.0;
-};
-
 // The evaluation context of one document on that document's worker thread.
 class TYXIR_EXPORT WorkerMeasFuncContext : public IMeasFuncContext {
 public:
@@ -79,7 +66,7 @@ public:
 
     // The preset whose frame information is read, and the unit and scale of the frame values.
     void UpdateInfo(unsigned char preset, tyx::EUnit unit, tyx::ETempType tempType);
-    // Final: the passes below call it directly; what differs per thread is ReadRoi.
+    // Final: the passes below call it directly; what differs per thread is ReadRoiStatistic.
     bool GetValue(SSymbol& symbol, SMeasVar& value) final;
     // Reads the inputs of the list that belong to document; true when every one was read.
     bool GetValuesForDocument(DocumentModel* document);
@@ -99,17 +86,23 @@ public:
     tyx::ETempType tempType = tyx::ETempType(0);
 
 protected:
-    // The figures of the symbol's ROI: on a worker the shared ROI record, which that worker
-    // itself rewrites between frames. False when there is none.
-    virtual bool ReadRoi(const SSymbol& symbol, SRoiFigures& figures);
+    // The symbol's ROI statistic (mfl::ReadRoiStatistic) from the ROI this thread reads: on a
+    // worker the shared ROI record, which that worker itself rewrites between frames. False when
+    // there is no ROI or the figure cannot be read; parameters as for mfl::ReadRoiStatistic.
+    virtual bool ReadRoiStatistic(const SSymbol& symbol,
+                                  const tyx::reduce::CObjectParametersReduceObject* parameters,
+                                  SMeasVar& value);
 
 private:
     // The isotherm-limit slot of the ROI records for unit and tempType.
-    unsigned IsothermSlot();
+    inline unsigned IsothermSlot();
     // The frame's object parameters: those of the running GetValuesForDocument pass, else looked
     // up and kept alive in hold. Null when the frame has none.
-    const tyx::reduce::CObjectParametersReduceObject*
+    inline const tyx::reduce::CObjectParametersReduceObject*
     Parameters(tyx::TSharedPtr<tyx::reduce::CObjectParametersReduceObject>& hold) const;
+    // GetValue's reading, which the passes share; parameters as for ReadRoiStatistic.
+    inline bool ReadSymbol(SSymbol& symbol, SMeasVar& value,
+                           const tyx::reduce::CObjectParametersReduceObject* parameters);
     // Set during one GetValuesForDocument pass.
     tyx::TSharedPtr<tyx::reduce::CObjectParametersReduceObject> m_parameters;
     // The slot derived last, and the unit and scale it was derived from.
