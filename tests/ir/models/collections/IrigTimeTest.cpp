@@ -1,0 +1,116 @@
+// The IRIG text of the batch extraction read and written, and the frame times its IRIG ranges
+// compare: text tables against the fields they must give, and the linear spread of frame times.
+#include "tyxir/collections/IrigTime.h"
+#include "tyxir/collections/internal/BatchExtractStep.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+struct SIrigText {
+    const char* text;
+    bool valid;
+    int month, day, hour, minute, second, millisecond;
+};
+
+const std::vector<SIrigText> kTexts = {
+    {"045:13:05:09.007", true, 2, 14, 13, 5, 9, 7},
+    {"2024:045:13:05:09.007", true, 2, 14, 13, 5, 9, 7},
+    // No day field: day of year 0 reads as 1 January.
+    {"13:05:09", true, 1, 1, 13, 5, 9, 0},
+    {"12.5", true, 1, 1, 0, 0, 12, 5},
+    {"05:09.42", true, 1, 1, 0, 5, 9, 42},
+    // The movie service's microseconds after the milliseconds are cut.
+    {"100:01:02:03.004005", true, 4, 9, 1, 2, 3, 4},
+    {"001:00:00:00.9999", true, 1, 1, 0, 0, 0, 999},
+    // Year -1 is a leap year: day 60 is 29 February, day 366 the last of the year.
+    {"060:00:00:00.000", true, 2, 29, 0, 0, 0, 0},
+    {"366:23:59:59.999", true, 12, 31, 23, 59, 59, 999},
+    {"1:2:3:4:5:6", false, 0, 0, 0, 0, 0, 0},
+    {":::::", false, 0, 0, 0, 0, 0, 0},
+    // Fields that are no numbers read as 0.
+    {"abc:x1:05:09.007", true, 1, 1, 0, 5, 9, 7},
+    {"045:13:05:zz.yy", true, 2, 14, 13, 5, 0, 0},
+    {"", true, 1, 1, 0, 0, 0, 0},
+    {"::::", true, 1, 1, 0, 0, 0, 0},
+    {"99999999999:01:00:00.000", true, 1, 1, 1, 0, 0, 0},
+    // Fields out of their ranges give no time rather than another one.
+    {"367:00:00:00.000", false, 0, 0, 0, 0, 0, 0},
+    {"25:00:00", false, 0, 0, 0, 0, 0, 0},
+    {"00:61:00", false, 0, 0, 0, 0, 0, 0},
+    {"-5:00:00:00", false, 0, 0, 0, 0, 0, 0},
+};
+
+TEST(IrigTime, TextsReadAsTheirFields) {
+    for (const SIrigText& row : kTexts) {
+        SCOPED_TRACE(row.text);
+        const QDateTime time = IrigStringToDateTime(QString::fromUtf8(row.text));
+        ASSERT_EQ(time.isValid(), row.valid);
+        if (!row.valid)
+            continue;
+        EXPECT_EQ(time.date(), QDate(-1, row.month, row.day));
+        EXPECT_EQ(time.time(), QTime(row.hour, row.minute, row.second, row.millisecond));
+        EXPECT_EQ(time.timeSpec(), Qt::LocalTime);
+    }
+}
+
+TEST(IrigTime, TextTimeTextIsUnchanged) {
+    for (const char* text :
+         {"045:13:05:09.007", "001:00:00:00.000", "366:23:59:59.999", "200:07:08:09.010"}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(DateTimeToIrigString(IrigStringToDateTime(text)), text);
+    }
+    EXPECT_EQ(DateTimeToIrigString(QDateTime(QDate(2024, 2, 14), QTime(13, 5, 9, 7))), "045:13:05:09.007");
+    EXPECT_EQ(DateTimeToIrigString(QDateTime()), "000:00:00:00.000");
+}
+
+TEST(IrigTime, DateTimesKeepDayOfYearAndTimeOfDay) {
+    EXPECT_EQ(IrigTimeToDateTime(IrigStringToDateTime("045:13:05:09.007")),
+              tyx::CDateTime::NewYYDHMS(0, 45, 13, 5, 9, 7, 0));
+    EXPECT_EQ(IrigTimeToDateTime(IrigStringToDateTime("366:23:59:59.999")),
+              tyx::CDateTime::NewYYDHMS(0, 366, 23, 59, 59, 999, 0));
+    // A frame time of another year compares by its time of day.
+    using tyx::ir::collections::TimeOfDay;
+    EXPECT_EQ(TimeOfDay(tyx::CDateTime::NewYMDHMS(2024, 2, 14, 13, 5, 9, 7, 3)),
+              tyx::CDateTime::NewYYDHMS(0, 45, 13, 5, 9, 7, 3));
+    EXPECT_EQ(TimeOfDay(tyx::CDateTime::NewYMDHMS(2023, 12, 31, 0, 0, 1)),
+              tyx::CDateTime::NewYYDHMS(0, 365, 0, 0, 1, 0, 0));
+}
+
+TEST(IrigTime, FrameTimesSpreadFromFirstToLastFrame) {
+    using tyx::ir::collections::SpreadFrameTime;
+    const auto at = [](int second, int millisecond) {
+        return tyx::CDateTime::NewYYDHMS(0, 100, 1, 2, second, millisecond, 0);
+    };
+    struct SRow {
+        tyx::CDateTime start, end;
+        unsigned frame, frames;
+        tyx::CDateTime expected;
+    };
+    const tyx::CDateTime dayStart = tyx::CDateTime::NewYYDHMS(0, 1, 0, 0, 0, 0, 0);
+    const tyx::CDateTime dayEnd = tyx::CDateTime::NewYYDHMS(0, 1, 23, 59, 59, 999, 0);
+    const std::vector<SRow> rows = {
+        {at(3, 4), at(5, 6), 0, 5, at(3, 4)},
+        {at(3, 4), at(5, 6), 4, 5, at(5, 6)},
+        {at(3, 4), at(5, 6), 2, 5, at(4, 5)},
+        {at(3, 0), at(4, 0), 1, 3, at(3, 500)},
+        // One frame, or an end before the start: every frame at the start.
+        {at(3, 4), at(5, 6), 0, 1, at(3, 4)},
+        {at(5, 6), at(3, 4), 3, 5, at(5, 6)},
+        // A whole day over the most frames a movie can hold: no overflow, the last frame exact.
+        {dayStart, dayEnd, 0xFFFFFFFEu, 0xFFFFFFFFu, dayEnd},
+        {dayStart, dayEnd, 0x7FFFFFFFu, 0xFFFFFFFFu,
+         tyx::CDateTime(dayStart).AddTicks((dayEnd - dayStart).ticks() / 2)},
+    };
+    for (const SRow& row : rows) {
+        SCOPED_TRACE(row.frame);
+        EXPECT_EQ(SpreadFrameTime(row.start, row.end, row.frame, row.frames).ticks(), row.expected.ticks());
+    }
+}
+
+} // namespace
