@@ -1,7 +1,14 @@
 // The IRIG text of the batch extraction read and written, and the frame times its IRIG ranges
-// compare: text tables against the fields they must give, and the linear spread of frame times.
+// compare: text tables against the fields they must give, the linear spread of frame times and
+// the times that frames' own records carry.
 #include "tyxir/collections/IrigTime.h"
 #include "tyxir/collections/internal/BatchExtractStep.h"
+
+#include "tyx/file/ImagerFile.h"
+#include "tyx/reduce/FrameInfoReduceObject.h"
+#include "tyx/reduce/SourceInfoReduceObject.h"
+#include "tyx/test/Movie.h"
+#include "tyx/test/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -110,6 +117,62 @@ TEST(IrigTime, FrameTimesSpreadFromFirstToLastFrame) {
     for (const SRow& row : rows) {
         SCOPED_TRACE(row.frame);
         EXPECT_EQ(SpreadFrameTime(row.start, row.end, row.frame, row.frames).ticks(), row.expected.ticks());
+    }
+}
+
+// A movie whose frames carry their times (day 45 of 2024, 13:05:09 plus 100 ms per frame) picks
+// its IRIG frames by those times, not by the spread of the movie's start and end.
+TEST(IrigTime, FrameRecordsGiveTheFrameTimes) {
+    tyx::test::CTempDir scratch("tyx-irig");
+    tyx::reduce::CReduceObjectArray header;
+    auto info = header.GetSourceInfo(true);
+    info->valid = true;
+    info->dataType = tyx::UInt16;
+    info->pixelType = tyx::DataTypeToPixelType(tyx::UInt16);
+    info->imageWidth = info->frameWidth = 4;
+    info->imageHeight = info->frameHeight = 2;
+    info->adBits = 14;
+    std::vector<tyx::test::SMovieFrame> frames(6);
+    for (unsigned f = 0; f < frames.size(); ++f) {
+        frames[f].bytes =
+            tyx::test::SampleBytes(std::vector<std::uint16_t>(8, static_cast<std::uint16_t>(f)));
+        auto record = frames[f].objects.GetFrameInfo(0, true);
+        record->dataValid = true;
+        record->frameNumber = f;
+        record->time = tyx::CDateTime::NewYMDHMS(2024, 2, 14, 13, 5, 9, static_cast<int>(100 * f));
+    }
+    const std::string path = scratch.file("timed.zdq");
+    ASSERT_EQ(tyx::test::WriteMovie(path, header, frames), path);
+    auto movie = tyx::file::imagerFileFactory().Open(tyx::fileSystem(), path.c_str(), 2);
+    ASSERT_TRUE(movie);
+
+    tyx::ir::collections::SBatchExtractJob job;
+    job.rangeType = BatchExtractEntry::RANGE_IRIG;
+    // A spread over these would put every frame on day 1.
+    job.fileStartTime = tyx::CDateTime::NewYYDHMS(0, 1, 0, 0, 0, 0, 0);
+    job.fileEndTime = tyx::CDateTime::NewYYDHMS(0, 1, 0, 0, 1, 0, 0);
+    struct SRow {
+        const char *start, *end;
+        bool found;
+        unsigned first, last;
+    };
+    const SRow rows[] = {
+        {"045:13:05:09.150", "045:13:05:09.350", true, 2, 3},
+        {"045:13:05:09.100", "045:13:05:09.100", true, 1, 1},
+        {"045:00:00:00.000", "045:23:59:59.999", true, 0, 5},
+        {"045:13:05:09.501", "045:13:05:10.000", false, 0, 0},
+        {"001:00:00:00.000", "001:00:00:01.000", false, 0, 0},
+    };
+    for (const SRow& row : rows) {
+        SCOPED_TRACE(row.start);
+        job.startTime = IrigTimeToDateTime(IrigStringToDateTime(row.start));
+        job.endTime = IrigTimeToDateTime(IrigStringToDateTime(row.end));
+        unsigned first = 0, last = 0;
+        ASSERT_EQ(tyx::ir::collections::FramesOfJob(*movie, job, first, last), row.found);
+        if (row.found) {
+            EXPECT_EQ(first, row.first);
+            EXPECT_EQ(last, row.last);
+        }
     }
 }
 
