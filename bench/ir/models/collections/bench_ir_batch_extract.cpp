@@ -5,12 +5,9 @@
 // second of each, "vs_read" the extraction's rate over the plain read's, "limit" the least that
 // ratio may be: the extraction writes every frame it reads (655 MB a run) to the file system and
 // checksums it, which is most of its time, while the plain read writes nothing.
+#include "ServiceMovieHeader.h"
 #include "ServiceProcess.h"
 
-#include "tyx/FileSystem.h"
-#include "tyx/reduce/InfoFile.h"
-#include "tyx/reduce/ReduceObject.h"
-#include "tyx/reduce/SourceInfoReduceObject.h"
 #include "tyx/test/TempDir.h"
 #include "tyx/test/Timing.h"
 #include "tyxir/collections/BatchExtractModel.h"
@@ -31,24 +28,11 @@ constexpr unsigned kWidth = 640, kHeight = 512, kFrames = 1000;
 constexpr std::size_t kFrameBytes = std::size_t(kWidth) * kHeight * 2;
 constexpr double kLimit = 0.03;
 
-bool WriteInformation(const std::string& path) {
-    tyx::reduce::CReduceObjectArray objects;
-    auto info = objects.GetSourceInfo(true);
-    info->valid = true;
-    info->camera = "Bench";
-    info->dataType = tyx::UInt16;
-    info->pixelType = tyx::DataTypeToPixelType(tyx::UInt16);
-    info->imageWidth = info->frameWidth = kWidth;
-    info->imageHeight = info->frameHeight = kHeight;
-    info->adBits = 14;
-    return tyx::reduce::SaveInfoFile(tyx::fileSystem(), path.c_str(), objects, 0);
-}
-
 void BM_BatchExtractFromService(benchmark::State& state) {
     ::setenv("TYXMAT_SERVICE", MAT_SERVICE, 0);
     ::unsetenv("TYXMAT_ENABLE_EMULATOR");
     CServiceProcess service;
-    if (!WriteInformation(service.directory() + "/12-run.info") ||
+    if (!WriteServiceInformation(service.directory(), "12-run", kWidth, kHeight) ||
         !service.Start({"--info-dir", service.directory(), "--width", std::to_string(kWidth), "--height",
                         std::to_string(kHeight), "--frames", std::to_string(kFrames)})) {
         state.SkipWithError("no movie service");

@@ -2,11 +2,8 @@
 // The batch extraction tests' service: the stand-in movie service with an information file for
 // its movie "12-run" (so that it opens as a movie) and, on request, a movie it refuses to deliver.
 #include "CollectionsFixture.h"
+#include "ServiceMovieHeader.h"
 
-#include "tyx/FileSystem.h"
-#include "tyx/reduce/InfoFile.h"
-#include "tyx/reduce/ReduceObject.h"
-#include "tyx/reduce/SourceInfoReduceObject.h"
 #include "tyx/test/Process.h"
 
 #include <string>
@@ -17,17 +14,7 @@ protected:
     // Starts the service with "12-run" of width x height and `frames` frames, its information file
     // written first, and the extra arguments.
     void startMovies(unsigned width, unsigned height, unsigned frames, std::vector<std::string> extra = {}) {
-        tyx::reduce::CReduceObjectArray objects;
-        auto info = objects.GetSourceInfo(true);
-        info->valid = true;
-        info->camera = "Test";
-        info->dataType = tyx::UInt16;
-        info->pixelType = tyx::DataTypeToPixelType(tyx::UInt16);
-        info->imageWidth = info->frameWidth = static_cast<std::uint16_t>(width);
-        info->imageHeight = info->frameHeight = static_cast<std::uint16_t>(height);
-        info->adBits = 14;
-        ASSERT_TRUE(tyx::reduce::SaveInfoFile(tyx::fileSystem(),
-                                              (service.directory() + "/12-run.info").c_str(), objects, 0));
+        ASSERT_TRUE(WriteServiceInformation(service.directory(), "12-run", width, height));
         std::vector<std::string> args = {
             "--info-dir", service.directory(),    "--width",  std::to_string(width),
             "--height",   std::to_string(height), "--frames", std::to_string(frames)};

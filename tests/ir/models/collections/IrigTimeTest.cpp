@@ -2,11 +2,11 @@
 // compare: text tables against the fields they must give, the linear spread of frame times and
 // the times that frames' own records carry.
 #include "tyxir/collections/IrigTime.h"
+#include "ServiceMovieHeader.h"
 #include "tyxir/collections/internal/BatchExtractStep.h"
 
 #include "tyx/file/ImagerFile.h"
 #include "tyx/reduce/FrameInfoReduceObject.h"
-#include "tyx/reduce/SourceInfoReduceObject.h"
 #include "tyx/test/Movie.h"
 #include "tyx/test/TempDir.h"
 
@@ -124,14 +124,7 @@ TEST(IrigTime, FrameTimesSpreadFromFirstToLastFrame) {
 // its IRIG frames by those times, not by the spread of the movie's start and end.
 TEST(IrigTime, FrameRecordsGiveTheFrameTimes) {
     tyx::test::CTempDir scratch("tyx-irig");
-    tyx::reduce::CReduceObjectArray header;
-    auto info = header.GetSourceInfo(true);
-    info->valid = true;
-    info->dataType = tyx::UInt16;
-    info->pixelType = tyx::DataTypeToPixelType(tyx::UInt16);
-    info->imageWidth = info->frameWidth = 4;
-    info->imageHeight = info->frameHeight = 2;
-    info->adBits = 14;
+    const tyx::reduce::CReduceObjectArray header = ServiceMovieHeader(4, 2);
     std::vector<tyx::test::SMovieFrame> frames(6);
     for (unsigned f = 0; f < frames.size(); ++f) {
         frames[f].bytes =
