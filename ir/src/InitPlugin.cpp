@@ -2,6 +2,8 @@
 #include "tyxir/InitPlugin.h"
 
 #include "tyx/cam/ui/InitPlugin.h"
+#include "tyxir/collections/BatchExtractEntry.h"
+#include "tyxir/collections/BatchExtractModel.h"
 #include "tyxir/collections/QuickCollectionModel.h"
 #include "tyxir/collections/XvorFileBrowserModel.h"
 #include "tyxir/document/DocumentModel.h"
@@ -172,6 +174,8 @@ constexpr void (*kRegistrations[])() = {
     &UtilsSingleton,
     &Creatable<ExportModel>,
     &Creatable<ExtractModel>,
+    &Creatable<BatchExtractModel>,
+    &GotFromParent<BatchExtractEntry>,
 };
 
 } // namespace

@@ -2,12 +2,15 @@
 """A stand-in movie service for the client's tests.
 
 Speaks the movie-service protocol over an AF_UNIX stream socket: MessagePack maps back to back,
-one reply per request. Serves two movies whose frames it writes into POSIX shared memory on
-request, answers every operation, keeps event queues, and can be told to misbehave on one
-operation (or on every one) to show that the client fails cleanly.
+one reply per request. Serves two movies (three with --refused) whose frames it writes into POSIX
+shared memory on request, answers every operation, keeps event queues, and can be told to
+misbehave on one operation (or on every one) to show that the client fails cleanly.
 
     mat_service.py --socket PATH --shm-prefix NAME [--width W --height H --frames N]
-                   [--info-dir DIR] [--misbehave MODE --on ORD]
+                   [--info-dir DIR] [--refused NAME] [--misbehave MODE --on ORD]
+
+--refused lists a third movie (number 40, the given name) whose information file and frames the
+service refuses to deliver, as a movie it cannot read.
 
 SIGUSR1 records one more movie (numbered 30 and up, named "new") and reports the change, as a
 recording that finishes does.
@@ -51,6 +54,9 @@ class Service:
             dict(number=7, name="cal", width=4, height=2, frames=3,
                  rtc=1600000000, start=time_word(1, 0, 0, 0, 0), end=time_word(1, 0, 0, 1, 0)),
         ]
+        if args.refused:
+            self.movies.append(dict(number=40, name=args.refused, width=4, height=2, frames=3, rtc=1610000000,
+                                    start=time_word(3, 0, 0, 0, 0), end=time_word(3, 0, 0, 2, 0), refused=True))
         for i, m in enumerate(self.movies):
             m["id"] = i
         self.shm = {}
@@ -65,6 +71,12 @@ class Service:
         if not 0 <= index < len(self.movies):
             raise KeyError("no movie %d" % index)
         return self.movies[index]
+
+    def deliverable(self, params):
+        m = self.movie(params)
+        if m.get("refused"):
+            raise KeyError("movie %d not delivered" % m["number"])
+        return m
 
     def add_movie(self):
         with self.lock:
@@ -103,7 +115,7 @@ class Service:
                     return {"index": i}
             raise KeyError("no movie named")
         if ord_ == 4:
-            m = self.movie(params)
+            m = self.deliverable(params)
             name = "%s%d" % (self.args.shm_prefix, m["id"])
             if name not in self.shm:
                 seg = shared_memory.SharedMemory(name=name, create=True, size=m["width"] * m["height"] * 2)
@@ -141,7 +153,7 @@ class Service:
             self.post(1)
             return {}
         if ord_ == 9:
-            m = self.movie(params)
+            m = self.deliverable(params)
             if self.args.info_dir:
                 path = os.path.join(self.args.info_dir, "%d-%s.info" % (m["number"], m["name"]))
                 if os.path.exists(path):
@@ -270,6 +282,7 @@ def main():
     parser.add_argument("--height", type=int, default=4)
     parser.add_argument("--frames", type=int, default=5)
     parser.add_argument("--info-dir", default="")
+    parser.add_argument("--refused", default="")
     parser.add_argument("--misbehave", default="")
     parser.add_argument("--on", default="all")
     args = parser.parse_args()

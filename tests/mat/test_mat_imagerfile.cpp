@@ -1,5 +1,6 @@
 // Movies of the movie service through the imager-file factory, and the emulator's settings files
 // built from raw movies of the cache directory.
+#include "ServiceMovieHeader.h"
 #include "ServiceProcess.h"
 #include "tyx/INIStore.h"
 #include "tyx/Path.h"
@@ -22,16 +23,7 @@ using tyx::mat::CMatInterface;
 namespace {
 
 tyx::reduce::CReduceObjectArray header(unsigned width, unsigned height) {
-    tyx::reduce::CReduceObjectArray objects;
-    auto info = objects.GetSourceInfo(true);
-    info->valid = true;
-    info->camera = "Test";
-    info->dataType = tyx::UInt16;
-    info->pixelType = tyx::DataTypeToPixelType(tyx::UInt16);
-    info->imageWidth = info->frameWidth = static_cast<std::uint16_t>(width);
-    info->imageHeight = info->frameHeight = static_cast<std::uint16_t>(height);
-    info->adBits = 14;
-    return objects;
+    return ServiceMovieHeader(width, height);
 }
 
 TEST(MatImagerFile, OpensServiceMoviesThroughTheFactory) {

@@ -166,6 +166,36 @@ TestCase {
         compare(browser.sortMode, XvorFileBrowserModel.SORT_BY_SIZE_DESCENDING)
     }
 
+    Component {
+        id: batchComponent
+        BatchExtractModel {}
+    }
+
+    // The batch model is made by QML, its entries only by the model.
+    function test_batchExtractionEntriesComeFromTheModel() {
+        var batch = createTemporaryObject(batchComponent, testCase)
+        compare(batch.extracting, false)
+        compare(batch.currentEntryFileNumber, -1)
+        var entry = batch.add("file:///data/cold.zdq")
+        compare(batch.entries.count, 1)
+        compare(entry.outFile, "cold.zdq")
+        compare(entry.status, BatchExtractEntry.STATUS_NOT_STARTED)
+        entry.rangeType = BatchExtractEntry.RANGE_IRIG
+        compare(entry.rangeType, 2)
+        entry.startTimeString = "045:13:05:09.007"
+        compare(entry.startTimeString, "045:13:05:09.007")
+        compare(BatchExtractEntry.STATUS_SUCCEEDED, 3)
+        var message = ""
+        try {
+            Qt.createQmlObject("import Vurkware.tyxir 1.0\nBatchExtractEntry {}", testCase, "entry")
+        } catch (e) {
+            message = e.qmlErrors[0].message
+        }
+        compare(message, "Must get from parent model.")
+        batch.removeAll()
+        compare(batch.entries.count, 0)
+    }
+
     function test_nullEngineInstallsNoProvider() {
         compare(setup.hasImageProviders, false)
     }
