@@ -1,5 +1,5 @@
 // UserCalibrationModel: construction with the stored defaults, destruction, the edit-state
-// flags, the file texts, the model side of the source's calibration and the radiance helpers.
+// flags, the file texts and the radiance helpers.
 #include "tyxir/usercal/UserCalibrationModel.h"
 
 #include "tyxir/document/DocumentModel.h"
@@ -135,34 +135,6 @@ void UserCalibrationModel::ApplyDefaultReflectedRadiance(UserCalibrationReflecte
     for (int i = 0; i < numPages(); ++i)
         RefreshPage(i, false);
     setDirty(true);
-}
-
-void UserCalibrationModel::prepareToEdit() {
-    m_backupCal.reset();
-    if (!m_document)
-        return;
-    setDirty(false);
-    PreCreateOrLoad();
-}
-
-void UserCalibrationModel::apply() {
-    if (!m_document)
-        return;
-    setDirty(false);
-}
-
-void UserCalibrationModel::revert() {
-    if (!m_backupCal) {
-        clear();
-        return;
-    }
-    m_cal = *m_backupCal;
-    apply();
-}
-
-void UserCalibrationModel::clear() {
-    setHasCal(false);
-    setDirty(false);
 }
 
 double UserCalibrationModel::calcRadiance(double temp, double emissivity,
