@@ -16,6 +16,7 @@
 
 UserCalibrationModel::UserCalibrationModel(QObject* parent) : QObject(parent) {
     m_grabTimer.setInterval(1000);
+    connect(&m_grabTimer, &QTimer::timeout, this, &UserCalibrationModel::timeoutGrabTimer);
     for (int preset = 0; preset < kSlots; ++preset)
         m_nucs.push_back(new UserCalibrationNucModel(preset, this));
     connect(&m_pages, &ObjectListModel::sizeChanged, this, &UserCalibrationModel::numPagesChanged);
