@@ -42,22 +42,22 @@ void BM_MeasurementOfEightPresets(benchmark::State& state) {
     auto measure = [&] {
         for (int p = 0; p < kPresets; ++p) {
             double mean = 0.0;
-            usercal::MeanOfFrame(tyx::STypedData(frames[p].data(), tyx::UInt16), kWidth, kHeight, &corrections[p],
-                                 &configuration, roi, mean);
+            usercal::MeanOfFrame(tyx::STypedData(frames[p].data(), tyx::UInt16), kWidth, kHeight,
+                                 &corrections[p], &configuration, roi, mean);
             benchmark::DoNotOptimize(mean);
         }
     };
     auto plain = [&] {
         for (int p = 0; p < kPresets; ++p) {
             tyx::reduce::CStats stats;
-            tyx::reduce::GetStats(tyx::STypedData(frames[p].data(), tyx::UInt16), kWidth, kHeight, roi.bitmask,
-                                  roi.bitmaskStride, nullptr, stats);
+            tyx::reduce::GetStats(tyx::STypedData(frames[p].data(), tyx::UInt16), kWidth, kHeight,
+                                  roi.bitmask, roi.bitmaskStride, nullptr, stats);
             benchmark::DoNotOptimize(stats.mean);
         }
     };
     double check = 0.0;
-    if (!usercal::MeanOfFrame(tyx::STypedData(frames[0].data(), tyx::UInt16), kWidth, kHeight, &corrections[0],
-                              &configuration, roi, check)) {
+    if (!usercal::MeanOfFrame(tyx::STypedData(frames[0].data(), tyx::UInt16), kWidth, kHeight,
+                              &corrections[0], &configuration, roi, check)) {
         state.SkipWithError("the measurement found no pixel");
         return;
     }

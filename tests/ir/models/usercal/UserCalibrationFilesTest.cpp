@@ -63,8 +63,8 @@ tyx::CRCalFile MakeCal(int pages) {
     for (int p = 0; p < pages; ++p) {
         auto page = cal.AddPage();
         for (int i = 0; i < 2 + p; ++i)
-            page->AddPoint(293.15 + 10.0 * i, 0.98, 1000.0 * (p + 1) + i, tyx::CRCalFile::ReflNone, 1.0, 293.15,
-                           0.0, true);
+            page->AddPoint(293.15 + 10.0 * i, 0.98, 1000.0 * (p + 1) + i, tyx::CRCalFile::ReflNone, 1.0,
+                           293.15, 0.0, true);
     }
     return cal;
 }
@@ -110,7 +110,8 @@ std::vector<std::vector<std::uint8_t>> Frames(const std::string& path) {
     if (!file)
         return frames;
     for (unsigned f = 0; f < file->nFrames(); ++f) {
-        std::vector<std::uint8_t> bytes(file->xPixels() * file->yPixels() * tyx::DataTypeSize(file->GetDaType()));
+        std::vector<std::uint8_t> bytes(file->xPixels() * file->yPixels() *
+                                        tyx::DataTypeSize(file->GetDaType()));
         if (file->GetFrame(bytes.data(), f))
             frames.push_back(bytes);
     }
@@ -221,12 +222,13 @@ TEST_F(UserCalibrationFiles, LoadTakesEachKindWithItsSlots) {
         {"SAF", saf, UserCalibrationModel::Cal, true, 1, 0x01, 0},
         {"pack", SavePack("two.cpk", &two, {1, 5}), UserCalibrationModel::CalPack, true, 2, 0xFF, 0x22},
         // Content, not the extension, tells the kind.
-        {"pack named .cal", SavePack("pack.cal", &two, {0}), UserCalibrationModel::CalPack, true, 2, 0xFF, 0x01},
+        {"pack named .cal", SavePack("pack.cal", &two, {0}), UserCalibrationModel::CalPack, true, 2, 0xFF,
+         0x01},
         {"NUC pack", SavePack("nucs.cpk", nullptr, {3}), UserCalibrationModel::NucPack, false, 0, 0xFF, 0x08},
         {"imagery without calibration", WriteImagery(dir, "bare"), UserCalibrationModel::ImagerFile, false, 3,
          0x05, 0},
-        {"imagery with NUCs", WriteImagery(dir, "nucs", true), UserCalibrationModel::ImagerFile, false, 3, 0x05,
-         0x05},
+        {"imagery with NUCs", WriteImagery(dir, "nucs", true), UserCalibrationModel::ImagerFile, false, 3,
+         0x05, 0x05},
     };
     for (const SCase& c : cases) {
         ASSERT_FALSE(c.path.empty()) << c.what;
@@ -284,6 +286,23 @@ TEST_F(UserCalibrationFiles, FailedLoadKeepsUrlAndFileType) {
     EXPECT_FALSE(model.load(Url(dir.file("missing.cal"))));
     EXPECT_TRUE(model.url().isEmpty());
     EXPECT_EQ(model.fileType(), UserCalibrationModel::Cal);
+}
+
+TEST_F(UserCalibrationFiles, DamagedNucFilesAnswerFalse) {
+    const std::string good = dir.file("good.nuc");
+    ASSERT_TRUE(MakeNuc(1).Save(tyx::fileSystem(), tyx::CString(good)));
+    const std::string bytes = ReadBytes(good);
+    const std::string cases[] = {"", "not a NUC file", bytes.substr(0, bytes.size() / 2),
+                                 bytes.substr(0, bytes.size() - 1)};
+    for (const std::string& damaged : cases) {
+        const std::string path = dir.file("damaged.nuc");
+        WriteBytes(path, damaged);
+        tyx::CNucFile nuc;
+        EXPECT_FALSE(nuc.Load(tyx::fileSystem(), tyx::CString(path))) << damaged.size();
+    }
+    tyx::CNucFile nuc;
+    EXPECT_TRUE(nuc.Load(tyx::fileSystem(), tyx::CString(good)));
+    EXPECT_EQ(nuc, MakeNuc(1));
 }
 
 TEST_F(UserCalibrationFiles, SaveAsThenLoadGivesTheSameFileTypeBack) {
@@ -386,7 +405,8 @@ TEST_F(UserCalibrationFiles, ExtractAllPagesWritesOneCalibrationPerPage) {
               (QStringList{"cal_PS0.cal", "cal_PS1.cal", "cal_PS2.cal"}));
     for (int p = 0; p < 3; ++p) {
         tyx::CRCalFile page;
-        ASSERT_TRUE(page.Load(tyx::fileSystem(), tyx::CString(out + "/cal_PS" + std::to_string(p) + ".cal"), 0));
+        ASSERT_TRUE(
+            page.Load(tyx::fileSystem(), tyx::CString(out + "/cal_PS" + std::to_string(p) + ".cal"), 0));
         ASSERT_EQ(page.pageCount(), 1u);
         EXPECT_EQ(page.page(0)->pointCount(), unsigned(2 + p));
     }
@@ -505,8 +525,8 @@ TEST_F(UserCalibrationFiles, RowOrderComparesTemperatureEmissivityThenConstant) 
         double a[3], b[3];
         bool before, after;
     } cases[] = {
-        {{300, 0.9, 0}, {310, 0.5, 0}, true, false}, {{300, 0.9, 0}, {300, 0.95, 0}, true, false},
-        {{300, 0.9, 1}, {300, 0.9, 2}, true, false}, {{300, 0.9, 1}, {300, 0.9, 1}, false, false},
+        {{300, 0.9, 0}, {310, 0.5, 0}, true, false},  {{300, 0.9, 0}, {300, 0.95, 0}, true, false},
+        {{300, 0.9, 1}, {300, 0.9, 2}, true, false},  {{300, 0.9, 1}, {300, 0.9, 1}, false, false},
         {{nan, 0.9, 0}, {300, 0.5, 0}, false, false}, {{300, nan, 0}, {300, 0.5, 0}, false, false},
     };
     for (const SCase& c : cases) {
@@ -551,7 +571,8 @@ TEST_F(UserCalibrationFiles, ApplyToImagerFileWritesRecordsAndRemovesEmptySlots)
 
     // Without a calibration the file's calibration goes too.
     std::array<bool, UserCalibrationModel::kSlots> none{};
-    ASSERT_TRUE(UserCalibrationModel::applyToImagerFile(Url(movie), model.cal(), false, none, model.nucFileSlots()));
+    ASSERT_TRUE(
+        UserCalibrationModel::applyToImagerFile(Url(movie), model.cal(), false, none, model.nucFileSlots()));
     records = Records(movie);
     EXPECT_FALSE(records.GetObjectByType<tyx::reduce::CRCalReduceObject>(-1, false));
     EXPECT_FALSE(records.GetCorrection(2, false));
@@ -571,7 +592,8 @@ TEST_F(UserCalibrationFiles, ARefusedRecordLeavesTheImageryFileUntouched) {
     nucs[5].gain.resize(3);
     EXPECT_FALSE(UserCalibrationModel::applyToImagerFile(Url(movie), cal, true, loaded, nucs));
     EXPECT_EQ(ReadBytes(movie), before);
-    EXPECT_FALSE(UserCalibrationModel::applyToImagerFile(Url(dir.file("missing.zdq")), cal, true, loaded, nucs));
+    EXPECT_FALSE(
+        UserCalibrationModel::applyToImagerFile(Url(dir.file("missing.zdq")), cal, true, loaded, nucs));
 }
 
 } // namespace

@@ -106,7 +106,10 @@ TEST_F(UserCalibrationLive, MeasurementCommandGivesOnePairPerAvailablePresetInOr
     usercal::PresetMeans means;
     DocumentModelWorker* w = doc->worker();
     auto Measure = [&](std::uint8_t mask) {
-        return w->run([w, mask, record] { return usercal::MeasurePresets(w->recorder(), w->reduceObjects(), mask, record); })
+        return w
+            ->run([w, mask, record] {
+                return usercal::MeasurePresets(w->recorder(), w->reduceObjects(), mask, record);
+            })
             .result();
     };
     means = Measure(0x05);
@@ -127,8 +130,9 @@ TEST_F(UserCalibrationLive, MeasurementCommandGivesOnePairPerAvailablePresetInOr
         Worker([c](DocumentModelWorker* worker) {
             tyx::reduce::CReduceObjectArray& objects = *worker->reduceObjects();
             auto correction = objects.GetCorrection(2, true);
-            correction->Create(emu::kWidth, emu::kHeight, 2, tyx::reduce::CCorrectionReduceObject::TableGain |
-                                                                 tyx::reduce::CCorrectionReduceObject::TableOffset);
+            correction->Create(emu::kWidth, emu::kHeight, 2,
+                               tyx::reduce::CCorrectionReduceObject::TableGain |
+                                   tyx::reduce::CCorrectionReduceObject::TableOffset);
             for (std::size_t i = 0; i < correction->gainTable.size(); ++i) {
                 correction->gainTable[i] = 0.0f;
                 correction->offsetTable[i] = 500;
