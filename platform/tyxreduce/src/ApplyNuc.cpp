@@ -1,8 +1,7 @@
 #include "tyx/reduce/ApplyNuc.h"
 
+#include "NucCorrection.h"
 #include "TypedDispatch.h"
-
-#include <algorithm>
 
 namespace tyx::reduce {
 
@@ -14,28 +13,13 @@ bool ApplyNUC(float* out, const tyx::STypedData& in, std::uint32_t count, const 
     const bool limit = clamp && (gain != nullptr || offset != nullptr);
     const bool dispatched = detail::DispatchScalar(in.type, [&](auto zero) {
         using T = decltype(zero);
-        const T* src = in.as<const T>();
-        for (std::uint32_t i = 0; i < count; ++i) {
-            double v = double(src[i]);
-            if (gain)
-                v *= double(gain[i]);
-            if (offset)
-                v += double(offset[i]);
-            if (limit)
-                v = std::clamp(v, clampMin, clampMax);
-            out[i] = static_cast<float>(v);
-        }
+        detail::CorrectGainOffset(in.as<const T>(), count, gain, offset, limit, clampMin, clampMax,
+                                  [out](std::uint32_t i, double v) { out[i] = static_cast<float>(v); });
     });
     if (!dispatched)
         return false;
-    if (badPixels && substitutions) {
-        for (std::uint32_t i = 0; i < count; ++i) {
-            const std::uint32_t s = substitutions[i];
-            // A substitute that is itself bad, or out of the frame, leaves the pixel alone.
-            if (badPixels[i] && s < count && s != i && !badPixels[s])
-                out[i] = out[s];
-        }
-    }
+    if (badPixels && substitutions)
+        detail::SubstituteBadPixels(out, count, badPixels, substitutions);
     return true;
 }
 

@@ -75,10 +75,7 @@ void UserCalibrationModel::create(int numPages) {
     emit urlChanged();
     setDirty(false);
     setHasCal(true);
-    for (int p = 0; p < kSlots; ++p) {
-        nucModel(p)->setLoaded(false);
-        nucModel(p)->setAvailable(p < int(m_cal.pageCount()));
-    }
+    SlotsForPages();
     m_fileType = Cal;
     emit fileTypeChanged();
 }
@@ -155,10 +152,7 @@ bool UserCalibrationModel::load(const QString& url) {
         if (!read)
             return false;
         setHasCal(true);
-        for (int p = 0; p < kSlots; ++p) {
-            nucModel(p)->setLoaded(false);
-            nucModel(p)->setAvailable(p < int(m_cal.pageCount()));
-        }
+        SlotsForPages();
     }
 
     m_fileType = type;
@@ -170,7 +164,16 @@ bool UserCalibrationModel::load(const QString& url) {
     return true;
 }
 
+void UserCalibrationModel::SlotsForPages() {
+    for (int p = 0; p < kSlots; ++p) {
+        nucModel(p)->setLoaded(false);
+        nucModel(p)->setAvailable(p < int(m_cal.pageCount()));
+    }
+}
+
 void UserCalibrationModel::RebuildViews() {
+    // cal was assigned as a whole, its tags with it.
+    m_tags.ArrayReplaced();
     CreatePages();
     CreateRows();
     CheckAutoGraphs();
@@ -322,7 +325,17 @@ bool UserCalibrationModel::importPage(int destPage, const QString& sourceUrl, in
     tyx::CRCalFile source;
     if (!LoadCal(sourceUrl, source) || !m_cal.ImportPreset(source, sourcePage, destPage))
         return false;
+    // The imported page is a new page record, and pages up to it may have been added: every page
+    // model is made again so that none shows a page the calibration no longer holds, and each
+    // added page gets its NUC slot as addPage gives one.
+    const int before = numPages();
+    CreatePages();
     CreateRows();
+    for (UserCalibrationPageModel* page : m_pages.toList<UserCalibrationPageModel>())
+        UpdatePoints(page);
+    if (m_fileType != ImagerFile)
+        for (int p = before; p < numPages(); ++p)
+            nucModel(p)->setAvailable(true);
     CheckAutoGraphs();
     emit updateGraph(1, -1);
     emit updateGraph(0x7F0, destPage);
@@ -335,12 +348,8 @@ bool UserCalibrationModel::replaceCal(const QString& url) {
     tyx::CRCalFile loaded;
     if (!LoadCal(url, loaded))
         return false;
-    for (UserCalibrationRowModel* row : m_rows.toList<UserCalibrationRowModel>())
-        row->measurements()->removeAll();
-    m_rows.removeAll();
-    m_pages.removeAll();
-    m_additionalResponses.removeAll();
-    m_graphs.removeAll();
+    // The tags stay: they are the calibration-wide ones the user gave this editor.
+    RemoveViews(false);
     m_cal = loaded;
     RebuildViews();
     setDirty(true);

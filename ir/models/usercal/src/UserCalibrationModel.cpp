@@ -152,10 +152,15 @@ double UserCalibrationModel::calcReflectedRadiance(double temp, double reflEmiss
 }
 
 void UserCalibrationModel::PreCreateOrLoad() {
+    RemoveViews(true);
+}
+
+void UserCalibrationModel::RemoveViews(bool withTags) {
     for (UserCalibrationRowModel* row : m_rows.toList<UserCalibrationRowModel>())
         row->measurements()->removeAll();
     m_rows.removeAll();
-    m_tags.removeAll();
+    if (withTags)
+        m_tags.removeAll();
     m_pages.removeAll();
     m_additionalResponses.removeAll();
     m_graphs.removeAll();

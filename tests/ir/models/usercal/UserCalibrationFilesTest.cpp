@@ -429,12 +429,32 @@ TEST_F(UserCalibrationFiles, ImportPageAsksForTheGraphsAndMarksTheModel) {
     EXPECT_EQ(graphs.at(1).at(1).toInt(), 1);
     EXPECT_EQ(model.cal().page(1)->pointCount(), 4u);
     EXPECT_EQ(model.rows()->size(), 4);
+    // The page model shows the imported page, not the one it replaced.
+    EXPECT_EQ(model.pageModel(1)->page(), model.cal().page(1));
+    // A page past the last one: the pages up to it come with their models and NUC slots.
+    ASSERT_TRUE(model.importPage(4, Url(source), 0));
+    EXPECT_EQ(model.numPages(), 5);
+    EXPECT_EQ(int(model.cal().page(4)->pointCount()), 2);
+    EXPECT_EQ(model.pageModel(4)->page(), model.cal().page(4));
+    EXPECT_EQ(Mask(model, &UserCalibrationModel::nucAvailable), 0x1Fu);
     EXPECT_TRUE(model.dirty());
     EXPECT_TRUE(model.hasCal());
     model.setDirty(false);
     EXPECT_FALSE(model.importPage(0, Url(source), 3));
     EXPECT_FALSE(model.importPage(0, Url(dir.file("missing.cal")), 0));
     EXPECT_FALSE(model.dirty());
+}
+
+TEST_F(UserCalibrationFiles, LoadAnnouncesTheTagsOfTheNewCalibrationToViews) {
+    tyx::CRCalFile tagged = MakeCal(1);
+    tagged.tags.push_back({"Lens", "25 mm"});
+    tagged.tags.push_back({"Operator", "bench"});
+    UserCalibrationModel model;
+    QSignalSpy reset(model.tags(), &QAbstractItemModel::modelReset);
+    ASSERT_TRUE(model.load(Url(SaveCal("tagged.cal", tagged))));
+    EXPECT_EQ(reset.count(), 1);
+    EXPECT_EQ(model.tags()->rowCount(), 2);
+    EXPECT_EQ(model.tags()->valueByName("Lens"), QStringLiteral("25 mm"));
 }
 
 TEST_F(UserCalibrationFiles, ReplaceCalKeepsUrlTypeAndSlots) {

@@ -442,6 +442,10 @@ private:
     ObjectListModel* DocumentRois() const;
     // The common end of a successful load, fetch or replacement: the views rebuilt from cal.
     void RebuildViews();
+    // Rows (their measurements first), the tags when asked, pages, responses and graphs emptied.
+    void RemoveViews(bool withTags);
+    // Every NUC slot unloaded, available for each page of cal.
+    void SlotsForPages();
     // The pack of the calibration (when hasCal) and the loaded NUC slots written to path.
     bool SavePack(const QString& url) const;
     // The calibration a fetch of the source's brought (null: the source has none).
