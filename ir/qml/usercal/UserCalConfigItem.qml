@@ -2,6 +2,8 @@
 // asked for, one tutorial form per tab beside it. The item makes its own calibration model and
 // drives it; the host passes the stand-alone flag, either a file URL with its tab record or a
 // document, the designed size and the tutorial flag, and calls the set-up operation after loading.
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -34,6 +36,9 @@ Rectangle {
     property url lastFolder: ""
 
     readonly property alias userCalibrationModel: calModel
+    // The editor's operations call the model through this untyped reference, as the forms do
+    // through userCalibrationModel: some of them arrive with later model work.
+    readonly property var calibration: calModel
     readonly property bool liveSource: document !== null && document !== undefined && document.isLive === true
     readonly property int tabColumnWidth: 240
     readonly property real tutorialWidth: showTutorial ? width * 0.22 : 0
@@ -75,70 +80,70 @@ Rectangle {
 
     // Set-up after loading.
     function createResponseGraphs() {
-        spectralGraph = calModel.createGraph()
+        spectralGraph = calibration.createGraph()
         spectralGraph.addItemByType(UserCalibrationGraphItem.TYPE_SPECTRAL_RESPONSE)
-        modtranGraph = calModel.createGraph()
+        modtranGraph = calibration.createGraph()
         modtranGraph.useColorBlindSafePalette = true
         modtranGraph.addItemByType(UserCalibrationGraphItem.TYPE_MODTRAN_TOTAL_TRANS)
         modtranGraph.addItemByType(UserCalibrationGraphItem.TYPE_MODTRAN_PATH_TERMAL)
-        responsesGraph = calModel.createGraph()
+        responsesGraph = calibration.createGraph()
         responsesGraph.useColorBlindSafePalette = true
         responsesGraph.addItemByType(UserCalibrationGraphItem.TYPE_ADDITIONAL_SPECTRAL_RESPONSE)
     }
     function setupStandAlone() {
         var url = tabRecord ? String(tabRecord.fileUrl) : ""
         if (url !== "") {
-            if (!calModel.load(url))
+            if (!calibration.load(url))
                 showMessage(qsTr("Load failed"), false)
         } else {
-            calModel.create()
+            calibration.create()
         }
         createResponseGraphs()
     }
     function setupWithDocument(doc) {
         document = doc
         calModel.document = doc
-        calModel.create()
+        calibration.create()
         createResponseGraphs()
     }
 
     // The file operations the host and the forms call.
     function load(url) {
-        var ok = calModel.load(url)
+        var ok = calibration.load(url)
         showMessage(ok ? qsTr("Load successful") : qsTr("Load failed"), ok)
         return ok
     }
     function save() {
-        return calModel.save()
+        return calibration.save()
     }
     function saveAs(url) {
-        var ok = calModel.saveAs(url)
+        var ok = calibration.saveAs(url)
         if (ok && standAlone && tabRecord && tabRecord.closeAfterSave)
             closeTab()
         return ok
     }
     function prepareToEdit() {
-        calModel.prepareToEdit()
+        calibration.prepareToEdit()
     }
     function apply() {
-        calModel.apply()
+        calibration.apply()
     }
     function revert() {
-        calModel.revert()
+        calibration.revert()
     }
     function unload() {
-        calModel.clear()
+        calibration.clear()
     }
     function exportTemplate(url) {
-        var ok = calModel.exportTemplate(url)
+        var ok = calibration.exportTemplate(url)
         showMessage(ok ? qsTr("Export successful") : qsTr("Export failed"), ok)
     }
     function replaceCal(url) {
-        var ok = calModel.replaceCal(url)
+        var ok = calibration.replaceCal(url)
         showMessage(ok ? qsTr("Replacement successful") : qsTr("Replacement failed"), ok)
     }
     function convertToPack() {
-        calModel.convertToPack()
+        calibration.convertToPack()
     }
     function editNumberOfPresets() {
         presetsDialog.open()
@@ -152,18 +157,18 @@ Rectangle {
         sourcePresetDialog.open()
     }
     function extractAllPresets(folder, baseName) {
-        var ok = calModel.extractAllPages(folder, baseName)
+        var ok = calibration.extractAllPages(folder, baseName)
         showMessage(ok ? qsTr("Extract successful") : qsTr("Extract failed"), ok)
     }
     function extractPreset(preset, url) {
-        var ok = calModel.extractPage(preset, url)
+        var ok = calibration.extractPage(preset, url)
         showMessage(ok ? qsTr("Extract successful") : qsTr("Extract failed"), ok)
     }
     function applyToImageryFiles() {
         applyDialog.open()
     }
     function presetRanges() {
-        return calModel ? calModel.readRangesFromCurrentCal() : []
+        return calModel ? calibration.readRangesFromCurrentCal() : []
     }
 
     // Closing in the stand-alone tool: a clean calibration closes at once, a dirty one asks.
@@ -186,7 +191,7 @@ Rectangle {
                 tabRecord.closeAfterSave = true
                 tabRecord.askFileName()
             }
-        } else if (calModel.save()) {
+        } else if (calibration.save()) {
             closeTab()
         } else {
             showMessage(qsTr("Save failed"), false)

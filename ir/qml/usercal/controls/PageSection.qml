@@ -1,9 +1,10 @@
 // One preset of the coefficients form: order and override, the fit and its graph, the measurement
 // ROI, background correction, look-up table, check and range of one page model.
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Vurkware.tyxir 1.0
 
 Column {
     id: section

@@ -1,5 +1,6 @@
 // A calibration graph in a graph view, or a centred text in its place (an error, a status, a
 // placeholder) while `placeholder` is not empty.
+import QtQml
 import QtQuick
 import QtQuick.Controls
 import Vurkware.tyxir 1.0

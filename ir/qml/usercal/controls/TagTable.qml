@@ -1,4 +1,6 @@
 // A table of SAF tags (name and value) with its "Add Tag" button.
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts

@@ -1,4 +1,6 @@
 // The batch apply of the calibration to a queue of imagery files.
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts

@@ -1,5 +1,7 @@
 // Adds or edits a calibration graph: its name, the available and displayed items, their order,
 // the axes and a preview.
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts

@@ -1,6 +1,8 @@
 // Adds or edits one calibration point on a copy of its row: new rows from createRow(), edited
 // ones from clone(). Opening starts live measurement for the copy (unless only the reflected
 // radiance is edited); every way out stops it, and only "Add"/"Save" touch the table.
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -112,21 +114,22 @@ EditorDialog {
             Repeater {
                 model: dialog.copy ? dialog.copy.measurements : null
                 delegate: RowLayout {
+                    id: measurementRow
                     required property var modelData
                     required property int index
                     Layout.columnSpan: 2
                     CheckBox {
-                        text: qsTr("Preset %1").arg(index + 1)
-                        checked: modelData.enabled
-                        onToggled: modelData.enabled = checked
+                        text: qsTr("Preset %1").arg(measurementRow.index + 1)
+                        checked: measurementRow.modelData.enabled
+                        onToggled: measurementRow.modelData.enabled = checked
                     }
                     NumberField {
                         decimals: 2
                         allowEmpty: true
-                        value: modelData.value
+                        value: measurementRow.modelData.value
                         onEdited: number => {
-                            modelData.value = number
-                            modelData.exists = true
+                            measurementRow.modelData.value = number
+                            measurementRow.modelData.exists = true
                         }
                     }
                 }

@@ -30,11 +30,11 @@ EditorDialog {
         Button {
             text: qsTr("Import")
             enabled: ranges.currentIndex >= 0
-            DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            onClicked: dialog.accept()
         }
         Button {
             text: qsTr("Cancel")
-            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            onClicked: dialog.reject()
         }
     }
     onAccepted: {

@@ -4,6 +4,7 @@ import QtQuick.Controls
 import "../controls"
 
 EditorDialog {
+    id: dialog
     property alias text: message.text
     title: qsTr("Error")
     wantedHeight: 180
@@ -15,7 +16,7 @@ EditorDialog {
     footer: DialogButtonBox {
         Button {
             text: qsTr("OK")
-            DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            onClicked: dialog.accept()
         }
     }
 }

@@ -1,5 +1,7 @@
 // Adds or edits one SAF tag of all presets or of one preset: a predefined tag from the look-up
 // list (with a filter) or a user-defined one, and its value.
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -112,11 +114,11 @@ EditorDialog {
         Button {
             text: qsTr("Save")
             enabled: nameField.text !== ""
-            DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            onClicked: dialog.accept()
         }
         Button {
             text: qsTr("Cancel")
-            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            onClicked: dialog.reject()
         }
     }
     onAccepted: tags.addOrReplace(nameField.text, valueField.text)

@@ -1,5 +1,7 @@
 // The additional spectral responses: the list of files, adding and removing them, and their
 // graph. A file that does not load shows the form's error message in the editor's dialog.
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts

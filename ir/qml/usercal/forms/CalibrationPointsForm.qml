@@ -1,5 +1,7 @@
 // The calibration points: the graph selector with its graph, and the table of rows with one
 // counts column per preset, each row with its edit and remove buttons.
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts

@@ -1,5 +1,7 @@
 // The coefficients: one section per preset with its fit, background correction, look-up table,
 // check and range. Missing values read "N/A".
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts

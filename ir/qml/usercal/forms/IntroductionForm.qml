@@ -38,7 +38,8 @@ ScrollView {
             }
             Image {
                 source: "../icons/factory.png"
-                sourceSize: Qt.size(20, 20)
+                width: 20
+                height: 20
             }
             Label {
                 color: "white"
@@ -47,7 +48,8 @@ ScrollView {
             }
             Image {
                 source: "../icons/user.png"
-                sourceSize: Qt.size(20, 20)
+                width: 20
+                height: 20
             }
         }
         Label {

@@ -2,7 +2,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Vurkware.tyxir 1.0
 import "../controls"
 
 ColumnLayout {

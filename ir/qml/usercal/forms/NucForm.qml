@@ -1,5 +1,7 @@
 // The non-uniformity corrections: one row per available preset slot with loading, export and
 // unloading.
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts

@@ -1,5 +1,7 @@
 // The calibration-wide values with their switches, the tag tables of all presets and of each
 // preset, and the SAF file import and export.
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -193,11 +195,11 @@ ScrollView {
         footer: DialogButtonBox {
             Button {
                 text: qsTr("Remove All")
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+                onClicked: removeAllDialog.accept()
             }
             Button {
                 text: qsTr("Don't Remove")
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+                onClicked: removeAllDialog.reject()
             }
         }
         onAccepted: form.model.removeAllAdditionalSafTags()

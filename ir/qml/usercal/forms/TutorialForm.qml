@@ -1,5 +1,7 @@
 // The tutorial beside a tab: a few sentences on that tab's topic; the calibration-points topic
 // shows the three example pictures of a blackbody ROI.
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts

@@ -1,12 +1,13 @@
 // A short message over the editor in an accent colour; it closes by itself after its interval.
+import QtQml
 import QtQuick
 import QtQuick.Controls
 
 Popup {
     id: popup
-    property alias text: label.text
+    property string text: ""
     property color accent: "#2a6fdb"
-    readonly property alias interval: timer.interval
+    property int interval: 5000
     x: parent ? (parent.width - width) / 2 : 0
     y: parent ? parent.height - height - 40 : 0
     padding: 12
@@ -15,7 +16,7 @@ Popup {
     function show(message, color, ms) {
         text = message
         accent = color
-        timer.interval = ms
+        interval = ms
         open()
         timer.restart()
     }
@@ -25,13 +26,14 @@ Popup {
         radius: 4
     }
     contentItem: Label {
-        id: label
         objectName: "messageText"
+        text: popup.text
         color: "white"
         font.pixelSize: 16
     }
     Timer {
         id: timer
+        interval: popup.interval
         onTriggered: popup.close()
     }
 }
