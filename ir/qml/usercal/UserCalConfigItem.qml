@@ -2,6 +2,7 @@
 // asked for, one tutorial form per tab beside it. The item makes its own calibration model and
 // drives it; the host passes the stand-alone flag, either a file URL with its tab record or a
 // document, the designed size and the tutorial flag, and calls the set-up operation after loading.
+// A pane, so that its light text palette reaches every control on the dark columns.
 pragma ComponentBehavior: Bound
 
 import QtQuick
@@ -12,10 +13,14 @@ import "forms"
 import "dialogs"
 import "popups"
 
-Rectangle {
+Pane {
     id: root
     objectName: "userCalConfigItem"
-    color: "#111111"
+    padding: 0
+    palette.windowText: "white"
+    background: Rectangle {
+        color: "#111111"
+    }
 
     // What the host gives.
     property bool standAlone: false

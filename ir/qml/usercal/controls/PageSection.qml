@@ -6,7 +6,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 
-Column {
+ColumnLayout {
     id: section
     property var page: null
     property var editor: null
@@ -15,7 +15,6 @@ Column {
     readonly property var model: editor ? editor.userCalibrationModel : null
     signal calculationFailed
     signal backgroundRequested
-    width: parent ? parent.width : 600
     spacing: 4
 
     component Caption: Label {
@@ -26,14 +25,14 @@ Column {
     }
 
     Button {
-        text: (section.expanded ? "▾ " : "▸ ") + section.title
-        flat: true
+        objectName: "sectionHeader"
+        text: (section.expanded ? "− " : "+ ") + section.title
         onClicked: section.expanded = !section.expanded
     }
     GridLayout {
         visible: section.expanded && section.page !== null
-        columns: 6
-        x: 16
+        columns: 4
+        Layout.leftMargin: 16
         Caption {
             text: qsTr("Order:")
         }

@@ -158,20 +158,20 @@ ColumnLayout {
                     text: modelData.exists ? Number(modelData.value).toLocaleString(Qt.locale(), 'f', 2) : qsTr("N/A")
                 }
             }
-            ToolButton {
-                text: "✎"
+            Button {
+                text: qsTr("Edit")
                 ToolTip.text: qsTr("Edit Calibration Point")
                 ToolTip.visible: hovered
                 onClicked: pointDialog.openFor(rowDelegate.modelData, false)
             }
-            ToolButton {
-                text: "ε"
+            Button {
+                text: qsTr("Reflected")
                 ToolTip.text: qsTr("Edit Reflected Radiance")
                 ToolTip.visible: hovered
                 onClicked: pointDialog.openFor(rowDelegate.modelData, true)
             }
-            ToolButton {
-                text: "✕"
+            Button {
+                text: qsTr("Remove")
                 ToolTip.text: qsTr("Remove Calibration Point")
                 ToolTip.visible: hovered
                 onClicked: form.model.removeRow(rowDelegate.modelData)

@@ -28,11 +28,13 @@ ColumnLayout {
         }
     }
     ScrollView {
+        id: scroller
         Layout.fillWidth: true
         Layout.fillHeight: true
         clip: true
-        Column {
+        ColumnLayout {
             id: sections
+            width: scroller.availableWidth
             spacing: 6
             function expandAll(open) {
                 for (var i = 0; i < pageRepeater.count; ++i)
@@ -42,6 +44,7 @@ ColumnLayout {
                 id: pageRepeater
                 model: form.model ? form.model.pages : null
                 delegate: PageSection {
+                    Layout.fillWidth: true
                     required property var modelData
                     required property int index
                     page: modelData

@@ -43,7 +43,7 @@ ColumnLayout {
             onClicked: form.model.modtranUrl = ""
         }
     }
-    Switch {
+    ValueSwitch {
         objectName: "useTotalTransSwitch"
         Layout.leftMargin: 8
         text: qsTr("Use Total Transmission")
@@ -51,7 +51,7 @@ ColumnLayout {
         checked: form.model ? form.model.modtranUseTotalTrans : false
         onToggled: form.model.modtranUseTotalTrans = checked
     }
-    Switch {
+    ValueSwitch {
         objectName: "usePathThermalSwitch"
         Layout.leftMargin: 8
         text: qsTr("Use Path Thermal Radiance")

@@ -20,12 +20,13 @@ ScrollView {
         color: "white"
     }
 
+    contentWidth: availableWidth
+
     ColumnLayout {
-        width: form.width - 16
+        width: form.availableWidth - 16
         x: 8
-        GridLayout {
-            columns: 4
-            Switch {
+        RowLayout {
+            ValueSwitch {
                 objectName: "tpFactSwitch"
                 text: qsTr("Transmission Path Factor")
                 checked: form.model ? form.model.commonTPFactValid : false
@@ -37,9 +38,10 @@ ScrollView {
                 enabled: form.model !== null && form.model.commonTPFactValid
                 value: form.model ? form.model.commonTPFact : 0
                 onEdited: number => form.model.commonTPFact = number
-                Layout.columnSpan: 3
             }
-            Switch {
+        }
+        RowLayout {
+            ValueSwitch {
                 objectName: "slantRangeSwitch"
                 text: qsTr("Slant Range in meters")
                 checked: form.model ? form.model.slantRangeValid : false
@@ -52,9 +54,10 @@ ScrollView {
                 enabled: form.model !== null && form.model.slantRangeValid
                 value: form.model ? form.model.slantRange : 0
                 onEdited: number => form.model.slantRange = number
-                Layout.columnSpan: 3
             }
-            Switch {
+        }
+        RowLayout {
+            ValueSwitch {
                 objectName: "fovSwitch"
                 text: qsTr("Instantaneous Field Of View (microradians)")
                 checked: form.model ? form.model.fovValid : false
@@ -69,14 +72,6 @@ ScrollView {
                 value: form.model ? form.model.fovHorz : 0
                 onEdited: number => form.model.fovHorz = number
             }
-            Button {
-                objectName: "calculateFovButton"
-                text: qsTr("Calculate")
-                onClicked: fovDialog.open()
-            }
-            Item {
-                width: 1
-            }
             Caption {
                 text: qsTr("Vertical")
             }
@@ -86,10 +81,14 @@ ScrollView {
                 value: form.model ? form.model.fovVert : 0
                 onEdited: number => form.model.fovVert = number
             }
-            Item {
-                width: 1
+            Button {
+                objectName: "calculateFovButton"
+                text: qsTr("Calculate")
+                onClicked: fovDialog.open()
             }
-            Switch {
+        }
+        RowLayout {
+            ValueSwitch {
                 objectName: "bandpassSwitch"
                 text: qsTr("Bandpass (microns)")
                 checked: form.model ? form.model.bandpassOverride : false
@@ -103,12 +102,6 @@ ScrollView {
                 enabled: form.model !== null && form.model.bandpassOverride
                 value: form.model ? form.model.bandpassOverrideLow : 0
                 onEdited: number => form.model.bandpassOverrideLow = number
-            }
-            Item {
-                width: 1
-            }
-            Item {
-                width: 1
             }
             Caption {
                 text: qsTr("Upper Wavelength")
