@@ -48,6 +48,7 @@ ColumnLayout {
             onToggled: section.page.overrideCoeffs = checked
         }
         Button {
+            objectName: "autoCalculateButton"
             text: qsTr("Auto Calculate Coefficients")
             onClicked: {
                 if (!section.page.calculateOverrideCoeffs())

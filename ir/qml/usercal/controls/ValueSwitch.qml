@@ -4,5 +4,5 @@ import QtQuick
 import QtQuick.Controls
 
 Switch {
-    palette.text: palette.windowText
+    palette.text: "white"
 }

@@ -14,6 +14,12 @@ ColumnLayout {
     readonly property var model: editor ? editor.userCalibrationModel : null
     property string errorMessage: ""
 
+    // A chosen file joins the responses; one the calibration does not accept sets the error.
+    function addResponse(url) {
+        if (model.addAdditionalResponse(url, true) === null)
+            errorMessage = qsTr("File not opened. It was empty or malformed.")
+    }
+
     onErrorMessageChanged: {
         if (errorMessage !== "" && editor) {
             editor.showError(errorMessage)
@@ -73,9 +79,6 @@ ColumnLayout {
         editor: form.editor
         title: qsTr("Open Response File")
         nameFilters: [qsTr("Spectral Response Files") + " (*.csv *.txt)", qsTr("All Files") + " (*)"]
-        onChosen: url => {
-            if (form.model.addAdditionalResponse(url, true) === null)
-                form.errorMessage = qsTr("File not opened. It was empty or malformed.")
-        }
+        onChosen: url => form.addResponse(url)
     }
 }

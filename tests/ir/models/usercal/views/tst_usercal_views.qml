@@ -206,6 +206,52 @@ Item {
             method.activated(1)
             compare(model.specRespMethodIndex, 1)
             compare(findChild(find("spectralGraph"), "graphPlaceholder").text, "No file loaded")
+
+            // The points table empties through its button.
+            model.numPages = 1
+            for (var t of [30.0, 60.0]) {
+                var row = model.createRow()
+                row.temperature = t
+                var counts = row.measurements.at(0)
+                counts.value = 100.0 * t
+                counts.exists = true
+                counts.enabled = true
+                model.addRow(row)
+                row.destroy()
+            }
+            compare(model.rows.count, 2)
+            editor.currentTab = 4
+            var removeAll = find("removeAllPointsButton")
+            tryVerify(() => removeAll.visible && removeAll.enabled)
+            mouseClick(removeAll)
+            compare(model.rows.count, 0)
+            tryVerify(() => !removeAll.enabled)
+        }
+
+        function test_tooFewPointsForTheFitShowCalculationFailed() {
+            standAlone()
+            editor.userCalibrationModel.numPages = 1
+            editor.currentTab = 5
+            var button = find("autoCalculateButton")
+            tryVerify(() => button.visible)
+            mouseClick(button)
+            var dialog = find("calculationFailedDialog")
+            tryVerify(() => dialog.opened)
+            compare(dialog.title, "Calculation Failed")
+        }
+
+        function test_responseThatDoesNotLoadShowsTheError() {
+            standAlone()
+            var model = editor.userCalibrationModel
+            editor.currentTab = 3
+            find("additionalResponsesForm").addResponse("file:///nonexistent/response.csv")
+            var dialog = find("errorDialog")
+            tryVerify(() => dialog.opened)
+            compare(dialog.title, "Error")
+            compare(dialog.text, "File not opened. It was empty or malformed.")
+            compare(model.additionalResponses.count, 0)
+            dialog.accept()
+            tryVerify(() => !dialog.visible)
         }
 
         function test_presetsDialogSetsThePageCount() {
