@@ -84,16 +84,20 @@ Pane {
     }
 
     // Set-up after loading.
+    // Each graph gets its items before the views see it, so they draw it complete.
     function createResponseGraphs() {
-        spectralGraph = calibration.createGraph()
-        spectralGraph.addItemByType(UserCalibrationGraphItem.TYPE_SPECTRAL_RESPONSE)
-        modtranGraph = calibration.createGraph()
-        modtranGraph.useColorBlindSafePalette = true
-        modtranGraph.addItemByType(UserCalibrationGraphItem.TYPE_MODTRAN_TOTAL_TRANS)
-        modtranGraph.addItemByType(UserCalibrationGraphItem.TYPE_MODTRAN_PATH_TERMAL)
-        responsesGraph = calibration.createGraph()
-        responsesGraph.useColorBlindSafePalette = true
-        responsesGraph.addItemByType(UserCalibrationGraphItem.TYPE_ADDITIONAL_SPECTRAL_RESPONSE)
+        var spectral = calibration.createGraph()
+        spectral.addItemByType(UserCalibrationGraphItem.TYPE_SPECTRAL_RESPONSE)
+        var modtran = calibration.createGraph()
+        modtran.useColorBlindSafePalette = true
+        modtran.addItemByType(UserCalibrationGraphItem.TYPE_MODTRAN_TOTAL_TRANS)
+        modtran.addItemByType(UserCalibrationGraphItem.TYPE_MODTRAN_PATH_TERMAL)
+        var responses = calibration.createGraph()
+        responses.useColorBlindSafePalette = true
+        responses.addItemByType(UserCalibrationGraphItem.TYPE_ADDITIONAL_SPECTRAL_RESPONSE)
+        spectralGraph = spectral
+        modtranGraph = modtran
+        responsesGraph = responses
     }
     function setupStandAlone() {
         var url = tabRecord ? String(tabRecord.fileUrl) : ""

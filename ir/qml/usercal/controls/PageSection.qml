@@ -2,9 +2,11 @@
 // ROI, background correction, look-up table, check and range of one page model.
 pragma ComponentBehavior: Bound
 
+import QtQml
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Vurkware.tyxir 1.0
 
 ColumnLayout {
     id: section
@@ -15,7 +17,30 @@ ColumnLayout {
     readonly property var model: editor ? editor.userCalibrationModel : null
     signal calculationFailed
     signal backgroundRequested
-    spacing: 4
+    // The page's counts against radiance and its fit.
+    property var fitGraph: null
+
+    // The items exist once the page has points: the graph is filled when it is made and again
+    // while it is empty and the page's graphs change.
+    function fillFitGraph() {
+        var graph = fitGraph ? fitGraph : model.createGraph()
+        graph.filterPage = page.index
+        graph.addItemByTypeAndIndex(UserCalibrationGraphItem.TYPE_COUNTS_VS_RADIANCE, page.index)
+        graph.addItemByTypeAndIndex(UserCalibrationGraphItem.TYPE_COUNTS_VS_RADIANCE_FIT, page.index)
+        fitGraph = graph
+    }
+    Component.onCompleted: {
+        if (model && page)
+            fillFitGraph()
+    }
+    Connections {
+        target: section.model
+        function onUpdateGraph(flags, index) {
+            if (section.page && section.fitGraph && section.fitGraph.items.count === 0
+                    && (index === section.page.index || index === -1))
+                section.fillFitGraph()
+        }
+    }
 
     component Caption: Label {
         color: "white"
@@ -60,6 +85,19 @@ ColumnLayout {
         }
         Caption {
             text: section.page ? Number(section.page.coeffR2).toLocaleString(Qt.locale(), 'f', 7) : qsTr("N/A")
+        }
+        Label {
+            Layout.columnSpan: 4
+            color: "white"
+            text: qsTr("Counts to Radiance") + "  (" + qsTr("Counts") + " → " + qsTr("Radiance (W/(sr·cm²))") + ", "
+                  + qsTr("Temperature (°C)") + ")"
+        }
+        ResponseGraph {
+            objectName: "fitGraph"
+            Layout.columnSpan: 4
+            Layout.fillWidth: true
+            Layout.preferredHeight: 220
+            graph: section.fitGraph
         }
         Repeater {
             model: section.page ? section.page.numCoeffs : 0

@@ -50,7 +50,7 @@ EditorDialog {
             Button {
                 text: qsTr("Move")
                 enabled: available.currentIndex >= 0
-                onClicked: dialog.graph.addItem(dialog.graph.availableItems.at(available.currentIndex).clone())
+                onClicked: dialog.graph.addItem(dialog.graph.availableItems.at(available.currentIndex))
             }
             Label {
                 text: qsTr("Displayed") + " (" + (displayed.count === 1 ? qsTr("1 item") : qsTr("%1 items").arg(displayed.count)) + ")"

@@ -136,6 +136,16 @@ Item {
             verify(!placeholder.visible)
         }
 
+        function test_responseGraphReachesItsViewComplete() {
+            standAlone()
+            editor.currentTab = 1
+            editor.userCalibrationModel.setSpectralResponseTophat(3.0, 5.0)
+            editor.createResponseGraphs()
+            compare(editor.spectralGraph.items.count, 1)
+            // The view was configured with the graph's item, not with an empty graph.
+            compare(findChild(find("spectralGraph"), "graphView").items.count, 1)
+        }
+
         function test_messagePopups_data() {
             return [{tag: "success", success: true, interval: 2200, colour: "#0000ff"},
                     {tag: "failure", success: false, interval: 5000, colour: "#ff0000"}]
