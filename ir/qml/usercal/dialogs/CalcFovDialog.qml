@@ -18,8 +18,9 @@ Dialog {
     property var userCalibrationModel: null
     readonly property alias calculatorItem: calculator
 
-    contentItem: FovCalculatorItem {
+    FovCalculatorItem {
         id: calculator
+        anchors.fill: parent
         calcModel: dialog.userCalibrationModel ? dialog.userCalibrationModel.fovCalculatorModel : null
     }
 
@@ -28,12 +29,12 @@ Dialog {
             objectName: "saveButton"
             text: qsTr("Save")
             enabled: calculator.choicesValidToSave()
-            DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            onClicked: dialog.accept()
         }
         Button {
             objectName: "cancelButton"
             text: qsTr("Cancel")
-            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            onClicked: dialog.reject()
         }
     }
 }

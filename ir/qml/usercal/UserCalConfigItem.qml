@@ -1,0 +1,362 @@
+// The calibration editor: the tab column, one configuration form per tab in a stack and, when
+// asked for, one tutorial form per tab beside it. The item makes its own calibration model and
+// drives it; the host passes the stand-alone flag, either a file URL with its tab record or a
+// document, the designed size and the tutorial flag, and calls the set-up operation after loading.
+// A pane, so that its light text palette reaches every control on the dark columns.
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Vurkware.tyxir 1.0
+import "forms"
+import "dialogs"
+import "popups"
+
+Pane {
+    id: root
+    objectName: "userCalConfigItem"
+    padding: 0
+    palette.windowText: "white"
+    background: Rectangle {
+        color: "#111111"
+    }
+
+    // What the host gives.
+    property bool standAlone: false
+    // The stand-alone tool's record of this tab: fileUrl, closeAfterSave, closeTab(), askFileName().
+    property var tabRecord: null
+    property var document: null
+    property bool showTutorial: true
+    // The surroundings: message accents, the tab column's background, the tool's tabs and its
+    // URL-to-path conversion (a plain file URL conversion when the host gives none).
+    property color successColor: "#2a6fdb"
+    property color failureColor: "#d23b3b"
+    property color tabColumnColor: "#1c1c1c"
+    property var tabList: null
+    property var toLocalPath: function (url) {
+        return String(url).replace(/^file:\/\//, "")
+    }
+    // The folder the file dialogs start in and update.
+    property url lastFolder: ""
+
+    readonly property alias userCalibrationModel: calModel
+    // The editor's operations call the model through this untyped reference, as the forms do
+    // through userCalibrationModel: some of them arrive with later model work.
+    readonly property var calibration: calModel
+    readonly property bool liveSource: document !== null && document !== undefined && document.isLive === true
+    readonly property int tabColumnWidth: 240
+    readonly property real tutorialWidth: showTutorial ? width * 0.22 : 0
+    readonly property real configWidth: width - tabColumnWidth - (showTutorial ? tutorialWidth + 2 * 4 : 4) - 24
+    property alias currentTab: tabColumn.currentIndex
+    property var spectralGraph: null
+    property var modtranGraph: null
+    property var responsesGraph: null
+
+    // The tab texts, in the order in which they are best filled in.
+    readonly property var tabTexts: [qsTr("Introduction"), qsTr("Camera Spectral Response"),
+        qsTr("Atmospheric Compensation") + qsTr(" (MODTRAN)"), qsTr("Additional Spectral Responses"),
+        qsTr("Calibration Points"), qsTr("Coefficients"), qsTr("SAF Tags"), qsTr("Non-Uniformity Corrections")]
+
+    UserCalibrationModel {
+        id: calModel
+    }
+
+    // Whether a tab may be chosen for a file type: the introduction always, the NUC tab when the
+    // file can hold corrections, the others for calibrations, packs and imagery files.
+    function tabEnabled(index, fileType, canContainNucs) {
+        if (index === 0)
+            return true
+        if (index === 7)
+            return canContainNucs
+        return fileType === UserCalibrationModel.Cal || fileType === UserCalibrationModel.CalPack
+                || fileType === UserCalibrationModel.ImagerFile
+    }
+    function tabVisible(index) {
+        return index !== 7 || !liveSource
+    }
+    function presetsText(pages) {
+        if (pages === 0)
+            return qsTr("No Calibration")
+        if (pages === 1)
+            return qsTr("1 Preset")
+        return qsTr("%1 Presets").arg(pages)
+    }
+
+    // Set-up after loading.
+    // Each graph gets its items before the views see it, so they draw it complete.
+    function createResponseGraphs() {
+        var spectral = calibration.createGraph()
+        spectral.addItemByType(UserCalibrationGraphItem.TYPE_SPECTRAL_RESPONSE)
+        var modtran = calibration.createGraph()
+        modtran.useColorBlindSafePalette = true
+        modtran.addItemByType(UserCalibrationGraphItem.TYPE_MODTRAN_TOTAL_TRANS)
+        modtran.addItemByType(UserCalibrationGraphItem.TYPE_MODTRAN_PATH_TERMAL)
+        var responses = calibration.createGraph()
+        responses.useColorBlindSafePalette = true
+        responses.addItemByType(UserCalibrationGraphItem.TYPE_ADDITIONAL_SPECTRAL_RESPONSE)
+        spectralGraph = spectral
+        modtranGraph = modtran
+        responsesGraph = responses
+    }
+    function setupStandAlone() {
+        var url = tabRecord ? String(tabRecord.fileUrl) : ""
+        if (url !== "") {
+            if (!calibration.load(url))
+                showMessage(qsTr("Load failed"), false)
+        } else {
+            calibration.create()
+        }
+        createResponseGraphs()
+    }
+    function setupWithDocument(doc) {
+        document = doc
+        calModel.document = doc
+        calibration.create()
+        createResponseGraphs()
+    }
+
+    // The file operations the host and the forms call.
+    function load(url) {
+        var ok = calibration.load(url)
+        showMessage(ok ? qsTr("Load successful") : qsTr("Load failed"), ok)
+        return ok
+    }
+    function save() {
+        return calibration.save()
+    }
+    function saveAs(url) {
+        var ok = calibration.saveAs(url)
+        if (ok && standAlone && tabRecord && tabRecord.closeAfterSave)
+            closeTab()
+        return ok
+    }
+    function prepareToEdit() {
+        calibration.prepareToEdit()
+    }
+    function apply() {
+        calibration.apply()
+    }
+    function revert() {
+        calibration.revert()
+    }
+    function unload() {
+        calibration.clear()
+    }
+    function exportTemplate(url) {
+        var ok = calibration.exportTemplate(url)
+        showMessage(ok ? qsTr("Export successful") : qsTr("Export failed"), ok)
+    }
+    function replaceCal(url) {
+        var ok = calibration.replaceCal(url)
+        showMessage(ok ? qsTr("Replacement successful") : qsTr("Replacement failed"), ok)
+    }
+    function convertToPack() {
+        calibration.convertToPack()
+    }
+    function editNumberOfPresets() {
+        presetsDialog.open()
+    }
+    function numberOfPresets() {
+        return calModel ? calModel.numPages : 4
+    }
+    function importPreset(url, destination) {
+        sourcePresetDialog.sourceUrl = url
+        sourcePresetDialog.destination = destination
+        sourcePresetDialog.open()
+    }
+    function extractAllPresets(folder, baseName) {
+        var ok = calibration.extractAllPages(folder, baseName)
+        showMessage(ok ? qsTr("Extract successful") : qsTr("Extract failed"), ok)
+    }
+    function extractPreset(preset, url) {
+        var ok = calibration.extractPage(preset, url)
+        showMessage(ok ? qsTr("Extract successful") : qsTr("Extract failed"), ok)
+    }
+    function applyToImageryFiles() {
+        applyDialog.open()
+    }
+    function presetRanges() {
+        return calModel ? calibration.readRangesFromCurrentCal() : []
+    }
+
+    // Closing in the stand-alone tool: a clean calibration closes at once, a dirty one asks.
+    function prepareToClose() {
+        if (!calModel.dirty) {
+            closeTab()
+            return
+        }
+        if (calModel.url === "" && tabRecord)
+            tabRecord.closeAfterSave = true
+        confirmDialog.open()
+    }
+    function closeTab() {
+        if (tabRecord)
+            tabRecord.closeTab()
+    }
+    function saveBeforeClose() {
+        if (calModel.url === "") {
+            if (tabRecord) {
+                tabRecord.closeAfterSave = true
+                tabRecord.askFileName()
+            }
+        } else if (calibration.save()) {
+            closeTab()
+        } else {
+            showMessage(qsTr("Save failed"), false)
+        }
+    }
+
+    // Messages: success in the blue accent for 2200 ms, failure in the red one for 5000 ms.
+    function showMessage(text, success, interval) {
+        var shown = interval !== undefined ? interval : (success === true ? 2200 : 5000)
+        messagePopup.show(text, success === true ? successColor : failureColor, shown)
+    }
+    function showError(text) {
+        errorDialog.text = text
+        errorDialog.open()
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.margins: 4
+        spacing: 4
+
+        Rectangle {
+            Layout.preferredWidth: root.tabColumnWidth
+            Layout.fillHeight: true
+            color: root.tabColumnColor
+
+            ColumnLayout {
+                anchors.fill: parent
+                spacing: 2
+
+                ButtonGroup {
+                    id: tabGroup
+                }
+                QtObject {
+                    id: tabColumn
+                    property int currentIndex: 0
+                }
+                Repeater {
+                    model: root.tabTexts
+                    delegate: Button {
+                        required property int index
+                        required property string modelData
+                        objectName: "tab" + index
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: 50
+                        text: modelData
+                        checkable: true
+                        checked: tabColumn.currentIndex === index
+                        ButtonGroup.group: tabGroup
+                        visible: root.tabVisible(index)
+                        enabled: root.tabEnabled(index, calModel.fileType, calModel.canContainNucs)
+                        onClicked: tabColumn.currentIndex = index
+                    }
+                }
+                Label {
+                    objectName: "fileTypeLabel"
+                    Layout.fillWidth: true
+                    Layout.margins: 8
+                    visible: !root.liveSource
+                    color: "white"
+                    wrapMode: Text.Wrap
+                    text: calModel.fileTypeString + "\n" + root.presetsText(calModel.numPages)
+                }
+                Item {
+                    Layout.fillHeight: true
+                }
+            }
+        }
+
+        Rectangle {
+            Layout.preferredWidth: Math.max(0, root.configWidth)
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            color: "black"
+
+            StackLayout {
+                objectName: "configStack"
+                anchors.fill: parent
+                currentIndex: tabColumn.currentIndex
+
+                IntroductionForm {}
+                SpectralResponseForm {
+                    editor: root
+                }
+                ModtranForm {
+                    editor: root
+                }
+                AdditionalResponsesForm {
+                    editor: root
+                }
+                CalibrationPointsForm {
+                    editor: root
+                }
+                CoefficientsForm {
+                    editor: root
+                }
+                SafTagsForm {
+                    editor: root
+                }
+                NucForm {
+                    editor: root
+                }
+            }
+        }
+
+        Rectangle {
+            Layout.preferredWidth: root.tutorialWidth
+            Layout.fillHeight: true
+            visible: root.showTutorial
+            color: "black"
+
+            StackLayout {
+                objectName: "tutorialStack"
+                anchors.fill: parent
+                currentIndex: tabColumn.currentIndex
+
+                Repeater {
+                    model: 8
+                    delegate: TutorialForm {
+                        required property int index
+                        topic: index
+                    }
+                }
+            }
+        }
+    }
+
+    MessagePopup {
+        id: messagePopup
+        objectName: "messagePopup"
+    }
+    ErrorDialog {
+        id: errorDialog
+        objectName: "errorDialog"
+    }
+    ConfirmCloseDialog {
+        id: confirmDialog
+        objectName: "confirmDialog"
+        onSaveChosen: root.saveBeforeClose()
+        onDiscardChosen: root.closeTab()
+    }
+    EditPresetsDialog {
+        id: presetsDialog
+        objectName: "presetsDialog"
+        model: calModel
+    }
+    ChooseSourcePresetDialog {
+        id: sourcePresetDialog
+        objectName: "sourcePresetDialog"
+        model: calModel
+        editor: root
+    }
+    ApplyToImageryDialog {
+        id: applyDialog
+        objectName: "applyDialog"
+        model: calModel
+        editor: root
+    }
+}

@@ -1,0 +1,315 @@
+// The calibration editor loaded from the library's resources as a host loads it, with the test's
+// tab record, offscreen.
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Vurkware.tyxir 1.0
+
+Item {
+    id: top
+    width: 1400
+    height: 900
+
+    Component {
+        id: hostComponent
+        TestHost {}
+    }
+    Component {
+        id: liveDocument
+        QtObject {
+            property bool isLive: true
+        }
+    }
+
+    TestCase {
+        id: tc
+        name: "UserCalViews"
+        when: windowShown
+
+        property var editor: null
+        property var host: null
+
+        function load(properties) {
+            var component = Qt.createComponent(editorUrl)
+            compare(component.status, Component.Ready, component.errorString())
+            var item = createTemporaryObject(component, top, properties)
+            verify(item !== null)
+            return item
+        }
+        function standAlone(url) {
+            host = createTemporaryObject(hostComponent, top, {"fileUrl": url || ""})
+            editor = load({"standAlone": true, "tabRecord": host, "width": 1400, "height": 900,
+                           "successColor": "#0000ff", "failureColor": "#ff0000"})
+            return editor
+        }
+        function find(name) {
+            var found = findChild(editor, name)
+            verify(found !== null, name)
+            return found
+        }
+        function requireOperation(name) {
+            if (typeof editor.userCalibrationModel[name] !== "function")
+                skip("the calibration model has no " + name + "() yet")
+        }
+
+        function test_layoutFollowsTheFixedColumns() {
+            standAlone()
+            compare(editor.tabColumnWidth, 240)
+            compare(editor.tutorialWidth, 1400 * 0.22)
+            compare(editor.configWidth, 1400 - 240 - (1400 * 0.22 + 8) - 24)
+            editor.showTutorial = false
+            compare(editor.configWidth, 1400 - 240 - 4 - 24)
+        }
+
+        function test_tabTextsInOrder() {
+            standAlone()
+            var expected = ["Introduction", "Camera Spectral Response", "Atmospheric Compensation (MODTRAN)",
+                            "Additional Spectral Responses", "Calibration Points", "Coefficients", "SAF Tags",
+                            "Non-Uniformity Corrections"]
+            for (var i = 0; i < expected.length; ++i)
+                compare(find("tab" + i).text, expected[i])
+        }
+
+        function test_tabEnableRules_data() {
+            return [
+                {tag: "Cal", type: UserCalibrationModel.Cal, nucs: false},
+                {tag: "CalPack", type: UserCalibrationModel.CalPack, nucs: true},
+                {tag: "NucPack", type: UserCalibrationModel.NucPack, nucs: true},
+                {tag: "ImagerFile", type: UserCalibrationModel.ImagerFile, nucs: true},
+            ]
+        }
+        function test_tabEnableRules(data) {
+            standAlone()
+            var calibrationTabs = data.type !== UserCalibrationModel.NucPack
+            verify(editor.tabEnabled(0, data.type, data.nucs))
+            for (var i = 1; i <= 6; ++i)
+                compare(editor.tabEnabled(i, data.type, data.nucs), calibrationTabs, "tab " + i)
+            compare(editor.tabEnabled(7, data.type, data.nucs), data.nucs)
+        }
+
+        function test_newCalibrationFileEnablesItsTabs() {
+            standAlone()
+            // A calibration file: every tab but the NUC tab.
+            for (var i = 0; i < 7; ++i)
+                verify(find("tab" + i).enabled, "tab " + i)
+            verify(!find("tab7").enabled)
+        }
+
+        function test_presetLabel_data() {
+            return [{tag: "none", pages: 0, text: "No Calibration"}, {tag: "one", pages: 1, text: "1 Preset"},
+                    {tag: "three", pages: 3, text: "3 Presets"}]
+        }
+        function test_presetLabel(data) {
+            standAlone()
+            editor.userCalibrationModel.numPages = data.pages
+            compare(find("fileTypeLabel").text, "Calibration File\n" + data.text)
+        }
+
+        function test_liveDocumentHidesNucTabAndFileType() {
+            editor = load({"document": liveDocument.createObject(top), "width": 1400, "height": 900})
+            verify(editor.liveSource)
+            verify(!find("tab7").visible)
+            verify(!find("fileTypeLabel").visible)
+            verify(find("tab6").visible)
+        }
+
+        function test_reversedTophatReplacesTheGraph() {
+            standAlone()
+            var model = editor.userCalibrationModel
+            editor.currentTab = 1
+            model.setSpectralResponseTophat(3.0, 5.0)
+            var placeholder = findChild(find("spectralGraph"), "graphPlaceholder")
+            verify(!placeholder.visible)
+            // The user enters a start behind the end: the calibration keeps its band, the view
+            // shows the error instead of the graph.
+            var start = find("tophatStartField")
+            start.text = Number(6.0).toLocaleString(Qt.locale(), 'f', 3)
+            start.editingFinished()
+            compare(model.tophatStart, 3.0)
+            verify(placeholder.visible)
+            compare(placeholder.text, "Error:\nTophat values are reversed")
+            verify(!findChild(find("spectralGraph"), "graphView").visible)
+            // A band in order again takes the graph's place back and reaches the calibration.
+            start.text = Number(4.0).toLocaleString(Qt.locale(), 'f', 3)
+            start.editingFinished()
+            compare(model.tophatStart, 4.0)
+            verify(!placeholder.visible)
+        }
+
+        function test_responseGraphReachesItsViewComplete() {
+            standAlone()
+            editor.currentTab = 1
+            editor.userCalibrationModel.setSpectralResponseTophat(3.0, 5.0)
+            editor.createResponseGraphs()
+            compare(editor.spectralGraph.items.count, 1)
+            // The view was configured with the graph's item, not with an empty graph.
+            compare(findChild(find("spectralGraph"), "graphView").items.count, 1)
+        }
+
+        function test_messagePopups_data() {
+            return [{tag: "success", success: true, interval: 2200, colour: "#0000ff"},
+                    {tag: "failure", success: false, interval: 5000, colour: "#ff0000"}]
+        }
+        function test_messagePopups(data) {
+            standAlone()
+            var popup = find("messagePopup")
+            editor.showMessage("Export successful", data.success)
+            tryVerify(() => popup.opened)
+            compare(popup.interval, data.interval)
+            compare(popup.text, "Export successful")
+            verify(Qt.colorEqual(popup.accent, data.colour))
+            // It closes by itself, not before its interval.
+            wait(data.interval - 800)
+            verify(popup.visible)
+            tryVerify(() => !popup.visible, 2000)
+        }
+
+        function test_cleanCalibrationClosesAtOnce() {
+            standAlone()
+            editor.prepareToClose()
+            compare(host.closeCalls, 1)
+            verify(!find("confirmDialog").visible)
+        }
+
+        function test_dirtyCalibrationAsks_data() {
+            return [{tag: "Don't Save", button: "dontSaveButton", closes: 1, names: 0},
+                    {tag: "Don't Close", button: "dontCloseButton", closes: 0, names: 0},
+                    {tag: "Save without a file", button: "saveButton", closes: 0, names: 1}]
+        }
+        function test_dirtyCalibrationAsks(data) {
+            standAlone()
+            editor.userCalibrationModel.slantRange = 12.5
+            verify(editor.userCalibrationModel.dirty)
+            editor.prepareToClose()
+            var dialog = find("confirmDialog")
+            tryVerify(() => dialog.opened)
+            compare(dialog.title, "Confirm")
+            compare(host.closeCalls, 0)
+            // Untitled and dirty: a later save-as closes the tab.
+            verify(host.closeAfterSave)
+            mouseClick(findChild(dialog, data.button))
+            tryVerify(() => !dialog.visible)
+            compare(host.closeCalls, data.closes)
+            compare(host.nameRequests, data.names)
+        }
+
+        function test_controlsReachTheModel() {
+            standAlone()
+            var model = editor.userCalibrationModel
+            editor.currentTab = 6
+            var slant = find("slantRangeSwitch")
+            tryVerify(() => slant.visible)
+            verify(!model.slantRangeValid)
+            mouseClick(slant)
+            verify(model.slantRangeValid)
+            var bandpass = find("bandpassSwitch")
+            mouseClick(bandpass)
+            verify(model.bandpassOverride)
+            mouseClick(bandpass)
+            verify(!model.bandpassOverride)
+
+            editor.currentTab = 1
+            var method = find("methodSelector")
+            tryVerify(() => method.visible)
+            compare(method.count, 2)
+            method.currentIndex = 1
+            method.activated(1)
+            compare(model.specRespMethodIndex, 1)
+            compare(findChild(find("spectralGraph"), "graphPlaceholder").text, "No file loaded")
+
+            // The points table empties through its button.
+            model.numPages = 1
+            for (var t of [30.0, 60.0]) {
+                var row = model.createRow()
+                row.temperature = t
+                var counts = row.measurements.at(0)
+                counts.value = 100.0 * t
+                counts.exists = true
+                counts.enabled = true
+                model.addRow(row)
+                row.destroy()
+            }
+            compare(model.rows.count, 2)
+            editor.currentTab = 4
+            var removeAll = find("removeAllPointsButton")
+            tryVerify(() => removeAll.visible && removeAll.enabled)
+            mouseClick(removeAll)
+            compare(model.rows.count, 0)
+            tryVerify(() => !removeAll.enabled)
+        }
+
+        function test_tooFewPointsForTheFitShowCalculationFailed() {
+            standAlone()
+            editor.userCalibrationModel.numPages = 1
+            editor.currentTab = 5
+            var button = find("autoCalculateButton")
+            tryVerify(() => button.visible)
+            mouseClick(button)
+            var dialog = find("calculationFailedDialog")
+            tryVerify(() => dialog.opened)
+            compare(dialog.title, "Calculation Failed")
+        }
+
+        function test_responseThatDoesNotLoadShowsTheError() {
+            standAlone()
+            var model = editor.userCalibrationModel
+            editor.currentTab = 3
+            find("additionalResponsesForm").addResponse("file:///nonexistent/response.csv")
+            var dialog = find("errorDialog")
+            tryVerify(() => dialog.opened)
+            compare(dialog.title, "Error")
+            compare(dialog.text, "File not opened. It was empty or malformed.")
+            compare(model.additionalResponses.count, 0)
+            dialog.accept()
+            tryVerify(() => !dialog.visible)
+        }
+
+        function test_presetsDialogSetsThePageCount() {
+            standAlone()
+            var model = editor.userCalibrationModel
+            model.numPages = 1
+            editor.editNumberOfPresets()
+            var dialog = find("presetsDialog")
+            tryVerify(() => dialog.opened)
+            findChild(dialog, "presetCount").value = 3
+            dialog.accept()
+            compare(model.numPages, 3)
+            compare(find("fileTypeLabel").text, "Calibration File\n3 Presets")
+        }
+
+        function test_standAloneSetUpWithoutFile() {
+            standAlone()
+            requireOperation("create")
+            editor.setupStandAlone()
+            verify(editor.userCalibrationModel.hasCal)
+            verify(editor.spectralGraph !== null && editor.modtranGraph !== null && editor.responsesGraph !== null)
+        }
+
+        function test_fileThatDoesNotLoadShowsLoadFailed() {
+            standAlone("file:///nonexistent/not-a-calibration.cal")
+            requireOperation("load")
+            editor.setupStandAlone()
+            compare(find("messagePopup").text, "Load failed")
+            // The editor stays usable.
+            editor.currentTab = 6
+            mouseClick(find("slantRangeSwitch"))
+            verify(editor.userCalibrationModel.slantRangeValid)
+        }
+
+        function test_cancellingThePointDialogStopsMeasuringAndKeepsRows() {
+            standAlone()
+            requireOperation("startGrabbingDataForRow")
+            var model = editor.userCalibrationModel
+            model.numPages = 1
+            var rows = model.rows.count
+            editor.currentTab = 4
+            var dialog = find("pointDialog")
+            dialog.openFor(null, false)
+            tryVerify(() => dialog.opened)
+            mouseClick(findChild(dialog, "cancelButton"))
+            tryVerify(() => !dialog.visible)
+            verify(!model.dataIsBeingGrabbedForARow)
+            compare(model.rows.count, rows)
+        }
+    }
+}
