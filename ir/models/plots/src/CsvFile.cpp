@@ -26,6 +26,14 @@ QString CompleteCsvPath(const QString& fname) {
     return path;
 }
 
+tyx::CString EscapeCsvName(tyx::CString name) {
+    // In this order: the backslashes the later steps insert are not doubled.
+    name.Replace("\\", "\\\\", true);
+    name.Replace(":", "\\:", true);
+    name.Replace("|", "\\|", true);
+    return name;
+}
+
 bool CCsvFile::Open(const QString& path) {
     const QByteArray utf8 = path.toUtf8();
     // 0x38: created, or cut when it exists.
@@ -71,6 +79,17 @@ void CCsvFile::Exponent(double value) {
     }
     char text[32];
     const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, 6);
+    m_buffer.append(text, result.ptr);
+    Spill(false);
+}
+
+void CCsvFile::Fixed(double value, int digits) {
+    if (!std::isfinite(value)) {
+        Exponent(value);
+        return;
+    }
+    char text[400];
+    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, digits);
     m_buffer.append(text, result.ptr);
     Spill(false);
 }

@@ -5,6 +5,7 @@
 // reported.
 #include "tyx/File.h"
 #include "tyx/SharedPtr.h"
+#include "tyx/String.h"
 
 #include <QString>
 
@@ -15,6 +16,10 @@ namespace tyx::ir::plots {
 
 // A file URL's local path, or the text itself; ".csv" appended unless it ends so in any case.
 QString CompleteCsvPath(const QString& fname);
+
+// A name as a header cell holds it: backslashes doubled, then a backslash before every colon and
+// every vertical bar (the cells' own separators).
+tyx::CString EscapeCsvName(tyx::CString name);
 
 class CCsvFile {
 public:
@@ -28,6 +33,8 @@ public:
     void Cell(const std::string& text, bool quote = false);
     // printf's "%e" and "%u", in the C locale.
     void Exponent(double value);
+    // printf's "%0.<digits>f", in the C locale.
+    void Fixed(double value, int digits);
     void Unsigned(std::uint64_t value);
     // Writes what is collected and closes; false when the file was not open or any write failed.
     bool Close();

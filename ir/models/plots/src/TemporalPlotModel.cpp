@@ -272,7 +272,6 @@ void TemporalPlotModel::funcRemoved(MeasurementFunctionModel* func) {
 }
 
 void TemporalPlotModel::buildAll() {
-    MeasurementFunctionsModel* reg = registry();
     // The records of each document's series, in order of first appearance of the document.
     QList<std::pair<DocumentModel*, QList<TemporalPlotDataPtr>>> groups;
     for (S* s : plots()) {
@@ -292,13 +291,8 @@ void TemporalPlotModel::buildAll() {
             s->setBuilding(true);
             continue;
         }
-        if (!func->valid() || reg == nullptr)
-            continue;
-        s->reset();
-        s->setBuilding(true);
-        if (s->dirty())
-            reg->UpdateTemporalPlotData(s->ref(), func, MeasFuncAlign(s->align()));
-        reg->BuildTemporalPlot(s->ref());
+        // The series' own build: refused for a function that is invalid or reads no file.
+        s->build();
     }
     // One pass over a file builds all series of its document; stopping one stops the pass.
     for (const auto& [doc, records] : std::as_const(groups))

@@ -126,6 +126,21 @@ TEST_F(TemporalPlotList, AnExistingFunctionSeriesIsReturnedWithItsNewAlignment) 
     EXPECT_EQ(plot->addPlotForFunction(nullptr, S::ALIGN_FRAME), nullptr);
 }
 
+// No worker ever ends the build of a function that reads no file: neither adding it nor
+// buildAll nor build() leaves its series building.
+TEST_F(TemporalPlotList, AConstantFunctionsSeriesIsNeverLeftBuilding) {
+    MeasurementFunctionModel* f = Make("F", "1");
+    ASSERT_TRUE(f->isFile());
+    S* series = plot->addPlotForFunction(f, S::ALIGN_FRAME);
+    ASSERT_NE(series, nullptr);
+    EXPECT_FALSE(series->building());
+    EXPECT_TRUE(plot->canBuildAll());
+    plot->buildAll();
+    EXPECT_FALSE(series->building());
+    series->build();
+    EXPECT_FALSE(series->building());
+}
+
 TEST_F(TemporalPlotList, APlotWithoutRootModelShowsRoiSeriesAndRefusesFunctionSeries) {
     DocumentModel* a = Live("A");
     MeasurementFunctionModel* f = Make("F", "1");

@@ -124,6 +124,11 @@ public:
     Q_INVOKABLE void clearLiveDataOnAll();
     Q_INVOKABLE void resetView();
     Q_INVOKABLE void panViewXScaled(double minValue, double maxValue);
+    // The series merged by absolute sample time into one CSV file at the path or file URL
+    // (".csv" appended unless it ends so): a group of columns per document and one for the
+    // functions; building and empty series are left out. False when the file cannot be opened or
+    // a write fails (TemporalPlotCsv.cpp).
+    Q_INVOKABLE bool save(const QString& fname);
     Q_INVOKABLE void stashSpan();
     Q_INVOKABLE void restoreSpan();
 
