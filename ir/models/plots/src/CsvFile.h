@@ -9,7 +9,9 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace tyx::ir::plots {
@@ -28,6 +30,12 @@ public:
     // Text as it stands (separators, line ends, plain cells).
     void Raw(const char* text);
     void Raw(const std::string& text);
+    void Raw(char c) {
+        // One byte per cell separator: kept inline, the room past the spill mark takes it.
+        m_buffer[m_used++] = c;
+        if (m_used >= kSpill)
+            Spill(false);
+    }
     // One cell: written as it is, unless it holds a comma, a quotation mark, CR or LF, or the
     // caller asks for quotes; then between quotation marks with inner ones doubled.
     void Cell(const std::string& text, bool quote = false);
@@ -40,10 +48,19 @@ public:
     bool Close();
 
 private:
+    static constexpr std::size_t kSpill = 1 << 16;
+    // Room past the spill mark for one formatted number.
+    static constexpr std::size_t kCapacity = kSpill + 512;
+
+    void Append(const char* text, std::size_t size);
+    // At least size bytes to write into, and the end of what was written there.
+    char* Room(std::size_t size);
+    void Commit(char* end);
     void Spill(bool all);
 
     tyx::TSharedPtr<tyx::IFile> m_file;
-    std::string m_buffer;
+    std::unique_ptr<char[]> m_buffer;
+    std::size_t m_used = 0;
     bool m_ok = true;
 };
 

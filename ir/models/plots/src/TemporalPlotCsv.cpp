@@ -26,17 +26,27 @@ constexpr quint64 kNone = std::numeric_limits<quint64>::max();
 
 // One written series and the index of its next unwritten sample.
 struct SPlotInfo {
-    const S* item;
-    qsizetype cursor = 0;
-
-    // The lists have one length; the shortest bounds the reads all the same.
-    qsizetype count() const {
-        return std::min({item->valueList().size(), item->timeList().size(), item->frameList().size()});
+    explicit SPlotInfo(const S* series)
+        : item(series), values(series->valueList().constData()), times(series->timeList().constData()),
+          frames(series->frameList().constData()), base(series->baseTime()),
+          // The lists have one length; the shortest bounds the reads all the same.
+          count(
+              std::min({series->valueList().size(), series->timeList().size(), series->frameList().size()})) {
     }
-    bool pending() const { return cursor < count(); }
+
+    bool pending() const { return cursor < count; }
     // The absolute time of the sample at the cursor, in ticks.
-    quint64 key() const { return item->baseTime() + item->timeList()[cursor]; }
-    quint64 frame() const { return item->frameList()[cursor]; }
+    quint64 key() const { return base + times[cursor]; }
+    quint64 frame() const { return frames[cursor]; }
+
+    // The series' lists stay as they are while the file is written.
+    const S* item;
+    const float* values;
+    const quint64* times;
+    const quint64* frames;
+    quint64 base;
+    qsizetype count;
+    qsizetype cursor = 0;
 };
 
 struct SGroup {
@@ -88,6 +98,35 @@ const SPlotInfo* AtKey(const SGroup& group, quint64 key) {
     return nullptr;
 }
 
+// The absolute time of a key as "%Y-%m-%D %H:%M:%S.%T%U" gives it: the date and time of its
+// second, formatted once per second, then the millisecond and the microsecond within it, three
+// digits each. Rows are many more than their seconds.
+class CAbsoluteTime {
+public:
+    void Write(tyx::ir::plots::CCsvFile& file, quint64 key) {
+        const quint64 second = key / kTicks;
+        if (second != m_second || m_prefix.empty()) {
+            m_second = second;
+            m_prefix = tyx::CDateTime::NewTimestamp(static_cast<long long>(second * kTicks), 0)
+                           .Format("%Y-%m-%D %H:%M:%S.")
+                           .c_str();
+        }
+        const quint64 micro = key % kTicks / 10;
+        char digits[7];
+        for (int i = 5; i >= 0; --i)
+            digits[i] = char('0' + (micro / kPowers[5 - i]) % 10);
+        digits[6] = 0;
+        file.Raw(m_prefix);
+        file.Raw(digits);
+    }
+
+private:
+    static constexpr quint64 kTicks = 10000000;
+    static constexpr quint64 kPowers[6] = {1, 10, 100, 1000, 10000, 100000};
+    quint64 m_second = 0;
+    std::string m_prefix;
+};
+
 } // namespace
 
 bool TemporalPlotModel::save(const QString& fname) {
@@ -95,12 +134,12 @@ bool TemporalPlotModel::save(const QString& fname) {
     quint64 startKey = kNone, baseMin = kNone;
     qsizetype remaining = 0;
     for (const S* item : plots()) {
-        const SPlotInfo plot{item};
-        if (item->building() || plot.count() == 0)
+        const SPlotInfo plot(item);
+        if (item->building() || plot.count == 0)
             continue;
         startKey = std::min(startKey, plot.key());
         baseMin = std::min<quint64>(baseMin, item->baseTime());
-        remaining += plot.count();
+        remaining += plot.count;
         DocumentModel* doc = item->document();
         auto group =
             std::find_if(groups.begin(), groups.end(), [doc](const SGroup& g) { return g.document == doc; });
@@ -120,14 +159,14 @@ bool TemporalPlotModel::save(const QString& fname) {
             group.document != nullptr ? group.document->name() : QStringLiteral("Function");
         const std::string name = Escaped(docName.isEmpty() ? QStringLiteral("Unknown") : docName);
         if (!oneGroup) {
-            file.Raw(",");
+            file.Raw(',');
             file.Cell(name + ":frame", NeedsQuotes(name));
         }
         tyx::CString unit;
         GetUnits(group.document, unit);
         for (const SPlotInfo& plot : group.plots) {
             const std::string series = SeriesName(*plot.item);
-            file.Raw(",");
+            file.Raw(',');
             if (group.document == nullptr) {
                 const MeasurementFunctionModel* func = plot.item->func();
                 const std::string funcUnit = func != nullptr ? Utf8(func->unitString()) : std::string();
@@ -140,31 +179,30 @@ bool TemporalPlotModel::save(const QString& fname) {
     }
     file.Raw("\r\n");
 
+    CAbsoluteTime absolute;
     // Every row is the smallest key among the unwritten samples; each row writes at least one.
     for (quint64 key = startKey; remaining > 0;) {
         if (oneGroup) {
             if (const SPlotInfo* at = AtKey(groups.front(), key))
                 file.Unsigned(at->frame());
-            file.Raw(",");
+            file.Raw(',');
         }
-        file.Raw(tyx::CDateTime::NewTimestamp(static_cast<long long>(key), 0)
-                     .Format("%Y-%m-%D %H:%M:%S.%T%U")
-                     .c_str());
-        file.Raw(",");
+        absolute.Write(file, key);
+        file.Raw(',');
         file.Fixed(double(key - baseMin) / kTicksPerSecond, 6);
         quint64 next = kNone;
         for (SGroup& group : groups) {
             if (!oneGroup) {
-                file.Raw(",");
+                file.Raw(',');
                 if (const SPlotInfo* at = AtKey(group, key))
                     file.Unsigned(at->frame() + 1);
             }
             for (SPlotInfo& plot : group.plots) {
-                file.Raw(",");
+                file.Raw(',');
                 if (!plot.pending())
                     continue;
                 if (plot.key() == key) {
-                    file.Exponent(double(plot.item->valueList()[plot.cursor]));
+                    file.Exponent(double(plot.values[plot.cursor]));
                     ++plot.cursor;
                     --remaining;
                     if (!plot.pending())

@@ -13,7 +13,11 @@
 #include <QMutexLocker>
 #include <QUrl>
 
+#include <bit>
 #include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -205,6 +209,46 @@ TEST_F(TemporalCsv, NamesAreEscapedAndQuoted) {
     EXPECT_EQ(lines[0], "abstime,reltime,\"x\\:y:frame\",\"x\\:y:r [" + Unit(doc) +
                             "]:mean\",Function:frame,\"Function:f\\|\"\"g\"\" [" +
                             f->func()->unitString().toStdString() + "]\"");
+}
+
+// Every value and relative time as printf writes it, over random float bit patterns (subnormal
+// and extreme ones included), values on a half of the last digit, and random sample times.
+TEST_F(TemporalCsv, NumbersAreWrittenAsPrintfWritesThem) {
+    std::mt19937 random(58);
+    std::vector<float> values = {0.0f,          -0.0f,      0.5f,
+                                 1234567.5f,    1.0000005f, 9999999.0f,
+                                 999999.94f,    1e-45f,     -1.17549435e-38f,
+                                 3.4028235e38f, 1e38f,      1e-38f,
+                                 2.5e-7f,       1.25f,      -8.5f,
+                                 100.0f,        1e7f,       65504.0f};
+    for (int i = 0; i < 200000; ++i) {
+        const float v = std::bit_cast<float>(std::uint32_t(random()));
+        if (std::isfinite(v))
+            values.push_back(v);
+    }
+    std::vector<SPoint> points;
+    quint64 t = 0;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        points.push_back({t, i, values[i]});
+        // Steps of up to a minute, some of them a tie of the sixth decimal (5 ticks).
+        t += random() % 4 == 0 ? 5 : random() % 600000000 + 1;
+    }
+    DocumentModel* a = Live("A");
+    RoiSeries(a, "R", 2, kNewYear, points);
+    const std::vector<std::string> lines = Lines(Saved());
+    ASSERT_EQ(lines.size(), points.size() + 1);
+    int wrong = 0;
+    for (std::size_t i = 0; i < points.size() && wrong < 10; ++i) {
+        char value[64], relative[64];
+        std::snprintf(value, sizeof value, "%e", double(points[i].value));
+        std::snprintf(relative, sizeof relative, "%0.6f", double(points[i].time) / 10000000.0);
+        const std::string& line = lines[i + 1];
+        const std::string cells = line.substr(line.find(',', line.find(',') + 1) + 1);
+        if (cells != std::string(relative) + "," + value) {
+            ++wrong;
+            ADD_FAILURE() << cells << " instead of " << relative << "," << value;
+        }
+    }
 }
 
 TEST_F(TemporalCsv, ThePathIsCompleted) {

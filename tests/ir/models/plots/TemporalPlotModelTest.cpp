@@ -424,20 +424,26 @@ TEST_F(TemporalPlotList, CancellingOneSeriesOfAGroupEndsEverySeriesOfItDirty) {
     EXPECT_FALSE(plot->canClearLiveDataOnAll());
     const auto building = [&] { return mean->building() || max->building() || other->building(); };
     ASSERT_TRUE(ProcessEventsUntil([&] { return !building(); }));
-    // The two series of a's file in one pass; the cancel of one ends the whole pass.
+    // The two series of a's file in one pass; the cancel of one ends the whole pass. The worker
+    // is held inside the pass's first frame step, so that the cancel meets a running build.
+    std::atomic<bool> reached{false}, release{false};
+    QObject context;
+    QObject::connect(
+        a->worker(), &DocumentModelWorker::temporalPlotUpdated, &context,
+        [&](TemporalPlotDataPtr) {
+            if (reached.exchange(true))
+                return;
+            while (!release)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        },
+        Qt::DirectConnection);
     plot->buildAll();
     EXPECT_TRUE(mean->building() && max->building() && other->building());
-    // Held between two frames of the pass, so that the cancel meets a running build.
-    std::atomic<bool> reached{false}, release{false};
-    a->worker()->run([&] {
-        reached = true;
-        while (!release)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    });
     ASSERT_TRUE(ProcessEventsUntil([&] { return reached.load(); }));
     max->cancelBuild();
     release = true;
     ASSERT_TRUE(ProcessEventsUntil([&] { return !building(); }));
+    QObject::disconnect(a->worker(), &DocumentModelWorker::temporalPlotUpdated, &context, nullptr);
     EXPECT_TRUE(mean->dirty());
     EXPECT_TRUE(max->dirty());
     EXPECT_TRUE(plot->dirty());
