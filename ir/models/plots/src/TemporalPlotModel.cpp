@@ -137,13 +137,7 @@ TemporalPlotItemModel* TemporalPlotModel::addPlot(DocumentModel* doc, RoiModel* 
     if (firstOfDocument)
         ConnectDocument(doc);
     connect(roi, &RoiModel::removed, this, &TemporalPlotModel::roiRemoved, Qt::UniqueConnection);
-    if (doc->isFile())
-        series->build();
-    emit canBuildAllChanged();
-    emit canClearLiveDataOnAllChanged();
-    unitChangedDocument();
-    updateTarget();
-    return series;
+    return AfterAdding(series, doc->isFile());
 }
 
 TemporalPlotItemModel* TemporalPlotModel::addPlotForFunction(MeasurementFunctionModel* func,
@@ -171,7 +165,12 @@ TemporalPlotItemModel* TemporalPlotModel::addPlotForFunction(MeasurementFunction
     for (DocumentModel* doc : FunctionDocuments(*series))
         connect(doc->frameInfo(), &FrameInfoModel::updated, this, &TemporalPlotModel::updatedFrameInfo,
                 Qt::UniqueConnection);
-    if (func->isFile())
+    return AfterAdding(series, func->isFile());
+}
+
+TemporalPlotItemModel* TemporalPlotModel::AfterAdding(TemporalPlotItemModel* series, bool build) {
+    // A file's series is built as soon as it is there.
+    if (build)
         series->build();
     emit canBuildAllChanged();
     emit canClearLiveDataOnAllChanged();

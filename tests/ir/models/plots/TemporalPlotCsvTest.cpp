@@ -1,6 +1,7 @@
 // The temporal-plot CSV file: series merged by absolute sample time, the frame and time columns
 // of one and of several groups, the "Unknown" and "Function" groups, the names escaped and quoted
 // as one table, the completed path, the C-locale numbers and the failures that answer false.
+#include "CsvText.h"
 #include "MovieDocuments.h"
 
 #include "tyxir/live/RealtimeModel.h"
@@ -95,20 +96,9 @@ protected:
         return text.c_str();
     }
     std::string Saved(const QString& name = QStringLiteral("plot.csv")) {
-        const QString path = QString::fromStdString(dir.path()) + "/" + name;
-        EXPECT_TRUE(plot->save(path));
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        return file.readAll().toStdString();
+        return csvtext::Saved(*plot, dir.path(), name);
     }
-    static std::vector<std::string> Lines(const std::string& text) {
-        std::vector<std::string> lines;
-        size_t start = 0;
-        for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
-            lines.push_back(text.substr(start, end - start));
-        EXPECT_EQ(start, text.size()) << "the last line ends in CR LF";
-        return lines;
-    }
+    static std::vector<std::string> Lines(const std::string& text) { return csvtext::Lines(text); }
 
     TemporalPlotModel* plot = nullptr;
     int modules = 0;

@@ -188,8 +188,8 @@ private:
     bool FunctionReads(const DocumentModel* doc) const;
     void ConnectDocument(DocumentModel* doc);
     void DisconnectDocument(DocumentModel* doc);
-    // Takes the series out after their document, ROI or function went, and tells what changed.
-    void Drop(const QList<TemporalPlotItemModel*>& gone, bool recalc);
+    // The build of a new series and the announcements after it was added; answers it.
+    TemporalPlotItemModel* AfterAdding(TemporalPlotItemModel* series, bool build);
     // The announcements after series were removed.
     void AfterRemoval(bool recalc);
 
