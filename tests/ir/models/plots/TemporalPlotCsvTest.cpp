@@ -177,6 +177,7 @@ TEST_F(TemporalCsv, NamesAreEscapedAndQuoted) {
         {"D", "qu\"ote", "\"D:qu\"\"ote [U]:mean\""},
         {"D", "line\nbreak", "\"D:line\nbreak [U]:mean\""},
         {"doc\\,with:colon|bar", "r", "\"doc\\\\,with\\:colon\\|bar:r [U]:mean\""},
+        {"new\nline", "r", "\"new\nline:r [U]:mean\""},
         {"", "r", "Unknown:r [U]:mean"},
     };
     for (const auto& c : cases) {
@@ -186,6 +187,26 @@ TEST_F(TemporalCsv, NamesAreEscapedAndQuoted) {
         RoiSeries(doc, QString::fromUtf8(c.roi), 2, kNewYear, {{0, 1, 1.0f}});
         std::string expected = c.cell;
         expected.replace(expected.find("[U]"), 3, "[" + Unit(doc) + "]");
+        EXPECT_EQ(Saved(), "frame,abstime,reltime," + expected +
+                               "\r\n1,2026-01-01 00:00:00.000000,0.000000,1.000000e+00\r\n");
+    }
+    // Function cells: escaped, never quoted as the ROI cells are, quoted where CSV needs it.
+    const struct {
+        const char* function;
+        const char* cell; // [U]: the function's unit text
+    } functions[] = {
+        {"f:g", "Function:f\\:g [U]"},
+        {"b\\s|t", "Function:b\\\\s\\|t [U]"},
+        {"f,g", "\"Function:f,g [U]\""},
+        {"f\ng", "\"Function:f\ng [U]\""},
+    };
+    for (const auto& c : functions) {
+        SCOPED_TRACE(c.function);
+        plot->removeAllPlots();
+        S* f = FuncSeries(QString::fromUtf8(c.function), tyx::StandardUnit::Kelvin, kNewYear, {{0, 1, 1.0f}});
+        ASSERT_EQ(f->func()->name(), QString::fromUtf8(c.function));
+        std::string expected = c.cell;
+        expected.replace(expected.find("[U]"), 3, "[" + f->func()->unitString().toStdString() + "]");
         EXPECT_EQ(Saved(), "frame,abstime,reltime," + expected +
                                "\r\n1,2026-01-01 00:00:00.000000,0.000000,1.000000e+00\r\n");
     }
