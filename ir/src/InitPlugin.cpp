@@ -36,6 +36,8 @@
 #include "tyxir/plots/HistogramModel.h"
 #include "tyxir/plots/LineProfileItemModel.h"
 #include "tyxir/plots/LineProfileModel.h"
+#include "tyxir/plots/TemporalPlotItemModel.h"
+#include "tyxir/plots/TemporalPlotModel.h"
 #include "tyxir/rois/RoiListModel.h"
 #include "tyxir/rois/RoiModel.h"
 #include "tyxir/usercal/CameraBadPixelPickerModel.h"
@@ -72,6 +74,12 @@ void FilterModelType() {
 }
 
 // The calibration editor's sub-models exist only inside their editor.
+// A series belongs to the plot that made it.
+void TemporalPlotSeriesType() {
+    qmlRegisterUncreatableType<TemporalPlotItemModel>(kUri, 1, 0, "TemporalPlotItemModel",
+                                                      QStringLiteral("Must create with TemporalPlotModel."));
+}
+
 template <class T> void MadeByParent() {
     qmlRegisterUncreatableType<T>(kUri, 1, 0, T::staticMetaObject.className(),
                                   QStringLiteral("Must create through parent model."));
@@ -176,6 +184,8 @@ constexpr void (*kRegistrations[])() = {
     &Creatable<ExtractModel>,
     &Creatable<BatchExtractModel>,
     &GotFromParent<BatchExtractEntry>,
+    &Creatable<TemporalPlotModel>,
+    &TemporalPlotSeriesType,
 };
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "tyxir/measfunc/MeasurementFunctionsModel.h"
 #include "tyxir/plots/HistogramModel.h"
 #include "tyxir/plots/LineProfileModel.h"
+#include "tyxir/plots/TemporalPlotModel.h"
 
 #include "tyx/file/ImagerFile.h"
 
@@ -61,6 +62,7 @@ PyrroxModel::~PyrroxModel() {
     m_documents.detachAll();
     m_lineProfiles.detachAll();
     m_histograms.detachAll();
+    m_temporalPlots.detachAll();
 }
 
 QString PyrroxModel::configDir() const {
@@ -184,4 +186,28 @@ void PyrroxModel::deleteHistogram(HistogramModel* plot) {
         return;
     plot->removeAllPlots();
     m_histograms.detach(plot);
+}
+
+TemporalPlotModel* PyrroxModel::createTemporalPlot(DocumentModel* doc, RoiModel* roi, int stat) {
+    auto* model = new TemporalPlotModel(this);
+    if (doc != nullptr && roi != nullptr)
+        model->addPlot(doc, roi, static_cast<unsigned>(stat) < 4u ? stat : 2);
+    m_temporalPlots.append(model);
+    return model;
+}
+
+TemporalPlotModel* PyrroxModel::createTemporalPlotForFunction(MeasurementFunctionModel* func, int align) {
+    auto* model = new TemporalPlotModel(this);
+    if (func != nullptr)
+        model->addPlotForFunction(func, TemporalPlotItemModel::EALIGN(align));
+    m_temporalPlots.append(model);
+    return model;
+}
+
+void PyrroxModel::deleteTemporalPlot(TemporalPlotModel* plot) {
+    if (plot == nullptr)
+        return;
+    plot->removeAllPlots();
+    // Taken out without disposing: the model stays a child of the root model.
+    m_temporalPlots.detach(plot);
 }

@@ -1,21 +1,18 @@
 #include "CsvFile.h"
 
+#include "QuickDecimal.h"
+
 #include "tyx/FileSystem.h"
 #include "tyx/String.h"
 
 #include <QUrl>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace tyx::ir::plots {
-
-namespace {
-
-// Writes reach the file in pieces of this size: a file of a million cells is not a million calls.
-constexpr std::size_t kSpill = 1 << 16;
-
-} // namespace
 
 QString CompleteCsvPath(const QString& fname) {
     QString path = QUrl(fname, QUrl::TolerantMode).toLocalFile();
@@ -26,22 +23,55 @@ QString CompleteCsvPath(const QString& fname) {
     return path;
 }
 
+tyx::CString EscapeCsvName(tyx::CString name) {
+    // In this order: the backslashes the later steps insert are not doubled.
+    name.Replace("\\", "\\\\", true);
+    name.Replace(":", "\\:", true);
+    name.Replace("|", "\\|", true);
+    return name;
+}
+
 bool CCsvFile::Open(const QString& path) {
     const QByteArray utf8 = path.toUtf8();
     // 0x38: created, or cut when it exists.
     m_file = tyx::fileSystem()->OpenFile(tyx::CString(utf8.constData(), utf8.size()), 0x38);
-    m_buffer.reserve(kSpill * 2);
+    // Writes reach the file in pieces of kSpill bytes: a file of a million cells is not a million
+    // calls.
+    m_buffer = std::make_unique<char[]>(kCapacity);
+    m_used = 0;
     return static_cast<bool>(m_file);
 }
 
-void CCsvFile::Raw(const char* text) {
-    m_buffer.append(text);
+void CCsvFile::Append(const char* text, std::size_t size) {
+    while (size > 0) {
+        if (m_used == kCapacity)
+            Spill(true);
+        const std::size_t part = std::min(size, kCapacity - m_used);
+        std::memcpy(m_buffer.get() + m_used, text, part);
+        m_used += part;
+        text += part;
+        size -= part;
+    }
     Spill(false);
 }
 
-void CCsvFile::Raw(const std::string& text) {
-    m_buffer.append(text);
+char* CCsvFile::Room(std::size_t size) {
+    if (m_used + size > kCapacity)
+        Spill(true);
+    return m_buffer.get() + m_used;
+}
+
+void CCsvFile::Commit(char* end) {
+    m_used = static_cast<std::size_t>(end - m_buffer.get());
     Spill(false);
+}
+
+void CCsvFile::Raw(const char* text) {
+    Append(text, std::strlen(text));
+}
+
+void CCsvFile::Raw(const std::string& text) {
+    Append(text.data(), text.size());
 }
 
 void CCsvFile::Cell(const std::string& text, bool quote) {
@@ -49,14 +79,14 @@ void CCsvFile::Cell(const std::string& text, bool quote) {
         Raw(text);
         return;
     }
-    m_buffer.push_back('"');
+    std::string cell = "\"";
     for (char c : text) {
         if (c == '"')
-            m_buffer.push_back('"');
-        m_buffer.push_back(c);
+            cell.push_back('"');
+        cell.push_back(c);
     }
-    m_buffer.push_back('"');
-    Spill(false);
+    cell.push_back('"');
+    Raw(cell);
 }
 
 void CCsvFile::Exponent(double value) {
@@ -69,25 +99,39 @@ void CCsvFile::Exponent(double value) {
         Raw(value < 0 ? "-inf" : "inf");
         return;
     }
-    char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, 6);
-    m_buffer.append(text, result.ptr);
-    Spill(false);
+    constexpr std::size_t kLongest = 32;
+    char* text = Room(kLongest);
+    char* end = QuickExponent(value, text);
+    if (end == nullptr)
+        end = std::to_chars(text, text + kLongest, value, std::chars_format::scientific, 6).ptr;
+    Commit(end);
+}
+
+void CCsvFile::Fixed(double value, int digits) {
+    if (!std::isfinite(value)) {
+        Exponent(value);
+        return;
+    }
+    // The largest double has 309 digits before the point.
+    char text[400];
+    char* end = digits == 6 ? QuickFixed6(value, text) : nullptr;
+    if (end == nullptr)
+        end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, digits).ptr;
+    Append(text, static_cast<std::size_t>(end - text));
 }
 
 void CCsvFile::Unsigned(std::uint64_t value) {
-    char text[24];
-    const auto result = std::to_chars(text, text + sizeof text, value);
-    m_buffer.append(text, result.ptr);
-    Spill(false);
+    constexpr std::size_t kLongest = 24;
+    char* text = Room(kLongest);
+    Commit(std::to_chars(text, text + kLongest, value).ptr);
 }
 
 void CCsvFile::Spill(bool all) {
-    if (m_buffer.empty() || (!all && m_buffer.size() < kSpill))
+    if (m_used == 0 || (!all && m_used < kSpill))
         return;
     if (m_ok && m_file)
-        m_ok = m_file->WriteString(m_buffer.data(), m_buffer.size());
-    m_buffer.clear();
+        m_ok = m_file->WriteString(m_buffer.get(), m_used);
+    m_used = 0;
 }
 
 bool CCsvFile::Close() {

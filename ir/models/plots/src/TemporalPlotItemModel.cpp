@@ -210,9 +210,11 @@ void TemporalPlotItemModel::build() {
     if (m_building)
         return;
     DocumentModelWorker* w = worker();
-    MeasurementFunctionsModel* reg = m_func && m_func->valid() ? registry() : nullptr;
-    // Without a document's worker or the registry of a valid function nothing would ever end the
-    // build, and the series would stay building.
+    // A constant function reads no file, so no worker would run its build.
+    MeasurementFunctionsModel* reg =
+        m_func && m_func->valid() && !m_func->isConstant() ? registry() : nullptr;
+    // Without a document's worker or the registry of a valid function reading files nothing would
+    // ever end the build, and the series would stay building.
     if (!w && !reg)
         return;
     reset();

@@ -1,6 +1,7 @@
 // The line-profile CSV file: the header cells by document, ROI, unit, statistic and direction,
 // the quoting that standard CSV readers need, profiles of unequal length and of alternating
 // documents, the completed path, the C-locale numbers and the failures that answer false.
+#include "CsvText.h"
 #include "PlotModelsFixture.h"
 
 #include "tyxir/live/RealtimeModel.h"
@@ -52,20 +53,9 @@ protected:
         d.realtime()->connect(&info);
     }
     std::string Saved(const QString& name = QStringLiteral("profiles.csv")) {
-        const QString path = QString::fromStdString(dir.path()) + "/" + name;
-        EXPECT_TRUE(model->save(path));
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        return file.readAll().toStdString();
+        return csvtext::Saved(*model, dir.path(), name);
     }
-    static std::vector<std::string> Lines(const std::string& text) {
-        std::vector<std::string> lines;
-        size_t start = 0;
-        for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
-            lines.push_back(text.substr(start, end - start));
-        EXPECT_EQ(start, text.size()) << "the last line ends in CR LF";
-        return lines;
-    }
+    static std::vector<std::string> Lines(const std::string& text) { return csvtext::Lines(text); }
 
     tyx::test::CTempDir dir{"tyx-line-profile-csv"};
 };

@@ -254,8 +254,10 @@ TEST_F(TemporalSeries, AnyAxisButZeroCountsAsTheRightOneForTheUnits) {
     counts->setOverrideUnit(tyx::StandardUnit::Counts);
     MeasurementFunctionModel* celsius = Make("T", "2");
     celsius->setOverrideUnit(tyx::StandardUnit::Celsius);
-    S* first = new S(list, counts, S::AXIS_FRAME, S::ALIGN_FRAME);
-    S* second = new S(list, celsius, S::AXIS_FRAME, S::ALIGN_FRAME);
+    // The list model counts the series of its list.
+    S* first = list->addPlotForFunction(counts, S::ALIGN_FRAME);
+    S* second = list->addPlotForFunction(celsius, S::ALIGN_FRAME);
+    ASSERT_NE(second, nullptr);
     list->unitChangedDocument();
     EXPECT_EQ(list->leftUnit(), int(tyx::StandardUnit::Counts));
     EXPECT_TRUE(list->leftUnitConflict());

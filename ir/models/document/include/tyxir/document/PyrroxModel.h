@@ -30,6 +30,7 @@ class QuickCollectionModel;
 class RecordMemoryLimitModel;
 class RoiModel;
 class SerialRemoteStartModel;
+class TemporalPlotModel;
 namespace tyx::cam::ui {
 class CameraInfo;
 }
@@ -37,6 +38,7 @@ Q_MOC_INCLUDE("tyx/cam/ui/CameraInfo.h")
 Q_MOC_INCLUDE("tyxir/document/DocumentModel.h")
 Q_MOC_INCLUDE("tyxir/plots/HistogramModel.h")
 Q_MOC_INCLUDE("tyxir/plots/LineProfileModel.h")
+Q_MOC_INCLUDE("tyxir/plots/TemporalPlotModel.h")
 Q_MOC_INCLUDE("tyxir/rois/RoiModel.h")
 Q_MOC_INCLUDE("tyxir/document/PaletteListModel.h")
 Q_MOC_INCLUDE("tyxir/collections/QuickCollectionModel.h")
@@ -51,6 +53,7 @@ class TYXIR_EXPORT PyrroxModel : public QObject {
     Q_PROPERTY(ObjectListModel* documents READ documents CONSTANT)
     Q_PROPERTY(ObjectListModel* lineProfiles READ lineProfiles CONSTANT)
     Q_PROPERTY(ObjectListModel* histograms READ histograms CONSTANT)
+    Q_PROPERTY(ObjectListModel* temporalPlots READ temporalPlots CONSTANT)
     Q_PROPERTY(SerialRemoteStartModel* remoteStart READ remoteStart CONSTANT)
     Q_PROPERTY(DocumentModel* activeDocument READ activeDocument WRITE setActiveDocument NOTIFY
                    activeDocumentChanged)
@@ -75,6 +78,7 @@ public:
     ObjectListModel* documents() { return &m_documents; }
     ObjectListModel* lineProfiles() { return &m_lineProfiles; }
     ObjectListModel* histograms() { return &m_histograms; }
+    ObjectListModel* temporalPlots() { return &m_temporalPlots; }
     SerialRemoteStartModel* remoteStart() const { return m_remoteStart; }
     DocumentModel* activeDocument() const { return m_activeDocument; }
     // Does not check that `doc` is one of the documents.
@@ -133,6 +137,13 @@ public:
     // A new histogram model, with a first histogram when both doc and roi are given.
     Q_INVOKABLE HistogramModel* createHistogram(DocumentModel* doc, RoiModel* roi);
     Q_INVOKABLE void deleteHistogram(HistogramModel* plot);
+    // A new temporal plot, with a first series of the ROI when both doc and roi are given (a
+    // statistic outside 0 to 3 the mean).
+    Q_INVOKABLE TemporalPlotModel* createTemporalPlot(DocumentModel* doc, RoiModel* roi, int stat);
+    // A new temporal plot, with a series of the function when it is given; align is an
+    // alignment of TemporalPlotItemModel (EALIGN).
+    Q_INVOKABLE TemporalPlotModel* createTemporalPlotForFunction(MeasurementFunctionModel* func, int align);
+    Q_INVOKABLE void deleteTemporalPlot(TemporalPlotModel* plot);
 
     // The first frame of the file at url (a "file:" URL, a "mat://" movie or a plain path; a
     // package shows its default file) rendered by a pipeline of its own on the calling thread, in
@@ -155,6 +166,7 @@ private:
     ObjectListModel m_documents{true, nullptr};
     ObjectListModel m_lineProfiles{true, nullptr};
     ObjectListModel m_histograms{true, nullptr};
+    ObjectListModel m_temporalPlots{true, nullptr};
     ObjectListModel m_functionViewListModel{true, nullptr};
     SerialRemoteStartModel* m_remoteStart = nullptr;
     DocumentModel* m_activeDocument = nullptr;

@@ -83,6 +83,10 @@ public:
     QtTypedBuffer* times() { return &m_timesBuffer; }
     QtTypedBuffer* frameNumbers() { return &m_frameNumbersBuffer; }
     QtTypedBuffer* xData();
+    // The GUI copies behind the three buffers, as the CSV file reads them.
+    const QList<float>& valueList() const { return m_values; }
+    const QList<quint64>& timeList() const { return m_times; }
+    const QList<quint64>& frameList() const { return m_frameNumbers; }
     void setAxisUnit(EAXIS_UNIT axisUnit);
 
     bool dirty() const { return m_dirty; }
