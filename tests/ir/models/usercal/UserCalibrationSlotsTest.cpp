@@ -16,8 +16,16 @@
 #include <QSignalSpy>
 #include <QUrl>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -63,6 +71,31 @@ protected:
     QString WriteNuc(const std::string& name) {
         EXPECT_TRUE(Correction().Save(tyx::fileSystem(), tyx::CString(Path(name).toStdString())));
         return Url(name);
+    }
+
+    // Whether call opens the named pipe at name for reading: a writer polls the pipe, which it
+    // can open only while a reader has it open, and then feeds the reader a few bytes and ends
+    // the file, so that a reader never waits for long.
+    bool OpensPipe(const std::string& name, const std::function<void()>& call) {
+        const std::string path = dir.file(name);
+        EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        std::atomic<bool> done{false};
+        std::atomic<bool> opened{false};
+        std::thread writer([&] {
+            while (!done.load()) {
+                const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) {
+                    opened = true;
+                    (void)!::write(fd, "NUC?", 4);
+                    ::close(fd);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+        call();
+        done = true;
+        writer.join();
+        return opened.load();
     }
 
     tyx::test::CTempDir dir{"tyx_usercal_slots"};
@@ -186,6 +219,15 @@ TEST_F(UserCalibrationSlots, LoadingNeedsAnAvailableSlotAndAReadableNucFile) {
         EXPECT_EQ(model->nucFile(slot) == Correction(), c.loads);
         EXPECT_EQ(model->nucFile(slot).IsValid(), c.loads);
     }
+}
+
+TEST_F(UserCalibrationSlots, AnUnavailableSlotIsRefusedBeforeTheFileIsRead) {
+    EXPECT_FALSE(
+        OpensPipe("unavailable.nuc", [&] { EXPECT_FALSE(model->loadNuc(2, Url("unavailable.nuc"))); }));
+    // The probe sees the read of an available slot, which fails on the bytes it is fed.
+    EXPECT_TRUE(OpensPipe("available.nuc", [&] { EXPECT_FALSE(model->loadNuc(1, Url("available.nuc"))); }));
+    EXPECT_FALSE(model->nucLoaded(1));
+    EXPECT_FALSE(model->dirty());
 }
 
 TEST_F(UserCalibrationSlots, ASavedSlotLoadsBackEqualAfterAnUnload) {
