@@ -8,6 +8,7 @@
 #include "tyx/reduce/FactoryCalReduceObject.h"
 #include "tyx/reduce/SourceInfoReduceObject.h"
 
+#include "NucCorrection.h"
 #include "TypedDispatch.h"
 #include "UserCalibration.h"
 
@@ -520,31 +521,13 @@ bool CConvertContext::ApplyNUC(const STypedData& in, const STypedData& out, std:
         const T* src = in.as<const T>();
         T* dst = out.as<T>();
         if (nuc) {
-            const float* gain = c->gain();
-            const std::int16_t* offset = c->offset();
-            for (std::uint32_t i = 0; i < count; ++i) {
-                double v = double(src[i]);
-                if (gain)
-                    v *= double(gain[i]);
-                if (offset)
-                    v += double(offset[i]);
-                if (d.clamp)
-                    v = std::clamp(v, d.clampMin, d.clampMax);
-                dst[i] = StoreSample<T>(v);
-            }
+            detail::CorrectGainOffset(src, count, c->gain(), c->offset(), d.clamp, d.clampMin, d.clampMax,
+                                      [&](std::uint32_t i, double v) { dst[i] = StoreSample<T>(v); });
         } else if (dst != src) {
             std::memmove(dst, src, std::size_t(count) * sizeof(T));
         }
-        if (bp) {
-            const std::uint8_t* map = c->badPixelMap();
-            const std::uint32_t* subs = c->substitutions();
-            for (std::uint32_t i = 0; i < count; ++i) {
-                const std::uint32_t s = subs[i];
-                // A substitute that is itself bad, or out of the frame, leaves the pixel alone.
-                if (map[i] && s < count && s != i && !map[s])
-                    dst[i] = dst[s];
-            }
-        }
+        if (bp)
+            detail::SubstituteBadPixels(dst, count, c->badPixelMap(), c->substitutions());
     });
 }
 

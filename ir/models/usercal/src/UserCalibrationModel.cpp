@@ -1,5 +1,5 @@
 // UserCalibrationModel: construction with the stored defaults, destruction, the edit-state
-// flags, the file texts, the model side of the source's calibration and the radiance helpers.
+// flags, the file texts and the radiance helpers.
 #include "tyxir/usercal/UserCalibrationModel.h"
 
 #include "tyxir/document/DocumentModel.h"
@@ -16,6 +16,7 @@
 
 UserCalibrationModel::UserCalibrationModel(QObject* parent) : QObject(parent) {
     m_grabTimer.setInterval(1000);
+    connect(&m_grabTimer, &QTimer::timeout, this, &UserCalibrationModel::timeoutGrabTimer);
     for (int preset = 0; preset < kSlots; ++preset)
         m_nucs.push_back(new UserCalibrationNucModel(preset, this));
     connect(&m_pages, &ObjectListModel::sizeChanged, this, &UserCalibrationModel::numPagesChanged);
@@ -137,34 +138,6 @@ void UserCalibrationModel::ApplyDefaultReflectedRadiance(UserCalibrationReflecte
     setDirty(true);
 }
 
-void UserCalibrationModel::prepareToEdit() {
-    m_backupCal.reset();
-    if (!m_document)
-        return;
-    setDirty(false);
-    PreCreateOrLoad();
-}
-
-void UserCalibrationModel::apply() {
-    if (!m_document)
-        return;
-    setDirty(false);
-}
-
-void UserCalibrationModel::revert() {
-    if (!m_backupCal) {
-        clear();
-        return;
-    }
-    m_cal = *m_backupCal;
-    apply();
-}
-
-void UserCalibrationModel::clear() {
-    setHasCal(false);
-    setDirty(false);
-}
-
 double UserCalibrationModel::calcRadiance(double temp, double emissivity,
                                           UserCalibrationReflectedRadianceModel::ETYPE reflType,
                                           double reflTemp, double reflEmiss, double reflConstant) const {
@@ -179,10 +152,15 @@ double UserCalibrationModel::calcReflectedRadiance(double temp, double reflEmiss
 }
 
 void UserCalibrationModel::PreCreateOrLoad() {
+    RemoveViews(true);
+}
+
+void UserCalibrationModel::RemoveViews(bool withTags) {
     for (UserCalibrationRowModel* row : m_rows.toList<UserCalibrationRowModel>())
         row->measurements()->removeAll();
     m_rows.removeAll();
-    m_tags.removeAll();
+    if (withTags)
+        m_tags.removeAll();
     m_pages.removeAll();
     m_additionalResponses.removeAll();
     m_graphs.removeAll();

@@ -174,3 +174,9 @@ void UserCalibrationTagListModel::removeAll() {
     while (!m_tags.empty())
         removeAt(0);
 }
+
+void UserCalibrationTagListModel::ArrayReplaced() {
+    beginResetModel();
+    endResetModel();
+    emit sizeChanged();
+}

@@ -158,6 +158,9 @@ public:
     // Emits updateNucMask with whether a correction mask and a bad-pixel mask are in force; on the
     // worker thread (the user NUC wizard calls it after each preset's new correction).
     void PushNucMaskUpdate();
+    // Tells the document whether its source now carries a user calibration; on the worker thread
+    // (the calibration editor calls it after applying or clearing the source's calibration).
+    void PushHasUserCalUpdate();
 
     // Sources and life cycle.
     void Init(bool canSuperframe, bool canUseAllFilters);
@@ -438,7 +441,6 @@ private:
     void PushAvailableVbqFusionModes();
     void PushInitialVbqFusionOptions();
     void PushFovUpdate();
-    void PushHasUserCalUpdate();
     void PushImageRangeUpdate();
     void PushLevelAndSpanUpdate();
     void PushVbqFusionLevelAndSpanUpdate();

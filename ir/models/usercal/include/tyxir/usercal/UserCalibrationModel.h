@@ -18,6 +18,7 @@
 #include "tyxui/ColorBlindSafePaletteModel.h"
 #include "tyxui/ObjectListModel.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -38,6 +39,7 @@ class TYXIR_EXPORT UserCalibrationModel : public QObject {
     Q_OBJECT
     Q_MOC_INCLUDE("tyxir/document/DocumentModel.h")
     Q_MOC_INCLUDE("tyxir/usercal/UserCalibrationGraph.h")
+    Q_MOC_INCLUDE("tyxir/usercal/UserCalibrationNucModel.h")
     Q_MOC_INCLUDE("tyxir/usercal/UserCalibrationResponseModel.h")
     Q_MOC_INCLUDE("tyxir/usercal/UserCalibrationRowModel.h")
     Q_PROPERTY(UserCalibrationTagListModel* tags READ tags NOTIFY tagsChanged)
@@ -166,6 +168,8 @@ public:
     bool nucLoaded(int preset) const { return m_nucLoaded.at(static_cast<std::size_t>(preset)); }
     bool nucAvailable(int preset) const { return m_nucAvailable.at(static_cast<std::size_t>(preset)); }
     UserCalibrationNucModel* nucModel(int preset) const;
+    const std::array<bool, kSlots>& nucLoadedSlots() const { return m_nucLoaded; }
+    const std::array<tyx::CNucFile, kSlots>& nucFileSlots() const { return m_nucFiles; }
 
     // Document, ROIs and measurement.
     DocumentModel* document() const;
@@ -332,6 +336,60 @@ public:
     Q_INVOKABLE void revert();
     Q_INVOKABLE void clear();
 
+    // Live measurement of a calibration-point row on a live document: once at once, then every
+    // second, one frame per available preset is corrected by its NUC and the mean of the chosen
+    // ROI goes into the row's enabled measured values. A new row (edit false) first gets the
+    // measured values of the available presets enabled. A tick is skipped while the previous
+    // measurement is still under way; a result that arrives after a stop or a change of row is
+    // dropped.
+    Q_INVOKABLE void startGrabbingDataForRow(UserCalibrationRowModel* row, bool edit);
+    Q_INVOKABLE void stopGrabbingData();
+    // Invoke events (types 1000 to 2000) run here; every other event goes to QObject.
+    bool event(QEvent* e) override;
+
+    // Calibration files, packs and imagery files (FILE_TYPE). Every url is a file URL; url()
+    // keeps the string as given. create makes numPages pages (-1: the camera's preset count, or
+    // 4); load detects the kind (imagery, pack, SAF, calibration) and answers false with url
+    // and file type kept; save writes to url (false without one), saveAs by file type.
+    Q_INVOKABLE void create(int numPages = -1);
+    Q_INVOKABLE bool load(const QString& url);
+    Q_INVOKABLE bool save();
+    Q_INVOKABLE bool saveAs(const QString& url);
+    Q_INVOKABLE UserCalibrationNucModel* nucAt(int preset) const;
+    // A calibration file becomes an unsaved pack without url; false for any other file type.
+    Q_INVOKABLE bool convertToPack();
+    // One page as a calibration file of its own; every page as urlDir/baseFilename_PS<p>.cal,
+    // stopping at the first failure.
+    Q_INVOKABLE bool extractPage(int page, const QString& url) const;
+    Q_INVOKABLE bool extractAllPages(const QString& urlDir, const QString& baseFilename) const;
+    // A page of another calibration file copied into page destPage.
+    Q_INVOKABLE bool importPage(int destPage, const QString& sourceUrl, int sourcePage);
+    // The calibration of a file in place of this one; url, file type and NUC slots stay.
+    Q_INVOKABLE bool replaceCal(const QString& url);
+    // One text per page: its temperature range, or how empty it is.
+    Q_INVOKABLE QStringList readRangesFromCalFile(const QString& url) const;
+    Q_INVOKABLE QStringList readRangesFromCurrentCal() const;
+    static QStringList readRangesFromCal(const tyx::CRCalFile* calibration);
+    // The calibration and the loaded NUC slots written into an imagery file; see the static form.
+    Q_INVOKABLE bool applyToImagerFile(const QString& url) const;
+    // Writes a calibration (hasCal true; else the file's calibration is removed) and the NUC of
+    // every loaded slot (a slot not loaded: the file's correction of that preset is removed) into
+    // the imagery file at url. Every record is built, and the file asked whether it takes them,
+    // before the first write, so a refusal leaves the file untouched. Reads only its arguments:
+    // the batch apply hands it a snapshot from another thread.
+    static bool applyToImagerFile(const QString& url, const tyx::CRCalFile& cal, bool hasCal,
+                                  const std::array<bool, kSlots>& nucLoaded,
+                                  const std::array<tyx::CNucFile, kSlots>& nucFiles);
+    Q_INVOKABLE bool atLeastOneRowExistsAndAllHavePoints() const;
+    // The page and row models rebuilt from cal: one page model per page; one row per group of
+    // points taken under the same conditions, seeded on the earliest page, in row order.
+    void CreatePages();
+    void CreateRows();
+    // The row order of CreateRows: by the first points' temperature, emissivity, then reflected
+    // radiance constant, ascending (a NaN key compares false both ways).
+    static bool RowSortsBefore(const QList<tyx::TSharedPtr<tyx::CRCalFile::SCalPoint>>& a,
+                               const QList<tyx::TSharedPtr<tyx::CRCalFile::SCalPoint>>& b);
+
     // Radiance helpers, temperatures in °C, radiance in W/(sr·cm²).
     Q_INVOKABLE double calcRadiance(double temp, double emissivity,
                                     UserCalibrationReflectedRadianceModel::ETYPE reflType, double reflTemp,
@@ -386,6 +444,7 @@ signals:
 private slots:
     void sizeChangedRois();
     void nameChangedRoi();
+    void timeoutGrabTimer();
 
 private:
     friend class UserCalibrationNucModel;
@@ -400,6 +459,16 @@ private:
     // The tophat with one of its three values replaced, for the property setters.
     void StoreTophat(double& field, double value, void (UserCalibrationModel::*changed)());
     ObjectListModel* DocumentRois() const;
+    // The common end of a successful load, fetch or replacement: the views rebuilt from cal.
+    void RebuildViews();
+    // Rows (their measurements first), the tags when asked, pages, responses and graphs emptied.
+    void RemoveViews(bool withTags);
+    // Every NUC slot unloaded, available for each page of cal.
+    void SlotsForPages();
+    // The pack of the calibration (when hasCal) and the loaded NUC slots written to path.
+    bool SavePack(const QString& url) const;
+    // The calibration a fetch of the source's brought (null: the source has none).
+    void TakeFetchedCal(const tyx::CRCalFile* fetched);
     void ReleaseRois();
 
     tyx::CRCalFile m_cal;
@@ -420,6 +489,8 @@ private:
     int m_roiIndex = -1;
     QTimer m_grabTimer;
     UserCalibrationRowModel* m_grabRow = nullptr;
+    // A measurement command is under way: the next tick is skipped rather than queued.
+    bool m_measurePending = false;
     bool m_dirty = false;
     bool m_hasCal = false;
     std::array<bool, kSlots> m_nucLoaded{};

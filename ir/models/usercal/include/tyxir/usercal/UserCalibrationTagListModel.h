@@ -51,6 +51,9 @@ public:
     Q_INVOKABLE bool removeByName(QString name);
     // Removes row 0 until the array is empty, one announced removal per tag.
     Q_INVOKABLE void removeAll();
+    // The array was given other contents as a whole (its calibration was assigned): views read
+    // it anew.
+    void ArrayReplaced();
 
 signals:
     void sizeChanged();
