@@ -40,6 +40,8 @@
 #include "tyxir/usercal/FovCalculatorModel.h"
 #include "tyxir/usercal/UserBadPixelPickerModel.h"
 #include "tyxir/usercal/UserCalibrationBackgroundCorrectionModel.h"
+#include "tyxir/usercal/UserCalibrationBatchApplyEntry.h"
+#include "tyxir/usercal/UserCalibrationBatchApplyModel.h"
 #include "tyxir/usercal/UserCalibrationGraph.h"
 #include "tyxir/usercal/UserCalibrationGraphItem.h"
 #include "tyxir/usercal/UserCalibrationMeasurementModel.h"
@@ -175,6 +177,8 @@ constexpr void (*kRegistrations[])() = {
     &MadeByParent<UserCalibrationMeasurementModel>,
     &MadeByParent<UserCalibrationResponseModel>,
     &GotThroughParent<UserCalibrationNucModel>,
+    &GotThroughParent<UserCalibrationBatchApplyModel>,
+    &GotThroughParent<UserCalibrationBatchApplyEntry>,
     &Enums,
     &Creatable<PluginManager>,
     &UtilsSingleton,
