@@ -44,10 +44,13 @@
 #include "tyxir/usercal/FovCalculatorModel.h"
 #include "tyxir/usercal/UserBadPixelPickerModel.h"
 #include "tyxir/usercal/UserCalibrationBackgroundCorrectionModel.h"
+#include "tyxir/usercal/UserCalibrationBatchApplyEntry.h"
+#include "tyxir/usercal/UserCalibrationBatchApplyModel.h"
 #include "tyxir/usercal/UserCalibrationGraph.h"
 #include "tyxir/usercal/UserCalibrationGraphItem.h"
 #include "tyxir/usercal/UserCalibrationMeasurementModel.h"
 #include "tyxir/usercal/UserCalibrationModel.h"
+#include "tyxir/usercal/UserCalibrationNucModel.h"
 #include "tyxir/usercal/UserCalibrationPageModel.h"
 #include "tyxir/usercal/UserCalibrationReflectedRadianceModel.h"
 #include "tyxir/usercal/UserCalibrationResponseModel.h"
@@ -83,6 +86,12 @@ void TemporalPlotSeriesType() {
 template <class T> void MadeByParent() {
     qmlRegisterUncreatableType<T>(kUri, 1, 0, T::staticMetaObject.className(),
                                   QStringLiteral("Must create through parent model."));
+}
+
+// The editor's objects that QML only ever gets from it; the reason text has no full stop.
+template <class T> void GotThroughParent() {
+    qmlRegisterUncreatableType<T>(kUri, 1, 0, T::staticMetaObject.className(),
+                                  QStringLiteral("Must get through parent model"));
 }
 
 // Its reason text is the one the editor's QML has always been given.
@@ -177,6 +186,9 @@ constexpr void (*kRegistrations[])() = {
     &MadeByParent<UserCalibrationRowModel>,
     &MadeByParent<UserCalibrationMeasurementModel>,
     &MadeByParent<UserCalibrationResponseModel>,
+    &GotThroughParent<UserCalibrationNucModel>,
+    &GotThroughParent<UserCalibrationBatchApplyModel>,
+    &GotThroughParent<UserCalibrationBatchApplyEntry>,
     &Enums,
     &Creatable<PluginManager>,
     &UtilsSingleton,

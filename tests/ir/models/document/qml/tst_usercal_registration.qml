@@ -65,6 +65,56 @@ TestCase {
         verify(message.indexOf(data.reason) >= 0, message)
     }
 
+    function test_theNucSlotIsGotThroughTheEditor() {
+        var message = ""
+        try {
+            Qt.createQmlObject("import Vurkware.tyxir 1.0\nUserCalibrationNucModel {}", testCase)
+        } catch (error) {
+            message = error.qmlErrors.length > 0 ? error.qmlErrors[0].message : String(error)
+        }
+        // The reason text ends without a full stop.
+        verify(/Must get through parent model$/.test(message), message)
+        var editor = createTemporaryObject(editorComponent, testCase)
+        editor.numPages = 1
+        var slot = editor.nucs.at(0)
+        compare(slot.preset, 0)
+        verify(slot.available)
+        verify(!editor.nucs.at(1).available)
+        verify(!slot.loaded)
+        verify(!slot.load("file:///nonexistent/slot.nuc"))
+        verify(!slot.saveAs("file:///nonexistent/saved.nuc"))
+        slot.unload()
+        verify(!slot.loaded)
+    }
+
+    function test_theBatchApplyIsGotThroughTheEditor_data() {
+        return [{tag: "batch apply", type: "UserCalibrationBatchApplyModel"},
+                {tag: "batch entry", type: "UserCalibrationBatchApplyEntry"}]
+    }
+    function test_theBatchApplyIsGotThroughTheEditor(data) {
+        var message = ""
+        try {
+            Qt.createQmlObject("import Vurkware.tyxir 1.0\n" + data.type + " {}", testCase)
+        } catch (error) {
+            message = error.qmlErrors.length > 0 ? error.qmlErrors[0].message : String(error)
+        }
+        // The reason text ends without a full stop.
+        verify(/Must get through parent model$/.test(message), message)
+        var editor = createTemporaryObject(editorComponent, testCase)
+        var batch = editor.batchApply
+        compare(batch.entries.count, 0)
+        verify(!batch.applying)
+        var entry = batch.add("file:///nonexistent/a.zdq")
+        compare(entry.file, "file:///nonexistent/a.zdq")
+        compare(entry.status, UserCalibrationBatchApplyEntry.STATUS_NOT_STARTED)
+        batch.addMultiple(["file:///nonexistent/b.zdq", "file:///nonexistent/c.zdq"])
+        compare(batch.numNotStarted, 3)
+        batch.remove(0)
+        compare(batch.entries.count, 2)
+        batch.removeAll()
+        compare(batch.numNotStarted, 0)
+    }
+
     Component {
         id: graphComponent
         UserCalibrationGraph {}
