@@ -2,6 +2,7 @@
 // progress, cancelling, the fixed queue while applying, the snapshot the run writes, the thread its
 // signals arrive on and destruction during a run. The movie format's own Python reader checks the
 // records written into the files.
+#include "UsercalFiles.h"
 #include "UsercalTestApp.h"
 
 #include "tyxir/usercal/UserCalibrationBatchApplyModel.h"
@@ -43,18 +44,10 @@ namespace {
 
 using Entry = UserCalibrationBatchApplyEntry;
 using usercaltest::FreshSettings;
+using usercaltest::ReadBytes;
+using usercaltest::Records;
 using usercaltest::Until;
-
-QString Url(const std::string& path) {
-    return QUrl::fromLocalFile(QString::fromStdString(path)).toString();
-}
-
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using usercaltest::Url;
 
 // A 7 × 5 movie of one frame without calibration or NUC records.
 std::string WriteImagery(const tyx::test::CTempDir& dir, const std::string& name) {
@@ -64,16 +57,6 @@ std::string WriteImagery(const tyx::test::CTempDir& dir, const std::string& name
     std::vector<tyx::test::SMovieFrame> frames(1);
     frames[0].bytes = tyx::test::FrameBytes(spec, 0);
     return tyx::test::WriteMovie(dir.file(name + ".zdq"), tyx::test::MakeHeader(spec), frames);
-}
-
-tyx::reduce::CReduceObjectArray Records(const std::string& path) {
-    tyx::reduce::CReduceObjectArray objects;
-    auto file = tyx::file::imagerFileFactory().Open(tyx::fileSystem(), tyx::CString(path), 2);
-    if (file) {
-        file->GetReduceObjects(objects);
-        file->Close();
-    }
-    return objects;
 }
 
 // The movie format's own reader: how many blocks of a record kind the file holds (-1 when the

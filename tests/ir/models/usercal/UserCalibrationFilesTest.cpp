@@ -2,6 +2,7 @@
 // (packs checked by unzip and Python's zipfile), conversion to a pack, page extraction and
 // import, replacement, range texts, the grouping of points into rows, and the calibration and
 // NUCs written into an imagery file (checked by the movie format's own Python reader).
+#include "UsercalFiles.h"
 #include "UsercalTestApp.h"
 
 #include "tyxir/usercal/UserCalibrationMeasurementModel.h"
@@ -39,17 +40,9 @@
 namespace {
 
 using usercaltest::FreshSettings;
-
-QString Url(const std::string& path) {
-    return QUrl::fromLocalFile(QString::fromStdString(path)).toString();
-}
-
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using usercaltest::ReadBytes;
+using usercaltest::Records;
+using usercaltest::Url;
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
@@ -117,17 +110,6 @@ std::vector<std::vector<std::uint8_t>> Frames(const std::string& path) {
     }
     file->Close();
     return frames;
-}
-
-// The reduce objects a movie's header holds now.
-tyx::reduce::CReduceObjectArray Records(const std::string& path) {
-    tyx::reduce::CReduceObjectArray objects;
-    auto file = tyx::file::imagerFileFactory().Open(tyx::fileSystem(), tyx::CString(path), 2);
-    if (file) {
-        file->GetReduceObjects(objects);
-        file->Close();
-    }
-    return objects;
 }
 
 // The movie format's own reader: its block list ("failed: …" when it rejects the file).
