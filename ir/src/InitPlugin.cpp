@@ -46,6 +46,7 @@
 #include "tyxir/usercal/UserCalibrationGraphItem.h"
 #include "tyxir/usercal/UserCalibrationMeasurementModel.h"
 #include "tyxir/usercal/UserCalibrationModel.h"
+#include "tyxir/usercal/UserCalibrationNucModel.h"
 #include "tyxir/usercal/UserCalibrationPageModel.h"
 #include "tyxir/usercal/UserCalibrationReflectedRadianceModel.h"
 #include "tyxir/usercal/UserCalibrationResponseModel.h"
@@ -75,6 +76,12 @@ void FilterModelType() {
 template <class T> void MadeByParent() {
     qmlRegisterUncreatableType<T>(kUri, 1, 0, T::staticMetaObject.className(),
                                   QStringLiteral("Must create through parent model."));
+}
+
+// The editor's objects that QML only ever gets from it; the reason text has no full stop.
+template <class T> void GotThroughParent() {
+    qmlRegisterUncreatableType<T>(kUri, 1, 0, T::staticMetaObject.className(),
+                                  QStringLiteral("Must get through parent model"));
 }
 
 // Its reason text is the one the editor's QML has always been given.
@@ -169,6 +176,7 @@ constexpr void (*kRegistrations[])() = {
     &MadeByParent<UserCalibrationRowModel>,
     &MadeByParent<UserCalibrationMeasurementModel>,
     &MadeByParent<UserCalibrationResponseModel>,
+    &GotThroughParent<UserCalibrationNucModel>,
     &Enums,
     &Creatable<PluginManager>,
     &UtilsSingleton,

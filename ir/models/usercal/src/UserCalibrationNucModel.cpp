@@ -32,3 +32,15 @@ void UserCalibrationNucModel::setAvailable(bool value) {
     Model()->m_nucAvailable[m_preset] = value;
     emit availableChanged();
 }
+
+bool UserCalibrationNucModel::load(const QString& url) {
+    return Model()->loadNuc(m_preset, url);
+}
+
+void UserCalibrationNucModel::unload() {
+    Model()->unloadNuc(m_preset);
+}
+
+bool UserCalibrationNucModel::saveAs(const QString& url) {
+    return Model()->saveNucAs(m_preset, url);
+}

@@ -7,6 +7,7 @@
 #include "tyxir/usercal/UserCalibrationRowModel.h"
 
 #include "CalFileUrl.h"
+#include "ResponseStatusText.h"
 
 #include <cmath>
 #include <type_traits>
@@ -273,25 +274,7 @@ QString UserCalibrationModel::modtranStatusString() const {
 }
 
 QString UserCalibrationModel::convertResponseStatusToString(ERESPONSE_STATUS status) {
-    switch (status) {
-    case Okay:
-        return tr("File OK");
-    case NotLoaded:
-        return tr("File not loaded");
-    case NotFound:
-        return tr("Error:\nFile not found");
-    case ReadFailed:
-        return tr("Error:\nCould not read file");
-    case HasNegativeValues:
-        return tr("Error:\nFile has negative values");
-    case HasValuesGreaterThanOne:
-        return tr("Error:\nFile has values greater than one");
-    case HasDuplicateWavelengths:
-        return tr("Error:\nFile has duplicate wavelengths");
-    case NotEnoughValues:
-        return tr("Error:\nFile does not have enough values");
-    }
-    return tr("Error:\nUnknown");
+    return usercal::ResponseStatusText(status, "UserCalibrationModel");
 }
 
 void UserCalibrationModel::UpdateResponse() {

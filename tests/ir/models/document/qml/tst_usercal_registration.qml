@@ -65,6 +65,28 @@ TestCase {
         verify(message.indexOf(data.reason) >= 0, message)
     }
 
+    function test_theNucSlotIsGotThroughTheEditor() {
+        var message = ""
+        try {
+            Qt.createQmlObject("import Vurkware.tyxir 1.0\nUserCalibrationNucModel {}", testCase)
+        } catch (error) {
+            message = error.qmlErrors.length > 0 ? error.qmlErrors[0].message : String(error)
+        }
+        // The reason text ends without a full stop.
+        verify(/Must get through parent model$/.test(message), message)
+        var editor = createTemporaryObject(editorComponent, testCase)
+        editor.numPages = 1
+        var slot = editor.nucs.at(0)
+        compare(slot.preset, 0)
+        verify(slot.available)
+        verify(!editor.nucs.at(1).available)
+        verify(!slot.loaded)
+        verify(!slot.load("file:///nonexistent/slot.nuc"))
+        verify(!slot.saveAs("file:///nonexistent/saved.nuc"))
+        slot.unload()
+        verify(!slot.loaded)
+    }
+
     Component {
         id: graphComponent
         UserCalibrationGraph {}

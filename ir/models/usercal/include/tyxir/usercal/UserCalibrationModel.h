@@ -309,6 +309,25 @@ public:
     // and puts it into graphs when it keeps it.
     Q_INVOKABLE UserCalibrationGraph* createGraph();
 
+    // SAF tag files, named by local path. The import maps the six switchable tags onto the
+    // calibration-wide values and keeps every other tag in a tag list (a one-digit suffix "_d"
+    // puts it into page d's list); false for an unreadable file, which changes nothing. The
+    // export writes the valid values, then the calibration-wide tags, then each page's tags
+    // named "name_page"; false when a tag cannot be stored or the file cannot be written.
+    Q_INVOKABLE bool importSafFile(const QString& filename, bool clearTagsFirst);
+    Q_INVOKABLE bool exportSafFile(const QString& filename);
+    Q_INVOKABLE void removeAllAdditionalSafTags();
+    // The calibration without its points, saved to a file URL; the editor is not changed.
+    Q_INVOKABLE bool exportTemplate(const QString& url);
+    // One tag of a SAF file, as the import applies it.
+    void importTag(const QString& name, const QString& value);
+
+    // The NUC slots of the presets (URLs). Loading needs an available slot and a readable file,
+    // saving a loaded slot; an index outside the slots is refused (false, or no change).
+    Q_INVOKABLE bool loadNuc(int preset, const QString& url);
+    Q_INVOKABLE void unloadNuc(int preset);
+    Q_INVOKABLE bool saveNucAs(int preset, const QString& url);
+
     // The calibration of the bound document's source: fetch it for editing, hand the edited one
     // back, restore the fetched one, remove it. The model side of each; without a document they
     // change only the model.

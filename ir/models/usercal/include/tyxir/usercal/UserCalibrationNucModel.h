@@ -2,10 +2,12 @@
 // UserCalibrationNucModel, the NUC slot of one camera preset in the calibration editor. The
 // slot's flags and file live in the calibration model, which makes the eight slots at
 // construction and never removes them; the slot model changes them and announces the change.
-// GUI thread only.
+// Loading, unloading and saving are the calibration model's, for the slot's preset. GUI thread
+// only.
 #include "tyxir/Export.h"
 
 #include <QObject>
+#include <QString>
 
 class UserCalibrationModel;
 
@@ -24,6 +26,10 @@ public:
     // Clearing the flag also discards the slot's NUC file.
     void setLoaded(bool value);
     void setAvailable(bool value);
+
+    Q_INVOKABLE bool load(const QString& url);
+    Q_INVOKABLE void unload();
+    Q_INVOKABLE bool saveAs(const QString& url);
 
 signals:
     void loadedChanged();
