@@ -115,6 +115,7 @@ ColumnLayout {
             onActivated: index => section.model.roiIndex = index
         }
         Button {
+            objectName: "backgroundButton"
             text: qsTr("Calculate Background Correction...")
             onClicked: section.backgroundRequested()
         }

@@ -73,5 +73,6 @@ ColumnLayout {
         id: backgroundDialog
         objectName: "backgroundDialog"
         model: form.model
+        editor: form.editor
     }
 }

@@ -1,8 +1,7 @@
 // Qt Quick Test host of the calibration editor's views: the library's and the QML support
-// library's registrations, the graph view the forms draw in, and the editor's resource URL.
+// library's registrations (the graph view the forms draw in among them) and the editor's
+// resource URL.
 #include "tyxir/InitPlugin.h"
-#include "tyxir/graph/GraphView.h"
-#include "tyxir/graph/GraphViewItem.h"
 #include "tyxir/usercal/UserCalViews.h"
 #include "tyxui/tyxui.h"
 
@@ -17,8 +16,6 @@ public slots:
     void applicationAvailable() {
         tyxirInitPlugin(nullptr);
         tyxuiInitPlugin();
-        qmlRegisterType<GraphView>("Vurkware.tyxir", 1, 0, "GraphView");
-        qmlRegisterType<GraphViewItem>("Vurkware.tyxir", 1, 0, "GraphViewItem");
     }
     void qmlEngineAvailable(QQmlEngine* engine) {
         engine->rootContext()->setContextProperty(QStringLiteral("editorUrl"),
