@@ -49,6 +49,7 @@ Pane {
     property var spectralGraph: null
     property var modtranGraph: null
     property var responsesGraph: null
+    readonly property var additionalResponses: calModel.additionalResponses
 
     // The tab texts, in the order in which they are best filled in.
     readonly property var tabTexts: [qsTr("Introduction"), qsTr("Camera Spectral Response"),
@@ -91,10 +92,25 @@ Pane {
         modtran.addItemByType(UserCalibrationGraphItem.TYPE_MODTRAN_PATH_TERMAL)
         var responses = calModel.createGraph()
         responses.useColorBlindSafePalette = true
-        responses.addItemByType(UserCalibrationGraphItem.TYPE_ADDITIONAL_SPECTRAL_RESPONSE)
         spectralGraph = spectral
         modtranGraph = modtran
         responsesGraph = responses
+        fillResponsesGraph()
+    }
+    // The additional responses' graph draws every response of the list. A graph offers items
+    // only for the responses it knew at its last change of items, so it is emptied first.
+    function fillResponsesGraph() {
+        if (!responsesGraph)
+            return
+        responsesGraph.removeAllItems()
+        for (var k = 0; k < calModel.additionalResponses.count; ++k)
+            responsesGraph.addItemByTypeAndIndex(UserCalibrationGraphItem.TYPE_ADDITIONAL_SPECTRAL_RESPONSE, k)
+    }
+    Connections {
+        target: root.additionalResponses
+        function onSizeChanged() {
+            root.fillResponsesGraph()
+        }
     }
     function setupStandAlone() {
         var url = tabRecord ? String(tabRecord.fileUrl) : ""

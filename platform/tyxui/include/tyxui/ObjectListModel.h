@@ -3,9 +3,9 @@
 //
 // Rows are the objects in list order. QML delegates read a row's object through the roles
 // "modelData" and "item", and the list itself through the properties `size` and
-// `count` and the invokable at(), indexOf() and rowCount(); views that fill a list themselves add
-// and take out rows through the invokable append, insert and remove. Every change is announced with the
-// usual row signals, followed by sizeChanged when the size changed.
+// `count` and the invokable at(), indexOf() and rowCount(); views that fill a list themselves
+// add and take out rows through the invokable append, insert and remove. Every change is
+// announced with the usual row signals, followed by sizeChanged when the size changed.
 //
 // An owning list disposes of what it removes (remove, removeAt, removeRange, removeAll) and of
 // what it still holds when it is destroyed. Disposal is deferred (deleteLater): an object is

@@ -469,5 +469,51 @@ Item {
             tryVerify(() => !dialog.visible)
             compare(tags.size, before + 1)
         }
+
+        function test_responsesGraphDrawsEveryResponse() {
+            standAlone()
+            editor.setupStandAlone()
+            var model = editor.userCalibrationModel
+            editor.currentTab = 3
+            var form = find("additionalResponsesForm")
+            var view = findChild(find("responsesGraph"), "graphView")
+            for (var url of responseUrls)
+                form.addResponse(url)
+            compare(model.additionalResponses.count, 2)
+            var items = editor.responsesGraph.items
+            compare(items.count, 2)
+            compare(items.at(0).index, 0)
+            compare(items.at(1).index, 1)
+            compare(view.items.count, 2)
+            model.removeAdditionalResponse(model.additionalResponses.at(0))
+            compare(items.count, 1)
+            compare(view.items.count, 1)
+        }
+
+        function test_fitGraphFillsOnceThePageHasEnoughPoints() {
+            standAlone()
+            editor.setupStandAlone()
+            var model = editor.userCalibrationModel
+            model.numPages = 1
+            editor.currentTab = 5
+            var section = findChild(find("coefficientsForm"), "pageSection0")
+            verify(section !== null)
+            var graph = section.fitGraph
+            compare(graph.items.count, 0)
+            for (var t of [20.0, 40.0, 60.0, 80.0]) {
+                var row = model.createRow()
+                row.temperature = t
+                var counts = row.measurements.at(0)
+                counts.value = 1000.0 + 50.0 * t
+                counts.exists = true
+                counts.enabled = true
+                model.addRow(row)
+                row.destroy()
+            }
+            tryVerify(() => graph.items.count === 2)
+            compare(graph.items.at(0).type, UserCalibrationGraphItem.TYPE_COUNTS_VS_RADIANCE)
+            compare(graph.items.at(1).type, UserCalibrationGraphItem.TYPE_COUNTS_VS_RADIANCE_FIT)
+            compare(findChild(section, "graphView").items.count, 2)
+        }
 }
 }
