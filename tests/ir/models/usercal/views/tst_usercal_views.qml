@@ -465,9 +465,23 @@ Item {
             name.text = "SLTRNG"
             verify(findChild(dialog, "switchNote").visible)
             verify(!save.enabled)
+            // A tag of one preset is refused for all presets and taken for a preset.
+            var onePreset = model.safTagsLookupListModel.specPresetTagDefListModel.at(0)
+            verify(onePreset !== null)
+            name.text = onePreset.name
+            verify(findChild(dialog, "onePresetNote").visible)
+            verify(!save.enabled)
             dialog.reject()
             tryVerify(() => !dialog.visible)
             compare(tags.size, before + 1)
+            dialog.openFor(model.pages.at(0).tags, 0, "Preset 1")
+            tryVerify(() => dialog.opened)
+            compare(dialog.title, "Add Tag - Preset 1")
+            name.text = onePreset.name
+            verify(!findChild(dialog, "onePresetNote").visible)
+            verify(save.enabled)
+            dialog.reject()
+            tryVerify(() => !dialog.visible)
         }
 
         function test_responsesGraphDrawsEveryResponse() {
