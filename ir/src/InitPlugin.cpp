@@ -20,6 +20,8 @@
 #include "tyxir/export/ExportModel.h"
 #include "tyxir/export/ExtractModel.h"
 #include "tyxir/filters/FilterModel.h"
+#include "tyxir/graph/GraphView.h"
+#include "tyxir/graph/GraphViewItem.h"
 #include "tyxir/imageview/RoiImageView.h"
 #include "tyxir/live/PluginManager.h"
 #include "tyxir/live/RealtimeModel.h"
@@ -150,6 +152,8 @@ constexpr void (*kRegistrations[])() = {
     &Creatable<DocumentModel>,
     &Creatable<ImageView>,
     &Creatable<RoiImageView>,
+    &Creatable<GraphView>,
+    &Creatable<GraphViewItem>,
     &Creatable<RoiListModel>,
     &Creatable<RoiModel>,
     &Creatable<LineProfileModel>,

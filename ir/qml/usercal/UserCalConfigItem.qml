@@ -41,9 +41,6 @@ Pane {
     property url lastFolder: ""
 
     readonly property alias userCalibrationModel: calModel
-    // The editor's operations call the model through this untyped reference, as the forms do
-    // through userCalibrationModel: some of them arrive with later model work.
-    readonly property var calibration: calModel
     readonly property bool liveSource: document !== null && document !== undefined && document.isLive === true
     readonly property int tabColumnWidth: 240
     readonly property real tutorialWidth: showTutorial ? width * 0.22 : 0
@@ -52,6 +49,7 @@ Pane {
     property var spectralGraph: null
     property var modtranGraph: null
     property var responsesGraph: null
+    readonly property var additionalResponses: calModel.additionalResponses
 
     // The tab texts, in the order in which they are best filled in.
     readonly property var tabTexts: [qsTr("Introduction"), qsTr("Camera Spectral Response"),
@@ -86,73 +84,88 @@ Pane {
     // Set-up after loading.
     // Each graph gets its items before the views see it, so they draw it complete.
     function createResponseGraphs() {
-        var spectral = calibration.createGraph()
+        var spectral = calModel.createGraph()
         spectral.addItemByType(UserCalibrationGraphItem.TYPE_SPECTRAL_RESPONSE)
-        var modtran = calibration.createGraph()
+        var modtran = calModel.createGraph()
         modtran.useColorBlindSafePalette = true
         modtran.addItemByType(UserCalibrationGraphItem.TYPE_MODTRAN_TOTAL_TRANS)
         modtran.addItemByType(UserCalibrationGraphItem.TYPE_MODTRAN_PATH_TERMAL)
-        var responses = calibration.createGraph()
+        var responses = calModel.createGraph()
         responses.useColorBlindSafePalette = true
-        responses.addItemByType(UserCalibrationGraphItem.TYPE_ADDITIONAL_SPECTRAL_RESPONSE)
         spectralGraph = spectral
         modtranGraph = modtran
         responsesGraph = responses
+        fillResponsesGraph()
+    }
+    // The additional responses' graph draws every response of the list. A graph offers items
+    // only for the responses it knew at its last change of items, so it is emptied first.
+    function fillResponsesGraph() {
+        if (!responsesGraph)
+            return
+        responsesGraph.removeAllItems()
+        for (var k = 0; k < calModel.additionalResponses.count; ++k)
+            responsesGraph.addItemByTypeAndIndex(UserCalibrationGraphItem.TYPE_ADDITIONAL_SPECTRAL_RESPONSE, k)
+    }
+    Connections {
+        target: root.additionalResponses
+        function onSizeChanged() {
+            root.fillResponsesGraph()
+        }
     }
     function setupStandAlone() {
         var url = tabRecord ? String(tabRecord.fileUrl) : ""
         if (url !== "") {
-            if (!calibration.load(url))
+            if (!calModel.load(url))
                 showMessage(qsTr("Load failed"), false)
         } else {
-            calibration.create()
+            calModel.create()
         }
         createResponseGraphs()
     }
     function setupWithDocument(doc) {
         document = doc
         calModel.document = doc
-        calibration.create()
+        calModel.create()
         createResponseGraphs()
     }
 
     // The file operations the host and the forms call.
     function load(url) {
-        var ok = calibration.load(url)
+        var ok = calModel.load(url)
         showMessage(ok ? qsTr("Load successful") : qsTr("Load failed"), ok)
         return ok
     }
     function save() {
-        return calibration.save()
+        return calModel.save()
     }
     function saveAs(url) {
-        var ok = calibration.saveAs(url)
+        var ok = calModel.saveAs(url)
         if (ok && standAlone && tabRecord && tabRecord.closeAfterSave)
             closeTab()
         return ok
     }
     function prepareToEdit() {
-        calibration.prepareToEdit()
+        calModel.prepareToEdit()
     }
     function apply() {
-        calibration.apply()
+        calModel.apply()
     }
     function revert() {
-        calibration.revert()
+        calModel.revert()
     }
     function unload() {
-        calibration.clear()
+        calModel.clear()
     }
     function exportTemplate(url) {
-        var ok = calibration.exportTemplate(url)
+        var ok = calModel.exportTemplate(url)
         showMessage(ok ? qsTr("Export successful") : qsTr("Export failed"), ok)
     }
     function replaceCal(url) {
-        var ok = calibration.replaceCal(url)
+        var ok = calModel.replaceCal(url)
         showMessage(ok ? qsTr("Replacement successful") : qsTr("Replacement failed"), ok)
     }
     function convertToPack() {
-        calibration.convertToPack()
+        calModel.convertToPack()
     }
     function editNumberOfPresets() {
         presetsDialog.open()
@@ -166,18 +179,18 @@ Pane {
         sourcePresetDialog.open()
     }
     function extractAllPresets(folder, baseName) {
-        var ok = calibration.extractAllPages(folder, baseName)
+        var ok = calModel.extractAllPages(folder, baseName)
         showMessage(ok ? qsTr("Extract successful") : qsTr("Extract failed"), ok)
     }
     function extractPreset(preset, url) {
-        var ok = calibration.extractPage(preset, url)
+        var ok = calModel.extractPage(preset, url)
         showMessage(ok ? qsTr("Extract successful") : qsTr("Extract failed"), ok)
     }
     function applyToImageryFiles() {
         applyDialog.open()
     }
     function presetRanges() {
-        return calModel ? calibration.readRangesFromCurrentCal() : []
+        return calModel ? calModel.readRangesFromCurrentCal() : []
     }
 
     // Closing in the stand-alone tool: a clean calibration closes at once, a dirty one asks.
@@ -200,7 +213,7 @@ Pane {
                 tabRecord.closeAfterSave = true
                 tabRecord.askFileName()
             }
-        } else if (calibration.save()) {
+        } else if (calModel.save()) {
             closeTab()
         } else {
             showMessage(qsTr("Save failed"), false)

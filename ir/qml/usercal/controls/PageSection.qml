@@ -21,10 +21,13 @@ ColumnLayout {
     property var fitGraph: null
 
     // The items exist once the page has points: the graph is filled when it is made and again
-    // while it is empty and the page's graphs change.
+    // while it is empty and the page's graphs change. A graph offers items only for the points
+    // it knew at its last change of items, so an empty one is emptied again to look anew.
     function fillFitGraph() {
         var graph = fitGraph ? fitGraph : model.createGraph()
         graph.filterPage = page.index
+        if (graph.items.count === 0)
+            graph.removeAllItems()
         graph.addItemByTypeAndIndex(UserCalibrationGraphItem.TYPE_COUNTS_VS_RADIANCE, page.index)
         graph.addItemByTypeAndIndex(UserCalibrationGraphItem.TYPE_COUNTS_VS_RADIANCE_FIT, page.index)
         fitGraph = graph
@@ -115,6 +118,7 @@ ColumnLayout {
             onActivated: index => section.model.roiIndex = index
         }
         Button {
+            objectName: "backgroundButton"
             text: qsTr("Calculate Background Correction...")
             onClicked: section.backgroundRequested()
         }

@@ -39,4 +39,11 @@ Item {
             root.configure()
         }
     }
+    // Items added or taken out change the view's curves, colours and axes.
+    Connections {
+        target: root.graph ? root.graph.items : null
+        function onSizeChanged() {
+            root.configure()
+        }
+    }
 }

@@ -1,4 +1,4 @@
-// A table of SAF tags (name and value) with its "Add Tag" button.
+// A table of SAF tags (name and value) with its "Add Tag" button; a row's button asks to edit it.
 pragma ComponentBehavior: Bound
 
 import QtQuick
@@ -10,6 +10,7 @@ ColumnLayout {
     property string title: ""
     property var tags: null
     signal addRequested
+    signal editRequested(int index)
 
     RowLayout {
         Label {
@@ -24,10 +25,19 @@ ColumnLayout {
     }
     Repeater {
         model: table.tags ? table.tags.size : 0
-        delegate: Label {
+        delegate: RowLayout {
+            id: tagRow
             required property int index
-            color: "white"
-            text: table.tags.nameAt(index) + " = " + table.tags.valueAt(index)
+            Label {
+                Layout.fillWidth: true
+                color: "white"
+                text: table.tags.nameAt(tagRow.index) + " = " + table.tags.valueAt(tagRow.index)
+            }
+            Button {
+                objectName: "editTag" + tagRow.index
+                text: qsTr("Edit")
+                onClicked: table.editRequested(tagRow.index)
+            }
         }
     }
     Label {

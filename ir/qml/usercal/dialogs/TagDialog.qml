@@ -1,5 +1,6 @@
 // Adds or edits one SAF tag of all presets or of one preset: a predefined tag from the look-up
-// list (with a filter) or a user-defined one, and its value.
+// list (with a filter) or a user-defined one, and its value. Tags that belong to one preset, or
+// that the SAF Tags panel sets with its switches, are refused with a note.
 pragma ComponentBehavior: Bound
 
 import QtQuick
@@ -14,18 +15,54 @@ EditorDialog {
     property int preset: -1
     property int tagIndex: -1
     readonly property var lookup: model ? model.safTagsLookupListModel : null
+    readonly property bool allPresets: preset < 0
+    // The definitions offered: those of all presets or of one preset, filtered when a filter is set.
+    readonly property var definitions: !lookup ? null : allPresets
+        ? (lookup.filterText === "" ? lookup.allPresetsTagDefListModel : lookup.allFilteredListModel)
+        : (lookup.filterText === "" ? lookup.specPresetTagDefListModel : lookup.specFilteredListModel)
+    readonly property var definition: definitionFor(nameField.text, allPresets)
+    readonly property bool onlyForOnePreset: allPresets && definitionFor(nameField.text, false) !== null
+    readonly property bool setBySwitch: definition !== null && !definition.settable
     title: (tagIndex >= 0 ? qsTr("Edit Tag - ") : qsTr("Add Tag - "))
            + (preset < 0 ? qsTr("All Presets") : qsTr("Preset %1").arg(preset + 1))
     wantedWidth: 900
     wantedHeight: 640
 
-    function openFor(list, page, caption) {
+    // Opens for a new tag of `list`, or with `index` for that row of it.
+    function openFor(list, page, caption, index) {
         tags = list
         preset = page
-        tagIndex = -1
-        nameField.text = ""
-        valueField.text = ""
+        tagIndex = index !== undefined ? index : -1
+        nameField.text = tagIndex >= 0 ? list.nameAt(tagIndex) : ""
+        valueField.text = tagIndex >= 0 ? list.valueAt(tagIndex) : ""
+        if (lookup)
+            lookup.filterText = ""
+        if (tagIndex >= 0 && definition === null && !onlyForOnePreset)
+            userDefined.checked = true
+        else
+            predefined.checked = true
         open()
+    }
+    // The definition a tag name belongs to in the list of all presets or of one preset: its own
+    // name, or a name with its placeholders filled in (a preset's tags carry "_" and the preset).
+    function definitionFor(name, all) {
+        if (!lookup || name === "")
+            return null
+        var index = lookup.findIndexByName(name, all)
+        if (index < 0)
+            index = lookup.findTagIndexInBifurcatedList(all || preset < 0 ? name : name + "_" + preset, all)
+        if (index < 0)
+            return null
+        return all ? lookup.allPresetsTagDefListModel.at(index) : lookup.specPresetTagDefListModel.at(index)
+    }
+    function save() {
+        if (tagIndex >= 0) {
+            tags.setNameAt(tagIndex, nameField.text)
+            tags.setValueAt(tagIndex, valueField.text)
+        } else {
+            tags.addOrReplace(nameField.text, valueField.text)
+        }
+        accept()
     }
 
     ColumnLayout {
@@ -33,10 +70,13 @@ EditorDialog {
         RowLayout {
             RadioButton {
                 id: predefined
+                objectName: "predefined"
                 text: qsTr("Predefined")
                 checked: true
             }
             RadioButton {
+                id: userDefined
+                objectName: "userDefined"
                 text: qsTr("User Defined")
             }
         }
@@ -44,11 +84,14 @@ EditorDialog {
             visible: predefined.checked
             TextField {
                 id: filter
+                objectName: "tagFilter"
                 placeholderText: qsTr("Filter")
+                text: dialog.lookup ? dialog.lookup.filterText : ""
+                onTextEdited: dialog.lookup.filterText = text
             }
             Button {
                 text: qsTr("Clear Filter")
-                onClicked: filter.text = ""
+                onClicked: dialog.lookup.filterText = ""
             }
         }
         Row {
@@ -70,12 +113,27 @@ EditorDialog {
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: true
-            model: dialog.lookup
+            model: dialog.definitions
             delegate: ItemDelegate {
-                required property var model
+                id: definitionRow
+                required property var modelData
                 width: ListView.view.width
-                text: model.display !== undefined ? model.display : ""
-                onClicked: nameField.text = text
+                onClicked: nameField.text = modelData.name
+                contentItem: Row {
+                    spacing: 8
+                    Repeater {
+                        model: [definitionRow.modelData.name, definitionRow.modelData.unitsString,
+                            definitionRow.modelData.dataTypeString,
+                            definitionRow.modelData.nonSubFrameParamsStringList.join(", "),
+                            definitionRow.modelData.textValues.join(", ")]
+                        delegate: Label {
+                            required property string modelData
+                            width: 150
+                            elide: Text.ElideRight
+                            text: modelData
+                        }
+                    }
+                }
             }
             Label {
                 anchors.centerIn: parent
@@ -91,7 +149,6 @@ EditorDialog {
             TextField {
                 id: nameField
                 objectName: "tagName"
-                readOnly: predefined.checked
             }
             Label {
                 text: qsTr("Value")
@@ -102,24 +159,27 @@ EditorDialog {
             }
         }
         Label {
-            visible: false
+            objectName: "onePresetNote"
+            visible: dialog.onlyForOnePreset
             text: qsTr("This tag can only be set on a specific preset, not All Presets.")
         }
         Label {
-            visible: false
+            objectName: "switchNote"
+            visible: dialog.setBySwitch
             text: qsTr("This tag should be set using the switch on the SAF Tags panel.")
         }
     }
     footer: DialogButtonBox {
         Button {
+            objectName: "tagSaveButton"
             text: qsTr("Save")
-            enabled: nameField.text !== ""
-            onClicked: dialog.accept()
+            enabled: nameField.text !== "" && !dialog.onlyForOnePreset && !dialog.setBySwitch
+            onClicked: dialog.save()
         }
         Button {
+            objectName: "tagCancelButton"
             text: qsTr("Cancel")
             onClicked: dialog.reject()
         }
     }
-    onAccepted: tags.addOrReplace(nameField.text, valueField.text)
 }

@@ -14,7 +14,9 @@ ColumnLayout {
     property var editor: null
     readonly property var model: editor ? editor.userCalibrationModel : null
     readonly property int pages: model ? model.numPages : 0
+    // Reads the list's count so that the choice follows rows added, replaced and taken out.
     readonly property var currentGraph: model && graphSelector.currentIndex >= 0
+                                        && graphSelector.currentIndex < model.graphs.count
                                         ? model.graphs.at(graphSelector.currentIndex) : null
 
     RowLayout {
@@ -195,11 +197,14 @@ ColumnLayout {
         objectName: "graphDialog"
         onAccepted: {
             if (editing) {
+                // The edited copy takes the original's row; the list disposes of the original.
                 var at = form.model.graphs.indexOf(original)
-                form.model.graphs.remove(original)
                 form.model.graphs.insert(at, graph)
+                form.model.graphs.remove(original)
+                graphSelector.currentIndex = at
             } else {
                 form.model.graphs.append(graph)
+                graphSelector.currentIndex = form.model.graphs.count - 1
             }
         }
     }

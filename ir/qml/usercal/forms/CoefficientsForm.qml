@@ -47,6 +47,7 @@ ColumnLayout {
                     Layout.fillWidth: true
                     required property var modelData
                     required property int index
+                    objectName: "pageSection" + index
                     page: modelData
                     title: qsTr("Preset %1").arg(index + 1)
                     editor: form.editor
@@ -73,5 +74,6 @@ ColumnLayout {
         id: backgroundDialog
         objectName: "backgroundDialog"
         model: form.model
+        editor: form.editor
     }
 }

@@ -155,6 +155,7 @@ ScrollView {
             title: qsTr("All Presets")
             tags: form.model ? form.model.tags : null
             onAddRequested: tagDialog.openFor(tags, -1, title)
+            onEditRequested: index => tagDialog.openFor(tags, -1, title, index)
         }
         Repeater {
             model: form.model ? form.model.pages : null
@@ -165,6 +166,7 @@ ScrollView {
                 title: qsTr("Preset %1").arg(index + 1)
                 tags: modelData.tags
                 onAddRequested: tagDialog.openFor(tags, index, title)
+                onEditRequested: row => tagDialog.openFor(tags, index, title, row)
             }
         }
     }

@@ -3,8 +3,9 @@
 //
 // Rows are the objects in list order. QML delegates read a row's object through the roles
 // "modelData" and "item", and the list itself through the properties `size` and
-// `count` and the invokable at(), indexOf() and rowCount(). Every change is announced with the
-// usual row signals, followed by sizeChanged when the size changed.
+// `count` and the invokable at(), indexOf() and rowCount(); views that fill a list themselves
+// add and take out rows through the invokable append, insert and remove. Every change is
+// announced with the usual row signals, followed by sizeChanged when the size changed.
 //
 // An owning list disposes of what it removes (remove, removeAt, removeRange, removeAll) and of
 // what it still holds when it is destroyed. Disposal is deferred (deleteLater): an object is
@@ -67,13 +68,13 @@ public:
 
     // Adding. insert and insertAt put the object before `index`, clamped to 0 .. size().
     void push_back(QObject* object);
-    void append(QObject* object);
+    Q_INVOKABLE void append(QObject* object);
     // Appends the objects in order with one row signal; nulls, objects already held and repeats
     // are left out, as single additions leave them. A list of thousands needs no membership scan
     // per object.
     void append(const QList<QObject*>& objects);
     void push_front(QObject* object);
-    void insert(int index, QObject* object);
+    Q_INVOKABLE void insert(int index, QObject* object);
     void insertAt(int index, QObject* object);
 
     // Moves the row at `from` so that it stands at `to` afterwards; false for an index out of range.
@@ -82,7 +83,7 @@ public:
     // Taking out and disposing (owning list). remove answers whether the object was in the list;
     // removeAt whether the index was in range. removeRange takes out rows from..to inclusive,
     // clamped to the list.
-    bool remove(QObject* object);
+    Q_INVOKABLE bool remove(QObject* object);
     bool removeAt(int index);
     void removeRange(int from, int to);
     void removeAll();

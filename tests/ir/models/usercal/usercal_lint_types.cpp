@@ -4,6 +4,7 @@
 // name, and of every object type reachable from them through properties, methods and bases.
 // Usage: usercal_lint_types <output folder>
 #include "tyxir/InitPlugin.h"
+#include "tyxir/document/DocumentModel.h"
 #include "tyxir/graph/GraphView.h"
 #include "tyxir/graph/GraphViewItem.h"
 #include "tyxir/usercal/FovCalculatorModel.h"
@@ -38,6 +39,7 @@ struct SExport {
 // The types the views name as elements or whose enumerations they read.
 const SExport kExports[] = {
     {"Vurkware.tyxir", &UserCalibrationModel::staticMetaObject},
+    {"Vurkware.tyxir", &DocumentModel::staticMetaObject},
     {"Vurkware.tyxir", &UserCalibrationGraph::staticMetaObject},
     {"Vurkware.tyxir", &UserCalibrationGraphItem::staticMetaObject},
     {"Vurkware.tyxir", &UserCalibrationPageModel::staticMetaObject},

@@ -3,8 +3,6 @@
 // the build tree for review; the program checks only that each was taken and is not blank.
 // Usage: usercal_views_xvfb <output folder>
 #include "tyxir/InitPlugin.h"
-#include "tyxir/graph/GraphView.h"
-#include "tyxir/graph/GraphViewItem.h"
 #include "tyxir/usercal/UserCalViews.h"
 #include "tyxir/usercal/UserCalibrationMeasurementModel.h"
 #include "tyxir/usercal/UserCalibrationModel.h"
@@ -57,8 +55,6 @@ int main(int argc, char** argv) {
     QDir().mkpath(folder);
     tyxirInitPlugin(nullptr);
     tyxuiInitPlugin();
-    qmlRegisterType<GraphView>("Vurkware.tyxir", 1, 0, "GraphView");
-    qmlRegisterType<GraphViewItem>("Vurkware.tyxir", 1, 0, "GraphViewItem");
 
     QQuickView view;
     view.setInitialProperties({{QStringLiteral("standAlone"), true},

@@ -15,6 +15,10 @@ Item {
         TestHost {}
     }
     Component {
+        id: fileDocument
+        DocumentModel {}
+    }
+    Component {
         id: liveDocument
         QtObject {
             property bool isLive: true
@@ -46,10 +50,6 @@ Item {
             var found = findChild(editor, name)
             verify(found !== null, name)
             return found
-        }
-        function requireOperation(name) {
-            if (typeof editor.userCalibrationModel[name] !== "function")
-                skip("the calibration model has no " + name + "() yet")
         }
 
         function test_layoutFollowsTheFixedColumns() {
@@ -279,7 +279,6 @@ Item {
 
         function test_standAloneSetUpWithoutFile() {
             standAlone()
-            requireOperation("create")
             editor.setupStandAlone()
             verify(editor.userCalibrationModel.hasCal)
             verify(editor.spectralGraph !== null && editor.modtranGraph !== null && editor.responsesGraph !== null)
@@ -287,7 +286,6 @@ Item {
 
         function test_fileThatDoesNotLoadShowsLoadFailed() {
             standAlone("file:///nonexistent/not-a-calibration.cal")
-            requireOperation("load")
             editor.setupStandAlone()
             compare(find("messagePopup").text, "Load failed")
             // The editor stays usable.
@@ -298,7 +296,6 @@ Item {
 
         function test_cancellingThePointDialogStopsMeasuringAndKeepsRows() {
             standAlone()
-            requireOperation("startGrabbingDataForRow")
             var model = editor.userCalibrationModel
             model.numPages = 1
             var rows = model.rows.count
@@ -311,5 +308,226 @@ Item {
             verify(!model.dataIsBeingGrabbedForARow)
             compare(model.rows.count, rows)
         }
-    }
+    
+        function test_documentSetUpCreatesAndMakesTheThreeGraphs() {
+            var doc = createTemporaryObject(fileDocument, top)
+            editor = load({"width": 1400, "height": 900})
+            editor.setupWithDocument(doc)
+            var model = editor.userCalibrationModel
+            verify(model.document === doc)
+            verify(model.hasCal)
+            compare(model.url, "")
+            verify(!model.dirty)
+            // The three response graphs, each its own graph with its own items.
+            verify(editor.spectralGraph !== null && editor.modtranGraph !== null && editor.responsesGraph !== null)
+            verify(editor.spectralGraph !== editor.modtranGraph && editor.modtranGraph !== editor.responsesGraph)
+            compare(editor.spectralGraph.items.count, 1)
+            compare(editor.spectralGraph.items.at(0).type, UserCalibrationGraphItem.TYPE_SPECTRAL_RESPONSE)
+            verify(editor.modtranGraph.useColorBlindSafePalette)
+            verify(editor.responsesGraph.useColorBlindSafePalette)
+            // A file document keeps the NUC tab and the file type.
+            verify(!editor.liveSource)
+            verify(find("tab7").visible)
+            verify(find("fileTypeLabel").visible)
+        }
+
+        function test_graphsAreAddedEditedAndRemovedThroughTheirButtons() {
+            standAlone()
+            editor.setupStandAlone()
+            var model = editor.userCalibrationModel
+            editor.currentTab = 4
+            var dialog = find("graphDialog")
+            var add = find("addGraphButton")
+            tryVerify(() => add.visible)
+            compare(model.graphs.count, 0)
+            // A cancelled graph stays out of the list.
+            mouseClick(add)
+            tryVerify(() => dialog.opened)
+            compare(dialog.title, "Add Calibration Graph")
+            dialog.reject()
+            tryVerify(() => !dialog.visible)
+            compare(model.graphs.count, 0)
+            // An accepted one is appended and shown.
+            mouseClick(add)
+            tryVerify(() => dialog.opened)
+            dialog.accept()
+            tryVerify(() => !dialog.visible)
+            compare(model.graphs.count, 1)
+            compare(model.graphs.at(0).name, "Graph 1")
+            compare(find("graphSelector").currentIndex, 0)
+            // Editing works on a copy that takes the original's place when accepted.
+            var original = model.graphs.at(0)
+            mouseClick(find("editGraphButton"))
+            tryVerify(() => dialog.opened)
+            compare(dialog.title, "Edit Calibration Graph")
+            verify(dialog.graph !== original)
+            dialog.graph.name = "Edited"
+            compare(original.name, "Graph 1")
+            var copy = dialog.graph
+            dialog.accept()
+            tryVerify(() => !dialog.visible)
+            compare(model.graphs.count, 1)
+            verify(model.graphs.at(0) === copy)
+            compare(model.graphs.at(0).name, "Edited")
+            compare(find("graphSelector").currentIndex, 0)
+            mouseClick(find("removeGraphButton"))
+            compare(model.graphs.count, 0)
+        }
+
+        function test_backgroundDialogRunsThePagesCalculator_data() {
+            return [
+                {tag: "contrast value", reference: 0, counts: 1000, closes: true, type: UserCalibrationPageModel.Value, value: 1000},
+                {tag: "missing file", reference: 1, counts: 1000, closes: false, type: UserCalibrationPageModel.None, value: 0},
+            ]
+        }
+        function test_backgroundDialogRunsThePagesCalculator(data) {
+            standAlone()
+            editor.setupStandAlone()
+            var model = editor.userCalibrationModel
+            model.numPages = 1
+            var page = model.pages.at(0)
+            page.overrideCoeffs = true
+            page.overrideOrder = -1
+            page.overrideCoeff0 = 5.0
+            var before = page.backgroundType
+            editor.currentTab = 5
+            var button = find("backgroundButton")
+            tryVerify(() => button.visible)
+            mouseClick(button)
+            var dialog = find("backgroundDialog")
+            tryVerify(() => dialog.opened)
+            var type = findChild(dialog, "backgroundType")
+            type.currentIndex = 1
+            type.activated(1)
+            var reference = findChild(dialog, "backgroundReference")
+            reference.currentIndex = data.reference
+            reference.activated(data.reference)
+            page.backgroundCorrection.fileUrl = "file:///nonexistent/background.qfmov"
+            var counts = findChild(dialog, "backgroundCounts")
+            counts.text = Number(data.counts).toLocaleString(Qt.locale(), 'f', 2)
+            counts.editingFinished()
+            compare(page.backgroundCorrection.type, UserCalibrationBackgroundCorrectionModel.Contrast)
+            compare(page.backgroundCorrection.counts, data.counts)
+            mouseClick(findChild(dialog, "backgroundSaveButton"))
+            if (data.closes) {
+                tryVerify(() => !dialog.visible)
+                compare(page.backgroundType, data.type)
+                compare(page.backgroundValue, data.value)
+                compare(page.overrideCoeff0, 0.0)
+            } else {
+                // The file cannot be read: the dialog stays and the calibration is unchanged.
+                wait(50)
+                verify(dialog.visible)
+                compare(page.backgroundType, before)
+                compare(page.overrideCoeff0, 5.0)
+                mouseClick(findChild(dialog, "backgroundCancelButton"))
+                tryVerify(() => !dialog.visible)
+            }
+        }
+
+        function test_tagDialogAddsEditsAndRefusesSwitchTags() {
+            standAlone()
+            editor.setupStandAlone()
+            var model = editor.userCalibrationModel
+            var tags = model.tags
+            var before = tags.size
+            editor.currentTab = 6
+            var dialog = find("tagDialog")
+            var name = findChild(dialog, "tagName")
+            var value = findChild(dialog, "tagValue")
+            var save = findChild(dialog, "tagSaveButton")
+            dialog.openFor(tags, -1, "All Presets")
+            tryVerify(() => dialog.opened)
+            compare(dialog.title, "Add Tag - All Presets")
+            name.text = "OURTAG"
+            value.text = "1"
+            verify(save.enabled)
+            mouseClick(save)
+            tryVerify(() => !dialog.visible)
+            compare(tags.size, before + 1)
+            var row = tags.indexOf("OURTAG")
+            compare(tags.valueAt(row), "1")
+            // Editing the row changes it in place.
+            var edit = findChild(find("allPresetsTags"), "editTag" + row)
+            mouseClick(edit)
+            tryVerify(() => dialog.opened)
+            compare(dialog.title, "Edit Tag - All Presets")
+            compare(name.text, "OURTAG")
+            compare(value.text, "1")
+            value.text = "2"
+            mouseClick(save)
+            tryVerify(() => !dialog.visible)
+            compare(tags.size, before + 1)
+            compare(tags.valueAt(row), "2")
+            // A tag the panel's switches set is refused with its note.
+            dialog.openFor(tags, -1, "All Presets")
+            tryVerify(() => dialog.opened)
+            name.text = "SLTRNG"
+            verify(findChild(dialog, "switchNote").visible)
+            verify(!save.enabled)
+            // A tag of one preset is refused for all presets and taken for a preset.
+            var onePreset = model.safTagsLookupListModel.specPresetTagDefListModel.at(0)
+            verify(onePreset !== null)
+            name.text = onePreset.name
+            verify(findChild(dialog, "onePresetNote").visible)
+            verify(!save.enabled)
+            dialog.reject()
+            tryVerify(() => !dialog.visible)
+            compare(tags.size, before + 1)
+            dialog.openFor(model.pages.at(0).tags, 0, "Preset 1")
+            tryVerify(() => dialog.opened)
+            compare(dialog.title, "Add Tag - Preset 1")
+            name.text = onePreset.name
+            verify(!findChild(dialog, "onePresetNote").visible)
+            verify(save.enabled)
+            dialog.reject()
+            tryVerify(() => !dialog.visible)
+        }
+
+        function test_responsesGraphDrawsEveryResponse() {
+            standAlone()
+            editor.setupStandAlone()
+            var model = editor.userCalibrationModel
+            editor.currentTab = 3
+            var form = find("additionalResponsesForm")
+            var view = findChild(find("responsesGraph"), "graphView")
+            for (var url of responseUrls)
+                form.addResponse(url)
+            compare(model.additionalResponses.count, 2)
+            var items = editor.responsesGraph.items
+            compare(items.count, 2)
+            compare(items.at(0).index, 0)
+            compare(items.at(1).index, 1)
+            compare(view.items.count, 2)
+            model.removeAdditionalResponse(model.additionalResponses.at(0))
+            compare(items.count, 1)
+            compare(view.items.count, 1)
+        }
+
+        function test_fitGraphFillsOnceThePageHasEnoughPoints() {
+            standAlone()
+            editor.setupStandAlone()
+            var model = editor.userCalibrationModel
+            model.numPages = 1
+            editor.currentTab = 5
+            var section = findChild(find("coefficientsForm"), "pageSection0")
+            verify(section !== null)
+            var graph = section.fitGraph
+            compare(graph.items.count, 0)
+            for (var t of [20.0, 40.0, 60.0, 80.0]) {
+                var row = model.createRow()
+                row.temperature = t
+                var counts = row.measurements.at(0)
+                counts.value = 1000.0 + 50.0 * t
+                counts.exists = true
+                counts.enabled = true
+                model.addRow(row)
+                row.destroy()
+            }
+            tryVerify(() => graph.items.count === 2)
+            compare(graph.items.at(0).type, UserCalibrationGraphItem.TYPE_COUNTS_VS_RADIANCE)
+            compare(graph.items.at(1).type, UserCalibrationGraphItem.TYPE_COUNTS_VS_RADIANCE_FIT)
+            compare(findChild(section, "graphView").items.count, 2)
+        }
+}
 }
