@@ -1,6 +1,7 @@
 #include "tyxir/mfl/MeasInterpreter.h"
 
 #include "MeasOpcodeKinds.h"
+#include "tyxir/mfl/internal/MeasRuns.h"
 
 #include <cmath>
 #include <limits>
@@ -39,8 +40,9 @@ std::uint32_t low32(const SMeasVar& v) {
     return static_cast<std::uint32_t>(static_cast<std::uint64_t>(BitwiseInteger(v)));
 }
 
-// The value of a numeric operator of TYX_MFL_NUMERIC_OPERATORS.
-double NumericOperator(Op op, double x, double y) {
+// The value of a numeric operator of TYX_MFL_NUMERIC_OPERATORS. Inlined so that the run of
+// compiled code, which calls it with a constant opcode, keeps only the one operation.
+[[gnu::always_inline]] inline double NumericOperator(Op op, double x, double y) {
     double r = 0.0;
     switch (op) {
     case Op::Add:
@@ -74,8 +76,8 @@ double NumericOperator(Op op, double x, double y) {
     return r;
 }
 
-// The value of a numeric function of TYX_MFL_NUMERIC_FUNCTIONS.
-double NumericFunction(Op op, double x) {
+// The value of a numeric function of TYX_MFL_NUMERIC_FUNCTIONS (inlined as NumericOperator).
+[[gnu::always_inline]] inline double NumericFunction(Op op, double x) {
     double r = 0.0;
     switch (op) {
     case Op::Log10:
@@ -234,15 +236,10 @@ private:
     qsizetype m_logical;
 };
 
-// Starts on a cache line: otherwise the dispatch loop's speed shifts by several per cent with the
-// size of unrelated code linked before it.
-[[gnu::aligned(64)]] bool Eval(QList<unsigned char>& code, QList<SMeasVar>& vars, SMeasVar& result) {
-    result = SMeasVar::number(0.0);
+bool RunChecked(const unsigned char* bytes, unsigned size, QList<SMeasVar>& vars, SMeasVar& result) {
     unsigned pc = 0;
-    if (code.isEmpty())
+    if (size == 0)
         return false;
-    const unsigned size = static_cast<unsigned>(code.size());
-    const unsigned char* bytes = code.constData();
     CRunStack stack(vars);
     unsigned& sp = stack.sp;
 
@@ -424,6 +421,246 @@ private:
         if (pc >= size)
             return false; // the code ended without End
     }
+}
+
+namespace {
+
+// The deepest operand stack the compiled run holds; deeper code takes the checked run.
+constexpr std::ptrdiff_t kCompiledDepth = 256;
+
+} // namespace
+
+// The compiled run keeps the checked run's invariant that the stack pointer never rises above the
+// table's logical size: the base lies within the table and every push lands at the top. So the
+// checked run's fresh-cell fills never happen, a pop of a nonempty stack never fails, and slot
+// reads below the base see cells the run leaves alone. Every instruction but End ends with a push,
+// so at End the table's logical end is the top of the stack. The checked run's failures (a pop of
+// the empty stack, an operand past the end, a read above the base, a second SetStackBase, Min or
+// Max of nothing) are left to it: the compiled run declines them before it has written anything.
+// The top entry lives in a local, so a chain of operations passes values in registers.
+[[gnu::aligned(64)]] bool RunCompiled(const unsigned char* bytes, unsigned size, QList<SMeasVar>& vars,
+                                      SMeasVar& result) {
+    if (size < 4 || bytes[0] != static_cast<unsigned char>(Op::SetStackBase) ||
+        bytes[size - 1] != static_cast<unsigned char>(Op::End))
+        return false;
+    const unsigned base = static_cast<unsigned>(bytes[1]) + 256u * static_cast<unsigned>(bytes[2]);
+    if (static_cast<qsizetype>(base) > vars.size())
+        return false;
+    const SMeasVar* const cells = vars.constData();
+
+    // The entries below the top, bottom[0] the deepest; bottom[-1] takes the meaningless store of
+    // the top of an empty stack. Uninitialised on purpose: each entry is stored before it is read.
+    alignas(SMeasVar) unsigned char storage[(kCompiledDepth + 1) * sizeof(SMeasVar)];
+    SMeasVar* const bottom = reinterpret_cast<SMeasVar*>(storage) + 1;
+    // The top entry when depth > 0, field by field: a cell written by fields and read back whole
+    // stalls the processor, and separate scalars stay in registers.
+    EMeasVarType topType = EMeasVarType::Undefined;
+    bool topBool = false;
+    double topNumber = 0.0;
+    auto setTop = [&](const SMeasVar& v) {
+        topType = v.type;
+        topBool = v.boolValue;
+        topNumber = v.numValue;
+    };
+    std::ptrdiff_t depth = 0; // entries including the top
+
+    // With End as the last byte, a one-byte instruction other than End never ends the code, so
+    // pc < size holds at every fetch; an instruction with an operand also needs one byte after it.
+    unsigned pc = 3;
+    if (pc >= size)
+        return false;
+
+    // Each instruction dispatches the next through its own jump, so the processor predicts it from
+    // the instruction before it. Indexed by opcode; 51 stands for every opcode from 51 on.
+    static const void* const kHandlers[] = {
+        &&op_End,        &&op_SetStackBase, &&op_Push,     &&op_Add,          &&op_Subtract,  &&op_Multiply,
+        &&op_Divide,     &&op_FloorDivide,  &&op_Modulo,   &&op_Power,        &&op_Log10,     &&op_Ln,
+        &&op_NoOp,       &&op_Sin,          &&op_Asin,     &&op_Cos,          &&op_Acos,      &&op_Tan,
+        &&op_Atan,       &&op_Sqrt,         &&op_Pi,       &&op_Negate,       &&op_Abs,       &&op_Euler,
+        &&op_DegToRad,   &&op_RadToDeg,     &&op_PushTrue, &&op_PushFalse,    &&op_And,       &&op_Or,
+        &&op_Not,        &&op_Greater,      &&op_Less,     &&op_GreaterEqual, &&op_LessEqual, &&op_Equal,
+        &&op_NotEqual,   &&op_Select,       &&op_Floor,    &&op_Ceil,         &&op_Round,     &&op_ShiftLeft,
+        &&op_ShiftRight, &&op_BitNot,       &&op_BitOr,    &&op_BitXor,       &&op_BitAnd,    &&op_ToBool,
+        &&op_ToNumber,   &&op_Min,          &&op_Max,      &&op_NoOp};
+    static_assert(static_cast<unsigned>(Op::Max) == 50);
+#define TYX_MFL_TOP (SMeasVar{topType, topBool, topNumber})
+#define TYX_MFL_NEXT                                                                                         \
+    do {                                                                                                     \
+        const unsigned next = bytes[pc++];                                                                   \
+        goto* kHandlers[next < 51 ? next : 51];                                                              \
+    } while (false)
+    // Pushes a new top entry; the old top moves to memory.
+#define TYX_MFL_PUSH(value)                                                                                  \
+    do {                                                                                                     \
+        if (depth == kCompiledDepth)                                                                         \
+            return false;                                                                                    \
+        bottom[depth - 1] = TYX_MFL_TOP;                                                                     \
+        setTop(value);                                                                                       \
+        ++depth;                                                                                             \
+    } while (false)
+    // The operand of Push, Min and Max, with at least one byte left after it.
+#define TYX_MFL_OPERAND(name)                                                                                \
+    if (pc + 2 >= size)                                                                                      \
+        return false;                                                                                        \
+    const unsigned name = static_cast<unsigned>(bytes[pc]) + 256u * static_cast<unsigned>(bytes[pc + 1]);    \
+    pc += 2
+
+    TYX_MFL_NEXT;
+
+op_End:
+    if (depth == 0)
+        return false;
+    {
+        vars.resize(static_cast<qsizetype>(base) + depth);
+        SMeasVar* out = vars.data() + base;
+        for (std::ptrdiff_t i = 0; i + 1 < depth; ++i)
+            out[i] = bottom[i];
+        out[depth - 1] = TYX_MFL_TOP;
+        result = TYX_MFL_TOP;
+        return true;
+    }
+op_Push : {
+    TYX_MFL_OPERAND(i);
+    if (i >= base)
+        return false;
+    TYX_MFL_PUSH(cells[i]);
+    TYX_MFL_NEXT;
+}
+#define TYX_MFL_COMPILED_OPERATOR(name)                                                                      \
+    op_##name : if (depth < 2) return false;                                                                 \
+    setTop(SMeasVar::number(NumericOperator(Op::name, bottom[depth - 2].numeric(), TYX_MFL_TOP.numeric()))); \
+    --depth;                                                                                                 \
+    TYX_MFL_NEXT;
+    TYX_MFL_NUMERIC_OPERATORS(TYX_MFL_COMPILED_OPERATOR)
+#undef TYX_MFL_COMPILED_OPERATOR
+#define TYX_MFL_COMPILED_FUNCTION(name)                                                                      \
+    op_##name : if (depth == 0) return false;                                                                \
+    setTop(SMeasVar::number(NumericFunction(Op::name, TYX_MFL_TOP.numeric())));                              \
+    TYX_MFL_NEXT;
+    TYX_MFL_NUMERIC_FUNCTIONS(TYX_MFL_COMPILED_FUNCTION)
+#undef TYX_MFL_COMPILED_FUNCTION
+op_Pi:
+    TYX_MFL_PUSH(SMeasVar::number(kPi));
+    TYX_MFL_NEXT;
+op_Euler:
+    TYX_MFL_PUSH(SMeasVar::number(kEuler));
+    TYX_MFL_NEXT;
+op_PushTrue:
+    TYX_MFL_PUSH(SMeasVar::boolean(true));
+    TYX_MFL_NEXT;
+op_PushFalse:
+    TYX_MFL_PUSH(SMeasVar::boolean(false));
+    TYX_MFL_NEXT;
+    // Two operands: x below the top, y the top.
+#define TYX_MFL_COMPILED_BINARY(name, kind, x, y, expression)                                                \
+    op_##name : if (depth < 2) return false;                                                                 \
+    {                                                                                                        \
+        const auto x = bottom[depth - 2].kind();                                                             \
+        const auto y = TYX_MFL_TOP.kind();                                                                   \
+        setTop((expression));                                                                                \
+    }                                                                                                        \
+    --depth;                                                                                                 \
+    TYX_MFL_NEXT;
+    TYX_MFL_COMPILED_BINARY(And, truth, x, y, SMeasVar::boolean(x && y))
+    TYX_MFL_COMPILED_BINARY(Or, truth, x, y, SMeasVar::boolean(x || y))
+    TYX_MFL_COMPILED_BINARY(Greater, numeric, x, y, SMeasVar::boolean(x > y))
+    TYX_MFL_COMPILED_BINARY(Less, numeric, x, y, SMeasVar::boolean(x < y))
+    TYX_MFL_COMPILED_BINARY(GreaterEqual, numeric, x, y, SMeasVar::boolean(x >= y))
+    TYX_MFL_COMPILED_BINARY(LessEqual, numeric, x, y, SMeasVar::boolean(x <= y))
+#undef TYX_MFL_COMPILED_BINARY
+op_Not:
+    if (depth == 0)
+        return false;
+    setTop(SMeasVar::boolean(!TYX_MFL_TOP.truth()));
+    TYX_MFL_NEXT;
+op_ToBool:
+    if (depth == 0)
+        return false;
+    setTop(SMeasVar::boolean(TYX_MFL_TOP.truth()));
+    TYX_MFL_NEXT;
+op_Equal:
+op_NotEqual : {
+    // The opcode is read back: the two share their rule.
+    const bool equal = bytes[pc - 1] == static_cast<unsigned char>(Op::Equal);
+    if (depth < 2)
+        return false;
+    const SMeasVar& a = bottom[depth - 2];
+    bool r = false;
+    if (a.type == EMeasVarType::Boolean || topType == EMeasVarType::Boolean) {
+        r = (a.truth() == TYX_MFL_TOP.truth()) == equal;
+    } else {
+        const double d = std::fabs(a.numeric() - TYX_MFL_TOP.numeric());
+        r = equal ? d < 1e-100 : d >= 1e-100;
+    }
+    setTop(SMeasVar::boolean(r));
+    --depth;
+    TYX_MFL_NEXT;
+}
+op_Select:
+    if (depth < 3)
+        return false;
+    setTop(TYX_MFL_TOP.truth() ? bottom[depth - 3] : bottom[depth - 2]);
+    depth -= 2;
+    TYX_MFL_NEXT;
+op_BitNot:
+    if (depth == 0)
+        return false;
+    setTop(SMeasVar::number(bits(~low32(TYX_MFL_TOP))));
+    TYX_MFL_NEXT;
+op_BitOr:
+op_BitXor:
+op_BitAnd : {
+    const unsigned char op = bytes[pc - 1];
+    if (depth < 2)
+        return false;
+    const std::uint32_t x = low32(bottom[depth - 2]);
+    const std::uint32_t y = low32(TYX_MFL_TOP);
+    setTop(SMeasVar::number(bits(op == static_cast<unsigned char>(Op::BitOr)    ? (x | y)
+                                 : op == static_cast<unsigned char>(Op::BitXor) ? (x ^ y)
+                                                                                : (x & y))));
+    --depth;
+    TYX_MFL_NEXT;
+}
+op_Min:
+op_Max : {
+    const bool min = bytes[pc - 1] == static_cast<unsigned char>(Op::Min);
+    TYX_MFL_OPERAND(n);
+    if (n == 0 || depth < static_cast<std::ptrdiff_t>(n))
+        return false;
+    // The checked run pops the last argument first and folds toward the first. One argument is
+    // pushed back whole.
+    if (n > 1) {
+        double acc = TYX_MFL_TOP.numeric();
+        for (std::ptrdiff_t i = 2; i <= static_cast<std::ptrdiff_t>(n); ++i) {
+            const double x = bottom[depth - i].numeric();
+            if (min ? x < acc : x > acc)
+                acc = x;
+        }
+        depth -= static_cast<std::ptrdiff_t>(n) - 1;
+        setTop(SMeasVar::number(acc));
+    }
+    TYX_MFL_NEXT;
+}
+op_SetStackBase:
+    return false;
+op_NoOp:
+    // 12 and 51 to 255 are no operation.
+    TYX_MFL_NEXT;
+#undef TYX_MFL_OPERAND
+#undef TYX_MFL_PUSH
+#undef TYX_MFL_NEXT
+#undef TYX_MFL_TOP
+}
+
+// Starts on a cache line: otherwise the dispatch loop's speed shifts by several per cent with the
+// size of unrelated code linked before it.
+[[gnu::aligned(64)]] bool Eval(QList<unsigned char>& code, QList<SMeasVar>& vars, SMeasVar& result) {
+    result = SMeasVar::number(0.0);
+    const unsigned char* bytes = code.constData();
+    const unsigned size = static_cast<unsigned>(code.size());
+    if (RunCompiled(bytes, size, vars, result))
+        return true;
+    return RunChecked(bytes, size, vars, result);
 }
 
 bool Eval(QList<unsigned char>& code, QList<SSymbol>& symbols, QList<SMeasVar>& vars, SMeasVar& result,
