@@ -438,8 +438,8 @@ constexpr std::ptrdiff_t kCompiledDepth = 256;
 // the empty stack, an operand past the end, a read above the base, a second SetStackBase, Min or
 // Max of nothing) are left to it: the compiled run declines them before it has written anything.
 // The top entry lives in a local, so a chain of operations passes values in registers.
-[[gnu::aligned(64)]] bool RunCompiled(const unsigned char* bytes, unsigned size, QList<SMeasVar>& vars,
-                                      SMeasVar& result) {
+[[gnu::aligned(64), gnu::optimize("no-crossjumping", "no-gcse")]] bool
+RunCompiled(const unsigned char* bytes, unsigned size, QList<SMeasVar>& vars, SMeasVar& result) {
     if (size < 4 || bytes[0] != static_cast<unsigned char>(Op::SetStackBase) ||
         bytes[size - 1] != static_cast<unsigned char>(Op::End))
         return false;
@@ -511,7 +511,10 @@ op_End:
     if (depth == 0)
         return false;
     {
-        vars.resize(static_cast<qsizetype>(base) + depth);
+        // From the second run of the same code on, the table already has its size.
+        const qsizetype logical = static_cast<qsizetype>(base) + depth;
+        if (vars.size() != logical)
+            vars.resize(logical);
         SMeasVar* out = vars.data() + base;
         for (std::ptrdiff_t i = 0; i + 1 < depth; ++i)
             out[i] = bottom[i];
