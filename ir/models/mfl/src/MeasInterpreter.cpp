@@ -438,8 +438,8 @@ constexpr std::ptrdiff_t kCompiledDepth = 256;
 // the empty stack, an operand past the end, a read above the base, a second SetStackBase, Min or
 // Max of nothing) are left to it: the compiled run declines them before it has written anything.
 // The top entry lives in a local, so a chain of operations passes values in registers.
-[[gnu::aligned(64), gnu::optimize("no-crossjumping", "no-gcse")]] bool
-RunCompiled(const unsigned char* bytes, unsigned size, QList<SMeasVar>& vars, SMeasVar& result) {
+[[gnu::aligned(64)]] bool RunCompiled(const unsigned char* bytes, unsigned size, QList<SMeasVar>& vars,
+                                      SMeasVar& result) {
     if (size < 4 || bytes[0] != static_cast<unsigned char>(Op::SetStackBase) ||
         bytes[size - 1] != static_cast<unsigned char>(Op::End))
         return false;
@@ -542,18 +542,14 @@ op_Push : {
     TYX_MFL_NEXT;
     TYX_MFL_NUMERIC_FUNCTIONS(TYX_MFL_COMPILED_FUNCTION)
 #undef TYX_MFL_COMPILED_FUNCTION
-op_Pi:
-    TYX_MFL_PUSH(SMeasVar::number(kPi));
+#define TYX_MFL_COMPILED_CONSTANT(name, value)                                                               \
+    op_##name : TYX_MFL_PUSH(value);                                                                         \
     TYX_MFL_NEXT;
-op_Euler:
-    TYX_MFL_PUSH(SMeasVar::number(kEuler));
-    TYX_MFL_NEXT;
-op_PushTrue:
-    TYX_MFL_PUSH(SMeasVar::boolean(true));
-    TYX_MFL_NEXT;
-op_PushFalse:
-    TYX_MFL_PUSH(SMeasVar::boolean(false));
-    TYX_MFL_NEXT;
+    TYX_MFL_COMPILED_CONSTANT(Pi, SMeasVar::number(kPi))
+    TYX_MFL_COMPILED_CONSTANT(Euler, SMeasVar::number(kEuler))
+    TYX_MFL_COMPILED_CONSTANT(PushTrue, SMeasVar::boolean(true))
+    TYX_MFL_COMPILED_CONSTANT(PushFalse, SMeasVar::boolean(false))
+#undef TYX_MFL_COMPILED_CONSTANT
     // Two operands: x below the top, y the top.
 #define TYX_MFL_COMPILED_BINARY(name, kind, x, y, expression)                                                \
     op_##name : if (depth < 2) return false;                                                                 \
