@@ -83,6 +83,15 @@ public:
         return frame;
     }
 
+    // `sent` once the pump is between frames. A frame whose send began while the last acquisition
+    // still fed the queue counts only after it reached the recorder; read straight after an
+    // acquisition, `sent` could still miss it.
+    std::uint32_t SettledSent() const {
+        while (m_sending.load())
+            std::this_thread::yield();
+        return sent.load();
+    }
+
     CRecorder recorder{nullptr, nullptr};
     std::atomic<std::uint32_t> sent{0};
     // CThread::GetTick when the last frame was handed to the recorder.
@@ -92,10 +101,14 @@ private:
     void Run(EMode mode, std::uint32_t limit) {
         using P = SRecorderProbe;
         while (!m_stop.load()) {
+            // Set before the readiness check, so that SettledSent waits for a frame the pump
+            // decided to send while an acquisition still fed the queue.
+            m_sending = true;
             const bool ready =
                 mode == EMode::FreeRunning ||
                 (P::feedQueue(recorder).load() == 1 && P::acquireQueue(recorder).numReadBuffers() == 0);
             if (!ready || sent.load() >= limit) {
+                m_sending = false;
                 std::this_thread::sleep_for(std::chrono::microseconds(50));
                 continue;
             }
@@ -103,7 +116,9 @@ private:
             recorder.GotFrame(frame.data(), static_cast<unsigned int>(frame.size()));
             lastSendTick = tyx::CThread::GetTick();
             ++sent;
+            m_sending = false;
         }
+        m_sending = false;
     }
 
     tyx::SGuid m_pixelType;
@@ -111,6 +126,7 @@ private:
     std::uint16_t m_width, m_height;
     std::function<std::uint8_t(std::uint32_t)> m_presetOf;
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_sending{false};
     std::thread m_thread;
 };
 

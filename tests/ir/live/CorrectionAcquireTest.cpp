@@ -175,7 +175,7 @@ TEST(CorrectionAcquire, SampleTypesServed) {
         if (b)
             ExpectStatistics(*b, {0, 1});
         ExpectTornDown(pump.recorder);
-        const std::uint32_t first = pump.sent.load();
+        const std::uint32_t first = pump.SettledSent();
         const SimplePtr s(pump.recorder.SimpleAcquire(2, -1));
         pump.Stop();
         ASSERT_TRUE(s);
