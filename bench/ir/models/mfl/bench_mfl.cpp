@@ -1,10 +1,12 @@
 // Evaluation speed of the measurement-function language beside the muparser peer: a typical ROI
 // expression, and the generated set of expressions that the two languages share. An evaluation is
 // filling the symbol slots from the current values and running the byte code; the peer reads its
-// variables in place. The counter "ratio_vs_muparser" is our evaluations per second divided by the
+// variables in place. The byte code is prepared once per compile, as the product's callers do on an
+// edit. The counter "ratio_vs_muparser" is our evaluations per second divided by the
 // peer's (above 1: faster than the peer).
 #include "support/MeasPeerCorpus.h"
 #include "support/MeasTestWorld.h"
+#include "tyxir/mfl/MeasPreparedCode.h"
 
 #include <benchmark/benchmark.h>
 #include <muParser.h>
@@ -30,6 +32,7 @@ struct SCompiled {
     QList<unsigned char> code;
     QList<SSymbol> symbols;
     QList<SMeasVar> vars;
+    mfl::CPreparedCode prepared;
     CSlotContext context;
 };
 
@@ -42,6 +45,7 @@ std::unique_ptr<SCompiled> compileOurs(mfltest::CMeasTestWorld& world, const std
     QList<SMeasVar> values = c->vars;
     world.ResolveSymbols(c->symbols, values);
     c->context.bySlot = values;
+    c->prepared = mfl::CPreparedCode(c->code, c->symbols, c->vars);
     return c;
 }
 
@@ -106,7 +110,7 @@ void runOurs(benchmark::State& state, const std::vector<mfltest::SPeerExpression
     for (auto _ : state) {
         for (auto& c : compiled) {
             c->context.ResolveSymbols(c->symbols, c->vars);
-            mfl::Eval(c->code, c->vars, result);
+            mfl::Eval(c->prepared, c->vars, result);
             benchmark::DoNotOptimize(result);
         }
     }
@@ -170,6 +174,20 @@ void BM_TypicalRoiExpressionRunOnly(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// The same with the prepared code.
+void BM_TypicalRoiExpressionPreparedRunOnly(benchmark::State& state) {
+    mfltest::CMeasTestWorld world;
+    auto c = compileOurs(world, mfltest::TypicalRoiExpression().ours);
+    c->context.ResolveSymbols(c->symbols, c->vars);
+    SMeasVar result;
+    for (auto _ : state) {
+        mfl::Eval(c->prepared, c->vars, result);
+        benchmark::DoNotOptimize(result);
+    }
+    state.counters["evals_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 // Compiling is done once per edit, on the GUI thread; its cost per expression for scale.
 void BM_CompileTypicalRoiExpression(benchmark::State& state) {
     mfltest::CMeasTestWorld world;
@@ -186,6 +204,7 @@ void BM_CompileTypicalRoiExpression(benchmark::State& state) {
 BENCHMARK(BM_TypicalRoiExpression);
 BENCHMARK(BM_TypicalRoiExpression_muparser);
 BENCHMARK(BM_TypicalRoiExpressionRunOnly);
+BENCHMARK(BM_TypicalRoiExpressionPreparedRunOnly);
 BENCHMARK(BM_SharedExpressionSet);
 BENCHMARK(BM_SharedExpressionSet_muparser);
 BENCHMARK(BM_CompileTypicalRoiExpression);

@@ -1,6 +1,7 @@
 #include "tyxir/mfl/MeasInterpreter.h"
 
 #include "MeasOpcodeKinds.h"
+#include "MeasRules.h"
 #include "tyxir/mfl/internal/MeasRuns.h"
 
 #include <cmath>
@@ -26,114 +27,6 @@ namespace mfl {
 namespace {
 
 using Op = EMeasOpcode;
-
-// The truncated pi and e of the language, and the degrees of one radian it converts with.
-constexpr double kPi = 3.14159265;
-constexpr double kEuler = 2.718281828;
-constexpr double kDegreesPerRadian = 57.2958;
-
-double bits(std::uint32_t v) {
-    return static_cast<double>(v);
-}
-
-std::uint32_t low32(const SMeasVar& v) {
-    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(BitwiseInteger(v)));
-}
-
-// The value of a numeric operator of TYX_MFL_NUMERIC_OPERATORS. Inlined so that the run of
-// compiled code, which calls it with a constant opcode, keeps only the one operation.
-[[gnu::always_inline]] inline double NumericOperator(Op op, double x, double y) {
-    double r = 0.0;
-    switch (op) {
-    case Op::Add:
-        r = x + y;
-        break;
-    case Op::Subtract:
-        r = x - y;
-        break;
-    case Op::Multiply:
-        r = x * y;
-        break;
-    case Op::Divide:
-        r = x / y;
-        break;
-    case Op::FloorDivide:
-        r = std::floor(x / y);
-        break;
-    case Op::Modulo:
-        r = std::fmod(x, y);
-        break;
-    case Op::Power:
-        r = std::pow(x, y);
-        break;
-    case Op::ShiftLeft:
-        r = x * std::pow(2.0, y);
-        break;
-    default: // ShiftRight
-        r = x / std::pow(2.0, y);
-        break;
-    }
-    return r;
-}
-
-// The value of a numeric function of TYX_MFL_NUMERIC_FUNCTIONS (inlined as NumericOperator).
-[[gnu::always_inline]] inline double NumericFunction(Op op, double x) {
-    double r = 0.0;
-    switch (op) {
-    case Op::Log10:
-        r = std::log10(x);
-        break;
-    case Op::Ln:
-        r = std::log(x);
-        break;
-    case Op::Sin:
-        r = std::sin(x);
-        break;
-    case Op::Asin:
-        r = std::asin(x);
-        break;
-    case Op::Cos:
-        r = std::cos(x);
-        break;
-    case Op::Acos:
-        r = std::acos(x);
-        break;
-    case Op::Tan:
-        r = std::tan(x);
-        break;
-    case Op::Atan:
-        r = std::atan(x);
-        break;
-    case Op::Sqrt:
-        r = std::sqrt(x);
-        break;
-    case Op::Negate:
-        r = -x;
-        break;
-    case Op::Abs:
-        r = std::fabs(x);
-        break;
-    case Op::DegToRad:
-        r = x / kDegreesPerRadian;
-        break;
-    case Op::RadToDeg:
-        r = x * kDegreesPerRadian;
-        break;
-    case Op::Floor:
-        r = std::floor(x);
-        break;
-    case Op::Ceil:
-        r = std::ceil(x);
-        break;
-    case Op::Round:
-        r = std::round(x);
-        break;
-    default: // ToNumber
-        r = x;
-        break;
-    }
-    return r;
-}
 
 } // namespace
 
