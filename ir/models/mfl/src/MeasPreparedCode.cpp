@@ -36,6 +36,9 @@ struct SStep {
 
 // The deepest stack a translated run holds, as the compiled run.
 constexpr std::size_t kMaxDepth = 256;
+// The most steps a translation holds: where the compiler does not make the steps' calls tail
+// calls (unoptimised builds), each step takes a frame of the thread's stack.
+constexpr std::size_t kMaxSteps = 1024;
 
 template <int S>
 [[gnu::always_inline]] inline const SMeasVar& operand(std::uint32_t i, const SMeasVar& previous,
@@ -119,19 +122,28 @@ template <bool min> struct SFold {
 };
 
 #define TYX_MFL_OPERAND(S, i) operand<S>(s.i, previous, values, cells, constants)
+// Each step ends by jumping to the next, which the compiler makes a tail call: one indirect jump
+// per step, predicted from the step before, and the value handed on stays in registers.
+#define TYX_MFL_NEXT_STEP                                                                                    \
+    const SStep& next = (&s)[1];                                                                             \
+    return next.run(next, r, values, cells, constants)
+// The last step of every translation: the value of the step before is the run's.
+SMeasVar endStep(const SStep&, SMeasVar previous, SMeasVar*, const SMeasVar*, const SMeasVar*) {
+    return previous;
+}
 template <class R, int A>
 SMeasVar unaryStep(const SStep& s, SMeasVar previous, SMeasVar* values, const SMeasVar* cells,
                    const SMeasVar* constants) {
     const SMeasVar r = R::apply(TYX_MFL_OPERAND(A, a));
     values[s.out] = r;
-    return r;
+    TYX_MFL_NEXT_STEP;
 }
 template <class R, int A, int B>
 SMeasVar binaryStep(const SStep& s, SMeasVar previous, SMeasVar* values, const SMeasVar* cells,
                     const SMeasVar* constants) {
     const SMeasVar r = R::apply(TYX_MFL_OPERAND(A, a), TYX_MFL_OPERAND(B, b));
     values[s.out] = r;
-    return r;
+    TYX_MFL_NEXT_STEP;
 }
 // a if c holds, else b: the entry is taken whole, whatever its type.
 template <int A, int B, int C>
@@ -139,8 +151,9 @@ SMeasVar selectStep(const SStep& s, SMeasVar previous, SMeasVar* values, const S
                     const SMeasVar* constants) {
     const SMeasVar r = TYX_MFL_OPERAND(C, c).truth() ? TYX_MFL_OPERAND(A, a) : TYX_MFL_OPERAND(B, b);
     values[s.out] = r;
-    return r;
+    TYX_MFL_NEXT_STEP;
 }
+#undef TYX_MFL_NEXT_STEP
 #undef TYX_MFL_OPERAND
 
 // The steps of a rule for every combination of operand sources, indexed by source numbers.
@@ -296,7 +309,8 @@ public:
                     return false;
                 m_d.result = m_stack.back();
                 m_d.result.source = source(m_d.result);
-                return true;
+                m_d.steps.push_back(SStep{&endStep});
+                return m_d.steps.size() <= kMaxSteps + 1;
             case Op::SetStackBase:
                 return false;
             case Op::Push:
@@ -363,7 +377,8 @@ private:
     SEntry addStepAt(SStep s, std::uint32_t out, bool allConstant) {
         s.out = out;
         if (allConstant) {
-            s.run(s, SMeasVar(), m_scratch.data(), nullptr, m_d.constants.data());
+            const SStep steps[] = {s, SStep{&endStep}};
+            steps[0].run(steps[0], SMeasVar(), m_scratch.data(), nullptr, m_d.constants.data());
             return constant(m_scratch[out]);
         }
         m_d.steps.push_back(s);
@@ -467,9 +482,8 @@ bool Eval(const CPreparedCode& code, QList<SMeasVar>& vars, SMeasVar& result) {
     SMeasVar* const values = reinterpret_cast<SMeasVar*>(storage);
     const SMeasVar* const cells = vars.constData();
     const SMeasVar* const constants = d->constants.data();
-    SMeasVar previous;
-    for (const SStep& s : d->steps)
-        previous = s.run(s, previous, values, cells, constants);
+    const SStep& first = d->steps.front();
+    const SMeasVar previous = first.run(first, SMeasVar(), values, cells, constants);
     const SEntry r = d->result;
     const SMeasVar top = r.source == kPrevious ? previous
                          : r.source == kSlot   ? cells[r.index]
