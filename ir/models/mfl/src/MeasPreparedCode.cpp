@@ -153,6 +153,16 @@ SMeasVar selectStep(const SStep& s, SMeasVar previous, SMeasVar* values, const S
     values[s.out] = r;
     TYX_MFL_NEXT_STEP;
 }
+// A comparison of the step before's value with y, and the Select that takes it as its condition,
+// in one step: a if the comparison holds, else b.
+template <class Compare, int Y, int A, int B>
+SMeasVar compareSelectStep(const SStep& s, SMeasVar previous, SMeasVar* values, const SMeasVar* cells,
+                           const SMeasVar* constants) {
+    const SMeasVar r = Compare::apply(previous, TYX_MFL_OPERAND(Y, c)).truth() ? TYX_MFL_OPERAND(A, a)
+                                                                               : TYX_MFL_OPERAND(B, b);
+    values[s.out] = r;
+    TYX_MFL_NEXT_STEP;
+}
 #undef TYX_MFL_NEXT_STEP
 #undef TYX_MFL_OPERAND
 
@@ -170,6 +180,12 @@ template <std::size_t... I> constexpr std::array<FStep, kS * kS * kS> selectTabl
                         static_cast<int>(I % kS)>...};
 }
 
+template <class Compare, std::size_t... I>
+constexpr std::array<FStep, kS * kS * kS> compareSelectTable(std::index_sequence<I...>) {
+    return {&compareSelectStep<Compare, static_cast<int>(I / (kS * kS)), static_cast<int>(I / kS % kS),
+                               static_cast<int>(I % kS)>...};
+}
+
 template <class R> FStep unaryFor(int a) {
     static constexpr std::array<FStep, kS> kTable = unaryTable<R>(std::make_index_sequence<kS>());
     return kTable[static_cast<std::size_t>(a)];
@@ -183,6 +199,29 @@ FStep selectFor(int a, int b, int c) {
         selectTable(std::make_index_sequence<kS * kS * kS>());
     return kTable[(static_cast<std::size_t>(a) * kS + static_cast<std::size_t>(b)) * kS +
                   static_cast<std::size_t>(c)];
+}
+
+template <class Compare> FStep compareSelectFor(int y, int a, int b) {
+    static constexpr std::array<FStep, kS* kS* kS> kTable =
+        compareSelectTable<Compare>(std::make_index_sequence<kS * kS * kS>());
+    return kTable[(static_cast<std::size_t>(y) * kS + static_cast<std::size_t>(a)) * kS +
+                  static_cast<std::size_t>(b)];
+}
+
+// The fused step of a comparison opcode and a Select, or null for every other opcode.
+FStep compareSelectStepFor(Op compare, int y, int a, int b) {
+    switch (compare) {
+    case Op::Greater:
+        return compareSelectFor<SCompare<Op::Greater>>(y, a, b);
+    case Op::Less:
+        return compareSelectFor<SCompare<Op::Less>>(y, a, b);
+    case Op::GreaterEqual:
+        return compareSelectFor<SCompare<Op::GreaterEqual>>(y, a, b);
+    case Op::LessEqual:
+        return compareSelectFor<SCompare<Op::LessEqual>>(y, a, b);
+    default:
+        return nullptr;
+    }
 }
 
 // The step of a one-operand opcode, or null for every other opcode.
@@ -334,6 +373,16 @@ public:
                 const SEntry c = pop();
                 const SEntry b = pop();
                 const SEntry a = pop();
+                if (fusesWithCompare(c)) {
+                    // The comparison's value has no other reader: its step is taken into this one,
+                    // whose value lands where the comparison's would have.
+                    const SCompare last = m_compare;
+                    m_d.steps.pop_back();
+                    SStep s{compareSelectStepFor(last.op, last.ySource, source(a), source(b)), a.index,
+                            b.index, last.yIndex};
+                    m_stack.push_back(addStep(s, false));
+                    break;
+                }
                 SStep s{selectFor(source(a), source(b), source(c)), a.index, b.index, c.index};
                 m_stack.push_back(
                     addStep(s, a.source == kConstant && b.source == kConstant && c.source == kConstant));
@@ -403,8 +452,12 @@ private:
                 return false;
             const SEntry b = pop();
             const SEntry a = pop();
-            m_stack.push_back(addStep(SStep{binaryStepFor(op, source(a), source(b)), a.index, b.index},
+            const int sa = source(a);
+            const int sb = source(b);
+            m_stack.push_back(addStep(SStep{binaryStepFor(op, sa, sb), a.index, b.index},
                                       a.source == kConstant && b.source == kConstant));
+            if (sa == kPrevious && compareSelectStepFor(op, kSlot, kSlot, kSlot))
+                m_compare = {op, m_d.steps.size() - 1, sb, b.index};
             return true;
         }
         return false;
@@ -413,6 +466,13 @@ private:
     // Min or Max of n arguments: one argument stays as it is; more fold from the last toward the
     // first. The folds in between keep their value at the top position, which no argument still
     // to be read occupies; the last lands where the first argument was.
+    // True when the entry is the value of the last step and that step compares the value of the
+    // step before it.
+    bool fusesWithCompare(const SEntry& c) const {
+        return c.source == kValue && c.step + 1 == m_d.steps.size() && m_compare.step == c.step &&
+               m_compare.op != Op::End;
+    }
+
     bool fold(Op op, unsigned n) {
         if (n == 0 || m_stack.size() < n)
             return false;
@@ -437,6 +497,13 @@ private:
     std::vector<bool> m_symbolSlot;
     std::vector<SEntry> m_stack;
     std::vector<SMeasVar> m_scratch; // the value area of the steps done at translation
+    // The last comparison step whose left operand is the value of the step before it.
+    struct SCompare {
+        Op op = Op::End;
+        std::size_t step = 0;
+        int ySource = kSlot;
+        std::uint32_t yIndex = 0;
+    } m_compare;
 };
 
 } // namespace
@@ -468,11 +535,11 @@ bool CPreparedCode::translated() const {
 
 bool Eval(const CPreparedCode& code, QList<SMeasVar>& vars, SMeasVar& result) {
     using namespace prepared;
-    result = SMeasVar::number(0.0);
     const CPreparedCode::SData* d = code.m_data.get();
-    if (!d)
-        return false; // moved from: code of no bytes
-    if (!d->translated || vars.size() < d->base) {
+    if (!d || !d->translated || vars.size() < d->base) {
+        result = SMeasVar::number(0.0);
+        if (!d)
+            return false; // moved from: code of no bytes
         const unsigned char* bytes = d->code.constData();
         const auto size = static_cast<unsigned>(d->code.size());
         return RunCompiled(bytes, size, vars, result) || RunChecked(bytes, size, vars, result);
