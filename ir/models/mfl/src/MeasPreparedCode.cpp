@@ -57,26 +57,26 @@ template <int S>
 // The rules, each as the checked run applies it to its popped entries.
 template <Op op> struct SNumericOperator {
     static SMeasVar apply(const SMeasVar& x, const SMeasVar& y) {
-        return SMeasVar::number(NumericOperator(op, x.numeric(), y.numeric()));
+        return SMeasVar::number(NumericOperator(op, NumberOf(x), NumberOf(y)));
     }
 };
 template <Op op> struct SNumericFunction {
-    static SMeasVar apply(const SMeasVar& x) { return SMeasVar::number(NumericFunction(op, x.numeric())); }
+    static SMeasVar apply(const SMeasVar& x) { return SMeasVar::number(NumericFunction(op, NumberOf(x))); }
 };
 struct SAnd {
     static SMeasVar apply(const SMeasVar& x, const SMeasVar& y) {
-        return SMeasVar::boolean(x.truth() && y.truth());
+        return SMeasVar::boolean(TruthOf(x) && TruthOf(y));
     }
 };
 struct SOr {
     static SMeasVar apply(const SMeasVar& x, const SMeasVar& y) {
-        return SMeasVar::boolean(x.truth() || y.truth());
+        return SMeasVar::boolean(TruthOf(x) || TruthOf(y));
     }
 };
 template <Op op> struct SCompare {
     static SMeasVar apply(const SMeasVar& a, const SMeasVar& b) {
-        const double x = a.numeric();
-        const double y = b.numeric();
+        const double x = NumberOf(a);
+        const double y = NumberOf(b);
         if constexpr (op == Op::Greater)
             return SMeasVar::boolean(x > y);
         else if constexpr (op == Op::Less)
@@ -90,9 +90,9 @@ template <Op op> struct SCompare {
 template <bool equal> struct SEquality {
     static SMeasVar apply(const SMeasVar& a, const SMeasVar& b) {
         if (a.type == EMeasVarType::Boolean || b.type == EMeasVarType::Boolean)
-            return SMeasVar::boolean((a.truth() == b.truth()) == equal);
+            return SMeasVar::boolean((TruthOf(a) == TruthOf(b)) == equal);
         // A NaN difference (a NaN operand, or equal infinities) is neither equal nor not.
-        const double d = std::fabs(a.numeric() - b.numeric());
+        const double d = std::fabs(NumberOf(a) - NumberOf(b));
         return SMeasVar::boolean(equal ? d < 1e-100 : d >= 1e-100);
     }
 };
@@ -104,10 +104,10 @@ template <Op op> struct SBitwise {
     }
 };
 struct SNot {
-    static SMeasVar apply(const SMeasVar& x) { return SMeasVar::boolean(!x.truth()); }
+    static SMeasVar apply(const SMeasVar& x) { return SMeasVar::boolean(!TruthOf(x)); }
 };
 struct SToBool {
-    static SMeasVar apply(const SMeasVar& x) { return SMeasVar::boolean(x.truth()); }
+    static SMeasVar apply(const SMeasVar& x) { return SMeasVar::boolean(TruthOf(x)); }
 };
 struct SBitNot {
     static SMeasVar apply(const SMeasVar& x) { return SMeasVar::number(bits(~low32(x))); }
@@ -115,8 +115,8 @@ struct SBitNot {
 // One fold of Min or Max: x is the next argument toward the first, acc what the fold holds so far.
 template <bool min> struct SFold {
     static SMeasVar apply(const SMeasVar& x, const SMeasVar& acc) {
-        const double v = x.numeric();
-        const double a = acc.numeric();
+        const double v = NumberOf(x);
+        const double a = NumberOf(acc);
         return SMeasVar::number((min ? v < a : v > a) ? v : a);
     }
 };
@@ -149,7 +149,7 @@ SMeasVar binaryStep(const SStep& s, SMeasVar previous, SMeasVar* values, const S
 template <int A, int B, int C>
 SMeasVar selectStep(const SStep& s, SMeasVar previous, SMeasVar* values, const SMeasVar* cells,
                     const SMeasVar* constants) {
-    const SMeasVar r = TYX_MFL_OPERAND(C, c).truth() ? TYX_MFL_OPERAND(A, a) : TYX_MFL_OPERAND(B, b);
+    const SMeasVar r = TruthOf(TYX_MFL_OPERAND(C, c)) ? TYX_MFL_OPERAND(A, a) : TYX_MFL_OPERAND(B, b);
     values[s.out] = r;
     TYX_MFL_NEXT_STEP;
 }
@@ -158,8 +158,8 @@ SMeasVar selectStep(const SStep& s, SMeasVar previous, SMeasVar* values, const S
 template <class Compare, int Y, int A, int B>
 SMeasVar compareSelectStep(const SStep& s, SMeasVar previous, SMeasVar* values, const SMeasVar* cells,
                            const SMeasVar* constants) {
-    const SMeasVar r = Compare::apply(previous, TYX_MFL_OPERAND(Y, c)).truth() ? TYX_MFL_OPERAND(A, a)
-                                                                               : TYX_MFL_OPERAND(B, b);
+    const SMeasVar r = Compare::apply(previous, TYX_MFL_OPERAND(Y, c)).boolValue ? TYX_MFL_OPERAND(A, a)
+                                                                                 : TYX_MFL_OPERAND(B, b);
     values[s.out] = r;
     TYX_MFL_NEXT_STEP;
 }

@@ -14,6 +14,19 @@ constexpr double kPi = 3.14159265;
 constexpr double kEuler = 2.718281828;
 constexpr double kDegreesPerRadian = 57.2958;
 
+// SMeasVar::numeric() and truth() with the usual type first, so that its case is the straight path
+// of the code; the same values.
+[[gnu::always_inline]] inline double NumberOf(const SMeasVar& v) {
+    if (v.type == EMeasVarType::Number) [[likely]]
+        return v.numValue;
+    return v.numeric();
+}
+[[gnu::always_inline]] inline bool TruthOf(const SMeasVar& v) {
+    if (v.type == EMeasVarType::Boolean) [[likely]]
+        return v.boolValue;
+    return v.truth();
+}
+
 inline double bits(std::uint32_t v) {
     return static_cast<double>(v);
 }
