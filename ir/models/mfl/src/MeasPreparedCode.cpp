@@ -430,6 +430,8 @@ private:
             steps[0].run(steps[0], SMeasVar(), m_scratch.data(), nullptr, m_d.constants.data());
             return constant(m_scratch[out]);
         }
+        // A new step is no comparison that a Select may take in, until operation() says it is.
+        m_compare.op = Op::End;
         m_d.steps.push_back(s);
         return {kValue, out, m_d.steps.size() - 1};
     }

@@ -125,6 +125,7 @@ TEST(MeasPreparedCode, SpecialValuesMatchTheByteCode) {
         "doc[A].roi[R1].max ? doc[A].roi[R1].min : doc[A].roi[R1].max",
         "doc[A].roi[R1].max * 1 >= doc[A].roi[R1].min ? -0 : doc[A].roi[R1].max",
         "(doc[A].roi[R1].max - 1) < 0 ? doc[A].roi[R1].min : doc[A].roi[R1].max <= 2 ? 1 : 0",
+        "(doc[A].roi[R1].max * 1 > 0 ? doc[A].roi[R1].min : 0) ? 1 : 2",
         "doc[A].roi[R1].max and doc[A].roi[R1].min or not doc[A].roi[R1].max",
         "doc[A].roi[R1].max - doc[A].roi[R1].min * 0",
         "doc[A].roi[R1].max | doc[A].roi[R1].min",
