@@ -535,6 +535,11 @@ bool CPreparedCode::translated() const {
     return m_data && m_data->translated;
 }
 
+bool CPreparedCode::isFor(const QList<unsigned char>& code) const {
+    // Lists without bytes share no storage; all of them are the same code.
+    return m_data && (m_data->code.isEmpty() ? code.isEmpty() : m_data->code.constData() == code.constData());
+}
+
 bool Eval(const CPreparedCode& code, QList<SMeasVar>& vars, SMeasVar& result) {
     using namespace prepared;
     const CPreparedCode::SData* d = code.m_data.get();

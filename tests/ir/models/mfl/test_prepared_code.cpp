@@ -182,9 +182,21 @@ TEST(MeasPreparedCode, TablesAndFormsOutsideTheTranslationRunAsTheByteCode) {
     for (const SCase& c : cases)
         expectSame(prepared(fast, c.vars), plain(code, c.vars), c.what);
 
+    // The form knows its own bytes: copies of the list, not a list written since or equal bytes
+    // elsewhere.
+    QList<unsigned char> copy = code;
+    EXPECT_TRUE(fast.isFor(copy));
+    QList<unsigned char> same(code.cbegin(), code.cend());
+    EXPECT_FALSE(fast.isFor(same));
+    copy[copy.size() - 2] = static_cast<unsigned char>(EMeasOpcode::Subtract);
+    EXPECT_FALSE(fast.isFor(copy));
+    EXPECT_TRUE(fast.isFor(code));
+
     // An empty form, and one moved from, run as code of no bytes.
     const mfl::CPreparedCode empty;
     EXPECT_FALSE(empty.translated());
+    EXPECT_TRUE(empty.isFor({}));
+    EXPECT_FALSE(empty.isFor(code));
     expectSame(prepared(empty, vars), plain({}, vars), "empty");
     mfl::CPreparedCode from(code, symbols, vars);
     const mfl::CPreparedCode to(std::move(from));

@@ -28,6 +28,10 @@ public:
 
     // True when the code was translated; false when it runs as it is.
     bool translated() const;
+    // True when the list holds the very bytes this was prepared from: a copy of that list not
+    // written since (the prepared code keeps a share of the bytes, so a write detaches the list).
+    // A caller that keeps the prepared code beside its code checks with this before a run.
+    bool isFor(const QList<unsigned char>& code) const;
 
     struct SData;
 
