@@ -25,7 +25,8 @@ struct SStep;
 using FStep = SMeasVar (*)(const SStep&, SMeasVar previous, SMeasVar* values, const SMeasVar* cells,
                            const SMeasVar* constants);
 
-// One operation: its operands by source and index, its value stored at the stack position `out`.
+// One operation: its operands by source and byte offset (kCell per entry), its value stored at the
+// stack position at offset `out`.
 struct SStep {
     FStep run = nullptr;
     std::uint32_t a = 0;
@@ -40,6 +41,15 @@ constexpr std::size_t kMaxDepth = 256;
 // calls (unoptimised builds), each step takes a frame of the thread's stack.
 constexpr std::size_t kMaxSteps = 1024;
 
+// A step holds its places as byte offsets, which address without a scaling.
+constexpr std::uint32_t kCell = sizeof(SMeasVar);
+[[gnu::always_inline]] inline const SMeasVar& at(const SMeasVar* base, std::uint32_t offset) {
+    return *reinterpret_cast<const SMeasVar*>(reinterpret_cast<const char*>(base) + offset);
+}
+[[gnu::always_inline]] inline SMeasVar& at(SMeasVar* base, std::uint32_t offset) {
+    return *reinterpret_cast<SMeasVar*>(reinterpret_cast<char*>(base) + offset);
+}
+
 template <int S>
 [[gnu::always_inline]] inline const SMeasVar& operand(std::uint32_t i, const SMeasVar& previous,
                                                       const SMeasVar* values, const SMeasVar* cells,
@@ -47,11 +57,11 @@ template <int S>
     if constexpr (S == kPrevious)
         return previous;
     else if constexpr (S == kSlot)
-        return cells[i];
+        return at(cells, i);
     else if constexpr (S == kValue)
-        return values[i];
+        return at(values, i);
     else
-        return constants[i];
+        return at(constants, i);
 }
 
 // The rules, each as the checked run applies it to its popped entries.
@@ -135,14 +145,14 @@ template <class R, int A>
 SMeasVar unaryStep(const SStep& s, SMeasVar previous, SMeasVar* values, const SMeasVar* cells,
                    const SMeasVar* constants) {
     const SMeasVar r = R::apply(TYX_MFL_OPERAND(A, a));
-    values[s.out] = r;
+    at(values, s.out) = r;
     TYX_MFL_NEXT_STEP;
 }
 template <class R, int A, int B>
 SMeasVar binaryStep(const SStep& s, SMeasVar previous, SMeasVar* values, const SMeasVar* cells,
                     const SMeasVar* constants) {
     const SMeasVar r = R::apply(TYX_MFL_OPERAND(A, a), TYX_MFL_OPERAND(B, b));
-    values[s.out] = r;
+    at(values, s.out) = r;
     TYX_MFL_NEXT_STEP;
 }
 // a if c holds, else b: the entry is taken whole, whatever its type.
@@ -150,7 +160,7 @@ template <int A, int B, int C>
 SMeasVar selectStep(const SStep& s, SMeasVar previous, SMeasVar* values, const SMeasVar* cells,
                     const SMeasVar* constants) {
     const SMeasVar r = TruthOf(TYX_MFL_OPERAND(C, c)) ? TYX_MFL_OPERAND(A, a) : TYX_MFL_OPERAND(B, b);
-    values[s.out] = r;
+    at(values, s.out) = r;
     TYX_MFL_NEXT_STEP;
 }
 // A comparison of the step before's value with y, and the Select that takes it as its condition,
@@ -160,7 +170,7 @@ SMeasVar compareSelectStep(const SStep& s, SMeasVar previous, SMeasVar* values, 
                            const SMeasVar* constants) {
     const SMeasVar r = Compare::apply(previous, TYX_MFL_OPERAND(Y, c)).boolValue ? TYX_MFL_OPERAND(A, a)
                                                                                  : TYX_MFL_OPERAND(B, b);
-    values[s.out] = r;
+    at(values, s.out) = r;
     TYX_MFL_NEXT_STEP;
 }
 #undef TYX_MFL_NEXT_STEP
@@ -424,7 +434,10 @@ private:
         return addStepAt(s, static_cast<std::uint32_t>(m_stack.size()), allConstant);
     }
     SEntry addStepAt(SStep s, std::uint32_t out, bool allConstant) {
-        s.out = out;
+        s.a *= kCell;
+        s.b *= kCell;
+        s.c *= kCell;
+        s.out = out * kCell;
         if (allConstant) {
             const SStep steps[] = {s, SStep{&endStep}};
             steps[0].run(steps[0], SMeasVar(), m_scratch.data(), nullptr, m_d.constants.data());
