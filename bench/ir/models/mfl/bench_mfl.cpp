@@ -160,32 +160,25 @@ void BM_SharedExpressionSet_muparser(benchmark::State& state) {
     runPeer(state, sharedSet());
 }
 
-// The run alone, with the symbol slots already filled: what the interpreter itself costs.
-void BM_TypicalRoiExpressionRunOnly(benchmark::State& state) {
+// The run alone, with the symbol slots already filled: what the interpreter itself costs, from the
+// byte code or from the prepared code.
+template <class Code> void runOnly(benchmark::State& state, Code SCompiled::*code) {
     mfltest::CMeasTestWorld world;
     auto c = compileOurs(world, mfltest::TypicalRoiExpression().ours);
     c->context.ResolveSymbols(c->symbols, c->vars);
     SMeasVar result;
     for (auto _ : state) {
-        mfl::Eval(c->code, c->vars, result);
+        mfl::Eval((*c).*code, c->vars, result);
         benchmark::DoNotOptimize(result);
     }
     state.counters["evals_per_s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-
-// The same with the prepared code.
+void BM_TypicalRoiExpressionRunOnly(benchmark::State& state) {
+    runOnly(state, &SCompiled::code);
+}
 void BM_TypicalRoiExpressionPreparedRunOnly(benchmark::State& state) {
-    mfltest::CMeasTestWorld world;
-    auto c = compileOurs(world, mfltest::TypicalRoiExpression().ours);
-    c->context.ResolveSymbols(c->symbols, c->vars);
-    SMeasVar result;
-    for (auto _ : state) {
-        mfl::Eval(c->prepared, c->vars, result);
-        benchmark::DoNotOptimize(result);
-    }
-    state.counters["evals_per_s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    runOnly(state, &SCompiled::prepared);
 }
 
 // Compiling is done once per edit, on the GUI thread; its cost per expression for scale.

@@ -334,11 +334,8 @@ constexpr std::ptrdiff_t kCompiledDepth = 256;
 // The top entry lives in a local, so a chain of operations passes values in registers.
 [[gnu::aligned(64)]] bool RunCompiled(const unsigned char* bytes, unsigned size, QList<SMeasVar>& vars,
                                       SMeasVar& result) {
-    if (size < 4 || bytes[0] != static_cast<unsigned char>(Op::SetStackBase) ||
-        bytes[size - 1] != static_cast<unsigned char>(Op::End))
-        return false;
-    const unsigned base = static_cast<unsigned>(bytes[1]) + 256u * static_cast<unsigned>(bytes[2]);
-    if (static_cast<qsizetype>(base) > vars.size())
+    unsigned base = 0;
+    if (!GeneratorShaped(bytes, size, vars.size(), base))
         return false;
     const SMeasVar* const cells = vars.constData();
 

@@ -325,11 +325,8 @@ public:
     bool run() {
         const unsigned char* bytes = m_d.code.constData();
         const auto size = static_cast<unsigned>(m_d.code.size());
-        if (size < 4 || bytes[0] != static_cast<unsigned char>(Op::SetStackBase) ||
-            bytes[size - 1] != static_cast<unsigned char>(Op::End))
-            return false;
-        const unsigned base = static_cast<unsigned>(bytes[1]) + 256u * static_cast<unsigned>(bytes[2]);
-        if (static_cast<qsizetype>(base) > m_vars.size())
+        unsigned base = 0;
+        if (!GeneratorShaped(bytes, size, m_vars.size(), base))
             return false;
         m_d.base = static_cast<qsizetype>(base);
         m_symbolSlot.assign(base, false);

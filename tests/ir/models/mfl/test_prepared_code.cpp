@@ -45,6 +45,13 @@ void expectSame(const SOutcome& fast, const SOutcome& slow, const std::string& w
     EXPECT_TRUE(identical(fast.vars, slow.vars)) << what;
 }
 
+bool compile(mfltest::CMeasTestWorld& world, const std::string& text, QList<unsigned char>& code,
+             QList<SSymbol>& symbols, QList<SMeasVar>& vars) {
+    bool isBoolean;
+    tyx::StandardUnit unit;
+    return mfl::Compile(world, code, symbols, vars, QString::fromStdString(text), isBoolean, unit);
+}
+
 // Symbols naming some of the slots (and now and then a slot past the table).
 QList<SSymbol> randomSymbols(std::mt19937& rng, unsigned slotCount) {
     QList<SSymbol> symbols;
@@ -94,10 +101,7 @@ TEST(MeasPreparedCode, TranslatesGeneratedCodeAndMatchesTheByteCode) {
         QList<unsigned char> code;
         QList<SSymbol> symbols;
         QList<SMeasVar> vars;
-        bool isBoolean;
-        tyx::StandardUnit unit;
-        ASSERT_TRUE(mfl::Compile(world, code, symbols, vars, QString::fromStdString(e.ours), isBoolean, unit))
-            << e.ours;
+        ASSERT_TRUE(compile(world, e.ours, code, symbols, vars)) << e.ours;
         const mfl::CPreparedCode fast(code, symbols, vars);
         EXPECT_TRUE(fast.translated()) << e.ours;
         for (int run = 0; run < 3; ++run) {
@@ -140,10 +144,7 @@ TEST(MeasPreparedCode, SpecialValuesMatchTheByteCode) {
         QList<unsigned char> code;
         QList<SSymbol> symbols;
         QList<SMeasVar> vars;
-        bool isBoolean;
-        tyx::StandardUnit unit;
-        ASSERT_TRUE(mfl::Compile(world, code, symbols, vars, QString::fromLatin1(text), isBoolean, unit))
-            << text;
+        ASSERT_TRUE(compile(world, text, code, symbols, vars)) << text;
         ASSERT_EQ(symbols.size(), 2) << text;
         const mfl::CPreparedCode fast(code, symbols, vars);
         ASSERT_TRUE(fast.translated()) << text;
@@ -162,10 +163,7 @@ TEST(MeasPreparedCode, TablesAndFormsOutsideTheTranslationRunAsTheByteCode) {
     QList<unsigned char> code;
     QList<SSymbol> symbols;
     QList<SMeasVar> vars;
-    bool isBoolean;
-    tyx::StandardUnit unit;
-    ASSERT_TRUE(mfl::Compile(world, code, symbols, vars, QStringLiteral("doc[A].roi[R1].max * 2 + 1"),
-                             isBoolean, unit));
+    ASSERT_TRUE(compile(world, "doc[A].roi[R1].max * 2 + 1", code, symbols, vars));
     const mfl::CPreparedCode fast(code, symbols, vars);
     ASSERT_TRUE(fast.translated());
 

@@ -10,6 +10,16 @@
 
 namespace mfl {
 
+// True when the code has the shape the generator emits: SetStackBase first, End as the last byte,
+// and a stack base within a table of `tableSize` cells; base is then the stack base.
+inline bool GeneratorShaped(const unsigned char* bytes, unsigned size, qsizetype tableSize, unsigned& base) {
+    if (size < 4 || bytes[0] != static_cast<unsigned char>(EMeasOpcode::SetStackBase) ||
+        bytes[size - 1] != static_cast<unsigned char>(EMeasOpcode::End))
+        return false;
+    base = static_cast<unsigned>(bytes[1]) + 256u * static_cast<unsigned>(bytes[2]);
+    return static_cast<qsizetype>(base) <= tableSize;
+}
+
 // The rules of mfl::Eval over `size` bytes of code; result must be the number 0 on entry.
 bool RunChecked(const unsigned char* bytes, unsigned size, QList<SMeasVar>& vars, SMeasVar& result);
 
