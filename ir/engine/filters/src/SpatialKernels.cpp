@@ -271,6 +271,19 @@ template <class Row> void ForEachRowBand(int height, Row&& row) {
                       [&](const tbb::blocked_range<int>& r) { row(r.begin(), r.end()); });
 }
 
+// Source row r as floats into row[0 … width), its h mirrored columns before and after.
+template <class Src> void MakeRow(const Src* src, int width, int r, int h, float* row) {
+    const Src* from = src + static_cast<std::ptrdiff_t>(r) * width;
+    if constexpr (std::is_same_v<Src, float>)
+        std::copy(from, from + width, row);
+    else
+        detail::MultiplyRowAvx2(from, row, width, 1.0f);
+    for (int i = 1; i <= h; ++i) {
+        row[-i] = row[MirrorIndex(-i, width)];
+        row[width - 1 + i] = row[MirrorIndex(width - 1 + i, width)];
+    }
+}
+
 // The window rows of row y for the vector rows, as floats with the mirrored columns on both sides,
 // so that every column of a row takes the vector rows. Each source row is made once per band into
 // one of kh slots (the rows of one window differ by less than kh, mirrored or not, so their slots
@@ -320,18 +333,7 @@ public:
     }
 
 private:
-    // Source row r as floats into row[0 … width), its mirrored columns before and after.
-    void make(int r, float* row) const {
-        const Src* from = m_src + static_cast<std::ptrdiff_t>(r) * m_width;
-        if constexpr (std::is_same_v<Src, float>)
-            std::copy(from, from + m_width, row);
-        else
-            detail::MultiplyRowAvx2(from, row, m_width, 1.0f);
-        for (int i = 1; i <= m_hx; ++i) {
-            row[-i] = row[MirrorIndex(-i, m_width)];
-            row[m_width - 1 + i] = row[MirrorIndex(m_width - 1 + i, m_width)];
-        }
-    }
+    void make(int r, float* row) const { MakeRow(m_src, m_width, r, m_hx, row); }
 
     const Src* m_src;
     int m_width, m_height, m_kw, m_kh, m_hx;
@@ -345,8 +347,87 @@ private:
     const float* m_taps[kMaxKernelSize * kMaxKernelSize] = {};
 };
 
+// Whether every weight is the same, bit for bit, as the first.
+bool OneWeight(const float* kernel, int count) {
+    for (int t = 1; t < count; ++t)
+        if (std::memcmp(&kernel[t], &kernel[0], sizeof(float)) != 0)
+            return false;
+    return true;
+}
+
+// Whether the kernel is the same, bit for bit, mirrored top to bottom and left to right.
+bool Mirrored(const float* kernel, int k) {
+    for (int ky = 0; ky < k; ++ky)
+        for (int kx = 0; kx < k; ++kx) {
+            const float* w = &kernel[ky * k + kx];
+            if (std::memcmp(w, &kernel[(k - 1 - ky) * k + kx], sizeof(float)) != 0 ||
+                std::memcmp(w, &kernel[ky * k + (k - 1 - kx)], sizeof(float)) != 0)
+                return false;
+        }
+    return true;
+}
+
+// Square kernels of side 3 and 5 that mirror onto themselves (the Gaussian's, the window average's)
+// stream each band's source rows one at a time, each read once (the rows of the band's first
+// outputs' windows start the partial sums). A Flt32 frame is read where it lies, its mirrored rows
+// only other row pointers, and the few columns whose window crosses a side take the plain loop;
+// UInt16 rows and rows of products are made into a padded row first. False, doing nothing, for
+// other kernels and frames narrower than two blocks.
+template <class Src, class Dst>
+bool ConvolutionStreamed(int width, int height, const Src* src, Dst* dst, const float* kernel, int k) {
+    if (k != 3 && k != 5)
+        return false;
+    const bool products = OneWeight(kernel, k * k);
+    if (!products && !Mirrored(kernel, k))
+        return false;
+    const int h = k / 2;
+    const bool direct = std::is_same_v<Src, float> && !products;
+    const int x0 = direct ? h : 0;
+    const int x1 = direct ? width - h : width;
+    if (x1 - x0 < 16)
+        return false;
+    ForEachRowBand(height, [&](int begin, int end) {
+        // k - 1 rows of partial sums, the made row and the line its products are made from, each
+        // with its column 0 on 32 bytes (the vector rows then write whole vectors) and room for
+        // the mirrored columns before and after.
+        constexpr int kPad = 8;
+        const std::ptrdiff_t stride = (static_cast<std::ptrdiff_t>(width) + 2 * kPad + 7) / 8 * 8;
+        const auto buffer = std::make_unique<float[]>(static_cast<std::size_t>((k + 1) * stride + 8));
+        float* base =
+            buffer.get() + (8 - (reinterpret_cast<std::uintptr_t>(buffer.get()) / sizeof(float)) % 8) % 8;
+        float* partial[kMaxKernelSize - 1] = {};
+        for (int j = 0; j + 1 < k; ++j)
+            partial[j] = base + j * stride + kPad;
+        float* made = base + (k - 1) * stride + kPad;
+        float* line = base + k * stride + kPad;
+        for (int s = begin - h; s < end + h; ++s) {
+            const int r = MirrorIndex(s, height);
+            const float* row = made;
+            if constexpr (std::is_same_v<Src, float>) {
+                if (direct)
+                    row = src + static_cast<std::ptrdiff_t>(r) * width;
+            }
+            if (!direct) {
+                MakeRow(src, width, r, h, products ? line : made);
+                if (products)
+                    detail::MultiplyRowAvx2(line - h, made - h, width + 2 * h, kernel[0]);
+            }
+            const int y = s - h;
+            Dst* out = y >= begin ? dst + static_cast<std::ptrdiff_t>(y) * width : nullptr;
+            detail::StreamRowAvx2(row, partial, out, x0, x1, products ? nullptr : kernel, k);
+            if (direct && out) {
+                ConvolveBorder(src, dst, width, height, y, 0, h, kernel, k, k);
+                ConvolveBorder(src, dst, width, height, y, width - h, width, kernel, k, k);
+            }
+        }
+    });
+    return true;
+}
+
 template <class Src, class Dst>
 void ConvolutionFast(int width, int height, const Src* src, Dst* dst, const float* kernel, int kw, int kh) {
+    if (kw == kh && ConvolutionStreamed(width, height, src, dst, kernel, kw))
+        return;
     ForEachRowBand(height, [&](int begin, int end) {
         CWindowRows<Src> rows(src, width, height, kernel, kw, kh);
         for (int y = begin; y < end; ++y) {
