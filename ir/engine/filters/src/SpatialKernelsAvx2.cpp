@@ -282,6 +282,9 @@ template <class L>
         V a = L::Load(rows[0] + x - 1 + c);
         V b = L::Load(rows[1] + x - 1 + c);
         V d = L::Load(rows[2] + x - 1 + c);
+        // In registers: folded into both the minimum and the maximum of an exchange instead, each
+        // vector would be loaded twice.
+        asm("" : "+x"(a), "+x"(b), "+x"(d));
         if constexpr (L::kChecks) {
             const V s = L::Or(L::Special(a), L::Or(L::Special(b), L::Special(d)));
             special = c == 0 ? s : L::Or(special, s);
@@ -490,8 +493,12 @@ int Median5x5Columns(const typename L::T* const* rows, typename L::T* out, int x
     return x1;
 }
 
-template <class L, bool (*Block)(const typename L::T* const*, typename L::T*, int)>
-int MedianRow(const typename L::T* const* rows, typename L::T* out, int xmin, int x0, int x1) {
+template <class L, int K, bool (*Block)(const typename L::T* const*, typename L::T*, int)>
+int MedianRow(const typename L::T* const* windowRows, typename L::T* out, int xmin, int x0, int x1) {
+    // The row pointers in registers rather than read again after every store.
+    const typename L::T* rows[K];
+    for (int r = 0; r < K; ++r)
+        rows[r] = windowRows[r];
     int x = x0;
     for (; x + L::kLanes <= x1; x += L::kLanes)
         if (!Block(rows, out, x))
@@ -503,8 +510,8 @@ int MedianRow(const typename L::T* const* rows, typename L::T* out, int xmin, in
 
 template <class L>
 int MedianRow(const typename L::T* const* rows, typename L::T* out, int xmin, int x0, int x1, int k) {
-    return k == 3 ? MedianRow<L, Median3x3Block<L>>(rows, out, xmin, x0, x1)
-                  : MedianRow<L, Median5x5Block<L>>(rows, out, xmin, x0, x1);
+    return k == 3 ? MedianRow<L, 3, Median3x3Block<L>>(rows, out, xmin, x0, x1)
+                  : MedianRow<L, 5, Median5x5Block<L>>(rows, out, xmin, x0, x1);
 }
 
 } // namespace
