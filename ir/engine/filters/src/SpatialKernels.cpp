@@ -441,16 +441,16 @@ void ConvolutionFast(int width, int height, const Src* src, Dst* dst, const floa
     });
 }
 
-// The window rows of the median, each source row copied once per band into one of k slots with
+// The window rows of the median, each source row copied once per band into one of k + 1 slots with
 // its mirrored columns on both sides, so that every column of a row, the first and last ones too,
 // takes the vector rows. The copy of a Flt32 row also notes whether it holds a NaN or a zero.
 template <class T> class CPaddedRows {
 public:
     CPaddedRows(const T* src, int width, int height, int k)
         : m_src(src), m_width(width), m_height(height), m_k(k), m_h(k / 2),
-          m_slots(std::make_unique<T[]>(static_cast<std::size_t>(k) *
+          m_slots(std::make_unique<T[]>(static_cast<std::size_t>(k + 1) *
                                         (static_cast<std::size_t>(width) + 2 * m_h))) {
-        std::fill(m_tags, m_tags + kMaxKernelSize, -1);
+        std::fill(m_tags, m_tags + kMaxKernelSize + 1, -1);
     }
     // The window rows of row y (each row pointer at its column 0); special tells whether any of
     // them holds a NaN or a zero.
@@ -458,7 +458,7 @@ public:
         special = false;
         for (int ky = 0; ky < m_k; ++ky) {
             const int r = MirrorIndex(y - m_h + ky, m_height);
-            const int slot = r % m_k;
+            const int slot = r % (m_k + 1);
             T* row = m_slots.get() + static_cast<std::ptrdiff_t>(slot) * (m_width + 2 * m_h) + m_h;
             if (m_tags[slot] != r) {
                 const T* from = m_src + static_cast<std::ptrdiff_t>(r) * m_width;
@@ -482,8 +482,8 @@ private:
     const T* m_src;
     int m_width, m_height, m_k, m_h;
     std::unique_ptr<T[]> m_slots;
-    int m_tags[kMaxKernelSize];
-    bool m_special[kMaxKernelSize] = {};
+    int m_tags[kMaxKernelSize + 1];
+    bool m_special[kMaxKernelSize + 1] = {};
     const T* m_rows[kMaxKernelSize] = {};
 };
 
@@ -504,6 +504,19 @@ template <class T> void MedianFast(int width, int height, const T* src, T* dst, 
             bool special = false;
             const T* const* rows = padded.at(y, special);
             T* out = dst + static_cast<std::ptrdiff_t>(y) * width;
+            if constexpr (std::is_same_v<T, float>) {
+                // Two rows at once where neither's window holds a NaN or a zero.
+                if (k == 3 && !special && y + 1 < end) {
+                    const float* four[4] = {rows[0], rows[1], rows[2], nullptr};
+                    bool next = false;
+                    four[3] = padded.at(y + 1, next)[2];
+                    if (!next && detail::Median3x3TwoRowsAvx2(four, out, out + width, width)) {
+                        ++y;
+                        continue;
+                    }
+                    rows = padded.at(y, special);
+                }
+            }
             // Blocks are checked for a NaN or a zero only when a window row holds one. A block the
             // vector rows leave (one that holds either, or the tail of a row narrower than a
             // block) takes the insertion, then the vector rows go on.

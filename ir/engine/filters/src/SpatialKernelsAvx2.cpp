@@ -306,6 +306,37 @@ template <class L>
     return true;
 }
 
+// The 3 x 3 medians of two neighbouring output rows from their four window rows, none of which holds
+// a NaN or a zero: each column's middle pair is sorted once for both, then each row's third value
+// is put in its place (the smallest, middle and largest of three from a sorted pair), and each
+// median follows from its three sorted columns as in Median3x3Block.
+[[gnu::always_inline]] inline void Median3x3TwoRowsBlock(const float* const* rows, float* out0, float* out1,
+                                                         int x) {
+    using L = SFloatLanes<false>;
+    // The largest of the smallest and the smallest of the largest are kept as they go, so that
+    // fewer values are live at once.
+    __m256 low[2], high[2], mid[2][3];
+    for (int c = 0; c < 3; ++c) {
+        __m256 a = L::Load(rows[0] + x - 1 + c);
+        __m256 b = L::Load(rows[1] + x - 1 + c);
+        __m256 d = L::Load(rows[2] + x - 1 + c);
+        __m256 e = L::Load(rows[3] + x - 1 + c);
+        asm("" : "+x"(a), "+x"(b), "+x"(d), "+x"(e));
+        const __m256 p = L::Min(b, d);
+        const __m256 q = L::Max(b, d);
+        const __m256 third[2] = {a, e};
+        for (int r = 0; r < 2; ++r) {
+            const __m256 lo = L::Min(third[r], p);
+            const __m256 hi = L::Max(third[r], q);
+            mid[r][c] = L::Max(p, L::Min(third[r], q));
+            low[r] = c == 0 ? lo : L::Max(low[r], lo);
+            high[r] = c == 0 ? hi : L::Min(high[r], hi);
+        }
+    }
+    L::Store(out0 + x, Median3<L>(low[0], Median3<L>(mid[0][0], mid[0][1], mid[0][2]), high[0]));
+    L::Store(out1 + x, Median3<L>(low[1], Median3<L>(mid[1][0], mid[1][1], mid[1][2]), high[1]));
+}
+
 // The exchanges of the sort of count that the value at index target depends on: walking back from
 // the end, an exchange is kept when it writes a place a kept one (or the result) reads.
 struct SMedianNetwork {
@@ -570,6 +601,18 @@ int MedianRowAvx2(const float* const* rows, float* out, int xmin, int x0, int x1
         return Median5x5Columns<SFloatLanes<false>>(rows, out, x0, x1, scratch);
     return checks ? MedianRow<SFloatLanes<true>>(rows, out, xmin, x0, x1, k)
                   : MedianRow<SFloatLanes<false>>(rows, out, xmin, x0, x1, k);
+}
+
+bool Median3x3TwoRowsAvx2(const float* const* windowRows, float* out0, float* out1, int width) {
+    if (width < 8)
+        return false;
+    const float* rows[4] = {windowRows[0], windowRows[1], windowRows[2], windowRows[3]};
+    int x = 0;
+    for (; x + 8 <= width; x += 8)
+        Median3x3TwoRowsBlock(rows, out0, out1, x);
+    if (x < width)
+        Median3x3TwoRowsBlock(rows, out0, out1, width - 8);
+    return true;
 }
 
 bool CopyRowFindingNaNOrZeroAvx2(const float* src, float* dst, int n) {

@@ -46,6 +46,10 @@ int MedianRowAvx2(const float* const* rows, float* out, int xmin, int x0, int x1
                   float* scratch);
 int MedianRowAvx2(const std::uint16_t* const* rows, std::uint16_t* out, int xmin, int x0, int x1, int k,
                   std::uint16_t* scratch);
+// The 3 x 3 medians of the two output rows whose window rows are rows[0 … 2] and rows[1 … 3], each
+// row valid over [-1, width], none of them holding a NaN or a zero. False, writing nothing, for
+// rows narrower than one block.
+bool Median3x3TwoRowsAvx2(const float* const* rows, float* out0, float* out1, int width);
 // Copies src[0 … n) to dst and tells whether it holds a NaN or a zero of either sign.
 bool CopyRowFindingNaNOrZeroAvx2(const float* src, float* dst, int n);
 
