@@ -271,6 +271,19 @@ template <class Row> void ForEachRowBand(int height, Row&& row) {
                       [&](const tbb::blocked_range<int>& r) { row(r.begin(), r.end()); });
 }
 
+// Source row r as floats into row[0 … width), its h mirrored columns before and after.
+template <class Src> void MakeRow(const Src* src, int width, int r, int h, float* row) {
+    const Src* from = src + static_cast<std::ptrdiff_t>(r) * width;
+    if constexpr (std::is_same_v<Src, float>)
+        std::copy(from, from + width, row);
+    else
+        detail::MultiplyRowAvx2(from, row, width, 1.0f);
+    for (int i = 1; i <= h; ++i) {
+        row[-i] = row[MirrorIndex(-i, width)];
+        row[width - 1 + i] = row[MirrorIndex(width - 1 + i, width)];
+    }
+}
+
 // The window rows of row y for the vector rows, as floats with the mirrored columns on both sides,
 // so that every column of a row takes the vector rows. Each source row is made once per band into
 // one of kh slots (the rows of one window differ by less than kh, mirrored or not, so their slots
@@ -320,18 +333,7 @@ public:
     }
 
 private:
-    // Source row r as floats into row[0 … width), its mirrored columns before and after.
-    void make(int r, float* row) const {
-        const Src* from = m_src + static_cast<std::ptrdiff_t>(r) * m_width;
-        if constexpr (std::is_same_v<Src, float>)
-            std::copy(from, from + m_width, row);
-        else
-            detail::MultiplyRowAvx2(from, row, m_width, 1.0f);
-        for (int i = 1; i <= m_hx; ++i) {
-            row[-i] = row[MirrorIndex(-i, m_width)];
-            row[m_width - 1 + i] = row[MirrorIndex(m_width - 1 + i, m_width)];
-        }
-    }
+    void make(int r, float* row) const { MakeRow(m_src, m_width, r, m_hx, row); }
 
     const Src* m_src;
     int m_width, m_height, m_kw, m_kh, m_hx;
@@ -345,8 +347,97 @@ private:
     const float* m_taps[kMaxKernelSize * kMaxKernelSize] = {};
 };
 
+// Whether every weight is the same, bit for bit, as the first.
+bool OneWeight(const float* kernel, int count) {
+    for (int t = 1; t < count; ++t)
+        if (std::memcmp(&kernel[t], &kernel[0], sizeof(float)) != 0)
+            return false;
+    return true;
+}
+
+// Whether the kernel is the same, bit for bit, mirrored top to bottom and left to right.
+bool Mirrored(const float* kernel, int k) {
+    for (int ky = 0; ky < k; ++ky)
+        for (int kx = 0; kx < k; ++kx) {
+            const float* w = &kernel[ky * k + kx];
+            if (std::memcmp(w, &kernel[(k - 1 - ky) * k + kx], sizeof(float)) != 0 ||
+                std::memcmp(w, &kernel[ky * k + (k - 1 - kx)], sizeof(float)) != 0)
+                return false;
+        }
+    return true;
+}
+
+// Square kernels of side 3 and 5 that mirror onto themselves (the Gaussian's, the window average's)
+// stream each band's source rows one at a time, each read once (the rows of the band's first
+// outputs' windows start the partial sums). A Flt32 frame is read where it lies, its mirrored rows
+// only other row pointers, and the few columns whose window crosses a side take the plain loop;
+// UInt16 rows and rows of products are made into a padded row first. False, doing nothing, for
+// other kernels and frames narrower than two blocks.
+template <class Src, class Dst>
+bool ConvolutionStreamed(int width, int height, const Src* src, Dst* dst, const float* kernel, int k) {
+    if (k != 3 && k != 5)
+        return false;
+    const bool products = OneWeight(kernel, k * k);
+    if (!products && !Mirrored(kernel, k))
+        return false;
+    const int h = k / 2;
+    const bool direct = std::is_same_v<Src, float> && !products;
+    const int x0 = direct ? h : 0;
+    const int x1 = direct ? width - h : width;
+    if (x1 - x0 < 16)
+        return false;
+    ForEachRowBand(height, [&](int begin, int end) {
+        // k - 1 rows of partial sums, the made row and the line its products are made from, each
+        // with its column 0 on 32 bytes (the vector rows then write whole vectors) and room for
+        // the mirrored columns before and after.
+        constexpr int kPad = 8;
+        const std::ptrdiff_t stride = (static_cast<std::ptrdiff_t>(width) + 2 * kPad + 7) / 8 * 8;
+        const auto buffer = std::make_unique<float[]>(static_cast<std::size_t>((k + 1) * stride + 8));
+        float* base =
+            buffer.get() + (8 - (reinterpret_cast<std::uintptr_t>(buffer.get()) / sizeof(float)) % 8) % 8;
+        float* partial[kMaxKernelSize - 1] = {};
+        for (int j = 0; j + 1 < k; ++j)
+            partial[j] = base + j * stride + kPad;
+        float* made = base + (k - 1) * stride + kPad;
+        float* line = base + k * stride + kPad;
+        // Flt32 rows read where they lie go two at a time for the side 3 (their sums pass between
+        // them in registers; for the side 5 the registers no longer hold them); made rows one at a
+        // time.
+        for (int s = begin - h; s < end + h;) {
+            const int count = direct && k == 3 && s + 1 < end + h ? 2 : 1;
+            const float* rows[2] = {made, made};
+            Dst* outs[2] = {};
+            for (int t = 0; t < count; ++t) {
+                const int r = MirrorIndex(s + t, height);
+                if constexpr (std::is_same_v<Src, float>) {
+                    if (direct)
+                        rows[t] = src + static_cast<std::ptrdiff_t>(r) * width;
+                }
+                if (!direct) {
+                    MakeRow(src, width, r, h, products ? line : made);
+                    if (products)
+                        detail::MultiplyRowAvx2(line - h, made - h, width + 2 * h, kernel[0]);
+                }
+                const int y = s + t - h;
+                outs[t] = y >= begin ? dst + static_cast<std::ptrdiff_t>(y) * width : nullptr;
+            }
+            detail::StreamRowsAvx2(rows, count, partial, outs, x0, x1, products ? nullptr : kernel, k);
+            for (int t = 0; direct && t < count; ++t) {
+                if (outs[t]) {
+                    ConvolveBorder(src, dst, width, height, s + t - h, 0, h, kernel, k, k);
+                    ConvolveBorder(src, dst, width, height, s + t - h, width - h, width, kernel, k, k);
+                }
+            }
+            s += count;
+        }
+    });
+    return true;
+}
+
 template <class Src, class Dst>
 void ConvolutionFast(int width, int height, const Src* src, Dst* dst, const float* kernel, int kw, int kh) {
+    if (kw == kh && ConvolutionStreamed(width, height, src, dst, kernel, kw))
+        return;
     ForEachRowBand(height, [&](int begin, int end) {
         CWindowRows<Src> rows(src, width, height, kernel, kw, kh);
         for (int y = begin; y < end; ++y) {
@@ -360,16 +451,16 @@ void ConvolutionFast(int width, int height, const Src* src, Dst* dst, const floa
     });
 }
 
-// The window rows of the median, each source row copied once per band into one of k slots with
+// The window rows of the median, each source row copied once per band into one of k + 1 slots with
 // its mirrored columns on both sides, so that every column of a row, the first and last ones too,
 // takes the vector rows. The copy of a Flt32 row also notes whether it holds a NaN or a zero.
 template <class T> class CPaddedRows {
 public:
     CPaddedRows(const T* src, int width, int height, int k)
         : m_src(src), m_width(width), m_height(height), m_k(k), m_h(k / 2),
-          m_slots(std::make_unique<T[]>(static_cast<std::size_t>(k) *
+          m_slots(std::make_unique<T[]>(static_cast<std::size_t>(k + 1) *
                                         (static_cast<std::size_t>(width) + 2 * m_h))) {
-        std::fill(m_tags, m_tags + kMaxKernelSize, -1);
+        std::fill(m_tags, m_tags + kMaxKernelSize + 1, -1);
     }
     // The window rows of row y (each row pointer at its column 0); special tells whether any of
     // them holds a NaN or a zero.
@@ -377,7 +468,7 @@ public:
         special = false;
         for (int ky = 0; ky < m_k; ++ky) {
             const int r = MirrorIndex(y - m_h + ky, m_height);
-            const int slot = r % m_k;
+            const int slot = r % (m_k + 1);
             T* row = m_slots.get() + static_cast<std::ptrdiff_t>(slot) * (m_width + 2 * m_h) + m_h;
             if (m_tags[slot] != r) {
                 const T* from = m_src + static_cast<std::ptrdiff_t>(r) * m_width;
@@ -401,8 +492,8 @@ private:
     const T* m_src;
     int m_width, m_height, m_k, m_h;
     std::unique_ptr<T[]> m_slots;
-    int m_tags[kMaxKernelSize];
-    bool m_special[kMaxKernelSize] = {};
+    int m_tags[kMaxKernelSize + 1];
+    bool m_special[kMaxKernelSize + 1] = {};
     const T* m_rows[kMaxKernelSize] = {};
 };
 
@@ -423,6 +514,19 @@ template <class T> void MedianFast(int width, int height, const T* src, T* dst, 
             bool special = false;
             const T* const* rows = padded.at(y, special);
             T* out = dst + static_cast<std::ptrdiff_t>(y) * width;
+            if constexpr (std::is_same_v<T, float>) {
+                // Two rows at once where neither's window holds a NaN or a zero.
+                if (k == 3 && !special && y + 1 < end) {
+                    const float* four[4] = {rows[0], rows[1], rows[2], nullptr};
+                    bool next = false;
+                    four[3] = padded.at(y + 1, next)[2];
+                    if (!next && detail::Median3x3TwoRowsAvx2(four, out, out + width, width)) {
+                        ++y;
+                        continue;
+                    }
+                    rows = padded.at(y, special);
+                }
+            }
             // Blocks are checked for a NaN or a zero only when a window row holds one. A block the
             // vector rows leave (one that holds either, or the tail of a row narrower than a
             // block) takes the insertion, then the vector rows go on.

@@ -8,6 +8,7 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -118,6 +119,145 @@ bool ConvolveRow(const float* const* rows, Out* out, int x0, int x1, const float
     return row(rows, out, x0, x1, kernel, kh);
 }
 
+// ---- convolution streamed row by row ----
+
+// R source rows' part in the sums of a square kernel of side K, for N vectors from x. The output
+// rows that hold a row in their windows each take its K products of their window row in column
+// order, so each sum still adds its products in kernel order from 0: partial[j] is the sum of the
+// output that has taken j + 1 window rows, outs[t] the one that takes its last row from rows[t].
+// The sums pass from one row to the next in registers. The kernel is the same mirrored top to
+// bottom and left to right, so the window rows ky and K - 1 - ky share one row of products (the
+// same rounded values); w holds the weights of rows 0 … K / 2 and columns 0 … K / 2 broadcast.
+// Without weights (Products) the rows already hold the products of the one weight of the window
+// average. Stash, when given, receives the new partial sums (N vectors per window row) instead of
+// partial.
+template <int K, bool Products, int N, int R, class Out>
+[[gnu::always_inline]] inline void StreamStep(const float* const (&rows)[R], float* const* partial,
+                                              Out* const (&outs)[R], int x,
+                                              const __m256 (&w)[K / 2 + 1][K / 2 + 1], float* stash) {
+    __m256 last[R][N];
+    for (int n = 0; n < N; ++n) {
+        const int at = x + 8 * n;
+        __m256 carry[K - 1];
+        for (int j = 0; j + 1 < K; ++j)
+            carry[j] = _mm256_loadu_ps(partial[j] + at);
+        for (int t = 0; t < R; ++t) {
+            __m256 v[K];
+            for (int kx = 0; kx < K; ++kx) {
+                v[kx] = _mm256_loadu_ps(rows[t] + at - K / 2 + kx);
+                // Kept in a register: folded into each product's multiplication instead, every
+                // vector would be loaded once per weight row, and the loads are what limit these
+                // steps.
+                asm("" : "+x"(v[kx]));
+            }
+            // sums[ky]: the output whose window row ky this is.
+            __m256 sums[K];
+            for (int ky = 0; ky < K; ++ky)
+                sums[ky] = ky == 0 ? _mm256_setzero_ps() : carry[ky - 1];
+            for (int wy = 0; wy <= K / 2; ++wy) {
+                __m256 products[K];
+                for (int kx = 0; kx < K; ++kx)
+                    products[kx] =
+                        Products ? v[kx] : _mm256_mul_ps(v[kx], w[wy][kx < K - 1 - kx ? kx : K - 1 - kx]);
+                for (int kx = 0; kx < K; ++kx) {
+                    sums[wy] = _mm256_add_ps(sums[wy], products[kx]);
+                    if (K - 1 - wy != wy)
+                        sums[K - 1 - wy] = _mm256_add_ps(sums[K - 1 - wy], products[kx]);
+                }
+            }
+            last[t][n] = sums[K - 1];
+            for (int j = 0; j + 1 < K; ++j)
+                carry[j] = sums[j];
+        }
+        for (int j = 0; j + 1 < K; ++j)
+            _mm256_storeu_ps(stash ? stash + (j * N + n) * 8 : partial[j] + at, carry[j]);
+    }
+    for (int t = 0; t < R; ++t) {
+        if (!outs[t])
+            continue;
+        if constexpr (sizeof(Out) == 4) {
+            for (int n = 0; n < N; ++n)
+                _mm256_storeu_ps(outs[t] + x + 8 * n, last[t][n]);
+        } else {
+            const __m256 pair[2] = {last[t][0], last[t][N - 1]};
+            Store16(outs[t] + x, pair);
+        }
+    }
+}
+
+// The steps of R source rows over [x0, x1) (at least one step wide), in steps from columns that
+// are multiples of a step (so that rows that start on 32 bytes are written whole vectors at a
+// time). The first and last steps, which overlap the others, run first into stashes, so that no
+// partial sum takes a row twice.
+template <int K, bool Products, int R, class Out>
+void StreamRows(const float* const* source, float* const* partials, Out* const* outputs, int x0, int x1,
+                const float* kernel) {
+    // The row pointers in registers: the stores could otherwise alias them.
+    float* partial[K - 1];
+    for (int j = 0; j + 1 < K; ++j)
+        partial[j] = partials[j];
+    const float* rows[R];
+    Out* outs[R];
+    for (int t = 0; t < R; ++t) {
+        rows[t] = source[t];
+        outs[t] = outputs[t];
+    }
+    constexpr int N = sizeof(Out) == 4 ? 1 : 2;
+    constexpr int kStep = 8 * N;
+    __m256 w[K / 2 + 1][K / 2 + 1];
+    for (int wy = 0; wy <= K / 2; ++wy)
+        for (int kx = 0; kx <= K / 2; ++kx)
+            w[wy][kx] = Products ? _mm256_setzero_ps() : _mm256_set1_ps(kernel[wy * K + kx]);
+    const int begin = std::min((x0 + kStep - 1) / kStep * kStep, x1);
+    const int end = begin + (x1 - begin) / kStep * kStep;
+    alignas(32) float head[(K - 1) * kStep];
+    alignas(32) float tail[(K - 1) * kStep];
+    if (begin > x0)
+        StreamStep<K, Products, N, R>(rows, partial, outs, x0, w, head);
+    if (end < x1)
+        StreamStep<K, Products, N, R>(rows, partial, outs, x1 - kStep, w, tail);
+    for (int x = begin; x < end; x += kStep)
+        StreamStep<K, Products, N, R>(rows, partial, outs, x, w, nullptr);
+    auto unstash = [&](const float* stash, int from, int first, int last) {
+        for (int j = 0; j + 1 < K; ++j)
+            for (int n = 0; n < N; ++n)
+                for (int lane = 0; lane < 8; ++lane) {
+                    const int column = from + 8 * n + lane;
+                    if (column >= first && column < last)
+                        partial[j][column] = stash[(j * N + n) * 8 + lane];
+                }
+    };
+    if (begin > x0)
+        unstash(head, x0, x0, begin);
+    if (end < x1)
+        unstash(tail, x1 - kStep, end, x1);
+}
+
+template <int K, bool Products, class Out>
+void StreamRows(const float* const* rows, int count, float* const* partial, Out* const* outs, int x0, int x1,
+                const float* kernel) {
+    if (count == 2)
+        StreamRows<K, Products, 2>(rows, partial, outs, x0, x1, kernel);
+    else
+        StreamRows<K, Products, 1>(rows, partial, outs, x0, x1, kernel);
+}
+
+template <class Out>
+bool StreamRows(const float* const* rows, int count, float* const* partial, Out* const* outs, int x0, int x1,
+                const float* kernel, int k) {
+    if (x1 - x0 < (sizeof(Out) == 4 ? 8 : 16) || count < 1 || count > 2)
+        return false;
+    if (k == 3)
+        kernel ? StreamRows<3, false>(rows, count, partial, outs, x0, x1, kernel)
+               : StreamRows<3, true>(rows, count, partial, outs, x0, x1, kernel);
+    else if (k == 5)
+        kernel ? StreamRows<5, false>(rows, count, partial, outs, x0, x1, kernel)
+               : StreamRows<5, true>(rows, count, partial, outs, x0, x1, kernel);
+    else
+        return false;
+    return true;
+}
+
 // ---- median ----
 
 // The lanes of one sample type: eight floats or sixteen 16-bit counts in a register, the
@@ -173,6 +313,9 @@ template <class L>
         V a = L::Load(rows[0] + x - 1 + c);
         V b = L::Load(rows[1] + x - 1 + c);
         V d = L::Load(rows[2] + x - 1 + c);
+        // In registers: folded into both the minimum and the maximum of an exchange instead, each
+        // vector would be loaded twice.
+        asm("" : "+x"(a), "+x"(b), "+x"(d));
         if constexpr (L::kChecks) {
             const V s = L::Or(L::Special(a), L::Or(L::Special(b), L::Special(d)));
             special = c == 0 ? s : L::Or(special, s);
@@ -192,6 +335,37 @@ template <class L>
     const V high = L::Min(hi[0], L::Min(hi[1], hi[2]));
     L::Store(out + x, Median3<L>(low, Median3<L>(mid[0], mid[1], mid[2]), high));
     return true;
+}
+
+// The 3 x 3 medians of two neighbouring output rows from their four window rows, none of which holds
+// a NaN or a zero: each column's middle pair is sorted once for both, then each row's third value
+// is put in its place (the smallest, middle and largest of three from a sorted pair), and each
+// median follows from its three sorted columns as in Median3x3Block.
+[[gnu::always_inline]] inline void Median3x3TwoRowsBlock(const float* const* rows, float* out0, float* out1,
+                                                         int x) {
+    using L = SFloatLanes<false>;
+    // The largest of the smallest and the smallest of the largest are kept as they go, so that
+    // fewer values are live at once.
+    __m256 low[2], high[2], mid[2][3];
+    for (int c = 0; c < 3; ++c) {
+        __m256 a = L::Load(rows[0] + x - 1 + c);
+        __m256 b = L::Load(rows[1] + x - 1 + c);
+        __m256 d = L::Load(rows[2] + x - 1 + c);
+        __m256 e = L::Load(rows[3] + x - 1 + c);
+        asm("" : "+x"(a), "+x"(b), "+x"(d), "+x"(e));
+        const __m256 p = L::Min(b, d);
+        const __m256 q = L::Max(b, d);
+        const __m256 third[2] = {a, e};
+        for (int r = 0; r < 2; ++r) {
+            const __m256 lo = L::Min(third[r], p);
+            const __m256 hi = L::Max(third[r], q);
+            mid[r][c] = L::Max(p, L::Min(third[r], q));
+            low[r] = c == 0 ? lo : L::Max(low[r], lo);
+            high[r] = c == 0 ? hi : L::Min(high[r], hi);
+        }
+    }
+    L::Store(out0 + x, Median3<L>(low[0], Median3<L>(mid[0][0], mid[0][1], mid[0][2]), high[0]));
+    L::Store(out1 + x, Median3<L>(low[1], Median3<L>(mid[1][0], mid[1][1], mid[1][2]), high[1]));
 }
 
 // The exchanges of the sort of count that the value at index target depends on: walking back from
@@ -381,8 +555,12 @@ int Median5x5Columns(const typename L::T* const* rows, typename L::T* out, int x
     return x1;
 }
 
-template <class L, bool (*Block)(const typename L::T* const*, typename L::T*, int)>
-int MedianRow(const typename L::T* const* rows, typename L::T* out, int xmin, int x0, int x1) {
+template <class L, int K, bool (*Block)(const typename L::T* const*, typename L::T*, int)>
+int MedianRow(const typename L::T* const* windowRows, typename L::T* out, int xmin, int x0, int x1) {
+    // The row pointers in registers rather than read again after every store.
+    const typename L::T* rows[K];
+    for (int r = 0; r < K; ++r)
+        rows[r] = windowRows[r];
     int x = x0;
     for (; x + L::kLanes <= x1; x += L::kLanes)
         if (!Block(rows, out, x))
@@ -394,8 +572,8 @@ int MedianRow(const typename L::T* const* rows, typename L::T* out, int xmin, in
 
 template <class L>
 int MedianRow(const typename L::T* const* rows, typename L::T* out, int xmin, int x0, int x1, int k) {
-    return k == 3 ? MedianRow<L, Median3x3Block<L>>(rows, out, xmin, x0, x1)
-                  : MedianRow<L, Median5x5Block<L>>(rows, out, xmin, x0, x1);
+    return k == 3 ? MedianRow<L, 3, Median3x3Block<L>>(rows, out, xmin, x0, x1)
+                  : MedianRow<L, 5, Median5x5Block<L>>(rows, out, xmin, x0, x1);
 }
 
 } // namespace
@@ -416,6 +594,16 @@ bool AddProductsAvx2(const float* const* taps, float* out, int x0, int x1, int k
 
 bool AddProductsAvx2(const float* const* taps, std::uint16_t* out, int x0, int x1, int kw, int kh) {
     return ConvolveRow(taps, out, x0, x1, nullptr, kw, kh);
+}
+
+bool StreamRowsAvx2(const float* const* rows, int count, float* const* partial, float* const* outs, int x0,
+                    int x1, const float* kernel, int k) {
+    return StreamRows(rows, count, partial, outs, x0, x1, kernel, k);
+}
+
+bool StreamRowsAvx2(const float* const* rows, int count, float* const* partial, std::uint16_t* const* outs,
+                    int x0, int x1, const float* kernel, int k) {
+    return StreamRows(rows, count, partial, outs, x0, x1, kernel, k);
 }
 
 void MultiplyRowAvx2(const std::uint16_t* src, float* dst, int n, float weight) {
@@ -444,6 +632,18 @@ int MedianRowAvx2(const float* const* rows, float* out, int xmin, int x0, int x1
         return Median5x5Columns<SFloatLanes<false>>(rows, out, x0, x1, scratch);
     return checks ? MedianRow<SFloatLanes<true>>(rows, out, xmin, x0, x1, k)
                   : MedianRow<SFloatLanes<false>>(rows, out, xmin, x0, x1, k);
+}
+
+bool Median3x3TwoRowsAvx2(const float* const* windowRows, float* out0, float* out1, int width) {
+    if (width < 8)
+        return false;
+    const float* rows[4] = {windowRows[0], windowRows[1], windowRows[2], windowRows[3]};
+    int x = 0;
+    for (; x + 8 <= width; x += 8)
+        Median3x3TwoRowsBlock(rows, out0, out1, x);
+    if (x < width)
+        Median3x3TwoRowsBlock(rows, out0, out1, width - 8);
+    return true;
 }
 
 bool CopyRowFindingNaNOrZeroAvx2(const float* src, float* dst, int n) {

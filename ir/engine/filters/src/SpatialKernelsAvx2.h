@@ -21,6 +21,17 @@ bool ConvolveRowAvx2(const float* const* rows, std::uint16_t* out, int x0, int x
 // the additions remain, in the same order.
 bool AddProductsAvx2(const float* const* taps, float* out, int x0, int x1, int kw, int kh);
 bool AddProductsAvx2(const float* const* taps, std::uint16_t* out, int x0, int x1, int kw, int kh);
+// The same sums for a square kernel of side k (3 or 5) that is unchanged mirrored top to bottom and
+// left to right, count (1 or 2) source rows at a time, in order: each row is read once and its
+// products go to every output row whose window holds it. Each row is valid over
+// [x0 - k / 2, x1 + k / 2); partial[j] holds, for [x0, x1), the sum of the output row that has
+// taken j + 1 window rows (j 0 … k - 2), updated in place; outs[t] (may be null) receives the output
+// row that takes rows[t] as its last. Without a kernel the rows hold the products of one weight, as
+// taps above. False, writing nothing, for other sides and ranges narrower than one block.
+bool StreamRowsAvx2(const float* const* rows, int count, float* const* partial, float* const* outs, int x0,
+                    int x1, const float* kernel, int k);
+bool StreamRowsAvx2(const float* const* rows, int count, float* const* partial, std::uint16_t* const* outs,
+                    int x0, int x1, const float* kernel, int k);
 // dst[i] = src[i] as float × weight for i in [0, n) (weight 1 converts exactly).
 void MultiplyRowAvx2(const std::uint16_t* src, float* dst, int n, float weight);
 void MultiplyRowAvx2(const float* src, float* dst, int n, float weight);
@@ -35,6 +46,10 @@ int MedianRowAvx2(const float* const* rows, float* out, int xmin, int x0, int x1
                   float* scratch);
 int MedianRowAvx2(const std::uint16_t* const* rows, std::uint16_t* out, int xmin, int x0, int x1, int k,
                   std::uint16_t* scratch);
+// The 3 x 3 medians of the two output rows whose window rows are rows[0 … 2] and rows[1 … 3], each
+// row valid over [-1, width], none of them holding a NaN or a zero. False, writing nothing, for
+// rows narrower than one block.
+bool Median3x3TwoRowsAvx2(const float* const* rows, float* out0, float* out1, int width);
 // Copies src[0 … n) to dst and tells whether it holds a NaN or a zero of either sign.
 bool CopyRowFindingNaNOrZeroAvx2(const float* src, float* dst, int n);
 

@@ -1,7 +1,8 @@
 // The vector rows of Convolution and MedianFilter against the plain loops, byte for byte, on random
 // frames with NaN, zeros of both signs, infinities and, for UInt16, sums out of the 32-bit range;
 // shapes around the block widths, so that the overlapping last block, the mirrored top and bottom
-// rows and the narrow rows that never reach a block all run.
+// rows and the narrow rows that never reach a block all run; frames taller than a band of rows, so
+// that the rows streamed band by band start and end their sums at band edges.
 #include "tyx/ir/SpatialKernels.h"
 #include "tyx/ir/internal/SpatialFastPaths.h"
 
@@ -23,8 +24,9 @@ struct SShape {
     int width, height;
 };
 
-constexpr SShape kShapes[] = {{1, 1},  {3, 9},  {9, 3},   {12, 7}, {16, 5},
-                              {17, 6}, {21, 4}, {33, 11}, {70, 9}, {131, 6}};
+// The last ones span several bands of rows, each band starting its own partial sums.
+constexpr SShape kShapes[] = {{1, 1},  {3, 9},   {9, 3},  {12, 7},  {16, 5},  {17, 6},
+                              {21, 4}, {33, 11}, {70, 9}, {131, 6}, {40, 70}, {27, 33}};
 
 // Random values with a few of each special kind (one in eight pixels when special is set).
 std::vector<float> Floats(int n, unsigned seed, bool special) {
@@ -165,5 +167,26 @@ TEST_F(SpatialFastPaths, AFrameOfOneFrequentValueMatchesThePlainLoop) {
         Both(
             image, [&](const float* src, float* dst) { MedianFilter(w, h, src, dst, k, k); }, fast, plain);
         EXPECT_TRUE(SameBytes(fast, plain)) << k;
+    }
+}
+
+TEST_F(SpatialFastPaths, ConvolutionOfNegativeZerosMatchesThePlainLoop) {
+    // Sums start from +0, so a window of products that are all -0 gives +0; a few NaN and
+    // infinities run through the partial sums of the rows after them.
+    const int w = 45, h = 37;
+    std::vector<float> image(static_cast<std::size_t>(w * h), -0.0f);
+    for (int i = 0; i < w * h; i += 97)
+        image[static_cast<std::size_t>(i)] =
+            (i / 97) % 2 ? std::numeric_limits<float>::quiet_NaN() : -std::numeric_limits<float>::infinity();
+    for (int kind : {0, 1}) {
+        for (int k : {3, 5}) {
+            const std::vector<float> kernel = Kernel(k, k, kind);
+            std::vector<float> fast, plain;
+            Both(
+                image,
+                [&](const float* src, float* dst) { Convolution(w, h, src, dst, kernel.data(), k, k); }, fast,
+                plain);
+            EXPECT_TRUE(SameBytes(fast, plain)) << "kernel " << kind << " " << k;
+        }
     }
 }
