@@ -88,6 +88,7 @@ struct WorkerMeasFuncContext::SPlan {
         std::uint32_t slot;
         const tyx::reduce::SRoi* roi; // RoiRecord: kept alive by the symbol the plan holds
         const SSymbol* symbol;        // in the list the plan holds
+        ObjParField parameter;        // ObjectParameter
     };
 
     // A function input: the value of that record of the evaluation list.
@@ -112,6 +113,8 @@ struct WorkerMeasFuncContext::SPlan {
     const SFunction* list = nullptr;
     DocumentModel* document = nullptr;
     bool inlineRois = false;
+    // Whether a step may read the frame's object parameters; a pass without one looks none up.
+    bool readsParameters = false;
     std::vector<SRecordPlan> records;
     std::vector<SReadStep> reads;
     std::vector<SFunctionStep> functionSteps;
@@ -155,7 +158,8 @@ struct WorkerMeasFuncContext::SPlan {
                     r.readsFail = true;
                     continue;
                 }
-                SReadStep step{EReadStep::Undefined, 0, std::uint32_t(symbol.slot), nullptr, &symbol};
+                SReadStep step{
+                    EReadStep::Undefined, 0, std::uint32_t(symbol.slot), nullptr, &symbol, nullptr};
                 switch (symbol.kind) {
                 case SSymbol::RoiStatistic:
                     step.op = inlineRois ? EReadStep::RoiRecord : EReadStep::RoiHook;
@@ -165,11 +169,17 @@ struct WorkerMeasFuncContext::SPlan {
                         r.readsFail = true;
                         continue;
                     }
+                    // Only the hook and the statistics that fall back on the frame's figures read them.
+                    plan->readsParameters =
+                        plan->readsParameters || !inlineRois || mfl::RoiStatisticReadsParameters(step.field);
                     break;
                 case SSymbol::ObjectParameter:
                     step.op = symbol.objParam < std::size(kObjParFields) ? EReadStep::ObjectParameter
                                                                          : EReadStep::ObjectParameterOutside;
                     step.field = symbol.objParam;
+                    if (step.op == EReadStep::ObjectParameter)
+                        step.parameter = kObjParFields[symbol.objParam];
+                    plan->readsParameters = true;
                     break;
                 case SSymbol::FrameInfoField:
                     step.op = EReadStep::FrameInfo;
@@ -290,7 +300,8 @@ bool WorkerMeasFuncContext::GetValuesForDocument(DocumentModel* document) {
     const SPlan& plan = CurrentPlan(document, true);
     // One look-up of the frame's object parameters for the whole pass; nothing in the pass
     // changes the array, so the record is borrowed.
-    const CObjectParametersReduceObject* parameters = reduceObjects->FindObjectParameters();
+    const CObjectParametersReduceObject* parameters =
+        plan.readsParameters ? reduceObjects->FindObjectParameters() : nullptr;
     m_parameters = parameters;
     m_inPass = true;
     const unsigned isothermSlot = IsothermSlot();
@@ -315,7 +326,7 @@ bool WorkerMeasFuncContext::GetValuesForDocument(DocumentModel* document) {
                 break;
             case SPlan::EReadStep::ObjectParameter:
                 if (parameters) {
-                    cell = SMeasVar::number(double(parameters->*kObjParFields[step.field]));
+                    cell = SMeasVar::number(double(parameters->*step.parameter));
                     read = true;
                 }
                 break;
