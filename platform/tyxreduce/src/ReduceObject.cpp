@@ -16,6 +16,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <typeinfo>
 
 namespace tyx::reduce {
 
@@ -196,12 +197,22 @@ CReduceObjectFactory& reduceObjectFactory() {
 
 CReduceObjectArray::~CReduceObjectArray() = default;
 
-TSharedPtr<IReduceObject> CReduceObjectArray::GetObjectOfType(const SGuid& typeID, int index) const {
+const TSharedPtr<IReduceObject>* CReduceObjectArray::FindEntry(const SGuid& typeID, int index) const {
     for (const TSharedPtr<IReduceObject>& object : *this) {
         if (object && object->typeID() == typeID && presetMatches(*object, index))
-            return object;
+            return &object;
     }
-    return {};
+    return nullptr;
+}
+
+TSharedPtr<IReduceObject> CReduceObjectArray::GetObjectOfType(const SGuid& typeID, int index) const {
+    const TSharedPtr<IReduceObject>* entry = FindEntry(typeID, index);
+    return entry ? *entry : TSharedPtr<IReduceObject>();
+}
+
+const IReduceObject* CReduceObjectArray::FindObjectOfType(const SGuid& typeID, int index) const {
+    const TSharedPtr<IReduceObject>* entry = FindEntry(typeID, index);
+    return entry ? entry->get() : nullptr;
 }
 
 TSharedPtr<IReduceObject> CReduceObjectArray::GetObjectOfType(const SGuid& typeID, int index, bool create) {
@@ -249,6 +260,16 @@ TSharedPtr<CSourceInfoReduceObject> CReduceObjectArray::GetSourceInfo(bool creat
 
 TSharedPtr<CObjectParametersReduceObject> CReduceObjectArray::GetObjectParameters(bool create) {
     return GetObjectByType<CObjectParametersReduceObject>(IReduceObject::kNoPreset, create);
+}
+
+const CObjectParametersReduceObject* CReduceObjectArray::FindObjectParameters() const {
+    const IReduceObject* object =
+        FindObjectOfType(CObjectParametersReduceObject::classTypeID(), IReduceObject::kNoPreset);
+    // The same answer as the checked conversion of GetObjectParameters; the exact class, which
+    // every record of the kind has, is recognised without walking the class hierarchy.
+    if (object && typeid(*object) == typeid(CObjectParametersReduceObject))
+        return static_cast<const CObjectParametersReduceObject*>(object);
+    return dynamic_cast<const CObjectParametersReduceObject*>(object);
 }
 
 TSharedPtr<CFOVReduceObject> CReduceObjectArray::GetFOV(bool create) {

@@ -1,4 +1,5 @@
 // Reduce objects: lookup and creation by kind and preset, removal, copies, and the lock.
+#include "tyx/reduce/ObjectParametersReduceObject.h"
 #include "tyx/reduce/ReduceObject.h"
 #include "tyx/reduce/SourceInfoReduceObject.h"
 
@@ -50,6 +51,9 @@ TEST(ReduceObjectArray, LooksUpByKindAndPresetAndCreatesOnlyWhenAsked) {
         TSharedPtr<IReduceObject> found = objects.GetObjectOfType(kind, c.index, c.create);
         EXPECT_EQ(found == preset2, c.sameAsPreset2);
         EXPECT_EQ(objects.size(), c.sizeAfter);
+        // The borrowed look-up answers the same object and makes none.
+        EXPECT_EQ(objects.FindObjectOfType(kind, c.index), found.get());
+        EXPECT_EQ(objects.size(), c.sizeAfter);
     }
     EXPECT_TRUE(objects.HasObjectOfType(kind, 3));
     objects.RemoveObjectOfType(kind, 3);
@@ -57,6 +61,40 @@ TEST(ReduceObjectArray, LooksUpByKindAndPresetAndCreatesOnlyWhenAsked) {
     EXPECT_TRUE(objects.HasObjectOfType(kind));
     objects.Reset();
     EXPECT_EQ(objects.size(), 0u);
+}
+
+// A record of the kind whose class derives from the kind's own class.
+class CDerivedParameters : public tyx::reduce::CObjectParametersReduceObject {};
+
+// An object that claims the kind without being of its class.
+class CImpostor : public tyx::reduce::TReduceObject<CImpostor> {
+public:
+    static tyx::SGuid classTypeID() { return tyx::reduce::CObjectParametersReduceObject::classTypeID(); }
+    void DescribeFields(tyx::reduce::IFieldVisitor&) {}
+};
+
+TEST(ReduceObjectArray, TheBorrowedObjectParametersAreThoseOfTheCheckedLookUp) {
+    using tyx::reduce::CObjectParametersReduceObject;
+    struct SCase {
+        const char* name;
+        std::vector<TSharedPtr<IReduceObject>> objects;
+    };
+    const SCase cases[] = {
+        {"none", {}},
+        {"another kind only", {TSharedPtr<IReduceObject>(new CSourceInfoReduceObject)}},
+        {"behind another kind",
+         {TSharedPtr<IReduceObject>(new CSourceInfoReduceObject),
+          TSharedPtr<IReduceObject>(new CObjectParametersReduceObject)}},
+        {"of a derived class", {TSharedPtr<IReduceObject>(new CDerivedParameters)}},
+        {"of the kind but not the class", {TSharedPtr<IReduceObject>(new CImpostor)}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CReduceObjectArray objects;
+        for (const TSharedPtr<IReduceObject>& object : c.objects)
+            objects.push_back(object);
+        EXPECT_EQ(objects.FindObjectParameters(), objects.GetObjectParameters(false).get());
+    }
 }
 
 TEST(ReduceObjectArray, SourceInfoIsTheObjectOfNoPresetAndKeepsItsFields) {

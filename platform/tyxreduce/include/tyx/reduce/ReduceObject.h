@@ -163,6 +163,9 @@ public:
     template <class T> tyx::TSharedPtr<T> GetObjectByType(int index) const {
         return tyx::TSharedPtr<T>(GetObjectOfType(T::classTypeID(), index));
     }
+    // The same object borrowed: no reference is taken, so it stays valid only while the array
+    // keeps it. For readers that hold the array unchanged over a pass of their own.
+    const IReduceObject* FindObjectOfType(const tyx::SGuid& typeID, int index) const;
     bool HasObjectOfType(const tyx::SGuid& typeID, int index = IReduceObject::kNoPreset) const;
     // anyPreset true: an object of any preset; false: only an object that belongs to no preset.
     bool HasObjectOfType(const tyx::SGuid& typeID, bool anyPreset) const;
@@ -176,6 +179,8 @@ public:
     // frame information and header, correction, fusion and visual image.
     tyx::TSharedPtr<CSourceInfoReduceObject> GetSourceInfo(bool create);
     tyx::TSharedPtr<CObjectParametersReduceObject> GetObjectParameters(bool create);
+    // GetObjectParameters(false) borrowed, as FindObjectOfType; null when there is none.
+    const CObjectParametersReduceObject* FindObjectParameters() const;
     tyx::TSharedPtr<CFOVReduceObject> GetFOV(bool create);
     tyx::TSharedPtr<CCorrectionCfgReduceObject> GetCorrectionCfg(bool create);
     tyx::TSharedPtr<CAbateCfgReduceObject> GetAbateCfg(bool create);
@@ -197,6 +202,9 @@ public:
     void Duplicate(const CReduceObjectArray& other);
 
 private:
+    // The entry FindObjectOfType answers, null when there is none.
+    const tyx::TSharedPtr<IReduceObject>* FindEntry(const tyx::SGuid& typeID, int index) const;
+
     mutable std::shared_mutex m_lock;
 };
 

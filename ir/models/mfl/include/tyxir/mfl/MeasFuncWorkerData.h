@@ -21,6 +21,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class DocumentModel;
@@ -69,8 +70,11 @@ public:
     // Final: the passes below call it directly; what differs per thread is ReadRoiStatistic.
     bool GetValue(SSymbol& symbol, SMeasVar& value) final;
     // Reads the inputs of the list that belong to document; true when every one was read.
+    // This pass and EvalAll follow a read plan taken from the list's symbols on first use and
+    // taken again whenever a record's symbol or variable list, or the list itself, changed.
     bool GetValuesForDocument(DocumentModel* document);
-    // Reads the values of the functions the record names; true when every one was read.
+    // Reads the values of the functions the record names; true when every one was read. Reads
+    // symbol by symbol, without the plan.
     bool GetValuesForFunctions(SFunction& record);
     // Evaluates every record of the list in order; true when all succeeded (false for an empty
     // list, which holds no plotted function). A record whose function inputs cannot be read keeps
@@ -101,10 +105,17 @@ private:
     inline const tyx::reduce::CObjectParametersReduceObject*
     Parameters(tyx::TSharedPtr<tyx::reduce::CObjectParametersReduceObject>& hold) const;
     // GetValue's reading, which the passes share; parameters as for ReadRoiStatistic.
-    inline bool ReadSymbol(SSymbol& symbol, SMeasVar& value,
+    inline bool ReadSymbol(const SSymbol& symbol, SMeasVar& value,
                            const tyx::reduce::CObjectParametersReduceObject* parameters);
-    // Set during one GetValuesForDocument pass.
-    tyx::TSharedPtr<tyx::reduce::CObjectParametersReduceObject> m_parameters;
+    // The read plan of the list as it is now, for the inputs of document (taken again when
+    // document differs and forDocument is set).
+    struct SPlan;
+    inline const SPlan& CurrentPlan(DocumentModel* document, bool forDocument);
+    // Set during one GetValuesForDocument pass: the array's record, borrowed while the pass runs.
+    const tyx::reduce::CObjectParametersReduceObject* m_parameters = nullptr;
+    bool m_inPass = false;
+    // Shared by copies: a plan is never changed once taken, only replaced.
+    std::shared_ptr<const SPlan> m_plan;
     // The slot derived last, and the unit and scale it was derived from.
     unsigned m_isothermSlot = 0;
     tyx::EUnit m_slotUnit = tyx::EUnit(0);

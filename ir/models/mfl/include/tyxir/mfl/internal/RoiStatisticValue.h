@@ -14,6 +14,12 @@
 
 namespace mfl {
 
+// The statistics that ReadRoiStatistic may answer from the frame's object parameters (emiss and
+// dist of an ROI without figures of its own); no other reads them.
+constexpr bool RoiStatisticReadsParameters(std::uint32_t stat) {
+    return stat == 10 || stat == 11;
+}
+
 // Writes statistic `stat` (its number in the language) of roi into value. False when the figure
 // cannot be read now (an object parameter of a frame without any, an area without a field of
 // view), value then untouched; false with value Undefined for a number outside the language.
