@@ -2,7 +2,8 @@
 // and EvalAll over a chain of five functions, each reading an ROI statistic and the one before it)
 // beside the interpreter alone running the same five byte codes over already filled tables. The
 // counter "time_ratio" is the worker's time per frame over the interpreter's; "limit" is the most
-// it may be.
+// it may be. The worker runs the functions' prepared code; "prepared_eval_ns" is that code's run
+// alone over the same tables, for comparison.
 #include "tyx/reduce/ObjectParametersReduceObject.h"
 #include "tyx/reduce/ReduceObject.h"
 #include "tyx/test/Timing.h"
@@ -53,11 +54,18 @@ void Measure(benchmark::State& state, DocumentModel* doc, DocumentModelWorker& w
             benchmark::DoNotOptimize(mfl::Eval(f.code, f.vars, result));
         benchmark::DoNotOptimize(result);
     };
+    const auto preparedEval = [&] {
+        for (SFunction& f : copies)
+            benchmark::DoNotOptimize(mfl::Eval(f.prepared, f.vars, result));
+        benchmark::DoNotOptimize(result);
+    };
     const auto times = tyx::test::LeastSecondsPerCall(frame, eval);
+    const auto prepared = tyx::test::LeastSecondsPerCall(preparedEval, eval);
     for (auto _ : state)
         frame();
     state.counters["worker_frame_ns"] = times.first * 1e9;
     state.counters["eval_ns"] = times.second * 1e9;
+    state.counters["prepared_eval_ns"] = prepared.first * 1e9;
     state.counters["time_ratio"] = times.first / times.second;
     state.counters["limit"] = kLimit;
 }

@@ -378,7 +378,10 @@ bool WorkerMeasFuncContext::EvalAll() {
             all = false;
             continue;
         }
-        all = mfl::Eval(record.code, record.vars, record.value) && all;
+        const bool ok = record.prepared.isFor(record.code)
+                            ? mfl::Eval(record.prepared, record.vars, record.value)
+                            : mfl::Eval(record.code, record.vars, record.value);
+        all = ok && all;
     }
     return all;
 }

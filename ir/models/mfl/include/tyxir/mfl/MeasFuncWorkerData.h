@@ -11,6 +11,7 @@
 #include "tyx/reduce/Roi.h"
 #include "tyxir/Export.h"
 #include "tyxir/mfl/MeasInterpreter.h"
+#include "tyxir/mfl/MeasPreparedCode.h"
 #include "tyxir/mfl/MeasSymbol.h"
 #include "tyxir/mfl/MeasVar.h"
 #include "tyxir/mfl/StandardUnit.h"
@@ -52,6 +53,8 @@ struct TYXIR_EXPORT SFunction {
     QList<SMeasVar> vars;
     QList<unsigned char> code;
     QList<SSymbol> symbols;
+    // The code translated once per compile; a run uses it while it is still for `code`.
+    mfl::CPreparedCode prepared;
 };
 
 // What the index of a function symbol holds when the evaluation list has no record of that name.
