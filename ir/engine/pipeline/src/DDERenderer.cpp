@@ -114,6 +114,9 @@ void CDDERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
 
     detail::SBinning binning;
     binning.Setup(direct, m_useLog, m_topBin, lo, hi, m_fixedScaleSet, m_fixedScale);
+    // Counts add up the same in any order: each thread counts the bins of its rows into its own
+    // table as soon as it has found them.
+    detail::CThreadCounts tables(m_threadCounts, std::uint32_t(m_histogram.size()), 1);
     rows([&](std::uint32_t y, double*) {
         const std::uint32_t y0 = y >= std::uint32_t(r) ? y - r : 0,
                             y1 = std::min<std::uint32_t>(height - 1, y + r);
@@ -146,16 +149,11 @@ void CDDERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
                 s += src[j][x];
             dst[x] = s / double(count);
         }
-        binning.BinMany(dst, width, m_bins.data() + std::size_t(y) * width);
-    });
-
-    // Counts add up the same in any order: each thread fills its own table over its bands.
-    detail::CThreadCounts tables(m_threadCounts, std::uint32_t(m_histogram.size()), 1);
-    detail::ForEachBand(n, [&](std::size_t, std::size_t begin, std::size_t end) {
+        std::uint16_t* const bins = m_bins.data() + std::size_t(y) * width;
+        binning.BinMany(dst, width, bins);
         std::uint32_t* __restrict counts = tables.Local();
-        const std::uint16_t* __restrict bins = m_bins.data();
-        for (std::size_t k = begin; k < end; ++k)
-            ++counts[bins[k]];
+        for (x = 0; x < width; ++x)
+            ++counts[bins[x]];
     });
     tables.MergeInto(m_histogram.data());
     detail::PlateauEqualise(m_histogram.data(), m_indexMap.data(), m_topBin + 1, m_plateau, m_numColors);
