@@ -231,9 +231,11 @@ public:
         constexpr double kInf = std::numeric_limits<double>::infinity();
         const auto kept = [&](std::uint32_t x) { return !kStatus || !(statusRow[x] & kStatusExcluded); };
         const auto at = [&](std::uint32_t x) { return read(data, rowStart + x); };
-        if constexpr (kWork == kSums) {
+        // The three sums pixel after pixel in row order; answers how many pixels they took.
+        const auto addSums = [&] {
             double sum = m_fig.sum, sumD = m_fig.sumD, sumD2 = m_fig.sumD2;
             const double shift = m_shift;
+            std::uint64_t plain = 0;
             for (std::uint32_t i = 0; i < width; ++i) {
                 const double v = at(i);
                 const bool in = kept(i) && v == v;
@@ -241,10 +243,15 @@ public:
                 sum += in ? v : 0.0;
                 sumD += in ? d : 0.0;
                 sumD2 += in ? d * d : 0.0;
+                plain += in ? 1 : 0;
             }
             m_fig.sum = sum;
             m_fig.sumD = sumD;
             m_fig.sumD2 = sumD2;
+            return plain;
+        };
+        if constexpr (kWork == kSums) {
+            addSums();
             return;
         }
         double rowRawMin = m_rawMin, rowRawMax = m_rawMax, rowMin = m_fig.min, rowMax = m_fig.max;
@@ -268,20 +275,7 @@ public:
                 plain += kept(i) && v == v ? 1 : 0;
             }
         } else {
-            double sum = m_fig.sum, sumD = m_fig.sumD, sumD2 = m_fig.sumD2;
-            const double shift = m_shift;
-            for (std::uint32_t i = 0; i < width; ++i) {
-                const double v = at(i);
-                const bool in = kept(i) && v == v;
-                const double d = v - shift;
-                sum += in ? v : 0.0;
-                sumD += in ? d : 0.0;
-                sumD2 += in ? d * d : 0.0;
-                plain += in ? 1 : 0;
-            }
-            m_fig.sum = sum;
-            m_fig.sumD = sumD;
-            m_fig.sumD2 = sumD2;
+            plain = addSums();
         }
         // The first pixel of the row equal to a value that beats the figures, among the kept
         // pixels or all of them; such a pixel exists, so the search ends inside the row.
