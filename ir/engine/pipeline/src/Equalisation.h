@@ -124,6 +124,33 @@ struct SBinning {
 // Bins handled by one task of the histogram steps below.
 constexpr std::uint32_t kBinBlock = 4096;
 
+// How many blocks of kBinBlock bins the bins make, and the bins first to last of one.
+inline std::uint32_t BinBlockCount(std::uint32_t bins) {
+    return (bins + kBinBlock - 1) / kBinBlock;
+}
+inline std::pair<std::uint32_t, std::uint32_t> BinBlock(std::uint32_t bins, std::uint32_t block) {
+    return {block * kBinBlock, std::min(bins, block * kBinBlock + kBinBlock)};
+}
+
+// The running sum of the bins clipped at the plateau before each block of bins (and, last, the
+// whole sum), in S. S's additions give the same sums in any grouping (64-bit totals, or 32-bit
+// ones that wrap), so the blocks find their own totals on the pipeline's threads.
+template <class S>
+std::vector<S> ClippedBlockStarts(const std::uint32_t* histogram, std::uint32_t bins, std::uint32_t plateau) {
+    const std::uint32_t blocks = BinBlockCount(bins);
+    std::vector<S> start(std::size_t(blocks) + 1, S(0));
+    tbb::parallel_for(std::uint32_t(0), blocks, [&](std::uint32_t block) {
+        const auto [first, last] = BinBlock(bins, block);
+        S sum = 0;
+        for (std::uint32_t i = first; i < last; ++i)
+            sum += std::min(histogram[i], plateau);
+        start[block + 1] = sum;
+    });
+    for (std::uint32_t block = 0; block < blocks; ++block)
+        start[block + 1] += start[block];
+    return start;
+}
+
 // Count tables of the threads of the current arena, kept in storage from frame to frame: storage
 // is sized once (slots x parts x bins, all zero) and every table a frame used is cleared again as
 // it is merged, so that no frame allocates, faults in or zeroes tables it does not use. A thread
@@ -154,8 +181,8 @@ public:
         for (std::uint32_t slot = 0; slot < m_slots; ++slot)
             for (std::uint32_t part = 0; m_used[slot] && part < m_parts; ++part)
                 tables.push_back(m_storage.data() + (std::size_t(slot) * m_parts + part) * m_bins);
-        tbb::parallel_for(std::uint32_t(0), (m_bins + kBinBlock - 1) / kBinBlock, [&](std::uint32_t block) {
-            const std::uint32_t first = block * kBinBlock, last = std::min(m_bins, first + kBinBlock);
+        tbb::parallel_for(std::uint32_t(0), BinBlockCount(m_bins), [&](std::uint32_t block) {
+            const auto [first, last] = BinBlock(m_bins, block);
             for (std::uint32_t i = first; i < last; ++i)
                 histogram[i] = 0;
             for (std::uint32_t* counts : tables)
@@ -179,21 +206,8 @@ private:
 // find their first running count from the blocks' totals and go to the pipeline's threads.
 inline void PlateauEqualise(const std::uint32_t* histogram, std::uint32_t* indexMap, std::uint32_t bins,
                             std::uint32_t plateau, std::uint32_t numColors) {
-    const std::uint32_t blocks = (bins + kBinBlock - 1) / kBinBlock;
-    std::vector<std::uint64_t> start(std::size_t(blocks) + 1, 0);
-    const auto blockBins = [bins](std::uint32_t block) {
-        return std::pair<std::uint32_t, std::uint32_t>(block * kBinBlock,
-                                                       std::min(bins, block * kBinBlock + kBinBlock));
-    };
-    tbb::parallel_for(std::uint32_t(0), blocks, [&](std::uint32_t block) {
-        const auto [first, last] = blockBins(block);
-        std::uint64_t sum = 0;
-        for (std::uint32_t i = first; i < last; ++i)
-            sum += std::min(histogram[i], plateau);
-        start[block + 1] = sum;
-    });
-    for (std::uint32_t block = 0; block < blocks; ++block)
-        start[block + 1] += start[block];
+    const std::uint32_t blocks = BinBlockCount(bins);
+    const std::vector<std::uint64_t> start = ClippedBlockStarts<std::uint64_t>(histogram, bins, plateau);
     const std::uint64_t total = start[blocks];
     if (total == 0) {
         std::memset(indexMap, 0, sizeof(std::uint32_t) * bins);
@@ -205,7 +219,7 @@ inline void PlateauEqualise(const std::uint32_t* histogram, std::uint32_t* index
     // by stepping it up from the block's first one rather than by a division per bin; the products
     // stay below 2^56 (total is at most 2^48).
     tbb::parallel_for(std::uint32_t(0), blocks, [&](std::uint32_t block) {
-        const auto [first, last] = blockBins(block);
+        const auto [first, last] = BinBlock(bins, block);
         std::uint64_t running = start[block];
         std::uint64_t index = running * (colors - 1) / total;
         for (std::uint32_t i = first; i < last; ++i) {

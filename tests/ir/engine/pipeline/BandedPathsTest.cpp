@@ -198,6 +198,19 @@ TEST(BandedPaths, PaletteIndexesHistogramAndScaleMatchThePlainWalk) {
                     firstHistogram = histogram;
                 EXPECT_EQ(histogram, firstHistogram) << what;
 
+                // The index map of the histogram: the running sum under the plateau before each bin,
+                // as a share of the sum before the top bin, in float.
+                std::vector<std::uint32_t> cumulative(histogram.size() + 1, 0u);
+                for (std::size_t i = 0; i < histogram.size(); ++i)
+                    cumulative[i + 1] = cumulative[i] + std::min(histogram[i], renderer.p());
+                const std::uint32_t divisor = cumulative[renderer.topBin()];
+                std::vector<std::uint32_t> map(histogram.size(), 0u);
+                for (std::size_t i = 0; divisor && i < map.size(); ++i) {
+                    const float product = float(cumulative[i]) * (256.0f / float(divisor));
+                    map[i] = product >= 256.0f ? 255u : std::uint32_t(product);
+                }
+                EXPECT_TRUE(std::equal(map.begin(), map.end(), renderer.indexMap())) << what;
+
                 // The scale: the first highest value of each index in pixel order, empty entries
                 // repeating the one before them, the range's ends at both ends.
                 double expected[257];
