@@ -101,20 +101,20 @@ bool FitMaskToFrame(SRoi& roi, std::uint32_t width, std::uint32_t height) {
 }
 
 bool MaskStats(const tyx::STypedData& frame, std::uint32_t width, std::uint32_t height,
-               const std::uint8_t* status, SRoi& roi) {
+               const std::uint8_t* status, SRoi& roi, const FStatsParts& parts) {
     if (!frame.valid() || !FitMaskToFrame(roi, width, height)) {
         // Nothing to measure; the caller's size fields are set afterwards.
         roi.stats.Clear();
         return false;
     }
-    GetStats(frame, width, height, roi.bitmask, roi.bitmaskStride, status, roi.stats);
+    GetStats(frame, width, height, roi.bitmask, roi.bitmaskStride, status, roi.stats, parts);
     return true;
 }
 
 void RoiStats(const tyx::STypedData& frame, std::uint32_t width, std::uint32_t height,
-              const std::uint8_t* status, SRoi& roi) {
+              const std::uint8_t* status, SRoi& roi, const FStatsParts& parts) {
     if (!roi.ownObjParApplied) {
-        MaskStats(frame, width, height, status, roi);
+        MaskStats(frame, width, height, status, roi, parts);
         return;
     }
     // Samples converted with the region's own emissivity or distance.
@@ -130,16 +130,18 @@ void RoiStats(const tyx::STypedData& frame, std::uint32_t width, std::uint32_t h
 }
 
 void MeasureRoi(const tyx::STypedData& frame, std::uint32_t width, std::uint32_t height,
-                const std::uint8_t* status, const SPixelGeometry& geometry, SRoi& roi) {
-    RoiStats(frame, width, height, status, roi);
+                const std::uint8_t* status, const SPixelGeometry& geometry, SRoi& roi,
+                const FStatsParts& parts) {
+    RoiStats(frame, width, height, status, roi, parts);
     double sh = 0.0, sv = 0.0;
     if (SetRoiArea(geometry, roi, roi.stats, sh, sv))
         roi.stats.length = RoiLength(roi, roi.stats, sh, sv);
 }
 
 void MeasureIsotherm(const tyx::STypedData& frame, std::uint32_t width, std::uint32_t height,
-                     const std::uint8_t* status, const SPixelGeometry& geometry, SRoi& roi) {
-    MaskStats(frame, width, height, status, roi);
+                     const std::uint8_t* status, const SPixelGeometry& geometry, SRoi& roi,
+                     const FStatsParts& parts) {
+    MaskStats(frame, width, height, status, roi, parts);
     double sh = 0.0, sv = 0.0;
     SetRoiArea(geometry, roi, roi.stats, sh, sv);
 }

@@ -3,10 +3,12 @@
 
 #include "TypedDispatch.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <type_traits>
+#include <vector>
 
 namespace tyx::reduce {
 
@@ -95,6 +97,10 @@ struct SPlainFigures {
     SPoint minPos{-1, -1}, maxPos{-1, -1};
 
     void Take(std::int32_t x, std::int32_t y, double v, double shift) {
+        TakeExtremes(x, y, v);
+        TakeSums(v, shift);
+    }
+    void TakeExtremes(std::int32_t x, std::int32_t y, double v) {
         if (v < min) {
             min = v;
             minPos = SPoint(x, y);
@@ -103,12 +109,19 @@ struct SPlainFigures {
             max = v;
             maxPos = SPoint(x, y);
         }
+    }
+    void TakeSums(double v, double shift) {
         sum += v;
         const double d = v - shift;
         sumD += d;
         sumD2 += d * d;
     }
 };
+
+// What a walk over seeded rows gathers: everything, only the three sums (the one chain that must
+// take the pixels in order), or everything but the sums (which any part of the rows may gather
+// on its own and merge in row order).
+enum EWork : unsigned { kSums = 1, kRest = 2, kAll = kSums | kRest };
 
 // Gathers the figures pixel by pixel in one pass. The deviation comes from sums of the values
 // shifted by the first plain value, which keeps it accurate for values far from zero.
@@ -152,11 +165,11 @@ public:
     // Takes the pixels of row y whose mask byte is non-zero (every pixel without kMasked) once the
     // figures are seeded. The figures live in locals for the pixel loop; the box, the pixel count
     // and the coordinate sums are gathered per row, which gives the same integers as per pixel.
-    template <bool kMasked, bool kStatus, class Read>
+    template <bool kMasked, bool kStatus, unsigned kWork = kAll, class Read>
     void AddSeededRow(const void* data, Read read, std::size_t rowStart, std::uint32_t width, std::int32_t y,
                       const std::uint8_t* maskRow, const std::uint8_t* statusRow) {
         if (!kMasked || !std::memchr(maskRow, 0, width)) {
-            AddSeededWholeRow<kStatus>(data, read, rowStart, width, y, statusRow);
+            AddSeededWholeRow<kStatus, kWork>(data, read, rowStart, width, y, statusRow);
             return;
         }
         std::uint32_t x = kMasked ? NextInMask(maskRow, 0, width) : 0;
@@ -172,21 +185,29 @@ public:
         for (; x < width; x = kMasked ? NextInMask(maskRow, x + 1, width) : x + 1) {
             const std::int32_t xi = static_cast<std::int32_t>(x);
             const double v = read(data, rowStart + x);
-            if (v < rawMin)
-                rawMin = v;
-            if (v > rawMax)
-                rawMax = v;
-            last = xi;
-            ++raw;
-            sumX += xi;
+            if constexpr ((kWork & kRest) != 0) {
+                if (v < rawMin)
+                    rawMin = v;
+                if (v > rawMax)
+                    rawMax = v;
+                last = xi;
+                ++raw;
+                sumX += xi;
+            }
             if ((kStatus && (statusRow[x] & kStatusExcluded)) || std::isnan(v))
                 continue;
-            fig.Take(xi, y, v, shift);
-            ++plain;
+            if constexpr ((kWork & kRest) != 0) {
+                fig.TakeExtremes(xi, y, v);
+                ++plain;
+            }
+            if constexpr ((kWork & kSums) != 0)
+                fig.TakeSums(v, shift);
         }
+        m_fig = fig;
+        if constexpr ((kWork & kRest) == 0)
+            return;
         m_rawMin = rawMin;
         m_rawMax = rawMax;
-        m_fig = fig;
         m_left = first < m_left ? first : m_left;
         m_right = last > m_right ? last : m_right;
         m_top = y < m_top ? y : m_top;
@@ -204,12 +225,35 @@ public:
     // that starts at +0 never becomes -0). Only a row whose extremes beat the figures so far is
     // searched again for the first pixel of that value, the one the one-by-one walk keeps: ties
     // never replace, so among equal values (zeros of both signs alike) the first wins.
-    template <bool kStatus, class Read>
+    template <bool kStatus, unsigned kWork = kAll, class Read>
     void AddSeededWholeRow(const void* data, Read read, std::size_t rowStart, std::uint32_t width,
                            std::int32_t y, const std::uint8_t* statusRow) {
         constexpr double kInf = std::numeric_limits<double>::infinity();
         const auto kept = [&](std::uint32_t x) { return !kStatus || !(statusRow[x] & kStatusExcluded); };
         const auto at = [&](std::uint32_t x) { return read(data, rowStart + x); };
+        // The three sums pixel after pixel in row order; answers how many pixels they took.
+        const auto addSums = [&] {
+            double sum = m_fig.sum, sumD = m_fig.sumD, sumD2 = m_fig.sumD2;
+            const double shift = m_shift;
+            std::uint64_t plain = 0;
+            for (std::uint32_t i = 0; i < width; ++i) {
+                const double v = at(i);
+                const bool in = kept(i) && v == v;
+                const double d = v - shift;
+                sum += in ? v : 0.0;
+                sumD += in ? d : 0.0;
+                sumD2 += in ? d * d : 0.0;
+                plain += in ? 1 : 0;
+            }
+            m_fig.sum = sum;
+            m_fig.sumD = sumD;
+            m_fig.sumD2 = sumD2;
+            return plain;
+        };
+        if constexpr (kWork == kSums) {
+            addSums();
+            return;
+        }
         double rowRawMin = m_rawMin, rowRawMax = m_rawMax, rowMin = m_fig.min, rowMax = m_fig.max;
         std::uint32_t x = 0;
         if constexpr (std::is_same_v<Read, detail::SPlainReader<float>>)
@@ -224,21 +268,15 @@ public:
             rowMax = high > rowMax ? high : rowMax;
         }
 
-        double sum = m_fig.sum, sumD = m_fig.sumD, sumD2 = m_fig.sumD2;
-        const double shift = m_shift;
         std::uint64_t plain = 0;
-        for (std::uint32_t i = 0; i < width; ++i) {
-            const double v = at(i);
-            const bool in = kept(i) && v == v;
-            const double d = v - shift;
-            sum += in ? v : 0.0;
-            sumD += in ? d : 0.0;
-            sumD2 += in ? d * d : 0.0;
-            plain += in ? 1 : 0;
+        if constexpr (kWork == kRest) {
+            for (std::uint32_t i = 0; i < width; ++i) {
+                const double v = at(i);
+                plain += kept(i) && v == v ? 1 : 0;
+            }
+        } else {
+            plain = addSums();
         }
-        m_fig.sum = sum;
-        m_fig.sumD = sumD;
-        m_fig.sumD2 = sumD2;
         // The first pixel of the row equal to a value that beats the figures, among the kept
         // pixels or all of them; such a pixel exists, so the search ends inside the row.
         const auto first = [&](double value, bool keptOnly) {
@@ -271,6 +309,50 @@ public:
         m_plain += plain;
         m_sumX += std::int64_t(width) * (std::int64_t(width) - 1) / 2;
         m_sumY += std::int64_t(y) * std::int64_t(width);
+    }
+
+    // A copy of these seeded figures for a part of the later rows: the same extremes, box and
+    // shift, with no pixels counted and nothing summed yet.
+    CAccumulator PartStart() const {
+        CAccumulator part = *this;
+        part.m_raw = part.m_plain = 0;
+        part.m_sumX = part.m_sumY = 0;
+        part.m_fig.sum = part.m_fig.sumD = part.m_fig.sumD2 = 0.0;
+        return part;
+    }
+
+    // Takes what a part of the later rows gathered without its sums (kRest), parts taken in row
+    // order: an extreme replaces only when strictly beyond, as in the walk over every row, so the
+    // first pixel of each extreme in row order is kept.
+    void MergeRest(const CAccumulator& part) {
+        if (part.m_rawMin < m_rawMin)
+            m_rawMin = part.m_rawMin;
+        if (part.m_rawMax > m_rawMax)
+            m_rawMax = part.m_rawMax;
+        if (part.m_fig.min < m_fig.min) {
+            m_fig.min = part.m_fig.min;
+            m_fig.minPos = part.m_fig.minPos;
+        }
+        if (part.m_fig.max > m_fig.max) {
+            m_fig.max = part.m_fig.max;
+            m_fig.maxPos = part.m_fig.maxPos;
+        }
+        m_left = part.m_left < m_left ? part.m_left : m_left;
+        m_right = part.m_right > m_right ? part.m_right : m_right;
+        m_top = part.m_top < m_top ? part.m_top : m_top;
+        m_bottom = part.m_bottom > m_bottom ? part.m_bottom : m_bottom;
+        m_raw += part.m_raw;
+        m_plain += part.m_plain;
+        m_sumX += part.m_sumX;
+        m_sumY += part.m_sumY;
+    }
+
+    // Takes the sums of the later rows, gathered in row order by one walk (kSums) from these
+    // figures' own sums.
+    void TakeSums(const CAccumulator& chain) {
+        m_fig.sum = chain.m_fig.sum;
+        m_fig.sumD = chain.m_fig.sumD;
+        m_fig.sumD2 = chain.m_fig.sumD2;
     }
 
     // The centre pixel the caller should look up, or false for an empty region.
@@ -340,19 +422,22 @@ struct SFrame {
     const std::uint8_t* status;
 };
 
+// Later rows (after the seeding one) of one part of the work: at least this many pixels, so
+// that handing a part to another thread pays for itself.
+constexpr std::uint32_t kPartPixels = 32768;
+
 // Takes the region pixels of the frame in row order: rows up to and including the one that
 // brings the first plain pixel go through the general step, the rest through the seeded rows.
+// With parts, the rest is split: one part walks every later row for the sums alone, in row order
+// as their rounding requires, while the others gather everything else over bands of rows, merged
+// in row order afterwards; the figures come out the same as by the one walk.
 template <bool kMasked, bool kStatus, class Read>
-void GatherFrame(const SFrame& f, Read read, CAccumulator& acc) {
-    for (std::uint32_t y = 0; y < f.height; ++y) {
+void GatherFrame(const SFrame& f, Read read, CAccumulator& acc, const FStatsParts& parts) {
+    std::uint32_t y = 0;
+    for (; y < f.height && !acc.Seeded(); ++y) {
         const std::uint8_t* maskRow = kMasked ? f.mask + std::size_t(y) * f.maskStride : nullptr;
         const std::size_t rowStart = std::size_t(y) * f.width;
         const std::uint8_t* statusRow = kStatus ? f.status + rowStart : nullptr;
-        if (acc.Seeded()) {
-            acc.AddSeededRow<kMasked, kStatus>(f.data, read, rowStart, f.width, static_cast<std::int32_t>(y),
-                                               maskRow, statusRow);
-            continue;
-        }
         for (std::uint32_t x = 0; x < f.width; ++x) {
             if (kMasked && !maskRow[x])
                 continue;
@@ -360,12 +445,42 @@ void GatherFrame(const SFrame& f, Read read, CAccumulator& acc) {
                     kStatus && (statusRow[x] & kStatusExcluded));
         }
     }
+    const auto seededRows = [&](auto work, CAccumulator& a, std::uint32_t from, std::uint32_t to) {
+        for (std::uint32_t r = from; r < to; ++r) {
+            const std::size_t rowStart = std::size_t(r) * f.width;
+            a.template AddSeededRow<kMasked, kStatus, decltype(work)::value>(
+                f.data, read, rowStart, f.width, static_cast<std::int32_t>(r),
+                kMasked ? f.mask + std::size_t(r) * f.maskStride : nullptr,
+                kStatus ? f.status + rowStart : nullptr);
+        }
+    };
+    const std::uint32_t rows = f.height - y;
+    const std::uint32_t rowsPerPart = f.width >= kPartPixels ? 1 : kPartPixels / f.width;
+    const std::uint32_t restParts = (rows + rowsPerPart - 1) / rowsPerPart;
+    if (!parts || restParts < 2) {
+        seededRows(std::integral_constant<unsigned, kAll>(), acc, y, f.height);
+        return;
+    }
+    CAccumulator chain = acc;
+    std::vector<CAccumulator> rest(restParts, acc.PartStart());
+    parts(restParts + 1, [&](std::uint32_t p) {
+        if (p == 0) {
+            seededRows(std::integral_constant<unsigned, kSums>(), chain, y, f.height);
+            return;
+        }
+        const std::uint32_t from = y + (p - 1) * rowsPerPart;
+        seededRows(std::integral_constant<unsigned, kRest>(), rest[p - 1], from,
+                   std::min(f.height, from + rowsPerPart));
+    });
+    for (const CAccumulator& part : rest)
+        acc.MergeRest(part);
+    acc.TakeSums(chain);
 }
 
 } // namespace
 
 bool GetStats(const STypedData& data, std::uint32_t width, std::uint32_t height, const std::uint8_t* mask,
-              std::uint32_t maskStride, const std::uint8_t* status, CStats& stats) {
+              std::uint32_t maskStride, const std::uint8_t* status, CStats& stats, const FStatsParts& parts) {
     if (!data.valid() || width == 0 || height == 0 || (mask && maskStride < width)) {
         ClearKeepingCallers(stats);
         return false;
@@ -376,13 +491,13 @@ bool GetStats(const STypedData& data, std::uint32_t width, std::uint32_t height,
         CAccumulator acc;
         // One loop per combination of mask and status, so that no pixel asks about them.
         if (mask && status)
-            GatherFrame<true, true>(frame, read, acc);
+            GatherFrame<true, true>(frame, read, acc, parts);
         else if (mask)
-            GatherFrame<true, false>(frame, read, acc);
+            GatherFrame<true, false>(frame, read, acc, parts);
         else if (status)
-            GatherFrame<false, true>(frame, read, acc);
+            GatherFrame<false, true>(frame, read, acc, parts);
         else
-            GatherFrame<false, false>(frame, read, acc);
+            GatherFrame<false, false>(frame, read, acc, parts);
         ok = acc.Finish(stats);
         std::int32_t cx = 0, cy = 0;
         if (ok && acc.Centre(cx, cy)) {

@@ -1,16 +1,20 @@
 // The frame form of GetStats walks rows through a seeded loop once the first plain pixel is
 // known; the sample form takes one sample at a time through the per-pixel step. Given the same
 // pixels in row order both must answer the same figures bit for bit: a table of frames compares
-// them.
+// them. Large frames given parts to share out answer the same again, whatever order and however
+// many threads run the parts.
 #include "tyx/reduce/Stats.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -58,6 +62,22 @@ const SCase kCases[] = {
     {"double, whole frame, infinities, first NaN", tyx::Flt64, 39, 14, 39, NoMask, MarksOnly, true, true,
      false, true},
     {"uint16, full mask, status", tyx::UInt16, 641, 9, 641, FullMask, RandomStatus, false},
+};
+
+// Frames of many parts' worth of rows: the region's later rows are then shared out.
+const SCase kLargeCases[] = {
+    {"float, NaNs and status", tyx::Flt32, 320, 256, 320, NoMask, RandomStatus, true},
+    {"float, full mask, wider stride, infinities", tyx::Flt32, 257, 300, 260, FullMask, RandomStatus, true,
+     true},
+    {"float, sparse mask and status", tyx::Flt32, 300, 250, 304, RandomMask, RandomStatus, true},
+    {"float, spot mask, first rows excluded", tyx::Flt32, 400, 220, 400, SpotMask, FirstRowsExcluded, true},
+    {"float, full rows with holes", tyx::Flt32, 199, 400, 201, FullRowsWithHoles, RandomStatus, true, true},
+    {"float, zeros of both signs lowest, status", tyx::Flt32, 310, 260, 310, FullMask, RandomStatus, true,
+     false, true},
+    {"float, first sample NaN", tyx::Flt32, 640, 120, 640, NoMask, NoStatus, true, false, false, true},
+    {"float, rows wider than a part", tyx::Flt32, 40000, 3, 40000, FullMask, RandomStatus, true},
+    {"uint16, full mask, status", tyx::UInt16, 640, 128, 640, FullMask, RandomStatus, false},
+    {"double, whole frame, marks only", tyx::Flt64, 333, 222, 333, NoMask, MarksOnly, true, true},
 };
 
 std::uint8_t MaskByte(const SCase& c, std::uint32_t x, std::uint32_t y, std::mt19937& random) {
@@ -168,7 +188,26 @@ void ExpectSameFigures(const CStats& frame, const CStats& list) {
     EXPECT_EQ(frame.lineExtent[1], list.lineExtent[1]);
 }
 
-template <class T> void CompareForms(const SCase& c) {
+// Runs the parts one after another, the last first.
+void PartsBackwards(std::uint32_t count, const std::function<void(std::uint32_t)>& body) {
+    for (std::uint32_t p = count; p-- > 0;)
+        body(p);
+}
+
+// Runs the parts on seven threads, each taking the next part not yet taken.
+void PartsOnSevenThreads(std::uint32_t count, const std::function<void(std::uint32_t)>& body) {
+    std::atomic<std::uint32_t> next{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 7; ++t)
+        threads.emplace_back([&] {
+            for (std::uint32_t p = next++; p < count; p = next++)
+                body(p);
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+}
+
+template <class T> void CompareForms(const SCase& c, bool withParts = false) {
     std::mt19937 random(c.width * 131u + c.height);
     std::vector<T> frame = Samples<T>(c, random);
     std::vector<std::uint8_t> mask(std::size_t(c.maskStride) * c.height, 0);
@@ -195,28 +234,44 @@ template <class T> void CompareForms(const SCase& c) {
     ASSERT_TRUE(frameOk);
     ASSERT_EQ(frameOk, listOk);
     ExpectSameFigures(byFrame, byList);
+    if (!withParts)
+        return;
+    for (const FStatsParts& parts : {FStatsParts(PartsBackwards), FStatsParts(PartsOnSevenThreads)}) {
+        CStats byParts;
+        EXPECT_TRUE(GetStats(STypedData(frame.data(), c.type), c.width, c.height, maskData, c.maskStride,
+                             statusData, byParts, parts));
+        ExpectSameFigures(byParts, byList);
+    }
 }
 
-TEST(ReduceStatsPaths, FrameFormMatchesTheSampleFormBitForBit) {
-    for (const SCase& c : kCases) {
+template <class Cases> void CompareCases(const Cases& cases, bool withParts) {
+    for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
         switch (c.type) {
         case tyx::Flt32:
-            CompareForms<float>(c);
+            CompareForms<float>(c, withParts);
             break;
         case tyx::Flt64:
-            CompareForms<double>(c);
+            CompareForms<double>(c, withParts);
             break;
         case tyx::UInt16:
-            CompareForms<std::uint16_t>(c);
+            CompareForms<std::uint16_t>(c, withParts);
             break;
         case tyx::Int16:
-            CompareForms<std::int16_t>(c);
+            CompareForms<std::int16_t>(c, withParts);
             break;
         default:
             FAIL() << "no sample type for the case";
         }
     }
+}
+
+TEST(ReduceStatsPaths, FrameFormMatchesTheSampleFormBitForBit) {
+    CompareCases(kCases, false);
+}
+
+TEST(ReduceStatsPaths, SharedOutFrameFormMatchesTheSampleFormBitForBit) {
+    CompareCases(kLargeCases, true);
 }
 
 } // namespace

@@ -1,12 +1,15 @@
 #include "tyx/ir/APERenderer.h"
 
+#include "Bands.h"
 #include "Equalisation.h"
 #include "tyx/ir/PERenderer.h"
 
 #include <oneapi/tbb/blocked_range.h>
 #include <oneapi/tbb/parallel_for.h>
 
+#include <algorithm>
 #include <limits>
+#include <vector>
 
 namespace tyx::ir {
 
@@ -15,15 +18,14 @@ bool CAPERenderer::Init() {
     m_topBin = TopBinForADBits(m_adBits);
     m_histogram.assign(m_topBin + 1, 0);
     m_indexMap.assign(m_topBin + 1, 0);
-    m_tileHistograms.assign(std::size_t(kTiles) * (m_topBin + 1), 0);
     return true;
 }
 
 void CAPERenderer::Fini() {
     m_histogram = {};
     m_indexMap = {};
-    m_tileHistograms = {};
     m_bins = {};
+    m_threadCounts = {};
 }
 
 template <class T>
@@ -43,37 +45,18 @@ void CAPERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
     binning.Setup(direct, m_useLog, m_topBin, lo, hi, m_fixedScaleSet, m_fixedScale);
 
     m_bins.resize(n);
-    const std::size_t rowsPerTile = height / kTiles;
-    tbb::parallel_for(tbb::blocked_range<unsigned int>(0, kTiles, 1),
-                      [&](const tbb::blocked_range<unsigned int>& r) {
-                          for (unsigned int tile = r.begin(); tile != r.end(); ++tile) {
-                              // The tables are left zero by the merge below (and by Init).
-                              std::uint32_t* h = m_tileHistograms.data() + std::size_t(tile) * bins;
-                              const std::size_t rowBegin = tile * rowsPerTile;
-                              const std::size_t rowEnd = tile + 1 == kTiles ? height : rowBegin + rowsPerTile;
-                              for (std::size_t k = rowBegin * width; k < rowEnd * width; ++k) {
-                                  const std::uint32_t b = binning.Bin(double(data[k]));
-                                  m_bins[k] = std::uint16_t(b);
-                                  ++h[b];
-                              }
-                          }
-                      });
-    // Counts add up the same in any order: the bins are merged in blocks on the threads, each
-    // tile's table cleared for the next frame as it is read.
-    std::uint32_t* const histogram = m_histogram.data();
-    std::uint32_t* const tiles = m_tileHistograms.data();
-    tbb::parallel_for(tbb::blocked_range<std::uint32_t>(0, bins, 4096),
-                      [&](const tbb::blocked_range<std::uint32_t>& r) {
-                          for (std::uint32_t i = r.begin(); i != r.end(); ++i)
-                              histogram[i] = 0;
-                          for (unsigned int tile = 0; tile < kTiles; ++tile) {
-                              std::uint32_t* const h = tiles + std::size_t(tile) * bins;
-                              for (std::uint32_t i = r.begin(); i != r.end(); ++i) {
-                                  histogram[i] += h[i];
-                                  h[i] = 0;
-                              }
-                          }
-                      });
+    // Counts add up the same in any order: each thread bins its bands and counts them into its
+    // own table. The bins of a band are found first and counted afterwards, so that the binning
+    // loop carries no stores into the table and the counting loop no arithmetic.
+    detail::CThreadCounts tables(m_threadCounts, bins, 1);
+    detail::ForEachBand(n, [&](std::size_t, std::size_t begin, std::size_t end) {
+        std::uint16_t* __restrict pixelBins = m_bins.data();
+        binning.BinMany(data + begin, end - begin, pixelBins + begin);
+        std::uint32_t* __restrict counts = tables.Local();
+        for (std::size_t k = begin; k < end; ++k)
+            ++counts[pixelBins[k]];
+    });
+    tables.MergeInto(m_histogram.data());
     detail::PlateauEqualise(m_histogram.data(), m_indexMap.data(), bins, m_plateau, m_numColors);
 
     // Every pixel's index depends only on its own bin; plain pointers keep the stores into the

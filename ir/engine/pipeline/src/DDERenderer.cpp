@@ -5,11 +5,11 @@
 #include "tyx/ir/PERenderer.h"
 
 #include <oneapi/tbb/blocked_range.h>
-#include <oneapi/tbb/enumerable_thread_specific.h>
 #include <oneapi/tbb/parallel_for.h>
 
 #include <cstring>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 namespace tyx::ir {
@@ -42,6 +42,7 @@ void CDDERenderer::Fini() {
     m_base = {};
     m_rowSums = {};
     m_bins = {};
+    m_threadCounts = {};
 }
 
 template <class T>
@@ -113,6 +114,9 @@ void CDDERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
 
     detail::SBinning binning;
     binning.Setup(direct, m_useLog, m_topBin, lo, hi, m_fixedScaleSet, m_fixedScale);
+    // Counts add up the same in any order: each thread counts the bins of its rows into its own
+    // table as soon as it has found them.
+    detail::CThreadCounts tables(m_threadCounts, std::uint32_t(m_histogram.size()), 1);
     rows([&](std::uint32_t y, double*) {
         const std::uint32_t y0 = y >= std::uint32_t(r) ? y - r : 0,
                             y1 = std::min<std::uint32_t>(height - 1, y + r);
@@ -145,52 +149,36 @@ void CDDERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
                 s += src[j][x];
             dst[x] = s / double(count);
         }
-        std::uint16_t* bins = m_bins.data() + std::size_t(y) * width;
-        const detail::SBinning rule = binning; // a local copy stays in registers
+        std::uint16_t* const bins = m_bins.data() + std::size_t(y) * width;
+        binning.BinMany(dst, width, bins);
+        std::uint32_t* __restrict counts = tables.Local();
         for (x = 0; x < width; ++x)
-            bins[x] = std::uint16_t(rule.Bin(dst[x]));
+            ++counts[bins[x]];
     });
-
-    // Counts add up the same in any order: each thread fills its own table over its bands.
-    const std::size_t binCount = m_histogram.size();
-    tbb::enumerable_thread_specific<std::vector<std::uint32_t>> tables(
-        [binCount] { return std::vector<std::uint32_t>(binCount, 0u); });
-    detail::ForEachBand(n, [&](std::size_t, std::size_t begin, std::size_t end) {
-        std::uint32_t* __restrict counts = tables.local().data();
-        const std::uint16_t* __restrict bins = m_bins.data();
-        for (std::size_t k = begin; k < end; ++k)
-            ++counts[bins[k]];
-    });
-    std::fill(m_histogram.begin(), m_histogram.end(), 0u);
-    for (const std::vector<std::uint32_t>& table : tables)
-        for (std::size_t i = 0; i < binCount; ++i)
-            m_histogram[i] += table[i];
+    tables.MergeInto(m_histogram.data());
     detail::PlateauEqualise(m_histogram.data(), m_indexMap.data(), m_topBin + 1, m_plateau, m_numColors);
 
     // Detail in palette steps of the linear range; a range without width has no steps.
     const double span = hi - lo;
     const double stepsPerValue = span > 0.0 && std::isfinite(span) ? 255.0 / span : 0.0;
     const double strength = double(m_s);
-    rows([&](std::uint32_t y, double*) {
-        // Plain local pointers and factors, so that the stores into the index image do not make
-        // the loop reload them per pixel.
-        const std::uint32_t* const indexMap = m_indexMap.data();
-        const std::uint16_t* const bins = m_bins.data();
-        const double* const baseLayer = m_base.data();
-        const T* const frame = data;
-        std::uint8_t* const image = out;
-        const double low = nanValue, steps = stepsPerValue, gain = strength;
-        const std::size_t end = std::size_t(y + 1) * width;
-        for (std::size_t k = std::size_t(y) * width; k < end; ++k) {
-            const double v = double(frame[k]);
-            const double sample = std::isnan(v) ? low : v;
-            const double base = double(indexMap[bins[k]]);
-            const double detailSteps = (sample - baseLayer[k]) * steps * gain;
-            image[k] = detail::RoundToIndex(base + detailSteps);
-        }
+    // Bands of rows in a fixed split: each finds its indexes and then, while they are in its
+    // cache, its part of the scale, the parts merged in image order.
+    const std::size_t bandRows = detail::RowBandRows(width, height);
+    std::vector<detail::SScalePart> scaleParts(scale ? detail::RowBandCount(width, height) : 0);
+    detail::ForEachRowBand(width, height, [&](std::size_t firstRow, std::size_t endRow) {
+        const std::size_t begin = firstRow * width, end = endRow * width;
+        detail::DetailIndexes(out, data, m_base.data(), m_bins.data(), m_indexMap.data(), begin, end,
+                              nanValue, stepsPerValue, strength);
+        if (!scale)
+            return;
+        detail::SScalePart& part = scaleParts[bandRows == 0 ? 0 : firstRow / bandRows];
+        part.Start(lo, hi);
+        for (std::size_t k = begin; k < end; ++k)
+            part.Take(double(data[k]), out[k]);
     });
     if (scale)
-        detail::CollectScale(scale, out, n, lo, hi, [&](std::size_t k) { return double(data[k]); });
+        detail::MergeScaleParts(scale, scaleParts, lo, hi);
     indexes.resize(values.size());
     for (std::size_t i = 0; i < values.size(); ++i)
         indexes.data()[i] = std::uint8_t(m_indexMap[binning.Bin(double(values.data()[i]))] & 0xFF);

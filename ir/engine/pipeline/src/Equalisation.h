@@ -7,14 +7,21 @@
 #include "tyx/TypedBuffer.h"
 
 #include <oneapi/tbb/parallel_for.h>
+#include <oneapi/tbb/task_arena.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <type_traits>
+#include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tyx::ir::detail {
 
@@ -76,32 +83,153 @@ struct SBinning {
         const double topBin = double(top);
         return std::uint32_t(topBin < p ? topBin : p);
     }
+
+    // out[k] = Bin(values[k]) for n values. On the linear rescaled axis two values go at a time,
+    // each lane with the comparisons and the IEEE operations of Bin: MAXPD(a, v) is
+    // "a > v ? a : v" and MINPD(b, m) "b < m ? b : m", and a NaN takes a.
+    template <class T> void BinMany(const T* values, std::size_t n, std::uint16_t* out) const {
+        std::size_t k = 0;
+#if defined(__SSE2__)
+        if constexpr (std::is_same_v<T, float> || std::is_same_v<T, double>) {
+            if (!direct && !logAxis && a <= b) {
+                const __m128d va = _mm_set1_pd(a), vb = _mm_set1_pd(b), vfactor = _mm_set1_pd(factor);
+                const __m128d vzero = _mm_setzero_pd(),
+                              vinf = _mm_set1_pd(std::numeric_limits<double>::infinity());
+                const __m128d vtop = _mm_set1_pd(double(top));
+                for (; k + 2 <= n; k += 2) {
+                    __m128d v;
+                    if constexpr (std::is_same_v<T, float>)
+                        v = _mm_cvtps_pd(
+                            _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(values + k))));
+                    else
+                        v = _mm_loadu_pd(values + k);
+                    const __m128d nan = _mm_cmpunord_pd(v, v);
+                    const __m128d clamped = _mm_min_pd(vb, _mm_max_pd(va, v));
+                    const __m128d y = _mm_or_pd(_mm_and_pd(nan, va), _mm_andnot_pd(nan, clamped));
+                    const __m128d p = _mm_mul_pd(_mm_sub_pd(y, va), vfactor);
+                    const __m128d valid = _mm_and_pd(_mm_cmpge_pd(p, vzero), _mm_cmplt_pd(p, vinf));
+                    const __m128d held = _mm_and_pd(valid, _mm_min_pd(vtop, p));
+                    const __m128i t = _mm_cvttpd_epi32(held);
+                    out[k] = std::uint16_t(_mm_cvtsi128_si32(t));
+                    out[k + 1] = std::uint16_t(_mm_cvtsi128_si32(_mm_srli_si128(t, 4)));
+                }
+            }
+        }
+#endif
+        for (; k < n; ++k)
+            out[k] = std::uint16_t(Bin(double(values[k])));
+    }
+};
+
+// Bins handled by one task of the histogram steps below.
+constexpr std::uint32_t kBinBlock = 4096;
+
+// How many blocks of kBinBlock bins the bins make, and the bins first to last of one.
+inline std::uint32_t BinBlockCount(std::uint32_t bins) {
+    return (bins + kBinBlock - 1) / kBinBlock;
+}
+inline std::pair<std::uint32_t, std::uint32_t> BinBlock(std::uint32_t bins, std::uint32_t block) {
+    return {block * kBinBlock, std::min(bins, block * kBinBlock + kBinBlock)};
+}
+
+// The running sum of the bins clipped at the plateau before each block of bins (and, last, the
+// whole sum), in S. S's additions give the same sums in any grouping (64-bit totals, or 32-bit
+// ones that wrap), so the blocks find their own totals on the pipeline's threads.
+template <class S>
+std::vector<S> ClippedBlockStarts(const std::uint32_t* histogram, std::uint32_t bins, std::uint32_t plateau) {
+    const std::uint32_t blocks = BinBlockCount(bins);
+    std::vector<S> start(std::size_t(blocks) + 1, S(0));
+    tbb::parallel_for(std::uint32_t(0), blocks, [&](std::uint32_t block) {
+        const auto [first, last] = BinBlock(bins, block);
+        S sum = 0;
+        for (std::uint32_t i = first; i < last; ++i)
+            sum += std::min(histogram[i], plateau);
+        start[block + 1] = sum;
+    });
+    for (std::uint32_t block = 0; block < blocks; ++block)
+        start[block + 1] += start[block];
+    return start;
+}
+
+// Count tables of the threads of the current arena, kept in storage from frame to frame: storage
+// is sized once (slots x parts x bins, all zero) and every table a frame used is cleared again as
+// it is merged, so that no frame allocates, faults in or zeroes tables it does not use. A thread
+// counts into the table of its own arena slot, which no other thread holds at the same time.
+class CThreadCounts {
+public:
+    CThreadCounts(std::vector<std::uint32_t>& storage, std::uint32_t bins, std::uint32_t parts)
+        : m_storage(storage), m_bins(bins), m_parts(parts),
+          m_slots(std::uint32_t(std::max(1, tbb::this_task_arena::max_concurrency()))), m_used(m_slots, 0) {
+        const std::size_t size = std::size_t(m_slots) * parts * bins;
+        if (m_storage.size() != size)
+            m_storage.assign(size, 0u);
+    }
+
+    // The calling thread's tables (parts tables of bins entries, one after the other). A thread
+    // outside any arena runs alone (a frame of one band) and takes the first slot.
+    std::uint32_t* Local() {
+        const int index = tbb::this_task_arena::current_thread_index();
+        const std::uint32_t slot = index >= 0 && std::uint32_t(index) < m_slots ? std::uint32_t(index) : 0u;
+        m_used[slot] = 1;
+        return m_storage.data() + std::size_t(slot) * m_parts * m_bins;
+    }
+
+    // histogram[i] = the sum of entry i of every used table, which it clears. Counts add up the
+    // same in any order, so blocks of bins go to the pipeline's threads.
+    void MergeInto(std::uint32_t* histogram) {
+        std::vector<std::uint32_t*> tables;
+        for (std::uint32_t slot = 0; slot < m_slots; ++slot)
+            for (std::uint32_t part = 0; m_used[slot] && part < m_parts; ++part)
+                tables.push_back(m_storage.data() + (std::size_t(slot) * m_parts + part) * m_bins);
+        tbb::parallel_for(std::uint32_t(0), BinBlockCount(m_bins), [&](std::uint32_t block) {
+            const auto [first, last] = BinBlock(m_bins, block);
+            for (std::uint32_t i = first; i < last; ++i)
+                histogram[i] = 0;
+            for (std::uint32_t* counts : tables)
+                for (std::uint32_t i = first; i < last; ++i) {
+                    histogram[i] += counts[i];
+                    counts[i] = 0;
+                }
+        });
+        std::fill(m_used.begin(), m_used.end(), 0);
+    }
+
+private:
+    std::vector<std::uint32_t>& m_storage;
+    std::uint32_t m_bins, m_parts, m_slots;
+    std::vector<std::uint8_t> m_used;
 };
 
 // Clips every bin at the plateau and maps each bin to the share of clipped counts up to and
 // including it, spread over numColors indexes. No counts: every bin maps to 0.
+// The running count of a bin is the integer sum of the clipped counts before it, so blocks of bins
+// find their first running count from the blocks' totals and go to the pipeline's threads.
 inline void PlateauEqualise(const std::uint32_t* histogram, std::uint32_t* indexMap, std::uint32_t bins,
                             std::uint32_t plateau, std::uint32_t numColors) {
-    std::uint64_t total = 0;
-    for (std::uint32_t i = 0; i < bins; ++i)
-        total += std::min(histogram[i], plateau);
+    const std::uint32_t blocks = BinBlockCount(bins);
+    const std::vector<std::uint64_t> start = ClippedBlockStarts<std::uint64_t>(histogram, bins, plateau);
+    const std::uint64_t total = start[blocks];
     if (total == 0) {
         std::memset(indexMap, 0, sizeof(std::uint32_t) * bins);
         return;
     }
     const std::uint32_t colors = std::clamp<std::uint32_t>(numColors, 1, 256);
-    std::uint64_t running = 0;
     // The occupied share of the bins below and at i, as an index 0 to colors - 1: the quotient
-    // running * (colors - 1) / total. Running only grows, so the quotient is found by stepping it
-    // up rather than by a division per bin; the products stay below 2^56 (total is at most 2^48).
-    std::uint64_t index = 0;
-    for (std::uint32_t i = 0; i < bins; ++i) {
-        running += std::min(histogram[i], plateau);
-        const std::uint64_t target = running * (colors - 1);
-        while ((index + 1) * total <= target)
-            ++index;
-        indexMap[i] = std::uint32_t(index);
-    }
+    // running * (colors - 1) / total. Running only grows, so within a block the quotient is found
+    // by stepping it up from the block's first one rather than by a division per bin; the products
+    // stay below 2^56 (total is at most 2^48).
+    tbb::parallel_for(std::uint32_t(0), blocks, [&](std::uint32_t block) {
+        const auto [first, last] = BinBlock(bins, block);
+        std::uint64_t running = start[block];
+        std::uint64_t index = running * (colors - 1) / total;
+        for (std::uint32_t i = first; i < last; ++i) {
+            running += std::min(histogram[i], plateau);
+            const std::uint64_t target = running * (colors - 1);
+            while ((index + 1) * total <= target)
+                ++index;
+            indexMap[i] = std::uint32_t(index);
+        }
+    });
 }
 
 // The palette index of x: x rounded half away from zero and held within 0 to 255, NaN giving 0;
@@ -116,41 +244,82 @@ inline std::uint8_t RoundToIndex(double x) {
     return std::uint8_t(whole + (x - double(whole) >= 0.5 ? 1 : 0));
 }
 
-// The 257-entry scale from an index image: entry 0 the low end, entry i + 1 the largest value
-// shown with index i (the entry before it when none is), entry 256 the high end.
-// The image is walked in a fixed number of parts at once. Each part keeps, per entry, the first
-// of its largest values above the starting entry, as one walk over the part would; merging the
-// parts in image order with the same strict comparison then gives exactly the entries of one walk
-// over the whole image, whatever the number of threads.
-template <class GetValue>
-void CollectScale(double* scale, const std::uint8_t* image, std::size_t n, double lowEnd, double highEnd,
-                  GetValue value) {
-    struct SPart {
-        double top[257];
-        bool filled[257];
-    };
-    constexpr std::size_t kParts = 16;
-    std::vector<SPart> parts(kParts);
-    tbb::parallel_for(std::size_t(0), kParts, [&](std::size_t p) {
-        SPart& part = parts[p];
-        for (int j = 0; j < 256; ++j)
-            part.top[j] = lowEnd;
-        part.top[256] = highEnd;
-        std::fill(std::begin(part.filled), std::end(part.filled), false);
-        const std::size_t end = n / kParts * (p + 1) + (p + 1 == kParts ? n % kParts : 0);
-        for (std::size_t k = n / kParts * p; k < end; ++k) {
-            const double v = value(k);
-            const int e = image[k] + 1;
-            if (v > part.top[e])
-                part.top[e] = v;
-            part.filled[e] = true;
+// The palette indexes of pixels begin to end: the equalised index of each pixel's bin plus its
+// detail in palette steps, (sample - base) * steps * gain, rounded as RoundToIndex does; a NaN
+// sample counts as low. Float frames go two pixels at a time, each lane with the IEEE operations
+// of the plain loop: the rounding adds 1 to the integer part when the fraction is at least 0.5,
+// and the lanes at or below 0 (NaN included) or at or above 255 take 0 and 255.
+template <class T>
+inline void DetailIndexes(std::uint8_t* __restrict image, const T* __restrict frame,
+                          const double* __restrict baseLayer, const std::uint16_t* __restrict bins,
+                          const std::uint32_t* __restrict indexMap, std::size_t begin, std::size_t end,
+                          double low, double steps, double gain) {
+    std::size_t k = begin;
+#if defined(__SSE2__)
+    if constexpr (std::is_same_v<T, float>) {
+        const __m128d vlow = _mm_set1_pd(low), vsteps = _mm_set1_pd(steps), vgain = _mm_set1_pd(gain);
+        const __m128d vzero = _mm_setzero_pd(), vhalf = _mm_set1_pd(0.5), vone = _mm_set1_pd(1.0);
+        const __m128d vtop = _mm_set1_pd(255.0);
+        for (; k + 2 <= end; k += 2) {
+            const __m128d v =
+                _mm_cvtps_pd(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(frame + k))));
+            const __m128d nan = _mm_cmpunord_pd(v, v);
+            const __m128d sample = _mm_or_pd(_mm_and_pd(nan, vlow), _mm_andnot_pd(nan, v));
+            const __m128d base =
+                _mm_cvtepi32_pd(_mm_set_epi32(0, 0, int(indexMap[bins[k + 1]]), int(indexMap[bins[k]])));
+            const __m128d detailSteps =
+                _mm_mul_pd(_mm_mul_pd(_mm_sub_pd(sample, _mm_loadu_pd(baseLayer + k)), vsteps), vgain);
+            const __m128d x = _mm_add_pd(base, detailSteps);
+            const __m128d whole = _mm_cvtepi32_pd(_mm_cvttpd_epi32(x));
+            const __m128d up = _mm_and_pd(_mm_cmpge_pd(_mm_sub_pd(x, whole), vhalf), vone);
+            const __m128d inside = _mm_and_pd(_mm_cmpgt_pd(x, vzero), _mm_add_pd(whole, up));
+            const __m128d high = _mm_cmpge_pd(x, vtop);
+            const __m128d index = _mm_or_pd(_mm_and_pd(high, vtop), _mm_andnot_pd(high, inside));
+            const __m128i i = _mm_cvttpd_epi32(index);
+            image[k] = std::uint8_t(_mm_cvtsi128_si32(i));
+            image[k + 1] = std::uint8_t(_mm_cvtsi128_si32(_mm_srli_si128(i, 4)));
         }
-    });
+    }
+#endif
+    for (; k < end; ++k) {
+        const double v = double(frame[k]);
+        const double sample = std::isnan(v) ? low : v;
+        const double base = double(indexMap[bins[k]]);
+        const double detailSteps = (sample - baseLayer[k]) * steps * gain;
+        image[k] = RoundToIndex(base + detailSteps);
+    }
+}
+
+// One part of the image's walk for the 257-entry scale: per entry the first of the part's
+// largest values above the starting entry, as one walk over the part would keep it, and whether
+// any pixel showed it.
+struct SScalePart {
+    double top[257];
+    bool filled[257];
+
+    void Start(double lowEnd, double highEnd) {
+        for (int j = 0; j < 256; ++j)
+            top[j] = lowEnd;
+        top[256] = highEnd;
+        std::fill(std::begin(filled), std::end(filled), false);
+    }
+    void Take(double v, std::uint8_t index) {
+        const int e = index + 1;
+        if (v > top[e])
+            top[e] = v;
+        filled[e] = true;
+    }
+};
+
+// The 257-entry scale from parts of the image taken in image order: merging them with the same
+// strict comparison gives exactly the entries of one walk over the whole image.
+inline void MergeScaleParts(double* scale, const std::vector<SScalePart>& parts, double lowEnd,
+                            double highEnd) {
     bool filled[257] = {};
     for (int j = 0; j < 256; ++j)
         scale[j] = lowEnd;
     scale[256] = highEnd;
-    for (const SPart& part : parts)
+    for (const SScalePart& part : parts)
         for (int e = 0; e < 257; ++e) {
             if (part.top[e] > scale[e])
                 scale[e] = part.top[e];
@@ -161,6 +330,24 @@ void CollectScale(double* scale, const std::uint8_t* image, std::size_t n, doubl
     for (int j = 1; j < 256; ++j)
         if (!filled[j])
             scale[j] = scale[j - 1];
+}
+
+// The 257-entry scale from an index image: entry 0 the low end, entry i + 1 the largest value
+// shown with index i (the entry before it when none is), entry 256 the high end.
+// The image is walked in a fixed number of parts at once, merged in image order.
+template <class GetValue>
+void CollectScale(double* scale, const std::uint8_t* image, std::size_t n, double lowEnd, double highEnd,
+                  GetValue value) {
+    constexpr std::size_t kParts = 16;
+    std::vector<SScalePart> parts(kParts);
+    tbb::parallel_for(std::size_t(0), kParts, [&](std::size_t p) {
+        SScalePart& part = parts[p];
+        part.Start(lowEnd, highEnd);
+        const std::size_t end = n / kParts * (p + 1) + (p + 1 == kParts ? n % kParts : 0);
+        for (std::size_t k = n / kParts * p; k < end; ++k)
+            part.Take(value(k), image[k]);
+    });
+    MergeScaleParts(scale, parts, lowEnd, highEnd);
 }
 
 // Calls render(data, direct) with the frame's elements as their own type; direct tells whether

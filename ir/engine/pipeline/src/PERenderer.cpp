@@ -1,9 +1,10 @@
 #include "tyx/ir/PERenderer.h"
 
 #include "Bands.h"
-#include "ImageTypes.h"
+#include "Equalisation.h"
 
-#include <oneapi/tbb/enumerable_thread_specific.h>
+#include "ImageTypes.h"
+#include <oneapi/tbb/parallel_for.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +12,7 @@
 #include <iterator>
 #include <limits>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -201,6 +203,7 @@ void CPERenderer::Fini() {
     m_indexMap = m_histogram = m_cumulative = nullptr;
     m_binBuffer = nullptr;
     m_binBufferPixels = 0;
+    m_threadCounts = {};
 }
 
 void CPERenderer::setBitShift(std::uint16_t shift) {
@@ -226,9 +229,17 @@ void CPERenderer::setUseLog(bool useLog) {
 
 void CPERenderer::BuildIndexMap() {
     const std::uint32_t top = m_topBin;
+    // The running sums add 32-bit integers: blocks of bins run on from the totals before them.
+    const std::uint32_t bins = top + 1, blocks = detail::BinBlockCount(bins);
+    const std::vector<std::uint32_t> start =
+        detail::ClippedBlockStarts<std::uint32_t>(m_histogram, bins, m_plateau);
     m_cumulative[0] = 0;
-    for (std::uint32_t i = 0; i <= top; ++i)
-        m_cumulative[i + 1] = m_cumulative[i] + std::min(m_histogram[i], m_plateau);
+    tbb::parallel_for(std::uint32_t(0), blocks, [&](std::uint32_t block) {
+        const auto [first, last] = detail::BinBlock(bins, block);
+        std::uint32_t running = start[block];
+        for (std::uint32_t i = first; i < last; ++i)
+            m_cumulative[i + 1] = running += std::min(m_histogram[i], m_plateau);
+    });
     const std::uint32_t divisor = m_cumulative[top];
     // The colour count is at most 256 indexes; more would not fit the 8-bit image.
     const std::uint32_t colors = std::min<std::uint32_t>(std::max<std::uint32_t>(m_numColors, 1), 256);
@@ -237,11 +248,14 @@ void CPERenderer::BuildIndexMap() {
         return;
     }
     const float factor = float(colors) / float(divisor);
-    for (std::uint32_t i = 0; i <= top; ++i) {
-        const float product = float(m_cumulative[i]) * factor;
-        std::uint32_t index = product >= 4294967296.0f ? colors : std::uint32_t(product);
-        m_indexMap[i] = index >= colors ? colors - 1 : index;
-    }
+    tbb::parallel_for(std::uint32_t(0), blocks, [&](std::uint32_t block) {
+        const auto [first, last] = detail::BinBlock(bins, block);
+        for (std::uint32_t i = first; i < last; ++i) {
+            const float product = float(m_cumulative[i]) * factor;
+            std::uint32_t index = product >= 4294967296.0f ? colors : std::uint32_t(product);
+            m_indexMap[i] = index >= colors ? colors - 1 : index;
+        }
+    });
 }
 
 template <class T>
@@ -405,17 +419,13 @@ void CPERenderer::BuildPaletteIndexesRescaled(std::uint8_t* image, const T* data
     if constexpr (std::is_same_v<T, float>) {
         if (!logAxis) {
             // Counts add up the same in any order: each thread fills its own table over its bands.
-            const std::size_t bins = std::size_t(top) + 1;
-            tbb::enumerable_thread_specific<std::vector<std::uint32_t>> tables(
-                [bins] { return std::vector<std::uint32_t>(bins, 0u); });
+            detail::CThreadCounts tables(m_threadCounts, top + 1, 1);
             std::uint16_t* binBuffer = m_binBuffer;
             detail::ForEachBand(n, [&](std::size_t, std::size_t begin, std::size_t end) {
                 FloatLinearBins(data + begin, end - begin, lo, hi, factor, top, binBuffer + begin,
-                                tables.local().data());
+                                tables.Local());
             });
-            for (const std::vector<std::uint32_t>& table : tables)
-                for (std::size_t i = 0; i < bins; ++i)
-                    m_histogram[i] += table[i];
+            tables.MergeInto(m_histogram);
             binned = true;
         }
     }

@@ -1,7 +1,10 @@
 #include "tyx/ir/StatsUpdater.h"
 
 #include "tyx/File.h"
+
 #include "tyx/reduce/Stats.h"
+#include <oneapi/tbb/parallel_for.h>
+#include <oneapi/tbb/parallel_invoke.h>
 
 #include <algorithm>
 #include <cmath>
@@ -82,10 +85,20 @@ void MeasureRoi(tyx::SImageData& d, const tyx::reduce::SPixelGeometry& geometry,
     const std::uint32_t w = d.width, h = d.height;
     // A frame buffer shorter than its size has nothing to measure.
     const tyx::STypedData frame = d.numPixels < w * h ? tyx::STypedData() : d.final;
+    // Part 0 is the walk that adds the sums in pixel order, the longest single part: it starts at
+    // once beside the others, which the pipeline's threads share out.
+    const tyx::reduce::FStatsParts parts = [](std::uint32_t count,
+                                              const std::function<void(std::uint32_t)>& body) {
+        if (count == 0)
+            return;
+        tbb::parallel_invoke(
+            [&] { body(0); },
+            [&] { tbb::parallel_for(std::uint32_t(1), count, [&](std::uint32_t part) { body(part); }); });
+    };
     if (roi.type == tyx::reduce::ROI_ISOTHERM)
-        tyx::reduce::MeasureIsotherm(frame, w, h, FrameStatus(d), geometry, roi);
+        tyx::reduce::MeasureIsotherm(frame, w, h, FrameStatus(d), geometry, roi, parts);
     else
-        tyx::reduce::MeasureRoi(frame, w, h, FrameStatus(d), geometry, roi);
+        tyx::reduce::MeasureRoi(frame, w, h, FrameStatus(d), geometry, roi, parts);
 }
 
 CStatsUpdater::CStatsUpdater(tyx::SImageData* imageData, tyx::reduce::CRoiList* rois)

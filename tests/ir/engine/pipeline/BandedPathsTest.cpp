@@ -3,12 +3,14 @@
 // masked rule with every pixel counted, and the PE renderer's palette indexes, histogram and
 // scale against the per-value indexes and the plain walk over the pixels, the linear renderer's
 // indexes against its per-value rule, and the equalising renderers' plateau map against one
-// division per bin. Frames span several
+// division per bin, and the APE renderer's histogram and indexes against every pixel binned
+// and counted in pixel order, and the bins of many values against the bin of each. Frames span several
 // bands, hold NaNs, infinities and both zeros, and end in a partial band.
 #include <oneapi/tbb/task_arena.h>
 
 #include "Equalisation.h"
 #include "PlainScale.h"
+#include "tyx/ir/APERenderer.h"
 #include "tyx/ir/ASRenderer.h"
 #include "tyx/ir/Histogram.h"
 #include "tyx/ir/PERenderer.h"
@@ -196,6 +198,19 @@ TEST(BandedPaths, PaletteIndexesHistogramAndScaleMatchThePlainWalk) {
                     firstHistogram = histogram;
                 EXPECT_EQ(histogram, firstHistogram) << what;
 
+                // The index map of the histogram: the running sum under the plateau before each bin,
+                // as a share of the sum before the top bin, in float.
+                std::vector<std::uint32_t> cumulative(histogram.size() + 1, 0u);
+                for (std::size_t i = 0; i < histogram.size(); ++i)
+                    cumulative[i + 1] = cumulative[i] + std::min(histogram[i], renderer.p());
+                const std::uint32_t divisor = cumulative[renderer.topBin()];
+                std::vector<std::uint32_t> map(histogram.size(), 0u);
+                for (std::size_t i = 0; divisor && i < map.size(); ++i) {
+                    const float product = float(cumulative[i]) * (256.0f / float(divisor));
+                    map[i] = product >= 256.0f ? 255u : std::uint32_t(product);
+                }
+                EXPECT_TRUE(std::equal(map.begin(), map.end(), renderer.indexMap())) << what;
+
                 // The scale: the first highest value of each index in pixel order, empty entries
                 // repeating the one before them, the range's ends at both ends.
                 double expected[257];
@@ -250,6 +265,7 @@ TEST(BandedPaths, PlateauMapMatchesOneDivisionPerBin) {
         {"sparse frame histogram", 65536, 2, 256, 3, 1},
         {"dense counts, no plateau", 65536, big, 256, 1000, 2},
         {"counts at the 32-bit limit", 4096, big, 256, big, 3},
+        {"counts at the 32-bit limit, a partial last block", 10001, big, 256, big, 7},
         {"one colour", 300, 5, 1, 9, 4},
         {"more colours than an image holds", 300, 5, 300, 9, 5},
         {"no counts", 256, 2, 256, 0, 6},
@@ -260,8 +276,6 @@ TEST(BandedPaths, PlateauMapMatchesOneDivisionPerBin) {
         std::vector<std::uint32_t> histogram(c.bins);
         for (std::uint32_t& h : histogram)
             h = random() % 3 == 0 ? 0 : count(random);
-        std::vector<std::uint32_t> map(c.bins, 0xDEADBEEF);
-        detail::PlateauEqualise(histogram.data(), map.data(), c.bins, c.plateau, c.colors);
         std::uint64_t total = 0;
         for (std::uint32_t h : histogram)
             total += std::min(h, c.plateau);
@@ -272,6 +286,107 @@ TEST(BandedPaths, PlateauMapMatchesOneDivisionPerBin) {
             running += std::min(histogram[i], c.plateau);
             expected[i] = std::uint32_t(running * (colors - 1) / total);
         }
-        EXPECT_EQ(map, expected) << c.name;
+        for (int threads : kThreadCounts) {
+            std::vector<std::uint32_t> map(c.bins, 0xDEADBEEF);
+            OnThreads(threads, [&] {
+                detail::PlateauEqualise(histogram.data(), map.data(), c.bins, c.plateau, c.colors);
+            });
+            EXPECT_EQ(map, expected) << c.name << ", " << threads << " threads";
+        }
+    }
+}
+
+TEST(BandedPaths, APEHistogramAndIndexesMatchThePerPixelRule) {
+    const double inf = std::numeric_limits<double>::infinity();
+    struct SSetting {
+        const char* name;
+        double low, high;
+        bool useLog;
+        std::uint32_t plateau;
+    } const settings[] = {
+        {"range inside the values", 20.0, 90.0, false, 2},
+        {"range around the values, high plateau", -30.0, 130.0, false, 1000},
+        {"range of one value", 5.0, 5.0, false, 2},
+        {"infinite range", -inf, inf, false, 2},
+        {"log axis", 0.5, 100.0, true, 3},
+    };
+    for (const SFrame& f : Frames()) {
+        const std::size_t n = f.values.size();
+        TArray<float> values;
+        for (const SSetting& s : settings) {
+            // The plain rule: every pixel's bin in pixel order, the plateau map of their counts.
+            detail::SBinning binning;
+            CAPERenderer reference;
+            reference.Init();
+            const std::uint32_t bins = std::uint32_t(reference.histogram().size());
+            binning.Setup(false, s.useLog, bins - 1, s.low, s.high, false, 1.0f);
+            std::vector<std::uint32_t> histogram(bins, 0), map(bins, 0);
+            std::vector<std::uint32_t> pixelBins(n);
+            for (std::size_t k = 0; k < n; ++k)
+                ++histogram[pixelBins[k] = binning.Bin(double(f.values[k]))];
+            detail::PlateauEqualise(histogram.data(), map.data(), bins, s.plateau, 256);
+            std::vector<std::uint8_t> expected(n);
+            for (std::size_t k = 0; k < n; ++k)
+                expected[k] = std::uint8_t(map[pixelBins[k]] & 0xFF);
+            for (int threads : kThreadCounts) {
+                const std::string what = f.name + ", " + s.name + ", " + std::to_string(threads) + " threads";
+                CAPERenderer renderer;
+                renderer.Init();
+                renderer.setP(s.plateau);
+                renderer.setUseLog(s.useLog);
+                TArray<unsigned char> valueIndexes;
+                std::vector<std::uint8_t> image(n, 0xEE);
+                // Twice, so that the second frame shows that nothing of the first is left over.
+                for (int frame = 0; frame < 2; ++frame) {
+                    OnThreads(threads, [&] {
+                        renderer.BuildPaletteIndexes(
+                            image.data(), STypedData(const_cast<float*>(f.values.data()), Flt32), f.width,
+                            f.height, values, valueIndexes, true, s.low, s.high, nullptr);
+                    });
+                    EXPECT_EQ(renderer.histogram(), histogram) << what << ", frame " << frame;
+                    EXPECT_EQ(image, expected) << what << ", frame " << frame;
+                }
+            }
+        }
+    }
+}
+
+TEST(BandedPaths, BinsOfManyValuesMatchTheBinOfEachValue) {
+    const double inf = std::numeric_limits<double>::infinity();
+    struct SSetting {
+        const char* name;
+        double low, high;
+        bool useLog, fixed;
+        float factor;
+    } const settings[] = {
+        {"range inside the values", 20.0, 90.0, false, false, 1.0f},
+        {"range with zero ends", -0.0, 0.0, false, false, 1.0f},
+        {"crossed range", 90.0, 20.0, false, false, 1.0f},
+        {"infinite range", -inf, inf, false, false, 1.0f},
+        {"NaN low end", std::nan(""), 50.0, false, false, 1.0f},
+        {"fixed factor past the top bin", -1.0, 1.0, false, true, 1.0e6f},
+        {"negative fixed factor", -1.0, 1.0, false, true, -3.0f},
+        {"log axis", 0.5, 100.0, true, false, 1.0f},
+    };
+    for (const SFrame& f : Frames()) {
+        std::vector<double> doubles(f.values.begin(), f.values.end());
+        for (const SSetting& s : settings) {
+            detail::SBinning binning;
+            binning.Setup(false, s.useLog, 65535, s.low, s.high, s.fixed, s.factor);
+            std::vector<std::uint16_t> expected(f.values.size());
+            for (std::size_t k = 0; k < expected.size(); ++k)
+                expected[k] = std::uint16_t(binning.Bin(double(f.values[k])));
+            // From an odd start too, so that the pairs fall on other values and a value is left over.
+            for (std::size_t first : {std::size_t(0), std::size_t(1)}) {
+                const std::size_t n = f.values.size() - first;
+                std::vector<std::uint16_t> fromFloats(n, 0xEEEE), fromDoubles(n, 0xEEEE);
+                binning.BinMany(f.values.data() + first, n, fromFloats.data());
+                binning.BinMany(doubles.data() + first, n, fromDoubles.data());
+                const std::vector<std::uint16_t> want(expected.begin() + std::ptrdiff_t(first),
+                                                      expected.end());
+                EXPECT_EQ(fromFloats, want) << f.name << ", " << s.name << ", floats from " << first;
+                EXPECT_EQ(fromDoubles, want) << f.name << ", " << s.name << ", doubles from " << first;
+            }
+        }
     }
 }

@@ -1,9 +1,14 @@
 // The equalising renderers' fast paths against the plain rules on the same input: the DDE base
 // layer, whose rows and columns go two pixels at a time inside the frame and one at a time at its
 // borders, against the pixel-by-pixel box mean; the palette index rounding against std::round
-// with the clamp; and the scale collected in parts against one walk over the index image.
+// with the clamp; the scale collected in parts against one walk over the index image; and the
+// whole renderer, on one thread and on seven, against the plain rule pixel by pixel.
+#include <oneapi/tbb/task_arena.h>
+
 #include "Equalisation.h"
+#include "PlainScale.h"
 #include "tyx/ir/DDERenderer.h"
+#include "tyx/ir/PERenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +16,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <random>
+#include <string>
 #include <vector>
 
 using namespace tyx;
@@ -189,3 +196,97 @@ TEST(EqualisedScale, PartsMergeToTheEntriesOfOneWalk) {
 }
 
 } // namespace
+
+namespace {
+
+// The renderer by its plain rule: the pixel-by-pixel base layer, each pixel's bin, the plateau map
+// of their counts, each pixel's index with std::round and the clamp, and the scale of one walk.
+void PlainDDE(const std::vector<float>& frame, std::uint32_t w, std::uint32_t h, double lo, double hi,
+              std::uint32_t plateau, double strength, std::vector<std::uint8_t>& image, double* scale) {
+    const std::vector<double> base = PlainBaseLayer(frame, w, h, lo);
+    const std::uint32_t bins = TopBinForADBits(16) + 1; // the renderer's own A/D bits
+    detail::SBinning binning;
+    binning.Setup(false, false, bins - 1, lo, hi, false, 1.0f);
+    std::vector<std::uint32_t> histogram(bins, 0), map(bins, 0);
+    for (double b : base)
+        ++histogram[binning.Bin(b)];
+    detail::PlateauEqualise(histogram.data(), map.data(), bins, plateau, 256);
+    const double steps = hi - lo > 0.0 ? 255.0 / (hi - lo) : 0.0;
+    image.resize(frame.size());
+    for (std::size_t k = 0; k < frame.size(); ++k) {
+        const double sample = std::isnan(frame[k]) ? lo : double(frame[k]);
+        image[k] = PlainIndex(double(map[binning.Bin(base[k])]) + (sample - base[k]) * steps * strength);
+    }
+    ::PlainScale(frame.data(), image.data(), frame.size(), lo, hi, scale);
+}
+
+} // namespace
+
+TEST(DDEIndexRounding, PixelsTwoAtATimeMatchRoundAndClamp) {
+    // Each pixel's index is base + (sample - base layer) * steps * gain with the base of bin 0 at
+    // 0: steps and gain of 1 and a base layer of 0 give the sample itself as the value rounded.
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<float> samples = {0.5f,  1.5f,   2.5f,   254.5f, 0.49999997f, 127.5f, -0.5f, -0.0f,
+                                        0.0f,  255.0f, 254.9f, 300.0f, inf,         -inf,   kNaN,  3.0f,
+                                        7.25f, 99.75f, 1e30f,  -1e30f, 0.75f,       8.5f,   9.5f};
+    const std::vector<double> baseLayer(samples.size(), 0.0);
+    const std::vector<std::uint16_t> bins(samples.size(), 0);
+    const std::uint32_t indexMap[1] = {0};
+    for (std::size_t first : {std::size_t(0), std::size_t(1)}) {
+        std::vector<std::uint8_t> image(samples.size(), 0xEE);
+        detail::DetailIndexes(image.data(), samples.data(), baseLayer.data(), bins.data(), indexMap, first,
+                              samples.size(), 0.0, 1.0, 1.0);
+        for (std::size_t k = first; k < samples.size(); ++k)
+            EXPECT_EQ(image[k], PlainIndex(std::isnan(samples[k]) ? 0.0 : double(samples[k])))
+                << samples[k] << ", from " << first;
+    }
+}
+
+TEST(DDERenderer, IndexesAndScaleMatchThePlainRuleOnOneAndSevenThreads) {
+    struct SCase {
+        const char* name;
+        std::uint32_t width, height;
+        float from, to;
+        double lo, hi;
+        std::uint32_t plateau, strength;
+    } const cases[] = {
+        {"640x512, range inside the values", 640, 512, 10.0f, 100.0f, 20.0, 90.0, 2, 5},
+        {"333x101, a partial last band", 333, 101, -1.0f, 1.0f, -1.0, 1.0, 3, 2},
+        {"1280x40, values around the range", 1280, 40, -50.0f, 150.0f, 0.0, 100.0, 1000, 7},
+        {"100x700, range of one value", 100, 700, 0.0f, 10.0f, 5.0, 5.0, 2, 5},
+    };
+    for (const SCase& c : cases) {
+        std::mt19937 random(c.width + c.height);
+        std::uniform_real_distribution<float> value(c.from, c.to);
+        std::vector<float> frame(std::size_t(c.width) * c.height);
+        for (std::size_t k = 0; k < frame.size(); ++k) {
+            const unsigned pick = random() % 97;
+            frame[k] = pick == 0 ? kNaN : pick == 1 ? -0.0f : value(random);
+        }
+        std::vector<std::uint8_t> expected;
+        double expectedScale[257];
+        PlainDDE(frame, c.width, c.height, c.lo, c.hi, c.plateau, double(c.strength), expected,
+                 expectedScale);
+        for (int threads : {1, 7}) {
+            const std::string what = std::string(c.name) + ", " + std::to_string(threads) + " threads";
+            CDDERenderer dde;
+            ASSERT_TRUE(dde.Init());
+            dde.setP(c.plateau);
+            dde.setS(c.strength);
+            std::vector<std::uint8_t> out(frame.size(), 0xEE);
+            double scale[257];
+            TArray<float> values;
+            TArray<unsigned char> indexes;
+            tbb::task_arena arena(threads);
+            // Twice, so that the second frame shows that nothing of the first is left over.
+            for (int run = 0; run < 2; ++run) {
+                arena.execute([&] {
+                    dde.BuildPaletteIndexes(out.data(), STypedData(frame.data(), Flt32), c.width, c.height,
+                                            values, indexes, true, c.lo, c.hi, scale, unitCounts);
+                });
+                EXPECT_EQ(out, expected) << what << ", run " << run;
+                EXPECT_EQ(std::memcmp(scale, expectedScale, sizeof scale), 0) << what << ", run " << run;
+            }
+        }
+    }
+}

@@ -60,19 +60,21 @@ TYXREDUCE_EXPORT bool FitMaskToFrame(SRoi& roi, std::uint32_t width, std::uint32
 // first), with the per-pixel status (may be null) leaving out saturated and bad pixels; cleared,
 // and false, without a frame.
 TYXREDUCE_EXPORT bool MaskStats(const tyx::STypedData& frame, std::uint32_t width, std::uint32_t height,
-                                const std::uint8_t* status, SRoi& roi);
+                                const std::uint8_t* status, SRoi& roi, const FStatsParts& parts = {});
 
 // roi's statistics: over its own converted samples (roiIndices, roiValues, roiStatus, with the
 // centre from GetCenter) when ownObjParApplied, else as MaskStats.
 TYXREDUCE_EXPORT void RoiStats(const tyx::STypedData& frame, std::uint32_t width, std::uint32_t height,
-                               const std::uint8_t* status, SRoi& roi);
+                               const std::uint8_t* status, SRoi& roi, const FStatsParts& parts = {});
 
 // Statistics, area, intensity and length of a region that is not an isotherm.
 TYXREDUCE_EXPORT void MeasureRoi(const tyx::STypedData& frame, std::uint32_t width, std::uint32_t height,
-                                 const std::uint8_t* status, const SPixelGeometry& geometry, SRoi& roi);
+                                 const std::uint8_t* status, const SPixelGeometry& geometry, SRoi& roi,
+                                 const FStatsParts& parts = {});
 // Statistics over the mask, area and intensity of an isotherm (whose mask is built already);
 // its length is 0.
 TYXREDUCE_EXPORT void MeasureIsotherm(const tyx::STypedData& frame, std::uint32_t width, std::uint32_t height,
-                                      const std::uint8_t* status, const SPixelGeometry& geometry, SRoi& roi);
+                                      const std::uint8_t* status, const SPixelGeometry& geometry, SRoi& roi,
+                                      const FStatsParts& parts = {});
 
 } // namespace tyx::reduce

@@ -12,6 +12,7 @@
 #include "tyx/reduce/PixelStatus.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace tyx::reduce {
 
@@ -61,9 +62,15 @@ public:
 // pixel excluded). RGB samples count as the mean of their channels. The fields filled by the
 // callers (area, length, intensity, pixelArea, fovValid) are left as they were. False, with the
 // figures cleared, for an empty or untyped frame or a region without pixels.
+//
+// parts, when given, runs body(part) once for every part from 0 to count - 1, in any order and
+// possibly at the same time on several threads, and returns when every call has returned; a large
+// region's work is then shared out, with the same figures as without.
+using FStatsParts =
+    std::function<void(std::uint32_t count, const std::function<void(std::uint32_t part)>& body)>;
 TYXREDUCE_EXPORT bool GetStats(const tyx::STypedData& data, std::uint32_t width, std::uint32_t height,
                                const std::uint8_t* mask, std::uint32_t maskStride, const std::uint8_t* status,
-                               CStats& stats);
+                               CStats& stats, const FStatsParts& parts = {});
 
 // The same over count samples: values[i] (Flt32 or any other sample type) with the flags
 // valueStatus[i] belongs to frame pixel indices[i] (y * width + x); frameStatus (per frame

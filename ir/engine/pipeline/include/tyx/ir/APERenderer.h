@@ -1,9 +1,9 @@
 #pragma once
 // tyx::ir::CAPERenderer, the renderer of scale mode 8: plateau histogram equalisation. Every bin
 // of the frame's histogram is clipped at the plateau P, and each bin's palette index is its share
-// of the clipped counts up to and including it. The histogram is gathered in parallel over eight
-// row tiles whose partial counts are added in tile order, so the result never depends on the
-// number of processors.
+// of the clipped counts up to and including it. The histogram is gathered in parallel, each
+// thread counting its bands of pixels into its own table; counts add up the same in any order, so
+// the result never depends on the number of processors.
 #include "tyx/Array.h"
 #include "tyx/TypedBuffer.h"
 #include "tyxir/Export.h"
@@ -15,8 +15,6 @@ namespace tyx::ir {
 
 class TYXIR_EXPORT CAPERenderer {
 public:
-    static constexpr unsigned int kTiles = 8;
-
     CAPERenderer() = default;
     // Sizes the histogram tables from the A/D bits (as the PE renderer: 2^bits bins for 8 to 16).
     bool Init();
@@ -58,7 +56,7 @@ private:
     float m_fixedScale = 1.0f;
     bool m_fixedScaleSet = false;
     std::uint32_t m_topBin = 0;
-    std::vector<std::uint32_t> m_tileHistograms; // kTiles x bins
+    std::vector<std::uint32_t> m_threadCounts; // the threads' count tables, zero between frames
     std::vector<std::uint32_t> m_histogram;
     std::vector<std::uint32_t> m_indexMap;
     std::vector<std::uint16_t> m_bins; // bin of every pixel of the last frame

@@ -63,6 +63,7 @@ private:
     float m_fixedScale = 1.0f;
     bool m_fixedScaleSet = false;
     std::uint32_t m_topBin = 0;
+    std::vector<std::uint32_t> m_threadCounts; // the threads' count tables, zero between frames
     std::vector<std::uint32_t> m_histogram;
     std::vector<std::uint32_t> m_indexMap;
     std::vector<double> m_base;

@@ -9,6 +9,7 @@
 #include "tyxir/Export.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace tyx::ir {
 
@@ -82,6 +83,7 @@ private:
     std::uint32_t m_histogramBytes = 0;
     std::uint32_t m_topBin = 0;
     std::uint16_t* m_binBuffer = nullptr;
+    std::vector<std::uint32_t> m_threadCounts; // the threads' count tables, zero between frames
     std::uint32_t m_binBufferPixels = 0;
     bool m_logAxis = false;
     float m_fixedScale = 1.0f;
