@@ -132,7 +132,8 @@ void MeasurementFunctionModel::recompile() {
     const tyx::StandardUnit wasUnit = m_def.unit;
     m_def.valid =
         reg->Compile(m_def.code, m_def.symbols, m_def.vars, m_def.expression, m_def.isBoolean, m_def.unit);
-    m_def.prepared = m_def.valid ? mfl::CPreparedCode(m_def.code, m_def.symbols, m_def.vars) : mfl::CPreparedCode();
+    m_def.prepared =
+        m_def.valid ? mfl::CPreparedCode(m_def.code, m_def.symbols, m_def.vars) : mfl::CPreparedCode();
     if (m_def.valid != wasValid) {
         emit validChanged();
         if (wasValid)

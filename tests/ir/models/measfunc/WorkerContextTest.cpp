@@ -185,6 +185,26 @@ TEST(WorkerMeasFuncContext, EvaluatesTheListInDependencyOrder) {
     EXPECT_EQ(context.value(), SMeasVar::number(48.0));
 }
 
+// Records run their prepared code while it is for their code, and their code as it is once the
+// code has been written since: either way the chain gives what the plain run gives.
+TEST(WorkerMeasFuncContext, PreparedCodeRunsOnlyWhileItIsForTheRecordsCode) {
+    const SRoiRef roi = MakeRoi(tyx::reduce::ROI_RECT, false, false);
+    for (const bool edited : {false, true}) {
+        std::vector<SFunction> list = Chain(roi, 1);
+        for (SFunction& f : list)
+            f.prepared = mfl::CPreparedCode(f.code, f.symbols, f.vars);
+        if (edited) // b = a + 3 instead of a * 3
+            list[1].code[list[1].code.size() - 2] = static_cast<unsigned char>(EMeasOpcode::Add);
+        EXPECT_EQ(list[1].prepared.isFor(list[1].code), !edited);
+        tyx::reduce::CReduceObjectArray objects;
+        WorkerMeasFuncContext context(list, objects);
+        ASSERT_TRUE(context.GetValuesForDocument(nullptr));
+        ASSERT_TRUE(context.EvalAll());
+        EXPECT_EQ(list[1].value, SMeasVar::number(edited ? 5.0 : 6.0));
+        EXPECT_EQ(context.value(), SMeasVar::number(edited ? 47.0 : 48.0));
+    }
+}
+
 TEST(WorkerMeasFuncContext, AMissingReferencedFunctionFailsAndKeepsThePlottedValue) {
     const SRoiRef roi = MakeRoi(tyx::reduce::ROI_RECT, false, false);
     std::vector<SFunction> list = Chain(roi, kNoFunctionIndex);
