@@ -15,11 +15,18 @@ namespace tyx::reduce {
 namespace {
 
 // The first x at or after from whose mask byte is non-zero, or width. Runs of zero bytes (the
-// outside of a sparse region) are passed over eight at a time.
+// outside of a sparse region) are passed over many at a time.
 inline std::uint32_t NextInMask(const std::uint8_t* row, std::uint32_t from, std::uint32_t width) {
     std::uint32_t x = from;
     if (x < width && row[x])
         return x;
+    // Long runs (the rows outside a region) go four words at a time.
+    for (; x + 32 <= width; x += 32) {
+        std::uint64_t words[4];
+        std::memcpy(words, row + x, sizeof words);
+        if (words[0] | words[1] | words[2] | words[3])
+            break;
+    }
     for (; x + 8 <= width; x += 8) {
         std::uint64_t word;
         std::memcpy(&word, row + x, sizeof word);
