@@ -15,11 +15,18 @@ namespace tyx::reduce {
 namespace {
 
 // The first x at or after from whose mask byte is non-zero, or width. Runs of zero bytes (the
-// outside of a sparse region) are passed over eight at a time.
+// outside of a sparse region) are passed over many at a time.
 inline std::uint32_t NextInMask(const std::uint8_t* row, std::uint32_t from, std::uint32_t width) {
     std::uint32_t x = from;
     if (x < width && row[x])
         return x;
+    // Long runs (the rows outside a region) go four words at a time.
+    for (; x + 32 <= width; x += 32) {
+        std::uint64_t words[4];
+        std::memcpy(words, row + x, sizeof words);
+        if (words[0] | words[1] | words[2] | words[3])
+            break;
+    }
     for (; x + 8 <= width; x += 8) {
         std::uint64_t word;
         std::memcpy(&word, row + x, sizeof word);
@@ -438,9 +445,9 @@ void GatherFrame(const SFrame& f, Read read, CAccumulator& acc, const FStatsPart
         const std::uint8_t* maskRow = kMasked ? f.mask + std::size_t(y) * f.maskStride : nullptr;
         const std::size_t rowStart = std::size_t(y) * f.width;
         const std::uint8_t* statusRow = kStatus ? f.status + rowStart : nullptr;
-        for (std::uint32_t x = 0; x < f.width; ++x) {
-            if (kMasked && !maskRow[x])
-                continue;
+        // Runs of pixels outside the mask are passed over a word at a time.
+        for (std::uint32_t x = kMasked ? NextInMask(maskRow, 0, f.width) : 0; x < f.width;
+             x = kMasked ? NextInMask(maskRow, x + 1, f.width) : x + 1) {
             acc.Add(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), read(f.data, rowStart + x),
                     kStatus && (statusRow[x] & kStatusExcluded));
         }
@@ -559,6 +566,64 @@ bool GetStats(const STypedData& values, const std::uint8_t* valueStatus, const s
     return ok;
 }
 
+namespace {
+
+template <class Read> struct IsPlainReader : std::false_type {};
+template <class T> struct IsPlainReader<detail::SPlainReader<T>> : std::true_type { using type = T; };
+
+// One mask row of plain samples: 1 inside [lo, hi] (NaN lies outside), swapped when inverted.
+// The row and the samples never overlap, which lets the compiler take many pixels at once.
+template <class T>
+void MarkBandRow(const T* __restrict samples, std::uint8_t* __restrict row, std::uint32_t width, double lo,
+                 double hi, std::uint8_t flip) {
+    for (std::uint32_t x = 0; x < width; ++x) {
+        const double v = static_cast<double>(samples[x]);
+        row[x] = std::uint8_t(std::uint8_t((v >= lo) & (v <= hi)) ^ flip);
+    }
+}
+
+// The least float at or above v (NaN stays NaN): a float f is at least v exactly when f is at least
+// this float, so float samples compare with it without widening to double.
+float FloatAtOrAbove(double v) {
+    constexpr float kMax = std::numeric_limits<float>::max();
+    if (v > double(kMax))
+        return std::numeric_limits<float>::infinity();
+    if (v < -double(kMax))
+        return v == -std::numeric_limits<double>::infinity() ? -std::numeric_limits<float>::infinity()
+                                                             : -kMax;
+    float f = static_cast<float>(v);
+    if (static_cast<double>(f) < v)
+        f = std::nextafter(f, std::numeric_limits<float>::infinity());
+    return f;
+}
+
+// The greatest float at or below v (NaN stays NaN).
+float FloatAtOrBelow(double v) {
+    constexpr float kMax = std::numeric_limits<float>::max();
+    if (v < -double(kMax))
+        return -std::numeric_limits<float>::infinity();
+    if (v > double(kMax))
+        return v == std::numeric_limits<double>::infinity() ? std::numeric_limits<float>::infinity() : kMax;
+    float f = static_cast<float>(v);
+    if (static_cast<double>(f) > v)
+        f = std::nextafter(f, -std::numeric_limits<float>::infinity());
+    return f;
+}
+
+// Float samples against the limits made floats: the same bytes as the double comparison, with all
+// lanes of a vector register at once.
+template <>
+void MarkBandRow<float>(const float* __restrict samples, std::uint8_t* __restrict row, std::uint32_t width,
+                        double lo, double hi, std::uint8_t flip) {
+    const float low = FloatAtOrAbove(lo), high = FloatAtOrBelow(hi);
+    for (std::uint32_t x = 0; x < width; ++x) {
+        const float v = samples[x];
+        row[x] = std::uint8_t(std::uint8_t((v >= low) & (v <= high)) ^ flip);
+    }
+}
+
+} // namespace
+
 bool UpdateIsothermBitmask(const STypedData& data, std::uint32_t width, std::uint32_t height,
                            std::uint8_t* mask, std::uint32_t maskStride, double min, double max,
                            bool inverted) {
@@ -573,6 +638,11 @@ bool UpdateIsothermBitmask(const STypedData& data, std::uint32_t width, std::uin
         for (std::uint32_t y = 0; y < height; ++y) {
             std::uint8_t* row = mask + std::size_t(y) * maskStride;
             const std::size_t rowStart = std::size_t(y) * width;
+            if constexpr (IsPlainReader<decltype(read)>::value) {
+                using T = typename IsPlainReader<decltype(read)>::type;
+                MarkBandRow(static_cast<const T*>(samples) + rowStart, row, width, lo, hi, flip);
+                continue;
+            }
             for (std::uint32_t x = 0; x < width; ++x) {
                 const double v = read(samples, rowStart + x);
                 // 1 inside the band (NaN lies outside), swapped when inverted.

@@ -12,8 +12,10 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -272,6 +274,63 @@ TEST(ReduceStatsPaths, FrameFormMatchesTheSampleFormBitForBit) {
 
 TEST(ReduceStatsPaths, SharedOutFrameFormMatchesTheSampleFormBitForBit) {
     CompareCases(kLargeCases, true);
+}
+
+// Isotherm masks of float frames: each byte as the comparison of the sample, widened to double,
+// with the limits says, for limits that fall between floats, on them, beyond the float range,
+// infinite or NaN, over random samples with NaNs and infinities among them.
+TEST(ReduceStatsPaths, FloatIsothermMaskMatchesTheDoubleComparison) {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
+    const double between = double(1.5f) + std::ldexp(1.0, -40); // above 1.5f, below its next float
+    const struct {
+        const char* name;
+        double lo, hi;
+    } limits[] = {
+        {"limits on floats", -3.25, 7.5},
+        {"limits between floats", -between, between},
+        {"limits just past floats", std::nextafter(double(-2.0f), -10.0), std::nextafter(double(2.0f), 10.0)},
+        {"a band of one float", 1.5, 1.5},
+        {"a band between two floats", double(1.5f) + 1e-12, double(1.5f) + 2e-12},
+        {"limits beyond the float range", -1e300, 1e300},
+        {"limits beyond the float range, above it", 1e300, 1e301},
+        {"infinite limits", -std::numeric_limits<double>::infinity(),
+         std::numeric_limits<double>::infinity()},
+        {"largest floats", -double(std::numeric_limits<float>::max()),
+         double(std::numeric_limits<float>::max())},
+        {"NaN low limit", kNan, 5.0},
+        {"NaN high limit", -5.0, kNan},
+        {"empty band", 4.0, -4.0},
+    };
+    constexpr std::uint32_t width = 67, height = 9, stride = 70;
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> value(-8.0f, 8.0f);
+    std::vector<float> frame(std::size_t(width) * height);
+    const float specials[] = {
+        std::numeric_limits<float>::quiet_NaN(), kInf,  -kInf, 1.5f,  -1.5f,  std::nextafter(1.5f, 2.0f),
+        std::numeric_limits<float>::max(),       -0.0f, 2.0f,  -2.0f, -3.25f, 7.5f};
+    for (std::size_t i = 0; i < frame.size(); ++i)
+        frame[i] = i % 5 == 0 ? specials[(i / 5) % std::size(specials)] : value(random);
+    for (const auto& l : limits) {
+        for (const bool inverted : {false, true}) {
+            SCOPED_TRACE(std::string(l.name) + (inverted ? ", inverted" : ""));
+            std::vector<std::uint8_t> mask(std::size_t(stride) * height, 0xAA);
+            ASSERT_TRUE(UpdateIsothermBitmask(STypedData(frame.data(), tyx::Flt32), width, height,
+                                              mask.data(), stride, l.lo, l.hi, inverted));
+            for (std::uint32_t y = 0; y < height; ++y) {
+                for (std::uint32_t x = 0; x < stride; ++x) {
+                    const std::uint8_t got = mask[std::size_t(y) * stride + x];
+                    if (x >= width) {
+                        EXPECT_EQ(got, 0xAA) << "padding at " << x << "," << y;
+                        continue;
+                    }
+                    const double v = frame[std::size_t(y) * width + x];
+                    const bool in = v >= l.lo && v <= l.hi;
+                    EXPECT_EQ(got, (in != inverted) ? 1 : 0) << "sample " << v << " at " << x << "," << y;
+                }
+            }
+        }
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace tyx::ir {
 
@@ -387,6 +388,120 @@ bool CImageRenderer::RenderRgbFrame(tyx::SBitmap& bitmap, const SIsoHlpr* isothe
     return true;
 }
 
+namespace {
+
+// Tint bits of a status byte: only these decide a pixel's colouring.
+constexpr unsigned kTintStates = 32;
+
+// The colours of a palette frame's pixels by what decides them when no bad pixels show: the
+// start colour (one of the 256 image colours, or the colour of the latest isotherm covering the
+// pixel) and the tint bits of its status, each entry a word whose first three bytes are red, green
+// and blue, as Decorate makes them. It depends on the palette, the isotherm colours and whether
+// saturation shows: each thread keeps its last table and builds it again only when one changed.
+class CColourTable {
+public:
+    const std::uint32_t* Get(const tyx::SRGB* palette, const SIsoHlpr* isotherms, std::uint32_t isothermCount,
+                             bool showSaturation) {
+        m_next.clear();
+        m_next.push_back(showSaturation ? 1 : 0);
+        for (std::uint32_t i = 0; i < kPaletteSize; ++i)
+            m_next.push_back(Word(palette[i].red, palette[i].green, palette[i].blue));
+        for (std::uint32_t i = 0; i < isothermCount; ++i)
+            m_next.push_back(Word(isotherms[i].color[0], isotherms[i].color[1], isotherms[i].color[2]));
+        if (m_next != m_key) {
+            m_key.swap(m_next);
+            Build(palette, isotherms, isothermCount, showSaturation);
+        }
+        return m_words.data();
+    }
+
+private:
+    static std::uint32_t Word(unsigned char red, unsigned char green, unsigned char blue) {
+        const unsigned char bytes[4] = {red, green, blue, 0};
+        std::uint32_t word;
+        std::memcpy(&word, bytes, 4);
+        return word;
+    }
+
+    void Build(const tyx::SRGB* palette, const SIsoHlpr* isotherms, std::uint32_t isothermCount,
+               bool showSaturation) {
+        m_words.assign((256 + std::size_t(isothermCount)) * kTintStates, 0);
+        for (std::uint32_t start = 0; start < 256 + isothermCount; ++start) {
+            for (unsigned tint = 0; tint < kTintStates; ++tint) {
+                unsigned char red, green, blue;
+                if (start < 256) {
+                    red = palette[start].red;
+                    green = palette[start].green;
+                    blue = palette[start].blue;
+                } else {
+                    red = isotherms[start - 256].color[0];
+                    green = isotherms[start - 256].color[1];
+                    blue = isotherms[start - 256].color[2];
+                }
+                const unsigned char status = static_cast<unsigned char>(tint);
+                Decorate(&status, 0, palette, nullptr, 0, 0, red, green, blue, nullptr, 0, showSaturation,
+                         false);
+                m_words[std::size_t(start) * kTintStates + tint] = Word(red, green, blue);
+            }
+        }
+    }
+
+    std::vector<std::uint32_t> m_key, m_next, m_words;
+};
+
+// One row by the colour table: every pixel but the last of the row is one four-byte store, whose
+// fourth byte the next pixel overwrites, and the last three bytes, so nothing lands past the row.
+template <bool kIndexes, bool kStatus>
+void ColourTableRow(std::uint8_t* out, const std::uint8_t* index, const unsigned char* status,
+                    const std::uint8_t* const* isoRows, std::uint32_t isoCount, std::uint32_t width,
+                    const std::uint32_t* words) {
+    const auto wordAt = [&](std::uint32_t x) {
+        std::uint32_t start = kIndexes ? index[x] : 0;
+        // The isotherm latest in the region list wins where isotherms overlap.
+        for (std::uint32_t i = 0; i < isoCount; ++i)
+            start = isoRows[i][x] ? 256 + i : start;
+        const std::uint32_t tint = kStatus ? (status[x] & (kTintStates - 1)) : 0;
+        return &words[start * kTintStates + tint];
+    };
+    std::uint32_t x = 0;
+    for (; x + 1 < width; ++x)
+        std::memcpy(out + std::size_t(x) * 3, wordAt(x), 4);
+    std::memcpy(out + std::size_t(x) * 3, wordAt(x), 3);
+}
+
+// The palette frame by the colour table, bands of rows on the pipeline's threads.
+void ColourByTable(tyx::SBitmap& target, std::uint32_t width, std::uint32_t height,
+                   const std::uint8_t* indexes, const unsigned char* status, const SIsoHlpr* isotherms,
+                   std::uint32_t isothermCount, const std::uint32_t* words) {
+    if (width == 0)
+        return;
+    detail::ForEachRowBand(width, height, [&](std::size_t firstRow, std::size_t endRow) {
+        std::vector<const std::uint8_t*> isoRows(isothermCount);
+        for (std::size_t y = firstRow; y < endRow; ++y) {
+            const std::size_t rowStart = y * width;
+            for (std::uint32_t i = 0; i < isothermCount; ++i)
+                isoRows[i] = isotherms[i].mask + y * isotherms[i].stride;
+            std::uint8_t* out = target.row(std::uint32_t(y));
+            const std::uint8_t* index = indexes ? indexes + rowStart : nullptr;
+            const unsigned char* statusRow = status ? status + rowStart : nullptr;
+            if (index && statusRow)
+                ColourTableRow<true, true>(out, index, statusRow, isoRows.data(), isothermCount, width,
+                                           words);
+            else if (index)
+                ColourTableRow<true, false>(out, index, statusRow, isoRows.data(), isothermCount, width,
+                                            words);
+            else if (statusRow)
+                ColourTableRow<false, true>(out, index, statusRow, isoRows.data(), isothermCount, width,
+                                            words);
+            else
+                ColourTableRow<false, false>(out, index, statusRow, isoRows.data(), isothermCount, width,
+                                             words);
+        }
+    });
+}
+
+} // namespace
+
 void CImageRenderer::RenderPaletteFrame(tyx::SBitmap& target, const SIsoHlpr* isotherms,
                                         std::uint32_t isothermCount, unsigned char* const* tables,
                                         std::uint32_t tableCount) {
@@ -396,6 +511,22 @@ void CImageRenderer::RenderPaletteFrame(tyx::SBitmap& target, const SIsoHlpr* is
     const std::uint8_t* indexes = m_scaleUpdater ? m_scaleUpdater->paletteIndexes() : nullptr;
     if (indexes && m_scaleUpdater->paletteIndexCount() < std::size_t(width) * height)
         indexes = nullptr;
+    // Without bad pixels to show, a pixel's colour is one look-up by its start colour and tint bits.
+    bool badShown = false;
+    for (std::uint32_t t = 0; m_showBadPixels && tables && t < tableCount; ++t)
+        badShown = badShown || tables[t];
+    if (!badShown) {
+        std::vector<SIsoHlpr> isos;
+        for (std::uint32_t i = 0; i < isothermCount; ++i)
+            if (isotherms[i].mask)
+                isos.push_back(isotherms[i]);
+        thread_local CColourTable table;
+        const std::uint32_t* colourWords =
+            table.Get(m_palette, isos.data(), std::uint32_t(isos.size()), m_showSaturationColors);
+        ColourByTable(target, width, height, indexes, FrameStatus(), isos.data(), std::uint32_t(isos.size()),
+                      colourWords);
+        return;
+    }
     // The 256 image colours as words whose first three bytes in memory are red, green and blue:
     // each pixel but the last of a row is one four-byte store, whose fourth byte the next pixel
     // overwrites, and the last of the row three bytes, so that nothing is written past the row.

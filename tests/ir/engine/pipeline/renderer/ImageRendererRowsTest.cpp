@@ -1,7 +1,12 @@
 // The frame colouring leaves rows with nothing to show at their start colours and decides the
 // other pixels one by one: on frames whose status bits, isotherms and bad pixels fall on some rows
 // only, every pixel must come out as the one-pixel decision (GetPixelColor) gives it, and the
-// bytes past each row's pixels must stay untouched.
+// bytes past each row's pixels must stay untouched. Random frames of several bands answer the same
+// on one thread and on seven, also after the palette, the isotherm colours or the saturation
+// setting change between two renderings.
+// oneTBB before Qt, whose emit macro would break its headers.
+#include <oneapi/tbb/global_control.h>
+
 #include "RendererFixture.h"
 
 #include "tyx/reduce/CorrectionReduceObject.h"
@@ -9,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
 #include <vector>
 
 using namespace tyx;
@@ -38,17 +45,18 @@ struct SCase {
     bool showBad;
 };
 
-reduce::SRoiPtr AddIsotherm(SRendererFixture& f, std::uint32_t stride, std::uint32_t color) {
+reduce::SRoiPtr AddIsotherm(SRendererFixture& f, std::uint32_t stride, std::uint32_t color,
+                            std::uint32_t width = kWidth, std::uint32_t height = kHeight) {
     auto roi = reduce::SRoiPtr(new reduce::SRoi());
     roi->type = reduce::ROI_ISOTHERM;
     f.rois.add(roi);
     roi->color = color;
     roi->bitmaskStorage.clear();
-    roi->bitmaskStorage.resize(std::size_t(kHeight) * stride);
+    roi->bitmaskStorage.resize(std::size_t(height) * stride);
     roi->bitmask = roi->bitmaskStorage.data();
     roi->bitmaskStride = stride;
-    roi->bitmaskWidth = std::int32_t(kWidth);
-    roi->bitmaskHeight = std::int32_t(kHeight);
+    roi->bitmaskWidth = std::int32_t(width);
+    roi->bitmaskHeight = std::int32_t(height);
     return roi;
 }
 
@@ -148,6 +156,85 @@ TEST(ImageRenderer, RowsMatchThePixelDecision) {
             }
             for (std::uint64_t k = std::uint64_t(kWidth) * 3; k < out.bitmap.stride; ++k)
                 EXPECT_EQ(out.bitmap.row(y)[k], 0xCD) << c.name << " row " << y << " byte " << k;
+        }
+    }
+}
+
+TEST(ImageRenderer, RandomFramesMatchThePixelDecisionOnAnyThreads) {
+    // A width that is no multiple of four, and enough rows for several bands.
+    constexpr std::uint32_t width = 643, height = 157;
+    const struct {
+        const char* name;
+        unsigned isotherms;
+        bool status, showSaturation, showBad;
+    } cases[] = {
+        {"plain colours", 0, false, true, false},
+        {"tints", 0, true, true, false},
+        {"tints, saturation hidden", 0, true, false, false},
+        {"one isotherm over tints", 1, true, true, false},
+        {"three overlapping isotherms", 3, true, true, true},
+        {"isotherms without status", 2, false, false, false},
+    };
+    for (const auto& c : cases) {
+        for (const int threads : {1, 7}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(threads) + " threads");
+            tbb::global_control limit(tbb::global_control::max_allowed_parallelism, std::size_t(threads));
+            SRendererFixture f{std::uint16_t(width), std::uint16_t(height)};
+            std::mt19937 random(11);
+            f.SetIndexes([&](std::uint32_t, std::uint32_t) { return std::uint8_t(random()); });
+            unsigned char* status = c.status ? f.image.status.data() : nullptr;
+            for (std::size_t i = 0; c.status && i < f.image.status.size(); ++i)
+                status[i] = random() % 3 ? std::uint8_t(random()) : 0;
+            f.renderer.setShowBadPixels(c.showBad);
+            std::vector<reduce::SRoiPtr> rois;
+            for (unsigned i = 0; i < c.isotherms; ++i) {
+                rois.push_back(AddIsotherm(f, width + 3 * i, 0, width, height));
+                reduce::SRoi& roi = *rois.back();
+                for (std::uint32_t y = 0; y < height; ++y)
+                    for (std::uint32_t x = 0; x < width; ++x)
+                        roi.bitmask[std::size_t(y) * roi.bitmaskStride + x] = random() % 4 == 0 ? 1 : 0;
+            }
+            // Two renderings; before the second the palette, the isotherm colours and the
+            // saturation setting change.
+            for (int pass = 0; pass < 2; ++pass) {
+                std::vector<SRGB> palette(kPaletteSize);
+                for (unsigned i = 0; i < kPaletteSize; ++i)
+                    palette[i] = SRGB(std::uint8_t(random()), std::uint8_t(random()), std::uint8_t(random()));
+                f.renderer.SetPalette(palette.data());
+                const bool showSaturation = pass == 0 ? c.showSaturation : !c.showSaturation;
+                f.renderer.setShowSaturationColors(showSaturation);
+                TArray<SIsoHlpr> isos;
+                for (const reduce::SRoiPtr& roi : rois) {
+                    roi->color = std::uint32_t(random()) & 0x00FFFFFFu;
+                    SIsoHlpr iso;
+                    iso.mask = roi->bitmask;
+                    iso.stride = roi->bitmaskStride;
+                    iso.color[0] = std::uint8_t(roi->color);
+                    iso.color[1] = std::uint8_t(roi->color >> 8);
+                    iso.color[2] = std::uint8_t(roi->color >> 16);
+                    isos.push_back(iso);
+                }
+                SOwnedBitmap out(width, height);
+                ASSERT_TRUE(f.renderer.Render(out.bitmap));
+                const std::uint8_t* indexes = f.scale.paletteIndexes();
+                for (std::uint32_t y = 0; y < height; ++y) {
+                    TArray<SIsoHlpr> rows = isos;
+                    for (SIsoHlpr& iso : rows)
+                        iso.mask += std::size_t(y) * iso.stride;
+                    for (std::uint32_t x = 0; x < width; ++x) {
+                        const std::uint32_t pixel = y * width + x;
+                        const SRGB& start = palette[indexes[pixel]];
+                        unsigned char r = start.red, g = start.green, b = start.blue;
+                        GetPixelColor(status, pixel, palette.data(), rows.data(), rows.size(), x, r, g, b,
+                                      nullptr, 0, showSaturation, c.showBad);
+                        const std::uint8_t* p = out.at(x, y);
+                        ASSERT_TRUE(p[0] == r && p[1] == g && p[2] == b)
+                            << "pass " << pass << " pixel (" << x << ", " << y << ")";
+                    }
+                    for (std::uint64_t k = std::uint64_t(width) * 3; k < out.bitmap.stride; ++k)
+                        ASSERT_EQ(out.bitmap.row(y)[k], 0xCD) << "row " << y << " byte " << k;
+                }
+            }
         }
     }
 }
