@@ -7,6 +7,10 @@
 
 #include <oneapi/tbb/blocked_range.h>
 #include <oneapi/tbb/parallel_for.h>
+#include <oneapi/tbb/partitioner.h>
+#include <oneapi/tbb/task_arena.h>
+
+#include <algorithm>
 
 #include <cstring>
 #include <limits>
@@ -54,18 +58,20 @@ void CDDERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
     const double nanValue = lo;
     detail::SBinning binning;
     binning.Setup(direct, m_useLog, m_topBin, lo, hi, m_fixedScaleSet, m_fixedScale);
-    // Every pixel of a layer depends only on the frame (or the row layer), so bands of rows run in
-    // parallel without changing a result. Each band keeps the row means of the last rows it
-    // needs in its own ring of rows (row i in slot i % window), so that they are still in the
-    // cache when the column means read them; it bins its base pixels as soon as it has found
-    // them and counts them into its thread's table (counts add up the same in any order).
-    const std::size_t bandRows = detail::RowBandRows(width, height);
-    m_rowSums.resize(detail::RowBandCount(width, height) * window * width + width);
+    // Every pixel of a layer depends only on the frame (or the row layer), so parts of rows run in
+    // parallel without changing a result: one part per thread, which finds the rows of a window
+    // beyond its ends only once. Each part keeps the row means of the last rows it needs in its
+    // own ring of rows (row i in slot i % window), so that they are still in the cache when the
+    // column means read them; it bins its base pixels as soon as it has found them and counts
+    // them into its thread's table (counts add up the same in any order).
+    const std::size_t parts = std::clamp<std::size_t>(std::size_t(tbb::this_task_arena::max_concurrency()), 1,
+                                                      std::max<std::size_t>(height, 1));
+    m_rowSums.resize(parts * window * width + width);
     detail::CThreadCounts tables(m_threadCounts, std::uint32_t(m_histogram.size()), 1);
-    detail::ForEachRowBand(width, height, [&](std::size_t firstRow, std::size_t endRow) {
-        const std::size_t band = bandRows == 0 ? 0 : firstRow / bandRows;
-        double* const ring = m_rowSums.data() + band * window * width;
-        // The samples of one row with NaN replaced: beyond the rings, one row per band.
+    auto basePart = [&](std::size_t part) {
+        const std::size_t firstRow = height * part / parts, endRow = height * (part + 1) / parts;
+        double* const ring = m_rowSums.data() + part * window * width;
+        // The samples of one row with NaN replaced: beyond the rings, one row per part.
         std::vector<double> samples(width);
         auto rowOf = [&](std::size_t i) { return ring + (i % window) * width; };
         std::size_t next = firstRow >= std::size_t(r) ? firstRow - r : 0; // the next row to find
@@ -86,7 +92,11 @@ void CDDERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
             for (std::uint32_t x = 0; x < width; ++x)
                 ++counts[bins[x]];
         }
-    });
+    };
+    if (parts == 1)
+        basePart(0);
+    else
+        tbb::parallel_for(std::size_t(0), parts, basePart, tbb::static_partitioner());
     tables.MergeInto(m_histogram.data());
     detail::PlateauEqualise(m_histogram.data(), m_indexMap.data(), m_topBin + 1, m_plateau, m_numColors);
 
@@ -96,6 +106,7 @@ void CDDERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
     const double strength = double(m_s);
     // Bands of rows in a fixed split: each finds its indexes and then, while they are in its
     // cache, its part of the scale, the parts merged in image order.
+    const std::size_t bandRows = detail::RowBandRows(width, height);
     std::vector<detail::SScalePart> scaleParts(scale ? detail::RowBandCount(width, height) : 0);
     detail::ForEachRowBand(width, height, [&](std::size_t firstRow, std::size_t endRow) {
         const std::size_t begin = firstRow * width, end = endRow * width;
