@@ -18,6 +18,20 @@
 #include <vector>
 
 namespace tyx::ir {
+namespace {
+
+// Calls body(part, firstRow, endRow) for each of parts even parts of height rows, one per thread
+// of the pipeline (static partition): the parts need rows beyond their ends only once, and no
+// thread waits for a last band. Nothing found per part depends on how many parts there are.
+template <class Body> void ForEachRowPart(std::size_t parts, std::size_t height, Body&& body) {
+    auto run = [&](std::size_t part) { body(part, height * part / parts, height * (part + 1) / parts); };
+    if (parts == 1)
+        run(0);
+    else
+        tbb::parallel_for(std::size_t(0), parts, run, tbb::static_partitioner());
+}
+
+} // namespace
 
 bool CDDERenderer::Init() {
     Fini();
@@ -68,8 +82,7 @@ void CDDERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
                                                       std::max<std::size_t>(height, 1));
     m_rowSums.resize(parts * window * width + width);
     detail::CThreadCounts tables(m_threadCounts, std::uint32_t(m_histogram.size()), 1);
-    auto basePart = [&](std::size_t part) {
-        const std::size_t firstRow = height * part / parts, endRow = height * (part + 1) / parts;
+    ForEachRowPart(parts, height, [&](std::size_t part, std::size_t firstRow, std::size_t endRow) {
         double* const ring = m_rowSums.data() + part * window * width;
         // The samples of one row with NaN replaced: beyond the rings, one row per part.
         std::vector<double> samples(width);
@@ -92,11 +105,7 @@ void CDDERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
             for (std::uint32_t x = 0; x < width; ++x)
                 ++counts[bins[x]];
         }
-    };
-    if (parts == 1)
-        basePart(0);
-    else
-        tbb::parallel_for(std::size_t(0), parts, basePart, tbb::static_partitioner());
+    });
     tables.MergeInto(m_histogram.data());
     detail::PlateauEqualise(m_histogram.data(), m_indexMap.data(), m_topBin + 1, m_plateau, m_numColors);
 
@@ -104,17 +113,16 @@ void CDDERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
     const double span = hi - lo;
     const double stepsPerValue = span > 0.0 && std::isfinite(span) ? 255.0 / span : 0.0;
     const double strength = double(m_s);
-    // Bands of rows in a fixed split: each finds its indexes and then, while they are in its
-    // cache, its part of the scale, the parts merged in image order.
-    const std::size_t bandRows = detail::RowBandRows(width, height);
-    std::vector<detail::SScalePart> scaleParts(scale ? detail::RowBandCount(width, height) : 0);
-    detail::ForEachRowBand(width, height, [&](std::size_t firstRow, std::size_t endRow) {
+    // Each part of rows finds its indexes and then, while they are in its cache, its part of the
+    // scale, the parts merged in image order.
+    std::vector<detail::SScalePart> scaleParts(scale ? parts : 0);
+    ForEachRowPart(parts, height, [&](std::size_t partIndex, std::size_t firstRow, std::size_t endRow) {
         const std::size_t begin = firstRow * width, end = endRow * width;
         detail::DetailIndexes(out, data, m_base.data(), m_bins.data(), m_indexMap.data(), begin, end,
                               nanValue, stepsPerValue, strength);
         if (!scale)
             return;
-        detail::SScalePart& part = scaleParts[bandRows == 0 ? 0 : firstRow / bandRows];
+        detail::SScalePart& part = scaleParts[partIndex];
         part.Start(lo, hi);
         part.TakeMany(data + begin, out + begin, end - begin);
     });
