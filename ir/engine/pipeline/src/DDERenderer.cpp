@@ -93,7 +93,7 @@ void CDDERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
             const std::size_t y0 = y >= std::size_t(r) ? y - r : 0,
                               y1 = std::min<std::size_t>(height - 1, y + r);
             for (; next <= y1; ++next)
-                detail::RowMeans(data + next * width, width, r, nanValue, samples.data(), rowOf(next));
+                detail::RowMeans<r>(data + next * width, width, nanValue, samples.data(), rowOf(next));
             const double* src[window];
             const std::uint32_t count = std::uint32_t(y1 - y0 + 1);
             for (std::uint32_t j = 0; j < count; ++j)
