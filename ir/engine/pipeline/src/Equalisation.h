@@ -34,6 +34,16 @@ inline bool IsEqualisedType(tyx::EDataType t) {
     return tyx::IsSampleTypeIn<ImageSampleTypes>(t);
 }
 
+#if defined(__SSE2__)
+// The floats p[0] and p[1] widened to two doubles. The eight bytes are copied rather than read
+// through a double pointer, as a float frame is aligned for floats only.
+inline __m128d LoadTwoFloats(const float* p) {
+    double pair;
+    std::memcpy(&pair, p, sizeof pair);
+    return _mm_cvtps_pd(_mm_castpd_ps(_mm_set_sd(pair)));
+}
+#endif
+
 struct SBinning {
     bool direct = true;
     bool logAxis = false;
@@ -99,8 +109,7 @@ struct SBinning {
                 for (; k + 2 <= n; k += 2) {
                     __m128d v;
                     if constexpr (std::is_same_v<T, float>)
-                        v = _mm_cvtps_pd(
-                            _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(values + k))));
+                        v = LoadTwoFloats(values + k);
                     else
                         v = _mm_loadu_pd(values + k);
                     const __m128d nan = _mm_cmpunord_pd(v, v);
@@ -261,8 +270,7 @@ inline void DetailIndexes(std::uint8_t* __restrict image, const T* __restrict fr
         const __m128d vzero = _mm_setzero_pd(), vhalf = _mm_set1_pd(0.5), vone = _mm_set1_pd(1.0);
         const __m128d vtop = _mm_set1_pd(255.0);
         for (; k + 2 <= end; k += 2) {
-            const __m128d v =
-                _mm_cvtps_pd(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(frame + k))));
+            const __m128d v = LoadTwoFloats(frame + k);
             const __m128d nan = _mm_cmpunord_pd(v, v);
             const __m128d sample = _mm_or_pd(_mm_and_pd(nan, vlow), _mm_andnot_pd(nan, v));
             const __m128d base =
