@@ -1,11 +1,16 @@
 #include "tyx/ir/DDERenderer.h"
 
 #include "Bands.h"
+#include "BoxMeans.h"
 #include "Equalisation.h"
 #include "tyx/ir/PERenderer.h"
 
 #include <oneapi/tbb/blocked_range.h>
 #include <oneapi/tbb/parallel_for.h>
+#include <oneapi/tbb/partitioner.h>
+#include <oneapi/tbb/task_arena.h>
+
+#include <algorithm>
 
 #include <cstring>
 #include <limits>
@@ -15,15 +20,15 @@
 namespace tyx::ir {
 namespace {
 
-// Two doubles handled at once; each lane does exactly the IEEE operation of the scalar code.
-using TPair = double __attribute__((vector_size(16)));
-inline TPair LoadPair(const double* p) {
-    TPair v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-inline void StorePair(double* p, TPair v) {
-    std::memcpy(p, &v, sizeof v);
+// Calls body(part, firstRow, endRow) for each of parts even parts of height rows, one per thread
+// of the pipeline (static partition): the parts need rows beyond their ends only once, and no
+// thread waits for a last band. Nothing found per part depends on how many parts there are.
+template <class Body> void ForEachRowPart(std::size_t parts, std::size_t height, Body&& body) {
+    auto run = [&](std::size_t part) { body(part, height * part / parts, height * (part + 1) / parts); };
+    if (parts == 1)
+        run(0);
+    else
+        tbb::parallel_for(std::size_t(0), parts, run, tbb::static_partitioner());
 }
 
 } // namespace
@@ -61,99 +66,45 @@ void CDDERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
     // spread over its neighbours. Every mean adds its samples one by one from the lowest
     // coordinate up, starting from 0, and divides by their count.
     m_base.resize(n);
-    m_rowSums.resize(n);
     m_bins.resize(n);
     constexpr int r = kBaseRadius;
-    // Every pixel of a layer depends only on the frame (or the row layer), so rows run in
-    // parallel without changing a result. Each chunk of rows keeps one row of samples.
-    auto rows = [height, width](auto&& body) {
-        tbb::parallel_for(tbb::blocked_range<std::uint32_t>(0, height, 16),
-                          [&](const tbb::blocked_range<std::uint32_t>& range) {
-                              std::vector<double> row(width);
-                              for (std::uint32_t y = range.begin(); y != range.end(); ++y)
-                                  body(y, row.data());
-                          });
-    };
+    constexpr std::uint32_t window = 2 * r + 1;
     const double nanValue = lo;
-    rows([&](std::uint32_t y, double* row) {
-        const T* src = data + std::size_t(y) * width;
-        for (std::uint32_t x = 0; x < width; ++x) {
-            const double v = double(src[x]);
-            row[x] = std::isnan(v) ? nanValue : v;
-        }
-        double* dst = m_rowSums.data() + std::size_t(y) * width;
-        auto edge = [&](std::uint32_t x) {
-            const std::uint32_t x0 = x >= std::uint32_t(r) ? x - r : 0,
-                                x1 = std::min<std::uint32_t>(width - 1, x + r);
-            double s = 0;
-            for (std::uint32_t i = x0; i <= x1; ++i)
-                s += row[i];
-            dst[x] = s / double(x1 - x0 + 1);
-        };
-        if (width <= 2u * r) {
-            for (std::uint32_t x = 0; x < width; ++x)
-                edge(x);
-            return;
-        }
-        for (std::uint32_t x = 0; x < std::uint32_t(r); ++x)
-            edge(x);
-        // Inside the row every window is full and pixels are independent of each other, so two
-        // pixels go at a time, each with the same additions in the same order.
-        const TPair size = {double(2 * r + 1), double(2 * r + 1)};
-        std::uint32_t x = r;
-        for (; x + 2 <= width - r; x += 2) {
-            TPair s = {0.0, 0.0};
-#pragma GCC unroll 8
-            for (int i = -r; i <= r; ++i)
-                s += LoadPair(row + x + i);
-            StorePair(dst + x, s / size);
-        }
-        for (; x < width; ++x)
-            edge(x);
-    });
-
     detail::SBinning binning;
     binning.Setup(direct, m_useLog, m_topBin, lo, hi, m_fixedScaleSet, m_fixedScale);
-    // Counts add up the same in any order: each thread counts the bins of its rows into its own
-    // table as soon as it has found them.
+    // Every pixel of a layer depends only on the frame (or the row layer), so parts of rows run in
+    // parallel without changing a result: one part per thread, which finds the rows of a window
+    // beyond its ends only once. Each part keeps the row means of the last rows it needs in its
+    // own ring of rows (row i in slot i % window), so that they are still in the cache when the
+    // column means read them; it bins its base pixels as soon as it has found them and counts
+    // them into its thread's table (counts add up the same in any order).
+    const std::size_t parts = std::clamp<std::size_t>(std::size_t(tbb::this_task_arena::max_concurrency()), 1,
+                                                      std::max<std::size_t>(height, 1));
+    m_rowSums.resize(parts * window * width + width);
     detail::CThreadCounts tables(m_threadCounts, std::uint32_t(m_histogram.size()), 1);
-    rows([&](std::uint32_t y, double*) {
-        const std::uint32_t y0 = y >= std::uint32_t(r) ? y - r : 0,
-                            y1 = std::min<std::uint32_t>(height - 1, y + r);
-        // Each pixel adds the rows of its column from the top down; two pixels go at a time.
-        const double* src[2 * r + 1];
-        const std::uint32_t count = y1 - y0 + 1;
-        for (std::uint32_t j = 0; j < count; ++j)
-            src[j] = m_rowSums.data() + std::size_t(y0 + j) * width;
-        double* dst = m_base.data() + std::size_t(y) * width;
-        const TPair size = {double(count), double(count)};
-        std::uint32_t x = 0;
-        if (count == 2 * r + 1) {
-            for (; x + 2 <= width; x += 2) {
-                TPair s = {0.0, 0.0};
-#pragma GCC unroll 8
-                for (int j = 0; j < 2 * r + 1; ++j)
-                    s += LoadPair(src[j] + x);
-                StorePair(dst + x, s / size);
-            }
-        }
-        for (; x + 2 <= width; x += 2) {
-            TPair s = {0.0, 0.0};
-            for (std::uint32_t j = 0; j < count; ++j)
-                s += LoadPair(src[j] + x);
-            StorePair(dst + x, s / size);
-        }
-        for (; x < width; ++x) {
-            double s = 0;
-            for (std::uint32_t j = 0; j < count; ++j)
-                s += src[j][x];
-            dst[x] = s / double(count);
-        }
-        std::uint16_t* const bins = m_bins.data() + std::size_t(y) * width;
-        binning.BinMany(dst, width, bins);
+    ForEachRowPart(parts, height, [&](std::size_t part, std::size_t firstRow, std::size_t endRow) {
+        double* const ring = m_rowSums.data() + part * window * width;
+        // The samples of one row with NaN replaced: beyond the rings, one row per part.
+        std::vector<double> samples(width);
+        auto rowOf = [&](std::size_t i) { return ring + (i % window) * width; };
+        std::size_t next = firstRow >= std::size_t(r) ? firstRow - r : 0; // the next row to find
         std::uint32_t* __restrict counts = tables.Local();
-        for (x = 0; x < width; ++x)
-            ++counts[bins[x]];
+        for (std::size_t y = firstRow; y < endRow; ++y) {
+            const std::size_t y0 = y >= std::size_t(r) ? y - r : 0,
+                              y1 = std::min<std::size_t>(height - 1, y + r);
+            for (; next <= y1; ++next)
+                detail::RowMeans<r>(data + next * width, width, nanValue, samples.data(), rowOf(next));
+            const double* src[window];
+            const std::uint32_t count = std::uint32_t(y1 - y0 + 1);
+            for (std::uint32_t j = 0; j < count; ++j)
+                src[j] = rowOf(y0 + j);
+            double* dst = m_base.data() + y * width;
+            detail::ColumnMeans(src, count, width, dst);
+            std::uint16_t* const bins = m_bins.data() + y * width;
+            binning.BinMany(dst, width, bins);
+            for (std::uint32_t x = 0; x < width; ++x)
+                ++counts[bins[x]];
+        }
     });
     tables.MergeInto(m_histogram.data());
     detail::PlateauEqualise(m_histogram.data(), m_indexMap.data(), m_topBin + 1, m_plateau, m_numColors);
@@ -162,20 +113,18 @@ void CDDERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
     const double span = hi - lo;
     const double stepsPerValue = span > 0.0 && std::isfinite(span) ? 255.0 / span : 0.0;
     const double strength = double(m_s);
-    // Bands of rows in a fixed split: each finds its indexes and then, while they are in its
-    // cache, its part of the scale, the parts merged in image order.
-    const std::size_t bandRows = detail::RowBandRows(width, height);
-    std::vector<detail::SScalePart> scaleParts(scale ? detail::RowBandCount(width, height) : 0);
-    detail::ForEachRowBand(width, height, [&](std::size_t firstRow, std::size_t endRow) {
+    // Each part of rows finds its indexes and then, while they are in its cache, its part of the
+    // scale, the parts merged in image order.
+    std::vector<detail::SScalePart> scaleParts(scale ? parts : 0);
+    ForEachRowPart(parts, height, [&](std::size_t partIndex, std::size_t firstRow, std::size_t endRow) {
         const std::size_t begin = firstRow * width, end = endRow * width;
         detail::DetailIndexes(out, data, m_base.data(), m_bins.data(), m_indexMap.data(), begin, end,
                               nanValue, stepsPerValue, strength);
         if (!scale)
             return;
-        detail::SScalePart& part = scaleParts[bandRows == 0 ? 0 : firstRow / bandRows];
+        detail::SScalePart& part = scaleParts[partIndex];
         part.Start(lo, hi);
-        for (std::size_t k = begin; k < end; ++k)
-            part.Take(double(data[k]), out[k]);
+        part.TakeMany(data + begin, out + begin, end - begin);
     });
     if (scale)
         detail::MergeScaleParts(scale, scaleParts, lo, hi);

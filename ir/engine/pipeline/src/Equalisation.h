@@ -34,6 +34,16 @@ inline bool IsEqualisedType(tyx::EDataType t) {
     return tyx::IsSampleTypeIn<ImageSampleTypes>(t);
 }
 
+#if defined(__SSE2__)
+// The floats p[0] and p[1] widened to two doubles. The eight bytes are copied rather than read
+// through a double pointer, as a float frame is aligned for floats only.
+inline __m128d LoadTwoFloats(const float* p) {
+    double pair;
+    std::memcpy(&pair, p, sizeof pair);
+    return _mm_cvtps_pd(_mm_castpd_ps(_mm_set_sd(pair)));
+}
+#endif
+
 struct SBinning {
     bool direct = true;
     bool logAxis = false;
@@ -99,8 +109,7 @@ struct SBinning {
                 for (; k + 2 <= n; k += 2) {
                     __m128d v;
                     if constexpr (std::is_same_v<T, float>)
-                        v = _mm_cvtps_pd(
-                            _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(values + k))));
+                        v = LoadTwoFloats(values + k);
                     else
                         v = _mm_loadu_pd(values + k);
                     const __m128d nan = _mm_cmpunord_pd(v, v);
@@ -261,8 +270,7 @@ inline void DetailIndexes(std::uint8_t* __restrict image, const T* __restrict fr
         const __m128d vzero = _mm_setzero_pd(), vhalf = _mm_set1_pd(0.5), vone = _mm_set1_pd(1.0);
         const __m128d vtop = _mm_set1_pd(255.0);
         for (; k + 2 <= end; k += 2) {
-            const __m128d v =
-                _mm_cvtps_pd(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(frame + k))));
+            const __m128d v = LoadTwoFloats(frame + k);
             const __m128d nan = _mm_cmpunord_pd(v, v);
             const __m128d sample = _mm_or_pd(_mm_and_pd(nan, vlow), _mm_andnot_pd(nan, v));
             const __m128d base =
@@ -308,6 +316,52 @@ struct SScalePart {
         if (v > top[e])
             top[e] = v;
         filled[e] = true;
+    }
+
+    // Take(double(data[k]), indexes[k]) for k from 0 to n, in that order. Pixel k goes to table
+    // k % 4 without a branch, so that pixels of one index wait on each other only every fourth
+    // pixel; the tables merge with the same strict comparison. Values that compare equal are the
+    // same number but for the zeros, so only a zero entry can depend on which table saw it
+    // first: when the tables hold zeros of both signs there, the pixels are walked in order.
+    template <class T>
+    void TakeMany(const T* __restrict data, const std::uint8_t* __restrict indexes, std::size_t n) {
+        double tables[4][257];
+        bool seen[4][257] = {};
+        for (auto& table : tables)
+            std::copy(std::begin(top), std::end(top), table);
+        std::size_t k = 0;
+        for (; k + 4 <= n; k += 4)
+            for (int j = 0; j < 4; ++j) {
+                const int e = indexes[k + j] + 1;
+                const double v = double(data[k + j]);
+                double& t = tables[j][e];
+                t = v > t ? v : t;
+                seen[j][e] = true;
+            }
+        for (; k < n; ++k) {
+            const int e = indexes[k] + 1;
+            const double v = double(data[k]);
+            double& t = tables[0][e];
+            t = v > t ? v : t;
+            seen[0][e] = true;
+        }
+        double merged[257];
+        for (int e = 0; e < 257; ++e) {
+            double m = tables[0][e];
+            for (int j = 1; j < 4; ++j)
+                m = tables[j][e] > m ? tables[j][e] : m;
+            if (m == 0.0)
+                for (int j = 0; j < 4; ++j)
+                    if (tables[j][e] == 0.0 && std::signbit(tables[j][e]) != std::signbit(m)) {
+                        for (std::size_t i = 0; i < n; ++i)
+                            Take(double(data[i]), indexes[i]);
+                        return;
+                    }
+            merged[e] = m;
+        }
+        std::copy(std::begin(merged), std::end(merged), top);
+        for (int e = 0; e < 257; ++e)
+            filled[e] = filled[e] || seen[0][e] || seen[1][e] || seen[2][e] || seen[3][e];
     }
 };
 

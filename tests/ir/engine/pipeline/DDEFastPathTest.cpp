@@ -83,10 +83,12 @@ TEST_P(DDEBaseLayer, MatchesThePixelByPixelMeanBitForBit) {
             << "pixel " << k << ": " << dde.baseLayer()[k] << " against " << plain[k];
 }
 
-// Narrower and wider than the window, odd and even widths, frames shorter than the window.
+// Narrower and wider than the window, odd and even widths, frames shorter than the window, and
+// frames of several bands of rows.
 INSTANTIATE_TEST_SUITE_P(Shapes, DDEBaseLayer,
                          ::testing::Values(SShape{1, 1}, SShape{2, 3}, SShape{4, 4}, SShape{5, 5},
-                                           SShape{6, 2}, SShape{7, 9}, SShape{8, 11}, SShape{33, 17}));
+                                           SShape{6, 2}, SShape{7, 9}, SShape{8, 11}, SShape{33, 17},
+                                           SShape{64, 1100}, SShape{21, 3000}));
 
 std::uint8_t PlainIndex(double x) {
     const double index = std::round(x);
@@ -192,6 +194,18 @@ TEST(EqualisedScale, PartsMergeToTheEntriesOfOneWalk) {
         for (int j = 0; j < 257; ++j)
             EXPECT_EQ(std::memcmp(&fast[j], &plain[j], sizeof(double)), 0)
                 << "entry " << j << ": " << fast[j] << " against " << plain[j];
+        // One part taken four ways at once against the same part taken pixel by pixel.
+        detail::SScalePart many, single;
+        many.Start(c.lowEnd, c.highEnd);
+        single.Start(c.lowEnd, c.highEnd);
+        many.TakeMany(values.data(), image.data(), c.pixels);
+        for (std::size_t k = 0; k < c.pixels; ++k)
+            single.Take(values[k], image[k]);
+        for (int j = 0; j < 257; ++j) {
+            EXPECT_EQ(std::memcmp(&many.top[j], &single.top[j], sizeof(double)), 0)
+                << "entry " << j << ": " << many.top[j] << " against " << single.top[j];
+            EXPECT_EQ(many.filled[j], single.filled[j]) << "entry " << j;
+        }
     }
 }
 
