@@ -29,6 +29,37 @@ namespace {
 constexpr std::uint32_t kWidth = 19;
 constexpr std::uint32_t kHeight = 7;
 
+// The isotherm record the renderer makes of an isotherm region.
+SIsoHlpr IsothermOf(const reduce::SRoi& roi) {
+    SIsoHlpr iso;
+    iso.mask = roi.bitmask;
+    iso.stride = roi.bitmaskStride;
+    iso.color[0] = std::uint8_t(roi.color);
+    iso.color[1] = std::uint8_t(roi.color >> 8);
+    iso.color[2] = std::uint8_t(roi.color >> 16);
+    return iso;
+}
+
+// The colours that the one-pixel decision gives row y of a frame `width` pixels wide.
+std::vector<SRGB> DecidedRow(const unsigned char* status, const std::uint8_t* indexes, const SRGB* palette,
+                             const TArray<SIsoHlpr>& isos, std::uint32_t width, std::uint32_t y,
+                             unsigned char* const* badTables, std::uint32_t tableCount, bool showSaturation,
+                             bool showBad) {
+    TArray<SIsoHlpr> rows = isos;
+    for (SIsoHlpr& iso : rows)
+        iso.mask += std::size_t(y) * iso.stride;
+    std::vector<SRGB> row(width);
+    for (std::uint32_t x = 0; x < width; ++x) {
+        const std::uint32_t pixel = y * width + x;
+        const SRGB& start = palette[indexes[pixel]];
+        unsigned char r = start.red, g = start.green, b = start.blue;
+        GetPixelColor(status, pixel, palette, rows.data(), rows.size(), x, r, g, b, badTables, tableCount,
+                      showSaturation, showBad);
+        row[x] = SRGB(r, g, b);
+    }
+    return row;
+}
+
 enum EMarks : unsigned {
     kNone = 0,
     kStatusRows = 1,     // tint bits on rows 1 and 4
@@ -112,15 +143,8 @@ TEST(ImageRenderer, RowsMatchThePixelDecision) {
                 wide->bitmask[3 * (kWidth + 5) + x] = 1; // overlaps the narrow one on 8 to 11
             wide->bitmask[2 * (kWidth + 5) + kWidth - 1] = 1;
             narrow->bitmask[4 * kWidth] = 1;
-            for (const auto& roi : {narrow, wide}) {
-                SIsoHlpr iso;
-                iso.mask = roi->bitmask;
-                iso.stride = roi->bitmaskStride;
-                iso.color[0] = std::uint8_t(roi->color);
-                iso.color[1] = std::uint8_t(roi->color >> 8);
-                iso.color[2] = std::uint8_t(roi->color >> 16);
-                isos.push_back(iso);
-            }
+            for (const auto& roi : {narrow, wide})
+                isos.push_back(IsothermOf(*roi));
         }
         unsigned char* badTable = nullptr;
         if (c.marks & kBadPixels) {
@@ -139,15 +163,11 @@ TEST(ImageRenderer, RowsMatchThePixelDecision) {
         ASSERT_TRUE(f.renderer.Render(out.bitmap)) << c.name;
         const std::uint8_t* indexes = f.scale.paletteIndexes();
         for (std::uint32_t y = 0; y < kHeight; ++y) {
-            TArray<SIsoHlpr> rows = isos;
-            for (SIsoHlpr& iso : rows)
-                iso.mask += std::size_t(y) * iso.stride;
+            const std::vector<SRGB> row =
+                DecidedRow(status, indexes, palette.data(), isos, kWidth, y, &badTable, badTable ? 1 : 0,
+                           c.showSaturation, c.showBad);
             for (std::uint32_t x = 0; x < kWidth; ++x) {
-                const std::uint32_t pixel = y * kWidth + x;
-                const SRGB& start = palette[indexes[pixel]];
-                unsigned char r = start.red, g = start.green, b = start.blue;
-                GetPixelColor(status, pixel, palette.data(), rows.data(), rows.size(), x, r, g, b, &badTable,
-                              badTable ? 1 : 0, c.showSaturation, c.showBad);
+                const unsigned char r = row[x].red, g = row[x].green, b = row[x].blue;
                 const std::uint8_t* p = out.at(x, y);
                 EXPECT_TRUE(p[0] == r && p[1] == g && p[2] == b)
                     << c.name << " pixel (" << x << ", " << y << "): (" << int(p[0]) << ", " << int(p[1])
@@ -206,29 +226,17 @@ TEST(ImageRenderer, RandomFramesMatchThePixelDecisionOnAnyThreads) {
                 TArray<SIsoHlpr> isos;
                 for (const reduce::SRoiPtr& roi : rois) {
                     roi->color = std::uint32_t(random()) & 0x00FFFFFFu;
-                    SIsoHlpr iso;
-                    iso.mask = roi->bitmask;
-                    iso.stride = roi->bitmaskStride;
-                    iso.color[0] = std::uint8_t(roi->color);
-                    iso.color[1] = std::uint8_t(roi->color >> 8);
-                    iso.color[2] = std::uint8_t(roi->color >> 16);
-                    isos.push_back(iso);
+                    isos.push_back(IsothermOf(*roi));
                 }
                 SOwnedBitmap out(width, height);
                 ASSERT_TRUE(f.renderer.Render(out.bitmap));
                 const std::uint8_t* indexes = f.scale.paletteIndexes();
                 for (std::uint32_t y = 0; y < height; ++y) {
-                    TArray<SIsoHlpr> rows = isos;
-                    for (SIsoHlpr& iso : rows)
-                        iso.mask += std::size_t(y) * iso.stride;
+                    const std::vector<SRGB> row = DecidedRow(status, indexes, palette.data(), isos, width, y,
+                                                             nullptr, 0, showSaturation, c.showBad);
                     for (std::uint32_t x = 0; x < width; ++x) {
-                        const std::uint32_t pixel = y * width + x;
-                        const SRGB& start = palette[indexes[pixel]];
-                        unsigned char r = start.red, g = start.green, b = start.blue;
-                        GetPixelColor(status, pixel, palette.data(), rows.data(), rows.size(), x, r, g, b,
-                                      nullptr, 0, showSaturation, c.showBad);
                         const std::uint8_t* p = out.at(x, y);
-                        ASSERT_TRUE(p[0] == r && p[1] == g && p[2] == b)
+                        ASSERT_TRUE(p[0] == row[x].red && p[1] == row[x].green && p[2] == row[x].blue)
                             << "pass " << pass << " pixel (" << x << ", " << y << ")";
                     }
                     for (std::uint64_t k = std::uint64_t(width) * 3; k < out.bitmap.stride; ++k)
