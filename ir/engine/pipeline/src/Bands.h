@@ -42,19 +42,8 @@ template <class Body> void ForEachBand(std::size_t n, Body&& body) {
 
 // Calls body(firstRow, endRow) for bands of whole rows of a width x height frame (about
 // kBandPixels each, at least one row), on the pipeline's threads.
-// The rows of one band of ForEachRowBand (0 for a frame without rows), and how many bands it
-// runs (at least one); band b starts at row b * RowBandRows.
-inline std::size_t RowBandRows(std::size_t width, std::size_t height) {
-    return width == 0 ? height : (kBandPixels + width - 1) / width;
-}
-inline std::size_t RowBandCount(std::size_t width, std::size_t height) {
-    const std::size_t rows = RowBandRows(width, height);
-    const std::size_t bands = rows == 0 ? 0 : (height + rows - 1) / rows;
-    return bands < 1 ? 1 : bands;
-}
-
 template <class Body> void ForEachRowBand(std::size_t width, std::size_t height, Body&& body) {
-    const std::size_t rows = RowBandRows(width, height);
+    const std::size_t rows = width == 0 ? height : (kBandPixels + width - 1) / width;
     const std::size_t bands = rows == 0 ? 0 : (height + rows - 1) / rows;
     if (bands <= 1) {
         body(std::size_t(0), height);
