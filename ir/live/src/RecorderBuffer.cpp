@@ -5,6 +5,8 @@
 #include "tyx/Memory.h"
 #include "tyx/ir/RecordMemoryLimit.h"
 
+#include <QThread>
+
 #include <cstring>
 
 namespace tyx::ir {
@@ -26,8 +28,8 @@ std::uint64_t AllocateBlocks(void** table, std::uint64_t wanted, std::uint64_t b
 }
 
 unsigned char* CRecorder::BufferSlot(const SRecordBufferState* layout, std::uint64_t k) const {
-    return static_cast<unsigned char*>(layout->blocks[k / m_framesPerBlock]) +
-           (k % m_framesPerBlock) * m_bufferSlotSize;
+    return static_cast<unsigned char*>(layout->blocks[k / layout->framesPerBlock]) +
+           (k % layout->framesPerBlock) * layout->slotSize;
 }
 
 unsigned char* CRecorder::RingSlot(std::uint64_t k) const {
@@ -53,14 +55,18 @@ void CRecorder::ResyncTableStream(CPreallocator::SState* stream, std::uint64_t b
 bool CRecorder::PrepareAcquireBuffer(unsigned int frameSize, unsigned long long frames,
                                      unsigned long long& got, bool ring) {
     const SSlotGeometry g = SlotGeometry(frameSize);
-    m_bufferFrameSize = frameSize;
-    m_bufferSlotSize = g.slotSize;
-    m_blockSize = g.blockSize;
-    m_framesPerBlock = g.framesPerBlock;
     const std::uint64_t wanted = BlocksFor(frames, g.framesPerBlock);
-    auto* layout = new SRecordBufferState{
-        nullptr, static_cast<std::uint32_t>(wanted), g.framesPerBlock * wanted, wanted * 8,
-        0,       g.framesPerBlock * wanted};
+    auto* layout = new SRecordBufferState{.blocks = nullptr,
+                                          .blockCount = static_cast<std::uint32_t>(wanted),
+                                          .frameCapacity = g.framesPerBlock * wanted,
+                                          .tableSize = wanted * 8,
+                                          .headFrames = 0,
+                                          .totalFrames = g.framesPerBlock * wanted,
+                                          .frameSize = frameSize,
+                                          .slotSize = g.slotSize,
+                                          .blockSize = g.blockSize,
+                                          .framesPerBlock = g.framesPerBlock,
+                                          .ring = ring};
     m_lockedBytes = g.blockSize * wanted + layout->tableSize;
     m_writeIndex = 0;
 
@@ -74,10 +80,6 @@ bool CRecorder::PrepareAcquireBuffer(unsigned int frameSize, unsigned long long 
             tyx::virtFree(layout->blocks, layout->tableSize);
         tyx::lockFree(m_lockedBytes);
         m_lockedBytes = 0;
-        m_bufferFrameSize = 0;
-        m_bufferSlotSize = 0;
-        m_blockSize = 0;
-        m_framesPerBlock = 0;
         delete layout;
         got = 0;
         return false;
@@ -103,7 +105,6 @@ bool CRecorder::PrepareAcquireBuffer(unsigned int frameSize, unsigned long long 
         m_lockedBytes -= g.blockSize * missing;
         m_status.memoryLimitExceeded = true;
     }
-    m_ringMode = ring;
     m_queued.store(0);
     m_readIndex = 0;
     m_status.queueSize = layout->frameCapacity;
@@ -128,12 +129,19 @@ bool CRecorder::PrepareAcquireBuffer(unsigned int frameSize, unsigned long long 
 
 void CRecorder::FreeAcquireBuffer() {
     CRecordMemoryLimit& budget = CRecordMemoryLimit::instance();
+    // A packet whose record step loaded the layout before it was taken out may still store into
+    // it (the step holds no lock): nothing is freed or reset before that step has ended. The
+    // exchange and the flag's load are sequentially consistent, as the intake's raise and load
+    // are, so a step that was not seen here loads no layout.
+    SRecordBufferState* layout = m_acquireBuffer.exchange(nullptr);
+    while (m_intakeInBuffer.load())
+        QThread::yieldCurrentThread();
     // The layout owns every block in its table: blocks it took over from the pre-trigger ring
     // came with their reservation, and the ring no longer frees them.
-    if (SRecordBufferState* layout = m_acquireBuffer.exchange(nullptr, std::memory_order_acq_rel)) {
+    if (layout) {
         for (std::uint32_t i = 0; i < layout->blockCount; ++i) {
-            tyx::virtFree(layout->blocks[i], m_blockSize);
-            budget.UnreserveMemory(m_blockSize);
+            tyx::virtFree(layout->blocks[i], layout->blockSize);
+            budget.UnreserveMemory(layout->blockSize);
         }
         m_retired.push_back(layout);
     }
@@ -145,12 +153,7 @@ void CRecorder::FreeAcquireBuffer() {
     if (m_lockedBytes)
         tyx::lockFree(m_lockedBytes);
     m_lockedBytes = 0;
-    m_blockSize = 0;
-    m_framesPerBlock = 0;
-    m_bufferFrameSize = 0;
-    m_bufferSlotSize = 0;
     m_writeIndex = 0;
-    m_ringMode = false;
     m_queued.store(0);
     m_readIndex = 0;
     m_status.memoryUsed = 0;
@@ -158,17 +161,18 @@ void CRecorder::FreeAcquireBuffer() {
 
 bool CRecorder::ExpandAcquireBuffer(SRecordBufferState*& layout, long unread) {
     CRecordMemoryLimit& budget = CRecordMemoryLimit::instance();
-    if (!budget.TryReserveMemory(m_blockSize))
+    const std::uint64_t blockSize = layout->blockSize;
+    if (!budget.TryReserveMemory(blockSize))
         return false;
     CPreallocator& preallocator = CPreallocator::instance();
-    const std::uint64_t fpb = m_framesPerBlock;
+    const std::uint64_t fpb = layout->framesPerBlock;
 
-    if (!m_ringMode) {
+    if (!layout->ring) {
         const std::uint64_t n = layout->blockCount;
         auto* table = static_cast<void**>(preallocator.Alloc(&m_spareAcquireTable, (n + 1) * 8));
-        void* block = table ? preallocator.Alloc(&m_spareBlock, m_blockSize) : nullptr;
+        void* block = table ? preallocator.Alloc(&m_spareBlock, blockSize) : nullptr;
         if (!block) {
-            budget.UnreserveMemory(m_blockSize);
+            budget.UnreserveMemory(blockSize);
             if (table)
                 tyx::virtFree(table, (n + 1) * 8);
             ResyncTableStream(&m_spareAcquireTable, n);
@@ -183,9 +187,9 @@ bool CRecorder::ExpandAcquireBuffer(SRecordBufferState*& layout, long unread) {
         layout->frameCapacity += fpb;
         layout->totalFrames += fpb;
         m_status.queueSize = layout->frameCapacity + layout->headFrames;
-        m_status.memoryUsed = layout->frameCapacity * m_bufferSlotSize;
-        tyx::lockAlloc(m_blockSize);
-        m_lockedBytes += m_blockSize;
+        m_status.memoryUsed = layout->frameCapacity * layout->slotSize;
+        tyx::lockAlloc(blockSize);
+        m_lockedBytes += blockSize;
         return true;
     }
 
@@ -194,7 +198,7 @@ bool CRecorder::ExpandAcquireBuffer(SRecordBufferState*& layout, long unread) {
     // blocks when it is enabled again (no block is ever owned by both).
     const SRecordBufferState* old = layout;
     const bool absorb = old->headFrames > 0 && !m_ring.absorbed && m_ring.framesPerBlock == fpb &&
-                        m_ring.blockSize == m_blockSize;
+                        m_ring.blockSize == blockSize;
     const std::uint64_t ringBlocks = absorb ? m_ring.blockCount : 0;
     const std::uint64_t oldBlocks = ringBlocks + old->blockCount;
     const std::uint64_t newBlocks = oldBlocks + 1;
@@ -202,9 +206,9 @@ bool CRecorder::ExpandAcquireBuffer(SRecordBufferState*& layout, long unread) {
     // ring's blocks is made here.
     auto* table = static_cast<void**>(absorb ? tyx::virtAlloc(newBlocks * 8)
                                              : preallocator.Alloc(&m_spareAcquireTable, newBlocks * 8));
-    void* block = table ? preallocator.Alloc(&m_spareBlock, m_blockSize) : nullptr;
+    void* block = table ? preallocator.Alloc(&m_spareBlock, blockSize) : nullptr;
     if (!block) {
-        budget.UnreserveMemory(m_blockSize);
+        budget.UnreserveMemory(blockSize);
         if (table)
             tyx::virtFree(table, newBlocks * 8);
         ResyncTableStream(&m_spareAcquireTable, old->blockCount);
@@ -227,8 +231,13 @@ bool CRecorder::ExpandAcquireBuffer(SRecordBufferState*& layout, long unread) {
     }
     table[(oldBlocks + newFirst) % newBlocks] = block;
 
-    auto* fresh = new SRecordBufferState{
-        table, static_cast<std::uint32_t>(newBlocks), newCapacity, newBlocks * 8, 0, newCapacity};
+    auto* fresh = new SRecordBufferState(*old);
+    fresh->blocks = table;
+    fresh->blockCount = static_cast<std::uint32_t>(newBlocks);
+    fresh->frameCapacity = newCapacity;
+    fresh->tableSize = newBlocks * 8;
+    fresh->headFrames = 0;
+    fresh->totalFrames = newCapacity;
     if (absorb) {
         // The ring's blocks and their reservation now belong to the buffer; its table stays
         // readable for a writer still on the old layout until the ring is rebuilt.
@@ -244,9 +253,9 @@ bool CRecorder::ExpandAcquireBuffer(SRecordBufferState*& layout, long unread) {
     layout = fresh;
     m_writeIndex = ((w % fresh->totalFrames) / fpb) * fpb + (m_writeIndex % fpb);
     m_status.queueSize = newCapacity;
-    m_status.memoryUsed = newCapacity * m_bufferSlotSize;
-    tyx::lockAlloc(m_blockSize);
-    m_lockedBytes += m_blockSize;
+    m_status.memoryUsed = newCapacity * fresh->slotSize;
+    tyx::lockAlloc(blockSize);
+    m_lockedBytes += blockSize;
     return true;
 }
 

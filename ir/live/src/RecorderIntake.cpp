@@ -40,6 +40,15 @@ void PutStamp(unsigned char* slot, std::uint32_t frameSize, std::uint64_t stamp)
     std::memcpy(slot + frameSize, &stamp, sizeof stamp);
 }
 
+// A flag raised for a scope (sequentially consistent), lowered on every way out of it.
+struct SRaised {
+    std::atomic<bool>& flag;
+    explicit SRaised(std::atomic<bool>& raised) : flag(raised) { flag.store(true); }
+    ~SRaised() { flag.store(false); }
+    SRaised(const SRaised&) = delete;
+    SRaised& operator=(const SRaised&) = delete;
+};
+
 } // namespace
 
 bool CRecorder::SRateWindow::Add(std::uint32_t now, std::uint32_t n, float& rate) {
@@ -78,11 +87,7 @@ void CRecorder::MeasureRate(std::uint32_t now, std::uint32_t n) {
 bool CRecorder::GotFrame(void* data, unsigned int size) {
     // Announced before the acquisition state is read (both sequentially consistent), so a thread
     // that ends the acquisition and then finds the flag clear knows no packet still records.
-    m_intakeBusy.store(true);
-    struct SLeave {
-        std::atomic<bool>& busy;
-        ~SLeave() { busy.store(false); }
-    } leave{m_intakeBusy};
+    const SRaised busy(m_intakeBusy);
     // The geometry this packet is taken in; a change on another thread affects the next packet.
     const GeometryPtr geometry = LoadGeometry();
     if (!geometry || !m_connected.load())
@@ -227,12 +232,16 @@ void CRecorder::StorePretrigger(const SGeometry& g, void* data, unsigned int siz
 // when the ring is running and its slots are those of the acquisition buffer.
 bool CRecorder::BeginRecord(std::uint32_t now) {
     SPretriggerRing& r = m_ring;
-    SRecordBufferState* layout = m_acquireBuffer.load(std::memory_order_acquire);
+    // Raised before the layout is loaded: the buffer is not freed under this step.
+    const SRaised inBuffer(m_intakeInBuffer);
+    SRecordBufferState* layout = m_acquireBuffer.load();
+    const bool ringMode = layout && layout->ring;
     std::uint64_t stored = 0, span = 0, head = 0;
     m_recordHeadOffset = 0;
     std::uint32_t running = 1;
     m_pretriggerTaken = r.state.compare_exchange_strong(running, 2);
-    if (m_pretriggerTaken && m_ringMode && (r.slotSize != m_bufferSlotSize || r.blockSize != m_blockSize)) {
+    if (m_pretriggerTaken && ringMode &&
+        (r.slotSize != layout->slotSize || r.blockSize != layout->blockSize)) {
         // A ring of another frame size cannot be the head of this queue: it is left running.
         r.state.store(1);
         m_pretriggerTaken = false;
@@ -243,7 +252,7 @@ bool CRecorder::BeginRecord(std::uint32_t now) {
         stored = r.stored;
         span = r.storedSpan;
         head = r.capacity;
-        if (m_ringMode) {
+        if (ringMode) {
             r.oldest -= r.headOffset;
             m_readIndex = r.headOffset;
             m_writeIndex = r.headOffset + stored;
@@ -273,14 +282,14 @@ CRecorder::EStore CRecorder::StoreRecordFrame(const SGeometry& g, void* data, un
                                               std::uint32_t i, std::uint64_t stamp,
                                               SRecordBufferState*& layout) {
     unsigned char* slot = nullptr;
-    if (!m_ringMode) {
+    if (!layout->ring) {
         if (m_writeIndex >= layout->frameCapacity && !ExpandAcquireBuffer(layout, 0)) {
             m_status.memoryLimitExceeded = true;
             return EStore::Full;
         }
         slot = BufferSlot(layout, m_writeIndex);
     } else {
-        if (m_queued.load(std::memory_order_acquire) >= layout->totalFrames - m_framesPerBlock &&
+        if (m_queued.load(std::memory_order_acquire) >= layout->totalFrames - layout->framesPerBlock &&
             !ExpandAcquireBuffer(layout, static_cast<long>(m_queued.load(std::memory_order_acquire)))) {
             m_status.memoryLimitExceeded = true;
             return EStore::Skipped;
@@ -288,10 +297,10 @@ CRecorder::EStore CRecorder::StoreRecordFrame(const SGeometry& g, void* data, un
         slot = QueueSlot(layout, m_writeIndex);
     }
     if (!g.copyFilter || !g.copyFilter->StoreFrame(data, size, g.pixelType, g.width, g.height,
-                                                   g.framesPerPacket, i, slot, m_bufferFrameSize))
+                                                   g.framesPerPacket, i, slot, layout->frameSize))
         return EStore::Skipped;
-    PutStamp(slot, m_bufferFrameSize, stamp);
-    if (!m_ringMode) {
+    PutStamp(slot, layout->frameSize, stamp);
+    if (!layout->ring) {
         ++m_writeIndex;
     } else {
         m_writeIndex = m_writeIndex + 1 == layout->totalFrames ? 0 : m_writeIndex + 1;
@@ -324,7 +333,9 @@ bool CRecorder::AcquirePacket(const SGeometry& g, void* data, unsigned int size,
     m_lastAcquireTick = now;
     Add(m_status.duration, e);
     Add(m_status.periodicDuration, e);
-    SRecordBufferState* layout = m_acquireBuffer.load(std::memory_order_acquire);
+    // Raised before the layout is loaded: the buffer is not freed under this step.
+    const SRaised inBuffer(m_intakeInBuffer);
+    SRecordBufferState* layout = m_acquireBuffer.load();
     bool ended = false;
 
     if (m_stopRequested.load()) {

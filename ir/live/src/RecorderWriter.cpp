@@ -135,8 +135,10 @@ void CRecorder::WriteToFileFromMemory() {
     SRecordFile& f = *m_file;
     f.BeginWriting(*this);
     const GeometryPtr geometry = LoadGeometry();
+    const SRecordBufferState* layout = m_acquireBuffer.load(std::memory_order_acquire);
+    const std::uint32_t bufferFrameSize = layout ? layout->frameSize : 0;
     // Frames stored under another geometry (the record ended for a change) are not read as this.
-    bool ok = geometry && geometry->frameSize == m_bufferFrameSize;
+    bool ok = geometry && geometry->frameSize == bufferFrameSize;
     std::uint8_t preset = 0;
     if (ok && m_pretriggerTaken && m_ring.frameSize == geometry->frameSize && m_ring.capacity) {
         const SPretriggerRing& ring = m_ring;
@@ -152,19 +154,18 @@ void CRecorder::WriteToFileFromMemory() {
             f.Written(*this);
         }
     }
-    const SRecordBufferState* layout = m_acquireBuffer.load(std::memory_order_acquire);
     if (ok && layout) {
         const std::uint64_t frames = std::min<std::uint64_t>(
             m_status.framesAcquired.load() + m_status.posttriggerFrames.load(), m_writeIndex);
         for (std::uint64_t k = 0; k < frames; ++k) {
             const unsigned char* slot = BufferSlot(layout, k);
-            if (!f.Convert(*geometry, slot, m_bufferFrameSize, preset)) {
+            if (!f.Convert(*geometry, slot, bufferFrameSize, preset)) {
                 TakeOne(m_status.framesAcquired);
                 TakeOne(m_status.periodicFramesAcquired);
                 continue;
             }
-            f.Account(*this, *geometry, preset, StampOf(slot, m_bufferFrameSize), false);
-            if (!f.Put(*this, slot, m_bufferFrameSize, preset))
+            f.Account(*this, *geometry, preset, StampOf(slot, bufferFrameSize), false);
+            if (!f.Put(*this, slot, bufferFrameSize, preset))
                 break;
             f.Written(*this);
         }
@@ -184,7 +185,10 @@ void CRecorder::WriteToFileFromQueue() {
     while (m_acquireState.load() == 1 && !m_abortRequested.load() && m_connected.load())
         QThread::yieldCurrentThread();
     const GeometryPtr geometry = LoadGeometry();
-    const bool readable = geometry && geometry->frameSize == m_bufferFrameSize;
+    // Every layout of one preparation has the frame size of its first.
+    const SRecordBufferState* first = m_acquireBuffer.load(std::memory_order_acquire);
+    const std::uint32_t bufferFrameSize = first ? first->frameSize : 0;
+    const bool readable = geometry && geometry->frameSize == bufferFrameSize;
     auto release = [this] {
         ++m_readIndex;
         m_queued.fetch_sub(1, std::memory_order_release);
@@ -210,9 +214,9 @@ void CRecorder::WriteToFileFromQueue() {
         const SRecordBufferState* layout = m_acquireBuffer.load(std::memory_order_acquire);
         const unsigned char* slot = QueueSlot(layout, m_readIndex);
         const std::uint64_t read = m_readIndex - m_recordHeadOffset; // queue entries read before
-        const std::uint64_t stamp = StampOf(slot, m_bufferFrameSize);
+        const std::uint64_t stamp = StampOf(slot, bufferFrameSize);
         std::uint8_t preset = 0;
-        const bool converted = readable && f.Convert(*geometry, slot, m_bufferFrameSize, preset);
+        const bool converted = readable && f.Convert(*geometry, slot, bufferFrameSize, preset);
         // A converted frame lives on in the frame buffer; a raw file still reads the slot.
         if (!raw || !converted)
             release();
@@ -227,7 +231,7 @@ void CRecorder::WriteToFileFromQueue() {
         }
         const bool pretrigger = m_status.framesWritten.load() < m_status.pretriggerFrames.load();
         f.Account(*this, *geometry, preset, stamp, pretrigger);
-        const bool ok = f.Put(*this, slot, m_bufferFrameSize, preset);
+        const bool ok = f.Put(*this, slot, bufferFrameSize, preset);
         if (raw)
             release();
         if (!ok)

@@ -1,10 +1,14 @@
 // The frame intake on one thread while others arm, set options, read both statuses, change the
-// frame size and run records: nothing is torn or raced (ThreadSanitizer), nothing crashes.
+// frame size and run records: nothing is torn or raced (ThreadSanitizer), nothing crashes. A packet
+// held inside its store keeps the buffer it stores into until it is done.
 #include "HeaderRowFilter.h"
 #include "RecorderProbe.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace tyx::ir {
@@ -104,6 +108,118 @@ TEST(RecorderIntakeStress, PumpBesideControlThreads) {
     r.Disconnect();
     options.join();
     EXPECT_FALSE(r.isConnected());
+}
+
+// The header-row filter of a pixel type of its own whose frame store can be held at a gate: the
+// first store after Close waits there until Open.
+inline const tyx::SGuid kGatedPixel(0x7E57F11Eu, 0x0001, 0x0004, 1, 2, 3, 4, 5, 6, 7, 8);
+
+class CGate {
+public:
+    void Close() {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_closed = true;
+        m_waiting = false;
+    }
+    void Open() {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_closed = false;
+        m_changed.notify_all();
+    }
+    void Pass() {
+        std::unique_lock<std::mutex> lock(m_lock);
+        if (!m_closed || m_waiting)
+            return;
+        m_waiting = true;
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return !m_closed; });
+    }
+    bool AwaitWaiter() {
+        std::unique_lock<std::mutex> lock(m_lock);
+        return m_changed.wait_for(lock, std::chrono::seconds(5), [this] { return m_waiting; });
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    bool m_closed = false;
+    bool m_waiting = false;
+};
+
+CGate g_gate;
+
+class CGatedFilter : public test::CHeaderRowFilter {
+public:
+    static tyx::SGuid classTypeID() {
+        return tyx::SGuid(0x7E57F11Eu, 0x0001, 0x0005, 0, 0, 0, 0, 0, 0, 0, 1);
+    }
+    tyx::CString GetName() const override { return "GatedHeaderRow16"; }
+    tyx::SGuid GetTypeID() const override { return classTypeID(); }
+    bool StoreFrame(const void* packet, std::uint32_t packetBytes, const tyx::SGuid& type,
+                    std::uint16_t width, std::uint16_t height, std::uint16_t framesPerPacket,
+                    std::uint32_t index, void* destination, std::uint32_t destinationBytes) const override {
+        g_gate.Pass();
+        return CHeaderRowFilter::StoreFrame(packet, packetBytes, type, width, height, framesPerPacket, index,
+                                            destination, destinationBytes);
+    }
+    static void Register() {
+        static const bool done = [] {
+            tyx::RegisterPixelType(kGatedPixel, "GatedHeaderRow16", 2, tyx::UInt16, tyx::pixelGrayscale);
+            tyx::TArray<tyx::SGuid> types;
+            types.push_back(kGatedPixel);
+            return tyx::reduce::filterFactory().Register(
+                "GatedHeaderRow16", classTypeID(), [] { return tyx::reduce::IFilterPtr(new CGatedFilter); },
+                types);
+        }();
+        (void)done;
+    }
+};
+
+// A record to disk that is aborted while its packet stores a frame: the file writer sees the abort
+// and signals the end, the record worker gives the buffer back and frees it. The buffer must stay
+// until the packet has left it (before, the packet wrote into unmapped memory).
+TEST(RecorderIntakeStress, BufferOutlivesThePacketStoringIntoIt) {
+    CGatedFilter::Register();
+    CRecorder r(nullptr, nullptr);
+    P::setTick(r, &SteppedTick);
+    r.Connect(kWidth, kHeights[0], 2, kGatedPixel, 2u * kWidth * kHeights[0]);
+    CRecorder::SRecordOptions record;
+    record.mode = CRecorder::ERecordMode::ToDisk;
+    record.type = CRecorder::ERecordType::NumFrames;
+    record.numFrames = 40;
+    r.setRecordOptions(record);
+    ASSERT_TRUE(r.Prepare());
+    r.SetStartTriggerField("Start", false, true);
+    r.Arm();
+
+    g_gate.Close();
+    std::thread pump([&] {
+        auto packet = test::MakePacket({kWidth, kHeights[0], 2}, 0, true);
+        r.GotFrame(packet.data(), static_cast<unsigned int>(packet.size() * 2));
+    });
+    ASSERT_TRUE(g_gate.AwaitWaiter());
+    ASSERT_EQ(P::acquireState(r), 2u);
+
+    std::thread abort([&] { r.Abort(); });
+    for (int spin = 0; spin < 100000 && !P::abortRequested(r); ++spin)
+        std::this_thread::yield();
+    // The file writer's part on an abort, then the record worker's.
+    r.AcquireDone();
+    r.WaitForAcquireDone();
+    r.FiniRecord();
+    std::atomic<bool> freed{false};
+    std::thread worker([&] {
+        r.UnprepareEx();
+        freed.store(true);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(freed.load()); // not while the packet is inside it
+    g_gate.Open();
+    for (std::thread* t : {&pump, &abort, &worker})
+        t->join();
+    EXPECT_TRUE(freed.load());
+    EXPECT_FALSE(r.isPrepared());
+    r.Disconnect();
 }
 
 } // namespace

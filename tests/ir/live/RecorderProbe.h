@@ -21,9 +21,12 @@ struct SRecorderProbe {
     static Ring& ring(CRecorder& r) { return r.m_ring; }
     static SRecordBufferState* layout(const CRecorder& r) { return r.m_acquireBuffer.load(); }
     static std::uint64_t lockedBytes(const CRecorder& r) { return r.m_lockedBytes; }
-    static std::uint64_t blockSize(const CRecorder& r) { return r.m_blockSize; }
-    static std::uint32_t framesPerBlock(const CRecorder& r) { return r.m_framesPerBlock; }
-    static std::uint64_t slotSize(const CRecorder& r) { return r.m_bufferSlotSize; }
+    // The slot geometry of the prepared buffer; 0 while none is.
+    static std::uint64_t blockSize(const CRecorder& r) { return layout(r) ? layout(r)->blockSize : 0; }
+    static std::uint32_t framesPerBlock(const CRecorder& r) {
+        return layout(r) ? layout(r)->framesPerBlock : 0;
+    }
+    static std::uint64_t slotSize(const CRecorder& r) { return layout(r) ? layout(r)->slotSize : 0; }
     static CRecorder::SStatusCells& status(CRecorder& r) { return r.m_status; }
     static std::uint64_t& writeIndex(CRecorder& r) { return r.m_writeIndex; }
     static std::uint64_t& readIndex(CRecorder& r) { return r.m_readIndex; }
@@ -39,6 +42,7 @@ struct SRecorderProbe {
     static bool stopRequested(const CRecorder& r) { return r.m_stopRequested.load(); }
     static void requestStop(CRecorder& r) { r.m_stopRequested.store(true); }
     static void clearStop(CRecorder& r) { r.m_stopRequested.store(false); }
+    static bool abortRequested(const CRecorder& r) { return r.m_abortRequested.load(); }
     // The header-field triggers as last set, before arming resolves them.
     struct STrigger {
         std::string field;

@@ -13,6 +13,9 @@
 // buffer lock (a spin flag); the camera's acquisition thread grows both buffers with blocks and
 // tables that the preallocator made in the background, and waits for no mutex. A replaced layout
 // stays valid until the buffer is freed, so a file writer may still map its read index through it.
+// A packet's record step raises a flag before it loads the layout and holds no lock; freeing the
+// buffer takes the layout out first and then waits for that flag, so no packet still stores into
+// a freed block.
 // The pre-trigger ring's state doubles as its lock: 2 while the acquisition thread stores into it.
 //
 // Frame intake: GotFrame takes every camera packet on the acquisition thread. It measures the
@@ -396,18 +399,17 @@ private:
     // The acquisition buffer.
     std::atomic<SRecordBufferState*> m_acquireBuffer{nullptr};
     tyx::TArray<SRecordBufferState*> m_retired;
-    std::uint64_t m_blockSize = 0;
-    std::uint32_t m_framesPerBlock = 0;
-    std::uint32_t m_bufferFrameSize = 0;
-    std::uint64_t m_bufferSlotSize = 0;
     std::uint64_t m_lockedBytes = 0;
     std::uint64_t m_writeIndex = 0;
-    bool m_ringMode = false;
     std::atomic<std::uint64_t> m_queued{0};
     std::uint64_t m_readIndex = 0;
     std::atomic<std::uint32_t> m_acquireState{0}; // 0 idle, 1 start requested, 2 acquiring
     // Set while GotFrame runs: a record ended from outside is over once the packet in flight is.
     std::atomic<bool> m_intakeBusy{false};
+    // Set while a packet's record step may hold a layout of the acquisition buffer (BeginRecord,
+    // AcquirePacket); freeing the buffer waits for it. Unlike the busy flag it is never up while
+    // the intake waits for the buffer lock, so a thread that holds the lock may wait for it.
+    std::atomic<bool> m_intakeInBuffer{false};
     std::uint32_t m_lastAcquireTick = 0;
     std::uint32_t m_acquireElapsed = 0;
     std::uint32_t m_displayElapsed = 0;
