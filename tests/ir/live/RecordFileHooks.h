@@ -4,6 +4,7 @@
 // demand, the sequence numbers of the frames written) registered in place of the library's own,
 // and the reduce objects a live source would give.
 #include "HeaderRowFilter.h"
+#include "HoldGate.h"
 
 #include "tyx/file/ImagerFile.h"
 #include "tyx/file/ZDQImagerFile.h"
@@ -13,7 +14,6 @@
 #include "tyx/reduce/SourceInfoReduceObject.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -75,8 +75,9 @@ private:
     bool m_counted;
 };
 
-// What the hooked movie type does; the tests set it before a record.
-struct SFileHooks {
+// What the hooked movie type does; the tests set it before a record. Its gate holds the steps
+// named below.
+struct SFileHooks : SHoldGate {
     std::atomic<bool> failCreate{false};
     std::atomic<bool> failClose{false};
     std::atomic<long> failFrame{-1}; // the frame (0 on) whose write fails
@@ -84,30 +85,7 @@ struct SFileHooks {
     std::atomic<bool> holdCreate{false};
     std::atomic<long> stallFrame{-1}; // the frame whose write takes stallMs longer
     std::atomic<int> stallMs{0};
-    std::atomic<bool> held{false}; // a step waits at the gate now
-    std::mutex lock;
-    std::condition_variable opened;
-    bool released = false;
     std::vector<std::uint32_t> seqs; // of the frames written, in order
-    // A step of the record waits here until Release.
-    void Wait() {
-        std::unique_lock<std::mutex> guard(lock);
-        held = true;
-        opened.wait(guard, [this] { return released; });
-        held = false;
-        released = false;
-    }
-    void Release() {
-        std::lock_guard<std::mutex> guard(lock);
-        released = true;
-        opened.notify_all();
-    }
-    // Waits (bounded) until a step is held at the gate.
-    bool WaitHeld() {
-        for (int i = 0; i < 5000 && !held.load(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return held.load();
-    }
     void Reset() {
         failCreate = false;
         failClose = false;

@@ -2,13 +2,12 @@
 // frame size and run records: nothing is torn or raced (ThreadSanitizer), nothing crashes. A packet
 // held inside its store keeps the buffer it stores into until it is done.
 #include "HeaderRowFilter.h"
+#include "HoldGate.h"
 #include "RecorderProbe.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 
 namespace tyx::ir {
@@ -24,15 +23,21 @@ std::uint32_t SteppedTick() {
 constexpr std::uint16_t kWidth = 64;
 constexpr std::uint16_t kHeights[] = {32, 48};
 
+// Records to disk that end after 40 frames.
+CRecorder::SRecordOptions FortyFramesToDisk() {
+    CRecorder::SRecordOptions record;
+    record.mode = CRecorder::ERecordMode::ToDisk;
+    record.type = CRecorder::ERecordType::NumFrames;
+    record.numFrames = 40;
+    return record;
+}
+
 TEST(RecorderIntakeStress, PumpBesideControlThreads) {
     test::CHeaderRowFilter::Register();
     CRecorder r(nullptr, nullptr);
     P::setTick(r, &SteppedTick);
     r.Connect(kWidth, kHeights[0], 2, test::kHeaderRowPixel, 2u * kWidth * kHeights[0]);
-    CRecorder::SRecordOptions record;
-    record.mode = CRecorder::ERecordMode::ToDisk;
-    record.type = CRecorder::ERecordType::NumFrames;
-    record.numFrames = 40;
+    const CRecorder::SRecordOptions record = FortyFramesToDisk();
     r.setRecordOptions(record);
 
     std::atomic<bool> running{true};
@@ -110,43 +115,12 @@ TEST(RecorderIntakeStress, PumpBesideControlThreads) {
     EXPECT_FALSE(r.isConnected());
 }
 
-// The header-row filter of a pixel type of its own whose frame store can be held at a gate: the
-// first store after Close waits there until Open.
+// The header-row filter of a pixel type of its own whose frame store waits at the gate once
+// holdStore is set.
 inline const tyx::SGuid kGatedPixel(0x7E57F11Eu, 0x0001, 0x0004, 1, 2, 3, 4, 5, 6, 7, 8);
 
-class CGate {
-public:
-    void Close() {
-        std::lock_guard<std::mutex> lock(m_lock);
-        m_closed = true;
-        m_waiting = false;
-    }
-    void Open() {
-        std::lock_guard<std::mutex> lock(m_lock);
-        m_closed = false;
-        m_changed.notify_all();
-    }
-    void Pass() {
-        std::unique_lock<std::mutex> lock(m_lock);
-        if (!m_closed || m_waiting)
-            return;
-        m_waiting = true;
-        m_changed.notify_all();
-        m_changed.wait(lock, [this] { return !m_closed; });
-    }
-    bool AwaitWaiter() {
-        std::unique_lock<std::mutex> lock(m_lock);
-        return m_changed.wait_for(lock, std::chrono::seconds(5), [this] { return m_waiting; });
-    }
-
-private:
-    std::mutex m_lock;
-    std::condition_variable m_changed;
-    bool m_closed = false;
-    bool m_waiting = false;
-};
-
-CGate g_gate;
+test::SHoldGate g_gate;
+std::atomic<bool> g_holdStore{false};
 
 class CGatedFilter : public test::CHeaderRowFilter {
 public:
@@ -158,7 +132,8 @@ public:
     bool StoreFrame(const void* packet, std::uint32_t packetBytes, const tyx::SGuid& type,
                     std::uint16_t width, std::uint16_t height, std::uint16_t framesPerPacket,
                     std::uint32_t index, void* destination, std::uint32_t destinationBytes) const override {
-        g_gate.Pass();
+        if (g_holdStore.exchange(false))
+            g_gate.Wait();
         return CHeaderRowFilter::StoreFrame(packet, packetBytes, type, width, height, framesPerPacket, index,
                                             destination, destinationBytes);
     }
@@ -183,22 +158,22 @@ TEST(RecorderIntakeStress, BufferOutlivesThePacketStoringIntoIt) {
     CRecorder r(nullptr, nullptr);
     P::setTick(r, &SteppedTick);
     r.Connect(kWidth, kHeights[0], 2, kGatedPixel, 2u * kWidth * kHeights[0]);
-    CRecorder::SRecordOptions record;
-    record.mode = CRecorder::ERecordMode::ToDisk;
-    record.type = CRecorder::ERecordType::NumFrames;
-    record.numFrames = 40;
-    r.setRecordOptions(record);
+    r.setRecordOptions(FortyFramesToDisk());
     ASSERT_TRUE(r.Prepare());
     r.SetStartTriggerField("Start", false, true);
     r.Arm();
 
-    g_gate.Close();
+    g_holdStore.store(true); // the record's first frame: nothing else is stored while idle
     std::thread pump([&] {
         auto packet = test::MakePacket({kWidth, kHeights[0], 2}, 0, true);
         r.GotFrame(packet.data(), static_cast<unsigned int>(packet.size() * 2));
     });
-    ASSERT_TRUE(g_gate.AwaitWaiter());
-    ASSERT_EQ(P::acquireState(r), 2u);
+    if (!g_gate.WaitHeld()) {
+        g_holdStore.store(false);
+        pump.join();
+        FAIL() << "the record stored no frame";
+    }
+    EXPECT_EQ(P::acquireState(r), 2u);
 
     std::thread abort([&] { r.Abort(); });
     for (int spin = 0; spin < 100000 && !P::abortRequested(r); ++spin)
@@ -214,7 +189,7 @@ TEST(RecorderIntakeStress, BufferOutlivesThePacketStoringIntoIt) {
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_FALSE(freed.load()); // not while the packet is inside it
-    g_gate.Open();
+    g_gate.Release();
     for (std::thread* t : {&pump, &abort, &worker})
         t->join();
     EXPECT_TRUE(freed.load());
