@@ -96,6 +96,32 @@ template <class T> constexpr int TableBase() {
     return std::is_signed_v<T> ? -int(std::numeric_limits<T>::min()) : 0;
 }
 
+// The least and greatest table entry (sample plus TableBase) of samples begin to end - 1 (begin <
+// end). Unsigned 16-bit samples are compared as signed ones with the top bit flipped, which keeps
+// their order and which SSE2 compares eight at a time.
+template <class T>
+void EntryRange(const T* __restrict samples, std::uint32_t begin, std::uint32_t end, int& lo, int& hi) {
+    if constexpr (std::is_same_v<T, std::uint16_t>) {
+        std::int16_t least = std::numeric_limits<std::int16_t>::max();
+        std::int16_t most = std::numeric_limits<std::int16_t>::min();
+        for (std::uint32_t i = begin; i < end; ++i) {
+            const std::int16_t v = std::int16_t(samples[i] ^ 0x8000u);
+            least = v < least ? v : least;
+            most = v > most ? v : most;
+        }
+        lo = int(std::uint16_t(least) ^ 0x8000u);
+        hi = int(std::uint16_t(most) ^ 0x8000u);
+    } else {
+        T least = std::numeric_limits<T>::max(), most = std::numeric_limits<T>::min();
+        for (std::uint32_t i = begin; i < end; ++i) {
+            least = samples[i] < least ? samples[i] : least;
+            most = samples[i] > most ? samples[i] : most;
+        }
+        lo = int(least) + TableBase<T>();
+        hi = int(most) + TableBase<T>();
+    }
+}
+
 } // namespace
 
 // ---- per-value conversion ------------------------------------------------------------------
@@ -201,6 +227,15 @@ struct CConvertContext::SData {
         EDataType type = DataTypeError;
         std::vector<float> values;
         std::vector<std::uint8_t> status;
+        // The entries at which the status differs from the entry before, rising: status is the
+        // same over every entry from one edge up to the next.
+        std::vector<int> statusEdges;
+
+        // Whether every entry from lo to hi has the same status.
+        bool SameStatus(int lo, int hi) const {
+            const auto next = std::upper_bound(statusEdges.begin(), statusEdges.end(), lo);
+            return next == statusEdges.end() || *next > hi;
+        }
     } tables[kPresetCount];
 
     void Invalidate() {
@@ -593,10 +628,13 @@ bool CConvertContext::Convert(const STypedData& in, const STypedData& out, std::
             if (!table.valid || table.type != in.type) {
                 table.values.resize(size);
                 table.status.resize(size);
+                table.statusEdges.clear();
                 for (int k = 0; k < size; ++k) {
                     const double c = double(k - base);
                     table.values[k] = static_cast<float>(conv.Forward(c));
                     table.status[k] = conv.Status(c);
+                    if (k > 0 && table.status[k] != table.status[k - 1])
+                        table.statusEdges.push_back(k);
                 }
                 table.type = in.type;
                 table.valid = true;
@@ -612,10 +650,19 @@ bool CConvertContext::Convert(const STypedData& in, const STypedData& out, std::
                 float* __restrict outValues = dst;
                 for (std::uint32_t i = begin; i < end; ++i)
                     outValues[i] = values[int(samples[i]) + base];
-                if (status) {
+                if (status && begin < end) {
+                    // Most pieces lie within one run of equal status (inside the calibrated
+                    // range, say): their status is one fill, found by the samples' extremes,
+                    // which take a fraction of the time of a look-up per pixel.
+                    int lo = 0, hi = 0;
+                    EntryRange(samples, begin, end, lo, hi);
                     std::uint8_t* __restrict outFlags = status;
-                    for (std::uint32_t i = begin; i < end; ++i)
-                        outFlags[i] = flags[int(samples[i]) + base];
+                    if (table.SameStatus(lo, hi)) {
+                        std::memset(outFlags + begin, flags[lo], end - begin);
+                    } else {
+                        for (std::uint32_t i = begin; i < end; ++i)
+                            outFlags[i] = flags[int(samples[i]) + base];
+                    }
                 }
                 if (badMap) {
                     for (std::uint32_t i = begin; i < end; ++i)

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <functional>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -657,6 +658,112 @@ TEST(ConvertContext, PiecesGiveTheConversionOfTheWholeFrame) {
         EXPECT_EQ(wholeBits, pieceBits);
         if (c.badPixels && c.unit != unitCounts) {
             EXPECT_NE(std::count(wholeBits.begin(), wholeBits.end(), kStatusBadPixel), 0);
+        }
+    }
+}
+
+namespace {
+
+// A frame of the sample type T holding the given counts.
+template <class T> std::vector<T> SamplesOf(const std::vector<int>& counts) {
+    std::vector<T> samples(counts.size());
+    for (std::size_t i = 0; i < counts.size(); ++i)
+        samples[i] = T(counts[i]);
+    return samples;
+}
+
+// Converts the counts as a whole frame of type T handed out in pieces (the look-up road) and pixel
+// by pixel through the index form (the conversion of each sample on its own), and compares every
+// value's bytes and every status byte.
+template <class T>
+void ExpectLookUpMatchesEachSample(CConvertContext& ctx, EDataType type, const std::vector<int>& counts,
+                                   EPieces kind) {
+    const std::uint32_t n = std::uint32_t(counts.size());
+    std::vector<T> samples = SamplesOf<T>(counts);
+    std::vector<std::uint32_t> all(n);
+    for (std::uint32_t i = 0; i < n; ++i)
+        all[i] = i;
+    std::vector<float> frame(n, -1.0f), each(n, -2.0f);
+    std::vector<std::uint8_t> frameBits(n, 0xAA), eachBits(n, 0x55);
+    ASSERT_TRUE(
+        ctx.Convert(STypedData(samples.data(), type), STypedData(frame.data(), Flt32), frameBits.data(), n,
+                    [&](std::uint32_t count, const std::function<void(std::uint32_t, std::uint32_t)>& body) {
+                        RunPieces(kind, count, body);
+                    }));
+    ASSERT_TRUE(ctx.Convert(STypedData(samples.data(), type), all.data(), n, STypedData(each.data(), Flt32),
+                            eachBits.data(), n));
+    EXPECT_EQ(std::memcmp(frame.data(), each.data(), n * sizeof(float)), 0);
+    for (std::uint32_t i = 0; i < n; ++i)
+        ASSERT_EQ(int(frameBits[i]), int(eachBits[i])) << "pixel " << i << ", counts " << counts[i];
+}
+
+} // namespace
+
+// The look-up road writes the status of a piece whose samples share one status as a fill: pieces
+// inside the calibrated range, wholly below it, across its edges and the A/D limit, and over the
+// whole sample range, of each table type, in one piece, uneven pieces and on seven threads, give
+// every pixel the value and status of its own sample's conversion.
+TEST(ConvertContext, LookUpStatusMatchesEachSample) {
+    const struct {
+        const char* name;
+        int from, to; // counts drawn from from to to
+    } ranges[] = {
+        {"inside the calibrated range", 1000, 15000},
+        {"below the calibrated range", 0, 999},
+        {"zero counts only", 0, 0},
+        {"across the lower edge", 990, 1010},
+        {"across the upper edge and the A/D limit", 14990, 16400},
+        {"at the A/D limit only", 16383, 16383},
+        {"over the whole 16-bit range", 0, 65535},
+        {"negative counts", -32768, 40},
+    };
+    const struct {
+        const char* name;
+        EDataType type;
+    } types[] = {{"UInt16", UInt16}, {"Int16", Int16}, {"UInt8", UInt8}, {"Int8", Int8}};
+    const EPieces kinds[] = {OnePiece, ReverseUnevenPieces, SevenThreads};
+    CReduceObjectArray objects;
+    MakeSource(objects, 1, 14);
+    *objects.GetObjectParameters(true) = Scene();
+    CConvertContext ctx;
+    ctx.setReduceObjs(objects);
+    ASSERT_TRUE(ctx.SetUnit(unitTemperatureFactory, eTempCelsius));
+    ASSERT_TRUE(UpdateFor(ctx, 0));
+    const std::uint32_t n = 61 * 23;
+    for (const auto& r : ranges) {
+        std::mt19937 random(unsigned(r.from + 7 * r.to) + n);
+        std::uniform_int_distribution<int> draw(r.from, r.to);
+        for (const auto& t : types) {
+            // Counts the type cannot hold are clamped to its range.
+            std::vector<int> counts(n);
+            for (int& c : counts) {
+                c = draw(random);
+                if (t.type == UInt8)
+                    c = std::clamp(c, 0, 255);
+                else if (t.type == Int8)
+                    c = std::clamp(c, -128, 127);
+                else if (t.type == Int16)
+                    c = std::clamp(c, -32768, 32767);
+                else
+                    c = std::clamp(c, 0, 65535);
+            }
+            for (const EPieces kind : kinds) {
+                SCOPED_TRACE(std::string(r.name) + ", " + t.name + ", pieces " + std::to_string(int(kind)));
+                switch (t.type) {
+                case UInt16:
+                    ExpectLookUpMatchesEachSample<std::uint16_t>(ctx, t.type, counts, kind);
+                    break;
+                case Int16:
+                    ExpectLookUpMatchesEachSample<std::int16_t>(ctx, t.type, counts, kind);
+                    break;
+                case UInt8:
+                    ExpectLookUpMatchesEachSample<std::uint8_t>(ctx, t.type, counts, kind);
+                    break;
+                default:
+                    ExpectLookUpMatchesEachSample<std::int8_t>(ctx, t.type, counts, kind);
+                    break;
+                }
+            }
         }
     }
 }

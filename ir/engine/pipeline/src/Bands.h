@@ -1,11 +1,15 @@
 #pragma once
-// Frame work split into bands of neighbouring pixels that the pipeline's threads (oneTBB) take
-// one at a time. The bands depend on the pixel count alone, never on the number of threads, so a
-// figure merged from per-band parts in band order is the same however many threads ran. A band
-// is small enough that its samples, masks and indexes stay in the core's cache between the steps
-// a stage runs over it. Internal to the pipeline library.
+// Frame work split into bands of neighbouring pixels for the pipeline's threads (oneTBB). The
+// bands depend on the pixel count alone, never on the number of threads, so a figure merged from
+// per-band parts in band order is the same however many threads ran. A band is small enough that
+// its samples, masks and indexes stay in the core's cache between the steps a stage runs over it.
+// Each thread of the arena takes one contiguous run of the bands (a static partition): a frame
+// pays one hand-off per thread rather than one per band taken, and a stage's bands as a rule go
+// to the threads that held them in the stage before, whose caches still hold their pixels. Which
+// thread takes a band never changes a result. Internal to the pipeline library.
 #include <oneapi/tbb/blocked_range.h>
 #include <oneapi/tbb/parallel_for.h>
+#include <oneapi/tbb/partitioner.h>
 
 #include <cstddef>
 
@@ -33,11 +37,13 @@ template <class Body> void ForEachBand(std::size_t n, Body&& body) {
         body(std::size_t(0), std::size_t(0), n);
         return;
     }
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, bands, 1),
-                      [&](const tbb::blocked_range<std::size_t>& r) {
-                          for (std::size_t b = r.begin(); b != r.end(); ++b)
-                              body(b, BandBegin(n, b), BandBegin(n, b + 1));
-                      });
+    tbb::parallel_for(
+        tbb::blocked_range<std::size_t>(0, bands, 1),
+        [&](const tbb::blocked_range<std::size_t>& r) {
+            for (std::size_t b = r.begin(); b != r.end(); ++b)
+                body(b, BandBegin(n, b), BandBegin(n, b + 1));
+        },
+        tbb::static_partitioner());
 }
 
 // Calls body(firstRow, endRow) for bands of whole rows of a width x height frame (about
@@ -49,13 +55,15 @@ template <class Body> void ForEachRowBand(std::size_t width, std::size_t height,
         body(std::size_t(0), height);
         return;
     }
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, bands, 1),
-                      [&](const tbb::blocked_range<std::size_t>& r) {
-                          for (std::size_t b = r.begin(); b != r.end(); ++b) {
-                              const std::size_t first = b * rows;
-                              body(first, first + rows < height ? first + rows : height);
-                          }
-                      });
+    tbb::parallel_for(
+        tbb::blocked_range<std::size_t>(0, bands, 1),
+        [&](const tbb::blocked_range<std::size_t>& r) {
+            for (std::size_t b = r.begin(); b != r.end(); ++b) {
+                const std::size_t first = b * rows;
+                body(first, first + rows < height ? first + rows : height);
+            }
+        },
+        tbb::static_partitioner());
 }
 
 } // namespace tyx::ir::detail

@@ -5,10 +5,13 @@
 // frame time to the least time of a plain single-threaded table look-up colouring of the same
 // counts (a 65536-entry RGB table), the least any colouring costs. After the runs a table gives,
 // per stage, the least time per frame, the bytes the stage must at least read and write per frame
-// and the rate that makes, so that a stage far from memory bandwidth shows.
+// and the rate that makes, so that a stage far from memory bandwidth shows. A second benchmark
+// gives what one hand-off of a frame's bands to the threads costs on an empty body, straight after
+// another and after the threads have idled as long as a serial stage keeps them waiting.
 // oneTBB before Qt, whose emit macro would break its headers.
 #include <oneapi/tbb/task_arena.h>
 
+#include "Bands.h"
 #include "PipelineFixture.h"
 
 #include "tyx/test/Timing.h"
@@ -219,6 +222,26 @@ void BM_Pipeline(benchmark::State& state) {
     DestroyBitmap(bitmap);
 }
 
+// One ForEachBand over a frame of the given pixels with an empty body, timed alone; before each,
+// the calling thread spins for the given microseconds while the pipeline's threads have nothing to
+// do, as they wait through a serial stage.
+void BM_BandDispatch(benchmark::State& state) {
+    const std::size_t pixels = std::size_t(state.range(0));
+    const double idle = double(state.range(1)) * 1e-6;
+    std::vector<std::uint8_t> touched(detail::BandCount(pixels));
+    for (auto _ : state) {
+        const auto idleStart = Clock::now();
+        while (std::chrono::duration<double>(Clock::now() - idleStart).count() < idle) {
+        }
+        const auto start = Clock::now();
+        detail::ForEachBand(pixels, [&](std::size_t band, std::size_t, std::size_t) { touched[band] = 1; });
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        benchmark::DoNotOptimize(touched.data());
+    }
+    state.counters["bands"] = double(touched.size());
+    state.counters["threads"] = double(tbb::this_task_arena::max_concurrency());
+}
+
 void Sizes(benchmark::internal::Benchmark* b) {
     for (int mode : {int(SCALE_PE), int(SCALE_LINEAR), int(SCALE_APE), int(SCALE_DDE)}) {
         b->Args({640, 512, mode});
@@ -232,6 +255,11 @@ void Sizes(benchmark::internal::Benchmark* b) {
 } // namespace
 
 BENCHMARK(BM_Pipeline)->Apply(Sizes);
+BENCHMARK(BM_BandDispatch)
+    ->ArgsProduct({{640 * 512, 1280 * 1024}, {0, 300}})
+    ->ArgNames({"pixels", "idle_us"})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime();
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
