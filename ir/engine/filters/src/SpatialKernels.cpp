@@ -505,28 +505,45 @@ int MedianRow(const T* const* rows, T* out, int x, int x1, int k, bool checks, T
         return detail::MedianRowAvx2(rows, out, 0, x, x1, k, scratch);
 }
 
+// The 3 x 3 median of the rows [begin, end) of a Flt32 frame at least 10 wide, its source rows
+// streamed one at a time and read where they lie, each sorted in threes along the row once (into a
+// ring of three rows of threes); rows whose window holds a NaN or a zero are left to plain(y).
+template <class Plain>
+void Median3x3Streamed(int width, int height, const float* src, float* dst, int begin, int end,
+                       Plain&& plain) {
+    const auto ring = std::make_unique<float[]>(9 * static_cast<std::size_t>(width));
+    float* threes[3][3];
+    for (int t = 0; t < 3; ++t)
+        for (int v = 0; v < 3; ++v)
+            threes[t][v] = ring.get() + (t * 3 + v) * static_cast<std::ptrdiff_t>(width);
+    const int left = MirrorIndex(-1, width);
+    const int right = MirrorIndex(width, width);
+    bool special[3] = {};
+    for (int s = begin - 1; s <= end; ++s) {
+        // Slot 2 is the new row's, slots 0 and 1 the two above it.
+        const int step = s - (begin - 1);
+        float* const window[9] = {
+            threes[step % 3][0],       threes[step % 3][1],       threes[step % 3][2],
+            threes[(step + 1) % 3][0], threes[(step + 1) % 3][1], threes[(step + 1) % 3][2],
+            threes[(step + 2) % 3][0], threes[(step + 2) % 3][1], threes[(step + 2) % 3][2]};
+        const int y = s - 1;
+        float* out = y >= begin ? dst + static_cast<std::ptrdiff_t>(y) * width : nullptr;
+        const float* row = src + static_cast<std::ptrdiff_t>(MirrorIndex(s, height)) * width;
+        special[step % 3] = detail::Median3x3StreamAvx2(row, width, left, right, window, out);
+        if (out && (special[0] || special[1] || special[2]))
+            plain(y);
+    }
+}
+
 template <class T> void MedianFast(int width, int height, const T* src, T* dst, int k) {
     constexpr int kLanes = std::is_same_v<T, float> ? 8 : 16;
     ForEachRowBand(height, [&](int begin, int end) {
         CPaddedRows<T> padded(src, width, height, k);
         const auto scratch = std::make_unique<T[]>(5 * (static_cast<std::size_t>(width) + 4));
-        for (int y = begin; y < end; ++y) {
+        auto row = [&](int y) {
             bool special = false;
             const T* const* rows = padded.at(y, special);
             T* out = dst + static_cast<std::ptrdiff_t>(y) * width;
-            if constexpr (std::is_same_v<T, float>) {
-                // Two rows at once where neither's window holds a NaN or a zero.
-                if (k == 3 && !special && y + 1 < end) {
-                    const float* four[4] = {rows[0], rows[1], rows[2], nullptr};
-                    bool next = false;
-                    four[3] = padded.at(y + 1, next)[2];
-                    if (!next && detail::Median3x3TwoRowsAvx2(four, out, out + width, width)) {
-                        ++y;
-                        continue;
-                    }
-                    rows = padded.at(y, special);
-                }
-            }
             // Blocks are checked for a NaN or a zero only when a window row holds one. A block the
             // vector rows leave (one that holds either, or the tail of a row narrower than a
             // block) takes the insertion, then the vector rows go on.
@@ -538,7 +555,15 @@ template <class T> void MedianFast(int width, int height, const T* src, T* dst, 
                     x = next;
                 }
             }
+        };
+        if constexpr (std::is_same_v<T, float>) {
+            if (k == 3 && width >= 10) {
+                Median3x3Streamed(width, height, src, dst, begin, end, row);
+                return;
+            }
         }
+        for (int y = begin; y < end; ++y)
+            row(y);
     });
 }
 

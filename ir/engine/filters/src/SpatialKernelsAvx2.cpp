@@ -337,35 +337,92 @@ template <class L>
     return true;
 }
 
-// The 3 x 3 medians of two neighbouring output rows from their four window rows, none of which holds
-// a NaN or a zero: each column's middle pair is sorted once for both, then each row's third value
-// is put in its place (the smallest, middle and largest of three from a sorted pair), and each
-// median follows from its three sorted columns as in Median3x3Block.
-[[gnu::always_inline]] inline void Median3x3TwoRowsBlock(const float* const* rows, float* out0, float* out1,
-                                                         int x) {
-    using L = SFloatLanes<false>;
-    // The largest of the smallest and the smallest of the largest are kept as they go, so that
-    // fewer values are live at once.
-    __m256 low[2], high[2], mid[2][3];
-    for (int c = 0; c < 3; ++c) {
-        __m256 a = L::Load(rows[0] + x - 1 + c);
-        __m256 b = L::Load(rows[1] + x - 1 + c);
-        __m256 d = L::Load(rows[2] + x - 1 + c);
-        __m256 e = L::Load(rows[3] + x - 1 + c);
-        asm("" : "+x"(a), "+x"(b), "+x"(d), "+x"(e));
-        const __m256 p = L::Min(b, d);
-        const __m256 q = L::Max(b, d);
-        const __m256 third[2] = {a, e};
-        for (int r = 0; r < 2; ++r) {
-            const __m256 lo = L::Min(third[r], p);
-            const __m256 hi = L::Max(third[r], q);
-            mid[r][c] = L::Max(p, L::Min(third[r], q));
-            low[r] = c == 0 ? lo : L::Max(low[r], lo);
-            high[r] = c == 0 ? hi : L::Min(high[r], hi);
-        }
+// The 3 x 3 median streamed row by row. Each source row is sorted once in threes along the row
+// (columns x - 1, x, x + 1 for each x), and the median of a window follows from the three sorted
+// threes of its rows: the largest of the smallest, the median of the middles and the smallest of
+// the largest hold it between them (as Median3x3Block has it by columns). Each three so serves the
+// three windows above and below it, read at their own column, without a shift.
+template <class L> struct SThree {
+    using V = typename L::V;
+    static V Min(V a, V b) { return L::Min(a, b); }
+    static V Max(V a, V b) { return L::Max(a, b); }
+    V lo, mid, hi;
+
+    [[gnu::always_inline]] static SThree Sorted(V a, V b, V c) {
+        const V p = Min(a, b);
+        const V q = Max(a, b);
+        return {Min(p, c), Max(p, Min(q, c)), Max(q, c)};
     }
-    L::Store(out0 + x, Median3<L>(low[0], Median3<L>(mid[0][0], mid[0][1], mid[0][2]), high[0]));
-    L::Store(out1 + x, Median3<L>(low[1], Median3<L>(mid[1][0], mid[1][1], mid[1][2]), high[1]));
+    [[gnu::always_inline]] static V Median(V a, V b, V c) { return Max(Min(a, b), Min(Max(a, b), c)); }
+    // The median of the nine values of three sorted threes.
+    [[gnu::always_inline]] static V Median(const SThree& t0, const SThree& t1, const SThree& t2) {
+        const V low = Max(t0.lo, Max(t1.lo, t2.lo));
+        const V high = Min(t0.hi, Min(t1.hi, t2.hi));
+        return Median(low, Median(t0.mid, t1.mid, t2.mid), high);
+    }
+};
+
+// The minimum and maximum of two floats, for the first and last columns.
+struct SFloatValue {
+    using V = float;
+    static float Min(float a, float b) { return b < a ? b : a; }
+    static float Max(float a, float b) { return a < b ? b : a; }
+};
+
+using SThreeLanes = SThree<SFloatLanes<false>>;
+using SThreeFloat = SThree<SFloatValue>;
+
+// Column x of one step: sorts the three of the source row into the rows of threes[2] and, with an
+// output, its median from the threes of rows 0 and 1 above.
+[[gnu::always_inline]] inline void MedianStreamColumn(float a, float b, float c, float* const* threes,
+                                                      float* out, int x) {
+    const SThreeFloat t = SThreeFloat::Sorted(a, b, c);
+    threes[6][x] = t.lo;
+    threes[7][x] = t.mid;
+    threes[8][x] = t.hi;
+    if (out) {
+        const SThreeFloat t0{threes[0][x], threes[1][x], threes[2][x]};
+        const SThreeFloat t1{threes[3][x], threes[4][x], threes[5][x]};
+        out[x] = SThreeFloat::Median(t0, t1, t);
+    }
+}
+
+// Eight columns from x.
+[[gnu::always_inline]] inline __m256 MedianStreamBlock(const float* row, float* const* threes, float* out,
+                                                       int x, __m256 special) {
+    const __m256 b = _mm256_loadu_ps(row + x);
+    const SThreeLanes t = SThreeLanes::Sorted(_mm256_loadu_ps(row + x - 1), b, _mm256_loadu_ps(row + x + 1));
+    _mm256_storeu_ps(threes[6] + x, t.lo);
+    _mm256_storeu_ps(threes[7] + x, t.mid);
+    _mm256_storeu_ps(threes[8] + x, t.hi);
+    if (out) {
+        const SThreeLanes t0{_mm256_loadu_ps(threes[0] + x), _mm256_loadu_ps(threes[1] + x),
+                             _mm256_loadu_ps(threes[2] + x)};
+        const SThreeLanes t1{_mm256_loadu_ps(threes[3] + x), _mm256_loadu_ps(threes[4] + x),
+                             _mm256_loadu_ps(threes[5] + x)};
+        _mm256_storeu_ps(out + x, SThreeLanes::Median(t0, t1, t));
+    }
+    return _mm256_or_ps(special, _mm256_cmp_ps(b, _mm256_setzero_ps(), _CMP_EQ_UQ));
+}
+
+bool MedianStreamRow(const float* row, int width, int left, int right, float* const* windowThrees,
+                     float* out) {
+    // The row pointers in registers rather than read again after every store.
+    float* threes[9];
+    for (int i = 0; i < 9; ++i)
+        threes[i] = windowThrees[i];
+    // The first and last columns, whose threes hold a mirrored column, one at a time; the columns
+    // between them whole blocks, the last one moved back to end at the last but one column.
+    MedianStreamColumn(row[left], row[0], row[1], threes, out, 0);
+    MedianStreamColumn(row[width - 2], row[width - 1], row[right], threes, out, width - 1);
+    __m256 special = _mm256_setzero_ps();
+    int x = 1;
+    for (; x + 8 <= width - 1; x += 8)
+        special = MedianStreamBlock(row, threes, out, x, special);
+    if (x < width - 1)
+        special = MedianStreamBlock(row, threes, out, width - 9, special);
+    return _mm256_movemask_ps(special) != 0 || !(row[0] < 0.0f || row[0] > 0.0f) ||
+           !(row[width - 1] < 0.0f || row[width - 1] > 0.0f);
 }
 
 // The exchanges of the sort of count that the value at index target depends on: walking back from
@@ -634,16 +691,8 @@ int MedianRowAvx2(const float* const* rows, float* out, int xmin, int x0, int x1
                   : MedianRow<SFloatLanes<false>>(rows, out, xmin, x0, x1, k);
 }
 
-bool Median3x3TwoRowsAvx2(const float* const* windowRows, float* out0, float* out1, int width) {
-    if (width < 8)
-        return false;
-    const float* rows[4] = {windowRows[0], windowRows[1], windowRows[2], windowRows[3]};
-    int x = 0;
-    for (; x + 8 <= width; x += 8)
-        Median3x3TwoRowsBlock(rows, out0, out1, x);
-    if (x < width)
-        Median3x3TwoRowsBlock(rows, out0, out1, width - 8);
-    return true;
+bool Median3x3StreamAvx2(const float* row, int width, int left, int right, float* const* threes, float* out) {
+    return MedianStreamRow(row, width, left, right, threes, out);
 }
 
 bool CopyRowFindingNaNOrZeroAvx2(const float* src, float* dst, int n) {

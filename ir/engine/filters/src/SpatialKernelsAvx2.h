@@ -46,10 +46,13 @@ int MedianRowAvx2(const float* const* rows, float* out, int xmin, int x0, int x1
                   float* scratch);
 int MedianRowAvx2(const std::uint16_t* const* rows, std::uint16_t* out, int xmin, int x0, int x1, int k,
                   std::uint16_t* scratch);
-// The 3 x 3 medians of the two output rows whose window rows are rows[0 … 2] and rows[1 … 3], each
-// row valid over [-1, width], none of them holding a NaN or a zero. False, writing nothing, for
-// rows narrower than one block.
-bool Median3x3TwoRowsAvx2(const float* const* rows, float* out0, float* out1, int width);
+// One step of the 3 x 3 median streamed row by row: sorts each column's three of the source row
+// (columns x - 1, x and x + 1, the columns -1 and width being the columns left and right) into
+// threes[6 … 8] (its smallest, middle and largest, each a row over [0, width)) and, with an output
+// row, writes there the medians of the windows whose rows' threes are threes[0 … 2], threes[3 … 5]
+// and the new ones. Tells whether the source row holds a NaN or a zero, in which case the output
+// is not the median's. The row is at least 10 wide.
+bool Median3x3StreamAvx2(const float* row, int width, int left, int right, float* const* threes, float* out);
 // Copies src[0 … n) to dst and tells whether it holds a NaN or a zero of either sign.
 bool CopyRowFindingNaNOrZeroAvx2(const float* src, float* dst, int n);
 
