@@ -511,27 +511,31 @@ int MedianRow(const T* const* rows, T* out, int x, int x1, int k, bool checks, T
 template <class Plain>
 void Median3x3Streamed(int width, int height, const float* src, float* dst, int begin, int end,
                        Plain&& plain) {
-    const auto ring = std::make_unique<float[]>(9 * static_cast<std::size_t>(width));
-    float* threes[3][3];
-    for (int t = 0; t < 3; ++t)
-        for (int v = 0; v < 3; ++v)
-            threes[t][v] = ring.get() + (t * 3 + v) * static_cast<std::ptrdiff_t>(width);
+    const auto ring = std::make_unique<float[]>(6 * static_cast<std::size_t>(width));
+    float* threes[6];
+    for (int i = 0; i < 6; ++i)
+        threes[i] = ring.get() + i * static_cast<std::ptrdiff_t>(width);
     const int left = MirrorIndex(-1, width);
     const int right = MirrorIndex(width, width);
-    bool special[3] = {};
-    for (int s = begin - 1; s <= end; ++s) {
-        // Slot 2 is the new row's, slots 0 and 1 the two above it.
-        const int step = s - (begin - 1);
-        float* const window[9] = {
-            threes[step % 3][0],       threes[step % 3][1],       threes[step % 3][2],
-            threes[(step + 1) % 3][0], threes[(step + 1) % 3][1], threes[(step + 1) % 3][2],
-            threes[(step + 2) % 3][0], threes[(step + 2) % 3][1], threes[(step + 2) % 3][2]};
-        const int y = s - 1;
-        float* out = y >= begin ? dst + static_cast<std::ptrdiff_t>(y) * width : nullptr;
-        const float* row = src + static_cast<std::ptrdiff_t>(MirrorIndex(s, height)) * width;
-        special[step % 3] = detail::Median3x3StreamAvx2(row, width, left, right, window, out);
-        if (out && (special[0] || special[1] || special[2]))
-            plain(y);
+    // Whether the two rows whose threes are kept hold a NaN or a zero.
+    bool above[2] = {};
+    for (int s = begin - 1; s <= end; s += 2) {
+        const int count = s < end ? 2 : 1;
+        const float* rows[2] = {};
+        float* outs[2] = {};
+        for (int t = 0; t < count; ++t) {
+            rows[t] = src + static_cast<std::ptrdiff_t>(MirrorIndex(s + t, height)) * width;
+            const int y = s + t - 1;
+            outs[t] = y >= begin ? dst + static_cast<std::ptrdiff_t>(y) * width : nullptr;
+        }
+        bool special[2] = {};
+        detail::Median3x3StreamAvx2(rows, count, width, left, right, threes, outs, special);
+        if (outs[0] && (above[0] || above[1] || special[0]))
+            plain(s - 1);
+        if (outs[1] && (above[1] || special[0] || special[1]))
+            plain(s);
+        above[0] = special[0];
+        above[1] = special[1];
     }
 }
 

@@ -369,60 +369,91 @@ struct SFloatValue {
     static float Max(float a, float b) { return a < b ? b : a; }
 };
 
-using SThreeLanes = SThree<SFloatLanes<false>>;
-using SThreeFloat = SThree<SFloatValue>;
-
-// Column x of one step: sorts the three of the source row into the rows of threes[2] and, with an
-// output, its median from the threes of rows 0 and 1 above.
-[[gnu::always_inline]] inline void MedianStreamColumn(float a, float b, float c, float* const* threes,
-                                                      float* out, int x) {
-    const SThreeFloat t = SThreeFloat::Sorted(a, b, c);
-    threes[6][x] = t.lo;
-    threes[7][x] = t.mid;
-    threes[8][x] = t.hi;
-    if (out) {
-        const SThreeFloat t0{threes[0][x], threes[1][x], threes[2][x]};
-        const SThreeFloat t1{threes[3][x], threes[4][x], threes[5][x]};
-        out[x] = SThreeFloat::Median(t0, t1, t);
+// Column x of one step of R source rows (1 or 2): sorts the threes of the rows, writes the medians
+// of the output rows given (the first's window rows are the two whose threes are in threes[0 … 5]
+// and the first new one, the second's the second of those, the first new and the second new one),
+// then puts the new threes in place of those two rows'. The two windows share the larger and
+// smaller of the middle rows' values, which the compiler then takes once.
+template <int R, class L, class Load, class Store>
+[[gnu::always_inline]] inline void MedianStreamStep(const typename L::V (&v)[R][3], float* const* threes,
+                                                    float* const* outs, int x, Load load, Store store,
+                                                    float* const* into = nullptr) {
+    using T = SThree<L>;
+    const T above[2] = {{load(threes[0] + x), load(threes[1] + x), load(threes[2] + x)},
+                        {load(threes[3] + x), load(threes[4] + x), load(threes[5] + x)}};
+    T t[R];
+    for (int r = 0; r < R; ++r)
+        t[r] = T::Sorted(v[r][0], v[r][1], v[r][2]);
+    if (outs[0])
+        store(outs[0] + x, T::Median(above[0], above[1], t[0]));
+    if constexpr (R == 2) {
+        if (outs[1])
+            store(outs[1] + x, T::Median(t[1], above[1], t[0]));
+    }
+    float* const* to = into ? into : threes;
+    const int at = into ? 0 : x;
+    for (int r = 0; r < R; ++r) {
+        store(to[3 * r] + at, t[r].lo);
+        store(to[3 * r + 1] + at, t[r].mid);
+        store(to[3 * r + 2] + at, t[r].hi);
     }
 }
 
-// Eight columns from x.
-[[gnu::always_inline]] inline __m256 MedianStreamBlock(const float* row, float* const* threes, float* out,
-                                                       int x, __m256 special) {
-    const __m256 b = _mm256_loadu_ps(row + x);
-    const SThreeLanes t = SThreeLanes::Sorted(_mm256_loadu_ps(row + x - 1), b, _mm256_loadu_ps(row + x + 1));
-    _mm256_storeu_ps(threes[6] + x, t.lo);
-    _mm256_storeu_ps(threes[7] + x, t.mid);
-    _mm256_storeu_ps(threes[8] + x, t.hi);
-    if (out) {
-        const SThreeLanes t0{_mm256_loadu_ps(threes[0] + x), _mm256_loadu_ps(threes[1] + x),
-                             _mm256_loadu_ps(threes[2] + x)};
-        const SThreeLanes t1{_mm256_loadu_ps(threes[3] + x), _mm256_loadu_ps(threes[4] + x),
-                             _mm256_loadu_ps(threes[5] + x)};
-        _mm256_storeu_ps(out + x, SThreeLanes::Median(t0, t1, t));
-    }
-    return _mm256_or_ps(special, _mm256_cmp_ps(b, _mm256_setzero_ps(), _CMP_EQ_UQ));
-}
-
-bool MedianStreamRow(const float* row, int width, int left, int right, float* const* windowThrees,
-                     float* out) {
+template <int R>
+bool MedianStreamRows(const float* const* sourceRows, int width, int left, int right,
+                      float* const* windowThrees, float* const* outputs, bool* special) {
     // The row pointers in registers rather than read again after every store.
-    float* threes[9];
-    for (int i = 0; i < 9; ++i)
+    float* threes[6];
+    for (int i = 0; i < 6; ++i)
         threes[i] = windowThrees[i];
+    const float* rows[R];
+    float* outs[2] = {outputs[0], R == 2 ? outputs[1] : nullptr};
+    for (int r = 0; r < R; ++r)
+        rows[r] = sourceRows[r];
+    const auto loadValue = [](const float* p) { return *p; };
+    const auto storeValue = [](float* p, float v) { *p = v; };
+    const auto loadLanes = [](const float* p) { return _mm256_loadu_ps(p); };
+    const auto storeLanes = [](float* p, __m256 v) { _mm256_storeu_ps(p, v); };
     // The first and last columns, whose threes hold a mirrored column, one at a time; the columns
     // between them whole blocks, the last one moved back to end at the last but one column.
-    MedianStreamColumn(row[left], row[0], row[1], threes, out, 0);
-    MedianStreamColumn(row[width - 2], row[width - 1], row[right], threes, out, width - 1);
-    __m256 special = _mm256_setzero_ps();
-    int x = 1;
-    for (; x + 8 <= width - 1; x += 8)
-        special = MedianStreamBlock(row, threes, out, x, special);
-    if (x < width - 1)
-        special = MedianStreamBlock(row, threes, out, width - 9, special);
-    return _mm256_movemask_ps(special) != 0 || !(row[0] < 0.0f || row[0] > 0.0f) ||
-           !(row[width - 1] < 0.0f || row[width - 1] > 0.0f);
+    float first[R][3], last[R][3];
+    for (int r = 0; r < R; ++r) {
+        first[r][0] = rows[r][left];
+        first[r][1] = rows[r][0];
+        first[r][2] = rows[r][1];
+        last[r][0] = rows[r][width - 2];
+        last[r][1] = rows[r][width - 1];
+        last[r][2] = rows[r][right];
+    }
+    MedianStreamStep<R, SFloatValue>(first, threes, outs, 0, loadValue, storeValue);
+    MedianStreamStep<R, SFloatValue>(last, threes, outs, width - 1, loadValue, storeValue);
+    __m256 found[R];
+    for (int r = 0; r < R; ++r)
+        found[r] = _mm256_setzero_ps();
+    auto block = [&](int x, float* const* into) {
+        __m256 v[R][3];
+        for (int r = 0; r < R; ++r) {
+            for (int c = 0; c < 3; ++c)
+                v[r][c] = _mm256_loadu_ps(rows[r] + x - 1 + c);
+            found[r] = _mm256_or_ps(found[r], _mm256_cmp_ps(v[r][1], _mm256_setzero_ps(), _CMP_EQ_UQ));
+        }
+        MedianStreamStep<R, SFloatLanes<false>>(v, threes, outs, x, loadLanes, storeLanes, into);
+    };
+    // The last block, which overlaps the others, first: its new threes wait in a stash until the
+    // blocks before it have read the old ones of the columns they share.
+    alignas(32) float stash[6][8];
+    float* const stashed[6] = {stash[0], stash[1], stash[2], stash[3], stash[4], stash[5]};
+    const bool overlap = (width - 2) % 8 != 0;
+    if (overlap)
+        block(width - 9, stashed);
+    for (int x = 1; x + 8 <= width - 1; x += 8)
+        block(x, nullptr);
+    for (int i = 0; overlap && i < 3 * R; ++i)
+        std::copy(stash[i], stash[i] + 8, threes[i] + width - 9);
+    for (int r = 0; r < R; ++r)
+        special[r] = _mm256_movemask_ps(found[r]) != 0 || !(rows[r][0] < 0.0f || rows[r][0] > 0.0f) ||
+                     !(rows[r][width - 1] < 0.0f || rows[r][width - 1] > 0.0f);
+    return true;
 }
 
 // The exchanges of the sort of count that the value at index target depends on: walking back from
@@ -691,8 +722,10 @@ int MedianRowAvx2(const float* const* rows, float* out, int xmin, int x0, int x1
                   : MedianRow<SFloatLanes<false>>(rows, out, xmin, x0, x1, k);
 }
 
-bool Median3x3StreamAvx2(const float* row, int width, int left, int right, float* const* threes, float* out) {
-    return MedianStreamRow(row, width, left, right, threes, out);
+void Median3x3StreamAvx2(const float* const* rows, int count, int width, int left, int right,
+                         float* const* threes, float* const* outs, bool* special) {
+    count == 2 ? MedianStreamRows<2>(rows, width, left, right, threes, outs, special)
+               : MedianStreamRows<1>(rows, width, left, right, threes, outs, special);
 }
 
 bool CopyRowFindingNaNOrZeroAvx2(const float* src, float* dst, int n) {

@@ -46,13 +46,15 @@ int MedianRowAvx2(const float* const* rows, float* out, int xmin, int x0, int x1
                   float* scratch);
 int MedianRowAvx2(const std::uint16_t* const* rows, std::uint16_t* out, int xmin, int x0, int x1, int k,
                   std::uint16_t* scratch);
-// One step of the 3 x 3 median streamed row by row: sorts each column's three of the source row
-// (columns x - 1, x and x + 1, the columns -1 and width being the columns left and right) into
-// threes[6 … 8] (its smallest, middle and largest, each a row over [0, width)) and, with an output
-// row, writes there the medians of the windows whose rows' threes are threes[0 … 2], threes[3 … 5]
-// and the new ones. Tells whether the source row holds a NaN or a zero, in which case the output
-// is not the median's. The row is at least 10 wide.
-bool Median3x3StreamAvx2(const float* row, int width, int left, int right, float* const* threes, float* out);
+// One step of the 3 x 3 median streamed row by row, count (1 or 2) source rows at a time: sorts each
+// column's three of each source row (columns x - 1, x and x + 1, the columns -1 and width being the
+// columns left and right) and writes the medians of outs[t] (may be null), the output row whose
+// window's last row is rows[t], from the threes of the two rows before kept in threes[0 … 5]
+// (smallest, middle and largest of each, rows over [0, width)), which then take the new rows'
+// threes. special[t] tells whether rows[t] holds a NaN or a zero, in which case the outputs whose
+// window holds it are not the median's. The rows are at least 10 wide.
+void Median3x3StreamAvx2(const float* const* rows, int count, int width, int left, int right,
+                         float* const* threes, float* const* outs, bool* special);
 // Copies src[0 … n) to dst and tells whether it holds a NaN or a zero of either sign.
 bool CopyRowFindingNaNOrZeroAvx2(const float* src, float* dst, int n);
 

@@ -25,7 +25,7 @@ struct SShape {
 };
 
 // The last ones span several bands of rows, each band starting its own partial sums.
-constexpr SShape kShapes[] = {{1, 1},  {3, 9},   {9, 3},  {12, 7},  {16, 5},  {17, 6},
+constexpr SShape kShapes[] = {{1, 1},  {3, 9},   {9, 3},  {10, 8},  {12, 7},  {16, 5}, {17, 6},
                               {21, 4}, {33, 11}, {70, 9}, {131, 6}, {40, 70}, {27, 33}};
 
 // Where a frame holds its special values: nowhere, anywhere, or only in every fifth row, so that
