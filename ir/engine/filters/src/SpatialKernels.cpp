@@ -127,6 +127,27 @@ void ConvolveBorder(const Src* src, Dst* dst, int width, int height, int y, int 
     }
 }
 
+// The sums of ConvolveBorder for a square kernel of side K at the K / 2 columns on either side of
+// row y, the window's mirrored rows found once for the row: the side columns of a row the vector
+// rows read in place, which would otherwise find the mirrored place of every tap.
+template <int K, class Src, class Dst>
+void ConvolveSideColumns(const Src* src, Dst* dst, int width, int height, int y, const float* kernel) {
+    const Src* rows[K];
+    for (int ky = 0; ky < K; ++ky)
+        rows[ky] = src + static_cast<std::ptrdiff_t>(MirrorIndex(y - K / 2 + ky, height)) * width;
+    for (int i = 0; i < 2 * (K / 2); ++i) {
+        const int x = i < K / 2 ? i : width - 2 * (K / 2) + i;
+        int columns[K];
+        for (int kx = 0; kx < K; ++kx)
+            columns[kx] = MirrorIndex(x - K / 2 + kx, width);
+        float sum = 0.0f;
+        for (int ky = 0; ky < K; ++ky)
+            for (int kx = 0; kx < K; ++kx)
+                sum = sum + static_cast<float>(rows[ky][columns[kx]]) * kernel[ky * K + kx];
+        dst[static_cast<std::ptrdiff_t>(y) * width + x] = StoreSum<Dst>(sum);
+    }
+}
+
 // The sorted window of the median: insertion keeps it in ascending order.
 template <class T> struct SWindow {
     T values[kMaxKernelSize * kMaxKernelSize] = {};
@@ -424,8 +445,9 @@ bool ConvolutionStreamed(int width, int height, const Src* src, Dst* dst, const 
             detail::StreamRowsAvx2(rows, count, partial, outs, x0, x1, products ? nullptr : kernel, k);
             for (int t = 0; direct && t < count; ++t) {
                 if (outs[t]) {
-                    ConvolveBorder(src, dst, width, height, s + t - h, 0, h, kernel, k, k);
-                    ConvolveBorder(src, dst, width, height, s + t - h, width - h, width, kernel, k, k);
+                    const int y = s + t - h;
+                    k == 3 ? ConvolveSideColumns<3>(src, dst, width, height, y, kernel)
+                           : ConvolveSideColumns<5>(src, dst, width, height, y, kernel);
                 }
             }
             s += count;

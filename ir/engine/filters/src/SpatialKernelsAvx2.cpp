@@ -165,22 +165,25 @@ template <int K, bool Products, int N, int R, class Out>
                         sums[K - 1 - wy] = _mm256_add_ps(sums[K - 1 - wy], products[kx]);
                 }
             }
-            last[t][n] = sums[K - 1];
+            // A float output is stored at once, which frees its register for the next vector.
+            if constexpr (sizeof(Out) == 4) {
+                if (outs[t])
+                    _mm256_storeu_ps(outs[t] + at, sums[K - 1]);
+            } else {
+                last[t][n] = sums[K - 1];
+            }
             for (int j = 0; j + 1 < K; ++j)
                 carry[j] = sums[j];
         }
         for (int j = 0; j + 1 < K; ++j)
             _mm256_storeu_ps(stash ? stash + (j * N + n) * 8 : partial[j] + at, carry[j]);
     }
-    for (int t = 0; t < R; ++t) {
-        if (!outs[t])
-            continue;
-        if constexpr (sizeof(Out) == 4) {
-            for (int n = 0; n < N; ++n)
-                _mm256_storeu_ps(outs[t] + x + 8 * n, last[t][n]);
-        } else {
-            const __m256 pair[2] = {last[t][0], last[t][N - 1]};
-            Store16(outs[t] + x, pair);
+    if constexpr (sizeof(Out) == 2) {
+        for (int t = 0; t < R; ++t) {
+            if (outs[t]) {
+                const __m256 pair[2] = {last[t][0], last[t][N - 1]};
+                Store16(outs[t] + x, pair);
+            }
         }
     }
 }
@@ -202,7 +205,8 @@ void StreamRows(const float* const* source, float* const* partials, Out* const* 
         rows[t] = source[t];
         outs[t] = outputs[t];
     }
-    constexpr int N = sizeof(Out) == 4 ? 1 : 2;
+    // Two vectors a step (one for the side 5, whose step the registers no longer hold twice).
+    constexpr int N = sizeof(Out) == 4 && K == 5 ? 1 : 2;
     constexpr int kStep = 8 * N;
     __m256 w[K / 2 + 1][K / 2 + 1];
     for (int wy = 0; wy <= K / 2; ++wy)
@@ -210,27 +214,25 @@ void StreamRows(const float* const* source, float* const* partials, Out* const* 
             w[wy][kx] = Products ? _mm256_setzero_ps() : _mm256_set1_ps(kernel[wy * K + kx]);
     const int begin = std::min((x0 + kStep - 1) / kStep * kStep, x1);
     const int end = begin + (x1 - begin) / kStep * kStep;
-    alignas(32) float head[(K - 1) * kStep];
-    alignas(32) float tail[(K - 1) * kStep];
+    alignas(32) float head[(K - 1) * kStep] = {};
+    alignas(32) float tail[(K - 1) * kStep] = {};
     if (begin > x0)
         StreamStep<K, Products, N, R>(rows, partial, outs, x0, w, head);
     if (end < x1)
         StreamStep<K, Products, N, R>(rows, partial, outs, x1 - kStep, w, tail);
     for (int x = begin; x < end; x += kStep)
         StreamStep<K, Products, N, R>(rows, partial, outs, x, w, nullptr);
-    auto unstash = [&](const float* stash, int from, int first, int last) {
+    // Each stash is put in place whole: the columns it shares with the steps between were made by
+    // them from the same partial sums and rows, so they are the same values.
+    auto unstash = [&](const float* stash, int from) {
         for (int j = 0; j + 1 < K; ++j)
             for (int n = 0; n < N; ++n)
-                for (int lane = 0; lane < 8; ++lane) {
-                    const int column = from + 8 * n + lane;
-                    if (column >= first && column < last)
-                        partial[j][column] = stash[(j * N + n) * 8 + lane];
-                }
+                _mm256_storeu_ps(partial[j] + from + 8 * n, _mm256_load_ps(stash + (j * N + n) * 8));
     };
     if (begin > x0)
-        unstash(head, x0, x0, begin);
+        unstash(head, x0);
     if (end < x1)
-        unstash(tail, x1 - kStep, end, x1);
+        unstash(tail, x1 - kStep);
 }
 
 template <int K, bool Products, class Out>
@@ -245,7 +247,7 @@ void StreamRows(const float* const* rows, int count, float* const* partial, Out*
 template <class Out>
 bool StreamRows(const float* const* rows, int count, float* const* partial, Out* const* outs, int x0, int x1,
                 const float* kernel, int k) {
-    if (x1 - x0 < (sizeof(Out) == 4 ? 8 : 16) || count < 1 || count > 2)
+    if (x1 - x0 < (sizeof(Out) == 4 && k == 5 ? 8 : 16) || count < 1 || count > 2)
         return false;
     if (k == 3)
         kernel ? StreamRows<3, false>(rows, count, partial, outs, x0, x1, kernel)

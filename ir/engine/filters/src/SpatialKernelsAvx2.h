@@ -27,7 +27,8 @@ bool AddProductsAvx2(const float* const* taps, std::uint16_t* out, int x0, int x
 // [x0 - k / 2, x1 + k / 2); partial[j] holds, for [x0, x1), the sum of the output row that has
 // taken j + 1 window rows (j 0 … k - 2), updated in place; outs[t] (may be null) receives the output
 // row that takes rows[t] as its last. Without a kernel the rows hold the products of one weight, as
-// taps above. False, writing nothing, for other sides and ranges narrower than one block.
+// taps above. False, writing nothing, for other sides and ranges narrower than one step (16 values,
+// 8 for a Flt32 side 5).
 bool StreamRowsAvx2(const float* const* rows, int count, float* const* partial, float* const* outs, int x0,
                     int x1, const float* kernel, int k);
 bool StreamRowsAvx2(const float* const* rows, int count, float* const* partial, std::uint16_t* const* outs,
