@@ -127,6 +127,27 @@ void ConvolveBorder(const Src* src, Dst* dst, int width, int height, int y, int 
     }
 }
 
+// The sums of ConvolveBorder for a square kernel of side K at the K / 2 columns on either side of
+// row y, the window's mirrored rows found once for the row: the side columns of a row the vector
+// rows read in place, which would otherwise find the mirrored place of every tap.
+template <int K, class Src, class Dst>
+void ConvolveSideColumns(const Src* src, Dst* dst, int width, int height, int y, const float* kernel) {
+    const Src* rows[K];
+    for (int ky = 0; ky < K; ++ky)
+        rows[ky] = src + static_cast<std::ptrdiff_t>(MirrorIndex(y - K / 2 + ky, height)) * width;
+    for (int i = 0; i < 2 * (K / 2); ++i) {
+        const int x = i < K / 2 ? i : width - 2 * (K / 2) + i;
+        int columns[K];
+        for (int kx = 0; kx < K; ++kx)
+            columns[kx] = MirrorIndex(x - K / 2 + kx, width);
+        float sum = 0.0f;
+        for (int ky = 0; ky < K; ++ky)
+            for (int kx = 0; kx < K; ++kx)
+                sum = sum + static_cast<float>(rows[ky][columns[kx]]) * kernel[ky * K + kx];
+        dst[static_cast<std::ptrdiff_t>(y) * width + x] = StoreSum<Dst>(sum);
+    }
+}
+
 // The sorted window of the median: insertion keeps it in ascending order.
 template <class T> struct SWindow {
     T values[kMaxKernelSize * kMaxKernelSize] = {};
@@ -424,8 +445,9 @@ bool ConvolutionStreamed(int width, int height, const Src* src, Dst* dst, const 
             detail::StreamRowsAvx2(rows, count, partial, outs, x0, x1, products ? nullptr : kernel, k);
             for (int t = 0; direct && t < count; ++t) {
                 if (outs[t]) {
-                    ConvolveBorder(src, dst, width, height, s + t - h, 0, h, kernel, k, k);
-                    ConvolveBorder(src, dst, width, height, s + t - h, width - h, width, kernel, k, k);
+                    const int y = s + t - h;
+                    k == 3 ? ConvolveSideColumns<3>(src, dst, width, height, y, kernel)
+                           : ConvolveSideColumns<5>(src, dst, width, height, y, kernel);
                 }
             }
             s += count;
@@ -505,28 +527,49 @@ int MedianRow(const T* const* rows, T* out, int x, int x1, int k, bool checks, T
         return detail::MedianRowAvx2(rows, out, 0, x, x1, k, scratch);
 }
 
+// The 3 x 3 median of the rows [begin, end) of a Flt32 frame at least 10 wide, its source rows
+// streamed one at a time and read where they lie, each sorted in threes along the row once (into a
+// ring of three rows of threes); rows whose window holds a NaN or a zero are left to plain(y).
+template <class Plain>
+void Median3x3Streamed(int width, int height, const float* src, float* dst, int begin, int end,
+                       Plain&& plain) {
+    const auto ring = std::make_unique<float[]>(6 * static_cast<std::size_t>(width));
+    float* threes[6];
+    for (int i = 0; i < 6; ++i)
+        threes[i] = ring.get() + i * static_cast<std::ptrdiff_t>(width);
+    const int left = MirrorIndex(-1, width);
+    const int right = MirrorIndex(width, width);
+    // Whether the two rows whose threes are kept hold a NaN or a zero.
+    bool above[2] = {};
+    for (int s = begin - 1; s <= end; s += 2) {
+        const int count = s < end ? 2 : 1;
+        const float* rows[2] = {};
+        float* outs[2] = {};
+        for (int t = 0; t < count; ++t) {
+            rows[t] = src + static_cast<std::ptrdiff_t>(MirrorIndex(s + t, height)) * width;
+            const int y = s + t - 1;
+            outs[t] = y >= begin ? dst + static_cast<std::ptrdiff_t>(y) * width : nullptr;
+        }
+        bool special[2] = {};
+        detail::Median3x3StreamAvx2(rows, count, width, left, right, threes, outs, special);
+        if (outs[0] && (above[0] || above[1] || special[0]))
+            plain(s - 1);
+        if (outs[1] && (above[1] || special[0] || special[1]))
+            plain(s);
+        above[0] = special[0];
+        above[1] = special[1];
+    }
+}
+
 template <class T> void MedianFast(int width, int height, const T* src, T* dst, int k) {
     constexpr int kLanes = std::is_same_v<T, float> ? 8 : 16;
     ForEachRowBand(height, [&](int begin, int end) {
         CPaddedRows<T> padded(src, width, height, k);
         const auto scratch = std::make_unique<T[]>(5 * (static_cast<std::size_t>(width) + 4));
-        for (int y = begin; y < end; ++y) {
+        auto row = [&](int y) {
             bool special = false;
             const T* const* rows = padded.at(y, special);
             T* out = dst + static_cast<std::ptrdiff_t>(y) * width;
-            if constexpr (std::is_same_v<T, float>) {
-                // Two rows at once where neither's window holds a NaN or a zero.
-                if (k == 3 && !special && y + 1 < end) {
-                    const float* four[4] = {rows[0], rows[1], rows[2], nullptr};
-                    bool next = false;
-                    four[3] = padded.at(y + 1, next)[2];
-                    if (!next && detail::Median3x3TwoRowsAvx2(four, out, out + width, width)) {
-                        ++y;
-                        continue;
-                    }
-                    rows = padded.at(y, special);
-                }
-            }
             // Blocks are checked for a NaN or a zero only when a window row holds one. A block the
             // vector rows leave (one that holds either, or the tail of a row narrower than a
             // block) takes the insertion, then the vector rows go on.
@@ -538,7 +581,15 @@ template <class T> void MedianFast(int width, int height, const T* src, T* dst, 
                     x = next;
                 }
             }
+        };
+        if constexpr (std::is_same_v<T, float>) {
+            if (k == 3 && width >= 10) {
+                Median3x3Streamed(width, height, src, dst, begin, end, row);
+                return;
+            }
         }
+        for (int y = begin; y < end; ++y)
+            row(y);
     });
 }
 

@@ -165,22 +165,25 @@ template <int K, bool Products, int N, int R, class Out>
                         sums[K - 1 - wy] = _mm256_add_ps(sums[K - 1 - wy], products[kx]);
                 }
             }
-            last[t][n] = sums[K - 1];
+            // A float output is stored at once, which frees its register for the next vector.
+            if constexpr (sizeof(Out) == 4) {
+                if (outs[t])
+                    _mm256_storeu_ps(outs[t] + at, sums[K - 1]);
+            } else {
+                last[t][n] = sums[K - 1];
+            }
             for (int j = 0; j + 1 < K; ++j)
                 carry[j] = sums[j];
         }
         for (int j = 0; j + 1 < K; ++j)
             _mm256_storeu_ps(stash ? stash + (j * N + n) * 8 : partial[j] + at, carry[j]);
     }
-    for (int t = 0; t < R; ++t) {
-        if (!outs[t])
-            continue;
-        if constexpr (sizeof(Out) == 4) {
-            for (int n = 0; n < N; ++n)
-                _mm256_storeu_ps(outs[t] + x + 8 * n, last[t][n]);
-        } else {
-            const __m256 pair[2] = {last[t][0], last[t][N - 1]};
-            Store16(outs[t] + x, pair);
+    if constexpr (sizeof(Out) == 2) {
+        for (int t = 0; t < R; ++t) {
+            if (outs[t]) {
+                const __m256 pair[2] = {last[t][0], last[t][N - 1]};
+                Store16(outs[t] + x, pair);
+            }
         }
     }
 }
@@ -202,7 +205,8 @@ void StreamRows(const float* const* source, float* const* partials, Out* const* 
         rows[t] = source[t];
         outs[t] = outputs[t];
     }
-    constexpr int N = sizeof(Out) == 4 ? 1 : 2;
+    // Two vectors a step (one for the side 5, whose step the registers no longer hold twice).
+    constexpr int N = sizeof(Out) == 4 && K == 5 ? 1 : 2;
     constexpr int kStep = 8 * N;
     __m256 w[K / 2 + 1][K / 2 + 1];
     for (int wy = 0; wy <= K / 2; ++wy)
@@ -210,27 +214,25 @@ void StreamRows(const float* const* source, float* const* partials, Out* const* 
             w[wy][kx] = Products ? _mm256_setzero_ps() : _mm256_set1_ps(kernel[wy * K + kx]);
     const int begin = std::min((x0 + kStep - 1) / kStep * kStep, x1);
     const int end = begin + (x1 - begin) / kStep * kStep;
-    alignas(32) float head[(K - 1) * kStep];
-    alignas(32) float tail[(K - 1) * kStep];
+    alignas(32) float head[(K - 1) * kStep] = {};
+    alignas(32) float tail[(K - 1) * kStep] = {};
     if (begin > x0)
         StreamStep<K, Products, N, R>(rows, partial, outs, x0, w, head);
     if (end < x1)
         StreamStep<K, Products, N, R>(rows, partial, outs, x1 - kStep, w, tail);
     for (int x = begin; x < end; x += kStep)
         StreamStep<K, Products, N, R>(rows, partial, outs, x, w, nullptr);
-    auto unstash = [&](const float* stash, int from, int first, int last) {
+    // Each stash is put in place whole: the columns it shares with the steps between were made by
+    // them from the same partial sums and rows, so they are the same values.
+    auto unstash = [&](const float* stash, int from) {
         for (int j = 0; j + 1 < K; ++j)
             for (int n = 0; n < N; ++n)
-                for (int lane = 0; lane < 8; ++lane) {
-                    const int column = from + 8 * n + lane;
-                    if (column >= first && column < last)
-                        partial[j][column] = stash[(j * N + n) * 8 + lane];
-                }
+                _mm256_storeu_ps(partial[j] + from + 8 * n, _mm256_load_ps(stash + (j * N + n) * 8));
     };
     if (begin > x0)
-        unstash(head, x0, x0, begin);
+        unstash(head, x0);
     if (end < x1)
-        unstash(tail, x1 - kStep, end, x1);
+        unstash(tail, x1 - kStep);
 }
 
 template <int K, bool Products, class Out>
@@ -245,7 +247,7 @@ void StreamRows(const float* const* rows, int count, float* const* partial, Out*
 template <class Out>
 bool StreamRows(const float* const* rows, int count, float* const* partial, Out* const* outs, int x0, int x1,
                 const float* kernel, int k) {
-    if (x1 - x0 < (sizeof(Out) == 4 ? 8 : 16) || count < 1 || count > 2)
+    if (x1 - x0 < (sizeof(Out) == 4 && k == 5 ? 8 : 16) || count < 1 || count > 2)
         return false;
     if (k == 3)
         kernel ? StreamRows<3, false>(rows, count, partial, outs, x0, x1, kernel)
@@ -337,35 +339,123 @@ template <class L>
     return true;
 }
 
-// The 3 x 3 medians of two neighbouring output rows from their four window rows, none of which holds
-// a NaN or a zero: each column's middle pair is sorted once for both, then each row's third value
-// is put in its place (the smallest, middle and largest of three from a sorted pair), and each
-// median follows from its three sorted columns as in Median3x3Block.
-[[gnu::always_inline]] inline void Median3x3TwoRowsBlock(const float* const* rows, float* out0, float* out1,
-                                                         int x) {
-    using L = SFloatLanes<false>;
-    // The largest of the smallest and the smallest of the largest are kept as they go, so that
-    // fewer values are live at once.
-    __m256 low[2], high[2], mid[2][3];
-    for (int c = 0; c < 3; ++c) {
-        __m256 a = L::Load(rows[0] + x - 1 + c);
-        __m256 b = L::Load(rows[1] + x - 1 + c);
-        __m256 d = L::Load(rows[2] + x - 1 + c);
-        __m256 e = L::Load(rows[3] + x - 1 + c);
-        asm("" : "+x"(a), "+x"(b), "+x"(d), "+x"(e));
-        const __m256 p = L::Min(b, d);
-        const __m256 q = L::Max(b, d);
-        const __m256 third[2] = {a, e};
-        for (int r = 0; r < 2; ++r) {
-            const __m256 lo = L::Min(third[r], p);
-            const __m256 hi = L::Max(third[r], q);
-            mid[r][c] = L::Max(p, L::Min(third[r], q));
-            low[r] = c == 0 ? lo : L::Max(low[r], lo);
-            high[r] = c == 0 ? hi : L::Min(high[r], hi);
-        }
+// The 3 x 3 median streamed row by row. Each source row is sorted once in threes along the row
+// (columns x - 1, x, x + 1 for each x), and the median of a window follows from the three sorted
+// threes of its rows: the largest of the smallest, the median of the middles and the smallest of
+// the largest hold it between them (as Median3x3Block has it by columns). Each three so serves the
+// three windows above and below it, read at their own column, without a shift.
+template <class L> struct SThree {
+    using V = typename L::V;
+    static V Min(V a, V b) { return L::Min(a, b); }
+    static V Max(V a, V b) { return L::Max(a, b); }
+    V lo, mid, hi;
+
+    [[gnu::always_inline]] static SThree Sorted(V a, V b, V c) {
+        const V p = Min(a, b);
+        const V q = Max(a, b);
+        return {Min(p, c), Max(p, Min(q, c)), Max(q, c)};
     }
-    L::Store(out0 + x, Median3<L>(low[0], Median3<L>(mid[0][0], mid[0][1], mid[0][2]), high[0]));
-    L::Store(out1 + x, Median3<L>(low[1], Median3<L>(mid[1][0], mid[1][1], mid[1][2]), high[1]));
+    [[gnu::always_inline]] static V Median(V a, V b, V c) { return Max(Min(a, b), Min(Max(a, b), c)); }
+    // The median of the nine values of three sorted threes.
+    [[gnu::always_inline]] static V Median(const SThree& t0, const SThree& t1, const SThree& t2) {
+        const V low = Max(t0.lo, Max(t1.lo, t2.lo));
+        const V high = Min(t0.hi, Min(t1.hi, t2.hi));
+        return Median(low, Median(t0.mid, t1.mid, t2.mid), high);
+    }
+};
+
+// The minimum and maximum of two floats, for the first and last columns.
+struct SFloatValue {
+    using V = float;
+    static float Min(float a, float b) { return b < a ? b : a; }
+    static float Max(float a, float b) { return a < b ? b : a; }
+};
+
+// Column x of one step of R source rows (1 or 2): sorts the threes of the rows, writes the medians
+// of the output rows given (the first's window rows are the two whose threes are in threes[0 … 5]
+// and the first new one, the second's the second of those, the first new and the second new one),
+// then puts the new threes in place of those two rows'. The two windows share the larger and
+// smaller of the middle rows' values, which the compiler then takes once.
+template <int R, class L, class Load, class Store>
+[[gnu::always_inline]] inline void MedianStreamStep(const typename L::V (&v)[R][3], float* const* threes,
+                                                    float* const* outs, int x, Load load, Store store,
+                                                    float* const* into = nullptr) {
+    using T = SThree<L>;
+    const T above[2] = {{load(threes[0] + x), load(threes[1] + x), load(threes[2] + x)},
+                        {load(threes[3] + x), load(threes[4] + x), load(threes[5] + x)}};
+    T t[R];
+    for (int r = 0; r < R; ++r)
+        t[r] = T::Sorted(v[r][0], v[r][1], v[r][2]);
+    if (outs[0])
+        store(outs[0] + x, T::Median(above[0], above[1], t[0]));
+    if constexpr (R == 2) {
+        if (outs[1])
+            store(outs[1] + x, T::Median(t[1], above[1], t[0]));
+    }
+    float* const* to = into ? into : threes;
+    const int at = into ? 0 : x;
+    for (int r = 0; r < R; ++r) {
+        store(to[3 * r] + at, t[r].lo);
+        store(to[3 * r + 1] + at, t[r].mid);
+        store(to[3 * r + 2] + at, t[r].hi);
+    }
+}
+
+template <int R>
+bool MedianStreamRows(const float* const* sourceRows, int width, int left, int right,
+                      float* const* windowThrees, float* const* outputs, bool* special) {
+    // The row pointers in registers rather than read again after every store.
+    float* threes[6];
+    for (int i = 0; i < 6; ++i)
+        threes[i] = windowThrees[i];
+    const float* rows[R];
+    float* outs[2] = {outputs[0], R == 2 ? outputs[1] : nullptr};
+    for (int r = 0; r < R; ++r)
+        rows[r] = sourceRows[r];
+    const auto loadValue = [](const float* p) { return *p; };
+    const auto storeValue = [](float* p, float v) { *p = v; };
+    const auto loadLanes = [](const float* p) { return _mm256_loadu_ps(p); };
+    const auto storeLanes = [](float* p, __m256 v) { _mm256_storeu_ps(p, v); };
+    // The first and last columns, whose threes hold a mirrored column, one at a time; the columns
+    // between them whole blocks, the last one moved back to end at the last but one column.
+    float first[R][3], last[R][3];
+    for (int r = 0; r < R; ++r) {
+        first[r][0] = rows[r][left];
+        first[r][1] = rows[r][0];
+        first[r][2] = rows[r][1];
+        last[r][0] = rows[r][width - 2];
+        last[r][1] = rows[r][width - 1];
+        last[r][2] = rows[r][right];
+    }
+    MedianStreamStep<R, SFloatValue>(first, threes, outs, 0, loadValue, storeValue);
+    MedianStreamStep<R, SFloatValue>(last, threes, outs, width - 1, loadValue, storeValue);
+    __m256 found[R];
+    for (int r = 0; r < R; ++r)
+        found[r] = _mm256_setzero_ps();
+    auto block = [&](int x, float* const* into) {
+        __m256 v[R][3];
+        for (int r = 0; r < R; ++r) {
+            for (int c = 0; c < 3; ++c)
+                v[r][c] = _mm256_loadu_ps(rows[r] + x - 1 + c);
+            found[r] = _mm256_or_ps(found[r], _mm256_cmp_ps(v[r][1], _mm256_setzero_ps(), _CMP_EQ_UQ));
+        }
+        MedianStreamStep<R, SFloatLanes<false>>(v, threes, outs, x, loadLanes, storeLanes, into);
+    };
+    // The last block, which overlaps the others, first: its new threes wait in a stash until the
+    // blocks before it have read the old ones of the columns they share.
+    alignas(32) float stash[6][8];
+    float* const stashed[6] = {stash[0], stash[1], stash[2], stash[3], stash[4], stash[5]};
+    const bool overlap = (width - 2) % 8 != 0;
+    if (overlap)
+        block(width - 9, stashed);
+    for (int x = 1; x + 8 <= width - 1; x += 8)
+        block(x, nullptr);
+    for (int i = 0; overlap && i < 3 * R; ++i)
+        std::copy(stash[i], stash[i] + 8, threes[i] + width - 9);
+    for (int r = 0; r < R; ++r)
+        special[r] = _mm256_movemask_ps(found[r]) != 0 || !(rows[r][0] < 0.0f || rows[r][0] > 0.0f) ||
+                     !(rows[r][width - 1] < 0.0f || rows[r][width - 1] > 0.0f);
+    return true;
 }
 
 // The exchanges of the sort of count that the value at index target depends on: walking back from
@@ -634,16 +724,10 @@ int MedianRowAvx2(const float* const* rows, float* out, int xmin, int x0, int x1
                   : MedianRow<SFloatLanes<false>>(rows, out, xmin, x0, x1, k);
 }
 
-bool Median3x3TwoRowsAvx2(const float* const* windowRows, float* out0, float* out1, int width) {
-    if (width < 8)
-        return false;
-    const float* rows[4] = {windowRows[0], windowRows[1], windowRows[2], windowRows[3]};
-    int x = 0;
-    for (; x + 8 <= width; x += 8)
-        Median3x3TwoRowsBlock(rows, out0, out1, x);
-    if (x < width)
-        Median3x3TwoRowsBlock(rows, out0, out1, width - 8);
-    return true;
+void Median3x3StreamAvx2(const float* const* rows, int count, int width, int left, int right,
+                         float* const* threes, float* const* outs, bool* special) {
+    count == 2 ? MedianStreamRows<2>(rows, width, left, right, threes, outs, special)
+               : MedianStreamRows<1>(rows, width, left, right, threes, outs, special);
 }
 
 bool CopyRowFindingNaNOrZeroAvx2(const float* src, float* dst, int n) {

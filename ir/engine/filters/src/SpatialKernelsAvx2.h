@@ -27,7 +27,8 @@ bool AddProductsAvx2(const float* const* taps, std::uint16_t* out, int x0, int x
 // [x0 - k / 2, x1 + k / 2); partial[j] holds, for [x0, x1), the sum of the output row that has
 // taken j + 1 window rows (j 0 … k - 2), updated in place; outs[t] (may be null) receives the output
 // row that takes rows[t] as its last. Without a kernel the rows hold the products of one weight, as
-// taps above. False, writing nothing, for other sides and ranges narrower than one block.
+// taps above. False, writing nothing, for other sides and ranges narrower than one step (16 values,
+// 8 for a Flt32 side 5).
 bool StreamRowsAvx2(const float* const* rows, int count, float* const* partial, float* const* outs, int x0,
                     int x1, const float* kernel, int k);
 bool StreamRowsAvx2(const float* const* rows, int count, float* const* partial, std::uint16_t* const* outs,
@@ -46,10 +47,15 @@ int MedianRowAvx2(const float* const* rows, float* out, int xmin, int x0, int x1
                   float* scratch);
 int MedianRowAvx2(const std::uint16_t* const* rows, std::uint16_t* out, int xmin, int x0, int x1, int k,
                   std::uint16_t* scratch);
-// The 3 x 3 medians of the two output rows whose window rows are rows[0 … 2] and rows[1 … 3], each
-// row valid over [-1, width], none of them holding a NaN or a zero. False, writing nothing, for
-// rows narrower than one block.
-bool Median3x3TwoRowsAvx2(const float* const* rows, float* out0, float* out1, int width);
+// One step of the 3 x 3 median streamed row by row, count (1 or 2) source rows at a time: sorts each
+// column's three of each source row (columns x - 1, x and x + 1, the columns -1 and width being the
+// columns left and right) and writes the medians of outs[t] (may be null), the output row whose
+// window's last row is rows[t], from the threes of the two rows before kept in threes[0 … 5]
+// (smallest, middle and largest of each, rows over [0, width)), which then take the new rows'
+// threes. special[t] tells whether rows[t] holds a NaN or a zero, in which case the outputs whose
+// window holds it are not the median's. The rows are at least 10 wide.
+void Median3x3StreamAvx2(const float* const* rows, int count, int width, int left, int right,
+                         float* const* threes, float* const* outs, bool* special);
 // Copies src[0 … n) to dst and tells whether it holds a NaN or a zero of either sign.
 bool CopyRowFindingNaNOrZeroAvx2(const float* src, float* dst, int n);
 

@@ -25,11 +25,20 @@ struct SShape {
 };
 
 // The last ones span several bands of rows, each band starting its own partial sums.
-constexpr SShape kShapes[] = {{1, 1},  {3, 9},   {9, 3},  {12, 7},  {16, 5},  {17, 6},
+constexpr SShape kShapes[] = {{1, 1},  {3, 9},   {9, 3},  {10, 8},  {12, 7},  {16, 5}, {17, 6},
                               {21, 4}, {33, 11}, {70, 9}, {131, 6}, {40, 70}, {27, 33}};
 
-// Random values with a few of each special kind (one in eight pixels when special is set).
-std::vector<float> Floats(int n, unsigned seed, bool special) {
+// Where a frame holds its special values: nowhere, anywhere, or only in every fifth row, so that
+// rows whose windows hold none and rows whose windows do meet in one frame.
+enum class ESpecials { none, anywhere, everyFifthRow };
+
+const char* Name(ESpecials where) {
+    return where == ESpecials::none ? "none" : where == ESpecials::anywhere ? "anywhere" : "every fifth row";
+}
+
+// Random values with a few of each special kind (one in eight pixels where they are placed).
+std::vector<float> Floats(int width, int height, unsigned seed, ESpecials where) {
+    const int n = width * height;
     std::mt19937 generator(seed);
     std::uniform_real_distribution<float> value(-300.0f, 300.0f);
     std::uniform_int_distribution<int> pick(0, 63);
@@ -37,9 +46,11 @@ std::vector<float> Floats(int n, unsigned seed, bool special) {
         std::numeric_limits<float>::quiet_NaN(), 0.0f,   -0.0f,   std::numeric_limits<float>::infinity(),
         -std::numeric_limits<float>::infinity(), 1e-40f, -1e-40f, 3e38f};
     std::vector<float> v(static_cast<std::size_t>(n));
-    for (float& x : v) {
+    for (int i = 0; i < n; ++i) {
         const int p = pick(generator);
-        x = special && p < 8 ? kinds[p] : value(generator);
+        const bool special =
+            where == ESpecials::anywhere || (where == ESpecials::everyFifthRow && (i / width) % 5 == 2);
+        v[static_cast<std::size_t>(i)] = special && p < 8 ? kinds[p] : value(generator);
     }
     return v;
 }
@@ -119,12 +130,13 @@ TEST_F(SpatialFastPaths, ConvolutionMatchesThePlainLoop) {
                     auto run = [&](const auto* src, auto* dst) {
                         Convolution(s.width, s.height, src, dst, kernel.data(), kw, kh);
                     };
-                    for (bool special : {false, true}) {
+                    for (ESpecials where : {ESpecials::none, ESpecials::anywhere, ESpecials::everyFifthRow}) {
                         std::vector<float> fast, plain;
-                        Both(Floats(n, static_cast<unsigned>(n + kw), special), run, fast, plain);
+                        Both(Floats(s.width, s.height, static_cast<unsigned>(n + kw), where), run, fast,
+                             plain);
                         EXPECT_TRUE(SameBytes(fast, plain))
                             << s.width << "x" << s.height << " kernel " << kind << " " << kw << "x" << kh
-                            << " special " << special;
+                            << " specials " << Name(where);
                     }
                     std::vector<std::uint16_t> fast, plain;
                     Both(Counts(n, static_cast<unsigned>(n + kh), false), run, fast, plain);
@@ -141,11 +153,14 @@ TEST_F(SpatialFastPaths, MedianMatchesTheInsertion) {
         const int n = s.width * s.height;
         for (int k = 1; k <= kMaxKernelSize; ++k) {
             auto run = [&](const auto* src, auto* dst) { MedianFilter(s.width, s.height, src, dst, k, k); };
-            for (bool special : {false, true}) {
+            for (ESpecials where : {ESpecials::none, ESpecials::anywhere, ESpecials::everyFifthRow}) {
                 std::vector<float> fast, plain;
-                Both(Floats(n, static_cast<unsigned>(3 * n + k), special), run, fast, plain);
+                Both(Floats(s.width, s.height, static_cast<unsigned>(3 * n + k), where), run, fast, plain);
                 EXPECT_TRUE(SameBytes(fast, plain))
-                    << s.width << "x" << s.height << " k " << k << " special " << special;
+                    << s.width << "x" << s.height << " k " << k << " specials " << Name(where);
+                if (where == ESpecials::everyFifthRow)
+                    continue;
+                const bool special = where == ESpecials::anywhere;
                 // Few distinct counts: many equal values in every window.
                 std::vector<std::uint16_t> fastU, plainU;
                 Both(Counts(n, static_cast<unsigned>(5 * n + k), special), run, fastU, plainU);
@@ -159,7 +174,7 @@ TEST_F(SpatialFastPaths, MedianMatchesTheInsertion) {
 TEST_F(SpatialFastPaths, AFrameOfOneFrequentValueMatchesThePlainLoop) {
     // Zeros in most windows send most blocks to the insertion and back again.
     const int w = 97, h = 13;
-    std::vector<float> image = Floats(w * h, 41, false);
+    std::vector<float> image = Floats(w, h, 41, ESpecials::none);
     for (int i = 0; i < w * h; i += 11)
         image[static_cast<std::size_t>(i)] = (i / 11) % 2 ? -0.0f : 0.0f;
     for (int k : {3, 5}) {
