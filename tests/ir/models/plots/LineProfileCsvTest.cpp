@@ -15,7 +15,6 @@
 #include <QMutexLocker>
 #include <QUrl>
 
-#include <clocale>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -27,10 +26,6 @@ using Item = LineProfileItemModel;
 
 class LineProfileCsv : public PlotListTest<LineProfileModel> {
 protected:
-    void TearDown() override {
-        PlotListTest<LineProfileModel>::TearDown();
-        std::setlocale(LC_ALL, "C");
-    }
     Item* Profile(DocumentModel& d, const QString& roiName, const std::vector<float>& values, int type = 0,
                   int stat = 2) {
         RoiModel* roi = Roi(d);
@@ -172,10 +167,13 @@ TEST_F(LineProfileCsv, FailuresAnswerFalse) {
 TEST_F(LineProfileCsv, NumbersInTheCLocaleWhateverTheLocale) {
     const std::vector<float> values = {3.14159274f, -1.0e-30f, 65504.0f, 0.0f, 1.17549435e-38f, 2.5f};
     Profile(*doc, "r", values);
-    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr)
-        GTEST_SKIP() << "no de_DE.UTF-8 locale";
-    const std::vector<std::string> lines = Lines(Saved());
-    std::setlocale(LC_ALL, "C");
+    std::vector<std::string> lines;
+    {
+        const csvtext::CThreadLocale german("de_DE.UTF-8");
+        if (!german.ok())
+            GTEST_SKIP() << "no de_DE.UTF-8 locale";
+        lines = Lines(Saved());
+    }
     ASSERT_EQ(lines.size(), values.size() + 1);
     for (size_t i = 0; i < values.size(); ++i) {
         const std::string& line = lines[i + 1];

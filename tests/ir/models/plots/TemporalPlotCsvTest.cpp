@@ -15,7 +15,6 @@
 #include <QUrl>
 
 #include <bit>
-#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -41,10 +40,6 @@ protected:
     void SetUp() override {
         MovieDocuments::SetUp();
         plot = root->createTemporalPlot(nullptr, nullptr, 0);
-    }
-    void TearDown() override {
-        std::setlocale(LC_ALL, "C");
-        MovieDocuments::TearDown();
     }
     // A document a camera seems to feed, named by the camera's identity as live documents are.
     DocumentModel* Live(const QString& name) {
@@ -296,10 +291,13 @@ TEST_F(TemporalCsv, FailuresAnswerFalse) {
 TEST_F(TemporalCsv, NumbersInTheCLocaleWhateverTheLocale) {
     DocumentModel* a = Live("A");
     RoiSeries(a, "R", 2, kNewYear, {{0, 1, 3.25f}, {15000000, 2, -0.5f}});
-    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr)
-        GTEST_SKIP() << "no de_DE.UTF-8 locale";
-    const std::vector<std::string> lines = Lines(Saved());
-    std::setlocale(LC_ALL, "C");
+    std::vector<std::string> lines;
+    {
+        const csvtext::CThreadLocale german("de_DE.UTF-8");
+        if (!german.ok())
+            GTEST_SKIP() << "no de_DE.UTF-8 locale";
+        lines = Lines(Saved());
+    }
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[1], "1,2026-01-01 00:00:00.000000,0.000000,3.250000e+00");
     EXPECT_EQ(lines[2], "2,2026-01-01 00:00:01.500000,1.500000,-5.000000e-01");
