@@ -171,6 +171,55 @@ bool HighestPerIndexFourWays(std::uint8_t* __restrict image, const T* __restrict
     return true;
 }
 
+// The plateau map of a histogram of bins 0 to top: cumulative[i] the running sum of the counts
+// clipped at the plateau before bin i (32-bit, wrapping), indexMap[i] that sum as a share of the
+// sum before the top bin in colour indexes, in float; bytes, when given, the low bytes of the map.
+// The sum before the top bin is the whole sum less the top bin, known from the blocks' totals,
+// so the running sums, the map and its bytes come out of one walk over the bins, block by block
+// on the pipeline's threads.
+void BuildPlateauIndexMap(const std::uint32_t* histogram, std::uint32_t top, std::uint32_t plateau,
+                          std::uint32_t numColors, std::uint32_t* cumulative, std::uint32_t* indexMap,
+                          std::uint8_t* bytes) {
+    const std::uint32_t bins = top + 1, blocks = detail::BinBlockCount(bins);
+    // Exact 64-bit totals: the 32-bit running sums are their low words.
+    const std::vector<std::uint64_t> start =
+        detail::ClippedBlockStarts<std::uint64_t>(histogram, bins, plateau);
+    const std::uint32_t divisor = std::uint32_t(start[blocks] - std::min(histogram[top], plateau));
+    // The colour count is at most 256 indexes; more would not fit the 8-bit image.
+    const std::uint32_t colors = std::min<std::uint32_t>(std::max<std::uint32_t>(numColors, 1), 256);
+    const float factor = divisor == 0 ? 0.0f : float(colors) / float(divisor);
+    // Below 2^31 no running sum wraps, each converts to float as a signed integer does, and each
+    // product is at most about the colour count: the signed conversions, which vectorise, give the
+    // same numbers as the unsigned ones.
+    const bool small = start[blocks] < (std::uint64_t(1) << 31);
+    cumulative[0] = 0;
+    tbb::parallel_for(std::uint32_t(0), blocks, [&](std::uint32_t block) {
+        const auto [first, last] = detail::BinBlock(bins, block);
+        std::uint32_t running = std::uint32_t(start[block]);
+        for (std::uint32_t i = first; i < last; ++i)
+            cumulative[i + 1] = running += std::min(histogram[i], plateau);
+        if (divisor == 0) {
+            // Without a sum every bin maps to index 0.
+            std::fill(indexMap + first, indexMap + last, 0u);
+        } else if (small) {
+            const std::int32_t lastIndex = std::int32_t(colors) - 1;
+            for (std::uint32_t i = first; i < last; ++i) {
+                const std::int32_t index = std::int32_t(float(std::int32_t(cumulative[i])) * factor);
+                indexMap[i] = std::uint32_t(index > lastIndex ? lastIndex : index);
+            }
+        } else {
+            for (std::uint32_t i = first; i < last; ++i) {
+                const float product = float(cumulative[i]) * factor;
+                const std::uint32_t index = product >= 4294967296.0f ? colors : std::uint32_t(product);
+                indexMap[i] = index >= colors ? colors - 1 : index;
+            }
+        }
+        if (bytes)
+            for (std::uint32_t i = first; i < last; ++i)
+                bytes[i] = std::uint8_t(indexMap[i] & 0xFF);
+    });
+}
+
 } // namespace
 
 std::uint32_t TopBinForADBits(std::uint16_t bits) {
@@ -228,34 +277,7 @@ void CPERenderer::setUseLog(bool useLog) {
 }
 
 void CPERenderer::BuildIndexMap() {
-    const std::uint32_t top = m_topBin;
-    // The running sums add 32-bit integers: blocks of bins run on from the totals before them.
-    const std::uint32_t bins = top + 1, blocks = detail::BinBlockCount(bins);
-    const std::vector<std::uint32_t> start =
-        detail::ClippedBlockStarts<std::uint32_t>(m_histogram, bins, m_plateau);
-    m_cumulative[0] = 0;
-    tbb::parallel_for(std::uint32_t(0), blocks, [&](std::uint32_t block) {
-        const auto [first, last] = detail::BinBlock(bins, block);
-        std::uint32_t running = start[block];
-        for (std::uint32_t i = first; i < last; ++i)
-            m_cumulative[i + 1] = running += std::min(m_histogram[i], m_plateau);
-    });
-    const std::uint32_t divisor = m_cumulative[top];
-    // The colour count is at most 256 indexes; more would not fit the 8-bit image.
-    const std::uint32_t colors = std::min<std::uint32_t>(std::max<std::uint32_t>(m_numColors, 1), 256);
-    if (divisor == 0) {
-        std::memset(m_indexMap, 0, m_histogramBytes);
-        return;
-    }
-    const float factor = float(colors) / float(divisor);
-    tbb::parallel_for(std::uint32_t(0), blocks, [&](std::uint32_t block) {
-        const auto [first, last] = detail::BinBlock(bins, block);
-        for (std::uint32_t i = first; i < last; ++i) {
-            const float product = float(m_cumulative[i]) * factor;
-            std::uint32_t index = product >= 4294967296.0f ? colors : std::uint32_t(product);
-            m_indexMap[i] = index >= colors ? colors - 1 : index;
-        }
-    });
+    BuildPlateauIndexMap(m_histogram, m_topBin, m_plateau, m_numColors, m_cumulative, m_indexMap, nullptr);
 }
 
 template <class T>
@@ -335,7 +357,6 @@ void CPERenderer::BuildPaletteIndexesRescaled(std::uint8_t* image, const T* data
     const std::size_t n = std::size_t(width) * height;
     const std::uint32_t top = m_topBin;
     const double numerator = double(top) - 1.0;
-    std::memset(m_histogram, 0, m_histogramBytes);
 
     auto fromDouble = [](double v) -> R {
         if constexpr (std::is_same_v<R, std::int64_t>)
@@ -431,13 +452,18 @@ void CPERenderer::BuildPaletteIndexesRescaled(std::uint8_t* image, const T* data
     }
 #endif
     if (!binned) {
+        // The banded count sets every bin itself; the plain one counts into a cleared table.
+        std::memset(m_histogram, 0, m_histogramBytes);
         for (std::size_t k = 0; k < n; ++k) {
             const std::uint32_t b = binOf(R(data[k]));
             m_binBuffer[k] = std::uint16_t(b);
             ++m_histogram[b];
         }
     }
-    BuildIndexMap();
+    // The low bytes of the index map, the palette indexes themselves: a quarter of the table for
+    // the per-pixel look-ups to keep in the cache.
+    std::vector<std::uint8_t> byteMap(std::size_t(top) + 1);
+    BuildPlateauIndexMap(m_histogram, top, m_plateau, m_numColors, m_cumulative, m_indexMap, byteMap.data());
 
     bool filled[257] = {};
     const double lowEnd = double(lo), highEnd = double(hi);
@@ -447,11 +473,6 @@ void CPERenderer::BuildPaletteIndexesRescaled(std::uint8_t* image, const T* data
         scale[256] = highEnd;
         filled[0] = filled[256] = true;
     }
-    // The low bytes of the index map, the palette indexes themselves: a quarter of the table for
-    // the per-pixel look-ups to keep in the cache.
-    std::vector<std::uint8_t> byteMap(std::size_t(top) + 1);
-    for (std::size_t i = 0; i < byteMap.size(); ++i)
-        byteMap[i] = std::uint8_t(m_indexMap[i] & 0xFF);
     const std::uint8_t* indexMap = byteMap.data();
     const std::uint16_t* binBuffer = m_binBuffer;
     if (scale && std::is_same_v<R, float>) {
