@@ -192,12 +192,16 @@ void BuildPlateauIndexMap(const std::uint32_t* histogram, std::uint32_t top, std
     // product is at most about the colour count: the signed conversions, which vectorise, give the
     // same numbers as the unsigned ones.
     const bool small = start[blocks] < (std::uint64_t(1) << 31);
-    cumulative[0] = 0;
+    // Each block writes and reads only its own running sums, first to last - 1; the last block
+    // also writes the whole sum after the top bin.
+    cumulative[bins] = std::uint32_t(start[blocks]);
     tbb::parallel_for(std::uint32_t(0), blocks, [&](std::uint32_t block) {
         const auto [first, last] = detail::BinBlock(bins, block);
         std::uint32_t running = std::uint32_t(start[block]);
-        for (std::uint32_t i = first; i < last; ++i)
-            cumulative[i + 1] = running += std::min(histogram[i], plateau);
+        for (std::uint32_t i = first; i < last; ++i) {
+            cumulative[i] = running;
+            running += std::min(histogram[i], plateau);
+        }
         if (divisor == 0) {
             // Without a sum every bin maps to index 0.
             std::fill(indexMap + first, indexMap + last, 0u);
