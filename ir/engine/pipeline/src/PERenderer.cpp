@@ -123,28 +123,32 @@ void HighestPerIndexInOrder(std::uint8_t* image, const T* data, const std::uint1
 }
 
 // The same without branches: pixel k goes to table k % 4, so that pixels of one index wait on
-// each other only every fourth pixel, and the tables are merged in order. Values that compare
-// equal are the same number but for the zeros, so only a zero highest value can depend on which
-// table saw it first: when the tables hold zeros of both signs there, false, and the caller takes
-// the walk in order.
+// each other only every fourth pixel, and the tables are merged in order; the four indexes go to
+// the image in one store. Values that compare equal are the same number but for the zeros, so
+// only a zero highest value can depend on which table saw it first: when the tables hold zeros of
+// both signs there, false, and the caller takes the walk in order. Which indexes the pixels show
+// is left to the caller (the histogram tells).
 template <class T>
 bool HighestPerIndexFourWays(std::uint8_t* __restrict image, const T* __restrict data,
                              const std::uint16_t* __restrict bins, const std::uint8_t* __restrict indexMap,
-                             std::size_t n, float* highest, bool* filled) {
+                             std::size_t n, float* highest) {
     float tables[4][257];
-    bool seen[4][257] = {};
     for (auto& table : tables)
         std::copy(highest, highest + 257, table);
     std::size_t k = 0;
     for (; k + 4 <= n; k += 4) {
+        std::uint32_t word = 0;
         for (int j = 0; j < 4; ++j) {
-            const std::uint32_t entry = std::uint32_t(indexMap[bins[k + j]]) + 1;
-            image[k + j] = std::uint8_t(entry - 1);
+            const std::uint32_t index = indexMap[bins[k + j]];
+            word |= index << (8 * j);
             const float value = float(data[k + j]);
-            float& top = tables[j][entry];
+            float& top = tables[j][index + 1];
             top = value > top ? value : top;
-            seen[j][entry] = true;
         }
+        // The image's bytes in memory order, whatever the machine's byte order.
+        std::uint8_t bytes[4] = {std::uint8_t(word), std::uint8_t(word >> 8), std::uint8_t(word >> 16),
+                                 std::uint8_t(word >> 24)};
+        std::memcpy(image + k, bytes, sizeof bytes);
     }
     for (; k < n; ++k) {
         const std::uint32_t entry = std::uint32_t(indexMap[bins[k]]) + 1;
@@ -152,7 +156,6 @@ bool HighestPerIndexFourWays(std::uint8_t* __restrict image, const T* __restrict
         const float value = float(data[k]);
         float& top = tables[0][entry];
         top = value > top ? value : top;
-        seen[0][entry] = true;
     }
     float merged[257];
     for (int e = 0; e < 257; ++e) {
@@ -166,8 +169,6 @@ bool HighestPerIndexFourWays(std::uint8_t* __restrict image, const T* __restrict
         merged[e] = top;
     }
     std::copy(merged, merged + 257, highest);
-    for (int e = 0; e < 257; ++e)
-        filled[e] = seen[0][e] || seen[1][e] || seen[2][e] || seen[3][e];
     return true;
 }
 
@@ -493,12 +494,18 @@ void CPERenderer::BuildPaletteIndexesRescaled(std::uint8_t* image, const T* data
         for (int j = 0; j < 257; ++j)
             start[j] = float(scale[j]);
         std::vector<SPart> parts(detail::BandCount(n));
+        // A pixel shows index i exactly when its bin is counted and maps to i, so the indexes the
+        // frame shows come from the histogram: each band also looks at its share of the bins.
+        const std::size_t bands = parts.size(), binCount = std::size_t(top) + 1;
+        const std::uint32_t* histogram = m_histogram;
         detail::ForEachBand(n, [&](std::size_t band, std::size_t begin, std::size_t end) {
             SPart& part = parts[band];
             std::copy(std::begin(start), std::end(start), part.highest);
             std::fill(std::begin(part.filled), std::end(part.filled), false);
+            for (std::size_t b = binCount * band / bands; b < binCount * (band + 1) / bands; ++b)
+                part.filled[indexMap[b] + 1] |= histogram[b] != 0;
             if (!HighestPerIndexFourWays(image + begin, data + begin, binBuffer + begin, indexMap,
-                                         end - begin, part.highest, part.filled))
+                                         end - begin, part.highest))
                 HighestPerIndexInOrder(image + begin, data + begin, binBuffer + begin, indexMap, end - begin,
                                        part.highest, part.filled);
         });
