@@ -80,11 +80,16 @@ void FloatLinearBins(const float* data, std::size_t n, float lo, float hi, float
         const __m128i t = _mm_cvttps_epi32(p);
         const __m128i above = _mm_cmpgt_epi32(t, vtop);
         const __m128i held = _mm_or_si128(_mm_and_si128(above, vtop), _mm_andnot_si128(above, t));
-        _mm_store_si128(reinterpret_cast<__m128i*>(b), _mm_and_si128(inside, held));
-        for (int j = 0; j < 4; ++j) {
-            bins[k + j] = std::uint16_t(b[j]);
+        const __m128i bin = _mm_and_si128(inside, held);
+        _mm_store_si128(reinterpret_cast<__m128i*>(b), bin);
+        // The four bins (0 to 65535) as 16-bit words in one store: moved down by 32768 they fit
+        // the signed saturating pack, and moved back up after it.
+        const __m128i half = _mm_set1_epi32(32768);
+        const __m128i words = _mm_xor_si128(_mm_packs_epi32(_mm_sub_epi32(bin, half), _mm_setzero_si128()),
+                                            _mm_set1_epi16(-32768));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(bins + k), words);
+        for (int j = 0; j < 4; ++j)
             ++histogram[b[j]];
-        }
     }
     for (; k < n; ++k) {
         const float x = data[k];
