@@ -4,9 +4,6 @@
 #include "Equalisation.h"
 #include "tyx/ir/PERenderer.h"
 
-#include <oneapi/tbb/blocked_range.h>
-#include <oneapi/tbb/parallel_for.h>
-
 #include <algorithm>
 #include <limits>
 #include <vector>
@@ -59,18 +56,28 @@ void CAPERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
     tables.MergeInto(m_histogram.data());
     detail::PlateauEqualise(m_histogram.data(), m_indexMap.data(), bins, m_plateau, m_numColors);
 
-    // Every pixel's index depends only on its own bin; plain pointers keep the stores into the
-    // index image from reloading them.
-    const std::uint32_t* const indexMap = m_indexMap.data();
-    const std::uint16_t* const pixelBins = m_bins.data();
-    std::uint8_t* const image = out;
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 1u << 14),
-                      [=](const tbb::blocked_range<std::size_t>& r) {
-                          for (std::size_t k = r.begin(); k != r.end(); ++k)
-                              image[k] = std::uint8_t(indexMap[pixelBins[k]] & 0xFF);
-                      });
+    // Every pixel's index depends only on its own bin: the low bytes of the map, the palette
+    // indexes themselves, are a quarter of the table for the look-ups to keep in the cache. Each
+    // band takes its part of the scale while its indexes are hot; merged in band order the parts
+    // give the entries of one walk over the frame.
+    std::vector<std::uint8_t> byteMap(bins);
+    for (std::uint32_t i = 0; i < bins; ++i)
+        byteMap[i] = std::uint8_t(m_indexMap[i] & 0xFF);
+    std::vector<detail::SScalePart> scaleParts(scale ? detail::BandCount(n) : 0);
+    detail::ForEachBand(n, [&](std::size_t band, std::size_t begin, std::size_t end) {
+        const std::uint8_t* __restrict map = byteMap.data();
+        const std::uint16_t* __restrict pixelBins = m_bins.data() + begin;
+        std::uint8_t* __restrict image = out + begin;
+        for (std::size_t k = 0; k < end - begin; ++k)
+            image[k] = map[pixelBins[k]];
+        if (scale) {
+            detail::SScalePart& part = scaleParts[band];
+            part.Start(lo, hi);
+            part.TakeMany(data + begin, image, end - begin);
+        }
+    });
     if (scale)
-        detail::CollectScale(scale, out, n, lo, hi, [&](std::size_t k) { return double(data[k]); });
+        detail::MergeScaleParts(scale, scaleParts, lo, hi);
     indexes.resize(values.size());
     for (std::size_t i = 0; i < values.size(); ++i)
         indexes.data()[i] = std::uint8_t(m_indexMap[binning.Bin(double(values.data()[i]))] & 0xFF);

@@ -6,10 +6,46 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <limits>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tyx::ir {
+namespace {
+
+#if defined(__SSE2__)
+// Indexes of n float values on the linear axis, four at a time, with the double arithmetic of the
+// plain rule: p = (v - a) * gain; p above 0 keeps min(p, 255) truncated, any other p (at or below
+// 0, or NaN) gives 0. MINPD(p, 255) would give 255 for a NaN p, which the mask of p > 0 clears.
+// Returns how many values it did, a multiple of four.
+std::size_t FloatLinearIndexes(std::uint8_t* __restrict out, const float* __restrict data, std::size_t n,
+                               double a, double gain) {
+    const __m128d va = _mm_set1_pd(a), vgain = _mm_set1_pd(gain), vzero = _mm_setzero_pd(),
+                  vtop = _mm_set1_pd(255.0);
+    auto indexes = [&](__m128d v) {
+        const __m128d p = _mm_mul_pd(_mm_sub_pd(v, va), vgain);
+        return _mm_cvttpd_epi32(_mm_and_pd(_mm_cmpgt_pd(p, vzero), _mm_min_pd(p, vtop)));
+    };
+    std::size_t k = 0;
+    for (; k + 4 <= n; k += 4) {
+        const __m128 x = _mm_loadu_ps(data + k);
+        const __m128i low = indexes(_mm_cvtps_pd(x));
+        const __m128i high = indexes(_mm_cvtps_pd(_mm_movehl_ps(x, x)));
+        const __m128i four = _mm_unpacklo_epi64(low, high);
+        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(four, four), _mm_setzero_si128());
+        const std::int32_t word = _mm_cvtsi128_si32(bytes);
+        std::memcpy(out + k, &word, sizeof word);
+    }
+    return k;
+}
+#endif
+
+} // namespace
 
 bool CASRenderer::Init(int ignoreMax, int ignoreMin) {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -103,7 +139,12 @@ void CASRenderer::Render(std::uint8_t* out, const T* data, std::size_t n, const 
         detail::ForEachBand(n, [&, a, gain](std::size_t, std::size_t begin, std::size_t end) {
             std::uint8_t* __restrict o = out + begin;
             const T* __restrict d = data + begin;
-            for (std::size_t k = 0; k < end - begin; ++k) {
+            std::size_t k = 0;
+#if defined(__SSE2__)
+            if constexpr (std::is_same_v<T, float>)
+                k = FloatLinearIndexes(o, d, end - begin, a, gain);
+#endif
+            for (; k < end - begin; ++k) {
                 const double p = (double(d[k]) - a) * gain;
                 o[k] = p >= 255.0 ? std::uint8_t(255)
                                   : (p > 0.0 ? std::uint8_t(std::int32_t(p)) : std::uint8_t(0));

@@ -106,19 +106,32 @@ struct SBinning {
                 const __m128d vzero = _mm_setzero_pd(),
                               vinf = _mm_set1_pd(std::numeric_limits<double>::infinity());
                 const __m128d vtop = _mm_set1_pd(double(top));
-                for (; k + 2 <= n; k += 2) {
+                auto twoBins = [&](std::size_t at) {
                     __m128d v;
                     if constexpr (std::is_same_v<T, float>)
-                        v = LoadTwoFloats(values + k);
+                        v = LoadTwoFloats(values + at);
                     else
-                        v = _mm_loadu_pd(values + k);
+                        v = _mm_loadu_pd(values + at);
                     const __m128d nan = _mm_cmpunord_pd(v, v);
                     const __m128d clamped = _mm_min_pd(vb, _mm_max_pd(va, v));
                     const __m128d y = _mm_or_pd(_mm_and_pd(nan, va), _mm_andnot_pd(nan, clamped));
                     const __m128d p = _mm_mul_pd(_mm_sub_pd(y, va), vfactor);
                     const __m128d valid = _mm_and_pd(_mm_cmpge_pd(p, vzero), _mm_cmplt_pd(p, vinf));
                     const __m128d held = _mm_and_pd(valid, _mm_min_pd(vtop, p));
-                    const __m128i t = _mm_cvttpd_epi32(held);
+                    return _mm_cvttpd_epi32(held);
+                };
+                // Four bins (0 to 65535) as 16-bit words in one store: moved down by 32768 they
+                // fit the signed saturating pack, and moved back up after it. Higher top bins keep
+                // the low words of their bins, two at a time.
+                const __m128i half = _mm_set1_epi32(32768), back = _mm_set1_epi16(-32768);
+                for (; top <= 0xFFFFu && k + 4 <= n; k += 4) {
+                    const __m128i four = _mm_unpacklo_epi64(twoBins(k), twoBins(k + 2));
+                    const __m128i words =
+                        _mm_xor_si128(_mm_packs_epi32(_mm_sub_epi32(four, half), _mm_setzero_si128()), back);
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k), words);
+                }
+                for (; k + 2 <= n; k += 2) {
+                    const __m128i t = twoBins(k);
                     out[k] = std::uint16_t(_mm_cvtsi128_si32(t));
                     out[k + 1] = std::uint16_t(_mm_cvtsi128_si32(_mm_srli_si128(t, 4)));
                 }

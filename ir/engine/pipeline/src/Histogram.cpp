@@ -103,7 +103,12 @@ bool FloatRangeBanded(const float* image, std::size_t n, float& lo, float& hi) {
 void CountFloatBinsFast(const float* image, std::size_t n, float lo, float step, std::uint32_t* counts,
                         std::uint32_t bins) {
     constexpr std::size_t kTables = 4;
-    std::vector<std::uint32_t> partial(kTables * bins, 0u);
+    // The thread's partial tables are kept from band to band and cleared as they are summed, so
+    // that no band allocates or clears them again.
+    thread_local std::vector<std::uint32_t> tables;
+    if (tables.size() < kTables * bins)
+        tables.assign(kTables * bins, 0u);
+    std::uint32_t* const partial = tables.data();
     const __m128 vlo = _mm_set1_ps(lo), vstep = _mm_set1_ps(step), vzero = _mm_setzero_ps();
     const __m128 vbins = _mm_set1_ps(float(bins));
     const __m128i vlast = _mm_set1_epi32(int(bins - 1u));
@@ -124,8 +129,10 @@ void CountFloatBinsFast(const float* image, std::size_t n, float lo, float step,
     for (; k < n; ++k) {
         ++partial[PositionToBin((image[k] - lo) / step, bins)];
     }
-    for (std::uint32_t i = 0; i < bins; ++i)
+    for (std::uint32_t i = 0; i < bins; ++i) {
         counts[i] += partial[i] + partial[bins + i] + partial[2 * bins + i] + partial[3 * bins + i];
+        partial[i] = partial[bins + i] = partial[2 * bins + i] = partial[3 * bins + i] = 0;
+    }
 }
 #endif
 

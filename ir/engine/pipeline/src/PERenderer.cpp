@@ -80,11 +80,16 @@ void FloatLinearBins(const float* data, std::size_t n, float lo, float hi, float
         const __m128i t = _mm_cvttps_epi32(p);
         const __m128i above = _mm_cmpgt_epi32(t, vtop);
         const __m128i held = _mm_or_si128(_mm_and_si128(above, vtop), _mm_andnot_si128(above, t));
-        _mm_store_si128(reinterpret_cast<__m128i*>(b), _mm_and_si128(inside, held));
-        for (int j = 0; j < 4; ++j) {
-            bins[k + j] = std::uint16_t(b[j]);
+        const __m128i bin = _mm_and_si128(inside, held);
+        _mm_store_si128(reinterpret_cast<__m128i*>(b), bin);
+        // The four bins (0 to 65535) as 16-bit words in one store: moved down by 32768 they fit
+        // the signed saturating pack, and moved back up after it.
+        const __m128i half = _mm_set1_epi32(32768);
+        const __m128i words = _mm_xor_si128(_mm_packs_epi32(_mm_sub_epi32(bin, half), _mm_setzero_si128()),
+                                            _mm_set1_epi16(-32768));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(bins + k), words);
+        for (int j = 0; j < 4; ++j)
             ++histogram[b[j]];
-        }
     }
     for (; k < n; ++k) {
         const float x = data[k];
@@ -123,28 +128,32 @@ void HighestPerIndexInOrder(std::uint8_t* image, const T* data, const std::uint1
 }
 
 // The same without branches: pixel k goes to table k % 4, so that pixels of one index wait on
-// each other only every fourth pixel, and the tables are merged in order. Values that compare
-// equal are the same number but for the zeros, so only a zero highest value can depend on which
-// table saw it first: when the tables hold zeros of both signs there, false, and the caller takes
-// the walk in order.
+// each other only every fourth pixel, and the tables are merged in order; the four indexes go to
+// the image in one store. Values that compare equal are the same number but for the zeros, so
+// only a zero highest value can depend on which table saw it first: when the tables hold zeros of
+// both signs there, false, and the caller takes the walk in order. Which indexes the pixels show
+// is left to the caller (the histogram tells).
 template <class T>
 bool HighestPerIndexFourWays(std::uint8_t* __restrict image, const T* __restrict data,
                              const std::uint16_t* __restrict bins, const std::uint8_t* __restrict indexMap,
-                             std::size_t n, float* highest, bool* filled) {
+                             std::size_t n, float* highest) {
     float tables[4][257];
-    bool seen[4][257] = {};
     for (auto& table : tables)
         std::copy(highest, highest + 257, table);
     std::size_t k = 0;
     for (; k + 4 <= n; k += 4) {
+        std::uint32_t word = 0;
         for (int j = 0; j < 4; ++j) {
-            const std::uint32_t entry = std::uint32_t(indexMap[bins[k + j]]) + 1;
-            image[k + j] = std::uint8_t(entry - 1);
+            const std::uint32_t index = indexMap[bins[k + j]];
+            word |= index << (8 * j);
             const float value = float(data[k + j]);
-            float& top = tables[j][entry];
+            float& top = tables[j][index + 1];
             top = value > top ? value : top;
-            seen[j][entry] = true;
         }
+        // The image's bytes in memory order, whatever the machine's byte order.
+        std::uint8_t bytes[4] = {std::uint8_t(word), std::uint8_t(word >> 8), std::uint8_t(word >> 16),
+                                 std::uint8_t(word >> 24)};
+        std::memcpy(image + k, bytes, sizeof bytes);
     }
     for (; k < n; ++k) {
         const std::uint32_t entry = std::uint32_t(indexMap[bins[k]]) + 1;
@@ -152,7 +161,6 @@ bool HighestPerIndexFourWays(std::uint8_t* __restrict image, const T* __restrict
         const float value = float(data[k]);
         float& top = tables[0][entry];
         top = value > top ? value : top;
-        seen[0][entry] = true;
     }
     float merged[257];
     for (int e = 0; e < 257; ++e) {
@@ -166,9 +174,60 @@ bool HighestPerIndexFourWays(std::uint8_t* __restrict image, const T* __restrict
         merged[e] = top;
     }
     std::copy(merged, merged + 257, highest);
-    for (int e = 0; e < 257; ++e)
-        filled[e] = seen[0][e] || seen[1][e] || seen[2][e] || seen[3][e];
     return true;
+}
+
+// The plateau map of a histogram of bins 0 to top: cumulative[i] the running sum of the counts
+// clipped at the plateau before bin i (32-bit, wrapping), indexMap[i] that sum as a share of the
+// sum before the top bin in colour indexes, in float; bytes, when given, the low bytes of the map.
+// The sum before the top bin is the whole sum less the top bin, known from the blocks' totals,
+// so the running sums, the map and its bytes come out of one walk over the bins, block by block
+// on the pipeline's threads.
+void BuildPlateauIndexMap(const std::uint32_t* histogram, std::uint32_t top, std::uint32_t plateau,
+                          std::uint32_t numColors, std::uint32_t* cumulative, std::uint32_t* indexMap,
+                          std::uint8_t* bytes) {
+    const std::uint32_t bins = top + 1, blocks = detail::BinBlockCount(bins);
+    // Exact 64-bit totals: the 32-bit running sums are their low words.
+    const std::vector<std::uint64_t> start =
+        detail::ClippedBlockStarts<std::uint64_t>(histogram, bins, plateau);
+    const std::uint32_t divisor = std::uint32_t(start[blocks] - std::min(histogram[top], plateau));
+    // The colour count is at most 256 indexes; more would not fit the 8-bit image.
+    const std::uint32_t colors = std::min<std::uint32_t>(std::max<std::uint32_t>(numColors, 1), 256);
+    const float factor = divisor == 0 ? 0.0f : float(colors) / float(divisor);
+    // Below 2^31 no running sum wraps, each converts to float as a signed integer does, and each
+    // product is at most about the colour count: the signed conversions, which vectorise, give the
+    // same numbers as the unsigned ones.
+    const bool small = start[blocks] < (std::uint64_t(1) << 31);
+    // Each block writes and reads only its own running sums, first to last - 1; the last block
+    // also writes the whole sum after the top bin.
+    cumulative[bins] = std::uint32_t(start[blocks]);
+    tbb::parallel_for(std::uint32_t(0), blocks, [&](std::uint32_t block) {
+        const auto [first, last] = detail::BinBlock(bins, block);
+        std::uint32_t running = std::uint32_t(start[block]);
+        for (std::uint32_t i = first; i < last; ++i) {
+            cumulative[i] = running;
+            running += std::min(histogram[i], plateau);
+        }
+        if (divisor == 0) {
+            // Without a sum every bin maps to index 0.
+            std::fill(indexMap + first, indexMap + last, 0u);
+        } else if (small) {
+            const std::int32_t lastIndex = std::int32_t(colors) - 1;
+            for (std::uint32_t i = first; i < last; ++i) {
+                const std::int32_t index = std::int32_t(float(std::int32_t(cumulative[i])) * factor);
+                indexMap[i] = std::uint32_t(index > lastIndex ? lastIndex : index);
+            }
+        } else {
+            for (std::uint32_t i = first; i < last; ++i) {
+                const float product = float(cumulative[i]) * factor;
+                const std::uint32_t index = product >= 4294967296.0f ? colors : std::uint32_t(product);
+                indexMap[i] = index >= colors ? colors - 1 : index;
+            }
+        }
+        if (bytes)
+            for (std::uint32_t i = first; i < last; ++i)
+                bytes[i] = std::uint8_t(indexMap[i] & 0xFF);
+    });
 }
 
 } // namespace
@@ -228,34 +287,7 @@ void CPERenderer::setUseLog(bool useLog) {
 }
 
 void CPERenderer::BuildIndexMap() {
-    const std::uint32_t top = m_topBin;
-    // The running sums add 32-bit integers: blocks of bins run on from the totals before them.
-    const std::uint32_t bins = top + 1, blocks = detail::BinBlockCount(bins);
-    const std::vector<std::uint32_t> start =
-        detail::ClippedBlockStarts<std::uint32_t>(m_histogram, bins, m_plateau);
-    m_cumulative[0] = 0;
-    tbb::parallel_for(std::uint32_t(0), blocks, [&](std::uint32_t block) {
-        const auto [first, last] = detail::BinBlock(bins, block);
-        std::uint32_t running = start[block];
-        for (std::uint32_t i = first; i < last; ++i)
-            m_cumulative[i + 1] = running += std::min(m_histogram[i], m_plateau);
-    });
-    const std::uint32_t divisor = m_cumulative[top];
-    // The colour count is at most 256 indexes; more would not fit the 8-bit image.
-    const std::uint32_t colors = std::min<std::uint32_t>(std::max<std::uint32_t>(m_numColors, 1), 256);
-    if (divisor == 0) {
-        std::memset(m_indexMap, 0, m_histogramBytes);
-        return;
-    }
-    const float factor = float(colors) / float(divisor);
-    tbb::parallel_for(std::uint32_t(0), blocks, [&](std::uint32_t block) {
-        const auto [first, last] = detail::BinBlock(bins, block);
-        for (std::uint32_t i = first; i < last; ++i) {
-            const float product = float(m_cumulative[i]) * factor;
-            std::uint32_t index = product >= 4294967296.0f ? colors : std::uint32_t(product);
-            m_indexMap[i] = index >= colors ? colors - 1 : index;
-        }
-    });
+    BuildPlateauIndexMap(m_histogram, m_topBin, m_plateau, m_numColors, m_cumulative, m_indexMap, nullptr);
 }
 
 template <class T>
@@ -335,7 +367,6 @@ void CPERenderer::BuildPaletteIndexesRescaled(std::uint8_t* image, const T* data
     const std::size_t n = std::size_t(width) * height;
     const std::uint32_t top = m_topBin;
     const double numerator = double(top) - 1.0;
-    std::memset(m_histogram, 0, m_histogramBytes);
 
     auto fromDouble = [](double v) -> R {
         if constexpr (std::is_same_v<R, std::int64_t>)
@@ -431,13 +462,18 @@ void CPERenderer::BuildPaletteIndexesRescaled(std::uint8_t* image, const T* data
     }
 #endif
     if (!binned) {
+        // The banded count sets every bin itself; the plain one counts into a cleared table.
+        std::memset(m_histogram, 0, m_histogramBytes);
         for (std::size_t k = 0; k < n; ++k) {
             const std::uint32_t b = binOf(R(data[k]));
             m_binBuffer[k] = std::uint16_t(b);
             ++m_histogram[b];
         }
     }
-    BuildIndexMap();
+    // The low bytes of the index map, the palette indexes themselves: a quarter of the table for
+    // the per-pixel look-ups to keep in the cache.
+    std::vector<std::uint8_t> byteMap(std::size_t(top) + 1);
+    BuildPlateauIndexMap(m_histogram, top, m_plateau, m_numColors, m_cumulative, m_indexMap, byteMap.data());
 
     bool filled[257] = {};
     const double lowEnd = double(lo), highEnd = double(hi);
@@ -447,11 +483,6 @@ void CPERenderer::BuildPaletteIndexesRescaled(std::uint8_t* image, const T* data
         scale[256] = highEnd;
         filled[0] = filled[256] = true;
     }
-    // The low bytes of the index map, the palette indexes themselves: a quarter of the table for
-    // the per-pixel look-ups to keep in the cache.
-    std::vector<std::uint8_t> byteMap(std::size_t(top) + 1);
-    for (std::size_t i = 0; i < byteMap.size(); ++i)
-        byteMap[i] = std::uint8_t(m_indexMap[i] & 0xFF);
     const std::uint8_t* indexMap = byteMap.data();
     const std::uint16_t* binBuffer = m_binBuffer;
     if (scale && std::is_same_v<R, float>) {
@@ -468,12 +499,18 @@ void CPERenderer::BuildPaletteIndexesRescaled(std::uint8_t* image, const T* data
         for (int j = 0; j < 257; ++j)
             start[j] = float(scale[j]);
         std::vector<SPart> parts(detail::BandCount(n));
+        // A pixel shows index i exactly when its bin is counted and maps to i, so the indexes the
+        // frame shows come from the histogram: each band also looks at its share of the bins.
+        const std::size_t bands = parts.size(), binCount = std::size_t(top) + 1;
+        const std::uint32_t* histogram = m_histogram;
         detail::ForEachBand(n, [&](std::size_t band, std::size_t begin, std::size_t end) {
             SPart& part = parts[band];
             std::copy(std::begin(start), std::end(start), part.highest);
             std::fill(std::begin(part.filled), std::end(part.filled), false);
+            for (std::size_t b = binCount * band / bands; b < binCount * (band + 1) / bands; ++b)
+                part.filled[indexMap[b] + 1] |= histogram[b] != 0;
             if (!HighestPerIndexFourWays(image + begin, data + begin, binBuffer + begin, indexMap,
-                                         end - begin, part.highest, part.filled))
+                                         end - begin, part.highest))
                 HighestPerIndexInOrder(image + begin, data + begin, binBuffer + begin, indexMap, end - begin,
                                        part.highest, part.filled);
         });

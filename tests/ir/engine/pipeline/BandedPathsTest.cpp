@@ -336,16 +336,21 @@ TEST(BandedPaths, APEHistogramAndIndexesMatchThePerPixelRule) {
                 renderer.setUseLog(s.useLog);
                 TArray<unsigned char> valueIndexes;
                 std::vector<std::uint8_t> image(n, 0xEE);
-                // Twice, so that the second frame shows that nothing of the first is left over.
+                // Twice, so that the second frame shows that nothing of the first is left over; the
+                // second also gathers the scale beside the indexes.
+                double scale[257], expectedScale[257];
                 for (int frame = 0; frame < 2; ++frame) {
                     OnThreads(threads, [&] {
-                        renderer.BuildPaletteIndexes(
-                            image.data(), STypedData(const_cast<float*>(f.values.data()), Flt32), f.width,
-                            f.height, values, valueIndexes, true, s.low, s.high, nullptr);
+                        renderer.BuildPaletteIndexes(image.data(),
+                                                     STypedData(const_cast<float*>(f.values.data()), Flt32),
+                                                     f.width, f.height, values, valueIndexes, true, s.low,
+                                                     s.high, frame == 1 ? scale : nullptr);
                     });
                     EXPECT_EQ(renderer.histogram(), histogram) << what << ", frame " << frame;
                     EXPECT_EQ(image, expected) << what << ", frame " << frame;
                 }
+                PlainScale(f.values.data(), expected.data(), n, s.low, s.high, expectedScale);
+                EXPECT_EQ(std::memcmp(scale, expectedScale, sizeof scale), 0) << what;
             }
         }
     }
