@@ -475,7 +475,8 @@ void ConvolutionFast(int width, int height, const Src* src, Dst* dst, const floa
 
 // The window rows of the median, each source row copied once per band into one of k + 1 slots with
 // its mirrored columns on both sides, so that every column of a row, the first and last ones too,
-// takes the vector rows. The copy of a Flt32 row also notes whether it holds a NaN or a zero.
+// takes the vector rows. The copy of a Flt32 row also notes whether it holds a NaN or a zero; rows
+// are copied in vector stores, whose speed does not depend on where the frame lies.
 template <class T> class CPaddedRows {
 public:
     CPaddedRows(const T* src, int width, int height, int k)
@@ -497,7 +498,7 @@ public:
                 if constexpr (std::is_same_v<T, float>)
                     m_special[slot] = detail::CopyRowFindingNaNOrZeroAvx2(from, row, m_width);
                 else
-                    std::copy(from, from + m_width, row);
+                    detail::CopyRowAvx2(from, row, m_width);
                 for (int i = 1; i <= m_h; ++i) {
                     row[-i] = from[MirrorIndex(-i, m_width)];
                     row[m_width - 1 + i] = from[MirrorIndex(m_width - 1 + i, m_width)];

@@ -746,6 +746,15 @@ bool CopyRowFindingNaNOrZeroAvx2(const float* src, float* dst, int n) {
     return found;
 }
 
+void CopyRowAvx2(const std::uint16_t* src, std::uint16_t* dst, int n) {
+    int i = 0;
+    for (; i + 16 <= n; i += 16)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
+                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)));
+    for (; i < n; ++i)
+        dst[i] = src[i];
+}
+
 int MedianRowAvx2(const std::uint16_t* const* rows, std::uint16_t* out, int xmin, int x0, int x1, int k,
                   std::uint16_t* scratch) {
     if (k == 5 && x0 == xmin)

@@ -58,5 +58,9 @@ void Median3x3StreamAvx2(const float* const* rows, int count, int width, int lef
                          float* const* threes, float* const* outs, bool* special);
 // Copies src[0 … n) to dst and tells whether it holds a NaN or a zero of either sign.
 bool CopyRowFindingNaNOrZeroAvx2(const float* src, float* dst, int n);
+// Copies src[0 … n) to dst in vector loads and stores. The library's copy moves a row of this size
+// with a string instruction that runs many times slower when dst lies less than a cache line past
+// src modulo 4096, as a padded row copy does for some frame addresses.
+void CopyRowAvx2(const std::uint16_t* src, std::uint16_t* dst, int n);
 
 } // namespace tyx::ir::detail

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -182,6 +183,30 @@ TEST_F(SpatialFastPaths, AFrameOfOneFrequentValueMatchesThePlainLoop) {
         Both(
             image, [&](const float* src, float* dst) { MedianFilter(w, h, src, dst, k, k); }, fast, plain);
         EXPECT_TRUE(SameBytes(fast, plain)) << k;
+    }
+}
+
+TEST_F(SpatialFastPaths, UInt16MedianOfAFrameAtAnyAddressMatchesTheInsertion) {
+    // The frame and its output start at every sample of a cache line and beyond, so that the
+    // copied window rows meet their source rows at every distance a row copy can see.
+    const SShape shapes[] = {{17, 6}, {70, 9}, {131, 6}};
+    for (const SShape& s : shapes) {
+        const int n = s.width * s.height;
+        for (int offset : {0, 1, 2, 7, 8, 15, 16, 31, 32, 33, 63}) {
+            const std::vector<std::uint16_t> image =
+                Counts(n + offset, static_cast<unsigned>(n + offset), false);
+            for (int k : {3, 5}) {
+                std::vector<std::uint16_t> fast, plain;
+                Both(
+                    image,
+                    [&](const std::uint16_t* src, std::uint16_t* dst) {
+                        MedianFilter(s.width, s.height, src + offset, dst + offset, k, k);
+                    },
+                    fast, plain);
+                EXPECT_TRUE(std::equal(fast.begin() + offset, fast.end(), plain.begin() + offset))
+                    << s.width << "x" << s.height << " offset " << offset << " k " << k;
+            }
+        }
     }
 }
 
