@@ -314,6 +314,27 @@ inline void DetailIndexes(std::uint8_t* __restrict image, const T* __restrict fr
 // One part of the image's walk for the 257-entry scale: per entry the first of the part's
 // largest values above the starting entry, as one walk over the part would keep it, and whether
 // any pixel showed it.
+// The highest value per scale entry from the four tables of a four-way walk (pixel k in table
+// k % 4), merged with the strict comparison of the walk in order, into merged. Values that compare
+// equal are the same number but for the zeros, so only a zero entry can depend on which table saw
+// it first: when the tables hold zeros of both signs there, false, merged left as it was, and the
+// caller walks the pixels in order.
+template <class V> bool MergeFourWays(const V (&tables)[4][257], V* merged) {
+    V out[257];
+    for (int e = 0; e < 257; ++e) {
+        V top = tables[0][e];
+        for (int j = 1; j < 4; ++j)
+            top = tables[j][e] > top ? tables[j][e] : top;
+        if (top == V(0))
+            for (int j = 0; j < 4; ++j)
+                if (tables[j][e] == V(0) && std::signbit(tables[j][e]) != std::signbit(top))
+                    return false;
+        out[e] = top;
+    }
+    std::copy(std::begin(out), std::end(out), merged);
+    return true;
+}
+
 struct SScalePart {
     double top[257];
     bool filled[257];
@@ -333,9 +354,8 @@ struct SScalePart {
 
     // Take(double(data[k]), indexes[k]) for k from 0 to n, in that order. Pixel k goes to table
     // k % 4 without a branch, so that pixels of one index wait on each other only every fourth
-    // pixel; the tables merge with the same strict comparison. Values that compare equal are the
-    // same number but for the zeros, so only a zero entry can depend on which table saw it
-    // first: when the tables hold zeros of both signs there, the pixels are walked in order.
+    // pixel; the tables merge as MergeFourWays does, and where that cannot tell, the pixels are
+    // walked in order.
     template <class T>
     void TakeMany(const T* __restrict data, const std::uint8_t* __restrict indexes, std::size_t n) {
         double tables[4][257];
@@ -358,21 +378,11 @@ struct SScalePart {
             t = v > t ? v : t;
             seen[0][e] = true;
         }
-        double merged[257];
-        for (int e = 0; e < 257; ++e) {
-            double m = tables[0][e];
-            for (int j = 1; j < 4; ++j)
-                m = tables[j][e] > m ? tables[j][e] : m;
-            if (m == 0.0)
-                for (int j = 0; j < 4; ++j)
-                    if (tables[j][e] == 0.0 && std::signbit(tables[j][e]) != std::signbit(m)) {
-                        for (std::size_t i = 0; i < n; ++i)
-                            Take(double(data[i]), indexes[i]);
-                        return;
-                    }
-            merged[e] = m;
+        if (!MergeFourWays(tables, top)) {
+            for (std::size_t i = 0; i < n; ++i)
+                Take(double(data[i]), indexes[i]);
+            return;
         }
-        std::copy(std::begin(merged), std::end(merged), top);
         for (int e = 0; e < 257; ++e)
             filled[e] = filled[e] || seen[0][e] || seen[1][e] || seen[2][e] || seen[3][e];
     }

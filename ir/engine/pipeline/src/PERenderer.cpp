@@ -129,10 +129,9 @@ void HighestPerIndexInOrder(std::uint8_t* image, const T* data, const std::uint1
 
 // The same without branches: pixel k goes to table k % 4, so that pixels of one index wait on
 // each other only every fourth pixel, and the tables are merged in order; the four indexes go to
-// the image in one store. Values that compare equal are the same number but for the zeros, so
-// only a zero highest value can depend on which table saw it first: when the tables hold zeros of
-// both signs there, false, and the caller takes the walk in order. Which indexes the pixels show
-// is left to the caller (the histogram tells).
+// the image in one store. False when the tables cannot be merged (MergeFourWays), and the caller
+// takes the walk in order. Which indexes the pixels show is left to the caller (the histogram
+// tells).
 template <class T>
 bool HighestPerIndexFourWays(std::uint8_t* __restrict image, const T* __restrict data,
                              const std::uint16_t* __restrict bins, const std::uint8_t* __restrict indexMap,
@@ -162,19 +161,7 @@ bool HighestPerIndexFourWays(std::uint8_t* __restrict image, const T* __restrict
         float& top = tables[0][entry];
         top = value > top ? value : top;
     }
-    float merged[257];
-    for (int e = 0; e < 257; ++e) {
-        float top = tables[0][e];
-        for (int j = 1; j < 4; ++j)
-            top = tables[j][e] > top ? tables[j][e] : top;
-        if (top == 0.0f)
-            for (int j = 0; j < 4; ++j)
-                if (tables[j][e] == 0.0f && std::signbit(tables[j][e]) != std::signbit(top))
-                    return false;
-        merged[e] = top;
-    }
-    std::copy(merged, merged + 257, highest);
-    return true;
+    return detail::MergeFourWays(tables, highest);
 }
 
 // The plateau map of a histogram of bins 0 to top: cumulative[i] the running sum of the counts
