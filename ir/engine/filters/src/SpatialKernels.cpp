@@ -296,7 +296,7 @@ template <class Row> void ForEachRowBand(int height, Row&& row) {
 template <class Src> void MakeRow(const Src* src, int width, int r, int h, float* row) {
     const Src* from = src + static_cast<std::ptrdiff_t>(r) * width;
     if constexpr (std::is_same_v<Src, float>)
-        std::copy(from, from + width, row);
+        detail::CopyRowAvx2(from, row, width);
     else
         detail::MultiplyRowAvx2(from, row, width, 1.0f);
     for (int i = 1; i <= h; ++i) {

@@ -755,6 +755,14 @@ void CopyRowAvx2(const std::uint16_t* src, std::uint16_t* dst, int n) {
         dst[i] = src[i];
 }
 
+void CopyRowAvx2(const float* src, float* dst, int n) {
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+        _mm256_storeu_ps(dst + i, _mm256_loadu_ps(src + i));
+    for (; i < n; ++i)
+        dst[i] = src[i];
+}
+
 int MedianRowAvx2(const std::uint16_t* const* rows, std::uint16_t* out, int xmin, int x0, int x1, int k,
                   std::uint16_t* scratch) {
     if (k == 5 && x0 == xmin)

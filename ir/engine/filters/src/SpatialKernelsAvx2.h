@@ -62,5 +62,6 @@ bool CopyRowFindingNaNOrZeroAvx2(const float* src, float* dst, int n);
 // with a string instruction that runs many times slower when dst lies less than a cache line past
 // src modulo 4096, as a padded row copy does for some frame addresses.
 void CopyRowAvx2(const std::uint16_t* src, std::uint16_t* dst, int n);
+void CopyRowAvx2(const float* src, float* dst, int n);
 
 } // namespace tyx::ir::detail
