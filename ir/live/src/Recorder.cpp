@@ -105,11 +105,16 @@ void CRecorder::EndRecordForGeometry() {
 }
 
 bool CRecorder::EndAcquisitionFromOutside() {
+    // Counted before the state is taken: the end signal may come long after the exchange (the
+    // packet in flight goes first), and a record that was given back meanwhile would let the next
+    // record begin and take this signal as its own end.
+    m_outsideEnds.fetch_add(1);
     const bool running = m_acquireState.exchange(0) != 0;
     while (m_intakeBusy.load())
         QThread::yieldCurrentThread();
     if (running)
         AcquireDone();
+    m_outsideEnds.fetch_sub(1);
     return running;
 }
 

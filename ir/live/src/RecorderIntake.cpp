@@ -6,6 +6,8 @@
 #include "RecordWorker.h"
 #include "tyx/DateTime.h"
 
+#include <QThread>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -528,7 +530,10 @@ void CRecorder::FiniRecord() {
         RebuildPretrigger(pretriggerOptions());
     m_pretriggerTaken = false;
     // The claimed buffer goes back last: the start trigger may claim it again at once, and the
-    // record it begins must find this one's state settled.
+    // record it begins must find this one's state settled. An end from outside that is still
+    // waiting for its packet signals first, so its signal is spent here with this record's.
+    while (m_outsideEnds.load() != 0)
+        QThread::yieldCurrentThread();
     {
         // The record's end signal is spent: a wait for the next record waits for that one.
         std::lock_guard<std::mutex> lock(m_acquireDoneLock);

@@ -152,7 +152,9 @@ public:
 
 // A record to disk that is aborted while its packet stores a frame: the file writer sees the abort
 // and signals the end, the record worker gives the buffer back and frees it. The buffer must stay
-// until the packet has left it (before, the packet wrote into unmapped memory).
+// until the packet has left it (before, the packet wrote into unmapped memory). The abort's own
+// signal comes only once the packet has left; it must not outlive the record and end the next
+// record's wait at once (before, the next record to memory was written out while it ran).
 TEST(RecorderIntakeStress, BufferOutlivesThePacketStoringIntoIt) {
     CGatedFilter::Register();
     CRecorder r(nullptr, nullptr);
@@ -181,19 +183,22 @@ TEST(RecorderIntakeStress, BufferOutlivesThePacketStoringIntoIt) {
     // The file writer's part on an abort, then the record worker's.
     r.AcquireDone();
     r.WaitForAcquireDone();
-    r.FiniRecord();
-    std::atomic<bool> freed{false};
+    std::atomic<bool> givenBack{false}, freed{false};
     std::thread worker([&] {
+        r.FiniRecord();
+        givenBack.store(true);
         r.UnprepareEx();
         freed.store(true);
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_FALSE(freed.load()); // not while the packet is inside it
+    EXPECT_FALSE(freed.load());     // not while the packet is inside it
+    EXPECT_FALSE(givenBack.load()); // not while the abort's signal is still to come
     g_gate.Release();
     for (std::thread* t : {&pump, &abort, &worker})
         t->join();
     EXPECT_TRUE(freed.load());
     EXPECT_FALSE(r.isPrepared());
+    EXPECT_FALSE(P::acquireDone(r)); // spent with its record
     r.Disconnect();
 }
 

@@ -43,6 +43,10 @@ struct SRecorderProbe {
     static void requestStop(CRecorder& r) { r.m_stopRequested.store(true); }
     static void clearStop(CRecorder& r) { r.m_stopRequested.store(false); }
     static bool abortRequested(const CRecorder& r) { return r.m_abortRequested.load(); }
+    static bool acquireDone(CRecorder& r) {
+        std::lock_guard<std::mutex> lock(r.m_acquireDoneLock);
+        return r.m_acquireDone;
+    }
     // The header-field triggers as last set, before arming resolves them.
     struct STrigger {
         std::string field;

@@ -410,6 +410,9 @@ private:
     // AcquirePacket); freeing the buffer waits for it. Unlike the busy flag it is never up while
     // the intake waits for the buffer lock, so a thread that holds the lock may wait for it.
     std::atomic<bool> m_intakeInBuffer{false};
+    // Ends from outside still under way (EndAcquisitionFromOutside): a record gives its buffer
+    // back (FiniRecord) only once their signals are given, so none reaches the next record.
+    std::atomic<int> m_outsideEnds{0};
     std::uint32_t m_lastAcquireTick = 0;
     std::uint32_t m_acquireElapsed = 0;
     std::uint32_t m_displayElapsed = 0;
