@@ -1,14 +1,46 @@
 #include "tyx/ir/APERenderer.h"
 
 #include "Bands.h"
+#include "BinsAvx2.h"
 #include "Equalisation.h"
 #include "tyx/ir/PERenderer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 namespace tyx::ir {
+
+namespace detail {
+namespace {
+
+bool HasAvx2() noexcept {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
+}
+
+std::atomic<bool>& Avx2BinsFlag() noexcept {
+    static std::atomic<bool> flag{HasAvx2()};
+    return flag;
+}
+
+} // namespace
+
+bool UseAvx2Bins() noexcept {
+    return Avx2BinsFlag().load(std::memory_order_relaxed);
+}
+
+void SetAvx2Bins(bool on) noexcept {
+    Avx2BinsFlag().store(on && HasAvx2(), std::memory_order_relaxed);
+}
+
+} // namespace detail
 
 bool CAPERenderer::Init() {
     Fini();
@@ -51,9 +83,19 @@ void CAPERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
     // loop carries no stores into the table and the counting loop no arithmetic. Each band tells
     // the span of its bins, so that merging and equalising walk the frame's bins only.
     detail::CThreadCounts tables(m_threadCounts, bins, 1);
+    // Float frames on the linear axis take four values to a vector where the processor has AVX2.
+    bool wide = false;
+    if constexpr (std::is_same_v<T, float>)
+        wide = !binning.direct && !binning.logAxis && binning.a <= binning.b && binning.top <= 0xFFFFu &&
+               detail::UseAvx2Bins();
     detail::ForEachBand(n, [&](std::size_t, std::size_t begin, std::size_t end) {
         std::uint16_t* __restrict pixelBins = m_bins.data();
-        binning.BinMany(data + begin, end - begin, pixelBins + begin);
+        std::size_t done = 0;
+        if constexpr (std::is_same_v<T, float>)
+            if (wide)
+                done = detail::LinearBinsAvx2(data + begin, end - begin, binning.a, binning.b, binning.factor,
+                                              double(binning.top), pixelBins + begin);
+        binning.BinMany(data + begin + done, end - begin - done, pixelBins + begin + done);
         std::uint32_t* __restrict counts = tables.Local();
         for (std::size_t k = begin; k < end; ++k)
             ++counts[pixelBins[k]];

@@ -7,9 +7,11 @@
 // and counted in pixel order, and the bins of many values against the bin of each. Frames span several
 // bands, hold NaNs, infinities and both zeros, and end in a partial band. Renderers that take frames
 // filling other parts of the bins one after another match a fresh renderer and the plain rule on
-// every frame, and the plateau map of a part of the bins matches the map of all of them.
+// every frame, and the plateau map of a part of the bins matches the map of all of them. The APE
+// renderer runs with its AVX2 bins and without.
 #include <oneapi/tbb/task_arena.h>
 
+#include "BinsAvx2.h"
 #include "Equalisation.h"
 #include "PlainScale.h"
 #include "tyx/ir/APERenderer.h"
@@ -26,6 +28,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace tyx;
@@ -80,6 +83,9 @@ template <class F> void OnThreads(int threads, F&& f) {
 }
 
 const int kThreadCounts[] = {1, 7};
+// The APE renderer's thread counts, each with its AVX2 bins (where the processor has them) and
+// without; the last leaves them on.
+const std::pair<int, bool> kAPEPaths[] = {{1, false}, {7, false}, {1, true}, {7, true}};
 
 // The PE index map of a histogram: the running sum under the plateau before each bin, as a share
 // of the sum before the top bin, in float.
@@ -404,13 +410,15 @@ SPlainAPE PlainAPE(const std::vector<float>& frame, const TArray<float>& values,
 
 TEST(BandedPaths, APERendererTakingFrameAfterFrameMatchesThePerPixelRule) {
     const TArray<float> values = WideValues();
-    for (int threads : kThreadCounts) {
+    for (const auto& [threads, avx2] : kAPEPaths) {
+        detail::SetAvx2Bins(avx2);
         CAPERenderer renderer;
         renderer.Init();
         const std::uint32_t bins = std::uint32_t(renderer.histogram().size());
         for (const SSequenceFrame& s : FrameSequence()) {
             const SFrame& f = s.frame;
-            const std::string what = f.name + ", " + std::to_string(threads) + " threads";
+            const std::string what =
+                f.name + ", " + std::to_string(threads) + " threads" + (avx2 ? "" : ", without AVX2");
             const SPlainAPE plain = PlainAPE(f.values, values, bins, s.low, s.high, false, renderer.getP());
             TArray<unsigned char> indexes;
             std::vector<std::uint8_t> image(f.values.size(), 0xEE);
@@ -503,8 +511,10 @@ TEST(BandedPaths, APEHistogramAndIndexesMatchThePerPixelRule) {
             std::vector<std::uint8_t> expected(n);
             for (std::size_t k = 0; k < n; ++k)
                 expected[k] = std::uint8_t(map[pixelBins[k]] & 0xFF);
-            for (int threads : kThreadCounts) {
-                const std::string what = f.name + ", " + s.name + ", " + std::to_string(threads) + " threads";
+            for (const auto& [threads, avx2] : kAPEPaths) {
+                detail::SetAvx2Bins(avx2);
+                const std::string what = f.name + ", " + s.name + ", " + std::to_string(threads) +
+                                         " threads" + (avx2 ? "" : ", without AVX2");
                 CAPERenderer renderer;
                 renderer.Init();
                 renderer.setP(s.plateau);
@@ -566,6 +576,17 @@ TEST(BandedPaths, BinsOfManyValuesMatchTheBinOfEachValue) {
                                                       expected.end());
                 EXPECT_EQ(fromFloats, want) << f.name << ", " << s.name << ", floats from " << first;
                 EXPECT_EQ(fromDoubles, want) << f.name << ", " << s.name << ", doubles from " << first;
+                // The AVX2 bins where the processor has them, on the linear axis of an ordered range.
+                if (!detail::UseAvx2Bins() || s.useLog || !(binning.a <= binning.b))
+                    continue;
+                std::vector<std::uint16_t> wide(n, 0xEEEE);
+                const std::size_t done =
+                    detail::LinearBinsAvx2(f.values.data() + first, n, binning.a, binning.b, binning.factor,
+                                           double(binning.top), wide.data());
+                EXPECT_EQ(done, n / 8 * 8) << f.name << ", " << s.name;
+                std::copy(want.begin() + std::ptrdiff_t(done), want.end(),
+                          wide.begin() + std::ptrdiff_t(done));
+                EXPECT_EQ(wide, want) << f.name << ", " << s.name << ", AVX2 from " << first;
             }
         }
     }
