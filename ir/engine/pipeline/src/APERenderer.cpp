@@ -1,20 +1,54 @@
 #include "tyx/ir/APERenderer.h"
 
 #include "Bands.h"
+#include "BinsAvx2.h"
 #include "Equalisation.h"
 #include "tyx/ir/PERenderer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 namespace tyx::ir {
+
+namespace detail {
+namespace {
+
+bool HasAvx2() noexcept {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
+}
+
+std::atomic<bool>& Avx2BinsFlag() noexcept {
+    static std::atomic<bool> flag{HasAvx2()};
+    return flag;
+}
+
+} // namespace
+
+bool UseAvx2Bins() noexcept {
+    return Avx2BinsFlag().load(std::memory_order_relaxed);
+}
+
+void SetAvx2Bins(bool on) noexcept {
+    Avx2BinsFlag().store(on && HasAvx2(), std::memory_order_relaxed);
+}
+
+} // namespace detail
 
 bool CAPERenderer::Init() {
     Fini();
     m_topBin = TopBinForADBits(m_adBits);
     m_histogram.assign(m_topBin + 1, 0);
     m_indexMap.assign(m_topBin + 1, 0);
+    m_byteMap.assign(m_topBin + 1, 0);
+    m_countedFirst = m_countedEnd = 0;
     return true;
 }
 
@@ -23,6 +57,8 @@ void CAPERenderer::Fini() {
     m_indexMap = {};
     m_bins = {};
     m_threadCounts = {};
+    m_byteMap = {};
+    m_countedFirst = m_countedEnd = 0;
 }
 
 template <class T>
@@ -44,28 +80,54 @@ void CAPERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
     m_bins.resize(n);
     // Counts add up the same in any order: each thread bins its bands and counts them into its
     // own table. The bins of a band are found first and counted afterwards, so that the binning
-    // loop carries no stores into the table and the counting loop no arithmetic.
+    // loop carries no stores into the table and the counting loop no arithmetic. Each band tells
+    // the span of its bins, so that merging and equalising walk the frame's bins only.
     detail::CThreadCounts tables(m_threadCounts, bins, 1);
+    // Float frames on the linear axis take four values to a vector where the processor has AVX2.
+    bool wide = false;
+    if constexpr (std::is_same_v<T, float>)
+        wide = !binning.direct && !binning.logAxis && binning.a <= binning.b && binning.top <= 0xFFFFu &&
+               detail::UseAvx2Bins();
     detail::ForEachBand(n, [&](std::size_t, std::size_t begin, std::size_t end) {
         std::uint16_t* __restrict pixelBins = m_bins.data();
-        binning.BinMany(data + begin, end - begin, pixelBins + begin);
+        std::size_t done = 0;
+        if constexpr (std::is_same_v<T, float>)
+            if (wide)
+                done = detail::LinearBinsAvx2(data + begin, end - begin, binning.a, binning.b, binning.factor,
+                                              double(binning.top), pixelBins + begin);
+        binning.BinMany(data + begin + done, end - begin - done, pixelBins + begin + done);
         std::uint32_t* __restrict counts = tables.Local();
         for (std::size_t k = begin; k < end; ++k)
             ++counts[pixelBins[k]];
+        std::uint16_t least = 0xFFFF, most = 0;
+        for (std::size_t k = begin; k < end; ++k) {
+            least = pixelBins[k] < least ? pixelBins[k] : least;
+            most = pixelBins[k] > most ? pixelBins[k] : most;
+        }
+        if (begin < end)
+            tables.Counted({least, std::uint32_t(most) + 1});
     });
-    tables.MergeInto(m_histogram.data());
-    detail::PlateauEqualise(m_histogram.data(), m_indexMap.data(), bins, m_plateau, m_numColors);
+    detail::SBinSpan held{m_countedFirst, m_countedEnd};
+    const detail::SBinSpan span = tables.MergeInto(m_histogram.data(), held);
+    m_countedFirst = held.first;
+    m_countedEnd = held.end;
+    // The map is written over the frame's bins only; the bins around them map to 0 and above.
+    const std::uint32_t above =
+        detail::PlateauEqualise(m_histogram.data(), m_indexMap.data(), span, m_plateau, m_numColors);
+    auto indexOfBin = [&](std::uint32_t bin) {
+        return bin < span.first ? 0u : (bin >= span.end ? above : m_indexMap[bin]);
+    };
 
     // Every pixel's index depends only on its own bin: the low bytes of the map, the palette
     // indexes themselves, are a quarter of the table for the look-ups to keep in the cache. Each
     // band takes its part of the scale while its indexes are hot; merged in band order the parts
     // give the entries of one walk over the frame.
-    std::vector<std::uint8_t> byteMap(bins);
-    for (std::uint32_t i = 0; i < bins; ++i)
+    std::uint8_t* const byteMap = m_byteMap.data();
+    for (std::uint32_t i = span.first; i < span.end; ++i)
         byteMap[i] = std::uint8_t(m_indexMap[i] & 0xFF);
     std::vector<detail::SScalePart> scaleParts(scale ? detail::BandCount(n) : 0);
     detail::ForEachBand(n, [&](std::size_t band, std::size_t begin, std::size_t end) {
-        const std::uint8_t* __restrict map = byteMap.data();
+        const std::uint8_t* __restrict map = byteMap;
         const std::uint16_t* __restrict pixelBins = m_bins.data() + begin;
         std::uint8_t* __restrict image = out + begin;
         for (std::size_t k = 0; k < end - begin; ++k)
@@ -80,7 +142,7 @@ void CAPERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
         detail::MergeScaleParts(scale, scaleParts, lo, hi);
     indexes.resize(values.size());
     for (std::size_t i = 0; i < values.size(); ++i)
-        indexes.data()[i] = std::uint8_t(m_indexMap[binning.Bin(double(values.data()[i]))] & 0xFF);
+        indexes.data()[i] = std::uint8_t(indexOfBin(binning.Bin(double(values.data()[i]))) & 0xFF);
 }
 
 void CAPERenderer::BuildPaletteIndexes(std::uint8_t* out, tyx::STypedData image, std::uint32_t width,

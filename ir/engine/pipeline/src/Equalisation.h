@@ -154,15 +154,48 @@ inline std::pair<std::uint32_t, std::uint32_t> BinBlock(std::uint32_t bins, std:
     return {block * kBinBlock, std::min(bins, block * kBinBlock + kBinBlock)};
 }
 
-// The running sum of the bins clipped at the plateau before each block of bins (and, last, the
-// whole sum), in S. S's additions give the same sums in any grouping (64-bit totals, or 32-bit
-// ones that wrap), so the blocks find their own totals on the pipeline's threads.
+// The bins first to end - 1 of a table, outside which every count of a frame is 0. A frame's
+// samples mostly fill a small part of the 65536 bins, so the per-frame walks over the bins keep
+// to the span and leave the bins around it as the span says they are.
+struct SBinSpan {
+    std::uint32_t first = 0, end = 0;
+
+    bool Empty() const { return first >= end; }
+    std::uint32_t Size() const { return Empty() ? 0u : end - first; }
+    // The smallest span holding both.
+    SBinSpan Joined(SBinSpan other) const {
+        if (other.Empty())
+            return *this;
+        if (Empty())
+            return other;
+        return {std::min(first, other.first), std::max(end, other.end)};
+    }
+    // Block b of the span's bins, as BinBlock numbers them from the span's first bin.
+    std::pair<std::uint32_t, std::uint32_t> Block(std::uint32_t b) const {
+        const auto [from, to] = BinBlock(Size(), b);
+        return {first + from, first + to};
+    }
+};
+
+// Sets table[i] = value for the bins of [from, to) outside the span keep (or all of them).
+template <class V> void FillOutside(V* table, std::uint32_t from, std::uint32_t to, SBinSpan keep, V value) {
+    if (keep.Empty() || keep.end <= from || to <= keep.first) {
+        std::fill(table + from, table + std::max(from, to), value);
+        return;
+    }
+    std::fill(table + from, table + std::max(from, keep.first), value);
+    std::fill(table + std::min(to, keep.end), table + to, value);
+}
+
+// The running sum of the bins clipped at the plateau before each block of the span's bins (and,
+// last, the whole sum), in S. S's additions give the same sums in any grouping (64-bit totals, or
+// 32-bit ones that wrap), so the blocks find their own totals on the pipeline's threads.
 template <class S>
-std::vector<S> ClippedBlockStarts(const std::uint32_t* histogram, std::uint32_t bins, std::uint32_t plateau) {
-    const std::uint32_t blocks = BinBlockCount(bins);
+std::vector<S> ClippedBlockStarts(const std::uint32_t* histogram, SBinSpan span, std::uint32_t plateau) {
+    const std::uint32_t blocks = BinBlockCount(span.Size());
     std::vector<S> start(std::size_t(blocks) + 1, S(0));
     tbb::parallel_for(std::uint32_t(0), blocks, [&](std::uint32_t block) {
-        const auto [first, last] = BinBlock(bins, block);
+        const auto [first, last] = span.Block(block);
         S sum = 0;
         for (std::uint32_t i = first; i < last; ++i)
             sum += std::min(histogram[i], plateau);
@@ -171,6 +204,10 @@ std::vector<S> ClippedBlockStarts(const std::uint32_t* histogram, std::uint32_t 
     for (std::uint32_t block = 0; block < blocks; ++block)
         start[block + 1] += start[block];
     return start;
+}
+template <class S>
+std::vector<S> ClippedBlockStarts(const std::uint32_t* histogram, std::uint32_t bins, std::uint32_t plateau) {
+    return ClippedBlockStarts<S>(histogram, SBinSpan{0, bins}, plateau);
 }
 
 // Count tables of the threads of the current arena, kept in storage from frame to frame: storage
@@ -181,7 +218,8 @@ class CThreadCounts {
 public:
     CThreadCounts(std::vector<std::uint32_t>& storage, std::uint32_t bins, std::uint32_t parts)
         : m_storage(storage), m_bins(bins), m_parts(parts),
-          m_slots(std::uint32_t(std::max(1, tbb::this_task_arena::max_concurrency()))), m_used(m_slots, 0) {
+          m_slots(std::uint32_t(std::max(1, tbb::this_task_arena::max_concurrency()))), m_used(m_slots, 0),
+          m_spans(m_slots) {
         const std::size_t size = std::size_t(m_slots) * parts * bins;
         if (m_storage.size() != size)
             m_storage.assign(size, 0u);
@@ -190,21 +228,56 @@ public:
     // The calling thread's tables (parts tables of bins entries, one after the other). A thread
     // outside any arena runs alone (a frame of one band) and takes the first slot.
     std::uint32_t* Local() {
-        const int index = tbb::this_task_arena::current_thread_index();
-        const std::uint32_t slot = index >= 0 && std::uint32_t(index) < m_slots ? std::uint32_t(index) : 0u;
+        const std::uint32_t slot = Slot();
         m_used[slot] = 1;
         return m_storage.data() + std::size_t(slot) * m_parts * m_bins;
+    }
+
+    // Tells that the calling thread's tables count nothing outside the span counted (or the spans
+    // it told before); MergeInto(histogram, held) walks only the spans told.
+    void Counted(SBinSpan counted) {
+        SBinSpan& span = m_spans[Slot()];
+        span = span.Joined(counted);
     }
 
     // histogram[i] = the sum of entry i of every used table, which it clears. Counts add up the
     // same in any order, so blocks of bins go to the pipeline's threads.
     void MergeInto(std::uint32_t* histogram) {
+        MergeSpan(histogram, SBinSpan{0, m_bins});
+        std::fill(m_used.begin(), m_used.end(), 0);
+        std::fill(m_spans.begin(), m_spans.end(), SBinSpan{});
+    }
+
+    // The same when every thread told the spans it counted: only the bins of their joined span
+    // are summed and cleared. held is the span outside which the histogram holds only zeros; the
+    // bins of it outside the new span are cleared, and it becomes the new span, which is returned.
+    SBinSpan MergeInto(std::uint32_t* histogram, SBinSpan& held) {
+        SBinSpan span;
+        for (std::uint32_t slot = 0; slot < m_slots; ++slot)
+            if (m_used[slot])
+                span = span.Joined(m_spans[slot]);
+        MergeSpan(histogram, span);
+        if (!held.Empty())
+            FillOutside(histogram, held.first, held.end, span, 0u);
+        held = span;
+        std::fill(m_used.begin(), m_used.end(), 0);
+        std::fill(m_spans.begin(), m_spans.end(), SBinSpan{});
+        return span;
+    }
+
+private:
+    std::uint32_t Slot() const {
+        const int index = tbb::this_task_arena::current_thread_index();
+        return index >= 0 && std::uint32_t(index) < m_slots ? std::uint32_t(index) : 0u;
+    }
+
+    void MergeSpan(std::uint32_t* histogram, SBinSpan span) {
         std::vector<std::uint32_t*> tables;
         for (std::uint32_t slot = 0; slot < m_slots; ++slot)
             for (std::uint32_t part = 0; m_used[slot] && part < m_parts; ++part)
                 tables.push_back(m_storage.data() + (std::size_t(slot) * m_parts + part) * m_bins);
-        tbb::parallel_for(std::uint32_t(0), BinBlockCount(m_bins), [&](std::uint32_t block) {
-            const auto [first, last] = BinBlock(m_bins, block);
+        tbb::parallel_for(std::uint32_t(0), BinBlockCount(span.Size()), [&](std::uint32_t block) {
+            const auto [first, last] = span.Block(block);
             for (std::uint32_t i = first; i < last; ++i)
                 histogram[i] = 0;
             for (std::uint32_t* counts : tables)
@@ -213,27 +286,29 @@ public:
                     counts[i] = 0;
                 }
         });
-        std::fill(m_used.begin(), m_used.end(), 0);
     }
 
 private:
     std::vector<std::uint32_t>& m_storage;
     std::uint32_t m_bins, m_parts, m_slots;
     std::vector<std::uint8_t> m_used;
+    std::vector<SBinSpan> m_spans; // per slot: outside it the slot's tables hold only zeros
 };
 
-// Clips every bin at the plateau and maps each bin to the share of clipped counts up to and
-// including it, spread over numColors indexes. No counts: every bin maps to 0.
+// Clips every bin of the span at the plateau and maps each to the share of clipped counts up to
+// and including it, spread over numColors indexes; the bins outside the span hold no counts.
+// Only the span's entries of the map are written: below the span every bin maps to 0, above it to
+// the returned index (colors - 1, or 0 without counts, when every bin maps to 0).
 // The running count of a bin is the integer sum of the clipped counts before it, so blocks of bins
 // find their first running count from the blocks' totals and go to the pipeline's threads.
-inline void PlateauEqualise(const std::uint32_t* histogram, std::uint32_t* indexMap, std::uint32_t bins,
-                            std::uint32_t plateau, std::uint32_t numColors) {
-    const std::uint32_t blocks = BinBlockCount(bins);
-    const std::vector<std::uint64_t> start = ClippedBlockStarts<std::uint64_t>(histogram, bins, plateau);
+inline std::uint32_t PlateauEqualise(const std::uint32_t* histogram, std::uint32_t* indexMap, SBinSpan span,
+                                     std::uint32_t plateau, std::uint32_t numColors) {
+    const std::uint32_t blocks = BinBlockCount(span.Size());
+    const std::vector<std::uint64_t> start = ClippedBlockStarts<std::uint64_t>(histogram, span, plateau);
     const std::uint64_t total = start[blocks];
     if (total == 0) {
-        std::memset(indexMap, 0, sizeof(std::uint32_t) * bins);
-        return;
+        std::fill(indexMap + span.first, indexMap + std::max(span.first, span.end), 0u);
+        return 0;
     }
     const std::uint32_t colors = std::clamp<std::uint32_t>(numColors, 1, 256);
     // The occupied share of the bins below and at i, as an index 0 to colors - 1: the quotient
@@ -241,7 +316,7 @@ inline void PlateauEqualise(const std::uint32_t* histogram, std::uint32_t* index
     // by stepping it up from the block's first one rather than by a division per bin; the products
     // stay below 2^56 (total is at most 2^48).
     tbb::parallel_for(std::uint32_t(0), blocks, [&](std::uint32_t block) {
-        const auto [first, last] = BinBlock(bins, block);
+        const auto [first, last] = span.Block(block);
         std::uint64_t running = start[block];
         std::uint64_t index = running * (colors - 1) / total;
         for (std::uint32_t i = first; i < last; ++i) {
@@ -252,6 +327,13 @@ inline void PlateauEqualise(const std::uint32_t* histogram, std::uint32_t* index
             indexMap[i] = std::uint32_t(index);
         }
     });
+    return colors - 1;
+}
+
+// The same over all bins: every entry of the map is written. No counts: every bin maps to 0.
+inline void PlateauEqualise(const std::uint32_t* histogram, std::uint32_t* indexMap, std::uint32_t bins,
+                            std::uint32_t plateau, std::uint32_t numColors) {
+    PlateauEqualise(histogram, indexMap, SBinSpan{0, bins}, plateau, numColors);
 }
 
 // The palette index of x: x rounded half away from zero and held within 0 to 255, NaN giving 0;

@@ -61,12 +61,16 @@ void FillScaleGaps(double* scale, const bool* filled) {
 #if defined(__SSE2__)
 // Bins of n float values on the linear axis, four at a time, with the float arithmetic of the
 // plain per-value rule: a NaN takes lo, others are clamped to lo..hi (ties keep the value), the
-// product (y - lo) * factor is truncated and held to 0..top, 0 outside the 32-bit range.
-void FloatLinearBins(const float* data, std::size_t n, float lo, float hi, float factor, std::uint32_t top,
-                     std::uint16_t* bins, std::uint32_t* histogram) {
+// product (y - lo) * factor is truncated and held to 0..top, 0 outside the 32-bit range. Returns
+// the span of the bins counted.
+detail::SBinSpan FloatLinearBins(const float* data, std::size_t n, float lo, float hi, float factor,
+                                 std::uint32_t top, std::uint16_t* bins, std::uint32_t* histogram) {
     const __m128 vlo = _mm_set1_ps(lo), vhi = _mm_set1_ps(hi), vfactor = _mm_set1_ps(factor);
     const __m128 vzero = _mm_setzero_ps(), vlimit = _mm_set1_ps(2147483648.0f);
     const __m128i vtop = _mm_set1_epi32(int(top));
+    const __m128i half = _mm_set1_epi32(32768), back = _mm_set1_epi16(-32768);
+    // The least and the greatest bin less 32768, as signed words.
+    __m128i least = _mm_set1_epi16(0x7FFF), most = _mm_set1_epi16(-32768);
     alignas(16) std::uint32_t b[4];
     std::size_t k = 0;
     for (; k + 4 <= n; k += 4) {
@@ -83,13 +87,23 @@ void FloatLinearBins(const float* data, std::size_t n, float lo, float hi, float
         const __m128i bin = _mm_and_si128(inside, held);
         _mm_store_si128(reinterpret_cast<__m128i*>(b), bin);
         // The four bins (0 to 65535) as 16-bit words in one store: moved down by 32768 they fit
-        // the signed saturating pack, and moved back up after it.
-        const __m128i half = _mm_set1_epi32(32768);
-        const __m128i words = _mm_xor_si128(_mm_packs_epi32(_mm_sub_epi32(bin, half), _mm_setzero_si128()),
-                                            _mm_set1_epi16(-32768));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(bins + k), words);
+        // the signed saturating pack, and moved back up after it. Both halves of the pack hold
+        // the four, so that the signed least and greatest take no other words.
+        const __m128i shifted = _mm_sub_epi32(bin, half);
+        const __m128i signedWords = _mm_packs_epi32(shifted, shifted);
+        least = _mm_min_epi16(least, signedWords);
+        most = _mm_max_epi16(most, signedWords);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(bins + k), _mm_xor_si128(signedWords, back));
         for (int j = 0; j < 4; ++j)
             ++histogram[b[j]];
+    }
+    alignas(16) std::int16_t leastWords[8], mostWords[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(leastWords), least);
+    _mm_store_si128(reinterpret_cast<__m128i*>(mostWords), most);
+    std::uint32_t first = 0xFFFFFFFFu, last = 0;
+    for (int j = 0; k >= 4 && j < 8; ++j) {
+        first = std::min(first, std::uint32_t(leastWords[j] + 32768));
+        last = std::max(last, std::uint32_t(mostWords[j] + 32768));
     }
     for (; k < n; ++k) {
         const float x = data[k];
@@ -97,7 +111,10 @@ void FloatLinearBins(const float* data, std::size_t n, float lo, float hi, float
         const std::uint32_t bin = ProductToBin(double(float((y - lo) * factor)), top);
         bins[k] = std::uint16_t(bin);
         ++histogram[bin];
+        first = std::min(first, bin);
+        last = std::max(last, bin);
     }
+    return n == 0 ? detail::SBinSpan{} : detail::SBinSpan{first, last + 1};
 }
 #endif
 
@@ -164,19 +181,22 @@ bool HighestPerIndexFourWays(std::uint8_t* __restrict image, const T* __restrict
     return detail::MergeFourWays(tables, highest);
 }
 
-// The plateau map of a histogram of bins 0 to top: cumulative[i] the running sum of the counts
-// clipped at the plateau before bin i (32-bit, wrapping), indexMap[i] that sum as a share of the
-// sum before the top bin in colour indexes, in float; bytes, when given, the low bytes of the map.
+// The plateau map of a histogram of bins 0 to top whose counts all lie in span: cumulative[i] the
+// running sum of the counts clipped at the plateau before bin i (32-bit, wrapping), indexMap[i]
+// that sum as a share of the sum before the top bin in colour indexes, in float; bytes, when given,
+// the low bytes of the map. Only the span's entries are written (and cumulative[top + 1], the whole
+// sum): below the span the running sum is 0 and the map 0, above it the running sum is the whole
+// sum and the map the returned index.
 // The sum before the top bin is the whole sum less the top bin, known from the blocks' totals,
 // so the running sums, the map and its bytes come out of one walk over the bins, block by block
 // on the pipeline's threads.
-void BuildPlateauIndexMap(const std::uint32_t* histogram, std::uint32_t top, std::uint32_t plateau,
-                          std::uint32_t numColors, std::uint32_t* cumulative, std::uint32_t* indexMap,
-                          std::uint8_t* bytes) {
-    const std::uint32_t bins = top + 1, blocks = detail::BinBlockCount(bins);
+std::uint32_t BuildPlateauIndexMap(const std::uint32_t* histogram, std::uint32_t top, detail::SBinSpan span,
+                                   std::uint32_t plateau, std::uint32_t numColors, std::uint32_t* cumulative,
+                                   std::uint32_t* indexMap, std::uint8_t* bytes) {
+    const std::uint32_t bins = top + 1, blocks = detail::BinBlockCount(span.Size());
     // Exact 64-bit totals: the 32-bit running sums are their low words.
     const std::vector<std::uint64_t> start =
-        detail::ClippedBlockStarts<std::uint64_t>(histogram, bins, plateau);
+        detail::ClippedBlockStarts<std::uint64_t>(histogram, span, plateau);
     const std::uint32_t divisor = std::uint32_t(start[blocks] - std::min(histogram[top], plateau));
     // The colour count is at most 256 indexes; more would not fit the 8-bit image.
     const std::uint32_t colors = std::min<std::uint32_t>(std::max<std::uint32_t>(numColors, 1), 256);
@@ -185,11 +205,20 @@ void BuildPlateauIndexMap(const std::uint32_t* histogram, std::uint32_t top, std
     // product is at most about the colour count: the signed conversions, which vectorise, give the
     // same numbers as the unsigned ones.
     const bool small = start[blocks] < (std::uint64_t(1) << 31);
-    // Each block writes and reads only its own running sums, first to last - 1; the last block
-    // also writes the whole sum after the top bin.
+    const std::int32_t lastIndex = std::int32_t(colors) - 1;
+    auto smallIndex = [&](std::uint32_t running) {
+        const std::int32_t index = std::int32_t(float(std::int32_t(running)) * factor);
+        return std::uint32_t(index > lastIndex ? lastIndex : index);
+    };
+    auto largeIndex = [&](std::uint32_t running) {
+        const float product = float(running) * factor;
+        const std::uint32_t index = product >= 4294967296.0f ? colors : std::uint32_t(product);
+        return index >= colors ? colors - 1 : index;
+    };
+    // Each block writes and reads only its own running sums, first to last - 1.
     cumulative[bins] = std::uint32_t(start[blocks]);
     tbb::parallel_for(std::uint32_t(0), blocks, [&](std::uint32_t block) {
-        const auto [first, last] = detail::BinBlock(bins, block);
+        const auto [first, last] = span.Block(block);
         std::uint32_t running = std::uint32_t(start[block]);
         for (std::uint32_t i = first; i < last; ++i) {
             cumulative[i] = running;
@@ -199,22 +228,33 @@ void BuildPlateauIndexMap(const std::uint32_t* histogram, std::uint32_t top, std
             // Without a sum every bin maps to index 0.
             std::fill(indexMap + first, indexMap + last, 0u);
         } else if (small) {
-            const std::int32_t lastIndex = std::int32_t(colors) - 1;
-            for (std::uint32_t i = first; i < last; ++i) {
-                const std::int32_t index = std::int32_t(float(std::int32_t(cumulative[i])) * factor);
-                indexMap[i] = std::uint32_t(index > lastIndex ? lastIndex : index);
-            }
+            for (std::uint32_t i = first; i < last; ++i)
+                indexMap[i] = smallIndex(cumulative[i]);
         } else {
-            for (std::uint32_t i = first; i < last; ++i) {
-                const float product = float(cumulative[i]) * factor;
-                const std::uint32_t index = product >= 4294967296.0f ? colors : std::uint32_t(product);
-                indexMap[i] = index >= colors ? colors - 1 : index;
-            }
+            for (std::uint32_t i = first; i < last; ++i)
+                indexMap[i] = largeIndex(cumulative[i]);
         }
         if (bytes)
             for (std::uint32_t i = first; i < last; ++i)
                 bytes[i] = std::uint8_t(indexMap[i] & 0xFF);
     });
+    const std::uint32_t whole = std::uint32_t(start[blocks]);
+    return divisor == 0 ? 0u : (small ? smallIndex(whole) : largeIndex(whole));
+}
+
+// Sets the entries of map in [from, to) to value, leaving those that the map's layout (0 below
+// held.first, values of their own up to held.end, held.tail from there to bins) says hold it.
+void FillMap(std::uint32_t* map, std::uint32_t bins, std::uint32_t from, std::uint32_t to,
+             std::uint32_t value, std::uint32_t heldFirst, std::uint32_t heldEnd, std::uint32_t heldTail) {
+    const struct {
+        std::uint32_t first, end;
+        bool holds;
+    } parts[] = {{0, heldFirst, value == 0}, {heldFirst, heldEnd, false}, {heldEnd, bins, value == heldTail}};
+    for (const auto& part : parts) {
+        const std::uint32_t first = std::max(from, part.first), end = std::min(to, part.end);
+        if (!part.holds && first < end)
+            std::fill(map + first, map + end, value);
+    }
 }
 
 } // namespace
@@ -238,6 +278,11 @@ bool CPERenderer::Init() {
     m_indexMap = new std::uint32_t[m_numBins];
     m_histogram = new std::uint32_t[m_numBins];
     m_cumulative = new std::uint32_t[m_numBins + 1];
+    m_byteMap.assign(m_numBins, 0);
+    // Neither table holds anything known yet.
+    m_countedFirst = m_mapFirst = 0;
+    m_countedEnd = m_mapEnd = m_numBins;
+    m_mapTail = 0;
     return true;
 }
 
@@ -250,6 +295,8 @@ void CPERenderer::Fini() {
     m_binBuffer = nullptr;
     m_binBufferPixels = 0;
     m_threadCounts = {};
+    m_byteMap = {};
+    m_countedFirst = m_countedEnd = m_mapFirst = m_mapEnd = m_mapTail = 0;
 }
 
 void CPERenderer::setBitShift(std::uint16_t shift) {
@@ -274,7 +321,10 @@ void CPERenderer::setUseLog(bool useLog) {
 }
 
 void CPERenderer::BuildIndexMap() {
-    BuildPlateauIndexMap(m_histogram, m_topBin, m_plateau, m_numColors, m_cumulative, m_indexMap, nullptr);
+    BuildPlateauIndexMap(m_histogram, m_topBin, detail::SBinSpan{0, m_numBins}, m_plateau, m_numColors,
+                         m_cumulative, m_indexMap, nullptr);
+    m_countedFirst = m_mapFirst = 0;
+    m_countedEnd = m_mapEnd = m_numBins;
 }
 
 template <class T>
@@ -432,18 +482,25 @@ void CPERenderer::BuildPaletteIndexesRescaled(std::uint8_t* image, const T* data
         m_binBuffer = new std::uint16_t[n == 0 ? 1 : n];
         m_binBufferPixels = std::uint32_t(n);
     }
+    // The bins the frame's pixels fall in: the whole table unless the banded count finds them.
+    detail::SBinSpan span{0, top + 1};
     bool binned = false;
 #if defined(__SSE2__)
     if constexpr (std::is_same_v<T, float>) {
         if (!logAxis) {
-            // Counts add up the same in any order: each thread fills its own table over its bands.
+            // Counts add up the same in any order: each thread fills its own table over its bands
+            // and tells the span of its bins, so that merging and the map walk those bins only.
             detail::CThreadCounts tables(m_threadCounts, top + 1, 1);
             std::uint16_t* binBuffer = m_binBuffer;
             detail::ForEachBand(n, [&](std::size_t, std::size_t begin, std::size_t end) {
-                FloatLinearBins(data + begin, end - begin, lo, hi, factor, top, binBuffer + begin,
-                                tables.Local());
+                const detail::SBinSpan counted = FloatLinearBins(data + begin, end - begin, lo, hi, factor,
+                                                                 top, binBuffer + begin, tables.Local());
+                tables.Counted(counted);
             });
-            tables.MergeInto(m_histogram);
+            detail::SBinSpan held{m_countedFirst, m_countedEnd};
+            span = tables.MergeInto(m_histogram, held);
+            m_countedFirst = held.first;
+            m_countedEnd = held.end;
             binned = true;
         }
     }
@@ -456,11 +513,19 @@ void CPERenderer::BuildPaletteIndexesRescaled(std::uint8_t* image, const T* data
             m_binBuffer[k] = std::uint16_t(b);
             ++m_histogram[b];
         }
+        m_countedFirst = 0;
+        m_countedEnd = top + 1;
     }
     // The low bytes of the index map, the palette indexes themselves: a quarter of the table for
-    // the per-pixel look-ups to keep in the cache.
-    std::vector<std::uint8_t> byteMap(std::size_t(top) + 1);
-    BuildPlateauIndexMap(m_histogram, top, m_plateau, m_numColors, m_cumulative, m_indexMap, byteMap.data());
+    // the per-pixel look-ups to keep in the cache, written over the frame's bins. The map's
+    // entries around them change only where the last frame left other values.
+    const std::uint32_t tail = BuildPlateauIndexMap(m_histogram, top, span, m_plateau, m_numColors,
+                                                    m_cumulative, m_indexMap, m_byteMap.data());
+    FillMap(m_indexMap, top + 1, 0, span.first, 0u, m_mapFirst, m_mapEnd, m_mapTail);
+    FillMap(m_indexMap, top + 1, span.end, top + 1, tail, m_mapFirst, m_mapEnd, m_mapTail);
+    m_mapFirst = span.first;
+    m_mapEnd = span.end;
+    m_mapTail = tail;
 
     bool filled[257] = {};
     const double lowEnd = double(lo), highEnd = double(hi);
@@ -470,7 +535,7 @@ void CPERenderer::BuildPaletteIndexesRescaled(std::uint8_t* image, const T* data
         scale[256] = highEnd;
         filled[0] = filled[256] = true;
     }
-    const std::uint8_t* indexMap = byteMap.data();
+    const std::uint8_t* indexMap = m_byteMap.data();
     const std::uint16_t* binBuffer = m_binBuffer;
     if (scale && std::is_same_v<R, float>) {
         // Float values and the float low end compare in float exactly as their doubles do, so
@@ -488,13 +553,14 @@ void CPERenderer::BuildPaletteIndexesRescaled(std::uint8_t* image, const T* data
         std::vector<SPart> parts(detail::BandCount(n));
         // A pixel shows index i exactly when its bin is counted and maps to i, so the indexes the
         // frame shows come from the histogram: each band also looks at its share of the bins.
-        const std::size_t bands = parts.size(), binCount = std::size_t(top) + 1;
+        const std::size_t bands = parts.size(), binCount = span.Size();
         const std::uint32_t* histogram = m_histogram;
         detail::ForEachBand(n, [&](std::size_t band, std::size_t begin, std::size_t end) {
             SPart& part = parts[band];
             std::copy(std::begin(start), std::end(start), part.highest);
             std::fill(std::begin(part.filled), std::end(part.filled), false);
-            for (std::size_t b = binCount * band / bands; b < binCount * (band + 1) / bands; ++b)
+            for (std::size_t b = span.first + binCount * band / bands;
+                 b < span.first + binCount * (band + 1) / bands; ++b)
                 part.filled[indexMap[b] + 1] |= histogram[b] != 0;
             if (!HighestPerIndexFourWays(image + begin, data + begin, binBuffer + begin, indexMap,
                                          end - begin, part.highest))

@@ -5,9 +5,13 @@
 // indexes against its per-value rule, and the equalising renderers' plateau map against one
 // division per bin, and the APE renderer's histogram and indexes against every pixel binned
 // and counted in pixel order, and the bins of many values against the bin of each. Frames span several
-// bands, hold NaNs, infinities and both zeros, and end in a partial band.
+// bands, hold NaNs, infinities and both zeros, and end in a partial band. Renderers that take frames
+// filling other parts of the bins one after another match a fresh renderer and the plain rule on
+// every frame, and the plateau map of a part of the bins matches the map of all of them. The APE
+// renderer runs with its AVX2 bins and without.
 #include <oneapi/tbb/task_arena.h>
 
+#include "BinsAvx2.h"
 #include "Equalisation.h"
 #include "PlainScale.h"
 #include "tyx/ir/APERenderer.h"
@@ -24,6 +28,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace tyx;
@@ -78,6 +83,59 @@ template <class F> void OnThreads(int threads, F&& f) {
 }
 
 const int kThreadCounts[] = {1, 7};
+// The APE renderer's thread counts, each with its AVX2 bins (where the processor has them) and
+// without; the last leaves them on.
+const std::pair<int, bool> kAPEPaths[] = {{1, false}, {7, false}, {1, true}, {7, true}};
+
+// The PE index map of a histogram: the running sum under the plateau before each bin, as a share
+// of the sum before the top bin, in float.
+std::vector<std::uint32_t> PlainPEMap(const std::vector<std::uint32_t>& histogram, std::uint32_t plateau,
+                                      std::uint32_t top) {
+    std::vector<std::uint32_t> cumulative(histogram.size() + 1, 0u);
+    for (std::size_t i = 0; i < histogram.size(); ++i)
+        cumulative[i + 1] = cumulative[i] + std::min(histogram[i], plateau);
+    const std::uint32_t divisor = cumulative[top];
+    std::vector<std::uint32_t> map(histogram.size(), 0u);
+    for (std::size_t i = 0; divisor && i < map.size(); ++i) {
+        const float product = float(cumulative[i]) * (256.0f / float(divisor));
+        map[i] = product >= 256.0f ? 255u : std::uint32_t(product);
+    }
+    return map;
+}
+
+// Frames one renderer takes one after another, whose values fill other parts of the bins: a few
+// bins at the low end, a few at the high end, every pixel in the last bin of the range, the whole
+// range, a frame of NaNs (all in bin 0), and a frame smaller than one band.
+struct SSequenceFrame {
+    SFrame frame;
+    double low, high;
+};
+std::vector<SSequenceFrame> FrameSequence() {
+    SFrame nans{"NaNs only", 64, 64, std::vector<float>(64 * 64, kNaN)};
+    SFrame top = RandomFrame("every pixel above the range", 640, 512, 200.0f, 300.0f, false, 11, false);
+    for (float& v : top.values)
+        v = v >= 200.0f ? v : 250.0f;
+    return {
+        {RandomFrame("a few bins at the low end", 640, 512, 20.0f, 20.05f, true, 12), 20.0, 90.0},
+        {RandomFrame("the whole range", 640, 512, 15.0f, 95.0f, false, 13), 20.0, 90.0},
+        {RandomFrame("a few bins at the high end", 640, 512, 89.9f, 89.95f, true, 14), 20.0, 90.0},
+        {top, 20.0, 90.0},
+        {RandomFrame("a few bins in the middle", 640, 512, 50.0f, 50.2f, true, 15), 20.0, 90.0},
+        {nans, 20.0, 90.0},
+        {RandomFrame("a small frame, a narrow range", 97, 13, 3.0f, 4.0f, false, 16), 3.0, 3.5},
+        {RandomFrame("the whole range again", 640, 512, -30.0f, 130.0f, true, 17), 20.0, 90.0},
+    };
+}
+
+// Values for the per-value indexes that reach far past any frame's bins on both sides.
+TArray<float> WideValues() {
+    const float list[] = {-1.0e9f, -kInf, kNaN,  0.0f,   19.0f, 20.0f, 20.01f, 35.0f,  50.1f, 70.0f,
+                          89.9f,   90.0f, 91.0f, 1.0e9f, kInf,  3.2f,  3.5f,   255.0f, -0.0f, 89.97f};
+    TArray<float> values;
+    values.resize(std::size(list));
+    std::copy(std::begin(list), std::end(list), values.data());
+    return values;
+}
 
 } // namespace
 
@@ -198,17 +256,7 @@ TEST(BandedPaths, PaletteIndexesHistogramAndScaleMatchThePlainWalk) {
                     firstHistogram = histogram;
                 EXPECT_EQ(histogram, firstHistogram) << what;
 
-                // The index map of the histogram: the running sum under the plateau before each bin,
-                // as a share of the sum before the top bin, in float.
-                std::vector<std::uint32_t> cumulative(histogram.size() + 1, 0u);
-                for (std::size_t i = 0; i < histogram.size(); ++i)
-                    cumulative[i + 1] = cumulative[i] + std::min(histogram[i], renderer.p());
-                const std::uint32_t divisor = cumulative[renderer.topBin()];
-                std::vector<std::uint32_t> map(histogram.size(), 0u);
-                for (std::size_t i = 0; divisor && i < map.size(); ++i) {
-                    const float product = float(cumulative[i]) * (256.0f / float(divisor));
-                    map[i] = product >= 256.0f ? 255u : std::uint32_t(product);
-                }
+                const std::vector<std::uint32_t> map = PlainPEMap(histogram, renderer.p(), renderer.topBin());
                 EXPECT_TRUE(std::equal(map.begin(), map.end(), renderer.indexMap())) << what;
 
                 // The scale: the first highest value of each index in pixel order, empty entries
@@ -217,6 +265,44 @@ TEST(BandedPaths, PaletteIndexesHistogramAndScaleMatchThePlainWalk) {
                 PlainScale(f.values.data(), image.data(), n, s.low, s.high, expected);
                 EXPECT_EQ(std::memcmp(scale, expected, sizeof scale), 0) << what;
             }
+        }
+    }
+}
+
+TEST(BandedPaths, PERendererTakingFrameAfterFrameMatchesAFreshOne) {
+    const TArray<float> values = WideValues();
+    for (int threads : kThreadCounts) {
+        CPERenderer renderer;
+        renderer.Init();
+        for (const SSequenceFrame& s : FrameSequence()) {
+            const SFrame& f = s.frame;
+            const std::size_t n = f.values.size();
+            const std::string what = f.name + ", " + std::to_string(threads) + " threads";
+            const STypedData data(const_cast<float*>(f.values.data()), Flt32);
+            CPERenderer fresh;
+            fresh.Init();
+            TArray<unsigned char> indexes, freshIndexes;
+            std::vector<std::uint8_t> image(n, 0xEE), freshImage(n, 0xDD);
+            double scale[257], freshScale[257];
+            OnThreads(threads, [&] {
+                renderer.BuildPaletteIndexes(image.data(), data, f.width, f.height, values, indexes, true,
+                                             s.low, s.high, scale);
+            });
+            OnThreads(1, [&] {
+                fresh.BuildPaletteIndexes(freshImage.data(), data, f.width, f.height, values, freshIndexes,
+                                          true, s.low, s.high, freshScale);
+            });
+            const std::uint32_t bins = renderer.topBin() + 1;
+            const std::vector<std::uint32_t> histogram(renderer.histogram(), renderer.histogram() + bins);
+            EXPECT_TRUE(std::equal(histogram.begin(), histogram.end(), fresh.histogram())) << what;
+            const std::vector<std::uint32_t> map = PlainPEMap(histogram, renderer.p(), renderer.topBin());
+            EXPECT_TRUE(std::equal(map.begin(), map.end(), renderer.indexMap())) << what;
+            EXPECT_EQ(image, freshImage) << what;
+            EXPECT_EQ(std::memcmp(scale, freshScale, sizeof scale), 0) << what;
+            ASSERT_EQ(indexes.size(), values.size()) << what;
+            for (std::size_t i = 0; i < values.size(); ++i)
+                EXPECT_EQ(indexes.data()[i], freshIndexes.data()[i])
+                    << what << ", value " << values.data()[i];
         }
     }
 }
@@ -296,6 +382,103 @@ TEST(BandedPaths, PlateauMapMatchesOneDivisionPerBin) {
     }
 }
 
+namespace {
+
+// The APE renderer's plain rule: every pixel's bin in pixel order, the plateau map of their counts
+// over all bins, each pixel's and each value's index the low byte of its bin's entry.
+struct SPlainAPE {
+    std::vector<std::uint32_t> histogram;
+    std::vector<std::uint8_t> image, valueIndexes;
+};
+SPlainAPE PlainAPE(const std::vector<float>& frame, const TArray<float>& values, std::uint32_t bins,
+                   double low, double high, bool useLog, std::uint32_t plateau) {
+    detail::SBinning binning;
+    binning.Setup(false, useLog, bins - 1, low, high, false, 1.0f);
+    SPlainAPE plain{std::vector<std::uint32_t>(bins, 0), std::vector<std::uint8_t>(frame.size()), {}};
+    std::vector<std::uint32_t> map(bins, 0), pixelBins(frame.size());
+    for (std::size_t k = 0; k < frame.size(); ++k)
+        ++plain.histogram[pixelBins[k] = binning.Bin(double(frame[k]))];
+    detail::PlateauEqualise(plain.histogram.data(), map.data(), bins, plateau, 256);
+    for (std::size_t k = 0; k < frame.size(); ++k)
+        plain.image[k] = std::uint8_t(map[pixelBins[k]] & 0xFF);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        plain.valueIndexes.push_back(std::uint8_t(map[binning.Bin(double(values.data()[i]))] & 0xFF));
+    return plain;
+}
+
+} // namespace
+
+TEST(BandedPaths, APERendererTakingFrameAfterFrameMatchesThePerPixelRule) {
+    const TArray<float> values = WideValues();
+    for (const auto& [threads, avx2] : kAPEPaths) {
+        detail::SetAvx2Bins(avx2);
+        CAPERenderer renderer;
+        renderer.Init();
+        const std::uint32_t bins = std::uint32_t(renderer.histogram().size());
+        for (const SSequenceFrame& s : FrameSequence()) {
+            const SFrame& f = s.frame;
+            const std::string what =
+                f.name + ", " + std::to_string(threads) + " threads" + (avx2 ? "" : ", without AVX2");
+            const SPlainAPE plain = PlainAPE(f.values, values, bins, s.low, s.high, false, renderer.getP());
+            TArray<unsigned char> indexes;
+            std::vector<std::uint8_t> image(f.values.size(), 0xEE);
+            double scale[257], expectedScale[257];
+            OnThreads(threads, [&] {
+                renderer.BuildPaletteIndexes(image.data(),
+                                             STypedData(const_cast<float*>(f.values.data()), Flt32), f.width,
+                                             f.height, values, indexes, true, s.low, s.high, scale);
+            });
+            EXPECT_EQ(renderer.histogram(), plain.histogram) << what;
+            EXPECT_EQ(image, plain.image) << what;
+            EXPECT_EQ(std::vector<std::uint8_t>(indexes.data(), indexes.data() + indexes.size()),
+                      plain.valueIndexes)
+                << what;
+            PlainScale(f.values.data(), plain.image.data(), f.values.size(), s.low, s.high, expectedScale);
+            EXPECT_EQ(std::memcmp(scale, expectedScale, sizeof scale), 0) << what;
+        }
+    }
+}
+
+TEST(BandedPaths, PlateauMapOfASpanMatchesTheMapOfAllBins) {
+    struct SCase {
+        const char* name;
+        std::uint32_t bins, first, end, plateau, fill;
+    } const cases[] = {
+        {"span in the middle, partial blocks", 65536, 10000, 23001, 2, 5},
+        {"span from bin 0", 65536, 0, 5000, 2, 5},
+        {"span up to the top bin", 65536, 60000, 65536, 3, 9},
+        {"span of one bin", 65536, 4242, 4243, 2, 9},
+        {"span without counts", 65536, 100, 9000, 2, 0},
+        {"empty span", 65536, 7, 7, 2, 9},
+        {"span of all bins", 4096, 0, 4096, 1000, 1000},
+    };
+    for (const SCase& c : cases) {
+        std::mt19937 random(c.first + c.end);
+        std::uniform_int_distribution<std::uint32_t> count(0, c.fill);
+        std::vector<std::uint32_t> histogram(c.bins, 0);
+        for (std::uint32_t i = c.first; i < c.end; ++i)
+            histogram[i] = count(random);
+        std::vector<std::uint32_t> whole(c.bins, 0);
+        detail::PlateauEqualise(histogram.data(), whole.data(), c.bins, c.plateau, 256);
+        for (int threads : kThreadCounts) {
+            const std::string what = std::string(c.name) + ", " + std::to_string(threads) + " threads";
+            std::vector<std::uint32_t> map(c.bins, 0xDEADBEEF);
+            std::uint32_t above = 0;
+            OnThreads(threads, [&] {
+                above = detail::PlateauEqualise(histogram.data(), map.data(),
+                                                detail::SBinSpan{c.first, c.end}, c.plateau, 256);
+            });
+            for (std::uint32_t i = 0; i < c.bins; ++i) {
+                const std::uint32_t got = i < c.first ? 0u : (i >= c.end ? above : map[i]);
+                ASSERT_EQ(got, whole[i]) << what << ", bin " << i;
+                if (i < c.first || i >= c.end) {
+                    ASSERT_EQ(map[i], 0xDEADBEEFu) << what << ", bin " << i << " outside the span";
+                }
+            }
+        }
+    }
+}
+
 TEST(BandedPaths, APEHistogramAndIndexesMatchThePerPixelRule) {
     const double inf = std::numeric_limits<double>::infinity();
     struct SSetting {
@@ -328,8 +511,10 @@ TEST(BandedPaths, APEHistogramAndIndexesMatchThePerPixelRule) {
             std::vector<std::uint8_t> expected(n);
             for (std::size_t k = 0; k < n; ++k)
                 expected[k] = std::uint8_t(map[pixelBins[k]] & 0xFF);
-            for (int threads : kThreadCounts) {
-                const std::string what = f.name + ", " + s.name + ", " + std::to_string(threads) + " threads";
+            for (const auto& [threads, avx2] : kAPEPaths) {
+                detail::SetAvx2Bins(avx2);
+                const std::string what = f.name + ", " + s.name + ", " + std::to_string(threads) +
+                                         " threads" + (avx2 ? "" : ", without AVX2");
                 CAPERenderer renderer;
                 renderer.Init();
                 renderer.setP(s.plateau);
@@ -391,6 +576,17 @@ TEST(BandedPaths, BinsOfManyValuesMatchTheBinOfEachValue) {
                                                       expected.end());
                 EXPECT_EQ(fromFloats, want) << f.name << ", " << s.name << ", floats from " << first;
                 EXPECT_EQ(fromDoubles, want) << f.name << ", " << s.name << ", doubles from " << first;
+                // The AVX2 bins where the processor has them, on the linear axis of an ordered range.
+                if (!detail::UseAvx2Bins() || s.useLog || !(binning.a <= binning.b))
+                    continue;
+                std::vector<std::uint16_t> wide(n, 0xEEEE);
+                const std::size_t done =
+                    detail::LinearBinsAvx2(f.values.data() + first, n, binning.a, binning.b, binning.factor,
+                                           double(binning.top), wide.data());
+                EXPECT_EQ(done, n / 8 * 8) << f.name << ", " << s.name;
+                std::copy(want.begin() + std::ptrdiff_t(done), want.end(),
+                          wide.begin() + std::ptrdiff_t(done));
+                EXPECT_EQ(wide, want) << f.name << ", " << s.name << ", AVX2 from " << first;
             }
         }
     }

@@ -60,6 +60,9 @@ private:
     std::vector<std::uint32_t> m_histogram;
     std::vector<std::uint32_t> m_indexMap;
     std::vector<std::uint16_t> m_bins; // bin of every pixel of the last frame
+    // Outside bins m_countedFirst to m_countedEnd - 1 the histogram holds zeros.
+    std::uint32_t m_countedFirst = 0, m_countedEnd = 0;
+    std::vector<std::uint8_t> m_byteMap; // low bytes of the index map over the frame's bins
 };
 
 } // namespace tyx::ir

@@ -85,6 +85,12 @@ private:
     std::uint16_t* m_binBuffer = nullptr;
     std::vector<std::uint32_t> m_threadCounts; // the threads' count tables, zero between frames
     std::uint32_t m_binBufferPixels = 0;
+    // Outside bins m_countedFirst to m_countedEnd - 1 the histogram holds zeros. The index map holds
+    // 0 below m_mapFirst, values of its own up to m_mapEnd - 1 and m_mapTail from m_mapEnd on, so
+    // that a frame rewrites only the entries around its own bins that change.
+    std::uint32_t m_countedFirst = 0, m_countedEnd = 0;
+    std::uint32_t m_mapFirst = 0, m_mapEnd = 0, m_mapTail = 0;
+    std::vector<std::uint8_t> m_byteMap; // low bytes of the index map over the frame's bins
     bool m_logAxis = false;
     float m_fixedScale = 1.0f;
     bool m_fixedScaleSet = false;
