@@ -1,17 +1,13 @@
 // Region statistics, isotherm masks and listed-pixel copies.
 #include "tyx/reduce/Stats.h"
 
-#include "OrderedSums.h"
 #include "TypedDispatch.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <memory>
 #include <type_traits>
-#include <utility>
 #include <vector>
 
 namespace tyx::reduce {
@@ -131,9 +127,8 @@ struct SPlainFigures {
 
 // What a walk over seeded rows gathers: everything, only the three sums (the one chain that must
 // take the pixels in order), or everything but the sums (which any part of the rows may gather
-// on its own and merge in row order); kUncounted leaves the plain pixels to be counted by the
-// caller.
-enum EWork : unsigned { kSums = 1, kRest = 2, kAll = kSums | kRest, kUncounted = 4 };
+// on its own and merge in row order).
+enum EWork : unsigned { kSums = 1, kRest = 2, kAll = kSums | kRest };
 
 // Gathers the figures pixel by pixel in one pass. The deviation comes from sums of the values
 // shifted by the first plain value, which keeps it accurate for values far from zero.
@@ -210,7 +205,7 @@ public:
                 continue;
             if constexpr ((kWork & kRest) != 0) {
                 fig.TakeExtremes(xi, y, v);
-                plain += (kWork & kUncounted) ? 0 : 1;
+                ++plain;
             }
             if constexpr ((kWork & kSums) != 0)
                 fig.TakeSums(v, shift);
@@ -281,8 +276,8 @@ public:
         }
 
         std::uint64_t plain = 0;
-        if constexpr ((kWork & kSums) == 0) {
-            for (std::uint32_t i = 0; i < width && (kWork & kUncounted) == 0; ++i) {
+        if constexpr (kWork == kRest) {
+            for (std::uint32_t i = 0; i < width; ++i) {
                 const double v = at(i);
                 plain += kept(i) && v == v ? 1 : 0;
             }
@@ -359,21 +354,13 @@ public:
         m_sumY += part.m_sumY;
     }
 
-    // The three sums in the order of detail::kSumOfValues and the rest, and the shift of the
-    // differences, for counting them row by row.
-    void GetSums(double sums[detail::kSumKinds]) const {
-        sums[detail::kSumOfValues] = m_fig.sum;
-        sums[detail::kSumOfDifferences] = m_fig.sumD;
-        sums[detail::kSumOfSquares] = m_fig.sumD2;
+    // Takes the sums of the later rows, gathered in row order by one walk (kSums) from these
+    // figures' own sums.
+    void TakeSums(const CAccumulator& chain) {
+        m_fig.sum = chain.m_fig.sum;
+        m_fig.sumD = chain.m_fig.sumD;
+        m_fig.sumD2 = chain.m_fig.sumD2;
     }
-    void SetSums(const double sums[detail::kSumKinds]) {
-        m_fig.sum = sums[detail::kSumOfValues];
-        m_fig.sumD = sums[detail::kSumOfDifferences];
-        m_fig.sumD2 = sums[detail::kSumOfSquares];
-    }
-    double Shift() const { return m_shift; }
-    // Counts plain pixels a walk with kUncounted took.
-    void AddPlain(std::uint64_t count) { m_plain += count; }
 
     // The centre pixel the caller should look up, or false for an empty region.
     bool Centre(std::int32_t& x, std::int32_t& y) const {
@@ -442,76 +429,17 @@ struct SFrame {
     const std::uint8_t* status;
 };
 
-// Later rows (after the seeding one) are shared out when they make at least two parts of this
-// many pixels, so that handing work to other threads pays for itself; they are then split in
-// bands of at least kBandPixels, small enough for the threads to share them out evenly.
+// Later rows (after the seeding one) of one part of the work: at least this many pixels, so
+// that handing a part to another thread pays for itself.
 constexpr std::uint32_t kPartPixels = 32768;
-constexpr std::uint32_t kBandPixels = 8192;
-
-template <class Read> struct IsPlainReader : std::false_type {};
-template <class T> struct IsPlainReader<detail::SPlainReader<T>> : std::true_type { using type = T; };
-
-// Row y of the frame as doubles, NaN for a pixel outside the mask or excluded (a NaN sample is left
-// out of the sums anyway).
-template <bool kMasked, bool kStatus, class Read>
-void KeptRow(const SFrame& f, Read read, std::uint32_t y, double* __restrict out) {
-    const std::size_t rowStart = std::size_t(y) * f.width;
-    const std::uint8_t* __restrict maskRow = kMasked ? f.mask + std::size_t(y) * f.maskStride : nullptr;
-    const std::uint8_t* __restrict statusRow = kStatus ? f.status + rowStart : nullptr;
-    constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
-    const std::uint32_t width = f.width;
-    // Plain samples are read through a pointer of their own type, which the output never aliases,
-    // so that the loop takes many pixels at once.
-    const auto keep = [&](std::uint32_t x, double v) {
-        bool kept = true;
-        if constexpr (kMasked)
-            kept &= maskRow[x] != 0;
-        if constexpr (kStatus)
-            kept &= (statusRow[x] & kStatusExcluded) == 0;
-        out[x] = kept ? v : kNan;
-    };
-    if constexpr (std::is_same_v<Read, detail::SPlainReader<float>>) {
-        detail::KeepFloatRow(static_cast<const float*>(f.data) + rowStart, maskRow, statusRow,
-                             kStatusExcluded, width, out);
-    } else if constexpr (IsPlainReader<Read>::value) {
-        const auto* __restrict samples =
-            static_cast<const typename IsPlainReader<Read>::type*>(f.data) + rowStart;
-        for (std::uint32_t x = 0; x < width; ++x)
-            keep(x, static_cast<double>(samples[x]));
-    } else {
-        for (std::uint32_t x = 0; x < width; ++x)
-            keep(x, read(f.data, rowStart + x));
-    }
-}
-
-// True when the mask holds fewer than a quarter of the pixels of rows from y on, judged by every
-// eighth byte of up to 16 rows spread over them: counting the sums costs the same for every pixel
-// of the rows, walking them only for those of the region (a scattered region's walk is cheaper
-// than a count over every pixel, a dense one's is not).
-bool SparseRegion(const SFrame& f, std::uint32_t y) {
-    const std::uint32_t rows = f.height - y, samples = std::min<std::uint32_t>(rows, 16);
-    std::uint64_t in = 0, seen = 0;
-    for (std::uint32_t i = 0; i < samples; ++i) {
-        const std::uint8_t* row = f.mask + std::size_t(y + std::uint64_t(i) * rows / samples) * f.maskStride;
-        for (std::uint32_t x = i % 8; x < f.width; x += 8) {
-            in += row[x] ? 1 : 0;
-            ++seen;
-        }
-    }
-    return in * 4 < seen;
-}
 
 // Takes the region pixels of the frame in row order: rows up to and including the one that
 // brings the first plain pixel go through the general step, the rest through the seeded rows.
-// With parts, the rest is split into bands of rows. The bands gather everything but the sums,
-// merged in row order afterwards, and an estimate of each row's sums; from the estimates each
-// row's sums are counted in ulps of a guessed binade (detail::RowQuanta), again in bands; the rows
-// are then taken in order from the exact sums, each by its count where that is proven to give the
-// bits of the walk, else by the walk itself. A sparse region's sums walk its pixels in row order
-// instead, beside the bands. The figures come out the same as by the one walk.
+// With parts, the rest is split: one part walks every later row for the sums alone, in row order
+// as their rounding requires, while the others gather everything else over bands of rows, merged
+// in row order afterwards; the figures come out the same as by the one walk.
 template <bool kMasked, bool kStatus, class Read>
 void GatherFrame(const SFrame& f, Read read, CAccumulator& acc, const FStatsParts& parts) {
-    using namespace detail;
     std::uint32_t y = 0;
     for (; y < f.height && !acc.Seeded(); ++y) {
         const std::uint8_t* maskRow = kMasked ? f.mask + std::size_t(y) * f.maskStride : nullptr;
@@ -535,92 +463,25 @@ void GatherFrame(const SFrame& f, Read read, CAccumulator& acc, const FStatsPart
     };
     const std::uint32_t rows = f.height - y;
     const std::uint32_t rowsPerPart = f.width >= kPartPixels ? 1 : kPartPixels / f.width;
-    if (!parts || rows <= rowsPerPart) {
+    const std::uint32_t restParts = (rows + rowsPerPart - 1) / rowsPerPart;
+    if (!parts || restParts < 2) {
         seededRows(std::integral_constant<unsigned, kAll>(), acc, y, f.height);
         return;
     }
-    if (kMasked && SparseRegion(f, y)) {
-        // The sums of a sparse region walk its few pixels, beside the bands that gather the rest.
-        const std::uint32_t restParts = (rows + rowsPerPart - 1) / rowsPerPart;
-        CAccumulator chain = acc;
-        std::vector<CAccumulator> rest(restParts, acc.PartStart());
-        parts(restParts + 1, [&](std::uint32_t p) {
-            if (p == 0) {
-                seededRows(std::integral_constant<unsigned, kSums>(), chain, y, f.height);
-                return;
-            }
-            const std::uint32_t from = y + (p - 1) * rowsPerPart;
-            seededRows(std::integral_constant<unsigned, kRest>(), rest[p - 1], from,
-                       std::min(f.height, from + rowsPerPart));
-        });
-        for (const CAccumulator& part : rest)
-            acc.MergeRest(part);
-        double sums[kSumKinds];
-        chain.GetSums(sums);
-        acc.SetSums(sums);
-        return;
-    }
-    const double shift = acc.Shift();
-    const std::uint32_t rowsPerBand = f.width >= kBandPixels ? 1 : kBandPixels / f.width;
-    const std::uint32_t bands = (rows + rowsPerBand - 1) / rowsPerBand;
-    const auto bandOf = [&](std::uint32_t p) {
-        const std::uint32_t from = y + p * rowsPerBand;
-        return std::pair(from, std::min(f.height, from + rowsPerBand));
-    };
-    // Per later row and sum: the estimate of what it adds, then its count. Each band takes its rows
-    // as doubles (KeptRow) into a row of its own, which stays in the cache.
-    std::vector<std::array<double, kSumKinds>> approx(rows);
-    std::vector<std::array<SRowQuanta, kSumKinds>> quanta(rows);
-    std::vector<CAccumulator> rest(bands, acc.PartStart());
-    parts(bands, [&](std::uint32_t p) {
-        const auto [from, to] = bandOf(p);
-        seededRows(std::integral_constant<unsigned, kRest | kUncounted>(), rest[p], from, to);
-        const std::unique_ptr<double[]> row(new double[f.width]);
-        for (std::uint32_t r = from; r < to; ++r) {
-            KeptRow<kMasked, kStatus>(f, read, r, row.get());
-            approx[r - y].fill(0.0);
-            rest[p].AddPlain(ApproxRowSums(row.get(), f.width, shift, approx[r - y].data()));
+    CAccumulator chain = acc;
+    std::vector<CAccumulator> rest(restParts, acc.PartStart());
+    parts(restParts + 1, [&](std::uint32_t p) {
+        if (p == 0) {
+            seededRows(std::integral_constant<unsigned, kSums>(), chain, y, f.height);
+            return;
         }
+        const std::uint32_t from = y + (p - 1) * rowsPerPart;
+        seededRows(std::integral_constant<unsigned, kRest>(), rest[p - 1], from,
+                   std::min(f.height, from + rowsPerPart));
     });
     for (const CAccumulator& part : rest)
         acc.MergeRest(part);
-
-    // Each row's binade guessed from the estimate of the sums at its start.
-    double sums[kSumKinds];
-    acc.GetSums(sums);
-    std::vector<std::array<double, kSumKinds>> ulps(rows), inverses(rows);
-    double estimate[kSumKinds] = {sums[0], sums[1], sums[2]};
-    for (std::uint32_t r = 0; r < rows; ++r) {
-        for (int k = 0; k < kSumKinds; ++k) {
-            ulps[r][k] = BinadeUlp(estimate[k]);
-            inverses[r][k] = 1.0 / ulps[r][k];
-            estimate[k] += approx[r][k];
-        }
-    }
-    parts(bands, [&](std::uint32_t p) {
-        const auto [from, to] = bandOf(p);
-        const std::unique_ptr<double[]> row(new double[f.width]);
-        for (std::uint32_t r = from; r < to; ++r) {
-            KeptRow<kMasked, kStatus>(f, read, r, row.get());
-            RowQuanta(row.get(), f.width, shift, ulps[r - y].data(), quanta[r - y].data());
-        }
-    });
-
-    CAccumulator chain = acc;
-    for (std::uint32_t r = 0; r < rows; ++r) {
-        double next[kSumKinds] = {sums[0], sums[1], sums[2]};
-        bool counted = true;
-        for (int k = 0; k < kSumKinds && counted; ++k)
-            counted = StepSum(next[k], ulps[r][k], inverses[r][k], quanta[r][k]);
-        if (counted) {
-            std::copy(next, next + kSumKinds, sums);
-            continue;
-        }
-        chain.SetSums(sums);
-        seededRows(std::integral_constant<unsigned, kSums>(), chain, y + r, y + r + 1);
-        chain.GetSums(sums);
-    }
-    acc.SetSums(sums);
+    acc.TakeSums(chain);
 }
 
 } // namespace
@@ -706,6 +567,9 @@ bool GetStats(const STypedData& values, const std::uint8_t* valueStatus, const s
 }
 
 namespace {
+
+template <class Read> struct IsPlainReader : std::false_type {};
+template <class T> struct IsPlainReader<detail::SPlainReader<T>> : std::true_type { using type = T; };
 
 // One mask row of plain samples: 1 inside [lo, hi] (NaN lies outside), swapped when inverted.
 // The row and the samples never overlap, which lets the compiler take many pixels at once.
