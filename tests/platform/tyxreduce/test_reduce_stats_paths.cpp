@@ -26,6 +26,24 @@ using tyx::STypedData;
 
 enum EMask { NoMask, FullMask, RandomMask, SpotMask, RowsFromThree, FullRowsWithHoles };
 enum EStatus { NoStatus, RandomStatus, FirstRowsExcluded, MarksOnly };
+// How the samples are drawn: the common spread, or values that drive the shared-out sums to the
+// cases where rounding is hard to reproduce out of order.
+enum EValues {
+    SpreadValues,       // -40 to 400
+    WideIntegers,       // up to 2^41: the sums' ulps grow past 1 and a value often lies half-way
+    AroundZero,         // both signs, drifting from below zero to above: the sums fall and come back to
+                        // zero, crossing binades
+    NearPowers,         // 2^30 plus a fine grid: every row's sums cross a power of two, with ties
+    HugeSpikes,         // small values, and now and then 2^60 to 2^64 or 2^500 of either sign
+    Subnormals,         // subnormal and tiny values: sums start subnormal and grow into the normals
+    MostlyZeros,        // zeros of both signs with a few small values between
+    FullRange,          // integers over their type's whole range
+    Excursions,         // zeros but for a pair in each row that lifts the sum, just below 2^40, a few
+                        // ulps over it and back: rounded in the binade above, the row adds other bits
+    NegativeExcursions, // the same below zero
+    HalfBinadeSteps,    // zeros but for a pair in each row that lifts the sum, 2^40, by half its
+                        // binade and an ulp and takes the half away again
+};
 
 struct SCase {
     const char* name;
@@ -39,6 +57,7 @@ struct SCase {
     bool withInfinities = false;
     bool nonNegative = false;
     bool nanFirst = false;
+    EValues values = SpreadValues;
 };
 
 const SCase kCases[] = {
@@ -82,6 +101,46 @@ const SCase kLargeCases[] = {
     {"double, whole frame, marks only", tyx::Flt64, 333, 222, 333, NoMask, MarksOnly, true, true},
 };
 
+// Frames whose values stress the shared-out sums, each against the one walk.
+const SCase kSumCases[] = {
+    {"double, wide integers", tyx::Flt64, 320, 256, 320, NoMask, NoStatus, false, false, false, false,
+     WideIntegers},
+    {"double, wide integers, sparse mask, status, NaNs", tyx::Flt64, 300, 250, 304, RandomMask, RandomStatus,
+     true, false, false, false, WideIntegers},
+    {"double, around zero", tyx::Flt64, 320, 256, 320, NoMask, RandomStatus, false, false, false, false,
+     AroundZero},
+    {"float, around zero, NaNs, full mask", tyx::Flt32, 257, 300, 260, FullMask, RandomStatus, true, false,
+     false, false, AroundZero},
+    {"double, near powers of two", tyx::Flt64, 333, 222, 333, NoMask, NoStatus, false, false, false, false,
+     NearPowers},
+    {"double, near powers of two, rows with holes", tyx::Flt64, 199, 400, 201, FullRowsWithHoles,
+     RandomStatus, true, false, false, false, NearPowers},
+    {"float, near powers of two", tyx::Flt32, 640, 128, 640, NoMask, MarksOnly, false, false, false, false,
+     NearPowers},
+    {"double, huge spikes", tyx::Flt64, 320, 256, 320, NoMask, RandomStatus, false, false, false, false,
+     HugeSpikes},
+    {"float, huge spikes, infinities", tyx::Flt32, 320, 256, 320, SpotMask, RandomStatus, true, true, false,
+     false, HugeSpikes},
+    {"double, subnormals", tyx::Flt64, 320, 256, 320, NoMask, NoStatus, false, false, false, false,
+     Subnormals},
+    {"double, mostly zeros", tyx::Flt64, 320, 256, 320, NoMask, NoStatus, false, false, false, false,
+     MostlyZeros},
+    {"float, mostly zeros, NaNs, status", tyx::Flt32, 300, 250, 300, FullMask, RandomStatus, true, false,
+     false, false, MostlyZeros},
+    {"double, wide integers, rows wider than a part", tyx::Flt64, 40000, 4, 40000, NoMask, RandomStatus,
+     false, false, false, false, WideIntegers},
+    {"double, excursions over a power of two", tyx::Flt64, 320, 256, 320, NoMask, NoStatus, false, false,
+     false, false, Excursions},
+    {"double, excursions below minus a power of two", tyx::Flt64, 300, 250, 300, FullMask, RandomStatus,
+     false, false, false, false, NegativeExcursions},
+    {"double, steps of half a binade", tyx::Flt64, 320, 256, 320, NoMask, NoStatus, false, false, false,
+     false, HalfBinadeSteps},
+    {"int16, full range", tyx::Int16, 320, 256, 320, NoMask, RandomStatus, false, false, false, false,
+     FullRange},
+    {"uint16, full range, sparse mask", tyx::UInt16, 640, 128, 640, RandomMask, NoStatus, false, false, false,
+     false, FullRange},
+};
+
 std::uint8_t MaskByte(const SCase& c, std::uint32_t x, std::uint32_t y, std::mt19937& random) {
     switch (c.mask) {
     case RandomMask:
@@ -112,13 +171,65 @@ std::uint8_t StatusByte(const SCase& c, std::uint32_t y, std::mt19937& random) {
     }
 }
 
+// A value drawn as the case's values say (the spread for SpreadValues and FullRange), for a
+// sample at position (0 to 1) in the frame.
+double DrawValue(EValues values, double position, std::mt19937& random) {
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    // A uniform value in [0, 2^n).
+    const auto bits = [&](int n) {
+        const std::uint64_t high = random();
+        return std::ldexp(double(high << 32 | random()), n - 64);
+    };
+    switch (values) {
+    case WideIntegers:
+        return std::floor(bits(41));
+    case AroundZero:
+        return unit(random) * std::ldexp(1.0, int(random() % 4) - 1) + 4.0 * (position - 0.5);
+    case NearPowers:
+        return 0x1p30 + std::floor(bits(20)) * 0x1p-10;
+    case HugeSpikes: {
+        const unsigned pick = random() % 600;
+        const double sign = random() % 2 ? 1.0 : -1.0;
+        return pick == 0  ? sign * 0x1p500
+               : pick < 4 ? sign * std::ldexp(1.0 + random() % 16, 60)
+                          : unit(random) + 50.0;
+    }
+    case Subnormals:
+        return std::floor(bits(20)) * 0x1p-1074 * (random() % 3 == 0 ? 0x1p60 : 1.0);
+    case MostlyZeros:
+        return random() % 50 == 0 ? unit(random) : random() % 2 ? 0.0 : -0.0;
+    default:
+        return std::uniform_real_distribution<double>(-40.0, 400.0)(random);
+    }
+}
+
+// Excursions: the first sample seeds the sum at 2^40 - 1000; row y lifts it at a place that
+// moves along the row (across any blocks the sums are gathered in) by 1000 and three halves of
+// the ulp above 2^40 (a tie there) and takes 1000 away on the next pixel. Half-binade steps seed
+// 2^40 and lift it by 2^39 and its ulp, 2^51 + 1 ulps at once.
+template <class T> std::vector<T> ExcursionSamples(const SCase& c) {
+    const double sign = c.values == NegativeExcursions ? -1.0 : 1.0;
+    const bool half = c.values == HalfBinadeSteps;
+    const double seed = half ? 0x1p40 : 0x1p40 - 1000.0, step = half ? 0x1p39 : 1000.0;
+    const double lift = half ? step + 0x1p-12 : step + 3 * 0x1p-13;
+    std::vector<T> samples(std::size_t(c.width) * c.height, T(0));
+    samples[0] = T(sign * seed);
+    for (std::uint32_t y = 1; y < c.height; ++y) {
+        const std::size_t x = (std::size_t(y) * 7) % (c.width - 1);
+        samples[std::size_t(y) * c.width + x] = T(sign * lift);
+        samples[std::size_t(y) * c.width + x + 1] = T(sign * -step);
+    }
+    return samples;
+}
+
 // Sample i of the frame as the given type; values straddle zero so that signs and -0 occur.
 template <class T> std::vector<T> Samples(const SCase& c, std::mt19937& random) {
+    if (c.values == Excursions || c.values == NegativeExcursions || c.values == HalfBinadeSteps)
+        return ExcursionSamples<T>(c);
     std::vector<T> samples(std::size_t(c.width) * c.height);
-    std::uniform_real_distribution<double> value(-40.0, 400.0);
     for (std::size_t i = 0; i < samples.size(); ++i) {
         T& s = samples[i];
-        double v = value(random);
+        double v = DrawValue(c.values, double(i) / double(samples.size()), random);
         if constexpr (std::is_floating_point_v<T>) {
             const unsigned pick = random() % 23;
             // Zeros from the middle row on, so that a later row brings the lowest value.
@@ -143,6 +254,9 @@ template <class T> std::vector<T> Samples(const SCase& c, std::mt19937& random) 
             if (c.nonNegative && i / c.width >= c.height / 2 && x <= 8)
                 v = x == 1 ? -0.0 : x == 8 ? 0.0 : std::fabs(v) + 1.0;
             s = T(v);
+        } else if (c.values == FullRange) {
+            s = T(std::uniform_int_distribution<int>(std::numeric_limits<T>::lowest(),
+                                                     std::numeric_limits<T>::max())(random));
         } else {
             s = T(std::llround(std::fabs(v)));
         }
@@ -274,6 +388,12 @@ TEST(ReduceStatsPaths, FrameFormMatchesTheSampleFormBitForBit) {
 
 TEST(ReduceStatsPaths, SharedOutFrameFormMatchesTheSampleFormBitForBit) {
     CompareCases(kLargeCases, true);
+}
+
+// Shared out, the sums must still answer the one walk's bits on frames made to defeat any way
+// round its rounding: ties, sums crossing binades or zero, spikes, subnormals, zeros of both signs.
+TEST(ReduceStatsPaths, SharedOutSumsMatchTheOneWalkOnHardValues) {
+    CompareCases(kSumCases, true);
 }
 
 // Isotherm masks of float frames: each byte as the comparison of the sample, widened to double,
