@@ -408,14 +408,19 @@ bool ConvolutionStreamed(int width, int height, const Src* src, Dst* dst, const 
     if (x1 - x0 < 16)
         return false;
     ForEachRowBand(height, [&](int begin, int end) {
-        // k - 1 rows of partial sums, the made row and the line its products are made from, each
-        // with its column 0 on 32 bytes (the vector rows then write whole vectors) and room for
-        // the mirrored columns before and after.
+        // k - 1 rows of partial sums, the made row and the line its products are made from, with
+        // room for the mirrored columns before and after. Each lies as far past 32 bytes as the
+        // band's first output row: the vector rows lay their steps where the partial sums are on
+        // 32 bytes, so the output rows are then written in whole vectors too, wherever the frame
+        // lies (a vector store across two cache lines costs as much as two).
         constexpr int kPad = 8;
         const std::ptrdiff_t stride = (static_cast<std::ptrdiff_t>(width) + 2 * kPad + 7) / 8 * 8;
-        const auto buffer = std::make_unique<float[]>(static_cast<std::size_t>((k + 1) * stride + 8));
-        float* base =
-            buffer.get() + (8 - (reinterpret_cast<std::uintptr_t>(buffer.get()) / sizeof(float)) % 8) % 8;
+        const auto buffer = std::make_unique<float[]>(static_cast<std::size_t>((k + 1) * stride + 16));
+        const std::uintptr_t first =
+            reinterpret_cast<std::uintptr_t>(dst + static_cast<std::ptrdiff_t>(begin) * width);
+        const std::size_t past = first % sizeof(Dst) == 0 ? (first % 32 / sizeof(Dst)) % 8 : 0;
+        float* base = buffer.get() +
+                      (8 - (reinterpret_cast<std::uintptr_t>(buffer.get()) / sizeof(float)) % 8) % 8 + past;
         float* partial[kMaxKernelSize - 1] = {};
         for (int j = 0; j + 1 < k; ++j)
             partial[j] = base + j * stride + kPad;

@@ -144,11 +144,13 @@ template <int K, bool Products, int N, int R, class Out>
         for (int t = 0; t < R; ++t) {
             __m256 v[K];
             for (int kx = 0; kx < K; ++kx) {
-                v[kx] = _mm256_loadu_ps(rows[t] + at - K / 2 + kx);
                 // Kept in a register: folded into each product's multiplication instead, every
                 // vector would be loaded once per weight row, and the loads are what limit these
-                // steps.
-                asm("" : "+x"(v[kx]));
+                // steps. The barrier holds a plain variable, not the array element: on an element
+                // the compiler keeps the whole array on the stack and stores every vector there.
+                __m256 loaded = _mm256_loadu_ps(rows[t] + at - K / 2 + kx);
+                asm("" : "+x"(loaded));
+                v[kx] = loaded;
             }
             // sums[ky]: the output whose window row ky this is.
             __m256 sums[K];
@@ -188,10 +190,19 @@ template <int K, bool Products, int N, int R, class Out>
     }
 }
 
-// The steps of R source rows over [x0, x1) (at least one step wide), in steps from columns that
-// are multiples of a step (so that rows that start on 32 bytes are written whole vectors at a
-// time). The first and last steps, which overlap the others, run first into stashes, so that no
-// partial sum takes a row twice.
+// The first column from x0 on at which row lies on 32 bytes (x0 itself for a row of floats that
+// are not on 4 bytes).
+inline int AlignedColumn(const float* row, int x0) {
+    const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(row + x0);
+    if (address % sizeof(float) != 0)
+        return x0;
+    return x0 + static_cast<int>((32 - address % 32) % 32 / sizeof(float));
+}
+
+// The steps of R source rows over [x0, x1) (at least one step wide), in steps from the columns at
+// which the partial sums lie on 32 bytes, so that they, and output rows placed alike, are read
+// and written in whole vectors. The first and last steps, which overlap the others, run first
+// into stashes, so that no partial sum takes a row twice.
 template <int K, bool Products, int R, class Out>
 void StreamRows(const float* const* source, float* const* partials, Out* const* outputs, int x0, int x1,
                 const float* kernel) {
@@ -212,7 +223,7 @@ void StreamRows(const float* const* source, float* const* partials, Out* const* 
     for (int wy = 0; wy <= K / 2; ++wy)
         for (int kx = 0; kx <= K / 2; ++kx)
             w[wy][kx] = Products ? _mm256_setzero_ps() : _mm256_set1_ps(kernel[wy * K + kx]);
-    const int begin = std::min((x0 + kStep - 1) / kStep * kStep, x1);
+    const int begin = std::min(AlignedColumn(partial[0], x0), x1);
     const int end = begin + (x1 - begin) / kStep * kStep;
     alignas(32) float head[(K - 1) * kStep] = {};
     alignas(32) float tail[(K - 1) * kStep] = {};

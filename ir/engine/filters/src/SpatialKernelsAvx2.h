@@ -27,8 +27,10 @@ bool AddProductsAvx2(const float* const* taps, std::uint16_t* out, int x0, int x
 // [x0 - k / 2, x1 + k / 2); partial[j] holds, for [x0, x1), the sum of the output row that has
 // taken j + 1 window rows (j 0 … k - 2), updated in place; outs[t] (may be null) receives the output
 // row that takes rows[t] as its last. Without a kernel the rows hold the products of one weight, as
-// taps above. False, writing nothing, for other sides and ranges narrower than one step (16 values,
-// 8 for a Flt32 side 5).
+// taps above. The steps are laid from the columns at which partial[0] lies on 32 bytes: partial
+// rows that lie as far past 32 bytes as the output rows let those be written in whole vectors.
+// False, writing nothing, for other sides and ranges narrower than one step (16 values, 8 for a
+// Flt32 side 5).
 bool StreamRowsAvx2(const float* const* rows, int count, float* const* partial, float* const* outs, int x0,
                     int x1, const float* kernel, int k);
 bool StreamRowsAvx2(const float* const* rows, int count, float* const* partial, std::uint16_t* const* outs,
