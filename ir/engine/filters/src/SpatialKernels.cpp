@@ -426,36 +426,24 @@ bool ConvolutionStreamed(int width, int height, const Src* src, Dst* dst, const 
             partial[j] = base + j * stride + kPad;
         float* made = base + (k - 1) * stride + kPad;
         float* line = base + k * stride + kPad;
-        // Flt32 rows read where they lie go two at a time for the side 3 (their sums pass between
-        // them in registers; for the side 5 the registers no longer hold them); made rows one at a
-        // time.
-        for (int s = begin - h; s < end + h;) {
-            const int count = direct && k == 3 && s + 1 < end + h ? 2 : 1;
-            const float* rows[2] = {made, made};
-            Dst* outs[2] = {};
-            for (int t = 0; t < count; ++t) {
-                const int r = MirrorIndex(s + t, height);
-                if constexpr (std::is_same_v<Src, float>) {
-                    if (direct)
-                        rows[t] = src + static_cast<std::ptrdiff_t>(r) * width;
-                }
-                if (!direct) {
-                    MakeRow(src, width, r, h, products ? line : made);
-                    if (products)
-                        detail::MultiplyRowAvx2(line - h, made - h, width + 2 * h, kernel[0]);
-                }
-                const int y = s + t - h;
-                outs[t] = y >= begin ? dst + static_cast<std::ptrdiff_t>(y) * width : nullptr;
+        for (int s = begin - h; s < end + h; ++s) {
+            const int r = MirrorIndex(s, height);
+            const float* row = made;
+            if constexpr (std::is_same_v<Src, float>) {
+                if (direct)
+                    row = src + static_cast<std::ptrdiff_t>(r) * width;
             }
-            detail::StreamRowsAvx2(rows, count, partial, outs, x0, x1, products ? nullptr : kernel, k);
-            for (int t = 0; direct && t < count; ++t) {
-                if (outs[t]) {
-                    const int y = s + t - h;
-                    k == 3 ? ConvolveSideColumns<3>(src, dst, width, height, y, kernel)
-                           : ConvolveSideColumns<5>(src, dst, width, height, y, kernel);
-                }
+            if (!direct) {
+                MakeRow(src, width, r, h, products ? line : made);
+                if (products)
+                    detail::MultiplyRowAvx2(line - h, made - h, width + 2 * h, kernel[0]);
             }
-            s += count;
+            const int y = s - h;
+            Dst* out = y >= begin ? dst + static_cast<std::ptrdiff_t>(y) * width : nullptr;
+            detail::StreamRowAvx2(row, partial, out, x0, x1, products ? nullptr : kernel, k);
+            if (direct && out)
+                k == 3 ? ConvolveSideColumns<3>(src, dst, width, height, y, kernel)
+                       : ConvolveSideColumns<5>(src, dst, width, height, y, kernel);
         }
     });
     return true;
