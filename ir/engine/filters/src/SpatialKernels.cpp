@@ -408,49 +408,42 @@ bool ConvolutionStreamed(int width, int height, const Src* src, Dst* dst, const 
     if (x1 - x0 < 16)
         return false;
     ForEachRowBand(height, [&](int begin, int end) {
-        // k - 1 rows of partial sums, the made row and the line its products are made from, each
-        // with its column 0 on 32 bytes (the vector rows then write whole vectors) and room for
-        // the mirrored columns before and after.
+        // k - 1 rows of partial sums, the made row and the line its products are made from, with
+        // room for the mirrored columns before and after. Each lies as far past 32 bytes as the
+        // band's first output row: the vector rows lay their steps where the partial sums are on
+        // 32 bytes, so the output rows are then written in whole vectors too, wherever the frame
+        // lies (a vector store across two cache lines costs as much as two).
         constexpr int kPad = 8;
         const std::ptrdiff_t stride = (static_cast<std::ptrdiff_t>(width) + 2 * kPad + 7) / 8 * 8;
-        const auto buffer = std::make_unique<float[]>(static_cast<std::size_t>((k + 1) * stride + 8));
-        float* base =
-            buffer.get() + (8 - (reinterpret_cast<std::uintptr_t>(buffer.get()) / sizeof(float)) % 8) % 8;
+        const auto buffer = std::make_unique<float[]>(static_cast<std::size_t>((k + 1) * stride + 16));
+        const std::uintptr_t first =
+            reinterpret_cast<std::uintptr_t>(dst + static_cast<std::ptrdiff_t>(begin) * width);
+        const std::size_t past = first % sizeof(Dst) == 0 ? (first % 32 / sizeof(Dst)) % 8 : 0;
+        float* base = buffer.get() +
+                      (8 - (reinterpret_cast<std::uintptr_t>(buffer.get()) / sizeof(float)) % 8) % 8 + past;
         float* partial[kMaxKernelSize - 1] = {};
         for (int j = 0; j + 1 < k; ++j)
             partial[j] = base + j * stride + kPad;
         float* made = base + (k - 1) * stride + kPad;
         float* line = base + k * stride + kPad;
-        // Flt32 rows read where they lie go two at a time for the side 3 (their sums pass between
-        // them in registers; for the side 5 the registers no longer hold them); made rows one at a
-        // time.
-        for (int s = begin - h; s < end + h;) {
-            const int count = direct && k == 3 && s + 1 < end + h ? 2 : 1;
-            const float* rows[2] = {made, made};
-            Dst* outs[2] = {};
-            for (int t = 0; t < count; ++t) {
-                const int r = MirrorIndex(s + t, height);
-                if constexpr (std::is_same_v<Src, float>) {
-                    if (direct)
-                        rows[t] = src + static_cast<std::ptrdiff_t>(r) * width;
-                }
-                if (!direct) {
-                    MakeRow(src, width, r, h, products ? line : made);
-                    if (products)
-                        detail::MultiplyRowAvx2(line - h, made - h, width + 2 * h, kernel[0]);
-                }
-                const int y = s + t - h;
-                outs[t] = y >= begin ? dst + static_cast<std::ptrdiff_t>(y) * width : nullptr;
+        for (int s = begin - h; s < end + h; ++s) {
+            const int r = MirrorIndex(s, height);
+            const float* row = made;
+            if constexpr (std::is_same_v<Src, float>) {
+                if (direct)
+                    row = src + static_cast<std::ptrdiff_t>(r) * width;
             }
-            detail::StreamRowsAvx2(rows, count, partial, outs, x0, x1, products ? nullptr : kernel, k);
-            for (int t = 0; direct && t < count; ++t) {
-                if (outs[t]) {
-                    const int y = s + t - h;
-                    k == 3 ? ConvolveSideColumns<3>(src, dst, width, height, y, kernel)
-                           : ConvolveSideColumns<5>(src, dst, width, height, y, kernel);
-                }
+            if (!direct) {
+                MakeRow(src, width, r, h, products ? line : made);
+                if (products)
+                    detail::MultiplyRowAvx2(line - h, made - h, width + 2 * h, kernel[0]);
             }
-            s += count;
+            const int y = s - h;
+            Dst* out = y >= begin ? dst + static_cast<std::ptrdiff_t>(y) * width : nullptr;
+            detail::StreamRowAvx2(row, partial, out, x0, x1, products ? nullptr : kernel, k);
+            if (direct && out)
+                k == 3 ? ConvolveSideColumns<3>(src, dst, width, height, y, kernel)
+                       : ConvolveSideColumns<5>(src, dst, width, height, y, kernel);
         }
     });
     return true;

@@ -121,109 +121,107 @@ bool ConvolveRow(const float* const* rows, Out* out, int x0, int x1, const float
 
 // ---- convolution streamed row by row ----
 
-// R source rows' part in the sums of a square kernel of side K, for N vectors from x. The output
-// rows that hold a row in their windows each take its K products of their window row in column
-// order, so each sum still adds its products in kernel order from 0: partial[j] is the sum of the
-// output that has taken j + 1 window rows, outs[t] the one that takes its last row from rows[t].
-// The sums pass from one row to the next in registers. The kernel is the same mirrored top to
-// bottom and left to right, so the window rows ky and K - 1 - ky share one row of products (the
-// same rounded values); w holds the weights of rows 0 … K / 2 and columns 0 … K / 2 broadcast.
-// Without weights (Products) the rows already hold the products of the one weight of the window
-// average. Stash, when given, receives the new partial sums (N vectors per window row) instead of
-// partial.
-template <int K, bool Products, int N, int R, class Out>
-[[gnu::always_inline]] inline void StreamStep(const float* const (&rows)[R], float* const* partial,
-                                              Out* const (&outs)[R], int x,
+// One source row's part in the sums of a square kernel of side K, for N vectors from x. The
+// output rows that hold the row in their windows each take its K products of their window row in
+// column order, so each sum still adds its products in kernel order from 0: partial[j] is the sum
+// of the output that has taken j + 1 window rows, out the one that takes its last row from row.
+// The kernel is the same mirrored top to bottom and left to right, so the window rows ky and
+// K - 1 - ky share one row of products (the same rounded values); w holds the weights of rows
+// 0 … K / 2 and columns 0 … K / 2 broadcast. Without weights (Products) the row already holds the
+// products of the one weight of the window average. Stash, when given, receives the new partial
+// sums (N vectors per window row) instead of partial.
+template <int K, bool Products, int N, class Out>
+[[gnu::always_inline]] inline void StreamStep(const float* row, float* const* partial, Out* out, int x,
                                               const __m256 (&w)[K / 2 + 1][K / 2 + 1], float* stash) {
-    __m256 last[R][N];
+    __m256 last[N];
     for (int n = 0; n < N; ++n) {
         const int at = x + 8 * n;
-        __m256 carry[K - 1];
-        for (int j = 0; j + 1 < K; ++j)
-            carry[j] = _mm256_loadu_ps(partial[j] + at);
-        for (int t = 0; t < R; ++t) {
-            __m256 v[K];
+        __m256 v[K];
+        for (int kx = 0; kx < K; ++kx) {
+            // Kept in a register: folded into each product's multiplication instead, every vector
+            // would be loaded once per weight row, and the loads are what limit these steps. The
+            // barrier holds a plain variable, not the array element: on an element the compiler
+            // keeps the whole array on the stack and stores every vector there.
+            __m256 loaded = _mm256_loadu_ps(row + at - K / 2 + kx);
+            asm("" : "+x"(loaded));
+            v[kx] = loaded;
+        }
+        // sums[ky]: the output whose window row ky this is.
+        __m256 sums[K];
+        sums[0] = _mm256_setzero_ps();
+        for (int ky = 1; ky < K; ++ky)
+            sums[ky] = _mm256_loadu_ps(partial[ky - 1] + at);
+        for (int wy = 0; wy <= K / 2; ++wy) {
+            __m256 products[K];
+            for (int kx = 0; kx < K; ++kx)
+                products[kx] =
+                    Products ? v[kx] : _mm256_mul_ps(v[kx], w[wy][kx < K - 1 - kx ? kx : K - 1 - kx]);
             for (int kx = 0; kx < K; ++kx) {
-                v[kx] = _mm256_loadu_ps(rows[t] + at - K / 2 + kx);
-                // Kept in a register: folded into each product's multiplication instead, every
-                // vector would be loaded once per weight row, and the loads are what limit these
-                // steps.
-                asm("" : "+x"(v[kx]));
+                sums[wy] = _mm256_add_ps(sums[wy], products[kx]);
+                if (K - 1 - wy != wy)
+                    sums[K - 1 - wy] = _mm256_add_ps(sums[K - 1 - wy], products[kx]);
             }
-            // sums[ky]: the output whose window row ky this is.
-            __m256 sums[K];
-            for (int ky = 0; ky < K; ++ky)
-                sums[ky] = ky == 0 ? _mm256_setzero_ps() : carry[ky - 1];
-            for (int wy = 0; wy <= K / 2; ++wy) {
-                __m256 products[K];
-                for (int kx = 0; kx < K; ++kx)
-                    products[kx] =
-                        Products ? v[kx] : _mm256_mul_ps(v[kx], w[wy][kx < K - 1 - kx ? kx : K - 1 - kx]);
-                for (int kx = 0; kx < K; ++kx) {
-                    sums[wy] = _mm256_add_ps(sums[wy], products[kx]);
-                    if (K - 1 - wy != wy)
-                        sums[K - 1 - wy] = _mm256_add_ps(sums[K - 1 - wy], products[kx]);
-                }
-            }
-            // A float output is stored at once, which frees its register for the next vector.
-            if constexpr (sizeof(Out) == 4) {
-                if (outs[t])
-                    _mm256_storeu_ps(outs[t] + at, sums[K - 1]);
-            } else {
-                last[t][n] = sums[K - 1];
-            }
-            for (int j = 0; j + 1 < K; ++j)
-                carry[j] = sums[j];
+        }
+        // A float output is stored at once, which frees its register for the next vector.
+        if constexpr (sizeof(Out) == 4) {
+            if (out)
+                _mm256_storeu_ps(out + at, sums[K - 1]);
+        } else {
+            last[n] = sums[K - 1];
         }
         for (int j = 0; j + 1 < K; ++j)
-            _mm256_storeu_ps(stash ? stash + (j * N + n) * 8 : partial[j] + at, carry[j]);
+            _mm256_storeu_ps(stash ? stash + (j * N + n) * 8 : partial[j] + at, sums[j]);
     }
     if constexpr (sizeof(Out) == 2) {
-        for (int t = 0; t < R; ++t) {
-            if (outs[t]) {
-                const __m256 pair[2] = {last[t][0], last[t][N - 1]};
-                Store16(outs[t] + x, pair);
-            }
+        if (out) {
+            const __m256 pair[2] = {last[0], last[N - 1]};
+            Store16(out + x, pair);
         }
     }
 }
 
-// The steps of R source rows over [x0, x1) (at least one step wide), in steps from columns that
-// are multiples of a step (so that rows that start on 32 bytes are written whole vectors at a
-// time). The first and last steps, which overlap the others, run first into stashes, so that no
-// partial sum takes a row twice.
-template <int K, bool Products, int R, class Out>
-void StreamRows(const float* const* source, float* const* partials, Out* const* outputs, int x0, int x1,
-                const float* kernel) {
+// The first column from x0 on at which row lies on 32 bytes (x0 itself for a row of floats that
+// are not on 4 bytes).
+inline int AlignedColumn(const float* row, int x0) {
+    const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(row + x0);
+    if (address % sizeof(float) != 0)
+        return x0;
+    return x0 + static_cast<int>((32 - address % 32) % 32 / sizeof(float));
+}
+
+// One vector a step for a Flt32 output, two (sixteen counts, one store) for a UInt16 one: every
+// sum of a step then stays in a register. Two vectors, or two source rows a step with their sums
+// passed between them in registers, would not fit the sixteen registers and run slower.
+template <class Out> constexpr int kStreamVectors = sizeof(Out) == 4 ? 1 : 2;
+
+// The steps of one source row over [x0, x1) (at least one step wide), from the columns at which
+// the partial sums lie on 32 bytes, so that they, and output rows placed alike, are read and
+// written in whole vectors. The first and last steps, which overlap the others, run first into
+// stashes, so that no partial sum takes the row twice.
+template <int K, bool Products, class Out>
+void StreamRow(const float* row, float* const* partials, Out* out, int x0, int x1, const float* kernel) {
     // The row pointers in registers: the stores could otherwise alias them.
     float* partial[K - 1];
     for (int j = 0; j + 1 < K; ++j)
         partial[j] = partials[j];
-    const float* rows[R];
-    Out* outs[R];
-    for (int t = 0; t < R; ++t) {
-        rows[t] = source[t];
-        outs[t] = outputs[t];
-    }
-    // Two vectors a step (one for the side 5, whose step the registers no longer hold twice).
-    constexpr int N = sizeof(Out) == 4 && K == 5 ? 1 : 2;
+    constexpr int N = kStreamVectors<Out>;
     constexpr int kStep = 8 * N;
     __m256 w[K / 2 + 1][K / 2 + 1];
     for (int wy = 0; wy <= K / 2; ++wy)
         for (int kx = 0; kx <= K / 2; ++kx)
             w[wy][kx] = Products ? _mm256_setzero_ps() : _mm256_set1_ps(kernel[wy * K + kx]);
-    const int begin = std::min((x0 + kStep - 1) / kStep * kStep, x1);
+    const int begin = std::min(AlignedColumn(partial[0], x0), x1);
     const int end = begin + (x1 - begin) / kStep * kStep;
     alignas(32) float head[(K - 1) * kStep] = {};
     alignas(32) float tail[(K - 1) * kStep] = {};
     if (begin > x0)
-        StreamStep<K, Products, N, R>(rows, partial, outs, x0, w, head);
+        StreamStep<K, Products, N>(row, partial, out, x0, w, head);
     if (end < x1)
-        StreamStep<K, Products, N, R>(rows, partial, outs, x1 - kStep, w, tail);
+        StreamStep<K, Products, N>(row, partial, out, x1 - kStep, w, tail);
     for (int x = begin; x < end; x += kStep)
-        StreamStep<K, Products, N, R>(rows, partial, outs, x, w, nullptr);
+        StreamStep<K, Products, N>(row, partial, out, x, w, nullptr);
     // Each stash is put in place whole: the columns it shares with the steps between were made by
-    // them from the same partial sums and rows, so they are the same values.
+    // them from the same partial sums and row, so they are the same values.
     auto unstash = [&](const float* stash, int from) {
         for (int j = 0; j + 1 < K; ++j)
             for (int n = 0; n < N; ++n)
@@ -235,26 +233,17 @@ void StreamRows(const float* const* source, float* const* partials, Out* const* 
         unstash(tail, x1 - kStep);
 }
 
-template <int K, bool Products, class Out>
-void StreamRows(const float* const* rows, int count, float* const* partial, Out* const* outs, int x0, int x1,
-                const float* kernel) {
-    if (count == 2)
-        StreamRows<K, Products, 2>(rows, partial, outs, x0, x1, kernel);
-    else
-        StreamRows<K, Products, 1>(rows, partial, outs, x0, x1, kernel);
-}
-
 template <class Out>
-bool StreamRows(const float* const* rows, int count, float* const* partial, Out* const* outs, int x0, int x1,
-                const float* kernel, int k) {
-    if (x1 - x0 < (sizeof(Out) == 4 && k == 5 ? 8 : 16) || count < 1 || count > 2)
+bool StreamRow(const float* row, float* const* partial, Out* out, int x0, int x1, const float* kernel,
+               int k) {
+    if (x1 - x0 < 8 * kStreamVectors<Out>)
         return false;
     if (k == 3)
-        kernel ? StreamRows<3, false>(rows, count, partial, outs, x0, x1, kernel)
-               : StreamRows<3, true>(rows, count, partial, outs, x0, x1, kernel);
+        kernel ? StreamRow<3, false>(row, partial, out, x0, x1, kernel)
+               : StreamRow<3, true>(row, partial, out, x0, x1, kernel);
     else if (k == 5)
-        kernel ? StreamRows<5, false>(rows, count, partial, outs, x0, x1, kernel)
-               : StreamRows<5, true>(rows, count, partial, outs, x0, x1, kernel);
+        kernel ? StreamRow<5, false>(row, partial, out, x0, x1, kernel)
+               : StreamRow<5, true>(row, partial, out, x0, x1, kernel);
     else
         return false;
     return true;
@@ -686,14 +675,14 @@ bool AddProductsAvx2(const float* const* taps, std::uint16_t* out, int x0, int x
     return ConvolveRow(taps, out, x0, x1, nullptr, kw, kh);
 }
 
-bool StreamRowsAvx2(const float* const* rows, int count, float* const* partial, float* const* outs, int x0,
-                    int x1, const float* kernel, int k) {
-    return StreamRows(rows, count, partial, outs, x0, x1, kernel, k);
+bool StreamRowAvx2(const float* row, float* const* partial, float* out, int x0, int x1, const float* kernel,
+                   int k) {
+    return StreamRow(row, partial, out, x0, x1, kernel, k);
 }
 
-bool StreamRowsAvx2(const float* const* rows, int count, float* const* partial, std::uint16_t* const* outs,
-                    int x0, int x1, const float* kernel, int k) {
-    return StreamRows(rows, count, partial, outs, x0, x1, kernel, k);
+bool StreamRowAvx2(const float* row, float* const* partial, std::uint16_t* out, int x0, int x1,
+                   const float* kernel, int k) {
+    return StreamRow(row, partial, out, x0, x1, kernel, k);
 }
 
 void MultiplyRowAvx2(const std::uint16_t* src, float* dst, int n, float weight) {

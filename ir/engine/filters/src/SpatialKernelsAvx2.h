@@ -22,17 +22,18 @@ bool ConvolveRowAvx2(const float* const* rows, std::uint16_t* out, int x0, int x
 bool AddProductsAvx2(const float* const* taps, float* out, int x0, int x1, int kw, int kh);
 bool AddProductsAvx2(const float* const* taps, std::uint16_t* out, int x0, int x1, int kw, int kh);
 // The same sums for a square kernel of side k (3 or 5) that is unchanged mirrored top to bottom and
-// left to right, count (1 or 2) source rows at a time, in order: each row is read once and its
-// products go to every output row whose window holds it. Each row is valid over
-// [x0 - k / 2, x1 + k / 2); partial[j] holds, for [x0, x1), the sum of the output row that has
-// taken j + 1 window rows (j 0 … k - 2), updated in place; outs[t] (may be null) receives the output
-// row that takes rows[t] as its last. Without a kernel the rows hold the products of one weight, as
-// taps above. False, writing nothing, for other sides and ranges narrower than one step (16 values,
-// 8 for a Flt32 side 5).
-bool StreamRowsAvx2(const float* const* rows, int count, float* const* partial, float* const* outs, int x0,
-                    int x1, const float* kernel, int k);
-bool StreamRowsAvx2(const float* const* rows, int count, float* const* partial, std::uint16_t* const* outs,
-                    int x0, int x1, const float* kernel, int k);
+// left to right, one source row at a time, in order: each row is read once and its products go to
+// every output row whose window holds it. The row is valid over [x0 - k / 2, x1 + k / 2);
+// partial[j] holds, for [x0, x1), the sum of the output row that has taken j + 1 window rows
+// (j 0 … k - 2), updated in place; out (may be null) receives the output row that takes row as its
+// last. Without a kernel the row holds the products of one weight, as taps above. The steps are
+// laid from the columns at which partial[0] lies on 32 bytes: partial rows that lie as far past
+// 32 bytes as the output rows let those be written in whole vectors. False, writing nothing, for
+// other sides and ranges narrower than one step (8 values for a Flt32 output, 16 for a UInt16 one).
+bool StreamRowAvx2(const float* row, float* const* partial, float* out, int x0, int x1, const float* kernel,
+                   int k);
+bool StreamRowAvx2(const float* row, float* const* partial, std::uint16_t* out, int x0, int x1,
+                   const float* kernel, int k);
 // dst[i] = src[i] as float × weight for i in [0, n) (weight 1 converts exactly).
 void MultiplyRowAvx2(const std::uint16_t* src, float* dst, int n, float weight);
 void MultiplyRowAvx2(const float* src, float* dst, int n, float weight);

@@ -230,3 +230,56 @@ TEST_F(SpatialFastPaths, ConvolutionOfNegativeZerosMatchesThePlainLoop) {
         }
     }
 }
+
+// The n samples of an output written from sample offset on.
+template <class T> std::vector<T> Output(const std::vector<T>& buffer, int offset, int n) {
+    return std::vector<T>(buffer.begin() + offset, buffer.begin() + offset + n);
+}
+
+TEST_F(SpatialFastPaths, ConvolutionOfFramesAtAnyAddressMatchesThePlainLoop) {
+    // The streamed rows lay their vector steps by where the output rows lie from 32 bytes, and the
+    // Flt32 source rows are read where they lie: the source and the output each start at every
+    // sample of 32 bytes (and past them), independently, on frames of widths whose rows keep and
+    // change their place from 32 bytes, taller than a band of rows.
+    const SShape shapes[] = {{17, 6}, {40, 70}, {131, 37}};
+    const int floatOffsets[] = {0, 1, 2, 3, 5, 7, 8, 13};
+    const int countOffsets[] = {0, 1, 3, 7, 8, 11, 15, 16};
+    for (const SShape& s : shapes) {
+        const int n = s.width * s.height;
+        for (int kind : {0, 1}) {
+            for (int k : {3, 5}) {
+                const std::vector<float> kernel = Kernel(k, k, kind);
+                for (int from = 0; from < 8; ++from) {
+                    for (int to = 0; to < 8; ++to) {
+                        const int a = floatOffsets[from], b = floatOffsets[to];
+                        const std::vector<float> image =
+                            Floats(n + std::max(a, b), 1, static_cast<unsigned>(n + a), ESpecials::anywhere);
+                        std::vector<float> fast, plain;
+                        Both(
+                            image,
+                            [&](const float* src, float* dst) {
+                                Convolution(s.width, s.height, src + a, dst + b, kernel.data(), k, k);
+                            },
+                            fast, plain);
+                        EXPECT_TRUE(SameBytes(Output(fast, b, n), Output(plain, b, n)))
+                            << s.width << "x" << s.height << " kernel " << kind << " " << k << " Flt32 from +"
+                            << a << " to +" << b;
+                        const int c = countOffsets[from], d = countOffsets[to];
+                        const std::vector<std::uint16_t> counts =
+                            Counts(n + std::max(c, d), static_cast<unsigned>(n + c), false);
+                        std::vector<std::uint16_t> fastU, plainU;
+                        Both(
+                            counts,
+                            [&](const std::uint16_t* src, std::uint16_t* dst) {
+                                Convolution(s.width, s.height, src + c, dst + d, kernel.data(), k, k);
+                            },
+                            fastU, plainU);
+                        EXPECT_TRUE(SameBytes(Output(fastU, d, n), Output(plainU, d, n)))
+                            << s.width << "x" << s.height << " kernel " << kind << " " << k
+                            << " UInt16 from +" << c << " to +" << d;
+                    }
+                }
+            }
+        }
+    }
+}
