@@ -527,10 +527,19 @@ int MedianRow(const T* const* rows, T* out, int x, int x1, int k, bool checks, T
 template <class Plain>
 void Median3x3Streamed(int width, int height, const float* src, float* dst, int begin, int end,
                        Plain&& plain) {
-    const auto ring = std::make_unique<float[]>(6 * static_cast<std::size_t>(width));
+    // Each row of threes lies as far past 32 bytes as the first output row: the vector blocks are
+    // laid where the threes lie on 32 bytes, so they and the output rows are written in whole
+    // vectors (a vector store across two cache lines costs as much as two).
+    const std::ptrdiff_t stride = (static_cast<std::ptrdiff_t>(width) + 7) / 8 * 8;
+    const auto ring = std::make_unique<float[]>(static_cast<std::size_t>(6 * stride + 16));
+    const std::uintptr_t first =
+        reinterpret_cast<std::uintptr_t>(dst + static_cast<std::ptrdiff_t>(begin) * width);
+    const std::size_t past = first % sizeof(float) == 0 ? first % 32 / sizeof(float) : 0;
+    float* const base =
+        ring.get() + (8 - (reinterpret_cast<std::uintptr_t>(ring.get()) / sizeof(float)) % 8) % 8 + past;
     float* threes[6];
     for (int i = 0; i < 6; ++i)
-        threes[i] = ring.get() + i * static_cast<std::ptrdiff_t>(width);
+        threes[i] = base + i * stride;
     const int left = MirrorIndex(-1, width);
     const int right = MirrorIndex(width, width);
     // Whether the two rows whose threes are kept hold a NaN or a zero.

@@ -180,13 +180,13 @@ template <int K, bool Products, int N, class Out>
     }
 }
 
-// The first column from x0 on at which row lies on 32 bytes (x0 itself for a row of floats that
-// are not on 4 bytes).
-inline int AlignedColumn(const float* row, int x0) {
+// The first column from x0 on at which row lies on 32 bytes (x0 itself for a row of samples that
+// are not on their own size).
+template <class T> inline int AlignedColumn(const T* row, int x0) {
     const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(row + x0);
-    if (address % sizeof(float) != 0)
+    if (address % sizeof(T) != 0)
         return x0;
-    return x0 + static_cast<int>((32 - address % 32) % 32 / sizeof(float));
+    return x0 + static_cast<int>((32 - address % 32) % 32 / sizeof(T));
 }
 
 // One vector a step for a Flt32 output, two (sixteen counts, one store) for a UInt16 one: every
@@ -430,17 +430,28 @@ bool MedianStreamRows(const float* const* sourceRows, int width, int left, int r
         }
         MedianStreamStep<R, SFloatLanes<false>>(v, threes, outs, x, loadLanes, storeLanes, into);
     };
-    // The last block, which overlaps the others, first: its new threes wait in a stash until the
-    // blocks before it have read the old ones of the columns they share.
-    alignas(32) float stash[6][8];
-    float* const stashed[6] = {stash[0], stash[1], stash[2], stash[3], stash[4], stash[5]};
-    const bool overlap = (width - 2) % 8 != 0;
-    if (overlap)
-        block(width - 9, stashed);
-    for (int x = 1; x + 8 <= width - 1; x += 8)
+    // The blocks between lie from the first column at which the threes are on 32 bytes (output
+    // rows placed alike are then written in whole vectors too). The first and last blocks, which
+    // overlap them, run first: their new threes wait in stashes until the blocks between have read
+    // the old ones of the columns they share.
+    const int begin = AlignedColumn(threes[0], 1);
+    const int end = begin + (width - 1 - begin) / 8 * 8;
+    alignas(32) float head[6][8];
+    alignas(32) float tail[6][8];
+    float* const headed[6] = {head[0], head[1], head[2], head[3], head[4], head[5]};
+    float* const tailed[6] = {tail[0], tail[1], tail[2], tail[3], tail[4], tail[5]};
+    if (begin > 1)
+        block(1, headed);
+    if (end < width - 1)
+        block(width - 9, tailed);
+    for (int x = begin; x < end; x += 8)
         block(x, nullptr);
-    for (int i = 0; overlap && i < 3 * R; ++i)
-        std::copy(stash[i], stash[i] + 8, threes[i] + width - 9);
+    // Each stash is put in place whole: the columns it shares with the blocks between were made by
+    // them from the same rows, so they are the same values.
+    for (int i = 0; begin > 1 && i < 3 * R; ++i)
+        std::copy(head[i], head[i] + 8, threes[i] + 1);
+    for (int i = 0; end < width - 1 && i < 3 * R; ++i)
+        std::copy(tail[i], tail[i] + 8, threes[i] + width - 9);
     for (int r = 0; r < R; ++r)
         special[r] = _mm256_movemask_ps(found[r]) != 0 || !(rows[r][0] < 0.0f || rows[r][0] > 0.0f) ||
                      !(rows[r][width - 1] < 0.0f || rows[r][width - 1] > 0.0f);

@@ -54,7 +54,9 @@ int MedianRowAvx2(const std::uint16_t* const* rows, std::uint16_t* out, int xmin
 // window's last row is rows[t], from the threes of the two rows before kept in threes[0 … 5]
 // (smallest, middle and largest of each, rows over [0, width)), which then take the new rows'
 // threes. special[t] tells whether rows[t] holds a NaN or a zero, in which case the outputs whose
-// window holds it are not the median's. The rows are at least 10 wide.
+// window holds it are not the median's. The blocks are laid from the column at which threes[0]
+// lies on 32 bytes: rows of threes that lie as far past 32 bytes as the output rows let those be
+// written in whole vectors. The rows are at least 10 wide.
 void Median3x3StreamAvx2(const float* const* rows, int count, int width, int left, int right,
                          float* const* threes, float* const* outs, bool* special);
 // Copies src[0 … n) to dst and tells whether it holds a NaN or a zero of either sign.

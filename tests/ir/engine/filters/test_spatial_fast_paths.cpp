@@ -283,3 +283,55 @@ TEST_F(SpatialFastPaths, ConvolutionOfFramesAtAnyAddressMatchesThePlainLoop) {
         }
     }
 }
+
+TEST_F(SpatialFastPaths, MedianOfFramesAtAnyAddressMatchesTheInsertion) {
+    // The streamed 3 x 3 rows lay their vector blocks by where the output rows lie from 32 bytes,
+    // and the source rows are read where they lie: the source and the output each start at every
+    // sample of 32 bytes, independently, on frames of widths whose rows keep and change their
+    // place from 32 bytes (10 the narrowest the streamed rows take), taller than a band of rows.
+    // NaN and zeros of both signs, which send the rows whose windows hold them to the insertion,
+    // lie in every fifth row; infinities and subnormals, which the vector blocks sort, everywhere.
+    const SShape shapes[] = {{10, 8}, {17, 6}, {40, 70}, {131, 37}};
+    const float sorted[] = {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                            1e-40f, -1e-40f};
+    for (const SShape& s : shapes) {
+        const int n = s.width * s.height;
+        for (int k : {3, 5}) {
+            for (int a = 0; a < 8; ++a) {
+                for (int b = 0; b < 8; ++b) {
+                    std::vector<float> image(static_cast<std::size_t>(a), 1.0f);
+                    const std::vector<float> frame = Floats(
+                        s.width, s.height, static_cast<unsigned>(n + 8 * a + b), ESpecials::everyFifthRow);
+                    image.insert(image.end(), frame.begin(), frame.end());
+                    for (int i = 0; i < n; i += 11)
+                        image[static_cast<std::size_t>(a + i)] = sorted[i % 4];
+                    image.resize(static_cast<std::size_t>(n + std::max(a, b)), 1.0f);
+                    std::vector<float> fast, plain;
+                    Both(
+                        image,
+                        [&](const float* src, float* dst) {
+                            MedianFilter(s.width, s.height, src + a, dst + b, k, k);
+                        },
+                        fast, plain);
+                    EXPECT_TRUE(SameBytes(Output(fast, b, n), Output(plain, b, n)))
+                        << s.width << "x" << s.height << " k " << k << " Flt32 from +" << a << " to +" << b;
+                }
+            }
+            for (int c = 0; c < 16; ++c) {
+                for (int d = 0; d < 16; ++d) {
+                    const std::vector<std::uint16_t> counts =
+                        Counts(n + std::max(c, d), static_cast<unsigned>(n + 16 * c + d), false);
+                    std::vector<std::uint16_t> fast, plain;
+                    Both(
+                        counts,
+                        [&](const std::uint16_t* src, std::uint16_t* dst) {
+                            MedianFilter(s.width, s.height, src + c, dst + d, k, k);
+                        },
+                        fast, plain);
+                    EXPECT_TRUE(SameBytes(Output(fast, d, n), Output(plain, d, n)))
+                        << s.width << "x" << s.height << " k " << k << " UInt16 from +" << c << " to +" << d;
+                }
+            }
+        }
+    }
+}
