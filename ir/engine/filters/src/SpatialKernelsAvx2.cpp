@@ -629,8 +629,10 @@ int Median5x5Columns(const typename L::T* const* rows, typename L::T* out, int x
         if (i + kL >= n)
             break;
     }
-    // Column x - 2 + c sits at index x - x0 + c.
-    for (int x = x0;; x += kL) {
+    // Column x - 2 + c sits at index x - x0 + c. The block at x0 first, then the blocks from the
+    // first column at which out lies on 32 bytes, so that they are written in whole vectors.
+    const int begin = AlignedColumn(out, x0);
+    for (int x = x0;; x = x < begin ? begin : x + kL) {
         if (x + kL > x1)
             x = x1 - kL;
         V v[25];
@@ -651,8 +653,11 @@ int MedianRow(const typename L::T* const* windowRows, typename L::T* out, int xm
     const typename L::T* rows[K];
     for (int r = 0; r < K; ++r)
         rows[r] = windowRows[r];
+    // The block at x0 first, then the blocks from the first column at which out lies on 32 bytes,
+    // so that they are written in whole vectors.
+    const int begin = AlignedColumn(out, x0);
     int x = x0;
-    for (; x + L::kLanes <= x1; x += L::kLanes)
+    for (; x + L::kLanes <= x1; x = x < begin ? begin : x + L::kLanes)
         if (!Block(rows, out, x))
             return x;
     if (x < x1 && x1 - L::kLanes >= xmin && Block(rows, out, x1 - L::kLanes))
