@@ -2,6 +2,7 @@
 
 #include "SortNetwork.h"
 #include "SpatialKernelsAvx2.h"
+#include "tyx/ir/internal/CpuFeatures.h"
 #include "tyx/ir/internal/SpatialFastPaths.h"
 
 #include <oneapi/tbb/blocked_range.h>
@@ -269,13 +270,8 @@ bool KernelSideValid(int side) noexcept {
     return side >= 1 && side <= kMaxKernelSize;
 }
 
-bool HasAvx2() noexcept {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-}
-
 std::atomic<bool>& FastPathsFlag() noexcept {
-    static std::atomic<bool> flag{HasAvx2()};
+    static std::atomic<bool> flag{detail::HasAvx2()};
     return flag;
 }
 
@@ -603,7 +599,7 @@ bool detail::SpatialFastPaths() noexcept {
 }
 
 void detail::SetSpatialFastPaths(bool enabled) noexcept {
-    FastPathsFlag().store(enabled && HasAvx2(), std::memory_order_relaxed);
+    FastPathsFlag().store(enabled && detail::HasAvx2(), std::memory_order_relaxed);
 }
 
 template <class Src, class Dst>

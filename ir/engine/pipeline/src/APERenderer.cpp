@@ -4,6 +4,7 @@
 #include "BinsAvx2.h"
 #include "Equalisation.h"
 #include "tyx/ir/PERenderer.h"
+#include "tyx/ir/internal/CpuFeatures.h"
 
 #include <algorithm>
 #include <atomic>
@@ -15,15 +16,6 @@ namespace tyx::ir {
 
 namespace detail {
 namespace {
-
-bool HasAvx2() noexcept {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-#else
-    return false;
-#endif
-}
 
 std::atomic<bool>& Avx2BinsFlag() noexcept {
     static std::atomic<bool> flag{HasAvx2()};
