@@ -6,8 +6,10 @@
 #include "tyx/ir/internal/SpatialFastPaths.h"
 
 #include <oneapi/tbb/blocked_range.h>
+#include <oneapi/tbb/global_control.h>
 #include <oneapi/tbb/parallel_for.h>
 #include <oneapi/tbb/partitioner.h>
+#include <oneapi/tbb/task_arena.h>
 
 #include <algorithm>
 #include <atomic>
@@ -124,27 +126,6 @@ void ConvolveBorder(const Src* src, Dst* dst, int width, int height, int y, int 
             for (int kx = 0; kx < kw; ++kx)
                 sum = sum + static_cast<float>(row[MirrorIndex(x - hx + kx, width)]) * kernel[ky * kw + kx];
         }
-        dst[static_cast<std::ptrdiff_t>(y) * width + x] = StoreSum<Dst>(sum);
-    }
-}
-
-// The sums of ConvolveBorder for a square kernel of side K at the K / 2 columns on either side of
-// row y, the window's mirrored rows found once for the row: the side columns of a row the vector
-// rows read in place, which would otherwise find the mirrored place of every tap.
-template <int K, class Src, class Dst>
-void ConvolveSideColumns(const Src* src, Dst* dst, int width, int height, int y, const float* kernel) {
-    const Src* rows[K];
-    for (int ky = 0; ky < K; ++ky)
-        rows[ky] = src + static_cast<std::ptrdiff_t>(MirrorIndex(y - K / 2 + ky, height)) * width;
-    for (int i = 0; i < 2 * (K / 2); ++i) {
-        const int x = i < K / 2 ? i : width - 2 * (K / 2) + i;
-        int columns[K];
-        for (int kx = 0; kx < K; ++kx)
-            columns[kx] = MirrorIndex(x - K / 2 + kx, width);
-        float sum = 0.0f;
-        for (int ky = 0; ky < K; ++ky)
-            for (int kx = 0; kx < K; ++kx)
-                sum = sum + static_cast<float>(rows[ky][columns[kx]]) * kernel[ky * K + kx];
         dst[static_cast<std::ptrdiff_t>(y) * width + x] = StoreSum<Dst>(sum);
     }
 }
@@ -279,12 +260,20 @@ std::atomic<bool>& FastPathsFlag() noexcept {
 // camera's) keep to the plain loops, which need none.
 constexpr int kMaxFastWidth = 1 << 20;
 
-// Rows in parallel, in bands of this many, each row through the vector path over its inner
-// columns (the window rows mirrored at the top and bottom) and the plain loop at its sides.
+// Rows in parallel, in bands of at least this many, each row through the vector path over its
+// inner columns (the window rows mirrored at the top and bottom) and the plain loop at its sides.
 constexpr int kRowsPerTask = 32;
 
+// Each band reads the rows of its first and last windows again (a 5 x 5 kernel's band of 32 rows
+// reads 36), so the bands are as high as keeps about four for each thread: one thread takes the
+// frame in four bands, not in one per 32 rows. Every output is computed the same in any band.
 template <class Row> void ForEachRowBand(int height, Row&& row) {
-    tbb::parallel_for(tbb::blocked_range<int>(0, height, kRowsPerTask),
+    const int threads = std::max(std::min<int>(tbb::this_task_arena::max_concurrency(),
+                                               static_cast<int>(tbb::global_control::active_value(
+                                                   tbb::global_control::max_allowed_parallelism))),
+                                 1);
+    const int grain = std::max(kRowsPerTask, height / (4 * threads));
+    tbb::parallel_for(tbb::blocked_range<int>(0, height, grain),
                       [&](const tbb::blocked_range<int>& r) { row(r.begin(), r.end()); });
 }
 
@@ -387,8 +376,9 @@ bool Mirrored(const float* kernel, int k) {
 // Square kernels of side 3 and 5 that mirror onto themselves (the Gaussian's, the window average's)
 // stream each band's source rows one at a time, each read once (the rows of the band's first
 // outputs' windows start the partial sums). A Flt32 frame is read where it lies, its mirrored rows
-// only other row pointers, and the few columns whose window crosses a side take the plain loop;
-// UInt16 rows and rows of products are made into a padded row first. False, doing nothing, for
+// only other row pointers, and the few columns whose window crosses a side are read from short
+// copies of the row's ends with their mirrored columns; UInt16 rows and rows of products are made
+// into a padded row first. False, doing nothing, for
 // other kernels and frames narrower than two blocks.
 template <class Src, class Dst>
 bool ConvolutionStreamed(int width, int height, const Src* src, Dst* dst, const float* kernel, int k) {
@@ -436,10 +426,17 @@ bool ConvolutionStreamed(int width, int height, const Src* src, Dst* dst, const 
             }
             const int y = s - h;
             Dst* out = y >= begin ? dst + static_cast<std::ptrdiff_t>(y) * width : nullptr;
-            detail::StreamRowAvx2(row, partial, out, x0, x1, products ? nullptr : kernel, k);
-            if (direct && out)
-                k == 3 ? ConvolveSideColumns<3>(src, dst, width, height, y, kernel)
-                       : ConvolveSideColumns<5>(src, dst, width, height, y, kernel);
+            // A row read in place gives the columns whose windows cross its sides two short rows,
+            // one step wide, with the mirrored columns in place.
+            float edgeRows[2][8 + 2 * (kMaxKernelSize / 2)];
+            const float* edges[2] = {edgeRows[0] + h, edgeRows[1] + h};
+            if (direct)
+                for (int c = -h; c < 8 + h; ++c) {
+                    edgeRows[0][h + c] = row[MirrorIndex(c, width)];
+                    edgeRows[1][h + c] = row[MirrorIndex(width - 8 + c, width)];
+                }
+            detail::StreamRowAvx2(row, partial, out, x0, x1, products ? nullptr : kernel, k,
+                                  direct ? edges : nullptr);
         }
     });
     return true;

@@ -199,7 +199,8 @@ template <class Out> constexpr int kStreamVectors = sizeof(Out) == 4 ? 1 : 2;
 // written in whole vectors. The first and last steps, which overlap the others, run first into
 // stashes, so that no partial sum takes the row twice.
 template <int K, bool Products, class Out>
-void StreamRow(const float* row, float* const* partials, Out* out, int x0, int x1, const float* kernel) {
+void StreamRow(const float* row, float* const* partials, Out* out, int x0, int x1, const float* kernel,
+               const float* const* edges) {
     // The row pointers in registers: the stores could otherwise alias them.
     float* partial[K - 1];
     for (int j = 0; j + 1 < K; ++j)
@@ -214,6 +215,18 @@ void StreamRow(const float* row, float* const* partials, Out* out, int x0, int x
     const int end = begin + (x1 - begin) / kStep * kStep;
     alignas(32) float head[(K - 1) * kStep] = {};
     alignas(32) float tail[(K - 1) * kStep] = {};
+    // The first and last step of the whole row, from the edge rows: one step from column 0 and one
+    // that ends at the row's end, x1 + K / 2, their sums and outputs at those columns.
+    alignas(32) float left[(K - 1) * kStep] = {};
+    alignas(32) float right[(K - 1) * kStep] = {};
+    const int last = x1 + K / 2 - kStep;
+    if (edges) {
+        StreamStep<K, Products, N>(edges[0], partial, out, 0, w, left);
+        float* shifted[K - 1];
+        for (int j = 0; j + 1 < K; ++j)
+            shifted[j] = partial[j] + last;
+        StreamStep<K, Products, N>(edges[1], shifted, out ? out + last : nullptr, 0, w, right);
+    }
     if (begin > x0)
         StreamStep<K, Products, N>(row, partial, out, x0, w, head);
     if (end < x1)
@@ -221,12 +234,16 @@ void StreamRow(const float* row, float* const* partials, Out* out, int x0, int x
     for (int x = begin; x < end; x += kStep)
         StreamStep<K, Products, N>(row, partial, out, x, w, nullptr);
     // Each stash is put in place whole: the columns it shares with the steps between were made by
-    // them from the same partial sums and row, so they are the same values.
+    // them from the same partial sums and source values, so they are the same values.
     auto unstash = [&](const float* stash, int from) {
         for (int j = 0; j + 1 < K; ++j)
             for (int n = 0; n < N; ++n)
                 _mm256_storeu_ps(partial[j] + from + 8 * n, _mm256_load_ps(stash + (j * N + n) * 8));
     };
+    if (edges) {
+        unstash(left, 0);
+        unstash(right, last);
+    }
     if (begin > x0)
         unstash(head, x0);
     if (end < x1)
@@ -234,16 +251,16 @@ void StreamRow(const float* row, float* const* partials, Out* out, int x0, int x
 }
 
 template <class Out>
-bool StreamRow(const float* row, float* const* partial, Out* out, int x0, int x1, const float* kernel,
-               int k) {
-    if (x1 - x0 < 8 * kStreamVectors<Out>)
+bool StreamRow(const float* row, float* const* partial, Out* out, int x0, int x1, const float* kernel, int k,
+               const float* const* edges) {
+    if (x1 - x0 < 8 * kStreamVectors<Out> || (edges && x0 != k / 2))
         return false;
     if (k == 3)
-        kernel ? StreamRow<3, false>(row, partial, out, x0, x1, kernel)
-               : StreamRow<3, true>(row, partial, out, x0, x1, kernel);
+        kernel ? StreamRow<3, false>(row, partial, out, x0, x1, kernel, edges)
+               : StreamRow<3, true>(row, partial, out, x0, x1, kernel, edges);
     else if (k == 5)
-        kernel ? StreamRow<5, false>(row, partial, out, x0, x1, kernel)
-               : StreamRow<5, true>(row, partial, out, x0, x1, kernel);
+        kernel ? StreamRow<5, false>(row, partial, out, x0, x1, kernel, edges)
+               : StreamRow<5, true>(row, partial, out, x0, x1, kernel, edges);
     else
         return false;
     return true;
@@ -692,13 +709,13 @@ bool AddProductsAvx2(const float* const* taps, std::uint16_t* out, int x0, int x
 }
 
 bool StreamRowAvx2(const float* row, float* const* partial, float* out, int x0, int x1, const float* kernel,
-                   int k) {
-    return StreamRow(row, partial, out, x0, x1, kernel, k);
+                   int k, const float* const* edges) {
+    return StreamRow(row, partial, out, x0, x1, kernel, k, edges);
 }
 
 bool StreamRowAvx2(const float* row, float* const* partial, std::uint16_t* out, int x0, int x1,
-                   const float* kernel, int k) {
-    return StreamRow(row, partial, out, x0, x1, kernel, k);
+                   const float* kernel, int k, const float* const* edges) {
+    return StreamRow(row, partial, out, x0, x1, kernel, k, edges);
 }
 
 void MultiplyRowAvx2(const std::uint16_t* src, float* dst, int n, float weight) {
