@@ -41,7 +41,10 @@ bool Contains(const TArray<CString>& names, const char* name) {
 
 // What the device thread delivers, handed on as the camera object does: each packet is copied
 // into a buffer of a queue, and the test reads the frames from the queue on its own thread. The
-// queue holds every frame a test asks for, so a slow reader loses none.
+// queue holds as many frames as the device makes in half a second at the highest rate a test asks
+// for. The reader only copies each frame out and decodes them all once it has read them: a
+// queue that a slower reader lets fill up drops its oldest frames, as it should, and decoding
+// each frame on the way (many times slower with ThreadSanitizer) let that happen.
 class CFrameSink {
 public:
     explicit CFrameSink(std::uint32_t buffers = 256) {
@@ -67,13 +70,17 @@ public:
 
     // The next count frames, decoded; fewer when none comes for two seconds.
     std::vector<SEmuFrame> Read(std::size_t count) {
-        std::vector<SEmuFrame> frames;
+        std::vector<std::vector<std::uint16_t>> copies;
         void* buffer = nullptr;
         std::uint32_t size = 0;
-        while (frames.size() < count && m_queue.GetReadBuffer(&buffer, &size, 2000)) {
-            frames.push_back(DecodeEmuFrame(buffer, kFrameBytes));
+        while (copies.size() < count && m_queue.GetReadBuffer(&buffer, &size, 2000)) {
+            copies.emplace_back(kFrameBytes / sizeof(std::uint16_t));
+            std::memcpy(copies.back().data(), buffer, kFrameBytes);
             m_queue.ReleaseBuffer(buffer, true);
         }
+        std::vector<SEmuFrame> frames;
+        for (const std::vector<std::uint16_t>& copy : copies)
+            frames.push_back(DecodeEmuFrame(copy.data(), kFrameBytes));
         return frames;
     }
 
