@@ -1,7 +1,9 @@
 #include "tyx/ir/DDERenderer.h"
 
 #include "Bands.h"
+#include "BinsAvx2.h"
 #include "BoxMeans.h"
+#include "DDEKernelsAvx2.h"
 #include "Equalisation.h"
 #include "tyx/ir/PERenderer.h"
 
@@ -80,12 +82,17 @@ void CDDERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
     // them into its thread's table (counts add up the same in any order).
     const std::size_t parts = std::clamp<std::size_t>(std::size_t(tbb::this_task_arena::max_concurrency()), 1,
                                                       std::max<std::size_t>(height, 1));
-    m_rowSums.resize(parts * window * width + width);
+    // Each part's ring is followed by the samples of one row with NaN replaced.
+    m_rowSums.resize(parts * (window + 1) * width);
     detail::CThreadCounts tables(m_threadCounts, std::uint32_t(m_histogram.size()), 1);
+    // Where the processor has AVX2, the means, the bins of the linear axis and the indexes take
+    // four pixels to a vector.
+    const bool wide = detail::UseAvx2Bins();
+    const bool wideBins =
+        wide && !binning.direct && !binning.logAxis && binning.a <= binning.b && binning.top <= 0xFFFFu;
     ForEachRowPart(parts, height, [&](std::size_t part, std::size_t firstRow, std::size_t endRow) {
-        double* const ring = m_rowSums.data() + part * window * width;
-        // The samples of one row with NaN replaced: beyond the rings, one row per part.
-        std::vector<double> samples(width);
+        double* const ring = m_rowSums.data() + part * (window + 1) * width;
+        double* const samples = ring + window * width;
         auto rowOf = [&](std::size_t i) { return ring + (i % window) * width; };
         std::size_t next = firstRow >= std::size_t(r) ? firstRow - r : 0; // the next row to find
         std::uint32_t* __restrict counts = tables.Local();
@@ -93,15 +100,19 @@ void CDDERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
             const std::size_t y0 = y >= std::size_t(r) ? y - r : 0,
                               y1 = std::min<std::size_t>(height - 1, y + r);
             for (; next <= y1; ++next)
-                detail::RowMeans<r>(data + next * width, width, nanValue, samples.data(), rowOf(next));
+                detail::RowMeans<r>(data + next * width, width, nanValue, samples, rowOf(next), wide);
             const double* src[window];
             const std::uint32_t count = std::uint32_t(y1 - y0 + 1);
             for (std::uint32_t j = 0; j < count; ++j)
                 src[j] = rowOf(y0 + j);
             double* dst = m_base.data() + y * width;
-            detail::ColumnMeans(src, count, width, dst);
+            detail::ColumnMeans(src, count, width, dst, wide);
             std::uint16_t* const bins = m_bins.data() + y * width;
-            binning.BinMany(dst, width, bins);
+            const std::size_t binned = wideBins
+                                           ? detail::LinearBinsAvx2(dst, width, binning.a, binning.b,
+                                                                    binning.factor, double(binning.top), bins)
+                                           : 0;
+            binning.BinMany(dst + binned, width - binned, bins + binned);
             for (std::uint32_t x = 0; x < width; ++x)
                 ++counts[bins[x]];
         }
@@ -118,8 +129,13 @@ void CDDERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
     std::vector<detail::SScalePart> scaleParts(scale ? parts : 0);
     ForEachRowPart(parts, height, [&](std::size_t partIndex, std::size_t firstRow, std::size_t endRow) {
         const std::size_t begin = firstRow * width, end = endRow * width;
-        detail::DetailIndexes(out, data, m_base.data(), m_bins.data(), m_indexMap.data(), begin, end,
-                              nanValue, stepsPerValue, strength);
+        std::size_t done = begin;
+        if constexpr (std::is_same_v<T, float> || std::is_same_v<T, std::uint16_t>)
+            if (wide)
+                done = detail::DetailIndexesAvx2(out, data, m_base.data(), m_bins.data(), m_indexMap.data(),
+                                                 begin, end, nanValue, stepsPerValue, strength);
+        detail::DetailIndexes(out, data, m_base.data(), m_bins.data(), m_indexMap.data(), done, end, nanValue,
+                              stepsPerValue, strength);
         if (!scale)
             return;
         detail::SScalePart& part = scaleParts[partIndex];
