@@ -27,7 +27,8 @@ template <class T> std::size_t WidenSamples(const T* src, std::size_t n, double 
 }
 
 // Four indexes as DetailIndexes's plain loop rounds them: 1 more than the integer part when the
-// fraction is at least 0.5, 0 at or below 0 (NaN included), 255 at or above 255.
+// fraction is at least 0.5, 0 at or below 0 (NaN included), 255 at or above 255. mapped holds
+// the four indexes of the pixels' bins.
 template <class T>
 __m128i FourIndexes(const T* frame, const double* baseLayer, __m128i mapped, __m256d low, __m256d steps,
                     __m256d gain) {
@@ -38,7 +39,9 @@ __m128i FourIndexes(const T* frame, const double* baseLayer, __m128i mapped, __m
     const __m256d detailSteps =
         _mm256_mul_pd(_mm256_mul_pd(_mm256_sub_pd(sample, _mm256_loadu_pd(baseLayer)), steps), gain);
     const __m256d x = _mm256_add_pd(_mm256_cvtepi32_pd(mapped), detailSteps);
-    const __m256d whole = _mm256_cvtepi32_pd(_mm256_cvttpd_epi32(x));
+    // The integer part as the plain loop's int(x) gives it wherever it counts: inside (0, 255);
+    // elsewhere the lane takes 0 or 255 whatever it is.
+    const __m256d whole = _mm256_round_pd(x, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
     const __m256d up = _mm256_and_pd(_mm256_cmp_pd(_mm256_sub_pd(x, whole), half, _CMP_GE_OQ), one);
     const __m256d inside = _mm256_and_pd(_mm256_cmp_pd(x, zero, _CMP_GT_OQ), _mm256_add_pd(whole, up));
     const __m256d index = _mm256_blendv_pd(inside, top, _mm256_cmp_pd(x, top, _CMP_GE_OQ));
@@ -50,12 +53,14 @@ std::size_t DetailIndexes(std::uint8_t* image, const T* frame, const double* bas
                           const std::uint16_t* bins, const std::uint32_t* indexMap, std::size_t begin,
                           std::size_t end, double low, double steps, double gain) {
     const __m256d vlow = _mm256_set1_pd(low), vsteps = _mm256_set1_pd(steps), vgain = _mm256_set1_pd(gain);
-    const int* map = reinterpret_cast<const int*>(indexMap);
     std::size_t k = begin;
     for (; k + 8 <= end; k += 8) {
-        const __m256i binsOf =
-            _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bins + k)));
-        const __m256i mapped = _mm256_i32gather_epi32(map, binsOf, 4);
+        // The eight mapped indexes (at most 255) as the bytes of one word: plain loads on the integer
+        // side run beside the vector work, where a gather would hold it up.
+        std::uint64_t word = 0;
+        for (int j = 0; j < 8; ++j)
+            word |= std::uint64_t(indexMap[bins[k + j]]) << (8 * j);
+        const __m256i mapped = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(word)));
         const __m128i low4 =
             FourIndexes(frame + k, baseLayer + k, _mm256_castsi256_si128(mapped), vlow, vsteps, vgain);
         const __m128i high4 = FourIndexes(frame + k + 4, baseLayer + k + 4,

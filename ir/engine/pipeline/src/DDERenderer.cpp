@@ -33,6 +33,10 @@ template <class Body> void ForEachRowPart(std::size_t parts, std::size_t height,
         tbb::parallel_for(std::size_t(0), parts, run, tbb::static_partitioner());
 }
 
+// Pixels of one block of rows of the second walk: a few blocks fit the first-level cache, and the
+// scale part each block takes costs little beside them.
+constexpr std::size_t kBlockPixels = 8192;
+
 } // namespace
 
 bool CDDERenderer::Init() {
@@ -113,7 +117,8 @@ void CDDERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
                                                                     binning.factor, double(binning.top), bins)
                                            : 0;
             binning.BinMany(dst + binned, width - binned, bins + binned);
-            for (std::uint32_t x = 0; x < width; ++x)
+            // The width is read once: a store to the table could otherwise be taken to change it.
+            for (std::size_t x = 0, w = width; x < w; ++x)
                 ++counts[bins[x]];
         }
     });
@@ -124,23 +129,34 @@ void CDDERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
     const double span = hi - lo;
     const double stepsPerValue = span > 0.0 && std::isfinite(span) ? 255.0 / span : 0.0;
     const double strength = double(m_s);
-    // Each part of rows finds its indexes and then, while they are in its cache, its part of the
-    // scale, the parts merged in image order.
-    std::vector<detail::SScalePart> scaleParts(scale ? parts : 0);
+    // Each part of rows goes through its rows in blocks from its last to its first: the rows it
+    // found last are still in its cache, so they are read before the first ones push them out.
+    // Each block finds its indexes and then, while both are in the cache, its own part of the
+    // scale; the blocks' parts merge in image order (a part without pixels changes nothing).
+    const std::size_t blockRows = std::max<std::size_t>(1, kBlockPixels / std::max<std::uint32_t>(width, 1));
+    const std::size_t blocksPerPart = ((height + parts - 1) / parts + blockRows - 1) / blockRows;
+    std::vector<detail::SScalePart> scaleParts(scale ? parts * blocksPerPart : 0);
     ForEachRowPart(parts, height, [&](std::size_t partIndex, std::size_t firstRow, std::size_t endRow) {
-        const std::size_t begin = firstRow * width, end = endRow * width;
-        std::size_t done = begin;
-        if constexpr (std::is_same_v<T, float> || std::is_same_v<T, std::uint16_t>)
-            if (wide)
-                done = detail::DetailIndexesAvx2(out, data, m_base.data(), m_bins.data(), m_indexMap.data(),
-                                                 begin, end, nanValue, stepsPerValue, strength);
-        detail::DetailIndexes(out, data, m_base.data(), m_bins.data(), m_indexMap.data(), done, end, nanValue,
-                              stepsPerValue, strength);
-        if (!scale)
-            return;
-        detail::SScalePart& part = scaleParts[partIndex];
-        part.Start(lo, hi);
-        part.TakeMany(data + begin, out + begin, end - begin);
+        const std::size_t blocks = (endRow - firstRow + blockRows - 1) / blockRows;
+        for (std::size_t block = blocks; block-- > 0;) {
+            const std::size_t begin = (firstRow + block * blockRows) * width,
+                              end = std::min(endRow, firstRow + (block + 1) * blockRows) * width;
+            std::size_t done = begin;
+            if constexpr (std::is_same_v<T, float> || std::is_same_v<T, std::uint16_t>)
+                if (wide)
+                    done =
+                        detail::DetailIndexesAvx2(out, data, m_base.data(), m_bins.data(), m_indexMap.data(),
+                                                  begin, end, nanValue, stepsPerValue, strength);
+            detail::DetailIndexes(out, data, m_base.data(), m_bins.data(), m_indexMap.data(), done, end,
+                                  nanValue, stepsPerValue, strength);
+            if (!scale)
+                continue;
+            detail::SScalePart& part = scaleParts[partIndex * blocksPerPart + block];
+            part.Start(lo, hi);
+            part.TakeMany(data + begin, out + begin, end - begin);
+        }
+        for (std::size_t block = blocks; scale && block < blocksPerPart; ++block)
+            scaleParts[partIndex * blocksPerPart + block].Start(lo, hi);
     });
     if (scale)
         detail::MergeScaleParts(scale, scaleParts, lo, hi);
