@@ -55,12 +55,12 @@ std::size_t DetailIndexes(std::uint8_t* image, const T* frame, const double* bas
     const __m256d vlow = _mm256_set1_pd(low), vsteps = _mm256_set1_pd(steps), vgain = _mm256_set1_pd(gain);
     std::size_t k = begin;
     for (; k + 8 <= end; k += 8) {
-        // The eight mapped indexes (at most 255) as the bytes of one word: plain loads on the integer
-        // side run beside the vector work, where a gather would hold it up.
-        std::uint64_t word = 0;
-        for (int j = 0; j < 8; ++j)
-            word |= std::uint64_t(indexMap[bins[k + j]]) << (8 * j);
-        const __m256i mapped = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(word)));
+        // The eight mapped indexes (at most 255) by plain loads inserted into a vector: they run
+        // beside the vector work, where a gather would hold it up.
+        const std::uint16_t* b = bins + k;
+        const __m256i mapped = _mm256_setr_epi32(
+            int(indexMap[b[0]]), int(indexMap[b[1]]), int(indexMap[b[2]]), int(indexMap[b[3]]),
+            int(indexMap[b[4]]), int(indexMap[b[5]]), int(indexMap[b[6]]), int(indexMap[b[7]]));
         const __m128i low4 =
             FourIndexes(frame + k, baseLayer + k, _mm256_castsi256_si128(mapped), vlow, vsteps, vgain);
         const __m128i high4 = FourIndexes(frame + k + 4, baseLayer + k + 4,
