@@ -122,8 +122,10 @@ void CDDERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
                 ++counts[bins[x]];
         }
     });
-    tables.MergeInto(m_histogram.data());
-    detail::PlateauEqualise(m_histogram.data(), m_indexMap.data(), m_topBin + 1, m_plateau, m_numColors);
+    // The clipped sums of the blocks of bins are found as the blocks are merged.
+    const std::vector<std::uint64_t> starts = tables.MergeInto(m_histogram.data(), m_plateau);
+    detail::PlateauEqualise(m_histogram.data(), m_indexMap.data(), detail::SBinSpan{0, m_topBin + 1},
+                            m_plateau, m_numColors, starts);
 
     // Detail in palette steps of the linear range; a range without width has no steps.
     const double span = hi - lo;
