@@ -33,9 +33,17 @@ template <class Body> void ForEachRowPart(std::size_t parts, std::size_t height,
         tbb::parallel_for(std::size_t(0), parts, run, tbb::static_partitioner());
 }
 
+// ++counts[bins[k]] for k from 0 to n. Not inlined into the part's loop, where the compiler takes a
+// store to the table as one that may change the pointers and reloads them for every pixel.
+__attribute__((noinline)) void CountBins(const std::uint16_t* __restrict bins, std::size_t n,
+                                         std::uint32_t* __restrict counts) {
+    for (std::size_t k = 0; k < n; ++k)
+        ++counts[bins[k]];
+}
+
 // Pixels of one block of rows of the second walk: a few blocks fit the first-level cache, and the
 // scale part each block takes costs little beside them.
-constexpr std::size_t kBlockPixels = 8192;
+constexpr std::size_t kBlockPixels = 16384;
 
 } // namespace
 
@@ -117,9 +125,7 @@ void CDDERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
                                                                     binning.factor, double(binning.top), bins)
                                            : 0;
             binning.BinMany(dst + binned, width - binned, bins + binned);
-            // The width is read once: a store to the table could otherwise be taken to change it.
-            for (std::size_t x = 0, w = width; x < w; ++x)
-                ++counts[bins[x]];
+            CountBins(bins, width, counts);
         }
     });
     // The clipped sums of the blocks of bins are found as the blocks are merged.
