@@ -397,7 +397,7 @@ struct SDDECase {
     std::uint32_t plateau, strength;
 };
 
-// Values from..to, with NaNs and negative zeros among float ones.
+// Values from..to, with NaNs and zeros of both signs among float ones.
 template <class T> std::vector<T> RandomDDEFrame(const SDDECase& c) {
     std::mt19937 random(c.width * 31 + c.height);
     std::uniform_real_distribution<double> value(c.from, c.to);
@@ -405,7 +405,7 @@ template <class T> std::vector<T> RandomDDEFrame(const SDDECase& c) {
     for (T& v : frame) {
         const unsigned pick = random() % 53;
         if constexpr (std::is_floating_point_v<T>)
-            v = pick == 0 ? kNaN : pick == 1 ? -0.0f : T(value(random));
+            v = pick == 0 ? kNaN : pick == 1 ? -0.0f : pick == 2 ? 0.0f : T(value(random));
         else
             v = T(value(random));
     }
@@ -467,6 +467,8 @@ TEST(DDERenderer, EveryPathMatchesThePlainRuleOnCountsAndFloats) {
         {"Flt32 641x67, values around the range", 641, 67, -50.0, 150.0, 0.0, 100.0, 3, 7},
         {"Flt32 70x13, range of one value", 70, 13, 0.0, 10.0, 5.0, 5.0, 2, 5},
         {"Flt32 640x512", 640, 512, 15.0, 95.0, 20.0, 90.0, 2, 5},
+        // Zeros of both signs are the greatest values: which comes first decides the scale.
+        {"Flt32 97x31, values up to zero", 97, 31, -1.0, 0.0, -1.0, 0.0, 2, 1},
     };
     const SDDECase countCases[] = {
         {"UInt16 37x23, odd width", 37, 23, 1000.0, 30000.0, 2000.0, 25000.0, 2, 5},
