@@ -140,10 +140,14 @@ void CDDERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
     // Each part of rows goes through its rows in blocks from its last to its first: the rows it
     // found last are still in its cache, so they are read before the first ones push them out.
     // Each block finds its indexes and then, while both are in the cache, its own part of the
-    // scale; the blocks' parts merge in image order (a part without pixels changes nothing).
+    // scale; the blocks' parts merge in image order.
     const std::size_t blockRows = std::max<std::size_t>(1, kBlockPixels / std::max<std::uint32_t>(width, 1));
     const std::size_t blocksPerPart = ((height + parts - 1) / parts + blockRows - 1) / blockRows;
     std::vector<detail::SScalePart> scaleParts(scale ? parts * blocksPerPart : 0);
+    // Each part's blocks joined; a part without rows changes nothing.
+    std::vector<detail::SScalePart> partTops(scale ? parts : 0);
+    for (detail::SScalePart& part : partTops)
+        part.Start(lo, hi);
     ForEachRowPart(parts, height, [&](std::size_t partIndex, std::size_t firstRow, std::size_t endRow) {
         const std::size_t blocks = (endRow - firstRow + blockRows - 1) / blockRows;
         for (std::size_t block = blocks; block-- > 0;) {
@@ -163,11 +167,17 @@ void CDDERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
             part.Start(lo, hi);
             part.TakeMany(data + begin, out + begin, end - begin);
         }
-        for (std::size_t block = blocks; scale && block < blocksPerPart; ++block)
-            scaleParts[partIndex * blocksPerPart + block].Start(lo, hi);
+        if (!scale || blocks == 0)
+            return;
+        // The part's blocks join in image order on the part's thread, so that only one part per
+        // thread is left to merge.
+        detail::SScalePart* const first = &scaleParts[partIndex * blocksPerPart];
+        for (std::size_t block = 1; block < blocks; ++block)
+            first->Join(first[block]);
+        partTops[partIndex] = *first;
     });
     if (scale)
-        detail::MergeScaleParts(scale, scaleParts, lo, hi);
+        detail::MergeScaleParts(scale, partTops, lo, hi);
     indexes.resize(values.size());
     for (std::size_t i = 0; i < values.size(); ++i)
         indexes.data()[i] = std::uint8_t(m_indexMap[binning.Bin(double(values.data()[i]))] & 0xFF);

@@ -466,6 +466,15 @@ struct SScalePart {
             top[e] = v;
         filled[e] = true;
     }
+    // Takes the entries of the part that follows this one in image order, with the strict
+    // comparison of the walk: the first of the largest values stays, as in one walk over both.
+    void Join(const SScalePart& later) {
+        for (int e = 0; e < 257; ++e) {
+            if (later.top[e] > top[e])
+                top[e] = later.top[e];
+            filled[e] = filled[e] || later.filled[e];
+        }
+    }
 
     // Take(double(data[k]), indexes[k]) for k from 0 to n, in that order. Pixel k goes to table
     // k % 4 without a branch, so that pixels of one index wait on each other only every fourth

@@ -395,19 +395,24 @@ struct SDDECase {
     double from, to; // the values drawn
     double lo, hi;   // the range
     std::uint32_t plateau, strength;
+    bool ramp = false; // values rising from the first row to the last, but for NaNs and zeros
 };
 
 // Values from..to, with NaNs and zeros of both signs among float ones.
+// On a ramp, each block of rows shows indexes of its own.
 template <class T> std::vector<T> RandomDDEFrame(const SDDECase& c) {
     std::mt19937 random(c.width * 31 + c.height);
     std::uniform_real_distribution<double> value(c.from, c.to);
     std::vector<T> frame(std::size_t(c.width) * c.height);
-    for (T& v : frame) {
+    for (std::size_t k = 0; k < frame.size(); ++k) {
         const unsigned pick = random() % 53;
+        const double drawn = value(random);
+        const double v =
+            c.ramp && pick > 2 ? c.from + (c.to - c.from) * double(k / c.width) / double(c.height) : drawn;
         if constexpr (std::is_floating_point_v<T>)
-            v = pick == 0 ? kNaN : pick == 1 ? -0.0f : pick == 2 ? 0.0f : T(value(random));
+            frame[k] = pick == 0 ? kNaN : pick == 1 ? -0.0f : pick == 2 ? 0.0f : T(v);
         else
-            v = T(value(random));
+            frame[k] = T(v);
     }
     return frame;
 }
@@ -467,6 +472,7 @@ TEST(DDERenderer, EveryPathMatchesThePlainRuleOnCountsAndFloats) {
         {"Flt32 641x67, values around the range", 641, 67, -50.0, 150.0, 0.0, 100.0, 3, 7},
         {"Flt32 70x13, range of one value", 70, 13, 0.0, 10.0, 5.0, 5.0, 2, 5},
         {"Flt32 640x512", 640, 512, 15.0, 95.0, 20.0, 90.0, 2, 5},
+        {"Flt32 300x400, a ramp", 300, 400, 10.0, 100.0, 10.0, 100.0, 2, 3, true},
         // Zeros of both signs are the greatest values: which comes first decides the scale.
         {"Flt32 97x31, values up to zero", 97, 31, -1.0, 0.0, -1.0, 0.0, 2, 1},
     };
@@ -475,6 +481,7 @@ TEST(DDERenderer, EveryPathMatchesThePlainRuleOnCountsAndFloats) {
         {"UInt16 4x3, narrower and lower than the window", 4, 3, 0.0, 65535.0, 0.0, 65535.0, 2, 7},
         {"UInt16 641x67, a high plateau", 641, 67, 11000.0, 13000.0, 10000.0, 14000.0, 1000, 3},
         {"UInt16 1x1", 1, 1, 500.0, 600.0, 0.0, 1000.0, 2, 5},
+        {"UInt16 500x300, a ramp", 500, 300, 2000.0, 9000.0, 2000.0, 9000.0, 2, 5, true},
     };
     TArray<float> values;
     const float list[] = {kNaN, -1.0f, 0.0f, 3.0f, 20.0f, 42.5f, 89.0f, 2000.0f, 12000.0f, 65535.0f, 1e9f};
