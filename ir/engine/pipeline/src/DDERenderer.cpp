@@ -41,8 +41,9 @@ __attribute__((noinline)) void CountBins(const std::uint16_t* __restrict bins, s
         ++counts[bins[k]];
 }
 
-// Pixels of one block of rows of the second walk: a few blocks fit the first-level cache, and the
-// scale part each block takes costs little beside them.
+// Pixels of one block of rows of the second walk: the block's samples, base layer and bins (about
+// 240 KB of Flt32 frames) stay in a core's second-level cache while it is walked, and the scale
+// part each block takes costs little beside them.
 constexpr std::size_t kBlockPixels = 16384;
 
 } // namespace
