@@ -357,6 +357,7 @@ inline std::uint32_t PlateauEqualise(const std::uint32_t* histogram, std::uint32
     return colors - 1;
 }
 
+// The same, finding the clipped sums of the span's blocks first.
 inline std::uint32_t PlateauEqualise(const std::uint32_t* histogram, std::uint32_t* indexMap, SBinSpan span,
                                      std::uint32_t plateau, std::uint32_t numColors) {
     return PlateauEqualise(histogram, indexMap, span, plateau, numColors,
