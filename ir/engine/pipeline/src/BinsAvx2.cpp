@@ -8,16 +8,25 @@
 #include <limits>
 
 namespace tyx::ir::detail {
+namespace {
 
-std::size_t LinearBinsAvx2(const float* values, std::size_t n, double a, double b, double factor, double top,
-                           std::uint16_t* out) noexcept {
+__m256d LoadFour(const float* p) {
+    return _mm256_cvtps_pd(_mm_loadu_ps(p));
+}
+__m256d LoadFour(const double* p) {
+    return _mm256_loadu_pd(p);
+}
+
+template <class T>
+std::size_t LinearBins(const T* values, std::size_t n, double a, double b, double factor, double top,
+                       std::uint16_t* out) {
     const __m256d va = _mm256_set1_pd(a), vb = _mm256_set1_pd(b), vfactor = _mm256_set1_pd(factor);
     const __m256d vzero = _mm256_setzero_pd(), vinf = _mm256_set1_pd(std::numeric_limits<double>::infinity());
     const __m256d vtop = _mm256_set1_pd(top);
     // VMAXPD(a, v) is "a > v ? a : v" and VMINPD(b, m) "b < m ? b : m", as their SSE2 forms, so a
     // NaN is held to a and then replaced by a as well.
     auto fourBins = [&](std::size_t at) {
-        const __m256d v = _mm256_cvtps_pd(_mm_loadu_ps(values + at));
+        const __m256d v = LoadFour(values + at);
         const __m256d nan = _mm256_cmp_pd(v, v, _CMP_UNORD_Q);
         const __m256d clamped = _mm256_min_pd(vb, _mm256_max_pd(va, v));
         const __m256d y = _mm256_blendv_pd(clamped, va, nan);
@@ -36,6 +45,17 @@ std::size_t LinearBinsAvx2(const float* values, std::size_t n, double a, double 
                          _mm_xor_si128(_mm_packs_epi32(low, high), back));
     }
     return k;
+}
+
+} // namespace
+
+std::size_t LinearBinsAvx2(const float* values, std::size_t n, double a, double b, double factor, double top,
+                           std::uint16_t* out) noexcept {
+    return LinearBins(values, n, a, b, factor, top, out);
+}
+std::size_t LinearBinsAvx2(const double* values, std::size_t n, double a, double b, double factor, double top,
+                           std::uint16_t* out) noexcept {
+    return LinearBins(values, n, a, b, factor, top, out);
 }
 
 } // namespace tyx::ir::detail

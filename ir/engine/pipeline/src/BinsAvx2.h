@@ -1,5 +1,5 @@
 #pragma once
-// The four-lane bins of float samples on the linear rescaled axis of the equalising renderers,
+// The four-lane bins of float and double samples on the linear rescaled axis of the equalising renderers,
 // built for processors with AVX2 (BinsAvx2.cpp is compiled for it alone and called only where the
 // processor has it). Internal to the pipeline library.
 #include <cstddef>
@@ -7,9 +7,10 @@
 
 namespace tyx::ir::detail {
 
-// Whether LinearBinsAvx2 may be called: the processor has AVX2 and the path is not turned off.
+// Whether LinearBinsAvx2 and the detail-enhancing renderer's loops of DDEKernelsAvx2.h may be
+// called: the processor has AVX2 and the paths are not turned off.
 bool UseAvx2Bins() noexcept;
-// Turns the AVX2 bins off (false) or back on where the processor has AVX2, so that both paths can
+// Turns the AVX2 paths off (false) or back on where the processor has AVX2, so that both paths can
 // be compared on the same frames.
 void SetAvx2Bins(bool on) noexcept;
 
@@ -19,6 +20,8 @@ void SetAvx2Bins(bool on) noexcept;
 // not a number or infinite. The same IEEE operations as SBinning::Bin in the same order, so the
 // bins are the same bit for bit.
 std::size_t LinearBinsAvx2(const float* values, std::size_t n, double a, double b, double factor, double top,
+                           std::uint16_t* out) noexcept;
+std::size_t LinearBinsAvx2(const double* values, std::size_t n, double a, double b, double factor, double top,
                            std::uint16_t* out) noexcept;
 
 } // namespace tyx::ir::detail

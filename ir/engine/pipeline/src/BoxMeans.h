@@ -3,12 +3,16 @@
 // then means down the columns of row means. Each mean adds its samples one by one from the
 // lowest coordinate up, starting from 0, and divides by their count; pixels are independent of
 // each other, so several go at once, each lane with the same additions in the same order.
+// Where wide is set (only where UseAvx2Bins() of BinsAvx2.h holds), four lanes of AVX2 go first.
 // Internal to the pipeline library.
+#include "DDEKernelsAvx2.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 namespace tyx::ir::detail {
 
@@ -56,9 +60,14 @@ inline std::size_t PairMeans(const double* const* taps, std::uint32_t count, std
 // dst[x] = the mean of the samples of src within radius R of x along the row (clipped at its
 // ends), a NaN sample counting as nanValue; row holds width doubles of scratch.
 template <int R, class T>
-void RowMeans(const T* src, std::uint32_t width, double nanValue, double* row, double* dst) {
+void RowMeans(const T* src, std::uint32_t width, double nanValue, double* row, double* dst,
+              bool wide = false) {
     constexpr int r = R;
-    for (std::uint32_t x = 0; x < width; ++x) {
+    std::uint32_t widened = 0;
+    if constexpr (std::is_same_v<T, float> || std::is_same_v<T, std::uint16_t>)
+        if (wide)
+            widened = std::uint32_t(WidenSamplesAvx2(src, width, nanValue, row));
+    for (std::uint32_t x = widened; x < width; ++x) {
         const double v = double(src[x]);
         row[x] = std::isnan(v) ? nanValue : v;
     }
@@ -82,15 +91,17 @@ void RowMeans(const T* src, std::uint32_t width, double nanValue, double* row, d
     const double* taps[count];
     for (std::uint32_t i = 0; i < count; ++i)
         taps[i] = row + i;
-    std::uint32_t x =
-        std::uint32_t(r) + std::uint32_t(PairMeans(taps, count, 0, width - 2 * std::uint32_t(r), dst + r));
+    const std::size_t inner = width - 2 * std::uint32_t(r);
+    const std::size_t done = wide ? BoxMeansAvx2(taps, count, 0, inner, dst + r) : 0;
+    std::uint32_t x = std::uint32_t(r) + std::uint32_t(PairMeans(taps, count, done, inner, dst + r));
     for (; x < width; ++x)
         edge(x);
 }
 
 // dst[x] = the mean of src[0][x] to src[count - 1][x], added from the first row down.
-inline void ColumnMeans(const double* const* src, std::uint32_t count, std::uint32_t width, double* dst) {
-    std::size_t x = PairMeans(src, count, 0, width, dst);
+inline void ColumnMeans(const double* const* src, std::uint32_t count, std::uint32_t width, double* dst,
+                        bool wide = false) {
+    std::size_t x = PairMeans(src, count, wide ? BoxMeansAvx2(src, count, 0, width, dst) : 0, width, dst);
     for (; x < width; ++x) {
         double s = 0;
         for (std::uint32_t j = 0; j < count; ++j)

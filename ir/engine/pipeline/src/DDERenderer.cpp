@@ -1,7 +1,9 @@
 #include "tyx/ir/DDERenderer.h"
 
 #include "Bands.h"
+#include "BinsAvx2.h"
 #include "BoxMeans.h"
+#include "DDEKernelsAvx2.h"
 #include "Equalisation.h"
 #include "tyx/ir/PERenderer.h"
 
@@ -30,6 +32,19 @@ template <class Body> void ForEachRowPart(std::size_t parts, std::size_t height,
     else
         tbb::parallel_for(std::size_t(0), parts, run, tbb::static_partitioner());
 }
+
+// ++counts[bins[k]] for k from 0 to n. Not inlined into the part's loop, where the compiler takes a
+// store to the table as one that may change the pointers and reloads them for every pixel.
+__attribute__((noinline)) void CountBins(const std::uint16_t* __restrict bins, std::size_t n,
+                                         std::uint32_t* __restrict counts) {
+    for (std::size_t k = 0; k < n; ++k)
+        ++counts[bins[k]];
+}
+
+// Pixels of one block of rows of the second walk: the block's samples, base layer and bins (about
+// 240 KB of Flt32 frames) stay in a core's second-level cache while it is walked, and the scale
+// part each block takes costs little beside them.
+constexpr std::size_t kBlockPixels = 16384;
 
 } // namespace
 
@@ -80,12 +95,17 @@ void CDDERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
     // them into its thread's table (counts add up the same in any order).
     const std::size_t parts = std::clamp<std::size_t>(std::size_t(tbb::this_task_arena::max_concurrency()), 1,
                                                       std::max<std::size_t>(height, 1));
-    m_rowSums.resize(parts * window * width + width);
+    // Each part's ring is followed by the samples of one row with NaN replaced.
+    m_rowSums.resize(parts * (window + 1) * width);
     detail::CThreadCounts tables(m_threadCounts, std::uint32_t(m_histogram.size()), 1);
+    // Where the processor has AVX2, the means, the bins of the linear axis and the indexes take
+    // four pixels to a vector.
+    const bool wide = detail::UseAvx2Bins();
+    const bool wideBins =
+        wide && !binning.direct && !binning.logAxis && binning.a <= binning.b && binning.top <= 0xFFFFu;
     ForEachRowPart(parts, height, [&](std::size_t part, std::size_t firstRow, std::size_t endRow) {
-        double* const ring = m_rowSums.data() + part * window * width;
-        // The samples of one row with NaN replaced: beyond the rings, one row per part.
-        std::vector<double> samples(width);
+        double* const ring = m_rowSums.data() + part * (window + 1) * width;
+        double* const samples = ring + window * width;
         auto rowOf = [&](std::size_t i) { return ring + (i % window) * width; };
         std::size_t next = firstRow >= std::size_t(r) ? firstRow - r : 0; // the next row to find
         std::uint32_t* __restrict counts = tables.Local();
@@ -93,41 +113,72 @@ void CDDERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
             const std::size_t y0 = y >= std::size_t(r) ? y - r : 0,
                               y1 = std::min<std::size_t>(height - 1, y + r);
             for (; next <= y1; ++next)
-                detail::RowMeans<r>(data + next * width, width, nanValue, samples.data(), rowOf(next));
+                detail::RowMeans<r>(data + next * width, width, nanValue, samples, rowOf(next), wide);
             const double* src[window];
             const std::uint32_t count = std::uint32_t(y1 - y0 + 1);
             for (std::uint32_t j = 0; j < count; ++j)
                 src[j] = rowOf(y0 + j);
             double* dst = m_base.data() + y * width;
-            detail::ColumnMeans(src, count, width, dst);
+            detail::ColumnMeans(src, count, width, dst, wide);
             std::uint16_t* const bins = m_bins.data() + y * width;
-            binning.BinMany(dst, width, bins);
-            for (std::uint32_t x = 0; x < width; ++x)
-                ++counts[bins[x]];
+            const std::size_t binned = wideBins
+                                           ? detail::LinearBinsAvx2(dst, width, binning.a, binning.b,
+                                                                    binning.factor, double(binning.top), bins)
+                                           : 0;
+            binning.BinMany(dst + binned, width - binned, bins + binned);
+            CountBins(bins, width, counts);
         }
     });
-    tables.MergeInto(m_histogram.data());
-    detail::PlateauEqualise(m_histogram.data(), m_indexMap.data(), m_topBin + 1, m_plateau, m_numColors);
+    // The clipped sums of the blocks of bins are found as the blocks are merged.
+    const std::vector<std::uint64_t> starts = tables.MergeInto(m_histogram.data(), m_plateau);
+    detail::PlateauEqualise(m_histogram.data(), m_indexMap.data(), detail::SBinSpan{0, m_topBin + 1},
+                            m_plateau, m_numColors, starts);
 
     // Detail in palette steps of the linear range; a range without width has no steps.
     const double span = hi - lo;
     const double stepsPerValue = span > 0.0 && std::isfinite(span) ? 255.0 / span : 0.0;
     const double strength = double(m_s);
-    // Each part of rows finds its indexes and then, while they are in its cache, its part of the
-    // scale, the parts merged in image order.
-    std::vector<detail::SScalePart> scaleParts(scale ? parts : 0);
-    ForEachRowPart(parts, height, [&](std::size_t partIndex, std::size_t firstRow, std::size_t endRow) {
-        const std::size_t begin = firstRow * width, end = endRow * width;
-        detail::DetailIndexes(out, data, m_base.data(), m_bins.data(), m_indexMap.data(), begin, end,
-                              nanValue, stepsPerValue, strength);
-        if (!scale)
-            return;
-        detail::SScalePart& part = scaleParts[partIndex];
+    // Each part of rows goes through its rows in blocks from its last to its first: the rows it
+    // found last are still in its cache, so they are read before the first ones push them out.
+    // Each block finds its indexes and then, while both are in the cache, its own part of the
+    // scale; the blocks' parts merge in image order.
+    const std::size_t blockRows = std::max<std::size_t>(1, kBlockPixels / std::max<std::uint32_t>(width, 1));
+    const std::size_t blocksPerPart = ((height + parts - 1) / parts + blockRows - 1) / blockRows;
+    std::vector<detail::SScalePart> scaleParts(scale ? parts * blocksPerPart : 0);
+    // Each part's blocks joined; a part without rows changes nothing.
+    std::vector<detail::SScalePart> partTops(scale ? parts : 0);
+    for (detail::SScalePart& part : partTops)
         part.Start(lo, hi);
-        part.TakeMany(data + begin, out + begin, end - begin);
+    ForEachRowPart(parts, height, [&](std::size_t partIndex, std::size_t firstRow, std::size_t endRow) {
+        const std::size_t blocks = (endRow - firstRow + blockRows - 1) / blockRows;
+        for (std::size_t block = blocks; block-- > 0;) {
+            const std::size_t begin = (firstRow + block * blockRows) * width,
+                              end = std::min(endRow, firstRow + (block + 1) * blockRows) * width;
+            std::size_t done = begin;
+            if constexpr (std::is_same_v<T, float> || std::is_same_v<T, std::uint16_t>)
+                if (wide)
+                    done =
+                        detail::DetailIndexesAvx2(out, data, m_base.data(), m_bins.data(), m_indexMap.data(),
+                                                  begin, end, nanValue, stepsPerValue, strength);
+            detail::DetailIndexes(out, data, m_base.data(), m_bins.data(), m_indexMap.data(), done, end,
+                                  nanValue, stepsPerValue, strength);
+            if (!scale)
+                continue;
+            detail::SScalePart& part = scaleParts[partIndex * blocksPerPart + block];
+            part.Start(lo, hi);
+            part.TakeMany(data + begin, out + begin, end - begin);
+        }
+        if (!scale || blocks == 0)
+            return;
+        // The part's blocks join in image order on the part's thread, so that only one part per
+        // thread is left to merge.
+        detail::SScalePart* const first = &scaleParts[partIndex * blocksPerPart];
+        for (std::size_t block = 1; block < blocks; ++block)
+            first->Join(first[block]);
+        partTops[partIndex] = *first;
     });
     if (scale)
-        detail::MergeScaleParts(scale, scaleParts, lo, hi);
+        detail::MergeScaleParts(scale, partTops, lo, hi);
     indexes.resize(values.size());
     for (std::size_t i = 0; i < values.size(); ++i)
         indexes.data()[i] = std::uint8_t(m_indexMap[binning.Bin(double(values.data()[i]))] & 0xFF);

@@ -248,6 +248,25 @@ public:
         std::fill(m_spans.begin(), m_spans.end(), SBinSpan{});
     }
 
+    // The same, and the running sum of the merged counts clipped at the plateau before each block
+    // of kBinBlock bins (and, last, the whole sum), as ClippedBlockStarts finds it: each block's
+    // total is added while its counts are at hand, so the histogram is not walked again.
+    std::vector<std::uint64_t> MergeInto(std::uint32_t* histogram, std::uint32_t plateau) {
+        std::vector<std::uint64_t> start(std::size_t(BinBlockCount(m_bins)) + 1, 0);
+        MergeSpan(histogram, SBinSpan{0, m_bins},
+                  [&](std::uint32_t block, std::uint32_t first, std::uint32_t last) {
+                      std::uint64_t sum = 0;
+                      for (std::uint32_t i = first; i < last; ++i)
+                          sum += std::min(histogram[i], plateau);
+                      start[block + 1] = sum;
+                  });
+        for (std::size_t block = 1; block < start.size(); ++block)
+            start[block] += start[block - 1];
+        std::fill(m_used.begin(), m_used.end(), 0);
+        std::fill(m_spans.begin(), m_spans.end(), SBinSpan{});
+        return start;
+    }
+
     // The same when every thread told the spans it counted: only the bins of their joined span
     // are summed and cleared. held is the span outside which the histogram holds only zeros; the
     // bins of it outside the new span are cleared, and it becomes the new span, which is returned.
@@ -271,7 +290,12 @@ private:
         return index >= 0 && std::uint32_t(index) < m_slots ? std::uint32_t(index) : 0u;
     }
 
-    void MergeSpan(std::uint32_t* histogram, SBinSpan span) {
+    // Merges the span's blocks on the pipeline's threads; then(block, first, last) runs on each
+    // merged block.
+    template <class Then = void (*)(std::uint32_t, std::uint32_t, std::uint32_t)>
+    void MergeSpan(
+        std::uint32_t* histogram, SBinSpan span,
+        Then then = [](std::uint32_t, std::uint32_t, std::uint32_t) {}) {
         std::vector<std::uint32_t*> tables;
         for (std::uint32_t slot = 0; slot < m_slots; ++slot)
             for (std::uint32_t part = 0; m_used[slot] && part < m_parts; ++part)
@@ -285,6 +309,7 @@ private:
                     histogram[i] += counts[i];
                     counts[i] = 0;
                 }
+            then(block, first, last);
         });
     }
 
@@ -301,10 +326,12 @@ private:
 // the returned index (colors - 1, or 0 without counts, when every bin maps to 0).
 // The running count of a bin is the integer sum of the clipped counts before it, so blocks of bins
 // find their first running count from the blocks' totals and go to the pipeline's threads.
+// start holds the running clipped sums before each block of the span and the whole sum last, as
+// ClippedBlockStarts<std::uint64_t> finds them.
 inline std::uint32_t PlateauEqualise(const std::uint32_t* histogram, std::uint32_t* indexMap, SBinSpan span,
-                                     std::uint32_t plateau, std::uint32_t numColors) {
+                                     std::uint32_t plateau, std::uint32_t numColors,
+                                     const std::vector<std::uint64_t>& start) {
     const std::uint32_t blocks = BinBlockCount(span.Size());
-    const std::vector<std::uint64_t> start = ClippedBlockStarts<std::uint64_t>(histogram, span, plateau);
     const std::uint64_t total = start[blocks];
     if (total == 0) {
         std::fill(indexMap + span.first, indexMap + std::max(span.first, span.end), 0u);
@@ -328,6 +355,13 @@ inline std::uint32_t PlateauEqualise(const std::uint32_t* histogram, std::uint32
         }
     });
     return colors - 1;
+}
+
+// The same, finding the clipped sums of the span's blocks first.
+inline std::uint32_t PlateauEqualise(const std::uint32_t* histogram, std::uint32_t* indexMap, SBinSpan span,
+                                     std::uint32_t plateau, std::uint32_t numColors) {
+    return PlateauEqualise(histogram, indexMap, span, plateau, numColors,
+                           ClippedBlockStarts<std::uint64_t>(histogram, span, plateau));
 }
 
 // The same over all bins: every entry of the map is written. No counts: every bin maps to 0.
@@ -432,6 +466,15 @@ struct SScalePart {
         if (v > top[e])
             top[e] = v;
         filled[e] = true;
+    }
+    // Takes the entries of the part that follows this one in image order, with the strict
+    // comparison of the walk: the first of the largest values stays, as in one walk over both.
+    void Join(const SScalePart& later) {
+        for (int e = 0; e < 257; ++e) {
+            if (later.top[e] > top[e])
+                top[e] = later.top[e];
+            filled[e] = filled[e] || later.filled[e];
+        }
     }
 
     // Take(double(data[k]), indexes[k]) for k from 0 to n, in that order. Pixel k goes to table

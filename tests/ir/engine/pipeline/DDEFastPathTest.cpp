@@ -2,9 +2,14 @@
 // layer, whose rows and columns go two pixels at a time inside the frame and one at a time at its
 // borders, against the pixel-by-pixel box mean; the palette index rounding against std::round
 // with the clamp; the scale collected in parts against one walk over the index image; and the
-// whole renderer, on one thread and on seven, against the plain rule pixel by pixel.
+// whole renderer, on one thread and on seven, against the plain rule pixel by pixel. The AVX2
+// loops (eight indexes at a time, four means and bins at a time) run against the same rules on
+// Flt32 and UInt16 frames, with them and without, down to frames smaller than the window: the
+// base layer, the histogram, the index map, the indexes and the scale.
 #include <oneapi/tbb/task_arena.h>
 
+#include "BinsAvx2.h"
+#include "DDEKernelsAvx2.h"
 #include "Equalisation.h"
 #include "PlainScale.h"
 #include "tyx/ir/DDERenderer.h"
@@ -18,6 +23,8 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 using namespace tyx;
@@ -29,10 +36,10 @@ const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 // The box mean one pixel at a time: row means of the samples (NaN as the low end), then column
 // means of those, each sum from the lowest coordinate up.
-std::vector<double> PlainBaseLayer(const std::vector<float>& frame, std::uint32_t w, std::uint32_t h,
-                                   double lo) {
+template <class T>
+std::vector<double> PlainBaseLayer(const std::vector<T>& frame, std::uint32_t w, std::uint32_t h, double lo) {
     const std::uint32_t r = CDDERenderer::kBaseRadius;
-    auto sample = [&](std::size_t k) { return std::isnan(frame[k]) ? lo : double(frame[k]); };
+    auto sample = [&](std::size_t k) { return std::isnan(double(frame[k])) ? lo : double(frame[k]); };
     std::vector<double> rows(frame.size()), base(frame.size());
     for (std::uint32_t y = 0; y < h; ++y)
         for (std::uint32_t x = 0; x < w; ++x) {
@@ -256,6 +263,41 @@ TEST(DDEIndexRounding, PixelsTwoAtATimeMatchRoundAndClamp) {
     }
 }
 
+TEST(DDEIndexRounding, PixelsEightAtATimeMatchRoundAndClamp) {
+    if (!detail::UseAvx2Bins())
+        GTEST_SKIP() << "the processor has no AVX2";
+    // As above, with the base of bin 0 at 0 and steps and gain of 1: a float sample is the value
+    // rounded; a count less its base-layer pixel is, so that counts reach the halves as well.
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<float> samples = {
+        0.5f,   1.5f,       2.5f,   254.5f, 0.49999997f, 127.5f, -0.5f,  -0.0f, 0.0f,   255.0f, 254.9f,
+        300.0f, inf,        -inf,   kNaN,   3.0f,        7.25f,  99.75f, 1e30f, -1e30f, 0.75f,  8.5f,
+        9.5f,   254.49998f, 255.5f, 0.25f,  1.0f,        2.0f,   128.5f, 6.5f,  -1.5f,  11.5f};
+    const std::vector<std::uint16_t> counts = {1, 2, 3, 255, 0, 128, 0, 65535, 254, 255, 256, 7, 9, 10, 1, 0};
+    const std::vector<double> countBase = {0.5,  0.5,  0.5,  0.5,  -0.5, 0.5,  0.0, 0.0,
+                                           -0.5, 0.25, -0.5, 0.75, 0.5,  -0.5, 1.5, -254.5};
+    const std::vector<double> zeroBase(samples.size(), 0.0);
+    const std::vector<std::uint16_t> bins(samples.size(), 0);
+    const std::uint32_t indexMap[1] = {0};
+    for (std::size_t first : {std::size_t(0), std::size_t(1)}) {
+        std::vector<std::uint8_t> image(samples.size(), 0xEE);
+        const std::size_t end =
+            detail::DetailIndexesAvx2(image.data(), samples.data(), zeroBase.data(), bins.data(), indexMap,
+                                      first, samples.size(), 0.0, 1.0, 1.0);
+        EXPECT_EQ(end, first + (samples.size() - first) / 8 * 8);
+        for (std::size_t k = first; k < end; ++k)
+            EXPECT_EQ(image[k], PlainIndex(std::isnan(samples[k]) ? 0.0 : double(samples[k])))
+                << samples[k] << ", from " << first;
+        std::vector<std::uint8_t> countImage(counts.size(), 0xEE);
+        const std::size_t countEnd =
+            detail::DetailIndexesAvx2(countImage.data(), counts.data(), countBase.data(), bins.data(),
+                                      indexMap, first, counts.size(), 0.0, 1.0, 1.0);
+        for (std::size_t k = first; k < countEnd; ++k)
+            EXPECT_EQ(countImage[k], PlainIndex(double(counts[k]) - countBase[k]))
+                << counts[k] << " - " << countBase[k] << ", from " << first;
+    }
+}
+
 TEST(DDERenderer, IndexesAndScaleMatchThePlainRuleOnOneAndSevenThreads) {
     struct SCase {
         const char* name;
@@ -303,4 +345,150 @@ TEST(DDERenderer, IndexesAndScaleMatchThePlainRuleOnOneAndSevenThreads) {
             }
         }
     }
+}
+
+namespace {
+
+// Everything the renderer finds for a frame, by the plain rule or by the renderer.
+struct SDDEResult {
+    std::vector<double> base;
+    std::vector<std::uint32_t> histogram, map;
+    std::vector<std::uint8_t> image, valueIndexes;
+    std::vector<double> scale;
+};
+
+// The plain rule for frames of either type, with a range inside the type's values: the
+// pixel-by-pixel base layer, each base pixel's bin (the value itself for counts, the stretched
+// range for floats) counted in pixel order, the plateau map of all bins, each pixel's index with
+// std::round and the clamp, the index of each value and the scale of one walk.
+template <class T>
+SDDEResult PlainDDEOf(const std::vector<T>& frame, std::uint32_t w, std::uint32_t h, double lo, double hi,
+                      std::uint32_t plateau, double strength, const TArray<float>& values) {
+    SDDEResult plain;
+    plain.base = PlainBaseLayer(frame, w, h, lo);
+    const std::uint32_t bins = TopBinForADBits(16) + 1;
+    detail::SBinning binning;
+    binning.Setup(std::is_integral_v<T>, false, bins - 1, lo, hi, false, 1.0f);
+    plain.histogram.assign(bins, 0);
+    plain.map.assign(bins, 0);
+    for (double b : plain.base)
+        ++plain.histogram[binning.Bin(b)];
+    detail::PlateauEqualise(plain.histogram.data(), plain.map.data(), bins, plateau, 256);
+    const double steps = hi - lo > 0.0 ? 255.0 / (hi - lo) : 0.0;
+    std::vector<double> samples(frame.size());
+    for (std::size_t k = 0; k < frame.size(); ++k) {
+        const double sample = std::isnan(double(frame[k])) ? lo : double(frame[k]);
+        plain.image.push_back(PlainIndex(double(plain.map[binning.Bin(plain.base[k])]) +
+                                         (sample - plain.base[k]) * steps * strength));
+        samples[k] = double(frame[k]);
+    }
+    for (std::size_t i = 0; i < values.size(); ++i)
+        plain.valueIndexes.push_back(std::uint8_t(plain.map[binning.Bin(double(values.data()[i]))] & 0xFF));
+    plain.scale.resize(257);
+    PlainScale(plain.scale.data(), plain.image, samples, lo, hi);
+    return plain;
+}
+
+struct SDDECase {
+    const char* name;
+    std::uint32_t width, height;
+    double from, to; // the values drawn
+    double lo, hi;   // the range
+    std::uint32_t plateau, strength;
+    bool ramp = false; // values rising from the first row to the last, but for NaNs and zeros
+};
+
+// Values from..to, with NaNs and zeros of both signs among float ones.
+// On a ramp, each block of rows shows indexes of its own.
+template <class T> std::vector<T> RandomDDEFrame(const SDDECase& c) {
+    std::mt19937 random(c.width * 31 + c.height);
+    std::uniform_real_distribution<double> value(c.from, c.to);
+    std::vector<T> frame(std::size_t(c.width) * c.height);
+    for (std::size_t k = 0; k < frame.size(); ++k) {
+        const unsigned pick = random() % 53;
+        const double drawn = value(random);
+        const double v =
+            c.ramp && pick > 2 ? c.from + (c.to - c.from) * double(k / c.width) / double(c.height) : drawn;
+        if constexpr (std::is_floating_point_v<T>)
+            frame[k] = pick == 0 ? kNaN : pick == 1 ? -0.0f : pick == 2 ? 0.0f : T(v);
+        else
+            frame[k] = T(v);
+    }
+    return frame;
+}
+
+// Renders the frame twice with one renderer, the second time to show that nothing of the first is
+// left over, and compares both with the plain rule.
+template <class T>
+void ExpectDDEMatchesThePlainRule(const SDDECase& c, tyx::EDataType type, const TArray<float>& values) {
+    std::vector<T> frame = RandomDDEFrame<T>(c);
+    const SDDEResult plain =
+        PlainDDEOf(frame, c.width, c.height, c.lo, c.hi, c.plateau, double(c.strength), values);
+    // Each thread count with the AVX2 loops (where the processor has them) and without; the last
+    // leaves them on.
+    for (const auto& [threads, avx2] :
+         {std::pair{1, false}, std::pair{7, false}, std::pair{1, true}, std::pair{7, true}}) {
+        detail::SetAvx2Bins(avx2);
+        const std::string what = std::string(c.name) + ", " + std::to_string(threads) + " threads" +
+                                 (detail::UseAvx2Bins() ? "" : ", without AVX2");
+        CDDERenderer dde;
+        ASSERT_TRUE(dde.Init());
+        dde.setP(c.plateau);
+        dde.setS(std::uint8_t(c.strength));
+        tbb::task_arena arena(threads);
+        for (int run = 0; run < 2; ++run) {
+            SDDEResult got;
+            got.image.assign(frame.size(), 0xEE);
+            got.scale.assign(257, -1.0);
+            TArray<unsigned char> indexes;
+            arena.execute([&] {
+                dde.BuildPaletteIndexes(got.image.data(), STypedData(frame.data(), type), c.width, c.height,
+                                        values, indexes, true, c.lo, c.hi, got.scale.data(), unitCounts);
+            });
+            const std::string at = what + ", run " + std::to_string(run);
+            ASSERT_EQ(dde.baseLayer().size(), plain.base.size()) << at;
+            EXPECT_EQ(
+                std::memcmp(dde.baseLayer().data(), plain.base.data(), plain.base.size() * sizeof(double)), 0)
+                << at;
+            EXPECT_EQ(dde.histogram(), plain.histogram) << at;
+            EXPECT_EQ(dde.indexMap(), plain.map) << at;
+            EXPECT_EQ(got.image, plain.image) << at;
+            EXPECT_EQ(std::vector<std::uint8_t>(indexes.data(), indexes.data() + indexes.size()),
+                      plain.valueIndexes)
+                << at;
+            EXPECT_EQ(std::memcmp(got.scale.data(), plain.scale.data(), 257 * sizeof(double)), 0) << at;
+        }
+    }
+    detail::SetAvx2Bins(true);
+}
+
+} // namespace
+
+TEST(DDERenderer, EveryPathMatchesThePlainRuleOnCountsAndFloats) {
+    const SDDECase floatCases[] = {
+        {"Flt32 37x23, odd width", 37, 23, 10.0, 100.0, 20.0, 90.0, 2, 5},
+        {"Flt32 3x2, narrower and lower than the window", 3, 2, -1.0, 1.0, -1.0, 1.0, 2, 7},
+        {"Flt32 1x9, one column", 1, 9, 0.0, 50.0, 0.0, 50.0, 2, 5},
+        {"Flt32 641x67, values around the range", 641, 67, -50.0, 150.0, 0.0, 100.0, 3, 7},
+        {"Flt32 70x13, range of one value", 70, 13, 0.0, 10.0, 5.0, 5.0, 2, 5},
+        {"Flt32 640x512", 640, 512, 15.0, 95.0, 20.0, 90.0, 2, 5},
+        {"Flt32 300x400, a ramp", 300, 400, 10.0, 100.0, 10.0, 100.0, 2, 3, true},
+        // Zeros of both signs are the greatest values: which comes first decides the scale.
+        {"Flt32 97x31, values up to zero", 97, 31, -1.0, 0.0, -1.0, 0.0, 2, 1},
+    };
+    const SDDECase countCases[] = {
+        {"UInt16 37x23, odd width", 37, 23, 1000.0, 30000.0, 2000.0, 25000.0, 2, 5},
+        {"UInt16 4x3, narrower and lower than the window", 4, 3, 0.0, 65535.0, 0.0, 65535.0, 2, 7},
+        {"UInt16 641x67, a high plateau", 641, 67, 11000.0, 13000.0, 10000.0, 14000.0, 1000, 3},
+        {"UInt16 1x1", 1, 1, 500.0, 600.0, 0.0, 1000.0, 2, 5},
+        {"UInt16 500x300, a ramp", 500, 300, 2000.0, 9000.0, 2000.0, 9000.0, 2, 5, true},
+    };
+    TArray<float> values;
+    const float list[] = {kNaN, -1.0f, 0.0f, 3.0f, 20.0f, 42.5f, 89.0f, 2000.0f, 12000.0f, 65535.0f, 1e9f};
+    values.resize(std::size(list));
+    std::copy(std::begin(list), std::end(list), values.data());
+    for (const SDDECase& c : floatCases)
+        ExpectDDEMatchesThePlainRule<float>(c, Flt32, values);
+    for (const SDDECase& c : countCases)
+        ExpectDDEMatchesThePlainRule<std::uint16_t>(c, UInt16, values);
 }

@@ -41,6 +41,9 @@ public:
     bool fixedScaleSet() const { return m_fixedScaleSet; }
     // Base layer of the last frame (one double per pixel).
     const std::vector<double>& baseLayer() const { return m_base; }
+    // Counts of the base layer's bins and the palette index of each bin, of the last frame.
+    const std::vector<std::uint32_t>& histogram() const { return m_histogram; }
+    const std::vector<std::uint32_t>& indexMap() const { return m_indexMap; }
 
     // Element types as the APE renderer. The unit is that of the frame's values; the layers do
     // not depend on it.
