@@ -260,8 +260,8 @@ std::atomic<bool>& FastPathsFlag() noexcept {
 // camera's) keep to the plain loops, which need none.
 constexpr int kMaxFastWidth = 1 << 20;
 
-// Rows in parallel, in bands of at least this many, each row through the vector path over its
-// inner columns (the window rows mirrored at the top and bottom) and the plain loop at its sides.
+// Rows in parallel, in bands of at least this many, each row through the vector path (the window
+// rows mirrored at the top and bottom).
 constexpr int kRowsPerTask = 32;
 
 // Each band reads the rows of its first and last windows again (a 5 x 5 kernel's band of 32 rows
@@ -378,8 +378,8 @@ bool Mirrored(const float* kernel, int k) {
 // outputs' windows start the partial sums). A Flt32 frame is read where it lies, its mirrored rows
 // only other row pointers, and the few columns whose window crosses a side are read from short
 // copies of the row's ends with their mirrored columns; UInt16 rows and rows of products are made
-// into a padded row first. False, doing nothing, for
-// other kernels and frames narrower than two blocks.
+// into a padded row first. False, doing nothing, for other kernels and frames narrower than two
+// blocks.
 template <class Src, class Dst>
 bool ConvolutionStreamed(int width, int height, const Src* src, Dst* dst, const float* kernel, int k) {
     if (k != 3 && k != 5)
