@@ -1,13 +1,16 @@
 // Region statistics, isotherm masks and listed-pixel copies.
 #include "tyx/reduce/Stats.h"
 
+#include "OrderedSums.h"
 #include "TypedDispatch.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace tyx::reduce {
@@ -362,6 +365,19 @@ public:
         m_fig.sumD2 = chain.m_fig.sumD2;
     }
 
+    // The three sums (values, values less the shift, their squares) and the shift.
+    void GetSums(double (&sums)[3]) const {
+        sums[0] = m_fig.sum;
+        sums[1] = m_fig.sumD;
+        sums[2] = m_fig.sumD2;
+    }
+    void SetSums(const double (&sums)[3]) {
+        m_fig.sum = sums[0];
+        m_fig.sumD = sums[1];
+        m_fig.sumD2 = sums[2];
+    }
+    double Shift() const { return m_shift; }
+
     // The centre pixel the caller should look up, or false for an empty region.
     bool Centre(std::int32_t& x, std::int32_t& y) const {
         if (m_raw == 0)
@@ -433,11 +449,207 @@ struct SFrame {
 // that handing a part to another thread pays for itself.
 constexpr std::uint32_t kPartPixels = 32768;
 
+// The run of pixels of row r from column x on (count of them).
+template <bool kMasked, bool kStatus>
+detail::SRun RunOf(const SFrame& f, std::uint32_t r, std::uint32_t x, std::uint32_t count) {
+    const std::size_t from = std::size_t(r) * f.width + x;
+    return {f.data, from, count, kStatus ? f.status + from : nullptr,
+            kMasked ? f.mask + std::size_t(r) * f.maskStride + x : nullptr};
+}
+
+// Over rows [from, to): with blocks null, adds rough sums of the terms to sums; else rounds the
+// rows' blocks (blocksPerRow to a row, in row order) from the estimates in sums, which advance
+// block by block.
+template <bool kMasked, bool kStatus, class Read>
+[[gnu::always_inline]] inline void SumRowsBody(const SFrame& f, Read read, std::uint32_t from,
+                                               std::uint32_t to, double shift, std::array<double, 3>& sums,
+                                               detail::SBlockSums* blocks) {
+    for (std::uint32_t r = from; r < to; ++r) {
+        if (!blocks) {
+            detail::AddTermsRoughly<kMasked, kStatus>(RunOf<kMasked, kStatus>(f, r, 0, f.width), read, shift,
+                                                      sums);
+            continue;
+        }
+        for (std::uint32_t x = 0; x < f.width; x += detail::kSumBlockPixels, ++blocks) {
+            const std::uint32_t count = std::min(detail::kSumBlockPixels, f.width - x);
+            detail::RoundBlock<kMasked, kStatus>(RunOf<kMasked, kStatus>(f, r, x, count), read, shift, sums,
+                                                 *blocks);
+        }
+    }
+}
+
+template <bool kMasked, bool kStatus, class Read>
+void SumRowsPlain(const SFrame& f, Read read, std::uint32_t from, std::uint32_t to, double shift,
+                  std::array<double, 3>& sums, detail::SBlockSums* blocks) {
+    SumRowsBody<kMasked, kStatus>(f, read, from, to, shift, sums, blocks);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// The same, four lanes to an instruction where the processor has AVX2 (the lanes' arithmetic is
+// the same IEEE arithmetic either way).
+template <bool kMasked, bool kStatus, class Read>
+[[gnu::target("avx2")]] void SumRowsAvx2(const SFrame& f, Read read, std::uint32_t from, std::uint32_t to,
+                                         double shift, std::array<double, 3>& sums,
+                                         detail::SBlockSums* blocks) {
+    SumRowsBody<kMasked, kStatus>(f, read, from, to, shift, sums, blocks);
+}
+#endif
+
+template <bool kMasked, bool kStatus, class Read>
+void SumRows(const SFrame& f, Read read, std::uint32_t from, std::uint32_t to, double shift,
+             std::array<double, 3>& sums, detail::SBlockSums* blocks = nullptr) {
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) {
+        SumRowsAvx2<kMasked, kStatus>(f, read, from, to, shift, sums, blocks);
+        return;
+    }
+#endif
+    SumRowsPlain<kMasked, kStatus>(f, read, from, to, shift, sums, blocks);
+}
+
+// Whether a region fills at least an eighth of rows [from, height), judged by every eighth row.
+bool DenseRegion(const SFrame& f, std::uint32_t from) {
+    std::uint64_t inside = 0, pixels = 0;
+    for (std::uint32_t r = from; r < f.height; r += 8) {
+        const std::uint8_t* row = f.mask + std::size_t(r) * f.maskStride;
+        std::uint32_t n = 0;
+        for (std::uint32_t x = 0; x < f.width; ++x)
+            n += row[x] != 0;
+        inside += n;
+        pixels += f.width;
+    }
+    return inside * 8 >= pixels;
+}
+
+// ShareOutRows with blocks: see there.
+template <bool kMasked, bool kStatus, class Read, class SeededRows>
+void RoundBesideWalk(const SFrame& f, Read read, std::uint32_t y, CAccumulator& acc, const FStatsParts& parts,
+                     const SeededRows& seededRows) {
+    // Bands a quarter the size of the walk's parts: the rounding takes most of the work, and
+    // smaller bands share it out more evenly.
+    const std::uint32_t rowsPerPart = f.width >= kPartPixels / 4 ? 1 : kPartPixels / 4 / f.width;
+    const std::uint32_t restParts = (f.height - y + rowsPerPart - 1) / rowsPerPart;
+    const auto bandRows = [&](std::uint32_t p) {
+        const std::uint32_t from = y + p * rowsPerPart;
+        return std::pair(from, std::min(f.height, from + rowsPerPart));
+    };
+    std::vector<CAccumulator> rest(restParts, acc.PartStart());
+    const double shift = acc.Shift();
+    // The first bands' sums are added pixel after pixel by one part while the others gather
+    // everything else and round the later bands' blocks: about two fifths, so that on several
+    // threads the one walk ends about when the rounding does.
+    const std::uint32_t walked = restParts * 2 / 5;
+    CAccumulator chain = acc;
+    const std::uint32_t blocksPerRow = (f.width + detail::kSumBlockPixels - 1) / detail::kSumBlockPixels;
+    const std::uint32_t split = y + walked * rowsPerPart;
+    std::vector<detail::SBlockSums> blocks(std::size_t(f.height - split) * blocksPerRow);
+    detail::SBlockSums* const blockData = blocks.data();
+    std::vector<detail::SBlockSums> bands(restParts);
+    parts(2, [&](std::uint32_t part) {
+        if (part == 0) {
+            seededRows(std::integral_constant<unsigned, kSums>(), chain, y, split);
+            return;
+        }
+        // The rough sums of band p's terms, then the estimated sums at its first pixel.
+        std::vector<std::array<double, 3>> estimates(restParts, std::array<double, 3>{0.0, 0.0, 0.0});
+        parts(restParts, [&](std::uint32_t p) {
+            const auto [from, to] = bandRows(p);
+            seededRows(std::integral_constant<unsigned, kRest>(), rest[p], from, to);
+            if (p + 1 < restParts)
+                SumRows<kMasked, kStatus>(f, read, from, to, shift, estimates[p]);
+        });
+        double start[3];
+        acc.GetSums(start);
+        for (std::array<double, 3>& e : estimates) {
+            const std::array<double, 3> rough = e;
+            e = {start[0], start[1], start[2]};
+            for (int q = 0; q < 3; ++q)
+                start[q] += rough[q];
+        }
+        parts(restParts - walked, [&](std::uint32_t i) {
+            const std::uint32_t p = walked + i;
+            const auto [from, to] = bandRows(p);
+            detail::SBlockSums* const first = blockData + std::size_t(from - split) * blocksPerRow;
+            SumRows<kMasked, kStatus>(f, read, from, to, shift, estimates[p], first);
+            bands[p] = detail::JoinBlocks(first, std::size_t(to - from) * blocksPerRow);
+        });
+    });
+
+    double sums[3];
+    chain.GetSums(sums);
+    // Each band is applied whole where it fits, else block by block.
+    for (std::uint32_t p = walked; p < restParts; ++p) {
+        const auto [from, to] = bandRows(p);
+        for (int q = 0; q < 3; ++q) {
+            if (detail::ApplyBlock(sums[q], bands[p], q))
+                continue;
+            const detail::SBlockSums* b = blockData + std::size_t(from - split) * blocksPerRow;
+            for (std::uint32_t r = from; r < to; ++r) {
+                for (std::uint32_t x = 0; x < f.width; x += detail::kSumBlockPixels, ++b) {
+                    if (!detail::ApplyBlock(sums[q], *b, q)) {
+                        const std::uint32_t count = std::min(detail::kSumBlockPixels, f.width - x);
+                        sums[q] = detail::AddTermsInOrder<kMasked, kStatus>(
+                            RunOf<kMasked, kStatus>(f, r, x, count), read, shift, q, sums[q]);
+                    }
+                }
+            }
+        }
+    }
+    for (const CAccumulator& part : rest)
+        acc.MergeRest(part);
+    acc.SetSums(sums);
+}
+
+// The sample types whose frames round their sums in blocks; the others (RGB, and integer
+// types frames rarely come in) keep one part adding the sums beside the others.
+template <class Read>
+constexpr bool kRoundsBlocks =
+    std::is_same_v<Read, detail::SPlainReader<float>> || std::is_same_v<Read, detail::SPlainReader<double>> ||
+    std::is_same_v<Read, detail::SPlainReader<std::uint16_t>> ||
+    std::is_same_v<Read, detail::SPlainReader<std::int16_t>>;
+
+// Shares out the later rows, the sums included, over bands of rows. Without blocks, one part adds
+// the sums pixel after pixel, in row order as their rounding requires, while the others gather
+// everything else; the parts' figures are merged in row order afterwards.
+//
+// With blocks (RoundBesideWalk), the part adding the sums walks only the first bands, while the
+// others gather everything else with rough sums of their terms that tell about where the running
+// sums will stand at each band, and then round the later bands' blocks to the grids of the
+// binades the sums are estimated to be in; one walk then applies those blocks in pixel order from
+// the sums the first part reached (OrderedSums.h). The sums come out with the bits of the one
+// walk either way. The blocks take every pixel of a row, so a region that fills little of the rows
+// goes without them.
+template <bool kMasked, bool kStatus, class Read, class SeededRows>
+void ShareOutRows(const SFrame& f, Read read, std::uint32_t y, std::uint32_t rowsPerPart,
+                  std::uint32_t restParts, CAccumulator& acc, const FStatsParts& parts,
+                  const SeededRows& seededRows) {
+    if constexpr (kRoundsBlocks<Read>) {
+        if (!kMasked || DenseRegion(f, y)) {
+            RoundBesideWalk<kMasked, kStatus>(f, read, y, acc, parts, seededRows);
+            return;
+        }
+    }
+    std::vector<CAccumulator> rest(restParts, acc.PartStart());
+    CAccumulator chain = acc;
+    parts(restParts + 1, [&](std::uint32_t p) {
+        if (p == 0) {
+            seededRows(std::integral_constant<unsigned, kSums>(), chain, y, f.height);
+            return;
+        }
+        const std::uint32_t from = y + (p - 1) * rowsPerPart;
+        seededRows(std::integral_constant<unsigned, kRest>(), rest[p - 1], from,
+                   std::min(f.height, from + rowsPerPart));
+    });
+    for (const CAccumulator& part : rest)
+        acc.MergeRest(part);
+    acc.TakeSums(chain);
+}
+
 // Takes the region pixels of the frame in row order: rows up to and including the one that
 // brings the first plain pixel go through the general step, the rest through the seeded rows.
-// With parts, the rest is split: one part walks every later row for the sums alone, in row order
-// as their rounding requires, while the others gather everything else over bands of rows, merged
-// in row order afterwards; the figures come out the same as by the one walk.
+// With parts, the rest is shared out over bands of rows (ShareOutRows), merged in row order
+// afterwards; the figures come out the same as by the one walk.
 template <bool kMasked, bool kStatus, class Read>
 void GatherFrame(const SFrame& f, Read read, CAccumulator& acc, const FStatsParts& parts) {
     std::uint32_t y = 0;
@@ -468,20 +680,7 @@ void GatherFrame(const SFrame& f, Read read, CAccumulator& acc, const FStatsPart
         seededRows(std::integral_constant<unsigned, kAll>(), acc, y, f.height);
         return;
     }
-    CAccumulator chain = acc;
-    std::vector<CAccumulator> rest(restParts, acc.PartStart());
-    parts(restParts + 1, [&](std::uint32_t p) {
-        if (p == 0) {
-            seededRows(std::integral_constant<unsigned, kSums>(), chain, y, f.height);
-            return;
-        }
-        const std::uint32_t from = y + (p - 1) * rowsPerPart;
-        seededRows(std::integral_constant<unsigned, kRest>(), rest[p - 1], from,
-                   std::min(f.height, from + rowsPerPart));
-    });
-    for (const CAccumulator& part : rest)
-        acc.MergeRest(part);
-    acc.TakeSums(chain);
+    ShareOutRows<kMasked, kStatus>(f, read, y, rowsPerPart, restParts, acc, parts, seededRows);
 }
 
 } // namespace

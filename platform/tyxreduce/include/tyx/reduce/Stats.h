@@ -64,8 +64,9 @@ public:
 // figures cleared, for an empty or untyped frame or a region without pixels.
 //
 // parts, when given, runs body(part) once for every part from 0 to count - 1, in any order and
-// possibly at the same time on several threads, and returns when every call has returned; a large
-// region's work is then shared out, with the same figures as without.
+// possibly at the same time on several threads, and returns when every call has returned; a body
+// may itself call parts again. A large region's work is then shared out, with the same figures as
+// without.
 using FStatsParts =
     std::function<void(std::uint32_t count, const std::function<void(std::uint32_t part)>& body)>;
 TYXREDUCE_EXPORT bool GetStats(const tyx::STypedData& data, std::uint32_t width, std::uint32_t height,
