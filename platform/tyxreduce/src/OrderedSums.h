@@ -170,8 +170,8 @@ template <bool kMasked, bool kStatus, class Read>
         sums[q] += LaneSum(plain[q]);
 }
 
-// GCC takes the lane vectors below for uninitialised once the RGB readers are inlined into the
-// AVX2 form; every lane is set before it is read.
+// GCC takes the lane vectors below for uninitialised where a reader fills them one lane at a time
+// (doubles, say) in the AVX2 form; every lane is set before it is read.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 // The block's terms rounded to the grids of the binades the estimates lie in; the estimates then
