@@ -30,13 +30,21 @@ namespace tyx::reduce::detail {
 constexpr std::uint32_t kSumBlockPixels = 128;
 
 // What a thread finds of one block, per sum: the terms rounded to the grid of binade k, added up
-// in units of that grid, and the sums of the positive and of the negative ones, between which
-// every partial sum of the block lies; usable is false where the block cannot be applied whole.
+// in units of that grid, and bounds between which every partial sum of the block lies (the sums
+// of the positive and of the negative rounded terms); usable is false where the block cannot be
+// applied whole. A block with half-way terms (halfway) moves by what the parity of the sum before
+// it decides: rounded and its bounds, then exact, hold what it does after an even sum in grid
+// steps, odd what it does after an odd one.
 struct SBlockSums {
+    struct SMove {
+        double rounded, up, down;
+    };
     double rounded[3];
     double up[3], down[3];
+    SMove odd[3];
     std::int16_t binade[3];
     bool usable[3];
+    bool halfway[3];
 };
 
 // The three terms a pixel adds; a pixel left out (excluded, or NaN) adds +0 to each.
@@ -81,25 +89,37 @@ inline int BinadeOf(double v) {
 // only, since their calling convention differs between the plain and the AVX2 form.
 typedef double SDoubles __attribute__((vector_size(32)));
 typedef std::int64_t SLongs __attribute__((vector_size(32)));
-typedef float SFloats4 __attribute__((vector_size(16)));
-typedef std::uint16_t SWords4 __attribute__((vector_size(8)));
-typedef std::uint8_t SBytes4 __attribute__((vector_size(4)));
+typedef std::int32_t SInts4 __attribute__((vector_size(16)));
 
-// Samples i to i + 3 as doubles; floats and 16-bit words are converted four at a time.
+// Four lanes loaded from memory and widened, built element by element (16-bit words through
+// 32-bit integers), the form the compiler turns into one widening load.
+template <class T> [[gnu::always_inline]] inline void LoadDoubles(const T* p, SDoubles& v) {
+    if constexpr (std::is_integral_v<T>) {
+        const SInts4 w = {p[0], p[1], p[2], p[3]};
+        v = SDoubles{double(w[0]), double(w[1]), double(w[2]), double(w[3])};
+    } else {
+        v = SDoubles{double(p[0]), double(p[1]), double(p[2]), double(p[3])};
+    }
+}
+
+[[gnu::always_inline]] inline void LoadLongs(const std::uint8_t* p, SLongs& v) {
+    v = SLongs{p[0], p[1], p[2], p[3]};
+}
+
+// The sample types whose samples load four at a time in one step.
+template <class Read> struct SWideLoad : std::false_type {};
+template <> struct SWideLoad<SPlainReader<float>> : std::true_type { using type = float; };
+template <> struct SWideLoad<SPlainReader<double>> : std::true_type { using type = double; };
+template <> struct SWideLoad<SPlainReader<std::uint16_t>> : std::true_type { using type = std::uint16_t; };
+template <> struct SWideLoad<SPlainReader<std::int16_t>> : std::true_type { using type = std::int16_t; };
+
+// Samples i to i + 3 as doubles.
 template <class Read>
 [[gnu::always_inline]] inline void LoadFour(Read read, const void* data, std::size_t i, SDoubles& v) {
-    if constexpr (std::is_same_v<Read, SPlainReader<float>>) {
-        SFloats4 f;
-        std::memcpy(&f, static_cast<const float*>(data) + i, sizeof f);
-        v = __builtin_convertvector(f, SDoubles);
-    } else if constexpr (std::is_same_v<Read, SPlainReader<std::uint16_t>>) {
-        SWords4 w;
-        std::memcpy(&w, static_cast<const std::uint16_t*>(data) + i, sizeof w);
-        v = __builtin_convertvector(w, SDoubles);
-    } else {
-        for (int l = 0; l < 4; ++l)
-            v[l] = read(data, i + l);
-    }
+    if constexpr (SWideLoad<Read>::value)
+        LoadDoubles(static_cast<const typename SWideLoad<Read>::type*>(data) + i, v);
+    else
+        v = SDoubles{read(data, i), read(data, i + 1), read(data, i + 2), read(data, i + 3)};
 }
 
 // The pixels of a run in one row: count samples from sample from, their status bytes (when
@@ -113,35 +133,38 @@ struct SRun {
     const std::uint8_t* mask;
 };
 
+// The three terms of pixels i to i + 3 of a run, as lanes.
+template <bool kMasked, bool kStatus, class Read>
+[[gnu::always_inline]] inline void FourTerms(const SRun& run, Read read, std::uint32_t i, double shift,
+                                             SDoubles (&x)[3]) {
+    const SDoubles zero = {0, 0, 0, 0};
+    SDoubles v;
+    LoadFour(read, run.data, run.from + i, v);
+    SLongs in = v == v;
+    if constexpr (kStatus) {
+        SLongs s;
+        LoadLongs(run.status + i, s);
+        in &= (s & kStatusExcluded) == 0;
+    }
+    if constexpr (kMasked) {
+        SLongs m;
+        LoadLongs(run.mask + i, m);
+        in &= m != 0;
+    }
+    const SDoubles d = v - shift;
+    x[0] = in ? v : zero;
+    x[1] = in ? d : zero;
+    x[2] = in ? d * d : zero;
+}
+
 // Walks a run four pixels at a time, handing take their three terms as lanes (lanes past the end
 // hold +0).
 template <bool kMasked, bool kStatus, class Read, class Take>
 [[gnu::always_inline]] inline void ForEachTerms(const SRun& run, Read read, double shift, Take&& take) {
-    const SDoubles zero = {0, 0, 0, 0};
     std::uint32_t i = 0;
     for (; i + 4 <= run.count; i += 4) {
-        SDoubles v, x[3];
-        LoadFour(read, run.data, run.from + i, v);
-        SLongs in = v == v;
-        if constexpr (kStatus || kMasked) {
-            // 1 for a pixel of the region that is not excluded, 0 otherwise.
-            SBytes4 counted = {1, 1, 1, 1};
-            if constexpr (kStatus) {
-                SBytes4 s;
-                std::memcpy(&s, run.status + i, sizeof s);
-                counted &= (s & kStatusExcluded) == 0;
-            }
-            if constexpr (kMasked) {
-                SBytes4 m;
-                std::memcpy(&m, run.mask + i, sizeof m);
-                counted &= m != 0;
-            }
-            in &= __builtin_convertvector(counted, SLongs) != 0;
-        }
-        const SDoubles d = v - shift;
-        x[0] = in ? v : zero;
-        x[1] = in ? d : zero;
-        x[2] = in ? d * d : zero;
+        SDoubles x[3];
+        FourTerms<kMasked, kStatus>(run, read, i, shift, x);
         take(x);
     }
     for (; i < run.count; ++i) {
@@ -168,6 +191,69 @@ template <bool kMasked, bool kStatus, class Read>
         });
     for (int q = 0; q < 3; ++q)
         sums[q] += LaneSum(plain[q]);
+}
+
+// The moves of a block whose sum q has half-way terms, from the rounded sum and bounds the lanes
+// found with each half-way term rounded to even on its own. A half-way term lies exactly between
+// two grid steps and rounds to the one that leaves the running sum even in grid steps, so what it
+// adds depends on the sum's parity there, which follows from the parity of the sum before the
+// block and of the steps taken since. The block's steps are walked once more for their parities,
+// for either parity of the sum before it; each half-way term moves the sum by at most one step
+// more or less than on its own, which widens the bounds by the count of them.
+template <bool kMasked, bool kStatus, class Read>
+[[gnu::always_inline]] inline void ResolveHalfway(const SRun& run, Read read, double shift, int q,
+                                                  double scale, SBlockSums& out) {
+    constexpr double kRound = 6755399441055744.0; // 1.5 * 2^52
+    std::int64_t correction[2] = {0, 0};
+    std::int64_t parity[2] = {0, 1};
+    std::int64_t halfway = 0;
+    // The parities of the steps taken since the last half-way term, lane by lane: between two
+    // half-way terms only their sum's parity counts, whatever the order.
+    SLongs odd = {0, 0, 0, 0};
+    ForEachTerms<kMasked, kStatus>(
+        run, read, shift, [&](const SDoubles(&x)[3]) __attribute__((always_inline)) {
+            const SDoubles y = x[q] * scale;
+            const SDoubles shifted = y + kRound;
+            const SDoubles r = shifted - kRound;
+            const SDoubles fraction = y - r;
+            // The step's parity is the lowest bit of y + 1.5 * 2^52, which holds 2^51 + the step.
+            SLongs bits;
+            std::memcpy(&bits, &shifted, sizeof bits);
+            const SLongs ties = (fraction == 0.5) | (fraction == -0.5);
+            std::uint64_t lanes[4];
+            std::memcpy(lanes, &ties, sizeof lanes);
+            if ((lanes[0] | lanes[1] | lanes[2] | lanes[3]) == 0) {
+                odd ^= bits & 1;
+                return;
+            }
+            const std::int64_t since = (odd[0] ^ odd[1] ^ odd[2] ^ odd[3]) & 1;
+            odd = SLongs{0, 0, 0, 0};
+            parity[0] ^= since;
+            parity[1] ^= since;
+            for (int l = 0; l < 4; ++l) {
+                const std::int64_t step = std::int64_t(r[l]);
+                if (!ties[l]) {
+                    parity[0] ^= step & 1;
+                    parity[1] ^= step & 1;
+                    continue;
+                }
+                // Between below and below + 1: the one that makes the sum even; on its own it took the
+                // even one of the two, step.
+                ++halfway;
+                const std::int64_t below = fraction[l] > 0.0 ? step : step - 1;
+                for (int p = 0; p < 2; ++p) {
+                    const std::int64_t taken = ((parity[p] ^ below) & 1) == 0 ? below : below + 1;
+                    correction[p] += taken - step;
+                    parity[p] = 0;
+                }
+            }
+        });
+    const double rounded = out.rounded[q], up = out.up[q] + double(halfway),
+                 down = out.down[q] - double(halfway);
+    out.rounded[q] = rounded + double(correction[0]);
+    out.up[q] = up;
+    out.down[q] = down;
+    out.odd[q] = {rounded + double(correction[1]), up, down};
 }
 
 // GCC takes the lane vectors below for uninitialised where a reader fills them one lane at a time
@@ -231,14 +317,18 @@ template <bool kMasked, bool kStatus, class Read>
         // rule out terms the rounding trick cannot take, infinities and NaN among them); a
         // fraction of exactly one half is a half-way term.
         const double most = std::max(std::max(h[0], h[1]), std::max(h[2], h[3]));
-        out.usable[q] = gridded[q] && u <= kMostMoved && d >= -kMostMoved && most < 0.5;
+        out.usable[q] = gridded[q] && u <= kMostMoved && d >= -kMostMoved && most <= 0.5;
+        out.halfway[q] = out.usable[q] && most == 0.5;
+        if (out.halfway[q])
+            ResolveHalfway<kMasked, kStatus>(run, read, shift, q, steps[q], out);
         estimate[q] += out.rounded[q] * Pow2(out.binade[q] - 52);
     }
 }
 
 #pragma GCC diagnostic pop
 
-// Joins the blocks of a band into one when, for a sum, each of them is usable in the same binade:
+// Joins the blocks of a band into one when, for a sum, each of them is usable in the same binade
+// without half-way terms:
 // every partial sum of the band then lies between the band's sums of positive and of negative
 // rounded terms. A sum whose blocks differ is marked unusable in the band.
 inline SBlockSums JoinBlocks(const SBlockSums* blocks, std::size_t count) {
@@ -248,7 +338,8 @@ inline SBlockSums JoinBlocks(const SBlockSums* blocks, std::size_t count) {
         bool usable = count != 0;
         double up = 0.0, down = 0.0;
         for (std::size_t i = 0; i < count && usable; ++i) {
-            usable = blocks[i].usable[q] && blocks[i].binade[q] == blocks[0].binade[q];
+            usable =
+                blocks[i].usable[q] && !blocks[i].halfway[q] && blocks[i].binade[q] == blocks[0].binade[q];
             up += blocks[i].up[q];
             down += blocks[i].down[q];
         }
@@ -284,12 +375,14 @@ inline bool ApplyBlock(double& sum, const SBlockSums& b, int q) {
     // The sum in grid steps, and the lowest and highest the block's partial sums can reach (exact
     // below 2^53; a highest beyond the limit stays beyond it when rounded).
     const double units = sum * Pow2(52 - k);
-    const double lowest = units + b.down[q], highest = units + b.up[q];
+    const bool odd = b.halfway[q] && (std::int64_t(units) & 1) != 0;
+    const SBlockSums::SMove move = odd ? b.odd[q] : SBlockSums::SMove{b.rounded[q], b.up[q], b.down[q]};
+    const double lowest = units + move.down, highest = units + move.up;
     const bool inside =
         units > 0.0 ? lowest >= kLow && highest <= kHigh : highest <= -kLow && lowest >= -kHigh;
     if (!inside)
         return false;
-    sum += b.rounded[q] * Pow2(k - 52);
+    sum += move.rounded * Pow2(k - 52);
     return true;
 }
 

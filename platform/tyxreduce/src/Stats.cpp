@@ -3,6 +3,7 @@
 
 #include "OrderedSums.h"
 #include "TypedDispatch.h"
+#include "tyx/CpuFeatures.h"
 
 #include <algorithm>
 #include <array>
@@ -16,6 +17,26 @@
 namespace tyx::reduce {
 
 namespace {
+
+#if defined(__x86_64__) || defined(__i386__)
+template <class Body> [[gnu::target("avx2")]] void RunWithAvx2(const Body& body) {
+    body();
+}
+#endif
+
+// Runs body, a lambda always inlined, inside a function built for AVX2 where the processor has it,
+// so that its lane vectors take four doubles or eight floats to an instruction; else as it is.
+// The lanes' arithmetic is the same IEEE arithmetic either way.
+template <class Body> void RunOnWidestLanes(const Body& body) {
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool avx2 = HasAvx2();
+    if (avx2) {
+        RunWithAvx2(body);
+        return;
+    }
+#endif
+    body();
+}
 
 // The first x at or after from whose mask byte is non-zero, or width. Runs of zero bytes (the
 // outside of a sparse region) are passed over many at a time.
@@ -41,63 +62,131 @@ inline std::uint32_t NextInMask(const std::uint8_t* row, std::uint32_t from, std
     return x;
 }
 
-// Four floats handled as one (the compiler's vector extension, one SSE register) and a lane
-// mask of all ones or all zeros per lane; comparisons and selections act lane by lane as the
-// scalar forms do.
-typedef float SFloats __attribute__((vector_size(16)));
-typedef std::int32_t SLaneMask __attribute__((vector_size(16)));
+// Eight floats handled as one (the compiler's vector extension: one AVX register, or two SSE
+// registers) and a lane mask of all ones or all zeros per lane; comparisons and selections act
+// lane by lane as the scalar forms do. Vectors are passed by reference only, since their calling
+// convention differs between the plain and the AVX2 form.
+typedef float SFloats __attribute__((vector_size(32)));
+typedef std::int32_t SLaneMask __attribute__((vector_size(32)));
 
-// The lanes' extremes by the walk's comparisons: an excluded pixel enters the plain extremes as
-// an infinity, which never replaces one.
+// The lanes' extremes by the walk's comparisons, each with the first x where its lane reached it
+// (-1 while the lane has not beaten the value it started from): an excluded pixel enters the plain
+// extremes as an infinity, which never replaces one, and ties never replace.
 struct SLaneExtremes {
     SFloats rawMin, rawMax, min, max;
+    SLaneMask rawMinAt, rawMaxAt, minAt, maxAt;
 
-    void Take(SFloats v, SLaneMask kept) {
+    [[gnu::always_inline]] void Take(const SFloats& v, const SLaneMask& kept, const SLaneMask& x) {
         constexpr float kInf = std::numeric_limits<float>::infinity();
-        rawMin = v < rawMin ? v : rawMin;
-        rawMax = v > rawMax ? v : rawMax;
-        const SFloats low = kept ? v : SFloats{kInf, kInf, kInf, kInf};
-        const SFloats high = kept ? v : SFloats{-kInf, -kInf, -kInf, -kInf};
-        min = low < min ? low : min;
-        max = high > max ? high : max;
+        const SLaneMask lowerRaw = v<rawMin, higherRaw = v> rawMax;
+        rawMin = lowerRaw ? v : rawMin;
+        rawMinAt = lowerRaw ? x : rawMinAt;
+        rawMax = higherRaw ? v : rawMax;
+        rawMaxAt = higherRaw ? x : rawMaxAt;
+        const SFloats low = kept ? v : kInf;
+        const SFloats high = kept ? v : -kInf;
+        const SLaneMask lower = low<min, higher = high> max;
+        min = lower ? low : min;
+        minAt = lower ? x : minAt;
+        max = higher ? high : max;
+        maxAt = higher ? x : maxAt;
     }
 };
 
-// The extremes of float samples, eight at a time, folded into the four figures (each a float
-// value or an infinity, so comparing them as floats compares them as doubles); answers how many
-// samples it took, a multiple of eight.
-template <bool kStatus>
-std::uint32_t FloatRowExtremes(const float* row, const std::uint8_t* status, std::uint32_t width,
-                               double& rawMin, double& rawMax, double& min, double& max) {
-    const auto splat = [](double v) {
-        const float f = static_cast<float>(v);
-        return SFloats{f, f, f, f};
-    };
-    SLaneExtremes a{splat(rawMin), splat(rawMax), splat(min), splat(max)};
-    SLaneExtremes b = a;
-    const auto kept = [&](std::uint32_t x) {
-        if constexpr (!kStatus)
-            return SLaneMask{-1, -1, -1, -1};
-        const SLaneMask s = {status[x], status[x + 1], status[x + 2], status[x + 3]};
-        return (s & SLaneMask{kStatusExcluded, kStatusExcluded, kStatusExcluded, kStatusExcluded}) == 0;
-    };
-    std::uint32_t x = 0;
-    for (; x + 8 <= width; x += 8) {
-        SFloats v, w;
-        std::memcpy(&v, row + x, sizeof v);
-        std::memcpy(&w, row + x + 4, sizeof w);
-        a.Take(v, kept(x));
-        b.Take(w, kept(x + 4));
-    }
-    for (const SLaneExtremes& e : {a, b}) {
-        for (int l = 0; l < 4; ++l) {
-            rawMin = e.rawMin[l] < rawMin ? double(e.rawMin[l]) : rawMin;
-            rawMax = e.rawMax[l] > rawMax ? double(e.rawMax[l]) : rawMax;
-            min = e.min[l] < min ? double(e.min[l]) : min;
-            max = e.max[l] > max ? double(e.max[l]) : max;
+// One extreme of a row with the first x that reached it, or -1 where the row did not beat the
+// value it started from.
+struct SRowExtreme {
+    double value;
+    std::int32_t at = -1;
+
+    // Takes a candidate by the order better (less, or greater): a strictly better one replaces,
+    // as does an equal one that comes first (zeros of both signs are equal).
+    template <class Better> void Take(double v, std::int32_t x, Better better) {
+        if (x >= 0 && (better(v, value) || (v == value && at >= 0 && x < at))) {
+            value = v;
+            at = x;
         }
     }
+};
+
+// What a walk over a row gathers: the four extremes with their first x (each a float value or an
+// infinity in the lanes, so comparing them as floats compares them as doubles), how many samples
+// are kept and not NaN, and the rough sums of those samples' three terms (estimates, added in any
+// order).
+struct SRowFigures {
+    SRowExtreme rawMin, rawMax, min, max;
+    std::uint64_t plain = 0;
+    std::array<double, 3> rough{};
+};
+
+constexpr auto kLess = [](double a, double b) { return a < b; };
+constexpr auto kGreater = [](double a, double b) { return a > b; };
+
+// The figures of float samples, eight at a time, folded into figures; with kRough, the rough sums
+// too (four lanes at a time, as the rounding takes them). Answers how many samples it took, a
+// multiple of eight. The lanes are built element by element from memory, the form the compiler
+// turns into one widening load.
+template <bool kStatus, bool kRough>
+[[gnu::always_inline]] inline std::uint32_t FloatRowFiguresBody(const float* row, const std::uint8_t* status,
+                                                                std::uint32_t width, double shift,
+                                                                SRowFigures& figures) {
+    const SLaneMask none = SLaneMask{} - 1;
+    SLaneExtremes e;
+    e.rawMin = SFloats{} + static_cast<float>(figures.rawMin.value);
+    e.rawMax = SFloats{} + static_cast<float>(figures.rawMax.value);
+    e.min = SFloats{} + static_cast<float>(figures.min.value);
+    e.max = SFloats{} + static_cast<float>(figures.max.value);
+    e.rawMinAt = e.rawMaxAt = e.minAt = e.maxAt = none;
+    SLaneMask xs = {0, 1, 2, 3, 4, 5, 6, 7};
+    // Minus the number of counted samples, per lane.
+    SLaneMask counted = {};
+    detail::SDoubles rough[3] = {};
+    const detail::SRun run{row, 0, width, status, nullptr};
+    std::uint32_t x = 0;
+    for (; x + 8 <= width; x += 8, xs += 8) {
+        SFloats v;
+        std::memcpy(&v, row + x, sizeof v);
+        SLaneMask kept = none;
+        if constexpr (kStatus) {
+            const std::uint8_t* s = status + x;
+            const SLaneMask bytes = {s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7]};
+            kept = (bytes & kStatusExcluded) == 0;
+        }
+        e.Take(v, kept, xs);
+        counted += kept & (v == v);
+        if constexpr (kRough) {
+            for (std::uint32_t half = x; half < x + 8; half += 4) {
+                detail::SDoubles terms[3];
+                detail::FourTerms<false, kStatus>(run, detail::SPlainReader<float>(), half, shift, terms);
+                for (int q = 0; q < 3; ++q)
+                    rough[q] += terms[q];
+            }
+        }
+    }
+    std::int64_t lanes = 0;
+    for (int l = 0; l < 8; ++l) {
+        figures.rawMin.Take(e.rawMin[l], e.rawMinAt[l], kLess);
+        figures.rawMax.Take(e.rawMax[l], e.rawMaxAt[l], kGreater);
+        figures.min.Take(e.min[l], e.minAt[l], kLess);
+        figures.max.Take(e.max[l], e.maxAt[l], kGreater);
+        lanes -= counted[l];
+    }
+    figures.plain += std::uint64_t(lanes);
+    if constexpr (kRough) {
+        for (int q = 0; q < 3; ++q)
+            figures.rough[q] += detail::LaneSum(rough[q]);
+    }
     return x;
+}
+
+template <bool kStatus, bool kRough>
+std::uint32_t FloatRowFigures(const float* row, const std::uint8_t* status, std::uint32_t width, double shift,
+                              SRowFigures& figures) {
+    std::uint32_t taken = 0;
+    RunOnWidestLanes([&]() __attribute__((always_inline)) {
+        taken = FloatRowFiguresBody<kStatus, kRough>(row, status, width, shift, figures);
+    });
+    return taken;
 }
 
 // The plain figures: the first minimum and maximum in row order and the sums, which take the
@@ -128,10 +217,20 @@ struct SPlainFigures {
     }
 };
 
+// The rough sums of a run's terms (AddTermsRoughly).
+template <bool kMasked, bool kStatus, class Read>
+void RoughRun(const detail::SRun& run, Read read, double shift, std::array<double, 3>& sums) {
+    RunOnWidestLanes([&]() __attribute__((always_inline)) {
+        detail::AddTermsRoughly<kMasked, kStatus>(run, read, shift, sums);
+    });
+}
+
 // What a walk over seeded rows gathers: everything, only the three sums (the one chain that must
 // take the pixels in order), or everything but the sums (which any part of the rows may gather
 // on its own and merge in row order).
-enum EWork : unsigned { kSums = 1, kRest = 2, kAll = kSums | kRest };
+// With kRough, a walk that leaves the sums out also takes rough sums of the terms (estimates, in
+// any order) of where the sums will about stand.
+enum EWork : unsigned { kSums = 1, kRest = 2, kAll = kSums | kRest, kRough = 4 };
 
 // Gathers the figures pixel by pixel in one pass. The deviation comes from sums of the values
 // shifted by the first plain value, which keeps it accurate for values far from zero.
@@ -185,6 +284,8 @@ public:
         std::uint32_t x = kMasked ? NextInMask(maskRow, 0, width) : 0;
         if (x >= width)
             return;
+        if constexpr ((kWork & kRough) != 0)
+            RoughRun<kMasked, kStatus>({data, rowStart, width, statusRow, maskRow}, read, m_shift, m_rough);
         const std::int32_t first = static_cast<std::int32_t>(x);
         std::int32_t last = first;
         std::uint64_t raw = 0, plain = 0;
@@ -229,12 +330,13 @@ public:
     }
 
     // AddSeededRow for a row whose every pixel lies in the region, in two walks without
-    // branches. The first finds the row's extremes four pixels at a time (an excluded pixel enters
-    // the plain extremes as an infinity, which never replaces one); the second takes the three
-    // sums pixel after pixel in row order, a pixel left out adding +0, which changes no sum (a sum
-    // that starts at +0 never becomes -0). Only a row whose extremes beat the figures so far is
-    // searched again for the first pixel of that value, the one the one-by-one walk keeps: ties
-    // never replace, so among equal values (zeros of both signs alike) the first wins.
+    // branches. The first finds the row's extremes, eight float pixels at a time, with the first x
+    // that reached each, the pixel the one-by-one walk keeps: ties never replace, so among equal
+    // values (zeros of both signs alike) the first wins, and an excluded pixel enters the plain
+    // extremes as an infinity, which never replaces one. Without the sums it also counts the
+    // pixels and takes the rough sums along. The second takes the three sums pixel after pixel in
+    // row order, a pixel left out adding +0, which changes no sum (a sum that starts at +0 never
+    // becomes -0).
     template <bool kStatus, unsigned kWork = kAll, class Read>
     void AddSeededWholeRow(const void* data, Read read, std::size_t rowStart, std::uint32_t width,
                            std::int32_t y, const std::uint8_t* statusRow) {
@@ -249,10 +351,10 @@ public:
             for (std::uint32_t i = 0; i < width; ++i) {
                 const double v = at(i);
                 const bool in = kept(i) && v == v;
-                const double d = v - shift;
-                sum += in ? v : 0.0;
-                sumD += in ? d : 0.0;
-                sumD2 += in ? d * d : 0.0;
+                const detail::STerms t = detail::PixelTerms(v, in, shift);
+                sum += t.x[0];
+                sumD += t.x[1];
+                sumD2 += t.x[2];
                 plain += in ? 1 : 0;
             }
             m_fig.sum = sum;
@@ -264,50 +366,54 @@ public:
             addSums();
             return;
         }
-        double rowRawMin = m_rawMin, rowRawMax = m_rawMax, rowMin = m_fig.min, rowMax = m_fig.max;
+        constexpr bool kFloat = std::is_same_v<Read, detail::SPlainReader<float>>;
+        constexpr bool kRoughSums = (kWork & kRough) != 0;
+        SRowFigures row;
+        row.rawMin.value = m_rawMin;
+        row.rawMax.value = m_rawMax;
+        row.min.value = m_fig.min;
+        row.max.value = m_fig.max;
         std::uint32_t x = 0;
-        if constexpr (std::is_same_v<Read, detail::SPlainReader<float>>)
-            x = FloatRowExtremes<kStatus>(static_cast<const float*>(data) + rowStart, statusRow, width,
-                                          rowRawMin, rowRawMax, rowMin, rowMax);
+        if constexpr (kFloat)
+            x = FloatRowFigures<kStatus, kRoughSums>(static_cast<const float*>(data) + rowStart, statusRow,
+                                                     width, m_shift, row);
+        else if constexpr (kRoughSums)
+            RoughRun<false, kStatus>({data, rowStart, width, statusRow, nullptr}, read, m_shift, m_rough);
         for (; x < width; ++x) {
             const double v = at(x);
-            rowRawMin = v < rowRawMin ? v : rowRawMin;
-            rowRawMax = v > rowRawMax ? v : rowRawMax;
+            const std::int32_t xi = static_cast<std::int32_t>(x);
+            const auto take = [&](SRowExtreme& e, double value, bool better) {
+                e.value = better ? value : e.value;
+                e.at = better ? xi : e.at;
+            };
+            take(row.rawMin, v, v < row.rawMin.value);
+            take(row.rawMax, v, v > row.rawMax.value);
             const double low = kept(x) ? v : kInf, high = kept(x) ? v : -kInf;
-            rowMin = low < rowMin ? low : rowMin;
-            rowMax = high > rowMax ? high : rowMax;
-        }
-
-        std::uint64_t plain = 0;
-        if constexpr (kWork == kRest) {
-            for (std::uint32_t i = 0; i < width; ++i) {
-                const double v = at(i);
-                plain += kept(i) && v == v ? 1 : 0;
+            take(row.min, low, low < row.min.value);
+            take(row.max, high, high > row.max.value);
+            const bool in = kept(x) && v == v;
+            row.plain += in ? 1 : 0;
+            if constexpr (kFloat && kRoughSums) {
+                const detail::STerms t = detail::PixelTerms(v, in, m_shift);
+                for (int q = 0; q < 3; ++q)
+                    row.rough[q] += t.x[q];
             }
-        } else {
-            plain = addSums();
         }
-        // The first pixel of the row equal to a value that beats the figures, among the kept
-        // pixels or all of them; such a pixel exists, so the search ends inside the row.
-        const auto first = [&](double value, bool keptOnly) {
-            std::uint32_t i = 0;
-            while (!(at(i) == value && (!keptOnly || kept(i))))
-                ++i;
-            return i;
-        };
-        if (rowRawMin < m_rawMin)
-            m_rawMin = at(first(rowRawMin, false));
-        if (rowRawMax > m_rawMax)
-            m_rawMax = at(first(rowRawMax, false));
-        if (rowMin < m_fig.min) {
-            const std::uint32_t i = first(rowMin, true);
-            m_fig.min = at(i);
-            m_fig.minPos = SPoint(static_cast<std::int32_t>(i), y);
+        for (int q = 0; q < 3; ++q)
+            m_rough[q] += row.rough[q];
+        const std::uint64_t plain = (kWork & kSums) != 0 ? addSums() : row.plain;
+        // The value kept is the one of the first pixel that reached it (of either zero's sign).
+        if (row.rawMin.at >= 0)
+            m_rawMin = at(std::uint32_t(row.rawMin.at));
+        if (row.rawMax.at >= 0)
+            m_rawMax = at(std::uint32_t(row.rawMax.at));
+        if (row.min.at >= 0) {
+            m_fig.min = at(std::uint32_t(row.min.at));
+            m_fig.minPos = SPoint(row.min.at, y);
         }
-        if (rowMax > m_fig.max) {
-            const std::uint32_t i = first(rowMax, true);
-            m_fig.max = at(i);
-            m_fig.maxPos = SPoint(static_cast<std::int32_t>(i), y);
+        if (row.max.at >= 0) {
+            m_fig.max = at(std::uint32_t(row.max.at));
+            m_fig.maxPos = SPoint(row.max.at, y);
         }
 
         const std::int32_t last = static_cast<std::int32_t>(width) - 1;
@@ -328,6 +434,7 @@ public:
         part.m_raw = part.m_plain = 0;
         part.m_sumX = part.m_sumY = 0;
         part.m_fig.sum = part.m_fig.sumD = part.m_fig.sumD2 = 0.0;
+        part.m_rough = {0.0, 0.0, 0.0};
         return part;
     }
 
@@ -377,6 +484,8 @@ public:
         m_fig.sumD2 = sums[2];
     }
     double Shift() const { return m_shift; }
+    // The rough sums of the terms that walks with kRough took.
+    const std::array<double, 3>& Rough() const { return m_rough; }
 
     // The centre pixel the caller should look up, or false for an empty region.
     bool Centre(std::int32_t& x, std::int32_t& y) const {
@@ -429,6 +538,7 @@ private:
     std::uint64_t m_raw = 0, m_plain = 0;
     double m_rawMin = 0, m_rawMax = 0, m_shift = 0;
     SPlainFigures m_fig;
+    std::array<double, 3> m_rough{};
     std::int64_t m_sumX = 0, m_sumY = 0;
     std::int32_t m_left = -1, m_top = -1, m_right = -1, m_bottom = -1;
 };
@@ -457,19 +567,13 @@ detail::SRun RunOf(const SFrame& f, std::uint32_t r, std::uint32_t x, std::uint3
             kMasked ? f.mask + std::size_t(r) * f.maskStride + x : nullptr};
 }
 
-// Over rows [from, to): with blocks null, adds rough sums of the terms to sums; else rounds the
-// rows' blocks (blocksPerRow to a row, in row order) from the estimates in sums, which advance
-// block by block.
+// Over rows [from, to): rounds the rows' blocks (one block to kSumBlockPixels of a row, in row
+// order) from the estimates in sums, which advance block by block.
 template <bool kMasked, bool kStatus, class Read>
 [[gnu::always_inline]] inline void SumRowsBody(const SFrame& f, Read read, std::uint32_t from,
                                                std::uint32_t to, double shift, std::array<double, 3>& sums,
                                                detail::SBlockSums* blocks) {
     for (std::uint32_t r = from; r < to; ++r) {
-        if (!blocks) {
-            detail::AddTermsRoughly<kMasked, kStatus>(RunOf<kMasked, kStatus>(f, r, 0, f.width), read, shift,
-                                                      sums);
-            continue;
-        }
         for (std::uint32_t x = 0; x < f.width; x += detail::kSumBlockPixels, ++blocks) {
             const std::uint32_t count = std::min(detail::kSumBlockPixels, f.width - x);
             detail::RoundBlock<kMasked, kStatus>(RunOf<kMasked, kStatus>(f, r, x, count), read, shift, sums,
@@ -479,33 +583,11 @@ template <bool kMasked, bool kStatus, class Read>
 }
 
 template <bool kMasked, bool kStatus, class Read>
-void SumRowsPlain(const SFrame& f, Read read, std::uint32_t from, std::uint32_t to, double shift,
-                  std::array<double, 3>& sums, detail::SBlockSums* blocks) {
-    SumRowsBody<kMasked, kStatus>(f, read, from, to, shift, sums, blocks);
-}
-
-#if defined(__x86_64__) || defined(__i386__)
-// The same, four lanes to an instruction where the processor has AVX2 (the lanes' arithmetic is
-// the same IEEE arithmetic either way).
-template <bool kMasked, bool kStatus, class Read>
-[[gnu::target("avx2")]] void SumRowsAvx2(const SFrame& f, Read read, std::uint32_t from, std::uint32_t to,
-                                         double shift, std::array<double, 3>& sums,
-                                         detail::SBlockSums* blocks) {
-    SumRowsBody<kMasked, kStatus>(f, read, from, to, shift, sums, blocks);
-}
-#endif
-
-template <bool kMasked, bool kStatus, class Read>
 void SumRows(const SFrame& f, Read read, std::uint32_t from, std::uint32_t to, double shift,
-             std::array<double, 3>& sums, detail::SBlockSums* blocks = nullptr) {
-#if defined(__x86_64__) || defined(__i386__)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) {
-        SumRowsAvx2<kMasked, kStatus>(f, read, from, to, shift, sums, blocks);
-        return;
-    }
-#endif
-    SumRowsPlain<kMasked, kStatus>(f, read, from, to, shift, sums, blocks);
+             std::array<double, 3>& sums, detail::SBlockSums* blocks) {
+    RunOnWidestLanes([&]() __attribute__((always_inline)) {
+        SumRowsBody<kMasked, kStatus>(f, read, from, to, shift, sums, blocks);
+    });
 }
 
 // Whether a region fills at least an eighth of rows [from, height), judged by every eighth row.
@@ -551,21 +633,19 @@ void RoundBesideWalk(const SFrame& f, Read read, std::uint32_t y, CAccumulator& 
             seededRows(std::integral_constant<unsigned, kSums>(), chain, y, split);
             return;
         }
-        // The rough sums of band p's terms, then the estimated sums at its first pixel.
-        std::vector<std::array<double, 3>> estimates(restParts, std::array<double, 3>{0.0, 0.0, 0.0});
+        // Everything but the sums with the rough sums of band p's terms, then the estimated sums
+        // at each band's first pixel.
         parts(restParts, [&](std::uint32_t p) {
             const auto [from, to] = bandRows(p);
-            seededRows(std::integral_constant<unsigned, kRest>(), rest[p], from, to);
-            if (p + 1 < restParts)
-                SumRows<kMasked, kStatus>(f, read, from, to, shift, estimates[p]);
+            seededRows(std::integral_constant<unsigned, kRest | kRough>(), rest[p], from, to);
         });
+        std::vector<std::array<double, 3>> estimates(restParts);
         double start[3];
         acc.GetSums(start);
-        for (std::array<double, 3>& e : estimates) {
-            const std::array<double, 3> rough = e;
-            e = {start[0], start[1], start[2]};
+        for (std::uint32_t p = 0; p < restParts; ++p) {
+            estimates[p] = {start[0], start[1], start[2]};
             for (int q = 0; q < 3; ++q)
-                start[q] += rough[q];
+                start[q] += rest[p].Rough()[q];
         }
         parts(restParts - walked, [&](std::uint32_t i) {
             const std::uint32_t p = walked + i;

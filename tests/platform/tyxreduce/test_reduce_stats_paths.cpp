@@ -43,6 +43,10 @@ enum EValues {
     NegativeExcursions, // the same below zero
     HalfBinadeSteps,    // zeros but for a pair in each row that lifts the sum, 2^40, by half its
                         // binade and an ulp and takes the half away again
+    HalfwayTerms,       // 1 + 2^-36 or 1 + 3 * 2^-36: while the sum lies in [2^17, 2^18) every term
+                        // lies half-way between two of its steps
+    SceneRamp,          // a ramp from 20 to 70 with a ripple and a hot spot, as a camera sees a
+                        // scene: in floats, the squares' terms often lie half-way
 };
 
 struct SCase {
@@ -139,6 +143,10 @@ const SCase kSumCases[] = {
      FullRange},
     {"uint16, full range, sparse mask", tyx::UInt16, 640, 128, 640, RandomMask, NoStatus, false, false, false,
      false, FullRange},
+    {"double, every term half-way in a binade", tyx::Flt64, 640, 512, 640, NoMask, NoStatus, false, false,
+     false, false, HalfwayTerms},
+    {"float, a camera's scene, full mask, status", tyx::Flt32, 640, 256, 640, FullMask, RandomStatus, false,
+     false, false, false, SceneRamp},
 };
 
 std::uint8_t MaskByte(const SCase& c, std::uint32_t x, std::uint32_t y, std::mt19937& random) {
@@ -198,6 +206,11 @@ double DrawValue(EValues values, double position, std::mt19937& random) {
         return std::floor(bits(20)) * 0x1p-1074 * (random() % 3 == 0 ? 0x1p60 : 1.0);
     case MostlyZeros:
         return random() % 50 == 0 ? unit(random) : random() % 2 ? 0.0 : -0.0;
+    case HalfwayTerms:
+        return 1.0 + (random() % 2 ? 3.0 : 1.0) * 0x1p-36;
+    case SceneRamp:
+        return 20.0 + 50.0 * position + 7.0 * std::sin(97.0 * position) +
+               60.0 * std::exp(-(position - 0.4) * (position - 0.4) / 0.001);
     default:
         return std::uniform_real_distribution<double>(-40.0, 400.0)(random);
     }

@@ -2,7 +2,7 @@
 
 #include "SortNetwork.h"
 #include "SpatialKernelsAvx2.h"
-#include "tyx/ir/internal/CpuFeatures.h"
+#include "tyx/CpuFeatures.h"
 #include "tyx/ir/internal/SpatialFastPaths.h"
 
 #include <oneapi/tbb/blocked_range.h>
@@ -252,7 +252,7 @@ bool KernelSideValid(int side) noexcept {
 }
 
 std::atomic<bool>& FastPathsFlag() noexcept {
-    static std::atomic<bool> flag{detail::HasAvx2()};
+    static std::atomic<bool> flag{HasAvx2()};
     return flag;
 }
 
@@ -596,7 +596,7 @@ bool detail::SpatialFastPaths() noexcept {
 }
 
 void detail::SetSpatialFastPaths(bool enabled) noexcept {
-    FastPathsFlag().store(enabled && detail::HasAvx2(), std::memory_order_relaxed);
+    FastPathsFlag().store(enabled && HasAvx2(), std::memory_order_relaxed);
 }
 
 template <class Src, class Dst>

@@ -3,8 +3,8 @@
 #include "Bands.h"
 #include "BinsAvx2.h"
 #include "Equalisation.h"
+#include "tyx/CpuFeatures.h"
 #include "tyx/ir/PERenderer.h"
-#include "tyx/ir/internal/CpuFeatures.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,8 +1,9 @@
 #pragma once
 // What the processor offers the code paths that are chosen when the program runs.
-namespace tyx::ir::detail {
+namespace tyx {
 
-// Whether the processor has AVX2: the files built with -mavx2 may be called only then.
+// Whether the processor has AVX2: code built for it (-mavx2, or a function with the avx2 target)
+// may be called only then.
 inline bool HasAvx2() noexcept {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_cpu_init();
@@ -12,4 +13,4 @@ inline bool HasAvx2() noexcept {
 #endif
 }
 
-} // namespace tyx::ir::detail
+} // namespace tyx
