@@ -70,9 +70,9 @@ void CAPERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
     binning.Setup(direct, m_useLog, m_topBin, lo, hi, m_fixedScaleSet, m_fixedScale);
 
     m_bins.resize(n);
-    // Counts add up the same in any order: each thread bins its bands and counts them into its
-    // own table. The bins of a band are found first and counted afterwards, so that the binning
-    // loop carries no stores into the table and the counting loop no arithmetic. Each band tells
+    // Counts add up the same in any order: each thread bins its pieces and counts them into its
+    // own table. The bins of a piece are found first and counted afterwards, so that the binning
+    // loop carries no stores into the table and the counting loop no arithmetic. Each piece tells
     // the span of its bins, so that merging and equalising walk the frame's bins only.
     detail::CThreadCounts tables(m_threadCounts, bins, 1);
     // Float frames on the linear axis take four values to a vector where the processor has AVX2.
@@ -80,7 +80,7 @@ void CAPERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
     if constexpr (std::is_same_v<T, float>)
         wide = !binning.direct && !binning.logAxis && binning.a <= binning.b && binning.top <= 0xFFFFu &&
                detail::UseAvx2Bins();
-    detail::ForEachBand(n, [&](std::size_t, std::size_t begin, std::size_t end) {
+    detail::ForEachPiece(n, [&](std::size_t, std::size_t begin, std::size_t end) {
         std::uint16_t* __restrict pixelBins = m_bins.data();
         std::size_t done = 0;
         if constexpr (std::is_same_v<T, float>)
@@ -112,20 +112,20 @@ void CAPERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
 
     // Every pixel's index depends only on its own bin: the low bytes of the map, the palette
     // indexes themselves, are a quarter of the table for the look-ups to keep in the cache. Each
-    // band takes its part of the scale while its indexes are hot; merged in band order the parts
+    // piece takes its part of the scale while its indexes are hot; merged in piece order the parts
     // give the entries of one walk over the frame.
     std::uint8_t* const byteMap = m_byteMap.data();
     for (std::uint32_t i = span.first; i < span.end; ++i)
         byteMap[i] = std::uint8_t(m_indexMap[i] & 0xFF);
-    std::vector<detail::SScalePart> scaleParts(scale ? detail::BandCount(n) : 0);
-    detail::ForEachBand(n, [&](std::size_t band, std::size_t begin, std::size_t end) {
+    std::vector<detail::SScalePart> scaleParts(scale ? detail::PieceCount(n) : 0);
+    detail::ForEachPiece(n, [&](std::size_t piece, std::size_t begin, std::size_t end) {
         const std::uint8_t* __restrict map = byteMap;
         const std::uint16_t* __restrict pixelBins = m_bins.data() + begin;
         std::uint8_t* __restrict image = out + begin;
         for (std::size_t k = 0; k < end - begin; ++k)
             image[k] = map[pixelBins[k]];
         if (scale) {
-            detail::SScalePart& part = scaleParts[band];
+            detail::SScalePart& part = scaleParts[piece];
             part.Start(lo, hi);
             part.TakeMany(data + begin, image, end - begin);
         }

@@ -133,10 +133,10 @@ void CASRenderer::Render(std::uint8_t* out, const T* data, std::size_t n, const 
         for (std::size_t k = 0; k < n; ++k)
             out[k] = indexOf(double(data[k]));
     } else {
-        // The linear rule without calls or branches, band by band: a position at or past 255 is
+        // The linear rule without calls or branches, piece by piece: a position at or past 255 is
         // 255, one above 0 its integer part (truncation, as trunc for a positive number), and any
         // other (at or below 0, or NaN) 0, which is what the clamp of the truncation gives.
-        detail::ForEachBand(n, [&, a, gain](std::size_t, std::size_t begin, std::size_t end) {
+        detail::ForEachPiece(n, [&, a, gain](std::size_t, std::size_t begin, std::size_t end) {
             std::uint8_t* __restrict o = out + begin;
             const T* __restrict d = data + begin;
             std::size_t k = 0;

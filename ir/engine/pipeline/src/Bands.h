@@ -10,7 +10,9 @@
 #include <oneapi/tbb/blocked_range.h>
 #include <oneapi/tbb/parallel_for.h>
 #include <oneapi/tbb/partitioner.h>
+#include <oneapi/tbb/task_arena.h>
 
+#include <algorithm>
 #include <cstddef>
 
 namespace tyx::ir::detail {
@@ -29,21 +31,52 @@ inline std::size_t BandBegin(std::size_t n, std::size_t b) {
     return begin < n ? begin : n;
 }
 
-// Calls body(band, begin, end) once for every band of n pixels, on the pipeline's threads; a frame
-// of one band runs on the calling thread.
-template <class Body> void ForEachBand(std::size_t n, Body&& body) {
-    const std::size_t bands = BandCount(n);
-    if (bands == 1) {
-        body(std::size_t(0), std::size_t(0), n);
+// Calls body(part, first(part), first(part + 1)) once for every part of count, on the pipeline's
+// threads, each thread taking one contiguous run of them; a single part runs on the calling thread.
+template <class First, class Body> void ForEachPart(std::size_t count, First first, Body&& body) {
+    if (count == 1) {
+        body(std::size_t(0), first(std::size_t(0)), first(std::size_t(1)));
         return;
     }
     tbb::parallel_for(
-        tbb::blocked_range<std::size_t>(0, bands, 1),
+        tbb::blocked_range<std::size_t>(0, count, 1),
         [&](const tbb::blocked_range<std::size_t>& r) {
-            for (std::size_t b = r.begin(); b != r.end(); ++b)
-                body(b, BandBegin(n, b), BandBegin(n, b + 1));
+            for (std::size_t p = r.begin(); p != r.end(); ++p)
+                body(p, first(p), first(p + 1));
         },
         tbb::static_partitioner());
+}
+
+// Calls body(band, begin, end) once for every band of n pixels, on the pipeline's threads; a frame
+// of one band runs on the calling thread.
+template <class Body> void ForEachBand(std::size_t n, Body&& body) {
+    ForEachPart(
+        BandCount(n), [n](std::size_t b) { return BandBegin(n, b); }, body);
+}
+
+// How many pieces ForEachPiece splits n pixels into: one for a frame of one band, else the band
+// count rounded up to a multiple of the arena's threads, so that every thread takes as many
+// pieces as any other and no piece is larger than a band.
+inline std::size_t PieceCount(std::size_t n) {
+    const std::size_t bands = BandCount(n);
+    if (bands == 1)
+        return 1;
+    const int concurrency = tbb::this_task_arena::max_concurrency();
+    const std::size_t threads = concurrency > 1 ? std::size_t(concurrency) : 1;
+    return (bands + threads - 1) / threads * threads;
+}
+
+// Calls body(piece, begin, end) once for every piece of n pixels (PieceCount of them, of sizes
+// differing by at most one pixel), on the pipeline's threads, each thread taking one contiguous run
+// of them. Whole bands leave threads idle when the threads do not divide the band count (ten bands
+// on six threads: four threads take two bands, two take one); even pieces keep every thread busy to
+// the end. The pieces' ends depend on the number of threads, so only loops whose results do not
+// depend on where a part ends use them: counts and per-pixel outputs, and figures merged in piece
+// order whose merge gives the figure of one walk. A frame of one piece runs on the calling thread.
+template <class Body> void ForEachPiece(std::size_t n, Body&& body) {
+    const std::size_t pieces = PieceCount(n);
+    ForEachPart(
+        pieces, [n, pieces](std::size_t p) { return n / pieces * p + std::min(p, n % pieces); }, body);
 }
 
 // Calls body(firstRow, endRow) for bands of whole rows of a width x height frame (about

@@ -66,8 +66,8 @@ bool FloatRangeFast(const float* image, std::size_t first, std::size_t n, float&
     return lo != 0.0f && hi != 0.0f;
 }
 
-// Range of the numbers of an unmasked float frame of n pixels, band by band on the pipeline's
-// threads. Without a zero end the least and the greatest number are the same whichever band finds
+// Range of the numbers of an unmasked float frame of n pixels, piece by piece on the pipeline's
+// threads. Without a zero end the least and the greatest number are the same whichever piece finds
 // them; a zero end (+0 or -0, whichever comes first) is left to the plain loop (false). A frame of
 // NaNs gives 0 to 0 and true.
 bool FloatRangeBanded(const float* image, std::size_t n, float& lo, float& hi) {
@@ -75,12 +75,12 @@ bool FloatRangeBanded(const float* image, std::size_t n, float& lo, float& hi) {
         bool any = false;
         float lo = 0.0f, hi = 0.0f;
     };
-    std::vector<SPart> parts(tyx::ir::detail::BandCount(n));
-    tyx::ir::detail::ForEachBand(n, [&](std::size_t band, std::size_t begin, std::size_t end) {
+    std::vector<SPart> parts(tyx::ir::detail::PieceCount(n));
+    tyx::ir::detail::ForEachPiece(n, [&](std::size_t piece, std::size_t begin, std::size_t end) {
         std::size_t first = begin;
         while (first < end && std::isnan(image[first]))
             ++first;
-        SPart& part = parts[band];
+        SPart& part = parts[piece];
         if (first == end)
             return;
         part.any = true;
@@ -103,8 +103,8 @@ bool FloatRangeBanded(const float* image, std::size_t n, float& lo, float& hi) {
 void CountFloatBinsFast(const float* image, std::size_t n, float lo, float step, std::uint32_t* counts,
                         std::uint32_t bins) {
     constexpr std::size_t kTables = 4;
-    // The thread's partial tables are kept from band to band and cleared as they are summed, so
-    // that no band allocates or clears them again.
+    // The thread's partial tables are kept from piece to piece and cleared as they are summed, so
+    // that no piece allocates or clears them again.
     thread_local std::vector<std::uint32_t> tables;
     if (tables.size() < kTables * bins)
         tables.assign(kTables * bins, 0u);
@@ -212,10 +212,10 @@ void UpdateHistogram(const T* image, std::uint32_t width, std::uint32_t height, 
 #if defined(__SSE2__)
     if constexpr (std::is_same_v<T, float>) {
         if (!mask) {
-            // Counts add up the same in any order: each thread fills its own table over its bands.
+            // Counts add up the same in any order: each thread fills its own table over its pieces.
             tbb::enumerable_thread_specific<std::vector<std::uint32_t>> tables(
                 [bins] { return std::vector<std::uint32_t>(bins, 0u); });
-            tyx::ir::detail::ForEachBand(
+            tyx::ir::detail::ForEachPiece(
                 std::size_t(width) * height, [&](std::size_t, std::size_t begin, std::size_t end) {
                     CountFloatBinsFast(image + begin, end - begin, lo, step, tables.local().data(), bins);
                 });

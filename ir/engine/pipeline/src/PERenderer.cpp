@@ -482,17 +482,17 @@ void CPERenderer::BuildPaletteIndexesRescaled(std::uint8_t* image, const T* data
         m_binBuffer = new std::uint16_t[n == 0 ? 1 : n];
         m_binBufferPixels = std::uint32_t(n);
     }
-    // The bins the frame's pixels fall in: the whole table unless the banded count finds them.
+    // The bins the frame's pixels fall in: the whole table unless the count by pieces finds them.
     detail::SBinSpan span{0, top + 1};
     bool binned = false;
 #if defined(__SSE2__)
     if constexpr (std::is_same_v<T, float>) {
         if (!logAxis) {
-            // Counts add up the same in any order: each thread fills its own table over its bands
+            // Counts add up the same in any order: each thread fills its own table over its pieces
             // and tells the span of its bins, so that merging and the map walk those bins only.
             detail::CThreadCounts tables(m_threadCounts, top + 1, 1);
             std::uint16_t* binBuffer = m_binBuffer;
-            detail::ForEachBand(n, [&](std::size_t, std::size_t begin, std::size_t end) {
+            detail::ForEachPiece(n, [&](std::size_t, std::size_t begin, std::size_t end) {
                 const detail::SBinSpan counted = FloatLinearBins(data + begin, end - begin, lo, hi, factor,
                                                                  top, binBuffer + begin, tables.Local());
                 tables.Counted(counted);
@@ -506,7 +506,7 @@ void CPERenderer::BuildPaletteIndexesRescaled(std::uint8_t* image, const T* data
     }
 #endif
     if (!binned) {
-        // The banded count sets every bin itself; the plain one counts into a cleared table.
+        // The count by pieces sets every bin itself; the plain one counts into a cleared table.
         std::memset(m_histogram, 0, m_histogramBytes);
         for (std::size_t k = 0; k < n; ++k) {
             const std::uint32_t b = binOf(R(data[k]));
@@ -540,8 +540,8 @@ void CPERenderer::BuildPaletteIndexesRescaled(std::uint8_t* image, const T* data
     if (scale && std::is_same_v<R, float>) {
         // Float values and the float low end compare in float exactly as their doubles do, so
         // the highest value of each index is kept in float without a branch and widened after.
-        // Each band keeps the first of its highest values per index above the starting entry;
-        // merged in band order with the same strict comparison they give the entries of one walk
+        // Each piece keeps the first of its highest values per index above the starting entry;
+        // merged in piece order with the same strict comparison they give the entries of one walk
         // over the frame.
         struct SPart {
             float highest[257];
@@ -550,17 +550,17 @@ void CPERenderer::BuildPaletteIndexesRescaled(std::uint8_t* image, const T* data
         float start[257];
         for (int j = 0; j < 257; ++j)
             start[j] = float(scale[j]);
-        std::vector<SPart> parts(detail::BandCount(n));
+        std::vector<SPart> parts(detail::PieceCount(n));
         // A pixel shows index i exactly when its bin is counted and maps to i, so the indexes the
-        // frame shows come from the histogram: each band also looks at its share of the bins.
-        const std::size_t bands = parts.size(), binCount = span.Size();
+        // frame shows come from the histogram: each piece also looks at its share of the bins.
+        const std::size_t pieces = parts.size(), binCount = span.Size();
         const std::uint32_t* histogram = m_histogram;
-        detail::ForEachBand(n, [&](std::size_t band, std::size_t begin, std::size_t end) {
-            SPart& part = parts[band];
+        detail::ForEachPiece(n, [&](std::size_t piece, std::size_t begin, std::size_t end) {
+            SPart& part = parts[piece];
             std::copy(std::begin(start), std::end(start), part.highest);
             std::fill(std::begin(part.filled), std::end(part.filled), false);
-            for (std::size_t b = span.first + binCount * band / bands;
-                 b < span.first + binCount * (band + 1) / bands; ++b)
+            for (std::size_t b = span.first + binCount * piece / pieces;
+                 b < span.first + binCount * (piece + 1) / pieces; ++b)
                 part.filled[indexMap[b] + 1] |= histogram[b] != 0;
             if (!HighestPerIndexFourWays(image + begin, data + begin, binBuffer + begin, indexMap,
                                          end - begin, part.highest))
@@ -587,7 +587,7 @@ void CPERenderer::BuildPaletteIndexesRescaled(std::uint8_t* image, const T* data
             filled[index + 1] = true;
         }
     } else {
-        detail::ForEachBand(n, [&](std::size_t, std::size_t begin, std::size_t end) {
+        detail::ForEachPiece(n, [&](std::size_t, std::size_t begin, std::size_t end) {
             // Locals that the byte stores cannot alias, so that nothing is fetched again per pixel.
             std::uint8_t* __restrict out = image + begin;
             const std::uint16_t* __restrict bins = binBuffer + begin;

@@ -240,7 +240,7 @@ void CScaleUpdater::Update() {
         const std::uint8_t* indexes = m_paletteIndexes;
         tbb::enumerable_thread_specific<std::array<std::uint8_t, 256>> tables(
             std::array<std::uint8_t, 256>{});
-        detail::ForEachBand(n, [&](std::size_t, std::size_t first, std::size_t last) {
+        detail::ForEachPiece(n, [&](std::size_t, std::size_t first, std::size_t last) {
             std::uint8_t* table = tables.local().data();
             for (std::size_t start = first; start < last; start += kBlock) {
                 const std::size_t end = std::min<std::size_t>(last, start + kBlock);

@@ -8,9 +8,11 @@
 // bands, hold NaNs, infinities and both zeros, and end in a partial band. Renderers that take frames
 // filling other parts of the bins one after another match a fresh renderer and the plain rule on
 // every frame, and the plateau map of a part of the bins matches the map of all of them. The APE
-// renderer runs with its AVX2 bins and without.
+// renderer runs with its AVX2 bins and without. The even pieces the scale loops split a frame into
+// cover it in order on any number of threads.
 #include <oneapi/tbb/task_arena.h>
 
+#include "Bands.h"
 #include "BinsAvx2.h"
 #include "Equalisation.h"
 #include "PlainScale.h"
@@ -138,6 +140,46 @@ TArray<float> WideValues() {
 }
 
 } // namespace
+
+TEST(BandedPaths, PiecesSplitTheFrameEvenlyAmongTheThreads) {
+    const std::size_t band = detail::kBandPixels;
+    struct SCase {
+        std::size_t pixels;
+        int threads;
+        std::size_t pieces;
+    } const cases[] = {
+        {0, 7, 1},          {1, 7, 1},           {band, 7, 1},         {band + 1, 1, 2},
+        {band + 1, 7, 7},   {333 * 101, 7, 7},   {640 * 512, 1, 10},   {640 * 512, 6, 12},
+        {640 * 512, 7, 14}, {640 * 512, 15, 15}, {1280 * 1024, 6, 42}, {1280 * 1024, 8, 40},
+    };
+    for (const SCase& c : cases) {
+        const std::string what =
+            std::to_string(c.pixels) + " pixels, " + std::to_string(c.threads) + " threads";
+        std::vector<std::pair<std::size_t, std::size_t>> ends;
+        std::size_t counted = 0;
+        OnThreads(c.threads, [&] {
+            counted = detail::PieceCount(c.pixels);
+            ends.assign(counted, {1, 0});
+            detail::ForEachPiece(c.pixels, [&](std::size_t piece, std::size_t begin, std::size_t end) {
+                ends[piece] = {begin, end};
+            });
+        });
+        ASSERT_EQ(counted, c.pieces) << what;
+        // One after the other from the first pixel to the last, none larger than a band, their
+        // sizes at most one pixel apart.
+        std::size_t next = 0, least = c.pixels, most = 0;
+        for (const auto& [begin, end] : ends) {
+            EXPECT_EQ(begin, next) << what;
+            ASSERT_LE(begin, end) << what;
+            least = std::min(least, end - begin);
+            most = std::max(most, end - begin);
+            next = end;
+        }
+        EXPECT_EQ(next, c.pixels) << what;
+        EXPECT_LE(most, band) << what;
+        EXPECT_LE(most - least, 1u) << what;
+    }
+}
 
 TEST(BandedPaths, SegmentationMarksFollowThePerValueRule) {
     const double inf = std::numeric_limits<double>::infinity();
