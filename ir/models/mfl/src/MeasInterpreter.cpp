@@ -9,21 +9,6 @@
 
 IMeasFuncContext::~IMeasFuncContext() = default;
 
-bool IMeasFuncContext::ResolveSymbols(QList<SSymbol>& symbols, QList<SMeasVar>& vars) {
-    if (symbols.isEmpty())
-        return true;
-    // One detach of each list, then plain pointers: the loop runs once per symbol and frame.
-    SMeasVar* const cells = vars.data();
-    const auto count = static_cast<std::uint64_t>(vars.size());
-    SSymbol* symbol = symbols.data();
-    SSymbol* const end = symbol + symbols.size();
-    for (; symbol != end; ++symbol) {
-        if (symbol->slot >= count || !GetValue(*symbol, cells[symbol->slot]))
-            return false;
-    }
-    return true;
-}
-
 namespace mfl {
 namespace {
 

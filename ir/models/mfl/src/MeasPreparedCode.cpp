@@ -6,6 +6,9 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <limits>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -141,85 +144,120 @@ template <bool min> struct SFold {
 SMeasVar endStep(const SStep&, SMeasVar previous, SMeasVar*, const SMeasVar*, const SMeasVar*) {
     return previous;
 }
-template <class R, int A>
+// A step whose value no later step reads from the value area (only the step after it, in registers)
+// is the variant that leaves the value area alone.
+#define TYX_MFL_KEEP_VALUE                                                                                   \
+    if constexpr (Store)                                                                                     \
+    at(values, s.out) = r
+template <bool Store, class R, int A>
 SMeasVar unaryStep(const SStep& s, SMeasVar previous, SMeasVar* values, const SMeasVar* cells,
                    const SMeasVar* constants) {
     const SMeasVar r = R::apply(TYX_MFL_OPERAND(A, a));
-    at(values, s.out) = r;
+    TYX_MFL_KEEP_VALUE;
     TYX_MFL_NEXT_STEP;
 }
-template <class R, int A, int B>
+template <bool Store, class R, int A, int B>
 SMeasVar binaryStep(const SStep& s, SMeasVar previous, SMeasVar* values, const SMeasVar* cells,
                     const SMeasVar* constants) {
     const SMeasVar r = R::apply(TYX_MFL_OPERAND(A, a), TYX_MFL_OPERAND(B, b));
-    at(values, s.out) = r;
+    TYX_MFL_KEEP_VALUE;
     TYX_MFL_NEXT_STEP;
 }
 // a if c holds, else b: the entry is taken whole, whatever its type.
-template <int A, int B, int C>
+template <bool Store, int A, int B, int C>
 SMeasVar selectStep(const SStep& s, SMeasVar previous, SMeasVar* values, const SMeasVar* cells,
                     const SMeasVar* constants) {
     const SMeasVar r = TruthOf(TYX_MFL_OPERAND(C, c)) ? TYX_MFL_OPERAND(A, a) : TYX_MFL_OPERAND(B, b);
-    at(values, s.out) = r;
+    TYX_MFL_KEEP_VALUE;
     TYX_MFL_NEXT_STEP;
 }
 // A comparison of the step before's value with y, and the Select that takes it as its condition,
 // in one step: a if the comparison holds, else b.
-template <class Compare, int Y, int A, int B>
+template <bool Store, class Compare, int Y, int A, int B>
 SMeasVar compareSelectStep(const SStep& s, SMeasVar previous, SMeasVar* values, const SMeasVar* cells,
                            const SMeasVar* constants) {
     const SMeasVar r = Compare::apply(previous, TYX_MFL_OPERAND(Y, c)).boolValue ? TYX_MFL_OPERAND(A, a)
                                                                                  : TYX_MFL_OPERAND(B, b);
-    at(values, s.out) = r;
+    TYX_MFL_KEEP_VALUE;
     TYX_MFL_NEXT_STEP;
 }
+// The last step of a run whose result is no step's value (a slot or a constant): the entry as it
+// is, whatever its type, and the run ends here.
+template <int A>
+SMeasVar resultStep(const SStep& s, SMeasVar previous, SMeasVar* values, const SMeasVar* cells,
+                    const SMeasVar* constants) {
+    return TYX_MFL_OPERAND(A, a);
+}
+#undef TYX_MFL_KEEP_VALUE
 #undef TYX_MFL_NEXT_STEP
 #undef TYX_MFL_OPERAND
 
+// A step in its two variants: the one that keeps its value in the value area, and the one that
+// does not. Null for an opcode without a step.
+struct SStepPair {
+    FStep keep = nullptr;
+    FStep bare = nullptr;
+    explicit operator bool() const { return keep != nullptr; }
+};
+
 // The steps of a rule for every combination of operand sources, indexed by source numbers.
 constexpr std::size_t kS = kSources;
-template <class R, std::size_t... I> constexpr std::array<FStep, kS> unaryTable(std::index_sequence<I...>) {
-    return {&unaryStep<R, static_cast<int>(I)>...};
+template <class R, std::size_t... I>
+constexpr std::array<SStepPair, kS> unaryTable(std::index_sequence<I...>) {
+    return {
+        SStepPair{&unaryStep<true, R, static_cast<int>(I)>, &unaryStep<false, R, static_cast<int>(I)>}...};
 }
 template <class R, std::size_t... I>
-constexpr std::array<FStep, kS * kS> binaryTable(std::index_sequence<I...>) {
-    return {&binaryStep<R, static_cast<int>(I / kS), static_cast<int>(I % kS)>...};
+constexpr std::array<SStepPair, kS * kS> binaryTable(std::index_sequence<I...>) {
+    return {SStepPair{&binaryStep<true, R, static_cast<int>(I / kS), static_cast<int>(I % kS)>,
+                      &binaryStep<false, R, static_cast<int>(I / kS), static_cast<int>(I % kS)>}...};
 }
-template <std::size_t... I> constexpr std::array<FStep, kS * kS * kS> selectTable(std::index_sequence<I...>) {
-    return {&selectStep<static_cast<int>(I / (kS * kS)), static_cast<int>(I / kS % kS),
-                        static_cast<int>(I % kS)>...};
+template <std::size_t... I>
+constexpr std::array<SStepPair, kS * kS * kS> selectTable(std::index_sequence<I...>) {
+    return {SStepPair{&selectStep<true, static_cast<int>(I / (kS * kS)), static_cast<int>(I / kS % kS),
+                                  static_cast<int>(I % kS)>,
+                      &selectStep<false, static_cast<int>(I / (kS * kS)), static_cast<int>(I / kS % kS),
+                                  static_cast<int>(I % kS)>}...};
 }
 
 template <class Compare, std::size_t... I>
-constexpr std::array<FStep, kS * kS * kS> compareSelectTable(std::index_sequence<I...>) {
-    return {&compareSelectStep<Compare, static_cast<int>(I / (kS * kS)), static_cast<int>(I / kS % kS),
-                               static_cast<int>(I % kS)>...};
+constexpr std::array<SStepPair, kS * kS * kS> compareSelectTable(std::index_sequence<I...>) {
+    return {SStepPair{&compareSelectStep<true, Compare, static_cast<int>(I / (kS * kS)),
+                                         static_cast<int>(I / kS % kS), static_cast<int>(I % kS)>,
+                      &compareSelectStep<false, Compare, static_cast<int>(I / (kS * kS)),
+                                         static_cast<int>(I / kS % kS), static_cast<int>(I % kS)>}...};
 }
 
-template <class R> FStep unaryFor(int a) {
-    static constexpr std::array<FStep, kS> kTable = unaryTable<R>(std::make_index_sequence<kS>());
+FStep resultStepFor(int a) {
+    static constexpr std::array<FStep, kS> kTable = {&resultStep<0>, &resultStep<1>, &resultStep<2>,
+                                                     &resultStep<3>};
     return kTable[static_cast<std::size_t>(a)];
 }
-template <class R> FStep binaryFor(int a, int b) {
-    static constexpr std::array<FStep, kS* kS> kTable = binaryTable<R>(std::make_index_sequence<kS * kS>());
+template <class R> SStepPair unaryFor(int a) {
+    static constexpr std::array<SStepPair, kS> kTable = unaryTable<R>(std::make_index_sequence<kS>());
+    return kTable[static_cast<std::size_t>(a)];
+}
+template <class R> SStepPair binaryFor(int a, int b) {
+    static constexpr std::array<SStepPair, kS* kS> kTable =
+        binaryTable<R>(std::make_index_sequence<kS * kS>());
     return kTable[static_cast<std::size_t>(a) * kS + static_cast<std::size_t>(b)];
 }
-FStep selectFor(int a, int b, int c) {
-    static constexpr std::array<FStep, kS* kS* kS> kTable =
+SStepPair selectFor(int a, int b, int c) {
+    static constexpr std::array<SStepPair, kS* kS* kS> kTable =
         selectTable(std::make_index_sequence<kS * kS * kS>());
     return kTable[(static_cast<std::size_t>(a) * kS + static_cast<std::size_t>(b)) * kS +
                   static_cast<std::size_t>(c)];
 }
 
-template <class Compare> FStep compareSelectFor(int y, int a, int b) {
-    static constexpr std::array<FStep, kS* kS* kS> kTable =
+template <class Compare> SStepPair compareSelectFor(int y, int a, int b) {
+    static constexpr std::array<SStepPair, kS* kS* kS> kTable =
         compareSelectTable<Compare>(std::make_index_sequence<kS * kS * kS>());
     return kTable[(static_cast<std::size_t>(y) * kS + static_cast<std::size_t>(a)) * kS +
                   static_cast<std::size_t>(b)];
 }
 
 // The fused step of a comparison opcode and a Select, or null for every other opcode.
-FStep compareSelectStepFor(Op compare, int y, int a, int b) {
+SStepPair compareSelectStepFor(Op compare, int y, int a, int b) {
     switch (compare) {
     case Op::Greater:
         return compareSelectFor<SCompare<Op::Greater>>(y, a, b);
@@ -230,12 +268,12 @@ FStep compareSelectStepFor(Op compare, int y, int a, int b) {
     case Op::LessEqual:
         return compareSelectFor<SCompare<Op::LessEqual>>(y, a, b);
     default:
-        return nullptr;
+        return {};
     }
 }
 
 // The step of a one-operand opcode, or null for every other opcode.
-FStep unaryStepFor(Op op, int a) {
+SStepPair unaryStepFor(Op op, int a) {
     switch (op) {
 #define TYX_MFL_UNARY_CASE(name)                                                                             \
     case Op::name:                                                                                           \
@@ -249,12 +287,12 @@ FStep unaryStepFor(Op op, int a) {
     case Op::BitNot:
         return unaryFor<SBitNot>(a);
     default:
-        return nullptr;
+        return {};
     }
 }
 
 // The step of a two-operand opcode (for Min and Max, one fold), or null for every other opcode.
-FStep binaryStepFor(Op op, int a, int b) {
+SStepPair binaryStepFor(Op op, int a, int b) {
     switch (op) {
 #define TYX_MFL_BINARY_CASE(name)                                                                            \
     case Op::name:                                                                                           \
@@ -288,7 +326,7 @@ FStep binaryStepFor(Op op, int a, int b) {
     case Op::Max:
         return binaryFor<SFold<false>>(a, b);
     default:
-        return nullptr;
+        return {};
     }
 }
 
@@ -302,13 +340,47 @@ struct SEntry {
 
 } // namespace prepared
 
+// What a translated run reads lies together: the fields below, then the steps and the constants
+// one after the other, inside the record when they fit, so that a run of one of many prepared codes
+// touches few cache lines.
 struct CPreparedCode::SData {
-    QList<unsigned char> code; // what runs when the code was not translated
-    bool translated = false;
+    // The fewest slots a table needs for the translated run: the stack base, or for code kept as
+    // it is more than any table holds; a shorter table runs the code as it is.
+    qsizetype smallestTable = std::numeric_limits<qsizetype>::max();
     qsizetype base = 0;
-    std::vector<prepared::SStep> steps;
-    std::vector<SMeasVar> constants;
-    prepared::SEntry result;
+    const prepared::SStep* steps = nullptr;
+    const SMeasVar* constants = nullptr;
+    // 8-byte words, the alignment of both a step and a constant.
+    static constexpr std::size_t kInlineWords = 56;
+    std::uint64_t inlineRun[kInlineWords];
+    std::vector<std::uint64_t> spilledRun; // the steps and constants that do not fit inside
+    QList<unsigned char> code;             // what runs when the code was not translated
+    bool translated = false;
+
+    SData() = default;
+    SData(const SData&) = delete; // the pointers above point into the record
+    SData& operator=(const SData&) = delete;
+
+    // Takes the translation's steps and constants.
+    void place(const std::vector<prepared::SStep>& s, const std::vector<SMeasVar>& c) {
+        static_assert(std::is_trivially_copyable_v<prepared::SStep> &&
+                      std::is_trivially_copyable_v<SMeasVar>);
+        static_assert(sizeof(prepared::SStep) % 8 == 0 && sizeof(SMeasVar) % 8 == 0);
+        const std::size_t stepBytes = s.size() * sizeof(prepared::SStep);
+        const std::size_t words = (stepBytes + c.size() * sizeof(SMeasVar)) / 8;
+        std::uint64_t* run = inlineRun;
+        if (words > kInlineWords) {
+            spilledRun.resize(words);
+            run = spilledRun.data();
+        }
+        std::memcpy(run, s.data(), stepBytes);
+        if (!c.empty())
+            std::memcpy(reinterpret_cast<unsigned char*>(run) + stepBytes, c.data(),
+                        c.size() * sizeof(SMeasVar));
+        steps = reinterpret_cast<const prepared::SStep*>(run);
+        constants =
+            reinterpret_cast<const SMeasVar*>(reinterpret_cast<const unsigned char*>(run) + stepBytes);
+    }
 };
 
 namespace {
@@ -321,6 +393,10 @@ class CTranslator {
 public:
     CTranslator(CPreparedCode::SData& d, const QList<SSymbol>& symbols, const QList<SMeasVar>& vars)
         : m_d(d), m_symbols(symbols), m_vars(vars), m_scratch(kMaxDepth) {}
+
+    // The translation, for the record to take once run() has succeeded.
+    const std::vector<SStep>& steps() const { return m_steps; }
+    const std::vector<SMeasVar>& constants() const { return m_constants; }
 
     bool run() {
         const unsigned char* bytes = m_d.code.constData();
@@ -350,13 +426,24 @@ public:
                 pc += 2;
             }
             switch (op) {
-            case Op::End:
+            case Op::End: {
                 if (m_stack.size() != 1)
                     return false;
-                m_d.result = m_stack.back();
-                m_d.result.source = source(m_d.result);
-                m_d.steps.push_back(SStep{&endStep});
-                return m_d.steps.size() <= kMaxSteps + 1;
+                // The run's value is the one the last step hands on: a result that is no step's
+                // value is read by a step of its own, which ends the run.
+                const SEntry top = m_stack.back();
+                if (const int from = source(top); from != kPrevious) {
+                    const FStep read = resultStepFor(from);
+                    addStepAt({read, read}, {top.index}, 0, false);
+                }
+                // The steps whose value only the next step reads leave the value area alone.
+                for (std::size_t i = 0; i < m_steps.size(); ++i) {
+                    if (!m_kept[i])
+                        m_steps[i].run = m_bare[i];
+                }
+                m_steps.push_back(SStep{&endStep});
+                return m_steps.size() <= kMaxSteps + 1;
+            }
             case Op::SetStackBase:
                 return false;
             case Op::Push:
@@ -384,15 +471,15 @@ public:
                     // The comparison's value has no other reader: its step is taken into this one,
                     // whose value lands where the comparison's would have.
                     const SCompare last = m_compare;
-                    m_d.steps.pop_back();
-                    SStep s{compareSelectStepFor(last.op, last.ySource, source(a), source(b)), a.index,
-                            b.index, last.yIndex};
-                    m_stack.push_back(addStep(s, false));
+                    popStep();
+                    m_stack.push_back(
+                        addStep(compareSelectStepFor(last.op, last.ySource, source(a), source(b)),
+                                {a.index, b.index, last.yIndex}, false));
                     break;
                 }
-                SStep s{selectFor(source(a), source(b), source(c)), a.index, b.index, c.index};
                 m_stack.push_back(
-                    addStep(s, a.source == kConstant && b.source == kConstant && c.source == kConstant));
+                    addStep(selectFor(source(a), source(b), source(c)), {a.index, b.index, c.index},
+                            a.source == kConstant && b.source == kConstant && c.source == kConstant));
                 break;
             }
             case Op::Min:
@@ -421,34 +508,51 @@ private:
         return e;
     }
     SEntry constant(const SMeasVar& v) {
-        m_d.constants.push_back(v);
-        return {kConstant, static_cast<std::uint32_t>(m_d.constants.size() - 1)};
+        m_constants.push_back(v);
+        return {kConstant, static_cast<std::uint32_t>(m_constants.size() - 1)};
     }
 
+    // The operand places of a step, as entry indexes.
+    struct SPlaces {
+        std::uint32_t a = 0;
+        std::uint32_t b = 0;
+        std::uint32_t c = 0;
+    };
     // The step whose value lands at the stack position now on top (one past the entries left); a
-    // step over constants alone runs now and its value becomes one more constant.
-    SEntry addStep(SStep s, bool allConstant) {
-        return addStepAt(s, static_cast<std::uint32_t>(m_stack.size()), allConstant);
+    // step over constants alone runs now and its value becomes one more constant. The step keeps
+    // its value in the value area until run() learns that no later step reads it from there.
+    SEntry addStep(SStepPair fns, SPlaces p, bool allConstant) {
+        return addStepAt(fns, p, static_cast<std::uint32_t>(m_stack.size()), allConstant);
     }
-    SEntry addStepAt(SStep s, std::uint32_t out, bool allConstant) {
-        s.a *= kCell;
-        s.b *= kCell;
-        s.c *= kCell;
-        s.out = out * kCell;
+    SEntry addStepAt(SStepPair fns, SPlaces p, std::uint32_t out, bool allConstant) {
+        const SStep s{fns.keep, p.a * kCell, p.b * kCell, p.c * kCell, out * kCell};
         if (allConstant) {
             const SStep steps[] = {s, SStep{&endStep}};
-            steps[0].run(steps[0], SMeasVar(), m_scratch.data(), nullptr, m_d.constants.data());
+            steps[0].run(steps[0], SMeasVar(), m_scratch.data(), nullptr, m_constants.data());
             return constant(m_scratch[out]);
         }
         // A new step is no comparison that a Select may take in, until operation() says it is.
         m_compare.op = Op::End;
-        m_d.steps.push_back(s);
-        return {kValue, out, m_d.steps.size() - 1};
+        m_steps.push_back(s);
+        m_bare.push_back(fns.bare);
+        m_kept.push_back(false);
+        return {kValue, out, m_steps.size() - 1};
+    }
+    void popStep() {
+        m_steps.pop_back();
+        m_bare.pop_back();
+        m_kept.pop_back();
     }
 
-    // The source a new step reads the entry from.
-    int source(const SEntry& e) const {
-        return e.source == kValue && e.step + 1 == m_d.steps.size() ? kPrevious : e.source;
+    // The source a new step reads the entry from. A step's value read other than as the value of
+    // the step just before must be kept in the value area.
+    int source(const SEntry& e) {
+        if (e.source != kValue)
+            return e.source;
+        if (e.step + 1 == m_steps.size())
+            return kPrevious;
+        m_kept[e.step] = true;
+        return kValue;
     }
 
     bool operation(Op op) {
@@ -456,7 +560,7 @@ private:
             if (m_stack.empty())
                 return false;
             const SEntry a = pop();
-            m_stack.push_back(addStep(SStep{unaryStepFor(op, source(a)), a.index}, a.source == kConstant));
+            m_stack.push_back(addStep(unaryStepFor(op, source(a)), {a.index}, a.source == kConstant));
             return true;
         }
         if (binaryStepFor(op, kSlot, kSlot)) {
@@ -466,25 +570,25 @@ private:
             const SEntry a = pop();
             const int sa = source(a);
             const int sb = source(b);
-            m_stack.push_back(addStep(SStep{binaryStepFor(op, sa, sb), a.index, b.index},
+            m_stack.push_back(addStep(binaryStepFor(op, sa, sb), {a.index, b.index},
                                       a.source == kConstant && b.source == kConstant));
             if (sa == kPrevious && compareSelectStepFor(op, kSlot, kSlot, kSlot))
-                m_compare = {op, m_d.steps.size() - 1, sb, b.index};
+                m_compare = {op, m_steps.size() - 1, sb, b.index};
             return true;
         }
         return false;
     }
 
-    // Min or Max of n arguments: one argument stays as it is; more fold from the last toward the
-    // first. The folds in between keep their value at the top position, which no argument still
-    // to be read occupies; the last lands where the first argument was.
     // True when the entry is the value of the last step and that step compares the value of the
     // step before it.
     bool fusesWithCompare(const SEntry& c) const {
-        return c.source == kValue && c.step + 1 == m_d.steps.size() && m_compare.step == c.step &&
+        return c.source == kValue && c.step + 1 == m_steps.size() && m_compare.step == c.step &&
                m_compare.op != Op::End;
     }
 
+    // Min or Max of n arguments: one argument stays as it is; more fold from the last toward the
+    // first. The folds in between keep their value at the top position, which no argument still
+    // to be read occupies; the last lands where the first argument was.
     bool fold(Op op, unsigned n) {
         if (n == 0 || m_stack.size() < n)
             return false;
@@ -495,7 +599,7 @@ private:
         for (std::size_t i = 2; i <= n; ++i) {
             const SEntry x = m_stack[depth - i];
             const auto out = static_cast<std::uint32_t>(i == n ? depth - n : depth - 1);
-            acc = addStepAt(SStep{binaryStepFor(op, source(x), source(acc)), x.index, acc.index}, out,
+            acc = addStepAt(binaryStepFor(op, source(x), source(acc)), {x.index, acc.index}, out,
                             x.source == kConstant && acc.source == kConstant);
         }
         m_stack.resize(depth - n);
@@ -507,6 +611,10 @@ private:
     const QList<SSymbol>& m_symbols;
     const QList<SMeasVar>& m_vars;
     std::vector<bool> m_symbolSlot;
+    std::vector<SStep> m_steps;
+    std::vector<SMeasVar> m_constants;
+    std::vector<FStep> m_bare; // per step, its variant that does not keep its value
+    std::vector<bool> m_kept;  // per step, whether a later step reads its value from the value area
     std::vector<SEntry> m_stack;
     std::vector<SMeasVar> m_scratch; // the value area of the steps done at translation
     // The last comparison step whose left operand is the value of the step before it.
@@ -528,9 +636,9 @@ CPreparedCode::CPreparedCode(const QList<unsigned char>& code, const QList<SSymb
     d->code = code;
     CTranslator translator(*d, symbols, vars);
     d->translated = translator.run();
-    if (!d->translated) {
-        d->steps.clear();
-        d->constants.clear();
+    if (d->translated) {
+        d->place(translator.steps(), translator.constants());
+        d->smallestTable = d->base;
     }
     m_data = std::move(d);
 }
@@ -550,35 +658,46 @@ bool CPreparedCode::isFor(const QList<unsigned char>& code) const {
     return m_data && (m_data->code.isEmpty() ? code.isEmpty() : m_data->code.constData() == code.constData());
 }
 
+namespace {
+
+// The run of the byte code as it is, apart from the translated run so that the latter keeps few
+// registers across its steps.
+[[gnu::noinline]] bool runAsItIs(const CPreparedCode::SData* d, QList<SMeasVar>& vars, SMeasVar& result) {
+    result = SMeasVar::number(0.0);
+    if (!d)
+        return false; // moved from: code of no bytes
+    const unsigned char* bytes = d->code.constData();
+    const auto size = static_cast<unsigned>(d->code.size());
+    return RunCompiled(bytes, size, vars, result) || RunChecked(bytes, size, vars, result);
+}
+
+[[gnu::noinline]] void resizeTable(QList<SMeasVar>& vars, qsizetype size) {
+    vars.resize(size);
+}
+
+} // namespace
+
 bool Eval(const CPreparedCode& code, QList<SMeasVar>& vars, SMeasVar& result) {
     using namespace prepared;
     const CPreparedCode::SData* d = code.m_data.get();
-    if (!d || !d->translated || vars.size() < d->base) {
-        result = SMeasVar::number(0.0);
-        if (!d)
-            return false; // moved from: code of no bytes
-        const unsigned char* bytes = d->code.constData();
-        const auto size = static_cast<unsigned>(d->code.size());
-        return RunCompiled(bytes, size, vars, result) || RunChecked(bytes, size, vars, result);
-    }
+    if (!d || vars.size() < d->smallestTable) [[unlikely]]
+        return runAsItIs(d, vars, result);
+    // The table ends with the stack as the other runs leave it: the result alone above the base.
+    // The steps read only the slots below the base, so the table takes that size before the run.
+    const qsizetype base = d->base;
+    if (vars.size() != base + 1) [[unlikely]]
+        resizeTable(vars, base + 1);
+    SMeasVar* const table = vars.data();
     // Uninitialised on purpose: each step stores its value before any later step reads it.
     alignas(SMeasVar) unsigned char storage[kMaxDepth * sizeof(SMeasVar)];
     SMeasVar* const values = reinterpret_cast<SMeasVar*>(storage);
-    const SMeasVar* const cells = vars.constData();
-    const SMeasVar* const constants = d->constants.data();
-    const SStep& first = d->steps.front();
-    const SMeasVar previous = first.run(first, SMeasVar(), values, cells, constants);
-    const SEntry r = d->result;
-    const SMeasVar top = r.source == kPrevious ? previous
-                         : r.source == kSlot   ? cells[r.index]
-                         : r.source == kValue  ? values[r.index]
-                                               : constants[r.index];
-    // The table ends with the stack as the other runs leave it: the result alone above the base.
-    const qsizetype logical = d->base + 1;
-    if (vars.size() != logical)
-        vars.resize(logical);
-    vars.data()[d->base] = top;
-    result = top;
+    SMeasVar* const top = table + base;
+    const SStep& first = *d->steps;
+    // Both copies are stored from the registers the value comes back in: a 16-byte load of the
+    // cell just stored as two halves would wait for the stores.
+    const SMeasVar r = first.run(first, SMeasVar(), values, table, d->constants);
+    *top = r;
+    result = r;
     return true;
 }
 

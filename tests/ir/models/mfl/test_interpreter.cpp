@@ -1,11 +1,14 @@
 // The byte-code interpreter: the opcode table with its NaN and infinity rules, the run's failure
 // modes on hand-made code, and symbol resolution before a run.
+#include "support/MeasRandomCode.h"
 #include "support/MeasTestWorld.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -347,6 +350,71 @@ TEST(MeasInterpreter, ResolveStopsAtTheFirstUnreadableSymbol) {
     QList<SSymbol> none;
     EXPECT_TRUE(world.ResolveSymbols(none, vars));
     EXPECT_FALSE(mfl::Eval(code, symbols, vars, result, nullptr));
+}
+
+// Resolution by the rule, through a context whose type the caller knows and through one reached
+// only by the interface: random symbols over random tables, slots past the table, unreadable
+// symbols and NaN values included.
+TEST(MeasInterpreter, ResolveThroughAKnownContextMatchesTheInterface) {
+    // Answers the value listed for the symbol's functionIndex; a symbol of kind FrameInfoField
+    // cannot be read. Each read is recorded.
+    class CListContext final : public IMeasFuncContext {
+    public:
+        std::vector<SMeasVar> values;
+        std::vector<std::uint64_t> reads;
+        bool GetValue(SSymbol& symbol, SMeasVar& value) override {
+            reads.push_back(symbol.functionIndex);
+            if (symbol.kind == SSymbol::FrameInfoField)
+                return false;
+            value = values[symbol.functionIndex];
+            return true;
+        }
+    };
+    mfltest::CRandomCode gen(97);
+    std::mt19937 rng(3);
+    const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int i = 0; i < 2000; ++i) {
+        CListContext known;
+        const int cells = pick(0, 6);
+        QList<SMeasVar> table;
+        for (int k = 0; k < cells; ++k)
+            table.append(gen.cell());
+        QList<SSymbol> symbols;
+        for (int n = pick(0, 8); n > 0; --n) {
+            SSymbol s;
+            s.slot = static_cast<std::uint64_t>(pick(0, cells + (pick(0, 9) == 0 ? 3 : 0)));
+            s.kind = pick(0, 11) == 0 ? SSymbol::FrameInfoField : SSymbol::RoiStatistic;
+            s.functionIndex = known.values.size();
+            known.values.push_back(gen.cell());
+            symbols.append(s);
+        }
+        CListContext hidden = known;
+        // Read back through a volatile pointer, the call cannot know the context's type.
+        IMeasFuncContext* volatile through = &hidden;
+        QList<SSymbol> symbolsHidden = symbols;
+        QList<SMeasVar> tableHidden = table;
+        // The rule: in list order, up to the first symbol outside the table or unreadable.
+        QList<SMeasVar> expectedTable = table;
+        std::vector<std::uint64_t> expectedReads;
+        bool expected = true;
+        for (const SSymbol& s : symbols) {
+            if (s.slot >= static_cast<std::uint64_t>(table.size()))
+                expected = false;
+            else
+                expectedReads.push_back(s.functionIndex);
+            if (!expected || s.kind == SSymbol::FrameInfoField) {
+                expected = false;
+                break;
+            }
+            expectedTable[static_cast<qsizetype>(s.slot)] = known.values[s.functionIndex];
+        }
+        EXPECT_EQ(known.ResolveSymbols(symbols, table), expected) << "case " << i;
+        EXPECT_EQ(through->ResolveSymbols(symbolsHidden, tableHidden), expected) << "case " << i;
+        EXPECT_EQ(known.reads, expectedReads) << "case " << i;
+        EXPECT_EQ(hidden.reads, expectedReads) << "case " << i;
+        EXPECT_TRUE(mfltest::identical(table, expectedTable)) << "case " << i;
+        EXPECT_TRUE(mfltest::identical(tableHidden, expectedTable)) << "case " << i;
+    }
 }
 
 } // namespace

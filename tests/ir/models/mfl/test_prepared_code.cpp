@@ -11,7 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -114,6 +117,34 @@ TEST(MeasPreparedCode, TranslatesGeneratedCodeAndMatchesTheByteCode) {
     }
 }
 
+// Every value a slot may hold, the special ones of each type.
+std::vector<SMeasVar> specialCells() {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    return {SMeasVar::number(0.0),    SMeasVar::number(-0.0), SMeasVar::number(nan),  SMeasVar::number(inf),
+            SMeasVar::number(-inf),   SMeasVar::number(1.0),  SMeasVar::number(-2.5), SMeasVar::boolean(true),
+            SMeasVar::boolean(false), SMeasVar::undefined()};
+}
+
+// A text compiled, and its code prepared.
+struct SCompiledText {
+    QList<unsigned char> code;
+    QList<SSymbol> symbols;
+    QList<SMeasVar> vars;
+    std::optional<mfl::CPreparedCode> fast;
+};
+
+// Compiles the text and prepares its code, which must translate.
+testing::AssertionResult translate(mfltest::CMeasTestWorld& world, const std::string& text,
+                                   SCompiledText& c) {
+    if (!compile(world, text, c.code, c.symbols, c.vars))
+        return testing::AssertionFailure() << text << " does not compile";
+    c.fast.emplace(c.code, c.symbols, c.vars);
+    if (!c.fast->translated())
+        return testing::AssertionFailure() << text << " is not translated";
+    return testing::AssertionSuccess();
+}
+
 // Operations where equal values of different bits or a NaN decide the outcome, over every pair of
 // special values in the two symbols.
 TEST(MeasPreparedCode, SpecialValuesMatchTheByteCode) {
@@ -134,25 +165,84 @@ TEST(MeasPreparedCode, SpecialValuesMatchTheByteCode) {
         "doc[A].roi[R1].max - doc[A].roi[R1].min * 0",
         "doc[A].roi[R1].max | doc[A].roi[R1].min",
     };
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    const double inf = std::numeric_limits<double>::infinity();
-    const SMeasVar kValues[] = {SMeasVar::number(0.0),   SMeasVar::number(-0.0),   SMeasVar::number(nan),
-                                SMeasVar::number(inf),   SMeasVar::number(-inf),   SMeasVar::number(1.0),
-                                SMeasVar::boolean(true), SMeasVar::boolean(false), SMeasVar::undefined()};
     mfltest::CMeasTestWorld world;
     for (const char* text : kExpressions) {
-        QList<unsigned char> code;
-        QList<SSymbol> symbols;
-        QList<SMeasVar> vars;
-        ASSERT_TRUE(compile(world, text, code, symbols, vars)) << text;
-        ASSERT_EQ(symbols.size(), 2) << text;
-        const mfl::CPreparedCode fast(code, symbols, vars);
-        ASSERT_TRUE(fast.translated()) << text;
-        for (const SMeasVar& x : kValues) {
-            for (const SMeasVar& y : kValues) {
-                vars[static_cast<qsizetype>(symbols[0].slot)] = x;
-                vars[static_cast<qsizetype>(symbols[1].slot)] = y;
-                expectSame(prepared(fast, vars), plain(code, vars), text);
+        SCompiledText c;
+        ASSERT_TRUE(translate(world, text, c));
+        ASSERT_EQ(c.symbols.size(), 2) << text;
+        for (const SMeasVar& x : specialCells()) {
+            for (const SMeasVar& y : specialCells()) {
+                c.vars[static_cast<qsizetype>(c.symbols[0].slot)] = x;
+                c.vars[static_cast<qsizetype>(c.symbols[1].slot)] = y;
+                expectSame(prepared(*c.fast, c.vars), plain(c.code, c.vars), text);
+            }
+        }
+    }
+}
+
+// Results that are no operation's value: a slot or a constant taken whole, whatever the slot holds.
+TEST(MeasPreparedCode, ResultsOfNoOperationMatchTheByteCode) {
+    static const char* const kExpressions[] = {
+        "doc[A].roi[R1].max", "(doc[A].roi[R1].max)", "true", "false", "2.5",   "pi",
+        "1 + 2 * 3",          "min(3, 1, 2)",         "-0",   "1 > 2", "not 0", "max(-0, 0)",
+    };
+    mfltest::CMeasTestWorld world;
+    for (const char* text : kExpressions) {
+        SCompiledText c;
+        ASSERT_TRUE(translate(world, text, c));
+        for (const SMeasVar& x : specialCells()) {
+            for (const SSymbol& s : c.symbols)
+                c.vars[static_cast<qsizetype>(s.slot)] = x;
+            const SOutcome slow = plain(c.code, c.vars);
+            expectSame(prepared(*c.fast, c.vars), slow, text);
+            c.vars = slow.vars;
+        }
+    }
+}
+
+// Short and long codes (their steps and constants held inside the prepared record or beside it),
+// with the intermediate values read back from the stack or handed on, run by copies that outlive
+// the original.
+TEST(MeasPreparedCode, CodesOfEveryLengthMatchTheByteCode) {
+    const std::string a = "doc[A].roi[R1].max";
+    const std::string b = "doc[A].roi[R1].min";
+    // A chain hands each value on; a balanced sum keeps the left halves on the stack; constants
+    // interleaved add to what the record holds.
+    const auto chain = [&](int n) {
+        std::string t = a;
+        for (int i = 1; i < n; ++i)
+            t = "(" + t + (i % 2 ? " - " : " * ") + (i % 3 ? b : std::to_string(i) + ".5") + ")";
+        return t;
+    };
+    const auto balanced = [&](int n) {
+        std::vector<std::string> terms;
+        for (int i = 0; i < n; ++i)
+            terms.push_back(i % 2 ? "(" + a + " / " + std::to_string(i) + ")" : "(" + b + " + " + a + ")");
+        while (terms.size() > 1) {
+            std::vector<std::string> next;
+            for (std::size_t i = 0; i + 1 < terms.size(); i += 2)
+                next.push_back("(" + terms[i] + (i % 4 ? " > " : " - ") + terms[i + 1] + ")");
+            if (terms.size() % 2)
+                next.push_back(terms.back());
+            terms = next;
+        }
+        return terms.front();
+    };
+    mfltest::CMeasTestWorld world;
+    CRandomCode gen(11);
+    for (int n = 1; n <= 48; n += (n < 24 ? 1 : 5)) {
+        for (const std::string& text : {chain(n), balanced(n)}) {
+            SCompiledText c;
+            ASSERT_TRUE(translate(world, text, c));
+            const mfl::CPreparedCode copy = *c.fast;
+            c.fast.reset();
+            for (const SMeasVar& x : specialCells()) {
+                c.vars[static_cast<qsizetype>(c.symbols[0].slot)] = x;
+                if (c.symbols.size() > 1)
+                    c.vars[static_cast<qsizetype>(c.symbols[1].slot)] = gen.cell();
+                const SOutcome slow = plain(c.code, c.vars);
+                expectSame(prepared(copy, c.vars), slow, text);
+                c.vars = slow.vars;
             }
         }
     }

@@ -6,6 +6,7 @@
 #include "tyxir/mfl/MeasVar.h"
 
 #include <QList>
+#include <cstdint>
 
 // Provider of symbol values: the registry on the GUI thread, a worker context on the document
 // threads.
@@ -19,8 +20,22 @@ public:
 
     // Fills the slot of every symbol in list order and stops at the first that cannot be read;
     // true when all were read (also for an empty list). A symbol whose slot lies outside the table
-    // counts as unreadable.
-    bool ResolveSymbols(QList<SSymbol>& symbols, QList<SMeasVar>& vars);
+    // counts as unreadable. Defined here, so that a caller that knows the context's type reads
+    // through that type's GetValue directly, without a virtual call per symbol.
+    bool ResolveSymbols(QList<SSymbol>& symbols, QList<SMeasVar>& vars) {
+        if (symbols.isEmpty())
+            return true;
+        // One detach of each list, then plain pointers: the loop runs once per symbol and frame.
+        SMeasVar* const cells = vars.data();
+        const auto count = static_cast<std::uint64_t>(vars.size());
+        SSymbol* symbol = symbols.data();
+        SSymbol* const end = symbol + symbols.size();
+        for (; symbol != end; ++symbol) {
+            if (symbol->slot >= count || !GetValue(*symbol, cells[symbol->slot]))
+                return false;
+        }
+        return true;
+    }
 };
 
 namespace mfl {
