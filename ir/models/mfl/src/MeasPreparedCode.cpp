@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -350,11 +351,12 @@ struct CPreparedCode::SData {
     qsizetype base = 0;
     const prepared::SStep* steps = nullptr;
     const SMeasVar* constants = nullptr;
-    // 8-byte words, the alignment of both a step and a constant.
-    static constexpr std::size_t kInlineWords = 56;
-    std::uint64_t inlineRun[kInlineWords];
-    std::vector<std::uint64_t> spilledRun; // the steps and constants that do not fit inside
-    QList<unsigned char> code;             // what runs when the code was not translated
+    // Bytes that hold the steps and then the constants, aligned for both; the objects are made
+    // there by copying their bytes in.
+    static constexpr std::size_t kInlineBytes = 448;
+    alignas(8) unsigned char inlineRun[kInlineBytes];
+    std::unique_ptr<unsigned char[]> spilledRun; // the steps and constants that do not fit inside
+    QList<unsigned char> code;                   // what runs when the code was not translated
     bool translated = false;
 
     SData() = default;
@@ -367,19 +369,18 @@ struct CPreparedCode::SData {
                       std::is_trivially_copyable_v<SMeasVar>);
         static_assert(sizeof(prepared::SStep) % 8 == 0 && sizeof(SMeasVar) % 8 == 0);
         const std::size_t stepBytes = s.size() * sizeof(prepared::SStep);
-        const std::size_t words = (stepBytes + c.size() * sizeof(SMeasVar)) / 8;
-        std::uint64_t* run = inlineRun;
-        if (words > kInlineWords) {
-            spilledRun.resize(words);
-            run = spilledRun.data();
+        const std::size_t bytes = stepBytes + c.size() * sizeof(SMeasVar);
+        unsigned char* run = inlineRun;
+        if (bytes > kInlineBytes) {
+            // Storage from new is aligned for any fundamental type.
+            spilledRun.reset(new unsigned char[bytes]);
+            run = spilledRun.get();
         }
         std::memcpy(run, s.data(), stepBytes);
         if (!c.empty())
-            std::memcpy(reinterpret_cast<unsigned char*>(run) + stepBytes, c.data(),
-                        c.size() * sizeof(SMeasVar));
+            std::memcpy(run + stepBytes, c.data(), c.size() * sizeof(SMeasVar));
         steps = reinterpret_cast<const prepared::SStep*>(run);
-        constants =
-            reinterpret_cast<const SMeasVar*>(reinterpret_cast<const unsigned char*>(run) + stepBytes);
+        constants = reinterpret_cast<const SMeasVar*>(run + stepBytes);
     }
 };
 
