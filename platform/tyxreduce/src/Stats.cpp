@@ -2,8 +2,8 @@
 #include "tyx/reduce/Stats.h"
 
 #include "OrderedSums.h"
+#include "StatsLanes.h"
 #include "TypedDispatch.h"
-#include "tyx/CpuFeatures.h"
 
 #include <algorithm>
 #include <array>
@@ -18,25 +18,13 @@ namespace tyx::reduce {
 
 namespace {
 
-#if defined(__x86_64__) || defined(__i386__)
-template <class Body> [[gnu::target("avx2")]] void RunWithAvx2(const Body& body) {
-    body();
-}
-#endif
-
-// Runs body, a lambda always inlined, inside a function built for AVX2 where the processor has it,
-// so that its lane vectors take four doubles or eight floats to an instruction; else as it is.
-// The lanes' arithmetic is the same IEEE arithmetic either way.
-template <class Body> void RunOnWidestLanes(const Body& body) {
-#if defined(__x86_64__) || defined(__i386__)
-    static const bool avx2 = HasAvx2();
-    if (avx2) {
-        RunWithAvx2(body);
-        return;
-    }
-#endif
-    body();
-}
+using detail::FloatRowFigures;
+using detail::RoughRun;
+using detail::RunOf;
+using detail::SFrame;
+using detail::SRowExtreme;
+using detail::SRowFigures;
+using detail::SumRows;
 
 // The first x at or after from whose mask byte is non-zero, or width. Runs of zero bytes (the
 // outside of a sparse region) are passed over many at a time.
@@ -60,133 +48,6 @@ inline std::uint32_t NextInMask(const std::uint8_t* row, std::uint32_t from, std
     while (x < width && !row[x])
         ++x;
     return x;
-}
-
-// Eight floats handled as one (the compiler's vector extension: one AVX register, or two SSE
-// registers) and a lane mask of all ones or all zeros per lane; comparisons and selections act
-// lane by lane as the scalar forms do. Vectors are passed by reference only, since their calling
-// convention differs between the plain and the AVX2 form.
-typedef float SFloats __attribute__((vector_size(32)));
-typedef std::int32_t SLaneMask __attribute__((vector_size(32)));
-
-// The lanes' extremes by the walk's comparisons, each with the first x where its lane reached it
-// (-1 while the lane has not beaten the value it started from): an excluded pixel enters the plain
-// extremes as an infinity, which never replaces one, and ties never replace.
-struct SLaneExtremes {
-    SFloats rawMin, rawMax, min, max;
-    SLaneMask rawMinAt, rawMaxAt, minAt, maxAt;
-
-    [[gnu::always_inline]] void Take(const SFloats& v, const SLaneMask& kept, const SLaneMask& x) {
-        constexpr float kInf = std::numeric_limits<float>::infinity();
-        const SLaneMask lowerRaw = v<rawMin, higherRaw = v> rawMax;
-        rawMin = lowerRaw ? v : rawMin;
-        rawMinAt = lowerRaw ? x : rawMinAt;
-        rawMax = higherRaw ? v : rawMax;
-        rawMaxAt = higherRaw ? x : rawMaxAt;
-        const SFloats low = kept ? v : kInf;
-        const SFloats high = kept ? v : -kInf;
-        const SLaneMask lower = low<min, higher = high> max;
-        min = lower ? low : min;
-        minAt = lower ? x : minAt;
-        max = higher ? high : max;
-        maxAt = higher ? x : maxAt;
-    }
-};
-
-// One extreme of a row with the first x that reached it, or -1 where the row did not beat the
-// value it started from.
-struct SRowExtreme {
-    double value;
-    std::int32_t at = -1;
-
-    // Takes a candidate by the order better (less, or greater): a strictly better one replaces,
-    // as does an equal one that comes first (zeros of both signs are equal).
-    template <class Better> void Take(double v, std::int32_t x, Better better) {
-        if (x >= 0 && (better(v, value) || (v == value && at >= 0 && x < at))) {
-            value = v;
-            at = x;
-        }
-    }
-};
-
-// What a walk over a row gathers: the four extremes with their first x (each a float value or an
-// infinity in the lanes, so comparing them as floats compares them as doubles), how many samples
-// are kept and not NaN, and the rough sums of those samples' three terms (estimates, added in any
-// order).
-struct SRowFigures {
-    SRowExtreme rawMin, rawMax, min, max;
-    std::uint64_t plain = 0;
-    std::array<double, 3> rough{};
-};
-
-constexpr auto kLess = [](double a, double b) { return a < b; };
-constexpr auto kGreater = [](double a, double b) { return a > b; };
-
-// The figures of float samples, eight at a time, folded into figures; with kRough, the rough sums
-// too (four lanes at a time, as the rounding takes them). Answers how many samples it took, a
-// multiple of eight. The lanes are built element by element from memory, the form the compiler
-// turns into one widening load.
-template <bool kStatus, bool kRough>
-[[gnu::always_inline]] inline std::uint32_t FloatRowFiguresBody(const float* row, const std::uint8_t* status,
-                                                                std::uint32_t width, double shift,
-                                                                SRowFigures& figures) {
-    const SLaneMask none = SLaneMask{} - 1;
-    SLaneExtremes e;
-    e.rawMin = SFloats{} + static_cast<float>(figures.rawMin.value);
-    e.rawMax = SFloats{} + static_cast<float>(figures.rawMax.value);
-    e.min = SFloats{} + static_cast<float>(figures.min.value);
-    e.max = SFloats{} + static_cast<float>(figures.max.value);
-    e.rawMinAt = e.rawMaxAt = e.minAt = e.maxAt = none;
-    SLaneMask xs = {0, 1, 2, 3, 4, 5, 6, 7};
-    // Minus the number of counted samples, per lane.
-    SLaneMask counted = {};
-    detail::SDoubles rough[3] = {};
-    const detail::SRun run{row, 0, width, status, nullptr};
-    std::uint32_t x = 0;
-    for (; x + 8 <= width; x += 8, xs += 8) {
-        SFloats v;
-        std::memcpy(&v, row + x, sizeof v);
-        SLaneMask kept = none;
-        if constexpr (kStatus) {
-            const std::uint8_t* s = status + x;
-            const SLaneMask bytes = {s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7]};
-            kept = (bytes & kStatusExcluded) == 0;
-        }
-        e.Take(v, kept, xs);
-        counted += kept & (v == v);
-        if constexpr (kRough) {
-            for (std::uint32_t half = x; half < x + 8; half += 4) {
-                detail::SDoubles terms[3];
-                detail::FourTerms<false, kStatus>(run, detail::SPlainReader<float>(), half, shift, terms);
-                for (int q = 0; q < 3; ++q)
-                    rough[q] += terms[q];
-            }
-        }
-    }
-    std::int64_t lanes = 0;
-    for (int l = 0; l < 8; ++l) {
-        figures.rawMin.Take(e.rawMin[l], e.rawMinAt[l], kLess);
-        figures.rawMax.Take(e.rawMax[l], e.rawMaxAt[l], kGreater);
-        figures.min.Take(e.min[l], e.minAt[l], kLess);
-        figures.max.Take(e.max[l], e.maxAt[l], kGreater);
-        lanes -= counted[l];
-    }
-    figures.plain += std::uint64_t(lanes);
-    if constexpr (kRough) {
-        for (int q = 0; q < 3; ++q)
-            figures.rough[q] += detail::LaneSum(rough[q]);
-    }
-    return x;
-}
-
-template <bool kStatus, bool kRough>
-std::uint32_t FloatRowFigures(const float* row, const std::uint8_t* status, std::uint32_t width, double shift,
-                              SRowFigures& figures) {
-    std::uint32_t taken = 0;
-    RunOnWidestLanes([&]() __attribute__((always_inline)) {
-        taken = FloatRowFiguresBody<kStatus, kRough>(row, status, width, shift, figures);
-    });
-    return taken;
 }
 
 // The plain figures: the first minimum and maximum in row order and the sums, which take the
@@ -216,14 +77,6 @@ struct SPlainFigures {
         sumD2 += d * d;
     }
 };
-
-// The rough sums of a run's terms (AddTermsRoughly).
-template <bool kMasked, bool kStatus, class Read>
-void RoughRun(const detail::SRun& run, Read read, double shift, std::array<double, 3>& sums) {
-    RunOnWidestLanes([&]() __attribute__((always_inline)) {
-        detail::AddTermsRoughly<kMasked, kStatus>(run, read, shift, sums);
-    });
-}
 
 // What a walk over seeded rows gathers: everything, only the three sums (the one chain that must
 // take the pixels in order), or everything but the sums (which any part of the rows may gather
@@ -547,48 +400,9 @@ void ClearKeepingCallers(CStats& stats) {
     CAccumulator().Finish(stats);
 }
 
-struct SFrame {
-    const void* data;
-    std::uint32_t width, height;
-    const std::uint8_t* mask;
-    std::uint32_t maskStride;
-    const std::uint8_t* status;
-};
-
 // Later rows (after the seeding one) of one part of the work: at least this many pixels, so
 // that handing a part to another thread pays for itself.
 constexpr std::uint32_t kPartPixels = 32768;
-
-// The run of pixels of row r from column x on (count of them).
-template <bool kMasked, bool kStatus>
-detail::SRun RunOf(const SFrame& f, std::uint32_t r, std::uint32_t x, std::uint32_t count) {
-    const std::size_t from = std::size_t(r) * f.width + x;
-    return {f.data, from, count, kStatus ? f.status + from : nullptr,
-            kMasked ? f.mask + std::size_t(r) * f.maskStride + x : nullptr};
-}
-
-// Over rows [from, to): rounds the rows' blocks (one block to kSumBlockPixels of a row, in row
-// order) from the estimates in sums, which advance block by block.
-template <bool kMasked, bool kStatus, class Read>
-[[gnu::always_inline]] inline void SumRowsBody(const SFrame& f, Read read, std::uint32_t from,
-                                               std::uint32_t to, double shift, std::array<double, 3>& sums,
-                                               detail::SBlockSums* blocks) {
-    for (std::uint32_t r = from; r < to; ++r) {
-        for (std::uint32_t x = 0; x < f.width; x += detail::kSumBlockPixels, ++blocks) {
-            const std::uint32_t count = std::min(detail::kSumBlockPixels, f.width - x);
-            detail::RoundBlock<kMasked, kStatus>(RunOf<kMasked, kStatus>(f, r, x, count), read, shift, sums,
-                                                 *blocks);
-        }
-    }
-}
-
-template <bool kMasked, bool kStatus, class Read>
-void SumRows(const SFrame& f, Read read, std::uint32_t from, std::uint32_t to, double shift,
-             std::array<double, 3>& sums, detail::SBlockSums* blocks) {
-    RunOnWidestLanes([&]() __attribute__((always_inline)) {
-        SumRowsBody<kMasked, kStatus>(f, read, from, to, shift, sums, blocks);
-    });
-}
 
 // Whether a region fills at least an eighth of rows [from, height), judged by every eighth row.
 bool DenseRegion(const SFrame& f, std::uint32_t from) {
@@ -681,14 +495,6 @@ void RoundBesideWalk(const SFrame& f, Read read, std::uint32_t y, CAccumulator& 
     acc.SetSums(sums);
 }
 
-// The sample types whose frames round their sums in blocks; the others (RGB, and integer
-// types frames rarely come in) keep one part adding the sums beside the others.
-template <class Read>
-constexpr bool kRoundsBlocks =
-    std::is_same_v<Read, detail::SPlainReader<float>> || std::is_same_v<Read, detail::SPlainReader<double>> ||
-    std::is_same_v<Read, detail::SPlainReader<std::uint16_t>> ||
-    std::is_same_v<Read, detail::SPlainReader<std::int16_t>>;
-
 // Shares out the later rows, the sums included, over bands of rows. Without blocks, one part adds
 // the sums pixel after pixel, in row order as their rounding requires, while the others gather
 // everything else; the parts' figures are merged in row order afterwards.
@@ -704,7 +510,7 @@ template <bool kMasked, bool kStatus, class Read, class SeededRows>
 void ShareOutRows(const SFrame& f, Read read, std::uint32_t y, std::uint32_t rowsPerPart,
                   std::uint32_t restParts, CAccumulator& acc, const FStatsParts& parts,
                   const SeededRows& seededRows) {
-    if constexpr (kRoundsBlocks<Read>) {
+    if constexpr (detail::kRoundsBlocks<Read>) {
         if (!kMasked || DenseRegion(f, y)) {
             RoundBesideWalk<kMasked, kStatus>(f, read, y, acc, parts, seededRows);
             return;

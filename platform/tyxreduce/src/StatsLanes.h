@@ -1,0 +1,84 @@
+#pragma once
+// The loops of the region statistics that run on lane vectors: a float row's extremes, counts and
+// rough sums, the rough sums of any run, and the rounding of a band's blocks. They are built apart
+// from the rest, with the compiler's straight-line vectoriser, which turns their lanes built
+// element by element into widening loads; the rest is built without it, since it would pack the
+// one walk's sum chains into one register. Each runs in a form built for AVX2 where the processor
+// has it.
+#include "OrderedSums.h"
+
+#include <array>
+#include <cstdint>
+#include <type_traits>
+
+namespace tyx::reduce::detail {
+
+// A frame as the statistics walk it: samples, an optional mask with its stride, optional status.
+struct SFrame {
+    const void* data;
+    std::uint32_t width, height;
+    const std::uint8_t* mask;
+    std::uint32_t maskStride;
+    const std::uint8_t* status;
+};
+
+// The run of pixels of row r from column x on (count of them).
+template <bool kMasked, bool kStatus>
+SRun RunOf(const SFrame& f, std::uint32_t r, std::uint32_t x, std::uint32_t count) {
+    const std::size_t from = std::size_t(r) * f.width + x;
+    return {f.data, from, count, kStatus ? f.status + from : nullptr,
+            kMasked ? f.mask + std::size_t(r) * f.maskStride + x : nullptr};
+}
+
+// One extreme of a row with the first x that reached it, or -1 where the row did not beat the
+// value it started from.
+struct SRowExtreme {
+    double value;
+    std::int32_t at = -1;
+
+    // Takes a candidate by the order better (less, or greater): a strictly better one replaces,
+    // as does an equal one that comes first (zeros of both signs are equal).
+    template <class Better> void Take(double v, std::int32_t x, Better better) {
+        if (x >= 0 && (better(v, value) || (v == value && at >= 0 && x < at))) {
+            value = v;
+            at = x;
+        }
+    }
+};
+
+// What a walk over a row gathers: the four extremes with their first x (each a float value or an
+// infinity in the lanes, so comparing them as floats compares them as doubles), how many samples
+// are kept and not NaN, and the rough sums of those samples' three terms (estimates, added in any
+// order).
+struct SRowFigures {
+    SRowExtreme rawMin, rawMax, min, max;
+    std::uint64_t plain = 0;
+    std::array<double, 3> rough{};
+};
+
+// The sample types whose frames round their sums in blocks; the others (RGB, and integer types
+// frames rarely come in) keep one part adding the sums beside the others. RoughRun and SumRows
+// are built for these types alone.
+template <class Read>
+constexpr bool kRoundsBlocks =
+    std::is_same_v<Read, SPlainReader<float>> || std::is_same_v<Read, SPlainReader<double>> ||
+    std::is_same_v<Read, SPlainReader<std::uint16_t>> || std::is_same_v<Read, SPlainReader<std::int16_t>>;
+
+// The figures of a float row, eight samples at a time, folded into figures; with kRough, the rough
+// sums of its terms too. Answers how many samples it took, a multiple of eight; the caller takes
+// the rest.
+template <bool kStatus, bool kRough>
+std::uint32_t FloatRowFigures(const float* row, const std::uint8_t* status, std::uint32_t width, double shift,
+                              SRowFigures& figures);
+
+// Adds the rough sums of a run's terms (AddTermsRoughly) to sums.
+template <bool kMasked, bool kStatus, class Read>
+void RoughRun(const SRun& run, Read read, double shift, std::array<double, 3>& sums);
+
+// Over rows [from, to): rounds the rows' blocks (one block to kSumBlockPixels of a row, in row
+// order) into blocks from the estimates in sums, which advance block by block.
+template <bool kMasked, bool kStatus, class Read>
+void SumRows(const SFrame& f, Read read, std::uint32_t from, std::uint32_t to, double shift,
+             std::array<double, 3>& sums, SBlockSums* blocks);
+
+} // namespace tyx::reduce::detail
