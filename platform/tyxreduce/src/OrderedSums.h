@@ -8,12 +8,13 @@
 // U = 2^(k-52), and S + x rounds to S + RNE(x / U) * U, where RNE rounds to the nearest integer,
 // unless x / U lies exactly half-way between two integers (then the parity of S / U decides). So
 // a block of pixels shifts S by the integer sum of its terms rounded to U, whatever S is, as long
-// as that block holds no half-way term and S stays in the binade throughout. Each thread rounds
-// its blocks' terms to the grid of the binade its sums are estimated to be in; one walk then
-// applies the blocks in pixel order, checking each against the exact sum before it, and adds up
-// any block that does not fit (a half-way term, a binade crossed or guessed wrong, an infinity)
-// term by term, as the one walk would. The figures are therefore those of the one walk, always;
-// only the time depends on the guesses.
+// as S stays in the binade throughout and the block holds no half-way term; with half-way terms,
+// the shift depends on S only through the parity of S / U, so a block is rounded for both
+// parities. Each thread rounds its blocks' terms to the grid of the binade its sums are estimated
+// to be in; one walk then applies the blocks in pixel order, checking each against the exact sum
+// before it, and adds up any block that does not fit (a binade crossed or guessed wrong, an
+// infinity) term by term, as the one walk would. The figures are therefore those of the one walk,
+// always; only the time depends on the guesses.
 #include "TypedDispatch.h"
 #include "tyx/reduce/PixelStatus.h"
 
@@ -33,8 +34,8 @@ constexpr std::uint32_t kSumBlockPixels = 128;
 // in units of that grid, and bounds between which every partial sum of the block lies (the sums
 // of the positive and of the negative rounded terms); usable is false where the block cannot be
 // applied whole. A block with half-way terms (halfway) moves by what the parity of the sum before
-// it decides: rounded and its bounds, then exact, hold what it does after an even sum in grid
-// steps, odd what it does after an odd one.
+// it decides: rounded and its bounds hold what it does after a sum even in grid steps, odd what it
+// does after an odd one.
 struct SBlockSums {
     struct SMove {
         double rounded, up, down;
@@ -328,9 +329,9 @@ template <bool kMasked, bool kStatus, class Read>
 #pragma GCC diagnostic pop
 
 // Joins the blocks of a band into one when, for a sum, each of them is usable in the same binade
-// without half-way terms:
-// every partial sum of the band then lies between the band's sums of positive and of negative
-// rounded terms. A sum whose blocks differ is marked unusable in the band.
+// without half-way terms: every partial sum of the band then lies between the band's sums of
+// positive and of negative rounded terms. A sum whose blocks differ is marked unusable in the
+// band.
 inline SBlockSums JoinBlocks(const SBlockSums* blocks, std::size_t count) {
     constexpr double kMostMoved = 1125899906842624.0; // 2^50
     SBlockSums band = {};

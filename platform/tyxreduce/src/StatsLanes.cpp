@@ -71,8 +71,8 @@ private:
 
 // The figures of float samples, eight at a time, folded into figures; with kRough, the rough sums
 // too (four lanes at a time, as the rounding takes them). Answers how many samples it took, a
-// multiple of eight. The lanes are built element by element from memory, the form the compiler
-// turns into one widening load.
+// multiple of eight. The status lanes are built element by element from memory, the form the
+// compiler turns into one widening load.
 template <bool kStatus, bool kRough>
 [[gnu::always_inline]] inline std::uint32_t FloatRowFiguresBody(const float* row, const std::uint8_t* status,
                                                                 std::uint32_t width, double shift,
