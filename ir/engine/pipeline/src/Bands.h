@@ -99,4 +99,19 @@ template <class Body> void ForEachRowBand(std::size_t width, std::size_t height,
         tbb::static_partitioner());
 }
 
+// Calls body(firstRow, endRow) for pieces of whole rows of a width x height frame, as many as
+// ForEachPiece splits its pixels into (at most one to a row), each thread taking one contiguous
+// run of them: a thread then meets about the pixels it took in the loops by pieces before, while
+// they are still in its cache.
+template <class Body> void ForEachRowPiece(std::size_t width, std::size_t height, Body&& body) {
+    const std::size_t pieces = std::min(PieceCount(width * height), height);
+    if (pieces <= 1) {
+        body(std::size_t(0), height);
+        return;
+    }
+    ForEachPart(
+        pieces, [height, pieces](std::size_t p) { return height * p / pieces; },
+        [&](std::size_t, std::size_t first, std::size_t end) { body(first, end); });
+}
+
 } // namespace tyx::ir::detail

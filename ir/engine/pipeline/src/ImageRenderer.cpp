@@ -328,9 +328,9 @@ static void ColourFrame(tyx::SBitmap& target, std::uint32_t width, std::uint32_t
     const std::uint32_t badCount = std::uint32_t(badTables.size());
     const SIsoHlpr* const isoFrames = isos.data();
     unsigned char* const* const badFrames = badTables.data();
-    // Rows are coloured independently: bands of rows go to the pipeline's threads, each with its
+    // Rows are coloured independently: pieces of rows go to the pipeline's threads, each with its
     // own per-row records.
-    detail::ForEachRowBand(width, height, [&](std::size_t firstRow, std::size_t endRow) {
+    detail::ForEachRowPiece(width, height, [&](std::size_t firstRow, std::size_t endRow) {
         tyx::TArray<SIsoHlpr> isoRowStore = isos;
         tyx::TArray<unsigned char*> badRowStore = badTables;
         SIsoHlpr* const rows = isoRowStore.data();
@@ -469,13 +469,13 @@ void ColourTableRow(std::uint8_t* out, const std::uint8_t* index, const unsigned
     std::memcpy(out + std::size_t(x) * 3, wordAt(x), 3);
 }
 
-// The palette frame by the colour table, bands of rows on the pipeline's threads.
+// The palette frame by the colour table, pieces of rows on the pipeline's threads.
 void ColourByTable(tyx::SBitmap& target, std::uint32_t width, std::uint32_t height,
                    const std::uint8_t* indexes, const unsigned char* status, const SIsoHlpr* isotherms,
                    std::uint32_t isothermCount, const std::uint32_t* words) {
     if (width == 0)
         return;
-    detail::ForEachRowBand(width, height, [&](std::size_t firstRow, std::size_t endRow) {
+    detail::ForEachRowPiece(width, height, [&](std::size_t firstRow, std::size_t endRow) {
         std::vector<const std::uint8_t*> isoRows(isothermCount);
         for (std::size_t y = firstRow; y < endRow; ++y) {
             const std::size_t rowStart = y * width;

@@ -9,7 +9,7 @@
 // filling other parts of the bins one after another match a fresh renderer and the plain rule on
 // every frame, and the plateau map of a part of the bins matches the map of all of them. The APE
 // renderer runs with its AVX2 bins and without. The even pieces the scale loops split a frame into
-// cover it in order on any number of threads.
+// cover it in order on any number of threads, as do the pieces of rows the rendering takes.
 #include <oneapi/tbb/task_arena.h>
 
 #include "Bands.h"
@@ -28,6 +28,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <random>
 #include <string>
 #include <utility>
@@ -139,6 +140,23 @@ TArray<float> WideValues() {
     return values;
 }
 
+// That parts, in order, follow one another from 0 to total, none larger than largest, their sizes
+// at most one apart.
+void ExpectEvenCover(const std::vector<std::pair<std::size_t, std::size_t>>& parts, std::size_t total,
+                     std::size_t largest, const std::string& what) {
+    std::size_t next = 0, least = total, most = 0;
+    for (const auto& [begin, end] : parts) {
+        EXPECT_EQ(begin, next) << what;
+        ASSERT_LE(begin, end) << what;
+        least = std::min(least, end - begin);
+        most = std::max(most, end - begin);
+        next = end;
+    }
+    EXPECT_EQ(next, total) << what;
+    EXPECT_LE(most, largest) << what;
+    EXPECT_LE(most - least, 1u) << what;
+}
+
 } // namespace
 
 TEST(BandedPaths, PiecesSplitTheFrameEvenlyAmongTheThreads) {
@@ -165,19 +183,39 @@ TEST(BandedPaths, PiecesSplitTheFrameEvenlyAmongTheThreads) {
             });
         });
         ASSERT_EQ(counted, c.pieces) << what;
-        // One after the other from the first pixel to the last, none larger than a band, their
-        // sizes at most one pixel apart.
-        std::size_t next = 0, least = c.pixels, most = 0;
-        for (const auto& [begin, end] : ends) {
-            EXPECT_EQ(begin, next) << what;
-            ASSERT_LE(begin, end) << what;
-            least = std::min(least, end - begin);
-            most = std::max(most, end - begin);
-            next = end;
-        }
-        EXPECT_EQ(next, c.pixels) << what;
-        EXPECT_LE(most, band) << what;
-        EXPECT_LE(most - least, 1u) << what;
+        ExpectEvenCover(ends, c.pixels, band, what);
+    }
+}
+
+TEST(BandedPaths, RowPiecesSplitTheRowsEvenlyAmongTheThreads) {
+    struct SCase {
+        std::size_t width, height;
+        int threads;
+        std::size_t pieces;
+    } const cases[] = {
+        {0, 9, 7, 1},
+        {640, 1, 7, 1},
+        {640, 51, 7, 1},
+        {640, 512, 1, 10},
+        {640, 512, 7, 14},
+        {1280, 1024, 6, 42},
+        // More pieces than rows: one row to a piece.
+        {40000, 4, 7, 4},
+    };
+    for (const SCase& c : cases) {
+        const std::string what = std::to_string(c.width) + " x " + std::to_string(c.height) + ", " +
+                                 std::to_string(c.threads) + " threads";
+        std::vector<std::pair<std::size_t, std::size_t>> rows;
+        std::mutex lock;
+        OnThreads(c.threads, [&] {
+            detail::ForEachRowPiece(c.width, c.height, [&](std::size_t first, std::size_t end) {
+                const std::lock_guard<std::mutex> hold(lock);
+                rows.emplace_back(first, end);
+            });
+        });
+        std::sort(rows.begin(), rows.end());
+        ASSERT_EQ(rows.size(), c.pieces) << what;
+        ExpectEvenCover(rows, c.height, c.height, what);
     }
 }
 
