@@ -79,26 +79,6 @@ template <class Body> void ForEachPiece(std::size_t n, Body&& body) {
         pieces, [n, pieces](std::size_t p) { return n / pieces * p + std::min(p, n % pieces); }, body);
 }
 
-// Calls body(firstRow, endRow) for bands of whole rows of a width x height frame (about
-// kBandPixels each, at least one row), on the pipeline's threads.
-template <class Body> void ForEachRowBand(std::size_t width, std::size_t height, Body&& body) {
-    const std::size_t rows = width == 0 ? height : (kBandPixels + width - 1) / width;
-    const std::size_t bands = rows == 0 ? 0 : (height + rows - 1) / rows;
-    if (bands <= 1) {
-        body(std::size_t(0), height);
-        return;
-    }
-    tbb::parallel_for(
-        tbb::blocked_range<std::size_t>(0, bands, 1),
-        [&](const tbb::blocked_range<std::size_t>& r) {
-            for (std::size_t b = r.begin(); b != r.end(); ++b) {
-                const std::size_t first = b * rows;
-                body(first, first + rows < height ? first + rows : height);
-            }
-        },
-        tbb::static_partitioner());
-}
-
 // Calls body(firstRow, endRow) for pieces of whole rows of a width x height frame, as many as
 // ForEachPiece splits its pixels into (at most one to a row), each thread taking one contiguous
 // run of them: a thread then meets about the pixels it took in the loops by pieces before, while

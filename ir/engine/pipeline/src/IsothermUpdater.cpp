@@ -153,13 +153,13 @@ void CIsothermUpdater::BuildMask(SRoi& roi, EIsothermUnit u) {
         return;
     }
 
-    // Mask rows depend on their own samples only: bands of rows go to the pipeline's threads. Every
-    // band gets the same answer, as it depends on the type, the mask and the stride alone.
+    // Mask rows depend on their own samples only: pieces of rows go to the pipeline's threads. Every
+    // piece gets the same answer, as it depends on the type, the mask and the stride alone.
     std::atomic<bool> marked{true};
     const tyx::STypedData frame = d.final;
     const double isoMin = roi.isoMin[u], isoMax = roi.isoMax[u];
     const bool inverted = roi.isoInverted;
-    detail::ForEachRowBand(w, h, [&](std::size_t firstRow, std::size_t endRow) {
+    detail::ForEachRowPiece(w, h, [&](std::size_t firstRow, std::size_t endRow) {
         if (!tyx::reduce::UpdateIsothermBitmask(frame.offset(firstRow * w), w,
                                                 std::uint32_t(endRow - firstRow), mask + firstRow * stride,
                                                 stride, isoMin, isoMax, inverted))

@@ -192,15 +192,11 @@ TEST(BandedPaths, RowPiecesSplitTheRowsEvenlyAmongTheThreads) {
         std::size_t width, height;
         int threads;
         std::size_t pieces;
-    } const cases[] = {
-        {0, 9, 7, 1},
-        {640, 1, 7, 1},
-        {640, 51, 7, 1},
-        {640, 512, 1, 10},
-        {640, 512, 7, 14},
-        {1280, 1024, 6, 42},
-        // More pieces than rows: one row to a piece.
-        {40000, 4, 7, 4},
+    };
+    // The last has more pieces than rows: one row to a piece.
+    const SCase cases[] = {
+        {0, 9, 7, 1},      {640, 1, 7, 1},      {640, 51, 7, 1},  {640, 512, 1, 10},
+        {640, 512, 7, 14}, {1280, 1024, 6, 42}, {40000, 4, 7, 4},
     };
     for (const SCase& c : cases) {
         const std::string what = std::to_string(c.width) + " x " + std::to_string(c.height) + ", " +
