@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -404,16 +405,20 @@ void ClearKeepingCallers(CStats& stats) {
 // that handing a part to another thread pays for itself.
 constexpr std::uint32_t kPartPixels = 32768;
 
-// Whether a region fills at least an eighth of rows [from, height), judged by every eighth row.
+// Whether a region fills at least an eighth of rows [from, height), judged by every eighth row;
+// the count stops as soon as it reaches that eighth.
 bool DenseRegion(const SFrame& f, std::uint32_t from) {
-    std::uint64_t inside = 0, pixels = 0;
+    const std::uint64_t sampled = from < f.height ? (f.height - from + 7) / 8 : 0;
+    const std::uint64_t pixels = sampled * f.width;
+    std::uint64_t inside = 0;
     for (std::uint32_t r = from; r < f.height; r += 8) {
+        if (inside * 8 >= pixels)
+            return true;
         const std::uint8_t* row = f.mask + std::size_t(r) * f.maskStride;
         std::uint32_t n = 0;
         for (std::uint32_t x = 0; x < f.width; ++x)
             n += row[x] != 0;
         inside += n;
-        pixels += f.width;
     }
     return inside * 8 >= pixels;
 }
@@ -439,8 +444,10 @@ void RoundBesideWalk(const SFrame& f, Read read, std::uint32_t y, CAccumulator& 
     CAccumulator chain = acc;
     const std::uint32_t blocksPerRow = (f.width + detail::kSumBlockPixels - 1) / detail::kSumBlockPixels;
     const std::uint32_t split = y + walked * rowsPerPart;
-    std::vector<detail::SBlockSums> blocks(std::size_t(f.height - split) * blocksPerRow);
-    detail::SBlockSums* const blockData = blocks.data();
+    // Left uninitialised: each band's rounding writes every field of its blocks that is read.
+    const std::unique_ptr<detail::SBlockSums[]> blocks(
+        new detail::SBlockSums[std::size_t(f.height - split) * blocksPerRow]);
+    detail::SBlockSums* const blockData = blocks.get();
     std::vector<detail::SBlockSums> bands(restParts);
     parts(2, [&](std::uint32_t part) {
         if (part == 0) {
