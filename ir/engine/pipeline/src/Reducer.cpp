@@ -199,7 +199,7 @@ bool CReducer::ReduceImage() {
         // function pointer: the type the std::function holds stays inside the library.
         Convert(d.corrected, d.converted, status, d.numPixels,
                 [](std::uint32_t count, const std::function<void(std::uint32_t, std::uint32_t)>& body) {
-                    detail::ForEachBand(count, [&](std::size_t, std::size_t begin, std::size_t end) {
+                    detail::ForEachPiece(count, [&](std::size_t, std::size_t begin, std::size_t end) {
                         body(std::uint32_t(begin), std::uint32_t(end));
                     });
                 });

@@ -234,14 +234,16 @@ void CScaleUpdater::Update() {
     std::memset(m_indexStatus, 0, sizeof m_indexStatus);
     if (d.status.size() >= n) {
         // Status bits are mostly clear: blocks without any are skipped, as OR-ing zeros changes
-        // nothing. OR-ing gives the same bits in any order, so each thread gathers its own table.
+        // nothing. OR-ing gives the same bits in any order, so each thread gathers its own tables:
+        // four of them, taken in turn, so that neighbours of the same index, the rule in a smooth
+        // image, do not wait on each other's stores.
         constexpr std::uint32_t kBlock = 64;
         const std::uint8_t* status = d.status.data();
         const std::uint8_t* indexes = m_paletteIndexes;
-        tbb::enumerable_thread_specific<std::array<std::uint8_t, 256>> tables(
-            std::array<std::uint8_t, 256>{});
+        tbb::enumerable_thread_specific<std::array<std::uint8_t, 4 * 256>> tables(
+            std::array<std::uint8_t, 4 * 256>{});
         detail::ForEachPiece(n, [&](std::size_t, std::size_t first, std::size_t last) {
-            std::uint8_t* table = tables.local().data();
+            std::uint8_t* __restrict table = tables.local().data();
             for (std::size_t start = first; start < last; start += kBlock) {
                 const std::size_t end = std::min<std::size_t>(last, start + kBlock);
                 std::uint64_t any = 0;
@@ -255,13 +257,20 @@ void CScaleUpdater::Update() {
                     any |= status[i];
                 if (any == 0)
                     continue;
-                for (std::size_t i = start; i < end; ++i)
+                i = start;
+                for (; i + 4 <= end; i += 4) {
+                    table[indexes[i]] |= status[i];
+                    table[256 + indexes[i + 1]] |= status[i + 1];
+                    table[512 + indexes[i + 2]] |= status[i + 2];
+                    table[768 + indexes[i + 3]] |= status[i + 3];
+                }
+                for (; i < end; ++i)
                     table[indexes[i]] |= status[i];
             }
         });
-        for (const std::array<std::uint8_t, 256>& table : tables)
+        for (const std::array<std::uint8_t, 4 * 256>& table : tables)
             for (int i = 0; i < 256; ++i)
-                m_indexStatus[i] |= table[i];
+                m_indexStatus[i] |= std::uint8_t(table[i] | table[256 + i] | table[512 + i] | table[768 + i]);
     }
 }
 
