@@ -31,8 +31,9 @@ BENCHMARK(BM_EllipseMask);
 // oneTBB's threads as the pipeline does. The frame (range 1) is a repeating pattern whose first
 // row holds its extremes (0), or a diagonal ramp with a ripple and a hot spot as a camera sees a
 // scene, whose rows keep beating the extremes (1). The region (range 2) is the whole frame without
-// a mask (0), with a mask of ones (1, the pipeline's whole-frame region), or the hot spot's pixels
-// as a value isotherm marks them (2).
+// a mask (0), with a mask of ones (1, the pipeline's whole-frame region), the hot spot's pixels
+// as a value isotherm marks them (2), or a disc over a quarter of the frame as a large ellipse
+// region marks it (3), whose rows above and below it hold runs wholly outside.
 void BM_StatsWholeFrame(benchmark::State& state) {
     std::vector<float> frame(std::size_t(kWidth) * kHeight);
     std::vector<std::uint8_t> status(frame.size());
@@ -54,6 +55,12 @@ void BM_StatsWholeFrame(benchmark::State& state) {
     else if (state.range(2) == 2)
         for (float v : frame)
             mask.push_back(v >= 70.0f && v <= 200.0f);
+    else if (state.range(2) == 3)
+        for (std::uint32_t y = 0; y < kHeight; ++y)
+            for (std::uint32_t x = 0; x < kWidth; ++x) {
+                const double u = double(x) / kWidth - 0.5, v = double(y) / kHeight - 0.5;
+                mask.push_back(u * u + v * v < 0.08);
+            }
     tyx::reduce::FStatsParts parts;
     if (state.range(0))
         parts = [](std::uint32_t count, const std::function<void(std::uint32_t)>& body) {
@@ -67,7 +74,7 @@ void BM_StatsWholeFrame(benchmark::State& state) {
     }
     state.counters["threads"] = double(tbb::this_task_arena::max_concurrency());
 }
-BENCHMARK(BM_StatsWholeFrame)->ArgNames({"parts", "frame", "mask"})->ArgsProduct({{0, 1}, {0, 1}, {0, 1, 2}});
+BENCHMARK(BM_StatsWholeFrame)->ArgNames({"parts", "frame", "mask"})->ArgsProduct({{0, 1}, {0, 1}, {0, 1, 2, 3}});
 
 } // namespace
 

@@ -134,6 +134,20 @@ struct SRun {
     const std::uint8_t* mask;
 };
 
+// Whether none of the count mask bytes is set, eight at a time.
+inline bool MaskRunEmpty(const std::uint8_t* mask, std::uint32_t count) {
+    std::uint64_t any = 0;
+    std::uint32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, mask + i, sizeof word);
+        any |= word;
+    }
+    for (; i < count; ++i)
+        any |= mask[i];
+    return any == 0;
+}
+
 // The three terms of pixels i to i + 3 of a run, as lanes.
 template <bool kMasked, bool kStatus, class Read>
 [[gnu::always_inline]] inline void FourTerms(const SRun& run, Read read, std::uint32_t i, double shift,
@@ -279,6 +293,19 @@ template <bool kMasked, bool kStatus, class Read>
         const int binade = gridded[q] ? k : 0;
         out.binade[q] = std::int16_t(binade);
         steps[q] = Pow2(52 - binade);
+    }
+    if constexpr (kMasked) {
+        // A run wholly outside the region adds +0 terms only: nothing moves, nothing lies half-way,
+        // and the block is usable wherever its estimate has a grid, as the lanes below would find.
+        if (MaskRunEmpty(run.mask, run.count)) {
+            for (int q = 0; q < 3; ++q) {
+                out.up[q] = out.down[q] = out.rounded[q] = 0.0;
+                out.usable[q] = gridded[q];
+                out.halfway[q] = false;
+                estimate[q] += out.rounded[q] * Pow2(out.binade[q] - 52);
+            }
+            return;
+        }
     }
     const SDoubles scale[3] = {{steps[0], steps[0], steps[0], steps[0]},
                                {steps[1], steps[1], steps[1], steps[1]},
