@@ -74,7 +74,9 @@ void BM_StatsWholeFrame(benchmark::State& state) {
     }
     state.counters["threads"] = double(tbb::this_task_arena::max_concurrency());
 }
-BENCHMARK(BM_StatsWholeFrame)->ArgNames({"parts", "frame", "mask"})->ArgsProduct({{0, 1}, {0, 1}, {0, 1, 2, 3}});
+BENCHMARK(BM_StatsWholeFrame)
+    ->ArgNames({"parts", "frame", "mask"})
+    ->ArgsProduct({{0, 1}, {0, 1}, {0, 1, 2, 3}});
 
 } // namespace
 

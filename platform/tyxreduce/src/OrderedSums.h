@@ -16,6 +16,7 @@
 // infinity) term by term, as the one walk would. The figures are therefore those of the one walk,
 // always; only the time depends on the guesses.
 #include "TypedDispatch.h"
+#include "tyx/ByteRuns.h"
 #include "tyx/reduce/PixelStatus.h"
 
 #include <algorithm>
@@ -133,20 +134,6 @@ struct SRun {
     const std::uint8_t* status;
     const std::uint8_t* mask;
 };
-
-// Whether none of the count mask bytes is set, eight at a time.
-inline bool MaskRunEmpty(const std::uint8_t* mask, std::uint32_t count) {
-    std::uint64_t any = 0;
-    std::uint32_t i = 0;
-    for (; i + 8 <= count; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, mask + i, sizeof word);
-        any |= word;
-    }
-    for (; i < count; ++i)
-        any |= mask[i];
-    return any == 0;
-}
 
 // The three terms of pixels i to i + 3 of a run, as lanes.
 template <bool kMasked, bool kStatus, class Read>
@@ -297,7 +284,7 @@ template <bool kMasked, bool kStatus, class Read>
     if constexpr (kMasked) {
         // A run wholly outside the region adds +0 terms only: nothing moves, nothing lies half-way,
         // and the block is usable wherever its estimate has a grid, as the lanes below would find.
-        if (MaskRunEmpty(run.mask, run.count)) {
+        if (!tyx::AnyByteSet(run.mask, run.count)) {
             for (int q = 0; q < 3; ++q) {
                 out.up[q] = out.down[q] = out.rounded[q] = 0.0;
                 out.usable[q] = gridded[q];

@@ -3,6 +3,7 @@
 
 #include "Bands.h"
 
+#include "tyx/ByteRuns.h"
 #include "tyx/reduce/CorrectionReduceObject.h"
 #include "tyx/reduce/FusionReduceObject.h"
 #include "tyx/reduce/Palette.h"
@@ -241,22 +242,10 @@ bool CImageRenderer::Render(tyx::SBitmap& bitmap) {
     return true;
 }
 
-// Whether any of the n bytes at p has one of the given bits set. The bytes are ORed eight at a
-// time as words, which is what makes the check of a clean row cheap next to its colouring.
+// Whether any of the n bytes at p has one of the given bits set, which is cheap next to the
+// colouring of a clean row.
 static bool AnyBits(const unsigned char* p, std::uint32_t n, unsigned char bits) {
-    std::uint64_t wide = 0;
-    std::uint32_t x = 0;
-    for (; x + 8 <= n; x += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p + x, 8);
-        wide |= word;
-    }
-    unsigned char any = 0;
-    for (int shift = 0; shift < 64; shift += 8)
-        any |= static_cast<unsigned char>(wide >> shift);
-    for (; x < n; ++x)
-        any |= p[x];
-    return (any & bits) != 0;
+    return (tyx::OrOfBytes(p, n) & bits) != 0;
 }
 
 // Colours rows firstRow to endRow - 1 for ColourFrame; rows and badRows are the band's own

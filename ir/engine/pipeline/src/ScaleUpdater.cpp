@@ -1,6 +1,7 @@
 #include "tyx/ir/ScaleUpdater.h"
 
 #include "Bands.h"
+#include "tyx/ByteRuns.h"
 #include "tyx/ir/Histogram.h"
 #include "tyx/reduce/SourceInfoReduceObject.h"
 
@@ -246,18 +247,9 @@ void CScaleUpdater::Update() {
             std::uint8_t* __restrict table = tables.local().data();
             for (std::size_t start = first; start < last; start += kBlock) {
                 const std::size_t end = std::min<std::size_t>(last, start + kBlock);
-                std::uint64_t any = 0;
-                std::size_t i = start;
-                for (; i + 8 <= end; i += 8) {
-                    std::uint64_t word;
-                    std::memcpy(&word, status + i, sizeof word);
-                    any |= word;
-                }
-                for (; i < end; ++i)
-                    any |= status[i];
-                if (any == 0)
+                if (!tyx::AnyByteSet(status + start, end - start))
                     continue;
-                i = start;
+                std::size_t i = start;
                 for (; i + 4 <= end; i += 4) {
                     table[indexes[i]] |= status[i];
                     table[256 + indexes[i + 1]] |= status[i + 1];
