@@ -195,8 +195,8 @@ bool CReducer::ReduceImage() {
     d.corrected = corrected ? d.nucBuffer : d.original;
     if (needToConvert()) {
         d.converted = d.convertBuffer;
-        // The per-pixel work over the pipeline's bands, on its threads. A closure rather than a
-        // function pointer: the type the std::function holds stays inside the library.
+        // The per-pixel work over even pieces of the frame, on the pipeline's threads. A closure
+        // rather than a function pointer: the type the std::function holds stays inside the library.
         Convert(d.corrected, d.converted, status, d.numPixels,
                 [](std::uint32_t count, const std::function<void(std::uint32_t, std::uint32_t)>& body) {
                     detail::ForEachPiece(count, [&](std::size_t, std::size_t begin, std::size_t end) {
