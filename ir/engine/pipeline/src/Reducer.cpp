@@ -72,14 +72,18 @@ std::uint8_t* StatusOf(SImageData& d) {
     return d.status.size() >= d.numPixels ? d.statusMask() : nullptr;
 }
 
-// A switch of the correction configuration, which is made with its defaults when missing.
+// A switch of the correction configuration, which is made with its defaults when missing. Making
+// it appends to the array, which other threads read under its read lock (a plot's evaluation on
+// the GUI thread, for one), so the look-up, the making and the switch itself hold the write lock.
 using CorrectionSwitchField = bool tyx::reduce::CCorrectionCfgReduceObject::*;
 
 bool CorrectionSwitch(tyx::reduce::CReduceObjectArray& objects, CorrectionSwitchField field) {
+    tyx::reduce::CReduceObjectsWriteLock lock(objects);
     return (*objects.GetCorrectionCfg(true)).*field;
 }
 
 void SetCorrectionSwitch(tyx::reduce::CReduceObjectArray& objects, CorrectionSwitchField field, bool value) {
+    tyx::reduce::CReduceObjectsWriteLock lock(objects);
     auto cfg = objects.GetCorrectionCfg(true);
     if ((*cfg).*field != value)
         (*cfg).*field = value;

@@ -1,15 +1,20 @@
 // A preview pipeline without listeners on a second thread beside a document's pipeline on the
 // same movie: pipelines share no state, so both render the same frames to the same pictures
 // while they run at the same time (the ThreadSanitizer tree checks that they touch nothing in
-// common).
+// common). And the pipeline's reduce objects, which other threads read under their read lock,
+// change only under the write lock.
 #include "PipelineFixture.h"
+#include "tyx/reduce/CorrectionReduceObject.h"
+#include "tyx/reduce/ObjectParametersReduceObject.h"
 
 #include <gtest/gtest.h>
 #include <oneapi/tbb/global_control.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -78,5 +83,66 @@ TEST(PipelineThreadTest, PreviewOnASecondThreadBesideTheDocument) {
         ASSERT_EQ(document.pictures.size(), 6u);
         EXPECT_EQ(preview.pictures, alone.pictures);
         EXPECT_EQ(document.pictures, alone.pictures);
+    }
+}
+
+// The correction switches are made with their defaults the first time they are asked for, which
+// appends a record to the pipeline's reduce objects. Another thread (a plot's evaluation on the GUI
+// thread) reads those objects meanwhile under their read lock and borrows the object parameters:
+// the append must hold the write lock, or the reader walks the array while it is moved (the
+// ThreadSanitizer tree reports the unguarded append).
+TEST(PipelineThreadTest, TheFirstCorrectionSwitchIsMadeWhileAReaderHoldsTheObjects) {
+    const fx::CTempMovie temp;
+    ASSERT_FALSE(temp.path().empty());
+    struct SCase {
+        const char* name;
+        std::function<void(CPipeline&)> ask;
+        bool applyNUC, applyBP;
+    };
+    const SCase cases[] = {
+        {"applyNUC", [](CPipeline& p) { EXPECT_TRUE(p.applyNUC()); }, true, true},
+        {"applyBP", [](CPipeline& p) { EXPECT_TRUE(p.applyBP()); }, true, true},
+        {"setApplyNUC", [](CPipeline& p) { p.setApplyNUC(false); }, false, true},
+        {"setApplyBP", [](CPipeline& p) { p.setApplyBP(false); }, true, false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPipeline pipeline(nullptr, nullptr);
+        ASSERT_TRUE(pipeline.Open(CString(temp.path().c_str())));
+        reduce::CReduceObjectArray& objects = *pipeline.reduceObjects();
+        {
+            reduce::CReduceObjectsReadLock lock(objects);
+            ASSERT_FALSE(objects.GetCorrectionCfg(false));
+            ASSERT_NE(objects.FindObjectParameters(), nullptr);
+        }
+        std::atomic<bool> stop{false};
+        std::atomic<unsigned> passes{0};
+        std::atomic<unsigned> misread{0};
+        std::thread reader([&] {
+            while (!stop.load()) {
+                {
+                    reduce::CReduceObjectsReadLock lock(objects);
+                    const reduce::CObjectParametersReduceObject* parameters = objects.FindObjectParameters();
+                    if (!parameters || parameters->emissivity != 1.0f)
+                        ++misread;
+                }
+                ++passes;
+            }
+        });
+        while (passes.load() == 0)
+            std::this_thread::yield();
+        c.ask(pipeline);
+        // Some passes of the reader follow the append before it stops.
+        const unsigned after = passes.load() + 2;
+        while (passes.load() < after)
+            std::this_thread::yield();
+        stop = true;
+        reader.join();
+        EXPECT_EQ(misread.load(), 0u);
+        reduce::CReduceObjectsReadLock lock(objects);
+        const auto cfg = objects.GetCorrectionCfg(false);
+        ASSERT_TRUE(cfg);
+        EXPECT_EQ(cfg->applyNUC, c.applyNUC);
+        EXPECT_EQ(cfg->applyBP, c.applyBP);
     }
 }
