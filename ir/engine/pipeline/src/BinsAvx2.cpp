@@ -5,6 +5,7 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace tyx::ir::detail {
@@ -48,6 +49,72 @@ std::size_t LinearBins(const T* values, std::size_t n, double a, double b, doubl
 }
 
 } // namespace
+
+std::size_t CountFloatBinsAvx2(const float* values, std::size_t n, float lo, float step, std::uint32_t bins,
+                               std::uint16_t* tables) noexcept {
+    const __m256 vlo = _mm256_set1_ps(lo), vstep = _mm256_set1_ps(step), vzero = _mm256_setzero_ps();
+    const __m256 vbins = _mm256_set1_ps(float(bins));
+    const __m256i vlast = _mm256_set1_epi32(int(bins - 1u));
+    alignas(32) std::uint32_t b[8];
+    std::uint16_t* t[8];
+    for (int j = 0; j < 8; ++j)
+        t[j] = tables + std::size_t(j) * bins;
+    std::size_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        const __m256 q = _mm256_div_ps(_mm256_sub_ps(_mm256_loadu_ps(values + k), vlo), vstep);
+        const __m256i inside = _mm256_castps_si256(_mm256_cmp_ps(q, vzero, _CMP_GE_OQ));
+        const __m256i past = _mm256_castps_si256(_mm256_cmp_ps(q, vbins, _CMP_GE_OQ));
+        const __m256i held = _mm256_blendv_epi8(_mm256_cvttps_epi32(q), vlast, past);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(b), _mm256_and_si256(inside, held));
+        for (int j = 0; j < 8; ++j)
+            ++t[j][b[j]];
+    }
+    return k;
+}
+
+std::size_t FloatLinearBinsAvx2(const float* values, std::size_t n, float lo, float hi, float factor,
+                                std::uint32_t top, std::uint16_t* bins, std::uint32_t* histogram,
+                                std::uint32_t& first, std::uint32_t& last) noexcept {
+    const __m256 vlo = _mm256_set1_ps(lo), vhi = _mm256_set1_ps(hi), vfactor = _mm256_set1_ps(factor);
+    const __m256 vzero = _mm256_setzero_ps(), vlimit = _mm256_set1_ps(2147483648.0f);
+    const __m256i vtop = _mm256_set1_epi32(int(top));
+    const __m128i half = _mm_set1_epi32(32768), back = _mm_set1_epi16(-32768);
+    // The least and the greatest bin less 32768, as signed words.
+    __m128i least = _mm_set1_epi16(0x7FFF), most = _mm_set1_epi16(-32768);
+    alignas(32) std::uint32_t b[8];
+    std::size_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        const __m256 x = _mm256_loadu_ps(values + k);
+        const __m256 nan = _mm256_cmp_ps(x, x, _CMP_UNORD_Q);
+        // VMAXPS(lo, x) is "lo > x ? lo : x" and VMINPS(hi, m) is "hi < m ? hi : m".
+        const __m256 clamped = _mm256_min_ps(vhi, _mm256_max_ps(vlo, x));
+        const __m256 y = _mm256_blendv_ps(clamped, vlo, nan);
+        const __m256 p = _mm256_mul_ps(_mm256_sub_ps(y, vlo), vfactor);
+        const __m256i inside = _mm256_castps_si256(
+            _mm256_and_ps(_mm256_cmp_ps(p, vzero, _CMP_GE_OQ), _mm256_cmp_ps(p, vlimit, _CMP_LT_OQ)));
+        const __m256i t = _mm256_cvttps_epi32(p);
+        const __m256i held = _mm256_blendv_epi8(t, vtop, _mm256_cmpgt_epi32(t, vtop));
+        const __m256i bin = _mm256_and_si256(inside, held);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(b), bin);
+        // The eight bins (0 to 65535) as 16-bit words in one store: moved down by 32768 they fit
+        // the signed saturating pack, and moved back up after it.
+        const __m128i words = _mm_packs_epi32(_mm_sub_epi32(_mm256_castsi256_si128(bin), half),
+                                              _mm_sub_epi32(_mm256_extracti128_si256(bin, 1), half));
+        least = _mm_min_epi16(least, words);
+        most = _mm_max_epi16(most, words);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(bins + k), _mm_xor_si128(words, back));
+        for (int j = 0; j < 8; ++j)
+            ++histogram[b[j]];
+    }
+    alignas(16) std::int16_t leastWords[8], mostWords[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(leastWords), least);
+    _mm_store_si128(reinterpret_cast<__m128i*>(mostWords), most);
+    for (int j = 0; k > 0 && j < 8; ++j) {
+        first = std::min(first, std::uint32_t(leastWords[j] + 32768));
+        last = std::max(last, std::uint32_t(mostWords[j] + 32768));
+    }
+    return k;
+}
 
 std::size_t LinearBinsAvx2(const float* values, std::size_t n, double a, double b, double factor, double top,
                            std::uint16_t* out) noexcept {

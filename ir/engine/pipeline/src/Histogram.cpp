@@ -1,12 +1,14 @@
 #include "tyx/ir/Histogram.h"
 
 #include "Bands.h"
+#include "BinsAvx2.h"
 #include "ImageTypes.h"
 
 #include <oneapi/tbb/enumerable_thread_specific.h>
 
 #include <vector>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -98,13 +100,38 @@ bool FloatRangeBanded(const float* image, std::size_t n, float& lo, float& hi) {
     return !any || (lo != 0.0f && hi != 0.0f);
 }
 
-// Bins of an unmasked float frame, four at a time, with the same float arithmetic and the same
-// clamping as the plain loop; four partial tables keep repeated bins from waiting on each other.
+// Bins of an unmasked float frame, with the same float arithmetic and the same clamping as the
+// plain loop: eight at a time into eight word tables where the processor has AVX2, else four at a
+// time into four tables. Several tables keep repeated bins, the rule in a smooth frame, from
+// waiting on each other's stores.
 void CountFloatBinsFast(const float* image, std::size_t n, float lo, float step, std::uint32_t* counts,
                         std::uint32_t bins) {
+    std::size_t k = 0;
+    if (tyx::ir::detail::UseAvx2Bins()) {
+        // Each table takes one value in eight: a share of fewer than 8 * 65536 values cannot make a
+        // word wrap. The thread's tables are kept from piece to piece and cleared as they are
+        // summed, so that no piece allocates or clears them again.
+        constexpr std::size_t kShare = 8 * 65535;
+        thread_local std::vector<std::uint16_t> words;
+        if (words.size() < 8 * std::size_t(bins))
+            words.assign(8 * std::size_t(bins), 0);
+        std::uint16_t* const w = words.data();
+        while (n - k >= 8) {
+            k += tyx::ir::detail::CountFloatBinsAvx2(image + k, std::min(n - k, kShare), lo, step, bins, w);
+            for (std::uint32_t i = 0; i < bins; ++i) {
+                std::uint32_t c = 0;
+                for (std::size_t j = 0; j < 8; ++j) {
+                    c += w[j * bins + i];
+                    w[j * bins + i] = 0;
+                }
+                counts[i] += c;
+            }
+        }
+        for (; k < n; ++k)
+            ++counts[PositionToBin((image[k] - lo) / step, bins)];
+        return;
+    }
     constexpr std::size_t kTables = 4;
-    // The thread's partial tables are kept from piece to piece and cleared as they are summed, so
-    // that no piece allocates or clears them again.
     thread_local std::vector<std::uint32_t> tables;
     if (tables.size() < kTables * bins)
         tables.assign(kTables * bins, 0u);
@@ -112,7 +139,6 @@ void CountFloatBinsFast(const float* image, std::size_t n, float lo, float step,
     const __m128 vlo = _mm_set1_ps(lo), vstep = _mm_set1_ps(step), vzero = _mm_setzero_ps();
     const __m128 vbins = _mm_set1_ps(float(bins));
     const __m128i vlast = _mm_set1_epi32(int(bins - 1u));
-    std::size_t k = 0;
     alignas(16) std::uint32_t b[4];
     for (; k + 4 <= n; k += 4) {
         const __m128 q = _mm_div_ps(_mm_sub_ps(_mm_loadu_ps(image + k), vlo), vstep);

@@ -1,6 +1,7 @@
 #include "tyx/ir/PERenderer.h"
 
 #include "Bands.h"
+#include "BinsAvx2.h"
 #include "Equalisation.h"
 
 #include "ImageTypes.h"
@@ -69,10 +70,15 @@ detail::SBinSpan FloatLinearBins(const float* data, std::size_t n, float lo, flo
     const __m128 vzero = _mm_setzero_ps(), vlimit = _mm_set1_ps(2147483648.0f);
     const __m128i vtop = _mm_set1_epi32(int(top));
     const __m128i half = _mm_set1_epi32(32768), back = _mm_set1_epi16(-32768);
+    std::uint32_t first = 0xFFFFFFFFu, last = 0;
+    const std::size_t start =
+        detail::UseAvx2Bins()
+            ? detail::FloatLinearBinsAvx2(data, n, lo, hi, factor, top, bins, histogram, first, last)
+            : 0;
     // The least and the greatest bin less 32768, as signed words.
     __m128i least = _mm_set1_epi16(0x7FFF), most = _mm_set1_epi16(-32768);
     alignas(16) std::uint32_t b[4];
-    std::size_t k = 0;
+    std::size_t k = start;
     for (; k + 4 <= n; k += 4) {
         const __m128 x = _mm_loadu_ps(data + k);
         const __m128 nan = _mm_cmpunord_ps(x, x);
@@ -100,8 +106,7 @@ detail::SBinSpan FloatLinearBins(const float* data, std::size_t n, float lo, flo
     alignas(16) std::int16_t leastWords[8], mostWords[8];
     _mm_store_si128(reinterpret_cast<__m128i*>(leastWords), least);
     _mm_store_si128(reinterpret_cast<__m128i*>(mostWords), most);
-    std::uint32_t first = 0xFFFFFFFFu, last = 0;
-    for (int j = 0; k >= 4 && j < 8; ++j) {
+    for (int j = 0; k >= start + 4 && j < 8; ++j) {
         first = std::min(first, std::uint32_t(leastWords[j] + 32768));
         last = std::max(last, std::uint32_t(mostWords[j] + 32768));
     }

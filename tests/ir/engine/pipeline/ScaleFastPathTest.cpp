@@ -1,7 +1,9 @@
-// The scale stage's fast paths against the general rules on the same input: the unmasked float
-// histogram against the masked one with every pixel counted, the float frame's palette indexes
-// against the per-value indexes of the same values, its scale against the plain per-pixel
-// maximum, and the index status of a frame whose status bits lie in a few blocks only.
+// The scale stage's fast paths, with and without AVX2, against the general rules on the same
+// input: the unmasked float histogram against the masked one with every pixel counted, the float
+// frame's palette indexes against the per-value indexes of the same values, its scale against the
+// plain per-pixel maximum, and the index status of a frame whose status bits lie in a few blocks
+// only.
+#include "BinsAvx2.h"
 #include "PlainScale.h"
 #include "tyx/ir/Histogram.h"
 #include "tyx/ir/PERenderer.h"
@@ -36,6 +38,32 @@ std::vector<float> Ramp(std::size_t n, float from, float step) {
     return v;
 }
 
+// Values on both sides of the range the tests pass, a few exactly on bin edges, NaNs and (with
+// infinities) infinities among them, so that every lane meets each case. Infinite ends leave no
+// bins to count, so the frame's own range needs a frame without them.
+std::vector<float> Noise(std::size_t n, bool infinities) {
+    std::vector<float> v(n);
+    std::uint32_t state = 12345u;
+    for (std::size_t i = 0; i < n; ++i) {
+        state = state * 1664525u + 1013904223u;
+        const std::uint32_t r = state >> 8;
+        switch (r % 23) {
+        case 0:
+            v[i] = kNaN;
+            break;
+        case 1:
+            v[i] = infinities ? (r % 2 ? kInf : -kInf) : 35.5f;
+            break;
+        case 2:
+            v[i] = float(r % 32);
+            break;
+        default:
+            v[i] = -4.0f + float(r % 40000) * 0.001f;
+        }
+    }
+    return v;
+}
+
 std::vector<SFrame> Frames() {
     std::vector<SFrame> frames = {
         {"short ramp", 13, 7, Ramp(91, -5.0f, 0.25f)},
@@ -50,6 +78,8 @@ std::vector<SFrame> Frames() {
         {"negative zero first", 7, 1, {-0.0f, 3, 0.0f, 1, -0.0f, 2, 0.0f}},
         {"infinities", 10, 1, {1, kInf, 2, -kInf, 3, 4, kNaN, 5, 6, 7}},
         {"one pixel", 1, 1, {8.0f}},
+        {"noise with NaNs", 59, 17, Noise(59 * 17, false)},
+        {"noise with NaNs and infinities", 61, 13, Noise(61 * 13, true)},
     };
     return frames;
 }
@@ -59,26 +89,29 @@ std::vector<SFrame> Frames() {
 TEST(ScaleFastPath, UnmaskedFloatHistogramMatchesTheMaskedRule) {
     constexpr std::uint16_t kBins = 64;
     std::vector<SFrame> frames = Frames();
-    for (SFrame& f : frames) {
-        for (bool useRange : {false, true}) {
-            const std::vector<std::uint8_t> all(f.values.size(), 1);
-            std::uint32_t fastCounts[kBins], plainCounts[kBins];
-            float fastValues[kBins], plainValues[kBins];
-            std::memset(fastCounts, 0xAB, sizeof fastCounts);
-            std::memset(plainCounts, 0xAB, sizeof plainCounts);
-            std::memset(fastValues, 0xAB, sizeof fastValues);
-            std::memset(plainValues, 0xAB, sizeof plainValues);
-            const STypedData image(f.values.data(), Flt32);
-            UpdateHistogram<float>(image, f.width, f.height, nullptr, 0, fastCounts, fastValues, useRange,
-                                   -1.0, 30.0, kBins);
-            UpdateHistogram<float>(image, f.width, f.height, all.data(), f.width, plainCounts, plainValues,
-                                   useRange, -1.0, 30.0, kBins);
-            EXPECT_EQ(std::memcmp(fastCounts, plainCounts, sizeof fastCounts), 0)
-                << f.name << " " << useRange;
-            EXPECT_EQ(std::memcmp(fastValues, plainValues, sizeof fastValues), 0)
-                << f.name << " " << useRange;
+    for (bool avx2 : {true, false})
+        for (SFrame& f : frames) {
+            detail::SetAvx2Bins(avx2);
+            for (bool useRange : {false, true}) {
+                const std::vector<std::uint8_t> all(f.values.size(), 1);
+                std::uint32_t fastCounts[kBins], plainCounts[kBins];
+                float fastValues[kBins], plainValues[kBins];
+                std::memset(fastCounts, 0xAB, sizeof fastCounts);
+                std::memset(plainCounts, 0xAB, sizeof plainCounts);
+                std::memset(fastValues, 0xAB, sizeof fastValues);
+                std::memset(plainValues, 0xAB, sizeof plainValues);
+                const STypedData image(f.values.data(), Flt32);
+                UpdateHistogram<float>(image, f.width, f.height, nullptr, 0, fastCounts, fastValues, useRange,
+                                       -1.0, 30.0, kBins);
+                UpdateHistogram<float>(image, f.width, f.height, all.data(), f.width, plainCounts,
+                                       plainValues, useRange, -1.0, 30.0, kBins);
+                EXPECT_EQ(std::memcmp(fastCounts, plainCounts, sizeof fastCounts), 0)
+                    << f.name << " " << useRange << " avx2 " << avx2;
+                EXPECT_EQ(std::memcmp(fastValues, plainValues, sizeof fastValues), 0)
+                    << f.name << " " << useRange << " avx2 " << avx2;
+            }
         }
-    }
+    detail::SetAvx2Bins(true);
 }
 
 TEST(ScaleFastPath, FloatPaletteIndexesAndScaleMatchThePerValueRule) {
@@ -97,37 +130,40 @@ TEST(ScaleFastPath, FloatPaletteIndexesAndScaleMatchThePerValueRule) {
         {"empty range", 2.0, 2.0, false, 0.0f},
     };
     std::vector<SFrame> frames = Frames();
-    for (SFrame& f : frames) {
-        for (const SSetting& s : settings) {
-            const std::string what = std::string(f.name) + ", " + s.name;
-            CPERenderer renderer;
-            renderer.Init();
-            if (s.fixed)
-                renderer.SetScale(s.factor);
-            const std::size_t n = f.values.size();
-            TArray<float> values;
-            values.resize(n);
-            std::memcpy(values.data(), f.values.data(), n * sizeof(float));
-            TArray<unsigned char> valueIndexes;
-            std::vector<std::uint8_t> image(n, 0xEE);
-            double scale[257];
-            renderer.BuildPaletteIndexes(image.data(), STypedData(f.values.data(), Flt32), f.width, f.height,
-                                         values, valueIndexes, true, s.low, s.high, scale);
-            ASSERT_EQ(valueIndexes.size(), n) << what;
-            std::uint32_t counted = 0;
-            for (std::uint32_t b = 0; b <= renderer.topBin(); ++b)
-                counted += renderer.histogram()[b];
-            EXPECT_EQ(counted, n) << what;
-            for (std::size_t k = 0; k < n; ++k)
-                EXPECT_EQ(image[k], valueIndexes.data()[k]) << what << " pixel " << k;
+    for (bool avx2 : {true, false})
+        for (SFrame& f : frames) {
+            detail::SetAvx2Bins(avx2);
+            for (const SSetting& s : settings) {
+                const std::string what = std::string(f.name) + ", " + s.name + (avx2 ? ", avx2" : "");
+                CPERenderer renderer;
+                renderer.Init();
+                if (s.fixed)
+                    renderer.SetScale(s.factor);
+                const std::size_t n = f.values.size();
+                TArray<float> values;
+                values.resize(n);
+                std::memcpy(values.data(), f.values.data(), n * sizeof(float));
+                TArray<unsigned char> valueIndexes;
+                std::vector<std::uint8_t> image(n, 0xEE);
+                double scale[257];
+                renderer.BuildPaletteIndexes(image.data(), STypedData(f.values.data(), Flt32), f.width,
+                                             f.height, values, valueIndexes, true, s.low, s.high, scale);
+                ASSERT_EQ(valueIndexes.size(), n) << what;
+                std::uint32_t counted = 0;
+                for (std::uint32_t b = 0; b <= renderer.topBin(); ++b)
+                    counted += renderer.histogram()[b];
+                EXPECT_EQ(counted, n) << what;
+                for (std::size_t k = 0; k < n; ++k)
+                    EXPECT_EQ(image[k], valueIndexes.data()[k]) << what << " pixel " << k;
 
-            // The scale: the highest value of each index in pixel order, empty entries repeating
-            // the one before them, and the range's ends at both ends.
-            double expected[257];
-            PlainScale(f.values.data(), image.data(), n, s.low, s.high, expected);
-            EXPECT_EQ(std::memcmp(scale, expected, sizeof scale), 0) << what;
+                // The scale: the highest value of each index in pixel order, empty entries repeating
+                // the one before them, and the range's ends at both ends.
+                double expected[257];
+                PlainScale(f.values.data(), image.data(), n, s.low, s.high, expected);
+                EXPECT_EQ(std::memcmp(scale, expected, sizeof scale), 0) << what;
+            }
         }
-    }
+    detail::SetAvx2Bins(true);
 }
 
 TEST(ScaleFastPath, IndexStatusGathersBitsFromEveryBlock) {
