@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 namespace tyx::ir {
@@ -440,15 +441,22 @@ private:
 
 // One row by the colour table: every pixel but the last of the row is one four-byte store, whose
 // fourth byte the next pixel overwrites, and the last three bytes, so nothing lands past the row.
-template <bool kIndexes, bool kStatus>
+// kIsos is the isotherm count when it is known while compiling (none or one, the usual cases,
+// whose rows then run without an inner loop), -1 for any count.
+template <bool kIndexes, bool kStatus, int kIsos>
 void ColourTableRow(std::uint8_t* out, const std::uint8_t* index, const unsigned char* status,
                     const std::uint8_t* const* isoRows, std::uint32_t isoCount, std::uint32_t width,
                     const std::uint32_t* words) {
+    const std::uint32_t isos = kIsos < 0 ? isoCount : std::uint32_t(kIsos);
+    const std::uint8_t* const firstIso = isos > 0 ? isoRows[0] : nullptr;
     const auto wordAt = [&](std::uint32_t x) {
         std::uint32_t start = kIndexes ? index[x] : 0;
         // The isotherm latest in the region list wins where isotherms overlap.
-        for (std::uint32_t i = 0; i < isoCount; ++i)
-            start = isoRows[i][x] ? 256 + i : start;
+        if constexpr (kIsos == 1)
+            start = firstIso[x] ? 256 : start;
+        else
+            for (std::uint32_t i = 0; i < isos; ++i)
+                start = isoRows[i][x] ? 256 + i : start;
         const std::uint32_t tint = kStatus ? (status[x] & (kTintStates - 1)) : 0;
         return &words[start * kTintStates + tint];
     };
@@ -473,18 +481,21 @@ void ColourByTable(tyx::SBitmap& target, std::uint32_t width, std::uint32_t heig
             std::uint8_t* out = target.row(std::uint32_t(y));
             const std::uint8_t* index = indexes ? indexes + rowStart : nullptr;
             const unsigned char* statusRow = status ? status + rowStart : nullptr;
+            const auto row = [&](auto indexed, auto withStatus) {
+                constexpr bool kIndexes = decltype(indexed)::value, kStatus = decltype(withStatus)::value;
+                const auto run = isothermCount == 0   ? ColourTableRow<kIndexes, kStatus, 0>
+                                 : isothermCount == 1 ? ColourTableRow<kIndexes, kStatus, 1>
+                                                      : ColourTableRow<kIndexes, kStatus, -1>;
+                run(out, index, statusRow, isoRows.data(), isothermCount, width, words);
+            };
             if (index && statusRow)
-                ColourTableRow<true, true>(out, index, statusRow, isoRows.data(), isothermCount, width,
-                                           words);
+                row(std::true_type(), std::true_type());
             else if (index)
-                ColourTableRow<true, false>(out, index, statusRow, isoRows.data(), isothermCount, width,
-                                            words);
+                row(std::true_type(), std::false_type());
             else if (statusRow)
-                ColourTableRow<false, true>(out, index, statusRow, isoRows.data(), isothermCount, width,
-                                            words);
+                row(std::false_type(), std::true_type());
             else
-                ColourTableRow<false, false>(out, index, statusRow, isoRows.data(), isothermCount, width,
-                                             words);
+                row(std::false_type(), std::false_type());
         }
     });
 }
