@@ -89,6 +89,12 @@ void SetCorrectionSwitch(tyx::reduce::CReduceObjectArray& objects, CorrectionSwi
         (*cfg).*field = value;
 }
 
+// The frame's object parameters, made with their defaults when it has none (FindOrMake).
+tyx::TSharedPtr<tyx::reduce::CObjectParametersReduceObject> FrameObjectParameters(SImageData& d) {
+    tyx::reduce::CReduceObjectArray& objects = d.reduceObjects;
+    return tyx::reduce::FindOrMake(objects, [&](bool create) { return objects.GetObjectParameters(create); });
+}
+
 void ClearStatus(SImageData& d) {
     if (std::uint8_t* status = StatusOf(d))
         std::memset(status, 0, d.numPixels);
@@ -275,7 +281,7 @@ void CReducer::ReduceRoi(unsigned int i) {
     if (!roi)
         return;
     SImageData& d = *m_imageData;
-    auto frame = d.reduceObjects.GetObjectParameters(true);
+    auto frame = FrameObjectParameters(d);
     roi->ownObjParApplied = false;
     if (roi->type == tyx::reduce::ROI_ISOTHERM || (!roi->useEmissivity && !roi->useDistance))
         return;
@@ -356,7 +362,7 @@ bool CReducer::MeanWithEmissivity(tyx::STypedData data, tyx::TArray<float>& valu
                                   tyx::TArray<unsigned int>& indices, tyx::TArray<unsigned char>& status,
                                   float emissivity, float distance, CConvertContext& context, float& mean) {
     SImageData& d = *m_imageData;
-    auto frame = d.reduceObjects.GetObjectParameters(true);
+    auto frame = FrameObjectParameters(d);
     context.ChangeObjectParameters(SceneWith(*frame, emissivity, distance));
     const std::uint32_t count = static_cast<std::uint32_t>(indices.size());
     if (values.size() < count)
@@ -419,7 +425,7 @@ bool CReducer::CalcEmissivity(unsigned int roiIndex, float knownTemperature, flo
     values.resize(indices.size());
     status.resize(indices.size());
 
-    auto frame = d.reduceObjects.GetObjectParameters(true);
+    auto frame = FrameObjectParameters(d);
     const float start = roi->useEmissivity ? static_cast<float>(roi->emissivity) : frame->emissivity;
     const float distance = roi->useDistance ? static_cast<float>(roi->distance) : frame->distance;
     auto meanAt = [&](float e, float& mean) {

@@ -119,7 +119,9 @@ bool CScaleUpdater::RendererFactor(float& factor) {
     case tyx::unitRadianceFactory: {
         double k = 65534.0;
         if (!d.abated && !d.isSuperframe) {
-            auto info = m_imageData->reduceObjects.GetSourceInfo(true);
+            tyx::reduce::CReduceObjectArray& objects = m_imageData->reduceObjects;
+            const auto info =
+                tyx::reduce::FindOrMake(objects, [&](bool create) { return objects.GetSourceInfo(create); });
             if (info && info->adBits < 15)
                 k = 16382.0;
         }

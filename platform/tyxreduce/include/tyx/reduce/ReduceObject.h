@@ -235,4 +235,18 @@ private:
     CReduceObjectArray& m_objects;
 };
 
+// The record that get(false) finds, or, only when there is none, the one that get(true) makes,
+// where get is one of the array's typed look-ups (GetObjectParameters, GetSourceInfo, ...). Making
+// a record appends to the array, which other threads read under its read lock, so the look-up
+// holds the read lock and the making the write lock; the caller holds neither.
+template <class Get> auto FindOrMake(CReduceObjectArray& objects, Get&& get) -> decltype(get(true)) {
+    {
+        CReduceObjectsReadLock lock(objects);
+        if (auto found = get(false))
+            return found;
+    }
+    CReduceObjectsWriteLock lock(objects);
+    return get(true);
+}
+
 } // namespace tyx::reduce

@@ -6,6 +6,7 @@
 #include "PipelineFixture.h"
 #include "tyx/reduce/CorrectionReduceObject.h"
 #include "tyx/reduce/ObjectParametersReduceObject.h"
+#include "tyx/reduce/SourceInfoReduceObject.h"
 
 #include <gtest/gtest.h>
 #include <oneapi/tbb/global_control.h>
@@ -145,4 +146,44 @@ TEST(PipelineThreadTest, TheFirstCorrectionSwitchIsMadeWhileAReaderHoldsTheObjec
         EXPECT_EQ(cfg->applyNUC, c.applyNUC);
         EXPECT_EQ(cfg->applyBP, c.applyBP);
     }
+}
+
+// The same for the object parameters of a frame that has none, made with their defaults the first
+// time a region's values are reduced: the reader keeps finding the source information while the
+// record is appended.
+TEST(PipelineThreadTest, FrameObjectParametersAreMadeWhileAReaderHoldsTheObjects) {
+    const fx::CTempMovie temp;
+    ASSERT_FALSE(temp.path().empty());
+    CPipeline pipeline(nullptr, nullptr);
+    ASSERT_TRUE(pipeline.Open(CString(temp.path().c_str())));
+    reduce::CReduceObjectArray& objects = *pipeline.reduceObjects();
+    {
+        reduce::CReduceObjectsWriteLock lock(objects);
+        objects.RemoveAllObjectsOfType(reduce::CObjectParametersReduceObject::classTypeID());
+        ASSERT_TRUE(objects.GetSourceInfo(false));
+    }
+    std::atomic<bool> stop{false};
+    std::atomic<unsigned> passes{0};
+    std::atomic<unsigned> misread{0};
+    std::thread reader([&] {
+        while (!stop.load()) {
+            {
+                reduce::CReduceObjectsReadLock lock(objects);
+                if (!objects.GetSourceInfo(false))
+                    ++misread;
+            }
+            ++passes;
+        }
+    });
+    while (passes.load() == 0)
+        std::this_thread::yield();
+    pipeline.ReduceRoi(0);
+    const unsigned after = passes.load() + 2;
+    while (passes.load() < after)
+        std::this_thread::yield();
+    stop = true;
+    reader.join();
+    EXPECT_EQ(misread.load(), 0u);
+    reduce::CReduceObjectsReadLock lock(objects);
+    EXPECT_NE(objects.FindObjectParameters(), nullptr);
 }
