@@ -87,6 +87,39 @@ TEST(PipelineThreadTest, PreviewOnASecondThreadBesideTheDocument) {
     }
 }
 
+namespace {
+
+// Runs act while another thread (a plot's evaluation on the GUI thread, say) reads the objects
+// over and over under their read lock, and answers how many of its reads found them other than
+// read() expects. Some reads follow act before the reader stops.
+unsigned MisreadsBeside(reduce::CReduceObjectArray& objects, const std::function<bool()>& read,
+                        const std::function<void()>& act) {
+    std::atomic<bool> stop{false};
+    std::atomic<unsigned> passes{0};
+    std::atomic<unsigned> misread{0};
+    std::thread reader([&] {
+        while (!stop.load()) {
+            {
+                reduce::CReduceObjectsReadLock lock(objects);
+                if (!read())
+                    ++misread;
+            }
+            ++passes;
+        }
+    });
+    while (passes.load() == 0)
+        std::this_thread::yield();
+    act();
+    const unsigned after = passes.load() + 2;
+    while (passes.load() < after)
+        std::this_thread::yield();
+    stop = true;
+    reader.join();
+    return misread.load();
+}
+
+} // namespace
+
 // The correction switches are made with their defaults the first time they are asked for, which
 // appends a record to the pipeline's reduce objects. Another thread (a plot's evaluation on the GUI
 // thread) reads those objects meanwhile under their read lock and borrows the object parameters:
@@ -116,30 +149,11 @@ TEST(PipelineThreadTest, TheFirstCorrectionSwitchIsMadeWhileAReaderHoldsTheObjec
             ASSERT_FALSE(objects.GetCorrectionCfg(false));
             ASSERT_NE(objects.FindObjectParameters(), nullptr);
         }
-        std::atomic<bool> stop{false};
-        std::atomic<unsigned> passes{0};
-        std::atomic<unsigned> misread{0};
-        std::thread reader([&] {
-            while (!stop.load()) {
-                {
-                    reduce::CReduceObjectsReadLock lock(objects);
-                    const reduce::CObjectParametersReduceObject* parameters = objects.FindObjectParameters();
-                    if (!parameters || parameters->emissivity != 1.0f)
-                        ++misread;
-                }
-                ++passes;
-            }
-        });
-        while (passes.load() == 0)
-            std::this_thread::yield();
-        c.ask(pipeline);
-        // Some passes of the reader follow the append before it stops.
-        const unsigned after = passes.load() + 2;
-        while (passes.load() < after)
-            std::this_thread::yield();
-        stop = true;
-        reader.join();
-        EXPECT_EQ(misread.load(), 0u);
+        const auto read = [&] {
+            const reduce::CObjectParametersReduceObject* parameters = objects.FindObjectParameters();
+            return parameters && parameters->emissivity == 1.0f;
+        };
+        EXPECT_EQ(MisreadsBeside(objects, read, [&] { c.ask(pipeline); }), 0u);
         reduce::CReduceObjectsReadLock lock(objects);
         const auto cfg = objects.GetCorrectionCfg(false);
         ASSERT_TRUE(cfg);
@@ -162,28 +176,8 @@ TEST(PipelineThreadTest, FrameObjectParametersAreMadeWhileAReaderHoldsTheObjects
         objects.RemoveAllObjectsOfType(reduce::CObjectParametersReduceObject::classTypeID());
         ASSERT_TRUE(objects.GetSourceInfo(false));
     }
-    std::atomic<bool> stop{false};
-    std::atomic<unsigned> passes{0};
-    std::atomic<unsigned> misread{0};
-    std::thread reader([&] {
-        while (!stop.load()) {
-            {
-                reduce::CReduceObjectsReadLock lock(objects);
-                if (!objects.GetSourceInfo(false))
-                    ++misread;
-            }
-            ++passes;
-        }
-    });
-    while (passes.load() == 0)
-        std::this_thread::yield();
-    pipeline.ReduceRoi(0);
-    const unsigned after = passes.load() + 2;
-    while (passes.load() < after)
-        std::this_thread::yield();
-    stop = true;
-    reader.join();
-    EXPECT_EQ(misread.load(), 0u);
+    const auto read = [&] { return bool(objects.GetSourceInfo(false)); };
+    EXPECT_EQ(MisreadsBeside(objects, read, [&] { pipeline.ReduceRoi(0); }), 0u);
     reduce::CReduceObjectsReadLock lock(objects);
     EXPECT_NE(objects.FindObjectParameters(), nullptr);
 }
