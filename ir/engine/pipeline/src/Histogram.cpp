@@ -103,14 +103,14 @@ bool FloatRangeBanded(const float* image, std::size_t n, float& lo, float& hi) {
 // Bins of an unmasked float frame, with the same float arithmetic and the same clamping as the
 // plain loop: eight at a time into eight word tables where the processor has AVX2, else four at a
 // time into four tables. Several tables keep repeated bins, the rule in a smooth frame, from
-// waiting on each other's stores.
+// waiting on each other's stores. The thread's tables are kept from piece to piece and cleared as
+// they are summed, so that no piece allocates or clears them again.
 void CountFloatBinsFast(const float* image, std::size_t n, float lo, float step, std::uint32_t* counts,
                         std::uint32_t bins) {
     std::size_t k = 0;
     if (tyx::ir::detail::UseAvx2Bins()) {
         // Each table takes one value in eight: a share of fewer than 8 * 65536 values cannot make a
-        // word wrap. The thread's tables are kept from piece to piece and cleared as they are
-        // summed, so that no piece allocates or clears them again.
+        // word wrap.
         constexpr std::size_t kShare = 8 * 65535;
         thread_local std::vector<std::uint16_t> words;
         if (words.size() < 8 * std::size_t(bins))

@@ -38,9 +38,9 @@ std::vector<float> Ramp(std::size_t n, float from, float step) {
     return v;
 }
 
-// Values on both sides of the range the tests pass, a few exactly on bin edges, NaNs and (with
-// infinities) infinities among them, so that every lane meets each case. Infinite ends leave no
-// bins to count, so the frame's own range needs a frame without them.
+// Values on both sides of the range the tests pass, whole numbers (30 is that range's end), NaNs
+// and (with infinities) infinities among them, so that every lane meets each case. Infinite ends
+// leave no bins to count, so the frame's own range needs a frame without them.
 std::vector<float> Noise(std::size_t n, bool infinities) {
     std::vector<float> v(n);
     std::uint32_t state = 12345u;
