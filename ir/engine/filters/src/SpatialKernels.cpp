@@ -265,14 +265,15 @@ constexpr int kMaxFastWidth = 1 << 20;
 constexpr int kRowsPerTask = 32;
 
 // Each band reads the rows of its first and last windows again (a 5 x 5 kernel's band of 32 rows
-// reads 36), so the bands are as high as keeps about four for each thread: one thread takes the
-// frame in four bands, not in one per 32 rows. Every output is computed the same in any band.
+// reads 36), so the bands are as high as keeps about four for each thread, and a single thread,
+// which has nothing to balance, takes the frame in one band. Every output is computed the same in
+// any band.
 template <class Row> void ForEachRowBand(int height, Row&& row) {
     const int threads = std::max(std::min<int>(tbb::this_task_arena::max_concurrency(),
                                                static_cast<int>(tbb::global_control::active_value(
                                                    tbb::global_control::max_allowed_parallelism))),
                                  1);
-    const int grain = std::max(kRowsPerTask, height / (4 * threads));
+    const int grain = threads == 1 ? std::max(height, 1) : std::max(kRowsPerTask, height / (4 * threads));
     tbb::parallel_for(tbb::blocked_range<int>(0, height, grain),
                       [&](const tbb::blocked_range<int>& r) { row(r.begin(), r.end()); });
 }
@@ -373,6 +374,15 @@ bool Mirrored(const float* kernel, int k) {
     return true;
 }
 
+// Whether the square kernel of side k is the same, bit for bit, transposed.
+bool Transposed(const float* kernel, int k) {
+    for (int ky = 0; ky < k; ++ky)
+        for (int kx = 0; kx < ky; ++kx)
+            if (std::memcmp(&kernel[ky * k + kx], &kernel[kx * k + ky], sizeof(float)) != 0)
+                return false;
+    return true;
+}
+
 // Square kernels of side 3 and 5 that mirror onto themselves (the Gaussian's, the window average's)
 // stream each band's source rows one at a time, each read once (the rows of the band's first
 // outputs' windows start the partial sums). A Flt32 frame is read where it lies, its mirrored rows
@@ -393,6 +403,7 @@ bool ConvolutionStreamed(int width, int height, const Src* src, Dst* dst, const 
     const int x1 = direct ? width - h : width;
     if (x1 - x0 < 16)
         return false;
+    const bool transposed = Transposed(kernel, k);
     ForEachRowBand(height, [&](int begin, int end) {
         // k - 1 rows of partial sums, the made row and the line its products are made from, with
         // room for the mirrored columns before and after. Each lies as far past 32 bytes as the
@@ -412,6 +423,8 @@ bool ConvolutionStreamed(int width, int height, const Src* src, Dst* dst, const 
             partial[j] = base + j * stride + kPad;
         float* made = base + (k - 1) * stride + kPad;
         float* line = base + k * stride + kPad;
+        // The outputs of the band's first rows, whose windows are not yet whole, go here.
+        const auto spare = std::make_unique<Dst[]>(static_cast<std::size_t>(width));
         for (int s = begin - h; s < end + h; ++s) {
             const int r = MirrorIndex(s, height);
             const float* row = made;
@@ -424,18 +437,28 @@ bool ConvolutionStreamed(int width, int height, const Src* src, Dst* dst, const 
                 if (products)
                     detail::MultiplyRowAvx2(line - h, made - h, width + 2 * h, kernel[0]);
             }
+            if (direct && s + 1 < end + h) {
+                // The next row's ends are read before its steps, ahead of the hardware's streaming:
+                // fetched now, they arrive while this row runs instead of stalling the next.
+                const Src* next = src + static_cast<std::ptrdiff_t>(MirrorIndex(s + 1, height)) * width;
+                __builtin_prefetch(next);
+                __builtin_prefetch(next + width - 8 - h);
+                __builtin_prefetch(next + width - 1);
+            }
             const int y = s - h;
-            Dst* out = y >= begin ? dst + static_cast<std::ptrdiff_t>(y) * width : nullptr;
+            Dst* out = y >= begin ? dst + static_cast<std::ptrdiff_t>(y) * width : spare.get();
             // A row read in place gives the columns whose windows cross its sides two short rows,
             // one step wide, with the mirrored columns in place.
             float edgeRows[2][8 + 2 * (kMaxKernelSize / 2)];
             const float* edges[2] = {edgeRows[0] + h, edgeRows[1] + h};
+            // The frame is at least 16 + 2 h wide here, so each mirrored column is one reflection.
             if (direct)
                 for (int c = -h; c < 8 + h; ++c) {
-                    edgeRows[0][h + c] = row[MirrorIndex(c, width)];
-                    edgeRows[1][h + c] = row[MirrorIndex(width - 8 + c, width)];
+                    const int right = width - 8 + c;
+                    edgeRows[0][h + c] = row[c < 0 ? -c : c];
+                    edgeRows[1][h + c] = row[right < width ? right : 2 * width - 2 - right];
                 }
-            detail::StreamRowAvx2(row, partial, out, x0, x1, products ? nullptr : kernel, k,
+            detail::StreamRowAvx2(row, partial, out, x0, x1, products ? nullptr : kernel, k, transposed,
                                   direct ? edges : nullptr);
         }
     });

@@ -121,6 +121,22 @@ bool ConvolveRow(const float* const* rows, Out* out, int x0, int x1, const float
 
 // ---- convolution streamed row by row ----
 
+// The broadcast weights of rows and columns 0 … K / 2 of a kernel that mirrors onto itself. A
+// kernel that is also the same transposed holds each pair (a, b), (b, a) once.
+template <int K, bool Symmetric> struct CStreamWeights {
+    static constexpr int kSide = K / 2 + 1;
+    static constexpr int Index(int wy, int wx) {
+        if (!Symmetric)
+            return wy * kSide + wx;
+        const int a = wy < wx ? wy : wx;
+        const int b = wy < wx ? wx : wy;
+        return a * kSide - a * (a - 1) / 2 + (b - a);
+    }
+    __m256& at(int wy, int wx) { return w[Index(wy, wx)]; }
+    const __m256& at(int wy, int wx) const { return w[Index(wy, wx)]; }
+    __m256 w[Symmetric ? kSide * (kSide + 1) / 2 : kSide * kSide];
+};
+
 // One source row's part in the sums of a square kernel of side K, for N vectors from x. The
 // output rows that hold the row in their windows each take its K products of their window row in
 // column order, so each sum still adds its products in kernel order from 0: partial[j] is the sum
@@ -130,9 +146,9 @@ bool ConvolveRow(const float* const* rows, Out* out, int x0, int x1, const float
 // 0 … K / 2 and columns 0 … K / 2 broadcast. Without weights (Products) the row already holds the
 // products of the one weight of the window average. Stash, when given, receives the new partial
 // sums (N vectors per window row) instead of partial.
-template <int K, bool Products, int N, class Out>
+template <int K, bool Products, int N, bool Symmetric, class Out>
 [[gnu::always_inline]] inline void StreamStep(const float* row, float* const* partial, Out* out, int x,
-                                              const __m256 (&w)[K / 2 + 1][K / 2 + 1], float* stash) {
+                                              const CStreamWeights<K, Symmetric>& w, float* stash) {
     __m256 last[N];
     for (int n = 0; n < N; ++n) {
         const int at = x + 8 * n;
@@ -155,17 +171,19 @@ template <int K, bool Products, int N, class Out>
             __m256 products[K];
             for (int kx = 0; kx < K; ++kx)
                 products[kx] =
-                    Products ? v[kx] : _mm256_mul_ps(v[kx], w[wy][kx < K - 1 - kx ? kx : K - 1 - kx]);
+                    Products ? v[kx] : _mm256_mul_ps(v[kx], w.at(wy, kx < K - 1 - kx ? kx : K - 1 - kx));
             for (int kx = 0; kx < K; ++kx) {
                 sums[wy] = _mm256_add_ps(sums[wy], products[kx]);
                 if (K - 1 - wy != wy)
                     sums[K - 1 - wy] = _mm256_add_ps(sums[K - 1 - wy], products[kx]);
             }
         }
-        // A float output is stored at once, which frees its register for the next vector.
+        // A float output is stored at once, which frees its register for the next vector. The store
+        // is made for every row, a band's first rows into a spare one: a store only for some rows
+        // would let the compiler sink the last sum's additions into it, past the other sums, and
+        // keep the products for it on the stack.
         if constexpr (sizeof(Out) == 4) {
-            if (out)
-                _mm256_storeu_ps(out + at, sums[K - 1]);
+            _mm256_storeu_ps(out + at, sums[K - 1]);
         } else {
             last[n] = sums[K - 1];
         }
@@ -173,10 +191,8 @@ template <int K, bool Products, int N, class Out>
             _mm256_storeu_ps(stash ? stash + (j * N + n) * 8 : partial[j] + at, sums[j]);
     }
     if constexpr (sizeof(Out) == 2) {
-        if (out) {
-            const __m256 pair[2] = {last[0], last[N - 1]};
-            Store16(out + x, pair);
-        }
+        const __m256 pair[2] = {last[0], last[N - 1]};
+        Store16(out + x, pair);
     }
 }
 
@@ -198,7 +214,7 @@ template <class Out> constexpr int kStreamVectors = sizeof(Out) == 4 ? 1 : 2;
 // the partial sums lie on 32 bytes, so that they, and output rows placed alike, are read and
 // written in whole vectors. The first and last steps, which overlap the others, run first into
 // stashes, so that no partial sum takes the row twice.
-template <int K, bool Products, class Out>
+template <int K, bool Products, bool Symmetric, class Out>
 void StreamRow(const float* row, float* const* partials, Out* out, int x0, int x1, const float* kernel,
                const float* const* edges) {
     // The row pointers in registers: the stores could otherwise alias them.
@@ -207,32 +223,42 @@ void StreamRow(const float* row, float* const* partials, Out* out, int x0, int x
         partial[j] = partials[j];
     constexpr int N = kStreamVectors<Out>;
     constexpr int kStep = 8 * N;
-    __m256 w[K / 2 + 1][K / 2 + 1];
+    CStreamWeights<K, Symmetric> w;
     for (int wy = 0; wy <= K / 2; ++wy)
         for (int kx = 0; kx <= K / 2; ++kx)
-            w[wy][kx] = Products ? _mm256_setzero_ps() : _mm256_set1_ps(kernel[wy * K + kx]);
+            w.at(wy, kx) = Products ? _mm256_setzero_ps() : _mm256_set1_ps(kernel[wy * K + kx]);
     const int begin = std::min(AlignedColumn(partial[0], x0), x1);
     const int end = begin + (x1 - begin) / kStep * kStep;
-    alignas(32) float head[(K - 1) * kStep] = {};
-    alignas(32) float tail[(K - 1) * kStep] = {};
+    // Each stash is written whole by its step before it is put in place, so none needs clearing;
+    // the edge stashes are cleared all the same, in vectors, as the compiler cannot tell.
+    alignas(32) float head[(K - 1) * kStep];
+    alignas(32) float tail[(K - 1) * kStep];
     // The first and last step of the whole row, from the edge rows: one step from column 0 and one
     // that ends at the row's end, x1 + K / 2, their sums and outputs at those columns.
-    alignas(32) float left[(K - 1) * kStep] = {};
-    alignas(32) float right[(K - 1) * kStep] = {};
+    alignas(32) float left[(K - 1) * kStep];
+    alignas(32) float right[(K - 1) * kStep];
     const int last = x1 + K / 2 - kStep;
+    for (int i = 0; i < (K - 1) * kStep; i += 8) {
+        _mm256_store_ps(left + i, _mm256_setzero_ps());
+        _mm256_store_ps(right + i, _mm256_setzero_ps());
+    }
     if (edges) {
-        StreamStep<K, Products, N>(edges[0], partial, out, 0, w, left);
+        StreamStep<K, Products, N, Symmetric>(edges[0], partial, out, 0, w, left);
         float* shifted[K - 1];
         for (int j = 0; j + 1 < K; ++j)
             shifted[j] = partial[j] + last;
-        StreamStep<K, Products, N>(edges[1], shifted, out ? out + last : nullptr, 0, w, right);
+        StreamStep<K, Products, N, Symmetric>(edges[1], shifted, out + last, 0, w, right);
     }
-    if (begin > x0)
-        StreamStep<K, Products, N>(row, partial, out, x0, w, head);
-    if (end < x1)
-        StreamStep<K, Products, N>(row, partial, out, x1 - kStep, w, tail);
+    // The columns before the first whole step and after the last, where the edge steps do not
+    // already cover them (as they do for rows that lie on 32 bytes), take a step of their own.
+    const bool heads = begin > x0 && !(edges && begin <= kStep);
+    const bool tails = end < x1 && !(edges && end >= last);
+    if (heads)
+        StreamStep<K, Products, N, Symmetric>(row, partial, out, x0, w, head);
+    if (tails)
+        StreamStep<K, Products, N, Symmetric>(row, partial, out, x1 - kStep, w, tail);
     for (int x = begin; x < end; x += kStep)
-        StreamStep<K, Products, N>(row, partial, out, x, w, nullptr);
+        StreamStep<K, Products, N, Symmetric>(row, partial, out, x, w, nullptr);
     // Each stash is put in place whole: the columns it shares with the steps between were made by
     // them from the same partial sums and source values, so they are the same values.
     auto unstash = [&](const float* stash, int from) {
@@ -244,23 +270,35 @@ void StreamRow(const float* row, float* const* partials, Out* out, int x0, int x
         unstash(left, 0);
         unstash(right, last);
     }
-    if (begin > x0)
+    if (heads)
         unstash(head, x0);
-    if (end < x1)
+    if (tails)
         unstash(tail, x1 - kStep);
+}
+
+// The row through the steps for its kernel: the one weight's products, a kernel that is also the
+// same transposed (the Gaussian's and the window average's), whose distinct weights then take
+// fewer registers and leave the sums theirs, or any other.
+template <int K, class Out>
+void StreamRowOfSide(const float* row, float* const* partial, Out* out, int x0, int x1, const float* kernel,
+                     bool transposed, const float* const* edges) {
+    if (!kernel)
+        StreamRow<K, true, false>(row, partial, out, x0, x1, kernel, edges);
+    else if (transposed)
+        StreamRow<K, false, true>(row, partial, out, x0, x1, kernel, edges);
+    else
+        StreamRow<K, false, false>(row, partial, out, x0, x1, kernel, edges);
 }
 
 template <class Out>
 bool StreamRow(const float* row, float* const* partial, Out* out, int x0, int x1, const float* kernel, int k,
-               const float* const* edges) {
+               bool transposed, const float* const* edges) {
     if (x1 - x0 < 8 * kStreamVectors<Out> || (edges && x0 != k / 2))
         return false;
     if (k == 3)
-        kernel ? StreamRow<3, false>(row, partial, out, x0, x1, kernel, edges)
-               : StreamRow<3, true>(row, partial, out, x0, x1, kernel, edges);
+        StreamRowOfSide<3>(row, partial, out, x0, x1, kernel, transposed, edges);
     else if (k == 5)
-        kernel ? StreamRow<5, false>(row, partial, out, x0, x1, kernel, edges)
-               : StreamRow<5, true>(row, partial, out, x0, x1, kernel, edges);
+        StreamRowOfSide<5>(row, partial, out, x0, x1, kernel, transposed, edges);
     else
         return false;
     return true;
@@ -709,13 +747,13 @@ bool AddProductsAvx2(const float* const* taps, std::uint16_t* out, int x0, int x
 }
 
 bool StreamRowAvx2(const float* row, float* const* partial, float* out, int x0, int x1, const float* kernel,
-                   int k, const float* const* edges) {
-    return StreamRow(row, partial, out, x0, x1, kernel, k, edges);
+                   int k, bool transposed, const float* const* edges) {
+    return StreamRow(row, partial, out, x0, x1, kernel, k, transposed, edges);
 }
 
 bool StreamRowAvx2(const float* row, float* const* partial, std::uint16_t* out, int x0, int x1,
-                   const float* kernel, int k, const float* const* edges) {
-    return StreamRow(row, partial, out, x0, x1, kernel, k, edges);
+                   const float* kernel, int k, bool transposed, const float* const* edges) {
+    return StreamRow(row, partial, out, x0, x1, kernel, k, transposed, edges);
 }
 
 void MultiplyRowAvx2(const std::uint16_t* src, float* dst, int n, float weight) {

@@ -15,6 +15,7 @@
 #include <limits>
 #include <random>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 using namespace tyx::ir;
@@ -103,18 +104,33 @@ protected:
 };
 
 // Kernels of every side pair, normalised and not (large weights and negative ones push UInt16 sums
-// past the 32-bit range on both sides).
+// past the 32-bit range on both sides): the Gaussian, the box, random weights, and random weights
+// that are the same mirrored top to bottom and left to right, without (3) and with (4) being the
+// same transposed too.
+constexpr int kKernelKinds = 5;
 std::vector<float> Kernel(int kw, int kh, int kind) {
     std::vector<float> k(static_cast<std::size_t>(kw * kh));
+    std::mt19937 generator(static_cast<unsigned>(kw * 7 + kh));
+    std::uniform_real_distribution<float> weight(-1e5f, 1e5f);
     if (kind == 0) {
         GaussianBlurKernel(1.1f, k.data(), kw, kh);
     } else if (kind == 1) {
         BoxBlurKernel(k.data(), kw, kh);
-    } else {
-        std::mt19937 generator(static_cast<unsigned>(kw * 7 + kh));
-        std::uniform_real_distribution<float> weight(-1e5f, 1e5f);
+    } else if (kind == 2) {
         for (float& w : k)
             w = weight(generator);
+    } else {
+        float quarter[kMaxKernelSize][kMaxKernelSize];
+        for (auto& row : quarter)
+            for (float& w : row)
+                w = weight(generator);
+        for (int ky = 0; ky < kh; ++ky)
+            for (int kx = 0; kx < kw; ++kx) {
+                int a = std::min(ky, kh - 1 - ky), b = std::min(kx, kw - 1 - kx);
+                if (kind == 4 && a > b)
+                    std::swap(a, b);
+                k[static_cast<std::size_t>(ky * kw + kx)] = quarter[a][b];
+            }
     }
     return k;
 }
@@ -124,7 +140,7 @@ std::vector<float> Kernel(int kw, int kh, int kind) {
 TEST_F(SpatialFastPaths, ConvolutionMatchesThePlainLoop) {
     for (const SShape& s : kShapes) {
         const int n = s.width * s.height;
-        for (int kind = 0; kind < 3; ++kind) {
+        for (int kind = 0; kind < kKernelKinds; ++kind) {
             for (int kw = 1; kw <= kMaxKernelSize; ++kw) {
                 for (int kh = 1; kh <= kMaxKernelSize; ++kh) {
                     const std::vector<float> kernel = Kernel(kw, kh, kind);
@@ -218,7 +234,7 @@ TEST_F(SpatialFastPaths, ConvolutionOfNegativeZerosMatchesThePlainLoop) {
     for (int i = 0; i < w * h; i += 97)
         image[static_cast<std::size_t>(i)] =
             (i / 97) % 2 ? std::numeric_limits<float>::quiet_NaN() : -std::numeric_limits<float>::infinity();
-    for (int kind : {0, 1}) {
+    for (int kind : {0, 1, 3, 4}) {
         for (int k : {3, 5}) {
             const std::vector<float> kernel = Kernel(k, k, kind);
             std::vector<float> fast, plain;
@@ -246,7 +262,7 @@ TEST_F(SpatialFastPaths, ConvolutionOfFramesAtAnyAddressMatchesThePlainLoop) {
     const int countOffsets[] = {0, 1, 3, 7, 8, 11, 15, 16};
     for (const SShape& s : shapes) {
         const int n = s.width * s.height;
-        for (int kind : {0, 1}) {
+        for (int kind : {0, 1, 3, 4}) {
             for (int k : {3, 5}) {
                 const std::vector<float> kernel = Kernel(k, k, kind);
                 for (int from = 0; from < 8; ++from) {
