@@ -451,12 +451,10 @@ bool ConvolutionStreamed(int width, int height, const Src* src, Dst* dst, const 
             // one step wide, with the mirrored columns in place.
             float edgeRows[2][8 + 2 * (kMaxKernelSize / 2)];
             const float* edges[2] = {edgeRows[0] + h, edgeRows[1] + h};
-            // The frame is at least 16 + 2 h wide here, so each mirrored column is one reflection.
             if (direct)
                 for (int c = -h; c < 8 + h; ++c) {
-                    const int right = width - 8 + c;
-                    edgeRows[0][h + c] = row[c < 0 ? -c : c];
-                    edgeRows[1][h + c] = row[right < width ? right : 2 * width - 2 - right];
+                    edgeRows[0][h + c] = row[MirrorIndex(c, width)];
+                    edgeRows[1][h + c] = row[MirrorIndex(width - 8 + c, width)];
                 }
             detail::StreamRowAvx2(row, partial, out, x0, x1, products ? nullptr : kernel, k, transposed,
                                   direct ? edges : nullptr);

@@ -43,10 +43,15 @@ TYXIR_EXPORT bool BoxBlur(STypedData& dst, const STypedData& src, std::uint32_t 
                           int k);
 
 // The mirrored index of i for a side of n pixels; for sides narrower than the kernel the
-// reflection repeats, so every index lands inside the image.
+// reflection repeats, so every index lands inside the image. An index within one reflection of
+// the side, as every border pixel of a side wider than the kernel is, needs no division.
 inline int MirrorIndex(int i, int n) noexcept {
     if (i >= 0 && i < n)
         return i;
+    if (i < 0 && -i < n)
+        return -i;
+    if (i >= n && i <= 2 * n - 2)
+        return 2 * n - 2 - i;
     if (n == 1)
         return 0;
     const int period = 2 * (n - 1);
