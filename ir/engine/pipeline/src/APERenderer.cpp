@@ -117,11 +117,31 @@ void CAPERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
     std::uint8_t* const byteMap = m_byteMap.data();
     for (std::uint32_t i = span.first; i < span.end; ++i)
         byteMap[i] = std::uint8_t(m_indexMap[i] & 0xFF);
+    // Where the bins rise with the values, the highest value of each index lies in its last
+    // counted bin, and the indexes shown are those of the counted bins.
+    const bool lastBinsOnly = scale && binning.Rising();
+    std::uint32_t lastBins[257];
+    if (lastBinsOnly) {
+        std::fill(std::begin(lastBins), std::end(lastBins), detail::kNoBin);
+        detail::NoteLastBins(m_histogram.data(), byteMap, span.first, span.end, lastBins);
+    }
     std::vector<detail::SScalePart> scaleParts(scale ? detail::PieceCount(n) : 0);
+    const std::size_t pieces = scaleParts.size(), binCount = span.Size();
     detail::ForEachPiece(n, [&](std::size_t piece, std::size_t begin, std::size_t end) {
         const std::uint8_t* __restrict map = byteMap;
         const std::uint16_t* __restrict pixelBins = m_bins.data() + begin;
         std::uint8_t* __restrict image = out + begin;
+        if (lastBinsOnly) {
+            detail::SScalePart& part = scaleParts[piece];
+            part.Start(lo, hi);
+            // Each piece also marks the indexes of its share of the counted bins.
+            for (std::size_t b = span.first + binCount * piece / pieces;
+                 b < span.first + binCount * (piece + 1) / pieces; ++b)
+                part.filled[map[b] + 1] |= m_histogram[b] != 0;
+            detail::HighestPerIndexInLastBins(image, data + begin, pixelBins, map, lastBins, end - begin,
+                                              part.top);
+            return;
+        }
         for (std::size_t k = 0; k < end - begin; ++k)
             image[k] = map[pixelBins[k]];
         if (scale) {

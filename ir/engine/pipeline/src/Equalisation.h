@@ -73,6 +73,16 @@ struct SBinning {
             factor = (diff > 0.0 && std::isfinite(diff)) ? double(float((double(top) - 1.0) / diff)) : 0.0;
     }
 
+    // Whether the bins rise with the values, NaN aside (it takes the lowest bin of its own): on the
+    // linear rescaled axis when no product can pass the finite range, past which a bin drops to 0.
+    // The direct rule truncates and clamps, which rise too.
+    bool Rising() const {
+        if (direct)
+            return true;
+        return !logAxis && std::isfinite(a) && std::isfinite(b) && a <= b && std::isfinite(factor) &&
+               factor >= 0.0 && std::isfinite((b - a) * factor);
+    }
+
     // The clamps are written out on values (the same comparisons as std::clamp and std::min),
     // so that the per-pixel loops keep them in registers.
     std::uint32_t Bin(double x) const {
@@ -427,9 +437,6 @@ inline void DetailIndexes(std::uint8_t* __restrict image, const T* __restrict fr
     }
 }
 
-// One part of the image's walk for the 257-entry scale: per entry the first of the part's
-// largest values above the starting entry, as one walk over the part would keep it, and whether
-// any pixel showed it.
 // The highest value per scale entry from the four tables of a four-way walk (pixel k in table
 // k % 4), merged with the strict comparison of the walk in order, into merged. Values that compare
 // equal are the same number but for the zeros, so only a zero entry can depend on which table saw
@@ -451,6 +458,43 @@ template <class V> bool MergeFourWays(const V (&tables)[4][257], V* merged) {
     return true;
 }
 
+// No bin: above every bin of a 16-bit table.
+constexpr std::uint32_t kNoBin = 0xFFFFFFFFu;
+
+// Over bins [first, end): last[byte] = the last bin with a count whose map byte is byte, over what
+// last holds (257 entries; entry 256 takes the bins without a count, so that the walk stores
+// without a branch).
+inline void NoteLastBins(const std::uint32_t* __restrict histogram, const std::uint8_t* __restrict bytes,
+                         std::uint32_t first, std::uint32_t end, std::uint32_t* __restrict last) {
+    for (std::uint32_t i = first; i < end; ++i)
+        last[histogram[i] != 0 ? bytes[i] : 256u] = i;
+}
+
+// The palette index of each of n pixels from its bin (image[k] = indexMap[bins[k]]), and in
+// highest[index + 1] the first of each index's highest values in pixel order, above what it held.
+// Where the bins rise with the values (a value of a lower bin is lower, equal values share a bin,
+// a NaN never counts), the first of an index's highest values lies in the last counted bin of that
+// index, lastBins[index]: only the pixels of those bins, a small share of a frame, are compared.
+template <class V, class T>
+void HighestPerIndexInLastBins(std::uint8_t* __restrict image, const T* __restrict data,
+                               const std::uint16_t* __restrict bins, const std::uint8_t* __restrict indexMap,
+                               const std::uint32_t* __restrict lastBins, std::size_t n,
+                               V* __restrict highest) {
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::uint32_t bin = bins[k];
+        const std::uint8_t index = indexMap[bin];
+        image[k] = index;
+        if (bin == lastBins[index]) [[unlikely]] {
+            const V value = V(data[k]);
+            V& top = highest[index + 1];
+            top = value > top ? value : top;
+        }
+    }
+}
+
+// One part of the image's walk for the 257-entry scale: per entry the first of the part's
+// largest values above the starting entry, as one walk over the part would keep it, and whether
+// any pixel showed it.
 struct SScalePart {
     double top[257];
     bool filled[257];

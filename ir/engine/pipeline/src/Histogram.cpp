@@ -35,18 +35,31 @@ template <class Q> std::uint32_t PositionToBin(Q q, std::uint32_t bins) {
 }
 
 #if defined(__SSE2__)
-// Range of an unmasked float frame whose first number is image[first], four lanes at a time.
+// Range of an unmasked float frame whose first number is image[first], four lanes at a time in
+// four pairs of vectors, so that each pair waits on its last step only every fourth vector.
 // MAXPS(v, hi) is exactly "v > hi ? v : hi" and MINPS(v, lo) "v < lo ? v : lo", so NaNs are
 // skipped as in the plain loop. The lanes can only disagree with the plain loop on which zero
 // (+0 or -0) of a tie wins, so a zero end is found again by the plain loop.
 bool FloatRangeFast(const float* image, std::size_t first, std::size_t n, float& lo, float& hi) {
-    __m128 vlo = _mm_set1_ps(image[first]), vhi = vlo;
+    constexpr int kPairs = 4;
+    __m128 los[kPairs], his[kPairs];
+    for (int j = 0; j < kPairs; ++j)
+        los[j] = his[j] = _mm_set1_ps(image[first]);
     std::size_t k = first + 1;
+    for (; k + 4 * kPairs <= n; k += 4 * kPairs)
+        for (int j = 0; j < kPairs; ++j) {
+            const __m128 v = _mm_loadu_ps(image + k + 4 * j);
+            his[j] = _mm_max_ps(v, his[j]);
+            los[j] = _mm_min_ps(v, los[j]);
+        }
     for (; k + 4 <= n; k += 4) {
         const __m128 v = _mm_loadu_ps(image + k);
-        vhi = _mm_max_ps(v, vhi);
-        vlo = _mm_min_ps(v, vlo);
+        his[0] = _mm_max_ps(v, his[0]);
+        los[0] = _mm_min_ps(v, los[0]);
     }
+    // The pairs hold numbers only: they start from one and a NaN never replaces one.
+    const __m128 vhi = _mm_max_ps(_mm_max_ps(his[0], his[1]), _mm_max_ps(his[2], his[3]));
+    const __m128 vlo = _mm_min_ps(_mm_min_ps(los[0], los[1]), _mm_min_ps(los[2], los[3]));
     float l[4], h[4];
     _mm_storeu_ps(l, vlo);
     _mm_storeu_ps(h, vhi);

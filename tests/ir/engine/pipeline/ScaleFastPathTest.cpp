@@ -5,15 +5,18 @@
 // only.
 #include "BinsAvx2.h"
 #include "PlainScale.h"
+#include "tyx/ir/APERenderer.h"
 #include "tyx/ir/Histogram.h"
 #include "tyx/ir/PERenderer.h"
 #include "tyx/ir/ScaleUpdater.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 using namespace tyx;
@@ -64,6 +67,17 @@ std::vector<float> Noise(std::size_t n, bool infinities) {
     return v;
 }
 
+// A value first, then tiny rising ones: with a factor of 1e9 the tiny values take one bin each
+// from 0 up and share index 0 with the first value, whose product passes 2^31 and so drops to bin
+// 0, below them. The highest value of index 0 is then in its lowest bin.
+std::vector<float> AboveTinyOnes(std::size_t n) {
+    std::vector<float> v(n);
+    v[0] = 5.0f;
+    for (std::size_t i = 1; i < n; ++i)
+        v[i] = float(i) * 1.0e-9f;
+    return v;
+}
+
 std::vector<SFrame> Frames() {
     std::vector<SFrame> frames = {
         {"short ramp", 13, 7, Ramp(91, -5.0f, 0.25f)},
@@ -80,6 +94,7 @@ std::vector<SFrame> Frames() {
         {"one pixel", 1, 1, {8.0f}},
         {"noise with NaNs", 59, 17, Noise(59 * 17, false)},
         {"noise with NaNs and infinities", 61, 13, Noise(61 * 13, true)},
+        {"a value whose product passes 2^31 before tiny ones", 100, 11, AboveTinyOnes(1100)},
     };
     return frames;
 }
@@ -114,7 +129,16 @@ TEST(ScaleFastPath, UnmaskedFloatHistogramMatchesTheMaskedRule) {
     detail::SetAvx2Bins(true);
 }
 
-TEST(ScaleFastPath, FloatPaletteIndexesAndScaleMatchThePerValueRule) {
+std::size_t BinCount(const CPERenderer& renderer) {
+    return std::size_t(renderer.topBin()) + 1;
+}
+std::size_t BinCount(const CAPERenderer& renderer) {
+    return renderer.histogram().size();
+}
+
+// The palette indexes of a float frame against the per-value indexes of the same values, and its
+// scale against the plain per-pixel maximum, for the PE and the APE renderer.
+template <class Renderer> void CheckFloatIndexesAndScale(const char* rendererName) {
     struct SSetting {
         const char* name;
         double low, high;
@@ -128,14 +152,16 @@ TEST(ScaleFastPath, FloatPaletteIndexesAndScaleMatchThePerValueRule) {
         {"fixed factor past the 32-bit range", 0.0, 10.0, true, 1.0e9f},
         {"negative fixed factor", 0.0, 10.0, true, -3.0f},
         {"empty range", 2.0, 2.0, false, 0.0f},
+        {"infinite range", -kInf, kInf, false, 0.0f},
     };
     std::vector<SFrame> frames = Frames();
     for (bool avx2 : {true, false})
         for (SFrame& f : frames) {
             detail::SetAvx2Bins(avx2);
             for (const SSetting& s : settings) {
-                const std::string what = std::string(f.name) + ", " + s.name + (avx2 ? ", avx2" : "");
-                CPERenderer renderer;
+                const std::string what =
+                    std::string(rendererName) + ", " + f.name + ", " + s.name + (avx2 ? ", avx2" : "");
+                Renderer renderer;
                 renderer.Init();
                 if (s.fixed)
                     renderer.SetScale(s.factor);
@@ -149,8 +175,8 @@ TEST(ScaleFastPath, FloatPaletteIndexesAndScaleMatchThePerValueRule) {
                 renderer.BuildPaletteIndexes(image.data(), STypedData(f.values.data(), Flt32), f.width,
                                              f.height, values, valueIndexes, true, s.low, s.high, scale);
                 ASSERT_EQ(valueIndexes.size(), n) << what;
-                std::uint32_t counted = 0;
-                for (std::uint32_t b = 0; b <= renderer.topBin(); ++b)
+                std::uint64_t counted = 0;
+                for (std::size_t b = 0; b < BinCount(renderer); ++b)
                     counted += renderer.histogram()[b];
                 EXPECT_EQ(counted, n) << what;
                 for (std::size_t k = 0; k < n; ++k)
@@ -164,6 +190,34 @@ TEST(ScaleFastPath, FloatPaletteIndexesAndScaleMatchThePerValueRule) {
             }
         }
     detail::SetAvx2Bins(true);
+}
+
+TEST(ScaleFastPath, FloatPaletteIndexesAndScaleMatchThePerValueRule) {
+    CheckFloatIndexesAndScale<CPERenderer>("PE");
+    CheckFloatIndexesAndScale<CAPERenderer>("APE");
+}
+
+// A double frame whose products pass the largest double beside tiny ones that take one bin each
+// from 0 up: the largest values drop to bin 0, below the tiny ones of the same index.
+TEST(ScaleFastPath, APEScaleOfProductsPastTheDoubleRange) {
+    std::vector<double> frame(1100);
+    frame[0] = 1.0e300;
+    for (std::size_t i = 1; i < frame.size(); ++i)
+        frame[i] = double(i) * 1.0e-30;
+    CAPERenderer renderer;
+    renderer.Init();
+    renderer.SetScale(1.0e30f);
+    TArray<float> values;
+    TArray<unsigned char> valueIndexes;
+    std::vector<std::uint8_t> image(frame.size(), 0xEE);
+    double scale[257];
+    renderer.BuildPaletteIndexes(image.data(), STypedData(frame.data(), Flt64), 100, 11, values, valueIndexes,
+                                 true, 0.0, 1.0e300, scale);
+    double highest = -1.0;
+    for (std::size_t k = 0; k < frame.size(); ++k)
+        if (image[k] == image[0])
+            highest = std::max(highest, frame[k]);
+    EXPECT_EQ(scale[image[0] + 1], highest);
 }
 
 TEST(ScaleFastPath, IndexStatusGathersBitsFromEveryBlock) {
