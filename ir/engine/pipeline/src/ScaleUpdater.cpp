@@ -1,11 +1,12 @@
 #include "tyx/ir/ScaleUpdater.h"
 
-#include "Bands.h"
 #include "tyx/ByteRuns.h"
 #include "tyx/ir/Histogram.h"
 #include "tyx/reduce/SourceInfoReduceObject.h"
 
+#include <oneapi/tbb/blocked_range.h>
 #include <oneapi/tbb/enumerable_thread_specific.h>
+#include <oneapi/tbb/parallel_for.h>
 
 #include <algorithm>
 #include <array>
@@ -239,13 +240,16 @@ void CScaleUpdater::Update() {
         // Status bits are mostly clear: blocks without any are skipped, as OR-ing zeros changes
         // nothing. OR-ing gives the same bits in any order, so each thread gathers its own tables:
         // four of them, taken in turn, so that neighbours of the same index, the rule in a smooth
-        // image, do not wait on each other's stores.
+        // image, do not wait on each other's stores. The bits lie where the scene sets them, often
+        // in one area, so the frame goes in chunks to whichever thread is free rather than in even
+        // pieces, which would leave the area's work to the threads that hold it.
         constexpr std::uint32_t kBlock = 64;
+        constexpr std::size_t kChunk = 16384;
         const std::uint8_t* status = d.status.data();
         const std::uint8_t* indexes = m_paletteIndexes;
         tbb::enumerable_thread_specific<std::array<std::uint8_t, 4 * 256>> tables(
             std::array<std::uint8_t, 4 * 256>{});
-        detail::ForEachPiece(n, [&](std::size_t, std::size_t first, std::size_t last) {
+        auto gather = [&](std::size_t first, std::size_t last) {
             std::uint8_t* __restrict table = tables.local().data();
             for (std::size_t start = first; start < last; start += kBlock) {
                 const std::size_t end = std::min<std::size_t>(last, start + kBlock);
@@ -261,7 +265,9 @@ void CScaleUpdater::Update() {
                 for (; i < end; ++i)
                     table[indexes[i]] |= status[i];
             }
-        });
+        };
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, kChunk),
+                          [&](const tbb::blocked_range<std::size_t>& r) { gather(r.begin(), r.end()); });
         for (const std::array<std::uint8_t, 4 * 256>& table : tables)
             for (int i = 0; i < 256; ++i)
                 m_indexStatus[i] |= std::uint8_t(table[i] | table[256 + i] | table[512 + i] | table[768 + i]);
