@@ -135,9 +135,8 @@ void CAPERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
             detail::SScalePart& part = scaleParts[piece];
             part.Start(lo, hi);
             // Each piece also marks the indexes of its share of the counted bins.
-            for (std::size_t b = span.first + binCount * piece / pieces;
-                 b < span.first + binCount * (piece + 1) / pieces; ++b)
-                part.filled[map[b] + 1] |= m_histogram[b] != 0;
+            detail::MarkFilledIndexes(m_histogram.data(), map, span.first, binCount, piece, pieces,
+                                      part.filled);
             detail::HighestPerIndexInLastBins(image, data + begin, pixelBins, map, lastBins, end - begin,
                                               part.top);
             return;

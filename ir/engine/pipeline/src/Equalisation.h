@@ -470,6 +470,17 @@ inline void NoteLastBins(const std::uint32_t* __restrict histogram, const std::u
         last[histogram[i] != 0 ? bytes[i] : 256u] = i;
 }
 
+// A pixel shows index i exactly when its bin is counted and maps to i, so the indexes a frame shows
+// come from the histogram. Of the bins [first, first + count), piece of pieces marks its share:
+// filled[bytes[b] + 1] is set for each of them with a count.
+inline void MarkFilledIndexes(const std::uint32_t* __restrict histogram, const std::uint8_t* __restrict bytes,
+                              std::size_t first, std::size_t count, std::size_t piece, std::size_t pieces,
+                              bool* __restrict filled) {
+    const std::size_t end = first + count * (piece + 1) / pieces;
+    for (std::size_t b = first + count * piece / pieces; b < end; ++b)
+        filled[bytes[b] + 1] |= histogram[b] != 0;
+}
+
 // The palette index of each of n pixels from its bin (image[k] = indexMap[bins[k]]), and in
 // highest[index + 1] the first of each index's highest values in pixel order, above what it held.
 // Where the bins rise with the values (a value of a lower bin is lower, equal values share a bin,

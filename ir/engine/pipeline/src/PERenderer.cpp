@@ -579,17 +579,14 @@ void CPERenderer::BuildPaletteIndexesRescaled(std::uint8_t* image, const T* data
         for (int j = 0; j < 257; ++j)
             start[j] = float(scale[j]);
         std::vector<SPart> parts(detail::PieceCount(n));
-        // A pixel shows index i exactly when its bin is counted and maps to i, so the indexes the
-        // frame shows come from the histogram: each piece also looks at its share of the bins.
+        // The indexes the frame shows come from the histogram: each piece marks its share of the bins.
         const std::size_t pieces = parts.size(), binCount = span.Size();
         const std::uint32_t* histogram = m_histogram;
         detail::ForEachPiece(n, [&](std::size_t piece, std::size_t begin, std::size_t end) {
             SPart& part = parts[piece];
             std::copy(std::begin(start), std::end(start), part.highest);
             std::fill(std::begin(part.filled), std::end(part.filled), false);
-            for (std::size_t b = span.first + binCount * piece / pieces;
-                 b < span.first + binCount * (piece + 1) / pieces; ++b)
-                part.filled[indexMap[b] + 1] |= histogram[b] != 0;
+            detail::MarkFilledIndexes(histogram, indexMap, span.first, binCount, piece, pieces, part.filled);
             if (risingBins)
                 detail::HighestPerIndexInLastBins(image + begin, data + begin, binBuffer + begin, indexMap,
                                                   lastBins, end - begin, part.highest);
