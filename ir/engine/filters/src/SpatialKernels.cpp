@@ -251,8 +251,13 @@ bool KernelSideValid(int side) noexcept {
     return side >= 1 && side <= kMaxKernelSize;
 }
 
+// The vector rows are built for AVX2 with the fused multiply and add.
+bool VectorRowsRun() noexcept {
+    return HasAvx2() && HasFma();
+}
+
 std::atomic<bool>& FastPathsFlag() noexcept {
-    static std::atomic<bool> flag{HasAvx2()};
+    static std::atomic<bool> flag{VectorRowsRun()};
     return flag;
 }
 
@@ -617,7 +622,7 @@ bool detail::SpatialFastPaths() noexcept {
 }
 
 void detail::SetSpatialFastPaths(bool enabled) noexcept {
-    FastPathsFlag().store(enabled && HasAvx2(), std::memory_order_relaxed);
+    FastPathsFlag().store(enabled && VectorRowsRun(), std::memory_order_relaxed);
 }
 
 template <class Src, class Dst>

@@ -1,7 +1,7 @@
-// Compiled with -mavx2 (and without FMA): nothing here may be reached on a processor without it,
-// and nothing here is an inline function or template another file could share (the sort network is
-// only evaluated while compiling), so the linker can never pick an AVX2 copy for code that runs
-// elsewhere.
+// Compiled with -mavx2 and -mfma (the fp contract stays off, so only the fused operations written
+// here are fused): nothing here may be reached on a processor without both, and nothing here is an
+// inline function or template another file could share (the sort network is only evaluated while
+// compiling), so the linker can never pick an AVX2 copy for code that runs elsewhere.
 #include "SpatialKernelsAvx2.h"
 
 #include "SortNetwork.h"
@@ -135,7 +135,19 @@ template <int K, bool Symmetric> struct CStreamWeights {
     __m256& at(int wy, int wx) { return w[Index(wy, wx)]; }
     const __m256& at(int wy, int wx) const { return w[Index(wy, wx)]; }
     __m256 w[Symmetric ? kSide * (kSide + 1) / 2 : kSide * kSide];
+    // 1 in every lane, hidden from the compiler so that a product by it stays one.
+    __m256 one;
 };
+
+// sum + product, rounded once. In a 5 x 5 step the first addition of each sum (column 0) is made
+// as product * 1 + sum, the same rounded sum, on the units that multiply: the step's additions and
+// products then share the four units more evenly than the two that only add would take the
+// additions alone.
+template <int K> [[gnu::always_inline]] inline __m256 Add(__m256 sum, __m256 product, int kx, __m256 one) {
+    if (K == 5 && kx == 0)
+        return _mm256_fmadd_ps(product, one, sum);
+    return _mm256_add_ps(sum, product);
+}
 
 // One source row's part in the sums of a square kernel of side K, for N vectors from x. The
 // output rows that hold the row in their windows each take its K products of their window row in
@@ -150,6 +162,10 @@ template <int K, bool Products, int N, bool Symmetric, class Out>
 [[gnu::always_inline]] inline void StreamStep(const float* row, float* const* partial, Out* out, int x,
                                               const CStreamWeights<K, Symmetric>& w, float* stash) {
     __m256 last[N];
+    // A Flt32 row 1 KB ahead, for the 5 x 5 kernels, whose steps take longer than the hardware's
+    // streaming takes to start.
+    if constexpr (K == 5 && sizeof(Out) == 4)
+        _mm_prefetch(reinterpret_cast<const char*>(row + x + 256), _MM_HINT_T0);
     for (int n = 0; n < N; ++n) {
         const int at = x + 8 * n;
         __m256 v[K];
@@ -173,9 +189,9 @@ template <int K, bool Products, int N, bool Symmetric, class Out>
                 products[kx] =
                     Products ? v[kx] : _mm256_mul_ps(v[kx], w.at(wy, kx < K - 1 - kx ? kx : K - 1 - kx));
             for (int kx = 0; kx < K; ++kx) {
-                sums[wy] = _mm256_add_ps(sums[wy], products[kx]);
+                sums[wy] = Add<K>(sums[wy], products[kx], kx, w.one);
                 if (K - 1 - wy != wy)
-                    sums[K - 1 - wy] = _mm256_add_ps(sums[K - 1 - wy], products[kx]);
+                    sums[K - 1 - wy] = Add<K>(sums[K - 1 - wy], products[kx], kx, w.one);
             }
         }
         // A float output is stored at once, which frees its register for the next vector. The store
@@ -227,6 +243,8 @@ void StreamRow(const float* row, float* const* partials, Out* out, int x0, int x
     for (int wy = 0; wy <= K / 2; ++wy)
         for (int kx = 0; kx <= K / 2; ++kx)
             w.at(wy, kx) = Products ? _mm256_setzero_ps() : _mm256_set1_ps(kernel[wy * K + kx]);
+    w.one = _mm256_set1_ps(1.0f);
+    asm("" : "+x"(w.one));
     const int begin = std::min(AlignedColumn(partial[0], x0), x1);
     const int end = begin + (x1 - begin) / kStep * kStep;
     // Each stash is written whole by its step before it is put in place, so none needs clearing;
@@ -238,9 +256,13 @@ void StreamRow(const float* row, float* const* partials, Out* out, int x0, int x
     alignas(32) float left[(K - 1) * kStep];
     alignas(32) float right[(K - 1) * kStep];
     const int last = x1 + K / 2 - kStep;
+    // In vector stores: as a known zero the compiler makes them a string store, which takes longer
+    // to start than these few vectors take.
+    __m256 zero = _mm256_setzero_ps();
+    asm("" : "+x"(zero));
     for (int i = 0; i < (K - 1) * kStep; i += 8) {
-        _mm256_store_ps(left + i, _mm256_setzero_ps());
-        _mm256_store_ps(right + i, _mm256_setzero_ps());
+        _mm256_store_ps(left + i, zero);
+        _mm256_store_ps(right + i, zero);
     }
     if (edges) {
         StreamStep<K, Products, N, Symmetric>(edges[0], partial, out, 0, w, left);
