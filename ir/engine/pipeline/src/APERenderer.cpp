@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <limits>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -104,41 +105,47 @@ void CAPERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
     m_countedFirst = held.first;
     m_countedEnd = held.end;
     // The map is written over the frame's bins only; the bins around them map to 0 and above.
-    const std::uint32_t above =
-        detail::PlateauEqualise(m_histogram.data(), m_indexMap.data(), span, m_plateau, m_numColors);
+    // Where the bins rise with the values, the highest value of each index lies in its last
+    // counted bin, and the indexes shown are those of the counted bins.
+    const bool lastBinsOnly = scale && binning.Rising();
+    std::optional<detail::CIndexWords> words;
+    if (lastBinsOnly)
+        words.emplace(span);
+    // Every pixel's index depends only on its own bin: the low bytes of the map, the palette
+    // indexes themselves, are a quarter of the table for the look-ups to keep in the cache. They
+    // (or the indexes as words) are written block by block as the map is.
+    std::uint8_t* const byteMap = m_byteMap.data();
+    const std::uint32_t above = detail::PlateauEqualise(
+        m_histogram.data(), m_indexMap.data(), span, m_plateau, m_numColors,
+        [&](std::uint32_t block, std::uint32_t first, std::uint32_t last) {
+            if (words) {
+                words->Block(block, m_histogram.data(), m_indexMap.data(), first, last);
+                return;
+            }
+            for (std::uint32_t i = first; i < last; ++i)
+                byteMap[i] = std::uint8_t(m_indexMap[i] & 0xFF);
+        });
+    if (words)
+        words->Finish();
     auto indexOfBin = [&](std::uint32_t bin) {
         return bin < span.first ? 0u : (bin >= span.end ? above : m_indexMap[bin]);
     };
 
-    // Every pixel's index depends only on its own bin: the low bytes of the map, the palette
-    // indexes themselves, are a quarter of the table for the look-ups to keep in the cache. Each
-    // piece takes its part of the scale while its indexes are hot; merged in piece order the parts
-    // give the entries of one walk over the frame.
-    std::uint8_t* const byteMap = m_byteMap.data();
-    for (std::uint32_t i = span.first; i < span.end; ++i)
-        byteMap[i] = std::uint8_t(m_indexMap[i] & 0xFF);
-    // Where the bins rise with the values, the highest value of each index lies in its last
-    // counted bin, and the indexes shown are those of the counted bins.
-    const bool lastBinsOnly = scale && binning.Rising();
-    std::uint32_t lastBins[257];
-    if (lastBinsOnly) {
-        std::fill(std::begin(lastBins), std::end(lastBins), detail::kNoBin);
-        detail::NoteLastBins(m_histogram.data(), byteMap, span.first, span.end, lastBins);
-    }
+    // Each piece takes its part of the scale while its indexes are hot; merged in piece order the
+    // parts give the entries of one walk over the frame.
     std::vector<detail::SScalePart> scaleParts(scale ? detail::PieceCount(n) : 0);
     const std::size_t pieces = scaleParts.size(), binCount = span.Size();
     detail::ForEachPiece(n, [&](std::size_t piece, std::size_t begin, std::size_t end) {
         const std::uint8_t* __restrict map = byteMap;
         const std::uint16_t* __restrict pixelBins = m_bins.data() + begin;
         std::uint8_t* __restrict image = out + begin;
-        if (lastBinsOnly) {
+        if (words) {
             detail::SScalePart& part = scaleParts[piece];
             part.Start(lo, hi);
             // Each piece also marks the indexes of its share of the counted bins.
-            detail::MarkFilledIndexes(m_histogram.data(), map, span.first, binCount, piece, pieces,
-                                      part.filled);
-            detail::HighestPerIndexInLastBins(image, data + begin, pixelBins, map, lastBins, end - begin,
-                                              part.top);
+            detail::MarkFilledIndexes(m_histogram.data(), words->Words(), words->First(), span.first,
+                                      binCount, piece, pieces, part.filled);
+            detail::HighestPerIndexInLastBins(image, data + begin, pixelBins, *words, end - begin, part.top);
             return;
         }
         for (std::size_t k = 0; k < end - begin; ++k)

@@ -10,11 +10,14 @@
 #include <oneapi/tbb/task_arena.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -337,14 +340,21 @@ private:
 // The running count of a bin is the integer sum of the clipped counts before it, so blocks of bins
 // find their first running count from the blocks' totals and go to the pipeline's threads.
 // start holds the running clipped sums before each block of the span and the whole sum last, as
-// ClippedBlockStarts<std::uint64_t> finds them.
-inline std::uint32_t PlateauEqualise(const std::uint32_t* histogram, std::uint32_t* indexMap, SBinSpan span,
-                                     std::uint32_t plateau, std::uint32_t numColors,
-                                     const std::vector<std::uint64_t>& start) {
+// ClippedBlockStarts<std::uint64_t> finds them. onBlock(block, first, last), when given, is called
+// on each block's thread once its entries of the map are written.
+template <class OnBlock = std::nullptr_t>
+std::uint32_t PlateauEqualise(const std::uint32_t* histogram, std::uint32_t* indexMap, SBinSpan span,
+                              std::uint32_t plateau, std::uint32_t numColors,
+                              const std::vector<std::uint64_t>& start, OnBlock onBlock = nullptr) {
     const std::uint32_t blocks = BinBlockCount(span.Size());
     const std::uint64_t total = start[blocks];
     if (total == 0) {
         std::fill(indexMap + span.first, indexMap + std::max(span.first, span.end), 0u);
+        if constexpr (!std::is_same_v<OnBlock, std::nullptr_t>)
+            for (std::uint32_t block = 0; block < blocks; ++block) {
+                const auto [first, last] = span.Block(block);
+                onBlock(block, first, last);
+            }
         return 0;
     }
     const std::uint32_t colors = std::clamp<std::uint32_t>(numColors, 1, 256);
@@ -363,15 +373,18 @@ inline std::uint32_t PlateauEqualise(const std::uint32_t* histogram, std::uint32
                 ++index;
             indexMap[i] = std::uint32_t(index);
         }
+        if constexpr (!std::is_same_v<OnBlock, std::nullptr_t>)
+            onBlock(block, first, last);
     });
     return colors - 1;
 }
 
 // The same, finding the clipped sums of the span's blocks first.
-inline std::uint32_t PlateauEqualise(const std::uint32_t* histogram, std::uint32_t* indexMap, SBinSpan span,
-                                     std::uint32_t plateau, std::uint32_t numColors) {
+template <class OnBlock = std::nullptr_t>
+std::uint32_t PlateauEqualise(const std::uint32_t* histogram, std::uint32_t* indexMap, SBinSpan span,
+                              std::uint32_t plateau, std::uint32_t numColors, OnBlock onBlock = nullptr) {
     return PlateauEqualise(histogram, indexMap, span, plateau, numColors,
-                           ClippedBlockStarts<std::uint64_t>(histogram, span, plateau));
+                           ClippedBlockStarts<std::uint64_t>(histogram, span, plateau), onBlock);
 }
 
 // The same over all bins: every entry of the map is written. No counts: every bin maps to 0.
@@ -461,41 +474,85 @@ template <class V> bool MergeFourWays(const V (&tables)[4][257], V* merged) {
 // No bin: above every bin of a 16-bit table.
 constexpr std::uint32_t kNoBin = 0xFFFFFFFFu;
 
-// Over bins [first, end): last[byte] = the last bin with a count whose map byte is byte, over what
-// last holds (257 entries; entry 256 takes the bins without a count, so that the walk stores
-// without a branch).
-inline void NoteLastBins(const std::uint32_t* __restrict histogram, const std::uint8_t* __restrict bytes,
-                         std::uint32_t first, std::uint32_t end, std::uint32_t* __restrict last) {
-    for (std::uint32_t i = first; i < end; ++i)
-        last[histogram[i] != 0 ? bytes[i] : 256u] = i;
-}
+// The palette index of each bin of a span as a word: the index in the low byte, and kLastOfIndex
+// where the bin is the last counted bin of its index. Where the bins rise with the values (a value
+// of a lower bin is lower, equal values share a bin, a NaN never counts), the first of an index's
+// highest values lies in that bin, so one look-up gives a pixel both its index and whether its
+// value is to be compared.
+constexpr std::uint16_t kLastOfIndex = 0x100;
+
+class CIndexWords {
+public:
+    explicit CIndexWords(SBinSpan span)
+        : m_first(span.first), m_words(new std::uint16_t[std::max<std::uint32_t>(span.Size(), 1)]),
+          m_blockLast(BinBlockCount(span.Size())) {}
+
+    // The words of the span's bins first to last, block b of the span (BinBlock's numbering), from
+    // the index map, noting the block's last counted bin of each index. Each block writes only its
+    // own entries, so the blocks go to the pipeline's threads.
+    void Block(std::uint32_t b, const std::uint32_t* __restrict histogram,
+               const std::uint32_t* __restrict indexMap, std::uint32_t first, std::uint32_t last) {
+        std::uint16_t* __restrict words = m_words.get();
+        // Entry 256 takes the bins without a count, so that the walk stores without a branch.
+        std::array<std::uint32_t, 257>& lastOf = m_blockLast[b];
+        lastOf.fill(kNoBin);
+        for (std::uint32_t i = first; i < last; ++i) {
+            const std::uint32_t index = indexMap[i] & 0xFF;
+            words[i - m_first] = std::uint16_t(index);
+            lastOf[histogram[i] != 0 ? index : 256u] = i;
+        }
+    }
+
+    // After every block: marks the last counted bin of each index, the last block's that counted
+    // one.
+    void Finish() {
+        std::uint32_t lastBins[256];
+        std::fill(std::begin(lastBins), std::end(lastBins), kNoBin);
+        for (const std::array<std::uint32_t, 257>& lastOf : m_blockLast)
+            for (int j = 0; j < 256; ++j)
+                lastBins[j] = lastOf[j] != kNoBin ? lastOf[j] : lastBins[j];
+        for (const std::uint32_t bin : lastBins)
+            if (bin != kNoBin)
+                m_words[bin - m_first] |= kLastOfIndex;
+    }
+
+    // The words, from the span's first bin on.
+    const std::uint16_t* Words() const { return m_words.get(); }
+    std::uint32_t First() const { return m_first; }
+
+private:
+    std::uint32_t m_first;
+    std::unique_ptr<std::uint16_t[]> m_words;
+    std::vector<std::array<std::uint32_t, 257>> m_blockLast;
+};
 
 // A pixel shows index i exactly when its bin is counted and maps to i, so the indexes a frame shows
 // come from the histogram. Of the bins [first, first + count), piece of pieces marks its share:
-// filled[bytes[b] + 1] is set for each of them with a count.
-inline void MarkFilledIndexes(const std::uint32_t* __restrict histogram, const std::uint8_t* __restrict bytes,
-                              std::size_t first, std::size_t count, std::size_t piece, std::size_t pieces,
-                              bool* __restrict filled) {
+// filled[index + 1] is set for each of them with a count, the index the low byte of map[b - mapFirst].
+template <class M>
+void MarkFilledIndexes(const std::uint32_t* __restrict histogram, const M* __restrict map,
+                       std::size_t mapFirst, std::size_t first, std::size_t count, std::size_t piece,
+                       std::size_t pieces, bool* __restrict filled) {
     const std::size_t end = first + count * (piece + 1) / pieces;
     for (std::size_t b = first + count * piece / pieces; b < end; ++b)
-        filled[bytes[b] + 1] |= histogram[b] != 0;
+        filled[std::uint8_t(map[b - mapFirst]) + 1] |= histogram[b] != 0;
 }
 
-// The palette index of each of n pixels from its bin (image[k] = indexMap[bins[k]]), and in
-// highest[index + 1] the first of each index's highest values in pixel order, above what it held.
-// Where the bins rise with the values (a value of a lower bin is lower, equal values share a bin,
-// a NaN never counts), the first of an index's highest values lies in the last counted bin of that
-// index, lastBins[index]: only the pixels of those bins, a small share of a frame, are compared.
+// The palette index of each of n pixels from its bin's word (image[k] = the low byte of
+// words[bins[k] - words.First()]), and in highest[index + 1] the first of each index's highest
+// values in pixel order, above what it held: only the pixels of the bins marked kLastOfIndex, a
+// small share of a frame, are compared.
 template <class V, class T>
 void HighestPerIndexInLastBins(std::uint8_t* __restrict image, const T* __restrict data,
-                               const std::uint16_t* __restrict bins, const std::uint8_t* __restrict indexMap,
-                               const std::uint32_t* __restrict lastBins, std::size_t n,
+                               const std::uint16_t* __restrict bins, const CIndexWords& words, std::size_t n,
                                V* __restrict highest) {
+    const std::uint16_t* __restrict word = words.Words();
+    const std::uint32_t first = words.First();
     for (std::size_t k = 0; k < n; ++k) {
-        const std::uint32_t bin = bins[k];
-        const std::uint8_t index = indexMap[bin];
+        const std::uint16_t w = word[bins[k] - first];
+        const std::uint8_t index = std::uint8_t(w);
         image[k] = index;
-        if (bin == lastBins[index]) [[unlikely]] {
+        if (w & kLastOfIndex) [[unlikely]] {
             const V value = V(data[k]);
             V& top = highest[index + 1];
             top = value > top ? value : top;

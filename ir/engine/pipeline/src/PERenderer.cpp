@@ -13,6 +13,7 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -190,16 +191,16 @@ bool HighestPerIndexFourWays(std::uint8_t* __restrict image, const T* __restrict
 // The plateau map of a histogram of bins 0 to top whose counts all lie in span: cumulative[i] the
 // running sum of the counts clipped at the plateau before bin i (32-bit, wrapping), indexMap[i]
 // that sum as a share of the sum before the top bin in colour indexes, in float; bytes, when given,
-// the low bytes of the map, and lastBins, when given with them, for each of the 256 low bytes the
-// last bin of the span with a count whose byte it is (kNoBin for none). Only the span's entries
-// are written (and cumulative[top + 1], the whole sum): below the span the running sum is 0 and
-// the map 0, above it the running sum is the whole sum and the map the returned index.
+// the low bytes of the map, and words, when given, the map's indexes as words with the last
+// counted bin of each index marked. Only the span's entries are written (and cumulative[top + 1],
+// the whole sum): below the span the running sum is 0 and the map 0, above it the running sum is
+// the whole sum and the map the returned index.
 // The sum before the top bin is the whole sum less the top bin, known from the blocks' totals,
 // so the running sums, the map and its bytes come out of one walk over the bins, block by block
 // on the pipeline's threads.
 std::uint32_t BuildPlateauIndexMap(const std::uint32_t* histogram, std::uint32_t top, detail::SBinSpan span,
                                    std::uint32_t plateau, std::uint32_t numColors, std::uint32_t* cumulative,
-                                   std::uint32_t* indexMap, std::uint8_t* bytes, std::uint32_t* lastBins) {
+                                   std::uint32_t* indexMap, std::uint8_t* bytes, detail::CIndexWords* words) {
     const std::uint32_t bins = top + 1, blocks = detail::BinBlockCount(span.Size());
     // Exact 64-bit totals: the 32-bit running sums are their low words.
     const std::vector<std::uint64_t> start =
@@ -224,8 +225,6 @@ std::uint32_t BuildPlateauIndexMap(const std::uint32_t* histogram, std::uint32_t
     };
     // Each block writes and reads only its own running sums, first to last - 1.
     cumulative[bins] = std::uint32_t(start[blocks]);
-    // Each block's last counted bin per index, merged in block order after the walk.
-    std::vector<std::array<std::uint32_t, 257>> blockLast(lastBins ? blocks : 0);
     tbb::parallel_for(std::uint32_t(0), blocks, [&](std::uint32_t block) {
         const auto [first, last] = span.Block(block);
         std::uint32_t running = std::uint32_t(start[block]);
@@ -246,17 +245,11 @@ std::uint32_t BuildPlateauIndexMap(const std::uint32_t* histogram, std::uint32_t
         if (bytes)
             for (std::uint32_t i = first; i < last; ++i)
                 bytes[i] = std::uint8_t(indexMap[i] & 0xFF);
-        if (bytes && lastBins) {
-            blockLast[block].fill(detail::kNoBin);
-            detail::NoteLastBins(histogram, bytes, first, last, blockLast[block].data());
-        }
+        if (words)
+            words->Block(block, histogram, indexMap, first, last);
     });
-    if (lastBins) {
-        std::fill(lastBins, lastBins + 256, detail::kNoBin);
-        for (const std::array<std::uint32_t, 257>& lastOfBlock : blockLast)
-            for (int j = 0; j < 256; ++j)
-                lastBins[j] = lastOfBlock[j] != detail::kNoBin ? lastOfBlock[j] : lastBins[j];
-    }
+    if (words)
+        words->Finish();
     const std::uint32_t whole = std::uint32_t(start[blocks]);
     return divisor == 0 ? 0u : (small ? smallIndex(whole) : largeIndex(whole));
 }
@@ -545,10 +538,12 @@ void CPERenderer::BuildPaletteIndexesRescaled(std::uint8_t* image, const T* data
     const bool risingBins = binned && scale && lo <= hi && std::isfinite(lo) && std::isfinite(hi) &&
                             std::isfinite(factor) && factor >= 0.0f &&
                             double(float((hi - lo) * factor)) < 2147483648.0;
-    std::uint32_t lastBins[256];
+    std::optional<detail::CIndexWords> words;
+    if (risingBins)
+        words.emplace(span);
     const std::uint32_t tail =
         BuildPlateauIndexMap(m_histogram, top, span, m_plateau, m_numColors, m_cumulative, m_indexMap,
-                             m_byteMap.data(), risingBins ? lastBins : nullptr);
+                             m_byteMap.data(), words ? &*words : nullptr);
     FillMap(m_indexMap, top + 1, 0, span.first, 0u, m_mapFirst, m_mapEnd, m_mapTail);
     FillMap(m_indexMap, top + 1, span.end, top + 1, tail, m_mapFirst, m_mapEnd, m_mapTail);
     m_mapFirst = span.first;
@@ -586,10 +581,11 @@ void CPERenderer::BuildPaletteIndexesRescaled(std::uint8_t* image, const T* data
             SPart& part = parts[piece];
             std::copy(std::begin(start), std::end(start), part.highest);
             std::fill(std::begin(part.filled), std::end(part.filled), false);
-            detail::MarkFilledIndexes(histogram, indexMap, span.first, binCount, piece, pieces, part.filled);
-            if (risingBins)
-                detail::HighestPerIndexInLastBins(image + begin, data + begin, binBuffer + begin, indexMap,
-                                                  lastBins, end - begin, part.highest);
+            detail::MarkFilledIndexes(histogram, indexMap, 0, span.first, binCount, piece, pieces,
+                                      part.filled);
+            if (words)
+                detail::HighestPerIndexInLastBins(image + begin, data + begin, binBuffer + begin, *words,
+                                                  end - begin, part.highest);
             else if (!HighestPerIndexFourWays(image + begin, data + begin, binBuffer + begin, indexMap,
                                               end - begin, part.highest))
                 HighestPerIndexInOrder(image + begin, data + begin, binBuffer + begin, indexMap, end - begin,
