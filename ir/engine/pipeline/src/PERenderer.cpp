@@ -8,7 +8,6 @@
 #include <oneapi/tbb/parallel_for.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -190,9 +189,9 @@ bool HighestPerIndexFourWays(std::uint8_t* __restrict image, const T* __restrict
 
 // The plateau map of a histogram of bins 0 to top whose counts all lie in span: cumulative[i] the
 // running sum of the counts clipped at the plateau before bin i (32-bit, wrapping), indexMap[i]
-// that sum as a share of the sum before the top bin in colour indexes, in float; bytes, when given,
-// the low bytes of the map, and words, when given, the map's indexes as words with the last
-// counted bin of each index marked. Only the span's entries are written (and cumulative[top + 1],
+// that sum as a share of the sum before the top bin in colour indexes, in float; words, when given,
+// the map's indexes as words with the last counted bin of each index marked, or else bytes, when
+// given, the low bytes of the map. Only the span's entries are written (and cumulative[top + 1],
 // the whole sum): below the span the running sum is 0 and the map 0, above it the running sum is
 // the whole sum and the map the returned index.
 // The sum before the top bin is the whole sum less the top bin, known from the blocks' totals,
@@ -242,11 +241,11 @@ std::uint32_t BuildPlateauIndexMap(const std::uint32_t* histogram, std::uint32_t
             for (std::uint32_t i = first; i < last; ++i)
                 indexMap[i] = largeIndex(cumulative[i]);
         }
-        if (bytes)
-            for (std::uint32_t i = first; i < last; ++i)
-                bytes[i] = std::uint8_t(indexMap[i] & 0xFF);
         if (words)
             words->Block(block, histogram, indexMap, first, last);
+        else if (bytes)
+            for (std::uint32_t i = first; i < last; ++i)
+                bytes[i] = std::uint8_t(indexMap[i] & 0xFF);
     });
     if (words)
         words->Finish();
@@ -581,8 +580,12 @@ void CPERenderer::BuildPaletteIndexesRescaled(std::uint8_t* image, const T* data
             SPart& part = parts[piece];
             std::copy(std::begin(start), std::end(start), part.highest);
             std::fill(std::begin(part.filled), std::end(part.filled), false);
-            detail::MarkFilledIndexes(histogram, indexMap, 0, span.first, binCount, piece, pieces,
-                                      part.filled);
+            if (words)
+                detail::MarkFilledIndexes(histogram, words->Words(), words->First(), span.first, binCount,
+                                          piece, pieces, part.filled);
+            else
+                detail::MarkFilledIndexes(histogram, indexMap, 0, span.first, binCount, piece, pieces,
+                                          part.filled);
             if (words)
                 detail::HighestPerIndexInLastBins(image + begin, data + begin, binBuffer + begin, *words,
                                                   end - begin, part.highest);
