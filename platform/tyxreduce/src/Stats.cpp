@@ -51,6 +51,29 @@ inline std::uint32_t NextInMask(const std::uint8_t* row, std::uint32_t from, std
     return x;
 }
 
+// One past the last x before end whose mask byte is non-zero, or from when there is none in
+// [from, end).
+inline std::uint32_t EndOfMask(const std::uint8_t* row, std::uint32_t from, std::uint32_t end) {
+    std::uint32_t x = end;
+    for (; x >= from + 8; x -= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, row + x - 8, sizeof word);
+        if (word)
+            break;
+    }
+    while (x > from && !row[x - 1])
+        --x;
+    return x;
+}
+
+// How many mask bytes of [from, end) are non-zero.
+inline std::uint32_t CountInMask(const std::uint8_t* row, std::uint32_t from, std::uint32_t end) {
+    std::uint32_t n = 0;
+    for (std::uint32_t x = from; x < end; ++x)
+        n += row[x] != 0;
+    return n;
+}
+
 // The plain figures: the first minimum and maximum in row order and the sums, which take the
 // pixels one after the other in the order they come.
 struct SPlainFigures {
@@ -138,6 +161,16 @@ public:
         std::uint32_t x = kMasked ? NextInMask(maskRow, 0, width) : 0;
         if (x >= width)
             return;
+        if constexpr (kWork == kSums) {
+            // The sums alone, the one walk's chain: where the region fills at least half of the
+            // span from its first to its last pixel in the row, the span goes without a branch
+            // per pixel, each pixel outside adding +0; else pixel by pixel below.
+            const std::uint32_t end = EndOfMask(maskRow, x, width);
+            if (2 * CountInMask(maskRow, x, end) >= end - x) {
+                AddSumsInOrder<true, kStatus>(data, read, rowStart, x, end, maskRow, statusRow);
+                return;
+            }
+        }
         if constexpr ((kWork & kRough) != 0)
             RoughRun<kMasked, kStatus>({data, rowStart, width, statusRow, maskRow}, read, m_shift, m_rough);
         const std::int32_t first = static_cast<std::int32_t>(x);
@@ -183,6 +216,31 @@ public:
         m_sumY += std::int64_t(y) * std::int64_t(raw);
     }
 
+    // The three sums over pixels [from, to) of a row, pixel after pixel in row order, a pixel left
+    // out (outside the mask, excluded, NaN) adding +0, which changes no sum (a sum that starts at
+    // +0 never becomes -0); answers how many pixels they took.
+    template <bool kMasked, bool kStatus, class Read>
+    std::uint64_t AddSumsInOrder(const void* data, Read read, std::size_t rowStart, std::uint32_t from,
+                                 std::uint32_t to, const std::uint8_t* maskRow,
+                                 const std::uint8_t* statusRow) {
+        double sum = m_fig.sum, sumD = m_fig.sumD, sumD2 = m_fig.sumD2;
+        const double shift = m_shift;
+        std::uint64_t plain = 0;
+        for (std::uint32_t i = from; i < to; ++i) {
+            const double v = read(data, rowStart + i);
+            const bool in = detail::Counted<kMasked, kStatus>(v, statusRow, maskRow, i);
+            const detail::STerms t = detail::PixelTerms(v, in, shift);
+            sum += t.x[0];
+            sumD += t.x[1];
+            sumD2 += t.x[2];
+            plain += in ? 1 : 0;
+        }
+        m_fig.sum = sum;
+        m_fig.sumD = sumD;
+        m_fig.sumD2 = sumD2;
+        return plain;
+    }
+
     // AddSeededRow for a row whose every pixel lies in the region, in two walks without
     // branches. The first finds the row's extremes, eight float pixels at a time, with the first x
     // that reached each, the pixel the one-by-one walk keeps: ties never replace, so among equal
@@ -199,22 +257,7 @@ public:
         const auto at = [&](std::uint32_t x) { return read(data, rowStart + x); };
         // The three sums pixel after pixel in row order; answers how many pixels they took.
         const auto addSums = [&] {
-            double sum = m_fig.sum, sumD = m_fig.sumD, sumD2 = m_fig.sumD2;
-            const double shift = m_shift;
-            std::uint64_t plain = 0;
-            for (std::uint32_t i = 0; i < width; ++i) {
-                const double v = at(i);
-                const bool in = kept(i) && v == v;
-                const detail::STerms t = detail::PixelTerms(v, in, shift);
-                sum += t.x[0];
-                sumD += t.x[1];
-                sumD2 += t.x[2];
-                plain += in ? 1 : 0;
-            }
-            m_fig.sum = sum;
-            m_fig.sumD = sumD;
-            m_fig.sumD2 = sumD2;
-            return plain;
+            return AddSumsInOrder<false, kStatus>(data, read, rowStart, 0, width, nullptr, statusRow);
         };
         if constexpr (kWork == kSums) {
             addSums();

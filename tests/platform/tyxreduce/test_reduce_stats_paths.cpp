@@ -24,7 +24,9 @@ namespace {
 using namespace tyx::reduce;
 using tyx::STypedData;
 
-enum EMask { NoMask, FullMask, RandomMask, SpotMask, RowsFromThree, FullRowsWithHoles };
+// SmallSpotWithHoles: a disc too small a share of the rows for the sums to go in blocks, with a hole
+// every ninth pixel, and below it rows holding only a pixel near either end.
+enum EMask { NoMask, FullMask, RandomMask, SpotMask, RowsFromThree, FullRowsWithHoles, SmallSpotWithHoles };
 enum EStatus { NoStatus, RandomStatus, FirstRowsExcluded, MarksOnly };
 // How the samples are drawn: the common spread, or values that drive the shared-out sums to the
 // cases where rounding is hard to reproduce out of order.
@@ -101,6 +103,13 @@ const SCase kLargeCases[] = {
      false, true},
     {"float, first sample NaN", tyx::Flt32, 640, 120, 640, NoMask, NoStatus, true, false, false, true},
     {"float, rows wider than a part", tyx::Flt32, 40000, 3, 40000, FullMask, RandomStatus, true},
+    {"float, small spot with holes, status, infinities", tyx::Flt32, 400, 220, 404, SmallSpotWithHoles,
+     RandomStatus, true, true},
+    {"float, small spot with holes, zeros of both signs lowest", tyx::Flt32, 400, 220, 400,
+     SmallSpotWithHoles, MarksOnly, true, false, true},
+    {"double, small spot with holes, first rows excluded", tyx::Flt64, 333, 260, 333, SmallSpotWithHoles,
+     FirstRowsExcluded, true},
+    {"uint16, small spot with holes", tyx::UInt16, 640, 200, 640, SmallSpotWithHoles, NoStatus, false},
     {"uint16, full mask, status", tyx::UInt16, 640, 128, 640, FullMask, RandomStatus, false},
     {"double, whole frame, marks only", tyx::Flt64, 333, 222, 333, NoMask, MarksOnly, true, true},
 };
@@ -113,6 +122,10 @@ const SCase kSumCases[] = {
      true, false, false, false, WideIntegers},
     {"double, around zero", tyx::Flt64, 320, 256, 320, NoMask, RandomStatus, false, false, false, false,
      AroundZero},
+    {"double, around zero, small spot with holes", tyx::Flt64, 320, 256, 320, SmallSpotWithHoles,
+     RandomStatus, true, false, false, false, AroundZero},
+    {"float, a camera's scene, small spot with holes", tyx::Flt32, 640, 256, 640, SmallSpotWithHoles,
+     RandomStatus, false, false, false, false, SceneRamp},
     {"float, around zero, NaNs, full mask", tyx::Flt32, 257, 300, 260, FullMask, RandomStatus, true, false,
      false, false, AroundZero},
     {"double, near powers of two", tyx::Flt64, 333, 222, 333, NoMask, NoStatus, false, false, false, false,
@@ -156,6 +169,13 @@ std::uint8_t MaskByte(const SCase& c, std::uint32_t x, std::uint32_t y, std::mt1
     case SpotMask: {
         const double dx = double(x) - c.width / 2.0, dy = double(y) - c.height / 2.0;
         return dx * dx + dy * dy < double(c.width * c.width) / 9.0 ? 1 : 0;
+    }
+    case SmallSpotWithHoles: {
+        const double dx = double(x) - c.width / 2.0, dy = double(y) - c.height / 2.0;
+        const double r = c.height / 5.0;
+        if (dx * dx + dy * dy < r * r)
+            return x % 9 != 4 ? 1 : 0;
+        return y > c.height * 3 / 4 && y % 4 == 0 && (x == 3 || x + 4 == c.width) ? 1 : 0;
     }
     case RowsFromThree:
         return y >= 3 && x % 5 != 0 ? 1 : 0;

@@ -73,8 +73,10 @@ void MarkFloatRange(std::uint8_t* mask, const float* data, std::size_t begin, st
 }
 #endif
 
+// Per-pixel marks, over the pieces the conversion wrote the values and the status in: each thread
+// then marks the status bytes it wrote itself, still in its own cache.
 template <class T> void Mark(std::uint8_t* mask, const T* data, std::int64_t n, double min, double max) {
-    detail::ForEachBand(std::size_t(n), [=](std::size_t, std::size_t begin, std::size_t end) {
+    detail::ForEachPiece(std::size_t(n), [=](std::size_t, std::size_t begin, std::size_t end) {
 #if defined(__SSE2__)
         if constexpr (std::is_same_v<T, float>) {
             MarkFloatRange(mask, data, begin, end, min, max);
