@@ -580,17 +580,17 @@ void CPERenderer::BuildPaletteIndexesRescaled(std::uint8_t* image, const T* data
             SPart& part = parts[piece];
             std::copy(std::begin(start), std::end(start), part.highest);
             std::fill(std::begin(part.filled), std::end(part.filled), false);
-            if (words)
+            if (words) {
                 detail::MarkFilledIndexes(histogram, words->Words(), words->First(), span.first, binCount,
                                           piece, pieces, part.filled);
-            else
-                detail::MarkFilledIndexes(histogram, indexMap, 0, span.first, binCount, piece, pieces,
-                                          part.filled);
-            if (words)
                 detail::HighestPerIndexInLastBins(image + begin, data + begin, binBuffer + begin, *words,
                                                   end - begin, part.highest);
-            else if (!HighestPerIndexFourWays(image + begin, data + begin, binBuffer + begin, indexMap,
-                                              end - begin, part.highest))
+                return;
+            }
+            detail::MarkFilledIndexes(histogram, indexMap, 0, span.first, binCount, piece, pieces,
+                                      part.filled);
+            if (!HighestPerIndexFourWays(image + begin, data + begin, binBuffer + begin, indexMap,
+                                         end - begin, part.highest))
                 HighestPerIndexInOrder(image + begin, data + begin, binBuffer + begin, indexMap, end - begin,
                                        part.highest, part.filled);
         });
