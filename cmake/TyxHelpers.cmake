@@ -11,10 +11,14 @@ set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
 # Floating point follows the stated order of operations: never contract a*b+c into an FMA.
 add_compile_options(-ffp-contract=off)
 
+# TYX_SANITIZER_ENVIRONMENT goes into every test's environment ahead of the test's own, so that a
+# test naming its own suppressions (which then repeat the shared ones) replaces it.
+set(TYX_SANITIZER_ENVIRONMENT)
 if(TYX_SANITIZE STREQUAL "address")
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
     set(TYX_SANITIZER_LABEL asan)
+    set(TYX_SANITIZER_ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/lsan.supp")
 elseif(TYX_SANITIZE STREQUAL "thread")
     add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
     add_link_options(-fsanitize=thread)
@@ -187,7 +191,8 @@ function(tyx_add_gtest name)
     # Discovered tests take one value per property (a list would be split), so the environment is
     # set by running each test through env(1); sanitizer trees register only their tests.
     set(env "TYX_BUILD_DIR=${CMAKE_BINARY_DIR}" "TYX_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
-        "TYX_LIB_DIR=${CMAKE_BINARY_DIR}/lib" "TYX_PYTHON=${TYX_PYTHON}" ${A_ENVIRONMENT})
+        "TYX_LIB_DIR=${CMAKE_BINARY_DIR}/lib" "TYX_PYTHON=${TYX_PYTHON}" ${TYX_SANITIZER_ENVIRONMENT}
+        ${A_ENVIRONMENT})
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "/usr/bin/env;${env}")
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
@@ -227,7 +232,8 @@ function(tyx_add_script_test name)
     endif()
     add_test(NAME ${name} COMMAND ${A_COMMAND})
     set(env "TYX_BUILD_DIR=${CMAKE_BINARY_DIR}" "TYX_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
-        "TYX_LIB_DIR=${CMAKE_BINARY_DIR}/lib" "TYX_BIN_DIR=${CMAKE_BINARY_DIR}/bin" ${A_ENVIRONMENT})
+        "TYX_LIB_DIR=${CMAKE_BINARY_DIR}/lib" "TYX_BIN_DIR=${CMAKE_BINARY_DIR}/bin" ${TYX_SANITIZER_ENVIRONMENT}
+        ${A_ENVIRONMENT})
     set_tests_properties(${name} PROPERTIES LABELS "script;${A_LABELS}" TIMEOUT ${A_TIMEOUT}
         ENVIRONMENT "${env}" SKIP_RETURN_CODE 77)
     if(A_RESOURCE_LOCK)
