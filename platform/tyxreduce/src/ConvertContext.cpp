@@ -648,7 +648,18 @@ bool CConvertContext::Convert(const STypedData& in, const STypedData& out, std::
                 const std::uint8_t* __restrict flags = table.status.data();
                 const T* __restrict samples = src;
                 float* __restrict outValues = dst;
-                for (std::uint32_t i = begin; i < end; ++i)
+                // A cache line of values (16) at a time, in one unrolled run that keeps the loop's
+                // own steps out of the way of the look-ups, each line fetched eight lines ahead
+                // within the piece: the last frame's values have long left the caches, and stores
+                // that wait for their lines would hold up the look-ups behind them.
+                std::uint32_t i = begin;
+                constexpr std::uint32_t kLine = 16, kAhead = 8 * kLine;
+                for (; i + kLine + kAhead <= end; i += kLine) {
+                    __builtin_prefetch(outValues + i + kAhead, 1);
+                    for (std::uint32_t j = 0; j < kLine; ++j)
+                        outValues[i + j] = values[int(samples[i + j]) + base];
+                }
+                for (; i < end; ++i)
                     outValues[i] = values[int(samples[i]) + base];
                 if (status && begin < end) {
                     // Most pieces lie within one run of equal status (inside the calibrated
