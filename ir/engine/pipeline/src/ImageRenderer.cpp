@@ -2,6 +2,8 @@
 #include "tyx/ir/ImageRenderer.h"
 
 #include "Bands.h"
+#include "BinsAvx2.h"
+#include "ColourAvx2.h"
 
 #include "tyx/ByteRuns.h"
 #include "tyx/reduce/CorrectionReduceObject.h"
@@ -461,6 +463,12 @@ void ColourTableRow(std::uint8_t* out, const std::uint8_t* index, const unsigned
         return &words[start * kTintStates + tint];
     };
     std::uint32_t x = 0;
+    // Rows of indexes with at most one isotherm go eight pixels at a time where the processor can.
+    if constexpr (kIndexes && kIsos >= 0) {
+        if (detail::UseAvx2Bins())
+            x = std::uint32_t(
+                detail::ColourRowAvx2(out, index, kStatus ? status : nullptr, firstIso, width, words));
+    }
     for (; x + 1 < width; ++x)
         std::memcpy(out + std::size_t(x) * 3, wordAt(x), 4);
     std::memcpy(out + std::size_t(x) * 3, wordAt(x), 3);

@@ -2,11 +2,12 @@
 // other pixels one by one: on frames whose status bits, isotherms and bad pixels fall on some rows
 // only, every pixel must come out as the one-pixel decision (GetPixelColor) gives it, and the
 // bytes past each row's pixels must stay untouched. Random frames of several bands answer the same
-// on one thread and on seven, also after the palette, the isotherm colours or the saturation
-// setting change between two renderings.
+// on one thread and on seven, with and without the eight-pixel colouring of AVX2 processors, also
+// after the palette, the isotherm colours or the saturation setting change between two renderings.
 // oneTBB before Qt, whose emit macro would break its headers.
 #include <oneapi/tbb/global_control.h>
 
+#include "BinsAvx2.h"
 #include "RendererFixture.h"
 
 #include "tyx/reduce/CorrectionReduceObject.h"
@@ -180,9 +181,10 @@ TEST(ImageRenderer, RowsMatchThePixelDecision) {
     }
 }
 
-TEST(ImageRenderer, RandomFramesMatchThePixelDecisionOnAnyThreads) {
-    // A width that is no multiple of four, and enough rows for several bands.
-    constexpr std::uint32_t width = 643, height = 157;
+namespace {
+
+// Random frames of width x height against the one-pixel decision, on one thread and on seven.
+void RandomFramesMatchThePixelDecision(std::uint32_t width, std::uint32_t height) {
     const struct {
         const char* name;
         unsigned isotherms;
@@ -192,6 +194,7 @@ TEST(ImageRenderer, RandomFramesMatchThePixelDecisionOnAnyThreads) {
         {"tints", 0, true, true, false},
         {"tints, saturation hidden", 0, true, false, false},
         {"one isotherm over tints", 1, true, true, false},
+        {"one isotherm without status", 1, false, true, false},
         {"three overlapping isotherms", 3, true, true, true},
         {"isotherms without status", 2, false, false, false},
     };
@@ -247,6 +250,20 @@ TEST(ImageRenderer, RandomFramesMatchThePixelDecisionOnAnyThreads) {
     }
 }
 
+} // namespace
+
+TEST(ImageRenderer, RandomFramesMatchThePixelDecisionOnAnyThreads) {
+    // A width that is no multiple of four nor of eight, and enough rows for several bands.
+    for (const bool avx2 : {true, false}) {
+        detail::SetAvx2Bins(avx2);
+        SCOPED_TRACE(avx2 ? "eight pixels at a time where the processor can" : "without AVX2");
+        RandomFramesMatchThePixelDecision(643, 157);
+        // Rows too short for the eight-pixel steps, and rows that leave fewer than two pixels.
+        RandomFramesMatchThePixelDecision(9, 5);
+        RandomFramesMatchThePixelDecision(17, 5);
+    }
+    detail::SetAvx2Bins(true);
+}
 TEST(ImageRenderer, RgbRowsMatchThePixelDecision) {
     const EDataType types[] = {RGB24, RGB48};
     const EScaleMode modes[] = {SCALE_RED, SCALE_GREEN, SCALE_BLUE, SCALE_RGB};
