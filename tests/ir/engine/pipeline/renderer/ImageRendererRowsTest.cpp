@@ -264,6 +264,7 @@ TEST(ImageRenderer, RandomFramesMatchThePixelDecisionOnAnyThreads) {
     }
     detail::SetAvx2Bins(true);
 }
+
 TEST(ImageRenderer, RgbRowsMatchThePixelDecision) {
     const EDataType types[] = {RGB24, RGB48};
     const EScaleMode modes[] = {SCALE_RED, SCALE_GREEN, SCALE_BLUE, SCALE_RGB};
