@@ -101,7 +101,8 @@ void CAPERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
             tables.Counted({least, std::uint32_t(most) + 1});
     });
     detail::SBinSpan held{m_countedFirst, m_countedEnd};
-    const detail::SBinSpan span = tables.MergeInto(m_histogram.data(), held);
+    std::vector<std::uint64_t> start;
+    const detail::SBinSpan span = tables.MergeInto(m_histogram.data(), held, m_plateau, start);
     m_countedFirst = held.first;
     m_countedEnd = held.end;
     // The map is written over the frame's bins only; the bins around them map to 0 and above.
@@ -116,7 +117,7 @@ void CAPERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
     // (or the indexes as words) are written block by block as the map is.
     std::uint8_t* const byteMap = m_byteMap.data();
     const std::uint32_t above = detail::PlateauEqualise(
-        m_histogram.data(), m_indexMap.data(), span, m_plateau, m_numColors,
+        m_histogram.data(), m_indexMap.data(), span, m_plateau, m_numColors, start,
         [&](std::uint32_t block, std::uint32_t first, std::uint32_t last) {
             if (words) {
                 words->Block(block, m_histogram.data(), m_indexMap.data(), first, last);

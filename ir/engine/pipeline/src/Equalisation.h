@@ -265,16 +265,8 @@ public:
     // of kBinBlock bins (and, last, the whole sum), as ClippedBlockStarts finds it: each block's
     // total is added while its counts are at hand, so the histogram is not walked again.
     std::vector<std::uint64_t> MergeInto(std::uint32_t* histogram, std::uint32_t plateau) {
-        std::vector<std::uint64_t> start(std::size_t(BinBlockCount(m_bins)) + 1, 0);
-        MergeSpan(histogram, SBinSpan{0, m_bins},
-                  [&](std::uint32_t block, std::uint32_t first, std::uint32_t last) {
-                      std::uint64_t sum = 0;
-                      for (std::uint32_t i = first; i < last; ++i)
-                          sum += std::min(histogram[i], plateau);
-                      start[block + 1] = sum;
-                  });
-        for (std::size_t block = 1; block < start.size(); ++block)
-            start[block] += start[block - 1];
+        std::vector<std::uint64_t> start;
+        MergeWithStarts(histogram, SBinSpan{0, m_bins}, plateau, start);
         std::fill(m_used.begin(), m_used.end(), 0);
         std::fill(m_spans.begin(), m_spans.end(), SBinSpan{});
         return start;
@@ -284,11 +276,48 @@ public:
     // are summed and cleared. held is the span outside which the histogram holds only zeros; the
     // bins of it outside the new span are cleared, and it becomes the new span, which is returned.
     SBinSpan MergeInto(std::uint32_t* histogram, SBinSpan& held) {
+        const SBinSpan span = Told();
+        MergeSpan(histogram, span);
+        return Held(histogram, span, held);
+    }
+
+    // The same, and in start the running sums of the merged counts clipped at the plateau before
+    // each block of the span (and, last, the whole sum), as ClippedBlockStarts<std::uint64_t> finds
+    // them over the span: each block's total is added while its counts are at hand.
+    SBinSpan MergeInto(std::uint32_t* histogram, SBinSpan& held, std::uint32_t plateau,
+                       std::vector<std::uint64_t>& start) {
+        const SBinSpan span = Told();
+        MergeWithStarts(histogram, span, plateau, start);
+        return Held(histogram, span, held);
+    }
+
+private:
+    // Merges the span and finds the clipped running sums before its blocks (MergeInto's start).
+    void MergeWithStarts(std::uint32_t* histogram, SBinSpan span, std::uint32_t plateau,
+                         std::vector<std::uint64_t>& start) {
+        start.assign(std::size_t(BinBlockCount(span.Size())) + 1, 0);
+        MergeSpan(histogram, span, [&](std::uint32_t block, std::uint32_t first, std::uint32_t last) {
+            std::uint64_t sum = 0;
+            for (std::uint32_t i = first; i < last; ++i)
+                sum += std::min(histogram[i], plateau);
+            start[block + 1] = sum;
+        });
+        for (std::size_t block = 1; block < start.size(); ++block)
+            start[block] += start[block - 1];
+    }
+
+    // The join of the spans the used slots told.
+    SBinSpan Told() const {
         SBinSpan span;
         for (std::uint32_t slot = 0; slot < m_slots; ++slot)
             if (m_used[slot])
                 span = span.Joined(m_spans[slot]);
-        MergeSpan(histogram, span);
+        return span;
+    }
+
+    // After a merge of span: the bins of held outside it are cleared, held becomes the span, and
+    // no slot has counted since.
+    SBinSpan Held(std::uint32_t* histogram, SBinSpan span, SBinSpan& held) {
         if (!held.Empty())
             FillOutside(histogram, held.first, held.end, span, 0u);
         held = span;
@@ -297,7 +326,6 @@ public:
         return span;
     }
 
-private:
     std::uint32_t Slot() const {
         const int index = tbb::this_task_arena::current_thread_index();
         return index >= 0 && std::uint32_t(index) < m_slots ? std::uint32_t(index) : 0u;

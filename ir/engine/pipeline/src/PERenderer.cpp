@@ -196,14 +196,14 @@ bool HighestPerIndexFourWays(std::uint8_t* __restrict image, const T* __restrict
 // the whole sum and the map the returned index.
 // The sum before the top bin is the whole sum less the top bin, known from the blocks' totals,
 // so the running sums, the map and its bytes come out of one walk over the bins, block by block
-// on the pipeline's threads.
+// on the pipeline's threads. start holds the exact 64-bit clipped sums before each block of the
+// span and the whole sum last (ClippedBlockStarts<std::uint64_t>): the 32-bit running sums are
+// their low words.
 std::uint32_t BuildPlateauIndexMap(const std::uint32_t* histogram, std::uint32_t top, detail::SBinSpan span,
-                                   std::uint32_t plateau, std::uint32_t numColors, std::uint32_t* cumulative,
+                                   const std::vector<std::uint64_t>& start, std::uint32_t plateau,
+                                   std::uint32_t numColors, std::uint32_t* cumulative,
                                    std::uint32_t* indexMap, std::uint8_t* bytes, detail::CIndexWords* words) {
     const std::uint32_t bins = top + 1, blocks = detail::BinBlockCount(span.Size());
-    // Exact 64-bit totals: the 32-bit running sums are their low words.
-    const std::vector<std::uint64_t> start =
-        detail::ClippedBlockStarts<std::uint64_t>(histogram, span, plateau);
     const std::uint32_t divisor = std::uint32_t(start[blocks] - std::min(histogram[top], plateau));
     // The colour count is at most 256 indexes; more would not fit the 8-bit image.
     const std::uint32_t colors = std::min<std::uint32_t>(std::max<std::uint32_t>(numColors, 1), 256);
@@ -332,8 +332,10 @@ void CPERenderer::setUseLog(bool useLog) {
 }
 
 void CPERenderer::BuildIndexMap() {
-    BuildPlateauIndexMap(m_histogram, m_topBin, detail::SBinSpan{0, m_numBins}, m_plateau, m_numColors,
-                         m_cumulative, m_indexMap, nullptr, nullptr);
+    const detail::SBinSpan all{0, m_numBins};
+    BuildPlateauIndexMap(m_histogram, m_topBin, all,
+                         detail::ClippedBlockStarts<std::uint64_t>(m_histogram, all, m_plateau), m_plateau,
+                         m_numColors, m_cumulative, m_indexMap, nullptr, nullptr);
     m_countedFirst = m_mapFirst = 0;
     m_countedEnd = m_mapEnd = m_numBins;
 }
@@ -495,6 +497,8 @@ void CPERenderer::BuildPaletteIndexesRescaled(std::uint8_t* image, const T* data
     }
     // The bins the frame's pixels fall in: the whole table unless the count by pieces finds them.
     detail::SBinSpan span{0, top + 1};
+    // The clipped running sums before the span's blocks, found with the merge where there is one.
+    std::vector<std::uint64_t> start;
     bool binned = false;
 #if defined(__SSE2__)
     if constexpr (std::is_same_v<T, float>) {
@@ -509,7 +513,7 @@ void CPERenderer::BuildPaletteIndexesRescaled(std::uint8_t* image, const T* data
                 tables.Counted(counted);
             });
             detail::SBinSpan held{m_countedFirst, m_countedEnd};
-            span = tables.MergeInto(m_histogram, held);
+            span = tables.MergeInto(m_histogram, held, m_plateau, start);
             m_countedFirst = held.first;
             m_countedEnd = held.end;
             binned = true;
@@ -526,6 +530,7 @@ void CPERenderer::BuildPaletteIndexesRescaled(std::uint8_t* image, const T* data
         }
         m_countedFirst = 0;
         m_countedEnd = top + 1;
+        start = detail::ClippedBlockStarts<std::uint64_t>(m_histogram, span, m_plateau);
     }
     // The low bytes of the index map, the palette indexes themselves: a quarter of the table for
     // the per-pixel look-ups to keep in the cache, written over the frame's bins. The map's
@@ -541,7 +546,7 @@ void CPERenderer::BuildPaletteIndexesRescaled(std::uint8_t* image, const T* data
     if (risingBins)
         words.emplace(span);
     const std::uint32_t tail =
-        BuildPlateauIndexMap(m_histogram, top, span, m_plateau, m_numColors, m_cumulative, m_indexMap,
+        BuildPlateauIndexMap(m_histogram, top, span, start, m_plateau, m_numColors, m_cumulative, m_indexMap,
                              m_byteMap.data(), words ? &*words : nullptr);
     FillMap(m_indexMap, top + 1, 0, span.first, 0u, m_mapFirst, m_mapEnd, m_mapTail);
     FillMap(m_indexMap, top + 1, span.end, top + 1, tail, m_mapFirst, m_mapEnd, m_mapTail);
