@@ -2,6 +2,7 @@
 
 #include "Bands.h"
 #include "BinsAvx2.h"
+#include "HistogramPasses.h"
 #include "ImageTypes.h"
 
 #include <oneapi/tbb/enumerable_thread_specific.h>
@@ -177,12 +178,14 @@ void CountFloatBinsFast(const float* image, std::size_t n, float lo, float step,
 
 } // namespace
 
+namespace tyx::ir::detail {
+
 template <class T, class V>
-void UpdateHistogram(const T* image, std::uint32_t width, std::uint32_t height, const std::uint8_t* mask,
-                     std::uint32_t maskStride, std::uint32_t* counts, V* values, bool useRange, double min,
-                     double max, std::uint16_t bins) {
+SHistogramRange PrepareHistogram(const T* image, std::uint32_t width, std::uint32_t height,
+                                 const std::uint8_t* mask, std::uint32_t maskStride, std::uint32_t* counts,
+                                 V* values, bool useRange, double min, double max, std::uint16_t bins) {
     if (!image || !counts || !values || bins == 0 || width == 0 || height == 0)
-        return;
+        return {};
     auto counted = [&](std::uint32_t r, std::uint32_t c) {
         return !mask || mask[std::size_t(r) * maskStride + c] != 0;
     };
@@ -235,7 +238,7 @@ void UpdateHistogram(const T* image, std::uint32_t width, std::uint32_t height, 
         }
     }
     if (n == 0)
-        return;
+        return {};
 
     const float step = (hi - lo) / float(bins);
     for (std::uint32_t i = 0; i < bins; ++i) {
@@ -246,18 +249,27 @@ void UpdateHistogram(const T* image, std::uint32_t width, std::uint32_t height, 
         // Every counted value is the same (or the range is unusable): each bin holds them all.
         for (std::uint32_t i = 0; i < bins; ++i)
             counts[i] = std::uint32_t(n);
-        return;
+        return {};
     }
+    return {true, lo, step};
+}
+
+template <class T>
+void CountHistogram(const SHistogramRange& range, const T* image, std::uint32_t width, std::uint32_t height,
+                    const std::uint8_t* mask, std::uint32_t maskStride, std::uint32_t* counts,
+                    std::uint16_t bins) {
+    if (!range.count)
+        return;
+    const float lo = range.lo, step = range.step;
 #if defined(__SSE2__)
     if constexpr (std::is_same_v<T, float>) {
         if (!mask) {
             // Counts add up the same in any order: each thread fills its own table over its pieces.
             tbb::enumerable_thread_specific<std::vector<std::uint32_t>> tables(
                 [bins] { return std::vector<std::uint32_t>(bins, 0u); });
-            tyx::ir::detail::ForEachPiece(
-                std::size_t(width) * height, [&](std::size_t, std::size_t begin, std::size_t end) {
-                    CountFloatBinsFast(image + begin, end - begin, lo, step, tables.local().data(), bins);
-                });
+            ForEachPiece(std::size_t(width) * height, [&](std::size_t, std::size_t begin, std::size_t end) {
+                CountFloatBinsFast(image + begin, end - begin, lo, step, tables.local().data(), bins);
+            });
             for (const std::vector<std::uint32_t>& table : tables)
                 for (std::uint32_t i = 0; i < bins; ++i)
                     counts[i] += table[i];
@@ -267,7 +279,7 @@ void UpdateHistogram(const T* image, std::uint32_t width, std::uint32_t height, 
 #endif
     for (std::uint32_t r = 0; r < height; ++r) {
         for (std::uint32_t c = 0; c < width; ++c) {
-            if (!counted(r, c))
+            if (mask && mask[std::size_t(r) * maskStride + c] == 0)
                 continue;
             const T raw = image[std::size_t(r) * width + c];
             double q;
@@ -278,6 +290,33 @@ void UpdateHistogram(const T* image, std::uint32_t width, std::uint32_t height, 
             ++counts[PositionToBin(q, bins)];
         }
     }
+}
+
+SHistogramRange PrepareHistogram(tyx::STypedData image, std::uint32_t width, std::uint32_t height,
+                                 std::uint32_t* counts, float* values, std::uint16_t bins) {
+    SHistogramRange range;
+    VisitImage(image, [&](const auto* data) {
+        range = PrepareHistogram(data, width, height, nullptr, 0, counts, values, false, 0.0, 0.0, bins);
+    });
+    return range;
+}
+
+void CountHistogram(const SHistogramRange& range, tyx::STypedData image, std::uint32_t width,
+                    std::uint32_t height, std::uint32_t* counts, std::uint16_t bins) {
+    VisitImage(image, [&](const auto* data) {
+        CountHistogram(range, data, width, height, nullptr, 0, counts, bins);
+    });
+}
+
+} // namespace tyx::ir::detail
+
+template <class T, class V>
+void UpdateHistogram(const T* image, std::uint32_t width, std::uint32_t height, const std::uint8_t* mask,
+                     std::uint32_t maskStride, std::uint32_t* counts, V* values, bool useRange, double min,
+                     double max, std::uint16_t bins) {
+    const tyx::ir::detail::SHistogramRange range = tyx::ir::detail::PrepareHistogram(
+        image, width, height, mask, maskStride, counts, values, useRange, min, max, bins);
+    tyx::ir::detail::CountHistogram(range, image, width, height, mask, maskStride, counts, bins);
 }
 
 template <class V>

@@ -1,12 +1,14 @@
 #include "tyx/ir/ScaleUpdater.h"
 
 #include "tyx/ByteRuns.h"
-#include "tyx/ir/Histogram.h"
 #include "tyx/reduce/SourceInfoReduceObject.h"
+
+#include "HistogramPasses.h"
 
 #include <oneapi/tbb/blocked_range.h>
 #include <oneapi/tbb/enumerable_thread_specific.h>
 #include <oneapi/tbb/parallel_for.h>
+#include <oneapi/tbb/parallel_invoke.h>
 
 #include <algorithm>
 #include <array>
@@ -164,76 +166,91 @@ void CScaleUpdater::Update() {
         m_paletteIndexCount = n;
     }
 
-    UpdateHistogram<float>(d.final, d.width, d.height, nullptr, 0, m_histogramCounts.data(),
-                           m_histogramValues.data(), false, 0.0, 0.0, std::uint16_t(kHistogramBins));
-
-    if (m_lockScale) {
-        m_lockedRenderer.BuildPaletteIndexes(m_paletteIndexes, d.final, d.width, d.height, m_histogramValues,
-                                             m_histogramIndexes, false, 0.0, 0.0, m_scale);
-    } else {
-        tyx::reduce::SRoiPtr roi0 = m_rois ? m_rois->at(0) : tyx::reduce::SRoiPtr();
-        switch (m_levelAndSpan) {
-        case LS_FROM_ACTIVE_ROI: {
-            tyx::reduce::SRoiPtr roi = m_rois ? m_rois->activeRoi() : tyx::reduce::SRoiPtr();
-            if (!roi || roi->type == tyx::reduce::ROI_ISOTHERM)
-                roi = roi0;
-            if (roi) {
-                m_rangeMin = roi->stats.minValue;
-                m_rangeMax = roi->stats.maxValue;
-            }
-            break;
-        }
-        case LS_MANUAL:
-            m_levelAndSpanRange.GetRange(u, m_rangeMin, m_rangeMax);
-            break;
-        case LS_FROM_SEGMENTATION:
-            if (m_segmentation && m_segmentation->enabled()) {
-                m_rangeMin = m_segmentation->minValue();
-                m_rangeMax = m_segmentation->maxValue();
+    // The histogram's range and centres first. Its count then runs beside the palette indexes,
+    // which read the centres but not the counts, so that each fills the other's waits.
+    const auto bins = std::uint16_t(kHistogramBins);
+    const detail::SHistogramRange histogram = detail::PrepareHistogram(
+        d.final, d.width, d.height, m_histogramCounts.data(), m_histogramValues.data(), bins);
+    const auto countHistogram = [&] {
+        detail::CountHistogram(histogram, d.final, d.width, d.height, m_histogramCounts.data(), bins);
+    };
+    const auto buildIndexes = [&] {
+        if (m_lockScale) {
+            m_lockedRenderer.BuildPaletteIndexes(m_paletteIndexes, d.final, d.width, d.height,
+                                                 m_histogramValues, m_histogramIndexes, false, 0.0, 0.0,
+                                                 m_scale);
+        } else {
+            tyx::reduce::SRoiPtr roi0 = m_rois ? m_rois->at(0) : tyx::reduce::SRoiPtr();
+            switch (m_levelAndSpan) {
+            case LS_FROM_ACTIVE_ROI: {
+                tyx::reduce::SRoiPtr roi = m_rois ? m_rois->activeRoi() : tyx::reduce::SRoiPtr();
+                if (!roi || roi->type == tyx::reduce::ROI_ISOTHERM)
+                    roi = roi0;
+                if (roi) {
+                    m_rangeMin = roi->stats.minValue;
+                    m_rangeMax = roi->stats.maxValue;
+                }
                 break;
             }
-            [[fallthrough]];
-        default:
-            if (roi0) {
-                m_rangeMin = roi0->stats.rawMinValue;
-                m_rangeMax = roi0->stats.rawMaxValue;
+            case LS_MANUAL:
+                m_levelAndSpanRange.GetRange(u, m_rangeMin, m_rangeMax);
+                break;
+            case LS_FROM_SEGMENTATION:
+                if (m_segmentation && m_segmentation->enabled()) {
+                    m_rangeMin = m_segmentation->minValue();
+                    m_rangeMax = m_segmentation->maxValue();
+                    break;
+                }
+                [[fallthrough]];
+            default:
+                if (roi0) {
+                    m_rangeMin = roi0->stats.rawMinValue;
+                    m_rangeMax = roi0->stats.rawMaxValue;
+                }
+                break;
             }
-            break;
-        }
-        if (m_levelAndSpan != LS_MANUAL)
-            m_levelAndSpanRange.SetRange(u, m_rangeMin, m_rangeMax, true);
+            if (m_levelAndSpan != LS_MANUAL)
+                m_levelAndSpanRange.SetRange(u, m_rangeMin, m_rangeMax, true);
 
-        float factor = 1.0f;
-        const bool fixed = RendererFactor(factor);
-        double* wanted = m_wantScale ? m_scale : nullptr;
-        switch (m_scaleMode) {
-        case SCALE_PE:
-            fixed ? m_peRenderer.SetScale(factor) : m_peRenderer.ResetScale();
-            m_peRenderer.BuildPaletteIndexes(m_paletteIndexes, d.final, d.width, d.height, m_histogramValues,
-                                             m_histogramIndexes, true, m_rangeMin, m_rangeMax, wanted);
-            break;
-        case SCALE_DDE:
-            fixed ? m_ddeRenderer.SetScale(factor) : m_ddeRenderer.ResetScale();
-            m_ddeRenderer.BuildPaletteIndexes(m_paletteIndexes, d.final, d.width, d.height, m_histogramValues,
-                                              m_histogramIndexes, true, m_rangeMin, m_rangeMax, wanted,
-                                              d.appliedUnit);
-            break;
-        case SCALE_APE:
-            fixed ? m_apeRenderer.SetScale(factor) : m_apeRenderer.ResetScale();
-            m_apeRenderer.BuildPaletteIndexes(m_paletteIndexes, d.final, d.width, d.height, m_histogramValues,
-                                              m_histogramIndexes, true, m_rangeMin, m_rangeMax, wanted);
-            break;
-        case SCALE_CUSTOM:
-            m_customRenderer.BuildPaletteIndexes(m_paletteIndexes, d.final, d.width, d.height,
+            float factor = 1.0f;
+            const bool fixed = RendererFactor(factor);
+            double* wanted = m_wantScale ? m_scale : nullptr;
+            switch (m_scaleMode) {
+            case SCALE_PE:
+                fixed ? m_peRenderer.SetScale(factor) : m_peRenderer.ResetScale();
+                m_peRenderer.BuildPaletteIndexes(m_paletteIndexes, d.final, d.width, d.height,
+                                                 m_histogramValues, m_histogramIndexes, true, m_rangeMin,
+                                                 m_rangeMax, wanted);
+                break;
+            case SCALE_DDE:
+                fixed ? m_ddeRenderer.SetScale(factor) : m_ddeRenderer.ResetScale();
+                m_ddeRenderer.BuildPaletteIndexes(m_paletteIndexes, d.final, d.width, d.height,
+                                                  m_histogramValues, m_histogramIndexes, true, m_rangeMin,
+                                                  m_rangeMax, wanted, d.appliedUnit);
+                break;
+            case SCALE_APE:
+                fixed ? m_apeRenderer.SetScale(factor) : m_apeRenderer.ResetScale();
+                m_apeRenderer.BuildPaletteIndexes(m_paletteIndexes, d.final, d.width, d.height,
+                                                  m_histogramValues, m_histogramIndexes, true, m_rangeMin,
+                                                  m_rangeMax, wanted);
+                break;
+            case SCALE_CUSTOM:
+                m_customRenderer.BuildPaletteIndexes(m_paletteIndexes, d.final, d.width, d.height,
+                                                     m_histogramValues, m_histogramIndexes, true, m_rangeMin,
+                                                     m_rangeMax, m_scale);
+                break;
+            default:
+                m_asRenderer.BuildPaletteIndexes(m_paletteIndexes, d.final, d.width, d.height,
                                                  m_histogramValues, m_histogramIndexes, true, m_rangeMin,
                                                  m_rangeMax, m_scale);
-            break;
-        default:
-            m_asRenderer.BuildPaletteIndexes(m_paletteIndexes, d.final, d.width, d.height, m_histogramValues,
-                                             m_histogramIndexes, true, m_rangeMin, m_rangeMax, m_scale);
-            break;
+                break;
+            }
         }
-    }
+    };
+    if (histogram.count)
+        tbb::parallel_invoke(countHistogram, buildIndexes);
+    else
+        buildIndexes();
 
     std::memset(m_indexStatus, 0, sizeof m_indexStatus);
     if (d.status.size() >= n) {

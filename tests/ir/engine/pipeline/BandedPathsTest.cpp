@@ -9,7 +9,8 @@
 // filling other parts of the bins one after another match a fresh renderer and the plain rule on
 // every frame, and the plateau map of a part of the bins matches the map of all of them. The APE
 // renderer runs with its AVX2 bins and without. The even pieces the scale loops split a frame into
-// cover it in order on any number of threads, as do the pieces of rows the rendering takes.
+// cover it in order on any number of threads, as do the pieces of rows the rendering takes. The
+// scale stage, whose histogram is counted beside the renderer's work, matches both run alone.
 #include <oneapi/tbb/task_arena.h>
 
 #include "Bands.h"
@@ -20,6 +21,7 @@
 #include "tyx/ir/ASRenderer.h"
 #include "tyx/ir/Histogram.h"
 #include "tyx/ir/PERenderer.h"
+#include "tyx/ir/ScaleUpdater.h"
 #include "tyx/ir/SegmentationUpdater.h"
 
 #include <gtest/gtest.h>
@@ -285,6 +287,74 @@ TEST(BandedPaths, UnmaskedFloatHistogramMatchesTheMaskedRule) {
                 EXPECT_EQ(std::memcmp(counts, plainCounts, sizeof counts), 0) << what;
                 EXPECT_EQ(std::memcmp(values, plainValues, sizeof values), 0) << what;
             }
+        }
+    }
+}
+
+// The scale stage counts its histogram while the renderer builds the palette indexes: its counts
+// and centres match the masked rule with every pixel counted, and the indexes, the centres'
+// indexes, the scale and the index status on seven threads match those on one, where the two
+// run one after the other, for every renderer of a float frame.
+TEST(BandedPaths, ScaleStageHistogramBesideTheIndexesMatchesEachAlone) {
+    // Infinities leave no bins to count: each frame also goes without its specials.
+    std::vector<SFrame> frames = Frames();
+    for (std::size_t i = 0, n = frames.size(); i < n; ++i) {
+        SFrame numbers = frames[i];
+        numbers.name += " without specials";
+        for (float& v : numbers.values)
+            if (!std::isfinite(v) || v == 0.0f)
+                v = 3.5f;
+        frames.push_back(numbers);
+    }
+    for (const SFrame& f : frames) {
+        const std::vector<std::uint8_t> all(f.values.size(), 1);
+        const STypedData image(const_cast<float*>(f.values.data()), Flt32);
+        const auto bins = std::uint16_t(CScaleUpdater::kHistogramBins);
+        std::vector<std::uint32_t> plainCounts(bins);
+        std::vector<float> plainValues(bins);
+        UpdateHistogram<float>(image, f.width, f.height, all.data(), f.width, plainCounts.data(),
+                               plainValues.data(), false, 0.0, 0.0, bins);
+        for (EScaleMode mode : {SCALE_PE, SCALE_APE, SCALE_DDE, SCALE_LINEAR}) {
+            struct SResult {
+                std::vector<std::uint32_t> counts;
+                std::vector<float> values;
+                std::vector<std::uint8_t> indexes, valueIndexes, status;
+                std::vector<double> scale;
+            };
+            auto run = [&](int threads) {
+                SImageData data;
+                reduce::CRoiList rois;
+                CSegmentationUpdater segmentation{&data};
+                CScaleUpdater scale{&data, &rois, &segmentation};
+                data.AllocBuffers(f.width, f.height, Flt32, SImageData::allocPlain);
+                data.appliedUnit = unitTemperatureFactory;
+                data.appliedTempType = eTempCelsius;
+                std::copy(f.values.begin(), f.values.end(), data.final.as<float>());
+                for (std::uint32_t i = 0; i < data.numPixels; i += 97)
+                    data.status[i] = std::uint8_t(1u << (i % 5));
+                rois.at(0)->stats.rawMinValue = 20.0;
+                rois.at(0)->stats.rawMaxValue = 90.0;
+                scale.setScaleMode(mode);
+                scale.setWantScale(true);
+                OnThreads(threads, [&] { scale.Update(); });
+                const std::uint8_t* indexes = scale.paletteIndexes();
+                return SResult{{scale.histogramCounts().data(), scale.histogramCounts().data() + bins},
+                               {scale.histogramValues().data(), scale.histogramValues().data() + bins},
+                               {indexes, indexes + data.numPixels},
+                               {scale.histogramIndexes().data(),
+                                scale.histogramIndexes().data() + scale.histogramIndexes().size()},
+                               {scale.indexStatus(), scale.indexStatus() + 256},
+                               {scale.scale(), scale.scale() + 257}};
+            };
+            const SResult one = run(1), seven = run(7);
+            const std::string what = f.name + ", mode " + std::to_string(int(mode));
+            EXPECT_EQ(seven.counts, plainCounts) << what;
+            EXPECT_EQ(std::memcmp(seven.values.data(), plainValues.data(), bins * sizeof(float)), 0) << what;
+            EXPECT_EQ(one.counts, plainCounts) << what;
+            EXPECT_EQ(seven.indexes, one.indexes) << what;
+            EXPECT_EQ(seven.valueIndexes, one.valueIndexes) << what;
+            EXPECT_EQ(seven.status, one.status) << what;
+            EXPECT_EQ(std::memcmp(seven.scale.data(), one.scale.data(), 257 * sizeof(double)), 0) << what;
         }
     }
 }
