@@ -51,27 +51,21 @@ inline std::uint32_t NextInMask(const std::uint8_t* row, std::uint32_t from, std
     return x;
 }
 
-// One past the last x before end whose mask byte is non-zero, or from when there is none in
-// [from, end).
-inline std::uint32_t EndOfMask(const std::uint8_t* row, std::uint32_t from, std::uint32_t end) {
-    std::uint32_t x = end;
-    for (; x >= from + 8; x -= 8) {
+// The first x at or after from whose mask byte is zero, or width: the end of the run of region
+// pixels from from.
+// Long runs go a word at a time, until a word holds a zero byte.
+inline std::uint32_t EndOfRun(const std::uint8_t* row, std::uint32_t from, std::uint32_t width) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+    std::uint32_t x = from;
+    for (; x + 8 <= width; x += 8) {
         std::uint64_t word;
-        std::memcpy(&word, row + x - 8, sizeof word);
-        if (word)
+        std::memcpy(&word, row + x, sizeof word);
+        if ((word - kOnes) & ~word & kHighs)
             break;
     }
-    while (x > from && !row[x - 1])
-        --x;
+    while (x < width && row[x])
+        ++x;
     return x;
-}
-
-// How many mask bytes of [from, end) are non-zero.
-inline std::uint32_t CountInMask(const std::uint8_t* row, std::uint32_t from, std::uint32_t end) {
-    std::uint32_t n = 0;
-    for (std::uint32_t x = from; x < end; ++x)
-        n += row[x] != 0;
-    return n;
 }
 
 // The plain figures: the first minimum and maximum in row order and the sums, which take the
@@ -162,14 +156,14 @@ public:
         if (x >= width)
             return;
         if constexpr (kWork == kSums) {
-            // The sums alone, the one walk's chain: where the region fills at least half of the
-            // span from its first to its last pixel in the row, the span goes without a branch
-            // per pixel, each pixel outside adding +0; else pixel by pixel below.
-            const std::uint32_t end = EndOfMask(maskRow, x, width);
-            if (2 * CountInMask(maskRow, x, end) >= end - x) {
-                AddSumsInOrder<true, kStatus>(data, read, rowStart, x, end, maskRow, statusRow);
-                return;
+            // The sums alone, the one walk's chain: run after run of the row's region pixels, each
+            // run without a branch per pixel.
+            while (x < width) {
+                const std::uint32_t end = EndOfRun(maskRow, x, width);
+                AddSumsInOrder<false, kStatus>(data, read, rowStart, x, end, nullptr, statusRow);
+                x = NextInMask(maskRow, end, width);
             }
+            return;
         }
         if constexpr ((kWork & kRough) != 0)
             RoughRun<kMasked, kStatus>({data, rowStart, width, statusRow, maskRow}, read, m_shift, m_rough);
