@@ -156,6 +156,11 @@ void BM_Pipeline(benchmark::State& state) {
     }
     pipeline.SetSegmentation(true, 20.0, 90.0);
     pipeline.rois()->add(fx::CelsiusIsotherm(70.0, 200.0));
+    // The peer takes one round before the frames and one after them, and its least counts: a busy
+    // stretch of the machine during one round alone then cannot make the ratio look better or
+    // worse than the pipeline's own frames make it.
+    const std::uint16_t* counts = pipeline.original().as<std::uint16_t>();
+    double peer = LookUpSecondsPerFrame(counts, pipeline.numPixels());
 
     double seconds[Stages] = {};
     double least[Stages];
@@ -201,7 +206,7 @@ void BM_Pipeline(benchmark::State& state) {
     state.counters["fps"] = benchmark::Counter(frames / (total > 0 ? total : 1));
     for (int s = 0; s < Stages; ++s)
         state.counters[std::string("share_") + kStageNames[s]] = total > 0 ? seconds[s] / total : 0.0;
-    const double peer = LookUpSecondsPerFrame(pipeline.original().as<std::uint16_t>(), pipeline.numPixels());
+    peer = std::min(peer, LookUpSecondsPerFrame(counts, pipeline.numPixels()));
     state.counters["x_lookup"] = peer > 0 ? leastFrame / peer : 0.0;
     state.counters["threads"] = double(tbb::this_task_arena::max_concurrency());
     // Each run of the same arguments (the library's trial runs and repetitions) keeps the least.
