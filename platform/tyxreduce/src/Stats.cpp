@@ -160,7 +160,7 @@ public:
             // run without a branch per pixel.
             while (x < width) {
                 const std::uint32_t end = EndOfRun(maskRow, x, width);
-                AddSumsInOrder<false, kStatus>(data, read, rowStart, x, end, nullptr, statusRow);
+                AddSumsInOrder<kStatus>(data, read, rowStart, x, end, statusRow);
                 x = NextInMask(maskRow, end, width);
             }
             return;
@@ -210,19 +210,18 @@ public:
         m_sumY += std::int64_t(y) * std::int64_t(raw);
     }
 
-    // The three sums over pixels [from, to) of a row, pixel after pixel in row order, a pixel left
-    // out (outside the mask, excluded, NaN) adding +0, which changes no sum (a sum that starts at
-    // +0 never becomes -0); answers how many pixels they took.
-    template <bool kMasked, bool kStatus, class Read>
+    // The three sums over pixels [from, to) of a row, every one in the region, pixel after pixel
+    // in row order, a pixel left out (excluded, NaN) adding +0, which changes no sum (a sum that
+    // starts at +0 never becomes -0); answers how many pixels they took.
+    template <bool kStatus, class Read>
     std::uint64_t AddSumsInOrder(const void* data, Read read, std::size_t rowStart, std::uint32_t from,
-                                 std::uint32_t to, const std::uint8_t* maskRow,
-                                 const std::uint8_t* statusRow) {
+                                 std::uint32_t to, const std::uint8_t* statusRow) {
         double sum = m_fig.sum, sumD = m_fig.sumD, sumD2 = m_fig.sumD2;
         const double shift = m_shift;
         std::uint64_t plain = 0;
         for (std::uint32_t i = from; i < to; ++i) {
             const double v = read(data, rowStart + i);
-            const bool in = detail::Counted<kMasked, kStatus>(v, statusRow, maskRow, i);
+            const bool in = detail::Counted<false, kStatus>(v, statusRow, nullptr, i);
             const detail::STerms t = detail::PixelTerms(v, in, shift);
             sum += t.x[0];
             sumD += t.x[1];
@@ -251,7 +250,7 @@ public:
         const auto at = [&](std::uint32_t x) { return read(data, rowStart + x); };
         // The three sums pixel after pixel in row order; answers how many pixels they took.
         const auto addSums = [&] {
-            return AddSumsInOrder<false, kStatus>(data, read, rowStart, 0, width, nullptr, statusRow);
+            return AddSumsInOrder<kStatus>(data, read, rowStart, 0, width, statusRow);
         };
         if constexpr (kWork == kSums) {
             addSums();

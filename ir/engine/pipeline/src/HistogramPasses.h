@@ -1,8 +1,8 @@
 #pragma once
-// UpdateHistogram in its two passes: the range, the bins' centre values and cleared counts first,
-// then the count of the pixels into the bins, which reads nothing the first pass does not leave
-// as it is. Between them the centres are final, so that work which needs only them may run while
-// the pixels are counted. Internal to the pipeline library.
+// UpdateHistogram in its two passes: first the range, the bins' centre values and cleared counts;
+// then the count of the pixels into the bins, which reads the image and writes the counts alone.
+// Between them the centres are final, so that work which needs only them may run while the pixels
+// are counted. Internal to the pipeline library.
 #include "tyx/TypedBuffer.h"
 
 #include <cstdint>
