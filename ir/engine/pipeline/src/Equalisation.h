@@ -247,23 +247,17 @@ public:
     }
 
     // Tells that the calling thread's tables count nothing outside the span counted (or the spans
-    // it told before); MergeInto(histogram, held) walks only the spans told.
+    // it told before); MergeInto(histogram, held, plateau, start) walks only the spans told.
     void Counted(SBinSpan counted) {
         SBinSpan& span = m_spans[Slot()];
         span = span.Joined(counted);
     }
 
-    // histogram[i] = the sum of entry i of every used table, which it clears. Counts add up the
-    // same in any order, so blocks of bins go to the pipeline's threads.
-    void MergeInto(std::uint32_t* histogram) {
-        MergeSpan(histogram, SBinSpan{0, m_bins});
-        std::fill(m_used.begin(), m_used.end(), 0);
-        std::fill(m_spans.begin(), m_spans.end(), SBinSpan{});
-    }
-
-    // The same, and the running sum of the merged counts clipped at the plateau before each block
-    // of kBinBlock bins (and, last, the whole sum), as ClippedBlockStarts finds it: each block's
-    // total is added while its counts are at hand, so the histogram is not walked again.
+    // histogram[i] = the sum of entry i of every used table, which it clears, and the running sums
+    // of the merged counts clipped at the plateau before each block of kBinBlock bins (and, last,
+    // the whole sum), as ClippedBlockStarts finds them. Counts add up the same in any order, so
+    // blocks of bins go to the pipeline's threads, and each block's total is added while its
+    // counts are at hand, so the histogram is not walked again.
     std::vector<std::uint64_t> MergeInto(std::uint32_t* histogram, std::uint32_t plateau) {
         std::vector<std::uint64_t> start;
         MergeWithStarts(histogram, SBinSpan{0, m_bins}, plateau, start);
@@ -273,17 +267,10 @@ public:
     }
 
     // The same when every thread told the spans it counted: only the bins of their joined span
-    // are summed and cleared. held is the span outside which the histogram holds only zeros; the
-    // bins of it outside the new span are cleared, and it becomes the new span, which is returned.
-    SBinSpan MergeInto(std::uint32_t* histogram, SBinSpan& held) {
-        const SBinSpan span = Told();
-        MergeSpan(histogram, span);
-        return Held(histogram, span, held);
-    }
-
-    // The same, and in start the running sums of the merged counts clipped at the plateau before
-    // each block of the span (and, last, the whole sum), as ClippedBlockStarts<std::uint64_t> finds
-    // them over the span: each block's total is added while its counts are at hand.
+    // are summed and cleared, and start holds the clipped running sums before each block of the
+    // span (ClippedBlockStarts<std::uint64_t> over it). held is the span outside which the
+    // histogram holds only zeros; the bins of it outside the new span are cleared, and it becomes
+    // the new span, which is returned.
     SBinSpan MergeInto(std::uint32_t* histogram, SBinSpan& held, std::uint32_t plateau,
                        std::vector<std::uint64_t>& start) {
         const SBinSpan span = Told();
@@ -333,10 +320,7 @@ private:
 
     // Merges the span's blocks on the pipeline's threads; then(block, first, last) runs on each
     // merged block.
-    template <class Then = void (*)(std::uint32_t, std::uint32_t, std::uint32_t)>
-    void MergeSpan(
-        std::uint32_t* histogram, SBinSpan span,
-        Then then = [](std::uint32_t, std::uint32_t, std::uint32_t) {}) {
+    template <class Then> void MergeSpan(std::uint32_t* histogram, SBinSpan span, Then then) {
         std::vector<std::uint32_t*> tables;
         for (std::uint32_t slot = 0; slot < m_slots; ++slot)
             for (std::uint32_t part = 0; m_used[slot] && part < m_parts; ++part)
