@@ -62,23 +62,53 @@ CMovies& Movies() {
     return movies;
 }
 
-// The peer: every count through a 65536-entry RGB table, the plainest colouring of a frame; the
-// least seconds of one pass.
-double LookUpSecondsPerFrame(const std::uint16_t* counts, std::uint32_t n) {
-    static std::vector<SRGB> table = [] {
-        std::vector<SRGB> t(65536);
-        for (std::uint32_t i = 0; i < t.size(); ++i)
-            t[i] = SRGB(std::uint8_t(i >> 8), std::uint8_t(i >> 4), std::uint8_t(i));
-        return t;
-    }();
-    std::vector<SRGB> out(n);
-    return test::SecondsPerCall([&] {
-        for (std::uint32_t i = 0; i < n; ++i)
-            out[i] = table[counts[i]];
-        benchmark::DoNotOptimize(out.data());
+// The peer: every count through a 65536-entry RGB table, the plainest colouring of a frame. It
+// keeps the least seconds of one pass that any of its rounds and passes took.
+class CLookUpPeer {
+public:
+    CLookUpPeer(const std::uint16_t* counts, std::uint32_t n) : m_counts(counts), m_out(n) {}
+
+    // One round of about 40 ms of passes.
+    void Round() {
+        m_least = std::min(m_least, test::SecondsPerCall([&] { Pass(); }));
+    }
+
+    // One pass, timed alone.
+    void TimedPass() {
+        const auto start = Clock::now();
+        Pass();
+        m_least = std::min(m_least, std::chrono::duration<double>(Clock::now() - start).count());
+    }
+
+    double Least() const { return m_least; }
+
+private:
+    static const std::vector<SRGB>& Table() {
+        static const std::vector<SRGB> table = [] {
+            std::vector<SRGB> t(65536);
+            for (std::uint32_t i = 0; i < t.size(); ++i)
+                t[i] = SRGB(std::uint8_t(i >> 8), std::uint8_t(i >> 4), std::uint8_t(i));
+            return t;
+        }();
+        return table;
+    }
+
+    void Pass() {
+        const SRGB* table = Table().data();
+        const std::size_t n = m_out.size();
+        for (std::size_t i = 0; i < n; ++i)
+            m_out[i] = table[m_counts[i]];
+        benchmark::DoNotOptimize(m_out.data());
         benchmark::ClobberMemory();
-    });
-}
+    }
+
+    const std::uint16_t* m_counts;
+    std::vector<SRGB> m_out;
+    double m_least = std::numeric_limits<double>::infinity();
+};
+
+// Frames between two passes of the peer during the run.
+constexpr std::int64_t kFramesPerPeerPass = 16;
 
 enum { Reduce, Segmentation, Stats, Scale, Isotherms, Render, Stages };
 const char* const kStageNames[Stages] = {"reduce", "segmentation", "stats", "scale", "isotherms", "render"};
@@ -156,11 +186,12 @@ void BM_Pipeline(benchmark::State& state) {
     }
     pipeline.SetSegmentation(true, 20.0, 90.0);
     pipeline.rois()->add(fx::CelsiusIsotherm(70.0, 200.0));
-    // The peer takes one round before the frames and one after them, and its least counts: a busy
-    // stretch of the machine during one round alone then cannot make the ratio look better or
-    // worse than the pipeline's own frames make it.
-    const std::uint16_t* counts = pipeline.original().as<std::uint16_t>();
-    double peer = LookUpSecondsPerFrame(counts, pipeline.numPixels());
+    // The peer takes one round before the frames, one pass every few frames and one round after
+    // them, and its least counts, as the least frame does: on a machine whose cores run slower
+    // while other work shares them, the two least times then come from the same stretch of time,
+    // and a slow round alone cannot make the ratio look better or worse than the frames make it.
+    CLookUpPeer peer(pipeline.original().as<std::uint16_t>(), pipeline.numPixels());
+    peer.Round();
 
     double seconds[Stages] = {};
     double least[Stages];
@@ -177,7 +208,13 @@ void BM_Pipeline(benchmark::State& state) {
         t = now;
     };
     bool ok = true;
+    std::int64_t frame = 0;
     for (auto _ : state) {
+        if (++frame % kFramesPerPeerPass == 0) {
+            state.PauseTiming();
+            peer.TimedPass();
+            state.ResumeTiming();
+        }
         stage = 0;
         const auto frameStart = Clock::now();
         t = frameStart;
@@ -206,8 +243,8 @@ void BM_Pipeline(benchmark::State& state) {
     state.counters["fps"] = benchmark::Counter(frames / (total > 0 ? total : 1));
     for (int s = 0; s < Stages; ++s)
         state.counters[std::string("share_") + kStageNames[s]] = total > 0 ? seconds[s] / total : 0.0;
-    peer = std::min(peer, LookUpSecondsPerFrame(counts, pipeline.numPixels()));
-    state.counters["x_lookup"] = peer > 0 ? leastFrame / peer : 0.0;
+    peer.Round();
+    state.counters["x_lookup"] = peer.Least() > 0 ? leastFrame / peer.Least() : 0.0;
     state.counters["threads"] = double(tbb::this_task_arena::max_concurrency());
     // Each run of the same arguments (the library's trial runs and repetitions) keeps the least.
     const std::string name = std::to_string(width) + "x" + std::to_string(height) + " " + ModeName(mode);
@@ -223,7 +260,7 @@ void BM_Pipeline(benchmark::State& state) {
     }
     for (int s = 0; s < Stages; ++s)
         row->least[s] = std::min(row->least[s], least[s]);
-    row->peer = std::min(row->peer, peer);
+    row->peer = std::min(row->peer, peer.Least());
     DestroyBitmap(bitmap);
 }
 
