@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -459,6 +460,45 @@ bool DenseRegion(const SFrame& f, std::uint32_t from) {
     return inside * 8 >= pixels;
 }
 
+// The bands of rows not yet taken, [front, back): the walk takes them from the front, the
+// rounding from the back, until the two meet. Which side takes a band changes only the time, so
+// the split follows however fast each side goes on the threads it has.
+class CBandClaims {
+public:
+    explicit CBandClaims(std::uint32_t count) : m_bands(std::uint64_t(count) << 32) {}
+
+    // The front band, or false once every band is taken.
+    bool TakeFront(std::uint32_t& band) {
+        std::uint64_t bands = m_bands.load();
+        while (std::uint32_t(bands) < std::uint32_t(bands >> 32)) {
+            if (m_bands.compare_exchange_weak(bands, bands + 1)) {
+                band = std::uint32_t(bands);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The back band, or false once every band is taken.
+    bool TakeBack(std::uint32_t& band) {
+        std::uint64_t bands = m_bands.load();
+        while (std::uint32_t(bands) < std::uint32_t(bands >> 32)) {
+            const std::uint32_t back = std::uint32_t(bands >> 32) - 1;
+            if (m_bands.compare_exchange_weak(bands, (std::uint64_t(back) << 32) | std::uint32_t(bands))) {
+                band = back;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The bands the walk took, once both sides are done: every band before the first rounded one.
+    std::uint32_t Front() const { return std::uint32_t(m_bands.load()); }
+
+private:
+    std::atomic<std::uint64_t> m_bands;
+};
+
 // ShareOutRows with blocks: see there.
 template <bool kMasked, bool kStatus, class Read, class SeededRows>
 void RoundBesideWalk(const SFrame& f, Read read, std::uint32_t y, CAccumulator& acc, const FStatsParts& parts,
@@ -473,21 +513,23 @@ void RoundBesideWalk(const SFrame& f, Read read, std::uint32_t y, CAccumulator& 
     };
     std::vector<CAccumulator> rest(restParts, acc.PartStart());
     const double shift = acc.Shift();
-    // The first bands' sums are added pixel after pixel by one part while the others gather
-    // everything else and round the later bands' blocks: about two fifths, so that on several
-    // threads the one walk ends about when the rounding does.
-    const std::uint32_t walked = restParts * 2 / 5;
+    // One part adds the sums pixel after pixel from the first band on, while the others gather
+    // everything else and then round the blocks of bands from the last one back, until the two
+    // meet: on many threads the walk takes a few bands, on few threads most of them.
+    CBandClaims claims(restParts);
     CAccumulator chain = acc;
     const std::uint32_t blocksPerRow = (f.width + detail::kSumBlockPixels - 1) / detail::kSumBlockPixels;
-    const std::uint32_t split = y + walked * rowsPerPart;
     // Left uninitialised: each band's rounding writes every field of its blocks that is read.
     const std::unique_ptr<detail::SBlockSums[]> blocks(
-        new detail::SBlockSums[std::size_t(f.height - split) * blocksPerRow]);
+        new detail::SBlockSums[std::size_t(f.height - y) * blocksPerRow]);
     detail::SBlockSums* const blockData = blocks.get();
     std::vector<detail::SBlockSums> bands(restParts);
     parts(2, [&](std::uint32_t part) {
         if (part == 0) {
-            seededRows(std::integral_constant<unsigned, kSums>(), chain, y, split);
+            for (std::uint32_t p; claims.TakeFront(p);) {
+                const auto [from, to] = bandRows(p);
+                seededRows(std::integral_constant<unsigned, kSums>(), chain, from, to);
+            }
             return;
         }
         // Everything but the sums with the rough sums of band p's terms, then the estimated sums
@@ -504,14 +546,17 @@ void RoundBesideWalk(const SFrame& f, Read read, std::uint32_t y, CAccumulator& 
             for (int q = 0; q < 3; ++q)
                 start[q] += rest[p].Rough()[q];
         }
-        parts(restParts - walked, [&](std::uint32_t i) {
-            const std::uint32_t p = walked + i;
+        parts(restParts, [&](std::uint32_t) {
+            std::uint32_t p;
+            if (!claims.TakeBack(p))
+                return;
             const auto [from, to] = bandRows(p);
-            detail::SBlockSums* const first = blockData + std::size_t(from - split) * blocksPerRow;
+            detail::SBlockSums* const first = blockData + std::size_t(from - y) * blocksPerRow;
             SumRows<kMasked, kStatus>(f, read, from, to, shift, estimates[p], first);
             bands[p] = detail::JoinBlocks(first, std::size_t(to - from) * blocksPerRow);
         });
     });
+    const std::uint32_t walked = claims.Front();
 
     double sums[3];
     chain.GetSums(sums);
@@ -521,7 +566,7 @@ void RoundBesideWalk(const SFrame& f, Read read, std::uint32_t y, CAccumulator& 
         for (int q = 0; q < 3; ++q) {
             if (detail::ApplyBlock(sums[q], bands[p], q))
                 continue;
-            const detail::SBlockSums* b = blockData + std::size_t(from - split) * blocksPerRow;
+            const detail::SBlockSums* b = blockData + std::size_t(from - y) * blocksPerRow;
             for (std::uint32_t r = from; r < to; ++r) {
                 for (std::uint32_t x = 0; x < f.width; x += detail::kSumBlockPixels, ++b) {
                     if (!detail::ApplyBlock(sums[q], *b, q)) {
@@ -545,8 +590,9 @@ void RoundBesideWalk(const SFrame& f, Read read, std::uint32_t y, CAccumulator& 
 // With blocks (RoundBesideWalk), the part adding the sums walks only the first bands, while the
 // others gather everything else with rough sums of their terms that tell about where the running
 // sums will stand at each band, and then round the later bands' blocks to the grids of the
-// binades the sums are estimated to be in; one walk then applies those blocks in pixel order from
-// the sums the first part reached (OrderedSums.h). The sums come out with the bits of the one
+// binades the sums are estimated to be in, from the last band back until they meet the walk; one
+// walk then applies those blocks in pixel order from the sums the first part reached
+// (OrderedSums.h). The sums come out with the bits of the one
 // walk either way. The blocks take every pixel of a row, so a region that fills little of the rows
 // goes without them.
 template <bool kMasked, bool kStatus, class Read, class SeededRows>

@@ -337,7 +337,15 @@ void ExpectSameFigures(const CStats& frame, const CStats& list) {
     EXPECT_EQ(frame.lineExtent[1], list.lineExtent[1]);
 }
 
-// Runs the parts one after another, the last first.
+// Runs the parts one after another, the first first: the walk adding the sums in order takes
+// every band before any is rounded.
+void PartsInOrder(std::uint32_t count, const std::function<void(std::uint32_t)>& body) {
+    for (std::uint32_t p = 0; p < count; ++p)
+        body(p);
+}
+
+// Runs the parts one after another, the last first: the bands are all rounded before the walk
+// begins, which then takes none.
 void PartsBackwards(std::uint32_t count, const std::function<void(std::uint32_t)>& body) {
     for (std::uint32_t p = count; p-- > 0;)
         body(p);
@@ -385,7 +393,8 @@ template <class T> void CompareForms(const SCase& c, bool withParts = false) {
     ExpectSameFigures(byFrame, byList);
     if (!withParts)
         return;
-    for (const FStatsParts& parts : {FStatsParts(PartsBackwards), FStatsParts(PartsOnSevenThreads)}) {
+    for (const FStatsParts& parts :
+         {FStatsParts(PartsInOrder), FStatsParts(PartsBackwards), FStatsParts(PartsOnSevenThreads)}) {
         CStats byParts;
         EXPECT_TRUE(GetStats(STypedData(frame.data(), c.type), c.width, c.height, maskData, c.maskStride,
                              statusData, byParts, parts));

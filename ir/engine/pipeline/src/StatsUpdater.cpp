@@ -5,6 +5,7 @@
 #include "tyx/reduce/Stats.h"
 #include <oneapi/tbb/parallel_for.h>
 #include <oneapi/tbb/parallel_invoke.h>
+#include <oneapi/tbb/task_arena.h>
 
 #include <algorithm>
 #include <cmath>
@@ -86,11 +87,18 @@ void MeasureRoi(tyx::SImageData& d, const tyx::reduce::SPixelGeometry& geometry,
     // A frame buffer shorter than its size has nothing to measure.
     const tyx::STypedData frame = d.numPixels < w * h ? tyx::STypedData() : d.final;
     // Part 0 is the walk that adds the sums in pixel order, the longest single part: it starts at
-    // once beside the others, which the pipeline's threads share out.
+    // once beside the others, which the pipeline's threads share out. On one thread the parts run
+    // in turn from the first, so that the walk, which takes the pixels the others have not yet
+    // taken, takes them all and the others round nothing they need not.
     const tyx::reduce::FStatsParts parts = [](std::uint32_t count,
                                               const std::function<void(std::uint32_t)>& body) {
         if (count == 0)
             return;
+        if (tbb::this_task_arena::max_concurrency() == 1) {
+            for (std::uint32_t part = 0; part < count; ++part)
+                body(part);
+            return;
+        }
         tbb::parallel_invoke(
             [&] { body(0); },
             [&] { tbb::parallel_for(std::uint32_t(1), count, [&](std::uint32_t part) { body(part); }); });
