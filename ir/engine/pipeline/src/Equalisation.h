@@ -260,7 +260,7 @@ public:
     // counts are at hand, so the histogram is not walked again.
     std::vector<std::uint64_t> MergeInto(std::uint32_t* histogram, std::uint32_t plateau) {
         std::vector<std::uint64_t> start;
-        MergeWithStarts(histogram, SBinSpan{0, m_bins}, plateau, start);
+        MergeWithStarts(histogram, SBinSpan{0, m_bins}, false, plateau, start);
         std::fill(m_used.begin(), m_used.end(), 0);
         std::fill(m_spans.begin(), m_spans.end(), SBinSpan{});
         return start;
@@ -274,16 +274,16 @@ public:
     SBinSpan MergeInto(std::uint32_t* histogram, SBinSpan& held, std::uint32_t plateau,
                        std::vector<std::uint64_t>& start) {
         const SBinSpan span = Told();
-        MergeWithStarts(histogram, span, plateau, start);
+        MergeWithStarts(histogram, span, true, plateau, start);
         return Held(histogram, span, held);
     }
 
 private:
     // Merges the span and finds the clipped running sums before its blocks (MergeInto's start).
-    void MergeWithStarts(std::uint32_t* histogram, SBinSpan span, std::uint32_t plateau,
+    void MergeWithStarts(std::uint32_t* histogram, SBinSpan span, bool told, std::uint32_t plateau,
                          std::vector<std::uint64_t>& start) {
         start.assign(std::size_t(BinBlockCount(span.Size())) + 1, 0);
-        MergeSpan(histogram, span, [&](std::uint32_t block, std::uint32_t first, std::uint32_t last) {
+        MergeSpan(histogram, span, told, [&](std::uint32_t block, std::uint32_t first, std::uint32_t last) {
             std::uint64_t sum = 0;
             for (std::uint32_t i = first; i < last; ++i)
                 sum += std::min(histogram[i], plateau);
@@ -319,21 +319,32 @@ private:
     }
 
     // Merges the span's blocks on the pipeline's threads; then(block, first, last) runs on each
-    // merged block.
-    template <class Then> void MergeSpan(std::uint32_t* histogram, SBinSpan span, Then then) {
-        std::vector<std::uint32_t*> tables;
+    // merged block. With told, each table is read and cleared only over the span its thread told,
+    // outside which it holds only zeros, so that the entries a thread never counted are neither
+    // read nor written by the threads that merge.
+    template <class Then> void MergeSpan(std::uint32_t* histogram, SBinSpan span, bool told, Then then) {
+        struct STable {
+            std::uint32_t* counts;
+            SBinSpan span;
+        };
+        std::vector<STable> tables;
         for (std::uint32_t slot = 0; slot < m_slots; ++slot)
             for (std::uint32_t part = 0; m_used[slot] && part < m_parts; ++part)
-                tables.push_back(m_storage.data() + (std::size_t(slot) * m_parts + part) * m_bins);
+                tables.push_back({m_storage.data() + (std::size_t(slot) * m_parts + part) * m_bins,
+                                  told ? m_spans[slot] : SBinSpan{0, m_bins}});
         tbb::parallel_for(std::uint32_t(0), BinBlockCount(span.Size()), [&](std::uint32_t block) {
             const auto [first, last] = span.Block(block);
             for (std::uint32_t i = first; i < last; ++i)
                 histogram[i] = 0;
-            for (std::uint32_t* counts : tables)
-                for (std::uint32_t i = first; i < last; ++i) {
+            for (const STable& table : tables) {
+                std::uint32_t* counts = table.counts;
+                const std::uint32_t from = std::max(first, table.span.first);
+                const std::uint32_t to = std::min(last, table.span.end);
+                for (std::uint32_t i = from; i < to; ++i) {
                     histogram[i] += counts[i];
                     counts[i] = 0;
                 }
+            }
             then(block, first, last);
         });
     }
