@@ -592,9 +592,8 @@ void RoundBesideWalk(const SFrame& f, Read read, std::uint32_t y, CAccumulator& 
 // sums will stand at each band, and then round the later bands' blocks to the grids of the
 // binades the sums are estimated to be in, from the last band back until they meet the walk; one
 // walk then applies those blocks in pixel order from the sums the first part reached
-// (OrderedSums.h). The sums come out with the bits of the one
-// walk either way. The blocks take every pixel of a row, so a region that fills little of the rows
-// goes without them.
+// (OrderedSums.h). The sums come out with the bits of the one walk either way. The blocks take
+// every pixel of a row, so a region that fills little of the rows goes without them.
 template <bool kMasked, bool kStatus, class Read, class SeededRows>
 void ShareOutRows(const SFrame& f, Read read, std::uint32_t y, std::uint32_t rowsPerPart,
                   std::uint32_t restParts, CAccumulator& acc, const FStatsParts& parts,
