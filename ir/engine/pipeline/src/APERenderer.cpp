@@ -83,22 +83,25 @@ void CAPERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
                detail::UseAvx2Bins();
     detail::ForEachPiece(n, [&](std::size_t, std::size_t begin, std::size_t end) {
         std::uint16_t* __restrict pixelBins = m_bins.data();
-        std::size_t done = 0;
+        std::uint32_t* __restrict counts = tables.Local();
+        // The vector loop counts its bins and finds their span as it goes; the rest of the piece
+        // is binned, counted and spanned after it.
+        std::uint32_t least = 0xFFFFFFFFu, most = 0;
+        std::size_t from = begin;
         if constexpr (std::is_same_v<T, float>)
             if (wide)
-                done = detail::LinearBinsAvx2(data + begin, end - begin, binning.a, binning.b, binning.factor,
-                                              double(binning.top), pixelBins + begin);
-        binning.BinMany(data + begin + done, end - begin - done, pixelBins + begin + done);
-        std::uint32_t* __restrict counts = tables.Local();
-        for (std::size_t k = begin; k < end; ++k)
+                from +=
+                    detail::LinearBinsAvx2(data + begin, end - begin, binning.a, binning.b, binning.factor,
+                                           double(binning.top), pixelBins + begin, counts, least, most);
+        binning.BinMany(data + from, end - from, pixelBins + from);
+        for (std::size_t k = from; k < end; ++k)
             ++counts[pixelBins[k]];
-        std::uint16_t least = 0xFFFF, most = 0;
-        for (std::size_t k = begin; k < end; ++k) {
+        for (std::size_t k = from; k < end; ++k) {
             least = pixelBins[k] < least ? pixelBins[k] : least;
             most = pixelBins[k] > most ? pixelBins[k] : most;
         }
         if (begin < end)
-            tables.Counted({least, std::uint32_t(most) + 1});
+            tables.Counted({least, most + 1});
     });
     detail::SBinSpan held{m_countedFirst, m_countedEnd};
     std::vector<std::uint64_t> start;

@@ -18,9 +18,12 @@ __m256d LoadFour(const double* p) {
     return _mm256_loadu_pd(p);
 }
 
-template <class T>
+// With kCount, each bin is also counted in histogram and first and last are lowered and raised to
+// the least and the greatest bin, in the same loop.
+template <bool kCount, class T>
 std::size_t LinearBins(const T* values, std::size_t n, double a, double b, double factor, double top,
-                       std::uint16_t* out) {
+                       std::uint16_t* out, std::uint32_t* histogram = nullptr, std::uint32_t* first = nullptr,
+                       std::uint32_t* last = nullptr) {
     const __m256d va = _mm256_set1_pd(a), vb = _mm256_set1_pd(b), vfactor = _mm256_set1_pd(factor);
     const __m256d vzero = _mm256_setzero_pd(), vinf = _mm256_set1_pd(std::numeric_limits<double>::infinity());
     const __m256d vtop = _mm256_set1_pd(top);
@@ -37,13 +40,30 @@ std::size_t LinearBins(const T* values, std::size_t n, double a, double b, doubl
         return _mm256_cvttpd_epi32(_mm256_and_pd(valid, _mm256_min_pd(vtop, p)));
     };
     // Eight bins (0 to 65535) as 16-bit words in one store: moved down by 32768 they fit the signed
-    // saturating pack, and moved back up after it.
+    // saturating pack, and moved back up after it. The least and the greatest are kept as the
+    // signed words.
     const __m128i half = _mm_set1_epi32(32768), back = _mm_set1_epi16(-32768);
+    __m128i least = _mm_set1_epi16(0x7FFF), most = _mm_set1_epi16(-32768);
     std::size_t k = 0;
     for (; k + 8 <= n; k += 8) {
         const __m128i low = _mm_sub_epi32(fourBins(k), half), high = _mm_sub_epi32(fourBins(k + 4), half);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k),
-                         _mm_xor_si128(_mm_packs_epi32(low, high), back));
+        const __m128i words = _mm_packs_epi32(low, high);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_xor_si128(words, back));
+        if constexpr (kCount) {
+            least = _mm_min_epi16(least, words);
+            most = _mm_max_epi16(most, words);
+            for (int j = 0; j < 8; ++j)
+                ++histogram[out[k + j]];
+        }
+    }
+    if (kCount && k > 0) {
+        alignas(16) std::int16_t leastWords[8], mostWords[8];
+        _mm_store_si128(reinterpret_cast<__m128i*>(leastWords), least);
+        _mm_store_si128(reinterpret_cast<__m128i*>(mostWords), most);
+        for (int j = 0; j < 8; ++j) {
+            *first = std::min(*first, std::uint32_t(leastWords[j] + 32768));
+            *last = std::max(*last, std::uint32_t(mostWords[j] + 32768));
+        }
     }
     return k;
 }
@@ -118,11 +138,16 @@ std::size_t FloatLinearBinsAvx2(const float* values, std::size_t n, float lo, fl
 
 std::size_t LinearBinsAvx2(const float* values, std::size_t n, double a, double b, double factor, double top,
                            std::uint16_t* out) noexcept {
-    return LinearBins(values, n, a, b, factor, top, out);
+    return LinearBins<false>(values, n, a, b, factor, top, out);
 }
 std::size_t LinearBinsAvx2(const double* values, std::size_t n, double a, double b, double factor, double top,
                            std::uint16_t* out) noexcept {
-    return LinearBins(values, n, a, b, factor, top, out);
+    return LinearBins<false>(values, n, a, b, factor, top, out);
+}
+std::size_t LinearBinsAvx2(const float* values, std::size_t n, double a, double b, double factor, double top,
+                           std::uint16_t* out, std::uint32_t* histogram, std::uint32_t& first,
+                           std::uint32_t& last) noexcept {
+    return LinearBins<true>(values, n, a, b, factor, top, out, histogram, &first, &last);
 }
 
 } // namespace tyx::ir::detail

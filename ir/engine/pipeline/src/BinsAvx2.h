@@ -40,5 +40,10 @@ std::size_t LinearBinsAvx2(const float* values, std::size_t n, double a, double 
                            std::uint16_t* out) noexcept;
 std::size_t LinearBinsAvx2(const double* values, std::size_t n, double a, double b, double factor, double top,
                            std::uint16_t* out) noexcept;
+// The same bins of float values, each also counted in histogram, with first and last lowered and
+// raised to the least and the greatest bin (left as they are when it returns 0).
+std::size_t LinearBinsAvx2(const float* values, std::size_t n, double a, double b, double factor, double top,
+                           std::uint16_t* out, std::uint32_t* histogram, std::uint32_t& first,
+                           std::uint32_t& last) noexcept;
 
 } // namespace tyx::ir::detail
