@@ -72,9 +72,10 @@ void CAPERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
 
     m_bins.resize(n);
     // Counts add up the same in any order: each thread bins its pieces and counts them into its
-    // own table. The bins of a piece are found first and counted afterwards, so that the binning
-    // loop carries no stores into the table and the counting loop no arithmetic. Each piece tells
-    // the span of its bins, so that merging and equalising walk the frame's bins only.
+    // own table. The per-value rule finds a piece's bins first and counts them afterwards, so that
+    // its binning loop carries no stores into the table and the counting loop no arithmetic; the
+    // vector loop counts each eight bins as it stores them. Each piece tells the span of its bins,
+    // so that merging and equalising walk the frame's bins only.
     detail::CThreadCounts tables(m_threadCounts, bins, 1);
     // Float frames on the linear axis take four values to a vector where the processor has AVX2.
     bool wide = false;
@@ -84,8 +85,8 @@ void CAPERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
     detail::ForEachPiece(n, [&](std::size_t, std::size_t begin, std::size_t end) {
         std::uint16_t* __restrict pixelBins = m_bins.data();
         std::uint32_t* __restrict counts = tables.Local();
-        // The vector loop counts its bins and finds their span as it goes; the rest of the piece
-        // is binned, counted and spanned after it.
+        // The vector loop finds the span of its bins as it goes; the rest of the piece is binned,
+        // counted and spanned after it.
         std::uint32_t least = 0xFFFFFFFFu, most = 0;
         std::size_t from = begin;
         if constexpr (std::is_same_v<T, float>)
