@@ -18,6 +18,18 @@ __m256d LoadFour(const double* p) {
     return _mm256_loadu_pd(p);
 }
 
+// Lowers first and raises last to the least and the greatest of eight bins held as words less
+// 32768 (signed), lane by lane.
+void WidenSpan(__m128i least, __m128i most, std::uint32_t& first, std::uint32_t& last) {
+    alignas(16) std::int16_t leastWords[8], mostWords[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(leastWords), least);
+    _mm_store_si128(reinterpret_cast<__m128i*>(mostWords), most);
+    for (int j = 0; j < 8; ++j) {
+        first = std::min(first, std::uint32_t(leastWords[j] + 32768));
+        last = std::max(last, std::uint32_t(mostWords[j] + 32768));
+    }
+}
+
 // With kCount, each bin is also counted in histogram and first and last are lowered and raised to
 // the least and the greatest bin, in the same loop.
 template <bool kCount, class T>
@@ -56,15 +68,8 @@ std::size_t LinearBins(const T* values, std::size_t n, double a, double b, doubl
                 ++histogram[out[k + j]];
         }
     }
-    if (kCount && k > 0) {
-        alignas(16) std::int16_t leastWords[8], mostWords[8];
-        _mm_store_si128(reinterpret_cast<__m128i*>(leastWords), least);
-        _mm_store_si128(reinterpret_cast<__m128i*>(mostWords), most);
-        for (int j = 0; j < 8; ++j) {
-            *first = std::min(*first, std::uint32_t(leastWords[j] + 32768));
-            *last = std::max(*last, std::uint32_t(mostWords[j] + 32768));
-        }
-    }
+    if (kCount && k > 0)
+        WidenSpan(least, most, *first, *last);
     return k;
 }
 
@@ -126,13 +131,8 @@ std::size_t FloatLinearBinsAvx2(const float* values, std::size_t n, float lo, fl
         for (int j = 0; j < 8; ++j)
             ++histogram[b[j]];
     }
-    alignas(16) std::int16_t leastWords[8], mostWords[8];
-    _mm_store_si128(reinterpret_cast<__m128i*>(leastWords), least);
-    _mm_store_si128(reinterpret_cast<__m128i*>(mostWords), most);
-    for (int j = 0; k > 0 && j < 8; ++j) {
-        first = std::min(first, std::uint32_t(leastWords[j] + 32768));
-        last = std::max(last, std::uint32_t(mostWords[j] + 32768));
-    }
+    if (k > 0)
+        WidenSpan(least, most, first, last);
     return k;
 }
 
