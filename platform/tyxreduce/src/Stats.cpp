@@ -532,6 +532,15 @@ void RoundBesideWalk(const SFrame& f, Read read, std::uint32_t y, CAccumulator& 
             }
             return;
         }
+        // Once the walk has taken every band (the parts run in turn on one thread), nothing is
+        // left to round: everything but the sums, without rough sums.
+        if (claims.Front() == restParts) {
+            parts(restParts, [&](std::uint32_t p) {
+                const auto [from, to] = bandRows(p);
+                seededRows(std::integral_constant<unsigned, kRest>(), rest[p], from, to);
+            });
+            return;
+        }
         // Everything but the sums with the rough sums of band p's terms, then the estimated sums
         // at each band's first pixel.
         parts(restParts, [&](std::uint32_t p) {
