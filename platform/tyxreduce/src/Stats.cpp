@@ -235,6 +235,22 @@ public:
         return plain;
     }
 
+    // The three sums over values that all count, one after the other in the order given: the
+    // terms of the walk over their rows, whose pixels left out add +0 and so change nothing.
+    template <class Packed> void AddCountedSums(const Packed* values, std::size_t count) {
+        double sum = m_fig.sum, sumD = m_fig.sumD, sumD2 = m_fig.sumD2;
+        const double shift = m_shift;
+        for (std::size_t i = 0; i < count; ++i) {
+            const detail::STerms t = detail::PixelTerms(double(values[i]), true, shift);
+            sum += t.x[0];
+            sumD += t.x[1];
+            sumD2 += t.x[2];
+        }
+        m_fig.sum = sum;
+        m_fig.sumD = sumD;
+        m_fig.sumD2 = sumD2;
+    }
+
     // AddSeededRow for a row whose every pixel lies in the region, in two walks without
     // branches. The first finds the row's extremes, eight float pixels at a time, with the first x
     // that reached each, the pixel the one-by-one walk keeps: ties never replace, so among equal
@@ -592,9 +608,47 @@ void RoundBesideWalk(const SFrame& f, Read read, std::uint32_t y, CAccumulator& 
     acc.SetSums(sums);
 }
 
+// Values as the walk over packed values takes them: floats for the sample types a float holds
+// exactly, which halves what the walk reads, doubles for the others.
+template <class Read>
+using PackedValue = std::conditional_t<std::is_same_v<Read, detail::SPlainReader<float>> ||
+                                           std::is_same_v<Read, detail::SPlainReader<std::uint16_t>> ||
+                                           std::is_same_v<Read, detail::SPlainReader<std::int16_t>>,
+                                       float, double>;
+
+// The values of rows [from, to) that count in the sums (inside the region, not excluded, not NaN),
+// in row order, from out on; answers how many. Each value is stored and the place moved on only
+// when it counts, so the loop over a run has no branch per pixel; out has room for every pixel of
+// the rows.
+template <bool kMasked, bool kStatus, class Read, class Packed>
+std::size_t PackCountedRows(const SFrame& f, Read read, std::uint32_t from, std::uint32_t to, Packed* out) {
+    std::size_t k = 0;
+    for (std::uint32_t r = from; r < to; ++r) {
+        const std::size_t rowStart = std::size_t(r) * f.width;
+        const std::uint8_t* maskRow = kMasked ? f.mask + std::size_t(r) * f.maskStride : nullptr;
+        const std::uint8_t* statusRow = kStatus ? f.status + rowStart : nullptr;
+        std::uint32_t x = kMasked ? NextInMask(maskRow, 0, f.width) : 0;
+        while (x < f.width) {
+            const std::uint32_t end = kMasked ? EndOfRun(maskRow, x, f.width) : f.width;
+            for (; x < end; ++x) {
+                const double v = read(f.data, rowStart + x);
+                out[k] = Packed(v);
+                k += detail::Counted<false, kStatus>(v, statusRow, nullptr, x) ? 1 : 0;
+            }
+            x = kMasked ? NextInMask(maskRow, end, f.width) : end;
+        }
+    }
+    return k;
+}
+
 // Shares out the later rows, the sums included, over bands of rows. Without blocks, one part adds
 // the sums pixel after pixel, in row order as their rounding requires, while the others gather
-// everything else; the parts' figures are merged in row order afterwards.
+// everything else; the parts' figures are merged in row order afterwards. In a sparse region the
+// walk adding the sums spends about as long passing over the mask as on the sums, and reads the
+// rows where other threads wrote them: so each other part that starts before the walk has reached
+// its rows first packs the values of its rows that count, and tells how many. The walk takes a
+// part's packed values if they are ready when it comes to the part, and walks the rows itself if
+// not; either way it adds the same terms in the same order.
 //
 // With blocks (RoundBesideWalk), the part adding the sums walks only the first bands, while the
 // others gather everything else with rough sums of their terms that tell about where the running
@@ -615,14 +669,44 @@ void ShareOutRows(const SFrame& f, Read read, std::uint32_t y, std::uint32_t row
     }
     std::vector<CAccumulator> rest(restParts, acc.PartStart());
     CAccumulator chain = acc;
+    // Only a sparse region's values are packed (a dense one here has samples that do not round in
+    // blocks, and whole rows that the walk takes without passing over a mask).
+    constexpr bool kPacks = kMasked && detail::kRoundsBlocks<Read>;
+    using Packed = PackedValue<Read>;
+    // Room for every pixel of the later rows, part q's from the first pixel of its rows on; only
+    // what the packing parts write is ever touched.
+    const std::unique_ptr<Packed[]> packed(kPacks ? new Packed[std::size_t(f.height - y) * f.width]
+                                                  : nullptr);
+    // Per part, 0 until its values are packed, then their count plus one.
+    std::vector<std::atomic<std::size_t>> told(kPacks ? restParts : 0);
+    // How many parts the walk has begun: a part below it is left for the walk to take itself.
+    std::atomic<std::uint32_t> begun{0};
     parts(restParts + 1, [&](std::uint32_t p) {
         if (p == 0) {
-            seededRows(std::integral_constant<unsigned, kSums>(), chain, y, f.height);
+            if constexpr (!kPacks) {
+                seededRows(std::integral_constant<unsigned, kSums>(), chain, y, f.height);
+                return;
+            }
+            for (std::uint32_t q = 0; q < restParts; ++q) {
+                const std::uint32_t from = y + q * rowsPerPart;
+                begun.store(q + 1, std::memory_order_relaxed);
+                const std::size_t count = told[q].load(std::memory_order_acquire);
+                if (count != 0)
+                    chain.AddCountedSums(packed.get() + std::size_t(from - y) * f.width, count - 1);
+                else
+                    seededRows(std::integral_constant<unsigned, kSums>(), chain, from,
+                               std::min(f.height, from + rowsPerPart));
+            }
             return;
         }
-        const std::uint32_t from = y + (p - 1) * rowsPerPart;
-        seededRows(std::integral_constant<unsigned, kRest>(), rest[p - 1], from,
-                   std::min(f.height, from + rowsPerPart));
+        const std::uint32_t q = p - 1, from = y + q * rowsPerPart,
+                            to = std::min(f.height, from + rowsPerPart);
+        if (kPacks && begun.load(std::memory_order_relaxed) <= q) {
+            const std::size_t count = PackCountedRows<kMasked, kStatus>(
+                f, read, from, to, packed.get() + std::size_t(from - y) * f.width);
+            told[q].store(count + 1, std::memory_order_release);
+        }
+        seededRows(std::integral_constant<unsigned, kRest>(), rest[q], from, to);
     });
     for (const CAccumulator& part : rest)
         acc.MergeRest(part);

@@ -351,6 +351,16 @@ void PartsBackwards(std::uint32_t count, const std::function<void(std::uint32_t)
         body(p);
 }
 
+// Runs the other even parts, then the first, then the odd ones: a walk that takes the parts in turn
+// meets every other one done before it and the others not yet begun.
+void PartsEvenFirst(std::uint32_t count, const std::function<void(std::uint32_t)>& body) {
+    for (std::uint32_t p = 2; p < count; p += 2)
+        body(p);
+    body(0);
+    for (std::uint32_t p = 1; p < count; p += 2)
+        body(p);
+}
+
 // Runs the parts on seven threads, each taking the next part not yet taken.
 void PartsOnSevenThreads(std::uint32_t count, const std::function<void(std::uint32_t)>& body) {
     std::atomic<std::uint32_t> next{0};
@@ -393,8 +403,8 @@ template <class T> void CompareForms(const SCase& c, bool withParts = false) {
     ExpectSameFigures(byFrame, byList);
     if (!withParts)
         return;
-    for (const FStatsParts& parts :
-         {FStatsParts(PartsInOrder), FStatsParts(PartsBackwards), FStatsParts(PartsOnSevenThreads)}) {
+    for (const FStatsParts& parts : {FStatsParts(PartsInOrder), FStatsParts(PartsBackwards),
+                                     FStatsParts(PartsEvenFirst), FStatsParts(PartsOnSevenThreads)}) {
         CStats byParts;
         EXPECT_TRUE(GetStats(STypedData(frame.data(), c.type), c.width, c.height, maskData, c.maskStride,
                              statusData, byParts, parts));
