@@ -682,8 +682,9 @@ void ShareOutRows(const SFrame& f, Read read, std::uint32_t y, std::uint32_t row
     }
     std::vector<CAccumulator> rest(restParts, acc.PartStart());
     CAccumulator chain = acc;
-    // Only a sparse region's values are packed (a dense one here has samples that do not round in
-    // blocks, and whole rows that the walk takes without passing over a mask).
+    // A masked region of samples that round in blocks comes here only when sparse, and only its
+    // values are packed. The other samples (RGB, and integer types frames rarely come in) keep the
+    // walk over the rows, whatever the region.
     constexpr bool kPacks = kMasked && detail::kRoundsBlocks<Read>;
     using Packed = PackedValue<Read>;
     // Room for every pixel of the later rows, part q's from the first pixel of its rows on; only
@@ -714,10 +715,12 @@ void ShareOutRows(const SFrame& f, Read read, std::uint32_t y, std::uint32_t row
         }
         const std::uint32_t q = p - 1, from = y + q * rowsPerPart,
                             to = std::min(f.height, from + rowsPerPart);
-        if (kPacks && begun.load(std::memory_order_relaxed) <= q) {
-            const std::size_t count = PackCountedRows<kMasked, kStatus>(
-                f, read, from, to, packed.get() + std::size_t(from - y) * f.width);
-            told[q].store(count + 1, std::memory_order_release);
+        if constexpr (kPacks) {
+            if (begun.load(std::memory_order_relaxed) <= q) {
+                const std::size_t count = PackCountedRows<kMasked, kStatus>(
+                    f, read, from, to, packed.get() + std::size_t(from - y) * f.width);
+                told[q].store(count + 1, std::memory_order_release);
+            }
         }
         seededRows(std::integral_constant<unsigned, kRest>(), rest[q], from, to);
     });
