@@ -211,44 +211,45 @@ public:
         m_sumY += std::int64_t(y) * std::int64_t(raw);
     }
 
+    // Adds the terms of count pixels to the three sums, one pixel after the other: terms(k) gives
+    // the k-th pixel's.
+    template <class Terms> void AddTermsInTurn(std::size_t count, Terms terms) {
+        double sum = m_fig.sum, sumD = m_fig.sumD, sumD2 = m_fig.sumD2;
+        for (std::size_t k = 0; k < count; ++k) {
+            const detail::STerms t = terms(k);
+            sum += t.x[0];
+            sumD += t.x[1];
+            sumD2 += t.x[2];
+        }
+        m_fig.sum = sum;
+        m_fig.sumD = sumD;
+        m_fig.sumD2 = sumD2;
+    }
+
     // The three sums over pixels [from, to) of a row, every one in the region, pixel after pixel
     // in row order, a pixel left out (excluded, NaN) adding +0, which changes no sum (a sum that
     // starts at +0 never becomes -0); answers how many pixels they took.
     template <bool kStatus, class Read>
     std::uint64_t AddSumsInOrder(const void* data, Read read, std::size_t rowStart, std::uint32_t from,
                                  std::uint32_t to, const std::uint8_t* statusRow) {
-        double sum = m_fig.sum, sumD = m_fig.sumD, sumD2 = m_fig.sumD2;
         const double shift = m_shift;
         std::uint64_t plain = 0;
-        for (std::uint32_t i = from; i < to; ++i) {
+        AddTermsInTurn(to - from, [&](std::size_t k) {
+            const std::uint32_t i = from + std::uint32_t(k);
             const double v = read(data, rowStart + i);
             const bool in = detail::Counted<false, kStatus>(v, statusRow, nullptr, i);
-            const detail::STerms t = detail::PixelTerms(v, in, shift);
-            sum += t.x[0];
-            sumD += t.x[1];
-            sumD2 += t.x[2];
             plain += in ? 1 : 0;
-        }
-        m_fig.sum = sum;
-        m_fig.sumD = sumD;
-        m_fig.sumD2 = sumD2;
+            return detail::PixelTerms(v, in, shift);
+        });
         return plain;
     }
 
     // The three sums over values that all count, one after the other in the order given: the
     // terms of the walk over their rows, whose pixels left out add +0 and so change nothing.
     template <class Packed> void AddCountedSums(const Packed* values, std::size_t count) {
-        double sum = m_fig.sum, sumD = m_fig.sumD, sumD2 = m_fig.sumD2;
         const double shift = m_shift;
-        for (std::size_t i = 0; i < count; ++i) {
-            const detail::STerms t = detail::PixelTerms(double(values[i]), true, shift);
-            sum += t.x[0];
-            sumD += t.x[1];
-            sumD2 += t.x[2];
-        }
-        m_fig.sum = sum;
-        m_fig.sumD = sumD;
-        m_fig.sumD2 = sumD2;
+        AddTermsInTurn(count,
+                       [&](std::size_t k) { return detail::PixelTerms(double(values[k]), true, shift); });
     }
 
     // AddSeededRow for a row whose every pixel lies in the region, in two walks without
