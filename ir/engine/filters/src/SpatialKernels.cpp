@@ -3,13 +3,8 @@
 #include "SortNetwork.h"
 #include "SpatialKernelsAvx2.h"
 #include "tyx/CpuFeatures.h"
+#include "tyx/ir/Crew.h"
 #include "tyx/ir/internal/SpatialFastPaths.h"
-
-#include <oneapi/tbb/blocked_range.h>
-#include <oneapi/tbb/global_control.h>
-#include <oneapi/tbb/parallel_for.h>
-#include <oneapi/tbb/partitioner.h>
-#include <oneapi/tbb/task_arena.h>
 
 #include <algorithm>
 #include <atomic>
@@ -54,34 +49,30 @@ struct SNineTasks {
         end = task == 7 ? height - hy : hy + (task + 1) * q;
     }
     template <class Interior, class Border> void run(Interior&& interior, Border&& border) const {
-        tbb::parallel_for(
-            tbb::blocked_range<int>(0, 9, 1),
-            [&](const tbb::blocked_range<int>& r) {
-                for (int task = r.begin(); task != r.end(); ++task) {
-                    if (task < 8) {
-                        int begin = 0, end = 0;
-                        bandRows(task, begin, end);
-                        if (width - hx > hx) {
-                            for (int y = begin; y < end; ++y)
-                                interior(y, hx, width - hx);
-                        }
-                        continue;
-                    }
-                    const int top = std::min(hy, height);
-                    const int bottom = std::max(height - hy, top);
-                    for (int y = 0; y < top; ++y)
-                        border(y, 0, width);
-                    for (int y = bottom; y < height; ++y)
-                        border(y, 0, width);
-                    const int left = std::min(hx, width);
-                    const int right = std::max(width - hx, left);
-                    for (int y = top; y < bottom; ++y) {
-                        border(y, 0, left);
-                        border(y, right, width);
-                    }
+        RunParts(std::size_t(9), [&](std::size_t part) {
+            const int task = static_cast<int>(part);
+            if (task < 8) {
+                int begin = 0, end = 0;
+                bandRows(task, begin, end);
+                if (width - hx > hx) {
+                    for (int y = begin; y < end; ++y)
+                        interior(y, hx, width - hx);
                 }
-            },
-            tbb::auto_partitioner());
+                return;
+            }
+            const int top = std::min(hy, height);
+            const int bottom = std::max(height - hy, top);
+            for (int y = 0; y < top; ++y)
+                border(y, 0, width);
+            for (int y = bottom; y < height; ++y)
+                border(y, 0, width);
+            const int left = std::min(hx, width);
+            const int right = std::max(width - hx, left);
+            for (int y = top; y < bottom; ++y) {
+                border(y, 0, left);
+                border(y, right, width);
+            }
+        });
     }
 };
 
@@ -274,13 +265,15 @@ constexpr int kRowsPerTask = 32;
 // which has nothing to balance, takes the frame in one band. Every output is computed the same in
 // any band.
 template <class Row> void ForEachRowBand(int height, Row&& row) {
-    const int threads = std::max(std::min<int>(tbb::this_task_arena::max_concurrency(),
-                                               static_cast<int>(tbb::global_control::active_value(
-                                                   tbb::global_control::max_allowed_parallelism))),
-                                 1);
-    const int grain = threads == 1 ? std::max(height, 1) : std::max(kRowsPerTask, height / (4 * threads));
-    tbb::parallel_for(tbb::blocked_range<int>(0, height, grain),
-                      [&](const tbb::blocked_range<int>& r) { row(r.begin(), r.end()); });
+    if (height <= 0)
+        return;
+    const int threads = CrewThreads();
+    const int grain = threads == 1 ? height : std::max(kRowsPerTask, height / (4 * threads));
+    const int bands = (height + grain - 1) / grain;
+    RunParts(std::size_t(bands), [&](std::size_t band) {
+        const int b = static_cast<int>(band);
+        row(height * b / bands, height * (b + 1) / bands);
+    });
 }
 
 // Source row r as floats into row[0 … width), its h mirrored columns before and after.

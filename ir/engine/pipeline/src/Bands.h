@@ -1,16 +1,13 @@
 #pragma once
-// Frame work split into bands of neighbouring pixels for the pipeline's threads (oneTBB). The
-// bands depend on the pixel count alone, never on the number of threads, so a figure merged from
-// per-band parts in band order is the same however many threads ran. A band is small enough that
-// its samples, masks and indexes stay in the core's cache between the steps a stage runs over it.
-// Each thread of the arena takes one contiguous run of the bands (a static partition): a frame
-// pays one hand-off per thread rather than one per band taken, and a stage's bands as a rule go
-// to the threads that held them in the stage before, whose caches still hold their pixels. Which
-// thread takes a band never changes a result. Internal to the pipeline library.
-#include <oneapi/tbb/blocked_range.h>
-#include <oneapi/tbb/parallel_for.h>
-#include <oneapi/tbb/partitioner.h>
-#include <oneapi/tbb/task_arena.h>
+// Frame work split into bands of neighbouring pixels for the pipeline's threads (the crew of
+// oneTBB's workers, tyx/ir/Crew.h). The bands depend on the pixel count alone, never on
+// the number of threads, so a figure merged from per-band parts in band order is the same however
+// many threads ran. A band is small enough that its samples, masks and indexes stay in the core's
+// cache between the steps a stage runs over it. Each thread slot takes one contiguous run of the
+// bands (a static partition): a stage's bands as a rule go to the threads that held them in the
+// stage before, whose caches still hold their pixels. Which thread takes a band never changes a
+// result. Internal to the pipeline library.
+#include "tyx/ir/Crew.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -38,13 +35,7 @@ template <class First, class Body> void ForEachPart(std::size_t count, First fir
         body(std::size_t(0), first(std::size_t(0)), first(std::size_t(1)));
         return;
     }
-    tbb::parallel_for(
-        tbb::blocked_range<std::size_t>(0, count, 1),
-        [&](const tbb::blocked_range<std::size_t>& r) {
-            for (std::size_t p = r.begin(); p != r.end(); ++p)
-                body(p, first(p), first(p + 1));
-        },
-        tbb::static_partitioner());
+    RunParts(count, [&](std::size_t p) { body(p, first(p), first(p + 1)); });
 }
 
 // Calls body(band, begin, end) once for every band of n pixels, on the pipeline's threads; a frame
@@ -61,8 +52,7 @@ inline std::size_t PieceCount(std::size_t n) {
     const std::size_t bands = BandCount(n);
     if (bands == 1)
         return 1;
-    const int concurrency = tbb::this_task_arena::max_concurrency();
-    const std::size_t threads = concurrency > 1 ? std::size_t(concurrency) : 1;
+    const std::size_t threads = std::size_t(CrewThreads());
     return (bands + threads - 1) / threads * threads;
 }
 

@@ -7,11 +7,6 @@
 #include "Equalisation.h"
 #include "tyx/ir/PERenderer.h"
 
-#include <oneapi/tbb/blocked_range.h>
-#include <oneapi/tbb/parallel_for.h>
-#include <oneapi/tbb/partitioner.h>
-#include <oneapi/tbb/task_arena.h>
-
 #include <algorithm>
 
 #include <cstring>
@@ -26,11 +21,8 @@ namespace {
 // of the pipeline (static partition): the parts need rows beyond their ends only once, and no
 // thread waits for a last band. Nothing found per part depends on how many parts there are.
 template <class Body> void ForEachRowPart(std::size_t parts, std::size_t height, Body&& body) {
-    auto run = [&](std::size_t part) { body(part, height * part / parts, height * (part + 1) / parts); };
-    if (parts == 1)
-        run(0);
-    else
-        tbb::parallel_for(std::size_t(0), parts, run, tbb::static_partitioner());
+    RunParts(parts,
+             [&](std::size_t part) { body(part, height * part / parts, height * (part + 1) / parts); });
 }
 
 // ++counts[bins[k]] for k from 0 to n. Not inlined into the part's loop, where the compiler takes a
@@ -93,8 +85,8 @@ void CDDERenderer::Render(std::uint8_t* out, const T* data, std::uint32_t width,
     // own ring of rows (row i in slot i % window), so that they are still in the cache when the
     // column means read them; it bins its base pixels as soon as it has found them and counts
     // them into its thread's table (counts add up the same in any order).
-    const std::size_t parts = std::clamp<std::size_t>(std::size_t(tbb::this_task_arena::max_concurrency()), 1,
-                                                      std::max<std::size_t>(height, 1));
+    const std::size_t parts =
+        std::clamp<std::size_t>(std::size_t(CrewThreads()), 1, std::max<std::size_t>(height, 1));
     // Each part's ring is followed by the samples of one row with NaN replaced.
     m_rowSums.resize(parts * (window + 1) * width);
     detail::CThreadCounts tables(m_threadCounts, std::uint32_t(m_histogram.size()), 1);

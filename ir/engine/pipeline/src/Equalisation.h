@@ -6,8 +6,7 @@
 #include "tyx/DataType.h"
 #include "tyx/TypedBuffer.h"
 
-#include <oneapi/tbb/parallel_for.h>
-#include <oneapi/tbb/task_arena.h>
+#include "tyx/ir/Crew.h"
 
 #include <algorithm>
 #include <array>
@@ -207,7 +206,8 @@ template <class S>
 std::vector<S> ClippedBlockStarts(const std::uint32_t* histogram, SBinSpan span, std::uint32_t plateau) {
     const std::uint32_t blocks = BinBlockCount(span.Size());
     std::vector<S> start(std::size_t(blocks) + 1, S(0));
-    tbb::parallel_for(std::uint32_t(0), blocks, [&](std::uint32_t block) {
+    RunParts(blocks, [&](std::size_t part) {
+        const std::uint32_t block = std::uint32_t(part);
         const auto [first, last] = span.Block(block);
         S sum = 0;
         for (std::uint32_t i = first; i < last; ++i)
@@ -230,9 +230,8 @@ std::vector<S> ClippedBlockStarts(const std::uint32_t* histogram, std::uint32_t 
 class CThreadCounts {
 public:
     CThreadCounts(std::vector<std::uint32_t>& storage, std::uint32_t bins, std::uint32_t parts)
-        : m_storage(storage), m_bins(bins), m_parts(parts),
-          m_slots(std::uint32_t(std::max(1, tbb::this_task_arena::max_concurrency()))), m_used(m_slots, 0),
-          m_spans(m_slots) {
+        : m_storage(storage), m_bins(bins), m_parts(parts), m_slots(std::uint32_t(CrewThreads())),
+          m_used(m_slots, 0), m_spans(m_slots) {
         const std::size_t size = std::size_t(m_slots) * parts * bins;
         if (m_storage.size() != size)
             m_storage.assign(size, 0u);
@@ -314,8 +313,8 @@ private:
     }
 
     std::uint32_t Slot() const {
-        const int index = tbb::this_task_arena::current_thread_index();
-        return index >= 0 && std::uint32_t(index) < m_slots ? std::uint32_t(index) : 0u;
+        const int slot = CrewSlot();
+        return std::uint32_t(slot) < m_slots ? std::uint32_t(slot) : 0u;
     }
 
     // Merges the span's blocks on the pipeline's threads; then(block, first, last) runs on each
@@ -332,7 +331,8 @@ private:
             for (std::uint32_t part = 0; m_used[slot] && part < m_parts; ++part)
                 tables.push_back({m_storage.data() + (std::size_t(slot) * m_parts + part) * m_bins,
                                   told ? m_spans[slot] : SBinSpan{0, m_bins}});
-        tbb::parallel_for(std::uint32_t(0), BinBlockCount(span.Size()), [&](std::uint32_t block) {
+        RunParts(BinBlockCount(span.Size()), [&](std::size_t part) {
+            const std::uint32_t block = std::uint32_t(part);
             const auto [first, last] = span.Block(block);
             for (std::uint32_t i = first; i < last; ++i)
                 histogram[i] = 0;
@@ -385,7 +385,8 @@ std::uint32_t PlateauEqualise(const std::uint32_t* histogram, std::uint32_t* ind
     // running * (colors - 1) / total. Running only grows, so within a block the quotient is found
     // by stepping it up from the block's first one rather than by a division per bin; the products
     // stay below 2^56 (total is at most 2^48).
-    tbb::parallel_for(std::uint32_t(0), blocks, [&](std::uint32_t block) {
+    RunParts(blocks, [&](std::size_t part) {
+        const std::uint32_t block = std::uint32_t(part);
         const auto [first, last] = span.Block(block);
         std::uint64_t running = start[block];
         std::uint64_t index = running * (colors - 1) / total;
@@ -677,7 +678,7 @@ void CollectScale(double* scale, const std::uint8_t* image, std::size_t n, doubl
                   GetValue value) {
     constexpr std::size_t kParts = 16;
     std::vector<SScalePart> parts(kParts);
-    tbb::parallel_for(std::size_t(0), kParts, [&](std::size_t p) {
+    RunParts(kParts, [&](std::size_t p) {
         SScalePart& part = parts[p];
         part.Start(lowEnd, highEnd);
         const std::size_t end = n / kParts * (p + 1) + (p + 1 == kParts ? n % kParts : 0);

@@ -5,7 +5,6 @@
 #include "Equalisation.h"
 
 #include "ImageTypes.h"
-#include <oneapi/tbb/parallel_for.h>
 
 #include <algorithm>
 #include <cmath>
@@ -224,7 +223,8 @@ std::uint32_t BuildPlateauIndexMap(const std::uint32_t* histogram, std::uint32_t
     };
     // Each block writes and reads only its own running sums, first to last - 1.
     cumulative[bins] = std::uint32_t(start[blocks]);
-    tbb::parallel_for(std::uint32_t(0), blocks, [&](std::uint32_t block) {
+    RunParts(blocks, [&](std::size_t part) {
+        const std::uint32_t block = std::uint32_t(part);
         const auto [first, last] = span.Block(block);
         std::uint32_t running = std::uint32_t(start[block]);
         for (std::uint32_t i = first; i < last; ++i) {

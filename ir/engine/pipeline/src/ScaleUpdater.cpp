@@ -4,11 +4,9 @@
 #include "tyx/reduce/SourceInfoReduceObject.h"
 
 #include "HistogramPasses.h"
+#include "tyx/ir/Crew.h"
 
-#include <oneapi/tbb/blocked_range.h>
 #include <oneapi/tbb/enumerable_thread_specific.h>
-#include <oneapi/tbb/parallel_for.h>
-#include <oneapi/tbb/parallel_invoke.h>
 
 #include <algorithm>
 #include <array>
@@ -248,7 +246,7 @@ void CScaleUpdater::Update() {
         }
     };
     if (histogram.count)
-        tbb::parallel_invoke(countHistogram, buildIndexes);
+        RunBoth(countHistogram, buildIndexes);
     else
         buildIndexes();
 
@@ -283,8 +281,9 @@ void CScaleUpdater::Update() {
                     table[indexes[i]] |= status[i];
             }
         };
-        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, kChunk),
-                          [&](const tbb::blocked_range<std::size_t>& r) { gather(r.begin(), r.end()); });
+        RunParts((n + kChunk - 1) / kChunk, [&](std::size_t chunk) {
+            gather(chunk * kChunk, std::min<std::size_t>(n, (chunk + 1) * kChunk));
+        });
         for (const std::array<std::uint8_t, 4 * 256>& table : tables)
             for (int i = 0; i < 256; ++i)
                 m_indexStatus[i] |= std::uint8_t(table[i] | table[256 + i] | table[512 + i] | table[768 + i]);

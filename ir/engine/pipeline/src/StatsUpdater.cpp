@@ -2,10 +2,8 @@
 
 #include "tyx/File.h"
 
+#include "tyx/ir/Crew.h"
 #include "tyx/reduce/Stats.h"
-#include <oneapi/tbb/parallel_for.h>
-#include <oneapi/tbb/parallel_invoke.h>
-#include <oneapi/tbb/task_arena.h>
 
 #include <algorithm>
 #include <cmath>
@@ -92,16 +90,7 @@ void MeasureRoi(tyx::SImageData& d, const tyx::reduce::SPixelGeometry& geometry,
     // taken, takes them all and the others round nothing they need not.
     const tyx::reduce::FStatsParts parts = [](std::uint32_t count,
                                               const std::function<void(std::uint32_t)>& body) {
-        if (count == 0)
-            return;
-        if (tbb::this_task_arena::max_concurrency() == 1) {
-            for (std::uint32_t part = 0; part < count; ++part)
-                body(part);
-            return;
-        }
-        tbb::parallel_invoke(
-            [&] { body(0); },
-            [&] { tbb::parallel_for(std::uint32_t(1), count, [&](std::uint32_t part) { body(part); }); });
+        tyx::ir::RunParts(count, [&](std::size_t part) { body(std::uint32_t(part)); });
     };
     if (roi.type == tyx::reduce::ROI_ISOTHERM)
         tyx::reduce::MeasureIsotherm(frame, w, h, FrameStatus(d), geometry, roi, parts);

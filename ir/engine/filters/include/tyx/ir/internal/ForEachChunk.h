@@ -2,10 +2,9 @@
 // The eight-chunk parallel loop of the per-pixel filters. The split is fixed (s = n / 8, chunk k
 // of 0 to 6 covers [k × s, (k + 1) × s), chunk 7 covers [7 × s, n)), so partial results that the
 // caller combines in chunk order never depend on the number of processors.
-#include <oneapi/tbb/blocked_range.h>
-#include <oneapi/tbb/parallel_for.h>
-#include <oneapi/tbb/partitioner.h>
+#include "tyx/ir/Crew.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace tyx::ir {
@@ -22,17 +21,13 @@ inline void ChunkRange(std::uint32_t n, int k, std::uint32_t& begin, std::uint32
 // Calls body(k, begin, end) for the eight chunks in parallel and returns when all are done. A
 // chunk writes only its own elements and its own slot of partial results.
 template <class Body> void ForEachChunk(std::uint32_t n, Body&& body) {
-    tbb::parallel_for(
-        tbb::blocked_range<int>(0, kChunkCount, 1),
-        [&](const tbb::blocked_range<int>& r) {
-            for (int k = r.begin(); k != r.end(); ++k) {
-                std::uint32_t begin = 0;
-                std::uint32_t end = 0;
-                ChunkRange(n, k, begin, end);
-                body(k, begin, end);
-            }
-        },
-        tbb::auto_partitioner());
+    RunParts(std::size_t(kChunkCount), [&](std::size_t part) {
+        const int k = static_cast<int>(part);
+        std::uint32_t begin = 0;
+        std::uint32_t end = 0;
+        ChunkRange(n, k, begin, end);
+        body(k, begin, end);
+    });
 }
 
 } // namespace tyx::ir
