@@ -31,10 +31,6 @@ inline std::size_t BandBegin(std::size_t n, std::size_t b) {
 // Calls body(part, first(part), first(part + 1)) once for every part of count, on the pipeline's
 // threads, each thread taking one contiguous run of them; a single part runs on the calling thread.
 template <class First, class Body> void ForEachPart(std::size_t count, First first, Body&& body) {
-    if (count == 1) {
-        body(std::size_t(0), first(std::size_t(0)), first(std::size_t(1)));
-        return;
-    }
     RunParts(count, [&](std::size_t p) { body(p, first(p), first(p + 1)); });
 }
 
