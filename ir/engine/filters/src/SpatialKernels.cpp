@@ -14,6 +14,7 @@
 #include <limits>
 #include <memory>
 #include <type_traits>
+#include <vector>
 
 namespace tyx::ir {
 
@@ -256,6 +257,19 @@ std::atomic<bool>& FastPathsFlag() noexcept {
 // camera's) keep to the plain loops, which need none.
 constexpr int kMaxFastWidth = 1 << 20;
 
+// A band's working rows, kept by each thread from one frame to the next so that a frame of unchanged
+// size allocates nothing: buffer slot of the calling thread, its first count elements zero as a
+// fresh allocation's would be. A thread runs one band at a time (a band runs no loop of its own),
+// and the buffers a band holds at once each have their own slot.
+template <class T> T* BandBuffer(int slot, std::size_t count) {
+    thread_local std::vector<T> buffers[3];
+    std::vector<T>& buffer = buffers[slot];
+    if (buffer.size() < count)
+        buffer.resize(count);
+    std::fill_n(buffer.data(), count, T());
+    return buffer.data();
+}
+
 // Rows in parallel, in bands of at least this many, each row through the vector path (the window
 // rows mirrored at the top and bottom).
 constexpr int kRowsPerTask = 32;
@@ -300,8 +314,8 @@ public:
     CWindowRows(const Src* src, int width, int height, const float* kernel, int kw, int kh)
         : m_src(src), m_width(width), m_height(height), m_kw(kw), m_kh(kh), m_hx(kw / 2),
           m_stride(static_cast<std::ptrdiff_t>(width) + 2 * m_hx),
-          m_slots(std::make_unique<float[]>(static_cast<std::size_t>(kh + 1) *
-                                            static_cast<std::size_t>(m_stride))) {
+          m_slots(
+              BandBuffer<float>(0, static_cast<std::size_t>(kh + 1) * static_cast<std::size_t>(m_stride))) {
         m_products = true;
         for (int t = 1; t < kw * kh; ++t)
             m_products = m_products && std::memcmp(&kernel[t], &kernel[0], sizeof(float)) == 0;
@@ -315,10 +329,10 @@ public:
         for (int ky = 0; ky < m_kh; ++ky) {
             const int r = MirrorIndex(y - hy + ky, m_height);
             const int slot = r % m_kh;
-            float* row = m_slots.get() + slot * m_stride + m_hx;
+            float* row = m_slots + slot * m_stride + m_hx;
             if (m_tags[slot] != r) {
                 if (m_products) {
-                    float* line = m_slots.get() + m_kh * m_stride;
+                    float* line = m_slots + m_kh * m_stride;
                     make(r, line + m_hx);
                     detail::MultiplyRowAvx2(line, row - m_hx, static_cast<int>(m_stride), m_weight);
                 } else {
@@ -346,7 +360,7 @@ private:
     bool m_products = false;
     float m_weight = 0.0f;
     // kh slots, then one line for a row before its products.
-    std::unique_ptr<float[]> m_slots;
+    float* m_slots;
     int m_tags[kMaxKernelSize] = {};
     const float* m_rows[kMaxKernelSize] = {};
     const float* m_taps[kMaxKernelSize * kMaxKernelSize] = {};
@@ -410,19 +424,19 @@ bool ConvolutionStreamed(int width, int height, const Src* src, Dst* dst, const 
         // lies (a vector store across two cache lines costs as much as two).
         constexpr int kPad = 8;
         const std::ptrdiff_t stride = (static_cast<std::ptrdiff_t>(width) + 2 * kPad + 7) / 8 * 8;
-        const auto buffer = std::make_unique<float[]>(static_cast<std::size_t>((k + 1) * stride + 16));
+        float* const buffer = BandBuffer<float>(0, static_cast<std::size_t>((k + 1) * stride + 16));
         const std::uintptr_t first =
             reinterpret_cast<std::uintptr_t>(dst + static_cast<std::ptrdiff_t>(begin) * width);
         const std::size_t past = first % sizeof(Dst) == 0 ? (first % 32 / sizeof(Dst)) % 8 : 0;
-        float* base = buffer.get() +
-                      (8 - (reinterpret_cast<std::uintptr_t>(buffer.get()) / sizeof(float)) % 8) % 8 + past;
+        float* base =
+            buffer + (8 - (reinterpret_cast<std::uintptr_t>(buffer) / sizeof(float)) % 8) % 8 + past;
         float* partial[kMaxKernelSize - 1] = {};
         for (int j = 0; j + 1 < k; ++j)
             partial[j] = base + j * stride + kPad;
         float* made = base + (k - 1) * stride + kPad;
         float* line = base + k * stride + kPad;
         // The outputs of the band's first rows, whose windows are not yet whole, go here.
-        const auto spare = std::make_unique<Dst[]>(static_cast<std::size_t>(width));
+        Dst* const spare = BandBuffer<Dst>(1, static_cast<std::size_t>(width));
         for (int s = begin - h; s < end + h; ++s) {
             const int r = MirrorIndex(s, height);
             const float* row = made;
@@ -444,7 +458,7 @@ bool ConvolutionStreamed(int width, int height, const Src* src, Dst* dst, const 
                 __builtin_prefetch(next + width - 1);
             }
             const int y = s - h;
-            Dst* out = y >= begin ? dst + static_cast<std::ptrdiff_t>(y) * width : spare.get();
+            Dst* out = y >= begin ? dst + static_cast<std::ptrdiff_t>(y) * width : spare;
             // A row read in place gives the columns whose windows cross its sides two short rows,
             // one step wide, with the mirrored columns in place.
             float edgeRows[2][8 + 2 * (kMaxKernelSize / 2)];
@@ -486,8 +500,8 @@ template <class T> class CPaddedRows {
 public:
     CPaddedRows(const T* src, int width, int height, int k)
         : m_src(src), m_width(width), m_height(height), m_k(k), m_h(k / 2),
-          m_slots(std::make_unique<T[]>(static_cast<std::size_t>(k + 1) *
-                                        (static_cast<std::size_t>(width) + 2 * m_h))) {
+          m_slots(BandBuffer<T>(0, static_cast<std::size_t>(k + 1) *
+                                       (static_cast<std::size_t>(width) + 2 * m_h))) {
         std::fill(m_tags, m_tags + kMaxKernelSize + 1, -1);
     }
     // The window rows of row y (each row pointer at its column 0); special tells whether any of
@@ -497,7 +511,7 @@ public:
         for (int ky = 0; ky < m_k; ++ky) {
             const int r = MirrorIndex(y - m_h + ky, m_height);
             const int slot = r % (m_k + 1);
-            T* row = m_slots.get() + static_cast<std::ptrdiff_t>(slot) * (m_width + 2 * m_h) + m_h;
+            T* row = m_slots + static_cast<std::ptrdiff_t>(slot) * (m_width + 2 * m_h) + m_h;
             if (m_tags[slot] != r) {
                 const T* from = m_src + static_cast<std::ptrdiff_t>(r) * m_width;
                 if constexpr (std::is_same_v<T, float>)
@@ -519,7 +533,7 @@ public:
 private:
     const T* m_src;
     int m_width, m_height, m_k, m_h;
-    std::unique_ptr<T[]> m_slots;
+    T* m_slots;
     int m_tags[kMaxKernelSize + 1];
     bool m_special[kMaxKernelSize + 1] = {};
     const T* m_rows[kMaxKernelSize] = {};
@@ -543,12 +557,11 @@ void Median3x3Streamed(int width, int height, const float* src, float* dst, int 
     // laid where the threes lie on 32 bytes, so they and the output rows are written in whole
     // vectors (a vector store across two cache lines costs as much as two).
     const std::ptrdiff_t stride = (static_cast<std::ptrdiff_t>(width) + 7) / 8 * 8;
-    const auto ring = std::make_unique<float[]>(static_cast<std::size_t>(6 * stride + 16));
+    float* const ring = BandBuffer<float>(2, static_cast<std::size_t>(6 * stride + 16));
     const std::uintptr_t first =
         reinterpret_cast<std::uintptr_t>(dst + static_cast<std::ptrdiff_t>(begin) * width);
     const std::size_t past = first % sizeof(float) == 0 ? first % 32 / sizeof(float) : 0;
-    float* const base =
-        ring.get() + (8 - (reinterpret_cast<std::uintptr_t>(ring.get()) / sizeof(float)) % 8) % 8 + past;
+    float* const base = ring + (8 - (reinterpret_cast<std::uintptr_t>(ring) / sizeof(float)) % 8) % 8 + past;
     float* threes[6];
     for (int i = 0; i < 6; ++i)
         threes[i] = base + i * stride;
@@ -580,7 +593,7 @@ template <class T> void MedianFast(int width, int height, const T* src, T* dst, 
     constexpr int kLanes = std::is_same_v<T, float> ? 8 : 16;
     ForEachRowBand(height, [&](int begin, int end) {
         CPaddedRows<T> padded(src, width, height, k);
-        const auto scratch = std::make_unique<T[]>(5 * (static_cast<std::size_t>(width) + 4));
+        T* const scratch = BandBuffer<T>(1, 5 * (static_cast<std::size_t>(width) + 4));
         auto row = [&](int y) {
             bool special = false;
             const T* const* rows = padded.at(y, special);
@@ -589,7 +602,7 @@ template <class T> void MedianFast(int width, int height, const T* src, T* dst, 
             // vector rows leave (one that holds either, or the tail of a row narrower than a
             // block) takes the insertion, then the vector rows go on.
             for (int x = 0; x < width;) {
-                x = MedianRow(rows, out, x, width, k, special, scratch.get());
+                x = MedianRow(rows, out, x, width, k, special, scratch);
                 if (x < width) {
                     const int next = std::min(x + kLanes, width);
                     MedianPixels(src, dst, width, height, y, x, next, k, k, true);
