@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -257,12 +256,15 @@ std::atomic<bool>& FastPathsFlag() noexcept {
 // camera's) keep to the plain loops, which need none.
 constexpr int kMaxFastWidth = 1 << 20;
 
+// The buffers a band can hold at once, each in a slot of its own: its window rows (the padded
+// rows, the partial sums), the median's per-row scratch, and the median's ring of sorted threes.
+enum EBandSlot { windowSlot, scratchSlot, ringSlot, bandSlots };
+
 // A band's working rows, kept by each thread from one frame to the next so that a frame of unchanged
 // size allocates nothing: buffer slot of the calling thread, its first count elements zero as a
-// fresh allocation's would be. A thread runs one band at a time (a band runs no loop of its own),
-// and the buffers a band holds at once each have their own slot.
-template <class T> T* BandBuffer(int slot, std::size_t count) {
-    thread_local std::vector<T> buffers[3];
+// fresh allocation's would be. A thread runs one band at a time (a band runs no loop of its own).
+template <class T> T* BandBuffer(EBandSlot slot, std::size_t count) {
+    thread_local std::vector<T> buffers[bandSlots];
     std::vector<T>& buffer = buffers[slot];
     if (buffer.size() < count)
         buffer.resize(count);
@@ -314,8 +316,8 @@ public:
     CWindowRows(const Src* src, int width, int height, const float* kernel, int kw, int kh)
         : m_src(src), m_width(width), m_height(height), m_kw(kw), m_kh(kh), m_hx(kw / 2),
           m_stride(static_cast<std::ptrdiff_t>(width) + 2 * m_hx),
-          m_slots(
-              BandBuffer<float>(0, static_cast<std::size_t>(kh + 1) * static_cast<std::size_t>(m_stride))) {
+          m_slots(BandBuffer<float>(windowSlot,
+                                    static_cast<std::size_t>(kh + 1) * static_cast<std::size_t>(m_stride))) {
         m_products = true;
         for (int t = 1; t < kw * kh; ++t)
             m_products = m_products && std::memcmp(&kernel[t], &kernel[0], sizeof(float)) == 0;
@@ -424,7 +426,7 @@ bool ConvolutionStreamed(int width, int height, const Src* src, Dst* dst, const 
         // lies (a vector store across two cache lines costs as much as two).
         constexpr int kPad = 8;
         const std::ptrdiff_t stride = (static_cast<std::ptrdiff_t>(width) + 2 * kPad + 7) / 8 * 8;
-        float* const buffer = BandBuffer<float>(0, static_cast<std::size_t>((k + 1) * stride + 16));
+        float* const buffer = BandBuffer<float>(windowSlot, static_cast<std::size_t>((k + 1) * stride + 16));
         const std::uintptr_t first =
             reinterpret_cast<std::uintptr_t>(dst + static_cast<std::ptrdiff_t>(begin) * width);
         const std::size_t past = first % sizeof(Dst) == 0 ? (first % 32 / sizeof(Dst)) % 8 : 0;
@@ -435,8 +437,9 @@ bool ConvolutionStreamed(int width, int height, const Src* src, Dst* dst, const 
             partial[j] = base + j * stride + kPad;
         float* made = base + (k - 1) * stride + kPad;
         float* line = base + k * stride + kPad;
-        // The outputs of the band's first rows, whose windows are not yet whole, go here.
-        Dst* const spare = BandBuffer<Dst>(1, static_cast<std::size_t>(width));
+        // The outputs of the rows before the band, whose windows are not whole, go to the band's
+        // first row, which its own output overwrites afterwards.
+        Dst* const spare = dst + static_cast<std::ptrdiff_t>(begin) * width;
         for (int s = begin - h; s < end + h; ++s) {
             const int r = MirrorIndex(s, height);
             const float* row = made;
@@ -500,8 +503,8 @@ template <class T> class CPaddedRows {
 public:
     CPaddedRows(const T* src, int width, int height, int k)
         : m_src(src), m_width(width), m_height(height), m_k(k), m_h(k / 2),
-          m_slots(BandBuffer<T>(0, static_cast<std::size_t>(k + 1) *
-                                       (static_cast<std::size_t>(width) + 2 * m_h))) {
+          m_slots(BandBuffer<T>(windowSlot, static_cast<std::size_t>(k + 1) *
+                                                (static_cast<std::size_t>(width) + 2 * m_h))) {
         std::fill(m_tags, m_tags + kMaxKernelSize + 1, -1);
     }
     // The window rows of row y (each row pointer at its column 0); special tells whether any of
@@ -557,7 +560,7 @@ void Median3x3Streamed(int width, int height, const float* src, float* dst, int 
     // laid where the threes lie on 32 bytes, so they and the output rows are written in whole
     // vectors (a vector store across two cache lines costs as much as two).
     const std::ptrdiff_t stride = (static_cast<std::ptrdiff_t>(width) + 7) / 8 * 8;
-    float* const ring = BandBuffer<float>(2, static_cast<std::size_t>(6 * stride + 16));
+    float* const ring = BandBuffer<float>(ringSlot, static_cast<std::size_t>(6 * stride + 16));
     const std::uintptr_t first =
         reinterpret_cast<std::uintptr_t>(dst + static_cast<std::ptrdiff_t>(begin) * width);
     const std::size_t past = first % sizeof(float) == 0 ? first % 32 / sizeof(float) : 0;
@@ -593,7 +596,7 @@ template <class T> void MedianFast(int width, int height, const T* src, T* dst, 
     constexpr int kLanes = std::is_same_v<T, float> ? 8 : 16;
     ForEachRowBand(height, [&](int begin, int end) {
         CPaddedRows<T> padded(src, width, height, k);
-        T* const scratch = BandBuffer<T>(1, 5 * (static_cast<std::size_t>(width) + 4));
+        T* const scratch = BandBuffer<T>(scratchSlot, 5 * (static_cast<std::size_t>(width) + 4));
         auto row = [&](int y) {
             bool special = false;
             const T* const* rows = padded.at(y, special);
