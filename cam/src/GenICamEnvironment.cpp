@@ -4,20 +4,76 @@
 #include "tyx/FileSystem.h"
 #include "tyx/Path.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <pwd.h>
+#include <string>
 #include <unistd.h>
 #include <vector>
+#ifdef __APPLE__
+#include <crt_externs.h>
+#endif
 
 namespace tyx::cam {
 namespace {
 
-// Guards every getenv and setenv of the variables named in the header: the environment block is
-// shared by all threads, and glibc's setenv may move it while a getenv walks it.
+// Guards every getenv and setenv of the variables named in the header, so that writers of this
+// process take turns and a reader of ours sees a set of values written together.
 std::mutex& EnvironmentLock() {
     static std::mutex lock;
     return lock;
+}
+
+// The process's variable table. The one place that knows where the platform keeps it: a macOS
+// library reaches it through _NSGetEnviron.
+char**& EnvironmentTable() {
+#ifdef __APPLE__
+    return *_NSGetEnviron();
+#else
+    return ::environ;
+#endif
+}
+
+// The variable tables this process grew and the texts it added, kept for its whole life: a
+// getenv that began on one of them may still be walking it, and a text stays valid after unsetenv
+// drops it, as setenv's own do. Reachable from here, so that leak checkers leave them alone.
+struct SGrownEnvironment {
+    std::vector<char**> tables;
+    std::vector<char*> texts;
+};
+SGrownEnvironment& Grown() {
+    static auto* grown = new SGrownEnvironment;
+    return *grown;
+}
+
+// Sets name to value (replacing a value already set only when replace holds) without freeing
+// anything that a getenv on another thread may be reading. Readers outside this file (Qt, which
+// reads its variables whenever a thread starts, the C library, the GenTL producers) take no lock
+// of ours, and setenv frees the old table when a new name makes it grow. So a name already
+// present is replaced by setenv in its own slot, which leaves the table where it is and keeps the
+// old text, and a new name is added by publishing a grown copy of the table.
+// The caller holds the environment lock.
+void SetVariable(const char* name, const CString& value, bool replace) {
+    const std::size_t length = std::strlen(name);
+    char** table = EnvironmentTable();
+    std::size_t count = 0;
+    for (; table && table[count]; ++count) {
+        if (std::strncmp(table[count], name, length) == 0 && table[count][length] == '=') {
+            if (replace)
+                ::setenv(name, value.c_str(), 1);
+            return;
+        }
+    }
+    char** grown = new char*[count + 2];
+    std::copy(table, table + count, grown);
+    const std::string entry = std::string(name) + "=" + value.c_str();
+    grown[count] = ::strdup(entry.c_str());
+    grown[count + 1] = nullptr;
+    Grown().tables.push_back(grown);
+    Grown().texts.push_back(grown[count]);
+    __atomic_store_n(&EnvironmentTable(), grown, __ATOMIC_RELEASE);
 }
 
 bool IsSet(const char* name) {
@@ -28,7 +84,7 @@ bool IsSet(const char* name) {
 // Sets name to value unless the variable is set already (even to an empty text).
 void SetEnvironmentDefault(const char* name, const CString& value) {
     std::lock_guard<std::mutex> guard(EnvironmentLock());
-    ::setenv(name, value.c_str(), 0);
+    SetVariable(name, value, false);
 }
 
 } // namespace
@@ -45,7 +101,7 @@ bool ReadEnvironment(const char* name, CString& value) {
 void WriteEnvironment(std::initializer_list<SEnvironmentValue> values) {
     std::lock_guard<std::mutex> guard(EnvironmentLock());
     for (const SEnvironmentValue& entry : values)
-        ::setenv(entry.name, entry.value.c_str(), 1);
+        SetVariable(entry.name, entry.value, true);
 }
 
 void PrepareGenICamEnvironment(const CString& directory) {

@@ -5,8 +5,12 @@
 //
 // The same place guards the variables of the camera framework that are read and written while the
 // process runs: the GenICam folders, the plug-in and GenTL producer enable lists that the plug-in
-// management writes and the loaders read (see ReadEnvironment). Calling setenv while another
-// thread runs getenv is undefined, so every such read and write takes one process-wide lock.
+// management writes and the loaders read (see ReadEnvironment), and the producer paths that the
+// GenTL plug-ins set as they load. Every such read and write takes one process-wide lock. Readers
+// elsewhere (Qt, which reads its own variables whenever a thread starts, the C library, the GenTL
+// producers) take no lock of ours, so a write never frees or moves what a getenv may be walking:
+// a value already set is replaced in its own slot, and a new variable goes into a grown copy of
+// the table that then takes the old one's place, the old one staying valid.
 #include "tyx/String.h"
 #include "tyx/cam/Export.h"
 

@@ -7,8 +7,7 @@
 #include "tyx/Log.h"
 #include "tyx/cam/Export.h"
 #include "tyx/cam/Factories.h"
-
-#include <cstdlib>
+#include "tyx/cam/GenICamEnvironment.h"
 
 namespace {
 
@@ -22,11 +21,11 @@ constexpr const char* kDefaultProducer = tyx::cam::kCoaxlinkDefaultProducer;
 
 TYXCAM_PLUGIN_ENTRY bool tyxInitPlugin() {
     // A path set before the plug-in loads is another plug-in's or the user's: this one stays out.
-    if (std::getenv("EURESYS_COAXLINK_GENTL64_CTI"))
+    if (tyx::CString set; tyx::cam::ReadEnvironment("EURESYS_COAXLINK_GENTL64_CTI", set))
         return false;
     if (!tyx::fileSystem()->IsFile(kDefaultProducer))
         return false;
-    setenv("EURESYS_COAXLINK_GENTL64_CTI", kDefaultProducer, 1);
+    tyx::cam::WriteEnvironment({{"EURESYS_COAXLINK_GENTL64_CTI", kDefaultProducer}});
     if (tyx::logger().verbose())
         tyx::logger().WriteLine("Euresys GenTL Plugin loaded");
     return tyx::cam::interfaceFactory()->Register<tyx::cam::CEuresysGenTLInterface>("EuresysGenTL");
