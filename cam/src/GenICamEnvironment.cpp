@@ -37,8 +37,9 @@ char**& EnvironmentTable() {
 }
 
 // The variable tables this process grew and the texts it added, kept for its whole life: a
-// getenv that began on one of them may still be walking it, and a text stays valid after unsetenv
-// drops it, as setenv's own do. Reachable from here, so that leak checkers leave them alone.
+// getenv that began on one of them may still be walking it, and a text stays valid after setenv
+// replaces it in its slot or unsetenv drops it, as setenv's own texts do. Reachable from here (a
+// table no longer holds a replaced text), so that leak checkers leave them alone.
 struct SGrownEnvironment {
     std::vector<char**> tables;
     std::vector<char*> texts;
