@@ -397,6 +397,46 @@ bool Transposed(const float* kernel, int k) {
     return true;
 }
 
+// Room in a band's buffer for the offset of its rows.
+constexpr std::ptrdiff_t kMaxBandOffset = 1024;
+
+// The offset from base of a band's rows for the frame's source rows read in place (src, or none)
+// and its output rows. Each thread keeps the one it found last: it takes many bands of one frame,
+// and the frames of a stream mostly come and go in the same buffers.
+template <class Src, class Dst>
+std::ptrdiff_t BandOffset(const float* base, std::ptrdiff_t stride, int sumRows, const Src* src,
+                          const Dst* dst, int width, int height) {
+    const detail::SBandRows sources{
+        reinterpret_cast<std::uintptr_t>(src),
+        static_cast<std::ptrdiff_t>(width) * static_cast<std::ptrdiff_t>(sizeof(Src)), src ? height : 0};
+    const detail::SBandRows outs{
+        reinterpret_cast<std::uintptr_t>(dst),
+        static_cast<std::ptrdiff_t>(width) * static_cast<std::ptrdiff_t>(sizeof(Dst)), height};
+    struct SKey {
+        std::uintptr_t base = 0, source = 0, out = 0;
+        std::ptrdiff_t stride = 0;
+        int sumRows = 0, width = 0, height = 0;
+        bool sources = false;
+        bool operator==(const SKey&) const = default;
+    };
+    const SKey key{reinterpret_cast<std::uintptr_t>(base) % 4096,
+                   sources.first % 4096,
+                   outs.first % 4096,
+                   stride,
+                   sumRows,
+                   width,
+                   height,
+                   src != nullptr};
+    thread_local SKey known;
+    thread_local std::ptrdiff_t offset = -1;
+    if (offset < 0 || !(key == known)) {
+        offset =
+            detail::ChooseBandOffset(reinterpret_cast<std::uintptr_t>(base), stride, sumRows, sources, outs);
+        known = key;
+    }
+    return offset;
+}
+
 // Square kernels of side 3 and 5 that mirror onto themselves (the Gaussian's, the window average's)
 // stream each band's source rows one at a time, each read once (the rows of the band's first
 // outputs' windows start the partial sums). A Flt32 frame is read where it lies, its mirrored rows
@@ -418,20 +458,24 @@ bool ConvolutionStreamed(int width, int height, const Src* src, Dst* dst, const 
     if (x1 - x0 < 16)
         return false;
     const bool transposed = Transposed(kernel, k);
+    constexpr int kPad = 8;
+    const std::ptrdiff_t bandStride =
+        detail::ChooseBandStride(static_cast<std::ptrdiff_t>(width) + 2 * kPad, k + 1);
     ForEachRowBand(height, [&](int begin, int end) {
         // k - 1 rows of partial sums, the made row and the line its products are made from, with
         // room for the mirrored columns before and after. Each lies as far past 32 bytes as the
         // band's first output row: the vector rows lay their steps where the partial sums are on
         // 32 bytes, so the output rows are then written in whole vectors too, wherever the frame
         // lies (a vector store across two cache lines costs as much as two).
-        constexpr int kPad = 8;
-        const std::ptrdiff_t stride = (static_cast<std::ptrdiff_t>(width) + 2 * kPad + 7) / 8 * 8;
-        float* const buffer = BandBuffer<float>(windowSlot, static_cast<std::size_t>((k + 1) * stride + 16));
         const std::uintptr_t first =
             reinterpret_cast<std::uintptr_t>(dst + static_cast<std::ptrdiff_t>(begin) * width);
         const std::size_t past = first % sizeof(Dst) == 0 ? (first % 32 / sizeof(Dst)) % 8 : 0;
+        const std::ptrdiff_t stride = bandStride;
+        float* const buffer =
+            BandBuffer<float>(windowSlot, static_cast<std::size_t>((k + 1) * stride + 16 + kMaxBandOffset));
         float* base =
             buffer + (8 - (reinterpret_cast<std::uintptr_t>(buffer) / sizeof(float)) % 8) % 8 + past;
+        base += BandOffset(base + kPad, stride, k - 1, direct ? src : nullptr, dst, width, height);
         float* partial[kMaxKernelSize - 1] = {};
         for (int j = 0; j + 1 < k; ++j)
             partial[j] = base + j * stride + kPad;
@@ -452,27 +496,17 @@ bool ConvolutionStreamed(int width, int height, const Src* src, Dst* dst, const 
                 if (products)
                     detail::MultiplyRowAvx2(line - h, made - h, width + 2 * h, kernel[0]);
             }
-            if (direct && s + 1 < end + h) {
-                // The next row's ends are read before its steps, ahead of the hardware's streaming:
-                // fetched now, they arrive while this row runs instead of stalling the next.
-                const Src* next = src + static_cast<std::ptrdiff_t>(MirrorIndex(s + 1, height)) * width;
-                __builtin_prefetch(next);
-                __builtin_prefetch(next + width - 8 - h);
-                __builtin_prefetch(next + width - 1);
-            }
             const int y = s - h;
             Dst* out = y >= begin ? dst + static_cast<std::ptrdiff_t>(y) * width : spare;
-            // A row read in place gives the columns whose windows cross its sides two short rows,
-            // one step wide, with the mirrored columns in place.
-            float edgeRows[2][8 + 2 * (kMaxKernelSize / 2)];
-            const float* edges[2] = {edgeRows[0] + h, edgeRows[1] + h};
-            if (direct)
-                for (int c = -h; c < 8 + h; ++c) {
-                    edgeRows[0][h + c] = row[MirrorIndex(c, width)];
-                    edgeRows[1][h + c] = row[MirrorIndex(width - 8 + c, width)];
-                }
+            if (direct && y + 1 >= begin && s + 1 < end + h) {
+                // The next output row's ends are fetched for writing ahead of its first and last
+                // steps, which store there first.
+                const Dst* next = out + (y >= begin ? width : 0);
+                __builtin_prefetch(next, 1);
+                __builtin_prefetch(next + width - 1, 1);
+            }
             detail::StreamRowAvx2(row, partial, out, x0, x1, products ? nullptr : kernel, k, transposed,
-                                  direct ? edges : nullptr);
+                                  direct);
         }
     });
     return true;
@@ -632,6 +666,85 @@ bool detail::SpatialFastPaths() noexcept {
 
 void detail::SetSpatialFastPaths(bool enabled) noexcept {
     FastPathsFlag().store(enabled && VectorRowsRun(), std::memory_order_relaxed);
+}
+
+bool detail::LoadMayWaitOn(std::uintptr_t load, std::uintptr_t store) noexcept {
+    // (load - store) modulo 4096 from -96 to 32; the unsigned difference wraps modulo 2^64, a
+    // multiple of 4096.
+    return (load - store + 96) % 4096 <= 128;
+}
+
+namespace {
+
+// The places modulo 4 KB of count rows that advance by stride bytes from first, until they repeat:
+// at most kMaxRowPlaces, or -1 for rows that take more. Such rows spread over the whole 4 KB, so
+// each layout meets about as many waits as any other.
+constexpr int kMaxRowPlaces = 16;
+
+int RowPlaces(detail::SBandRows rows, std::uintptr_t* places) {
+    if (rows.count <= 0)
+        return 0;
+    const std::uintptr_t step = static_cast<std::uintptr_t>(rows.stride);
+    const std::uintptr_t start = rows.first % 4096;
+    std::uintptr_t at = start;
+    int n = 0;
+    for (int r = 0; r < rows.count && (r == 0 || at != start); ++r) {
+        if (n == kMaxRowPlaces)
+            return -1;
+        places[n++] = at;
+        at = (at + step) % 4096;
+    }
+    return n;
+}
+
+} // namespace
+
+std::ptrdiff_t detail::ChooseBandStride(std::ptrdiff_t minStride, int rowCount) noexcept {
+    constexpr std::ptrdiff_t kStep = 8;
+    const std::ptrdiff_t first = (minStride + kStep - 1) / kStep * kStep;
+    for (std::ptrdiff_t stride = first; stride < first + 1024; stride += kStep) {
+        bool clear = true;
+        for (int d = 1; d < rowCount && clear; ++d) {
+            const std::uintptr_t apart = static_cast<std::uintptr_t>(d * stride) * sizeof(float);
+            clear = !LoadMayWaitOn(apart, 0) && !LoadMayWaitOn(0, apart);
+        }
+        if (clear)
+            return stride;
+    }
+    return first;
+}
+
+std::ptrdiff_t detail::ChooseBandOffset(std::uintptr_t base, std::ptrdiff_t stride, int sumRows,
+                                        SBandRows sourceRows, SBandRows outRows) noexcept {
+    // The partial sums keep their place past 32 bytes, so the offset goes in steps of 8 floats.
+    constexpr std::ptrdiff_t kStep = 8;
+    constexpr int kOffsets = static_cast<int>(4096 / (kStep * sizeof(float)));
+    std::uintptr_t sources[kMaxRowPlaces];
+    std::uintptr_t outs[kMaxRowPlaces];
+    const int sourceCount = RowPlaces(sourceRows, sources);
+    const int outCount = RowPlaces(outRows, outs);
+    if (sourceCount < 0 || outCount < 0 || sourceCount + outCount == 0)
+        return 0;
+    // Each partial sum is stored before the source rows' loads of the next step and loaded after
+    // the output row's store of the step before.
+    std::ptrdiff_t offset = 0;
+    int fewest = std::numeric_limits<int>::max();
+    for (int c = 0; c < kOffsets && fewest > 0; ++c) {
+        int waits = 0;
+        for (int j = 0; j < sumRows; ++j) {
+            const std::uintptr_t row =
+                base + static_cast<std::uintptr_t>(c * kStep + j * stride) * sizeof(float);
+            for (int i = 0; i < sourceCount; ++i)
+                waits += LoadMayWaitOn(sources[i], row);
+            for (int i = 0; i < outCount; ++i)
+                waits += LoadMayWaitOn(row, outs[i]);
+        }
+        if (waits < fewest) {
+            fewest = waits;
+            offset = c * kStep;
+        }
+    }
+    return offset;
 }
 
 template <class Src, class Dst>

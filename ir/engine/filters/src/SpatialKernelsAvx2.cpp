@@ -158,40 +158,34 @@ template <int K> [[gnu::always_inline]] inline __m256 Add(__m256 sum, __m256 pro
 // 0 … K / 2 and columns 0 … K / 2 broadcast. Without weights (Products) the row already holds the
 // products of the one weight of the window average. Stash, when given, receives the new partial
 // sums (N vectors per window row) instead of partial.
-template <int K, bool Products, int N, bool Symmetric, class Out>
+template <int K, bool Products, int N, bool Symmetric, class Out, bool Ahead = true>
 [[gnu::always_inline]] inline void StreamStep(const float* row, float* const* partial, Out* out, int x,
                                               const CStreamWeights<K, Symmetric>& w, float* stash) {
     __m256 last[N];
     // A Flt32 row 1 KB ahead, for the 5 x 5 kernels, whose steps take longer than the hardware's
-    // streaming takes to start.
-    if constexpr (K == 5 && sizeof(Out) == 4)
+    // streaming takes to start (not for the short rows of a row's ends).
+    if constexpr (K == 5 && sizeof(Out) == 4 && Ahead)
         _mm_prefetch(reinterpret_cast<const char*>(row + x + 256), _MM_HINT_T0);
     for (int n = 0; n < N; ++n) {
         const int at = x + 8 * n;
-        __m256 v[K];
-        for (int kx = 0; kx < K; ++kx) {
-            // Kept in a register: folded into each product's multiplication instead, every vector
-            // would be loaded once per weight row, and the loads are what limit these steps. The
-            // barrier holds a plain variable, not the array element: on an element the compiler
-            // keeps the whole array on the stack and stores every vector there.
-            __m256 loaded = _mm256_loadu_ps(row + at - K / 2 + kx);
-            asm("" : "+x"(loaded));
-            v[kx] = loaded;
-        }
         // sums[ky]: the output whose window row ky this is.
         __m256 sums[K];
         sums[0] = _mm256_setzero_ps();
         for (int ky = 1; ky < K; ++ky)
             sums[ky] = _mm256_loadu_ps(partial[ky - 1] + at);
-        for (int wy = 0; wy <= K / 2; ++wy) {
-            __m256 products[K];
-            for (int kx = 0; kx < K; ++kx)
-                products[kx] =
-                    Products ? v[kx] : _mm256_mul_ps(v[kx], w.at(wy, kx < K - 1 - kx ? kx : K - 1 - kx));
-            for (int kx = 0; kx < K; ++kx) {
-                sums[wy] = Add<K>(sums[wy], products[kx], kx, w.one);
+        for (int kx = 0; kx < K; ++kx) {
+            // Loaded into a register: folded into each product's multiplication instead, every
+            // vector would be loaded once per weight row, and the loads are what limit these steps.
+            // The column's products are made and added at once, which keeps one source vector and
+            // one product live rather than a row of each, and leaves the weights their registers.
+            __m256 v = _mm256_loadu_ps(row + at - K / 2 + kx);
+            asm("" : "+x"(v));
+            for (int wy = 0; wy <= K / 2; ++wy) {
+                const __m256 product =
+                    Products ? v : _mm256_mul_ps(v, w.at(wy, kx < K - 1 - kx ? kx : K - 1 - kx));
+                sums[wy] = Add<K>(sums[wy], product, kx, w.one);
                 if (K - 1 - wy != wy)
-                    sums[K - 1 - wy] = Add<K>(sums[K - 1 - wy], products[kx], kx, w.one);
+                    sums[K - 1 - wy] = Add<K>(sums[K - 1 - wy], product, kx, w.one);
             }
         }
         // A float output is stored at once, which frees its register for the next vector. The store
@@ -228,17 +222,19 @@ template <class Out> constexpr int kStreamVectors = sizeof(Out) == 4 ? 1 : 2;
 
 // The steps of one source row over [x0, x1) (at least one step wide), from the columns at which
 // the partial sums lie on 32 bytes, so that they, and output rows placed alike, are read and
-// written in whole vectors. The first and last steps, which overlap the others, run first into
-// stashes, so that no partial sum takes the row twice.
+// written in whole vectors. The steps that overlap the others run into stashes, so that no partial
+// sum takes the row twice. With sides, the row is the whole row of the frame ([0, x1 + K / 2)), and
+// its first and last steps take the columns whose windows cross its sides.
 template <int K, bool Products, bool Symmetric, class Out>
 void StreamRow(const float* row, float* const* partials, Out* out, int x0, int x1, const float* kernel,
-               const float* const* edges) {
+               bool sides) {
     // The row pointers in registers: the stores could otherwise alias them.
     float* partial[K - 1];
     for (int j = 0; j + 1 < K; ++j)
         partial[j] = partials[j];
     constexpr int N = kStreamVectors<Out>;
     constexpr int kStep = 8 * N;
+    constexpr int h = K / 2;
     CStreamWeights<K, Symmetric> w;
     for (int wy = 0; wy <= K / 2; ++wy)
         for (int kx = 0; kx <= K / 2; ++kx)
@@ -248,14 +244,17 @@ void StreamRow(const float* row, float* const* partials, Out* out, int x0, int x
     const int begin = std::min(AlignedColumn(partial[0], x0), x1);
     const int end = begin + (x1 - begin) / kStep * kStep;
     // Each stash is written whole by its step before it is put in place, so none needs clearing;
-    // the edge stashes are cleared all the same, in vectors, as the compiler cannot tell.
+    // the side stashes are cleared all the same, in vectors, as the compiler cannot tell.
     alignas(32) float head[(K - 1) * kStep];
     alignas(32) float tail[(K - 1) * kStep];
-    // The first and last step of the whole row, from the edge rows: one step from column 0 and one
-    // that ends at the row's end, x1 + K / 2, their sums and outputs at those columns.
+    // The first and last step of the whole row: one step from column 0 and one that ends at the
+    // row's end, x1 + K / 2, their sums and outputs at those columns. The last one runs after the
+    // others, from its partial sums as they were before the row, kept in its own stash: a step
+    // loads each vector's partial sums before it stores the vector's new ones, so it can take
+    // them from the stash it writes.
     alignas(32) float left[(K - 1) * kStep];
     alignas(32) float right[(K - 1) * kStep];
-    const int last = x1 + K / 2 - kStep;
+    const int last = x1 + h - kStep;
     // In vector stores: as a known zero the compiler makes them a string store, which takes longer
     // to start than these few vectors take.
     __m256 zero = _mm256_setzero_ps();
@@ -264,23 +263,42 @@ void StreamRow(const float* row, float* const* partials, Out* out, int x0, int x
         _mm256_store_ps(left + i, zero);
         _mm256_store_ps(right + i, zero);
     }
-    if (edges) {
-        StreamStep<K, Products, N, Symmetric>(edges[0], partial, out, 0, w, left);
-        float* shifted[K - 1];
+    // The side steps read short rows of the row's ends with the columns past each side mirrored in
+    // place (column -i is column i, column x1 + h - 1 + i is x1 + h - 1 - i).
+    float ends[kStep + 2 * h];
+    if (sides) {
+        for (int c = 0; c < kStep + h; ++c)
+            ends[h + c] = row[c];
+        for (int i = 1; i <= h; ++i)
+            ends[h - i] = row[i];
+        StreamStep<K, Products, N, Symmetric, Out, false>(ends + h, partial, out, 0, w, left);
         for (int j = 0; j + 1 < K; ++j)
-            shifted[j] = partial[j] + last;
-        StreamStep<K, Products, N, Symmetric>(edges[1], shifted, out + last, 0, w, right);
+            for (int n = 0; n < N; ++n)
+                _mm256_store_ps(right + (j * N + n) * 8, _mm256_loadu_ps(partial[j] + last + 8 * n));
     }
-    // The columns before the first whole step and after the last, where the edge steps do not
+    // The columns before the first whole step and after the last, where the side steps do not
     // already cover them (as they do for rows that lie on 32 bytes), take a step of their own.
-    const bool heads = begin > x0 && !(edges && begin <= kStep);
-    const bool tails = end < x1 && !(edges && end >= last);
+    const bool heads = begin > x0 && !(sides && begin <= kStep);
+    const bool tails = end < x1 && !(sides && end >= last);
     if (heads)
         StreamStep<K, Products, N, Symmetric>(row, partial, out, x0, w, head);
     if (tails)
         StreamStep<K, Products, N, Symmetric>(row, partial, out, x1 - kStep, w, tail);
     for (int x = begin; x < end; x += kStep)
         StreamStep<K, Products, N, Symmetric>(row, partial, out, x, w, nullptr);
+    // The last side step after the others: its end of the row is then already in the cache, where
+    // reading it first would wait for the memory before the row's steps could start.
+    if (sides) {
+        const int width = x1 + h;
+        for (int c = 0; c < kStep + h; ++c)
+            ends[c] = row[width - kStep - h + c];
+        for (int i = 1; i <= h; ++i)
+            ends[kStep + h - 1 + i] = row[width - 1 - i];
+        float* sums[K - 1];
+        for (int j = 0; j + 1 < K; ++j)
+            sums[j] = right + j * N * 8;
+        StreamStep<K, Products, N, Symmetric, Out, false>(ends + h, sums, out + last, 0, w, right);
+    }
     // Each stash is put in place whole: the columns it shares with the steps between were made by
     // them from the same partial sums and source values, so they are the same values.
     auto unstash = [&](const float* stash, int from) {
@@ -288,7 +306,7 @@ void StreamRow(const float* row, float* const* partials, Out* out, int x0, int x
             for (int n = 0; n < N; ++n)
                 _mm256_storeu_ps(partial[j] + from + 8 * n, _mm256_load_ps(stash + (j * N + n) * 8));
     };
-    if (edges) {
+    if (sides) {
         unstash(left, 0);
         unstash(right, last);
     }
@@ -303,24 +321,24 @@ void StreamRow(const float* row, float* const* partials, Out* out, int x0, int x
 // fewer registers and leave the sums theirs, or any other.
 template <int K, class Out>
 void StreamRowOfSide(const float* row, float* const* partial, Out* out, int x0, int x1, const float* kernel,
-                     bool transposed, const float* const* edges) {
+                     bool transposed, bool sides) {
     if (!kernel)
-        StreamRow<K, true, false>(row, partial, out, x0, x1, kernel, edges);
+        StreamRow<K, true, false>(row, partial, out, x0, x1, kernel, sides);
     else if (transposed)
-        StreamRow<K, false, true>(row, partial, out, x0, x1, kernel, edges);
+        StreamRow<K, false, true>(row, partial, out, x0, x1, kernel, sides);
     else
-        StreamRow<K, false, false>(row, partial, out, x0, x1, kernel, edges);
+        StreamRow<K, false, false>(row, partial, out, x0, x1, kernel, sides);
 }
 
 template <class Out>
 bool StreamRow(const float* row, float* const* partial, Out* out, int x0, int x1, const float* kernel, int k,
-               bool transposed, const float* const* edges) {
-    if (x1 - x0 < 8 * kStreamVectors<Out> || (edges && x0 != k / 2))
+               bool transposed, bool sides) {
+    if (x1 - x0 < 8 * kStreamVectors<Out> || (sides && x0 != k / 2))
         return false;
     if (k == 3)
-        StreamRowOfSide<3>(row, partial, out, x0, x1, kernel, transposed, edges);
+        StreamRowOfSide<3>(row, partial, out, x0, x1, kernel, transposed, sides);
     else if (k == 5)
-        StreamRowOfSide<5>(row, partial, out, x0, x1, kernel, transposed, edges);
+        StreamRowOfSide<5>(row, partial, out, x0, x1, kernel, transposed, sides);
     else
         return false;
     return true;
@@ -769,13 +787,13 @@ bool AddProductsAvx2(const float* const* taps, std::uint16_t* out, int x0, int x
 }
 
 bool StreamRowAvx2(const float* row, float* const* partial, float* out, int x0, int x1, const float* kernel,
-                   int k, bool transposed, const float* const* edges) {
-    return StreamRow(row, partial, out, x0, x1, kernel, k, transposed, edges);
+                   int k, bool transposed, bool sides) {
+    return StreamRow(row, partial, out, x0, x1, kernel, k, transposed, sides);
 }
 
 bool StreamRowAvx2(const float* row, float* const* partial, std::uint16_t* out, int x0, int x1,
-                   const float* kernel, int k, bool transposed, const float* const* edges) {
-    return StreamRow(row, partial, out, x0, x1, kernel, k, transposed, edges);
+                   const float* kernel, int k, bool transposed, bool sides) {
+    return StreamRow(row, partial, out, x0, x1, kernel, k, transposed, sides);
 }
 
 void MultiplyRowAvx2(const std::uint16_t* src, float* dst, int n, float weight) {

@@ -351,3 +351,125 @@ TEST_F(SpatialFastPaths, MedianOfFramesAtAnyAddressMatchesTheInsertion) {
         }
     }
 }
+
+TEST_F(SpatialFastPaths, WideFramesAtAnyPlaceIn4KMatchThePlainLoop) {
+    // A camera-wide frame whose source lies at many places within 4 KB of its output, so that the
+    // band's partial sums take many of their offsets in the band's buffer, up to the largest.
+    const int w = 1280, h = 9;
+    const int n = w * h;
+    const std::vector<float> frame = Floats(w, h, 77u, ESpecials::everyFifthRow);
+    std::vector<float> src(static_cast<std::size_t>(n + 1024));
+    for (int k : {3, 5}) {
+        const std::vector<float> kernel = Kernel(k, k, 0);
+        for (int offset = 0; offset < 1024; offset += 40) {
+            std::copy(frame.begin(), frame.end(), src.begin() + offset);
+            std::vector<float> fast, plain;
+            Both(
+                src,
+                [&](const float* from, float* to) {
+                    Convolution(w, h, from + offset, to, kernel.data(), k, k);
+                },
+                fast, plain);
+            EXPECT_TRUE(SameBytes(Output(fast, 0, n), Output(plain, 0, n)))
+                << "k " << k << " source at +" << offset;
+        }
+    }
+}
+
+namespace {
+
+// Whether a load at load waits on a pending store at store, for rows that run side by side.
+struct SWaitCase {
+    std::uintptr_t load, store;
+    bool waits;
+};
+
+int Waits(std::uintptr_t base, std::ptrdiff_t stride, int sumRows, detail::SBandRows sources,
+          detail::SBandRows outs) {
+    int waits = 0;
+    for (int j = 0; j < sumRows; ++j) {
+        const std::uintptr_t row = base + static_cast<std::uintptr_t>(j * stride) * sizeof(float);
+        for (int r = 0; r < sources.count; ++r)
+            waits +=
+                detail::LoadMayWaitOn(sources.first + static_cast<std::uintptr_t>(r * sources.stride), row);
+        for (int r = 0; r < outs.count; ++r)
+            waits += detail::LoadMayWaitOn(row, outs.first + static_cast<std::uintptr_t>(r * outs.stride));
+    }
+    return waits;
+}
+
+} // namespace
+
+TEST(SpatialBandLayout, LoadsWaitOnStoresFromJustAboveToJustBelowThemIn4K) {
+    const std::uintptr_t store = 0x7f0000123400;
+    const SWaitCase cases[] = {
+        {store, store, true},
+        {store + 3 * 4096, store, true},
+        {store - 96, store, true},
+        {store - 97, store, false},
+        {store + 32, store, true},
+        {store + 33, store, false},
+        {store + 2048, store, false},
+        // the window wraps at 4 KB
+        {0x2000 - 64, 0x5000, true},
+        {0x5000 + 16, 0x2000, true},
+        {0x5000 + 200, 0x2000, false},
+    };
+    for (const SWaitCase& c : cases)
+        EXPECT_EQ(detail::LoadMayWaitOn(c.load, c.store), c.waits)
+            << std::hex << "load 0x" << c.load << " store 0x" << c.store;
+}
+
+TEST(SpatialBandLayout, TheStrideKeepsTheBandsRowsClearOfEachOther) {
+    for (int width : {16, 320, 640, 1000, 1008, 1024, 1280, 2048, 4096}) {
+        const std::ptrdiff_t least = width + 16;
+        const std::ptrdiff_t stride = detail::ChooseBandStride(least, 6);
+        EXPECT_GE(stride, least) << width;
+        EXPECT_EQ(stride % 8, 0) << width;
+        EXPECT_LT(stride, least + 1024) << width;
+        for (int d = 1; d < 6; ++d) {
+            const std::uintptr_t apart = static_cast<std::uintptr_t>(d * stride) * sizeof(float);
+            EXPECT_FALSE(detail::LoadMayWaitOn(apart, 0) || detail::LoadMayWaitOn(0, apart))
+                << "width " << width << " rows " << d << " apart";
+        }
+    }
+}
+
+TEST(SpatialBandLayout, TheOffsetKeepsThePartialSumsClearOfTheFrameRows) {
+    // Frames whose rows take few places in 4 KB (the widths of cameras), wherever they lie: the
+    // offset taken is the first of those that meet the fewest waits, counted here row by row over
+    // rows that take each place equally often; at 1280 columns it meets none.
+    const std::uintptr_t buffer = 0x7f0000040010;
+    for (int width : {320, 640, 1280}) {
+        const std::ptrdiff_t rowBytes = static_cast<std::ptrdiff_t>(width) * 4;
+        const std::ptrdiff_t stride = detail::ChooseBandStride(width + 16, 6);
+        for (std::uintptr_t src : {0x7f0001000010u, 0x7f0001000400u, 0x7f0001000c30u})
+            for (std::uintptr_t dst : {src + 16, src + 2048, src + 4000}) {
+                const detail::SBandRows sources{src, rowBytes, 96};
+                const detail::SBandRows outs{dst, rowBytes, 96};
+                const std::ptrdiff_t offset = detail::ChooseBandOffset(buffer, stride, 4, sources, outs);
+                ASSERT_EQ(offset % 8, 0);
+                ASSERT_GE(offset, 0);
+                ASSERT_LT(offset, 1024);
+                auto waitsAt = [&](std::ptrdiff_t at) {
+                    return Waits(buffer + static_cast<std::uintptr_t>(at) * sizeof(float), stride, 4, sources,
+                                 outs);
+                };
+                int fewest = waitsAt(0);
+                std::ptrdiff_t first = 0;
+                for (std::ptrdiff_t at = 8; at < 1024; at += 8)
+                    if (waitsAt(at) < fewest) {
+                        fewest = waitsAt(at);
+                        first = at;
+                    }
+                EXPECT_EQ(offset, first)
+                    << "width " << width << std::hex << " source 0x" << src << " output 0x" << dst;
+                if (width == 1280) {
+                    EXPECT_EQ(fewest, 0) << "width " << width;
+                }
+            }
+    }
+    // Rows that take many places wait about as often at any offset: the first is kept.
+    const detail::SBandRows spread{0x7f0001000010u, 1001 * 4, 480};
+    EXPECT_EQ(detail::ChooseBandOffset(buffer, detail::ChooseBandStride(1017, 6), 4, spread, spread), 0);
+}
