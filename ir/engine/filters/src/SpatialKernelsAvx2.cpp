@@ -149,6 +149,65 @@ template <int K> [[gnu::always_inline]] inline __m256 Add(__m256 sum, __m256 pro
     return _mm256_add_ps(sum, product);
 }
 
+// The source values of a step: the row's columns from at - K / 2 + kx.
+template <int K> struct SRowValues {
+    const float* row;
+    [[gnu::always_inline]] __m256 operator()(int at, int kx) const {
+        // Kept in a register: folded into each product's multiplication instead, every vector
+        // would be loaded once per weight row, and the loads are what limit these steps.
+        __m256 v = _mm256_loadu_ps(row + at - K / 2 + kx);
+        asm("" : "+x"(v));
+        return v;
+    }
+    // The row 1 KB ahead, for the 5 x 5 kernels, whose steps take longer than the hardware's
+    // streaming takes to start.
+    [[gnu::always_inline]] void ahead(int x) const {
+        _mm_prefetch(reinterpret_cast<const char*>(row + x + 256), _MM_HINT_T0);
+    }
+};
+
+// The source values of the step at a side of a row of width columns, the columns past the side
+// mirrored (column -i is column i, column width - 1 + i is width - 1 - i). They are made in
+// registers from the vector at the side: a short row of them stored and read back would wait each
+// time for its stores, which a vector load across them cannot take its values from.
+template <int K> struct SSideValues {
+    __m256 v[K];
+    [[gnu::always_inline]] __m256 operator()(int, int kx) const { return v[kx]; }
+    [[gnu::always_inline]] void ahead(int) const {}
+
+    // The step from column 0.
+    static SSideValues left(const float* row) {
+        SSideValues values;
+        const __m256 first = _mm256_loadu_ps(row);
+        for (int kx = 0; kx < K; ++kx) {
+            const int d = kx - K / 2;
+            alignas(32) int lanes[8];
+            for (int i = 0; i < 8; ++i)
+                lanes[i] = d + i < 0 ? -(d + i) : d + i;
+            values.v[kx] = d >= 0 ? _mm256_loadu_ps(row + d)
+                                  : _mm256_permutevar8x32_ps(
+                                        first, _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes)));
+        }
+        return values;
+    }
+    // The step that ends at column width.
+    static SSideValues right(const float* row, int width) {
+        SSideValues values;
+        const float* end = row + width - 8;
+        const __m256 last = _mm256_loadu_ps(end);
+        for (int kx = 0; kx < K; ++kx) {
+            const int d = kx - K / 2;
+            alignas(32) int lanes[8];
+            for (int i = 0; i < 8; ++i)
+                lanes[i] = d + i < 8 ? d + i : 14 - (d + i);
+            values.v[kx] = d <= 0 ? _mm256_loadu_ps(end + d)
+                                  : _mm256_permutevar8x32_ps(
+                                        last, _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes)));
+        }
+        return values;
+    }
+};
+
 // One source row's part in the sums of a square kernel of side K, for N vectors from x. The
 // output rows that hold the row in their windows each take its K products of their window row in
 // column order, so each sum still adds its products in kernel order from 0: partial[j] is the sum
@@ -158,14 +217,12 @@ template <int K> [[gnu::always_inline]] inline __m256 Add(__m256 sum, __m256 pro
 // 0 … K / 2 and columns 0 … K / 2 broadcast. Without weights (Products) the row already holds the
 // products of the one weight of the window average. Stash, when given, receives the new partial
 // sums (N vectors per window row) instead of partial.
-template <int K, bool Products, int N, bool Symmetric, class Out, bool Ahead = true>
-[[gnu::always_inline]] inline void StreamStep(const float* row, float* const* partial, Out* out, int x,
+template <int K, bool Products, int N, bool Symmetric, class Out, class Values>
+[[gnu::always_inline]] inline void StreamStep(const Values& values, float* const* partial, Out* out, int x,
                                               const CStreamWeights<K, Symmetric>& w, float* stash) {
     __m256 last[N];
-    // A Flt32 row 1 KB ahead, for the 5 x 5 kernels, whose steps take longer than the hardware's
-    // streaming takes to start (not for the short rows of a row's ends).
-    if constexpr (K == 5 && sizeof(Out) == 4 && Ahead)
-        _mm_prefetch(reinterpret_cast<const char*>(row + x + 256), _MM_HINT_T0);
+    if constexpr (K == 5 && sizeof(Out) == 4)
+        values.ahead(x);
     for (int n = 0; n < N; ++n) {
         const int at = x + 8 * n;
         // sums[ky]: the output whose window row ky this is.
@@ -174,12 +231,9 @@ template <int K, bool Products, int N, bool Symmetric, class Out, bool Ahead = t
         for (int ky = 1; ky < K; ++ky)
             sums[ky] = _mm256_loadu_ps(partial[ky - 1] + at);
         for (int kx = 0; kx < K; ++kx) {
-            // Loaded into a register: folded into each product's multiplication instead, every
-            // vector would be loaded once per weight row, and the loads are what limit these steps.
             // The column's products are made and added at once, which keeps one source vector and
             // one product live rather than a row of each, and leaves the weights their registers.
-            __m256 v = _mm256_loadu_ps(row + at - K / 2 + kx);
-            asm("" : "+x"(v));
+            const __m256 v = values(at, kx);
             for (int wy = 0; wy <= K / 2; ++wy) {
                 const __m256 product =
                     Products ? v : _mm256_mul_ps(v, w.at(wy, kx < K - 1 - kx ? kx : K - 1 - kx));
@@ -263,15 +317,8 @@ void StreamRow(const float* row, float* const* partials, Out* out, int x0, int x
         _mm256_store_ps(left + i, zero);
         _mm256_store_ps(right + i, zero);
     }
-    // The side steps read short rows of the row's ends with the columns past each side mirrored in
-    // place (column -i is column i, column x1 + h - 1 + i is x1 + h - 1 - i).
-    float ends[kStep + 2 * h];
     if (sides) {
-        for (int c = 0; c < kStep + h; ++c)
-            ends[h + c] = row[c];
-        for (int i = 1; i <= h; ++i)
-            ends[h - i] = row[i];
-        StreamStep<K, Products, N, Symmetric, Out, false>(ends + h, partial, out, 0, w, left);
+        StreamStep<K, Products, N, Symmetric>(SSideValues<K>::left(row), partial, out, 0, w, left);
         for (int j = 0; j + 1 < K; ++j)
             for (int n = 0; n < N; ++n)
                 _mm256_store_ps(right + (j * N + n) * 8, _mm256_loadu_ps(partial[j] + last + 8 * n));
@@ -280,24 +327,21 @@ void StreamRow(const float* row, float* const* partials, Out* out, int x0, int x
     // already cover them (as they do for rows that lie on 32 bytes), take a step of their own.
     const bool heads = begin > x0 && !(sides && begin <= kStep);
     const bool tails = end < x1 && !(sides && end >= last);
+    const SRowValues<K> values{row};
     if (heads)
-        StreamStep<K, Products, N, Symmetric>(row, partial, out, x0, w, head);
+        StreamStep<K, Products, N, Symmetric>(values, partial, out, x0, w, head);
     if (tails)
-        StreamStep<K, Products, N, Symmetric>(row, partial, out, x1 - kStep, w, tail);
+        StreamStep<K, Products, N, Symmetric>(values, partial, out, x1 - kStep, w, tail);
     for (int x = begin; x < end; x += kStep)
-        StreamStep<K, Products, N, Symmetric>(row, partial, out, x, w, nullptr);
+        StreamStep<K, Products, N, Symmetric>(values, partial, out, x, w, nullptr);
     // The last side step after the others: its end of the row is then already in the cache, where
     // reading it first would wait for the memory before the row's steps could start.
     if (sides) {
-        const int width = x1 + h;
-        for (int c = 0; c < kStep + h; ++c)
-            ends[c] = row[width - kStep - h + c];
-        for (int i = 1; i <= h; ++i)
-            ends[kStep + h - 1 + i] = row[width - 1 - i];
         float* sums[K - 1];
         for (int j = 0; j + 1 < K; ++j)
             sums[j] = right + j * N * 8;
-        StreamStep<K, Products, N, Symmetric, Out, false>(ends + h, sums, out + last, 0, w, right);
+        StreamStep<K, Products, N, Symmetric>(SSideValues<K>::right(row, x1 + h), sums, out + last, 0, w,
+                                              right);
     }
     // Each stash is put in place whole: the columns it shares with the steps between were made by
     // them from the same partial sums and source values, so they are the same values.
@@ -333,7 +377,7 @@ void StreamRowOfSide(const float* row, float* const* partial, Out* out, int x0, 
 template <class Out>
 bool StreamRow(const float* row, float* const* partial, Out* out, int x0, int x1, const float* kernel, int k,
                bool transposed, bool sides) {
-    if (x1 - x0 < 8 * kStreamVectors<Out> || (sides && x0 != k / 2))
+    if (x1 - x0 < 8 * kStreamVectors<Out> || (sides && (x0 != k / 2 || sizeof(Out) != 4)))
         return false;
     if (k == 3)
         StreamRowOfSide<3>(row, partial, out, x0, x1, kernel, transposed, sides);

@@ -29,11 +29,11 @@ bool AddProductsAvx2(const float* const* taps, std::uint16_t* out, int x0, int x
 // spare row when row completes none). Without a kernel the row holds the products of one weight,
 // as taps above. The steps are laid from the columns at which partial[0] lies on 32 bytes: partial
 // rows that lie as far past 32 bytes as the output rows let those be written in whole vectors.
-// With sides, row is the whole row ([0, x1 + k / 2)), x0 is k / 2, and the columns before x0 and
-// from x1 to x1 + k / 2, whose windows cross a side of the row, are made too, with the columns
-// past each side mirrored. Transposed says that the kernel is also the same transposed, bit for
-// bit. False, writing nothing, for other sides and ranges narrower than one step (8 values for a
-// Flt32 output, 16 for a UInt16 one).
+// With sides (for a Flt32 output), row is the whole row ([0, x1 + k / 2)), x0 is k / 2, and the
+// columns before x0 and from x1 to x1 + k / 2, whose windows cross a side of the row, are made
+// too, with the columns past each side mirrored. Transposed says that the kernel is also the same
+// transposed, bit for bit. False, writing nothing, for other sides, sides for a UInt16 output and
+// ranges narrower than one step (8 values for a Flt32 output, 16 for a UInt16 one).
 bool StreamRowAvx2(const float* row, float* const* partial, float* out, int x0, int x1, const float* kernel,
                    int k, bool transposed, bool sides = false);
 bool StreamRowAvx2(const float* row, float* const* partial, std::uint16_t* out, int x0, int x1,
