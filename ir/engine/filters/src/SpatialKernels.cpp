@@ -440,10 +440,11 @@ std::ptrdiff_t BandOffset(const float* base, std::ptrdiff_t stride, int sumRows,
 // Square kernels of side 3 and 5 that mirror onto themselves (the Gaussian's, the window average's)
 // stream each band's source rows one at a time, each read once (the rows of the band's first
 // outputs' windows start the partial sums). A Flt32 frame is read where it lies, its mirrored rows
-// only other row pointers, and the few columns whose window crosses a side are read from short
-// copies of the row's ends with their mirrored columns; UInt16 rows and rows of products are made
-// into a padded row first. False, doing nothing, for other kernels and frames narrower than two
-// blocks.
+// only other row pointers, and the few columns whose window crosses a side are made from the
+// vectors at the row's ends with their mirrored columns; UInt16 rows and rows of products are made
+// into a padded row first. The band's rows lie where the loads of each step need not wait for the
+// stores of the steps before (ChooseBandStride, ChooseBandOffset). False, doing nothing, for other
+// kernels and frames narrower than two blocks.
 template <class Src, class Dst>
 bool ConvolutionStreamed(int width, int height, const Src* src, Dst* dst, const float* kernel, int k) {
     if (k != 3 && k != 5)

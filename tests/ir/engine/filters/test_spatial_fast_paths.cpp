@@ -354,7 +354,7 @@ TEST_F(SpatialFastPaths, MedianOfFramesAtAnyAddressMatchesTheInsertion) {
 
 TEST_F(SpatialFastPaths, WideFramesAtAnyPlaceIn4KMatchThePlainLoop) {
     // A camera-wide frame whose source lies at many places within 4 KB of its output, so that the
-    // band's partial sums take many of their offsets in the band's buffer, up to the largest.
+    // band's partial sums take many offsets in the band's buffer.
     const int w = 1280, h = 9;
     const int n = w * h;
     const std::vector<float> frame = Floats(w, h, 77u, ESpecials::everyFifthRow);

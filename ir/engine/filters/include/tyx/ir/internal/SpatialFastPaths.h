@@ -1,6 +1,7 @@
 #pragma once
 // Whether Convolution and MedianFilter take their vector rows (on processors with AVX2) or the
-// plain loops. Both give the same bytes; the switch lets tests compare one with the other.
+// plain loops. Both give the same bytes; the switch lets tests compare one with the other. Also
+// where the streamed convolution lays out the rows of a band, open to tests.
 #include <cstddef>
 #include <cstdint>
 
