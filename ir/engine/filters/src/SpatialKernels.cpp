@@ -412,21 +412,20 @@ std::ptrdiff_t BandOffset(const float* base, std::ptrdiff_t stride, int sumRows,
     const detail::SBandRows outs{
         reinterpret_cast<std::uintptr_t>(dst),
         static_cast<std::ptrdiff_t>(width) * static_cast<std::ptrdiff_t>(sizeof(Dst)), height};
+    // Only the places modulo 4 KB matter, so frames that lie alike share one choice.
+    auto place = [](detail::SBandRows rows) {
+        rows.first %= 4096;
+        return rows;
+    };
     struct SKey {
-        std::uintptr_t base = 0, source = 0, out = 0;
+        std::uintptr_t base = 0;
         std::ptrdiff_t stride = 0;
-        int sumRows = 0, width = 0, height = 0;
-        bool sources = false;
+        int sumRows = 0;
+        detail::SBandRows sources, outs;
         bool operator==(const SKey&) const = default;
     };
-    const SKey key{reinterpret_cast<std::uintptr_t>(base) % 4096,
-                   sources.first % 4096,
-                   outs.first % 4096,
-                   stride,
-                   sumRows,
-                   width,
-                   height,
-                   src != nullptr};
+    const SKey key{reinterpret_cast<std::uintptr_t>(base) % 4096, stride, sumRows, place(sources),
+                   place(outs)};
     thread_local SKey known;
     thread_local std::ptrdiff_t offset = -1;
     if (offset < 0 || !(key == known)) {
@@ -460,7 +459,7 @@ bool ConvolutionStreamed(int width, int height, const Src* src, Dst* dst, const 
         return false;
     const bool transposed = Transposed(kernel, k);
     constexpr int kPad = 8;
-    const std::ptrdiff_t bandStride =
+    const std::ptrdiff_t stride =
         detail::ChooseBandStride(static_cast<std::ptrdiff_t>(width) + 2 * kPad, k + 1);
     ForEachRowBand(height, [&](int begin, int end) {
         // k - 1 rows of partial sums, the made row and the line its products are made from, with
@@ -471,7 +470,6 @@ bool ConvolutionStreamed(int width, int height, const Src* src, Dst* dst, const 
         const std::uintptr_t first =
             reinterpret_cast<std::uintptr_t>(dst + static_cast<std::ptrdiff_t>(begin) * width);
         const std::size_t past = first % sizeof(Dst) == 0 ? (first % 32 / sizeof(Dst)) % 8 : 0;
-        const std::ptrdiff_t stride = bandStride;
         float* const buffer =
             BandBuffer<float>(windowSlot, static_cast<std::size_t>((k + 1) * stride + 16 + kMaxBandOffset));
         float* base =

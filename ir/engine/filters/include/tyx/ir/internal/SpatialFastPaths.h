@@ -26,6 +26,7 @@ struct SBandRows {
     std::uintptr_t first = 0;  // address of the frame's first row
     std::ptrdiff_t stride = 0; // bytes from one row to the next
     int count = 0;             // 0: no such rows
+    bool operator==(const SBandRows&) const = default;
 };
 // The stride, at least minStride and a multiple of 8 floats, that keeps every two of the band's
 // rows clear of each other (minStride rounded up where none is found).
