@@ -87,6 +87,7 @@ PLUGINS = {
     "libtyxcamQvdGenTL.so": PLUGIN_ENTRY,
     "libtyxcamGEV.so": PLUGIN_ENTRY,
     "libtyxcamVURKRTSP.so": PLUGIN_ENTRY,
+    "libtyxcamKDW.so": PLUGIN_ENTRY | {"tyx::cam::IKDWController*", "tyx::cam::CameraCapabilities*"},
     "libtyxcamGenTL.so": PLUGIN_ENTRY,
     "libtyxcamEuresysGrablink.so": PLUGIN_ENTRY,
     "libtyxcamEuresysGenTL.so": PLUGIN_ENTRY,
