@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -127,6 +129,17 @@ TEST(KdwControllerCast, ControllerOfAnotherFamilyCastsToNull) {
     ASSERT_TRUE(emu);
     EXPECT_EQ(nullptr, dynamic_cast<IKDWController*>(emu.get()));
     EXPECT_FALSE(tyx::dynamic_pointer_cast<IKDWController>(emu));
+}
+
+// The plug-in file the camera loader opens is the library this program links, already loaded: one
+// object for the loader and for the link. Its entry registers nothing yet and answers false.
+TEST(KdwPluginLibrary, LoaderAndLinkReachOneObject) {
+    void* plugin = ::dlopen(TYX_KDW_PLUGIN, RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(nullptr, plugin) << "the linked library is not the plug-in file " << TYX_KDW_PLUGIN;
+    auto entry = reinterpret_cast<bool (*)()>(::dlsym(plugin, "tyxInitPlugin"));
+    ASSERT_NE(nullptr, entry);
+    EXPECT_FALSE(entry());
+    ::dlclose(plugin);
 }
 
 // ---------------------------------------------------------------------------------------------
