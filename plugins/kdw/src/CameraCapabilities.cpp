@@ -24,7 +24,8 @@ constexpr bool IsPlainVideoCameraType(std::uint8_t type) {
     return type == 11 || type == 12 || type == 15 || type == 16 || type == 17;
 }
 
-// Cooler types that mean a TE cooler (0 for the NUC flag, 1 for the detector); 2 is undetermined.
+// The cooler type "Undetermined"; the types below it mean a TE cooler (0 on the NUC flag, 1 on the
+// detector).
 constexpr std::uint8_t kCoolerUndetermined = 2;
 
 using BoolQuery = std::uint32_t (*)(void*, bool*);
