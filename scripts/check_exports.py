@@ -100,6 +100,8 @@ PLUGINS = {
     "libtyxcamuiTestRefuse.so": PLUGIN_ENTRY,
     "libtyxcamuiTestNoEntry.so": set(),
     "libtyxcamuiTestCanary.so": PLUGIN_ENTRY,
+    "libtyxcamATakenTessil.so": PLUGIN_ENTRY,
+    "libtyxcamuiTestCorvath.so": PLUGIN_ENTRY | {"tyxcamuiTestCorvath_Reach"},
 }
 
 DECORATIONS = re.compile(
