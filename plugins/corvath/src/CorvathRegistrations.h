@@ -4,6 +4,8 @@
 // the factories' Register<C> for its class, whose create and destroy functions are compiled into
 // this plug-in; a row whose class is not part of the plug-in yet has none and is passed over, so
 // the names keep their places as the classes arrive.
+#include "tyx/cam/Factories.h"
+
 #include <cstdint>
 
 namespace tyx::cam {
@@ -13,9 +15,21 @@ enum class ECorvathFactory : std::uint8_t { controller, camera, interface };
 struct SCorvathRegistration {
     ECorvathFactory factory;
     const char* name;
-    // Registers the row's class under name; false when the factory refused it.
+    // Registers the row's class under name (AddController<C>, AddCamera<C> or AddInterface<C>);
+    // false when the factory refused it.
     bool (*add)(const char* name);
 };
+
+// The register functions of the rows, one per factory, over the factories' Register<C>.
+template <class C> bool AddController(const char* name) {
+    return controllerFactory()->Register<C>(name);
+}
+template <class C> bool AddCamera(const char* name) {
+    return cameraFactory()->Register<C>(name);
+}
+template <class C> bool AddInterface(const char* name) {
+    return interfaceFactory()->Register<C>(name);
+}
 
 // clang-format off
 inline constexpr SCorvathRegistration kCorvathRegistrations[] = {

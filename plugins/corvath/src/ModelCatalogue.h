@@ -98,11 +98,11 @@ inline constexpr SModelRow kNurvoModels[] = {{kNurvo1, kNurvo1}, {kNurvo2, kNurv
 inline constexpr const char kNurvoDisplayName[] = "VURK NV";
 
 // PextalSeries: the third known code shows its model's image.
-inline constexpr const char kPextalHardware1[] = "K3";
-inline constexpr const char kPextalHardware2[] = "K6";
-inline constexpr const char kPextalHardware3[] = "K4B";
+inline constexpr const char kPextalHardware1[] = "R3";
+inline constexpr const char kPextalHardware2[] = "R6";
+inline constexpr const char kPextalHardware3[] = "R4B";
 inline constexpr const char* const kPextalHardwareTypes[] = {kPextalHardware1, kPextalHardware2, kPextalHardware3};
-inline constexpr const char kPextalModelIcon[] = "PextalSeries-K4B";
+inline constexpr const char kPextalModelIcon[] = "PextalSeries-R4B";
 inline constexpr const char kPextal1[] = "P5";
 inline constexpr const char kPextal2[] = "P7";
 inline constexpr SModelRow kPextalModels[] = {{kPextal1, kPextal1}, {kPextal2, kPextal2}};
@@ -127,16 +127,13 @@ inline constexpr SModelRow kDruvoModels[] = {
 };
 inline constexpr const char kDruvoDisplayName[] = "D410/D520/D610/D640";
 
-// HalvikSeries controller: five hardware-type codes, then 24 product-name patterns of four forms
+// HalvikSeries controller: five hardware-type codes compared first, then 24 product-name patterns of four forms
 // (a capital letter and three digits, the same with "sc", a lower-case letter and two digits, a
 // capital letter and a digit); the last four are the NurvoSeries and PextalSeries models.
-inline constexpr const char kHalvikHardware1[] = "K3";
-inline constexpr const char kHalvikHardware2[] = "D1";
-inline constexpr const char kHalvikHardware3[] = "D2";
-inline constexpr const char kHalvikHardware4[] = "D5";
-inline constexpr const char kHalvikHardware5[] = "K4B";
+// The five codes are those of the PextalSeries (the first its older models, the last its model
+// with an image of its own) and the DruvoSeries.
 inline constexpr SHalvikRow kHalvikHardwareTypes[] = {
-    {kHalvikHardware1, 18}, {kHalvikHardware2, 19}, {kHalvikHardware3, 20}, {kHalvikHardware4, 22}, {kHalvikHardware5, 21},
+    {kPextalHardware1, 18}, {kDruvoHardware1, 19}, {kDruvoHardware2, 20}, {kDruvoHardware3, 22}, {kPextalHardware3, 21},
 };
 inline constexpr const char kHalvik6[] = "H610";
 inline constexpr const char kHalvik7[] = "H630";

@@ -175,6 +175,12 @@ TEST(CorvathCatalogue, HalvikRowsCodesAndTheirShareWithTheOtherSeries) {
     const std::uint32_t hardwareCodes[5] = {18, 19, 20, 22, 21};
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(cat::kHalvikHardwareTypes[i].modelCode, hardwareCodes[i]) << "hardware type " << i + 1;
+    // Its hardware types are the PextalSeries and DruvoSeries codes.
+    const char* const hardware[5] = {cat::kPextalHardwareTypes[0], cat::kDruvoHardwareTypes[0],
+                                     cat::kDruvoHardwareTypes[1], cat::kDruvoHardwareTypes[2],
+                                     cat::kPextalHardwareTypes[2]};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_STREQ(cat::kHalvikHardwareTypes[i].pattern, hardware[i]) << "hardware type " << i + 1;
     const std::uint32_t codes[24] = {1, 2,  3,  4,  5,  9,  10, 6,  6,  7,  8,  8,
                                      8, 11, 11, 11, 11, 12, 13, 14, 15, 15, 16, 17};
     ASSERT_EQ(std::size(cat::kHalvikControllerModels), 24u);
