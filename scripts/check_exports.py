@@ -88,6 +88,8 @@ PLUGINS = {
     "libtyxcamGEV.so": PLUGIN_ENTRY,
     "libtyxcamVURKRTSP.so": PLUGIN_ENTRY,
     "libtyxcamKDW.so": PLUGIN_ENTRY | {"tyx::cam::IKDWController*", "tyx::cam::CameraCapabilities*"},
+    "libtyxcamCorvath.so": PLUGIN_ENTRY
+    | {"tyx_cam_corvath_data_zip", "tyx_cam_corvath_data_zip_len", "tyx::cam::ICorvathController*"},
     "libtyxcamGenTL.so": PLUGIN_ENTRY,
     "libtyxcamEuresysGrablink.so": PLUGIN_ENTRY,
     "libtyxcamEuresysGenTL.so": PLUGIN_ENTRY,
@@ -99,6 +101,8 @@ PLUGINS = {
     "libtyxcamuiTestRefuse.so": PLUGIN_ENTRY,
     "libtyxcamuiTestNoEntry.so": set(),
     "libtyxcamuiTestCanary.so": PLUGIN_ENTRY,
+    "libtyxcamATakenTessil.so": PLUGIN_ENTRY,
+    "libtyxcamuiTestCorvath.so": PLUGIN_ENTRY | {"tyxcamuiTestCorvath_Reach"},
 }
 
 DECORATIONS = re.compile(

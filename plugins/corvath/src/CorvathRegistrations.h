@@ -1,0 +1,56 @@
+#pragma once
+// The classes the plug-in registers with the framework's factories, one ordered table: the order
+// of the rows is the order in which each factory lists the names. A row's register function is
+// the factories' Register<C> for its class, whose create and destroy functions are compiled into
+// this plug-in; a row whose class is not part of the plug-in yet has none and is passed over, so
+// the names keep their places as the classes arrive.
+#include "tyx/cam/Factories.h"
+
+#include <cstdint>
+
+namespace tyx::cam {
+
+enum class ECorvathFactory : std::uint8_t { controller, camera, interface };
+
+struct SCorvathRegistration {
+    ECorvathFactory factory;
+    const char* name;
+    // Registers the row's class under name (AddController<C>, AddCamera<C> or AddInterface<C>);
+    // false when the factory refused it.
+    bool (*add)(const char* name);
+};
+
+// The register functions of the rows, one per factory, over the factories' Register<C>.
+template <class C> bool AddController(const char* name) {
+    return controllerFactory()->Register<C>(name);
+}
+template <class C> bool AddCamera(const char* name) {
+    return cameraFactory()->Register<C>(name);
+}
+template <class C> bool AddInterface(const char* name) {
+    return interfaceFactory()->Register<C>(name);
+}
+
+// clang-format off
+inline constexpr SCorvathRegistration kCorvathRegistrations[] = {
+    {ECorvathFactory::controller, "Tessil", nullptr},       // CTessilController
+    {ECorvathFactory::controller, "Quelm", nullptr},        // CQuelmController
+    {ECorvathFactory::controller, "HalvikSeries", nullptr}, // CHalvikSeriesController
+    {ECorvathFactory::controller, "Sirrak", nullptr},       // CSirrakController
+    {ECorvathFactory::camera, "Tessil", nullptr},           // CTessilCamera
+    {ECorvathFactory::camera, "NurvoSeries", nullptr},      // CNurvoSeriesCamera
+    {ECorvathFactory::camera, "PextalSeries", nullptr},     // CPextalSeriesCamera
+    {ECorvathFactory::camera, "Quelm", nullptr},            // QuelmCamera
+    {ECorvathFactory::camera, "Sirrak", nullptr},           // CSirrakCamera
+    {ECorvathFactory::camera, "HalvikSeries", nullptr},     // CHalvikSeriesCamera
+    {ECorvathFactory::camera, "DruvoSeries", nullptr},      // CDruvoSeriesCamera
+    {ECorvathFactory::camera, "Hollex", nullptr},           // CHollexCamera
+    {ECorvathFactory::interface, "CorvathEmu", nullptr},    // CCorvathEmulatorInterface
+};
+// clang-format on
+
+// Registers every row that has its class, in table order. A name that another plug-in registered
+// first stays bound to that plug-in's class; the results are not looked at.
+void RegisterCorvathClasses();
+
+} // namespace tyx::cam
