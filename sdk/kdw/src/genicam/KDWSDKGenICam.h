@@ -118,7 +118,8 @@ private:
     // and wants the file-access lock.
     class CFileAccessLock {
     public:
-        explicit CFileAccessLock(CKDWSDKGenICam& backend) : m_file(backend.m_fileLock), m_backend(backend.m_lock) {}
+        explicit CFileAccessLock(CKDWSDKGenICam& backend)
+            : m_file(backend.m_fileLock), m_backend(backend.m_lock) {}
 
     private:
         Lock m_file;
