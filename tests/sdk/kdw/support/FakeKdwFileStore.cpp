@@ -51,15 +51,14 @@ struct SFileNames {
     std::string selector, name, newName, operation, execute, status, size, modifiedTime;
 };
 
-long long RunFile(FakeKdwNodeMap& map, const SFileNames& n) {
-    SFakeFileStore& files = map.Files();
-    const long long store = map.PeekInteger(n.selector);
-    const std::string name = map.Peek(n.name).text;
+} // namespace
+
+long long RunFakeFileOperation(SFakeFileStore& files, long long store, long long operation,
+                               const std::string& name, const std::string& newName, SFakeFile* info) {
     std::vector<SFakeFile>* folder = Folder(files, store, name);
     if (!folder)
         return kNoSuchFile;
     const auto file = Find(*folder, store, name);
-    const long long operation = map.PeekInteger(n.operation);
     if (operation < 4 || operation > 6)
         return kUnknownOperation;
     if (file == folder->end())
@@ -67,22 +66,19 @@ long long RunFile(FakeKdwNodeMap& map, const SFileNames& n) {
     if (operation == 4) {
         folder->erase(file);
     } else if (operation == 5) {
-        const std::string target = Leaf(map.Peek(n.newName).text);
+        const std::string target = Leaf(newName);
         if (target.empty() || Find(*folder, store, target) != folder->end())
             return kNoSuchFile;
         file->name = target;
-    } else {
-        map.PokeInteger(n.size, file->size);
-        map.PokeInteger(n.modifiedTime, file->modifiedTime);
+    } else if (info) {
+        *info = *file;
     }
     return kDone;
 }
 
-long long RunDirectory(FakeKdwNodeMap& map) {
-    SFakeFileStore& files = map.Files();
-    const long long store = map.PeekInteger("DirectorySelector");
-    const std::string path = map.Peek("DirectoryName").text;
-    switch (map.PeekInteger("DirectoryOperationSelector")) {
+long long RunFakeDirectoryOperation(SFakeFileStore& files, long long store, long long operation,
+                                    const std::string& path, long long* freeBytes) {
+    switch (operation) {
     case 0: {
         const std::vector<SFakeFile>* folder = nullptr;
         if (store != kPathStore) {
@@ -93,10 +89,7 @@ long long RunDirectory(FakeKdwNodeMap& map) {
         if (!folder)
             return kNoSuchFile;
         files.listing = *folder;
-        if (folder->empty())
-            return kEmptyListing;
-        map.SetLimits("DirectoryEntryIndex", 0, static_cast<long long>(folder->size()) - 1);
-        return kDone;
+        return folder->empty() ? kEmptyListing : kDone;
     }
     case 1:
         if (store != kPathStore || files.directories.count(path))
@@ -111,11 +104,38 @@ long long RunDirectory(FakeKdwNodeMap& map) {
         return kDone;
     }
     case 3:
-        map.PokeInteger("DirectoryFreeSpace", files.freeSpace[store]);
+        if (freeBytes)
+            *freeBytes = files.freeSpace[store];
         return kDone;
     default:
         return kUnknownOperation;
     }
+}
+
+namespace {
+
+long long RunFile(FakeKdwNodeMap& map, const SFileNames& n) {
+    SFakeFile info;
+    const long long status =
+        RunFakeFileOperation(map.Files(), map.PeekInteger(n.selector), map.PeekInteger(n.operation),
+                             map.Peek(n.name).text, map.Peek(n.newName).text, &info);
+    if (status == kDone && map.PeekInteger(n.operation) == 6) {
+        map.PokeInteger(n.size, info.size);
+        map.PokeInteger(n.modifiedTime, info.modifiedTime);
+    }
+    return status;
+}
+
+long long RunDirectory(FakeKdwNodeMap& map) {
+    long long freeBytes = 0;
+    const long long operation = map.PeekInteger("DirectoryOperationSelector");
+    const long long status = RunFakeDirectoryOperation(map.Files(), map.PeekInteger("DirectorySelector"),
+                                                       operation, map.Peek("DirectoryName").text, &freeBytes);
+    if (status == kDone && operation == 0)
+        map.SetLimits("DirectoryEntryIndex", 0, static_cast<long long>(map.Files().listing.size()) - 1);
+    if (status == kDone && operation == 3)
+        map.PokeInteger("DirectoryFreeSpace", freeBytes);
+    return status;
 }
 
 // The listing's entry that "DirectoryEntryIndex" selects.

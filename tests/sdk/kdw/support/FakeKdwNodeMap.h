@@ -79,6 +79,14 @@ struct SFakeFileStore {
     std::vector<SFakeFile> listing;
 };
 
+// The store's side of a file operation (4 delete, 5 rename to newName, 6 information into info) of
+// a file of the store: answers the status.
+long long RunFakeFileOperation(SFakeFileStore& files, long long store, long long operation,
+                               const std::string& name, const std::string& newName, SFakeFile* info);
+// The store's side of a directory operation: a listing fills files.listing, free space freeBytes.
+long long RunFakeDirectoryOperation(SFakeFileStore& files, long long store, long long operation,
+                                    const std::string& path, long long* freeBytes);
+
 class FakeKdwNodeMap : public tyx::cam::gic::IGenICam {
 public:
     FakeKdwNodeMap();
