@@ -1,11 +1,15 @@
 // The camera file stores through the GenICam adapter: the Kdw test camera's description extended
 // with the file-access features in both name sets and the directory features, whose execute
 // registers run the operations on a small store. The interpreter gives the enumerations, texts,
-// the listing index's limit and the commands' completion their real behaviour.
+// the listing index's limit and the commands' completion their real behaviour. Also through the
+// SDK's functions on a handle.
 #include "GicTiming.h"
 #include "KdwFileCamera.h"
 
 #include "genicam/KDWSDKGenICam.h"
+#include "kdw/kdwRegistry.hpp"
+#include "kdw/kdwSDK.hpp"
+#include "kdw/kdwTransfer.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +107,36 @@ TEST(KdwGicFilesAdapter, ListingsFreeSpaceAndDirectories) {
     EXPECT_EQ(0u, c.sdk.RemoveDir("/new"));
     EXPECT_EQ(kFailed, c.sdk.ListDir("/new", entries));
     EXPECT_EQ(1u, c.camera.files->directories.size());
+}
+
+// The same store through the SDK's functions, with the entry array a C caller allocates.
+TEST(KdwGicFilesAdapter, ThroughTheCFunctions) {
+    kdw::test::CCountingTiming timing;
+    const kdw::test::SKdwFileCamera camera = kdw::test::MakeKdwFileCamera();
+    camera.files->stores[1] = {{"a.st", 10, 110, 32}, {"b.st", 20, 120, 16}};
+    camera.files->freeSpace = {{1, 4096}, {2, 8192}};
+    void* handle = nullptr;
+    ASSERT_EQ(0u, kdwCreateGenICam(&handle, camera.gic));
+    const kdwDirEntryArray list = kdwDirEntryArray_Alloc();
+    EXPECT_EQ(0u, kdwListStates(handle, *list));
+    ASSERT_EQ(2u, kdwDirEntryArray_size(list));
+    EXPECT_STREQ("b.st", kdwDirEntryArray_fnameAt(list, 1));
+    EXPECT_EQ(16u, kdwDirEntryArray_attribAt(list, 1));
+    EXPECT_EQ(20u, kdwDirEntryArray_sizeAt(list, 1));
+    EXPECT_EQ(120u, kdwDirEntryArray_timeLastModifiedAt(list, 1));
+    EXPECT_EQ(0u, kdwListNUCs(handle, *list));
+    EXPECT_EQ(0u, kdwDirEntryArray_size(list));
+    unsigned long long drive = 0, nucs = 0;
+    EXPECT_EQ(0u, kdwGetDriveFreeSpace(handle, &drive));
+    EXPECT_EQ(0u, kdwGetNUCFreeSpace(handle, &nucs));
+    EXPECT_EQ(4096u, drive);
+    EXPECT_EQ(8192u, nucs);
+    EXPECT_EQ(0u, kdwCreateDir(handle, "/c"));
+    EXPECT_EQ(0u, kdwListDir(handle, "/c", *list));
+    EXPECT_EQ(0u, kdwRemoveDir(handle, "/c"));
+    EXPECT_EQ(kFailed, kdwRemoveDir(handle, "/c"));
+    kdwDirEntryArray_Free(list);
+    kdwDestroy(handle);
 }
 
 } // namespace
