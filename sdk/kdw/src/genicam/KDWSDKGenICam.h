@@ -155,7 +155,7 @@ private:
     bool m_factoryNucNamesRead = false;
     const char* const* m_fileFeatureNames;
     std::uint8_t m_boardType = 0;
-    // Taken before m_lock (CFileAccessLock), never after it.
+    // Taken before m_lock (CFileAccessLock): a thread that holds m_lock without it must not take it.
     std::recursive_mutex m_fileLock;
     std::recursive_mutex m_lock;
 };
