@@ -10,6 +10,7 @@
 #include "kdw/kdwRegistry.hpp"
 #include "kdw/kdwSDK.hpp"
 #include "kdw/kdwTransfer.h"
+#include "tyx/Memory.h"
 
 #include <gtest/gtest.h>
 
@@ -120,7 +121,9 @@ TEST(KdwGicFilesAdapter, ThroughTheCFunctions) {
     const kdwDirEntryArray list = kdwDirEntryArray_Alloc();
     EXPECT_EQ(0u, kdwListStates(handle, *list));
     ASSERT_EQ(2u, kdwDirEntryArray_size(list));
-    EXPECT_STREQ("b.st", kdwDirEntryArray_fnameAt(list, 1));
+    char* name = kdwDirEntryArray_fnameAt(list, 1);
+    EXPECT_STREQ("b.st", name);
+    tyxFree(name);
     EXPECT_EQ(16u, kdwDirEntryArray_attribAt(list, 1));
     EXPECT_EQ(20u, kdwDirEntryArray_sizeAt(list, 1));
     EXPECT_EQ(120u, kdwDirEntryArray_timeLastModifiedAt(list, 1));
