@@ -34,6 +34,32 @@ public:
         fileCompression,
         kFileFeatureCount
     };
+    // The camera's numbered file stores, written to the store feature and to "DirectorySelector".
+    enum EFileStore : std::uint8_t {
+        storePath,           // a path given in full
+        storeStates,         // camera states
+        storeNUCs,           // NUCs
+        storeLensStates,     // lens states
+        storePalettes,       // palettes
+        storeFactoryState,   // the factory-default state: one file, never named
+        storeCalibrationLuts // calibration look-up tables
+    };
+    // The codes of the file operation feature.
+    enum EFileOperation : std::uint8_t {
+        fileOpOpen,
+        fileOpClose,
+        fileOpRead,
+        fileOpWrite,
+        fileOpDelete,
+        fileOpRename,
+        fileOpGetInfo
+    };
+    // The codes of "DirectoryOperationSelector".
+    enum EDirectoryOperation : std::uint8_t { dirOpList, dirOpCreate, dirOpRemove, dirOpFreeSpace };
+    // The operation status (file or directory) of a listing that found nothing: only the listing
+    // takes it for success.
+    static constexpr std::uint8_t kStatusEmptyListing = 2;
+
     // The board type whose feature names carry no preset prefix and that has no gain levels.
     static constexpr std::uint8_t kUnprefixedBoard = 6;
 
@@ -61,10 +87,56 @@ public:
     // The position of the first voltage of that name in the list (160 when none has it).
     std::uint32_t GetVoltageIndex(const char* name, unsigned char* index);
 
+    // The single-shot file operations on a store. Every store but the factory-default state needs
+    // a name (166 without one, the camera untouched); renaming the factory-default state is
+    // refused. A camera status whose low byte is not 0 gives 0xFFFFFFFF; a failing feature access
+    // ends the operation with its code, leaving what was already written on the camera.
+    std::uint32_t FileDelete(std::uint8_t store, const char* name);
+    std::uint32_t FileRename(std::uint8_t store, const char* oldName, const char* newName);
+    // Asks for the file's information; on success reads the size, then the modified time, each only
+    // when its pointer is given. A size stored stays when the time read fails.
+    std::uint32_t FileGetInfo(std::uint8_t store, const char* name, unsigned int* size,
+                              unsigned long long* modifiedTime);
+    // 0 when the camera knows the file, 0xFFFFFFFF when it reports a failure (a missing file has no
+    // code of its own), or the feature access's code.
+    std::uint32_t FileExists(std::uint8_t store, const char* name);
+
+    // Lists stores 0 to 4 (store 0: the directory at path) into entries, which are emptied before
+    // anything else; entries are appended in index order and those read before a failure stay.
+    // A listing the camera answers with status 2 is empty and succeeds.
+    std::uint32_t DirectoryList(std::uint8_t store, const char* path, tyx::TArray<kdwSDirEntry>& entries);
+    // The free bytes behind the store (store 0: behind path), written only on success.
+    std::uint32_t DirectoryFreeSpace(std::uint8_t store, const char* path, unsigned long long* freeBytes);
+
 #include "Operations.gen.inc"
 
 private:
     using Lock = std::lock_guard<std::recursive_mutex>;
+    // Held by every operation that writes file-access or directory features: the file-access lock
+    // first, then the back-end lock, always in this order, so that an operation holding the
+    // file-access lock across a long sequence never waits on a thread that holds the back-end lock
+    // and wants the file-access lock.
+    class CFileAccessLock {
+    public:
+        explicit CFileAccessLock(CKDWSDKGenICam& backend)
+            : m_file(backend.m_fileLock), m_backend(backend.m_lock) {}
+
+    private:
+        Lock m_file;
+        Lock m_backend;
+    };
+
+    // The select, name, operation, execute and status sequence of one file operation (the caller
+    // holds both locks and has checked the names): the name is written unless the store is the
+    // factory-default state, the new name only when given.
+    std::uint32_t RunFileOperation(std::uint8_t store, const char* name, const char* newName,
+                                   EFileOperation operation);
+    // Selects the store (store 0: and the path), runs the directory operation and answers the
+    // status's low byte in status (the caller holds both locks and has checked the path).
+    std::uint32_t RunDirectoryOperation(std::uint8_t store, const char* path, EDirectoryOperation operation,
+                                        std::uint8_t& status);
+    // Reads the entries 0 to the maximum of "DirectoryEntryIndex" of the listing just made.
+    std::uint32_t ReadDirectoryEntries(tyx::TArray<kdwSDirEntry>& entries);
 
     // Finds the named voltage in the list and writes its selector value (the caller holds the lock).
     std::uint32_t SelectVoltage(const char* name);
@@ -83,5 +155,7 @@ private:
     bool m_factoryNucNamesRead = false;
     const char* const* m_fileFeatureNames;
     std::uint8_t m_boardType = 0;
+    // Taken before m_lock (CFileAccessLock): a thread that holds m_lock without it must not take it.
+    std::recursive_mutex m_fileLock;
     std::recursive_mutex m_lock;
 };

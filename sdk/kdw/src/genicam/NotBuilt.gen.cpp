@@ -225,10 +225,6 @@ std::uint32_t CKDWSDKGenICam::LoadHardDefaults() {
     return kNotSupported;
 }
 
-std::uint32_t CKDWSDKGenICam::ListStates(tyx::TArray<kdwSDirEntry>&) {
-    return kNotSupported;
-}
-
 std::uint32_t CKDWSDKGenICam::NUCExists(const char*) {
     return kNotSupported;
 }
@@ -253,10 +249,6 @@ std::uint32_t CKDWSDKGenICam::SaveNUCAs(unsigned char, const char*) {
     return kNotSupported;
 }
 
-std::uint32_t CKDWSDKGenICam::ListNUCs(tyx::TArray<kdwSDirEntry>&) {
-    return kNotSupported;
-}
-
 std::uint32_t CKDWSDKGenICam::GetAutoNUCSetup(bool*, bool*, float*, bool*, unsigned int*) {
     return kNotSupported;
 }
@@ -269,23 +261,11 @@ std::uint32_t CKDWSDKGenICam::DoAutoNUC() {
     return kNotSupported;
 }
 
-std::uint32_t CKDWSDKGenICam::GetDriveFreeSpace(unsigned long long*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetNUCFreeSpace(unsigned long long*) {
-    return kNotSupported;
-}
-
 std::uint32_t CKDWSDKGenICam::NeedITR(unsigned char, unsigned char, bool*) {
     return kNotSupported;
 }
 
 std::uint32_t CKDWSDKGenICam::NeedITREx(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::ListPalettes(tyx::TArray<kdwSDirEntry>&) {
     return kNotSupported;
 }
 
@@ -389,10 +369,6 @@ std::uint32_t CKDWSDKGenICam::UploadFileStd(const char*, const char*,
     return kNotSupported;
 }
 
-std::uint32_t CKDWSDKGenICam::CreateDir(const char*) {
-    return kNotSupported;
-}
-
 std::uint32_t CKDWSDKGenICam::RemoveFile(const char*) {
     return kNotSupported;
 }
@@ -406,14 +382,6 @@ std::uint32_t CKDWSDKGenICam::FileExists(const char*) {
 }
 
 std::uint32_t CKDWSDKGenICam::GetFileInfo(const char*, unsigned int*, unsigned long long*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::ListDir(const char*, tyx::TArray<kdwSDirEntry>&) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::RemoveDir(const char*) {
     return kNotSupported;
 }
 

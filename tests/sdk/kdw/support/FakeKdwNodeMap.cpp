@@ -20,6 +20,7 @@ struct FakeKdwNodeMap::SNode {
     std::string selector;
     std::map<long long, SFakeValue> keyed;
     std::function<SFakeValue(FakeKdwNodeMap&)> derive;
+    std::function<void(FakeKdwNodeMap&)> onExecute;
 };
 
 namespace {
@@ -366,6 +367,20 @@ FakeKdwNodeMap& FakeKdwNodeMap::AddCommand(const std::string& name, int pollsUnt
     return *this;
 }
 
+void FakeKdwNodeMap::OnExecute(const std::string& command, std::function<void(FakeKdwNodeMap&)> hook) {
+    std::lock_guard<std::recursive_mutex> lock(m_data);
+    if (SNode* node = Node(command))
+        node->onExecute = std::move(hook);
+}
+
+void FakeKdwNodeMap::SetLimits(const std::string& name, long long minimum, long long maximum) {
+    std::lock_guard<std::recursive_mutex> lock(m_data);
+    if (SNode* node = Node(name)) {
+        node->minimum = minimum;
+        node->maximum = maximum;
+    }
+}
+
 void FakeKdwNodeMap::Remove(const std::string& name) {
     std::lock_guard<std::recursive_mutex> lock(m_data);
     m_nodes.erase(name);
@@ -457,6 +472,8 @@ SFakeValue FakeKdwNodeMap::Read(const std::string& name, EAccess access) {
         return out;
     case EAccess::Execute:
         node->pollsLeft = node->pollsUntilDone;
+        if (node->onExecute)
+            node->onExecute(*this);
         return out;
     case EAccess::IsDone:
         if (node->pollsLeft == 0)

@@ -48,6 +48,45 @@ struct SFakeEntry {
     bool available = true;
 };
 
+// One file of the fake camera's file store.
+struct SFakeFile {
+    std::string name;
+    long long size = 0;
+    long long modifiedTime = 0;
+    long long attribute = 32;
+};
+
+// The behaving camera file store of AddFileStore. The file operations (delete 4, rename 5, get
+// information 6) and the directory operations (list 0, create 1, remove 2, free space 3) run on it
+// when their execute command is executed, and answer the status 0 (done), 1 (no such file or
+// directory, or one in the way), 2 (a listing that found nothing) or 3 (an operation it does not
+// run). Set it up before the map is shared between threads; the operations reach it under the
+// map's data lock.
+struct SFakeFileStore {
+    // The files of stores 1 to 6 by store number (store 5 holds at most one, the factory-default
+    // state, found whatever the name feature holds).
+    std::map<long long, std::vector<SFakeFile>> stores;
+    // Store 0: the files of each directory, by the directory's path; a file's path is its
+    // directory, "/" and its name.
+    std::map<std::string, std::vector<SFakeFile>> directories;
+    // "DirectoryFreeSpace" after a free-space operation on the store (store 0: on any path).
+    std::map<long long, long long> freeSpace;
+    // When 0 or more, every operation answers this status and changes nothing.
+    long long forcedStatus = -1;
+    // When 0 or more, reading the name of the listing's entry of that index throws a runtime error.
+    long long failEntry = -1;
+    // The entries of the last listing, which the entry features show by "DirectoryEntryIndex".
+    std::vector<SFakeFile> listing;
+};
+
+// The store's side of a file operation (4 delete, 5 rename to newName, 6 information into info) of
+// a file of the store: answers the status.
+long long RunFakeFileOperation(SFakeFileStore& files, long long store, long long operation,
+                               const std::string& name, const std::string& newName, SFakeFile* info);
+// The store's side of a directory operation: a listing fills files.listing, free space freeBytes.
+long long RunFakeDirectoryOperation(SFakeFileStore& files, long long store, long long operation,
+                                    const std::string& path, long long* freeBytes);
+
 class FakeKdwNodeMap : public tyx::cam::gic::IGenICam {
 public:
     FakeKdwNodeMap();
@@ -71,6 +110,15 @@ public:
     // A command whose IsDone answers false pollsUntilDone times after each Execute, then true; -1:
     // never true.
     FakeKdwNodeMap& AddCommand(const std::string& name, int pollsUntilDone = 0);
+    // The file-access features of one name set ("File..."; with cameraNames both that set and the
+    // camera-specific "CameraFile..." set, each over the one store) and the directory features,
+    // all but the access buffer, whose operations run on Files().
+    FakeKdwNodeMap& AddFileStore(bool cameraNames = false);
+    SFakeFileStore& Files() { return m_files; }
+    // Runs hook inside every Execute of the command, after the access is logged (under m_data).
+    void OnExecute(const std::string& command, std::function<void(FakeKdwNodeMap&)> hook);
+    // New limits of an integer feature.
+    void SetLimits(const std::string& name, long long minimum, long long maximum);
     void Remove(const std::string& name);
     void SetAvailable(const std::string& name, bool available);
     // The next count accesses of that kind to the feature throw fault (Lookup also for a name the
@@ -128,6 +176,7 @@ private:
     std::map<std::string, std::unique_ptr<SNode>> m_nodes;
     std::map<std::string, std::map<EAccess, std::pair<EFault, int>>> m_faults;
     std::vector<std::string> m_log;
+    SFakeFileStore m_files;
     std::atomic<int> m_inside{0};
     std::atomic<int> m_overlaps{0};
     std::atomic<std::uint32_t> m_holdUs{0};

@@ -1,0 +1,264 @@
+#include "KdwFileCamera.h"
+
+#include "MemoryPortCamera.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <initializer_list>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+namespace kdw::test {
+
+namespace {
+
+// The catalogue's registers end well below; the file store's start here.
+constexpr std::uint32_t kBase = 0x8000;
+constexpr std::uint32_t kMemoryBytes = 0x10000;
+constexpr std::uint32_t kTextBytes = 64;
+constexpr std::uint32_t kBufferBytes = 256;
+// Where each register lies: an 8-byte little-endian integer unless a text or the access buffer.
+enum ERegister : std::uint32_t {
+    kFileSelector = kBase,
+    kFileName = kFileSelector + 8,
+    kFileNewName = kFileName + kTextBytes,
+    kFileOperation = kFileNewName + kTextBytes,
+    kFileExecute = kFileOperation + 8,
+    kFileOpenMode = kFileExecute + 8,
+    kFileOffset = kFileOpenMode + 8,
+    kFileLength = kFileOffset + 8,
+    kFileStatus = kFileLength + 8,
+    kFileResult = kFileStatus + 8,
+    kFileSize = kFileResult + 8,
+    kFileTime = kFileSize + 8,
+    kFileCompression = kFileTime + 8,
+    kFileBuffer = kFileCompression + 8,
+    kDirSelector = kFileBuffer + kBufferBytes,
+    kDirName = kDirSelector + 8,
+    kDirOperation = kDirName + kTextBytes,
+    kDirExecute = kDirOperation + 8,
+    kDirStatus = kDirExecute + 8,
+    kEntryIndex = kDirStatus + 8,
+    kEntryIndexMax = kEntryIndex + 8,
+    kEntryName = kEntryIndexMax + 8,
+    kEntrySize = kEntryName + kTextBytes,
+    kEntryAttrib = kEntrySize + 8,
+    kEntryTime = kEntryAttrib + 8,
+    kFreeSpace = kEntryTime + 8,
+    kEnd = kFreeSpace + 8
+};
+static_assert(kEnd <= kMemoryBytes);
+
+std::string Hex(std::uint32_t address) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%X", address);
+    return text;
+}
+
+std::string IntReg(const std::string& name, std::uint32_t address, const char* access = "RW") {
+    return "  <IntReg Name=\"" + name + "\"><Address>" + Hex(address) +
+           "</Address><Length>8</Length><AccessMode>" + access +
+           "</AccessMode><pPort>Device</pPort><Cachable>NoCache</Cachable><Sign>Signed</Sign>"
+           "<Endianess>LittleEndian</Endianess></IntReg>\n";
+}
+
+std::string Text(const std::string& name, std::uint32_t address) {
+    return "  <StringReg Name=\"" + name + "\"><Address>" + Hex(address) + "</Address><Length>" +
+           std::to_string(kTextBytes) +
+           "</Length><AccessMode>RW</AccessMode><pPort>Device</pPort><Cachable>NoCache</Cachable></"
+           "StringReg>\n";
+}
+
+std::string Enumeration(const std::string& name, const std::string& reg,
+                        std::initializer_list<std::pair<int, const char*>> entries) {
+    std::string text = "  <Enumeration Name=\"" + name + "\">";
+    for (const auto& [value, entry] : entries)
+        text += "<EnumEntry Name=\"" + std::string(entry) + "\"><Value>" + std::to_string(value) +
+                "</Value></EnumEntry>";
+    return text + "<pValue>" + reg + "</pValue></Enumeration>\n";
+}
+
+std::string Integer(const std::string& name, const std::string& reg, const std::string& maximum = "") {
+    const std::string max =
+        maximum.empty() ? "<Max>9223372036854775807</Max>" : "<pMax>" + maximum + "</pMax>";
+    return "  <Integer Name=\"" + name + "\"><pValue>" + reg + "</pValue><Min>0</Min>" + max + "</Integer>\n";
+}
+
+std::string Command(const std::string& name, const std::string& reg) {
+    return "  <Command Name=\"" + name + "\"><pValue>" + reg +
+           "</pValue><CommandValue>1</CommandValue></Command>\n";
+}
+
+const std::initializer_list<std::pair<int, const char*>> kStores = {
+    {0, "Path"},     {1, "States"},       {2, "NUCs"},           {3, "LensStates"},
+    {4, "Palettes"}, {5, "FactoryState"}, {6, "CalibrationLuts"}};
+const std::initializer_list<std::pair<int, const char*>> kStatus = {
+    {0, "Success"}, {1, "Failure"}, {2, "Empty"}, {3, "Unknown"}};
+
+// The file-access and directory nodes and the names of the features among them.
+std::string FileStoreNodes(std::string& features) {
+    std::string nodes;
+    const auto feature = [&](const std::string& name, const std::string& node) {
+        features += "<pFeature>" + name + "</pFeature>";
+        nodes += node;
+    };
+    nodes += IntReg("FsSelectorReg", kFileSelector) + IntReg("FsOperationReg", kFileOperation) +
+             IntReg("FsExecuteReg", kFileExecute) + IntReg("FsOpenModeReg", kFileOpenMode) +
+             IntReg("FsOffsetReg", kFileOffset) + IntReg("FsLengthReg", kFileLength) +
+             IntReg("FsStatusReg", kFileStatus, "RO") + IntReg("FsResultReg", kFileResult, "RO") +
+             IntReg("FsSizeReg", kFileSize) + IntReg("FsTimeReg", kFileTime, "RO") +
+             IntReg("FsCompressionReg", kFileCompression);
+    for (const std::string p : {"File", "CameraFile"}) {
+        feature(p + "Selector", Enumeration(p + "Selector", "FsSelectorReg", kStores));
+        feature(p + "Name", Text(p + "Name", kFileName));
+        feature(p + "NewName", Text(p + "NewName", kFileNewName));
+        feature(p + "OperationSelector", Enumeration(p + "OperationSelector", "FsOperationReg",
+                                                     {{0, "Open"},
+                                                      {1, "Close"},
+                                                      {2, "Read"},
+                                                      {3, "Write"},
+                                                      {4, "Delete"},
+                                                      {5, "Rename"},
+                                                      {6, "GetInfo"}}));
+        feature(p + "OperationExecute", Command(p + "OperationExecute", "FsExecuteReg"));
+        feature(p + "OpenMode", Enumeration(p + "OpenMode", "FsOpenModeReg", {{0, "Read"}, {1, "Write"}}));
+        feature(p + "AccessBuffer", "  <Register Name=\"" + p + "AccessBuffer\"><Address>" +
+                                        Hex(kFileBuffer) + "</Address><Length>" +
+                                        std::to_string(kBufferBytes) +
+                                        "</Length><AccessMode>RW</AccessMode><pPort>Device</pPort>"
+                                        "<Cachable>NoCache</Cachable></Register>\n");
+        feature(p + "AccessOffset", Integer(p + "AccessOffset", "FsOffsetReg"));
+        feature(p + "AccessLength", Integer(p + "AccessLength", "FsLengthReg"));
+        feature(p + "OperationStatus", Enumeration(p + "OperationStatus", "FsStatusReg", kStatus));
+        feature(p + "OperationResult", Integer(p + "OperationResult", "FsResultReg"));
+        feature(p + "Size", Integer(p + "Size", "FsSizeReg"));
+        feature(p + "ModifiedTime", Integer(p + "ModifiedTime", "FsTimeReg"));
+        feature(p + "Compression",
+                Enumeration(p + "Compression", "FsCompressionReg", {{0, "None"}, {1, "Zlib"}}));
+    }
+    nodes += IntReg("DirSelectorReg", kDirSelector) + IntReg("DirOperationReg", kDirOperation) +
+             IntReg("DirExecuteReg", kDirExecute) + IntReg("DirStatusReg", kDirStatus, "RO") +
+             IntReg("DirEntryIndexReg", kEntryIndex) + IntReg("DirEntryIndexMaxReg", kEntryIndexMax, "RO") +
+             IntReg("DirEntrySizeReg", kEntrySize, "RO") + IntReg("DirEntryAttribReg", kEntryAttrib, "RO") +
+             IntReg("DirEntryTimeReg", kEntryTime, "RO") + IntReg("DirFreeSpaceReg", kFreeSpace, "RO");
+    feature("DirectorySelector",
+            Enumeration("DirectorySelector", "DirSelectorReg",
+                        {{0, "Path"}, {1, "States"}, {2, "NUCs"}, {3, "LensStates"}, {4, "Palettes"}}));
+    feature("DirectoryName", Text("DirectoryName", kDirName));
+    feature("DirectoryOperationSelector",
+            Enumeration("DirectoryOperationSelector", "DirOperationReg",
+                        {{0, "List"}, {1, "Create"}, {2, "Remove"}, {3, "FreeSpace"}}));
+    feature("DirectoryOperationExecute", Command("DirectoryOperationExecute", "DirExecuteReg"));
+    feature("DirectoryOperationStatus", Enumeration("DirectoryOperationStatus", "DirStatusReg", kStatus));
+    feature("DirectoryEntryIndex", Integer("DirectoryEntryIndex", "DirEntryIndexReg", "DirEntryIndexMaxReg"));
+    feature("DirectoryEntryName", Text("DirectoryEntryName", kEntryName));
+    feature("DirectoryEntrySize", Integer("DirectoryEntrySize", "DirEntrySizeReg"));
+    feature("DirectoryEntryAttrib", Enumeration("DirectoryEntryAttrib", "DirEntryAttribReg",
+                                                {{0, "Normal"}, {16, "Directory"}, {32, "Archive"}}));
+    feature("DirectoryEntryModifiedTime", Integer("DirectoryEntryModifiedTime", "DirEntryTimeReg"));
+    feature("DirectoryFreeSpace", Integer("DirectoryFreeSpace", "DirFreeSpaceReg"));
+    return nodes;
+}
+
+std::string Description() {
+    std::ifstream in(KDW_TEST_CAMERA_XML);
+    if (!in)
+        throw std::runtime_error("cannot read " KDW_TEST_CAMERA_XML);
+    std::ostringstream read;
+    read << in.rdbuf();
+    std::string text = read.str();
+    std::string features;
+    const std::string nodes = FileStoreNodes(features);
+    const std::string root = "<Category Name=\"Root\">";
+    const std::size_t category = text.find(root);
+    const std::size_t port = text.find("  <Port Name=\"Device\"/>");
+    if (category == std::string::npos || port == std::string::npos)
+        throw std::runtime_error("the test camera description has no root category or port");
+    text.insert(port, nodes);
+    text.insert(category + root.size(), features);
+    return text;
+}
+
+class CFileCamera : public CMemoryPortCamera {
+public:
+    CFileCamera() : CMemoryPortCamera(kMemoryBytes) {}
+    SFakeFileStore files;
+
+protected:
+    void Written(std::uint64_t address) override {
+        if (address == kFileExecute && Load(kFileExecute) == 1) {
+            RunFile();
+            Save(kFileExecute, 0);
+        } else if (address == kDirExecute && Load(kDirExecute) == 1) {
+            RunDirectory();
+            Save(kDirExecute, 0);
+        } else if (address == kEntryIndex) {
+            ShowEntry();
+        }
+    }
+
+private:
+    long long Load(std::uint32_t address) {
+        long long value = 0;
+        std::memcpy(&value, Registers(address), 8);
+        return value;
+    }
+    void Save(std::uint32_t address, long long value) { std::memcpy(Registers(address), &value, 8); }
+    std::string LoadText(std::uint32_t address) {
+        const char* text = reinterpret_cast<const char*>(Registers(address));
+        return std::string(text, strnlen(text, kTextBytes));
+    }
+    void SaveText(std::uint32_t address, const std::string& text) {
+        std::memset(Registers(address), 0, kTextBytes);
+        std::memcpy(Registers(address), text.data(), std::min<std::size_t>(text.size(), kTextBytes - 1));
+    }
+
+    void RunFile() {
+        SFakeFile info;
+        const long long status = RunFakeFileOperation(files, Load(kFileSelector), Load(kFileOperation),
+                                                      LoadText(kFileName), LoadText(kFileNewName), &info);
+        if (status == 0 && Load(kFileOperation) == 6) {
+            Save(kFileSize, info.size);
+            Save(kFileTime, info.modifiedTime);
+        }
+        Save(kFileStatus, status);
+    }
+    void RunDirectory() {
+        long long freeBytes = 0;
+        const long long status = RunFakeDirectoryOperation(files, Load(kDirSelector), Load(kDirOperation),
+                                                           LoadText(kDirName), &freeBytes);
+        if (status == 0 && Load(kDirOperation) == 0)
+            Save(kEntryIndexMax, static_cast<long long>(files.listing.size()) - 1);
+        if (status == 0 && Load(kDirOperation) == 3)
+            Save(kFreeSpace, freeBytes);
+        Save(kDirStatus, status);
+    }
+    void ShowEntry() {
+        const long long index = Load(kEntryIndex);
+        if (index < 0 || index >= static_cast<long long>(files.listing.size()))
+            return;
+        const SFakeFile& entry = files.listing[static_cast<std::size_t>(index)];
+        SaveText(kEntryName, entry.name);
+        Save(kEntrySize, entry.size);
+        Save(kEntryAttrib, entry.attribute);
+        Save(kEntryTime, entry.modifiedTime);
+    }
+};
+
+} // namespace
+
+SKdwFileCamera MakeKdwFileCamera(std::uint8_t boardType) {
+    auto* camera = new CFileCamera;
+    SKdwFileCamera out{tyx::TSharedPtr<tyx::cam::gic::IGenICam>(camera), &camera->files};
+    camera->Start(Description(), "kdw-file-camera.xml");
+    const auto board = tyx::dynamic_pointer_cast<tyx::cam::gic::IEnum>(out.gic->feature("BoardType"));
+    if (!board)
+        throw std::runtime_error("the test camera has no BoardType enumeration");
+    board->setValue(boardType);
+    return out;
+}
+
+} // namespace kdw::test
