@@ -1,5 +1,6 @@
 // The control channel against a scripted GVCP device (gvcp_device.py) on a loopback address of
-// its own per test, so that tests running in parallel never share the device port.
+// its own per test, in a network namespace of the test's own (ScriptedDevice.h), so that tests
+// running in parallel, in this tree or another, never share the device port.
 #include "tyx/gev/GevControl.h"
 #include "tyx/gev/Gvcp.h"
 

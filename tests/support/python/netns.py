@@ -6,7 +6,12 @@ Every name carries the test's prefix (with its process id), so tests running at 
 never meet; `cleanup` kills the processes started in them and deletes the namespaces, also on
 SIGTERM and SIGINT. `run` is a script test's main: root is needed, a network that cannot be built
 skips the test (77), a failed expectation fails it (1).
+
+`isolate` moves the script itself into a network namespace of its own with only loopback up, for
+a peer on a fixed port of 127.0.0.1 (a camera's control port): the namespace has no name to
+collide with and the kernel removes it when the script and its children end, however they end.
 """
+import ctypes
 import os
 import select
 import signal
@@ -67,6 +72,62 @@ def veth(ns_a, if_a, cidr_a, ns_b, if_b, cidr_b, mtu=None, mac_a=None, mac_b=Non
         if cidr:
             ip("-n", ns, "addr", "add", cidr, "dev", name)
         ip("-n", ns, "link", "set", name, "up")
+
+
+CLONE_NEWNET = 0x40000000
+isolated = False
+
+
+def isolate():
+    """This process, and every process it starts afterwards, in a network namespace of its own
+    with loopback up (once: later calls keep it); SetupError when one cannot be made."""
+    global isolated
+    if isolated:
+        return
+    if os.geteuid() != 0:
+        raise SetupError("a network namespace needs root")
+    libc = ctypes.CDLL(None, use_errno=True)
+    if libc.unshare(CLONE_NEWNET) != 0:
+        raise SetupError(f"unshare(CLONE_NEWNET): {os.strerror(ctypes.get_errno())}")
+    try:
+        ip("link", "set", "lo", "up")
+    except (OSError, subprocess.CalledProcessError) as error:
+        raise SetupError(f"cannot bring loopback up: {getattr(error, 'stderr', '') or error}")
+    isolated = True
+
+
+def isolate_or_skip():
+    """isolate(), or exits 77 (skipped) with the reason."""
+    try:
+        isolate()
+    except SetupError as error:
+        skip(str(error))
+
+
+def udp_bound(port):
+    """Whether a UDP socket of this process's network namespace is bound to port."""
+    for table in ("/proc/self/net/udp", "/proc/self/net/udp6"):
+        try:
+            with open(table) as f:
+                rows = f.read().splitlines()[1:]
+        except OSError:
+            continue
+        if any(int(row.split()[1].rsplit(":", 1)[1], 16) == port for row in rows):
+            return True
+    return False
+
+
+def wait_for_udp_port(port, proc=None, timeout=20.0):
+    """Waits until a UDP socket is bound to port (a peer ready to answer); False when the time-out
+    passes or proc ends first."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if udp_bound(port):
+            return True
+        if proc is not None and proc.poll() is not None:
+            return False
+        time.sleep(0.02)
+    return udp_bound(port)
 
 
 def start(ns, argv, **popen):
