@@ -15,7 +15,6 @@ import os
 import shutil
 import subprocess
 import sys
-import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "support", "python"))
@@ -34,8 +33,7 @@ def stream(pixel_format, camera_args=(), probe_args=()):
         skip(f"{CAMERA} is not installed")
     camera = netns.start(NS, [CAMERA, "-i", "127.0.0.1", *camera_args], stdout=subprocess.DEVNULL,
                          stderr=subprocess.DEVNULL)
-    time.sleep(1.0)
-    expect(camera.poll() is None, "the fake camera did not start")
+    expect(netns.wait_for_udp_port(3956, camera), "the fake camera did not bind its control port")
     probe = subprocess.run(["ip", "netns", "exec", NS, PROBE, "127.0.0.1", pixel_format, str(SECONDS), *probe_args],
                            capture_output=True, text=True, timeout=60)
     print(probe.stdout[:2000], probe.stderr[:2000])

@@ -104,11 +104,11 @@ def isolate_or_skip():
         skip(str(error))
 
 
-def udp_bound(port):
-    """Whether a UDP socket of this process's network namespace is bound to port."""
-    for table in ("/proc/self/net/udp", "/proc/self/net/udp6"):
+def udp_bound(port, pid="self"):
+    """Whether a UDP socket of the network namespace of process pid is bound to port."""
+    for table in ("udp", "udp6"):
         try:
-            with open(table) as f:
+            with open(f"/proc/{pid}/net/{table}") as f:
                 rows = f.read().splitlines()[1:]
         except OSError:
             continue
@@ -118,16 +118,18 @@ def udp_bound(port):
 
 
 def wait_for_udp_port(port, proc=None, timeout=20.0):
-    """Waits until a UDP socket is bound to port (a peer ready to answer); False when the time-out
-    passes or proc ends first."""
+    """Waits until a UDP socket is bound to port (a peer ready to answer) in the namespace of proc
+    (a process `start` began, or one of this namespace), or of this process without one; False
+    when the time-out passes or proc ends first."""
+    pid = proc.pid if proc is not None else "self"
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
-        if udp_bound(port):
-            return True
         if proc is not None and proc.poll() is not None:
             return False
+        if udp_bound(port, pid):
+            return True
         time.sleep(0.02)
-    return udp_bound(port)
+    return False
 
 
 def start(ns, argv, **popen):
@@ -177,6 +179,11 @@ def run(scenarios, doc, first_namespace=None):
     if len(sys.argv) != 2 or sys.argv[1] not in scenarios:
         print(doc, file=sys.stderr)
         return 2
+    return run_one(scenarios[sys.argv[1]], first_namespace)
+
+
+def run_one(body, first_namespace=None):
+    """Runs body() as a script test's whole main; first_namespace is made before it when given."""
     if os.geteuid() != 0:
         skip("network namespaces need root")
     signal.signal(signal.SIGTERM, _on_signal)
@@ -184,7 +191,7 @@ def run(scenarios, doc, first_namespace=None):
     try:
         if first_namespace:
             add_namespace(first_namespace)
-        scenarios[sys.argv[1]]()
+        body()
     except SetupError as error:
         cleanup()
         skip(str(error))
