@@ -42,7 +42,9 @@ def camera_link(n, mtu=None):
 def fake_camera(ns, n, serial):
     if shutil.which(CAMERA) is None:
         skip(f"{CAMERA} is not installed")
-    netns.start(ns, [CAMERA, "-i", f"vk{n}", "-s", serial], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    camera = netns.start(ns, [CAMERA, "-i", f"vk{n}", "-s", serial], stdout=subprocess.DEVNULL,
+                         stderr=subprocess.DEVNULL)
+    expect(netns.wait_for_udp_port(3956, camera), "the fake camera did not bind its control port")
 
 
 def scripted_device(ns, address, config):
@@ -101,7 +103,6 @@ def scenario_camera():
     ns = camera_link(1)
     fake_camera(ns, 1, "SN-ONE")
     capture = Capture(ns, "vk1")
-    time.sleep(1.0)
     cameras, values = probe("discover", 1000)
     expect(len(cameras) == 1 and cameras[0][0] == "10.233.1.2" and cameras[0][2:] == (
         "10.233.1.1", "02:00:00:00:01:01", "SN-ONE"), f"cameras: {cameras}")
@@ -122,7 +123,6 @@ def scenario_camera():
 def scenario_two_adapters():
     for n, serial in ((1, "SN-ONE"), (2, "SN-TWO")):
         fake_camera(camera_link(n), n, serial)
-    time.sleep(1.0)
     cameras, values = probe("discover", 1000)
     found = [(c[0], c[2], c[3], c[4]) for c in cameras]
     expect(found == [("10.233.1.2", "10.233.1.1", "02:00:00:00:01:01", "SN-ONE"),

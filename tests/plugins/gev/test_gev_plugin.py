@@ -52,7 +52,7 @@ def fake_camera(ns, interface):
     if shutil.which(CAMERA) is None:
         skip(f"{CAMERA} is not installed")
     camera = netns.start(ns, [CAMERA, "-i", interface], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    time.sleep(1.0)
+    expect(netns.wait_for_udp_port(3956, camera), "the fake camera did not bind its control port")
     return camera
 
 
