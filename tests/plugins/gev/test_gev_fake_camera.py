@@ -14,7 +14,6 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support", "python"))
@@ -38,9 +37,8 @@ def hold(xml_out, seconds, during=None):
     early = []
     if during:
         # The probe holds control once it has reported the description's download.
-        deadline = time.monotonic() + 20
-        while time.monotonic() < deadline:
-            line = holder.stdout.readline()
+        while True:
+            line = netns.read_line(holder.stdout)
             if not line:
                 break
             early.append(line)

@@ -132,6 +132,60 @@ def wait_for_udp_port(port, proc=None, timeout=20.0):
     return False
 
 
+# Sends a marker datagram every 20 ms for 20 s at most: argv[1] address, argv[2] port.
+_MARKER = ("import socket, sys, time\n"
+           "s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)\n"
+           "for _ in range(1000):\n"
+           "    s.sendto(b'tyx capture marker', (sys.argv[1], int(sys.argv[2])))\n"
+           "    time.sleep(0.02)\n")
+
+
+class Capture:
+    """tshark on an interface of namespace ns, writing path (flushed packet by packet). A capture
+    is in step once a marker datagram, sent from ns to marker_to (address, port: a destination
+    that leaves by the interface and that the capture filter passes), has reached the file: then
+    every packet sent before it is there too. The capture is in step when it returns, and stop()
+    brings it in step again before it ends tshark."""
+
+    def __init__(self, ns, interface, capture_filter, path, marker_to, timeout=30.0):
+        self.ns, self.path, self.marker_to = ns, path, marker_to
+        self.proc = start(ns, ["tshark", "-i", interface, "-f", capture_filter, "-w", path],
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if not self.sync(timeout):
+            raise SetupError(f"tshark keeps no packets on {interface}")
+
+    def _size(self):
+        try:
+            return os.path.getsize(self.path)
+        except OSError:
+            return 0
+
+    def sync(self, timeout=30.0):
+        """Sends markers until one is in the file; False when none arrives within timeout."""
+        sender = start(self.ns, [sys.executable, "-c", _MARKER, self.marker_to[0], str(self.marker_to[1])],
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            before = None
+            deadline = time.monotonic() + timeout
+            while time.monotonic() < deadline and self.proc.poll() is None:
+                size = self._size()
+                if before is None and size > 0:
+                    before = size  # the file's header, and perhaps packets already kept
+                elif before is not None and size > before:
+                    return True
+                time.sleep(0.02)
+            return False
+        finally:
+            sender.kill()
+            sender.wait(timeout=5)
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.sync()
+            self.proc.send_signal(signal.SIGINT)
+            self.proc.wait(timeout=20)
+
+
 def start(ns, argv, **popen):
     """A process inside ns, killed by cleanup."""
     proc = subprocess.Popen(["ip", "netns", "exec", ns, *argv], **popen)
@@ -153,6 +207,23 @@ def wait_for_line(proc, wanted, timeout=20.0):
         if proc.poll() is not None:
             return False
     return False
+
+
+def read_line(stream, timeout=20.0):
+    """One line of a child's piped output, read byte by byte from its descriptor so that nothing
+    after it waits in a reader's buffer (a later communicate() reads the rest); "" at its end or
+    when timeout passes first."""
+    deadline = time.monotonic() + timeout
+    line = b""
+    while not line.endswith(b"\n"):
+        left = deadline - time.monotonic()
+        if left <= 0 or not select.select([stream], [], [], left)[0]:
+            return ""
+        byte = os.read(stream.fileno(), 1)
+        if not byte:
+            break
+        line += byte
+    return line.decode(errors="replace")
 
 
 def cleanup():
