@@ -304,7 +304,8 @@ TEST(GevControl, DisconnectDuringAHeartbeatRead) {
     // The heartbeat's first CCP read has reached the device, whose answer is 200 ms away.
     const auto heartbeatRead = [&] {
         const auto ccp = device.LogOf(gvcp::eRegCCP);
-        return std::any_of(ccp.begin(), ccp.end(), [](const SLogged& l) { return l.command == gvcp::eReadRegCmd; });
+        return std::any_of(ccp.begin(), ccp.end(),
+                           [](const SLogged& l) { return l.command == gvcp::eReadRegCmd; });
     };
     const auto limit = std::chrono::steady_clock::now() + 5s;
     while (!heartbeatRead() && std::chrono::steady_clock::now() < limit) {
