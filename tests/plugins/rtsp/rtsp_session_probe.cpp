@@ -5,10 +5,12 @@
 #include "RtpPeer.h"
 #include "RtspSession.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <thread>
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -30,7 +32,17 @@ int main(int argc, char** argv) {
         {"setup", [&] { return session.Setup(stream.c_str(), path.c_str(), rtp.port(), rtcp.port()); }},
         {"play", [&] { return session.Play(); }},
         {"pause", [&] { return session.Pause(); }},
-        {"second play", [&] { return session.Play(); }},
+        // Right after a PAUSE the server may refuse PLAY (500) while its pipeline is still
+        // pausing: a bounded retry, each refused PLAY a request of its own in the capture.
+        {"second play",
+         [&] {
+             for (int refused = 0; refused < 40; ++refused) {
+                 if (session.Play())
+                     return true;
+                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
+             }
+             return false;
+         }},
         {"teardown", [&] { return session.Teardown(); }},
     };
     const char* failed = nullptr;

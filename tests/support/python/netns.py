@@ -141,7 +141,8 @@ _MARKER = ("import socket, sys, time\n"
 
 
 class Capture:
-    """tshark on an interface of namespace ns, writing path (flushed packet by packet). A capture
+    """tshark on an interface of namespace ns (None: this process's), writing path (flushed packet
+    by packet). A capture
     is in step once a marker datagram, sent from ns to marker_to (address, port: a destination
     that leaves by the interface and that the capture filter passes), has reached the file: then
     every packet sent before it is there too. The capture is in step when it returns, and stop()
@@ -187,8 +188,8 @@ class Capture:
 
 
 def start(ns, argv, **popen):
-    """A process inside ns, killed by cleanup."""
-    proc = subprocess.Popen(["ip", "netns", "exec", ns, *argv], **popen)
+    """A process inside ns (None: this process's own namespace), killed by cleanup."""
+    proc = subprocess.Popen(["ip", "netns", "exec", ns, *argv] if ns else argv, **popen)
     processes.append(proc)
     return proc
 
