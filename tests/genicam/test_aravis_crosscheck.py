@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """Cross-checks the GenICam interpreter against an independent GenICam implementation.
 
-Starts the GigE Vision fake camera on 127.0.0.1, fetches its GenICam XML and its register space
-with arv-tool, loads the XML into the interpreter through the probe program over an in-memory copy
-of the registers, and compares names, kinds, access modes, values, ranges, enumeration entries and
-category members with what arv-tool reports. Then it writes a new value into every writable value
-feature, through arv-tool on the camera and through the interpreter's facade on its copy, and
-compares what both read back; and it loads the camera's registers after the writes and compares
-every value again. Exits 77 when the tools are not installed.
+Starts the GigE Vision fake camera on 127.0.0.1 of a network namespace of its own, fetches its
+GenICam XML and its register space with arv-tool, loads the XML into the interpreter through the
+probe program over an in-memory copy of the registers, and compares names, kinds, access modes,
+values, ranges, enumeration entries and category members with what arv-tool reports. Then it writes
+a new value into every writable value feature, through arv-tool on the camera and through the
+interpreter's facade on its copy, and compares what both read back; and it loads the camera's
+registers after the writes and compares every value again. Exits 77 when the tools are not
+installed.
 """
 import os
 import re
@@ -150,6 +151,7 @@ def main():
     if missing:
         print("skipped: %s not installed (Debian packages aravis-tools, aravis-tools-cli)" % ", ".join(missing))
         return 77
+    fake_gv_camera.own_network()
     work = tempfile.mkdtemp(prefix="gic-aravis-")
     camera = fake_gv_camera.FakeCamera(ADDRESS).__enter__()
     try:

@@ -521,6 +521,8 @@ void CGevDevice::LinkDisconnectedProc() {
     while (!m_linkStop) {
         lock.unlock();
         const bool connected = m_control.Connect(m_cameraIp);
+        if (!connected)
+            OnReconnectFailed();
         lock.lock();
         if (m_linkStop)
             return;

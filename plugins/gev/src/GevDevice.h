@@ -81,6 +81,9 @@ protected:
     virtual void DiscoverCameras(std::vector<gev_camera_t>& cameras);
     virtual bool ForceIP(const std::string& mac, const std::string& ip, const std::string& mask,
                          const std::string& gateway);
+    // Called on the link thread after each reconnection attempt that failed, before the pause
+    // until the next one; nothing by default, a test watches the attempts with it.
+    virtual void OnReconnectFailed() {}
 
 private:
     bool OpenComm(const SDeviceInfo& info);

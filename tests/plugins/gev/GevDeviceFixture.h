@@ -42,6 +42,16 @@ public:
         m_changed.wait_for(lock, std::chrono::seconds(5), [&] { return m_events.size() >= count; });
         return m_events;
     }
+    void OnReconnectFailed() override {
+        std::lock_guard lock(m_lock);
+        ++m_failedReconnects;
+        m_changed.notify_all();
+    }
+    // Whether count reconnection attempts have failed within limit.
+    bool WaitForFailedReconnects(std::size_t count, std::chrono::milliseconds limit) {
+        std::unique_lock lock(m_lock);
+        return m_changed.wait_for(lock, limit, [&] { return m_failedReconnects >= count; });
+    }
 
 protected:
     void DiscoverCameras(std::vector<gev_camera_t>& out) override { out = cameras; }
@@ -55,6 +65,7 @@ private:
     std::mutex m_lock;
     std::condition_variable m_changed;
     std::vector<std::uint16_t> m_events;
+    std::size_t m_failedReconnects = 0;
 };
 
 // Frames as the device delivered them, from the stream's thread.

@@ -1,8 +1,12 @@
 // The scripted GVCP device (gvcp_device.py) on a loopback address of its own, and the commands
-// it logged, for the tests of the control channel and of the device.
+// it logged, for the tests of the control channel and of the device. The device holds the fixed
+// GVCP port, so every test of a program that includes this runs in a network namespace of its own
+// (made before the first test, removed by the kernel when the test ends): two test trees running
+// at once never meet on that port.
 #pragma once
 
 #include "tyx/test/Environment.h"
+#include "tyx/test/Network.h"
 #include "tyx/test/Process.h"
 #include "tyx/test/TempDir.h"
 
@@ -16,6 +20,9 @@
 namespace gevtest {
 
 using namespace std::chrono_literals;
+
+inline ::testing::Environment* const kOwnNetwork =
+    ::testing::AddGlobalTestEnvironment(new tyx::test::COwnNetwork);
 
 struct SLogged {
     unsigned command;

@@ -99,7 +99,12 @@ int LinkLoss(IInterface& gev, const char* ip, int seconds) {
     unsigned lateFrom = 0;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (std::chrono::steady_clock::now() < end) {
-        paused = paused || device->continuousPaused();
+        if (!paused && device->continuousPaused()) {
+            paused = true;
+            // The test continues the stopped camera once it reads this.
+            std::printf("paused-seen 1\n");
+            std::fflush(stdout);
+        }
         if (end - std::chrono::steady_clock::now() <= std::chrono::seconds(3) && lateFrom == 0)
             lateFrom = count.frames.load() + 1;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));

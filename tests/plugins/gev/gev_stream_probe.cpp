@@ -1,8 +1,8 @@
 // A receiver for the fake-camera stream test: connects, sets the image format, points stream
 // channel 0 at a GevStream, starts the acquisition through the camera's registers, checks every
 // delivered frame against the camera's ramp over x + y + block id (modulo the largest pixel
-// value), and reports one "key value"
-// line per finding.
+// value), and reports one "key value" line per finding. It streams for the seconds given, or, with
+// a frame count, until that many frames have come (the seconds then bound the wait).
 #include "tyx/gev/GevControl.h"
 #include "tyx/gev/GevStream.h"
 #include "tyx/gev/Gvcp.h"
@@ -74,10 +74,14 @@ void OnBlock(void* context, const void* data, std::uint32_t size, std::uint16_t 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4 && argc != 5) {
-        std::fprintf(stderr, "usage: gev_stream_probe <camera ip> <Mono8|Mono16> <seconds> [packet size]\n");
+    if (argc < 4 || argc > 6) {
+        std::fprintf(stderr,
+                     "usage: gev_stream_probe <camera ip> <Mono8|Mono16> <seconds> [packet size, 0: the "
+                     "camera's] [frames]\n");
         return 2;
     }
+    const std::uint32_t packetSize = argc >= 5 ? std::uint32_t(std::atoi(argv[4])) : 0;
+    const std::size_t wanted = argc >= 6 ? std::size_t(std::atoi(argv[5])) : 0;
     const bool mono16 = std::strcmp(argv[2], "Mono16") == 0;
     SFindings findings;
     findings.pixelBytes = mono16 ? 2 : 1;
@@ -93,12 +97,19 @@ int main(int argc, char** argv) {
     const bool set = control.WriteReg(kRegWidth, kSide) && control.WriteReg(kRegHeight, kSide) &&
                      control.WriteReg(kRegPixelFormat, mono16 ? 0x01100007 : 0x01080001) &&
                      control.WriteReg(kRegAcquisitionMode, 1) && control.WriteReg(kRegFramePeriodUs, 40000) &&
-                     (argc < 5 || control.WriteReg(gvcp::eRegSCPS0, std::uint32_t(std::atoi(argv[4]))));
+                     (packetSize == 0 || control.WriteReg(gvcp::eRegSCPS0, packetSize));
     // The host is the camera's own loopback address here.
     const bool opened = control.OpenStream(camera, stream.localPort());
     const bool acquiring = control.WriteReg(kRegAcquisitionCommand, 1);
     std::printf("started %d %d %d %d\n", started, set, opened, acquiring);
-    std::this_thread::sleep_for(std::chrono::seconds(std::atoi(argv[3])));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(std::atoi(argv[3]));
+    const auto enough = [&] {
+        std::lock_guard lock(findings.lock);
+        return wanted != 0 && findings.ids.size() >= wanted;
+    };
+    while (!enough() && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     control.WriteReg(kRegAcquisitionCommand, 0);
     control.CloseStream();
     std::this_thread::sleep_for(std::chrono::milliseconds(200));

@@ -1,5 +1,7 @@
 #!/usr/bin/python3
-"""A scripted GVCP device on one address, for what real cameras never do on request.
+"""A scripted GVCP device on one address, for what real cameras never do on request. It binds the
+fixed GVCP port of that address, so it runs only in a network namespace the test has made
+(tests/plugins/gev/ScriptedDevice.h, or a namespace of test_gev_netns.py).
 
   gvcp_device.py <address> <config.json> <log file> <ready file>
 

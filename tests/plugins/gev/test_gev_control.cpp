@@ -1,5 +1,6 @@
 // The control channel against a scripted GVCP device (gvcp_device.py) on a loopback address of
-// its own per test, so that tests running in parallel never share the device port.
+// its own per test, in a network namespace of the test's own (ScriptedDevice.h), so that tests
+// running in parallel, in this tree or another, never share the device port.
 #include "tyx/gev/GevControl.h"
 #include "tyx/gev/Gvcp.h"
 
@@ -300,7 +301,17 @@ TEST(GevControl, DisconnectDuringAHeartbeatRead) {
     std::atomic<int> lost{0};
     control.SetLinkDisconnectedCallback([&] { ++lost; });
     ASSERT_TRUE(control.Connect(device.address()));
-    std::this_thread::sleep_for(150ms);
+    // The heartbeat's first CCP read has reached the device, whose answer is 200 ms away.
+    const auto heartbeatRead = [&] {
+        const auto ccp = device.LogOf(gvcp::eRegCCP);
+        return std::any_of(ccp.begin(), ccp.end(),
+                           [](const SLogged& l) { return l.command == gvcp::eReadRegCmd; });
+    };
+    const auto limit = std::chrono::steady_clock::now() + 5s;
+    while (!heartbeatRead() && std::chrono::steady_clock::now() < limit) {
+        std::this_thread::sleep_for(5ms);
+    }
+    ASSERT_TRUE(heartbeatRead()) << "no heartbeat read within 5 s";
     control.Disconnect();
     EXPECT_EQ(lost, 0) << "releasing control is no lost link";
     const auto ccp = device.LogOf(gvcp::eRegCCP);

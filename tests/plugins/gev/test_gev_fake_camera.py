@@ -1,19 +1,23 @@
 #!/usr/bin/python3
-"""The control channel against Debian's fake GigE Vision camera on 127.0.0.1.
+"""The control channel against Debian's fake GigE Vision camera on 127.0.0.1 of a network
+namespace of the test's own (the camera holds the fixed control port there).
 
-First the camera serves a description archive made here with zipfile: the probe connects,
-downloads it byte for byte and holds control for 10 s against the camera's heartbeat timeout while
+First the camera serves a description archive made here with zipfile: the probe connects, reads
+the privilege it has just been given back (control, 2) and the heartbeat timeout, downloads the
+description byte for byte and holds control for 10 s against the camera's heartbeat timeout while
 a second probe is refused. Then, with the camera's own description (which arv-tool can read),
 arv-tool is refused as a second controller while the probe holds control. Exits 77 (skipped)
-without the fake camera.
+without the fake camera or without a network namespace.
 """
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
-import time
 import zipfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support", "python"))
+import netns  # noqa: E402
 
 CAMERA = "arv-fake-gv-camera-0.8"
 TOOL = "arv-tool-0.8"
@@ -30,10 +34,19 @@ def hold(xml_out, seconds, during=None):
     """Runs the probe holding control for seconds; during() runs meanwhile. The probe's findings."""
     holder = subprocess.Popen([PROBE, "127.0.0.1", xml_out, str(seconds)], stdout=subprocess.PIPE,
                               stderr=subprocess.PIPE, text=True)
+    early = []
     if during:
-        time.sleep(2.0)
-        during()
+        # The probe holds control once it has reported the description's download.
+        while True:
+            line = netns.read_line(holder.stdout)
+            if not line:
+                break
+            early.append(line)
+            if line.startswith("xml "):
+                during()
+                break
     stdout, stderr = holder.communicate(timeout=60)
+    stdout = "".join(early) + stdout
     print(stdout, stderr)
     expect(holder.returncode == 0, f"probe exit {holder.returncode}")
     return dict(line.split(" ", 1) for line in stdout.splitlines() if " " in line)
@@ -43,10 +56,9 @@ def with_camera(args, body):
     camera = subprocess.Popen([CAMERA, "-i", "127.0.0.1", *args], stdout=subprocess.DEVNULL,
                               stderr=subprocess.DEVNULL)
     try:
-        time.sleep(1.0)
-        if camera.poll() is not None:
-            print("SKIPPED: the fake camera did not start (port 3956 taken?)")
-            sys.exit(77)
+        if not netns.wait_for_udp_port(3956, camera):
+            print("FAILED: the fake camera did not bind its control port")
+            sys.exit(1)
         body()
     finally:
         camera.kill()
@@ -57,6 +69,7 @@ def main():
     if shutil.which(CAMERA) is None:
         print(f"SKIPPED: {CAMERA} is not installed")
         return 77
+    netns.isolate_or_skip()
     with tempfile.TemporaryDirectory(prefix="tyx-gev-fake") as tmp:
         archive = os.path.join(tmp, "camera.zip")
         with zipfile.ZipFile(archive, "w") as z:
@@ -69,10 +82,10 @@ def main():
             values = hold(out, 10)
             expect(values.get("connect") == "1", "Connect failed")
             expect(values.get("pending") == "200", f"pending timeout {values.get('pending')}")
-            expect(values.get("ccp", "").startswith("1 "), "CCP unreadable")
-            # This camera reads its heartbeat timeout register as 0: the heartbeat must then keep
-            # its default period rather than spin, and still hold control (below).
-            expect(values.get("heartbeat", "").startswith("1 "), "heartbeat timeout unreadable")
+            expect(values.get("ccp") == "1 2", f"CCP right after Connect: {values.get('ccp')}, not control (2)")
+            heartbeat = values.get("heartbeat", "").split()
+            expect(len(heartbeat) == 2 and heartbeat[0] == "1" and int(heartbeat[1]) > 0,
+                   f"heartbeat timeout: {values.get('heartbeat')}")
             expect(values.get("xml", "").startswith("1 "), f"DownloadXml: {values.get('xml')}")
             with open(archive, "rb") as a, open(out, "rb") as d:
                 expect(a.read() == d.read(), "downloaded bytes differ from the served archive")

@@ -5,8 +5,9 @@
 
 The camera and the probe share the namespace's 127.0.0.1, so the camera's fixed port is never
 shared with another test. A freshly started camera counts its block ids up from near the top of
-the 16-bit range: 7 s at 25 fps carry the stream past 65535, and every frame from the first one
-on must arrive intact (the probe checks each one against the camera's ramp over x + y + block id)
+the 16-bit range: 7 s at 25 fps carry the stream past 65535 (the probe waits for that many frames,
+40 s at most, as a loaded machine may slow the camera), and every frame from the first one on must
+arrive intact (the probe checks each one against the camera's ramp over x + y + block id)
 and of the exact size. The lossy scenario drops 5 % of the camera's packets (-r 50) in 8000-byte
 packets: some frames still arrive, every one of them intact. Exits 77 where namespaces cannot be
 made or the camera is missing.
@@ -15,7 +16,6 @@ import os
 import shutil
 import subprocess
 import sys
-import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "support", "python"))
@@ -28,15 +28,15 @@ PROBE = os.path.join(os.environ.get("TYX_BIN_DIR", ""), "gev_stream_probe")
 SECONDS = 7
 
 
-def stream(pixel_format, camera_args=(), probe_args=()):
-    """Starts the camera, runs the probe for SECONDS; its findings and the delivered block ids."""
+def stream(pixel_format, camera_args=(), probe_args=(), seconds=SECONDS):
+    """Starts the camera, runs the probe for seconds (or until the frames that probe_args ask
+    for have come); its findings and the delivered block ids."""
     if shutil.which(CAMERA) is None:
         skip(f"{CAMERA} is not installed")
     camera = netns.start(NS, [CAMERA, "-i", "127.0.0.1", *camera_args], stdout=subprocess.DEVNULL,
                          stderr=subprocess.DEVNULL)
-    time.sleep(1.0)
-    expect(camera.poll() is None, "the fake camera did not start")
-    probe = subprocess.run(["ip", "netns", "exec", NS, PROBE, "127.0.0.1", pixel_format, str(SECONDS), *probe_args],
+    expect(netns.wait_for_udp_port(3956, camera), "the fake camera did not bind its control port")
+    probe = subprocess.run(["ip", "netns", "exec", NS, PROBE, "127.0.0.1", pixel_format, str(seconds), *probe_args],
                            capture_output=True, text=True, timeout=60)
     print(probe.stdout[:2000], probe.stderr[:2000])
     expect(probe.returncode == 0, f"probe exit {probe.returncode}")
@@ -48,7 +48,8 @@ def stream(pixel_format, camera_args=(), probe_args=()):
 
 
 def check_whole_stream(pixel_format):
-    ids = stream(pixel_format)
+    # The frames of SECONDS at the camera's pace, however long a loaded machine takes for them.
+    ids = stream(pixel_format, probe_args=["0", str(20 * SECONDS)], seconds=40)
     expect(len(ids) >= 20 * SECONDS, f"{len(ids)} frames in {SECONDS} s")
     # The camera's first block id lies far above 8191: a receiver that starts from block id 0
     # would drop it and every block after it until the ids wrap.

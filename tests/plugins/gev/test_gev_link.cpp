@@ -65,7 +65,9 @@ TEST(GevDeviceLink, ReconnectsAndResumesWithTheSameCallback) {
 
     ::kill(scripted.pid(), SIGSTOP);
     EXPECT_TRUE(WaitUntil([&] { return device.continuousPaused(); }, 10s)) << "the heartbeat saw the loss";
-    std::this_thread::sleep_for(6s); // at least one failed attempt and its pause
+    // At least one attempt fails while the camera stands still; the next one, after the pause,
+    // finds it again.
+    EXPECT_TRUE(device.WaitForFailedReconnects(1, 30s)) << "a reconnection attempt failed";
     const std::size_t before = frames.WaitFor(0, 0ms);
     ::kill(scripted.pid(), SIGCONT);
     EXPECT_TRUE(WaitUntil([&] { return !device.continuousPaused(); }, 15s)) << "reconnected and resumed";
@@ -93,7 +95,8 @@ TEST(GevDeviceLink, CloseEndsTheWaitForTheNextAttempt) {
     ASSERT_TRUE(device.StartContinuous(&SFrames::Callback, &frames));
     ::kill(scripted.pid(), SIGSTOP);
     ASSERT_TRUE(WaitUntil([&] { return device.continuousPaused(); }, 10s));
-    std::this_thread::sleep_for(2s); // the first attempt has failed: the device waits
+    // The first attempt has failed: the device waits for the next one.
+    ASSERT_TRUE(device.WaitForFailedReconnects(1, 30s)) << "a reconnection attempt failed";
     const auto start = Clock::now();
     device.Close();
     EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(tyx::cam::CGevDevice::kReconnectMs))

@@ -12,7 +12,6 @@ is missing.
 import json
 import os
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
@@ -42,7 +41,9 @@ def camera_link(n, mtu=None):
 def fake_camera(ns, n, serial):
     if shutil.which(CAMERA) is None:
         skip(f"{CAMERA} is not installed")
-    netns.start(ns, [CAMERA, "-i", f"vk{n}", "-s", serial], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    camera = netns.start(ns, [CAMERA, "-i", f"vk{n}", "-s", serial], stdout=subprocess.DEVNULL,
+                         stderr=subprocess.DEVNULL)
+    expect(netns.wait_for_udp_port(3956, camera), "the fake camera did not bind its control port")
 
 
 def scripted_device(ns, address, config):
@@ -71,24 +72,14 @@ def probe(*args, ns=CLIENT):
 class Capture:
     """tshark on one interface of a namespace, writing a file decoded after the capture ends."""
 
-    def __init__(self, ns, interface):
+    def __init__(self, ns, interface, peer):
         if shutil.which("tshark") is None:
             skip("tshark is not installed")
         self.file = os.path.join(scratch, f"{ns}-{interface}.pcap")
-        self.proc = netns.start(ns, ["tshark", "-i", interface, "-f", "udp port 3956", "-w", self.file],
-                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-        deadline = time.monotonic() + 20
-        while time.monotonic() < deadline:
-            line = self.proc.stderr.readline()
-            if "Capturing on" in line or not line:
-                break
-        time.sleep(0.3)
+        self.capture = netns.Capture(ns, interface, "udp port 3956", self.file, (peer, 3956))
 
     def fields(self, display_filter, *fields):
-        if self.proc.poll() is None:
-            time.sleep(0.3)
-            self.proc.send_signal(signal.SIGINT)
-            self.proc.wait(timeout=20)
+        self.capture.stop()
         args = ["tshark", "-r", self.file, "-Y", display_filter, "-T", "fields", "-E", "separator=|"]
         for field in fields:
             args += ["-e", field]
@@ -100,8 +91,7 @@ class Capture:
 def scenario_camera():
     ns = camera_link(1)
     fake_camera(ns, 1, "SN-ONE")
-    capture = Capture(ns, "vk1")
-    time.sleep(1.0)
+    capture = Capture(ns, "vk1", "10.233.1.1")
     cameras, values = probe("discover", 1000)
     expect(len(cameras) == 1 and cameras[0][0] == "10.233.1.2" and cameras[0][2:] == (
         "10.233.1.1", "02:00:00:00:01:01", "SN-ONE"), f"cameras: {cameras}")
@@ -122,7 +112,6 @@ def scenario_camera():
 def scenario_two_adapters():
     for n, serial in ((1, "SN-ONE"), (2, "SN-TWO")):
         fake_camera(camera_link(n), n, serial)
-    time.sleep(1.0)
     cameras, values = probe("discover", 1000)
     found = [(c[0], c[2], c[3], c[4]) for c in cameras]
     expect(found == [("10.233.1.2", "10.233.1.1", "02:00:00:00:01:01", "SN-ONE"),
@@ -149,7 +138,7 @@ def scenario_bad_acks():
 
 def scenario_forceip():
     ns = camera_link(1)
-    capture = Capture(ns, "vk1")
+    capture = Capture(ns, "vk1", "10.233.1.1")
     _, values = probe("setip", "00:1a:2b:3c:4d:5e", "10.233.1.50", "255.255.255.0", "10.233.1.254")
     expect(values.get("setip") == "1", "gevSetIP failed")
     _, values = probe("setip", "not-a-mac", "10.233.1.51", "255.255.0.0", "bad")
@@ -165,7 +154,7 @@ def scenario_packet_size():
         ns = camera_link(n, mtu=1500)
         scripted_device(ns, f"10.233.{n}.2", {"registers": {"0x0": 65538, "0x938": 3000},
                                               "testpackets": test_packets})
-        capture = Capture(ns, f"vk{n}") if n == 1 else None
+        capture = Capture(ns, f"vk{n}", f"10.233.{n}.1") if n == 1 else None
         _, values = probe("packetsize", f"10.233.{n}.2", f"10.233.{n}.1")
         expect(values.get("negotiated") == "1" and values.get("size") == f"1 {expected}",
                f"test packets {test_packets}: {values}")

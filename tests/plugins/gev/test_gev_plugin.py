@@ -23,7 +23,6 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "support", "python"))
@@ -52,18 +51,19 @@ def fake_camera(ns, interface):
     if shutil.which(CAMERA) is None:
         skip(f"{CAMERA} is not installed")
     camera = netns.start(ns, [CAMERA, "-i", interface], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    time.sleep(1.0)
+    expect(netns.wait_for_udp_port(3956, camera), "the fake camera did not bind its control port")
     return camera
 
 
 def probe(ns, *args, during=None):
-    """Runs the probe in ns; during() runs meanwhile. Its devices and values."""
+    """Runs the probe in ns; during(proc) runs meanwhile and answers the lines of output it read.
+    Its devices and values."""
     env = dict(os.environ, HOME=scratch)
     proc = subprocess.Popen(["ip", "netns", "exec", ns, PROBE, plugin_folder(), *map(str, args)],
                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, env=env)
-    if during:
-        during()
+    early = during(proc) if during else []
     stdout, stderr = proc.communicate(timeout=120)
+    stdout = "".join(early) + stdout
     result = subprocess.CompletedProcess(proc.args, proc.returncode, stdout, stderr)
     print(f"probe {args}: {result.stdout}{result.stderr}")
     expect(result.returncode == 0, f"probe {args} exited {result.returncode}")
@@ -120,15 +120,11 @@ def scenario_off_subnet():
     if shutil.which("tshark") is None:
         skip("tshark is not installed")
     capture_file = os.path.join(scratch, "forceip.pcap")
-    tshark = netns.start(ns, ["tshark", "-i", "vk1", "-f", "udp port 3956", "-w", capture_file],
-                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    time.sleep(2.0)
+    capture = netns.Capture(ns, "vk1", "udp port 3956", capture_file, ("192.168.77.1", 3956))
     fake_camera(ns, "vk1")
     devices, _ = probe(CLIENT, "find")
     expect([d[1:3] for d in devices] == [["192.168.77.252", "255.255.255.0"]], f"devices: {devices}")
-    time.sleep(0.5)
-    tshark.send_signal(2)
-    tshark.wait(timeout=20)
+    capture.stop()
     out = subprocess.run(["tshark", "-r", capture_file, "-Y", "gvcp.cmd.command == 0x0004", "-T", "fields",
                           "-E", "separator=|", "-e", "gvcp.cmd.forceip.ip", "-e", "gvcp.cmd.forceip.subnetmask"],
                          capture_output=True, text=True, timeout=60).stdout
@@ -162,11 +158,17 @@ def scenario_link_loss():
     ns = CLIENT
     camera = fake_camera(ns, "lo")
 
-    def stop_and_continue():
-        time.sleep(4.0)
-        camera.send_signal(signal.SIGSTOP)
-        time.sleep(6.0)
-        camera.send_signal(signal.SIGCONT)
+    def stop_and_continue(proc):
+        """The camera stops once streaming has started and goes on once the device has paused."""
+        lines = []
+        for wanted, then in (("start ", signal.SIGSTOP), ("paused-seen ", signal.SIGCONT)):
+            while not lines or not lines[-1].startswith(wanted):
+                line = netns.read_line(proc.stdout, 60)
+                if not line:
+                    return lines
+                lines.append(line)
+            camera.send_signal(then)
+        return lines
 
     _, values = probe(ns, "linkloss", "127.0.0.1", 26, during=stop_and_continue)
     expect(values.get("start") == "1", "streaming did not start")

@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """An RTSP server built from GStreamer's RTSP server library, for the session tests.
 
-    gst_rtsp_server.py [--timeout SECONDS]
+    gst_rtsp_server.py [--timeout SECONDS] [--port PORT]
 
-Listens on a free port of 127.0.0.1 and prints the port once it is attached. It mounts "/mjpg"
+Listens on PORT of 127.0.0.1 (by default 0: a free port the system picks) and prints the port
+once it is attached. It mounts "/mjpg"
 (JPEG test pictures, payload type 96, the caps adding a-framesize so that the description carries
 "a=framesize:96 640-480") and "/mjls", and nothing at "/". With --timeout every session gets that
 time-out, which SETUP and PLAY replies then announce as "id;timeout=N".
@@ -24,10 +25,11 @@ JPEG = (
 
 def main():
     timeout = int(sys.argv[sys.argv.index("--timeout") + 1]) if "--timeout" in sys.argv else 0
+    port = int(sys.argv[sys.argv.index("--port") + 1]) if "--port" in sys.argv else 0
     Gst.init(None)
     server = GstRtspServer.RTSPServer()
     server.set_address("127.0.0.1")
-    server.set_service("0")
+    server.set_service(str(port))
     if timeout:
         # Every new session of every client gets the time-out.
         def client_connected(_server, client):

@@ -1,9 +1,9 @@
 #!/usr/bin/python3
 """A scripted RTSP server for the replies a well-behaved server never sends.
 
-    scripted_rtsp_server.py [--log FILE]
+    scripted_rtsp_server.py [--log FILE] [--port PORT]
 
-Listens on a free port of 127.0.0.1 and prints the port. Every connection is served on a thread
+Listens on PORT of 127.0.0.1 (by default 0: a free port the system picks) and prints the port. Every connection is served on a thread
 of its own: OPTIONS is answered normally; every other request picks its reply by the first
 component of its URL path (DESCRIBE rtsp://127.0.0.1:port/long-line ...), and PLAY, PAUSE and
 TEARDOWN go by the path that SETUP used. With --log every request is appended to FILE as it came.
@@ -169,7 +169,8 @@ def main():
     log = sys.argv[sys.argv.index("--log") + 1] if "--log" in sys.argv else None
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-    listener.bind(("127.0.0.1", 0))
+    port = int(sys.argv[sys.argv.index("--port") + 1]) if "--port" in sys.argv else 0
+    listener.bind(("127.0.0.1", port))
     listener.listen(8)
     print(listener.getsockname()[1], flush=True)
     while True:

@@ -21,6 +21,9 @@ import time
 
 import gi
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support", "python"))
+import netns  # noqa: E402
+
 gi.require_version("Gst", "1.0")
 from gi.repository import GLib, Gst  # noqa: E402
 
@@ -66,23 +69,24 @@ class Relay(threading.Thread):
                 self.sock.sendto(d, self.to)
 
 
-def start_capture(tshark, capture, port):
-    """tshark on lo for one UDP port; None when it cannot capture."""
-    dumper = subprocess.Popen([tshark, "-q", "-i", "lo", "-f", "udp port %d" % port, "-w", capture],
-                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-    # tshark says "Capturing on" once it listens; give it at most 10 s.
-    deadline = time.monotonic() + 10
-    while time.monotonic() < deadline and dumper.poll() is None:
-        if "Capturing on" in dumper.stderr.readline():
-            time.sleep(1)  # the message comes a moment before the first packet is kept
-            return dumper
-    dumper.kill()
-    return None
+def start_capture(capture, port):
+    """tshark on lo for one UDP port, in step with the run through marker datagrams to a socket of
+    the test's own (netns.Capture), and that socket; None, None when it cannot capture."""
+    marker = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    marker.bind(("127.0.0.1", 0))
+    try:
+        capture_filter = "udp port %d or udp port %d" % (port, marker.getsockname()[1])
+        return netns.Capture(None, "lo", capture_filter, capture, marker.getsockname()), marker
+    except netns.SetupError:
+        netns.cleanup()
+        marker.close()
+        return None, None
 
 
 def dissect(tshark, capture, port):
     fields = subprocess.run(
-        [tshark, "-r", capture, "-d", "udp.port==%d,rtcp" % port, "-T", "fields", "-e", "rtcp.pt",
+        [tshark, "-r", capture, "-Y", "udp.port==%d" % port, "-d", "udp.port==%d,rtcp" % port, "-T", "fields",
+         "-e", "rtcp.pt",
          "-e", "_ws.malformed", "-e", "_ws.expert.severity"],
         capture_output=True, text=True, timeout=60, check=True).stdout
     types, failures = set(), []
@@ -106,9 +110,9 @@ def main():
     tshark = shutil.which("tshark")
     folder = tempfile.mkdtemp(prefix="tyx-rtcp-capture")
     capture = os.path.join(folder, "rtcp.pcapng")
-    dumper = None
+    dumper, marker = None, None
     if capture_wanted:
-        dumper = start_capture(tshark, capture, rtcp_in) if tshark else None
+        dumper, marker = start_capture(capture, rtcp_in) if tshark else (None, None)
         if not dumper:
             print("cannot capture on lo with tshark: skipped")
             return 77
@@ -198,9 +202,7 @@ def main():
         if len(byes) != 1:
             failures.append("BYEs seen: %s" % byes)
         if dumper:
-            time.sleep(0.5)
-            dumper.terminate()
-            dumper.wait(timeout=10)
+            dumper.stop()
             dumper = None
             failures += dissect(tshark, capture, rtcp_in)
         for f in failures:
@@ -210,9 +212,9 @@ def main():
         if receiver.poll() is None:
             receiver.kill()
             receiver.wait()
-        if dumper:
-            dumper.kill()
-            dumper.wait()
+        netns.cleanup()
+        if marker:
+            marker.close()
         shutil.rmtree(folder, ignore_errors=True)
 
 

@@ -8,12 +8,14 @@ Exit 77 (skipped) without tshark or without the right to capture on lo.
 """
 import os
 import shutil
+import socket
 import subprocess
 import sys
 import tempfile
-import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "support", "python"))
+import netns  # noqa: E402
 
 
 def start_server():
@@ -36,31 +38,29 @@ def main():
     try:
         with tempfile.TemporaryDirectory(prefix="tyx-rtsp-capture") as folder:
             capture = os.path.join(folder, "run.pcapng")
-            dumper = subprocess.Popen([tshark, "-q", "-i", "lo", "-f", "tcp port %d" % port, "-w", capture],
-                                      stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-            # tshark says "Capturing on" once it listens; give it at most 10 s.
-            deadline = time.monotonic() + 10
-            started = False
-            while time.monotonic() < deadline and dumper.poll() is None:
-                line = dumper.stderr.readline()
-                if "Capturing on" in line:
-                    started = True
-                    break
-            if not started:
-                dumper.kill()
-                print("cannot capture on lo: skipped")
+            # Marker datagrams to a socket of the test's own bring the capture in step before the
+            # run and after it; the dissection below reads the RTSP connection alone.
+            marker = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+            marker.bind(("127.0.0.1", 0))
+            capture_filter = "tcp port %d or udp port %d" % (port, marker.getsockname()[1])
+            try:
+                dumper = netns.Capture(None, "lo", capture_filter, capture, marker.getsockname())
+            except netns.SetupError as error:
+                netns.cleanup()
+                print("cannot capture on lo: skipped (%s)" % error)
                 return 77
-            time.sleep(1)  # the message comes a moment before the first packet is kept
-            run = subprocess.run([probe, str(port), "/mjpg"], capture_output=True, text=True, timeout=60)
-            time.sleep(0.5)
-            dumper.terminate()
-            dumper.wait(timeout=10)
+            try:
+                run = subprocess.run([probe, str(port), "/mjpg"], capture_output=True, text=True, timeout=60)
+            finally:
+                dumper.stop()
+                netns.cleanup()
+                marker.close()
             if run.returncode != 0:
                 print("probe failed:", run.stdout, run.stderr)
                 return 1
             fields = subprocess.run(
-                [tshark, "-r", capture, "-d", "tcp.port==%d,rtsp" % port, "-T", "fields", "-e", "rtsp.method",
-                 "-e", "sdp.version", "-e", "_ws.malformed", "-e", "_ws.expert.severity"],
+                [tshark, "-r", capture, "-Y", "tcp", "-d", "tcp.port==%d,rtsp" % port, "-T", "fields",
+                 "-e", "rtsp.method", "-e", "sdp.version", "-e", "_ws.malformed", "-e", "_ws.expert.severity"],
                 capture_output=True, text=True, timeout=60, check=True).stdout
     finally:
         server.kill()
@@ -77,7 +77,9 @@ def main():
         # Expert severity 0x00800000 is an error (0x00600000 a warning, 0x00400000 a note).
         if malformed or "8388608" in severity.split(","):
             problems.append(line)
-    # TEARDOWN while playing pauses first.
+    # TEARDOWN while playing pauses first. A PLAY the server refused while it was still pausing is
+    # sent again: repeated PLAYs count as one.
+    methods = [m for i, m in enumerate(methods) if not (m == "PLAY" and i > 0 and methods[i - 1] == "PLAY")]
     expected = ["OPTIONS", "DESCRIBE", "SETUP", "PLAY", "PAUSE", "PLAY", "PAUSE", "TEARDOWN"]
     ok = True
     if methods != expected:

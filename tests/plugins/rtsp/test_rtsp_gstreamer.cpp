@@ -2,6 +2,7 @@
 // descriptions of its mounts, and a stream set up, played, paused, played again and torn down;
 // once with the server's default session time-out and once with 30 s, which the server then
 // appends to the session id of its SETUP and PLAY replies.
+#include "RtpPeer.h"
 #include "RtspPeer.h"
 #include "RtspSession.h"
 
@@ -53,10 +54,12 @@ TEST_P(GStreamerServer, DescribesSetsUpPlaysAndTearsDown) {
     EXPECT_TRUE(session.Describe("/mjls").valid());
     EXPECT_EQ(session.nextSequence(), 4u);
 
-    // RTP and RTCP ports need not be adjacent for the server to echo them.
-    ASSERT_TRUE(session.Setup("/mjpg/stream=0", "/mjpg", 45000, 45003));
-    EXPECT_EQ(session.clientRtpPort(), 45000);
-    EXPECT_EQ(session.clientRtcpPort(), 45003);
+    // RTP and RTCP ports need not be adjacent for the server to echo them: two sockets of the
+    // test's own on free ports, so that what the server sends reaches nobody else.
+    const rtptest::CRtpPeer rtp, rtcp;
+    ASSERT_TRUE(session.Setup("/mjpg/stream=0", "/mjpg", rtp.port(), rtcp.port()));
+    EXPECT_EQ(session.clientRtpPort(), rtp.port());
+    EXPECT_EQ(session.clientRtcpPort(), rtcp.port());
     EXPECT_NE(session.serverRtpPort(), 0);
     EXPECT_NE(session.serverRtcpPort(), 0);
     EXPECT_FALSE(session.sessionId().empty());
@@ -65,6 +68,7 @@ TEST_P(GStreamerServer, DescribesSetsUpPlaysAndTearsDown) {
 
     EXPECT_TRUE(session.Play());
     EXPECT_TRUE(session.playing());
+    EXPECT_FALSE(rtp.Receive(std::chrono::seconds(10)).empty()) << "RTP on the announced port";
     EXPECT_TRUE(session.Pause());
     EXPECT_FALSE(session.playing());
     EXPECT_TRUE(session.isSetup());

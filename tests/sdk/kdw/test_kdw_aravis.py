@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """The GenICam factory over a camera that is not a Kdw camera.
 
-Starts the GigE Vision fake camera on 127.0.0.1, fetches its GenICam XML and its first registers
-with arv-tool, loads both into the adapter through the probe program, and expects the SDK to
-refuse the camera (it has no "Ready") with 0xFFFFFFFF and no handle. Exits 77 when the tools are
-not installed.
+Starts the GigE Vision fake camera on 127.0.0.1 of a network namespace of its own, fetches its
+GenICam XML and its first registers with arv-tool, loads both into the adapter through the probe
+program, and expects the SDK to refuse the camera (it has no "Ready") with 0xFFFFFFFF and no
+handle. Exits 77 when the tools are not installed.
 """
 import os
 import subprocess

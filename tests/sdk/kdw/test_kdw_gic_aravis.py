@@ -1,13 +1,13 @@
 #!/usr/bin/env python3
 """The GenICam back-end's window, limits, model and serial number over a real description.
 
-Starts the GigE Vision fake camera on 127.0.0.1, fetches its GenICam XML and its first registers
-with arv-tool, and has the probe put a back-end over both (constructed directly, without Init,
-since the camera is no Kdw camera). Its answers must agree with what arv-tool reports: the window
-is the offsets and size with one row less than Height, the limits come from the minimum and
-increment of Width and Height and the sensor's size, and the model and serial number come through
-their fall-back features (DeviceModelName, DeviceID on this camera). Exits 77 when the tools are
-not installed.
+Starts the GigE Vision fake camera on 127.0.0.1 of a network namespace of its own, fetches its
+GenICam XML and its first registers with arv-tool, and has the probe put a back-end over both
+(constructed directly, without Init, since the camera is no Kdw camera). Its answers must agree
+with what arv-tool reports: the window is the offsets and size with one row less than Height, the
+limits come from the minimum and increment of Width and Height and the sensor's size, and the model
+and serial number come through their fall-back features (DeviceModelName, DeviceID on this camera).
+Exits 77 when the tools are not installed.
 """
 import os
 import re

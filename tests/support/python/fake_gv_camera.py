@@ -1,5 +1,7 @@
 """The GigE Vision fake camera of Debian's aravis-tools on one address, for the tests that read
-its GenICam description and registers with arv-tool.
+its GenICam description and registers with arv-tool. The camera holds the fixed GigE Vision
+control port, so the script that starts it first moves into a network namespace of its own
+(netns.isolate): tests running at the same time, in this tree or another, never meet on it.
 
     sys.path.insert(0, <tests/support/python>); import fake_gv_camera
     with fake_gv_camera.FakeCamera("127.0.0.1") as camera:
@@ -8,14 +10,20 @@ its GenICam description and registers with arv-tool.
         camera.write_register_dump(path)  # the first kilobyte of registers
 
 missing_tools() names the programs that are not installed (the caller then exits 77);
-run_in_work_folder(address, prefix, check) is a script's whole main: it skips without the tools,
-starts the camera and calls check(camera, work) with a temporary folder it removes afterwards.
+run_in_work_folder(address, prefix, check) is a script's whole main: it skips without the tools
+or without a network namespace, starts the camera and calls check(camera, work) with a temporary
+folder it removes afterwards. A script that starts the camera itself calls own_network() first.
 """
+import os
 import re
 import shutil
 import subprocess
 import tempfile
+import sys
 import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import netns  # noqa: E402
 
 FAKE = "arv-fake-gv-camera-0.8"
 TOOL = "arv-tool-0.8"
@@ -25,11 +33,18 @@ def missing_tools():
     return [t for t in (FAKE, TOOL) if shutil.which(t) is None]
 
 
+def own_network():
+    """This script and the camera it starts in a network namespace of their own; exits 77
+    (skipped) when none can be made."""
+    netns.isolate_or_skip()
+
+
 def run_in_work_folder(address, prefix, check, genicam=None):
     missing = missing_tools()
     if missing:
         print("skipped: %s not installed (Debian packages aravis-tools, aravis-tools-cli)" % ", ".join(missing))
         return 77
+    own_network()
     work = tempfile.mkdtemp(prefix=prefix)
     with FakeCamera(address, genicam) as camera:
         try:
@@ -62,6 +77,7 @@ class FakeCamera:
                     f.write("%s %s\n" % (m.group(1)[2:], m.group(2)))
 
     def __enter__(self):
+        own_network()
         args = [FAKE, "-i", self.address] + (["-g", self.genicam] if self.genicam else [])
         self._process = subprocess.Popen(args, stdout=subprocess.DEVNULL,
                                          stderr=subprocess.DEVNULL)

@@ -7,14 +7,13 @@ Values set with arv-tool on the camera are then read back through the SDK's C fu
 probe, from a copy of the camera's registers behind the same description: the integration time of
 preset 2 and the CameraLink header mode, and in a second run on board type 6 the same integration
 time under its unprefixed name. The camera and the tool run in a network namespace of their own
-(unshare, as root), so that fake cameras of other tests on 127.0.0.1 never answer. Exits 77 when
-the tools are not installed or the namespace cannot be made.
+(fake_gv_camera's own_network, as root), so that fake cameras of other tests on 127.0.0.1 never
+answer. Exits 77 when the tools are not installed or the namespace cannot be made.
 
 Usage: test_kdw_gic_test_camera.py <catalogue.tsv> <kdw-test-camera.xml> <probe>
 """
 import os
 import re
-import shutil
 import subprocess
 import sys
 
@@ -23,8 +22,6 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import fake_gv_camera  # noqa: E402
 
 ADDRESS = "127.0.0.1"
-# Set in the environment of the run inside the namespace.
-INSIDE = "KDW_TEST_CAMERA_NETNS"
 # arv-tool's kind of each catalogue kind.
 KINDS = {"bool": "Boolean", "int": "Integer", "float": "Float", "string": "StringReg", "enum": "Enumeration",
          "command": "Command"}
@@ -108,28 +105,10 @@ def check(camera, catalogue, xml_path, probe, work):
     return 0
 
 
-def in_own_namespace(argv):
-    """Runs this script again in a network namespace of its own with its loopback up."""
-    if fake_gv_camera.missing_tools():
-        return None
-    if shutil.which("unshare") is None or os.geteuid() != 0:
-        print("skipped: a network namespace needs unshare and root")
-        return 77
-    env = dict(os.environ, **{INSIDE: "1"})
-    command = "ip link set lo up && exec \"$0\" \"$@\""
-    result = subprocess.run(["unshare", "--net", "sh", "-c", command, sys.executable, *argv], env=env,
-                            timeout=280)
-    return result.returncode
-
-
 def main(argv):
     if len(argv) != 4:
         print(__doc__)
         return 2
-    if not os.environ.get(INSIDE):
-        code = in_own_namespace(argv)
-        if code is not None:
-            return code
     catalogue, xml_path, probe = argv[1:]
     return fake_gv_camera.run_in_work_folder(
         ADDRESS, "kdw-test-camera-", lambda camera, work: check(camera, catalogue, xml_path, probe, work),
