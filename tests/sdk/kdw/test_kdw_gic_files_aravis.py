@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """The GenICam back-end's file-store operations over a camera that has no file access.
 
-Starts the GigE Vision fake camera on 127.0.0.1, fetches its GenICam XML and its first registers
-with arv-tool, and has the probe put a back-end over both (constructed directly, without Init,
-since the camera is no Kdw camera). The description holds none of the file-access or directory
-features, so every operation must answer the missing-feature code 0xFFFFFFFF at its first feature,
-the store selector, and reach no feature after it. Exits 77 when the tools are not installed.
+Starts the GigE Vision fake camera on 127.0.0.1 in a network namespace of its own, fetches its
+GenICam XML and its first registers with arv-tool, and has the probe put a back-end over both
+(constructed directly, without Init, since the camera is no Kdw camera). The description holds none
+of the file-access or directory features, so every operation must answer the missing-feature code
+0xFFFFFFFF at its first feature, the store selector, and reach no feature after it. Exits 77 when
+the tools are not installed.
 """
 import os
 import subprocess
