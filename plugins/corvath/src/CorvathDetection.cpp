@@ -79,6 +79,13 @@ struct SControlBackup {
     }
 };
 
+// Whether the peer of a new connection answers requests at all (any answer of the tree counts,
+// a missing node too).
+bool Answers(resSResTree* tree) {
+    const int code = resVerify(tree, ".version.product.name");
+    return code != reserrTimeout && code != reserrFailed && code != reserrSessionFailed;
+}
+
 // Steps 3 to 7 on a reached tree.
 bool Examine(const SDetectionVariant& variant, SDetection& d) {
     if (variant.automationTest && !cameras()->enableAutomationCameras()) {
@@ -128,6 +135,13 @@ bool RunDetection(const ICamera& camera, const SDetectionVariant& variant, SCame
         resSResTree* tree = nullptr;
         if (resConnect(&tree, host.c_str(), nullptr) != reserrOk || !tree)
             return false;
+        // A host that takes the connection but never answers has not been reached either: the
+        // first request tells, within the connection's request time-out, and ends Find as
+        // silently as a refused connection.
+        if (!Answers(tree)) {
+            resDisconnect(tree);
+            return false;
+        }
         d.tree = tree;
         d.direct = true;
         if (variant.directLogsAddress)
