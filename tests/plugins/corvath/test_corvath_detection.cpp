@@ -528,6 +528,32 @@ TEST_F(CorvathDetection, ConcurrentFindsOnSharedFamilies) {
     EXPECT_EQ(CFakeTransports::liveDevices(), 0);
 }
 
+// The fake devices' properties as the controllers will drive them: writes are logged in order,
+// "/Paused" exists on the RTSP device only and no device has "/Packing".
+TEST_F(CorvathDetection, FakeDevicePropertiesAndFormats) {
+    CFakeTransports::SetFormats(kFakeUsb, {IDevice::SFormat(320, 240, tyx::pixelGrayscale)});
+    TSharedPtr<IDevice> rtsp = interfaces()->getByName(kFakeRtsp)->CreateDevice();
+    TSharedPtr<IDevice> usb = interfaces()->getByName(kFakeUsb)->CreateDevice();
+    EXPECT_TRUE(rtsp->properties.set("/FrameRate", CVariant(25.0)));
+    EXPECT_TRUE(rtsp->properties.set("/Paused", CVariant(true)));
+    EXPECT_FALSE(usb->properties.set("/Paused", CVariant(true)));
+    EXPECT_FALSE(usb->properties.set("/Packing", CVariant(1)));
+    EXPECT_TRUE(usb->properties.set("/UseInitialFrameRate", CVariant(true)));
+    const std::vector<SFakePropertyWrite> writes = CFakeTransports::propertyWrites();
+    ASSERT_EQ(writes.size(), 3u);
+    EXPECT_EQ(writes[0].path + "=" + writes[0].value, "/FrameRate=25");
+    EXPECT_EQ(writes[1].path + "=" + writes[1].value, "/Paused=true");
+    EXPECT_EQ(writes[2].interfaceName + writes[2].path, "VURKUSB/UseInitialFrameRate");
+    CVariant rate;
+    EXPECT_TRUE(rtsp->properties.get("/FrameRate", rate));
+    EXPECT_EQ(rate.ToFlt64(), 25.0);
+    TArray<IDevice::SFormat> formats;
+    EXPECT_TRUE(usb->EnumFormats(formats));
+    ASSERT_EQ(formats.size(), 1u);
+    EXPECT_EQ(formats[0].width, 320);
+    EXPECT_FALSE(rtsp->EnumFormats(formats));
+}
+
 // Without the GenTL transport a Sirrak examines GigE Vision devices.
 TEST(CorvathDetectionWithoutGenTL, SirrakExaminesGigEVision) {
     if (!UseCorvathScenario(false))

@@ -16,6 +16,8 @@ namespace {
 struct SRecord {
     std::mutex lock;
     std::vector<SFakeOpen> opens;
+    std::vector<SFakePropertyWrite> writes;
+    std::map<std::string, std::vector<IDevice::SFormat>> formats;
     std::map<std::string, std::vector<SDeviceInfo>> devices;
     int live = 0;
 };
@@ -45,6 +47,11 @@ public:
     explicit CFakeDevice(const char* transport) : m_transport(transport) {
         interfaceName = transport;
         secondInterfaceName = transport;
+        AddProperty("/FrameRate", CVariant::typeFlt64, CVariant(0.0));
+        AddProperty("/UseInitialFrameRate", CVariant::typeBool, CVariant(false));
+        AddProperty("/InitialFrameRate", CVariant::typeFlt64, CVariant(0.0));
+        if (std::string(transport) == kFakeRtsp)
+            AddProperty("/Paused", CVariant::typeBool, CVariant(false));
         CFakeTransports::DeviceMade(+1);
     }
     ~CFakeDevice() override {
@@ -66,6 +73,14 @@ public:
         // The first call decides: later calls answer the same handle, or none.
         m_connectLazily = false;
         return m_tree;
+    }
+
+    bool EnumFormats(TArray<SFormat>& list) override {
+        list.clear();
+        const std::vector<SFormat> scripted = CFakeTransports::formats(m_transport);
+        for (const SFormat& format : scripted)
+            list.push_back(format);
+        return !scripted.empty();
     }
 
 protected:
@@ -93,8 +108,27 @@ protected:
     }
 
 private:
+    // A readable and writable value whose writes the record keeps.
+    void AddProperty(const char* path, CVariant::EType type, CVariant initial) {
+        m_values[path] = initial;
+        auto getter = CProperties::FGetter::FromLamda([this](CString p, CVariant& value) {
+            std::lock_guard<std::mutex> guard(m_lock);
+            value = m_values[p.c_str()];
+            return true;
+        });
+        auto setter = CProperties::FSetter::FromLamda([this](CString p, CVariant value) {
+            CFakeTransports::RecordPropertyWrite({m_transport, p.c_str(), value.ToString().c_str()});
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_values[p.c_str()] = value;
+            return true;
+        });
+        properties.add(path, CProperties::kindValue, CProperties::accessRead | CProperties::accessWrite, type,
+                       getter, setter);
+    }
+
     const char* m_transport;
-    std::mutex m_lock;
+    std::mutex m_lock; // guards the tree and the property values
+    std::map<std::string, CVariant> m_values;
     resSResTree* m_tree = nullptr;
     std::string m_address;
     bool m_connectLazily = false;
@@ -150,7 +184,9 @@ void CFakeTransports::Reset() {
     SRecord& r = Record();
     std::lock_guard<std::mutex> guard(r.lock);
     r.opens.clear();
+    r.writes.clear();
     r.devices.clear();
+    r.formats.clear();
 }
 
 std::vector<SFakeOpen> CFakeTransports::opens() {
@@ -176,6 +212,31 @@ std::vector<SDeviceInfo> CFakeTransports::devices(const std::string& interfaceNa
     std::lock_guard<std::mutex> guard(r.lock);
     auto it = r.devices.find(interfaceName);
     return it == r.devices.end() ? std::vector<SDeviceInfo>{} : it->second;
+}
+
+std::vector<SFakePropertyWrite> CFakeTransports::propertyWrites() {
+    SRecord& r = Record();
+    std::lock_guard<std::mutex> guard(r.lock);
+    return r.writes;
+}
+
+void CFakeTransports::SetFormats(const std::string& interfaceName, std::vector<IDevice::SFormat> formats) {
+    SRecord& r = Record();
+    std::lock_guard<std::mutex> guard(r.lock);
+    r.formats[interfaceName] = std::move(formats);
+}
+
+std::vector<IDevice::SFormat> CFakeTransports::formats(const std::string& interfaceName) {
+    SRecord& r = Record();
+    std::lock_guard<std::mutex> guard(r.lock);
+    auto it = r.formats.find(interfaceName);
+    return it == r.formats.end() ? std::vector<IDevice::SFormat>{} : it->second;
+}
+
+void CFakeTransports::RecordPropertyWrite(SFakePropertyWrite write) {
+    SRecord& r = Record();
+    std::lock_guard<std::mutex> guard(r.lock);
+    r.writes.push_back(std::move(write));
 }
 
 void CFakeTransports::RecordOpen(SFakeOpen open) {

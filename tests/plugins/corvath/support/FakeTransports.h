@@ -9,6 +9,7 @@
 //
 // The record is one per process: the fake transport plug-in of the test pool and the tests link
 // this library, so both reach the same record.
+#include "tyx/cam/Device.h"
 #include "tyx/cam/DeviceInfo.h"
 
 #include <cstdint>
@@ -37,11 +38,24 @@ struct SFakeOpen {
     std::string control; // the text of the "Control" entry the device was opened with, or empty
 };
 
+// One write to a device property ("/FrameRate", "/Paused", ...), as its text.
+struct SFakePropertyWrite {
+    std::string interfaceName;
+    std::string path;
+    std::string value;
+};
+
 class TYX_CORVATH_FAKES_EXPORT CFakeTransports {
 public:
     // Forgets the opens and the scripted devices (the live count stays: it counts objects).
     static void Reset();
     static std::vector<SFakeOpen> opens();
+    // The device property writes, in order. Every device has "/FrameRate", "/UseInitialFrameRate"
+    // and "/InitialFrameRate", the RTSP device also "/Paused"; none has "/Packing".
+    static std::vector<SFakePropertyWrite> propertyWrites();
+    // The video formats an interface's devices list (EnumFormats answers false without any).
+    static void SetFormats(const std::string& interfaceName, std::vector<IDevice::SFormat> formats);
+    static std::vector<IDevice::SFormat> formats(const std::string& interfaceName);
     // Fake devices created and not yet destroyed.
     static int liveDevices();
     // The devices an interface's search reports, in order.
@@ -64,6 +78,7 @@ public:
 
     // Internal: what the devices report.
     static void RecordOpen(SFakeOpen open);
+    static void RecordPropertyWrite(SFakePropertyWrite write);
     static void DeviceMade(int delta);
 };
 
