@@ -171,6 +171,10 @@ const SCase kCases[] = {
      "", {"CTessilCamera::Find({ip}): Unrecognized camera name Y204, skipping."}},
     {"TessilRow12AutomationOn", "Tessil", ETransport::rtsp, {.name = "Y204", .serial = "6", .segment = "AUTOMATION"},
      true, true, "Y204", "6", "Y204 6", "", {"CTessilCamera::Find(cam0): Found Y204 6."}},
+    {"TessilRow15AutomationOn", "Tessil", ETransport::usb, {.name = "VURK Y416", .serial = "6"}, true, true, "Y416",
+     "6", "Y416 6", "", {"CTessilCamera::Find(cam0): Found Y416 6."}},
+    {"TessilRow13AutomationOff", "Tessil", ETransport::usb, {.name = "VURK Y308", .serial = "6"}, false, false, "", "",
+     "", "", {"CTessilCamera::Find(cam0): Unrecognized camera name VURK Y308, skipping."}},
     {"TessilAutomationSegmentAnyCase", "Tessil", ETransport::usb,
      {.name = "J417kt", .serial = "7", .segment = "Factory-Automation"}, false, false, "", "", "", "",
      {"CTessilCamera::Find(cam0): skipping automation camera."}},
@@ -307,8 +311,15 @@ TEST_P(CorvathDetectionCases, DescribesOrRefuses) {
     for (std::size_t i = opensBefore; i < opens.size(); ++i)
         EXPECT_EQ(opens[i].flags, 0x131u) << opens[i].interfaceName;
     if (rig.served) {
-        EXPECT_TRUE(rig.served->server().WaitForConnections(0, 0, 5s))
-            << "open connections: " << rig.served->server().openConnections();
+        // The RTSP device and a GenTL device with an address reach the served tree (directly or
+        // through the device); a refused GigE Vision device never connects.
+        const int accepted = c.transport == ETransport::rtsp || c.transport == ETransport::gentlIp ? 1 : 0;
+        EXPECT_TRUE(rig.served->server().WaitForConnections(accepted, 0, 5s))
+            << "accepted " << rig.served->server().acceptedConnections() << ", open "
+            << rig.served->server().openConnections();
+        if (accepted == 0) {
+            EXPECT_EQ(rig.served->server().acceptedConnections(), 0);
+        }
     }
 }
 
