@@ -34,19 +34,19 @@ template <class C> bool AddInterface(const char* name) {
 
 // clang-format off
 inline constexpr SCorvathRegistration kCorvathRegistrations[] = {
-    {ECorvathFactory::controller, "Tessil", nullptr},       // CTessilController
-    {ECorvathFactory::controller, "Quelm", nullptr},        // CQuelmController
-    {ECorvathFactory::controller, "HalvikSeries", nullptr}, // CHalvikSeriesController
-    {ECorvathFactory::controller, "Sirrak", nullptr},       // CSirrakController
-    {ECorvathFactory::camera, "Tessil", AddCamera<CTessilCamera>},           // CTessilCamera
-    {ECorvathFactory::camera, "NurvoSeries", AddCamera<CNurvoSeriesCamera>},      // CNurvoSeriesCamera
-    {ECorvathFactory::camera, "PextalSeries", AddCamera<CPextalSeriesCamera>},     // CPextalSeriesCamera
-    {ECorvathFactory::camera, "Quelm", nullptr},            // QuelmCamera
-    {ECorvathFactory::camera, "Sirrak", AddCamera<CSirrakCamera>},           // CSirrakCamera
-    {ECorvathFactory::camera, "HalvikSeries", AddCamera<CHalvikSeriesCamera>},     // CHalvikSeriesCamera
-    {ECorvathFactory::camera, "DruvoSeries", AddCamera<CDruvoSeriesCamera>},      // CDruvoSeriesCamera
-    {ECorvathFactory::camera, "Hollex", AddCamera<CHollexCamera>},           // CHollexCamera
-    {ECorvathFactory::interface, "CorvathEmu", nullptr},    // CCorvathEmulatorInterface
+    {ECorvathFactory::controller, "Tessil", nullptr},                          // CTessilController
+    {ECorvathFactory::controller, "Quelm", nullptr},                           // CQuelmController
+    {ECorvathFactory::controller, "HalvikSeries", nullptr},                    // CHalvikSeriesController
+    {ECorvathFactory::controller, "Sirrak", nullptr},                          // CSirrakController
+    {ECorvathFactory::camera, "Tessil", AddCamera<CTessilCamera>},             // CTessilCamera
+    {ECorvathFactory::camera, "NurvoSeries", AddCamera<CNurvoSeriesCamera>},   // CNurvoSeriesCamera
+    {ECorvathFactory::camera, "PextalSeries", AddCamera<CPextalSeriesCamera>}, // CPextalSeriesCamera
+    {ECorvathFactory::camera, "Quelm", nullptr},                               // QuelmCamera
+    {ECorvathFactory::camera, "Sirrak", AddCamera<CSirrakCamera>},             // CSirrakCamera
+    {ECorvathFactory::camera, "HalvikSeries", AddCamera<CHalvikSeriesCamera>}, // CHalvikSeriesCamera
+    {ECorvathFactory::camera, "DruvoSeries", AddCamera<CDruvoSeriesCamera>},   // CDruvoSeriesCamera
+    {ECorvathFactory::camera, "Hollex", AddCamera<CHollexCamera>},             // CHollexCamera
+    {ECorvathFactory::interface, "CorvathEmu", nullptr},                       // CCorvathEmulatorInterface
 };
 // clang-format on
 
