@@ -4,6 +4,7 @@
 // the factories' Register<C> for its class, whose create and destroy functions are compiled into
 // this plug-in; a row whose class is not part of the plug-in yet has none and is passed over, so
 // the names keep their places as the classes arrive.
+#include "CorvathCameras.h"
 #include "tyx/cam/Factories.h"
 
 #include <cstdint>
@@ -33,19 +34,19 @@ template <class C> bool AddInterface(const char* name) {
 
 // clang-format off
 inline constexpr SCorvathRegistration kCorvathRegistrations[] = {
-    {ECorvathFactory::controller, "Tessil", nullptr},       // CTessilController
-    {ECorvathFactory::controller, "Quelm", nullptr},        // CQuelmController
-    {ECorvathFactory::controller, "HalvikSeries", nullptr}, // CHalvikSeriesController
-    {ECorvathFactory::controller, "Sirrak", nullptr},       // CSirrakController
-    {ECorvathFactory::camera, "Tessil", nullptr},           // CTessilCamera
-    {ECorvathFactory::camera, "NurvoSeries", nullptr},      // CNurvoSeriesCamera
-    {ECorvathFactory::camera, "PextalSeries", nullptr},     // CPextalSeriesCamera
-    {ECorvathFactory::camera, "Quelm", nullptr},            // QuelmCamera
-    {ECorvathFactory::camera, "Sirrak", nullptr},           // CSirrakCamera
-    {ECorvathFactory::camera, "HalvikSeries", nullptr},     // CHalvikSeriesCamera
-    {ECorvathFactory::camera, "DruvoSeries", nullptr},      // CDruvoSeriesCamera
-    {ECorvathFactory::camera, "Hollex", nullptr},           // CHollexCamera
-    {ECorvathFactory::interface, "CorvathEmu", nullptr},    // CCorvathEmulatorInterface
+    {ECorvathFactory::controller, "Tessil", nullptr},                          // CTessilController
+    {ECorvathFactory::controller, "Quelm", nullptr},                           // CQuelmController
+    {ECorvathFactory::controller, "HalvikSeries", nullptr},                    // CHalvikSeriesController
+    {ECorvathFactory::controller, "Sirrak", nullptr},                          // CSirrakController
+    {ECorvathFactory::camera, "Tessil", AddCamera<CTessilCamera>},             // CTessilCamera
+    {ECorvathFactory::camera, "NurvoSeries", AddCamera<CNurvoSeriesCamera>},   // CNurvoSeriesCamera
+    {ECorvathFactory::camera, "PextalSeries", AddCamera<CPextalSeriesCamera>}, // CPextalSeriesCamera
+    {ECorvathFactory::camera, "Quelm", nullptr},                               // QuelmCamera
+    {ECorvathFactory::camera, "Sirrak", AddCamera<CSirrakCamera>},             // CSirrakCamera
+    {ECorvathFactory::camera, "HalvikSeries", AddCamera<CHalvikSeriesCamera>}, // CHalvikSeriesCamera
+    {ECorvathFactory::camera, "DruvoSeries", AddCamera<CDruvoSeriesCamera>},   // CDruvoSeriesCamera
+    {ECorvathFactory::camera, "Hollex", AddCamera<CHollexCamera>},             // CHollexCamera
+    {ECorvathFactory::interface, "CorvathEmu", nullptr},                       // CCorvathEmulatorInterface
 };
 // clang-format on
 

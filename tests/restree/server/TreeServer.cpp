@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <locale>
+#include <sstream>
 
 namespace tyx::res::test {
 
@@ -31,6 +33,23 @@ SValue FromC(const resSValue& in) {
     return out;
 }
 
+std::string ValueText(const SValue& value) {
+    switch (value.type) {
+    case resTypeBool:
+        return value.boolValue ? "true" : "false";
+    case resTypeInt32:
+        return std::to_string(value.int32Value);
+    case resTypeDouble: {
+        std::ostringstream text;
+        text.imbue(std::locale::classic());
+        text << value.doubleValue;
+        return text.str();
+    }
+    default:
+        return value.text;
+    }
+}
+
 } // namespace
 
 std::vector<unsigned char> CSession::Handle(const std::vector<unsigned char>& request) {
@@ -44,16 +63,17 @@ std::vector<unsigned char> CSession::Handle(const std::vector<unsigned char>& re
     int rc = reserrOk;
     CWriter fields;
     auto path = [&] { return r.Str(); };
+    auto injected = [&](const std::string& p) { return m_server.InjectedResult(p); };
     switch (op) {
     case wire::opVerify: {
         std::string p = path();
-        rc = r.ok() ? resVerify(tree, p.c_str()) : reserrSessionFailed;
+        rc = !r.ok() ? reserrSessionFailed : injected(p) ? injected(p) : resVerify(tree, p.c_str());
         break;
     }
     case wire::opGet: {
         std::string p = path();
         resSValue value;
-        rc = r.ok() ? resGet(tree, p.c_str(), &value) : reserrSessionFailed;
+        rc = !r.ok() ? reserrSessionFailed : injected(p) ? injected(p) : resGet(tree, p.c_str(), &value);
         if (rc == reserrOk) {
             fields.Value(FromC(value));
             resFiniValue(&value);
@@ -68,8 +88,9 @@ std::vector<unsigned char> CSession::Handle(const std::vector<unsigned char>& re
             rc = reserrSessionFailed;
             break;
         }
+        m_server.RecordWrite(SWrite{p, ValueText(value), notify});
         resSValue view = ViewSValue(value);
-        rc = resSet(tree, p.c_str(), &view, notify);
+        rc = injected(p) ? injected(p) : resSet(tree, p.c_str(), &view, notify);
         break;
     }
     case wire::opGetAttributes: {
@@ -83,7 +104,7 @@ std::vector<unsigned char> CSession::Handle(const std::vector<unsigned char>& re
     case wire::opGetLimits: {
         std::string p = path();
         resSLimits l;
-        rc = r.ok() ? resGetLimits(tree, p.c_str(), &l) : reserrSessionFailed;
+        rc = !r.ok() ? reserrSessionFailed : injected(p) ? injected(p) : resGetLimits(tree, p.c_str(), &l);
         if (rc == reserrOk) {
             SLimits own;
             own.kind = l.kind;
@@ -102,7 +123,9 @@ std::vector<unsigned char> CSession::Handle(const std::vector<unsigned char>& re
     case wire::opGetChildren: {
         std::string p = path();
         char* list = nullptr;
-        rc = r.ok() ? resGetChildren(tree, p.c_str(), &list) : reserrSessionFailed;
+        rc = !r.ok()       ? reserrSessionFailed
+             : injected(p) ? injected(p)
+                           : resGetChildren(tree, p.c_str(), &list);
         if (rc == reserrOk) {
             std::vector<std::string> names;
             for (const char* n = resGetFirstChild(list); n; n = resGetNextChild(n))
@@ -320,6 +343,51 @@ int CTreeServer::ValueSet(void* tree, const char* path, const resSValue* value, 
     return 0;
 }
 
+std::vector<SWrite> CTreeServer::writes() const {
+    std::lock_guard<std::mutex> guard(m_recordLock);
+    return m_writes;
+}
+
+void CTreeServer::ClearWrites() {
+    std::lock_guard<std::mutex> guard(m_recordLock);
+    m_writes.clear();
+}
+
+void CTreeServer::InjectResult(const std::string& path, int code) {
+    std::lock_guard<std::mutex> guard(m_recordLock);
+    if (code == reserrOk)
+        m_injected.erase(path);
+    else
+        m_injected[path] = code;
+}
+
+int CTreeServer::InjectedResult(const std::string& path) const {
+    std::lock_guard<std::mutex> guard(m_recordLock);
+    auto it = m_injected.find(path);
+    return it == m_injected.end() ? reserrOk : it->second;
+}
+
+void CTreeServer::RecordWrite(SWrite write) {
+    std::lock_guard<std::mutex> guard(m_recordLock);
+    m_writes.push_back(std::move(write));
+}
+
+int CTreeServer::acceptedConnections() const {
+    std::lock_guard<std::mutex> guard(m_recordLock);
+    return m_accepted;
+}
+
+int CTreeServer::openConnections() const {
+    std::lock_guard<std::mutex> guard(m_recordLock);
+    return m_open;
+}
+
+bool CTreeServer::WaitForConnections(int accepted, int open, std::chrono::milliseconds timeout) const {
+    std::unique_lock<std::mutex> guard(m_recordLock);
+    return m_connectionsChanged.wait_for(guard, timeout,
+                                         [&] { return m_accepted >= accepted && m_open == open; });
+}
+
 void CTreeServer::Register(CSession* session) {
     std::lock_guard<std::mutex> guard(m_sessionsLock);
     m_sessions.push_back(session);
@@ -363,6 +431,12 @@ void CTreeServer::AcceptLoop() {
         int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0)
             continue;
+        {
+            std::lock_guard<std::mutex> record(m_recordLock);
+            ++m_accepted;
+            ++m_open;
+            m_connectionsChanged.notify_all();
+        }
         auto done = std::make_shared<std::atomic<bool>>(false);
         std::lock_guard<std::mutex> guard(m_threadsLock);
         m_connections.push_back({std::thread([this, fd, done] {
@@ -423,6 +497,9 @@ void CTreeServer::ServeSocket(int fd) {
     Unregister(&session);
     ::shutdown(fd, SHUT_RDWR);
     ::close(fd);
+    std::lock_guard<std::mutex> guard(m_recordLock);
+    --m_open;
+    m_connectionsChanged.notify_all();
 }
 
 bool CTreeServer::ServeControl(int control) {

@@ -5,6 +5,8 @@
 #include "restree/ResTree.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -18,6 +20,13 @@
 namespace tyx::res::test {
 
 class CTreeServer;
+
+// One value write a peer made, as the server received it.
+struct SWrite {
+    std::string path;
+    std::string value; // the value's text: "true"/"false", a decimal number or the text itself
+    bool notify = false;
+};
 
 // One peer's state: its subscriptions and unfinished uploads.
 class CSession {
@@ -61,6 +70,24 @@ public:
     void Register(CSession* session);
     void Unregister(CSession* session);
 
+    // The value writes peers made, in the order they arrived.
+    std::vector<SWrite> writes() const;
+    void ClearWrites();
+    // Requests naming path (reads, writes, existence tests, limits and children) answer code
+    // instead of what the tree would; reserrOk takes the injection away again.
+    void InjectResult(const std::string& path, int code);
+    // The injected code for path, or reserrOk.
+    int InjectedResult(const std::string& path) const;
+    void RecordWrite(SWrite write);
+
+    // Connections over TCP that the server has accepted in all, and that are open now (a
+    // connection counts as closed once the server has seen its peer go).
+    int acceptedConnections() const;
+    int openConnections() const;
+    // Waits until at least accepted connections were accepted and open ones are open, or the
+    // time-out has passed; answers whether both hold.
+    bool WaitForConnections(int accepted, int open, std::chrono::milliseconds timeout) const;
+
 private:
     static int ValueSet(void* tree, const char* path, const resSValue* value, void* user);
     void AcceptLoop();
@@ -83,6 +110,13 @@ private:
     };
     std::vector<SConnection> m_connections;
     std::vector<int> m_controls;
+
+    mutable std::mutex m_recordLock; // guards the fields below
+    mutable std::condition_variable m_connectionsChanged;
+    std::vector<SWrite> m_writes;
+    std::map<std::string, int> m_injected;
+    int m_accepted = 0;
+    int m_open = 0;
 };
 
 } // namespace tyx::res::test

@@ -1,0 +1,72 @@
+// The scenario folder and the served camera trees.
+#include "CorvathScenario.h"
+
+#include "PluginFolder.h"
+
+#include "tyx/cam/PluginLoader.h"
+
+#include <arpa/inet.h>
+#include <mutex>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace tyx::cam::test {
+
+bool UseCorvathScenario(bool withGenTL) {
+    // The folder lives as long as the process: the loader keeps the plug-ins it opened there.
+    static std::mutex lock;
+    static std::unique_ptr<CPluginFolder> folder;
+    static bool chosen = false;
+    static bool chosenGenTL = false;
+    std::lock_guard<std::mutex> guard(lock);
+    if (!chosen) {
+        folder = std::make_unique<CPluginFolder>();
+        folder->Link(TYX_CORVATH_PLUGIN, "libtyxcamCorvath.so");
+        folder->Link("libtyxcamTestCorvathTransports.so");
+        if (withGenTL)
+            folder->Link("libtyxcamTestCorvathGenTL.so");
+        chosen = true;
+        chosenGenTL = withGenTL;
+        if (!priv::SetPluginDirectoryForTests(folder->path().c_str()))
+            return false;
+        priv::LoadDLLs(true);
+    }
+    return chosenGenTL == withGenTL;
+}
+
+CServedTree::CServedTree(const SCameraTree& camera) : m_folder("corvath-tree") {
+    const std::string file = m_folder.file("camera.db");
+    if (WriteCameraTree(file, camera) != 0 || resOpenDB(&m_tree, file.c_str()) != reserrOk)
+        return;
+    m_server = std::make_unique<tyx::res::test::CTreeServer>(m_tree);
+    m_port = m_server->ListenTCP(0);
+}
+
+CServedTree::~CServedTree() {
+    m_server.reset();
+    if (m_tree)
+        resDestroy(m_tree);
+}
+
+std::string CServedTree::address() const {
+    return "127.0.0.1:" + std::to_string(m_port);
+}
+
+std::uint16_t FreeLoopbackPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return 0;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    std::uint16_t port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    ::close(fd);
+    return port;
+}
+
+} // namespace tyx::cam::test
