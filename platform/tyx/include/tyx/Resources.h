@@ -27,10 +27,14 @@ inline CRFSFileSystem* MountResourceModule(std::once_flag& flag, const void* dat
 
 } // namespace tyx
 
+// The guard is a function-local static of the hidden function rather than a std::once_flag: the
+// call_once machinery instantiates templates of the standard library's namespace, which a
+// plug-in would show among its dynamic symbols.
 #define TYX_DEFINE_DLL_RESOURCES(data, size)                                                                 \
     namespace tyx {                                                                                          \
     __attribute__((visibility("hidden"))) IFileSystem* dllResources() {                                      \
-        static std::once_flag mounted;                                                                       \
-        return MountResourceModule(mounted, data, static_cast<unsigned long>(size));                         \
+        [[maybe_unused]] static const bool mounted =                                                         \
+            exeResources()->AddModule(data, static_cast<unsigned long>(size));                               \
+        return exeResources();                                                                               \
     }                                                                                                        \
     }
