@@ -7,6 +7,8 @@
 #include "KdwConnectDevice.h"
 #include "KdwControllerCamera.h"
 
+#include "tyx/cam/kdw/KDWControllerC.h"
+
 #include "kdw/SDKArray.h"
 #include "kdw/kdwSDK.h"
 
@@ -335,6 +337,12 @@ TEST_F(KdwConnect, DisconnectClosesOnceAndASecondConnectKeepsOneHandle) {
     EXPECT_FALSE(sdks().Find(controller.handles[0]));
     EXPECT_EQ(controller.handles[1], controller.sdk());
     EXPECT_EQ(second.get(), controller.device().get());
+    // The C exports reach the connected controller; its video channel is closed.
+    TSharedPtr<tyx::cam::IController> borrowed(&controller,
+                                               TSharedPtr<tyx::cam::IController>::BorrowedDeleter());
+    EXPECT_EQ(controller.handles[1], tyxcamkdwKDWController_sdk(&borrowed));
+    EXPECT_TRUE(tyxcamkdwIsKDWController(&borrowed));
+    EXPECT_FALSE(tyxcamkdwKDWController_canDownloadSsdMovie(&borrowed));
     EXPECT_EQ(1, first.use_count());
     EXPECT_EQ((Lines{"Connected", "Connected", "Connected"}), announced);
 
