@@ -82,6 +82,9 @@ public:
         return Put(CKDWSDKMock::GetCalTag(preset, buffer, size), "GetCalTag",
                    [&] { Copy(preset < 4 ? loaded[preset] : std::string(), buffer, size); });
     }
+    std::uint32_t LoadCal(unsigned char preset, const char* tag) override {
+        return Put(CKDWSDKMock::LoadCal(preset, tag), "LoadCal", [] {});
+    }
     std::uint32_t GetFilterInfoAvailable(bool* available) override {
         return Put(CKDWSDKMock::GetFilterInfoAvailable(available), "GetFilterInfoAvailable",
                    [&] { *available = !filterNames.empty(); });
