@@ -6,6 +6,7 @@
 #include "KDWController.h"
 #include "KdwConnectDevice.h"
 #include "KdwControllerCamera.h"
+#include "KdwScriptedController.h"
 
 #include "tyx/cam/kdw/KDWControllerC.h"
 
@@ -26,6 +27,7 @@ using tyx::cam::CKDWController;
 using tyx::cam::IDevice;
 using tyx::cam::test::CKdwConnectDevice;
 using tyx::cam::test::CLogLines;
+using tyx::cam::test::CScriptedController;
 using tyx::res::test::STreeNode;
 using Lines = std::vector<std::string>;
 
@@ -209,28 +211,6 @@ TEST_F(KdwConnect, RefusedOrFailedConnectionsLeaveTheControllerIdle) {
         EXPECT_EQ(1, device.use_count());
     }
 }
-
-// Over a real tree, with the handle Connect makes served by a scripted back-end: each handle
-// creation registers a new CKdwControllerCamera from the script.
-class CScriptedController : public CKDWController {
-public:
-    explicit CScriptedController(std::function<void(tyx::cam::test::CKdwControllerCamera&)> script)
-        : m_script(std::move(script)) {}
-    ~CScriptedController() override { Disconnect(); }
-    std::vector<void*> handles;
-
-protected:
-    std::uint32_t CreateResTreeHandle(void** handle, resSResTree*) override {
-        auto* camera = new tyx::cam::test::CKdwControllerCamera;
-        m_script(*camera);
-        *handle = sdks().Add(camera);
-        handles.push_back(*handle);
-        return 0;
-    }
-
-private:
-    std::function<void(tyx::cam::test::CKdwControllerCamera&)> m_script;
-};
 
 struct SScriptedCase {
     const char* name;
