@@ -22,6 +22,7 @@
 #include "tyx/cam/GenICam.h"
 
 #include <cstdint>
+#include <initializer_list>
 
 struct resSResTree;
 
