@@ -77,6 +77,32 @@ TEST(KdwPluginEntry, RegistersTheControllerFamiliesAndInterface) {
     EXPECT_EQ(families, std::vector<std::string>(first, std::min(first + 4, all.end())));
 }
 
+TEST(KdwPluginEntry, DestroyFunctionsLeaveObjectsOfOtherClassesAlone) {
+    ASSERT_TRUE(CScenario::Ready());
+    TSharedPtr<IController> kdw = tyx::cam::controllerFactory()->Create("KDW");
+    TSharedPtr<IController> foreign =
+        tyx::cam::controllerFactory()->Create(tyx::cam::test::emu::kControllerName);
+    ASSERT_TRUE(kdw);
+    ASSERT_TRUE(foreign);
+    const auto destroy = kdw.deleter();
+    ASSERT_NE(nullptr, destroy);
+    destroy(nullptr);
+    destroy(foreign.get());
+    // Still alive (the address sanitizer would report a use after a delete), and released by its
+    // own destroy function when the pointer goes.
+    EXPECT_FALSE(tyxcamkdwIsKDWController(&foreign));
+    EXPECT_FALSE(foreign->connected());
+
+    TSharedPtr<tyx::cam::ICamera> family = tyx::cam::cameraFactory()->Create("KDW-A");
+    TSharedPtr<tyx::cam::ICamera> other = tyx::cam::cameraFactory()->Create("KDW-X");
+    ASSERT_TRUE(family);
+    ASSERT_TRUE(other);
+    family.deleter()(other.get());
+    tyx::cam::SCameraInfo info;
+    tyx::cam::SDeviceInfo device;
+    EXPECT_FALSE(other->Find(info, device));
+}
+
 TEST(KdwPluginEntry, RegistersBothPixelTypesBitForBit) {
     ASSERT_TRUE(CScenario::Ready());
     struct SPixelRow {
