@@ -280,6 +280,32 @@ TEST_F(KdwControllerOverMock, BoardQuestionsFollowTheBoardType) {
     }
 }
 
+TEST_F(KdwControllerOverMock, UpdateCameraTypeKeepsTypeAndSubtypeOnlyWhenAllThreeReadsSucceed) {
+    struct STypeCase {
+        const char* failing;
+        int code;
+        int type, subtype; // afterwards
+    };
+    const STypeCase cases[] = {{nullptr, 0, 11, 4},
+                               {"GetCameraType", 165, 0, 0},
+                               {"GetCameraSubtype", 166, 0, 0},
+                               {"GetReadout", 170, 0, 0}};
+    for (const STypeCase& c : cases) {
+        SCOPED_TRACE(c.failing ? c.failing : "all succeed");
+        CKDWController controller;
+        controller.AttachForTests({}, m_handle);
+        m_camera->failures.clear();
+        m_camera->type = 11;
+        m_camera->subtype = 4;
+        if (c.failing)
+            m_camera->failures[c.failing] = static_cast<std::uint32_t>(c.code);
+        EXPECT_EQ(c.code, controller.UpdateCameraType());
+        EXPECT_EQ(c.type, controller.cameraType());
+        EXPECT_EQ(c.subtype, controller.cameraSubtype());
+        controller.AttachForTests({}, nullptr);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // The configuration group.
 
