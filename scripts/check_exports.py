@@ -87,7 +87,10 @@ PLUGINS = {
     "libtyxcamQvdGenTL.so": PLUGIN_ENTRY,
     "libtyxcamGEV.so": PLUGIN_ENTRY,
     "libtyxcamVURKRTSP.so": PLUGIN_ENTRY,
-    "libtyxcamKDW.so": PLUGIN_ENTRY | {"tyx::cam::IKDWController*", "tyx::cam::CameraCapabilities*"},
+    "libtyxcamKDW.so": PLUGIN_ENTRY
+    | {"tyx::cam::IKDWController*", "tyx::cam::CameraCapabilities*", "tyxcamkdwKDWController_sdk",
+       "tyxcamkdwKDWController_canDownloadSsdMovie", "tyxcamkdwKDWController_DownloadSsdMovie",
+       "tyxcamkdwKDWController_FindSsdFrameLimitsForTime", "tyxcamkdwIsKDWController"},
     "libtyxcamCorvath.so": PLUGIN_ENTRY
     | {"tyx_cam_corvath_data_zip", "tyx_cam_corvath_data_zip_len", "tyx::cam::ICorvathController*"},
     "libtyxcamGenTL.so": PLUGIN_ENTRY,

@@ -1,9 +1,30 @@
-// The plug-in's entry. The controller's extension interface and the capability record are in
-// place, but the controller, the camera families and the emulator interface are not registered
-// yet: answering false makes the loader roll back and unload the plug-in quietly, so a camera
-// search never meets a half-built family. Libraries linked to the plug-in keep it loaded.
+// The plug-in's entry: the two Kdw pixel types, the controller "KDW", the emulator interface
+// "KDWEmu", the camera families in the order the camera registry asks them, and the plug-in's
+// embedded archive. A name registered before stays with its first owner; the entry answers true.
+#include "KDWController.h"
+#include "KDWFamilies.h"
+#include "KDWPixelTypes.h"
+
+#include "tyx/Resources.h"
 #include "tyx/cam/Export.h"
+#include "tyx/cam/Factories.h"
+
+extern "C" const unsigned char tyx_cam_kdw_data_zip[];
+extern "C" const unsigned int tyx_cam_kdw_data_zip_len;
+TYX_DEFINE_DLL_RESOURCES(tyx_cam_kdw_data_zip, tyx_cam_kdw_data_zip_len)
 
 TYXCAM_PLUGIN_ENTRY bool tyxInitPlugin() {
-    return false;
+    using namespace tyx::cam;
+    // Two bytes per pixel in memory, as the core library counts them for 16-bit grayscale.
+    tyx::RegisterPixelType(guidKDWSC, "KDW-SC", 2, tyx::UInt16, tyx::pixelGrayscale);
+    tyx::RegisterPixelType(guidKDWRS, "KDW-RS", 2, tyx::UInt16, tyx::pixelGrayscale);
+    controllerFactory()->Register<CKDWController>("KDW");
+    interfaceFactory()->Register<CKDWEmulatorInterface>("KDWEmu");
+    // The camera registry asks families in this order which of them a device belongs to.
+    cameraFactory()->Register<CKDWACamera>("KDW-A");
+    cameraFactory()->Register<CKDWSCCamera>("KDW-SC");
+    cameraFactory()->Register<CKDWRSCamera>("KDW-RS");
+    cameraFactory()->Register<CKDWXCamera>("KDW-X");
+    tyx::dllResources();
+    return true;
 }

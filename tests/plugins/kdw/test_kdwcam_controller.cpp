@@ -132,13 +132,13 @@ TEST(KdwControllerCast, ControllerOfAnotherFamilyCastsToNull) {
 }
 
 // The plug-in file the camera loader opens is the library this program links, already loaded: one
-// object for the loader and for the link. Its entry registers nothing yet and answers false.
+// object for the loader and for the link. Its entry answers true, also when called again.
 TEST(KdwPluginLibrary, LoaderAndLinkReachOneObject) {
     void* plugin = ::dlopen(TYX_KDW_PLUGIN, RTLD_NOW | RTLD_NOLOAD);
     ASSERT_NE(nullptr, plugin) << "the linked library is not the plug-in file " << TYX_KDW_PLUGIN;
     auto entry = reinterpret_cast<bool (*)()>(::dlsym(plugin, "tyxInitPlugin"));
     ASSERT_NE(nullptr, entry);
-    EXPECT_FALSE(entry());
+    EXPECT_TRUE(entry());
     ::dlclose(plugin);
 }
 

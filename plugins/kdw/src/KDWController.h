@@ -1,0 +1,195 @@
+#pragma once
+// tyx::cam::CKDWController, the controller of every Kdw camera: it owns one SDK handle over the
+// connected device's resource tree (or its GenICam node map when it has no tree) and reaches the
+// camera only through the SDK's C functions with that handle.
+//
+// State: idle (no handle) until a successful Connect, connected until Disconnect. Connect on a
+// connected controller disconnects first, so an earlier handle never stays registered without an
+// owner. What Connect reads once (identity, calibration list, capabilities) keeps its last value
+// after Disconnect; everything else is asked of the SDK on each call, and with no handle the SDK
+// answers its code for an unknown handle, which the operations report as failure.
+//
+// No lock of its own: Connect and Disconnect must not run beside other calls on the controller;
+// borrowers of sdk() may call the SDK from other threads, whose registry keeps a destroyed handle
+// from reaching the camera (later calls answer 0xFFFFFFFF).
+#include "tyx/cam/kdw/CameraCapabilities.h"
+#include "tyx/cam/kdw/IKDWController.h"
+
+#include "kdw/kdwTypes.h"
+
+#include "tyx/Array.h"
+#include "tyx/String.h"
+#include "tyx/cam/GenICam.h"
+
+#include <cstdint>
+#include <initializer_list>
+
+struct resSResTree;
+
+namespace tyx::cam {
+
+// The user settings kept in the configuration group "ZephalCamPanel", in reading and writing
+// order: LONG(member, default) an int32 through the long accessor, DWORD(member, default) a uint32,
+// BOOL(member, default) a bool. Each key is the member's name.
+#define TYX_CAM_KDW_CONFIG(LONG, DWORD, BOOL)                                                                \
+    LONG(mFocusCreepByNarrowSlow, 8)                                                                         \
+    LONG(mFocusCreepByNarrowMedium, 64)                                                                      \
+    LONG(mFocusCreepByNarrowFast, 128)                                                                       \
+    LONG(mFocusCreepByWideSlow, 24)                                                                          \
+    LONG(mFocusCreepByWideMedium, 64)                                                                        \
+    LONG(mFocusCreepByWideFast, 128)                                                                         \
+    DWORD(mFocusCreepTimerInitialInterval, 300)                                                              \
+    DWORD(mFocusCreepTimerInterval, 90)                                                                      \
+    LONG(mFocusNarrowSlowSpeed, 1)                                                                           \
+    LONG(mFocusNarrowMediumSpeed, 2)                                                                         \
+    LONG(mFocusNarrowFastSpeed, 3)                                                                           \
+    BOOL(mFocusNarrowSlowUseCreep, true)                                                                     \
+    BOOL(mFocusNarrowMediumUseCreep, false)                                                                  \
+    BOOL(mFocusNarrowFastUseCreep, false)                                                                    \
+    LONG(mFocusWideSlowSpeed, 1)                                                                             \
+    LONG(mFocusWideMediumSpeed, 2)                                                                           \
+    LONG(mFocusWideFastSpeed, 3)                                                                             \
+    BOOL(mFocusWideSlowUseCreep, true)                                                                       \
+    BOOL(mFocusWideMediumUseCreep, false)                                                                    \
+    BOOL(mFocusWideFastUseCreep, false)                                                                      \
+    BOOL(mFocusRealtimeUpdate, true)                                                                         \
+    BOOL(mReduceNoise, false)
+
+// The name of the configuration group.
+inline constexpr const char* kKDWConfigGroup = "ZephalCamPanel";
+
+class CKDWController : public IKDWController {
+public:
+    // The board types kdwGetBoardType reports.
+    enum EBoardType : std::uint8_t {
+        boardKDW1 = 0,
+        boardKDW2 = 1,
+        boardBrakka = 2,
+        boardJZV = 3,
+        boardMollox = 4,
+        boardQuelth = 5,
+        boardZandor = 6,
+    };
+    static constexpr int kPresets = 4;
+
+    CKDWController();
+    ~CKDWController() override;
+
+    // IController
+    bool Connect(tyx::TSharedPtr<IDevice> device, SCameraInfo info) override;
+    void Disconnect() override;
+    bool GetFrameSize(std::uint16_t& width, std::uint16_t& height) override;
+    bool GetPixelType(tyx::SGuid& pixelType) override;
+    bool GetImageSize(std::uint16_t& width, std::uint16_t& height) override;
+    bool GetDataType(tyx::EDataType& dataType) override;
+    bool GetDataBits(std::uint8_t& bits) override;
+    bool GetBandpass(double& low, double& high) override;
+    bool GetIsFactoryCalibrated(bool& calibrated) override;
+    bool GetFactoryCalibrations(tyx::TArray<SFactoryCalibration>& calibrations) override;
+    bool GetActiveFactoryCalibration(std::uint8_t preset, int& index) override;
+    bool SetActiveFactoryCalibration(std::uint8_t preset, int index, bool apply) override;
+    bool AutoFocus() override { return false; }
+    tyx::CString uniqueIdentity() override { return mIdentity; }
+    bool connected() override;
+    void LoadConfig(tyx::IConfigStore& store) override;
+    void SaveConfig(tyx::IConfigStore& store) override;
+
+    // IKDWController
+    void* sdk() override { return mSdk; }
+    tyx::TSharedPtr<IDevice> device() override { return mDevice; }
+    bool IsZandor() override;
+    bool IsLowCost() override;
+    void SetReduceNoise(bool on) override;
+    bool GetReduceNoise() override { return mReduceNoise; }
+    bool LoadFactoryDefaults() override;
+    bool LoadHardDefaults() override;
+    bool LoadState(const char* name) override;
+    bool canDownloadSsdMovie() override;
+    bool DownloadSsdMovie(tyx::CString path, DownloadProgress progress, unsigned int first,
+                          unsigned int last) override;
+    bool FindSsdFrameLimitsForTime(tyx::CDateTime start, tyx::CDateTime end, unsigned int& first,
+                                   unsigned int& last) override;
+
+    // The configuration group's answer: what leaving the group answers.
+    bool LoadConfigGroup(tyx::IConfigStore& store);
+    bool SaveConfigGroup(tyx::IConfigStore& store);
+
+    // Board and model questions, each asked of the camera anew; false when the read fails.
+    bool IsKDW1();
+    bool IsKDW2();
+    bool IsBrakka();
+    bool IsMollox();
+    bool IsBrakkaOrMollox();
+    bool IsJZV();
+    bool IsLinux();
+    // Reads type, subtype and readout again and keeps type and subtype when all three succeed;
+    // the SDK's code (the first failing call's).
+    int UpdateCameraType();
+    std::uint8_t cameraType() const { return mCameraType; }
+    std::uint8_t cameraSubtype() const { return mCameraSubtype; }
+    tyx::CString model() const { return mModel; }
+    tyx::CString serial() const { return mSerial; }
+    tyx::CString partNumber() const { return mPartNumber; }
+    bool badPixelListIOSupported() const { return mBadPixelListIOSupported; }
+    const CameraCapabilities& capabilities() const { return mCapabilities; }
+
+    // Factory calibrations. ReloadCalibration rebuilds flag, list and per-preset indices from the
+    // camera and, unless silent, raises ReduceObjectsChanged(true); UpdateCalibrations re-reads the
+    // indices only.
+    bool ReloadCalibration(bool silent);
+    bool UpdateCalibrations();
+    void ClearCalibrations();
+    int GetActiveCalibration(std::uint8_t preset) const;
+    bool IsFactoryCalLoaded() const;
+    bool SetActiveCalibration(std::uint8_t preset, int index, bool apply);
+    const tyx::TArray<kdwSCalInfo>& calibrations() const { return mCalibrations; }
+
+#define TYX_CAM_KDW_CONFIG_ACCESSOR(member, value)                                                           \
+    auto member##Setting() const {                                                                           \
+        return member;                                                                                       \
+    }
+    TYX_CAM_KDW_CONFIG(TYX_CAM_KDW_CONFIG_ACCESSOR, TYX_CAM_KDW_CONFIG_ACCESSOR, TYX_CAM_KDW_CONFIG_ACCESSOR)
+#undef TYX_CAM_KDW_CONFIG_ACCESSOR
+
+    // For tests: takes a device and an SDK handle that the caller registered, without Connect and
+    // without a tree or node map (connected() stays false, Disconnect leaves both alone); the
+    // caller destroys the handle. Empty arguments detach.
+    void AttachForTests(tyx::TSharedPtr<IDevice> device, void* handle);
+
+protected:
+    // The SDK's handle factories, through which Connect makes its handle; tests put a scripted
+    // back-end behind a real device here.
+    virtual std::uint32_t CreateResTreeHandle(void** handle, resSResTree* tree);
+    virtual std::uint32_t CreateGenICamHandle(void** handle, tyx::TSharedPtr<gic::IGenICam> map);
+
+private:
+    bool BoardTypeIs(std::initializer_list<std::uint8_t> types);
+    // Undoes a refused or failed Connect once the SDK handle exists; the tree is not shut down.
+    void AbandonConnection();
+    bool ReadActiveCalibrations();
+
+    tyx::TArray<kdwSCalInfo> mCalibrations;
+    bool mIsFactoryCalibrated = false;
+    CameraCapabilities mCapabilities;
+    std::int32_t mActiveCalibration[kPresets] = {-1, -1, -1, -1};
+    tyx::CString mIdentity;
+    std::uint8_t mCameraType = 0;
+    std::uint8_t mCameraSubtype = 0;
+    tyx::CString mModel;
+    tyx::CString mSerial;
+    tyx::CString mPartNumber;
+    resSResTree* mResTree = nullptr;
+    tyx::TSharedPtr<gic::IGenICam> mGenICam;
+    tyx::TSharedPtr<IDevice> mDevice;
+    void* mSdk = nullptr;
+#define TYX_CAM_KDW_CONFIG_LONG(member, value) std::int32_t member = value;
+#define TYX_CAM_KDW_CONFIG_DWORD(member, value) std::uint32_t member = value;
+#define TYX_CAM_KDW_CONFIG_BOOL(member, value) bool member = value;
+    TYX_CAM_KDW_CONFIG(TYX_CAM_KDW_CONFIG_LONG, TYX_CAM_KDW_CONFIG_DWORD, TYX_CAM_KDW_CONFIG_BOOL)
+#undef TYX_CAM_KDW_CONFIG_LONG
+#undef TYX_CAM_KDW_CONFIG_DWORD
+#undef TYX_CAM_KDW_CONFIG_BOOL
+    bool mBadPixelListIOSupported = false;
+};
+
+} // namespace tyx::cam
