@@ -445,29 +445,33 @@ void DocumentModelWorker::BuildTemporalPlotsMultiMeas(QList<TemporalPlotDataPtr>
 
 bool DocumentModelWorker::PostMultiMeas(const QList<TemporalPlotDataPtr>& list, EMultiMeasCommand command,
                                         signed char preset) {
-    QList<QPointer<DocumentModelWorker>> workers;
+    // The gates of the documents' workers: this runs on one worker's thread while another
+    // document may close on the GUI thread, so its worker is reached through its gate alone. The
+    // worker's address is passed on only to the job that runs on that worker's own thread.
+    QList<std::pair<std::shared_ptr<DocumentModelWorkerPostGate>, DocumentModelWorker*>> workers;
     {
         TemporalPlotData& last = *list.last();
         QMutexLocker lock(&last.mutex);
         for (const SMeasFuncDocumentContextInfo& document : last.funcData->documents)
-            workers.append(document.worker);
+            workers.append({document.gate, document.worker.data()});
     }
     // Nothing is posted unless every document can still take part.
-    for (const QPointer<DocumentModelWorker>& worker : workers)
-        if (worker.isNull())
+    for (const auto& [gate, worker] : std::as_const(workers))
+        if (!gate || !gate->isOpen())
             return false;
     for (qsizetype i = 0; i < workers.size(); ++i) {
-        DocumentModelWorker* worker = workers[i];
-        // Dropped unrun (the document closed first), the command reports a failed step.
-        worker->Post(eOrdered,
-                     [worker, list, command, preset, drop = SDropGuard(list, std::size_t(i))]() mutable {
-                         drop.Disarm();
-                         if (command == eMultiMeasPrepare)
-                             worker->PrepareTemporalPlotMultiMeas(list);
-                         else
-                             worker->BuildTemporalPlotFrameMultiMeas(
-                                 list, command == eMultiMeasFirstStep ? worker->m_activePreset : preset);
-                     });
+        DocumentModelWorker* worker = workers[i].second;
+        // Dropped unrun (the document closed first, before or after the post), the command reports
+        // a failed step.
+        workers[i].first->Post(
+            eOrdered, [worker, list, command, preset, drop = SDropGuard(list, std::size_t(i))]() mutable {
+                drop.Disarm();
+                if (command == eMultiMeasPrepare)
+                    worker->PrepareTemporalPlotMultiMeas(list);
+                else
+                    worker->BuildTemporalPlotFrameMultiMeas(
+                        list, command == eMultiMeasFirstStep ? worker->m_activePreset : preset);
+            });
     }
     return true;
 }
