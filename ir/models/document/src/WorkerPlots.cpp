@@ -200,15 +200,21 @@ void ReportDropped(const QList<TemporalPlotDataPtr>& list, std::size_t index) {
         outcome = Barrier(*data)->Report(index, false, true, tyx::CDateTime());
     if (!outcome.complete)
         return;
-    DocumentModelWorker* emitter = nullptr;
+    // The build's end is signalled by the first document's worker that is still there, held
+    // through its gate while it signals: this may run on any worker's thread, or in the
+    // destruction of the worker that dropped the command, whose gate is closed by then.
+    QList<std::shared_ptr<DocumentModelWorkerPostGate>> gates;
     {
         TemporalPlotData& last = *list.last();
         QMutexLocker lock(&last.mutex);
         for (const SMeasFuncDocumentContextInfo& document : last.funcData->documents)
-            if (emitter == nullptr)
-                emitter = document.worker.data();
+            gates.append(document.gate);
     }
-    EndBuild(emitter, list, false);
+    for (const std::shared_ptr<DocumentModelWorkerPostGate>& gate : std::as_const(gates))
+        if (gate &&
+            gate->WithWorker([&list](DocumentModelWorker& emitter) { EndBuild(&emitter, list, false); }))
+            return;
+    EndBuild(nullptr, list, false);
 }
 
 // Held by every posted command of a build; a command deleted unrun ends its part of the build:

@@ -630,6 +630,15 @@ public:
         std::lock_guard<std::mutex> lock(m_lock);
         m_worker = nullptr;
     }
+    // Runs f with the worker under the gate's lock, so that the worker cannot go meanwhile (its
+    // destruction waits at Close); false when it has gone. f must not close this gate.
+    template <typename F> bool WithWorker(F&& f) {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (m_worker == nullptr)
+            return false;
+        f(*m_worker);
+        return true;
+    }
     // Whether the worker still takes posts; it may close right after.
     bool isOpen() {
         std::lock_guard<std::mutex> lock(m_lock);
