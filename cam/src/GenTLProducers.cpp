@@ -1,6 +1,7 @@
 // The GenTL producer search rules: the producer directories and the built-in list.
 #include "tyx/cam/GenTLProducers.h"
 
+#include "tyx/Numbers.h"
 #include "tyx/Path.h"
 #include "tyx/cam/GenICamEnvironment.h"
 
@@ -23,6 +24,15 @@ constexpr SBuiltinEntry kBuiltinList[] = {
 };
 
 } // namespace
+
+bool IsSkipSwitchOn(const CString& value) {
+    return stob(value);
+}
+
+bool SkipsBuiltinProducerList() {
+    CString value;
+    return ReadEnvironment(kGenTLSkipBuiltinVariable, value) && IsSkipSwitchOn(value);
+}
 
 TArray<CString> GetGenTLProducerDirectories() {
     TArray<CString> directories;

@@ -17,8 +17,7 @@ namespace {
 bool IsSkipped(const CString& name, const SPluginLists& lists, bool qvdGenTLTakesPart) {
     if (IsPassedOverByLoader(name))
         return true;
-    // The Qvd GenTL plug-in reaches the GigE Vision cameras too; the two must not both claim them.
-    if (qvdGenTLTakesPart && name.Contains("tyxcamGEV"))
+    if (IsYieldedToQvdGenTL(name, qvdGenTLTakesPart))
         return true;
     return !lists.Admits(name);
 }
@@ -51,7 +50,7 @@ void LoadDLLsImpl(const CString& directory) {
         ListPluginFiles(directory, PluginFileName("tyxcam*"));
     bool qvdGenTLTakesPart = false;
     for (const auto& candidate : candidates) {
-        if (lists.Admits(candidate.name) && candidate.name.Contains("tyxcamQvdGenTL"))
+        if (lists.Admits(candidate.name) && IsQvdGenTLPlugin(candidate.name))
             qvdGenTLTakesPart = true;
     }
     CRegistryMark registrations;
@@ -81,6 +80,14 @@ bool IsPassedOverByLoader(const CString& name) {
            name.EqualsNoCase(PluginFileName("tyxcamjni")) ||       // a language binding of the framework
            name.EqualsNoCase(PluginFileName("tyxcamui")) ||        // the camera UI library
            path::WildcardMatch(PluginFileName("tyxcamui*"), name); // UI plug-ins, the UI library loads them
+}
+
+bool IsQvdGenTLPlugin(const CString& name) {
+    return name.Contains("tyxcamQvdGenTL");
+}
+
+bool IsYieldedToQvdGenTL(const CString& name, bool qvdGenTLTakesPart) {
+    return qvdGenTLTakesPart && name.Contains("tyxcamGEV");
 }
 
 CString GetDylibDirectory() {

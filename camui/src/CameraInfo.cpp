@@ -10,6 +10,7 @@
 #include "tyx/cam/ui/CameraModel.h"
 #include "tyx/reduce/Filter.h"
 
+#include <QDebug>
 #include <QQmlEngine>
 #include <QUrl>
 
@@ -21,6 +22,22 @@ QStringList ToStringList(const TArray<CString>& names) {
     for (const CString& name : names)
         list.append(ToQString(name));
     return list;
+}
+
+// Stores a 16-bit size or crop from QML's int: a value outside 0 to 65535 is refused with a
+// message and changes nothing.
+template <class T>
+void Update16(CameraInfo* self, T& field, int value, const char* what, void (CameraInfo::*signal)()) {
+    if (value < 0 || value > 0xFFFF) {
+        qWarning().noquote() << QStringLiteral("Camera: %1 %2 refused; it lies from 0 to 65535.")
+                                    .arg(QLatin1String(what))
+                                    .arg(value);
+        return;
+    }
+    if (field == static_cast<T>(value))
+        return;
+    field = static_cast<T>(value);
+    emit(self->*signal)();
 }
 
 // Stores value into field and emits signal when they differ.
@@ -157,48 +174,48 @@ quint16 CameraInfo::width() const {
     return m_info.width;
 }
 
-void CameraInfo::setWidth(quint16 width) {
-    Update(this, m_info.width, width, &CameraInfo::widthChanged);
+void CameraInfo::setWidth(int width) {
+    Update16(this, m_info.width, width, "width", &CameraInfo::widthChanged);
 }
 
 quint16 CameraInfo::height() const {
     return m_info.height;
 }
 
-void CameraInfo::setHeight(quint16 height) {
-    Update(this, m_info.height, height, &CameraInfo::heightChanged);
+void CameraInfo::setHeight(int height) {
+    Update16(this, m_info.height, height, "height", &CameraInfo::heightChanged);
 }
 
 quint16 CameraInfo::cropLeft() const {
     return static_cast<quint16>(m_info.offset.left & 0xFFFF);
 }
 
-void CameraInfo::setCropLeft(quint16 crop) {
-    Update(this, m_info.offset.left, crop, &CameraInfo::cropLeftChanged);
+void CameraInfo::setCropLeft(int crop) {
+    Update16(this, m_info.offset.left, crop, "cropLeft", &CameraInfo::cropLeftChanged);
 }
 
 quint16 CameraInfo::cropTop() const {
     return static_cast<quint16>(m_info.offset.top & 0xFFFF);
 }
 
-void CameraInfo::setCropTop(quint16 crop) {
-    Update(this, m_info.offset.top, crop, &CameraInfo::cropTopChanged);
+void CameraInfo::setCropTop(int crop) {
+    Update16(this, m_info.offset.top, crop, "cropTop", &CameraInfo::cropTopChanged);
 }
 
 quint16 CameraInfo::cropRight() const {
     return static_cast<quint16>(m_info.offset.right & 0xFFFF);
 }
 
-void CameraInfo::setCropRight(quint16 crop) {
-    Update(this, m_info.offset.right, crop, &CameraInfo::cropRightChanged);
+void CameraInfo::setCropRight(int crop) {
+    Update16(this, m_info.offset.right, crop, "cropRight", &CameraInfo::cropRightChanged);
 }
 
 quint16 CameraInfo::cropBottom() const {
     return static_cast<quint16>(m_info.offset.bottom & 0xFFFF);
 }
 
-void CameraInfo::setCropBottom(quint16 crop) {
-    Update(this, m_info.offset.bottom, crop, &CameraInfo::cropBottomChanged);
+void CameraInfo::setCropBottom(int crop) {
+    Update16(this, m_info.offset.bottom, crop, "cropBottom", &CameraInfo::cropBottomChanged);
 }
 
 int CameraInfo::adBits() const {

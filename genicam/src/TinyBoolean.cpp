@@ -28,7 +28,7 @@ bool CTinyBoolean::LoadChild(ETinyElement kind, const TiXmlElement* c, TTinyFeat
 void CTinyBoolean::Fixup(const TTinyFeatureMap& map) {
     CTinyFeature::Fixup(map);
     if (!m_pValueName.empty())
-        m_pValue = Resolve<ITinyInteger>(map, m_pValueName);
+        m_pValue = ResolveValue<ITinyInteger>(map, m_pValueName);
 }
 
 bool CTinyBoolean::InternalValue() {

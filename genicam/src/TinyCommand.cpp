@@ -27,7 +27,7 @@ bool CTinyCommand::LoadChild(ETinyElement kind, const TiXmlElement* c, TTinyFeat
 void CTinyCommand::Fixup(const TTinyFeatureMap& map) {
     CTinyFeature::Fixup(map);
     if (!m_pValueName.empty())
-        m_pValue = Resolve<ITinyInteger>(map, m_pValueName);
+        m_pValue = ResolveValue<ITinyInteger>(map, m_pValueName);
     if (!m_pCommandValueName.empty())
         m_pCommandValue = Resolve<ITinyInteger>(map, m_pCommandValueName);
 }

@@ -57,6 +57,7 @@ void CTinyConverterBase::Fixup(const TTinyFeatureMap& map) {
     CTinyFeature::Fixup(map);
     if (!m_pValueName.empty()) {
         m_pValueNode = ResolveNode(map, m_pValueName);
+        CTinyReferenceGraph::Note(m_name, m_pValueName);
         m_pValue = dynamic_cast<ITinyInteger*>(m_pValueNode);
         m_pValueEnum = m_pValue ? nullptr : dynamic_cast<ITinyEnum*>(m_pValueNode);
         m_pValueFloat = m_pValue || m_pValueEnum ? nullptr : dynamic_cast<ITinyFloat*>(m_pValueNode);
@@ -133,6 +134,8 @@ void CTinyConverterBase::WriteThrough(STinyFormulaVar from) {
 }
 
 ERepresentation CTinyConverterBase::ValueRepresentation() {
+    // Follows pValue like a read does, under the same depth limit.
+    CTinyDepthGuard guard;
     if (m_pValue)
         return m_pValue->representation();
     if (m_pValueFloat)

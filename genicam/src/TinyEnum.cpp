@@ -48,7 +48,7 @@ bool CTinyEnum::LoadChild(ETinyElement kind, const TiXmlElement* c, TTinyFeature
 void CTinyEnum::Fixup(const TTinyFeatureMap& map) {
     CTinyFeature::Fixup(map);
     if (!m_pValueName.empty())
-        m_pValue = Resolve<ITinyInteger>(map, m_pValueName);
+        m_pValue = ResolveValue<ITinyInteger>(map, m_pValueName);
     for (CTinyEnumEntry* entry : m_entryNodes)
         entry->Fixup(map);
 }

@@ -8,6 +8,7 @@
 #include "tyx/Exceptions.h"
 #include "tyx/Log.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -62,6 +63,77 @@ CTinyDepthGuard::CTinyDepthGuard() {
 
 CTinyDepthGuard::~CTinyDepthGuard() {
     --t_depth;
+}
+
+namespace {
+// The graph of the load whose references are being resolved on this thread.
+thread_local CTinyReferenceGraph* t_graph = nullptr;
+} // namespace
+
+CTinyReferenceGraph::CTinyReferenceGraph() : m_outer(t_graph) {
+    t_graph = this;
+}
+
+CTinyReferenceGraph::~CTinyReferenceGraph() {
+    t_graph = m_outer;
+}
+
+void CTinyReferenceGraph::Note(const tyx::CString& from, const tyx::CString& to) {
+    if (!t_graph)
+        return;
+    auto [it, added] = t_graph->m_edges.try_emplace(std::string(from.view()));
+    if (added)
+        t_graph->m_order.push_back(it->first);
+    it->second.push_back(std::string(to.view()));
+}
+
+void CTinyReferenceGraph::Check() const {
+    // Depth-first from every node with an explicit stack, so that a chain of any length is
+    // walked without recursion. depth holds the longest chain below a finished node; a node on
+    // the current path is marked with -1.
+    std::unordered_map<std::string_view, int> depth;
+    struct SFrame {
+        std::string_view node;
+        std::size_t next; // the next reference of node to follow
+    };
+    std::vector<SFrame> path;
+    const auto referencesOf = [this](std::string_view node) -> const std::vector<std::string>* {
+        const auto it = m_edges.find(std::string(node));
+        return it == m_edges.end() ? nullptr : &it->second;
+    };
+    // In the order the nodes were resolved, so that the node an error names does not depend on
+    // the hashing.
+    for (const std::string& start : m_order) {
+        if (depth.count(start))
+            continue;
+        depth[start] = -1;
+        path.push_back({start, 0});
+        while (!path.empty()) {
+            SFrame& top = path.back();
+            const std::vector<std::string>* refs = referencesOf(top.node);
+            if (refs && top.next < refs->size()) {
+                const std::string_view to = (*refs)[top.next++];
+                const auto seen = depth.find(to);
+                if (seen == depth.end()) {
+                    depth[to] = -1;
+                    path.push_back({to, 0});
+                } else if (seen->second < 0) {
+                    tyx::ThrowRuntimeException("Node %s refers to itself through a cycle of node references.",
+                                               std::string(to).c_str());
+                }
+                continue;
+            }
+            int deepest = 0;
+            if (refs)
+                for (const std::string& to : *refs)
+                    deepest = std::max(deepest, depth[to] + 1);
+            if (deepest > kMaxReferenceDepth)
+                tyx::ThrowRuntimeException("Node %s begins a chain of node references deeper than %d.",
+                                           std::string(top.node).c_str(), kMaxReferenceDepth);
+            depth[top.node] = deepest;
+            path.pop_back();
+        }
+    }
 }
 
 CTinyFeature::~CTinyFeature() = default;

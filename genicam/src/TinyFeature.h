@@ -12,6 +12,9 @@
 #include <tinyxml.h>
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace tyx::cam::gic {
 
@@ -31,6 +34,32 @@ public:
     ~CTinyDepthGuard();
     CTinyDepthGuard(const CTinyDepthGuard&) = delete;
     CTinyDepthGuard& operator=(const CTinyDepthGuard&) = delete;
+};
+
+// The references that a read of a node's value follows to other nodes' values (pValue, a
+// register's address and length nodes, a converter's or SwissKnife's variables), noted while a
+// load resolves them. At the end of the load's resolution Check refuses a description in which
+// such references form a cycle, or a chain longer than the depth guard above lets a read follow,
+// with an error that names a node of it. Other references are not noted: a node's limits (pMin,
+// pMax, pInc, a variable's ".Max") are read apart from its value, so that a width's maximum may
+// depend on an offset whose maximum depends on the width, and the switches and notices
+// (pIsImplemented, pIsAvailable, pIsLocked, pInvalidator, pSelected) name each other by design.
+class CTinyReferenceGraph {
+public:
+    CTinyReferenceGraph();
+    ~CTinyReferenceGraph();
+    CTinyReferenceGraph(const CTinyReferenceGraph&) = delete;
+    CTinyReferenceGraph& operator=(const CTinyReferenceGraph&) = delete;
+
+    // Notes from's value reference to; outside a load's resolution it does nothing.
+    static void Note(const tyx::CString& from, const tyx::CString& to);
+    // Throws std::runtime_error for a cycle or a chain too deep.
+    void Check() const;
+
+private:
+    std::unordered_map<std::string, std::vector<std::string>> m_edges;
+    std::vector<std::string> m_order; // the referring nodes in the order first noted
+    CTinyReferenceGraph* m_outer;
 };
 
 class CTinyFeature : public virtual IFeature {
@@ -87,7 +116,13 @@ protected:
     template <class T> T* Resolve(const TTinyFeatureMap& map, const tyx::CString& name) const {
         return dynamic_cast<T*>(ResolveNode(map, name));
     }
-
+    // Resolve for a reference that a read of this node's value follows (pValue, a register's
+    // address and length nodes): it is noted for the load's check (CTinyReferenceGraph).
+    template <class T> T* ResolveValue(const TTinyFeatureMap& map, const tyx::CString& name) const {
+        IFeature* node = ResolveNode(map, name);
+        CTinyReferenceGraph::Note(m_name, name);
+        return dynamic_cast<T*>(node);
+    }
     // The facade's checked entry: runs f; whatever it raises leaves as the matching facade or
     // core-library exception. The Read and Write forms first refuse a node that the access rules
     // do not let be read or written ("Node <name> is not readable.").

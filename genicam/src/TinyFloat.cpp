@@ -54,7 +54,7 @@ bool CTinyFloat::LoadChild(ETinyElement kind, const TiXmlElement* c, TTinyFeatur
 void CTinyFloat::Fixup(const TTinyFeatureMap& map) {
     CTinyFeature::Fixup(map);
     if (!m_pValueName.empty())
-        m_pValue = Resolve<ITinyFloat>(map, m_pValueName);
+        m_pValue = ResolveValue<ITinyFloat>(map, m_pValueName);
     if (!m_pMinName.empty())
         m_pMin = Resolve<ITinyFloat>(map, m_pMinName);
     if (!m_pMaxName.empty())

@@ -960,6 +960,9 @@ void CTinyFormula::ResolveVariables(const TTinyFeatureMap& features, const char*
                 tyx::strprintf("Node %s referenced by %s does not exist.", name.c_str(), referrer).c_str());
         s.feature = it->second.get();
         s.asKind = KindOf(s.feature);
+        // A limit (".Min", ".Max", ".Inc") is read apart from the value and is not followed.
+        if (dot == tyx::CString::npos)
+            CTinyReferenceGraph::Note(tyx::CString(referrer), name);
     }
 }
 

@@ -276,8 +276,12 @@ void CTinyGenICamImpl::LoadXMLFromStringImpl() {
     map.reserve(map.size() + (features.size() - first));
     for (std::size_t i = first; i < features.size(); ++i)
         map.emplace(features[i]->name(), features[i]);
+    // The value references among this load's nodes are checked once all are resolved: a cycle
+    // or a chain deeper than a read may follow is refused here rather than met at a read.
+    CTinyReferenceGraph graph;
     for (CTinyFeature* node : m_loaded)
         node->Fixup(map);
+    graph.Check();
 }
 
 void CTinyGenICamImpl::OnEvent(std::uint16_t event) {

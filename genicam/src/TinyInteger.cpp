@@ -72,7 +72,7 @@ bool CTinyInteger::LoadChild(ETinyElement kind, const TiXmlElement* c, TTinyFeat
 void CTinyInteger::Fixup(const TTinyFeatureMap& map) {
     CTinyFeature::Fixup(map);
     if (!m_pValueName.empty())
-        m_pValue = Resolve<ITinyInteger>(map, m_pValueName);
+        m_pValue = ResolveValue<ITinyInteger>(map, m_pValueName);
     if (!m_pMinName.empty())
         m_pMin = Resolve<ITinyInteger>(map, m_pMinName);
     if (!m_pMaxName.empty())

@@ -76,10 +76,10 @@ void CTinyRegister::Fixup(const TTinyFeatureMap& map) {
         m_pAddresses.push_back(formula);
     }
     for (const tyx::CString& n : m_pAddressNames)
-        if (auto* node = Resolve<ITinyInteger>(map, n))
+        if (auto* node = ResolveValue<ITinyInteger>(map, n))
             m_pAddresses.push_back(node);
     if (!m_pLengthName.empty())
-        m_pLength = Resolve<ITinyInteger>(map, m_pLengthName);
+        m_pLength = ResolveValue<ITinyInteger>(map, m_pLengthName);
     if (!m_pIndexName.empty()) {
         m_pIndex = ResolveNode(map, m_pIndexName);
         // A new index selects other bytes: the cached ones go stale.

@@ -19,7 +19,7 @@ bool CTinyString::LoadChild(ETinyElement kind, const TiXmlElement* c, TTinyFeatu
 void CTinyString::Fixup(const TTinyFeatureMap& map) {
     CTinyFeature::Fixup(map);
     if (!m_pValueName.empty())
-        m_pValue = Resolve<ITinyString>(map, m_pValueName);
+        m_pValue = ResolveValue<ITinyString>(map, m_pValueName);
 }
 
 tyx::CString CTinyString::InternalValue() {

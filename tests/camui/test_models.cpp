@@ -508,7 +508,7 @@ void CamUiModelsTest::controllerByNameStoresAnyName() {
 
 void CamUiModelsTest::cropsAreStoredIn32BitsAndReadAs16() {
     using FGet = quint16 (CameraInfo::*)() const;
-    using FSet = void (CameraInfo::*)(quint16);
+    using FSet = void (CameraInfo::*)(int);
     using FSignal = void (CameraInfo::*)();
     struct SCrop {
         std::int32_t tyx::SRect::*field;

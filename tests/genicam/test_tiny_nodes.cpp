@@ -614,14 +614,67 @@ TEST(TinyNodes, FormulaKinds) {
     EXPECT_EQ(65535 - 5, m.Get<ITinyInteger>("K7")->InternalValue());
 }
 
-TEST(TinyNodes, ReferenceCyclesFailCleanly) {
-    SMap m("<Integer Name=\"A\"><pValue>B</pValue></Integer><Integer Name=\"B\"><pValue>A</pValue></Integer>"
-           "<IntSwissKnife Name=\"S\"><pVariable Name=\"X\">S</pVariable><Formula>X + "
-           "1</Formula></IntSwissKnife>");
-    EXPECT_EQ("Node references form a cycle.",
-              Raised<std::runtime_error>([&] { m.Get<ITinyInteger>("A")->InternalValue(); }));
-    EXPECT_EQ("Node references form a cycle.",
-              Raised<std::runtime_error>([&] { m.Get<ITinyInteger>("S")->InternalValue(); }));
+// A chain of count integers, each taking its value from the next; the last holds 7.
+std::string IntegerChain(int count) {
+    std::string body;
+    for (int i = 0; i + 1 < count; ++i)
+        body += "<Integer Name=\"N" + std::to_string(i) + "\"><pValue>N" + std::to_string(i + 1) +
+                "</pValue></Integer>";
+    return body + "<Integer Name=\"N" + std::to_string(count - 1) + "\"><Value>7</Value></Integer>";
+}
+
+// Value references that loop, or chain deeper than a read may follow, are refused at load with a
+// message that names a node of them, before any read could recurse without end.
+TEST(TinyNodes, ReferenceCyclesAndDeepChainsAreRefusedAtLoad) {
+    const struct {
+        const char* what;
+        std::string body;
+        const char* message;
+    } cases[] = {
+        {"two integers",
+         "<Integer Name=\"A\"><pValue>B</pValue></Integer><Integer Name=\"B\"><pValue>A</pValue></Integer>",
+         "Node A refers to itself through a cycle of node references."},
+        {"a SwissKnife's own variable",
+         "<IntSwissKnife Name=\"S\"><pVariable Name=\"X\">S</pVariable><Formula>X + "
+         "1</Formula></IntSwissKnife>",
+         "Node S refers to itself through a cycle of node references."},
+        {"a converter and its value",
+         "<Converter Name=\"C\"><pVariable Name=\"Y\">F</pVariable><FormulaTo>FROM</FormulaTo>"
+         "<FormulaFrom>TO</FormulaFrom><pValue>F</pValue></Converter><Float "
+         "Name=\"F\"><pValue>C</pValue></Float>",
+         "Node C refers to itself through a cycle of node references."},
+        {"a loop at the end of a chain",
+         "<Integer Name=\"A\"><pValue>B</pValue></Integer><Integer Name=\"B\"><pValue>C</pValue></Integer>"
+         "<IntSwissKnife Name=\"C\"><pVariable Name=\"X\">B</pVariable><Formula>X</Formula></IntSwissKnife>",
+         "Node B refers to itself through a cycle of node references."},
+        {"a chain of 100", IntegerChain(100), "Node N34 begins a chain of node references deeper than 64."},
+        {"a chain of 50000", IntegerChain(50000),
+         "Node N49934 begins a chain of node references deeper than 64."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CTinyGenICam map;
+        EXPECT_EQ(c.message,
+                  Raised<std::runtime_error>([&] { map.LoadXMLFromString(Wrap(c.body).c_str(), "x.xml"); }));
+    }
+    // A chain the reads may follow loads and reads; selectors and the nodes they select may name
+    // each other.
+    SMap chain(IntegerChain(40));
+    EXPECT_EQ(7, chain.Get<ITinyInteger>("N0")->InternalValue());
+    SMap limits("<Integer Name=\"W\"><Value>4</Value><pMax>WMax</pMax></Integer>"
+                "<Integer Name=\"O\"><Value>2</Value><pMax>OMax</pMax></Integer>"
+                "<IntSwissKnife Name=\"WMax\"><pVariable Name=\"X\">O</pVariable><Formula>16 - "
+                "X</Formula></IntSwissKnife>"
+                "<IntSwissKnife Name=\"OMax\"><pVariable Name=\"X\">W</pVariable><pVariable "
+                "Name=\"M\">W.Max</pVariable>"
+                "<Formula>M - X</Formula></IntSwissKnife>");
+    EXPECT_EQ(14, limits.Get<ITinyInteger>("W")->InternalMax());
+    EXPECT_EQ(10, limits.Get<ITinyInteger>("O")->InternalMax());
+    SMap selected("<Integer Name=\"Sel\"><Value>1</Value><pSelected>V</pSelected></Integer>"
+                  "<Integer "
+                  "Name=\"V\"><pValue>Sel</pValue><pIsLocked>Sel</pIsLocked><pInvalidator>Sel</"
+                  "pInvalidator></Integer>");
+    EXPECT_EQ(1, selected.Get<ITinyInteger>("V")->InternalValue());
 }
 
 TEST(TinyNodes, LoadFailures) {

@@ -15,6 +15,13 @@ inline constexpr const char kGenTLWhitelistVariable[] = "TYXCAM_GENTL_WHITELIST"
 inline constexpr const char kGenTLBlacklistVariable[] = "TYXCAM_GENTL_BLACKLIST";
 inline constexpr const char kGenTLSkipBuiltinVariable[] = "TYXCAM_GENTL_BLACKLIST_SKIP_BUILTIN";
 
+// Whether a value of the skip switch "TYXCAM_GENTL_BLACKLIST_SKIP_BUILTIN" turns it on: the
+// words "true", "yes" and "on" (any case) or a number other than 0 (tyx::stob). The producer
+// search and the plug-in management both read the switch with it, so that they never disagree.
+TYXCAM_EXPORT bool IsSkipSwitchOn(const tyx::CString& value);
+// The switch as the environment holds it; off when the variable is unset.
+TYXCAM_EXPORT bool SkipsBuiltinProducerList();
+
 // The directories of "GENICAM_GENTL64_PATH" in their order, split at ':'. An unset variable
 // names no directory, and empty parts are passed over: an empty part must not stand for the
 // process's current directory, from which any file named "*.cti" would then be loaded. A

@@ -43,6 +43,14 @@ TYXCAM_EXPORT tyx::CString GetPluginDirectory();
 // framework itself, its language binding, the camera UI library and the camera UI plug-ins.
 TYXCAM_EXPORT bool IsPassedOverByLoader(const tyx::CString& name);
 
+// The loader's one rule between two plug-ins: the Qvd GenTL plug-in reaches the GigE Vision
+// cameras too, and the two must not both claim them. When a file whose name contains
+// "tyxcamQvdGenTL" is listed and admitted by the enable lists, every file whose name contains
+// "tyxcamGEV" is left out, whatever the lists say of it. The plug-in management shows a plug-in as
+// enabled only when the loader would load it, so it asks the same two questions.
+TYXCAM_EXPORT bool IsQvdGenTLPlugin(const tyx::CString& name);
+TYXCAM_EXPORT bool IsYieldedToQvdGenTL(const tyx::CString& name, bool qvdGenTLTakesPart);
+
 // The environment variables of the plug-in enable lists: wildcard patterns (tyx::path::WildcardMatch,
 // "|" between alternatives) that a plug-in's file name must match, and must not match.
 inline constexpr const char kWhitelistVariable[] = "TYXCAM_WHITELIST";

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <algorithm>
 #include <charconv>
 
 namespace {
@@ -202,8 +203,9 @@ QString GenTLCtiEntry::path() const {
 PluginManager::PluginManager(QObject* parent)
     : QObject(parent), m_plugins(new ObjectListModel(this)), m_ctis(new ObjectListModel(this)) {
     ReadEnvironment();
+    m_stems = EnumPlugins();
     // The flags are set directly: building the entries must not edit the lists.
-    for (const QString& stem : EnumPlugins()) {
+    for (const QString& stem : m_stems) {
         const PluginInfo info = GetPluginInfo(stem);
         m_plugins->append(
             new PluginEntry(isPluginEnabled(stem), info.stem, info.type, info.description, this));
@@ -219,8 +221,9 @@ void PluginManager::ReadEnvironment() {
     m_pluginBlacklist = EnvironmentValue(tyx::cam::kBlacklistVariable, QString());
     m_ctiWhitelist = EnvironmentValue(tyx::cam::kGenTLWhitelistVariable, QStringLiteral("*"));
     m_ctiBlacklist = EnvironmentValue(tyx::cam::kGenTLBlacklistVariable, QString());
-    m_skipBuiltinCtiBlacklist =
-        qstrtob(EnvironmentValue(tyx::cam::kGenTLSkipBuiltinVariable, QStringLiteral("0")));
+    // The producer search's own reading of the switch, so that what the manager shows is what the
+    // search does.
+    m_skipBuiltinCtiBlacklist = tyx::cam::SkipsBuiltinProducerList();
 }
 
 QStringList PluginManager::EnumPlugins() {
@@ -264,9 +267,20 @@ void PluginManager::setSkipBuiltinCtiBlacklist(bool value) {
     checkCtisEnabled();
 }
 
+bool PluginManager::admitsPlugin(const QString& file) const {
+    return WildcardMatch(m_pluginWhitelist, file) && !WildcardMatch(m_pluginBlacklist, file);
+}
+
 bool PluginManager::isPluginEnabled(const QString& name) const {
     const QString file = PluginFile(name);
-    return WildcardMatch(m_pluginWhitelist, file) && !WildcardMatch(m_pluginBlacklist, file);
+    if (!admitsPlugin(file))
+        return false;
+    // The loader's rule between the two GigE Vision plug-ins, with the lists as they now stand.
+    const bool qvdGenTLTakesPart = std::any_of(m_stems.begin(), m_stems.end(), [this](const QString& stem) {
+        const QString installed = PluginFile(stem);
+        return tyx::cam::IsQvdGenTLPlugin(ToCString(installed)) && admitsPlugin(installed);
+    });
+    return !tyx::cam::IsYieldedToQvdGenTL(ToCString(file), qvdGenTLTakesPart);
 }
 
 void PluginManager::enablePlugin(const QString& name) {

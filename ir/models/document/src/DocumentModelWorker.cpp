@@ -26,7 +26,7 @@ tyx::CString LocationFolder(QStandardPaths::StandardLocation location, const cha
 
 DocumentModelWorker::DocumentModelWorker(QObject* parent)
     : QObject(parent), m_pipeline(this, this), m_imageQueue(new ImageQueue(kPooledImages)),
-      m_package(new CQMTFileSystem) {
+      m_package(new CQMTFileSystem), m_postGate(std::make_shared<DocumentModelWorkerPostGate>(this)) {
     RegisterMetaTypes();
     realtime()->setSettingsDir(LocationFolder(QStandardPaths::AppLocalDataLocation, "Cameras"));
     tyx::ir::SFileNameOptions names = recorder()->fileNameOptions();
@@ -35,6 +35,9 @@ DocumentModelWorker::DocumentModelWorker(QObject* parent)
 }
 
 DocumentModelWorker::~DocumentModelWorker() {
+    // First, so that no other worker's thread posts to this one from now on; what it posted
+    // before is dropped unrun with the worker's posted events.
+    m_postGate->Close();
     // The source goes as Close or Disconnect would let it go, signal included.
     if (m_pipeline.isOpen())
         CloseSource(m_autoSaveWorkspace.load());

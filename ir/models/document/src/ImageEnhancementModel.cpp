@@ -7,6 +7,8 @@
 #include "tyxir/document/DocumentModel.h"
 #include "tyxir/document/SegmentationModel.h"
 
+#include <QDebug>
+
 #include <algorithm>
 
 using tyx::ir::document::RangeFraction;
@@ -148,8 +150,14 @@ void ImageEnhancementModel::setPlateauP(unsigned int value) {
     SendScaleOptions();
 }
 
-void ImageEnhancementModel::setDdeSharpness(unsigned char value) {
-    if (!Store(m_ddeSharpness, value))
+void ImageEnhancementModel::setDdeSharpness(int value) {
+    if (value < 0 || value > 255) {
+        qWarning().noquote() << QStringLiteral(
+                                    "Image enhancement: DDE sharpness %1 refused; it lies from 0 to 255.")
+                                    .arg(value);
+        return;
+    }
+    if (!Store(m_ddeSharpness, static_cast<unsigned char>(value)))
         return;
     emit ddeSharpnessChanged();
     SendScaleOptions();

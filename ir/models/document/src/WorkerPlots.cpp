@@ -200,15 +200,21 @@ void ReportDropped(const QList<TemporalPlotDataPtr>& list, std::size_t index) {
         outcome = Barrier(*data)->Report(index, false, true, tyx::CDateTime());
     if (!outcome.complete)
         return;
-    DocumentModelWorker* emitter = nullptr;
+    // The build's end is signalled by the first document's worker that is still there, held
+    // through its gate while it signals: this may run on any worker's thread, or in the
+    // destruction of the worker that dropped the command, whose gate is closed by then.
+    QList<std::shared_ptr<DocumentModelWorkerPostGate>> gates;
     {
         TemporalPlotData& last = *list.last();
         QMutexLocker lock(&last.mutex);
         for (const SMeasFuncDocumentContextInfo& document : last.funcData->documents)
-            if (emitter == nullptr)
-                emitter = document.worker.data();
+            gates.append(document.gate);
     }
-    EndBuild(emitter, list, false);
+    for (const std::shared_ptr<DocumentModelWorkerPostGate>& gate : std::as_const(gates))
+        if (gate &&
+            gate->WithWorker([&list](DocumentModelWorker& emitter) { EndBuild(&emitter, list, false); }))
+            return;
+    EndBuild(nullptr, list, false);
 }
 
 // Held by every posted command of a build; a command deleted unrun ends its part of the build:
@@ -445,29 +451,33 @@ void DocumentModelWorker::BuildTemporalPlotsMultiMeas(QList<TemporalPlotDataPtr>
 
 bool DocumentModelWorker::PostMultiMeas(const QList<TemporalPlotDataPtr>& list, EMultiMeasCommand command,
                                         signed char preset) {
-    QList<QPointer<DocumentModelWorker>> workers;
+    // The gates of the documents' workers: this runs on one worker's thread while another
+    // document may close on the GUI thread, so its worker is reached through its gate alone. The
+    // worker's address is passed on only to the job that runs on that worker's own thread.
+    QList<std::pair<std::shared_ptr<DocumentModelWorkerPostGate>, DocumentModelWorker*>> workers;
     {
         TemporalPlotData& last = *list.last();
         QMutexLocker lock(&last.mutex);
         for (const SMeasFuncDocumentContextInfo& document : last.funcData->documents)
-            workers.append(document.worker);
+            workers.append({document.gate, document.worker.data()});
     }
     // Nothing is posted unless every document can still take part.
-    for (const QPointer<DocumentModelWorker>& worker : workers)
-        if (worker.isNull())
+    for (const auto& [gate, worker] : std::as_const(workers))
+        if (!gate || !gate->isOpen())
             return false;
     for (qsizetype i = 0; i < workers.size(); ++i) {
-        DocumentModelWorker* worker = workers[i];
-        // Dropped unrun (the document closed first), the command reports a failed step.
-        worker->Post(eOrdered,
-                     [worker, list, command, preset, drop = SDropGuard(list, std::size_t(i))]() mutable {
-                         drop.Disarm();
-                         if (command == eMultiMeasPrepare)
-                             worker->PrepareTemporalPlotMultiMeas(list);
-                         else
-                             worker->BuildTemporalPlotFrameMultiMeas(
-                                 list, command == eMultiMeasFirstStep ? worker->m_activePreset : preset);
-                     });
+        DocumentModelWorker* worker = workers[i].second;
+        // Dropped unrun (the document closed first, before or after the post), the command reports
+        // a failed step.
+        workers[i].first->Post(
+            eOrdered, [worker, list, command, preset, drop = SDropGuard(list, std::size_t(i))]() mutable {
+                drop.Disarm();
+                if (command == eMultiMeasPrepare)
+                    worker->PrepareTemporalPlotMultiMeas(list);
+                else
+                    worker->BuildTemporalPlotFrameMultiMeas(
+                        list, command == eMultiMeasFirstStep ? worker->m_activePreset : preset);
+            });
     }
     return true;
 }

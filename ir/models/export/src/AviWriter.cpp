@@ -4,6 +4,7 @@
 #include "tyxir/export/internal/AviWriter.h"
 
 #include "tyx/ByteOrder.h"
+#include "tyxir/export/ExportFrameRate.h"
 
 #include <QImage>
 
@@ -128,8 +129,11 @@ bool CAviWriter::Plan(QSize size, std::uint32_t frames, std::uint64_t segmentLim
 
 void CAviWriter::buildHeaders(float frameRate) {
     const SAviLayout& l = m_layout;
+    // Open has checked the rate, so the period and the stream rate fit their words; the byte
+    // rate of a large frame at a high rate does not, and is held at the word's largest value.
     const auto microseconds = static_cast<std::uint32_t>(1000000.0 / static_cast<double>(frameRate));
-    const float bytesPerSecond = static_cast<float>(l.frameSize) * frameRate;
+    const float bytesPerSecond =
+        std::min(static_cast<float>(l.frameSize) * frameRate, 4294967040.0f); // largest float below 2^32
     const float rate = frameRate * 1000.0f;
 
     CRecord avih;
@@ -213,7 +217,7 @@ std::vector<std::uint8_t> ExtendedHeader(std::uint32_t totalFrames) {
 } // namespace
 
 bool CAviWriter::Open(const QString& path, float frameRate, QSize size, std::uint32_t frames) {
-    if (m_open || !Plan(size, frames, m_segmentLimit, m_layout))
+    if (m_open || !IsExportFrameRate(double(frameRate)) || !Plan(size, frames, m_segmentLimit, m_layout))
         return false;
     m_firstFrames = 0;
     m_totalFrames = 0;

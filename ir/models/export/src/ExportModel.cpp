@@ -9,6 +9,8 @@
 #include "tyxir/export/ExportSettings.h"
 #include "tyxir/imageview/RoiImageView.h"
 
+#include <QDebug>
+
 namespace {
 
 // Assigns and emits only when the value differs (floats compared exactly).
@@ -261,6 +263,15 @@ float ExportModel::exportFrameRate() const {
     return m_settings->exportFrameRate;
 }
 void ExportModel::setExportFrameRate(float rate) {
+    // A movie's frame period and stream rate are whole numbers computed from the rate: a rate
+    // that gives none is refused here, so that no export is started with it.
+    if (!IsExportFrameRate(double(rate))) {
+        qWarning().noquote() << tr("Export: the frame rate %1 is refused; a movie's rate lies above 0 and at "
+                                   "most %2 frames per second.")
+                                    .arg(double(rate))
+                                    .arg(kMaxExportFrameRate, 0, 'f', 0);
+        return;
+    }
     Assign(this, m_settings->exportFrameRate, rate, &ExportModel::exportFrameRateChanged);
 }
 bool ExportModel::twoPass() const {

@@ -5,6 +5,7 @@
 
 #include "tyxir/export/ExportSettings.h"
 
+#include <QDebug>
 #include <QSettings>
 
 namespace {
@@ -87,8 +88,17 @@ void ExportModel::loadSettings() {
             .toString()));
     for (const SBoolKey& key : kAfterTimestamp)
         Load(store, *this, key);
-    setExportFrameRate(static_cast<float>(
-        store.value(QStringLiteral("exportFrameRate"), double(exportFrameRate())).toDouble()));
+    // A stored rate that is not a number keeps the current one; any other goes through the
+    // setter, which refuses a rate no movie can have.
+    const QVariant rate = store.value(QStringLiteral("exportFrameRate"), double(exportFrameRate()));
+    bool readable = false;
+    const double storedRate = rate.toDouble(&readable);
+    if (readable)
+        setExportFrameRate(static_cast<float>(storedRate));
+    else
+        qWarning().noquote() << tr("Export: the stored frame rate \"%1\" is not a number; the rate stays %2.")
+                                    .arg(rate.toString())
+                                    .arg(double(exportFrameRate()));
     setExportQuality(
         static_cast<float>(store.value(QStringLiteral("exportQuality"), double(exportQuality())).toDouble()));
     Load(store, *this, kTwoPass);

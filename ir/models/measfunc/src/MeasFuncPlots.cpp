@@ -72,6 +72,7 @@ MeasurementFunctionsModel::CreateMeasFuncWorkerData(MeasurementFunctionModel* fu
         data->documents.emplace_back(data->functions, doc, worker, *worker->reduceObjects());
         allFiles = allFiles && doc->isFile();
         SMeasFuncDocumentContextInfo& entry = data->documents.back();
+        entry.gate = worker->postGate();
         for (const SFunction& record : data->functions)
             for (const SSymbol& symbol : record.symbols) {
                 if (symbol.kind != SSymbol::RoiStatistic || symbol.document != doc || !symbol.roiModel)

@@ -7,6 +7,7 @@
 
 #include "PlotCopy.h"
 
+#include <QDebug>
 #include <QJSEngine>
 #include <QMutexLocker>
 
@@ -39,13 +40,22 @@ DocumentModelWorker* HistogramItemModel::worker() const {
     return m_document ? m_document->worker() : nullptr;
 }
 
-void HistogramItemModel::setNumClasses(unsigned short numClasses) {
-    if (numClasses == 0 || numClasses == m_numClasses)
+bool HistogramItemModel::AcceptsNumClasses(int numClasses) {
+    if (numClasses >= 1 && numClasses <= kMaxClasses)
+        return true;
+    qWarning().noquote() << QStringLiteral("Histogram: %1 classes refused; a histogram has 1 to %2 classes.")
+                                .arg(numClasses)
+                                .arg(kMaxClasses);
+    return false;
+}
+
+void HistogramItemModel::setNumClasses(int numClasses) {
+    if (!AcceptsNumClasses(numClasses) || numClasses == m_numClasses)
         return;
-    m_numClasses = numClasses;
+    m_numClasses = static_cast<unsigned short>(numClasses);
     emit numClassesChanged();
     if (DocumentModelWorker* w = worker(); m_data && w != nullptr)
-        w->SetHistogramSettings(m_data, numClasses);
+        w->SetHistogramSettings(m_data, m_numClasses);
 }
 
 void HistogramItemModel::Unregister() {

@@ -16,11 +16,11 @@ HistogramModel::~HistogramModel() {
     m_items.detachAll();
 }
 
-void HistogramModel::setNumClasses(unsigned short numClasses) {
-    // The worker's histogram needs a class to count into.
-    if (numClasses == 0 || numClasses == m_numClasses)
+void HistogramModel::setNumClasses(int numClasses) {
+    // The worker's histogram needs a class to count into, and counts at most 16 bits of them.
+    if (!HistogramItemModel::AcceptsNumClasses(numClasses) || numClasses == m_numClasses)
         return;
-    m_numClasses = numClasses;
+    m_numClasses = static_cast<unsigned short>(numClasses);
     for (HistogramItemModel* plot : plots())
         plot->setNumClasses(numClasses);
     emit numClassesChanged();

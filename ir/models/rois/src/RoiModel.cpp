@@ -4,6 +4,7 @@
 #include "tyxir/document/DocumentModelWorker.h"
 #include "tyxir/rois/RoiListModel.h"
 
+#include <QDebug>
 #include <QUrl>
 
 #include <algorithm>
@@ -18,15 +19,42 @@ RoiModel::EISOTHERM_TYPE RoiModel::IsothermTypeOf(bool useMin, bool useMax, bool
     return ISO_ABOVE;
 }
 
+namespace {
+
+bool IsCoordinate(double value) {
+    return std::isfinite(value) && std::abs(value) <= RoiModel::kMaxCoordinate;
+}
+
+double HeldCoordinate(double value) {
+    return std::isnan(value) ? 0.0 : std::clamp(value, -RoiModel::kMaxCoordinate, RoiModel::kMaxCoordinate);
+}
+
+void WarnRefusedPoints(const char* where) {
+    qWarning().noquote() << QStringLiteral(
+                                "ROI: %1 refused: a point's coordinate is not a number or lies more "
+                                "than %2 pixels from 0.")
+                                .arg(QLatin1String(where))
+                                .arg(RoiModel::kMaxCoordinate, 0, 'f', 0);
+}
+
+} // namespace
+
+bool RoiModel::AcceptsPoints(const QList<QPointF>& points) {
+    return std::all_of(points.begin(), points.end(),
+                       [](const QPointF& p) { return IsCoordinate(p.x()) && IsCoordinate(p.y()); });
+}
+
 QRect RoiModel::BoundsOf(const QList<QPointF>& points) {
     if (points.isEmpty())
         return QRect(0, 0, 0, 0);
-    double minX = points[0].x(), maxX = minX, minY = points[0].y(), maxY = minY;
+    double minX = HeldCoordinate(points[0].x()), maxX = minX, minY = HeldCoordinate(points[0].y()),
+           maxY = minY;
     for (const QPointF& p : points) {
-        minX = std::min(minX, p.x());
-        maxX = std::max(maxX, p.x());
-        minY = std::min(minY, p.y());
-        maxY = std::max(maxY, p.y());
+        const double x = HeldCoordinate(p.x()), y = HeldCoordinate(p.y());
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
     }
     return QRect(int(std::trunc(minX)), int(std::trunc(minY)), int(std::ceil(maxX - minX)),
                  int(std::ceil(maxY - minY)));
@@ -57,6 +85,12 @@ RoiModel::RoiModel(RoiListModel* parent, tyx::reduce::SRoiPtr ref, const tyx::re
     }
     for (const tyx::reduce::SRoiPoint& p : record.points)
         m_points.append(QPointF(p.x, p.y));
+    // A record read from a file may hold any numbers: the model shows no points rather than
+    // bounds and masks made from coordinates no pixel has.
+    if (!AcceptsPoints(m_points)) {
+        WarnRefusedPoints("the points of a record");
+        m_points.clear();
+    }
     m_bounds = BoundsOf(m_points);
 }
 
@@ -153,6 +187,10 @@ void RoiModel::updateColorFromPalette(QColor color) {
 }
 
 void RoiModel::setPoints(QList<QPointF> points) {
+    if (!AcceptsPoints(points)) {
+        WarnRefusedPoints("setPoints");
+        return;
+    }
     // Sent even when unchanged: a gesture's first move re-sends the points of the press.
     m_points = std::move(points);
     m_bounds = BoundsOf(m_points);

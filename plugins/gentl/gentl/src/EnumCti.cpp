@@ -12,10 +12,10 @@ namespace tyx::cam {
 
 tyx::TArray<tyx::CString> EnumCti() {
     const tyx::TArray<tyx::CString> directories = GetGenTLProducerDirectories();
-    tyx::CString whitelist = "*", blacklist, skip;
+    tyx::CString whitelist = "*", blacklist;
     ReadEnvironment(kGenTLWhitelistVariable, whitelist);
     ReadEnvironment(kGenTLBlacklistVariable, blacklist);
-    const bool skipBuiltin = ReadEnvironment(kGenTLSkipBuiltinVariable, skip) && tyx::stob(skip);
+    const bool skipBuiltin = SkipsBuiltinProducerList();
     const bool verbose = tyx::logger().verbose();
     tyx::TArray<tyx::CString> paths;
     for (const tyx::CString& directory : directories) {

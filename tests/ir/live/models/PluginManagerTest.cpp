@@ -4,6 +4,7 @@
 #include "tyxir/live/PluginManager.h"
 #include "QtTestApplication.h"
 #include "plugins/PluginFolder.h"
+#include "tyx/cam/GenTLProducers.h"
 #include "tyx/cam/PluginLoader.h"
 #include "tyx/test/Process.h"
 #include "tyx/test/TempDir.h"
@@ -252,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
             kAllPlugins,
             kUnlistedCtis},
         SManagerCase{"SkipSwitchOffThenOn",
-                     {{"TYXCAM_GENTL_BLACKLIST_SKIP_BUILTIN", "T"}},
+                     {{"TYXCAM_GENTL_BLACKLIST_SKIP_BUILTIN", "on"}},
                      [](PluginManager& m) {
                          m.setSkipBuiltinCtiBlacklist(false);
                          m.setSkipBuiltinCtiBlacklist(true);
@@ -420,6 +421,21 @@ TEST(ManagerApply, ResetWritesEnvironmentAndSettings) {
     EXPECT_EQ(Enabled<GenTLCtiEntry>(manager.ctis()), kUnlistedCtis);
 }
 
+// The framework's loader run in a child process over folder, with this process's environment:
+// "1" or "0" for every file name, whether it was loaded.
+std::map<std::string, std::string> RunLoaderProbe(const tyx::cam::test::CPluginFolder& folder,
+                                                  std::string& output) {
+    output = tyx::test::RunCommand(tyx::test::ShellQuote(TYX_LOADER_PROBE) + " " +
+                                   tyx::test::ShellQuote(folder.path().string()));
+    std::map<std::string, std::string> loaded;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("loaded.", 0) == 0 && line.find('=') != std::string::npos)
+            loaded[line.substr(7, line.find('=') - 7)] = line.substr(line.find('=') + 1);
+    }
+    return loaded;
+}
+
 // What the entries show is what the loader does: the manager's choice, applied, is the
 // environment of a child process in which the framework's loader runs over real test plug-ins.
 TEST(ManagerAndLoader, EntriesAgreeWithTheLoader) {
@@ -444,14 +460,8 @@ TEST(ManagerAndLoader, EntriesAgreeWithTheLoader) {
     manager.disablePlugin("tyxcamTestCanary");
     manager.apply();
 
-    const std::string output = tyx::test::RunCommand(tyx::test::ShellQuote(TYX_LOADER_PROBE) + " " +
-                                                     tyx::test::ShellQuote(folder.path().string()));
-    std::map<std::string, std::string> loaded;
-    std::istringstream lines(output);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("loaded.", 0) == 0 && line.find('=') != std::string::npos)
-            loaded[line.substr(7, line.find('=') - 7)] = line.substr(line.find('=') + 1);
-    }
+    std::string output;
+    std::map<std::string, std::string> loaded = RunLoaderProbe(folder, output);
     int enabled = 0;
     for (PluginEntry* entry : manager.plugins()->toList<PluginEntry>()) {
         const std::string file = "lib" + entry->name().toStdString() + tyx::cam::kSharedLibrarySuffix;
@@ -462,6 +472,78 @@ TEST(ManagerAndLoader, EntriesAgreeWithTheLoader) {
     EXPECT_EQ(enabled, 2); // both kinds were compared
     for (const char* name : {"libtyxcam.so", "libtyxcamjni.so", "libtyxcamui.so", "libtyxcamuiCanary.so"})
         EXPECT_EQ(loaded[name], "0") << name;
+}
+
+// The loader leaves the GigE Vision plug-in out while an admitted Qvd GenTL plug-in is installed;
+// the manager shows it disabled then, and enabled again once the Qvd GenTL plug-in is disabled.
+TEST(ManagerAndLoader, TheGigEVisionPluginYieldsToAnAdmittedQvdGenTLPlugin) {
+    tyx::test::TestApplication();
+    tyx::cam::test::CPluginFolder folder;
+    ASSERT_TRUE(folder.valid());
+    folder.Link("libtyxcamGEV.so");
+    folder.Link("libtyxcamTestCanary.so", "libtyxcamQvdGenTL.so");
+    ASSERT_TRUE(tyx::cam::priv::SetPluginDirectoryForTests(folder.path().string().c_str()));
+    tyx::test::CTempDir home("tyx-pluginmanager-home");
+    struct SCase {
+        const char* what;
+        Env env;
+        std::function<void(PluginManager&)> act;
+        bool gev; // whether the GigE Vision plug-in is enabled and loaded
+        bool qvd;
+    };
+    const SCase cases[] = {
+        {"both admitted", {}, nullptr, false, true},
+        {"Qvd GenTL blacklisted", {{"TYXCAM_BLACKLIST", "libtyxcamQvdGenTL.so"}}, nullptr, true, false},
+        {"Qvd GenTL disabled in the manager",
+         {},
+         [](PluginManager& m) { m.disablePlugin("tyxcamQvdGenTL"); },
+         true,
+         false},
+        {"Qvd GenTL enabled again in the manager",
+         {{"TYXCAM_BLACKLIST", "libtyxcamQvdGenTL.so"}},
+         [](PluginManager& m) { m.enablePlugin("tyxcamQvdGenTL"); },
+         false,
+         true},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetEnvironment(c.env);
+        ::setenv("HOME", home.path().c_str(), 1);
+        PluginManager manager;
+        ASSERT_EQ(manager.plugins()->size(), 2);
+        if (c.act)
+            c.act(manager);
+        EXPECT_EQ(Find<PluginEntry>(manager.plugins(), "tyxcamGEV")->enabled(), c.gev);
+        EXPECT_EQ(manager.isPluginEnabled("tyxcamGEV"), c.gev);
+        EXPECT_EQ(Find<PluginEntry>(manager.plugins(), "tyxcamQvdGenTL")->enabled(), c.qvd);
+        manager.apply();
+        std::string output;
+        std::map<std::string, std::string> loaded = RunLoaderProbe(folder, output);
+        EXPECT_EQ(loaded["libtyxcamGEV.so"], c.gev ? "1" : "0") << output;
+        EXPECT_EQ(loaded["libtyxcamQvdGenTL.so"], c.qvd ? "1" : "0") << output;
+    }
+}
+
+// The skip switch of the built-in producer list reads the same in the manager as in the producer
+// search.
+TEST(ManagerHelpers, TheSkipSwitchReadsAsTheProducerSearchReadsIt) {
+    tyx::test::TestApplication();
+    CScratch scratch;
+    const std::pair<const char*, bool> cases[] = {
+        {"1", true},   {"on", true}, {"YES", true}, {"true", true}, {"0.5", true},
+        {"2", true},   {"0", false}, {"Y", false},  {"T", false},   {"off", false},
+        {"no", false}, {"", false},  {"abc", false}};
+    for (const auto& [text, on] : cases) {
+        SCOPED_TRACE(text);
+        SetEnvironment({{"TYXCAM_GENTL_BLACKLIST_SKIP_BUILTIN", text}});
+        EXPECT_EQ(tyx::cam::SkipsBuiltinProducerList(), on);
+        EXPECT_EQ(tyx::cam::IsSkipSwitchOn(text), on);
+        PluginManager manager;
+        EXPECT_EQ(manager.skipBuiltinCtiBlacklist(), on);
+    }
+    SetEnvironment({});
+    EXPECT_FALSE(tyx::cam::SkipsBuiltinProducerList());
+    EXPECT_FALSE(PluginManager().skipBuiltinCtiBlacklist());
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <future>
 #include <memory>
 #include <numeric>
+#include <thread>
 
 namespace {
 
@@ -72,6 +73,7 @@ protected:
             data->funcData->documents.emplace_back(data->funcData->functions, QPointer<DocumentModel>(),
                                                    document->worker, *document->worker->reduceObjects());
             data->funcData->documents.back().rois = {document->roi};
+            data->funcData->documents.back().gate = document->worker->postGate();
         }
         return data;
     }
@@ -260,6 +262,36 @@ TEST_F(MultiMeasBuild, ClosingADocumentDuringTheBuildEndsIt) {
         gate.set_value();
         ASSERT_TRUE(log.WaitBuilt({plot}));
         EXPECT_EQ(log.built(plot), std::vector<bool>{false});
+        EXPECT_FALSE(Samples(plot).building);
+        first.Sync();
+    }
+}
+
+// A document closed on this thread while the other document's worker posts the build's steps to
+// it: every round ends the build once, and nothing reaches the closed worker.
+TEST_F(MultiMeasBuild, ClosingADocumentWhileTheOtherPostsItsStepsEndsTheBuild) {
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        log.Clear();
+        SDocument first;
+        auto second = std::make_unique<SDocument>();
+        Open(first, Evenly(40, 10));
+        Open(*second, Evenly(40, 10));
+        TemporalPlotDataPtr plot = Plot({&first, second.get()}, eMeasFuncAlignFrame);
+        first.worker->BuildTemporalPlotMultiMeas(plot);
+        // The rounds close the document at different points of the build.
+        for (int spin = 0; spin < round * 50; ++spin)
+            std::this_thread::yield();
+        QObject::disconnect(&second->thread, nullptr, second->worker, nullptr);
+        second->worker->AbortRendering();
+        second->thread.quit();
+        ASSERT_TRUE(second->thread.wait(10000));
+        delete second->worker;
+        second->worker = nullptr;
+        second.reset();
+        // Ended once: with a failure, or with success when it was through before the close.
+        ASSERT_TRUE(log.WaitBuilt({plot}));
+        EXPECT_EQ(log.built(plot).size(), 1u);
         EXPECT_FALSE(Samples(plot).building);
         first.Sync();
     }

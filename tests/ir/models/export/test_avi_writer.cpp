@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <limits>
 #include <sys/resource.h>
 
 namespace {
@@ -172,6 +173,33 @@ TEST(AviWriter, HeadersCarryTheRateSizeAndCounts) {
     EXPECT_EQ(Probe(path, "codec_name,pix_fmt,width,height,r_frame_rate,nb_read_frames"),
               "codec_name=rawvideo\nwidth=641\nheight=481\npix_fmt=bgr24\nr_frame_rate=2997/100\n"
               "nb_read_frames=3\n");
+}
+
+TEST(AviWriter, RatesWithoutAWholeFramePeriodAreRefusedBeforeTheFile) {
+    tyx::test::CTempDir dir("tyx-avi");
+    const float rates[] = {0.0f,
+                           -1.0f,
+                           std::numeric_limits<float>::quiet_NaN(),
+                           std::numeric_limits<float>::infinity(),
+                           -std::numeric_limits<float>::infinity(),
+                           1000001.0f};
+    for (float rate : rates) {
+        SCOPED_TRACE(rate);
+        const std::string path = dir.file("refused.avi");
+        CAviWriter writer;
+        EXPECT_FALSE(writer.Open(QString::fromStdString(path), rate, QSize(8, 8), 3));
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(path)));
+    }
+}
+
+TEST(AviWriter, TheByteRateOfALargeFrameAtTheFastestRateIsHeldAtTheWordsLargestValue) {
+    tyx::test::CTempDir dir("tyx-avi");
+    const std::string path = dir.file("fast.avi");
+    ASSERT_TRUE(WriteMovie(path, QSize(1024, 1024), 1, 1000000.0f, 1));
+    const QJsonObject walk = Walk(path, dir);
+    EXPECT_EQ(walk["avih"].toObject()["us_per_frame"].toInt(), 1);
+    EXPECT_EQ(walk["avih"].toObject()["max_bytes_per_sec"].toVariant().toLongLong(), 4294967040LL);
+    EXPECT_EQ(walk["strh"].toObject()["rate"].toVariant().toLongLong(), 1000000000LL);
 }
 
 TEST(AviWriter, DecodedFramesAreThePicturesRows) {

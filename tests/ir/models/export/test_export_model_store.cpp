@@ -13,6 +13,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -207,6 +208,85 @@ TEST_F(ExportModelStore, ForeignValuesFallBackThroughTheParseFunctions) {
         QSettings().setValue(QString("exportCurrentImage/") + c.key, c.text);
         M model;
         EXPECT_EQ(c.get(model), c.expected);
+    }
+}
+
+// The warnings the model gives while it lives.
+class CWarnings {
+public:
+    CWarnings() {
+        Lines().clear();
+        m_previous = qInstallMessageHandler(&Collect);
+    }
+    ~CWarnings() { qInstallMessageHandler(m_previous); }
+    static QStringList& Lines() {
+        static QStringList lines;
+        return lines;
+    }
+
+private:
+    static void Collect(QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtWarningMsg)
+            Lines().append(text);
+    }
+    QtMessageHandler m_previous = nullptr;
+};
+
+TEST_F(ExportModelStore, FrameRatesWithoutAWholeFramePeriodAreRefusedWithAMessage) {
+    struct SCase {
+        const char* what;
+        QVariant value; // set through the setter (a float) or stored (text)
+        const char* message;
+    };
+    const QString refused = "Export: the frame rate %1 is refused; a movie's rate lies above 0 and at most "
+                            "1000000 frames per second.";
+    const SCase cases[] = {
+        {"zero", 0.0f, "0"},
+        {"negative", -1.0f, "-1"},
+        {"NaN", std::numeric_limits<float>::quiet_NaN(), "nan"},
+        {"infinite", std::numeric_limits<float>::infinity(), "inf"},
+        {"too fast", 2000000.0f, "2e+06"},
+        {"stored zero", "0", "0"},
+        {"stored NaN", "nan", "nan"},
+        {"stored infinity", "inf", "inf"},
+        {"stored negative", "-1", "-1"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        QSettings().clear();
+        M model;
+        model.setDocumentModel(fileDoc);
+        model.setExportMode(M::MODE_MOVIE);
+        model.setExportFrameRate(12.5f);
+        QSignalSpy changed(&model, &M::exportFrameRateChanged);
+        CWarnings warnings;
+        if (c.value.typeId() == QMetaType::Float) {
+            model.setExportFrameRate(c.value.toFloat());
+        } else {
+            QSettings().setValue("exportMovie/exportFrameRate", c.value);
+            model.loadSettings();
+        }
+        EXPECT_EQ(model.exportFrameRate(), 12.5f);
+        EXPECT_EQ(model.settingsForExport().exportFrameRate, 12.5f);
+        EXPECT_EQ(changed.count(), 0);
+        EXPECT_EQ(CWarnings::Lines(), QStringList{refused.arg(c.message)});
+    }
+    // A stored rate that is not a number at all keeps the rate shown.
+    QSettings().clear();
+    M model;
+    model.setDocumentModel(fileDoc);
+    model.setExportMode(M::MODE_MOVIE);
+    model.setExportFrameRate(12.5f);
+    CWarnings warnings;
+    QSettings().setValue("exportMovie/exportFrameRate", "fast");
+    model.loadSettings();
+    EXPECT_EQ(model.exportFrameRate(), 12.5f);
+    EXPECT_EQ(CWarnings::Lines(),
+              QStringList{"Export: the stored frame rate \"fast\" is not a number; the rate stays 12.5."});
+    // The fastest rate and a slow one are taken.
+    for (float rate : {1000000.0f, 0.5f}) {
+        model.setExportFrameRate(rate);
+        EXPECT_EQ(model.exportFrameRate(), rate);
     }
 }
 

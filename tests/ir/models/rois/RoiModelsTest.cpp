@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -215,6 +216,50 @@ TEST_F(RoiModels, BoundsTruncateTheCornerAndRoundTheExtentUp) {
         model.setPoints(c.points);
         EXPECT_EQ(model.bounds(), c.bounds);
     }
+}
+
+TEST_F(RoiModels, PointsThatNoPixelHasAreRefusedAndTheBoundsStayDefined) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct SCase {
+        const char* what;
+        QList<QPointF> points;
+        QRect bounds; // BoundsOf, which holds a refused coordinate at the nearest taken one
+    };
+    const SCase cases[] = {
+        {"NaN", {{nan, 2}, {6, 5}}, QRect(0, 2, 6, 3)},
+        {"infinite", {{1, 1}, {inf, 5}}, QRect(1, 1, 1048575, 4)},
+        {"minus infinite", {{-inf, 1}, {4, -inf}}, QRect(-1048576, -1048576, 1048580, 1048577)},
+        {"beyond int", {{1, 1}, {4, 3e12}}, QRect(1, 1, 3, 1048575)},
+        {"beyond the limit", {{1048576.5, 1}, {4, 3}}, QRect(4, 1, 1048572, 2)},
+    };
+    RoiModel* roi = list->createRoi(RoiModel::RECT);
+    const QList<QPointF> kept = {{1, 1}, {6, 5}};
+    roi->setPoints(kept);
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(RoiModel::BoundsOf(c.points), c.bounds);
+        EXPECT_FALSE(RoiModel::AcceptsPoints(c.points));
+        QSignalSpy changed(roi, &RoiModel::pointsChanged);
+        roi->setPoints(c.points);
+        EXPECT_EQ(changed.count(), 0);
+        EXPECT_EQ(roi->points(), kept);
+        EXPECT_EQ(roi->bounds(), QRect(1, 1, 5, 4));
+        EXPECT_EQ(Record(roi).points.size(), 2u);
+        EXPECT_EQ(Record(roi).points[1].x, 6.0f);
+    }
+    // A record read from a file with such a point gives a model without points.
+    SRoi record;
+    record.points.push_back({1.0f, 2.0f});
+    record.points.push_back({std::numeric_limits<float>::quiet_NaN(), 4.0f});
+    const RoiModel fromRecord(list, nullptr, record);
+    EXPECT_TRUE(fromRecord.points().isEmpty());
+    EXPECT_EQ(fromRecord.bounds(), QRect(0, 0, 0, 0));
+    // The limit itself is taken.
+    const QList<QPointF> edge = {{-1048576, 0}, {1048576, 1}};
+    EXPECT_TRUE(RoiModel::AcceptsPoints(edge));
+    roi->setPoints(edge);
+    EXPECT_EQ(roi->bounds(), QRect(-1048576, 0, 2097152, 1));
 }
 
 TEST_F(RoiModels, NewRoisTakeNamesAndTheLeastUsedPaletteEntry) {

@@ -29,12 +29,14 @@ class TYXCAMUI_EXPORT CameraInfo : public QObject {
     Q_PROPERTY(DeviceInfo* comm READ comm CONSTANT)
     Q_PROPERTY(DeviceInfo* video READ video CONSTANT)
     Q_PROPERTY(tyx::cam::ui::CameraModel* camera READ camera CONSTANT)
-    Q_PROPERTY(quint16 width READ width WRITE setWidth NOTIFY widthChanged)
-    Q_PROPERTY(quint16 height READ height WRITE setHeight NOTIFY heightChanged)
-    Q_PROPERTY(quint16 cropLeft READ cropLeft WRITE setCropLeft NOTIFY cropLeftChanged)
-    Q_PROPERTY(quint16 cropTop READ cropTop WRITE setCropTop NOTIFY cropTopChanged)
-    Q_PROPERTY(quint16 cropRight READ cropRight WRITE setCropRight NOTIFY cropRightChanged)
-    Q_PROPERTY(quint16 cropBottom READ cropBottom WRITE setCropBottom NOTIFY cropBottomChanged)
+    // The sizes and crops are ints for QML, which has no 16-bit type; their setters refuse what 16
+    // bits cannot hold.
+    Q_PROPERTY(int width READ width WRITE setWidth NOTIFY widthChanged)
+    Q_PROPERTY(int height READ height WRITE setHeight NOTIFY heightChanged)
+    Q_PROPERTY(int cropLeft READ cropLeft WRITE setCropLeft NOTIFY cropLeftChanged)
+    Q_PROPERTY(int cropTop READ cropTop WRITE setCropTop NOTIFY cropTopChanged)
+    Q_PROPERTY(int cropRight READ cropRight WRITE setCropRight NOTIFY cropRightChanged)
+    Q_PROPERTY(int cropBottom READ cropBottom WRITE setCropBottom NOTIFY cropBottomChanged)
     Q_PROPERTY(int adBits READ adBits WRITE setAdBits NOTIFY adBitsChanged)
     Q_PROPERTY(int adBitShift READ adBitShift WRITE setAdBitShift NOTIFY adBitShiftChanged)
     Q_PROPERTY(QString pixelTypeName READ pixelTypeName NOTIFY pixelTypeChanged)
@@ -70,19 +72,19 @@ public:
     // name is registered.
     CameraModel* camera();
     quint16 width() const;
-    void setWidth(quint16 width);
+    void setWidth(int width);
     quint16 height() const;
-    void setHeight(quint16 height);
+    void setHeight(int height);
     // The crops are the 32-bit fields of Offset (left, top, right, bottom): compared and stored in
     // full, read as their low 16 bits.
     quint16 cropLeft() const;
-    void setCropLeft(quint16 crop);
+    void setCropLeft(int crop);
     quint16 cropTop() const;
-    void setCropTop(quint16 crop);
+    void setCropTop(int crop);
     quint16 cropRight() const;
-    void setCropRight(quint16 crop);
+    void setCropRight(int crop);
     quint16 cropBottom() const;
-    void setCropBottom(quint16 crop);
+    void setCropBottom(int crop);
     // Setting the A/D bits n also sets ADBitsMask to the low n bits of a 16-bit sample: 0 for
     // n below 1, 0xFFFF for n above 16.
     int adBits() const;

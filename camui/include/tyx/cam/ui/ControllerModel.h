@@ -7,7 +7,7 @@
 class TYXCAMUI_EXPORT ControllerModel : public QObject {
     Q_OBJECT
     // Bit n set: preset n has a non-uniformity correction loaded.
-    Q_PROPERTY(uchar hasNucMask READ hasNucMask NOTIFY hasNucMaskChanged)
+    Q_PROPERTY(int hasNucMask READ hasNucMask NOTIFY hasNucMaskChanged) // an int for QML
 
 public:
     explicit ControllerModel(QObject* parent = nullptr);

@@ -122,7 +122,9 @@ public:
     QString ctiWhitelist() const { return m_ctiWhitelist; }
     QString ctiBlacklist() const { return m_ctiBlacklist; }
 
-    // Plug-ins by file stem ("tyxcamGEV").
+    // Plug-ins by file stem ("tyxcamGEV"). Enabled means that the loader would load it: the lists
+    // admit its file and no rule of the loader leaves it out (the GigE Vision plug-in while an
+    // admitted Qvd GenTL plug-in is installed, tyx/cam/PluginLoader.h).
     Q_INVOKABLE bool isPluginEnabled(const QString& name) const;
     Q_INVOKABLE void enablePlugin(const QString& name);
     Q_INVOKABLE void disablePlugin(const QString& name);
@@ -149,6 +151,8 @@ private:
     static QStringList EnumCtis();
     static PluginInfo GetPluginInfo(const QString& stem);
     void ReadEnvironment();
+    // Whether the plug-in lists admit the file name.
+    bool admitsPlugin(const QString& file) const;
 
     ObjectListModel* m_plugins;
     ObjectListModel* m_ctis;
@@ -157,6 +161,7 @@ private:
     QString m_ctiWhitelist;
     QString m_ctiBlacklist;
     bool m_skipBuiltinCtiBlacklist = false;
+    QStringList m_stems; // the installed plug-ins, as EnumPlugins listed them
 };
 
 // A boolean word: "true", "yes", "Y", "T" (any case) are true; "false", "no", "N", "F" false;

@@ -95,7 +95,8 @@ class TYXIR_EXPORT DocumentModel : public QObject {
     Q_PROPERTY(QString tempUnits READ tempUnits NOTIFY tempUnitsUpdated)
     // View and analysis state (DocumentView.cpp).
     Q_PROPERTY(int activePreset READ activePreset WRITE setActivePreset NOTIFY activePresetChanged)
-    Q_PROPERTY(uchar availablePresets READ availablePresets NOTIFY availablePresetsChanged)
+    // The preset masks are ints for QML, which has no 8-bit type.
+    Q_PROPERTY(int availablePresets READ availablePresets NOTIFY availablePresetsChanged)
     Q_PROPERTY(bool isSequencing READ isSequencing NOTIFY isSequencingChanged)
     Q_PROPERTY(bool isSuperframing READ isSuperframing NOTIFY isSuperframingChanged)
     Q_PROPERTY(bool discardIncompleteSuperframes READ discardIncompleteSuperframes WRITE
@@ -106,8 +107,8 @@ class TYXIR_EXPORT DocumentModel : public QObject {
                    didDiscardIncompleteSuperframesChanged)
     Q_PROPERTY(bool applyNuc READ applyNuc WRITE setApplyNuc NOTIFY applyNucChanged)
     Q_PROPERTY(bool applyBP READ applyBP WRITE setApplyBP NOTIFY applyBPChanged)
-    Q_PROPERTY(uchar hasNucMask READ hasNucMask NOTIFY hasNucMaskChanged)
-    Q_PROPERTY(uchar hasBPMask READ hasBPMask NOTIFY hasBPMaskChanged)
+    Q_PROPERTY(int hasNucMask READ hasNucMask NOTIFY hasNucMaskChanged)
+    Q_PROPERTY(int hasBPMask READ hasBPMask NOTIFY hasBPMaskChanged)
     Q_PROPERTY(bool hasUserCal READ hasUserCal NOTIFY hasUserCalChanged)
     Q_PROPERTY(QPoint cursorPos READ cursorPos WRITE setCursorPos NOTIFY cursorPosChanged)
     Q_PROPERTY(double cursorValue READ cursorValue NOTIFY cursorValueChanged)

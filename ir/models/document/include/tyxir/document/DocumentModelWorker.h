@@ -74,6 +74,8 @@ class ImageQueue;
 // The description of one export; defined with the export engine.
 class ExportSettings;
 
+class DocumentModelWorkerPostGate;
+
 class TYXIR_EXPORT DocumentModelWorker : public QObject,
                                          public tyx::ir::IRecordListener,
                                          public tyx::ir::IRealtimeListener {
@@ -112,6 +114,9 @@ public:
             QCoreApplication::removePostedEvents(this, type);
         PostInvokeEvent(this, type, std::forward<F>(job));
     }
+
+    // The worker's post gate (below), shared by whoever posts to it from another worker's thread.
+    std::shared_ptr<DocumentModelWorkerPostGate> postGate() const { return m_postGate; }
 
     // Runs `f` on the worker thread as an ordered command and gives its result as a future;
     // attach a continuation with a context object (QFuture::then) to receive it on that object's
@@ -566,6 +571,8 @@ private:
     std::atomic<unsigned int> m_numFrames{0};
     // The source. The package stays open until Close, even when its main file failed.
     std::unique_ptr<CQMTFileSystem> m_package;
+    // Closed first thing in the destructor (DocumentModelWorkerPostGate).
+    std::shared_ptr<DocumentModelWorkerPostGate> m_postGate;
     // The controller the autofocus delegates were added to, so that they can be removed from it.
     tyx::TSharedPtr<tyx::cam::IController> m_autoFocusController;
     tyx::CString m_documentDirectory;
@@ -603,4 +610,42 @@ private:
     // check reads it on the GUI thread, which must not read the pipeline.
     mutable std::mutex m_extractExtensionLock;
     tyx::CString m_extractExtension;
+};
+
+// Posts to a worker from any thread while the worker may be destroyed on its document's thread
+// meanwhile: the worker closes its gate before anything of it goes, and a post holds the gate's
+// lock, so it reaches a live worker or none. A job that is not posted is destroyed unrun, as one
+// the worker drops at its end.
+class DocumentModelWorkerPostGate {
+public:
+    explicit DocumentModelWorkerPostGate(DocumentModelWorker* worker) : m_worker(worker) {}
+    template <typename F> bool Post(int type, F&& job) {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (m_worker == nullptr)
+            return false;
+        m_worker->Post(type, std::forward<F>(job));
+        return true;
+    }
+    void Close() {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_worker = nullptr;
+    }
+    // Runs f with the worker under the gate's lock, so that the worker cannot go meanwhile (its
+    // destruction waits at Close); false when it has gone. f must not close this gate.
+    template <typename F> bool WithWorker(F&& f) {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (m_worker == nullptr)
+            return false;
+        f(*m_worker);
+        return true;
+    }
+    // Whether the worker still takes posts; it may close right after.
+    bool isOpen() {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_worker != nullptr;
+    }
+
+private:
+    std::mutex m_lock;
+    DocumentModelWorker* m_worker; // guarded by m_lock; null once the worker goes
 };

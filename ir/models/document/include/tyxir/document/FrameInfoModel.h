@@ -17,7 +17,7 @@ class TYXIR_EXPORT FrameInfoModel : public TRowListModel<FrameInfoItem> {
     Q_OBJECT
     Q_PROPERTY(uint64_t frameNumber READ frameNumber NOTIFY updated)
     Q_PROPERTY(uint64_t timestamp READ timestamp NOTIFY updated)
-    Q_PROPERTY(uint8_t preset READ preset NOTIFY updated)
+    Q_PROPERTY(int preset READ preset NOTIFY updated) // an int for QML, which has no 8-bit type
 
 public:
     // The type and unit roles (259, 260) have no enumerator for QML.

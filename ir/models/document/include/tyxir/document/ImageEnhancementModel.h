@@ -27,7 +27,8 @@ class TYXIR_EXPORT ImageEnhancementModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(ESCALE_MODE scaleMode READ scaleMode WRITE setScaleMode NOTIFY scaleModeChanged)
     Q_PROPERTY(unsigned int plateauP READ plateauP WRITE setPlateauP NOTIFY plateauPChanged)
-    Q_PROPERTY(unsigned char ddeSharpness READ ddeSharpness WRITE setDdeSharpness NOTIFY ddeSharpnessChanged)
+    // An int for QML, which has no 8-bit type; the setter refuses what the byte cannot hold.
+    Q_PROPERTY(int ddeSharpness READ ddeSharpness WRITE setDdeSharpness NOTIFY ddeSharpnessChanged)
     Q_PROPERTY(int linearIgnore READ linearIgnore WRITE setLinearIgnore NOTIFY linearIgnoreChanged)
     Q_PROPERTY(
         ELEVEL_AND_SPAN levelAndSpan READ levelAndSpan WRITE setLevelAndSpan NOTIFY levelAndSpanChanged)
@@ -112,7 +113,8 @@ public:
     unsigned int plateauP() const { return m_plateauP; }
     void setPlateauP(unsigned int value);
     unsigned char ddeSharpness() const { return m_ddeSharpness; }
-    void setDdeSharpness(unsigned char value);
+    // 0 to 255; other values are refused with a message.
+    void setDdeSharpness(int value);
     int linearIgnore() const { return m_linearIgnore; }
     void setLinearIgnore(int value);
     ELEVEL_AND_SPAN levelAndSpan() const { return m_levelAndSpan; }

@@ -3,6 +3,7 @@
 // the naming of its output files. The text forms of the enumerations are the values of the
 // settings store.
 #include "tyxir/Export.h"
+#include "tyxir/export/ExportFrameRate.h"
 #include "tyxir/export/ExportModel.h"
 #include "tyxir/imageview/DrawRoiSettings.h"
 

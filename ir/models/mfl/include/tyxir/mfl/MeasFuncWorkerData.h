@@ -27,6 +27,8 @@
 
 class DocumentModel;
 class DocumentModelWorker;
+// DocumentModelWorker::CPostGate, named here without the worker's header.
+class DocumentModelWorkerPostGate;
 class MeasurementFunctionModel;
 
 namespace tyx::reduce {
@@ -135,8 +137,13 @@ struct TYXIR_EXPORT SMeasFuncDocumentContextInfo {
 
     // Guarded, as the worker: a closed document reads as null, so nothing touches it.
     QPointer<DocumentModel> document;
-    // Guarded: a build that outlives a closed document finds it null instead of posting to it.
+    // Guarded: a build that outlives a closed document finds it null. It is only compared and
+    // read on the GUI thread; other threads post to the worker through its gate.
     QPointer<DocumentModelWorker> worker;
+    // The worker's post gate (DocumentModelWorker::postGate), which its destruction closes: a
+    // build on another document's thread posts through it, never through the pointer above,
+    // which that thread may find set and then see freed before its post.
+    std::shared_ptr<DocumentModelWorkerPostGate> gate;
     bool frameRead = false;
     bool fileEnded = false;
     bool stepDone = false;

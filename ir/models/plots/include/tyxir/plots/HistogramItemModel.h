@@ -25,7 +25,8 @@ class TYXIR_EXPORT HistogramItemModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(DocumentModel* document READ document CONSTANT)
     Q_PROPERTY(RoiModel* roi READ roi CONSTANT)
-    Q_PROPERTY(ushort numClasses READ numClasses WRITE setNumClasses NOTIFY numClassesChanged)
+    // An int for QML, which has no 16-bit type; the setter refuses what a class count cannot be.
+    Q_PROPERTY(int numClasses READ numClasses WRITE setNumClasses NOTIFY numClassesChanged)
     Q_PROPERTY(QtTypedBuffer* values READ values NOTIFY updated)
     Q_PROPERTY(QtTypedBuffer* counts READ counts NOTIFY updated)
 
@@ -43,9 +44,13 @@ public:
     DocumentModelWorker* worker() const;
     HistogramDataPtr ref() const { return m_data; }
 
+    static constexpr int kMaxClasses = 65535;
+    // Whether numClasses lies from 1 to kMaxClasses; warns when it does not.
+    static bool AcceptsNumClasses(int numClasses);
     unsigned short numClasses() const { return m_numClasses; }
     // 0 is refused: the worker's histogram needs a class to count into.
-    void setNumClasses(unsigned short numClasses);
+    // 1 to kMaxClasses; other counts are refused with a message.
+    void setNumClasses(int numClasses);
 
     QtTypedBuffer* values() { return &m_valuesBuffer; }
     QtTypedBuffer* counts() { return &m_countsBuffer; }

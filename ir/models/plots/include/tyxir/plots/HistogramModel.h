@@ -19,7 +19,8 @@ class RoiModel;
 class TYXIR_EXPORT HistogramModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(ObjectListModel* items READ items NOTIFY itemsChanged)
-    Q_PROPERTY(ushort numClasses READ numClasses WRITE setNumClasses NOTIFY numClassesChanged)
+    // An int for QML, which has no 16-bit type; the setter refuses what a class count cannot be.
+    Q_PROPERTY(int numClasses READ numClasses WRITE setNumClasses NOTIFY numClassesChanged)
 
 public:
     explicit HistogramModel(QObject* parent = nullptr);
@@ -28,7 +29,8 @@ public:
     ObjectListModel* items() { return &m_items; }
     unsigned short numClasses() const { return m_numClasses; }
     // Passes a new number on to every histogram; 0 is refused.
-    void setNumClasses(unsigned short numClasses);
+    // 1 to kMaxClasses; other counts are refused with a message.
+    void setNumClasses(int numClasses);
 
     // Null, and nothing created, without a document or an ROI.
     Q_INVOKABLE HistogramItemModel* addPlot(DocumentModel* doc, RoiModel* roi);

@@ -125,7 +125,14 @@ public:
     static bool IsoUseMin(EISOTHERM_TYPE type) { return type != ISO_BELOW; }
     static bool IsoUseMax(EISOTHERM_TYPE type) { return type != ISO_ABOVE; }
     static EISOTHERM_TYPE IsothermTypeOf(bool useMin, bool useMax, bool inverted);
-    // The bounding pixel rectangle of points (the empty rectangle for none).
+    // The largest distance of a point's coordinate from 0, in pixels: far beyond any frame, whose
+    // sides are 16-bit, and small enough that every side of the bounds is an int.
+    static constexpr double kMaxCoordinate = 1048576.0;
+    // Whether every coordinate of points is finite and within kMaxCoordinate of 0; the model takes
+    // no other points.
+    static bool AcceptsPoints(const QList<QPointF>& points);
+    // The bounding pixel rectangle of points (the empty rectangle for none). A coordinate the model
+    // would refuse counts as the nearest one it takes (NaN as 0), so the result is always defined.
     static QRect BoundsOf(const QList<QPointF>& points);
 
     explicit RoiModel(RoiListModel* parent = nullptr);

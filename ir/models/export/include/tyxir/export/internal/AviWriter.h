@@ -46,7 +46,8 @@ public:
     static bool Plan(QSize size, std::uint32_t frames, std::uint64_t segmentLimit, SAviLayout& layout);
 
     // Plans the file, builds the headers and creates path; false (and nothing written) when the
-    // frame is too large or the file cannot be created.
+    // rate is not a movie's rate (IsExportFrameRate), the frame is too large or the file cannot be
+    // created.
     bool Open(const QString& path, float frameRate, QSize size, std::uint32_t frames);
     // Appends picture (RGB888 of the opened size) as a frame chunk; false when the picture does
     // not fit the file or the bytes could not be written.
