@@ -2,6 +2,8 @@
 // operations their execute commands run on SFakeFileStore.
 #include "FakeKdwNodeMap.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -49,7 +51,27 @@ std::vector<SFakeFile>::iterator Find(std::vector<SFakeFile>& folder, long long 
 // One name set of the file-access features.
 struct SFileNames {
     std::string selector, name, newName, operation, execute, status, size, modifiedTime;
+    std::string openMode, offset, length, buffer, compression;
 };
+
+std::string Deflate(const std::string& data) {
+    uLongf size = compressBound(static_cast<uLong>(data.size()));
+    std::string out(size, '\0');
+    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
+              static_cast<uLong>(data.size()), Z_DEFAULT_COMPRESSION);
+    out.resize(size);
+    return out;
+}
+
+// The data of a zlib stream that holds exactly size bytes; false for any other stream.
+bool Inflate(const std::string& stream, long long size, std::string& data) {
+    data.assign(static_cast<std::size_t>(size), '\0');
+    uLongf got = static_cast<uLongf>(size);
+    const int result =
+        uncompress(reinterpret_cast<Bytef*>(data.data()), &got, reinterpret_cast<const Bytef*>(stream.data()),
+                   static_cast<uLong>(stream.size()));
+    return result == Z_OK && got == static_cast<uLongf>(size);
+}
 
 } // namespace
 
@@ -114,7 +136,85 @@ long long RunFakeDirectoryOperation(SFakeFileStore& files, long long store, long
 
 namespace {
 
+// Open, close, read a chunk, write a chunk: the camera's side of a whole-file transfer.
+long long RunTransfer(FakeKdwNodeMap& map, const SFileNames& n, long long operation) {
+    SFakeFileStore& files = map.Files();
+    SFakeTransfer& t = files.transfer;
+    if (operation == 0) {
+        if (t.open)
+            return kNoSuchFile;
+        t = SFakeTransfer();
+        t.store = map.PeekInteger(n.selector);
+        t.name = map.Peek(n.name).text;
+        t.upload = map.PeekInteger(n.openMode) == 1;
+        t.compressed = map.Node(n.compression) && map.PeekInteger(n.compression) == 1;
+        std::vector<SFakeFile>* folder = Folder(files, t.store, t.name);
+        if (!folder)
+            return kNoSuchFile;
+        if (t.upload) {
+            t.announced = map.PeekInteger(n.size);
+        } else {
+            const auto file = Find(*folder, t.store, t.name);
+            if (file == folder->end())
+                return kNoSuchFile;
+            map.PokeInteger(n.size, static_cast<long long>(file->data.size()));
+            t.stream = t.compressed ? Deflate(file->data) : file->data;
+            if (files.mangleStream)
+                files.mangleStream(t.stream);
+        }
+        t.open = true;
+        return kDone;
+    }
+    if (!t.open)
+        return kNoSuchFile;
+    const long long offset = map.PeekInteger(n.offset);
+    const long long length = map.PeekInteger(n.length);
+    if (operation == 2) {
+        if (t.upload || offset < 0 || offset > static_cast<long long>(t.stream.size()))
+            return kNoSuchFile;
+        SFakeValue chunk;
+        chunk.text = t.stream.substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(length));
+        map.Poke(n.buffer, chunk);
+        return kDone;
+    }
+    if (operation == 3) {
+        const std::string bytes = map.Peek(n.buffer).text;
+        if (!t.upload || offset != static_cast<long long>(t.stream.size()) || length < 0 ||
+            length > static_cast<long long>(bytes.size()))
+            return kNoSuchFile;
+        t.stream.append(bytes, 0, static_cast<std::size_t>(length));
+        return kDone;
+    }
+    // Close: an upload's file is stored when its bytes are the size it announced.
+    t.open = false;
+    if (!t.upload)
+        return kDone;
+    SFakeFile file;
+    file.name = t.store == kPathStore ? Leaf(t.name) : t.name;
+    if (t.compressed) {
+        if (!Inflate(t.stream, t.announced, file.data))
+            return kNoSuchFile;
+    } else {
+        file.data = t.stream;
+    }
+    if (static_cast<long long>(file.data.size()) != t.announced)
+        return kNoSuchFile;
+    file.size = t.announced;
+    std::vector<SFakeFile>& folder = *Folder(files, t.store, t.name);
+    const auto old = Find(folder, t.store, t.name);
+    if (old != folder.end())
+        *old = file;
+    else
+        folder.push_back(file);
+    return kDone;
+}
+
 long long RunFile(FakeKdwNodeMap& map, const SFileNames& n) {
+    const long long operation = map.PeekInteger(n.operation);
+    if (const auto it = map.Files().operationStatus.find(operation); it != map.Files().operationStatus.end())
+        return it->second;
+    if (operation >= 0 && operation <= 3)
+        return RunTransfer(map, n, operation);
     SFakeFile info;
     const long long status =
         RunFakeFileOperation(map.Files(), map.PeekInteger(n.selector), map.PeekInteger(n.operation),
@@ -156,9 +256,19 @@ SFakeValue Integer(long long v) {
 }
 
 void AddFileNames(FakeKdwNodeMap& map, const std::string& p) {
-    const SFileNames n{
-        p + "Selector",        p + "Name", p + "NewName",     p + "OperationSelector", p + "OperationExecute",
-        p + "OperationStatus", p + "Size", p + "ModifiedTime"};
+    const SFileNames n{p + "Selector",
+                       p + "Name",
+                       p + "NewName",
+                       p + "OperationSelector",
+                       p + "OperationExecute",
+                       p + "OperationStatus",
+                       p + "Size",
+                       p + "ModifiedTime",
+                       p + "OpenMode",
+                       p + "AccessOffset",
+                       p + "AccessLength",
+                       p + "AccessBuffer",
+                       p + "Compression"};
     map.AddEnum(n.selector, 0, kStoreEntries);
     map.AddString(n.name, "");
     map.AddString(n.newName, "");
@@ -169,6 +279,7 @@ void AddFileNames(FakeKdwNodeMap& map, const std::string& p) {
     map.AddEnum(p + "OpenMode", 0, {{"Read", 0}, {"Write", 1}});
     map.AddInteger(p + "AccessOffset", 0);
     map.AddInteger(p + "AccessLength", 0);
+    map.AddRegister(n.buffer, 4096);
     map.AddEnum(n.status, 0, kStatusEntries);
     map.AddInteger(p + "OperationResult", 0);
     map.AddInteger(n.size, 0);
