@@ -158,7 +158,11 @@ long long RunTransfer(FakeKdwNodeMap& map, const SFileNames& n, long long operat
             if (file == folder->end())
                 return kNoSuchFile;
             map.PokeInteger(n.size, static_cast<long long>(file->data.size()));
-            t.stream = t.compressed ? Deflate(file->data) : file->data;
+            if (t.compressed && files.deflatedFrom != file->data) {
+                files.deflatedFrom = file->data;
+                files.deflated = Deflate(file->data);
+            }
+            t.stream = t.compressed ? files.deflated : file->data;
             if (files.mangleStream)
                 files.mangleStream(t.stream);
         }

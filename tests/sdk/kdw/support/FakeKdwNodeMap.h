@@ -105,6 +105,9 @@ struct SFakeFileStore {
     // Changes a download's stream when it opens (corrupting it, cutting it short).
     std::function<void(std::string&)> mangleStream;
     SFakeTransfer transfer;
+    // The last file compressed for a download and its stream, so that downloading one file again
+    // costs the camera no new compression.
+    std::string deflatedFrom, deflated;
 };
 
 // The store's side of a file operation (4 delete, 5 rename to newName, 6 information into info) of
