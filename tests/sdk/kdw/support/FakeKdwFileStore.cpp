@@ -134,30 +134,27 @@ long long RunFakeDirectoryOperation(SFakeFileStore& files, long long store, long
     }
 }
 
-namespace {
-
-// Open, close, read a chunk, write a chunk: the camera's side of a whole-file transfer.
-long long RunTransfer(FakeKdwNodeMap& map, const SFileNames& n, long long operation) {
-    SFakeFileStore& files = map.Files();
+long long RunFakeTransferOperation(SFakeFileStore& files, long long operation,
+                                   SFakeTransferRequest& request) {
     SFakeTransfer& t = files.transfer;
     if (operation == 0) {
         if (t.open)
             return kNoSuchFile;
         t = SFakeTransfer();
-        t.store = map.PeekInteger(n.selector);
-        t.name = map.Peek(n.name).text;
-        t.upload = map.PeekInteger(n.openMode) == 1;
-        t.compressed = map.Node(n.compression) && map.PeekInteger(n.compression) == 1;
+        t.store = request.store;
+        t.name = request.name;
+        t.upload = request.upload;
+        t.compressed = request.compressed;
         std::vector<SFakeFile>* folder = Folder(files, t.store, t.name);
         if (!folder)
             return kNoSuchFile;
         if (t.upload) {
-            t.announced = map.PeekInteger(n.size);
+            t.announced = request.size;
         } else {
             const auto file = Find(*folder, t.store, t.name);
             if (file == folder->end())
                 return kNoSuchFile;
-            map.PokeInteger(n.size, static_cast<long long>(file->data.size()));
+            request.size = static_cast<long long>(file->data.size());
             if (t.compressed && files.deflatedFrom != file->data) {
                 files.deflatedFrom = file->data;
                 files.deflated = Deflate(file->data);
@@ -171,24 +168,23 @@ long long RunTransfer(FakeKdwNodeMap& map, const SFileNames& n, long long operat
     }
     if (!t.open)
         return kNoSuchFile;
-    const long long offset = map.PeekInteger(n.offset);
-    const long long length = map.PeekInteger(n.length);
+    const long long offset = request.offset;
+    const long long length = request.length;
     if (operation == 2) {
-        if (t.upload || offset < 0 || offset > static_cast<long long>(t.stream.size()))
+        if (t.upload || offset < 0 || offset > static_cast<long long>(t.stream.size()) || length < 0)
             return kNoSuchFile;
-        SFakeValue chunk;
-        chunk.text = t.stream.substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(length));
-        map.Poke(n.buffer, chunk);
+        request.chunk = t.stream.substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(length));
         return kDone;
     }
     if (operation == 3) {
-        const std::string bytes = map.Peek(n.buffer).text;
         if (!t.upload || offset != static_cast<long long>(t.stream.size()) || length < 0 ||
-            length > static_cast<long long>(bytes.size()))
+            length > static_cast<long long>(request.chunk.size()))
             return kNoSuchFile;
-        t.stream.append(bytes, 0, static_cast<std::size_t>(length));
+        t.stream.append(request.chunk, 0, static_cast<std::size_t>(length));
         return kDone;
     }
+    if (operation != 1)
+        return kUnknownOperation;
     // Close: an upload's file is stored when its bytes are the size it announced.
     t.open = false;
     if (!t.upload)
@@ -211,6 +207,31 @@ long long RunTransfer(FakeKdwNodeMap& map, const SFileNames& n, long long operat
     else
         folder.push_back(file);
     return kDone;
+}
+
+namespace {
+
+// The map's side of a transfer operation: the features' values in, a read chunk and a download's
+// size out.
+long long RunTransfer(FakeKdwNodeMap& map, const SFileNames& n, long long operation) {
+    SFakeTransferRequest request;
+    request.store = map.PeekInteger(n.selector);
+    request.name = map.Peek(n.name).text;
+    request.upload = map.PeekInteger(n.openMode) == 1;
+    request.compressed = map.Node(n.compression) && map.PeekInteger(n.compression) == 1;
+    request.size = map.PeekInteger(n.size);
+    request.offset = map.PeekInteger(n.offset);
+    request.length = map.PeekInteger(n.length);
+    request.chunk = map.Peek(n.buffer).text;
+    const long long status = RunFakeTransferOperation(map.Files(), operation, request);
+    if (status == kDone && operation == 0 && !request.upload)
+        map.PokeInteger(n.size, request.size);
+    if (status == kDone && operation == 2) {
+        SFakeValue chunk;
+        chunk.text = request.chunk;
+        map.Poke(n.buffer, chunk);
+    }
+    return status;
 }
 
 long long RunFile(FakeKdwNodeMap& map, const SFileNames& n) {

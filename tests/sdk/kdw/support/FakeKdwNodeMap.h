@@ -118,6 +118,23 @@ long long RunFakeFileOperation(SFakeFileStore& files, long long store, long long
 long long RunFakeDirectoryOperation(SFakeFileStore& files, long long store, long long operation,
                                     const std::string& path, long long* freeBytes);
 
+// The file-access features' values a transfer operation reads, and what it answers: an open for
+// reading sets size to the file's, a read sets chunk to the stream's bytes at offset (at most length).
+struct SFakeTransferRequest {
+    long long store = 0;
+    std::string name;
+    bool upload = false;
+    bool compressed = false;
+    long long size = 0;
+    long long offset = 0;
+    long long length = 0;
+    std::string chunk; // a write's register bytes; a read's answer
+};
+// The store's side of a transfer operation (0 open, 1 close, 2 read a chunk, 3 write a chunk) on
+// files.transfer: answers the status (1 for a missing file, an offset out of order, or a close whose
+// bytes are not the size announced).
+long long RunFakeTransferOperation(SFakeFileStore& files, long long operation, SFakeTransferRequest& request);
+
 class FakeKdwNodeMap : public tyx::cam::gic::IGenICam {
 public:
     FakeKdwNodeMap();
