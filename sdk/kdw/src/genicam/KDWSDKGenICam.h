@@ -7,6 +7,8 @@
 #include "kdw/internal/FpaConstants.h"
 
 #include "tyx/Array.h"
+#include "tyx/Delegate.h"
+#include "tyx/File.h"
 #include "tyx/SharedPtr.h"
 #include "tyx/String.h"
 #include "tyx/cam/GenICam.h"
@@ -108,6 +110,22 @@ public:
     // The free bytes behind the store (store 0: behind path), written only on success.
     std::uint32_t DirectoryFreeSpace(std::uint8_t store, const char* path, unsigned long long* freeBytes);
 
+    // Progress of a whole-file transfer: (bytes of the file done, total bytes); its answer is
+    // ignored.
+    using Progress = tyx::delegate<int(unsigned int, unsigned int)>;
+    // Moves the whole camera file of the store (the name ignored for the factory-default state)
+    // into file (open for writing), or file (open for reading) to the camera, in chunks of the
+    // access-buffer register's length, zlib-compressed when the camera has the compression
+    // feature. Progress is called after every chunk, outside both locks. A missing name or file
+    // gives 166 and a refused open 0xFFFFFFFF, both without a close; after the open every failure
+    // still closes the camera file, and a failing close overrides the result. A short local read
+    // or write, a corrupt or overlong compressed stream, a register of length 0 and (upload) a
+    // local file of 4 GiB or more give 0xFFFFFFFF. Holds the file-access lock throughout.
+    std::uint32_t FileDownload(std::uint8_t store, const char* name, tyx::TSharedPtr<tyx::IFile> file,
+                               Progress progress);
+    std::uint32_t FileUpload(std::uint8_t store, const char* name, tyx::TSharedPtr<tyx::IFile> file,
+                             Progress progress);
+
 #include "Operations.gen.inc"
 
 private:
@@ -137,6 +155,20 @@ private:
                                         std::uint8_t& status);
     // Reads the entries 0 to the maximum of "DirectoryEntryIndex" of the listing just made.
     std::uint32_t ReadDirectoryEntries(tyx::TArray<kdwSDirEntry>& entries);
+
+    // Executes the file operation with waiting and judges the status's low byte.
+    std::uint32_t RunOperationStatus();
+    // Store, name, compression probe, open in the direction asked (upload: with the file size),
+    // execute and status (both locks held).
+    std::uint32_t OpenForTransfer(std::uint8_t store, const char* name, bool upload, std::uint32_t size,
+                                  bool& compressed);
+    // Close after an open that succeeded: the close's failure overrides result.
+    std::uint32_t CloseAfterTransfer(std::uint32_t result);
+    // The chunk loops after the open; lock is the back-end lock, released around local work.
+    std::uint32_t DownloadChunks(tyx::IFile& file, bool compressed, const Progress& progress,
+                                 std::unique_lock<std::recursive_mutex>& lock);
+    std::uint32_t UploadChunks(tyx::IFile& file, std::uint32_t total, bool compressed,
+                               const Progress& progress, std::unique_lock<std::recursive_mutex>& lock);
 
     // Finds the named voltage in the list and writes its selector value (the caller holds the lock).
     std::uint32_t SelectVoltage(const char* name);

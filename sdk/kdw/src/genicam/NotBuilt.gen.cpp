@@ -7,137 +7,11 @@ namespace {
 constexpr std::uint32_t kNotSupported = 2;
 }
 
-std::uint32_t CKDWSDKGenICam::DeleteNUC(const char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::RenameNUC(const char*, const char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::DownloadNUC(const char*, tyx::TSharedPtr<tyx::IFile>,
-                                          tyx::delegate<int(unsigned int, unsigned int)>) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::UploadNUC(const char*, tyx::TSharedPtr<tyx::IFile>,
-                                        tyx::delegate<int(unsigned int, unsigned int)>) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::DownloadNUCStd(const char*, const char*,
-                                             tyx::delegate<int(unsigned int, unsigned int)>) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::UploadNUCStd(const char*, tyx::delegate<int(unsigned int, unsigned int)>) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::UploadNUCStdEx(const char*, const char*,
-                                             tyx::delegate<int(unsigned int, unsigned int)>) {
-    return kNotSupported;
-}
-
 std::uint32_t CKDWSDKGenICam::QueryNUCInfo(const char*, kdwSNUCInfo*) {
     return kNotSupported;
 }
 
 std::uint32_t CKDWSDKGenICam::QueryNUCBasicInfo(const char*, kdwSNUCInfo*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::DownloadState(const char*, tyx::TSharedPtr<tyx::IFile>,
-                                            tyx::delegate<int(unsigned int, unsigned int)>) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::UploadState(const char*, tyx::TSharedPtr<tyx::IFile>,
-                                          tyx::delegate<int(unsigned int, unsigned int)>) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::DownloadStateStd(const char*, const char*,
-                                               tyx::delegate<int(unsigned int, unsigned int)>) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::UploadStateStd(const char*, tyx::delegate<int(unsigned int, unsigned int)>) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetStateFileInfo(const char*, unsigned int*, unsigned long long*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::DownloadLensState(const char*, tyx::TSharedPtr<tyx::IFile>,
-                                                tyx::delegate<int(unsigned int, unsigned int)>) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::UploadLensState(const char*, tyx::TSharedPtr<tyx::IFile>,
-                                              tyx::delegate<int(unsigned int, unsigned int)>) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::DownloadLensStateStd(const char*, const char*,
-                                                   tyx::delegate<int(unsigned int, unsigned int)>) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::UploadLensStateStd(const char*,
-                                                 tyx::delegate<int(unsigned int, unsigned int)>) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetLensStateFileInfo(const char*, unsigned int*, unsigned long long*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::DownloadPalette(const char*, tyx::TSharedPtr<tyx::IFile>,
-                                              tyx::delegate<int(unsigned int, unsigned int)>) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::UploadPalette(const char*, tyx::TSharedPtr<tyx::IFile>,
-                                            tyx::delegate<int(unsigned int, unsigned int)>) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::DownloadPaletteStd(const char*, const char*,
-                                                 tyx::delegate<int(unsigned int, unsigned int)>) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::UploadPaletteStd(const char*, tyx::delegate<int(unsigned int, unsigned int)>) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetPaletteFileInfo(const char*, unsigned int*, unsigned long long*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::DownloadFactoryDefaultState(tyx::TSharedPtr<tyx::IFile>,
-                                                          tyx::delegate<int(unsigned int, unsigned int)>) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::UploadFactoryDefaultState(tyx::TSharedPtr<tyx::IFile>,
-                                                        tyx::delegate<int(unsigned int, unsigned int)>) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::DownloadFactoryDefaultStateStd(const char*,
-                                                             tyx::delegate<int(unsigned int, unsigned int)>) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::UploadFactoryDefaultStateStd(const char*,
-                                                           tyx::delegate<int(unsigned int, unsigned int)>) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetFactoryDefaultStateFileInfo(unsigned int*, unsigned long long*) {
     return kNotSupported;
 }
 
@@ -209,10 +83,6 @@ std::uint32_t CKDWSDKGenICam::IsFactoryDefaultState(bool*) {
     return kNotSupported;
 }
 
-std::uint32_t CKDWSDKGenICam::StateExists(const char*) {
-    return kNotSupported;
-}
-
 std::uint32_t CKDWSDKGenICam::LoadFactoryDefaults() {
     return kNotSupported;
 }
@@ -222,30 +92,6 @@ std::uint32_t CKDWSDKGenICam::SaveFactoryDefaults() {
 }
 
 std::uint32_t CKDWSDKGenICam::LoadHardDefaults() {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::NUCExists(const char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetNUCSize(const char*, unsigned int*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetNUCFileInfo(const char*, unsigned int*, unsigned long long*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GuessNUCSize(unsigned short, unsigned short, unsigned int*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SaveNUC(unsigned char) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SaveNUCAs(unsigned char, const char*) {
     return kNotSupported;
 }
 
@@ -346,42 +192,6 @@ std::uint32_t CKDWSDKGenICam::SaveBadPixelList(unsigned char, const char*) {
 }
 
 std::uint32_t CKDWSDKGenICam::LoadBadPixelList(unsigned char, const char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::DownloadFile(const char*, tyx::TSharedPtr<tyx::IFile>,
-                                           tyx::delegate<int(unsigned int, unsigned int)>) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::UploadFile(const char*, tyx::TSharedPtr<tyx::IFile>,
-                                         tyx::delegate<int(unsigned int, unsigned int)>) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::DownloadFileStd(const char*, const char*,
-                                              tyx::delegate<int(unsigned int, unsigned int)>) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::UploadFileStd(const char*, const char*,
-                                            tyx::delegate<int(unsigned int, unsigned int)>) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::RemoveFile(const char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::RenameFile(const char*, const char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::FileExists(const char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetFileInfo(const char*, unsigned int*, unsigned long long*) {
     return kNotSupported;
 }
 

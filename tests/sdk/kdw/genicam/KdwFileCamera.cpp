@@ -19,7 +19,8 @@ namespace {
 constexpr std::uint32_t kBase = 0x8000;
 constexpr std::uint32_t kMemoryBytes = 0x10000;
 constexpr std::uint32_t kTextBytes = 64;
-constexpr std::uint32_t kBufferBytes = 256;
+// The room the access buffer has; its length in the description may be shorter.
+constexpr std::uint32_t kBufferBytes = 4096;
 // Where each register lies: an 8-byte little-endian integer unless a text or the access buffer.
 enum ERegister : std::uint32_t {
     kFileSelector = kBase,
@@ -99,7 +100,7 @@ const std::initializer_list<std::pair<int, const char*>> kStatus = {
     {0, "Success"}, {1, "Failure"}, {2, "Empty"}, {3, "Unknown"}};
 
 // The file-access and directory nodes and the names of the features among them.
-std::string FileStoreNodes(std::string& features) {
+std::string FileStoreNodes(std::string& features, std::uint32_t bufferBytes) {
     std::string nodes;
     const auto feature = [&](const std::string& name, const std::string& node) {
         features += "<pFeature>" + name + "</pFeature>";
@@ -127,7 +128,7 @@ std::string FileStoreNodes(std::string& features) {
         feature(p + "OpenMode", Enumeration(p + "OpenMode", "FsOpenModeReg", {{0, "Read"}, {1, "Write"}}));
         feature(p + "AccessBuffer", "  <Register Name=\"" + p + "AccessBuffer\"><Address>" +
                                         Hex(kFileBuffer) + "</Address><Length>" +
-                                        std::to_string(kBufferBytes) +
+                                        std::to_string(bufferBytes) +
                                         "</Length><AccessMode>RW</AccessMode><pPort>Device</pPort>"
                                         "<Cachable>NoCache</Cachable></Register>\n");
         feature(p + "AccessOffset", Integer(p + "AccessOffset", "FsOffsetReg"));
@@ -163,7 +164,7 @@ std::string FileStoreNodes(std::string& features) {
     return nodes;
 }
 
-std::string Description() {
+std::string Description(std::uint32_t bufferBytes, bool compression) {
     std::ifstream in(KDW_TEST_CAMERA_XML);
     if (!in)
         throw std::runtime_error("cannot read " KDW_TEST_CAMERA_XML);
@@ -171,7 +172,17 @@ std::string Description() {
     read << in.rdbuf();
     std::string text = read.str();
     std::string features;
-    const std::string nodes = FileStoreNodes(features);
+    std::string nodes = FileStoreNodes(features, bufferBytes);
+    if (!compression) {
+        // A camera without compression: neither name set has the feature.
+        for (const std::string p : {"File", "CameraFile"}) {
+            const std::string name = p + "Compression";
+            const std::string ref = "<pFeature>" + name + "</pFeature>";
+            features.erase(features.find(ref), ref.size());
+            const std::size_t from = nodes.find("  <Enumeration Name=\"" + name + "\">");
+            nodes.erase(from, nodes.find('\n', from) + 1 - from);
+        }
+    }
     const std::string root = "<Category Name=\"Root\">";
     const std::size_t category = text.find(root);
     const std::size_t port = text.find("  <Port Name=\"Device\"/>");
@@ -184,7 +195,8 @@ std::string Description() {
 
 class CFileCamera : public CMemoryPortCamera {
 public:
-    CFileCamera() : CMemoryPortCamera(kMemoryBytes) {}
+    explicit CFileCamera(std::uint32_t bufferBytes)
+        : CMemoryPortCamera(kMemoryBytes), m_bufferBytes(bufferBytes) {}
     SFakeFileStore files;
 
 protected:
@@ -217,6 +229,11 @@ private:
     }
 
     void RunFile() {
+        const long long operation = Load(kFileOperation);
+        if (operation >= 0 && operation <= 3) {
+            Save(kFileStatus, RunTransfer(operation));
+            return;
+        }
         SFakeFile info;
         const long long status = RunFakeFileOperation(files, Load(kFileSelector), Load(kFileOperation),
                                                       LoadText(kFileName), LoadText(kFileNewName), &info);
@@ -225,6 +242,26 @@ private:
             Save(kFileTime, info.modifiedTime);
         }
         Save(kFileStatus, status);
+    }
+    long long RunTransfer(long long operation) {
+        SFakeTransferRequest request;
+        request.store = Load(kFileSelector);
+        request.name = LoadText(kFileName);
+        request.upload = Load(kFileOpenMode) == 1;
+        request.compressed = Load(kFileCompression) == 1;
+        request.size = Load(kFileSize);
+        request.offset = Load(kFileOffset);
+        request.length = Load(kFileLength);
+        request.chunk.assign(reinterpret_cast<const char*>(Registers(kFileBuffer)), m_bufferBytes);
+        const long long status = RunFakeTransferOperation(files, operation, request);
+        if (status == 0 && operation == 0 && !request.upload)
+            Save(kFileSize, request.size);
+        if (status == 0 && operation == 2) {
+            std::memset(Registers(kFileBuffer), 0, m_bufferBytes);
+            std::memcpy(Registers(kFileBuffer), request.chunk.data(),
+                        std::min<std::size_t>(request.chunk.size(), m_bufferBytes));
+        }
+        return status;
     }
     void RunDirectory() {
         long long freeBytes = 0;
@@ -246,14 +283,18 @@ private:
         Save(kEntryAttrib, entry.attribute);
         Save(kEntryTime, entry.modifiedTime);
     }
+
+    std::uint32_t m_bufferBytes;
 };
 
 } // namespace
 
-SKdwFileCamera MakeKdwFileCamera(std::uint8_t boardType) {
-    auto* camera = new CFileCamera;
+SKdwFileCamera MakeKdwFileCamera(std::uint8_t boardType, std::uint32_t bufferBytes, bool compression) {
+    if (bufferBytes == 0 || bufferBytes > kBufferBytes)
+        throw std::invalid_argument("the file camera's access buffer holds 1 to 4096 bytes");
+    auto* camera = new CFileCamera(bufferBytes);
     SKdwFileCamera out{tyx::TSharedPtr<tyx::cam::gic::IGenICam>(camera), &camera->files};
-    camera->Start(Description(), "kdw-file-camera.xml");
+    camera->Start(Description(bufferBytes, compression), "kdw-file-camera.xml");
     const auto board = tyx::dynamic_pointer_cast<tyx::cam::gic::IEnum>(out.gic->feature("BoardType"));
     if (!board)
         throw std::runtime_error("the test camera has no BoardType enumeration");

@@ -21,6 +21,9 @@ struct SKdwFileCamera {
     SFakeFileStore* files = nullptr;
 };
 
-SKdwFileCamera MakeKdwFileCamera(std::uint8_t boardType = 1);
+// The access buffer is a register of bufferBytes (1 to 4096); without compression neither name set
+// has the compression feature. A transfer's open, chunks and close run on the store as well.
+SKdwFileCamera MakeKdwFileCamera(std::uint8_t boardType = 1, std::uint32_t bufferBytes = 4096,
+                                 bool compression = true);
 
 } // namespace kdw::test

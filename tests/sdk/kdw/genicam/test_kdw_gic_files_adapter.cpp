@@ -10,6 +10,7 @@
 #include "kdw/kdwRegistry.hpp"
 #include "kdw/kdwSDK.hpp"
 #include "kdw/kdwTransfer.h"
+#include "tyx/File.h"
 #include "tyx/Memory.h"
 
 #include <gtest/gtest.h>
@@ -140,6 +141,39 @@ TEST(KdwGicFilesAdapter, ThroughTheCFunctions) {
     EXPECT_EQ(kFailed, kdwRemoveDir(handle, "/c"));
     kdwDirEntryArray_Free(list);
     kdwDestroy(handle);
+}
+
+// Whole files through the interpreter's register feature, with either register length, compressed
+// and not: what went up comes down again, and the store holds the bytes sent.
+TEST(KdwGicFilesAdapter, TransfersRoundTripThroughTheAccessBuffer) {
+    struct SCase {
+        std::uint32_t buffer;
+        bool compression;
+        std::size_t size;
+    };
+    const std::vector<SCase> cases = {{4096, false, 3 * 4096},   {4096, true, 3 * 4096 + 1},
+                                      {512, false, 5 * 512 + 7}, {512, true, 100000},
+                                      {512, false, 0},           {512, true, 0}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.buffer << " " << c.compression << " " << c.size);
+        kdw::test::CCountingTiming timing;
+        const kdw::test::SKdwFileCamera camera = kdw::test::MakeKdwFileCamera(1, c.buffer, c.compression);
+        CKDWSDKGenICam sdk(camera.gic);
+        ASSERT_EQ(0u, sdk.Init(0));
+        std::string data(c.size, '\0');
+        for (std::size_t i = 0; i < data.size(); ++i)
+            data[i] = static_cast<char>((i * 7919) >> 3);
+        tyx::TSharedPtr<tyx::CMemFile> up = tyx::CMemFile::Create();
+        up->Write(data.data(), static_cast<std::uint32_t>(data.size()));
+        up->SeekToBegin();
+        ASSERT_EQ(0u, sdk.UploadNUC("r", up, CKDWSDKGenICam::Progress()));
+        ASSERT_EQ(1u, camera.files->stores[2].size());
+        EXPECT_TRUE(camera.files->stores[2][0].data == data);
+        tyx::TSharedPtr<tyx::CMemFile> down = tyx::CMemFile::Create();
+        ASSERT_EQ(0u, sdk.DownloadNUC("r", down, CKDWSDKGenICam::Progress()));
+        EXPECT_TRUE(std::string(reinterpret_cast<const char*>(down->data()), down->size()) == data);
+        EXPECT_EQ(kFailed, sdk.DownloadNUC("absent", tyx::CMemFile::Create(), CKDWSDKGenICam::Progress()));
+    }
 }
 
 } // namespace

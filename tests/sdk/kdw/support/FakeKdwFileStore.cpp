@@ -2,6 +2,8 @@
 // operations their execute commands run on SFakeFileStore.
 #include "FakeKdwNodeMap.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -49,7 +51,27 @@ std::vector<SFakeFile>::iterator Find(std::vector<SFakeFile>& folder, long long 
 // One name set of the file-access features.
 struct SFileNames {
     std::string selector, name, newName, operation, execute, status, size, modifiedTime;
+    std::string openMode, offset, length, buffer, compression;
 };
+
+std::string Deflate(const std::string& data) {
+    uLongf size = compressBound(static_cast<uLong>(data.size()));
+    std::string out(size, '\0');
+    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
+              static_cast<uLong>(data.size()), Z_DEFAULT_COMPRESSION);
+    out.resize(size);
+    return out;
+}
+
+// The data of a zlib stream that holds exactly size bytes; false for any other stream.
+bool Inflate(const std::string& stream, long long size, std::string& data) {
+    data.assign(static_cast<std::size_t>(size), '\0');
+    uLongf got = static_cast<uLongf>(size);
+    const int result =
+        uncompress(reinterpret_cast<Bytef*>(data.data()), &got, reinterpret_cast<const Bytef*>(stream.data()),
+                   static_cast<uLong>(stream.size()));
+    return result == Z_OK && got == static_cast<uLongf>(size);
+}
 
 } // namespace
 
@@ -112,9 +134,112 @@ long long RunFakeDirectoryOperation(SFakeFileStore& files, long long store, long
     }
 }
 
+long long RunFakeTransferOperation(SFakeFileStore& files, long long operation,
+                                   SFakeTransferRequest& request) {
+    SFakeTransfer& t = files.transfer;
+    if (operation == 0) {
+        if (t.open)
+            return kNoSuchFile;
+        t = SFakeTransfer();
+        t.store = request.store;
+        t.name = request.name;
+        t.upload = request.upload;
+        t.compressed = request.compressed;
+        std::vector<SFakeFile>* folder = Folder(files, t.store, t.name);
+        if (!folder)
+            return kNoSuchFile;
+        if (t.upload) {
+            t.announced = request.size;
+        } else {
+            const auto file = Find(*folder, t.store, t.name);
+            if (file == folder->end())
+                return kNoSuchFile;
+            request.size = static_cast<long long>(file->data.size());
+            if (t.compressed && files.deflatedFrom != file->data) {
+                files.deflatedFrom = file->data;
+                files.deflated = Deflate(file->data);
+            }
+            t.stream = t.compressed ? files.deflated : file->data;
+            if (files.mangleStream)
+                files.mangleStream(t.stream);
+        }
+        t.open = true;
+        return kDone;
+    }
+    if (!t.open)
+        return kNoSuchFile;
+    const long long offset = request.offset;
+    const long long length = request.length;
+    if (operation == 2) {
+        if (t.upload || offset < 0 || offset > static_cast<long long>(t.stream.size()) || length < 0)
+            return kNoSuchFile;
+        request.chunk = t.stream.substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(length));
+        return kDone;
+    }
+    if (operation == 3) {
+        if (!t.upload || offset != static_cast<long long>(t.stream.size()) || length < 0 ||
+            length > static_cast<long long>(request.chunk.size()))
+            return kNoSuchFile;
+        t.stream.append(request.chunk, 0, static_cast<std::size_t>(length));
+        return kDone;
+    }
+    if (operation != 1)
+        return kUnknownOperation;
+    // Close: an upload's file is stored when its bytes are the size it announced.
+    t.open = false;
+    if (!t.upload)
+        return kDone;
+    SFakeFile file;
+    file.name = t.store == kPathStore ? Leaf(t.name) : t.name;
+    if (t.compressed) {
+        if (!Inflate(t.stream, t.announced, file.data))
+            return kNoSuchFile;
+    } else {
+        file.data = t.stream;
+    }
+    if (static_cast<long long>(file.data.size()) != t.announced)
+        return kNoSuchFile;
+    file.size = t.announced;
+    std::vector<SFakeFile>& folder = *Folder(files, t.store, t.name);
+    const auto old = Find(folder, t.store, t.name);
+    if (old != folder.end())
+        *old = file;
+    else
+        folder.push_back(file);
+    return kDone;
+}
+
 namespace {
 
+// The map's side of a transfer operation: the features' values in, a read chunk and a download's
+// size out.
+long long RunTransfer(FakeKdwNodeMap& map, const SFileNames& n, long long operation) {
+    SFakeTransferRequest request;
+    request.store = map.PeekInteger(n.selector);
+    request.name = map.Peek(n.name).text;
+    request.upload = map.PeekInteger(n.openMode) == 1;
+    request.compressed = map.Node(n.compression) && map.PeekInteger(n.compression) == 1;
+    request.size = map.PeekInteger(n.size);
+    request.offset = map.PeekInteger(n.offset);
+    request.length = map.PeekInteger(n.length);
+    request.chunk = map.Peek(n.buffer).text;
+    const long long status = RunFakeTransferOperation(map.Files(), operation, request);
+    if (status == kDone && operation == 0 && !request.upload)
+        map.PokeInteger(n.size, request.size);
+    if (status == kDone && operation == 2) {
+        SFakeValue chunk;
+        chunk.text = request.chunk;
+        map.Poke(n.buffer, chunk);
+    }
+    return status;
+}
+
 long long RunFile(FakeKdwNodeMap& map, const SFileNames& n) {
+    const long long operation = map.PeekInteger(n.operation);
+    if (const auto it = map.Files().operationStatus.find(operation); it != map.Files().operationStatus.end())
+        return it->second;
+    if (operation >= 0 && operation <= 3)
+        return RunTransfer(map, n, operation);
     SFakeFile info;
     const long long status =
         RunFakeFileOperation(map.Files(), map.PeekInteger(n.selector), map.PeekInteger(n.operation),
@@ -156,9 +281,19 @@ SFakeValue Integer(long long v) {
 }
 
 void AddFileNames(FakeKdwNodeMap& map, const std::string& p) {
-    const SFileNames n{
-        p + "Selector",        p + "Name", p + "NewName",     p + "OperationSelector", p + "OperationExecute",
-        p + "OperationStatus", p + "Size", p + "ModifiedTime"};
+    const SFileNames n{p + "Selector",
+                       p + "Name",
+                       p + "NewName",
+                       p + "OperationSelector",
+                       p + "OperationExecute",
+                       p + "OperationStatus",
+                       p + "Size",
+                       p + "ModifiedTime",
+                       p + "OpenMode",
+                       p + "AccessOffset",
+                       p + "AccessLength",
+                       p + "AccessBuffer",
+                       p + "Compression"};
     map.AddEnum(n.selector, 0, kStoreEntries);
     map.AddString(n.name, "");
     map.AddString(n.newName, "");
@@ -169,6 +304,7 @@ void AddFileNames(FakeKdwNodeMap& map, const std::string& p) {
     map.AddEnum(p + "OpenMode", 0, {{"Read", 0}, {"Write", 1}});
     map.AddInteger(p + "AccessOffset", 0);
     map.AddInteger(p + "AccessLength", 0);
+    map.AddRegister(n.buffer, 4096);
     map.AddEnum(n.status, 0, kStatusEntries);
     map.AddInteger(p + "OperationResult", 0);
     map.AddInteger(n.size, 0);

@@ -1,5 +1,6 @@
 #include "FakeKdwNodeMap.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <stdexcept>
@@ -260,6 +261,27 @@ public:
     bool IsDone() override { return Get(EAccess::IsDone).integer != 0; }
 };
 
+// A register: its length is the feature's maximum (logged as "maxValue"), its bytes the value's
+// text. A read fills the buffer from the bytes held (zeros past them); a write keeps the bytes
+// given and logs their count.
+class CRegister : public CFeature, public gic::IRegister {
+public:
+    using CFeature::CFeature;
+    std::int64_t length() override { return Get(EAccess::Max).integer; }
+    void Read(void* buffer, std::uint32_t length) override {
+        const std::string bytes = Get().text;
+        auto* out = static_cast<char*>(buffer);
+        const std::size_t held = std::min<std::size_t>(bytes.size(), length);
+        std::copy(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(held), out);
+        std::fill(out + held, out + length, '\0');
+    }
+    void Write(const void* buffer, std::uint32_t length) override {
+        SFakeValue v;
+        v.text.assign(static_cast<const char*>(buffer), length);
+        Set(v, std::to_string(length));
+    }
+};
+
 } // namespace
 
 FakeKdwNodeMap::FakeKdwNodeMap() = default;
@@ -364,6 +386,12 @@ FakeKdwNodeMap& FakeKdwNodeMap::AddEnum(const std::string& name, long long value
 FakeKdwNodeMap& FakeKdwNodeMap::AddCommand(const std::string& name, int pollsUntilDone) {
     std::lock_guard<std::recursive_mutex> lock(m_data);
     Added(m_nodes, name, gic::ftCommand).pollsUntilDone = pollsUntilDone;
+    return *this;
+}
+
+FakeKdwNodeMap& FakeKdwNodeMap::AddRegister(const std::string& name, long long length) {
+    std::lock_guard<std::recursive_mutex> lock(m_data);
+    Added(m_nodes, name, gic::ftRegister).maximum = length;
     return *this;
 }
 
@@ -515,6 +543,8 @@ tyx::TSharedPtr<gic::IFeature> FakeKdwNodeMap::Make(const std::string& name, SNo
         return tyx::TSharedPtr<gic::IFeature>(new CEnum(this, name, node.entries));
     case gic::ftCommand:
         return tyx::TSharedPtr<gic::IFeature>(new CCommand(this, name, node.kind));
+    case gic::ftRegister:
+        return tyx::TSharedPtr<gic::IFeature>(new CRegister(this, name, node.kind));
     default:
         return tyx::TSharedPtr<gic::IFeature>(new CFeature(this, name, node.kind));
     }

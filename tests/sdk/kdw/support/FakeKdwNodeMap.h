@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kdw::test {
@@ -50,10 +51,32 @@ struct SFakeEntry {
 
 // One file of the fake camera's file store.
 struct SFakeFile {
+    SFakeFile() = default;
+    SFakeFile(std::string name_, long long size_, long long modifiedTime_, long long attribute_ = 32,
+              std::string data_ = {})
+        : name(std::move(name_)), size(size_), modifiedTime(modifiedTime_), attribute(attribute_),
+          data(std::move(data_)) {}
     std::string name;
     long long size = 0;
     long long modifiedTime = 0;
     long long attribute = 32;
+    // The file's bytes, which a transfer moves; an upload's close sets size to their count.
+    std::string data;
+};
+
+// The whole-file transfer under way: opened (0) with the open mode and compression read then,
+// chunks read (2) or written (3) at the access offset and length, closed (1).
+struct SFakeTransfer {
+    bool open = false;
+    bool upload = false;
+    bool compressed = false;
+    long long store = 0;
+    std::string name;
+    // A download's bytes as they cross the register (zlib-compressed when compressed); an upload's
+    // bytes as received.
+    std::string stream;
+    // The size an upload announced before its open.
+    long long announced = 0;
 };
 
 // The behaving camera file store of AddFileStore. The file operations (delete 4, rename 5, get
@@ -77,6 +100,14 @@ struct SFakeFileStore {
     long long failEntry = -1;
     // The entries of the last listing, which the entry features show by "DirectoryEntryIndex".
     std::vector<SFakeFile> listing;
+    // A status answered by every operation of that code (0 open, 1 close, ...), changing nothing.
+    std::map<long long, long long> operationStatus;
+    // Changes a download's stream when it opens (corrupting it, cutting it short).
+    std::function<void(std::string&)> mangleStream;
+    SFakeTransfer transfer;
+    // The last file compressed for a download and its stream, so that downloading one file again
+    // costs the camera no new compression.
+    std::string deflatedFrom, deflated;
 };
 
 // The store's side of a file operation (4 delete, 5 rename to newName, 6 information into info) of
@@ -86,6 +117,23 @@ long long RunFakeFileOperation(SFakeFileStore& files, long long store, long long
 // The store's side of a directory operation: a listing fills files.listing, free space freeBytes.
 long long RunFakeDirectoryOperation(SFakeFileStore& files, long long store, long long operation,
                                     const std::string& path, long long* freeBytes);
+
+// The file-access features' values a transfer operation reads, and what it answers: an open for
+// reading sets size to the file's, a read sets chunk to the stream's bytes at offset (at most length).
+struct SFakeTransferRequest {
+    long long store = 0;
+    std::string name;
+    bool upload = false;
+    bool compressed = false;
+    long long size = 0;
+    long long offset = 0;
+    long long length = 0;
+    std::string chunk; // a write's register bytes; a read's answer
+};
+// The store's side of a transfer operation (0 open, 1 close, 2 read a chunk, 3 write a chunk) on
+// files.transfer: answers the status (1 for a missing file, an offset out of order, or a close whose
+// bytes are not the size announced).
+long long RunFakeTransferOperation(SFakeFileStore& files, long long operation, SFakeTransferRequest& request);
 
 class FakeKdwNodeMap : public tyx::cam::gic::IGenICam {
 public:
@@ -110,9 +158,13 @@ public:
     // A command whose IsDone answers false pollsUntilDone times after each Execute, then true; -1:
     // never true.
     FakeKdwNodeMap& AddCommand(const std::string& name, int pollsUntilDone = 0);
+    // A register of length bytes (its length is the feature's maximum, so SetLimits changes it).
+    // Reads log "value", writes "setValue <count>"; both take the scripted faults of those accesses.
+    FakeKdwNodeMap& AddRegister(const std::string& name, long long length);
     // The file-access features of one name set ("File..."; with cameraNames both that set and the
     // camera-specific "CameraFile..." set, each over the one store) and the directory features,
-    // all but the access buffer, whose operations run on Files().
+    // whose operations run on Files(); the access buffer is a register of 4096 bytes and the
+    // compression feature is there (Remove it for a camera without compression).
     FakeKdwNodeMap& AddFileStore(bool cameraNames = false);
     SFakeFileStore& Files() { return m_files; }
     // Runs hook inside every Execute of the command, after the access is logged (under m_data).
