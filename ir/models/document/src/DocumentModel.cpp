@@ -44,6 +44,8 @@ DocumentModel::DocumentModel(QObject* parent) : QObject(parent) {
     m_frameInfoFilter->resetFilter();
     m_frameInfoFilter->setInput(m_frameInfo);
     m_filterChain = new FilterChainModel(this);
+    connect(m_filterChain, &FilterChainModel::filtersActiveChanged, this,
+            &DocumentModel::filtersActiveChanged);
     m_fovModel = new FovModel(this);
 
     if (PaletteListModel* catalogue = palettes())
@@ -229,6 +231,10 @@ void DocumentModel::scaleUpdatedWorker(QList<double> scale, QList<uint8_t> statu
         return;
     m_scaleValues = std::move(scale);
     emit scaleUpdated();
+}
+
+bool DocumentModel::filtersActive() const {
+    return m_filterChain->filtersActive();
 }
 
 void DocumentModel::filterStatusChangedWorker(int value) {

@@ -76,6 +76,7 @@ class TYXIR_EXPORT DocumentModel : public QObject {
     Q_PROPERTY(QSize renderedImageSize READ renderedImageSize NOTIFY imageSizeChanged)
     Q_PROPERTY(QList<double> scaleValues READ scaleValues NOTIFY scaleUpdated)
     Q_PROPERTY(EFILTERSTATUS filterStatus READ filterStatus NOTIFY filterStatusChanged)
+    Q_PROPERTY(bool filtersActive READ filtersActive NOTIFY filtersActiveChanged)
     Q_PROPERTY(QUuid uuid READ uuid WRITE setUuid NOTIFY uuidChanged)
     Q_PROPERTY(QString moduleName READ moduleName WRITE setModuleName NOTIFY moduleNameChanged)
     // Units and temperature scales (DocumentUnits.cpp).
@@ -187,6 +188,8 @@ public:
     QSize renderedImageSize() const { return m_renderedImageSize; }
     QList<double> scaleValues() const { return m_scaleValues; }
     EFILTERSTATUS filterStatus() const { return m_filterStatus; }
+    // The filter chain's copy of the pipeline's flag: filtering on and at least one active filter.
+    bool filtersActive() const;
     // Identity: measurement functions address a document by its module name (letter case counts).
     QUuid uuid() const { return m_uuid; }
     void setUuid(QUuid uuid);
@@ -343,9 +346,9 @@ signals:
     void showAutoFocusRoi(int x, int y, int width, int height);
     void hideAutoFocusRoi();
     void nameChanged();
-    // Declared for QML; the frame number and the filters-active flag reach it through the file
-    // player and the filter chain.
+    // Declared for QML; the frame number reaches it through the file player.
     void frameNumberChanged();
+    // Relayed from the filter chain whenever its filtersActive changes.
     void filtersActiveChanged();
     void unitChanged();
     void tempUnitsUpdated();
