@@ -540,7 +540,9 @@ void CRecorder::FiniRecord() {
         m_acquireDone = false;
     }
     std::uint32_t claimed = 2;
-    m_prepareState.compare_exchange_strong(claimed, 1);
+    // A frame-size change during the record found the buffer claimed: it is sized anew now.
+    if (m_prepareState.compare_exchange_strong(claimed, 1))
+        ReprepareForFrameSize();
 }
 
 void CRecorder::FiniRecordSet() {
