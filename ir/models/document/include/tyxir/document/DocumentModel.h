@@ -393,6 +393,11 @@ private slots:
                               bool useFrameNumbers, bool done);
     void isExportingChangedWorker();
     void snapshotSavedWorker(QString fname);
+    // A recorded file joins the quick collection's recent items; while a recording runs, the
+    // collection ignores changes of the record folder (one mute per start, one unmute per finish).
+    void fileRecordedWorker(QString fname);
+    void recordStartedWorker();
+    void recordFinishedWorker();
     void scaleUpdatedWorker(QList<double> scale, QList<uint8_t> status);
     void filterStatusChangedWorker(int value);
     void capabilitiesChangedPyrroxModel();
@@ -463,6 +468,9 @@ private:
     QString m_moduleName;
     FilePlayerModel* m_filePlayer = nullptr;
     RecordModel* m_record = nullptr;
+    // The record folders muted by recordings that have started and not yet finished, oldest first:
+    // a finish unmutes the folder its start muted, even if the setting changed meanwhile.
+    QStringList m_mutedRecordFolders;
 
     EUNIT m_unit = UNIT_ERROR;
     ETEMPTYPE m_tempType = CELSIUS;
