@@ -70,10 +70,15 @@ void CRecorder::SetBufferFrameSize(unsigned int frameSize) {
     // frame size.
     CPreallocator::instance().SetSize(&m_spareBlock, SlotGeometry(frameSize).blockSize, 0);
     RebuildPretrigger(pretriggerOptions());
-    // A running job may still read the buffer (a file writer): it is replaced between jobs. A
-    // job that holds it claimed replaces it itself when it gives it back (FiniRecord).
-    std::lock_guard<std::mutex> job(m_jobLock);
-    ReprepareForFrameSize();
+    // A running job may still read the buffer (a file writer): it is replaced between jobs, here
+    // when none runs, else by a job of the record worker after the running one (the camera's
+    // thread that reports the size change never waits for a job). A job that holds the buffer
+    // claimed replaces it itself when it gives it back (FiniRecord).
+    std::unique_lock<std::mutex> job(m_jobLock, std::try_to_lock);
+    if (job.owns_lock())
+        ReprepareForFrameSize();
+    else if (m_worker)
+        m_worker->Reprepare();
 }
 
 bool CRecorder::ReprepareForFrameSize() {
