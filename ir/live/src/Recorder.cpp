@@ -299,6 +299,7 @@ CRecorder::SRecordStatus CRecorder::recordStatus() {
     s.posttriggerFrames = Get(c.posttriggerFrames);
     s.framesAcquired = Get(c.framesAcquired);
     s.droppedFrames = Get(c.droppedFrames);
+    s.framesTooLarge = Get(c.framesTooLarge);
     s.framesWritten = Get(c.framesWritten);
     s.startTime = FromTicks(Get(c.startTime));
     s.endTime = FromTicks(Get(c.endTime));

@@ -1,7 +1,12 @@
 #include "RecorderProbe.h"
+#include "tyx/Log.h"
 #include "tyx/Memory.h"
 
 #include <gtest/gtest.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
 
 namespace tyx::ir {
 namespace {
@@ -199,6 +204,30 @@ TEST_F(RecorderBuffer, AFrameSizeChangePreparesTheBufferAnew) {
         P::UnlimitBudget();
         ExpectAllGivenBack(r);
     }
+}
+
+// A frame larger than the slots of the buffer it meets is not stored, and never unseen: the record
+// status counts it and the log says so once per record.
+TEST_F(RecorderBuffer, AFrameLargerThanTheSlotsIsCountedAndLogged) {
+    CRecorder r(nullptr, nullptr);
+    P::Connect(r, kFrame, 50.0f);
+    unsigned long long got = 0;
+    ASSERT_TRUE(r.PrepareAcquireBuffer(kFrame, 10, got, false));
+    std::vector<std::string> lines;
+    std::mutex linesLock;
+    const int listener = tyx::logger().AddListener([&](const tyx::CString& line) {
+        std::lock_guard<std::mutex> guard(linesLock);
+        lines.emplace_back(line.c_str());
+    });
+    EXPECT_FALSE(P::StoreRecordFrame(r, kFrame + 2));
+    EXPECT_FALSE(P::StoreRecordFrame(r, 2 * kFrame));
+    tyx::logger().RemoveListener(listener);
+    EXPECT_EQ(r.recordStatus().framesTooLarge, 2u);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(std::to_string(kFrame + 2)), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(std::to_string(kFrame)), std::string::npos) << lines[0];
+    r.FreeAcquireBuffer();
+    ExpectAllGivenBack(r);
 }
 
 TEST_F(RecorderBuffer, UnprepareRefusals) {

@@ -286,7 +286,7 @@ private:
         Cell<std::uint32_t> periodicDuration{0};
         Cell<std::uint64_t> periodicSamplesAcquired{0};
         Cell<std::uint64_t> pretriggerFrames{0}, posttriggerFrames{0}, framesAcquired{0}, droppedFrames{0},
-            framesWritten{0};
+            framesWritten{0}, framesTooLarge{0};
         Cell<std::int64_t> startTime{0}, endTime{0}, startCameraTime{0}, endCameraTime{0};
         Cell<std::uint32_t> pretriggerDuration{0}, posttriggerDuration{0}, duration{0};
         Cell<bool> memoryLimitExceeded{false}, unableToWriteFramesToFile{false};
