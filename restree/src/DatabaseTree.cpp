@@ -1,5 +1,6 @@
 #include "DatabaseTree.h"
 
+#include "tyx/Log.h"
 #include "tyx/Path.h"
 
 #include <sqlite3.h>
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <ctime>
 #include <new>
+#include <string>
 
 namespace tyx::res {
 
@@ -199,28 +201,49 @@ CDatabaseTree::~CDatabaseTree() {
 }
 
 int CDatabaseTree::Open(const char* path, const char* vfs) {
-    if (!path)
+    // An empty name would make SQLite open an anonymous temporary file of its default file
+    // system, whichever file system was asked for.
+    if (!path || !*path) {
+        tyx::logger().WriteLine("resOpenDB: no database file name given");
         return reserrFailed;
-    int rc = sqlite3_open_v2(path, &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, vfs);
+    }
+    sqlite3_vfs* system = sqlite3_vfs_find(vfs);
+    if (!system) {
+        tyx::logger().WriteLine("resOpenDB: \"%s\": no SQLite file system \"%s\"", path, vfs ? vfs : "");
+        return reserrFailed;
+    }
+    // Whether the file was there before: a failed open removes what it created itself, through the
+    // same file system, so that a refused open leaves nothing behind (a full disk or memory file
+    // system leaves no empty image).
+    int existed = 1;
+    if (system->xAccess(system, path, SQLITE_ACCESS_EXISTS, &existed) != SQLITE_OK)
+        existed = 1;
+    std::string failure;
+    int rc = sqlite3_open_v2(path, &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, system->zName);
     if (rc != SQLITE_OK) {
-        Close();
-        return reserrFailed;
-    }
-    sqlite3_busy_timeout(m_db, 2000);
-    bool complete = false;
-    {
-        CStatement q(m_db, kHasSchema);
-        if (!q.ok()) {
-            Close(); // not a database
-            return reserrFailed;
+        failure = m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc);
+    } else {
+        sqlite3_busy_timeout(m_db, 2000);
+        bool complete = false;
+        {
+            CStatement q(m_db, kHasSchema);
+            if (!q.ok())
+                failure = "not a resource tree database";
+            else
+                complete = q.Step() && q.Int(0) == 3;
         }
-        complete = q.Step() && q.Int(0) == 3;
+        if (failure.empty() && !complete &&
+            sqlite3_exec(m_db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK)
+            failure = sqlite3_errmsg(m_db);
     }
-    if (!complete && sqlite3_exec(m_db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
-        Close();
-        return reserrFailed;
-    }
-    return reserrOk;
+    if (failure.empty())
+        return reserrOk;
+    tyx::logger().WriteLine("resOpenDB: \"%s\" (SQLite file system \"%s\"): %s", path, system->zName,
+                            failure.c_str());
+    Close();
+    if (!existed)
+        system->xDelete(system, path, 0);
+    return reserrFailed;
 }
 
 void CDatabaseTree::Close() {

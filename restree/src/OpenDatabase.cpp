@@ -2,16 +2,12 @@
 #include "DatabaseTree.h"
 #include "Handle.h"
 
-#include <sqlite3.h>
-
 using namespace tyx::res;
 
 static int OpenDatabase(resSResTree** out, const char* path, const char* vfs) {
     if (!out)
         return reserrFailed;
     *out = nullptr;
-    if (!path || (vfs && !sqlite3_vfs_find(vfs)))
-        return reserrFailed;
     auto tree = std::make_unique<CDatabaseTree>();
     int rc = tree->Open(path, vfs);
     if (rc != reserrOk)

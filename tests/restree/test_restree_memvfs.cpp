@@ -2,6 +2,7 @@
 // cameras open theirs: version-1 file system, no file locking, every file (the rollback journal
 // included) held in memory.
 #include "restree/ResTree.h"
+#include "tyx/Log.h"
 #include "tyx/test/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,8 @@ struct SMemVFS {
     sqlite3_io_methods io{};
     std::mutex lock;
     std::vector<std::unique_ptr<SMemFile>> files;
+    // Like a full disk: files can be made, but nothing can be written into them.
+    bool full = false;
 
     SMemFile* Find(const char* name) {
         for (auto& f : files)
@@ -85,6 +88,8 @@ int MemRead(sqlite3_file* f, void* buffer, int n, sqlite3_int64 offset) {
 int MemWrite(sqlite3_file* f, const void* buffer, int n, sqlite3_int64 offset) {
     SHandle* h = H(f);
     std::lock_guard<std::mutex> guard(h->owner->lock);
+    if (h->owner->full)
+        return SQLITE_FULL;
     std::vector<char>& d = h->file->data;
     if (d.size() < static_cast<std::size_t>(offset + n))
         d.resize(static_cast<std::size_t>(offset + n));
@@ -244,6 +249,7 @@ void Emulate(void* tree, const char* path, const resSValue* value, void* user) {
 TEST(ResTreeMemoryFileSystem, EmulatorTreeLivesInMemory) {
     // The image is made on disk once, then copied into the memory file system.
     const tyx::test::CTempDir temp("restree-image");
+    ASSERT_TRUE(temp.valid());
     const std::string disk = temp.file("tree.resdb");
     {
         resSResTree* t = nullptr;
@@ -293,6 +299,47 @@ TEST(ResTreeMemoryFileSystem, EmulatorTreeLivesInMemory) {
     EXPECT_FALSE(std::filesystem::exists("/tree.resdb"));
     ASSERT_EQ(1u, memory.files.size());
     EXPECT_EQ("/tree.resdb", memory.files[0]->name);
+    sqlite3_vfs_unregister(&memory.vfs);
+}
+
+// An open that a file system cannot serve is refused with a line in the log and leaves no file
+// behind, in that file system or on disk.
+TEST(ResTreeMemoryFileSystem, RefusedOpenLeavesNoFile) {
+    SMemVFS memory;
+    Install(memory, "restree-test-refusing");
+    struct {
+        const char* name;
+        const char* path;
+        const char* vfs;
+        bool full;
+    } const cases[] = {
+        {"full memory", "/refused.resdb", "restree-test-refusing", true},
+        {"no name, memory", "", "restree-test-refusing", false},
+        {"no name, default", "", nullptr, false},
+        {"unknown file system", "/refused.resdb", "restree-test-unregistered", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        memory.full = c.full;
+        std::vector<std::string> lines;
+        std::mutex linesLock;
+        const int listener = tyx::logger().AddListener([&](const tyx::CString& line) {
+            std::lock_guard<std::mutex> guard(linesLock);
+            lines.emplace_back(line.c_str());
+        });
+        resSResTree* t = reinterpret_cast<resSResTree*>(1);
+        const int rc = c.vfs ? resOpenDBEx(&t, c.path, c.vfs) : resOpenDB(&t, c.path);
+        tyx::logger().RemoveListener(listener);
+        EXPECT_EQ(reserrFailed, rc);
+        EXPECT_EQ(nullptr, t);
+        if (rc == reserrOk)
+            resDestroy(t);
+        EXPECT_TRUE(memory.files.empty());
+        EXPECT_FALSE(std::filesystem::exists("/refused.resdb"));
+        ASSERT_EQ(1u, lines.size());
+        EXPECT_NE(std::string::npos, lines[0].find("resOpenDB"));
+        EXPECT_NE(std::string::npos, lines[0].find(c.path)) << lines[0];
+    }
     sqlite3_vfs_unregister(&memory.vfs);
 }
 

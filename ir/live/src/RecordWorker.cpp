@@ -50,6 +50,15 @@ void CRecordWorker::Shutdown() {
     Post(&CRecordWorker::ShutdownJob);
 }
 
+void CRecordWorker::Reprepare() {
+    Post(&CRecordWorker::ReprepareJob);
+}
+
+void CRecordWorker::ReprepareJob() {
+    std::lock_guard<std::mutex> job(m_recorder->m_jobLock);
+    m_recorder->ReprepareForFrameSize();
+}
+
 bool CRecordWorker::event(QEvent* event) {
     if (TryInvoke(event))
         return true;

@@ -23,6 +23,8 @@ public:
     void Start();
     void Triggered();
     void Stop();
+    // Prepares a buffer prepared for another frame size anew once the running job has left it.
+    void Reprepare();
     // Posted last by the recorder: stops the periodic timer on its own thread and ends the
     // thread's event loop once every job before it has run.
     void Shutdown();
@@ -41,6 +43,7 @@ private:
     void PeriodicStartJob();
     void TriggeredJob();
     void StopJob();
+    void ReprepareJob();
     void ShutdownJob();
     // Names and makes the record's file; with acquire the acquisition is started here (to disk)
     // or before the file is made (to memory). The file is finished when it was made.

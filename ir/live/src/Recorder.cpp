@@ -3,6 +3,7 @@
 #include "RecordFile.h"
 #include "RecordWorker.h"
 #include "RecorderGeometry.h"
+#include "tyx/Log.h"
 #include "tyx/Thread.h"
 #include "tyx/ir/RecordMemoryLimit.h"
 
@@ -69,6 +70,37 @@ void CRecorder::SetBufferFrameSize(unsigned int frameSize) {
     // frame size.
     CPreallocator::instance().SetSize(&m_spareBlock, SlotGeometry(frameSize).blockSize, 0);
     RebuildPretrigger(pretriggerOptions());
+    // A running job may still read the buffer (a file writer): it is replaced between jobs, here
+    // when none runs, else by a job of the record worker after the running one (the camera's
+    // thread that reports the size change never waits for a job). A job that holds the buffer
+    // claimed replaces it itself when it gives it back (FiniRecord).
+    std::unique_lock<std::mutex> job(m_jobLock, std::try_to_lock);
+    if (job.owns_lock())
+        ReprepareForFrameSize();
+    else if (m_worker)
+        m_worker->Reprepare();
+}
+
+bool CRecorder::ReprepareForFrameSize() {
+    LockAcquireBuffers();
+    const SRecordBufferState* layout = m_acquireBuffer.load();
+    const std::uint32_t frameSize = m_frameSize.load();
+    if (m_prepareState.load() != 1 || !layout || layout->frameSize == frameSize) {
+        UnlockAcquireBuffers();
+        return true;
+    }
+    // Slots of the old size would refuse every larger frame (and waste room on smaller ones).
+    const unsigned int oldSize = layout->frameSize;
+    const bool strict = m_preparedStrict;
+    FreeAcquireBuffer();
+    m_prepareState.store(0);
+    UnlockAcquireBuffers();
+    if (PrepareEx(strict))
+        return true;
+    tyx::logger().WriteLine("CRecorder: the record buffer prepared for frames of %u bytes could not be "
+                            "prepared again for frames of %u bytes; the recorder is not prepared",
+                            oldSize, frameSize);
+    return false;
 }
 
 bool CRecorder::Connect(unsigned short width, unsigned short height, unsigned short framesPerPacket,
@@ -267,6 +299,7 @@ CRecorder::SRecordStatus CRecorder::recordStatus() {
     s.posttriggerFrames = Get(c.posttriggerFrames);
     s.framesAcquired = Get(c.framesAcquired);
     s.droppedFrames = Get(c.droppedFrames);
+    s.framesTooLarge = Get(c.framesTooLarge);
     s.framesWritten = Get(c.framesWritten);
     s.startTime = FromTicks(Get(c.startTime));
     s.endTime = FromTicks(Get(c.endTime));
@@ -349,8 +382,10 @@ bool CRecorder::PrepareEx(bool strict) {
         FreeAcquireBuffer();
         ok = false;
     }
-    if (ok)
+    if (ok) {
+        m_preparedStrict = strict;
         m_prepareState.store(1);
+    }
     UnlockAcquireBuffers();
     return ok;
 }

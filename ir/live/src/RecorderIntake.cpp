@@ -5,6 +5,7 @@
 
 #include "RecordWorker.h"
 #include "tyx/DateTime.h"
+#include "tyx/Log.h"
 
 #include <QThread>
 
@@ -298,6 +299,17 @@ CRecorder::EStore CRecorder::StoreRecordFrame(const SGeometry& g, void* data, un
         }
         slot = QueueSlot(layout, m_writeIndex);
     }
+    if (g.frameSize > layout->frameSize) {
+        // A buffer prepared for smaller frames (a size change that met a record under way): the
+        // frame is counted and the first of each record logged, never dropped unseen.
+        if (m_status.framesTooLarge.load(kRelaxed) == 0)
+            tyx::logger().WriteLine(
+                "CRecorder: frames of %u bytes do not fit the record buffer's slots of %u "
+                "bytes and are not recorded",
+                g.frameSize, layout->frameSize);
+        Add(m_status.framesTooLarge, 1);
+        return EStore::Skipped;
+    }
     if (!g.copyFilter || !g.copyFilter->StoreFrame(data, size, g.pixelType, g.width, g.height,
                                                    g.framesPerPacket, i, slot, layout->frameSize))
         return EStore::Skipped;
@@ -489,6 +501,7 @@ void CRecorder::InitRecord() {
     c.duration = 0;
     c.framesAcquired = 0;
     c.droppedFrames = 0;
+    c.framesTooLarge = 0;
     c.framesWritten = 0;
     c.pretriggerDuration = 0;
     c.pretriggerFrames = 0;
@@ -540,7 +553,9 @@ void CRecorder::FiniRecord() {
         m_acquireDone = false;
     }
     std::uint32_t claimed = 2;
-    m_prepareState.compare_exchange_strong(claimed, 1);
+    // A frame-size change during the record found the buffer claimed: it is sized anew now.
+    if (m_prepareState.compare_exchange_strong(claimed, 1))
+        ReprepareForFrameSize();
 }
 
 void CRecorder::FiniRecordSet() {

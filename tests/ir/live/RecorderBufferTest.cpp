@@ -1,7 +1,12 @@
 #include "RecorderProbe.h"
+#include "tyx/Log.h"
 #include "tyx/Memory.h"
 
 #include <gtest/gtest.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
 
 namespace tyx::ir {
 namespace {
@@ -152,6 +157,77 @@ TEST_F(RecorderBuffer, PrepareWithinTheBudget) {
         P::UnlimitBudget();
         ExpectAllGivenBack(r);
     }
+}
+
+// A buffer prepared before the frame size changes is prepared again for the new size, so that no
+// larger frame meets a slot it does not fit; where the memory does not allow that, nothing stays
+// prepared.
+TEST_F(RecorderBuffer, AFrameSizeChangePreparesTheBufferAnew) {
+    struct Case {
+        const char* name;
+        unsigned int newFrame;
+        std::uint64_t budgetBytes; // 0: unlimited
+        bool prepared;
+        std::uint64_t slotSize;
+    };
+    const Case cases[] = {
+        {"larger frames", 2 * kFrame, 0, true, 2 * kFrame + 8},
+        {"smaller frames", kFrame / 2, 0, true, kFrame / 2 + 8},
+        {"the same size", kFrame, 0, true, kFrame + 8},
+        {"larger frames beyond the budget", 4 * kFrame, 3 * 33423768ull, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRecorder r(nullptr, nullptr);
+        P::Connect(r, kFrame, 50.0f);
+        CRecorder::SRecordOptions o;
+        o.mode = CRecorder::ERecordMode::ToMemory;
+        o.type = CRecorder::ERecordType::NumFrames;
+        o.numFrames = 100;
+        r.setRecordOptions(o);
+        ASSERT_TRUE(r.Prepare());
+        ASSERT_EQ(P::slotSize(r), kFrame + 8u);
+        const SRecordBufferState* before = P::layout(r);
+        if (c.budgetBytes)
+            P::LimitBudget(c.budgetBytes / 33423768ull, 33423768ull);
+        P::Connect(r, c.newFrame, 50.0f);
+        EXPECT_EQ(r.isPrepared(), c.prepared);
+        EXPECT_EQ(P::slotSize(r), c.slotSize);
+        if (c.prepared) {
+            EXPECT_EQ(P::layout(r)->frameSize, c.newFrame);
+            EXPECT_GE(r.recordStatus().queueSize, 100u);
+            if (c.newFrame == kFrame) {
+                EXPECT_EQ(P::layout(r), before); // nothing to do
+            }
+            EXPECT_TRUE(r.Unprepare());
+        }
+        P::UnlimitBudget();
+        ExpectAllGivenBack(r);
+    }
+}
+
+// A frame larger than the slots of the buffer it meets is not stored, and never unseen: the record
+// status counts it and the log says so once per record.
+TEST_F(RecorderBuffer, AFrameLargerThanTheSlotsIsCountedAndLogged) {
+    CRecorder r(nullptr, nullptr);
+    P::Connect(r, kFrame, 50.0f);
+    unsigned long long got = 0;
+    ASSERT_TRUE(r.PrepareAcquireBuffer(kFrame, 10, got, false));
+    std::vector<std::string> lines;
+    std::mutex linesLock;
+    const int listener = tyx::logger().AddListener([&](const tyx::CString& line) {
+        std::lock_guard<std::mutex> guard(linesLock);
+        lines.emplace_back(line.c_str());
+    });
+    EXPECT_FALSE(P::StoreRecordFrame(r, kFrame + 2));
+    EXPECT_FALSE(P::StoreRecordFrame(r, 2 * kFrame));
+    tyx::logger().RemoveListener(listener);
+    EXPECT_EQ(r.recordStatus().framesTooLarge, 2u);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(std::to_string(kFrame + 2)), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(std::to_string(kFrame)), std::string::npos) << lines[0];
+    r.FreeAcquireBuffer();
+    ExpectAllGivenBack(r);
 }
 
 TEST_F(RecorderBuffer, UnprepareRefusals) {

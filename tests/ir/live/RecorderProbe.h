@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace tyx::ir {
 
@@ -19,6 +20,15 @@ struct SRecorderProbe {
         r.SetBufferFrameSize(frameSize);
     }
     static Ring& ring(CRecorder& r) { return r.m_ring; }
+    // Stores one frame of frameSize bytes (no copy filter) into the prepared buffer as the record
+    // phase does; true when it was stored.
+    static bool StoreRecordFrame(CRecorder& r, unsigned int frameSize) {
+        CRecorder::SGeometry g;
+        g.frameSize = frameSize;
+        SRecordBufferState* layout = r.m_acquireBuffer.load();
+        std::vector<unsigned char> data(frameSize);
+        return r.StoreRecordFrame(g, data.data(), frameSize, 0, 0, layout) == CRecorder::EStore::Stored;
+    }
     static SRecordBufferState* layout(const CRecorder& r) { return r.m_acquireBuffer.load(); }
     static std::uint64_t lockedBytes(const CRecorder& r) { return r.m_lockedBytes; }
     // The slot geometry of the prepared buffer; 0 while none is.

@@ -19,6 +19,9 @@ CTempDir::~CTempDir() {
 }
 
 std::string CTempDir::file(std::string_view name) const {
+    // Without a folder there is no file: an empty name, never one at the file-system root.
+    if (m_path.empty())
+        return {};
     return m_path + "/" + std::string(name);
 }
 

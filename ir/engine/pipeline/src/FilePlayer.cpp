@@ -39,6 +39,36 @@ void CFilePlayer::Close() {
         m_file->Close();
     m_file = {};
     m_path = tyx::CString();
+    ReleaseCorrections(0xFF);
+}
+
+void CFilePlayer::HoldCorrections(std::uint8_t presets) {
+    tyx::reduce::CReduceObjectArray& objects = m_imageData->reduceObjects;
+    tyx::reduce::CReduceObjectsReadLock lock(objects);
+    for (unsigned p = 0; p < 8; ++p)
+        if (presets & (1u << p))
+            m_heldCorrections[p] = objects.GetCorrection(static_cast<unsigned char>(p), false);
+    m_heldPresets = std::uint8_t(m_heldPresets | presets);
+}
+
+void CFilePlayer::ReleaseCorrections(std::uint8_t presets) {
+    for (unsigned p = 0; p < 8; ++p)
+        if (presets & (1u << p))
+            m_heldCorrections[p] = {};
+    m_heldPresets = std::uint8_t(m_heldPresets & ~presets);
+}
+
+void CFilePlayer::PutBackHeldCorrections() {
+    if (m_heldPresets == 0)
+        return;
+    tyx::reduce::CReduceObjectArray& objects = m_imageData->reduceObjects;
+    for (unsigned p = 0; p < 8; ++p) {
+        if (!(m_heldPresets & (1u << p)))
+            continue;
+        objects.RemoveObjectOfType(tyx::reduce::CCorrectionReduceObject::classTypeID(), int(p));
+        if (m_heldCorrections[p])
+            objects.Add(tyx::TSharedPtr<tyx::reduce::IReduceObject>(m_heldCorrections[p]));
+    }
 }
 
 bool CFilePlayer::GetReduceObjectsForFrame(unsigned frame, unsigned char& preset) {
@@ -46,6 +76,7 @@ bool CFilePlayer::GetReduceObjectsForFrame(unsigned frame, unsigned char& preset
         return false;
     m_imageData->reduceObjects.WriteLock();
     const bool ok = m_file->GetReduceObjectsForFrame(frame, preset, m_imageData->reduceObjects);
+    PutBackHeldCorrections();
     m_imageData->reduceObjects.WriteUnlock();
     return ok;
 }
@@ -57,6 +88,7 @@ bool CFilePlayer::GetFrame(unsigned frame) {
     unsigned char preset = 0;
     d.reduceObjects.WriteLock();
     const bool ok = m_file->GetFrame(d.original.data, frame, preset, d.reduceObjects);
+    PutBackHeldCorrections();
     d.reduceObjects.WriteUnlock();
     if (!ok)
         return false;
@@ -115,6 +147,7 @@ bool CFilePlayer::GetSuperframe(unsigned frame) {
         for (const auto& info : earlier)
             if (!d.reduceObjects.GetFrameInfo(info->preset(), false))
                 d.reduceObjects.push_back(tyx::TSharedPtr<tyx::reduce::IReduceObject>(info));
+    PutBackHeldCorrections();
     d.reduceObjects.WriteUnlock();
     if (!ok)
         return false;

@@ -2,6 +2,7 @@
 // properties.
 #include "tyxir/document/DocumentModel.h"
 
+#include "tyxir/collections/QuickCollectionModel.h"
 #include "tyxir/document/FilePlayerModel.h"
 #include "tyxir/document/FovModel.h"
 #include "tyxir/document/ImageEnhancementModel.h"
@@ -12,7 +13,10 @@
 #include "tyxir/filters/FilterChainModel.h"
 #include "tyxir/live/RealtimeModel.h"
 #include "tyxir/live/RecordModel.h"
+#include "tyxir/live/RecordSettingsModel.h"
 #include "tyxir/rois/RoiListModel.h"
+
+#include <QUrl>
 
 DocumentModel::DocumentModel(QObject* parent) : QObject(parent) {
     qRegisterMetaType<QList<DocumentModel::EUNIT>>("QList<DocumentModel::EUNIT>");
@@ -44,6 +48,8 @@ DocumentModel::DocumentModel(QObject* parent) : QObject(parent) {
     m_frameInfoFilter->resetFilter();
     m_frameInfoFilter->setInput(m_frameInfo);
     m_filterChain = new FilterChainModel(this);
+    connect(m_filterChain, &FilterChainModel::filtersActiveChanged, this,
+            &DocumentModel::filtersActiveChanged);
     m_fovModel = new FovModel(this);
 
     if (PaletteListModel* catalogue = palettes())
@@ -93,6 +99,9 @@ void DocumentModel::ConnectWorker() {
     connect(w, &W::isExportingChanged, this, &D::isExportingChangedWorker);
     connect(w, &W::snapshotFailed, this, &D::snapshotFailed);
     connect(w, &W::snapshotSaved, this, &D::snapshotSavedWorker);
+    connect(w, &W::fileRecorded, this, &D::fileRecordedWorker);
+    connect(w, &W::recordStarted, this, &D::recordStartedWorker);
+    connect(w, &W::recordFinished, this, &D::recordFinishedWorker);
     connect(w, &W::scaleUpdated, this, &D::scaleUpdatedWorker);
     connect(w, &W::initPalette, this, &D::initPaletteWorker);
     connect(w, &W::initShowSaturationColors, this, &D::initShowSaturationColorsWorker);
@@ -220,8 +229,42 @@ void DocumentModel::isExportingChangedWorker() {
     emit isExportingChanged();
 }
 
+namespace {
+
+QuickCollectionModel* CollectionOf(PyrroxModel* root) {
+    return root != nullptr ? root->quickCollection() : nullptr;
+}
+
+} // namespace
+
 void DocumentModel::snapshotSavedWorker(QString fname) {
+    if (QuickCollectionModel* collection = CollectionOf(root()); collection && !fname.isEmpty())
+        collection->addRecentItem(QUrl::fromLocalFile(fname).toString());
     emit snapshotSaved();
+}
+
+void DocumentModel::fileRecordedWorker(QString fname) {
+    if (QuickCollectionModel* collection = CollectionOf(root()); collection && !fname.isEmpty())
+        collection->addRecentItem(QUrl::fromLocalFile(fname).toString());
+}
+
+void DocumentModel::recordStartedWorker() {
+    QuickCollectionModel* collection = CollectionOf(root());
+    if (!collection)
+        return;
+    // The folder the recorder writes into: that of the applied settings, not of an edit not yet
+    // applied.
+    const QString directory = QString::fromUtf8(m_record->settings()->applied().fileName.directory.c_str());
+    const QString folder = QUrl::fromLocalFile(directory).toString();
+    m_mutedRecordFolders.push_back(folder);
+    collection->muteDirectory(folder);
+}
+
+void DocumentModel::recordFinishedWorker() {
+    QuickCollectionModel* collection = CollectionOf(root());
+    if (!collection || m_mutedRecordFolders.isEmpty())
+        return;
+    collection->unmuteDirectory(m_mutedRecordFolders.takeFirst());
 }
 
 void DocumentModel::scaleUpdatedWorker(QList<double> scale, QList<uint8_t> status) {
@@ -229,6 +272,10 @@ void DocumentModel::scaleUpdatedWorker(QList<double> scale, QList<uint8_t> statu
         return;
     m_scaleValues = std::move(scale);
     emit scaleUpdated();
+}
+
+bool DocumentModel::filtersActive() const {
+    return m_filterChain->filtersActive();
 }
 
 void DocumentModel::filterStatusChangedWorker(int value) {

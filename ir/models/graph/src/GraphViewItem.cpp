@@ -51,14 +51,19 @@ void GraphViewItem::setBaseTime(qulonglong time) {
 }
 
 // `enabled` is no part of drawable, yet its change announces drawableChanged as well, so that what
-// lists the drawn series by that signal also sees a series switched on or off.
+// lists the drawn series by that signal also sees a series switched on or off. A series that stops
+// being drawable (made invalid) still asks its plot for a repaint, or the plot would go on showing
+// it.
 void GraphViewItem::setFlag(bool& member, bool value, Signal changed) {
     if (member == value)
         return;
+    const bool wasDrawable = drawable();
     member = value;
     emit(this->*changed)();
-    if (drawable())
+    if (drawable() || wasDrawable)
         emit drawableChanged();
+    if (wasDrawable && !drawable())
+        emit updated(this);
     notify();
 }
 

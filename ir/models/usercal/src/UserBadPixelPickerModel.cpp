@@ -80,6 +80,10 @@ void UserBadPixelPickerModel::Prepare() {
     worker
         ->run([worker, store, presets] {
             auto list = tyx::ir::usercal::PrepareBadPixelPicker(*worker->reduceObjects(), *store, presets);
+            // The picks belong to the document: a file's next frame must not bring the file's
+            // own tables back in their place.
+            store->heldBefore = std::uint8_t(worker->heldCorrections() & store->prepared);
+            worker->HoldCorrections(store->prepared);
             worker->PushNucMaskUpdate();
             return list;
         })
@@ -121,7 +125,11 @@ void UserBadPixelPickerModel::discard() {
     worker
         ->run([worker, store] {
             const bool restored = store->prepared != 0;
+            const std::uint8_t presets = store->prepared, heldBefore = store->heldBefore;
             tyx::ir::usercal::RestoreBadPixelPicker(*worker->reduceObjects(), *store);
+            worker->ReleaseCorrections(std::uint8_t(presets & ~heldBefore));
+            worker->HoldCorrections(std::uint8_t(presets & heldBefore));
+            store->heldBefore = 0;
             if (restored)
                 worker->PushNucMaskUpdate();
         })

@@ -4,15 +4,21 @@
 // destruction that returns while the worker waits for a bitmap or runs a long job.
 #include "DocumentTestApp.h"
 
+#include "tyxir/collections/QuickCollectionModel.h"
 #include "tyxir/document/DocumentModel.h"
 #include "tyxir/document/PaletteListModel.h"
 #include "tyxir/document/PyrroxModel.h"
+#include "tyxir/live/RecordModel.h"
+#include "tyxir/live/RecordSettingsModel.h"
 #include "tyxir/mfl/MeasFuncWorkerData.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QThread>
+#include <QUrl>
 
 #include <chrono>
 #include <string>
@@ -292,6 +298,57 @@ TEST_F(DocumentTest, PlotsAreRelayedWithTheDocumentExceptFunctionPlots) {
     EXPECT_EQ(lines.at(0).at(1).value<LineProfileDataPtr>(), line);
     ASSERT_EQ(histograms.count(), 1);
     EXPECT_EQ(histograms.at(0).at(1).value<HistogramDataPtr>(), histogram);
+}
+
+// Recorded files and saved snapshots join the root model's recent items; a recording mutes the
+// quick collection's watch of the record folder from its start to its finish.
+TEST_F(DocumentTest, RecordingsAndSnapshotsFeedTheQuickCollection) {
+    PyrroxModel root;
+    DocumentModel* doc = root.createDocument();
+    QuickCollectionModel* collection = root.quickCollection();
+    collection->removeAllRecentItems();
+    const tyx::test::CTempDir scratch("tyx-document-recent");
+    ASSERT_TRUE(scratch.valid());
+    const QString folder = QString::fromStdString(scratch.path());
+    const QString folderUrl = QUrl::fromLocalFile(folder).toString();
+    auto touch = [&](const QString& name) {
+        QFile file(folder + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    };
+    auto fromWorker = [&](auto emitter) {
+        doc->worker()->run([&] { emitter(doc->worker()); }).waitForFinished();
+        QCoreApplication::processEvents();
+    };
+
+    // The worker's results, as they reach the document.
+    const QString recorded = folder + "/movie 1.hdf", snapshot = folder + "/snap #2.png";
+    fromWorker([&](DocumentModelWorker* w) { emit w->fileRecorded(recorded); });
+    QSignalSpy saved(doc, &DocumentModel::snapshotSaved);
+    fromWorker([&](DocumentModelWorker* w) { emit w->snapshotSaved(snapshot); });
+    EXPECT_EQ(saved.count(), 1);
+    EXPECT_EQ(
+        collection->recentItems()->stringList(),
+        (QStringList{QUrl::fromLocalFile(snapshot).toString(), QUrl::fromLocalFile(recorded).toString()}));
+
+    // Muted from the start: an unmute of the test's own ends the document's mute and rescans at
+    // once (no event has been delivered since the file appeared).
+    doc->record()->settings()->setRecordDirectory(folder);
+    doc->record()->settings()->apply();
+    collection->setDirectory(folderUrl);
+    ASSERT_EQ(collection->directoryItems()->size(), 0);
+    fromWorker([](DocumentModelWorker* w) { emit w->recordStarted(); });
+    touch("one.png");
+    collection->unmuteDirectory(folderUrl);
+    EXPECT_EQ(collection->directoryItems()->size(), 1);
+    // Until the finish: the test mutes again, and only the document's unmute rescans.
+    collection->muteDirectory(folderUrl);
+    fromWorker([](DocumentModelWorker* w) { emit w->recordStarted(); });
+    touch("two.png");
+    collection->unmuteDirectory(folderUrl); // the document's second mute still holds
+    EXPECT_EQ(collection->directoryItems()->size(), 1);
+    fromWorker([](DocumentModelWorker* w) { emit w->recordFinished(); });
+    EXPECT_EQ(collection->directoryItems()->size(), 2);
+    collection->removeAllRecentItems();
 }
 
 TEST_F(DocumentTest, EitherCapabilityChangeSendsBothFlags) {

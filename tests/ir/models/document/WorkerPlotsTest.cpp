@@ -3,6 +3,8 @@
 // live rules of temporal samples (called directly, since no camera connects here), stale masks
 // and stale own pixels, and a GUI reader copying under the record mutex while the worker
 // refreshes every frame.
+#include "tyx/ir/SpatialFilters.h"
+
 #include "WorkerFixture.h"
 
 #include "PipelineFixture.h"
@@ -12,8 +14,10 @@
 
 #include <QMutexLocker>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <mutex>
 #include <numeric>
 #include <vector>
@@ -357,6 +361,93 @@ TEST_F(WorkerPlots, LineProfileOfTheMovieWithAndWithoutTheFieldOfView) {
     EXPECT_TRUE(profile->lengthValid);
     EXPECT_NEAR(expected, 21 * 0.8, 1e-9);
     EXPECT_FLOAT_EQ(profile->length.last(), float(expected * 20.0 / 21.0));
+}
+
+// The settings commands' steps for registered temporal plots: a unit or correction change empties a
+// live document's samples and marks every plot, keeping a file's samples; an object-parameter
+// change marks, on a file only, the plots whose ROI lacks its own emissivity or its own distance;
+// a filter command marks every plot of a file and none of a live document.
+TEST_F(WorkerPlots, SettingsCommandsMarkAndEmptyTemporalPlots) {
+    SRoiPtr shared = Rect(0, 0, 8, 8), own = Rect(9, 9, 12, 12), emissivityOnly = Rect(2, 2, 6, 6);
+    own->useEmissivity = true;
+    own->useDistance = true;
+    emissivityOnly->useEmissivity = true;
+    AddRois({shared, own, emissivityOnly});
+    TemporalPlotDataPtr a = Make<TemporalPlotData>(shared), b = Make<TemporalPlotData>(own),
+                        c = Make<TemporalPlotData>(emissivityOnly);
+    for (const TemporalPlotDataPtr& d : {a, b, c})
+        worker->AddTemporalPlotData(d);
+    Sync();
+
+    tyx::reduce::CObjectParametersReduceObject parameters;
+    parameters.valid = true;
+    parameters.emissivity = 0.5f;
+    parameters.distance = 2.0f;
+    const tyx::TSharedPtr<tyx::ir::IImageFilter> filter(new tyx::ir::CWindowAverageImageFilter);
+    using Command = std::function<void()>;
+    const Command unit = [&] { worker->SetUnit(tyx::unitTemperatureFactory, tyx::eTempKelvin); };
+    const Command corrections = [&] { worker->SetNucConfig(false, false); };
+    const Command objectParameters = [&] { worker->SetObjectParameters(parameters); };
+    const Command addFilter = [&] {
+        worker->SetFiltersEnabled(true);
+        worker->AddFilter(filter);
+    };
+    const Command removeFilter = [&] { worker->RemoveFilter(filter); };
+    struct Case {
+        const char* name;
+        bool live;
+        const Command* command;
+        std::vector<const void*> dirty;
+        bool emptied;
+    };
+    const Case cases[] = {
+        {"unit, live", true, &unit, {a.get(), b.get(), c.get()}, true},
+        {"unit, file", false, &unit, {a.get(), b.get(), c.get()}, false},
+        {"corrections, live", true, &corrections, {a.get(), b.get(), c.get()}, true},
+        {"corrections, file", false, &corrections, {a.get(), b.get(), c.get()}, false},
+        {"object parameters, live", true, &objectParameters, {}, false},
+        {"object parameters, file", false, &objectParameters, {a.get(), c.get()}, false},
+        {"filter added, live", true, &addFilter, {}, false},
+        {"filter added, file", false, &addFilter, {a.get(), b.get(), c.get()}, false},
+        {"filter removed, file", false, &removeFilter, {a.get(), b.get(), c.get()}, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        OnWorker([this, k, a, b, c] {
+            Probe::SetLive(*worker, k.live);
+            for (const TemporalPlotDataPtr& d : {a, b, c}) {
+                QMutexLocker lock(&d->mutex);
+                d->values = {1.0f, 2.0f};
+                d->times = {0, 40000};
+                d->frameNumbers = {3, 4};
+            }
+        });
+        emitted.Clear();
+        (*k.command)();
+        Sync();
+        {
+            std::lock_guard lock(emitted.mutex);
+            // Each marked once; a filter command's several bodies mark as often as they run.
+            std::vector<const void*> once = emitted.temporalDirty;
+            std::sort(once.begin(), once.end());
+            once.erase(std::unique(once.begin(), once.end()), once.end());
+            std::vector<const void*> expected = k.dirty;
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(once, expected);
+        }
+        for (const TemporalPlotDataPtr& d : {a, b, c}) {
+            QMutexLocker lock(&d->mutex);
+            if (k.emptied) {
+                EXPECT_TRUE(d->values.isEmpty());
+                EXPECT_TRUE(d->times.isEmpty());
+                EXPECT_TRUE(d->frameNumbers.isEmpty());
+            } else {
+                EXPECT_EQ(d->values, QList<float>({1.0f, 2.0f}));
+                EXPECT_EQ(d->frameNumbers, QList<quint64>({3, 4}));
+            }
+        }
+    }
+    OnWorker([this] { Probe::SetLive(*worker, false); });
 }
 
 TEST_F(WorkerPlots, LiveTemporalSamples) {

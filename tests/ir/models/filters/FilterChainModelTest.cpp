@@ -7,6 +7,9 @@
 
 #include "tyxir/filters/FilterParameterModels.h"
 
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
 #include <QSignalSpy>
 
 #include <mutex>
@@ -300,6 +303,25 @@ TEST_F(ChainTest, TheSwitchAndThePipelinesFlag) {
     EXPECT_EQ(active.count(), 2);
     // The models' flag leaves the switch out.
     EXPECT_TRUE(chain->atLeastOneFilterInChainIsActive());
+}
+
+// A QML binding on the document's flag follows the pipeline through the chain, both ways.
+TEST_F(ChainTest, TheDocumentsFlagDrivesAQmlBinding) {
+    root->setCanUseAllFilters(true);
+    QQmlEngine engine;
+    engine.rootContext()->setContextProperty("doc", document);
+    QQmlComponent component(&engine);
+    component.setData("import QtQml\nQtObject { property bool shown: doc.filtersActive }", QUrl());
+    std::unique_ptr<QObject> item(component.create());
+    ASSERT_NE(item, nullptr) << component.errorString().toStdString();
+    EXPECT_FALSE(item->property("shown").toBool());
+    Add({"Gain"});
+    Sync();
+    EXPECT_TRUE(document->filtersActive());
+    EXPECT_TRUE(item->property("shown").toBool());
+    chain->setEnabled(false);
+    Sync();
+    EXPECT_FALSE(item->property("shown").toBool());
 }
 
 TEST_F(ChainTest, NumbersWithoutGroupSeparatorsInTheSystemLocale) {

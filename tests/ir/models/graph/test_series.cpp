@@ -233,10 +233,10 @@ const std::vector<SSeriesCase>& seriesCases() {
              EXPECT_FALSE(s.item.enabled());
              EXPECT_TRUE(s.item.drawable());
          }},
-        {"setValid(false) on a drawable series leaves it undrawable",
+        {"setValid(false) on a drawable series leaves it undrawable and asks for a repaint without it",
          [](SSeries& s) { s.makeDrawable(); },
          [](SSeries& s) { s.item.setValid(false); },
-         {"validChanged"},
+         {"validChanged", "drawableChanged", "updated"},
          [](SSeries& s) { EXPECT_FALSE(s.item.drawable()); }},
         {"ranges follow the owner's updated() while autoMinMax is on",
          [](SSeries& s) { s.makeDrawable(); },

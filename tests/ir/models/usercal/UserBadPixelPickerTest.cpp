@@ -6,6 +6,7 @@
 
 #include "tyxir/document/DocumentModel.h"
 #include "tyxir/document/DocumentModelWorker.h"
+#include "tyxir/document/FilePlayerModel.h"
 #include "tyxir/imageview/RoiImageView.h"
 #include "tyxir/rois/RoiListModel.h"
 #include "tyxir/usercal/UserBadPixelPickerModel.h"
@@ -51,10 +52,13 @@ tyx::TSharedPtr<CCorrectionReduceObject> Correction(int preset, const std::vecto
     return c;
 }
 
+// Pixels at the A/D ceiling (14 bits) in every frame of the movies of several frames.
+const std::vector<QPoint> kSaturated = {{7, 5}, {7, 8}};
+
 // The fixture movie with presets 0 and 1 available and the corrections above; empty on failure.
-std::string WritePickerMovie(const std::string& path) {
-    // One frame, so that the document does not play: a frame read takes the file's records afresh.
-    const pipelinefixture::SMovie m{kW, kH, 1};
+// A movie of several frames has the pixels of kSaturated saturated.
+std::string WritePickerMovie(const std::string& path, unsigned frameCount) {
+    const pipelinefixture::SMovie m{kW, kH, frameCount};
     tyx::reduce::CReduceObjectArray header = pipelinefixture::Header(m);
     // A source that sequences its presets, so that the document keeps a single preset chosen.
     header.GetSourceInfo(false)->presetSequencing = true;
@@ -63,8 +67,13 @@ std::string WritePickerMovie(const std::string& path) {
     header.Add(tyx::TSharedPtr<tyx::reduce::IReduceObject>(Correction(1, kPreset1Bad)));
     header.Add(tyx::TSharedPtr<tyx::reduce::IReduceObject>(Correction(2, kPreset2Bad)));
     std::vector<tyx::test::SMovieFrame> frames(m.frames);
-    for (unsigned f = 0; f < m.frames; ++f)
-        frames[f].bytes = tyx::test::SampleBytes(pipelinefixture::Frame(m, f));
+    for (unsigned f = 0; f < m.frames; ++f) {
+        std::vector<std::uint16_t> counts = pipelinefixture::Frame(m, f);
+        if (m.frames > 1)
+            for (const QPoint& p : kSaturated)
+                counts[std::size_t(p.y()) * kW + p.x()] = 16383;
+        frames[f].bytes = tyx::test::SampleBytes(counts);
+    }
     return tyx::test::WriteMovie(path, header, frames);
 }
 
@@ -97,7 +106,7 @@ protected:
         usercaltest::FreshSettings();
         ASSERT_TRUE(m_dir.valid());
         const std::string path = m_dir.file("picker.zdq");
-        ASSERT_FALSE(WritePickerMovie(path).empty());
+        ASSERT_FALSE(WritePickerMovie(path, MovieFrames()).empty());
         m_doc = std::make_unique<DocumentModel>();
         QObject::connect(
             m_doc->worker(), &DocumentModelWorker::updateNucMask, m_doc->worker(), [this] { ++m_nucPushes; },
@@ -121,6 +130,9 @@ protected:
         Settle();
         m_nucPushes = 0;
     }
+
+    // One frame, so that the document does not play: a frame read takes the file's records afresh.
+    virtual unsigned MovieFrames() const { return 1; }
 
     void TearDown() override {
         m_model.reset();
@@ -404,6 +416,72 @@ TEST_F(BadPixelPicker, ToggledPixelShowsItsSubstituteInTheNextRenderedFrame) {
     const QImage unpicked = nextFrame();
     EXPECT_EQ(unpicked.pixel(p), before.pixel(p)) << "and as it was once unpicked";
     EXPECT_EQ(unpicked, before);
+}
+
+// On a movie of several frames each step reads a frame with the file's own records: the picks stay
+// the document's until they are discarded, whichever way the movie is played, and a picked
+// saturated pixel shows its substitute instead of a saturated pixel.
+class BadPixelPickerOnAMovie : public BadPixelPicker {
+protected:
+    unsigned MovieFrames() const override { return 4; }
+    QImage Rendered() {
+        std::optional<QImage> image;
+        const auto c = QObject::connect(m_doc->worker(), &DocumentModelWorker::renderedImage, m_model.get(),
+                                        [&](QImage i) { image = i; });
+        m_doc->worker()->QueueTick();
+        Until([&] { return image.has_value(); });
+        QObject::disconnect(c);
+        return image.value_or(QImage());
+    }
+    void Step(int dir) {
+        m_doc->filePlayer()->step(dir);
+        Settle();
+    }
+};
+
+TEST_F(BadPixelPickerOnAMovie, PicksLastWhilePlayingForwardsAndBackwardsUntilDiscarded) {
+    SetPreset(0);
+    m_doc->setShowSaturationColors(true);
+    const QPoint picked = kSaturated[0], unpicked = kSaturated[1];
+    // Discarded first: then the file's own tables are back, and the second round picks afresh.
+    for (const bool accept : {false, true}) {
+        SCOPED_TRACE(accept ? "accepted" : "discarded");
+        m_doc->filePlayer()->jumpTo(0);
+        Settle();
+        ASSERT_TRUE(Enable());
+        Toggle(picked);
+        const STable atPick = Read(0);
+        ASSERT_EQ(At(atPick, picked), 1);
+        if (accept)
+            m_model->accept();
+        struct SStep {
+            int dir;
+            unsigned frame;
+        };
+        for (const SStep step : {SStep{+1, 1}, {+1, 2}, {+1, 3}, {-1, 2}, {-1, 1}, {-1, 0}}) {
+            Step(step.dir);
+            SCOPED_TRACE(step.frame);
+            EXPECT_EQ(m_doc->filePlayer()->frameNumber(), step.frame);
+            const STable t = Read(0);
+            EXPECT_EQ(t.object, atPick.object);
+            ASSERT_FALSE(t.bad.empty());
+            EXPECT_EQ(At(t, picked), 1);
+            EXPECT_EQ(At(t, kPreset0Bad[0]), 1); // the file's own bad pixels stay bad
+            const QImage image = Rendered();
+            ASSERT_EQ(image.size(), QSize(int(kW), int(kH)));
+            EXPECT_NE(image.pixel(picked), image.pixel(unpicked)) << "a picked pixel shows as saturated";
+        }
+        if (!accept) {
+            ASSERT_TRUE(Discard());
+            Step(+1);
+            const STable t = Read(0);
+            ASSERT_FALSE(t.bad.empty());
+            EXPECT_EQ(At(t, picked), 0);
+            EXPECT_EQ(At(t, kPreset0Bad[0]), 1);
+            const QImage image = Rendered();
+            EXPECT_EQ(image.pixel(picked), image.pixel(unpicked)) << "both saturated again";
+        }
+    }
 }
 
 TEST_F(BadPixelPicker, ToggleWaitsForAReaderOfTheReduceObjects) {

@@ -46,6 +46,7 @@ struct TYXIR_EXPORT SRecordStatus {
     std::uint64_t posttriggerFrames = 0;
     std::uint64_t framesAcquired = 0;
     std::uint64_t droppedFrames = 0;
+    std::uint64_t framesTooLarge = 0; // frames larger than the buffer's slots, not stored
     std::uint64_t framesWritten = 0;
     tyx::CDateTime startTime;
     tyx::CDateTime endTime;

@@ -286,7 +286,7 @@ private:
         Cell<std::uint32_t> periodicDuration{0};
         Cell<std::uint64_t> periodicSamplesAcquired{0};
         Cell<std::uint64_t> pretriggerFrames{0}, posttriggerFrames{0}, framesAcquired{0}, droppedFrames{0},
-            framesWritten{0};
+            framesWritten{0}, framesTooLarge{0};
         Cell<std::int64_t> startTime{0}, endTime{0}, startCameraTime{0}, endCameraTime{0};
         Cell<std::uint32_t> pretriggerDuration{0}, posttriggerDuration{0}, duration{0};
         Cell<bool> memoryLimitExceeded{false}, unableToWriteFramesToFile{false};
@@ -335,6 +335,10 @@ private:
     enum class EStore { Stored, Skipped, Full };
 
     void SetBufferFrameSize(unsigned int frameSize);
+    // A buffer prepared (and not claimed by a record) for another frame size than the current one
+    // is prepared anew for the current size, as strictly as it was first; false when that fails,
+    // which leaves nothing prepared and says so in the log.
+    bool ReprepareForFrameSize();
     void RebuildPretrigger(const SPretriggerOptions& options);
     void ReleasePretrigger();
     void PublishRing();
@@ -470,6 +474,7 @@ private:
     std::atomic<bool> m_autoRearm{false};
 
     std::atomic<std::uint32_t> m_prepareState{0}; // 0 not prepared, 1 prepared, 2 claimed
+    bool m_preparedStrict = true;                 // how the prepared buffer was asked for; buffer lock
     std::atomic<bool> m_connected{false};
     // The current geometry, copied and replaced under a spin flag held for a pointer copy.
     GeometryPtr m_geometry;

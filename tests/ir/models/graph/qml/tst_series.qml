@@ -13,6 +13,20 @@ TestCase {
         yData: buffers.shortBuffer
     }
 
+    // A series whose validity follows a page's state through a binding, as a plot page sets it.
+    property bool pageHasData: true
+    GraphViewItem {
+        id: boundSeries
+        valid: root.pageHasData
+        xData: buffers.shortBuffer
+        yData: buffers.shortBuffer
+    }
+    SignalSpy {
+        id: boundUpdatedSpy
+        target: boundSeries
+        signalName: "updated"
+    }
+
     // What a plot's QML shows of the series' X buffer: re-read on xDataChaged and on the buffer's
     // own updated().
     property int shownSize: series.xData ? series.xData.size : -1
@@ -94,5 +108,20 @@ TestCase {
         compare(series.xMax, 40)
         verify(updatedSpy.count > 0)
         compare(updatedSpy.signalArguments[0][0], series)
+    }
+
+    // The plot repaints on the series' updated(): a binding that makes the series invalid must ask
+    // for that repaint, or the plot keeps drawing it; making it valid again asks once more.
+    function test_invalidatedThroughABindingAsksForARepaint() {
+        root.pageHasData = true
+        boundUpdatedSpy.clear()
+        root.pageHasData = false
+        verify(!boundSeries.valid)
+        verify(!boundSeries.drawable)
+        compare(boundUpdatedSpy.count, 1)
+        compare(boundUpdatedSpy.signalArguments[0][0], boundSeries)
+        root.pageHasData = true
+        verify(boundSeries.drawable)
+        compare(boundUpdatedSpy.count, 2)
     }
 }

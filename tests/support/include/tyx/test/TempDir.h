@@ -17,7 +17,7 @@ public:
 
     bool valid() const { return !m_path.empty(); }
     const std::string& path() const { return m_path; }
-    // The path of name inside the folder.
+    // The path of name inside the folder; empty when the folder could not be made.
     std::string file(std::string_view name) const;
 
 private:

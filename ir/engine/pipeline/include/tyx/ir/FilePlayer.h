@@ -7,8 +7,10 @@
 #include "tyx/String.h"
 #include "tyx/file/ImagerFile.h"
 #include "tyx/ir/ImageData.h"
+#include "tyx/reduce/CorrectionReduceObject.h"
 #include "tyxir/Export.h"
 
+#include <array>
 #include <cstdint>
 
 namespace tyx::ir {
@@ -38,6 +40,16 @@ public:
     bool GetFrame(unsigned frame);
     bool GetSuperframe(unsigned frame);
     bool GetReduceObjectsForFrame(unsigned frame, unsigned char& preset);
+
+    // Corrections that the document holds in place of the file's own (bad pixels the user picks):
+    // HoldCorrections keeps the correction objects that the reduce objects hold now for the
+    // presets given (bit p = preset p), and every later read puts those same objects back in
+    // place of what the frame brings, so that picks survive playing and scrubbing. Release gives
+    // the presets back to the file's records from the next read on; Close releases all. Both are
+    // called with the reduce objects' write lock free, on the thread that reads frames.
+    void HoldCorrections(std::uint8_t presets);
+    void ReleaseCorrections(std::uint8_t presets);
+    std::uint8_t heldCorrections() const { return m_heldPresets; }
 
     void setDiscardIncompleteSuperframes(bool discard) { m_discardIncomplete = discard; }
     bool discardIncompleteSuperframes() const { return m_discardIncomplete; }
@@ -69,12 +81,17 @@ private:
     bool Search(long long start, int step, int preset, unsigned& frame, bool& outOfBounds, long long lo,
                 long long hi, unsigned maxSteps, bool* discarded);
     bool ClipBounds(unsigned& boundStart, unsigned& boundEnd) const;
+    // Puts the held corrections back after a read; the caller holds the write lock.
+    void PutBackHeldCorrections();
 
     tyx::SImageData* m_imageData;
     tyx::TSharedPtr<tyx::file::IImagerFile> m_file;
     tyx::CString m_path;
     bool m_discardIncomplete = true;
     bool m_okToDiscardFirstAndLast = false;
+    // Held corrections by preset; a held preset whose slot is empty had none and gets none.
+    std::array<tyx::TSharedPtr<tyx::reduce::CCorrectionReduceObject>, 8> m_heldCorrections;
+    std::uint8_t m_heldPresets = 0;
 };
 
 } // namespace tyx::ir

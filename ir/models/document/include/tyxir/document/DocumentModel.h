@@ -76,6 +76,7 @@ class TYXIR_EXPORT DocumentModel : public QObject {
     Q_PROPERTY(QSize renderedImageSize READ renderedImageSize NOTIFY imageSizeChanged)
     Q_PROPERTY(QList<double> scaleValues READ scaleValues NOTIFY scaleUpdated)
     Q_PROPERTY(EFILTERSTATUS filterStatus READ filterStatus NOTIFY filterStatusChanged)
+    Q_PROPERTY(bool filtersActive READ filtersActive NOTIFY filtersActiveChanged)
     Q_PROPERTY(QUuid uuid READ uuid WRITE setUuid NOTIFY uuidChanged)
     Q_PROPERTY(QString moduleName READ moduleName WRITE setModuleName NOTIFY moduleNameChanged)
     // Units and temperature scales (DocumentUnits.cpp).
@@ -188,6 +189,8 @@ public:
     QSize renderedImageSize() const { return m_renderedImageSize; }
     QList<double> scaleValues() const { return m_scaleValues; }
     EFILTERSTATUS filterStatus() const { return m_filterStatus; }
+    // The filter chain's copy of the pipeline's flag: filtering on and at least one active filter.
+    bool filtersActive() const;
     // Identity: measurement functions address a document by its module name (letter case counts).
     QUuid uuid() const { return m_uuid; }
     void setUuid(QUuid uuid);
@@ -344,9 +347,9 @@ signals:
     void showAutoFocusRoi(int x, int y, int width, int height);
     void hideAutoFocusRoi();
     void nameChanged();
-    // Declared for QML; the frame number and the filters-active flag reach it through the file
-    // player and the filter chain.
+    // Declared for QML; the frame number reaches it through the file player.
     void frameNumberChanged();
+    // Relayed from the filter chain whenever its filtersActive changes.
     void filtersActiveChanged();
     void unitChanged();
     void tempUnitsUpdated();
@@ -391,6 +394,11 @@ private slots:
                               bool useFrameNumbers, bool done);
     void isExportingChangedWorker();
     void snapshotSavedWorker(QString fname);
+    // A recorded file joins the quick collection's recent items; while a recording runs, the
+    // collection ignores changes of the record folder (one mute per start, one unmute per finish).
+    void fileRecordedWorker(QString fname);
+    void recordStartedWorker();
+    void recordFinishedWorker();
     void scaleUpdatedWorker(QList<double> scale, QList<uint8_t> status);
     void filterStatusChangedWorker(int value);
     void capabilitiesChangedPyrroxModel();
@@ -461,6 +469,9 @@ private:
     QString m_moduleName;
     FilePlayerModel* m_filePlayer = nullptr;
     RecordModel* m_record = nullptr;
+    // The record folders muted by recordings that have started and not yet finished, oldest first:
+    // a finish unmutes the folder its start muted, even if the setting changed meanwhile.
+    QStringList m_mutedRecordFolders;
 
     EUNIT m_unit = UNIT_ERROR;
     ETEMPTYPE m_tempType = CELSIUS;

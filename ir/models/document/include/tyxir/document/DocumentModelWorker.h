@@ -158,6 +158,13 @@ public:
     tyx::ir::CRealtime* realtime() { return m_pipeline.realtime(); }
     tyx::ir::CRecorder* recorder() { return m_pipeline.recorder(); }
     tyx::reduce::CReduceObjectArray* reduceObjects() { return m_pipeline.reduceObjects(); }
+    // Worker thread: keeps the current correction objects of the presets (bit p = preset p) across
+    // the frame reads of a file, so that corrections the user edits are not replaced by the file's
+    // own at the next frame; Release gives the presets back to the file. A live source has no
+    // file reads to hold them across.
+    void HoldCorrections(std::uint8_t presets) { m_pipeline.filePlayer()->HoldCorrections(presets); }
+    void ReleaseCorrections(std::uint8_t presets) { m_pipeline.filePlayer()->ReleaseCorrections(presets); }
+    std::uint8_t heldCorrections() { return m_pipeline.filePlayer()->heldCorrections(); }
     tyx::ir::CReducer* reducer() { return m_pipeline.reducer(); }
     tyx::reduce::CRoiList* rois() { return m_pipeline.rois(); }
     // Emits updateNucMask with whether a correction mask and a bad-pixel mask are in force; on the

@@ -3,7 +3,7 @@
 // watched for destruction: whoever sets a buffer keeps it alive while it is set), the Y axis, the
 // colour, the data ranges the plot scales by, the base time of time axes and the flags that decide
 // whether the plot draws it. GUI thread only. It never paints: it emits updated(this) when its
-// plot must repaint, and only while it is drawable.
+// plot must repaint, that is while it is drawable and once when it is made invalid.
 //
 // Drawable: valid, both buffers set, both of the same non-zero size. `enabled` is not part of the
 // test; the plot draws a series that is drawable and enabled.

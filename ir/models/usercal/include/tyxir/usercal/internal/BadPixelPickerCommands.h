@@ -25,6 +25,9 @@ namespace tyx::ir::usercal {
 struct SBadPixelPickerStore {
     std::array<tyx::TSharedPtr<tyx::reduce::CCorrectionReduceObject>, 8> backups;
     std::uint8_t prepared = 0;
+    // The prepared presets whose corrections the document already held (picks accepted in an
+    // earlier round): a discard holds their backups again rather than giving them to the file.
+    std::uint8_t heldBefore = 0;
 };
 using BadPixelPickerStorePtr = tyx::TSharedPtr<SBadPixelPickerStore>;
 
