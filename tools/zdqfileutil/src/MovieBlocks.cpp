@@ -4,10 +4,35 @@
 #include "tyx/FileSystem.h"
 #include "zdqfileutil/ZdqFileUtil.h"
 
+#include <cctype>
+#include <cerrno>
+#include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <sys/stat.h>
 
 namespace zdqfileutil {
+
+int Fail(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(stderr, format, args);
+    va_end(args);
+    std::fputc('\n', stderr);
+    return 1;
+}
+
+bool ParseInteger(const char* text, long long min, long long max, long long& value) {
+    if (!text || !*text || std::isspace(static_cast<unsigned char>(*text)))
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const long long read = std::strtoll(text, &end, 10);
+    if (errno != 0 || *end != '\0' || read < min || read > max)
+        return false;
+    value = read;
+    return true;
+}
 
 bool FixLastBlock(tyx::TSharedPtr<tyx::IFile> file, tyx::TArray<tyx::file::SInfoFileBlock>& blocks) {
     if (!file || blocks.empty())
@@ -35,11 +60,11 @@ bool OpenMovie(const char* path, std::uint32_t mode, tyx::TSharedPtr<tyx::IFile>
                tyx::TArray<tyx::file::SInfoFileBlock>& blocks) {
     file = tyx::fileSystem()->OpenFile(path, mode);
     if (!file) {
-        std::printf("Can't open input file.\n");
+        std::fprintf(stderr, "Can't open input file.\n");
         return false;
     }
     if (!tyx::file::ScanBlocks(*file, tyx::file::kZdqMagic, blocks)) {
-        std::printf("Can't scan input file.\n");
+        std::fprintf(stderr, "Can't scan input file.\n");
         return false;
     }
     return true;
