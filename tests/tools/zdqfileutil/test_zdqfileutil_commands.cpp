@@ -566,7 +566,7 @@ TEST(ZdqFileUtil, PrintListsEveryKindAndChangesNothing) {
 
 namespace {
 
-// A movie of the suite's own writer: two presets, four frames.
+// A movie of the suite's own writer: four frames with their frame information.
 void WriteMovie(const std::string& path) {
     tyx::test::SMovieSpec spec;
     spec.frames = 4;
@@ -753,6 +753,17 @@ TEST(ZdqFileUtil, CommandsOverDamagedFilesReportFailures) {
             EXPECT_NE(run.out, "");
         EXPECT_EQ(Exists(out), c.outputLeft);
     }
+    // The listing of the writer's movie decodes the frame information, the correction and the end
+    // block with its frame counts instead of calling them unknown.
+    const auto listing = RunTool(dir, {"print", movie});
+    EXPECT_EQ(listing.status, 0);
+    EXPECT_EQ(listing.out.find("(unknown)"), std::string::npos) << listing.out;
+    for (const char* line :
+         {"dataValid:           true\n", "frameNumber:         1001\n", "framePreset:         0\n",
+          "extra[0].name:       Shutter\n", "extra[0].value:      closed\n", "width:               7\n",
+          "tables:              7: Gain|Offset|BadPixels\n", "badPixels:           0\n", "counts[0]:  4\n",
+          "counts[7]:  0\n"})
+        EXPECT_NE(listing.out.find(line), std::string::npos) << line;
     // The damaged inputs are read, never written.
     EXPECT_EQ(ReadBytes(movie), good);
     EXPECT_TRUE(ReadBytes(empty).empty());
