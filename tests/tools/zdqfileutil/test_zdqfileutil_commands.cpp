@@ -158,8 +158,15 @@ TEST(ZdqFileUtil, CommandLineUsageAndUnknownWords) {
         {{"resizenuc", "a"},
          "Usage is:\nzdqfileutil resizenuc <in base name> <out base name> <x> <y> <width> <height>\n",
          1},
-        {{"EXTRACTCAL", dir.file("missing.zdq"), dir.file("out.cal")}, "Can't open input file.\n", 1},
-        {{"print", dir.file("missing.zdq")}, "Can't open input file.\n", 1},
+        // The same first line for a missing file, a folder and a damaged movie; the second tells
+        // them apart.
+        {{"EXTRACTCAL", dir.file("missing.zdq"), dir.file("out.cal")},
+         "Can't open input file.\n" + dir.file("missing.zdq") + ": No such file or directory\n",
+         1},
+        {{"print", dir.file("missing.zdq")},
+         "Can't open input file.\n" + dir.file("missing.zdq") + ": No such file or directory\n",
+         1},
+        {{"print", dir.path()}, "Can't open input file.\n" + dir.path() + ": a folder, not a file\n", 1},
         {{"nosuchcommand"}, "Unknown command\n", 1},
     };
     for (const auto& c : cases) {
@@ -179,7 +186,7 @@ TEST(ZdqFileUtil, CommandLineUsageAndUnknownWords) {
     std::ofstream(text) << "not a movie at all, but long enough for a block header to be read from it "
                            "when the scanner tries";
     auto run = RunTool(dir, {"print", text});
-    EXPECT_EQ(run.err, "Can't scan input file.\n");
+    EXPECT_EQ(run.err, "Can't scan input file.\n" + text + ": not a movie, or its blocks are damaged\n");
     EXPECT_EQ(run.status, 1);
 }
 

@@ -9,6 +9,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <sys/stat.h>
 
 namespace zdqfileutil {
@@ -56,17 +58,28 @@ bool SameFile(const char* a, const char* b) {
            first.st_ino == second.st_ino;
 }
 
+namespace {
+
+// Why a path gives no movie, for the line after the message: a missing file and a folder are
+// told apart from a file whose blocks do not read.
+std::string Reason(const char* path) {
+    struct stat info {};
+    if (::stat(path, &info) != 0)
+        return std::strerror(errno);
+    if (S_ISDIR(info.st_mode))
+        return "a folder, not a file";
+    return "not a movie, or its blocks are damaged";
+}
+
+} // namespace
+
 bool OpenMovie(const char* path, std::uint32_t mode, tyx::TSharedPtr<tyx::IFile>& file,
                tyx::TArray<tyx::file::SInfoFileBlock>& blocks) {
     file = tyx::fileSystem()->OpenFile(path, mode);
-    if (!file) {
-        std::fprintf(stderr, "Can't open input file.\n");
-        return false;
-    }
-    if (!tyx::file::ScanBlocks(*file, tyx::file::kZdqMagic, blocks)) {
-        std::fprintf(stderr, "Can't scan input file.\n");
-        return false;
-    }
+    if (!file)
+        return Fail("Can't open input file.\n%s: %s", path, Reason(path).c_str()) == 0;
+    if (!tyx::file::ScanBlocks(*file, tyx::file::kZdqMagic, blocks))
+        return Fail("Can't scan input file.\n%s: %s", path, Reason(path).c_str()) == 0;
     return true;
 }
 
