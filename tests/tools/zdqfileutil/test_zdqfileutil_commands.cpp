@@ -1,4 +1,5 @@
-// The movie-file tool: its command line as a process (standard error must stay empty), the shared
+// The movie-file tool: its command line as a process (errors on standard error, the rest on
+// standard output), the shared
 // helpers in process, and the in-place edits checked by the independent block reader.
 #include "ToolRun.h"
 #include "tyx/FileSystem.h"
@@ -121,23 +122,31 @@ void WriteJunkBlock(tyx::IFile& file, const tyx::SGuid& type, std::int8_t preset
 
 TEST(ZdqFileUtil, CommandLineUsageAndUnknownWords) {
     tyx::test::CTempDir dir("zdqfileutil");
-    const std::string general = "Usage is zdqfileutil <command> <arguments>.\n"
-                                "To get help on a command run it with no arguments.\n"
-                                "Commands are:\n"
-                                "  extractcal:       extract the user cal from a file\n"
-                                "  embedcal:         embed a user cal into an zdq file\n"
-                                "  extractnuc:       extract a pc side nuc from a file\n"
-                                "  embednuc:         embed a pc side nuc into an zdq file\n"
-                                "  print:            print all the blocks in an zdq file\n"
-                                "  extract:          extract a portion of a file to another file\n"
-                                "  abate:            create an abated file from a superframing file\n"
-                                "  tosaf:            convert an zdq file to a qfmov file\n"
-                                "  tozdq:            convert a qfmov file to an zdq file\n"
-                                "  extractdata:      extract raw image data from an zdq file.\n"
-                                "  extractinfo:      extract info file from an zdq file.\n";
+    const std::string general =
+        "Usage is zdqfileutil <command> <arguments>.\n"
+        "To get help on a command run it with no arguments.\n"
+        "Commands are:\n"
+        "  extractcal:       extract the user cal from a file\n"
+        "  embedcal:         embed a user cal into a zdq file\n"
+        "  extractnuc:       extract a pc side nuc from a file\n"
+        "  embednuc:         embed a pc side nuc into a zdq file\n"
+        "  print:            print all the blocks in a zdq file\n"
+        "  extract:          extract a portion of a file to another file\n"
+        "  abate:            create an abated file from a superframing file\n"
+        "  tosaf:            convert a zdq file to a qfmov (saf) file, optionally with a cal "
+        "pack\n"
+        "  tozdq:            convert a qfmov file to a zdq file\n"
+        "  extractdata:      extract raw image data from a zdq file.\n"
+        "  extractinfo:      extract info file from a zdq file.\n"
+        "  checkfile:        read every frame of a zdq file and report damaged frames\n"
+        "  fixabatecfg:      repair the abatement configuration of a zdq file\n"
+        "  rjpgextract:      extract the radiometric file from a radiometric jpeg\n"
+        "  rjpgstrip:        write a radiometric jpeg without its radiometric data\n"
+        "  rjpgembed:        embed a radiometric file into a jpeg\n"
+        "  resizenuc:        cut a set of nuc files to a window\n";
     struct SCase {
         std::vector<std::string> args;
-        std::string out;
+        std::string err; // every case here is an error: standard output stays empty
         int status;
     } cases[] = {
         {{}, general, 1},
@@ -149,23 +158,35 @@ TEST(ZdqFileUtil, CommandLineUsageAndUnknownWords) {
         {{"resizenuc", "a"},
          "Usage is:\nzdqfileutil resizenuc <in base name> <out base name> <x> <y> <width> <height>\n",
          1},
-        {{"EXTRACTCAL", dir.file("missing.zdq"), dir.file("out.cal")}, "Can't open input file.\n", 1},
-        {{"print", dir.file("missing.zdq")}, "Can't open input file.\n", 1},
+        // The same first line for a missing file, a folder and a damaged movie; the second tells
+        // them apart.
+        {{"EXTRACTCAL", dir.file("missing.zdq"), dir.file("out.cal")},
+         "Can't open input file.\n" + dir.file("missing.zdq") + ": No such file or directory\n",
+         1},
+        {{"print", dir.file("missing.zdq")},
+         "Can't open input file.\n" + dir.file("missing.zdq") + ": No such file or directory\n",
+         1},
+        {{"print", dir.path()}, "Can't open input file.\n" + dir.path() + ": a folder, not a file\n", 1},
         {{"nosuchcommand"}, "Unknown command\n", 1},
     };
     for (const auto& c : cases) {
         auto run = RunTool(dir, c.args);
         SCOPED_TRACE(c.args.empty() ? "(none)" : c.args[0]);
-        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, c.err);
         EXPECT_EQ(run.status, c.status);
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out, "");
     }
+    // Help asked for is the general text on standard output.
+    auto help = RunTool(dir, {"--help"});
+    EXPECT_EQ(help.out, general);
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.status, 0);
     // A file that is not a movie cannot be scanned.
     const std::string text = dir.file("text.zdq");
     std::ofstream(text) << "not a movie at all, but long enough for a block header to be read from it "
                            "when the scanner tries";
     auto run = RunTool(dir, {"print", text});
-    EXPECT_EQ(run.out, "Can't scan input file.\n");
+    EXPECT_EQ(run.err, "Can't scan input file.\n" + text + ": not a movie, or its blocks are damaged\n");
     EXPECT_EQ(run.status, 1);
 }
 
@@ -321,7 +342,7 @@ TEST(ZdqFileUtil, EmbedNucReplacesOnlyItsPreset) {
     const auto blocks = ParseBlocks(ReaderBlocks(path));
     ASSERT_FALSE(blocks.empty());
     EXPECT_EQ(blocks.back().type, Id(tyx::file::kEndBlockID));
-    // Out again: the preset-2 correction as embedded; preset 1 has none and gives nothing.
+    // Out again: the preset-2 correction as embedded; preset 1 has none, which is a failure.
     const std::string out = dir.file("out.nuc");
     run = RunTool(dir, {"extractnuc", path, out, "2"});
     EXPECT_EQ(run.status, 0);
@@ -331,15 +352,16 @@ TEST(ZdqFileUtil, EmbedNucReplacesOnlyItsPreset) {
     EXPECT_EQ(back.gain[5], 1.5f);
     EXPECT_EQ(back.preset, 2);
     run = RunTool(dir, {"extractnuc", path, dir.file("none.nuc"), "1"});
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "No nuc of preset 1 in input file.\n");
     EXPECT_EQ(run.out, "");
     EXPECT_FALSE(tyx::fileSystem()->FileExists(dir.file("none.nuc").c_str()));
     // The junk of preset 0 does not load.
     run = RunTool(dir, {"extractnuc", path, out, "0"});
-    EXPECT_EQ(run.out, "Can't load nuc.\n");
+    EXPECT_EQ(run.err, "Can't load nuc.\n");
     EXPECT_EQ(run.status, 1);
     run = RunTool(dir, {"embednuc", path, dir.file("missing.nuc"), "0"});
-    EXPECT_EQ(run.out, "Can't load nuc file.\n");
+    EXPECT_EQ(run.err, "Can't load nuc file.\n");
     EXPECT_EQ(run.status, 1);
 }
 
@@ -371,7 +393,7 @@ TEST(ZdqFileUtil, CalibrationFileFormsByName) {
         EXPECT_EQ(run.status, 0) << name << run.out;
     }
     auto run = RunTool(dir, {"embedcal", path, dir.file("missing.cal")});
-    EXPECT_EQ(run.out, "Can't load cal file.\n");
+    EXPECT_EQ(run.err, "Can't load cal file.\n");
     EXPECT_EQ(run.status, 1);
 }
 
@@ -382,12 +404,23 @@ TEST(ZdqFileUtil, MovieWithoutBlocksAndUnfinishedMovie) {
     const std::string type = Id(tyx::reduce::CRCalReduceObject::classTypeID());
     const std::string empty = dir.file("empty.zdq");
     std::ofstream(empty).close();
-    for (const char* command : {"extractcal", "print"}) {
-        auto run = RunTool(dir, {command, empty, dir.file("x.cal")});
-        EXPECT_EQ(run.status, 0) << command;
-        EXPECT_EQ(run.out + run.err, "") << command;
+    // A file without blocks holds nothing to list or extract: each says so and fails.
+    struct SEmptyCase {
+        std::vector<std::string> args;
+        std::string err;
+    } emptyCases[] = {
+        {{"extractcal", empty, dir.file("x.cal")}, "No user cal in input file.\n"},
+        {{"print", empty}, "Can't scan input file.\n" + empty + ": the file holds no blocks.\n"},
+        {{"extractnuc", empty, dir.file("x.nuc"), "0"}, "No nuc of preset 0 in input file.\n"},
+    };
+    for (const auto& c : emptyCases) {
+        auto run = RunTool(dir, c.args);
+        EXPECT_EQ(run.status, 1) << c.args[0];
+        EXPECT_EQ(run.err, c.err) << c.args[0];
+        EXPECT_EQ(run.out, "") << c.args[0];
     }
-    EXPECT_EQ(RunTool(dir, {"extractnuc", empty, dir.file("x.nuc"), "0"}).status, 0);
+    EXPECT_FALSE(tyx::fileSystem()->FileExists(dir.file("x.cal").c_str()));
+    EXPECT_FALSE(tyx::fileSystem()->FileExists(dir.file("x.nuc").c_str()));
     auto run = RunTool(dir, {"embedcal", empty, calFile});
     EXPECT_EQ(run.status, 0);
     auto blocks = ParseBlocks(ReaderBlocks(empty));
@@ -442,9 +475,9 @@ TEST(ZdqFileUtil, WriteFailingHalfWayLeavesAMovieThatOpens) {
         ASSERT_TRUE(Opens(path));
         const auto before = ReadBytes(path);
         auto run = RunTool(dir, {"embednuc", path, nucFile, "0"}, before.size() + 200);
-        EXPECT_EQ(run.out, "Failed to write ZDQ file.\n");
+        EXPECT_EQ(run.err, "Failed to write ZDQ file.\n");
         EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out, "");
         EXPECT_EQ(ReadBytes(path), before);
         EXPECT_TRUE(Opens(path));
         EXPECT_FALSE(ParseBlocks(ReaderBlocks(path)).empty());
@@ -536,4 +569,233 @@ TEST(ZdqFileUtil, PrintListsEveryKindAndChangesNothing) {
     EXPECT_EQ(out.find("estAtmTrans:         nan (calculate)"), std::string::npos);
     // The listing went on after the damaged block: the pixels and the source information follow.
     EXPECT_LT(out.find("(load failed)"), out.find("Error: totalSize"));
+}
+
+namespace {
+
+// A movie of the suite's own writer: four frames with their frame information.
+void WriteMovie(const std::string& path) {
+    tyx::test::SMovieSpec spec;
+    spec.frames = 4;
+    const auto header = tyx::test::MakeHeader(spec);
+    tyx::file::CZDQImagerFile movie;
+    auto objects = header;
+    ASSERT_TRUE(movie.Create(tyx::fileSystem(), path.c_str(), objects, 0));
+    ASSERT_TRUE(tyx::test::WriteFrames(movie, header, spec));
+    ASSERT_TRUE(movie.Close());
+}
+
+void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+bool Exists(const std::string& path) {
+    return ::access(path.c_str(), F_OK) == 0;
+}
+
+std::string FirstLine(const std::string& text) {
+    return text.substr(0, text.find('\n'));
+}
+
+} // namespace
+
+// Every command over a good movie and over one damaged file of each kind: a failure ends with
+// status 1, its message on standard error alone, and no output file left behind; help and
+// listings go to standard output with status 0.
+TEST(ZdqFileUtil, CommandsOverDamagedFilesReportFailures) {
+    tyx::test::CTempDir dir("zdqfileutil");
+    const std::string movie = dir.file("movie.zdq");
+    WriteMovie(movie);
+    const auto good = ReadBytes(movie);
+    ASSERT_GT(good.size(), 200u);
+    // The damaged set, each made from nothing or from the good movie.
+    const std::string empty = dir.file("empty.zdq"), cut = dir.file("cut.zdq"), noise = dir.file("noise.zdq"),
+                      text = dir.file("text.zdq");
+    WriteBytes(empty, {});
+    WriteBytes(cut, std::vector<std::uint8_t>(good.begin(), good.begin() + 40)); // inside the first header
+    std::vector<std::uint8_t> random(4096);
+    std::uint32_t seed = 0x2545F491u;
+    for (auto& b : random) {
+        seed = seed * 1664525u + 1013904223u;
+        b = static_cast<std::uint8_t>(seed >> 24);
+    }
+    WriteBytes(noise, random);
+    std::ofstream(text) << "this is a text file and not a movie, long enough to hold a block header or two\n";
+    const std::string out = dir.file("out.bin");
+    const std::string cal = dir.file("user.cal");
+    ASSERT_TRUE(SampleCal().cal.Save(tyx::fileSystem(), cal.c_str(), 0));
+
+    struct SCase {
+        std::vector<std::string> args;
+        int status;
+        std::string err;  // the first line on standard error; "" when it must stay empty
+        bool outputLeft;  // whether out.bin exists afterwards
+        bool quietStdout; // whether standard output must stay empty
+    } cases[] = {
+        // Help is asked for: the general usage on standard output.
+        {{"--help"}, 0, "", false, false},
+        {{"-h"}, 0, "", false, false},
+        {{"HELP"}, 0, "", false, false},
+        {{"help", "extract"}, 0, "", false, false},
+        {{}, 1, "Usage is zdqfileutil <command> <arguments>.", false, true},
+        {{"nosuchcommand"}, 1, "Unknown command", false, true},
+        {{"extract"}, 1, "Usage is:", false, true},
+        // A good movie: what must work, and options refused.
+        {{"print", movie}, 0, "", false, false},
+        {{"extract", movie, out}, 0, "", true, true},
+        {{"extract", movie, out, "-bogus"},
+         1,
+         "Unknown option -bogus: extract takes -crop, -presets, -markers, "
+         "-skip, -normalize and -count.",
+         false,
+         true},
+        {{"extract", movie, out, "-count", "-3"},
+         1,
+         "-count takes a whole number of frames from 0 to 4294967295, not \"-3\".",
+         false,
+         true},
+        {{"extract", movie, out, "-count", "2x"},
+         1,
+         "-count takes a whole number of frames from 0 to 4294967295, not \"2x\".",
+         false,
+         true},
+        {{"extract", movie, out, "-skip", "1.5"},
+         1,
+         "-skip takes a whole number of frames, not \"1.5\".",
+         false,
+         true},
+        {{"extract", movie, out, "-skip", "-1"}, 1, "skip must be positive.", false, true},
+        {{"extract", movie, out, "-markers", "zz"},
+         1,
+         "-markers takes <start>,<end>[;<start>,<end>...] frame numbers, start not after end, not \"zz\".",
+         false,
+         true},
+        {{"extract", movie, out, "-markers", "5,2"},
+         1,
+         "-markers takes <start>,<end>[;<start>,<end>...] frame numbers, start not after end, not \"5,2\".",
+         false,
+         true},
+        {{"extract", movie, out, "-markers", "100,200"},
+         1,
+         "No frames to extract: the presets and markers select no frame of the movie.",
+         false,
+         true},
+        {{"extract", movie, out, "-presets", "7"},
+         1,
+         "No frames to extract: the presets and markers select no frame of the movie.",
+         false,
+         true},
+        {{"extract", movie, out, "-presets", "1,x"},
+         1,
+         "-presets takes a comma separated list of presets from 0 to 7, not \"x\".",
+         false,
+         true},
+        {{"extract", movie, out, "-crop", "1,2"},
+         1,
+         "-crop takes <x>,<y>;<w>x<h> with a width and height of 1 or more, not \"1,2\".",
+         false,
+         true},
+        {{"abate", movie, out, "-unit", "XX"},
+         1,
+         "-unit takes one of C, F, K, R, CU, FU, KU, RU, O, W, WU, N, not \"XX\".",
+         false,
+         true},
+        {{"abate", movie, out, "-bogus"},
+         1,
+         "Unknown option -bogus: abate takes -seperatepsm and -unit <code>.",
+         false,
+         true},
+        {{"extractnuc", movie, out, "abc"},
+         1,
+         "<preset> takes a whole number from 0 to 127, not \"abc\".",
+         false,
+         true},
+        {{"embednuc", movie, out, "-1"},
+         1,
+         "<preset> takes a whole number from 0 to 127, not \"-1\".",
+         false,
+         true},
+        {{"extractnuc", movie, out, "3"}, 1, "No nuc of preset 3 in input file.", false, true},
+        {{"extractcal", movie, out}, 1, "No user cal in input file.", false, true},
+        {{"extractinfo", movie, out}, 0, "", true, true},
+        // The damaged set.
+        {{"print", empty}, 1, "Can't scan input file.", false, true},
+        {{"print", cut}, 1, "Can't scan input file.", false, true},
+        {{"print", noise}, 1, "Can't scan input file.", false, true},
+        {{"print", text}, 1, "Can't scan input file.", false, true},
+        {{"extractcal", empty, out}, 1, "No user cal in input file.", false, true},
+        {{"extractcal", cut, out}, 1, "Can't scan input file.", false, true},
+        {{"extractnuc", noise, out, "0"}, 1, "Can't scan input file.", false, true},
+        {{"extractinfo", empty, out}, 1, "Can't load input file.", false, true},
+        {{"extractinfo", cut, out}, 1, "Can't load input file.", false, true},
+        {{"extractinfo", text, out}, 1, "Can't load input file.", false, true},
+        {{"extractdata", empty, out}, 1, "No pixels block found.", false, true},
+        {{"extractdata", noise, out}, 1, "Can't load input file.", false, true},
+        {{"extract", empty, out}, 1, "No pixels block found.", false, true},
+        {{"extract", cut, out}, 1, "Can't load input file.", false, true},
+        {{"extract", text, out}, 1, "Can't load input file.", false, true},
+        {{"abate", empty, out}, 1, "Can't open input file.", false, true},
+        {{"abate", noise, out}, 1, "Can't open input file.", false, true},
+        {{"tosaf", cut, out}, 1, "Can't open zdq file.", false, true},
+        {{"tosaf", text, out}, 1, "Can't open zdq file.", false, true},
+        {{"rjpgstrip", empty, out}, 1, "Damaged JPEG file.", false, true},
+        {{"rjpgstrip", text, out}, 1, "Damaged JPEG file.", false, true},
+        {{"rjpgextract", noise, out}, 1, "Can't open input file.", false, true},
+        {{"rjpgembed", movie, empty, out}, 1, "Damaged JPEG file.", false, true},
+        {{"embedcal", cut, cal}, 1, "Can't scan input file.", false, true},
+    };
+    for (const auto& c : cases) {
+        std::string trace;
+        for (const auto& a : c.args)
+            trace += (a.rfind(dir.path(), 0) == 0 ? a.substr(dir.path().size() + 1) : a) + " ";
+        SCOPED_TRACE(trace);
+        std::remove(out.c_str());
+        auto run = RunTool(dir, c.args);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_EQ(FirstLine(run.err), c.err);
+        if (c.quietStdout)
+            EXPECT_EQ(run.out, "");
+        else
+            EXPECT_NE(run.out, "");
+        EXPECT_EQ(Exists(out), c.outputLeft);
+    }
+    // The listing of the writer's movie decodes the frame information, the correction and the end
+    // block with its frame counts instead of calling them unknown.
+    const auto listing = RunTool(dir, {"print", movie});
+    EXPECT_EQ(listing.status, 0);
+    EXPECT_EQ(listing.out.find("(unknown)"), std::string::npos) << listing.out;
+    for (const char* line :
+         {"dataValid:           true\n", "frameNumber:         1001\n", "framePreset:         0\n",
+          "extra[0].name:       Shutter\n", "extra[0].value:      closed\n", "width:               7\n",
+          "tables:              7: Gain|Offset|BadPixels\n", "badPixels:           0\n", "counts[0]:  4\n",
+          "counts[7]:  0\n"})
+        EXPECT_NE(listing.out.find(line), std::string::npos) << line;
+    // The damaged inputs are read, never written.
+    EXPECT_EQ(ReadBytes(movie), good);
+    EXPECT_TRUE(ReadBytes(empty).empty());
+    EXPECT_EQ(ReadBytes(noise), random);
+}
+
+// Help lists every command, mended, and a command's help is its usage text.
+TEST(ZdqFileUtil, HelpListsEveryCommand) {
+    tyx::test::CTempDir dir("zdqfileutil");
+    const auto general = RunTool(dir, {"--help"});
+    ASSERT_EQ(general.status, 0);
+    for (const char* word : {"extractcal", "embedcal", "extractnuc", "embednuc", "print", "extract", "abate",
+                             "tosaf", "tozdq", "extractdata", "extractinfo", "checkfile", "fixabatecfg",
+                             "rjpgextract", "rjpgstrip", "rjpgembed", "resizenuc"}) {
+        EXPECT_NE(general.out.find("\n  " + std::string(word) + ":"), std::string::npos) << word;
+        const auto help = RunTool(dir, {"help", word});
+        EXPECT_EQ(help.status, 0) << word;
+        EXPECT_EQ(help.out.rfind("Usage is:\nzdqfileutil " + std::string(word) + " ", 0), 0u) << word;
+        // The same text as after a command line that is too short, where it is an error.
+        EXPECT_EQ(RunTool(dir, {word}).err, help.out) << word;
+    }
+    std::string all = general.out;
+    for (const char* word : {"extract", "abate"})
+        all += RunTool(dir, {"help", word}).out;
+    for (const char* misspelt : {"seperate ", "ommited", "Celcius", "Fahrienheit", "an zdq"})
+        EXPECT_EQ(all.find(misspelt), std::string::npos) << misspelt;
+    EXPECT_NE(all.find("-seperatepsm"), std::string::npos) << "the option keeps its spelling";
 }

@@ -251,7 +251,8 @@ TEST(ZdqFileUtilConvert, RefusalsAndFailures) {
         SCOPED_TRACE(c.out);
         auto run = RunTool(dir, c.args, c.limit);
         EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, c.out);
+        EXPECT_EQ(run.out, "");
         if (!c.created.empty()) {
             EXPECT_FALSE(Exists(c.created));
         }
@@ -262,7 +263,8 @@ TEST(ZdqFileUtilConvert, RefusalsAndFailures) {
     ASSERT_EQ(RunTool(dir, {"tosaf", plain, dir.file("ok.qfmov")}).status, 0);
     auto run = RunTool(dir, {"tozdq", dir.file("ok.qfmov"), dir.file("big.zdq")}, 4096);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, "Failed to write ZDQ file.\n");
+    EXPECT_EQ(run.err, "Failed to write ZDQ file.\n");
+    EXPECT_FALSE(Exists(dir.file("big.zdq")));
 }
 
 namespace {
@@ -335,7 +337,7 @@ TEST(ZdqFileUtilCheck, TimeStampsAndFrameInformation) {
         EXPECT_EQ(run.err, "");
     }
     auto run = RunTool(dir, {"checkfile", dir.file("missing.zdq")});
-    EXPECT_EQ(run.out, "Can't open input file.\n");
+    EXPECT_EQ(run.err, "Can't open input file.\n");
     EXPECT_EQ(run.status, 1);
 }
 
@@ -494,7 +496,7 @@ TEST(ZdqFileUtilFixAbateCfg, EqualSizeIsRewrittenInPlace) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(zdqtest::ReadBytes(path).size(), size);
     run = RunTool(dir, {"fixabatecfg", dir.file("missing.zdq")});
-    EXPECT_EQ(run.out, "Can't open input file.\n");
+    EXPECT_EQ(run.err, "Can't open input file.\n");
     EXPECT_EQ(run.status, 1);
 }
 
@@ -522,7 +524,7 @@ TEST(ZdqFileUtilResizeNuc, Windows) {
         std::vector<std::string> args{"resizenuc", in, out};
         args.insert(args.end(), c.window.begin(), c.window.end());
         auto run = RunTool(dir, args);
-        EXPECT_EQ(run.out, c.out) << c.window[0];
+        EXPECT_EQ(run.err, c.out) << c.window[0];
         EXPECT_EQ(run.status, 1);
         tyx::reduce::CCorrectionReduceObject none;
         EXPECT_FALSE(none.Load(tyx::fileSystem(), out.c_str())) << "written for " << c.window[0];
@@ -557,6 +559,6 @@ TEST(ZdqFileUtilResizeNuc, Windows) {
     EXPECT_EQ(Values(whole.offsetTable), Values(input.offsetTable));
     EXPECT_EQ(Values(whole.badPixelTable), Values(input.badPixelTable));
     run = RunTool(dir, {"resizenuc", dir.file("missing"), out, "0", "0", "1", "1"});
-    EXPECT_EQ(run.out, "Can't open input nuc file(s).\n");
+    EXPECT_EQ(run.err, "Can't open input nuc file(s).\n");
     EXPECT_EQ(run.status, 1);
 }

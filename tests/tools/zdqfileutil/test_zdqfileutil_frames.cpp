@@ -291,25 +291,58 @@ TEST(ZdqFileUtilFrames, ExtractSelectsRangesSkipsCountsAndPresets) {
     struct SCase {
         std::vector<std::string> options;
         int status;
-        std::string text;
+        std::string err;              // standard output stays empty
         std::vector<unsigned> frames; // ignored when status is 1
     } cases[] = {
         {{}, 0, "", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
         {{"-markers", "2,-1"}, 0, "", {2, 3, 4, 5, 6, 7, 8}},
         {{"-markers", "5,20"}, 0, "", {5, 6, 7, 8, 9}},
-        {{"-markers", "7,3"}, 0, "", {}},
+        // A range that ends before it starts selects nothing: refused.
+        {{"-markers", "7,3"},
+         1,
+         "-markers takes <start>,<end>[;<start>,<end>...] frame numbers, start not after end, not \"7,3\".\n",
+         {}},
         {{"-markers", "0,3;2,4"}, 0, "", {0, 1, 2, 3, 2, 3, 4}},
         {{"-markers", "-4,1;8,-1"}, 0, "", {0, 1, 8}},
         {{"-skip", "2"}, 0, "", {0, 3, 6, 9}},
         {{"-SKIP", "2", "-markers", "1,5;6,9"}, 0, "", {1, 4, 6, 9}},
         {{"-count", "3"}, 0, "", {0, 1, 2}},
         {{"-count", "0"}, 0, "", {0}},
-        {{"-count", "4294967298"}, 0, "", {0, 1}},
-        {{"-presets", "9"}, 1, "No presets set to extract.\n", {}},
+        {{"-count", "4294967295"}, 0, "", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {{"-count", "4294967298"},
+         1,
+         "-count takes a whole number of frames from 0 to 4294967295, not \"4294967298\".\n",
+         {}},
+        {{"-count", "-3"},
+         1,
+         "-count takes a whole number of frames from 0 to 4294967295, not \"-3\".\n",
+         {}},
+        {{"-presets", "9"},
+         1,
+         "-presets takes a comma separated list of presets from 0 to 7, not \"9\".\n",
+         {}},
+        {{"-presets", "7"},
+         1,
+         "No frames to extract: the presets and markers select no frame of the movie.\n",
+         {}},
         {{"-skip", "-1"}, 1, "skip must be positive.\n", {}},
-        {{"-markers", "1,2,3"}, 1, "", {}},
-        {{"-markers", "4"}, 1, "", {}},
-        {{"-unknown", "-markers", "3,4"}, 0, "", {3, 4}},
+        {{"-markers", "1,2,3"},
+         1,
+         "-markers takes <start>,<end>[;<start>,<end>...] frame numbers, start not after end, not "
+         "\"1,2,3\".\n",
+         {}},
+        {{"-markers", "4"},
+         1,
+         "-markers takes <start>,<end>[;<start>,<end>...] frame numbers, start not after end, not \"4\".\n",
+         {}},
+        {{"-markers", "zz"},
+         1,
+         "-markers takes <start>,<end>[;<start>,<end>...] frame numbers, start not after end, not \"zz\".\n",
+         {}},
+        {{"-unknown", "-markers", "3,4"},
+         1,
+         "Unknown option -unknown: extract takes -crop, -presets, -markers, -skip, -normalize and -count.\n",
+         {}},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args{"extract", movie, out};
@@ -321,8 +354,10 @@ TEST(ZdqFileUtilFrames, ExtractSelectsRangesSkipsCountsAndPresets) {
         std::remove(out.c_str());
         auto run = RunTool(dir, args);
         EXPECT_EQ(run.status, c.status);
-        EXPECT_EQ(run.out, c.text);
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.out, "");
+        // A refused extraction leaves no output behind.
+        EXPECT_EQ(::access(out.c_str(), F_OK) == 0, c.status == 0);
         if (c.status == 0) {
             const auto layout = Check({"layout", out});
             EXPECT_EQ(FrameNumbers(layout), c.frames);
@@ -341,25 +376,26 @@ TEST(ZdqFileUtilFrames, ExtractOptionWithoutValuePrintsTheUsage) {
         "  [-skip <num>] [-normalize] [-count <num frames>]\n"
         "\n"
         "crop will extract just that portion of the image, implies normalize.\n"
-        "presets determines which preset(s) are extracted, it is a comma seperated list\n"
-        " and if ommited all presets are extracted.\n"
+        "presets determines which preset(s) are extracted, it is a comma separated list\n"
+        " and if omitted all presets are extracted.\n"
         "markers is a semicolon delimited list of <start frame>,<end frame> pairs. Only\n"
-        "  frames within the marker ranges will be extracted. If ommited all frames are\n"
+        "  frames within the marker ranges will be extracted. If omitted all frames are\n"
         "  extracted. If end frame is negative it is an offset from the end of the\n"
         "  file. Frame numbers given here start at zero and are inclusive, so a file\n"
         "  with 10 frames would range 0 to 9.\n"
         "skip is the number of frames to skip after extracting a frame.\n"
         "normalize will unpack packed frames, extract embedded image headers to\n"
-        "  seperate per frame blocks, and create a basic frame info per frame block.\n"
-        "count is the maximum number of frames to extract, if ommited the max is the\n"
+        "  separate per frame blocks, and create a basic frame info per frame block.\n"
+        "count is the maximum number of frames to extract, if omitted the max is the\n"
         "  number of frames in the file.\n";
     for (const char* option : {"-crop", "-presets", "-markers", "-skip", "-count"}) {
         auto run = RunTool(dir, {"extract", dir.file("a.zdq"), dir.file("b.zdq"), option});
         EXPECT_EQ(run.status, 1) << option;
-        EXPECT_EQ(run.out, usage) << option;
+        EXPECT_EQ(run.err, usage) << option;
+        EXPECT_EQ(run.out, "") << option;
     }
     auto run = RunTool(dir, {"extract", dir.file("a.zdq")});
-    EXPECT_EQ(run.out, usage);
+    EXPECT_EQ(run.err, usage);
 }
 
 TEST(ZdqFileUtilFrames, ExtractPresetsOfACameraTypeAndTheirCounts) {
@@ -456,16 +492,19 @@ TEST(ZdqFileUtilFrames, ExtractCropsAgainstTheNumPySlice) {
         {"0,0;640x512", "", {"crop", movie, out, "u2", "0", "0", "640", "512"}},
         {"600,500;100x100", "Crop: (600,500) 40x12\n", {"crop", movie, out, "u2", "600", "500", "40", "12"}},
         {"-5,-7;20x30", "Crop: (0,0) 15x23\n", {"crop", movie, out, "u2", "0", "0", "15", "23"}},
-        {"10,20;5x", "Crop: (10,20) 5x0\n", {}},
+        {"10,20;5x",
+         "-crop takes <x>,<y>;<w>x<h> with a width and height of 1 or more, not \"10,20;5x\".\n",
+         {}},
+        {"700,0;10x10", "Crop leaves no pixels.\n", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.crop);
         std::remove(out.c_str());
         auto run = RunTool(dir, {"extract", movie, out, "-crop", c.crop});
         if (c.check.empty()) {
-            // "%d,%d;%dx%d" stops at the missing height: the rectangle keeps no pixels.
+            // A rectangle that is not whole, or outside the image, is refused.
             EXPECT_EQ(run.status, 1);
-            EXPECT_EQ(run.out, "Crop leaves no pixels.\n");
+            EXPECT_EQ(run.err, c.text);
             EXPECT_FALSE(std::ifstream(out).good());
             continue;
         }
@@ -569,7 +608,8 @@ TEST(ZdqFileUtilFrames, ExtractDataEdgeCases) {
             std::remove(raw.c_str());
             auto run = RunTool(dir, {command, movie, raw});
             EXPECT_EQ(run.status, c.status) << command;
-            EXPECT_EQ(run.out, c.text) << command;
+            EXPECT_EQ(run.err, c.text) << command;
+            EXPECT_EQ(run.out, "") << command;
             EXPECT_EQ(std::ifstream(raw).good(), c.output) << command;
         }
     }
@@ -582,7 +622,7 @@ TEST(ZdqFileUtilFrames, ExtractDataEdgeCases) {
     const auto before = ReadBytes(movie);
     for (const char* command : {"extract", "extractdata", "abate"}) {
         auto run = RunTool(dir, {command, movie, movie});
-        EXPECT_EQ(run.out, "Can't create output file.\n") << command;
+        EXPECT_EQ(run.err, "Can't create output file.\n") << command;
         EXPECT_EQ(run.status, 1) << command;
         EXPECT_EQ(ReadBytes(movie), before) << command;
     }
@@ -618,7 +658,8 @@ TEST(ZdqFileUtilFrames, ExtractInfoLoadsBackEqual) {
     for (const auto& c : cases) {
         auto r = RunTool(dir, {"extractinfo", c.in, c.out});
         EXPECT_EQ(r.status, 1) << c.out;
-        EXPECT_EQ(r.out, c.text) << c.out;
+        EXPECT_EQ(r.err, c.text) << c.out;
+        EXPECT_EQ(r.out, "") << c.out;
     }
 }
 
@@ -637,7 +678,7 @@ TEST(ZdqFileUtilFrames, AbateStoresThePresetMapAsAsked) {
         {"14-bit, four presets", 4, 14, true, {}, zdqfileutil::pixelUInt16PS, "bits"},
         {"separate map asked", 2, 14, true, {"-seperatePsm"}, tyx::pixelUInt16, "block"},
         {"16-bit data", 2, 16, true, {}, tyx::pixelUInt16, "block"},
-        {"unknown unit", 2, 14, true, {"-unit", "X"}, zdqfileutil::pixelUInt16PS, "bits"},
+        {"counts asked in lower case", 2, 14, true, {"-unit", "n"}, zdqfileutil::pixelUInt16PS, "bits"},
         {"no configuration", 2, 14, false, {"-SEPERATEPSM"}, tyx::pixelUInt16, "block"},
     };
     for (const auto& c : cases) {
@@ -668,6 +709,13 @@ TEST(ZdqFileUtilFrames, AbateStoresThePresetMapAsAsked) {
                   std::string::npos);
         EXPECT_EQ(LineOf(Check({"layout", out}), "type").substr(0, 43), "type " + Id(c.type));
     }
+    // A unit code that is none of the table's is refused before anything is written.
+    const std::string out = dir.file("refused.zdq");
+    auto run = RunTool(dir, {"abate", dir.file("sf.zdq"), out, "-unit", "X"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "-unit takes one of C, F, K, R, CU, FU, KU, RU, O, W, WU, N, not \"X\".\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_FALSE(std::ifstream(out).good());
 }
 
 TEST(ZdqFileUtilFrames, AbateRecordsAndBurnedInUnit) {
@@ -777,11 +825,12 @@ TEST(ZdqFileUtilFrames, AbateRecordsAndBurnedInUnit) {
     }
     auto usage = RunTool(dir, {"abate", movie, dir.file("o.zdq"), "-unit"});
     EXPECT_EQ(usage.status, 1);
-    EXPECT_EQ(usage.out.rfind(
+    EXPECT_EQ(usage.out, "");
+    EXPECT_EQ(usage.err.rfind(
                   "Usage is:\nzdqfileutil abate <zdqfile> <outfile> [-seperatepsm] [-unit <code>]\n\n", 0),
               0u);
     EXPECT_NE(
-        usage.out.find("unit sets the output unit that is \"burned in\" to the file, if ommited enough\n"),
+        usage.err.find("unit sets the output unit that is \"burned in\" to the file, if omitted enough\n"),
         std::string::npos);
 }
 
@@ -855,16 +904,20 @@ TEST(ZdqFileUtilFrames, CutAndDamagedMoviesAreRefusedWithoutACrash) {
                  {"extractinfo", damaged, out},
                  {"abate", damaged, out},
                  {"abate", damaged, out, "-unit", "K"}}) {
+            std::remove(out.c_str());
             auto run = RunTool(dir, command);
             SCOPED_TRACE(c.name + " " + command[0] + (command.size() > 3 ? " " + command[3] : ""));
             EXPECT_TRUE(run.status == 0 || run.status == 1) << run.status;
-            EXPECT_EQ(run.err, "");
+            // A refusal says why on standard error and leaves no output behind.
             if (run.status == 1) {
-                EXPECT_FALSE(run.out.empty());
+                EXPECT_FALSE(run.err.empty());
+                EXPECT_FALSE(std::ifstream(out).good());
+            } else {
+                EXPECT_EQ(run.err, "");
             }
             const bool refused = command[0] == "extractdata" ? c.dataRefused : c.refused;
             if (refused && command[0] != "extractinfo") {
-                EXPECT_EQ(run.status, 1) << run.out;
+                EXPECT_EQ(run.status, 1) << run.err;
             }
         }
     }
@@ -884,7 +937,8 @@ TEST(ZdqFileUtilFrames, FailedWritesAndShortReadsAreReported) {
     for (const char* command : {"extract", "extractdata", "abate"}) {
         auto run = RunTool(dir, {command, movie, out}, size / 2);
         EXPECT_EQ(run.status, 1) << command;
-        EXPECT_EQ(run.out, "Failed to write ZDQ file.\n") << command;
+        EXPECT_EQ(run.err, "Failed to write ZDQ file.\n") << command;
+        EXPECT_FALSE(std::ifstream(out).good()) << command;
     }
 }
 

@@ -139,7 +139,7 @@ TEST(ZdqFileUtilRjpg, SegmentsPlacementAndRoundTrips) {
             EXPECT_EQ(run.status, 0) << run.out;
             EXPECT_EQ(Shell("cmp " + Q(data) + " " + Q(extracted)), "");
         } else {
-            EXPECT_EQ(run.out, "Can't open input file.\n");
+            EXPECT_EQ(run.err, "Can't open input file.\n");
             EXPECT_FALSE(Exists(extracted));
         }
     }
@@ -224,8 +224,8 @@ TEST(ZdqFileUtilRjpg, RefusalsLeaveNoOutput) {
         SCOPED_TRACE(c.args[0] + " " + c.out);
         auto run = RunTool(dir, c.args, c.limit);
         EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.out, c.out);
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.err, c.out);
+        EXPECT_EQ(run.out, "");
         if (!c.absent.empty()) {
             EXPECT_FALSE(Exists(c.absent));
         }

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <strings.h>
 #include <vector>
 
@@ -48,11 +49,6 @@ const SUnitCode kUnitCodes[] = {
     {"WU", tyx::unitRadianceUser, tyx::eTempCelsius},
     {"N", tyx::unitCounts, tyx::eTempCelsius},
 };
-
-int Fail(const char* message) {
-    std::printf("%s\n", message);
-    return 1;
-}
 
 // One preset's correction tables, kept after its record leaves the movie's records.
 struct SPresetTables {
@@ -92,11 +88,21 @@ int CommandAbate(int argc, char** argv) {
             if (i + 1 >= argc)
                 return PrintUsage(argv[1]);
             const char* code = argv[++i];
+            bool known = false;
             for (const auto& row : kUnitCodes)
                 if (strcasecmp(code, row.code) == 0) {
                     unit = row.unit;
                     scale = row.scale;
+                    known = true;
                 }
+            if (!known) {
+                std::string codes;
+                for (const auto& row : kUnitCodes)
+                    codes += (codes.empty() ? "" : ", ") + std::string(row.code);
+                return Fail("-unit takes one of %s, not \"%s\".", codes.c_str(), code);
+            }
+        } else {
+            return Fail("Unknown option %s: abate takes -seperatepsm and -unit <code>.", argv[i]);
         }
     }
     const bool burnIn = unit != tyx::unitCounts;
@@ -188,7 +194,7 @@ int CommandAbate(int argc, char** argv) {
     SPresetTables tables[kAbatePresets];
     for (unsigned p = 0; p < kAbatePresets; ++p) {
         if (!TakeTables(objects.GetCorrection(static_cast<unsigned char>(p), false), count, tables[p])) {
-            std::printf("Correction of preset %u does not fit the image.\n", p);
+            std::fprintf(stderr, "Correction of preset %u does not fit the image.\n", p);
             return 1;
         }
         objects.RemoveObjectOfType(tyx::reduce::CCorrectionReduceObject::classTypeID(), static_cast<int>(p));
@@ -242,7 +248,7 @@ int CommandAbate(int argc, char** argv) {
         for (const auto& entry : entries) {
             frameBlock.assign(entry.size, 0);
             if (!movie.GetFrameBlock(frameBlock.data(), entry.size, entry.type, frames[0])) {
-                std::printf("Failed to read frame %u.\n", frames[0]);
+                std::fprintf(stderr, "Failed to read frame %u.\n", frames[0]);
                 return 1;
             }
             if (!WriteExactly(*output, frameBlock.data(), frameBlock.size()))
@@ -255,7 +261,7 @@ int CommandAbate(int argc, char** argv) {
         for (unsigned k = 0; k < subframes && k < 8; ++k) {
             const int preset = movie.GetPreset(frames[k]);
             if (preset < 0) {
-                std::printf("Failed to read frame %u.\n", frames[k]);
+                std::fprintf(stderr, "Failed to read frame %u.\n", frames[k]);
                 return 1;
             }
             // Only presets 0 to 3 take part: the abatement merges four.
@@ -264,7 +270,7 @@ int CommandAbate(int argc, char** argv) {
             const auto p = static_cast<unsigned>(preset);
             raw[p].resize(rawBytes);
             if (!movie.GetFrame(raw[p].data(), frames[k])) {
-                std::printf("Failed to read frame %u.\n", frames[k]);
+                std::fprintf(stderr, "Failed to read frame %u.\n", frames[k]);
                 return 1;
             }
             bool ok;
@@ -318,13 +324,13 @@ int CommandAbate(int argc, char** argv) {
         if (!tyx::reduce::Abate(dataType, pixels, count, samples.data(), map.data(), present, config.order,
                                 config.low, config.high, config.mode, gains, offsets, substitutions, false,
                                 0.0, 0.0)) {
-            std::printf("Failed to abate frame %u.\n", frames[0]);
+            std::fprintf(stderr, "Failed to abate frame %u.\n", frames[0]);
             return 1;
         }
         if (burnIn && !(context.Update(present, kAbatePresets, 0) &&
                         context.Convert(tyx::STypedData(samples.data(), dataType), map.data(),
                                         tyx::STypedData(floats.data(), tyx::Flt32), nullptr, count))) {
-            std::printf("Failed to convert frame %u.\n", frames[0]);
+            std::fprintf(stderr, "Failed to convert frame %u.\n", frames[0]);
             return 1;
         }
         if (separateMap) {

@@ -34,8 +34,16 @@ template <class T> tyx::TSharedPtr<T> LoadBlock(tyx::IFile& file, const SInfoFil
     return tyx::TSharedPtr<T>(tyx::file::LoadObjectBlock(file, block));
 }
 
-std::int8_t PresetArgument(const char* text) {
-    return static_cast<std::int8_t>(tyx::stoi(text, nullptr, 10));
+// The preset argument of the NUC commands: a whole number from 0 to 127; false, with the
+// message, for anything else.
+bool PresetArgument(const char* text, std::int8_t& preset) {
+    long long value = 0;
+    if (!ParseInteger(text, 0, 127, value)) {
+        Fail("<preset> takes a whole number from 0 to 127, not \"%s\".", text);
+        return false;
+    }
+    preset = static_cast<std::int8_t>(value);
+    return true;
 }
 
 } // namespace
@@ -53,7 +61,7 @@ int PlaceRecord(const char* path, const tyx::reduce::IReduceObject& object) {
                             blocks[blocks.size() - 1].typeID == tyx::file::kPixelsBlockID;
     std::uint32_t counts[tyx::file::kEndBlockCounts] = {};
     if (unfinished && !tyx::file::CountPresetFrames(*file, blocks[blocks.size() - 1], counts)) {
-        std::printf("Failed to write ZDQ file.\n");
+        std::fprintf(stderr, "Failed to write ZDQ file.\n");
         return 1;
     }
     const SInfoFileBlock pixels = unfinished ? blocks[blocks.size() - 1] : SInfoFileBlock();
@@ -75,7 +83,7 @@ int PlaceRecord(const char* path, const tyx::reduce::IReduceObject& object) {
         }
     }
     if (!ok) {
-        std::printf("Failed to write ZDQ file.\n");
+        std::fprintf(stderr, "Failed to write ZDQ file.\n");
         return 1;
     }
     return 0;
@@ -88,17 +96,17 @@ int CommandExtractCal(int, char** argv) {
         return 1;
     const SInfoFileBlock* block = FindBlock(blocks, CRCalReduceObject::classTypeID(), true, -1);
     if (!block)
-        return 0;
+        return Fail("No user cal in input file.");
     auto cal = LoadBlock<CRCalReduceObject>(*file, *block);
     if (!cal) {
-        std::printf("Can't load cal information.\n");
+        std::fprintf(stderr, "Can't load cal information.\n");
         return 1;
     }
     const tyx::CString name(argv[3]);
     const bool saved = name.EndsWith(".inc") ? cal->cal.Export(tyx::fileSystem(), name, false)
                                              : cal->cal.Save(tyx::fileSystem(), name, 0);
     if (!saved) {
-        std::printf("Can't save cal file.\n");
+        std::fprintf(stderr, "Can't save cal file.\n");
         return 1;
     }
     return 0;
@@ -111,7 +119,7 @@ int CommandEmbedCal(int, char** argv) {
                             ? cal.cal.Import(tyx::fileSystem(), name)
                             : cal.cal.Load(tyx::fileSystem(), name, 0);
     if (!loaded) {
-        std::printf("Can't load cal file.\n");
+        std::fprintf(stderr, "Can't load cal file.\n");
         return 1;
     }
     cal.valid = true;
@@ -119,34 +127,39 @@ int CommandEmbedCal(int, char** argv) {
 }
 
 int CommandExtractNuc(int, char** argv) {
-    const std::int8_t preset = PresetArgument(argv[4]);
+    std::int8_t preset = 0;
+    if (!PresetArgument(argv[4], preset))
+        return 1;
     tyx::TSharedPtr<tyx::IFile> file;
     tyx::TArray<SInfoFileBlock> blocks;
     if (!OpenMovie(argv[2], kOpenRead, file, blocks))
         return 1;
     const SInfoFileBlock* block = FindBlock(blocks, CCorrectionReduceObject::classTypeID(), false, preset);
     if (!block)
-        return 0;
+        return Fail("No nuc of preset %d in input file.", preset);
     auto nuc = LoadBlock<CCorrectionReduceObject>(*file, *block);
     if (!nuc) {
-        std::printf("Can't load nuc.\n");
+        std::fprintf(stderr, "Can't load nuc.\n");
         return 1;
     }
     if (!nuc->Save(tyx::fileSystem(), argv[3])) {
-        std::printf("Can't save nuc.\n");
+        std::fprintf(stderr, "Can't save nuc.\n");
         return 1;
     }
     return 0;
 }
 
 int CommandEmbedNuc(int, char** argv) {
+    std::int8_t preset = 0;
+    if (!PresetArgument(argv[4], preset))
+        return 1;
     CCorrectionReduceObject nuc;
     if (!nuc.Load(tyx::fileSystem(), argv[3])) {
-        std::printf("Can't load nuc file.\n");
+        std::fprintf(stderr, "Can't load nuc file.\n");
         return 1;
     }
     nuc.valid = true;
-    nuc.setPreset(PresetArgument(argv[4]));
+    nuc.setPreset(preset);
     return PlaceRecord(argv[2], nuc);
 }
 

@@ -30,8 +30,16 @@ int CommandRjpgStrip(int argc, char** argv);
 int CommandRjpgEmbed(int argc, char** argv);
 int CommandResizeNuc(int argc, char** argv);
 
-// Prints a command's usage text (its word looked up ignoring case) and answers 1.
+// Prints a command's usage text (its word looked up ignoring case) to standard error, as the
+// answer to a wrong command line, and answers 1.
 int PrintUsage(const char* word);
+
+// Prints an error line to standard error and answers 1, the status of a failed command.
+int Fail(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Reads a whole decimal number from min to max; false for anything else (no digits, trailing
+// characters, out of range).
+bool ParseInteger(const char* text, long long min, long long max, long long& value);
 
 // Open modes of the movie: read, and read and write in place.
 constexpr std::uint32_t kOpenRead = tyx::FILE_OPEN_EXISTING | tyx::FILE_READ;

@@ -21,13 +21,8 @@ namespace zdqfileutil {
 
 namespace {
 
-int Fail(const char* message) {
-    std::printf("%s\n", message);
-    return 1;
-}
-
 int FailFrame(unsigned frame) {
-    std::printf("Failed to read frame %u.\n", frame);
+    std::fprintf(stderr, "Failed to read frame %u.\n", frame);
     return 1;
 }
 
@@ -44,7 +39,7 @@ bool ApplyCalPack(tyx::CCalPack& pack, tyx::reduce::CReduceObjectArray& objects)
             continue;
         auto correction = objects.GetCorrection(static_cast<unsigned char>(p), true);
         if (!correction->CreateFromNucFile(*nuc)) {
-            std::printf("Can't use the nuc of preset %d.\n", p);
+            std::fprintf(stderr, "Can't use the nuc of preset %d.\n", p);
             return false;
         }
         correction->setPreset(p);

@@ -21,13 +21,13 @@ int CommandExtractData(int, char** argv) {
     const std::uint64_t frames = input.storedFrames();
     // A stored frame must hold its frame blocks and its packed data.
     if (std::uint64_t(header.totalFrameBlockSize) + header.packedSize > header.totalFrameSize) {
-        std::printf("Damaged pixels block.\n");
+        std::fprintf(stderr, "Damaged pixels block.\n");
         return 1;
     }
     auto output = SameFile(argv[2], argv[3]) ? tyx::TSharedPtr<tyx::IFile>()
                                              : tyx::fileSystem()->OpenFile(argv[3], kOpenCreate);
     if (!output) {
-        std::printf("Can't create output file.\n");
+        std::fprintf(stderr, "Can't create output file.\n");
         return 1;
     }
     // One buffer for the whole run; it exists only when a frame does, so its size is bounded by
@@ -38,16 +38,16 @@ int CommandExtractData(int, char** argv) {
         const std::int64_t position = input.framePosition(i) + header.totalFrameBlockSize;
         if (source.Seek(position, tyx::SEEK_FROM_BEGIN) != position ||
             !ReadExactly(source, buffer.data(), buffer.size())) {
-            std::printf("Failed to read frame %u.\n", static_cast<unsigned>(i));
+            std::fprintf(stderr, "Failed to read frame %u.\n", static_cast<unsigned>(i));
             return 1;
         }
         if (!WriteExactly(*output, buffer.data(), buffer.size())) {
-            std::printf("Failed to write ZDQ file.\n");
+            std::fprintf(stderr, "Failed to write ZDQ file.\n");
             return 1;
         }
     }
     if (!output->Flush()) {
-        std::printf("Failed to write ZDQ file.\n");
+        std::fprintf(stderr, "Failed to write ZDQ file.\n");
         return 1;
     }
     return 0;
@@ -57,12 +57,12 @@ int CommandExtractInfo(int, char** argv) {
     auto file = tyx::fileSystem()->OpenFile(argv[2], kOpenRead);
     tyx::reduce::CReduceObjectArray objects;
     tyx::TArray<tyx::file::SInfoFileBlock> blocks;
-    if (!file || !tyx::file::LoadInfoFile(*file, objects, blocks)) {
-        std::printf("Can't load input file.\n");
+    if (!file || !tyx::file::LoadInfoFile(*file, objects, blocks) || blocks.empty()) {
+        std::fprintf(stderr, "Can't load input file.\n");
         return 1;
     }
     if (SameFile(argv[2], argv[3]) || !tyx::reduce::SaveInfoFile(tyx::CString(argv[3]), objects, 0)) {
-        std::printf("Can't save output file.\n");
+        std::fprintf(stderr, "Can't save output file.\n");
         return 1;
     }
     return 0;

@@ -52,7 +52,17 @@ std::vector<std::string> Split(const std::string& text, char separator) {
 
 enum class EParse { ok, usage, fail };
 
+// Reads one whole number of a list; on failure prints what the option takes.
+bool ListNumber(const char* option, const std::string& text, long long min, long long max, const char* takes,
+                long long& value) {
+    if (ParseInteger(text.c_str(), min, max, value))
+        return true;
+    Fail("%s takes %s, not \"%s\".", option, takes, text.c_str());
+    return false;
+}
+
 EParse ParseOptions(int argc, char** argv, SExtractOptions& options) {
+    constexpr long long kMaxFrame = (1LL << 62);
     for (int i = 4; i < argc; ++i) {
         const char* option = argv[i];
         const bool takesValue = strcasecmp(option, "-crop") == 0 || strcasecmp(option, "-presets") == 0 ||
@@ -62,35 +72,63 @@ EParse ParseOptions(int argc, char** argv, SExtractOptions& options) {
             options.normalize = true;
             continue;
         }
-        if (!takesValue)
-            continue;
+        if (!takesValue) {
+            Fail("Unknown option %s: extract takes -crop, -presets, -markers, -skip, -normalize and -count.",
+                 option);
+            return EParse::fail;
+        }
         if (i + 1 >= argc)
             return EParse::usage;
         const char* value = argv[++i];
         if (strcasecmp(option, "-crop") == 0) {
-            int x = 0, y = 0, w = 0, h = 0;
-            std::sscanf(value, "%d,%d;%dx%d", &x, &y, &w, &h);
+            int x = 0, y = 0, w = 0, h = 0, used = 0;
+            if (std::sscanf(value, "%d,%d;%dx%d%n", &x, &y, &w, &h, &used) != 4 || value[used] != '\0' ||
+                w <= 0 || h <= 0) {
+                Fail("-crop takes <x>,<y>;<w>x<h> with a width and height of 1 or more, not \"%s\".", value);
+                return EParse::fail;
+            }
             options.crop = true;
             options.rect = tyx::SRect(x, y, x + w, y + h);
         } else if (strcasecmp(option, "-presets") == 0) {
             options.presetMask = 0;
             for (const auto& part : Split(value, ',')) {
-                const unsigned long preset = std::strtoul(part.c_str(), nullptr, 10);
-                if (preset < 8)
-                    options.presetMask |= static_cast<std::uint8_t>(1u << preset);
+                long long preset = 0;
+                if (!ListNumber("-presets", part, 0, 7, "a comma separated list of presets from 0 to 7",
+                                preset))
+                    return EParse::fail;
+                options.presetMask |= static_cast<std::uint8_t>(1u << preset);
             }
         } else if (strcasecmp(option, "-markers") == 0) {
+            const char* takes = "<start>,<end>[;<start>,<end>...] frame numbers, start not after end";
             for (const auto& part : Split(value, ';')) {
                 const auto numbers = Split(part, ',');
-                if (numbers.size() != 2)
+                long long start = 0, end = 0;
+                if (numbers.size() != 2) {
+                    Fail("-markers takes %s, not \"%s\".", takes, part.c_str());
                     return EParse::fail;
-                options.ranges.push_back({std::strtoll(numbers[0].c_str(), nullptr, 10),
-                                          std::strtoll(numbers[1].c_str(), nullptr, 10)});
+                }
+                // A negative start is the first frame.
+                if (!ListNumber("-markers", numbers[0], -kMaxFrame, kMaxFrame, takes, start) ||
+                    !ListNumber("-markers", numbers[1], -kMaxFrame, kMaxFrame, takes, end))
+                    return EParse::fail;
+                // A negative end counts from the end of the movie, so only a plain one is compared.
+                if (end >= 0 && end < start) {
+                    Fail("-markers takes %s, not \"%s\".", takes, part.c_str());
+                    return EParse::fail;
+                }
+                options.ranges.push_back({start, end});
             }
         } else if (strcasecmp(option, "-skip") == 0) {
-            options.skip = std::strtoll(value, nullptr, 10);
+            long long skip = 0;
+            if (!ListNumber("-skip", value, -kMaxFrame, kMaxFrame, "a whole number of frames", skip))
+                return EParse::fail;
+            options.skip = skip;
         } else {
-            options.count = static_cast<std::uint32_t>(std::strtoull(value, nullptr, 10));
+            long long count = 0;
+            if (!ListNumber("-count", value, 0, 0xFFFFFFFFLL, "a whole number of frames from 0 to 4294967295",
+                            count))
+                return EParse::fail;
+            options.count = static_cast<std::uint32_t>(count);
         }
     }
     return EParse::ok;
@@ -109,11 +147,6 @@ struct SFrameWork {
         return sum;
     }
 };
-
-int Fail(const char* message) {
-    std::printf("%s\n", message);
-    return 1;
-}
 
 } // namespace
 
@@ -253,7 +286,7 @@ int CommandExtract(int argc, char** argv) {
                 if (source.Seek(position, tyx::SEEK_FROM_BEGIN) != position ||
                     !ReadExactly(source, work.frameBlocks.data(), work.frameBlocks.size()) ||
                     !ReadExactly(source, work.packed.data(), work.packed.size())) {
-                    std::printf("Failed to read frame %u.\n", static_cast<unsigned>(frame));
+                    std::fprintf(stderr, "Failed to read frame %u.\n", static_cast<unsigned>(frame));
                     return 1;
                 }
                 work.lastPacked = packedIndex;
@@ -333,6 +366,9 @@ int CommandExtract(int argc, char** argv) {
             }
             done = work.written() >= options.count;
         }
+    // Options that select no frame of a movie that has frames leave nothing worth a file.
+    if (work.written() == 0 && frames > 0)
+        return Fail("No frames to extract: the presets and markers select no frame of the movie.");
     if (!tyx::file::FinishZdqFile(output, work.counts, tyx::file::kEndBlockCounts, true, nullptr, nullptr))
         return Fail("Failed to write ZDQ file.");
     return 0;

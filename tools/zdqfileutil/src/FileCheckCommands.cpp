@@ -124,7 +124,7 @@ CAbateCfgReduceObject BuildAbateConfig(CReduceObjectArray& objects) {
 int CommandCheckFile(int, char** argv) {
     tyx::file::CImagerFile movie;
     if (!movie.Open(tyx::fileSystem(), argv[2], 2)) {
-        std::printf("Can't open input file.\n");
+        std::fprintf(stderr, "Can't open input file.\n");
         return 1;
     }
     std::printf("Checking file (be patient).\n");
@@ -163,13 +163,13 @@ int CommandFixAbateCfg(int, char** argv) {
     {
         auto file = tyx::fileSystem()->OpenFile(argv[2], kOpenReadWrite);
         if (!file) {
-            std::printf("Can't open input file.\n");
+            std::fprintf(stderr, "Can't open input file.\n");
             return 1;
         }
         CReduceObjectArray objects;
         tyx::TArray<tyx::file::SInfoFileBlock> blocks;
         if (!tyx::file::LoadInfoFile(*file, objects, blocks)) {
-            std::printf("Can't scan input file.\n");
+            std::fprintf(stderr, "Can't scan input file.\n");
             return 1;
         }
         config = BuildAbateConfig(objects);

@@ -32,11 +32,11 @@ bool WriteExactly(tyx::IFile& file, const void* data, std::size_t count) {
 bool ReadPixelsBlock(const char* path, SPixelsBlock& pixels) {
     pixels.file = tyx::fileSystem()->OpenFile(path, kOpenRead);
     if (!pixels.file) {
-        std::printf("Can't open input file.\n");
+        std::fprintf(stderr, "Can't open input file.\n");
         return false;
     }
     if (!tyx::file::LoadInfoFile(*pixels.file, pixels.objects, pixels.blocks)) {
-        std::printf("Can't load input file.\n");
+        std::fprintf(stderr, "Can't load input file.\n");
         return false;
     }
     FixLastBlock(pixels.file, pixels.blocks);
@@ -47,11 +47,11 @@ bool ReadPixelsBlock(const char* path, SPixelsBlock& pixels) {
             break;
         }
     if (!found) {
-        std::printf("No pixels block found.\n");
+        std::fprintf(stderr, "No pixels block found.\n");
         return false;
     }
     if (!pixels.objects.HasObjectOfType(tyx::reduce::CSourceInfoReduceObject::classTypeID(), true)) {
-        std::printf("No source info block found.\n");
+        std::fprintf(stderr, "No source info block found.\n");
         return false;
     }
     pixels.block = *found;
@@ -63,12 +63,12 @@ bool ReadPixelsBlock(const char* path, SPixelsBlock& pixels) {
         tyx::file::ReadPixelsHeader(file, pixels.block.version, header) && header.totalFrameSize != 0 &&
         header.totalFrameBlockConfigSize <= pixels.block.size - tyx::file::kPixelsHeaderSize;
     if (!read) {
-        std::printf("Damaged pixels block.\n");
+        std::fprintf(stderr, "Damaged pixels block.\n");
         return false;
     }
     pixels.configs.resize(header.totalFrameBlockConfigSize);
     if (!ReadExactly(file, pixels.configs.data(), header.totalFrameBlockConfigSize)) {
-        std::printf("Damaged pixels block.\n");
+        std::fprintf(stderr, "Damaged pixels block.\n");
         return false;
     }
     pixels.firstFrame = file.GetPosition();

@@ -57,6 +57,8 @@ int CommandPrint(int, char** argv) {
     tyx::TArray<tyx::file::SInfoFileBlock> blocks;
     if (!OpenMovie(argv[2], kOpenRead, file, blocks))
         return 1;
+    if (blocks.empty())
+        return Fail("Can't scan input file.\n%s: the file holds no blocks.", argv[2]);
     for (const auto& block : blocks) {
         Rule("Start block ", 35, '\\');
         PrintDescriptor(block);

@@ -5,12 +5,15 @@
 #include "tyx/DataType.h"
 #include "tyx/Types.h"
 #include "tyx/reduce/AbateCfgReduceObject.h"
+#include "tyx/reduce/CorrectionReduceObject.h"
 #include "tyx/reduce/FactoryCalReduceObject.h"
+#include "tyx/reduce/FrameInfoReduceObject.h"
 #include "tyx/reduce/ObjectParametersReduceObject.h"
 #include "tyx/reduce/SourceInfoReduceObject.h"
 #include "tyx/reduce/Units.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace zdqfileutil {
 
@@ -153,6 +156,63 @@ void PrintTarnbeck(const tyx::reduce::CTarnbeckFactoryCalReduceObject& t) {
     PrintField(c, "cmax:", "%d", t.cmax);
 }
 
+void PrintFrameInfo(const tyx::reduce::CFrameInfoReduceObject& f) {
+    constexpr int c = 22;
+    PrintBool(c, "dataValid:", f.dataValid);
+    PrintField(c, "frameNumber:", "%llu", static_cast<unsigned long long>(f.frameNumber));
+    PrintText(c, "time:", f.time.Format("%Y/%m/%D %H:%M:%S.%T%U"));
+    PrintField(c, "framePreset:", "%u", static_cast<unsigned>(f.framePreset));
+    PrintField(c, "extra:", "%u", f.NumEntries());
+    for (unsigned i = 0; i < f.NumEntries(); ++i) {
+        const auto* entry = f.extra.at(i);
+        auto label = [i](const char* field) { return tyx::CString::FromFormat("extra[%u].%s:", i, field); };
+        PrintText(c, label("name").c_str(), entry->name);
+        PrintText(c, label("value").c_str(), entry->value);
+        PrintText(c, label("type").c_str(), entry->type);
+        PrintText(c, label("unit").c_str(), entry->unit);
+        PrintText(c, label("class").c_str(), entry->className);
+    }
+}
+
+void PrintCorrection(const tyx::reduce::CCorrectionReduceObject& n) {
+    using tyx::reduce::CCorrectionReduceObject;
+    constexpr int c = 22;
+    PrintField(c, "width:", "%u", static_cast<unsigned>(n.width));
+    PrintField(c, "height:", "%u", static_cast<unsigned>(n.height));
+    const std::uint32_t flags = n.flags();
+    tyx::CString names;
+    for (const auto& [bit, name] : {std::pair{CCorrectionReduceObject::TableGain, "Gain"},
+                                    std::pair{CCorrectionReduceObject::TableOffset, "Offset"},
+                                    std::pair{CCorrectionReduceObject::TableBadPixels, "BadPixels"}})
+        if (flags & bit) {
+            if (!names.empty())
+                names += "|";
+            names += name;
+        }
+    PrintField(c, "tables:", "%u: %s", flags, names.empty() ? "(none)" : names.c_str());
+    PrintField(c, "gainTable:", "%llu", static_cast<unsigned long long>(n.gainTable.size()));
+    PrintField(c, "offsetTable:", "%llu", static_cast<unsigned long long>(n.offsetTable.size()));
+    PrintField(c, "badPixelTable:", "%llu", static_cast<unsigned long long>(n.badPixelTable.size()));
+    PrintField(c, "substitutionTable:", "%llu", static_cast<unsigned long long>(n.substitutionTable.size()));
+    std::uint64_t bad = 0;
+    for (std::uint64_t i = 0; i < n.badPixelTable.size(); ++i)
+        bad += n.badPixelTable[i] != 0;
+    PrintField(c, "badPixels:", "%llu", static_cast<unsigned long long>(bad));
+}
+
+// The end block: the number of frames of each preset.
+bool PrintEnd(tyx::IFile& file, const SInfoFileBlock& block) {
+    std::uint32_t counts[tyx::file::kEndBlockCounts];
+    if (block.size != sizeof counts ||
+        file.Seek(block.payloadPosition(), tyx::SEEK_FROM_BEGIN) != block.payloadPosition() ||
+        file.Read(counts, sizeof counts) != sizeof counts)
+        return false;
+    constexpr int c = 13;
+    for (unsigned p = 0; p < tyx::file::kEndBlockCounts; ++p)
+        PrintField(c, tyx::CString::FromFormat("counts[%u]:", p).c_str(), "%u", counts[p]);
+    return true;
+}
+
 bool PrintPixels(tyx::IFile& file, const SInfoFileBlock& block) {
     tyx::file::SPixelsHeader h;
     if (block.size < tyx::file::kPixelsHeaderSize ||
@@ -206,6 +266,9 @@ struct SDecoder {
 tyx::SGuid PixelsID() {
     return tyx::file::kPixelsBlockID;
 }
+tyx::SGuid EndID() {
+    return tyx::file::kEndBlockID;
+}
 
 const SDecoder kDecoders[] = {
     {tyx::reduce::CSourceInfoReduceObject::classTypeID,
@@ -217,6 +280,11 @@ const SDecoder kDecoders[] = {
     {PixelsID, PrintPixels},
     {tyx::reduce::CTarnbeckFactoryCalReduceObject::classTypeID,
      Decode<tyx::reduce::CTarnbeckFactoryCalReduceObject, PrintTarnbeck>},
+    {tyx::reduce::CFrameInfoReduceObject::classTypeID,
+     Decode<tyx::reduce::CFrameInfoReduceObject, PrintFrameInfo>},
+    {tyx::reduce::CCorrectionReduceObject::classTypeID,
+     Decode<tyx::reduce::CCorrectionReduceObject, PrintCorrection>},
+    {EndID, PrintEnd},
 };
 
 } // namespace

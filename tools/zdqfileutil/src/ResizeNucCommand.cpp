@@ -32,19 +32,19 @@ void CopyPlane(const tyx::TArray<T>& from, tyx::TArray<T>& to, std::uint32_t inW
 int CommandResizeNuc(int, char** argv) {
     CCorrectionReduceObject input;
     if (!input.Load(tyx::fileSystem(), argv[2])) {
-        std::printf("Can't open input nuc file(s).\n");
+        std::fprintf(stderr, "Can't open input nuc file(s).\n");
         return 1;
     }
     const std::int64_t x = tyx::stoi(argv[4], nullptr, 10), y = tyx::stoi(argv[5], nullptr, 10);
     const std::int64_t width = tyx::stoi(argv[6], nullptr, 10), height = tyx::stoi(argv[7], nullptr, 10);
     if (x < 0 || y < 0 || width < 1 || height < 1 || x + width > input.width || y + height > input.height) {
-        std::printf("invalid window.\n");
+        std::fprintf(stderr, "invalid window.\n");
         return 1;
     }
     CCorrectionReduceObject output;
     const auto w = static_cast<std::uint16_t>(width), h = static_cast<std::uint16_t>(height);
     if (!output.Create(w, h, input.preset(), CCorrectionReduceObject::TableAll)) {
-        std::printf("Can't save output nuc file(s).\n");
+        std::fprintf(stderr, "Can't save output nuc file(s).\n");
         return 1;
     }
     const auto column = static_cast<std::uint32_t>(x), row = static_cast<std::uint32_t>(y);
@@ -54,7 +54,7 @@ int CommandResizeNuc(int, char** argv) {
     if (output.badPixelMap() && output.substitutions())
         tyx::CNormFile::SetupBPSubs(output.badPixelMap(), output.substitutions(), w, h);
     if (!output.Save(tyx::fileSystem(), argv[3])) {
-        std::printf("Can't save output nuc file(s).\n");
+        std::fprintf(stderr, "Can't save output nuc file(s).\n");
         return 1;
     }
     return 0;

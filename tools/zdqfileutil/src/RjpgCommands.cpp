@@ -13,11 +13,6 @@ namespace zdqfileutil {
 
 namespace {
 
-int Fail(const char* message) {
-    std::printf("%s\n", message);
-    return 1;
-}
-
 // Runs the walk into a new output; on any failure the output is removed.
 int WalkInto(tyx::IFile& jpeg, const char* path, tyx::IFile* embedded, std::uint64_t size) {
     auto output = tyx::fileSystem()->OpenFile(path, kOpenCreate);
@@ -39,12 +34,22 @@ int WalkInto(tyx::IFile& jpeg, const char* path, tyx::IFile* embedded, std::uint
     }
 }
 
+// Whether the file starts with the start-of-image marker; the file is left at its start. The walk
+// copies any bytes, so without this check a file of another kind would pass for an image.
+bool StartsAsJpeg(tyx::IFile& file) {
+    std::uint8_t start[2] = {};
+    const bool jpeg = file.Read(start, 2) == 2 && start[0] == 0xFF && start[1] == 0xD8;
+    return file.Seek(0, tyx::SEEK_FROM_BEGIN) == 0 && jpeg;
+}
+
 } // namespace
 
 int CommandRjpgStrip(int, char** argv) {
     auto input = tyx::fileSystem()->OpenFile(argv[2], kOpenRead);
     if (!input)
         return Fail("Can't open input jpg file.");
+    if (!StartsAsJpeg(*input))
+        return Fail("Damaged JPEG file.\n%s: the file does not start as a JPEG image.", argv[2]);
     if (SameFile(argv[2], argv[3]))
         return Fail("Can't create output jpeg file.");
     return WalkInto(*input, argv[3], nullptr, 0);
@@ -57,6 +62,8 @@ int CommandRjpgEmbed(int, char** argv) {
     auto jpeg = tyx::fileSystem()->OpenFile(argv[3], kOpenRead);
     if (!jpeg)
         return Fail("Can't open input jpg file.");
+    if (!StartsAsJpeg(*jpeg))
+        return Fail("Damaged JPEG file.\n%s: the file does not start as a JPEG image.", argv[3]);
     if (SameFile(argv[2], argv[4]) || SameFile(argv[3], argv[4]))
         return Fail("Can't create output jpeg file.");
     const std::int64_t size = radiometric->GetSize();

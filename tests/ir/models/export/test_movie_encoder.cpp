@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <csignal>
 #include <cstdlib>
@@ -443,6 +444,42 @@ TEST_F(RealEncoder, X264ThroughTheWrapperWritesMp4) {
         for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
             entries += entry.path().filename() != "x264" && entry.path().filename() != "movie.mp4";
         EXPECT_EQ(entries, 0) << twoPass;
+    }
+}
+
+// Every spelling of the output option that x264 takes writes the MP4, and only the MP4.
+TEST_F(RealEncoder, X264WrapperTakesEachSpellingOfTheOutput) {
+    const std::string wrapper = tyx::test::SourcePath("ir/models/export/encoders/x264");
+    const std::string input = dir.file("in.yuv");
+    std::ofstream(input, std::ios::binary) << std::string(16 * 16 * 3 / 2 * 2, '\x40');
+    struct SCase {
+        std::vector<std::string> output; // the option and its file, the file named "<out>"
+    } cases[] = {{{"-o", "<out>"}}, {{"--output", "<out>"}}, {{"--output=<out>"}}};
+    const std::string movie = dir.file("spelled.mp4");
+    auto named = [&](std::string arg) {
+        const auto at = arg.find("<out>");
+        return at == std::string::npos ? arg : arg.replace(at, 5, movie);
+    };
+    auto entries = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const auto before = entries();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output[0]);
+        std::string command = ShellQuote(wrapper) + " --quiet --input-res 16x16 --demuxer raw --frames 2";
+        for (const auto& arg : c.output)
+            command += " " + ShellQuote(named(arg));
+        int status = -1;
+        const std::string log = RunCommand(command + " " + ShellQuote(input) + " 2>&1", &status);
+        EXPECT_EQ(status, 0) << log;
+        EXPECT_EQ(Probe(movie), "codec_name=h264\nwidth=16\nheight=16\nnb_read_frames=2\n"
+                                "format_name=mov,mp4,m4a,3gp,3g2,mj2\n");
+        std::filesystem::remove(movie);
+        EXPECT_EQ(entries(), before) << "the wrapper left a file";
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The movie-file tool: one command per run, every message on standard output. Main answers the
-// process exit status: 0 on success, 1 for a usage error or a reported failure.
+// The movie-file tool: one command per run; listings and asked-for help on standard output, errors
+// on standard error. Main answers the process exit status: 0 on success, 1 for a usage error or a
+// reported failure, after which no output file that the command created is left.
 #include "tyx/Array.h"
 #include "tyx/File.h"
 #include "tyx/Pixel.h"
