@@ -97,7 +97,7 @@ TEST(ResTreeHandles, DestroyWaitsForTheCallInProgress) {
     // An observation window: the destroyer goes on waiting while the holder holds.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_FALSE(destroyed.load());
-    EXPECT_EQ(reserrOk, resRelease(t));                        // but the holder can let go
+    EXPECT_EQ(reserrOk, resRelease(t)); // but the holder can let go
     destroyer.join();
     EXPECT_TRUE(destroyed.load());
     EXPECT_EQ(reserrFailed, resRelease(t));
