@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <initializer_list>
 #include <string>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 
@@ -17,6 +20,31 @@ std::string uniqueName(const char* what) {
     static int counter = 0;
     return strprintf("tyxmat-%s-%d-%d", what, static_cast<int>(::getpid()), ++counter);
 }
+
+// Waits (at most ten seconds) until thread `tid` of this process sleeps in one of the system calls
+// given, as the kernel reports in /proc; answers whether it did.
+bool WaitInSystemCall(pid_t tid, std::initializer_list<long> calls) {
+    const std::string path = "/proc/self/task/" + std::to_string(tid) + "/syscall";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::ifstream file(path);
+        long call = -1;
+        if (file >> call && std::find(calls.begin(), calls.end(), call) != calls.end())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+// The calls a blocked read or accept sleeps in.
+const std::initializer_list<long> kWaits = {SYS_recvfrom, SYS_read, SYS_ppoll, SYS_pselect6,
+#ifdef SYS_poll
+                                            SYS_poll,
+#endif
+#ifdef SYS_select
+                                            SYS_select,
+#endif
+                                            SYS_accept4};
 
 TEST(LocalSocket, ConnectWithoutListenerFails) {
     LocalSocket socket;
@@ -76,8 +104,10 @@ TEST(LocalSocket, InterruptWakesABlockedRead) {
     LocalSocket client;
     ASSERT_TRUE(client.Connect(name.c_str()));
     LocalSocket peer = server.Accept();
+    // The interrupt comes once the read sleeps, so that it wakes a read under way.
+    const pid_t reader = ::gettid();
     std::thread waker([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_TRUE(WaitInSystemCall(reader, kWaits));
         client.Interrupt();
     });
     char byte;
@@ -88,8 +118,9 @@ TEST(LocalSocket, InterruptWakesABlockedRead) {
 TEST(LocalSocketServer, DestroyEndsAWaitingAccept) {
     LocalSocketServer server;
     ASSERT_TRUE(server.Create(uniqueName("srv").c_str()));
+    const pid_t acceptor = ::gettid();
     std::thread stopper([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_TRUE(WaitInSystemCall(acceptor, kWaits));
         server.Destroy();
     });
     EXPECT_THROW(server.Accept(), std::runtime_error);
