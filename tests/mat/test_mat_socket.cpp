@@ -1,4 +1,5 @@
 // The local socket and the shared memory: partial peers, closed sockets, owners and names.
+#include "tyx/test/Threads.h"
 #include "tyxmat/LocalSocket.h"
 
 #include <gtest/gtest.h>
@@ -6,7 +7,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <initializer_list>
 #include <string>
 #include <sys/socket.h>
@@ -19,21 +19,6 @@ namespace {
 std::string uniqueName(const char* what) {
     static int counter = 0;
     return strprintf("tyxmat-%s-%d-%d", what, static_cast<int>(::getpid()), ++counter);
-}
-
-// Waits (at most ten seconds) until thread `tid` of this process sleeps in one of the system calls
-// given, as the kernel reports in /proc; answers whether it did.
-bool WaitInSystemCall(pid_t tid, std::initializer_list<long> calls) {
-    const std::string path = "/proc/self/task/" + std::to_string(tid) + "/syscall";
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
-        std::ifstream file(path);
-        long call = -1;
-        if (file >> call && std::find(calls.begin(), calls.end(), call) != calls.end())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
 }
 
 // The calls a blocked read or accept sleeps in.
@@ -105,9 +90,9 @@ TEST(LocalSocket, InterruptWakesABlockedRead) {
     ASSERT_TRUE(client.Connect(name.c_str()));
     LocalSocket peer = server.Accept();
     // The interrupt comes once the read sleeps, so that it wakes a read under way.
-    const pid_t reader = ::gettid();
+    const pid_t reader = tyx::test::CurrentThreadId();
     std::thread waker([&] {
-        EXPECT_TRUE(WaitInSystemCall(reader, kWaits));
+        EXPECT_TRUE(tyx::test::WaitInSystemCall(reader, kWaits));
         client.Interrupt();
     });
     char byte;
@@ -118,9 +103,9 @@ TEST(LocalSocket, InterruptWakesABlockedRead) {
 TEST(LocalSocketServer, DestroyEndsAWaitingAccept) {
     LocalSocketServer server;
     ASSERT_TRUE(server.Create(uniqueName("srv").c_str()));
-    const pid_t acceptor = ::gettid();
+    const pid_t acceptor = tyx::test::CurrentThreadId();
     std::thread stopper([&] {
-        EXPECT_TRUE(WaitInSystemCall(acceptor, kWaits));
+        EXPECT_TRUE(tyx::test::WaitInSystemCall(acceptor, kWaits));
         server.Destroy();
     });
     EXPECT_THROW(server.Accept(), std::runtime_error);
