@@ -1,4 +1,5 @@
 #include "tyx/cam/BufferQueue.h"
+#include "tyx/test/Threads.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <sys/syscall.h>
 #include <thread>
 #include <vector>
 
@@ -215,8 +217,10 @@ TEST(BufferQueue, WaitingReadDoesNotSpin) {
 
 TEST(BufferQueue, WaitingReadWakesWhenAFrameArrives) {
     SQueue s(2, 64);
+    // The frame comes once the reader sleeps, waiting for one.
+    const pid_t reader = tyx::test::CurrentThreadId();
     std::thread producer([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_TRUE(tyx::test::WaitInSystemCall(reader, {SYS_futex}));
         Produce(s.q, 42);
     });
     SBorrowed b;

@@ -255,6 +255,7 @@ public:
 
     std::atomic<int> openComm{0}, openVideo{0}, closeComm{0}, closeVideo{0};
     std::atomic<int> begins{0}, ends{0}, interrupts{0}, loopsEnded{0};
+    std::atomic<int> passes{0}; // rounds of the acquisition loop, each after its packet
     bool commWorks = true, videoWorks = true, beginWorks = true;
     std::uint32_t lastChannels = 0;
     // Counts channel closes beyond the device's life.
@@ -290,6 +291,7 @@ protected:
         while (!stopRequested()) {
             ++packet;
             Deliver(&packet, sizeof packet);
+            ++passes;
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         ++loopsEnded;
@@ -427,8 +429,13 @@ TEST(DeviceBase, PauseHoldsPacketsBackUntilResume) {
     ASSERT_TRUE(d.StartContinuous(&SFrames::Received, &frames));
     EXPECT_TRUE(d.PauseContinuous());
     EXPECT_TRUE(d.continuousPaused());
-    // A packet already past the pause check may still arrive; after that, none do.
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // A packet already past the pause check may still arrive; once the loop has gone round twice
+    // more, none is under way.
+    const int passes = d.passes;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (d.passes < passes + 2 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    ASSERT_GE(d.passes, passes + 2);
     const int paused = frames.count;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(frames.count, paused);

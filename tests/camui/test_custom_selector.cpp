@@ -7,6 +7,7 @@
 #include "tyx/cam/InterfaceRegistry.h"
 #include "tyx/cam/ui/CustomCameraSelectorModel.h"
 #include "tyx/test/TempDir.h"
+#include "tyx/test/Threads.h"
 
 #include <QPointer>
 #include <QQmlEngine>
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <sys/syscall.h>
 #include <thread>
 
 using tyx::cam::SCameraInfo;
@@ -621,8 +623,11 @@ void CamUiCustomSelectorTest::destructionWaitsForTheScan() {
     QVERIFY(model->scanning());
     QVERIFY(QTest::qWaitFor([this] { return m_plugin->Waiting(); }, 20000));
     std::atomic<bool> released{false};
-    std::thread opener([this, &released] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The gate opens once the destructor sleeps, waiting; one that does not wait has returned by
+    // then, or the wait has run out.
+    const pid_t destroyer = tyx::test::CurrentThreadId();
+    std::thread opener([this, &released, destroyer] {
+        tyx::test::WaitInSystemCall(destroyer, {SYS_futex});
         released = true;
         m_plugin->Hold(false);
     });

@@ -7,6 +7,7 @@
 #include "tyx/cam/ui/PluginLoader.h"
 #include "tyx/cam/ui/StandaloneModel.h"
 #include "tyx/test/TempDir.h"
+#include "tyx/test/Threads.h"
 
 #include <QPointer>
 #include <QSignalSpy>
@@ -16,6 +17,7 @@
 
 #include <chrono>
 #include <memory>
+#include <sys/syscall.h>
 #include <thread>
 
 using tyx::cam::SCameraInfo;
@@ -394,9 +396,10 @@ void CamUiStandaloneTest::destructionDuringAStepWaitsAndUndoesIt() {
     auto camera = Camera(kind.toUtf8().constData(), "TestLink");
     model->connect(camera.get());
     QVERIFY(QTest::qWaitFor([this] { return m_plugin->Count("connect") == 1; }, 10000));
-    // The destructor waits for the held step: let it go from another thread.
-    std::thread release([this] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The destructor waits for the held step: let it go from another thread once it sleeps.
+    const pid_t destroyer = tyx::test::CurrentThreadId();
+    std::thread release([this, destroyer] {
+        tyx::test::WaitInSystemCall(destroyer, {SYS_futex});
         m_plugin->Hold(false);
     });
     model.reset();

@@ -1,4 +1,5 @@
 // The local socket and the shared memory: partial peers, closed sockets, owners and names.
+#include "tyx/test/Threads.h"
 #include "tyxmat/LocalSocket.h"
 
 #include <gtest/gtest.h>
@@ -6,8 +7,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 
@@ -17,6 +20,16 @@ std::string uniqueName(const char* what) {
     static int counter = 0;
     return strprintf("tyxmat-%s-%d-%d", what, static_cast<int>(::getpid()), ++counter);
 }
+
+// The calls a blocked read or accept sleeps in.
+const std::initializer_list<long> kWaits = {SYS_recvfrom, SYS_read, SYS_ppoll, SYS_pselect6,
+#ifdef SYS_poll
+                                            SYS_poll,
+#endif
+#ifdef SYS_select
+                                            SYS_select,
+#endif
+                                            SYS_accept4};
 
 TEST(LocalSocket, ConnectWithoutListenerFails) {
     LocalSocket socket;
@@ -76,8 +89,10 @@ TEST(LocalSocket, InterruptWakesABlockedRead) {
     LocalSocket client;
     ASSERT_TRUE(client.Connect(name.c_str()));
     LocalSocket peer = server.Accept();
+    // The interrupt comes once the read sleeps, so that it wakes a read under way.
+    const pid_t reader = tyx::test::CurrentThreadId();
     std::thread waker([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_TRUE(tyx::test::WaitInSystemCall(reader, kWaits));
         client.Interrupt();
     });
     char byte;
@@ -88,8 +103,9 @@ TEST(LocalSocket, InterruptWakesABlockedRead) {
 TEST(LocalSocketServer, DestroyEndsAWaitingAccept) {
     LocalSocketServer server;
     ASSERT_TRUE(server.Create(uniqueName("srv").c_str()));
+    const pid_t acceptor = tyx::test::CurrentThreadId();
     std::thread stopper([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_TRUE(tyx::test::WaitInSystemCall(acceptor, kWaits));
         server.Destroy();
     });
     EXPECT_THROW(server.Accept(), std::runtime_error);

@@ -8,6 +8,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <atomic>
@@ -87,11 +88,16 @@ TEST(ResTreeHandles, DestroyWaitsForTheCallInProgress) {
         EXPECT_EQ(reserrOk, resDestroy(t));
         destroyed = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_FALSE(destroyed.load());
+    // Once the destroyer is in, new calls are refused; until then they still work.
     std::int32_t value = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (resGetInt32(t, ".value", &value) == reserrOk && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
     EXPECT_EQ(reserrFailed, resGetInt32(t, ".value", &value)); // being destroyed: no new calls
-    EXPECT_EQ(reserrOk, resRelease(t));                        // but the holder can let go
+    // An observation window: the destroyer goes on waiting while the holder holds.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(destroyed.load());
+    EXPECT_EQ(reserrOk, resRelease(t)); // but the holder can let go
     destroyer.join();
     EXPECT_TRUE(destroyed.load());
     EXPECT_EQ(reserrFailed, resRelease(t));
@@ -191,10 +197,16 @@ TEST(ResTreeHandles, ShutdownEndsAWaitingRequest) {
     EXPECT_EQ(reserrOk, resSetTimeout(t, 200));
     EXPECT_EQ(reserrTimeout, resVerify(t, "."));
     EXPECT_EQ(reserrOk, resSetTimeout(t, 30000));
+    // The timed-out request's bytes go, so that the next bytes to come are the next request's.
+    char drained[4096];
+    while (::recv(peer, drained, sizeof drained, MSG_DONTWAIT) > 0) {
+    }
     auto start = std::chrono::steady_clock::now();
     std::atomic<int> rc{12345};
     std::thread caller([&] { rc = resVerify(t, "."); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The request has reached the peer: the caller now waits for an answer that never comes.
+    pollfd request{peer, POLLIN, 0};
+    EXPECT_EQ(1, ::poll(&request, 1, 10000));
     EXPECT_EQ(reserrOk, resShutdown(t));
     caller.join();
     EXPECT_EQ(reserrFailed, rc.load());

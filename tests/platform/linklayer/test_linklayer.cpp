@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -187,6 +191,20 @@ std::string readSome(int id, std::size_t n) {
     return got;
 }
 
+// Waits (at most ten seconds) until the terminal at path holds at least n bytes that nobody has
+// read. A second descriptor on the terminal sees the same input queue and leaves it as it is.
+bool waitForInput(const std::string& path, int n) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    int waiting = 0;
+    while (::ioctl(fd, FIONREAD, &waiting) == 0 && waiting < n && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ::close(fd);
+    return waiting >= n;
+}
+
 void writeAll(int id, const std::string& text) {
     std::size_t done = 0;
     for (int i = 0; i < 400 && done < text.size(); ++i) {
@@ -227,7 +245,7 @@ TEST(SerialControl, BytesCrossAPtyPairBothWays) {
 
     // Flush drops what arrived.
     writeAll(b, "stale");
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(waitForInput(pair.a(), 5));
     EXPECT_EQ(commFlushControl(a), 0);
     writeAll(b, "fresh");
     EXPECT_EQ(readSome(a, 5), "fresh");

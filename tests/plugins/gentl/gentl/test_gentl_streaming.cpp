@@ -88,7 +88,9 @@ TEST_F(GenTLStreaming, IncompleteFramesAreRequeuedUnseen) {
     SFrames frames;
     ASSERT_TRUE(device.StartContinuous(OnFrame, &frames));
     EXPECT_TRUE(WaitFor([&] { return frames.count >= 20; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The 40th frame, incomplete, has gone back to the producer: 16 buffers queued at the start
+    // and one again for each frame.
+    EXPECT_TRUE(WaitFor([&] { return Calls("DSQueueBuffer") >= 16 + 40; }));
     // The stop returns although no frame follows the 40th.
     EXPECT_TRUE(device.StopContinuous());
     EXPECT_EQ(frames.count.load(), 20);
