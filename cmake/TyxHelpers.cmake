@@ -33,16 +33,6 @@ if(TYX_SANITIZER_LABEL)
     set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O1 -g1 -DNDEBUG")
 endif()
 
-# At -O3, GCC 12's flow-based checks misfire inside the libstdc++ string, vector and copy code that
-# tests and benchmarks call (a char_traits memcpy that "may overlap", a vector insert "reading from
-# a region of size 0", a memcpy offset "out of the bounds" of a guarded array), and the normal tree
-# treats warnings as errors. The folders tests/ and bench/ add these options, which turn those four
-# off in optimised builds only; the libraries, plug-ins and tools keep every warning.
-set(TYX_TEST_WARNING_OPTIONS)
-foreach(check restrict array-bounds stringop-overflow stringop-overread)
-    list(APPEND TYX_TEST_WARNING_OPTIONS "$<$<CONFIG:Release>:-Wno-${check}>")
-endforeach()
-
 # A fuzzing tree instruments everything for coverage; its targets are gathered in `fuzzers`.
 if(TYX_FUZZ)
     if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")

@@ -662,8 +662,11 @@ template <class T> std::string Marked(const TFrame<T>& frame, T value) {
     std::string text;
     for (std::uint32_t y = 0; y < frame.settings.height; ++y)
         for (std::uint32_t x = 0; x < frame.settings.width; ++x)
-            if (frame.at(x, y) == value)
-                text += (text.empty() ? "" : " ") + std::to_string(x) + "," + std::to_string(y);
+            if (frame.at(x, y) == value) {
+                if (!text.empty())
+                    text += ' ';
+                text += std::to_string(x) + "," + std::to_string(y);
+            }
     return text;
 }
 

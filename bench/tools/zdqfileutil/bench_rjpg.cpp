@@ -32,8 +32,12 @@ bool Write(const std::string& path, const std::vector<std::uint8_t>& bytes) {
 // A JPEG's marker structure: start of image, JFIF header, a table, a scan of entropy-coded bytes
 // (with stuffed 0xFF bytes) and the end of image; the walk never decodes it.
 std::vector<std::uint8_t> Jpeg() {
-    std::vector<std::uint8_t> jpeg{0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F',
+    const std::uint8_t header[] = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F',
                                    0,    1,    1,    0,    0,    1,    0,   1,   0,   0};
+    // Room for the whole image up front: the appends below then never move what is written.
+    std::vector<std::uint8_t> jpeg;
+    jpeg.reserve(std::size_t(1) << 19);
+    jpeg.assign(header, header + sizeof header);
     const std::uint8_t table[] = {0xFF, 0xDB, 0x00, 0x43, 0x00};
     jpeg.insert(jpeg.end(), table, table + sizeof table);
     jpeg.resize(jpeg.size() + 64, 1);

@@ -48,8 +48,11 @@ TEST(IoPath, SplitMakeAndChange) {
         SCOPED_TRACE(c.input);
         const tyx::TArray<CString> parts = path::SplitPath(c.input);
         std::string joined;
-        for (std::size_t i = 0; i < parts.size(); ++i)
-            joined += (i ? "|" : "") + parts[i].str();
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            if (i)
+                joined += '|';
+            joined += parts[i].str();
+        }
         EXPECT_EQ(joined, c.joined);
     }
 

@@ -288,7 +288,9 @@ std::string listedKeys(const IConfigStore& store) {
         CString value;
         EXPECT_TRUE(store.GetValue(name, value)) << name.str();
         EXPECT_TRUE(store.HasKey(name)) << name.str();
-        out += (out.empty() ? "" : " ") + name.str() + "=" + value.str();
+        if (!out.empty())
+            out += ' ';
+        out += name.str() + "=" + value.str();
     }
     return out;
 }
@@ -297,7 +299,9 @@ std::string listedNodes(const IConfigStore& store) {
     std::string out;
     for (const CString& name : store.GetNodeNames()) {
         EXPECT_TRUE(store.HasNode(name)) << name.str();
-        out += (out.empty() ? "" : " ") + name.str();
+        if (!out.empty())
+            out += ' ';
+        out += name.str();
     }
     return out;
 }

@@ -16,8 +16,11 @@ namespace {
 // Names of the children of node, joined by spaces.
 std::string childNames(const CNode* node) {
     std::string names;
-    for (std::size_t i = 0; node && i < node->childCount(); ++i)
-        names += (i ? " " : "") + node->childAt(i)->GetName().str();
+    for (std::size_t i = 0; node && i < node->childCount(); ++i) {
+        if (i)
+            names += ' ';
+        names += node->childAt(i)->GetName().str();
+    }
     return names;
 }
 

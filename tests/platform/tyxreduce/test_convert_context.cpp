@@ -418,7 +418,9 @@ TEST(ConvertContext, AbatesSuperframesWithPresetMap) {
         auto cfg = objects.GetAbateCfg(true);
         *cfg = CAbateCfgReduceObject::Default();
         for (int k = 0; k < 8; ++k)
-            cfg->order[k] = k < c.presets ? c.order[k] : static_cast<std::uint8_t>(k);
+            cfg->order[k] = static_cast<std::uint8_t>(k);
+        for (int k = 0; k < c.presets; ++k)
+            cfg->order[k] = c.order[k];
         for (int p = 0; p < c.presets; ++p) {
             cfg->low[p] = c.low[p];
             cfg->high[p] = c.high[p];

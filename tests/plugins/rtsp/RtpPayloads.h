@@ -1,6 +1,7 @@
 #pragma once
 // Builders of RTP payloads and datagrams for the receiver's tests, written from the payload
 // layouts rather than from the receiver's code.
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -64,8 +65,8 @@ inline Bytes Fcam(const std::vector<SLine>& lines, const Bytes& data) {
 // A JPEG-LS payload: four bytes of the sender's own, then data (a frame start when it begins with
 // FF D8 FF F7).
 inline Bytes Mjls(const Bytes& data) {
-    Bytes p = {0, 0, 0, 0};
-    p.insert(p.end(), data.begin(), data.end());
+    Bytes p(4 + data.size(), 0);
+    std::copy(data.begin(), data.end(), p.begin() + 4);
     return p;
 }
 

@@ -567,9 +567,9 @@ std::vector<unsigned char> Segment(SUVCDevice& d) {
     std::size_t room = 512 - 2;
     std::size_t count = std::min(room, d.reply.size() - d.replySent);
     bool more = d.replySent + count < d.reply.size();
-    std::vector<unsigned char> s{static_cast<unsigned char>(more ? 1 : 0), 0};
-    s.insert(s.end(), d.reply.begin() + static_cast<std::ptrdiff_t>(d.replySent),
-             d.reply.begin() + static_cast<std::ptrdiff_t>(d.replySent + count));
+    std::vector<unsigned char> s(2 + count);
+    s[0] = more ? 1 : 0;
+    std::copy_n(d.reply.begin() + static_cast<std::ptrdiff_t>(d.replySent), count, s.begin() + 2);
     d.replySent += count;
     return s;
 }

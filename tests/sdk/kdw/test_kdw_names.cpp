@@ -50,7 +50,7 @@ std::vector<SRuleCase> RuleCases() {
     for (const char c : std::string("/\\:*?\"<>|")) {
         const bool separator = c == '/' || c == '\\';
         for (const std::string& text :
-             {std::string(1, c) + "a", "a" + std::string(1, c) + "b", "ab" + std::string(1, c)}) {
+             {std::string(1, c) + "a", std::string("a") + c + "b", std::string("ab") + c}) {
             cases.push_back({"refused character", text, kFailed, separator ? kValid : kFailed});
         }
     }

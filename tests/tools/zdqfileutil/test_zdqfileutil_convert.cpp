@@ -42,8 +42,10 @@ bool Exists(const std::string& path) {
 std::string Python(const std::vector<std::string>& args) {
     std::string command =
         tyx::test::ShellQuote(tyx::test::Python()) + " " + tyx::test::ShellQuote(MOVIE_FIELDS);
-    for (const auto& a : args)
-        command += " " + tyx::test::ShellQuote(a);
+    for (const auto& a : args) {
+        command += ' ';
+        command += tyx::test::ShellQuote(a);
+    }
     int status = -1;
     auto out = tyx::test::RunCommand(command, &status);
     return status == 0 ? out : "failed: " + out;

@@ -242,8 +242,10 @@ SResult RunInProcess(std::vector<std::string> args) {
 std::string Check(const std::vector<std::string>& args) {
     std::string command =
         tyx::test::ShellQuote(tyx::test::Python()) + " " + tyx::test::ShellQuote(ZDQ_FRAMES);
-    for (const auto& a : args)
-        command += " " + tyx::test::ShellQuote(a);
+    for (const auto& a : args) {
+        command += ' ';
+        command += tyx::test::ShellQuote(a);
+    }
     int status = -1;
     auto text = tyx::test::RunCommand(command + " 2>&1", &status);
     EXPECT_EQ(status, 0) << text;
@@ -700,9 +702,14 @@ TEST(ZdqFileUtilFrames, AbateStoresThePresetMapAsAsked) {
         const auto cfg = c.cfg ? FixtureCfg() : tyx::reduce::CAbateCfgReduceObject::Default();
         std::string order, low, high;
         for (int p = 0; p < 8; ++p) {
-            order += (p ? "," : "") + std::to_string(cfg.order[p]);
-            low += (p ? "," : "") + std::to_string(cfg.low[p]);
-            high += (p ? "," : "") + std::to_string(cfg.high[p]);
+            if (p) {
+                order += ',';
+                low += ',';
+                high += ',';
+            }
+            order += std::to_string(cfg.order[p]);
+            low += std::to_string(cfg.low[p]);
+            high += std::to_string(cfg.high[p]);
         }
         EXPECT_NE(Check({"abate", movie, out, "u2", std::to_string(c.presets), order, low, high, c.map})
                       .find("abate ok " + std::to_string(8 / c.presets)),

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -73,9 +74,10 @@ std::string PlainJpeg(const tyx::test::CTempDir& dir) {
 // The same JPEG with an extra segment after its APP0 (which is 18 bytes from the start).
 std::vector<std::uint8_t> WithSegment(const std::vector<std::uint8_t>& jpeg,
                                       const std::vector<std::uint8_t>& segment) {
-    std::vector<std::uint8_t> out(jpeg.begin(), jpeg.begin() + 20);
-    out.insert(out.end(), segment.begin(), segment.end());
-    out.insert(out.end(), jpeg.begin() + 20, jpeg.end());
+    std::vector<std::uint8_t> out(jpeg.size() + segment.size());
+    auto at = std::copy(jpeg.begin(), jpeg.begin() + 20, out.begin());
+    at = std::copy(segment.begin(), segment.end(), at);
+    std::copy(jpeg.begin() + 20, jpeg.end(), at);
     return out;
 }
 
@@ -83,8 +85,12 @@ std::vector<std::uint8_t> App1(const std::string& start, std::size_t extra) {
     std::vector<std::uint8_t> payload(start.begin(), start.end());
     payload.resize(payload.size() + extra, 0x42);
     const auto length = payload.size() + 2;
-    std::vector<std::uint8_t> segment{0xFF, 0xE1, std::uint8_t(length >> 8), std::uint8_t(length)};
-    segment.insert(segment.end(), payload.begin(), payload.end());
+    std::vector<std::uint8_t> segment(4 + payload.size());
+    segment[0] = 0xFF;
+    segment[1] = 0xE1;
+    segment[2] = std::uint8_t(length >> 8);
+    segment[3] = std::uint8_t(length);
+    std::copy(payload.begin(), payload.end(), segment.begin() + 4);
     return segment;
 }
 

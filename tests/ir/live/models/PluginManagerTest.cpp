@@ -87,7 +87,9 @@ template <class Entry> std::string Enabled(ObjectListModel* list) {
     for (Entry* entry : list->toList<Entry>()) {
         if (!entry->enabled())
             continue;
-        names += (names.empty() ? "" : ",") + entry->name().toStdString();
+        if (!names.empty())
+            names += ',';
+        names += entry->name().toStdString();
     }
     return names;
 }

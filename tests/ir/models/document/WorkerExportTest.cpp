@@ -52,7 +52,9 @@ struct SFrame {
 
 // One cell of the statistics table: a space and the text right-aligned in 30 bytes.
 std::string Cell(const std::string& text) {
-    return " " + (text.size() < 30 ? std::string(30 - text.size(), ' ') : std::string()) + text;
+    std::string cell(text.size() < 30 ? 31 - text.size() : 1, ' ');
+    cell += text;
+    return cell;
 }
 
 class WorkerExport : public ShownMovieTest {

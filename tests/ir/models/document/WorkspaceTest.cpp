@@ -300,8 +300,10 @@ struct ReaderCase {
 TEST_F(Workspace, TheReaderAppliesItsRules) {
     const std::string scale256 = [] {
         std::string s = "1";
-        for (int i = 1; i < 256; ++i)
-            s += " " + std::to_string(i + 1);
+        for (int i = 1; i < 256; ++i) {
+            s += ' ';
+            s += std::to_string(i + 1);
+        }
         return s;
     }();
     const std::string scale257 = scale256 + "\n 257";

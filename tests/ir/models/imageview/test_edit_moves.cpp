@@ -20,8 +20,10 @@ const Points kRect = {{10, 10}, {30, 10}, {30, 20}, {10, 20}};
 
 std::string Text(const Points& points) {
     std::string s;
-    for (QPointF p : points)
-        s += "(" + std::to_string(p.x()) + "," + std::to_string(p.y()) + ")";
+    for (QPointF p : points) {
+        s += '(';
+        s += std::to_string(p.x()) + "," + std::to_string(p.y()) + ")";
+    }
     return s;
 }
 

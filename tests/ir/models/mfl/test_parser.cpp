@@ -99,7 +99,10 @@ const char* opName(unsigned char op) {
     }
 }
 
-// A bracketed rendering of the tree: numbers and symbols as written, binary operators infix.
+// A bracketed rendering of the tree: numbers and symbols as written, binary operators infix. GCC 12
+// at -O3 takes the inserts that prepend "(" and "$" for overlapping copies (GCC bug 105651).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
 std::string show(const QList<SParseNode>& nodes, unsigned i) {
     if (i == SParseNode::kNone)
         return "_";
@@ -132,6 +135,7 @@ std::string show(const QList<SParseNode>& nodes, unsigned i) {
         return std::string(opName(n.op)) + "(" + show(nodes, n.left) + ")";
     return "(" + show(nodes, n.left) + " " + opName(n.op) + " " + show(nodes, n.right) + ")";
 }
+#pragma GCC diagnostic pop
 
 struct Case {
     const char* text;

@@ -69,7 +69,9 @@ TEST_F(GenTLSearch, EnumCtiFiltersInFolderOrder) {
             std::string text = row.path, folder;
             for (char c : text + ":") {
                 if (c == ':') {
-                    full += (full.empty() ? "" : ":") + m_dir.file(folder);
+                    if (!full.empty())
+                        full += ':';
+                    full += m_dir.file(folder);
                     folder.clear();
                 } else {
                     folder += c;

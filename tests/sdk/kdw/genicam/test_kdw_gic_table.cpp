@@ -45,7 +45,9 @@ std::set<std::string> Changed(const Snapshot& before, const Snapshot& after) {
 }
 
 std::string Describe(const SValue& v) {
-    return "{" + std::to_string(v.integer) + ", " + std::to_string(v.real) + ", \"" + v.text + "\"}";
+    std::string text = "{";
+    text += std::to_string(v.integer) + ", " + std::to_string(v.real) + ", \"" + v.text + "\"}";
+    return text;
 }
 
 // Whether each command must be waited for until the camera reports it done.

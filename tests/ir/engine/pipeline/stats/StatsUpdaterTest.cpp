@@ -284,7 +284,9 @@ TEST(FormatDouble, NumberFormatByUnit) {
 // Dump ----------------------------------------------------------------------------------------
 
 std::string Cell(const std::string& text) {
-    return " " + std::string(text.size() < 30 ? 30 - text.size() : 0, ' ') + text;
+    std::string cell(text.size() < 30 ? 31 - text.size() : 1, ' ');
+    cell += text;
+    return cell;
 }
 
 std::string Row(std::initializer_list<std::string> cells) {
