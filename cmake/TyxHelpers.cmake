@@ -11,6 +11,21 @@ set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
 # Floating point follows the stated order of operations: never contract a*b+c into an FMA.
 add_compile_options(-ffp-contract=off)
 
+# Every program, library and plug-in links with the linker TYX_LINKER names (passed to the compiler
+# as -fuse-ld=): mold by default, which links the several hundred test programs of a tree many times
+# faster than the GNU linker, above all in the sanitizer trees, whose programs carry debug lines.
+# "default" keeps the compiler's own linker; a linker the compiler cannot use stops the configure.
+set(TYX_LINKER mold CACHE STRING "Linker of every program and library: mold, lld, gold, bfd or default")
+if(NOT TYX_LINKER STREQUAL "default")
+    include(CheckLinkerFlag)
+    check_linker_flag(CXX "-fuse-ld=${TYX_LINKER}" TYX_LINKER_WORKS_${TYX_LINKER})
+    if(NOT TYX_LINKER_WORKS_${TYX_LINKER})
+        message(FATAL_ERROR "The compiler cannot link with -fuse-ld=${TYX_LINKER}: install it (scripts/setup) "
+            "or configure with -DTYX_LINKER=default")
+    endif()
+    add_link_options(-fuse-ld=${TYX_LINKER})
+endif()
+
 # TYX_SANITIZER_ENVIRONMENT goes into every test's environment ahead of the test's own, so that a
 # test naming its own suppressions (which then repeat the shared ones) replaces it.
 set(TYX_SANITIZER_ENVIRONMENT)
