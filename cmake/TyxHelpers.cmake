@@ -58,6 +58,42 @@ foreach(check restrict array-bounds stringop-overflow stringop-overread)
     list(APPEND TYX_TEST_WARNING_OPTIONS "$<$<CONFIG:Release>:-Wno-${check}>")
 endforeach()
 
+# The test programs share one precompiled header of GoogleTest and the standard headers most tests
+# include (tyx_add_test_precompiled_header makes it; tyx_add_gtest uses it), which spares every test
+# source parsing them again. It is off when the compiler runs through ccache, which does not cache a
+# compile that reads a precompiled header unless told to be sloppy about it: there the cache serves
+# better. A precompiled header is used only where the compile options match the ones it was made
+# with, so every test program compiles as position-independent code (-fPIC, as the Qt libraries
+# ask of the programs that link them) and the host of the header compiles in the same folder as
+# the tests, with the same options.
+if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
+    set(_tyx_pch_default OFF)
+else()
+    set(_tyx_pch_default ON)
+endif()
+option(TYX_PRECOMPILE_HEADERS "Compile the test programs with a shared precompiled header" ${_tyx_pch_default})
+
+# tyx_add_test_precompiled_header(): called once, by the folder of the tests, after its compile
+# options; makes the target tyx_test_pch whose header the test programs reuse.
+function(tyx_add_test_precompiled_header)
+    if(NOT TYX_PRECOMPILE_HEADERS OR TARGET tyx_test_pch)
+        return()
+    endif()
+    # The host has a C source too, for the test programs with C sources, whose header is the C one.
+    set(sources)
+    foreach(ext cpp c)
+        set(source "${CMAKE_CURRENT_BINARY_DIR}/tyx_test_pch.${ext}")
+        file(CONFIGURE OUTPUT "${source}" CONTENT "/* Host of the test programs' precompiled header. */\n")
+        list(APPEND sources "${source}")
+    endforeach()
+    add_library(tyx_test_pch OBJECT ${sources})
+    target_link_libraries(tyx_test_pch PRIVATE GTest::gtest)
+    set(headers gtest/gtest.h algorithm atomic chrono cmath cstdint cstdio cstdlib cstring filesystem fstream
+        functional limits memory mutex sstream string thread vector)
+    list(TRANSFORM headers REPLACE "(.+)" "$<$<COMPILE_LANGUAGE:CXX>:<\\1$<ANGLE-R>>")
+    target_precompile_headers(tyx_test_pch PRIVATE ${headers} "$<$<COMPILE_LANGUAGE:C>:<stddef.h$<ANGLE-R>>")
+endfunction()
+
 # A fuzzing tree instruments everything for coverage; its targets are gathered in `fuzzers`.
 if(TYX_FUZZ)
     if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
@@ -186,6 +222,10 @@ function(tyx_add_gtest name)
     # Every test program has the shared test helpers (tests/support) at hand.
     target_link_libraries(${name} PRIVATE ${A_LIBS} tyx_test_support GTest::gtest GTest::gtest_main GTest::gmock)
     target_compile_definitions(${name} PRIVATE ${A_DEFINITIONS})
+    if(TARGET tyx_test_pch)
+        target_compile_options(${name} PRIVATE -fPIC)
+        target_precompile_headers(${name} REUSE_FROM tyx_test_pch)
+    endif()
     if(A_RESOURCES)
         list(GET A_RESOURCES 0 symbol)
         list(GET A_RESOURCES 1 dir)
