@@ -58,20 +58,39 @@ foreach(check restrict array-bounds stringop-overflow stringop-overread)
     list(APPEND TYX_TEST_WARNING_OPTIONS "$<$<CONFIG:Release>:-Wno-${check}>")
 endforeach()
 
-# The test programs share one precompiled header of GoogleTest and the standard headers most tests
-# include (tyx_add_test_precompiled_header makes it; tyx_add_gtest uses it), which spares every test
-# source parsing them again. It is off when the compiler runs through ccache, which does not cache a
-# compile that reads a precompiled header unless told to be sloppy about it: there the cache serves
-# better. A precompiled header is used only where the compile options match the ones it was made
-# with, so every test program compiles as position-independent code (-fPIC, as the Qt libraries
-# ask of the programs that link them) and the host of the header compiles in the same folder as
-# the tests, with the same options.
+# Precompiled headers spare each source parsing the headers most sources of its kind include: the
+# test programs share one of GoogleTest and the common standard headers (tyx_add_test_precompiled_
+# header makes it, tyx_add_gtest uses it), and the libraries, plug-ins and programs that link Qt
+# share one of the Qt Core headers (outside tests/ and bench/). They are off when
+# the compiler runs through ccache, which does not cache a compile that reads a precompiled header
+# unless told to be sloppy about it: there the cache serves better. A precompiled header is used
+# only where the compile options match the ones it was made with, so each host compiles in a
+# folder with the same options as its users, and every test program compiles as position-
+# independent code (-fPIC, as the Qt libraries ask of the programs that link them).
 if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
     set(_tyx_pch_default OFF)
 else()
     set(_tyx_pch_default ON)
 endif()
-option(TYX_PRECOMPILE_HEADERS "Compile the test programs with a shared precompiled header" ${_tyx_pch_default})
+option(TYX_PRECOMPILE_HEADERS "Compile tests and Qt sources with shared precompiled headers" ${_tyx_pch_default})
+
+# _tyx_add_pch_host(<target> LIBS ... HEADERS ...): an object library whose precompiled header of the
+# given system headers other targets reuse. It has a C source too, for users with C sources, whose
+# header is <stddef.h> alone.
+function(_tyx_add_pch_host target)
+    cmake_parse_arguments(A "" "" "LIBS;HEADERS" ${ARGN})
+    set(sources)
+    foreach(ext cpp c)
+        set(source "${CMAKE_CURRENT_BINARY_DIR}/${target}.${ext}")
+        file(CONFIGURE OUTPUT "${source}" CONTENT "/* Host of a shared precompiled header. */\n")
+        list(APPEND sources "${source}")
+    endforeach()
+    add_library(${target} OBJECT ${sources})
+    target_link_libraries(${target} PRIVATE ${A_LIBS})
+    set(headers ${A_HEADERS})
+    list(TRANSFORM headers REPLACE "(.+)" "$<$<COMPILE_LANGUAGE:CXX>:<\\1$<ANGLE-R>>")
+    target_precompile_headers(${target} PRIVATE ${headers} "$<$<COMPILE_LANGUAGE:C>:<stddef.h$<ANGLE-R>>")
+endfunction()
 
 # tyx_add_test_precompiled_header(): called once, by the folder of the tests, after its compile
 # options; makes the target tyx_test_pch whose header the test programs reuse.
@@ -79,20 +98,77 @@ function(tyx_add_test_precompiled_header)
     if(NOT TYX_PRECOMPILE_HEADERS OR TARGET tyx_test_pch)
         return()
     endif()
-    # The host has a C source too, for the test programs with C sources, whose header is the C one.
-    set(sources)
-    foreach(ext cpp c)
-        set(source "${CMAKE_CURRENT_BINARY_DIR}/tyx_test_pch.${ext}")
-        file(CONFIGURE OUTPUT "${source}" CONTENT "/* Host of the test programs' precompiled header. */\n")
-        list(APPEND sources "${source}")
-    endforeach()
-    add_library(tyx_test_pch OBJECT ${sources})
-    target_link_libraries(tyx_test_pch PRIVATE GTest::gtest)
-    set(headers gtest/gtest.h algorithm atomic chrono cmath cstdint cstdio cstdlib cstring filesystem fstream
-        functional limits memory mutex sstream string thread vector)
-    list(TRANSFORM headers REPLACE "(.+)" "$<$<COMPILE_LANGUAGE:CXX>:<\\1$<ANGLE-R>>")
-    target_precompile_headers(tyx_test_pch PRIVATE ${headers} "$<$<COMPILE_LANGUAGE:C>:<stddef.h$<ANGLE-R>>")
+    _tyx_add_pch_host(tyx_test_pch LIBS GTest::gtest HEADERS gtest/gtest.h algorithm atomic chrono cmath
+        cstdint cstdio cstdlib cstring filesystem fstream functional limits memory mutex sstream string thread
+        vector)
 endfunction()
+
+# _tyx_use_qt_precompiled_header(): run once at the end of the top folder. Every library, plug-in
+# and program outside tests/ and bench/ that links a Qt module itself (whichever command made it)
+# reuses the precompiled Qt Core header, made here, in the top folder, with the same options. The
+# header puts Qt's keyword macros (signals, slots, emit) ahead of every source: a target whose
+# sources include headers that use those words as names sets the property TYX_NO_QT_PCH.
+function(_tyx_use_qt_precompiled_header)
+    set(targets)
+    set(folders "${CMAKE_SOURCE_DIR}")
+    while(folders)
+        list(POP_FRONT folders folder)
+        if(folder MATCHES "^${PROJECT_SOURCE_DIR}/(tests|bench)(/|$)")
+            continue()
+        endif()
+        get_directory_property(here DIRECTORY "${folder}" BUILDSYSTEM_TARGETS)
+        get_directory_property(below DIRECTORY "${folder}" SUBDIRECTORIES)
+        list(APPEND targets ${here})
+        list(APPEND folders ${below})
+    endwhile()
+    # A target's options start as its folder's, which are the top folder's outside tests/ and bench/.
+    get_directory_property(common DIRECTORY "${CMAKE_SOURCE_DIR}" COMPILE_OPTIONS)
+    set(users)
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        get_target_property(libs ${target} LINK_LIBRARIES)
+        get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+        get_target_property(own ${target} PRECOMPILE_HEADERS)
+        get_target_property(options ${target} COMPILE_OPTIONS)
+        get_target_property(opted_out ${target} TYX_NO_QT_PCH)
+        if(NOT type MATCHES "^(SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|STATIC_LIBRARY|EXECUTABLE)$"
+                OR NOT "${libs}" MATCHES "Qt6::" OR reused OR own OR opted_out
+                OR NOT "${options}" STREQUAL "${common}")
+            continue()
+        endif()
+        list(APPEND users ${target})
+        # A source with options of its own (another optimisation level, other -m options) would not
+        # match the header, so it parses its headers itself.
+        get_target_property(sources ${target} SOURCES)
+        foreach(source IN LISTS sources)
+            if(source MATCHES "^\\$<")
+                continue()
+            endif()
+            foreach(property COMPILE_OPTIONS COMPILE_FLAGS)
+                get_source_file_property(value "${source}" TARGET_DIRECTORY ${target} ${property})
+                if(value)
+                    set_source_files_properties("${source}" TARGET_DIRECTORY ${target}
+                        PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+                endif()
+            endforeach()
+        endforeach()
+    endforeach()
+    if(NOT users)
+        return()
+    endif()
+    find_package(Qt6 REQUIRED COMPONENTS Core)
+    _tyx_add_pch_host(tyx_qt_pch LIBS Qt6::Core HEADERS QtCore/QAbstractListModel QtCore/QCoreApplication
+        QtCore/QDateTime QtCore/QDir QtCore/QFile QtCore/QFileInfo QtCore/QFuture QtCore/QHash QtCore/QJsonArray
+        QtCore/QJsonDocument QtCore/QJsonObject QtCore/QList QtCore/QMap QtCore/QMutex QtCore/QObject
+        QtCore/QPointF QtCore/QPointer QtCore/QRectF QtCore/QSettings QtCore/QSharedPointer QtCore/QSize
+        QtCore/QString QtCore/QStringList QtCore/QThread QtCore/QTimer QtCore/QUrl QtCore/QVariant)
+    foreach(target IN LISTS users)
+        target_precompile_headers(${target} REUSE_FROM tyx_qt_pch)
+    endforeach()
+endfunction()
+if(TYX_PRECOMPILE_HEADERS AND CMAKE_CURRENT_SOURCE_DIR STREQUAL CMAKE_SOURCE_DIR)
+    cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL _tyx_use_qt_precompiled_header)
+endif()
 
 # A fuzzing tree instruments everything for coverage; its targets are gathered in `fuzzers`.
 if(TYX_FUZZ)
