@@ -11,6 +11,21 @@ set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
 # Floating point follows the stated order of operations: never contract a*b+c into an FMA.
 add_compile_options(-ffp-contract=off)
 
+# Every program, library and plug-in links with the linker TYX_LINKER names (passed to the compiler
+# as -fuse-ld=): mold by default, which links the several hundred test programs of a tree many times
+# faster than the GNU linker, above all in the sanitizer trees, whose programs carry debug lines.
+# "default" keeps the compiler's own linker; a linker the compiler cannot use stops the configure.
+set(TYX_LINKER mold CACHE STRING "Linker of every program and library: mold, lld, gold, bfd or default")
+if(NOT TYX_LINKER STREQUAL "default")
+    include(CheckLinkerFlag)
+    check_linker_flag(CXX "-fuse-ld=${TYX_LINKER}" TYX_LINKER_WORKS_${TYX_LINKER})
+    if(NOT TYX_LINKER_WORKS_${TYX_LINKER})
+        message(FATAL_ERROR "The compiler cannot link with -fuse-ld=${TYX_LINKER}: install it (scripts/setup) "
+            "or configure with -DTYX_LINKER=default")
+    endif()
+    add_link_options(-fuse-ld=${TYX_LINKER})
+endif()
+
 # TYX_SANITIZER_ENVIRONMENT goes into every test's environment ahead of the test's own, so that a
 # test naming its own suppressions (which then repeat the shared ones) replaces it.
 set(TYX_SANITIZER_ENVIRONMENT)
@@ -31,6 +46,118 @@ endif()
 if(TYX_SANITIZER_LABEL)
     set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O1 -g1 -DNDEBUG")
     set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O1 -g1 -DNDEBUG")
+endif()
+
+# Precompiled headers spare each source parsing the headers most sources of its kind include: the
+# test programs share one of GoogleTest and the common standard headers (tyx_add_test_precompiled_
+# header makes it, tyx_add_gtest uses it), and the libraries, plug-ins and programs that link Qt
+# share one of the Qt Core headers (outside tests/ and bench/). They are off when
+# the compiler runs through ccache, which does not cache a compile that reads a precompiled header
+# unless told to be sloppy about it: there the cache serves better. A precompiled header is used
+# only where the compile options match the ones it was made with, so each host compiles in a
+# folder with the same options as its users, and every test program compiles as position-
+# independent code (-fPIC, as the Qt libraries ask of the programs that link them).
+if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
+    set(_tyx_pch_default OFF)
+else()
+    set(_tyx_pch_default ON)
+endif()
+option(TYX_PRECOMPILE_HEADERS "Compile tests and Qt sources with shared precompiled headers" ${_tyx_pch_default})
+
+# _tyx_add_pch_host(<target> LIBS ... HEADERS ...): an object library whose precompiled header of the
+# given system headers other targets reuse. It has a C source too, for users with C sources, whose
+# header is <stddef.h> alone.
+function(_tyx_add_pch_host target)
+    cmake_parse_arguments(A "" "" "LIBS;HEADERS" ${ARGN})
+    set(sources)
+    foreach(ext cpp c)
+        set(source "${CMAKE_CURRENT_BINARY_DIR}/${target}.${ext}")
+        file(CONFIGURE OUTPUT "${source}" CONTENT "/* Host of a shared precompiled header. */\n")
+        list(APPEND sources "${source}")
+    endforeach()
+    add_library(${target} OBJECT ${sources})
+    target_link_libraries(${target} PRIVATE ${A_LIBS})
+    set(headers ${A_HEADERS})
+    list(TRANSFORM headers REPLACE "(.+)" "$<$<COMPILE_LANGUAGE:CXX>:<\\1$<ANGLE-R>>")
+    target_precompile_headers(${target} PRIVATE ${headers} "$<$<COMPILE_LANGUAGE:C>:<stddef.h$<ANGLE-R>>")
+endfunction()
+
+# tyx_add_test_precompiled_header(): called once, by the folder of the tests, after its compile
+# options; makes the target tyx_test_pch whose header the test programs reuse.
+function(tyx_add_test_precompiled_header)
+    if(NOT TYX_PRECOMPILE_HEADERS OR TARGET tyx_test_pch)
+        return()
+    endif()
+    _tyx_add_pch_host(tyx_test_pch LIBS GTest::gtest HEADERS gtest/gtest.h algorithm atomic chrono cmath
+        cstdint cstdio cstdlib cstring filesystem fstream functional limits memory mutex sstream string thread
+        vector)
+endfunction()
+
+# _tyx_use_qt_precompiled_header(): run once at the end of the top folder. Every library, plug-in
+# and program outside tests/ and bench/ that links a Qt module itself (whichever command made it)
+# reuses the precompiled Qt Core header, made here, in the top folder, with the same options. The
+# header puts Qt's keyword macros (signals, slots, emit) ahead of every source: a target whose
+# sources include headers that use those words as names sets the property TYX_NO_QT_PCH.
+function(_tyx_use_qt_precompiled_header)
+    set(targets)
+    set(folders "${CMAKE_SOURCE_DIR}")
+    while(folders)
+        list(POP_FRONT folders folder)
+        if(folder MATCHES "^${PROJECT_SOURCE_DIR}/(tests|bench)(/|$)")
+            continue()
+        endif()
+        get_directory_property(here DIRECTORY "${folder}" BUILDSYSTEM_TARGETS)
+        get_directory_property(below DIRECTORY "${folder}" SUBDIRECTORIES)
+        list(APPEND targets ${here})
+        list(APPEND folders ${below})
+    endwhile()
+    # A target's options start as its folder's, which are the top folder's outside tests/ and bench/.
+    get_directory_property(common DIRECTORY "${CMAKE_SOURCE_DIR}" COMPILE_OPTIONS)
+    set(users)
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        get_target_property(libs ${target} LINK_LIBRARIES)
+        get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+        get_target_property(own ${target} PRECOMPILE_HEADERS)
+        get_target_property(options ${target} COMPILE_OPTIONS)
+        get_target_property(opted_out ${target} TYX_NO_QT_PCH)
+        if(NOT type MATCHES "^(SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|STATIC_LIBRARY|EXECUTABLE)$"
+                OR NOT "${libs}" MATCHES "Qt6::" OR reused OR own OR opted_out
+                OR NOT "${options}" STREQUAL "${common}")
+            continue()
+        endif()
+        list(APPEND users ${target})
+        # A source with options of its own (another optimisation level, other -m options) would not
+        # match the header, so it parses its headers itself.
+        get_target_property(sources ${target} SOURCES)
+        foreach(source IN LISTS sources)
+            if(source MATCHES "^\\$<")
+                continue()
+            endif()
+            foreach(property COMPILE_OPTIONS COMPILE_FLAGS)
+                get_source_file_property(value "${source}" TARGET_DIRECTORY ${target} ${property})
+                if(value)
+                    set_source_files_properties("${source}" TARGET_DIRECTORY ${target}
+                        PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+                endif()
+            endforeach()
+        endforeach()
+    endforeach()
+    if(NOT users)
+        return()
+    endif()
+    find_package(Qt6 REQUIRED COMPONENTS Core)
+    _tyx_add_pch_host(tyx_qt_pch LIBS Qt6::Core HEADERS QtCore/QAbstractListModel QtCore/QCoreApplication
+        QtCore/QDateTime QtCore/QDir QtCore/QFile QtCore/QFileInfo QtCore/QFuture QtCore/QHash QtCore/QJsonArray
+        QtCore/QJsonDocument QtCore/QJsonObject QtCore/QList QtCore/QMap QtCore/QMutex QtCore/QObject
+        QtCore/QPointF QtCore/QPointer QtCore/QRectF QtCore/QSettings QtCore/QSharedPointer QtCore/QSize
+        QtCore/QString QtCore/QStringList QtCore/QThread QtCore/QTimer QtCore/QUrl QtCore/QVariant)
+    foreach(target IN LISTS users)
+        target_precompile_headers(${target} REUSE_FROM tyx_qt_pch)
+    endforeach()
+endfunction()
+if(TYX_PRECOMPILE_HEADERS AND CMAKE_CURRENT_SOURCE_DIR STREQUAL CMAKE_SOURCE_DIR)
+    cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL _tyx_use_qt_precompiled_header)
 endif()
 
 # A fuzzing tree instruments everything for coverage; its targets are gathered in `fuzzers`.
@@ -161,6 +288,10 @@ function(tyx_add_gtest name)
     # Every test program has the shared test helpers (tests/support) at hand.
     target_link_libraries(${name} PRIVATE ${A_LIBS} tyx_test_support GTest::gtest GTest::gtest_main GTest::gmock)
     target_compile_definitions(${name} PRIVATE ${A_DEFINITIONS})
+    if(TARGET tyx_test_pch)
+        target_compile_options(${name} PRIVATE -fPIC)
+        target_precompile_headers(${name} REUSE_FROM tyx_test_pch)
+    endif()
     if(A_RESOURCES)
         list(GET A_RESOURCES 0 symbol)
         list(GET A_RESOURCES 1 dir)
