@@ -471,8 +471,10 @@ TEST_F(RealEncoder, X264WrapperTakesEachSpellingOfTheOutput) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.output[0]);
         std::string command = ShellQuote(wrapper) + " --quiet --input-res 16x16 --demuxer raw --frames 2";
-        for (const auto& arg : c.output)
-            command += " " + ShellQuote(named(arg));
+        for (const auto& arg : c.output) {
+            command += ' ';
+            command += ShellQuote(named(arg));
+        }
         int status = -1;
         const std::string log = RunCommand(command + " " + ShellQuote(input) + " 2>&1", &status);
         EXPECT_EQ(status, 0) << log;
