@@ -20,8 +20,11 @@ template <class Factory> std::string Names(Factory* factory) {
     TArray<CString> names;
     factory->GetNames(names);
     std::string text;
-    for (const CString& name : names)
-        text += (text.empty() ? "" : ",") + std::string(name.c_str());
+    for (const CString& name : names) {
+        if (!text.empty())
+            text += ',';
+        text += name.c_str();
+    }
     return text;
 }
 

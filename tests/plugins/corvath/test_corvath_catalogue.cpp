@@ -194,7 +194,9 @@ TEST(CorvathCatalogue, HalvikRowsCodesAndTheirShareWithTheOtherSeries) {
         for (const cat::SHalvikRow& c : cat::kHalvikControllerModels)
             found = found || std::string(c.pattern) == row.pattern;
         EXPECT_TRUE(found) << row.pattern;
-        joined += (joined.empty() ? "" : "/") + std::string(row.pattern);
+        if (!joined.empty())
+            joined += '/';
+        joined += row.pattern;
     }
     EXPECT_EQ(joined, cat::kHalvikDisplayName);
     EXPECT_LT(cat::kHalvikSeedRow, 24);
