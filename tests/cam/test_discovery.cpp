@@ -457,12 +457,8 @@ TEST_F(CameraRegistry, CancelDuringDiscovery) {
 
 TEST_F(CameraRegistry, CancelDuringRecognitionOfGivenDevices) {
     TArray<SDeviceInfo> devices;
-    // GCC 12 at -O3 takes the insert that prepends "C" for an overlapping copy (GCC bug 105651).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wrestrict"
     for (int i = 0; i < 16; ++i)
-        devices.push_back(Device("TestComm", ("C" + std::to_string(i)).c_str(), "Solo"));
-#pragma GCC diagnostic pop
+        devices.push_back(Device("TestComm", std::string("C").append(std::to_string(i)).c_str(), "Solo"));
     CEvent cancel(false, true);
     std::atomic<int> reports{0};
     auto cancelAtFirst = [&](SCameraInfo) {

@@ -267,7 +267,7 @@ TEST(FreeAddress, ArpTableText) {
     EXPECT_EQ(dns::ParseArpTable(table), (std::vector<std::string>{"192.168.1.253", "10.0.0.9"}));
     EXPECT_TRUE(dns::ParseArpTable("").empty());
     EXPECT_TRUE(dns::ParseArpTable("IP address HW type\n").empty());
-    EXPECT_TRUE(dns::ParseArpTable("heading\n" + std::string(2000, 'x') + "\n").empty());
+    EXPECT_TRUE(dns::ParseArpTable(std::string("heading\n").append(2000, 'x').append("\n")).empty());
 }
 
 TEST(HostAdapters, ListedAddressesBelongToNamedAdapters) {

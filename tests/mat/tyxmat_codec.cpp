@@ -84,11 +84,7 @@ void encode(TinyMsgPackWriter& w, const std::string& kind, const std::string& ar
         const unsigned n = std::strtoul(arg.c_str(), nullptr, 10);
         w.StartMap(n);
         for (unsigned i = 0; i < n; ++i) {
-            // GCC 12 at -O3 takes the insert that prepends "k" for an overlapping copy (GCC bug 105651).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wrestrict"
-            w.WriteString("k" + std::to_string(i));
-#pragma GCC diagnostic pop
+            w.WriteString(std::string("k").append(std::to_string(i)));
             w.WriteNegInteger(-static_cast<long long>(i));
         }
     } else if (kind == "object") {

@@ -58,11 +58,7 @@ TEST(RealtimeCorrectionsStress, LoadsRacingAReadLockedCopyGiveWholeCorrections) 
         }
     });
     for (int round = 0; round < 40; ++round) {
-        // GCC 12 at -O3 takes the insert that prepends "c" for an overlapping copy (GCC bug 105651).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wrestrict"
-        const std::string base = user.file("c" + std::to_string(1 + round % 2));
-#pragma GCC diagnostic pop
+        const std::string base = user.file(std::string("c").append(std::to_string(1 + round % 2)));
         EXPECT_TRUE(round % 4 < 2 ? realtime.LoadCorrection(fs, base.c_str(), 1, false)
                                   : realtime.LoadCorrectionPack(fs, (base + ".zip").c_str()));
         tyx::TSharedPtr<tyx::reduce::CCorrectionReduceObject> backup;

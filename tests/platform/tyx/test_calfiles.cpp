@@ -321,11 +321,7 @@ TEST(CalFiles, ResponseFilesAreChecked) {
     };
     int i = 0;
     for (const SCase& c : cases) {
-        // GCC 12 at -O3 takes the insert that prepends "r" for an overlapping copy (GCC bug 105651).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wrestrict"
-        const CString path = dir.file(("r" + std::to_string(i++) + ".txt").c_str());
-#pragma GCC diagnostic pop
+        const CString path = dir.file(std::string("r").append(std::to_string(i++)).append(".txt").c_str());
         WriteWholeFile(path, c.text);
         CRCalFile cal;
         EXPECT_EQ(cal.SetSpectralResponseFile(path), c.status) << c.text;

@@ -233,12 +233,12 @@ TEST(KdwStateLoad, PausesCallsTheSdkRereadsAnnouncesAndResumes) {
         if (c.device)
             controller.connectedDevice = TSharedPtr<IDevice>(new CRecordingDevice(log));
         controller.ReduceObjectsChanged += tyx::delegate<void(bool)>::FromLamda([&](bool changed) {
-            log.push_back(changed ? "ReduceObjectsChanged(true)" : "ReduceObjectsChanged(false)");
+            log.emplace_back(changed ? "ReduceObjectsChanged(true)" : "ReduceObjectsChanged(false)");
         });
         controller.AvailablePresetsChanged +=
-            tyx::delegate<void()>::FromLamda([&] { log.push_back("AvailablePresetsChanged"); });
+            tyx::delegate<void()>::FromLamda([&] { log.emplace_back("AvailablePresetsChanged"); });
         controller.FrameSizeChanged +=
-            tyx::delegate<void()>::FromLamda([&] { log.push_back("FrameSizeChanged"); });
+            tyx::delegate<void()>::FromLamda([&] { log.emplace_back("FrameSizeChanged"); });
 
         using Load = tyx::delegate<std::uint32_t(void*)>;
         const Load load = c.load == ELoad::FactoryDefaults ? Load::FromFunction<&kdwLoadFactoryDefaults>()
@@ -272,7 +272,7 @@ TEST(KdwStateLoad, UnboundLoadAnswersFalseAndResumes) {
     controller.announceSlots = false;
     controller.connectedDevice = TSharedPtr<IDevice>(new CRecordingDevice(log));
     controller.FrameSizeChanged +=
-        tyx::delegate<void()>::FromLamda([&] { log.push_back("FrameSizeChanged"); });
+        tyx::delegate<void()>::FromLamda([&] { log.emplace_back("FrameSizeChanged"); });
     EXPECT_FALSE(controller.LoadCameraState({}, {}));
     EXPECT_EQ((Log{"pause", "resume"}), log);
 }

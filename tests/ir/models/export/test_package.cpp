@@ -270,11 +270,7 @@ TEST_F(CPackageTest, TheDefaultFileIsNamedAsItsEntry) {
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        // GCC 12 at -O3 takes the insert that prepends "d" for an overlapping copy (GCC bug 105651).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wrestrict"
-        const std::string root = dir.file("d" + std::to_string(n++));
-#pragma GCC diagnostic pop
+        const std::string root = dir.file(std::string("d").append(std::to_string(n++)));
         tyx::TArray<tyx::CString> list;
         for (const std::string& f : c.files) {
             std::filesystem::create_directories(std::filesystem::path(root + "/" + f).parent_path());

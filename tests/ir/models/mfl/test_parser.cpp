@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
 namespace {
 
 using Op = EMeasOpcode;
@@ -99,10 +103,16 @@ const char* opName(unsigned char op) {
     }
 }
 
-// A bracketed rendering of the tree: numbers and symbols as written, binary operators infix. GCC 12
-// at -O3 takes the inserts that prepend "(" and "$" for overlapping copies (GCC bug 105651).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wrestrict"
+// The parts, one after another. Each part is appended to what comes before it: GCC 12 at -O3
+// misreads the inserts that an expression starting with a literal, such as "(" + s, makes.
+std::string Cat(std::initializer_list<std::string_view> parts) {
+    std::string text;
+    for (const std::string_view part : parts)
+        text.append(part);
+    return text;
+}
+
+// A bracketed rendering of the tree: numbers and symbols as written, binary operators infix.
 std::string show(const QList<SParseNode>& nodes, unsigned i) {
     if (i == SParseNode::kNone)
         return "_";
@@ -111,9 +121,9 @@ std::string show(const QList<SParseNode>& nodes, unsigned i) {
     case SParseNode::Literal:
         return n.text.toStdString();
     case SParseNode::SymbolRef:
-        return "$" + n.text.toStdString();
+        return Cat({"$", n.text.toStdString()});
     case SParseNode::ArgList:
-        return "list(" + show(nodes, n.left) + ", " + show(nodes, n.right) + ")";
+        return Cat({"list(", show(nodes, n.left), ", ", show(nodes, n.right), ")"});
     default:
         break;
     }
@@ -127,15 +137,14 @@ std::string show(const QList<SParseNode>& nodes, unsigned i) {
     case Op::PushFalse:
         return "false";
     case Op::Select:
-        return "(" + show(nodes, n.cond) + " ? " + show(nodes, n.left) + " : " + show(nodes, n.right) + ")";
+        return Cat({"(", show(nodes, n.cond), " ? ", show(nodes, n.left), " : ", show(nodes, n.right), ")"});
     default:
         break;
     }
     if (n.right == SParseNode::kNone)
-        return std::string(opName(n.op)) + "(" + show(nodes, n.left) + ")";
-    return "(" + show(nodes, n.left) + " " + opName(n.op) + " " + show(nodes, n.right) + ")";
+        return Cat({opName(n.op), "(", show(nodes, n.left), ")"});
+    return Cat({"(", show(nodes, n.left), " ", opName(n.op), " ", show(nodes, n.right), ")"});
 }
-#pragma GCC diagnostic pop
 
 struct Case {
     const char* text;

@@ -250,13 +250,10 @@ TEST(KdwGicVoltages, RangeEdges) {
         // 0 to 255: 256 names, then the loop ends.
         SCamera camera;
         camera.map->AddInteger("VoltageIndex", 0, 0, 255);
-        // GCC 12 at -O3 takes the insert that prepends "v" for an overlapping copy (GCC bug 105651).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wrestrict"
         camera.map->Derive("VoltageName", [](FakeKdwNodeMap& m) {
-            return kdw::test::SFakeValue{0, 0, "v" + std::to_string(m.PeekInteger("VoltageIndex"))};
+            return kdw::test::SFakeValue{
+                0, 0, std::string("v").append(std::to_string(m.PeekInteger("VoltageIndex")))};
         });
-#pragma GCC diagnostic pop
         const std::vector<std::string> names = List(camera.sdk);
         ASSERT_EQ(256u, names.size());
         EXPECT_EQ("v0", names.front());
