@@ -16,6 +16,9 @@ constexpr const char* kOperation = "DirectoryOperationSelector";
 constexpr const char* kExecute = "DirectoryOperationExecute";
 constexpr const char* kStatus = "DirectoryOperationStatus";
 constexpr const char* kEntryIndex = "DirectoryEntryIndex";
+// More entries than any camera store holds: a listing whose maximum index lies beyond this is
+// refused before an entry is read, so that a device's answer alone never sizes the listing.
+constexpr unsigned int kMaxDirectoryEntries = 65536;
 constexpr const char* kEntryName = "DirectoryEntryName";
 constexpr const char* kEntrySize = "DirectoryEntrySize";
 constexpr const char* kEntryAttribute = "DirectoryEntryAttrib";
@@ -43,8 +46,9 @@ std::uint32_t CKDWSDKGenICam::RunDirectoryOperation(std::uint8_t store, const ch
 std::uint32_t CKDWSDKGenICam::ReadDirectoryEntries(tyx::TArray<kdwSDirEntry>& entries) {
     unsigned int last = 0;
     std::uint32_t code = gicGetLimitsUInt32(m_genicam, kEntryIndex, nullptr, &last);
-    // The index runs up to and including the maximum, counted in 64 bits so that a maximum of
-    // 0xFFFFFFFF still ends (at the first index the camera refuses).
+    if (code == 0 && last >= kMaxDirectoryEntries)
+        return kFailed;
+    // The index runs up to and including the maximum.
     for (unsigned long long index = 0; code == 0 && index <= last; ++index) {
         kdwSDirEntry entry;
         long long attribute = 0, time = 0;

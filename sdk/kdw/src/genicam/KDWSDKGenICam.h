@@ -116,11 +116,12 @@ public:
     // Moves the whole camera file of the store (the name ignored for the factory-default state)
     // into file (open for writing), or file (open for reading) to the camera, in chunks of the
     // access-buffer register's length, zlib-compressed when the camera has the compression
-    // feature. Progress is called after every chunk, outside both locks. A missing name or file
-    // gives 166 and a refused open 0xFFFFFFFF, both without a close; after the open every failure
-    // still closes the camera file, and a failing close overrides the result. A short local read
-    // or write, a corrupt or overlong compressed stream, a register of length 0 and (upload) a
-    // local file of 4 GiB or more give 0xFFFFFFFF. Holds the file-access lock throughout.
+    // feature. Progress is called after every chunk, outside the back-end lock (the file-access
+    // lock stays held for the whole transfer). A missing name or file gives 166 and a refused open
+    // 0xFFFFFFFF, both without a close; after the open every failure still closes the camera file,
+    // and a failing close overrides the result. A short local read or write, a corrupt or overlong
+    // compressed stream, a register of length 0 or larger than 16 MiB and (upload) a local file of
+    // 4 GiB or more give 0xFFFFFFFF. Holds the file-access lock throughout.
     std::uint32_t FileDownload(std::uint8_t store, const char* name, tyx::TSharedPtr<tyx::IFile> file,
                                Progress progress);
     std::uint32_t FileUpload(std::uint8_t store, const char* name, tyx::TSharedPtr<tyx::IFile> file,

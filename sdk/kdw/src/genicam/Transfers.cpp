@@ -22,6 +22,9 @@ constexpr std::uint32_t kInvalidArgument = 166;
 constexpr long long kOpenRead = 0;
 constexpr long long kOpenWrite = 1;
 constexpr int kWindowBits = 15;
+// The largest access buffer a transfer takes: every chunk is allocated at the register's length,
+// so a length beyond any camera's buffer is refused rather than allocated.
+constexpr std::int64_t kMaxChunkSize = 16 << 20;
 constexpr int kMemoryLevel = 8;
 
 // The back-end lock as a transfer holds it: taken, and released around work that needs no camera.
@@ -50,11 +53,12 @@ tyx::TSharedPtr<gic::IRegister> AccessBuffer(const GenICamPtr& genicam, const ch
     }
 }
 
-// The chunk size: the register's length, 0 when it cannot be read or does not fit 32 bits.
+// The chunk size: the register's length, 0 when it cannot be read or is larger than any access
+// buffer.
 std::uint32_t ChunkSize(gic::IRegister& buffer) {
     try {
         const std::int64_t length = buffer.length();
-        return length > 0 && length <= 0x7FFFFFFF ? static_cast<std::uint32_t>(length) : 0;
+        return length > 0 && length <= kMaxChunkSize ? static_cast<std::uint32_t>(length) : 0;
     } catch (...) {
         return 0;
     }

@@ -333,6 +333,17 @@ TEST(KdwGicDirectories, Listings) {
          165,
          {"a", "b"},
          true},
+        {"a maximum beyond any camera store is refused before an entry is read",
+         [](FakeKdwNodeMap& m) {
+             m.OnExecute("DirectoryOperationExecute", [](FakeKdwNodeMap& f) {
+                 f.PokeInteger("DirectoryOperationStatus", 0);
+                 f.SetLimits("DirectoryEntryIndex", 0, 0xFFFFFFFFLL);
+             });
+         },
+         states,
+         kFailed,
+         {},
+         false},
         {"the maximum unreadable",
          [](FakeKdwNodeMap& m) { m.Fail("DirectoryEntryIndex", EAccess::Max, EFault::Logic); },
          states,

@@ -336,16 +336,18 @@ TEST(Transfer, FileOf4GiBIsRefusedBeforeTheOpen) {
     EXPECT_TRUE(cam.Writes().empty());
 }
 
-TEST(Transfer, RegisterOfLengthZeroFails) {
-    for (const bool upload : {false, true}) {
-        STransferCamera cam;
-        cam.Store("n", "abc");
-        cam.map->SetLimits("FileAccessBuffer", 0, 0);
-        const std::uint32_t code = upload ? cam.sdk.FileUpload(kNUCs, "n", MemFile("abc"), Progress())
-                                          : cam.sdk.FileDownload(kNUCs, "n", MemFile(), Progress());
-        EXPECT_EQ(kFailed, code);
-        EXPECT_TRUE(cam.Closed());
-    }
+TEST(Transfer, RegisterOfLengthZeroOrBeyondAnyBufferFails) {
+    for (const long long length : {0LL, (16LL << 20) + 1, 0x7FFFFFFFLL})
+        for (const bool upload : {false, true}) {
+            SCOPED_TRACE(length);
+            STransferCamera cam;
+            cam.Store("n", "abc");
+            cam.map->SetLimits("FileAccessBuffer", 0, length);
+            const std::uint32_t code = upload ? cam.sdk.FileUpload(kNUCs, "n", MemFile("abc"), Progress())
+                                              : cam.sdk.FileDownload(kNUCs, "n", MemFile(), Progress());
+            EXPECT_EQ(kFailed, code);
+            EXPECT_TRUE(cam.Closed());
+        }
 }
 
 TEST(Transfer, MissingRegisterFailsAndCloses) {
