@@ -148,6 +148,7 @@ bool RunDetection(const ICamera& camera, const SDetectionVariant& variant, SCame
             d.logName = host;
         const bool found = Examine(variant, d);
         resDisconnect(tree);
+        d.tree = nullptr; // gone with the connection; the finishing step must not reach it
         if (!found)
             return false;
     } else {
@@ -173,6 +174,7 @@ bool RunDetection(const ICamera& camera, const SDetectionVariant& variant, SCame
         }
         // The device, and with it whatever it opened, goes when the last reference drops.
         device.reset();
+        d.tree = nullptr;
         if (!found) {
             backup.Restore(d);
             return false;

@@ -63,17 +63,21 @@ std::vector<unsigned char> CSession::Handle(const std::vector<unsigned char>& re
     int rc = reserrOk;
     CWriter fields;
     auto path = [&] { return r.Str(); };
-    auto injected = [&](const std::string& p) { return m_server.InjectedResult(p); };
+    // The result injected for the path, read once, or else what the call answers.
+    auto answer = [&](const std::string& p, auto call) {
+        const int injected = m_server.InjectedResult(p);
+        return injected ? injected : call();
+    };
     switch (op) {
     case wire::opVerify: {
         std::string p = path();
-        rc = !r.ok() ? reserrSessionFailed : injected(p) ? injected(p) : resVerify(tree, p.c_str());
+        rc = !r.ok() ? reserrSessionFailed : answer(p, [&] { return resVerify(tree, p.c_str()); });
         break;
     }
     case wire::opGet: {
         std::string p = path();
         resSValue value;
-        rc = !r.ok() ? reserrSessionFailed : injected(p) ? injected(p) : resGet(tree, p.c_str(), &value);
+        rc = !r.ok() ? reserrSessionFailed : answer(p, [&] { return resGet(tree, p.c_str(), &value); });
         if (rc == reserrOk) {
             fields.Value(FromC(value));
             resFiniValue(&value);
@@ -90,7 +94,7 @@ std::vector<unsigned char> CSession::Handle(const std::vector<unsigned char>& re
         }
         m_server.RecordWrite(SWrite{p, ValueText(value), notify});
         resSValue view = ViewSValue(value);
-        rc = injected(p) ? injected(p) : resSet(tree, p.c_str(), &view, notify);
+        rc = answer(p, [&] { return resSet(tree, p.c_str(), &view, notify); });
         break;
     }
     case wire::opGetAttributes: {
@@ -104,7 +108,7 @@ std::vector<unsigned char> CSession::Handle(const std::vector<unsigned char>& re
     case wire::opGetLimits: {
         std::string p = path();
         resSLimits l;
-        rc = !r.ok() ? reserrSessionFailed : injected(p) ? injected(p) : resGetLimits(tree, p.c_str(), &l);
+        rc = !r.ok() ? reserrSessionFailed : answer(p, [&] { return resGetLimits(tree, p.c_str(), &l); });
         if (rc == reserrOk) {
             SLimits own;
             own.kind = l.kind;
@@ -123,9 +127,8 @@ std::vector<unsigned char> CSession::Handle(const std::vector<unsigned char>& re
     case wire::opGetChildren: {
         std::string p = path();
         char* list = nullptr;
-        rc = !r.ok()       ? reserrSessionFailed
-             : injected(p) ? injected(p)
-                           : resGetChildren(tree, p.c_str(), &list);
+        rc =
+            !r.ok() ? reserrSessionFailed : answer(p, [&] { return resGetChildren(tree, p.c_str(), &list); });
         if (rc == reserrOk) {
             std::vector<std::string> names;
             for (const char* n = resGetFirstChild(list); n; n = resGetNextChild(n))
