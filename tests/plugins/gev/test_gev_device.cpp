@@ -89,9 +89,18 @@ TEST(GevDevice, ChannelBitsNegotiateThePacketSizeOnce) {
     EXPECT_TRUE(device.videoOpen());
     const std::size_t negotiated = CountOf(Writes(scripted), gvcp::eRegSCPS0);
     EXPECT_GT(negotiated, 0u);
-    const std::size_t before = scripted.Log().size();
+    // The heartbeat thread reads its time-out and then CCP on its own schedule; the open's own
+    // requests are everything else.
+    const auto openRequests = [&] {
+        std::size_t n = 0;
+        for (const SLogged& l : scripted.Log())
+            n += !(l.command == gvcp::eReadRegCmd &&
+                   (l.address == gvcp::eRegHeartbeatTimeout || l.address == gvcp::eRegCCP));
+        return n;
+    };
+    const std::size_t before = openRequests();
     ASSERT_TRUE(device.Open(DeviceInfo(scripted.address(), 2), 3));
-    EXPECT_EQ(scripted.Log().size(), before) << "a third open adds nothing";
+    EXPECT_EQ(openRequests(), before) << "a third open adds nothing";
 }
 
 TEST(GevDevice, ForcesTheAddressBeforeConnecting) {
