@@ -72,6 +72,11 @@ std::uint32_t CKDWSDKGenICam::ReadDirectoryEntries(tyx::TArray<kdwSDirEntry>& en
 
 std::uint32_t CKDWSDKGenICam::DirectoryList(std::uint8_t store, const char* path,
                                             tyx::TArray<kdwSDirEntry>& entries) {
+    return ListStore(store, path, entries, true);
+}
+
+std::uint32_t CKDWSDKGenICam::ListStore(std::uint8_t store, const char* path,
+                                        tyx::TArray<kdwSDirEntry>& entries, bool emptySucceeds) {
     CFileAccessLock lock(*this);
     entries.clear();
     if (store == storePath && !path)
@@ -79,7 +84,7 @@ std::uint32_t CKDWSDKGenICam::DirectoryList(std::uint8_t store, const char* path
     std::uint8_t status = 0;
     if (const std::uint32_t code = RunDirectoryOperation(store, path, dirOpList, status))
         return code;
-    if (status == kStatusEmptyListing)
+    if (status == kStatusEmptyListing && emptySucceeds)
         return 0;
     if (status != 0)
         return kFailed;

@@ -60,7 +60,10 @@ namespace shapes = kdw::genicam;
     std::uint32_t CKDWSDKGenICam::get(KDW_GIC_TEXT_##naming) {                                               \
         KDW_GIC_HOLD(lock) return shapes::GetText(m_genicam, KDW_GIC_NAME_##naming(feature), buffer, size);  \
     }                                                                                                        \
-    KDW_GIC_SET(set, naming, feature, Text, lock)
+    KDW_GIC_TEXT_SETTER(naming, feature, lock, set)
+// A text row's setter, left out when the row names none.
+#define KDW_GIC_TEXT_SETTER(naming, feature, lock, ...)                                                      \
+    __VA_OPT__(KDW_GIC_SET(__VA_ARGS__, naming, feature, Text, lock))
 #define KDW_GIC_COMMAND(op, naming, feature, wait, lock)                                                     \
     std::uint32_t CKDWSDKGenICam::op(KDW_GIC_ONLY_##naming) {                                                \
         KDW_GIC_HOLD(lock)                                                                                   \

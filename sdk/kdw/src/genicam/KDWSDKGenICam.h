@@ -154,6 +154,10 @@ private:
     // status's low byte in status (the caller holds both locks and has checked the path).
     std::uint32_t RunDirectoryOperation(std::uint8_t store, const char* path, EDirectoryOperation operation,
                                         std::uint8_t& status);
+    // DirectoryList with the answer to a listing the camera found empty (status 2): success and no
+    // entries when emptySucceeds, else 0xFFFFFFFF like any other nonzero status.
+    std::uint32_t ListStore(std::uint8_t store, const char* path, tyx::TArray<kdwSDirEntry>& entries,
+                            bool emptySucceeds);
     // Reads the entries 0 to the maximum of "DirectoryEntryIndex" of the listing just made.
     std::uint32_t ReadDirectoryEntries(tyx::TArray<kdwSDirEntry>& entries);
 

@@ -7,119 +7,11 @@ namespace {
 constexpr std::uint32_t kNotSupported = 2;
 }
 
-std::uint32_t CKDWSDKGenICam::QueryNUCInfo(const char*, kdwSNUCInfo*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::QueryNUCBasicInfo(const char*, kdwSNUCInfo*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::LoadLensState(const char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::ReloadLensState() {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::DeleteLensState(const char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::RenameLensState(const char*, const char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SaveLensState() {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SaveLensStateAs(const char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetLensStateName(char*, int) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::LensStateExists(const char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::ListLensStates(tyx::TArray<kdwSDirEntry>&) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetLensStateModified(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::LoadState(const char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::DeleteState(const char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::RenameState(const char*, const char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SaveState() {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SaveStateAs(const char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetStateName(char*, int) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::IsFactoryDefaultState(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::LoadFactoryDefaults() {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SaveFactoryDefaults() {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::LoadHardDefaults() {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetAutoNUCSetup(bool*, bool*, float*, bool*, unsigned int*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::SetAutoNUCSetup(bool, bool, float, bool, unsigned int) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::DoAutoNUC() {
-    return kNotSupported;
-}
-
 std::uint32_t CKDWSDKGenICam::NeedITR(unsigned char, unsigned char, bool*) {
     return kNotSupported;
 }
 
 std::uint32_t CKDWSDKGenICam::NeedITREx(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::LoadPalette(const char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::GetPalette(char*, int) {
     return kNotSupported;
 }
 
@@ -192,17 +84,5 @@ std::uint32_t CKDWSDKGenICam::SaveBadPixelList(unsigned char, const char*) {
 }
 
 std::uint32_t CKDWSDKGenICam::LoadBadPixelList(unsigned char, const char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::PaletteExists(const char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::RenamePalette(const char*, const char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKGenICam::DeletePalette(const char*) {
     return kNotSupported;
 }

@@ -1,5 +1,5 @@
-// The NUC setup groups whose fields differ in kind, and the four NUC preset flags. The single
-// values and the set-point pairs are rows of FeatureTable.inc.
+// The NUC setup groups whose fields differ in kind (the automatic NUC's among them), and the four
+// NUC preset flags. The single values and the set-point pairs are rows of FeatureTable.inc.
 #include "FeatureShapes.h"
 #include "KDWSDKGenICam.h"
 #include "MixedFields.h"
@@ -26,6 +26,11 @@ const char* const kTwinkler[] = {"CorrectionDetectTwinklingPixels", "CorrectionT
 const char* const kFlagConfig[] = {"MfgCorrectionFlagMaxTemp", "MfgCorrectionFlagStableDelta",
                                    "MfgCorrectionFlagStableCount", "MfgCorrectionFlagTimeout"};
 const char* const kPresetFlags[] = {"CorrectionPS0", "CorrectionPS1", "CorrectionPS2", "CorrectionPS3"};
+// The automatic NUC's five values, in the camera's order. The period reaches the 64-bit integer
+// zero-extended, so 4294967295 stays 4294967295.
+const char* const kAutoSetup[] = {"CorrectionAutoEnabled", "CorrectionAutoUseDeltaTemp",
+                                  "CorrectionAutoDeltaTemp", "CorrectionAutoUseDeltaTime",
+                                  "CorrectionAutoDeltaTime"};
 
 } // namespace
 
@@ -100,4 +105,25 @@ std::uint32_t CKDWSDKGenICam::SetNUCPresets(bool preset0, bool preset1, bool pre
         return preset0 && !preset1 && !preset2 && !preset3 ? 0 : shapes::kShapeNotSupported;
     const bool values[] = {preset0, preset1, preset2, preset3};
     return shapes::SetFields<SBool>(m_genicam, "", "", nullptr, kPresetFlags, values);
+}
+
+std::uint32_t CKDWSDKGenICam::GetAutoNUCSetup(bool* enabled, bool* useDeltaTemperature,
+                                              float* deltaTemperature, bool* useDeltaTime,
+                                              unsigned int* deltaTime) {
+    const Lock held(m_lock);
+    return ReadEach(m_genicam, ReadField<SBool>(kAutoSetup[0], enabled),
+                    ReadField<SBool>(kAutoSetup[1], useDeltaTemperature),
+                    ReadField<SFlt32>(kAutoSetup[2], deltaTemperature),
+                    ReadField<SBool>(kAutoSetup[3], useDeltaTime),
+                    ReadField<SUInt32>(kAutoSetup[4], deltaTime));
+}
+
+std::uint32_t CKDWSDKGenICam::SetAutoNUCSetup(bool enabled, bool useDeltaTemperature, float deltaTemperature,
+                                              bool useDeltaTime, unsigned int deltaTime) {
+    const Lock held(m_lock);
+    return WriteEach(m_genicam, WriteField<SBool>(kAutoSetup[0], enabled),
+                     WriteField<SBool>(kAutoSetup[1], useDeltaTemperature),
+                     WriteField<SFlt32>(kAutoSetup[2], deltaTemperature),
+                     WriteField<SBool>(kAutoSetup[3], useDeltaTime),
+                     WriteField<SUInt32>(kAutoSetup[4], deltaTime));
 }

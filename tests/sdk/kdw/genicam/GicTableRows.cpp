@@ -232,10 +232,12 @@ std::vector<STableRow> Expand() {
     {                                                                                                        \
         STableRow row = Kinded<kdw::genicam::SText>(MakeRow(#get, #set, EShape::Text, {feature}));           \
         row.locked = KDW_T_LOCKED_##lock;                                                                    \
-        AddWrite<kdw::genicam::SText>(row, &C::set);                                                         \
+        KDW_T_TEXT_WRITE(row, set)                                                                           \
         AddTextRead(row, &C::get);                                                                           \
         rows.push_back(row);                                                                                 \
     }
+// A text row's setter, when it names one.
+#define KDW_T_TEXT_WRITE(row, ...) __VA_OPT__(AddWrite<kdw::genicam::SText>(row, &C::__VA_ARGS__);)
 #define KDW_GIC_COMMAND(op, naming, feature, waits, lock)                                                    \
     {                                                                                                        \
         STableRow row = MakeRow("", #op, EShape::Command, {feature});                                        \

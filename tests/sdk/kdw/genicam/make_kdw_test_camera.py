@@ -31,6 +31,7 @@ SELECTED_BY = {
     "VoltageVolts": "VoltageIndex",
     "VoltageEditable": "VoltageIndex",
     "FilterInfoName": "FilterInfoIndex",
+    "CorrectionQueryDetectorBias": "CorrectionQueryDetectorBiasIndex",
 }
 # The derived fields of the movie query follow its index.
 MOVIE_QUERY, MOVIE_QUERY_INDEX = "SSDMovieQuery", "SSDMovieQueryIndex"

@@ -93,6 +93,15 @@ const std::map<std::string, bool> kCommandWaits = {
     {"VideoOffsetWrite", true},
     {"VideoAGCROIRead", true},
     {"VideoAGCROIWrite", true},
+    {"StateLoad", true},
+    {"StateSave", true},
+    {"StateLoadFactoryDefaults", true},
+    {"StateSaveFactoryDefaults", true},
+    {"StateLoadHardDefaults", true},
+    {"LensStateLoad", true},
+    {"LensStateSave", true},
+    {"PaletteLoad", true},
+    {"CorrectionAutoPerform", false},
 };
 
 // The log shows the command (of that base name, under the name the camera gives it) executed
