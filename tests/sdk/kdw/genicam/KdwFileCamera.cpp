@@ -7,9 +7,12 @@
 #include <cstring>
 #include <fstream>
 #include <initializer_list>
+#include <map>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace kdw::test {
 
@@ -164,7 +167,19 @@ std::string FileStoreNodes(std::string& features, std::uint32_t bufferBytes) {
     return nodes;
 }
 
-std::string Description(std::uint32_t bufferBytes, bool compression) {
+// Drops the catalogue feature's node and its entry in the root category; its register stays,
+// unreferenced.
+void Omit(std::string& text, const std::string& name) {
+    const std::string ref = "<pFeature>" + name + "</pFeature>";
+    const std::size_t at = text.find(ref);
+    if (at == std::string::npos)
+        throw std::runtime_error("the test camera has no feature " + name);
+    text.erase(at, ref.size());
+    const std::regex node("\n  <\\w+ Name=\"" + name + "\">[^\\n]*");
+    text = std::regex_replace(text, node, "", std::regex_constants::format_first_only);
+}
+
+std::string Description(std::uint32_t bufferBytes, bool compression, const std::vector<std::string>& omit) {
     std::ifstream in(KDW_TEST_CAMERA_XML);
     if (!in)
         throw std::runtime_error("cannot read " KDW_TEST_CAMERA_XML);
@@ -190,17 +205,86 @@ std::string Description(std::uint32_t bufferBytes, bool compression) {
         throw std::runtime_error("the test camera description has no root category or port");
     text.insert(port, nodes);
     text.insert(category + root.size(), features);
+    for (const std::string& name : omit)
+        Omit(text, name);
     return text;
 }
+
+// A register of the description: where it lies and how its value is held.
+struct SRegister {
+    enum EKind { Integer, Float, Text } kind;
+    std::uint32_t address;
+};
+
+std::map<std::string, SRegister> FindRegisters(const std::string& description) {
+    std::map<std::string, SRegister> registers;
+    const std::regex reg("<(IntReg|FloatReg|StringReg) Name=\"([^\"]+)\"><Address>0x([0-9A-F]+)</Address>");
+    for (auto it = std::sregex_iterator(description.begin(), description.end(), reg);
+         it != std::sregex_iterator(); ++it) {
+        const std::string kind = (*it)[1];
+        const SRegister::EKind k = kind == "IntReg"     ? SRegister::Integer
+                                   : kind == "FloatReg" ? SRegister::Float
+                                                        : SRegister::Text;
+        registers[(*it)[2]] = {k, static_cast<std::uint32_t>(std::stoul((*it)[3], nullptr, 16))};
+    }
+    return registers;
+}
+
+// A command that makes the named state, lens state or palette current; a save also stores it.
+struct SNamedCommand {
+    const char* command;
+    const char* name;    // the text register the name was written to
+    const char* current; // the text register of the current one
+    long long store;
+    bool save;
+};
+
+constexpr SNamedCommand kNamedCommands[] = {
+    {"StateLoad", "StateLoadName", "StateName", 1, false},
+    {"StateSave", "StateSaveName", "StateName", 1, true},
+    {"LensStateLoad", "LensStateLoadName", "LensStateName", 3, false},
+    {"LensStateSave", "LensStateSaveName", "LensStateName", 3, true},
+    {"PaletteLoad", "PaletteLoadName", "PaletteName", 4, false},
+};
 
 class CFileCamera : public CMemoryPortCamera {
 public:
     explicit CFileCamera(std::uint32_t bufferBytes)
         : CMemoryPortCamera(kMemoryBytes), m_bufferBytes(bufferBytes) {}
     SFakeFileStore files;
+    std::map<std::string, SFakeNucHeader> nucHeaders;
+    std::vector<std::string> commands;
+
+    void Describe(const std::string& description) { m_registers = FindRegisters(description); }
+    void StoreValue(const std::string& reg, const SFakeValue& value, std::uint32_t offset = 0) {
+        const auto it = m_registers.find(reg);
+        if (it == m_registers.end())
+            throw std::invalid_argument("the test camera has no register " + reg);
+        const std::uint32_t address = it->second.address + offset;
+        if (it->second.kind == SRegister::Text) {
+            // A text that fills the whole register goes in without its terminator.
+            if (value.text.size() > kTextBytes)
+                throw std::invalid_argument("a text register holds at most 64 bytes");
+            std::memset(Registers(address), 0, kTextBytes);
+            std::memcpy(Registers(address), value.text.data(), value.text.size());
+        } else if (it->second.kind == SRegister::Float) {
+            std::memcpy(Registers(address), &value.real, 8);
+        } else {
+            Save(address, value.integer);
+        }
+    }
 
 protected:
     void Written(std::uint64_t address) override {
+        if (Runs(address, "CorrectionQueryExecute")) {
+            RunQuery();
+            return;
+        }
+        for (const SNamedCommand& c : kNamedCommands)
+            if (Runs(address, c.command)) {
+                RunNamed(c);
+                return;
+            }
         if (address == kFileExecute && Load(kFileExecute) == 1) {
             RunFile();
             Save(kFileExecute, 0);
@@ -273,6 +357,49 @@ private:
             Save(kFreeSpace, freeBytes);
         Save(kDirStatus, status);
     }
+    // Whether the write at address started the command (its register now holds 1).
+    bool Runs(std::uint64_t address, const std::string& command) {
+        const auto it = m_registers.find(command + "Reg");
+        return it != m_registers.end() && it->second.address == address && Load(it->second.address) == 1;
+    }
+    // The text of the register, empty for one the description lacks.
+    std::string TextOf(const std::string& reg) {
+        const auto it = m_registers.find(reg);
+        return it == m_registers.end() ? std::string() : LoadText(it->second.address);
+    }
+
+    void RunNamed(const SNamedCommand& c) {
+        commands.push_back(c.command);
+        const std::string name = TextOf(c.name);
+        std::vector<SFakeFile>& store = files.stores[c.store];
+        const auto held =
+            std::find_if(store.begin(), store.end(), [&](const SFakeFile& f) { return f.name == name; });
+        if (c.save && held == store.end())
+            store.push_back(SFakeFile(name, 0, 0));
+        else if (!c.save && held == store.end())
+            return;
+        SFakeValue current;
+        current.text = name;
+        StoreValue(c.current, current);
+    }
+
+    void RunQuery() {
+        commands.push_back("CorrectionQueryExecute");
+        SFakeValue status;
+        const auto header = nucHeaders.find(TextOf("CorrectionQueryName"));
+        status.integer = header == nucHeaders.end() ? 1 : 0;
+        if (header != nucHeaders.end()) {
+            for (const auto& [feature, value] : header->second.values)
+                StoreValue(m_registers.count(feature) ? feature : feature + "Reg", value);
+            for (std::size_t i = 0; i < header->second.biases.size(); ++i) {
+                SFakeValue bias;
+                bias.real = header->second.biases[i];
+                StoreValue("CorrectionQueryDetectorBiasReg", bias, static_cast<std::uint32_t>(8 * i));
+            }
+        }
+        StoreValue("CorrectionQueryStatusReg", status);
+    }
+
     void ShowEntry() {
         const long long index = Load(kEntryIndex);
         if (index < 0 || index >= static_cast<long long>(files.listing.size()))
@@ -285,16 +412,23 @@ private:
     }
 
     std::uint32_t m_bufferBytes;
+    std::map<std::string, SRegister> m_registers;
 };
 
 } // namespace
 
-SKdwFileCamera MakeKdwFileCamera(std::uint8_t boardType, std::uint32_t bufferBytes, bool compression) {
+SKdwFileCamera MakeKdwFileCamera(std::uint8_t boardType, std::uint32_t bufferBytes, bool compression,
+                                 const std::vector<std::string>& omit) {
     if (bufferBytes == 0 || bufferBytes > kBufferBytes)
         throw std::invalid_argument("the file camera's access buffer holds 1 to 4096 bytes");
     auto* camera = new CFileCamera(bufferBytes);
-    SKdwFileCamera out{tyx::TSharedPtr<tyx::cam::gic::IGenICam>(camera), &camera->files};
-    camera->Start(Description(bufferBytes, compression), "kdw-file-camera.xml");
+    SKdwFileCamera out{tyx::TSharedPtr<tyx::cam::gic::IGenICam>(camera), &camera->files, &camera->nucHeaders,
+                       &camera->commands, [camera](const std::string& reg, const SFakeValue& value) {
+                           camera->StoreValue(reg, value);
+                       }};
+    const std::string description = Description(bufferBytes, compression, omit);
+    camera->Describe(description);
+    camera->Start(description, "kdw-file-camera.xml");
     const auto board = tyx::dynamic_pointer_cast<tyx::cam::gic::IEnum>(out.gic->feature("BoardType"));
     if (!board)
         throw std::runtime_error("the test camera has no BoardType enumeration");
