@@ -155,7 +155,9 @@ TEST_F(KdwControllerRates, FrameRateListsFollowTheMaximumAtBothClocks) {
     for (std::uint32_t clock : kClocks) {
         UseClock(clock);
         for (const SRateCase& c : cases) {
-            SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(clock) + " Hz");
+            std::string trace(c.what);
+            trace.append(" at ").append(std::to_string(clock)).append(" Hz");
+            SCOPED_TRACE(trace);
             SetMinimumWidth(Clocks(clock, c.maximum));
             std::vector<double> expected;
             for (double rate : c.offered)
@@ -466,11 +468,12 @@ Lines SequencingNames(bool superframeRaised, std::vector<int> framesRaised, bool
     if (superframeRaised)
         names.push_back("SuperframeRate");
     for (int p = 0; p < 4; ++p) {
-        const std::string prefix = "PS" + std::to_string(p) + ".";
+        std::string prefix("PS");
+        prefix.append(std::to_string(p)).append(".");
         for (const char* name : {"MaxFrameRate", "FrameRates", "FrameRateIndex"})
-            names.push_back(prefix + name);
+            names.push_back(std::string(prefix).append(name));
         if (std::find(framesRaised.begin(), framesRaised.end(), p) != framesRaised.end())
-            names.push_back(prefix + "FrameRate");
+            names.push_back(std::string(prefix).append("FrameRate"));
     }
     if (video)
         names.push_back("VideoPreset");
