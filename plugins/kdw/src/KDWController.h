@@ -199,8 +199,9 @@ public:
 #undef TYX_CAM_KDW_CONFIG_ACCESSOR
 
     // The last argument of a minimum frame or superframe width: each timing operation names the
-    // rule it follows, and ReadWidthRule reads what that rule needs (the ITR need, the frame sync
-    // mode) once, so an operation that raises several widths reads it once.
+    // rule it follows (the window and noise-reduction changes have rules of their own), and
+    // ReadWidthRule reads what that rule needs (the ITR need, the frame sync mode) once, so an
+    // operation that raises several widths reads it once.
     enum class EWidthRule : std::uint8_t {
         itrOrNoiseReduction,             // the camera needs ITR, or noise reduction is on
         noiseReduction,                  // noise reduction is on
@@ -210,12 +211,6 @@ public:
         itr,                             // the camera needs ITR
     };
     bool ReadWidthRule(EWidthRule rule, bool& flag);
-    // The minimum width of a window under a rule's flag: of one frame with its integration width
-    // (subframes null), or of a superframe over the four integration widths and subframe flags.
-    bool MinimumWidth(bool flag, SWindowSize window, const unsigned int* integration, const bool* subframes,
-                      unsigned int& width);
-    // A preset's window size, as the minimum widths take it.
-    bool ReadPresetWindow(std::uint8_t preset, SWindowSize& window);
 
     // For tests: takes a device and an SDK handle that the caller registered, without Connect and
     // without a tree or node map (connected() stays false, Disconnect leaves both alone); the
@@ -230,6 +225,13 @@ protected:
 
 private:
     bool BoardTypeIs(std::initializer_list<std::uint8_t> types);
+    // The minimum width of a window under a rule's flag (ReadWidthRule): of one frame with its
+    // integration width (subframes null), or of a superframe over the four integration widths and
+    // subframe flags.
+    bool MinimumWidth(bool flag, SWindowSize window, const unsigned int* integration, const bool* subframes,
+                      unsigned int& width);
+    // A preset's window size, as the minimum widths take it.
+    bool ReadPresetWindow(std::uint8_t preset, SWindowSize& window);
     // The offered rates below a maximum: strict for superframes, whose maximum is not offered by
     // a series value that only equals it.
     bool OfferedRates(double maximum, bool strict, tyx::TArray<double>& rates);
@@ -238,7 +240,7 @@ private:
     // The superframe inputs: the four integration widths and subframe flags.
     bool ReadIntegrationWidths(unsigned int (&widths)[kPresets]);
     bool ReadSubframes(bool (&enabled)[kPresets]);
-    // Writes width when current is below it; raised tells whether it did.
+    // Writes the minimum when the current width is below it; raised tells whether it did.
     bool RaiseFrameWidth(std::uint8_t preset, unsigned int current, unsigned int minimum, bool& raised);
     bool RaiseSuperframeWidth(unsigned int current, unsigned int minimum, bool& raised);
     // Undoes a refused or failed Connect once the SDK handle exists; the tree is not shut down.
