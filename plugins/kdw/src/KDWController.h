@@ -58,6 +58,13 @@ namespace tyx::cam {
 // The name of the configuration group.
 inline constexpr const char* kKDWConfigGroup = "ZephalCamPanel";
 
+// A capability question the controller answers true.
+#define TYX_CAM_KDW_CAN(name)                                                                                \
+    bool name(bool& value) override {                                                                        \
+        value = true;                                                                                        \
+        return true;                                                                                         \
+    }
+
 class CKDWController : public IKDWController {
 public:
     // The board types kdwGetBoardType reports.
@@ -84,6 +91,46 @@ public:
     bool GetDataType(tyx::EDataType& dataType) override;
     bool GetDataBits(std::uint8_t& bits) override;
     bool GetBandpass(double& low, double& high) override;
+    // Frame rates, superframes, presets and sequencing (KDWTiming.cpp). No operation leaves a
+    // frame or superframe width below the minimum its rule gives; each raises its value-changed
+    // names only after every step succeeded.
+    bool GetFrameRates(std::uint8_t preset, tyx::TArray<double>& rates) override;
+    bool SetFrameRateIndex(std::uint8_t preset, int index) override;
+    bool GetFrameRateIndex(std::uint8_t preset, int& index) override;
+    TYX_CAM_KDW_CAN(GetCanSetFrameRate)
+    TYX_CAM_KDW_CAN(GetCanSetCustomFrameRate)
+    bool GetFrameRate(std::uint8_t preset, double& rate) override;
+    bool SetFrameRate(std::uint8_t preset, double rate, bool bound) override;
+    bool GetMaxFrameRate(std::uint8_t preset, double& rate, bool exact) override;
+    bool GetMinFrameRate(double& rate) override;
+    bool GetSequencingModes(tyx::TArray<ESequencingMode>& modes) override;
+    bool GetSequencingMode(ESequencingMode& mode) override;
+    bool SetSequencingMode(ESequencingMode mode) override;
+    bool GetSequencingType(ESequencingType& type) override;
+    bool GetAvailablePresets(bool* available, int count) override;
+    bool GetNumberOfPresets(std::uint8_t& count) override;
+    bool SetSubframesEnabled(const bool* enabled, int count) override;
+    bool GetSubframesEnabled(bool* enabled, int count) override;
+    bool GetSubframeEnabled(std::uint8_t preset, bool& enabled) override;
+    bool SetSubframeEnabled(std::uint8_t preset, bool enabled) override;
+    bool SetDwellCounts(const std::uint32_t* counts, int count) override;
+    bool GetDwellCounts(std::uint32_t* counts, int count) override;
+    bool GetDwellCount(std::uint8_t preset, std::uint32_t& count) override;
+    bool SetDwellCount(std::uint8_t preset, std::uint32_t count) override;
+    bool GetSuperframeRates(tyx::TArray<double>& rates) override;
+    bool SetSuperframeRateIndex(int index) override;
+    bool GetSuperframeRateIndex(int& index) override;
+    TYX_CAM_KDW_CAN(GetCanSetSuperframeRate)
+    TYX_CAM_KDW_CAN(GetCanSetCustomSuperframeRate)
+    bool GetSuperframeRate(double& rate) override;
+    bool SetSuperframeRate(double rate, bool bound) override;
+    bool GetMaxSuperframeRate(double& rate, bool exact) override;
+    bool GetVideoPreset(std::uint8_t& preset) override;
+    bool SetVideoPreset(std::uint8_t preset) override;
+    TYX_CAM_KDW_CAN(GetCanSetVideoPreset)
+    bool GetActivePreset(std::uint8_t& preset) override;
+    bool SetActivePreset(std::uint8_t preset) override;
+    TYX_CAM_KDW_CAN(GetCanSetActivePreset)
     bool GetIsFactoryCalibrated(bool& calibrated) override;
     bool GetFactoryCalibrations(tyx::TArray<SFactoryCalibration>& calibrations) override;
     bool GetActiveFactoryCalibration(std::uint8_t preset, int& index) override;
@@ -151,6 +198,20 @@ public:
     TYX_CAM_KDW_CONFIG(TYX_CAM_KDW_CONFIG_ACCESSOR, TYX_CAM_KDW_CONFIG_ACCESSOR, TYX_CAM_KDW_CONFIG_ACCESSOR)
 #undef TYX_CAM_KDW_CONFIG_ACCESSOR
 
+    // The last argument of a minimum frame or superframe width: each timing operation names the
+    // rule it follows (the window and noise-reduction changes have rules of their own), and
+    // ReadWidthRule reads what that rule needs (the ITR need, the frame sync mode) once, so an
+    // operation that raises several widths reads it once.
+    enum class EWidthRule : std::uint8_t {
+        itrOrNoiseReduction,             // the camera needs ITR, or noise reduction is on
+        noiseReduction,                  // noise reduction is on
+        integrationSyncOrNoiseReduction, // frame sync on Integration, or noise reduction on
+        always,                          // true
+        integrationSync,                 // frame sync on Integration
+        itr,                             // the camera needs ITR
+    };
+    bool ReadWidthRule(EWidthRule rule, bool& flag);
+
     // For tests: takes a device and an SDK handle that the caller registered, without Connect and
     // without a tree or node map (connected() stays false, Disconnect leaves both alone); the
     // caller destroys the handle. Empty arguments detach.
@@ -164,6 +225,24 @@ protected:
 
 private:
     bool BoardTypeIs(std::initializer_list<std::uint8_t> types);
+    // The minimum width of a window under a rule's flag (ReadWidthRule): of one frame with its
+    // integration width (subframes null), or of a superframe over the four integration widths and
+    // subframe flags.
+    bool MinimumWidth(bool flag, SWindowSize window, const unsigned int* integration, const bool* subframes,
+                      unsigned int& width);
+    // A preset's window size, as the minimum widths take it.
+    bool ReadPresetWindow(std::uint8_t preset, SWindowSize& window);
+    // The offered rates below a maximum: strict for superframes, whose maximum is not offered by
+    // a series value that only equals it.
+    bool OfferedRates(double maximum, bool strict, tyx::TArray<double>& rates);
+    // The index of the first offered rate within one clock of a width; -1 when none matches.
+    bool MatchRateIndex(const tyx::TArray<double>& rates, unsigned int width, int& index);
+    // The superframe inputs: the four integration widths and subframe flags.
+    bool ReadIntegrationWidths(unsigned int (&widths)[kPresets]);
+    bool ReadSubframes(bool (&enabled)[kPresets]);
+    // Writes the minimum when the current width is below it; raised tells whether it did.
+    bool RaiseFrameWidth(std::uint8_t preset, unsigned int current, unsigned int minimum, bool& raised);
+    bool RaiseSuperframeWidth(unsigned int current, unsigned int minimum, bool& raised);
     // Undoes a refused or failed Connect once the SDK handle exists; the tree is not shut down.
     void AbandonConnection();
     bool ReadActiveCalibrations();
