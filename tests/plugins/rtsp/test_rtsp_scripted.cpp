@@ -74,8 +74,10 @@ const SDescribeCase kDescribeCases[] = {
     {"/headers-300", false, 0, 0, 0},
     {"/repeated-length", false, 0, 0, 0}, // "content-length" after "Content-Length"
     {"/wrong-type", false, 0, 0, 0},
-    {"/close-early", false, 0, 0, 0}, // closed halfway through the body
-    {"/missing", false, 0, 0, 0},     // 404
+    {"/type-case", true, 640, 480, 1},    // "application/SDP": media types ignore case
+    {"/type-charset", true, 640, 480, 1}, // "application/sdp; charset=utf-8"
+    {"/close-early", false, 0, 0, 0},     // closed halfway through the body
+    {"/missing", false, 0, 0, 0},         // 404
 };
 
 class DescribeReplies : public ScriptedServer, public ::testing::WithParamInterface<SDescribeCase> {};
@@ -99,15 +101,51 @@ TEST_P(DescribeReplies, GiveTheDescription) {
 INSTANTIATE_TEST_SUITE_P(Scripted, DescribeReplies, ::testing::ValuesIn(kDescribeCases),
                          PathName<SDescribeCase>);
 
-// A server that never answers fails the request after the 5 s receive time-out, not later.
+// A server that never answers fails the request after the session's time-out, not later.
 TEST_F(ScriptedServer, SilentServerFailsAfterTheTimeOut) {
     RtspSession session;
     ASSERT_TRUE(session.Connect("127.0.0.1", port()));
+    EXPECT_EQ(session.timeout(), std::chrono::milliseconds(5000));
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(session.Describe("/silent").valid());
     const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_GE(waited, std::chrono::milliseconds(4500));
     EXPECT_LT(waited, std::chrono::seconds(20));
+    EXPECT_EQ(session.lastError(), "DESCRIBE /silent: no complete reply within 5000 ms");
+}
+
+// A reply that trickles in a byte at a time, each well within any single wait, still fails once
+// the request's one time-out has passed.
+TEST_F(ScriptedServer, TricklingReplyFailsWithinTheTimeOut) {
+    RtspSession session;
+    ASSERT_TRUE(session.Connect("127.0.0.1", port()));
+    session.SetTimeout(std::chrono::milliseconds(1000));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(session.Describe("/trickle").valid());
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(900));
+    EXPECT_LT(waited, std::chrono::milliseconds(2000));
+    EXPECT_EQ(session.lastError(), "DESCRIBE /trickle: no complete reply within 1000 ms");
+    EXPECT_EQ(session.nextSequence(), 2u);
+}
+
+// Closing a server that stopped answering mid-stream waits one time-out, for PAUSE and
+// TEARDOWN together, and Disconnect does not wait again.
+TEST_F(ScriptedServer, ClosingAFrozenServerTakesOneTimeOut) {
+    RtspSession session;
+    ASSERT_TRUE(session.Connect("127.0.0.1", port()));
+    ASSERT_TRUE(session.Setup("/freezes", 5000, 5001));
+    ASSERT_TRUE(session.Play());
+    session.SetTimeout(std::chrono::milliseconds(1000));
+    const auto start = std::chrono::steady_clock::now();
+    session.Disconnect();
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(900));
+    EXPECT_LT(waited, std::chrono::milliseconds(1900));
+    EXPECT_FALSE(session.connected());
+    EXPECT_FALSE(session.isSetup());
+    EXPECT_FALSE(session.playing());
+    EXPECT_EQ(session.lastError(), "PAUSE /freezes: no complete reply within 1000 ms");
 }
 
 struct SSetupCase {
@@ -226,21 +264,24 @@ TEST_F(ScriptedServer, PlayOnlyWhenSetUpAndNotPlaying) {
     EXPECT_TRUE(session.playing());
 }
 
-// A TEARDOWN the server refuses leaves the session set up, through a reconnection.
-TEST_F(ScriptedServer, FailedTeardownKeepsTheSessionSetUp) {
+// A TEARDOWN the server refuses still ends the session here: after a reconnection the same
+// object sets up a new one.
+TEST_F(ScriptedServer, FailedTeardownEndsTheSessionHere) {
     RtspSession session;
     ASSERT_TRUE(session.Connect("127.0.0.1", port()));
     ASSERT_TRUE(session.Setup("/teardown-fails", 5000, 5001));
     ASSERT_TRUE(session.Play());
     EXPECT_FALSE(session.Teardown());
-    EXPECT_FALSE(session.playing()); // the PAUSE before it went through
-    EXPECT_TRUE(session.isSetup());
+    EXPECT_EQ(session.lastError(), "TEARDOWN /teardown-fails: status 500");
+    EXPECT_FALSE(session.playing());
+    EXPECT_FALSE(session.isSetup());
     session.Disconnect();
     EXPECT_FALSE(session.connected());
     ASSERT_TRUE(session.Connect("127.0.0.1", port()));
     EXPECT_EQ(session.nextSequence(), 1u);
-    EXPECT_TRUE(session.isSetup());
-    EXPECT_FALSE(session.Setup("/ok", 5000, 5001));
+    EXPECT_FALSE(session.isSetup());
+    EXPECT_TRUE(session.Setup("/ok", 5000, 5001));
+    EXPECT_TRUE(session.Play());
 }
 
 TEST(RtspSessionConnect, FailsWithoutAServer) {
