@@ -5,7 +5,10 @@
 #include "HostAddress.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -39,6 +42,34 @@ bool IsSdpType(std::string_view value) {
         value.remove_suffix(1);
     return value.size() == kSdp.size() &&
            std::equal(value.begin(), value.end(), kSdp.begin(), [](char a, char b) { return Lower(a) == b; });
+}
+
+// Connects fd to address by deadline: a host that drops the connection request (gone, or
+// behind a filter) fails at the deadline instead of after the system's minutes of retries.
+bool ConnectBy(int fd, const sockaddr_in& address, Clock::time_point deadline) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0)
+        return false;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        if (errno != EINPROGRESS)
+            return false;
+        for (;;) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0)
+                return false;
+            pollfd p{fd, POLLOUT, 0};
+            const int ready = ::poll(&p, 1, static_cast<int>(left));
+            if (ready > 0)
+                break;
+            if (ready < 0 && errno != EINTR)
+                return false;
+        }
+        int error = 0;
+        socklen_t length = sizeof error;
+        if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0)
+            return false;
+    }
+    return ::fcntl(fd, F_SETFL, flags) == 0;
 }
 
 } // namespace
@@ -103,7 +134,9 @@ bool RtspSession::Connect(const char* host, std::uint16_t port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return Fail("OPTIONS", "no socket");
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    // The connection and OPTIONS share one time-out.
+    const Clock::time_point deadline = Deadline();
+    if (!ConnectBy(fd, address, deadline)) {
         ::close(fd);
         return Fail("OPTIONS", "the server does not accept the connection");
     }
@@ -112,7 +145,7 @@ bool RtspSession::Connect(const char* host, std::uint16_t port) {
     m_socket = fd;
     RtspHeaders headers;
     std::string body;
-    if (Exchange("OPTIONS", "*", "OPTIONS * RTSP/1.0\r\nCSeq: 0\r\n\r\n", 0, headers, body, Deadline()) !=
+    if (Exchange("OPTIONS", "*", "OPTIONS * RTSP/1.0\r\nCSeq: 0\r\n\r\n", 0, headers, body, deadline) !=
         200) {
         ::close(fd);
         m_socket = -1;

@@ -20,9 +20,10 @@ public:
     RtspSession(const RtspSession&) = delete;
     RtspSession& operator=(const RtspSession&) = delete;
 
-    // Connects to host (dotted IPv4 or a host name) and exchanges OPTIONS; false when a
-    // connection is open already or the server does not answer OPTIONS. Keeps the set-up and
-    // playing state of an earlier connection.
+    // Connects to host (dotted IPv4 or a host name) and exchanges OPTIONS, both within one
+    // time-out; false when a connection is open already, the host does not take the connection
+    // in time or the server does not answer OPTIONS. Keeps the set-up and playing state of an
+    // earlier connection (which Disconnect and Teardown always end).
     bool Connect(const char* host, std::uint16_t port);
     // TEARDOWN when set up, then closes the connection; together they wait at most one time-out.
     void Disconnect();

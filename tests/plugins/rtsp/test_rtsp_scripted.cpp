@@ -8,11 +8,17 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sstream>
 #include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
 
 using tyx::cam::RtspSession;
 using tyx::cam::SdpDesc;
@@ -282,6 +288,46 @@ TEST_F(ScriptedServer, FailedTeardownEndsTheSessionHere) {
     EXPECT_FALSE(session.isSetup());
     EXPECT_TRUE(session.Setup("/ok", 5000, 5001));
     EXPECT_TRUE(session.Play());
+}
+
+// A host that takes no connection fails the connect at the session's time-out, not after the
+// system's minutes of retries: a listener of the test's own that never accepts, its queue filled
+// until the next connection request is dropped unanswered.
+TEST(RtspSessionConnect, HostThatTakesNoConnectionFailsAtTheTimeOut) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    std::vector<int> fillers;
+    bool full = false;
+    while (!full && fillers.size() < 16) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        fillers.push_back(fd);
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+            continue;
+        pollfd p{fd, POLLOUT, 0};
+        full = ::poll(&p, 1, 500) == 0;
+    }
+    if (full) {
+        RtspSession session;
+        session.SetTimeout(std::chrono::milliseconds(500));
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(session.Connect("127.0.0.1", ntohs(address.sin_port)));
+        const auto waited = std::chrono::steady_clock::now() - start;
+        EXPECT_GE(waited, std::chrono::milliseconds(400));
+        EXPECT_LT(waited, std::chrono::milliseconds(1500));
+        EXPECT_EQ(session.lastError(), "OPTIONS: the server does not accept the connection");
+        EXPECT_FALSE(session.connected());
+    }
+    for (int fd : fillers)
+        ::close(fd);
+    ::close(listener);
+    if (!full)
+        GTEST_SKIP() << "this system answers every connection request to a full queue";
 }
 
 TEST(RtspSessionConnect, FailsWithoutAServer) {
