@@ -61,7 +61,8 @@ public:
     // context on the RTP receiver's thread, and linkLost() answers true until a packet arrives
     // again (which re-arms the watch) or grabbing stops. It is never called once StopGrabbing has
     // begun, and must not stop the stream itself: it hands the stop to another thread. A null
-    // callback ends the watch. Refused while grabbing.
+    // callback ends the watch. Refused while grabbing. A stream that the owner paused at the
+    // server (PAUSE while grabbing) falls silent as well: the owner, who knows it paused, decides.
     bool SetLinkLostCallback(LinkLostCallback callback, void* context,
                              std::chrono::milliseconds timeout = kDefaultLinkTimeout);
     bool linkLost() const { return m_linkLost.load(std::memory_order_acquire); }
