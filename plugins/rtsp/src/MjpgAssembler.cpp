@@ -68,8 +68,9 @@ bool CMjpgAssembler::Append(const std::uint8_t* payload, std::size_t size, bool)
             MakeJpegTables(q, luma, chroma);
         }
         Reserve(kMinimumBuffer);
-        m_headerSize =
-            MakeJpegHeaders(buffer(), type, payload[6] * 8, payload[7] * 8, luma, chroma, restartInterval);
+        const int width = payload[6] != 0 ? payload[6] * 8 : m_width;
+        const int height = payload[7] != 0 ? payload[7] * 8 : m_height;
+        m_headerSize = MakeJpegHeaders(buffer(), type, width, height, luma, chroma, restartInterval);
         m_size = std::max(m_size, m_headerSize);
     }
     const std::size_t bytes = size - pos;

@@ -6,6 +6,10 @@
 // a frame, a packet of the same timestamp must carry the next sequence number (16 bits) or the
 // frame is abandoned; a packet of another timestamp begins a new frame when it is a frame start
 // and abandons the frame otherwise. A frame is never delivered incomplete.
+//
+// Duplicates are passed over without harm: a packet whose sequence number lies within the frame's
+// packets already held (first to last), or at most kMaxLate numbers before the frame's first, is a
+// copy or a straggler of what came before and is ignored; the frame goes on.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -14,6 +18,10 @@ namespace tyx::cam {
 
 class CRtpAssembler {
 public:
+    // How far behind the frame's first packet a sequence number still counts as late rather than
+    // as a sender that started over (the reordering bound of RTP's own statistics).
+    static constexpr std::uint16_t kMaxLate = 100;
+
     virtual ~CRtpAssembler() = default;
 
     // Takes one packet's payload; true when its marker completed a frame, which frame() and
@@ -43,7 +51,11 @@ protected:
 
 private:
     std::vector<std::uint8_t> m_buffer;
+    // A copy of a packet already held, or a late one from before the frame.
+    bool IsBehind(std::uint16_t sequence) const;
+
     std::uint32_t m_timestamp = 0;
+    std::uint16_t m_firstSequence = 0;
     std::uint16_t m_lastSequence = 0;
     bool m_waiting = true;
 };

@@ -35,14 +35,14 @@ struct SFormatName {
 constexpr SFormatName kFormats[] = {
     {"FCAM", RtpStream::formatFcam}, {"MJLS", RtpStream::formatMjls}, {"MJPG", RtpStream::formatMjpg}};
 
-std::unique_ptr<CRtpAssembler> MakeAssembler(RtpStream::EFormat format) {
+std::unique_ptr<CRtpAssembler> MakeAssembler(RtpStream::EFormat format, int width, int height) {
     switch (format) {
     case RtpStream::formatFcam:
         return std::make_unique<CFcamAssembler>();
     case RtpStream::formatMjls:
         return std::make_unique<CMjlsAssembler>();
     case RtpStream::formatMjpg:
-        return std::make_unique<CMjpgAssembler>();
+        return std::make_unique<CMjpgAssembler>(width, height);
     default:
         return nullptr;
     }
@@ -136,6 +136,7 @@ bool RtpStream::StartGrabbing(const char* format, FrameCallback callback, void* 
         return false;
     m_format = chosen;
     m_stopping = false;
+    m_linkLost = false;
     m_rtcpStopping = false;
     m_clock.Start();
     m_frameCallback = callback;
@@ -172,6 +173,25 @@ bool RtpStream::StopGrabbing() {
     }
     m_frameCallback = nullptr;
     m_frameContext = nullptr;
+    m_linkLost = false;
+    return true;
+}
+
+bool RtpStream::SetFrameSize(int width, int height) {
+    if (grabbing() || width < 0 || height < 0 || width > 65535 || height > 65535)
+        return false;
+    m_width = width;
+    m_height = height;
+    return true;
+}
+
+bool RtpStream::SetLinkLostCallback(LinkLostCallback callback, void* context,
+                                    std::chrono::milliseconds timeout) {
+    if (grabbing() || timeout.count() <= 0)
+        return false;
+    m_linkLostCallback = callback;
+    m_linkLostContext = callback ? context : nullptr;
+    m_linkTimeout = timeout;
     return true;
 }
 
@@ -196,16 +216,28 @@ void RtpStream::RtpProc() {
         bufferBytes *= kReceiveBufferFactor;
         ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bufferBytes, sizeof bufferBytes);
     }
-    const std::unique_ptr<CRtpAssembler> assembler = MakeAssembler(m_format);
+    const std::unique_ptr<CRtpAssembler> assembler = MakeAssembler(m_format, m_width, m_height);
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point lastPacket = Clock::now();
     while (!m_stopping) {
         const ssize_t received = ::recv(fd, datagram.data(), datagram.size(), 0);
-        if (received < 0)
+        SRtpPacket packet;
+        if (received < 0 ||
+            (received > 0 && !ParseRtpPacket(datagram.data(), static_cast<std::size_t>(received), packet))) {
+            // Only RTP counts as a sign of life: a stray datagram does not hold off the report.
+            if (m_linkLostCallback && !m_linkLost && Clock::now() - lastPacket >= m_linkTimeout) {
+                std::lock_guard<std::mutex> lock(m_deliverLock);
+                if (m_stopping)
+                    break;
+                m_linkLost.store(true, std::memory_order_release);
+                m_linkLostCallback(m_linkLostContext);
+            }
             continue;
+        }
         if (received == 0)
             break;
-        SRtpPacket packet;
-        if (!ParseRtpPacket(datagram.data(), static_cast<std::size_t>(received), packet))
-            continue;
+        lastPacket = Clock::now();
+        m_linkLost.store(false, std::memory_order_release);
         {
             std::lock_guard<tyx::CSRWLock> lock(m_statsLock);
             m_source->Receive(packet.ssrc, packet.sequence);

@@ -4,6 +4,10 @@
 // receiver (takes the sender's reports) and the RTCP sender (receiver reports, SDES CNAME and a
 // final BYE to the server's RTCP port). The owner's thread calls every member; frames must be
 // consumed or copied inside the callback, whose buffer is reused.
+//
+// A server that vanishes mid-stream (killed, unplugged) sends nothing more and says nothing: the
+// receiver notices the silence and reports it once through the link-lost callback, the way a
+// device learns that its camera has gone.
 #include "RtcpResponseQueue.h"
 #include "RtpSource.h"
 #include "tyx/Stopwatch.h"
@@ -11,6 +15,7 @@
 #include "tyx/Thread.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -21,6 +26,9 @@ namespace tyx::cam {
 class RtpStream {
 public:
     using FrameCallback = void (*)(void* context, void* data, std::uint32_t bytes);
+    using LinkLostCallback = void (*)(void* context);
+    // How long a stream may stay silent before it counts as lost, unless the owner sets another.
+    static constexpr std::chrono::milliseconds kDefaultLinkTimeout{5000};
     enum EFormat : std::uint32_t { formatNone = 0, formatFcam = 1, formatMjls = 2, formatMjpg = 3 };
 
     RtpStream();
@@ -43,6 +51,21 @@ public:
     bool StopGrabbing();
     // StopGrabbing, then forgets the server.
     bool Teardown();
+
+    // The size that the stream's description gives, for MJPG frames whose header carries 0 for
+    // a side (every side above 2040 pixels); 0 keeps the header's. Refused while grabbing and for
+    // sizes outside 0 to 65535.
+    bool SetFrameSize(int width, int height);
+    // Watches for a server that has gone: once no RTP packet has arrived for timeout while
+    // grabbing (counted from StartGrabbing or from the last packet), callback is called once with
+    // context on the RTP receiver's thread, and linkLost() answers true until a packet arrives
+    // again (which re-arms the watch) or grabbing stops. It is never called once StopGrabbing has
+    // begun, and must not stop the stream itself: it hands the stop to another thread. A null
+    // callback ends the watch. Refused while grabbing. A stream that the owner paused at the
+    // server (PAUSE while grabbing) falls silent as well: the owner, who knows it paused, decides.
+    bool SetLinkLostCallback(LinkLostCallback callback, void* context,
+                             std::chrono::milliseconds timeout = kDefaultLinkTimeout);
+    bool linkLost() const { return m_linkLost.load(std::memory_order_acquire); }
 
     bool grabbing() const { return m_frameCallback != nullptr; }
     bool isSetup() const { return m_serverPort != 0; }
@@ -67,6 +90,13 @@ private:
     tyx::CThread m_responseThread;
     FrameCallback m_frameCallback = nullptr;
     void* m_frameContext = nullptr;
+    // Set between grabs; the RTP receiver reads them without a lock.
+    LinkLostCallback m_linkLostCallback = nullptr;
+    void* m_linkLostContext = nullptr;
+    std::chrono::milliseconds m_linkTimeout = kDefaultLinkTimeout;
+    std::atomic<bool> m_linkLost{false};
+    int m_width = 0;
+    int m_height = 0;
     sockaddr_in m_serverAddr{};
     std::unique_ptr<RtpSource> m_source;
     // Guards m_source between the RTP receiver (writer), the RTCP sender and statistics().

@@ -1,9 +1,12 @@
 // The reply is read one byte at a time so that nothing after the body is consumed: the next reply
-// on the connection starts exactly where this one ended.
+// on the connection starts exactly where this one ended. Every wait for bytes is bounded by what
+// is left of the request's one deadline, so a server that sends a byte now and then cannot keep a
+// request open longer than its time-out.
 #include "RtspCommand.h"
 
 #include <cerrno>
 #include <charconv>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/types.h>
 
@@ -19,24 +22,52 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
-// One byte; false on a close, an error or the receive time-out.
-bool ReceiveByte(int socket, char& c) {
-    for (;;) {
-        const ssize_t n = ::recv(socket, &c, 1, 0);
-        if (n == 1)
-            return true;
-        if (n < 0 && errno == EINTR)
-            continue;
-        return false;
+using Clock = std::chrono::steady_clock;
+
+// Where one reply is read from, and until when.
+struct SReader {
+    int socket;
+    Clock::time_point deadline;
+    bool timedOut = false;
+
+    // Waits until bytes can be read; false once the deadline has passed.
+    bool Wait() {
+        for (;;) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0) {
+                timedOut = true;
+                return false;
+            }
+            pollfd p{socket, POLLIN, 0};
+            const int ready = ::poll(&p, 1, static_cast<int>(left));
+            if (ready > 0)
+                return true;
+            if (ready < 0 && errno != EINTR)
+                return false;
+        }
     }
-}
+
+    // Up to size bytes; 0 on a close, an error or the deadline.
+    std::size_t Receive(char* data, std::size_t size) {
+        for (;;) {
+            if (!Wait())
+                return 0;
+            const ssize_t n = ::recv(socket, data, size, MSG_DONTWAIT);
+            if (n > 0)
+                return static_cast<std::size_t>(n);
+            if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+                continue;
+            return 0;
+        }
+    }
+};
 
 // A line without its CR and LF; false on a failed read or a line longer than the bound.
-bool ReadLine(int socket, std::string& line) {
+bool ReadLine(SReader& reader, std::string& line) {
     line.clear();
     char c = 0;
     for (;;) {
-        if (!ReceiveByte(socket, c))
+        if (reader.Receive(&c, 1) != 1)
             return false;
         if (c == '\n')
             return true;
@@ -48,15 +79,13 @@ bool ReadLine(int socket, std::string& line) {
     }
 }
 
-bool ReceiveAll(int socket, char* data, std::size_t size) {
+bool ReceiveAll(SReader& reader, char* data, std::size_t size) {
     while (size > 0) {
-        const ssize_t n = ::recv(socket, data, size, 0);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
+        const std::size_t n = reader.Receive(data, size);
+        if (n == 0)
             return false;
         data += n;
-        size -= static_cast<std::size_t>(n);
+        size -= n;
     }
     return true;
 }
@@ -116,7 +145,10 @@ bool SHeaderNameEqual::operator()(std::string_view a, std::string_view b) const 
     return true;
 }
 
-int RtspCommand(int socket, const std::string& request, RtspHeaders& headers, std::string& body) {
+int RtspCommand(int socket, const std::string& request, RtspHeaders& headers, std::string& body,
+                std::chrono::milliseconds timeout) {
+    SReader reader{socket, Clock::now() + timeout};
+    const auto failed = [&reader] { return reader.timedOut ? kRtspTimedOut : -1; };
     // MSG_NOSIGNAL: a server that has gone away fails the request instead of ending the process.
     const ssize_t sent = ::send(socket, request.data(), request.size(), MSG_NOSIGNAL);
     if (sent < 0 || static_cast<std::size_t>(sent) != request.size())
@@ -125,7 +157,9 @@ int RtspCommand(int socket, const std::string& request, RtspHeaders& headers, st
     body.clear();
 
     std::string line;
-    if (!ReadLine(socket, line) || line.size() < 12 || line.compare(0, 9, "RTSP/1.0 ") != 0)
+    if (!ReadLine(reader, line))
+        return failed();
+    if (line.size() < 12 || line.compare(0, 9, "RTSP/1.0 ") != 0)
         return -1;
     for (std::size_t i = 9; i < 12; ++i)
         if (line[i] < '0' || line[i] > '9')
@@ -138,8 +172,8 @@ int RtspCommand(int socket, const std::string& request, RtspHeaders& headers, st
         return -1;
 
     for (std::size_t count = 0;; ++count) {
-        if (!ReadLine(socket, line))
-            return -1;
+        if (!ReadLine(reader, line))
+            return failed();
         if (line.empty())
             break;
         if (count == kRtspMaxHeaderLines || !StoreHeader(line, headers))
@@ -152,9 +186,9 @@ int RtspCommand(int socket, const std::string& request, RtspHeaders& headers, st
         if (!ParseDecimal(length->second, size) || size > kRtspMaxBodyLength)
             return -1;
         body.resize(size);
-        if (!ReceiveAll(socket, body.data(), size)) {
+        if (!ReceiveAll(reader, body.data(), size)) {
             body.clear();
-            return -1;
+            return failed();
         }
     }
     return status;

@@ -1,6 +1,7 @@
 #pragma once
 // One RTSP 1.0 request and its reply over a connected TCP socket, and the helpers the session and
 // the SDP parser share. Header names compare without regard to letter case, as RTSP defines them.
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -24,10 +25,17 @@ inline constexpr std::size_t kRtspMaxLineLength = 8191;
 inline constexpr std::size_t kRtspMaxHeaderLines = 256;
 inline constexpr std::size_t kRtspMaxBodyLength = 32768;
 
-// Sends request and reads the reply: the status (100 … 999 and more), or -1 when the request did
-// not go out whole, the reply is malformed or exceeds a bound, or a receive fails or waits longer
-// than the socket's receive time-out. headers and body are emptied first and hold the reply.
-int RtspCommand(int socket, const std::string& request, RtspHeaders& headers, std::string& body);
+// How long a request waits for its whole reply unless the caller gives another time.
+inline constexpr std::chrono::milliseconds kRtspDefaultTimeout{5000};
+// The result of a request whose reply was not complete when its time ran out.
+inline constexpr int kRtspTimedOut = -2;
+
+// Sends request and reads the reply: the status (100 … 999 and more); -1 when the request did not
+// go out whole, the reply is malformed or exceeds a bound, or the connection fails; kRtspTimedOut
+// when the whole reply has not arrived within timeout of the call, however it trickles in.
+// headers and body are emptied first and hold the reply.
+int RtspCommand(int socket, const std::string& request, RtspHeaders& headers, std::string& body,
+                std::chrono::milliseconds timeout = kRtspDefaultTimeout);
 
 // The reply's "CSeq" header is the decimal form of cseq.
 bool RtspCheckSequence(const RtspHeaders& headers, std::uint32_t cseq);

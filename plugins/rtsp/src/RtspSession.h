@@ -1,10 +1,12 @@
 #pragma once
 // An RTSP 1.0 client over one TCP connection: requests go out one at a time and each waits for
-// its reply, at most 5 s per receive. Nothing is logged; every failure is a false result (or an
-// invalid description) for the caller to report. One thread at a time uses a session.
+// its whole reply at most the session's time-out (5 s unless set). Nothing is logged; every
+// failure is a false result (or an invalid description) for the caller to report, and lastError()
+// says what went wrong. One thread at a time uses a session.
 #include "RtspCommand.h"
 #include "Sdp.h"
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -18,11 +20,12 @@ public:
     RtspSession(const RtspSession&) = delete;
     RtspSession& operator=(const RtspSession&) = delete;
 
-    // Connects to host (dotted IPv4 or a host name) and exchanges OPTIONS; false when a
-    // connection is open already or the server does not answer OPTIONS. Keeps the set-up and
-    // playing state of an earlier connection.
+    // Connects to host (dotted IPv4 or a host name) and exchanges OPTIONS, both within one
+    // time-out; false when a connection is open already, the host does not take the connection
+    // in time or the server does not answer OPTIONS. Keeps the set-up and playing state of an
+    // earlier connection (which Disconnect and Teardown always end).
     bool Connect(const char* host, std::uint16_t port);
-    // TEARDOWN when set up, then closes the connection.
+    // TEARDOWN when set up, then closes the connection; together they wait at most one time-out.
     void Disconnect();
     bool connected() const { return m_socket >= 0; }
 
@@ -38,8 +41,17 @@ public:
     }
     bool Play();
     bool Pause();
-    // Pauses first when playing; a failed TEARDOWN leaves the session set up.
+    // Pauses first when playing, then TEARDOWN; both share one time-out. The session ends here
+    // whatever the server answers (a server that has gone or refuses keeps nothing of ours that
+    // a new SETUP would need), so false only says that the server did not confirm it.
     bool Teardown();
+
+    // The longest a request waits for its whole reply; a Teardown's PAUSE and TEARDOWN share it.
+    std::chrono::milliseconds timeout() const { return m_timeout; }
+    void SetTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
+    // What the last failed operation met ("DESCRIBE /mjpg: no complete reply within 5000 ms");
+    // empty after a success.
+    const std::string& lastError() const { return m_lastError; }
 
     bool isSetup() const { return m_setupFlag; }
     bool playing() const { return m_playingFlag; }
@@ -54,9 +66,19 @@ public:
     std::uint32_t nextSequence() const { return m_cseq; }
 
 private:
-    // PLAY, PAUSE and TEARDOWN: method on the control path with the session id; the status when
-    // the reply's CSeq matches, else -1.
-    int SessionRequest(const char* method, RtspHeaders& headers);
+    // Sends request (method and path name it in lastError) and reads the reply within the time
+    // left until deadline: the status when the reply's CSeq is cseq, else a negative value, with
+    // lastError set for anything but 200.
+    int Exchange(const char* method, const std::string& path, const std::string& request, std::uint32_t cseq,
+                 RtspHeaders& headers, std::string& body, std::chrono::steady_clock::time_point deadline);
+    // PLAY, PAUSE and TEARDOWN: method on the control path with the session id, by deadline.
+    int SessionRequest(const char* method, RtspHeaders& headers,
+                       std::chrono::steady_clock::time_point deadline);
+    // false with lastError set to "<method>: <why>".
+    bool Fail(const char* method, const char* why);
+    std::chrono::steady_clock::time_point Deadline() const {
+        return std::chrono::steady_clock::now() + m_timeout;
+    }
     std::string Url(const std::string& path) const;
 
     std::string m_host;
@@ -70,6 +92,8 @@ private:
     std::uint16_t m_serverRtp = 0;
     std::uint16_t m_serverRtcp = 0;
     std::string m_serverName;
+    std::string m_lastError;
+    std::chrono::milliseconds m_timeout = kRtspDefaultTimeout;
     int m_socket = -1;
     bool m_playingFlag = false;
     bool m_setupFlag = false;

@@ -43,14 +43,27 @@ std::string* ScopedLine(SdpDesc& desc, SdpMedia* media, char letter) {
     }
 }
 
-// "W-H" into width and height; false without the '-'.
-bool ParseSize(std::string_view text, int& width, int& height) {
-    const std::size_t dash = text.find('-');
-    if (dash == std::string_view::npos)
+// The whole of text as a decimal number of at most nine digits (trailing blanks allowed);
+// false for anything else, a sign included.
+bool ParseDimension(std::string_view text, int& value) {
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    if (text.empty() || text.size() > 9)
         return false;
-    width = LeadingNumber(text.substr(0, dash));
-    height = LeadingNumber(text.substr(dash + 1));
+    for (char c : text)
+        if (c < '0' || c > '9')
+            return false;
+    value = LeadingNumber(text);
     return true;
+}
+
+// "W<separator>H" into width and height; false unless both are plain decimal numbers, so that
+// "-640--480" is refused rather than read as 0 by 640.
+bool ParseSize(std::string_view text, char separator, int& width, int& height) {
+    const std::size_t at = text.find(separator);
+    if (at == std::string_view::npos)
+        return false;
+    return ParseDimension(text.substr(0, at), width) && ParseDimension(text.substr(at + 1), height);
 }
 
 void ApplyFmtp(SdpFormat& format, const std::string& parameters) {
@@ -68,25 +81,43 @@ void ApplyFmtp(SdpFormat& format, const std::string& parameters) {
     }
 }
 
+// The size attributes: "framesize" gives "W-H", "x-dimensions" (the sender's own for sizes that
+// the RTP JPEG header cannot carry, above 2040) gives "W,H"; either names a payload type first or
+// sizes every format of the media.
+char SizeSeparator(const std::string& name) {
+    if (name == "framesize")
+        return '-';
+    if (name == "x-dimensions")
+        return ',';
+    return 0;
+}
+
 // An attribute inside a media section; false when it invalidates the description.
 bool ApplyMediaAttribute(SdpMedia& media, const std::string& name, const std::string& value) {
     const bool rtpmap = name == "rtpmap";
     const bool fmtp = name == "fmtp";
+    const char separator = SizeSeparator(name);
     const bool framesize = name == "framesize";
-    if (!rtpmap && !fmtp && !framesize) {
+    if (!rtpmap && !fmtp && !separator) {
         media.attributes[name] = value;
         return true;
     }
+    // x-dimensions was always kept among the attributes, and one that cannot be read is passed
+    // over as before; a framesize that cannot be read invalidates.
+    const bool dimensions = separator && !framesize;
+    if (dimensions)
+        media.attributes[name] = value;
     const std::size_t blank = value.find(' ');
     if (blank == std::string::npos) {
-        // Only a framesize may leave out the payload type: it then sizes every format.
-        if (!framesize)
+        // Only a size may leave out the payload type: it then sizes every format.
+        if (!separator)
             return false;
-        media.attributes[name] = value;
+        if (framesize)
+            media.attributes[name] = value;
         int width = 0;
         int height = 0;
-        if (!ParseSize(value, width, height))
-            return false;
+        if (!ParseSize(value, separator, width, height))
+            return dimensions;
         for (SdpFormat& format : media.formats) {
             format.width = width;
             format.height = height;
@@ -95,7 +126,7 @@ bool ApplyMediaAttribute(SdpMedia& media, const std::string& name, const std::st
     }
     const std::size_t restStart = value.find_first_not_of(' ', blank);
     if (restStart == std::string::npos)
-        return false;
+        return dimensions;
     const std::string payloadType = value.substr(0, blank);
     const std::string rest = value.substr(restStart);
     SdpFormat* format = nullptr;
@@ -104,11 +135,11 @@ bool ApplyMediaAttribute(SdpMedia& media, const std::string& name, const std::st
             format = &candidate;
             break;
         }
-    if (framesize) {
+    if (separator) {
         int width = 0;
         int height = 0;
-        if (!ParseSize(rest, width, height))
-            return false;
+        if (!ParseSize(rest, separator, width, height))
+            return dimensions;
         if (format) {
             format->width = width;
             format->height = height;

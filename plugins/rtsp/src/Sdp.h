@@ -1,7 +1,9 @@
 #pragma once
 // The stream descriptions of a DESCRIBE reply: the subset of SDP this client reads. Sizes come
-// from "framesize" attributes (for one payload type or for every format of a media) or from the
-// width and height parameters of "fmtp".
+// from "framesize" ("W-H") and "x-dimensions" ("W,H") attributes, for one payload type or for
+// every format of a media, or from the width and height parameters of "fmtp"; a size is two plain
+// decimal numbers. An unreadable framesize invalidates the description; an unreadable
+// x-dimensions, which is the sender's own extension, is passed over.
 #include <string>
 #include <string_view>
 #include <unordered_map>

@@ -15,16 +15,28 @@
 
 namespace rtptest {
 
+inline sockaddr_in Loopback(std::uint16_t port) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return address;
+}
+
+// A UDP socket on a free port of loopback, whose number goes to port.
+inline int OpenLoopbackSocket(std::uint16_t& port) {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address = Loopback(0);
+    socklen_t length = sizeof address;
+    ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    port = ntohs(address.sin_port);
+    return fd;
+}
+
 class CRtpPeer {
 public:
-    CRtpPeer() {
-        m_socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address = Loopback(0);
-        socklen_t length = sizeof address;
-        ::bind(m_socket, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-        ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
-    }
+    CRtpPeer() { m_socket = OpenLoopbackSocket(m_port); }
     ~CRtpPeer() { ::close(m_socket); }
     CRtpPeer(const CRtpPeer&) = delete;
     CRtpPeer& operator=(const CRtpPeer&) = delete;
@@ -62,14 +74,6 @@ public:
     }
 
 private:
-    static sockaddr_in Loopback(std::uint16_t port) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        return address;
-    }
-
     int m_socket = -1;
     std::uint16_t m_port = 0;
 };
@@ -91,6 +95,31 @@ struct SFrameSink {
     bool WaitFor(std::size_t count, std::chrono::milliseconds wait = std::chrono::milliseconds(5000)) {
         std::unique_lock<std::mutex> lock(mutex);
         return arrived.wait_for(lock, wait, [&] { return frames.size() >= count; });
+    }
+};
+
+// The link-lost reports of a stream: how many, and when the last came.
+struct SLossSink {
+    std::mutex mutex;
+    std::condition_variable raised;
+    int count = 0;
+    std::chrono::steady_clock::time_point when;
+
+    static void Lost(void* context) {
+        auto* self = static_cast<SLossSink*>(context);
+        std::lock_guard<std::mutex> lock(self->mutex);
+        ++self->count;
+        self->when = std::chrono::steady_clock::now();
+        self->raised.notify_all();
+    }
+    // True when wanted reports came within wait.
+    bool WaitFor(int wanted, std::chrono::milliseconds wait) {
+        std::unique_lock<std::mutex> lock(mutex);
+        return raised.wait_for(lock, wait, [&] { return count >= wanted; });
+    }
+    int reports() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return count;
     }
 };
 

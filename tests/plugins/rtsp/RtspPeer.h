@@ -5,6 +5,7 @@
 #include "tyx/test/Process.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <fcntl.h>
 #include <poll.h>
@@ -62,7 +63,22 @@ public:
         return false;
     }
 
+    // Ends the server at once, as a crash or a pulled plug would: it closes nothing in order.
+    void Kill() {
+        if (m_pid > 0)
+            ::kill(m_pid, SIGKILL);
+        Stop();
+    }
+    // Stops the server where it stands (it holds its connections and answers nothing) until Stop.
+    void Freeze() {
+        if (m_pid > 0)
+            ::kill(m_pid, SIGSTOP);
+    }
+
     void Stop() {
+        // A frozen server must run again to take the terminating signal.
+        if (m_pid > 0)
+            ::kill(m_pid, SIGCONT);
         tyx::test::Stop(m_pid, std::chrono::seconds(5));
         if (m_output >= 0)
             ::close(m_output);

@@ -6,8 +6,10 @@
 Listens on PORT of 127.0.0.1 (by default 0: a free port the system picks) and prints the port
 once it is attached. It mounts "/mjpg"
 (JPEG test pictures, payload type 96, the caps adding a-framesize so that the description carries
-"a=framesize:96 640-480") and "/mjls", and nothing at "/". With --timeout every session gets that
-time-out, which SETUP and PLAY replies then announce as "id;timeout=N".
+"a=framesize:96 640-480") and "/mjls", "/mjpg-large" (2560x1440, more than the RTP JPEG header
+can carry: its description gives the size as "a=x-dimensions:2560,1440") and nothing at "/". With
+--timeout every session gets that time-out, which SETUP and PLAY replies then announce as
+"id;timeout=N".
 """
 import sys
 
@@ -20,6 +22,10 @@ from gi.repository import GLib, Gst, GstRtspServer  # noqa: E402
 JPEG = (
     "( videotestsrc is-live=true ! video/x-raw,format=I420,width=640,height=480,framerate=10/1 ! jpegenc ! "
     "rtpjpegpay pt=96 ! capsfilter name=pay0 caps=\"application/x-rtp,a-framesize=(string)640-480\" )"
+)
+LARGE_JPEG = (
+    "( videotestsrc is-live=true ! video/x-raw,format=I420,width=2560,height=1440,framerate=5/1 ! jpegenc ! "
+    "rtpjpegpay pt=96 name=pay0 )"
 )
 
 
@@ -37,9 +43,9 @@ def main():
 
         server.connect("client-connected", client_connected)
     mounts = server.get_mount_points()
-    for path in ("/mjpg", "/mjls"):
+    for path, launch in (("/mjpg", JPEG), ("/mjls", JPEG), ("/mjpg-large", LARGE_JPEG)):
         factory = GstRtspServer.RTSPMediaFactory()
-        factory.set_launch(JPEG)
+        factory.set_launch(launch)
         mounts.add_factory(path, factory)
     if server.attach(None) == 0:
         sys.exit("could not attach the server")

@@ -56,6 +56,10 @@ DESCRIBE = {
     "headers-300": {"headers": ["X-Filler-%d: %d" % (i, i) for i in range(297)]},
     "repeated-length": {"headers": ["content-length: 0"]},
     "wrong-type": {"type": "text/plain"},
+    "type-case": {"type": "application/SDP"},
+    "type-charset": {"type": "application/sdp; charset=utf-8"},
+    # The reply one byte at a time, 0.25 s apart: every byte comes well within any receive limit.
+    "trickle": {"trickle": 0.25},
     "close-early": {"close": True},
 }
 
@@ -70,6 +74,8 @@ SETUP = {
     "no-server-port": {"session": "5678", "ports": ""},
     "teardown-fails": {"session": "5678", "ports": ";server_port=7000-7001",
                        "teardown": "RTSP/1.0 500 Internal Server Error"},
+    # Answers SETUP and PLAY, then nothing more: a server frozen mid-stream.
+    "freezes": {"session": "5678", "ports": ";server_port=7000-7001", "frozen-after-play": True},
 }
 
 
@@ -119,6 +125,14 @@ def describe(conn, cseq, case):
     if spec.get("close"):
         conn.sendall(text + body[: len(body) // 2])
         return False
+    if spec.get("trickle"):
+        try:
+            for i in range(len(text + body)):
+                conn.sendall((text + body)[i : i + 1])
+                time.sleep(spec["trickle"])
+        except OSError:  # the client gave up and closed
+            return False
+        return True
     if spec.get("split"):
         conn.sendall(text + body[: len(body) // 2])
         time.sleep(0.05)
@@ -157,6 +171,8 @@ def serve(conn, log):
                 if spec["session"] is not None:
                     lines.append("Session: " + spec["session"])
                 answer(conn, "RTSP/1.0 200 OK", cseq, lines)
+            elif method in ("PAUSE", "TEARDOWN") and setup is not None and setup.get("frozen-after-play"):
+                continue
             elif method in ("PLAY", "PAUSE", "TEARDOWN") and setup is not None:
                 session = setup.get("play-session", setup["session"]) if method == "PLAY" else setup["session"]
                 status = setup.get("teardown", "RTSP/1.0 200 OK") if method == "TEARDOWN" else "RTSP/1.0 200 OK"

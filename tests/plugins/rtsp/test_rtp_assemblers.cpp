@@ -44,6 +44,9 @@ struct SCase {
     std::function<std::unique_ptr<CRtpAssembler>()> make;
     std::vector<SPacket> packets;
     std::vector<SFrame> frames;
+    // The size of the stream's description, which the JPEG header's 0 stands for.
+    int width = 0;
+    int height = 0;
 };
 
 auto Mjpg_ = [] { return std::make_unique<tyx::cam::CMjpgAssembler>(); };
@@ -111,6 +114,41 @@ const std::vector<SCase> kCases = {
       {2, 200, true, Mjpg(0, Fill(4, 0))},
       {3, 300, true, Mjpg(0, {}, 1, 255, 320, 240, 0, &kShortTables, 128)}},
      {{605 + 4, {{605, Fill(4, 0)}}}}},
+    // A relay's copies: of packets held (right after or later), of the marker after the frame
+    // ended, and a straggler of the last frame in the middle of the next. No frame is lost.
+    {"MjpgDuplicatesIgnored",
+     "MJPG",
+     Mjpg_,
+     {{1, 100, false, Mjpg(0, Fill(100, 0))},
+      {1, 100, false, Mjpg(0, Fill(100, 0))},
+      {2, 100, false, Mjpg(100, Fill(100, 100))},
+      {1, 100, false, Mjpg(0, Fill(100, 0))},
+      {2, 100, false, Mjpg(100, Fill(100, 100))},
+      {3, 100, true, Mjpg(200, Fill(50, 200))},
+      {3, 100, true, Mjpg(200, Fill(50, 200))},
+      {4, 200, false, Mjpg(0, Fill(50, 7))},
+      {2, 100, false, Mjpg(100, Fill(100, 100))},
+      {5, 200, true, Mjpg(50, Fill(50, 57))}},
+     {{605 + 250, {{605, Fill(250, 0)}}}, {605 + 100, {{605, Fill(100, 7)}}}}},
+    // A packet far behind the frame is no copy: a sender that started over is followed.
+    {"MjpgSenderStartingOverIsFollowed",
+     "MJPG",
+     Mjpg_,
+     {{5000, 100, false, Mjpg(0, Fill(100, 0))}, {10, 200, true, Mjpg(0, Fill(10, 3))}},
+     {{605 + 10, {{605, Fill(10, 3)}}}}},
+    // Sizes above 2040 cannot be carried by the header (0 there): the description's size
+    // stands in, side by side; a size the header does carry is kept.
+    {"MjpgSizeFromTheDescription",
+     "MJPG",
+     [] { return std::make_unique<tyx::cam::CMjpgAssembler>(2560, 1440); },
+     {{1, 100, true, Mjpg(0, Fill(20, 0), 1, 50, 0, 0)},
+      {2, 200, true, Mjpg(0, Fill(20, 0), 1, 50, 0, 480)},
+      {3, 300, true, Mjpg(0, Fill(20, 0), 1, 50, 320, 240)}},
+     {{605 + 20, {{kSamplingAt - 11, {0xFF, 0xC0, 0, 17, 8, 1440 >> 8, 1440 & 255, 2560 >> 8, 0, 3, 0, 0x22}}}},
+      {605 + 20, {{kSamplingAt - 11, {0xFF, 0xC0, 0, 17, 8, 480 >> 8, 480 & 255, 2560 >> 8, 0, 3, 0, 0x22}}}},
+      {605 + 20, {{kSamplingAt - 11, {0xFF, 0xC0, 0, 17, 8, 0, 240, 320 >> 8, 320 & 255, 3, 0, 0x22}}}}},
+     2560,
+     1440},
     {"MjlsStartNeedsMarkerBytes",
      "MJLS",
      Mjls_,
@@ -200,6 +238,7 @@ TEST_P(Assembler, DeliversTheExpectedFramesThroughTheStream) {
     rtptest::SFrameSink delivered;
     ASSERT_TRUE(stream.SetupClient());
     ASSERT_TRUE(stream.SetupServer("127.0.0.1", peer.port()));
+    ASSERT_TRUE(stream.SetFrameSize(c.width, c.height));
     ASSERT_TRUE(stream.StartGrabbing(c.format, rtptest::SFrameSink::Take, &delivered));
     for (const SPacket& p : c.packets)
         peer.SendTo(stream.clientRtpPort(), Datagram(p.seq, p.timestamp, p.marker, p.payload));

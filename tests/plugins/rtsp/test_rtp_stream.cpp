@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 using namespace rtptest;
@@ -207,6 +209,39 @@ TEST_F(Stream, NoFrameAfterStopAndStatisticsZeroed) {
     EXPECT_FALSE(m_stream.grabbing());
     EXPECT_EQ(m_stream.statistics().received, 0u);
     EXPECT_EQ(m_stream.clientRtpPort(), 0);
+}
+
+// The watch for a server that has gone: one report per silence, none while packets flow, and
+// the watch armed again by the next packet.
+TEST_F(Stream, ReportsEachSilenceOnceAndRearmsOnTheNextPacket) {
+    constexpr auto kTimeout = 300ms;
+    SLossSink loss;
+    EXPECT_FALSE(m_stream.SetLinkLostCallback(&SLossSink::Lost, &loss, 0ms));
+    ASSERT_TRUE(m_stream.SetLinkLostCallback(&SLossSink::Lost, &loss, kTimeout));
+    ASSERT_TRUE(m_stream.StartGrabbing("MJPG", CountFrame, &m_counter));
+    EXPECT_FALSE(m_stream.SetLinkLostCallback(nullptr, nullptr)) << "refused while grabbing";
+
+    // Packets every 100 ms for a second: three times the time-out without a report.
+    std::uint16_t seq = 1;
+    for (std::uint32_t ts = 1; ts <= 10; ++ts) {
+        SendFrame(seq, ts * 100);
+        EXPECT_FALSE(loss.WaitFor(1, 100ms));
+    }
+    EXPECT_FALSE(m_stream.linkLost());
+
+    ASSERT_TRUE(loss.WaitFor(1, kTimeout + 2s));
+    EXPECT_TRUE(m_stream.linkLost());
+    EXPECT_FALSE(loss.WaitFor(2, 2 * kTimeout)) << "one report per silence";
+    // Stray datagrams are no sign of life.
+    m_peer.SendTo(m_stream.clientRtpPort(), Bytes{1, 2, 3});
+    EXPECT_TRUE(m_stream.linkLost());
+
+    // A second report can only follow a packet that ended the first loss.
+    SendFrame(seq, 2000);
+    EXPECT_TRUE(loss.WaitFor(2, kTimeout + 2s)) << "a packet arms the watch again";
+
+    ASSERT_TRUE(m_stream.StopGrabbing());
+    EXPECT_FALSE(m_stream.linkLost());
 }
 
 TEST(StreamPair, TwoStreamsGetDifferentSsrcs) {

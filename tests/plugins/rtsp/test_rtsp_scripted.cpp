@@ -8,11 +8,17 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sstream>
 #include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
 
 using tyx::cam::RtspSession;
 using tyx::cam::SdpDesc;
@@ -74,8 +80,10 @@ const SDescribeCase kDescribeCases[] = {
     {"/headers-300", false, 0, 0, 0},
     {"/repeated-length", false, 0, 0, 0}, // "content-length" after "Content-Length"
     {"/wrong-type", false, 0, 0, 0},
-    {"/close-early", false, 0, 0, 0}, // closed halfway through the body
-    {"/missing", false, 0, 0, 0},     // 404
+    {"/type-case", true, 640, 480, 1},    // "application/SDP": media types ignore case
+    {"/type-charset", true, 640, 480, 1}, // "application/sdp; charset=utf-8"
+    {"/close-early", false, 0, 0, 0},     // closed halfway through the body
+    {"/missing", false, 0, 0, 0},         // 404
 };
 
 class DescribeReplies : public ScriptedServer, public ::testing::WithParamInterface<SDescribeCase> {};
@@ -99,15 +107,51 @@ TEST_P(DescribeReplies, GiveTheDescription) {
 INSTANTIATE_TEST_SUITE_P(Scripted, DescribeReplies, ::testing::ValuesIn(kDescribeCases),
                          PathName<SDescribeCase>);
 
-// A server that never answers fails the request after the 5 s receive time-out, not later.
+// A server that never answers fails the request after the session's time-out, not later.
 TEST_F(ScriptedServer, SilentServerFailsAfterTheTimeOut) {
     RtspSession session;
     ASSERT_TRUE(session.Connect("127.0.0.1", port()));
+    EXPECT_EQ(session.timeout(), std::chrono::milliseconds(5000));
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(session.Describe("/silent").valid());
     const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_GE(waited, std::chrono::milliseconds(4500));
     EXPECT_LT(waited, std::chrono::seconds(20));
+    EXPECT_EQ(session.lastError(), "DESCRIBE /silent: no complete reply within 5000 ms");
+}
+
+// A reply that trickles in a byte at a time, each well within any single wait, still fails once
+// the request's one time-out has passed.
+TEST_F(ScriptedServer, TricklingReplyFailsWithinTheTimeOut) {
+    RtspSession session;
+    ASSERT_TRUE(session.Connect("127.0.0.1", port()));
+    session.SetTimeout(std::chrono::milliseconds(1000));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(session.Describe("/trickle").valid());
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(900));
+    EXPECT_LT(waited, std::chrono::milliseconds(2000));
+    EXPECT_EQ(session.lastError(), "DESCRIBE /trickle: no complete reply within 1000 ms");
+    EXPECT_EQ(session.nextSequence(), 2u);
+}
+
+// Closing a server that stopped answering mid-stream waits one time-out, for PAUSE and
+// TEARDOWN together, and Disconnect does not wait again.
+TEST_F(ScriptedServer, ClosingAFrozenServerTakesOneTimeOut) {
+    RtspSession session;
+    ASSERT_TRUE(session.Connect("127.0.0.1", port()));
+    ASSERT_TRUE(session.Setup("/freezes", 5000, 5001));
+    ASSERT_TRUE(session.Play());
+    session.SetTimeout(std::chrono::milliseconds(1000));
+    const auto start = std::chrono::steady_clock::now();
+    session.Disconnect();
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(900));
+    EXPECT_LT(waited, std::chrono::milliseconds(1900));
+    EXPECT_FALSE(session.connected());
+    EXPECT_FALSE(session.isSetup());
+    EXPECT_FALSE(session.playing());
+    EXPECT_EQ(session.lastError(), "PAUSE /freezes: no complete reply within 1000 ms");
 }
 
 struct SSetupCase {
@@ -226,21 +270,64 @@ TEST_F(ScriptedServer, PlayOnlyWhenSetUpAndNotPlaying) {
     EXPECT_TRUE(session.playing());
 }
 
-// A TEARDOWN the server refuses leaves the session set up, through a reconnection.
-TEST_F(ScriptedServer, FailedTeardownKeepsTheSessionSetUp) {
+// A TEARDOWN the server refuses still ends the session here: after a reconnection the same
+// object sets up a new one.
+TEST_F(ScriptedServer, FailedTeardownEndsTheSessionHere) {
     RtspSession session;
     ASSERT_TRUE(session.Connect("127.0.0.1", port()));
     ASSERT_TRUE(session.Setup("/teardown-fails", 5000, 5001));
     ASSERT_TRUE(session.Play());
     EXPECT_FALSE(session.Teardown());
-    EXPECT_FALSE(session.playing()); // the PAUSE before it went through
-    EXPECT_TRUE(session.isSetup());
+    EXPECT_EQ(session.lastError(), "TEARDOWN /teardown-fails: status 500");
+    EXPECT_FALSE(session.playing());
+    EXPECT_FALSE(session.isSetup());
     session.Disconnect();
     EXPECT_FALSE(session.connected());
     ASSERT_TRUE(session.Connect("127.0.0.1", port()));
     EXPECT_EQ(session.nextSequence(), 1u);
-    EXPECT_TRUE(session.isSetup());
-    EXPECT_FALSE(session.Setup("/ok", 5000, 5001));
+    EXPECT_FALSE(session.isSetup());
+    EXPECT_TRUE(session.Setup("/ok", 5000, 5001));
+    EXPECT_TRUE(session.Play());
+}
+
+// A host that takes no connection fails the connect at the session's time-out, not after the
+// system's minutes of retries: a listener of the test's own that never accepts, its queue filled
+// until the next connection request is dropped unanswered.
+TEST(RtspSessionConnect, HostThatTakesNoConnectionFailsAtTheTimeOut) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    std::vector<int> fillers;
+    bool full = false;
+    while (!full && fillers.size() < 16) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        fillers.push_back(fd);
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+            continue;
+        pollfd p{fd, POLLOUT, 0};
+        full = ::poll(&p, 1, 500) == 0;
+    }
+    if (full) {
+        RtspSession session;
+        session.SetTimeout(std::chrono::milliseconds(500));
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(session.Connect("127.0.0.1", ntohs(address.sin_port)));
+        const auto waited = std::chrono::steady_clock::now() - start;
+        EXPECT_GE(waited, std::chrono::milliseconds(400));
+        EXPECT_LT(waited, std::chrono::milliseconds(1500));
+        EXPECT_EQ(session.lastError(), "OPTIONS: the server does not accept the connection");
+        EXPECT_FALSE(session.connected());
+    }
+    for (int fd : fillers)
+        ::close(fd);
+    ::close(listener);
+    if (!full)
+        GTEST_SKIP() << "this system answers every connection request to a full queue";
 }
 
 TEST(RtspSessionConnect, FailsWithoutAServer) {
