@@ -4,6 +4,7 @@
 // 64 characters). The display flags, the colour getters and the clear commands are rows of the
 // node table.
 #include "KDWSDKRTree.h"
+#include "OverlayItems.h"
 
 #include <cstring>
 #include <iterator>
@@ -18,31 +19,6 @@ constexpr const char* kOverlay = ".system.settings.overlay";
 constexpr const char* kGoToDefault = ".system.settings.overlay.goToDefault";
 constexpr const char* kUserFieldDisplay = ".system.settings.overlay.userDefinedField.display";
 constexpr const char* kUserText = ".system.settings.overlay.userDefinedField.userText";
-
-// The items that show text, in the order they are coloured together; the logo and the two ROI
-// frames keep their own colours.
-constexpr const char* kTextItems[] = {
-    "date",
-    "airGapTemperature",
-    "chassisTemperature",
-    "flag",
-    "frameRate",
-    "frontPanelTemperature",
-    "internalTemperature",
-    "irig",
-    "lensTemperature",
-    "palette",
-    "preset",
-    "fov",
-    "focus",
-    "zoom",
-    "message",
-    "operatingTime",
-    "time",
-    "cameraInfo",
-    "stateFilename",
-};
-static_assert(std::size(kTextItems) == 19);
 
 // The display flags the camera's defaults may change.
 constexpr kdw::rtree::TEntry<bool> kdw::rtree::SOverlayShown::*kShownFlags[] = {
@@ -103,13 +79,17 @@ std::uint32_t ColourItem(const SContext& c, const char* item, const char* node, 
 // of them did.
 std::uint32_t ColourTextItems(const SContext& c, const char* node, std::uint8_t colour,
                               kdw::rtree::TEntry<std::uint8_t>& entry) {
-    for (const char* item : kTextItems) {
+    for (const char* item : kdw::rtree::kOverlayTextItems) {
         if (const std::uint32_t code = ColourItem(c, item, node, colour))
             return code;
     }
     if (c.cacheEnabled)
         entry = {colour, true};
     return 0;
+}
+
+bool IsItem(const char* item, const char* name) {
+    return item && std::strcmp(item, name) == 0;
 }
 
 std::uint32_t ColourOneItem(const SContext& c, const char* item, std::uint8_t colour,
@@ -122,12 +102,28 @@ std::uint32_t ColourOneItem(const SContext& c, const char* item, std::uint8_t co
 
 } // namespace
 
+// The colour getters read the date's colours and the two ROI frames' own: a single item written
+// here makes the entry that reads its node ask again, whatever the later steps answered.
 std::uint32_t CKDWSDKRTree::SetVideoOverlayItemColor(const char* item, unsigned char colour) {
-    return Locked([&](const SContext& c, SSettingsCache&) { return ColourItem(c, item, "fgColor", colour); });
+    return Locked([&](const SContext& c, SSettingsCache& k) {
+        const std::uint32_t code = ColourItem(c, item, "fgColor", colour);
+        if (IsItem(item, "date"))
+            kdw::rtree::Invalidate(k.overlayTextColor);
+        else if (IsItem(item, "agcROI"))
+            kdw::rtree::Invalidate(k.overlayAGCROIColor);
+        else if (IsItem(item, "autoFocusROI"))
+            kdw::rtree::Invalidate(k.overlayFocusROIColor);
+        return code;
+    });
 }
 
 std::uint32_t CKDWSDKRTree::SetVideoOverlayItemBackground(const char* item, unsigned char colour) {
-    return Locked([&](const SContext& c, SSettingsCache&) { return ColourItem(c, item, "bgColor", colour); });
+    return Locked([&](const SContext& c, SSettingsCache& k) {
+        const std::uint32_t code = ColourItem(c, item, "bgColor", colour);
+        if (IsItem(item, "date"))
+            kdw::rtree::Invalidate(k.overlayTextBackground);
+        return code;
+    });
 }
 
 std::uint32_t CKDWSDKRTree::SetVideoOverlayTextColor(unsigned char index) {

@@ -493,6 +493,17 @@ TEST_P(Video, ROIColoursAndSingleItems) {
     EXPECT_EQ(5, agc);
     EXPECT_EQ(6, focus);
     EXPECT_TRUE(recorder().Calls().empty());
+    // A single item written through the member makes the getter that reads its node ask again.
+    unsigned char text = 0, background = 0;
+    ASSERT_EQ(0u, sdk().GetVideoOverlayTextBackground(&background));
+    ASSERT_EQ(0u, sdk().SetVideoOverlayItemColor("agcROI", 8));
+    ASSERT_EQ(0u, sdk().SetVideoOverlayItemColor("date", 9));
+    ASSERT_EQ(0u, sdk().SetVideoOverlayItemBackground("date", 10));
+    ASSERT_EQ(0u, sdk().GetVideoOverlayAGCROIColor(&agc));
+    ASSERT_EQ(0u, sdk().GetVideoOverlayTextColor(&text));
+    ASSERT_EQ(0u, sdk().GetVideoOverlayTextBackground(&background));
+    EXPECT_EQ((std::vector<unsigned>{8, 9, 10}), (std::vector<unsigned>{agc, text, background}));
+    recorder().Clear();
 
     ASSERT_EQ(0u, sdk().SetVideoOverlayItemBackground("logo", 40));
     EXPECT_EQ((std::vector<std::string>{OverlayNode("logo", "bgColor") + " = 40",
