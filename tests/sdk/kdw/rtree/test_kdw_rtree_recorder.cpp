@@ -422,10 +422,10 @@ TEST_P(Recorder, MovieInfoFailureKeepsTheFieldsReadBeforeIt) {
     EXPECT_EQ(1u, sdk().GetSsdMovieInfo(0, &info));
     EXPECT_STREQ("flight-7", info.name);
     EXPECT_EQ(1200u, info.numFrames);
-    EXPECT_EQ(125u, info.startTime.microsecond);
-    EXPECT_EQ(46u, info.endTime.day);
-    EXPECT_EQ(88u, info.endTime.hour); // the failing field as it was
-    EXPECT_EQ(77u, info.endTime.minute);
+    EXPECT_EQ(125u, static_cast<unsigned>(info.startTime.microsecond));
+    EXPECT_EQ(46u, static_cast<unsigned>(info.endTime.day));
+    EXPECT_EQ(88u, static_cast<unsigned>(info.endTime.hour)); // the failing field as it was
+    EXPECT_EQ(77u, static_cast<unsigned>(info.endTime.minute));
     EXPECT_TRUE(recorder().CallsOn(SsdNode("movies.endTime.min")).empty());
     // Each earlier step's failure is returned as it is.
     for (const char* node : {"movies.index", "movies.read", "movies.readOk", "movies.name"}) {
