@@ -49,6 +49,12 @@ public:
 
 #include "Operations.gen.inc"
 
+    // Sets the foreground (".fgColor") or background (".bgColor") colour index of one overlay item
+    // below ".system.settings.overlay." ("date", "agcROI", ...); a displayed item is then hidden
+    // and shown again so that the camera redraws it. The first failing request is returned.
+    std::uint32_t SetVideoOverlayItemColor(const char* item, unsigned char colour);
+    std::uint32_t SetVideoOverlayItemBackground(const char* item, unsigned char colour);
+
 private:
     // The file stores and transfers touch no cached state: they run without the object's lock, so
     // that a long transfer does not hold up other threads' operations (the handle still serialises

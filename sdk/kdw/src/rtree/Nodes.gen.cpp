@@ -958,3 +958,1093 @@ std::uint32_t CKDWSDKRTree::PickBadPixel(unsigned short x, unsigned short y, sig
             kdw::rtree::TField<bool>{".system.settings.nuc.bpPicker.pick", &command});
     });
 }
+
+std::uint32_t CKDWSDKRTree::GetVideoPreset(unsigned char* value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<unsigned char>(c, ".system.settings.video.preset", &k.videoPreset, value);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetVideoPreset(unsigned char value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Write<unsigned char>(c, ".system.settings.video.preset", &k.videoPreset, value,
+                                                true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetVideoFormat(unsigned char* value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::EnumRead(c, ".system.settings.video.format", kdwVideoFormatEnum, &k.videoFormat,
+                                    value);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetVideoFormat(unsigned char value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::EnumWrite(c, ".system.settings.video.format", kdwVideoFormatText, &k.videoFormat,
+                                     value, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetVideoUpdateRate(unsigned char value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::EnumWrite(c, ".system.settings.video.updateRate", kdwVideoUpdateRateText,
+                                     &k.videoUpdateRate, value, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetVideoPosition(unsigned char* value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::EnumRead(c, ".system.settings.video.position", kdwVideoPositionEnum,
+                                    &k.videoPosition, value);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetVideoPosition(unsigned char value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::EnumWrite(c, ".system.settings.video.position", kdwVideoPositionText,
+                                     &k.videoPosition, value, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetVideoTemporalFilter(unsigned char* value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::EnumRead(c, ".system.settings.video.temporalFilter", kdwVideoTemporalFilterEnum,
+                                    &k.videoTemporalFilter, value);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetVideoTemporalFilter(unsigned char value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::EnumWrite(c, ".system.settings.video.temporalFilter", kdwVideoTemporalFilterText,
+                                     &k.videoTemporalFilter, value, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetVideoTemporalFilterThreshold(unsigned short* value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<unsigned short>(c, ".system.settings.video.temporalFilterThreshold",
+                                                &k.videoTemporalFilterThreshold, value);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetVideoTemporalFilterThreshold(unsigned short value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Write<unsigned short>(c, ".system.settings.video.temporalFilterThreshold",
+                                                 &k.videoTemporalFilterThreshold, value, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetVideoZoomFactor(unsigned char* value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::EnumRead(c, ".system.settings.video.zoomFactor", kdwVideoZoomFactorEnum,
+                                    &k.videoZoomFactor, value);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetVideoZoomFactor(unsigned char value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::EnumWrite(c, ".system.settings.video.zoomFactor", kdwVideoZoomFactorText,
+                                     &k.videoZoomFactor, value, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetVideoZoomBilinear(bool* value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<bool>(c, ".system.settings.video.zoomBilinear", &k.videoZoomBilinear, value);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetVideoZoomBilinear(bool value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Write<bool>(c, ".system.settings.video.zoomBilinear", &k.videoZoomBilinear, value,
+                                       true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetVideoBrightness(signed char* value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<signed char>(c, ".system.settings.video.brightness", &k.videoBrightness,
+                                             value);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetVideoBrightness(signed char value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Write<signed char>(c, ".system.settings.video.brightness", &k.videoBrightness,
+                                              value, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetVideoContrast(signed char* value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<signed char>(c, ".system.settings.video.contrast", &k.videoContrast, value);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetVideoContrast(signed char value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Write<signed char>(c, ".system.settings.video.contrast", &k.videoContrast, value,
+                                              true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetVideoAGCMethod(unsigned char* value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::EnumRead(c, ".system.settings.video.agc.method", kdwVideoAGCMethodEnum,
+                                    &k.agcMethod, value);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetVideoAGCMethod(unsigned char value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::EnumWrite(c, ".system.settings.video.agc.method", kdwVideoAGCMethodText,
+                                     &k.agcMethod, value, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetVideoAGCDampeningEnabled(bool* value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<bool>(c, ".system.settings.video.agc.dampeningEnabled",
+                                      &k.agcDampeningEnabled, value);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetVideoAGCDampeningEnabled(bool value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Write<bool>(c, ".system.settings.video.agc.dampeningEnabled",
+                                       &k.agcDampeningEnabled, value, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetVideoAGCDampening(float* value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<float>(c, ".system.settings.video.agc.dampening", &k.agcDampening, value);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetVideoAGCDampening(float value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Write<float>(c, ".system.settings.video.agc.dampening", &k.agcDampening, value,
+                                        true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetVideoAGCFilterRateEnabled(bool* value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<bool>(c, ".system.settings.video.agc.filterRateEnabled",
+                                      &k.agcFilterRateEnabled, value);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetVideoAGCFilterRateEnabled(bool value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Write<bool>(c, ".system.settings.video.agc.filterRateEnabled",
+                                       &k.agcFilterRateEnabled, value, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetVideoAGCFilterRate(double* value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<double>(c, ".system.settings.video.agc.filterRate", &k.agcFilterRate, value);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetVideoAGCFilterRate(double value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Write<double>(c, ".system.settings.video.agc.filterRate", &k.agcFilterRate, value,
+                                         true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetVideoAGCPlateauP(unsigned int* value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<unsigned int>(c, ".system.settings.video.agc.plateau.p", &k.agcPlateauP,
+                                              value);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetVideoAGCPlateauP(unsigned int value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Write<unsigned int>(c, ".system.settings.video.agc.plateau.p", &k.agcPlateauP,
+                                               value, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetVideoAGCManualLow(unsigned short* value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<unsigned short>(c, ".system.settings.video.agc.manual.low", &k.agcManualLow,
+                                                value);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetVideoAGCManualLow(unsigned short value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Write<unsigned short>(c, ".system.settings.video.agc.manual.low", &k.agcManualLow,
+                                                 value, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetVideoAGCManualHigh(unsigned short* value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<unsigned short>(c, ".system.settings.video.agc.manual.high", &k.agcManualHigh,
+                                                value);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetVideoAGCManualHigh(unsigned short value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Write<unsigned short>(c, ".system.settings.video.agc.manual.high",
+                                                 &k.agcManualHigh, value, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetVideoAGCDDESharpness(unsigned short* value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<unsigned short>(c, ".system.settings.video.agc.dde.sharpness",
+                                                &k.agcDDESharpness, value);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetVideoAGCDDESharpness(unsigned short value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Write<unsigned short>(c, ".system.settings.video.agc.dde.sharpness",
+                                                 &k.agcDDESharpness, value, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetVideoAGCDDEThreshold(unsigned short* value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<unsigned short>(c, ".system.settings.video.agc.dde.threshold",
+                                                &k.agcDDEThreshold, value);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetVideoAGCDDEThreshold(unsigned short value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Write<unsigned short>(c, ".system.settings.video.agc.dde.threshold",
+                                                 &k.agcDDEThreshold, value, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetVideoAGCROIEnabled(bool* value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<bool>(c, ".system.settings.video.agc.roi.enabled", &k.agcROIEnabled, value);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetVideoAGCROIEnabled(bool value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Write<bool>(c, ".system.settings.video.agc.roi.enabled", &k.agcROIEnabled, value,
+                                       true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetVideoAGCROIShowWhenEnabled(bool* value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<bool>(c, ".system.settings.video.agc.roi.showWhenEnabled",
+                                      &k.agcROIShowWhenEnabled, value);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetVideoAGCROIShowWhenEnabled(bool value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Write<bool>(c, ".system.settings.video.agc.roi.showWhenEnabled",
+                                       &k.agcROIShowWhenEnabled, value, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetVideoOverlayEnabled(bool* value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<bool>(c, ".system.settings.video.showOverlay", &k.overlayEnabled, value);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetVideoOverlayEnabled(bool value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Write<bool>(c, ".system.settings.video.showOverlay", &k.overlayEnabled, value,
+                                       true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetVideoOverlayShowDate(bool* value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<bool>(c, ".system.settings.overlay.date.display", &k.overlayShown.date,
+                                      value);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetVideoOverlayShowDate(bool value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Write<bool>(c, ".system.settings.overlay.date.display", &k.overlayShown.date,
+                                       value, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetVideoOverlayShowTime(bool* value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<bool>(c, ".system.settings.overlay.time.display", &k.overlayShown.time,
+                                      value);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetVideoOverlayShowTime(bool value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Write<bool>(c, ".system.settings.overlay.time.display", &k.overlayShown.time,
+                                       value, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetVideoOverlayShowLogo(bool* value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<bool>(c, ".system.settings.overlay.logo.display", &k.overlayShown.logo,
+                                      value);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetVideoOverlayShowLogo(bool value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Write<bool>(c, ".system.settings.overlay.logo.display", &k.overlayShown.logo,
+                                       value, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetVideoOverlayShowFOV(bool* value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<bool>(c, ".system.settings.overlay.fov.display", &k.overlayShown.fov, value);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetVideoOverlayShowFOV(bool value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Write<bool>(c, ".system.settings.overlay.fov.display", &k.overlayShown.fov, value,
+                                       true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetVideoOverlayShowZoom(bool* value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<bool>(c, ".system.settings.overlay.zoom.display", &k.overlayShown.zoom,
+                                      value);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetVideoOverlayShowZoom(bool value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Write<bool>(c, ".system.settings.overlay.zoom.display", &k.overlayShown.zoom,
+                                       value, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetVideoOverlayShowFocus(bool* value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<bool>(c, ".system.settings.overlay.focus.display", &k.overlayShown.focus,
+                                      value);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetVideoOverlayShowFocus(bool value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Write<bool>(c, ".system.settings.overlay.focus.display", &k.overlayShown.focus,
+                                       value, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetVideoOverlayShowLensTemp(bool* value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<bool>(c, ".system.settings.overlay.lensTemperature.display",
+                                      &k.overlayShown.lensTemperature, value);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetVideoOverlayShowLensTemp(bool value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Write<bool>(c, ".system.settings.overlay.lensTemperature.display",
+                                       &k.overlayShown.lensTemperature, value, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetVideoOverlayShowAirGapTemp(bool* value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<bool>(c, ".system.settings.overlay.airGapTemperature.display",
+                                      &k.overlayShown.airGapTemperature, value);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetVideoOverlayShowAirGapTemp(bool value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Write<bool>(c, ".system.settings.overlay.airGapTemperature.display",
+                                       &k.overlayShown.airGapTemperature, value, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetVideoOverlayShowInternalTemp(bool* value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<bool>(c, ".system.settings.overlay.internalTemperature.display",
+                                      &k.overlayShown.internalTemperature, value);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetVideoOverlayShowInternalTemp(bool value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Write<bool>(c, ".system.settings.overlay.internalTemperature.display",
+                                       &k.overlayShown.internalTemperature, value, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetVideoOverlayShowChassisTemp(bool* value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<bool>(c, ".system.settings.overlay.chassisTemperature.display",
+                                      &k.overlayShown.chassisTemperature, value);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetVideoOverlayShowChassisTemp(bool value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Write<bool>(c, ".system.settings.overlay.chassisTemperature.display",
+                                       &k.overlayShown.chassisTemperature, value, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetVideoOverlayShowFrontPanelTemp(bool* value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<bool>(c, ".system.settings.overlay.frontPanelTemperature.display",
+                                      &k.overlayShown.frontPanelTemperature, value);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetVideoOverlayShowFrontPanelTemp(bool value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Write<bool>(c, ".system.settings.overlay.frontPanelTemperature.display",
+                                       &k.overlayShown.frontPanelTemperature, value, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetVideoOverlayShowAGCROI(bool* value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<bool>(c, ".system.settings.overlay.agcROI.display", &k.overlayShown.agcROI,
+                                      value);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetVideoOverlayShowAGCROI(bool value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Write<bool>(c, ".system.settings.overlay.agcROI.display", &k.overlayShown.agcROI,
+                                       value, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetVideoOverlayShowFocusROI(bool* value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<bool>(c, ".system.settings.overlay.autoFocusROI.display",
+                                      &k.overlayShown.autoFocusROI, value);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetVideoOverlayShowFocusROI(bool value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Write<bool>(c, ".system.settings.overlay.autoFocusROI.display",
+                                       &k.overlayShown.autoFocusROI, value, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetVideoOverlayShowFlag(bool* value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<bool>(c, ".system.settings.overlay.flag.display", &k.overlayShown.flag,
+                                      value);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetVideoOverlayShowFlag(bool value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Write<bool>(c, ".system.settings.overlay.flag.display", &k.overlayShown.flag,
+                                       value, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetVideoOverlayShowPalette(bool* value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<bool>(c, ".system.settings.overlay.palette.display", &k.overlayShown.palette,
+                                      value);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetVideoOverlayShowPalette(bool value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Write<bool>(c, ".system.settings.overlay.palette.display", &k.overlayShown.palette,
+                                       value, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetVideoOverlayShowIRIG(bool* value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<bool>(c, ".system.settings.overlay.irig.display", &k.overlayShown.irig,
+                                      value);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetVideoOverlayShowIRIG(bool value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Write<bool>(c, ".system.settings.overlay.irig.display", &k.overlayShown.irig,
+                                       value, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetVideoOverlayShowFrameRate(bool* value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<bool>(c, ".system.settings.overlay.frameRate.display",
+                                      &k.overlayShown.frameRate, value);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetVideoOverlayShowFrameRate(bool value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Write<bool>(c, ".system.settings.overlay.frameRate.display",
+                                       &k.overlayShown.frameRate, value, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetVideoOverlayShowPreset(bool* value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<bool>(c, ".system.settings.overlay.preset.display", &k.overlayShown.preset,
+                                      value);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetVideoOverlayShowPreset(bool value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Write<bool>(c, ".system.settings.overlay.preset.display", &k.overlayShown.preset,
+                                       value, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetVideoOverlayShowHourMeter(bool* value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<bool>(c, ".system.settings.overlay.operatingTime.display",
+                                      &k.overlayShown.operatingTime, value);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetVideoOverlayShowHourMeter(bool value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Write<bool>(c, ".system.settings.overlay.operatingTime.display",
+                                       &k.overlayShown.operatingTime, value, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetVideoOverlayShowMessage(bool* value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<bool>(c, ".system.settings.overlay.message.display", &k.overlayShown.message,
+                                      value);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetVideoOverlayShowMessage(bool value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Write<bool>(c, ".system.settings.overlay.message.display", &k.overlayShown.message,
+                                       value, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetVideoOverlayShowCameraInfo(bool* value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<bool>(c, ".system.settings.overlay.cameraInfo.display",
+                                      &k.overlayShown.cameraInfo, value);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetVideoOverlayShowCameraInfo(bool value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Write<bool>(c, ".system.settings.overlay.cameraInfo.display",
+                                       &k.overlayShown.cameraInfo, value, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetVideoOverlayShowStateName(bool* value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<bool>(c, ".system.settings.overlay.stateFilename.display",
+                                      &k.overlayShown.stateFilename, value);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetVideoOverlayShowStateName(bool value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Write<bool>(c, ".system.settings.overlay.stateFilename.display",
+                                       &k.overlayShown.stateFilename, value, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::VideoOverlayClearMessage() {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Command(c, ".system.settings.overlay.message.clear", true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::VideoOverlayClear() {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Command(c, ".system.settings.overlay.clear.display", true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetVideoOverlayTextColor(unsigned char* index) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<unsigned char>(c, ".system.settings.overlay.date.fgColor",
+                                               &k.overlayTextColor, index);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetVideoOverlayTextBackground(unsigned char* index) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<unsigned char>(c, ".system.settings.overlay.date.bgColor",
+                                               &k.overlayTextBackground, index);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetVideoOverlayAGCROIColor(unsigned char* index) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<unsigned char>(c, ".system.settings.overlay.agcROI.fgColor",
+                                               &k.overlayAGCROIColor, index);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetVideoOverlayFocusROIColor(unsigned char* index) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<unsigned char>(c, ".system.settings.overlay.autoFocusROI.fgColor",
+                                               &k.overlayFocusROIColor, index);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetVideoOverlayShowUserDefinedField(bool* value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<bool>(c, ".system.settings.overlay.userDefinedField.display",
+                                      &k.userFieldShown, value);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetVideoOverlayShowUserDefinedField(bool value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Write<bool>(c, ".system.settings.overlay.userDefinedField.display",
+                                       &k.userFieldShown, value, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SsdArm() {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Command(c, ".system.ssd.arm", true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SsdDisarm() {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Command(c, ".system.ssd.disarm", true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SsdTrigger() {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Command(c, ".system.ssd.trigger", true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SsdSaveBuffer() {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Command(c, ".system.ssd.saveBuffer", true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SsdFormatDrive() {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Command(c, ".system.ssd.formatDrive", true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SsdPlayBuffer() {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Command(c, ".system.ssd.playBuffer", true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SsdPauseBuffer() {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Command(c, ".system.ssd.pauseBuffer", true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SsdResumeBuffer() {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Command(c, ".system.ssd.resumeBuffer", true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SsdStopBuffer() {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Command(c, ".system.ssd.stopBuffer", true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SsdSkipForward() {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Command(c, ".system.ssd.skipForward", true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SsdSkipBackward() {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Command(c, ".system.ssd.skipBackward", true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SsdRecordPause() {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Command(c, ".system.ssd.recordPause", true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SsdRecordStop() {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Command(c, ".system.ssd.recordStop", true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SsdRecordResume() {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Command(c, ".system.ssd.recordResume", true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SsdUnload() {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Command(c, ".system.ssd.unload", true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SsdAutoDownloadStart() {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Command(c, ".system.ssd.autoDownloadStart", true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SsdAutoDownloadDone() {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Command(c, ".system.ssd.autoDownloadDone", true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetSsdDrivePresent(bool* present) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Read<bool>(c, ".system.ssd.drivePresent", nullptr, present);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetSsdDriveRecognized(bool* recognized) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Read<bool>(c, ".system.ssd.driveRecognized", nullptr, recognized);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetSsdSaveName(char* buffer, int size) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::ReadText(c, ".system.ssd.saveName", nullptr, buffer, size);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetSsdSaveName(const char* name) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::WriteText(c, ".system.ssd.saveName", nullptr, name, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetSsdMaxNumFrames(unsigned int* frames) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Read<unsigned int>(c, ".system.ssd.maxNumFrames", nullptr, frames);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetSsdMaxNumFramesDisk(unsigned int* frames) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Read<unsigned int>(c, ".system.ssd.maxNumFramesDisk", nullptr, frames);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetSsdNumFrames(unsigned int* frames) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Read<unsigned int>(c, ".system.ssd.numFrames", nullptr, frames);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetSsdNumFrames(unsigned int frames) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Write<unsigned int>(c, ".system.ssd.numFrames", nullptr, frames, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetSsdNumFramesAcquired(unsigned int* frames) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Read<unsigned int>(c, ".system.ssd.numFramesAcquired", nullptr, frames);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetSsdPretriggerFrames(unsigned int* frames) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Read<unsigned int>(c, ".system.ssd.pretriggerFrames", nullptr, frames);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetSsdPretriggerFrames(unsigned int frames) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Write<unsigned int>(c, ".system.ssd.pretriggerFrames", nullptr, frames, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetSsdPlaybackWidth(unsigned int* value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Read<unsigned int>(c, ".system.ssd.playbackWidth", nullptr, value);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetSsdPlaybackWidth(unsigned int value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Write<unsigned int>(c, ".system.ssd.playbackWidth", nullptr, value, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetSsdPlaybackRate(float* hertz) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Read<float>(c, ".system.ssd.playbackRate", nullptr, hertz);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetSsdPlaybackRate(float hertz) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Write<float>(c, ".system.ssd.playbackRate", nullptr, hertz, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetSsdLoopPlayback(bool* value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Read<bool>(c, ".system.ssd.loopPlayback", nullptr, value);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetSsdLoopPlayback(bool value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Write<bool>(c, ".system.ssd.loopPlayback", nullptr, value, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetSsdPlaybackFrame(unsigned int* frame) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Read<unsigned int>(c, ".system.ssd.playbackFrame", nullptr, frame);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetSsdStartFrame(unsigned int* frame) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Read<unsigned int>(c, ".system.ssd.startFrame", nullptr, frame);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetSsdStartFrame(unsigned int frame) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Write<unsigned int>(c, ".system.ssd.startFrame", nullptr, frame, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetSsdEndFrame(unsigned int* frame) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Read<unsigned int>(c, ".system.ssd.endFrame", nullptr, frame);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetSsdEndFrame(unsigned int frame) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Write<unsigned int>(c, ".system.ssd.endFrame", nullptr, frame, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SsdSkipToFrame(unsigned int frame) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Write<unsigned int>(c, ".system.ssd.skipToFrame", nullptr, frame, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetSsdAutoSave(bool* value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Read<bool>(c, ".system.ssd.autoSave", nullptr, value);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetSsdAutoSave(bool value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Write<bool>(c, ".system.ssd.autoSave", nullptr, value, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetSsdAutoPlay(bool* value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Read<bool>(c, ".system.ssd.autoPlay", nullptr, value);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetSsdAutoPlay(bool value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Write<bool>(c, ".system.ssd.autoPlay", nullptr, value, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetSsdAutoRearm(bool* value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Read<bool>(c, ".system.ssd.autoRearm", nullptr, value);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetSsdAutoRearm(bool value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Write<bool>(c, ".system.ssd.autoRearm", nullptr, value, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetSsdAutoDownload(bool* value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Read<bool>(c, ".system.ssd.autoDownload", nullptr, value);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetSsdAutoDownload(bool value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Write<bool>(c, ".system.ssd.autoDownload", nullptr, value, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetSsdRecordDuration(unsigned int* milliseconds) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Read<unsigned int>(c, ".system.ssd.recordDuration", nullptr, milliseconds);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetSsdRecordDuration(unsigned int milliseconds) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Write<unsigned int>(c, ".system.ssd.recordDuration", nullptr, milliseconds, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetSsdRecordGated(bool* value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Read<bool>(c, ".system.ssd.recordGated", nullptr, value);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetSsdRecordGated(bool value) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Write<bool>(c, ".system.ssd.recordGated", nullptr, value, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetSsdMovieLoaded(bool* loaded) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Read<bool>(c, ".system.ssd.movieLoaded", nullptr, loaded);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetSsdMovieCount(unsigned int* count) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Read<unsigned int>(c, ".system.ssd.movies.count", nullptr, count);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetSsdRecordMode(unsigned char* mode) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::EnumRead<unsigned char>(c, ".system.ssd.recordMode", kdwSsdRecordModeEnum, nullptr,
+                                                   mode);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetSsdRecordMode(unsigned char mode) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::EnumWrite<unsigned char>(c, ".system.ssd.recordMode", kdwSsdRecordModeText,
+                                                    nullptr, mode, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetSsdRecordType(unsigned char* type) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::EnumRead<unsigned char>(c, ".system.ssd.recordType", kdwSsdRecordTypeEnum, nullptr,
+                                                   type);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetSsdRecordType(unsigned char type) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::EnumWrite<unsigned char>(c, ".system.ssd.recordType", kdwSsdRecordTypeText,
+                                                    nullptr, type, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SsdLoadMovie(int index) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        bool command = true;
+        return kdw::rtree::WriteNodes(c, true, kdw::rtree::TField<int>{".system.ssd.loadMovieIndex", &index},
+                                      kdw::rtree::TField<bool>{".system.ssd.loadMovie", &command});
+    });
+}

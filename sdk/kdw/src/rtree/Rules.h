@@ -186,6 +186,16 @@ std::uint32_t WriteText(const SContext& c, const char* path, TTextEntry<N>* entr
     return 0;
 }
 
+// The plain forms of the two: a text that takes no entry.
+inline std::uint32_t ReadText(const SContext& c, const char* path, std::nullptr_t, char* buffer, int size) {
+    return ReadText(c, path, static_cast<TTextEntry<kNameText>*>(nullptr), buffer, size);
+}
+
+inline std::uint32_t WriteText(const SContext& c, const char* path, std::nullptr_t, const char* text,
+                               bool notify = true) {
+    return WriteText(c, path, static_cast<TTextEntry<kNameText>*>(nullptr), text, notify);
+}
+
 // ---- Enumerated values ---------------------------------------------------------------------------
 
 using TextToValue = int (*)(const char*);

@@ -87,6 +87,38 @@ struct SAutoNUCSetup {
     std::uint32_t deltaTime = 0;
 };
 
+// The video output's offset, latched and committed as one group.
+struct SVideoOffset {
+    std::int16_t x = 0;
+    std::int16_t y = 0;
+};
+
+// The display flags of the 22 overlay items, one entry each.
+struct SOverlayShown {
+    TEntry<bool> date;
+    TEntry<bool> time;
+    TEntry<bool> logo;
+    TEntry<bool> fov;
+    TEntry<bool> zoom;
+    TEntry<bool> focus;
+    TEntry<bool> lensTemperature;
+    TEntry<bool> airGapTemperature;
+    TEntry<bool> internalTemperature;
+    TEntry<bool> chassisTemperature;
+    TEntry<bool> frontPanelTemperature;
+    TEntry<bool> agcROI;
+    TEntry<bool> autoFocusROI;
+    TEntry<bool> flag;
+    TEntry<bool> palette;
+    TEntry<bool> irig;
+    TEntry<bool> frameRate;
+    TEntry<bool> preset;
+    TEntry<bool> operatingTime;
+    TEntry<bool> message;
+    TEntry<bool> cameraInfo;
+    TEntry<bool> stateFilename;
+};
+
 struct SSettingsCache {
     std::array<SPresetEntries, kPresets> presets;
     // Global entries: one per cached operation of the settings over the resource tree.
@@ -146,6 +178,43 @@ struct SSettingsCache {
     TEntry<std::uint8_t> badPixelCorrectionMethod;
     TEntry<bool> showBadPixels;
     TEntry<SAutoNUCSetup> autoNUC;
+    // Video output and its AGC.
+    TEntry<std::uint8_t> videoPreset;
+    TEntry<std::uint8_t> videoFormat;
+    TEntry<std::uint8_t> videoUpdateRate;
+    TEntry<std::uint8_t> videoPosition;
+    TEntry<std::uint8_t> videoTemporalFilter;
+    TEntry<std::uint16_t> videoTemporalFilterThreshold;
+    TEntry<std::uint8_t> videoZoomFactor;
+    TEntry<bool> videoZoomBilinear;
+    TEntry<SVideoOffset> videoOffset;
+    TEntry<std::uint8_t> agcMethod;
+    TEntry<bool> agcDampeningEnabled;
+    TEntry<float> agcDampening;
+    TEntry<bool> agcFilterRateEnabled;
+    TEntry<double> agcFilterRate;
+    TEntry<std::uint32_t> agcPlateauP;
+    TEntry<std::uint16_t> agcManualLow;
+    TEntry<std::uint16_t> agcManualHigh;
+    TEntry<std::uint16_t> agcDDESharpness;
+    TEntry<std::uint16_t> agcDDEThreshold;
+    TEntry<bool> agcROIEnabled;
+    TEntry<bool> agcROIShowWhenEnabled;
+    TEntry<SWindow> agcROI; // x offset, y offset, width, height
+    TEntry<std::int8_t> videoBrightness;
+    TEntry<std::int8_t> videoContrast;
+    // Overlay.
+    TEntry<bool> overlayEnabled;
+    SOverlayShown overlayShown;
+    TEntry<std::uint8_t> overlayTextColor;
+    TEntry<std::uint8_t> overlayTextBackground;
+    TEntry<std::uint8_t> overlayAGCROIColor;
+    TEntry<std::uint8_t> overlayFocusROIColor;
+    TEntry<bool> userFieldAvailable;
+    TEntry<bool> userFieldShown;
+    TTextEntry<kUserText> userText;
+    // On-camera recorder.
+    TEntry<bool> ssdPresent;
 };
 
 // Invalidation clears valid flags only; the values stay until the entry is next stored.

@@ -1,5 +1,7 @@
 #include "CameraTree.h"
 
+#include "tyx/test/Process.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -13,12 +15,157 @@ std::string PresetNode(unsigned preset, const std::string& name) {
     return ".system.settings.p" + std::to_string(preset) + "." + name;
 }
 
+namespace {
+
+constexpr auto I = resTypeInt32;
+constexpr auto B = resTypeBool;
+constexpr auto D = resTypeDouble;
+constexpr auto A = resTypeASCII;
+
+// The video output, its AGC and the overlay: every value apart from what the tests write.
+void AddVideoNodes(std::vector<STreeNode>& nodes) {
+    const std::string v = ".system.settings.video.";
+    const std::vector<STreeNode> video = {
+        {v + "preset", I, "2"},
+        {v + "format", A, "PAL"},
+        {v + "updateRate", A, "Field"},
+        {v + "position", A, "Center"},
+        {v + "temporalFilter", A, "4-Tap"},
+        {v + "temporalFilterThreshold", I, "120"},
+        {v + "zoomFactor", A, "2x"},
+        {v + "zoomBilinear", B, "false"},
+        {v + "offset.read", B, "false"},
+        {v + "offset.x", I, "-12"},
+        {v + "offset.y", I, "34"},
+        {v + "offset.commit", B, "false"},
+        {v + "brightness", I, "-5"},
+        {v + "contrast", I, "7"},
+        {v + "showOverlay", B, "true"},
+        {v + "agc.method", A, "DDE"},
+        {v + "agc.dampeningEnabled", B, "true"},
+        {v + "agc.dampening", D, "0.75"},
+        {v + "agc.filterRateEnabled", B, "false"},
+        {v + "agc.filterRate", D, "2.5"},
+        {v + "agc.plateau.p", I, "250"},
+        {v + "agc.manual.low", I, "1000"},
+        {v + "agc.manual.high", I, "15000"},
+        {v + "agc.dde.sharpness", I, "40"},
+        {v + "agc.dde.threshold", I, "60"},
+        {v + "agc.roi.enabled", B, "true"},
+        {v + "agc.roi.showWhenEnabled", B, "false"},
+        {v + "agc.roi.read", B, "false"},
+        {v + "agc.roi.xOffset", I, "32"},
+        {v + "agc.roi.yOffset", I, "24"},
+        {v + "agc.roi.width", I, "256"},
+        {v + "agc.roi.height", I, "192"},
+        {v + "agc.roi.commit", B, "false"},
+    };
+    nodes.insert(nodes.end(), video.begin(), video.end());
+    // Even items displayed, odd ones not; colours by position.
+    for (std::size_t i = 0; i < std::size(kOverlayItems); ++i) {
+        const std::string item = OverlayNode(kOverlayItems[i], "");
+        nodes.push_back({item + "display", B, i % 2 ? "false" : "true"});
+        nodes.push_back({item + "fgColor", I, std::to_string(i + 1)});
+        nodes.push_back({item + "bgColor", I, std::to_string(i + 30)});
+    }
+    const std::vector<STreeNode> overlay = {
+        {OverlayNode("message", "clear"), B, "false"},
+        {OverlayNode("clear", "display"), B, "false"},
+        {".system.settings.overlay.goToDefault", B, "false"},
+        {OverlayNode("userDefinedField", "display"), B, "false"},
+        {OverlayNode("userDefinedField", "userText"), A, "Line one"},
+    };
+    nodes.insert(nodes.end(), overlay.begin(), overlay.end());
+}
+
+// The on-camera recorder with one stored movie published.
+void AddRecorderNodes(std::vector<STreeNode>& nodes) {
+    const std::vector<STreeNode> recorder = {
+        {SsdNode("present"), B, "true"},
+        {SsdNode("state"), A, "Playing"},
+        {SsdNode("drivePresent"), B, "true"},
+        {SsdNode("driveRecognized"), B, "false"},
+        {SsdNode("saveName"), A, "movie-01"},
+        {SsdNode("maxNumFrames"), I, "100000"},
+        {SsdNode("maxNumFramesDisk"), I, "2000000"},
+        {SsdNode("numFrames"), I, "500"},
+        {SsdNode("numFramesAcquired"), I, "250"},
+        {SsdNode("pretriggerFrames"), I, "10"},
+        {SsdNode("playbackWidth"), I, "300000"},
+        {SsdNode("playbackRate"), D, "30.5"},
+        {SsdNode("loopPlayback"), B, "false"},
+        {SsdNode("playbackFrame"), I, "17"},
+        {SsdNode("startFrame"), I, "5"},
+        {SsdNode("endFrame"), I, "400"},
+        {SsdNode("skipToFrame"), I, "0"},
+        {SsdNode("autoSave"), B, "false"},
+        {SsdNode("autoPlay"), B, "true"},
+        {SsdNode("autoRearm"), B, "false"},
+        {SsdNode("autoDownload"), B, "true"},
+        {SsdNode("recordDuration"), I, "60000"},
+        {SsdNode("recordGated"), B, "false"},
+        {SsdNode("movieLoaded"), B, "true"},
+        {SsdNode("recordMode"), A, "ToDisk"},
+        {SsdNode("recordType"), A, "Duration"},
+        {SsdNode("loadMovieIndex"), I, "0"},
+        {SsdNode("loadMovie"), B, "false"},
+        {SsdNode("saveInfoFilename"), A, ""},
+        {SsdNode("saveInfoFile"), B, "false"},
+        {SsdNode("driveSpace.read"), B, "false"},
+        {SsdNode("driveSpace.totalLow"), I, "1000000"},
+        {SsdNode("driveSpace.totalHigh"), I, "2"},
+        {SsdNode("driveSpace.usedLow"), I, "4096"},
+        {SsdNode("driveSpace.usedHigh"), I, "0"},
+        {SsdNode("driveSpace.freeLow"), I, "0"},
+        {SsdNode("driveSpace.freeHigh"), I, "1"},
+        {SsdNode("movies.count"), I, "3"},
+        {SsdNode("movies.index"), I, "0"},
+        {SsdNode("movies.read"), B, "false"},
+        {SsdNode("movies.readOk"), B, "true"},
+        {SsdNode("movies.name"), A, "flight-7"},
+        {SsdNode("movies.number"), I, "7"},
+        {SsdNode("movies.width"), I, "640"},
+        {SsdNode("movies.height"), I, "512"},
+        {SsdNode("movies.numFrames"), I, "1200"},
+        {SsdNode("movies.startTime.day"), I, "45"},
+        {SsdNode("movies.startTime.hour"), I, "9"},
+        {SsdNode("movies.startTime.min"), I, "15"},
+        {SsdNode("movies.startTime.sec"), I, "30"},
+        {SsdNode("movies.startTime.msec"), I, "250"},
+        {SsdNode("movies.startTime.usec"), I, "125"},
+        {SsdNode("movies.endTime.day"), I, "46"},
+        {SsdNode("movies.endTime.hour"), I, "10"},
+        {SsdNode("movies.endTime.min"), I, "16"},
+        {SsdNode("movies.endTime.sec"), I, "31"},
+        {SsdNode("movies.endTime.msec"), I, "500"},
+        {SsdNode("movies.endTime.usec"), I, "750"},
+    };
+    nodes.insert(nodes.end(), recorder.begin(), recorder.end());
+    for (const char* command : kSsdCommands)
+        nodes.push_back({SsdNode(command), B, "false"});
+}
+
+} // namespace
+
+std::string OverlayNode(const std::string& item, const std::string& name) {
+    return ".system.settings.overlay." + item + "." + name;
+}
+
+std::string SsdNode(const std::string& name) {
+    return ".system.ssd." + name;
+}
+
+std::vector<STreeNode> OutputTreeNodes(const std::vector<std::pair<std::string, std::string>>& replace,
+                                       const std::vector<std::string>& drop) {
+    std::vector<STreeNode> nodes = CameraTreeNodes();
+    AddVideoNodes(nodes);
+    AddRecorderNodes(nodes);
+    EditTreeNodes(nodes, replace, drop);
+    return nodes;
+}
+
 std::vector<STreeNode> CameraTreeNodes(const std::vector<std::pair<std::string, std::string>>& replace,
                                        const std::vector<std::string>& drop) {
-    constexpr auto I = resTypeInt32;
-    constexpr auto B = resTypeBool;
-    constexpr auto D = resTypeDouble;
-    constexpr auto A = resTypeASCII;
     std::vector<STreeNode> nodes = {
         {".system.ready", B, "true"},
         {".system.info.fpa.readoutChannels", I, "4"},
@@ -176,6 +323,72 @@ std::string FloatText(float v) {
     char b[32];
     std::snprintf(b, sizeof b, "%g", v);
     return b;
+}
+
+std::map<std::string, std::string> DatabaseValues(const std::string& file) {
+    int status = -1;
+    // One line per node; a value holding a line break would be cut, and the tree's values hold none.
+    const std::string out = tyx::test::RunCommand("sqlite3 -separator '=' " + tyx::test::ShellQuote(file) +
+                                                      " \"SELECT path, value FROM nodes ORDER BY path\"",
+                                                  &status);
+    EXPECT_EQ(0, status);
+    std::map<std::string, std::string> values;
+    std::size_t at = 0;
+    while (at < out.size()) {
+        const std::size_t end = std::min(out.find('\n', at), out.size());
+        const std::string line = out.substr(at, end - at);
+        const std::size_t equals = line.find('=');
+        if (equals != std::string::npos)
+            values[line.substr(0, equals)] = line.substr(equals + 1);
+        at = end + 1;
+    }
+    return values;
+}
+
+void ExpectSetterRows(CRuleTree& tree, const std::vector<SSetterRow>& rows) {
+    const std::map<std::string, std::string> before = DatabaseValues(tree.file());
+    ASSERT_FALSE(before.empty());
+    std::map<std::string, std::string> expected;
+    for (const SSetterRow& r : rows) {
+        SCOPED_TRACE(r.name);
+        tree.recorder().Clear();
+        ASSERT_EQ(0u, r.set(tree.sdk()));
+        const std::vector<SResCall> writes = tree.recorder().Calls();
+        EXPECT_EQ(std::vector<std::string>{r.node + " = " + r.written}, Writes(writes));
+        for (const SResCall& c : writes)
+            EXPECT_TRUE(c.notify) << c.path;
+        ASSERT_EQ(0u, tree.sdk().ClearCache());
+        tree.recorder().Clear();
+        std::string value;
+        ASSERT_EQ(0u, r.get(tree.sdk(), value));
+        EXPECT_EQ(r.read, value);
+        const std::vector<SResCall> reads = tree.recorder().Calls();
+        EXPECT_FALSE(reads.empty());
+        for (const SResCall& c : reads)
+            EXPECT_EQ(r.node, c.path) << c.function;
+        expected[r.node] = r.stored;
+    }
+    std::map<std::string, std::string> changed;
+    for (const auto& [path, value] : DatabaseValues(tree.file())) {
+        const auto old = before.find(path);
+        if (old == before.end() || old->second != value)
+            changed[path] = value;
+    }
+    EXPECT_EQ(expected, changed);
+}
+
+void ExpectCommandRows(CKDWSDKRTree& sdk, CResTreeRecorder& recorder, const std::vector<SCommandRow>& rows) {
+    for (const SCommandRow& r : rows) {
+        SCOPED_TRACE(r.name);
+        recorder.Clear();
+        ASSERT_EQ(0u, r.run(sdk));
+        const std::vector<SResCall> calls = recorder.Calls();
+        ASSERT_EQ(1u, calls.size());
+        EXPECT_EQ("resSetBool", calls[0].function);
+        EXPECT_EQ(r.node, calls[0].path);
+        EXPECT_EQ("true", calls[0].value);
+        EXPECT_TRUE(calls[0].notify);
+    }
 }
 
 std::string TransportParamName(const ::testing::TestParamInfo<tyx::res::test::ETransport>& info) {

@@ -1,6 +1,7 @@
 #pragma once
-// A camera for the acquisition, timing, identity and synchronisation tests: a 10 MHz detector with
-// every node those operations use, each preset's values apart so that a wrong preset shows.
+// A camera for the acquisition, timing, identity, synchronisation, video, overlay and recorder
+// tests: a 10 MHz detector with every node those operations use, each preset's values apart so that
+// a wrong preset shows.
 #include "ResTreeRecorder.h"
 #include "RuleTree.h"
 #include "TreeFixture.h"
@@ -10,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -25,6 +27,13 @@ std::vector<tyx::res::test::STreeNode>
 CameraTreeNodes(const std::vector<std::pair<std::string, std::string>>& replace = {},
                 const std::vector<std::string>& drop = {});
 
+// The camera's nodes with its video output, overlay and on-camera recorder added (a branch of some
+// 250 nodes that only the tests of those operations write, since each node costs the fixture a
+// database write); replace and drop as above.
+std::vector<tyx::res::test::STreeNode>
+OutputTreeNodes(const std::vector<std::pair<std::string, std::string>>& replace = {},
+                const std::vector<std::string>& drop = {});
+
 // Replaces the value of the node of each entry of replace (a path and a value) and leaves out each
 // path in drop.
 void EditTreeNodes(std::vector<tyx::res::test::STreeNode>& nodes,
@@ -33,6 +42,44 @@ void EditTreeNodes(std::vector<tyx::res::test::STreeNode>& nodes,
 
 // ".system.settings.p<preset>." name
 std::string PresetNode(unsigned preset, const std::string& name);
+// ".system.settings.overlay." item "." name
+std::string OverlayNode(const std::string& item, const std::string& name);
+// ".system.ssd." name
+std::string SsdNode(const std::string& name);
+
+// The 22 overlay items in the order of their display operations; the tree displays the even ones
+// (date, logo, ...), and gives item i foreground colour i + 1 and background i + 30.
+inline constexpr const char* kOverlayItems[] = {
+    "date",
+    "time",
+    "logo",
+    "fov",
+    "zoom",
+    "focus",
+    "lensTemperature",
+    "airGapTemperature",
+    "internalTemperature",
+    "chassisTemperature",
+    "frontPanelTemperature",
+    "agcROI",
+    "autoFocusROI",
+    "flag",
+    "palette",
+    "irig",
+    "frameRate",
+    "preset",
+    "operatingTime",
+    "message",
+    "cameraInfo",
+    "stateFilename",
+};
+
+// The recorder's 17 command nodes below ".system.ssd.", in the order of their operations.
+inline constexpr const char* kSsdCommands[] = {
+    "arm",         "disarm",       "trigger",    "saveBuffer",        "formatDrive",      "playBuffer",
+    "pauseBuffer", "resumeBuffer", "stopBuffer", "skipForward",       "skipBackward",     "recordPause",
+    "recordStop",  "recordResume", "unload",     "autoDownloadStart", "autoDownloadDone",
+};
 
 // The requests of a log as "function path = value".
 std::vector<std::string> Requests(const std::vector<SResCall>& calls);
@@ -58,6 +105,8 @@ template <class T> std::string ValueText(T v) {
         return v ? "true" : "false";
     else if constexpr (std::is_floating_point_v<T>)
         return FloatText(static_cast<float>(v));
+    else if constexpr (std::is_signed_v<T>)
+        return std::to_string(static_cast<long long>(v));
     else
         return std::to_string(static_cast<unsigned long long>(v));
 }
@@ -76,6 +125,36 @@ protected:
 
     CRuleTree m_tree;
 };
+
+// A setter of a node row with a value apart from the tree's: the node it must write alone, the
+// value as the request carries it, then its getter (asked again once the cache is cleared) with
+// the value it must deliver, and the value as the sqlite3 program prints it from the database.
+struct SSetterRow {
+    const char* name;
+    std::function<std::uint32_t(CKDWSDKRTree&)> set;
+    std::string node;
+    std::string written;
+    std::function<std::uint32_t(CKDWSDKRTree&, std::string&)> get;
+    std::string read;
+    std::string stored;
+};
+
+// Every row in turn: the setter writes exactly its node, with the notify flag; the getter reads
+// exactly that node and delivers the row's value. Afterwards the database differs from before in
+// exactly the rows' nodes, each holding its stored value.
+void ExpectSetterRows(CRuleTree& tree, const std::vector<SSetterRow>& rows);
+
+// Each command writes true, with the notify flag, to exactly its node and to nothing else.
+struct SCommandRow {
+    const char* name;
+    std::function<std::uint32_t(CKDWSDKRTree&)> run;
+    std::string node;
+};
+void ExpectCommandRows(CKDWSDKRTree& sdk, CResTreeRecorder& recorder, const std::vector<SCommandRow>& rows);
+
+// Every node of the database file as "path=value", ordered by path, as the sqlite3 program prints
+// them.
+std::map<std::string, std::string> DatabaseValues(const std::string& file);
 
 // The name of a test's transport parameter.
 std::string TransportParamName(const ::testing::TestParamInfo<tyx::res::test::ETransport>& info);
@@ -97,4 +176,24 @@ void ExpectGetterRows(CKDWSDKRTree& sdk, CResTreeRecorder& recorder, const std::
                 return code;                                                                                 \
             },                                                                                               \
             expected, cached       \
+    }
+
+// A setter row: setter given value, then getter delivering a T (the leading arguments of both
+// given after stored).
+#define KDW_SETTER_ROW(setter, getter, T, value, node, written, read, stored, ...)                           \
+    kdw::test::SSetterRow {                                                                                  \
+#setter, [](CKDWSDKRTree& s) { return s.setter(__VA_ARGS__ __VA_OPT__(, ) value); }, node, written,     \
+            [](CKDWSDKRTree& s, std::string& out) {                                                          \
+                T v{};                                                                                       \
+                const std::uint32_t code = s.getter(__VA_ARGS__ __VA_OPT__(, ) & v);                         \
+                out = kdw::test::ValueText(v);                                                               \
+                return code;                                                                                 \
+            },                                                                                               \
+            read, stored    \
+    }
+
+// A command row of an operation without arguments.
+#define KDW_COMMAND_ROW(op, node)                                                                            \
+    kdw::test::SCommandRow {                                                                                 \
+#op, [](CKDWSDKRTree & s) { return s.op(); }, node                                                   \
     }
