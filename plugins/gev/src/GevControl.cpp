@@ -111,12 +111,20 @@ std::uint16_t GevControl::NextRequestId() {
 
 bool GevControl::Exchange(const SExchange& exchange, std::uint8_t* answer, std::size_t& answerSize) {
     const SOperation& op = kOperations[exchange.operation];
-    std::lock_guard<std::mutex> lock(m_commandLock);
-    if (Aborted()) {
+    // A polite step to a quiet device waits neither for the lock (another thread's exchange may
+    // hold it for a whole time-out) nor for an answer.
+    auto skipped = [&] {
+        if (t_bestEffort == 0 || !m_quiet) {
+            return false;
+        }
+        std::fprintf(stderr, "%s: Skipped, the device does not answer.\n", exchange.Prefix().c_str());
+        return true;
+    };
+    if (Aborted() || skipped()) {
         return false;
     }
-    if (t_bestEffort > 0 && m_quiet) {
-        std::fprintf(stderr, "%s: Skipped, the device does not answer.\n", exchange.Prefix().c_str());
+    std::lock_guard<std::mutex> lock(m_commandLock);
+    if (Aborted() || skipped()) {
         return false;
     }
     const std::uint16_t id = m_requestId;

@@ -29,6 +29,8 @@ constexpr std::uint16_t kPayloadChunk = 0x0004;
 constexpr std::uint16_t kPayloadJpeg = 0x0006;
 constexpr std::uint16_t kPayloadJpegLs = 0x8003;
 constexpr std::uint32_t kJpegLsPrefix = 4;
+// A decoded frame is width x height samples of 2 bytes.
+constexpr std::uint32_t kDecodedPixelBytes = 2;
 
 std::string Param(const SDeviceInfo& info, const char* name) {
     return info.params[name].value().ToString().c_str();
@@ -521,7 +523,7 @@ void CGevDevice::GevGrabCallback(void* device, const void* data, std::uint32_t s
         return;
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     if (payloadType == kPayloadImage) {
-        self->Deliver(callback, context, const_cast<void*>(data), size, size);
+        self->Deliver(callback, context, const_cast<void*>(data), size, size, 0);
         return;
     }
     tyx::gev::CGevFrameDecoder::SFrame frame;
@@ -534,15 +536,18 @@ void CGevDevice::GevGrabCallback(void* device, const void* data, std::uint32_t s
         else if (payloadType == kPayloadChunk)
             frame = self->m_decoder.AppendChunk(bytes, size);
         if (frame)
-            self->Deliver(callback, context, const_cast<std::uint8_t*>(frame.data), frame.size, frame.image);
+            self->Deliver(callback, context, const_cast<std::uint8_t*>(frame.data), frame.size, frame.image,
+                          kDecodedPixelBytes);
     }
 }
 
-bool CGevDevice::FitsFrameSize(std::uint32_t bytes) const {
+bool CGevDevice::FitsFrameSize(std::uint32_t bytes, std::uint32_t decodedPixelBytes) const {
     const std::uint64_t pixels = m_framePixels.load();
     if (pixels == 0)
         return true;
-    const std::uint32_t pixelBytes = m_pixelBytes.load();
+    std::uint32_t pixelBytes = m_pixelBytes.load();
+    if (pixelBytes == 0)
+        pixelBytes = decodedPixelBytes;
     if (pixelBytes != 0)
         return bytes == pixels * pixelBytes;
     // A pixel type without a width of its own (the grayscale base): whole pixels of 1 to 8 bytes.
@@ -550,8 +555,8 @@ bool CGevDevice::FitsFrameSize(std::uint32_t bytes) const {
 }
 
 void CGevDevice::Deliver(FrameCallback callback, void* context, void* data, std::uint32_t size,
-                         std::uint32_t image) {
-    if (FitsFrameSize(image)) {
+                         std::uint32_t image, std::uint32_t decodedPixelBytes) {
+    if (FitsFrameSize(image, decodedPixelBytes)) {
         callback(context, data, size);
         return;
     }

@@ -108,9 +108,11 @@ private:
     void ResumeAfterLoss();
     // The compression and calibration chunk features that SetFrameSize sets; the chunk flag.
     bool ApplyCompression();
-    // Whether a frame whose image has bytes bytes has the frame size (any, while none is set).
-    bool FitsFrameSize(std::uint32_t bytes) const;
-    void Deliver(FrameCallback callback, void* context, void* data, std::uint32_t size, std::uint32_t image);
+    // Whether a frame whose image has bytes bytes has the frame size (any, while none is set);
+    // decodedPixelBytes stands in for a pixel type without a width (0 for raw frames).
+    bool FitsFrameSize(std::uint32_t bytes, std::uint32_t decodedPixelBytes) const;
+    void Deliver(FrameCallback callback, void* context, void* data, std::uint32_t size, std::uint32_t image,
+                 std::uint32_t decodedPixelBytes);
     bool StartLocked(FrameCallback callback, void* context);
     bool StopLocked();
     // The feature operations whose exceptions are swallowed.
