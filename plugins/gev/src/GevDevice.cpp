@@ -401,18 +401,22 @@ bool CGevDevice::StartLocked(FrameCallback callback, void* context) {
 bool CGevDevice::StopContinuous() {
     // A stream paused by a lost link is stopped by ending the attempts to mend it; the attempt in
     // flight ends at once.
-    const bool lost = m_lostPaused;
-    if (lost)
+    if (m_lostPaused)
         StopLinkLossThread();
-    std::lock_guard<std::recursive_mutex> lock(m_stateLock);
-    if (StopLocked())
-        return true;
-    std::lock_guard<std::mutex> pair(m_pairLock);
-    if (!lost && !m_lostPaused)
-        return false;
-    m_pausedCallback = nullptr;
-    m_pausedContext = nullptr;
-    m_lostPaused = false;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_stateLock);
+        if (StopLocked())
+            return true;
+        std::lock_guard<std::mutex> pair(m_pairLock);
+        if (!m_lostPaused)
+            return false;
+        m_pausedCallback = nullptr;
+        m_pausedContext = nullptr;
+        m_lostPaused = false;
+    }
+    // The loss may have come while this call waited for the lock: its attempts end too (the
+    // thread is joined without the state lock, which its resume takes).
+    StopLinkLossThread();
     return true;
 }
 

@@ -153,6 +153,8 @@ void CGevDevice::ResumeAfterLoss() {
     } catch (...) {
         why = "unknown exception";
     }
+    if (m_linkStop)
+        return; // told to stop meanwhile: the writes were cut short, nothing to report
     if (!restored) {
         tyx::logger().WriteLine("CGevDevice: %s did not take back its stream settings (%s): the stream "
                                 "stays paused.",
