@@ -7,6 +7,7 @@
 #include "tyx/gev/Gvcp.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -18,8 +19,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-constexpr int kRegisterTimeoutMs = 1000;
-constexpr int kTransmissions = 3;
+constexpr int kRegisterTimeoutMs = GevControl::kRegisterTimeoutMs;
+constexpr int kTransmissions = GevControl::kTransmissions;
 // A device that answers PENDING_ACK without end must not hold the caller for ever: beyond this
 // many in one exchange, a PENDING_ACK ends the attempt as any other unexpected answer does.
 constexpr int kMaxPendingAcks = 16;
@@ -49,7 +50,31 @@ std::uint16_t Rounded4(std::uint16_t count) {
     return static_cast<std::uint16_t>((count + 3u) & ~3u);
 }
 
+// The scopes of the calling thread (GevControl::CBestEffort, GevControl::CAbortScope).
+thread_local int t_bestEffort = 0;
+thread_local const std::atomic<bool>* t_abort = nullptr;
+
+bool Aborted() {
+    return t_abort != nullptr && t_abort->load();
+}
+
 } // namespace
+
+GevControl::CBestEffort::CBestEffort() {
+    ++t_bestEffort;
+}
+
+GevControl::CBestEffort::~CBestEffort() {
+    --t_bestEffort;
+}
+
+GevControl::CAbortScope::CAbortScope(const std::atomic<bool>& stop) : m_previous(t_abort) {
+    t_abort = &stop;
+}
+
+GevControl::CAbortScope::~CAbortScope() {
+    t_abort = m_previous;
+}
 
 struct GevControl::SExchange {
     EOperation operation;
@@ -86,7 +111,22 @@ std::uint16_t GevControl::NextRequestId() {
 
 bool GevControl::Exchange(const SExchange& exchange, std::uint8_t* answer, std::size_t& answerSize) {
     const SOperation& op = kOperations[exchange.operation];
+    // A polite step to a quiet device waits neither for the lock (another thread's exchange may
+    // hold it for a whole time-out) nor for an answer.
+    auto skipped = [&] {
+        if (t_bestEffort == 0 || !m_quiet) {
+            return false;
+        }
+        std::fprintf(stderr, "%s: Skipped, the device does not answer.\n", exchange.Prefix().c_str());
+        return true;
+    };
+    if (Aborted() || skipped()) {
+        return false;
+    }
     std::lock_guard<std::mutex> lock(m_commandLock);
+    if (Aborted() || skipped()) {
+        return false;
+    }
     const std::uint16_t id = m_requestId;
     m_requestId = id == 0xFFFF ? 1 : static_cast<std::uint16_t>(id + 1);
 
@@ -98,6 +138,7 @@ bool GevControl::Exchange(const SExchange& exchange, std::uint8_t* answer, std::
 
     int timeoutMs = std::max(exchange.timeoutMs, 1);
     int pendingAcks = 0;
+    bool heard = false; // a datagram of the device came during this exchange
     for (int attempt = 0; attempt < kTransmissions; ++attempt) {
         if (sendto(m_socket, packet.data(), packet.size(), 0, reinterpret_cast<const sockaddr*>(&m_device),
                    sizeof m_device) != static_cast<ssize_t>(packet.size())) {
@@ -111,18 +152,31 @@ bool GevControl::Exchange(const SExchange& exchange, std::uint8_t* answer, std::
             if (left <= 0) {
                 break;
             }
-            setsocktimeout(m_socket, static_cast<int>(left));
+            // A thread told to stop looks at its flag between slices of the wait.
+            const bool sliced = t_abort != nullptr && left > kAbortSliceMs;
+            setsocktimeout(m_socket, static_cast<int>(sliced ? kAbortSliceMs : left));
             sockaddr_in from{};
             socklen_t fromSize = sizeof from;
             const ssize_t n = recvfrom(m_socket, answer, gvcp::kAnswerBufferSize, 0,
                                        reinterpret_cast<sockaddr*>(&from), &fromSize);
+            if (Aborted()) {
+                return false;
+            }
             if (n < 0) {
+                if (sliced && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                    continue;
+                }
                 break; // timed out or failed
             }
             gvcp::SAckHeader header;
             // Only the device's own port answers; anything else on the socket is dropped.
             if (from.sin_addr.s_addr != m_device.sin_addr.s_addr || from.sin_port != m_device.sin_port ||
-                !gvcp::LoadAckHeader(answer, static_cast<std::size_t>(n), header) || header.ackId != id) {
+                !gvcp::LoadAckHeader(answer, static_cast<std::size_t>(n), header)) {
+                continue;
+            }
+            heard = true; // the device speaks, whichever request it answers
+            m_quiet = false;
+            if (header.ackId != id) {
                 continue;
             }
             if (header.answer == gvcp::ePendingAck && pendingAcks < kMaxPendingAcks) {
@@ -150,6 +204,9 @@ bool GevControl::Exchange(const SExchange& exchange, std::uint8_t* answer, std::
         }
     }
     std::fprintf(stderr, "%s: Failed due to timeout.\n", exchange.Prefix().c_str());
+    if (!heard) {
+        m_quiet = true;
+    }
     return false;
 }
 
@@ -286,6 +343,7 @@ void GevControl::Disconnect() {
     // released privilege ends quietly instead of reporting a lost link.
     m_stop = true;
     if (IsOpen()) {
+        const CBestEffort polite;
         WriteReg(gvcp::eRegCCP, gvcp::kCcpRelease);
     }
     StopHeartbeat();
@@ -331,6 +389,8 @@ void GevControl::SetLinkDisconnectedCallback(std::function<void()> callback) {
 }
 
 void GevControl::HeartbeatThreadProc() {
+    // Disconnect raises the stop flag first: a read to a device that has gone then ends at once.
+    const CAbortScope abort(m_stop);
     std::unique_lock<std::mutex> lock(m_heartbeatLock);
     auto lost = [this] {
         if (m_linkDisconnected) {

@@ -29,6 +29,8 @@ constexpr std::uint16_t kPayloadChunk = 0x0004;
 constexpr std::uint16_t kPayloadJpeg = 0x0006;
 constexpr std::uint16_t kPayloadJpegLs = 0x8003;
 constexpr std::uint32_t kJpegLsPrefix = 4;
+// A decoded frame is width x height samples of 2 bytes.
+constexpr std::uint32_t kDecodedPixelBytes = 2;
 
 std::string Param(const SDeviceInfo& info, const char* name) {
     return info.params[name].value().ToString().c_str();
@@ -152,6 +154,7 @@ bool CGevDevice::OpenComm(const SDeviceInfo& info) {
         return false;
     }
     m_linkStop = false;
+    m_closing = false;
     m_control.SetLinkDisconnectedCallback([this] { OnLinkDisconnected(); });
     m_commOpen = true;
     return true;
@@ -207,14 +210,19 @@ bool CGevDevice::StartEvents() {
 }
 
 void CGevDevice::Close() {
-    m_control.SetLinkDisconnectedCallback(nullptr);
+    // No link-loss thread starts from here on; the one running stops without waiting out its
+    // attempt. The callback itself is cleared once the heartbeat has been joined, since clearing
+    // it would wait for a heartbeat read in flight.
+    m_closing = true;
     StopLinkLossThread();
-    try {
-        ExecuteOptional(m_acquisitionStop);
-        SetLockedParams(0);
-    } catch (...) {
-    }
     {
+        // A camera that has gone is not asked to stop twice.
+        const GevControl::CBestEffort polite;
+        try {
+            ExecuteOptional(m_acquisitionStop);
+            SetLockedParams(0);
+        } catch (...) {
+        }
         std::lock_guard<std::recursive_mutex> lock(m_stateLock);
         if (m_events.running()) {
             m_control.CloseMessage();
@@ -224,12 +232,15 @@ void CGevDevice::Close() {
             m_control.CloseStream();
             m_stream.StopGrabbing();
         }
+        std::lock_guard<std::mutex> pair(m_pairLock);
         m_callback = nullptr;
         m_context = nullptr;
         m_pausedCallback = nullptr;
         m_pausedContext = nullptr;
+        m_lostPaused = false;
     }
     m_control.Disconnect();
+    m_control.SetLinkDisconnectedCallback(nullptr);
     m_acquisitionStart.reset();
     m_acquisitionStop.reset();
     m_tlParamsLocked.reset();
@@ -272,23 +283,15 @@ bool CGevDevice::SetFrameSize(std::uint16_t width, std::uint16_t height, tyx::SG
     if (!tyx::IsPixelBaseType(pixelType, tyx::pixelGrayscale))
         return false;
     try {
-        bool chunk = false;
-        if (m_adapter && m_adapter->TryGetEnum("ImageCompressionMode")) {
-            m_adapter->SetEnumValueString("ImageCompressionMode", "JPEG");
-            if (m_adapter->TryGetBoolean("ChunkModeActive") && m_adapter->TryGetEnum("ChunkSelector") &&
-                m_adapter->TryGetBoolean("ChunkEnable")) {
-                m_adapter->SetBooleanValue("ChunkModeActive", true);
-                m_adapter->SetEnumValueString("ChunkSelector", "Calibration");
-                m_adapter->SetBooleanValue("ChunkEnable", true);
-                chunk = true;
-            }
-        }
+        const bool chunk = ApplyCompression();
         {
             // A resume on the link-loss thread reads the size under the state lock.
             std::lock_guard<std::recursive_mutex> state(m_stateLock);
             m_width = width;
             m_height = height;
             m_pixelType = pixelType;
+            m_framePixels = std::uint64_t(width) * height;
+            m_pixelBytes = tyx::PixelWidth(pixelType);
             std::lock_guard<std::mutex> lock(m_decodeLock);
             m_calibrationChunk = chunk;
             m_decoder.SetFrameSize(width, height, chunk);
@@ -314,6 +317,19 @@ bool CGevDevice::SetFrameSize(std::uint16_t width, std::uint16_t height, tyx::SG
     return false;
 }
 
+bool CGevDevice::ApplyCompression() {
+    if (!m_adapter || !m_adapter->TryGetEnum("ImageCompressionMode"))
+        return false;
+    m_adapter->SetEnumValueString("ImageCompressionMode", "JPEG");
+    if (!m_adapter->TryGetBoolean("ChunkModeActive") || !m_adapter->TryGetEnum("ChunkSelector") ||
+        !m_adapter->TryGetBoolean("ChunkEnable"))
+        return false;
+    m_adapter->SetBooleanValue("ChunkModeActive", true);
+    m_adapter->SetEnumValueString("ChunkSelector", "Calibration");
+    m_adapter->SetBooleanValue("ChunkEnable", true);
+    return true;
+}
+
 bool CGevDevice::GetFrameSize(std::uint16_t& width, std::uint16_t& height, tyx::SGuid& pixelType,
                               ETapGeometry& tap) {
     width = m_width;
@@ -324,24 +340,27 @@ bool CGevDevice::GetFrameSize(std::uint16_t& width, std::uint16_t& height, tyx::
 }
 
 void CGevDevice::GetContinuousCallback(FrameCallback& callback, void*& context) {
-    std::lock_guard<std::recursive_mutex> lock(m_stateLock);
+    std::lock_guard<std::mutex> lock(m_pairLock);
     callback = m_callback != nullptr ? m_callback : m_pausedCallback;
     context = m_callback != nullptr ? m_context : m_pausedContext;
 }
 
 bool CGevDevice::continuousRunning() {
-    std::lock_guard<std::recursive_mutex> lock(m_stateLock);
+    std::lock_guard<std::mutex> lock(m_pairLock);
     return m_callback != nullptr;
 }
 
 bool CGevDevice::continuousPaused() {
-    std::lock_guard<std::recursive_mutex> lock(m_stateLock);
+    std::lock_guard<std::mutex> lock(m_pairLock);
     return m_pausedCallback != nullptr;
 }
 
 bool CGevDevice::StartContinuous(FrameCallback callback, void* context) {
     try {
         std::lock_guard<std::recursive_mutex> lock(m_stateLock);
+        if (m_stream.grabbing() || m_lostPaused)
+            return false;
+        CaptureStreamSettings();
         return StartLocked(callback, context);
     } catch (const std::exception& e) {
         tyx::logger().WriteLine("CGevDevice::StartContinuous: %s", e.what());
@@ -353,8 +372,12 @@ bool CGevDevice::StartContinuous(FrameCallback callback, void* context) {
 bool CGevDevice::StartLocked(FrameCallback callback, void* context) {
     if (m_stream.grabbing())
         return false;
-    m_callback = callback;
-    m_context = context;
+    {
+        std::lock_guard<std::mutex> pair(m_pairLock);
+        m_callback = callback;
+        m_context = context;
+    }
+    m_dropLogged = false;
     {
         std::lock_guard<std::mutex> lock(m_decodeLock);
         m_decoder.SetFrameSize(m_width, m_height, m_calibrationChunk);
@@ -376,15 +399,36 @@ bool CGevDevice::StartLocked(FrameCallback callback, void* context) {
 }
 
 bool CGevDevice::StopContinuous() {
-    std::lock_guard<std::recursive_mutex> lock(m_stateLock);
-    return StopLocked();
+    // A stream paused by a lost link is stopped by ending the attempts to mend it; the attempt in
+    // flight ends at once.
+    if (m_lostPaused)
+        StopLinkLossThread();
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_stateLock);
+        if (StopLocked())
+            return true;
+        std::lock_guard<std::mutex> pair(m_pairLock);
+        if (!m_lostPaused)
+            return false;
+        m_pausedCallback = nullptr;
+        m_pausedContext = nullptr;
+        m_lostPaused = false;
+    }
+    // The loss may have come while this call waited for the lock: its attempts end too (the
+    // thread is joined without the state lock, which its resume takes).
+    StopLinkLossThread();
+    return true;
 }
 
 bool CGevDevice::StopLocked() {
     if (!m_stream.grabbing())
         return false;
-    ExecuteOptional(m_acquisitionStop);
-    m_control.CloseStream();
+    {
+        // Stopping a camera that has gone waits for at most one command.
+        const GevControl::CBestEffort polite;
+        ExecuteOptional(m_acquisitionStop);
+        m_control.CloseStream();
+    }
     m_stream.StopGrabbing();
     return true;
 }
@@ -393,20 +437,32 @@ bool CGevDevice::PauseContinuous() {
     std::lock_guard<std::recursive_mutex> lock(m_stateLock);
     if (!m_stream.grabbing())
         return false;
-    m_pausedCallback = m_callback;
-    m_pausedContext = m_context;
+    {
+        std::lock_guard<std::mutex> pair(m_pairLock);
+        m_pausedCallback = m_callback;
+        m_pausedContext = m_context;
+    }
     return StopLocked();
 }
 
 bool CGevDevice::ResumeContinuous() {
     std::lock_guard<std::recursive_mutex> lock(m_stateLock);
-    if (m_stream.grabbing() || m_pausedCallback == nullptr)
+    FrameCallback callback = nullptr;
+    void* context = nullptr;
+    {
+        std::lock_guard<std::mutex> pair(m_pairLock);
+        callback = m_pausedCallback;
+        context = m_pausedContext;
+    }
+    // A stream paused by a lost link resumes by itself once the link is mended.
+    if (m_stream.grabbing() || callback == nullptr || m_lostPaused)
         return false;
     bool started = false;
     try {
-        started = StartLocked(m_pausedCallback, m_pausedContext);
+        started = StartLocked(callback, context);
     } catch (...) {
     }
+    std::lock_guard<std::mutex> pair(m_pairLock);
     m_pausedCallback = nullptr;
     m_pausedContext = nullptr;
     return started;
@@ -464,12 +520,14 @@ void CGevDevice::OnEvent(std::uint16_t eventId) {
 void CGevDevice::GevGrabCallback(void* device, const void* data, std::uint32_t size,
                                  std::uint16_t payloadType, std::uint64_t) {
     auto* self = static_cast<CGevDevice*>(device);
+    // The pair changes only while the receiver is stopped (it is joined first).
     const FrameCallback callback = self->m_callback;
+    void* const context = self->m_context;
     if (callback == nullptr)
         return;
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     if (payloadType == kPayloadImage) {
-        callback(self->m_context, const_cast<void*>(data), size);
+        self->Deliver(callback, context, const_cast<void*>(data), size, size, 0);
         return;
     }
     tyx::gev::CGevFrameDecoder::SFrame frame;
@@ -482,11 +540,38 @@ void CGevDevice::GevGrabCallback(void* device, const void* data, std::uint32_t s
         else if (payloadType == kPayloadChunk)
             frame = self->m_decoder.AppendChunk(bytes, size);
         if (frame)
-            callback(self->m_context, const_cast<std::uint8_t*>(frame.data), frame.size);
+            self->Deliver(callback, context, const_cast<std::uint8_t*>(frame.data), frame.size, frame.image,
+                          kDecodedPixelBytes);
     }
 }
 
+bool CGevDevice::FitsFrameSize(std::uint32_t bytes, std::uint32_t decodedPixelBytes) const {
+    const std::uint64_t pixels = m_framePixels.load();
+    if (pixels == 0)
+        return true;
+    std::uint32_t pixelBytes = m_pixelBytes.load();
+    if (pixelBytes == 0)
+        pixelBytes = decodedPixelBytes;
+    if (pixelBytes != 0)
+        return bytes == pixels * pixelBytes;
+    // A pixel type without a width of its own (the grayscale base): whole pixels of 1 to 8 bytes.
+    return bytes % pixels == 0 && bytes / pixels >= 1 && bytes / pixels <= 8;
+}
+
+void CGevDevice::Deliver(FrameCallback callback, void* context, void* data, std::uint32_t size,
+                         std::uint32_t image, std::uint32_t decodedPixelBytes) {
+    if (FitsFrameSize(image, decodedPixelBytes)) {
+        callback(context, data, size);
+        return;
+    }
+    ++m_dropped;
+    if (!m_dropLogged.exchange(true))
+        tyx::logger().WriteLine("CGevDevice: frame of %u bytes dropped: the frame size is %u x %u.", image,
+                                unsigned(m_width), unsigned(m_height));
+}
+
 void CGevDevice::StopLinkLossThread() {
+    std::lock_guard<std::mutex> guard(m_linkThreadLock);
     if (!m_linkThread.joinable())
         return;
     {
@@ -498,7 +583,12 @@ void CGevDevice::StopLinkLossThread() {
 }
 
 void CGevDevice::OnLinkDisconnected() {
+    if (m_closing)
+        return;
     StopLinkLossThread();
+    std::lock_guard<std::mutex> guard(m_linkThreadLock);
+    if (m_closing)
+        return;
     m_linkStop = false;
     tyx::logger().WriteLine("CGevDevice: link to %s lost.", m_cameraIp.c_str());
     m_linkThread.Create(
@@ -506,22 +596,35 @@ void CGevDevice::OnLinkDisconnected() {
 }
 
 void CGevDevice::LinkDisconnectedProc() {
+    // Every exchange of this thread ends as soon as Close or StopContinuous asks it to stop.
+    const GevControl::CAbortScope abort(m_linkStop);
+    bool wasStreaming = false;
     {
         std::lock_guard<std::recursive_mutex> lock(m_stateLock);
-        // Only a running stream is resumed: a stopped one stays stopped after the reconnect.
-        if (m_stream.grabbing()) {
+        // Only a running stream is resumed: a stopped one stays stopped after the reconnect. The
+        // receiver is joined before the pair moves, so no frame arrives meanwhile.
+        wasStreaming = m_stream.grabbing();
+        m_stream.StopGrabbing();
+        if (wasStreaming) {
+            std::lock_guard<std::mutex> pair(m_pairLock);
             m_pausedCallback = m_callback;
             m_pausedContext = m_context;
+            m_callback = nullptr;
+            m_context = nullptr;
+            m_lostPaused = true;
         }
-        m_control.CloseStream();
-        m_stream.StopGrabbing();
     }
-    m_control.Disconnect();
+    {
+        const GevControl::CBestEffort polite;
+        if (wasStreaming)
+            m_control.CloseStream();
+        m_control.Disconnect();
+    }
     std::unique_lock<std::mutex> lock(m_linkLock);
     while (!m_linkStop) {
         lock.unlock();
         const bool connected = m_control.Connect(m_cameraIp);
-        if (!connected)
+        if (!connected && !m_linkStop)
             OnReconnectFailed();
         lock.lock();
         if (m_linkStop)
@@ -529,7 +632,7 @@ void CGevDevice::LinkDisconnectedProc() {
         if (connected) {
             lock.unlock();
             tyx::logger().WriteLine("CGevDevice: link to %s mended.", m_cameraIp.c_str());
-            ResumeContinuous();
+            ResumeAfterLoss();
             return;
         }
         m_linkWake.wait_for(lock, std::chrono::milliseconds(kReconnectMs),

@@ -4,8 +4,15 @@
 // another address), takes control, loads the camera's description into a GenICam map whose
 // register accesses come back through this object's port, starts the event channel when the
 // camera offers events and negotiates the stream packet size. Raw frames pass on as they arrive;
-// JPEG-LS frames are decoded first (CGevFrameDecoder). A lost link is mended by reconnecting every
-// kReconnectMs until Close.
+// JPEG-LS frames are decoded first (CGevFrameDecoder); a frame of another size than the one
+// GetFrameSize answers is dropped and counted, never delivered. A lost link is mended by
+// reconnecting every kReconnectMs until Close or StopContinuous: meanwhile the stream is paused by
+// the loss (linkLost), and it resumes only once the camera has taken its stream settings back
+// (GevResume.cpp), else it stays paused and the log says why.
+//
+// Stopping and closing a device whose camera has gone return within about one command time-out:
+// their commands to a quiet camera are skipped, and the threads they end stop waiting on the
+// network at once. The state queries never wait on the network.
 //
 // Threads: the caller's (Open, Close, frame size, start and stop), the stream receiver's
 // (GevGrabCallback), the event channel's (OnEvent), the heartbeat's (OnLinkDisconnected) and the
@@ -60,6 +67,10 @@ public:
     bool StopContinuous() override;
     bool PauseContinuous() override;
     bool ResumeContinuous() override;
+    bool linkLost() override { return m_lostPaused.load(); }
+
+    // Frames dropped since Open because their size was not the frame size.
+    std::uint64_t droppedFrames() const { return m_dropped.load(); }
 
     // IPort: 4 bytes are one register, most significant byte first; other lengths one memory
     // command (at most 536 bytes).
@@ -91,6 +102,17 @@ private:
     bool StartEvents();
     void StopLinkLossThread();
     void LinkDisconnectedProc();
+    // GevResume.cpp: the stream settings read at each start and written back after a lost link.
+    void CaptureStreamSettings();
+    bool RestoreStreamSettings(std::string& why);
+    void ResumeAfterLoss();
+    // The compression and calibration chunk features that SetFrameSize sets; the chunk flag.
+    bool ApplyCompression();
+    // Whether a frame whose image has bytes bytes has the frame size (any, while none is set);
+    // decodedPixelBytes stands in for a pixel type without a width (0 for raw frames).
+    bool FitsFrameSize(std::uint32_t bytes, std::uint32_t decodedPixelBytes) const;
+    void Deliver(FrameCallback callback, void* context, void* data, std::uint32_t size, std::uint32_t image,
+                 std::uint32_t decodedPixelBytes);
     bool StartLocked(FrameCallback callback, void* context);
     bool StopLocked();
     // The feature operations whose exceptions are swallowed.
@@ -107,13 +129,32 @@ private:
     std::uint16_t m_width = 0;
     std::uint16_t m_height = 0;
     tyx::SGuid m_pixelType;
-    // Guards the two callback pairs and the stream's start and stop (recursive: the link-loss
-    // thread resumes while holding it).
+    // Serialises the stream's start and stop (recursive: SetFrameSize pauses and resumes while
+    // holding it). Held across network commands, so the state queries never take it.
     std::recursive_mutex m_stateLock;
+    // Guards the two callback pairs; never held across a network command.
+    mutable std::mutex m_pairLock;
     FrameCallback m_callback = nullptr;
     void* m_context = nullptr;
     FrameCallback m_pausedCallback = nullptr;
     void* m_pausedContext = nullptr;
+    // The paused pair was stored by a lost link (not by PauseContinuous).
+    std::atomic<bool> m_lostPaused{false};
+    // The expected frame: pixels and bytes per pixel (0: not known), published for the receiver.
+    std::atomic<std::uint64_t> m_framePixels{0};
+    std::atomic<std::uint32_t> m_pixelBytes{0};
+    std::atomic<std::uint64_t> m_dropped{0};
+    std::atomic<bool> m_dropLogged{false};
+    struct SSetting {
+        int kind = 0;
+        const char* name = nullptr;
+        std::int64_t integer = 0;
+        double number = 0.0;
+        std::string text;
+    };
+    std::vector<SSetting> m_streamSettings; // under m_stateLock
+    std::int64_t m_payloadSize = -1;        // read at the start; -1 without "PayloadSize"
+    std::uint32_t m_packetSize = 0;         // SCPS0 at the start; 0 unread
     tyx::TSharedPtr<gic::CGenICamAdapter> m_adapter;
     std::string m_cameraIp;
     std::string m_hostIp;
@@ -124,6 +165,8 @@ private:
     bool m_calibrationChunk = false;
     tyx::CThread m_linkThread;
     std::atomic<bool> m_linkStop{false};
+    std::atomic<bool> m_closing{false};
+    std::mutex m_linkThreadLock; // one thread at a time starts or joins the link-loss thread
     std::mutex m_linkLock;
     std::condition_variable m_linkWake;
     std::uint32_t m_controlMethod = 2;

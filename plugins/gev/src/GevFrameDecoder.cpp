@@ -53,7 +53,8 @@ CGevFrameDecoder::SFrame CGevFrameDecoder::Decode(const std::uint8_t* data, std:
     m_decoded = static_cast<std::size_t>(bytes);
     if (m_calibrationChunk)
         return {};
-    const SFrame frame{m_buffer.data(), static_cast<std::uint32_t>(m_decoded)};
+    const SFrame frame{m_buffer.data(), static_cast<std::uint32_t>(m_decoded),
+                       static_cast<std::uint32_t>(m_decoded)};
     m_decoded = 0;
     return frame;
 }
@@ -70,8 +71,9 @@ CGevFrameDecoder::SFrame CGevFrameDecoder::AppendChunk(const std::uint8_t* data,
         m_buffer.resize(total);
     if (size != 0)
         std::memcpy(m_buffer.data() + m_decoded, data, size);
+    const auto image = static_cast<std::uint32_t>(m_decoded);
     m_decoded = 0;
-    return {m_buffer.data(), static_cast<std::uint32_t>(total)};
+    return {m_buffer.data(), static_cast<std::uint32_t>(total), image};
 }
 
 } // namespace tyx::gev

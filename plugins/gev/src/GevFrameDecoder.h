@@ -19,6 +19,7 @@ public:
     struct SFrame {
         const std::uint8_t* data = nullptr;
         std::uint32_t size = 0;
+        std::uint32_t image = 0; // the decoded image's bytes at the front of data
         explicit operator bool() const { return data != nullptr; }
     };
 

@@ -28,6 +28,11 @@ std::uint8_t CyclePreset(std::uint8_t mask, std::uint32_t frameIndex) {
 
 } // namespace
 
+std::atomic<bool>& EmuVanished() {
+    static std::atomic<bool> vanished{false};
+    return vanished;
+}
+
 CEmuDevice::CEmuDevice() : m_pixelType(tyx::pixelError), m_frameRate(kDefaultFrameRate) {
     interfaceName = kInterfaceName;
     secondInterfaceName = kInterfaceName;
@@ -116,7 +121,8 @@ void CEmuDevice::AcquisitionLoop() {
             for (std::uint16_t& sample : frame)
                 sample = static_cast<std::uint16_t>((sample & kSampleMask) | tag);
         }
-        Deliver(frame.data(), bytes);
+        if (!EmuVanished().load())
+            Deliver(frame.data(), bytes);
 
         // The next frame is due one period after this one was; a thread that fell more than a
         // period behind starts afresh from now instead of delivering a burst to catch up.

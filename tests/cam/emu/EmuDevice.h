@@ -2,7 +2,9 @@
 // The emulated camera's device: one object serves the command and the video channel. Its
 // acquisition thread draws pattern-generator frames at the frame rate that the controller set,
 // tags them with the active preset and delivers them, paced by absolute deadlines so that the
-// mean rate holds while single frames may be late.
+// mean rate holds while single frames may be late. While the camera is switched away
+// (EmuVanished), no frame is delivered and a running stream reports its link lost, as a device
+// whose camera has gone does; switched back, frames flow again.
 #include "tyx/cam/Device.h"
 
 #include <atomic>
@@ -11,6 +13,10 @@
 #include <mutex>
 
 namespace tyx::cam::test::emu {
+
+// The switch that makes the camera vanish and come back; one for every device of the plug-in
+// (tests reach it through tyxcamTestEmu_SetVanished, EmuFixture.h: SetEmuVanished).
+std::atomic<bool>& EmuVanished();
 
 class CEmuDevice final : public tyx::cam::CDeviceBase {
 public:
@@ -25,6 +31,7 @@ public:
     bool GetFrameSize(std::uint16_t& width, std::uint16_t& height, tyx::SGuid& pixelType,
                       tyx::cam::ETapGeometry& tap) override;
     bool EnumFormats(tyx::TArray<SFormat>& formats) override;
+    bool linkLost() override { return EmuVanished().load() && continuousRunning(); }
 
     // Both take effect with the next frame, also while acquisition runs.
     void SetFrameRate(double framesPerSecond) {

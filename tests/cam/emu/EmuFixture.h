@@ -5,7 +5,8 @@
 // - FindEmuCamera enables the emulators and finds the emulated camera's description;
 // - WithPresets gives a description that offers only some presets;
 // - DecodeEmuFrame reads a delivered frame's preset tag and frame number back;
-// - EmuBadPixels reaches the loaded plug-in's bad-pixel state (EmuBadPixels.h).
+// - EmuBadPixels reaches the loaded plug-in's bad-pixel state (EmuBadPixels.h);
+// - SetEmuVanished makes the emulated camera vanish and come back.
 // A test binary that uses them defines TYX_EMU_PLUGIN as the path of the built plug-in.
 #include "EmuBadPixels.h"
 #include "EmuNames.h"
@@ -85,6 +86,19 @@ inline CEmuBadPixels* EmuBadPixels() {
     CEmuBadPixels* answer = state ? state() : nullptr;
     ::dlclose(library); // the loader's own reference keeps it loaded
     return answer;
+}
+
+// Makes the emulated cameras of the plug-in CEmuPlugin loaded vanish or come back; false before it
+// is loaded.
+inline bool SetEmuVanished(bool vanished) {
+    void* library = ::dlopen(TYX_EMU_PLUGIN, RTLD_LAZY | RTLD_NOLOAD);
+    if (!library)
+        return false;
+    auto set = reinterpret_cast<void (*)(bool)>(::dlsym(library, "tyxcamTestEmu_SetVanished"));
+    if (set)
+        set(vanished);
+    ::dlclose(library); // the loader's own reference keeps it loaded
+    return set != nullptr;
 }
 
 struct SEmuFrame {

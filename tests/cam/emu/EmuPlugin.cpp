@@ -99,6 +99,11 @@ TYXCAM_PLUGIN_ENTRY bool tyxInitPlugin() {
            controllerFactory()->Register<CEmuController>(kControllerName);
 }
 
+// Makes every emulated camera vanish (true) and come back (false).
+TYXCAM_PLUGIN_ENTRY void tyxcamTestEmu_SetVanished(bool vanished) {
+    tyx::cam::test::emu::EmuVanished() = vanished;
+}
+
 // The bad-pixel state every emulated controller answers from, for tests to set and read.
 TYXCAM_PLUGIN_ENTRY tyx::cam::test::emu::CEmuBadPixels* tyxcamTestEmu_BadPixels() {
     return &tyx::cam::test::emu::EmuBadPixelState();

@@ -1,5 +1,5 @@
-// The live source over the emulated test camera: a stream of frames with rising numbers, and the
-// settings that come back on the next connection.
+// The live source over the emulated test camera: a stream of frames with rising numbers, the
+// settings that come back on the next connection, and a camera that vanishes and comes back.
 #include "EmuFixture.h"
 
 #include "models/QtTestApplication.h"
@@ -30,6 +30,7 @@ protected:
         realtime.setSettingsDir(root.path().c_str());
     }
     void TearDown() override {
+        emu::SetEmuVanished(false);
         realtime.Disconnect();
         tyx::cam::interfaces()->setEnableEmulators(false);
     }
@@ -60,6 +61,26 @@ TEST_F(RealtimeEmu, HundredFramesWithRisingNumbers) {
         last = frame.frameByte;
     }
     EXPECT_EQ(image.frameNumber, 100u);
+}
+
+TEST_F(RealtimeEmu, AVanishedCameraReportsItsLinkLostUntilItIsBack) {
+    EXPECT_FALSE(realtime.linkLost()) << "no camera, no loss";
+    ASSERT_TRUE(realtime.Connect(camera));
+    EXPECT_FALSE(realtime.linkLost());
+    ASSERT_TRUE(realtime.GrabFrame(-1));
+    ASSERT_TRUE(emu::SetEmuVanished(true));
+    EXPECT_TRUE(realtime.linkLost());
+    // Whatever was queued before the switch is taken (the queue is two deep); then nothing comes.
+    bool grabbed = true;
+    for (int i = 0; i < 4 && grabbed; ++i)
+        grabbed = realtime.GrabFrame(-1);
+    EXPECT_FALSE(grabbed) << "no frame while the camera is away";
+    EXPECT_TRUE(realtime.isConnected()) << "the connection stays while the camera is away";
+    ASSERT_TRUE(emu::SetEmuVanished(false));
+    EXPECT_FALSE(realtime.linkLost());
+    EXPECT_TRUE(realtime.GrabFrame(-1)) << "frames again";
+    realtime.Disconnect();
+    EXPECT_FALSE(realtime.linkLost());
 }
 
 TEST_F(RealtimeEmu, ReconnectRestoresTheStoredSettings) {

@@ -12,7 +12,17 @@
 //       streams for seconds while the test stops and continues the camera: paused (the device was
 //       seen paused), resumed (running again at the end), callback (still the probe's), late (frames
 //       of the last 3 s)
+//   gev_plugin_probe <folder> restart <ip> <seconds>
+//       streams 640 x 512 at 100 frames/s (set through the feature map) while the test kills the
+//       camera (once "counted" shows the first 2 s counted) and starts it again: early (frames of the 2 s
+//       before "lost"), lost (the device reported the loss), back (it was streaming again at the end), late
+//       (frames of the 2 s after it was back), wrong (frames of another size than the device's), stayed
+//       (still paused by the loss at the end) and why (the log line that says why, when it stayed)
+//   gev_plugin_probe <folder> stoplate <ip>
+//       streams until a line arrives on standard input (the test has killed the camera by then),
+//       then stops and closes: stopped, stop-ms and close-ms
 #include "restree/ResTree.h"
+#include "tyx/Log.h"
 #include "tyx/Pixel.h"
 #include "tyx/Sync.h"
 #include "tyx/cam/Device.h"
@@ -26,6 +36,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
+#include <iostream>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -120,12 +132,122 @@ int LinkLoss(IInterface& gev, const char* ip, int seconds) {
     return 0;
 }
 
+// Frames counted by whether their size is the device's: the frame bytes the device answers.
+struct SSized {
+    std::atomic<unsigned> frames{0};
+    std::atomic<unsigned> wrong{0};
+    std::atomic<std::uint32_t> expected{0};
+    static void Callback(void* context, void*, std::uint32_t bytes) {
+        auto* self = static_cast<SSized*>(context);
+        ++self->frames;
+        if (bytes != self->expected.load())
+            ++self->wrong;
+    }
+};
+
+using Clock = std::chrono::steady_clock;
+
+tyx::TSharedPtr<IDevice> OpenStreaming(IInterface& gev, const char* ip, SSized& count) {
+    SDeviceInfo info = gev.defaultDevice;
+    info.params["IP"].setValue(tyx::CVariant(ip));
+    info.params["Control"].setValue(tyx::CVariant(std::int32_t(2)));
+    tyx::TSharedPtr<IDevice> device = gev.CreateDevice();
+    if (!device || !device->Open(info, IDevice::kCommChannel | IDevice::kVideoChannel))
+        return {};
+    if (tyx::TSharedPtr<gic::IGenICam> map = device->GetGenICam(true)) {
+        map->TrySetEnumValueString("PixelFormat", "Mono8");
+        map->TrySetIntegerValue("Width", 640);
+        map->TrySetIntegerValue("Height", 512);
+        map->TrySetFloatValue("AcquisitionFrameRate", 100.0);
+    }
+    std::uint32_t bytes = 0;
+    if (!device->SetFrameSize(640, 512, tyx::pixelUInt8, tap1X_1Y) || !device->GetFrameSize(bytes))
+        return {};
+    count.expected = bytes;
+    if (!device->StartContinuous(&SSized::Callback, &count))
+        return {};
+    return device;
+}
+
+int Restart(IInterface& gev, const char* ip, int seconds) {
+    std::mutex lock;
+    std::string why;
+    const int listener = tyx::logger().AddListener([&](const tyx::CString& line) {
+        std::lock_guard<std::mutex> guard(lock);
+        if (std::strstr(line.c_str(), "did not take back") != nullptr)
+            why = line.c_str();
+    });
+    SSized count;
+    tyx::TSharedPtr<IDevice> device = OpenStreaming(gev, ip, count);
+    std::printf("start %d\n", device ? 1 : 0);
+    std::fflush(stdout);
+    if (!device)
+        return 1;
+    // Frames of the last 2 s before the loss, and of the first 2 s once the device is back.
+    unsigned early = 0, late = 0, at = 0;
+    bool counted = false, lost = false, back = false;
+    auto mark = Clock::now();
+    const auto end = Clock::now() + std::chrono::seconds(seconds);
+    while (Clock::now() < end && !(back && late != 0)) {
+        const bool nowLost = device->linkLost();
+        if (!lost && nowLost) {
+            lost = true;
+            std::printf("lost 1\n");
+            std::fflush(stdout);
+        } else if (!lost && !counted && Clock::now() - mark >= std::chrono::seconds(2)) {
+            counted = true;
+            early = count.frames - at;
+            // The test kills the camera once it reads this.
+            std::printf("counted 1\n");
+            std::fflush(stdout);
+        } else if (lost && !back && !nowLost) {
+            back = true;
+            at = count.frames;
+            mark = Clock::now();
+        } else if (back && Clock::now() - mark >= std::chrono::seconds(2)) {
+            late = count.frames - at;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const bool stayed = device->linkLost();
+    device->StopContinuous();
+    device->Close();
+    tyx::logger().RemoveListener(listener);
+    std::lock_guard<std::mutex> guard(lock);
+    std::printf("early %u\nlost %d\nback %d\nlate %u\nwrong %u\nstayed %d\nwhy %s\n", early, lost ? 1 : 0,
+                back ? 1 : 0, late, count.wrong.load(), stayed ? 1 : 0, why.empty() ? "-" : why.c_str());
+    return 0;
+}
+
+int StopLate(IInterface& gev, const char* ip) {
+    SSized count;
+    tyx::TSharedPtr<IDevice> device = OpenStreaming(gev, ip, count);
+    std::printf("start %d\n", device ? 1 : 0);
+    std::fflush(stdout);
+    if (!device)
+        return 1;
+    std::string line;
+    std::getline(std::cin, line);
+    const auto stopping = Clock::now();
+    const bool stopped = device->StopContinuous();
+    const auto closing = Clock::now();
+    device->Close();
+    const auto closed = Clock::now();
+    using std::chrono::duration_cast;
+    using std::chrono::milliseconds;
+    std::printf("stopped %d\nstop-ms %lld\nclose-ms %lld\nwrong %u\n", stopped ? 1 : 0,
+                static_cast<long long>(duration_cast<milliseconds>(closing - stopping).count()),
+                static_cast<long long>(duration_cast<milliseconds>(closed - closing).count()),
+                count.wrong.load());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) {
         std::fprintf(stderr, "usage: gev_plugin_probe <folder> find | stream <ip> <control> <seconds> | "
-                             "linkloss <ip> <seconds>\n");
+                             "linkloss <ip> <seconds> | restart <ip> <seconds> | stoplate <ip>\n");
         return 2;
     }
     const std::string folder = argv[1];
@@ -146,5 +268,9 @@ int main(int argc, char** argv) {
         return Stream(*gev, argv[3], std::atoi(argv[4]), std::atoi(argv[5]));
     if (std::strcmp(argv[2], "linkloss") == 0 && argc == 5)
         return LinkLoss(*gev, argv[3], std::atoi(argv[4]));
+    if (std::strcmp(argv[2], "restart") == 0 && argc == 5)
+        return Restart(*gev, argv[3], std::atoi(argv[4]));
+    if (std::strcmp(argv[2], "stoplate") == 0 && argc == 4)
+        return StopLate(*gev, argv[3]);
     return 2;
 }

@@ -16,6 +16,9 @@ The config holds "registers" ({address: value}), "memory" ({address: hex bytes})
   late     value    first an answer to the previous request id carrying value, then the answer
   status   code     answer with that status
   ackcode  code     answer with another answer code
+  fixed    value    reads answer value, writes are acknowledged and change nothing
+"restart" ({"registers": ..., "rules": [...]}) is what the device comes back with when it is
+continued (SIGCONT) after a stop: a camera that restarted with its own defaults.
 Every command received is logged as "<command> <request id> <address> <datagram size> <count>",
 the count being the byte count a READMEM asks for (0 for other commands).
 "discovery" lists the acknowledges sent to a DISCOVERY ({"serial": s} and any of "size", "status",
@@ -27,6 +30,7 @@ register is written non-zero. Test packets (unless "testpackets" is false): a wr
 """
 import io
 import json
+import signal
 import socket
 import struct
 import sys
@@ -47,6 +51,14 @@ def main():
     if "xml" in config:
         serve_description(memory, config["xml"])
     rules = {int(r["address"], 0): r for r in config.get("rules", [])}
+
+    def restarted(*_):
+        restart = config.get("restart", {})
+        regs.update({int(k, 0): v for k, v in restart.get("registers", {}).items()})
+        rules.update({int(r["address"], 0): r for r in restart.get("rules", [])})
+
+    if "restart" in config:
+        signal.signal(signal.SIGCONT, restarted)
     sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
     sock.bind((address, 3956))
     log = open(log_path, "w", buffering=1)
@@ -71,11 +83,13 @@ def main():
             continue
         if len(data) < 12:
             continue
+        fixed = rules.get(addr, {}).get("kind") == "fixed"
         if command == 0x80:
-            body, ack = struct.pack(">I", regs.get(addr, 0)), 0x81
+            body, ack = struct.pack(">I", rules[addr]["value"] if fixed else regs.get(addr, 0)), 0x81
         elif command == 0x82:
             value = struct.unpack(">I", data[12:16])[0]
-            regs[addr] = value
+            if not fixed:
+                regs[addr] = value
             body, ack = b"", 0x83
             if addr == 0x0D04 and value & 0x80000000 and config.get("testpackets", True):
                 test_packet(regs, value & 0xFFFF)

@@ -342,3 +342,49 @@ TEST(GevControl, NotConnected) {
     EXPECT_FALSE(control.ReadRegs(&a, &v, 1));
     EXPECT_FALSE(control.WriteRegs(&a, &v, 1));
 }
+
+TEST(GevControl, AQuietDeviceSkipsThePoliteStepsAndAStopEndsAnExchange) {
+    // One register never answers; the heartbeat reads CCP only every 20 s, so nothing else speaks
+    // for the device meanwhile.
+    CScriptedDevice device("127.71.0.28", Config(R"({"address": "0x3000", "kind": "silent"})", "Local:a;0;0",
+                                                 R"(, "0x938": 60000)"));
+    GevControl control;
+    ASSERT_TRUE(control.Connect(device.address()));
+    EXPECT_FALSE(control.quiet());
+    std::uint32_t value = 0;
+    {
+        // Not quiet yet: the step goes out and waits out its time-out.
+        const GevControl::CBestEffort polite;
+        EXPECT_FALSE(control.ReadReg(0x3000, value));
+    }
+    EXPECT_TRUE(control.quiet());
+    {
+        const GevControl::CBestEffort polite;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(control.WriteReg(0x1000, 1));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 100ms) << "skipped at once";
+    }
+    EXPECT_TRUE(device.LogOf(0x1000).empty()) << "nothing sent to the quiet device";
+    EXPECT_TRUE(control.WriteReg(0x1000, 1)) << "outside the scope the command goes out";
+    EXPECT_FALSE(control.quiet()) << "an answer ends the quiet";
+
+    // An exchange of a thread whose stop flag goes up ends within a slice, not at its time-out.
+    std::atomic<bool> stop{false};
+    bool result = true;
+    std::chrono::steady_clock::duration took{};
+    std::thread reader([&] {
+        const GevControl::CAbortScope abort(stop);
+        const auto start = std::chrono::steady_clock::now();
+        result = control.ReadReg(0x3000, value);
+        took = std::chrono::steady_clock::now() - start;
+    });
+    const auto limit = std::chrono::steady_clock::now() + 5s;
+    while (device.LogOf(0x3000).size() < 4 && std::chrono::steady_clock::now() < limit) {
+        std::this_thread::sleep_for(5ms);
+    }
+    stop = true;
+    reader.join();
+    EXPECT_FALSE(result);
+    EXPECT_LT(took, std::chrono::milliseconds(GevControl::kRegisterTimeoutMs)) << "ended by the stop";
+    control.Disconnect();
+}

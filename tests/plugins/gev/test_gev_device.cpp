@@ -224,6 +224,9 @@ TEST(GevDevice, FramesOfEachPayload) {
     std::fill(damaged.begin() + 30, damaged.begin() + 60, 0xFF);
     const std::vector<std::uint8_t> chunk(40, 0xC5);
     const std::vector<std::uint8_t> raw(kW * kH * 2, 0x5A);
+    // What a camera restarted with another image size sends: never a frame of the device's size.
+    const std::vector<std::uint8_t> otherRaw(kW * (kH - 1) * 2, 0x5A);
+    const std::vector<std::uint8_t> otherEncoded = JpegLs(kW, kH / 2);
     struct SBlock {
         const std::vector<std::uint8_t>* data;
         std::uint16_t type;
@@ -233,6 +236,7 @@ TEST(GevDevice, FramesOfEachPayload) {
         const char* xml;
         std::vector<SBlock> blocks;
         std::vector<std::size_t> sizes; // the frames delivered
+        std::uint64_t dropped = 0;      // frames of another size than the device's
     };
     const std::size_t image = std::size_t(kW) * kH * 2;
     const SCase cases[] = {
@@ -244,6 +248,8 @@ TEST(GevDevice, FramesOfEachPayload) {
         {"127.71.0.120", "compression.xml", {{&prefixed, 0x8003}}, {image}}, // no chunk: at decode
         {"127.71.0.121", "compression.xml", {{&encoded, 0x0006}}, {image}},
         {"127.71.0.122", "compression.xml", {{&damaged, 0x8003}}, {}},
+        {"127.71.0.130", "camera.xml", {{&otherRaw, 0x0001}, {&raw, 0x0001}}, {raw.size()}, 1},
+        {"127.71.0.131", "compression.xml", {{&otherEncoded, 0x0006}, {&encoded, 0x0006}}, {image}, 1},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.address);
@@ -263,7 +269,8 @@ TEST(GevDevice, FramesOfEachPayload) {
         for (const auto& f : frames.frames)
             sizes.push_back(f.size());
         EXPECT_EQ(sizes, c.sizes);
-        if (!frames.frames.empty() && c.blocks.size() == 2) {
+        EXPECT_EQ(device.droppedFrames(), c.dropped);
+        if (!frames.frames.empty() && c.blocks.size() == 2 && c.blocks[1].type == 0x0004) {
             EXPECT_TRUE(std::equal(chunk.begin(), chunk.end(), frames.frames[0].end() - chunk.size()))
                 << "the chunk right after the image";
             std::vector<std::uint8_t> decoded;

@@ -1,6 +1,9 @@
 // A lost link: the scripted camera stopped (SIGSTOP) while the device streams, then continued.
-// The device pauses, reconnects every few seconds and resumes with the same callback; Close while
-// it waits for the next attempt ends the wait.
+// The device pauses as link loss, reconnects every few seconds and resumes with the same callback
+// once the camera has taken its stream settings back (a camera that comes back with its defaults
+// is set again, one that refuses them stays paused); Close while it waits for the next attempt ends
+// the wait, StopContinuous ends the attempts, and stopping or closing while the camera stands
+// still waits for at most one command.
 #include "GevDeviceFixture.h"
 #include "GevSender.h"
 
@@ -8,9 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -20,6 +26,18 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::uint32_t kMono8 = 0x01080001;
 constexpr unsigned kStartReg = 0x3000C;
+constexpr unsigned kWidthReg = 0x30000;
+constexpr unsigned kHeightReg = 0x30004;
+// One command to a quiet camera, and what scheduling adds to it.
+constexpr auto kOneCommand = std::chrono::milliseconds(GevControl::kCommandTimeoutMs) + 500ms;
+
+// The config with what the camera comes back with when it is continued.
+std::string WithRestart(std::string config, const std::string& restart) {
+    config.pop_back();
+    config += R"(, "restart": )";
+    config += restart;
+    return config + "}";
+}
 
 // Polls until done() or limit has passed; answers done().
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
@@ -103,5 +121,134 @@ TEST(GevDeviceLink, CloseEndsTheWaitForTheNextAttempt) {
         << "Close does not wait out the pause between attempts";
     EXPECT_FALSE(device.commOpen());
     EXPECT_FALSE(device.continuousRunning());
+    ::kill(scripted.pid(), SIGCONT);
+}
+
+TEST(GevDeviceLink, ResumeWritesTheFrameSizeBackOrStaysPaused) {
+    struct SCase {
+        const char* address;
+        const char* restart; // the camera's state when it comes back
+        bool taken;
+    };
+    const SCase cases[] = {
+        {"127.71.0.132", R"({"registers": {"0x30000": 4, "0x30004": 4}})", true},
+        {"127.71.0.133",
+         R"({"registers": {"0x30004": 4}, "rules": [{"address": "0x30000", "kind": "fixed", "value": 4}]})",
+         false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.address);
+        CScriptedDevice scripted(c.address, WithRestart(CameraConfig("camera.xml", false), c.restart));
+        CTestDevice device;
+        CLogLines log;
+        ASSERT_TRUE(device.Open(DeviceInfo(scripted.address(), 0), 3));
+        ASSERT_TRUE(device.SetFrameSize(8, 2, tyx::pixelUInt8, tyx::cam::tap1X_1Y));
+        SFrames frames;
+        ASSERT_TRUE(device.StartContinuous(&SFrames::Callback, &frames));
+        EXPECT_FALSE(device.linkLost());
+
+        ::kill(scripted.pid(), SIGSTOP);
+        ASSERT_TRUE(WaitUntil([&] { return device.linkLost(); }, 10s)) << "the heartbeat saw the loss";
+        EXPECT_FALSE(device.continuousRunning()) << "nothing streams while the link is lost";
+        EXPECT_TRUE(device.continuousPaused());
+        EXPECT_FALSE(device.ResumeContinuous()) << "the device resumes by itself";
+        tyx::cam::IDevice::FrameCallback callback = nullptr;
+        void* context = nullptr;
+        device.GetContinuousCallback(callback, context);
+        EXPECT_EQ(context, &frames) << "the paused callback is kept";
+        ASSERT_TRUE(device.WaitForFailedReconnects(1, 30s));
+        ::kill(scripted.pid(), SIGCONT);
+
+        if (c.taken) {
+            EXPECT_TRUE(WaitUntil([&] { return !device.linkLost(); }, 15s)) << "reconnected and resumed";
+            EXPECT_TRUE(device.continuousRunning());
+            EXPECT_FALSE(device.continuousPaused());
+            EXPECT_EQ(ReadRegister(device, kWidthReg), 8u);
+            EXPECT_EQ(ReadRegister(device, kHeightReg), 2u);
+            EXPECT_EQ(StartWrites(scripted), 2u) << "acquisition started again";
+        } else {
+            EXPECT_TRUE(
+                WaitUntil([&] { return log.Contains("did not take back its stream settings (Width)"); }, 15s))
+                << "the log says why";
+            EXPECT_TRUE(device.linkLost());
+            EXPECT_TRUE(device.continuousPaused());
+            EXPECT_FALSE(device.continuousRunning());
+            EXPECT_EQ(StartWrites(scripted), 1u) << "acquisition never started at the camera's own size";
+            EXPECT_TRUE(device.StopContinuous()) << "a stream paused by the loss stops";
+            EXPECT_FALSE(device.linkLost());
+            EXPECT_FALSE(device.continuousPaused());
+        }
+        device.Close();
+    }
+}
+
+TEST(GevDeviceLink, StopAndCloseOfAQuietCameraWaitForOneCommandAtMost) {
+    CScriptedDevice scripted("127.71.0.134", CameraConfig("camera.xml", false));
+    CTestDevice device;
+    ASSERT_TRUE(device.Open(DeviceInfo(scripted.address(), 2), 3));
+    SFrames frames;
+    ASSERT_TRUE(device.StartContinuous(&SFrames::Callback, &frames));
+    ::kill(scripted.pid(), SIGSTOP);
+
+    // Before the heartbeat has noticed: the stop's own command times out, the ones after it are
+    // skipped. The state queries meanwhile never wait for it.
+    std::atomic<bool> stopped{false};
+    bool result = false;
+    Clock::duration stopTook{};
+    std::thread stopper([&] {
+        const auto start = Clock::now();
+        result = device.StopContinuous();
+        stopTook = Clock::now() - start;
+        stopped = true;
+    });
+    Clock::duration slowestQuery{};
+    while (!stopped) {
+        const auto start = Clock::now();
+        tyx::cam::IDevice::FrameCallback callback = nullptr;
+        void* context = nullptr;
+        device.continuousRunning();
+        device.continuousPaused();
+        device.linkLost();
+        device.GetContinuousCallback(callback, context);
+        slowestQuery = std::max(slowestQuery, Clock::now() - start);
+        std::this_thread::sleep_for(5ms);
+    }
+    stopper.join();
+    EXPECT_TRUE(result);
+    EXPECT_LT(stopTook, kOneCommand);
+    EXPECT_LT(slowestQuery, 100ms);
+
+    const auto start = Clock::now();
+    device.Close();
+    EXPECT_LT(Clock::now() - start, kOneCommand);
+    EXPECT_FALSE(device.commOpen());
+    ::kill(scripted.pid(), SIGCONT);
+}
+
+TEST(GevDeviceLink, StopWhilePausedByTheLossEndsTheAttempts) {
+    CScriptedDevice scripted("127.71.0.135", CameraConfig("camera.xml", false));
+    CTestDevice device;
+    ASSERT_TRUE(device.Open(DeviceInfo(scripted.address(), 2), 3));
+    SFrames frames;
+    ASSERT_TRUE(device.StartContinuous(&SFrames::Callback, &frames));
+    ::kill(scripted.pid(), SIGSTOP);
+    ASSERT_TRUE(WaitUntil([&] { return device.linkLost(); }, 10s));
+    ASSERT_TRUE(device.WaitForFailedReconnects(1, 30s));
+
+    const auto start = Clock::now();
+    EXPECT_TRUE(device.StopContinuous());
+    EXPECT_LT(Clock::now() - start, kOneCommand);
+    EXPECT_FALSE(device.linkLost());
+    EXPECT_FALSE(device.continuousPaused());
+    EXPECT_FALSE(device.continuousRunning());
+    EXPECT_FALSE(device.StopContinuous()) << "nothing left to stop";
+    // A link-loss thread still running would fail its next attempt within this time.
+    EXPECT_FALSE(device.WaitForFailedReconnects(
+        2,
+        std::chrono::milliseconds(tyx::cam::CGevDevice::kReconnectMs + GevControl::kCommandTimeoutMs) + 1s))
+        << "no attempt after the stop";
+    const auto closing = Clock::now();
+    device.Close();
+    EXPECT_LT(Clock::now() - closing, kOneCommand);
     ::kill(scripted.pid(), SIGCONT);
 }

@@ -3,7 +3,7 @@
 GigE Vision camera in network namespaces this test creates.
 
   test_gev_plugin.py <plugin file> <scenario>    scenarios: find, two-adapters, off-subnet, stream,
-                                                 link-loss
+                                                 link-loss, kill-restart, kill-stop
 
 find: the camera on the far end of a veth pair (client 10.77.0.1/24, camera 10.77.0.2/24) is listed
 as "<camera MAC> <adapter MAC>" with its address; a second entry call is refused. two-adapters: the
@@ -13,8 +13,12 @@ entries, and reported there (tshark decodes the FORCEIP sent). stream: camera, p
 resource-tree test server (port 22136) on 127.0.0.1 of one namespace, where discovery finds nothing:
 the device then sends streams to the address routed to the camera; "Control" 0 gives the tree,
 2 the feature map, and 16-bit frames arrive. link-loss: the camera stopped for 6 s while the device
-streams (SIGSTOP, SIGCONT): the device pauses, reconnects and resumes with the same callback. Exits 77 where namespaces cannot be made or a peer is
-missing.
+streams (SIGSTOP, SIGCONT): the device pauses, reconnects and resumes with the same callback. kill-restart: the camera, streaming 640 x 512 at 100 frames/s, is
+killed and started again 3 s later with its own defaults: the device reports the loss, and then
+either streams again at the size and rate set before or stays paused with a log line that says why;
+no frame of another size reaches the callback. kill-stop: the camera is killed and the stream
+stopped 1 s later: stopping and closing each return within one command time-out (3 s). Exits 77
+where namespaces cannot be made or a peer is missing.
 """
 import os
 import re
@@ -23,6 +27,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "support", "python"))
@@ -177,12 +182,83 @@ def scenario_link_loss():
     expect(int(values.get("late", "0")) >= 20, f"frames in the last 3 s: {values.get('late')}")
 
 
+# One command time-out of the control channel (three transmissions of a second), and what
+# scheduling adds to it.
+ONE_COMMAND_MS = 3000 + 500
+
+
+def scenario_kill_restart():
+    ns = CLIENT
+    cameras = [fake_camera(ns, "lo")]
+
+    def kill_and_restart(proc):
+        lines = []
+        for wanted in ("counted ", "lost "):
+            while not lines or not lines[-1].startswith(wanted):
+                line = netns.read_line(proc.stdout, 60)
+                if not line:
+                    return lines
+                lines.append(line)
+            if wanted == "counted ":
+                # Once the frames of 2 s have been counted, the camera goes away.
+                killed = cameras[-1]
+                killed.kill()
+                killed.wait(timeout=10)
+                restart_at = time.monotonic() + 3
+            else:
+                # 3 s after the kill (the loss shows before that), a new camera with its defaults.
+                time.sleep(max(0.0, restart_at - time.monotonic()))
+                cameras.append(fake_camera(ns, "lo"))
+        return lines
+
+    _, values = probe(ns, "restart", "127.0.0.1", 40, during=kill_and_restart)
+    expect(values.get("start") == "1", "streaming did not start")
+    expect(values.get("lost") == "1", "the loss was never reported")
+    expect(values.get("wrong") == "0", f"frames of another size reached the callback: {values.get('wrong')}")
+    early = int(values.get("early", "0"))
+    expect(early >= 100, f"frames in 2 s before the loss: {early}")
+    if values.get("back") == "1":
+        late = int(values.get("late", "0"))
+        expect(late >= early * 0.6, f"frames in 2 s after the resume: {late} against {early} before")
+    else:
+        expect(values.get("stayed") == "1" and values.get("why", "-") != "-", f"neither resumed nor told why: {values}")
+
+
+def scenario_kill_stop():
+    ns = CLIENT
+    camera = fake_camera(ns, "lo")
+    env = dict(os.environ, HOME=scratch)
+    proc = subprocess.Popen(["ip", "netns", "exec", ns, PROBE, plugin_folder(), "stoplate", "127.0.0.1"],
+                            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, env=env)
+    line = ""
+    while True:
+        line = netns.read_line(proc.stdout, 60)
+        if not line or line.startswith("start "):
+            break
+    expect(line.startswith("start 1"), f"streaming did not start: {line!r}")
+    camera.kill()
+    camera.wait(timeout=10)
+    # The stop comes 1 s after the camera has gone, before the heartbeat can have noticed.
+    time.sleep(1)
+    proc.stdin.write("stop\n")
+    proc.stdin.flush()
+    stdout, stderr = proc.communicate(timeout=60)
+    print(f"probe stoplate: {stdout}{stderr}")
+    values = {l.split(" ", 1)[0]: l.split(" ", 1)[1] for l in stdout.splitlines() if " " in l}
+    expect(values.get("stopped") == "1", "StopContinuous failed")
+    expect(int(values.get("stop-ms", "99999")) < ONE_COMMAND_MS, f"StopContinuous took {values.get('stop-ms')} ms")
+    expect(int(values.get("close-ms", "99999")) < ONE_COMMAND_MS, f"Close took {values.get('close-ms')} ms")
+    expect(values.get("wrong") == "0", "frames of another size reached the callback")
+
+
 SCENARIOS = {
     "find": scenario_find,
     "two-adapters": scenario_two_adapters,
     "off-subnet": scenario_off_subnet,
     "stream": scenario_stream,
     "link-loss": scenario_link_loss,
+    "kill-restart": scenario_kill_restart,
+    "kill-stop": scenario_kill_stop,
 }
 
 if __name__ == "__main__":

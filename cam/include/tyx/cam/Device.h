@@ -116,6 +116,11 @@ public:
     // Stops delivering packets without closing the stream.
     virtual bool PauseContinuous() { return false; }
     virtual bool ResumeContinuous() { return false; }
+    // True while a running stream stands paused because the link to the camera is lost: the
+    // device keeps the paused callback, mends the link by itself and clears this once frames can
+    // flow again; StopContinuous ends the attempts. Any thread may ask; the answer never waits on
+    // the network. Devices that cannot lose their link answer false.
+    virtual bool linkLost() { return false; }
 
     // Registry name of the interface the device belongs to.
     tyx::CString interfaceName;

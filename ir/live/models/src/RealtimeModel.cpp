@@ -18,6 +18,8 @@
 RealtimeModel::RealtimeModel(DocumentModel* document) : QObject(document) {
     m_displayTimer.setInterval(kInitialIntervalMs);
     QObject::connect(&m_displayTimer, &QTimer::timeout, this, &RealtimeModel::timeoutTimer);
+    m_linkTimer.setInterval(kLinkPollMs);
+    QObject::connect(&m_linkTimer, &QTimer::timeout, this, &RealtimeModel::timeoutLinkTimer);
     m_userCorrection = new UserCorrectionModel(this);
     // The worker emits on its own thread: these arrive queued on the GUI thread.
     DocumentModelWorker* w = worker();
@@ -123,6 +125,7 @@ void RealtimeModel::connectedWorker() {
     }
     m_connected = true;
     m_connecting = false;
+    WatchLink(true);
     emit connectingChanged();
     emit connectedChanged();
     document()->record()->settings()->load();
@@ -137,6 +140,7 @@ void RealtimeModel::connectFailedWorker() {
 
 void RealtimeModel::disconnectedWorker() {
     setIsPaused(true);
+    WatchLink(false);
     m_connected = false;
     emit connectedChanged();
 }

@@ -113,6 +113,7 @@ protected:
         ASSERT_TRUE(callback.isCallable());
     }
     void TearDown() override {
+        emu::SetEmuVanished(false);
         root.reset();
         callback = QJSValue();
         engine.reset();
@@ -241,6 +242,46 @@ TEST_F(RealtimeCamera, AFailedConnectLeavesTheModelIdleAndPaused) {
     EXPECT_FALSE(model->connected());
     EXPECT_TRUE(model->isPaused());
     EXPECT_NE(model->cameraInfo(), nullptr);
+}
+
+// The connected camera vanishes (the emulated camera's switch) and comes back, or is disconnected
+// while it is away: the QML properties show the loss as connecting with "camera lost" and the
+// return as connected with "camera back"; a disconnection ends the loss and clears the message.
+TEST_F(RealtimeCamera, ALostCameraShowsInTheConnectionState) {
+    struct SCase {
+        const char* name;
+        bool comesBack;
+    };
+    for (const SCase c : {SCase{"comes back", true}, SCase{"disconnected while away", false}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Connect());
+        auto text = [&](const char* name) { return model->property(name).toString(); };
+        auto flag = [&](const char* name) { return model->property(name).toBool(); };
+        EXPECT_EQ(text("connectionMessage"), QString());
+        tyx::test::CAllSignalsLog log(model);
+        ASSERT_TRUE(emu::SetEmuVanished(true));
+        EXPECT_TRUE(
+            tyx::test::ProcessEventsUntil([&] { return text("connectionMessage") == "camera lost"; }, 10000));
+        EXPECT_FALSE(flag("connected"));
+        EXPECT_TRUE(flag("connecting"));
+        EXPECT_EQ(log.names,
+                  (Names{"connectionMessageChanged", "connectingChanged", "connectedChanged", "cameraLost"}));
+        log.names.clear();
+        if (c.comesBack) {
+            ASSERT_TRUE(emu::SetEmuVanished(false));
+            EXPECT_TRUE(tyx::test::ProcessEventsUntil(
+                [&] { return text("connectionMessage") == "camera back"; }, 10000));
+            EXPECT_TRUE(flag("connected"));
+            EXPECT_FALSE(flag("connecting"));
+            EXPECT_EQ(log.names, (Names{"connectionMessageChanged", "connectingChanged", "connectedChanged",
+                                        "cameraBack"}));
+        }
+        Disconnect();
+        emu::SetEmuVanished(false);
+        EXPECT_FALSE(flag("connected"));
+        EXPECT_FALSE(flag("connecting"));
+        EXPECT_EQ(text("connectionMessage"), QString());
+    }
 }
 
 TEST_F(RealtimeCamera, TheCameraFamilyModelIsTheAcceptingCreatorsOrNone) {

@@ -62,6 +62,9 @@ public:
     // the recorder is disconnected.
     void Disconnect();
     bool isConnected() const { return m_connected.load(); }
+    // Whether the camera's device reports its link lost (its stream stands paused until the device
+    // has mended the link); false without a camera. Any thread; never waits on the network.
+    bool linkLost() const;
 
     // The recorder fed with every packet; valid as long as this object.
     CRecorder* recorder() const { return &m_recorder; }

@@ -9,6 +9,12 @@
 // link-disconnected callback runs on the heartbeat thread with the heartbeat lock held: it hands
 // its work on and never calls Disconnect or Reconnect.
 //
+// A device that has gone quiet is not waited for twice when it is let go: once an exchange has had
+// no datagram at all from the device (every transmission timed out), commands sent inside a
+// CBestEffort scope on that thread fail at once until the device answers again. An exchange
+// inside a CAbortScope ends within kAbortSliceMs of its flag going up, so a thread that is told
+// to stop never waits out a command to a camera that has gone.
+//
 // Values cross this interface in host order; IPv4 addresses written into registers carry the first
 // octet in the most significant byte. Diagnostics go to standard error.
 #pragma once
@@ -26,6 +32,33 @@
 
 class GevControl {
 public:
+    // How long one command waits for its answers before it fails: three transmissions of a second.
+    static constexpr int kRegisterTimeoutMs = 1000;
+    static constexpr int kTransmissions = 3;
+    static constexpr int kCommandTimeoutMs = kRegisterTimeoutMs * kTransmissions;
+    static constexpr int kAbortSliceMs = 50;
+
+    // Commands of this thread, while the scope lives, are the polite steps of letting a device go
+    // (stop acquisition, close channels, release control): skipped when the device is quiet.
+    class CBestEffort {
+    public:
+        CBestEffort();
+        ~CBestEffort();
+        CBestEffort(const CBestEffort&) = delete;
+        CBestEffort& operator=(const CBestEffort&) = delete;
+    };
+    // Exchanges of this thread, while the scope lives, end as failed once stop is true.
+    class CAbortScope {
+    public:
+        explicit CAbortScope(const std::atomic<bool>& stop);
+        ~CAbortScope();
+        CAbortScope(const CAbortScope&) = delete;
+        CAbortScope& operator=(const CAbortScope&) = delete;
+
+    private:
+        const std::atomic<bool>* m_previous;
+    };
+
     GevControl();
     ~GevControl();
     GevControl(const GevControl&) = delete;
@@ -61,6 +94,8 @@ public:
 
     // The pending timeout in use for memory commands (milliseconds).
     std::uint32_t pendingTimeout() const { return m_pendingTimeout; }
+    // True once an exchange had no datagram at all from the device, until one arrives again.
+    bool quiet() const { return m_quiet.load(); }
 
 private:
     struct SExchange;
@@ -80,6 +115,7 @@ private:
     std::condition_variable m_heartbeatWake;
     std::atomic<bool> m_stop{false};
     std::atomic<std::uint32_t> m_pendingTimeout{200};
+    std::atomic<bool> m_quiet{false};
     std::vector<std::uint8_t> m_xml;
     std::function<void()> m_linkDisconnected;
     std::string m_xmlUri;

@@ -6,7 +6,9 @@
 // host once a camera is connected, holds the snapshot file-name options and the user NUC model,
 // and runs the correction and calibration file operations on the worker. The operations whose
 // names end in `Then` call their script callback on the GUI thread with the operation's result,
-// after the worker has pushed the states the operation changed. GUI thread only.
+// after the worker has pushed the states the operation changed. While connected it watches the
+// camera's link (RealtimeModelLink.cpp): a lost link turns the connection state back to connecting
+// with the message "camera lost", and its return to connected with "camera back". GUI thread only.
 #include "tyxir/Export.h"
 
 #include "tyx/SharedPtr.h"
@@ -71,12 +73,15 @@ class TYXIR_EXPORT RealtimeModel : public QObject {
     Q_PROPERTY(bool connecting READ connecting NOTIFY connectingChanged)
     TYXIR_SNAPSHOT_OPTIONS(TYXIR_SNAPSHOT_PROPERTY)
     Q_PROPERTY(UserCorrectionModel* userCorrection READ userCorrection CONSTANT)
+    Q_PROPERTY(QString connectionMessage READ connectionMessage NOTIFY connectionMessageChanged)
 
 public:
     // The display timer's interval before any rate is set, and the bounds of a set rate's
     // interval: a rate above 1000 Hz still gives a timer that waits.
     static constexpr int kInitialIntervalMs = 62;
     static constexpr int kMinIntervalMs = 1;
+    // How often the camera's link is looked at while connected.
+    static constexpr int kLinkPollMs = 250;
 
     // The document is the parent; its worker's connection answers are followed from here on.
     explicit RealtimeModel(DocumentModel* document);
@@ -92,6 +97,9 @@ public:
     bool connected() const { return m_connected; }
     tyx::cam::ui::CameraInfo* cameraInfo() const { return m_cameraInfo; }
     bool connecting() const { return m_connecting; }
+    // "camera lost" while the connected camera's link is lost, "camera back" once it has returned;
+    // empty from each connection and disconnection on.
+    QString connectionMessage() const { return m_connectionMessage; }
     TYXIR_SNAPSHOT_OPTIONS(TYXIR_SNAPSHOT_ACCESSORS)
     UserCorrectionModel* userCorrection() const { return m_userCorrection; }
     // The display timer's interval in milliseconds.
@@ -129,14 +137,24 @@ signals:
     void connectingChanged();
     TYXIR_SNAPSHOT_OPTIONS(TYXIR_SNAPSHOT_SIGNAL)
     void snapshotFilenameSettingsChanged();
+    void connectionMessageChanged();
+    // The connected camera's link was lost, and came back.
+    void cameraLost();
+    void cameraBack();
 
 private slots:
     void connectedWorker();
     void disconnectedWorker();
     void timeoutTimer();
     void connectFailedWorker();
+    void timeoutLinkTimer();
 
 private:
+    // RealtimeModelLink.cpp: watching the link from a connection to the next disconnection.
+    void WatchLink(bool on);
+    void SetCameraLost(bool lost);
+    void SetConnectionMessage(const QString& message);
+
     DocumentModel* document() const;
     DocumentModelWorker* worker() const;
     // Runs op on the worker as an ordered command, then the pushes (EPush bits, RealtimeFiles.cpp);
@@ -152,6 +170,9 @@ private:
     bool m_connected = false;
     tyx::cam::ui::CameraInfo* m_cameraInfo = nullptr;
     bool m_connecting = false;
+    QTimer m_linkTimer;
+    bool m_cameraLost = false;
+    QString m_connectionMessage;
     TYXIR_SNAPSHOT_OPTIONS(TYXIR_SNAPSHOT_MEMBER)
     UserCorrectionModel* m_userCorrection = nullptr;
 };

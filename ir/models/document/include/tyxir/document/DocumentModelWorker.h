@@ -156,6 +156,8 @@ public:
     tyx::TSharedPtr<tyx::cam::IDevice> videoDevice() { return m_pipeline.realtime()->videoDevice(); }
     tyx::TSharedPtr<tyx::cam::IDevice> commDevice() { return m_pipeline.realtime()->commDevice(); }
     tyx::ir::CRealtime* realtime() { return m_pipeline.realtime(); }
+    // The live source's camera has lost its link; any thread, never waits.
+    bool linkLost() { return m_pipeline.realtime()->linkLost(); }
     tyx::ir::CRecorder* recorder() { return m_pipeline.recorder(); }
     tyx::reduce::CReduceObjectArray* reduceObjects() { return m_pipeline.reduceObjects(); }
     // Worker thread: keeps the current correction objects of the presets (bit p = preset p) across
