@@ -56,10 +56,10 @@ void RealtimeModel::RunFileOperation(unsigned int pushes, FileOperation op, cons
     });
     if (callback == nullptr)
         return;
-    // A watcher of this model's thread: its signal runs the callback on the GUI thread, and not at
-    // all once the model is gone. A QFuture::then continuation with this model as context was seen
-    // to be lost now and then on Qt 6.4 when the worker finished the command while it was being
-    // attached; the watcher takes the future's state under its lock.
+    // A watcher of this model's thread: its signal runs the callback on the GUI thread, after this
+    // call has returned, and not at all once the model is gone. A QFuture::then continuation would
+    // run at once, inside this call, whenever the worker has already finished the command (a quick
+    // failure often has), so a script would see its callback before its own call returned.
     auto* watcher = new QFutureWatcher<bool>(this);
     QObject::connect(
         watcher, &QFutureWatcher<bool>::finished, this, [this, watcher, callback = *callback]() mutable {

@@ -391,6 +391,9 @@ TEST_F(RealtimeCamera, FileOperationsCallBackOnTheGuiThreadAfterTheirPushes) {
         const int calBefore = probe.userCalPushes.load();
         const std::size_t before = probe.calls.size();
         c.run();
+        // The callback comes from the event loop after the call has returned, also when the
+        // worker finished the operation before the call attached it.
+        EXPECT_EQ(probe.calls.size(), before);
         AwaitCalls(before + 1);
         const CScriptProbe::SCall& call = probe.calls.back();
         EXPECT_EQ(call.result, c.result);
@@ -403,13 +406,19 @@ TEST_F(RealtimeCamera, FileOperationsCallBackOnTheGuiThreadAfterTheirPushes) {
     EXPECT_GE(doc->hasNucMask() & 0x02, 0x02);
     EXPECT_TRUE(doc->hasUserCal());
 
-    // Disconnected, a correction load fails.
+    // Disconnected, a correction load fails. It fails at once, so the worker often finishes it
+    // before the call returns; its callback still comes afterwards, from the event loop, once.
     Disconnect();
-    const int nucBefore = probe.nucMaskPushes.load();
-    model->loadCorrectionThen(0, Url("c.xnuc"), callback);
-    AwaitCalls(probe.calls.size() + 1);
-    EXPECT_FALSE(probe.calls.back().result);
-    EXPECT_EQ(probe.calls.back().nucMaskPushes - nucBefore, 1);
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        const int nucBefore = probe.nucMaskPushes.load();
+        const std::size_t before = probe.calls.size();
+        model->loadCorrectionThen(0, Url("c.xnuc"), callback);
+        EXPECT_EQ(probe.calls.size(), before);
+        AwaitCalls(before + 1);
+        EXPECT_FALSE(probe.calls.back().result);
+        EXPECT_EQ(probe.calls.back().nucMaskPushes - nucBefore, 1);
+    }
 }
 
 TEST_F(RealtimeCamera, ClearingAllPresetsClearsEveryCorrectionAndPresetEightNone) {
