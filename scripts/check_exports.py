@@ -78,7 +78,7 @@ LIBRARIES = {
 # plug-in file -> the only names it may show. Test plug-ins lie in a pool folder of their own.
 PLUGIN_ENTRY = {"tyxInitPlugin"}
 PLUGINS = {
-    "libtyxcamTestEmu.so": PLUGIN_ENTRY | {"tyxcamTestEmu_BadPixels"},
+    "libtyxcamTestEmu.so": PLUGIN_ENTRY | {"tyxcamTestEmu_BadPixels", "tyxcamTestEmu_SetVanished"},
     "libtyxcamTestNormal.so": PLUGIN_ENTRY,
     "libtyxcamTestTakenName.so": PLUGIN_ENTRY,
     "libtyxcamTestRefuse.so": PLUGIN_ENTRY,
