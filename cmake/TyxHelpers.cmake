@@ -264,6 +264,18 @@ function(_tyx_test_wanted out labels)
     endif()
 endfunction()
 
+# TYX_TEST_ENVIRONMENT, set in a tests folder's CMakeLists.txt, goes into the environment of every
+# test that folder and its subfolders register, ahead of each test's own.
+#
+# TYX_RAM_SCRATCH_ENVIRONMENT puts the scratch folders of a folder's tests (tests/support CTempDir,
+# which follows TMPDIR) on a RAM file system where the machine has one. Tests whose SQLite resource
+# trees commit thousands of small transactions use it: on a disk each commit waits for its sync,
+# about 10 ms, which made those tests take seconds instead of tenths.
+set(TYX_RAM_SCRATCH_ENVIRONMENT)
+if(IS_DIRECTORY /dev/shm)
+    set(TYX_RAM_SCRATCH_ENVIRONMENT "TMPDIR=/dev/shm")
+endif()
+
 # tyx_add_gtest(<name> SOURCES ... [LIBS ...] [LABELS tsan asan ...] [DEPENDS targets...]
 #               [ENVIRONMENT VAR=value ...] [TIMEOUT seconds] [DEFINITIONS NAME=value ...]
 #               [RESOURCES <symbol> <dir>] [AUTOMOC]
@@ -313,7 +325,7 @@ function(tyx_add_gtest name)
     # set by running each test through env(1); sanitizer trees register only their tests.
     set(env "TYX_BUILD_DIR=${CMAKE_BINARY_DIR}" "TYX_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
         "TYX_LIB_DIR=${CMAKE_BINARY_DIR}/lib" "TYX_PYTHON=${TYX_PYTHON}" ${TYX_SANITIZER_ENVIRONMENT}
-        ${A_ENVIRONMENT})
+        ${TYX_TEST_ENVIRONMENT} ${A_ENVIRONMENT})
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "/usr/bin/env;${env}")
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
@@ -354,7 +366,7 @@ function(tyx_add_script_test name)
     add_test(NAME ${name} COMMAND ${A_COMMAND})
     set(env "TYX_BUILD_DIR=${CMAKE_BINARY_DIR}" "TYX_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
         "TYX_LIB_DIR=${CMAKE_BINARY_DIR}/lib" "TYX_BIN_DIR=${CMAKE_BINARY_DIR}/bin" ${TYX_SANITIZER_ENVIRONMENT}
-        ${A_ENVIRONMENT})
+        ${TYX_TEST_ENVIRONMENT} ${A_ENVIRONMENT})
     set_tests_properties(${name} PROPERTIES LABELS "script;${A_LABELS}" TIMEOUT ${A_TIMEOUT}
         ENVIRONMENT "${env}" SKIP_RETURN_CODE 77)
     if(A_RESOURCE_LOCK)
