@@ -68,9 +68,12 @@ std::vector<STreeNode> CameraTree(const std::string& type, const std::string& su
     return nodes;
 }
 
-// A GenICam camera of the SDK's model table (type, subtype).
-CKdwConnectDevice* GenICamCamera(long long type, long long subtype) {
+// A GenICam camera of the SDK's model table (type, subtype); without the calibration flag it
+// cannot tell whether it is factory calibrated.
+CKdwConnectDevice* GenICamCamera(long long type, long long subtype, bool calibrationFlag = true) {
     auto map = kdw::test::CatalogueCamera(1);
+    if (!calibrationFlag)
+        map->Remove("CalibrationIsFactoryCalibrated");
     map->PokeInteger("CameraType", type);
     map->PokeInteger("CameraSubtype", subtype);
     map->AddString("DeviceModelName", "Model 3-000-0");
@@ -93,7 +96,7 @@ protected:
     std::size_t m_handles = 0;
 };
 
-enum class EDevice { Tree, TreeNotReady, GenICam, None };
+enum class EDevice { Tree, TreeNotReady, GenICamWithoutCalibrationFlag, None };
 
 struct SRefusedCase {
     const char* name;
@@ -165,9 +168,9 @@ const SRefusedCase kRefused[] = {
      false,
      {"CKDWController::Connect(): Failed to read camera information."},
      1},
-    // The GenICam back-end cannot tell whether the camera is factory calibrated.
+    // A GenICam camera without the flag cannot tell whether it is factory calibrated.
     {"calibrations unreadable over GenICam",
-     EDevice::GenICam,
+     EDevice::GenICamWithoutCalibrationFlag,
      "3",
      "0",
      true,
@@ -185,8 +188,8 @@ TEST_F(KdwConnect, RefusedOrFailedConnectionsLeaveTheControllerIdle) {
         CKdwConnectDevice* raw = nullptr;
         if (c.device == EDevice::None)
             raw = new CKdwConnectDevice();
-        else if (c.device == EDevice::GenICam)
-            raw = GenICamCamera(std::stoll(c.type), std::stoll(c.subtype));
+        else if (c.device == EDevice::GenICamWithoutCalibrationFlag)
+            raw = GenICamCamera(std::stoll(c.type), std::stoll(c.subtype), false);
         else
             raw = new CKdwConnectDevice(CameraTree(c.type, c.subtype, c.device == EDevice::Tree));
         TSharedPtr<IDevice> device(raw);
@@ -210,6 +213,29 @@ TEST_F(KdwConnect, RefusedOrFailedConnectionsLeaveTheControllerIdle) {
         // Only the test holds the device.
         EXPECT_EQ(1, device.use_count());
     }
+}
+
+// A factory-calibrated GenICam camera connects: its calibrations are listed and described and each
+// preset's active tag is read through the real GenICam back-end.
+TEST_F(KdwConnect, FactoryCalibratedCameraOverGenICam) {
+    auto* raw = GenICamCamera(3, 0);
+    TSharedPtr<IDevice> device(raw);
+    CKDWController controller;
+    Lines announced;
+    controller.ValueChanged +=
+        tyx::delegate<void(CString)>::FromLamda([&](CString name) { announced.push_back(name.c_str()); });
+    CLogLines log;
+    ASSERT_TRUE(controller.Connect(device, tyx::cam::SCameraInfo()));
+    EXPECT_EQ(Lines{}, log.lines());
+    EXPECT_TRUE(controller.connected());
+    EXPECT_EQ(Lines{"Connected"}, announced);
+    bool calibrated = false;
+    EXPECT_TRUE(controller.GetIsFactoryCalibrated(calibrated));
+    EXPECT_TRUE(calibrated);
+    EXPECT_EQ(m_handles + 1, sdks().Count());
+    controller.Disconnect();
+    EXPECT_FALSE(controller.connected());
+    EXPECT_EQ(m_handles, sdks().Count());
 }
 
 struct SScriptedCase {

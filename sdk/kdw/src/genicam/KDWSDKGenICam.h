@@ -89,6 +89,13 @@ public:
     // The position of the first voltage of that name in the list (160 when none has it).
     std::uint32_t GetVoltageIndex(const char* name, unsigned char* index);
 
+    // Reads the tags of the camera's calibrations once, from the minimum of "CalibrationQueryIndex"
+    // up to its maximum (a minimum above the maximum: no calibrations); a read that fails leaves
+    // the list to be read again, from the start, by the next call.
+    std::uint32_t ReadCalTags();
+    // The position of the first tag equal to tag in the list (0xFFFFFFFF when none is).
+    std::uint32_t GetCalTagIndex(const char* tag, unsigned int* index);
+
     // The single-shot file operations on a store. Every store but the factory-default state needs
     // a name (166 without one, the camera untouched); renaming the factory-default state is
     // refused. A camera status whose low byte is not 0 gives 0xFFFFFFFF; a failing feature access
@@ -174,6 +181,12 @@ private:
                                  std::unique_lock<std::recursive_mutex>& lock);
     std::uint32_t UploadChunks(tyx::IFile& file, std::uint32_t total, bool compressed,
                                const Progress& progress, std::unique_lock<std::recursive_mutex>& lock);
+
+    // Writes the tag's list position to "CalibrationQueryIndex" (the caller holds the lock).
+    std::uint32_t SelectCal(const char* tag);
+
+    // The preset and file of a bad-pixel list command, then the command, under the lock.
+    std::uint32_t RunBadPixelListCommand(unsigned char preset, const char* path, const char* command);
 
     // Finds the named voltage in the list and writes its selector value (the caller holds the lock).
     std::uint32_t SelectVoltage(const char* name);

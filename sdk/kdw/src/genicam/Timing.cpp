@@ -111,3 +111,25 @@ std::uint32_t CKDWSDKGenICam::GetSubframesEnabled(bool* preset0, bool* preset1, 
 std::uint32_t CKDWSDKGenICam::SetSubframesEnabled(bool preset0, bool preset1, bool preset2, bool preset3) {
     return timing::SetSubframesEnabled(*this, preset0, preset1, preset2, preset3);
 }
+
+std::uint32_t CKDWSDKGenICam::NeedITR(unsigned char presetSequencingMode, unsigned char frameSyncMode,
+                                      bool* need) {
+    *need = timing::NeedITR(presetSequencingMode, frameSyncMode);
+    return 0;
+}
+
+std::uint32_t CKDWSDKGenICam::NeedITREx(bool* need) {
+    return timing::NeedITREx(*this, need);
+}
+
+std::uint32_t CKDWSDKGenICam::BoundFrameRate(unsigned char presetIndex, bool itr) {
+    return timing::BoundFrameRate(*this, presetIndex, itr);
+}
+
+std::uint32_t CKDWSDKGenICam::BoundSuperframeRate(bool itr) {
+    return timing::BoundSuperframeRate(*this, itr);
+}
+
+std::uint32_t CKDWSDKGenICam::BoundFrameRates() {
+    return timing::BoundFrameRates(*this);
+}

@@ -32,6 +32,10 @@ SELECTED_BY = {
     "VoltageEditable": "VoltageIndex",
     "FilterInfoName": "FilterInfoIndex",
     "CorrectionQueryDetectorBias": "CorrectionQueryDetectorBiasIndex",
+    "CalibrationQueryTag": "CalibrationQueryIndex",
+    "CalibrationQueryCorrection": "CalibrationQueryIndex",
+    "CalibrationQueryName": "CalibrationQueryIndex",
+    "CalibrationQueryLUTSize": "CalibrationQueryIndex",
 }
 # The derived fields of the movie query follow its index.
 MOVIE_QUERY, MOVIE_QUERY_INDEX = "SSDMovieQuery", "SSDMovieQueryIndex"
