@@ -339,11 +339,10 @@ function(tyx_add_qtest name)
 endfunction()
 
 # tyx_add_script_test(<name> COMMAND ... [LABELS ...] [DEPENDS targets...] [ENVIRONMENT ...]
-#                     [TIMEOUT seconds] [RESOURCE_LOCK name])
-# A test run by an outside program (a Python oracle, a shell script driving a real peer). Tests
-# naming the same RESOURCE_LOCK never run at the same time (a peer on a fixed address and port).
+#                     [TIMEOUT seconds])
+# A test run by an outside program (a Python oracle, a shell script driving a real peer).
 function(tyx_add_script_test name)
-    cmake_parse_arguments(A "" "TIMEOUT;RESOURCE_LOCK" "COMMAND;LABELS;DEPENDS;ENVIRONMENT" ${ARGN})
+    cmake_parse_arguments(A "" "TIMEOUT" "COMMAND;LABELS;DEPENDS;ENVIRONMENT" ${ARGN})
     _tyx_test_wanted(wanted "${A_LABELS}")
     if(NOT wanted)
         return()
@@ -357,9 +356,6 @@ function(tyx_add_script_test name)
         ${A_ENVIRONMENT})
     set_tests_properties(${name} PROPERTIES LABELS "script;${A_LABELS}" TIMEOUT ${A_TIMEOUT}
         ENVIRONMENT "${env}" SKIP_RETURN_CODE 77)
-    if(A_RESOURCE_LOCK)
-        set_tests_properties(${name} PROPERTIES RESOURCE_LOCK ${A_RESOURCE_LOCK})
-    endif()
     if(TYX_SANITIZER_LABEL AND A_DEPENDS)
         add_dependencies(sanitizer_tests ${A_DEPENDS})
     endif()
