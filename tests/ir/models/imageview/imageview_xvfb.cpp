@@ -6,6 +6,7 @@
 #include "tyxir/imageview/RoiImageView.h"
 
 #include "tyx/reduce/Roi.h"
+#include "tyx/test/ShownFrames.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -15,7 +16,6 @@
 #include <QQuickView>
 #include <QTest>
 
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 
@@ -35,33 +35,15 @@ void Check(bool ok, const char* what) {
 // button held, Qt Quick delivers the pointer's hover again, and only then does the item know
 // which handle lies under a pointer that did not move (a created or rotated ROI puts one there).
 // Whether the handle is highlighted thus depends on whether a frame ran between two inputs. So
-// every step waits for a frame whose polish began after it. The polishes are counted on the GUI
-// thread (afterAnimating ends the polish, before the GUI thread blocks for the sync), each sync
-// notes the polish it takes over and each swap the sync it shows; the render thread's signals
-// come directly on that thread.
+// every step waits for a frame whose polish began after it.
 class CWindowSeen : public QObject {
 public:
-    explicit CWindowSeen(QQuickWindow& window) : m_window(window), m_pointer(QCursor::pos()) {
+    explicit CWindowSeen(QQuickWindow& window) : m_frames(window), m_pointer(QCursor::pos()) {
         window.installEventFilter(this);
-        connect(
-            &window, &QQuickWindow::afterAnimating, this, [this] { ++m_polishes; }, Qt::DirectConnection);
-        connect(
-            &window, &QQuickWindow::beforeSynchronizing, this, [this] { m_synced = m_polishes.load(); },
-            Qt::DirectConnection);
-        connect(
-            &window, &QQuickWindow::frameSwapped, this, [this] { m_shown = m_synced.load(); },
-            Qt::DirectConnection);
     }
     int count(QEvent::Type type) const { return m_counts.value(type); }
     QPoint pointer() const { return m_pointer; }
-
-    // Waits (at most five seconds) until a frame polished after the last input, and after every
-    // change made before this call, has been shown.
-    bool FrameShown() {
-        const int after = m_polishes.load();
-        m_window.update();
-        return QTest::qWaitFor([&] { return m_shown.load() > after; }, 5000);
-    }
+    bool FrameShown() { return m_frames.WaitForFrame(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -73,10 +55,9 @@ protected:
     }
 
 private:
-    QQuickWindow& m_window;
+    tyx::test::CShownFrames m_frames;
     QHash<int, int> m_counts;
     QPoint m_pointer;
-    std::atomic<int> m_polishes{0}, m_synced{0}, m_shown{0};
 };
 
 CWindowSeen* g_seen = nullptr;
