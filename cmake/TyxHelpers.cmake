@@ -96,8 +96,8 @@ endfunction()
 # _tyx_use_qt_precompiled_header(): run once at the end of the top folder. Every library, plug-in
 # and program outside tests/ and bench/ that links a Qt module itself (whichever command made it)
 # reuses the precompiled Qt Core header, made here, in the top folder, with the same options. The
-# header puts Qt's keyword macros (signals, slots, emit) ahead of every source: a target whose
-# sources include headers that use those words as names sets the property TYX_NO_QT_PCH.
+# header puts Qt's keyword macros (signals, slots, emit) ahead of every source, so no header those
+# sources include may use those words as names.
 function(_tyx_use_qt_precompiled_header)
     set(targets)
     set(folders "${CMAKE_SOURCE_DIR}")
@@ -120,9 +120,8 @@ function(_tyx_use_qt_precompiled_header)
         get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
         get_target_property(own ${target} PRECOMPILE_HEADERS)
         get_target_property(options ${target} COMPILE_OPTIONS)
-        get_target_property(opted_out ${target} TYX_NO_QT_PCH)
         if(NOT type MATCHES "^(SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|STATIC_LIBRARY|EXECUTABLE)$"
-                OR NOT "${libs}" MATCHES "Qt6::" OR reused OR own OR opted_out
+                OR NOT "${libs}" MATCHES "Qt6::" OR reused OR own
                 OR NOT "${options}" STREQUAL "${common}")
             continue()
         endif()
