@@ -49,10 +49,9 @@ if(TYX_SANITIZER_LABEL)
 endif()
 
 # Precompiled headers spare each source parsing the headers most sources of its kind include: the
-# test programs share one of GoogleTest and the common standard headers, with the Qt Core headers
-# added for those that link Qt (tyx_add_test_precompiled_header makes both, tyx_add_gtest uses
-# them), and the libraries, plug-ins and programs that link Qt share one of the Qt Core headers
-# (outside tests/ and bench/). They are off when
+# test programs share one of GoogleTest and the common standard headers (tyx_add_test_precompiled_
+# header makes it, tyx_add_gtest uses it), and the libraries, plug-ins and programs that link Qt
+# share one of the Qt Core headers (outside tests/ and bench/). They are off when
 # the compiler runs through ccache, which does not cache a compile that reads a precompiled header
 # unless told to be sloppy about it: there the cache serves better. A precompiled header is used
 # only where the compile options match the ones it was made with, so each host compiles in a
@@ -83,78 +82,15 @@ function(_tyx_add_pch_host target)
     target_precompile_headers(${target} PRIVATE ${headers} "$<$<COMPILE_LANGUAGE:C>:<stddef.h$<ANGLE-R>>")
 endfunction()
 
-# The headers of the shared precompiled headers: those of the test programs (GoogleTest and the
-# common standard headers) and the Qt Core headers.
-set(_TYX_TEST_PCH_HEADERS gtest/gtest.h algorithm atomic chrono cmath cstdint cstdio cstdlib cstring filesystem
-    fstream functional limits memory mutex sstream string thread vector)
-set(_TYX_QT_PCH_HEADERS QtCore/QAbstractListModel QtCore/QCoreApplication QtCore/QDateTime QtCore/QDir
-    QtCore/QFile QtCore/QFileInfo QtCore/QFuture QtCore/QHash QtCore/QJsonArray QtCore/QJsonDocument
-    QtCore/QJsonObject QtCore/QList QtCore/QMap QtCore/QMutex QtCore/QObject QtCore/QPointF QtCore/QPointer
-    QtCore/QRectF QtCore/QSettings QtCore/QSharedPointer QtCore/QSize QtCore/QString QtCore/QStringList
-    QtCore/QThread QtCore/QTimer QtCore/QUrl QtCore/QVariant)
-
 # tyx_add_test_precompiled_header(): called once, by the folder of the tests, after its compile
-# options; makes the targets whose headers the test programs reuse: tyx_test_pch, and
-# tyx_test_qt_pch, which adds the Qt Core headers for the programs that link Qt.
+# options; makes the target tyx_test_pch whose header the test programs reuse.
 function(tyx_add_test_precompiled_header)
     if(NOT TYX_PRECOMPILE_HEADERS OR TARGET tyx_test_pch)
         return()
     endif()
-    _tyx_add_pch_host(tyx_test_pch LIBS GTest::gtest HEADERS ${_TYX_TEST_PCH_HEADERS})
-    find_package(Qt6 REQUIRED COMPONENTS Core)
-    _tyx_add_pch_host(tyx_test_qt_pch LIBS GTest::gtest Qt6::Core
-        HEADERS ${_TYX_TEST_PCH_HEADERS} ${_TYX_QT_PCH_HEADERS})
-endfunction()
-
-# _tyx_links_qt(<out> <target>): whether the target links a Qt module, itself or through the
-# libraries it links. Such a target has Qt's compile definitions (QT_NO_DEBUG among them), which a
-# precompiled header with Qt in it must be used with.
-function(_tyx_links_qt out target)
-    set(seen)
-    get_target_property(pending ${target} LINK_LIBRARIES)
-    while(pending)
-        list(POP_FRONT pending item)
-        string(REGEX REPLACE "^\\$<LINK_ONLY:(.+)>$" "\\1" item "${item}")
-        if(item MATCHES "^Qt6::")
-            set(${out} TRUE PARENT_SCOPE)
-            return()
-        endif()
-        if(NOT TARGET "${item}" OR item IN_LIST seen)
-            continue()
-        endif()
-        list(APPEND seen "${item}")
-        get_target_property(type "${item}" TYPE)
-        if(NOT type STREQUAL "INTERFACE_LIBRARY")
-            get_target_property(libs "${item}" LINK_LIBRARIES)
-            if(libs)
-                list(APPEND pending ${libs})
-            endif()
-        endif()
-        get_target_property(libs "${item}" INTERFACE_LINK_LIBRARIES)
-        if(libs)
-            list(APPEND pending ${libs})
-        endif()
-    endwhile()
-    set(${out} FALSE PARENT_SCOPE)
-endfunction()
-
-# _tyx_use_test_precompiled_headers(): run once at the end of the top folder, when every library a
-# test program links is known. Each test program (marked TYX_TEST_PCH by tyx_add_gtest) reuses
-# tyx_test_qt_pch when it links Qt, tyx_test_pch otherwise. The Qt header puts Qt's keyword macros
-# (signals, slots, emit) ahead of the sources of the programs that link Qt.
-function(_tyx_use_test_precompiled_headers)
-    if(NOT TARGET tyx_test_pch)
-        return()
-    endif()
-    get_property(programs GLOBAL PROPERTY TYX_TEST_PCH_USERS)
-    foreach(program IN LISTS programs)
-        _tyx_links_qt(qt ${program})
-        if(qt)
-            target_precompile_headers(${program} REUSE_FROM tyx_test_qt_pch)
-        else()
-            target_precompile_headers(${program} REUSE_FROM tyx_test_pch)
-        endif()
-    endforeach()
+    _tyx_add_pch_host(tyx_test_pch LIBS GTest::gtest HEADERS gtest/gtest.h algorithm atomic chrono cmath
+        cstdint cstdio cstdlib cstring filesystem fstream functional limits memory mutex sstream string thread
+        vector)
 endfunction()
 
 # _tyx_use_qt_precompiled_header(): run once at the end of the top folder. Every library, plug-in
@@ -210,14 +146,17 @@ function(_tyx_use_qt_precompiled_header)
         return()
     endif()
     find_package(Qt6 REQUIRED COMPONENTS Core)
-    _tyx_add_pch_host(tyx_qt_pch LIBS Qt6::Core HEADERS ${_TYX_QT_PCH_HEADERS})
+    _tyx_add_pch_host(tyx_qt_pch LIBS Qt6::Core HEADERS QtCore/QAbstractListModel QtCore/QCoreApplication
+        QtCore/QDateTime QtCore/QDir QtCore/QFile QtCore/QFileInfo QtCore/QFuture QtCore/QHash QtCore/QJsonArray
+        QtCore/QJsonDocument QtCore/QJsonObject QtCore/QList QtCore/QMap QtCore/QMutex QtCore/QObject
+        QtCore/QPointF QtCore/QPointer QtCore/QRectF QtCore/QSettings QtCore/QSharedPointer QtCore/QSize
+        QtCore/QString QtCore/QStringList QtCore/QThread QtCore/QTimer QtCore/QUrl QtCore/QVariant)
     foreach(target IN LISTS users)
         target_precompile_headers(${target} REUSE_FROM tyx_qt_pch)
     endforeach()
 endfunction()
 if(TYX_PRECOMPILE_HEADERS AND CMAKE_CURRENT_SOURCE_DIR STREQUAL CMAKE_SOURCE_DIR)
     cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL _tyx_use_qt_precompiled_header)
-    cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL _tyx_use_test_precompiled_headers)
 endif()
 
 # A fuzzing tree instruments everything for coverage; its targets are gathered in `fuzzers`.
@@ -350,9 +289,8 @@ function(tyx_add_gtest name)
     target_link_libraries(${name} PRIVATE ${A_LIBS} tyx_test_support GTest::gtest GTest::gtest_main GTest::gmock)
     target_compile_definitions(${name} PRIVATE ${A_DEFINITIONS})
     if(TARGET tyx_test_pch)
-        # Which of the two headers it reuses is chosen once every library it links is known.
         target_compile_options(${name} PRIVATE -fPIC)
-        set_property(GLOBAL APPEND PROPERTY TYX_TEST_PCH_USERS ${name})
+        target_precompile_headers(${name} REUSE_FROM tyx_test_pch)
     endif()
     if(A_RESOURCES)
         list(GET A_RESOURCES 0 symbol)
