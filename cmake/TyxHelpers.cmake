@@ -96,8 +96,8 @@ endfunction()
 # _tyx_use_qt_precompiled_header(): run once at the end of the top folder. Every library, plug-in
 # and program outside tests/ and bench/ that links a Qt module itself (whichever command made it)
 # reuses the precompiled Qt Core header, made here, in the top folder, with the same options. The
-# header puts Qt's keyword macros (signals, slots, emit) ahead of every source: a target whose
-# sources include headers that use those words as names sets the property TYX_NO_QT_PCH.
+# header puts Qt's keyword macros (signals, slots, emit) ahead of every source, so no header those
+# sources include may use those words as names.
 function(_tyx_use_qt_precompiled_header)
     set(targets)
     set(folders "${CMAKE_SOURCE_DIR}")
@@ -120,9 +120,8 @@ function(_tyx_use_qt_precompiled_header)
         get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
         get_target_property(own ${target} PRECOMPILE_HEADERS)
         get_target_property(options ${target} COMPILE_OPTIONS)
-        get_target_property(opted_out ${target} TYX_NO_QT_PCH)
         if(NOT type MATCHES "^(SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|STATIC_LIBRARY|EXECUTABLE)$"
-                OR NOT "${libs}" MATCHES "Qt6::" OR reused OR own OR opted_out
+                OR NOT "${libs}" MATCHES "Qt6::" OR reused OR own
                 OR NOT "${options}" STREQUAL "${common}")
             continue()
         endif()
@@ -277,16 +276,17 @@ if(IS_DIRECTORY /dev/shm)
 endif()
 
 # tyx_add_gtest(<name> SOURCES ... [LIBS ...] [LABELS tsan asan ...] [DEPENDS targets...]
-#               [ENVIRONMENT VAR=value ...] [TIMEOUT seconds] [DEFINITIONS NAME=value ...]
-#               [RESOURCES <symbol> <dir>] [AUTOMOC]
+#               [ENVIRONMENT VAR=value ...] [TIMEOUT seconds] [COST seconds]
+#               [DEFINITIONS NAME=value ...] [RESOURCES <symbol> <dir>] [AUTOMOC]
 #               [QRC_PREFIX <prefix> QRC_BASE <dir> QRC_FILES files...])
 # A GoogleTest binary; every test case becomes a CTest test. The label "tsan" (or "asan") also
-# builds and runs it in the ThreadSanitizer (AddressSanitizer) tree. DEFINITIONS are compile
+# builds and runs it in the ThreadSanitizer (AddressSanitizer) tree. COST is the CTest cost of its
+# cases (see tyx_add_script_test). DEFINITIONS are compile
 # definitions of the test's sources; RESOURCES embeds a folder with tyx_embed_resources; AUTOMOC
 # runs moc over the sources; QRC_FILES compiles files into the program's Qt resources. They are
 # arguments because a sanitizer tree makes no target for a test it does not run.
 function(tyx_add_gtest name)
-    cmake_parse_arguments(A "AUTOMOC" "TIMEOUT;QRC_PREFIX;QRC_BASE"
+    cmake_parse_arguments(A "AUTOMOC" "TIMEOUT;COST;QRC_PREFIX;QRC_BASE"
         "SOURCES;LIBS;LABELS;DEPENDS;ENVIRONMENT;INCLUDE;DEFINITIONS;RESOURCES;QRC_FILES" ${ARGN})
     _tyx_test_wanted(wanted "${A_LABELS}")
     if(NOT wanted)
@@ -327,10 +327,17 @@ function(tyx_add_gtest name)
         "TYX_LIB_DIR=${CMAKE_BINARY_DIR}/lib" "TYX_PYTHON=${TYX_PYTHON}" ${TYX_SANITIZER_ENVIRONMENT}
         ${TYX_TEST_ENVIRONMENT} ${A_ENVIRONMENT})
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "/usr/bin/env;${env}")
+    set(cost)
+    if(A_COST)
+        set(cost COST ${A_COST})
+    endif()
+    # The cases are listed right after the program links, as a step of the build, which runs
+    # several at once; listed when the tests start, ctest would list every program one after
+    # another before running any test.
     gtest_discover_tests(${name}
-        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_MODE POST_BUILD
         DISCOVERY_TIMEOUT 60
-        PROPERTIES LABELS unit TIMEOUT ${A_TIMEOUT})
+        PROPERTIES LABELS unit TIMEOUT ${A_TIMEOUT} ${cost})
 endfunction()
 
 # tyx_add_qtest(<name> SOURCES ... [LIBS ...] [LABELS ...])
@@ -351,11 +358,13 @@ function(tyx_add_qtest name)
 endfunction()
 
 # tyx_add_script_test(<name> COMMAND ... [LABELS ...] [DEPENDS targets...] [ENVIRONMENT ...]
-#                     [TIMEOUT seconds] [RESOURCE_LOCK name])
-# A test run by an outside program (a Python oracle, a shell script driving a real peer). Tests
-# naming the same RESOURCE_LOCK never run at the same time (a peer on a fixed address and port).
+#                     [TIMEOUT seconds] [COST seconds])
+# A test run by an outside program (a Python oracle, a shell script driving a real peer).
+# COST, about the seconds the test takes in the slowest tree that runs it, makes CTest start it
+# ahead of the quicker tests (those without a cost), so that a long test does not end a run alone
+# on a tree that has no timings of an earlier run yet.
 function(tyx_add_script_test name)
-    cmake_parse_arguments(A "" "TIMEOUT;RESOURCE_LOCK" "COMMAND;LABELS;DEPENDS;ENVIRONMENT" ${ARGN})
+    cmake_parse_arguments(A "" "TIMEOUT;COST" "COMMAND;LABELS;DEPENDS;ENVIRONMENT" ${ARGN})
     _tyx_test_wanted(wanted "${A_LABELS}")
     if(NOT wanted)
         return()
@@ -369,8 +378,8 @@ function(tyx_add_script_test name)
         ${TYX_TEST_ENVIRONMENT} ${A_ENVIRONMENT})
     set_tests_properties(${name} PROPERTIES LABELS "script;${A_LABELS}" TIMEOUT ${A_TIMEOUT}
         ENVIRONMENT "${env}" SKIP_RETURN_CODE 77)
-    if(A_RESOURCE_LOCK)
-        set_tests_properties(${name} PROPERTIES RESOURCE_LOCK ${A_RESOURCE_LOCK})
+    if(A_COST)
+        set_tests_properties(${name} PROPERTIES COST ${A_COST})
     endif()
     if(TYX_SANITIZER_LABEL AND A_DEPENDS)
         add_dependencies(sanitizer_tests ${A_DEPENDS})

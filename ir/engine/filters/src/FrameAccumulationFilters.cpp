@@ -63,7 +63,7 @@ template <class T, class S> void CFrameAverageImageFilter::Accumulate(const T* i
         return;
     }
     const int count = m_ring.filled;
-    const T* oldest = m_ring.slots[m_ring.next].template as<const T>();
+    const T* oldest = m_ring.frames[m_ring.next].template as<const T>();
     ForEachChunk(n, [&](int, std::uint32_t begin, std::uint32_t end) {
         for (std::uint32_t k = begin; k < end; ++k) {
             sum[k] = static_cast<S>(in[k]) + (sum[k] - static_cast<S>(oldest[k]));
@@ -122,14 +122,14 @@ template <bool IsMax> void TFrameIntervalImageFilter<IsMax>::dropAll() noexcept 
 template <bool IsMax> template <class T> void TFrameIntervalImageFilter<IsMax>::Extreme() {
     T* out = this->m_output.template as<T>();
     const int filled = this->m_ring.filled;
-    const T* slots[16];
+    const T* history[16];
     for (int j = 0; j < filled; ++j)
-        slots[j] = this->m_ring.slots[j].template as<const T>();
+        history[j] = this->m_ring.frames[j].template as<const T>();
     ForEachChunk(this->m_pixelCount, [&](int, std::uint32_t begin, std::uint32_t end) {
         for (std::uint32_t k = begin; k < end; ++k) {
-            T o = slots[0][k];
+            T o = history[0][k];
             for (int j = 1; j < filled; ++j) {
-                const T v = slots[j][k];
+                const T v = history[j][k];
                 if (IsMax ? v > o : v < o)
                     o = v;
             }

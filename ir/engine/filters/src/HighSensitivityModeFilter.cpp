@@ -82,7 +82,7 @@ template <class T, class S> void CHighSensitivityModeImageFilter::Subtract(const
         return;
     }
     const int count = m_ring.filled;
-    const T* oldest = m_ring.slots[m_ring.next].template as<const T>();
+    const T* oldest = m_ring.frames[m_ring.next].template as<const T>();
     ForEachChunk(m_pixelCount, [&](int, std::uint32_t begin, std::uint32_t end) {
         for (std::uint32_t k = begin; k < end; ++k) {
             out[k] = scaled(in[k], sum[k], count);

@@ -88,9 +88,9 @@ STypedData CSlidingSubtractionImageFilter::Process(STypedData in, std::uint32_t 
     double mean = 0.0;
     if (m_ring.filling()) {
         m_ring.append(in.data, m_frameBytes);
-        mean = SubtractWithMean(out, in, m_ring.slots[m_ring.next], n);
+        mean = SubtractWithMean(out, in, m_ring.frames[m_ring.next], n);
     } else {
-        mean = SubtractWithMean(out, in, m_ring.slots[m_ring.next], n);
+        mean = SubtractWithMean(out, in, m_ring.frames[m_ring.next], n);
         m_ring.replaceOldest(in.data, m_frameBytes);
     }
     m_offset = mean;

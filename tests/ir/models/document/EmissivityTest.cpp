@@ -3,12 +3,14 @@
 #include "DocumentStateFixture.h"
 #include "PipelineFixture.h"
 
+#include "tyx/test/Threads.h"
 #include "tyxir/document/DocumentModel.h"
 
 #include <QJSEngine>
 
 #include <condition_variable>
 #include <mutex>
+#include <sys/syscall.h>
 #include <thread>
 
 namespace {
@@ -171,8 +173,10 @@ TEST_F(EmissivityTest, ADestroyedDocumentIsNotCalled) {
     });
     own->calculateEmissivityThen(roi, 300.0f, Callback("gone"));
     own->calculateEmissivityThen(nullptr, 300.0f, Callback("gone too"));
+    // The worker is let go once the destroying thread sleeps, waiting for the worker's thread.
+    const pid_t destroyer = tyx::test::CurrentThreadId();
     std::thread releaser([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        tyx::test::WaitInSystemCall(destroyer, {SYS_futex});
         std::lock_guard lock(mutex);
         release = true;
         cv.notify_all();

@@ -6,8 +6,12 @@
 #include "tyxir/imageview/RoiImageView.h"
 
 #include "tyx/reduce/Roi.h"
+#include "tyx/test/ShownFrames.h"
 
+#include <QCursor>
 #include <QGuiApplication>
+#include <QHash>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QQuickView>
 #include <QTest>
@@ -24,11 +28,65 @@ void Check(bool ok, const char* what) {
     g_failures += ok ? 0 : 1;
 }
 
-// One xdotool command, then time for the X server and the event loop to deliver its input.
+// What the window has received and shown. xdotool returns once the X server has the input; the
+// program goes on once the window has handled it and a frame begun after it has been swapped.
+//
+// A handled input alone is not enough: at the start of each frame with changed items, and no
+// button held, Qt Quick delivers the pointer's hover again, and only then does the item know
+// which handle lies under a pointer that did not move (a created or rotated ROI puts one there).
+// Whether the handle is highlighted thus depends on whether a frame ran between two inputs. So
+// every step waits for a frame whose polish began after it.
+class CWindowSeen : public QObject {
+public:
+    explicit CWindowSeen(QQuickWindow& window) : m_frames(window), m_pointer(QCursor::pos()) {
+        window.installEventFilter(this);
+    }
+    int count(QEvent::Type type) const { return m_counts.value(type); }
+    QPoint pointer() const { return m_pointer; }
+    bool FrameShown() { return m_frames.WaitForFrame(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        ++m_counts[event->type()];
+        if (event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonPress ||
+            event->type() == QEvent::MouseButtonRelease)
+            m_pointer = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    tyx::test::CShownFrames m_frames;
+    QHash<int, int> m_counts;
+    QPoint m_pointer;
+};
+
+CWindowSeen* g_seen = nullptr;
+
+// One xdotool command, then a wait (at most five seconds) until the window has handled the input:
+// the pointer where it was moved to, or one more event of the type a button, key or wheel gives.
 void Xdo(const QStringList& args) {
+    const QString& command = args.value(0);
+    const QEvent::Type type = command == "mousedown" ? QEvent::MouseButtonPress
+                              : command == "mouseup" ? QEvent::MouseButtonRelease
+                              : command == "keydown" ? QEvent::KeyPress
+                              : command == "keyup"   ? QEvent::KeyRelease
+                              : command == "click"   ? QEvent::Wheel
+                                                     : QEvent::MouseMove;
+    const int before = g_seen->count(type);
     if (QProcess::execute(QStringLiteral("xdotool"), args) != 0)
         Check(false, qPrintable(QStringLiteral("xdotool ") + args.join(' ')));
-    QTest::qWait(150);
+    const bool handled =
+        type == QEvent::MouseMove
+            ? QTest::qWaitFor(
+                  [&] { return g_seen->pointer() == QPoint(args.value(1).toInt(), args.value(2).toInt()); },
+                  5000)
+            : QTest::qWaitFor([&] { return g_seen->count(type) > before; }, 5000);
+    if (!handled)
+        Check(false, qPrintable(QStringLiteral("the window handled xdotool ") + args.join(' ')));
+    // The next input comes only once a frame has shown this one's effect, as a user's would:
+    // whether Qt Quick re-delivers the hover depends on what was shown before the input.
+    if (!g_seen->FrameShown())
+        Check(false, qPrintable(QStringLiteral("a frame shown after xdotool ") + args.join(' ')));
 }
 
 QStringList At(QQuickView& view, QPoint item) {
@@ -37,7 +95,8 @@ QStringList At(QQuickView& view, QPoint item) {
 }
 
 void Shot(QQuickView& view, const QString& folder, const char* name) {
-    QTest::qWait(200);
+    if (!g_seen->FrameShown())
+        Check(false, "a frame shown after the input, before the screenshot");
     const QImage shot = view.grabWindow();
     if (!shot.save(folder + '/' + name))
         Check(false, name);
@@ -79,7 +138,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     view.requestActivate();
-    QTest::qWait(300);
+    Check(QTest::qWaitFor([&] { return view.isActive(); }, 5000), "the window is active");
+    CWindowSeen seen(view);
+    g_seen = &seen;
 
     // A rectangle from (100, 100) to (200, 150).
     Xdo(At(view, {100, 100}));
@@ -131,15 +192,15 @@ int main(int argc, char** argv) {
     // Hidden, shown, then taken out of the window and destroyed: the font the render thread drew
     // the rotate handle with is deleted there.
     view.hide();
-    QTest::qWait(200);
+    Check(QTest::qWaitFor([&] { return !view.isExposed(); }, 5000), "the window hidden");
     view.show();
-    if (!QTest::qWaitForWindowExposed(&view))
+    if (!QTest::qWaitForWindowExposed(&view) || !seen.FrameShown())
         Check(false, "the window shown again");
-    QTest::qWait(300);
+    // Each step is followed by a shown frame, so the render thread has seen the item go.
     image->setParentItem(nullptr);
-    QTest::qWait(200);
+    Check(seen.FrameShown(), "a frame without the item");
     delete image;
-    QTest::qWait(200);
+    Check(seen.FrameShown(), "a frame after the item was destroyed");
     Check(true, "hidden, shown and destroyed");
     return g_failures == 0 ? 0 : 1;
 }

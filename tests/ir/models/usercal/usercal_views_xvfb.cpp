@@ -2,6 +2,7 @@
 // calibration made here: two presets, a tophat band, three points and a tag. The pictures stay in
 // the build tree for review; the program checks only that each was taken and is not blank.
 // Usage: usercal_views_xvfb <output folder>
+#include "tyx/test/ShownFrames.h"
 #include "tyxir/InitPlugin.h"
 #include "tyxir/usercal/UserCalViews.h"
 #include "tyxir/usercal/UserCalibrationMeasurementModel.h"
@@ -34,6 +35,23 @@ void AddPoint(UserCalibrationModel& model, double celsius, std::initializer_list
         measurement->setEnabled(true);
     }
     model.addRow(row.get());
+}
+
+// The page a stack of the editor shows: its child at the current index, once visible and laid out.
+QQuickItem* ShownPage(QQuickItem* editor, const char* stack) {
+    auto* layout = editor->findChild<QQuickItem*>(QLatin1String(stack));
+    if (layout == nullptr)
+        return nullptr;
+    const int index = layout->property("currentIndex").toInt();
+    int at = 0;
+    for (QQuickItem* child : layout->childItems()) {
+        // The tutorial's Repeater is a child item of the stack too, but no page.
+        if (child->inherits("QQuickRepeater"))
+            continue;
+        if (at++ == index)
+            return child->isVisible() && child->width() > 0 && child->height() > 0 ? child : nullptr;
+    }
+    return nullptr;
 }
 
 // More than a handful of colours: the window shows the editor, not an empty surface.
@@ -86,9 +104,25 @@ int main(int argc, char** argv) {
     const char* names[] = {"introduction",       "spectral-response", "modtran",  "additional-responses",
                            "calibration-points", "coefficients",      "saf-tags", "nucs"};
     int failures = 0;
+    // Every page is made with the editor; a tab shows once its pages in the two stacks are visible
+    // and laid out and a frame begun after the switch has been swapped.
+    tyx::test::CShownFrames frames(view);
     for (int tab = 0; tab < 8; ++tab) {
         editor->setProperty("currentTab", tab);
-        QTest::qWait(300);
+        QQuickItem* page = nullptr;
+        const bool shown = QTest::qWaitFor(
+            [&] {
+                page = ShownPage(editor, "configStack");
+                return page != nullptr && ShownPage(editor, "tutorialStack") != nullptr;
+            },
+            5000);
+        if (!shown || !frames.WaitForFrame()) {
+            std::fprintf(stderr, "tab %d: the page was not shown\n", tab);
+            ++failures;
+            continue;
+        }
+        std::printf("tab %d shows %s, %gx%g\n", tab, page->metaObject()->className(), page->width(),
+                    page->height());
         const QImage shot = view.grabWindow();
         const QString path =
             QStringLiteral("%1/tab-%2-%3.png").arg(folder).arg(tab).arg(QLatin1String(names[tab]));

@@ -12,7 +12,7 @@ namespace tyx::ir {
 template <int N> struct TFrameRing {
     static constexpr int kSlots = N;
 
-    STypedData slots[N];
+    STypedData frames[N];
     int filled = 0;   // slots that hold a frame since the ring was built
     int ringSize = 0; // slots allocated
     int next = 0;     // the oldest frame once full, overwritten by the next one
@@ -23,7 +23,7 @@ template <int N> struct TFrameRing {
     ~TFrameRing() { release(); }
 
     void release() noexcept {
-        for (STypedData& slot : slots) {
+        for (STypedData& slot : frames) {
             Free(slot.data);
             slot = STypedData();
         }
@@ -40,7 +40,7 @@ template <int N> struct TFrameRing {
                 release();
                 return false;
             }
-            slots[i] = STypedData(block, type);
+            frames[i] = STypedData(block, type);
         }
         ringSize = depth;
         return true;
@@ -48,12 +48,12 @@ template <int N> struct TFrameRing {
     bool filling() const noexcept { return filled != ringSize; }
     // While filling: the frame goes into the next free slot.
     void append(const void* frame, std::size_t bytes) noexcept {
-        std::memcpy(slots[filled].data, frame, bytes);
+        std::memcpy(frames[filled].data, frame, bytes);
         ++filled;
     }
     // Once full: the frame replaces the oldest one.
     void replaceOldest(const void* frame, std::size_t bytes) noexcept {
-        std::memcpy(slots[next].data, frame, bytes);
+        std::memcpy(frames[next].data, frame, bytes);
         next = next + 1 == filled ? 0 : next + 1;
     }
 };
