@@ -165,7 +165,7 @@ void RoiImageView::setZoom(double zoom) {
 }
 
 void RoiImageView::setAngle(int angle) {
-    angle = geo::NormalizeAngle(angle);
+    angle = NormalizeAngle(angle);
     if (angle == m_angle)
         return;
     const bool swapped = m_swapXY;
