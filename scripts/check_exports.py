@@ -70,6 +70,7 @@ LIBRARIES = {
             "ir/models/collections/include",
             "ir/models/usercal/include",
             "ir/models/measfunc/include",
+            "ir/models/root/include",
         ],
         ["tyx::ir", "mfl", "tyx", ""],
     ),

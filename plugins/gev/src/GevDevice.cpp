@@ -2,6 +2,7 @@
 // the port and the mending of a lost link.
 #include "GevDevice.h"
 
+#include "LogCaught.h"
 #include "dns/AddressHelpers.h"
 #include "restree/ResTree.h"
 #include "tyx/Log.h"
@@ -222,6 +223,7 @@ void CGevDevice::Close() {
             ExecuteOptional(m_acquisitionStop);
             SetLockedParams(0);
         } catch (...) {
+            tyx::cam::LogCaught("CGevDevice::Close");
         }
         std::lock_guard<std::recursive_mutex> lock(m_stateLock);
         if (m_events.running()) {
@@ -365,6 +367,7 @@ bool CGevDevice::StartContinuous(FrameCallback callback, void* context) {
     } catch (const std::exception& e) {
         tyx::logger().WriteLine("CGevDevice::StartContinuous: %s", e.what());
     } catch (...) {
+        tyx::cam::LogCaught("CGevDevice::StartContinuous");
     }
     return false;
 }
@@ -461,6 +464,7 @@ bool CGevDevice::ResumeContinuous() {
     try {
         started = StartLocked(callback, context);
     } catch (...) {
+        tyx::cam::LogCaught("CGevDevice::ResumeContinuous");
     }
     std::lock_guard<std::mutex> pair(m_pairLock);
     m_pausedCallback = nullptr;
@@ -474,6 +478,7 @@ void CGevDevice::ExecuteOptional(const tyx::TSharedPtr<gic::ICommand>& command) 
     try {
         command->Execute();
     } catch (...) {
+        tyx::cam::LogCaught("CGevDevice::ExecuteOptional");
     }
 }
 
@@ -483,6 +488,7 @@ void CGevDevice::SetLockedParams(std::int64_t value) {
     try {
         m_tlParamsLocked->setValue(value);
     } catch (...) {
+        tyx::cam::LogCaught("CGevDevice::SetLockedParams");
     }
 }
 
@@ -514,6 +520,7 @@ void CGevDevice::OnEvent(std::uint16_t eventId) {
         if (m_adapter)
             m_adapter->OnEvent(eventId);
     } catch (...) {
+        tyx::cam::LogCaught("CGevDevice::OnEvent");
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "GevDevice.h"
 
+#include "LogCaught.h"
 #include "dns/AddressHelpers.h"
 #include "tyx/Log.h"
 
@@ -141,6 +142,7 @@ bool CGevInterface::FindDevices(tyx::delegate<void(SDeviceInfo)> found, tyx::CEv
         try {
             found(std::move(info));
         } catch (...) {
+            tyx::cam::LogCaught("CGevInterface::FindDevices");
         }
     }
     return true;

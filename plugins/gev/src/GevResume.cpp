@@ -7,6 +7,7 @@
 // the loss; otherwise it stays paused and the log says which one the camera did not take.
 #include "GevDevice.h"
 
+#include "LogCaught.h"
 #include "dns/AddressHelpers.h"
 #include "tyx/Log.h"
 #include "tyx/cam/gic/GenICamAdapter.h"
@@ -165,6 +166,7 @@ void CGevDevice::ResumeAfterLoss() {
     try {
         started = StartLocked(callback, context);
     } catch (...) {
+        tyx::cam::LogCaught("CGevDevice::ResumeAfterLoss");
     }
     if (!started) {
         // Still paused: the stored callback is the paused one alone (the receiver joined first).

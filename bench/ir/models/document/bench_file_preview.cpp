@@ -7,7 +7,7 @@
 #include "tyx/ir/Pipeline.h"
 #include "tyx/test/Timing.h"
 #include "tyxir/document/ImageBitmap.h"
-#include "tyxir/document/PyrroxModel.h"
+#include "tyxir/root/PyrroxModel.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,11 +5,11 @@
 #include "tyx/test/Timing.h"
 #include "tyxir/document/DocumentModel.h"
 #include "tyxir/document/ObjectParametersModel.h"
-#include "tyxir/document/PyrroxModel.h"
 #include "tyxir/measfunc/MeasurementFunctionModel.h"
 #include "tyxir/measfunc/MeasurementFunctionsModel.h"
 #include "tyxir/rois/RoiListModel.h"
 #include "tyxir/rois/RoiModel.h"
+#include "tyxir/root/PyrroxModel.h"
 
 #include <benchmark/benchmark.h>
 

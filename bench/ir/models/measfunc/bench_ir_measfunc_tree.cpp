@@ -7,11 +7,11 @@
 // destruction, marking each C++-owned as it comes in), freed leaves first.
 #include "tyx/test/Timing.h"
 #include "tyxir/document/DocumentModel.h"
-#include "tyxir/document/PyrroxModel.h"
 #include "tyxir/measfunc/MeasFuncVariablesTreeModel.h"
 #include "tyxir/measfunc/MeasurementFunctionsModel.h"
 #include "tyxir/rois/RoiListModel.h"
 #include "tyxir/rois/RoiModel.h"
+#include "tyxir/root/PyrroxModel.h"
 #include "tyxui/ObjectListModel.h"
 
 #include <benchmark/benchmark.h>

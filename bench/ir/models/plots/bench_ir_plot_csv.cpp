@@ -4,11 +4,11 @@
 // value).
 #include "tyx/test/TempDir.h"
 #include "tyx/test/Timing.h"
-#include "tyxir/document/PyrroxModel.h"
 #include "tyxir/measfunc/MeasurementFunctionModel.h"
 #include "tyxir/measfunc/MeasurementFunctionsModel.h"
 #include "tyxir/plots/TemporalPlotItemModel.h"
 #include "tyxir/plots/TemporalPlotModel.h"
+#include "tyxir/root/PyrroxModel.h"
 
 #include <benchmark/benchmark.h>
 

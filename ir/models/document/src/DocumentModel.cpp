@@ -3,12 +3,12 @@
 #include "tyxir/document/DocumentModel.h"
 
 #include "tyxir/collections/QuickCollectionModel.h"
+#include "tyxir/document/DocumentHost.h"
 #include "tyxir/document/FilePlayerModel.h"
 #include "tyxir/document/FovModel.h"
 #include "tyxir/document/ImageEnhancementModel.h"
 #include "tyxir/document/ObjectParametersModel.h"
 #include "tyxir/document/PaletteListModel.h"
-#include "tyxir/document/PyrroxModel.h"
 #include "tyxir/document/SegmentationModel.h"
 #include "tyxir/filters/FilterChainModel.h"
 #include "tyxir/live/RealtimeModel.h"
@@ -115,37 +115,37 @@ void DocumentModel::ConnectWorker() {
     connect(w, &W::imageGrabbed, this, &D::imageGrabbed);
     connect(w, &W::roiStashed, this, &D::roiStashed);
 
-    PyrroxModel* rootModel = root();
+    DocumentHost* rootModel = host();
     w->Init(rootModel != nullptr && rootModel->canSuperframe(),
             rootModel != nullptr && rootModel->canUseAllFilters());
     if (rootModel != nullptr) {
-        connect(rootModel, &PyrroxModel::canSuperframeChanged, this,
-                &DocumentModel::capabilitiesChangedPyrroxModel);
-        connect(rootModel, &PyrroxModel::canUseAllFiltersChanged, this,
-                &DocumentModel::capabilitiesChangedPyrroxModel);
+        connect(rootModel, &DocumentHost::canSuperframeChanged, this,
+                &DocumentModel::capabilitiesChangedHost);
+        connect(rootModel, &DocumentHost::canUseAllFiltersChanged, this,
+                &DocumentModel::capabilitiesChangedHost);
         connect(w, &DocumentModelWorker::recordCountChanged, rootModel,
-                &PyrroxModel::someDocumentModelWorkerUpdatedTheGlobalRecordCount);
+                &DocumentHost::someDocumentModelWorkerUpdatedTheGlobalRecordCount);
     }
     connect(w, &DocumentModelWorker::showAutoFocusRoi, this, &DocumentModel::showAutoFocusRoiWorker);
     connect(w, &DocumentModelWorker::hideAutoFocusRoi, this, &DocumentModel::hideAutoFocusRoiWorker);
 }
 
-PyrroxModel* DocumentModel::root() const {
-    return qobject_cast<PyrroxModel*>(parent());
+DocumentHost* DocumentModel::host() const {
+    return DocumentHost::of(this);
 }
 
 PaletteListModel* DocumentModel::palettes() const {
-    PyrroxModel* rootModel = root();
+    DocumentHost* rootModel = host();
     return rootModel != nullptr ? rootModel->palettes() : nullptr;
 }
 
 SerialRemoteStartModel* DocumentModel::remoteStart() const {
-    PyrroxModel* rootModel = root();
+    DocumentHost* rootModel = host();
     return rootModel != nullptr ? rootModel->remoteStart() : nullptr;
 }
 
 RecordMemoryLimitModel* DocumentModel::recordMemoryLimit() const {
-    PyrroxModel* rootModel = root();
+    DocumentHost* rootModel = host();
     return rootModel != nullptr ? rootModel->recordMemoryLimit() : nullptr;
 }
 
@@ -231,25 +231,25 @@ void DocumentModel::isExportingChangedWorker() {
 
 namespace {
 
-QuickCollectionModel* CollectionOf(PyrroxModel* root) {
+QuickCollectionModel* CollectionOf(DocumentHost* root) {
     return root != nullptr ? root->quickCollection() : nullptr;
 }
 
 } // namespace
 
 void DocumentModel::snapshotSavedWorker(QString fname) {
-    if (QuickCollectionModel* collection = CollectionOf(root()); collection && !fname.isEmpty())
+    if (QuickCollectionModel* collection = CollectionOf(host()); collection && !fname.isEmpty())
         collection->addRecentItem(QUrl::fromLocalFile(fname).toString());
     emit snapshotSaved();
 }
 
 void DocumentModel::fileRecordedWorker(QString fname) {
-    if (QuickCollectionModel* collection = CollectionOf(root()); collection && !fname.isEmpty())
+    if (QuickCollectionModel* collection = CollectionOf(host()); collection && !fname.isEmpty())
         collection->addRecentItem(QUrl::fromLocalFile(fname).toString());
 }
 
 void DocumentModel::recordStartedWorker() {
-    QuickCollectionModel* collection = CollectionOf(root());
+    QuickCollectionModel* collection = CollectionOf(host());
     if (!collection)
         return;
     // The folder the recorder writes into: that of the applied settings, not of an edit not yet
@@ -261,7 +261,7 @@ void DocumentModel::recordStartedWorker() {
 }
 
 void DocumentModel::recordFinishedWorker() {
-    QuickCollectionModel* collection = CollectionOf(root());
+    QuickCollectionModel* collection = CollectionOf(host());
     if (!collection || m_mutedRecordFolders.isEmpty())
         return;
     collection->unmuteDirectory(m_mutedRecordFolders.takeFirst());
@@ -285,8 +285,8 @@ void DocumentModel::filterStatusChangedWorker(int value) {
     emit filterStatusChanged();
 }
 
-void DocumentModel::capabilitiesChangedPyrroxModel() {
-    if (PyrroxModel* rootModel = root())
+void DocumentModel::capabilitiesChangedHost() {
+    if (DocumentHost* rootModel = host())
         m_worker->SetCapabilities(rootModel->canSuperframe(), rootModel->canUseAllFilters());
 }
 

@@ -78,13 +78,8 @@ void ImageView::setVFlip(bool value) {
     update();
 }
 
-int ImageView::NormalisedAngle(int value) {
-    // C++ keeps the dividend's sign in both steps.
-    return value % 360 / 90 * 90;
-}
-
 void ImageView::setAngle(int value) {
-    const int angle = NormalisedAngle(value);
+    const int angle = NormalizeAngle(value);
     if (angle == m_angle)
         return;
     const bool swapped = m_swapXY;

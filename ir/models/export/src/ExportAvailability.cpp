@@ -1,8 +1,8 @@
 // The export modes and formats that fit the attached document, and their display texts.
 #include "tyxir/export/ExportModel.h"
 
+#include "tyxir/document/DocumentHost.h"
 #include "tyxir/document/DocumentModel.h"
-#include "tyxir/document/PyrroxModel.h"
 
 #include <QCoreApplication>
 
@@ -120,7 +120,7 @@ void ExportModel::setAvailableExportModes(const QList<EEXPORT_MODE>& modes) {
 
 void ExportModel::CheckAvailableExportFormats() {
     DocumentModel* doc = documentModel();
-    const PyrroxModel* root = doc ? qobject_cast<PyrroxModel*>(doc->parent()) : nullptr;
+    const DocumentHost* root = DocumentHost::of(doc);
     const bool data = root && root->canExportDataMovie();
     const bool counts = doc && doc->unit() == DocumentModel::COUNTS;
     QList<EEXPORT_FORMAT> formats;

@@ -3,9 +3,9 @@
 #include "tyxir/export/ExportModel.h"
 
 #include "ExportFormats.h"
+#include "tyxir/document/DocumentHost.h"
 #include "tyxir/document/DocumentModel.h"
 #include "tyxir/document/DocumentModelWorker.h"
-#include "tyxir/document/PyrroxModel.h"
 #include "tyxir/export/ExportSettings.h"
 #include "tyxir/imageview/RoiImageView.h"
 
@@ -22,8 +22,8 @@ void Assign(ExportModel* model, T& member, const U& value, void (ExportModel::*s
     emit(model->*signal)();
 }
 
-PyrroxModel* RootOf(DocumentModel* doc) {
-    return doc ? qobject_cast<PyrroxModel*>(doc->parent()) : nullptr;
+DocumentHost* RootOf(DocumentModel* doc) {
+    return DocumentHost::of(doc);
 }
 
 } // namespace
@@ -41,18 +41,18 @@ DocumentModel* ExportModel::documentModel() const {
 void ExportModel::watchDocument(DocumentModel* doc, bool connect) {
     if (!doc)
         return;
-    PyrroxModel* root = RootOf(doc);
+    DocumentHost* root = RootOf(doc);
     if (connect) {
         QObject::connect(doc, &DocumentModel::unitChanged, this, &ExportModel::onUnitChangedDocumentModel);
         if (root)
-            QObject::connect(root, &PyrroxModel::canExportDataMovieChanged, this,
-                             &ExportModel::canExportDataMovieChangedPyrroxModel);
+            QObject::connect(root, &DocumentHost::canExportDataMovieChanged, this,
+                             &ExportModel::canExportDataMovieChangedHost);
         return;
     }
     QObject::disconnect(doc, &DocumentModel::unitChanged, this, &ExportModel::onUnitChangedDocumentModel);
     if (root)
-        QObject::disconnect(root, &PyrroxModel::canExportDataMovieChanged, this,
-                            &ExportModel::canExportDataMovieChangedPyrroxModel);
+        QObject::disconnect(root, &DocumentHost::canExportDataMovieChanged, this,
+                            &ExportModel::canExportDataMovieChangedHost);
 }
 
 void ExportModel::setDocumentModel(DocumentModel* doc) {
@@ -81,7 +81,7 @@ void ExportModel::onUnitChangedDocumentModel() {
     CheckAvailableExportFormats();
 }
 
-void ExportModel::canExportDataMovieChangedPyrroxModel() {
+void ExportModel::canExportDataMovieChangedHost() {
     CheckAvailableExportFormats();
 }
 

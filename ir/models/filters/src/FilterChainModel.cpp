@@ -6,8 +6,8 @@
 
 #include "tyxir/filters/FilterChainModel.h"
 
+#include "tyxir/document/DocumentHost.h"
 #include "tyxir/document/DocumentModel.h"
-#include "tyxir/document/PyrroxModel.h"
 #include "tyxir/filters/FilterModel.h"
 
 #include <QJSEngine>
@@ -18,17 +18,17 @@ FilterChainModel::FilterChainModel(DocumentModel* document) : QObject(document),
         connect(w, &DocumentModelWorker::filtersActiveChanged, this,
                 &FilterChainModel::filtersActiveChangedWorker);
     }
-    if (PyrroxModel* rootModel = root())
-        connect(rootModel, &PyrroxModel::canUseAllFiltersChanged, this,
-                &FilterChainModel::canUseAllFiltersChangedPyrroxModel);
+    if (DocumentHost* rootModel = root())
+        connect(rootModel, &DocumentHost::canUseAllFiltersChanged, this,
+                &FilterChainModel::canUseAllFiltersChangedHost);
     UpdateFilterNames();
     QJSEngine::setObjectOwnership(&m_filters, QJSEngine::CppOwnership);
 }
 
 FilterChainModel::~FilterChainModel() = default;
 
-PyrroxModel* FilterChainModel::root() const {
-    return m_document != nullptr ? qobject_cast<PyrroxModel*>(m_document->parent()) : nullptr;
+DocumentHost* FilterChainModel::root() const {
+    return DocumentHost::of(m_document);
 }
 
 DocumentModelWorker* FilterChainModel::worker() const {
@@ -36,7 +36,7 @@ DocumentModelWorker* FilterChainModel::worker() const {
 }
 
 void FilterChainModel::UpdateFilterNames() {
-    const PyrroxModel* rootModel = root();
+    const DocumentHost* rootModel = root();
     const bool all = rootModel != nullptr && rootModel->canUseAllFilters();
     tyx::TArray<tyx::CString> names;
     tyx::ir::GetImageFilterNames(names);
@@ -49,7 +49,7 @@ void FilterChainModel::UpdateFilterNames() {
     emit filterNamesChanged();
 }
 
-void FilterChainModel::canUseAllFiltersChangedPyrroxModel() {
+void FilterChainModel::canUseAllFiltersChangedHost() {
     UpdateFilterNames();
 }
 

@@ -2,6 +2,7 @@
 // the worker's list drawn from it, by the same rules as the view's own drawing but without
 // handles or rotation glyphs (no ROI is active or hovered in an export).
 #include "tyxir/imageview/RoiImageView.h"
+#include "tyxir/imageview/internal/RoiImageViewPrivate.h"
 
 #include "tyxir/imageview/internal/RoiDrawing.h"
 #include "tyxir/imageview/internal/ViewGeometry.h"
@@ -51,25 +52,25 @@ geo::SRoiLook LookOf(const tyx::reduce::SRoi& roi) {
 
 DrawRoiSettings RoiImageView::drawRoiSettings() const {
     DrawRoiSettings settings;
-    settings.centerWhenStretched = m_centerWhenStretched;
-    settings.drawMinMaxMarkers = m_drawMinMaxMarkers;
-    settings.drawRoiNames = m_drawRoiNames;
-    settings.drawOnImageStat = m_drawOnImageStat;
-    settings.showRois = m_showRois;
-    settings.flipX = m_flipX;
-    settings.flipY = m_flipY;
-    settings.swapXY = m_swapXY;
-    settings.imageSize = m_image.size();
-    settings.pan = m_pan;
-    settings.preserveAspectRatio = m_preserveAspectRatio;
+    settings.centerWhenStretched = m_d->m_centerWhenStretched;
+    settings.drawMinMaxMarkers = m_d->m_drawMinMaxMarkers;
+    settings.drawRoiNames = m_d->m_drawRoiNames;
+    settings.drawOnImageStat = m_d->m_drawOnImageStat;
+    settings.showRois = m_d->m_showRois;
+    settings.flipX = m_d->m_flipX;
+    settings.flipY = m_d->m_flipY;
+    settings.swapXY = m_d->m_swapXY;
+    settings.imageSize = m_d->m_image.size();
+    settings.pan = m_d->m_pan;
+    settings.preserveAspectRatio = m_d->m_preserveAspectRatio;
     settings.realSize = realSize();
-    settings.textOpacity = m_textOpacity;
-    settings.textPixelSize = m_textPixelSize;
-    settings.statTemperaturePrecision = m_statTemperaturePrecision;
-    settings.statRadiancePrecision = m_statRadiancePrecision;
-    settings.statCountPrecision = m_statCountPrecision;
+    settings.textOpacity = m_d->m_textOpacity;
+    settings.textPixelSize = m_d->m_textPixelSize;
+    settings.statTemperaturePrecision = m_d->m_statTemperaturePrecision;
+    settings.statRadiancePrecision = m_d->m_statRadiancePrecision;
+    settings.statCountPrecision = m_d->m_statCountPrecision;
     settings.rect = boundingRect();
-    settings.zoom = m_zoom;
+    settings.zoom = m_d->m_zoom;
     const QSize shown = adjustedImageSize();
     const double W = shown.width();
     const double H = shown.height();

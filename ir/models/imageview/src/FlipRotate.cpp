@@ -1,6 +1,10 @@
 // The orientation table of the image items.
 #include "tyxir/imageview/FlipRotate.h"
 
+int NormalizeAngle(int angle) {
+    return ((angle % 360) / 90) * 90;
+}
+
 void FlipRotateToFlipSwap(bool hFlip, bool vFlip, int angle, bool& flipX, bool& flipY, bool& swapXY) {
     switch (angle) {
     case 90:

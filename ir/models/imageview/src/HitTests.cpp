@@ -2,6 +2,7 @@
 // under a real pixel. Handles are tried before bodies, bodies before the near reach, and within a
 // pass the earlier ROI of the list wins.
 #include "tyxir/imageview/RoiImageView.h"
+#include "tyxir/imageview/internal/RoiImageViewPrivate.h"
 
 #include <QRectF>
 
@@ -105,10 +106,10 @@ bool InRotateHandle(const RoiImageView& view, RoiModel* roi, const QList<SContro
 bool RoiImageView::RoiHitTest(QPoint pixel, RoiModel*& roi, int& part) {
     roi = nullptr;
     part = CP_BODY;
-    if (!m_rois)
+    if (!m_d->m_rois)
         return false;
     QList<RoiModel*> candidates;
-    for (RoiModel* c : m_rois->models())
+    for (RoiModel* c : m_d->m_rois->models())
         if (c->type() != RoiModel::ISOTHERM && c->type() != RoiModel::IMAGE)
             candidates.append(c);
     QList<SControlPoint> points;
@@ -130,13 +131,13 @@ bool RoiImageView::RoiHitTest(QPoint pixel, RoiModel*& roi, int& part) {
 }
 
 bool RoiImageView::AddRemovePointHitTest(QPoint pixel, RoiModel*& roi, int& index, bool& add) {
-    if (!m_rois)
+    if (!m_d->m_rois)
         return false;
     roi = nullptr;
     index = 0;
     add = false;
     QList<RoiModel*> candidates;
-    for (RoiModel* c : m_rois->models())
+    for (RoiModel* c : m_d->m_rois->models())
         if (c->type() == RoiModel::MULTI_LINE || c->type() == RoiModel::POLYGON)
             candidates.append(c);
     QList<SControlPoint> points;
@@ -158,7 +159,7 @@ bool RoiImageView::AddRemovePointHitTest(QPoint pixel, RoiModel*& roi, int& inde
 }
 
 bool RoiImageView::PipRoiHitTest(QPoint pixel, int& part) const {
-    const QRect& w = m_pipRoi;
+    const QRect& w = m_d->m_pipRoi;
     const struct {
         QPoint corner;
         int code;

@@ -1,6 +1,7 @@
 // The image view's interaction without a held button: hover tracking with the hit tests, the
 // pointer shape, wheel zoom, the keys of the two tools and of ROI editing, and focus.
 #include "tyxir/imageview/RoiImageView.h"
+#include "tyxir/imageview/internal/RoiImageViewPrivate.h"
 
 #include "tyxir/imageview/Cursors.h"
 #include "tyxir/imageview/internal/EditMoves.h"
@@ -30,8 +31,8 @@ void RoiImageView::hoverEnterEvent(QHoverEvent* event) {
     event->accept();
     if (!PointerMaps())
         return;
-    if (InImage(VisibleToReal(event->position())) && !m_entered) {
-        m_entered = true;
+    if (InImage(VisibleToReal(event->position())) && !m_d->m_entered) {
+        m_d->m_entered = true;
         emit entered();
     }
     UpdateCursor();
@@ -39,8 +40,8 @@ void RoiImageView::hoverEnterEvent(QHoverEvent* event) {
 
 void RoiImageView::hoverLeaveEvent(QHoverEvent* event) {
     event->accept();
-    if (m_entered) {
-        m_entered = false;
+    if (m_d->m_entered) {
+        m_d->m_entered = false;
         emit exited();
     }
     UpdateCursor();
@@ -53,57 +54,57 @@ void RoiImageView::hoverMoveEvent(QHoverEvent* event) {
     const QPointF p = event->position();
     const QPoint r = VisibleToReal(p);
     DoHoverMove(p, r);
-    if (!m_panning && !m_badPixelPickerEnabled && !m_pipRoiEditorEnabled && m_editing)
+    if (!m_d->m_panning && !m_d->m_badPixelPickerEnabled && !m_d->m_pipRoiEditorEnabled && m_d->m_editing)
         FollowPointer(r, event->modifiers());
 }
 
 void RoiImageView::DoHoverMove(QPointF p, QPoint r) {
     if (InImage(r)) {
-        if (!m_entered) {
-            m_entered = true;
+        if (!m_d->m_entered) {
+            m_d->m_entered = true;
             emit entered();
             UpdateCursor();
         }
-        if (p != m_hoverPos) {
-            m_hoverPos = p;
+        if (p != m_d->m_hoverPos) {
+            m_d->m_hoverPos = p;
             emit hoverPosChanged();
         }
-        if (r != m_cursorPos) {
-            m_cursorPos = r;
+        if (r != m_d->m_cursorPos) {
+            m_d->m_cursorPos = r;
             emit cursorPosChanged();
         }
-    } else if (m_entered) {
-        m_entered = false;
+    } else if (m_d->m_entered) {
+        m_d->m_entered = false;
         emit exited();
         UpdateCursor();
     }
-    if (m_pipRoiEditorEnabled) {
+    if (m_d->m_pipRoiEditorEnabled) {
         int part = 0;
         PipRoiHitTest(r, part);
-        if (part != m_hoverPart) {
-            m_hoverPart = part;
+        if (part != m_d->m_hoverPart) {
+            m_d->m_hoverPart = part;
             update();
             UpdateCursor();
         }
         return;
     }
     RoiModel* roi = nullptr;
-    if (m_mode == ADD_REMOVE_POINT) {
+    if (m_d->m_mode == ADD_REMOVE_POINT) {
         int index = 0;
         bool add = false;
         AddRemovePointHitTest(r, roi, index, add);
-        if (roi == m_hoverRoi.data() && index == m_hoverPart && add == m_hoverAddPoint)
+        if (roi == m_d->m_hoverRoi.data() && index == m_d->m_hoverPart && add == m_d->m_hoverAddPoint)
             return;
-        m_hoverRoi = roi;
-        m_hoverPart = index;
-        m_hoverAddPoint = add;
+        m_d->m_hoverRoi = roi;
+        m_d->m_hoverPart = index;
+        m_d->m_hoverAddPoint = add;
     } else {
         int part = 0;
         RoiHitTest(r, roi, part);
-        if (roi == m_hoverRoi.data() && part == m_hoverPart)
+        if (roi == m_d->m_hoverRoi.data() && part == m_d->m_hoverPart)
             return;
-        m_hoverRoi = roi;
-        m_hoverPart = part;
+        m_d->m_hoverRoi = roi;
+        m_d->m_hoverPart = part;
     }
     update();
     UpdateCursor();
@@ -112,9 +113,9 @@ void RoiImageView::DoHoverMove(QPointF p, QPoint r) {
 // --- Pointer shape ---
 
 void RoiImageView::UpdateCursor() {
-    const auto hand = [this] { setCursor(m_panning ? Qt::ClosedHandCursor : Qt::OpenHandCursor); };
+    const auto hand = [this] { setCursor(m_d->m_panning ? Qt::ClosedHandCursor : Qt::OpenHandCursor); };
     const auto handOrUnset = [&] {
-        if (m_zoom == 0)
+        if (m_d->m_zoom == 0)
             unsetCursor();
         else
             hand();
@@ -135,17 +136,17 @@ void RoiImageView::UpdateCursor() {
         setCursor(CursorForControlPoint(code));
     };
 
-    if (m_badPixelPickerEnabled) {
-        if (m_entered)
+    if (m_d->m_badPixelPickerEnabled) {
+        if (m_d->m_entered)
             setCursor(Qt::CrossCursor);
         else
             unsetCursor();
         return;
     }
-    if (m_pipRoiEditorEnabled) {
-        const int code = m_editing ? m_editPart : m_hoverPart;
-        if (!m_editing && code == 0) {
-            if (m_zoom == 0 || !m_spaceDown)
+    if (m_d->m_pipRoiEditorEnabled) {
+        const int code = m_d->m_editing ? m_d->m_editPart : m_d->m_hoverPart;
+        if (!m_d->m_editing && code == 0) {
+            if (m_d->m_zoom == 0 || !m_d->m_spaceDown)
                 unsetCursor();
             else
                 hand();
@@ -154,23 +155,23 @@ void RoiImageView::UpdateCursor() {
         setCursor(CursorForControlPoint(RotateFlipControlPoint(code)));
         return;
     }
-    RoiModel* active = m_rois ? m_rois->activeRoi() : nullptr;
-    if (m_mode == EDIT) {
-        if (m_editing) {
-            shapeOf(m_editPart, active);
+    RoiModel* active = m_d->m_rois ? m_d->m_rois->activeRoi() : nullptr;
+    if (m_d->m_mode == EDIT) {
+        if (m_d->m_editing) {
+            shapeOf(m_d->m_editPart, active);
             return;
         }
-        if (!m_hoverRoi || m_spaceDown) {
+        if (!m_d->m_hoverRoi || m_d->m_spaceDown) {
             handOrUnset();
             return;
         }
-        shapeOf(m_hoverPart, m_hoverRoi.data());
+        shapeOf(m_d->m_hoverPart, m_d->m_hoverRoi.data());
         return;
     }
-    if (!m_editing)
+    if (!m_d->m_editing)
         setCursor(Qt::CrossCursor);
     else
-        shapeOf(m_editPart, active);
+        shapeOf(m_d->m_editPart, active);
 }
 
 // --- Wheel ---
@@ -182,14 +183,14 @@ void RoiImageView::wheelEvent(QWheelEvent* event) {
     const int d = event->angleDelta().y();
     const QPointF at = event->position();
     const QPoint r = VisibleToReal(at);
-    const double z = m_zoom != 0 ? m_zoom : actualZoom();
+    const double z = m_d->m_zoom != 0 ? m_d->m_zoom : actualZoom();
     const double next = geo::WheelZoom(z, d);
     if (next == 0)
         return;
     setZoomImpl(next);
     // The pixel under the pointer stays there.
     const QPointF v = RealToVisibleF(QPointF(r));
-    setPan(m_pan + (v - at));
+    setPan(m_d->m_pan + (v - at));
 }
 
 // --- Keys ---
@@ -197,9 +198,9 @@ void RoiImageView::wheelEvent(QWheelEvent* event) {
 void RoiImageView::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
     const bool modified = HeldModifiers(event) != Qt::NoModifier;
-    if (m_badPixelPickerEnabled) {
+    if (m_d->m_badPixelPickerEnabled) {
         const QSize rs = realSize();
-        QPoint c = m_badPixelCursor;
+        QPoint c = m_d->m_badPixelCursor;
         switch (modified ? 0 : key) {
         case Qt::Key_Left:
             if (c.x() != 0)
@@ -226,16 +227,16 @@ void RoiImageView::keyPressEvent(QKeyEvent* event) {
             return;
         }
         event->accept();
-        if (c != m_badPixelCursor) {
-            m_badPixelCursor = c;
+        if (c != m_d->m_badPixelCursor) {
+            m_d->m_badPixelCursor = c;
             emit badPixelCursorChanged();
             update();
         }
         return;
     }
-    if (m_pipRoiEditorEnabled) {
+    if (m_d->m_pipRoiEditorEnabled) {
         const QSize rs = realSize();
-        QRect w = m_pipRoi;
+        QRect w = m_d->m_pipRoi;
         bool moved = false;
         switch (modified ? 0 : key) {
         case Qt::Key_Left:
@@ -264,15 +265,15 @@ void RoiImageView::keyPressEvent(QKeyEvent* event) {
         }
         event->accept();
         if (moved) {
-            m_pipRoi = w;
+            m_d->m_pipRoi = w;
             emit pipRoiChanged();
             update();
         }
         return;
     }
     if (key == Qt::Key_Shift) {
-        if (m_editing && m_editPart != CP_ROTATE && IsDragEditMode(m_mode))
-            DoEditMove(m_editPos, event->modifiers());
+        if (m_d->m_editing && m_d->m_editPart != CP_ROTATE && IsDragEditMode(m_d->m_mode))
+            DoEditMove(m_d->m_editPos, event->modifiers());
         event->ignore();
         return;
     }
@@ -301,7 +302,7 @@ void RoiImageView::keyPressEvent(QKeyEvent* event) {
         break;
     case Qt::Key_Space:
         // The parents see Space too; the view only remembers it for panning.
-        m_spaceDown = true;
+        m_d->m_spaceDown = true;
         UpdateCursor();
         event->ignore();
         return;
@@ -316,13 +317,13 @@ void RoiImageView::keyReleaseEvent(QKeyEvent* event) {
     const int key = event->key();
     if (key == Qt::Key_Space) {
         event->accept();
-        m_spaceDown = false;
+        m_d->m_spaceDown = false;
         UpdateCursor();
         return;
     }
-    if (key == Qt::Key_Shift && !m_badPixelPickerEnabled && !m_pipRoiEditorEnabled && m_editing &&
-        m_editPart != CP_ROTATE && IsDragEditMode(m_mode))
-        DoEditMove(m_editPos, event->modifiers());
+    if (key == Qt::Key_Shift && !m_d->m_badPixelPickerEnabled && !m_d->m_pipRoiEditorEnabled &&
+        m_d->m_editing && m_d->m_editPart != CP_ROTATE && IsDragEditMode(m_d->m_mode))
+        DoEditMove(m_d->m_editPos, event->modifiers());
     event->ignore();
 }
 
@@ -334,8 +335,8 @@ void RoiImageView::focusInEvent(QFocusEvent* event) {
 // ends the pan state, so a later left press edits instead of panning.
 void RoiImageView::focusOutEvent(QFocusEvent* event) {
     event->accept();
-    if (m_spaceDown) {
-        m_spaceDown = false;
+    if (m_d->m_spaceDown) {
+        m_d->m_spaceDown = false;
         UpdateCursor();
     }
 }

@@ -3,6 +3,7 @@
 // window; the moves that carry each gesture on; the releases that end it. A gesture writes only
 // into the ROI it began on and ends when that ROI leaves the list or stops being the active one.
 #include "tyxir/imageview/RoiImageView.h"
+#include "tyxir/imageview/internal/RoiImageViewPrivate.h"
 
 #include "tyxir/imageview/internal/EditMoves.h"
 #include "tyxir/imageview/internal/Interaction.h"
@@ -96,39 +97,39 @@ bool RoiImageView::PointerMaps() const {
 }
 
 RoiModel* RoiImageView::GestureRoi() const {
-    if (!m_rois)
+    if (!m_d->m_rois)
         return nullptr;
-    RoiModel* active = m_rois->activeRoi();
+    RoiModel* active = m_d->m_rois->activeRoi();
     // Outside a gesture the edit steps act on the active ROI; inside one only on the ROI the
     // gesture began on, and only while it is still the active one.
-    if (!m_editing)
+    if (!m_d->m_editing)
         return active;
-    return m_editRoi && m_editRoi.data() == active ? active : nullptr;
+    return m_d->m_editRoi && m_d->m_editRoi.data() == active ? active : nullptr;
 }
 
 void RoiImageView::EndGestureIfRoiGone() {
-    if (m_rois) {
-        const QList<RoiModel*> models = m_rois->models();
-        if (m_hoverRoi && !models.contains(m_hoverRoi.data()))
-            m_hoverRoi = nullptr;
-        if (m_addRemoveRoi && !models.contains(m_addRemoveRoi.data()))
-            m_addRemoveRoi = nullptr;
+    if (m_d->m_rois) {
+        const QList<RoiModel*> models = m_d->m_rois->models();
+        if (m_d->m_hoverRoi && !models.contains(m_d->m_hoverRoi.data()))
+            m_d->m_hoverRoi = nullptr;
+        if (m_d->m_addRemoveRoi && !models.contains(m_d->m_addRemoveRoi.data()))
+            m_d->m_addRemoveRoi = nullptr;
     }
-    if (!m_editing || m_badPixelPickerEnabled || m_pipRoiEditorEnabled)
+    if (!m_d->m_editing || m_d->m_badPixelPickerEnabled || m_d->m_pipRoiEditorEnabled)
         return;
-    const bool inserting = !m_addRemoveRoi.isNull();
+    const bool inserting = !m_d->m_addRemoveRoi.isNull();
     if (inserting || GestureRoi())
         return;
-    m_editing = false;
-    m_editRoi = nullptr;
+    m_d->m_editing = false;
+    m_d->m_editRoi = nullptr;
     update();
     UpdateCursor();
 }
 
 void RoiImageView::StartPan(QPointF itemPos) {
-    m_lastPos = Rounded(itemPos);
-    m_panAtPress = m_pan;
-    m_panning = true;
+    m_d->m_lastPos = Rounded(itemPos);
+    m_d->m_panAtPress = m_d->m_pan;
+    m_d->m_panning = true;
 }
 
 void RoiImageView::mousePressEvent(QMouseEvent* event) {
@@ -144,13 +145,13 @@ void RoiImageView::mousePressEvent(QMouseEvent* event) {
         UpdateCursor();
         return;
     case Qt::RightButton:
-        if (m_badPixelPickerEnabled) {
+        if (m_d->m_badPixelPickerEnabled) {
             UpdateCursor();
             return;
         }
-        if (!m_entered)
+        if (!m_d->m_entered)
             return;
-        if (m_editing && IsBuildMode(m_mode) && m_rois)
+        if (m_d->m_editing && IsBuildMode(m_d->m_mode) && m_d->m_rois)
             EndBuild();
         else
             UpdateCursor();
@@ -165,42 +166,42 @@ void RoiImageView::mousePressEvent(QMouseEvent* event) {
 }
 
 void RoiImageView::PressLeft(QMouseEvent* event, QPoint r) {
-    if (m_badPixelPickerEnabled) {
-        if (!m_entered)
+    if (m_d->m_badPixelPickerEnabled) {
+        if (!m_d->m_entered)
             return;
-        if (r != m_badPixelCursor) {
-            m_badPixelCursor = r;
+        if (r != m_d->m_badPixelCursor) {
+            m_d->m_badPixelCursor = r;
             emit badPixelCursorChanged();
         }
-        m_editing = true;
+        m_d->m_editing = true;
         return;
     }
-    if (m_pipRoiEditorEnabled) {
-        if (!m_entered)
+    if (m_d->m_pipRoiEditorEnabled) {
+        if (!m_d->m_entered)
             return;
         int part = 0;
         if (PipRoiHitTest(r, part)) {
-            m_pipRoiAtPress = m_pipRoi;
-            m_lastPos = r;
-            m_editPart = part;
-            m_editing = true;
+            m_d->m_pipRoiAtPress = m_d->m_pipRoi;
+            m_d->m_lastPos = r;
+            m_d->m_editPart = part;
+            m_d->m_editing = true;
             update();
-        } else if (m_spaceDown) {
+        } else if (m_d->m_spaceDown) {
             StartPan(event->position());
         } else {
-            m_pipRoiEditorEnabled = false;
+            m_d->m_pipRoiEditorEnabled = false;
             emit pipRoiEditorEnabledChanged();
             update();
         }
         return;
     }
-    if (!m_showRois || !m_rois || m_spaceDown) {
+    if (!m_d->m_showRois || !m_d->m_rois || m_d->m_spaceDown) {
         StartPan(event->position());
         return;
     }
-    switch (m_mode) {
+    switch (m_d->m_mode) {
     case EDIT:
-        if (!m_editing)
+        if (!m_d->m_editing)
             PressEdit(r, event->position());
         UpdateCursor();
         return;
@@ -208,8 +209,8 @@ void RoiImageView::PressLeft(QMouseEvent* event, QPoint r) {
         RoiModel* roi = nullptr;
         int part = 0;
         if (RoiHitTest(r, roi, part)) {
-            m_rois->setActiveRoi(roi);
-            m_rois->singleSelectRoi(roi);
+            m_d->m_rois->setActiveRoi(roi);
+            m_d->m_rois->singleSelectRoi(roi);
             StartRotation(roi, r);
         }
         UpdateCursor();
@@ -227,7 +228,7 @@ void RoiImageView::PressLeft(QMouseEvent* event, QPoint r) {
         return;
     default:
         // The drag-created kinds and freehand start only over the image.
-        if (!m_entered)
+        if (!m_d->m_entered)
             return;
         CreateRoi(r);
         break;
@@ -240,44 +241,44 @@ void RoiImageView::PressEdit(QPoint r, QPointF itemPos) {
     RoiModel* roi = nullptr;
     int part = 0;
     if (!RoiHitTest(r, roi, part)) {
-        RoiModel* image = m_rois->imageRoi();
-        m_rois->setActiveRoi(image);
-        m_rois->singleSelectRoi(image);
+        RoiModel* image = m_d->m_rois->imageRoi();
+        m_d->m_rois->setActiveRoi(image);
+        m_d->m_rois->singleSelectRoi(image);
         StartPan(itemPos);
         return;
     }
-    m_rois->setActiveRoi(roi);
-    m_rois->singleSelectRoi(roi);
+    m_d->m_rois->setActiveRoi(roi);
+    m_d->m_rois->singleSelectRoi(roi);
     if (part == CP_ROTATE) {
-        m_editPart = CP_ROTATE;
+        m_d->m_editPart = CP_ROTATE;
         StartRotation(roi, r);
         return;
     }
-    m_editPoints = roi->points();
-    m_boundsAtPress = roi->bounds();
-    m_editPart = part;
-    m_lastPos = m_editPos = r;
-    m_addRemoveRoi = nullptr;
-    m_editRoi = roi;
-    m_editing = true;
+    m_d->m_editPoints = roi->points();
+    m_d->m_boundsAtPress = roi->bounds();
+    m_d->m_editPart = part;
+    m_d->m_lastPos = m_d->m_editPos = r;
+    m_d->m_addRemoveRoi = nullptr;
+    m_d->m_editRoi = roi;
+    m_d->m_editing = true;
     update();
 }
 
 void RoiImageView::CreateRoi(QPoint r) {
-    const SCreation c = CreationOf(m_mode);
-    RoiModel* roi = m_rois->createRoi(c.type);
+    const SCreation c = CreationOf(m_d->m_mode);
+    RoiModel* roi = m_d->m_rois->createRoi(c.type);
     if (!roi)
         return;
     setDefaultsOnRoi(roi);
-    m_editPoints = QList<QPointF>(c.points, QPointF(r));
-    roi->setPoints(m_editPoints);
-    m_rois->setActiveRoi(roi);
-    m_rois->singleSelectRoi(roi);
-    m_addRemoveRoi = nullptr;
-    m_editRoi = roi;
-    m_editing = true;
-    m_editPart = c.part;
-    m_lastPos = m_editPos = r;
+    m_d->m_editPoints = QList<QPointF>(c.points, QPointF(r));
+    roi->setPoints(m_d->m_editPoints);
+    m_d->m_rois->setActiveRoi(roi);
+    m_d->m_rois->singleSelectRoi(roi);
+    m_d->m_addRemoveRoi = nullptr;
+    m_d->m_editRoi = roi;
+    m_d->m_editing = true;
+    m_d->m_editPart = c.part;
+    m_d->m_lastPos = m_d->m_editPos = r;
     switch (c.type) {
     case RoiModel::RECT:
     case RoiModel::SQUARE:
@@ -285,7 +286,7 @@ void RoiImageView::CreateRoi(QPoint r) {
     case RoiModel::CURSOR:
     case RoiModel::MEASUREMENT_CURSOR:
     case RoiModel::CROSSHAIR:
-        m_boundsAtPress = roi->bounds();
+        m_d->m_boundsAtPress = roi->bounds();
         break;
     default:
         break;
@@ -293,42 +294,43 @@ void RoiImageView::CreateRoi(QPoint r) {
 }
 
 void RoiImageView::PressBuild(QPoint r, Qt::KeyboardModifiers modifiers) {
-    if (!m_editing) {
-        if (m_entered)
+    if (!m_d->m_editing) {
+        if (m_d->m_entered)
             CreateRoi(r);
         return;
     }
-    if (m_mode == ADD_MULTI_LINE && !m_entered)
+    if (m_d->m_mode == ADD_MULTI_LINE && !m_d->m_entered)
         return;
     RoiModel* roi = GestureRoi();
     // A gesture of another kind left pending by a mode change has no floating vertex to place.
-    if (!roi || m_editPart < 1 || m_editPart >= m_editPoints.size())
+    if (!roi || m_d->m_editPart < 1 || m_d->m_editPart >= m_d->m_editPoints.size())
         return;
     QPointF p(r);
-    if (m_mode == ADD_MULTI_LINE && (modifiers & Qt::ShiftModifier))
-        p = geo::AxisLocked(p, m_editPoints[m_editPart - 1]);
-    m_editPoints[m_editPart] = p;
-    m_editPoints.append(p);
-    roi->setPoints(m_editPoints);
-    m_editPart += 1;
-    m_lastPos = m_editPos = r;
+    if (m_d->m_mode == ADD_MULTI_LINE && (modifiers & Qt::ShiftModifier))
+        p = geo::AxisLocked(p, m_d->m_editPoints[m_d->m_editPart - 1]);
+    m_d->m_editPoints[m_d->m_editPart] = p;
+    m_d->m_editPoints.append(p);
+    roi->setPoints(m_d->m_editPoints);
+    m_d->m_editPart += 1;
+    m_d->m_lastPos = m_d->m_editPos = r;
 }
 
 void RoiImageView::EndBuild() {
-    const bool polygon = m_mode == ADD_POLYGON;
-    if (m_autoEditAfterAdd)
+    const bool polygon = m_d->m_mode == ADD_POLYGON;
+    if (m_d->m_autoEditAfterAdd)
         setMode(EDIT);
-    m_editing = false;
-    RoiModel* roi =
-        m_editRoi && m_rois && m_editRoi.data() == m_rois->activeRoi() ? m_editRoi.data() : nullptr;
-    m_editRoi = nullptr;
-    if (m_editPart >= 0 && m_editPart < m_editPoints.size())
-        m_editPoints.removeAt(m_editPart);
+    m_d->m_editing = false;
+    RoiModel* roi = m_d->m_editRoi && m_d->m_rois && m_d->m_editRoi.data() == m_d->m_rois->activeRoi()
+                        ? m_d->m_editRoi.data()
+                        : nullptr;
+    m_d->m_editRoi = nullptr;
+    if (m_d->m_editPart >= 0 && m_d->m_editPart < m_d->m_editPoints.size())
+        m_d->m_editPoints.removeAt(m_d->m_editPart);
     if (roi) {
-        if (m_editPoints.size() < (polygon ? 3 : 2))
-            m_rois->removeRoi(roi);
+        if (m_d->m_editPoints.size() < (polygon ? 3 : 2))
+            m_d->m_rois->removeRoi(roi);
         else
-            roi->setPoints(m_editPoints);
+            roi->setPoints(m_d->m_editPoints);
     }
     update();
     UpdateCursor();
@@ -343,14 +345,14 @@ void RoiImageView::PressAddRemove(QPoint r) {
     QList<QPointF> points = roi->points();
     if (add) {
         points.insert(index + 1, QPointF(r));
-        m_editPoints = points;
-        m_addRemoveRoi = roi;
-        m_editRoi = nullptr;
-        roi->setPoints(m_editPoints);
-        m_editPart = index + 1;
-        m_lastPos = r;
-        m_boundsAtPress = roi->bounds();
-        m_editing = true;
+        m_d->m_editPoints = points;
+        m_d->m_addRemoveRoi = roi;
+        m_d->m_editRoi = nullptr;
+        roi->setPoints(m_d->m_editPoints);
+        m_d->m_editPart = index + 1;
+        m_d->m_lastPos = r;
+        m_d->m_boundsAtPress = roi->bounds();
+        m_d->m_editing = true;
         return;
     }
     const qsizetype keep = roi->type() == RoiModel::MULTI_LINE ? 2 : 3;
@@ -365,20 +367,20 @@ void RoiImageView::StartRotation(RoiModel* roi, QPoint r) {
     // The centre in single precision, as the rotation has always been measured about it.
     const float cx = float(b.left()) + float(b.right() - b.left() + 1) * 0.5f;
     const float cy = float(b.top()) + float(b.bottom() - b.top() + 1) * 0.5f;
-    m_rotateCenter = QPointF(double(cx), double(cy));
+    m_d->m_rotateCenter = QPointF(double(cx), double(cy));
     // NaN when pressed on the centre itself: the rotation then starts where the pointer leaves it.
-    m_rotateStartAngle = geo::PointerAngle(m_rotateCenter, QPointF(r));
-    m_lastPos = r;
-    m_boundsAtPress = b;
-    m_editPoints = roi->points();
-    m_addRemoveRoi = nullptr;
-    m_editRoi = roi;
-    m_editing = true;
+    m_d->m_rotateStartAngle = geo::PointerAngle(m_d->m_rotateCenter, QPointF(r));
+    m_d->m_lastPos = r;
+    m_d->m_boundsAtPress = b;
+    m_d->m_editPoints = roi->points();
+    m_d->m_addRemoveRoi = nullptr;
+    m_d->m_editRoi = roi;
+    m_d->m_editing = true;
 }
 
 void RoiImageView::RotateStep(QPoint r) {
-    if (!std::isfinite(m_rotateStartAngle)) {
-        m_rotateStartAngle = geo::PointerAngle(m_rotateCenter, QPointF(r));
+    if (!std::isfinite(m_d->m_rotateStartAngle)) {
+        m_d->m_rotateStartAngle = geo::PointerAngle(m_d->m_rotateCenter, QPointF(r));
         return;
     }
     DoRotateMove(r);
@@ -390,34 +392,34 @@ void RoiImageView::mouseMoveEvent(QMouseEvent* event) {
         return;
     const QPointF item = event->position();
     const QPoint r = PointerPixel(item);
-    if (m_panning) {
-        setPan(m_panAtPress + QPointF(m_lastPos - Rounded(item)));
+    if (m_d->m_panning) {
+        setPan(m_d->m_panAtPress + QPointF(m_d->m_lastPos - Rounded(item)));
         DoHoverMove(item, r);
         return;
     }
     DoHoverMove(item, r);
-    if (m_badPixelPickerEnabled) {
-        if (m_entered && m_editing && r != m_badPixelCursor) {
-            m_badPixelCursor = r;
+    if (m_d->m_badPixelPickerEnabled) {
+        if (m_d->m_entered && m_d->m_editing && r != m_d->m_badPixelCursor) {
+            m_d->m_badPixelCursor = r;
             emit badPixelCursorChanged();
         }
         return;
     }
-    if (m_pipRoiEditorEnabled) {
-        if (m_editing)
+    if (m_d->m_pipRoiEditorEnabled) {
+        if (m_d->m_editing)
             MovePip(r);
         return;
     }
-    if (!m_editing)
+    if (!m_d->m_editing)
         return;
-    if (IsDragEditMode(m_mode)) {
-        if (m_editPart == CP_ROTATE)
+    if (IsDragEditMode(m_d->m_mode)) {
+        if (m_d->m_editPart == CP_ROTATE)
             RotateStep(r);
         else
             DoEditMove(r, event->modifiers());
         return;
     }
-    if (m_mode == ROTATE)
+    if (m_d->m_mode == ROTATE)
         RotateStep(r);
     else
         FollowPointer(r, event->modifiers());
@@ -426,7 +428,7 @@ void RoiImageView::mouseMoveEvent(QMouseEvent* event) {
 // The gestures that follow the pointer with or without a held button: the floating vertex of a
 // building, a freehand stroke, an inserted vertex.
 void RoiImageView::FollowPointer(QPoint r, Qt::KeyboardModifiers modifiers) {
-    switch (m_mode) {
+    switch (m_d->m_mode) {
     case ADD_MULTI_LINE:
     case ADD_POLYGON:
         MoveFloatingVertex(r, modifiers);
@@ -443,46 +445,46 @@ void RoiImageView::FollowPointer(QPoint r, Qt::KeyboardModifiers modifiers) {
 }
 
 void RoiImageView::MoveFloatingVertex(QPoint r, Qt::KeyboardModifiers modifiers) {
-    if (m_editPart < 0 || m_editPart >= m_editPoints.size())
+    if (m_d->m_editPart < 0 || m_d->m_editPart >= m_d->m_editPoints.size())
         return;
     RoiModel* roi = GestureRoi();
     if (!roi)
         return;
     QPointF q(r);
-    if ((modifiers & Qt::ShiftModifier) && m_editPoints.size() > 1)
-        q = geo::AxisLocked(q, m_editPoints[m_editPart > 0 ? m_editPart - 1 : 1]);
+    if ((modifiers & Qt::ShiftModifier) && m_d->m_editPoints.size() > 1)
+        q = geo::AxisLocked(q, m_d->m_editPoints[m_d->m_editPart > 0 ? m_d->m_editPart - 1 : 1]);
     // A pointer that stays on the vertex's pixel posts nothing.
-    if (q == m_editPoints[m_editPart])
+    if (q == m_d->m_editPoints[m_d->m_editPart])
         return;
-    m_editPoints[m_editPart] = q;
-    roi->setPoints(m_editPoints);
+    m_d->m_editPoints[m_d->m_editPart] = q;
+    roi->setPoints(m_d->m_editPoints);
     update();
 }
 
 void RoiImageView::MoveFreehand(QPoint r) {
-    if (r == m_lastPos)
+    if (r == m_d->m_lastPos)
         return;
     RoiModel* roi = GestureRoi();
     if (!roi)
         return;
-    m_lastPos = r;
-    m_editPoints.append(QPointF(r));
-    roi->setPoints(m_editPoints);
+    m_d->m_lastPos = r;
+    m_d->m_editPoints.append(QPointF(r));
+    roi->setPoints(m_d->m_editPoints);
     update();
 }
 
 void RoiImageView::MoveInsertedVertex(QPoint r) {
-    if (!m_addRemoveRoi || m_editPart < 0 || m_editPart >= m_editPoints.size())
+    if (!m_d->m_addRemoveRoi || m_d->m_editPart < 0 || m_d->m_editPart >= m_d->m_editPoints.size())
         return;
-    m_editPoints[m_editPart] = QPointF(r);
-    m_addRemoveRoi->setPoints(m_editPoints);
+    m_d->m_editPoints[m_d->m_editPart] = QPointF(r);
+    m_d->m_addRemoveRoi->setPoints(m_d->m_editPoints);
     update();
 }
 
 void RoiImageView::MovePip(QPoint r) {
-    const QPoint d = r - m_lastPos;
-    QRect w = m_pipRoiAtPress;
-    switch (m_editPart) {
+    const QPoint d = r - m_d->m_lastPos;
+    QRect w = m_d->m_pipRoiAtPress;
+    switch (m_d->m_editPart) {
     case CP_BODY:
         w.translate(d);
         break;
@@ -527,7 +529,7 @@ void RoiImageView::MovePip(QPoint r) {
     w.setBottom(std::max(w.bottom(), 0));
     w.setLeft(std::min(w.left(), rs.width()));
     w.setTop(std::min(w.top(), rs.height()));
-    m_pipRoi = w;
+    m_d->m_pipRoi = w;
     emit pipRoiChanged();
     update();
 }
@@ -538,11 +540,11 @@ void RoiImageView::mouseReleaseEvent(QMouseEvent* event) {
         return;
     switch (event->button()) {
     case Qt::MiddleButton:
-        m_panning = false;
+        m_d->m_panning = false;
         UpdateCursor();
         return;
     case Qt::LeftButton:
-        m_panning = false;
+        m_d->m_panning = false;
         ReleaseLeft();
         return;
     default:
@@ -552,33 +554,33 @@ void RoiImageView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void RoiImageView::ReleaseLeft() {
-    if (m_badPixelPickerEnabled) {
-        m_editing = false;
+    if (m_d->m_badPixelPickerEnabled) {
+        m_d->m_editing = false;
         return;
     }
-    if (m_pipRoiEditorEnabled) {
-        if (m_editing) {
-            m_pipRoi = m_pipRoi.normalized();
-            m_editing = false;
+    if (m_d->m_pipRoiEditorEnabled) {
+        if (m_d->m_editing) {
+            m_d->m_pipRoi = m_d->m_pipRoi.normalized();
+            m_d->m_editing = false;
             update();
         }
         return;
     }
-    if (!m_showRois || !m_rois)
+    if (!m_d->m_showRois || !m_d->m_rois)
         return;
-    switch (m_mode) {
+    switch (m_d->m_mode) {
     case EDIT:
-        m_editing = false;
+        m_d->m_editing = false;
         update();
         break;
     case ADD_FREEHAND:
-        if (m_editing)
+        if (m_d->m_editing)
             EndFreehand();
         break;
     case ADD_REMOVE_POINT:
     case ROTATE:
-        if (m_editing) {
-            m_editing = false;
+        if (m_d->m_editing) {
+            m_d->m_editing = false;
             update();
         }
         break;
@@ -587,9 +589,9 @@ void RoiImageView::ReleaseLeft() {
     case SELECT:
         break;
     default:
-        if (m_editing) {
-            m_editing = false;
-            if (m_autoEditAfterAdd)
+        if (m_d->m_editing) {
+            m_d->m_editing = false;
+            if (m_d->m_autoEditAfterAdd)
                 setMode(EDIT);
         }
         break;
@@ -599,11 +601,11 @@ void RoiImageView::ReleaseLeft() {
 
 void RoiImageView::EndFreehand() {
     RoiModel* roi = GestureRoi();
-    m_editing = false;
-    m_editRoi = nullptr;
-    if (roi && m_editPoints.size() < 3)
-        m_rois->removeRoi(roi);
-    if (m_autoEditAfterAdd)
+    m_d->m_editing = false;
+    m_d->m_editRoi = nullptr;
+    if (roi && m_d->m_editPoints.size() < 3)
+        m_d->m_rois->removeRoi(roi);
+    if (m_d->m_autoEditAfterAdd)
         setMode(EDIT);
     update();
 }
@@ -615,10 +617,10 @@ void RoiImageView::mouseDoubleClickEvent(QMouseEvent* event) {
 // Losing the grab (a popup, the window hidden) ends the gesture as its release would, so no
 // drag goes on without a held button.
 void RoiImageView::mouseUngrabEvent() {
-    if (m_panning) {
-        m_panning = false;
+    if (m_d->m_panning) {
+        m_d->m_panning = false;
         UpdateCursor();
     }
-    if (m_editing)
+    if (m_d->m_editing)
         ReleaseLeft();
 }

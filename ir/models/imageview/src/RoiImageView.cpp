@@ -1,5 +1,6 @@
 // The image view's state: its properties, orientation, zoom and pan, and its ROI list.
 #include "tyxir/imageview/RoiImageView.h"
+#include "tyxir/imageview/internal/RoiImageViewPrivate.h"
 
 #include "tyxir/imageview/internal/EditMoves.h"
 #include "tyxir/imageview/internal/ViewGeometry.h"
@@ -12,7 +13,7 @@
 
 namespace geo = tyx::ir::imageview;
 
-RoiImageView::RoiImageView(QQuickItem* parent) : QQuickPaintedItem(parent) {
+RoiImageView::RoiImageView(QQuickItem* parent) : QQuickPaintedItem(parent), m_d(std::make_unique<Private>()) {
     qRegisterMetaType<QPicture*>("QPicture *");
     setAcceptHoverEvents(true);
     setAcceptedMouseButtons(Qt::LeftButton | Qt::RightButton | Qt::MiddleButton);
@@ -21,27 +22,27 @@ RoiImageView::RoiImageView(QQuickItem* parent) : QQuickPaintedItem(parent) {
 
 // The glyph font is the view's own; a view that never drew a rotate handle has none.
 RoiImageView::~RoiImageView() {
-    delete m_glyphFont;
+    delete m_d->m_glyphFont;
 }
 
 geo::SViewGeometry RoiImageView::Geometry() const {
     geo::SViewGeometry g;
     g.imageSize = imageSize();
     g.realSize = realSize();
-    g.flipX = m_flipX;
-    g.flipY = m_flipY;
-    g.swapXY = m_swapXY;
-    g.zoom = m_zoom;
-    g.pan = m_pan;
+    g.flipX = m_d->m_flipX;
+    g.flipY = m_d->m_flipY;
+    g.swapXY = m_d->m_swapXY;
+    g.zoom = m_d->m_zoom;
+    g.pan = m_d->m_pan;
     g.width = width();
     g.height = height();
-    g.preserveAspectRatio = m_preserveAspectRatio;
-    g.centerWhenStretched = m_centerWhenStretched;
+    g.preserveAspectRatio = m_d->m_preserveAspectRatio;
+    g.centerWhenStretched = m_d->m_centerWhenStretched;
     return g;
 }
 
 void RoiImageView::UpdateFlags() {
-    FlipRotateToFlipSwap(m_hFlip, m_vFlip, m_angle, m_flipX, m_flipY, m_swapXY);
+    FlipRotateToFlipSwap(m_d->m_hFlip, m_d->m_vFlip, m_d->m_angle, m_d->m_flipX, m_d->m_flipY, m_d->m_swapXY);
 }
 
 // --- Mappings ---
@@ -93,10 +94,10 @@ double RoiImageView::actualZoom() const {
 // --- Geometry properties ---
 
 void RoiImageView::setImage(const QImage& image) {
-    const QSize before = m_image.size();
-    m_image = image;
-    if (m_image.size() != before) {
-        if (!m_realSizeSet) {
+    const QSize before = m_d->m_image.size();
+    m_d->m_image = image;
+    if (m_d->m_image.size() != before) {
+        if (!m_d->m_realSizeSet) {
             emit realSizeChanged();
             emit adjustedRealSizeChanged();
         }
@@ -108,10 +109,10 @@ void RoiImageView::setImage(const QImage& image) {
 }
 
 void RoiImageView::setRealSize(const QSize& size) {
-    m_realSizeSet = true;
-    if (size == m_realSize)
+    m_d->m_realSizeSet = true;
+    if (size == m_d->m_realSize)
         return;
-    m_realSize = size;
+    m_d->m_realSize = size;
     emit realSizeChanged();
     emit adjustedRealSizeChanged();
     update();
@@ -122,13 +123,13 @@ void RoiImageView::setPan(QPointF pan) {
         return;
     const QPointF bounded = BoundPan(pan);
     // QPointF's equality is Qt's fuzzy comparison, so repeated bounding signals nothing.
-    if (bounded == m_pan)
+    if (bounded == m_d->m_pan)
         return;
-    m_pan = bounded;
+    m_d->m_pan = bounded;
     emit panChanged();
-    if (m_zoom != 0)
+    if (m_d->m_zoom != 0)
         update();
-    m_panAndZoomInitialized = true;
+    m_d->m_panAndZoomInitialized = true;
     emit panAndZoomInitializedChanged();
 }
 
@@ -136,15 +137,15 @@ void RoiImageView::setZoomImpl(double zoom) {
     if (std::isnan(zoom))
         return;
     zoom = geo::ClampZoom(zoom);
-    if (zoom == m_zoom)
+    if (zoom == m_d->m_zoom)
         return;
-    m_zoom = zoom;
+    m_d->m_zoom = zoom;
     emit zoomChanged();
     emit actualZoomChanged();
-    if (m_zoom != 0) {
-        const QPointF bounded = BoundPan(m_pan);
-        if (bounded != m_pan) {
-            m_pan = bounded;
+    if (m_d->m_zoom != 0) {
+        const QPointF bounded = BoundPan(m_d->m_pan);
+        if (bounded != m_d->m_pan) {
+            m_d->m_pan = bounded;
             emit panChanged();
         }
     }
@@ -161,40 +162,40 @@ void RoiImageView::setZoom(double zoom) {
     if (zoom == 0)
         return;
     const QPointF after = RealToVisibleF(centre);
-    setPan(m_pan - (before - after));
+    setPan(m_d->m_pan - (before - after));
 }
 
 void RoiImageView::setAngle(int angle) {
-    angle = geo::NormalizeAngle(angle);
-    if (angle == m_angle)
+    angle = NormalizeAngle(angle);
+    if (angle == m_d->m_angle)
         return;
-    const bool swapped = m_swapXY;
-    m_angle = angle;
+    const bool swapped = m_d->m_swapXY;
+    m_d->m_angle = angle;
     UpdateFlags();
     emit angleChanged();
-    if (m_swapXY != swapped) {
+    if (m_d->m_swapXY != swapped) {
         emit adjustedImageSizeChanged();
         emit adjustedRealSizeChanged();
     }
-    if (m_zoom == 0)
+    if (m_d->m_zoom == 0)
         emit actualZoomChanged();
-    setPan(BoundPan(m_pan));
+    setPan(BoundPan(m_d->m_pan));
     update();
 }
 
 void RoiImageView::setHFlip(bool value) {
-    if (value == m_hFlip)
+    if (value == m_d->m_hFlip)
         return;
-    m_hFlip = value;
+    m_d->m_hFlip = value;
     UpdateFlags();
     emit hFlipChanged();
     update();
 }
 
 void RoiImageView::setVFlip(bool value) {
-    if (value == m_vFlip)
+    if (value == m_d->m_vFlip)
         return;
-    m_vFlip = value;
+    m_d->m_vFlip = value;
     UpdateFlags();
     emit vFlipChanged();
     update();
@@ -202,38 +203,38 @@ void RoiImageView::setVFlip(bool value) {
 
 void RoiImageView::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
     QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
-    setPan(BoundPan(m_pan));
-    if (m_zoom == 0)
+    setPan(BoundPan(m_d->m_pan));
+    if (m_d->m_zoom == 0)
         emit actualZoomChanged();
 }
 
 void RoiImageView::setCenterWhenStretched(bool value) {
-    if (value == m_centerWhenStretched)
+    if (value == m_d->m_centerWhenStretched)
         return;
-    m_centerWhenStretched = value;
+    m_d->m_centerWhenStretched = value;
     emit centerWhenStretchedChanged();
     // The centring only moves a fitted image.
-    if (m_zoom == 0)
+    if (m_d->m_zoom == 0)
         update();
 }
 
 // --- The ROI list ---
 
 void RoiImageView::setRois(RoiListModel* list) {
-    if (list == m_rois)
+    if (list == m_d->m_rois)
         return;
-    if (m_rois) {
-        disconnect(m_rois, &RoiListModel::activeRoiChanged, this, &RoiImageView::activeRoiChangedRois);
-        disconnect(m_rois, &QObject::destroyed, this, &RoiImageView::destroyedRois);
-        disconnect(m_rois, &RoiListModel::roisChanged, this, &RoiImageView::roisChangedRois);
-        disconnect(m_rois, &RoiListModel::redrawRois, this, &RoiImageView::roisChangedRois);
+    if (m_d->m_rois) {
+        disconnect(m_d->m_rois, &RoiListModel::activeRoiChanged, this, &RoiImageView::activeRoiChangedRois);
+        disconnect(m_d->m_rois, &QObject::destroyed, this, &RoiImageView::destroyedRois);
+        disconnect(m_d->m_rois, &RoiListModel::roisChanged, this, &RoiImageView::roisChangedRois);
+        disconnect(m_d->m_rois, &RoiListModel::redrawRois, this, &RoiImageView::roisChangedRois);
     }
-    m_rois = list;
-    if (m_rois) {
-        connect(m_rois, &RoiListModel::activeRoiChanged, this, &RoiImageView::activeRoiChangedRois);
-        connect(m_rois, &QObject::destroyed, this, &RoiImageView::destroyedRois);
-        connect(m_rois, &RoiListModel::roisChanged, this, &RoiImageView::roisChangedRois);
-        connect(m_rois, &RoiListModel::redrawRois, this, &RoiImageView::roisChangedRois);
+    m_d->m_rois = list;
+    if (m_d->m_rois) {
+        connect(m_d->m_rois, &RoiListModel::activeRoiChanged, this, &RoiImageView::activeRoiChangedRois);
+        connect(m_d->m_rois, &QObject::destroyed, this, &RoiImageView::destroyedRois);
+        connect(m_d->m_rois, &RoiListModel::roisChanged, this, &RoiImageView::roisChangedRois);
+        connect(m_d->m_rois, &RoiListModel::redrawRois, this, &RoiImageView::roisChangedRois);
     }
     emit roisChanged();
     update();
@@ -250,7 +251,7 @@ void RoiImageView::roisChangedRois() {
 }
 
 void RoiImageView::destroyedRois() {
-    m_rois = nullptr;
+    m_d->m_rois = nullptr;
     emit roisChanged();
     update();
 }
@@ -258,12 +259,12 @@ void RoiImageView::destroyedRois() {
 void RoiImageView::setDefaultsOnRoi(RoiModel* roi) {
     if (!roi)
         return;
-    roi->setNamePos(m_defaultNamePos);
+    roi->setNamePos(m_d->m_defaultNamePos);
     if (roi->type() == RoiModel::CURSOR || roi->type() == RoiModel::CROSSHAIR)
-        roi->setOnImageStat(m_defaultOnImageStat != RoiModel::STAT_NONE ? RoiModel::STAT_MEAN
-                                                                        : RoiModel::STAT_NONE);
+        roi->setOnImageStat(m_d->m_defaultOnImageStat != RoiModel::STAT_NONE ? RoiModel::STAT_MEAN
+                                                                             : RoiModel::STAT_NONE);
     else
-        roi->setOnImageStat(m_defaultOnImageStat);
+        roi->setOnImageStat(m_d->m_defaultOnImageStat);
 }
 
 // --- Control points and drag steps ---
@@ -279,7 +280,7 @@ int RoiImageView::NearestLine(RoiModel* roi, QPoint p) {
 }
 
 int RoiImageView::RotateFlipControlPoint(int code) const {
-    return geo::RotateFlipControlPoint(code, m_swapXY, m_flipX, m_flipY);
+    return geo::RotateFlipControlPoint(code, m_d->m_swapXY, m_d->m_flipX, m_d->m_flipY);
 }
 
 int RoiImageView::RotateControlPointBy45(int code) {
@@ -294,15 +295,15 @@ void RoiImageView::DoEditMove(QPoint pos, Qt::KeyboardModifiers modifiers) {
     RoiModel* roi = GestureRoi();
     if (!roi)
         return;
-    m_editPos = pos;
+    m_d->m_editPos = pos;
     geo::SEditState state;
     state.type = roi->type();
-    state.editMode = m_mode == EDIT;
-    state.editPart = m_editPart;
-    state.lastPos = m_lastPos;
-    state.boundsAtPress = m_boundsAtPress;
-    state.editPoints = m_editPoints;
-    state.imageSize = m_realSizeSet ? m_realSize : m_image.size();
+    state.editMode = m_d->m_mode == EDIT;
+    state.editPart = m_d->m_editPart;
+    state.lastPos = m_d->m_lastPos;
+    state.boundsAtPress = m_d->m_boundsAtPress;
+    state.editPoints = m_d->m_editPoints;
+    state.imageSize = m_d->m_realSizeSet ? m_d->m_realSize : m_d->m_image.size();
     if (const auto points = geo::EditMove(state, pos, modifiers))
         roi->setPoints(*points);
     update();
@@ -312,6 +313,6 @@ void RoiImageView::DoRotateMove(QPoint pos) {
     RoiModel* roi = GestureRoi();
     if (!roi)
         return;
-    roi->setPoints(geo::RotateMove(m_editPoints, m_rotateCenter, m_rotateStartAngle, pos));
+    roi->setPoints(geo::RotateMove(m_d->m_editPoints, m_d->m_rotateCenter, m_d->m_rotateStartAngle, pos));
     update();
 }

@@ -2,6 +2,7 @@
 // picture-in-picture editor or the ROIs with their handles, labels and markers, then the
 // auto-focus rectangle.
 #include "tyxir/imageview/RoiImageView.h"
+#include "tyxir/imageview/internal/RoiImageViewPrivate.h"
 
 #include "tyxir/imageview/internal/RoiDrawing.h"
 #include "tyxir/imageview/internal/ViewGeometry.h"
@@ -67,45 +68,47 @@ void RoiImageView::paint(QPainter* painter) {
         return;
     const geo::SViewGeometry g = Geometry();
     painter->save();
-    const double s = geo::ApplyImageTransform(painter, g, m_image.size());
-    painter->setRenderHint(QPainter::SmoothPixmapTransform, !m_badPixelPickerEnabled);
-    painter->drawImage(QRectF(QPointF(0, 0), QSizeF(m_image.size())), m_image, QRectF(m_image.rect()));
+    const double s = geo::ApplyImageTransform(painter, g, m_d->m_image.size());
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, !m_d->m_badPixelPickerEnabled);
+    painter->drawImage(QRectF(QPointF(0, 0), QSizeF(m_d->m_image.size())), m_d->m_image,
+                       QRectF(m_d->m_image.rect()));
     painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
-    if (m_badPixelPickerEnabled) {
+    if (m_d->m_badPixelPickerEnabled) {
         DrawBadPixelLayer(painter, s);
     } else {
         painter->restore();
-        if (m_pipRoiEditorEnabled)
+        if (m_d->m_pipRoiEditorEnabled)
             DrawPipEditor(painter);
-        else if (m_rois && m_showRois)
+        else if (m_d->m_rois && m_d->m_showRois)
             drawROIs(painter, s);
     }
-    if (m_autoFocusRoiVisible)
+    if (m_d->m_autoFocusRoiVisible)
         DrawAutoFocus(painter);
 }
 
 void RoiImageView::DrawBadPixelLayer(QPainter* painter, double s) {
     const QSize rs = realSize();
     if (!rs.isEmpty()) {
-        if (m_badPixelImage.size() != rs) {
-            m_badPixelImageDirty = true;
-            m_badPixelImage = QImage(rs, QImage::Format_RGBA8888_Premultiplied);
+        if (m_d->m_badPixelImage.size() != rs) {
+            m_d->m_badPixelImageDirty = true;
+            m_d->m_badPixelImage = QImage(rs, QImage::Format_RGBA8888_Premultiplied);
         }
-        if (m_badPixelImageDirty) {
-            m_badPixelImageDirty = false;
-            m_badPixelImage.fill(0);
+        if (m_d->m_badPixelImageDirty) {
+            m_d->m_badPixelImageDirty = false;
+            m_d->m_badPixelImage.fill(0);
             // Pixels outside the data are left out rather than warned about in every rebuild.
-            for (const BadPixelInfo& pixel : m_badPixels)
-                if (m_badPixelImage.valid(pixel.pos))
-                    m_badPixelImage.setPixel(pixel.pos, pixel.partial ? 0xFFFF8000u : 0xFF0000FFu);
+            for (const BadPixelInfo& pixel : m_d->m_badPixels)
+                if (m_d->m_badPixelImage.valid(pixel.pos))
+                    m_d->m_badPixelImage.setPixel(pixel.pos, pixel.partial ? 0xFFFF8000u : 0xFF0000FFu);
         }
-        painter->scale(double(m_image.width()) / rs.width(), double(m_image.height()) / rs.height());
-        painter->drawImage(QRectF(0, 0, rs.width(), rs.height()), m_badPixelImage);
+        painter->scale(double(m_d->m_image.width()) / rs.width(),
+                       double(m_d->m_image.height()) / rs.height());
+        painter->drawImage(QRectF(0, 0, rs.width(), rs.height()), m_d->m_badPixelImage);
     }
     painter->restore();
     painter->setPen(QColor(0, 0, 255));
     painter->setBrush(Qt::NoBrush);
-    geo::DrawCursorBox(painter, RealToVisibleF(QPointF(m_badPixelCursor)), s);
+    geo::DrawCursorBox(painter, RealToVisibleF(QPointF(m_d->m_badPixelCursor)), s);
     painter->setRenderHint(QPainter::Antialiasing, false);
 }
 
@@ -123,7 +126,7 @@ void RoiImageView::DrawPipEditor(QPainter* painter) {
     painter->drawLine(QPointF(f.left(), f.top() - 5), QPointF(f.left(), f.bottom() + 5));
     painter->drawLine(QPointF(f.right(), f.top() - 5), QPointF(f.right(), f.bottom() + 5));
     painter->setRenderHint(QPainter::Antialiasing, false);
-    const int code = m_editing ? m_editPart : m_hoverPart;
+    const int code = m_d->m_editing ? m_d->m_editPart : m_d->m_hoverPart;
     const auto highlight = [painter](const QRectF& r) {
         painter->setOpacity(0.25);
         painter->setPen(Qt::NoPen);
@@ -137,13 +140,13 @@ void RoiImageView::DrawPipEditor(QPainter* painter) {
     for (const auto& c : corners)
         if (c.code == code)
             highlight(QRectF(c.corner.x() - 5, c.corner.y() - 5, 10, 10));
-    if (m_hoverPart == CP_BODY || m_editing)
+    if (m_d->m_hoverPart == CP_BODY || m_d->m_editing)
         highlight(f);
 }
 
 void RoiImageView::DrawAutoFocus(QPainter* painter) {
-    const QPointF a = RealToVisibleF(QPointF(m_autoFocusRoi.left(), m_autoFocusRoi.top()));
-    const QPointF b = RealToVisibleF(QPointF(m_autoFocusRoi.right(), m_autoFocusRoi.bottom()));
+    const QPointF a = RealToVisibleF(QPointF(m_d->m_autoFocusRoi.left(), m_d->m_autoFocusRoi.top()));
+    const QPointF b = RealToVisibleF(QPointF(m_d->m_autoFocusRoi.right(), m_d->m_autoFocusRoi.bottom()));
     const QRectF r(float(std::min(a.x(), b.x())), float(std::min(a.y(), b.y())),
                    float(std::abs(a.x() - b.x())), float(std::abs(a.y() - b.y())));
     painter->setPen(QColor(255, 242, 0));
@@ -152,22 +155,22 @@ void RoiImageView::DrawAutoFocus(QPainter* painter) {
 }
 
 int RoiImageView::drawROIs(QPainter* painter, double s) {
-    if (!m_rois)
+    if (!m_d->m_rois)
         return 0;
     const geo::SViewGeometry g = Geometry();
-    const QList<RoiModel*> rois = m_rois->models();
-    RoiModel* active = m_rois->activeRoi();
+    const QList<RoiModel*> rois = m_d->m_rois->models();
+    RoiModel* active = m_d->m_rois->activeRoi();
     geo::SLabelOptions options;
-    options.drawNames = m_drawRoiNames;
-    options.drawStat = m_drawOnImageStat;
-    options.textOpacity = m_textOpacity;
-    options.textPixelSize = m_textPixelSize;
-    options.temperaturePrecision = m_statTemperaturePrecision;
-    options.radiancePrecision = m_statRadiancePrecision;
-    options.countPrecision = m_statCountPrecision;
+    options.drawNames = m_d->m_drawRoiNames;
+    options.drawStat = m_d->m_drawOnImageStat;
+    options.textOpacity = m_d->m_textOpacity;
+    options.textPixelSize = m_d->m_textPixelSize;
+    options.temperaturePrecision = m_d->m_statTemperaturePrecision;
+    options.radiancePrecision = m_d->m_statRadiancePrecision;
+    options.countPrecision = m_d->m_statCountPrecision;
     // The document owning the list shows its values in its unit; read by property, as the list
     // has no document in tests of its own.
-    if (const QObject* document = m_rois->parent())
+    if (const QObject* document = m_d->m_rois->parent())
         options.unit = tyx::EUnit(document->property("unit").toInt());
     int count = 0;
     for (RoiModel* roi : rois) {
@@ -178,17 +181,17 @@ int RoiImageView::drawROIs(QPainter* painter, double s) {
         if (look.points.isEmpty())
             continue;
         const geo::SOutlined outlined = geo::DrawRoiOutline(painter, g, look, s);
-        if ((roi == active || roi == m_hoverRoi) && HasHandles(look.type)) {
+        if ((roi == active || roi == m_d->m_hoverRoi) && HasHandles(look.type)) {
             DrawHandles(painter, roi);
-            const bool rotating =
-                m_editing && ((m_mode == EDIT && m_editPart == CP_ROTATE) || m_mode == ROTATE);
+            const bool rotating = m_d->m_editing && ((m_d->m_mode == EDIT && m_d->m_editPart == CP_ROTATE) ||
+                                                     m_d->m_mode == ROTATE);
             if (!rotating)
                 DrawRotateGlyph(painter, roi, outlined.box);
         }
         if (geo::HasLabel(look, options))
             geo::DrawLabel(painter, look, outlined.labelAgainst, options);
     }
-    if (m_drawMinMaxMarkers) {
+    if (m_d->m_drawMinMaxMarkers) {
         painter->setRenderHint(QPainter::Antialiasing, true);
         painter->setOpacity(0.75);
         for (RoiModel* roi : rois)
@@ -219,7 +222,7 @@ void RoiImageView::DrawHandles(QPainter* painter, RoiModel* roi) {
         const bool round = line && c.index == 0;
         if (round)
             painter->setRenderHint(QPainter::Antialiasing, true);
-        if (roi == m_hoverRoi && c.index != CP_BODY && c.index == m_hoverPart) {
+        if (roi == m_d->m_hoverRoi && c.index != CP_BODY && c.index == m_d->m_hoverPart) {
             painter->setOpacity(0.25);
             painter->setPen(Qt::NoPen);
             painter->setBrush(colour);
@@ -287,12 +290,12 @@ void RoiImageView::DrawHandles(QPainter* painter, RoiModel* roi) {
 }
 
 void RoiImageView::DrawRotateGlyph(QPainter* painter, RoiModel* roi, const QRectF& r) {
-    if (!m_glyphFont)
-        m_glyphFont = new QRawFont(QStringLiteral(":/fonts/fontawesome-webfont.ttf"), 16.0,
-                                   QFont::PreferDefaultHinting);
-    if (!m_glyphFont->isValid())
+    if (!m_d->m_glyphFont)
+        m_d->m_glyphFont = new QRawFont(QStringLiteral(":/fonts/fontawesome-webfont.ttf"), 16.0,
+                                        QFont::PreferDefaultHinting);
+    if (!m_d->m_glyphFont->isValid())
         return;
-    const QList<quint32> glyphs = m_glyphFont->glyphIndexesForString(QString(QChar(kRotateGlyph)));
+    const QList<quint32> glyphs = m_d->m_glyphFont->glyphIndexesForString(QString(QChar(kRotateGlyph)));
     if (glyphs.isEmpty() || glyphs[0] == 0)
         return;
     const QPointF c = r.center();
@@ -312,12 +315,12 @@ void RoiImageView::DrawRotateGlyph(QPainter* painter, RoiModel* roi, const QRect
     default:
         break;
     }
-    const QRectF bounds = m_glyphFont->boundingRect(glyphs[0]);
+    const QRectF bounds = m_d->m_glyphFont->boundingRect(glyphs[0]);
     QGlyphRun run;
-    run.setRawFont(*m_glyphFont);
+    run.setRawFont(*m_d->m_glyphFont);
     run.setGlyphIndexes({glyphs[0]});
     run.setPositions({QPointF((kGlyphBox - bounds.width()) / 2,
-                              (kGlyphBox - bounds.height()) / 2 + m_glyphFont->ascent())});
+                              (kGlyphBox - bounds.height()) / 2 + m_d->m_glyphFont->ascent())});
     painter->setPen(roi->color());
     painter->drawGlyphRun(at, run);
 }

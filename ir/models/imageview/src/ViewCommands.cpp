@@ -1,6 +1,7 @@
 // The image view's commands: the ROI list operations QML calls, the auto-focus rectangle, the
 // bad-pixel picker's owner seam, and the hand-over of the glyph font to the render thread.
 #include "tyxir/imageview/RoiImageView.h"
+#include "tyxir/imageview/internal/RoiImageViewPrivate.h"
 
 #include <QQuickWindow>
 #include <QRawFont>
@@ -29,39 +30,39 @@ private:
 } // namespace
 
 void RoiImageView::deleteSelectedRois() {
-    if (!m_rois)
+    if (!m_d->m_rois)
         return;
-    m_rois->removeSelectedRois();
+    m_d->m_rois->removeSelectedRois();
     update();
 }
 
 void RoiImageView::deleteAllRois() {
-    if (!m_rois)
+    if (!m_d->m_rois)
         return;
-    m_rois->removeAllRois();
+    m_d->m_rois->removeAllRois();
     update();
 }
 
 void RoiImageView::selectNextRoi() {
-    if (!m_rois)
+    if (!m_d->m_rois)
         return;
-    const QList<RoiModel*> models = m_rois->models();
+    const QList<RoiModel*> models = m_d->m_rois->models();
     if (models.isEmpty())
         return;
-    qsizetype i = models.indexOf(m_rois->activeRoi());
+    qsizetype i = models.indexOf(m_d->m_rois->activeRoi());
     if (i < 0)
         i = 0;
     RoiModel* next = models[i + 1 < models.size() ? i + 1 : 0];
-    m_rois->setActiveRoi(next);
-    m_rois->singleSelectRoi(next);
+    m_d->m_rois->setActiveRoi(next);
+    m_d->m_rois->singleSelectRoi(next);
     update();
 }
 
 void RoiImageView::nudgeRoi(int dx, int dy) {
     // Keys do not fight a drag.
-    if (!m_rois || m_editing)
+    if (!m_d->m_rois || m_d->m_editing)
         return;
-    for (RoiModel* roi : m_rois->selectedRois()) {
+    for (RoiModel* roi : m_d->m_rois->selectedRois()) {
         QList<QPointF> points = roi->points();
         for (QPointF& p : points)
             p += QPointF(dx, dy);
@@ -71,42 +72,43 @@ void RoiImageView::nudgeRoi(int dx, int dy) {
 }
 
 void RoiImageView::loadRois(QString fname, bool keepOld) {
-    if (!m_rois)
+    if (!m_d->m_rois)
         return;
     if (!keepOld)
-        m_rois->removeAllRois();
-    m_rois->load(fname);
+        m_d->m_rois->removeAllRois();
+    m_d->m_rois->load(fname);
 }
 
 void RoiImageView::saveRois(QString fname) {
-    if (m_rois)
-        m_rois->save(fname);
+    if (m_d->m_rois)
+        m_d->m_rois->save(fname);
 }
 
 void RoiImageView::showAutoFocusRoi(int x, int y, int width, int height) {
-    m_autoFocusRoi = QRect(QPoint(x, y), QPoint(x + width - 1, y + height - 1));
-    m_autoFocusRoiVisible = true;
+    m_d->m_autoFocusRoi = QRect(QPoint(x, y), QPoint(x + width - 1, y + height - 1));
+    m_d->m_autoFocusRoiVisible = true;
     update();
 }
 
 void RoiImageView::hideAutoFocusRoi() {
-    m_autoFocusRoiVisible = false;
+    m_d->m_autoFocusRoiVisible = false;
     update();
 }
 
 int RoiImageView::takeBadPixelPicker() {
-    if (m_badPixelPickerOwner != 0)
+    if (m_d->m_badPixelPickerOwner != 0)
         return 0;
     // Every take gets a token no earlier holder had, so a stale give-back never matches.
-    m_badPixelPickerTokens = m_badPixelPickerTokens == INT_MAX ? 1 : m_badPixelPickerTokens + 1;
-    m_badPixelPickerOwner = m_badPixelPickerTokens;
-    return m_badPixelPickerOwner;
+    m_d->m_badPixelPickerTokens =
+        m_d->m_badPixelPickerTokens == INT_MAX ? 1 : m_d->m_badPixelPickerTokens + 1;
+    m_d->m_badPixelPickerOwner = m_d->m_badPixelPickerTokens;
+    return m_d->m_badPixelPickerOwner;
 }
 
 void RoiImageView::giveBackBadPixelPicker(int token) {
-    if (token == 0 || token != m_badPixelPickerOwner)
+    if (token == 0 || token != m_d->m_badPixelPickerOwner)
         return;
-    m_badPixelPickerOwner = 0;
+    m_d->m_badPixelPickerOwner = 0;
     setBadPixelPickerEnabled(false);
 }
 
@@ -116,8 +118,8 @@ void RoiImageView::giveBackBadPixelPicker(int token) {
 void RoiImageView::releaseResources() {
     QQuickPaintedItem::releaseResources();
     QQuickWindow* w = window();
-    if (!m_glyphFont || !w)
+    if (!m_d->m_glyphFont || !w)
         return;
-    w->scheduleRenderJob(new CDeleteFontJob(std::exchange(m_glyphFont, nullptr)),
+    w->scheduleRenderJob(new CDeleteFontJob(std::exchange(m_d->m_glyphFont, nullptr)),
                          QQuickWindow::BeforeSynchronizingStage);
 }

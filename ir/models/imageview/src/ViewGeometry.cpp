@@ -88,10 +88,6 @@ double ActualZoom(const SViewGeometry& g) {
     return (f.dw / iw + f.dh / ih) / 2;
 }
 
-int NormalizeAngle(int angle) {
-    return ((angle % 360) / 90) * 90;
-}
-
 double ClampZoom(double zoom) {
     if (zoom == 0)
         return 0;

@@ -1,7 +1,7 @@
 #include "tyxir/measfunc/FunctionViewModel.h"
 
+#include "tyxir/document/DocumentHost.h"
 #include "tyxir/document/DocumentModel.h"
-#include "tyxir/document/PyrroxModel.h"
 #include "tyxir/live/RealtimeModel.h"
 #include "tyxir/live/RecordModel.h"
 #include "tyxir/live/RecordSettingsModel.h"
@@ -33,8 +33,8 @@ FunctionViewModel::~FunctionViewModel() {
     qDeleteAll(entries);
 }
 
-PyrroxModel* FunctionViewModel::pyrroxModel() const {
-    return qobject_cast<PyrroxModel*>(parent());
+DocumentHost* FunctionViewModel::host() const {
+    return DocumentHost::of(this);
 }
 
 void FunctionViewModel::setFunc(MeasurementFunctionModel* func) {

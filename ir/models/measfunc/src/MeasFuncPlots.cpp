@@ -6,11 +6,11 @@
 
 #include "tyx/DateTime.h"
 #include "tyx/reduce/ReduceObject.h"
+#include "tyxir/document/DocumentHost.h"
 #include "tyxir/document/DocumentModel.h"
 #include "tyxir/document/DocumentModelWorker.h"
 #include "tyxir/document/FilePlayerModel.h"
 #include "tyxir/document/FrameInfoModel.h"
-#include "tyxir/document/PyrroxModel.h"
 #include "tyxir/live/RealtimeModel.h"
 #include "tyxir/mfl/internal/RoiStatisticValue.h"
 #include "tyxir/rois/RoiModel.h"

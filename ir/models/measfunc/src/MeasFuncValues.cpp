@@ -2,10 +2,10 @@
 // read from the function, ROI, object-parameter and frame-information models.
 #include "tyxir/measfunc/MeasurementFunctionsModel.h"
 
+#include "tyxir/document/DocumentHost.h"
 #include "tyxir/document/DocumentModel.h"
 #include "tyxir/document/FrameInfoModel.h"
 #include "tyxir/document/ObjectParametersModel.h"
-#include "tyxir/document/PyrroxModel.h"
 #include "tyxir/mfl/FrameInfoValue.h"
 #include "tyxir/rois/RoiModel.h"
 
@@ -93,7 +93,7 @@ bool MeasurementFunctionsModel::GetValue(SSymbol& symbol, SMeasVar& value) {
         return true;
     }
     if (symbol.uuid.isNull()) {
-        PyrroxModel* r = root();
+        DocumentHost* r = root();
         symbol.document = r ? r->activeDocument() : nullptr;
     }
     DocumentModel* doc = symbol.document;

@@ -1,8 +1,8 @@
 #include "tyxir/measfunc/MeasFuncVariablesTreeModel.h"
 
+#include "tyxir/document/DocumentHost.h"
 #include "tyxir/document/DocumentModel.h"
 #include "tyxir/document/FrameInfoModel.h"
-#include "tyxir/document/PyrroxModel.h"
 #include "tyxir/measfunc/MeasurementFunctionModel.h"
 #include "tyxir/measfunc/MeasurementFunctionsModel.h"
 #include "tyxir/mfl/MeasSymbol.h"
@@ -239,7 +239,7 @@ void MeasFuncVariablesTreeModel::update() {
         m_texts.push_back(tr(leaf.text));
     for (const SRoiLeaf& leaf : kRoiStatistics)
         m_texts.push_back(tr(leaf.text));
-    if (PyrroxModel* root = m_measurementFunctions->root()) {
+    if (DocumentHost* root = m_measurementFunctions->root()) {
         for (QObject* object : root->documents()->objects())
             if (auto* doc = qobject_cast<DocumentModel*>(object))
                 AddDocument(doc);

@@ -1,9 +1,9 @@
 #include "tyxir/measfunc/MeasurementFunctionModel.h"
 
+#include "tyxir/document/DocumentHost.h"
 #include "tyxir/document/DocumentModel.h"
 #include "tyxir/document/FrameInfoModel.h"
 #include "tyxir/document/ObjectParametersModel.h"
-#include "tyxir/document/PyrroxModel.h"
 #include "tyxir/measfunc/MeasurementFunctionsModel.h"
 #include "tyxir/rois/RoiModel.h"
 
@@ -168,7 +168,7 @@ void MeasurementFunctionModel::UpdateDocumentFacts() {
     m_isConstant = docs.isEmpty();
     m_isMultiDocument = docs.size() > 1;
     m_isFile = true;
-    if (PyrroxModel* root = reg->root()) {
+    if (DocumentHost* root = reg->root()) {
         for (const QString& name : std::as_const(docs)) {
             DocumentModel* doc = root->documentFromModuleName(name);
             if (doc && !doc->isFile()) {

@@ -1,8 +1,8 @@
 #include "tyxir/measfunc/MeasurementFunctionsModel.h"
 
+#include "tyxir/document/DocumentHost.h"
 #include "tyxir/document/DocumentModel.h"
 #include "tyxir/document/FrameInfoModel.h"
-#include "tyxir/document/PyrroxModel.h"
 #include "tyxir/mfl/MeasCompiler.h"
 
 #include "tyxir/rois/RoiListModel.h"
@@ -19,8 +19,8 @@ MeasurementFunctionsModel::~MeasurementFunctionsModel() {
     m_funcs.detachAll();
 }
 
-PyrroxModel* MeasurementFunctionsModel::root() const {
-    return qobject_cast<PyrroxModel*>(parent());
+DocumentHost* MeasurementFunctionsModel::root() const {
+    return DocumentHost::of(this);
 }
 
 QString MeasurementFunctionsModel::newName() {
@@ -190,7 +190,7 @@ tyx::StandardUnit MeasurementFunctionsModel::functionUnit(MeasurementFunctionMod
 }
 
 DocumentModel* MeasurementFunctionsModel::documentFromModuleName(const QString& name) {
-    PyrroxModel* r = root();
+    DocumentHost* r = root();
     return r ? r->documentFromModuleName(name) : nullptr;
 }
 

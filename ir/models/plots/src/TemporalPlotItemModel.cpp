@@ -1,8 +1,8 @@
 #include "tyxir/plots/TemporalPlotItemModel.h"
 
+#include "tyxir/document/DocumentHost.h"
 #include "tyxir/document/DocumentModel.h"
 #include "tyxir/document/DocumentModelWorker.h"
-#include "tyxir/document/PyrroxModel.h"
 #include "tyxir/measfunc/MeasurementFunctionModel.h"
 #include "tyxir/measfunc/MeasurementFunctionsModel.h"
 #include "tyxir/mfl/MeasFuncWorkerData.h"
@@ -78,7 +78,7 @@ TemporalPlotModel* TemporalPlotItemModel::list() const {
 
 MeasurementFunctionsModel* TemporalPlotItemModel::registry() const {
     TemporalPlotModel* model = list();
-    PyrroxModel* root = model ? qobject_cast<PyrroxModel*>(model->parent()) : nullptr;
+    DocumentHost* root = DocumentHost::of(model);
     return root ? root->measurementFunctions() : nullptr;
 }
 

@@ -1,9 +1,9 @@
 #include "tyxir/plots/TemporalPlotModel.h"
 
+#include "tyxir/document/DocumentHost.h"
 #include "tyxir/document/DocumentModel.h"
 #include "tyxir/document/DocumentModelWorker.h"
 #include "tyxir/document/FrameInfoModel.h"
-#include "tyxir/document/PyrroxModel.h"
 #include "tyxir/measfunc/MeasurementFunctionModel.h"
 #include "tyxir/measfunc/MeasurementFunctionsModel.h"
 #include "tyxir/mfl/MeasFuncWorkerData.h"
@@ -44,8 +44,8 @@ QList<DocumentModel*> FunctionDocuments(const S& series) {
 
 TemporalPlotModel::TemporalPlotModel(QObject* parent) : QObject(parent) {
     QJSEngine::setObjectOwnership(&m_items, QJSEngine::CppOwnership);
-    if (auto* root = qobject_cast<PyrroxModel*>(parent))
-        connect(root, &PyrroxModel::activeDocumentChanged, this, &TemporalPlotModel::updatedFrameInfo);
+    if (auto* root = qobject_cast<DocumentHost*>(parent))
+        connect(root, &DocumentHost::activeDocumentChanged, this, &TemporalPlotModel::updatedFrameInfo);
 }
 
 TemporalPlotModel::~TemporalPlotModel() {
@@ -59,7 +59,7 @@ void TemporalPlotModel::GetUnits(DocumentModel* doc, tyx::CString& units) {
 }
 
 MeasurementFunctionsModel* TemporalPlotModel::registry() const {
-    auto* root = qobject_cast<PyrroxModel*>(parent());
+    DocumentHost* root = DocumentHost::of(this);
     return root ? root->measurementFunctions() : nullptr;
 }
 

@@ -337,8 +337,8 @@ bool UserCalibrationModel::importPage(int destPage, const QString& sourceUrl, in
         for (int p = before; p < numPages(); ++p)
             nucModel(p)->setAvailable(true);
     CheckAutoGraphs();
-    emit updateGraph(1, -1);
-    emit updateGraph(0x7F0, destPage);
+    emit updateGraph(GRAPH_SPECTRAL, -1);
+    emit updateGraph(GRAPH_PAGE_ALL, destPage);
     setDirty(true);
     setHasCal(true);
     return true;

@@ -96,7 +96,7 @@ UserCalibrationResponseModel* UserCalibrationModel::addAdditionalResponse(const 
         new UserCalibrationResponseModel(m_cal.additionalResponse(m_cal.additionalResponseCount() - 1), this);
     m_additionalResponses.push_back(response);
     UpdateResponse();
-    emit updateGraph(8, -1);
+    emit updateGraph(GRAPH_ADDITIONAL_RESPONSES, -1);
     setDirty(true);
     setHasCal(true);
     return response;
@@ -109,7 +109,7 @@ void UserCalibrationModel::removeAdditionalResponse(UserCalibrationResponseModel
     if (!TakeOutAdditionalResponse(resp))
         return;
     UpdateResponse();
-    emit updateGraph(8, -1);
+    emit updateGraph(GRAPH_ADDITIONAL_RESPONSES, -1);
     setDirty(true);
 }
 
@@ -117,7 +117,7 @@ void UserCalibrationModel::removeAllAdditionalResponses() {
     for (UserCalibrationResponseModel* resp : m_additionalResponses.toList<UserCalibrationResponseModel>())
         TakeOutAdditionalResponse(resp);
     UpdateResponse();
-    emit updateGraph(8, -1);
+    emit updateGraph(GRAPH_ADDITIONAL_RESPONSES, -1);
     setDirty(true);
 }
 

@@ -168,7 +168,7 @@ void UserCalibrationModel::RemoveViews(bool withTags) {
 
 void UserCalibrationModel::PostCreateOrLoad() {
     m_specRespMethodIndex = m_cal.spectralResponseType();
-    emit updateGraph(1, -1);
+    emit updateGraph(GRAPH_SPECTRAL, -1);
     emit tophatStartChanged();
     emit tophatEndChanged();
     emit tophatIncrementChanged();

@@ -15,9 +15,16 @@
 
 namespace {
 
-constexpr uint kGraphFitMask = 416;          // 32 + 128 + 256: the fits of counts
-constexpr uint kGraphTemperatureMask = 1152; // 128 + 1024: the temperature fits
-constexpr uint kGraphLookupMask = 1920;      // 128 + 256 + 512 + 1024: all that the look-up feeds
+using Cal = UserCalibrationModel;
+// The fits of counts.
+constexpr uint kGraphFitMask =
+    Cal::GRAPH_COUNTS_VS_RADIANCE_FIT | Cal::GRAPH_COUNTS_VS_TEMPERATURE_FIT | Cal::GRAPH_TEMPERATURE_LOOKUP;
+// The temperature fits.
+constexpr uint kGraphTemperatureMask =
+    Cal::GRAPH_COUNTS_VS_TEMPERATURE_FIT | Cal::GRAPH_RADIANCE_VS_TEMPERATURE_FIT;
+// All that the look-up feeds.
+constexpr uint kGraphLookupMask = Cal::GRAPH_COUNTS_VS_TEMPERATURE_FIT | Cal::GRAPH_TEMPERATURE_LOOKUP |
+                                  Cal::GRAPH_RADIANCE_VS_TEMPERATURE | Cal::GRAPH_RADIANCE_VS_TEMPERATURE_FIT;
 
 // Signals as plain functions: tables of these index without member-pointer calls.
 using PageSignal = void (*)(UserCalibrationPageModel*);

@@ -45,7 +45,7 @@ void UserCalibrationResponseModel::setEnabled(bool value) {
     model->cal().SetAdditionalResponseEnabled(static_cast<unsigned>(index), value);
     emit enabledChanged();
     emit statusChanged();
-    emit model->updateGraph(8, -1);
+    emit model->updateGraph(UserCalibrationModel::GRAPH_ADDITIONAL_RESPONSES, -1);
     model->setDirty(true);
 }
 

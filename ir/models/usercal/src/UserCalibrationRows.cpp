@@ -87,7 +87,7 @@ void UserCalibrationModel::RefreshPage(int index, bool updateLookup, bool tempCo
     page->UpdateRange();
     if (tempCoeffs)
         emit page->tempCoeffsChanged();
-    emit updateGraph(0x7F0, page->index());
+    emit updateGraph(GRAPH_PAGE_ALL, page->index());
 }
 
 void UserCalibrationModel::setDefaultEmissivity(double value) {

@@ -145,7 +145,7 @@ void UserCalibrationModel::StoreTophat(double& field, double value, void (UserCa
         (&field == &m_cal.tophatStart ? start : &field == &m_cal.tophatEnd ? end : increment) = value;
         m_cal.SetSpectralResponseTophat(start, end, increment);
         emit(this->*changed)();
-        emit updateGraph(1, -1);
+        emit updateGraph(GRAPH_SPECTRAL, -1);
         UpdateResponse();
         setDirty(true);
     }
@@ -169,7 +169,7 @@ void UserCalibrationModel::setSpectralResponseTophat(double start, double end, d
     emit tophatStartChanged();
     emit tophatEndChanged();
     emit tophatIncrementChanged();
-    emit updateGraph(1, -1);
+    emit updateGraph(GRAPH_SPECTRAL, -1);
     UpdateResponse();
     setDirty(true);
     setHasCal(true);
@@ -181,7 +181,7 @@ UserCalibrationModel::ERESPONSE_STATUS UserCalibrationModel::setSpectralResponse
     emit specRespMethodIndexChanged();
     emit spectralResponseStatusChanged();
     emit spectralResponseUrlChanged();
-    emit updateGraph(1, -1);
+    emit updateGraph(GRAPH_SPECTRAL, -1);
     if (status == Okay)
         UpdateResponse();
     setDirty(true);
@@ -208,7 +208,7 @@ UserCalibrationModel::setModtranFile(const QString& url, bool useTotalTrans, boo
     const auto status = static_cast<ERESPONSE_STATUS>(
         m_cal.SetModtranFile(usercal::LocalPath(url), ModtranFlags(useTotalTrans, usePathThermal)));
     if (status == Okay) {
-        emit updateGraph(6, -1);
+        emit updateGraph(GRAPH_TOTAL_TRANSMISSION | GRAPH_PATH_THERMAL, -1);
         UpdateResponse();
     }
     setDirty(true);
@@ -248,7 +248,7 @@ void UserCalibrationModel::setModtranUseTotalTrans(bool value) {
         return;
     m_cal.SetModtranFlags(ModtranFlags(value, modtranUsePathThermal()));
     emit modtranUseTotalTransChanged();
-    emit updateGraph(2, -1);
+    emit updateGraph(GRAPH_TOTAL_TRANSMISSION, -1);
     UpdateResponse();
     setDirty(true);
 }
@@ -258,7 +258,7 @@ void UserCalibrationModel::setModtranUsePathThermal(bool value) {
         return;
     m_cal.SetModtranFlags(ModtranFlags(modtranUseTotalTrans(), value));
     emit modtranUsePathThermalChanged();
-    emit updateGraph(4, -1);
+    emit updateGraph(GRAPH_PATH_THERMAL, -1);
     UpdateResponse();
     setDirty(true);
 }

@@ -4,6 +4,7 @@
 
 #include "CoaxPaths.h"
 
+#include "LogCaught.h"
 #include "tyx/Log.h"
 #include "tyx/Pixel.h"
 #include "tyx/gentl/SharedGenTL.h"
@@ -29,6 +30,7 @@ CEuresysGenTLDevice::~CEuresysGenTLDevice() {
     try {
         Close();
     } catch (...) {
+        tyx::cam::LogCaught("CEuresysGenTLDevice::~CEuresysGenTLDevice");
     }
 }
 
@@ -93,6 +95,7 @@ bool CEuresysGenTLDevice::SetFrameSize(std::uint16_t width, std::uint16_t height
         try {
             write();
         } catch (...) {
+            tyx::cam::LogCaught("CEuresysGenTLDevice::SetFrameSize");
         }
     };
     if (mTLParamsLocked)
@@ -119,6 +122,7 @@ bool CEuresysGenTLDevice::StartContinuous(FrameCallback callback, void* context)
         try {
             mAcquisitionStart->Execute();
         } catch (...) {
+            tyx::cam::LogCaught("CEuresysGenTLDevice::StartContinuous");
         }
     }
     StartGrabThread();
@@ -139,6 +143,7 @@ bool CEuresysGenTLDevice::StopContinuous() {
         try {
             mAcquisitionStop->Execute();
         } catch (...) {
+            tyx::cam::LogCaught("CEuresysGenTLDevice::StopContinuous");
         }
     }
     // Cleared before the wake-up, so that the woken thread queues nothing again and ends.

@@ -3,6 +3,7 @@
 
 #include "DeviceParameters.h"
 
+#include "LogCaught.h"
 #include "tyx/Log.h"
 #include "tyx/gentl/SharedGenTL.h"
 
@@ -50,6 +51,7 @@ void ScanConnectors(const SConnectorScan& scan, tyx::delegate<void(SDeviceInfo)>
     } catch (const std::exception& e) {
         Report(scan.scanFailed, e);
     } catch (...) {
+        tyx::cam::LogCaught("ScanConnectors");
     }
 }
 

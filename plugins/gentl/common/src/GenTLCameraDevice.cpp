@@ -5,6 +5,7 @@
 #include "GrabLoop.h"
 #include "ValuePointer.h"
 
+#include "LogCaught.h"
 #include "restree/ResTree.h"
 #include "tyx/Log.h"
 #include "tyx/Pixel.h"
@@ -142,12 +143,14 @@ void CGenTLCameraDevice::StopCamera() {
         try {
             mAcquisitionStop->Execute();
         } catch (...) {
+            tyx::cam::LogCaught("CGenTLCameraDevice::StopCamera");
         }
     }
     try {
         if (mTLParamsLocked)
             mTLParamsLocked->setValue(0);
     } catch (...) {
+        tyx::cam::LogCaught("CGenTLCameraDevice::StopCamera");
     }
 }
 
@@ -170,6 +173,7 @@ void CGenTLCameraDevice::RevokeBuffers(bool logged, bool keepStream) {
     try {
         mDS = nullptr;
     } catch (...) {
+        tyx::cam::LogCaught("CGenTLCameraDevice::RevokeBuffers");
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "ValuePointer.h"
 
+#include "LogCaught.h"
 #include "restree/ResTree.h"
 #include "tyx/Log.h"
 #include "tyx/Pixel.h"
@@ -91,6 +92,7 @@ bool CGenTLDevice::LoadFeatureMap() {
         try {
             mTLParamsLocked->setValue(0);
         } catch (...) {
+            tyx::cam::LogCaught("CGenTLDevice::LoadFeatureMap");
         }
     }
     mCommOpen = true;

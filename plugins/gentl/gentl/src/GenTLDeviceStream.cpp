@@ -4,6 +4,7 @@
 #include "GrabLoop.h"
 #include "ValuePointer.h"
 
+#include "LogCaught.h"
 #include "tyx/Log.h"
 #include "tyx/Pixel.h"
 #include "tyx/gentl/GenTLGenICam.h"
@@ -24,6 +25,7 @@ bool CGenTLDevice::StartContinuous(FrameCallback cb, void* context) {
         if (mTLParamsLocked)
             mTLParamsLocked->setValue(1);
     } catch (...) {
+        tyx::cam::LogCaught("CGenTLDevice::StartContinuous");
     }
     if (mAcquisitionStart) {
         try {
@@ -39,6 +41,7 @@ bool CGenTLDevice::StartContinuous(FrameCallback cb, void* context) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
             }
         } catch (...) {
+            tyx::cam::LogCaught("CGenTLDevice::StartContinuous");
         }
     }
     try {

@@ -4,6 +4,7 @@
 
 #include "GrablinkPaths.h"
 
+#include "LogCaught.h"
 #include "linklayer/LinkLayer.h"
 #include "restree/ResTree.h"
 #include "tyx/Log.h"
@@ -56,6 +57,7 @@ CEuresysGrablinkDevice::~CEuresysGrablinkDevice() {
     try {
         Close();
     } catch (...) {
+        tyx::cam::LogCaught("CEuresysGrablinkDevice::~CEuresysGrablinkDevice");
     }
 }
 
@@ -190,6 +192,7 @@ bool CEuresysGrablinkDevice::OpenGenCP(const SDeviceInfo&) {
         tyx::logger().WriteLine("CEuresysGrablinkDevice::Open: Caught exception while connecting GenCP: %s",
                                 e.what());
     } catch (...) {
+        tyx::cam::LogCaught("CEuresysGrablinkDevice::OpenGenCP");
     }
     Close();
     return false;
@@ -202,6 +205,7 @@ void CEuresysGrablinkDevice::Close() {
             try {
                 adapter->Disconnect();
             } catch (...) {
+                tyx::cam::LogCaught("CEuresysGrablinkDevice::Close");
             }
         }
     }

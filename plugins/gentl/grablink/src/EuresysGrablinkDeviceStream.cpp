@@ -1,6 +1,7 @@
 // CEuresysGrablinkDevice: the video side through the grabber's GenTL producer.
 #include "EuresysGrablinkDevice.h"
 
+#include "LogCaught.h"
 #include "tyx/Log.h"
 #include "tyx/Pixel.h"
 #include "tyx/gentl/GenTLGenICam.h"
@@ -37,6 +38,7 @@ void ExecuteAndWait(gic::IGenICam& map, const char* name, int limitMs) {
         for (int waited = 0; !command->IsDone() && waited < limitMs; waited += 10)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     } catch (...) {
+        tyx::cam::LogCaught("ExecuteAndWait");
     }
 }
 

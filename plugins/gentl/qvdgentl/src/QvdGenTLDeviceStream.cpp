@@ -3,6 +3,7 @@
 
 #include "ValuePointer.h"
 
+#include "LogCaught.h"
 #include "tyx/Log.h"
 #include "tyx/Pixel.h"
 
@@ -35,6 +36,7 @@ bool CQvdGenTLDevice::StartContinuous(FrameCallback cb, void* context) {
         try {
             mAcquisitionStart->Execute();
         } catch (...) {
+            tyx::cam::LogCaught("CQvdGenTLDevice::StartContinuous");
         }
     }
     StartGrabThread();
@@ -46,6 +48,7 @@ void CQvdGenTLDevice::OpenStream() {
     try {
         mGenTL->dsStartAcquisition(mDS, ACQ_START_FLAGS_DEFAULT, GENTL_INFINITE);
     } catch (...) {
+        tyx::cam::LogCaught("CQvdGenTLDevice::OpenStream");
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "SerialLine.h"
 
+#include "LogCaught.h"
 #include "restree/ResTree.h"
 #include "tyx/Log.h"
 #include "tyx/cam/gic/GenCPPort.h"
@@ -32,6 +33,7 @@ CSerialDevice::~CSerialDevice() {
     try {
         Close();
     } catch (...) {
+        tyx::cam::LogCaught("CSerialDevice::~CSerialDevice");
     }
 }
 
@@ -143,6 +145,7 @@ bool CSerialDevice::OpenGenCP() {
     } catch (const std::exception& e) {
         tyx::logger().WriteLine("CSerialDevice::Open: Caught Exception: %s\n", e.what());
     } catch (...) {
+        tyx::cam::LogCaught("CSerialDevice::OpenGenCP");
     }
     return false;
 }
@@ -153,6 +156,7 @@ void CSerialDevice::Close() {
             try {
                 genCP->Disconnect();
             } catch (...) {
+                tyx::cam::LogCaught("CSerialDevice::Close");
             }
         }
         mCameraMap = tyx::TSharedPtr<gic::IGenICam>();

@@ -4,9 +4,9 @@
 // distance through a second function, as record conditions built on other functions do.
 #include "tyxir/document/DocumentModel.h"
 #include "tyxir/document/ObjectParametersModel.h"
-#include "tyxir/document/PyrroxModel.h"
 #include "tyxir/measfunc/MeasurementFunctionModel.h"
 #include "tyxir/measfunc/MeasurementFunctionsModel.h"
+#include "tyxir/root/PyrroxModel.h"
 
 #include <QUuid>
 

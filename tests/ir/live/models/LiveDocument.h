@@ -5,8 +5,8 @@
 #include "EmuFixture.h"
 #include "tyx/ir/Realtime.h"
 #include "tyxir/document/DocumentModel.h"
-#include "tyxir/document/PyrroxModel.h"
 #include "tyxir/live/RealtimeModel.h"
+#include "tyxir/root/PyrroxModel.h"
 
 #include "QtTestApplication.h"
 

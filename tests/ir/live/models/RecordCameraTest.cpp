@@ -9,7 +9,6 @@
 #include "tyx/ir/RecordMemoryLimit.h"
 #include "tyx/ir/Recorder.h"
 #include "tyxir/document/DocumentModel.h"
-#include "tyxir/document/PyrroxModel.h"
 #include "tyxir/live/RealtimeModel.h"
 #include "tyxir/live/RecordMemoryLimitModel.h"
 #include "tyxir/live/RecordModel.h"
@@ -17,6 +16,7 @@
 #include "tyxir/live/RecordStatusModel.h"
 #include "tyxir/live/SerialRemoteStartModel.h"
 #include "tyxir/measfunc/MeasurementFunctionModel.h"
+#include "tyxir/root/PyrroxModel.h"
 
 #include "tyx/test/TempDir.h"
 

@@ -4,7 +4,7 @@
 #include "QtTestApplication.h"
 #include "tyx/ir/RecordMemoryLimit.h"
 #include "tyx/ir/internal/HostMemory.h"
-#include "tyxir/document/PyrroxModel.h"
+#include "tyxir/root/PyrroxModel.h"
 
 #include <gtest/gtest.h>
 

@@ -9,12 +9,12 @@
 #include "tyx/ir/RecordExpectedMemory.h"
 #include "tyx/ir/RecordMemoryLimit.h"
 #include "tyxir/document/DocumentModel.h"
-#include "tyxir/document/PyrroxModel.h"
 #include "tyxir/live/RecordMemoryLimitModel.h"
 #include "tyxir/live/RecordModel.h"
 #include "tyxir/live/RecordSettingsModel.h"
 #include "tyxir/live/RecordStatusModel.h"
 #include "tyxir/measfunc/MeasurementFunctionModel.h"
+#include "tyxir/root/PyrroxModel.h"
 
 #include <gtest/gtest.h>
 

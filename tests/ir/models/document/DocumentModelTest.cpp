@@ -7,10 +7,10 @@
 #include "tyxir/collections/QuickCollectionModel.h"
 #include "tyxir/document/DocumentModel.h"
 #include "tyxir/document/PaletteListModel.h"
-#include "tyxir/document/PyrroxModel.h"
 #include "tyxir/live/RecordModel.h"
 #include "tyxir/live/RecordSettingsModel.h"
 #include "tyxir/mfl/MeasFuncWorkerData.h"
+#include "tyxir/root/PyrroxModel.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "DocumentTestApp.h"
 
 #include "tyxir/document/DocumentModel.h"
-#include "tyxir/document/PyrroxModel.h"
+#include "tyxir/root/PyrroxModel.h"
 
 #include <gtest/gtest.h>
 

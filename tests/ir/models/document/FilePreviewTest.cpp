@@ -8,9 +8,9 @@
 #include "tyx/test/MovieFixture.h"
 #include "tyx/test/TempDir.h"
 #include "tyxir/document/PaletteListModel.h"
-#include "tyxir/document/PreviewImageProvider.h"
-#include "tyxir/document/PyrroxModel.h"
 #include "tyxir/export/QMTFileSystem.h"
+#include "tyxir/root/PreviewImageProvider.h"
+#include "tyxir/root/PyrroxModel.h"
 
 #include <QImage>
 #include <QUrl>

@@ -6,9 +6,9 @@
 #include "tyxir/document/DocumentModel.h"
 #include "tyxir/document/ImageEnhancementModel.h"
 #include "tyxir/document/PaletteListModel.h"
-#include "tyxir/document/PyrroxModel.h"
 #include "tyxir/document/SegmentationModel.h"
 #include "tyxir/document/SegmentedPaletteView.h"
+#include "tyxir/root/PyrroxModel.h"
 
 #include <QColor>
 

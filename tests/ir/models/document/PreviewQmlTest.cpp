@@ -7,7 +7,7 @@
 #include "tyx/test/TempDir.h"
 #include "tyxir/InitPlugin.h"
 #include "tyxir/document/PaletteListModel.h"
-#include "tyxir/document/PyrroxModel.h"
+#include "tyxir/root/PyrroxModel.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>

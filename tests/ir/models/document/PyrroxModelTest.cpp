@@ -4,7 +4,7 @@
 
 #include "tyxir/collections/QuickCollectionModel.h"
 #include "tyxir/document/DocumentModel.h"
-#include "tyxir/document/PyrroxModel.h"
+#include "tyxir/root/PyrroxModel.h"
 
 #include "tyx/file/ImagerFile.h"
 

@@ -9,8 +9,8 @@
 #include "tyx/test/TempDir.h"
 #include "tyxir/document/DocumentModel.h"
 #include "tyxir/document/DocumentModelWorker.h"
-#include "tyxir/document/PyrroxModel.h"
 #include "tyxir/export/ExportModel.h"
+#include "tyxir/root/PyrroxModel.h"
 
 #include <gtest/gtest.h>
 

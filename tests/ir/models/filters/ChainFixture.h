@@ -5,9 +5,9 @@
 #include "DocumentTestApp.h"
 
 #include "tyxir/document/DocumentModel.h"
-#include "tyxir/document/PyrroxModel.h"
 #include "tyxir/filters/FilterChainModel.h"
 #include "tyxir/filters/FilterModel.h"
+#include "tyxir/root/PyrroxModel.h"
 
 #include <QCoreApplication>
 

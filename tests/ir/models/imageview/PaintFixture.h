@@ -3,6 +3,7 @@
 // and an isolated settings store, ROI records in a worker-side list and the same ROIs as models
 // of a RoiListModel, and the view painted into an image.
 #include "tyxir/imageview/RoiImageView.h"
+#include "tyxir/imageview/internal/RoiImageViewPrivate.h"
 
 #include "tyx/reduce/Roi.h"
 
@@ -17,18 +18,18 @@
 // The hover and auto-focus state that the pointer handling sets.
 struct RoiImageViewTestAccess {
     static void SetHover(RoiImageView& view, RoiModel* roi, int part) {
-        view.m_hoverRoi = roi;
-        view.m_hoverPart = part;
+        view.m_d->m_hoverRoi = roi;
+        view.m_d->m_hoverPart = part;
     }
     static void SetAutoFocus(RoiImageView& view, bool visible, QRect rect) {
-        view.m_autoFocusRoiVisible = visible;
-        view.m_autoFocusRoi = rect;
+        view.m_d->m_autoFocusRoiVisible = visible;
+        view.m_d->m_autoFocusRoi = rect;
     }
     static void SetEditing(RoiImageView& view, bool editing, int part) {
-        view.m_editing = editing;
-        view.m_editPart = part;
+        view.m_d->m_editing = editing;
+        view.m_d->m_editPart = part;
     }
-    static bool HasGlyphFont(const RoiImageView& view) { return view.m_glyphFont != nullptr; }
+    static bool HasGlyphFont(const RoiImageView& view) { return view.m_d->m_glyphFont != nullptr; }
 };
 
 namespace tyx::ir::imageview::test {

@@ -91,7 +91,7 @@ TEST_F(FunctionView, NoLiveDocumentGivesNothing) {
     EXPECT_EQ(view.conditionListModel()->size(), 0);
     EXPECT_TRUE(view.dependentCamerasStringList().isEmpty());
     EXPECT_EQ(view.func(), f);
-    EXPECT_EQ(view.pyrroxModel(), nullptr);
+    EXPECT_EQ(view.host(), nullptr);
 }
 
 // Each case: the conditions of the live documents A and B, and what the view of F shows.

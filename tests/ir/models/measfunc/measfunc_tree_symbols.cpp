@@ -8,13 +8,13 @@
 
 #include "tyxir/document/DocumentModel.h"
 #include "tyxir/document/FrameInfoModel.h"
-#include "tyxir/document/PyrroxModel.h"
 #include "tyxir/measfunc/MeasFuncVariablesNodeModel.h"
 #include "tyxir/measfunc/MeasFuncVariablesTreeModel.h"
 #include "tyxir/measfunc/MeasurementFunctionModel.h"
 #include "tyxir/measfunc/MeasurementFunctionsModel.h"
 #include "tyxir/rois/RoiListModel.h"
 #include "tyxir/rois/RoiModel.h"
+#include "tyxir/root/PyrroxModel.h"
 
 #include <QUuid>
 

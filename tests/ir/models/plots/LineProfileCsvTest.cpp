@@ -100,7 +100,7 @@ TEST_F(LineProfileCsv, StatisticAndDirectionWords) {
     }
 }
 
-// Names holding the characters of the cell and of CSV: the Part's quoted ROI form where it quotes,
+// Names holding the characters of the cell and of CSV: the writer's own quoted ROI form where it quotes,
 // and CSV's own quoting (inner quotation marks doubled) wherever a reader would split the cell.
 TEST_F(LineProfileCsv, QuotingOfNames) {
     const struct {

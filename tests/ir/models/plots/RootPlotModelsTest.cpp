@@ -2,9 +2,9 @@
 // and emptied and taken out of their list when deleted.
 #include "PlotModelsFixture.h"
 
-#include "tyxir/document/PyrroxModel.h"
 #include "tyxir/plots/HistogramModel.h"
 #include "tyxir/plots/LineProfileModel.h"
+#include "tyxir/root/PyrroxModel.h"
 
 namespace {
 

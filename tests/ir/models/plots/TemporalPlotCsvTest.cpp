@@ -156,7 +156,7 @@ TEST_F(TemporalCsv, FunctionSeriesFormAFunctionGroupWithTheirUnitsAndNoStatistic
     EXPECT_EQ(lines, expected);
 }
 
-// The Part's escapes and quoted cells together with CSV's own quoting (inner quotation marks
+// The writer's own escapes and quoted cells together with CSV's own quoting (inner quotation marks
 // doubled) wherever a standard reader would split the cell.
 TEST_F(TemporalCsv, NamesAreEscapedAndQuoted) {
     const struct {

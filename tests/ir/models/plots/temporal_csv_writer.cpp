@@ -6,12 +6,12 @@
 // its environment names.
 #include "PlotModelsFixture.h"
 
-#include "tyxir/document/PyrroxModel.h"
 #include "tyxir/live/RealtimeModel.h"
 #include "tyxir/measfunc/MeasurementFunctionModel.h"
 #include "tyxir/measfunc/MeasurementFunctionsModel.h"
 #include "tyxir/plots/TemporalPlotItemModel.h"
 #include "tyxir/plots/TemporalPlotModel.h"
+#include "tyxir/root/PyrroxModel.h"
 
 #include "tyx/cam/ui/CameraInfo.h"
 

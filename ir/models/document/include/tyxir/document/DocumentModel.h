@@ -4,8 +4,8 @@
 // no analysis itself. Setters store, notify and forward to the worker as a command; the private
 // slots ending in `Worker` take the worker's queued results, store what changed and notify.
 //
-// The document reaches its root model (PyrroxModel) through its QObject parent for the palette
-// catalogue and the capability flags. A document with any other parent (QML can create the type)
+// The document reaches its host (DocumentHost, the root model) through its QObject parent for the
+// palette catalogue and the capability flags. A document with any other parent (QML can create the type)
 // has no catalogue (paletteIndex -1) and no capabilities (both false).
 //
 // Destruction ends any wait of the render path for a free bitmap and raises the export-abort
@@ -43,7 +43,7 @@ Q_MOC_INCLUDE("tyxir/document/ObjectParametersModel.h")
 Q_MOC_INCLUDE("tyxir/document/SegmentationModel.h")
 Q_MOC_INCLUDE("tyxir/live/RealtimeModel.h")
 class PaletteListModel;
-class PyrroxModel;
+class DocumentHost;
 class RecordMemoryLimitModel;
 class RecordModel;
 class SerialRemoteStartModel;
@@ -401,7 +401,7 @@ private slots:
     void recordFinishedWorker();
     void scaleUpdatedWorker(QList<double> scale, QList<uint8_t> status);
     void filterStatusChangedWorker(int value);
-    void capabilitiesChangedPyrroxModel();
+    void capabilitiesChangedHost();
     void showAutoFocusRoiWorker(int x, int y, int width, int height);
     void hideAutoFocusRoiWorker();
     void availableUnitsChangedWorker(QList<tyx::EUnit> units);
@@ -437,7 +437,7 @@ private:
     void SendImageView();
     void ResetActivePreset();
 
-    PyrroxModel* root() const;
+    DocumentHost* host() const;
     void ConnectWorker();
     // The snapshot path (without extension) that names no file of the folder and no pending
     // request of this document.

@@ -389,8 +389,6 @@ private slots:
 private:
     // Tests drive the render path through it.
     friend class DocumentModelWorkerProbe;
-    // The live camera model's file operations push the correction and calibration states.
-    friend class RealtimeModel;
 
     // Worker thread: the bodies of the source commands. A source still in use when Open or
     // Connect runs is released first, under the save rule of the auto-save flag as it stood

@@ -59,8 +59,6 @@ public:
     QSize adjustedImageSize() const { return Adjusted(imageSize()); }
     QRectF displayRect() const { return m_displayRect; }
 
-    // The angle setAngle stores for value.
-    static int NormalisedAngle(int value);
     // Where a picture of `picture` pixels lies in a `bounds` item: the whole item without aspect
     // preservation, else the largest centred rectangle of the picture's ratio. An empty picture
     // with aspect preservation has no place: an empty rectangle.

@@ -262,7 +262,7 @@ signals:
 
 private slots:
     void onUnitChangedDocumentModel();
-    void canExportDataMovieChangedPyrroxModel();
+    void canExportDataMovieChangedHost();
 
 private:
     // The quality member of a format, null for a format without one.

@@ -21,7 +21,7 @@
 class DocumentModel;
 class DocumentModelWorker;
 class FilterModel;
-class PyrroxModel;
+class DocumentHost;
 Q_MOC_INCLUDE("tyxir/filters/FilterModel.h")
 
 class TYXIR_EXPORT FilterChainModel : public QObject {
@@ -67,10 +67,10 @@ signals:
 private slots:
     void initFilterChainWorker(bool enabled, QList<tyx::ir::IImageFilterPtr> filters);
     void filtersActiveChangedWorker(bool value);
-    void canUseAllFiltersChangedPyrroxModel();
+    void canUseAllFiltersChangedHost();
 
 private:
-    PyrroxModel* root() const;
+    DocumentHost* root() const;
     void UpdateMoveFlags();
     void UpdateFilterNames();
 

@@ -21,6 +21,8 @@
 #include <QRect>
 #include <QSize>
 
+#include <memory>
+
 class QRawFont;
 class QCursor;
 class QPixmap;
@@ -115,72 +117,72 @@ public:
     explicit RoiImageView(QQuickItem* parent = nullptr);
     ~RoiImageView() override;
 
-    QImage image() const { return m_image; }
+    QImage image() const;
     void setImage(const QImage& image);
-    QPoint cursorPos() const { return m_cursorPos; }
-    QPointF hoverPos() const { return m_hoverPos; }
-    bool preserveAspectRatio() const { return m_preserveAspectRatio; }
+    QPoint cursorPos() const;
+    QPointF hoverPos() const;
+    bool preserveAspectRatio() const;
     void setPreserveAspectRatio(bool value);
-    double zoom() const { return m_zoom; }
+    double zoom() const;
     // Keeps the centre of the real image where it is shown.
     void setZoom(double zoom);
     // Sets the zoom without keeping any point fixed; 0 is fit mode, and values that are not
     // numbers are ignored.
     void setZoomImpl(double zoom);
     double actualZoom() const;
-    QPointF pan() const { return m_pan; }
+    QPointF pan() const;
     void setPan(QPointF pan);
-    bool showRois() const { return m_showRois; }
+    bool showRois() const;
     void setShowRois(bool value);
-    RoiListModel* rois() const { return m_rois; }
+    RoiListModel* rois() const;
     void setRois(RoiListModel* list);
-    bool centerWhenStretched() const { return m_centerWhenStretched; }
+    bool centerWhenStretched() const;
     void setCenterWhenStretched(bool value);
-    EMODE mode() const { return m_mode; }
+    EMODE mode() const;
     void setMode(EMODE value);
-    bool autoEditAfterAdd() const { return m_autoEditAfterAdd; }
+    bool autoEditAfterAdd() const;
     void setAutoEditAfterAdd(bool value);
-    bool drawMinMaxMarkers() const { return m_drawMinMaxMarkers; }
+    bool drawMinMaxMarkers() const;
     void setDrawMinMaxMarkers(bool value);
-    bool drawRoiNames() const { return m_drawRoiNames; }
+    bool drawRoiNames() const;
     void setDrawRoiNames(bool value);
-    bool drawOnImageStat() const { return m_drawOnImageStat; }
+    bool drawOnImageStat() const;
     void setDrawOnImageStat(bool value);
-    uint statTemperaturePrecision() const { return m_statTemperaturePrecision; }
+    uint statTemperaturePrecision() const;
     void setStatTemperaturePrecision(uint value);
-    uint statRadiancePrecision() const { return m_statRadiancePrecision; }
+    uint statRadiancePrecision() const;
     void setStatRadiancePrecision(uint value);
-    uint statCountPrecision() const { return m_statCountPrecision; }
+    uint statCountPrecision() const;
     void setStatCountPrecision(uint value);
-    RoiModel::ENAME_POS defaultNamePos() const { return m_defaultNamePos; }
+    RoiModel::ENAME_POS defaultNamePos() const;
     void setDefaultNamePos(RoiModel::ENAME_POS value);
-    RoiModel::EON_IMAGE_STAT defaultOnImageStat() const { return m_defaultOnImageStat; }
+    RoiModel::EON_IMAGE_STAT defaultOnImageStat() const;
     void setDefaultOnImageStat(RoiModel::EON_IMAGE_STAT value);
-    bool badPixelPickerEnabled() const { return m_badPixelPickerEnabled; }
+    bool badPixelPickerEnabled() const;
     void setBadPixelPickerEnabled(bool on);
-    QPoint badPixelCursor() const { return m_badPixelCursor; }
-    QList<BadPixelInfo> badPixels() const { return m_badPixels; }
+    QPoint badPixelCursor() const;
+    QList<BadPixelInfo> badPixels() const;
     void setBadPixels(const QList<BadPixelInfo>& list);
-    bool hFlip() const { return m_hFlip; }
+    bool hFlip() const;
     void setHFlip(bool value);
-    bool vFlip() const { return m_vFlip; }
+    bool vFlip() const;
     void setVFlip(bool value);
-    int angle() const { return m_angle; }
+    int angle() const;
     void setAngle(int angle);
-    bool pipRoiEditorEnabled() const { return m_pipRoiEditorEnabled; }
+    bool pipRoiEditorEnabled() const;
     void setPipRoiEditorEnabled(bool on);
-    QRect pipRoi() const { return m_pipRoi.normalized(); }
+    QRect pipRoi() const;
     void setPipRoi(const QRect& rect);
-    QSize realSize() const { return m_realSizeSet ? m_realSize : m_image.size(); }
+    QSize realSize() const;
     void setRealSize(const QSize& size);
-    QSize imageSize() const { return m_image.size(); }
-    QSize adjustedRealSize() const { return m_swapXY ? realSize().transposed() : realSize(); }
-    QSize adjustedImageSize() const { return m_swapXY ? imageSize().transposed() : imageSize(); }
-    float textOpacity() const { return m_textOpacity; }
+    QSize imageSize() const;
+    QSize adjustedRealSize() const;
+    QSize adjustedImageSize() const;
+    float textOpacity() const;
     void setTextOpacity(float value);
-    uint textPixelSize() const { return m_textPixelSize; }
+    uint textPixelSize() const;
     void setTextPixelSize(uint value);
-    bool panAndZoomInitialized() const { return m_panAndZoomInitialized; }
+    bool panAndZoomInitialized() const;
 
     // The view's mappings between real, oriented real and item points (the integer forms work on
     // pixel indices). With an empty image or real size, or an item of zero size in fit mode, no
@@ -255,7 +257,7 @@ public:
     // and switches it off, any other token does nothing.
     Q_INVOKABLE int takeBadPixelPicker();
     Q_INVOKABLE void giveBackBadPixelPicker(int token);
-    bool badPixelPickerTaken() const { return m_badPixelPickerOwner != 0; }
+    bool badPixelPickerTaken() const;
 
     void releaseResources() override;
 
@@ -358,67 +360,9 @@ private:
     RoiModel* GestureRoi() const;
     void EndGestureIfRoiGone();
 
-    QImage m_image;
-    QPoint m_cursorPos;
-    QPointF m_hoverPos;
-    bool m_preserveAspectRatio = true;
-    double m_zoom = 0;
-    QPointF m_pan;
-    bool m_panAndZoomInitialized = false;
-    bool m_showRois = true;
-    RoiListModel* m_rois = nullptr;
-    bool m_entered = false;
-    QPoint m_lastPos;
-    QPoint m_editPos;
-    QPointF m_panAtPress;
-    QRect m_boundsAtPress;
-    bool m_panning = false;
-    bool m_centerWhenStretched = true;
-    EMODE m_mode = EDIT;
-    bool m_editing = false;
-    int m_editPart = 0;
-    QPointer<RoiModel> m_hoverRoi;
-    int m_hoverPart = 0;
-    QList<QPointF> m_editPoints;
-    bool m_autoEditAfterAdd = true;
-    bool m_spaceDown = false;
-    bool m_drawMinMaxMarkers = false;
-    bool m_drawRoiNames = false;
-    bool m_badPixelPickerEnabled = false;
-    QList<BadPixelInfo> m_badPixels;
-    QImage m_badPixelImage;
-    bool m_badPixelImageDirty = false;
-    QPoint m_badPixelCursor;
-    bool m_hFlip = false;
-    bool m_vFlip = false;
-    int m_angle = 0;
-    bool m_flipX = false;
-    bool m_flipY = false;
-    bool m_swapXY = false;
-    QSize m_realSize;
-    bool m_realSizeSet = false;
-    bool m_pipRoiEditorEnabled = false;
-    QRect m_pipRoi;
-    QRect m_pipRoiAtPress;
-    bool m_hoverAddPoint = true;
-    QPointer<RoiModel> m_addRemoveRoi;
-    // The ROI a gesture edits: ending it when the ROI goes keeps its moves out of other ROIs.
-    QPointer<RoiModel> m_editRoi;
-    int m_badPixelPickerOwner = 0;
-    int m_badPixelPickerTokens = 0;
-    QPointF m_rotateCenter;
-    double m_rotateStartAngle = 0;
-    float m_textOpacity = 0.5f;
-    uint m_textPixelSize = 11;
-    QRawFont* m_glyphFont = nullptr;
-    bool m_drawOnImageStat = true;
-    uint m_statTemperaturePrecision = 2;
-    uint m_statRadiancePrecision = 4;
-    uint m_statCountPrecision = 0;
-    RoiModel::ENAME_POS m_defaultNamePos = RoiModel::TOP_LEFT;
-    RoiModel::EON_IMAGE_STAT m_defaultOnImageStat = RoiModel::STAT_NONE;
-    bool m_autoFocusRoiVisible = false;
-    QRect m_autoFocusRoi;
+    // The view's state, in a record of its own (tyxir/imageview/internal/RoiImageViewPrivate.h).
+    struct Private;
+    std::unique_ptr<Private> m_d;
 };
 
 Q_DECLARE_METATYPE(RoiImageView::BadPixelInfo)

@@ -13,7 +13,7 @@
 
 class DocumentModel;
 class MeasurementFunctionModel;
-class PyrroxModel;
+class DocumentHost;
 Q_MOC_INCLUDE("tyxir/document/DocumentModel.h")
 Q_MOC_INCLUDE("tyxir/measfunc/MeasurementFunctionModel.h")
 
@@ -42,8 +42,8 @@ public:
     // Owns its entries: removeAll frees them.
     ObjectListModel* conditionListModel() { return &m_conditionListModel; }
     QStringList dependentCamerasStringList() const { return m_dependentCamerasStringList; }
-    // The parent as root model; null for a view made without parent, as the root model makes them.
-    PyrroxModel* pyrroxModel() const;
+    // The parent as host; null for a view made without parent, as the root model makes them.
+    DocumentHost* host() const;
 
     // Takes any list; documents without a live camera model or camera information are skipped.
     Q_INVOKABLE void updateConditions(QList<DocumentModel*> liveDocModels);

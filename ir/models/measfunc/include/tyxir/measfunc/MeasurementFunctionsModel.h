@@ -23,7 +23,7 @@
 #include <vector>
 
 class DocumentModel;
-class PyrroxModel;
+class DocumentHost;
 
 class TYXIR_EXPORT MeasurementFunctionsModel : public QObject,
                                                public IMeasFuncContext,
@@ -83,8 +83,8 @@ public:
     bool CollectFunctions(std::vector<SFunction>& out, const QString& name, bool& circular);
 
     void updateBoolFuncNames();
-    // The parent as root model; null without one.
-    PyrroxModel* root() const;
+    // The parent as host; null without one.
+    DocumentHost* root() const;
 
     // Temporal plots of functions. A plot reading one document is extended by that document's
     // worker; one reading several files only rebuilt on demand; any other by the registry after

@@ -121,6 +121,22 @@ public:
         File = tyx::CRCalFile::ResponseFile
     };
     Q_ENUM(ESPECTRAL_RESPONSE_TYPE)
+    // The curves an updateGraph names for redrawing, as bits; the per-page ones (from counts
+    // against radiance on) hold for the page the signal gives, the others for every page.
+    enum EGRAPH_REFRESH : uint {
+        GRAPH_SPECTRAL = 0x1,             // the spectral response and the Planck curves
+        GRAPH_TOTAL_TRANSMISSION = 0x2,   // the atmosphere's total transmission
+        GRAPH_PATH_THERMAL = 0x4,         // the atmosphere's path radiance
+        GRAPH_ADDITIONAL_RESPONSES = 0x8, // the additional spectral responses
+        GRAPH_COUNTS_VS_RADIANCE = 0x10,
+        GRAPH_COUNTS_VS_RADIANCE_FIT = 0x20,
+        GRAPH_COUNTS_VS_TEMPERATURE = 0x40,
+        GRAPH_COUNTS_VS_TEMPERATURE_FIT = 0x80,
+        GRAPH_TEMPERATURE_LOOKUP = 0x100,
+        GRAPH_RADIANCE_VS_TEMPERATURE = 0x200,
+        GRAPH_RADIANCE_VS_TEMPERATURE_FIT = 0x400,
+        GRAPH_PAGE_ALL = 0x7F0, // every per-page curve
+    };
     // The calibration file's status codes of a response or MODTRAN file.
     enum ERESPONSE_STATUS {
         Okay = tyx::CRCalFile::Okay,

@@ -107,13 +107,6 @@ public:
     enum EBACKGROUND_TYPE { None = 1, Value = 2, File = 3 };
     Q_ENUM(EBACKGROUND_TYPE)
 
-    // Graph refresh bits of the owning model's updateGraph.
-    static constexpr uint kGraphCountsFit = 32;
-    static constexpr uint kGraphTemperatureFit = 128;
-    static constexpr uint kGraphTemperatureLookup = 256;
-    static constexpr uint kGraphRadiance = 512;
-    static constexpr uint kGraphRadianceFit = 1024;
-
     UserCalibrationPageModel(tyx::TSharedPtr<tyx::CRCalFile::SCalPage> page, UserCalibrationModel* parent);
     ~UserCalibrationPageModel() override;
 

@@ -53,8 +53,6 @@ QPointF BoundPan(const SViewGeometry& g, QPointF p);
 // The zoom, or in fit mode the mean of the two fitted scales (0 when nothing can be mapped).
 double ActualZoom(const SViewGeometry& g);
 
-// A multiple of 90 in [-270, 270], by truncating division.
-int NormalizeAngle(int angle);
 // 0 stays 0 (fit mode); any other zoom is held within [kMinZoom, kMaxZoom].
 double ClampZoom(double zoom);
 

@@ -1,4 +1,4 @@
-#include "tyxir/document/PyrroxModel.h"
+#include "tyxir/root/PyrroxModel.h"
 
 #include "tyxir/collections/QuickCollectionModel.h"
 #include "tyxir/document/DocumentModel.h"
@@ -38,7 +38,7 @@ std::vector<RecordMemoryLimitModel::SCamera> RecordingCameras(const ObjectListMo
 
 } // namespace
 
-PyrroxModel::PyrroxModel(QObject* parent) : QObject(parent) {
+PyrroxModel::PyrroxModel(QObject* parent) : DocumentHost(parent) {
     m_remoteStart = new SerialRemoteStartModel(this);
     m_palettes = new PaletteListModel(this);
     m_recordMemoryLimit = new RecordMemoryLimitModel(this);

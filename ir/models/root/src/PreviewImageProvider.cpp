@@ -1,7 +1,7 @@
 // The "preview" image provider.
-#include "tyxir/document/PreviewImageProvider.h"
+#include "tyxir/root/PreviewImageProvider.h"
 
-#include "tyxir/document/PyrroxModel.h"
+#include "tyxir/root/PyrroxModel.h"
 
 PreviewImageProvider::PreviewImageProvider() : QQuickImageProvider(QQmlImageProviderBase::Image) {}
 

@@ -8,8 +8,8 @@
 #include "tyxir/document/ImageBitmap.h"
 #include "tyxir/document/InitialUnit.h"
 #include "tyxir/document/PaletteListModel.h"
-#include "tyxir/document/PyrroxModel.h"
 #include "tyxir/export/QMTFileSystem.h"
+#include "tyxir/root/PyrroxModel.h"
 #include "tyxmat/MatInterface.h"
 
 #include <QByteArray>

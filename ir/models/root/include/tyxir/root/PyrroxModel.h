@@ -2,12 +2,13 @@
 // PyrroxModel, the root model a QML host creates once: the open documents and which one is
 // active, the palette catalogue, the quick collection, the serial remote-start trigger, the
 // record memory budget, the capability flags that the host sets and the recording counter that
-// all live documents share. Documents are its QObject children and reach it through their
-// parent. GUI thread only.
+// all live documents share. Documents are its QObject children and know it only as their
+// DocumentHost. GUI thread only.
 //
 // Taking a document out of the list does not destroy it: deleteDocument detaches it, emits the
 // document's `closed` and schedules its deletion itself.
 #include "tyxir/Export.h"
+#include "tyxir/document/DocumentHost.h"
 
 #include "tyxui/ObjectListModel.h"
 
@@ -19,17 +20,11 @@
 #include <QString>
 #include <QUuid>
 
-class DocumentModel;
 class FunctionViewModel;
 class HistogramModel;
 class LineProfileModel;
 class MeasurementFunctionModel;
-class MeasurementFunctionsModel;
-class PaletteListModel;
-class QuickCollectionModel;
-class RecordMemoryLimitModel;
 class RoiModel;
-class SerialRemoteStartModel;
 class TemporalPlotModel;
 namespace tyx::cam::ui {
 class CameraInfo;
@@ -48,15 +43,14 @@ Q_MOC_INCLUDE("tyxir/measfunc/MeasurementFunctionsModel.h")
 Q_MOC_INCLUDE("tyxir/measfunc/MeasurementFunctionModel.h")
 Q_MOC_INCLUDE("tyxir/measfunc/FunctionViewModel.h")
 
-class TYXIR_EXPORT PyrroxModel : public QObject {
+class TYXIR_EXPORT PyrroxModel : public DocumentHost {
     Q_OBJECT
     Q_PROPERTY(ObjectListModel* documents READ documents CONSTANT)
     Q_PROPERTY(ObjectListModel* lineProfiles READ lineProfiles CONSTANT)
     Q_PROPERTY(ObjectListModel* histograms READ histograms CONSTANT)
     Q_PROPERTY(ObjectListModel* temporalPlots READ temporalPlots CONSTANT)
     Q_PROPERTY(SerialRemoteStartModel* remoteStart READ remoteStart CONSTANT)
-    Q_PROPERTY(DocumentModel* activeDocument READ activeDocument WRITE setActiveDocument NOTIFY
-                   activeDocumentChanged)
+    // activeDocument is DocumentHost's property.
     Q_PROPERTY(PaletteListModel* palettes READ palettes CONSTANT)
     Q_PROPERTY(RecordMemoryLimitModel* recordMemoryLimit READ recordMemoryLimit CONSTANT)
     Q_PROPERTY(QString configDir READ configDir CONSTANT)
@@ -75,30 +69,30 @@ public:
     explicit PyrroxModel(QObject* parent = nullptr);
     ~PyrroxModel() override;
 
-    ObjectListModel* documents() { return &m_documents; }
+    ObjectListModel* documents() override { return &m_documents; }
     ObjectListModel* lineProfiles() { return &m_lineProfiles; }
     ObjectListModel* histograms() { return &m_histograms; }
     ObjectListModel* temporalPlots() { return &m_temporalPlots; }
-    SerialRemoteStartModel* remoteStart() const { return m_remoteStart; }
-    DocumentModel* activeDocument() const { return m_activeDocument; }
+    SerialRemoteStartModel* remoteStart() const override { return m_remoteStart; }
+    DocumentModel* activeDocument() const override { return m_activeDocument; }
     // Does not check that `doc` is one of the documents.
-    void setActiveDocument(DocumentModel* doc);
-    PaletteListModel* palettes() const { return m_palettes; }
-    RecordMemoryLimitModel* recordMemoryLimit() const { return m_recordMemoryLimit; }
+    void setActiveDocument(DocumentModel* doc) override;
+    PaletteListModel* palettes() const override { return m_palettes; }
+    RecordMemoryLimitModel* recordMemoryLimit() const override { return m_recordMemoryLimit; }
     // The application-local data folder as a "file:" URL; not created.
     QString configDir() const;
-    bool canSuperframe() const { return m_canSuperframe; }
+    bool canSuperframe() const override { return m_canSuperframe; }
     void setCanSuperframe(bool value);
-    bool canUseAllFilters() const { return m_canUseAllFilters; }
+    bool canUseAllFilters() const override { return m_canUseAllFilters; }
     void setCanUseAllFilters(bool value);
-    bool canExportDataMovie() const { return m_canExportDataMovie; }
+    bool canExportDataMovie() const override { return m_canExportDataMovie; }
     void setCanExportDataMovie(bool value);
     unsigned int globalRecordCount() const { return m_globalRecordCount; }
     // The one quick collection of the application, a child of this model.
-    QuickCollectionModel* quickCollection() const { return m_quickCollection; }
+    QuickCollectionModel* quickCollection() const override { return m_quickCollection; }
     // The one registry of measurement functions, a child of this model; every document this model
     // creates is announced to it.
-    MeasurementFunctionsModel* measurementFunctions() const { return m_measurementFunctions; }
+    MeasurementFunctionsModel* measurementFunctions() const override { return m_measurementFunctions; }
     // One view per function made through the operations below (PyrroxFunctionViews.cpp); the
     // list owns the views, which have no QObject parent.
     ObjectListModel* functionViewListModel() { return &m_functionViewListModel; }
@@ -124,7 +118,7 @@ public:
     Q_INVOKABLE void deleteDocument(DocumentModel* doc);
     // The first document in list order that matches, or null.
     Q_INVOKABLE DocumentModel* documentFromUuid(QUuid uuid) const;
-    Q_INVOKABLE DocumentModel* documentFromModuleName(QString name) const;
+    Q_INVOKABLE DocumentModel* documentFromModuleName(QString name) const override;
 
     // Plot models are children of the root model and stay so when deleted: the delete operations
     // clear their plots and take them out of their list.
@@ -152,13 +146,10 @@ public:
 
 public slots:
     // Every report counts, also an unchanged value: each is a new recording.
-    void someDocumentModelWorkerUpdatedTheGlobalRecordCount(uint value);
+    void someDocumentModelWorkerUpdatedTheGlobalRecordCount(uint value) override;
 
 signals:
-    void activeDocumentChanged(DocumentModel* value);
-    void canSuperframeChanged();
-    void canUseAllFiltersChanged();
-    void canExportDataMovieChanged();
+    // activeDocumentChanged and the capability signals are those of DocumentHost.
     void globalRecordCountChanged();
     void functionViewListModelChanged();
 

@@ -1,10 +1,10 @@
 // The root model's function views: one view per measurement function, made and removed together
 // with the function.
 #include "tyxir/document/DocumentModel.h"
-#include "tyxir/document/PyrroxModel.h"
 #include "tyxir/measfunc/FunctionViewModel.h"
 #include "tyxir/measfunc/MeasurementFunctionModel.h"
 #include "tyxir/measfunc/MeasurementFunctionsModel.h"
+#include "tyxir/root/PyrroxModel.h"
 
 FunctionViewModel* PyrroxModel::createFunctionViewModel(QString name, QColor color, QString expression,
                                                         tyx::StandardUnit overrideUnit) {
