@@ -14,8 +14,8 @@
 #include "tyx/ir/Realtime.h"
 #include "tyxir/document/DocumentModel.h"
 #include "tyxir/document/DocumentModelWorker.h"
-#include "tyxir/document/PyrroxModel.h"
 #include "tyxir/live/RealtimeModel.h"
+#include "tyxir/root/PyrroxModel.h"
 
 #include <QStandardPaths>
 
