@@ -2048,3 +2048,62 @@ std::uint32_t CKDWSDKRTree::SsdLoadMovie(int index) {
                                       kdw::rtree::TField<bool>{".system.ssd.loadMovie", &command});
     });
 }
+
+std::uint32_t CKDWSDKRTree::GetGigEPreset(unsigned char* gigePreset) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::EnumRead(c, ".system.settings.gigePreset", kdwGigEPresetEnum, &k.gigEPreset,
+                                    gigePreset);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetGigEPreset(unsigned char gigePreset) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::EnumWrite(c, ".system.settings.gigePreset", kdwGigEPresetText, &k.gigEPreset,
+                                     gigePreset, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetCoaXPressLinkCount(unsigned char links) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Write<unsigned char>(c, ".system.settings.coaXPress.numLinks",
+                                                &k.coaXPressLinkCount, links, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetHSMAvailable(bool* available) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        if (c.cacheEnabled && k.hsmAvailable.valid) {
+            *available = k.hsmAvailable.value;
+            return 0u;
+        }
+        if (const int v = c.api.verify(c.tree, ".system.settings.hsm.available"); v != reserrOk) {
+            if (v != reserrPathNotFound)
+                return kdw::rtree::Code(v);
+            *available = false;
+            return 0u;
+        }
+        return kdw::rtree::Read<bool>(c, ".system.settings.hsm.available", &k.hsmAvailable, available);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetHSMEnabled(bool* enabled) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<bool>(c, ".system.settings.hsm.enabled", &k.hsmEnabled, enabled);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetBlackHotEnabled(bool* enabled) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        if (c.cacheEnabled && k.blackHotEnabled.valid) {
+            *enabled = k.blackHotEnabled.value;
+            return 0u;
+        }
+        if (const int v = c.api.verify(c.tree, ".system.settings.gigE.blackHot"); v != reserrOk) {
+            if (v != reserrPathNotFound)
+                return kdw::rtree::Code(v);
+            *enabled = false;
+            return 0u;
+        }
+        return kdw::rtree::Read<bool>(c, ".system.settings.gigE.blackHot", &k.blackHotEnabled, enabled);
+    });
+}

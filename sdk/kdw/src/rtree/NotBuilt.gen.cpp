@@ -147,30 +147,6 @@ std::uint32_t CKDWSDKRTree::SetFlagCoolerEnabled(bool) {
     return kNotSupported;
 }
 
-std::uint32_t CKDWSDKRTree::GetGigEPreset(unsigned char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::SetGigEPreset(unsigned char) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetGigEPresetSupported(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetMainAppVersion(unsigned short*, unsigned short*, unsigned short*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::IsKDW2(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetCameraExtraInfo(tyx::TArray<kdwSInfoEntry>&) {
-    return kNotSupported;
-}
-
 std::uint32_t CKDWSDKRTree::MfgGetClockPhaseShift(unsigned int*) {
     return kNotSupported;
 }
@@ -239,67 +215,11 @@ std::uint32_t CKDWSDKRTree::MfgSetCoolerPowerEnabled(bool) {
     return kNotSupported;
 }
 
-std::uint32_t CKDWSDKRTree::GetLegacyVFPGA(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetCameraLinkTypeAvailable(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetCameraLinkTypeWritable(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetCameraLinkType(unsigned char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::SetCameraLinkType(unsigned char) {
-    return kNotSupported;
-}
-
 std::uint32_t CKDWSDKRTree::SetLensControlType(unsigned char) {
     return kNotSupported;
 }
 
 std::uint32_t CKDWSDKRTree::GetLensControlTypeWritable(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetCoaXPressLinkCount(unsigned char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::SetCoaXPressLinkCount(unsigned char) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetCoaXPressLinkCountAvailable(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetCoaXPressLinkCountWritable(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetPleoraBoardType(unsigned char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::SetPleoraBoardType(unsigned char) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetHSMAvailable(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetHSMEnabled(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::SetHSMEnabled(bool) {
     return kNotSupported;
 }
 
@@ -355,22 +275,6 @@ std::uint32_t CKDWSDKRTree::SetLockinSampleFreq(float) {
     return kNotSupported;
 }
 
-std::uint32_t CKDWSDKRTree::GetBoardType(unsigned char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetBlackHotAvailable(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetBlackHotEnabled(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::SetBlackHotEnabled(bool) {
-    return kNotSupported;
-}
-
 std::uint32_t CKDWSDKRTree::GetFilterInfoAvailable(bool*) {
     return kNotSupported;
 }
@@ -420,58 +324,6 @@ std::uint32_t CKDWSDKRTree::GetLensCoverState(unsigned char*) {
 }
 
 std::uint32_t CKDWSDKRTree::SetLensCoverState(unsigned char) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::Reboot() {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetCameraLinkHeaderModeAvailable(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetCameraLinkHeaderMode(unsigned char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::SetCameraLinkHeaderMode(unsigned char) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetCoaXPressHeaderModeAvailable(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetCoaXPressHeaderMode(unsigned char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::SetCoaXPressHeaderMode(unsigned char) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetGigEHeaderModeAvailable(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetGigEHeaderMode(unsigned char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::SetGigEHeaderMode(unsigned char) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetDeviceTLTypeAvailable(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetDeviceTLType(unsigned char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::ReadEventQueue(kdwEEventType*) {
     return kNotSupported;
 }
 

@@ -215,6 +215,22 @@ struct SSettingsCache {
     TTextEntry<kUserText> userText;
     // On-camera recorder.
     TEntry<bool> ssdPresent;
+    // Electronics and video interfaces.
+    TEntry<std::uint8_t> boardType;
+    TEntry<bool> legacyVFPGA;
+    TEntry<std::uint8_t> gigEPreset;
+    TEntry<bool> gigEPresetSupported;
+    TEntry<bool> cameraLinkTypeAvailable;
+    TEntry<bool> cameraLinkTypeWritable;
+    TEntry<std::uint8_t> cameraLinkType;
+    TEntry<bool> coaXPressLinkCountAvailable;
+    TEntry<bool> coaXPressLinkCountWritable;
+    TEntry<std::uint8_t> coaXPressLinkCount;
+    TEntry<std::uint8_t> pleoraBoardType;
+    TEntry<bool> hsmAvailable;
+    TEntry<bool> hsmEnabled;
+    TEntry<bool> blackHotAvailable;
+    TEntry<bool> blackHotEnabled;
 };
 
 // Invalidation clears valid flags only; the values stay until the entry is next stored.
