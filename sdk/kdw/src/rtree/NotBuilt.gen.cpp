@@ -215,14 +215,6 @@ std::uint32_t CKDWSDKRTree::MfgSetCoolerPowerEnabled(bool) {
     return kNotSupported;
 }
 
-std::uint32_t CKDWSDKRTree::SetLensControlType(unsigned char) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetLensControlTypeWritable(bool*) {
-    return kNotSupported;
-}
-
 std::uint32_t CKDWSDKRTree::GetLockinAvailable(bool*) {
     return kNotSupported;
 }
@@ -272,94 +264,6 @@ std::uint32_t CKDWSDKRTree::GetLockinSampleFreq(float*) {
 }
 
 std::uint32_t CKDWSDKRTree::SetLockinSampleFreq(float) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetFilterInfoAvailable(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetFilterInfoName(unsigned int, char*, int) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::SetFilterInfoName(unsigned int, const char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetNumColors(unsigned char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetColor(unsigned char, unsigned char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::SetColor(unsigned char, unsigned char) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetFPABiasEx(unsigned char, float*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::SetFPABiasEx(unsigned char, float) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetFPABiasLimitsEx(unsigned char, float*, float*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetFPABiasCount(unsigned char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetLensCoverPresent(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetLensCoverState(unsigned char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::SetLensCoverState(unsigned char) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetFocusManualMode(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetLensInfoAvailable(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetLensFocalLength(int*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetLensBandPass(unsigned char*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetLensSpecificType(unsigned int*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetLensSpecificTypeAvailable(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetLensAthermalizationEnabledAvailable(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::GetLensAthermalizationEnabled(bool*) {
-    return kNotSupported;
-}
-
-std::uint32_t CKDWSDKRTree::SetLensAthermalizationEnabled(bool) {
     return kNotSupported;
 }
 

@@ -52,6 +52,7 @@ struct SResApi {
     int (*getValue)(resSResTree*, const char*, resSValue*);
     void (*finiValue)(resSValue*);
     int (*getAttributes)(resSResTree*, const char*, resSAttributes*);
+    int (*getLimitsFlt32Ex)(resSResTree*, const char*, float*, float*);
 };
 
 // The table of the tree library's own functions.

@@ -51,9 +51,10 @@ tyx::CString ResString(const SContext& c, const char* path) {
     case resTypeUnicode: {
         // size counts the bytes with the terminating code unit.
         const long long units = value.size >= 2 ? static_cast<long long>(value.size / 2) - 1 : 0;
-        text = value.value.unicodeValue
-                   ? tyx::CString::FromUTF16(reinterpret_cast<const char16_t*>(value.value.unicodeValue), units)
-                   : tyx::CString("");
+        text =
+            value.value.unicodeValue
+                ? tyx::CString::FromUTF16(reinterpret_cast<const char16_t*>(value.value.unicodeValue), units)
+                : tyx::CString("");
         break;
     }
     default:

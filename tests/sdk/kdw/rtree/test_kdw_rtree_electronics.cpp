@@ -95,21 +95,10 @@ TEST_P(Electronics, ExtraInfoListsPresentRowsInOrderWithUnreadableValuesAsError)
     for (const kdwSInfoEntry& e : entries)
         rows.push_back(std::string(e.name.c_str()).append("=").append(e.value.c_str()));
     const std::vector<std::string> expected = {
-        "CPLD Version=C1",
-        "NFPGA Version=N1",
-        "NFPGA CRC=17",
-        "SSDFPGA Version=S1",
-        "SSDFPGA CRC=Error",
-        "Digitizer Version=D1",
-        "FPA Serial=F1",
-        "IDCA/DDCA Serial=I1",
-        "Cooler Serial=K1",
-        "Flex Part Number=P1",
-        "Flex Revision=R1",
-        "Flex Serial=Error",
-        "AppCore Version=3.1.4",
-        "Loader Version=1.0",
-        "Updater Version=U1",
+        "CPLD Version=C1",       "NFPGA Version=N1",     "NFPGA CRC=17",       "SSDFPGA Version=S1",
+        "SSDFPGA CRC=Error",     "Digitizer Version=D1", "FPA Serial=F1",      "IDCA/DDCA Serial=I1",
+        "Cooler Serial=K1",      "Flex Part Number=P1",  "Flex Revision=R1",   "Flex Serial=Error",
+        "AppCore Version=3.1.4", "Loader Version=1.0",   "Updater Version=U1",
     };
     EXPECT_EQ(expected, rows);
 }
@@ -138,9 +127,8 @@ TEST_P(Electronics, BoardTypeFromItsNodeOrFromCameraTypeAndSubtype) {
         if (c.text)
             extra.push_back({kBoardNode, A, c.text});
         kdw::test::CRuleTree tree;
-        ASSERT_EQ(0, tree.Open(GetParam(),
-                               WithNodes(extra, {{".version.product.cameraType", c.cameraType},
-                                                 {".version.product.subType", c.subtype}})));
+        ASSERT_EQ(0, tree.Open(GetParam(), WithNodes(extra, {{".version.product.cameraType", c.cameraType},
+                                                             {".version.product.subType", c.subtype}})));
         unsigned char board = 0xEE;
         EXPECT_EQ(c.code, tree.sdk().GetBoardType(&board));
         if (c.code == 0) {
@@ -169,10 +157,8 @@ TEST_P(Electronics, AppVersionMinorAndLegacyVideoFpgaByBoard) {
         bool legacy;
     };
     const SCase cases[] = {
-        {"KDW1", "1", "7", "2", 1, true},
-        {"KDW1", "2", "7", "2", 2, false},
-        {"KDW2", "0", "5", "3", 0, false},
-        {"JZV", "9", "1", "2", 1, true},
+        {"KDW1", "1", "7", "2", 1, true},  {"KDW1", "2", "7", "2", 2, false},
+        {"KDW2", "0", "5", "3", 0, false}, {"JZV", "9", "1", "2", 1, true},
         {"JZV", "0", "2", "2", 2, false},
     };
     for (const SCase& c : cases) {
@@ -362,8 +348,8 @@ TEST_P(Electronics, BlackHotStopsAtTheFirstFailingWrite) {
     EXPECT_TRUE(flag);
     recorder().Inject("resSetBool", ".system.settings.coaXPress.blackHot", reserrFailed);
     EXPECT_EQ(static_cast<std::uint32_t>(reserrFailed), sdk().SetBlackHotEnabled(true));
-    EXPECT_EQ(std::vector<std::string>({".system.settings.gigE.blackHot = true",
-                                        ".system.settings.coaXPress.blackHot = true"}),
+    EXPECT_EQ(std::vector<std::string>(
+                  {".system.settings.gigE.blackHot = true", ".system.settings.coaXPress.blackHot = true"}),
               Writes(recorder().Calls()));
     recorder().Inject("resSetBool", ".system.settings.coaXPress.blackHot", reserrOk);
     recorder().Clear();
@@ -388,8 +374,8 @@ TEST_P(Electronics, BlackHotStopsAtTheFirstFailingWrite) {
 }
 
 TEST_P(Electronics, HsmTransportTypeEventQueue) {
-    Open(WithNodes({{".system.settings.hsm.available", B, "true"},
-                    {".system.settings.hsm.enabled", I, "0"}}));
+    Open(
+        WithNodes({{".system.settings.hsm.available", B, "true"}, {".system.settings.hsm.enabled", I, "0"}}));
     bool flag = false;
     EXPECT_EQ(0u, sdk().GetHSMAvailable(&flag));
     EXPECT_TRUE(flag);

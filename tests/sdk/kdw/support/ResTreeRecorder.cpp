@@ -268,6 +268,23 @@ int resGetAttributesRecorded(resSResTree* tree, const char* path, resSAttributes
     return call.code;
 }
 
+// The limits log as "minimum maximum".
+int resGetLimitsFlt32ExRecorded(resSResTree* tree, const char* path, float* min, float* max) {
+    CResTreeRecorder& r = CResTreeRecorder::Current();
+    SResCall call = Call("resGetLimitsFlt32Ex", path);
+    r.Stamp(call);
+    if (!r.Injected("resGetLimitsFlt32Ex", path, &call.code)) {
+        call.code = resGetLimitsFlt32Ex(tree, path, min, max);
+    } else {
+        *min = 0;
+        *max = 0;
+    }
+    if (call.code == reserrOk)
+        call.value = Text(*min).append(" ").append(Text(*max));
+    r.Log(call);
+    return call.code;
+}
+
 } // namespace
 
 CResTreeRecorder::CResTreeRecorder() : m_timeoutMs(RES_DEFAULT_TIMEOUT_MS) {
@@ -320,6 +337,7 @@ const kdw::rtree::SResApi& CResTreeRecorder::Api() {
         resGetRecorded,
         resFiniValue,
         resGetAttributesRecorded,
+        resGetLimitsFlt32ExRecorded,
     };
     return api;
 }
