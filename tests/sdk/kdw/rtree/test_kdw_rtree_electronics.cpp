@@ -15,6 +15,7 @@
 #include <vector>
 
 using kdw::test::CameraTreeNodes;
+using kdw::test::CameraTreeWith;
 using kdw::test::Requests;
 using kdw::test::Writes;
 using tyx::res::test::ETransport;
@@ -29,14 +30,6 @@ constexpr std::uint8_t I = resTypeInt32;
 
 const char* const kBoardNode = ".version.product.kdwBoardType";
 
-std::vector<STreeNode> WithNodes(std::vector<STreeNode> extra,
-                                 const std::vector<std::pair<std::string, std::string>>& replace = {}) {
-    std::vector<STreeNode> nodes = CameraTreeNodes(replace);
-    for (STreeNode& node : extra)
-        nodes.push_back(std::move(node));
-    return nodes;
-}
-
 class Electronics : public kdw::test::CCameraTest {};
 
 // ---- Values as text --------------------------------------------------------------------------------
@@ -44,13 +37,13 @@ class Electronics : public kdw::test::CCameraTest {};
 TEST_P(Electronics, NodeValuesReadAsTextByType) {
     STreeNode hex{".test.hex", I, "3735928559"};
     hex.hintHex = true;
-    Open(WithNodes({{".test.flag", B, "true"},
-                    {".test.count", I, "-42"},
-                    hex,
-                    {".test.ratio", resTypeDouble, "2.5"},
-                    {".test.name", A, "Core"},
-                    {".test.wide", resTypeUnicode, "Kamera \xC3\xBC\xE2\x82\xAC"},
-                    {".test.group.child", I, "1"}}));
+    Open(CameraTreeWith({{".test.flag", B, "true"},
+                         {".test.count", I, "-42"},
+                         hex,
+                         {".test.ratio", resTypeDouble, "2.5"},
+                         {".test.name", A, "Core"},
+                         {".test.wide", resTypeUnicode, "Kamera \xC3\xBC\xE2\x82\xAC"},
+                         {".test.group.child", I, "1"}}));
     struct SCase {
         const char* path;
         const char* text;
@@ -75,19 +68,19 @@ TEST_P(Electronics, NodeValuesReadAsTextByType) {
 // ---- Component list --------------------------------------------------------------------------------
 
 TEST_P(Electronics, ExtraInfoListsPresentRowsInOrderWithUnreadableValuesAsError) {
-    Open(WithNodes({{".version.hw.cpld.version", A, "C1"},
-                    {".version.hw.fpga.versionNFPGA", A, "N1"},
-                    {".version.hw.fpga.crcNFPGA", I, "17"},
-                    {".version.hw.fpga.versionSSDFPGA", A, "S1"},
-                    {".version.hw.fpga.versionDigitizer", A, "D1"},
-                    {".version.product.fpaSerial", A, "F1"},
-                    {".version.product.idcaSerial", A, "I1"},
-                    {".version.product.coolerSerial", A, "K1"},
-                    {".version.product.flexPartNumber", A, "P1"},
-                    {".version.product.flexRevision", A, "R1"},
-                    {".version.sw.AppCore.ver", A, "3.1.4"},
-                    {".version.sw.Loader.ver", A, "1.0"},
-                    {".version.kits.updater.ver", A, "U1"}}));
+    Open(CameraTreeWith({{".version.hw.cpld.version", A, "C1"},
+                         {".version.hw.fpga.versionNFPGA", A, "N1"},
+                         {".version.hw.fpga.crcNFPGA", I, "17"},
+                         {".version.hw.fpga.versionSSDFPGA", A, "S1"},
+                         {".version.hw.fpga.versionDigitizer", A, "D1"},
+                         {".version.product.fpaSerial", A, "F1"},
+                         {".version.product.idcaSerial", A, "I1"},
+                         {".version.product.coolerSerial", A, "K1"},
+                         {".version.product.flexPartNumber", A, "P1"},
+                         {".version.product.flexRevision", A, "R1"},
+                         {".version.sw.AppCore.ver", A, "3.1.4"},
+                         {".version.sw.Loader.ver", A, "1.0"},
+                         {".version.kits.updater.ver", A, "U1"}}));
     tyx::TArray<kdwSInfoEntry> entries;
     entries.push_back(kdwSInfoEntry{tyx::CString("stale"), tyx::CString("row")});
     ASSERT_EQ(0u, sdk().GetCameraExtraInfo(entries));
@@ -127,8 +120,9 @@ TEST_P(Electronics, BoardTypeFromItsNodeOrFromCameraTypeAndSubtype) {
         if (c.text)
             extra.push_back({kBoardNode, A, c.text});
         kdw::test::CRuleTree tree;
-        ASSERT_EQ(0, tree.Open(GetParam(), WithNodes(extra, {{".version.product.cameraType", c.cameraType},
-                                                             {".version.product.subType", c.subtype}})));
+        ASSERT_EQ(0,
+                  tree.Open(GetParam(), CameraTreeWith(extra, {{".version.product.cameraType", c.cameraType},
+                                                               {".version.product.subType", c.subtype}})));
         unsigned char board = 0xEE;
         EXPECT_EQ(c.code, tree.sdk().GetBoardType(&board));
         if (c.code == 0) {
@@ -164,11 +158,12 @@ TEST_P(Electronics, AppVersionMinorAndLegacyVideoFpgaByBoard) {
     for (const SCase& c : cases) {
         SCOPED_TRACE(std::string(c.board) + " " + c.major + "." + c.minor + "/" + c.intermediate);
         kdw::test::CRuleTree tree;
-        ASSERT_EQ(0, tree.Open(GetParam(), WithNodes({{kBoardNode, A, c.board},
-                                                      {".version.sw.AppCore.major", I, c.major},
-                                                      {".version.sw.AppCore.minor", I, c.minor},
-                                                      {".version.sw.AppCore.intermediate", I, c.intermediate},
-                                                      {".version.sw.AppCore.build", I, "77"}})));
+        ASSERT_EQ(
+            0, tree.Open(GetParam(), CameraTreeWith({{kBoardNode, A, c.board},
+                                                     {".version.sw.AppCore.major", I, c.major},
+                                                     {".version.sw.AppCore.minor", I, c.minor},
+                                                     {".version.sw.AppCore.intermediate", I, c.intermediate},
+                                                     {".version.sw.AppCore.build", I, "77"}})));
         unsigned short major = 0, minor = 0, build = 0;
         ASSERT_EQ(0u, tree.sdk().GetMainAppVersion(&major, &minor, &build));
         EXPECT_EQ(std::stoul(c.major), major);
@@ -180,7 +175,7 @@ TEST_P(Electronics, AppVersionMinorAndLegacyVideoFpgaByBoard) {
     }
     // The camera's own flag wins over the version.
     kdw::test::CRuleTree tree;
-    ASSERT_EQ(0, tree.Open(GetParam(), WithNodes({{".version.product.legacyVFPGA", B, "true"}})));
+    ASSERT_EQ(0, tree.Open(GetParam(), CameraTreeWith({{".version.product.legacyVFPGA", B, "true"}})));
     bool legacy = false;
     EXPECT_EQ(0u, tree.sdk().GetLegacyVFPGA(&legacy));
     EXPECT_TRUE(legacy);
@@ -200,7 +195,7 @@ TEST_P(Electronics, InterfaceFallbacksByBoardType) {
             if (withPreset)
                 extra.push_back({".system.settings.gigePreset", A, "All"});
             kdw::test::CRuleTree tree;
-            ASSERT_EQ(0, tree.Open(GetParam(), WithNodes(extra)));
+            ASSERT_EQ(0, tree.Open(GetParam(), CameraTreeWith(extra)));
             bool supported = true;
             EXPECT_EQ(0u, tree.sdk().GetGigEPresetSupported(&supported));
             EXPECT_EQ(withPreset && (b == 1 || b == 3), supported);
@@ -226,12 +221,12 @@ TEST_P(Electronics, InterfaceFallbacksByBoardType) {
 }
 
 TEST_P(Electronics, LinkSettingsFromTheCameraWhenItReportsThem) {
-    Open(WithNodes({{".system.settings.cameraLink.present", B, "true"},
-                    {".system.settings.cameraLink.type", A, "Full"},
-                    {".system.settings.coaXPress.numLinksAvailable", B, "true"},
-                    {".system.settings.coaXPress.numLinksWritable", B, "false"},
-                    {".system.settings.coaXPress.numLinks", I, "4"},
-                    {".system.settings.gigePreset", A, "2"}}));
+    Open(CameraTreeWith({{".system.settings.cameraLink.present", B, "true"},
+                         {".system.settings.cameraLink.type", A, "Full"},
+                         {".system.settings.coaXPress.numLinksAvailable", B, "true"},
+                         {".system.settings.coaXPress.numLinksWritable", B, "false"},
+                         {".system.settings.coaXPress.numLinks", I, "4"},
+                         {".system.settings.gigePreset", A, "2"}}));
     bool flag = false;
     unsigned char value = 0;
     EXPECT_EQ(0u, sdk().GetCameraLinkTypeAvailable(&flag));
@@ -283,7 +278,7 @@ TEST_P(Electronics, GigEBoardType) {
         if (c.text)
             extra.push_back({".system.settings.gigE.type", A, c.text});
         kdw::test::CRuleTree tree;
-        ASSERT_EQ(0, tree.Open(GetParam(), WithNodes(extra)));
+        ASSERT_EQ(0, tree.Open(GetParam(), CameraTreeWith(extra)));
         unsigned char board = 0xEE;
         EXPECT_EQ(c.code, tree.sdk().GetPleoraBoardType(&board));
         if (c.code == 0) {
@@ -310,10 +305,10 @@ TEST_P(Electronics, GigEBoardType) {
 // ---- Header modes, black hot, HSM -----------------------------------------------------------------
 
 TEST_P(Electronics, HeaderModesThroughTheTwoSwitches) {
-    Open(WithNodes({{".system.settings.gigE.headerOnly", B, "true"},
-                    {".system.settings.gigE.headerDisabled", B, "true"},
-                    {".system.settings.cameraLink.headerOnly", B, "false"},
-                    {".system.settings.cameraLink.headerDisabled", B, "true"}}));
+    Open(CameraTreeWith({{".system.settings.gigE.headerOnly", B, "true"},
+                         {".system.settings.gigE.headerDisabled", B, "true"},
+                         {".system.settings.cameraLink.headerOnly", B, "false"},
+                         {".system.settings.cameraLink.headerDisabled", B, "true"}}));
     bool available = false;
     unsigned char mode = 0xEE;
     EXPECT_EQ(0u, sdk().GetGigEHeaderModeAvailable(&available));
@@ -340,9 +335,9 @@ TEST_P(Electronics, HeaderModesThroughTheTwoSwitches) {
 }
 
 TEST_P(Electronics, BlackHotStopsAtTheFirstFailingWrite) {
-    Open(WithNodes({{".system.settings.gigE.blackHot", B, "false"},
-                    {".system.settings.coaXPress.blackHot", B, "false"},
-                    {".system.settings.cameraLink.blackHot", B, "false"}}));
+    Open(CameraTreeWith({{".system.settings.gigE.blackHot", B, "false"},
+                         {".system.settings.coaXPress.blackHot", B, "false"},
+                         {".system.settings.cameraLink.blackHot", B, "false"}}));
     bool flag = false;
     EXPECT_EQ(0u, sdk().GetBlackHotAvailable(&flag));
     EXPECT_TRUE(flag);
@@ -374,8 +369,8 @@ TEST_P(Electronics, BlackHotStopsAtTheFirstFailingWrite) {
 }
 
 TEST_P(Electronics, HsmTransportTypeEventQueue) {
-    Open(
-        WithNodes({{".system.settings.hsm.available", B, "true"}, {".system.settings.hsm.enabled", I, "0"}}));
+    Open(CameraTreeWith(
+        {{".system.settings.hsm.available", B, "true"}, {".system.settings.hsm.enabled", I, "0"}}));
     bool flag = false;
     EXPECT_EQ(0u, sdk().GetHSMAvailable(&flag));
     EXPECT_TRUE(flag);
@@ -408,9 +403,9 @@ TEST_P(Electronics, RebootOnlyFromTheFourthBoardOn) {
     for (unsigned b = 0; b < 5; ++b) {
         SCOPED_TRACE(boards[b]);
         kdw::test::CRuleTree tree;
-        ASSERT_EQ(0, tree.Open(GetParam(), WithNodes({{kBoardNode, A, boards[b]},
-                                                      {".system.restart", B, "false"},
-                                                      {".system.eventQueue", I, "3"}})));
+        ASSERT_EQ(0, tree.Open(GetParam(), CameraTreeWith({{kBoardNode, A, boards[b]},
+                                                           {".system.restart", B, "false"},
+                                                           {".system.eventQueue", I, "3"}})));
         unsigned char board = 0;
         ASSERT_EQ(0u, tree.sdk().GetBoardType(&board));
         tree.recorder().Clear();

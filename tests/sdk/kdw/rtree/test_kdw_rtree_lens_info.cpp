@@ -12,6 +12,7 @@
 #include <vector>
 
 using kdw::test::CameraTreeNodes;
+using kdw::test::CameraTreeWith;
 using kdw::test::Requests;
 using kdw::test::Writes;
 using tyx::res::test::ETransport;
@@ -24,14 +25,6 @@ constexpr std::uint8_t A = resTypeASCII;
 constexpr std::uint8_t B = resTypeBool;
 constexpr std::uint8_t D = resTypeDouble;
 constexpr std::uint8_t I = resTypeInt32;
-
-std::vector<STreeNode> WithNodes(std::vector<STreeNode> extra,
-                                 const std::vector<std::pair<std::string, std::string>>& replace = {}) {
-    std::vector<STreeNode> nodes = CameraTreeNodes(replace);
-    for (STreeNode& node : extra)
-        nodes.push_back(std::move(node));
-    return nodes;
-}
 
 // The serial link and Drosk controller nodes of a camera without a lens-type node, and its focus.
 std::vector<STreeNode> ControllerNodes(bool withFov, bool withSerial = true) {
@@ -61,8 +54,8 @@ TEST_P(LensInfo, ControllerWritableByCameraType) {
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.cameraType);
         kdw::test::CRuleTree tree;
-        ASSERT_EQ(0, tree.Open(GetParam(), WithNodes(ControllerNodes(false),
-                                                     {{".version.product.cameraType", c.cameraType}})));
+        ASSERT_EQ(0, tree.Open(GetParam(), CameraTreeWith(ControllerNodes(false),
+                                                          {{".version.product.cameraType", c.cameraType}})));
         bool writable = !c.writable;
         EXPECT_EQ(0u, tree.sdk().GetLensControlTypeWritable(&writable));
         EXPECT_EQ(c.writable, writable);
@@ -78,7 +71,7 @@ TEST_P(LensInfo, SwitchingToDroskAndBackWritesBothBranchesAndReadsFocusAgain) {
     for (bool withFov : {false, true}) {
         SCOPED_TRACE(withFov ? "camera lens with field of view" : "no field of view");
         kdw::test::CRuleTree tree;
-        ASSERT_EQ(0, tree.Open(GetParam(), WithNodes(ControllerNodes(withFov))));
+        ASSERT_EQ(0, tree.Open(GetParam(), CameraTreeWith(ControllerNodes(withFov))));
         bool present = false;
         ASSERT_EQ(0u, tree.sdk().GetFocusPresent(&present));
         tree.recorder().Clear();
@@ -113,7 +106,7 @@ TEST_P(LensInfo, SwitchingToDroskAndBackWritesBothBranchesAndReadsFocusAgain) {
 // A camera without the serial link's nodes still gets all four writes, and the switch reports the
 // first that failed instead of success.
 TEST_P(LensInfo, SwitchingReportsTheFirstFailingWrite) {
-    Open(WithNodes(ControllerNodes(false, false)));
+    Open(CameraTreeWith(ControllerNodes(false, false)));
     const std::uint32_t code = sdk().SetLensControlType(2);
     EXPECT_EQ(static_cast<std::uint32_t>(reserrPathNotFound), code);
     const std::vector<std::string> written = kdw::test::CallsOf(recorder().Calls(), "resSetBool");
@@ -131,7 +124,7 @@ TEST_P(LensInfo, SwitchingReportsTheFirstFailingWrite) {
 }
 
 TEST_P(LensInfo, LensTypeNodeTakesTheKindsText) {
-    Open(WithNodes({{".system.lens.lensType", A, "None"}}));
+    Open(CameraTreeWith({{".system.lens.lensType", A, "None"}}));
     EXPECT_EQ(kFailed, sdk().SetLensControlType(4));
     EXPECT_EQ(0u, sdk().SetLensControlType(3));
     EXPECT_EQ(std::vector<std::string>({".system.lens.lensType = Morlak"}), Writes(recorder().Calls()));
@@ -143,14 +136,14 @@ TEST_P(LensInfo, LensTypeNodeTakesTheKindsText) {
 // ---- Lens information and cover ------------------------------------------------------------------
 
 TEST_P(LensInfo, LensInformationWithAndWithoutItsNodes) {
-    Open(WithNodes({{".system.lens.isLensMotorDisengaged", B, "true"},
-                    {".system.lens.lensInfoAvailable", B, "true"},
-                    {".system.lens.lensFocalLength", I, "-25"},
-                    {".system.lens.lensBandPass", A, "MWIR-BB"},
-                    {".system.lens.lensSpecificType", I, "3000000000"},
-                    {".system.lens.lensAthermalizationEnabled", B, "false"},
-                    {".system.settings.lensCover.present", B, "true"},
-                    {".system.settings.lensCover.state", A, "Closed"}}));
+    Open(CameraTreeWith({{".system.lens.isLensMotorDisengaged", B, "true"},
+                         {".system.lens.lensInfoAvailable", B, "true"},
+                         {".system.lens.lensFocalLength", I, "-25"},
+                         {".system.lens.lensBandPass", A, "MWIR-BB"},
+                         {".system.lens.lensSpecificType", I, "3000000000"},
+                         {".system.lens.lensAthermalizationEnabled", B, "false"},
+                         {".system.settings.lensCover.present", B, "true"},
+                         {".system.settings.lensCover.state", A, "Closed"}}));
     const std::vector<kdw::test::SGetterRow> rows = {
         KDW_GETTER_ROW(GetFocusManualMode, bool, "true", false),
         KDW_GETTER_ROW(GetLensInfoAvailable, bool, "true", false),
@@ -180,7 +173,7 @@ TEST_P(LensInfo, LensInformationWithAndWithoutItsNodes) {
 }
 
 TEST_P(LensInfo, CoverStateWritesDropTheCachedState) {
-    Open(WithNodes({{".system.settings.lensCover.state", A, "Closed"}}));
+    Open(CameraTreeWith({{".system.settings.lensCover.state", A, "Closed"}}));
     unsigned char state = 0;
     ASSERT_EQ(0u, sdk().GetLensCoverState(&state));
     recorder().Clear();
@@ -202,8 +195,8 @@ TEST_P(LensInfo, CoverStateWritesDropTheCachedState) {
 // ---- Filter names, colours, biases -----------------------------------------------------------------
 
 TEST_P(LensInfo, FilterNamesByIndexCachedAfterReadOrWrite) {
-    Open(WithNodes({{".system.settings.filter.info.0.name", A, "Open"},
-                    {".system.settings.filter.info.63.name", A, "ND 2"}}));
+    Open(CameraTreeWith({{".system.settings.filter.info.0.name", A, "Open"},
+                         {".system.settings.filter.info.63.name", A, "ND 2"}}));
     bool available = false;
     EXPECT_EQ(0u, sdk().GetFilterInfoAvailable(&available));
     EXPECT_TRUE(available);
@@ -225,7 +218,7 @@ TEST_P(LensInfo, FilterNamesByIndexCachedAfterReadOrWrite) {
 TEST_P(LensInfo, ColoursPerPresetBelowTheCount) {
     {
         kdw::test::CRuleTree one;
-        ASSERT_EQ(0, one.Open(GetParam(), WithNodes({{".system.info.fpa.numColors", I, "1"}})));
+        ASSERT_EQ(0, one.Open(GetParam(), CameraTreeWith({{".system.info.fpa.numColors", I, "1"}})));
         unsigned char colour = 0xEE;
         ASSERT_EQ(0u, one.sdk().GetNumColors(&colour));
         one.recorder().Clear();
@@ -238,9 +231,9 @@ TEST_P(LensInfo, ColoursPerPresetBelowTheCount) {
         EXPECT_EQ(166u, one.sdk().SetColor(0, 1));
         EXPECT_TRUE(one.calls().empty());
     }
-    Open(WithNodes({{".system.info.fpa.numColors", I, "3"},
-                    {".system.settings.p0.color", I, "0"},
-                    {".system.settings.p2.color", I, "2"}}));
+    Open(CameraTreeWith({{".system.info.fpa.numColors", I, "3"},
+                         {".system.settings.p0.color", I, "0"},
+                         {".system.settings.p2.color", I, "2"}}));
     unsigned char colour = 0;
     EXPECT_EQ(0u, sdk().GetColor(2, &colour));
     EXPECT_EQ(2u, colour);
@@ -256,7 +249,7 @@ TEST_P(LensInfo, ColoursPerPresetBelowTheCount) {
 TEST_P(LensInfo, BiasesByIndexWithCachedLimits) {
     {
         kdw::test::CRuleTree one;
-        ASSERT_EQ(0, one.Open(GetParam(), WithNodes({{".system.bias.detector", D, "1.5"}})));
+        ASSERT_EQ(0, one.Open(GetParam(), CameraTreeWith({{".system.bias.detector", D, "1.5"}})));
         float bias = 0;
         EXPECT_EQ(166u, one.sdk().GetFPABiasEx(1, &bias));
         EXPECT_EQ(166u, one.sdk().SetFPABiasEx(1, 2.f));
@@ -267,11 +260,11 @@ TEST_P(LensInfo, BiasesByIndexWithCachedLimits) {
     second.limitKind = resLimitsDouble;
     second.minimum = -1;
     second.maximum = 4;
-    Open(WithNodes({{".system.bias.count", I, "2"},
-                    {".system.bias.detector", D, "1.5"},
-                    second,
-                    {".system.settings.p1.cal.loadtag", A, ""},
-                    {".system.settings.p1.cal.load", B, "false"}}));
+    Open(CameraTreeWith({{".system.bias.count", I, "2"},
+                         {".system.bias.detector", D, "1.5"},
+                         second,
+                         {".system.settings.p1.cal.loadtag", A, ""},
+                         {".system.settings.p1.cal.load", B, "false"}}));
     float bias = 0, min = 0, max = 0;
     EXPECT_EQ(166u, sdk().GetFPABiasEx(2, &bias));
     EXPECT_EQ(0u, sdk().GetFPABiasEx(1, &bias));
