@@ -13,8 +13,40 @@ std::string Parent(const std::string& path, char separator) {
     return at == std::string::npos || at == 0 ? std::string() : path.substr(0, at);
 }
 
-// Parses value as the node's type into v; false when it does not parse.
-bool ParseValue(const STreeNode& node, resSValue& v) {
+// The UTF-16 code units of UTF-8 text; false for a malformed sequence.
+bool ToUtf16(const std::string& text, std::u16string& out) {
+    out.clear();
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
+        const int extra = lead < 0x80         ? 0
+                          : (lead >> 5) == 6  ? 1
+                          : (lead >> 4) == 14 ? 2
+                          : (lead >> 3) == 30 ? 3
+                                              : -1;
+        if (extra < 0 || i + static_cast<std::size_t>(extra) >= text.size())
+            return false;
+        char32_t code = extra == 0 ? lead : lead & (0x3F >> extra);
+        for (int k = 1; k <= extra; ++k) {
+            const unsigned char next = static_cast<unsigned char>(text[i + k]);
+            if ((next >> 6) != 2)
+                return false;
+            code = (code << 6) | (next & 0x3F);
+        }
+        if (code >= 0x10000) {
+            code -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(code));
+        }
+        i += static_cast<std::size_t>(extra) + 1;
+    }
+    return true;
+}
+
+// Parses value as the node's type into v (a unicode value points into units); false when it does
+// not parse.
+bool ParseValue(const STreeNode& node, resSValue& v, std::u16string& units) {
     v = {};
     v.type = node.type;
     const char* begin = node.value.data();
@@ -43,6 +75,12 @@ bool ParseValue(const STreeNode& node, resSValue& v) {
     case resTypeASCII:
         v.value.asciiValue = const_cast<char*>(node.value.c_str());
         v.size = static_cast<std::uint32_t>(node.value.size() + 1);
+        return true;
+    case resTypeUnicode:
+        if (!ToUtf16(node.value, units))
+            return false;
+        v.value.unicodeValue = reinterpret_cast<std::uint16_t*>(units.data());
+        v.size = static_cast<std::uint32_t>((units.size() + 1) * 2);
         return true;
     default:
         return false;
@@ -75,12 +113,14 @@ int AddNode(resSResTree* tree, const STreeNode& node, std::set<std::string>& mad
     a.type = node.type;
     a.readable = true;
     a.writable = node.type != resTypeEntry && !node.readOnly;
+    a.hintHex = node.hintHex;
     if (node.type == resTypeEntry) {
         made.insert(node.path);
         return resAddResource(tree, node.path.c_str(), &a, nullptr, nullptr);
     }
     resSValue value{};
-    if (!ParseValue(node, value))
+    std::u16string units;
+    if (!ParseValue(node, value, units))
         return reserrFailed;
     resSLimits limits{};
     limits.kind = node.limitKind;

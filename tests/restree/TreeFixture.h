@@ -16,9 +16,10 @@ struct STreeNode {
         : path(std::move(p)), type(t), value(std::move(v)) {}
 
     std::string path;  // with its leading dot; missing parents are added as entries
-    std::uint8_t type; // resTypeBool, resTypeInt32, resTypeDouble, resTypeASCII, resTypeEntry
-    std::string value; // "true"/"false", a decimal integer or number, or the text itself
+    std::uint8_t type; // resTypeBool, resTypeInt32, resTypeDouble, resTypeASCII, resTypeEntry, resTypeUnicode
+    std::string value; // "true"/"false", a decimal integer or number, or the text itself (UTF-8)
     bool readOnly = false;
+    bool hintHex = false;       // an int32 node that asks to be shown in hexadecimal
     std::uint8_t limitKind = 0; // resLimitsNone, resLimitsInt32, resLimitsDouble, resLimitsASCII
     double minimum = 0;         // the range of kinds 1 and 2
     double maximum = 0;

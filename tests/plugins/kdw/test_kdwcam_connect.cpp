@@ -150,24 +150,6 @@ const SRefusedCase kRefused[] = {
      false,
      {"CKDWController::Connect(): Automation cameras are not supported."},
      1},
-    // The tree back-end has no board of a gigabit interface to name, so the part number, and with
-    // it the camera information, cannot be read over a tree.
-    {"automation model, switch on",
-     EDevice::Tree,
-     "3",
-     "3",
-     true,
-     true,
-     {"CKDWController::Connect(): Failed to read camera information."},
-     1},
-    {"plain model, identity unreadable",
-     EDevice::Tree,
-     "3",
-     "0",
-     true,
-     false,
-     {"CKDWController::Connect(): Failed to read camera information."},
-     1},
     // A GenICam camera without the flag cannot tell whether it is factory calibrated.
     {"calibrations unreadable over GenICam",
      EDevice::GenICamWithoutCalibrationFlag,
@@ -236,6 +218,41 @@ TEST_F(KdwConnect, FactoryCalibratedCameraOverGenICam) {
     controller.Disconnect();
     EXPECT_FALSE(controller.connected());
     EXPECT_EQ(m_handles, sdks().Count());
+}
+
+// A camera over a real resource tree, plain or automation model with the switch on: Connect reads
+// its identity and calibrations through the tree back-end itself.
+TEST_F(KdwConnect, RealTreeConnectsAndDisconnectsOnce) {
+    for (const char* subtype : {"0", "3"}) {
+        SCOPED_TRACE(subtype);
+        tyx::cam::cameras()->setEnableAutomationCameras(std::string(subtype) == "3");
+        TSharedPtr<IDevice> first(new CKdwConnectDevice(CameraTree("3", subtype)));
+        TSharedPtr<IDevice> second(new CKdwConnectDevice(CameraTree("3", subtype)));
+        CKDWController controller;
+        Lines announced;
+        controller.ValueChanged +=
+            tyx::delegate<void(CString)>::FromLamda([&](CString name) { announced.push_back(name.c_str()); });
+        CLogLines log;
+        ASSERT_TRUE(controller.Connect(first, tyx::cam::SCameraInfo()));
+        EXPECT_TRUE(log.lines().empty());
+        EXPECT_TRUE(controller.connected());
+        EXPECT_STREQ("Model 3-000-0 SN-0042", controller.uniqueIdentity().c_str());
+        EXPECT_EQ(Lines{"Connected"}, announced);
+        EXPECT_EQ(m_handles + 1, sdks().Count());
+
+        ASSERT_TRUE(controller.Connect(second, tyx::cam::SCameraInfo()));
+        EXPECT_EQ(m_handles + 1, sdks().Count()) << "the first handle went with the first connection";
+        EXPECT_EQ(second.get(), controller.device().get());
+        EXPECT_EQ(1, first.use_count());
+
+        announced.clear();
+        controller.Disconnect();
+        controller.Disconnect();
+        EXPECT_EQ(Lines{"Connected"}, announced);
+        EXPECT_FALSE(controller.connected());
+        EXPECT_EQ(nullptr, controller.sdk());
+        EXPECT_EQ(m_handles, sdks().Count());
+    }
 }
 
 struct SScriptedCase {

@@ -206,6 +206,8 @@ std::uint32_t CKDWSDKRTree::LoadCal(unsigned char preset, const char* tag) {
             kdw::rtree::Invalidate(k.invertEnabled);
             kdw::rtree::Invalidate(k.revertEnabled);
             kdw::rtree::Invalidate(k.gainLevel);
+            for (auto& bias : k.fpaBias)
+                kdw::rtree::Invalidate(bias);
         }
         return code;
     });

@@ -2048,3 +2048,179 @@ std::uint32_t CKDWSDKRTree::SsdLoadMovie(int index) {
                                       kdw::rtree::TField<bool>{".system.ssd.loadMovie", &command});
     });
 }
+
+std::uint32_t CKDWSDKRTree::GetGigEPreset(unsigned char* gigePreset) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::EnumRead(c, ".system.settings.gigePreset", kdwGigEPresetEnum, &k.gigEPreset,
+                                    gigePreset);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetGigEPreset(unsigned char gigePreset) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::EnumWrite(c, ".system.settings.gigePreset", kdwGigEPresetText, &k.gigEPreset,
+                                     gigePreset, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetCoaXPressLinkCount(unsigned char links) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Write<unsigned char>(c, ".system.settings.coaXPress.numLinks",
+                                                &k.coaXPressLinkCount, links, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetHSMAvailable(bool* available) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        if (c.cacheEnabled && k.hsmAvailable.valid) {
+            *available = k.hsmAvailable.value;
+            return 0u;
+        }
+        if (const int v = c.api.verify(c.tree, ".system.settings.hsm.available"); v != reserrOk) {
+            if (v != reserrPathNotFound)
+                return kdw::rtree::Code(v);
+            *available = false;
+            return 0u;
+        }
+        return kdw::rtree::Read<bool>(c, ".system.settings.hsm.available", &k.hsmAvailable, available);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetHSMEnabled(bool* enabled) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<bool>(c, ".system.settings.hsm.enabled", &k.hsmEnabled, enabled);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetBlackHotEnabled(bool* enabled) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        if (c.cacheEnabled && k.blackHotEnabled.valid) {
+            *enabled = k.blackHotEnabled.value;
+            return 0u;
+        }
+        if (const int v = c.api.verify(c.tree, ".system.settings.gigE.blackHot"); v != reserrOk) {
+            if (v != reserrPathNotFound)
+                return kdw::rtree::Code(v);
+            *enabled = false;
+            return 0u;
+        }
+        return kdw::rtree::Read<bool>(c, ".system.settings.gigE.blackHot", &k.blackHotEnabled, enabled);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetFocusManualMode(bool* manual) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        if (const int v = c.api.verify(c.tree, ".system.lens.isLensMotorDisengaged"); v != reserrOk) {
+            if (v != reserrPathNotFound)
+                return kdw::rtree::Code(v);
+            *manual = false;
+            return 0u;
+        }
+        return kdw::rtree::Read<bool>(c, ".system.lens.isLensMotorDisengaged", nullptr, manual);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetLensInfoAvailable(bool* available) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        if (const int v = c.api.verify(c.tree, ".system.lens.lensInfoAvailable"); v != reserrOk) {
+            if (v != reserrPathNotFound)
+                return kdw::rtree::Code(v);
+            *available = false;
+            return 0u;
+        }
+        return kdw::rtree::Read<bool>(c, ".system.lens.lensInfoAvailable", nullptr, available);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetLensFocalLength(int* focalLength) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Read<int>(c, ".system.lens.lensFocalLength", nullptr, focalLength);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetLensBandPass(unsigned char* bandPass) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::EnumRead<unsigned char>(c, ".system.lens.lensBandPass", kdwLensBandPassEnum,
+                                                   nullptr, bandPass);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetLensSpecificType(unsigned int* type) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Read<unsigned int>(c, ".system.lens.lensSpecificType", nullptr, type);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetLensAthermalizationEnabled(bool* enabled) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Read<bool>(c, ".system.lens.lensAthermalizationEnabled", nullptr, enabled);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetLensAthermalizationEnabled(bool enabled) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Write<bool>(c, ".system.lens.lensAthermalizationEnabled", nullptr, enabled, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetLensCoverPresent(bool* present) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        if (c.cacheEnabled && k.lensCoverPresent.valid) {
+            *present = k.lensCoverPresent.value;
+            return 0u;
+        }
+        if (const int v = c.api.verify(c.tree, ".system.settings.lensCover.present"); v != reserrOk) {
+            if (v != reserrPathNotFound)
+                return kdw::rtree::Code(v);
+            *present = false;
+            return 0u;
+        }
+        return kdw::rtree::Read<bool>(c, ".system.settings.lensCover.present", &k.lensCoverPresent, present);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetLensCoverState(unsigned char* state) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::EnumRead(c, ".system.settings.lensCover.state", kdwLensCoverStateEnum,
+                                    &k.lensCoverState, state);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetNumColors(unsigned char* count) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        if (c.cacheEnabled && k.numColors.valid) {
+            *count = k.numColors.value;
+            return 0u;
+        }
+        if (const int v = c.api.verify(c.tree, ".system.info.fpa.numColors"); v != reserrOk) {
+            if (v != reserrPathNotFound)
+                return kdw::rtree::Code(v);
+            *count = 1;
+            return 0u;
+        }
+        return kdw::rtree::Read<unsigned char>(c, ".system.info.fpa.numColors", &k.numColors, count);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetFPABiasCount(unsigned char* count) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        if (c.cacheEnabled && k.fpaBiasCount.valid) {
+            *count = k.fpaBiasCount.value;
+            return 0u;
+        }
+        if (const int v = c.api.verify(c.tree, ".system.bias.count"); v != reserrOk) {
+            if (v != reserrPathNotFound)
+                return kdw::rtree::Code(v);
+            *count = 1;
+            return 0u;
+        }
+        return kdw::rtree::Read<unsigned char>(c, ".system.bias.count", &k.fpaBiasCount, count);
+    });
+}

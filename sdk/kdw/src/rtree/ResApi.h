@@ -48,6 +48,11 @@ struct SResApi {
     int (*sendFile)(resSResTree*, const char*, std::uint32_t, resFileReadCallback, void*, resProgressCallback,
                     void*);
     int (*getChildren)(resSResTree*, const char*, char**);
+    // A node's value of whatever type it holds, released with finiValue, and its attributes.
+    int (*getValue)(resSResTree*, const char*, resSValue*);
+    void (*finiValue)(resSValue*);
+    int (*getAttributes)(resSResTree*, const char*, resSAttributes*);
+    int (*getLimitsFlt32Ex)(resSResTree*, const char*, float*, float*);
 };
 
 // The table of the tree library's own functions.

@@ -22,9 +22,10 @@ template <std::size_t Capacity> struct TTextEntry {
 };
 
 // The text slots' capacities.
-inline constexpr std::size_t kShortText = 16; // serial number, model
-inline constexpr std::size_t kUserText = 64;  // the overlay's user-defined text
-inline constexpr std::size_t kNameText = 256; // state, lens state, palette, NUC name, calibration tag
+inline constexpr std::size_t kShortText = 16;   // serial number, model
+inline constexpr std::size_t kUserText = 64;    // the overlay's user-defined text
+inline constexpr std::size_t kNameText = 256;   // state, lens state, palette, NUC name, calibration tag
+inline constexpr std::size_t kFilterText = 255; // a filter's name
 
 struct SWindow {
     std::uint16_t xOffset = 0;
@@ -85,6 +86,15 @@ struct SAutoNUCSetup {
     float deltaTemperature = 0;
     bool useDeltaTime = false;
     std::uint32_t deltaTime = 0;
+};
+
+inline constexpr unsigned kFilters = 64;
+inline constexpr unsigned kFpaBiases = 2;
+
+// A node's float limits.
+struct SFloatRange {
+    float minimum = 0;
+    float maximum = 0;
 };
 
 // The video output's offset, latched and committed as one group.
@@ -215,6 +225,31 @@ struct SSettingsCache {
     TTextEntry<kUserText> userText;
     // On-camera recorder.
     TEntry<bool> ssdPresent;
+    // Electronics and video interfaces.
+    TEntry<std::uint8_t> boardType;
+    TEntry<bool> legacyVFPGA;
+    TEntry<std::uint8_t> gigEPreset;
+    TEntry<bool> gigEPresetSupported;
+    TEntry<bool> cameraLinkTypeAvailable;
+    TEntry<bool> cameraLinkTypeWritable;
+    TEntry<std::uint8_t> cameraLinkType;
+    TEntry<bool> coaXPressLinkCountAvailable;
+    TEntry<bool> coaXPressLinkCountWritable;
+    TEntry<std::uint8_t> coaXPressLinkCount;
+    TEntry<std::uint8_t> pleoraBoardType;
+    TEntry<bool> hsmAvailable;
+    TEntry<bool> hsmEnabled;
+    TEntry<bool> blackHotAvailable;
+    TEntry<bool> blackHotEnabled;
+    // Lens cover, filter names, colours and detector biases.
+    TEntry<bool> lensCoverPresent;
+    TEntry<std::uint8_t> lensCoverState;
+    TEntry<bool> filterInfoAvailable;
+    std::array<TTextEntry<kFilterText>, kFilters> filterNames;
+    TEntry<std::uint8_t> numColors;
+    TEntry<std::uint8_t> fpaBiasCount;
+    std::array<TEntry<float>, kFpaBiases> fpaBias;
+    std::array<TEntry<SFloatRange>, kFpaBiases> fpaBiasLimits;
 };
 
 // Invalidation clears valid flags only; the values stay until the entry is next stored.

@@ -133,6 +133,9 @@ def body(row, params):
     if row["node"] != "-":
         if not getter:
             sys.exit(f"{row['where']}: an optional node only for getters")
+        # A valid entry answers before the node is looked for; the fallback is not stored.
+        if e is not None and not e.startswith("preset.") and kind != "text":
+            pre.append(f'if (c.cacheEnabled && {ref[1:]}.valid) {{ *{value} = {ref[1:]}.value; return 0u; }}')
         pre.append(f'if (const int v = c.api.verify(c.tree, "{row["node"]}"); v != reserrOk) {{ '
                    f'if (v != reserrPathNotFound) return kdw::rtree::Code(v); *{value} = {row["fallback"]}; return 0u; }}')
     if kind == "command":

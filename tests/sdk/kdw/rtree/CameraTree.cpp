@@ -292,6 +292,15 @@ void EditTreeNodes(std::vector<STreeNode>& nodes,
         nodes, [&](const STreeNode& n) { return std::find(drop.begin(), drop.end(), n.path) != drop.end(); });
 }
 
+std::vector<tyx::res::test::STreeNode>
+CameraTreeWith(std::vector<tyx::res::test::STreeNode> extra,
+               const std::vector<std::pair<std::string, std::string>>& replace) {
+    std::vector<tyx::res::test::STreeNode> nodes = CameraTreeNodes(replace);
+    for (tyx::res::test::STreeNode& node : extra)
+        nodes.push_back(std::move(node));
+    return nodes;
+}
+
 std::vector<std::string> Requests(const std::vector<SResCall>& calls) {
     std::vector<std::string> out;
     for (const SResCall& c : calls)

@@ -34,6 +34,11 @@ std::vector<tyx::res::test::STreeNode>
 OutputTreeNodes(const std::vector<std::pair<std::string, std::string>>& replace = {},
                 const std::vector<std::string>& drop = {});
 
+// The camera's nodes (replace as above) with the extra nodes after them.
+std::vector<tyx::res::test::STreeNode>
+CameraTreeWith(std::vector<tyx::res::test::STreeNode> extra,
+               const std::vector<std::pair<std::string, std::string>>& replace = {});
+
 // Replaces the value of the node of each entry of replace (a path and a value) and leaves out each
 // path in drop.
 void EditTreeNodes(std::vector<tyx::res::test::STreeNode>& nodes,

@@ -229,6 +229,62 @@ int resGetChildrenRecorded(resSResTree* tree, const char* path, char** list) {
     return FileRequest("resGetChildren", path, nullptr, [&] { return resGetChildren(tree, path, list); });
 }
 
+// A value of any type logs its type code, and its text for the scalar and ascii types.
+int resGetRecorded(resSResTree* tree, const char* path, resSValue* value) {
+    CResTreeRecorder& r = CResTreeRecorder::Current();
+    SResCall call = Call("resGet", path);
+    r.Stamp(call);
+    if (!r.Injected("resGet", path, &call.code)) {
+        call.code = resGet(tree, path, value);
+    } else {
+        *value = resSValue{};
+    }
+    if (call.code == reserrOk) {
+        call.value = std::to_string(value->type);
+        if (value->type == resTypeBool)
+            call.value.append(" ").append(Text(value->value.boolValue));
+        else if (value->type == resTypeInt32)
+            call.value.append(" ").append(Text(value->value.int32Value));
+        else if (value->type == resTypeDouble)
+            call.value.append(" ").append(Text(value->value.doubleValue));
+        else if (value->type == resTypeASCII)
+            call.value.append(" ").append(Text(value->value.asciiValue));
+    }
+    r.Log(call);
+    return call.code;
+}
+
+int resGetAttributesRecorded(resSResTree* tree, const char* path, resSAttributes* attributes) {
+    CResTreeRecorder& r = CResTreeRecorder::Current();
+    SResCall call = Call("resGetAttributes", path);
+    r.Stamp(call);
+    if (!r.Injected("resGetAttributes", path, &call.code))
+        call.code = resGetAttributes(tree, path, attributes);
+    else
+        *attributes = resSAttributes{};
+    if (call.code == reserrOk)
+        call.value = attributes->hintHex ? "hex" : "";
+    r.Log(call);
+    return call.code;
+}
+
+// The limits log as "minimum maximum".
+int resGetLimitsFlt32ExRecorded(resSResTree* tree, const char* path, float* min, float* max) {
+    CResTreeRecorder& r = CResTreeRecorder::Current();
+    SResCall call = Call("resGetLimitsFlt32Ex", path);
+    r.Stamp(call);
+    if (!r.Injected("resGetLimitsFlt32Ex", path, &call.code)) {
+        call.code = resGetLimitsFlt32Ex(tree, path, min, max);
+    } else {
+        *min = 0;
+        *max = 0;
+    }
+    if (call.code == reserrOk)
+        call.value = Text(*min).append(" ").append(Text(*max));
+    r.Log(call);
+    return call.code;
+}
+
 } // namespace
 
 CResTreeRecorder::CResTreeRecorder() : m_timeoutMs(RES_DEFAULT_TIMEOUT_MS) {
@@ -278,6 +334,10 @@ const kdw::rtree::SResApi& CResTreeRecorder::Api() {
         resRecvFileRecorded,
         resSendFileRecorded,
         resGetChildrenRecorded,
+        resGetRecorded,
+        resFiniValue,
+        resGetAttributesRecorded,
+        resGetLimitsFlt32ExRecorded,
     };
     return api;
 }
