@@ -96,7 +96,7 @@ protected:
     std::size_t m_handles = 0;
 };
 
-enum class EDevice { Tree, TreeNotReady, GenICamWithoutCalibrationFlag, None };
+enum class EDevice { Tree, TreeNotReady, TreeWithoutSerial, GenICamWithoutCalibrationFlag, None };
 
 struct SRefusedCase {
     const char* name;
@@ -150,6 +150,15 @@ const SRefusedCase kRefused[] = {
      false,
      {"CKDWController::Connect(): Automation cameras are not supported."},
      1},
+    // A tree without the serial number cannot give the camera's identity.
+    {"identity unreadable over a tree",
+     EDevice::TreeWithoutSerial,
+     "3",
+     "0",
+     true,
+     false,
+     {"CKDWController::Connect(): Failed to read camera information."},
+     1},
     // A GenICam camera without the flag cannot tell whether it is factory calibrated.
     {"calibrations unreadable over GenICam",
      EDevice::GenICamWithoutCalibrationFlag,
@@ -172,10 +181,14 @@ TEST_F(KdwConnect, RefusedOrFailedConnectionsLeaveTheControllerIdle) {
             raw = new CKdwConnectDevice();
         else if (c.device == EDevice::GenICamWithoutCalibrationFlag)
             raw = GenICamCamera(std::stoll(c.type), std::stoll(c.subtype), false);
-        else
-            raw = new CKdwConnectDevice(CameraTree(c.type, c.subtype, c.device == EDevice::Tree));
+        else {
+            std::vector<STreeNode> nodes = CameraTree(c.type, c.subtype, c.device != EDevice::TreeNotReady);
+            if (c.device == EDevice::TreeWithoutSerial)
+                std::erase_if(nodes, [](const STreeNode& n) { return n.path == ".version.product.serial"; });
+            raw = new CKdwConnectDevice(nodes);
+        }
         TSharedPtr<IDevice> device(raw);
-        if (c.device == EDevice::Tree || c.device == EDevice::TreeNotReady) {
+        if (c.device != EDevice::None && c.device != EDevice::GenICamWithoutCalibrationFlag) {
             ASSERT_NE(nullptr, raw->tree());
         }
 
