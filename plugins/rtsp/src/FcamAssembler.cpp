@@ -51,9 +51,12 @@ bool CFcamAssembler::Append(const std::uint8_t* payload, std::size_t size, bool 
     std::size_t end = 0;
     if (offset < frameBytes) {
         const std::size_t bytes = std::min({size - dataStart, lineBytes * count, frameBytes - offset});
-        Reserve(offset + bytes, frameBytes);
-        std::memcpy(buffer() + offset, payload + dataStart, bytes);
-        end = bytes ? offset + bytes : 0;
+        // A packet without data places nothing (and the buffer may not exist yet).
+        if (bytes != 0) {
+            Reserve(offset + bytes, frameBytes);
+            std::memcpy(buffer() + offset, payload + dataStart, bytes);
+            end = offset + bytes;
+        }
     }
     if (marker)
         m_size = end;

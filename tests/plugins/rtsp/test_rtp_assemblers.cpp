@@ -226,6 +226,12 @@ TEST(FcamAssembler, BufferGrowsWithTheDataNotTheClaimedLineLength) {
     EXPECT_EQ(fcam.frameSize(), 4u * 1280);
     EXPECT_LT(fcam.capacity(), std::size_t{1280} * 1280);
     EXPECT_EQ(fcam.frame()[3 * 1280], 2);
+    // A first packet without data places nothing and grows nothing.
+    tyx::cam::CFcamAssembler empty;
+    const Bytes header = Fcam({{4, 0, 0}}, {});
+    ASSERT_TRUE(empty.Feed(1, 100, true, header.data(), header.size()));
+    EXPECT_EQ(empty.frameSize(), 0u);
+    EXPECT_EQ(empty.capacity(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Payloads, Assembler, ::testing::ValuesIn(kCases),
