@@ -164,7 +164,10 @@ if(TYX_FUZZ)
     if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
         message(FATAL_ERROR "TYX_FUZZ needs clang (CC=clang CXX=clang++)")
     endif()
-    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+    # Undefined behaviour stops the target as a crash does (and leaves its input), instead of a
+    # report in the log that the run goes on past.
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+        -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined)
     if(NOT TARGET fuzzers)
         add_custom_target(fuzzers)
@@ -400,11 +403,13 @@ function(tyx_add_benchmark name)
     target_compile_definitions(${name} PRIVATE ${A_DEFINITIONS})
 endfunction()
 
-# tyx_add_fuzzer(<name> SOURCES ... [LIBS ...] [SECONDS n])
+# tyx_add_fuzzer(<name> SOURCES ... [LIBS ...] [SECONDS n] [CORPUS <dir>...])
 # A libFuzzer target; only with -DTYX_FUZZ=ON and clang. Its CTest test carries the label "fuzz",
-# which the default test run excludes.
+# which the default test run excludes. CORPUS names seed folders (relative to the calling folder's
+# sources): the test starts from them, and writes what it finds new into a scratch corpus folder of
+# its own in the build tree, so the checked-in seeds are never changed.
 function(tyx_add_fuzzer name)
-    cmake_parse_arguments(A "" "SECONDS" "SOURCES;LIBS;INCLUDE" ${ARGN})
+    cmake_parse_arguments(A "" "SECONDS" "SOURCES;LIBS;INCLUDE;CORPUS" ${ARGN})
     if(NOT TYX_FUZZ OR NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
         return()
     endif()
@@ -416,6 +421,15 @@ function(tyx_add_fuzzer name)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_libraries(${name} PRIVATE ${A_LIBS})
     add_dependencies(fuzzers ${name})
-    add_test(NAME ${name} COMMAND ${name} -max_total_time=${A_SECONDS} -timeout=10 -rss_limit_mb=2048)
+    set(corpus)
+    if(A_CORPUS)
+        set(scratch ${CMAKE_CURRENT_BINARY_DIR}/${name}-corpus)
+        file(MAKE_DIRECTORY ${scratch})
+        list(APPEND corpus ${scratch})
+        foreach(dir IN LISTS A_CORPUS)
+            list(APPEND corpus ${CMAKE_CURRENT_SOURCE_DIR}/${dir})
+        endforeach()
+    endif()
+    add_test(NAME ${name} COMMAND ${name} -max_total_time=${A_SECONDS} -timeout=10 -rss_limit_mb=2048 ${corpus})
     set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 600)
 endfunction()

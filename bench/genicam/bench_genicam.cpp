@@ -9,6 +9,12 @@
 // (the payload size formula of a typical camera), the registers answered from their caches.
 // Counter "reads_per_s"; "vs_cached_register" is the time of one formula read divided by the time
 // of one read of a cached integer register.
+//
+// BM_SharedSubGraphs: one facade access to the top of a description in which every node refers
+// to the one below it twice: 27 IntConverters chained pairwise (value and a formula variable),
+// read, and 19 Integers whose pValue and pIsAvailable name the one below, asked isReadable. Each
+// node is evaluated once per access, so the cost grows with the nodes, not the paths (2^27).
+// Counter "vs_10ms_limit": the time of one access divided by 10 ms.
 #include "TinyGenICam.h"
 #include "TinyNodeKinds.h"
 
@@ -155,6 +161,68 @@ void BM_ReadFormulaInteger(benchmark::State& state) {
     state.counters["vs_cached_register"] = ours / peer;
 }
 BENCHMARK(BM_ReadFormulaInteger);
+
+// The two shapes, each over one register at 0x10. Texts are appended piece by piece.
+std::string SharedShape(bool converters) {
+    std::string body = "<?xml version=\"1.0\"?>\n<RegisterDescription ModelName=\"B\">";
+    body += "<IntReg Name=\"R\"><Address>0x10</Address><Length>4</Length><Sign>Unsigned</Sign>"
+            "<Endianess>BigEndian</Endianess></IntReg>";
+    const int levels = converters ? 27 : 19;
+    const char* prefix = converters ? "C" : "I";
+    for (int i = 0; i < levels; ++i) {
+        std::string name(prefix);
+        name += std::to_string(i);
+        std::string below(i == 0 ? "R" : prefix);
+        if (i != 0)
+            below += std::to_string(i - 1);
+        if (converters) {
+            body += "<IntConverter Name=\"";
+            body += name;
+            body += "\"><pVariable Name=\"B\">";
+            body += below;
+            body += "</pVariable><pValue>";
+            body += below;
+            body +=
+                "</pValue><FormulaTo>FROM</FormulaTo><FormulaFrom>TO + B - B</FormulaFrom></IntConverter>";
+        } else {
+            body += "<Integer Name=\"";
+            body += name;
+            body += "\">";
+            if (i != 0) {
+                body += "<pIsAvailable>";
+                body += below;
+                body += "</pIsAvailable>";
+            }
+            body += "<pValue>";
+            body += below;
+            body += "</pValue></Integer>";
+        }
+    }
+    body += "</RegisterDescription>";
+    return body;
+}
+
+void BM_SharedSubGraphs(benchmark::State& state) {
+    const bool converters = state.range(0) == 0;
+    CMemoryPort port;
+    CTinyGenICam map;
+    map.Connect(&port, nullptr);
+    map.LoadXMLFromString(SharedShape(converters).c_str(), "shared.xml");
+    port.SetBE32(0x10, 1);
+    const tyx::TSharedPtr<IInteger> top = map.feature(converters ? "C26" : "I18").cast<IInteger>();
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        if (converters)
+            benchmark::DoNotOptimize(top->value());
+        else
+            benchmark::DoNotOptimize(top->isReadable());
+    }
+    const double ours = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                        static_cast<double>(state.iterations());
+    state.SetLabel(converters ? "27 converters, value" : "19 integers, isReadable");
+    state.counters["vs_10ms_limit"] = ours / 0.010;
+}
+BENCHMARK(BM_SharedSubGraphs)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -32,14 +32,16 @@ void CTinyBoolean::Fixup(const TTinyFeatureMap& map) {
 }
 
 bool CTinyBoolean::InternalValue() {
-    CTinyDepthGuard guard;
-    if (m_pValue)
-        m_value = m_pValue->InternalValue();
-    return m_value == m_onValue;
+    return Remembered<bool>(CTinyAccessMemo::wValue, [&] {
+        CTinyDepthGuard guard(this);
+        if (m_pValue)
+            m_value = m_pValue->InternalValue();
+        return m_value == m_onValue;
+    });
 }
 
 void CTinyBoolean::InternalSetValue(bool value) {
-    CTinyDepthGuard guard;
+    CTinyDepthGuard guard(this);
     m_value = value ? m_onValue : m_offValue;
     if (m_pValue)
         m_pValue->InternalSetValue(m_value);

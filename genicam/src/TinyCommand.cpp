@@ -39,7 +39,7 @@ std::int64_t CTinyCommand::CommandNumber() {
 }
 
 void CTinyCommand::InternalExecute() {
-    CTinyDepthGuard guard;
+    CTinyDepthGuard guard(this);
     m_value = CommandNumber();
     if (m_pValue)
         m_pValue->InternalSetValue(m_value);
@@ -47,7 +47,7 @@ void CTinyCommand::InternalExecute() {
 }
 
 bool CTinyCommand::InternalIsDone() {
-    CTinyDepthGuard guard;
+    CTinyDepthGuard guard(this);
     if (!Readable())
         return true;
     if (m_pValue) {

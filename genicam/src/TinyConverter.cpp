@@ -135,7 +135,7 @@ void CTinyConverterBase::WriteThrough(STinyFormulaVar from) {
 
 ERepresentation CTinyConverterBase::ValueRepresentation() {
     // Follows pValue like a read does, under the same depth limit.
-    CTinyDepthGuard guard;
+    CTinyDepthGuard guard(this);
     if (m_pValue)
         return m_pValue->representation();
     if (m_pValueFloat)
@@ -152,14 +152,16 @@ STinyFormulaVar AsFloat(const STinyFormulaVar& v) {
 } // namespace
 
 double CTinyConverter::InternalValue() {
-    CTinyDepthGuard guard;
-    if (!Readable())
-        throw CAccessException("Converter is not readable.");
-    return FormulaToDouble(From(AsFloat(ValueOf(wValue))));
+    return Remembered<double>(CTinyAccessMemo::wValue, [&] {
+        CTinyDepthGuard guard(this);
+        if (!Readable())
+            throw CAccessException("Converter is not readable.");
+        return FormulaToDouble(From(AsFloat(ValueOf(wValue))));
+    });
 }
 
 void CTinyConverter::InternalSetValue(double value) {
-    CTinyDepthGuard guard;
+    CTinyDepthGuard guard(this);
     if (!Writable())
         throw CAccessException("Converter is not writable.");
     WriteThrough(STinyFormulaVar::Float(value));
@@ -168,45 +170,80 @@ void CTinyConverter::InternalSetValue(double value) {
 // The limits are the images of the node's limits, the smaller one being the minimum, so that a
 // decreasing formula (a period shown as a rate) still answers minimum <= maximum.
 double CTinyConverter::InternalMax() {
-    CTinyDepthGuard guard;
-    return std::max(FormulaToDouble(From(AsFloat(ValueOf(wMax)))),
-                    FormulaToDouble(From(AsFloat(ValueOf(wMin)))));
+    return Remembered<double>(CTinyAccessMemo::wMax, [&] {
+        CTinyDepthGuard guard(this);
+        return std::max(FormulaToDouble(From(AsFloat(ValueOf(wMax)))),
+                        FormulaToDouble(From(AsFloat(ValueOf(wMin)))));
+    });
 }
 double CTinyConverter::InternalMin() {
-    CTinyDepthGuard guard;
-    return std::min(FormulaToDouble(From(AsFloat(ValueOf(wMax)))),
-                    FormulaToDouble(From(AsFloat(ValueOf(wMin)))));
+    return Remembered<double>(CTinyAccessMemo::wMin, [&] {
+        CTinyDepthGuard guard(this);
+        return std::min(FormulaToDouble(From(AsFloat(ValueOf(wMax)))),
+                        FormulaToDouble(From(AsFloat(ValueOf(wMin)))));
+    });
 }
 double CTinyConverter::InternalInc() {
-    CTinyDepthGuard guard;
-    return FormulaToDouble(From(AsFloat(ValueOf(wInc))));
+    return Remembered<double>(CTinyAccessMemo::wInc, [&] {
+        CTinyDepthGuard guard(this);
+        return FormulaToDouble(From(AsFloat(ValueOf(wInc))));
+    });
 }
 
 std::int64_t CTinyIntConverter::InternalValue() {
-    CTinyDepthGuard guard;
-    if (!Readable())
-        throw CAccessException("IntConverter is not readable.");
-    return FormulaToInt64(From(ValueOf(wValue)));
+    return Remembered<std::int64_t>(CTinyAccessMemo::wValue, [&] {
+        CTinyDepthGuard guard(this);
+        if (!Readable())
+            throw CAccessException("IntConverter is not readable.");
+        return FormulaToInt64(From(ValueOf(wValue)));
+    });
 }
 
 void CTinyIntConverter::InternalSetValue(std::int64_t value) {
-    CTinyDepthGuard guard;
+    CTinyDepthGuard guard(this);
     if (!Writable())
         throw CAccessException("IntConverter is not writable.");
     WriteThrough(STinyFormulaVar::Integer(value));
 }
 
+// The limits are the images of the node's limits, ordered as the float converter's are.
 std::int64_t CTinyIntConverter::InternalMax() {
-    CTinyDepthGuard guard;
-    return std::max(FormulaToInt64(From(ValueOf(wMax))), FormulaToInt64(From(ValueOf(wMin))));
+    return Remembered<std::int64_t>(CTinyAccessMemo::wMax, [&] {
+        CTinyDepthGuard guard(this);
+        return std::max(LimitImage(wMax), LimitImage(wMin));
+    });
 }
 std::int64_t CTinyIntConverter::InternalMin() {
-    CTinyDepthGuard guard;
-    return std::min(FormulaToInt64(From(ValueOf(wMax))), FormulaToInt64(From(ValueOf(wMin))));
+    return Remembered<std::int64_t>(CTinyAccessMemo::wMin, [&] {
+        CTinyDepthGuard guard(this);
+        return std::min(LimitImage(wMax), LimitImage(wMin));
+    });
 }
+// The from-formula maps values, not steps: its image of the node's increment means nothing (TO + 1
+// would make a step of 2), and an IntConverter has no increment element of its own, so every
+// integer is a value.
 std::int64_t CTinyIntConverter::InternalInc() {
-    CTinyDepthGuard guard;
-    return FormulaToInt64(From(ValueOf(wInc)));
+    return 1;
+}
+
+std::int64_t CTinyIntConverter::LimitImage(int which) {
+    const STinyFormulaVar limit = ValueOf(which);
+    const std::int64_t exact = FormulaToInt64(From(limit));
+    // The same formula in floating point shows whether the 64-bit arithmetic wrapped: a node
+    // without limits of its own has the 64-bit extremes, which any scaling takes out of range.
+    // Such an image is held at the extreme it passed.
+    double wide = 0.0;
+    try {
+        wide = FormulaToDouble(From(AsFloat(limit)));
+    } catch (const std::exception&) {
+        return exact;
+    }
+    constexpr double kTwoTo63 = 9223372036854775808.0;
+    if (wide >= kTwoTo63)
+        return INT64_MAX;
+    if (wide < -kTwoTo63)
+        return INT64_MIN;
+    return exact;
 }
 
 } // namespace tyx::cam::gic

@@ -54,14 +54,16 @@ void CTinyEnum::Fixup(const TTinyFeatureMap& map) {
 }
 
 std::int64_t CTinyEnum::InternalValue() {
-    CTinyDepthGuard guard;
-    if (m_pValue)
-        m_value = m_pValue->InternalValue();
-    return m_value;
+    return Remembered<std::int64_t>(CTinyAccessMemo::wValue, [&] {
+        CTinyDepthGuard guard(this);
+        if (m_pValue)
+            m_value = m_pValue->InternalValue();
+        return m_value;
+    });
 }
 
 void CTinyEnum::InternalSetValue(std::int64_t value) {
-    CTinyDepthGuard guard;
+    CTinyDepthGuard guard(this);
     m_value = value;
     if (m_pValue)
         m_pValue->InternalSetValue(value);

@@ -49,20 +49,75 @@ double ElementFloat(const TiXmlElement* element) {
 }
 
 namespace {
-// Deepest chain of node-to-node references one call may follow.
-constexpr int kMaxReferenceDepth = 64;
-thread_local int t_depth = 0;
+constexpr int kMaxReferenceDepth = CTinyDepthGuard::kMaxReferenceDepth;
+// The nodes whose guarded members run on this thread, outermost first.
+thread_local std::vector<CTinyFeature*> t_chain;
 } // namespace
 
-CTinyDepthGuard::CTinyDepthGuard() {
-    if (++t_depth > kMaxReferenceDepth) {
-        --t_depth;
-        throw std::runtime_error("Node references form a cycle.");
+CTinyDepthGuard::CTinyDepthGuard(CTinyFeature* node) {
+    if (!t_chain.empty() && t_chain.back() == node)
+        return;
+    // As many nodes as references plus one.
+    if (t_chain.size() > static_cast<std::size_t>(kMaxReferenceDepth)) {
+        if (std::find(t_chain.begin(), t_chain.end(), node) != t_chain.end())
+            tyx::ThrowRuntimeException("Node %s refers to itself through a cycle of node references.",
+                                       node->name().c_str());
+        tyx::ThrowRuntimeException("Node %s begins a chain of node references deeper than %d.",
+                                   t_chain.front()->name().c_str(), kMaxReferenceDepth);
     }
+    t_chain.push_back(node);
+    m_entered = true;
 }
 
 CTinyDepthGuard::~CTinyDepthGuard() {
-    --t_depth;
+    if (m_entered)
+        t_chain.pop_back();
+}
+
+namespace {
+// The memo of the facade access running on this thread. Nodes are at least 8-byte aligned, so a
+// node's address with the kind of value in its low bits is the key.
+struct STinyMemo {
+    bool open = false;
+    std::unordered_map<std::uintptr_t, CTinyAccessMemo::TValue> values;
+};
+thread_local STinyMemo t_memo;
+
+std::uintptr_t MemoKey(const CTinyFeature* node, CTinyAccessMemo::EWhat what) {
+    static_assert(alignof(CTinyFeature) >= 8);
+    return reinterpret_cast<std::uintptr_t>(node) | what;
+}
+} // namespace
+
+CTinyAccessMemo::CTinyAccessMemo() {
+    if (t_memo.open)
+        return;
+    t_memo.open = true;
+    m_opened = true;
+}
+
+CTinyAccessMemo::~CTinyAccessMemo() {
+    if (!m_opened)
+        return;
+    t_memo.values.clear();
+    t_memo.open = false;
+}
+
+bool CTinyAccessMemo::Active() {
+    return t_memo.open;
+}
+
+const CTinyAccessMemo::TValue* CTinyAccessMemo::Find(const CTinyFeature* node, EWhat what) {
+    const auto it = t_memo.values.find(MemoKey(node, what));
+    return it == t_memo.values.end() ? nullptr : &it->second;
+}
+
+void CTinyAccessMemo::Note(const CTinyFeature* node, EWhat what, TValue value) {
+    t_memo.values.insert_or_assign(MemoKey(node, what), value);
+}
+
+void CTinyAccessMemo::Forget() {
+    t_memo.values.clear();
 }
 
 namespace {
@@ -315,7 +370,7 @@ bool SwitchIsFalse(IFeature* node) {
 } // namespace
 
 EFeatureAccessMode CTinyFeature::accessMode() {
-    CTinyDepthGuard guard;
+    CTinyDepthGuard guard(this);
     if (m_pIsImplemented && SwitchIsFalse(m_pIsImplemented))
         return amNI;
     if (m_pIsAvailable && SwitchIsFalse(m_pIsAvailable))
@@ -329,13 +384,13 @@ EFeatureAccessMode CTinyFeature::CombinedAccessMode(IFeature* pValue) {
     const EFeatureAccessMode own = CTinyFeature::accessMode();
     if (!pValue)
         return own;
-    CTinyDepthGuard guard;
+    CTinyDepthGuard guard(this);
     return ImposedAccessMode(own, NodeAccessMode(pValue));
 }
 
 EFeatureAccessMode NodeAccessMode(IFeature* node) {
     if (auto* tiny = dynamic_cast<CTinyFeature*>(node))
-        return tiny->accessMode();
+        return tiny->RememberedAccessMode();
     if (!node->isImplemented())
         return amNI;
     if (!node->isAvailable())
@@ -356,15 +411,20 @@ bool WritableIn(EFeatureAccessMode m) {
 }
 } // namespace
 
+EFeatureAccessMode CTinyFeature::RememberedAccessMode() {
+    return static_cast<EFeatureAccessMode>(Remembered<std::int64_t>(
+        CTinyAccessMemo::wAccessMode, [&] { return static_cast<std::int64_t>(accessMode()); }));
+}
+
 bool CTinyFeature::Readable() {
-    return ReadableIn(accessMode());
+    return ReadableIn(RememberedAccessMode());
 }
 bool CTinyFeature::Writable() {
-    return WritableIn(accessMode());
+    return WritableIn(RememberedAccessMode());
 }
 
 bool CTinyFeature::isAvailable() {
-    return Checked([&] { return AvailableIn(accessMode()); });
+    return Checked([&] { return AvailableIn(RememberedAccessMode()); });
 }
 bool CTinyFeature::isReadable() {
     return Checked([&] { return Readable(); });
@@ -373,10 +433,11 @@ bool CTinyFeature::isWritable() {
     return Checked([&] { return Writable(); });
 }
 bool CTinyFeature::isImplemented() {
-    return Checked([&] { return accessMode() != amNI; });
+    return Checked([&] { return RememberedAccessMode() != amNI; });
 }
 
 void CTinyFeature::CheckInvalidatedByWrite() {
+    CTinyAccessMemo::Forget();
     for (IFeature* d : m_dependents)
         if (auto* node = dynamic_cast<CTinyFeature*>(d))
             node->invalidate();

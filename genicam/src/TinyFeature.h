@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <variant>
 #include <vector>
 
 namespace tyx::cam::gic {
@@ -26,14 +27,64 @@ tyx::CString ElementText(const TiXmlElement* element);
 // compared, not kept.
 const char* ElementWord(const TiXmlElement* element);
 
+class CTinyFeature;
+
 // Limits the depth of calls that follow references from node to node, so that a description
-// whose references form a cycle fails with an error instead of exhausting the stack.
+// whose references form a cycle fails with an error instead of exhausting the stack. Each guard
+// names the node whose member runs; the guards of one node's own nested members count once, so
+// the depth is the number of references followed. A call that would follow more than
+// kMaxReferenceDepth fails, naming the first node of the chain (or, when the chain comes back to a
+// node on it, that node as the start of a cycle).
 class CTinyDepthGuard {
 public:
-    CTinyDepthGuard();
+    // Deepest chain of node-to-node references that one call may follow; the load's check of
+    // value references (CTinyReferenceGraph) allows the same.
+    static constexpr int kMaxReferenceDepth = 64;
+
+    explicit CTinyDepthGuard(CTinyFeature* node);
     ~CTinyDepthGuard();
     CTinyDepthGuard(const CTinyDepthGuard&) = delete;
     CTinyDepthGuard& operator=(const CTinyDepthGuard&) = delete;
+
+private:
+    bool m_entered = false;
+};
+
+// The memo of one access through the facade: while it runs, each node's value, limits and
+// effective access mode are worked out once, however many paths of the description lead to the
+// node, so that an access costs time linear in the nodes it reaches even where sub-graphs are
+// shared. Any write forgets what was noted. Only the outermost facade call opens a memo; calls on
+// the internal path alone (nodes called directly) remember nothing.
+class CTinyAccessMemo {
+public:
+    enum EWhat : std::uint8_t { wAccessMode, wValue, wMin, wMax, wInc };
+    using TValue = std::variant<std::int64_t, double, bool>;
+
+    CTinyAccessMemo();
+    ~CTinyAccessMemo();
+    CTinyAccessMemo(const CTinyAccessMemo&) = delete;
+    CTinyAccessMemo& operator=(const CTinyAccessMemo&) = delete;
+
+    // f() as noted for node in this access, or worked out and noted. Outside an access f() alone;
+    // what f raises is not noted.
+    template <class T, class F> static T Remember(const CTinyFeature* node, EWhat what, F&& f) {
+        if (!Active())
+            return f();
+        if (const TValue* noted = Find(node, what))
+            return std::get<T>(*noted);
+        T value = f();
+        Note(node, what, TValue(value));
+        return value;
+    }
+    // Forgets every noted value: a node was written.
+    static void Forget();
+
+private:
+    static bool Active();
+    static const TValue* Find(const CTinyFeature* node, EWhat what);
+    static void Note(const CTinyFeature* node, EWhat what, TValue value);
+
+    bool m_opened = false;
 };
 
 // The references that a read of a node's value follows to other nodes' values (pValue, a
@@ -96,6 +147,8 @@ public:
     // The access rules alone, unchecked: what the internal path of the nodes asks.
     bool Readable();
     bool Writable();
+    // accessMode() through the access memo.
+    EFeatureAccessMode RememberedAccessMode();
 
     std::uint64_t eventId() const { return m_eventId; }
     EFeatureAccessMode ownAccessMode() const { return m_accessMode; }
@@ -127,6 +180,7 @@ protected:
     // core-library exception. The Read and Write forms first refuse a node that the access rules
     // do not let be read or written ("Node <name> is not readable.").
     template <class F> auto Checked(F&& f) -> decltype(f()) {
+        CTinyAccessMemo memo;
         try {
             return f();
         } catch (...) {
@@ -150,6 +204,10 @@ protected:
 
     // The own mode combined with the effective mode of the node behind a pValue.
     EFeatureAccessMode CombinedAccessMode(IFeature* pValue);
+    // f() through the access memo, under this node's name.
+    template <class T, class F> T Remembered(CTinyAccessMemo::EWhat what, F&& f) {
+        return CTinyAccessMemo::Remember<T>(this, what, std::forward<F>(f));
+    }
 
     IFeature* m_pIsImplemented = nullptr;
     IFeature* m_pIsAvailable = nullptr;

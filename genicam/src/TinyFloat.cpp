@@ -65,18 +65,20 @@ void CTinyFloat::Fixup(const TTinyFeatureMap& map) {
 }
 
 double CTinyFloat::InternalValue() {
-    CTinyDepthGuard guard;
-    if (!Readable())
-        throw CAccessException("Float is not readable.");
-    if (m_indexed.active())
-        return m_indexed.Get();
-    if (m_pValue)
-        m_value = m_pValue->InternalValue();
-    return m_value;
+    return Remembered<double>(CTinyAccessMemo::wValue, [&] {
+        CTinyDepthGuard guard(this);
+        if (!Readable())
+            throw CAccessException("Float is not readable.");
+        if (m_indexed.active())
+            return m_indexed.Get();
+        if (m_pValue)
+            m_value = m_pValue->InternalValue();
+        return m_value;
+    });
 }
 
 void CTinyFloat::InternalSetValue(double value) {
-    CTinyDepthGuard guard;
+    CTinyDepthGuard guard(this);
     if (!Writable())
         throw CAccessException("Float is not writable.");
     m_value = value;
@@ -88,23 +90,29 @@ void CTinyFloat::InternalSetValue(double value) {
 }
 
 double CTinyFloat::InternalMax() {
-    CTinyDepthGuard guard;
-    if (m_pMax)
-        return m_pMax->InternalValue();
-    // Without limits of its own the node has those of the node it presents.
-    return !m_hasMax && m_pValue ? m_pValue->InternalMax() : m_max;
+    return Remembered<double>(CTinyAccessMemo::wMax, [&] {
+        CTinyDepthGuard guard(this);
+        if (m_pMax)
+            return m_pMax->InternalValue();
+        // Without limits of its own the node has those of the node it presents.
+        return !m_hasMax && m_pValue ? m_pValue->InternalMax() : m_max;
+    });
 }
 
 double CTinyFloat::InternalMin() {
-    CTinyDepthGuard guard;
-    if (m_pMin)
-        return m_pMin->InternalValue();
-    return !m_hasMin && m_pValue ? m_pValue->InternalMin() : m_min;
+    return Remembered<double>(CTinyAccessMemo::wMin, [&] {
+        CTinyDepthGuard guard(this);
+        if (m_pMin)
+            return m_pMin->InternalValue();
+        return !m_hasMin && m_pValue ? m_pValue->InternalMin() : m_min;
+    });
 }
 
 double CTinyFloat::InternalInc() {
-    CTinyDepthGuard guard;
-    return m_pInc ? m_pInc->InternalValue() : m_inc;
+    return Remembered<double>(CTinyAccessMemo::wInc, [&] {
+        CTinyDepthGuard guard(this);
+        return m_pInc ? m_pInc->InternalValue() : m_inc;
+    });
 }
 
 } // namespace tyx::cam::gic

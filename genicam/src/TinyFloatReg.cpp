@@ -23,21 +23,23 @@ bool CTinyFloatReg::LoadChild(ETinyElement kind, const TiXmlElement* c, TTinyFea
 }
 
 double CTinyFloatReg::InternalValue() {
-    const std::int64_t n = InternalLength();
-    if (n != 4 && n != 8)
-        throw std::logic_error("Float register length must be 4 or 8.");
-    std::uint8_t bytes[8];
-    InternalRead(bytes, static_cast<std::uint32_t>(n));
-    if (m_byteOrder == 0)
-        std::reverse(bytes, bytes + n);
-    if (n == 8) {
-        double d;
-        std::memcpy(&d, bytes, 8);
-        return d;
-    }
-    float f;
-    std::memcpy(&f, bytes, 4);
-    return f;
+    return Remembered<double>(CTinyAccessMemo::wValue, [&] {
+        const std::int64_t n = InternalLength();
+        if (n != 4 && n != 8)
+            throw std::logic_error("Float register length must be 4 or 8.");
+        std::uint8_t bytes[8];
+        InternalRead(bytes, static_cast<std::uint32_t>(n));
+        if (m_byteOrder == 0)
+            std::reverse(bytes, bytes + n);
+        if (n == 8) {
+            double d;
+            std::memcpy(&d, bytes, 8);
+            return d;
+        }
+        float f;
+        std::memcpy(&f, bytes, 4);
+        return static_cast<double>(f);
+    });
 }
 
 void CTinyFloatReg::InternalSetValue(double value) {

@@ -128,6 +128,10 @@ public:
     std::int64_t InternalMin() override;
     std::int64_t InternalInc() override;
     ERepresentation representation() override { return ValueRepresentation(); }
+
+private:
+    // The from-formula's image of one of the node's limits, held within the 64-bit range.
+    std::int64_t LimitImage(int which);
 };
 
 // A "Constant" element's value: floating-point when its text holds a ".", an integer otherwise.

@@ -83,18 +83,20 @@ void CTinyInteger::Fixup(const TTinyFeatureMap& map) {
 }
 
 std::int64_t CTinyInteger::InternalValue() {
-    CTinyDepthGuard guard;
-    if (!Readable())
-        throw CAccessException("Integer is not readable.");
-    if (m_indexed.active())
-        return m_indexed.Get();
-    if (m_pValue)
-        m_value = m_pValue->InternalValue();
-    return m_value;
+    return Remembered<std::int64_t>(CTinyAccessMemo::wValue, [&] {
+        CTinyDepthGuard guard(this);
+        if (!Readable())
+            throw CAccessException("Integer is not readable.");
+        if (m_indexed.active())
+            return m_indexed.Get();
+        if (m_pValue)
+            m_value = m_pValue->InternalValue();
+        return m_value;
+    });
 }
 
 void CTinyInteger::InternalSetValue(std::int64_t value) {
-    CTinyDepthGuard guard;
+    CTinyDepthGuard guard(this);
     if (!Writable())
         throw CAccessException("Integer is not writable.");
     m_value = value;
@@ -106,25 +108,31 @@ void CTinyInteger::InternalSetValue(std::int64_t value) {
 }
 
 std::int64_t CTinyInteger::InternalMax() {
-    CTinyDepthGuard guard;
-    if (m_pMax)
-        return m_pMax->InternalValue();
-    // Without limits of its own the node has those of the node it presents.
-    return !m_hasMax && m_pValue ? m_pValue->InternalMax() : m_max;
+    return Remembered<std::int64_t>(CTinyAccessMemo::wMax, [&] {
+        CTinyDepthGuard guard(this);
+        if (m_pMax)
+            return m_pMax->InternalValue();
+        // Without limits of its own the node has those of the node it presents.
+        return !m_hasMax && m_pValue ? m_pValue->InternalMax() : m_max;
+    });
 }
 
 std::int64_t CTinyInteger::InternalMin() {
-    CTinyDepthGuard guard;
-    if (m_pMin)
-        return m_pMin->InternalValue();
-    return !m_hasMin && m_pValue ? m_pValue->InternalMin() : m_min;
+    return Remembered<std::int64_t>(CTinyAccessMemo::wMin, [&] {
+        CTinyDepthGuard guard(this);
+        if (m_pMin)
+            return m_pMin->InternalValue();
+        return !m_hasMin && m_pValue ? m_pValue->InternalMin() : m_min;
+    });
 }
 
 std::int64_t CTinyInteger::InternalInc() {
-    CTinyDepthGuard guard;
-    if (m_pInc)
-        return m_pInc->InternalValue();
-    return !m_hasInc && m_pValue ? m_pValue->InternalInc() : m_inc;
+    return Remembered<std::int64_t>(CTinyAccessMemo::wInc, [&] {
+        CTinyDepthGuard guard(this);
+        if (m_pInc)
+            return m_pInc->InternalValue();
+        return !m_hasInc && m_pValue ? m_pValue->InternalInc() : m_inc;
+    });
 }
 
 } // namespace tyx::cam::gic

@@ -30,12 +30,15 @@ bool CTinyIntegerWord::LoadChild(ETinyElement kind, const TiXmlElement* c, TTiny
 }
 
 std::int64_t CTinyIntegerReg::InternalValue() {
-    const std::uint64_t word = ReadInteger(m_byteOrder == 0, m_sign == 0);
-    if (m_sign != 0 && word > static_cast<std::uint64_t>(INT64_MAX))
-        throw std::out_of_range(tyx::strprintf("Node %s holds %llu, beyond the largest 64-bit signed value.",
-                                               m_name.c_str(), static_cast<unsigned long long>(word))
-                                    .c_str());
-    return static_cast<std::int64_t>(word);
+    return Remembered<std::int64_t>(CTinyAccessMemo::wValue, [&] {
+        const std::uint64_t word = ReadInteger(m_byteOrder == 0, m_sign == 0);
+        if (m_sign != 0 && word > static_cast<std::uint64_t>(INT64_MAX))
+            throw std::out_of_range(
+                tyx::strprintf("Node %s holds %llu, beyond the largest 64-bit signed value.", m_name.c_str(),
+                               static_cast<unsigned long long>(word))
+                    .c_str());
+        return static_cast<std::int64_t>(word);
+    });
 }
 
 void CTinyIntegerReg::InternalSetValue(std::int64_t value) {

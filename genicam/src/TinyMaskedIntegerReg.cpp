@@ -75,12 +75,14 @@ unsigned CTinyMaskedIntegerReg::Shift() {
 }
 
 std::int64_t CTinyMaskedIntegerReg::InternalValue() {
-    const std::uint64_t word = ReadInteger(m_byteOrder == 0, m_sign == 0);
-    const std::uint64_t field = (word >> Shift()) & static_cast<std::uint64_t>(m_mask);
-    // A one-bit field is 0 or 1 whatever its sign, as its limits say.
-    if (m_sign == 0 && m_width > 1 && m_width < 64 && (field >> m_signBit) & 1)
-        return static_cast<std::int64_t>(field | ~static_cast<std::uint64_t>(m_mask));
-    return static_cast<std::int64_t>(field);
+    return Remembered<std::int64_t>(CTinyAccessMemo::wValue, [&] {
+        const std::uint64_t word = ReadInteger(m_byteOrder == 0, m_sign == 0);
+        const std::uint64_t field = (word >> Shift()) & static_cast<std::uint64_t>(m_mask);
+        // A one-bit field is 0 or 1 whatever its sign, as its limits say.
+        if (m_sign == 0 && m_width > 1 && m_width < 64 && (field >> m_signBit) & 1)
+            return static_cast<std::int64_t>(field | ~static_cast<std::uint64_t>(m_mask));
+        return static_cast<std::int64_t>(field);
+    });
 }
 
 void CTinyMaskedIntegerReg::InternalSetValue(std::int64_t value) {

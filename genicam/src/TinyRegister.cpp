@@ -28,13 +28,19 @@ bool CTinyRegister::LoadChild(ETinyElement kind, const TiXmlElement* c, TTinyFea
     case elpAddress:
         m_pAddressNames.push_back(ElementText(c));
         return true;
-    case elpIndex:
-        m_pIndexName = ElementText(c);
-        if (const char* offset = c->Attribute("Offset"))
-            m_indexOffset = detail::ParseInt(offset);
-        else if (const char* pOffset = c->Attribute("pOffset"))
-            m_pIndexOffsetName = pOffset;
+    case elpIndex: {
+        // Each index with its own offset: none inherits another's.
+        SIndex index;
+        index.name = ElementText(c);
+        if (const char* offset = c->Attribute("Offset")) {
+            index.offset = detail::ParseInt(offset);
+            index.hasOffset = true;
+        } else if (const char* pOffset = c->Attribute("pOffset")) {
+            index.offsetName = pOffset;
+        }
+        m_indexes.push_back(std::move(index));
         return true;
+    }
     case elLength:
         m_length = ElementInt(c);
         return true;
@@ -80,39 +86,42 @@ void CTinyRegister::Fixup(const TTinyFeatureMap& map) {
             m_pAddresses.push_back(node);
     if (!m_pLengthName.empty())
         m_pLength = ResolveValue<ITinyInteger>(map, m_pLengthName);
-    if (!m_pIndexName.empty()) {
-        m_pIndex = ResolveNode(map, m_pIndexName);
+    for (SIndex& index : m_indexes) {
+        index.node = ResolveNode(map, index.name);
         // A new index selects other bytes: the cached ones go stale.
-        if (auto* node = dynamic_cast<CTinyFeature*>(m_pIndex))
+        if (auto* node = dynamic_cast<CTinyFeature*>(index.node))
             node->dependents().push_back(this);
+        if (!index.offsetName.empty())
+            index.offsetNode = Resolve<ITinyInteger>(map, index.offsetName);
     }
-    if (!m_pIndexOffsetName.empty())
-        m_pIndexOffset = Resolve<ITinyInteger>(map, m_pIndexOffsetName);
 }
 
 std::int64_t CTinyRegister::InternalLength() {
-    CTinyDepthGuard guard;
+    CTinyDepthGuard guard(this);
     if (m_pLength)
         m_length = m_pLength->InternalValue();
     return m_length;
 }
 
 std::int64_t CTinyRegister::Address() {
-    CTinyDepthGuard guard;
+    CTinyDepthGuard guard(this);
     // In unsigned arithmetic: addresses wrap as the port's 64-bit addresses do.
     std::uint64_t address = static_cast<std::uint64_t>(m_address);
     for (ITinyInteger* node : m_pAddresses)
         address += static_cast<std::uint64_t>(node->InternalValue());
-    if (m_pIndex) {
-        const std::int64_t offset = m_pIndexOffset ? m_pIndexOffset->InternalValue() : m_indexOffset;
-        address += static_cast<std::uint64_t>(NodeInteger(m_pIndex)) * static_cast<std::uint64_t>(offset);
+    for (const SIndex& index : m_indexes) {
+        const std::int64_t offset = index.offsetNode  ? index.offsetNode->InternalValue()
+                                    : index.hasOffset ? index.offset
+                                                      : InternalLength();
+        address += static_cast<std::uint64_t>(NodeInteger(index.node)) * static_cast<std::uint64_t>(offset);
     }
     return static_cast<std::int64_t>(address);
 }
 
 void CTinyRegister::InternalRead(void* buffer, std::uint32_t count) {
     if (m_cacheMode != cmNoCache && m_cacheValid && m_cache.size() >= count) {
-        std::memcpy(buffer, m_cache.data(), count);
+        if (count != 0) // an empty cache has no data pointer to copy from
+            std::memcpy(buffer, m_cache.data(), count);
         return;
     }
     const std::int64_t address = Address();

@@ -37,7 +37,7 @@ protected:
     void WriteInteger(std::int64_t value, bool bigEndian);
 
     // The address is the sum of every "Address" constant, every "pAddress" node and every inline
-    // "IntSwissKnife", plus the "pIndex" node's value times its offset.
+    // "IntSwissKnife", plus each "pIndex" node's value times its own offset.
     std::int64_t m_address = 0;
     tyx::TArray<tyx::CString> m_pAddressNames;
     tyx::TArray<ITinyInteger*> m_pAddresses;
@@ -48,12 +48,18 @@ protected:
     std::uint32_t m_cacheMode = cmWriteThrough;
     bool m_cacheValid = false;
     std::vector<std::uint8_t> m_cache;
-    // "pIndex": the address moves by the index node's value times the offset.
-    IFeature* m_pIndex = nullptr;
-    ITinyInteger* m_pIndexOffset = nullptr;
-    tyx::CString m_pIndexName;
-    tyx::CString m_pIndexOffsetName;
-    std::int64_t m_indexOffset = 1;
+    // A "pIndex": the address moves by the index node's value times the offset, which is the
+    // "Offset" attribute, the value of the "pOffset" node, or without either the register's
+    // length (the index counts whole registers).
+    struct SIndex {
+        tyx::CString name;
+        tyx::CString offsetName;
+        IFeature* node = nullptr;
+        ITinyInteger* offsetNode = nullptr;
+        std::int64_t offset = 0;
+        bool hasOffset = false;
+    };
+    std::vector<SIndex> m_indexes;
 
 private:
     std::int64_t Address();

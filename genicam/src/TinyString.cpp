@@ -23,14 +23,14 @@ void CTinyString::Fixup(const TTinyFeatureMap& map) {
 }
 
 tyx::CString CTinyString::InternalValue() {
-    CTinyDepthGuard guard;
+    CTinyDepthGuard guard(this);
     if (m_pValue)
         m_value = m_pValue->InternalValue();
     return m_value;
 }
 
 void CTinyString::InternalSetValue(const char* value) {
-    CTinyDepthGuard guard;
+    CTinyDepthGuard guard(this);
     if (m_pValue)
         m_pValue->InternalSetValue(value);
     m_value = value ? value : "";

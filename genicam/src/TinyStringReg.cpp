@@ -26,14 +26,16 @@ tyx::CString CTinyStringReg::InternalValue() {
 
 void CTinyStringReg::InternalSetValue(const char* value) {
     const std::uint32_t n = ValueLength();
-    std::vector<char> buffer(n, '\0');
+    // One byte more than the register holds, so that the buffer is never empty: a register of
+    // length 0 takes only the empty text.
+    std::vector<char> buffer(std::size_t{n} + 1, '\0');
     const std::size_t length = value ? std::strlen(value) : 0;
     // A text that does not fit is refused, never cut.
     if (length > n)
         throw std::out_of_range(tyx::strprintf("Text of %zu characters does not fit the %u bytes of %s.",
                                                length, n, m_name.c_str())
                                     .c_str());
-    if (value)
+    if (length != 0)
         std::memcpy(buffer.data(), value, length);
     InternalWrite(buffer.data(), n);
     CheckInvalidatedByWrite();

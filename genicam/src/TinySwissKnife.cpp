@@ -67,10 +67,12 @@ void CTinySwissKnife::Fixup(const TTinyFeatureMap& map) {
 }
 
 double CTinySwissKnife::InternalValue() {
-    CTinyDepthGuard guard;
-    if (!Readable())
-        throw CAccessException("SwissKnife is not readable.");
-    return FormulaToDouble(m_formula.Evaluate());
+    return Remembered<double>(CTinyAccessMemo::wValue, [&] {
+        CTinyDepthGuard guard(this);
+        if (!Readable())
+            throw CAccessException("SwissKnife is not readable.");
+        return FormulaToDouble(m_formula.Evaluate());
+    });
 }
 
 void CTinySwissKnife::InternalSetValue(double) {
@@ -111,10 +113,12 @@ void CTinyIntSwissKnife::Fixup(const TTinyFeatureMap& map) {
 }
 
 std::int64_t CTinyIntSwissKnife::InternalValue() {
-    CTinyDepthGuard guard;
-    if (!Readable())
-        throw CAccessException("IntSwissKnife is not readable.");
-    return FormulaToInt64(m_formula.Evaluate());
+    return Remembered<std::int64_t>(CTinyAccessMemo::wValue, [&] {
+        CTinyDepthGuard guard(this);
+        if (!Readable())
+            throw CAccessException("IntSwissKnife is not readable.");
+        return FormulaToInt64(m_formula.Evaluate());
+    });
 }
 
 void CTinyIntSwissKnife::InternalSetValue(std::int64_t) {

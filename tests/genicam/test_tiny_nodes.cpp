@@ -55,6 +55,13 @@ std::string IntReg(const char* name, const char* address, const char* extra = ""
            "<Sign>Unsigned</Sign><Endianess>BigEndian</Endianess>" + "</IntReg>";
 }
 
+// prefix followed by the number, appended piece by piece.
+std::string Numbered(const char* prefix, int n) {
+    std::string name(prefix);
+    name += std::to_string(n);
+    return name;
+}
+
 // Runs f and answers the message of what it raises ("" when it returns).
 template <class E> std::string Raised(const std::function<void()>& f) {
     try {
@@ -614,6 +621,145 @@ TEST(TinyNodes, FormulaKinds) {
     EXPECT_EQ(65535 - 5, m.Get<ITinyInteger>("K7")->InternalValue());
 }
 
+// An IntConverter's limits are its formula's images of the node's limits, held within the 64-bit
+// range and ordered; its increment is 1 whatever the formula.
+TEST(TinyNodes, IntConverterLimitsDoNotOverflow) {
+    const struct {
+        const char* what;
+        const char* from; // the formula from the node's value (TO)
+        const char* to;   // back to the node (FROM)
+        std::int64_t value, min, max;
+    } cases[] = {
+        {"a scale by 100", "TO * 100", "FROM / 100", 10000, INT64_MIN, INT64_MAX},
+        {"one more", "TO + 1", "FROM - 1", 101, INT64_MIN + 1, INT64_MAX},
+        {"negated", "0 - TO", "0 - FROM", -100, INT64_MIN + 1, INT64_MAX},
+        {"halved", "TO / 2", "FROM * 2", 50, INT64_MIN / 2, INT64_MAX / 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SMap m(std::string("<Integer Name=\"Raw\"><Value>100</Value></Integer>"
+                           "<IntConverter Name=\"C\"><FormulaTo>") +
+               c.to + "</FormulaTo><FormulaFrom>" + c.from +
+               "</FormulaFrom><pValue>Raw</pValue></IntConverter>");
+        auto conv = m.Get<IInteger>("C");
+        EXPECT_EQ(c.value, conv->value());
+        EXPECT_EQ(c.min, conv->minValue());
+        EXPECT_EQ(c.max, conv->maxValue());
+        EXPECT_EQ(1, conv->increment());
+        // The value read can be written back.
+        EXPECT_NO_THROW(conv->setValue(c.value));
+    }
+    // Within the node's limits the images are exact, the smaller one the minimum.
+    SMap m("<Integer Name=\"Raw\"><Value>3</Value><Min>-5</Min><Max>20</Max><Inc>1</Inc></Integer>"
+           "<IntConverter Name=\"C\"><FormulaTo>0 - FROM</FormulaTo><FormulaFrom>0 - "
+           "TO</FormulaFrom><pValue>Raw</pValue></IntConverter>");
+    auto conv = m.Get<IInteger>("C");
+    EXPECT_EQ(-20, conv->minValue());
+    EXPECT_EQ(5, conv->maxValue());
+    conv->setValue(-7);
+    EXPECT_EQ(7, m.Get<IInteger>("Raw")->value());
+}
+
+// Every pIndex of a register adds its node's value times its own offset; one without an offset
+// counts whole registers (the register's length), never one byte and never another's offset.
+TEST(TinyNodes, RegisterWithSeveralIndexes) {
+    SMap m("<Integer Name=\"Row\"><Value>0</Value></Integer>"
+           "<Integer Name=\"Col\"><Value>0</Value></Integer>"
+           "<Integer Name=\"Stride\"><Value>0x100</Value></Integer>"
+           "<IntReg Name=\"Cell\"><Address>0x1000</Address><pIndex Offset=\"0x40\">Row</pIndex>"
+           "<pIndex>Col</pIndex><Length>4</Length><Sign>Unsigned</Sign><Endianess>BigEndian</Endianess>"
+           "<Cachable>NoCache</Cachable></IntReg>"
+           "<IntReg Name=\"Plane\"><Address>0x2000</Address><pIndex pOffset=\"Stride\">Row</pIndex>"
+           "<pIndex>Col</pIndex><Length>2</Length><Sign>Unsigned</Sign><Endianess>BigEndian</Endianess>"
+           "<Cachable>NoCache</Cachable></IntReg>");
+    const struct {
+        const char* reg;
+        std::int64_t row, col;
+        std::uint64_t address;
+    } cases[] = {
+        {"Cell", 0, 0, 0x1000}, {"Cell", 2, 0, 0x1080},  {"Cell", 0, 3, 0x100C},
+        {"Cell", 2, 3, 0x108C}, {"Plane", 1, 0, 0x2100}, {"Plane", 1, 5, 0x210A},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.reg << " " << c.row << "," << c.col);
+        m.Get<ITinyInteger>("Row")->InternalSetValue(c.row);
+        m.Get<ITinyInteger>("Col")->InternalSetValue(c.col);
+        m.Get<ITinyInteger>(c.reg)->InternalValue();
+        EXPECT_EQ(c.address, m.port.lastAddress);
+    }
+}
+
+// A StringReg of length 0 holds only the empty text: writing it moves no byte and reads back
+// empty, and a longer text is refused.
+TEST(TinyNodes, EmptyStringRegister) {
+    SMap m("<StringReg Name=\"S\"><Address>0x10</Address><Length>0</Length><AccessMode>RW</AccessMode>"
+           "</StringReg>");
+    auto s = m.Get<IString>("S");
+    EXPECT_NO_THROW(s->setValue(""));
+    EXPECT_STREQ("", s->value().c_str());
+    EXPECT_THROW(s->setValue("x"), tyx::COutOfRangeException);
+}
+
+// One access evaluates a node once, however many paths lead to it: each node of these shapes
+// refers to the one below it twice, so evaluation per path would read the register at the bottom
+// 2^n times.
+TEST(TinyNodes, SharedSubGraphsAreEvaluatedOncePerAccess) {
+    constexpr int kLevels = 16;
+    const std::string reg =
+        "<IntReg Name=\"R\"><Address>0x10</Address><Length>4</Length><Sign>Unsigned</Sign>"
+        "<Endianess>BigEndian</Endianess><Cachable>NoCache</Cachable></IntReg>";
+    // Converters chained pairwise: the value and a variable of each name the one below.
+    std::string converters = reg;
+    converters += "<IntConverter Name=\"C0\"><pValue>R</pValue><FormulaTo>FROM</FormulaTo>"
+                  "<FormulaFrom>TO</FormulaFrom></IntConverter>";
+    for (int i = 1; i < kLevels; ++i) {
+        const std::string below = Numbered("C", i - 1);
+        converters += "<IntConverter Name=\"";
+        converters += Numbered("C", i);
+        converters += "\"><pVariable Name=\"B\">";
+        converters += below;
+        converters += "</pVariable><pValue>";
+        converters += below;
+        converters +=
+            "</pValue><FormulaTo>FROM</FormulaTo><FormulaFrom>TO + B - B</FormulaFrom></IntConverter>";
+    }
+    // Integers whose value and availability both come from the one below.
+    std::string integers = reg;
+    integers += "<Integer Name=\"I0\"><pValue>R</pValue></Integer>";
+    for (int i = 1; i < kLevels; ++i) {
+        const std::string below = Numbered("I", i - 1);
+        integers += "<Integer Name=\"";
+        integers += Numbered("I", i);
+        integers += "\"><pIsAvailable>";
+        integers += below;
+        integers += "</pIsAvailable><pValue>";
+        integers += below;
+        integers += "</pValue></Integer>";
+    }
+    {
+        SMap m(converters);
+        m.port.SetBE32(0x10, 9);
+        auto c = m.Get<IInteger>(Numbered("C", kLevels - 1).c_str());
+        EXPECT_EQ(9, c->value());
+        EXPECT_EQ(1, m.port.reads);
+        // The access rules read no register.
+        EXPECT_TRUE(c->isReadable());
+        EXPECT_EQ(1, m.port.reads);
+    }
+    {
+        SMap m(integers);
+        m.port.SetBE32(0x10, 1);
+        auto i = m.Get<IInteger>(Numbered("I", kLevels - 1).c_str());
+        EXPECT_TRUE(i->isReadable());
+        EXPECT_EQ(1, m.port.reads);
+        EXPECT_EQ(1, i->value());
+        EXPECT_EQ(2, m.port.reads);
+        i->setValue(5);
+        EXPECT_EQ(1, m.port.writes);
+        EXPECT_EQ(5, i->value());
+    }
+}
+
 // A chain of count integers, each taking its value from the next; the last holds 7.
 std::string IntegerChain(int count) {
     std::string body;
@@ -657,10 +803,14 @@ TEST(TinyNodes, ReferenceCyclesAndDeepChainsAreRefusedAtLoad) {
         EXPECT_EQ(c.message,
                   Raised<std::runtime_error>([&] { map.LoadXMLFromString(Wrap(c.body).c_str(), "x.xml"); }));
     }
-    // A chain the reads may follow loads and reads; selectors and the nodes they select may name
-    // each other.
+    // A chain the reads may follow loads and reads, up to the longest the load allows (64
+    // references); selectors and the nodes they select may name each other.
     SMap chain(IntegerChain(40));
     EXPECT_EQ(7, chain.Get<ITinyInteger>("N0")->InternalValue());
+    SMap longest(IntegerChain(65));
+    EXPECT_EQ(7, longest.Get<ITinyInteger>("N0")->InternalValue());
+    EXPECT_EQ(7, longest.Get<IInteger>("N0")->value());
+    EXPECT_TRUE(longest.Get<IInteger>("N0")->isWritable());
     SMap limits("<Integer Name=\"W\"><Value>4</Value><pMax>WMax</pMax></Integer>"
                 "<Integer Name=\"O\"><Value>2</Value><pMax>OMax</pMax></Integer>"
                 "<IntSwissKnife Name=\"WMax\"><pVariable Name=\"X\">O</pVariable><Formula>16 - "
@@ -675,6 +825,32 @@ TEST(TinyNodes, ReferenceCyclesAndDeepChainsAreRefusedAtLoad) {
                   "Name=\"V\"><pValue>Sel</pValue><pIsLocked>Sel</pIsLocked><pInvalidator>Sel</"
                   "pInvalidator></Integer>");
     EXPECT_EQ(1, selected.Get<ITinyInteger>("V")->InternalValue());
+}
+
+// A chain that only a read follows (switches are not checked at load) and that runs deeper than a
+// read may follow fails with a message naming its first node, not as a cycle; a loop of switches
+// is named a cycle.
+TEST(TinyNodes, ReadsRefuseChainsTooDeepByTheirFirstNode) {
+    std::string body;
+    for (int i = 0; i < 80; ++i) {
+        body += "<Integer Name=\"";
+        body += Numbered("A", i);
+        body += "\"><pIsAvailable>";
+        body += Numbered("A", i + 1);
+        body += "</pIsAvailable><Value>1</Value></Integer>";
+    }
+    body += "<Integer Name=\"A80\"><Value>1</Value></Integer>";
+    body += "<Integer Name=\"X\"><pIsAvailable>Y</pIsAvailable><Value>1</Value></Integer>"
+            "<Integer Name=\"Y\"><pIsAvailable>X</pIsAvailable><Value>1</Value></Integer>";
+    SMap m(body);
+    EXPECT_EQ("Node A0 begins a chain of node references deeper than 64.",
+              Raised<std::runtime_error>([&] { m.Get<IInteger>("A0")->isAvailable(); }));
+    EXPECT_EQ("Node A10 begins a chain of node references deeper than 64.",
+              Raised<std::runtime_error>([&] { m.Get<IInteger>("A10")->value(); }));
+    // 64 references below A16: within what a read follows.
+    EXPECT_TRUE(m.Get<IInteger>("A16")->isAvailable());
+    EXPECT_EQ("Node Y refers to itself through a cycle of node references.",
+              Raised<std::runtime_error>([&] { m.Get<IInteger>("X")->isAvailable(); }));
 }
 
 TEST(TinyNodes, LoadFailures) {

@@ -102,6 +102,15 @@ bool CRealtime::SaveCalibration(tyx::IFileSystem* fs, const tyx::CString& path) 
 }
 
 bool CRealtime::LoadCalibrationFromZip(void* unz) {
+    CalPtr cal;
+    if (!ReadCalibrationFromZip(unz, cal))
+        return false;
+    AdoptLoadedCalibration(cal);
+    return true;
+}
+
+bool CRealtime::ReadCalibrationFromZip(void* unz, CalPtr& out) {
+    out = CalPtr();
     const CalPtr cal = NewCalibration();
     if (!cal || !m_imageData)
         return false;
@@ -109,7 +118,7 @@ bool CRealtime::LoadCalibrationFromZip(void* unz) {
     if (ReadMember(unz, kPackMember, kMaxCalibrationBytes, file) != EMemberRead::Read ||
         !cal->cal.Load(file, 0))
         return false;
-    AdoptLoadedCalibration(cal);
+    out = cal;
     return true;
 }
 
@@ -137,10 +146,17 @@ bool CRealtime::LoadCalibrationPack(tyx::IFileSystem* fs, const tyx::CString& pa
     void* unz = OpenZip(fs, path);
     if (!unz)
         return false;
-    const bool calibration = LoadCalibrationFromZip(unz);
-    const bool ok = LoadPackCorrections(unz, path) && calibration;
+    // All or nothing: the calibration and every preset's correction are read and checked before
+    // any of them replaces what the camera has.
+    CalPtr cal;
+    tyx::TSharedPtr<tyx::reduce::CCorrectionReduceObject> corrections[kPresets];
+    const bool ok = ReadCalibrationFromZip(unz, cal) && ReadPackCorrections(unz, corrections);
     unzClose(unz);
-    return ok;
+    if (!ok)
+        return false;
+    InstallPackCorrections(corrections, path);
+    AdoptLoadedCalibration(cal);
+    return true;
 }
 
 bool CRealtime::SetCalibration(const tyx::CRCalFile& cal) {

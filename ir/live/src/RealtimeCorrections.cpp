@@ -237,6 +237,16 @@ bool CRealtime::LoadCorrection(tyx::IFileSystem* fs, const tyx::CString& path, s
 }
 
 int CRealtime::LoadCorrectionFromZip(void* unz, const tyx::CString& prefix, std::uint8_t preset) {
+    CorrectionPtr c;
+    const int read = ReadCorrectionFromZip(unz, prefix, preset, c);
+    if (read == 0)
+        InstallCorrection(c);
+    return read;
+}
+
+int CRealtime::ReadCorrectionFromZip(void* unz, const tyx::CString& prefix, std::uint8_t preset,
+                                     CorrectionPtr& out) {
+    out = CorrectionPtr();
     if (preset >= kPresets || !m_imageData)
         return -1;
     const std::uint16_t w = width(), h = height();
@@ -263,7 +273,7 @@ int CRealtime::LoadCorrectionFromZip(void* unz, const tyx::CString& prefix, std:
         loaded = loaded && (!files[i] || kTables[i].loadStream(*c, files[i]));
     if (!loaded)
         return -1;
-    InstallCorrection(c);
+    out = c;
     return 0;
 }
 
@@ -271,21 +281,30 @@ bool CRealtime::LoadCorrectionPack(tyx::IFileSystem* fs, const tyx::CString& pat
     void* unz = OpenZip(fs, path);
     if (!unz)
         return false;
-    const bool ok = LoadPackCorrections(unz, path);
+    CorrectionPtr read[kPresets];
+    const bool ok = ReadPackCorrections(unz, read);
     unzClose(unz);
+    if (ok)
+        InstallPackCorrections(read, path);
     return ok;
 }
 
-bool CRealtime::LoadPackCorrections(void* unz, const tyx::CString& path) {
-    bool ok = true;
+bool CRealtime::ReadPackCorrections(void* unz, CorrectionPtr* out) {
+    // Every member is read and checked before anything is replaced: a pack with one damaged
+    // preset changes no preset.
+    for (int p = 0; p < kPresets; ++p)
+        if (ReadCorrectionFromZip(unz, PackPrefix(p), static_cast<std::uint8_t>(p), out[p]) < 0)
+            return false;
+    return true;
+}
+
+void CRealtime::InstallPackCorrections(const CorrectionPtr* read, const tyx::CString& path) {
     for (int p = 0; p < kPresets; ++p) {
-        const int loaded = LoadCorrectionFromZip(unz, PackPrefix(p), static_cast<std::uint8_t>(p));
-        if (loaded == 0)
-            m_nucNames[p] = path;
-        else if (loaded < 0)
-            ok = false;
+        if (!read[p])
+            continue;
+        InstallCorrection(read[p]);
+        m_nucNames[p] = path;
     }
-    return ok;
 }
 
 // Backups -------------------------------------------------------------------------------------

@@ -42,14 +42,21 @@ bool CFcamAssembler::Append(const std::uint8_t* payload, std::size_t size, bool 
     const std::size_t lineBytes = 2u * tyx::LoadBE16(payload + kSequenceBytes);
     const std::size_t count = CountLineHeaders(payload, size);
     const std::size_t dataStart = kSequenceBytes + kLineHeaderBytes * count;
-    Reserve(std::min(lineBytes * lineBytes, kMaxFrameBytes), kMaxFrameBytes);
+    // The frame's size as the line length gives it, at most 32 MiB. The buffer grows only as far
+    // as the data placed so far, so that a packet claiming a wide frame costs nothing by its
+    // claim alone.
+    const std::size_t frameBytes = std::min(lineBytes * lineBytes, kMaxFrameBytes);
 
     const std::size_t offset = lineBytes * LineNumber(payload);
     std::size_t end = 0;
-    if (offset < capacity()) {
-        const std::size_t bytes = std::min({size - dataStart, lineBytes * count, capacity() - offset});
-        std::memcpy(buffer() + offset, payload + dataStart, bytes);
-        end = bytes ? offset + bytes : 0;
+    if (offset < frameBytes) {
+        const std::size_t bytes = std::min({size - dataStart, lineBytes * count, frameBytes - offset});
+        // A packet without data places nothing (and the buffer may not exist yet).
+        if (bytes != 0) {
+            Reserve(offset + bytes, frameBytes);
+            std::memcpy(buffer() + offset, payload + dataStart, bytes);
+            end = offset + bytes;
+        }
     }
     if (marker)
         m_size = end;

@@ -2,7 +2,8 @@
 // The camera's raw payload: a 16-bit extended sequence number, one to five 6-byte line headers
 // (line length L in pixels, line number, continuation flag with offset), then 2 bytes per pixel
 // for each counted line. Only the first header places the data: it goes to 2 × L × line number
-// in a frame buffer of (2 × L)² bytes, at most 32 MiB; what would pass the buffer is cut.
+// in a frame of (2 × L)² bytes, at most 32 MiB; what would pass the frame is cut. The buffer
+// grows with the data placed, never by the line length alone.
 #include "RtpAssembler.h"
 
 namespace tyx::cam {

@@ -32,6 +32,8 @@ public:
     const std::uint8_t* frame() const { return m_buffer.data(); }
     std::size_t frameSize() const { return m_size; }
     bool waiting() const { return m_waiting; }
+    // Bytes the frame buffer holds (at least frameSize()).
+    std::size_t capacity() const { return m_buffer.size(); }
 
 protected:
     // False for a payload too short for the headers the kind reads: such a packet is dropped.
@@ -43,7 +45,6 @@ protected:
     // Grows the frame buffer to at least bytes, keeping its contents; new bytes are zero. Growth
     // beyond what is asked stops at limit.
     void Reserve(std::size_t bytes, std::size_t limit = SIZE_MAX);
-    std::size_t capacity() const { return m_buffer.size(); }
     std::uint8_t* buffer() { return m_buffer.data(); }
 
     // Bytes of the frame so far; a new frame starts at 0.

@@ -454,10 +454,44 @@ TEST_F(RealtimeCorrectionsTest, CalibrationPacks) {
     EXPECT_EQ(Current(5), five);
     EXPECT_EQ(realtime.GetNUCName(0), UserPath("cal.zip"));
 
-    // A pack without the calibration loads its corrections and answers false.
+    // A pack without the calibration answers false and replaces no correction.
     Remove(0);
     EXPECT_FALSE(realtime.LoadCalibrationPack(local, UserPath("nocal.zip")));
-    EXPECT_TRUE(Current(0));
+    EXPECT_FALSE(Current(0));
+    EXPECT_EQ(Current(5), five);
+}
+
+// A pack loads whole or not at all: with one preset's member damaged, no preset, NUC name or
+// calibration is replaced, though the other members are whole.
+TEST_F(RealtimeCorrectionsTest, APackWithOneDamagedMemberReplacesNothing) {
+    Install(0, 7, 1);
+    Install(2, 7, 2);
+    ASSERT_TRUE(realtime.SetCalibration(MakeCalibration(33.0)));
+    for (const char* name : {"pack.zip", "cal.zip"}) {
+        SCOPED_TRACE(name);
+        if (std::string(name) == "pack.zip")
+            ASSERT_TRUE(realtime.SaveCorrectionPack(local, UserPath(name)));
+        else
+            ASSERT_TRUE(realtime.SaveCalibrationPack(local, UserPath(name)));
+        // A byte of the deflated data of preset 2's gain member (its local header has no extra
+        // field): the member's CRC fails.
+        std::string bytes = ReadBytes(user.file(name));
+        const std::size_t at = bytes.find("ps2.scg");
+        ASSERT_NE(at, std::string::npos);
+        bytes[at + 7 + 20] ^= 0x01;
+        WriteBytes(user.file(name), bytes);
+    }
+    realtime.SetNUCName(0, "zero");
+    const CorrectionPtr zero = Install(0, 1, 5);
+    const CorrectionPtr two = Install(2, 1, 6);
+    ASSERT_TRUE(realtime.SetCalibration(MakeCalibration(5.0)));
+    EXPECT_FALSE(realtime.LoadCorrectionPack(local, UserPath("pack.zip")));
+    EXPECT_FALSE(realtime.LoadCalibrationPack(local, UserPath("cal.zip")));
+    EXPECT_EQ(Current(0), zero);
+    EXPECT_EQ(Current(2), two);
+    EXPECT_EQ(realtime.GetNUCName(0), tyx::CString("zero"));
+    ASSERT_TRUE(Calibration());
+    EXPECT_DOUBLE_EQ(Calibration()->cal.slantRange, 5.0);
 }
 
 TEST_F(RealtimeCorrectionsTest, CalibrationBackups) {

@@ -32,13 +32,19 @@ private:
     std::size_t m_size;
 };
 
+// The settings folder outlives the live source (which is never destroyed) and is removed when the
+// fuzzer exits.
+const tyx::test::CTempDir& Root() {
+    static const tyx::test::CTempDir root("tyxir-fuzz-corrections");
+    return root;
+}
+
 struct SLive {
-    tyx::test::CTempDir root{"tyxir-fuzz-corrections"};
     tyx::SImageData image;
     tyx::ir::CRealtime realtime{&image, nullptr, nullptr};
     bool connected = false;
     SLive() {
-        realtime.setSettingsDir(root.path().c_str());
+        realtime.setSettingsDir(Root().path().c_str());
         connected = tyx::ir::test::CRegistry::Ready() && realtime.Connect(tyx::ir::test::FakeInfo());
     }
 };

@@ -41,6 +41,10 @@ TEST(GvcpXmlUrl, Cases) {
         {"Local:cam.xml;8000;100?SchemaVersion=1.0.0", true, "cam.xml", 0x8000, 0x100},
         {"Local:a;b;0;10", true, "a;b", 0, 0x10},
         {"Local:;0;0", true, "", 0, 0},
+        // Blanks after the colon and the semicolons, as some cameras write them, are not kept.
+        {"Local: file.zip; 00010000; 06c5", true, "file.zip", 0x10000, 0x6c5},
+        {"Local:\tfile.zip \t;\t0x10000 ; 6c5 ", true, "file.zip", 0x10000, 0x6c5},
+        {"Local: file.zip; ; 6c5", false, "", 0, 0},
         {"Local:camera.zip;10000", false, "", 0, 0},
         {"Local:camera.zip", false, "", 0, 0},
         {"File:///camera.zip;10000;2A0", false, "", 0, 0}, // another scheme

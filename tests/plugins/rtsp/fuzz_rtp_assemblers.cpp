@@ -10,6 +10,10 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace {
+volatile std::uint32_t g_sink = 0;
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     tyx::cam::CFcamAssembler fcam;
     tyx::cam::CMjlsAssembler mjls;
@@ -36,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (assembler->frameSize() > 0)
                 sum += assembler->frame()[assembler->frameSize() - 1];
         }
-        if (sum == 0xFFFFFFFFu)
-            std::abort(); // keeps the reads from being optimised away
+        // The volatile store keeps the reads from being optimised away.
+        g_sink = g_sink + sum;
     }
     return 0;
 }

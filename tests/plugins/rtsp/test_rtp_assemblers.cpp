@@ -250,6 +250,29 @@ TEST_P(Assembler, DeliversTheExpectedFramesThroughTheStream) {
     ExpectFrames(delivered.frames, c.frames);
 }
 
+// The buffer grows with the data placed: a packet that claims the widest lines holds only the bytes
+// it carries, and a later line of the same frame grows it only as far as that line's end.
+TEST(FcamAssembler, BufferGrowsWithTheDataNotTheClaimedLineLength) {
+    tyx::cam::CFcamAssembler fcam;
+    const Bytes first = Fcam({{65535, 0, 0}}, Fill(16, 5));
+    ASSERT_TRUE(fcam.Feed(1, 100, true, first.data(), first.size()));
+    EXPECT_EQ(fcam.frameSize(), 16u);
+    EXPECT_LE(fcam.capacity(), 4096u);
+    const Bytes start = Fcam({{640, 0, 0}}, Fill(1280, 1));
+    const Bytes line = Fcam({{640, 3, 0}}, Fill(1280, 2));
+    ASSERT_FALSE(fcam.Feed(2, 200, false, start.data(), start.size()));
+    ASSERT_TRUE(fcam.Feed(3, 200, true, line.data(), line.size()));
+    EXPECT_EQ(fcam.frameSize(), 4u * 1280);
+    EXPECT_LT(fcam.capacity(), std::size_t{1280} * 1280);
+    EXPECT_EQ(fcam.frame()[3 * 1280], 2);
+    // A first packet without data places nothing and grows nothing.
+    tyx::cam::CFcamAssembler empty;
+    const Bytes header = Fcam({{4, 0, 0}}, {});
+    ASSERT_TRUE(empty.Feed(1, 100, true, header.data(), header.size()));
+    EXPECT_EQ(empty.frameSize(), 0u);
+    EXPECT_EQ(empty.capacity(), 0u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Payloads, Assembler, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return info.param.name; });
 

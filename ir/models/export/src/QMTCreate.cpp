@@ -9,7 +9,9 @@
 #include "tyx/Path.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <limits>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -123,12 +125,33 @@ bool writePackage(CScrambleQmtFile& file, const std::vector<SInput>& inputs, con
     return true;
 }
 
+// The path with a relative one taken from the working folder, so that entries are named below
+// the inputs' common parent whether they were given relative or absolute.
+tyx::CString AbsolutePath(const tyx::CString& path) {
+    if (tyx::path::IsAbsolute(path))
+        return path;
+    std::error_code error;
+    std::string cwd = std::filesystem::current_path(error).string();
+    if (error || cwd.empty())
+        return path;
+    if (cwd.back() != '/')
+        cwd += '/';
+    return tyx::path::ExpandRelativePath(tyx::CString(cwd.c_str()), path);
+}
+
+tyx::TArray<tyx::CString> AbsolutePaths(const tyx::TArray<tyx::CString>& files) {
+    tyx::TArray<tyx::CString> out;
+    for (const tyx::CString& file : files)
+        out.push_back(AbsolutePath(file));
+    return out;
+}
+
 } // namespace
 
 tyx::CString CQMTFileSystem::DefaultFileFor(const tyx::TArray<tyx::CString>& files,
                                             const tyx::CString& main) {
     // The same names as Create gives the entries.
-    return tyx::path::RelativePath(tyx::path::CommonParent(files), main);
+    return tyx::path::RelativePath(tyx::path::CommonParent(AbsolutePaths(files)), AbsolutePath(main));
 }
 
 bool CQMTFileSystem::Create(const tyx::CString& path, const tyx::TArray<tyx::CString>& files,
@@ -137,13 +160,14 @@ bool CQMTFileSystem::Create(const tyx::CString& path, const tyx::TArray<tyx::CSt
     tyx::IFileSystem* local = tyx::fileSystem();
     if (files.size() > std::numeric_limits<std::uint32_t>::max())
         return false;
-    const tyx::CString parent = tyx::path::CommonParent(files);
+    const tyx::TArray<tyx::CString> absolute = AbsolutePaths(files);
+    const tyx::CString parent = tyx::path::CommonParent(absolute);
     std::vector<SInput> inputs;
-    for (const tyx::CString& file : files) {
-        const CDirectoryEntry entry = local->GetInfo(file);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const CDirectoryEntry entry = local->GetInfo(files[i]);
         if (entry.type() < 0)
             return false;
-        inputs.push_back({file, tyx::path::RelativePath(parent, file), entry.size});
+        inputs.push_back({files[i], tyx::path::RelativePath(parent, absolute[i]), entry.size});
     }
 
     auto* out = new tyx::CFile;

@@ -2,8 +2,7 @@
 // movie, then written again. The written text read and written once more gives itself: a read of
 // what the writer made changes nothing.
 //
-// A longer session with seeds: the texts the worker writes (test_ir_document_workspace leaves
-// none behind; any "workspaceFileSettings" document will do) make a good corpus.
+// The seeds in corpus/workspace are texts the worker wrote.
 #include "PipelineFixture.h"
 
 #include "tyx/reduce/WorkspaceReduceObject.h"

@@ -3,8 +3,8 @@
 // one (scrambled here before Open), so that the fuzzer steers the stored numbers directly; only a
 // matching checksum lets an input of either kind open.
 //
-// A longer session with seeds: the accepted packages that tests/ir/models/export/qmt_package.py
-// crafts ("craft FOLDER CASE") make a good corpus.
+// The seeds in corpus/qmt are accepted packages that tests/ir/models/export/qmt_package.py crafts
+// ("craft FOLDER CASE").
 #include "tyxir/export/QMTFileSystem.h"
 #include "tyxir/export/internal/ScrambleQmtFile.h"
 

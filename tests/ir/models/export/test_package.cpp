@@ -288,4 +288,44 @@ TEST_F(CPackageTest, TheDefaultFileIsNamedAsItsEntry) {
     }
 }
 
+// Inputs given relative to the working folder are named below their common parent, as absolute
+// ones are, never with the working folder's path in front.
+TEST_F(CPackageTest, RelativeInputsAreNamedBelowTheirCommonParent) {
+    struct Case {
+        std::vector<std::string> files; // relative to the working folder; the first is the main file
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {{"r/a/movie.zdq"}, {"movie.zdq"}},
+        {{"r/a/b/movie.raw", "r/a/c/info.info"}, {"b/movie.raw", "c/info.info"}},
+        {{"./r/a/movie.raw", "r/a/../a/sub/info.info"}, {"movie.raw", "sub/info.info"}},
+    };
+    // Back to the folder the test began in, however the test ends.
+    struct SWorkingFolder {
+        std::filesystem::path before = std::filesystem::current_path();
+        ~SWorkingFolder() { std::filesystem::current_path(before); }
+    } restore;
+    std::filesystem::current_path(dir.path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.files[0]);
+        tyx::TArray<tyx::CString> list;
+        for (const std::string& f : c.files) {
+            std::filesystem::create_directories(std::filesystem::path(f).parent_path());
+            qmttest::WriteFile(f, qmttest::Pattern(100, 5));
+            list.push_back(tyx::CString(f.c_str()));
+        }
+        const tyx::CString name = CQMTFileSystem::DefaultFileFor(list, list[0]);
+        EXPECT_EQ(name, tyx::CString(c.names[0].c_str()));
+        ASSERT_TRUE(CQMTFileSystem::Create("r/p.qmt", list, name, nullptr, 0, {}));
+        CQMTFileSystem fs;
+        ASSERT_TRUE(fs.Open(tyx::fileSystem(), "r/p.qmt"));
+        ASSERT_EQ(fs.entries().size(), c.names.size());
+        for (std::size_t i = 0; i < c.names.size(); ++i)
+            EXPECT_EQ(fs.entries()[i].name, tyx::CString(c.names[i].c_str()));
+        EXPECT_TRUE(fs.OpenFile(fs.defaultFile(), 0));
+        fs.Close();
+        std::filesystem::remove_all("r");
+    }
+}
+
 } // namespace

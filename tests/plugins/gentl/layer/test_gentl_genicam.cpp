@@ -34,6 +34,11 @@ TEST(ParseGenicamUrl, Table) {
         {"Local:device.xml;10000;2000?SchemaVersion=1.1.0", true, "device.xml", 0x10000, 0x2000},
         {"Local:device.zip;0x8001000;0x16C34", true, "device.zip", 0x8001000, 0x16C34},
         {"Local:device.xml;FFFFFFFFFFFFFFFF;4000000", true, "device.xml", 0xFFFFFFFFFFFFFFFFull, 0x4000000},
+        // Blanks after the colon and the semicolons, as some cameras write them, are not kept.
+        {"Local: file.zip; 00010000; 06c5", true, "file.zip", 0x10000, 0x6c5},
+        {"local:\tfile.zip ;\t0x10000 ; 6c5?SchemaVersion=1.0.0", true, "file.zip", 0x10000, 0x6c5},
+        {"Local: file.zip; ; 6c5", false, "", 0, 0},
+        {"File:device.xml;10000;2000", false, "", 0, 0}, // only the local scheme names port memory
         {"Local:device.xml;10000", false, "", 0, 0},
         {"Local:device.xml;0x;2000", false, "", 0, 0},
         {"Local:device.xml;10000;0x", false, "", 0, 0},

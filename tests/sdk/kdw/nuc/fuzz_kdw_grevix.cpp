@@ -2,6 +2,7 @@
 // planes or allocate by what the header claims alone; a file that loads is written back as the
 // same bytes it was read from.
 #include "kdw/kdwNUC.hpp"
+#include "tyx/test/TempDir.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -9,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -36,8 +36,10 @@ std::vector<std::uint8_t> ReadFile(const std::string& path) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::string in = "/tmp/fuzz_kdw_grevix_" + std::to_string(getpid()) + ".sbp";
-    static const std::string out = "/tmp/fuzz_kdw_grevix_" + std::to_string(getpid()) + "_out.sbp";
+    // A scratch folder of the process's own, removed when the fuzzer exits.
+    static const tyx::test::CTempDir scratch("fuzz-kdw-grevix");
+    static const std::string in = scratch.file("input.sbp");
+    static const std::string out = scratch.file("output.sbp");
     if (!WriteFile(in, data, size))
         return 0;
     _kdwSGrevixNUCFile file;

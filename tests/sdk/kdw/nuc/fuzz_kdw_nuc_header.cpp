@@ -2,6 +2,7 @@
 // crash, read or write outside its buffers, or allocate by what the header claims alone; texts
 // always end within their fields, and a loaded table holds the window's words.
 #include "kdw/kdwNUC.hpp"
+#include "tyx/test/TempDir.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -9,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -32,7 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 namespace {
 
 void ReadAll(const std::uint8_t* data, std::size_t size) {
-    static const std::string path = "/tmp/fuzz_kdw_nuc_" + std::to_string(getpid()) + ".nuc";
+    // A scratch folder of the process's own, removed when the fuzzer exits.
+    static const tyx::test::CTempDir scratch("fuzz-kdw-nuc");
+    static const std::string path = scratch.file("input.nuc");
     FILE* memory = fmemopen(const_cast<std::uint8_t*>(data), size, "rb");
     if (memory) {
         kdwSNUCInfo info;

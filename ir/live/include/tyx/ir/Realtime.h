@@ -149,7 +149,8 @@ public:
     bool SaveCalibration(tyx::IFileSystem* fs, const tyx::CString& path);
     bool LoadCalibrationFromZip(void* unz);
     bool SaveCalibrationToZip(void* zip);
-    // A correction pack with the member "cal.cal"; false when either part is missing or failed.
+    // A correction pack with the member "cal.cal"; false when either part is missing or failed,
+    // and then neither part replaces anything.
     bool LoadCalibrationPack(tyx::IFileSystem* fs, const tyx::CString& path);
     bool SaveCalibrationPack(tyx::IFileSystem* fs, const tyx::CString& path);
     bool SetCalibration(const tyx::CRCalFile& cal);
@@ -220,7 +221,16 @@ private:
     tyx::TSharedPtr<tyx::reduce::CRCalReduceObject> CopyOfCalibration();
     // The corrections of presets 0 to 7 as the "ps<N>" members of a pack; false when one failed.
     bool SavePackCorrections(void* zip, const tyx::CString& path);
-    bool LoadPackCorrections(void* unz, const tyx::CString& path);
+    // Reads and checks the pack's corrections into out (kPresets entries; empty for a preset the
+    // pack does not carry) without installing them; false when a member or table failed.
+    bool ReadPackCorrections(void* unz, tyx::TSharedPtr<tyx::reduce::CCorrectionReduceObject>* out);
+    // Installs what ReadPackCorrections read and names the pack as those presets' NUC.
+    void InstallPackCorrections(const tyx::TSharedPtr<tyx::reduce::CCorrectionReduceObject>* read,
+                                const tyx::CString& path);
+    // LoadCorrectionFromZip and LoadCalibrationFromZip without the install.
+    int ReadCorrectionFromZip(void* unz, const tyx::CString& prefix, std::uint8_t preset,
+                              tyx::TSharedPtr<tyx::reduce::CCorrectionReduceObject>& out);
+    bool ReadCalibrationFromZip(void* unz, tyx::TSharedPtr<tyx::reduce::CRCalReduceObject>& out);
     tyx::CString PresetBase(int preset) const;
     // The preset's correction with the flagged tables at the image size, under the held write
     // lock; empty when the image has no size.

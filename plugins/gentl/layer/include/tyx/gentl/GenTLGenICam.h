@@ -15,10 +15,10 @@
 // and the memory file would be sized by the producer's word alone.
 inline constexpr std::uint64_t kMaxGenicamXmlLength = 64ull << 20;
 
-// Reads "Local:<file name>;<address>;<length>[suffix]": address and length hexadecimal (a "0x"
-// prefix is accepted; the first character that is no hexadecimal digit ends a number, so a schema
-// suffix is ignored). False without two semicolons, for a number without digits or beyond 64 bits,
-// and for a length above kMaxGenicamXmlLength. The scheme prefix (six characters) is not checked.
+// Reads "Local:<file name>;<address>;<length>[suffix]" (GenicamXmlUrl.h of the plug-ins' common
+// folder: any case of the scheme, hexadecimal numbers with an optional "0x", blanks around the
+// fields ignored). False for another scheme, without two semicolons, for a number without digits
+// or beyond 64 bits, and for a length above kMaxGenicamXmlLength.
 bool ParseGenicamUrl(const std::string& url, std::string& fileName, std::uint64_t& address,
                      std::uint64_t& length);
 
