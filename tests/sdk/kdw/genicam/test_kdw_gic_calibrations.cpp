@@ -191,12 +191,12 @@ TEST(KdwGicCalInfo, ReadsInOrderAndStopsAtAFailure) {
                                          "CalibrationQueryMaxRadiance", "CalibrationQueryMinCounts",
                                          "CalibrationQueryMaxCounts",   "CalibrationQueryOrder"};
     for (int i = 0; i < 7; ++i)
-        expected.push_back("CalibrationQueryCoeff" + std::to_string(i));
+        expected.push_back(std::string("CalibrationQueryCoeff").append(std::to_string(i)));
     expected.push_back("CalibrationQueryBandpassLow");
     expected.push_back("CalibrationQueryBahdpassHigh");
     expected.push_back("CalibrationQueryTempOrder");
     for (int i = 0; i < 7; ++i)
-        expected.push_back("CalibrationQueryTempCoeff" + std::to_string(i));
+        expected.push_back(std::string("CalibrationQueryTempCoeff").append(std::to_string(i)));
     for (const char* f :
          {"R", "B", "F", "X", "A1", "A2", "B1", "B2", "FilterID", "LUTSize", "BackgroundValue"})
         expected.push_back(std::string("CalibrationQuery") + f);
