@@ -63,7 +63,9 @@ DESCRIBE = {
     "close-early": {"close": True},
 }
 
-# SETUP cases: Session value, Transport server part, and the replies that follow.
+# SETUP cases: Session value, Transport server part, and the replies that follow. The server ports
+# are only text of the reply, read back by the session's parser: the scripted tests start no RTP
+# stream, so nothing binds them or sends to them.
 SETUP = {
     "ok": {"session": "5678", "ports": ";server_port=7000-7001"},
     "port-alone": {"session": "5678", "ports": ";server_port=6970"},

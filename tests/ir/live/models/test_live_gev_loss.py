@@ -27,6 +27,8 @@ PROBE = os.path.join(os.environ.get("TYX_BIN_DIR", ""), "live_gev_probe")
 
 def camera():
     proc = netns.start(None, [CAMERA, "-i", "lo"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # 3956 is the GigE Vision control port, which the camera must use; it binds it inside the
+    # network namespace this test made for itself (main's isolate_or_skip), never on the host's.
     expect(netns.wait_for_udp_port(3956, proc), "the fake camera did not bind its control port")
     return proc
 
