@@ -106,6 +106,8 @@ struct SCase {
     bool withGenTL = true;
     // A refusal that leaves the description as the caller gave it.
     bool untouched = false;
+    // The "Control" value the GenTL and GigE Vision devices are reported with (-1: CCameraRig's).
+    int givenControl = -1;
 };
 
 void PrintTo(const SCase& c, std::ostream* os) {
@@ -232,6 +234,8 @@ const SCase kCases[] = {
      "SR40", "8", "SR40 8", "", {"CSirrakCamera::Find(cam0): Found SR40 8."}, "ResTree", false},
     {"SirrakGigEWithoutGenTLRefusedRestoresControl", "Sirrak", ETransport::gige, {.name = "SR40", .serial = "8"}, false,
      false, "", "", "", "", {"CSirrakCamera::Find(cam0): Failed to read hwtype, skipping."}, "Gen<i>cam", false},
+    {"SirrakGenTLWithoutAddressRestoresControl", "Sirrak", ETransport::gentlNoIp,
+     {.name = "SR40", .serial = "8", .hwtype = "S4"}, false, false, "", "", "", "", {}, "Gen<i>cam", true, false, 2},
     {"SirrakHwtypeUnreadable", "Sirrak", ETransport::rtsp,
      {.name = "SR40", .serial = "67", .hwtype = "S4", .hwtypeNode = ENode::unreadable}, false, false, "", "", "", "",
      {"CSirrakCamera::Find(cam0): Failed to read hwtype, skipping."}},
@@ -283,7 +287,7 @@ protected:
 TEST_P(CorvathDetectionCases, DescribesOrRefuses) {
     const SCase& c = GetParam();
     cameras()->setEnableAutomationCameras(c.automation);
-    CCameraRig rig(c.transport, c.camera);
+    CCameraRig rig(c.transport, c.camera, c.givenControl);
     ASSERT_TRUE(rig.valid());
     TSharedPtr<ICamera> family = cameras()->getByName(c.family);
     ASSERT_TRUE(family);
@@ -345,6 +349,37 @@ TEST_P(CorvathDetectionCases, DescribesOrRefuses) {
 
 INSTANTIATE_TEST_SUITE_P(Families, CorvathDetectionCases, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.label); });
+
+// Every row of the Tessil model list through Find: a product name holding the row's pattern gets
+// the row's model (row 5 its variant's, row 6's), and the automation models of rows 12 to 15 only
+// while automation cameras are enabled.
+TEST_F(CorvathDetection, TessilModelListRowByRow) {
+    const struct {
+        const char* name;
+        const char* model;
+        bool automationOnly;
+    } rows[] = {
+        {"VURK J417kt", "J417kt", false}, {"VURK J352kt", "J352kt", false}, {"VURK W318kt", "W318kt", false},
+        {"VURK W526kt", "W526kt", false}, {"VURK J365R", "J352", false},    {"VURK J352", "J352", false},
+        {"VURK J365", "J365", false},     {"VURK JW210", "JW210", false},   {"VURK JW340", "JW340", false},
+        {"VURK JX215", "JX215", false},   {"VURK JX420", "JX420", false},   {"VURK Y204", "Y204", true},
+        {"VURK Y308", "Y308", true},      {"VURK Y312", "Y312", true},      {"VURK Y416", "Y416", true},
+    };
+    TSharedPtr<ICamera> tessil = cameras()->getByName("Tessil");
+    for (const bool automation : {false, true}) {
+        cameras()->setEnableAutomationCameras(automation);
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + (automation ? ", automation cameras enabled" : ""));
+            CCameraRig rig(ETransport::usb, SCameraTree{.name = row.name, .serial = "1"});
+            SCameraInfo info;
+            const bool expected = automation || !row.automationOnly;
+            ASSERT_EQ(tessil->Find(info, rig.dev), expected);
+            if (expected) {
+                EXPECT_EQ(info.model.c_str(), std::string(row.model));
+            }
+        }
+    }
+}
 
 // The template each family starts from, and which families copy the device's connect state.
 TEST_F(CorvathDetection, TemplatesAndConnectState) {
