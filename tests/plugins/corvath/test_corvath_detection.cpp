@@ -344,6 +344,8 @@ TEST_P(CorvathDetectionCases, DescribesOrRefuses) {
         if (accepted == 0) {
             EXPECT_EQ(rig.served->server().acceptedConnections(), 0);
         }
+        // Detection only reads the camera.
+        EXPECT_TRUE(rig.served->server().writes().empty());
     }
 }
 
