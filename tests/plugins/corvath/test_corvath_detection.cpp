@@ -548,7 +548,8 @@ TEST_F(CorvathDetection, RegistrySearchReportsEachCameraOnce) {
     EXPECT_EQ(CFakeTransports::liveDevices(), 0);
 }
 
-// Eight threads run every family's Find over devices of their own on the shared family objects.
+// Eight threads run every family's Find over devices of their own on the shared family objects,
+// and each answers what the same calls answer one after the other.
 TEST_F(CorvathDetection, ConcurrentFindsOnSharedFamilies) {
     const char* const names[] = {"Tessil",       "NurvoSeries", "PextalSeries", "DruvoSeries",
                                  "HalvikSeries", "Hollex",      "Sirrak"};
@@ -566,8 +567,10 @@ TEST_F(CorvathDetection, ConcurrentFindsOnSharedFamilies) {
         families.push_back(cameras()->getByName(name));
     constexpr int kThreads = 8;
     std::vector<std::unique_ptr<CCameraRig>> rigs;
+    // Odd threads reach their camera over TCP, even ones open its database file (USB).
     for (int t = 0; t < kThreads; ++t)
-        rigs.push_back(std::make_unique<CCameraRig>(ETransport::rtsp, trees[t % std::size(trees)]));
+        rigs.push_back(std::make_unique<CCameraRig>(t % 2 ? ETransport::rtsp : ETransport::usb,
+                                                    trees[t % std::size(trees)]));
     std::vector<std::vector<bool>> results(kThreads);
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
@@ -582,8 +585,8 @@ TEST_F(CorvathDetection, ConcurrentFindsOnSharedFamilies) {
     for (std::thread& thread : threads)
         thread.join();
     for (int t = 0; t < kThreads; ++t) {
-        // Over the RTSP device each camera is found by its own family; the handheld series that
-        // take only USB devices still examine it when asked directly.
+        // Each camera is found by its own family; a family asked directly examines a device of
+        // any transport, also one its registration would not hand it.
         std::vector<bool> once;
         for (std::size_t f = 0; f < families.size(); ++f) {
             SCameraInfo info;
