@@ -234,6 +234,14 @@ const SCase kCases[] = {
      "SR40", "8", "SR40 8", "", {"CSirrakCamera::Find(cam0): Found SR40 8."}, "ResTree", false},
     {"SirrakGigEWithoutGenTLRefusedRestoresControl", "Sirrak", ETransport::gige, {.name = "SR40", .serial = "8"}, false,
      false, "", "", "", "", {"CSirrakCamera::Find(cam0): Failed to read hwtype, skipping."}, "Gen<i>cam", false},
+    // A GenTL device whose transport is not loaded: its address still reaches the camera
+    // directly; without an address there is no interface to open it with.
+    {"TessilGenTLAddressWithoutTransport", "Tessil", ETransport::gentlIp, kTessilJ417, false, true, "J417kt", "4711",
+     "J417kt 4711", "", {"CTessilCamera::Find(cam0): Found J417kt 4711."}, "ResTree", false},
+    {"TessilGenTLNoAddressWithoutTransport", "Tessil", ETransport::gentlNoIp, kTessilJ417, false, false, "", "", "",
+     "", {}, "Gen<i>cam", false, false, 2},
+    {"SirrakGenTLWithoutTransport", "Sirrak", ETransport::gentlIp, {.name = "SR40", .serial = "8", .hwtype = "S4"},
+     false, false, "", "", "", "", {}, "Gen<i>cam", false},
     {"SirrakGenTLWithoutAddressRestoresControl", "Sirrak", ETransport::gentlNoIp,
      {.name = "SR40", .serial = "8", .hwtype = "S4"}, false, false, "", "", "", "", {}, "Gen<i>cam", true, false, 2},
     {"SirrakHwtypeUnreadable", "Sirrak", ETransport::rtsp,
@@ -333,10 +341,14 @@ TEST_P(CorvathDetectionCases, DescribesOrRefuses) {
     for (std::size_t i = opensBefore; i < opens.size(); ++i)
         EXPECT_EQ(opens[i].flags, 0x131u) << opens[i].interfaceName;
     if (rig.served) {
-        // The RTSP device and a GenTL device with an address reach the served tree (directly or
-        // through the device), a GigE Vision device only while no GenTL transport is there.
-        const bool reaches = c.transport == ETransport::rtsp || c.transport == ETransport::gentlIp ||
-                             (c.transport == ETransport::gige && !c.withGenTL);
+        // The served tree is reached over the RTSP device, directly from a GenTL device's address
+        // (every family with a direct path), and through GenTL and GigE Vision devices that can
+        // be opened (GenTL loaded; GigE Vision only while it is not).
+        const bool direct = c.transport == ETransport::rtsp ||
+                            (c.transport == ETransport::gentlIp && std::string(c.family) != "Sirrak");
+        const bool transport = (c.transport == ETransport::gentlIp && c.withGenTL) ||
+                               (c.transport == ETransport::gige && !c.withGenTL);
+        const bool reaches = direct || transport;
         const int accepted = reaches ? 1 : 0;
         EXPECT_TRUE(rig.served->server().WaitForConnections(accepted, 0, 5s))
             << "accepted " << rig.served->server().acceptedConnections() << ", open "
