@@ -77,7 +77,8 @@ protected:
     // SDK handle; when it answers a code other than 0 (or is unbound), resume and answer false;
     // otherwise call reread (the controller's calibration list, when bound), raise
     // ReduceObjectsChanged(true), AvailablePresetsChanged and FrameSizeChanged, resume and answer
-    // true. The device is resumed also when reread or a subscriber throws.
+    // true. The device is resumed once on every way out (also when reread or a subscriber throws),
+    // and only when its pause succeeded.
     bool LoadCameraState(const tyx::delegate<std::uint32_t(void* handle)>& load,
                          const tyx::delegate<void()>& reread);
 };
