@@ -43,8 +43,10 @@ bool ReadAutoNUC(void* sdk, SAutoNUC& setup) {
                                         &setup.deltaTemperature, &setup.useDeltaTime, &setup.deltaTime));
 }
 
-bool ClocksToMilliseconds(void* sdk, std::uint32_t code, unsigned int clocks, double& ms) {
-    return Succeeded(code) && Succeeded(kdwClocksToMilliseconds(sdk, clocks, &ms));
+// A width the SDK reads, in milliseconds.
+template <class Read> bool WidthInMilliseconds(void* sdk, Read read, double& ms) {
+    unsigned int clocks = 0;
+    return Succeeded(read(clocks)) && Succeeded(kdwClocksToMilliseconds(sdk, clocks, &ms));
 }
 
 } // namespace
@@ -52,18 +54,18 @@ bool ClocksToMilliseconds(void* sdk, std::uint32_t code, unsigned int clocks, do
 // ---- Integration time ---------------------------------------------------------------------------
 
 bool CKDWController::GetIntegrationTime(std::uint8_t preset, double& ms) {
-    unsigned int clocks = 0;
-    return ClocksToMilliseconds(mSdk, kdwGetIntegrationWidth(mSdk, preset, &clocks), clocks, ms);
+    return WidthInMilliseconds(
+        mSdk, [&](unsigned int& clocks) { return kdwGetIntegrationWidth(mSdk, preset, &clocks); }, ms);
 }
 
 bool CKDWController::GetMaxIntegrationTime(double& ms) {
-    unsigned int clocks = 0;
-    return ClocksToMilliseconds(mSdk, kdwGetMaxIntWidth(mSdk, &clocks), clocks, ms);
+    return WidthInMilliseconds(
+        mSdk, [&](unsigned int& clocks) { return kdwGetMaxIntWidth(mSdk, &clocks); }, ms);
 }
 
 bool CKDWController::GetMinIntegrationTime(double& ms) {
-    unsigned int clocks = 0;
-    return ClocksToMilliseconds(mSdk, kdwGetMinIntWidth(mSdk, &clocks), clocks, ms);
+    return WidthInMilliseconds(
+        mSdk, [&](unsigned int& clocks) { return kdwGetMinIntWidth(mSdk, &clocks); }, ms);
 }
 
 bool CKDWController::BoundIntegration(std::uint8_t preset, unsigned int integration, bool& frameRaised,
