@@ -119,8 +119,11 @@ void AddSizeIfPossible(tyx::TArray<IController::SWindowSize>& sizes, SSize size,
     sizes.Add(IController::SWindowSize(size.width, size.height));
 }
 
-// An offset centring length within span, rounded down to a multiple of the increment.
+// An offset centring length within span, rounded down to a multiple of the increment; 0 for a
+// length wider than the span (limits that changed between two reads).
 std::uint16_t Centred(std::uint16_t span, std::uint16_t length, std::uint16_t increment) {
+    if (length >= span)
+        return 0;
     const int step = Step(increment);
     const int offset = (static_cast<int>(span) - static_cast<int>(length)) / 2;
     return static_cast<std::uint16_t>(offset / step * step);

@@ -30,7 +30,8 @@ namespace tyx::cam {
 //   device                     a new reference to the device given to Connect
 //   IsZandor                   kdwGetBoardType succeeds and reports 6
 //   IsLowCost                  kdwGetIsLowCost succeeds and reports true
-//   SetReduceNoise             sets the noise-reduction flag; nothing when it has that value
+//   SetReduceNoise             sets the noise-reduction flag; nothing when it has that value;
+//                              switched on, lengthens the frames too short for it
 //   GetReduceNoise             the flag, false on a new controller
 //   LoadFactoryDefaults, LoadHardDefaults, LoadState
 //                              the camera loads a stored state (LoadCameraState below)
