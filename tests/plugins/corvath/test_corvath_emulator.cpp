@@ -145,6 +145,22 @@ TEST_F(CorvathEmulator, DescriptionThatCannotBeLoadedFailsTheControlSideAndLeave
     }
 }
 
+TEST_F(CorvathEmulator, AdapterKeptPastTheDeviceFailsItsAccessesInsteadOfReachingIt) {
+    tyx::TSharedPtr<tyx::cam::gic::IGenICam> map;
+    {
+        CCorvathEmulatorDevice device;
+        ASSERT_TRUE(device.Open(m_info, 1));
+        map = device.GetGenICam(false);
+        std::int64_t width = 0;
+        ASSERT_TRUE(map->TryGetIntegerValue("Width", width));
+        EXPECT_EQ(width, 1024);
+    }
+    std::int64_t width = 0;
+    EXPECT_FALSE(map->TryGetIntegerValue("Width", width));
+    unsigned char bytes[4] = {};
+    EXPECT_FALSE(map->ReadData(tyx::cam::kWidthAddress, bytes, 4));
+}
+
 TEST_F(CorvathEmulator, FrameSizeTakesGrayscaleTypesOnly) {
     CCorvathEmulatorDevice device;
     std::uint16_t width = 1, height = 1;
