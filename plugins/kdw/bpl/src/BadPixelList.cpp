@@ -114,11 +114,14 @@ bool CBadPixelList::Load(tyx::IFile* file) {
         count > static_cast<std::uint64_t>(width) * height)
         return false;
 
-    // The count is bounded by the file now; a list that cannot get its storage in one piece still
-    // grows entry by entry below.
+    // The count is bounded by the file now, so the entries get their storage in one piece and are
+    // decoded in place. Should that storage not be had, they are appended one by one, and an entry
+    // that finds no room is left out while the rest still load.
+    bool inPlace = true;
     try {
-        mEntries.reserve(count);
+        mEntries.resize(count);
     } catch (const std::bad_alloc&) {
+        inPlace = false;
     }
     std::uint8_t block[kBlockEntries * kEntrySize];
     for (std::uint32_t done = 0; done < count;) {
@@ -127,10 +130,17 @@ bool CBadPixelList::Load(tyx::IFile* file) {
             Destroy();
             return false;
         }
-        for (std::uint32_t i = 0; i < n; ++i) {
-            const std::uint8_t* entry = block + std::size_t{i} * kEntrySize;
-            // An entry the storage has no room for is left out; the rest still load.
-            mEntries.Add(SBadPixel{tyx::LoadLE16(entry), tyx::LoadLE16(entry + 2)});
+        const auto entry = [&](std::uint32_t i) {
+            const std::uint8_t* bytes = block + std::size_t{i} * kEntrySize;
+            return SBadPixel{tyx::LoadLE16(bytes), tyx::LoadLE16(bytes + 2)};
+        };
+        if (inPlace) {
+            SBadPixel* out = mEntries.data() + done;
+            for (std::uint32_t i = 0; i < n; ++i)
+                out[i] = entry(i);
+        } else {
+            for (std::uint32_t i = 0; i < n; ++i)
+                mEntries.Add(entry(i));
         }
         done += n;
     }
