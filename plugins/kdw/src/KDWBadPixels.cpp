@@ -213,6 +213,9 @@ bool CKDWController::PickBadPixel(int x, int y, bool bad, int preset, std::uint3
     // The SDK takes the preset as a signed byte: any other number would name another list.
     if (!IsListPreset(preset) && preset != kCurrentPreset)
         return false;
+    // Neither kind of coordinate reaches beyond 16 bits; outside them a pixel would wrap onto another.
+    if (!FitsPixel(x, y))
+        return false;
     const bool factory = preset == kFactoryBadPixelPreset;
     // The SDK takes sensor coordinates for the factory list and window coordinates for a preset's.
     int cx = x, cy = y;

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <dirent.h>
+#include <limits>
 #include <map>
 #include <string>
 #include <utility>
@@ -552,6 +553,8 @@ TEST_F(KdwBadPixels, APickGoesToTheCameraInTheCoordinatesItsListTakes) {
         {5, 6, true, -2, kWindow, false, false, {}},
         {-1, 6, true, 1, kWindow, false, false, {}},
         {5, 65536, true, kFactory, kSensor, false, false, {}},
+        {std::numeric_limits<int>::max(), 6, true, kFactory, kWindow, true, false, {}},
+        {std::numeric_limits<int>::min(), 6, true, 2, kSensor, true, false, {}},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + " preset " + std::to_string(c.preset) +
