@@ -246,6 +246,23 @@ public:
     };
     bool ReadWidthRule(EWidthRule rule, bool& flag);
 
+    // Bad-pixel lists (KDWBadPixels.cpp): a preset's list (0 to 3) or the factory list
+    // (kFactoryBadPixelPreset), moved through a "KDWBPLST" file on the camera and a temporary local
+    // file that is removed on every path. Options bit 0: the caller's pixels are window coordinates
+    // of the preset's window (preset 0's for the factory list and for -1), in the delivered image's
+    // orientation; else bit 1: full-sensor coordinates as the camera keeps them; neither fails.
+    bool HasBadPixelPicker() override {
+        return true;
+    }
+    bool HasBadPixelListForPreset(int preset) override;
+    bool DownloadBadPixelList(int preset, tyx::TArray<SBadPixel>& pixels, std::uint32_t options) override;
+    bool UploadBadPixelList(int preset, const tyx::TArray<SBadPixel>& pixels, std::uint32_t options) override;
+    bool PickBadPixel(int x, int y, bool bad, int preset, std::uint32_t options) override;
+    // For tests attached without Connect: what Connect reads of the camera's list file support.
+    void SetBadPixelListIOSupportedForTests(bool supported) {
+        mBadPixelListIOSupported = supported;
+    }
+
     // For tests: takes a device and an SDK handle that the caller registered, without Connect and
     // without a tree or node map (connected() stays false, Disconnect leaves both alone); the
     // caller destroys the handle. Empty arguments detach.
