@@ -28,6 +28,11 @@ private:
 
 IKDWController::~IKDWController() = default;
 
+const CameraCapabilities& IKDWController::capabilities() const {
+    static const CameraCapabilities none;
+    return none;
+}
+
 bool IKDWController::LoadCameraState(const tyx::delegate<std::uint32_t(void* handle)>& load,
                                      const tyx::delegate<void()>& reread) {
     const CResumeOnExit paused(device());
