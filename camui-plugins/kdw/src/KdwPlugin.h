@@ -1,0 +1,25 @@
+#pragma once
+// What the plug-in's entry registers: the creator of camera models for Kdw controllers, the
+// integer type aliases and the QML module "Vurkware.tyx.cam.ui.kdw" 1.0.
+#include "tyx/SharedPtr.h"
+#include "tyx/cam/Controller.h"
+
+#include <QString>
+
+class QObject;
+
+// The creator the plug-in registers with the UI controller-model factory: refuses (false, model and qml
+// untouched) an empty controller and a controller of another family; for a Kdw controller stores a new
+// KdwCameraModel with parent as Qt parent, holding one more reference on the controller, and the
+// main view's path "kdw/kdwmain.qml".
+bool CreateModelForController(tyx::TSharedPtr<tyx::cam::IController> controller, QObject* parent,
+                              QObject*& model, QString& qml);
+
+// Registers the aliases "uint64_t" to "int8_t" of the fixed-width integers, so that properties
+// and slots declared with those spellings work from QML.
+void RegisterIntegerAliases();
+// Registers the module's 14 types in their fixed order.
+void RegisterQmlTypes();
+
+// The path of the main view inside the plug-in's resources.
+inline constexpr const char kMainQml[] = "kdw/kdwmain.qml";

@@ -1,0 +1,22 @@
+// The plug-in's entry, which the camera UI library calls once when it loads the plug-in.
+#include "KdwPlugin.h"
+
+#include "tyx/cam/Export.h"
+#include "tyx/cam/ui/ControllerModelFactory.h"
+#include "tyx/cam/ui/kdw/KdwHelpers.h"
+
+#include <QtGlobal>
+
+// Registers the compiled-in tree "kdw/" of views, controls, dialogs, images and fonts.
+TYXCAM_PLUGIN_EXPORT void initResources() {
+    Q_INIT_RESOURCE(tyxcamuiKDW_qml);
+}
+
+TYXCAM_PLUGIN_ENTRY bool tyxInitPlugin() {
+    initResources();
+    // A creator already in the factory is not added twice; that is no failure.
+    tyx::cam::ui::controllerModelFactory()->Register(&CreateModelForController);
+    RegisterIntegerAliases();
+    RegisterQmlTypes();
+    return true;
+}
