@@ -16,10 +16,7 @@
 #include "SyncSettingsModel.h"
 #include "VideoTabModel.h"
 
-#include <QMetaType>
 #include <QQmlEngine>
-
-#include <cstdint>
 
 namespace {
 
@@ -45,17 +42,6 @@ bool CreateModelForController(tyx::TSharedPtr<tyx::cam::IController> controller,
     model = new KdwCameraModel(std::move(kdw), parent);
     qml = QString::fromLatin1(kMainQml);
     return true;
-}
-
-void RegisterIntegerAliases() {
-    qRegisterMetaType<std::uint64_t>("uint64_t");
-    qRegisterMetaType<std::uint32_t>("uint32_t");
-    qRegisterMetaType<std::uint16_t>("uint16_t");
-    qRegisterMetaType<std::uint8_t>("uint8_t");
-    qRegisterMetaType<std::int64_t>("int64_t");
-    qRegisterMetaType<std::int32_t>("int32_t");
-    qRegisterMetaType<std::int16_t>("int16_t");
-    qRegisterMetaType<std::int8_t>("int8_t");
 }
 
 void RegisterQmlTypes() {

@@ -1,6 +1,7 @@
 #pragma once
-// What the plug-in's entry registers: the creator of camera models for Kdw controllers, the
-// integer type aliases and the QML module "Vurkware.tyx.cam.ui.kdw" 1.0.
+// What the plug-in's entry registers besides its resources and the integer aliases of the camera
+// UI library: the creator of camera models for Kdw controllers and the QML module
+// "Vurkware.tyx.cam.ui.kdw" 1.0.
 #include "tyx/SharedPtr.h"
 #include "tyx/cam/Controller.h"
 
@@ -15,9 +16,6 @@ class QObject;
 bool CreateModelForController(tyx::TSharedPtr<tyx::cam::IController> controller, QObject* parent,
                               QObject*& model, QString& qml);
 
-// Registers the aliases "uint64_t" to "int8_t" of the fixed-width integers, so that properties
-// and slots declared with those spellings work from QML.
-void RegisterIntegerAliases();
 // Registers the module's 14 types in their fixed order.
 void RegisterQmlTypes();
 

@@ -3,6 +3,7 @@
 
 #include "tyx/cam/Export.h"
 #include "tyx/cam/ui/ControllerModelFactory.h"
+#include "tyx/cam/ui/IntegerAliases.h"
 #include "tyx/cam/ui/kdw/KdwHelpers.h"
 
 #include <QtGlobal>
@@ -16,7 +17,8 @@ TYXCAM_PLUGIN_ENTRY bool tyxInitPlugin() {
     initResources();
     // A creator already in the factory is not added twice; that is no failure.
     tyx::cam::ui::controllerModelFactory()->Register(&CreateModelForController);
-    RegisterIntegerAliases();
+    // Properties and slots of the models declared with "uint32_t" and its kin work from QML.
+    tyx::cam::ui::RegisterIntegerAliases();
     RegisterQmlTypes();
     return true;
 }
