@@ -5,6 +5,7 @@
 #include "KdwUiDoubles.h"
 
 #include "KdwCameraModel.h"
+#include "KdwUiSandbox.h"
 
 #include <memory>
 

@@ -6,12 +6,10 @@
 
 #include "EmuFixture.h"
 #include "tyx/cam/ui/LocaleText.h"
-#include "tyx/test/TempDir.h"
 #include "tyxui/InvokeEvent.h"
 
 #include <QSettings>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTest>
 
 #include <memory>
@@ -38,11 +36,7 @@ class TestKdwCameraModel : public QObject {
 
 private slots:
     void initTestCase() {
-        // The camera loader keeps a GenICam cache below HOME, and the settings live there too.
-        qputenv("HOME", QByteArray::fromStdString(m_scratch.file("home")));
-        QStandardPaths::setTestModeEnabled(true);
-        QCoreApplication::setOrganizationName(QStringLiteral("tyx-test"));
-        QCoreApplication::setApplicationName(QStringLiteral("camuikdw-camera-model"));
+        QVERIFY(m_sandbox.valid());
         QVERIFY(tyx::cam::test::emu::CEmuPlugin::Get().ready());
     }
     void init() { QSettings().remove(QString::fromLatin1(KdwCameraModel::kMfgTabVisibilityKey)); }
@@ -405,7 +399,7 @@ private slots:
     }
 
 private:
-    tyx::test::CTempDir m_scratch{"camuikdw-model"};
+    tyx::cam::test::CUiSandbox m_sandbox{"camuikdw-camera-model"};
 };
 
 QTEST_GUILESS_MAIN(TestKdwCameraModel)

@@ -45,6 +45,7 @@ class TestKdwLists : public QObject {
 
 private slots:
     void initTestCase() {
+        QVERIFY(m_sandbox.valid());
         // The factory loads the UI plug-ins of an empty folder: only the creator registered here.
         QVERIFY(m_uiPlugins.valid());
         QVERIFY(tyx::cam::ui::priv::SetPluginDirectoryForTests(m_uiPlugins.path().c_str()));
@@ -344,6 +345,7 @@ private slots:
     }
 
 private:
+    tyx::cam::test::CUiSandbox m_sandbox{"camuikdw-lists"};
     tyx::test::CTempDir m_uiPlugins{"camuikdw-no-plugins"};
 };
 

@@ -72,6 +72,8 @@ class TestKdwPattern : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { QVERIFY(m_sandbox.valid()); }
+
     void twoRefreshesStartOneRead() {
         SFixture f;
         f.camera->activePreset = 2;
@@ -208,6 +210,9 @@ private slots:
         QTest::ignoreMessage(QtDebugMsg, "I'm not supposed to be here today");
         tab.refresh();
     }
+
+private:
+    tyx::cam::test::CUiSandbox m_sandbox{"camuikdw-pattern"};
 };
 
 QTEST_GUILESS_MAIN(TestKdwPattern)

@@ -4,11 +4,11 @@
 // controller double over CKDWSDKMock. The tests see the module's types, the model and the main
 // view from the plug-in's resources.
 #include "KdwUiDoubles.h"
+#include "KdwUiSandbox.h"
 
 #include "tyx/cam/PluginLoader.h"
 #include "tyx/cam/ui/ControllerModelFactory.h"
 #include "tyx/cam/ui/PluginLoader.h"
-#include "tyx/test/TempDir.h"
 
 #include <QMetaType>
 #include <QQmlContext>
@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 
 // What QML cannot see for itself: type ids in registration order, the meta-type aliases, and
 // properties declared with the aliased spellings.
@@ -73,17 +74,17 @@ class CSetup : public QObject {
 
 public slots:
     void applicationAvailable() {
-        qputenv("HOME", QByteArray::fromStdString(m_scratch.file("home")));
+        m_sandbox = std::make_unique<tyx::cam::test::CUiSandbox>("camuikdw-qml");
         // No camera plug-ins: the camera registries stay empty.
-        std::filesystem::create_directories(m_scratch.file("cameras"));
-        tyx::cam::priv::SetPluginDirectoryForTests(m_scratch.file("cameras").c_str());
+        std::filesystem::create_directories(m_sandbox->file("cameras"));
+        tyx::cam::priv::SetPluginDirectoryForTests(m_sandbox->file("cameras").c_str());
         // The UI plug-in folder holds the Kdw UI plug-in alone.
         const std::filesystem::path plugin(TYX_KDW_UI_PLUGIN);
         std::error_code error;
-        std::filesystem::create_directories(m_scratch.file("ui"), error);
-        std::filesystem::create_symlink(plugin, m_scratch.file("ui") + "/" + plugin.filename().string(),
+        std::filesystem::create_directories(m_sandbox->file("ui"), error);
+        std::filesystem::create_symlink(plugin, m_sandbox->file("ui") + "/" + plugin.filename().string(),
                                         error);
-        m_loaded = !error && tyx::cam::ui::priv::SetPluginDirectoryForTests(m_scratch.file("ui").c_str());
+        m_loaded = !error && tyx::cam::ui::priv::SetPluginDirectoryForTests(m_sandbox->file("ui").c_str());
         tyx::cam::ui::IControllerModelFactory* factory = tyx::cam::ui::controllerModelFactory();
         m_loaded = m_loaded && tyx::cam::ui::priv::RegisteredCreators().size() == 1;
 
@@ -110,7 +111,7 @@ public slots:
     }
 
 private:
-    tyx::test::CTempDir m_scratch{"camuikdw-qml"};
+    std::unique_ptr<tyx::cam::test::CUiSandbox> m_sandbox;
     bool m_loaded = false;
     tyx::cam::test::CKdwUiCamera* m_camera = nullptr;
     void* m_handle = nullptr;
