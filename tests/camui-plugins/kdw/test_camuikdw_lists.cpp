@@ -8,6 +8,9 @@
 #include "FilterWheelItemModel.h"
 #include "KdwPlugin.h"
 #include "StringIntDisplaySanityModel.h"
+#include "tyx/cam/Factories.h"
+#include "tyx/cam/InterfaceRegistry.h"
+#include "tyx/cam/PluginLoader.h"
 #include "tyx/cam/ui/ControllerModelFactory.h"
 #include "tyx/cam/ui/LocaleText.h"
 #include "tyx/cam/ui/PluginLoader.h"
@@ -18,6 +21,8 @@
 #include <QTest>
 
 #include <atomic>
+#include <filesystem>
+#include <memory>
 
 using tyx::cam::test::CKdwUiController;
 using tyx::cam::test::SFixture;
@@ -49,6 +54,15 @@ private slots:
         // The factory loads the UI plug-ins of an empty folder: only the creator registered here.
         QVERIFY(m_uiPlugins.valid());
         QVERIFY(tyx::cam::ui::priv::SetPluginDirectoryForTests(m_uiPlugins.path().c_str()));
+        // The camera loader loads the Kdw camera plug-in alone, whose controller "KDW" the
+        // creator must recognise.
+        const std::filesystem::path plugin(TYX_KDW_PLUGIN);
+        std::error_code error;
+        std::filesystem::create_symlink(plugin, m_cameraPlugins.file(plugin.filename().string()), error);
+        QVERIFY(!error);
+        QVERIFY(tyx::cam::priv::SetPluginDirectoryForTests(m_cameraPlugins.path().c_str()));
+        tyx::cam::interfaces();
+        QVERIFY(tyx::cam::controllerFactory()->IsRegistered("KDW"));
     }
 
     void makePath_data() {
@@ -344,8 +358,31 @@ private slots:
         QCOMPARE(none, nullptr);
     }
 
+    void theCreatorTakesTheCameraPluginsController() {
+        const tyx::TSharedPtr<tyx::cam::IController> controller =
+            tyx::cam::controllerFactory()->Create("KDW");
+        QVERIFY(controller);
+        QObject* model = nullptr;
+        QString qml;
+        QVERIFY(CreateModelForController(controller, nullptr, model, qml));
+        std::unique_ptr<QObject> owned(model);
+        auto* camera = qobject_cast<KdwCameraModel*>(model);
+        QVERIFY(camera);
+        // Not connected: no handle, no device, the record of a controller that never connected.
+        QVERIFY(!camera->connected());
+        QVERIFY(!camera->isEmulator());
+        QCOMPARE(camera->model(), QString());
+        QVERIFY(!camera->cameraCapabilitiesModel()->hasSsd());
+        QCOMPARE(&camera->controller()->capabilities(),
+                 &tyx::TSharedPtr<tyx::cam::IKDWController>(controller)->capabilities());
+        QCOMPARE(controller.use_count(), 2);
+        owned.reset();
+        QCOMPARE(controller.use_count(), 1);
+    }
+
 private:
     tyx::cam::test::CUiSandbox m_sandbox{"camuikdw-lists"};
+    tyx::test::CTempDir m_cameraPlugins{"camuikdw-camera-plugins"};
     tyx::test::CTempDir m_uiPlugins{"camuikdw-no-plugins"};
 };
 

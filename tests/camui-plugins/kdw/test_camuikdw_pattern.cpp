@@ -124,14 +124,32 @@ private slots:
     }
 
     void aHandleOfNoCameraEndsLikeAFailingRead() {
-        SFixture f;
-        f.controller->handle = nullptr;
-        KdwCameraModel& camera = f.Make();
-        CPresetPanel panel(&camera);
-        panel.refresh();
-        QTRY_VERIFY(panel.hasRefreshed());
-        QCOMPARE(panel.activePreset(), -1);
-        QVERIFY(f.camera->Operations().empty());
+        // No handle at all, and the handle of a camera that has gone (its registration taken out,
+        // as a disconnection does): the SDK refuses every call.
+        for (const bool gone : {false, true}) {
+            SFixture f;
+            f.camera->activePreset = 2;
+            if (!gone)
+                f.controller->handle = nullptr;
+            KdwCameraModel& camera = f.Make();
+            CPresetPanel panel(&camera);
+            // Keeps the camera alive once its handle is gone.
+            tyx::TSharedPtr<IKDWSDK> keep;
+            if (gone) {
+                panel.refresh();
+                QTRY_VERIFY(panel.hasRefreshed());
+                QCOMPARE(panel.activePreset(), 2);
+                f.camera->activePreset = 3;
+                keep = sdks().Take(f.handle);
+                QVERIFY(keep);
+                f.camera->Clear();
+            }
+            panel.refresh();
+            QTRY_VERIFY(panel.hasRefreshed());
+            QVERIFY(!panel.refreshing());
+            QCOMPARE(panel.activePreset(), gone ? 2 : -1);
+            QVERIFY(f.camera->Operations().empty());
+        }
     }
 
     void settersWriteThroughOnlyOnAChange() {
