@@ -94,6 +94,12 @@ PLUGINS = {
        "tyxcamkdwKDWController_FindSsdFrameLimitsForTime", "tyxcamkdwIsKDWController",
        # The bad-pixel list, which the Kdw UI plug-in shows and edits, with its camera-side names.
        "tyx::cam::kdw::CBadPixelList*", "tyx::cam::kdw::BadPixelListCameraPath*"},
+    # The Kdw UI plug-in's resources and helpers, and the copies of Qt's sequence templates that its
+    # list-valued properties instantiate (vague linkage, one object per process).
+    "libtyxcamuiKDW.so": PLUGIN_ENTRY
+    | {"initResources()", "GetFilename(QString)", "MakePath(QString, QString)",
+       "MakePath(std::initializer_list<QString>)", "isFileSystemSafe(QString)", "isTagSafe(QString)",
+       "BoardTypeText(unsigned char)", "QMetaType::*", "QMetaSequence::*"},
     "libtyxcamCorvath.so": PLUGIN_ENTRY
     | {"tyx_cam_corvath_data_zip", "tyx_cam_corvath_data_zip_len", "tyx::cam::ICorvathController*"},
     "libtyxcamGenTL.so": PLUGIN_ENTRY,

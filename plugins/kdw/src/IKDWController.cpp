@@ -8,6 +8,11 @@ namespace tyx::cam {
 
 IKDWController::~IKDWController() = default;
 
+const CameraCapabilities& IKDWController::capabilities() const {
+    static const CameraCapabilities none;
+    return none;
+}
+
 bool IKDWController::LoadCameraState(const tyx::delegate<std::uint32_t(void* handle)>& load,
                                      const tyx::delegate<void()>& reread) {
     const kdw::CPausedAcquisition paused(device());

@@ -212,7 +212,7 @@ public:
     tyx::CString serial() const { return mSerial; }
     tyx::CString partNumber() const { return mPartNumber; }
     bool badPixelListIOSupported() const { return mBadPixelListIOSupported; }
-    const CameraCapabilities& capabilities() const { return mCapabilities; }
+    const CameraCapabilities& capabilities() const override { return mCapabilities; }
 
     // Factory calibrations. ReloadCalibration rebuilds flag, list and per-preset indices from the
     // camera and, unless silent, raises ReduceObjectsChanged(true); UpdateCalibrations re-reads the

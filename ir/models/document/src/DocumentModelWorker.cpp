@@ -4,6 +4,7 @@
 #include "tyxir/export/QMTFileSystem.h"
 
 #include "tyx/Path.h"
+#include "tyx/cam/ui/IntegerAliases.h"
 
 #include <QByteArray>
 #include <QMetaType>
@@ -87,12 +88,5 @@ void DocumentModelWorker::RegisterMetaTypes() {
     qRegisterMetaType<LineProfileDataPtr>("LineProfileDataPtr");
     qRegisterMetaType<HistogramDataPtr>("HistogramDataPtr");
     qRegisterMetaType<TemporalPlotDataPtr>("TemporalPlotDataPtr");
-    qRegisterMetaType<std::uint64_t>("uint64_t");
-    qRegisterMetaType<std::uint32_t>("uint32_t");
-    qRegisterMetaType<std::uint16_t>("uint16_t");
-    qRegisterMetaType<std::uint8_t>("uint8_t");
-    qRegisterMetaType<std::int64_t>("int64_t");
-    qRegisterMetaType<std::int32_t>("int32_t");
-    qRegisterMetaType<std::int16_t>("int16_t");
-    qRegisterMetaType<std::int8_t>("int8_t");
+    tyx::cam::ui::RegisterIntegerAliases();
 }

@@ -4,7 +4,7 @@
 #include "tyxir/document/DocumentModelWorker.h"
 #include "tyxir/filters/FilterChainModel.h"
 
-#include <QLocale>
+#include "tyx/cam/ui/LocaleText.h"
 
 FilterModel::FilterModel(FilterChainModel* chain, tyx::TSharedPtr<tyx::ir::IImageFilter> filter)
     : QObject(chain), m_filter(std::move(filter)) {
@@ -71,10 +71,7 @@ void FilterModel::reset() {
 }
 
 QString FilterModel::safeConvertFloatToLocaleString(double num, uint precision) {
-    // Group separators would make the text unreadable as a number by the pages' validators.
-    QLocale locale = QLocale::system();
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale.toString(num, 'f', int(precision));
+    return tyx::cam::ui::safeConvertFloatToLocaleString(num, precision);
 }
 
 void FilterModel::Post(DocumentModelWorker* worker, tyx::delegate<void()> change) {

@@ -18,6 +18,7 @@
 #include "tyx/cam/Controller.h"
 #include "tyx/cam/Device.h"
 #include "tyx/cam/Export.h"
+#include "tyx/cam/kdw/CameraCapabilities.h"
 
 #include <cstdint>
 
@@ -71,6 +72,12 @@ public:
 #define TYX_CAM_KDW_CONTROLLER_DECLARE(slot, ret, name, params) virtual ret name params = 0;
     TYX_CAM_KDW_CONTROLLER_OPERATIONS(TYX_CAM_KDW_CONTROLLER_DECLARE)
 #undef TYX_CAM_KDW_CONTROLLER_DECLARE
+
+    // The capability record that Connect configured, which the camera's UI copies instead of
+    // asking the camera again; it follows the table's twelve operations in the table of virtual
+    // functions. A controller that keeps no record answers one with every flag false and no gain
+    // levels.
+    virtual const CameraCapabilities& capabilities() const;
 
 protected:
     // The sequence of every state load, which changes calibrations, presets and frame size: pause

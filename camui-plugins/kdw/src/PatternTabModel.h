@@ -1,0 +1,43 @@
+#pragma once
+// PatternTabModel, a tab model that reads the camera as the settings models do: `refreshing`
+// while its full read runs on the pool, `hasRefreshed` once the read's values are in, one read
+// at a time (a refresh() meanwhile is dropped). A tab whose model has no values of its own yet
+// reads nothing and only completes the round trip.
+#include "BaseTabModel.h"
+#include "PoolRead.h"
+
+#include <utility>
+
+class KdwCameraModel;
+
+class PatternTabModel : public BaseTabModel {
+    Q_OBJECT
+    Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
+    Q_PROPERTY(bool hasRefreshed READ hasRefreshed NOTIFY hasRefreshedChanged)
+
+public:
+    explicit PatternTabModel(QObject* parent);
+    ~PatternTabModel() override;
+
+    bool refreshing() const { return m_cycle.refreshing(); }
+    bool hasRefreshed() const { return m_cycle.hasRefreshed(); }
+
+    void refresh() override;
+
+signals:
+    void refreshingChanged();
+    void hasRefreshedChanged();
+
+protected:
+    KdwCameraModel* cameraModel() const;
+    void* sdkHandle() const;
+
+    template <class R, class Task, class Apply>
+    bool startFullRead(CPoolRead<R>& read, Task task, Apply apply) {
+        return StartFullRead(this, m_cycle, read, sdkHandle(), std::move(task), std::move(apply));
+    }
+
+private:
+    CRefreshCycle m_cycle;
+    CPoolRead<SNoValues> m_emptyRead;
+};

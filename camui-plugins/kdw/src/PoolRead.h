@@ -1,0 +1,102 @@
+#pragma once
+// How the models of the Kdw camera UI read the camera without blocking the GUI thread.
+//
+// CPoolRead<R> is one kind of asynchronous read of a model: a task on Qt's global thread pool
+// that returns a result record R, and a completion that runs on the GUI thread (the thread of
+// the read's watcher). At most one task of a kind runs; running() tells whether it has not come
+// back yet. A task captures the SDK handle and copies of whatever capability flags it consults,
+// never its model: destroying the read disconnects its watcher without waiting for the task (SDK
+// calls may take minutes), and the task's result is then dropped. A task that throws counts as a
+// read in which every call failed: the completion gets a default record.
+//
+// CRefreshCycle holds the two flags of a model's full read, `refreshing` and `hasRefreshed`, and
+// changes them in the order that QML relies on; StartFullRead ties the flags to a read.
+#include <QFutureWatcher>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <functional>
+#include <utility>
+
+template <class R> class CPoolRead {
+public:
+    CPoolRead() {
+        QObject::connect(&m_watcher, &QFutureWatcherBase::finished, [this] { finish(); });
+    }
+    ~CPoolRead() { m_watcher.disconnect(); }
+    CPoolRead(const CPoolRead&) = delete;
+    CPoolRead& operator=(const CPoolRead&) = delete;
+
+    bool running() const { return m_running; }
+
+    // Runs task() on the global pool; done(result) runs on the watcher's thread once it returns.
+    template <class Task> void start(Task task, std::function<void(const R&)> done) {
+        m_running = true;
+        m_done = std::move(done);
+        m_watcher.setFuture(QtConcurrent::run(QThreadPool::globalInstance(), std::move(task)));
+    }
+
+private:
+    void finish() {
+        m_running = false;
+        std::function<void(const R&)> done = std::move(m_done);
+        m_done = nullptr;
+        R result{};
+        try {
+            result = m_watcher.result();
+        } catch (...) {
+            // A failed task leaves every value of its record unread.
+        }
+        if (done)
+            done(result);
+    }
+
+    QFutureWatcher<R> m_watcher; // no Qt parent: it goes with its read
+    std::function<void(const R&)> m_done;
+    bool m_running = false;
+};
+
+// The record of a read that reads nothing: it only tells the view that the round trip is over.
+struct SNoValues {};
+
+class CRefreshCycle {
+public:
+    bool refreshing() const { return m_refreshing; }
+    bool hasRefreshed() const { return m_hasRefreshed; }
+
+    // A read starts: refreshing goes up, then hasRefreshed down, each with its signal.
+    template <class Owner> void begin(Owner* owner) {
+        m_refreshing = true;
+        emit owner->refreshingChanged();
+        m_hasRefreshed = false;
+        emit owner->hasRefreshedChanged();
+    }
+    // The read's values are in: hasRefreshed goes up, then refreshing down.
+    template <class Owner> void end(Owner* owner) {
+        m_hasRefreshed = true;
+        emit owner->hasRefreshedChanged();
+        m_refreshing = false;
+        emit owner->refreshingChanged();
+    }
+
+private:
+    bool m_refreshing = false;
+    bool m_hasRefreshed = false;
+};
+
+// The full read of a model: nothing (false) while the read still runs; otherwise the flags go to
+// reading, task(handle) runs on the pool, and on the GUI thread apply(result) stores the valid
+// values before the flags go to refreshed.
+template <class Owner, class R, class Task, class Apply>
+bool StartFullRead(Owner* owner, CRefreshCycle& cycle, CPoolRead<R>& read, void* handle, Task task,
+                   Apply apply) {
+    if (read.running())
+        return false;
+    cycle.begin(owner);
+    read.start([task = std::move(task), handle] { return task(handle); },
+               [owner, &cycle, apply = std::move(apply)](const R& result) {
+                   apply(result);
+                   cycle.end(owner);
+               });
+    return true;
+}
