@@ -94,6 +94,7 @@ PLUGINS = {
        "tyxcamkdwKDWController_FindSsdFrameLimitsForTime", "tyxcamkdwIsKDWController"},
     "libtyxcamCorvath.so": PLUGIN_ENTRY
     | {"tyx_cam_corvath_data_zip", "tyx_cam_corvath_data_zip_len", "tyx::cam::ICorvathController*"},
+    "libtyxcamOsmira.so": PLUGIN_ENTRY | {"tyx::cam::IOsmiraController*"},
     "libtyxcamGenTL.so": PLUGIN_ENTRY,
     "libtyxcamEuresysGrablink.so": PLUGIN_ENTRY,
     "libtyxcamEuresysGenTL.so": PLUGIN_ENTRY,
