@@ -1,5 +1,6 @@
 #include "OsmiraFixture.h"
 
+#include "tyx/cam/CameraRegistry.h"
 #include "tyx/test/Process.h"
 
 #include <filesystem>
@@ -7,11 +8,15 @@
 
 namespace tyx::cam::test {
 
-bool CopyOsmiraDatabase(const std::string& file) {
+std::string PrepareCamera(const tyx::test::CTempDir& dir) {
+    if (!dir.valid())
+        return "";
+    const std::string file = dir.file("osmira.resdb");
     std::error_code error;
     std::filesystem::copy_file(TYX_OSMIRA_RESDB, file, std::filesystem::copy_options::overwrite_existing,
                                error);
-    return !error;
+    tyx::cam::cameras()->setEnableCooledCameras(true);
+    return error ? "" : file;
 }
 
 namespace {

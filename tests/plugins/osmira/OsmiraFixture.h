@@ -4,6 +4,7 @@
 // in a scratch folder, and raw edits of that copy for camera states the tree's limits refuse.
 #include "restree/ResTree.h"
 #include "tyx/cam/Device.h"
+#include "tyx/test/TempDir.h"
 
 #include <atomic>
 #include <string>
@@ -29,8 +30,9 @@ private:
     resSResTree* m_tree;
 };
 
-// The built database copied to file; false when it could not be copied.
-bool CopyOsmiraDatabase(const std::string& file);
+// A fresh copy of the built database in dir, with cooled cameras switched on in the camera
+// registry; its path, "" when it could not be made.
+std::string PrepareCamera(const tyx::test::CTempDir& dir);
 
 // Stores text as the value of node path in the database file and takes its limits away, as a
 // camera would hold a text that its own limits do not list; false on failure.

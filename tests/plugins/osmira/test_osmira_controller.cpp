@@ -86,10 +86,8 @@ TEST(OsmiraControllerTexts, EveryEnumerationWalksItsTextsInValueOrder) {
 class OsmiraDatabase : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(m_dir.valid());
-        m_file = m_dir.file("osmira.resdb");
-        ASSERT_TRUE(tyx::cam::test::CopyOsmiraDatabase(m_file));
-        tyx::cam::cameras()->setEnableCooledCameras(true);
+        m_file = tyx::cam::test::PrepareCamera(m_dir);
+        ASSERT_FALSE(m_file.empty());
     }
     void TearDown() override {
         m_controller.reset();

@@ -69,10 +69,8 @@ struct SRequests {
 class OsmiraSerial : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(m_dir.valid());
-        m_file = m_dir.file("osmira.resdb");
-        ASSERT_TRUE(tyx::cam::test::CopyOsmiraDatabase(m_file));
-        tyx::cam::cameras()->setEnableCooledCameras(true);
+        m_file = tyx::cam::test::PrepareCamera(m_dir);
+        ASSERT_FALSE(m_file.empty());
         const std::string a = m_dir.file("ptyA"), b = m_dir.file("ptyB");
         ASSERT_TRUE(
             m_socat.Start({"/usr/bin/socat", "pty,raw,echo=0,link=" + a, "pty,raw,echo=0,link=" + b}, false));
