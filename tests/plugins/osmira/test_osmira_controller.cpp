@@ -91,6 +91,7 @@ protected:
     }
     void TearDown() override {
         m_controller.reset();
+        m_held.reset();
         if (m_tree)
             resDestroy(m_tree);
         tyx::cam::cameras()->setEnableCooledCameras(true);
@@ -101,9 +102,12 @@ protected:
         ASSERT_EQ(resOpenDB(&m_tree, m_file.c_str()), reserrOk);
         m_controller = std::make_unique<C>(CResTreeRecorder::Api());
     }
+    // A new device over tree, which the fixture holds too, so that a test may look at it after a
+    // Connect that did not keep it.
     tyx::TSharedPtr<tyx::cam::IDevice> Device(resSResTree* tree) {
         m_device = new CTreeDevice(tree);
-        return tyx::TSharedPtr<tyx::cam::IDevice>(m_device);
+        m_held = tyx::TSharedPtr<tyx::cam::IDevice>(m_device);
+        return m_held;
     }
     bool Connect() { return m_controller->Connect(Device(m_tree), tyx::cam::SCameraInfo()); }
     std::vector<std::string> Functions() const {
@@ -118,7 +122,8 @@ protected:
     std::string m_file;
     CResTreeRecorder m_recorder;
     resSResTree* m_tree = nullptr;
-    CTreeDevice* m_device = nullptr; // owned by the controller's device pointer
+    CTreeDevice* m_device = nullptr; // the latest device, owned by m_held (and the controller)
+    tyx::TSharedPtr<tyx::cam::IDevice> m_held;
     std::unique_ptr<C> m_controller;
 };
 
