@@ -187,13 +187,19 @@ TEST_F(OsmiraSerial, AnAcquisitionRequestArrivesOnTheNotificationThreadWhileOper
 TEST_F(OsmiraSerial, AControllerDestroyedWhileNotificationsArriveIsNotCalledAgain) {
     ASSERT_TRUE(Connect(m_serial));
     std::atomic<bool> stop{false};
+    std::atomic<int> written{0};
+    // The camera keeps changing the node until the test has seen what it waits for (bounded).
     std::thread writer([&] {
-        for (int i = 0; i < 400 && !stop.load(); ++i)
-            resSetBool(m_tcp, COsmiraController::REG_START_ACQUI, i % 2 == 0, true);
+        for (int i = 0; i < 20000 && !stop.load(); ++i)
+            if (resSetBool(m_tcp, COsmiraController::REG_START_ACQUI, i % 2 == 0, true) == reserrOk)
+                written.fetch_add(1);
     });
-    ASSERT_TRUE(m_requests.WaitForCount(3));
+    const bool arriving = m_requests.WaitForCount(3);
     m_controller.reset();
     const std::size_t seen = m_requests.count();
+    // A hundred more changes while the handle stays with the device.
+    const int after = written.load();
+    const bool more = WaitFor([&] { return written.load() >= after + 100; });
     // The test's own callback on the handle the device keeps: once it sees a change written after
     // the controller went, every notification before it has been delivered.
     struct SSeen {
@@ -207,12 +213,14 @@ TEST_F(OsmiraSerial, AControllerDestroyedWhileNotificationsArriveIsNotCalledAgai
                 static_cast<SSeen*>(user)->heartbeatCleared = true;
         },
         &own);
-    ASSERT_EQ(resSubscribe(m_serial, COsmiraController::REG_HEART_BEAT), reserrOk);
-    ASSERT_EQ(resSetBool(m_tcp, COsmiraController::REG_HEART_BEAT, false, true), reserrOk);
+    EXPECT_EQ(resSubscribe(m_serial, COsmiraController::REG_HEART_BEAT), reserrOk);
+    EXPECT_EQ(resSetBool(m_tcp, COsmiraController::REG_HEART_BEAT, false, true), reserrOk);
     const bool delivered = WaitFor([&] { return own.heartbeatCleared.load(); });
     stop = true;
     writer.join();
     resSetNotifyCallback(m_serial, nullptr, nullptr);
+    EXPECT_TRUE(arriving);
+    EXPECT_TRUE(more);
     EXPECT_TRUE(delivered);
     EXPECT_EQ(m_requests.count(), seen);
     EXPECT_FALSE(Heartbeat()) << "a controller that has gone no longer answers the heartbeat";
