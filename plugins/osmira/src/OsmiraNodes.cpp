@@ -54,11 +54,11 @@ template <class T> bool COsmiraController::Read(const char* path, T& value) {
         tyx::CString text;
         return Read(path, text) && FromCameraText(text.c_str(), value);
     } else if constexpr (std::is_same_v<T, float>) {
-        // A double node, kept as float.
-        double read = 0;
-        if (!Read(path, read))
+        // A double node, rounded to float by the tree library.
+        float read = 0;
+        if (m_api.getFlt32(mTree, path, &read) != reserrOk)
             return false;
-        value = static_cast<float>(read);
+        value = read;
         return true;
     } else {
         T read{};
