@@ -292,6 +292,32 @@ TEST_F(OsmiraDatabase, AFailedReconnectReadsAsDisconnectedAndTakesBackWhatItRegi
     EXPECT_EQ(f[f.size() - 1], "resUnsubscribeAll ");
 }
 
+TEST_F(OsmiraDatabase, AConnectionToAnotherDeviceLeavesNothingOnTheFirstHandle) {
+    Open();
+    ASSERT_TRUE(Connect());
+    resSResTree* other = nullptr;
+    ASSERT_EQ(resOpenDB(&other, m_file.c_str()), reserrOk);
+    m_recorder.Clear();
+    EXPECT_TRUE(m_controller->Connect(Device(other), tyx::cam::SCameraInfo()));
+    const std::vector<std::string> f = Functions();
+    ASSERT_GE(f.size(), 3u);
+    // The first handle's callback and subscriptions go before the new handle is used.
+    EXPECT_EQ(f[0], "resSetNotifyCallback  = cleared");
+    EXPECT_EQ(f[1], "resUnsubscribeAll ");
+    EXPECT_EQ(f[2], "resSetTimeout  = 20000");
+    m_controller.reset();
+    resDestroy(other);
+}
+
+TEST_F(OsmiraDatabase, AChannelCountAboveEightReadsEightChannels) {
+    ASSERT_TRUE(tyx::cam::test::SetRawInt(m_file, C::REG_PRESET_ACTIVE_COUNT, 9));
+    Open();
+    ASSERT_TRUE(Connect());
+    for (const SResCall& call : m_recorder.Calls())
+        EXPECT_NE(call.path, ".irdetector.config.TIOrder.ch9");
+    EXPECT_TRUE(m_controller->factoryCal(7).valid);
+}
+
 TEST_F(OsmiraDatabase, TheControllerLeavesNothingOnTheHandleWhenItGoes) {
     Open();
     ASSERT_TRUE(Connect());
