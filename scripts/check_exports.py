@@ -102,6 +102,7 @@ PLUGINS = {
        "BoardTypeText(unsigned char)", "QMetaType::*", "QMetaSequence::*"},
     "libtyxcamCorvath.so": PLUGIN_ENTRY
     | {"tyx_cam_corvath_data_zip", "tyx_cam_corvath_data_zip_len", "tyx::cam::ICorvathController*"},
+    "libtyxcamOsmira.so": PLUGIN_ENTRY | {"tyx::cam::IOsmiraController*"},
     "libtyxcamGenTL.so": PLUGIN_ENTRY,
     "libtyxcamEuresysGrablink.so": PLUGIN_ENTRY,
     "libtyxcamEuresysGenTL.so": PLUGIN_ENTRY,

@@ -2,10 +2,9 @@
 // A Corvath controller for tests: every operation that the interface leaves pure answers true and
 // records the slot it was reached through, and IController's own pure operations answer as a
 // controller that is not connected. The defaulted operations (macro mode, VBQ alignment, dual
-// field of view) are the interface's. Also the slot of a virtual operation, read from a pointer to
-// it as the Itanium C++ ABI lays it out (the byte offset into the table of virtual functions,
-// plus one).
+// field of view) are the interface's. Slots are read with tyx::test::VirtualSlot.
 #include "tyx/cam/corvath/ICorvathController.h"
+#include "tyx/test/VirtualSlot.h"
 
 #include <cstddef>
 #include <cstring>
@@ -13,14 +12,7 @@
 
 namespace tyx::cam::test {
 
-template <class F> int VirtualSlot(F pointer) {
-    static_assert(sizeof(F) == 2 * sizeof(std::ptrdiff_t), "a pointer to a member function");
-    std::ptrdiff_t words[2];
-    std::memcpy(words, &pointer, sizeof words);
-    if ((words[0] & 1) == 0)
-        return -1; // not virtual
-    return static_cast<int>((words[0] - 1) / static_cast<std::ptrdiff_t>(sizeof(void*)));
-}
+using tyx::test::VirtualSlot;
 
 // The slot of every operation of the extension, in table order.
 inline std::vector<int> CorvathSlots() {

@@ -355,6 +355,6 @@ char* _kdwResourceForCal(char* buffer, const char* tag, const char* field) {
 std::uint32_t _kdwGetString(resSResTree* tree, const char* path, char* buffer, int size) {
     if (!tree || !path)
         return kFailed;
-    const SContext c{kdw::rtree::LibraryApi(), tree, false};
+    const SContext c{tyx::res::LibraryApi(), tree, false};
     return kdw::rtree::ReadText<kdw::rtree::kNameText>(c, path, nullptr, buffer, size);
 }

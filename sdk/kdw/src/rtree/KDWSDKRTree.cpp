@@ -45,7 +45,7 @@ template <class T> int ReadOptional(const SContext& c, const char* name, std::ui
 
 } // namespace
 
-CKDWSDKRTree::CKDWSDKRTree(resSResTree* tree, const kdw::rtree::SResApi& api) : m_tree(tree), m_api(api) {}
+CKDWSDKRTree::CKDWSDKRTree(resSResTree* tree, const tyx::res::SResApi& api) : m_tree(tree), m_api(api) {}
 
 CKDWSDKRTree::~CKDWSDKRTree() = default;
 

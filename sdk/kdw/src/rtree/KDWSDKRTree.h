@@ -8,9 +8,9 @@
 #include "kdw/internal/FocusSteps.h"
 #include "kdw/internal/FpaConstants.h"
 
-#include "ResApi.h"
 #include "Rules.h"
 #include "SettingsCache.h"
+#include "restree/ResApi.h"
 
 #include "restree/ResTree.h"
 
@@ -23,7 +23,7 @@ public:
     // Keeps the handle (and its time-out); talks to no camera. The settings cache starts empty and
     // enabled. Every request goes through api, the tree library's own functions unless a test
     // puts others between.
-    explicit CKDWSDKRTree(resSResTree* tree, const kdw::rtree::SResApi& api = kdw::rtree::LibraryApi());
+    explicit CKDWSDKRTree(resSResTree* tree, const tyx::res::SResApi& api = tyx::res::LibraryApi());
     ~CKDWSDKRTree() override;
 
     resSResTree* h() const { return m_tree; }
@@ -65,7 +65,7 @@ private:
 
     mutable std::recursive_mutex m_lock;
     resSResTree* const m_tree;
-    const kdw::rtree::SResApi& m_api;
+    const tyx::res::SResApi& m_api;
     kdw::SFpaConstants m_constants;
     bool m_constantsRead = false;
     kdw::rtree::SSettingsCache m_cache;

@@ -68,5 +68,5 @@ tyx::CString ResString(const SContext& c, const char* path) {
 } // namespace kdw::rtree
 
 tyx::CString GetResString(resSResTree* tree, const char* path) {
-    return kdw::rtree::ResString(kdw::rtree::SContext{kdw::rtree::LibraryApi(), tree, false}, path);
+    return kdw::rtree::ResString(kdw::rtree::SContext{tyx::res::LibraryApi(), tree, false}, path);
 }

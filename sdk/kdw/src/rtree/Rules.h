@@ -4,8 +4,8 @@
 // copies. Each read goes into a local and reaches the caller or the cache only on success (the
 // tree zeroes its outputs on failure); a write reaches the cache only once the tree took it.
 // The caller holds the object's lock over the whole rule.
-#include "ResApi.h"
 #include "SettingsCache.h"
+#include "restree/ResApi.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +15,9 @@
 #include <utility>
 
 namespace kdw::rtree {
+
+// The back-end reaches the tree through the tree library's function table.
+using tyx::res::SResApi;
 
 inline constexpr std::uint32_t kFailed = 0xFFFFFFFFu;
 inline constexpr std::uint32_t kInvalidOperation = reserrInvalidOperation; // 166

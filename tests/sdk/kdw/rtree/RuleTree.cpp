@@ -49,7 +49,7 @@ int CRuleTree::Open(tyx::res::test::ETransport transport, const std::vector<STre
 }
 
 int CRuleTree::HeldReads(const char* path, int rounds) {
-    const kdw::rtree::SResApi& api = CResTreeRecorder::Api();
+    const tyx::res::SResApi& api = CResTreeRecorder::Api();
     int failed = 0;
     for (int i = 0; i < rounds; ++i) {
         unsigned int value = 0;

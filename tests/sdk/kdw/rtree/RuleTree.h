@@ -13,6 +13,10 @@
 
 namespace kdw::test {
 
+// The recorder the resource tree's test support offers to every client.
+using tyx::res::test::CResTreeRecorder;
+using tyx::res::test::SResCall;
+
 // Every detector constant except dead rows and the two optional dead widths, and the rule
 // tests' nodes (rule_rows.tsv, a latched and a committed group).
 std::vector<tyx::res::test::STreeNode> RuleTreeNodes();

@@ -16,9 +16,9 @@
 
 using kdw::test::PresetNode;
 using kdw::test::Requests;
-using kdw::test::SResCall;
 using kdw::test::Writes;
 using tyx::res::test::ETransport;
+using tyx::res::test::SResCall;
 
 namespace {
 

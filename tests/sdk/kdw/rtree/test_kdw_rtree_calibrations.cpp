@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-using kdw::test::SResCall;
 using tyx::res::test::ETransport;
+using tyx::res::test::SResCall;
 using tyx::res::test::STreeFile;
 using tyx::res::test::STreeNode;
 
@@ -123,7 +123,7 @@ protected:
         recorder().Clear();
     }
     CKDWSDKRTree& sdk() { return m_tree.sdk(); }
-    kdw::test::CResTreeRecorder& recorder() { return m_tree.recorder(); }
+    tyx::res::test::CResTreeRecorder& recorder() { return m_tree.recorder(); }
     std::vector<std::string> CallsOf(const std::string& function) const {
         std::vector<std::string> out;
         for (const SResCall& c : m_tree.calls())

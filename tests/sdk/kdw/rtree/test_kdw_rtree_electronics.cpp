@@ -59,7 +59,7 @@ TEST_P(Electronics, NodeValuesReadAsTextByType) {
         {".test.missing", "Error"},
     };
     for (const SCase& c : cases) {
-        const kdw::rtree::SContext context{kdw::test::CResTreeRecorder::Api(), m_tree.tree(), false};
+        const kdw::rtree::SContext context{tyx::res::test::CResTreeRecorder::Api(), m_tree.tree(), false};
         EXPECT_EQ(c.text, std::string(kdw::rtree::ResString(context, c.path).c_str())) << c.path;
         EXPECT_EQ(c.text, std::string(GetResString(m_tree.tree(), c.path).c_str())) << c.path;
     }

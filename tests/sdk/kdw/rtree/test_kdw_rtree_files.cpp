@@ -23,9 +23,9 @@
 #include <vector>
 
 using kdw::test::FileTreeNodes;
-using kdw::test::SResCall;
 using kdw::test::StoredBytes;
 using tyx::res::test::ETransport;
+using tyx::res::test::SResCall;
 using tyx::res::test::STreeFile;
 using tyx::res::test::STreeNode;
 using Progress = tyx::delegate<int(unsigned int, unsigned int)>;
@@ -112,7 +112,7 @@ protected:
         recorder().Clear();
     }
     CKDWSDKRTree& sdk() { return m_tree.sdk(); }
-    kdw::test::CResTreeRecorder& recorder() { return m_tree.recorder(); }
+    tyx::res::test::CResTreeRecorder& recorder() { return m_tree.recorder(); }
     std::string Stored(const std::string& path) const { return StoredBytes(m_tree.file(), path); }
     // The paths of the file functions called (directory reads and verifies left out).
     std::vector<std::string> FilePaths() const {

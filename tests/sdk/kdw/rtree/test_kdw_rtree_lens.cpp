@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-using kdw::test::SResCall;
 using tyx::res::test::ETransport;
+using tyx::res::test::SResCall;
 using tyx::res::test::STreeNode;
 
 namespace {
@@ -29,7 +29,7 @@ protected:
         recorder().Clear();
     }
     CKDWSDKRTree& sdk() { return m_tree.sdk(); }
-    kdw::test::CResTreeRecorder& recorder() { return m_tree.recorder(); }
+    tyx::res::test::CResTreeRecorder& recorder() { return m_tree.recorder(); }
     // The paths requested since the last Clear, without the time-outs.
     std::vector<std::string> Paths() const {
         std::vector<std::string> out;

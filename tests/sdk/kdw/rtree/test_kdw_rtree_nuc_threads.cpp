@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-using kdw::test::SResCall;
 using tyx::res::test::ETransport;
+using tyx::res::test::SResCall;
 using tyx::res::test::STreeNode;
 
 namespace {

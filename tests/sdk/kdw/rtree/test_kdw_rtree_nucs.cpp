@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-using kdw::test::SResCall;
 using kdw::test::Writes;
 using tyx::res::test::ETransport;
+using tyx::res::test::SResCall;
 using tyx::res::test::STreeNode;
 
 namespace {
@@ -150,7 +150,7 @@ protected:
         recorder().Clear();
     }
     CKDWSDKRTree& sdk() { return m_tree.sdk(); }
-    kdw::test::CResTreeRecorder& recorder() { return m_tree.recorder(); }
+    tyx::res::test::CResTreeRecorder& recorder() { return m_tree.recorder(); }
     std::vector<std::string> CallsOf(const std::string& function) const {
         return kdw::test::CallsOf(m_tree.calls(), function);
     }

@@ -20,8 +20,8 @@
 
 using kdw::test::CRuleTree;
 using kdw::test::RuleTreeNodes;
-using kdw::test::SResCall;
 using tyx::res::test::ETransport;
+using tyx::res::test::SResCall;
 using tyx::res::test::STreeNode;
 namespace rows = kdw::test::rows;
 
@@ -48,7 +48,7 @@ protected:
         ASSERT_EQ(0, m_tree.Open(GetParam(), nodes));
     }
     CKDWSDKRTree& sdk() { return m_tree.sdk(); }
-    kdw::test::CResTreeRecorder& recorder() { return m_tree.recorder(); }
+    tyx::res::test::CResTreeRecorder& recorder() { return m_tree.recorder(); }
 
     CRuleTree m_tree;
 };

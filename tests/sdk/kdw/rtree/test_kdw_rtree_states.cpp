@@ -16,9 +16,9 @@
 #include <vector>
 
 using kdw::test::Requests;
-using kdw::test::SResCall;
 using kdw::test::Writes;
 using tyx::res::test::ETransport;
+using tyx::res::test::SResCall;
 using tyx::res::test::STreeFile;
 using tyx::res::test::STreeNode;
 
@@ -139,7 +139,7 @@ protected:
         recorder().Clear();
     }
     CKDWSDKRTree& sdk() { return m_tree.sdk(); }
-    kdw::test::CResTreeRecorder& recorder() { return m_tree.recorder(); }
+    tyx::res::test::CResTreeRecorder& recorder() { return m_tree.recorder(); }
     // Changes a text node on the camera behind the back-end's back.
     void SetText(const char* path, const char* text) {
         ASSERT_EQ(0, resSetString(m_tree.tree(), path, text, true)) << path;
@@ -300,7 +300,7 @@ std::vector<std::function<std::uint32_t(CKDWSDKRTree&)>> CachedGetters() {
     };
 }
 
-void Prime(CKDWSDKRTree& sdk, kdw::test::CResTreeRecorder& recorder) {
+void Prime(CKDWSDKRTree& sdk, tyx::res::test::CResTreeRecorder& recorder) {
     for (const auto& get : CachedGetters())
         ASSERT_EQ(0u, get(sdk));
     recorder.Clear();

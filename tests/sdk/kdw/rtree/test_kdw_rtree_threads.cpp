@@ -97,7 +97,7 @@ TEST(RTreeThreads, NoRequestLandsInsideTheWindowGroup) {
     EXPECT_EQ(0, failed.load());
     // A release is logged after the handle has gone to the next holder, so the other thread's
     // release can appear inside a group that began right after it; releases are no requests.
-    std::vector<kdw::test::SResCall> calls;
+    std::vector<tyx::res::test::SResCall> calls;
     for (const auto& call : tree.recorder().Calls())
         if (call.function != "resRelease")
             calls.push_back(call);

@@ -19,9 +19,9 @@ using kdw::test::CRuleTree;
 using kdw::test::OutputTreeNodes;
 using kdw::test::OverlayNode;
 using kdw::test::Requests;
-using kdw::test::SResCall;
 using kdw::test::Writes;
 using tyx::res::test::ETransport;
+using tyx::res::test::SResCall;
 
 namespace {
 

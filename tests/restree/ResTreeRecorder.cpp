@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-namespace kdw::test {
+namespace tyx::res::test {
 
 namespace {
 
@@ -166,7 +166,8 @@ int resReleaseRecorded(resSResTree* tree) {
     return Hold("resRelease", resRelease, -1, tree);
 }
 
-// The file-system requests with paths: the first path is logged, a second one as the value.
+// Requests that carry paths only (file-system requests, subscriptions): the first path is logged,
+// a second one as the value.
 template <class F> int FileRequest(const char* function, const char* path, const char* second, F&& real) {
     CResTreeRecorder& r = CResTreeRecorder::Current();
     SResCall call = Call(function, path);
@@ -285,6 +286,26 @@ int resGetLimitsFlt32ExRecorded(resSResTree* tree, const char* path, float* min,
     return call.code;
 }
 
+// Notifications: the callback logs whether it was set or cleared; subscriptions log their path.
+int resSetNotifyCallbackRecorded(resSResTree* tree, resNotifyCallback callback, void* user) {
+    CResTreeRecorder& r = CResTreeRecorder::Current();
+    SResCall call = Call("resSetNotifyCallback", nullptr);
+    r.Stamp(call);
+    call.value = callback ? "set" : "cleared";
+    if (!r.Injected("resSetNotifyCallback", "", &call.code))
+        call.code = resSetNotifyCallback(tree, callback, user);
+    r.Log(call);
+    return call.code;
+}
+
+int resSubscribeRecorded(resSResTree* tree, const char* path) {
+    return FileRequest("resSubscribe", path, nullptr, [&] { return resSubscribe(tree, path); });
+}
+
+int resUnsubscribeAllRecorded(resSResTree* tree) {
+    return FileRequest("resUnsubscribeAll", nullptr, nullptr, [&] { return resUnsubscribeAll(tree); });
+}
+
 } // namespace
 
 CResTreeRecorder::CResTreeRecorder() : m_timeoutMs(RES_DEFAULT_TIMEOUT_MS) {
@@ -295,8 +316,8 @@ CResTreeRecorder::~CResTreeRecorder() {
     g_current.store(m_previous);
 }
 
-const kdw::rtree::SResApi& CResTreeRecorder::Api() {
-    static const kdw::rtree::SResApi api = {
+const tyx::res::SResApi& CResTreeRecorder::Api() {
+    static const tyx::res::SResApi api = {
         resVerifyRecorded,
         resGetBoolRecorded,
         resGetUInt8Recorded,
@@ -338,6 +359,9 @@ const kdw::rtree::SResApi& CResTreeRecorder::Api() {
         resFiniValue,
         resGetAttributesRecorded,
         resGetLimitsFlt32ExRecorded,
+        resSetNotifyCallbackRecorded,
+        resSubscribeRecorded,
+        resUnsubscribeAllRecorded,
     };
     return api;
 }
@@ -421,4 +445,4 @@ std::uint32_t CResTreeRecorder::timeoutMs() const {
     return m_timeoutMs;
 }
 
-} // namespace kdw::test
+} // namespace tyx::res::test

@@ -1,10 +1,11 @@
 #pragma once
-// CResTreeRecorder: a resource-tree function table for the resource-tree back-end that logs every
+// CResTreeRecorder: a resource-tree function table (restree/ResApi.h) for any client that reaches
+// the tree through one (the Kdw SDK's back-end, the camera plug-ins' controllers). It logs every
 // request (function, path, value, notify flag, the time-out then in force and how deep the handle
 // is acquired), answers injected codes for chosen paths without asking the tree, and forwards the
 // rest to the real tree. One recorder is in use at a time: a newer one takes over until it is
 // destroyed, and the one before is in use again. It is safe to call from many threads.
-#include "rtree/ResApi.h"
+#include "restree/ResApi.h"
 
 #include <cstdint>
 #include <map>
@@ -12,12 +13,14 @@
 #include <string>
 #include <vector>
 
-namespace kdw::test {
+namespace tyx::res::test {
 
 struct SResCall {
     std::string function; // "resGetUInt32", "resSetString", ...
     std::string path;     // "" for calls without one
-    std::string value;    // written value, or the value read on success ("" otherwise)
+    // Written value, or the value read on success ("" otherwise); "set" or "cleared" for the
+    // notification callback.
+    std::string value;
     bool notify = false;
     std::uint32_t timeoutMs = 0; // in force when the call was made
     int acquireDepth = 0;
@@ -32,8 +35,8 @@ public:
     CResTreeRecorder(const CResTreeRecorder&) = delete;
     CResTreeRecorder& operator=(const CResTreeRecorder&) = delete;
 
-    // The table to give the back-end.
-    static const kdw::rtree::SResApi& Api();
+    // The table to give the client.
+    static const tyx::res::SResApi& Api();
 
     // Every request on path answers code from now on (0 removes the injection); getters then
     // deliver zero, as the tree does on failure.
@@ -66,4 +69,4 @@ private:
     CResTreeRecorder* m_previous = nullptr;
 };
 
-} // namespace kdw::test
+} // namespace tyx::res::test

@@ -1,12 +1,14 @@
 #pragma once
-// kdw::rtree::SResApi: every resource-tree function the back-end calls, as one table of pointers.
-// The back-end reaches the tree only through it, so that a test can put a recorder between the
-// object and a real tree (log each request, inject a code for a path) without a second build.
+// tyx::res::SResApi: the resource-tree functions a client calls, as one table of pointers.
+// A client that reaches the tree only through such a table lets a test put a recorder between
+// itself and a real tree (log each request, inject a code for a path) without a second build.
+// LibraryApi() is the table of the library's own functions; it is defined here, inline, so that
+// it adds no export of its own to the library.
 #include "restree/ResTree.h"
 
 #include <cstdint>
 
-namespace kdw::rtree {
+namespace tyx::res {
 
 struct SResApi {
     int (*verify)(resSResTree*, const char*);
@@ -53,9 +55,26 @@ struct SResApi {
     void (*finiValue)(resSValue*);
     int (*getAttributes)(resSResTree*, const char*, resSAttributes*);
     int (*getLimitsFlt32Ex)(resSResTree*, const char*, float*, float*);
+    // Change notifications (delivered by the serial transport only).
+    int (*setNotifyCallback)(resSResTree*, resNotifyCallback, void*);
+    int (*subscribe)(resSResTree*, const char*);
+    int (*unsubscribeAll)(resSResTree*);
 };
 
 // The table of the tree library's own functions.
-const SResApi& LibraryApi();
+inline const SResApi& LibraryApi() {
+    static const SResApi api = {
+        resVerify,           resGetBool,           resGetUInt8,   resGetInt8,        resGetUInt16,
+        resGetInt16,         resGetUInt32,         resGetInt32,   resGetFlt32,       resGetFlt64,
+        resGetString,        resFreeString,        resSetBool,    resSetUInt8,       resSetInt8,
+        resSetUInt16,        resSetInt16,          resSetUInt32,  resSetInt32,       resSetFlt32,
+        resSetFlt64,         resSetString,         resSetTimeout, resAcquire,        resRelease,
+        resFileExists,       resDeleteFile,        resRenameFile, resDirOpen,        resDirRead,
+        resDirClose,         resGetFileInfo,       resCreateDir,  resRemoveDir,      resRecvFile,
+        resSendFile,         resGetChildren,       resGet,        resFiniValue,      resGetAttributes,
+        resGetLimitsFlt32Ex, resSetNotifyCallback, resSubscribe,  resUnsubscribeAll,
+    };
+    return api;
+}
 
-} // namespace kdw::rtree
+} // namespace tyx::res

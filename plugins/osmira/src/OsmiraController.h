@@ -1,0 +1,235 @@
+#pragma once
+// tyx::cam::COsmiraController, the controller registered as "Osmira": it drives one connected
+// Osmira camera through the camera's resource tree, every camera value a node addressed by an
+// absolute dotted path (the REG_ constants below). It reaches the tree only through a table of
+// the res functions (restree/ResApi.h), the library's own unless a test gives another.
+//
+// Threads: the controller has no lock of its own and relies on the per-handle lock of the tree
+// library. Change notifications arrive on the serial transport's notification thread; from there
+// the controller rewrites the heartbeat and raises StartAcquisitionChanged, whose delegates run on
+// that thread. The destructor removes the notification callback and the subscriptions and waits
+// for a callback under way, so that no notification reaches a destroyed controller.
+#include "restree/ResApi.h"
+#include "tyx/Array.h"
+#include "tyx/SharedPtr.h"
+#include "tyx/String.h"
+#include "tyx/cam/CameraInfo.h"
+#include "tyx/cam/osmira/IOsmiraController.h"
+#include "tyx/reduce/FactoryCalReduceObject.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace tyx::cam {
+
+class COsmiraController : public IOsmiraController {
+public:
+    // The calibration cache of one camera NUC (index i = the camera's NUC i+1); all zero at every
+    // connection. Each group (range, parameters) is read from the camera once it is asked for.
+    struct SNucInfo {
+        bool rangeCached = false;
+        bool paramCached = false;
+        bool calibExists = false;
+        std::uint32_t calibrationTypeId = 0;
+        std::uint32_t linearDlMin = 0; // lowest count of the linear range
+        std::uint32_t linearDlMax = 0; // highest count of the linear range
+        float calibTempMin = 0.0f;     // Kelvin
+        float calibTempMax = 0.0f;     // Kelvin
+        float logIntercept = 0.0f;
+        float logSlope = 0.0f;
+        float offsetDl = 0.0f;
+        float offsetIt = 0.0f;
+        float streamOffset = 0.0f;
+        float transmissionOpt = 0.0f;
+        float streamP2 = 0.0f;
+    };
+
+    // The request time-out of the connection, and of the one request of an operation that makes
+    // the camera work for a long time (automatic exposure, NUC processes, window changes).
+    static constexpr std::uint32_t kRequestTimeoutMs = 20000;
+    static constexpr std::uint32_t kLongRequestTimeoutMs = 60000;
+    // The camera's channels (presets) and NUC tables.
+    static constexpr int kChannels = 8;
+    // Text sizes of the camera-information record, terminator included.
+    static constexpr std::size_t kCameraNameSize = 21;
+    static constexpr std::size_t kSerialNumberSize = 12;
+
+    // Identity, connection and notifications.
+    static constexpr const char* REG_CAMERA_NAME = ".tools.CameraName";
+    static constexpr const char* REG_SERIAL_NUMBER = ".tools.SerialNumber";
+    static constexpr const char* REG_HEART_BEAT = ".tools.QVLConnected";
+    static constexpr const char* REG_START_ACQUI = ".motors.startAcquisition";
+    // Versions and detector.
+    static constexpr const char* REG_VERSION_SW = ".version.swcombination.ver";
+    static constexpr const char* REG_VERSION_HW_FPGA_1 = ".version.hw.FPGA_1.ver";
+    static constexpr const char* REG_VERSION_HW_FPGA_2 = ".version.hw.FPGA_2.ver";
+    static constexpr const char* REG_VERSION_HW_MOTORS = ".version.hw.FPGA_Motors.ver";
+    static constexpr const char* REG_VERSION_HW_DIGI = ".version.hw.FPGA_Digitizing.ver";
+    static constexpr const char* REG_INF_DETECTOR_MANUFACTURER = ".irdetector.info.manufacturer";
+    static constexpr const char* REG_INF_DETECTOR_NAME = ".irdetector.info.name";
+    static constexpr const char* REG_INF_DETECTOR_PIXEL_CLOCK = ".irdetector.info.pixelClock";
+    // Temperatures and image statistics.
+    static constexpr const char* REG_FPA_TEMP = ".irdetector.FPATemp";
+    static constexpr const char* REG_LENS_TEMP = ".motors.lens.temperature";
+    static constexpr const char* REG_WHEEL_TEMP = ".motors.wheel.temperature";
+    static constexpr const char* REG_FAN_TEMP1 = ".motors.fans.temperatureFan1";
+    static constexpr const char* REG_FAN_TEMP2 = ".motors.fans.temperatureFan2";
+    static constexpr const char* REG_STATS_MAX_DL = ".stat.result.full.max";
+    static constexpr const char* REG_STATS_MIN_DL = ".stat.result.full.min";
+    static constexpr const char* REG_STATS_AVG_DL = ".stat.result.full.mean";
+    static constexpr const char* REG_STATS_STDEV_DL = ".stat.result.full.stddev";
+    // Acquisition settings.
+    static constexpr const char* REG_FRAME_RATE = ".irdetector.config.framerate";
+    static constexpr const char* REG_FRAME_RATE_MAX = ".irdetector.config.CurrentMaxFramerate";
+    static constexpr const char* REG_DETECTOR_ADAPT_FRAMERATE = ".irdetector.config.AdaptFramerate";
+    static constexpr const char* REG_PACKET = ".irdetector.config.ImagePacket";
+    static constexpr const char* REG_DET_FLIP_H = ".irdetector.config.HorizontalFlip";
+    static constexpr const char* REG_DET_FLIP_V = ".irdetector.config.VerticalFlip";
+    static constexpr const char* REG_RECORD_STARTED = ".motors.recordingStarted";
+    // Automatic configuration and exposure.
+    static constexpr const char* REG_AUTO_CHANGE_RANGE_FROM_CONF_SHOT = ".irdetector.AutoConfiguration.start";
+    static constexpr const char* REG_AUTO_CHANGE_RANGE_FROM_CONF_ENABLE =
+        ".irdetector.AutoConfiguration.enable";
+    static constexpr const char* REG_AUTO_CHANGE_FILTER_FROM_RANGE =
+        ".irdetector.AutoConfiguration.SynchroFilter";
+    static constexpr const char* REG_AUTO_CHANGE_RANGE_FROM_CONF_WARNING =
+        ".irdetector.AutoConfiguration.configurationWarning";
+    static constexpr const char* REG_START_AE = ".nuc.AutoExposure.start";
+    // Synchronisation.
+    static constexpr const char* REG_SYNC_MODE = ".tools.sync.syncMode";
+    static constexpr const char* REG_SYNC_OUT = ".tools.sync.syncOut";
+    static constexpr const char* REG_SYNC_DELAY = ".tools.sync.delay";
+    static constexpr const char* REG_SYNC_OUT_INVERT = ".tools.sync.syncOutInverse";
+    static constexpr const char* REG_SYNC_MEASURED_FRAME_RATE = ".tools.sync.measuredFramerate";
+    static constexpr const char* REG_SYNC_IMPEDANCE = ".tools.sync.impedance";
+    static constexpr const char* REG_SYNC_IN_ERROR = ".tools.sync.error";
+    // Low-frequency signal generator.
+    static constexpr const char* REG_LFG_ACTIVATION = ".tools.LFG.activation";
+    static constexpr const char* REG_LFG_FREQUENCY = ".tools.LFG.frequency";
+    static constexpr const char* REG_LFG_PHASE = ".tools.LFG.phase";
+    static constexpr const char* REG_LFG_SIGNAL = ".tools.LFG.signal";
+    // Remote action, camera display and power button.
+    static constexpr const char* REG_REMOTE_ACTION = ".motors.remoteFunction";
+    static constexpr const char* REG_LCD_LOCK_ORIENTATION = ".video.freezeLcd";
+    static constexpr const char* REG_POWER_BUTTON = ".motors.BypassPowerButton";
+    // WiFi: the switch and the camera's first profile.
+    static constexpr const char* REG_WLAN_WIFI_ENABLE = ".tools.enableWifi";
+    static constexpr const char* REG_WLAN_PROFILE_MODE = ".wlan.profiles.1.mode";
+    static constexpr const char* REG_WLAN_PROFILE_SSID = ".wlan.profiles.1.ssid";
+    static constexpr const char* REG_WLAN_PROFILE_AUTHENTICATION = ".wlan.profiles.1.authentication";
+    static constexpr const char* REG_WLAN_PROFILE_ENCRYPTION = ".wlan.profiles.1.encryption";
+    static constexpr const char* REG_WLAN_PROFILE_KEY = ".wlan.profiles.1.key";
+    static constexpr const char* REG_WLAN_PROFILE_DHCP = ".wlan.profiles.1.DHCP";
+    static constexpr const char* REG_WLAN_PROFILE_ADDRESS = ".wlan.profiles.1.address";
+    static constexpr const char* REG_WLAN_PROFILE_INFRAIP = ".wlan.profiles.1.infrastructureIp";
+    static constexpr const char* REG_WLAN_PROFILE_NETMASK = ".wlan.profiles.1.netmask";
+    static constexpr const char* REG_WLAN_PROFILE_GATEWAY = ".wlan.profiles.1.gateway";
+    static constexpr const char* REG_WLAN_PROFILE_RECONNECT = ".wlan.profiles.1.reconnect";
+    // NUCs: ".nuc.nuc" + (index + 1) + "." + the node's own part.
+    static constexpr const char* REG_NUC_COUNT = ".nuc.nuc_count";
+    static constexpr const char* REG_NUCX = ".nuc.nuc";
+    static constexpr const char* REG_NAME = "name";
+    static constexpr const char* REG_CALIB_EXIST = "calib.exist";
+    static constexpr const char* REG_CALIB_TYPE = "calib.dwCalibrationTypeId";
+    static constexpr const char* REG_CALIB_DL_MIN = "calib.dwLinearDlMin";
+    static constexpr const char* REG_CALIB_DL_MAX = "calib.dwLinearDlMax";
+    static constexpr const char* REG_CALIB_T_MIN = "calib.fCalibTempMin";
+    static constexpr const char* REG_CALIB_T_MAX = "calib.fCalibTempMax";
+    static constexpr const char* REG_CALIB_T_LOG_INT = "calib.fLogIntercept";
+    static constexpr const char* REG_CALIB_T_LOG_SLO = "calib.fLogSlope";
+    static constexpr const char* REG_CALIB_OFF_DL = "calib.fOffsetDl";
+    static constexpr const char* REG_CALIB_OFF_IT = "calib.fOffsetIt";
+    static constexpr const char* REG_CALIB_STREAM_OFF = "calib.fStreamOffset";
+    static constexpr const char* REG_CALIB_OPT_TRANS = "calib.fTransmissionOpt";
+    static constexpr const char* REG_CALIB_STREAM_P2 = "calib.fStreamP2";
+    // Channels and NUC tables: ".irdetector.config.table" + (table + 1) + ".nuc" or
+    // ".integrationTime"; ".irdetector.config.TIOrder.ch" + (channel + 1), holding table numbers
+    // 1 to 8.
+    static constexpr const char* REG_PRESET_ACTIVE_COUNT = ".irdetector.config.channel_count";
+    static constexpr const char* REG_PRESET = ".irdetector.config.table";
+    static constexpr const char* REG_PRESET_NUC = ".nuc";
+    static constexpr const char* REG_PRESET_TI = ".integrationTime";
+    static constexpr const char* REG_PRESET_ORDER = ".irdetector.config.TIOrder.ch";
+
+    // Persistence: the group and key of the IRIG flag in a configuration store.
+    static constexpr const char* kConfigGroup = "OsmiraCamPanel";
+    static constexpr const char* kConfigIrigKey = "mIRIGEnable";
+
+    // A controller over the tree library's own functions, or over api (a test's recorder).
+    COsmiraController();
+    explicit COsmiraController(const tyx::res::SResApi& api);
+    ~COsmiraController() override;
+
+    // IController.
+    bool Connect(tyx::TSharedPtr<tyx::cam::IDevice> device, tyx::cam::SCameraInfo info) override;
+    // Cancels the subscriptions, tells the camera that the host has gone (SayHello(false)) and
+    // marks the controller disconnected; the device and the handle are kept.
+    void Disconnect() override;
+    bool connected() override;
+    tyx::CString uniqueIdentity() override;
+    void LoadConfig(tyx::IConfigStore& store) override;
+    void SaveConfig(tyx::IConfigStore& store) override;
+    bool GetFrameSize(std::uint16_t& width, std::uint16_t& height) override;
+    bool GetPixelType(tyx::SGuid& pixelType) override;
+    bool GetImageSize(std::uint16_t& width, std::uint16_t& height) override;
+    bool GetDataType(tyx::EDataType& dataType) override;
+    bool GetDataBits(std::uint8_t& bits) override;
+    bool GetBandpass(double& low, double& high) override;
+
+#define TYX_OSMIRA_DECLARE_OVERRIDE(name, params, args) bool name params override;
+    TYX_CAM_OSMIRA_CONTROLLER_OPERATIONS(TYX_OSMIRA_DECLARE_OVERRIDE)
+#undef TYX_OSMIRA_DECLARE_OVERRIDE
+
+    // Fills the factory hyper-calibration record of every active channel from the camera.
+    bool GetHyperCalFromCamera();
+    // GetHyperCalFromCamera (its answer is not looked at), then ReduceObjectsChanged(true).
+    void UpdateHyperCal();
+    // The notification callback that Connect registers, with the controller as user: a cleared
+    // heartbeat is set again at once, a change of REG_START_ACQUI raises StartAcquisitionChanged.
+    static void staticNotifyCallback(void* handle, char const* path, resSValue const* value, void* user);
+    // The same on this object's own tree handle.
+    void NotifyCallback(char const* path, resSValue const* value);
+    // The camera's autofocus runs through DoAutoFocus; these do nothing.
+    void doAutoFocus() {}
+    void allDone() {}
+
+    // What a connection read, for the frame records (GetReduceObjects) and for tests.
+    const tyx::reduce::CWelkorCameraInfoReduceObject& cameraInfo() const {
+        return mCameraInfo;
+    }
+    const tyx::reduce::CWelkorFactoryCalReduceObject& factoryCal(int channel) const {
+        return mFactoryCal[channel];
+    }
+
+private:
+    struct SGate;
+
+    // Typed reads and writes of one node: 0 from the tree is success; a read reaches value only
+    // on success.
+    template <class T> bool Read(const char* path, T& value);
+    template <class T> bool Write(const char* path, T value);
+    bool Read(const char* path, tyx::CString& text);
+    bool Write(const char* path, const char* text);
+    // A write of true with the long request time-out, set back to the connection's afterwards
+    // whatever the outcome.
+    bool LongTrigger(const char* path);
+    // Removes the notification callback and every subscription from the tree handle.
+    void StopNotifications(resSResTree* tree);
+
+    const tyx::res::SResApi& m_api;
+    std::shared_ptr<SGate> m_gate;
+
+    bool mConnected = false;
+    tyx::TSharedPtr<tyx::cam::IDevice> mDevice;
+    resSResTree* mTree = nullptr;
+    tyx::reduce::CWelkorCameraInfoReduceObject mCameraInfo;
+    tyx::reduce::CWelkorFactoryCalReduceObject mFactoryCal[kChannels];
+    tyx::CString mCameraName;
+    tyx::CString mSerialNumber;
+    tyx::TArray<tyx::CString> mNucNames;
+    tyx::TArray<SNucInfo> mNucInfos;
+    tyx::cam::SCameraInfo mInfo;
+    bool mIRIGEnable = false;
+};
+
+} // namespace tyx::cam

@@ -1,0 +1,222 @@
+#!/usr/bin/env python3
+"""Writes a resource-tree database (docs/formats/restree-database.md) from a node list.
+
+    restree_db.py NODES.tsv OUTPUT.resdb [--errors ERRORS.tsv]
+
+The node list holds one node a line in the form of the test-tree node tables
+(docs/formats/restree-tree-fixture.md), as tab-separated columns after a header line:
+
+    path  type  value  readOnly  hintHex  limitKind  minimum  maximum  allowed
+
+type is one of bool, int32, double, ascii, entry, unicode; readOnly and hintHex are 0 or 1;
+limitKind is empty (no limits), int32, double or ascii; minimum and maximum bound the two range
+kinds; allowed lists the texts of an ascii limit, separated by "|". Lines starting with "#" and
+empty lines are comments. Parents that are not listed yet are added as entries (readable, not
+writable) before their first child, and children are listed in the order of the file.
+
+The optional error list holds "code<TAB>text" lines: the camera's own error texts.
+
+A value that does not parse as its type, lies outside its limits or is not among its allowed
+texts, a path listed twice and a malformed line stop the script with a message naming the line,
+and nothing is written. The output replaces OUTPUT only once it is complete.
+"""
+import os
+import sqlite3
+import sys
+
+# The library's own schema, read from its source (the kSchema text of restree/src/DatabaseTree.cpp),
+# so that the library opens the file as one of its own and the two never drift apart.
+SCHEMA_SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "restree", "src", "DatabaseTree.cpp")
+
+
+def library_schema():
+    with open(SCHEMA_SOURCE, encoding="utf-8") as source:
+        text = source.read()
+    start = text.find('kSchema = R"sql(')
+    end = text.find(')sql"', start)
+    if start < 0 or end < 0:
+        raise NodeError(f"{SCHEMA_SOURCE} holds no schema text")
+    return text[start + len('kSchema = R"sql(') : end]
+
+
+TYPES = {"bool": 1, "int32": 2, "double": 3, "ascii": 4, "entry": 5, "unicode": 7}
+LIMITS = {"": 0, "int32": 1, "double": 2, "ascii": 3}
+COLUMNS = ["path", "type", "value", "readOnly", "hintHex", "limitKind", "minimum", "maximum", "allowed"]
+
+
+class NodeError(Exception):
+    pass
+
+
+def parse_value(kind, text):
+    """The stored value of a node of type kind (a TYPES code) from its text."""
+    if kind == TYPES["bool"]:
+        if text not in ("true", "false"):
+            raise NodeError(f"bool value {text!r} is neither true nor false")
+        return 1 if text == "true" else 0
+    if kind == TYPES["int32"]:
+        try:
+            number = int(text, 10)
+        except ValueError:
+            raise NodeError(f"int32 value {text!r} is no decimal integer") from None
+        if not -(2**31) <= number <= 2**32 - 1:
+            raise NodeError(f"int32 value {text!r} is out of range")
+        # A u32 above the int32 range is kept as its two's-complement int32.
+        return number - 2**32 if number > 2**31 - 1 else number
+    if kind == TYPES["double"]:
+        try:
+            return float(text)
+        except ValueError:
+            raise NodeError(f"double value {text!r} is no number") from None
+    if kind in (TYPES["ascii"], TYPES["unicode"]):
+        return text
+    return None
+
+
+def parent_of(path):
+    cut = path.rfind(".")
+    return "." if cut <= 0 else path[:cut]
+
+
+def read_nodes(file):
+    """The rows of the node list, each a dict of the columns, with its line number."""
+    nodes = []
+    header = None
+    with open(file, encoding="utf-8") as lines:
+        for number, line in enumerate(lines, 1):
+            line = line.rstrip("\n")
+            if not line or line.startswith("#"):
+                continue
+            fields = line.split("\t")
+            if header is None:
+                if fields != COLUMNS:
+                    raise NodeError(f"{file}:{number}: the header must name the columns {' '.join(COLUMNS)}")
+                header = fields
+                continue
+            if len(fields) != len(COLUMNS):
+                raise NodeError(f"{file}:{number}: {len(fields)} columns, {len(COLUMNS)} expected")
+            row = dict(zip(COLUMNS, fields))
+            row["line"] = f"{file}:{number}"
+            nodes.append(row)
+    return nodes
+
+
+def node_record(row):
+    """(path, parent, type, readable, writable, hintHex, value, limitKind, min, max, allowed)."""
+    path = row["path"]
+    if not path.startswith(".") or path == "." or ".." in path or path.endswith("."):
+        raise NodeError(f"path {path!r} is no absolute dotted node path")
+    if row["type"] not in TYPES:
+        raise NodeError(f"type {row['type']!r} is none of {', '.join(TYPES)}")
+    kind = TYPES[row["type"]]
+    if row["limitKind"] not in LIMITS:
+        raise NodeError(f"limit kind {row['limitKind']!r} is none of int32, double, ascii")
+    limit = LIMITS[row["limitKind"]]
+    for flag in ("readOnly", "hintHex"):
+        if row[flag] not in ("0", "1"):
+            raise NodeError(f"{flag} {row[flag]!r} is neither 0 nor 1")
+    value = parse_value(kind, row["value"])
+    low = high = allowed = None
+    if limit in (1, 2):
+        parse = int if limit == 1 else float
+        try:
+            low, high = parse(row["minimum"]), parse(row["maximum"])
+        except ValueError:
+            raise NodeError(f"limits {row['minimum']!r} .. {row['maximum']!r} do not parse") from None
+        if kind in (TYPES["int32"], TYPES["double"]) and not low <= value <= high:
+            raise NodeError(f"value {row['value']} lies outside {low} .. {high}")
+    elif limit == 3:
+        texts = row["allowed"].split("|")
+        if kind in (TYPES["ascii"], TYPES["unicode"]) and value not in texts:
+            raise NodeError(f"value {value!r} is not among the allowed texts {texts}")
+        allowed = "\n".join(texts)
+    return (path, parent_of(path), kind, 1, 0 if row["readOnly"] == "1" else 1, int(row["hintHex"]), value, limit,
+            low, high, allowed)
+
+
+def read_errors(file):
+    errors = []
+    with open(file, encoding="utf-8") as lines:
+        for number, line in enumerate(lines, 1):
+            line = line.rstrip("\n")
+            if not line or line.startswith("#"):
+                continue
+            code, sep, text = line.partition("\t")
+            if not sep or not code.lstrip("-").isdigit():
+                raise NodeError(f"{file}:{number}: expected code<TAB>text")
+            errors.append((int(code), text))
+    return errors
+
+
+def write(nodes_file, output, errors_file=None):
+    records = []
+    seen = {"."}
+    for row in read_nodes(nodes_file):
+        try:
+            record = node_record(row)
+        except NodeError as error:
+            raise NodeError(f"{row['line']}: {error}") from None
+        if record[0] in seen:
+            raise NodeError(f"{row['line']}: {record[0]} is listed twice")
+        # Missing parents first, as entries.
+        missing = []
+        parent = record[1]
+        while parent not in seen:
+            missing.append(parent)
+            parent = parent_of(parent)
+        for path in reversed(missing):
+            records.append((path, parent_of(path), TYPES["entry"], 1, 0, 0, None, 0, None, None, None))
+            seen.add(path)
+        records.append(record)
+        seen.add(record[0])
+    errors = read_errors(errors_file) if errors_file else []
+
+    partial = output + ".partial"
+    if os.path.exists(partial):
+        os.remove(partial)
+    db = sqlite3.connect(partial)
+    try:
+        db.executescript(library_schema())
+        db.executemany(
+            "INSERT INTO nodes(path, parent, type, readable, writable, hintHex, value, limitKind, limitMin, "
+            "limitMax, allowed) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+            records,
+        )
+        db.executemany("INSERT INTO errors(code, text) VALUES(?, ?)", errors)
+        db.commit()
+        (check,) = db.execute("PRAGMA integrity_check").fetchone()
+        if check != "ok":
+            raise NodeError(f"the written database fails its integrity check: {check}")
+    except BaseException:
+        db.close()
+        os.remove(partial)
+        raise
+    db.close()
+    os.replace(partial, output)
+    return len(records)
+
+
+def main(argv):
+    args = argv[1:]
+    errors_file = None
+    if "--errors" in args:
+        at = args.index("--errors")
+        if at + 1 >= len(args):
+            print(__doc__, file=sys.stderr)
+            return 2
+        errors_file = args[at + 1]
+        del args[at : at + 2]
+    if len(args) != 2:
+        print(__doc__, file=sys.stderr)
+        return 2
+    try:
+        count = write(args[0], args[1], errors_file)
+    except (NodeError, OSError, sqlite3.Error) as error:
+        print(f"restree_db.py: {error}", file=sys.stderr)
+        return 1
+    print(f"restree_db.py: {count} nodes written to {args[1]}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

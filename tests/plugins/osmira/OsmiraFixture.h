@@ -1,0 +1,47 @@
+#pragma once
+// What the Osmira controller tests share: a device that hands out a given resource tree, a copy of
+// the camera's resource database (written at build time from plugins/osmira/data/osmira_nodes.tsv)
+// in a scratch folder, and raw edits of that copy for camera states the tree's limits refuse.
+#include "restree/ResTree.h"
+#include "tyx/cam/Device.h"
+#include "tyx/test/TempDir.h"
+
+#include <atomic>
+#include <string>
+
+namespace tyx::cam::test {
+
+// A device whose resource tree is given by the test; it counts how often it was asked for it.
+class CTreeDevice : public tyx::cam::IDevice {
+public:
+    explicit CTreeDevice(resSResTree* tree) : m_tree(tree) {}
+    bool Open(const tyx::cam::SDeviceInfo&, std::uint32_t) override { return true; }
+    bool videoOpen() override { return false; }
+    bool commOpen() override { return true; }
+    void Close() override {}
+    resSResTree* GetResTree() override {
+        ++treeRequests;
+        return m_tree;
+    }
+
+    std::atomic<int> treeRequests{0};
+
+private:
+    resSResTree* m_tree;
+};
+
+// A fresh copy of the built database in dir, with cooled cameras switched on in the camera
+// registry; its path, "" when it could not be made.
+std::string PrepareCamera(const tyx::test::CTempDir& dir);
+
+// Stores text as the value of node path in the database file and takes its limits away, as a
+// camera would hold a text that its own limits do not list; false on failure.
+bool SetRawText(const std::string& file, const std::string& path, const std::string& text);
+
+// Stores number as the value of the int32 node path, as SetRawText does for texts.
+bool SetRawInt(const std::string& file, const std::string& path, long long number);
+
+// The value of node path as the sqlite3 program reads it from the database file ("" on failure).
+std::string SqliteValue(const std::string& file, const std::string& path);
+
+} // namespace tyx::cam::test

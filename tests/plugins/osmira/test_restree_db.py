@@ -1,0 +1,99 @@
+#!/usr/bin/env python3
+"""scripts/restree_db.py against node lists of its own: a good list is read back by the sqlite3
+program (values, parents, limits, error texts), and each bad list is refused with its line named
+and no database left behind."""
+import os
+import subprocess
+import sys
+import tempfile
+
+SCRIPT = sys.argv[1]
+SCRATCH = tempfile.TemporaryDirectory(prefix="restree-db-")
+HEADER = "path\ttype\tvalue\treadOnly\thintHex\tlimitKind\tminimum\tmaximum\tallowed\n"
+
+
+def run(lines, errors=None):
+    folder = tempfile.mkdtemp(dir=SCRATCH.name)
+    nodes = os.path.join(folder, "nodes.tsv")
+    with open(nodes, "w", encoding="utf-8") as f:
+        f.write(lines)
+    out = os.path.join(folder, "tree.resdb")
+    args = [sys.executable, SCRIPT, nodes, out]
+    if errors is not None:
+        path = os.path.join(folder, "errors.tsv")
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(errors)
+        args += ["--errors", path]
+    done = subprocess.run(args, capture_output=True, text=True)
+    return done, out
+
+
+def sql(db, query):
+    return subprocess.run(["sqlite3", db, query], capture_output=True, text=True, check=True).stdout
+
+
+failures = []
+
+
+def check(what, ok):
+    if not ok:
+        failures.append(what)
+
+
+good = HEADER + (
+    "# a comment\n"
+    ".tools.sync.impedance\tascii\t10 MOhm\t0\t0\tascii\t\t\t50 Ohm|10 MOhm\n"
+    ".tools.count\tint32\t4294967295\t1\t1\t\t\t\t\n"
+    ".tools.rate\tdouble\t2.5\t0\t0\tdouble\t0.5\t10\t\n"
+    ".tools.on\tbool\ttrue\t0\t0\t\t\t\t\n"
+    ".a\tentry\t\t0\t0\t\t\t\t\n"
+)
+done, db = run(good, "160\tPath not found\n")
+check("good list accepted: " + done.stderr, done.returncode == 0 and os.path.exists(db))
+if done.returncode == 0:
+    check("integrity", sql(db, "PRAGMA integrity_check;") == "ok\n")
+    rows = sql(db, "SELECT path, parent, type, writable, hintHex, quote(value), limitKind FROM nodes ORDER BY id;")
+    check(
+        "rows " + rows,
+        rows
+        == "\n".join(
+            [
+                ".||5|0|0|NULL|0",
+                ".tools|.|5|0|0|NULL|0",
+                ".tools.sync|.tools|5|0|0|NULL|0",
+                ".tools.sync.impedance|.tools.sync|4|1|0|'10 MOhm'|3",
+                ".tools.count|.tools|2|0|1|-1|0",
+                ".tools.rate|.tools|3|1|0|2.5|2",
+                ".tools.on|.tools|1|1|0|1|0",
+                ".a|.|5|1|0|NULL|0",
+            ]
+        )
+        + "\n",
+    )
+    check("allowed", sql(db, "SELECT replace(allowed, char(10), '|') FROM nodes WHERE limitKind = 3;") == "50 Ohm|10 MOhm\n")
+    check("range", sql(db, "SELECT limitMin, limitMax FROM nodes WHERE path = '.tools.rate';") == "0.5|10.0\n")
+    check("errors", sql(db, "SELECT code, text FROM errors;") == "160|Path not found\n")
+    check("root directory", sql(db, "SELECT path, isDir FROM files;") == "/|1\n")
+
+bad = [
+    ("outside its range", ".x.y\tint32\t20\t0\t0\tint32\t1\t8\t\n"),
+    ("not an allowed text", ".x.y\tascii\t50 ohm\t0\t0\tascii\t\t\t50 Ohm|10 MOhm\n"),
+    ("no bool", ".x.y\tbool\tyes\t0\t0\t\t\t\t\n"),
+    ("no integer", ".x.y\tint32\t1.5\t0\t0\t\t\t\t\n"),
+    ("int32 too large", ".x.y\tint32\t4294967296\t0\t0\t\t\t\t\n"),
+    ("unknown type", ".x.y\tfloat\t1\t0\t0\t\t\t\t\n"),
+    ("relative path", "x.y\tbool\ttrue\t0\t0\t\t\t\t\n"),
+    ("missing column", ".x.y\tbool\ttrue\t0\t0\t\t\t\n"),
+    ("listed twice", ".x.y\tbool\ttrue\t0\t0\t\t\t\t\n.x.y\tbool\ttrue\t0\t0\t\t\t\t\n"),
+]
+for name, lines in bad:
+    done, db = run(HEADER + lines)
+    check(f"{name}: refused", done.returncode == 1)
+    check(f"{name}: names the line ({done.stderr.strip()})", "nodes.tsv:" in done.stderr)
+    check(f"{name}: nothing written", not os.path.exists(db) and not os.path.exists(db + ".partial"))
+done, db = run("path\ttype\n.x\tbool\n")
+check("wrong header refused", done.returncode == 1 and not os.path.exists(db))
+
+for failure in failures:
+    print("FAIL", failure)
+sys.exit(1 if failures else 0)
