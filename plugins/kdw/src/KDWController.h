@@ -259,6 +259,13 @@ public:
     // without a tree or node map (connected() stays false, Disconnect leaves both alone); the
     // caller destroys the handle. Empty arguments detach.
     void AttachForTests(tyx::TSharedPtr<IDevice> device, void* handle);
+    // For tests: the factory flag and the per-preset calibration indices as given, unchecked, for
+    // states that the calibration operations never leave behind.
+    void SetCalibrationStateForTests(bool factoryCalibrated, const std::int32_t (&active)[kPresets]) {
+        mIsFactoryCalibrated = factoryCalibrated;
+        for (int p = 0; p < kPresets; ++p)
+            mActiveCalibration[p] = active[p];
+    }
 
 protected:
     // The SDK's handle factories, through which Connect makes its handle; tests put a scripted

@@ -126,6 +126,23 @@ template <class T> void RestoreDefaults(T& record, const T& defaults) {
     record.setPreset(preset);
 }
 
+// The abatement configuration back to its defaults but for the count windows, which the
+// calibrations (or their absence) of this call have just set.
+void RestoreAbateDefaults(CAbateCfgReduceObject& abate) {
+    std::uint16_t low[CAbateCfgReduceObject::kPresetCount], high[CAbateCfgReduceObject::kPresetCount];
+    std::memcpy(low, abate.low, sizeof low);
+    std::memcpy(high, abate.high, sizeof high);
+    RestoreDefaults(abate, CAbateCfgReduceObject::Default());
+    std::memcpy(abate.low, low, sizeof low);
+    std::memcpy(abate.high, high, sizeof high);
+}
+
+// Presets 0 to 3 out of the stream; the entries past them belong to no Kdw preset and stay.
+void ClearAvailable(CSourceInfoReduceObject& source) {
+    for (int p = 0; p < CKDWController::kPresets; ++p)
+        source.presetInfo[p].available = false;
+}
+
 // The calibration description in the record's fields.
 void CopyCalibration(const kdwSCalInfo& info, CTarnbeckFactoryCalReduceObject& cal) {
     cal.valid = true;
@@ -244,13 +261,11 @@ bool CKDWController::GetReduceObjects(CReduceObjectArray& objects) {
         // An active preset past the four entries puts no preset in the stream.
         const bool inRange = active < kPresets;
         const bool rateRead = inRange && readRate(active, rate);
-        for (CSourceInfoReduceObject::SPresetInfo& info : source->presetInfo)
-            info.available = false;
+        ClearAvailable(*source);
         if (inRange)
             fill(active, rateRead, rate);
     } else {
-        for (CSourceInfoReduceObject::SPresetInfo& info : source->presetInfo)
-            info.available = false;
+        ClearAvailable(*source);
         for (int p = 0; p < kPresets; ++p) {
             if (selected[p] == 0)
                 continue;
@@ -314,7 +329,7 @@ bool CKDWController::GetReduceObjects(CReduceObjectArray& objects) {
     for (bool flag : calibrated)
         anyCalibrated = anyCalibrated || flag;
     if (!mIsFactoryCalibrated || !anyCalibrated) {
-        RestoreDefaults(*abate, CAbateCfgReduceObject::Default());
+        RestoreAbateDefaults(*abate);
         RestoreDefaults(*parameters, CObjectParametersReduceObject());
         parameters->editable = 0;
     } else {
@@ -333,7 +348,7 @@ bool CKDWController::GetReduceObjects(CReduceObjectArray& objects) {
             }
         }
         if (order.empty()) {
-            RestoreDefaults(*abate, CAbateCfgReduceObject::Default());
+            RestoreAbateDefaults(*abate);
         } else {
             SAbateSortHelper::Sort(order);
             abate->valid = true;
