@@ -16,6 +16,7 @@
 
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace tyx::cam {
 
@@ -105,17 +106,36 @@ constexpr SHeaderValue kHeaderValues[] = {
 // The camera type whose frames use the pixel type "KDW-RS".
 constexpr std::uint8_t kCameraTypeRS = 7;
 
+// The table's texts as the extra-value list takes them, made once.
+struct SHeaderTexts {
+    tyx::CString name, unit, type;
+    EHeaderList list;
+};
+const std::vector<SHeaderTexts>& HeaderTexts() {
+    static const std::vector<SHeaderTexts> texts = [] {
+        std::vector<SHeaderTexts> made;
+        for (const SHeaderValue& value : kHeaderValues)
+            made.push_back({value.name, value.unit, value.type, value.list});
+        return made;
+    }();
+    return texts;
+}
+
 // Declares the header values of one camera type: an empty value, its type and its unit. A name
-// already declared keeps its one entry.
+// already declared keeps its one entry (and its class).
 void DeclareHeaderValues(CFrameInfoExtra& extra, std::uint8_t cameraType) {
     const EHeaderList other = cameraType == kCameraTypeRS ? kOthersOnly : kType7Only;
-    for (const SHeaderValue& value : kHeaderValues) {
+    const tyx::CString empty;
+    for (const SHeaderTexts& value : HeaderTexts()) {
         if (value.list == other)
             continue;
-        extra.AddPlaceholder(value.name, "", value.type);
-        CFrameInfoExtra::SEntry entry = *extra.find(value.name);
-        entry.unit = value.unit;
-        extra.Set(entry);
+        extra.AddPlaceholder(value.name, empty, value.type);
+        const CFrameInfoExtra::SEntry* entry = extra.find(value.name);
+        if (entry->unit == value.unit)
+            continue;
+        CFrameInfoExtra::SEntry withUnit = *entry;
+        withUnit.unit = value.unit;
+        extra.Set(withUnit);
     }
 }
 
