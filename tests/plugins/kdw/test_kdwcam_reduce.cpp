@@ -647,7 +647,8 @@ TEST_F(KdwReduceObjects, AZdqMovieOfTheRecordsReadsBackFieldByField) {
     tyx::file::CZDQImagerFile writer;
     ASSERT_TRUE(writer.Create(tyx::TSharedPtr<tyx::IFile>(memory), objects, 0));
     auto source = objects.GetSourceInfo(false);
-    std::vector<std::uint16_t> samples(std::size_t(source->imageWidth) * source->imageHeight, 4321);
+    // A stored frame is the whole frame, its header row included.
+    std::vector<std::uint16_t> samples(std::size_t(source->frameWidth) * source->frameHeight, 4321);
     for (unsigned char p = 0; p < 4; ++p)
         ASSERT_TRUE(writer.PutFrame(samples.data(), p, objects));
     ASSERT_TRUE(writer.Close());
