@@ -236,6 +236,9 @@ TEST_F(KdwReduceObjects, EachConfigurationDescribesItsPresetsCalibrationsAndAbat
                                     source->frameHeight, source->packedWidth, source->packedHeight,
                                     source->numFramesPerPackedFrame}));
 
+        // A Kdw camera has presets 0 to 3: the entries past them stay as a new record has them.
+        for (int p = 4; p < CSourceInfoReduceObject::kPresetCount; ++p)
+            EXPECT_TRUE(source->presetInfo[p] == CSourceInfoReduceObject::SPresetInfo()) << "preset " << p;
         auto abate = objects.GetAbateCfg(false);
         auto parameters = objects.GetObjectParameters(false);
         ASSERT_TRUE(abate);
