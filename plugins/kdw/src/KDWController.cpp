@@ -97,24 +97,11 @@ bool CKDWController::Connect(tyx::TSharedPtr<IDevice> device, SCameraInfo) {
     bool badPixelIO = false;
     mBadPixelListIOSupported = kdwGetBadPixelListIOSupported(mSdk, &badPixelIO) == 0 && badPixelIO;
 
-    unsigned char type = 0, subtype = 0, readout = 0;
-    char model[kModelSize] = {};
-    char serial[kSerialSize] = {};
-    char partNumber[kPartNumberSize] = {};
-    if (kdwGetCameraType(mSdk, &type) != 0 || kdwGetCameraSubtype(mSdk, &subtype) != 0 ||
-        kdwGetCameraModel(mSdk, model, kModelSize) != 0 || kdwGetCameraSN(mSdk, serial, kSerialSize) != 0 ||
-        kdwGetCameraPartNumber(mSdk, partNumber, kPartNumberSize) != 0 ||
-        kdwGetReadout(mSdk, &readout) != 0) {
+    if (!ReadCameraInformation()) {
         tyx::logger().WriteLine("CKDWController::Connect(): Failed to read camera information.");
         AbandonConnection();
         return false;
     }
-    mCameraType = type;
-    mCameraSubtype = subtype;
-    mModel = model;
-    mSerial = serial;
-    mPartNumber = partNumber;
-    mIdentity = mModel + " " + mSerial;
 
     if (!ReloadCalibration(true)) {
         tyx::logger().WriteLine("CKDWController::Connect(): Failed to read calibrations.");
@@ -124,6 +111,24 @@ bool CKDWController::Connect(tyx::TSharedPtr<IDevice> device, SCameraInfo) {
 
     mCapabilities.configure(this);
     FireValueChanged("Connected");
+    return true;
+}
+
+bool CKDWController::ReadCameraInformation() {
+    unsigned char type = 0, subtype = 0, readout = 0;
+    char model[kModelSize] = {};
+    char serial[kSerialSize] = {};
+    char partNumber[kPartNumberSize] = {};
+    if (kdwGetCameraType(mSdk, &type) != 0 || kdwGetCameraSubtype(mSdk, &subtype) != 0 ||
+        kdwGetCameraModel(mSdk, model, kModelSize) != 0 || kdwGetCameraSN(mSdk, serial, kSerialSize) != 0 ||
+        kdwGetCameraPartNumber(mSdk, partNumber, kPartNumberSize) != 0 || kdwGetReadout(mSdk, &readout) != 0)
+        return false;
+    mCameraType = type;
+    mCameraSubtype = subtype;
+    mModel = model;
+    mSerial = serial;
+    mPartNumber = partNumber;
+    mIdentity = mModel + " " + mSerial;
     return true;
 }
 

@@ -91,6 +91,12 @@ public:
     bool GetDataType(tyx::EDataType& dataType) override;
     bool GetDataBits(std::uint8_t& bits) override;
     bool GetBandpass(double& low, double& high) override;
+    // The radiometric description of the stream (KDWReduce.cpp): source information, the factory
+    // calibration of each preset that has one loaded, abatement, object parameters and the extra
+    // per-frame values of each preset in use, written into the caller's records in place. Only
+    // reads the camera. False, with a log line and the array untouched, when a preset's active
+    // calibration is not in the list.
+    bool GetReduceObjects(tyx::reduce::CReduceObjectArray& objects) override;
     // Frame rates, superframes, presets and sequencing (KDWTiming.cpp). No operation leaves a
     // frame or superframe width below the minimum its rule gives; each raises its value-changed
     // names only after every step succeeded.
@@ -206,6 +212,9 @@ public:
     // Reads type, subtype and readout again and keeps type and subtype when all three succeed;
     // the SDK's code (the first failing call's).
     int UpdateCameraType();
+    // Reads type, subtype, model, serial, part number and readout, as Connect does, and keeps them
+    // (and the identity made of model and serial) only when every read succeeds.
+    bool ReadCameraInformation();
     std::uint8_t cameraType() const { return mCameraType; }
     std::uint8_t cameraSubtype() const { return mCameraSubtype; }
     tyx::CString model() const { return mModel; }
@@ -267,6 +276,13 @@ public:
     // without a tree or node map (connected() stays false, Disconnect leaves both alone); the
     // caller destroys the handle. Empty arguments detach.
     void AttachForTests(tyx::TSharedPtr<IDevice> device, void* handle);
+    // For tests: the factory flag and the per-preset calibration indices as given, unchecked, for
+    // states that the calibration operations never leave behind.
+    void SetCalibrationStateForTests(bool factoryCalibrated, const std::int32_t (&active)[kPresets]) {
+        mIsFactoryCalibrated = factoryCalibrated;
+        for (int p = 0; p < kPresets; ++p)
+            mActiveCalibration[p] = active[p];
+    }
 
 protected:
     // The SDK's handle factories, through which Connect makes its handle; tests put a scripted
