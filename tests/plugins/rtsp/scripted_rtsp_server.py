@@ -1,12 +1,19 @@
 #!/usr/bin/python3
 """A scripted RTSP server for the replies a well-behaved server never sends.
 
-    scripted_rtsp_server.py [--log FILE] [--port PORT]
+    scripted_rtsp_server.py [--log FILE] [--port PORT] [--address ADDRESS] [--raw] [--no-mjpg]
 
-Listens on PORT of 127.0.0.1 (by default 0: a free port the system picks) and prints the port. Every connection is served on a thread
-of its own: OPTIONS is answered normally; every other request picks its reply by the first
-component of its URL path (DESCRIBE rtsp://127.0.0.1:port/long-line ...), and PLAY, PAUSE and
-TEARDOWN go by the path that SETUP used. With --log every request is appended to FILE as it came.
+Listens on PORT of ADDRESS (by default 0 of 127.0.0.1: a free port the system picks; a fixed port
+or another address only in a network namespace of the test's own) and prints the port. Every
+connection is served on a thread of its own: OPTIONS is answered normally; every other request
+picks its reply by the first component of its URL path (DESCRIBE rtsp://127.0.0.1:port/long-line
+...), and PLAY, PAUSE and TEARDOWN go by the path that SETUP used. With --log every request is
+appended to FILE as it came.
+
+A camera's streams: "/mjls" describes two JPEG-LS formats and "/mjpg" one JPEG format (none with
+--no-mjpg); the raw path "/" describes two "FCAM" formats only with --raw, else it is not found.
+SETUP of "/mjls/stream=0...", "/mjpg/stream=0..." and "/sid=96" or "/sid=97" is answered like
+"ok". No RTP packet is ever sent.
 """
 import socket
 import sys
@@ -61,7 +68,15 @@ DESCRIBE = {
     # The reply one byte at a time, 0.25 s apart: every byte comes well within any receive limit.
     "trickle": {"trickle": 0.25},
     "close-early": {"close": True},
+    # A camera's compressed streams: JPEG-LS in two sizes, JPEG in one.
+    "mjls": {"body": sdp(media("m=video 0 RTP/AVP 96 97", "a=rtpmap:96 MJLS/90000", "a=framesize:96 640-480",
+                               "a=rtpmap:97 MJLS/90000", "a=framesize:97 320-240"))},
+    "mjpg": {},
 }
+
+# The raw path "/" of a camera that streams uncompressed frames (--raw).
+RAW = {"body": sdp(media("m=video 0 RTP/AVP 96 97", "a=rtpmap:96 FCAM/90000", "a=framesize:96 640-480",
+                         "a=rtpmap:97 FCAM/90000", "a=framesize:97 320-240"))}
 
 # SETUP cases: Session value, Transport server part, and the replies that follow. The server ports
 # are only text of the reply, read back by the session's parser: the scripted tests start no RTP
@@ -78,6 +93,11 @@ SETUP = {
                        "teardown": "RTSP/1.0 500 Internal Server Error"},
     # Answers SETUP and PLAY, then nothing more: a server frozen mid-stream.
     "freezes": {"session": "5678", "ports": ";server_port=7000-7001", "frozen-after-play": True},
+    # The streams of a camera (DESCRIBE "mjls", "mjpg" and, with --raw, "/").
+    "mjls": {"session": "4242", "ports": ";server_port=7000-7001"},
+    "mjpg": {"session": "4243", "ports": ";server_port=7000-7001"},
+    "sid=96": {"session": "4244", "ports": ";server_port=7000-7001"},
+    "sid=97": {"session": "4245", "ports": ";server_port=7000-7001"},
 }
 
 
@@ -113,6 +133,10 @@ def answer(conn, status, cseq, lines=(), body=b"", cseq_name="CSeq"):
 
 def describe(conn, cseq, case):
     spec = DESCRIBE.get(case)
+    if case == "" and "--raw" in sys.argv:
+        spec = RAW
+    if case == "mjpg" and "--no-mjpg" in sys.argv:
+        spec = None
     if spec is None:
         answer(conn, "RTSP/1.0 404 Not Found", cseq)
         return True
@@ -188,7 +212,8 @@ def main():
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     port = int(sys.argv[sys.argv.index("--port") + 1]) if "--port" in sys.argv else 0
-    listener.bind(("127.0.0.1", port))
+    address = sys.argv[sys.argv.index("--address") + 1] if "--address" in sys.argv else "127.0.0.1"
+    listener.bind((address, port))
     listener.listen(8)
     print(listener.getsockname()[1], flush=True)
     while True:
