@@ -8,6 +8,8 @@
 #include "TreeServer.h"
 
 #include "restree/ResTree.h"
+#include "tyx/cam/InterfaceRegistry.h"
+#include "tyx/cam/PluginLoader.h"
 #include "tyx/test/Environment.h"
 #include "tyx/test/Network.h"
 #include "tyx/test/Process.h"
@@ -293,6 +295,20 @@ TEST_F(RndisLinks, TheSettingNamesAnotherPrefix) {
     ::unsetenv(tyx::cam::kAdapterPrefixVariable);
     ASSERT_EQ(devices.size(), 1u);
     EXPECT_STREQ(devices[0].deviceName.c_str(), "rn3");
+}
+
+// The built plug-ins through the framework's own loader: each entry registers its interface.
+TEST(VurkPlugins, TheLoaderRegistersTheRndisAndRtspInterfaces) {
+    ::setenv(tyx::cam::kWhitelistVariable, "*VURKRNDIS*|*VURKRTSP*", 1);
+    ASSERT_TRUE(tyx::cam::priv::SetPluginDirectoryForTests(tyx::test::LibDir().c_str()));
+    for (const char* name : {"VURKRNDIS", "VURKRTSP"}) {
+        tyx::TSharedPtr<tyx::cam::IInterface> transport = tyx::cam::interfaces()->getByName(name);
+        ASSERT_TRUE(transport) << name;
+        EXPECT_STREQ(transport->baseType.c_str(), name);
+        tyx::TSharedPtr<tyx::cam::IDevice> device = transport->CreateDevice();
+        ASSERT_TRUE(device) << name;
+        EXPECT_STREQ(device->interfaceName.c_str(), name);
+    }
 }
 
 } // namespace

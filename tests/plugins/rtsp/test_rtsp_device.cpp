@@ -18,6 +18,7 @@
 #include "tyx/test/Process.h"
 #include "tyx/test/TempDir.h"
 
+#include <charls/charls.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -449,6 +450,15 @@ TEST_F(RtspCamera, RawPathStreamsBySidAndItsRateIsTheTreesNode) {
     const std::string requests = Requests();
     EXPECT_EQ(Occurrences(requests, "PAUSE rtsp://127.0.0.1:554/sid=97 "), 1);
     EXPECT_EQ(Occurrences(requests, "PLAY rtsp://127.0.0.1:554/sid=97 "), 2);
+
+    // Another size restarts the running stream with the format that fits it; the same size again
+    // changes nothing.
+    ASSERT_TRUE(m_device.SetFrameSize(640, 480, tyx::cam::common::guidF7M0, tyx::cam::tap1X_1Y));
+    EXPECT_TRUE(m_device.continuousRunning());
+    EXPECT_EQ(Occurrences(Requests(), "SETUP rtsp://127.0.0.1:554/sid=96 "), 1);
+    const std::string restarted = Requests();
+    ASSERT_TRUE(m_device.SetFrameSize(640, 480, tyx::cam::common::guidF7M0, tyx::cam::tap1X_1Y));
+    EXPECT_EQ(Requests(), restarted);
     EXPECT_TRUE(m_device.StopContinuous());
     EXPECT_FALSE(m_device.continuousRunning());
 }
@@ -537,7 +547,7 @@ TEST_F(RtspCamera, SilentStreamReportsTheCameraLostUnlessPausedOnPurpose) {
     EXPECT_FALSE(m_device.linkLost());
 }
 
-// Frames of GStreamer's JPEG stream, kept by the callback until the test is done with them.
+// Frames of a compressed stream, kept by the callback until the test is done with them.
 struct SFrames {
     std::mutex lock;
     std::string last;
@@ -558,6 +568,43 @@ void KeepFrame(void* context, void* data, std::uint32_t bytes) {
 int FrameCount(SFrames& frames) {
     std::lock_guard<std::mutex> guard(frames.lock);
     return frames.count;
+}
+
+TEST_F(RtspCamera, JpegLsFramesArriveWholeAndDecodeToTheCamerasPixels) {
+    // A 12-bit frame of the camera's 320 x 240 JPEG-LS format, which the scripted camera sends.
+    constexpr std::uint32_t kWidth = 320;
+    constexpr std::uint32_t kHeight = 240;
+    std::vector<std::uint8_t> pixels(2 * kWidth * kHeight);
+    for (std::uint32_t i = 0; i < kWidth * kHeight; ++i) {
+        const auto v = static_cast<std::uint16_t>((i * 7 + (i / kWidth) * 3) & 0x0FFF);
+        pixels[2 * i] = static_cast<std::uint8_t>(v);
+        pixels[2 * i + 1] = static_cast<std::uint8_t>(v >> 8);
+    }
+    const std::vector<std::uint8_t> encoded =
+        charls::jpegls_encoder::encode(pixels, charls::frame_info{kWidth, kHeight, 12, 1});
+    const std::string frameFile = m_dir.file("frame.jls");
+    std::ofstream(frameFile, std::ios::binary)
+        .write(reinterpret_cast<const char*>(encoded.data()), static_cast<std::streamsize>(encoded.size()));
+    StartScripted({"--mjls-frame", frameFile});
+
+    ASSERT_TRUE(m_device.Open(m_info, 2));
+    ASSERT_TRUE(m_device.SetFrameSize(kWidth, kHeight, tyx::cam::common::guidMJLSIR, tyx::cam::tap1X_1Y));
+    SFrames frames;
+    ASSERT_TRUE(m_device.StartContinuous(&KeepFrame, &frames));
+    ASSERT_TRUE(WaitUntil([&] { return FrameCount(frames) >= 2; }, 20s));
+    std::string last;
+    {
+        std::lock_guard<std::mutex> guard(frames.lock);
+        last = frames.last;
+    }
+    // The frame is the whole stream behind the sender's four bytes.
+    ASSERT_EQ(last.size(), encoded.size() + 4);
+    const std::vector<std::uint8_t> stream(last.begin() + 4, last.end());
+    std::vector<std::uint8_t> decoded;
+    charls::jpegls_decoder::decode(stream, decoded);
+    EXPECT_EQ(decoded, pixels);
+    EXPECT_FALSE(m_device.linkLost());
+    m_device.Close();
 }
 
 TEST_F(RtspCamera, JpegFramesDecodeAndSurviveRateRestartsUntilClose) {
