@@ -323,6 +323,9 @@ protected:
         if (!failure.empty())
             GTEST_SKIP() << "no network namespace of the test's own: " << failure;
         ASSERT_TRUE(m_dir.valid());
+        // ThreadSanitizer starts a helper thread of its own with the first thread a process makes:
+        // one thread made and joined here puts it among the threads every count starts from.
+        std::thread([] {}).join();
         m_log = m_dir.file("requests.log");
         m_info = CVURKRTSPInterface().defaultDevice;
         m_info.params["IP"].setValue(tyx::CVariant("127.0.0.1"));
