@@ -175,7 +175,9 @@ protected:
         const std::uint16_t port = m_server->ListenTCP(0);
         ASSERT_NE(port, 0);
         m_info = CVURKRNDISInterface().defaultDevice;
-        m_info.params["IP"].setValue(tyx::CVariant(("127.0.0.1:" + std::to_string(port)).c_str()));
+        std::string host = "127.0.0.1:";
+        host += std::to_string(port);
+        m_info.params["IP"].setValue(tyx::CVariant(host.c_str()));
     }
     void TearDown() override {
         m_device.Close();

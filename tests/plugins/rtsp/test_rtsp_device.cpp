@@ -625,7 +625,9 @@ TEST_F(RtspCamera, JpegFramesDecodeAndSurviveRateRestartsUntilClose) {
         const std::string jpeg = m_dir.file("frame.jpg");
         std::ofstream(jpeg, std::ios::binary) << frames.last;
         int status = -1;
-        const std::string ppm = tyx::test::RunCommand("djpeg -pnm " + tyx::test::ShellQuote(jpeg), &status);
+        std::string command = "djpeg -pnm ";
+        command += tyx::test::ShellQuote(jpeg);
+        const std::string ppm = tyx::test::RunCommand(command, &status);
         EXPECT_EQ(status, 0) << "djpeg decodes the frame";
         EXPECT_EQ(ppm.rfind("P6\n640 480\n", 0), 0u) << ppm.substr(0, 16);
     }
