@@ -92,7 +92,9 @@ PLUGINS = {
     "libtyxcamKDW.so": PLUGIN_ENTRY
     | {"tyx::cam::IKDWController*", "tyx::cam::CameraCapabilities*", "tyxcamkdwKDWController_sdk",
        "tyxcamkdwKDWController_canDownloadSsdMovie", "tyxcamkdwKDWController_DownloadSsdMovie",
-       "tyxcamkdwKDWController_FindSsdFrameLimitsForTime", "tyxcamkdwIsKDWController"},
+       "tyxcamkdwKDWController_FindSsdFrameLimitsForTime", "tyxcamkdwIsKDWController",
+       # The bad-pixel list, which the Kdw UI plug-in shows and edits, with its camera-side names.
+       "tyx::cam::kdw::CBadPixelList*", "tyx::cam::kdw::BadPixelListCameraPath*"},
     "libtyxcamCorvath.so": PLUGIN_ENTRY
     | {"tyx_cam_corvath_data_zip", "tyx_cam_corvath_data_zip_len", "tyx::cam::ICorvathController*"},
     "libtyxcamGenTL.so": PLUGIN_ENTRY,

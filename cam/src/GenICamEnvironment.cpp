@@ -122,18 +122,20 @@ void PrepareGenICamEnvironment(const CString& directory) {
 
 } // namespace tyx::cam
 
-tyx::CString GetGenICamRootCacheDir() {
+tyx::CString GetUserHomeDir() {
     tyx::CString home;
-    if (const char* value = std::getenv("HOME")) {
-        home = value;
-    } else {
-        // The password database, for processes started without HOME.
-        struct passwd entry {};
-        struct passwd* result = nullptr;
-        std::vector<char> buffer(16384);
-        if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &result) == 0 && result &&
-            result->pw_dir)
-            home = result->pw_dir;
-    }
-    return tyx::path::MakePath(home, ".cache/genicam", '/');
+    if (tyx::cam::ReadEnvironment("HOME", home))
+        return home;
+    // The password database, for processes started without HOME.
+    struct passwd entry {};
+    struct passwd* result = nullptr;
+    std::vector<char> buffer(16384);
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &result) == 0 && result &&
+        result->pw_dir)
+        home = result->pw_dir;
+    return home;
+}
+
+tyx::CString GetGenICamRootCacheDir() {
+    return tyx::path::MakePath(GetUserHomeDir(), ".cache/genicam", '/');
 }

@@ -5,6 +5,7 @@
 // this plug-in; a row whose class is not part of the plug-in yet has none and is passed over, so
 // the names keep their places as the classes arrive.
 #include "CorvathCameras.h"
+#include "CorvathEmulatorInterface.h"
 #include "tyx/cam/Factories.h"
 
 #include <cstdint>
@@ -46,7 +47,7 @@ inline constexpr SCorvathRegistration kCorvathRegistrations[] = {
     {ECorvathFactory::camera, "HalvikSeries", AddCamera<CHalvikSeriesCamera>}, // CHalvikSeriesCamera
     {ECorvathFactory::camera, "DruvoSeries", AddCamera<CDruvoSeriesCamera>},   // CDruvoSeriesCamera
     {ECorvathFactory::camera, "Hollex", AddCamera<CHollexCamera>},             // CHollexCamera
-    {ECorvathFactory::interface, "CorvathEmu", nullptr},                       // CCorvathEmulatorInterface
+    {ECorvathFactory::interface, "CorvathEmu", AddInterface<CCorvathEmulatorInterface>}, // CCorvathEmulatorInterface
 };
 // clang-format on
 

@@ -2,35 +2,15 @@
 // library that casts to it meets one copy) and the sequence of the state loads.
 #include "tyx/cam/kdw/IKDWController.h"
 
+#include "KDWPause.h"
+
 namespace tyx::cam {
-
-namespace {
-
-// Resumes a paused device when the load ends, by any way out.
-class CResumeOnExit {
-public:
-    explicit CResumeOnExit(tyx::TSharedPtr<IDevice> device) : m_device(std::move(device)) {
-        if (m_device)
-            m_device->PauseContinuous();
-    }
-    ~CResumeOnExit() {
-        if (m_device)
-            m_device->ResumeContinuous();
-    }
-    CResumeOnExit(const CResumeOnExit&) = delete;
-    CResumeOnExit& operator=(const CResumeOnExit&) = delete;
-
-private:
-    tyx::TSharedPtr<IDevice> m_device;
-};
-
-} // namespace
 
 IKDWController::~IKDWController() = default;
 
 bool IKDWController::LoadCameraState(const tyx::delegate<std::uint32_t(void* handle)>& load,
                                      const tyx::delegate<void()>& reread) {
-    const CResumeOnExit paused(device());
+    const kdw::CPausedAcquisition paused(device());
     if (!load || load(sdk()) != 0)
         return false;
     if (reread)

@@ -230,38 +230,6 @@ bool CKDWController::IsLowCost() {
     return kdwGetIsLowCost(mSdk, &lowCost) == 0 && lowCost;
 }
 
-// The frame format is not answered yet: these report failure until the windowing and frame-format
-// operations are built.
-bool CKDWController::GetFrameSize(std::uint16_t&, std::uint16_t&) {
-    return false;
-}
-
-bool CKDWController::GetPixelType(tyx::SGuid&) {
-    return false;
-}
-
-bool CKDWController::GetImageSize(std::uint16_t&, std::uint16_t&) {
-    return false;
-}
-
-bool CKDWController::GetDataType(tyx::EDataType&) {
-    return false;
-}
-
-bool CKDWController::GetDataBits(std::uint8_t&) {
-    return false;
-}
-
-bool CKDWController::GetBandpass(double&, double&) {
-    return false;
-}
-
-// Noise reduction only keeps the flag so far: switching the camera and adjusting the frame widths
-// is not built yet.
-void CKDWController::SetReduceNoise(bool on) {
-    mReduceNoise = on;
-}
-
 bool CKDWController::LoadFactoryDefaults() {
     return LoadCameraState(tyx::delegate<std::uint32_t(void*)>::FromFunction<&kdwLoadFactoryDefaults>(),
                            tyx::delegate<void()>::FromLamda([this] { UpdateCalibrations(); }));

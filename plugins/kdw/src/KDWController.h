@@ -131,6 +131,40 @@ public:
     bool GetActivePreset(std::uint8_t& preset) override;
     bool SetActivePreset(std::uint8_t preset) override;
     TYX_CAM_KDW_CAN(GetCanSetActivePreset)
+    // Frame format and windows (KDWFormat.cpp): the format is read from preset 0; a window goes to
+    // all four presets with the acquisition paused, and SetWindow keeps every preset's frame (or
+    // the superframe) long enough for it.
+    bool GetNumFramesPerPacket(std::uint16_t& frames) override;
+    bool GetPacketSize(std::uint16_t& width, std::uint16_t& height) override;
+    bool GetTapGeometry(tyx::CString interfaceName, ETapGeometry& geometry) override;
+    bool GetWindowLimits(std::uint16_t& minWidth, std::uint16_t& maxWidth, std::uint16_t& minHeight,
+                         std::uint16_t& maxHeight, std::uint16_t& xIncrement,
+                         std::uint16_t& yIncrement) override;
+    bool GetWindow(std::uint16_t& x, std::uint16_t& y, std::uint16_t& width, std::uint16_t& height) override;
+    TYX_CAM_KDW_CAN(GetCanWindow)
+    bool GetCanWindowCustom(bool& can) override;
+    bool GetCanWindowCustomOffset(bool& can) override;
+    bool GetWindowSizes(tyx::TArray<SWindowSize>& sizes) override;
+    bool GetWindowSizeIndex(int& index) override;
+    bool SetWindowSizeIndex(int index) override;
+    bool SetWindow(std::uint16_t x, std::uint16_t y, std::uint16_t width, std::uint16_t height) override;
+    // Writes the window to all presets without the timing, zoom and value-changed names of
+    // SetWindow; a value outside 0 to 65535 is refused before anything is written.
+    bool setWindow(int x, int y, int width, int height);
+    // Integration times, corrections and the saved state (KDWIntegration.cpp); times in ms.
+    bool GetIntegrationTime(std::uint8_t preset, double& ms) override;
+    bool SetIntegrationTime(std::uint8_t preset, double ms, bool bound) override;
+    bool GetMaxIntegrationTime(double& ms) override;
+    bool GetMinIntegrationTime(double& ms) override;
+    TYX_CAM_KDW_CAN(GetCanSetIntegrationTime)
+    TYX_CAM_KDW_CAN(GetOptimizedPresetSequencingSupported)
+    bool SaveState() override;
+    TYX_CAM_KDW_CAN(GetCanDoCorrectionUpdate)
+    TYX_CAM_KDW_CAN(GetCanDoInternalCorrectionUpdate)
+    bool UpdateCorrection(bool option) override;
+    TYX_CAM_KDW_CAN(GetCanDoAutomaticCorrectionUpdate)
+    bool GetAutomaticCorrectionUpdateEnabled(bool& enabled) override;
+    bool SetAutomaticCorrectionUpdateEnabled(bool enabled) override;
     bool GetIsFactoryCalibrated(bool& calibrated) override;
     bool GetFactoryCalibrations(tyx::TArray<SFactoryCalibration>& calibrations) override;
     bool GetActiveFactoryCalibration(std::uint8_t preset, int& index) override;
@@ -212,6 +246,23 @@ public:
     };
     bool ReadWidthRule(EWidthRule rule, bool& flag);
 
+    // Bad-pixel lists (KDWBadPixels.cpp): a preset's list (0 to 3) or the factory list
+    // (kFactoryBadPixelPreset), moved through a "KDWBPLST" file on the camera and a temporary local
+    // file that is removed on every path. Options bit 0: the caller's pixels are window coordinates
+    // of the preset's window (preset 0's for the factory list and for -1), in the delivered image's
+    // orientation; else bit 1: full-sensor coordinates as the camera keeps them; neither fails.
+    bool HasBadPixelPicker() override {
+        return true;
+    }
+    bool HasBadPixelListForPreset(int preset) override;
+    bool DownloadBadPixelList(int preset, tyx::TArray<SBadPixel>& pixels, std::uint32_t options) override;
+    bool UploadBadPixelList(int preset, const tyx::TArray<SBadPixel>& pixels, std::uint32_t options) override;
+    bool PickBadPixel(int x, int y, bool bad, int preset, std::uint32_t options) override;
+    // For tests attached without Connect: what Connect reads of the camera's list file support.
+    void SetBadPixelListIOSupportedForTests(bool supported) {
+        mBadPixelListIOSupported = supported;
+    }
+
     // For tests: takes a device and an SDK handle that the caller registered, without Connect and
     // without a tree or node map (connected() stays false, Disconnect leaves both alone); the
     // caller destroys the handle. Empty arguments detach.
@@ -243,6 +294,17 @@ private:
     // Writes the minimum when the current width is below it; raised tells whether it did.
     bool RaiseFrameWidth(std::uint8_t preset, unsigned int current, unsigned int minimum, bool& raised);
     bool RaiseSuperframeWidth(unsigned int current, unsigned int minimum, bool& raised);
+    // Preset 0's window and the header mode, which the frame format is made of.
+    bool ReadFrameFormat(SWindowSize& window, unsigned char& headerMode);
+    // The window steps of SetWindow: the write to presets 0 to 3 (stopping at the first failure),
+    // and the raise of the frame widths (single preset, preset sequencing) or the superframe width
+    // (superframing) for the new window; false for a failing step or another sequencing mode.
+    bool WriteWindowToPresets(std::uint16_t x, std::uint16_t y, std::uint16_t width, std::uint16_t height);
+    bool KeepTimingForWindow(SWindowSize window, bool (&frameRaised)[kPresets], bool& superframeRaised);
+    // Raises the preset's frame width (or in superframing the superframe width) to what an
+    // integration width of the preset needs.
+    bool BoundIntegration(std::uint8_t preset, unsigned int integration, bool& frameRaised,
+                          bool& superframeRaised);
     // Undoes a refused or failed Connect once the SDK handle exists; the tree is not shut down.
     void AbandonConnection();
     bool ReadActiveCalibrations();

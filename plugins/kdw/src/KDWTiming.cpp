@@ -6,17 +6,23 @@
 // the operation names (EWidthRule). An operation that fails part-way keeps the writes it made and
 // raises nothing; value-changed names come from one list per operation, raised after the last step.
 #include "KDWController.h"
+#include "KDWValueNames.h"
 
 #include "kdw/kdwIdentity.h"
 #include "kdw/kdwSDK.h"
 
 #include <cmath>
 #include <cstdlib>
-#include <span>
 
 namespace tyx::cam {
 
 namespace {
+
+using kdw::EWhen;
+using kdw::kFrameTimingNames;
+using kdw::kSuperframeTimingNames;
+using kdw::Raise;
+using kdw::SChange;
 
 // The camera's sequencing modes, as kdwGetPresetSequencingMode reports them.
 constexpr unsigned char kCameraSinglePreset = 0;
@@ -31,31 +37,10 @@ constexpr double kSameRate = 0.01;
 constexpr double kSeriesFloor = 7.5;
 constexpr double kSlowRates[] = {7.5, 3.0, 1.0};
 
-// When a value-changed name of an operation is raised.
-enum class EWhen : std::uint8_t {
-    always,
-    raised,          // a width was raised to its minimum
-    changed,         // the setting itself changed
-    changedOrRaised, // either
-};
-
-struct SChange {
-    const char* name;
-    EWhen when;
-};
-
 constexpr SChange kFrameRateNames[] = {{"FrameRateIndex", EWhen::always}, {"FrameRate", EWhen::always}};
 constexpr SChange kSuperframeRateNames[] = {{"SuperframeRateIndex", EWhen::always},
                                             {"SuperframeRate", EWhen::always}};
-constexpr SChange kSequencingModeNames[] = {{"SequencingMode", EWhen::always},
-                                            {"MaxSuperframeRate", EWhen::always},
-                                            {"SuperframeRates", EWhen::always},
-                                            {"SuperframeRateIndex", EWhen::always},
-                                            {"SuperframeRate", EWhen::raised}};
-constexpr SChange kSequencingModePresetNames[] = {{"MaxFrameRate", EWhen::always},
-                                                  {"FrameRates", EWhen::always},
-                                                  {"FrameRateIndex", EWhen::always},
-                                                  {"FrameRate", EWhen::raised}};
+constexpr SChange kSequencingModeNames[] = {{"SequencingMode", EWhen::always}};
 constexpr SChange kVideoPresetNames[] = {{"VideoPreset", EWhen::changed}};
 constexpr SChange kSubframesPresetNames[] = {{"SubframeEnabled", EWhen::changed}};
 constexpr SChange kSubframesNames[] = {{"MaxSuperframeRate", EWhen::changed},
@@ -63,26 +48,8 @@ constexpr SChange kSubframesNames[] = {{"MaxSuperframeRate", EWhen::changed},
                                        {"SuperframeRateIndex", EWhen::changedOrRaised},
                                        {"SuperframeRate", EWhen::raised}};
 constexpr SChange kSubframePresetNames[] = {{"SubframeEnabled", EWhen::always}};
-constexpr SChange kSubframeNames[] = {{"MaxSuperframeRate", EWhen::always},
-                                      {"SuperframeRates", EWhen::always},
-                                      {"SuperframeRateIndex", EWhen::always},
-                                      {"SuperframeRate", EWhen::raised}};
 constexpr SChange kDwellCountNames[] = {{"DwellCount", EWhen::changed}};
 constexpr SChange kActivePresetNames[] = {{"ActivePreset", EWhen::always}};
-
-bool Due(EWhen when, bool raised, bool changed) {
-    switch (when) {
-    case EWhen::always:
-        return true;
-    case EWhen::raised:
-        return raised;
-    case EWhen::changed:
-        return changed;
-    case EWhen::changedOrRaised:
-        return changed || raised;
-    }
-    return false;
-}
 
 bool MapToCamera(IController::ESequencingMode mode, unsigned char& camera) {
     switch (mode) {
@@ -101,18 +68,6 @@ bool MapToCamera(IController::ESequencingMode mode, unsigned char& camera) {
 
 bool Succeeded(std::uint32_t code) {
     return code == 0;
-}
-
-// Raises the names of one list that are due: per preset when preset is 0 or more.
-void Raise(IController& controller, std::span<const SChange> names, int preset, bool raised, bool changed) {
-    for (const SChange& change : names) {
-        if (!Due(change.when, raised, changed))
-            continue;
-        if (preset < 0)
-            controller.FireValueChanged(change.name);
-        else
-            controller.FirePerPresetValueChanged(static_cast<std::uint8_t>(preset), change.name);
-    }
 }
 
 } // namespace
@@ -519,8 +474,9 @@ bool CKDWController::SetSequencingMode(ESequencingMode mode) {
     }
 
     Raise(*this, kSequencingModeNames, -1, superframeRaised, false);
+    Raise(*this, kSuperframeTimingNames, -1, superframeRaised, false);
     for (int p = 0; p < kPresets; ++p)
-        Raise(*this, kSequencingModePresetNames, p, frameRaised[p], false);
+        Raise(*this, kFrameTimingNames, p, frameRaised[p], false);
     Raise(*this, kVideoPresetNames, -1, false, videoChanged);
     ReduceObjectsChanged(false);
     AvailablePresetsChanged();
@@ -614,7 +570,7 @@ bool CKDWController::SetSubframeEnabled(std::uint8_t preset, bool enabled) {
         !Succeeded(kdwSetSubframeEnabled(mSdk, preset, enabled)))
         return false;
     Raise(*this, kSubframePresetNames, preset, raised, true);
-    Raise(*this, kSubframeNames, -1, raised, true);
+    Raise(*this, kSuperframeTimingNames, -1, raised, true);
     ReduceObjectsChanged(false);
     AvailablePresetsChanged();
     return true;

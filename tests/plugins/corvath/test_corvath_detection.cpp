@@ -63,8 +63,6 @@ bool Listens(std::uint16_t port) {
     return ok;
 }
 
-enum class ETransport { rtsp, usb, gentlIp, gentlNoIp, gige };
-
 // The "Control" text of a parameter list, or empty without the entry.
 std::string ControlText(const CParameters& params) {
     if (!params.Exists("Control"))
@@ -78,42 +76,6 @@ std::string Substitute(std::string line, const std::string& address) {
         line.replace(at, 4, address);
     return line;
 }
-
-// A device of the transport reaching the camera: its tree served over TCP, or (USB) its file.
-struct SRig {
-    explicit SRig(ETransport transport, const SCameraTree& camera, int control = -1) : folder("corvath-usb") {
-        if (transport == ETransport::usb) {
-            const std::string file = folder.file("camera.db");
-            EXPECT_EQ(WriteCameraTree(file, camera), 0);
-            dev = CFakeTransports::UsbDevice("cam0", file);
-            return;
-        }
-        served = std::make_unique<CServedTree>(camera);
-        EXPECT_TRUE(served->valid());
-        address = served->address();
-        switch (transport) {
-        case ETransport::rtsp:
-            dev = CFakeTransports::RtspDevice("cam0", address);
-            break;
-        case ETransport::gentlIp:
-            dev = CFakeTransports::GenTLDevice("cam0", address, control < 0 ? 2 : control);
-            break;
-        case ETransport::gentlNoIp:
-            dev = CFakeTransports::GenTLDevice("cam0", "", control < 0 ? 0 : control);
-            break;
-        case ETransport::gige:
-            dev = CFakeTransports::GigEDevice("cam0", address, control < 0 ? 2 : control);
-            break;
-        case ETransport::usb:
-            break;
-        }
-    }
-
-    tyx::test::CTempDir folder;
-    std::unique_ptr<CServedTree> served;
-    std::string address;
-    SDeviceInfo dev;
-};
 
 class CorvathDetection : public ::testing::Test {
 protected:
@@ -140,6 +102,12 @@ struct SCase {
     std::vector<std::string> lines = {};
     // The "Control" text of the three parameter lists after Find ("" without the entry).
     std::string control = {};
+    // The interfaces registered: all fakes, or all but the GenTL transport.
+    bool withGenTL = true;
+    // A refusal that leaves the description as the caller gave it.
+    bool untouched = false;
+    // The "Control" value the GenTL and GigE Vision devices are reported with (-1: CCameraRig's).
+    int givenControl = -1;
 };
 
 void PrintTo(const SCase& c, std::ostream* os) {
@@ -261,16 +229,74 @@ const SCase kCases[] = {
      {.serial = "65", .nameNode = ENode::missing, .hwtype = "S9"}, false, false, "", "", "", "",
      {"CSirrakCamera::Find(cam0): Unrecognized hwtype S9, skipping."}, "Gen<i>cam"},
     {"SirrakGigEWhileGenTLRegistered", "Sirrak", ETransport::gige,
-     {.name = "SR40", .serial = "66", .hwtype = "S4"}, false, false, "", "", "", "", {}, "Gen<i>cam"},
+     {.name = "SR40", .serial = "66", .hwtype = "S4"}, false, false, "", "", "", "", {}, "Gen<i>cam", true, true},
+    {"SirrakGigEWithoutGenTL", "Sirrak", ETransport::gige, {.name = "SR40", .serial = "8", .hwtype = "S4"}, false, true,
+     "SR40", "8", "SR40 8", "", {"CSirrakCamera::Find(cam0): Found SR40 8."}, "ResTree", false},
+    {"SirrakGigEWithoutGenTLRefusedRestoresControl", "Sirrak", ETransport::gige, {.name = "SR40", .serial = "8"}, false,
+     false, "", "", "", "", {"CSirrakCamera::Find(cam0): Failed to read hwtype, skipping."}, "Gen<i>cam", false},
+    // A GenTL device whose transport is not loaded: its address still reaches the camera
+    // directly; without an address there is no interface to open it with.
+    {"TessilGenTLAddressWithoutTransport", "Tessil", ETransport::gentlIp, kTessilJ417, false, true, "J417kt", "4711",
+     "J417kt 4711", "", {"CTessilCamera::Find(cam0): Found J417kt 4711."}, "ResTree", false},
+    {"TessilGenTLNoAddressWithoutTransport", "Tessil", ETransport::gentlNoIp, kTessilJ417, false, false, "", "", "",
+     "", {}, "Gen<i>cam", false, false, 2},
+    {"SirrakGenTLWithoutTransport", "Sirrak", ETransport::gentlIp, {.name = "SR40", .serial = "8", .hwtype = "S4"},
+     false, false, "", "", "", "", {}, "Gen<i>cam", false},
+    {"SirrakGenTLWithoutAddressRestoresControl", "Sirrak", ETransport::gentlNoIp,
+     {.name = "SR40", .serial = "8", .hwtype = "S4"}, false, false, "", "", "", "", {}, "Gen<i>cam", true, false, 2},
+    {"SirrakHwtypeUnreadable", "Sirrak", ETransport::rtsp,
+     {.name = "SR40", .serial = "67", .hwtype = "S4", .hwtypeNode = ENode::unreadable}, false, false, "", "", "", "",
+     {"CSirrakCamera::Find(cam0): Failed to read hwtype, skipping."}},
+    {"SirrakHwtypeWrongType", "Sirrak", ETransport::rtsp,
+     {.name = "SR40", .serial = "67", .hwtypeNode = ENode::wrongType}, false, false, "", "", "", "",
+     {"CSirrakCamera::Find(cam0): Failed to read hwtype, skipping."}},
+    {"SirrakHwtypeLowerCaseUnknown", "Sirrak", ETransport::rtsp, {.name = "SR40", .serial = "68", .hwtype = "s4"},
+     false, false, "", "", "", "", {"CSirrakCamera::Find(cam0): Unrecognized hwtype s4, skipping."}},
+    {"SirrakNameUnreadable", "Sirrak", ETransport::rtsp,
+     {.name = "SR40", .serial = "69", .nameNode = ENode::unreadable, .hwtype = "S8"}, false, false, "", "", "", "",
+     {"CSirrakCamera::Find(cam0): Failed to read name, skipping."}},
+
+    // Unreadable and wrong-type nodes elsewhere: a hardware type that cannot be read is no
+    // refusal for the handheld series; an unreadable segment lets the search go on.
+    {"PextalHwtypeUnreadableModelList", "PextalSeries", ETransport::usb,
+     {.name = "VURK P7", .serial = "24", .hwtype = "R3", .hwtypeNode = ENode::unreadable}, false, true, "P7", "24",
+     "P7 24", "", {"CPextalSeriesCamera::Find(cam0): Found P7 24."}},
+    {"DruvoHwtypeWrongTypeModelList", "DruvoSeries", ETransport::usb,
+     {.name = "D610", .serial = "34", .hwtypeNode = ENode::wrongType}, false, true, "D610", "34", "D610 34", "",
+     {"CDruvoSeriesCamera::Find(cam0): Found D610 34."}},
+    {"TessilSegmentUnreadableExamined", "Tessil", ETransport::rtsp,
+     {.name = "J417kt", .serial = "9", .segment = "AUTOMATION", .segmentNode = ENode::unreadable}, false, true,
+     "J417kt", "9", "J417kt 9", "", {"CTessilCamera::Find(cam0): Found J417kt 9."}},
+    {"HalvikNameUnreadable", "HalvikSeries", ETransport::usb, {.name = "H610", .serial = "43",
+     .nameNode = ENode::unreadable}, false, false, "", "", "", "",
+     {"CHalvikSeriesCamera::Find(cam0): Failed to read name, skipping."}},
+    {"HollexSerialUnreadable", "Hollex", ETransport::usb, {.name = "Holx VG2", .serial = "53",
+     .serialNode = ENode::unreadable}, false, false, "", "", "", "",
+     {"CHollexCamera::Find(cam0): Failed to read serial, skipping."}},
+    {"TessilReadOnlyNodesRead", "Tessil", ETransport::usb, {.name = "J417kt", .serial = "10",
+     .nameNode = ENode::readOnly, .serialNode = ENode::readOnly}, false, true, "J417kt", "10", "J417kt 10", "",
+     {"CTessilCamera::Find(cam0): Found J417kt 10."}},
 };
 // clang-format on
 
-class CorvathDetectionCases : public CorvathDetection, public ::testing::WithParamInterface<SCase> {};
+// Each case runs in the loader scenario it names: with every fake interface, or without the
+// GenTL transport (a test process loads one scenario; the other's cases skip there).
+class CorvathDetectionCases : public ::testing::TestWithParam<SCase> {
+protected:
+    void SetUp() override {
+        if (!UseCorvathScenario(GetParam().withGenTL))
+            GTEST_SKIP() << "this process runs the other loader scenario";
+        ASSERT_EQ(static_cast<bool>(interfaces()->getByName("QvdGenTL")), GetParam().withGenTL);
+        CFakeTransports::Reset();
+    }
+    void TearDown() override { cameras()->setEnableAutomationCameras(false); }
+};
 
 TEST_P(CorvathDetectionCases, DescribesOrRefuses) {
     const SCase& c = GetParam();
     cameras()->setEnableAutomationCameras(c.automation);
-    SRig rig(c.transport, c.camera);
+    CCameraRig rig(c.transport, c.camera, c.givenControl);
+    ASSERT_TRUE(rig.valid());
     TSharedPtr<ICamera> family = cameras()->getByName(c.family);
     ASSERT_TRUE(family);
     const std::size_t opensBefore = CFakeTransports::opens().size();
@@ -289,6 +315,10 @@ TEST_P(CorvathDetectionCases, DescribesOrRefuses) {
     for (const std::string& line : c.lines)
         expected.push_back(Substitute(line, rig.address));
     EXPECT_EQ(lines, expected);
+    if (c.untouched) {
+        EXPECT_EQ(info.model.c_str(), std::string("untouched"));
+        EXPECT_TRUE(info.comm.interfaceName.IsEmpty());
+    }
     if (c.found) {
         EXPECT_EQ(info.name.c_str(), std::string(c.family));
         EXPECT_EQ(info.model.c_str(), c.model);
@@ -311,20 +341,59 @@ TEST_P(CorvathDetectionCases, DescribesOrRefuses) {
     for (std::size_t i = opensBefore; i < opens.size(); ++i)
         EXPECT_EQ(opens[i].flags, 0x131u) << opens[i].interfaceName;
     if (rig.served) {
-        // The RTSP device and a GenTL device with an address reach the served tree (directly or
-        // through the device); a refused GigE Vision device never connects.
-        const int accepted = c.transport == ETransport::rtsp || c.transport == ETransport::gentlIp ? 1 : 0;
+        // The served tree is reached over the RTSP device, directly from a GenTL device's address
+        // (every family with a direct path), and through GenTL and GigE Vision devices that can
+        // be opened (GenTL loaded; GigE Vision only while it is not).
+        const bool direct = c.transport == ETransport::rtsp ||
+                            (c.transport == ETransport::gentlIp && std::string(c.family) != "Sirrak");
+        const bool transport = (c.transport == ETransport::gentlIp && c.withGenTL) ||
+                               (c.transport == ETransport::gige && !c.withGenTL);
+        const bool reaches = direct || transport;
+        const int accepted = reaches ? 1 : 0;
         EXPECT_TRUE(rig.served->server().WaitForConnections(accepted, 0, 5s))
             << "accepted " << rig.served->server().acceptedConnections() << ", open "
             << rig.served->server().openConnections();
         if (accepted == 0) {
             EXPECT_EQ(rig.served->server().acceptedConnections(), 0);
         }
+        // Detection only reads the camera.
+        EXPECT_TRUE(rig.served->server().writes().empty());
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, CorvathDetectionCases, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.label); });
+
+// Every row of the Tessil model list through Find: a product name holding the row's pattern gets
+// the row's model (row 5 its variant's, row 6's), and the automation models of rows 12 to 15 only
+// while automation cameras are enabled.
+TEST_F(CorvathDetection, TessilModelListRowByRow) {
+    const struct {
+        const char* name;
+        const char* model;
+        bool automationOnly;
+    } rows[] = {
+        {"VURK J417kt", "J417kt", false}, {"VURK J352kt", "J352kt", false}, {"VURK W318kt", "W318kt", false},
+        {"VURK W526kt", "W526kt", false}, {"VURK J365R", "J352", false},    {"VURK J352", "J352", false},
+        {"VURK J365", "J365", false},     {"VURK JW210", "JW210", false},   {"VURK JW340", "JW340", false},
+        {"VURK JX215", "JX215", false},   {"VURK JX420", "JX420", false},   {"VURK Y204", "Y204", true},
+        {"VURK Y308", "Y308", true},      {"VURK Y312", "Y312", true},      {"VURK Y416", "Y416", true},
+    };
+    TSharedPtr<ICamera> tessil = cameras()->getByName("Tessil");
+    for (const bool automation : {false, true}) {
+        cameras()->setEnableAutomationCameras(automation);
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + (automation ? ", automation cameras enabled" : ""));
+            CCameraRig rig(ETransport::usb, SCameraTree{.name = row.name, .serial = "1"});
+            SCameraInfo info;
+            const bool expected = automation || !row.automationOnly;
+            ASSERT_EQ(tessil->Find(info, rig.dev), expected);
+            if (expected) {
+                EXPECT_EQ(info.model.c_str(), std::string(row.model));
+            }
+        }
+    }
+}
 
 // The template each family starts from, and which families copy the device's connect state.
 TEST_F(CorvathDetection, TemplatesAndConnectState) {
@@ -347,7 +416,7 @@ TEST_F(CorvathDetection, TemplatesAndConnectState) {
     };
     for (const SFamily& f : families) {
         SCOPED_TRACE(f.name);
-        SRig rig(f.transport, f.camera);
+        CCameraRig rig(f.transport, f.camera);
         rig.dev.canConnect = false;
         rig.dev.errorSummary = "busy";
         rig.dev.errorMessage = "in use by another program";
@@ -373,7 +442,7 @@ TEST_F(CorvathDetection, TemplatesAndConnectState) {
 // would not matter, and a segment naming automation is accepted.
 TEST_F(CorvathDetection, AutomationEnabledReadsNoSegment) {
     cameras()->setEnableAutomationCameras(true);
-    SRig rig(ETransport::rtsp, {.name = "J417kt", .serial = "9", .segment = "automation"});
+    CCameraRig rig(ETransport::rtsp, {.name = "J417kt", .serial = "9", .segment = "automation"});
     rig.served->server().InjectResult(".caps.config.segment", reserrTimeout);
     SCameraInfo info;
     EXPECT_TRUE(cameras()->getByName("Tessil")->Find(info, rig.dev));
@@ -385,7 +454,7 @@ TEST_F(CorvathDetection, AutomationEnabledReadsNoSegment) {
 
 // A Sirrak device is opened with "ResTree" already in its description.
 TEST_F(CorvathDetection, SirrakOpensWithResTreeControl) {
-    SRig rig(ETransport::gentlIp, {.name = "SR40", .serial = "1", .hwtype = "S4"});
+    CCameraRig rig(ETransport::gentlIp, {.name = "SR40", .serial = "1", .hwtype = "S4"});
     SCameraInfo info;
     ASSERT_TRUE(cameras()->getByName("Sirrak")->Find(info, rig.dev));
     const std::vector<SFakeOpen> opens = CFakeTransports::opens();
@@ -397,7 +466,7 @@ TEST_F(CorvathDetection, SirrakOpensWithResTreeControl) {
 // A Sirrak camera that is refused leaves the caller's device list as it was, so a later family
 // sees the device the user configured.
 TEST_F(CorvathDetection, RefusedSirrakLeavesTheDeviceForLaterFamilies) {
-    SRig rig(ETransport::gentlIp, {.name = "J417kt", .serial = "5"});
+    CCameraRig rig(ETransport::gentlIp, {.name = "J417kt", .serial = "5"});
     TArray<SDeviceInfo> devices;
     devices.push_back(rig.dev);
     SCameraInfo info;
@@ -412,9 +481,12 @@ TEST_F(CorvathDetection, RefusedSirrakLeavesTheDeviceForLaterFamilies) {
 TEST_F(CorvathDetection, UnreachableHostsEndFindSilently) {
     const std::uint16_t silentPort = FreeLoopbackPort();
     ASSERT_NE(silentPort, 0);
+    // Each connection's child reads what the client sends and never answers; it ends with the
+    // connection, so no process outlives the test (a sleeping child would hold the test's output
+    // open after it ended).
     const pid_t socat = tyx::test::Spawn(
         {"socat", "TCP-LISTEN:" + std::to_string(silentPort) + ",bind=127.0.0.1,fork,reuseaddr",
-         "SYSTEM:sleep 30"});
+         "SYSTEM:exec cat >/dev/null"});
     ASSERT_GT(socat, 0);
     pid_t running = socat;
     // Wait, bounded, until socat listens.
@@ -470,10 +542,10 @@ TEST_F(CorvathDetection, RegistrySearchReportsEachCameraOnce) {
         {ETransport::usb, {.name = "D650vx", .serial = "6"}, "DruvoSeries", "D650vx 6"},
         {ETransport::usb, {.name = "Holx VG1", .serial = "7"}, "Hollex", "Hollex 7"},
     };
-    std::vector<std::unique_ptr<SRig>> rigs;
+    std::vector<std::unique_ptr<CCameraRig>> rigs;
     TArray<SDeviceInfo> devices;
     for (const SExpected& e : cameraList) {
-        rigs.push_back(std::make_unique<SRig>(e.transport, e.camera));
+        rigs.push_back(std::make_unique<CCameraRig>(e.transport, e.camera));
         rigs.back()->dev.deviceName = e.family;
         devices.push_back(rigs.back()->dev);
     }
@@ -488,7 +560,8 @@ TEST_F(CorvathDetection, RegistrySearchReportsEachCameraOnce) {
     EXPECT_EQ(CFakeTransports::liveDevices(), 0);
 }
 
-// Eight threads run every family's Find over devices of their own on the shared family objects.
+// Eight threads run every family's Find over devices of their own on the shared family objects,
+// and each answers what the same calls answer one after the other.
 TEST_F(CorvathDetection, ConcurrentFindsOnSharedFamilies) {
     const char* const names[] = {"Tessil",       "NurvoSeries", "PextalSeries", "DruvoSeries",
                                  "HalvikSeries", "Hollex",      "Sirrak"};
@@ -505,9 +578,11 @@ TEST_F(CorvathDetection, ConcurrentFindsOnSharedFamilies) {
     for (const char* name : names)
         families.push_back(cameras()->getByName(name));
     constexpr int kThreads = 8;
-    std::vector<std::unique_ptr<SRig>> rigs;
+    std::vector<std::unique_ptr<CCameraRig>> rigs;
+    // Odd threads reach their camera over TCP, even ones open its database file (USB).
     for (int t = 0; t < kThreads; ++t)
-        rigs.push_back(std::make_unique<SRig>(ETransport::rtsp, trees[t % std::size(trees)]));
+        rigs.push_back(std::make_unique<CCameraRig>(t % 2 ? ETransport::rtsp : ETransport::usb,
+                                                    trees[t % std::size(trees)]));
     std::vector<std::vector<bool>> results(kThreads);
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
@@ -522,8 +597,8 @@ TEST_F(CorvathDetection, ConcurrentFindsOnSharedFamilies) {
     for (std::thread& thread : threads)
         thread.join();
     for (int t = 0; t < kThreads; ++t) {
-        // Over the RTSP device each camera is found by its own family; the handheld series that
-        // take only USB devices still examine it when asked directly.
+        // Each camera is found by its own family; a family asked directly examines a device of
+        // any transport, also one its registration would not hand it.
         std::vector<bool> once;
         for (std::size_t f = 0; f < families.size(); ++f) {
             SCameraInfo info;
@@ -563,23 +638,6 @@ TEST_F(CorvathDetection, FakeDevicePropertiesAndFormats) {
     ASSERT_EQ(formats.size(), 1u);
     EXPECT_EQ(formats[0].width, 320);
     EXPECT_FALSE(rtsp->EnumFormats(formats));
-}
-
-// Without the GenTL transport a Sirrak examines GigE Vision devices.
-TEST(CorvathDetectionWithoutGenTL, SirrakExaminesGigEVision) {
-    if (!UseCorvathScenario(false))
-        GTEST_SKIP() << "this process runs the scenario with the GenTL transport";
-    ASSERT_FALSE(interfaces()->getByName("QvdGenTL"));
-    CFakeTransports::Reset();
-    SRig rig(ETransport::gige, {.name = "SR40", .serial = "8", .hwtype = "S4"}, 2);
-    SCameraInfo info;
-    CLogCapture log;
-    EXPECT_TRUE(cameras()->getByName("Sirrak")->Find(info, rig.dev));
-    EXPECT_EQ(info.identity.c_str(), std::string("SR40 8"));
-    EXPECT_EQ(ControlText(rig.dev.params), "ResTree");
-    EXPECT_EQ(log.lines(), std::vector<std::string>{"CSirrakCamera::Find(cam0): Found SR40 8."});
-    EXPECT_EQ(CFakeTransports::liveDevices(), 0);
-    EXPECT_TRUE(rig.served->server().WaitForConnections(1, 0, 5s));
 }
 
 } // namespace

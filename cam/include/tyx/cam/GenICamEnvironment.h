@@ -39,6 +39,9 @@ TYXCAM_EXPORT void PrepareGenICamEnvironment(const tyx::CString& directory);
 
 } // namespace tyx::cam
 
-// The root of the GenICam XML cache: $HOME (or, when HOME is unset, the user's home directory
-// from the password database) joined with ".cache/genicam".
+// The user's home directory: $HOME (read under the environment lock; set to the empty text it
+// answers the empty text) or, when HOME is unset, the home directory of the password database.
+TYXCAM_EXPORT tyx::CString GetUserHomeDir();
+
+// The root of the GenICam XML cache: the user's home directory joined with ".cache/genicam".
 TYXCAM_EXPORT tyx::CString GetGenICamRootCacheDir();

@@ -35,9 +35,11 @@ bool UseCorvathScenario(bool withGenTL) {
     return chosenGenTL == withGenTL;
 }
 
-CServedTree::CServedTree(const SCameraTree& camera) : m_folder("corvath-tree") {
+CServedTree::CServedTree(const SCameraTree& camera) : CServedTree(CCameraTree(camera)) {}
+
+CServedTree::CServedTree(const CCameraTree& camera) : m_folder("corvath-tree") {
     const std::string file = m_folder.file("camera.db");
-    if (WriteCameraTree(file, camera) != 0 || resOpenDB(&m_tree, file.c_str()) != reserrOk)
+    if (camera.Write(file) != 0 || resOpenDB(&m_tree, file.c_str()) != reserrOk)
         return;
     m_server = std::make_unique<tyx::res::test::CTreeServer>(m_tree);
     m_port = m_server->ListenTCP(0);
@@ -51,6 +53,37 @@ CServedTree::~CServedTree() {
 
 std::string CServedTree::address() const {
     return "127.0.0.1:" + std::to_string(m_port);
+}
+
+CCameraRig::CCameraRig(ETransport transport, const CCameraTree& camera, int control,
+                       const std::string& deviceName)
+    : folder("corvath-rig") {
+    if (transport == ETransport::usb) {
+        const std::string file = folder.file("camera.db");
+        if (camera.Write(file) == 0)
+            dev = CFakeTransports::UsbDevice(deviceName, file);
+        return;
+    }
+    served = std::make_unique<CServedTree>(camera);
+    if (!served->valid())
+        return;
+    address = served->address();
+    switch (transport) {
+    case ETransport::rtsp:
+        dev = CFakeTransports::RtspDevice(deviceName, address);
+        break;
+    case ETransport::gentlIp:
+        dev = CFakeTransports::GenTLDevice(deviceName, address, control < 0 ? 2 : control);
+        break;
+    case ETransport::gentlNoIp:
+        dev = CFakeTransports::GenTLDevice(deviceName, "", control < 0 ? 0 : control);
+        break;
+    case ETransport::gige:
+        dev = CFakeTransports::GigEDevice(deviceName, address, control < 0 ? 2 : control);
+        break;
+    case ETransport::usb:
+        break;
+    }
 }
 
 std::uint16_t FreeLoopbackPort() {

@@ -8,7 +8,15 @@
 // see that detection opened the control channel only and dropped what it created.
 //
 // The record is one per process: the fake transport plug-in of the test pool and the tests link
-// this library, so both reach the same record.
+// this library, so both reach the same record. Tests use it as follows:
+//   - describe a device with RtspDevice, UsbDevice, GenTLDevice or GigEDevice (or CCameraRig,
+//     CorvathScenario.h, which also writes or serves its tree) and hand it to a family's Find or a
+//     controller's device;
+//   - SetDevices scripts what an interface's search reports, for registry searches;
+//   - opens(), liveDevices() and propertyWrites() show how devices were opened, that none was left
+//     behind and what a controller asked of the stream ("/FrameRate", "/Paused", ...);
+//   - SetFormats scripts the video formats a device lists.
+// Reset() between tests forgets the record but the live count.
 #include "tyx/cam/Device.h"
 #include "tyx/cam/DeviceInfo.h"
 

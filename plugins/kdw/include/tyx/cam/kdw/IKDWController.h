@@ -30,7 +30,8 @@ namespace tyx::cam {
 //   device                     a new reference to the device given to Connect
 //   IsZandor                   kdwGetBoardType succeeds and reports 6
 //   IsLowCost                  kdwGetIsLowCost succeeds and reports true
-//   SetReduceNoise             sets the noise-reduction flag; nothing when it has that value
+//   SetReduceNoise             sets the noise-reduction flag; nothing when it has that value;
+//                              switched on, lengthens the frames too short for it
 //   GetReduceNoise             the flag, false on a new controller
 //   LoadFactoryDefaults, LoadHardDefaults, LoadState
 //                              the camera loads a stored state (LoadCameraState below)
@@ -77,7 +78,8 @@ protected:
     // SDK handle; when it answers a code other than 0 (or is unbound), resume and answer false;
     // otherwise call reread (the controller's calibration list, when bound), raise
     // ReduceObjectsChanged(true), AvailablePresetsChanged and FrameSizeChanged, resume and answer
-    // true. The device is resumed also when reread or a subscriber throws.
+    // true. The device is resumed once on every way out (also when reread or a subscriber throws),
+    // and only when its pause succeeded.
     bool LoadCameraState(const tyx::delegate<std::uint32_t(void* handle)>& load,
                          const tyx::delegate<void()>& reread);
 };
