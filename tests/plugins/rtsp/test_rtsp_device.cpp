@@ -14,6 +14,7 @@
 #include "restree/ResTree.h"
 #include "tyx/Log.h"
 #include "tyx/test/Environment.h"
+#include "tyx/test/LogCapture.h"
 #include "tyx/test/Network.h"
 #include "tyx/test/Process.h"
 #include "tyx/test/TempDir.h"
@@ -52,30 +53,6 @@ template <class F> bool WaitUntil(F&& done, std::chrono::milliseconds timeout) {
     }
     return true;
 }
-
-// The lines the process log received while it lived.
-class CLogLines {
-public:
-    CLogLines() {
-        m_id = tyx::logger().AddListener([this](const tyx::CString& line) {
-            std::lock_guard<std::mutex> lock(m_lock);
-            m_lines.emplace_back(line.c_str());
-        });
-    }
-    ~CLogLines() { tyx::logger().RemoveListener(m_id); }
-    bool Has(const std::string& text) const {
-        std::lock_guard<std::mutex> lock(m_lock);
-        for (const std::string& line : m_lines)
-            if (line.find(text) != std::string::npos)
-                return true;
-        return false;
-    }
-
-private:
-    mutable std::mutex m_lock;
-    std::vector<std::string> m_lines;
-    int m_id = 0;
-};
 
 SdpFormat Format(const char* payload, const char* encoding, int width, int height) {
     SdpFormat format;
@@ -280,11 +257,11 @@ void CountFrame(void* context, void*, std::uint32_t) {
 }
 
 TEST(RtspDevice, NoSizeRequestedFindsNoSuitableFormat) {
-    CLogLines log;
+    tyx::test::CLogCapture log;
     CVURKRTSPDevice device;
     std::atomic<int> frames{0};
     EXPECT_FALSE(device.StartContinuous(&CountFrame, &frames));
-    EXPECT_TRUE(log.Has("CVURKRTSPDevice::StartContinuous: Failed to find a suitable format."));
+    EXPECT_EQ(log.Count("CVURKRTSPDevice::StartContinuous: Failed to find a suitable format."), 1u);
     EXPECT_FALSE(device.continuousRunning());
 }
 
@@ -422,10 +399,10 @@ TEST_F(RtspCamera, WithoutAJpegStreamOnlyTheJpegLsFormatsAreOffered) {
 }
 
 TEST_F(RtspCamera, NoServerFailsTheVideoSideAndClosesTheControlSide) {
-    CLogLines log;
+    tyx::test::CLogCapture log;
     StartTree();
     EXPECT_FALSE(m_device.Open(m_info, 3));
-    EXPECT_TRUE(log.Has("CVURKRTSPDevice::Open: Failed to connect to RTSP server on 127.0.0.1."));
+    EXPECT_EQ(log.Count("CVURKRTSPDevice::Open: Failed to connect to RTSP server on 127.0.0.1."), 1u);
     EXPECT_FALSE(m_device.commOpen());
     EXPECT_EQ(m_device.GetResTree(), nullptr);
 }
@@ -535,7 +512,7 @@ TEST_F(RtspCamera, StopAfterPausedStopsTheRunningReceiver) {
 }
 
 TEST_F(RtspCamera, SilentStreamReportsTheCameraLostUnlessPausedOnPurpose) {
-    CLogLines log;
+    tyx::test::CLogCapture log;
     StartScripted(); // sends no RTP at all
     ASSERT_TRUE(m_device.Open(m_info, 2));
     ASSERT_TRUE(m_device.SetFrameSize(640, 480, tyx::cam::common::guidMJPGScreen, tyx::cam::tap1X_1Y));
@@ -543,7 +520,7 @@ TEST_F(RtspCamera, SilentStreamReportsTheCameraLostUnlessPausedOnPurpose) {
     ASSERT_TRUE(m_device.StartContinuous(&CountFrame, &frames));
     EXPECT_FALSE(m_device.linkLost());
     ASSERT_TRUE(WaitUntil([&] { return m_device.linkLost(); }, 20s));
-    EXPECT_TRUE(log.Has("CVURKRTSPDevice::linkLost: No RTP packets from 127.0.0.1"));
+    EXPECT_TRUE(log.WaitForLine("CVURKRTSPDevice::linkLost: No RTP packets from 127.0.0.1"));
     ASSERT_TRUE(m_device.properties.set("/Paused", tyx::CVariant(true)));
     EXPECT_FALSE(m_device.linkLost()) << "a stream paused at the server is silent by request";
     m_device.Close();
