@@ -8,6 +8,7 @@
 #include "restree/ResTree.h"
 #include "tyx/Log.h"
 
+#include <chrono>
 #include <string>
 
 namespace tyx::cam {
@@ -15,6 +16,8 @@ namespace tyx::cam {
 namespace {
 
 constexpr const char* kFrequencyNode = ".rtp.frequency";
+// How long the mender waits between two attempts.
+constexpr std::chrono::milliseconds kMendRetry{1000};
 
 // A value node, readable and writable, of the device's property tree.
 constexpr std::uint8_t kReadWrite = CProperties::accessRead | CProperties::accessWrite;
@@ -79,10 +82,9 @@ bool CVURKRTSPDevice::Open(const SDeviceInfo& info, std::uint32_t what) {
 
 bool CVURKRTSPDevice::OpenVideo() {
     // A second video Open starts from a new connection.
-    if (m_session.connected()) {
-        EndAcquisition();
-        m_session.Disconnect();
-    }
+    EndAcquisition();
+    std::lock_guard<std::recursive_mutex> session(m_sessionLock);
+    m_session.Disconnect();
     if (!m_session.Connect(m_ip.c_str(), kRtspPort)) {
         tyx::logger().WriteLine("CVURKRTSPDevice::Open: Failed to connect to RTSP server on %s.",
                                 m_ip.c_str());
@@ -125,13 +127,15 @@ void CVURKRTSPDevice::AppendFormats(const SdpDesc& desc, const char* prefix, con
 }
 
 void CVURKRTSPDevice::EndAcquisition() {
+    m_mender.Stop();
+    std::lock_guard<std::recursive_mutex> session(m_sessionLock);
     if (m_stream.grabbing())
         m_stream.StopGrabbing();
     m_stream.Teardown();
     if (m_session.isSetup())
         m_session.Teardown();
     m_acquiring.store(false, std::memory_order_release);
-    m_playing.store(false, std::memory_order_release);
+    m_wantPlaying.store(false, std::memory_order_release);
     m_callback = nullptr;
     m_context = nullptr;
 }
@@ -140,6 +144,7 @@ void CVURKRTSPDevice::Close() {
     // The receiver stops in every state, a stream paused through "/Paused" included, so that no
     // frame reaches a consumer after Close.
     EndAcquisition();
+    std::lock_guard<std::recursive_mutex> session(m_sessionLock);
     m_pausedCallback = nullptr;
     m_pausedContext = nullptr;
     m_session.Disconnect();
@@ -207,6 +212,7 @@ bool CVURKRTSPDevice::StartContinuous(FrameCallback callback, void* context) {
         tyx::logger().WriteLine("CVURKRTSPDevice::StartContinuous: Failed to find a suitable format.");
         return false;
     }
+    std::lock_guard<std::recursive_mutex> session(m_sessionLock);
     std::string streamPath;
     std::string controlPath;
     if (row->stream == ERtspStream::raw) {
@@ -243,6 +249,8 @@ bool CVURKRTSPDevice::StartContinuous(FrameCallback callback, void* context) {
     else
         m_stream.SetFrameSize(0, 0);
     m_streamHost = m_ip.c_str();
+    m_streamPath = streamPath;
+    m_controlPath = controlPath;
     m_stream.SetLinkLostCallback(&CVURKRTSPDevice::OnLinkLost, this);
     if (!m_stream.StartGrabbing(row->formatName, callback, context)) {
         tyx::logger().WriteLine("CVURKRTSPDevice::StartContinuous: Failed to start RTP reciever.");
@@ -257,12 +265,17 @@ bool CVURKRTSPDevice::StartContinuous(FrameCallback callback, void* context) {
     }
     m_callback = callback;
     m_context = context;
-    m_playing.store(true, std::memory_order_release);
+    m_wantPlaying.store(true, std::memory_order_release);
     m_acquiring.store(true, std::memory_order_release);
+    m_mender.Start([this] { return Reconnect(); },
+                   [this] { return m_stream.linkLost() && m_wantPlaying.load(std::memory_order_acquire); },
+                   kMendRetry);
     return true;
 }
 
 bool CVURKRTSPDevice::StopContinuous() {
+    m_mender.Stop();
+    std::lock_guard<std::recursive_mutex> session(m_sessionLock);
     // A receiver left running after "/Paused" true stops here too.
     if (!m_session.playing() && !m_stream.grabbing())
         return false;
@@ -290,15 +303,33 @@ bool CVURKRTSPDevice::ResumeContinuous() {
 }
 
 bool CVURKRTSPDevice::linkLost() {
-    return m_acquiring.load(std::memory_order_acquire) && m_playing.load(std::memory_order_acquire) &&
+    return m_acquiring.load(std::memory_order_acquire) && m_wantPlaying.load(std::memory_order_acquire) &&
            m_stream.linkLost();
 }
 
 void CVURKRTSPDevice::OnLinkLost(void* context) {
     auto* device = static_cast<CVURKRTSPDevice*>(context);
-    // The owner's thread reads linkLost(); this line only tells the log when it happened.
     tyx::logger().WriteLine("CVURKRTSPDevice::linkLost: No RTP packets from %s; the camera is lost.",
                             device->m_streamHost.c_str());
+    device->m_mender.Signal();
+}
+
+bool CVURKRTSPDevice::Reconnect() {
+    std::lock_guard<std::recursive_mutex> session(m_sessionLock);
+    // Paused through "/Paused" meanwhile: silent by request, nothing to mend.
+    if (!m_wantPlaying.load(std::memory_order_acquire))
+        return false;
+    m_session.Disconnect();
+    if (!m_session.Connect(m_streamHost.c_str(), kRtspPort))
+        return false;
+    if (!m_session.Setup(m_streamPath.c_str(), m_controlPath.c_str(), m_stream.clientRtpPort(),
+                         m_stream.clientRtcpPort()) ||
+        !m_session.Play()) {
+        m_session.Disconnect();
+        return false;
+    }
+    tyx::logger().WriteLine("CVURKRTSPDevice::linkLost: New RTSP session with %s.", m_streamHost.c_str());
+    return true;
 }
 
 bool CVURKRTSPDevice::getFrameRate(tyx::CString, tyx::CVariant& value) {
@@ -320,40 +351,52 @@ bool CVURKRTSPDevice::setFrameRate(tyx::CString, tyx::CVariant value) {
             return true;
         m_frameRate = rate;
         m_frameRateSet = true;
-        if (!m_session.playing())
+        if (!Playing())
             return true;
         // The rate is part of the stream's path: a new session carries it.
         const FrameCallback callback = m_callback;
         void* const context = m_context;
         StopContinuous();
-        m_session.Disconnect();
-        m_session.Connect(m_ip.c_str(), kRtspPort);
+        {
+            std::lock_guard<std::recursive_mutex> session(m_sessionLock);
+            m_session.Disconnect();
+            m_session.Connect(m_ip.c_str(), kRtspPort);
+        }
         return StartContinuous(callback, context);
     }
+    std::lock_guard<std::recursive_mutex> session(m_sessionLock);
     const bool wasPlaying = m_session.playing();
     if (wasPlaying)
         m_session.Pause();
     const int written = resSetDouble(GetResTree(), kFrequencyNode, rate, false);
     if (wasPlaying)
         m_session.Play();
-    m_playing.store(m_session.playing(), std::memory_order_release);
     return written == reserrOk;
 }
 
+bool CVURKRTSPDevice::Playing() {
+    std::lock_guard<std::recursive_mutex> session(m_sessionLock);
+    return m_session.playing();
+}
+
 bool CVURKRTSPDevice::getPause(tyx::CString, tyx::CVariant& value) {
-    value = tyx::CVariant(!m_session.playing());
+    value = tyx::CVariant(!Playing());
     return true;
 }
 
 bool CVURKRTSPDevice::setPause(tyx::CString, tyx::CVariant value) {
     const bool pause = value.ToBool();
+    std::lock_guard<std::recursive_mutex> session(m_sessionLock);
     if (pause != !m_session.playing()) {
         if (pause)
             m_session.Pause();
         else
             m_session.Play();
     }
-    m_playing.store(m_session.playing(), std::memory_order_release);
+    // What the owner wants, whatever the camera answered: a lost stream is mended only while it
+    // should play.
+    if (m_acquiring.load(std::memory_order_acquire))
+        m_wantPlaying.store(!pause, std::memory_order_release);
     return true;
 }
 

@@ -9,12 +9,18 @@
 // let controllers set the frame rate and pause the stream at the server. The operations are
 // called without a lock of the device's own: callers serialise them. linkLost() alone may be
 // asked from any thread.
+//
+// A stream whose camera falls silent counts as lost; while it is, a mender thread sets a new
+// session up on the receiver's ports a second apart (the session lock keeps it apart from the
+// owner's calls), until packets flow again or acquisition stops.
 #include "RtpStream.h"
+#include "RtspLinkMender.h"
 #include "RtspSession.h"
 #include "Sdp.h"
 #include "tyx/cam/Device.h"
 
 #include <atomic>
+#include <mutex>
 #include <string>
 
 namespace tyx::cam {
@@ -53,9 +59,9 @@ public:
     bool StopContinuous() override;
     bool PauseContinuous() override;
     bool ResumeContinuous() override;
-    // True while acquisition runs, the session plays and no RTP packet has come for the stream's
-    // link time-out; false again once packets arrive. A stream paused through "/Paused" is silent
-    // by request and never counts as lost.
+    // True while acquisition runs, the stream should play and no RTP packet has come for the
+    // stream's link time-out; false again once packets arrive. A stream paused through "/Paused"
+    // is silent by request and never counts as lost.
     bool linkLost() override;
 
     // Every format of the last video Open, in SDP order.
@@ -74,11 +80,16 @@ private:
     bool setUseInitialFrameRate(tyx::CString path, tyx::CVariant value);
 
     bool OpenVideo();
+    // Whether the session plays now.
+    bool Playing();
     void AppendFormats(const SdpDesc& desc, const char* prefix, const tyx::SGuid& pixelType);
-    // Stops the receiver and tears stream and session down, whatever the state.
+    // Stops the mender first (never with the session lock held), then the receiver, and tears
+    // stream and session down, whatever the state.
     void EndAcquisition();
-    // Logged once per loss, on the RTP receiver's thread.
+    // On the RTP receiver's thread, once per loss: logs it and wakes the mender.
     static void OnLinkLost(void* context);
+    // One attempt of the mender: a new session on the receiver's ports, played.
+    bool Reconnect();
 
     RtspSession m_session;
     RtpStream m_stream;
@@ -87,8 +98,10 @@ private:
     std::uint16_t m_height = 0;
     tyx::SGuid m_pixelType;
     tyx::CString m_ip;
-    // The camera's address while acquiring, for the link-lost line.
+    // The camera's address and the session's paths while acquiring, for the mender.
     std::string m_streamHost;
+    std::string m_streamPath;
+    std::string m_controlPath;
     tyx::TArray<SFormat> m_formats;
     FrameCallback m_pausedCallback = nullptr;
     void* m_pausedContext = nullptr;
@@ -104,9 +117,14 @@ private:
     bool m_frameRateSet = false;
     bool m_commIsOpen = false;
     bool m_videoIsOpen = false;
-    // What linkLost() reads from other threads: acquisition runs, and the session plays.
+    // What linkLost() and the mender read: acquisition runs, and the owner wants the stream
+    // playing (false after "/Paused" true).
     std::atomic<bool> m_acquiring{false};
-    std::atomic<bool> m_playing{false};
+    std::atomic<bool> m_wantPlaying{false};
+    // Guards m_session between the owner's calls and the mender; recursive, since operations call
+    // one another.
+    std::recursive_mutex m_sessionLock;
+    CRtspLinkMender m_mender;
 };
 
 } // namespace tyx::cam

@@ -587,6 +587,40 @@ TEST_F(RtspCamera, JpegLsFramesArriveWholeAndDecodeToTheCamerasPixels) {
     m_device.Close();
 }
 
+// A camera that restarts forgets the session: the device reports it lost, sets a new session up
+// once the camera answers again, and the running receiver takes its frames up.
+TEST_F(RtspCamera, CameraThatComesBackIsStreamedAgainInANewSession) {
+    const std::string frameFile = m_dir.file("frame.jls");
+    {
+        std::vector<std::uint8_t> pixels(2 * 64 * 48, 0x0A);
+        const std::vector<std::uint8_t> encoded =
+            charls::jpegls_encoder::encode(pixels, charls::frame_info{64, 48, 12, 1});
+        std::ofstream(frameFile, std::ios::binary)
+            .write(reinterpret_cast<const char*>(encoded.data()),
+                   static_cast<std::streamsize>(encoded.size()));
+    }
+    StartScripted({"--mjls-frame", frameFile});
+    ASSERT_TRUE(m_device.Open(m_info, 2));
+    ASSERT_TRUE(m_device.SetFrameSize(320, 240, tyx::cam::common::guidMJLSIR, tyx::cam::tap1X_1Y));
+    const int idle = ThreadCount();
+    SFrames frames;
+    ASSERT_TRUE(m_device.StartContinuous(&KeepFrame, &frames));
+    ASSERT_TRUE(WaitUntil([&] { return FrameCount(frames) >= 2; }, 20s));
+
+    tyx::test::CLogCapture log;
+    m_server.Stop(); // the camera restarts
+    ASSERT_TRUE(WaitUntil([&] { return m_device.linkLost(); }, 20s));
+    EXPECT_TRUE(m_device.continuousRunning());
+    StartScripted({"--mjls-frame", frameFile});
+    ASSERT_TRUE(WaitUntil([&] { return !m_device.linkLost(); }, 20s)) << "the link was mended";
+    EXPECT_TRUE(log.WaitForLine("CVURKRTSPDevice::linkLost: New RTSP session with 127.0.0.1."));
+    const int mended = FrameCount(frames);
+    EXPECT_TRUE(WaitUntil([&] { return FrameCount(frames) >= mended + 2; }, 20s)) << "frames flow again";
+
+    m_device.Close();
+    EXPECT_EQ(ThreadCount(), idle) << "no receiver or mender thread is left after Close";
+}
+
 TEST_F(RtspCamera, JpegFramesDecodeAndSurviveRateRestartsUntilClose) {
     if (!StartRtsp("gst_rtsp_server.py", {}))
         GTEST_SKIP() << "GStreamer's RTSP server (python3-gi) does not start here";
