@@ -6,6 +6,7 @@
 #include "RtspDiscovery.h"
 #include "RtspFormats.h"
 #include "RtspInterface.h"
+#include "RtspLinkMender.h"
 #include "TestTransports.h"
 #include "TreeFixture.h"
 #include "TreeServer.h"
@@ -219,6 +220,32 @@ TEST(RtspDiscovery, OneEntryPerAddressNamedByTheFirstAnswer) {
     for (std::thread& adapter : adapters)
         adapter.join();
     EXPECT_EQ(list.size(), 64u);
+}
+
+TEST(RtspLinkMender, AttemptsOnlyAfterASignalAndUntilTheLinkIsBack) {
+    tyx::cam::CRtspLinkMender mender;
+    std::atomic<int> attempts{0};
+    std::atomic<int> lostFor{3}; // the link comes back after the third attempt
+    mender.Start(
+        [&] {
+            lostFor.fetch_sub(1);
+            return attempts.fetch_add(1) >= 0;
+        },
+        [&] { return lostFor.load() > 0; }, 5ms);
+    mender.Signal();
+    ASSERT_TRUE(WaitUntil([&] { return lostFor.load() <= 0; }, 10s));
+    mender.Stop();
+    EXPECT_EQ(attempts.load(), 3)
+        << "an attempt that seemed to work is checked again, one that did is the last";
+
+    // A signal while the link is already back makes no attempt; Stop ends a mender that waits.
+    attempts = 0;
+    lostFor = 0;
+    mender.Start([&] { return attempts.fetch_add(1) >= 0; }, [&] { return lostFor.load() > 0; }, 5ms);
+    mender.Signal();
+    mender.Stop();
+    EXPECT_EQ(attempts.load(), 0);
+    mender.Stop();
 }
 
 TEST(RtspDevice, StartsClosedWithTheDefaultsOfItsProperties) {
