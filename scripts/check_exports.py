@@ -88,6 +88,7 @@ PLUGINS = {
     "libtyxcamQvdGenTL.so": PLUGIN_ENTRY,
     "libtyxcamGEV.so": PLUGIN_ENTRY,
     "libtyxcamVURKRTSP.so": PLUGIN_ENTRY,
+    "libtyxcamVURKRNDIS.so": PLUGIN_ENTRY,
     "libtyxcamKDW.so": PLUGIN_ENTRY
     | {"tyx::cam::IKDWController*", "tyx::cam::CameraCapabilities*", "tyxcamkdwKDWController_sdk",
        "tyxcamkdwKDWController_canDownloadSsdMovie", "tyxcamkdwKDWController_DownloadSsdMovie",

@@ -20,6 +20,8 @@
 #define TYX_PIXEL_TYPE_F7M3(ROW) ROW(guidF7M3, "F7M3", 0x41A43BCF6AAAF0FAull, 0x001CFA7BE1EE2E84ull, 2, tyx::RGB24, tyx::pixelRoot)
 #define TYX_PIXEL_TYPE_UYVY(ROW) ROW(guidUYVY, "UYVY", 0x4193C4F6BB8A3D05ull, 0x86E897E7D90898B1ull, 2, tyx::RGB24, tyx::pixelRoot)
 #define TYX_PIXEL_TYPE_YUY2(ROW) ROW(guidYUY2, "YUY2", 0x41CB741788DF0B84ull, 0x20D62353582F499Bull, 2, tyx::RGB24, tyx::pixelRoot)
+#define TYX_PIXEL_TYPE_YVYU(ROW) ROW(guidYVYU, "YVYU", 0x4F6845C6BA6665B6ull, 0xA3764788772D9EADull, 2, tyx::RGB24, tyx::pixelRoot)
+#define TYX_PIXEL_TYPE_YUYV(ROW) ROW(guidYUYV, "YUYV", 0x4ADD9BFF296020A9ull, 0x35FC853ECA746397ull, 2, tyx::RGB24, tyx::pixelRoot)
 #define TYX_PIXEL_TYPE_Y800(ROW) ROW(guidY800, "Y800", 0x48C74584327F8ED5ull, 0xB8D46C3726E3B19Full, 2, tyx::RGB24, tyx::pixelRoot)
 #define TYX_PIXEL_TYPE_BGR8(ROW) ROW(guidBGR8, "BGR8", 0x4676EBB45BA4C88Bull, 0x36EBF60F5CFCE488ull, 3, tyx::RGB24, tyx::pixelRoot)
 #define TYX_PIXEL_TYPE_MJLS(ROW) ROW(guidMJLSIR, "Quelm IR (MJLS)", 0x4C3140C0ADA2658Eull, 0xF69F16B86776449Cull, 2, tyx::UInt16, guidF7M0)
@@ -33,6 +35,8 @@
     TYX_PIXEL_TYPE_F7M3(ROW)                                                                                 \
     TYX_PIXEL_TYPE_UYVY(ROW)                                                                                 \
     TYX_PIXEL_TYPE_YUY2(ROW)                                                                                 \
+    TYX_PIXEL_TYPE_YVYU(ROW)                                                                                 \
+    TYX_PIXEL_TYPE_YUYV(ROW)                                                                                 \
     TYX_PIXEL_TYPE_Y800(ROW)                                                                                 \
     TYX_PIXEL_TYPE_BGR8(ROW)                                                                                 \
     TYX_PIXEL_TYPE_MJLS(ROW)                                                                                 \

@@ -1,8 +1,16 @@
-// The plug-in's entry. The RTSP session and the SDP model are in place, but the interface and
-// the device that use them are not registered yet: answering false makes the loader roll back
-// and unload the plug-in quietly, so a camera search never meets a half-built transport.
+// The plug-in's entry: registers the "VURKRTSP" interface.
+#include "RtspInterface.h"
+
+#include "tyx/Log.h"
 #include "tyx/cam/Export.h"
+#include "tyx/cam/Factories.h"
 
 TYXCAM_PLUGIN_ENTRY bool tyxInitPlugin() {
-    return false;
+    try {
+        if (tyx::logger().verbose())
+            tyx::logger().WriteLine("VURK RTSP Plugin loaded");
+        return tyx::cam::interfaceFactory()->Register<tyx::cam::CVURKRTSPInterface>("VURKRTSP");
+    } catch (...) {
+        return false;
+    }
 }

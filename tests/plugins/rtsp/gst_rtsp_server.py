@@ -1,10 +1,11 @@
 #!/usr/bin/python3
 """An RTSP server built from GStreamer's RTSP server library, for the session tests.
 
-    gst_rtsp_server.py [--timeout SECONDS] [--port PORT]
+    gst_rtsp_server.py [--timeout SECONDS] [--port PORT] [--address ADDRESS]
 
-Listens on PORT of 127.0.0.1 (by default 0: a free port the system picks) and prints the port
-once it is attached. It mounts "/mjpg"
+Listens on PORT of ADDRESS (by default 0 of 127.0.0.1: a free port the system picks; a fixed port
+or another address only in a network namespace of the test's own) and prints the port once it is
+attached. It mounts "/mjpg"
 (JPEG test pictures, payload type 96, the caps adding a-framesize so that the description carries
 "a=framesize:96 640-480") and "/mjls", "/mjpg-large" (2560x1440, more than the RTP JPEG header
 can carry: its description gives the size as "a=x-dimensions:2560,1440") and nothing at "/". With
@@ -34,7 +35,8 @@ def main():
     port = int(sys.argv[sys.argv.index("--port") + 1]) if "--port" in sys.argv else 0
     Gst.init(None)
     server = GstRtspServer.RTSPServer()
-    server.set_address("127.0.0.1")
+    address = sys.argv[sys.argv.index("--address") + 1] if "--address" in sys.argv else "127.0.0.1"
+    server.set_address(address)
     server.set_service(str(port))
     if timeout:
         # Every new session of every client gets the time-out.

@@ -1,14 +1,25 @@
 #!/usr/bin/python3
 """A scripted RTSP server for the replies a well-behaved server never sends.
 
-    scripted_rtsp_server.py [--log FILE] [--port PORT]
+    scripted_rtsp_server.py [--log FILE] [--port PORT] [--address ADDRESS] [--raw] [--no-mjpg]
+                            [--mjls-frame FILE]
 
-Listens on PORT of 127.0.0.1 (by default 0: a free port the system picks) and prints the port. Every connection is served on a thread
-of its own: OPTIONS is answered normally; every other request picks its reply by the first
-component of its URL path (DESCRIBE rtsp://127.0.0.1:port/long-line ...), and PLAY, PAUSE and
-TEARDOWN go by the path that SETUP used. With --log every request is appended to FILE as it came.
+Listens on PORT of ADDRESS (by default 0 of 127.0.0.1: a free port the system picks; a fixed port
+or another address only in a network namespace of the test's own) and prints the port. Every
+connection is served on a thread of its own: OPTIONS is answered normally; every other request
+picks its reply by the first component of its URL path (DESCRIBE rtsp://127.0.0.1:port/long-line
+...), and PLAY, PAUSE and TEARDOWN go by the path that SETUP used. With --log every request is
+appended to FILE as it came.
+
+A camera's streams: "/mjls" describes two JPEG-LS formats and "/mjpg" one JPEG format (none with
+--no-mjpg); the raw path "/" describes two "FCAM" formats only with --raw, else it is not found.
+SETUP of "/mjls/stream=0...", "/mjpg/stream=0..." and "/sid=96" or "/sid=97" is answered like
+"ok". No RTP packet is sent, but with --mjls-frame FILE a playing "/mjls" stream sends the
+JPEG-LS frame in FILE ten times a second to the client's RTP port, until PAUSE, TEARDOWN or the
+end of the connection.
 """
 import socket
+import struct
 import sys
 import threading
 import time
@@ -61,7 +72,15 @@ DESCRIBE = {
     # The reply one byte at a time, 0.25 s apart: every byte comes well within any receive limit.
     "trickle": {"trickle": 0.25},
     "close-early": {"close": True},
+    # A camera's compressed streams: JPEG-LS in two sizes, JPEG in one.
+    "mjls": {"body": sdp(media("m=video 0 RTP/AVP 96 97", "a=rtpmap:96 MJLS/90000", "a=framesize:96 640-480",
+                               "a=rtpmap:97 MJLS/90000", "a=framesize:97 320-240"))},
+    "mjpg": {},
 }
+
+# The raw path "/" of a camera that streams uncompressed frames (--raw).
+RAW = {"body": sdp(media("m=video 0 RTP/AVP 96 97", "a=rtpmap:96 FCAM/90000", "a=framesize:96 640-480",
+                         "a=rtpmap:97 FCAM/90000", "a=framesize:97 320-240"))}
 
 # SETUP cases: Session value, Transport server part, and the replies that follow. The server ports
 # are only text of the reply, read back by the session's parser: the scripted tests start no RTP
@@ -78,7 +97,41 @@ SETUP = {
                        "teardown": "RTSP/1.0 500 Internal Server Error"},
     # Answers SETUP and PLAY, then nothing more: a server frozen mid-stream.
     "freezes": {"session": "5678", "ports": ";server_port=7000-7001", "frozen-after-play": True},
+    # The streams of a camera (DESCRIBE "mjls", "mjpg" and, with --raw, "/").
+    "mjls": {"session": "4242", "ports": ";server_port=7000-7001"},
+    "mjpg": {"session": "4243", "ports": ";server_port=7000-7001"},
+    "sid=96": {"session": "4244", "ports": ";server_port=7000-7001"},
+    "sid=97": {"session": "4245", "ports": ";server_port=7000-7001"},
 }
+
+
+class MjlsSender:
+    """Sends one JPEG-LS frame over and over as the camera's RTP packets: the first packet of a
+    frame carries four bytes of the sender's own before the stream, the last one the marker."""
+
+    def __init__(self, frame, address, port):
+        self.frame, self.destination = frame, (address, port)
+        self.stop = threading.Event()
+        self.thread = threading.Thread(target=self.run, daemon=True)
+        self.thread.start()
+
+    def run(self):
+        sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        seq, timestamp = 0, 0
+        while not self.stop.is_set():
+            for at in range(0, len(self.frame), 1400):
+                chunk = self.frame[at:at + 1400]
+                last = at + 1400 >= len(self.frame)
+                header = struct.pack("!BBHII", 0x80, (0x80 if last else 0) | 96, seq & 0xFFFF, timestamp, 0x5EED)
+                sock.sendto(header + (b"\0\0\0\0" + chunk if at == 0 else chunk), self.destination)
+                seq += 1
+            timestamp = (timestamp + 9000) & 0xFFFFFFFF
+            self.stop.wait(0.1)  # the camera's frame period
+        sock.close()
+
+    def end(self):
+        self.stop.set()
+        self.thread.join()
 
 
 def read_request(conn):
@@ -113,6 +166,10 @@ def answer(conn, status, cseq, lines=(), body=b"", cseq_name="CSeq"):
 
 def describe(conn, cseq, case):
     spec = DESCRIBE.get(case)
+    if case == "" and "--raw" in sys.argv:
+        spec = RAW
+    if case == "mjpg" and "--no-mjpg" in sys.argv:
+        spec = None
     if spec is None:
         answer(conn, "RTSP/1.0 404 Not Found", cseq)
         return True
@@ -144,7 +201,16 @@ def describe(conn, cseq, case):
     return True
 
 
-def serve(conn, log):
+def serve(conn, log, mjls_frame):
+    state = {"sender": None}
+    try:
+        serve_requests(conn, log, mjls_frame, state)
+    finally:
+        if state["sender"]:
+            state["sender"].end()
+
+
+def serve_requests(conn, log, mjls_frame, state):
     setup = None
     with conn:
         while True:
@@ -169,6 +235,7 @@ def serve(conn, log):
                     continue
                 setup = spec
                 client = header(request, "Transport").split("client_port=")[-1]
+                state["case"], state["client_rtp"] = case_of(url), int(client.split("-")[0] or 0)
                 lines = ["Transport: RTP/AVP;unicast;client_port=" + client + spec.get("ports", "")]
                 if spec["session"] is not None:
                     lines.append("Session: " + spec["session"])
@@ -179,21 +246,31 @@ def serve(conn, log):
                 session = setup.get("play-session", setup["session"]) if method == "PLAY" else setup["session"]
                 status = setup.get("teardown", "RTSP/1.0 200 OK") if method == "TEARDOWN" else "RTSP/1.0 200 OK"
                 answer(conn, status, cseq, ["Session: " + session])
+                if method != "PLAY" and state["sender"]:
+                    state["sender"].end()
+                    state["sender"] = None
+                elif method == "PLAY" and mjls_frame and state["case"] == "mjls" and not state["sender"]:
+                    state["sender"] = MjlsSender(mjls_frame, conn.getpeername()[0], state["client_rtp"])
             else:
                 answer(conn, "RTSP/1.0 455 Method Not Valid in This State", cseq)
 
 
 def main():
     log = sys.argv[sys.argv.index("--log") + 1] if "--log" in sys.argv else None
+    mjls_frame = None
+    if "--mjls-frame" in sys.argv:
+        with open(sys.argv[sys.argv.index("--mjls-frame") + 1], "rb") as f:
+            mjls_frame = f.read()
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     port = int(sys.argv[sys.argv.index("--port") + 1]) if "--port" in sys.argv else 0
-    listener.bind(("127.0.0.1", port))
+    address = sys.argv[sys.argv.index("--address") + 1] if "--address" in sys.argv else "127.0.0.1"
+    listener.bind((address, port))
     listener.listen(8)
     print(listener.getsockname()[1], flush=True)
     while True:
         conn, _ = listener.accept()
-        threading.Thread(target=serve, args=(conn, log), daemon=True).start()
+        threading.Thread(target=serve, args=(conn, log, mjls_frame), daemon=True).start()
 
 
 if __name__ == "__main__":

@@ -401,14 +401,15 @@ void CTreeServer::Unregister(CSession* session) {
     m_sessions.erase(std::remove(m_sessions.begin(), m_sessions.end(), session), m_sessions.end());
 }
 
-std::uint16_t CTreeServer::ListenTCP(std::uint16_t port) {
+std::uint16_t CTreeServer::ListenTCP(std::uint16_t port, const char* host) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    if (::inet_pton(AF_INET, host ? host : "127.0.0.1", &address.sin_addr) != 1)
+        return 0;
     m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (m_listen < 0)
         return 0;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(port);
     socklen_t length = sizeof(address);
     if (::bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
         ::listen(m_listen, 8) != 0 ||

@@ -58,9 +58,10 @@ public:
 
     resSResTree* tree() const { return m_tree; }
 
-    // Listens on 127.0.0.1 at port (an ephemeral one for 0); answers the port, 0 on failure. A
-    // fixed port is for tests in a network namespace of their own, where no other test holds it.
-    std::uint16_t ListenTCP(std::uint16_t port = 0);
+    // Listens on address (dotted IPv4; 127.0.0.1 unless given) at port (an ephemeral one for 0);
+    // answers the port, 0 on failure. A fixed port, or an address other than loopback, is for
+    // tests in a network namespace of their own, where no other test holds it.
+    std::uint16_t ListenTCP(std::uint16_t port = 0, const char* address = "127.0.0.1");
     // Serves one stream session over an open control channel (closed by Stop).
     bool ServeControl(int control);
     // Creates a control channel that behaves like a UVC tunnel to this server; -1 on failure.

@@ -1,0 +1,423 @@
+// CVURKRTSPDevice: opening, the stream formats, acquisition and the device properties.
+#include "RtspDevice.h"
+
+#include "LogCaught.h"
+#include "RtspDiscovery.h"
+#include "RtspFormats.h"
+#include "RtspPixelTypes.h"
+#include "restree/ResTree.h"
+#include "tyx/Log.h"
+
+#include <chrono>
+#include <string>
+
+namespace tyx::cam {
+
+namespace {
+
+constexpr const char* kFrequencyNode = ".rtp.frequency";
+// How long the mender waits between two attempts.
+constexpr std::chrono::milliseconds kMendRetry{1000};
+
+// A value node, readable and writable, of the device's property tree.
+constexpr std::uint8_t kReadWrite = CProperties::accessRead | CProperties::accessWrite;
+
+} // namespace
+
+CVURKRTSPDevice::CVURKRTSPDevice() : m_pixelType(tyx::pixelGrayscale) {
+    interfaceName = "VURKRTSP";
+    secondInterfaceName = "VURKRTSP";
+    RegisterRtspPixelTypes();
+    using D = CVURKRTSPDevice;
+    properties.add("/FrameRate", CProperties::kindValue, kReadWrite, tyx::CVariant::typeFlt64,
+                   CProperties::FGetter::FromMember<D, &D::getFrameRate>(this),
+                   CProperties::FSetter::FromMember<D, &D::setFrameRate>(this));
+    properties.add("/Paused", CProperties::kindValue, kReadWrite, tyx::CVariant::typeBool,
+                   CProperties::FGetter::FromMember<D, &D::getPause>(this),
+                   CProperties::FSetter::FromMember<D, &D::setPause>(this));
+    properties.add("/InitialFrameRate", CProperties::kindValue, kReadWrite, tyx::CVariant::typeFlt64,
+                   CProperties::FGetter::FromMember<D, &D::getInitialFrameRate>(this),
+                   CProperties::FSetter::FromMember<D, &D::setInitialFrameRate>(this));
+    properties.add("/UseInitialFrameRate", CProperties::kindValue, kReadWrite, tyx::CVariant::typeBool,
+                   CProperties::FGetter::FromMember<D, &D::getUseInitialFrameRate>(this),
+                   CProperties::FSetter::FromMember<D, &D::setUseInitialFrameRate>(this));
+}
+
+CVURKRTSPDevice::~CVURKRTSPDevice() {
+    try {
+        Close();
+    } catch (...) {
+        LogCaught("CVURKRTSPDevice::~CVURKRTSPDevice");
+    }
+}
+
+bool CVURKRTSPDevice::Open(const SDeviceInfo& info, std::uint32_t what) {
+    if (m_ip.empty())
+        m_ip = info.params["IP"].value().ToString();
+    if (what & kCommChannel) {
+        if (info.params.Exists("Name")) {
+            const tyx::CString name = info.params["Name"].value().ToString();
+            tyx::TArray<priv::SCaptureDevice> cameras;
+            priv::FindCaptureDevices(cameras, false);
+            for (const priv::SCaptureDevice& camera : cameras)
+                if (camera.name == name)
+                    m_ip = priv::DottedAddress(camera.ip);
+        }
+        // A second control Open replaces the connection rather than leaking it.
+        if (m_resTree) {
+            resDestroy(m_resTree);
+            m_resTree = nullptr;
+        }
+        if (resConnect(&m_resTree, m_ip.c_str(), nullptr) != reserrOk) {
+            m_resTree = nullptr;
+            tyx::logger().WriteLine("CVURKRTSPDevice::Open: resConnect(%s) failed.", m_ip.c_str());
+            return false;
+        }
+        m_commIsOpen = true;
+    }
+    if (!(what & kVideoChannel))
+        return true;
+    return OpenVideo();
+}
+
+bool CVURKRTSPDevice::OpenVideo() {
+    // A second video Open starts from a new connection.
+    EndAcquisition();
+    std::lock_guard<std::recursive_mutex> session(m_sessionLock);
+    m_session.Disconnect();
+    if (!m_session.Connect(m_ip.c_str(), kRtspPort)) {
+        tyx::logger().WriteLine("CVURKRTSPDevice::Open: Failed to connect to RTSP server on %s.",
+                                m_ip.c_str());
+        Close();
+        return false;
+    }
+    // Every video Open lists what the camera describes now, each format once.
+    m_formats.clear();
+    m_fcamDesc = m_session.Describe(RtspStreamRow(ERtspStream::raw).describePath);
+    if (m_fcamDesc.valid()) {
+        m_compressed = false;
+        AppendFormats(m_fcamDesc, RtspStreamRow(ERtspStream::raw).encodingPrefix,
+                      RtspStreamPixelType(ERtspStream::raw));
+    } else {
+        m_mjlsDesc = m_session.Describe(RtspStreamRow(ERtspStream::mjls).describePath);
+        if (!m_mjlsDesc.valid()) {
+            tyx::logger().WriteLine("CVURKRTSPDevice::Open: Failed to get RTSP/SDP formats.");
+            Close();
+            return false;
+        }
+        m_compressed = true;
+        AppendFormats(m_mjlsDesc, RtspStreamRow(ERtspStream::mjls).encodingPrefix,
+                      RtspStreamPixelType(ERtspStream::mjls));
+        // A camera without a JPEG stream offers its JPEG-LS formats alone.
+        m_mjpgDesc = m_session.Describe(RtspStreamRow(ERtspStream::mjpg).describePath);
+        if (m_mjpgDesc.valid())
+            AppendFormats(m_mjpgDesc, RtspStreamRow(ERtspStream::mjpg).encodingPrefix,
+                          RtspStreamPixelType(ERtspStream::mjpg));
+    }
+    m_videoIsOpen = true;
+    return true;
+}
+
+void CVURKRTSPDevice::AppendFormats(const SdpDesc& desc, const char* prefix, const tyx::SGuid& pixelType) {
+    for (const SdpMedia& media : desc.media)
+        for (const SdpFormat& format : media.formats)
+            if (HasEncoding(format, prefix))
+                m_formats.Add(SFormat(static_cast<std::uint16_t>(format.width),
+                                      static_cast<std::uint16_t>(format.height), pixelType));
+}
+
+void CVURKRTSPDevice::EndAcquisition() {
+    m_mender.Stop();
+    std::lock_guard<std::recursive_mutex> session(m_sessionLock);
+    if (m_stream.grabbing())
+        m_stream.StopGrabbing();
+    m_stream.Teardown();
+    if (m_session.isSetup())
+        m_session.Teardown();
+    m_acquiring.store(false, std::memory_order_release);
+    m_wantPlaying.store(false, std::memory_order_release);
+    m_callback = nullptr;
+    m_context = nullptr;
+}
+
+void CVURKRTSPDevice::Close() {
+    // The receiver stops in every state, a stream paused through "/Paused" included, so that no
+    // frame reaches a consumer after Close.
+    EndAcquisition();
+    std::lock_guard<std::recursive_mutex> session(m_sessionLock);
+    m_pausedCallback = nullptr;
+    m_pausedContext = nullptr;
+    m_session.Disconnect();
+    if (m_resTree) {
+        resDestroy(m_resTree);
+        m_resTree = nullptr;
+    }
+    m_ip.clear();
+    m_commIsOpen = false;
+    m_videoIsOpen = false;
+}
+
+bool CVURKRTSPDevice::EnumFormats(tyx::TArray<SFormat>& formats) {
+    formats.clear();
+    for (const SFormat& format : m_formats)
+        formats.Add(format);
+    return !formats.empty();
+}
+
+bool CVURKRTSPDevice::SetFrameSize(std::uint16_t width, std::uint16_t height, tyx::SGuid pixelType,
+                                   ETapGeometry) {
+    if (width == m_width && height == m_height && pixelType == m_pixelType)
+        return true;
+    m_width = width;
+    m_height = height;
+    m_pixelType = pixelType;
+    if (m_stream.grabbing()) {
+        PauseContinuous();
+        ResumeContinuous();
+    }
+    return true;
+}
+
+bool CVURKRTSPDevice::GetFrameSize(std::uint16_t& width, std::uint16_t& height, tyx::SGuid& pixelType,
+                                   ETapGeometry& tap) {
+    width = m_width;
+    height = m_height;
+    pixelType = m_pixelType;
+    tap = tap1X_1Y;
+    return true;
+}
+
+void CVURKRTSPDevice::GetContinuousCallback(FrameCallback& callback, void*& context) {
+    if (m_callback) {
+        callback = m_callback;
+        context = m_context;
+    } else {
+        callback = m_pausedCallback;
+        context = m_pausedContext;
+    }
+}
+
+bool CVURKRTSPDevice::StartContinuous(FrameCallback callback, void* context) {
+    if (!callback)
+        return false;
+    const SRtspStreamRow* row = RtspStreamOf(m_pixelType);
+    const SdpFormat* format = nullptr;
+    if (row) {
+        const SdpDesc& desc = row->stream == ERtspStream::raw    ? m_fcamDesc
+                              : row->stream == ERtspStream::mjls ? m_mjlsDesc
+                                                                 : m_mjpgDesc;
+        format = ChooseFormat(desc, row->encodingPrefix, m_width, m_height);
+    }
+    if (!format) {
+        tyx::logger().WriteLine("CVURKRTSPDevice::StartContinuous: Failed to find a suitable format.");
+        return false;
+    }
+    std::lock_guard<std::recursive_mutex> session(m_sessionLock);
+    std::string streamPath;
+    std::string controlPath;
+    if (row->stream == ERtspStream::raw) {
+        streamPath = "/sid=";
+        streamPath += format->payloadType;
+        controlPath = streamPath;
+    } else {
+        controlPath = row->describePath;
+        const bool withRate = m_frameRateSet || m_useInitialFrameRate;
+        if (withRate) {
+            m_frameRate = m_frameRateSet ? m_frameRate : m_initialFrameRate;
+            m_frameRateSet = true;
+        }
+        streamPath = CompressedStreamPath(row->describePath, withRate, m_frameRate);
+    }
+    if (!m_stream.SetupClient()) {
+        tyx::logger().WriteLine("CVURKRTSPDevice::StartContinuous: Local RTP setup failed.");
+        return false;
+    }
+    if (!m_session.Setup(streamPath.c_str(), controlPath.c_str(), m_stream.clientRtpPort(),
+                         m_stream.clientRtcpPort())) {
+        tyx::logger().WriteLine("CVURKRTSPDevice::StartContinuous: RTSP session setup failed.");
+        m_stream.Teardown();
+        return false;
+    }
+    if (!m_stream.SetupServer(m_ip.c_str(), m_session.serverRtcpPort())) {
+        tyx::logger().WriteLine("CVURKRTSPDevice::StartContinuous: Server RTP setup failed.");
+        m_stream.Teardown();
+        return false;
+    }
+    // JPEG headers carry 0 for a side above 2040 pixels: the description's size stands in.
+    if (row->stream == ERtspStream::mjpg)
+        m_stream.SetFrameSize(format->width, format->height);
+    else
+        m_stream.SetFrameSize(0, 0);
+    m_streamHost = m_ip.c_str();
+    m_streamPath = streamPath;
+    m_controlPath = controlPath;
+    m_stream.SetLinkLostCallback(&CVURKRTSPDevice::OnLinkLost, this);
+    if (!m_stream.StartGrabbing(row->formatName, callback, context)) {
+        tyx::logger().WriteLine("CVURKRTSPDevice::StartContinuous: Failed to start RTP reciever.");
+        m_stream.Teardown();
+        m_session.Teardown();
+        return false;
+    }
+    if (!m_session.Play()) {
+        tyx::logger().WriteLine("CVURKRTSPDevice::StartContinuous: Failed to play RTSP session.");
+        m_stream.StopGrabbing();
+        return false;
+    }
+    m_callback = callback;
+    m_context = context;
+    m_wantPlaying.store(true, std::memory_order_release);
+    m_acquiring.store(true, std::memory_order_release);
+    m_mender.Start([this] { return Reconnect(); },
+                   [this] { return m_stream.linkLost() && m_wantPlaying.load(std::memory_order_acquire); },
+                   kMendRetry);
+    return true;
+}
+
+bool CVURKRTSPDevice::StopContinuous() {
+    m_mender.Stop();
+    std::lock_guard<std::recursive_mutex> session(m_sessionLock);
+    // A receiver left running after "/Paused" true stops here too.
+    if (!m_session.playing() && !m_stream.grabbing())
+        return false;
+    if (m_session.playing())
+        m_session.Pause();
+    EndAcquisition();
+    return true;
+}
+
+bool CVURKRTSPDevice::PauseContinuous() {
+    if (!m_stream.grabbing())
+        return false;
+    m_pausedCallback = m_callback;
+    m_pausedContext = m_context;
+    return StopContinuous();
+}
+
+bool CVURKRTSPDevice::ResumeContinuous() {
+    if (m_stream.grabbing() || !m_pausedCallback)
+        return false;
+    const bool started = StartContinuous(m_pausedCallback, m_pausedContext);
+    m_pausedCallback = nullptr;
+    m_pausedContext = nullptr;
+    return started;
+}
+
+bool CVURKRTSPDevice::linkLost() {
+    return m_acquiring.load(std::memory_order_acquire) && m_wantPlaying.load(std::memory_order_acquire) &&
+           m_stream.linkLost();
+}
+
+void CVURKRTSPDevice::OnLinkLost(void* context) {
+    auto* device = static_cast<CVURKRTSPDevice*>(context);
+    tyx::logger().WriteLine("CVURKRTSPDevice::linkLost: No RTP packets from %s; the camera is lost.",
+                            device->m_streamHost.c_str());
+    device->m_mender.Signal();
+}
+
+bool CVURKRTSPDevice::Reconnect() {
+    std::lock_guard<std::recursive_mutex> session(m_sessionLock);
+    // Paused through "/Paused" meanwhile: silent by request, nothing to mend.
+    if (!m_wantPlaying.load(std::memory_order_acquire))
+        return false;
+    m_session.Disconnect();
+    if (!m_session.Connect(m_streamHost.c_str(), kRtspPort))
+        return false;
+    if (!m_session.Setup(m_streamPath.c_str(), m_controlPath.c_str(), m_stream.clientRtpPort(),
+                         m_stream.clientRtcpPort()) ||
+        !m_session.Play()) {
+        m_session.Disconnect();
+        return false;
+    }
+    tyx::logger().WriteLine("CVURKRTSPDevice::linkLost: New RTSP session with %s.", m_streamHost.c_str());
+    return true;
+}
+
+bool CVURKRTSPDevice::getFrameRate(tyx::CString, tyx::CVariant& value) {
+    if (m_compressed) {
+        value = tyx::CVariant(m_frameRateSet ? m_frameRate : m_initialFrameRate);
+        return true;
+    }
+    double rate = 0.0;
+    if (resGetDouble(GetResTree(), kFrequencyNode, &rate) != reserrOk)
+        return false;
+    value = tyx::CVariant(rate);
+    return true;
+}
+
+bool CVURKRTSPDevice::setFrameRate(tyx::CString, tyx::CVariant value) {
+    const double rate = value.ToFlt64();
+    if (m_compressed) {
+        if (m_frameRateSet && m_frameRate == rate)
+            return true;
+        m_frameRate = rate;
+        m_frameRateSet = true;
+        if (!Playing())
+            return true;
+        // The rate is part of the stream's path: a new session carries it.
+        const FrameCallback callback = m_callback;
+        void* const context = m_context;
+        StopContinuous();
+        {
+            std::lock_guard<std::recursive_mutex> session(m_sessionLock);
+            m_session.Disconnect();
+            m_session.Connect(m_ip.c_str(), kRtspPort);
+        }
+        return StartContinuous(callback, context);
+    }
+    std::lock_guard<std::recursive_mutex> session(m_sessionLock);
+    const bool wasPlaying = m_session.playing();
+    if (wasPlaying)
+        m_session.Pause();
+    const int written = resSetDouble(GetResTree(), kFrequencyNode, rate, false);
+    if (wasPlaying)
+        m_session.Play();
+    return written == reserrOk;
+}
+
+bool CVURKRTSPDevice::Playing() {
+    std::lock_guard<std::recursive_mutex> session(m_sessionLock);
+    return m_session.playing();
+}
+
+bool CVURKRTSPDevice::getPause(tyx::CString, tyx::CVariant& value) {
+    value = tyx::CVariant(!Playing());
+    return true;
+}
+
+bool CVURKRTSPDevice::setPause(tyx::CString, tyx::CVariant value) {
+    const bool pause = value.ToBool();
+    std::lock_guard<std::recursive_mutex> session(m_sessionLock);
+    if (pause != !m_session.playing()) {
+        if (pause)
+            m_session.Pause();
+        else
+            m_session.Play();
+    }
+    // What the owner wants, whatever the camera answered: a lost stream is mended only while it
+    // should play.
+    if (m_acquiring.load(std::memory_order_acquire))
+        m_wantPlaying.store(!pause, std::memory_order_release);
+    return true;
+}
+
+bool CVURKRTSPDevice::getInitialFrameRate(tyx::CString, tyx::CVariant& value) {
+    value = tyx::CVariant(m_initialFrameRate);
+    return true;
+}
+
+bool CVURKRTSPDevice::setInitialFrameRate(tyx::CString, tyx::CVariant value) {
+    m_initialFrameRate = value.ToFlt64();
+    return true;
+}
+
+bool CVURKRTSPDevice::getUseInitialFrameRate(tyx::CString, tyx::CVariant& value) {
+    value = tyx::CVariant(m_useInitialFrameRate);
+    return true;
+}
+
+bool CVURKRTSPDevice::setUseInitialFrameRate(tyx::CString, tyx::CVariant value) {
+    m_useInitialFrameRate = value.ToBool();
+    return true;
+}
+
+} // namespace tyx::cam

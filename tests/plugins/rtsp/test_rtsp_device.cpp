@@ -1,0 +1,690 @@
+// The RTSP plug-in's interface, discovery bookkeeping and device. The device meets real peers in a
+// network namespace of the test's own, on the camera's fixed ports of loopback: the scripted RTSP
+// server (which logs every request and sends no RTP), GStreamer's RTSP server (real JPEG frames)
+// and a resource-tree server over a tree of the test's table.
+#include "RtspDevice.h"
+#include "RtspDiscovery.h"
+#include "RtspFormats.h"
+#include "RtspInterface.h"
+#include "RtspLinkMender.h"
+#include "TestTransports.h"
+#include "TreeFixture.h"
+#include "TreeServer.h"
+
+#include "PixelTypes.h"
+#include "restree/ResTree.h"
+#include "tyx/Log.h"
+#include "tyx/test/Environment.h"
+#include "tyx/test/LogCapture.h"
+#include "tyx/test/Network.h"
+#include "tyx/test/Process.h"
+#include "tyx/test/TempDir.h"
+
+#include <charls/charls.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <dirent.h>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using tyx::cam::CVURKRTSPDevice;
+using tyx::cam::CVURKRTSPInterface;
+using tyx::cam::IDevice;
+using tyx::cam::SDeviceInfo;
+using tyx::cam::SdpDesc;
+using tyx::cam::SdpFormat;
+using tyx::cam::SdpMedia;
+
+template <class F> bool WaitUntil(F&& done, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
+SdpFormat Format(const char* payload, const char* encoding, int width, int height) {
+    SdpFormat format;
+    format.payloadType = payload;
+    format.rtpmap = encoding;
+    format.width = width;
+    format.height = height;
+    return format;
+}
+
+// ---- Choosing a format ---------------------------------------------------------------------------
+
+struct SChoiceCase {
+    const char* what;
+    std::vector<std::pair<int, int>> sizes; // MJLS formats, in SDP order
+    int width;
+    int height;
+    int chosen; // index into sizes; -1: none
+};
+
+TEST(RtspFormatChoice, ClosestInBothSidesStartingFromTheFirstFormat) {
+    const SChoiceCase cases[] = {
+        {"the exact smaller size", {{640, 480}, {320, 240}}, 320, 240, 1},
+        {"600 x 450 keeps 640 x 480, 320 x 240 is not closer", {{640, 480}, {320, 240}}, 600, 450, 0},
+        {"a camera offering only 640 x 480 serves 320 x 240", {{640, 480}}, 320, 240, 0},
+        {"639 x 479 serves 320 x 240", {{639, 479}}, 320, 240, 0},
+        {"closer in one side only does not replace", {{640, 480}, {600, 100}}, 600, 450, 0},
+        {"closer in both sides replaces", {{1280, 960}, {640, 480}, {320, 240}}, 300, 200, 2},
+        {"0 x 0 finds none", {{640, 480}}, 0, 0, -1},
+        {"a width of 0 finds none", {{640, 480}}, 0, 480, -1},
+        {"a height of 0 finds none", {{640, 480}}, 640, 0, -1},
+        {"no format of the encoding", {}, 640, 480, -1},
+    };
+    for (const SChoiceCase& c : cases) {
+        SdpDesc desc;
+        desc.version = "0";
+        SdpMedia jpeg; // formats of another encoding never count, wherever they stand
+        jpeg.formats.push_back(Format("26", "JPEG/90000", c.width, c.height));
+        desc.media.push_back(jpeg);
+        SdpMedia mjls;
+        int payload = 96;
+        for (const auto& [w, h] : c.sizes)
+            mjls.formats.push_back(Format(std::to_string(payload++).c_str(), "MJLS/90000", w, h));
+        desc.media.push_back(mjls);
+        const SdpFormat* chosen = tyx::cam::ChooseFormat(desc, "MJLS", c.width, c.height);
+        if (c.chosen < 0) {
+            EXPECT_EQ(chosen, nullptr) << c.what;
+        } else {
+            ASSERT_NE(chosen, nullptr) << c.what;
+            EXPECT_EQ(chosen, &desc.media[1].formats[static_cast<std::size_t>(c.chosen)]) << c.what;
+        }
+    }
+}
+
+TEST(RtspFormatChoice, StreamPathCarriesTheRateRoundedHalfAwayFromZero) {
+    struct {
+        const char* control;
+        bool withRate;
+        double rate;
+        const char* path;
+    } const cases[] = {
+        {"/mjls", false, 9.0, "/mjls/stream=0"},          {"/mjpg", false, 0.0, "/mjpg/stream=0"},
+        {"/mjls", true, 9.0, "/mjls/stream=0?frate=9"},   {"/mjpg", true, 7.5, "/mjpg/stream=0?frate=8"},
+        {"/mjls", true, 8.5, "/mjls/stream=0?frate=9"},   {"/mjls", true, 7.49, "/mjls/stream=0?frate=7"},
+        {"/mjpg", true, 30.0, "/mjpg/stream=0?frate=30"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(tyx::cam::CompressedStreamPath(c.control, c.withRate, c.rate), c.path) << c.rate;
+}
+
+// ---- Pixel types, interface and device without a camera ---------------------------------------
+
+TEST(RtspPixelTypes, EveryTypeOfTheStreamsIsRegisteredWithTheCamerasIdentifier) {
+    CVURKRTSPDevice device; // registers them
+    const struct {
+        const char* name;
+        const char* guid;
+        unsigned bytes;
+        tyx::EDataType type;
+    } rows[] = {
+        {"F7M0", "{44ACBC8C-03B3-4599-B784-14DAD5C4BBF8}", 2, tyx::UInt16},
+        {"F7M2", "{F5143BE1-3F5C-46E8-99B7-E5BC2A0A9990}", 2, tyx::UInt16},
+        {"F7M3", "{6AAAF0FA-3BCF-41A4-842E-EEE17BFA1C00}", 2, tyx::RGB24},
+        {"UYVY", "{BB8A3D05-C4F6-4193-B198-08D9E797E886}", 2, tyx::RGB24},
+        {"YUY2", "{88DF0B84-7417-41CB-9B49-2F585323D620}", 2, tyx::RGB24},
+        {"YVYU", "{BA6665B6-45C6-4F68-AD9E-2D77884776A3}", 2, tyx::RGB24},
+        {"YUYV", "{296020A9-9BFF-4ADD-9763-74CA3E85FC35}", 2, tyx::RGB24},
+        {"Y800", "{327F8ED5-4584-48C7-9FB1-E326376CD4B8}", 2, tyx::RGB24},
+        {"BGR8", "{5BA4C88B-EBB4-4676-88E4-FC5C0FF6EB36}", 3, tyx::RGB24},
+        {"Quelm IR (MJLS)", "{ADA2658E-40C0-4C31-9C44-7667B8169FF6}", 2, tyx::UInt16},
+        {"Quelm Screen (MJPG)", "{BD7EEE6E-81B9-4D4D-A795-D40C99D6D91B}", 3, tyx::RGB24},
+    };
+    for (const auto& row : rows) {
+        const tyx::SGuid guid = tyx::ParsePixelType(row.name);
+        EXPECT_STREQ(tyx::CGUID::ToString(guid).c_str(), row.guid) << row.name;
+        EXPECT_EQ(tyx::PixelWidth(guid), row.bytes) << row.name;
+        EXPECT_EQ(tyx::PixelTypeToDataType(guid), row.type) << row.name;
+    }
+    EXPECT_TRUE(tyx::IsPixelBaseType(tyx::cam::common::guidF7M0, tyx::pixelGrayscale));
+    EXPECT_TRUE(tyx::IsPixelBaseType(tyx::cam::common::guidMJLSIR, tyx::cam::common::guidF7M0));
+}
+
+TEST(RtspInterface, DescribesTheTransportAndItsDefaultDevice) {
+    CVURKRTSPInterface transport;
+    EXPECT_STREQ(transport.name.c_str(), "VURKRTSP");
+    EXPECT_STREQ(transport.displayName.c_str(), "Ethernet (VURK RTSP)");
+    EXPECT_STREQ(transport.description.c_str(), "Interface for VURK Ethernet RTP cameras.");
+    EXPECT_STREQ(transport.baseType.c_str(), "VURKRTSP");
+    EXPECT_STREQ(transport.icon.c_str(), "Ethernet");
+    EXPECT_EQ(transport.sortOrder, 100);
+    EXPECT_TRUE(transport.comm);
+    EXPECT_TRUE(transport.video);
+    EXPECT_FALSE(transport.isEmulator);
+    const SDeviceInfo& info = transport.defaultDevice;
+    EXPECT_STREQ(info.interfaceName.c_str(), "VURKRTSP");
+    EXPECT_STREQ(info.deviceName.c_str(), "Default");
+    EXPECT_STREQ(info.baseType.c_str(), "VURKRTSP");
+    EXPECT_STREQ(info.icon.c_str(), "Ethernet");
+    ASSERT_EQ(info.params.count(), 2u);
+    const struct {
+        const char* name;
+        const char* display;
+        const char* description;
+    } params[] = {{"IP", "IP Address", "IP address of the connected camera."},
+                  {"Name", "Name", "Name of the device."}};
+    for (unsigned i = 0; i < 2; ++i) {
+        EXPECT_STREQ(info.params[i].name.c_str(), params[i].name);
+        EXPECT_STREQ(info.params[i].displayName.c_str(), params[i].display);
+        EXPECT_STREQ(info.params[i].description.c_str(), params[i].description);
+        EXPECT_EQ(static_cast<int>(info.params[i].editLevel), 2);
+        EXPECT_STREQ(info.params[i].value().ToString().c_str(), "");
+    }
+    tyx::TSharedPtr<IDevice> device = transport.CreateDevice();
+    ASSERT_TRUE(device);
+    EXPECT_STREQ(device->interfaceName.c_str(), "VURKRTSP");
+    EXPECT_STREQ(device->secondInterfaceName.c_str(), "VURKRTSP");
+}
+
+TEST(RtspDiscovery, OneEntryPerAddressNamedByTheFirstAnswer) {
+    tyx::TArray<tyx::cam::priv::SCaptureDevice> list;
+    tyx::cam::priv::SCaptureDeviceList found{list, {}};
+    const unsigned char first[4] = {10, 233, 1, 2};
+    const unsigned char second[4] = {192, 168, 7, 40};
+    std::uint32_t a = 0, b = 0;
+    std::memcpy(&a, first, 4);
+    std::memcpy(&b, second, 4);
+    tyx::cam::priv::dns_sd_cb(a, "cam-one", &found);
+    tyx::cam::priv::dns_sd_cb(a, "cam-one-again", &found);
+    tyx::cam::priv::dns_sd_cb(b, "cam-two", &found);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_STREQ(list[0].name.c_str(), "cam-one");
+    EXPECT_STREQ(tyx::cam::priv::DottedAddress(list[0].ip).c_str(), "10.233.1.2");
+    EXPECT_STREQ(list[1].name.c_str(), "cam-two");
+    EXPECT_STREQ(tyx::cam::priv::DottedAddress(list[1].ip).c_str(), "192.168.7.40");
+
+    // Adapters answer on threads of their own at once: every address once, whoever came first.
+    list.clear();
+    std::vector<std::thread> adapters;
+    for (int t = 0; t < 4; ++t)
+        adapters.emplace_back([&found] {
+            for (std::uint32_t ip = 1; ip <= 64; ++ip)
+                tyx::cam::priv::dns_sd_cb(ip, "cam", &found);
+        });
+    for (std::thread& adapter : adapters)
+        adapter.join();
+    EXPECT_EQ(list.size(), 64u);
+}
+
+TEST(RtspLinkMender, AttemptsOnlyAfterASignalAndUntilTheLinkIsBack) {
+    tyx::cam::CRtspLinkMender mender;
+    std::atomic<int> attempts{0};
+    std::atomic<int> lostFor{3}; // the link comes back after the third attempt
+    mender.Start(
+        [&] {
+            lostFor.fetch_sub(1);
+            return attempts.fetch_add(1) >= 0;
+        },
+        [&] { return lostFor.load() > 0; }, 5ms);
+    mender.Signal();
+    ASSERT_TRUE(WaitUntil([&] { return lostFor.load() <= 0; }, 10s));
+    mender.Stop();
+    EXPECT_EQ(attempts.load(), 3)
+        << "an attempt that seemed to work is checked again, one that did is the last";
+
+    // A signal while the link is already back makes no attempt; Stop ends a mender that waits.
+    attempts = 0;
+    lostFor = 0;
+    mender.Start([&] { return attempts.fetch_add(1) >= 0; }, [&] { return lostFor.load() > 0; }, 5ms);
+    mender.Signal();
+    mender.Stop();
+    EXPECT_EQ(attempts.load(), 0);
+    mender.Stop();
+}
+
+TEST(RtspDevice, StartsClosedWithTheDefaultsOfItsProperties) {
+    CVURKRTSPDevice device;
+    std::uint16_t width = 1, height = 1;
+    tyx::SGuid type;
+    tyx::cam::ETapGeometry tap = tyx::cam::tap2X;
+    EXPECT_TRUE(device.GetFrameSize(width, height, type, tap));
+    EXPECT_EQ(width, 0);
+    EXPECT_EQ(height, 0);
+    EXPECT_EQ(type, tyx::pixelGrayscale);
+    EXPECT_EQ(tap, tyx::cam::tap1X_1Y);
+    EXPECT_FALSE(device.commOpen());
+    EXPECT_FALSE(device.videoOpen());
+    EXPECT_EQ(device.GetResTree(), nullptr);
+    tyx::TArray<IDevice::SFormat> formats;
+    EXPECT_FALSE(device.EnumFormats(formats));
+    tyx::CVariant value;
+    ASSERT_TRUE(device.properties.get("/InitialFrameRate", value));
+    EXPECT_DOUBLE_EQ(value.ToFlt64(), 9.0);
+    ASSERT_TRUE(device.properties.get("/UseInitialFrameRate", value));
+    EXPECT_FALSE(value.ToBool());
+    ASSERT_TRUE(device.properties.get("/Paused", value));
+    EXPECT_TRUE(value.ToBool()) << "nothing plays";
+    EXPECT_FALSE(device.properties.get("/FrameRate", value)) << "no tree to read the raw rate from";
+    EXPECT_FALSE(device.StopContinuous());
+    EXPECT_FALSE(device.PauseContinuous());
+    EXPECT_FALSE(device.ResumeContinuous());
+    EXPECT_FALSE(device.linkLost());
+    device.Close();
+    device.Close();
+}
+
+void CountFrame(void* context, void*, std::uint32_t) {
+    static_cast<std::atomic<int>*>(context)->fetch_add(1);
+}
+
+TEST(RtspDevice, NoSizeRequestedFindsNoSuitableFormat) {
+    tyx::test::CLogCapture log;
+    CVURKRTSPDevice device;
+    std::atomic<int> frames{0};
+    EXPECT_FALSE(device.StartContinuous(&CountFrame, &frames));
+    EXPECT_EQ(log.Count("CVURKRTSPDevice::StartContinuous: Failed to find a suitable format."), 1u);
+    EXPECT_FALSE(device.continuousRunning());
+}
+
+// ---- The device against peers on the camera's ports ----------------------------------------------
+
+// The threads of this process.
+int ThreadCount() {
+    int count = 0;
+    if (DIR* tasks = ::opendir("/proc/self/task")) {
+        while (const dirent* entry = ::readdir(tasks))
+            if (entry->d_name[0] != '.')
+                ++count;
+        ::closedir(tasks);
+    }
+    return count;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+int Occurrences(const std::string& text, const std::string& what) {
+    int count = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++count;
+    return count;
+}
+
+class RtspCamera : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string failure = tyx::test::EnterOwnNetwork();
+        if (!failure.empty())
+            GTEST_SKIP() << "no network namespace of the test's own: " << failure;
+        ASSERT_TRUE(m_dir.valid());
+        // ThreadSanitizer starts a helper thread of its own with the first thread a process makes:
+        // one thread made and joined here puts it among the threads every count starts from.
+        std::thread([] {}).join();
+        m_log = m_dir.file("requests.log");
+        m_info = CVURKRTSPInterface().defaultDevice;
+        m_info.params["IP"].setValue(tyx::CVariant("127.0.0.1"));
+    }
+    void TearDown() override {
+        m_device.Close();
+        m_server.Stop();
+        if (m_treeServer)
+            m_treeServer->Stop();
+        m_treeServer.reset();
+        if (m_tree)
+            resDestroy(m_tree);
+    }
+
+    // The camera's resource tree at its port: an ".rtp" tree with the raw stream's rate.
+    void StartTree() {
+        ASSERT_EQ(resOpenDB(&m_tree, m_dir.file("camera.resdb").c_str()), reserrOk);
+        ASSERT_EQ(tyx::res::test::CTreeFixture::Build(
+                      m_tree, {{".rtp", resTypeEntry}, {".rtp.frequency", resTypeDouble, "30"}}),
+                  0);
+        m_treeServer = std::make_unique<tyx::res::test::CTreeServer>(m_tree);
+        ASSERT_EQ(m_treeServer->ListenTCP(RES_TCP_PORT), RES_TCP_PORT);
+    }
+    // An RTSP server script of this folder at the camera's port; false when it does not start.
+    bool StartRtsp(const char* script, std::vector<std::string> options) {
+        std::vector<std::string> argv = {
+            tyx::test::Python(), tyx::test::SourceDir() + "/tests/plugins/rtsp/" + script, "--port", "554"};
+        argv.insert(argv.end(), options.begin(), options.end());
+        return m_server.Start(argv, true) && m_server.ReadLine(20000) == "554";
+    }
+    void StartScripted(std::vector<std::string> options = {}) {
+        options.insert(options.end(), {"--log", m_log});
+        ASSERT_TRUE(StartRtsp("scripted_rtsp_server.py", options));
+    }
+    std::string Requests() const { return ReadFile(m_log); }
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> Sizes(const tyx::SGuid& type) {
+        tyx::TArray<IDevice::SFormat> formats;
+        m_device.EnumFormats(formats);
+        std::vector<std::pair<std::uint16_t, std::uint16_t>> sizes;
+        for (const IDevice::SFormat& format : formats)
+            if (format.pixelType == type)
+                sizes.emplace_back(format.width, format.height);
+        return sizes;
+    }
+    double FrameRate() {
+        tyx::CVariant value;
+        EXPECT_TRUE(m_device.properties.get("/FrameRate", value));
+        return value.ToFlt64();
+    }
+
+    tyx::test::CTempDir m_dir{"tyx-rtsp-device"};
+    std::string m_log;
+    SDeviceInfo m_info;
+    resSResTree* m_tree = nullptr;
+    std::unique_ptr<tyx::res::test::CTreeServer> m_treeServer;
+    tyx::res::test::CChild m_server;
+    CVURKRTSPDevice m_device;
+};
+
+using Pairs = std::vector<std::pair<std::uint16_t, std::uint16_t>>;
+
+TEST_F(RtspCamera, InvalidRawPathOpensTheJpegLsThenTheJpegFormatsEachOnce) {
+    StartTree();
+    StartScripted();
+    ASSERT_TRUE(m_device.Open(m_info, 3));
+    EXPECT_TRUE(m_device.commOpen());
+    EXPECT_TRUE(m_device.videoOpen());
+    EXPECT_NE(m_device.GetResTree(), nullptr);
+    EXPECT_TRUE(m_device.compressed());
+    tyx::TArray<IDevice::SFormat> formats;
+    ASSERT_TRUE(m_device.EnumFormats(formats));
+    ASSERT_EQ(formats.size(), 3u);
+    EXPECT_EQ(formats[0].pixelType, tyx::cam::common::guidMJLSIR);
+    EXPECT_EQ(formats[2].pixelType, tyx::cam::common::guidMJPGScreen);
+    EXPECT_EQ(Sizes(tyx::cam::common::guidMJLSIR), (Pairs{{640, 480}, {320, 240}}));
+    EXPECT_EQ(Sizes(tyx::cam::common::guidMJPGScreen), (Pairs{{640, 480}}));
+
+    // Reopened, after Close or without it, the device lists each format once.
+    m_device.Close();
+    EXPECT_FALSE(m_device.commOpen());
+    EXPECT_EQ(m_device.GetResTree(), nullptr);
+    ASSERT_TRUE(m_device.Open(m_info, 3));
+    ASSERT_TRUE(m_device.Open(m_info, 2));
+    EXPECT_TRUE(m_device.EnumFormats(formats));
+    EXPECT_EQ(formats.size(), 3u);
+}
+
+TEST_F(RtspCamera, WithoutAJpegStreamOnlyTheJpegLsFormatsAreOffered) {
+    StartScripted({"--no-mjpg"});
+    ASSERT_TRUE(m_device.Open(m_info, 2));
+    EXPECT_FALSE(m_device.commOpen());
+    EXPECT_EQ(Sizes(tyx::cam::common::guidMJLSIR), (Pairs{{640, 480}, {320, 240}}));
+    EXPECT_TRUE(Sizes(tyx::cam::common::guidMJPGScreen).empty());
+}
+
+TEST_F(RtspCamera, NoServerFailsTheVideoSideAndClosesTheControlSide) {
+    tyx::test::CLogCapture log;
+    StartTree();
+    EXPECT_FALSE(m_device.Open(m_info, 3));
+    EXPECT_EQ(log.Count("CVURKRTSPDevice::Open: Failed to connect to RTSP server on 127.0.0.1."), 1u);
+    EXPECT_FALSE(m_device.commOpen());
+    EXPECT_EQ(m_device.GetResTree(), nullptr);
+}
+
+TEST_F(RtspCamera, RawPathStreamsBySidAndItsRateIsTheTreesNode) {
+    StartTree();
+    StartScripted({"--raw"});
+    ASSERT_TRUE(m_device.Open(m_info, 3));
+    EXPECT_FALSE(m_device.compressed());
+    EXPECT_EQ(Sizes(tyx::cam::common::guidF7M0), (Pairs{{640, 480}, {320, 240}}));
+    ASSERT_TRUE(m_device.SetFrameSize(320, 240, tyx::cam::common::guidF7M0, tyx::cam::tap1X_1Y));
+    std::atomic<int> frames{0};
+    ASSERT_TRUE(m_device.StartContinuous(&CountFrame, &frames));
+    EXPECT_TRUE(m_device.continuousRunning());
+    EXPECT_EQ(Occurrences(Requests(), "SETUP rtsp://127.0.0.1:554/sid=97 "), 1);
+    EXPECT_EQ(Occurrences(Requests(), "PLAY rtsp://127.0.0.1:554/sid=97 "), 1);
+    EXPECT_DOUBLE_EQ(FrameRate(), 30.0);
+
+    // A new raw rate is written while the session stands paused.
+    ASSERT_TRUE(m_device.properties.set("/FrameRate", tyx::CVariant(25.0)));
+    double written = 0;
+    ASSERT_EQ(resGetDouble(m_tree, ".rtp.frequency", &written), reserrOk);
+    EXPECT_DOUBLE_EQ(written, 25.0);
+    EXPECT_DOUBLE_EQ(FrameRate(), 25.0);
+    const std::string requests = Requests();
+    EXPECT_EQ(Occurrences(requests, "PAUSE rtsp://127.0.0.1:554/sid=97 "), 1);
+    EXPECT_EQ(Occurrences(requests, "PLAY rtsp://127.0.0.1:554/sid=97 "), 2);
+
+    // Another size restarts the running stream with the format that fits it; the same size again
+    // changes nothing.
+    ASSERT_TRUE(m_device.SetFrameSize(640, 480, tyx::cam::common::guidF7M0, tyx::cam::tap1X_1Y));
+    EXPECT_TRUE(m_device.continuousRunning());
+    EXPECT_EQ(Occurrences(Requests(), "SETUP rtsp://127.0.0.1:554/sid=96 "), 1);
+    const std::string restarted = Requests();
+    ASSERT_TRUE(m_device.SetFrameSize(640, 480, tyx::cam::common::guidF7M0, tyx::cam::tap1X_1Y));
+    EXPECT_EQ(Requests(), restarted);
+    EXPECT_TRUE(m_device.StopContinuous());
+    EXPECT_FALSE(m_device.continuousRunning());
+}
+
+TEST_F(RtspCamera, CompressedRateEntersTheStreamPathAndAChangeRestartsTheStream) {
+    StartScripted();
+    ASSERT_TRUE(m_device.Open(m_info, 2));
+    ASSERT_TRUE(m_device.SetFrameSize(640, 480, tyx::cam::common::guidMJLSIR, tyx::cam::tap1X_1Y));
+    std::atomic<int> frames{0};
+
+    // Neither a set rate nor the initial one: the path carries none.
+    ASSERT_TRUE(m_device.StartContinuous(&CountFrame, &frames));
+    EXPECT_EQ(Occurrences(Requests(), "SETUP rtsp://127.0.0.1:554/mjls/stream=0 "), 1);
+    EXPECT_DOUBLE_EQ(FrameRate(), 9.0);
+    ASSERT_TRUE(m_device.StopContinuous());
+
+    ASSERT_TRUE(m_device.properties.set("/UseInitialFrameRate", tyx::CVariant(true)));
+    ASSERT_TRUE(m_device.StartContinuous(&CountFrame, &frames));
+    EXPECT_EQ(Occurrences(Requests(), "SETUP rtsp://127.0.0.1:554/mjls/stream=0?frate=9 "), 1);
+    EXPECT_DOUBLE_EQ(FrameRate(), 9.0);
+
+    // 7.5 restarts the stream over a new connection with 8 in its path.
+    const int connections = Occurrences(Requests(), "OPTIONS ");
+    ASSERT_TRUE(m_device.properties.set("/FrameRate", tyx::CVariant(7.5)));
+    EXPECT_TRUE(m_device.continuousRunning());
+    EXPECT_EQ(Occurrences(Requests(), "SETUP rtsp://127.0.0.1:554/mjls/stream=0?frate=8 "), 1);
+    EXPECT_EQ(Occurrences(Requests(), "OPTIONS "), connections + 1);
+    EXPECT_DOUBLE_EQ(FrameRate(), 7.5);
+
+    // The same rate again changes nothing.
+    const std::string before = Requests();
+    ASSERT_TRUE(m_device.properties.set("/FrameRate", tyx::CVariant(7.5)));
+    EXPECT_EQ(Requests(), before);
+    EXPECT_TRUE(m_device.continuousRunning());
+}
+
+TEST_F(RtspCamera, PausedTwiceSendsOnePauseAndCloseStopsTheReceiver) {
+    StartScripted();
+    ASSERT_TRUE(m_device.Open(m_info, 2));
+    ASSERT_TRUE(m_device.SetFrameSize(640, 480, tyx::cam::common::guidMJPGScreen, tyx::cam::tap1X_1Y));
+    const int idle = ThreadCount();
+    std::atomic<int> frames{0};
+    ASSERT_TRUE(m_device.StartContinuous(&CountFrame, &frames));
+    EXPECT_GT(ThreadCount(), idle) << "the receiver runs";
+
+    ASSERT_TRUE(m_device.properties.set("/Paused", tyx::CVariant(true)));
+    ASSERT_TRUE(m_device.properties.set("/Paused", tyx::CVariant(true)));
+    EXPECT_EQ(Occurrences(Requests(), "PAUSE "), 1);
+    tyx::CVariant paused;
+    ASSERT_TRUE(m_device.properties.get("/Paused", paused));
+    EXPECT_TRUE(paused.ToBool());
+    EXPECT_TRUE(m_device.continuousRunning()) << "pausing leaves the receiver and its callback in place";
+
+    m_device.Close();
+    EXPECT_EQ(ThreadCount(), idle) << "no receiver thread is left after Close";
+    EXPECT_FALSE(m_device.continuousRunning());
+}
+
+TEST_F(RtspCamera, StopAfterPausedStopsTheRunningReceiver) {
+    StartScripted();
+    ASSERT_TRUE(m_device.Open(m_info, 2));
+    ASSERT_TRUE(m_device.SetFrameSize(640, 480, tyx::cam::common::guidMJPGScreen, tyx::cam::tap1X_1Y));
+    const int idle = ThreadCount();
+    std::atomic<int> frames{0};
+    ASSERT_TRUE(m_device.StartContinuous(&CountFrame, &frames));
+    ASSERT_TRUE(m_device.properties.set("/Paused", tyx::CVariant(true)));
+    EXPECT_TRUE(m_device.StopContinuous());
+    EXPECT_EQ(ThreadCount(), idle);
+    EXPECT_FALSE(m_device.continuousRunning());
+    EXPECT_EQ(Occurrences(Requests(), "TEARDOWN "), 1);
+}
+
+TEST_F(RtspCamera, SilentStreamReportsTheCameraLostUnlessPausedOnPurpose) {
+    tyx::test::CLogCapture log;
+    StartScripted(); // sends no RTP at all
+    ASSERT_TRUE(m_device.Open(m_info, 2));
+    ASSERT_TRUE(m_device.SetFrameSize(640, 480, tyx::cam::common::guidMJPGScreen, tyx::cam::tap1X_1Y));
+    std::atomic<int> frames{0};
+    ASSERT_TRUE(m_device.StartContinuous(&CountFrame, &frames));
+    EXPECT_FALSE(m_device.linkLost());
+    ASSERT_TRUE(WaitUntil([&] { return m_device.linkLost(); }, 20s));
+    EXPECT_TRUE(log.WaitForLine("CVURKRTSPDevice::linkLost: No RTP packets from 127.0.0.1"));
+    ASSERT_TRUE(m_device.properties.set("/Paused", tyx::CVariant(true)));
+    EXPECT_FALSE(m_device.linkLost()) << "a stream paused at the server is silent by request";
+    m_device.Close();
+    EXPECT_FALSE(m_device.linkLost());
+}
+
+// Frames of a compressed stream, kept by the callback until the test is done with them.
+struct SFrames {
+    std::mutex lock;
+    std::string last;
+    int count = 0;
+    std::atomic<bool> released{false};
+    std::atomic<int> afterRelease{0};
+};
+
+void KeepFrame(void* context, void* data, std::uint32_t bytes) {
+    auto* frames = static_cast<SFrames*>(context);
+    if (frames->released.load())
+        frames->afterRelease.fetch_add(1);
+    std::lock_guard<std::mutex> guard(frames->lock);
+    frames->last.assign(static_cast<const char*>(data), bytes);
+    ++frames->count;
+}
+
+int FrameCount(SFrames& frames) {
+    std::lock_guard<std::mutex> guard(frames.lock);
+    return frames.count;
+}
+
+TEST_F(RtspCamera, JpegLsFramesArriveWholeAndDecodeToTheCamerasPixels) {
+    // A 12-bit frame of the camera's 320 x 240 JPEG-LS format, which the scripted camera sends.
+    constexpr std::uint32_t kWidth = 320;
+    constexpr std::uint32_t kHeight = 240;
+    std::vector<std::uint8_t> pixels(2 * kWidth * kHeight);
+    for (std::uint32_t i = 0; i < kWidth * kHeight; ++i) {
+        const auto v = static_cast<std::uint16_t>((i * 7 + (i / kWidth) * 3) & 0x0FFF);
+        pixels[2 * i] = static_cast<std::uint8_t>(v);
+        pixels[2 * i + 1] = static_cast<std::uint8_t>(v >> 8);
+    }
+    const std::vector<std::uint8_t> encoded =
+        charls::jpegls_encoder::encode(pixels, charls::frame_info{kWidth, kHeight, 12, 1});
+    const std::string frameFile = m_dir.file("frame.jls");
+    std::ofstream(frameFile, std::ios::binary)
+        .write(reinterpret_cast<const char*>(encoded.data()), static_cast<std::streamsize>(encoded.size()));
+    StartScripted({"--mjls-frame", frameFile});
+
+    ASSERT_TRUE(m_device.Open(m_info, 2));
+    ASSERT_TRUE(m_device.SetFrameSize(kWidth, kHeight, tyx::cam::common::guidMJLSIR, tyx::cam::tap1X_1Y));
+    SFrames frames;
+    ASSERT_TRUE(m_device.StartContinuous(&KeepFrame, &frames));
+    ASSERT_TRUE(WaitUntil([&] { return FrameCount(frames) >= 2; }, 20s));
+    std::string last;
+    {
+        std::lock_guard<std::mutex> guard(frames.lock);
+        last = frames.last;
+    }
+    // The frame is the whole stream behind the sender's four bytes.
+    ASSERT_EQ(last.size(), encoded.size() + 4);
+    const std::vector<std::uint8_t> stream(last.begin() + 4, last.end());
+    std::vector<std::uint8_t> decoded;
+    charls::jpegls_decoder::decode(stream, decoded);
+    EXPECT_EQ(decoded, pixels);
+    EXPECT_FALSE(m_device.linkLost());
+    m_device.Close();
+}
+
+// A camera that restarts forgets the session: the device reports it lost, sets a new session up
+// once the camera answers again, and the running receiver takes its frames up.
+TEST_F(RtspCamera, CameraThatComesBackIsStreamedAgainInANewSession) {
+    const std::string frameFile = m_dir.file("frame.jls");
+    {
+        std::vector<std::uint8_t> pixels(2 * 64 * 48, 0x0A);
+        const std::vector<std::uint8_t> encoded =
+            charls::jpegls_encoder::encode(pixels, charls::frame_info{64, 48, 12, 1});
+        std::ofstream(frameFile, std::ios::binary)
+            .write(reinterpret_cast<const char*>(encoded.data()),
+                   static_cast<std::streamsize>(encoded.size()));
+    }
+    StartScripted({"--mjls-frame", frameFile});
+    ASSERT_TRUE(m_device.Open(m_info, 2));
+    ASSERT_TRUE(m_device.SetFrameSize(320, 240, tyx::cam::common::guidMJLSIR, tyx::cam::tap1X_1Y));
+    const int idle = ThreadCount();
+    SFrames frames;
+    ASSERT_TRUE(m_device.StartContinuous(&KeepFrame, &frames));
+    ASSERT_TRUE(WaitUntil([&] { return FrameCount(frames) >= 2; }, 20s));
+
+    tyx::test::CLogCapture log;
+    m_server.Stop(); // the camera restarts
+    ASSERT_TRUE(WaitUntil([&] { return m_device.linkLost(); }, 20s));
+    EXPECT_TRUE(m_device.continuousRunning());
+    StartScripted({"--mjls-frame", frameFile});
+    ASSERT_TRUE(WaitUntil([&] { return !m_device.linkLost(); }, 20s)) << "the link was mended";
+    EXPECT_TRUE(log.WaitForLine("CVURKRTSPDevice::linkLost: New RTSP session with 127.0.0.1."));
+    const int mended = FrameCount(frames);
+    EXPECT_TRUE(WaitUntil([&] { return FrameCount(frames) >= mended + 2; }, 20s)) << "frames flow again";
+
+    m_device.Close();
+    EXPECT_EQ(ThreadCount(), idle) << "no receiver or mender thread is left after Close";
+}
+
+TEST_F(RtspCamera, JpegFramesDecodeAndSurviveRateRestartsUntilClose) {
+    if (!StartRtsp("gst_rtsp_server.py", {}))
+        GTEST_SKIP() << "GStreamer's RTSP server (python3-gi) does not start here";
+    ASSERT_TRUE(m_device.Open(m_info, 2));
+    ASSERT_EQ(Sizes(tyx::cam::common::guidMJPGScreen), (Pairs{{640, 480}}));
+    ASSERT_TRUE(m_device.SetFrameSize(640, 480, tyx::cam::common::guidMJPGScreen, tyx::cam::tap1X_1Y));
+    const int idle = ThreadCount();
+    SFrames frames;
+    ASSERT_TRUE(m_device.StartContinuous(&KeepFrame, &frames));
+    ASSERT_TRUE(WaitUntil([&] { return FrameCount(frames) >= 3; }, 20s));
+    {
+        std::lock_guard<std::mutex> guard(frames.lock);
+        const std::string jpeg = m_dir.file("frame.jpg");
+        std::ofstream(jpeg, std::ios::binary) << frames.last;
+        int status = -1;
+        std::string command = "djpeg -pnm ";
+        command += tyx::test::ShellQuote(jpeg);
+        const std::string ppm = tyx::test::RunCommand(command, &status);
+        EXPECT_EQ(status, 0) << "djpeg decodes the frame";
+        EXPECT_EQ(ppm.rfind("P6\n640 480\n", 0), 0u) << ppm.substr(0, 16);
+    }
+
+    // Each new rate restarts the stream while frames flow; they keep coming.
+    for (double rate : {5.0, 8.0, 10.0}) {
+        ASSERT_TRUE(m_device.properties.set("/FrameRate", tyx::CVariant(rate))) << rate;
+        const int seen = FrameCount(frames);
+        ASSERT_TRUE(WaitUntil([&] { return FrameCount(frames) >= seen + 2; }, 20s)) << rate;
+        EXPECT_DOUBLE_EQ(FrameRate(), rate);
+    }
+
+    // Closed while frames flow, the device has joined its receiver threads when Close returns, so
+    // nothing more reaches the consumer it releases.
+    m_device.Close();
+    frames.released = true;
+    EXPECT_EQ(ThreadCount(), idle);
+    EXPECT_FALSE(m_device.continuousRunning());
+    EXPECT_EQ(frames.afterRelease.load(), 0);
+}
+
+} // namespace
