@@ -5,6 +5,7 @@
 // this plug-in; a row whose class is not part of the plug-in yet has none and is passed over, so
 // the names keep their places as the classes arrive.
 #include "CorvathCameras.h"
+#include "TessilController.h"
 #include "tyx/cam/Factories.h"
 
 #include <cstdint>
@@ -34,7 +35,7 @@ template <class C> bool AddInterface(const char* name) {
 
 // clang-format off
 inline constexpr SCorvathRegistration kCorvathRegistrations[] = {
-    {ECorvathFactory::controller, "Tessil", nullptr},                          // CTessilController
+    {ECorvathFactory::controller, "Tessil", AddController<CTessilController>}, // CTessilController
     {ECorvathFactory::controller, "Quelm", nullptr},                           // CQuelmController
     {ECorvathFactory::controller, "HalvikSeries", nullptr},                    // CHalvikSeriesController
     {ECorvathFactory::controller, "Sirrak", nullptr},                          // CSirrakController
