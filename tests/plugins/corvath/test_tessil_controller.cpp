@@ -17,6 +17,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -28,6 +29,13 @@ using tyx::res::test::SWrite;
 namespace cat = tyx::cam::catalogue;
 
 constexpr const char kIdentity[] = "cam-under-test";
+
+// Joins texts by appending (GCC's bounds warnings misread "literal" + std::string).
+template <class... T> std::string Cat(const T&... parts) {
+    std::string text;
+    (text.append(std::string_view(parts)), ...);
+    return text;
+}
 
 // The verbose log lines written while it lives.
 class CLogCapture {
@@ -136,7 +144,7 @@ TEST_F(TessilController, EveryModelRowGivesItsClassAndModelText) {
     };
     for (const SRow& r : rows) {
         const std::string pattern = cat::kTessilControllerModels[r.row - 1].pattern;
-        const std::string name = "VURK " + pattern + " camera";
+        const std::string name = Cat("VURK ", pattern, " camera");
         SCOPED_TRACE(name + (r.gcam ? " with .gcam" : ""));
         CCameraTree tree = r.row == 12 ? CCameraTree::ForKind(ECameraKind::hollex)
                                        : CCameraTree::ForKind(ECameraKind::tessil);
@@ -335,7 +343,7 @@ TEST_F(TessilController, CasesAreReadNamedAndListed) {
     // The query went out in its order with the mounted lens.
     std::vector<std::string> query;
     for (const SWrite& w : cam.writes())
-        query.push_back(w.path + "=" + w.value);
+        query.push_back(Cat(w.path, "=", w.value));
     const std::vector<std::string> expected = {".image.ccase.query.le=le38", ".image.ccase.query.ds=ds",
                                                ".image.ccase.query.ap=ap", ".image.ccase.query.fi=fi"};
     EXPECT_EQ(query, expected);
@@ -357,11 +365,11 @@ TEST_F(TessilController, CaseEdges) {
          [](CCameraTree& t) {
              t.Text(".image.ccase.query.result", "ccase: 3  5");
              for (int n : {3, 5}) {
-                 const std::string base = ".calib.ccase." + std::to_string(n);
-                 t.Double(base + ".TMin", 273.1499)
-                     .Double(base + ".TMax", 373.15)
-                     .Bool(base + ".enabled", true);
-                 t.Text(base + ".ID", n == 3 ? "ds3_ap0" : "le38_fiXY9_ds5");
+                 const std::string base = Cat(".calib.ccase.", std::to_string(n));
+                 t.Double(Cat(base, ".TMin"), 273.1499)
+                     .Double(Cat(base, ".TMax"), 373.15)
+                     .Bool(Cat(base, ".enabled"), true);
+                 t.Text(Cat(base, ".ID"), n == 3 ? "ds3_ap0" : "le38_fiXY9_ds5");
              }
              t.Text(".image.ccase.ccase", ".calib.ccase.5");
          },
@@ -464,7 +472,7 @@ TEST_F(TessilController, NoUserTablesLeaveNoCases) {
 std::vector<std::string> Writes(SCamera& cam) {
     std::vector<std::string> out;
     for (const SWrite& w : cam.writes()) {
-        out.push_back(w.path + "=" + w.value);
+        out.push_back(Cat(w.path, "=", w.value));
         EXPECT_TRUE(w.notify) << w.path;
     }
     return out;
@@ -484,8 +492,8 @@ TEST_F(TessilController, GasImagingCaseSwitchPausesTheStreamAroundItsWrites) {
     EXPECT_EQ(Writes(cam), expected);
     const std::vector<SFakePropertyWrite> paused = CFakeTransports::propertyWrites();
     ASSERT_EQ(paused.size(), 2u);
-    EXPECT_EQ(paused[0].path + "=" + paused[0].value, "/Paused=true");
-    EXPECT_EQ(paused[1].path + "=" + paused[1].value, "/Paused=false");
+    EXPECT_EQ(Cat(paused[0].path, "=", paused[0].value), "/Paused=true");
+    EXPECT_EQ(Cat(paused[1].path, "=", paused[1].value), "/Paused=false");
     EXPECT_EQ(cam.events, (std::vector<std::string>{"ReduceObjects(true)", "PS0.ActiveFactoryCalibration"}));
     EXPECT_EQ(cam.controller.getActiveCase(), 1);
     // A position beyond the tables does nothing.
@@ -500,9 +508,11 @@ TEST_F(TessilController, CaseSwitchGoesByCaseNumber) {
     CCameraTree tree =
         CCameraTree::ForKind(ECameraKind::tessil).Text(".image.ccase.query.result", "ccase: 3 5");
     for (int n : {3, 5}) {
-        const std::string base = ".calib.ccase." + std::to_string(n);
-        tree.Double(base + ".TMin", 250).Double(base + ".TMax", 400).Bool(base + ".enabled", true);
-        tree.Text(base + ".ID", "le38");
+        const std::string base = Cat(".calib.ccase.", std::to_string(n));
+        tree.Double(Cat(base, ".TMin"), 250)
+            .Double(Cat(base, ".TMax"), 400)
+            .Bool(Cat(base, ".enabled"), true);
+        tree.Text(Cat(base, ".ID"), "le38");
     }
     tree.Text(".image.ccase.ccase", ".calib.ccase.3");
     SCamera cam(ETransport::gige, tree);
@@ -762,7 +772,7 @@ TEST_F(TessilController, KeypadTextsAndOrder) {
         EXPECT_EQ((cam.controller.*k.call)(), 0);
         std::vector<std::string> expected;
         for (const std::string& t : k.texts)
-            expected.push_back(".gui.button=" + t);
+            expected.push_back(Cat(".gui.button=", t));
         EXPECT_EQ(Writes(cam), expected);
     }
     // A refused write answers the tree's code, and a press-and-release answers the release's.
