@@ -11,6 +11,7 @@
 #include "tyx/cam/CameraRegistry.h"
 #include "tyx/cam/Interface.h"
 #include "tyx/cam/InterfaceRegistry.h"
+#include "tyx/test/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -164,6 +165,65 @@ TEST_F(TessilController, EveryModelRowGivesItsClassAndModelText) {
         EXPECT_TRUE(cam.controller.IsRTP());
         EXPECT_FALSE(cam.controller.IsUVC());
     }
+}
+
+// A USB device of the test's own over a database tree, with the property that gas-imaging
+// cameras are given, which no transport has: what is written to it is kept with whether the
+// controller had read the serial number and the cases at that moment.
+class CGasImagingDevice : public IDevice {
+public:
+    CGasImagingDevice(const std::string& file, const CTessilController& controller) {
+        interfaceName = kFakeUsb;
+        secondInterfaceName = kFakeUsb;
+        resOpenDB(&m_tree, file.c_str());
+        auto getter = CProperties::FGetter::FromLamda([](CString, tyx::CVariant&) { return false; });
+        auto setter = CProperties::FSetter::FromLamda([this, &controller](CString path, tyx::CVariant value) {
+            writes.push_back(Cat(path.c_str(), "=", value.ToString().c_str()));
+            beforeSerialAndCases = controller.getSerialNumber().IsEmpty() && controller.getCases().empty();
+            return true;
+        });
+        properties.add(kGasImagingDeviceProperty, CProperties::kindValue, CProperties::accessWrite,
+                       tyx::CVariant::typeBool, getter, setter);
+    }
+    ~CGasImagingDevice() override { Close(); }
+    bool Open(const SDeviceInfo&, std::uint32_t) override { return m_tree != nullptr; }
+    bool videoOpen() override { return false; }
+    bool commOpen() override { return m_tree != nullptr; }
+    void Close() override {
+        if (m_tree)
+            resDestroy(m_tree);
+        m_tree = nullptr;
+    }
+    resSResTree* GetResTree() override { return m_tree; }
+
+    std::vector<std::string> writes;
+    bool beforeSerialAndCases = false;
+
+private:
+    resSResTree* m_tree = nullptr;
+};
+
+TEST_F(TessilController, GasImagingCamerasSetTheirDevicePropertyBeforeSerialAndCases) {
+    tyx::test::CTempDir folder("tessil-gas");
+    const std::string file = folder.file("camera.db");
+    ASSERT_EQ(CCameraTree::ForKind(ECameraKind::hollex).Write(file), 0);
+    CTessilController controller;
+    tyx::TSharedPtr<CGasImagingDevice> device(new CGasImagingDevice(file, controller));
+    SCameraInfo info;
+    info.identity = kIdentity;
+    ASSERT_TRUE(controller.Connect(device, info));
+    EXPECT_EQ(device->writes, (std::vector<std::string>{"/HackedUpBullshit=true"}));
+    EXPECT_TRUE(device->beforeSerialAndCases);
+    controller.Disconnect();
+    // Other models leave it alone; the transports' own devices lack it, and the write changes nothing.
+    ASSERT_EQ(CCameraTree::ForKind(ECameraKind::tessil).Write(folder.file("tessil.db")), 0);
+    tyx::TSharedPtr<CGasImagingDevice> other(new CGasImagingDevice(folder.file("tessil.db"), controller));
+    ASSERT_TRUE(controller.Connect(other, info));
+    EXPECT_TRUE(other->writes.empty());
+    controller.Disconnect();
+    SCamera usb(ETransport::usb, CCameraTree::ForKind(ECameraKind::hollex));
+    EXPECT_TRUE(usb.Connect());
+    EXPECT_TRUE(CFakeTransports::propertyWrites().empty());
 }
 
 TEST_F(TessilController, NameMatchingNoRowIsKeptAsModelText) {
