@@ -1,6 +1,8 @@
 // The detection routine of the resource-tree camera families.
 #include "CorvathDetection.h"
 
+#include "ResourceAccess.h"
+
 #include "restree/ResTree.h"
 #include "tyx/Log.h"
 #include "tyx/cam/CameraRegistry.h"
@@ -30,16 +32,11 @@ void SDetection::Log(const char* format, ...) const {
 }
 
 bool SDetection::ReadString(const char* path, tyx::CString& value) const {
-    char* text = nullptr;
-    if (resGetString(tree, path, &text) != reserrOk)
-        return false;
-    value = text ? text : "";
-    resFreeString(&text);
-    return true;
+    return corvath::GetStringResource(tree, path, value);
 }
 
 bool SDetection::Exists(const char* path) const {
-    return resVerify(tree, path) == reserrOk;
+    return corvath::VerifyResource(tree, path);
 }
 
 bool SDetection::ReadName(tyx::CString& name) const {

@@ -6,6 +6,7 @@
 // the names keep their places as the classes arrive.
 #include "CorvathCameras.h"
 #include "CorvathEmulatorInterface.h"
+#include "TessilController.h"
 #include "tyx/cam/Factories.h"
 
 #include <cstdint>
@@ -35,7 +36,7 @@ template <class C> bool AddInterface(const char* name) {
 
 // clang-format off
 inline constexpr SCorvathRegistration kCorvathRegistrations[] = {
-    {ECorvathFactory::controller, "Tessil", nullptr},                          // CTessilController
+    {ECorvathFactory::controller, "Tessil", AddController<CTessilController>}, // CTessilController
     {ECorvathFactory::controller, "Quelm", nullptr},                           // CQuelmController
     {ECorvathFactory::controller, "HalvikSeries", nullptr},                    // CHalvikSeriesController
     {ECorvathFactory::controller, "Sirrak", nullptr},                          // CSirrakController

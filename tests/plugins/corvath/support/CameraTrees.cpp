@@ -117,6 +117,13 @@ void Geometry(CCameraTree& t, int width, int height) {
     t.Int(".image.sysimg.pixels.geometricInfo.imageHeight", height);
     t.Int(".caps.config.image.settings.IRwidth", width);
     t.Int(".caps.config.image.settings.IRheight", height);
+    // The detector as wide as the image, 25 um pixels, behind an 18 mm lens (the internal lens and
+    // the lens of the gas-imaging camera alike).
+    t.Int(".image.flow.detector.geom.width", width);
+    t.Int(".image.flow.detector.geom.height", height);
+    t.Double(".image.flow.detector.geom.pitch", 0.000025);
+    t.Double(".image.flow.lensInt.focLen", 18);
+    t.Double(".image.flow.lens.focLen", 18);
 }
 
 void Channels(CCameraTree& t) {

@@ -1,0 +1,83 @@
+// Single-node reads and writes of the Corvath controllers.
+#include "ResourceAccess.h"
+
+#include "restree/ResTree.h"
+
+#include <cstdint>
+
+namespace tyx::cam::corvath {
+
+bool GetStringResource(resSResTree* tree, const char* path, tyx::CString& value) {
+    if (!tree)
+        return false;
+    char* text = nullptr;
+    if (resGetString(tree, path, &text) != reserrOk)
+        return false;
+    value = text ? text : "";
+    resFreeString(&text);
+    return true;
+}
+
+int SetStringResourceCode(resSResTree* tree, const char* path, const char* text, bool notify) {
+    if (!tree)
+        return reserrFailed;
+    return resSetString(tree, path, text, notify);
+}
+
+bool SetStringResource(resSResTree* tree, const char* path, const char* text, bool notify) {
+    return SetStringResourceCode(tree, path, text, notify) == reserrOk;
+}
+
+bool GetDoubleResource(resSResTree* tree, const char* path, double& value) {
+    double read = 0;
+    if (!tree || resGetDouble(tree, path, &read) != reserrOk)
+        return false;
+    value = read;
+    return true;
+}
+
+bool SetDoubleResource(resSResTree* tree, const char* path, double value, bool notify) {
+    return tree && resSetFlt64(tree, path, value, notify) == reserrOk;
+}
+
+bool GetBoolResource(resSResTree* tree, const char* path, bool& value) {
+    bool read = false;
+    if (!tree || resGetBool(tree, path, &read) != reserrOk)
+        return false;
+    value = read;
+    return true;
+}
+
+bool SetBoolResource(resSResTree* tree, const char* path, bool value, bool notify) {
+    return tree && resSetBool(tree, path, value, notify) == reserrOk;
+}
+
+bool GetLongResource(resSResTree* tree, const char* path, int& value) {
+    std::int32_t read = 0;
+    if (!tree || resGetInt32(tree, path, &read) != reserrOk)
+        return false;
+    value = read;
+    return true;
+}
+
+bool SetLongResource(resSResTree* tree, const char* path, int value, bool notify) {
+    return tree && resSetInt32(tree, path, value, notify) == reserrOk;
+}
+
+bool VerifyResource(resSResTree* tree, const char* path) {
+    return tree && resVerify(tree, path) == reserrOk;
+}
+
+bool GetChildren(resSResTree* tree, const char* path, tyx::TArray<tyx::CString>& names) {
+    if (!tree)
+        return false;
+    char* list = nullptr;
+    if (resGetChildren(tree, path, &list) != reserrOk)
+        return false;
+    for (const char* name = resGetFirstChild(list); name; name = resGetNextChild(name))
+        names.push_back(tyx::CString(name));
+    resFreeString(&list);
+    return true;
+}
+
+} // namespace tyx::cam::corvath

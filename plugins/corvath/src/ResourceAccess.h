@@ -1,0 +1,32 @@
+#pragma once
+// Reads and writes of single resource-tree nodes over a handle that the caller borrows from its
+// device, shared by the Corvath controllers. Each answers true when the resource call answered 0
+// and false for any other code, which is not passed on; a read that fails leaves its output as
+// it was. Writes pass the tree's change-notification flag as given, set unless a caller says
+// otherwise. A null handle fails every call without touching anything.
+#include "tyx/Array.h"
+#include "tyx/String.h"
+
+struct resSResTree;
+
+namespace tyx::cam::corvath {
+
+bool GetStringResource(resSResTree* tree, const char* path, tyx::CString& value);
+bool SetStringResource(resSResTree* tree, const char* path, const char* text, bool notify = true);
+// The same write, answering the resource call's code (0 on success).
+int SetStringResourceCode(resSResTree* tree, const char* path, const char* text, bool notify = true);
+bool GetDoubleResource(resSResTree* tree, const char* path, double& value);
+// Writes a double node (resSetFlt64).
+bool SetDoubleResource(resSResTree* tree, const char* path, double value, bool notify = true);
+bool GetBoolResource(resSResTree* tree, const char* path, bool& value);
+bool SetBoolResource(resSResTree* tree, const char* path, bool value, bool notify = true);
+// Int32 nodes.
+bool GetLongResource(resSResTree* tree, const char* path, int& value);
+bool SetLongResource(resSResTree* tree, const char* path, int value, bool notify = true);
+// Whether the node exists.
+bool VerifyResource(resSResTree* tree, const char* path);
+// Appends the names of the node's children in the tree's order; false for a node that is no
+// branch (nothing is appended).
+bool GetChildren(resSResTree* tree, const char* path, tyx::TArray<tyx::CString>& names);
+
+} // namespace tyx::cam::corvath
