@@ -143,6 +143,11 @@ TEST_F(OsmiraGeometry, FrameAndPacketSizes) {
     EXPECT_EQ(height, 512);
     ASSERT_TRUE(m_controller->GetFrameSize(width, height));
     EXPECT_EQ(height, 513);
+    // The band pass is the camera record's, as the connection left it.
+    double low = -1, high = -1;
+    EXPECT_TRUE(m_controller->GetBandpass(low, high));
+    EXPECT_EQ(low, m_controller->cameraInfo().bandpass[0]);
+    EXPECT_EQ(high, m_controller->cameraInfo().bandpass[1]);
     // The current window is read x, y, width, height.
     m_recorder.Clear();
     std::uint16_t x = 9, y = 9;
