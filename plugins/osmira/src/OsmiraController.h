@@ -150,6 +150,66 @@ public:
     static constexpr const char* REG_PRESET_NUC = ".nuc";
     static constexpr const char* REG_PRESET_TI = ".integrationTime";
     static constexpr const char* REG_PRESET_ORDER = ".irdetector.config.TIOrder.ch";
+    static constexpr const char* REG_PRESET_ORDER_COMMIT = ".irdetector.config.TIOrder.commit";
+    static constexpr const char* REG_PRESET_MAIN = ".irdetector.config.video_channel";
+    // The parts of a NUC's information below its ".nuc.nucN" node.
+    static constexpr const char* REG_INFO_CAMLINK_MODE = "info.CamlinkMode";
+    static constexpr const char* REG_INFO_FILTER_ID = "info.FilterId";
+    static constexpr const char* REG_INFO_FILTER_NAME = "info.FilterName";
+    static constexpr const char* REG_INFO_LABEL = "info.Label";
+    static constexpr const char* REG_INFO_LENS_ID = "info.LensId";
+    static constexpr const char* REG_INFO_LEND_ID = "info.LendId"; // as older cameras spell it
+    static constexpr const char* REG_INFO_LENS_NAME = "info.LensName";
+    static constexpr const char* REG_INFO_INTEGRATION_MODE = "info.integrationMode";
+    // NUC processes the camera runs itself, with its step counter and done flag.
+    static constexpr const char* REG_NUC_PROCESS_ONE_POINT = ".nuc.process1point";
+    static constexpr const char* REG_NUC_PROCESS_TWO_POINT = ".nuc.process2point";
+    static constexpr const char* REG_NUC_RESTORE_NUC = ".nuc.RestoreNuc";
+    static constexpr const char* REG_NUC_STEPBB = ".nuc.stepBB";
+    static constexpr const char* REG_NUC_DONE = ".nuc.done";
+    // Detector modes.
+    static constexpr const char* REG_CAMLINK_MODE = ".irdetector.config.CamlinkMode";
+    static constexpr const char* REG_DETECTOR_INTEGRATION_MODE = ".irdetector.config.integrationMode";
+    // Lens and focus.
+    static constexpr const char* REG_LENS_ID = ".motors.lens.id";
+    static constexpr const char* REG_LENS_NAME = ".motors.lens.name";
+    static constexpr const char* REG_LENS_IMAGE_ROTATION = ".motors.lens.property.imageRotation";
+    static constexpr const char* REG_USM_PRESENT = ".motors.usm.exist";
+    static constexpr const char* REG_CAPS_AUTO_FOCUS = ".caps.hw.autofocus.enabled";
+    static constexpr const char* REG_USM_SPEED = ".motors.usm.speed";
+    static constexpr const char* REG_USM_START_AF = ".motors.usm.autofocus.start";
+    // Filter wheel: ".motors.wheel.slot" + slot (as given, from 0) + ".filter1.name",
+    // ".filter2.name" or ".slotId".
+    static constexpr const char* REG_WHEEL_FILTER_COUNT = ".motors.wheel.filterNumber";
+    static constexpr const char* REG_WHEEL_CURRENT_FILTER = ".motors.wheel.currentFilter";
+    static constexpr const char* REG_WHEEL_CURRENT_FILTER_STATUS = ".motors.wheel.wheel_state";
+    static constexpr const char* REG_WHEEL_SLOT = ".motors.wheel.slot";
+    static constexpr const char* REG_WHEEL_FILTER1_NAME = ".filter1.name";
+    static constexpr const char* REG_WHEEL_FILTER2_NAME = ".filter2.name";
+    static constexpr const char* REG_WHEEL_SLOT_ID = ".slotId";
+    // Windowing: the current window, the window to set (made effective by the commit) and the
+    // camera's limits.
+    static constexpr const char* REG_X = ".irdetector.config.windowing.current.topleftX";
+    static constexpr const char* REG_Y = ".irdetector.config.windowing.current.topleftY";
+    static constexpr const char* REG_WIDTH = ".irdetector.config.windowing.current.width";
+    static constexpr const char* REG_HEIGHT = ".irdetector.config.windowing.current.height";
+    static constexpr const char* REG_X_SET = ".irdetector.config.windowing.set.topleftX";
+    static constexpr const char* REG_Y_SET = ".irdetector.config.windowing.set.topleftY";
+    static constexpr const char* REG_WIDTH_SET = ".irdetector.config.windowing.set.width";
+    static constexpr const char* REG_HEIGHT_SET = ".irdetector.config.windowing.set.height";
+    static constexpr const char* REG_VALIDATE_WINDOW = ".irdetector.config.windowing.set.commit";
+    static constexpr const char* REG_SIZE_CAPACITY_MIN_WIDTH =
+        ".irdetector.config.windowing.capability.MinWidth";
+    static constexpr const char* REG_SIZE_CAPACITY_MAX_WIDTH =
+        ".irdetector.config.windowing.capability.MaxWidth";
+    static constexpr const char* REG_SIZE_CAPACITY_MIN_HEIGHT =
+        ".irdetector.config.windowing.capability.MinHeight";
+    static constexpr const char* REG_SIZE_CAPACITY_MAX_HEIGHT =
+        ".irdetector.config.windowing.capability.MaxHeight";
+    static constexpr const char* REG_SIZE_CAPACITY_STEP_X = ".irdetector.config.windowing.capability.StepX";
+    static constexpr const char* REG_SIZE_CAPACITY_STEP_Y = ".irdetector.config.windowing.capability.StepY";
+    // The lowest frame rate the controller offers, in Hz.
+    static constexpr double kMinFrameRate = 1e-8;
 
     // Persistence: the group and key of the IRIG flag in a configuration store.
     static constexpr const char* kConfigGroup = "OsmiraCamPanel";
@@ -175,6 +235,74 @@ public:
     bool GetDataType(tyx::EDataType& dataType) override;
     bool GetDataBits(std::uint8_t& bits) override;
     bool GetBandpass(double& low, double& high) override;
+
+    // Frame and packet geometry; every frame carries one line more than its image.
+    bool GetNumFramesPerPacket(std::uint16_t& frames) override;
+    bool GetPacketSize(std::uint16_t& width, std::uint16_t& height) override;
+    bool GetTapGeometry(tyx::CString linkType, tyx::cam::ETapGeometry& geometry) override;
+    // The frames-per-packet node, as GetNumFramesPerPacket reads it.
+    bool GetImagePacket(std::uint16_t& frames);
+
+    // Windows: the standard sizes of a 640- or 1280-pixel camera, centred on the sensor.
+    bool GetWindowSizes(tyx::TArray<SWindowSize>& sizes) override;
+    bool SetWindowSizeIndex(int index) override;
+    bool GetWindowSizeIndex(int& index) override;
+    bool GetCanWindow(bool& can) override;
+    bool GetCanWindowCustom(bool& can) override;
+    bool GetWindow(std::uint16_t& x, std::uint16_t& y, std::uint16_t& width, std::uint16_t& height) override;
+    // Raises FrameSizeChanged once the camera took the new window.
+    bool SetWindow(std::uint16_t x, std::uint16_t y, std::uint16_t width, std::uint16_t height) override;
+    bool GetWindowLimits(std::uint16_t& minWidth, std::uint16_t& maxWidth, std::uint16_t& minHeight,
+                         std::uint16_t& maxHeight, std::uint16_t& xIncrement,
+                         std::uint16_t& yIncrement) override;
+
+    // Frame rates, in Hz; the camera has one rate for all channels, so the preset is not used.
+    bool GetFrameRates(std::uint8_t preset, tyx::TArray<double>& rates) override;
+    bool SetFrameRateIndex(std::uint8_t preset, int index) override;
+    bool GetFrameRateIndex(std::uint8_t preset, int& index) override;
+    bool GetCanSetFrameRate(bool& can) override;
+    bool GetCanSetCustomFrameRate(bool& can) override;
+    bool GetFrameRate(std::uint8_t preset, double& rate) override;
+    bool SetFrameRate(std::uint8_t preset, double rate, bool apply) override;
+    bool GetMaxFrameRate(std::uint8_t preset, double& rate, bool current) override;
+    bool GetMinFrameRate(double& rate) override;
+    // The selectable rates below the maximum rate M, highest first: M, then the series 50·2^k and
+    // 60·2^k interleaved, then 7.5, 3 and 1.
+    static void FrameRatesBelow(double maxRate, tyx::TArray<double>& rates);
+
+    // Sequencing and presets (the camera's channels).
+    bool GetSequencingModes(tyx::TArray<ESequencingMode>& modes) override;
+    bool GetSequencingMode(ESequencingMode& mode) override;
+    bool SetSequencingMode(ESequencingMode mode) override;
+    bool GetSequencingType(ESequencingType& type) override;
+    bool GetAvailablePresets(bool* available, int count) override;
+    bool GetNumAvailablePresets(std::uint8_t& count) override;
+    bool SetNumAvailablePresets(std::uint8_t count) override;
+    bool GetNumberOfPresets(std::uint8_t& count) override;
+    bool SetPresetOrder(const std::uint8_t* order, int count) override;
+    bool GetPresetOrder(std::uint8_t* order, int count) override;
+    bool GetSubframesEnabled(bool* enabled, int count) override;
+    bool GetSubframeEnabled(std::uint8_t preset, bool& enabled) override;
+
+    // Superframes: one frame of each active channel.
+    bool GetSuperframeRates(tyx::TArray<double>& rates) override;
+    bool SetSuperframeRateIndex(int index) override;
+    bool GetSuperframeRateIndex(int& index) override;
+    bool GetCanSetSuperframeRate(bool& can) override;
+    bool GetCanSetCustomSuperframeRate(bool& can) override;
+    bool GetSuperframeRate(double& rate) override;
+    bool SetSuperframeRate(double rate, bool apply) override;
+    bool GetMaxSuperframeRate(double& rate, bool current) override;
+    bool GetMinSuperframeRate(double& rate) override;
+    bool GetOptimizedPresetSequencingSupported(bool& supported) override;
+
+    // Integration time in ms (the tables hold µs) and the video preset (the main channel).
+    bool GetIntegrationTime(std::uint8_t preset, double& time) override;
+    bool SetIntegrationTime(std::uint8_t preset, double time, bool apply) override;
+    bool GetCanSetIntegrationTime(bool& can) override;
+    bool GetVideoPreset(std::uint8_t& preset) override;
+    bool SetVideoPreset(std::uint8_t preset) override;
+    bool GetCanSetVideoPreset(bool& can) override;
 
 #define TYX_OSMIRA_DECLARE_OVERRIDE(name, params, args) bool name params override;
     TYX_CAM_OSMIRA_CONTROLLER_OPERATIONS(TYX_OSMIRA_DECLARE_OVERRIDE)
@@ -213,6 +341,8 @@ private:
     // A write of true with the long request time-out, set back to the connection's afterwards
     // whatever the outcome.
     bool LongTrigger(const char* path);
+    // The channel count, for the superframe rates: false when it cannot be read or is 0.
+    bool ActiveChannels(unsigned char& count);
     // Removes the notification callback and every subscription from the tree handle.
     void StopNotifications(resSResTree* tree);
 

@@ -1,83 +1,8 @@
-// The Osmira controller's operations that each read or write one camera node, as one table, and
-// the typed access they share. Node types as the camera holds them: text, bool, int32 and double;
-// an int32 node is read into the operation's width (8 bits, int, unsigned), a double node into
-// double or float. Enumerations travel as the camera's texts, compared exactly, case included.
-#include "OsmiraController.h"
-
-#include <cstring>
-#include <type_traits>
+// The Osmira controller's operations that each read or write one camera node, as one table, the
+// text reads and writes they share, and the NUC calibration cache.
+#include "OsmiraAccess.h"
 
 namespace tyx::cam {
-
-namespace {
-
-// The table's getter and setter of each width.
-template <class T> struct TAccess;
-#define TYX_OSMIRA_ACCESS(T, get, set)                                                                       \
-    template <> struct TAccess<T> {                                                                          \
-        static constexpr auto kGet = &tyx::res::SResApi::get;                                                \
-        static constexpr auto kSet = &tyx::res::SResApi::set;                                                \
-    };
-TYX_OSMIRA_ACCESS(bool, getBool, setBool)
-TYX_OSMIRA_ACCESS(std::uint8_t, getUInt8, setUInt8)
-TYX_OSMIRA_ACCESS(std::uint16_t, getUInt16, setUInt16)
-TYX_OSMIRA_ACCESS(std::int32_t, getInt32, setInt32)
-TYX_OSMIRA_ACCESS(std::uint32_t, getUInt32, setUInt32)
-TYX_OSMIRA_ACCESS(double, getFlt64, setFlt64)
-#undef TYX_OSMIRA_ACCESS
-
-// The value of an enumeration whose camera text is text; false when no text is equal.
-template <class E> bool FromCameraText(const char* text, E& value) {
-    for (int v = 0; const char* candidate = IOsmiraController::CameraText(static_cast<E>(v)); ++v) {
-        if (std::strcmp(candidate, text) == 0) {
-            value = static_cast<E>(v);
-            return true;
-        }
-    }
-    return false;
-}
-
-// ".nuc.nuc" + (nuc + 1) + "." + part.
-tyx::CString NucPath(unsigned int nuc, const char* part) {
-    return tyx::CString::FromFormat("%s%u.%s", COsmiraController::REG_NUCX, nuc + 1, part);
-}
-
-// ".irdetector.config.table" + (table + 1) + suffix.
-tyx::CString TablePath(unsigned char table, const char* suffix) {
-    return tyx::CString::FromFormat("%s%u%s", COsmiraController::REG_PRESET, table + 1u, suffix);
-}
-
-} // namespace
-
-template <class T> bool COsmiraController::Read(const char* path, T& value) {
-    if constexpr (std::is_enum_v<T>) {
-        tyx::CString text;
-        return Read(path, text) && FromCameraText(text.c_str(), value);
-    } else if constexpr (std::is_same_v<T, float>) {
-        // A double node, rounded to float by the tree library.
-        float read = 0;
-        if (m_api.getFlt32(mTree, path, &read) != reserrOk)
-            return false;
-        value = read;
-        return true;
-    } else {
-        T read{};
-        if ((m_api.*TAccess<T>::kGet)(mTree, path, &read) != reserrOk)
-            return false;
-        value = read;
-        return true;
-    }
-}
-
-template <class T> bool COsmiraController::Write(const char* path, T value) {
-    if constexpr (std::is_enum_v<T>) {
-        // A value outside the enumeration touches nothing.
-        const char* text = CameraText(value);
-        return text && Write(path, text);
-    } else {
-        return (m_api.*TAccess<T>::kSet)(mTree, path, value, true) == reserrOk;
-    }
-}
 
 bool COsmiraController::Read(const char* path, tyx::CString& text) {
     char* read = nullptr;
@@ -189,7 +114,30 @@ bool COsmiraController::LongTrigger(const char* path) {
     GET(GetWifiReconnect, bool, REG_WLAN_PROFILE_RECONNECT)                                                  \
     SET(SetWifiReconnect, bool, REG_WLAN_PROFILE_RECONNECT)                                                  \
     GET(GetNucCount, unsigned int, REG_NUC_COUNT)                                                            \
-    GET(GetChannelCount, unsigned char, REG_PRESET_ACTIVE_COUNT)
+    GET(GetChannelCount, unsigned char, REG_PRESET_ACTIVE_COUNT)                                             \
+    SET(SetChannelCount, unsigned char, REG_PRESET_ACTIVE_COUNT)                                             \
+    TRIGGER(CommitChannelTable, REG_PRESET_ORDER_COMMIT)                                                     \
+    GET(GetImagePacket, unsigned short, REG_PACKET)                                                          \
+    GET(GetCameraLinkMode, ECameraLinkMode, REG_CAMLINK_MODE)                                                \
+    GET(GetIntegrationMode, EIntegrationMode, REG_DETECTOR_INTEGRATION_MODE)                                 \
+    LONG(DoNucOnePoint, REG_NUC_PROCESS_ONE_POINT)                                                           \
+    LONG(DoNucTwoPointSourceOne, REG_NUC_PROCESS_TWO_POINT)                                                  \
+    LONG(DoNucTwoPointSourceTwo, REG_NUC_PROCESS_TWO_POINT)                                                  \
+    LONG(DoNucRestore, REG_NUC_RESTORE_NUC)                                                                  \
+    GET(GetNucStep, int, REG_NUC_STEPBB)                                                                     \
+    GET(GetNucDone, bool, REG_NUC_DONE)                                                                      \
+    GET(GetLensId, int, REG_LENS_ID)                                                                         \
+    GET(GetLensName, tyx::CString, REG_LENS_NAME)                                                            \
+    GET(GetLensImageRotation, bool, REG_LENS_IMAGE_ROTATION)                                                 \
+    GET(GetFocusAvailable, bool, REG_USM_PRESENT)                                                            \
+    GET(GetAutoFocusAvailable, bool, REG_CAPS_AUTO_FOCUS)                                                    \
+    GET(GetFocusSpeed, int, REG_USM_SPEED)                                                                   \
+    SET(SetFocusSpeed, int, REG_USM_SPEED)                                                                   \
+    TRIGGER(DoAutoFocus, REG_USM_START_AF)                                                                   \
+    GET(GetFilterCount, unsigned char, REG_WHEEL_FILTER_COUNT)                                               \
+    GET(GetCurrentFilter, unsigned char, REG_WHEEL_CURRENT_FILTER)                                           \
+    SET(SetCurrentFilter, unsigned char, REG_WHEEL_CURRENT_FILTER)                                           \
+    GET(GetFilterWheelStatus, tyx::CString, REG_WHEEL_CURRENT_FILTER_STATUS)
 // clang-format on
 
 #define TYX_OSMIRA_DEFINE_GET(name, T, node)                                                                 \
@@ -226,27 +174,27 @@ bool COsmiraController::SetFlip(bool horizontal, bool vertical) {
 
 // NUCs, channels and tables that the connection reads; numbered from 0 here, from 1 in the tree.
 bool COsmiraController::GetNucName(unsigned int nuc, tyx::CString& name) {
-    return Read(NucPath(nuc, REG_NAME).c_str(), name);
+    return Read(osmira::NucPath(nuc, REG_NAME).c_str(), name);
 }
 
 bool COsmiraController::GetChannelTable(unsigned char channel, unsigned char& table) {
     unsigned char number = 0;
-    if (!Read(tyx::CString::FromFormat("%s%u", REG_PRESET_ORDER, channel + 1u).c_str(), number))
+    if (!Read(osmira::ChannelPath(channel).c_str(), number))
         return false;
     table = static_cast<unsigned char>(number - 1);
     return true;
 }
 
 bool COsmiraController::GetTableNuc(unsigned char table, tyx::CString& name) {
-    return Read(TablePath(table, REG_PRESET_NUC).c_str(), name);
+    return Read(osmira::TablePath(table, REG_PRESET_NUC).c_str(), name);
 }
 
 bool COsmiraController::GetTableIntegration(unsigned char table, float& time) {
-    return Read(TablePath(table, REG_PRESET_TI).c_str(), time);
+    return Read(osmira::TablePath(table, REG_PRESET_TI).c_str(), time);
 }
 
 bool COsmiraController::GetTableIntegration(unsigned char table, double& time) {
-    return Read(TablePath(table, REG_PRESET_TI).c_str(), time);
+    return Read(osmira::TablePath(table, REG_PRESET_TI).c_str(), time);
 }
 
 // The calibration cache of one NUC. A block that cannot be read hands out zeros and is asked for
@@ -267,17 +215,17 @@ bool COsmiraController::GetNucCalibRange(unsigned int nuc, unsigned int& type, u
     type = dlMin = dlMax = 0;
     tempMin = tempMax = 0;
     bool exists = false;
-    if (!Read(NucPath(nuc, REG_CALIB_EXIST).c_str(), exists))
+    if (!Read(osmira::NucPath(nuc, REG_CALIB_EXIST).c_str(), exists))
         return true;
     info.calibExists = exists;
     SNucInfo read = info;
     read.calibrationTypeId = read.linearDlMin = read.linearDlMax = 0;
     read.calibTempMin = read.calibTempMax = 0;
-    if (exists && !(Read(NucPath(nuc, REG_CALIB_TYPE).c_str(), read.calibrationTypeId) &&
-                    Read(NucPath(nuc, REG_CALIB_DL_MIN).c_str(), read.linearDlMin) &&
-                    Read(NucPath(nuc, REG_CALIB_DL_MAX).c_str(), read.linearDlMax) &&
-                    Read(NucPath(nuc, REG_CALIB_T_MIN).c_str(), read.calibTempMin) &&
-                    Read(NucPath(nuc, REG_CALIB_T_MAX).c_str(), read.calibTempMax)))
+    if (exists && !(Read(osmira::NucPath(nuc, REG_CALIB_TYPE).c_str(), read.calibrationTypeId) &&
+                    Read(osmira::NucPath(nuc, REG_CALIB_DL_MIN).c_str(), read.linearDlMin) &&
+                    Read(osmira::NucPath(nuc, REG_CALIB_DL_MAX).c_str(), read.linearDlMax) &&
+                    Read(osmira::NucPath(nuc, REG_CALIB_T_MIN).c_str(), read.calibTempMin) &&
+                    Read(osmira::NucPath(nuc, REG_CALIB_T_MAX).c_str(), read.calibTempMax)))
         return true;
     info = read;
     info.rangeCached = true;
@@ -304,20 +252,20 @@ bool COsmiraController::GetNucCalibParam(unsigned int nuc, unsigned int& type, f
     type = 0;
     logIntercept = logSlope = offsetDl = offsetIt = streamOffset = transmissionOpt = streamP2 = 0;
     bool exists = false;
-    if (!Read(NucPath(nuc, REG_CALIB_EXIST).c_str(), exists))
+    if (!Read(osmira::NucPath(nuc, REG_CALIB_EXIST).c_str(), exists))
         return true;
     SNucInfo read = info;
     read.calibrationTypeId = 0;
     read.logIntercept = read.logSlope = read.offsetDl = read.offsetIt = 0;
     read.streamOffset = read.transmissionOpt = read.streamP2 = 0;
-    if (exists && !(Read(NucPath(nuc, REG_CALIB_TYPE).c_str(), read.calibrationTypeId) &&
-                    Read(NucPath(nuc, REG_CALIB_T_LOG_INT).c_str(), read.logIntercept) &&
-                    Read(NucPath(nuc, REG_CALIB_T_LOG_SLO).c_str(), read.logSlope) &&
-                    Read(NucPath(nuc, REG_CALIB_OFF_DL).c_str(), read.offsetDl) &&
-                    Read(NucPath(nuc, REG_CALIB_OFF_IT).c_str(), read.offsetIt) &&
-                    Read(NucPath(nuc, REG_CALIB_STREAM_OFF).c_str(), read.streamOffset) &&
-                    Read(NucPath(nuc, REG_CALIB_OPT_TRANS).c_str(), read.transmissionOpt) &&
-                    Read(NucPath(nuc, REG_CALIB_STREAM_P2).c_str(), read.streamP2)))
+    if (exists && !(Read(osmira::NucPath(nuc, REG_CALIB_TYPE).c_str(), read.calibrationTypeId) &&
+                    Read(osmira::NucPath(nuc, REG_CALIB_T_LOG_INT).c_str(), read.logIntercept) &&
+                    Read(osmira::NucPath(nuc, REG_CALIB_T_LOG_SLO).c_str(), read.logSlope) &&
+                    Read(osmira::NucPath(nuc, REG_CALIB_OFF_DL).c_str(), read.offsetDl) &&
+                    Read(osmira::NucPath(nuc, REG_CALIB_OFF_IT).c_str(), read.offsetIt) &&
+                    Read(osmira::NucPath(nuc, REG_CALIB_STREAM_OFF).c_str(), read.streamOffset) &&
+                    Read(osmira::NucPath(nuc, REG_CALIB_OPT_TRANS).c_str(), read.transmissionOpt) &&
+                    Read(osmira::NucPath(nuc, REG_CALIB_STREAM_P2).c_str(), read.streamP2)))
         return true;
     info = read;
     info.paramCached = true;

@@ -7,11 +7,13 @@
 #include "tyx/test/TempDir.h"
 
 #include <atomic>
+#include <functional>
 #include <string>
 
 namespace tyx::cam::test {
 
-// A device whose resource tree is given by the test; it counts how often it was asked for it.
+// A device whose resource tree is given by the test; it counts how often it was asked for it and
+// how often its continuous acquisition was paused and resumed.
 class CTreeDevice : public tyx::cam::IDevice {
 public:
     explicit CTreeDevice(resSResTree* tree) : m_tree(tree) {}
@@ -23,8 +25,24 @@ public:
         ++treeRequests;
         return m_tree;
     }
+    bool PauseContinuous() override {
+        ++pauses;
+        if (events)
+            events("PauseContinuous");
+        return true;
+    }
+    bool ResumeContinuous() override {
+        ++resumes;
+        if (events)
+            events("ResumeContinuous");
+        return true;
+    }
 
     std::atomic<int> treeRequests{0};
+    std::atomic<int> pauses{0};
+    std::atomic<int> resumes{0};
+    // Told of each pause and resume, on the caller's thread.
+    std::function<void(const char*)> events;
 
 private:
     resSResTree* m_tree;

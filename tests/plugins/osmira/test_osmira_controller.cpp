@@ -4,6 +4,7 @@
 // flag in an XML store file read back by xmllint. Written values are read back by the sqlite3
 // program.
 #include "OsmiraController.h"
+#include "OsmiraDatabaseTest.h"
 #include "OsmiraFixture.h"
 #include "ResTreeRecorder.h"
 #include "tyx/XMLStore.h"
@@ -82,50 +83,6 @@ TEST(OsmiraControllerTexts, EveryEnumerationWalksItsTextsInValueOrder) {
     EXPECT_EQ(texts(C::wifiModeAdhoc), (S{"adhoc", "infrastructure"}));
     EXPECT_EQ(texts(C::lfgSinusoidal), (S{"sinusoidal", "triangular", "rectangular"}));
 }
-
-class OsmiraDatabase : public ::testing::Test {
-protected:
-    void SetUp() override {
-        m_file = tyx::cam::test::PrepareCamera(m_dir);
-        ASSERT_FALSE(m_file.empty());
-    }
-    void TearDown() override {
-        m_controller.reset();
-        m_held.reset();
-        if (m_tree)
-            resDestroy(m_tree);
-        tyx::cam::cameras()->setEnableCooledCameras(true);
-    }
-
-    // Opens the database and makes a controller over the recorder.
-    void Open() {
-        ASSERT_EQ(resOpenDB(&m_tree, m_file.c_str()), reserrOk);
-        m_controller = std::make_unique<C>(CResTreeRecorder::Api());
-    }
-    // A new device over tree, which the fixture holds too, so that a test may look at it after a
-    // Connect that did not keep it.
-    tyx::TSharedPtr<tyx::cam::IDevice> Device(resSResTree* tree) {
-        m_device = new CTreeDevice(tree);
-        m_held = tyx::TSharedPtr<tyx::cam::IDevice>(m_device);
-        return m_held;
-    }
-    bool Connect() { return m_controller->Connect(Device(m_tree), tyx::cam::SCameraInfo()); }
-    std::vector<std::string> Functions() const {
-        std::vector<std::string> functions;
-        for (const SResCall& call : m_recorder.Calls())
-            functions.push_back(call.function + " " + call.path +
-                                (call.value.empty() ? "" : " = " + call.value));
-        return functions;
-    }
-
-    tyx::test::CTempDir m_dir{"osmira"};
-    std::string m_file;
-    CResTreeRecorder m_recorder;
-    resSResTree* m_tree = nullptr;
-    CTreeDevice* m_device = nullptr; // the latest device, owned by m_held (and the controller)
-    tyx::TSharedPtr<tyx::cam::IDevice> m_held;
-    std::unique_ptr<C> m_controller;
-};
 
 // One connection: how the camera is prepared, whether Connect succeeds, and what then holds.
 struct SConnectCase {
