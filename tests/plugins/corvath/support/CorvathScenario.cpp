@@ -23,9 +23,9 @@ bool UseCorvathScenario(bool withGenTL) {
     if (!chosen) {
         folder = std::make_unique<CPluginFolder>();
         folder->Link(TYX_CORVATH_PLUGIN, "libtyxcamCorvath.so");
-        folder->Link("libtyxcamTestCorvathTransports.so");
+        folder->Link("libtyxcamTestFakeTransports.so");
         if (withGenTL)
-            folder->Link("libtyxcamTestCorvathGenTL.so");
+            folder->Link("libtyxcamTestFakeGenTL.so");
         chosen = true;
         chosenGenTL = withGenTL;
         if (!priv::SetPluginDirectoryForTests(folder->path().c_str()))
