@@ -1,0 +1,90 @@
+// The Kdw detection scenario and camera trees.
+#include "KdwDetectionRig.h"
+
+#include "FakeTransports.h"
+#include "KDWFamilies.h"
+#include "TreeFixture.h"
+
+#include "restree/ResTree.h"
+#include "tyx/cam/Factories.h"
+#include "tyx/cam/PluginLoader.h"
+
+#include <mutex>
+#include <vector>
+
+namespace tyx::cam::test {
+
+bool UseKdwDetection(bool withGenTL) {
+    static std::mutex lock;
+    static std::unique_ptr<tyx::test::CTempDir> folder; // the loader's folder, empty, for the process's life
+    static bool chosen = false;
+    static bool chosenGenTL = false;
+    std::lock_guard<std::mutex> guard(lock);
+    if (!chosen) {
+        chosen = true;
+        chosenGenTL = withGenTL;
+        folder = std::make_unique<tyx::test::CTempDir>("kdw-detection");
+        // The folder first: the factories' first use starts the loader.
+        if (!priv::SetPluginDirectoryForTests(folder->path().c_str()))
+            return false;
+        cameraFactory()->Register<CKDWACamera>("KDW-A");
+        cameraFactory()->Register<CKDWSCCamera>("KDW-SC");
+        cameraFactory()->Register<CKDWRSCamera>("KDW-RS");
+        cameraFactory()->Register<CKDWXCamera>("KDW-X");
+        CFakeTransports::RegisterTransports();
+        if (withGenTL)
+            CFakeTransports::RegisterGenTL();
+        priv::LoadDLLs(true);
+    }
+    return chosenGenTL == withGenTL;
+}
+
+int WriteKdwTree(const std::string& file, const SKdwTree& camera) {
+    using tyx::res::test::STreeNode;
+    std::vector<STreeNode> nodes;
+    if (camera.name)
+        nodes.emplace_back(".version.product.name", resTypeASCII, *camera.name);
+    if (camera.serial)
+        nodes.emplace_back(".version.product.serial", resTypeASCII, *camera.serial);
+    if (camera.ready)
+        nodes.emplace_back(".system.ready", resTypeBool, *camera.ready ? "true" : "false");
+    if (camera.cameraLinkPresent)
+        nodes.emplace_back(".system.settings.cameraLink.present", resTypeBool,
+                           *camera.cameraLinkPresent ? "true" : "false");
+    if (camera.cameraLinkType)
+        nodes.emplace_back(".system.settings.cameraLink.type", resTypeASCII, *camera.cameraLinkType);
+    if (camera.coaXPressLinks)
+        nodes.emplace_back(".system.settings.coaXPress.numLinks", resTypeInt32,
+                           std::to_string(*camera.coaXPressLinks));
+    if (nodes.empty())
+        nodes.emplace_back(".version", resTypeEntry);
+    return tyx::res::test::CTreeFixture::Write(file, nodes);
+}
+
+CServedKdwTree::CServedKdwTree(const SKdwTree& camera) : m_folder("kdw-tree") {
+    const std::string file = m_folder.file("camera.db");
+    if (WriteKdwTree(file, camera) != 0 || resOpenDB(&m_tree, file.c_str()) != reserrOk)
+        return;
+    m_server = std::make_unique<tyx::res::test::CTreeServer>(m_tree);
+    m_port = m_server->ListenTCP(0);
+}
+
+CServedKdwTree::~CServedKdwTree() {
+    m_server.reset();
+    if (m_tree)
+        resDestroy(m_tree);
+}
+
+std::string CServedKdwTree::address() const {
+    std::string text = "127.0.0.1:";
+    text += std::to_string(m_port);
+    return text;
+}
+
+std::string EntryText(const CParameters& params, const char* name) {
+    if (!params.Exists(name))
+        return "-";
+    return params[name].value().ToString().c_str();
+}
+
+} // namespace tyx::cam::test

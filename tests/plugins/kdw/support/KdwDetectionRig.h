@@ -1,0 +1,66 @@
+#pragma once
+// What the Kdw detection tests share: the process's registries set up with the four Kdw families
+// of the plug-in's objects and the fake transports (FakeTransports.h), Kdw camera trees written
+// from a record, and a tree served over loopback TCP.
+//
+// UseKdwDetection registers the families (in the plug-in's order) and the fake transports before
+// the loader runs over an empty folder, so the registries hold exactly those; a process asks for
+// the GenTL transport or not once (the detection treats "GigE-Vision" devices differently with
+// it).
+#include "TreeServer.h"
+
+#include "tyx/cam/DeviceInfo.h"
+#include "tyx/test/TempDir.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+struct resSResTree;
+
+namespace tyx::cam::test {
+
+// True when the process runs that scenario (a later call asking for the other one answers false).
+bool UseKdwDetection(bool withGenTL);
+
+// The nodes of a Kdw camera that its identity reader looks at; an empty optional leaves the node
+// out.
+struct SKdwTree {
+    std::optional<std::string> name = "QS5410";
+    std::optional<std::string> serial = "1001";
+    std::optional<bool> ready = true;
+    std::optional<bool> cameraLinkPresent = {};
+    std::optional<std::string> cameraLinkType = {};
+    std::optional<int> coaXPressLinks = {};
+};
+
+// Writes the tree as a new database file; 0, or the failing step's code.
+int WriteKdwTree(const std::string& file, const SKdwTree& camera);
+
+// A Kdw camera tree in a scratch folder, opened and served on 127.0.0.1 at a port of the system's
+// choosing.
+class CServedKdwTree {
+public:
+    explicit CServedKdwTree(const SKdwTree& camera);
+    ~CServedKdwTree();
+    CServedKdwTree(const CServedKdwTree&) = delete;
+    CServedKdwTree& operator=(const CServedKdwTree&) = delete;
+
+    bool valid() const { return m_port != 0; }
+    // "127.0.0.1:<port>", the form resConnect takes.
+    std::string address() const;
+    tyx::res::test::CTreeServer& server() { return *m_server; }
+
+private:
+    tyx::test::CTempDir m_folder;
+    resSResTree* m_tree = nullptr;
+    std::unique_ptr<tyx::res::test::CTreeServer> m_server;
+    std::uint16_t m_port = 0;
+};
+
+// The text of a parameter (the selected entry's name for an enumeration), or "-" when the list
+// has no such entry.
+std::string EntryText(const CParameters& params, const char* name);
+
+} // namespace tyx::cam::test
