@@ -217,7 +217,7 @@ std::vector<SCase> Cases() {
 // The device of a case and what it reaches.
 struct SRig {
     tyx::test::CTempDir folder{"kdw-detection-rig"};
-    std::unique_ptr<CServedKdwTree> served;
+    std::unique_ptr<tyx::res::test::CServedDatabase> served;
     SDeviceInfo dev;
 };
 
@@ -227,7 +227,7 @@ void Prepare(const SCase& c, const std::string& name, SRig& rig) {
         c.kind == EKind::pureGev || c.kind == EKind::gige || c.kind == EKind::qvd || c.kind == EKind::rndis;
     std::string address, file;
     if (c.tree && network) {
-        rig.served = std::make_unique<CServedKdwTree>(*c.tree);
+        rig.served = ServeKdwTree(*c.tree);
         ASSERT_TRUE(rig.served->valid());
         address = rig.served->address();
     } else if (c.tree) {
@@ -373,9 +373,7 @@ TEST_F(KdwDetection, CooledCamerasDisabledOpenNothing) {
 TEST_F(KdwDetection, ClosedPortEndsDetectionWithoutTheDevice) {
     const std::uint16_t port = [] {
         // A port that was just free: bound by a server that then goes.
-        CServedKdwTree gone(kSingle);
-        std::string address = gone.address();
-        return static_cast<std::uint16_t>(std::stoi(address.substr(address.find(':') + 1)));
+        return ServeKdwTree(kSingle)->port();
     }();
     SDeviceInfo dev =
         CFakeTransports::PureGevDevice("closed", "127.0.0.1:" + std::to_string(port), kKDWScienceModel);

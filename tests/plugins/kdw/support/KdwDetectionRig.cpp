@@ -8,6 +8,7 @@
 #include "restree/ResTree.h"
 #include "tyx/cam/Factories.h"
 #include "tyx/cam/PluginLoader.h"
+#include "tyx/test/TempDir.h"
 
 #include <mutex>
 #include <vector>
@@ -61,24 +62,9 @@ int WriteKdwTree(const std::string& file, const SKdwTree& camera) {
     return tyx::res::test::CTreeFixture::Write(file, nodes);
 }
 
-CServedKdwTree::CServedKdwTree(const SKdwTree& camera) : m_folder("kdw-tree") {
-    const std::string file = m_folder.file("camera.db");
-    if (WriteKdwTree(file, camera) != 0 || resOpenDB(&m_tree, file.c_str()) != reserrOk)
-        return;
-    m_server = std::make_unique<tyx::res::test::CTreeServer>(m_tree);
-    m_port = m_server->ListenTCP(0);
-}
-
-CServedKdwTree::~CServedKdwTree() {
-    m_server.reset();
-    if (m_tree)
-        resDestroy(m_tree);
-}
-
-std::string CServedKdwTree::address() const {
-    std::string text = "127.0.0.1:";
-    text += std::to_string(m_port);
-    return text;
+std::unique_ptr<tyx::res::test::CServedDatabase> ServeKdwTree(const SKdwTree& camera) {
+    return std::make_unique<tyx::res::test::CServedDatabase>(
+        "kdw-tree", [&camera](const std::string& file) { return WriteKdwTree(file, camera); });
 }
 
 std::string EntryText(const CParameters& params, const char* name) {

@@ -7,17 +7,14 @@
 // the loader runs over an empty folder, so the registries hold exactly those; a process asks for
 // the GenTL transport or not once (the detection treats "GigE-Vision" devices differently with
 // it).
-#include "TreeServer.h"
+#include "ServedDatabase.h"
 
 #include "tyx/cam/DeviceInfo.h"
-#include "tyx/test/TempDir.h"
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
-
-struct resSResTree;
 
 namespace tyx::cam::test {
 
@@ -38,26 +35,9 @@ struct SKdwTree {
 // Writes the tree as a new database file; 0, or the failing step's code.
 int WriteKdwTree(const std::string& file, const SKdwTree& camera);
 
-// A Kdw camera tree in a scratch folder, opened and served on 127.0.0.1 at a port of the system's
-// choosing.
-class CServedKdwTree {
-public:
-    explicit CServedKdwTree(const SKdwTree& camera);
-    ~CServedKdwTree();
-    CServedKdwTree(const CServedKdwTree&) = delete;
-    CServedKdwTree& operator=(const CServedKdwTree&) = delete;
-
-    bool valid() const { return m_port != 0; }
-    // "127.0.0.1:<port>", the form resConnect takes.
-    std::string address() const;
-    tyx::res::test::CTreeServer& server() { return *m_server; }
-
-private:
-    tyx::test::CTempDir m_folder;
-    resSResTree* m_tree = nullptr;
-    std::unique_ptr<tyx::res::test::CTreeServer> m_server;
-    std::uint16_t m_port = 0;
-};
+// The tree written into a scratch folder and served on 127.0.0.1 at a port of the system's
+// choosing (ServedDatabase.h); check valid() on the answer.
+std::unique_ptr<tyx::res::test::CServedDatabase> ServeKdwTree(const SKdwTree& camera);
 
 // The text of a parameter (the selected entry's name for an enumeration), or "-" when the list
 // has no such entry.
