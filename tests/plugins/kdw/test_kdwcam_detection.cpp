@@ -383,6 +383,19 @@ TEST_F(KdwDetection, ClosedPortEndsDetectionWithoutTheDevice) {
     EXPECT_EQ(EntryText(dev.params, "Control"), "ResTree");
 }
 
+// A device whose interface is unknown, or makes no device object, is refused without an open.
+TEST_F(KdwDetection, InterfaceWithoutDeviceRefuses) {
+    for (const char* transport : {kNoDeviceInterface, "KdwTestUnknown"}) {
+        SDeviceInfo dev = CFakeTransports::SerialDevice("none", "", 1);
+        dev.interfaceName = transport;
+        SCameraInfo info;
+        EXPECT_FALSE(cameras()->getByName("KDW-A")->Find(info, dev)) << transport;
+        EXPECT_EQ(EntryText(dev.params, "Control"), "Serial") << transport;
+        EXPECT_EQ(EntryText(dev.params, "BaudRate"), "38400") << transport;
+    }
+    EXPECT_TRUE(CFakeTransports::opens().empty());
+}
+
 TEST_F(KdwDetection, GenCPReopenFollowsAPause) {
     SCase c = Case("serial", false, EKind::serial);
     c.mapModel = "QS5410";

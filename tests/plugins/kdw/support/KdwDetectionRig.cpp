@@ -7,6 +7,7 @@
 
 #include "restree/ResTree.h"
 #include "tyx/cam/Factories.h"
+#include "tyx/cam/Interface.h"
 #include "tyx/cam/PluginLoader.h"
 #include "tyx/test/TempDir.h"
 
@@ -14,6 +15,23 @@
 #include <vector>
 
 namespace tyx::cam::test {
+
+namespace {
+
+// A transport whose interface makes no device object.
+class CNoDeviceInterface : public IInterface {
+public:
+    CNoDeviceInterface() {
+        name = kNoDeviceInterface;
+        baseType = "Serial";
+        comm = true;
+    }
+    using IInterface::FindDevices;
+    TSharedPtr<IDevice> CreateDevice() override { return {}; }
+    bool FindDevices(delegate<void(SDeviceInfo)>, CEvent&) override { return true; }
+};
+
+} // namespace
 
 bool UseKdwDetection(bool withGenTL) {
     static std::mutex lock;
@@ -33,6 +51,7 @@ bool UseKdwDetection(bool withGenTL) {
         cameraFactory()->Register<CKDWRSCamera>("KDW-RS");
         cameraFactory()->Register<CKDWXCamera>("KDW-X");
         CFakeTransports::RegisterTransports();
+        interfaceFactory()->Register<CNoDeviceInterface>(kNoDeviceInterface);
         if (withGenTL)
             CFakeTransports::RegisterGenTL();
         priv::LoadDLLs(true);

@@ -18,6 +18,9 @@
 
 namespace tyx::cam::test {
 
+// An interface of base type "Serial" that the scenario registers too; it makes no device object.
+inline constexpr const char kNoDeviceInterface[] = "KdwTestNoDevice";
+
 // True when the process runs that scenario (a later call asking for the other one answers false).
 bool UseKdwDetection(bool withGenTL);
 
