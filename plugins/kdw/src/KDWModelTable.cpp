@@ -5,6 +5,7 @@
 #include "tyx/Path.h"
 #include "tyx/cam/CameraRegistry.h"
 
+#include <array>
 #include <string>
 
 namespace tyx::cam {
@@ -69,12 +70,32 @@ tyx::CString FirstAlternative(const SKDWModelRow& row, char wildcard) {
     return tyx::CString(text.c_str());
 }
 
+// The texts each row writes, made once: the model text and the base model.
+struct SRowTexts {
+    tyx::CString model;
+    tyx::CString baseModel;
+};
+
+const SRowTexts& TextsOf(const SKDWModelRow& row) {
+    static const auto texts = [] {
+        std::array<SRowTexts, kKDWModelRowCount> made;
+        for (std::size_t i = 0; i < kKDWModelRowCount; ++i) {
+            made[i].model = KDWModelText(kKDWModelRows[i]);
+            made[i].baseModel =
+                kKDWModelRows[i].baseIsModel ? made[i].model : KDWSeriesText(kKDWModelRows[i]);
+        }
+        return made;
+    }();
+    return texts[static_cast<std::size_t>(&row - kKDWModelRows)];
+}
+
 void TakeRow(SCameraInfo& info, bool& multiTap, const SKDWModelRow& row) {
+    const SRowTexts& texts = TextsOf(row);
     info.name = row.name;
-    info.displayName = KDWModelText(row);
+    info.displayName = texts.model;
     info.controller = "KDW";
     info.filter = row.filter;
-    info.baseModel = row.baseIsModel ? info.displayName : KDWSeriesText(row);
+    info.baseModel = texts.baseModel;
     if (row.icon)
         info.icon = row.icon;
     if (row.multiTap)
