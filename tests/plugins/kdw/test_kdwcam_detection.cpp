@@ -313,6 +313,7 @@ TEST_P(KdwDetectionCases, Detect) {
         EXPECT_EQ(info.controller, "KDW");
         for (const CParameters* list : {&info.comm.params, &info.video.params}) {
             EXPECT_EQ(EntryText(*list, "Control"), control);
+            EXPECT_EQ(EntryText(*list, "BaudRate"), c.baud ? c.baud : baudBefore);
             EXPECT_EQ(EntryText(*list, "TapGeometry"), c.tap);
             EXPECT_EQ(EntryText(*list, "HasHeader"), c.header);
         }
