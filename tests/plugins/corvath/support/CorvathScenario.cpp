@@ -23,9 +23,9 @@ bool UseCorvathScenario(bool withGenTL) {
     if (!chosen) {
         folder = std::make_unique<CPluginFolder>();
         folder->Link(TYX_CORVATH_PLUGIN, "libtyxcamCorvath.so");
-        folder->Link("libtyxcamTestCorvathTransports.so");
+        folder->Link("libtyxcamTestFakeTransports.so");
         if (withGenTL)
-            folder->Link("libtyxcamTestCorvathGenTL.so");
+            folder->Link("libtyxcamTestFakeGenTL.so");
         chosen = true;
         chosenGenTL = withGenTL;
         if (!priv::SetPluginDirectoryForTests(folder->path().c_str()))
@@ -37,23 +37,8 @@ bool UseCorvathScenario(bool withGenTL) {
 
 CServedTree::CServedTree(const SCameraTree& camera) : CServedTree(CCameraTree(camera)) {}
 
-CServedTree::CServedTree(const CCameraTree& camera) : m_folder("corvath-tree") {
-    const std::string file = m_folder.file("camera.db");
-    if (camera.Write(file) != 0 || resOpenDB(&m_tree, file.c_str()) != reserrOk)
-        return;
-    m_server = std::make_unique<tyx::res::test::CTreeServer>(m_tree);
-    m_port = m_server->ListenTCP(0);
-}
-
-CServedTree::~CServedTree() {
-    m_server.reset();
-    if (m_tree)
-        resDestroy(m_tree);
-}
-
-std::string CServedTree::address() const {
-    return "127.0.0.1:" + std::to_string(m_port);
-}
+CServedTree::CServedTree(const CCameraTree& camera)
+    : m_served("corvath-tree", [&camera](const std::string& file) { return camera.Write(file); }) {}
 
 CCameraRig::CCameraRig(ETransport transport, const CCameraTree& camera, int control,
                        const std::string& deviceName)

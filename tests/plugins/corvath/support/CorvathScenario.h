@@ -8,7 +8,7 @@
 //     without the GenTL transport, so "QvdGenTL" is registered or not per test program or test.
 #include "CameraTrees.h"
 #include "FakeTransports.h"
-#include "TreeServer.h"
+#include "ServedDatabase.h"
 
 #include "tyx/test/TempDir.h"
 
@@ -31,20 +31,16 @@ class CServedTree {
 public:
     explicit CServedTree(const SCameraTree& camera);
     explicit CServedTree(const CCameraTree& camera);
-    ~CServedTree();
     CServedTree(const CServedTree&) = delete;
     CServedTree& operator=(const CServedTree&) = delete;
 
-    bool valid() const { return m_port != 0; }
+    bool valid() const { return m_served.valid(); }
     // "127.0.0.1:<port>", the form of the transports' "IP" entry that resConnect takes.
-    std::string address() const;
-    tyx::res::test::CTreeServer& server() { return *m_server; }
+    std::string address() const { return m_served.address(); }
+    tyx::res::test::CTreeServer& server() { return m_served.server(); }
 
 private:
-    tyx::test::CTempDir m_folder;
-    resSResTree* m_tree = nullptr;
-    std::unique_ptr<tyx::res::test::CTreeServer> m_server;
-    std::uint16_t m_port = 0;
+    tyx::res::test::CServedDatabase m_served;
 };
 
 // The transports a test device comes from: RTSP (with "IP"), USB (with "Tree"), GenTL with and

@@ -6,6 +6,7 @@
 #include "tyx/cam/Factories.h"
 #include "tyx/cam/Interface.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -19,6 +20,8 @@ struct SRecord {
     std::vector<SFakePropertyWrite> writes;
     std::map<std::string, std::vector<IDevice::SFormat>> formats;
     std::map<std::string, std::vector<SDeviceInfo>> devices;
+    std::map<std::string, TSharedPtr<gic::IGenICam>> maps;
+    std::map<std::string, std::vector<std::uint32_t>> failingOpens;
     int live = 0;
 };
 
@@ -39,9 +42,15 @@ std::string EntryText(const CParameters& params, const char* name) {
     return value.ToString().c_str();
 }
 
+// Whether the transport's devices speak GenCP over a serial line while "Control" is "Gen<i>cam".
+bool IsSerialLink(const std::string& transport) {
+    return transport == kFakeSerial || transport == kFakeCameraLink || transport == kFakeCoaXPress;
+}
+
 // A device of one of the fake transports. The control mode comes from "Control" at Open, as
-// the GenTL and GigE Vision devices take it; the RTSP device connects at Open, the USB device
-// opens its database tree at Open, the others connect on the first GetResTree.
+// the GenTL and GigE Vision devices take it; the RTSP and RNDIS devices connect at Open, the
+// USB, serial, grabber and emulator devices open their database tree at Open, the others connect
+// on the first GetResTree.
 class CFakeDevice : public CDeviceBase {
 public:
     explicit CFakeDevice(const char* transport) : m_transport(transport) {
@@ -60,9 +69,22 @@ public:
     }
 
     bool Open(const SDeviceInfo& info, std::uint32_t channels) override {
-        CFakeTransports::RecordOpen({info.interfaceName.c_str(), info.deviceName.c_str(), channels,
-                                     EntryText(info.params, "Control")});
-        return CDeviceBase::Open(info, channels);
+        SFakeOpen open{info.interfaceName.c_str(),
+                       info.deviceName.c_str(),
+                       channels,
+                       EntryText(info.params, "Control"),
+                       EntryText(info.params, "BaudRate"),
+                       std::chrono::steady_clock::now(),
+                       false};
+        open.opened =
+            !CFakeTransports::OpenFails(open.deviceName, channels) && CDeviceBase::Open(info, channels);
+        CFakeTransports::RecordOpen(open);
+        return open.opened;
+    }
+
+    TSharedPtr<gic::IGenICam> GetGenICam(bool) override {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_map;
     }
 
     resSResTree* GetResTree() override {
@@ -87,6 +109,20 @@ protected:
     bool OpenComm(const SDeviceInfo& info, std::uint32_t channels) override {
         const std::string transport = m_transport;
         m_address = EntryText(info.params, "IP");
+        const bool genCP = IsSerialLink(transport) && EntryText(info.params, "Control") == "Gen<i>cam";
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            if (!IsSerialLink(transport) || genCP)
+                m_map = CFakeTransports::genicam(info.deviceName.c_str());
+        }
+        if (IsSerialLink(transport) || transport == kFakeKdwEmu) {
+            const std::string file = EntryText(info.params, "Tree");
+            if (!genCP && !file.empty() && resOpenDB(&m_tree, file.c_str()) != reserrOk)
+                m_tree = nullptr;
+            return true;
+        }
+        if (transport == kFakeRndis)
+            return !m_address.empty() && resConnect(&m_tree, m_address.c_str(), nullptr) == reserrOk;
         if (transport == kFakeUsb) {
             const std::string file = EntryText(info.params, "Tree");
             return !file.empty() && resOpenDB(&m_tree, file.c_str()) == reserrOk;
@@ -105,6 +141,8 @@ protected:
         if (m_tree)
             resDestroy(m_tree);
         m_tree = nullptr;
+        m_map.reset();
+        m_connectLazily = false;
     }
 
 private:
@@ -127,9 +165,10 @@ private:
     }
 
     const char* m_transport;
-    std::mutex m_lock; // guards the tree and the property values
+    std::mutex m_lock; // guards the tree, the map and the property values
     std::map<std::string, CVariant> m_values;
     resSResTree* m_tree = nullptr;
+    TSharedPtr<gic::IGenICam> m_map;
     std::string m_address;
     bool m_connectLazily = false;
 };
@@ -167,6 +206,15 @@ void AddText(SDeviceInfo& device, const char* name, const std::string& value) {
     device.params.Add(CParameters::CEntry(name, name, name, CParameters::Custom, CVariant(value.c_str())));
 }
 
+void AddEnum(SDeviceInfo& device, const char* name,
+             std::initializer_list<std::pair<const char*, int>> entries, int selected) {
+    CVariant value;
+    for (const auto& [text, number] : entries)
+        value.AddEnum(text, number);
+    value.setEnumValue(selected);
+    device.params.Add(CParameters::CEntry(name, name, name, CParameters::Custom, value));
+}
+
 void AddControl(SDeviceInfo& device, bool serial, int control) {
     CVariant value;
     value.AddEnum("ResTree", 0);
@@ -187,6 +235,35 @@ void CFakeTransports::Reset() {
     r.writes.clear();
     r.devices.clear();
     r.formats.clear();
+    r.maps.clear();
+    r.failingOpens.clear();
+}
+
+void CFakeTransports::SetGenICam(const std::string& deviceName, TSharedPtr<gic::IGenICam> map) {
+    SRecord& r = Record();
+    std::lock_guard<std::mutex> guard(r.lock);
+    r.maps[deviceName] = std::move(map);
+}
+
+TSharedPtr<gic::IGenICam> CFakeTransports::genicam(const std::string& deviceName) {
+    SRecord& r = Record();
+    std::lock_guard<std::mutex> guard(r.lock);
+    auto it = r.maps.find(deviceName);
+    return it == r.maps.end() ? TSharedPtr<gic::IGenICam>() : it->second;
+}
+
+void CFakeTransports::SetFailingOpens(const std::string& deviceName, std::vector<std::uint32_t> flags) {
+    SRecord& r = Record();
+    std::lock_guard<std::mutex> guard(r.lock);
+    r.failingOpens[deviceName] = std::move(flags);
+}
+
+bool CFakeTransports::OpenFails(const std::string& deviceName, std::uint32_t flags) {
+    SRecord& r = Record();
+    std::lock_guard<std::mutex> guard(r.lock);
+    auto it = r.failingOpens.find(deviceName);
+    return it != r.failingOpens.end() &&
+           std::find(it->second.begin(), it->second.end(), flags) != it->second.end();
 }
 
 std::vector<SFakeOpen> CFakeTransports::opens() {
@@ -256,6 +333,11 @@ void CFakeTransports::RegisterTransports() {
     interfaceFactory()->Register<TFakeInterface<kFakeUsb>>(kFakeUsb);
     interfaceFactory()->Register<TFakeInterface<kFakeGigE>>(kFakeGigE);
     interfaceFactory()->Register<TFakeInterface<kFakePureGev>>(kFakePureGev);
+    interfaceFactory()->Register<TFakeInterface<kFakeSerial>>(kFakeSerial);
+    interfaceFactory()->Register<TFakeInterface<kFakeCameraLink>>(kFakeCameraLink);
+    interfaceFactory()->Register<TFakeInterface<kFakeCoaXPress>>(kFakeCoaXPress);
+    interfaceFactory()->Register<TFakeInterface<kFakeRndis>>(kFakeRndis);
+    interfaceFactory()->Register<TFakeInterface<kFakeKdwEmu>>(kFakeKdwEmu);
 }
 
 void CFakeTransports::RegisterGenTL() {
@@ -290,6 +372,68 @@ SDeviceInfo CFakeTransports::GigEDevice(const std::string& name, const std::stri
     AddText(device, "IP", address);
     AddControl(device, false, control);
     return device;
+}
+
+SDeviceInfo CFakeTransports::PureGevDevice(const std::string& name, const std::string& address,
+                                           const std::string& model, const std::string& mode) {
+    SDeviceInfo device = Describe(kFakePureGev, name);
+    if (!address.empty())
+        AddText(device, "IP", address);
+    if (!model.empty())
+        AddText(device, "Model", model);
+    if (!mode.empty())
+        AddText(device, "Mode", mode);
+    AddControl(device, false, address.empty() ? 2 : 0);
+    return device;
+}
+
+namespace {
+
+void AddSerialEntries(SDeviceInfo& device, const std::string& treeFile, int control) {
+    AddEnum(device, "BaudRate", {{"9600", 9600}, {"38400", 38400}, {"115200", 115200}}, 38400);
+    AddControl(device, true, control);
+    if (!treeFile.empty())
+        AddText(device, "Tree", treeFile);
+}
+
+} // namespace
+
+SDeviceInfo CFakeTransports::SerialDevice(const std::string& name, const std::string& treeFile, int control) {
+    SDeviceInfo device = Describe(kFakeSerial, name);
+    AddSerialEntries(device, treeFile, control);
+    return device;
+}
+
+SDeviceInfo CFakeTransports::GrabberDevice(const char* link, const std::string& name,
+                                           const std::string& treeFile, int control, bool withVideoEntries) {
+    SDeviceInfo device = Describe(link, name);
+    AddSerialEntries(device, treeFile, control);
+    if (withVideoEntries) {
+        AddEnum(device, "TapGeometry", {{"1X-1Y", 0}, {"1X4-1Y", 1}, {"1X2-1Y", 2}}, 0);
+        device.params.Add(
+            CParameters::CEntry("HasHeader", "HasHeader", "HasHeader", CParameters::Custom, CVariant(false)));
+    }
+    return device;
+}
+
+SDeviceInfo CFakeTransports::RndisDevice(const std::string& name, const std::string& address) {
+    SDeviceInfo device = Describe(kFakeRndis, name);
+    AddText(device, "IP", address);
+    return device;
+}
+
+SDeviceInfo CFakeTransports::KdwEmuDevice(const std::string& name, const std::string& treeFile) {
+    SDeviceInfo device = Describe(kFakeKdwEmu, name);
+    AddEnum(device, "Model", {{"0", 0}, {"1", 1}, {"2", 2}, {"3", 3}, {"4", 4}}, 0);
+    AddText(device, "Tree", treeFile);
+    return device;
+}
+
+void CFakeTransports::SetText(SDeviceInfo& device, const char* name, const std::string& value) {
+    if (device.params.Exists(name))
+        device.params[name].setValue(CVariant(value.c_str()));
+    else
+        AddText(device, name, value);
 }
 
 } // namespace tyx::cam::test
