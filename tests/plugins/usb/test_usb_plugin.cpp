@@ -39,14 +39,12 @@ TEST(UsbPlugin, RegistersEightPixelTypesInOrder) {
         EXPECT_EQ(table[i].bytesPerPixel, rows[i].bytes);
         EXPECT_EQ(table[i].dataType, rows[i].type);
         const std::string parent = rows[i].parent;
-        if (parent == "root")
-            EXPECT_TRUE(table[i].parent == tyx::pixelRoot);
-        else if (parent == "grayscale")
-            EXPECT_TRUE(table[i].parent == tyx::pixelGrayscale);
-        else
-            for (const auto& row : table)
-                if (parent == row.name)
-                    EXPECT_TRUE(table[i].parent == row.guid);
+        tyx::SGuid expected = parent == "root" ? tyx::pixelRoot : tyx::pixelGrayscale;
+        for (const auto& row : table) {
+            if (parent == row.name)
+                expected = row.guid;
+        }
+        EXPECT_TRUE(table[i].parent == expected);
     }
 }
 
