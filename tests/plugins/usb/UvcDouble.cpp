@@ -201,6 +201,11 @@ bool CUvcDouble::WaitForFrames(int n, std::chrono::milliseconds timeout) {
     return m_changed.wait_for(guard, timeout, [&] { return m_frames >= n; });
 }
 
+bool CUvcDouble::WaitForStops(int n, std::chrono::milliseconds timeout) {
+    std::unique_lock<std::mutex> guard(m_lock);
+    return m_changed.wait_for(guard, timeout, [&] { return m_stops >= n; });
+}
+
 // The table's functions, over the one double of the test.
 struct SCalls {
     using D = CUvcDouble;

@@ -85,6 +85,9 @@ public:
     int contexts();   // contexts initialised and not yet ended
     // Waits until at least n frames were delivered since the last start.
     bool WaitForFrames(int n, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    // Waits until uvc_stop_streaming has been called at least n times (it counts before it joins
+    // the streaming thread, so a frame callback may wait for it).
+    bool WaitForStops(int n, std::chrono::milliseconds timeout = std::chrono::seconds(10));
     void ClearRecord();
 
     // The table the plug-in calls while this double lives.

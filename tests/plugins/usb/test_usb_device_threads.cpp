@@ -40,12 +40,20 @@ TEST_F(UsbDeviceThreads, TunnelReadsWhileTheStreamRestarts) {
 }
 
 // A consumer that reads "/FrameRate" for every frame: a write of the rate restarts the stream,
-// which joins the streaming thread, so the restart must not hold what the read waits for.
+// which joins the streaming thread, so the restart must not hold what the read waits for. One
+// frame is held in the callback until the stop has begun, and reads the rate only then.
 struct SRateReader {
     CVURKUSBDevice* device = nullptr;
+    CUvcDouble* bus = nullptr;
     std::atomic<int> frames{0};
+    std::atomic<bool> hold{true};
+    std::promise<void> held;
     static void Deliver(void* context, void*, std::uint32_t) {
         auto* self = static_cast<SRateReader*>(context);
+        if (self->hold.exchange(false)) {
+            self->held.set_value();
+            self->bus->WaitForStops(1);
+        }
         tyx::CVariant rate;
         self->device->properties.get("/FrameRate", rate);
         self->frames++;
@@ -57,19 +65,20 @@ TEST_F(UsbDeviceThreads, FrameRateReadFromTheCallbackDuringARestart) {
     ASSERT_TRUE(device.SetFrameSize(640, 480, kYUY2, tap1X_1Y));
     SRateReader reader;
     reader.device = &device;
+    reader.bus = &bus;
     ASSERT_TRUE(device.StartContinuous(&SRateReader::Deliver, &reader));
-    ASSERT_TRUE(bus.WaitForFrames(1));
-    auto writes = std::async(std::launch::async, [&] {
-        for (int i = 0; i < 20; ++i)
-            device.properties.set("/FrameRate", tyx::CVariant(i % 2 ? 30.0 : 60.0));
-    });
-    if (writes.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+    ASSERT_EQ(reader.held.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    auto write =
+        std::async(std::launch::async, [&] { device.properties.set("/FrameRate", tyx::CVariant(60.0)); });
+    if (write.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
         ADD_FAILURE() << "a \"/FrameRate\" write deadlocked against the frame callback";
         std::_Exit(1); // the stuck threads cannot be joined
     }
+    EXPECT_EQ(FrameRate(), 60.0);
     EXPECT_TRUE(device.continuousRunning());
+    reader.frames = 0;
     EXPECT_TRUE(bus.WaitForFrames(1));
-    EXPECT_GT(reader.frames.load(), 0);
+    EXPECT_EQ(bus.starts().size(), 2u);
 }
 
 } // namespace
