@@ -8,10 +8,10 @@
 #include "restree/ResTree.h"
 #include "tyx/Log.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
-#include <set>
-#include <utility>
+#include <vector>
 
 namespace tyx::cam::priv {
 
@@ -23,10 +23,10 @@ std::mutex& ScanLock() {
     return lock;
 }
 
-// The cameras open in this process, by bus number and device address.
+// The cameras open in this process, by bus number and device address (a few at most).
 struct SOpenCameras {
     std::mutex lock;
-    std::set<std::pair<std::uint8_t, std::uint8_t>> open;
+    std::vector<std::uint16_t> open;
 };
 
 SOpenCameras& OpenCameras() {
@@ -34,8 +34,15 @@ SOpenCameras& OpenCameras() {
     return cameras;
 }
 
-std::pair<std::uint8_t, std::uint8_t> PlaceOf(uvc_device_t* device) {
-    return {uvcCalls().uvc_get_bus_number(device), uvcCalls().uvc_get_device_address(device)};
+std::uint16_t PlaceOf(uvc_device_t* device) {
+    return static_cast<std::uint16_t>(uvcCalls().uvc_get_bus_number(device) << 8 |
+                                      uvcCalls().uvc_get_device_address(device));
+}
+
+void Forget(SOpenCameras& cameras, std::uint16_t place) {
+    auto it = std::find(cameras.open.begin(), cameras.open.end(), place);
+    if (it != cameras.open.end())
+        cameras.open.erase(it);
 }
 
 // Reads the serial number over the camera's tunnel; false with a log line when it cannot.
@@ -94,13 +101,14 @@ uvc_error_t OpenCamera(uvc_device_t* device, uvc_device_handle_t** handle) {
     const auto place = PlaceOf(device);
     {
         std::lock_guard<std::mutex> guard(cameras.lock);
-        if (!cameras.open.insert(place).second)
+        if (std::find(cameras.open.begin(), cameras.open.end(), place) != cameras.open.end())
             return UVC_ERROR_BUSY;
+        cameras.open.push_back(place);
     }
     const uvc_error_t rc = uvcCalls().uvc_open(device, handle);
     if (rc < 0) {
         std::lock_guard<std::mutex> guard(cameras.lock);
-        cameras.open.erase(place);
+        Forget(cameras, place);
     }
     return rc;
 }
@@ -109,7 +117,7 @@ void CloseCamera(uvc_device_t* device, uvc_device_handle_t* handle) {
     uvcCalls().uvc_close(handle);
     SOpenCameras& cameras = OpenCameras();
     std::lock_guard<std::mutex> guard(cameras.lock);
-    cameras.open.erase(PlaceOf(device));
+    Forget(cameras, PlaceOf(device));
 }
 
 bool FindCaptureDevices(uvc_device_t** list, tyx::TArray<SCaptureDevice>& devices) {
