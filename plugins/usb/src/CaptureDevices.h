@@ -12,7 +12,7 @@ namespace tyx::cam::priv {
 
 // The USB vendor identifier the maker's cameras report. A placeholder of this build: the
 // environment variable "TYXCAM_VURKUSB_VENDOR_ID" (decimal, or hexadecimal after "0x") replaces it.
-constexpr std::uint16_t kDefaultCameraVendorId = 0x1d6b;
+constexpr std::uint16_t kDefaultCameraVendorId = 0xffff;
 std::uint16_t CameraVendorId();
 
 // One found camera. The device belongs to the libuvc list it was found in and stays valid while

@@ -15,7 +15,7 @@ using namespace tyx::cam::test;
 
 namespace {
 
-constexpr std::uint16_t kVendor = 0x1d6b;
+constexpr std::uint16_t kVendor = 0xffff;
 
 // A camera whose unit answers each request with a fixed reply, after `empty` empty reads.
 struct SScripted {
