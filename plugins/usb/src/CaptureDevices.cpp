@@ -2,6 +2,7 @@
 // for the time of that camera's identification; nothing stays open after the scan.
 #include "CaptureDevices.h"
 
+#include "StreamFormats.h"
 #include "Tunnel.h"
 
 #include "linklayer/LinkLayer.h"
@@ -105,7 +106,24 @@ uvc_error_t OpenCamera(uvc_device_t* device, uvc_device_handle_t** handle) {
             return UVC_ERROR_BUSY;
         cameras.open.push_back(place);
     }
-    const uvc_error_t rc = uvcCalls().uvc_open(device, handle);
+    const SUvcCalls& uvc = uvcCalls();
+    uvc_error_t rc = uvc.uvc_open(device, handle);
+    if (rc == UVC_SUCCESS) {
+        // The kernel's video driver holds the control interface: it is detached while the camera
+        // is open here (and attached again at the release), so that the tunnel's control
+        // requests reach the camera.
+        std::uint8_t control = 0;
+        libusb_device_handle* usb = uvc.uvc_get_libusb_handle(*handle);
+        if (usb && VideoInterface(*handle, kVideoControl, control)) {
+            uvc.libusb_set_auto_detach_kernel_driver(usb, 1);
+            const int claimed = uvc.libusb_claim_interface(usb, control);
+            if (claimed == LIBUSB_ERROR_BUSY || claimed == LIBUSB_ERROR_ACCESS) {
+                uvc.uvc_close(*handle);
+                *handle = nullptr;
+                rc = UVC_ERROR_BUSY;
+            }
+        }
+    }
     if (rc < 0) {
         std::lock_guard<std::mutex> guard(cameras.lock);
         Forget(cameras, place);
@@ -114,7 +132,12 @@ uvc_error_t OpenCamera(uvc_device_t* device, uvc_device_handle_t** handle) {
 }
 
 void CloseCamera(uvc_device_t* device, uvc_device_handle_t* handle) {
-    uvcCalls().uvc_close(handle);
+    const SUvcCalls& uvc = uvcCalls();
+    std::uint8_t control = 0;
+    libusb_device_handle* usb = uvc.uvc_get_libusb_handle(handle);
+    if (usb && VideoInterface(handle, kVideoControl, control))
+        uvc.libusb_release_interface(usb, control);
+    uvc.uvc_close(handle);
     SOpenCameras& cameras = OpenCameras();
     std::lock_guard<std::mutex> guard(cameras.lock);
     Forget(cameras, PlaceOf(device));

@@ -130,7 +130,7 @@ SStreamChoice ChooseStream(const uvc_format_desc_t* formats, const std::uint8_t 
     return choice;
 }
 
-bool StreamingInterface(uvc_device_handle_t* handle, std::uint8_t& number) {
+bool VideoInterface(uvc_device_handle_t* handle, std::uint8_t subclass, std::uint8_t& number) {
     const SUvcCalls& uvc = uvcCalls();
     libusb_device_handle* usb = uvc.uvc_get_libusb_handle(handle);
     libusb_device* device = usb ? uvc.libusb_get_device(usb) : nullptr;
@@ -142,7 +142,7 @@ bool StreamingInterface(uvc_device_handle_t* handle, std::uint8_t& number) {
         const libusb_interface& interface = config->interface[i];
         for (int a = 0; a < interface.num_altsetting && !found; ++a) {
             const libusb_interface_descriptor& alt = interface.altsetting[a];
-            if (alt.bInterfaceClass == LIBUSB_CLASS_VIDEO && alt.bInterfaceSubClass == 2) {
+            if (alt.bInterfaceClass == LIBUSB_CLASS_VIDEO && alt.bInterfaceSubClass == subclass) {
                 number = alt.bInterfaceNumber;
                 found = true;
             }
@@ -156,7 +156,7 @@ bool FillStreamCtrl(uvc_device_handle_t* handle, const SStreamChoice& choice, uv
     if (!choice.frame)
         return false;
     ctrl = uvc_stream_ctrl_t{};
-    if (!StreamingInterface(handle, ctrl.bInterfaceNumber))
+    if (!VideoInterface(handle, kVideoStreaming, ctrl.bInterfaceNumber))
         return false;
     ctrl.bmHint = 1; // keep the frame interval
     ctrl.bFormatIndex = choice.format->bFormatIndex;

@@ -33,9 +33,11 @@ struct SStreamChoice {
 SStreamChoice ChooseStream(const uvc_format_desc_t* formats, const std::uint8_t guid[16], std::uint16_t width,
                            std::uint16_t height, double wanted);
 
-// The number of the camera's first VideoStreaming interface (class 0x0E, subclass 2) in its
-// active configuration; false when it has none.
-bool StreamingInterface(uvc_device_handle_t* handle, std::uint8_t& number);
+// The number of the camera's first video interface of a subclass (1 VideoControl, 2
+// VideoStreaming; class 0x0E) in its active configuration; false when it has none.
+constexpr std::uint8_t kVideoControl = 1;
+constexpr std::uint8_t kVideoStreaming = 2;
+bool VideoInterface(uvc_device_handle_t* handle, std::uint8_t subclass, std::uint8_t& number);
 
 // A stream record for the choice: format and frame index, interval, interface; ready for
 // uvc_probe_stream_ctrl.

@@ -33,6 +33,9 @@ namespace tyx::cam::priv {
     ROW(libusb_device*, libusb_get_device, (libusb_device_handle* handle))                                             \
     ROW(int, libusb_get_active_config_descriptor, (libusb_device* device, libusb_config_descriptor** config))        \
     ROW(void, libusb_free_config_descriptor, (libusb_config_descriptor* config))                                      \
+    ROW(int, libusb_set_auto_detach_kernel_driver, (libusb_device_handle* handle, int enable))                      \
+    ROW(int, libusb_claim_interface, (libusb_device_handle* handle, int number))                                    \
+    ROW(int, libusb_release_interface, (libusb_device_handle* handle, int number))                                  \
     ROW(uvc_error_t, uvc_probe_stream_ctrl, (uvc_device_handle_t* handle, uvc_stream_ctrl_t* ctrl))                  \
     ROW(uvc_error_t, uvc_start_streaming, (uvc_device_handle_t* handle, uvc_stream_ctrl_t* ctrl,                     \
                                            uvc_frame_callback_t* callback, void* user, std::uint8_t flags))            \

@@ -52,8 +52,12 @@ struct CUvcDouble::SCamera {
     }
 };
 
+// A handle's control interface is held by the kernel's video driver until it is claimed with
+// the driver detached; control requests to it fail until then, as usbfs refuses them.
 struct CUvcDouble::SHandle {
     SCamera* camera = nullptr;
+    bool autoDetach = false;
+    bool claimed = false;
 };
 
 CUvcDouble::CUvcDouble() {
@@ -166,6 +170,7 @@ uvc_device_handle_t* CUvcDouble::Handle(std::size_t camera) {
     std::lock_guard<std::mutex> guard(m_lock);
     auto handle = std::make_unique<SHandle>();
     handle->camera = m_cameras[camera].get();
+    handle->claimed = true;
     m_handles.push_back(std::move(handle));
     return reinterpret_cast<uvc_device_handle_t*>(m_handles.back().get());
 }
@@ -184,6 +189,7 @@ TYX_DOUBLE_RECORD(int, openNow, m_open)
 TYX_DOUBLE_RECORD(int, maxOpen, m_maxOpen)
 TYX_DOUBLE_RECORD(int, references, m_references)
 TYX_DOUBLE_RECORD(int, contexts, m_contexts)
+TYX_DOUBLE_RECORD(int, leftClaimed, m_leftClaimed)
 #undef TYX_DOUBLE_RECORD
 
 void CUvcDouble::ClearRecord() {
@@ -269,9 +275,35 @@ struct SCalls {
         gDouble->m_maxOpen = std::max(gDouble->m_maxOpen, ++gDouble->m_open);
         return UVC_SUCCESS;
     }
-    static void Close(uvc_device_handle_t*) {
+    static void Close(uvc_device_handle_t* handle) {
         std::lock_guard<std::mutex> guard(gDouble->m_lock);
+        if (HandleOf(handle)->claimed)
+            ++gDouble->m_leftClaimed;
         --gDouble->m_open;
+    }
+    static int AutoDetach(libusb_device_handle* handle, int enable) {
+        std::lock_guard<std::mutex> guard(gDouble->m_lock);
+        HandleOf(reinterpret_cast<uvc_device_handle_t*>(handle))->autoDetach = enable != 0;
+        return LIBUSB_SUCCESS;
+    }
+    // Interface 0 is VideoControl (see Config).
+    static int Claim(libusb_device_handle* handle, int number) {
+        std::lock_guard<std::mutex> guard(gDouble->m_lock);
+        D::SHandle* h = HandleOf(reinterpret_cast<uvc_device_handle_t*>(handle));
+        if (number != 0)
+            return LIBUSB_ERROR_NOT_FOUND;
+        if (!h->autoDetach)
+            return LIBUSB_ERROR_BUSY; // the kernel's driver still holds it
+        h->claimed = true;
+        return LIBUSB_SUCCESS;
+    }
+    static int Release(libusb_device_handle* handle, int number) {
+        std::lock_guard<std::mutex> guard(gDouble->m_lock);
+        D::SHandle* h = HandleOf(reinterpret_cast<uvc_device_handle_t*>(handle));
+        if (number != 0 || !h->claimed)
+            return LIBUSB_ERROR_NOT_FOUND;
+        h->claimed = false;
+        return LIBUSB_SUCCESS;
     }
     static const uvc_extension_unit_t* Units(uvc_device_handle_t* handle) {
         D::SCamera* camera = HandleOf(handle)->camera;
@@ -288,6 +320,8 @@ struct SCalls {
         D::SCamera* camera = HandleOf(handle)->camera;
         if (!Tunnel(camera, unit, ctrl))
             return UVC_ERROR_INVALID_PARAM;
+        if (!HandleOf(handle)->claimed)
+            return UVC_ERROR_BUSY;
         std::lock_guard<std::mutex> guard(gDouble->m_lock);
         const auto* bytes = static_cast<const std::uint8_t*>(data);
         std::size_t index = 0;
@@ -305,6 +339,8 @@ struct SCalls {
         D::SCamera* camera = HandleOf(handle)->camera;
         if (!Tunnel(camera, unit, ctrl) || code != UVC_GET_CUR)
             return UVC_ERROR_INVALID_PARAM;
+        if (!HandleOf(handle)->claimed)
+            return UVC_ERROR_BUSY;
         std::lock_guard<std::mutex> guard(gDouble->m_lock);
         ++gDouble->m_gets;
         auto* bytes = static_cast<std::uint8_t*>(data);
@@ -428,6 +464,9 @@ const priv::SUvcCalls& CUvcDouble::Calls() {
         c.libusb_get_device = &SCalls::UsbDevice;
         c.libusb_get_active_config_descriptor = &SCalls::Config;
         c.libusb_free_config_descriptor = &SCalls::FreeConfig;
+        c.libusb_set_auto_detach_kernel_driver = &SCalls::AutoDetach;
+        c.libusb_claim_interface = &SCalls::Claim;
+        c.libusb_release_interface = &SCalls::Release;
         c.uvc_probe_stream_ctrl = &SCalls::Probe;
         c.uvc_start_streaming = &SCalls::Start;
         c.uvc_stop_streaming = &SCalls::Stop;

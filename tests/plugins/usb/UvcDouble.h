@@ -3,7 +3,8 @@
 // Each camera has a vendor, a bus place, extension units, a tunnel control of some length, format
 // descriptors and a streaming thread. Behind the tunnel unit a resource-tree test server's session
 // answers from a database tree of the camera's own, so the resource-tree library runs for real
-// through the plug-in's tunnel. Waits of the plug-in are recorded and return at once.
+// through the plug-in's tunnel. A handle's control interface answers only once claimed with the
+// kernel driver detached. Waits of the plug-in are recorded and return at once.
 #include "UvcCalls.h"
 
 #include "TreeServer.h"
@@ -83,6 +84,9 @@ public:
     int maxOpen();    // the most handles open at once
     int references(); // device references outstanding (lists and uvc_ref_device)
     int contexts();   // contexts initialised and not yet ended
+    // Handles closed with the control interface still claimed (the kernel's driver not given
+    // back).
+    int leftClaimed();
     // Waits until at least n frames were delivered since the last start.
     bool WaitForFrames(int n, std::chrono::milliseconds timeout = std::chrono::seconds(10));
     // Waits until uvc_stop_streaming has been called at least n times (it counts before it joins
@@ -111,6 +115,7 @@ private:
     int m_maxOpen = 0;
     int m_references = 0;
     int m_contexts = 0;
+    int m_leftClaimed = 0;
     int m_frames = 0;
     tyx::test::CTempDir m_dir{"tyx-usb"};
 };

@@ -92,6 +92,7 @@ TEST_F(UsbDevice, OpensBothSidesAndListsTheMediaTypes) {
     EXPECT_EQ(device.GetResTree(), nullptr);
     EXPECT_FALSE(device.commOpen());
     EXPECT_EQ(bus.openNow(), 0);
+    EXPECT_EQ(bus.leftClaimed(), 0);
     EXPECT_EQ(bus.references(), 0);
     EXPECT_EQ(bus.contexts(), 0);
 }

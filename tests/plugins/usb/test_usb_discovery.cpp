@@ -50,8 +50,9 @@ TEST(UsbDiscovery, FindsTheVendorsCamerasInBusOrder) {
     EXPECT_EQ(log.lines(),
               (std::vector<std::string>{
                   "VURKUSB::FindCaptureDevices(): Can't open device -  requires exclusive access (-6)"}));
-    // Nothing stays open or referenced after the scan.
+    // Nothing stays open, claimed or referenced after the scan.
     EXPECT_EQ(bus.openNow(), 0);
+    EXPECT_EQ(bus.leftClaimed(), 0);
     EXPECT_EQ(bus.references(), 0);
     EXPECT_EQ(bus.contexts(), 0);
 }
