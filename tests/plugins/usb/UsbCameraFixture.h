@@ -27,7 +27,7 @@ struct SFrameSink {
 class CUsbCameraFixture : public ::testing::Test {
 protected:
     CUsbCameraFixture() {
-        SCameraSpec s1;
+        SCameraSetup s1;
         s1.vendor = priv::kDefaultCameraVendorId;
         s1.serial = "S1";
         s1.address = 2;
@@ -40,7 +40,7 @@ protected:
             {"DVDV", UVC_VS_FORMAT_DV, {{720, 576, {25}}}},
         };
         bus.AddCamera(s1);
-        SCameraSpec s2 = s1;
+        SCameraSetup s2 = s1;
         s2.serial = "S2";
         s2.address = 3;
         s2.formats.clear();

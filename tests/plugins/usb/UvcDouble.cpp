@@ -27,7 +27,7 @@ void FormatGuid(const std::string& fourcc, std::uint8_t guid[16]) {
 } // namespace
 
 struct CUvcDouble::SCamera {
-    SCameraSpec spec;
+    SCameraSetup setup;
     std::vector<uvc_extension_unit_t> units;
     std::vector<std::unique_ptr<uvc_format_desc_t>> formats;
     std::vector<std::unique_ptr<uvc_frame_desc_t>> frames;
@@ -80,18 +80,18 @@ CUvcDouble::~CUvcDouble() {
     gDouble = nullptr;
 }
 
-std::unique_ptr<CUvcDouble::SCamera> CUvcDouble::MakeCamera(const SCameraSpec& spec) {
+std::unique_ptr<CUvcDouble::SCamera> CUvcDouble::MakeCamera(const SCameraSetup& setup) {
     auto camera = std::make_unique<SCamera>();
-    camera->spec = spec;
-    if (spec.otherUnitFirst) {
+    camera->setup = setup;
+    if (setup.otherUnitFirst) {
         uvc_extension_unit_t other{};
         other.bUnitID = 2;
         std::memcpy(other.guidExtensionCode, kOtherGuid, 16);
         camera->units.push_back(other);
     }
-    if (spec.tunnelUnit) {
+    if (setup.tunnelUnit) {
         uvc_extension_unit_t unit{};
-        unit.bUnitID = spec.unitId;
+        unit.bUnitID = setup.unitId;
         std::memcpy(unit.guidExtensionCode, priv::kTunnelUnitGuid, 16);
         camera->units.push_back(unit);
     }
@@ -100,7 +100,7 @@ std::unique_ptr<CUvcDouble::SCamera> CUvcDouble::MakeCamera(const SCameraSpec& s
 
     camera->intervals.reserve(64);
     std::uint8_t formatIndex = 1;
-    for (const SFormatSpec& f : spec.formats) {
+    for (const SFormatSetup& f : setup.formats) {
         auto format = std::make_unique<uvc_format_desc_t>();
         *format = uvc_format_desc_t{};
         format->bDescriptorSubtype = f.subtype;
@@ -108,7 +108,7 @@ std::unique_ptr<CUvcDouble::SCamera> CUvcDouble::MakeCamera(const SCameraSpec& s
         FormatGuid(f.fourcc, format->guidFormat);
         std::uint8_t frameIndex = 1;
         uvc_frame_desc_t* last = nullptr;
-        for (const SFrameSpec& s : f.frames) {
+        for (const SFrameSetup& s : f.frames) {
             auto frame = std::make_unique<uvc_frame_desc_t>();
             *frame = uvc_frame_desc_t{};
             frame->parent = format.get();
@@ -141,8 +141,8 @@ std::unique_ptr<CUvcDouble::SCamera> CUvcDouble::MakeCamera(const SCameraSpec& s
     }
 
     std::vector<res::test::STreeNode> nodes = {{".version.product.name", resTypeASCII, "IRCAM"}};
-    if (!spec.serial.empty())
-        nodes.emplace_back(".version.product.serial", resTypeASCII, spec.serial);
+    if (!setup.serial.empty())
+        nodes.emplace_back(".version.product.serial", resTypeASCII, setup.serial);
     const std::string file = m_dir.file("camera" + std::to_string(m_cameras.size()) + ".resdb");
     if (res::test::CTreeFixture::Write(file, nodes) == 0 && resOpenDB(&camera->tree, file.c_str()) == 0) {
         camera->server = std::make_unique<res::test::CTreeServer>(camera->tree);
@@ -152,8 +152,8 @@ std::unique_ptr<CUvcDouble::SCamera> CUvcDouble::MakeCamera(const SCameraSpec& s
     return camera;
 }
 
-std::size_t CUvcDouble::AddCamera(const SCameraSpec& spec) {
-    auto camera = MakeCamera(spec);
+std::size_t CUvcDouble::AddCamera(const SCameraSetup& setup) {
+    auto camera = MakeCamera(setup);
     std::lock_guard<std::mutex> guard(m_lock);
     m_cameras.push_back(std::move(camera));
     return m_cameras.size() - 1;
@@ -235,7 +235,7 @@ struct SCalls {
         std::lock_guard<std::mutex> guard(gDouble->m_lock);
         std::vector<D::SCamera*> found;
         for (auto& camera : gDouble->m_cameras)
-            if (camera->spec.vendor == vid)
+            if (camera->setup.vendor == vid)
                 found.push_back(camera.get());
         if (found.empty())
             return UVC_ERROR_NO_DEVICE;
@@ -261,11 +261,11 @@ struct SCalls {
         std::lock_guard<std::mutex> guard(gDouble->m_lock);
         --gDouble->m_references;
     }
-    static std::uint8_t Bus(uvc_device_t* device) { return CameraOf(device)->spec.bus; }
-    static std::uint8_t Address(uvc_device_t* device) { return CameraOf(device)->spec.address; }
+    static std::uint8_t Bus(uvc_device_t* device) { return CameraOf(device)->setup.bus; }
+    static std::uint8_t Address(uvc_device_t* device) { return CameraOf(device)->setup.address; }
     static uvc_error_t Open(uvc_device_t* device, uvc_device_handle_t** handle) {
         D::SCamera* camera = CameraOf(device);
-        if (camera->spec.heldElsewhere)
+        if (camera->setup.heldElsewhere)
             return UVC_ERROR_BUSY;
         std::lock_guard<std::mutex> guard(gDouble->m_lock);
         auto h = std::make_unique<D::SHandle>();
@@ -310,11 +310,11 @@ struct SCalls {
         return camera->units.empty() ? nullptr : camera->units.data();
     }
     static bool Tunnel(D::SCamera* camera, std::uint8_t unit, std::uint8_t ctrl) {
-        return camera->spec.tunnelUnit && unit == camera->spec.unitId && ctrl == 1;
+        return camera->setup.tunnelUnit && unit == camera->setup.unitId && ctrl == 1;
     }
     static int CtrlLen(uvc_device_handle_t* handle, std::uint8_t unit, std::uint8_t ctrl) {
         D::SCamera* camera = HandleOf(handle)->camera;
-        return Tunnel(camera, unit, ctrl) ? camera->spec.controlLength : UVC_ERROR_INVALID_PARAM;
+        return Tunnel(camera, unit, ctrl) ? camera->setup.controlLength : UVC_ERROR_INVALID_PARAM;
     }
     static int Set(uvc_device_handle_t* handle, std::uint8_t unit, std::uint8_t ctrl, void* data, int len) {
         D::SCamera* camera = HandleOf(handle)->camera;

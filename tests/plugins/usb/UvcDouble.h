@@ -23,7 +23,7 @@
 namespace tyx::cam::test {
 
 // One frame descriptor: its size and either listed rates or a continuous range of intervals.
-struct SFrameSpec {
+struct SFrameSetup {
     std::uint16_t width = 0;
     std::uint16_t height = 0;
     std::vector<std::uint32_t> rates; // listed frames per second; empty: the range below
@@ -33,13 +33,13 @@ struct SFrameSpec {
 };
 
 // One format descriptor: its GUID (a FourCC's or MJPEG's) and subtype.
-struct SFormatSpec {
+struct SFormatSetup {
     std::string fourcc; // "YUY2", "MJPG" (zero tail), anything else
     enum uvc_vs_desc_subtype subtype = UVC_VS_FORMAT_UNCOMPRESSED;
-    std::vector<SFrameSpec> frames;
+    std::vector<SFrameSetup> frames;
 };
 
-struct SCameraSpec {
+struct SCameraSetup {
     std::uint16_t vendor = 0;
     std::uint8_t bus = 1;
     std::uint8_t address = 1;
@@ -49,7 +49,7 @@ struct SCameraSpec {
     std::uint8_t unitId = 4;
     int controlLength = 256;
     bool heldElsewhere = false; // uvc_open fails with UVC_ERROR_BUSY
-    std::vector<SFormatSpec> formats;
+    std::vector<SFormatSetup> formats;
 };
 
 class CUvcDouble {
@@ -58,7 +58,7 @@ public:
     ~CUvcDouble();
 
     // Adds a camera; answers its index.
-    std::size_t AddCamera(const SCameraSpec& spec);
+    std::size_t AddCamera(const SCameraSetup& setup);
     // The camera whose unit's GET_CUR answers come from script instead of its tree (set: the
     // request written; get: fill data of len bytes, answer uvc_get_ctrl's result).
     void Script(std::size_t camera, std::function<void(const std::uint8_t*, int)> set,
@@ -101,7 +101,7 @@ private:
     struct SCamera;
     struct SHandle;
     friend struct SCalls;
-    std::unique_ptr<SCamera> MakeCamera(const SCameraSpec& spec);
+    std::unique_ptr<SCamera> MakeCamera(const SCameraSetup& setup);
     std::mutex m_lock;
     std::condition_variable m_changed;
     std::vector<std::unique_ptr<SCamera>> m_cameras;

@@ -18,12 +18,12 @@ namespace {
 
 const std::uint16_t kVendor = priv::kDefaultCameraVendorId;
 
-SCameraSpec Camera(const std::string& serial, std::uint8_t address) {
-    SCameraSpec spec;
-    spec.vendor = kVendor;
-    spec.serial = serial;
-    spec.address = address;
-    return spec;
+SCameraSetup Camera(const std::string& serial, std::uint8_t address) {
+    SCameraSetup setup;
+    setup.vendor = kVendor;
+    setup.serial = serial;
+    setup.address = address;
+    return setup;
 }
 
 std::vector<std::string> Serials(const tyx::TArray<priv::SCaptureDevice>& devices) {
@@ -36,11 +36,11 @@ std::vector<std::string> Serials(const tyx::TArray<priv::SCaptureDevice>& device
 TEST(UsbDiscovery, FindsTheVendorsCamerasInBusOrder) {
     CUvcDouble bus;
     bus.AddCamera(Camera("S1", 3));
-    SCameraSpec other = Camera("OTHER", 4);
+    SCameraSetup other = Camera("OTHER", 4);
     other.vendor = 0x1234;
     bus.AddCamera(other);
     bus.AddCamera(Camera("S2", 5));
-    SCameraSpec held = Camera("S3", 6);
+    SCameraSetup held = Camera("S3", 6);
     held.heldElsewhere = true;
     bus.AddCamera(held);
     tyx::test::CLogCapture log;
@@ -60,7 +60,7 @@ TEST(UsbDiscovery, FindsTheVendorsCamerasInBusOrder) {
 // Cameras that cannot be identified are left out with one line each; the others are listed.
 TEST(UsbDiscovery, LeavesOutCamerasWithoutUnitOrSerial) {
     CUvcDouble bus;
-    SCameraSpec noUnit = Camera("U1", 1);
+    SCameraSetup noUnit = Camera("U1", 1);
     noUnit.tunnelUnit = false;
     bus.AddCamera(noUnit);
     bus.AddCamera(Camera("", 2)); // its tree has no serial node
@@ -90,9 +90,9 @@ TEST(UsbDiscovery, ABusWithoutTheVendorOrLibuvcGivesFalse) {
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
         CUvcDouble bus;
-        SCameraSpec spec = Camera("S1", 1);
-        spec.vendor = c.vendor;
-        bus.AddCamera(spec);
+        SCameraSetup setup = Camera("S1", 1);
+        setup.vendor = c.vendor;
+        bus.AddCamera(setup);
         bus.initResult = c.init;
         tyx::test::CLogCapture log;
         tyx::TArray<priv::SCaptureDevice> devices;

@@ -27,10 +27,10 @@ struct SScripted {
     std::vector<std::uint8_t> reply = {0x01, 0x02, 0x03, 0x04};
 
     explicit SScripted(int controlLength, int emptyReads = 0) : empty(emptyReads) {
-        SCameraSpec spec;
-        spec.vendor = kVendor;
-        spec.controlLength = controlLength;
-        camera = bus.AddCamera(spec);
+        SCameraSetup setup;
+        setup.vendor = kVendor;
+        setup.controlLength = controlLength;
+        camera = bus.AddCamera(setup);
         bus.Script(
             camera, [this](const std::uint8_t*, int) { reads = 0; },
             [this](std::uint8_t* data, int len) {
@@ -46,9 +46,9 @@ struct SScripted {
 
 TEST(UsbTunnel, FindsTheTunnelUnitAmongOthers) {
     CUvcDouble bus;
-    SCameraSpec with;
+    SCameraSetup with;
     with.unitId = 7;
-    SCameraSpec without;
+    SCameraSetup without;
     without.tunnelUnit = false;
     std::uint32_t unit = 0;
     EXPECT_TRUE(priv::FindExtensionNode(bus.Handle(bus.AddCamera(with)), unit));
@@ -135,9 +135,9 @@ TEST(UsbTunnel, FailuresLeaveTheReplyUntouched) {
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
         CUvcDouble bus;
-        SCameraSpec spec;
-        spec.controlLength = c.controlLength;
-        const std::size_t camera = bus.AddCamera(spec);
+        SCameraSetup setup;
+        setup.controlLength = c.controlLength;
+        const std::size_t camera = bus.AddCamera(setup);
         bus.Script(
             camera, [](const std::uint8_t*, int) {},
             [&](std::uint8_t* data, int len) {
