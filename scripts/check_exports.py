@@ -89,6 +89,8 @@ PLUGINS = {
     "libtyxcamGEV.so": PLUGIN_ENTRY,
     "libtyxcamVURKRTSP.so": PLUGIN_ENTRY,
     "libtyxcamVURKRNDIS.so": PLUGIN_ENTRY,
+    # The USB Video Class plug-in: its entry only.
+    "libtyxcamVURKUSB.so": PLUGIN_ENTRY,
     "libtyxcamKDW.so": PLUGIN_ENTRY
     | {"tyx::cam::IKDWController*", "tyx::cam::CameraCapabilities*", "tyxcamkdwKDWController_sdk",
        "tyxcamkdwKDWController_canDownloadSsdMovie", "tyxcamkdwKDWController_DownloadSsdMovie",

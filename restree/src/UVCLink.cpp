@@ -71,8 +71,10 @@ private:
 
     int Exchange(std::vector<unsigned char>& segment, std::uint8_t& flags,
                  std::vector<unsigned char>& payload, Clock::time_point deadline) {
+        // A control write moves the segment whole or not at all; a camera's tunnel does not
+        // report a count (it leaves it 0), so only the result tells.
         int n = static_cast<int>(segment.size());
-        if (commWriteControl(m_control, segment.data(), &n) != 0 || n != static_cast<int>(segment.size()))
+        if (commWriteControl(m_control, segment.data(), &n) != 0)
             return reserrFailed;
         unsigned char buffer[kUVCReplySegment];
         for (;;) {

@@ -554,29 +554,57 @@ bool CTreeServer::ServeControl(int control) {
     return true;
 }
 
+CUVCTunnelEndpoint::CUVCTunnelEndpoint(CTreeServer& server, std::size_t segment, unsigned char mark)
+    : m_session(new CSession(server)), m_segment(segment), m_mark(mark) {}
+
+CUVCTunnelEndpoint::~CUVCTunnelEndpoint() {
+    delete m_session;
+}
+
+void CUVCTunnelEndpoint::NextSegment() {
+    std::size_t count = std::min(m_segment - 2, m_reply.size() - m_replySent);
+    bool more = m_replySent + count < m_reply.size();
+    m_pending.assign(2 + count, 0);
+    m_pending[0] = more ? 1 : 0;
+    m_pending[1] = m_mark;
+    std::copy_n(m_reply.begin() + static_cast<std::ptrdiff_t>(m_replySent), count, m_pending.begin() + 2);
+    m_replySent += count;
+}
+
+bool CUVCTunnelEndpoint::Write(const unsigned char* bytes, std::size_t size) {
+    if (size < 2)
+        return false;
+    if (bytes[0] & 0x02) {
+        NextSegment();
+        return true;
+    }
+    m_request.insert(m_request.end(), bytes + 2, bytes + size);
+    if (bytes[0] & 0x01) {
+        m_pending = {0, m_mark};
+        return true;
+    }
+    m_reply = m_session->Handle(m_request);
+    m_request.clear();
+    m_replySent = 0;
+    NextSegment();
+    return true;
+}
+
+std::vector<unsigned char> CUVCTunnelEndpoint::Take() {
+    std::vector<unsigned char> pending;
+    pending.swap(m_pending);
+    return pending;
+}
+
 namespace {
 
-// The device side of a UVC tunnel: the request segments written into the control and the reply
-// segment that the next read of the control answers.
+// The in-process tunnel: a control channel whose writes and reads reach the endpoint directly;
+// a read takes the waiting segment.
 struct SUVCDevice {
-    CSession* session = nullptr;
+    explicit SUVCDevice(CTreeServer& server) : endpoint(server, kUVCInProcessSegment, 0) {}
     std::mutex lock;
-    std::vector<unsigned char> request;
-    std::vector<unsigned char> reply;
-    std::size_t replySent = 0;
-    std::vector<unsigned char> pending; // the segment the next read answers
+    CUVCTunnelEndpoint endpoint;
 };
-
-std::vector<unsigned char> Segment(SUVCDevice& d) {
-    std::size_t room = 512 - 2;
-    std::size_t count = std::min(room, d.reply.size() - d.replySent);
-    bool more = d.replySent + count < d.reply.size();
-    std::vector<unsigned char> s(2 + count);
-    s[0] = more ? 1 : 0;
-    std::copy_n(d.reply.begin() + static_cast<std::ptrdiff_t>(d.replySent), count, s.begin() + 2);
-    d.replySent += count;
-    return s;
-}
 
 int UVCWrite(int id, void* buffer, int* size) {
     void* param = nullptr;
@@ -584,21 +612,8 @@ int UVCWrite(int id, void* buffer, int* size) {
     auto* d = static_cast<SUVCDevice*>(param);
     if (!d || *size < 2 || *size > 256)
         return -1;
-    const auto* bytes = static_cast<const unsigned char*>(buffer);
     std::lock_guard<std::mutex> guard(d->lock);
-    if (bytes[0] & 0x02) {
-        d->pending = Segment(*d);
-        return 0;
-    }
-    d->request.insert(d->request.end(), bytes + 2, bytes + *size);
-    if (bytes[0] & 0x01) {
-        d->pending = {0, 0};
-        return 0;
-    }
-    d->reply = d->session->Handle(d->request);
-    d->request.clear();
-    d->replySent = 0;
-    d->pending = Segment(*d);
+    d->endpoint.Write(static_cast<const unsigned char*>(buffer), static_cast<std::size_t>(*size));
     return 0;
 }
 
@@ -609,17 +624,15 @@ int UVCRead(int id, void* buffer, int* size) {
     if (!d)
         return -1;
     std::lock_guard<std::mutex> guard(d->lock);
-    int n = static_cast<int>(std::min<std::size_t>(d->pending.size(), static_cast<std::size_t>(*size)));
-    std::memcpy(buffer, d->pending.data(), static_cast<std::size_t>(n));
-    d->pending.clear();
+    std::vector<unsigned char> pending = d->endpoint.Take();
+    int n = static_cast<int>(std::min<std::size_t>(pending.size(), static_cast<std::size_t>(*size)));
+    std::memcpy(buffer, pending.data(), static_cast<std::size_t>(n));
     *size = n;
     return 0;
 }
 
 void UVCClose(int id, void* param) {
-    auto* d = static_cast<SUVCDevice*>(param);
-    delete d->session;
-    delete d;
+    delete static_cast<SUVCDevice*>(param);
 }
 
 } // namespace
@@ -628,9 +641,7 @@ int CTreeServer::CreateUVCControl() {
     int id = -1;
     if (commCreateControl(0, &id) != 0)
         return -1;
-    auto* d = new SUVCDevice;
-    d->session = new CSession(*this);
-    commSetControlParam(id, d);
+    commSetControlParam(id, new SUVCDevice(*this));
     commWriteControlFunction(id, &UVCWrite);
     commReadControlFunction(id, &UVCRead);
     commCloseControlFunction(id, &UVCClose);

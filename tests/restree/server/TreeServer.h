@@ -50,6 +50,40 @@ private:
     std::uint32_t m_nextUpload = 0;
 };
 
+// The camera side of a UVC tunnel: request segments written into the control, and the reply
+// segment a read of the control answers. The in-process tunnel (CreateUVCControl) carries reply
+// segments of up to kUVCInProcessSegment bytes with a second byte of 0; a camera's extension-unit
+// control carries at most 256 bytes each way and marks a ready reply with a second byte of 1, as
+// the control reads all zero until the camera has its reply (docs/formats/restree-protocol.md).
+// Not thread-safe: the owner serialises the calls.
+constexpr std::size_t kUVCInProcessSegment = 512;
+constexpr std::size_t kUVCCameraSegment = 256;
+
+class CUVCTunnelEndpoint {
+public:
+    CUVCTunnelEndpoint(CTreeServer& server, std::size_t segment, unsigned char mark);
+    ~CUVCTunnelEndpoint();
+    CUVCTunnelEndpoint(const CUVCTunnelEndpoint&) = delete;
+    CUVCTunnelEndpoint& operator=(const CUVCTunnelEndpoint&) = delete;
+    // Takes one written segment (trailing padding of a fixed-length control is harmless: the
+    // session reads a request's fields and ignores what follows); false for one under 2 bytes.
+    bool Write(const unsigned char* bytes, std::size_t size);
+    // The reply segment waiting (empty when none), without taking it.
+    const std::vector<unsigned char>& pending() const { return m_pending; }
+    // The reply segment waiting, taken.
+    std::vector<unsigned char> Take();
+
+private:
+    void NextSegment();
+    CSession* m_session;
+    std::size_t m_segment;
+    unsigned char m_mark;
+    std::vector<unsigned char> m_request;
+    std::vector<unsigned char> m_reply;
+    std::size_t m_replySent = 0;
+    std::vector<unsigned char> m_pending;
+};
+
 class CTreeServer {
 public:
     // Serves tree, which stays the caller's; installs the tree's value-set callback.
