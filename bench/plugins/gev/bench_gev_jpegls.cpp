@@ -1,7 +1,7 @@
 // Frames per second through the device's JPEG-LS path (decode of a 640 x 512 frame of 16-bit
 // samples into the frame buffer, then the calibration chunk appended behind it), beside CharLS's
 // decode alone of the same stream into a buffer of its own.
-#include "GevFrameDecoder.h"
+#include "FrameDecoder.h"
 
 #include "tyx/test/Timing.h"
 
@@ -37,12 +37,12 @@ std::vector<std::uint8_t> Encoded() {
 void BM_GevJpegLs(benchmark::State& state) {
     const std::vector<std::uint8_t> stream = Encoded();
     const std::vector<std::uint8_t> chunk(kChunkBytes, 0xC5);
-    tyx::gev::CGevFrameDecoder decoder;
-    decoder.SetFrameSize(kWidth, kHeight, true);
+    tyx::cam::common::CFrameDecoder decoder;
+    decoder.SetFrameSize(kWidth, kHeight, 2, true);
     std::vector<std::uint8_t> plain(std::size_t(kWidth) * kHeight * 2);
     std::uint64_t bad = 0;
     const auto device = [&] {
-        decoder.Decode(stream.data(), stream.size());
+        decoder.DecodeJpegLs(stream.data(), stream.size());
         const auto frame = decoder.AppendChunk(chunk.data(), chunk.size());
         bad += frame.size == plain.size() + kChunkBytes ? 0 : 1;
         benchmark::DoNotOptimize(frame.data);

@@ -296,7 +296,7 @@ bool CGevDevice::SetFrameSize(std::uint16_t width, std::uint16_t height, tyx::SG
             m_pixelBytes = tyx::PixelWidth(pixelType);
             std::lock_guard<std::mutex> lock(m_decodeLock);
             m_calibrationChunk = chunk;
-            m_decoder.SetFrameSize(width, height, chunk);
+            m_decoder.SetFrameSize(width, height, kDecodedPixelBytes, chunk);
         }
         if (m_videoOpen && m_controlMethod != 2) {
             std::lock_guard<std::recursive_mutex> lock(m_stateLock);
@@ -383,7 +383,7 @@ bool CGevDevice::StartLocked(FrameCallback callback, void* context) {
     m_dropLogged = false;
     {
         std::lock_guard<std::mutex> lock(m_decodeLock);
-        m_decoder.SetFrameSize(m_width, m_height, m_calibrationChunk);
+        m_decoder.SetFrameSize(m_width, m_height, kDecodedPixelBytes, m_calibrationChunk);
     }
     m_stream.SetCameraAddress(RegisterIP(m_cameraIp));
     if (!m_stream.StartGrabbing(&CGevDevice::GevGrabCallback, this))
@@ -537,13 +537,13 @@ void CGevDevice::GevGrabCallback(void* device, const void* data, std::uint32_t s
         self->Deliver(callback, context, const_cast<void*>(data), size, size, 0);
         return;
     }
-    tyx::gev::CGevFrameDecoder::SFrame frame;
+    tyx::cam::common::CFrameDecoder::SFrame frame;
     {
         std::lock_guard<std::mutex> lock(self->m_decodeLock);
         if (payloadType == kPayloadJpegLs && size >= kJpegLsPrefix)
-            frame = self->m_decoder.Decode(bytes + kJpegLsPrefix, size - kJpegLsPrefix);
+            frame = self->m_decoder.DecodeJpegLs(bytes + kJpegLsPrefix, size - kJpegLsPrefix);
         else if (payloadType == kPayloadJpeg)
-            frame = self->m_decoder.Decode(bytes, size);
+            frame = self->m_decoder.DecodeJpegLs(bytes, size);
         else if (payloadType == kPayloadChunk)
             frame = self->m_decoder.AppendChunk(bytes, size);
         if (frame)

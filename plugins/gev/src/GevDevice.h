@@ -4,7 +4,7 @@
 // another address), takes control, loads the camera's description into a GenICam map whose
 // register accesses come back through this object's port, starts the event channel when the
 // camera offers events and negotiates the stream packet size. Raw frames pass on as they arrive;
-// JPEG-LS frames are decoded first (CGevFrameDecoder); a frame of another size than the one
+// JPEG-LS frames are decoded first (the shared CFrameDecoder); a frame of another size than the one
 // GetFrameSize answers is dropped and counted, never delivered. A lost link is mended by
 // reconnecting every kReconnectMs until Close or StopContinuous: meanwhile the stream is paused by
 // the loss (linkLost), and it resumes only once the camera has taken its stream settings back
@@ -17,7 +17,7 @@
 // Threads: the caller's (Open, Close, frame size, start and stop), the stream receiver's
 // (GevGrabCallback), the event channel's (OnEvent), the heartbeat's (OnLinkDisconnected) and the
 // link-loss thread. No exception leaves an operation.
-#include "GevFrameDecoder.h"
+#include "FrameDecoder.h"
 
 #include "tyx/Pixel.h"
 #include "tyx/Thread.h"
@@ -161,7 +161,7 @@ private:
     resSResTree* m_resTree = nullptr;
     // The decoder belongs to the receive thread while streaming; SetFrameSize takes it between.
     std::mutex m_decodeLock;
-    tyx::gev::CGevFrameDecoder m_decoder;
+    tyx::cam::common::CFrameDecoder m_decoder{"CGevDevice"};
     bool m_calibrationChunk = false;
     tyx::CThread m_linkThread;
     std::atomic<bool> m_linkStop{false};

@@ -112,17 +112,27 @@ bool RtpStream::SetupClient() {
 }
 
 bool RtpStream::SetupServer(const char* host, std::uint16_t serverRtcpPort) {
-    // The RTCP sender reads the address while grabbing.
+    // A running stream's server changes only through MoveServer.
     if (grabbing())
         return false;
+    return MoveServer(host, serverRtcpPort);
+}
+
+bool RtpStream::MoveServer(const char* host, std::uint16_t serverRtcpPort) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(serverRtcpPort);
     if (!host || !ResolveIPv4(host, address.sin_addr))
         return false;
+    std::lock_guard<std::mutex> lock(m_serverLock);
     m_serverAddr = address;
     m_serverPort = serverRtcpPort;
     return true;
+}
+
+bool RtpStream::isSetup() const {
+    std::lock_guard<std::mutex> lock(m_serverLock);
+    return m_serverPort != 0;
 }
 
 bool RtpStream::StartGrabbing(const char* format, FrameCallback callback, void* context) {
@@ -197,6 +207,7 @@ bool RtpStream::SetLinkLostCallback(LinkLostCallback callback, void* context,
 
 bool RtpStream::Teardown() {
     const bool stopped = StopGrabbing();
+    std::lock_guard<std::mutex> lock(m_serverLock);
     m_serverAddr = sockaddr_in{};
     m_serverPort = 0;
     return stopped;
@@ -274,8 +285,13 @@ void RtpStream::RtcpResponseProc() {
     const int fd = m_rtcpSocket;
     std::vector<std::uint8_t> reply;
     auto send = [&] {
-        ::sendto(fd, reply.data(), reply.size(), 0, reinterpret_cast<const sockaddr*>(&m_serverAddr),
-                 sizeof m_serverAddr);
+        sockaddr_in server{};
+        {
+            std::lock_guard<std::mutex> lock(m_serverLock);
+            server = m_serverAddr;
+        }
+        ::sendto(fd, reply.data(), reply.size(), 0, reinterpret_cast<const sockaddr*>(&server),
+                 sizeof server);
         reply.clear();
     };
     // The report block covers the packets since the previous report that was sent.

@@ -43,6 +43,9 @@ public:
     // host is dotted IPv4 or a host name; its first IPv4 address receives the RTCP packets.
     // Refused while grabbing.
     bool SetupServer(const char* host, std::uint16_t serverRtcpPort);
+    // The server of a new session for a stream that goes on (a mended link): like SetupServer,
+    // but also while grabbing; the RTCP sender's later reports and its BYE go to the new address.
+    bool MoveServer(const char* host, std::uint16_t serverRtcpPort);
     // format "FCAM", "MJLS" or "MJPG"; false when grabbing already, for another format, or
     // without the client sockets.
     bool StartGrabbing(const char* format, FrameCallback callback, void* context);
@@ -68,7 +71,7 @@ public:
     bool linkLost() const { return m_linkLost.load(std::memory_order_acquire); }
 
     bool grabbing() const { return m_frameCallback != nullptr; }
-    bool isSetup() const { return m_serverPort != 0; }
+    bool isSetup() const;
     std::uint16_t clientRtpPort() const { return m_rtpPort; }
     std::uint16_t clientRtcpPort() const { return m_rtcpPort; }
     // A copy of the reception statistics.
@@ -97,6 +100,8 @@ private:
     std::atomic<bool> m_linkLost{false};
     int m_width = 0;
     int m_height = 0;
+    // Guards m_serverAddr and m_serverPort between the owner (MoveServer) and the RTCP sender.
+    mutable std::mutex m_serverLock;
     sockaddr_in m_serverAddr{};
     std::unique_ptr<RtpSource> m_source;
     // Guards m_source between the RTP receiver (writer), the RTCP sender and statistics().

@@ -22,6 +22,12 @@ constexpr std::chrono::milliseconds kMendRetry{1000};
 // A value node, readable and writable, of the device's property tree.
 constexpr std::uint8_t kReadWrite = CProperties::accessRead | CProperties::accessWrite;
 
+// The bytes that the camera sends before each JPEG-LS stream of a frame.
+constexpr std::uint32_t kMjlsPrefixBytes = 4;
+// Bytes a decoded pixel: 16-bit JPEG-LS samples, RGB from JPEG.
+constexpr std::uint32_t kMjlsPixelBytes = 2;
+constexpr std::uint32_t kMjpgPixelBytes = 3;
+
 } // namespace
 
 CVURKRTSPDevice::CVURKRTSPDevice() : m_pixelType(tyx::pixelGrayscale) {
@@ -138,6 +144,8 @@ void CVURKRTSPDevice::EndAcquisition() {
     m_wantPlaying.store(false, std::memory_order_release);
     m_callback = nullptr;
     m_context = nullptr;
+    m_decodedCallback = nullptr;
+    m_decodedContext = nullptr;
 }
 
 void CVURKRTSPDevice::Close() {
@@ -252,15 +260,35 @@ bool CVURKRTSPDevice::StartContinuous(FrameCallback callback, void* context) {
     m_streamPath = streamPath;
     m_controlPath = controlPath;
     m_stream.SetLinkLostCallback(&CVURKRTSPDevice::OnLinkLost, this);
-    if (!m_stream.StartGrabbing(row->formatName, callback, context)) {
+    // Compressed frames go through the decoder, sized for the chosen format, before the callback.
+    RtpStream::FrameCallback receiverCallback = callback;
+    void* receiverContext = context;
+    if (row->stream != ERtspStream::raw) {
+        m_decodedStream = row->stream;
+        m_decodedWidth = static_cast<std::uint16_t>(format->width);
+        m_decodedHeight = static_cast<std::uint16_t>(format->height);
+        m_decodedPixelBytes = row->stream == ERtspStream::mjls ? kMjlsPixelBytes : kMjpgPixelBytes;
+        m_decoder.SetFrameSize(m_decodedWidth, m_decodedHeight, m_decodedPixelBytes,
+                               row->stream == ERtspStream::mjls);
+        m_decodeDropLogged = false;
+        m_decodedCallback = callback;
+        m_decodedContext = context;
+        receiverCallback = &CVURKRTSPDevice::OnCompressedFrame;
+        receiverContext = this;
+    }
+    if (!m_stream.StartGrabbing(row->formatName, receiverCallback, receiverContext)) {
         tyx::logger().WriteLine("CVURKRTSPDevice::StartContinuous: Failed to start RTP reciever.");
         m_stream.Teardown();
         m_session.Teardown();
+        m_decodedCallback = nullptr;
+        m_decodedContext = nullptr;
         return false;
     }
     if (!m_session.Play()) {
         tyx::logger().WriteLine("CVURKRTSPDevice::StartContinuous: Failed to play RTSP session.");
         m_stream.StopGrabbing();
+        m_decodedCallback = nullptr;
+        m_decodedContext = nullptr;
         return false;
     }
     m_callback = callback;
@@ -314,6 +342,40 @@ void CVURKRTSPDevice::OnLinkLost(void* context) {
     device->m_mender.Signal();
 }
 
+void CVURKRTSPDevice::OnCompressedFrame(void* context, void* data, std::uint32_t bytes) {
+    auto* device = static_cast<CVURKRTSPDevice*>(context);
+    const auto* frame = static_cast<const std::uint8_t*>(data);
+    common::CFrameDecoder& decoder = device->m_decoder;
+    common::CFrameDecoder::SFrame decoded;
+    if (device->m_decodedStream == ERtspStream::mjls) {
+        // The camera's four bytes go behind the decoded image, which starts the frame.
+        if (bytes >= kMjlsPrefixBytes &&
+            !decoder.DecodeJpegLs(frame + kMjlsPrefixBytes, bytes - kMjlsPrefixBytes) &&
+            decoder.decodedBytes() != 0)
+            decoded = decoder.AppendChunk(frame, kMjlsPrefixBytes);
+    } else {
+        decoded = decoder.DecodeJpeg(frame, bytes);
+    }
+    if (!decoded)
+        return;
+    const std::uint64_t expected =
+        std::uint64_t(device->m_decodedWidth) * device->m_decodedHeight * device->m_decodedPixelBytes;
+    if (decoded.width != device->m_decodedWidth || decoded.height != device->m_decodedHeight ||
+        decoded.image != expected) {
+        if (!device->m_decodeDropLogged) {
+            device->m_decodeDropLogged = true;
+            tyx::logger().WriteLine("CVURKRTSPDevice: frame of %u x %u pixels (%u bytes) dropped: the "
+                                    "stream's format is %u x %u.",
+                                    unsigned(decoded.width), unsigned(decoded.height),
+                                    unsigned(decoded.image), unsigned(device->m_decodedWidth),
+                                    unsigned(device->m_decodedHeight));
+        }
+        return;
+    }
+    device->m_decodedCallback(device->m_decodedContext, const_cast<std::uint8_t*>(decoded.data),
+                              decoded.size);
+}
+
 bool CVURKRTSPDevice::Reconnect() {
     std::lock_guard<std::recursive_mutex> session(m_sessionLock);
     // Paused through "/Paused" meanwhile: silent by request, nothing to mend.
@@ -328,6 +390,8 @@ bool CVURKRTSPDevice::Reconnect() {
         m_session.Disconnect();
         return false;
     }
+    // The new session may have its RTCP port elsewhere: the receiver reports follow it.
+    m_stream.MoveServer(m_streamHost.c_str(), m_session.serverRtcpPort());
     tyx::logger().WriteLine("CVURKRTSPDevice::linkLost: New RTSP session with %s.", m_streamHost.c_str());
     return true;
 }

@@ -10,10 +10,22 @@
 // called without a lock of the device's own: callers serialise them. linkLost() alone may be
 // asked from any thread.
 //
+// Raw frames reach the callback as they arrive. Compressed frames are decoded first, on the RTP
+// receiver's thread, so that the callback always receives uncompressed pixels of the requested
+// pixel type, rows top first without padding, for the stream format's width and height:
+// - "Quelm IR (MJLS)": 2 bytes a pixel (16-bit samples, host byte order), followed by the four
+//   bytes that the camera sends before each JPEG-LS stream, kept behind the image;
+// - "Quelm Screen (MJPG)": 3 bytes a pixel, red first.
+// A frame that does not decode, or whose image is not the stream format's size and sample width,
+// is dropped (the first of a stream is logged).
+//
 // A stream whose camera falls silent counts as lost; while it is, a mender thread sets a new
 // session up on the receiver's ports a second apart (the session lock keeps it apart from the
-// owner's calls), until packets flow again or acquisition stops.
+// owner's calls), until packets flow again or acquisition stops. The receiver reports of a mended
+// stream go to the new session's server port.
+#include "FrameDecoder.h"
 #include "RtpStream.h"
+#include "RtspFormats.h"
 #include "RtspLinkMender.h"
 #include "RtspSession.h"
 #include "Sdp.h"
@@ -90,6 +102,8 @@ private:
     static void OnLinkLost(void* context);
     // One attempt of the mender: a new session on the receiver's ports, played.
     bool Reconnect();
+    // On the RTP receiver's thread: a compressed frame decoded and handed to the frame callback.
+    static void OnCompressedFrame(void* context, void* data, std::uint32_t bytes);
 
     RtspSession m_session;
     RtpStream m_stream;
@@ -107,6 +121,16 @@ private:
     void* m_pausedContext = nullptr;
     FrameCallback m_callback = nullptr;
     void* m_context = nullptr;
+    // What the RTP receiver of a compressed stream decodes and where it delivers: set before the
+    // receiver starts, cleared after it is joined, so the receiver reads them without a lock.
+    FrameCallback m_decodedCallback = nullptr;
+    void* m_decodedContext = nullptr;
+    ERtspStream m_decodedStream = ERtspStream::raw;
+    std::uint16_t m_decodedWidth = 0;
+    std::uint16_t m_decodedHeight = 0;
+    std::uint32_t m_decodedPixelBytes = 0;
+    bool m_decodeDropLogged = false;
+    tyx::cam::common::CFrameDecoder m_decoder{"CVURKRTSPDevice"};
     SdpDesc m_fcamDesc;
     SdpDesc m_mjlsDesc;
     SdpDesc m_mjpgDesc;

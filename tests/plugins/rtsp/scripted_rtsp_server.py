@@ -2,7 +2,7 @@
 """A scripted RTSP server for the replies a well-behaved server never sends.
 
     scripted_rtsp_server.py [--log FILE] [--port PORT] [--address ADDRESS] [--raw] [--no-mjpg]
-                            [--mjls-frame FILE]
+                            [--mjls-frame FILE] [--server-ports RTP-RTCP]
 
 Listens on PORT of ADDRESS (by default 0 of 127.0.0.1: a free port the system picks; a fixed port
 or another address only in a network namespace of the test's own) and prints the port. Every
@@ -16,7 +16,8 @@ A camera's streams: "/mjls" describes two JPEG-LS formats and "/mjpg" one JPEG f
 SETUP of "/mjls/stream=0...", "/mjpg/stream=0..." and "/sid=96" or "/sid=97" is answered like
 "ok". No RTP packet is sent, but with --mjls-frame FILE a playing "/mjls" stream sends the
 JPEG-LS frame in FILE ten times a second to the client's RTP port, until PAUSE, TEARDOWN or the
-end of the connection.
+end of the connection. With --server-ports every SETUP reply that names server ports names these
+instead (a camera whose sessions live on other ports than before).
 """
 import socket
 import struct
@@ -236,7 +237,10 @@ def serve_requests(conn, log, mjls_frame, state):
                 setup = spec
                 client = header(request, "Transport").split("client_port=")[-1]
                 state["case"], state["client_rtp"] = case_of(url), int(client.split("-")[0] or 0)
-                lines = ["Transport: RTP/AVP;unicast;client_port=" + client + spec.get("ports", "")]
+                ports = spec.get("ports", "")
+                if ports and "--server-ports" in sys.argv:
+                    ports = ";server_port=" + sys.argv[sys.argv.index("--server-ports") + 1]
+                lines = ["Transport: RTP/AVP;unicast;client_port=" + client + ports]
                 if spec["session"] is not None:
                     lines.append("Session: " + spec["session"])
                 answer(conn, "RTSP/1.0 200 OK", cseq, lines)

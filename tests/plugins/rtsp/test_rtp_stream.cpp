@@ -92,6 +92,23 @@ TEST_F(Stream, RefusesUnknownFormatsAndASecondStart) {
     EXPECT_FALSE(m_stream.isSetup());
 }
 
+// A running stream whose session moved to another server port (a mended link): the reports
+// after the move, the final one with its BYE included, go to the new port.
+TEST_F(Stream, ReportsFollowTheServerMovedWhileGrabbing) {
+    ASSERT_TRUE(m_stream.StartGrabbing("MJPG", CountFrame, &m_counter));
+    ASSERT_FALSE(m_peer.Receive(kWait).empty()) << "the first report goes to the first server";
+    CRtpPeer moved;
+    EXPECT_FALSE(m_stream.MoveServer("no-such-host.invalid", moved.port()));
+    EXPECT_FALSE(m_stream.MoveServer(nullptr, moved.port()));
+    ASSERT_TRUE(m_stream.MoveServer("127.0.0.1", moved.port()));
+    EXPECT_TRUE(m_stream.grabbing());
+    EXPECT_TRUE(m_stream.StopGrabbing());
+    const auto last = Packets(moved.Receive(kWait));
+    ASSERT_EQ(last.size(), 3u);
+    EXPECT_EQ(last[2].first, 203) << "the BYE goes to the moved server";
+    EXPECT_TRUE(m_peer.Receive(100ms).empty()) << "nothing more reaches the first server";
+}
+
 TEST_F(Stream, ReportsLossAndAnswersEveryFourthSenderReport) {
     ASSERT_TRUE(m_stream.StartGrabbing("MJPG", CountFrame, &m_counter));
 

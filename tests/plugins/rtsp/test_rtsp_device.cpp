@@ -23,15 +23,21 @@
 #include <charls/charls.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
 #include <cstring>
 #include <dirent.h>
 #include <fstream>
 #include <mutex>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sstream>
 #include <string>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -320,6 +326,52 @@ int Occurrences(const std::string& text, const std::string& what) {
     return count;
 }
 
+// A UDP port of loopback in the test's own namespace that takes the device's RTCP packets.
+class CUdpPort {
+public:
+    explicit CUdpPort(std::uint16_t port) : m_fd(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (m_fd >= 0 && ::bind(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~CUdpPort() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    CUdpPort(const CUdpPort&) = delete;
+    CUdpPort& operator=(const CUdpPort&) = delete;
+    bool valid() const { return m_fd >= 0; }
+
+    // True once a datagram holding an RTCP BYE (packet type 203) has come within wait; earlier
+    // datagrams are read and passed over.
+    bool WaitForBye(std::chrono::milliseconds wait) const {
+        const auto deadline = std::chrono::steady_clock::now() + wait;
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            pollfd p{m_fd, POLLIN, 0};
+            if (::poll(&p, 1, static_cast<int>(std::max<long long>(left.count(), 0))) <= 0)
+                return false;
+            std::uint8_t datagram[1500];
+            const ssize_t n = ::recv(m_fd, datagram, sizeof datagram, 0);
+            // Compound packet: each part's length is its 16-bit word count minus one.
+            for (ssize_t at = 0; n > 0 && at + 4 <= n;) {
+                if (datagram[at + 1] == 203)
+                    return true;
+                at += 4 * (((datagram[at + 2] << 8) | datagram[at + 3]) + 1);
+            }
+        }
+    }
+
+private:
+    int m_fd;
+};
+
 class RtspCamera : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -577,21 +629,43 @@ int FrameCount(SFrames& frames) {
     return frames.count;
 }
 
+// A frame of 16-bit samples (bits of them used), which the scripted camera sends CharLS-encoded
+// from a file.
+std::vector<std::uint8_t> CameraPixels(std::uint32_t width, std::uint32_t height, int bits) {
+    const std::uint32_t mask = (1u << bits) - 1;
+    const std::uint32_t sampleBytes = bits <= 8 ? 1 : 2;
+    std::vector<std::uint8_t> pixels(sampleBytes * width * height);
+    for (std::uint32_t i = 0; i < width * height; ++i) {
+        const std::uint32_t v = (i * 7 + (i / width) * 3) & mask;
+        pixels[sampleBytes * i] = static_cast<std::uint8_t>(v);
+        if (sampleBytes == 2)
+            pixels[2 * i + 1] = static_cast<std::uint8_t>(v >> 8);
+    }
+    return pixels;
+}
+
+void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<std::uint8_t> EncodeJpegLs(const std::vector<std::uint8_t>& pixels, std::uint32_t width,
+                                       std::uint32_t height, int bits) {
+    return charls::jpegls_encoder::encode(pixels, charls::frame_info{width, height, bits, 1});
+}
+
+std::string LastFrame(SFrames& frames) {
+    std::lock_guard<std::mutex> guard(frames.lock);
+    return frames.last;
+}
+
 TEST_F(RtspCamera, JpegLsFramesArriveWholeAndDecodeToTheCamerasPixels) {
     // A 12-bit frame of the camera's 320 x 240 JPEG-LS format, which the scripted camera sends.
     constexpr std::uint32_t kWidth = 320;
     constexpr std::uint32_t kHeight = 240;
-    std::vector<std::uint8_t> pixels(2 * kWidth * kHeight);
-    for (std::uint32_t i = 0; i < kWidth * kHeight; ++i) {
-        const auto v = static_cast<std::uint16_t>((i * 7 + (i / kWidth) * 3) & 0x0FFF);
-        pixels[2 * i] = static_cast<std::uint8_t>(v);
-        pixels[2 * i + 1] = static_cast<std::uint8_t>(v >> 8);
-    }
-    const std::vector<std::uint8_t> encoded =
-        charls::jpegls_encoder::encode(pixels, charls::frame_info{kWidth, kHeight, 12, 1});
+    const std::vector<std::uint8_t> pixels = CameraPixels(kWidth, kHeight, 12);
     const std::string frameFile = m_dir.file("frame.jls");
-    std::ofstream(frameFile, std::ios::binary)
-        .write(reinterpret_cast<const char*>(encoded.data()), static_cast<std::streamsize>(encoded.size()));
+    WriteBytes(frameFile, EncodeJpegLs(pixels, kWidth, kHeight, 12));
     StartScripted({"--mjls-frame", frameFile});
 
     ASSERT_TRUE(m_device.Open(m_info, 2));
@@ -599,34 +673,62 @@ TEST_F(RtspCamera, JpegLsFramesArriveWholeAndDecodeToTheCamerasPixels) {
     SFrames frames;
     ASSERT_TRUE(m_device.StartContinuous(&KeepFrame, &frames));
     ASSERT_TRUE(WaitUntil([&] { return FrameCount(frames) >= 2; }, 20s));
-    std::string last;
-    {
-        std::lock_guard<std::mutex> guard(frames.lock);
-        last = frames.last;
-    }
-    // The frame is the whole stream behind the sender's four bytes.
-    ASSERT_EQ(last.size(), encoded.size() + 4);
-    const std::vector<std::uint8_t> stream(last.begin() + 4, last.end());
-    std::vector<std::uint8_t> decoded;
-    charls::jpegls_decoder::decode(stream, decoded);
-    EXPECT_EQ(decoded, pixels);
+    // The callback gets the decoded 16-bit pixels of the format's size, then the four bytes that
+    // the camera sent before the stream (zeros from the scripted camera).
+    const std::string last = LastFrame(frames);
+    ASSERT_EQ(last.size(), pixels.size() + 4);
+    EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), last.begin(), [](std::uint8_t a, char b) {
+        return a == static_cast<std::uint8_t>(b);
+    })) << "the pixels of the camera's source frame";
+    EXPECT_EQ(last.substr(pixels.size()), std::string(4, '\0'));
     EXPECT_FALSE(m_device.linkLost());
     m_device.Close();
+}
+
+// Frames that do not decode to the chosen format's pixels never reach the callback.
+TEST_F(RtspCamera, JpegLsFramesOfAnotherSizeOrSampleWidthOrUndecodableAreDropped) {
+    std::vector<std::uint8_t> garbage = {0xFF, 0xD8, 0xFF, 0xF7};
+    garbage.resize(104, 0x55);
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> stream;
+        const char* line;
+    } cases[] = {
+        {"a smaller image", EncodeJpegLs(CameraPixels(64, 48, 12), 64, 48, 12),
+         "CVURKRTSPDevice: frame of 64 x 48 pixels (6144 bytes) dropped: the stream's format is 320 x 240."},
+        {"8-bit samples", EncodeJpegLs(CameraPixels(320, 240, 8), 320, 240, 8),
+         "CVURKRTSPDevice: frame of 320 x 240 pixels (76800 bytes) dropped: the stream's format is 320 x "
+         "240."},
+        {"a larger image", EncodeJpegLs(CameraPixels(640, 480, 12), 640, 480, 12),
+         "(larger than the frame size)."},
+        {"a broken stream", garbage, "CVURKRTSPDevice: JPEG-LS frame of 104 bytes dropped (cannot decode)."},
+    };
+    for (const auto& c : cases) {
+        tyx::test::CLogCapture log;
+        const std::string frameFile = m_dir.file("dropped.jls");
+        WriteBytes(frameFile, c.stream);
+        StartScripted({"--mjls-frame", frameFile});
+        ASSERT_TRUE(m_device.Open(m_info, 2)) << c.what;
+        ASSERT_TRUE(m_device.SetFrameSize(320, 240, tyx::cam::common::guidMJLSIR, tyx::cam::tap1X_1Y));
+        SFrames frames;
+        ASSERT_TRUE(m_device.StartContinuous(&KeepFrame, &frames)) << c.what;
+        EXPECT_TRUE(log.WaitForLine(c.line)) << c.what;
+        m_device.Close();
+        m_server.Stop();
+        EXPECT_EQ(FrameCount(frames), 0) << c.what;
+    }
 }
 
 // A camera that restarts forgets the session: the device reports it lost, sets a new session up
 // once the camera answers again, and the running receiver takes its frames up.
 TEST_F(RtspCamera, CameraThatComesBackIsStreamedAgainInANewSession) {
     const std::string frameFile = m_dir.file("frame.jls");
-    {
-        std::vector<std::uint8_t> pixels(2 * 64 * 48, 0x0A);
-        const std::vector<std::uint8_t> encoded =
-            charls::jpegls_encoder::encode(pixels, charls::frame_info{64, 48, 12, 1});
-        std::ofstream(frameFile, std::ios::binary)
-            .write(reinterpret_cast<const char*>(encoded.data()),
-                   static_cast<std::streamsize>(encoded.size()));
-    }
-    StartScripted({"--mjls-frame", frameFile});
+    WriteBytes(frameFile, EncodeJpegLs(std::vector<std::uint8_t>(2 * 320 * 240, 0x0A), 320, 240, 12));
+    // The camera's RTCP ports before and after its restart, in the test's own namespace.
+    CUdpPort before(7001);
+    CUdpPort after(7011);
+    ASSERT_TRUE(before.valid() && after.valid());
+    StartScripted({"--mjls-frame", frameFile, "--server-ports", "7000-7001"});
     ASSERT_TRUE(m_device.Open(m_info, 2));
     ASSERT_TRUE(m_device.SetFrameSize(320, 240, tyx::cam::common::guidMJLSIR, tyx::cam::tap1X_1Y));
     const int idle = ThreadCount();
@@ -638,7 +740,7 @@ TEST_F(RtspCamera, CameraThatComesBackIsStreamedAgainInANewSession) {
     m_server.Stop(); // the camera restarts
     ASSERT_TRUE(WaitUntil([&] { return m_device.linkLost(); }, 20s));
     EXPECT_TRUE(m_device.continuousRunning());
-    StartScripted({"--mjls-frame", frameFile});
+    StartScripted({"--mjls-frame", frameFile, "--server-ports", "7010-7011"});
     ASSERT_TRUE(WaitUntil([&] { return !m_device.linkLost(); }, 20s)) << "the link was mended";
     EXPECT_TRUE(log.WaitForLine("CVURKRTSPDevice::linkLost: New RTSP session with 127.0.0.1."));
     const int mended = FrameCount(frames);
@@ -646,10 +748,15 @@ TEST_F(RtspCamera, CameraThatComesBackIsStreamedAgainInANewSession) {
 
     m_device.Close();
     EXPECT_EQ(ThreadCount(), idle) << "no receiver or mender thread is left after Close";
+    // The final report (its BYE) goes to the new session's RTCP port, not the old one's.
+    EXPECT_TRUE(after.WaitForBye(10s)) << "the receiver reports follow the new session";
+    EXPECT_FALSE(before.WaitForBye(0ms));
 }
 
 TEST_F(RtspCamera, JpegFramesDecodeAndSurviveRateRestartsUntilClose) {
-    if (!StartRtsp("gst_rtsp_server.py", {}))
+    // The server saves one picture of its JPEG encoder first: what the stream carries.
+    const std::string served = m_dir.file("served.jpg");
+    if (!StartRtsp("gst_rtsp_server.py", {"--save-jpeg", served}))
         GTEST_SKIP() << "GStreamer's RTSP server (python3-gi) does not start here";
     ASSERT_TRUE(m_device.Open(m_info, 2));
     ASSERT_EQ(Sizes(tyx::cam::common::guidMJPGScreen), (Pairs{{640, 480}}));
@@ -659,15 +766,29 @@ TEST_F(RtspCamera, JpegFramesDecodeAndSurviveRateRestartsUntilClose) {
     ASSERT_TRUE(m_device.StartContinuous(&KeepFrame, &frames));
     ASSERT_TRUE(WaitUntil([&] { return FrameCount(frames) >= 3; }, 20s));
     {
-        std::lock_guard<std::mutex> guard(frames.lock);
-        const std::string jpeg = m_dir.file("frame.jpg");
-        std::ofstream(jpeg, std::ios::binary) << frames.last;
+        // The callback gets RGB pixels, red first: djpeg's decode of the served picture.
         int status = -1;
         std::string command = "djpeg -pnm ";
-        command += tyx::test::ShellQuote(jpeg);
+        command += tyx::test::ShellQuote(served);
         const std::string ppm = tyx::test::RunCommand(command, &status);
-        EXPECT_EQ(status, 0) << "djpeg decodes the frame";
-        EXPECT_EQ(ppm.rfind("P6\n640 480\n", 0), 0u) << ppm.substr(0, 16);
+        EXPECT_EQ(status, 0) << "djpeg decodes the served picture";
+        const std::string header = "P6\n640 480\n255\n";
+        ASSERT_EQ(ppm.rfind(header, 0), 0u) << ppm.substr(0, 16);
+        const std::string expected = ppm.substr(header.size());
+        const std::string last = LastFrame(frames);
+        ASSERT_EQ(last.size(), 640u * 480u * 3u);
+        ASSERT_EQ(expected.size(), last.size());
+        std::uint64_t difference = 0;
+        int largest = 0;
+        for (std::size_t i = 0; i < last.size(); ++i) {
+            const int d = std::abs(int(static_cast<std::uint8_t>(last[i])) -
+                                   int(static_cast<std::uint8_t>(expected[i])));
+            difference += static_cast<std::uint64_t>(d);
+            largest = std::max(largest, d);
+        }
+        // One encoder, one still picture: the two decodes agree up to their rounding.
+        EXPECT_LE(largest, 2);
+        EXPECT_LT(double(difference) / double(last.size()), 0.1);
     }
 
     // Each new rate restarts the stream while frames flow; they keep coming.
