@@ -704,8 +704,11 @@ bool CKDWController::FindSsdFrameLimitsForTime(tyx::CDateTime start, tyx::CDateT
                 lastFound = true;
             } else if (t > end) {
                 lastHigh = std::min(lastHigh, mid - 1);
-            } else {
-                lastLow = std::max(lastLow, mid + 1);
+            } else if (mid + 1 > lastLow) {
+                // The largest probe before end so far: the answer when the probes of this
+                // search close the last frame's window before that search runs.
+                lastLow = mid + 1;
+                last = static_cast<unsigned int>(mid);
             }
             if (t == start) {
                 first = static_cast<unsigned int>(mid);

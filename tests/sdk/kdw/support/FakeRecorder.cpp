@@ -105,6 +105,8 @@ std::vector<std::vector<std::uint8_t>> SRecorderSim::Output(long long& periodUs)
             position = start;
         } else {
             state = kPaused;
+            if (pauseOnStartAtEnd)
+                position = start;
         }
     } else {
         position = frame + 1;
@@ -248,7 +250,7 @@ std::uint32_t CFakeRecorder::SetSsdPlaybackRate(float hertz) {
 // A skip leaves the recorder paused on the frame (within the recording).
 std::uint32_t CFakeRecorder::SsdSkipToFrame(unsigned int frame) {
     TYX_FAKE_RECORDER_SET(SsdSkipToFrame, "SsdSkipToFrame " + std::to_string(frame), {
-        m_sim->position = frame < m_sim->acquired ? frame : m_sim->acquired - 1;
+        m_sim->position = frame < m_sim->acquired || m_sim->acquired == 0 ? frame : m_sim->acquired - 1;
         m_sim->state = SRecorderSim::kPaused;
     })
 }

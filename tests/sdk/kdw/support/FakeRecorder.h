@@ -63,6 +63,9 @@ struct SRecorderSim {
     unsigned int stallMs = 0;
     // Playback runs past the end frame to the end of the recording.
     bool ignoreEnd = false;
+    // At the end of a playback without loop the recorder pauses on its start frame (else on its
+    // end frame).
+    bool pauseOnStartAtEnd = false;
     // Frames the recorder sends as it starts to play, before its position (older stored frames).
     std::vector<unsigned int> leadIn;
     // The most frames per second the link carries; faster playback loses the rest (0: no limit).
