@@ -290,7 +290,9 @@ public:
         void Sleep(std::uint32_t ms) const;
         bool WaitRead(tyx::CBufferQueue* queue, void** data, std::uint32_t* size, std::uint32_t ms) const;
     };
-    void SetRecorderClockForTests(const SRecorderClock& clock) { mRecorderClock = clock; }
+    void SetRecorderClockForTests(const SRecorderClock& clock) {
+        mRecorderClock = clock;
+    }
     // The pixel type of frames that carry their header line, as the recorder plays them back
     // whatever the header mode: "KDW-RS" for the camera type that has it, else "KDW-SC".
     tyx::SGuid HeaderLinePixelType() const;

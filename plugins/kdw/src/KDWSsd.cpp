@@ -270,8 +270,8 @@ void CSsdFrameGrabber::ResetForPausing() {
     m_repeatCount = 0;
 }
 
-bool WaitPausedOnFrame(tyx::CBufferQueue* queue, unsigned int frame, const CKDWController::SRecorderClock& clock,
-                       void*& data, std::uint32_t& size) {
+bool WaitPausedOnFrame(tyx::CBufferQueue* queue, unsigned int frame,
+                       const CKDWController::SRecorderClock& clock, void*& data, std::uint32_t& size) {
     const std::uint32_t start = clock.Tick();
     const std::uint16_t wanted = static_cast<std::uint16_t>(frame & 0xFFFF);
     bool havePrevious = false;
@@ -353,7 +353,8 @@ struct SDownload {
     // Frame first + k into its slot.
     bool WriteSlot(std::uint32_t k, const void* data, std::uint32_t bytes) {
         const std::int64_t at = dataStart + static_cast<std::int64_t>(k) * frameBytes;
-        if (file->Seek(at, tyx::SEEK_FROM_BEGIN) != at || !file->WriteBytes(data, std::min(bytes, frameBytes)))
+        if (file->Seek(at, tyx::SEEK_FROM_BEGIN) != at ||
+            !file->WriteBytes(data, std::min(bytes, frameBytes)))
             return false;
         ++presetCounts[ssd::HeaderWord(data, 5) & 3];
         received[k] = 1;
@@ -374,9 +375,9 @@ bool CKDWController::DownloadSsdMovie(tyx::CString path, DownloadProgress progre
     unsigned short x = 0, y = 0, width = 0, height = 0;
     unsigned int acquired = 0, startFrame = 0, endFrame = 0, position = 0;
     unsigned char state = 0;
-    if (!Ok(kdwGetWindow(sdk, 0, &x, &y, &width, &height)) || !Ok(kdwGetSsdNumFramesAcquired(sdk, &acquired)) ||
-        !Ok(kdwGetSsdState(sdk, &state)) || !Ok(kdwGetSsdStartFrame(sdk, &startFrame)) ||
-        !Ok(kdwGetSsdEndFrame(sdk, &endFrame)))
+    if (!Ok(kdwGetWindow(sdk, 0, &x, &y, &width, &height)) ||
+        !Ok(kdwGetSsdNumFramesAcquired(sdk, &acquired)) || !Ok(kdwGetSsdState(sdk, &state)) ||
+        !Ok(kdwGetSsdStartFrame(sdk, &startFrame)) || !Ok(kdwGetSsdEndFrame(sdk, &endFrame)))
         return false;
     CRestoreRecorder recorder(sdk);
     recorder.KeepState(state, startFrame, endFrame);
@@ -397,7 +398,8 @@ bool CKDWController::DownloadSsdMovie(tyx::CString path, DownloadProgress progre
     if (last < first)
         return false;
     // A frame must hold its header line and fit a buffer's 32-bit size.
-    const std::uint64_t frameBytes64 = static_cast<std::uint64_t>(width) * (static_cast<std::uint64_t>(height) + 1) * 2;
+    const std::uint64_t frameBytes64 =
+        static_cast<std::uint64_t>(width) * (static_cast<std::uint64_t>(height) + 1) * 2;
     if (frameBytes64 < ssd::kHeaderBytes || frameBytes64 > 0xFFFFFFFFu)
         return false;
     SDownload d;
@@ -460,9 +462,10 @@ bool CKDWController::DownloadSsdMovie(tyx::CString path, DownloadProgress progre
     unsigned char tlType = 0;
     unsigned int clocks = 0;
     double hertz = 0.0;
-    if (Ok(kdwGetDeviceTLTypeAvailable(sdk, &tlAvailable)) && tlAvailable && Ok(kdwGetDeviceTLType(sdk, &tlType)) &&
-        (tlType == 1 || tlType == 3) && Ok(kdwGetSsdMovieLoaded(sdk, &loaded)) &&
-        Ok(kdwCalcMinFrameWidth(sdk, &clocks, width, height)) && Ok(kdwClocksToHertz(sdk, clocks, &hertz))) {
+    if (Ok(kdwGetDeviceTLTypeAvailable(sdk, &tlAvailable)) && tlAvailable &&
+        Ok(kdwGetDeviceTLType(sdk, &tlType)) && (tlType == 1 || tlType == 3) &&
+        Ok(kdwGetSsdMovieLoaded(sdk, &loaded)) && Ok(kdwCalcMinFrameWidth(sdk, &clocks, width, height)) &&
+        Ok(kdwClocksToHertz(sdk, clocks, &hertz))) {
         rate = static_cast<float>(hertz);
         if (loaded)
             rate = static_cast<float>(std::min(kMaximumByteRate / d.frameBytes, hertz));
@@ -541,9 +544,10 @@ bool CKDWController::DownloadSsdMovie(tyx::CString path, DownloadProgress progre
                 const float lowered = std::min({initialRate, grab, writeMeter.rate});
                 kdwSetSsdPlaybackRate(sdk, lowered);
                 if (tyx::logger().verbose())
-                    tyx::logger().WriteLine("CKDWController::DownloadSsdMovie: Lowering playback rate to %0.1f "
-                                            "(write: %0.1f, grab: %0.1f, dropped: %u, water mark: %u)",
-                                            lowered, writeMeter.rate, grab, dropped, waiting);
+                    tyx::logger().WriteLine(
+                        "CKDWController::DownloadSsdMovie: Lowering playback rate to %0.1f "
+                        "(write: %0.1f, grab: %0.1f, dropped: %u, water mark: %u)",
+                        lowered, writeMeter.rate, grab, dropped, waiting);
                 dropped = 0;
             }
         }
@@ -554,8 +558,8 @@ bool CKDWController::DownloadSsdMovie(tyx::CString path, DownloadProgress progre
 
     const auto missing = static_cast<std::uint32_t>(std::count(d.received.begin(), d.received.end(), 0));
     if (missing != 0) {
-        tyx::logger().WriteLine("CKDWController::DownloadSsdMovie: %u frames missing after first download pass.",
-                                missing);
+        tyx::logger().WriteLine(
+            "CKDWController::DownloadSsdMovie: %u frames missing after first download pass.", missing);
         if (progress)
             progress(1, 0, missing);
         if (static_cast<double>(missing) / d.count > 0.9)
@@ -635,12 +639,13 @@ bool CKDWController::FindSsdFrameLimitsForTime(tyx::CDateTime start, tyx::CDateT
     unsigned short x = 0, y = 0, width = 0, height = 0;
     unsigned int acquired = 0, startFrame = 0, endFrame = 0, position = 0;
     unsigned char state = 0;
-    if (!Ok(kdwGetWindow(sdk, 0, &x, &y, &width, &height)) || !Ok(kdwGetSsdNumFramesAcquired(sdk, &acquired)) ||
-        !Ok(kdwGetSsdState(sdk, &state)) || !Ok(kdwGetSsdStartFrame(sdk, &startFrame)) ||
-        !Ok(kdwGetSsdEndFrame(sdk, &endFrame)))
+    if (!Ok(kdwGetWindow(sdk, 0, &x, &y, &width, &height)) ||
+        !Ok(kdwGetSsdNumFramesAcquired(sdk, &acquired)) || !Ok(kdwGetSsdState(sdk, &state)) ||
+        !Ok(kdwGetSsdStartFrame(sdk, &startFrame)) || !Ok(kdwGetSsdEndFrame(sdk, &endFrame)))
         return false;
     // Nothing to search in an empty recording; a frame must hold its header line.
-    const std::uint64_t frameBytes = static_cast<std::uint64_t>(width) * (static_cast<std::uint64_t>(height) + 1) * 2;
+    const std::uint64_t frameBytes =
+        static_cast<std::uint64_t>(width) * (static_cast<std::uint64_t>(height) + 1) * 2;
     if (acquired == 0 || frameBytes < ssd::kHeaderBytes || frameBytes > 0xFFFFFFFFu)
         return false;
     CRestoreRecorder recorder(sdk);

@@ -105,8 +105,8 @@ private:
 // 16-bit number arrives right after a frame with the same number and the same u32 at byte 20.
 // The frame that showed it stays borrowed (data, size) for the caller to release; every other
 // frame taken is released unfilled. False after 3,000 ms of the clock.
-bool WaitPausedOnFrame(tyx::CBufferQueue* queue, unsigned int frame, const CKDWController::SRecorderClock& clock,
-                       void*& data, std::uint32_t& size);
+bool WaitPausedOnFrame(tyx::CBufferQueue* queue, unsigned int frame,
+                       const CKDWController::SRecorderClock& clock, void*& data, std::uint32_t& size);
 // The same, and the frame's IRIG time of its line header in year 0.
 bool GetPausedFrameTime(tyx::CBufferQueue* queue, unsigned int frame, tyx::CDateTime& time,
                         const CKDWController::SRecorderClock& clock = {});

@@ -114,7 +114,8 @@ protected:
         CKDWController::SRecorderClock clock;
         SRecorderSim* sim = m_sim.get();
         clock.tick = tyx::delegate<std::uint32_t()>::FromLamda([sim] { return sim->Tick(); });
-        clock.sleep = tyx::delegate<void(std::uint32_t)>::FromLamda([sim](std::uint32_t ms) { sim->Sleep(ms); });
+        clock.sleep =
+            tyx::delegate<void(std::uint32_t)>::FromLamda([sim](std::uint32_t ms) { sim->Sleep(ms); });
         clock.waitRead = decltype(clock.waitRead)::FromLamda(
             [sim](tyx::CBufferQueue* queue, void** data, std::uint32_t* size, std::uint32_t ms) {
                 return sim->WaitRead(queue, data, size, ms);
@@ -235,64 +236,169 @@ TEST_F(KdwSsd, DownloadScenarios) {
              s.duplicate = {5, 60};
              s.garble = {40};
          },
-         0, 99, true, 5,
+         0,
+         99,
+         true,
+         5,
          {prefix + "5 frames missing after first download pass.", prefix + "Re-getting frame 3.",
-          prefix + "Re-getting frame 40.", "CSsdFrameGrabber::GotFrame: Frame appears to be garbled, discarding."},
+          prefix + "Re-getting frame 40.",
+          "CSsdFrameGrabber::GotFrame: Frame appears to be garbled, discarding."},
          {ninety}},
         {"frame numbers across a multiple of 65,536",
          [](SRecorderSim& s, CFakeRecorder&) {
              s.acquired = 65600;
              s.drop = {65535, 65536, 65540};
          },
-         65500, 65599, true, 3, {prefix + "Re-getting frame 65536."}},
+         65500,
+         65599,
+         true,
+         3,
+         {prefix + "Re-getting frame 65536."}},
         {"a frame beyond the last ends the first pass",
          [](SRecorderSim& s, CFakeRecorder&) {
              s.ignoreEnd = true;
              s.drop = {30, 49};
          },
-         10, 49, true, 2, {prefix + "Re-getting frame 49."}},
+         10,
+         49,
+         true,
+         2,
+         {prefix + "Re-getting frame 49."}},
         {"four silent seconds",
          [](SRecorderSim& s, CFakeRecorder&) {
              s.stallAfter = 30;
              s.stallMs = 4500;
          },
-         0, 99, false, 0, {timeout}},
+         0,
+         99,
+         false,
+         0,
+         {timeout}},
         {"progress stops the first pass", none, 0, 99, false, 0, {}, {}, 0, 10},
-        {"progress stops the re-get pass", [](SRecorderSim& s, CFakeRecorder&) { s.drop = {20, 21}; }, 0, 99,
-         false, 2, {}, {}, 1, 1},
-        {"91 of 100 missing warns", [](SRecorderSim& s, CFakeRecorder&) { s.drop = Range(1, 91); }, 0, 99, true,
-         91, {ninety}},
-        {"90 of 100 missing does not warn", [](SRecorderSim& s, CFakeRecorder&) { s.drop = Range(1, 90); }, 0,
-         99, true, 90, {}, {ninety}},
+        {"progress stops the re-get pass",
+         [](SRecorderSim& s, CFakeRecorder&) {
+             s.drop = {20, 21};
+         },
+         0,
+         99,
+         false,
+         2,
+         {},
+         {},
+         1,
+         1},
+        {"91 of 100 missing warns",
+         [](SRecorderSim& s, CFakeRecorder&) { s.drop = Range(1, 91); },
+         0,
+         99,
+         true,
+         91,
+         {ninety}},
+        {"90 of 100 missing does not warn",
+         [](SRecorderSim& s, CFakeRecorder&) { s.drop = Range(1, 90); },
+         0,
+         99,
+         true,
+         90,
+         {},
+         {ninety}},
         {"the recorder already sits on the wanted frame",
          [](SRecorderSim& s, CFakeRecorder&) {
              s.drop = {0};
              s.pauseOnStartAtEnd = true;
          },
-         0, 99, true, 1, {}, {}, -1, 0, {"SsdSkipToFrame 1", "SsdSkipToFrame 0", "SsdStopBuffer"}, true,
+         0,
+         99,
+         true,
+         1,
+         {},
+         {},
+         -1,
+         0,
+         {"SsdSkipToFrame 1", "SsdSkipToFrame 0", "SsdStopBuffer"},
+         true,
          SRecorderSim::kStopped},
-        {"more than four drops lower the rate", [](SRecorderSim& s, CFakeRecorder&) { s.linkRate = 100.0f; },
-         0, 99, true, kSome, {lowering}, {}, -1, 0, {}},
+        {"more than four drops lower the rate",
+         [](SRecorderSim& s, CFakeRecorder&) { s.linkRate = 100.0f; },
+         0,
+         99,
+         true,
+         kSome,
+         {lowering},
+         {},
+         -1,
+         0,
+         {}},
         {"the last acquired frame", none, 90, kLast, true, 0},
         {"last before first", none, 50, 10, false, 0, {}, {}, -1, 0, {}, false},
         {"no info file",
          [](SRecorderSim&, CFakeRecorder& r) { r.infoObjects.clear(); },
-         0, 99, false, 0, {prefix + "Failed to download info file."}},
-        {"an unreadable info file", [](SRecorderSim&, CFakeRecorder& r) { r.infoOverride = "[garbage\n\x01"; }, 0,
-         99, false, 0, {prefix + "Failed to load info file, it may be corrupt."}},
+         0,
+         99,
+         false,
+         0,
+         {prefix + "Failed to download info file."}},
+        {"an unreadable info file",
+         [](SRecorderSim&, CFakeRecorder& r) { r.infoOverride = "[garbage\n\x01"; },
+         0,
+         99,
+         false,
+         0,
+         {prefix + "Failed to load info file, it may be corrupt."}},
         {"frames before the first are passed over",
-         [](SRecorderSim& s, CFakeRecorder&) { s.leadIn = {17, 18, 19}; }, 20, 59, true, 0, {}, {}, -1, 0, {},
-         true, SRecorderSim::kStopped},
-        {"a window of width 0", [](SRecorderSim& s, CFakeRecorder&) { s.width = 0; }, 0, 99, false, 0, {}, {},
-         -1, 0, {}, false},
+         [](SRecorderSim& s, CFakeRecorder&) {
+             s.leadIn = {17, 18, 19};
+         },
+         20,
+         59,
+         true,
+         0,
+         {},
+         {},
+         -1,
+         0,
+         {},
+         true,
+         SRecorderSim::kStopped},
+        {"a window of width 0",
+         [](SRecorderSim& s, CFakeRecorder&) { s.width = 0; },
+         0,
+         99,
+         false,
+         0,
+         {},
+         {},
+         -1,
+         0,
+         {},
+         false},
         {"a frame beyond 4 GiB",
          [](SRecorderSim& s, CFakeRecorder&) {
              s.width = 65535;
              s.height = 65535;
          },
-         0, 99, false, 0, {}, {}, -1, 0, {}, false},
-        {"nothing acquired", [](SRecorderSim& s, CFakeRecorder&) { s.acquired = 0; }, 0, kLast, false, 0, {}, {},
-         -1, 0, {}, false},
+         0,
+         99,
+         false,
+         0,
+         {},
+         {},
+         -1,
+         0,
+         {},
+         false},
+        {"nothing acquired",
+         [](SRecorderSim& s, CFakeRecorder&) { s.acquired = 0; },
+         0,
+         kLast,
+         false,
+         0,
+         {},
+         {},
+         -1,
+         0,
+         {},
+         false},
     };
     int index = 0;
     for (const auto& c : cases) {
@@ -309,7 +415,8 @@ TEST_F(KdwSsd, DownloadScenarios) {
                 return stage == c.abortStage && done == c.abortDone ? 1 : 0;
             });
         const std::string path = Path(("movie" + std::to_string(index++) + ".zdq").c_str());
-        EXPECT_EQ(c.succeeds, m_controller.DownloadSsdMovie(path.c_str(), progress, c.first, c.last)) << c.name;
+        EXPECT_EQ(c.succeeds, m_controller.DownloadSsdMovie(path.c_str(), progress, c.first, c.last))
+            << c.name;
         for (const auto& line : c.lines)
             EXPECT_TRUE(log.Has(line)) << c.name << ": " << line;
         for (const auto& line : c.absent)
@@ -336,7 +443,8 @@ TEST_F(KdwSsd, DownloadScenarios) {
         if (c.abortStage < 0 && c.succeeds) {
             EXPECT_EQ(c.missing != 0, secondPass) << c.name;
             if (c.missing != 0) {
-                const auto start = std::find_if(calls.begin(), calls.end(), [](auto& p) { return p.stage == 1; });
+                const auto start =
+                    std::find_if(calls.begin(), calls.end(), [](auto& p) { return p.stage == 1; });
                 const unsigned int missing = c.missing == kSome ? start->total : c.missing;
                 EXPECT_EQ(0u, start->done) << c.name;
                 EXPECT_EQ(missing, start->total) << c.name;
@@ -435,8 +543,13 @@ TEST_F(KdwSsd, TimeSearchMatchesAScan) {
         return tyx::CDateTime::NewTimestamp(value * tyx::CDateTime::kTicksPerMillisecond, 0);
     };
     const std::vector<SSearchCase> cases = {
-        {"around the whole recording", FrameTime(0) - ms(5000), FrameTime(99) + ms(5000), true, 100,
-         {"SsdSkipToFrame 0", "SsdSkipToFrame 99", "SsdSkipToFrame 7"}, true},
+        {"around the whole recording",
+         FrameTime(0) - ms(5000),
+         FrameTime(99) + ms(5000),
+         true,
+         100,
+         {"SsdSkipToFrame 0", "SsdSkipToFrame 99", "SsdSkipToFrame 7"},
+         true},
         {"inside the gap", FrameTime(49) + ms(100), FrameTime(50) - ms(100), true},
         {"wholly before", FrameTime(0) - ms(5000), FrameTime(0) - ms(1), false},
         {"wholly after", FrameTime(99) + ms(1), FrameTime(99) + ms(5000), false},
@@ -445,7 +558,11 @@ TEST_F(KdwSsd, TimeSearchMatchesAScan) {
         {"one frame", FrameTime(42), FrameTime(42), true},
         {"limits with a year", tyx::CDateTime::NewYYDHMS(2026, 100, 12, 0, 0, 205, 0),
          tyx::CDateTime::NewYYDHMS(2026, 100, 12, 0, 1, 500, 0), true},
-        {"a probe on the recorder's current 16-bit number", FrameTime(0) - ms(1), FrameTime(3), true, 65537,
+        {"a probe on the recorder's current 16-bit number",
+         FrameTime(0) - ms(1),
+         FrameTime(3),
+         true,
+         65537,
          {"SsdSkipToFrame 0", "SsdSkipToFrame 65535", "SsdSkipToFrame 65536"}},
     };
     for (const auto& c : cases) {
@@ -454,10 +571,11 @@ TEST_F(KdwSsd, TimeSearchMatchesAScan) {
         m_sim->acquired = c.acquired;
         m_sim->end = 99;
         // The brute-force scan.
-        const auto start = tyx::CDateTime::NewYDHMS(c.start.dayOfYear(), c.start.hour(), c.start.minute(),
-                                                    c.start.second(), c.start.millisecond(), c.start.microsecond());
-        const auto end = tyx::CDateTime::NewYDHMS(c.end.dayOfYear(), c.end.hour(), c.end.minute(), c.end.second(),
-                                                  c.end.millisecond(), c.end.microsecond());
+        const auto start =
+            tyx::CDateTime::NewYDHMS(c.start.dayOfYear(), c.start.hour(), c.start.minute(), c.start.second(),
+                                     c.start.millisecond(), c.start.microsecond());
+        const auto end = tyx::CDateTime::NewYDHMS(c.end.dayOfYear(), c.end.hour(), c.end.minute(),
+                                                  c.end.second(), c.end.millisecond(), c.end.microsecond());
         unsigned int wantFirst = c.acquired, wantLast = kLast;
         for (unsigned int f = 0; f < c.acquired; ++f) {
             if (FrameTime(f) >= start && wantFirst == c.acquired)

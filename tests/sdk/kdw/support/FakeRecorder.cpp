@@ -34,9 +34,11 @@ std::string Text(const char* op, double value) {
 void EncodeIrig(const tyx::CDateTime& time, std::uint16_t words[4]) {
     const unsigned day = static_cast<unsigned>(time.dayOfYear());
     const unsigned hour = static_cast<unsigned>(time.hour());
-    const unsigned micro = static_cast<unsigned>(time.millisecond()) * 1000u + static_cast<unsigned>(time.microsecond());
+    const unsigned micro =
+        static_cast<unsigned>(time.millisecond()) * 1000u + static_cast<unsigned>(time.microsecond());
     words[0] = static_cast<std::uint16_t>(((day & 0x1FF) << 2) | (hour >> 4));
-    words[1] = static_cast<std::uint16_t>(((hour & 0xF) << 12) | ((time.minute() & 0x3F) << 6) | (time.second() & 0x3F));
+    words[1] = static_cast<std::uint16_t>(((hour & 0xF) << 12) | ((time.minute() & 0x3F) << 6) |
+                                          (time.second() & 0x3F));
     words[2] = static_cast<std::uint16_t>(micro >> 16);
     words[3] = static_cast<std::uint16_t>(micro & 0xFFFF);
 }
@@ -199,28 +201,21 @@ std::uint32_t CFakeRecorder::GetWindow(unsigned char preset, unsigned short* x, 
     *out = m_sim->field;                                                                                     \
     return 0;
 
-std::uint32_t CFakeRecorder::GetSsdNumFramesAcquired(unsigned int* out) {
-    TYX_FAKE_RECORDER_GET(GetSsdNumFramesAcquired, acquired)
-}
-std::uint32_t CFakeRecorder::GetSsdState(unsigned char* out) {
-    TYX_FAKE_RECORDER_GET(GetSsdState, state)
-}
-std::uint32_t CFakeRecorder::GetSsdStartFrame(unsigned int* out) {
-    TYX_FAKE_RECORDER_GET(GetSsdStartFrame, start)
-}
-std::uint32_t CFakeRecorder::GetSsdEndFrame(unsigned int* out) {
-    TYX_FAKE_RECORDER_GET(GetSsdEndFrame, end)
-}
-std::uint32_t CFakeRecorder::GetSsdPlaybackFrame(unsigned int* out) {
-    TYX_FAKE_RECORDER_GET(GetSsdPlaybackFrame, position)
-}
-std::uint32_t CFakeRecorder::GetSsdLoopPlayback(bool* out) {
-    TYX_FAKE_RECORDER_GET(GetSsdLoopPlayback, loop)
-}
-std::uint32_t CFakeRecorder::GetSsdPlaybackRate(float* out) {
-    TYX_FAKE_RECORDER_GET(GetSsdPlaybackRate, rate)
-}
-std::uint32_t CFakeRecorder::GetSsdMovieLoaded(bool* out) {
+std::uint32_t CFakeRecorder::GetSsdNumFramesAcquired(unsigned int* out){
+    TYX_FAKE_RECORDER_GET(GetSsdNumFramesAcquired,
+                          acquired)} std::uint32_t CFakeRecorder::GetSsdState(unsigned char* out){
+    TYX_FAKE_RECORDER_GET(GetSsdState,
+                          state)} std::uint32_t CFakeRecorder::GetSsdStartFrame(unsigned int* out){
+    TYX_FAKE_RECORDER_GET(GetSsdStartFrame,
+                          start)} std::uint32_t CFakeRecorder::GetSsdEndFrame(unsigned int* out){
+    TYX_FAKE_RECORDER_GET(GetSsdEndFrame,
+                          end)} std::uint32_t CFakeRecorder::GetSsdPlaybackFrame(unsigned int* out){
+    TYX_FAKE_RECORDER_GET(GetSsdPlaybackFrame,
+                          position)} std::uint32_t CFakeRecorder::GetSsdLoopPlayback(bool* out){
+    TYX_FAKE_RECORDER_GET(GetSsdLoopPlayback,
+                          loop)} std::uint32_t CFakeRecorder::GetSsdPlaybackRate(float* out){
+    TYX_FAKE_RECORDER_GET(GetSsdPlaybackRate,
+                          rate)} std::uint32_t CFakeRecorder::GetSsdMovieLoaded(bool* out) {
     TYX_FAKE_RECORDER_GET(GetSsdMovieLoaded, movieLoaded)
 }
 #undef TYX_FAKE_RECORDER_GET
@@ -234,37 +229,31 @@ std::uint32_t CFakeRecorder::GetSsdMovieLoaded(bool* out) {
     apply;                                                                                                   \
     return 0;
 
-std::uint32_t CFakeRecorder::SetSsdStartFrame(unsigned int frame) {
-    TYX_FAKE_RECORDER_SET(SetSsdStartFrame, "SetSsdStartFrame " + std::to_string(frame), m_sim->start = frame)
-}
-std::uint32_t CFakeRecorder::SetSsdEndFrame(unsigned int frame) {
-    TYX_FAKE_RECORDER_SET(SetSsdEndFrame, "SetSsdEndFrame " + std::to_string(frame), m_sim->end = frame)
-}
-std::uint32_t CFakeRecorder::SetSsdLoopPlayback(bool value) {
+std::uint32_t CFakeRecorder::SetSsdStartFrame(unsigned int frame){TYX_FAKE_RECORDER_SET(
+    SetSsdStartFrame, "SetSsdStartFrame " + std::to_string(frame),
+    m_sim->start = frame)} std::uint32_t CFakeRecorder::SetSsdEndFrame(unsigned int frame){
+    TYX_FAKE_RECORDER_SET(SetSsdEndFrame, "SetSsdEndFrame " + std::to_string(frame),
+                          m_sim->end = frame)} std::uint32_t CFakeRecorder::SetSsdLoopPlayback(bool value){
     TYX_FAKE_RECORDER_SET(SetSsdLoopPlayback, std::string("SetSsdLoopPlayback ") + (value ? "on" : "off"),
-                          m_sim->loop = value)
-}
-std::uint32_t CFakeRecorder::SetSsdPlaybackRate(float hertz) {
-    TYX_FAKE_RECORDER_SET(SetSsdPlaybackRate, Text("SetSsdPlaybackRate", hertz), m_sim->rate = hertz)
-}
+                          m_sim->loop = value)} std::uint32_t CFakeRecorder::SetSsdPlaybackRate(float hertz){
+    TYX_FAKE_RECORDER_SET(SetSsdPlaybackRate, Text("SetSsdPlaybackRate", hertz), m_sim->rate = hertz)}
 // A skip leaves the recorder paused on the frame (within the recording).
-std::uint32_t CFakeRecorder::SsdSkipToFrame(unsigned int frame) {
-    TYX_FAKE_RECORDER_SET(SsdSkipToFrame, "SsdSkipToFrame " + std::to_string(frame), {
-        m_sim->position = frame < m_sim->acquired || m_sim->acquired == 0 ? frame : m_sim->acquired - 1;
-        m_sim->state = SRecorderSim::kPaused;
-    })
-}
-// Play goes on from a paused position, else from the start frame.
-std::uint32_t CFakeRecorder::SsdPlayBuffer() {
-    TYX_FAKE_RECORDER_SET(SsdPlayBuffer, "SsdPlayBuffer", {
-        if (m_sim->state != SRecorderSim::kPaused)
-            m_sim->position = m_sim->start;
-        m_sim->state = SRecorderSim::kPlaying;
-    })
-}
-std::uint32_t CFakeRecorder::SsdStopBuffer() {
-    TYX_FAKE_RECORDER_SET(SsdStopBuffer, "SsdStopBuffer", m_sim->state = SRecorderSim::kStopped)
-}
+std::uint32_t CFakeRecorder::SsdSkipToFrame(unsigned int frame){
+    TYX_FAKE_RECORDER_SET(SsdSkipToFrame, "SsdSkipToFrame " + std::to_string(frame),
+                          {
+                              m_sim->position = frame < m_sim->acquired || m_sim->acquired == 0
+                                                    ? frame
+                                                    : m_sim->acquired - 1;
+                              m_sim->state = SRecorderSim::kPaused;
+                          })} // Play goes on from a paused position, else from the start frame.
+std::uint32_t CFakeRecorder::SsdPlayBuffer(){
+    TYX_FAKE_RECORDER_SET(SsdPlayBuffer, "SsdPlayBuffer",
+                          {
+                              if (m_sim->state != SRecorderSim::kPaused)
+                                  m_sim->position = m_sim->start;
+                              m_sim->state = SRecorderSim::kPlaying;
+                          })} std::uint32_t CFakeRecorder::SsdStopBuffer(){
+    TYX_FAKE_RECORDER_SET(SsdStopBuffer, "SsdStopBuffer", m_sim->state = SRecorderSim::kStopped)}
 #undef TYX_FAKE_RECORDER_SET
 
 std::uint32_t CFakeRecorder::SsdSaveInfoFile(const char* cameraPath) {
