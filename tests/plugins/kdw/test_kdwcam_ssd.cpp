@@ -14,6 +14,8 @@
 #include "tyx/Log.h"
 #include "tyx/file/ImagerFile.h"
 #include "tyx/reduce/SourceInfoReduceObject.h"
+#include "tyx/test/Environment.h"
+#include "tyx/test/Process.h"
 #include "tyx/test/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +24,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -74,6 +78,27 @@ private:
     bool m_verbose;
 };
 
+const std::string kPeer = "tests/plugins/kdw/kdw_ssd_peer.py";
+constexpr unsigned int kPeerHeaders = 100;
+
+// The raw headers of frames 0 to 99 as the outside builder makes them, once per program.
+const std::vector<std::string>& PeerHeaders() {
+    static const std::vector<std::string> headers = [] {
+        std::vector<std::string> table;
+        tyx::test::CTempDir dir("kdwcam-ssd-headers");
+        const std::string file = dir.file("headers.bin");
+        if (tyx::test::RunPython(tyx::test::SourcePath(kPeer),
+                                 {"headers", file, std::to_string(kPeerHeaders)}) != 0)
+            return table;
+        std::ifstream in(file, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (std::size_t at = 0; at + 126 <= bytes.size(); at += 126)
+            table.push_back(bytes.substr(at, 126));
+        return table;
+    }();
+    return headers;
+}
+
 // Frames 10 ms apart from 12:00:00 of day 100, with a one-second gap before frame 50.
 tyx::CDateTime FrameTime(unsigned int frame) {
     const long long ms = 10LL * frame + (frame >= 50 ? 1000 : 0);
@@ -97,6 +122,8 @@ protected:
         m_sim = std::make_shared<SRecorderSim>();
         m_sim->frameTime = FrameTime;
         m_sim->framePreset = [](unsigned int frame) { return static_cast<unsigned char>(frame % 3); };
+        ASSERT_EQ(kPeerHeaders, PeerHeaders().size());
+        m_sim->headers = PeerHeaders();
         const SRecorderStart& start = m_start;
         m_sim->state = start.state;
         m_sim->position = start.position;
@@ -185,6 +212,10 @@ void ExpectMovie(const std::string& path, const SMovieShape& sim, unsigned int f
     }
     for (unsigned int p = 0; p < 4; ++p)
         EXPECT_EQ(presets[p], movie->nFramesOfPreset(p)) << name << " preset " << p;
+    movie = {};
+    EXPECT_EQ(0, tyx::test::RunPython(tyx::test::SourcePath(kPeer),
+                                      {"slots", path, std::to_string(first), std::to_string(count)}))
+        << name;
 }
 
 struct SProgressCall {

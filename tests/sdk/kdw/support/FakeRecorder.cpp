@@ -59,6 +59,11 @@ std::vector<std::uint8_t> SRecorderSim::MakeFrame(unsigned int frame, bool playe
         bytes[20 + i] = static_cast<std::uint8_t>(stamp >> (8 * i));
     PutWord(bytes, 16, playedBack ? static_cast<std::uint16_t>(frame & 0xFFFF) : 0);
     PutWord(bytes, 45, sound ? 14 : 0);
+    if (playedBack && frame < headers.size() && headers[frame].size() == 126) {
+        std::memcpy(bytes.data(), headers[frame].data(), 126);
+        if (!sound)
+            PutWord(bytes, 45, 0);
+    }
     // Pixels after the header line that tell frames apart.
     for (std::size_t at = 2u * width; at + 4 <= bytes.size(); at += 4097)
         std::memcpy(&bytes[at], &frame, 4);

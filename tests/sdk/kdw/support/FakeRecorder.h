@@ -48,6 +48,9 @@ struct SRecorderSim {
     unsigned short width = 256, height = 255;
     std::function<tyx::CDateTime(unsigned int frame)> frameTime;
     std::function<unsigned char(unsigned int frame)> framePreset;
+    // Raw line headers (126 bytes each) of the first stored frames as an outside builder made
+    // them; frames past the table get headers built here from frameTime and framePreset.
+    std::vector<std::string> headers;
 
     // The recorder.
     unsigned char state = kStopped;
