@@ -7,9 +7,10 @@ the recorder download writes, with struct alone (docs/formats/zdq.md for the mov
     kdw_ssd_peer.py slots <movie> <first> <count>
                                                 checks that the movie's pixels block holds count
                                                 frames and that slot k's header frame number (word
-                                                16) is the low 16 bits of first + k; prints the
-                                                per-preset counts of the end block; exit 1 (reason
-                                                on stderr) otherwise
+                                                16) is the low 16 bits of first + k, stored as
+                                                "KDW-SC" frames of the image and its header line;
+                                                prints the per-preset counts of the end block;
+                                                exit 1 (reason on stderr) otherwise
 
 The recording: frame f of preset f % 3, played back (word 5 bits 6-9 = 1001), the u32 at byte 20
 0x5A000000 ^ (f * 2654435761 mod 2**32), word 16 = f & 0xFFFF, word 45 = 14, and the IRIG time
@@ -24,6 +25,8 @@ import sys
 BLOCK_HEADER = 77
 PIXELS_ID = bytes.fromhex("F96EA1487E45E8479F705495781A1B64")
 END_ID = bytes.fromhex("213E0C5D447A1B4F8E023C61A957D410")
+# "KDW-SC": 16-bit frames that begin with their header line.
+KDW_SC = bytes.fromhex("EB7A2A768EB928468A7B7AEE737F7754")
 
 
 def irig_words(frame):
@@ -72,6 +75,12 @@ def slots(path, first, count):
         fail("not one pixels block and an end block last")
     _, start, size = pixels[0]
     total_size, = struct.unpack_from("<I", data, start + 8)
+    pixel_type, (pixel_width, width, height, frame_width, frame_height) = (
+        data[start + 12:start + 28], struct.unpack_from("<5I", data, start + 28))
+    if pixel_type != KDW_SC or pixel_width != 2:
+        fail("frames are not stored as KDW-SC of two bytes per pixel")
+    if frame_width != width or frame_height != height + 1:
+        fail(f"frame {frame_width} x {frame_height} is not the image {width} x {height} and its header line")
     frame_size, = struct.unpack_from("<I", data, start + 64)
     if frame_size == 0 or (size - total_size) % frame_size or (size - total_size) // frame_size != count:
         fail(f"{(size - total_size) / max(frame_size, 1)} frames stored, {count} expected")
