@@ -258,13 +258,4 @@ bool CKDWController::canDownloadSsdMovie() {
     return mDevice && mDevice->videoOpen();
 }
 
-// The recorder download and its time search are not built yet; they report failure.
-bool CKDWController::DownloadSsdMovie(tyx::CString, DownloadProgress, unsigned int, unsigned int) {
-    return false;
-}
-
-bool CKDWController::FindSsdFrameLimitsForTime(tyx::CDateTime, tyx::CDateTime, unsigned int&, unsigned int&) {
-    return false;
-}
-
 } // namespace tyx::cam

@@ -26,6 +26,10 @@
 
 struct resSResTree;
 
+namespace tyx {
+class CBufferQueue;
+}
+
 namespace tyx::cam {
 
 // The user settings kept in the configuration group "ZephalCamPanel", in reading and writing
@@ -272,6 +276,27 @@ public:
         mBadPixelListIOSupported = supported;
     }
 
+    // The clock of the recorder download and time search (KDWSsd.cpp): a millisecond tick (32
+    // bits, wrapping), a sleep, and a wait of at most some milliseconds for a filled buffer of a
+    // queue. An empty delegate stands for tyx::CThread::GetTick, tyx::CThread::Sleep and the
+    // queue's own wait; tests put a simulated clock here.
+    struct SRecorderClock {
+        tyx::delegate<std::uint32_t()> tick;
+        tyx::delegate<void(std::uint32_t ms)> sleep;
+        tyx::delegate<bool(tyx::CBufferQueue* queue, void** data, std::uint32_t* size, std::uint32_t ms)>
+            waitRead;
+
+        std::uint32_t Tick() const;
+        void Sleep(std::uint32_t ms) const;
+        bool WaitRead(tyx::CBufferQueue* queue, void** data, std::uint32_t* size, std::uint32_t ms) const;
+    };
+    void SetRecorderClockForTests(const SRecorderClock& clock) {
+        mRecorderClock = clock;
+    }
+    // The pixel type of frames that carry their header line, as the recorder plays them back
+    // whatever the header mode: "KDW-RS" for the camera type that has it, else "KDW-SC".
+    tyx::SGuid HeaderLinePixelType() const;
+
     // For tests: takes a device and an SDK handle that the caller registered, without Connect and
     // without a tree or node map (connected() stays false, Disconnect leaves both alone); the
     // caller destroys the handle. Empty arguments detach.
@@ -347,6 +372,7 @@ private:
 #undef TYX_CAM_KDW_CONFIG_DWORD
 #undef TYX_CAM_KDW_CONFIG_BOOL
     bool mBadPixelListIOSupported = false;
+    SRecorderClock mRecorderClock;
 };
 
 } // namespace tyx::cam

@@ -179,11 +179,12 @@ bool CKDWController::GetPixelType(tyx::SGuid& pixelType) {
     unsigned char mode = 0;
     if (!Succeeded(kdwGetHeaderMode(mSdk, &mode)))
         return false;
-    if (mode == kNoHeader)
-        pixelType = tyx::pixelGrayscale;
-    else
-        pixelType = mCameraType == kCameraTypeRS ? guidKDWRS : guidKDWSC;
+    pixelType = mode == kNoHeader ? tyx::pixelGrayscale : HeaderLinePixelType();
     return true;
+}
+
+tyx::SGuid CKDWController::HeaderLinePixelType() const {
+    return mCameraType == kCameraTypeRS ? guidKDWRS : guidKDWSC;
 }
 
 bool CKDWController::GetDataType(tyx::EDataType& dataType) {
