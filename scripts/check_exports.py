@@ -96,7 +96,13 @@ PLUGINS = {
        "tyxcamkdwKDWController_canDownloadSsdMovie", "tyxcamkdwKDWController_DownloadSsdMovie",
        "tyxcamkdwKDWController_FindSsdFrameLimitsForTime", "tyxcamkdwIsKDWController",
        # The bad-pixel list, which the Kdw UI plug-in shows and edits, with its camera-side names.
-       "tyx::cam::kdw::CBadPixelList*", "tyx::cam::kdw::BadPixelListCameraPath*"},
+       "tyx::cam::kdw::CBadPixelList*", "tyx::cam::kdw::BadPixelListCameraPath*",
+       # Vague-linkage type information (and vtables) of the reduce records the controller fills and
+       # of the GenICam node interfaces detection casts to: their headers declare them with default
+       # visibility and no key function, so each user makes its own weak copy.
+       "tyx::reduce::CAbateCfgReduceObject", "tyx::reduce::CSourceInfoReduceObject",
+       "tyx::reduce::CObjectParametersReduceObject", "tyx::cam::gic::IEnum", "tyx::cam::gic::IString",
+       "tyx::cam::gic::IBoolean", "tyx::cam::gic::IInteger"},
     # The Kdw UI plug-in's resources and helpers, and the copies of Qt's sequence templates that its
     # list-valued properties instantiate (vague linkage, one object per process).
     "libtyxcamuiKDW.so": PLUGIN_ENTRY
