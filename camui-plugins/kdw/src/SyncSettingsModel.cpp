@@ -11,16 +11,6 @@
 namespace {
 
 using IController = tyx::cam::IController;
-using Signal = void (SyncSettingsModel::*)();
-
-// The signals of the sync-out delays of presets 0 to 3 and of the IRIG time's parts.
-constexpr Signal kDelaySignals[] = {
-    &SyncSettingsModel::syncOutDelayPS0Changed, &SyncSettingsModel::syncOutDelayPS1Changed,
-    &SyncSettingsModel::syncOutDelayPS2Changed, &SyncSettingsModel::syncOutDelayPS3Changed};
-constexpr Signal kTimeSignals[] = {
-    &SyncSettingsModel::triggerTimeDayChanged,         &SyncSettingsModel::triggerTimeHourChanged,
-    &SyncSettingsModel::triggerTimeMinuteChanged,      &SyncSettingsModel::triggerTimeSecondChanged,
-    &SyncSettingsModel::triggerTimeMillisecondChanged, &SyncSettingsModel::triggerTimeMicrosecondChanged};
 
 // A value the SDK reads into its out-parameter; absent when the call does not answer 0.
 template <class T, class Call> tyx::nullable<T> ReadValue(Call call) {
@@ -31,12 +21,12 @@ template <class T, class Call> tyx::nullable<T> ReadValue(Call call) {
 }
 
 // Stores a present value that differs from the held one, then signals it.
-template <class Held, class Value>
-void Take(SyncSettingsModel* model, Held& held, const tyx::nullable<Value>& value, Signal changed) {
+template <class Held, class Value, class Changed>
+void Take(Held& held, const tyx::nullable<Value>& value, Changed changed) {
     if (!value.has_value() || Held(value.value()) == held)
         return;
     held = Held(value.value());
-    (model->*changed)();
+    changed();
 }
 
 } // namespace
@@ -90,25 +80,26 @@ void SyncSettingsModel::apply(const SyncSettings& s) {
         emit sequencingSupportedChanged();
     }
     sequencingModeChanged();
-    Take(this, m_syncMode, s.syncMode, &SyncSettingsModel::syncModeChanged);
-    Take(this, m_syncSource, s.syncSource, &SyncSettingsModel::syncSourceChanged);
-    Take(this, m_triggerMode, s.triggerMode, &SyncSettingsModel::triggerModeChanged);
-    Take(this, m_triggerSource, s.triggerSource, &SyncSettingsModel::triggerSourceChanged);
-    Take(this, m_triggerRate, s.triggerRate, &SyncSettingsModel::triggerRateChanged);
-    Take(this, m_sequenceCount, s.sequenceCount, &SyncSettingsModel::sequenceCountChanged);
-    Take(this, m_syncInDelay, s.syncInDelay, &SyncSettingsModel::syncInDelayChanged);
-    Take(this, m_triggerInDelay, s.triggerInDelay, &SyncSettingsModel::triggerInDelayChanged);
+    Take(m_syncMode, s.syncMode, [this] { emit syncModeChanged(); });
+    Take(m_syncSource, s.syncSource, [this] { emit syncSourceChanged(); });
+    Take(m_triggerMode, s.triggerMode, [this] { emit triggerModeChanged(); });
+    Take(m_triggerSource, s.triggerSource, [this] { emit triggerSourceChanged(); });
+    Take(m_triggerRate, s.triggerRate, [this] { emit triggerRateChanged(); });
+    Take(m_sequenceCount, s.sequenceCount, [this] { emit sequenceCountChanged(); });
+    Take(m_syncInDelay, s.syncInDelay, [this] { emit syncInDelayChanged(); });
+    Take(m_triggerInDelay, s.triggerInDelay, [this] { emit triggerInDelayChanged(); });
     for (std::size_t preset = 0; preset < m_syncOutDelay.size(); ++preset)
-        Take(this, m_syncOutDelay[preset], s.syncOutDelay[preset], kDelaySignals[preset]);
-    Take(this, m_syncOutPolarity, s.syncOutPolarity, &SyncSettingsModel::syncOutPolarityChanged);
-    Take(this, m_syncOutSource, s.syncOutSource, &SyncSettingsModel::syncOutSourceChanged);
-    Take(this, m_syncInPolarity, s.syncInPolarity, &SyncSettingsModel::syncInPolarityChanged);
-    Take(this, m_triggerInPolarity, s.triggerInPolarity, &SyncSettingsModel::triggerInPolarityChanged);
+        Take(m_syncOutDelay[preset], s.syncOutDelay[preset], [this, preset] { emitDelayChanged(preset); });
+    Take(m_syncOutPolarity, s.syncOutPolarity, [this] { emit syncOutPolarityChanged(); });
+    Take(m_syncOutSource, s.syncOutSource, [this] { emit syncOutSourceChanged(); });
+    Take(m_syncInPolarity, s.syncInPolarity, [this] { emit syncInPolarityChanged(); });
+    Take(m_triggerInPolarity, s.triggerInPolarity, [this] { emit triggerInPolarityChanged(); });
     if (s.triggerTime.has_value()) {
         const STriggerTime& t = s.triggerTime.value();
         const int parts[kTimeParts] = {t.day, t.hour, t.minute, t.second, t.millisecond, t.microsecond};
         for (int part = 0; part < kTimeParts; ++part)
-            Take(this, m_triggerTime[std::size_t(part)], tyx::nullable<int>(parts[part]), kTimeSignals[part]);
+            Take(m_triggerTime[std::size_t(part)], tyx::nullable<int>(parts[part]),
+                 [this, part] { emitTimeChanged(ETimePart(part)); });
     }
     if (s.triLevelSyncAvailable.has_value() && s.triLevelSyncAvailable.value() != m_triLevelSyncAvailable) {
         m_triLevelSyncAvailable = s.triLevelSyncAvailable.value();
@@ -245,7 +236,7 @@ void SyncSettingsModel::writeDelay(int preset, float microseconds) {
         [preset](void* handle, float value) {
             return kdwSetSyncOutDelay(handle, static_cast<unsigned char>(preset), value);
         },
-        [this, preset] { (this->*kDelaySignals[preset])(); });
+        [this, preset] { emitDelayChanged(std::size_t(preset)); });
 }
 
 void SyncSettingsModel::setSyncOutDelayPS0(float microseconds) {
@@ -276,7 +267,47 @@ void SyncSettingsModel::writeTriggerTime(ETimePart part, int value) {
     if (code != 0)
         return;
     m_triggerTime[part] = value;
-    (this->*kTimeSignals[part])();
+    emitTimeChanged(part);
+}
+
+void SyncSettingsModel::emitDelayChanged(std::size_t preset) {
+    switch (preset) {
+    case 0:
+        emit syncOutDelayPS0Changed();
+        break;
+    case 1:
+        emit syncOutDelayPS1Changed();
+        break;
+    case 2:
+        emit syncOutDelayPS2Changed();
+        break;
+    default:
+        emit syncOutDelayPS3Changed();
+        break;
+    }
+}
+
+void SyncSettingsModel::emitTimeChanged(ETimePart part) {
+    switch (part) {
+    case kDay:
+        emit triggerTimeDayChanged();
+        break;
+    case kHour:
+        emit triggerTimeHourChanged();
+        break;
+    case kMinute:
+        emit triggerTimeMinuteChanged();
+        break;
+    case kSecond:
+        emit triggerTimeSecondChanged();
+        break;
+    case kMillisecond:
+        emit triggerTimeMillisecondChanged();
+        break;
+    default:
+        emit triggerTimeMicrosecondChanged();
+        break;
+    }
 }
 
 void SyncSettingsModel::setTriggerTimeDay(int day) {

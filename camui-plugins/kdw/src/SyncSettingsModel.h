@@ -205,6 +205,8 @@ private:
     void writeCode(int& cache, int value, std::uint32_t (*write)(void*, unsigned char), Signal changed);
     void writeDelay(int preset, float microseconds);
     void writeTriggerTime(ETimePart part, int value);
+    void emitDelayChanged(std::size_t preset);
+    void emitTimeChanged(ETimePart part);
 
     CPoolRead<SyncSettings> m_read;
     int m_syncMode = -1;
