@@ -167,138 +167,138 @@ void SetupGeneralModel::refresh() {
 
 void SetupGeneralModel::apply(const SetupGeneralResult& result) {
     // Every value is signalled, changed or not, so a view bound to any of them reads it again.
-    m_factoryCalibrationStrings = result.factoryCalibrationStrings;
+    m_values.factoryCalibrationStrings = result.factoryCalibrationStrings;
     emit factoryCalibrationStringsChanged();
-    m_windowSizeStrings = result.windowSizeStrings;
+    m_values.windowSizeStrings = result.windowSizeStrings;
     emit windowSizeStringsChanged();
-    m_windowSizeIndex = result.windowSizeIndex;
+    m_values.windowSizeIndex = result.windowSizeIndex;
     emit windowSizeIndexChanged();
-    m_canWindowCustom = result.canWindowCustom;
+    m_values.canWindowCustom = result.canWindowCustom;
     emit canWindowCustomChanged();
-    m_canWindowCustomOffset = result.canWindowCustomOffset;
+    m_values.canWindowCustomOffset = result.canWindowCustomOffset;
     emit canWindowCustomOffsetChanged();
-    m_isLowCost = result.isLowCost;
+    m_values.isLowCost = result.isLowCost;
     emit isLowCostChanged();
-    m_isFactoryCalibrated = result.isFactoryCalibrated;
+    m_values.isFactoryCalibrated = result.isFactoryCalibrated;
     emit isFactoryCalibratedChanged();
-    m_window = result.window;
+    m_values.window = result.window;
     emit windowChanged();
-    m_windowMinSize = result.windowMinSize;
+    m_values.windowMinSize = result.windowMinSize;
     emit windowMinSizeChanged();
-    m_windowMaxSize = result.windowMaxSize;
+    m_values.windowMaxSize = result.windowMaxSize;
     emit windowMaxSizeChanged();
-    m_windowIncrement = result.windowIncrement;
+    m_values.windowIncrement = result.windowIncrement;
     emit windowIncrementChanged();
-    m_sequencingModes = result.sequencingModes;
-    m_sequencingModeStrings = result.sequencingModeStrings;
+    m_values.sequencingModes = result.sequencingModes;
+    m_values.sequencingModeStrings = result.sequencingModeStrings;
     emit sequencingModeStringsChanged();
-    m_sequencingMode = result.sequencingMode;
-    m_sequencingModeIndex = result.sequencingModeIndex;
+    m_values.sequencingMode = result.sequencingMode;
+    m_values.sequencingModeIndex = result.sequencingModeIndex;
     emit sequencingModeChanged();
-    m_numPresets = result.numPresets;
+    m_values.numPresets = result.numPresets;
     emit numPresetsChanged();
-    m_superframeRate = result.superframeRate;
+    m_values.superframeRate = result.superframeRate;
     emit superframeRateChanged();
-    m_superframeRateIndex = result.superframeRateIndex;
+    m_values.superframeRateIndex = result.superframeRateIndex;
     emit superframeRateIndexChanged();
-    m_superframeRates = result.superframeRates;
+    m_values.superframeRates = result.superframeRates;
     emit superframeRatesChanged();
     for (int preset = 0; preset < kPresets; ++preset)
         m_presets[std::size_t(preset)]->ApplyFullRefreshResult(result.presets[std::size_t(preset)]);
-    m_videoPreset = result.videoPreset;
+    m_values.videoPreset = result.videoPreset;
     emit videoPresetChanged();
-    m_gigEPreset = result.gigEPreset;
+    m_values.gigEPreset = result.gigEPreset;
     emit gigEPresetChanged();
-    m_activePreset = result.activePreset;
+    m_values.activePreset = result.activePreset;
     emit activePresetChanged();
 }
 
 void SetupGeneralModel::setSequencingMode(ESEQUENCING_MODE mode) {
-    if (mode == m_sequencingMode)
+    if (mode == m_values.sequencingMode)
         return;
     if (const tyx::TSharedPtr<IKDWController> kdw = controller())
         kdw->SetSequencingMode(IController::ESequencingMode(mode));
     // The sync settings' trigger modes depend on the mode.
     if (KdwCameraModel* camera = cameraModel())
         camera->syncSettings()->sequencingModeChanged();
-    m_sequencingMode = mode;
+    m_values.sequencingMode = mode;
     emit sequencingModeChanged();
 }
 
 void SetupGeneralModel::setSequencingModeIndex(int index) {
-    if (index < 0 || index >= m_sequencingModes.size() || index == m_sequencingModeIndex)
+    if (index < 0 || index >= m_values.sequencingModes.size() || index == m_values.sequencingModeIndex)
         return;
-    const ESEQUENCING_MODE mode = m_sequencingModes[index];
+    const ESEQUENCING_MODE mode = m_values.sequencingModes[index];
     setSequencingMode(mode);
-    m_sequencingMode = mode;
-    m_sequencingModeIndex = int(m_sequencingModes.indexOf(mode));
+    m_values.sequencingMode = mode;
+    m_values.sequencingModeIndex = int(m_values.sequencingModes.indexOf(mode));
     emit sequencingModeChanged();
 }
 
 void SetupGeneralModel::setActivePreset(int preset) {
-    if (preset == int(m_activePreset))
+    if (preset == int(m_values.activePreset))
         return;
     if (const tyx::TSharedPtr<IKDWController> kdw = controller())
         kdw->SetActivePreset(std::uint8_t(preset));
-    m_activePreset = std::uint8_t(preset);
+    m_values.activePreset = std::uint8_t(preset);
     emit activePresetChanged();
 }
 
 void SetupGeneralModel::setGigEPreset(int preset) {
-    if (preset == int(m_gigEPreset))
+    if (preset == int(m_values.gigEPreset))
         return;
     kdwSetGigEPreset(sdkHandle(), static_cast<unsigned char>(preset));
-    m_gigEPreset = std::uint8_t(preset);
+    m_values.gigEPreset = std::uint8_t(preset);
     emit gigEPresetChanged();
 }
 
 void SetupGeneralModel::setVideoPreset(int preset) {
-    if (preset == int(m_videoPreset))
+    if (preset == int(m_values.videoPreset))
         return;
     if (const tyx::TSharedPtr<IKDWController> kdw = controller())
         kdw->SetVideoPreset(std::uint8_t(preset));
-    m_videoPreset = std::uint8_t(preset);
+    m_values.videoPreset = std::uint8_t(preset);
     emit videoPresetChanged();
 }
 
 void SetupGeneralModel::setWindowSizeIndex(int index) {
-    if (m_windowSizeStrings.isEmpty() || index == m_windowSizeIndex)
+    if (m_values.windowSizeStrings.isEmpty() || index == m_values.windowSizeIndex)
         return;
-    const int entries = int(m_windowSizeStrings.size());
+    const int entries = int(m_values.windowSizeStrings.size());
     const tyx::TSharedPtr<IKDWController> kdw = controller();
     if (kdw && index < entries)
         kdw->SetWindowSizeIndex(index);
-    m_windowSizeIndex = index;
+    m_values.windowSizeIndex = index;
     emit windowSizeIndexChanged();
-    m_selectedWindowSizeIsCustom = m_canWindowCustom && index == entries - 1;
+    m_selectedWindowSizeIsCustom = m_values.canWindowCustom && index == entries - 1;
     emit selectedWindowSizeIsCustomChanged();
     if (!m_selectedWindowSizeIsCustom) {
         std::uint16_t x = 0, y = 0, width = 0, height = 0;
         if (kdw)
             kdw->GetWindow(x, y, width, height);
-        m_window = QRect(x, y, width, height);
+        m_values.window = QRect(x, y, width, height);
         emit windowChanged();
     }
     partialRefreshAllPresets();
 }
 
 void SetupGeneralModel::setWindow(const QRect& window) {
-    if (window == m_window)
+    if (window == m_values.window)
         return;
     const tyx::TSharedPtr<IKDWController> kdw = controller();
     if (kdw)
         kdw->SetWindow(std::uint16_t(window.left()), std::uint16_t(window.top()),
                        std::uint16_t(window.right() - window.left() + 1),
                        std::uint16_t(window.bottom() - window.top() + 1));
-    m_window = window;
+    m_values.window = window;
     emit windowChanged();
     int index = -1;
     if (kdw)
         kdw->GetWindowSizeIndex(index);
     if (index == -1)
-        index = int(m_windowSizeStrings.size()) - 1;
-    if (index != m_windowSizeIndex) {
-        m_windowSizeIndex = index;
+        index = int(m_values.windowSizeStrings.size()) - 1;
+    if (index != m_values.windowSizeIndex) {
+        m_values.windowSizeIndex = index;
         emit windowSizeIndexChanged();
     }
     // Whatever size the camera names, the window was edited freely.
@@ -310,13 +310,13 @@ void SetupGeneralModel::setWindow(const QRect& window) {
 }
 
 void SetupGeneralModel::setSuperframeRate(double hertz) {
-    if (hertz == m_superframeRate)
+    if (hertz == m_values.superframeRate)
         return;
-    m_superframeRate = hertz;
-    m_superframeRateIndex = int(m_superframeRates.indexOf(hertz));
+    m_values.superframeRate = hertz;
+    m_values.superframeRateIndex = int(m_values.superframeRates.indexOf(hertz));
     if (const tyx::TSharedPtr<IKDWController> kdw = controller()) {
-        if (m_superframeRateIndex >= 0)
-            kdw->SetSuperframeRateIndex(m_superframeRateIndex);
+        if (m_values.superframeRateIndex >= 0)
+            kdw->SetSuperframeRateIndex(m_values.superframeRateIndex);
         else
             kdw->SetSuperframeRate(hertz, true);
     }
@@ -326,12 +326,12 @@ void SetupGeneralModel::setSuperframeRate(double hertz) {
 
 void SetupGeneralModel::setSuperframeRateIndex(int index) {
     // The view may ask for an entry of a list that is empty (after a failed read) or shorter.
-    if (index == m_superframeRateIndex || index < 0 || index >= m_superframeRates.size())
+    if (index == m_values.superframeRateIndex || index < 0 || index >= m_values.superframeRates.size())
         return;
-    m_superframeRateIndex = index;
+    m_values.superframeRateIndex = index;
     if (const tyx::TSharedPtr<IKDWController> kdw = controller())
         kdw->SetSuperframeRateIndex(index);
     emit superframeRateIndexChanged();
-    m_superframeRate = m_superframeRates[index];
+    m_values.superframeRate = m_values.superframeRates[index];
     emit superframeRateChanged();
 }

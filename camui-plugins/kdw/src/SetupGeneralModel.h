@@ -62,9 +62,10 @@ public:
     // The presets a camera may have.
     static constexpr int kPresets = 4;
 
-    // What a read found, with the substitutes of failed calls (empty lists, index -1, false, the
-    // null rectangle, 4 presets, GigE preset 4, active and video preset 0).
-    struct SetupGeneralResult {
+    // The panel's values as a read finds them, with the substitutes of failed calls (empty
+    // lists, index -1, false, the null rectangle, 4 presets, GigE preset 4, active and video
+    // preset 0).
+    struct SetupGeneralValues {
         QStringList windowSizeStrings;
         QStringList factoryCalibrationStrings;
         QStringList sequencingModeStrings;
@@ -87,6 +88,9 @@ public:
         QList<ESEQUENCING_MODE> sequencingModes;
         double superframeRate = 0.0;
         QList<qreal> superframeRates;
+    };
+    // What a read found: the panel's values and the four presets' records.
+    struct SetupGeneralResult : SetupGeneralValues {
         std::array<KdwCameraPresetModel::PresetFullRefreshResult, kPresets> presets;
     };
 
@@ -101,28 +105,28 @@ public:
     // The partial read of the four preset models, in preset order.
     void partialRefreshAllPresets();
 
-    ESEQUENCING_MODE sequencingMode() const { return m_sequencingMode; }
-    int sequencingModeIndex() const { return m_sequencingModeIndex; }
-    QStringList sequencingModeStrings() const { return m_sequencingModeStrings; }
-    int activePreset() const { return m_activePreset; }
-    int numPresets() const { return m_numPresets; }
-    int gigEPreset() const { return m_gigEPreset; }
-    int videoPreset() const { return m_videoPreset; }
-    QStringList windowSizeStrings() const { return m_windowSizeStrings; }
-    int windowSizeIndex() const { return m_windowSizeIndex; }
-    bool isFactoryCalibrated() const { return m_isFactoryCalibrated; }
-    QStringList factoryCalibrationStrings() const { return m_factoryCalibrationStrings; }
-    QRect window() const { return m_window; }
-    QSize windowMaxSize() const { return m_windowMaxSize; }
-    QSize windowMinSize() const { return m_windowMinSize; }
-    QPoint windowIncrement() const { return m_windowIncrement; }
-    bool canWindowCustom() const { return m_canWindowCustom; }
-    bool canWindowCustomOffset() const { return m_canWindowCustomOffset; }
+    ESEQUENCING_MODE sequencingMode() const { return m_values.sequencingMode; }
+    int sequencingModeIndex() const { return m_values.sequencingModeIndex; }
+    QStringList sequencingModeStrings() const { return m_values.sequencingModeStrings; }
+    int activePreset() const { return m_values.activePreset; }
+    int numPresets() const { return m_values.numPresets; }
+    int gigEPreset() const { return m_values.gigEPreset; }
+    int videoPreset() const { return m_values.videoPreset; }
+    QStringList windowSizeStrings() const { return m_values.windowSizeStrings; }
+    int windowSizeIndex() const { return m_values.windowSizeIndex; }
+    bool isFactoryCalibrated() const { return m_values.isFactoryCalibrated; }
+    QStringList factoryCalibrationStrings() const { return m_values.factoryCalibrationStrings; }
+    QRect window() const { return m_values.window; }
+    QSize windowMaxSize() const { return m_values.windowMaxSize; }
+    QSize windowMinSize() const { return m_values.windowMinSize; }
+    QPoint windowIncrement() const { return m_values.windowIncrement; }
+    bool canWindowCustom() const { return m_values.canWindowCustom; }
+    bool canWindowCustomOffset() const { return m_values.canWindowCustomOffset; }
     bool selectedWindowSizeIsCustom() const { return m_selectedWindowSizeIsCustom; }
-    bool isLowCost() const { return m_isLowCost; }
-    double superframeRate() const { return m_superframeRate; }
-    QList<qreal> superframeRates() const { return m_superframeRates; }
-    int superframeRateIndex() const { return m_superframeRateIndex; }
+    bool isLowCost() const { return m_values.isLowCost; }
+    double superframeRate() const { return m_values.superframeRate; }
+    QList<qreal> superframeRates() const { return m_values.superframeRates; }
+    int superframeRateIndex() const { return m_values.superframeRateIndex; }
 
     // Tells the sync settings, whose trigger modes follow the sequencing mode.
     void setSequencingMode(ESEQUENCING_MODE mode);
@@ -177,27 +181,6 @@ private:
     CPoolRead<SetupGeneralResult> m_read;
     // Children of the camera model.
     std::array<KdwCameraPresetModel*, kPresets> m_presets{};
-    QStringList m_windowSizeStrings;
-    QStringList m_factoryCalibrationStrings;
-    QStringList m_sequencingModeStrings;
-    int m_windowSizeIndex = -1;
-    int m_sequencingModeIndex = -1;
-    int m_superframeRateIndex = -1;
-    bool m_canWindowCustom = false;
-    bool m_canWindowCustomOffset = false;
-    bool m_isLowCost = false;
-    bool m_isFactoryCalibrated = false;
-    QRect m_window;
-    std::uint8_t m_numPresets = kPresets;
-    std::uint8_t m_activePreset = 0;
-    std::uint8_t m_gigEPreset = 4;
-    std::uint8_t m_videoPreset = 0;
-    QSize m_windowMinSize{0, 0};
-    QSize m_windowMaxSize{0, 0};
-    QPoint m_windowIncrement{0, 0};
-    ESEQUENCING_MODE m_sequencingMode = SINGLE_PRESET;
-    QList<ESEQUENCING_MODE> m_sequencingModes;
-    double m_superframeRate = 0.0;
-    QList<qreal> m_superframeRates;
+    SetupGeneralValues m_values;
     bool m_selectedWindowSizeIsCustom = false;
 };
