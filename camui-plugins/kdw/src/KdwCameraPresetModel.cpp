@@ -39,13 +39,13 @@ QList<qreal> RatesOf(const tyx::TArray<double>& rates) {
     return list;
 }
 
-// The reads' first steps: integration time, then frame rate.
+// What both reads take first: integration time, then frame rate.
 template <class Record> void ReadTiming(IKDWController& controller, std::uint8_t preset, Record& result) {
     controller.GetIntegrationTime(preset, result.integrationTime);
     controller.GetFrameRate(preset, result.frameRate);
 }
 
-// Their rate steps: the selectable rates, then the selected one's index.
+// Then the selectable rates and the selected one's index.
 template <class Record> void ReadRates(IKDWController& controller, std::uint8_t preset, Record& result) {
     tyx::TArray<double> rates;
     controller.GetFrameRates(preset, rates);

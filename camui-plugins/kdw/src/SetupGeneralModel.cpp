@@ -13,7 +13,7 @@ namespace {
 using IController = tyx::cam::IController;
 using IKDWController = tyx::cam::IKDWController;
 
-// Steps 1: the standard window sizes, "Custom" last when the camera takes custom windows, and the
+// The standard window sizes, "Custom" last when the camera takes custom windows, and the
 // selected entry (the last one when the camera names none).
 void ReadWindowSizes(IKDWController& controller, SetupGeneralModel::SetupGeneralResult& result) {
     tyx::TArray<IController::SWindowSize> sizes;
