@@ -9,6 +9,7 @@
 #include "KdwUiSandbox.h"
 
 #include <QTest>
+#include <QThreadPool>
 
 #include <memory>
 
@@ -22,8 +23,11 @@ template <class Camera, class Controller> struct TUiFixture {
         controller->handle = handle;
         shared = tyx::TSharedPtr<tyx::cam::IKDWController>(controller);
     }
+    // Reads still running on the pool (of models the test destroyed) end before the camera
+    // leaves the registry, so that none outlives the test that started it.
     ~TUiFixture() {
         model.reset();
+        QThreadPool::globalInstance()->waitForDone(10000);
         sdks().Take(handle);
     }
     // The model with the camera as scripted so far, once the read of the general panel that its
