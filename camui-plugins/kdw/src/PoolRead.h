@@ -10,7 +10,8 @@
 // read in which every call failed: the completion gets a default record.
 //
 // CRefreshCycle holds the two flags of a model's full read, `refreshing` and `hasRefreshed`, and
-// changes them in the order that QML relies on; StartFullRead ties the flags to a read.
+// changes them in the order that QML relies on; StartFullRead ties the flags to a read. A model
+// whose values stay usable while it reads again keeps `hasRefreshed` up during its reads.
 #include <QFutureWatcher>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
@@ -64,17 +65,25 @@ public:
     bool refreshing() const { return m_refreshing; }
     bool hasRefreshed() const { return m_hasRefreshed; }
 
+    // Once set, a read no longer lowers hasRefreshed: once up, it stays up.
+    void keepRefreshedWhileReading() { m_keepRefreshed = true; }
+
     // A read starts: refreshing goes up, then hasRefreshed down, each with its signal.
     template <class Owner> void begin(Owner* owner) {
         m_refreshing = true;
         emit owner->refreshingChanged();
+        if (m_keepRefreshed)
+            return;
         m_hasRefreshed = false;
         emit owner->hasRefreshedChanged();
     }
-    // The read's values are in: hasRefreshed goes up, then refreshing down.
+    // The read's values are in: hasRefreshed goes up (its signal only when it was down), then
+    // refreshing down.
     template <class Owner> void end(Owner* owner) {
-        m_hasRefreshed = true;
-        emit owner->hasRefreshedChanged();
+        if (!m_hasRefreshed) {
+            m_hasRefreshed = true;
+            emit owner->hasRefreshedChanged();
+        }
         m_refreshing = false;
         emit owner->refreshingChanged();
     }
@@ -82,21 +91,30 @@ public:
 private:
     bool m_refreshing = false;
     bool m_hasRefreshed = false;
+    bool m_keepRefreshed = false;
 };
 
 // The full read of a model: nothing (false) while the read still runs; otherwise the flags go to
 // reading, task(handle) runs on the pool, and on the GUI thread apply(result) stores the valid
-// values before the flags go to refreshed.
-template <class Owner, class R, class Task, class Apply>
-bool StartFullRead(Owner* owner, CRefreshCycle& cycle, CPoolRead<R>& read, void* handle, Task task,
+// values before the flags go to refreshed. The handle is what the task reads the camera with,
+// taken on the GUI thread: the SDK handle, or a reference to the controller that the task holds
+// until it ends.
+template <class Owner, class R, class Handle, class Task, class Apply>
+bool StartFullRead(Owner* owner, CRefreshCycle& cycle, CPoolRead<R>& read, Handle handle, Task task,
                    Apply apply) {
     if (read.running())
         return false;
     cycle.begin(owner);
-    read.start([task = std::move(task), handle] { return task(handle); },
-               [owner, &cycle, apply = std::move(apply)](const R& result) {
-                   apply(result);
-                   cycle.end(owner);
-               });
+    // The task lets go of the handle as it returns, before its result is reported: a controller
+    // reference does not outlive the read that needed it.
+    read.start(
+        [task = std::move(task), handle]() mutable {
+            const Handle held = std::move(handle);
+            return task(held);
+        },
+        [owner, &cycle, apply = std::move(apply)](const R& result) {
+            apply(result);
+            cycle.end(owner);
+        });
     return true;
 }

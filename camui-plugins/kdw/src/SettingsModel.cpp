@@ -28,4 +28,9 @@ void* SettingsModel::sdkHandle() const {
     return SdkHandleOf(cameraModel());
 }
 
+tyx::TSharedPtr<tyx::cam::IKDWController> SettingsModel::controller() const {
+    const KdwCameraModel* model = cameraModel();
+    return model ? model->controller() : tyx::TSharedPtr<tyx::cam::IKDWController>();
+}
+
 void SettingsModel::visibleSet(bool) {}

@@ -10,6 +10,9 @@
 // controller or the SDK handle; it asks its KdwCameraModel for both whenever it needs them.
 #include "PoolRead.h"
 
+#include "tyx/SharedPtr.h"
+#include "tyx/cam/kdw/IKDWController.h"
+
 #include <QObject>
 
 #include <utility>
@@ -46,12 +49,23 @@ protected:
     KdwCameraModel* cameraModel() const;
     // The connected camera's SDK handle, taken afresh; null without a controller.
     void* sdkHandle() const;
+    // A new reference to the camera model's controller, for one operation; empty without one.
+    tyx::TSharedPtr<tyx::cam::IKDWController> controller() const;
 
     // Runs task(handle) as the model's full read (see StartFullRead); false while one runs.
     template <class R, class Task, class Apply>
     bool startFullRead(CPoolRead<R>& read, Task task, Apply apply) {
         return StartFullRead(this, m_cycle, read, sdkHandle(), std::move(task), std::move(apply));
     }
+    // The same with task(controller): the read holds the controller reference taken here until it
+    // ends, so a model that asks the controller rather than the SDK reads a controller that lives.
+    template <class R, class Task, class Apply>
+    bool startControllerRead(CPoolRead<R>& read, Task task, Apply apply) {
+        return StartFullRead(this, m_cycle, read, controller(), std::move(task), std::move(apply));
+    }
+    // For a model whose shown values stay usable while it reads again: its reads leave
+    // `hasRefreshed` up once it is up. Called from the derived model's constructor.
+    void keepHasRefreshedWhileReading() { m_cycle.keepRefreshedWhileReading(); }
 
     // The setter of a camera value: nothing when value equals the cache; otherwise
     // write(handle, value) at once, then the cache takes the value and changed() runs, whatever
@@ -63,6 +77,22 @@ protected:
         const unsigned code = write(sdkHandle(), value);
         cache = value;
         changed();
+        return code;
+    }
+
+    // The setter of a camera value that shows only what the camera took: nothing when value
+    // equals the cache; otherwise write(handle, value) at once, and only when the SDK answers 0
+    // the cache takes the value and changed() runs. Answers the SDK's code (0 when nothing was
+    // written).
+    template <class T, class Write, class Changed>
+    unsigned writeAcceptedSetting(T& cache, const T& value, Write write, Changed changed) {
+        if (cache == value)
+            return 0;
+        const unsigned code = write(sdkHandle(), value);
+        if (code == 0) {
+            cache = value;
+            changed();
+        }
         return code;
     }
 

@@ -124,7 +124,7 @@ public:
     }
     std::uint32_t GetSsdPresent(bool* out) override { return Put(CKDWSDKMock::GetSsdPresent(out), out, ssd); }
 
-private:
+protected:
     template <class T> static std::uint32_t Put(std::uint32_t result, T* out, T value) {
         if (result == 0)
             *out = value;

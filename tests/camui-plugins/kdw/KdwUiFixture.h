@@ -1,38 +1,56 @@
 #pragma once
 // SFixture: a KdwCameraModel over a fresh mock camera registered with the SDK and a controller
 // double that hands out its handle. The test scripts the camera and the controller, then makes
-// the model; the model goes before the camera's handle is taken out of the registry.
+// the model; the model goes before the camera's handle is taken out of the registry. TUiFixture
+// does the same with doubles derived from those two.
 #include "KdwUiDoubles.h"
 
 #include "KdwCameraModel.h"
 #include "KdwUiSandbox.h"
 
+#include <QTest>
+#include <QThreadPool>
+
 #include <memory>
 
 namespace tyx::cam::test {
 
-struct SFixture {
-    SFixture() {
-        handle = CKdwUiCamera::Register(camera);
-        controller = new CKdwUiController;
+template <class Camera, class Controller> struct TUiFixture {
+    TUiFixture() {
+        camera = new Camera;
+        handle = sdks().Add(camera);
+        controller = new Controller;
         controller->handle = handle;
         shared = tyx::TSharedPtr<tyx::cam::IKDWController>(controller);
     }
-    ~SFixture() {
+    // Reads still running on the pool (of models the test destroyed) end before the camera
+    // leaves the registry, so that none outlives the test that started it.
+    ~TUiFixture() {
         model.reset();
+        QThreadPool::globalInstance()->waitForDone(10000);
         sdks().Take(handle);
     }
-    // The model with the camera as scripted so far.
+    // The model with the camera as scripted so far, once the read of the general panel that its
+    // construction starts has ended, so that the test sees only the calls it causes itself.
     KdwCameraModel& Make() {
+        KdwCameraModel& made = MakeReading();
+        if (!QTest::qWaitFor([&made] { return !made.setupGeneralModel()->refreshing(); }, 10000))
+            QTest::qFail("The general panel's first read did not end", __FILE__, __LINE__);
+        return made;
+    }
+    // The model while that read may still run.
+    KdwCameraModel& MakeReading() {
         model = std::make_unique<KdwCameraModel>(shared, nullptr);
         return *model;
     }
 
-    CKdwUiCamera* camera = nullptr;
+    Camera* camera = nullptr;
     void* handle = nullptr;
-    CKdwUiController* controller = nullptr;
+    Controller* controller = nullptr;
     tyx::TSharedPtr<tyx::cam::IKDWController> shared;
     std::unique_ptr<KdwCameraModel> model;
 };
+
+using SFixture = TUiFixture<CKdwUiCamera, CKdwUiController>;
 
 } // namespace tyx::cam::test

@@ -44,14 +44,15 @@ private slots:
     void cameraWideValuesComeFromTheSdk() {
         SFixture f;
         KdwCameraModel& model = f.Make();
-        // The handle is taken afresh for every read, and nothing else of the controller is used.
+        // The handle is taken afresh for every read, and nothing else of the controller is used
+        // (the construction's read of the general panel asks the controller more).
         const std::size_t asked = f.controller->calls().size();
         QCOMPARE(model.model(), QStringLiteral("Model 3-000-0"));
         QCOMPARE(model.serial(), QStringLiteral("SN-0042"));
         const std::vector<std::string> calls = f.controller->calls();
         QCOMPARE(calls.size(), asked + 2);
-        for (const std::string& call : calls)
-            QCOMPARE(QString::fromStdString(call), QStringLiteral("sdk"));
+        for (std::size_t i = asked; i < calls.size(); ++i)
+            QCOMPARE(QString::fromStdString(calls[i]), QStringLiteral("sdk"));
         QVERIFY(model.connected());
         QVERIFY(!model.cameraTypeName().isEmpty());
         f.camera->failures = {"GetCameraModel", "GetCameraType"};

@@ -19,6 +19,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 
 #include <atomic>
 #include <filesystem>
@@ -345,6 +346,8 @@ private slots:
         QVERIFY(first && second && first != second);
         QCOMPARE(first->parent(), &parent);
         QVERIFY(qobject_cast<KdwCameraModel*>(first));
+        // The reads that construction starts hold a reference only while they run.
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(10000));
         QCOMPARE(host->use_count(), 3);
         delete first;
         QCOMPARE(host->use_count(), 2);
@@ -375,6 +378,7 @@ private slots:
         QVERIFY(!camera->cameraCapabilitiesModel()->hasSsd());
         QCOMPARE(&camera->controller()->capabilities(),
                  &tyx::TSharedPtr<tyx::cam::IKDWController>(controller)->capabilities());
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(10000));
         QCOMPARE(controller.use_count(), 2);
         owned.reset();
         QCOMPARE(controller.use_count(), 1);
