@@ -34,17 +34,21 @@ def radiance_uw(kelvin):
 
 
 def kelvin_of_radiance(radiance):
-    """Bisection over the table's range, 150 K to 2500 K; NaN outside it."""
+    """Bisection over the table's range, 150 K to 2500 K, then Newton steps; NaN outside it."""
     radiance = np.asarray(radiance, dtype=float)
     lo = np.full(radiance.shape, 150.0)
     hi = np.full(radiance.shape, 2500.0)
-    for _ in range(60):
+    for _ in range(24):
         mid = 0.5 * (lo + hi)
         below = radiance_uw(mid) < radiance
         lo = np.where(below, mid, lo)
         hi = np.where(below, hi, mid)
+    t = 0.5 * (lo + hi)
+    for _ in range(2):
+        slope = (radiance_uw(t + 1e-3) - radiance_uw(t - 1e-3)) / 2e-3
+        t = t - (radiance_uw(t) - radiance) / slope
     inside = (radiance >= radiance_uw(150.0)) & (radiance <= radiance_uw(2500.0))
-    return np.where(inside, 0.5 * (lo + hi), np.nan)
+    return np.where(inside, t, np.nan)
 
 
 def log_signal(cal, counts):
