@@ -372,7 +372,11 @@ TEST_F(OsmiraFactoryCal, ReduceObjectsDescribeTheCamera) {
         CReduceObjectArray objects;
         // A configuration that must stay as it is when no channel is calibrated.
         objects.GetAbateCfg(true)->order[0] = 7;
+        // The live source asks again on every change: a second call adds no second record or field.
         ASSERT_TRUE(m_controller->GetReduceObjects(objects));
+        const unsigned records = objects.GetSize();
+        ASSERT_TRUE(m_controller->GetReduceObjects(objects));
+        EXPECT_EQ(objects.GetSize(), records);
 
         const auto source = objects.GetSourceInfo(false);
         ASSERT_TRUE(source);
