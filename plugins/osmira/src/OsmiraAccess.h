@@ -11,6 +11,7 @@
 #include "OsmiraController.h"
 
 #include <cstring>
+#include <string>
 #include <type_traits>
 
 namespace tyx::cam {
@@ -62,6 +63,26 @@ inline tyx::CString ChannelPath(unsigned char channel) {
 inline tyx::CString SlotPath(unsigned char slot, const char* suffix) {
     return tyx::CString::FromFormat("%s%u%s", COsmiraController::REG_WHEEL_SLOT, static_cast<unsigned>(slot),
                                     suffix);
+}
+
+// The text cut to a field of size bytes with its terminator, at the last whole UTF-8 character.
+inline std::string FieldText(const tyx::CString& text, std::size_t size) {
+    std::string field(size, '\0');
+    tyx::StrCpy(field.data(), text.c_str(), size);
+    field.resize(std::strlen(field.c_str()));
+    if (field.size() < text.length()) {
+        // A character whose bytes did not all fit is left out.
+        std::size_t lead = field.size();
+        while (lead > 0 && (static_cast<unsigned char>(field[lead - 1]) & 0xC0) == 0x80)
+            --lead;
+        if (lead > 0 && (static_cast<unsigned char>(field[lead - 1]) & 0x80) != 0) {
+            const unsigned char first = static_cast<unsigned char>(field[lead - 1]);
+            const std::size_t length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : 2;
+            if (field.size() - (lead - 1) < length)
+                field.resize(lead - 1);
+        }
+    }
+    return field;
 }
 
 } // namespace osmira

@@ -6,7 +6,7 @@
 // copies the callback before it calls it, so removing it does not wait for a call under way. Each
 // controller therefore has a gate that the callback passes; the destructor closes it, waiting for
 // a call inside, and a callback whose controller is gone finds no gate and returns.
-#include "OsmiraController.h"
+#include "OsmiraAccess.h"
 
 #include "tyx/ConfigStore.h"
 #include "tyx/cam/CameraRegistry.h"
@@ -29,26 +29,6 @@ std::mutex g_gatesLock;
 std::unordered_map<const void*, std::weak_ptr<void>>& Gates() {
     static std::unordered_map<const void*, std::weak_ptr<void>> gates;
     return gates;
-}
-
-// The text cut to a field of size bytes with its terminator, at the last whole UTF-8 character.
-std::string FieldText(const tyx::CString& text, std::size_t size) {
-    std::string field(size, '\0');
-    tyx::StrCpy(field.data(), text.c_str(), size);
-    field.resize(std::strlen(field.c_str()));
-    if (field.size() < text.length()) {
-        // A character whose bytes did not all fit is left out.
-        std::size_t lead = field.size();
-        while (lead > 0 && (static_cast<unsigned char>(field[lead - 1]) & 0xC0) == 0x80)
-            --lead;
-        if (lead > 0 && (static_cast<unsigned char>(field[lead - 1]) & 0x80) != 0) {
-            const unsigned char first = static_cast<unsigned char>(field[lead - 1]);
-            const std::size_t length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : 2;
-            if (field.size() - (lead - 1) < length)
-                field.resize(lead - 1);
-        }
-    }
-    return field;
 }
 
 bool BoolValue(const resSValue* value, bool& flag) {
@@ -137,8 +117,8 @@ bool COsmiraController::Connect(tyx::TSharedPtr<tyx::cam::IDevice> device, tyx::
 
     if (!GetCameraName(mCameraName) || !GetSerialNumber(mSerialNumber))
         return fail();
-    mCameraInfo.serialNumber = FieldText(mSerialNumber, kSerialNumberSize).c_str();
-    mCameraInfo.cameraName = FieldText(mCameraName, kCameraNameSize).c_str();
+    mCameraInfo.serialNumber = osmira::FieldText(mSerialNumber, kSerialNumberSize).c_str();
+    mCameraInfo.cameraName = osmira::FieldText(mCameraName, kCameraNameSize).c_str();
     tyx::CString identity = mCameraName;
     identity += " ";
     identity += mSerialNumber;

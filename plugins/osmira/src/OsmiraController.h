@@ -16,6 +16,8 @@
 #include "tyx/cam/CameraInfo.h"
 #include "tyx/cam/osmira/IOsmiraController.h"
 #include "tyx/reduce/FactoryCalReduceObject.h"
+#include "tyx/reduce/HyperCalConv.h"
+#include "tyx/reduce/ReduceObject.h"
 
 #include <cstdint>
 #include <memory>
@@ -53,6 +55,13 @@ public:
     // Text sizes of the camera-information record, terminator included.
     static constexpr std::size_t kCameraNameSize = 21;
     static constexpr std::size_t kSerialNumberSize = 12;
+    // The field size (terminator included) in which the frame records take lens and filter names.
+    static constexpr std::size_t kOpticsNameSize = 20;
+    // The model constant of the hyper-calibration conversion: the integration time (µs) the
+    // camera's response was fitted at.
+    static constexpr double kHyperCalReferenceTime = 75.0;
+    // Counts of the conversion tables: every 16-bit count.
+    static constexpr std::size_t kCountTableSize = 65536;
 
     // Identity, connection and notifications.
     static constexpr const char* REG_CAMERA_NAME = ".tools.CameraName";
@@ -304,6 +313,37 @@ public:
     bool SetVideoPreset(std::uint8_t preset) override;
     bool GetCanSetVideoPreset(bool& can) override;
 
+    // Factory calibration, from the hyper-calibration block of the NUC that each channel's table
+    // uses. Every look-up takes and answers temperatures in kelvin and integration times in ms; a
+    // preset whose table, table NUC or NUC name is unknown answers false.
+    bool GetIsFactoryCalibrated(bool& yes) override;
+    bool GetFactoryCalibrationType(EFactoryCalibrationType& type) override;
+    bool GetFactoryCalibrationRange(std::uint8_t preset, float& minTemp, float& maxTemp) override;
+    // The range the NUC measures within its linear counts at the integration time, held within
+    // its calibrated range.
+    bool GetFactoryCalibrationRangeForIntTime(std::uint8_t preset, float intTimeMs, float& minTemp,
+                                              float& maxTemp) override;
+    // The integration time at which temperature gives the middle, lowest or highest count of the
+    // linear range.
+    bool GetFactoryCalibrationIntTimeForTemp(std::uint8_t preset, float temperature,
+                                             float& intTimeMs) override;
+    bool GetFactoryCalibrationIntTimeForMinTemp(std::uint8_t preset, float temperature,
+                                                float& intTimeMs) override;
+    bool GetFactoryCalibrationIntTimeForMaxTemp(std::uint8_t preset, float temperature,
+                                                float& intTimeMs) override;
+    // The temperature, in tenths of a kelvin within the range at intTimeMs, whose integration
+    // time comes closest to intTimeMs.
+    bool GetFactoryCalibrationTempForIntTime(std::uint8_t preset, float intTimeMs,
+                                             float& temperature) override;
+    // The range (K) of the main channel's NUC at an integration time in µs.
+    bool GetTempRangeForIntTime(float intTimeUs, double& min, double& max);
+    // Describes the camera to the frame pipeline; the caller holds the array's write lock.
+    bool GetReduceObjects(tyx::reduce::CReduceObjectArray& objects) override;
+    // The model the conversions use; empty: the library's Planck model. Tests give a straight line.
+    void SetHyperCalModel(tyx::TSharedPtr<const tyx::reduce::IHyperCalModel> model) {
+        mHyperCalModel = model;
+    }
+
 #define TYX_OSMIRA_DECLARE_OVERRIDE(name, params, args) bool name params override;
     TYX_CAM_OSMIRA_CONTROLLER_OPERATIONS(TYX_OSMIRA_DECLARE_OVERRIDE)
 #undef TYX_OSMIRA_DECLARE_OVERRIDE
@@ -345,6 +385,17 @@ private:
     bool ActiveChannels(unsigned char& count);
     // Removes the notification callback and every subscription from the tree handle.
     void StopNotifications(resSResTree* tree);
+    // The cache records of the NUC a preset's table uses; false when the table, its NUC or the
+    // NUC's name is unknown.
+    bool PresetCalibration(unsigned char preset, SNucInfo& calibration);
+    // A conversion loaded with calibration at the integration time (µs).
+    bool LoadConversion(const SNucInfo& calibration, float intTimeUs,
+                        tyx::reduce::CHyperCalConv& conversion) const;
+    // The range (K) of a preset's NUC at intTimeUs, through table (kCountTableSize entries).
+    template <class T>
+    bool RangeForIntTime(unsigned char preset, float intTimeUs, float* table, T& min, T& max);
+    // The integration time (ms) at which kelvin gives count.
+    bool IntTimeForCount(unsigned char preset, float kelvin, int which, float& intTimeMs);
 
     const tyx::res::SResApi& m_api;
     std::shared_ptr<SGate> m_gate;
@@ -360,6 +411,7 @@ private:
     tyx::TArray<SNucInfo> mNucInfos;
     tyx::cam::SCameraInfo mInfo;
     bool mIRIGEnable = false;
+    tyx::TSharedPtr<const tyx::reduce::IHyperCalModel> mHyperCalModel;
 };
 
 } // namespace tyx::cam

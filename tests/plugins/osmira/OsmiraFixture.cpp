@@ -53,6 +53,11 @@ bool SetRawInt(const std::string& file, const std::string& path, long long numbe
                   [&](sqlite3_stmt* statement) { return sqlite3_bind_int64(statement, 1, number); });
 }
 
+bool SetRawDouble(const std::string& file, const std::string& path, double number) {
+    return Update(file, path,
+                  [&](sqlite3_stmt* statement) { return sqlite3_bind_double(statement, 1, number); });
+}
+
 std::string SqliteValue(const std::string& file, const std::string& path) {
     std::string query = "SELECT value FROM nodes WHERE path = '";
     query += path; // the tests' own paths, which hold no quote

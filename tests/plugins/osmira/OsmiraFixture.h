@@ -59,6 +59,9 @@ bool SetRawText(const std::string& file, const std::string& path, const std::str
 // Stores number as the value of the int32 node path, as SetRawText does for texts.
 bool SetRawInt(const std::string& file, const std::string& path, long long number);
 
+// Stores number as the value of the double node path, as SetRawText does for texts.
+bool SetRawDouble(const std::string& file, const std::string& path, double number);
+
 // The value of node path as the sqlite3 program reads it from the database file ("" on failure).
 std::string SqliteValue(const std::string& file, const std::string& path);
 
