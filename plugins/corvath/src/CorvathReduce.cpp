@@ -86,7 +86,8 @@ void FillTexts(const SReduceSource& source, CSourceInfoReduceObject& info) {
 
 } // namespace
 
-const SCalibrationCase* ResolveCase(const tyx::TArray<SCalibrationCase>& cases, int activeCase, bool byPosition) {
+const SCalibrationCase* ResolveCase(const tyx::TArray<SCalibrationCase>& cases, int activeCase,
+                                    bool byPosition) {
     if (byPosition)
         return activeCase >= 0 && activeCase < static_cast<int>(cases.size()) ? &cases[activeCase] : nullptr;
     for (const SCalibrationCase& c : cases)
@@ -95,8 +96,8 @@ const SCalibrationCase* ResolveCase(const tyx::TArray<SCalibrationCase>& cases, 
     return nullptr;
 }
 
-tyx::TSharedPtr<CFrameInfoReduceObject> FillReduceObjects(IController& controller, const SReduceSource& source,
-                                                           CReduceObjectArray& objects) {
+tyx::TSharedPtr<CFrameInfoReduceObject>
+FillReduceObjects(IController& controller, const SReduceSource& source, CReduceObjectArray& objects) {
     // Taken in the order the records stand in the array of a new source.
     tyx::TSharedPtr<IReduceObject> held[4];
     auto* calibration = Record<CDunmereFactoryCalReduceObject>(objects, 0, held[0]);

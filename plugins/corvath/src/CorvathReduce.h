@@ -50,14 +50,15 @@ struct SReduceSource {
 
 // The case that an active case designates: by its number, or, for controllers whose active case
 // is a list position, by position. Null when none does.
-const SCalibrationCase* ResolveCase(const tyx::TArray<SCalibrationCase>& cases, int activeCase, bool byPosition);
+const SCalibrationCase* ResolveCase(const tyx::TArray<SCalibrationCase>& cases, int activeCase,
+                                    bool byPosition);
 
 // Fills the records of objects (each created when missing) for the controller, whose
 // CalculateIFOV, GetDataType, GetPixelType, GetImageSize, GetFrameSize, GetPacketSize and
 // GetNumFramesPerPacket give the field of view, the types and the geometry. Answers the frame
 // information of preset 0 when it was taken (EFramePlaceholders other than none), else empty.
-tyx::TSharedPtr<tyx::reduce::CFrameInfoReduceObject> FillReduceObjects(IController& controller,
-                                                                      const SReduceSource& source,
-                                                                      tyx::reduce::CReduceObjectArray& objects);
+tyx::TSharedPtr<tyx::reduce::CFrameInfoReduceObject>
+FillReduceObjects(IController& controller, const SReduceSource& source,
+                  tyx::reduce::CReduceObjectArray& objects);
 
 } // namespace tyx::cam::corvath

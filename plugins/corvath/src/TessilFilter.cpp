@@ -89,8 +89,9 @@ bool CTessilFilter::HasPixels(const tyx::SGuid& type) const {
     return LayoutOf(type) == ELayout::counts;
 }
 
-bool CTessilFilter::GetPixels(const void* frame, const tyx::SGuid& type, std::uint16_t width, std::uint16_t height,
-                              std::uint32_t frameBytes, const void*& pixels, std::uint32_t& stride) const {
+bool CTessilFilter::GetPixels(const void* frame, const tyx::SGuid& type, std::uint16_t width,
+                              std::uint16_t height, std::uint32_t frameBytes, const void*& pixels,
+                              std::uint32_t& stride) const {
     const std::uint64_t need = ImageBytes(type, width, height);
     if (!frame || !HasPixels(type) || need == 0 || frameBytes < need)
         return false;
@@ -124,8 +125,9 @@ bool CTessilFilter::ParsePreset(const void* frame, const tyx::SGuid& type, std::
 }
 
 bool CTessilFilter::ParseFrame(const void* frame, const tyx::SGuid& type, std::uint16_t width,
-                               std::uint16_t height, std::uint32_t frameBytes, const tyx::STypedData& destination,
-                               tyx::reduce::CReduceObjectArray&, std::uint8_t& preset) const {
+                               std::uint16_t height, std::uint32_t frameBytes,
+                               const tyx::STypedData& destination, tyx::reduce::CReduceObjectArray&,
+                               std::uint8_t& preset) const {
     if (!ParsePreset(frame, type, width, height, frameBytes, preset))
         return false;
     if (destination.empty())

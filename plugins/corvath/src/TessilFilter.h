@@ -22,9 +22,9 @@ public:
     bool GetPixels(const void* frame, const tyx::SGuid& type, std::uint16_t width, std::uint16_t height,
                    std::uint32_t frameBytes, const void*& pixels, std::uint32_t& stride) const override;
     // Copies one whole frame (its header lines too) of a packet of framesPerPacket equal frames.
-    bool StoreFrame(const void* packet, std::uint32_t packetBytes, const tyx::SGuid& type, std::uint16_t width,
-                    std::uint16_t height, std::uint16_t framesPerPacket, std::uint32_t index, void* destination,
-                    std::uint32_t destinationBytes) const override;
+    bool StoreFrame(const void* packet, std::uint32_t packetBytes, const tyx::SGuid& type,
+                    std::uint16_t width, std::uint16_t height, std::uint16_t framesPerPacket,
+                    std::uint32_t index, void* destination, std::uint32_t destinationBytes) const override;
     bool ParsePreset(const void* frame, const tyx::SGuid& type, std::uint16_t width, std::uint16_t height,
                      std::uint32_t frameBytes, std::uint8_t& preset) const override;
     bool ParseFrame(const void* frame, const tyx::SGuid& type, std::uint16_t width, std::uint16_t height,

@@ -20,8 +20,9 @@ bool CTessilController::GetReduceObjects(tyx::reduce::CReduceObjectArray& object
     source.activeCase = corvath::ResolveCase(cases, activeCase, modelClass == 3);
     source.cameraInfo = true;
     // The digital lines and the image mark travel in the header lines of classes 0 and 2.
-    source.placeholders = (modelClass == 0 || modelClass == 2) && !screen ? corvath::EFramePlaceholders::add
-                                                                          : corvath::EFramePlaceholders::remove;
+    source.placeholders = (modelClass == 0 || modelClass == 2) && !screen
+                              ? corvath::EFramePlaceholders::add
+                              : corvath::EFramePlaceholders::remove;
     corvath::FillReduceObjects(*this, source, objects);
     return true;
 }

@@ -48,8 +48,8 @@ TEST(TessilFilter, CountsKeepTheImageAndLeaveTheHeaderLines) {
             EXPECT_EQ(image[i], 1000 + i);
         const void* pixels = nullptr;
         std::uint32_t stride = 0;
-        ASSERT_TRUE(filter.GetPixels(frame.data(), type, kWidth, kHeight, std::uint32_t(frame.size() * 2), pixels,
-                                     stride));
+        ASSERT_TRUE(filter.GetPixels(frame.data(), type, kWidth, kHeight, std::uint32_t(frame.size() * 2),
+                                     pixels, stride));
         EXPECT_EQ(pixels, frame.data());
         EXPECT_EQ(stride, 2u * kWidth);
     }
@@ -71,16 +71,17 @@ TEST(TessilFilter, ColourFramesBecomeRgb) {
         SCOPED_TRACE(uyvy ? "UYVY" : "YUY2");
         std::vector<std::uint8_t> frame;
         for (const SPair& p : pairs) {
-            const std::uint8_t bytes[4] = {std::uint8_t(p.y0), std::uint8_t(p.u), std::uint8_t(p.y1), std::uint8_t(p.v)};
+            const std::uint8_t bytes[4] = {std::uint8_t(p.y0), std::uint8_t(p.u), std::uint8_t(p.y1),
+                                           std::uint8_t(p.v)};
             const std::uint8_t swapped[4] = {bytes[1], bytes[0], bytes[3], bytes[2]};
             frame.insert(frame.end(), uyvy ? swapped : bytes, (uyvy ? swapped : bytes) + 4);
         }
         std::vector<std::uint8_t> rgb(std::size_t(kWidth) * kHeight * 3, 7);
         CReduceObjectArray objects;
         std::uint8_t preset = 9;
-        ASSERT_TRUE(CTessilFilter().ParseFrame(frame.data(), uyvy ? guidTessilUYVY : guidTessilYUY2, kWidth, kHeight,
-                                               std::uint32_t(frame.size()), tyx::STypedData(rgb.data(), tyx::RGB24),
-                                               objects, preset));
+        ASSERT_TRUE(CTessilFilter().ParseFrame(frame.data(), uyvy ? guidTessilUYVY : guidTessilYUY2, kWidth,
+                                               kHeight, std::uint32_t(frame.size()),
+                                               tyx::STypedData(rgb.data(), tyx::RGB24), objects, preset));
         EXPECT_EQ(preset, 0);
         for (std::size_t i = 0; i < std::size(pairs); ++i) {
             ExpectRgb(&rgb[6 * i], pairs[i].first);
@@ -131,7 +132,8 @@ TEST(TessilFilter, ShortFramesAndUnfitDestinationsAreRefused) {
         std::uint8_t preset = 0;
         // A short frame lies at the end of a heap block, so a read past it is seen.
         std::vector<std::uint8_t> shortFrame(c.imageBytes - 1, 0x55);
-        EXPECT_FALSE(filter.ParsePreset(shortFrame.data(), c.type, kWidth, kHeight, c.imageBytes - 1, preset));
+        EXPECT_FALSE(
+            filter.ParsePreset(shortFrame.data(), c.type, kWidth, kHeight, c.imageBytes - 1, preset));
         EXPECT_FALSE(filter.ParseFrame(shortFrame.data(), c.type, kWidth, kHeight, c.imageBytes - 1,
                                        tyx::STypedData(out.data(), c.samples), objects, preset));
         EXPECT_FALSE(filter.ParseFrame(frame.data(), c.type, kWidth, kHeight, c.imageBytes,
@@ -149,8 +151,10 @@ TEST(TessilFilter, ShortFramesAndUnfitDestinationsAreRefused) {
     std::uint8_t preset = 0;
     EXPECT_FALSE(filter.ParsePreset(frame.data(), tyx::pixelGrayscale, kWidth, kHeight,
                                     std::uint32_t(frame.size()), preset));
-    EXPECT_FALSE(filter.ParsePreset(nullptr, guidTessilF7M0, kWidth, kHeight, std::uint32_t(frame.size()), preset));
-    EXPECT_FALSE(filter.ParsePreset(frame.data(), guidTessilF7M0, 0, kHeight, std::uint32_t(frame.size()), preset));
+    EXPECT_FALSE(
+        filter.ParsePreset(nullptr, guidTessilF7M0, kWidth, kHeight, std::uint32_t(frame.size()), preset));
+    EXPECT_FALSE(
+        filter.ParsePreset(frame.data(), guidTessilF7M0, 0, kHeight, std::uint32_t(frame.size()), preset));
 }
 
 // A packet of two frames, header lines and all: each is copied whole, and an index past the
@@ -163,16 +167,16 @@ TEST(TessilFilter, StoreFrameCopiesWholeFramesOfAPacket) {
     CTessilFilter filter;
     for (std::uint32_t index = 0; index < 2; ++index) {
         std::vector<std::uint8_t> out(frameBytes, 0);
-        ASSERT_TRUE(filter.StoreFrame(packet.data(), std::uint32_t(packet.size()), guidTessilF7M0, kWidth, kHeight,
-                                      2, index, out.data(), frameBytes));
+        ASSERT_TRUE(filter.StoreFrame(packet.data(), std::uint32_t(packet.size()), guidTessilF7M0, kWidth,
+                                      kHeight, 2, index, out.data(), frameBytes));
         EXPECT_TRUE(std::equal(out.begin(), out.end(), packet.begin() + index * frameBytes));
     }
     std::vector<std::uint8_t> out(frameBytes, 0);
-    EXPECT_FALSE(filter.StoreFrame(packet.data(), std::uint32_t(packet.size()), guidTessilF7M0, kWidth, kHeight, 2,
-                                   2, out.data(), frameBytes));
+    EXPECT_FALSE(filter.StoreFrame(packet.data(), std::uint32_t(packet.size()), guidTessilF7M0, kWidth,
+                                   kHeight, 2, 2, out.data(), frameBytes));
     // One frame a packet (0 counts as 1): the whole packet.
-    ASSERT_TRUE(filter.StoreFrame(packet.data(), frameBytes, guidTessilF7M0, kWidth, kHeight, 0, 0, out.data(),
-                                  frameBytes));
+    ASSERT_TRUE(filter.StoreFrame(packet.data(), frameBytes, guidTessilF7M0, kWidth, kHeight, 0, 0,
+                                  out.data(), frameBytes));
     EXPECT_TRUE(std::equal(out.begin(), out.end(), packet.begin()));
 }
 
