@@ -13,6 +13,7 @@
 #include "tyx/cam/CameraRegistry.h"
 #include "tyx/cam/Interface.h"
 #include "tyx/cam/InterfaceRegistry.h"
+#include "tyx/cam/gic/GenICamAdapter.h"
 #include "tyx/reduce/FOVReduceObject.h"
 #include "tyx/reduce/FactoryCalReduceObject.h"
 #include "tyx/reduce/Filter.h"
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -1393,6 +1395,90 @@ TEST_F(TessilController, FrameRateThroughEachTransport) {
     EXPECT_DOUBLE_EQ(gone.controller.getFrameRate(), 5.0);
     gone.controller.setFrameRate(30);
     EXPECT_TRUE(gone.events.empty());
+}
+
+// A GenICam feature map of the test's own over one four-byte register: the enumeration
+// "IRFrameRate" with the texts of both rate tables.
+class CRateFeatureMap : public gic::CGenICamAdapter, public gic::IPort {
+public:
+    explicit CRateFeatureMap(std::uint32_t entry) : value(entry) {
+        std::string xml = "<?xml version=\"1.0\"?>\n<RegisterDescription ModelName=\"TessilRateTest\">\n"
+                          "  <Category Name=\"Root\"><pFeature>IRFrameRate</pFeature></Category>\n"
+                          "  <Enumeration Name=\"IRFrameRate\">";
+        for (std::size_t i = 0; i < std::size(kTexts); ++i)
+            xml +=
+                Cat("<EnumEntry Name=\"", kTexts[i], "\"><Value>", std::to_string(i), "</Value></EnumEntry>");
+        xml +=
+            "<pValue>IRFrameRateReg</pValue></Enumeration>\n"
+            "  <IntReg "
+            "Name=\"IRFrameRateReg\"><Address>0x0</Address><Length>4</Length><AccessMode>RW</AccessMode>"
+            "<Cachable>NoCache</Cachable><Sign>Unsigned</Sign><Endianess>LittleEndian</Endianess></IntReg>\n"
+            "</RegisterDescription>\n";
+        LoadXMLFromString(xml.c_str(), "tessil-rate.xml");
+        Connect(this, nullptr);
+    }
+    ~CRateFeatureMap() override { Disconnect(); }
+    bool Read(std::uint64_t address, void* buffer, std::uint32_t length) override {
+        if (address != 0 || length != 4)
+            return false;
+        std::memcpy(buffer, &value, 4);
+        return true;
+    }
+    bool Write(std::uint64_t address, const void* buffer, std::uint32_t length) override {
+        if (address != 0 || length != 4)
+            return false;
+        std::memcpy(&value, buffer, 4);
+        return true;
+    }
+    static constexpr const char* kTexts[] = {"Rate60Hz", "Rate30Hz", "Rate15Hz", "Rate9Hz",
+                                             "Rate7Hz",  "Rate4Hz",  "Rate50Hz", "Rate25Hz",
+                                             "Rate12Hz", "Rate6Hz",  "Rate3Hz"};
+    std::uint32_t value;
+};
+
+class CGenICamTreeDevice : public CTreeDevice {
+public:
+    CGenICamTreeDevice(const std::string& file, const char* transport, tyx::TSharedPtr<gic::IGenICam> map)
+        : CTreeDevice(file, transport), m_map(map) {}
+    tyx::TSharedPtr<gic::IGenICam> GetGenICam(bool) override { return m_map; }
+
+private:
+    tyx::TSharedPtr<gic::IGenICam> m_map;
+};
+
+// Over the GigE Vision transports the rate is the enumeration's current text, by the class's
+// table, times the packing; a new rate is written as the text of the camera's own rate.
+TEST_F(TessilController, FrameRateThroughTheGenICamFeature) {
+    struct SCase {
+        const char* name;
+        const char* transport;
+        CCameraTree tree;
+        std::uint32_t entry;
+        double rate;
+        const char* after100;
+    };
+    const SCase cases[] = {
+        {"class 2 at 640 x 240", kFakeGigE, Windowed(kClass2Row, true, "2"), 7, 50, "Rate50Hz"},
+        {"class 0 over GenTL", kFakeGenTL, Tessil(RowName(kClass0Row)), 3, 9, "Rate60Hz"},
+        {"a text of the other table", kFakeGigE, Tessil(RowName(kClass0Row)), 8, 4, "Rate60Hz"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        tyx::test::CTempDir folder("tessil-genicam");
+        ASSERT_EQ(c.tree.Write(folder.file("camera.db")), 0);
+        tyx::TSharedPtr<CRateFeatureMap> map(new CRateFeatureMap(c.entry));
+        tyx::TSharedPtr<CGenICamTreeDevice> device(
+            new CGenICamTreeDevice(folder.file("camera.db"), c.transport, map));
+        CTessilController controller;
+        SCameraInfo info;
+        info.identity = kIdentity;
+        ASSERT_TRUE(controller.Connect(device, info));
+        EXPECT_DOUBLE_EQ(controller.getFrameRate(), c.rate);
+        controller.setFrameRate(100);
+        ASSERT_LT(map->value, std::size(CRateFeatureMap::kTexts));
+        EXPECT_STREQ(CRateFeatureMap::kTexts[map->value], c.after100);
+        controller.Disconnect();
+    }
 }
 
 TEST_F(TessilController, FrameRateIndexFromTheCurrentRate) {
