@@ -150,6 +150,8 @@ void CCamera::GotFrame(void* data, std::uint32_t bytes) {
     const tyx::TSharedPtr<tyx::reduce::IFilter>& unpacker = d.frameUnpacker;
     if (!unpacker)
         return;
+    // The geometry may change on another thread (the controller's frame-size event).
+    std::shared_lock<std::shared_mutex> guard(d.geometryLock);
     const std::uint32_t frames = std::max<std::uint16_t>(1, d.framesPerPacket);
     for (std::uint32_t i = 0; i < frames; ++i) {
         void* buffer = nullptr;

@@ -355,20 +355,39 @@ void CCamera::FireReduceObjectsChanged(bool flag) {
 
 void CCamera::OnFrameSizeChangedController() {
     SData& d = *m_d;
-    if (d.controller && d.videoDevice) {
+    // The new geometry is asked for first and put in place at once under the geometry lock, which
+    // the acquisition thread holds shared for each packet: no call into the controller or the
+    // device runs under it, so a device that delivers while it is being set up cannot deadlock.
+    std::uint16_t framesPerPacket = d.framesPerPacket;
+    std::uint16_t frameWidth = d.frameWidth, frameHeight = d.frameHeight;
+    std::uint16_t imageWidth = d.imageWidth, imageHeight = d.imageHeight;
+    tyx::SGuid pixelType = d.pixelType;
+    ETapGeometry tapGeometry = d.tapGeometry;
+    const bool video = d.controller && d.videoDevice;
+    if (video) {
         d.controller->SetupVideo(d.videoDevice);
-        d.controller->GetNumFramesPerPacket(d.framesPerPacket);
-        d.videoDevice->GetFrameSize(d.frameWidth, d.frameHeight, d.pixelType, d.tapGeometry);
-        d.controller->GetFrameSize(d.frameWidth, d.frameHeight);
-        d.controller->GetPixelType(d.pixelType);
-        if (SizeQueue() && d.acquiring)
-            d.queue.SetQueueSize(d.acquireQueueSize);
+        d.controller->GetNumFramesPerPacket(framesPerPacket);
+        d.videoDevice->GetFrameSize(frameWidth, frameHeight, pixelType, tapGeometry);
+        d.controller->GetFrameSize(frameWidth, frameHeight);
     }
     if (d.controller) {
-        d.controller->GetPixelType(d.pixelType);
-        d.controller->GetImageSize(d.imageWidth, d.imageHeight);
-        d.rois.SetImageSize(d.imageWidth, d.imageHeight);
+        d.controller->GetPixelType(pixelType);
+        d.controller->GetImageSize(imageWidth, imageHeight);
     }
+    {
+        std::unique_lock<std::shared_mutex> guard(d.geometryLock);
+        d.framesPerPacket = framesPerPacket;
+        d.frameWidth = frameWidth;
+        d.frameHeight = frameHeight;
+        d.pixelType = pixelType;
+        d.tapGeometry = tapGeometry;
+        d.imageWidth = imageWidth;
+        d.imageHeight = imageHeight;
+        if (video && SizeQueue() && d.acquiring)
+            d.queue.SetQueueSize(d.acquireQueueSize);
+    }
+    if (d.controller)
+        d.rois.SetImageSize(d.imageWidth, d.imageHeight);
     FrameSizeChanged();
     if (d.frameSizeChangedC)
         d.frameSizeChangedC(d.frameSizeChangedContext);

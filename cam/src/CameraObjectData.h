@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <shared_mutex>
 
 namespace tyx::cam {
 namespace detail {
@@ -78,6 +79,10 @@ struct CCamera::SData {
     tyx::CBufferQueue queue;
     bool acquiring = false;
     std::uint16_t framesPerPacket = 0;
+    // Held shared by the acquisition thread while it stores a packet, and exclusively while a
+    // frame-size change replaces the geometry (frame and image size, pixel type, tap geometry,
+    // frames per packet) and the queue's buffer size.
+    std::shared_mutex geometryLock;
     std::uint32_t acquireQueueSize = kIdleQueueSize;
     std::uint32_t timeoutMs = 3000;
     bool videoStarted = false;

@@ -21,6 +21,7 @@ const SUnitName kUnitNames[] = {
     {unitObjectSignal, "ObjectSignal"},
     {unitRadianceFactory, "RadianceFactory"},
     {unitTemperatureFactory, "TemperatureFactory"},
+    {unitColor, "Color"},
     {unitRedChannel, "RedChannel"},
     {unitGreenChannel, "GreenChannel"},
     {unitBlueChannel, "BlueChannel"},
@@ -42,6 +43,7 @@ EIsothermUnit DataUnitToIsothermUnit(EUnit unit, ETempType tempType) {
         return IsoKelvin;
     case unitObjectSignal:
         return IsoObjectSignal;
+    case unitColor:
     case unitRedChannel:
     case unitGreenChannel:
     case unitBlueChannel:

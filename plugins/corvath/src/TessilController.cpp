@@ -1,4 +1,5 @@
-// The Tessil controller: connection, model table, calibration cases and camera operations.
+// The Tessil controller: connection, model table, calibration cases and camera operations (frame
+// rates, windows and video formats in TessilVideo.cpp, the reduce records in TessilReduce.cpp).
 #include "TessilController.h"
 
 #include "CameraOperations.h"
@@ -28,24 +29,12 @@ constexpr int kRow6 = 5;
 constexpr int kOwnModelRow = 6;
 constexpr const char kOwnModelText[] = "Tessil";
 
-// Base frame rates in Hz, highest first, by class and transport.
-constexpr double kFastRates[] = {60, 30, 15, 9, 7, 4};
-constexpr double kSlowRates[] = {10, 5, 2.5, 1, 0.5, 0.1};
-constexpr double kVgaRates[] = {50, 25, 12.5, 6.25, 3.125};
-constexpr double kVgaUsbRates[] = {25, 12.5, 6.25};
-constexpr double kGasUsbRates[] = {30, 15, 7.5};
-
 constexpr const char* const kInputNodes[] = {".power.settings.diginFunc1", ".power.settings.diginFunc2"};
 constexpr const char* const kOutputNodes[] = {".power.settings.digoutFunc1", ".power.settings.digoutFunc2"};
 constexpr int kInputActions = 5;
 constexpr int kOutputSelections = 6;
 
 constexpr const char kExtendedInfo[] = ".image.sysimg.basicImgData.extendedImageInfo.";
-
-template <std::size_t N> void Fill(tyx::TArray<double>& rates, const double (&list)[N], double packing) {
-    for (double rate : list)
-        rates.push_back(rate * packing);
-}
 
 tyx::CString ExtendedInfoNode(const char* leaf) {
     tyx::CString node(kExtendedInfo);
@@ -158,16 +147,7 @@ bool CTessilController::Connect(tyx::TSharedPtr<tyx::cam::IDevice> newDevice, ty
         return false;
     }
 
-    // One full window; windowing is offered by the 640-pixel-wide models only.
-    windowSizes.clear();
-    windowPacking.clear();
-    canWindow = false;
-    windowSizeIndex = 0;
-    if (modelClass == 2)
-        windowSizes.push_back(SWindowSize(640, 480));
-    else
-        windowSizes.push_back(SWindowSize(320, 240));
-    windowPacking.push_back(1);
+    BuildWindowList();
     UpdateFrameRates();
     FireValueChanged("Connected");
     return true;
@@ -376,94 +356,6 @@ bool CTessilController::SetActiveFactoryCalibration(std::uint8_t, int index, boo
     if (position < 0 || position >= static_cast<int>(cases.size()))
         return false;
     setActiveCase(modelClass == 3 ? position : cases[position].number);
-    return true;
-}
-
-// ---- frame geometry and rates (one full window) ----
-
-void CTessilController::UpdateFrameRates() {
-    frameRates.clear();
-    const double packing = windowSizeIndex >= 0 && windowSizeIndex < static_cast<int>(windowPacking.size())
-                               ? windowPacking[windowSizeIndex]
-                               : 1.0;
-    switch (modelClass) {
-    case 0:
-        Fill(frameRates, kFastRates, packing);
-        break;
-    case 2:
-        if (uvc)
-            Fill(frameRates, kVgaUsbRates, packing);
-        else
-            Fill(frameRates, kVgaRates, packing);
-        break;
-    case 3:
-        if (uvc)
-            Fill(frameRates, kGasUsbRates, packing);
-        else
-            Fill(frameRates, kSlowRates, packing);
-        break;
-    default:
-        Fill(frameRates, kSlowRates, packing);
-        break;
-    }
-    FireValueChanged("FrameRates");
-}
-
-bool CTessilController::GetFrameRates(std::uint8_t, tyx::TArray<double>& rates) {
-    rates = frameRates;
-    return true;
-}
-
-int CTessilController::GetHeaderSize() const {
-    if (screen)
-        return 0;
-    if (modelClass == 2 && gev)
-        return 3;
-    if (rtsp || uvc)
-        return 4;
-    return 6;
-}
-
-bool CTessilController::GetImageSize(std::uint16_t& width, std::uint16_t& height) {
-    if (screen) {
-        const bool small = modelClass == 3 && uvc;
-        width = small ? 320 : 640;
-        height = small ? 240 : 480;
-        return true;
-    }
-    if (windowSizeIndex < 0 || windowSizeIndex >= static_cast<int>(windowSizes.size()))
-        return false;
-    width = windowSizes[windowSizeIndex].width;
-    height = windowSizes[windowSizeIndex].height;
-    return true;
-}
-
-bool CTessilController::GetFrameSize(std::uint16_t& width, std::uint16_t& height) {
-    if (!GetImageSize(width, height))
-        return false;
-    height = static_cast<std::uint16_t>(height + GetHeaderSize());
-    return true;
-}
-
-bool CTessilController::GetPixelType(tyx::SGuid& pixelType) {
-    pixelType = videoFormat.pixelType;
-    return true;
-}
-
-bool CTessilController::GetDataType(tyx::EDataType& dataType) {
-    dataType = screen ? tyx::RGB24 : tyx::UInt16;
-    return true;
-}
-
-bool CTessilController::GetDataBits(std::uint8_t& bits) {
-    tyx::EDataType type = tyx::UInt16;
-    GetDataType(type);
-    if (type == tyx::UInt16)
-        bits = 16;
-    else if (type == tyx::RGB24)
-        bits = 24;
-    else
-        return false;
     return true;
 }
 

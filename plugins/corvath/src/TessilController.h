@@ -37,6 +37,21 @@ public:
     bool GetDataType(tyx::EDataType& dataType) override;
     bool GetDataBits(std::uint8_t& bits) override;
     bool GetFrameRates(std::uint8_t preset, tyx::TArray<double>& rates) override;
+    bool SetFrameRateIndex(std::uint8_t preset, int index) override;
+    bool GetFrameRateIndex(std::uint8_t preset, int& index) override;
+    bool GetCanSetFrameRate(bool& can) override;
+    bool GetFrameRate(std::uint8_t preset, double& rate) override;
+    bool GetNumFramesPerPacket(std::uint16_t& frames) override;
+    bool GetPacketSize(std::uint16_t& width, std::uint16_t& height) override;
+    bool SetupVideo(tyx::TSharedPtr<tyx::cam::IDevice> videoDevice) override;
+    bool GetDataModes(tyx::TArray<EDataMode>& modes) override;
+    bool GetDataMode(EDataMode& mode) override;
+    bool SetDataMode(EDataMode mode) override;
+    bool GetWindowSizes(tyx::TArray<SWindowSize>& sizes) override;
+    bool SetWindowSizeIndex(int index) override;
+    bool GetWindowSizeIndex(int& index) override;
+    bool GetCanWindow(bool& can) override;
+    bool GetReduceObjects(tyx::reduce::CReduceObjectArray& objects) override;
 
     bool GetBandpass(double& low, double& high) override;
     bool GetIsFactoryCalibrated(bool& calibrated) override;
@@ -111,8 +126,22 @@ public:
 
     // Frame rates: the class's base list for the transport, times the current window's packing.
     void UpdateFrameRates();
+    // The current rate in Hz through the transport that delivers the video (5.0 when it cannot
+    // tell), and a new rate written the same way; the camera runs at the rate divided by the
+    // window's packing factor.
+    double getFrameRate();
+    void setFrameRate(double rate);
+    bool getFrameRateSupported() const { return true; }
     // Header lines below each infrared frame.
     int GetHeaderSize() const;
+    // Screen mode: the camera streams its screen video instead of infrared counts.
+    bool getScreen() const { return screen; }
+    void setScreen(bool on);
+    bool getScreenSupported() const { return modelClass == 3 && uvc; }
+    // The window the controller works with (an index of GetWindowSizes) and the format chosen by
+    // the last SetupVideo, with the pixel type the controller reports.
+    int windowIndex() const { return windowSizeIndex; }
+    const tyx::cam::IDevice::SFormat& getVideoFormat() const { return videoFormat; }
 
     // Housekeeping temperatures (kelvin) and the integration time of the frame header.
     bool GetAperatureTemperature(double& value);
@@ -161,6 +190,14 @@ private:
     bool LoadUserTables(const tyx::CString& identity);
     // The position of the case numbered n, or -1.
     int CasePosition(int number) const;
+    // Window sizes and packing factors at connection.
+    void BuildWindowList();
+    // The packing factor of the current window; 1 when the index names no window.
+    unsigned char CurrentPacking() const;
+    // The rate texts of the 640-wide table serve class 2, those of the 320-wide table the others.
+    bool VgaRates() const { return modelClass == 2; }
+    // Raised when the frame's geometry or type changed: the frame size, then the reduce objects.
+    void FrameChanged();
 
     tyx::CString identity;
     tyx::CString modelText;

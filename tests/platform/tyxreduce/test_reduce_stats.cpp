@@ -138,6 +138,7 @@ TEST(ReduceUnits, IsothermUnitsMapUnitsAndScales) {
         {tyx::unitTemperatureUser, tyx::eTempRankine, IsoRankine},
         {tyx::unitTemperatureUser, static_cast<tyx::ETempType>(9), IsoKelvin},
         {tyx::unitGreenChannel, tyx::eTempKelvin, IsoColor},
+        {tyx::unitColor, tyx::eTempKelvin, IsoColor},
         {tyx::unitError, tyx::eTempKelvin, IsoCounts},
     };
     for (const SCase& c : cases)
@@ -158,22 +159,16 @@ TEST(ReduceUnits, IsothermUnitsMapUnitsAndScales) {
 }
 
 TEST(ReduceUnits, UnitTextsReadBack) {
-    const tyx::EUnit units[] = {tyx::unitCounts,
-                                tyx::unitRadianceUser,
-                                tyx::unitTemperatureUser,
-                                tyx::unitObjectSignal,
-                                tyx::unitRadianceFactory,
-                                tyx::unitTemperatureFactory,
-                                tyx::unitRedChannel,
-                                tyx::unitGreenChannel,
-                                tyx::unitBlueChannel,
-                                tyx::unitRGBAverage,
-                                tyx::unitError};
+    const tyx::EUnit units[] = {tyx::unitCounts,       tyx::unitRadianceUser,    tyx::unitTemperatureUser,
+                                tyx::unitObjectSignal, tyx::unitRadianceFactory, tyx::unitTemperatureFactory,
+                                tyx::unitColor,        tyx::unitRedChannel,      tyx::unitGreenChannel,
+                                tyx::unitBlueChannel,  tyx::unitRGBAverage,      tyx::unitError};
     for (tyx::EUnit unit : units)
         EXPECT_EQ(ParseUnit(UnitToString(unit)), unit) << unit;
     EXPECT_EQ(ParseUnit(tyx::CString("temperatureuser")), tyx::unitTemperatureUser);
     EXPECT_EQ(ParseUnit(tyx::CString("4")), tyx::unitRadianceFactory);
-    EXPECT_EQ(ParseUnit(tyx::CString("6")), tyx::unitError) << "no unit 6";
+    EXPECT_EQ(ParseUnit(tyx::CString("6")), tyx::unitColor);
+    EXPECT_EQ(ParseUnit(tyx::CString("7")), tyx::unitError) << "no unit 7";
     EXPECT_EQ(ParseUnit(tyx::CString("bogus")), tyx::unitError);
     EXPECT_EQ(UnitToString(static_cast<tyx::EUnit>(7)), tyx::CString("Error"));
 }

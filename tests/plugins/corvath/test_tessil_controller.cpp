@@ -3,6 +3,8 @@
 // calibration cases and the gas-imaging user tables, switching the active case, and the camera
 // operations as seen in the server's write log.
 #include "CalibrationCases.h"
+#include "CorvathPixelTypes.h"
+#include "CorvathRates.h"
 #include "CorvathScenario.h"
 #include "ModelCatalogue.h"
 #include "TessilController.h"
@@ -11,12 +13,21 @@
 #include "tyx/cam/CameraRegistry.h"
 #include "tyx/cam/Interface.h"
 #include "tyx/cam/InterfaceRegistry.h"
+#include "tyx/cam/gic/GenICamAdapter.h"
+#include "tyx/reduce/FOVReduceObject.h"
+#include "tyx/reduce/FactoryCalReduceObject.h"
+#include "tyx/reduce/Filter.h"
+#include "tyx/reduce/FrameInfoReduceObject.h"
+#include "tyx/reduce/ReduceObject.h"
+#include "tyx/reduce/SourceInfoReduceObject.h"
 #include "tyx/test/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,6 +83,8 @@ struct SCamera {
         controller.ReduceObjectsChanged += tyx::delegate<void(bool)>::FromLamda([this](bool changed) {
             events.push_back(changed ? "ReduceObjects(true)" : "ReduceObjects(false)");
         });
+        controller.FrameSizeChanged +=
+            tyx::delegate<void()>::FromLamda([this] { events.push_back("FrameSize"); });
     }
     bool Connect() {
         if (!rig.valid())
@@ -167,25 +180,17 @@ TEST_F(TessilController, EveryModelRowGivesItsClassAndModelText) {
     }
 }
 
-// A USB device of the test's own over a database tree, with the property that gas-imaging
-// cameras are given, which no transport has: what is written to it is kept with whether the
-// controller had read the serial number and the cases at that moment.
-class CGasImagingDevice : public IDevice {
+// A device of the test's own over a database tree, reporting the transport it is told: device
+// properties the test adds (their writes kept as "path=value"), the video formats it lists and
+// the frame size the controller sets on it.
+class CTreeDevice : public IDevice {
 public:
-    CGasImagingDevice(const std::string& file, const CTessilController& controller) {
-        interfaceName = kFakeUsb;
-        secondInterfaceName = kFakeUsb;
+    CTreeDevice(const std::string& file, const char* transport) {
+        interfaceName = transport;
+        secondInterfaceName = transport;
         resOpenDB(&m_tree, file.c_str());
-        auto getter = CProperties::FGetter::FromLamda([](CString, tyx::CVariant&) { return false; });
-        auto setter = CProperties::FSetter::FromLamda([this, &controller](CString path, tyx::CVariant value) {
-            writes.push_back(Cat(path.c_str(), "=", value.ToString().c_str()));
-            beforeSerialAndCases = controller.getSerialNumber().IsEmpty() && controller.getCases().empty();
-            return true;
-        });
-        properties.add(kGasImagingDeviceProperty, CProperties::kindValue, CProperties::accessWrite,
-                       tyx::CVariant::typeBool, getter, setter);
     }
-    ~CGasImagingDevice() override { Close(); }
+    ~CTreeDevice() override { Close(); }
     bool Open(const SDeviceInfo&, std::uint32_t) override { return m_tree != nullptr; }
     bool videoOpen() override { return false; }
     bool commOpen() override { return m_tree != nullptr; }
@@ -196,11 +201,59 @@ public:
     }
     resSResTree* GetResTree() override { return m_tree; }
 
+    // A readable and writable property.
+    void AddValue(const char* path, tyx::CVariant initial) {
+        values[path] = initial;
+        auto getter = CProperties::FGetter::FromLamda([this](CString p, tyx::CVariant& value) {
+            value = values[p.c_str()];
+            return true;
+        });
+        auto setter = CProperties::FSetter::FromLamda([this](CString p, tyx::CVariant value) {
+            writes.push_back(Cat(p.c_str(), "=", value.ToString().c_str()));
+            values[p.c_str()] = value;
+            return true;
+        });
+        properties.add(path, CProperties::kindValue, CProperties::accessRead | CProperties::accessWrite,
+                       initial.getType(), getter, setter);
+    }
+    bool EnumFormats(tyx::TArray<SFormat>& list) override {
+        list.clear();
+        for (const SFormat& f : formats)
+            list.push_back(f);
+        return !formats.empty();
+    }
+    bool SetFrameSize(std::uint16_t w, std::uint16_t h, tyx::SGuid type, ETapGeometry) override {
+        frameSize = SFormat(w, h, type);
+        return true;
+    }
+
+    std::map<std::string, tyx::CVariant> values;
     std::vector<std::string> writes;
-    bool beforeSerialAndCases = false;
+    std::vector<SFormat> formats;
+    SFormat frameSize;
 
 private:
     resSResTree* m_tree = nullptr;
+};
+
+// A USB device over a database tree with the property that gas-imaging cameras are given, which
+// no transport has: what is written to it is kept with whether the controller had read the
+// serial number and the cases at that moment.
+class CGasImagingDevice : public CTreeDevice {
+public:
+    CGasImagingDevice(const std::string& file, const CTessilController& controller)
+        : CTreeDevice(file, kFakeUsb) {
+        auto getter = CProperties::FGetter::FromLamda([](CString, tyx::CVariant&) { return false; });
+        auto setter = CProperties::FSetter::FromLamda([this, &controller](CString path, tyx::CVariant value) {
+            writes.push_back(Cat(path.c_str(), "=", value.ToString().c_str()));
+            beforeSerialAndCases = controller.getSerialNumber().IsEmpty() && controller.getCases().empty();
+            return true;
+        });
+        properties.add(kGasImagingDeviceProperty, CProperties::kindValue, CProperties::accessWrite,
+                       tyx::CVariant::typeBool, getter, setter);
+    }
+
+    bool beforeSerialAndCases = false;
 };
 
 TEST_F(TessilController, GasImagingCamerasSetTheirDevicePropertyBeforeSerialAndCases) {
@@ -909,6 +962,873 @@ TEST_F(TessilController, OperationsAfterDisconnectAnswerFalse) {
     double h = 0, v = 0;
     EXPECT_FALSE(cam.controller.CalculateIFOV(h, v));
     EXPECT_TRUE(Writes(cam).empty());
+}
+
+// ---- frame rates, windows and video formats ----
+
+// The product name of a row of the controller's table (1-based).
+std::string RowName(int row) {
+    return Cat("VURK ", cat::kTessilControllerModels[row - 1].pattern, " camera");
+}
+constexpr int kClass0Row = 1;
+constexpr int kClass1Row = 7;
+constexpr int kClass2Row = 3;
+
+CCameraTree Windowed(int row, bool on, const char* fields) {
+    return Tessil(RowName(row))
+        .Bool(".image.flow.detector.windowing", on)
+        .Text(".image.flow.detector.windowingFields", fields);
+}
+
+// A camera over a device of the test's own (CTreeDevice) with the transport's name.
+struct STreeCamera {
+    STreeCamera(const CCameraTree& tree, const char* transport) : folder("tessil-device") {
+        const std::string file = folder.file("camera.db");
+        written = tree.Write(file) == 0;
+        device = tyx::TSharedPtr<CTreeDevice>(new CTreeDevice(file, transport));
+        controller.ValueChanged +=
+            tyx::delegate<void(CString)>::FromLamda([this](CString name) { events.push_back(name.c_str()); });
+        controller.FrameSizeChanged +=
+            tyx::delegate<void()>::FromLamda([this] { events.push_back("FrameSize"); });
+        controller.ReduceObjectsChanged += tyx::delegate<void(bool)>::FromLamda([this](bool changed) {
+            events.push_back(changed ? "ReduceObjects(true)" : "ReduceObjects(false)");
+        });
+    }
+    bool Connect() {
+        SCameraInfo info;
+        info.identity = kIdentity;
+        return written && controller.Connect(device, info);
+    }
+    tyx::test::CTempDir folder;
+    bool written = false;
+    tyx::TSharedPtr<CTreeDevice> device;
+    std::vector<std::string> events;
+    CTessilController controller; // last: disconnects before the device goes
+};
+
+std::vector<double> Rates(CTessilController& controller) {
+    tyx::TArray<double> rates;
+    EXPECT_TRUE(controller.GetFrameRates(0, rates));
+    return std::vector<double>(rates.begin(), rates.end());
+}
+
+TEST(TessilRates, EnumerationTextsAndTheirEdges) {
+    struct SToText {
+        double rate;
+        bool vga;
+        const char* text;
+    };
+    const SToText toText[] = {
+        {60, false, "Rate60Hz"},  {59.99, false, "Rate30Hz"}, {9, false, "Rate9Hz"},
+        {8.99, false, "Rate7Hz"}, {6.9, false, "Rate4Hz"},    {0, false, "Rate4Hz"},
+        {100, true, "Rate50Hz"},  {12.5, true, "Rate12Hz"},   {6.25, true, "Rate6Hz"},
+        {6.2, true, "Rate3Hz"},   {-1, true, "Rate3Hz"},
+    };
+    for (const SToText& c : toText) {
+        EXPECT_STREQ(corvath::RateToEnumValue(c.rate, c.vga).c_str(), c.text) << c.rate << " " << c.vga;
+        const CString direct =
+            c.vga ? corvath::RateToEnumValueVga(c.rate) : corvath::RateToEnumValueQvga(c.rate);
+        EXPECT_STREQ(direct.c_str(), c.text);
+    }
+    struct SToRate {
+        const char* text;
+        bool vga;
+        double rate;
+    };
+    const SToRate toRate[] = {
+        {"Rate60Hz", false, 60},  {"rate30hz", false, 30},
+        {"RATE7HZ", false, 7},    {"Rate50Hz", false, 4},
+        {"", false, 4},           {"Rate12Hz", true, 12.5},
+        {"rate6hz", true, 6.25},  {"Rate60Hz", true, 3.125},
+        {"Rate3Hz", true, 3.125},
+    };
+    for (const SToRate& c : toRate) {
+        EXPECT_DOUBLE_EQ(corvath::EnumValueToRate(c.text, c.vga), c.rate) << c.text << " " << c.vga;
+        const double direct =
+            c.vga ? corvath::EnumValueToRateVga(c.text) : corvath::EnumValueToRateQvga(c.text);
+        EXPECT_DOUBLE_EQ(direct, c.rate);
+    }
+}
+
+// One table over class, transport and the window the camera was left in: the rate list, the
+// windows and the current one, the image and frame sizes.
+TEST_F(TessilController, RatesAndWindowsByClassTransportAndWindow) {
+    struct SCase {
+        const char* name;
+        CCameraTree tree;
+        ETransport transport;
+        std::vector<double> rates;
+        int windows;
+        int index;
+        std::uint16_t width, height, frameHeight;
+        bool canWindow;
+    };
+    const std::vector<double> fast = {60, 30, 15, 9, 7, 4};
+    const std::vector<double> slow = {10, 5, 2.5, 1, 0.5, 0.1};
+    const SCase cases[] = {
+        {"class 0 over RTSP", Tessil(RowName(kClass0Row)), ETransport::rtsp, fast, 1, 0, 320, 240, 244,
+         false},
+        {"class 0 over USB", Tessil(RowName(kClass0Row)), ETransport::usb, fast, 1, 0, 320, 240, 244, false},
+        {"class 0 over GigE Vision", Tessil(RowName(kClass0Row)), ETransport::gige, fast, 1, 0, 320, 240, 246,
+         false},
+        {"class 1 over RTSP", Tessil(RowName(kClass1Row)), ETransport::rtsp, slow, 1, 0, 320, 240, 244,
+         false},
+        {"class 2 full window",
+         Windowed(kClass2Row, false, "2"),
+         ETransport::rtsp,
+         {50, 25, 12.5, 6.25, 3.125},
+         3,
+         0,
+         640,
+         480,
+         484,
+         true},
+        {"class 2 at 640 x 240",
+         Windowed(kClass2Row, true, "2"),
+         ETransport::rtsp,
+         {100, 50, 25, 12.5, 6.25},
+         3,
+         1,
+         640,
+         240,
+         244,
+         true},
+        {"class 2 at 640 x 120",
+         Windowed(kClass2Row, true, "4"),
+         ETransport::rtsp,
+         {200, 100, 50, 25, 12.5},
+         3,
+         2,
+         640,
+         120,
+         124,
+         true},
+        {"class 2 over GigE Vision",
+         Windowed(kClass2Row, true, "2"),
+         ETransport::gige,
+         {100, 50, 25, 12.5, 6.25},
+         3,
+         1,
+         640,
+         240,
+         243,
+         true},
+        // Left in 8-field windowing, which has no window of the list: the full window.
+        {"class 2 left at 8 fields",
+         Windowed(kClass2Row, true, "8"),
+         ETransport::rtsp,
+         {50, 25, 12.5, 6.25, 3.125},
+         3,
+         0,
+         640,
+         480,
+         484,
+         true},
+        {"class 2 without windowing",
+         Windowed(kClass2Row, true, "2").Bool(".caps.config.image.flow.detector.windowing.enabled", false),
+         ETransport::rtsp,
+         {50, 25, 12.5, 6.25, 3.125},
+         1,
+         0,
+         640,
+         480,
+         484,
+         false},
+        {"class 2 over USB",
+         Windowed(kClass2Row, true, "2"),
+         ETransport::usb,
+         {25, 12.5, 6.25},
+         1,
+         0,
+         640,
+         480,
+         484,
+         false},
+        {"class 3 over RTSP", CCameraTree::ForKind(ECameraKind::hollex), ETransport::rtsp, slow, 1, 0, 320,
+         240, 244, false},
+        {"class 3 over USB",
+         CCameraTree::ForKind(ECameraKind::hollex),
+         ETransport::usb,
+         {30, 15, 7.5},
+         1,
+         0,
+         320,
+         240,
+         244,
+         false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SCamera cam(c.transport, c.tree);
+        ASSERT_TRUE(cam.Connect());
+        EXPECT_EQ(Rates(cam.controller), c.rates);
+        tyx::TArray<IController::SWindowSize> windows;
+        EXPECT_TRUE(cam.controller.GetWindowSizes(windows));
+        EXPECT_EQ(static_cast<int>(windows.size()), c.windows);
+        EXPECT_EQ(cam.controller.windowIndex(), c.index);
+        bool can = !c.canWindow;
+        EXPECT_TRUE(cam.controller.GetCanWindow(can));
+        EXPECT_EQ(can, c.canWindow);
+        std::uint16_t w = 0, h = 0;
+        ASSERT_TRUE(cam.controller.GetImageSize(w, h));
+        EXPECT_EQ(w, c.width);
+        EXPECT_EQ(h, c.height);
+        ASSERT_TRUE(cam.controller.GetFrameSize(w, h));
+        EXPECT_EQ(h, c.frameHeight);
+        // Frames per transfer: the packing factor over USB, 1 elsewhere.
+        std::uint16_t frames = 0;
+        EXPECT_TRUE(cam.controller.GetNumFramesPerPacket(frames));
+        EXPECT_EQ(frames, 1);
+    }
+}
+
+// The index the camera reports, from its windowing nodes; the 8-field window the list lacks and
+// unreadable nodes answer false.
+TEST_F(TessilController, WindowIndexFromTheCamera) {
+    SCamera cam(ETransport::usb, Windowed(kClass2Row, false, "2"));
+    // Over USB the list has one window; a camera tree of its own with windowing serves the rest.
+    STreeCamera rtsp(Windowed(kClass2Row, false, "2"), kFakeRtsp);
+    ASSERT_TRUE(rtsp.Connect());
+    struct SCase {
+        bool on;
+        const char* fields;
+        bool answers;
+        int index;
+    };
+    const SCase cases[] = {{false, "16", true, 0}, {true, "2", true, 1},   {true, "4", true, 2},
+                           {true, "8", false, -1}, {true, "3", false, -1}, {true, "x2", false, -1}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.fields);
+        ASSERT_TRUE(rtsp.controller.SetBoolResource(".image.flow.detector.windowing", c.on));
+        ASSERT_TRUE(rtsp.controller.SetStringResource(".image.flow.detector.windowingFields", c.fields));
+        int index = -1;
+        EXPECT_EQ(rtsp.controller.GetWindowSizeIndex(index), c.answers);
+        EXPECT_EQ(index, c.index);
+    }
+    // Without windowing the index is 0 without a question to the camera.
+    ASSERT_TRUE(cam.Connect());
+    int index = -1;
+    EXPECT_TRUE(cam.controller.GetWindowSizeIndex(index));
+    EXPECT_EQ(index, 0);
+}
+
+TEST_F(TessilController, WindowingOfferAtConnection) {
+    struct SCase {
+        const char* name;
+        CCameraTree tree;
+        bool canWindow;
+    };
+    const char* enabled = ".caps.config.image.flow.detector.windowing.enabled";
+    const char* legacy = ".caps.config.image.flow.detector.windowing";
+    const SCase cases[] = {
+        {"enabled node", Windowed(kClass2Row, false, "2"), true},
+        {"enabled node off", Windowed(kClass2Row, false, "2").Bool(enabled, false), false},
+        {"older node", Windowed(kClass2Row, false, "2").Remove(enabled).Bool(legacy, true), true},
+        {"older node off", Windowed(kClass2Row, false, "2").Remove(enabled).Bool(legacy, false), false},
+        {"neither", Windowed(kClass2Row, false, "2").Remove(enabled), false},
+        // A tree cannot give the older node a value beside the newer one below it: the newer
+        // node, when it exists, is the only one read.
+        {"unreadable", Windowed(kClass2Row, false, "2").Unreadable(enabled), false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        STreeCamera cam(c.tree, kFakeRtsp);
+        ASSERT_TRUE(cam.Connect());
+        bool can = !c.canWindow;
+        cam.controller.GetCanWindow(can);
+        EXPECT_EQ(can, c.canWindow);
+    }
+    // A 640-wide camera over USB found windowed is switched back to the full window.
+    SCamera usb(ETransport::usb, Windowed(kClass2Row, true, "4"));
+    ASSERT_TRUE(usb.Connect());
+    bool on = true;
+    ASSERT_TRUE(usb.controller.GetBoolResource(".image.flow.detector.windowing", on));
+    EXPECT_FALSE(on);
+}
+
+// The connection tells "/Packing" the current window's factor where the device has it;
+// SetWindowSizeIndex writes the table's value (0 for the full window).
+TEST_F(TessilController, PackingPropertyFollowsTheWindow) {
+    STreeCamera cam(Windowed(kClass2Row, true, "2"), kFakeRtsp);
+    cam.device->AddValue("/Packing", tyx::CVariant(static_cast<unsigned char>(0)));
+    ASSERT_TRUE(cam.Connect());
+    EXPECT_EQ(cam.device->writes, (std::vector<std::string>{"/Packing=2"}));
+    cam.device->writes.clear();
+    ASSERT_TRUE(cam.controller.SetWindowSizeIndex(2));
+    ASSERT_TRUE(cam.controller.SetWindowSizeIndex(0));
+    EXPECT_EQ(cam.device->writes, (std::vector<std::string>{"/Packing=4", "/Packing=0"}));
+    // The 8-field camera connects at the full window and tells its factor 1.
+    STreeCamera eight(Windowed(kClass2Row, true, "8"), kFakeRtsp);
+    eight.device->AddValue("/Packing", tyx::CVariant(static_cast<unsigned char>(0)));
+    ASSERT_TRUE(eight.Connect());
+    EXPECT_EQ(eight.device->writes, (std::vector<std::string>{"/Packing=1"}));
+    EXPECT_EQ(eight.controller.windowIndex(), 0);
+}
+
+TEST_F(TessilController, SetWindowSizeIndexWritesInOrderAndRaisesItsEvents) {
+    SCamera cam(ETransport::rtsp, Windowed(kClass2Row, false, "2"));
+    ASSERT_TRUE(cam.Connect());
+    cam.ClearLogs();
+    ASSERT_TRUE(cam.controller.SetWindowSizeIndex(2));
+    EXPECT_EQ(Writes(cam), (std::vector<std::string>{".image.flow.detector.windowingFields=4",
+                                                     ".image.flow.detector.windowing=true",
+                                                     ".image.flow.detector.windowingFields=4"}));
+    EXPECT_EQ(cam.events, (std::vector<std::string>{"FrameRates", "FrameSize", "ReduceObjects(true)",
+                                                    "Window", "WindowSizeIndex"}));
+    EXPECT_EQ(Rates(cam.controller), (std::vector<double>{200, 100, 50, 25, 12.5}));
+    std::uint16_t w = 0, h = 0;
+    ASSERT_TRUE(cam.controller.GetImageSize(w, h));
+    EXPECT_EQ(h, 120);
+    cam.ClearLogs();
+    ASSERT_TRUE(cam.controller.SetWindowSizeIndex(0));
+    EXPECT_EQ(Writes(cam), (std::vector<std::string>{".image.flow.detector.windowing=false"}));
+    EXPECT_EQ(cam.controller.windowIndex(), 0);
+    // Outside the list: nothing happens.
+    cam.ClearLogs();
+    EXPECT_FALSE(cam.controller.SetWindowSizeIndex(3));
+    EXPECT_FALSE(cam.controller.SetWindowSizeIndex(-1));
+    EXPECT_TRUE(Writes(cam).empty());
+    EXPECT_TRUE(cam.events.empty());
+}
+
+TEST_F(TessilController, FailingWindowWriteKeepsTheIndexAndRaisesNothing) {
+    SCamera cam(ETransport::rtsp,
+                Windowed(kClass2Row, false, "2").ReadOnly(".image.flow.detector.windowing"));
+    ASSERT_TRUE(cam.Connect());
+    cam.ClearLogs();
+    EXPECT_FALSE(cam.controller.SetWindowSizeIndex(1));
+    EXPECT_EQ(cam.controller.windowIndex(), 0);
+    EXPECT_TRUE(cam.events.empty());
+    EXPECT_EQ(Rates(cam.controller), (std::vector<double>{50, 25, 12.5, 6.25, 3.125}));
+    // Without windowing only index 0 answers true, and nothing is written.
+    SCamera plain(ETransport::rtsp, Tessil(RowName(kClass0Row)));
+    ASSERT_TRUE(plain.Connect());
+    plain.ClearLogs();
+    EXPECT_TRUE(plain.controller.SetWindowSizeIndex(0));
+    EXPECT_FALSE(plain.controller.SetWindowSizeIndex(1));
+    EXPECT_TRUE(Writes(plain).empty());
+    EXPECT_TRUE(plain.events.empty());
+}
+
+// The rate through each transport, with packing, and the fallbacks of 5 Hz.
+TEST_F(TessilController, FrameRateThroughEachTransport) {
+    const char* stream = "/genicam/ImageStreamControl/IRFrameRate";
+    const char* root = "/genicam/Root/ImageStreamControl/IRFrameRate";
+    struct SCase {
+        const char* name;
+        const char* transport;
+        CCameraTree tree;
+        std::vector<std::pair<const char*, tyx::CVariant>> values;
+        double rate;
+        std::vector<std::string> writesOf100; // what setFrameRate(100) writes
+    };
+    const SCase cases[] = {
+        {"RTSP, packing 2",
+         kFakeRtsp,
+         Windowed(kClass2Row, true, "2"),
+         {{"/FrameRate", tyx::CVariant(12.5)}},
+         25,
+         {"/FrameRate=50"}},
+        {"USB, class 0",
+         kFakeUsb,
+         Tessil(RowName(kClass0Row)),
+         {{"/FrameRate", tyx::CVariant(30.0)}},
+         30,
+         {"/FrameRate=100"}},
+        {"RTSP without the property", kFakeRtsp, Tessil(RowName(kClass0Row)), {}, 5, {}},
+        {"PureGEV, first path",
+         kFakePureGev,
+         Windowed(kClass2Row, true, "2"),
+         {{stream, tyx::CVariant("rate12hz")}, {root, tyx::CVariant("Rate50Hz")}},
+         25,
+         {Cat(stream, "=Rate50Hz")}},
+        {"PureGEV, second path",
+         kFakePureGev,
+         Windowed(kClass2Row, true, "2"),
+         {{root, tyx::CVariant("Rate25Hz")}},
+         50,
+         {Cat(root, "=Rate50Hz")}},
+        {"PureGEV, 320-wide texts",
+         kFakePureGev,
+         Tessil(RowName(kClass0Row)),
+         {{root, tyx::CVariant("Rate9Hz")}},
+         9,
+         {Cat(root, "=Rate60Hz")}},
+        {"PureGEV without either path", kFakePureGev, Tessil(RowName(kClass0Row)), {}, 5, {}},
+        {"GigE Vision without a GenICam",
+         kFakeGigE,
+         Tessil(RowName(kClass0Row)),
+         {{"/FrameRate", tyx::CVariant(30.0)}},
+         5,
+         {}},
+        {"GenTL without a GenICam", kFakeGenTL, Tessil(RowName(kClass0Row)), {}, 5, {}},
+        {"another transport",
+         "Serial",
+         Tessil(RowName(kClass0Row)),
+         {{"/FrameRate", tyx::CVariant(30.0)}},
+         5,
+         {}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        STreeCamera cam(c.tree, c.transport);
+        for (const auto& [path, value] : c.values)
+            cam.device->AddValue(path, value);
+        ASSERT_TRUE(cam.Connect());
+        EXPECT_DOUBLE_EQ(cam.controller.getFrameRate(), c.rate);
+        double rate = 0;
+        EXPECT_TRUE(cam.controller.GetFrameRate(0, rate));
+        EXPECT_DOUBLE_EQ(rate, c.rate);
+        cam.events.clear();
+        cam.device->writes.clear();
+        cam.controller.setFrameRate(100);
+        EXPECT_EQ(cam.device->writes, c.writesOf100);
+        const std::string ps0 = tyx::cam::PresetText(0).c_str();
+        EXPECT_EQ(cam.events,
+                  (std::vector<std::string>{Cat(ps0, ".FrameRateIndex"), Cat(ps0, ".FrameRate")}));
+    }
+    // No device: 5 Hz, and a new rate raises nothing.
+    STreeCamera gone(Tessil(RowName(kClass0Row)), kFakeRtsp);
+    ASSERT_TRUE(gone.Connect());
+    gone.controller.Disconnect();
+    gone.events.clear();
+    EXPECT_DOUBLE_EQ(gone.controller.getFrameRate(), 5.0);
+    gone.controller.setFrameRate(30);
+    EXPECT_TRUE(gone.events.empty());
+}
+
+// A GenICam feature map of the test's own over one four-byte register: the enumeration
+// "IRFrameRate" with the texts of both rate tables.
+class CRateFeatureMap : public gic::CGenICamAdapter, public gic::IPort {
+public:
+    explicit CRateFeatureMap(std::uint32_t entry) : value(entry) {
+        std::string xml = "<?xml version=\"1.0\"?>\n<RegisterDescription ModelName=\"TessilRateTest\">\n"
+                          "  <Category Name=\"Root\"><pFeature>IRFrameRate</pFeature></Category>\n"
+                          "  <Enumeration Name=\"IRFrameRate\">";
+        for (std::size_t i = 0; i < std::size(kTexts); ++i)
+            xml +=
+                Cat("<EnumEntry Name=\"", kTexts[i], "\"><Value>", std::to_string(i), "</Value></EnumEntry>");
+        xml +=
+            "<pValue>IRFrameRateReg</pValue></Enumeration>\n"
+            "  <IntReg "
+            "Name=\"IRFrameRateReg\"><Address>0x0</Address><Length>4</Length><AccessMode>RW</AccessMode>"
+            "<Cachable>NoCache</Cachable><Sign>Unsigned</Sign><Endianess>LittleEndian</Endianess></IntReg>\n"
+            "</RegisterDescription>\n";
+        LoadXMLFromString(xml.c_str(), "tessil-rate.xml");
+        Connect(this, nullptr);
+    }
+    ~CRateFeatureMap() override { Disconnect(); }
+    bool Read(std::uint64_t address, void* buffer, std::uint32_t length) override {
+        if (address != 0 || length != 4)
+            return false;
+        std::memcpy(buffer, &value, 4);
+        return true;
+    }
+    bool Write(std::uint64_t address, const void* buffer, std::uint32_t length) override {
+        if (address != 0 || length != 4)
+            return false;
+        std::memcpy(&value, buffer, 4);
+        return true;
+    }
+    static constexpr const char* kTexts[] = {"Rate60Hz", "Rate30Hz", "Rate15Hz", "Rate9Hz",
+                                             "Rate7Hz",  "Rate4Hz",  "Rate50Hz", "Rate25Hz",
+                                             "Rate12Hz", "Rate6Hz",  "Rate3Hz"};
+    std::uint32_t value;
+};
+
+class CGenICamTreeDevice : public CTreeDevice {
+public:
+    CGenICamTreeDevice(const std::string& file, const char* transport, tyx::TSharedPtr<gic::IGenICam> map)
+        : CTreeDevice(file, transport), m_map(map) {}
+    tyx::TSharedPtr<gic::IGenICam> GetGenICam(bool) override { return m_map; }
+
+private:
+    tyx::TSharedPtr<gic::IGenICam> m_map;
+};
+
+// Over the GigE Vision transports the rate is the enumeration's current text, by the class's
+// table, times the packing; a new rate is written as the text of the camera's own rate.
+TEST_F(TessilController, FrameRateThroughTheGenICamFeature) {
+    struct SCase {
+        const char* name;
+        const char* transport;
+        CCameraTree tree;
+        std::uint32_t entry;
+        double rate;
+        const char* after100;
+    };
+    const SCase cases[] = {
+        {"class 2 at 640 x 240", kFakeGigE, Windowed(kClass2Row, true, "2"), 7, 50, "Rate50Hz"},
+        {"class 0 over GenTL", kFakeGenTL, Tessil(RowName(kClass0Row)), 3, 9, "Rate60Hz"},
+        {"a text of the other table", kFakeGigE, Tessil(RowName(kClass0Row)), 8, 4, "Rate60Hz"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        tyx::test::CTempDir folder("tessil-genicam");
+        ASSERT_EQ(c.tree.Write(folder.file("camera.db")), 0);
+        tyx::TSharedPtr<CRateFeatureMap> map(new CRateFeatureMap(c.entry));
+        tyx::TSharedPtr<CGenICamTreeDevice> device(
+            new CGenICamTreeDevice(folder.file("camera.db"), c.transport, map));
+        CTessilController controller;
+        SCameraInfo info;
+        info.identity = kIdentity;
+        ASSERT_TRUE(controller.Connect(device, info));
+        EXPECT_DOUBLE_EQ(controller.getFrameRate(), c.rate);
+        controller.setFrameRate(100);
+        ASSERT_LT(map->value, std::size(CRateFeatureMap::kTexts));
+        EXPECT_STREQ(CRateFeatureMap::kTexts[map->value], c.after100);
+        controller.Disconnect();
+    }
+}
+
+TEST_F(TessilController, FrameRateIndexFromTheCurrentRate) {
+    STreeCamera cam(Tessil(RowName(kClass0Row)), kFakeUsb);
+    cam.device->AddValue("/FrameRate", tyx::CVariant(29.995));
+    ASSERT_TRUE(cam.Connect());
+    struct SCase {
+        double current;
+        int index;
+    };
+    const SCase cases[] = {{29.995, 1}, {60, 0}, {100, 0}, {8.995, 3}, {8.98, 4}, {4, 5}, {1, 5}};
+    for (const SCase& c : cases) {
+        cam.device->values["/FrameRate"] = tyx::CVariant(c.current);
+        int index = -1;
+        EXPECT_TRUE(cam.controller.GetFrameRateIndex(0, index));
+        EXPECT_EQ(index, c.index) << c.current;
+    }
+    cam.device->writes.clear();
+    EXPECT_TRUE(cam.controller.SetFrameRateIndex(0, 2));
+    EXPECT_FALSE(cam.controller.SetFrameRateIndex(0, -1));
+    EXPECT_FALSE(cam.controller.SetFrameRateIndex(0, 6));
+    EXPECT_EQ(cam.device->writes, (std::vector<std::string>{"/FrameRate=15"}));
+    bool can = false;
+    EXPECT_TRUE(cam.controller.GetCanSetFrameRate(can));
+    EXPECT_TRUE(can);
+}
+
+// The format taken from what the device lists, per mode and class, and what is reported.
+TEST_F(TessilController, SetupVideoPicksTheDeviceFormatOfTheMode) {
+    using F = IDevice::SFormat;
+    struct SCase {
+        const char* name;
+        CCameraTree tree;
+        const char* transport;
+        bool screen;
+        std::vector<F> formats;
+        bool taken;
+        F device;            // the format the device is told
+        tyx::SGuid reported; // the pixel type the controller reports
+    };
+    const CCameraTree vga = Windowed(kClass2Row, false, "2");
+    const CCameraTree qvga = Tessil(RowName(kClass0Row));
+    const CCameraTree gas = CCameraTree::ForKind(ECameraKind::hollex);
+    const SCase cases[] = {
+        {"F7M2 within 11 pixels",
+         vga,
+         kFakeRtsp,
+         false,
+         {F(640, 400, guidF7M0), F(645, 490, guidF7M2), F(640, 484, guidF7M0)},
+         true,
+         F(645, 490, guidF7M2),
+         guidTessilF7M0},
+        {"11 pixels off",
+         vga,
+         kFakeRtsp,
+         false,
+         {F(651, 473, guidF7M0)},
+         true,
+         F(651, 473, guidF7M0),
+         guidTessilF7M0},
+        {"12 pixels off",
+         vga,
+         kFakeRtsp,
+         false,
+         {F(652, 484, guidF7M0), F(640, 496, guidF7M0)},
+         false,
+         F(),
+         {}},
+        {"no infrared format", qvga, kFakeRtsp, false, {F(320, 244, guidYUY2)}, false, F(), {}},
+        {"nothing listed", qvga, kFakeRtsp, false, {}, false, F(), {}},
+        {"screen YUY2",
+         qvga,
+         kFakeRtsp,
+         true,
+         {F(320, 244, guidF7M0), F(640, 480, guidYUY2)},
+         true,
+         F(640, 480, guidYUY2),
+         guidTessilYUY2},
+        {"screen UYVY",
+         qvga,
+         kFakeRtsp,
+         true,
+         {F(650, 470, guidUYVY)},
+         true,
+         F(650, 470, guidUYVY),
+         guidTessilUYVY},
+        {"screen BGR",
+         qvga,
+         kFakeRtsp,
+         true,
+         {F(640, 480, guidBGR8)},
+         true,
+         F(640, 480, guidBGR8),
+         guidTessilBGR8},
+        {"screen F7M3 as it is",
+         qvga,
+         kFakeRtsp,
+         true,
+         {F(640, 480, guidF7M3)},
+         true,
+         F(640, 480, guidF7M3),
+         guidF7M3},
+        {"gas imaging over USB, infrared",
+         gas,
+         kFakeUsb,
+         false,
+         {F(320, 240, guidF7M0), F(321, 250, guidF7M0), F(320, 250, guidYUY2)},
+         true,
+         F(320, 250, guidYUY2),
+         guidTessilFNM0},
+        {"gas imaging over USB, screen",
+         gas,
+         kFakeUsb,
+         true,
+         {F(320, 240, guidUYVY), F(322, 240, guidYUY2), F(320, 240, guidYUY2)},
+         true,
+         F(320, 240, guidYUY2),
+         guidTessilYUY2},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        STreeCamera cam(c.tree, c.transport);
+        cam.device->formats = c.formats;
+        ASSERT_TRUE(cam.Connect());
+        cam.controller.setScreen(c.screen);
+        EXPECT_EQ(cam.controller.SetupVideo(cam.device), c.taken);
+        if (!c.taken)
+            continue;
+        EXPECT_EQ(cam.device->frameSize.pixelType, c.device.pixelType);
+        EXPECT_EQ(cam.device->frameSize.width, c.device.width);
+        EXPECT_EQ(cam.device->frameSize.height, c.device.height);
+        tyx::SGuid reported;
+        EXPECT_TRUE(cam.controller.GetPixelType(reported));
+        EXPECT_EQ(reported, c.reported);
+    }
+    // GigE Vision: the packet size with the controller's own type, whatever the device lists.
+    STreeCamera gige(Windowed(kClass2Row, true, "2"), kFakeGigE);
+    ASSERT_TRUE(gige.Connect());
+    ASSERT_TRUE(gige.controller.SetupVideo(gige.device));
+    EXPECT_EQ(gige.device->frameSize.width, 640);
+    EXPECT_EQ(gige.device->frameSize.height, 243);
+    EXPECT_EQ(gige.device->frameSize.pixelType, guidTessilGIGE);
+}
+
+TEST_F(TessilController, DataModesAndScreen) {
+    SCamera gas(ETransport::usb, CCameraTree::ForKind(ECameraKind::hollex));
+    ASSERT_TRUE(gas.Connect());
+    gas.ClearLogs();
+    tyx::TArray<IController::EDataMode> modes;
+    EXPECT_TRUE(gas.controller.GetDataModes(modes));
+    EXPECT_EQ(std::vector<int>(modes.begin(), modes.end()), (std::vector<int>{0, 3}));
+    EXPECT_TRUE(gas.controller.getScreenSupported());
+    EXPECT_TRUE(gas.controller.SetDataMode(IController::EDataMode(3)));
+    EXPECT_EQ(gas.events, (std::vector<std::string>{"FrameSize", "ReduceObjects(true)"}));
+    IController::EDataMode mode{};
+    EXPECT_TRUE(gas.controller.GetDataMode(mode));
+    EXPECT_EQ(mode, 3);
+    tyx::EDataType type = tyx::UInt16;
+    std::uint8_t bits = 0;
+    EXPECT_TRUE(gas.controller.GetDataType(type));
+    EXPECT_EQ(type, tyx::RGB24);
+    EXPECT_TRUE(gas.controller.GetDataBits(bits));
+    EXPECT_EQ(bits, 24);
+    std::uint16_t w = 0, h = 0;
+    EXPECT_TRUE(gas.controller.GetFrameSize(w, h));
+    EXPECT_EQ(w, 320);
+    EXPECT_EQ(h, 240);
+    gas.events.clear();
+    EXPECT_FALSE(gas.controller.SetDataMode(IController::EDataMode(3)));
+    EXPECT_FALSE(gas.controller.SetDataMode(IController::EDataMode(2)));
+    EXPECT_TRUE(gas.events.empty());
+    EXPECT_TRUE(gas.controller.SetDataMode(IController::EDataMode(0)));
+    EXPECT_FALSE(gas.controller.SetDataMode(IController::EDataMode(0)));
+    EXPECT_EQ(gas.events, (std::vector<std::string>{"FrameSize", "ReduceObjects(true)"}));
+
+    // Other cameras offer infrared only; setScreen still switches, raising the same events once.
+    SCamera plain(ETransport::rtsp, Tessil(RowName(kClass0Row)));
+    ASSERT_TRUE(plain.Connect());
+    plain.ClearLogs();
+    EXPECT_TRUE(plain.controller.GetDataModes(modes));
+    EXPECT_EQ(modes.size(), 1u);
+    EXPECT_FALSE(plain.controller.SetDataMode(IController::EDataMode(3)));
+    EXPECT_TRUE(plain.events.empty());
+    plain.controller.setScreen(true);
+    plain.controller.setScreen(true);
+    EXPECT_EQ(plain.events, (std::vector<std::string>{"FrameSize", "ReduceObjects(true)"}));
+    EXPECT_TRUE(plain.controller.GetImageSize(w, h));
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 480);
+    EXPECT_EQ(plain.controller.GetHeaderSize(), 0);
+    // The 640-wide USB camera's transfers: 640 x 484 in infrared.
+    SCamera usb(ETransport::usb, Windowed(kClass2Row, false, "2"));
+    ASSERT_TRUE(usb.Connect());
+    EXPECT_TRUE(usb.controller.GetPacketSize(w, h));
+    EXPECT_EQ(h, 484);
+}
+
+// ---- reduce objects ----
+
+TEST_F(TessilController, ReduceObjectsByClassModeAndCases) {
+    using namespace tyx::reduce;
+    struct SCase {
+        const char* name;
+        CCameraTree tree;
+        ETransport transport;
+        bool screen;
+        bool placeholders;
+        double minTemp, maxTemp; // 0, 0: uncalibrated
+        const char* lens;
+        const char* filter;
+        std::uint16_t imageHeight, frameHeight;
+        int offsetBottom;
+    };
+    const SCase cases[] = {
+        {"class 0 infrared", Tessil(RowName(kClass0Row)), ETransport::usb, false, true, -20, 150, "38 mm",
+         "No Filter", 240, 244, 4},
+        {"class 1", Tessil(RowName(kClass1Row)), ETransport::usb, false, false, -20, 150, "38 mm",
+         "No Filter", 240, 244, 4},
+        {"class 2 at 640 x 240", Windowed(kClass2Row, true, "2"), ETransport::rtsp, false, true, -20, 150,
+         "38 mm", "No Filter", 240, 244, 4},
+        {"class 2 in screen mode", Windowed(kClass2Row, false, "2"), ETransport::usb, true, false, -20, 150,
+         "38 mm", "No Filter", 480, 480, 0},
+        {"active case 1", Tessil(RowName(kClass0Row)).Text(".image.ccase.ccase", ".calib.ccase.1"),
+         ETransport::usb, false, true, 100, 650, "38 mm", "ND 2.0", 240, 244, 4},
+        {"no cases", Tessil(RowName(kClass0Row)).Text(".image.ccase.query.result", "none"), ETransport::usb,
+         false, true, 0, 0, "", "", 240, 244, 4},
+        // Cases numbered 3 and 5, 5 active: its own range, not the list's position 5.
+        {"cases 3 and 5",
+         Tessil(RowName(kClass0Row))
+             .Text(".image.ccase.query.result", "ccase: 3 5")
+             .Double(".calib.ccase.3.TMin", 1)
+             .Double(".calib.ccase.3.TMax", 2)
+             .Bool(".calib.ccase.3.enabled", true)
+             .Text(".calib.ccase.3.ID", "le38_ds3")
+             .Double(".calib.ccase.5.TMin", 300)
+             .Double(".calib.ccase.5.TMax", 900)
+             .Bool(".calib.ccase.5.enabled", true)
+             .Text(".calib.ccase.5.ID", "le12_fiND2_ds5")
+             .Text(".image.ccase.ccase", ".calib.ccase.5"),
+         ETransport::usb, false, true, 300, 900, "12", "ND 2.0", 240, 244, 4},
+        // The gas-imaging camera's active case is a position in its user tables.
+        {"gas imaging, table 1",
+         CCameraTree::ForKind(ECameraKind::hollex).Int(".image.services.TMax.arrayIndex", 1),
+         ETransport::rtsp, false, false, 120, 600, "38 mm", "ND 2.0", 240, 244, 4},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SCamera cam(c.transport, c.tree);
+        ASSERT_TRUE(cam.Connect());
+        cam.controller.setScreen(c.screen);
+        CReduceObjectArray objects;
+        // Placeholders left from before are removed where the frames carry none.
+        objects.GetFrameInfo(0, true)->extra.AddPlaceholder("Mark", "1", "int");
+        ASSERT_TRUE(cam.controller.GetReduceObjects(objects));
+        auto info = objects.GetObjectByType<CSourceInfoReduceObject>(IReduceObject::kNoPreset, false);
+        ASSERT_TRUE(info);
+        EXPECT_STREQ(info->camera.c_str(), cam.controller.getModelText().c_str());
+        EXPECT_STREQ(info->cameraModel.c_str(), cam.controller.getProductName().c_str());
+        EXPECT_STREQ(info->cameraPartNumber.c_str(), "T0A1042");
+        EXPECT_STREQ(info->cameraSerial.c_str(), cam.controller.getSerialNumber().c_str());
+        EXPECT_EQ(info->adBits, 16);
+        EXPECT_EQ(info->offset(), tyx::SRect(0, 0, 0, c.offsetBottom));
+        EXPECT_EQ(info->unit, c.screen ? tyx::unitColor : tyx::unitCounts);
+        EXPECT_EQ(info->dataType, c.screen ? tyx::RGB24 : tyx::UInt16);
+        EXPECT_EQ(info->imageHeight, c.imageHeight);
+        EXPECT_EQ(info->frameHeight, c.frameHeight);
+        EXPECT_EQ(info->numFramesPerPackedFrame, 1);
+        EXPECT_TRUE(info->presetInfo[0].available);
+        EXPECT_EQ(info->presetInfo[0].calibrated, c.maxTemp != 0);
+        EXPECT_DOUBLE_EQ(info->presetInfo[0].minTemp, c.minTemp);
+        EXPECT_DOUBLE_EQ(info->presetInfo[0].maxTemp, c.maxTemp);
+        for (int p = 1; p < CSourceInfoReduceObject::kPresetCount; ++p)
+            EXPECT_EQ(info->presetInfo[p], CSourceInfoReduceObject::SPresetInfo::Default());
+        EXPECT_STREQ(info->lens.c_str(), c.lens);
+        EXPECT_STREQ(info->filter.c_str(), c.filter);
+        EXPECT_TRUE(info->lensFilter.IsEmpty());
+        auto calibration = objects.GetObjectByType<CDunmereFactoryCalReduceObject>(0, false);
+        auto camera =
+            objects.GetObjectByType<CDunmereCameraInfoReduceObject>(IReduceObject::kNoPreset, false);
+        ASSERT_TRUE(calibration);
+        ASSERT_TRUE(camera);
+        EXPECT_EQ(calibration->enabled, !c.screen);
+        EXPECT_EQ(camera->enabled, !c.screen);
+        auto frame = objects.GetFrameInfo(0, false);
+        ASSERT_TRUE(frame);
+        for (const char* name : {"DigitalIn1", "DigitalIn2", "Mark"}) {
+            const CFrameInfoExtra::SEntry* entry = frame->extra.find(name);
+            EXPECT_EQ(entry != nullptr, c.placeholders) << name;
+            if (entry) {
+                EXPECT_TRUE(entry->value.IsEmpty());
+                EXPECT_STREQ(entry->type.c_str(), "int");
+            }
+        }
+    }
+}
+
+TEST_F(TessilController, ReduceObjectsFieldOfView) {
+    using namespace tyx::reduce;
+    SCamera cam(ETransport::usb, Tessil(RowName(kClass0Row)));
+    ASSERT_TRUE(cam.Connect());
+    const double expected = 2 * std::atan(0.0125 / 18) * 1e6;
+    CReduceObjectArray objects;
+    auto fov = objects.GetObjectByType<CFOVReduceObject>(IReduceObject::kNoPreset, true);
+    fov->useAutoFov = true;
+    ASSERT_TRUE(cam.controller.GetReduceObjects(objects));
+    auto info = objects.GetObjectByType<CSourceInfoReduceObject>(IReduceObject::kNoPreset, false);
+    EXPECT_TRUE(fov->autoFovValid);
+    EXPECT_NEAR(fov->autoIhFov, expected, 1e-6);
+    EXPECT_TRUE(fov->valid);
+    EXPECT_NEAR(fov->ihFov, expected, 1e-6);
+    EXPECT_TRUE(info->fovValid);
+    EXPECT_NEAR(info->IVFoV, expected, 1e-6);
+
+    // Without useAutoFov only the automatic pair is filled.
+    CReduceObjectArray manual;
+    auto kept = manual.GetObjectByType<CFOVReduceObject>(IReduceObject::kNoPreset, true);
+    kept->ihFov = kept->ivFov = 700;
+    ASSERT_TRUE(cam.controller.GetReduceObjects(manual));
+    EXPECT_TRUE(kept->autoFovValid);
+    EXPECT_FALSE(kept->valid);
+    EXPECT_DOUBLE_EQ(kept->ihFov, 700);
+
+    // A failing calculation leaves the pair in use and the source's pair as they were.
+    SCamera broken(ETransport::usb,
+                   Tessil(RowName(kClass0Row)).Unreadable(".image.flow.detector.geom.pitch"));
+    ASSERT_TRUE(broken.Connect());
+    CReduceObjectArray failing;
+    auto left = failing.GetObjectByType<CFOVReduceObject>(IReduceObject::kNoPreset, true);
+    auto source = failing.GetObjectByType<CSourceInfoReduceObject>(IReduceObject::kNoPreset, true);
+    left->useAutoFov = true;
+    left->valid = true;
+    left->ihFov = left->ivFov = 900;
+    left->autoFovValid = true;
+    source->IHFoV = 900;
+    source->fovValid = true;
+    ASSERT_TRUE(broken.controller.GetReduceObjects(failing));
+    EXPECT_FALSE(left->autoFovValid);
+    EXPECT_DOUBLE_EQ(left->autoIhFov, 0);
+    EXPECT_DOUBLE_EQ(left->autoIvFov, 0);
+    EXPECT_TRUE(left->valid);
+    EXPECT_DOUBLE_EQ(left->ihFov, 900);
+    EXPECT_DOUBLE_EQ(source->IHFoV, 900);
+    EXPECT_TRUE(source->fovValid);
+}
+
+TEST_F(TessilController, PluginRegistersTheTessilFilter) {
+    tyx::reduce::IFilterPtr filter = tyx::reduce::filterFactory().Create(tyx::CString("Tessil"));
+    ASSERT_TRUE(filter);
+    EXPECT_STREQ(filter->GetName().c_str(), "Tessil");
+    EXPECT_EQ(tyx::reduce::filterFactory().GetFilterName(guidTessilF7M0), tyx::CString("Tessil"));
 }
 
 } // namespace

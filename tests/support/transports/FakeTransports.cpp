@@ -2,13 +2,17 @@
 #include "FakeTransports.h"
 
 #include "restree/ResTree.h"
+#include "tyx/Pixel.h"
 #include "tyx/cam/Device.h"
 #include "tyx/cam/Factories.h"
 #include "tyx/cam/Interface.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstring>
 #include <map>
 #include <mutex>
+#include <thread>
 
 namespace tyx::cam::test {
 
@@ -104,6 +108,24 @@ public:
             list.push_back(format);
         return !scripted.empty();
     }
+    // The format a controller chose; streaming delivers frames of it from then on.
+    bool SetFrameSize(std::uint16_t width, std::uint16_t height, tyx::SGuid pixelType,
+                      ETapGeometry tap) override {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_format = SFormat(width, height, pixelType);
+        m_tap = tap;
+        return true;
+    }
+    bool GetFrameSize(std::uint16_t& width, std::uint16_t& height, tyx::SGuid& pixelType,
+                      ETapGeometry& tap) override {
+        std::lock_guard<std::mutex> guard(m_lock);
+        width = m_format.width;
+        height = m_format.height;
+        pixelType = m_format.pixelType;
+        tap = m_tap;
+        return m_format.width != 0;
+    }
+    using IDevice::GetFrameSize;
 
 protected:
     bool OpenComm(const SDeviceInfo& info, std::uint32_t channels) override {
@@ -144,6 +166,33 @@ protected:
         m_map.reset();
         m_connectLazily = false;
     }
+    bool OpenVideo(const SDeviceInfo&, std::uint32_t) override { return true; }
+
+    // Streaming: a frame of the format set last, about every millisecond. Each 16-bit sample holds
+    // its row number, so a reader sees which rows of the frame it got.
+    bool BeginAcquisition() override {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_format.width != 0;
+    }
+    void AcquisitionLoop() override {
+        std::vector<std::uint8_t> frame;
+        while (!stopRequested()) {
+            SFormat format;
+            {
+                std::lock_guard<std::mutex> guard(m_lock);
+                format = m_format;
+            }
+            const std::size_t sampleBytes = std::max<std::uint32_t>(1, PixelWidth(format.pixelType));
+            frame.assign(sampleBytes * format.width * format.height, 0);
+            for (std::size_t row = 0; row < format.height; ++row)
+                for (std::size_t i = 0; i + 1 < sampleBytes * format.width; i += 2) {
+                    const auto value = static_cast<std::uint16_t>(row);
+                    std::memcpy(&frame[row * sampleBytes * format.width + i], &value, 2);
+                }
+            Deliver(frame.data(), static_cast<std::uint32_t>(frame.size()));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
 
 private:
     // A readable and writable value whose writes the record keeps.
@@ -171,6 +220,8 @@ private:
     TSharedPtr<gic::IGenICam> m_map;
     std::string m_address;
     bool m_connectLazily = false;
+    SFormat m_format;
+    ETapGeometry m_tap = tap1X_1Y;
 };
 
 template <const char* Name> class TFakeInterface : public IInterface {

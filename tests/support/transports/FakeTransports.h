@@ -21,7 +21,8 @@
 //   - SetDevices scripts what an interface's search reports, for registry searches;
 //   - opens(), liveDevices() and propertyWrites() show how devices were opened, that none was left
 //     behind and what a controller asked of the stream ("/FrameRate", "/Paused", ...);
-//   - SetFormats scripts the video formats a device lists.
+//   - SetFormats scripts the video formats a device lists; a device opened for video streams
+//     frames of the format a controller set (SetFrameSize), each sample holding its row number.
 // Reset() between tests forgets the record but the live count.
 #include "tyx/SharedPtr.h"
 #include "tyx/cam/Device.h"

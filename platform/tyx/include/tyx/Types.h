@@ -19,6 +19,8 @@ enum EUnit : int {
     unitObjectSignal = 3,
     unitRadianceFactory = 4,
     unitTemperatureFactory = 5,
+    // Colour frames (screen video, visual images): their pixels carry no measured quantity.
+    unitColor = 6,
     unitRedChannel = 8,
     unitGreenChannel = 9,
     unitBlueChannel = 10,

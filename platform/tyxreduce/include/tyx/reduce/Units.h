@@ -42,7 +42,7 @@ TYXREDUCE_EXPORT bool ParseIsothermUnit(const char* text, EIsothermUnit& unit);
 TYXREDUCE_EXPORT EIsothermUnit ParseIsothermUnit(const tyx::CString& text);
 
 // "Counts", "RadianceUser", "TemperatureUser", "ObjectSignal", "RadianceFactory",
-// "TemperatureFactory", "RedChannel", "GreenChannel", "BlueChannel", "RGBAverage", "Error" (also
+// "TemperatureFactory", "Color", "RedChannel", "GreenChannel", "BlueChannel", "RGBAverage", "Error" (also
 // for values that are no unit).
 TYXREDUCE_EXPORT tyx::CString UnitToString(tyx::EUnit unit);
 // The unit of a text (letter case ignored; the number of the unit also reads). Unknown text:
