@@ -31,14 +31,14 @@ DocumentModel* RecordModel::documentModel() const {
     return qobject_cast<DocumentModel*>(parent());
 }
 
-DocumentModelWorker* RecordModel::worker() const {
+IDocumentCommands* RecordModel::commands() const {
     DocumentModel* document = documentModel();
-    return document ? document->worker() : nullptr;
+    return document ? document->commands() : nullptr;
 }
 
 tyx::ir::CRecorder* RecordModel::recorder() const {
-    DocumentModelWorker* worker = this->worker();
-    return worker ? worker->recorder() : nullptr;
+    IDocumentCommands* commands = this->commands();
+    return commands ? commands->recorder() : nullptr;
 }
 
 bool RecordModel::armed() const {
@@ -57,11 +57,11 @@ double RecordModel::measuredFrameRate() const {
 }
 
 double RecordModel::measuredSequenceRate() const {
-    DocumentModelWorker* worker = this->worker();
-    if (!worker)
+    IDocumentCommands* commands = this->commands();
+    if (!commands)
         return 0.0;
     std::uint64_t sequence = 1;
-    if (const tyx::TSharedPtr<tyx::cam::IController> controller = worker->controller()) {
+    if (const tyx::TSharedPtr<tyx::cam::IController> controller = commands->controller()) {
         std::uint64_t length = 0;
         if (controller->GetSequenceLength(length) && length != 0)
             sequence = length;

@@ -266,8 +266,8 @@ void RecordSettingsModel::updatedSourceInfo() {
     CalcExpectedMemoryUsage();
     CalcExpectedPretriggerMemoryUsage();
     model->CalcExpectedMemoryUsageStatus();
-    DocumentModelWorker* worker = this->worker();
-    const tyx::TSharedPtr<tyx::cam::IController> controller = worker ? worker->controller() : nullptr;
+    IDocumentCommands* commands = this->commands();
+    const tyx::TSharedPtr<tyx::cam::IController> controller = commands ? commands->controller() : nullptr;
     double rate = 0.0;
     if (controller && controller->GetAverageFrameRate(rate))
         model->status()->setCameraFrameRate(rate);

@@ -149,7 +149,8 @@ const SDiff kDiffs[] = {
 } // namespace
 
 RecordStatusModel::RecordStatusModel(QObject* parent) : QObject(parent) {
-    if (DocumentModelWorker* worker = recordModel() ? recordModel()->worker() : nullptr) {
+    DocumentModel* document = recordModel() ? recordModel()->documentModel() : nullptr;
+    if (const DocumentModelWorker* worker = document ? document->results() : nullptr) {
         connect(worker, &DocumentModelWorker::recordStarted, this, &RecordStatusModel::Start);
         connect(worker, &DocumentModelWorker::recordFinished, this, &RecordStatusModel::Finish);
     }

@@ -12,7 +12,7 @@
 #include <QTimer>
 
 class DocumentModel;
-class DocumentModelWorker;
+class IDocumentCommands;
 class RecordSettingsModel;
 class RecordStatusModel;
 Q_MOC_INCLUDE("tyxir/document/DocumentModel.h")
@@ -58,7 +58,7 @@ public:
     Q_INVOKABLE void abort();
 
     // The parent chain; null without a document parent.
-    DocumentModelWorker* worker() const;
+    IDocumentCommands* commands() const;
     tyx::ir::CRecorder* recorder() const;
     // The status model's expected memory from the applied settings.
     void CalcExpectedMemoryUsageStatus();
