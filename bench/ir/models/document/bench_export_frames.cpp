@@ -50,7 +50,7 @@ void CsvBesideSnprintf(benchmark::State& state) {
     }
     DocumentModelWorker* worker = shown.playing.worker;
     ExportSettings settings;
-    settings.exportFormat = ExportModel::FORMAT_CSV;
+    settings.exportFormat = ExportEnums::FORMAT_CSV;
     settings.outputDir = QString::fromStdString(dir.path());
     settings.outputName = "frame";
     double csv = 0, peer = 0;

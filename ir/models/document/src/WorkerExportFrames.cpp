@@ -66,13 +66,13 @@ bool DocumentModelWorker::ExportFrameImage(const ExportSettings& settings, QImag
 
 bool DocumentModelWorker::ExportFrameTiff(const ExportSettings& settings, tyx::STypedData& scratch,
                                           long long frame) {
-    const bool floats = settings.exportFormat == ExportModel::FORMAT_TIFF_DATA;
+    const bool floats = settings.exportFormat == ExportEnums::FORMAT_TIFF_DATA;
     const tyx::EDataType target = floats ? tyx::Flt32 : tyx::UInt16;
     const tyx::CString path = settings.GetFilenameForFrame(frame);
     tyx::CMultiPageTIFFFile tiff;
     tiff.Create(path, m_pipeline.width(), m_pipeline.height(), target, false);
     const void* samples = exportcompanions::DataSamples(
-        m_pipeline, scratch, target, settings.exportFormat == ExportModel::FORMAT_TIFF_DATA_SCALED,
+        m_pipeline, scratch, target, settings.exportFormat == ExportEnums::FORMAT_TIFF_DATA_SCALED,
         settings.scaleFactor);
     const bool written = samples && tiff.WriteImage(samples);
     tiff.Close();
@@ -85,7 +85,7 @@ bool DocumentModelWorker::ExportFramePng(const ExportSettings& settings, tyx::ST
                                          long long frame) {
     const tyx::CString path = settings.GetFilenameForFrame(frame);
     const void* samples = exportcompanions::DataSamples(
-        m_pipeline, scratch, tyx::UInt16, settings.exportFormat == ExportModel::FORMAT_PNG_DATA_SCALED,
+        m_pipeline, scratch, tyx::UInt16, settings.exportFormat == ExportEnums::FORMAT_PNG_DATA_SCALED,
         settings.scaleFactor);
     if (!samples)
         return false;

@@ -77,7 +77,7 @@ bool DocumentModelWorker::RenderOverlay(QImage& output, QImage& rendered, Export
     painter.setFont(font);
     const bool classification = settings.includeClassification;
     const bool merged = settings.includeTimestamp &&
-                        settings.timestampLocation == ExportModel::TIMESTAMP_MERGE_WITH_CLASSIFICATION;
+                        settings.timestampLocation == ExportEnums::TIMESTAMP_MERGE_WITH_CLASSIFICATION;
 
     if (classification) {
         const QRect top = Span(0, 0, W - 1, ep::kBandHeight - 1);
@@ -101,16 +101,16 @@ bool DocumentModelWorker::RenderOverlay(QImage& output, QImage& rendered, Export
     // Whether a strip of its own lies at the bottom (below the frame or just above the band).
     const bool appendedStrip =
         settings.includeTimestamp &&
-        (settings.timestampLocation == ExportModel::TIMESTAMP_APPEND || (merged && !classification));
+        (settings.timestampLocation == ExportEnums::TIMESTAMP_APPEND || (merged && !classification));
     if (settings.includeTimestamp) {
-        const bool overlay = settings.timestampLocation == ExportModel::TIMESTAMP_OVERLAY;
+        const bool overlay = settings.timestampLocation == ExportEnums::TIMESTAMP_OVERLAY;
         QRect strip;
         if (overlay) {
             const QRectF& rect = settings.drawRoiSettings.rect;
             const int left = int(rect.x());
             const int top = int(rect.y() + rect.height() - 24);
             strip = Span(left, top, left + int(rect.width()) - 1, top + ep::kBandHeight - 1);
-        } else if (settings.timestampLocation == ExportModel::TIMESTAMP_APPEND && classification) {
+        } else if (settings.timestampLocation == ExportEnums::TIMESTAMP_APPEND && classification) {
             strip = Span(0, H - 2 * ep::kBandHeight, W - 1, H - ep::kBandHeight - 1);
         } else {
             strip = Span(0, H - ep::kBandHeight, W - 1, H - 1);
@@ -148,7 +148,7 @@ bool DocumentModelWorker::RenderOverlay(QImage& output, QImage& rendered, Export
         unsigned char status[256] = {};
         m_pipeline.GetScale(scale, status);
         painter.setRenderHint(QPainter::Antialiasing, true);
-        const bool appended = settings.colorBarLocation == ExportModel::COLORBAR_APPEND;
+        const bool appended = settings.colorBarLocation == ExportEnums::COLORBAR_APPEND;
         const int areaTop = classification ? ep::kBandHeight : 0;
         const int areaBottom =
             (classification ? H - ep::kBandHeight - 1 : H - 1) - (appendedStrip ? ep::kBandHeight : 0);

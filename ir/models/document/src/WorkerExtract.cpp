@@ -61,8 +61,8 @@ void DocumentModelWorker::Snapshot(QString path) {
 void DocumentModelWorker::ExportRadiometricJpeg(QString url) {
     const tyx::CString path = Utf8(QUrl(url).toLocalFile());
     ExportSettings settings;
-    settings.exportMode = ExportModel::MODE_CURRENT_IMAGE;
-    settings.exportFormat = ExportModel::FORMAT_RADIOMETRIC_JPEG;
+    settings.exportMode = ExportEnums::MODE_CURRENT_IMAGE;
+    settings.exportFormat = ExportEnums::FORMAT_RADIOMETRIC_JPEG;
     settings.originalSize = true;
     settings.outputDir = QString::fromUtf8(tyx::path::GetDirectory(path).c_str());
     settings.outputName = QString::fromUtf8(tyx::path::RemoveExtension(tyx::path::GetFilename(path)).c_str());

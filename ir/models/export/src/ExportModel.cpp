@@ -28,7 +28,8 @@ DocumentHost* RootOf(DocumentModel* doc) {
 
 } // namespace
 
-ExportModel::ExportModel(QObject* parent) : QObject(parent), m_settings(std::make_unique<ExportSettings>()) {
+ExportModel::ExportModel(QObject* parent)
+    : ExportEnums(parent), m_settings(std::make_unique<ExportSettings>()) {
     loadSettings();
 }
 

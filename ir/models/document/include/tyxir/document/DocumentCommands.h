@@ -114,8 +114,8 @@ public:
     virtual void UpdateRoiInfo(tyx::reduce::SRoiPtr roi, QColor color, int paletteIndex) = 0;
     virtual void UpdateRoiOptions(tyx::reduce::SRoiPtr roi, bool drawName, bool drawMinMaxMarkers) = 0;
     virtual void UpdateRoi(tyx::reduce::SRoiPtr roi, QList<QPointF> points) = 0;
-    virtual void UpdateRoiObjPar(tyx::reduce::SRoiPtr roi, bool useEmissivity, double emissivity, bool useDistance,
-                                 double distance) = 0;
+    virtual void UpdateRoiObjPar(tyx::reduce::SRoiPtr roi, bool useEmissivity, double emissivity,
+                                 bool useDistance, double distance) = 0;
     virtual void UpdateIsotherm(tyx::reduce::SRoiPtr roi, bool useMin, double min, bool useMax, double max,
                                 bool inverted) = 0;
     virtual void SetActiveRoi(tyx::reduce::SRoiPtr roi) = 0;
@@ -131,7 +131,8 @@ public:
     virtual void RemoveHistogramData(HistogramDataPtr data) = 0;
     virtual void AddTemporalPlotData(TemporalPlotDataPtr data) = 0;
     virtual void RemoveTemporalPlotData(TemporalPlotDataPtr data) = 0;
-    virtual void SetLineProfileSettings(LineProfileDataPtr data, EThickProfileType type, EThickProfileStat stat) = 0;
+    virtual void SetLineProfileSettings(LineProfileDataPtr data, EThickProfileType type,
+                                        EThickProfileStat stat) = 0;
     virtual void SetHistogramSettings(HistogramDataPtr data, quint16 numClasses) = 0;
     virtual void SetTemporalPlotSettings(TemporalPlotDataPtr data, ETemporalPlotStat stat) = 0;
     virtual void BuildTemporalPlot(TemporalPlotDataPtr data) = 0;
