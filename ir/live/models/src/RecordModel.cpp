@@ -13,12 +13,29 @@ constexpr int kRateIntervalMs = 1000;
 RecordModel::RecordModel(QObject* parent) : QObject(parent) {
     m_status = new RecordStatusModel(this);
     m_settings = new RecordSettingsModel(this);
+    // Each model emits its own signals; what one model's change means for another is relayed
+    // here, signal to signal. Whether the memory suffices follows the prepared state, and the
+    // settings' expected figures follow the camera's frame rate that the status holds.
+    connect(this, &RecordModel::preparedChanged, m_status, &RecordStatusModel::enoughMemoryToRecordChanged);
+    connect(this, &RecordModel::preparedChanged, m_settings,
+            &RecordSettingsModel::enoughMemoryToRecordChanged);
+    connect(this, &RecordModel::measuredFrameRateChanged, m_settings,
+            &RecordSettingsModel::maxFramesPossibleChanged);
+    connect(m_status, &RecordStatusModel::cameraFrameRateChanged, m_settings,
+            &RecordSettingsModel::pretriggerExpectedValuesChanged);
+    connect(m_status, &RecordStatusModel::cameraFrameRateChanged, m_settings,
+            &RecordSettingsModel::posttriggerExpectedValuesChanged);
     m_rateTimer.setInterval(kRateIntervalMs);
     connect(&m_rateTimer, &QTimer::timeout, this, &RecordModel::timeoutRateTimer);
     if (DocumentModel* document = documentModel()) {
         if (RecordMemoryLimitModel* limit = document->recordMemoryLimit()) {
-            connect(limit, &RecordMemoryLimitModel::usableGiBChanged, this, &RecordModel::updatedMemoryLimit);
-            connect(limit, &RecordMemoryLimitModel::limitGiBChanged, this, &RecordModel::updatedMemoryLimit);
+            // A new limit changes whether the memory suffices and how many frames fit.
+            for (auto changed :
+                 {&RecordMemoryLimitModel::usableGiBChanged, &RecordMemoryLimitModel::limitGiBChanged}) {
+                connect(limit, changed, m_settings, &RecordSettingsModel::enoughMemoryToRecordChanged);
+                connect(limit, changed, m_status, &RecordStatusModel::enoughMemoryToRecordChanged);
+                connect(limit, changed, m_settings, &RecordSettingsModel::maxFramesPossibleChanged);
+            }
         }
     }
     m_rateTimer.start();
@@ -85,17 +102,11 @@ void RecordModel::disarm() {
     emit armedChanged();
 }
 
-void RecordModel::AnnouncePrepared() {
-    emit preparedChanged();
-    emit m_status->enoughMemoryToRecordChanged();
-    emit m_settings->enoughMemoryToRecordChanged();
-}
-
 bool RecordModel::prepare() {
     tyx::ir::CRecorder* recorder = this->recorder();
     if (!recorder || recorder->isPrepared() || !recorder->Prepare())
         return false;
-    AnnouncePrepared();
+    emit preparedChanged();
     return true;
 }
 
@@ -103,7 +114,7 @@ bool RecordModel::unprepare() {
     tyx::ir::CRecorder* recorder = this->recorder();
     if (!recorder || !recorder->isPrepared() || !recorder->Unprepare())
         return false;
-    AnnouncePrepared();
+    emit preparedChanged();
     return true;
 }
 
@@ -136,16 +147,16 @@ void RecordModel::SetRecording(bool recording) {
     emit recordingChanged();
 }
 
+void RecordModel::RecordFinished() {
+    SetRecording(false);
+    // A recorder that does not arm itself again is disarmed by the end of a recording.
+    if (tyx::ir::CRecorder* recorder = this->recorder(); recorder && !recorder->autoRearm())
+        emit armedChanged();
+}
+
 void RecordModel::timeoutRateTimer() {
-    emit m_settings->maxFramesPossibleChanged();
     emit measuredFrameRateChanged();
     m_settings->CalcExpectedMemoryUsage();
     m_settings->CalcExpectedPretriggerMemoryUsage();
     CalcExpectedMemoryUsageStatus();
-}
-
-void RecordModel::updatedMemoryLimit() {
-    emit m_settings->enoughMemoryToRecordChanged();
-    emit m_status->enoughMemoryToRecordChanged();
-    emit m_settings->maxFramesPossibleChanged();
 }

@@ -228,11 +228,8 @@ void RecordSettingsModel::removedFunction(MeasurementFunctionModel* function) {
     }
     if (function == m_edited.startFunction) {
         if (m_edited.startCondition == START_MEASUREMENT_FUNCTION) {
-            tyx::ir::CRecorder* recorder = this->recorder();
-            if (recorder && recorder->isArmed()) {
-                recorder->Disarm();
-                emit recordModel()->armedChanged();
-            }
+            if (RecordModel* model = recordModel())
+                model->disarm();
             setStartCondition(START_MANUAL);
         }
         setStartFunction(nullptr);

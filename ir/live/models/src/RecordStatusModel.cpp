@@ -291,10 +291,6 @@ void RecordStatusModel::setCameraFrameRate(double rate) {
         return;
     m_cameraFrameRate = rate;
     emit cameraFrameRateChanged();
-    if (RecordSettingsModel* settings = recordModel() ? recordModel()->settings() : nullptr) {
-        emit settings->pretriggerExpectedValuesChanged();
-        emit settings->posttriggerExpectedValuesChanged();
-    }
 }
 
 int RecordStatusModel::updateInterval() const {
@@ -324,12 +320,8 @@ void RecordStatusModel::Finish() {
         m_updateTimer->stop();
     Update();
     PretriggerOptionsChanged();
-    RecordModel* model = recordModel();
-    if (!model)
-        return;
-    model->SetRecording(false);
-    if (tyx::ir::CRecorder* recorder = model->recorder(); recorder && !recorder->autoRearm())
-        emit model->armedChanged();
+    if (RecordModel* model = recordModel())
+        model->RecordFinished();
 }
 
 void RecordStatusModel::Update() {

@@ -64,6 +64,9 @@ public:
     void CalcExpectedMemoryUsageStatus();
     // Only the status model changes the recording flag, after the worker's announcements.
     void SetRecording(bool recording);
+    // The status model's news that a recording ended: not recording, and disarmed unless the
+    // recorder arms itself again.
+    void RecordFinished();
 
 signals:
     void armedChanged();
@@ -73,11 +76,8 @@ signals:
 
 private slots:
     void timeoutRateTimer();
-    void updatedMemoryLimit();
 
 private:
-    void AnnouncePrepared();
-
     RecordStatusModel* m_status = nullptr;
     RecordSettingsModel* m_settings = nullptr;
     bool m_recording = false;
