@@ -4,6 +4,7 @@
 // over the same frames with every overlay (classification bands, appended time stamp, appended
 // colour bar) beside it without overlays.
 #include "WorkerBench.h"
+#include "tyxir/document/internal/DocumentModelWorkerPrivate.h"
 
 #include "tyx/test/TempDir.h"
 #include "tyx/test/Timing.h"

@@ -1,6 +1,7 @@
 // The parts of the worker's command interface (IDocumentCommands) that are more than a command of
 // their own: the snapshots of the camera and the source jobs of the models built on a document.
 #include "tyxir/document/DocumentModelWorker.h"
+#include "tyxir/document/internal/DocumentModelWorkerPrivate.h"
 
 #include "tyxir/document/DocumentModel.h"
 #include "tyxir/mfl/MeasFuncWorkerData.h"

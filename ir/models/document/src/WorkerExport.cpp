@@ -3,6 +3,7 @@
 // WorkerExportLoops.cpp, the picture composer in WorkerExportRender.cpp, the per-frame writers in
 // WorkerExportFrames.cpp, WorkerExportCsv.cpp and WorkerExportStats.cpp.
 #include "tyxir/document/DocumentModelWorker.h"
+#include "tyxir/document/internal/DocumentModelWorkerPrivate.h"
 
 #include "tyxir/export/ExportPicture.h"
 #include "tyxir/export/ExportSettings.h"
@@ -64,7 +65,7 @@ struct DocumentModelWorker::SExportJobs {
     static QImage CurrentPicture(DocumentModelWorker& w, const SExportRun& run) {
         QImage output(w.GetExportRenderSize(run.settings), QImage::Format_RGB888);
         output.fill(Qt::black);
-        w.RenderOverlay(output, w.m_renderedImage, run.settings);
+        w.RenderOverlay(output, w.d->m_renderedImage, run.settings);
         return output;
     }
     static bool CurrentRendered(DocumentModelWorker& w, SExportRun& run) {
@@ -146,16 +147,16 @@ struct DocumentModelWorker::SExportJobs {
         const tyx::EDataType target =
             s.exportFormat == ExportEnums::FORMAT_TIFF_DATA ? tyx::Flt32 : tyx::UInt16;
         tyx::CMultiPageTIFFFile tiff;
-        tiff.Create(s.GetFilenameForFrame(-1), std::uint16_t(w.m_pipeline.width()),
-                    std::uint16_t(w.m_pipeline.height()), target, true, run.count);
+        tiff.Create(s.GetFilenameForFrame(-1), std::uint16_t(w.d->m_pipeline.width()),
+                    std::uint16_t(w.d->m_pipeline.height()), target, true, run.count);
         tyx::STypedData scratch;
         const bool ok =
             w.ExportLoop(s, tyx::delegate<bool(unsigned int)>::FromLamda([&](unsigned int) {
                              // A frame of another size than the pages would be read past its end.
-                             if (w.m_pipeline.numPixels() != std::uint64_t(tiff.width()) * tiff.height())
+                             if (w.d->m_pipeline.numPixels() != std::uint64_t(tiff.width()) * tiff.height())
                                  return false;
                              const void* samples = exportcompanions::DataSamples(
-                                 w.m_pipeline, scratch, target,
+                                 w.d->m_pipeline, scratch, target,
                                  s.exportFormat == ExportEnums::FORMAT_TIFF_DATA_SCALED, s.scaleFactor);
                              return samples && tiff.WriteImage(samples);
                          }));
@@ -258,7 +259,7 @@ bool DocumentModelWorker::SExportJobs::Package(DocumentModelWorker& w, SExportRu
         if (record)
             xml = record->text;
     }
-    const tyx::CString movie = w.m_pipeline.filePlayer()->fileName();
+    const tyx::CString movie = w.d->m_pipeline.filePlayer()->fileName();
     tyx::TArray<tyx::CString> files;
     tyx::file::imagerFileFactory().GetFiles(files, tyx::fileSystem(), movie, 2);
     bool ok = false;
@@ -269,7 +270,7 @@ bool DocumentModelWorker::SExportJobs::Package(DocumentModelWorker& w, SExportRu
         const auto progress = CQMTFileSystem::FProgress::FromLamda([&w](long long done, long long total) {
             emit w.exportProgress(std::uint32_t(done / 1024), std::uint32_t(total / 1024), 1, 1, false,
                                   false);
-            return w.m_exportAbort.load();
+            return w.d->m_exportAbort.load();
         });
         ok = CQMTFileSystem::Create(path, files, defaultFile,
                                     reinterpret_cast<const unsigned char*>(xml.c_str()),
@@ -281,8 +282,8 @@ bool DocumentModelWorker::SExportJobs::Package(DocumentModelWorker& w, SExportRu
 
 void DocumentModelWorker::SExportJobs::Prepare(DocumentModelWorker& w, ExportSettings& settings) {
     DrawRoiSettings& draw = settings.drawRoiSettings;
-    draw.imageSize = w.m_renderedImage.size();
-    draw.realSize = QSize(w.m_pipeline.width(), w.m_pipeline.height());
+    draw.imageSize = w.d->m_renderedImage.size();
+    draw.realSize = QSize(w.d->m_pipeline.width(), w.d->m_pipeline.height());
     // The on-image statistics as the view's settings hold them now.
     const DrawRoiSettings stored;
     draw.statCountPrecision = stored.statCountPrecision;
@@ -292,7 +293,7 @@ void DocumentModelWorker::SExportJobs::Prepare(DocumentModelWorker& w, ExportSet
         draw.flipX = draw.flipY = draw.swapXY = false;
         draw.zoom = 0; // the frame is fitted into the rectangle
         draw.rect = QRectF(0, settings.includeClassification ? ExportPicture::kBandHeight : 0,
-                           w.m_renderedImage.width(), w.m_renderedImage.height());
+                           w.d->m_renderedImage.width(), w.d->m_renderedImage.height());
     }
 }
 
@@ -333,10 +334,10 @@ void DocumentModelWorker::SExportJobs::Run(DocumentModelWorker& w, ExportSetting
              mode == ExportEnums::MODE_MOVIE))
             w.ExportRoiBitmasks(run.settings.GetFilenameForFrame(-1));
         if (run.workspaceMoved)
-            w.SaveWorkspaceToReduceObject(w.m_documentDirectory, true);
-        message = Message(run, success, elapsed.elapsed(), w.m_exportAbort.load());
+            w.SaveWorkspaceToReduceObject(w.d->m_documentDirectory, true);
+        message = Message(run, success, elapsed.elapsed(), w.d->m_exportAbort.load());
     }
-    w.m_isExporting.store(false);
+    w.d->m_isExporting.store(false);
     emit w.isExportingChanged();
     emit w.exportDone(success, message);
     if (success && run.settings.snapshot)
@@ -344,8 +345,8 @@ void DocumentModelWorker::SExportJobs::Run(DocumentModelWorker& w, ExportSetting
 }
 
 void DocumentModelWorker::Export(ExportSettings settings) {
-    m_exportAbort.exchange(false);
-    m_isExporting.store(true);
+    d->m_exportAbort.exchange(false);
+    d->m_isExporting.store(true);
     emit isExportingChanged();
     // The geometry, the on-image statistics and the original-size reset read the pipeline: they
     // run first in the command, on the thread that owns it.
@@ -354,7 +355,7 @@ void DocumentModelWorker::Export(ExportSettings settings) {
 }
 
 bool DocumentModelWorker::StopExport() {
-    return m_exportAbort.exchange(true);
+    return d->m_exportAbort.exchange(true);
 }
 void DocumentModelWorker::exportExit(int exitcode, QProcess::ExitStatus exitStatus) {
     qDebug().nospace() << "Movie Export >> QProcess::finished(" << exitcode << "," << exitStatus << ")";

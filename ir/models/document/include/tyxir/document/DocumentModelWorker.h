@@ -17,6 +17,9 @@
 // render path may wait for a free bitmap. Before stopping the worker's thread its owner calls
 // AbortRendering, which ends such a wait, so a GUI that still holds every image cannot deadlock
 // the close.
+//
+// The worker's state is a private record (tyxir/document/internal/DocumentModelWorkerPrivate.h);
+// the models built on a document use the command interface IDocumentCommands alone.
 #include "tyxir/Export.h"
 #include "tyxir/document/DocumentCommands.h"
 #include "tyxir/document/FrameInfoItem.h"
@@ -57,12 +60,10 @@
 #include <QProcess>
 #include <QPromise>
 #include <QRect>
-#include <QRecursiveMutex>
 #include <QSharedPointer>
 #include <QSize>
 #include <QString>
 
-#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -119,7 +120,7 @@ public:
     }
 
     // The worker's post gate (below), shared by whoever posts to it from another worker's thread.
-    std::shared_ptr<DocumentModelWorkerPostGate> postGate() const { return m_postGate; }
+    std::shared_ptr<DocumentModelWorkerPostGate> postGate() const;
 
     // Runs `f` on the worker thread as an ordered command and gives its result as a future;
     // attach a continuation with a context object (QFuture::then) to receive it on that object's
@@ -150,21 +151,19 @@ public:
     void AbortRendering();
 
     // Direct accessors, from the worker thread or the GUI thread.
-    bool isLive() const override { return m_isLive.load(); }
-    bool isExporting() const { return m_isExporting.load(); }
-    bool autoSaveWorkspace() const { return m_autoSaveWorkspace.load(); }
+    bool isLive() const override;
+    bool isExporting() const;
+    bool autoSaveWorkspace() const;
     // Frame count of the open file, 0 when none (mirrored by the worker after each open and close).
-    unsigned int numFrames() const { return m_numFrames.load(); }
-    tyx::TSharedPtr<tyx::cam::IController> controller() override {
-        return m_pipeline.realtime()->controller();
-    }
-    tyx::TSharedPtr<tyx::cam::IDevice> videoDevice() { return m_pipeline.realtime()->videoDevice(); }
-    tyx::TSharedPtr<tyx::cam::IDevice> commDevice() { return m_pipeline.realtime()->commDevice(); }
-    tyx::ir::CRealtime* realtime() override { return m_pipeline.realtime(); }
+    unsigned int numFrames() const;
+    tyx::TSharedPtr<tyx::cam::IController> controller() override;
+    tyx::TSharedPtr<tyx::cam::IDevice> videoDevice();
+    tyx::TSharedPtr<tyx::cam::IDevice> commDevice();
+    tyx::ir::CRealtime* realtime() override;
     // The live source's camera has lost its link; any thread, never waits.
-    bool linkLost() override { return m_pipeline.realtime()->linkLost(); }
-    tyx::ir::CRecorder* recorder() override { return m_pipeline.recorder(); }
-    tyx::reduce::CReduceObjectArray* reduceObjects() override { return m_pipeline.reduceObjects(); }
+    bool linkLost() override;
+    tyx::ir::CRecorder* recorder() override;
+    tyx::reduce::CReduceObjectArray* reduceObjects() override;
     tyx::CString cameraSettingsDir() override;
     void AddMeasFuncDocument(std::vector<SFunction>& functions, DocumentModel* document,
                              std::vector<SMeasFuncDocumentContextInfo>& documents) override;
@@ -174,13 +173,11 @@ public:
     // the frame reads of a file, so that corrections the user edits are not replaced by the file's
     // own at the next frame; Release gives the presets back to the file. A live source has no
     // file reads to hold them across.
-    void HoldCorrections(std::uint8_t presets) override { m_pipeline.filePlayer()->HoldCorrections(presets); }
-    void ReleaseCorrections(std::uint8_t presets) override {
-        m_pipeline.filePlayer()->ReleaseCorrections(presets);
-    }
-    std::uint8_t heldCorrections() override { return m_pipeline.filePlayer()->heldCorrections(); }
-    tyx::ir::CReducer* reducer() { return m_pipeline.reducer(); }
-    tyx::reduce::CRoiList* rois() { return m_pipeline.rois(); }
+    void HoldCorrections(std::uint8_t presets) override;
+    void ReleaseCorrections(std::uint8_t presets) override;
+    std::uint8_t heldCorrections() override;
+    tyx::ir::CReducer* reducer();
+    tyx::reduce::CRoiList* rois();
     // Emits updateNucMask with whether a correction mask and a bad-pixel mask are in force; on the
     // worker thread (the user NUC wizard calls it after each preset's new correction).
     void PushNucMaskUpdate() override;
@@ -422,9 +419,6 @@ private:
     // The body of the command that ReduceObjectsChanged posts: the records of the changed source
     // sent again, with the scale-mode rule of colour sources when `changed` holds.
     void ReduceObjectsUpdated(bool changed);
-    // Held around every read and write of the "recordCount" setting by any worker, so that a
-    // reservation of numbers is atomic across documents.
-    static QRecursiveMutex mRecordCountMutex;
     // The autofocus events of the connected camera's controller, forwarded as signals.
     void SubscribeAutoFocus();
     void UnsubscribeAutoFocus();
@@ -529,7 +523,7 @@ private:
     void SaveWorkspaceImpl();
     void RevertWorkspaceReduceObject();
     // Keeps the pipeline's frame count where the GUI thread reads it.
-    void MirrorNumFrames() { m_numFrames.store(m_pipeline.numFrames()); }
+    void MirrorNumFrames();
 
     // Export steps, worker thread. The export command and its table of jobs (WorkerExport.cpp).
     struct SExportJobs;
@@ -568,69 +562,11 @@ private:
 
     static void RegisterMetaTypes();
 
-    // Declared first so that it goes last.
-    tyx::ir::CPipeline m_pipeline;
-    // Playback.
-    std::int32_t m_playSpeed = 0;
-    std::uint32_t m_frameNumber = 0;
-    std::uint32_t m_boundStart = 0;
-    std::uint32_t m_boundEnd = 0;
-    bool m_loopPlayback = true;
-    std::int8_t m_activePreset = -1;
-    tyx::SPoint m_cursor;
-    // Rendering. The pool is deleted by DestroyWhenIdle in the destructor, or later by the last
-    // bitmap that comes home; m_renderedImage gives its bitmap back as the members go.
-    ImageQueue* m_imageQueue = nullptr;
-    QImage m_renderedImage;
-    std::uint32_t m_announcedWidth = 0xFFFFFFFFu;
-    std::uint32_t m_announcedHeight = 0xFFFFFFFFu;
-    bool m_firstTickPending = true;
-    std::uint64_t m_tickCounter = 0;
-    // Written on the calling thread, read on the worker's.
-    std::atomic<bool> m_isLive{false};
-    std::atomic<bool> m_autoSaveWorkspace{false};
-    std::atomic<unsigned int> m_numFrames{0};
-    // The source. The package stays open until Close, even when its main file failed.
-    std::unique_ptr<CQMTFileSystem> m_package;
-    // Closed first thing in the destructor (DocumentModelWorkerPostGate).
-    std::shared_ptr<DocumentModelWorkerPostGate> m_postGate;
-    // The controller the autofocus delegates were added to, so that they can be removed from it.
-    tyx::TSharedPtr<tyx::cam::IController> m_autoFocusController;
-    tyx::CString m_documentDirectory;
-    bool m_canStoreWorkspace = true;
-    bool m_canSuperframe = false;
-    bool m_canUseAllFilters = false;
-    // The workspace.
-    std::atomic<bool> m_saveRequested{false};
-    tyx::CString m_savedWorkspace;
-    // The workspace writer's buffer and kept parts (WorkspaceDocument.cpp).
+    // The worker's state (tyxir/document/internal/DocumentModelWorkerPrivate.h): the pipeline,
+    // playback, rendering, source, workspace, filter, plot and export members.
+    struct SPrivate;
     struct SWorkspaceTextCache;
-    std::shared_ptr<SWorkspaceTextCache> m_workspaceCache;
-    bool m_workspaceDirty = true;
-    // A workspace save after ROI point edits waits in the queue.
-    bool m_roiSavePending = false;
-    tyx::CString m_paletteName;
-    double m_viewZoom = 0.0;
-    QPointF m_viewPan;
-    bool m_viewHFlip = false;
-    bool m_viewVFlip = false;
-    std::int32_t m_viewAngle = 0;
-    bool m_viewSettingsPending = false;
-    // The filter chain.
-    std::int32_t m_filterStatus = 0;
-    std::atomic<std::int32_t> m_filterBusyCount{0};
-    bool m_filtersActive = false;
-    // Plots fed after every tick, worker thread only.
-    QList<LineProfileDataPtr> m_lineProfiles;
-    QList<TemporalPlotDataPtr> m_temporalPlots;
-    QList<HistogramDataPtr> m_histograms;
-    // Export.
-    std::atomic<bool> m_isExporting{false};
-    std::atomic<bool> m_exportAbort{false};
-    // The extension an extraction gives its new file, noted when a file opens: the overwrite
-    // check reads it on the GUI thread, which must not read the pipeline.
-    mutable std::mutex m_extractExtensionLock;
-    tyx::CString m_extractExtension;
+    std::unique_ptr<SPrivate> d;
 };
 
 // Posts to a worker from any thread while the worker may be destroyed on its document's thread
