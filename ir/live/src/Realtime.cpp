@@ -1,4 +1,5 @@
 #include "tyx/ir/Realtime.h"
+#include "tyx/ir/internal/RealtimePrivate.h"
 
 #include "RealtimeSettings.h"
 #include "tyx/Path.h"
@@ -29,10 +30,14 @@ tyx::TSharedPtr<tyx::cam::IDevice> CreateDevice(const tyx::TSharedPtr<tyx::cam::
 
 } // namespace
 
-CRealtime::CRealtime(tyx::SImageData* imageData, IRecordListener* recordListener,
-                     IRealtimeListener* realtimeListener)
+CRealtime::SPrivate::SPrivate(tyx::SImageData* imageData, IRecordListener* recordListener,
+                              IRealtimeListener* realtimeListener)
     : m_imageData(imageData), m_recordListener(recordListener), m_realtimeListener(realtimeListener),
       m_recorder(ReduceObjectsOf(imageData), recordListener), m_fileSystem(tyx::fileSystem()) {}
+
+CRealtime::CRealtime(tyx::SImageData* imageData, IRecordListener* recordListener,
+                     IRealtimeListener* realtimeListener)
+    : d(std::make_unique<SPrivate>(imageData, recordListener, realtimeListener)) {}
 
 CRealtime::~CRealtime() {
     Disconnect();
@@ -44,41 +49,41 @@ void CRealtime::SetHandles(tyx::TSharedPtr<tyx::cam::IController> controller,
                            tyx::TSharedPtr<tyx::cam::IDevice> comm,
                            tyx::TSharedPtr<tyx::cam::IDevice> video) {
     // The old handles go after the lock is released: a device's destructor may join a thread.
-    std::unique_lock<std::mutex> lock(m_handlesLock);
-    std::swap(m_controller, controller);
-    std::swap(m_commDevice, comm);
-    std::swap(m_videoDevice, video);
+    std::unique_lock<std::mutex> lock(d->m_handlesLock);
+    std::swap(d->m_controller, controller);
+    std::swap(d->m_commDevice, comm);
+    std::swap(d->m_videoDevice, video);
     lock.unlock();
 }
 
 tyx::TSharedPtr<tyx::cam::IController> CRealtime::controller() const {
-    std::lock_guard<std::mutex> lock(m_handlesLock);
-    return m_controller;
+    std::lock_guard<std::mutex> lock(d->m_handlesLock);
+    return d->m_controller;
 }
 
 tyx::TSharedPtr<tyx::cam::IDevice> CRealtime::videoDevice() const {
-    std::lock_guard<std::mutex> lock(m_handlesLock);
-    return m_videoDevice;
+    std::lock_guard<std::mutex> lock(d->m_handlesLock);
+    return d->m_videoDevice;
 }
 
 tyx::TSharedPtr<tyx::cam::IDevice> CRealtime::commDevice() const {
-    std::lock_guard<std::mutex> lock(m_handlesLock);
-    return m_commDevice;
+    std::lock_guard<std::mutex> lock(d->m_handlesLock);
+    return d->m_commDevice;
 }
 
 CRealtime::StreamPtr CRealtime::LoadStream() const {
-    while (m_streamLock.exchange(true, std::memory_order_acquire)) {
+    while (d->m_streamLock.exchange(true, std::memory_order_acquire)) {
     }
-    StreamPtr s = m_stream;
-    m_streamLock.store(false, std::memory_order_release);
+    StreamPtr s = d->m_stream;
+    d->m_streamLock.store(false, std::memory_order_release);
     return s;
 }
 
 void CRealtime::StoreStream(StreamPtr stream) {
-    while (m_streamLock.exchange(true, std::memory_order_acquire)) {
+    while (d->m_streamLock.exchange(true, std::memory_order_acquire)) {
     }
-    m_stream.swap(stream);
-    m_streamLock.store(false, std::memory_order_release);
+    d->m_stream.swap(stream);
+    d->m_streamLock.store(false, std::memory_order_release);
     // The old record (and perhaps its filter) goes here, outside the flag.
 }
 
@@ -98,16 +103,16 @@ std::uint32_t CRealtime::GetFrameSize() const {
 }
 
 tyx::CString CRealtime::GetNUCName(std::uint8_t preset) const {
-    return preset < kPresets ? m_nucNames[preset] : tyx::CString();
+    return preset < kPresets ? d->m_nucNames[preset] : tyx::CString();
 }
 
 void CRealtime::SetNUCName(std::uint8_t preset, const tyx::CString& name) {
     if (preset < kPresets)
-        m_nucNames[preset] = name;
+        d->m_nucNames[preset] = name;
 }
 
 void CRealtime::setFileSystem(tyx::IFileSystem* fileSystem) {
-    m_fileSystem = fileSystem ? fileSystem : tyx::fileSystem();
+    d->m_fileSystem = fileSystem ? fileSystem : tyx::fileSystem();
 }
 
 tyx::CString CRealtime::cameraSettingsDir() const {
@@ -116,19 +121,19 @@ tyx::CString CRealtime::cameraSettingsDir() const {
         return tyx::CString();
     // One path component whatever the identity holds ("/", "..", control characters), so every
     // camera's files stay below the root.
-    return tyx::path::MakePath(m_settingsDir, tyx::path::MakeSafeFilename(c->uniqueIdentity()), '/');
+    return tyx::path::MakePath(d->m_settingsDir, tyx::path::MakeSafeFilename(c->uniqueIdentity()), '/');
 }
 
 // Connecting -----------------------------------------------------------------------------------
 
 bool CRealtime::QueryGeometry(SStream& s, const tyx::TSharedPtr<tyx::cam::IController>& c,
                               const tyx::TSharedPtr<tyx::cam::IDevice>& video, bool openVideo) {
-    if (m_commOnly) {
+    if (d->m_commOnly) {
         if (!c->GetPacketSize(s.packetWidth, s.packetHeight) ||
             !c->GetTapGeometry(video->secondInterfaceName, s.tap))
             return false;
     } else {
-        tyx::cam::SDeviceInfo videoInfo = m_cameraInfo.video;
+        tyx::cam::SDeviceInfo videoInfo = d->m_cameraInfo.video;
         if (openVideo && !video->Open(videoInfo, tyx::cam::IDevice::kVideoChannel))
             return false;
         if (!c->SetupVideo(video) || !video->GetFrameSize(s.packetWidth, s.packetHeight, s.pixelType, s.tap))
@@ -144,23 +149,23 @@ bool CRealtime::QueryGeometry(SStream& s, const tyx::TSharedPtr<tyx::cam::IContr
 
 void CRealtime::SizeQueue(const SStream& s) {
     // Two frames deep; each buffer leads with the generation of the record it was stored with.
-    m_queue.SetQueueSize(2);
-    m_queue.SetBufferSize(s.frameSize + kFrameTagBytes);
+    d->m_queue.SetQueueSize(2);
+    d->m_queue.SetBufferSize(s.frameSize + kFrameTagBytes);
 }
 
 void CRealtime::CleanUpFailedConnect() {
     // Closing a device that is not open is harmless; a shared device is closed twice.
-    m_controller->Disconnect();
-    if (m_videoDevice)
-        m_videoDevice->Close();
-    if (m_commDevice)
-        m_commDevice->Close();
+    d->m_controller->Disconnect();
+    if (d->m_videoDevice)
+        d->m_videoDevice->Close();
+    if (d->m_commDevice)
+        d->m_commDevice->Close();
     SetHandles({}, {}, {});
 }
 
 bool CRealtime::Connect(tyx::cam::SCameraInfo info) {
     Disconnect();
-    m_cameraInfo = info;
+    d->m_cameraInfo = info;
 
     tyx::TSharedPtr<tyx::cam::IDevice> comm, video;
     const tyx::TSharedPtr<tyx::cam::IInterface> commInterface = InterfaceNamed(info.comm.interfaceName);
@@ -173,7 +178,7 @@ bool CRealtime::Connect(tyx::cam::SCameraInfo info) {
     video = commInterface == videoInterface ? comm : CreateDevice(videoInterface);
     if (!video)
         return false;
-    m_commOnly = !videoInterface->video;
+    d->m_commOnly = !videoInterface->video;
 
     tyx::TSharedPtr<tyx::cam::IController> c = tyx::cam::controllerFactory()->Create(info.controller);
     if (!c)
@@ -181,7 +186,7 @@ bool CRealtime::Connect(tyx::cam::SCameraInfo info) {
     SetHandles(c, comm, video);
 
     tyx::cam::SDeviceInfo commInfo = info.comm;
-    if (!comm->Open(commInfo, tyx::cam::IDevice::kCommChannel) || !c->Connect(comm, m_cameraInfo)) {
+    if (!comm->Open(commInfo, tyx::cam::IDevice::kCommChannel) || !c->Connect(comm, d->m_cameraInfo)) {
         CleanUpFailedConnect();
         return false;
     }
@@ -195,7 +200,7 @@ bool CRealtime::Connect(tyx::cam::SCameraInfo info) {
         Disconnect(); // not connected yet: writes no file
         return false;
     }
-    s->generation = m_generation.fetch_add(1) + 1;
+    s->generation = d->m_generation.fetch_add(1) + 1;
     SizeQueue(*s);
     StoreStream(s);
 
@@ -204,67 +209,67 @@ bool CRealtime::Connect(tyx::cam::SCameraInfo info) {
     OnReduceObjectsChangedCamPanel(true);
     // Not yet connected: these loads write nothing back.
     for (int p = 0; p < kPresets; ++p)
-        LoadCorrection(m_fileSystem, PresetBase(p), static_cast<std::uint8_t>(p), true);
-    LoadCalibration(m_fileSystem, tyx::path::MakePath(dir, kCalibrationFile, '/'));
-    ReadNUCNames(m_fileSystem, dir, m_nucNames);
-    m_connected.store(true);
+        LoadCorrection(d->m_fileSystem, PresetBase(p), static_cast<std::uint8_t>(p), true);
+    LoadCalibration(d->m_fileSystem, tyx::path::MakePath(dir, kCalibrationFile, '/'));
+    ReadNUCNames(d->m_fileSystem, dir, d->m_nucNames);
+    d->m_connected.store(true);
 
     Subscribe(true);
     PublishAvailablePresets();
-    if (!m_commOnly)
+    if (!d->m_commOnly)
         video->StartContinuous(&CRealtime::staticGotFrame, this);
-    m_recorder.Connect(s->width, s->height, s->framesPerPacket, s->pixelType, s->frameSize);
+    d->m_recorder.Connect(s->width, s->height, s->framesPerPacket, s->pixelType, s->frameSize);
     return true;
 }
 
 void CRealtime::ReadSettings(const tyx::CString& dir) {
     // Only the field of view and the workspace come back from the stored info file; everything
     // else is the controller's to say afresh.
-    if (m_imageData) {
+    if (d->m_imageData) {
         tyx::reduce::CReduceObjectArray stored;
-        if (tyx::reduce::LoadInfoFile(m_fileSystem, tyx::path::MakePath(dir, kInfoFile, '/'), stored, 8)) {
+        if (tyx::reduce::LoadInfoFile(d->m_fileSystem, tyx::path::MakePath(dir, kInfoFile, '/'), stored, 8)) {
             const tyx::TSharedPtr<tyx::reduce::IReduceObject> fov =
                 stored.GetObjectOfType(tyx::reduce::CFOVReduceObject::classTypeID(), -1);
             const tyx::TSharedPtr<tyx::reduce::IReduceObject> workspace =
                 stored.GetObjectOfType(tyx::reduce::CWorkspaceReduceObject::classTypeID(), -1);
-            tyx::reduce::CReduceObjectsWriteLock lock(m_imageData->reduceObjects);
+            tyx::reduce::CReduceObjectsWriteLock lock(d->m_imageData->reduceObjects);
             if (fov)
-                m_imageData->reduceObjects.push_back(fov);
+                d->m_imageData->reduceObjects.push_back(fov);
             if (workspace)
-                m_imageData->reduceObjects.push_back(workspace);
+                d->m_imageData->reduceObjects.push_back(workspace);
         }
     }
     const tyx::CString controllerPath = tyx::path::MakePath(dir, kControllerFile, '/');
-    if (m_fileSystem->OpenFile(controllerPath, tyx::FILE_OPEN_EXISTING | tyx::FILE_READ)) {
+    if (d->m_fileSystem->OpenFile(controllerPath, tyx::FILE_OPEN_EXISTING | tyx::FILE_READ)) {
         tyx::CXMLStore store;
-        store.Load(m_fileSystem, controllerPath); // a document that does not parse leaves it empty
-        m_controller->LoadConfig(store);
+        store.Load(d->m_fileSystem, controllerPath); // a document that does not parse leaves it empty
+        d->m_controller->LoadConfig(store);
     }
 }
 
 // Disconnecting --------------------------------------------------------------------------------
 
 void CRealtime::SaveInfo(const tyx::CString& dir) {
-    if (!m_imageData)
+    if (!d->m_imageData)
         return;
     // Written to a temporary file renamed over the old one: a failed write keeps the old file.
-    tyx::reduce::CReduceObjectsReadLock lock(m_imageData->reduceObjects);
-    tyx::reduce::SaveInfoFile(m_fileSystem, tyx::path::MakePath(dir, kInfoFile, '/'),
-                              m_imageData->reduceObjects, 8);
+    tyx::reduce::CReduceObjectsReadLock lock(d->m_imageData->reduceObjects);
+    tyx::reduce::SaveInfoFile(d->m_fileSystem, tyx::path::MakePath(dir, kInfoFile, '/'),
+                              d->m_imageData->reduceObjects, 8);
 }
 
 void CRealtime::SaveSettings() {
     const tyx::CString dir = cameraSettingsDir();
-    m_fileSystem->MakeDir(dir, true);
+    d->m_fileSystem->MakeDir(dir, true);
     SaveInfo(dir);
     tyx::CXMLStore store;
-    m_controller->SaveConfig(store);
-    store.Save(m_fileSystem, tyx::path::MakePath(dir, kControllerFile, '/'));
+    d->m_controller->SaveConfig(store);
+    store.Save(d->m_fileSystem, tyx::path::MakePath(dir, kControllerFile, '/'));
 }
 
 void CRealtime::DropDevices() {
-    const tyx::TSharedPtr<tyx::cam::IDevice> comm = m_commDevice;
-    const tyx::TSharedPtr<tyx::cam::IDevice> video = m_videoDevice;
+    const tyx::TSharedPtr<tyx::cam::IDevice> comm = d->m_commDevice;
+    const tyx::TSharedPtr<tyx::cam::IDevice> video = d->m_videoDevice;
     // StopContinuous joins the acquisition thread: no frame callback runs after it.
     if (video)
         video->StopContinuous();
@@ -272,15 +277,15 @@ void CRealtime::DropDevices() {
         comm->Close();
     if (video && video != comm)
         video->Close();
-    std::lock_guard<std::mutex> lock(m_handlesLock);
-    m_commDevice = tyx::TSharedPtr<tyx::cam::IDevice>();
-    m_videoDevice = tyx::TSharedPtr<tyx::cam::IDevice>();
+    std::lock_guard<std::mutex> lock(d->m_handlesLock);
+    d->m_commDevice = tyx::TSharedPtr<tyx::cam::IDevice>();
+    d->m_videoDevice = tyx::TSharedPtr<tyx::cam::IDevice>();
 }
 
 void CRealtime::Disconnect() {
-    m_recorder.Disconnect();
-    const tyx::TSharedPtr<tyx::cam::IController> c = m_controller;
-    if (c && m_connected.load())
+    d->m_recorder.Disconnect();
+    const tyx::TSharedPtr<tyx::cam::IController> c = d->m_controller;
+    if (c && d->m_connected.load())
         SaveSettings();
     if (c)
         c->Disconnect();
@@ -293,9 +298,9 @@ void CRealtime::Disconnect() {
     }
     // The corrections and the calibration are stored while the controller still names the
     // directory.
-    if (m_connected.load()) {
+    if (d->m_connected.load()) {
         SaveNUC();
-        m_connected.store(false);
+        d->m_connected.store(false);
     }
     if (c)
         Subscribe(false);
@@ -303,7 +308,7 @@ void CRealtime::Disconnect() {
 }
 
 void CRealtime::Subscribe(bool on) {
-    tyx::cam::IController& c = *m_controller;
+    tyx::cam::IController& c = *d->m_controller;
     const auto frameSize =
         tyx::delegate<void()>::FromMember<CRealtime, &CRealtime::OnFrameSizeChangedCamPanel>(this);
     const auto reduce =
@@ -320,6 +325,35 @@ void CRealtime::Subscribe(bool on) {
         c.ReduceObjectsChanged -= reduce;
         c.AvailablePresetsChanged -= presets;
     }
+}
+
+// The accessors of the state that the public header names only.
+bool CRealtime::isConnected() const {
+    return d->m_connected.load();
+}
+
+CRecorder* CRealtime::recorder() const {
+    return &d->m_recorder;
+}
+
+const tyx::cam::SCameraInfo& CRealtime::cameraInfo() const {
+    return d->m_cameraInfo;
+}
+
+tyx::CString CRealtime::settingsDir() const {
+    return d->m_settingsDir;
+}
+
+void CRealtime::setSettingsDir(const tyx::CString& dir) {
+    d->m_settingsDir = dir;
+}
+
+IRecordListener* CRealtime::recordListener() const {
+    return d->m_recordListener;
+}
+
+IRealtimeListener* CRealtime::realtimeListener() const {
+    return d->m_realtimeListener;
 }
 
 } // namespace tyx::ir

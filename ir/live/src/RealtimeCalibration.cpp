@@ -4,6 +4,7 @@
 // Every change of the frame's reduce objects is made under their write lock, released before
 // OnReduceObjectsChangedCamPanel, which takes it itself.
 #include "tyx/ir/Realtime.h"
+#include "tyx/ir/internal/RealtimePrivate.h"
 
 #include "ZipMembers.h"
 #include "tyx/Path.h"
@@ -57,7 +58,7 @@ CalPtr CRealtime::CopyOfCalibration() {
 
 void CRealtime::InstallCalibration(const CalPtr& cal, bool setFOV) {
     {
-        tyx::reduce::CReduceObjectArray& objects = m_imageData->reduceObjects;
+        tyx::reduce::CReduceObjectArray& objects = d->m_imageData->reduceObjects;
         tyx::reduce::CReduceObjectsWriteLock lock(objects);
         objects.RemoveAllObjectsOfType(CRCalReduceObject::classTypeID());
         if (cal) {
@@ -86,7 +87,7 @@ void CRealtime::AdoptLoadedCalibration(const CalPtr& cal) {
 
 bool CRealtime::LoadCalibration(tyx::IFileSystem* fs, const tyx::CString& path) {
     const CalPtr cal = NewCalibration();
-    if (!cal || !m_imageData || !fs)
+    if (!cal || !d->m_imageData || !fs)
         return false;
     const bool loaded =
         tyx::CRCalFile::IsRCalFile(fs, path) ? cal->cal.Load(fs, path, 0) : cal->cal.Import(fs, path);
@@ -112,7 +113,7 @@ bool CRealtime::LoadCalibrationFromZip(void* unz) {
 bool CRealtime::ReadCalibrationFromZip(void* unz, CalPtr& out) {
     out = CalPtr();
     const CalPtr cal = NewCalibration();
-    if (!cal || !m_imageData)
+    if (!cal || !d->m_imageData)
         return false;
     tyx::TSharedPtr<tyx::CMemFile> file;
     if (ReadMember(unz, kPackMember, kMaxCalibrationBytes, file) != EMemberRead::Read ||
@@ -161,7 +162,7 @@ bool CRealtime::LoadCalibrationPack(tyx::IFileSystem* fs, const tyx::CString& pa
 
 bool CRealtime::SetCalibration(const tyx::CRCalFile& cal) {
     const CalPtr object = NewCalibration();
-    if (!object || !m_imageData)
+    if (!object || !d->m_imageData)
         return true;
     object->cal = cal;
     object->valid = true;
@@ -171,16 +172,16 @@ bool CRealtime::SetCalibration(const tyx::CRCalFile& cal) {
 }
 
 void CRealtime::ClearCal() {
-    if (m_imageData)
+    if (d->m_imageData)
         InstallCalibration(CalPtr(), false);
     SaveCal();
 }
 
 void CRealtime::SaveCal() {
-    if (!m_connected.load())
+    if (!d->m_connected.load())
         return;
     const tyx::CString dir = cameraSettingsDir();
-    tyx::IFileSystem* fs = m_fileSystem;
+    tyx::IFileSystem* fs = d->m_fileSystem;
     fs->MakeDir(dir, true);
     // The export goes to a folder of its own first; only once it succeeded do its files replace
     // the stored ones, and the stored files it did not write go. A failed export keeps the stored
@@ -204,16 +205,16 @@ void CRealtime::SaveCal() {
 
 void CRealtime::BackupCalibration(CalPtr& out) {
     out = CalPtr();
-    if (!m_imageData)
+    if (!d->m_imageData)
         return;
-    tyx::reduce::CReduceObjectArray& objects = m_imageData->reduceObjects;
+    tyx::reduce::CReduceObjectArray& objects = d->m_imageData->reduceObjects;
     tyx::reduce::CReduceObjectsReadLock lock(objects);
     if (const auto cal = objects.GetObjectByType<CRCalReduceObject>(tyx::reduce::IReduceObject::kNoPreset))
         out = CalPtr(cal->Clone());
 }
 
 void CRealtime::RestoreCalibration(CalPtr& saved) {
-    if (m_imageData)
+    if (d->m_imageData)
         InstallCalibration(saved, true);
 }
 

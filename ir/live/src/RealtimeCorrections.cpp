@@ -6,6 +6,7 @@
 // correction exactly as it was and no reader ever sees half a correction. Saves work on a copy
 // taken under the read lock.
 #include "tyx/ir/Realtime.h"
+#include "tyx/ir/internal/RealtimePrivate.h"
 
 #include "ZipMembers.h"
 #include "tyx/NormFile.h"
@@ -107,7 +108,7 @@ tyx::CString CRealtime::PresetBase(int preset) const {
 }
 
 void CRealtime::InstallCorrection(const CorrectionPtr& correction) {
-    tyx::reduce::CReduceObjectArray& objects = m_imageData->reduceObjects;
+    tyx::reduce::CReduceObjectArray& objects = d->m_imageData->reduceObjects;
     tyx::reduce::CReduceObjectsWriteLock lock(objects);
     objects.RemoveObjectOfType(CCorrectionReduceObject::classTypeID(), correction->preset());
     objects.push_back(correction);
@@ -116,7 +117,7 @@ void CRealtime::InstallCorrection(const CorrectionPtr& correction) {
 // Saving --------------------------------------------------------------------------------------
 
 void CRealtime::SaveNUC() {
-    if (!m_connected.load())
+    if (!d->m_connected.load())
         return;
     for (int p = 0; p < kPresets; ++p)
         SaveNUC(static_cast<std::uint8_t>(p));
@@ -124,14 +125,14 @@ void CRealtime::SaveNUC() {
 }
 
 void CRealtime::SaveNUC(std::uint8_t preset) {
-    if (!m_connected.load() || preset >= kPresets)
+    if (!d->m_connected.load() || preset >= kPresets)
         return;
-    m_fileSystem->MakeDir(cameraSettingsDir(), true);
-    SaveCorrection(m_fileSystem, PresetBase(preset), preset);
+    d->m_fileSystem->MakeDir(cameraSettingsDir(), true);
+    SaveCorrection(d->m_fileSystem, PresetBase(preset), preset);
 }
 
 bool CRealtime::SaveCorrection(tyx::IFileSystem* fs, const tyx::CString& path, std::uint8_t preset) {
-    if (!m_connected.load() || preset >= kPresets || !fs)
+    if (!d->m_connected.load() || preset >= kPresets || !fs)
         return false;
     if (IsArchivePath(path)) {
         void* zip = NewZip(fs, path);
@@ -196,7 +197,7 @@ bool CRealtime::SavePackCorrections(void* zip, const tyx::CString& path) {
     for (int p = 0; p < kPresets; ++p) {
         const int saved = SaveCorrectionToZip(zip, PackPrefix(p), static_cast<std::uint8_t>(p));
         if (saved == 0)
-            m_nucNames[p] = path;
+            d->m_nucNames[p] = path;
         else if (saved < 0)
             ok = false;
     }
@@ -207,7 +208,7 @@ bool CRealtime::SavePackCorrections(void* zip, const tyx::CString& path) {
 
 bool CRealtime::LoadCorrection(tyx::IFileSystem* fs, const tyx::CString& path, std::uint8_t preset,
                                bool fromSettings) {
-    if ((!m_connected.load() && !fromSettings) || preset >= kPresets || !fs || !m_imageData)
+    if ((!d->m_connected.load() && !fromSettings) || preset >= kPresets || !fs || !d->m_imageData)
         return false;
     bool loaded = false;
     if (IsArchivePath(path)) {
@@ -247,7 +248,7 @@ int CRealtime::LoadCorrectionFromZip(void* unz, const tyx::CString& prefix, std:
 int CRealtime::ReadCorrectionFromZip(void* unz, const tyx::CString& prefix, std::uint8_t preset,
                                      CorrectionPtr& out) {
     out = CorrectionPtr();
-    if (preset >= kPresets || !m_imageData)
+    if (preset >= kPresets || !d->m_imageData)
         return -1;
     const std::uint16_t w = width(), h = height();
     tyx::TSharedPtr<tyx::CMemFile> files[std::size(kTables)];
@@ -303,7 +304,7 @@ void CRealtime::InstallPackCorrections(const CorrectionPtr* read, const tyx::CSt
         if (!read[p])
             continue;
         InstallCorrection(read[p]);
-        m_nucNames[p] = path;
+        d->m_nucNames[p] = path;
     }
 }
 
@@ -311,18 +312,18 @@ void CRealtime::InstallPackCorrections(const CorrectionPtr* read, const tyx::CSt
 
 void CRealtime::BackupCorrection(std::uint8_t preset, CorrectionPtr& out) {
     out = CorrectionPtr();
-    if (!m_imageData || preset >= kPresets)
+    if (!d->m_imageData || preset >= kPresets)
         return;
-    tyx::reduce::CReduceObjectArray& objects = m_imageData->reduceObjects;
+    tyx::reduce::CReduceObjectArray& objects = d->m_imageData->reduceObjects;
     tyx::reduce::CReduceObjectsReadLock lock(objects);
     if (const CorrectionPtr c = objects.GetCorrection(preset, false))
         out = CorrectionPtr(c->Clone());
 }
 
 void CRealtime::RestoreCorrection(std::uint8_t preset, CorrectionPtr& saved) {
-    if (!m_imageData || preset >= kPresets)
+    if (!d->m_imageData || preset >= kPresets)
         return;
-    tyx::reduce::CReduceObjectArray& objects = m_imageData->reduceObjects;
+    tyx::reduce::CReduceObjectArray& objects = d->m_imageData->reduceObjects;
     tyx::reduce::CReduceObjectsWriteLock lock(objects);
     objects.RemoveObjectOfType(CCorrectionReduceObject::classTypeID(), preset);
     if (saved)
@@ -335,9 +336,9 @@ void CRealtime::BackupCorrection(CorrectionPtr* out) {
 }
 
 void CRealtime::RestoreCorrection(CorrectionPtr* saved) {
-    if (!m_imageData)
+    if (!d->m_imageData)
         return;
-    tyx::reduce::CReduceObjectArray& objects = m_imageData->reduceObjects;
+    tyx::reduce::CReduceObjectArray& objects = d->m_imageData->reduceObjects;
     tyx::reduce::CReduceObjectsWriteLock lock(objects);
     objects.RemoveAllObjectsOfType(CCorrectionReduceObject::classTypeID());
     for (int p = 0; p < kPresets; ++p)

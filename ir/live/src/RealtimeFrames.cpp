@@ -1,6 +1,7 @@
 // The frame path of the live source: packets into the queue on the acquisition thread, frames out
 // of it on the document worker, and the reactions to a new frame size or preset set.
 #include "tyx/ir/Realtime.h"
+#include "tyx/ir/internal/RealtimePrivate.h"
 
 #include "RealtimeSettings.h"
 #include "tyx/Log.h"
@@ -36,7 +37,7 @@ void CRealtime::staticGotFrame(void* context, void* data, std::uint32_t bytes) {
 
 void CRealtime::GotFrame(void* data, std::uint32_t bytes) {
     // The recorder sees every packet, and decides whether it is shown.
-    if (!m_recorder.GotFrame(data, bytes))
+    if (!d->m_recorder.GotFrame(data, bytes))
         return;
     const StreamPtr s = LoadStream();
     if (!s || !s->unpacker)
@@ -46,7 +47,7 @@ void CRealtime::GotFrame(void* data, std::uint32_t bytes) {
         void* buffer = nullptr;
         std::uint32_t size = 0;
         // With overwrite a full queue gives back its oldest unread frame.
-        if (!m_queue.GetWriteBuffer(&buffer, &size, true))
+        if (!d->m_queue.GetWriteBuffer(&buffer, &size, true))
             continue;
         auto* bytesOut = static_cast<unsigned char*>(buffer);
         // A buffer of another size belongs to another geometry; it is handed back unfilled.
@@ -56,14 +57,14 @@ void CRealtime::GotFrame(void* data, std::uint32_t bytes) {
                                     bytesOut + kFrameTagBytes, s->frameSize);
         if (stored)
             std::memcpy(bytesOut, &s->generation, sizeof s->generation);
-        m_queue.ReleaseBuffer(buffer, stored);
+        d->m_queue.ReleaseBuffer(buffer, stored);
     }
 }
 
 bool CRealtime::ParseQueued(const SStream& s, const void* frame, std::uint8_t preset,
                             const tyx::STypedData& target) {
-    tyx::reduce::CReduceObjectArray& objects = m_imageData->reduceObjects;
-    const std::uint16_t w = m_imageData->width, h = m_imageData->height;
+    tyx::reduce::CReduceObjectArray& objects = d->m_imageData->reduceObjects;
+    const std::uint16_t w = d->m_imageData->width, h = d->m_imageData->height;
     // The header update adds or removes an object, so it holds the write lock as the parse does.
     tyx::reduce::CReduceObjectsWriteLock lock(objects);
     std::uint8_t parsed = preset;
@@ -86,7 +87,7 @@ bool CRealtime::ParseQueued(const SStream& s, const void* frame, std::uint8_t pr
 }
 
 bool CRealtime::GrabFrame(signed char preset) {
-    if (!m_imageData || !m_connected.load())
+    if (!d->m_imageData || !d->m_connected.load())
         return false;
     // One record for the whole grab: frames stored with another one are dropped unparsed.
     const StreamPtr s = LoadStream();
@@ -94,17 +95,17 @@ bool CRealtime::GrabFrame(signed char preset) {
         return false;
     const bool superframe = preset == kSuperframe;
     bool done[kPresets];
-    const std::uint8_t available = m_availablePresets.load();
+    const std::uint8_t available = d->m_availablePresets.load();
     for (int i = 0; i < kPresets; ++i)
         done[i] = (available & (1u << i)) == 0;
     bool allDone = false;
-    if (!m_imageData->AllocBuffers(s->width, s->height, s->dataType,
-                                   superframe ? tyx::SImageData::allocSuperframe
-                                              : tyx::SImageData::allocPlain))
+    if (!d->m_imageData->AllocBuffers(s->width, s->height, s->dataType,
+                                      superframe ? tyx::SImageData::allocSuperframe
+                                                 : tyx::SImageData::allocPlain))
         return false;
-    m_imageData->isSuperframe = superframe;
+    d->m_imageData->isSuperframe = superframe;
     if (superframe) {
-        for (bool& valid : m_imageData->subframeValid)
+        for (bool& valid : d->m_imageData->subframeValid)
             valid = false;
     }
 
@@ -112,7 +113,7 @@ bool CRealtime::GrabFrame(signed char preset) {
     while (std::uint32_t(tyx::CThread::GetTick() - start) < kGrabTimeout) {
         void* buffer = nullptr;
         std::uint32_t size = 0;
-        if (!m_queue.GetReadBuffer(&buffer, &size)) {
+        if (!d->m_queue.GetReadBuffer(&buffer, &size)) {
             if (superframe) {
                 if (allDone)
                     return true;
@@ -124,8 +125,8 @@ bool CRealtime::GrabFrame(signed char preset) {
         const auto* frame = static_cast<const unsigned char*>(buffer) + kFrameTagBytes;
         std::uint8_t p = 0;
         bool use = size == s->frameSize + kFrameTagBytes && TagOf(buffer) == s->generation &&
-                   s->unpacker->ParsePreset(frame, s->pixelType, m_imageData->width, m_imageData->height,
-                                            s->frameSize, p);
+                   s->unpacker->ParsePreset(frame, s->pixelType, d->m_imageData->width,
+                                            d->m_imageData->height, s->frameSize, p);
         if (use && superframe) {
             if (p >= kPresets)
                 p = 0;
@@ -135,15 +136,16 @@ bool CRealtime::GrabFrame(signed char preset) {
         }
         // A frame the unpacker cannot parse is dropped like one of another preset.
         const bool parsed =
-            use && ParseQueued(*s, frame, p, superframe ? m_imageData->subframes[p] : m_imageData->original);
-        m_queue.ReleaseBuffer(buffer, true);
+            use &&
+            ParseQueued(*s, frame, p, superframe ? d->m_imageData->subframes[p] : d->m_imageData->original);
+        d->m_queue.ReleaseBuffer(buffer, true);
         if (!parsed)
             continue;
-        ++m_imageData->frameNumber;
-        m_imageData->preset = p;
+        ++d->m_imageData->frameNumber;
+        d->m_imageData->preset = p;
         if (!superframe)
             return true;
-        m_imageData->subframeValid[p] = true;
+        d->m_imageData->subframeValid[p] = true;
         done[p] = true;
         allDone = true;
         for (bool d : done)
@@ -156,7 +158,7 @@ bool CRealtime::GrabFrame(signed char preset) {
 
 bool CRealtime::GetTriggerFields(tyx::TArray<tyx::CString>& names) const {
     const StreamPtr s = LoadStream();
-    if (!m_connected.load() || !s || !s->unpacker)
+    if (!d->m_connected.load() || !s || !s->unpacker)
         return false;
     return s->unpacker->GetTriggerFields(s->pixelType, names);
 }
@@ -172,9 +174,9 @@ void CRealtime::PublishAvailablePresets() {
     std::uint8_t mask = 0;
     for (int i = 0; i < kPresets; ++i)
         mask |= flags[i] ? std::uint8_t(1u << i) : 0;
-    m_availablePresets.store(mask);
-    if (m_realtimeListener)
-        m_realtimeListener->AvailablePresetsChanged(mask);
+    d->m_availablePresets.store(mask);
+    if (d->m_realtimeListener)
+        d->m_realtimeListener->AvailablePresetsChanged(mask);
 }
 
 void CRealtime::OnAvailablePresetsChangedCamPanel() {
@@ -187,27 +189,27 @@ void CRealtime::OnFrameSizeChangedCamPanel() {
         tyx::logger().WriteLine("CRealtime::OnFrameSizeChangedCamPanel"); // WriteLine ends the line
     const tyx::TSharedPtr<tyx::cam::IController> c = controller();
     const StreamPtr old = LoadStream();
-    if (!c || !old || !m_connected.load())
+    if (!c || !old || !d->m_connected.load())
         return;
     // The answers are not checked: the camera says what it can, and the rest keeps its value.
     auto s = std::make_shared<SStream>(*old);
     QueryGeometry(*s, c, videoDevice(), false);
-    s->generation = m_generation.fetch_add(1) + 1;
+    s->generation = d->m_generation.fetch_add(1) + 1;
     SizeQueue(*s);
 
     const tyx::CString dir = cameraSettingsDir();
-    m_fileSystem->MakeDir(dir, true);
+    d->m_fileSystem->MakeDir(dir, true);
     // Stored corrections no longer fit a new image size; the same size keeps them.
     if (s->width != old->width || s->height != old->height) {
         for (int i = 0; i < kPresets; ++i) {
             for (const char* extension : {".scg", ".sco", ".sbp"})
-                m_fileSystem->RemoveFile(
+                d->m_fileSystem->RemoveFile(
                     tyx::path::MakePath(dir, tyx::CString::FromFormat("ps%d%s", i, extension), '/'));
         }
     }
-    if (m_imageData) {
-        tyx::reduce::CReduceObjectsWriteLock lock(m_imageData->reduceObjects);
-        c->GetReduceObjects(m_imageData->reduceObjects);
+    if (d->m_imageData) {
+        tyx::reduce::CReduceObjectsWriteLock lock(d->m_imageData->reduceObjects);
+        c->GetReduceObjects(d->m_imageData->reduceObjects);
         if (!s->unpacker ||
             tyx::reduce::filterFactory().GetFilterName(s->pixelType) != s->unpacker->GetName()) {
             if (tyx::reduce::IFilterPtr filter = tyx::reduce::filterFactory().Create(s->pixelType))
@@ -218,9 +220,9 @@ void CRealtime::OnFrameSizeChangedCamPanel() {
         StoreStream(s);
     }
     SaveInfo(dir);
-    m_recorder.SetFrameSize(s->width, s->height, s->framesPerPacket, s->pixelType, s->frameSize);
-    if (m_realtimeListener)
-        m_realtimeListener->FrameSizeChanged(s->width, s->height);
+    d->m_recorder.SetFrameSize(s->width, s->height, s->framesPerPacket, s->pixelType, s->frameSize);
+    if (d->m_realtimeListener)
+        d->m_realtimeListener->FrameSizeChanged(s->width, s->height);
     if (verbose)
         tyx::logger().WriteLine("CRealtime::OnFrameSizeChangedCamPanel Suceeded");
 }

@@ -3,6 +3,7 @@
 // them. The tables are written under the objects' write lock, so the record worker's read-locked
 // copy never sees a half-written correction.
 #include "tyx/ir/Realtime.h"
+#include "tyx/ir/internal/RealtimePrivate.h"
 
 #include "tyx/ir/ImageData.h"
 
@@ -23,7 +24,7 @@ bool HasFrames(const CCorrectionAcquireBuffer* x) {
 
 CorrectionPtr CRealtime::CorrectionForNUC(std::uint8_t preset, std::uint32_t flags) {
     const std::uint16_t w = width(), h = height();
-    CorrectionPtr c = m_imageData->reduceObjects.GetCorrection(preset, true);
+    CorrectionPtr c = d->m_imageData->reduceObjects.GetCorrection(preset, true);
     if (!c || !c->Create(w, h, preset, flags))
         return CorrectionPtr();
     c->valid = true;
@@ -31,11 +32,11 @@ CorrectionPtr CRealtime::CorrectionForNUC(std::uint8_t preset, std::uint32_t fla
 }
 
 void CRealtime::OnePointNUC(const CCorrectionAcquireBuffer& a) {
-    if (!m_imageData || a.numFrames == 0 || a.preset >= kPresets ||
+    if (!d->m_imageData || a.numFrames == 0 || a.preset >= kPresets ||
         a.numPixels != std::uint32_t{width()} * height())
         return;
     {
-        tyx::reduce::CReduceObjectsWriteLock lock(m_imageData->reduceObjects);
+        tyx::reduce::CReduceObjectsWriteLock lock(d->m_imageData->reduceObjects);
         const CorrectionPtr c = CorrectionForNUC(a.preset, CCorrectionReduceObject::TableAll);
         if (!c)
             return;
@@ -49,11 +50,11 @@ void CRealtime::TwoPointNUC(const CCorrectionAcquireBuffer& a, const CCorrection
                             SBadPixelResults& results, const std::uint8_t* existing,
                             const BadPixelList& factory) {
     const std::uint32_t n = std::uint32_t{width()} * height();
-    if (!m_imageData || a.numFrames == 0 || b.numFrames == 0 || !HasFrames(t) || a.preset >= kPresets ||
+    if (!d->m_imageData || a.numFrames == 0 || b.numFrames == 0 || !HasFrames(t) || a.preset >= kPresets ||
         a.numPixels != n || b.numPixels != n || (t && t->numPixels != n))
         return;
     {
-        tyx::reduce::CReduceObjectsWriteLock lock(m_imageData->reduceObjects);
+        tyx::reduce::CReduceObjectsWriteLock lock(d->m_imageData->reduceObjects);
         const CorrectionPtr c = CorrectionForNUC(a.preset, CCorrectionReduceObject::TableAll);
         if (!c)
             return;
@@ -72,9 +73,9 @@ void CRealtime::BadPixelDetection(std::uint8_t preset, const CCorrectionAcquireB
     for (const CCorrectionAcquireBuffer* x : {a, b, t})
         if (!HasFrames(x) || (x && x->numPixels != n))
             return;
-    if (!m_imageData || preset >= kPresets)
+    if (!d->m_imageData || preset >= kPresets)
         return;
-    tyx::reduce::CReduceObjectsWriteLock lock(m_imageData->reduceObjects);
+    tyx::reduce::CReduceObjectsWriteLock lock(d->m_imageData->reduceObjects);
     const CorrectionPtr c = CorrectionForNUC(preset, CCorrectionReduceObject::TableBadPixels);
     if (!c)
         return;
@@ -83,28 +84,28 @@ void CRealtime::BadPixelDetection(std::uint8_t preset, const CCorrectionAcquireB
 }
 
 void CRealtime::OffsetUpdate(const CCorrectionAcquireBuffer& a) {
-    if (!m_imageData || a.numFrames == 0 || a.preset >= kPresets ||
+    if (!d->m_imageData || a.numFrames == 0 || a.preset >= kPresets ||
         a.numPixels != std::uint32_t{width()} * height())
         return;
-    tyx::reduce::CReduceObjectsWriteLock lock(m_imageData->reduceObjects);
+    tyx::reduce::CReduceObjectsWriteLock lock(d->m_imageData->reduceObjects);
     const CorrectionPtr c = CorrectionForNUC(a.preset, kGainOffset);
     if (c)
         tyx::ir::OffsetUpdate(a, c->gain(), c->offset());
 }
 
 void CRealtime::ClearNUC(signed char preset) {
-    if (!m_imageData || preset < -1 || preset >= kPresets)
+    if (!d->m_imageData || preset < -1 || preset >= kPresets)
         return;
     {
-        tyx::reduce::CReduceObjectsWriteLock lock(m_imageData->reduceObjects);
+        tyx::reduce::CReduceObjectsWriteLock lock(d->m_imageData->reduceObjects);
         if (preset == -1)
-            m_imageData->reduceObjects.RemoveAllObjectsOfType(CCorrectionReduceObject::classTypeID());
+            d->m_imageData->reduceObjects.RemoveAllObjectsOfType(CCorrectionReduceObject::classTypeID());
         else
-            m_imageData->reduceObjects.RemoveObjectOfType(CCorrectionReduceObject::classTypeID(), preset);
+            d->m_imageData->reduceObjects.RemoveObjectOfType(CCorrectionReduceObject::classTypeID(), preset);
     }
     for (int p = 0; p < kPresets; ++p)
         if (preset == -1 || p == preset)
-            m_nucNames[p] = tyx::CString();
+            d->m_nucNames[p] = tyx::CString();
 }
 
 } // namespace tyx::ir

@@ -2,6 +2,7 @@
 // them: the correction clamp of plain grayscale data, the editable object parameters and their
 // calibrated distance and transmission, and the abatement configuration of the calibrated presets.
 #include "tyx/ir/Realtime.h"
+#include "tyx/ir/internal/RealtimePrivate.h"
 
 #include "RealtimeSettings.h"
 #include "tyx/Path.h"
@@ -109,9 +110,9 @@ void CRealtime::OnReduceObjectsChangedCamPanel(bool changed) {
     if (!c)
         return;
     const tyx::CString dir = cameraSettingsDir();
-    m_fileSystem->MakeDir(dir, true);
-    if (m_imageData) {
-        tyx::reduce::CReduceObjectArray& objects = m_imageData->reduceObjects;
+    d->m_fileSystem->MakeDir(dir, true);
+    if (d->m_imageData) {
+        tyx::reduce::CReduceObjectArray& objects = d->m_imageData->reduceObjects;
         tyx::reduce::CReduceObjectsWriteLock lock(objects);
         // The controller declares afresh what the user may edit.
         if (const auto parameters = objects.GetObjectParameters(false))
@@ -143,8 +144,8 @@ void CRealtime::OnReduceObjectsChangedCamPanel(bool changed) {
         }
     }
     SaveInfo(dir);
-    if (m_realtimeListener)
-        m_realtimeListener->ReduceObjectsChanged(changed);
+    if (d->m_realtimeListener)
+        d->m_realtimeListener->ReduceObjectsChanged(changed);
 }
 
 } // namespace tyx::ir

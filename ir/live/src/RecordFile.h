@@ -5,6 +5,7 @@
 #include "tyx/SharedPtr.h"
 #include "tyx/file/ImagerFile.h"
 #include "tyx/ir/Recorder.h"
+#include "tyx/ir/internal/RecorderPrivate.h"
 #include "tyx/reduce/ReduceObject.h"
 
 #include <cstdint>

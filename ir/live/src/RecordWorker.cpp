@@ -4,6 +4,7 @@
 
 #include "tyx/DateTime.h"
 #include "tyx/ir/Recorder.h"
+#include "tyx/ir/internal/RecorderPrivate.h"
 #include "tyxui/InvokeEvent.h"
 
 #include <QCoreApplication>
@@ -55,7 +56,7 @@ void CRecordWorker::Reprepare() {
 }
 
 void CRecordWorker::ReprepareJob() {
-    std::lock_guard<std::mutex> job(m_recorder->m_jobLock);
+    std::lock_guard<std::mutex> job(m_recorder->d->m_jobLock);
     m_recorder->ReprepareForFrameSize();
 }
 
@@ -70,7 +71,7 @@ bool CRecordWorker::event(QEvent* event) {
 void CRecordWorker::BeginAcquire() {
     CRecorder& r = *m_recorder;
     r.StartAcquire();
-    if (!r.m_connected.load() || r.m_abortRequested.load())
+    if (!r.d->m_connected.load() || r.d->m_abortRequested.load())
         r.EndAcquisitionFromOutside();
 }
 
@@ -88,8 +89,8 @@ void CRecordWorker::WriteQueued(bool acquire) {
 
 void CRecordWorker::RecordOnce(bool acquire) {
     CRecorder& r = *m_recorder;
-    const CRecorder::SFileNameOptions names = r.m_fileNameOptions;
-    if (r.m_recordMode == ERecordMode::ToDisk) {
+    const CRecorder::SFileNameOptions names = r.d->m_fileNameOptions;
+    if (r.d->m_recordMode == ERecordMode::ToDisk) {
         if (r.StartFile(r.GetFilename(names), names.useOverwriteProtection)) {
             WriteQueued(acquire);
             r.FinishFile();
@@ -111,10 +112,10 @@ void CRecordWorker::RecordOnce(bool acquire) {
 void CRecordWorker::StartJob() {
     CRecorder& r = *m_recorder;
     {
-        std::lock_guard<std::mutex> job(r.m_jobLock);
-        const bool prepared = r.m_prepareState.load() != 0;
+        std::lock_guard<std::mutex> job(r.d->m_jobLock);
+        const bool prepared = r.d->m_prepareState.load() != 0;
         r.RecordStarted();
-        if (r.m_connected.load() && (prepared || r.PrepareEx(false))) {
+        if (r.d->m_connected.load() && (prepared || r.PrepareEx(false))) {
             r.InitRecordSet();
             r.InitRecord();
             RecordOnce(true);
@@ -130,9 +131,9 @@ void CRecordWorker::StartJob() {
 void CRecordWorker::TriggeredJob() {
     CRecorder& r = *m_recorder;
     {
-        std::lock_guard<std::mutex> job(r.m_jobLock);
+        std::lock_guard<std::mutex> job(r.d->m_jobLock);
         r.RecordStarted();
-        if (r.m_connected.load())
+        if (r.d->m_connected.load())
             RecordOnce(false);
         else
             r.EndAcquisitionFromOutside();
@@ -150,13 +151,13 @@ void CRecordWorker::PeriodicStartJob() {
     }
     bool running = false;
     {
-        std::lock_guard<std::mutex> job(r.m_jobLock);
-        m_preparedAtStart = r.m_prepareState.load() != 0;
+        std::lock_guard<std::mutex> job(r.d->m_jobLock);
+        m_preparedAtStart = r.d->m_prepareState.load() != 0;
         r.RecordStarted();
-        if (r.m_connected.load() && (m_preparedAtStart || r.PrepareEx(false))) {
+        if (r.d->m_connected.load() && (m_preparedAtStart || r.PrepareEx(false))) {
             r.InitRecordSet();
-            const CRecorder::SFileNameOptions names = r.m_fileNameOptions;
-            running = !r.m_recordOptions.periodicSingleFile ||
+            const CRecorder::SFileNameOptions names = r.d->m_fileNameOptions;
+            running = !r.d->m_recordOptions.periodicSingleFile ||
                       r.StartFile(r.GetFilename(names), names.useOverwriteProtection);
             if (!running) {
                 r.FiniRecordSet();
@@ -171,7 +172,7 @@ void CRecordWorker::PeriodicStartJob() {
         return;
     }
     m_periodicRunning = true;
-    const STimeSpan& span = r.m_recordOptions.periodicTimeSpan;
+    const STimeSpan& span = r.d->m_recordOptions.periodicTimeSpan;
     // Summed in 32 bits, wrapping as unsigned.
     const std::uint32_t ms = static_cast<std::uint32_t>(span.hours) * 3600000u +
                              static_cast<std::uint32_t>(span.minutes) * 60000u +
@@ -186,18 +187,18 @@ void CRecordWorker::tick() {
     CRecorder& r = *m_recorder;
     if (!m_periodicRunning)
         return;
-    const CRecorder::SRecordOptions& o = r.m_recordOptions;
-    const std::uint64_t done = r.m_status.periodicSamplesAcquired.load();
+    const CRecorder::SRecordOptions& o = r.d->m_recordOptions;
+    const std::uint64_t done = r.d->m_status.periodicSamplesAcquired.load();
     // A tick that came behind the last sample, before the stop job, takes nothing.
     if (!o.periodicManualStop && done >= o.periodicNumSamples)
         return;
     const bool last = !o.periodicManualStop && done + 1 >= o.periodicNumSamples;
     {
-        std::lock_guard<std::mutex> job(r.m_jobLock);
+        std::lock_guard<std::mutex> job(r.d->m_jobLock);
         // A disconnect freed the buffer; its stop job is on the way.
-        if (!r.m_connected.load() || r.m_prepareState.load() == 0)
+        if (!r.d->m_connected.load() || r.d->m_prepareState.load() == 0)
             return;
-        const CRecorder::SFileNameOptions names = r.m_fileNameOptions;
+        const CRecorder::SFileNameOptions names = r.d->m_fileNameOptions;
         const bool single = o.periodicSingleFile;
         r.InitRecord();
         if (o.mode == ERecordMode::ToMemory) {
@@ -207,7 +208,7 @@ void CRecordWorker::tick() {
             if (made)
                 r.WriteToFileFromMemory();
             if (last)
-                r.m_status.status = SRecordStatus::STOPPING;
+                r.d->m_status.status = SRecordStatus::STOPPING;
             if (!single && made)
                 r.FinishFile();
         } else {
@@ -215,18 +216,18 @@ void CRecordWorker::tick() {
             if (made)
                 WriteQueued(true);
             if (last)
-                r.m_status.status = SRecordStatus::STOPPING;
+                r.d->m_status.status = SRecordStatus::STOPPING;
             if (!single && made)
                 r.FinishFile();
         }
         r.FiniRecord();
-        r.m_status.periodicSamplesAcquired = done + 1;
+        r.d->m_status.periodicSamplesAcquired = done + 1;
     }
     if (last) {
         m_timer->stop();
         Stop();
     } else {
-        r.m_status.status = SRecordStatus::WAITING;
+        r.d->m_status.status = SRecordStatus::WAITING;
     }
 }
 
@@ -238,8 +239,8 @@ void CRecordWorker::StopJob() {
         return;
     m_periodicRunning = false;
     {
-        std::lock_guard<std::mutex> job(r.m_jobLock);
-        if (r.m_recordOptions.periodicSingleFile)
+        std::lock_guard<std::mutex> job(r.d->m_jobLock);
+        if (r.d->m_recordOptions.periodicSingleFile)
             r.FinishFile();
         if (!m_preparedAtStart)
             r.UnprepareEx();

@@ -1,4 +1,5 @@
 #include "tyx/ir/Recorder.h"
+#include "tyx/ir/internal/RecorderPrivate.h"
 
 #include "RecordFile.h"
 #include "RecordWorker.h"
@@ -24,16 +25,22 @@ template <class T> T Get(const std::atomic<T>& cell) {
 
 } // namespace
 
+CRecorder::SPrivate::SPrivate(tyx::reduce::CReduceObjectArray* reduceObjects, IRecordListener* listener,
+                              std::uint32_t (*tick)())
+    : m_reduceObjects(reduceObjects), m_listener(listener), m_tick(tick) {}
+
+CRecorder::SPrivate::~SPrivate() = default;
+
 CRecorder::CRecorder(tyx::reduce::CReduceObjectArray* reduceObjects, IRecordListener* listener)
-    : m_reduceObjects(reduceObjects), m_listener(listener), m_tick(&tyx::CThread::GetTick) {
-    m_worker = new CRecordWorker(this);
-    m_workerThread = new QThread;
-    m_worker->moveToThread(m_workerThread);
-    m_workerThread->start(QThread::InheritPriority);
+    : d(std::make_unique<SPrivate>(reduceObjects, listener, &tyx::CThread::GetTick)) {
+    d->m_worker = new CRecordWorker(this);
+    d->m_workerThread = new QThread;
+    d->m_worker->moveToThread(d->m_workerThread);
+    d->m_workerThread->start(QThread::InheritPriority);
     CPreallocator& preallocator = CPreallocator::instance();
-    preallocator.AddState(&m_spareBlock);
-    preallocator.AddState(&m_sparePretriggerTable);
-    preallocator.AddState(&m_spareAcquireTable);
+    preallocator.AddState(&d->m_spareBlock);
+    preallocator.AddState(&d->m_sparePretriggerTable);
+    preallocator.AddState(&d->m_spareAcquireTable);
 }
 
 CRecorder::~CRecorder() {
@@ -42,58 +49,58 @@ CRecorder::~CRecorder() {
     // posted jobs are never delivered, and the thread's loop is simply ended.
     Disconnect();
     if (QCoreApplication::instance())
-        m_worker->Shutdown();
+        d->m_worker->Shutdown();
     else
-        m_workerThread->quit();
-    m_workerThread->wait();
+        d->m_workerThread->quit();
+    d->m_workerThread->wait();
     CPreallocator& preallocator = CPreallocator::instance();
-    preallocator.RemoveState(&m_spareAcquireTable);
-    preallocator.RemoveState(&m_sparePretriggerTable);
-    preallocator.RemoveState(&m_spareBlock);
+    preallocator.RemoveState(&d->m_spareAcquireTable);
+    preallocator.RemoveState(&d->m_sparePretriggerTable);
+    preallocator.RemoveState(&d->m_spareBlock);
     // The worker goes once its thread has ended; a deferred delete would wait for an event loop
     // that a finished thread no longer runs.
-    delete m_worker;
-    delete m_workerThread;
+    delete d->m_worker;
+    delete d->m_workerThread;
     FinishFile();
     // A ring a record still held and a buffer the record claimed go with the recorder.
     SetupPretriggerBuffer(false, 0, 0, 0);
     LockAcquireBuffers();
-    if (m_acquireBuffer.load())
+    if (d->m_acquireBuffer.load())
         FreeAcquireBuffer();
-    m_prepareState.store(0);
+    d->m_prepareState.store(0);
     UnlockAcquireBuffers();
 }
 
 void CRecorder::SetBufferFrameSize(unsigned int frameSize) {
-    m_frameSize.store(frameSize);
+    d->m_frameSize.store(frameSize);
     // The spare block the acquisition thread takes when a buffer grows has the block size of this
     // frame size.
-    CPreallocator::instance().SetSize(&m_spareBlock, SlotGeometry(frameSize).blockSize, 0);
+    CPreallocator::instance().SetSize(&d->m_spareBlock, SlotGeometry(frameSize).blockSize, 0);
     RebuildPretrigger(pretriggerOptions());
     // A running job may still read the buffer (a file writer): it is replaced between jobs, here
     // when none runs, else by a job of the record worker after the running one (the camera's
     // thread that reports the size change never waits for a job). A job that holds the buffer
     // claimed replaces it itself when it gives it back (FiniRecord).
-    std::unique_lock<std::mutex> job(m_jobLock, std::try_to_lock);
+    std::unique_lock<std::mutex> job(d->m_jobLock, std::try_to_lock);
     if (job.owns_lock())
         ReprepareForFrameSize();
-    else if (m_worker)
-        m_worker->Reprepare();
+    else if (d->m_worker)
+        d->m_worker->Reprepare();
 }
 
 bool CRecorder::ReprepareForFrameSize() {
     LockAcquireBuffers();
-    const SRecordBufferState* layout = m_acquireBuffer.load();
-    const std::uint32_t frameSize = m_frameSize.load();
-    if (m_prepareState.load() != 1 || !layout || layout->frameSize == frameSize) {
+    const SRecordBufferState* layout = d->m_acquireBuffer.load();
+    const std::uint32_t frameSize = d->m_frameSize.load();
+    if (d->m_prepareState.load() != 1 || !layout || layout->frameSize == frameSize) {
         UnlockAcquireBuffers();
         return true;
     }
     // Slots of the old size would refuse every larger frame (and waste room on smaller ones).
     const unsigned int oldSize = layout->frameSize;
-    const bool strict = m_preparedStrict;
+    const bool strict = d->m_preparedStrict;
     FreeAcquireBuffer();
-    m_prepareState.store(0);
+    d->m_prepareState.store(0);
     UnlockAcquireBuffers();
     if (PrepareEx(strict))
         return true;
@@ -107,32 +114,32 @@ bool CRecorder::Connect(unsigned short width, unsigned short height, unsigned sh
                         tyx::SGuid pixelType, unsigned int frameSize) {
     Disconnect();
     SetFrameSize(width, height, framesPerPacket, pixelType, frameSize);
-    m_connected.store(true);
+    d->m_connected.store(true);
     return true;
 }
 
 CRecorder::GeometryPtr CRecorder::LoadGeometry() const {
-    while (m_geometryLock.exchange(true, std::memory_order_acquire))
+    while (d->m_geometryLock.exchange(true, std::memory_order_acquire))
         QThread::yieldCurrentThread();
-    GeometryPtr g = m_geometry;
-    m_geometryLock.store(false, std::memory_order_release);
+    GeometryPtr g = d->m_geometry;
+    d->m_geometryLock.store(false, std::memory_order_release);
     return g;
 }
 
 void CRecorder::StoreGeometry(GeometryPtr geometry) {
-    while (m_geometryLock.exchange(true, std::memory_order_acquire))
+    while (d->m_geometryLock.exchange(true, std::memory_order_acquire))
         QThread::yieldCurrentThread();
-    m_geometry.swap(geometry);
-    m_geometryLock.store(false, std::memory_order_release);
+    d->m_geometry.swap(geometry);
+    d->m_geometryLock.store(false, std::memory_order_release);
     // The old geometry goes when its last packet lets it go.
 }
 
 // A record under way ends as an abort does: the file writer stops, the acquisition ends and the
 // record worker, which may be waiting for that end, wakes.
 void CRecorder::EndRecordForGeometry() {
-    if (m_acquireState.load() == 0)
+    if (d->m_acquireState.load() == 0)
         return;
-    m_abortRequested.store(true);
+    d->m_abortRequested.store(true);
     EndAcquisitionFromOutside();
 }
 
@@ -140,13 +147,13 @@ bool CRecorder::EndAcquisitionFromOutside() {
     // Counted before the state is taken: the end signal may come long after the exchange (the
     // packet in flight goes first), and a record that was given back meanwhile would let the next
     // record begin and take this signal as its own end.
-    m_outsideEnds.fetch_add(1);
-    const bool running = m_acquireState.exchange(0) != 0;
-    while (m_intakeBusy.load())
+    d->m_outsideEnds.fetch_add(1);
+    const bool running = d->m_acquireState.exchange(0) != 0;
+    while (d->m_intakeBusy.load())
         QThread::yieldCurrentThread();
     if (running)
         AcquireDone();
-    m_outsideEnds.fetch_sub(1);
+    d->m_outsideEnds.fetch_sub(1);
     return running;
 }
 
@@ -173,89 +180,89 @@ void CRecorder::SetFrameSize(unsigned short width, unsigned short height, unsign
 
 void CRecorder::Disconnect() {
     if (recordOptions().periodic)
-        m_worker->Stop();
-    m_abortRequested.store(true);
+        d->m_worker->Stop();
+    d->m_abortRequested.store(true);
     // No packet begins a record once the one in flight has seen the recorder disconnected.
-    m_connected.store(false);
-    while (m_intakeBusy.load())
+    d->m_connected.store(false);
+    while (d->m_intakeBusy.load())
         QThread::yieldCurrentThread();
     // A record to memory whose worker waits for the acquisition's end is woken.
     EndAcquisitionFromOutside();
     // The running job leaves the buffers before they are freed: a file writer may still read them.
-    std::lock_guard<std::mutex> job(m_jobLock);
+    std::lock_guard<std::mutex> job(d->m_jobLock);
     {
         // A record still reading the ring releases it when it gives it back (FiniRecord).
-        std::lock_guard<std::mutex> setup(m_ringSetupLock);
+        std::lock_guard<std::mutex> setup(d->m_ringSetupLock);
         if (StopRingUnlessHeld())
             SetupPretriggerBuffer(false, 0, 0, 0);
         else
-            m_ringRebuildPending = true;
+            d->m_ringRebuildPending = true;
     }
     LockAcquireBuffers();
-    if (m_prepareState.load() == 1) {
+    if (d->m_prepareState.load() == 1) {
         FreeAcquireBuffer();
-        m_prepareState.store(0);
+        d->m_prepareState.store(0);
     }
     UnlockAcquireBuffers();
-    m_startCode.store(0);
-    m_stopCode.store(0);
-    m_lastStartCode.store(0);
-    m_armed.store(false);
+    d->m_startCode.store(0);
+    d->m_stopCode.store(0);
+    d->m_lastStartCode.store(0);
+    d->m_armed.store(false);
     StoreGeometry(nullptr);
 }
 
 bool CRecorder::GetTriggerFields(tyx::TArray<tyx::CString>& names) const {
     const GeometryPtr g = LoadGeometry();
-    if (!m_connected.load() || !g || !g->triggerFilter)
+    if (!d->m_connected.load() || !g || !g->triggerFilter)
         return false;
     return g->triggerFilter->GetTriggerFields(g->pixelType, names);
 }
 
 CRecorder::SRecordOptions CRecorder::recordOptions() const {
-    std::lock_guard<std::mutex> lock(m_optionsLock);
-    return m_recordOptions;
+    std::lock_guard<std::mutex> lock(d->m_optionsLock);
+    return d->m_recordOptions;
 }
 
 CRecorder::SPretriggerOptions CRecorder::pretriggerOptions() const {
-    std::lock_guard<std::mutex> lock(m_optionsLock);
-    return m_pretriggerOptions;
+    std::lock_guard<std::mutex> lock(d->m_optionsLock);
+    return d->m_pretriggerOptions;
 }
 
 CRecorder::SPretriggerOptions CRecorder::posttriggerOptions() const {
-    std::lock_guard<std::mutex> lock(m_optionsLock);
-    return m_posttriggerOptions;
+    std::lock_guard<std::mutex> lock(d->m_optionsLock);
+    return d->m_posttriggerOptions;
 }
 
 CRecorder::SFileNameOptions CRecorder::fileNameOptions() const {
-    std::lock_guard<std::mutex> lock(m_optionsLock);
-    return m_fileNameOptions;
+    std::lock_guard<std::mutex> lock(d->m_optionsLock);
+    return d->m_fileNameOptions;
 }
 
 // The buffer lock orders the change before any prepare that follows, and keeps it out while a
 // prepare or a triggered claim is under way.
 void CRecorder::setRecordOptions(const SRecordOptions& options) {
     LockAcquireBuffers();
-    if (m_prepareState.load() == 0) {
-        std::lock_guard<std::mutex> lock(m_optionsLock);
-        m_recordOptions = options;
+    if (d->m_prepareState.load() == 0) {
+        std::lock_guard<std::mutex> lock(d->m_optionsLock);
+        d->m_recordOptions = options;
     }
     UnlockAcquireBuffers();
 }
 
 void CRecorder::setPosttriggerOptions(const SPretriggerOptions& options) {
     LockAcquireBuffers();
-    if (m_prepareState.load() == 0) {
-        std::lock_guard<std::mutex> lock(m_optionsLock);
-        m_posttriggerOptions = options;
+    if (d->m_prepareState.load() == 0) {
+        std::lock_guard<std::mutex> lock(d->m_optionsLock);
+        d->m_posttriggerOptions = options;
     }
     UnlockAcquireBuffers();
 }
 
 void CRecorder::setFileNameOptions(const SFileNameOptions& options) {
     LockAcquireBuffers();
-    if (m_prepareState.load() == 0) {
-        std::lock_guard<std::mutex> lock(m_optionsLock);
-        m_fileNameOptions = options;
+    if (d->m_prepareState.load() == 0) {
+        std::lock_guard<std::mutex> lock(d->m_optionsLock);
+        d->m_fileNameOptions = options;
     }
     UnlockAcquireBuffers();
 }
@@ -263,21 +270,21 @@ void CRecorder::setFileNameOptions(const SFileNameOptions& options) {
 void CRecorder::setPretriggerOptions(const SPretriggerOptions& options) {
     if (!options.equals(pretriggerOptions()))
         RebuildPretrigger(options);
-    std::lock_guard<std::mutex> lock(m_optionsLock);
-    m_pretriggerOptions = options;
+    std::lock_guard<std::mutex> lock(d->m_optionsLock);
+    d->m_pretriggerOptions = options;
 }
 
 unsigned int CRecorder::count() const {
-    return m_listener ? m_listener->LoadRecordCount() : 0;
+    return d->m_listener ? d->m_listener->LoadRecordCount() : 0;
 }
 
 void CRecorder::setCount(unsigned int count) {
-    if (m_listener)
-        m_listener->SaveRecordCount(count);
+    if (d->m_listener)
+        d->m_listener->SaveRecordCount(count);
 }
 
 CRecorder::SRecordStatus CRecorder::recordStatus() {
-    const SStatusCells& c = m_status;
+    const SStatusCells& c = d->m_status;
     SRecordStatus s;
     s.status = Get(c.status);
     s.periodicPretriggerFrames = Get(c.periodicPretriggerFrames);
@@ -286,7 +293,7 @@ CRecorder::SRecordStatus CRecorder::recordStatus() {
     s.periodicDroppedFrames = Get(c.periodicDroppedFrames);
     s.periodicFramesWritten = Get(c.periodicFramesWritten);
     s.queueSize = Get(c.queueSize);
-    s.queueFrames = m_queued.load();
+    s.queueFrames = d->m_queued.load();
     s.periodicPretriggerDuration = Get(c.periodicPretriggerDuration);
     s.periodicPosttriggerDuration = Get(c.periodicPosttriggerDuration);
     s.periodicStartTime = FromTicks(Get(c.periodicStartTime));
@@ -327,42 +334,42 @@ CRecorder::SRecordStatus CRecorder::recordStatus() {
 
 void CRecorder::LockAcquireBuffers() {
     std::uint32_t expected = 0;
-    while (!m_bufferLock.compare_exchange_weak(expected, 1, std::memory_order_acquire)) {
+    while (!d->m_bufferLock.compare_exchange_weak(expected, 1, std::memory_order_acquire)) {
         expected = 0;
         QThread::yieldCurrentThread();
     }
 }
 
 void CRecorder::UnlockAcquireBuffers() {
-    m_bufferLock.exchange(0, std::memory_order_release);
+    d->m_bufferLock.exchange(0, std::memory_order_release);
 }
 
 bool CRecorder::PrepareEx(bool strict) {
     LockAcquireBuffers();
-    if (m_prepareState.load() != 0) {
+    if (d->m_prepareState.load() != 0) {
         UnlockAcquireBuffers();
         return false;
     }
     // The options change only while nothing is prepared, under this lock.
-    const SPretriggerOptions& post = m_posttriggerOptions;
+    const SPretriggerOptions& post = d->m_posttriggerOptions;
     std::uint64_t postFrames = 0;
     if (post.enabled) {
         if (post.recordType == EPretriggerRecordType::NumFrames)
             postFrames = post.numFrames;
         else
-            postFrames = FramesForSpan(post.useFrameRateLimiter ? post.frameRate : m_frameRate.load(),
+            postFrames = FramesForSpan(post.useFrameRateLimiter ? post.frameRate : d->m_frameRate.load(),
                                        post.timeSpan.toMilliseconds());
     }
-    m_posttriggerTargetFrames = post.numFrames;
+    d->m_posttriggerTargetFrames = post.numFrames;
 
-    const SRecordOptions& options = m_recordOptions;
+    const SRecordOptions& options = d->m_recordOptions;
     bool ok = true;
     unsigned long long asked = 0, got = 0;
     if (options.mode == ERecordMode::ToDisk) {
-        m_recordTargetFrames = options.numFrames;
+        d->m_recordTargetFrames = options.numFrames;
         // A queue of 384 MiB of frames, 512 MiB with the post-trigger phase. Without a frame size
         // there is nothing to divide it into.
-        const std::uint32_t frameSize = m_frameSize.load();
+        const std::uint32_t frameSize = d->m_frameSize.load();
         if (frameSize == 0) {
             ok = false;
         } else {
@@ -372,38 +379,39 @@ bool CRecorder::PrepareEx(bool strict) {
     } else if (options.mode == ERecordMode::ToMemory) {
         std::uint64_t frames = options.numFrames;
         if (options.type == ERecordType::TimeSpan)
-            frames = FramesForSpan(options.useAcquisitionRate ? options.acquisitionRate : m_frameRate.load(),
-                                   options.timeSpanMS());
-        m_recordTargetFrames = frames;
+            frames =
+                FramesForSpan(options.useAcquisitionRate ? options.acquisitionRate : d->m_frameRate.load(),
+                              options.timeSpanMS());
+        d->m_recordTargetFrames = frames;
         asked = frames + postFrames;
-        ok = PrepareAcquireBuffer(m_frameSize, asked, got, false);
+        ok = PrepareAcquireBuffer(d->m_frameSize, asked, got, false);
     }
     if (ok && strict && got < asked) {
         FreeAcquireBuffer();
         ok = false;
     }
     if (ok) {
-        m_preparedStrict = strict;
-        m_prepareState.store(1);
+        d->m_preparedStrict = strict;
+        d->m_prepareState.store(1);
     }
     UnlockAcquireBuffers();
     return ok;
 }
 
 bool CRecorder::Unprepare() {
-    if (!m_connected || m_recording || m_acquireState.load() != 0)
+    if (!d->m_connected || d->m_recording || d->m_acquireState.load() != 0)
         return false;
     return UnprepareEx();
 }
 
 bool CRecorder::UnprepareEx() {
     LockAcquireBuffers();
-    if (m_prepareState.load() != 1) {
+    if (d->m_prepareState.load() != 1) {
         UnlockAcquireBuffers();
         return false;
     }
     FreeAcquireBuffer();
-    m_prepareState.store(0);
+    d->m_prepareState.store(0);
     UnlockAcquireBuffers();
     return true;
 }
@@ -412,31 +420,85 @@ SPretriggerStatus CRecorder::pretriggerStatus() const {
     const SPretriggerOptions options = pretriggerOptions();
     SPretriggerStatus s;
     s.enabled = options.enabled;
-    const std::uint32_t state = m_ring.state.load();
+    const std::uint32_t state = d->m_ring.state.load();
     s.active = state == 1 || state == 2;
     s.recordType = options.recordType;
     s.numFrames = options.numFrames;
-    s.framesStored = m_ringShown.stored.load(std::memory_order_relaxed);
+    s.framesStored = d->m_ringShown.stored.load(std::memory_order_relaxed);
     const STimeSpan& span = options.timeSpan;
     // Summed in 32 bits, wrapping as unsigned.
     s.timeSpanMs = static_cast<std::uint32_t>(span.hours) * 3600000u +
                    static_cast<std::uint32_t>(span.minutes) * 60000u +
                    static_cast<std::uint32_t>(span.seconds) * 1000u +
                    static_cast<std::uint32_t>(span.milliseconds);
-    s.durationStoredMs = static_cast<std::uint32_t>(m_ringShown.span.load(std::memory_order_relaxed) / 100);
+    s.durationStoredMs =
+        static_cast<std::uint32_t>(d->m_ringShown.span.load(std::memory_order_relaxed) / 100);
     s.full = s.recordType == EPretriggerRecordType::TimeSpan ? s.durationStoredMs >= s.timeSpanMs
                                                              : s.framesStored >= s.numFrames;
-    s.memoryLimitExceeded = m_ringShown.memoryLimitExceeded.load(std::memory_order_relaxed);
-    s.memoryUsed = m_ringShown.memoryUsed.load(std::memory_order_relaxed);
+    s.memoryLimitExceeded = d->m_ringShown.memoryLimitExceeded.load(std::memory_order_relaxed);
+    s.memoryUsed = d->m_ringShown.memoryUsed.load(std::memory_order_relaxed);
     return s;
 }
 
 std::uint64_t CRecorder::GuessMaxFramesPossible() const {
-    return m_frameSize == 0 ? 0 : CRecordMemoryLimit::instance().usable() / m_frameSize;
+    return d->m_frameSize == 0 ? 0 : CRecordMemoryLimit::instance().usable() / d->m_frameSize;
 }
 
 std::uint64_t CRecorder::TotalMaxFramesPossible() const {
-    return m_frameSize == 0 ? 0 : CRecordMemoryLimit::instance().limit() / m_frameSize;
+    return d->m_frameSize == 0 ? 0 : CRecordMemoryLimit::instance().limit() / d->m_frameSize;
+}
+
+// The accessors of the state that the public header names only.
+bool CRecorder::isConnected() const {
+    return d->m_connected.load();
+}
+
+bool CRecorder::autoRearm() const {
+    return d->m_autoRearm.load();
+}
+
+void CRecorder::setAutoRearm(bool on) {
+    d->m_autoRearm.store(on);
+}
+
+bool CRecorder::isArmed() const {
+    return d->m_armed.load();
+}
+
+std::uint32_t CRecorder::startTriggerCode() const {
+    return d->m_startCode.load();
+}
+
+std::uint32_t CRecorder::stopTriggerCode() const {
+    return d->m_stopCode.load();
+}
+
+std::uint32_t CRecorder::lastStartTriggerCode() const {
+    return d->m_lastStartCode.load();
+}
+
+void CRecorder::StartAcquire() {
+    d->m_acquireState.store(1);
+}
+
+bool CRecorder::isRecording() const {
+    return d->m_recording.load();
+}
+
+float CRecorder::frameRate() const {
+    return d->m_frameRate.load(std::memory_order_relaxed);
+}
+
+unsigned int CRecorder::frameSize() const {
+    return d->m_frameSize.load(std::memory_order_relaxed);
+}
+
+bool CRecorder::isPrepared() const {
+    return d->m_prepareState.load() != 0;
+}
+
+std::uint32_t CRecorder::Tick() const {
+    return d->m_tick();
 }
 
 } // namespace tyx::ir

@@ -4,6 +4,7 @@
 // so a geometry change or a disconnect meanwhile cannot pull the filter from under it: the
 // acquisition then ends by its own checks (short frames, no frames for 1000 ms).
 #include "tyx/ir/Recorder.h"
+#include "tyx/ir/internal/RecorderPrivate.h"
 
 #include "tyx/Memory.h"
 #include "tyx/Thread.h"
@@ -102,28 +103,29 @@ private:
 } // namespace
 
 void CRecorder::BeginFeed(std::uint32_t frameSize) {
-    m_acquireQueue.SetBufferSize(frameSize);
-    m_acquireQueue.SetQueueSize(kQueueDepth);
-    m_feedQueue.exchange(1);
+    d->m_acquireQueue.SetBufferSize(frameSize);
+    d->m_acquireQueue.SetQueueSize(kQueueDepth);
+    d->m_feedQueue.exchange(1);
 }
 
 void CRecorder::EndFeed() {
-    m_feedQueue.exchange(0);
+    d->m_feedQueue.exchange(0);
     // A store that saw the flag set still finishes into the queue; emptying after it leaves no
     // frame behind for the next acquisition.
-    while (m_feeding.load())
+    while (d->m_feeding.load())
         std::this_thread::yield();
-    m_acquireQueue.SetQueueSize(0);
-    m_acquireQueue.Empty();
+    d->m_acquireQueue.SetQueueSize(0);
+    d->m_acquireQueue.Empty();
 }
 
 CRecorder::CCorrectionAcquireBuffer* CRecorder::CorrectionAcquire(std::uint32_t count, std::uint8_t preset,
                                                                   std::atomic<bool>& abort,
                                                                   std::atomic<std::uint32_t>& progress) {
     const GeometryPtr g = LoadGeometry();
-    if (!m_connected.load() || !g || !g->copyFilter || tyx::PixelTypeToDataType(g->pixelType) != tyx::UInt16)
+    if (!d->m_connected.load() || !g || !g->copyFilter ||
+        tyx::PixelTypeToDataType(g->pixelType) != tyx::UInt16)
         return nullptr;
-    std::lock_guard<tyx::CCriticalSection> lock(m_acquisitionLock);
+    std::lock_guard<tyx::CCriticalSection> lock(d->m_acquisitionLock);
 
     auto buffer = std::make_unique<CCorrectionAcquireBuffer>();
     const std::uint32_t n = std::uint32_t{g->width} * g->height;
@@ -140,9 +142,9 @@ CRecorder::CCorrectionAcquireBuffer* CRecorder::CorrectionAcquire(std::uint32_t 
     std::fill(buffer->min, buffer->min + n, std::uint16_t{0xFFFF});
 
     tyx::reduce::CReduceObjectArray scratch;
-    CopySourceInfo(m_reduceObjects, scratch);
+    CopySourceInfo(d->m_reduceObjects, scratch);
     BeginFeed(g->frameSize);
-    CFramePoll poll(m_acquireQueue, *g->copyFilter, g->pixelType, g->width, g->height, g->frameSize);
+    CFramePoll poll(d->m_acquireQueue, *g->copyFilter, g->pixelType, g->width, g->height, g->frameSize);
     const std::unique_ptr<std::uint16_t[]> frame(new std::uint16_t[n]);
     const tyx::STypedData target(frame.get(), tyx::UInt16);
     progress.store(0);
@@ -151,7 +153,7 @@ CRecorder::CCorrectionAcquireBuffer* CRecorder::CorrectionAcquire(std::uint32_t 
         count, preset, &abort, [&](void* data, std::uint32_t bytes, std::uint8_t got, std::uint32_t i) {
             const bool parsed = g->copyFilter->ParseFrame(data, g->pixelType, g->width, g->height, bytes,
                                                           target, scratch, got);
-            m_acquireQueue.ReleaseBuffer(data, false);
+            d->m_acquireQueue.ReleaseBuffer(data, false);
             if (!parsed)
                 return false;
             for (std::uint32_t k = 0; k < n; ++k) {
@@ -174,9 +176,9 @@ CRecorder::CCorrectionAcquireBuffer* CRecorder::CorrectionAcquire(std::uint32_t 
 
 CRecorder::CSimpleAcquireBuffer* CRecorder::SimpleAcquire(std::uint16_t count, int preset) {
     const GeometryPtr g = LoadGeometry();
-    if (!m_connected.load() || !g || !g->copyFilter)
+    if (!d->m_connected.load() || !g || !g->copyFilter)
         return nullptr;
-    std::lock_guard<tyx::CCriticalSection> lock(m_acquisitionLock);
+    std::lock_guard<tyx::CCriticalSection> lock(d->m_acquisitionLock);
 
     auto buffer = std::make_unique<CSimpleAcquireBuffer>();
     buffer->dataType = tyx::PixelTypeToDataType(g->pixelType);
@@ -186,9 +188,9 @@ CRecorder::CSimpleAcquireBuffer* CRecorder::SimpleAcquire(std::uint16_t count, i
     const std::size_t frameBytes = std::size_t{g->width} * g->height * tyx::DataTypeSize(buffer->dataType);
 
     tyx::reduce::CReduceObjectArray scratch;
-    CopySourceInfo(m_reduceObjects, scratch);
+    CopySourceInfo(d->m_reduceObjects, scratch);
     BeginFeed(g->frameSize);
-    CFramePoll poll(m_acquireQueue, *g->copyFilter, g->pixelType, g->width, g->height, g->frameSize);
+    CFramePoll poll(d->m_acquireQueue, *g->copyFilter, g->pixelType, g->width, g->height, g->frameSize);
 
     const std::uint32_t taken = poll.Run(
         count, preset, nullptr, [&](void* data, std::uint32_t bytes, std::uint8_t got, std::uint32_t i) {
@@ -199,7 +201,7 @@ CRecorder::CSimpleAcquireBuffer* CRecorder::SimpleAcquire(std::uint16_t count, i
             const bool parsed =
                 entry.data.data && g->copyFilter->ParseFrame(data, g->pixelType, g->width, g->height, bytes,
                                                              entry.data, scratch, got);
-            m_acquireQueue.ReleaseBuffer(data, false);
+            d->m_acquireQueue.ReleaseBuffer(data, false);
             return parsed;
         });
     EndFeed();

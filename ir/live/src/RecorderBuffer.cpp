@@ -1,5 +1,6 @@
 // The acquisition buffer: preparing, growing and freeing it, and the queue addressing.
 #include "tyx/ir/Recorder.h"
+#include "tyx/ir/internal/RecorderPrivate.h"
 
 #include "RecorderGeometry.h"
 #include "tyx/Memory.h"
@@ -33,8 +34,8 @@ unsigned char* CRecorder::BufferSlot(const SRecordBufferState* layout, std::uint
 }
 
 unsigned char* CRecorder::RingSlot(std::uint64_t k) const {
-    return static_cast<unsigned char*>(m_ring.blocks[k / m_ring.framesPerBlock]) +
-           (k % m_ring.framesPerBlock) * m_ring.slotSize;
+    return static_cast<unsigned char*>(d->m_ring.blocks[k / d->m_ring.framesPerBlock]) +
+           (k % d->m_ring.framesPerBlock) * d->m_ring.slotSize;
 }
 
 unsigned char* CRecorder::QueueSlot(const SRecordBufferState* layout, std::uint64_t position) const {
@@ -42,7 +43,7 @@ unsigned char* CRecorder::QueueSlot(const SRecordBufferState* layout, std::uint6
         return BufferSlot(layout, position % layout->frameCapacity);
     const std::uint64_t p = position % layout->totalFrames;
     if (p < layout->headFrames)
-        return RingSlot((p + m_ring.oldest) % m_ring.capacity);
+        return RingSlot((p + d->m_ring.oldest) % d->m_ring.capacity);
     return BufferSlot(layout, p - layout->headFrames);
 }
 
@@ -67,8 +68,8 @@ bool CRecorder::PrepareAcquireBuffer(unsigned int frameSize, unsigned long long 
                                           .blockSize = g.blockSize,
                                           .framesPerBlock = g.framesPerBlock,
                                           .ring = ring};
-    m_lockedBytes = g.blockSize * wanted + layout->tableSize;
-    m_writeIndex = 0;
+    d->m_lockedBytes = g.blockSize * wanted + layout->tableSize;
+    d->m_writeIndex = 0;
 
     auto fail = [&](std::uint64_t present) {
         CRecordMemoryLimit& budget = CRecordMemoryLimit::instance();
@@ -78,14 +79,14 @@ bool CRecorder::PrepareAcquireBuffer(unsigned int frameSize, unsigned long long 
         }
         if (layout->blocks)
             tyx::virtFree(layout->blocks, layout->tableSize);
-        tyx::lockFree(m_lockedBytes);
-        m_lockedBytes = 0;
+        tyx::lockFree(d->m_lockedBytes);
+        d->m_lockedBytes = 0;
         delete layout;
         got = 0;
         return false;
     };
 
-    tyx::lockAlloc(m_lockedBytes);
+    tyx::lockAlloc(d->m_lockedBytes);
     layout->blocks = static_cast<void**>(tyx::virtAlloc(layout->tableSize));
     if (!layout->blocks)
         return fail(0);
@@ -95,23 +96,23 @@ bool CRecorder::PrepareAcquireBuffer(unsigned int frameSize, unsigned long long 
     if (present < wanted && present < 2)
         return fail(present);
     if (present == wanted) {
-        m_status.memoryLimitExceeded = false;
+        d->m_status.memoryLimitExceeded = false;
     } else {
         const std::uint64_t missing = wanted - present;
         layout->blockCount = static_cast<std::uint32_t>(present);
         layout->frameCapacity = g.framesPerBlock * present;
         layout->totalFrames = layout->frameCapacity;
         tyx::lockFree(g.blockSize * missing);
-        m_lockedBytes -= g.blockSize * missing;
-        m_status.memoryLimitExceeded = true;
+        d->m_lockedBytes -= g.blockSize * missing;
+        d->m_status.memoryLimitExceeded = true;
     }
-    m_queued.store(0);
-    m_readIndex = 0;
-    m_status.queueSize = layout->frameCapacity;
-    m_status.queueUsed = ring;
-    m_status.memoryUsed = layout->frameCapacity * g.slotSize;
-    m_acquireBuffer.exchange(layout, std::memory_order_acq_rel);
-    ResyncTableStream(&m_spareAcquireTable, layout->blockCount);
+    d->m_queued.store(0);
+    d->m_readIndex = 0;
+    d->m_status.queueSize = layout->frameCapacity;
+    d->m_status.queueUsed = ring;
+    d->m_status.memoryUsed = layout->frameCapacity * g.slotSize;
+    d->m_acquireBuffer.exchange(layout, std::memory_order_acq_rel);
+    ResyncTableStream(&d->m_spareAcquireTable, layout->blockCount);
     got = layout->frameCapacity;
     return true;
 }
@@ -133,8 +134,8 @@ void CRecorder::FreeAcquireBuffer() {
     // it (the step holds no lock): nothing is freed or reset before that step has ended. The
     // exchange and the flag's load are sequentially consistent, as the intake's raise and load
     // are, so a step that was not seen here loads no layout.
-    SRecordBufferState* layout = m_acquireBuffer.exchange(nullptr);
-    while (m_intakeInBuffer.load())
+    SRecordBufferState* layout = d->m_acquireBuffer.exchange(nullptr);
+    while (d->m_intakeInBuffer.load())
         QThread::yieldCurrentThread();
     // The layout owns every block in its table: blocks it took over from the pre-trigger ring
     // came with their reservation, and the ring no longer frees them.
@@ -143,20 +144,20 @@ void CRecorder::FreeAcquireBuffer() {
             tyx::virtFree(layout->blocks[i], layout->blockSize);
             budget.UnreserveMemory(layout->blockSize);
         }
-        m_retired.push_back(layout);
+        d->m_retired.push_back(layout);
     }
-    for (std::size_t i = 0; i < m_retired.size(); ++i) {
-        tyx::virtFree(m_retired[i]->blocks, m_retired[i]->tableSize);
-        delete m_retired[i];
+    for (std::size_t i = 0; i < d->m_retired.size(); ++i) {
+        tyx::virtFree(d->m_retired[i]->blocks, d->m_retired[i]->tableSize);
+        delete d->m_retired[i];
     }
-    m_retired.clear();
-    if (m_lockedBytes)
-        tyx::lockFree(m_lockedBytes);
-    m_lockedBytes = 0;
-    m_writeIndex = 0;
-    m_queued.store(0);
-    m_readIndex = 0;
-    m_status.memoryUsed = 0;
+    d->m_retired.clear();
+    if (d->m_lockedBytes)
+        tyx::lockFree(d->m_lockedBytes);
+    d->m_lockedBytes = 0;
+    d->m_writeIndex = 0;
+    d->m_queued.store(0);
+    d->m_readIndex = 0;
+    d->m_status.memoryUsed = 0;
 }
 
 bool CRecorder::ExpandAcquireBuffer(SRecordBufferState*& layout, long unread) {
@@ -169,13 +170,13 @@ bool CRecorder::ExpandAcquireBuffer(SRecordBufferState*& layout, long unread) {
 
     if (!layout->ring) {
         const std::uint64_t n = layout->blockCount;
-        auto* table = static_cast<void**>(preallocator.Alloc(&m_spareAcquireTable, (n + 1) * 8));
-        void* block = table ? preallocator.Alloc(&m_spareBlock, blockSize) : nullptr;
+        auto* table = static_cast<void**>(preallocator.Alloc(&d->m_spareAcquireTable, (n + 1) * 8));
+        void* block = table ? preallocator.Alloc(&d->m_spareBlock, blockSize) : nullptr;
         if (!block) {
             budget.UnreserveMemory(blockSize);
             if (table)
                 tyx::virtFree(table, (n + 1) * 8);
-            ResyncTableStream(&m_spareAcquireTable, n);
+            ResyncTableStream(&d->m_spareAcquireTable, n);
             return false;
         }
         std::memcpy(table, layout->blocks, n * sizeof(void*));
@@ -186,10 +187,10 @@ bool CRecorder::ExpandAcquireBuffer(SRecordBufferState*& layout, long unread) {
         layout->blockCount = static_cast<std::uint32_t>(n + 1);
         layout->frameCapacity += fpb;
         layout->totalFrames += fpb;
-        m_status.queueSize = layout->frameCapacity + layout->headFrames;
-        m_status.memoryUsed = layout->frameCapacity * layout->slotSize;
+        d->m_status.queueSize = layout->frameCapacity + layout->headFrames;
+        d->m_status.memoryUsed = layout->frameCapacity * layout->slotSize;
         tyx::lockAlloc(blockSize);
-        m_lockedBytes += blockSize;
+        d->m_lockedBytes += blockSize;
         return true;
     }
 
@@ -197,36 +198,36 @@ bool CRecorder::ExpandAcquireBuffer(SRecordBufferState*& layout, long unread) {
     // ring's blocks into its own table: the ring is off while a record holds it, and it gets fresh
     // blocks when it is enabled again (no block is ever owned by both).
     const SRecordBufferState* old = layout;
-    const bool absorb = old->headFrames > 0 && !m_ring.absorbed && m_ring.framesPerBlock == fpb &&
-                        m_ring.blockSize == blockSize;
-    const std::uint64_t ringBlocks = absorb ? m_ring.blockCount : 0;
+    const bool absorb = old->headFrames > 0 && !d->m_ring.absorbed && d->m_ring.framesPerBlock == fpb &&
+                        d->m_ring.blockSize == blockSize;
+    const std::uint64_t ringBlocks = absorb ? d->m_ring.blockCount : 0;
     const std::uint64_t oldBlocks = ringBlocks + old->blockCount;
     const std::uint64_t newBlocks = oldBlocks + 1;
     // The spare table is one pointer larger than the old layout's own; a table that also takes the
     // ring's blocks is made here.
     auto* table = static_cast<void**>(absorb ? tyx::virtAlloc(newBlocks * 8)
-                                             : preallocator.Alloc(&m_spareAcquireTable, newBlocks * 8));
-    void* block = table ? preallocator.Alloc(&m_spareBlock, blockSize) : nullptr;
+                                             : preallocator.Alloc(&d->m_spareAcquireTable, newBlocks * 8));
+    void* block = table ? preallocator.Alloc(&d->m_spareBlock, blockSize) : nullptr;
     if (!block) {
         budget.UnreserveMemory(blockSize);
         if (table)
             tyx::virtFree(table, newBlocks * 8);
-        ResyncTableStream(&m_spareAcquireTable, old->blockCount);
+        ResyncTableStream(&d->m_spareAcquireTable, old->blockCount);
         return false;
     }
 
     // Unwrapped write position and oldest unread position, counted from the record's start.
-    const std::uint64_t w =
-        m_recordHeadOffset + m_status.framesAcquired + m_status.pretriggerFrames + m_status.posttriggerFrames;
+    const std::uint64_t w = d->m_recordHeadOffset + d->m_status.framesAcquired +
+                            d->m_status.pretriggerFrames + d->m_status.posttriggerFrames;
     const std::uint64_t u = w - static_cast<std::uint64_t>(unread);
     const std::uint64_t newCapacity = newBlocks * fpb;
     const std::uint64_t oldFirst = (u % old->totalFrames) / fpb;
     const std::uint64_t newFirst = (u % newCapacity) / fpb;
-    const std::uint64_t ringFirst = ringBlocks ? m_ring.oldest / fpb : 0;
+    const std::uint64_t ringFirst = ringBlocks ? d->m_ring.oldest / fpb : 0;
     for (std::uint64_t j = 0; j < oldBlocks; ++j) {
         const std::uint64_t k = (j + oldFirst) % oldBlocks; // old queue block
         void* source =
-            k < ringBlocks ? m_ring.blocks[(k + ringFirst) % ringBlocks] : old->blocks[k - ringBlocks];
+            k < ringBlocks ? d->m_ring.blocks[(k + ringFirst) % ringBlocks] : old->blocks[k - ringBlocks];
         table[(j + newFirst) % newBlocks] = source;
     }
     table[(oldBlocks + newFirst) % newBlocks] = block;
@@ -241,21 +242,21 @@ bool CRecorder::ExpandAcquireBuffer(SRecordBufferState*& layout, long unread) {
     if (absorb) {
         // The ring's blocks and their reservation now belong to the buffer; its table stays
         // readable for a writer still on the old layout until the ring is rebuilt.
-        m_ring.absorbed = true;
-        const std::uint64_t moved = m_ring.blockSize * ringBlocks;
-        m_ring.lockedBytes -= moved;
-        m_lockedBytes += moved;
-        ResyncTableStream(&m_spareAcquireTable, newBlocks);
+        d->m_ring.absorbed = true;
+        const std::uint64_t moved = d->m_ring.blockSize * ringBlocks;
+        d->m_ring.lockedBytes -= moved;
+        d->m_lockedBytes += moved;
+        ResyncTableStream(&d->m_spareAcquireTable, newBlocks);
         PublishRing();
     }
-    m_retired.push_back(layout);
-    m_acquireBuffer.exchange(fresh, std::memory_order_acq_rel);
+    d->m_retired.push_back(layout);
+    d->m_acquireBuffer.exchange(fresh, std::memory_order_acq_rel);
     layout = fresh;
-    m_writeIndex = ((w % fresh->totalFrames) / fpb) * fpb + (m_writeIndex % fpb);
-    m_status.queueSize = newCapacity;
-    m_status.memoryUsed = newCapacity * fresh->slotSize;
+    d->m_writeIndex = ((w % fresh->totalFrames) / fpb) * fpb + (d->m_writeIndex % fpb);
+    d->m_status.queueSize = newCapacity;
+    d->m_status.memoryUsed = newCapacity * fresh->slotSize;
     tyx::lockAlloc(blockSize);
-    m_lockedBytes += blockSize;
+    d->m_lockedBytes += blockSize;
     return true;
 }
 

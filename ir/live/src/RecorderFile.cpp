@@ -1,6 +1,7 @@
 // Record files: naming, overwrite protection, making a file through the imager-file factory, and
 // finishing it.
 #include "RecordFile.h"
+#include "tyx/ir/internal/RecorderPrivate.h"
 
 #include "tyx/DateTime.h"
 #include "tyx/FileSystem.h"
@@ -62,8 +63,8 @@ tyx::CString CRecorder::GetFilename(SFileNameOptions options) {
     };
     if (o.useCameraIdentity) {
         separate();
-        if (m_listener) {
-            tyx::CString identity = m_listener->GetCameraIdentity();
+        if (d->m_listener) {
+            tyx::CString identity = d->m_listener->GetCameraIdentity();
             identity.Replace(' ', '_');
             name += identity;
         }
@@ -74,7 +75,8 @@ tyx::CString CRecorder::GetFilename(SFileNameOptions options) {
     }
     if (o.useCount) {
         separate();
-        const unsigned int count = m_listener ? m_listener->GetRecordCount(o.preview ? 0 : own.countStep) : 1;
+        const unsigned int count =
+            d->m_listener ? d->m_listener->GetRecordCount(o.preview ? 0 : own.countStep) : 1;
         name += tyx::strprintf("%0*u", static_cast<int>(o.countDigits), count);
     }
     if (o.useSuffix) {
@@ -94,13 +96,13 @@ tyx::CString CRecorder::IncrementFilenameUniqueSuffix(const tyx::CString& path) 
 }
 
 bool CRecorder::StartFile(tyx::CString path, bool overwriteProtection) {
-    if (!m_file)
-        m_file = std::make_unique<SRecordFile>();
-    SRecordFile& f = *m_file;
+    if (!d->m_file)
+        d->m_file = std::make_unique<SRecordFile>();
+    SRecordFile& f = *d->m_file;
     f.header = tyx::reduce::CReduceObjectArray();
-    if (m_reduceObjects) {
-        tyx::reduce::CReduceObjectsReadLock lock(*m_reduceObjects);
-        f.header.Duplicate(*m_reduceObjects);
+    if (d->m_reduceObjects) {
+        tyx::reduce::CReduceObjectsReadLock lock(*d->m_reduceObjects);
+        f.header.Duplicate(*d->m_reduceObjects);
     }
     tyx::IFileSystem* fs = tyx::fileSystem();
     const tyx::CString dir = tyx::path::GetDirectory(path);
@@ -152,9 +154,9 @@ bool CRecorder::StartFile(tyx::CString path, bool overwriteProtection) {
     }
     f.writeFailed = false;
     {
-        std::lock_guard<std::mutex> lock(m_status.filenameLock);
-        m_status.filename = f.file->GetFilename(-1);
-        m_status.filenameCleared = false;
+        std::lock_guard<std::mutex> lock(d->m_status.filenameLock);
+        d->m_status.filename = f.file->GetFilename(-1);
+        d->m_status.filenameCleared = false;
     }
     tyx::Free(f.frameBuffer);
     f.frameBuffer = nullptr;
@@ -166,20 +168,20 @@ bool CRecorder::StartFile(tyx::CString path, bool overwriteProtection) {
 }
 
 void CRecorder::FinishFile() {
-    if (!m_file)
+    if (!d->m_file)
         return;
-    SRecordFile& f = *m_file;
+    SRecordFile& f = *d->m_file;
     if (f.file) {
         const QString path = QString::fromUtf8(f.file->GetFilename(-1).c_str());
         const bool closed = f.file->Close();
         f.file.reset();
         if (!closed) {
             f.writeFailed = true;
-            m_status.unableToWriteFramesToFile = true;
+            d->m_status.unableToWriteFramesToFile = true;
         }
         // A file whose frames or end could not be written stays on disk, but is no recording.
-        if (m_listener && !f.writeFailed && QFileInfo::exists(path))
-            m_listener->FileRecorded(path);
+        if (d->m_listener && !f.writeFailed && QFileInfo::exists(path))
+            d->m_listener->FileRecorded(path);
     }
     tyx::Free(f.frameBuffer);
     f.frameBuffer = nullptr;

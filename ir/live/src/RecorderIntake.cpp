@@ -2,6 +2,7 @@
 // trigger, acquisition queue, pre-trigger ring), the record and post-trigger phases and the
 // display decision; and the record steps that the record worker and the start trigger run.
 #include "tyx/ir/Recorder.h"
+#include "tyx/ir/internal/RecorderPrivate.h"
 
 #include "RecordWorker.h"
 #include "tyx/DateTime.h"
@@ -81,19 +82,19 @@ bool CRecorder::SRateWindow::Add(std::uint32_t now, std::uint32_t n, float& rate
 
 void CRecorder::MeasureRate(std::uint32_t now, std::uint32_t n) {
     float instant = 0.0f;
-    if (!m_rateWindow.Add(now, n, instant))
+    if (!d->m_rateWindow.Add(now, n, instant))
         return;
-    const float previous = m_frameRate.load(kRelaxed);
-    m_frameRate.store(previous == 0.0f ? instant : 0.75f * instant + 0.25f * previous, kRelaxed);
+    const float previous = d->m_frameRate.load(kRelaxed);
+    d->m_frameRate.store(previous == 0.0f ? instant : 0.75f * instant + 0.25f * previous, kRelaxed);
 }
 
 bool CRecorder::GotFrame(void* data, unsigned int size) {
     // Announced before the acquisition state is read (both sequentially consistent), so a thread
     // that ends the acquisition and then finds the flag clear knows no packet still records.
-    const SRaised busy(m_intakeBusy);
+    const SRaised busy(d->m_intakeBusy);
     // The geometry this packet is taken in; a change on another thread affects the next packet.
     const GeometryPtr geometry = LoadGeometry();
-    if (!geometry || !m_connected.load())
+    if (!geometry || !d->m_connected.load())
         return true;
     const SGeometry& g = *geometry;
     const std::uint32_t n = g.framesPerPacket ? g.framesPerPacket : 1;
@@ -101,12 +102,12 @@ bool CRecorder::GotFrame(void* data, unsigned int size) {
     MeasureRate(now, n);
 
     // The frame period in 10 µs units from the measured rate; none while the rate is 0.
-    const float q = 100000.0f / m_frameRate.load(kRelaxed);
-    m_runningStamp += Truncate(static_cast<float>(n) * q);
+    const float q = 100000.0f / d->m_frameRate.load(kRelaxed);
+    d->m_runningStamp += Truncate(static_cast<float>(n) * q);
     const std::uint64_t period = Truncate(q);
-    const std::uint64_t base = m_runningStamp;
+    const std::uint64_t base = d->m_runningStamp;
 
-    switch (m_acquireState.load()) {
+    switch (d->m_acquireState.load()) {
     case 0:
         return IdlePacket(g, data, size, n, base, period, now);
     case 1:
@@ -120,53 +121,53 @@ bool CRecorder::GotFrame(void* data, unsigned int size) {
 
 bool CRecorder::IdlePacket(const SGeometry& g, void* data, unsigned int size, std::uint32_t n,
                            std::uint64_t base, std::uint64_t period, std::uint32_t now) {
-    const std::uint32_t code = m_startCode.load();
+    const std::uint32_t code = d->m_startCode.load();
     if (code != 0 && Fires(g, code, data, size)) {
         LockAcquireBuffers();
         std::uint32_t prepared = 1;
-        const bool claimed = m_prepareState.compare_exchange_strong(prepared, 2);
+        const bool claimed = d->m_prepareState.compare_exchange_strong(prepared, 2);
         UnlockAcquireBuffers();
-        m_startCode.store(0);
-        m_lastStartCode.store(code);
+        d->m_startCode.store(0);
+        d->m_lastStartCode.store(code);
         if (claimed) {
             // The record's state is set before the acquisition is, so an abort meanwhile finds
             // nothing to end and no waiter sees a half-initialised record.
             InitRecordSet();
             InitRecord();
-            m_acquireState.store(1);
+            d->m_acquireState.store(1);
             // The packet that fired is the record's first; it is measured and stamped once. The
             // job is posted after it, so the recording begins at RECORDING; an abort meanwhile
             // still leaves the job to give the buffer back.
             const bool begun = BeginRecord(now);
-            m_worker->Triggered();
+            d->m_worker->Triggered();
             if (!begun)
                 return true;
             return AcquirePacket(g, data, size, n, base, period, now);
         }
-        if (m_listener)
-            m_listener->TriggerStart();
+        if (d->m_listener)
+            d->m_listener->TriggerStart();
     }
 
-    m_feeding.store(true);
-    if ((m_feedQueue.load() & 1) && g.triggerFilter) {
+    d->m_feeding.store(true);
+    if ((d->m_feedQueue.load() & 1) && g.triggerFilter) {
         for (std::uint32_t i = 0; i < n; ++i) {
             void* buffer = nullptr;
             std::uint32_t bytes = 0;
-            if (!m_acquireQueue.GetWriteBuffer(&buffer, &bytes, true))
+            if (!d->m_acquireQueue.GetWriteBuffer(&buffer, &bytes, true))
                 continue;
             const bool stored = g.triggerFilter->StoreFrame(data, size, g.pixelType, g.width, g.height,
                                                             g.framesPerPacket, i, buffer, bytes);
-            m_acquireQueue.ReleaseBuffer(buffer, stored);
+            d->m_acquireQueue.ReleaseBuffer(buffer, stored);
         }
     }
-    m_feeding.store(false);
+    d->m_feeding.store(false);
     StorePretrigger(g, data, size, n, base, period, now);
     return true;
 }
 
 void CRecorder::StorePretrigger(const SGeometry& g, void* data, unsigned int size, std::uint32_t n,
                                 std::uint64_t base, std::uint64_t period, std::uint32_t now) {
-    SPretriggerRing& r = m_ring;
+    SPretriggerRing& r = d->m_ring;
     std::uint32_t running = 1;
     if (!r.state.compare_exchange_strong(running, 2))
         return;
@@ -234,51 +235,51 @@ void CRecorder::StorePretrigger(const SGeometry& g, void* data, unsigned int siz
 // State 1: the record's first packet. The pre-trigger ring's frames become the head of the queue
 // when the ring is running and its slots are those of the acquisition buffer.
 bool CRecorder::BeginRecord(std::uint32_t now) {
-    SPretriggerRing& r = m_ring;
+    SPretriggerRing& r = d->m_ring;
     // Raised before the layout is loaded: the buffer is not freed under this step.
-    const SRaised inBuffer(m_intakeInBuffer);
-    SRecordBufferState* layout = m_acquireBuffer.load();
+    const SRaised inBuffer(d->m_intakeInBuffer);
+    SRecordBufferState* layout = d->m_acquireBuffer.load();
     const bool ringMode = layout && layout->ring;
     std::uint64_t stored = 0, span = 0, head = 0;
-    m_recordHeadOffset = 0;
+    d->m_recordHeadOffset = 0;
     std::uint32_t running = 1;
-    m_pretriggerTaken = r.state.compare_exchange_strong(running, 2);
-    if (m_pretriggerTaken && ringMode &&
+    d->m_pretriggerTaken = r.state.compare_exchange_strong(running, 2);
+    if (d->m_pretriggerTaken && ringMode &&
         (r.slotSize != layout->slotSize || r.blockSize != layout->blockSize)) {
         // A ring of another frame size cannot be the head of this queue: it is left running.
         r.state.store(1);
-        m_pretriggerTaken = false;
+        d->m_pretriggerTaken = false;
     }
-    if (m_pretriggerTaken) {
+    if (d->m_pretriggerTaken) {
         r.headOffset = r.framesPerBlock ? r.oldest % r.framesPerBlock : 0;
-        m_recordHeadOffset = r.headOffset;
+        d->m_recordHeadOffset = r.headOffset;
         stored = r.stored;
         span = r.storedSpan;
         head = r.capacity;
         if (ringMode) {
             r.oldest -= r.headOffset;
-            m_readIndex = r.headOffset;
-            m_writeIndex = r.headOffset + stored;
-            m_queued.store(stored);
+            d->m_readIndex = r.headOffset;
+            d->m_writeIndex = r.headOffset + stored;
+            d->m_queued.store(stored);
         }
         r.state.store(3); // held: the ring takes no frames and is not rebuilt while the record runs
     }
     if (layout) {
         layout->headFrames = head;
         layout->totalFrames = head + layout->frameCapacity;
-        m_status.queueSize = layout->totalFrames;
+        d->m_status.queueSize = layout->totalFrames;
     }
-    m_status.pretriggerFrames = stored;
-    m_status.pretriggerDuration = static_cast<std::uint32_t>(span / 100);
-    Add(m_status.periodicPretriggerFrames, stored);
-    Add(m_status.periodicPretriggerDuration, static_cast<std::uint32_t>(span / 100));
+    d->m_status.pretriggerFrames = stored;
+    d->m_status.pretriggerDuration = static_cast<std::uint32_t>(span / 100);
+    Add(d->m_status.periodicPretriggerFrames, stored);
+    Add(d->m_status.periodicPretriggerDuration, static_cast<std::uint32_t>(span / 100));
 
-    m_lastAcquireTick = now;
-    m_recordStartStamp = m_runningStamp;
-    m_status.status = SRecordStatus::RECORDING;
+    d->m_lastAcquireTick = now;
+    d->m_recordStartStamp = d->m_runningStamp;
+    d->m_status.status = SRecordStatus::RECORDING;
     std::uint32_t requested = 1;
     // An abort or a geometry change may have ended the record meanwhile.
-    return m_acquireState.compare_exchange_strong(requested, 2);
+    return d->m_acquireState.compare_exchange_strong(requested, 2);
 }
 
 CRecorder::EStore CRecorder::StoreRecordFrame(const SGeometry& g, void* data, unsigned int size,
@@ -286,28 +287,28 @@ CRecorder::EStore CRecorder::StoreRecordFrame(const SGeometry& g, void* data, un
                                               SRecordBufferState*& layout) {
     unsigned char* slot = nullptr;
     if (!layout->ring) {
-        if (m_writeIndex >= layout->frameCapacity && !ExpandAcquireBuffer(layout, 0)) {
-            m_status.memoryLimitExceeded = true;
+        if (d->m_writeIndex >= layout->frameCapacity && !ExpandAcquireBuffer(layout, 0)) {
+            d->m_status.memoryLimitExceeded = true;
             return EStore::Full;
         }
-        slot = BufferSlot(layout, m_writeIndex);
+        slot = BufferSlot(layout, d->m_writeIndex);
     } else {
-        if (m_queued.load(std::memory_order_acquire) >= layout->totalFrames - layout->framesPerBlock &&
-            !ExpandAcquireBuffer(layout, static_cast<long>(m_queued.load(std::memory_order_acquire)))) {
-            m_status.memoryLimitExceeded = true;
+        if (d->m_queued.load(std::memory_order_acquire) >= layout->totalFrames - layout->framesPerBlock &&
+            !ExpandAcquireBuffer(layout, static_cast<long>(d->m_queued.load(std::memory_order_acquire)))) {
+            d->m_status.memoryLimitExceeded = true;
             return EStore::Skipped;
         }
-        slot = QueueSlot(layout, m_writeIndex);
+        slot = QueueSlot(layout, d->m_writeIndex);
     }
     if (g.frameSize > layout->frameSize) {
         // A buffer prepared for smaller frames (a size change that met a record under way): the
         // frame is counted and the first of each record logged, never dropped unseen.
-        if (m_status.framesTooLarge.load(kRelaxed) == 0)
+        if (d->m_status.framesTooLarge.load(kRelaxed) == 0)
             tyx::logger().WriteLine(
                 "CRecorder: frames of %u bytes do not fit the record buffer's slots of %u "
                 "bytes and are not recorded",
                 g.frameSize, layout->frameSize);
-        Add(m_status.framesTooLarge, 1);
+        Add(d->m_status.framesTooLarge, 1);
         return EStore::Skipped;
     }
     if (!g.copyFilter || !g.copyFilter->StoreFrame(data, size, g.pixelType, g.width, g.height,
@@ -315,56 +316,56 @@ CRecorder::EStore CRecorder::StoreRecordFrame(const SGeometry& g, void* data, un
         return EStore::Skipped;
     PutStamp(slot, layout->frameSize, stamp);
     if (!layout->ring) {
-        ++m_writeIndex;
+        ++d->m_writeIndex;
     } else {
-        m_writeIndex = m_writeIndex + 1 == layout->totalFrames ? 0 : m_writeIndex + 1;
-        m_queued.fetch_add(1, std::memory_order_release);
+        d->m_writeIndex = d->m_writeIndex + 1 == layout->totalFrames ? 0 : d->m_writeIndex + 1;
+        d->m_queued.fetch_add(1, std::memory_order_release);
     }
     return EStore::Stored;
 }
 
 bool CRecorder::EndTestMet() const {
-    switch (m_recordType) {
+    switch (d->m_recordType) {
     case ERecordType::TimeSpan:
-        return m_recordTimeSpan <= m_status.duration.load(kRelaxed);
+        return d->m_recordTimeSpan <= d->m_status.duration.load(kRelaxed);
     case ERecordType::NumFrames:
-        return m_status.framesAcquired.load(kRelaxed) >= m_recordTargetFrames;
+        return d->m_status.framesAcquired.load(kRelaxed) >= d->m_recordTargetFrames;
     default:
         return false;
     }
 }
 
 void CRecorder::EndRecord() {
-    m_status.status = SRecordStatus::WRITING;
-    m_acquireState.store(0);
+    d->m_status.status = SRecordStatus::WRITING;
+    d->m_acquireState.store(0);
     // Signalled in both modes: a writer from the queue that waits for the end is woken as well.
     AcquireDone();
 }
 
 bool CRecorder::AcquirePacket(const SGeometry& g, void* data, unsigned int size, std::uint32_t n,
                               std::uint64_t base, std::uint64_t period, std::uint32_t now) {
-    const std::uint32_t e = now - m_lastAcquireTick;
-    m_lastAcquireTick = now;
-    Add(m_status.duration, e);
-    Add(m_status.periodicDuration, e);
+    const std::uint32_t e = now - d->m_lastAcquireTick;
+    d->m_lastAcquireTick = now;
+    Add(d->m_status.duration, e);
+    Add(d->m_status.periodicDuration, e);
     // Raised before the layout is loaded: the buffer is not freed under this step.
-    const SRaised inBuffer(m_intakeInBuffer);
-    SRecordBufferState* layout = m_acquireBuffer.load();
+    const SRaised inBuffer(d->m_intakeInBuffer);
+    SRecordBufferState* layout = d->m_acquireBuffer.load();
     bool ended = false;
 
-    if (m_stopRequested.load()) {
+    if (d->m_stopRequested.load()) {
         // The post-trigger phase.
-        if (m_posttriggerDeadTime != 0) {
-            m_posttriggerElapsed += e;
-            if (m_posttriggerElapsed < m_posttriggerDeadTime) {
-                Add(m_status.posttriggerDuration, e);
-                Add(m_status.periodicPosttriggerDuration, e);
+        if (d->m_posttriggerDeadTime != 0) {
+            d->m_posttriggerElapsed += e;
+            if (d->m_posttriggerElapsed < d->m_posttriggerDeadTime) {
+                Add(d->m_status.posttriggerDuration, e);
+                Add(d->m_status.periodicPosttriggerDuration, e);
                 return ShowPacket(e);
             }
-            m_posttriggerElapsed %= m_posttriggerDeadTime;
+            d->m_posttriggerElapsed %= d->m_posttriggerDeadTime;
         }
-        Add(m_status.posttriggerDuration, e);
-        Add(m_status.periodicPosttriggerDuration, e);
+        Add(d->m_status.posttriggerDuration, e);
+        Add(d->m_status.periodicPosttriggerDuration, e);
         for (std::uint32_t i = 0; layout && i < n && !ended; ++i) {
             const EStore stored = StoreRecordFrame(g, data, size, i, base + i * period, layout);
             if (stored == EStore::Full) {
@@ -372,8 +373,8 @@ bool CRecorder::AcquirePacket(const SGeometry& g, void* data, unsigned int size,
                 break;
             }
             if (stored == EStore::Stored) {
-                Add(m_status.posttriggerFrames, 1);
-                Add(m_status.periodicPosttriggerFrames, 1);
+                Add(d->m_status.posttriggerFrames, 1);
+                Add(d->m_status.periodicPosttriggerFrames, 1);
             }
             ended = PosttriggerIsDone();
         }
@@ -381,12 +382,12 @@ bool CRecorder::AcquirePacket(const SGeometry& g, void* data, unsigned int size,
             ended = PosttriggerIsDone();
     } else {
         bool skip = false;
-        if (m_useAcquisitionRate && m_acquireDeadTime != 0) {
-            m_acquireElapsed += e;
-            if (m_acquireElapsed < m_acquireDeadTime)
+        if (d->m_useAcquisitionRate && d->m_acquireDeadTime != 0) {
+            d->m_acquireElapsed += e;
+            if (d->m_acquireElapsed < d->m_acquireDeadTime)
                 skip = true;
             else
-                m_acquireElapsed %= m_acquireDeadTime;
+                d->m_acquireElapsed %= d->m_acquireDeadTime;
         }
         bool met = false;
         for (std::uint32_t i = 0; !skip && layout && i < n; ++i) {
@@ -396,8 +397,8 @@ bool CRecorder::AcquirePacket(const SGeometry& g, void* data, unsigned int size,
                 break;
             }
             if (stored == EStore::Stored) {
-                Add(m_status.framesAcquired, 1);
-                Add(m_status.periodicFramesAcquired, 1);
+                Add(d->m_status.framesAcquired, 1);
+                Add(d->m_status.periodicFramesAcquired, 1);
             }
             if ((met = EndTestMet()))
                 break; // the rest of the packet is not stored
@@ -405,14 +406,14 @@ bool CRecorder::AcquirePacket(const SGeometry& g, void* data, unsigned int size,
         if (!ended && (skip || !layout))
             met = EndTestMet();
         if (!ended && met) {
-            if (m_posttriggerEnabled)
-                m_stopRequested.store(true);
+            if (d->m_posttriggerEnabled)
+                d->m_stopRequested.store(true);
             else
                 ended = true;
         }
-        if (!ended && !met && Fires(g, m_stopCode.load(), data, size)) {
-            if (m_posttriggerEnabled)
-                m_stopRequested.store(true);
+        if (!ended && !met && Fires(g, d->m_stopCode.load(), data, size)) {
+            if (d->m_posttriggerEnabled)
+                d->m_stopRequested.store(true);
             else
                 ended = true;
         }
@@ -425,19 +426,19 @@ bool CRecorder::AcquirePacket(const SGeometry& g, void* data, unsigned int size,
 }
 
 bool CRecorder::ShowPacket(std::uint32_t e) {
-    if (!m_useDisplay)
+    if (!d->m_useDisplay)
         return false;
-    if (!m_useDisplayRate || m_displayDeadTime == 0)
+    if (!d->m_useDisplayRate || d->m_displayDeadTime == 0)
         return true;
-    m_displayElapsed += e;
-    if (m_displayElapsed < m_displayDeadTime)
+    d->m_displayElapsed += e;
+    if (d->m_displayElapsed < d->m_displayDeadTime)
         return false;
-    m_displayElapsed %= m_displayDeadTime;
+    d->m_displayElapsed %= d->m_displayDeadTime;
     return true;
 }
 
 bool CRecorder::IsDone() const {
-    switch (m_recordType) {
+    switch (d->m_recordType) {
     case ERecordType::TimeSpan:
     case ERecordType::NumFrames:
         return EndTestMet();
@@ -447,21 +448,21 @@ bool CRecorder::IsDone() const {
 }
 
 bool CRecorder::PosttriggerIsDone() const {
-    if (!m_posttriggerEnabled)
+    if (!d->m_posttriggerEnabled)
         return true;
-    if (m_posttriggerType == EPretriggerRecordType::NumFrames)
-        return m_status.posttriggerFrames.load(kRelaxed) >= m_posttriggerTargetFrames;
-    return m_status.posttriggerDuration.load(kRelaxed) >= m_posttriggerTimeSpan;
+    if (d->m_posttriggerType == EPretriggerRecordType::NumFrames)
+        return d->m_status.posttriggerFrames.load(kRelaxed) >= d->m_posttriggerTargetFrames;
+    return d->m_status.posttriggerDuration.load(kRelaxed) >= d->m_posttriggerTimeSpan;
 }
 
 // The record, post-trigger and file-name options change only while nothing is prepared, and a
 // record runs only on a prepared buffer: the steps read them without the options lock.
 void CRecorder::InitRecordSet() {
-    SStatusCells& c = m_status;
+    SStatusCells& c = d->m_status;
     c.filenameCleared = true;
-    c.periodic = m_recordOptions.periodic;
-    c.periodicManualStop = m_recordOptions.periodicManualStop;
-    c.periodicNumSamples = m_recordOptions.periodicNumSamples;
+    c.periodic = d->m_recordOptions.periodic;
+    c.periodicManualStop = d->m_recordOptions.periodicManualStop;
+    c.periodicNumSamples = d->m_recordOptions.periodicNumSamples;
     c.periodicPretriggerFrames = 0;
     c.periodicPosttriggerFrames = 0;
     c.periodicFramesAcquired = 0;
@@ -475,29 +476,29 @@ void CRecorder::InitRecordSet() {
     c.periodicEndCameraTime = 0;
     c.periodicEndTime = 0;
     c.unableToWriteFramesToFile = false;
-    c.posttriggerEnabled = m_posttriggerOptions.enabled;
+    c.posttriggerEnabled = d->m_posttriggerOptions.enabled;
 }
 
 void CRecorder::InitRecord() {
-    const SRecordOptions& o = m_recordOptions;
-    const SPretriggerOptions& post = m_posttriggerOptions;
-    m_writeIndex = 0;
-    m_queued.store(0);
-    m_readIndex = 0;
-    m_acquireElapsed = 0;
-    m_displayElapsed = 0;
-    m_acquireDeadTime = ToU32(o.acquireDeadTime());
-    m_displayDeadTime = ToU32(o.displayDeadTime());
-    m_recordTimeSpan = static_cast<std::uint64_t>(std::max<std::int64_t>(o.timeSpanMS(), 0));
-    m_recordMode = o.mode;
-    m_recordType = o.type;
-    m_useAcquisitionRate = o.useAcquisitionRate;
-    m_useDisplay = o.useDisplay;
-    m_useDisplayRate = o.useDisplayRate;
-    m_posttriggerEnabled = post.enabled;
-    m_posttriggerType = post.recordType;
+    const SRecordOptions& o = d->m_recordOptions;
+    const SPretriggerOptions& post = d->m_posttriggerOptions;
+    d->m_writeIndex = 0;
+    d->m_queued.store(0);
+    d->m_readIndex = 0;
+    d->m_acquireElapsed = 0;
+    d->m_displayElapsed = 0;
+    d->m_acquireDeadTime = ToU32(o.acquireDeadTime());
+    d->m_displayDeadTime = ToU32(o.displayDeadTime());
+    d->m_recordTimeSpan = static_cast<std::uint64_t>(std::max<std::int64_t>(o.timeSpanMS(), 0));
+    d->m_recordMode = o.mode;
+    d->m_recordType = o.type;
+    d->m_useAcquisitionRate = o.useAcquisitionRate;
+    d->m_useDisplay = o.useDisplay;
+    d->m_useDisplayRate = o.useDisplayRate;
+    d->m_posttriggerEnabled = post.enabled;
+    d->m_posttriggerType = post.recordType;
 
-    SStatusCells& c = m_status;
+    SStatusCells& c = d->m_status;
     c.duration = 0;
     c.framesAcquired = 0;
     c.droppedFrames = 0;
@@ -510,27 +511,27 @@ void CRecorder::InitRecord() {
     c.endTime = 0;
     c.startCameraTime = 0;
     c.endCameraTime = 0;
-    m_posttriggerDeadTime = post.deadTime();
-    m_posttriggerTimeSpan =
+    d->m_posttriggerDeadTime = post.deadTime();
+    d->m_posttriggerTimeSpan =
         static_cast<std::uint64_t>(std::max<std::int64_t>(post.timeSpan.toMilliseconds(), 0));
-    m_posttriggerElapsed = 0;
+    d->m_posttriggerElapsed = 0;
     c.posttriggerDuration = 0;
-    m_stopRequested.store(false);
-    m_abortRequested.store(false);
-    std::lock_guard<std::mutex> lock(m_acquireDoneLock);
-    m_acquireDone = false;
+    d->m_stopRequested.store(false);
+    d->m_abortRequested.store(false);
+    std::lock_guard<std::mutex> lock(d->m_acquireDoneLock);
+    d->m_acquireDone = false;
 }
 
 void CRecorder::FiniRecord() {
-    m_status.endTime = NowTicks();
+    d->m_status.endTime = NowTicks();
     bool rebuild = false;
     {
-        std::lock_guard<std::mutex> setup(m_ringSetupLock);
-        if (m_ring.state.load() == 3) {
-            m_ring.state.store(0);
-            if (m_ringRebuildPending) {
-                m_ringRebuildPending = false;
-                if (m_connected.load())
+        std::lock_guard<std::mutex> setup(d->m_ringSetupLock);
+        if (d->m_ring.state.load() == 3) {
+            d->m_ring.state.store(0);
+            if (d->m_ringRebuildPending) {
+                d->m_ringRebuildPending = false;
+                if (d->m_connected.load())
                     rebuild = true;
                 else
                     SetupPretriggerBuffer(false, 0, 0, 0);
@@ -541,39 +542,39 @@ void CRecorder::FiniRecord() {
     }
     if (rebuild)
         RebuildPretrigger(pretriggerOptions());
-    m_pretriggerTaken = false;
+    d->m_pretriggerTaken = false;
     // The claimed buffer goes back last: the start trigger may claim it again at once, and the
     // record it begins must find this one's state settled. An end from outside that is still
     // waiting for its packet signals first, so its signal is spent here with this record's.
-    while (m_outsideEnds.load() != 0)
+    while (d->m_outsideEnds.load() != 0)
         QThread::yieldCurrentThread();
     {
         // The record's end signal is spent: a wait for the next record waits for that one.
-        std::lock_guard<std::mutex> lock(m_acquireDoneLock);
-        m_acquireDone = false;
+        std::lock_guard<std::mutex> lock(d->m_acquireDoneLock);
+        d->m_acquireDone = false;
     }
     std::uint32_t claimed = 2;
     // A frame-size change during the record found the buffer claimed: it is sized anew now.
-    if (m_prepareState.compare_exchange_strong(claimed, 1))
+    if (d->m_prepareState.compare_exchange_strong(claimed, 1))
         ReprepareForFrameSize();
 }
 
 void CRecorder::FiniRecordSet() {
-    m_status.periodicEndTime = NowTicks();
+    d->m_status.periodicEndTime = NowTicks();
 }
 
 void CRecorder::AcquireDone() {
-    std::lock_guard<std::mutex> lock(m_acquireDoneLock);
-    m_acquireDone = true;
-    m_acquireDoneCondition.notify_all();
+    std::lock_guard<std::mutex> lock(d->m_acquireDoneLock);
+    d->m_acquireDone = true;
+    d->m_acquireDoneCondition.notify_all();
 }
 
 void CRecorder::WaitForAcquireDone() {
-    std::unique_lock<std::mutex> lock(m_acquireDoneLock);
-    if (m_acquireDone)
+    std::unique_lock<std::mutex> lock(d->m_acquireDoneLock);
+    if (d->m_acquireDone)
         return;
-    m_acquireDoneCondition.wait(lock, [this] { return m_acquireDone; });
-    m_acquireDone = false;
+    d->m_acquireDoneCondition.wait(lock, [this] { return d->m_acquireDone; });
+    d->m_acquireDone = false;
 }
 
 } // namespace tyx::ir

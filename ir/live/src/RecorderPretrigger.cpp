@@ -1,6 +1,7 @@
 // The pre-trigger ring: sizing it from the options, setting it up, growing it, and turning it off
 // and on around a record.
 #include "tyx/ir/Recorder.h"
+#include "tyx/ir/internal/RecorderPrivate.h"
 
 #include "RecorderGeometry.h"
 #include "tyx/Memory.h"
@@ -31,42 +32,42 @@ void StopRing(std::atomic<std::uint32_t>& state) {
 } // namespace
 
 void CRecorder::PublishRing() {
-    const SPretriggerRing& r = m_ring;
-    m_ringShown.stored.store(r.stored, std::memory_order_relaxed);
-    m_ringShown.span.store(r.storedSpan, std::memory_order_relaxed);
-    m_ringShown.memoryLimitExceeded.store(r.memoryLimitExceeded, std::memory_order_relaxed);
-    m_ringShown.memoryUsed.store(r.slotSize * r.framesPerBlock * (r.absorbed ? 0 : r.blockCount),
-                                 std::memory_order_relaxed);
+    const SPretriggerRing& r = d->m_ring;
+    d->m_ringShown.stored.store(r.stored, std::memory_order_relaxed);
+    d->m_ringShown.span.store(r.storedSpan, std::memory_order_relaxed);
+    d->m_ringShown.memoryLimitExceeded.store(r.memoryLimitExceeded, std::memory_order_relaxed);
+    d->m_ringShown.memoryUsed.store(r.slotSize * r.framesPerBlock * (r.absorbed ? 0 : r.blockCount),
+                                    std::memory_order_relaxed);
 }
 
 bool CRecorder::StopRingUnlessHeld() {
     for (;;) {
-        std::uint32_t expected = m_ring.state.load();
+        std::uint32_t expected = d->m_ring.state.load();
         if (expected == 3)
             return false;
-        if (expected == 0 || (expected == 1 && m_ring.state.compare_exchange_weak(expected, 0)))
+        if (expected == 0 || (expected == 1 && d->m_ring.state.compare_exchange_weak(expected, 0)))
             return true;
         QThread::yieldCurrentThread();
     }
 }
 
 void CRecorder::RebuildPretrigger(const SPretriggerOptions& o) {
-    std::lock_guard<std::mutex> setup(m_ringSetupLock);
+    std::lock_guard<std::mutex> setup(d->m_ringSetupLock);
     if (!StopRingUnlessHeld()) {
         // A record reads the ring as its queue head; it is rebuilt when the record gives it back.
-        m_ringRebuildPending = true;
+        d->m_ringRebuildPending = true;
         return;
     }
-    const std::uint32_t frameSize = m_frameSize.load();
+    const std::uint32_t frameSize = d->m_frameSize.load();
     if (o.recordType == EPretriggerRecordType::TimeSpan) {
         const std::int64_t ms = o.timeSpan.toMilliseconds();
-        std::uint64_t frames = FramesForSpan(o.useFrameRateLimiter ? o.frameRate : m_frameRate.load(), ms);
+        std::uint64_t frames = FramesForSpan(o.useFrameRateLimiter ? o.frameRate : d->m_frameRate.load(), ms);
         if (frames < 1)
             frames = 1;
         const unsigned int deadTime = o.useFrameRateLimiter ? o.deadTime() : 0;
         SetupPretriggerBuffer(o.enabled, frames, frameSize, deadTime);
         // Stored after the setup, which clears it.
-        m_ring.spanLimit = ms > 0 ? static_cast<std::uint64_t>(ms) * 100 : 0;
+        d->m_ring.spanLimit = ms > 0 ? static_cast<std::uint64_t>(ms) * 100 : 0;
     } else {
         SetupPretriggerBuffer(o.enabled, o.numFrames, frameSize, o.deadTime());
     }
@@ -75,7 +76,7 @@ void CRecorder::RebuildPretrigger(const SPretriggerOptions& o) {
 // Gives back everything the ring holds and zeroes it; blocks the acquisition buffer took over are
 // the buffer's to free.
 void CRecorder::ReleasePretrigger() {
-    SPretriggerRing& r = m_ring;
+    SPretriggerRing& r = d->m_ring;
     if (!r.absorbed) {
         for (std::uint64_t i = 0; i < r.blockCount; ++i)
             tyx::virtFree(r.blocks[i], r.blockSize);
@@ -113,7 +114,7 @@ void CRecorder::ReleasePretrigger() {
 
 bool CRecorder::SetupPretriggerBuffer(bool enabled, unsigned long long frames, unsigned int frameSize,
                                       unsigned int deadTime) {
-    SPretriggerRing& r = m_ring;
+    SPretriggerRing& r = d->m_ring;
     StopRing(r.state);
     ReleasePretrigger();
     r.lastTick = Tick();
@@ -157,7 +158,7 @@ bool CRecorder::SetupPretriggerBuffer(bool enabled, unsigned long long frames, u
         r.memoryLimitExceeded = true;
     }
     r.stamps = new std::uint64_t[r.capacity]();
-    ResyncTableStream(&m_sparePretriggerTable, r.blockCount);
+    ResyncTableStream(&d->m_sparePretriggerTable, r.blockCount);
     r.stored = 0;
     r.writeIndex = 0;
     r.storedSpan = 0;
@@ -169,7 +170,7 @@ bool CRecorder::SetupPretriggerBuffer(bool enabled, unsigned long long frames, u
 }
 
 bool CRecorder::ExpandPretriggerBuffer() {
-    SPretriggerRing& r = m_ring;
+    SPretriggerRing& r = d->m_ring;
     CRecordMemoryLimit& budget = CRecordMemoryLimit::instance();
     if (!budget.TryReserveMemory(r.blockSize)) {
         r.memoryLimitExceeded = true;
@@ -179,13 +180,13 @@ bool CRecorder::ExpandPretriggerBuffer() {
     CPreallocator& preallocator = CPreallocator::instance();
     const std::uint64_t n = r.blockCount;
     const std::uint64_t fpb = r.framesPerBlock;
-    auto* table = static_cast<void**>(preallocator.Alloc(&m_sparePretriggerTable, (n + 1) * 8));
-    void* block = table ? preallocator.Alloc(&m_spareBlock, r.blockSize) : nullptr;
+    auto* table = static_cast<void**>(preallocator.Alloc(&d->m_sparePretriggerTable, (n + 1) * 8));
+    void* block = table ? preallocator.Alloc(&d->m_spareBlock, r.blockSize) : nullptr;
     if (!block) {
         budget.UnreserveMemory(r.blockSize);
         if (table)
             tyx::virtFree(table, (n + 1) * 8);
-        ResyncTableStream(&m_sparePretriggerTable, n);
+        ResyncTableStream(&d->m_sparePretriggerTable, n);
         r.memoryLimitExceeded = true;
         PublishRing();
         return false;
@@ -218,7 +219,7 @@ bool CRecorder::ExpandPretriggerBuffer() {
 }
 
 void CRecorder::EnablePretrigger() {
-    SPretriggerRing& r = m_ring;
+    SPretriggerRing& r = d->m_ring;
     if (r.state.load() != 0)
         return;
     if (r.absorbed) {
@@ -241,9 +242,9 @@ void CRecorder::EnablePretrigger() {
 }
 
 bool CRecorder::DisablePretrigger() {
-    if (m_ring.state.load() == 0)
+    if (d->m_ring.state.load() == 0)
         return false;
-    StopRing(m_ring.state);
+    StopRing(d->m_ring.state);
     return true;
 }
 

@@ -1,6 +1,7 @@
 // Arming and the header-field triggers: names resolve to codes against the header fields of the
 // pixel type, and a code is tested on every packet while it is in force.
 #include "tyx/ir/Recorder.h"
+#include "tyx/ir/internal/RecorderPrivate.h"
 
 namespace tyx::ir {
 
@@ -13,7 +14,7 @@ constexpr std::uint32_t kInvertBit = 0x1000;
 // The code of a field: its index (mod 256) + 1, with the invert bit; 0 when the recorder is not
 // connected and armed, the trigger is off, or no header field has the name (letter case ignored).
 std::uint32_t CRecorder::ResolveTrigger(const tyx::CString& field, bool invert, bool enabled) const {
-    if (!m_connected.load() || !m_armed.load())
+    if (!d->m_connected.load() || !d->m_armed.load())
         return 0;
     tyx::TArray<tyx::CString> names;
     if (!GetTriggerFields(names))
@@ -26,45 +27,45 @@ std::uint32_t CRecorder::ResolveTrigger(const tyx::CString& field, bool invert, 
 }
 
 void CRecorder::SetStartTriggerField(const tyx::CString& field, bool invert, bool enabled) {
-    std::lock_guard<std::mutex> lock(m_triggerLock);
-    m_startField = field;
-    m_startInvert = invert;
-    m_startEnabled = enabled;
+    std::lock_guard<std::mutex> lock(d->m_triggerLock);
+    d->m_startField = field;
+    d->m_startInvert = invert;
+    d->m_startEnabled = enabled;
     const std::uint32_t code = ResolveTrigger(field, invert, enabled);
-    m_lastStartCode.store(code);
-    m_startCode.store(code);
+    d->m_lastStartCode.store(code);
+    d->m_startCode.store(code);
 }
 
 void CRecorder::SetStopTriggerField(const tyx::CString& field, bool invert, bool enabled) {
-    std::lock_guard<std::mutex> lock(m_triggerLock);
-    m_stopField = field;
-    m_stopInvert = invert;
-    m_stopEnabled = enabled;
-    m_stopCode.store(ResolveTrigger(field, invert, enabled));
+    std::lock_guard<std::mutex> lock(d->m_triggerLock);
+    d->m_stopField = field;
+    d->m_stopInvert = invert;
+    d->m_stopEnabled = enabled;
+    d->m_stopCode.store(ResolveTrigger(field, invert, enabled));
 }
 
 void CRecorder::Arm() {
-    m_armed.store(true);
+    d->m_armed.store(true);
     tyx::CString start, stop;
     bool startInvert, startEnabled, stopInvert, stopEnabled;
     {
-        std::lock_guard<std::mutex> lock(m_triggerLock);
-        start = m_startField;
-        startInvert = m_startInvert;
-        startEnabled = m_startEnabled;
-        stop = m_stopField;
-        stopInvert = m_stopInvert;
-        stopEnabled = m_stopEnabled;
+        std::lock_guard<std::mutex> lock(d->m_triggerLock);
+        start = d->m_startField;
+        startInvert = d->m_startInvert;
+        startEnabled = d->m_startEnabled;
+        stop = d->m_stopField;
+        stopInvert = d->m_stopInvert;
+        stopEnabled = d->m_stopEnabled;
     }
     SetStartTriggerField(start, startInvert, startEnabled);
     SetStopTriggerField(stop, stopInvert, stopEnabled);
 }
 
 void CRecorder::Disarm() {
-    m_startCode.store(0);
-    m_stopCode.store(0);
-    m_lastStartCode.store(0);
-    m_armed.store(false);
+    d->m_startCode.store(0);
+    d->m_stopCode.store(0);
+    d->m_lastStartCode.store(0);
+    d->m_armed.store(false);
 }
 
 // A field that the filter cannot read does not fire; a level that stays true fires at every test.

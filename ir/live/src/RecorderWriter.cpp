@@ -49,8 +49,8 @@ void CRecorder::SRecordFile::BeginWriting(CRecorder& r) {
     haveLast = false;
     started = false;
     rate.reset = true;
-    r.m_status.framesWritten = 0;
-    r.m_status.writeRate = 0.0f;
+    r.d->m_status.framesWritten = 0;
+    r.d->m_status.writeRate = 0.0f;
 }
 
 bool CRecorder::SRecordFile::Convert(const SGeometry& g, const unsigned char* slot, std::uint32_t bytes,
@@ -67,7 +67,7 @@ bool CRecorder::SRecordFile::Convert(const SGeometry& g, const unsigned char* sl
 
 void CRecorder::SRecordFile::Account(CRecorder& r, const SGeometry& g, std::uint8_t preset,
                                      std::uint64_t stamp, bool pretrigger) {
-    SStatusCells& c = r.m_status;
+    SStatusCells& c = r.d->m_status;
     if (!asked) {
         asked = true;
         counting = g.copyFilter->HasFrameCounter(g.pixelType);
@@ -96,7 +96,7 @@ void CRecorder::SRecordFile::Account(CRecorder& r, const SGeometry& g, std::uint
     if (!framesHaveTime) {
         // Stamps are 10 µs units, date-time ticks 100 ns.
         const std::int64_t base = c.startTime.load();
-        const std::int64_t start = static_cast<std::int64_t>(r.m_recordStartStamp);
+        const std::int64_t start = static_cast<std::int64_t>(r.d->m_recordStartStamp);
         const std::int64_t at = static_cast<std::int64_t>(stamp);
         info->time.SetTimestamp(pretrigger ? base - 100 * (start - at) : base + 100 * (at - start), 0);
     }
@@ -116,33 +116,34 @@ bool CRecorder::SRecordFile::Put(CRecorder& r, const unsigned char* slot, std::u
     const bool ok = raw() ? file->PutFrame(slot, bytes) : file->PutFrame(frameBuffer, preset, header);
     if (!ok) {
         writeFailed = true;
-        r.m_status.unableToWriteFramesToFile = true;
+        r.d->m_status.unableToWriteFramesToFile = true;
     }
     return ok;
 }
 
 void CRecorder::SRecordFile::Written(CRecorder& r) {
-    Add(r.m_status.framesWritten, 1);
-    Add(r.m_status.periodicFramesWritten, 1);
+    Add(r.d->m_status.framesWritten, 1);
+    Add(r.d->m_status.periodicFramesWritten, 1);
     float written = 0.0f;
     if (rate.Add(r.Tick(), 1, written))
-        r.m_status.writeRate = written;
+        r.d->m_status.writeRate = written;
 }
 
 void CRecorder::WriteToFileFromMemory() {
-    if (!m_file || !m_file->file)
+    if (!d->m_file || !d->m_file->file)
         return;
-    SRecordFile& f = *m_file;
+    SRecordFile& f = *d->m_file;
     f.BeginWriting(*this);
     const GeometryPtr geometry = LoadGeometry();
-    const SRecordBufferState* layout = m_acquireBuffer.load(std::memory_order_acquire);
+    const SRecordBufferState* layout = d->m_acquireBuffer.load(std::memory_order_acquire);
     const std::uint32_t bufferFrameSize = layout ? layout->frameSize : 0;
     // Frames stored under another geometry (the record ended for a change) are not read as this.
     bool ok = geometry && geometry->frameSize == bufferFrameSize;
     std::uint8_t preset = 0;
-    if (ok && m_pretriggerTaken && m_ring.frameSize == geometry->frameSize && m_ring.capacity) {
-        const SPretriggerRing& ring = m_ring;
-        const std::uint64_t stored = std::min<std::uint64_t>(m_status.pretriggerFrames.load(), ring.stored);
+    if (ok && d->m_pretriggerTaken && d->m_ring.frameSize == geometry->frameSize && d->m_ring.capacity) {
+        const SPretriggerRing& ring = d->m_ring;
+        const std::uint64_t stored =
+            std::min<std::uint64_t>(d->m_status.pretriggerFrames.load(), ring.stored);
         for (std::uint64_t i = 0; ok && i < stored; ++i) {
             const std::uint64_t k = (ring.oldest + i) % ring.capacity;
             const unsigned char* slot = RingSlot(k);
@@ -156,12 +157,12 @@ void CRecorder::WriteToFileFromMemory() {
     }
     if (ok && layout) {
         const std::uint64_t frames = std::min<std::uint64_t>(
-            m_status.framesAcquired.load() + m_status.posttriggerFrames.load(), m_writeIndex);
+            d->m_status.framesAcquired.load() + d->m_status.posttriggerFrames.load(), d->m_writeIndex);
         for (std::uint64_t k = 0; k < frames; ++k) {
             const unsigned char* slot = BufferSlot(layout, k);
             if (!f.Convert(*geometry, slot, bufferFrameSize, preset)) {
-                TakeOne(m_status.framesAcquired);
-                TakeOne(m_status.periodicFramesAcquired);
+                TakeOne(d->m_status.framesAcquired);
+                TakeOne(d->m_status.periodicFramesAcquired);
                 continue;
             }
             f.Account(*this, *geometry, preset, StampOf(slot, bufferFrameSize), false);
@@ -170,50 +171,50 @@ void CRecorder::WriteToFileFromMemory() {
             f.Written(*this);
         }
     }
-    if (!m_status.periodic.load())
-        m_status.status = SRecordStatus::STOPPING;
+    if (!d->m_status.periodic.load())
+        d->m_status.status = SRecordStatus::STOPPING;
 }
 
 void CRecorder::WriteToFileFromQueue() {
-    if (!m_file || !m_file->file)
+    if (!d->m_file || !d->m_file->file)
         return;
-    SRecordFile& f = *m_file;
+    SRecordFile& f = *d->m_file;
     f.BeginWriting(*this);
     const bool raw = f.raw();
     // Nothing is to be read before the record's first packet has set the queue up. An abort or
     // a disconnect before it ends the wait.
-    while (m_acquireState.load() == 1 && !m_abortRequested.load() && m_connected.load())
+    while (d->m_acquireState.load() == 1 && !d->m_abortRequested.load() && d->m_connected.load())
         QThread::yieldCurrentThread();
     const GeometryPtr geometry = LoadGeometry();
     // Every layout of one preparation has the frame size of its first.
-    const SRecordBufferState* first = m_acquireBuffer.load(std::memory_order_acquire);
+    const SRecordBufferState* first = d->m_acquireBuffer.load(std::memory_order_acquire);
     const std::uint32_t bufferFrameSize = first ? first->frameSize : 0;
     const bool readable = geometry && geometry->frameSize == bufferFrameSize;
     auto release = [this] {
-        ++m_readIndex;
-        m_queued.fetch_sub(1, std::memory_order_release);
+        ++d->m_readIndex;
+        d->m_queued.fetch_sub(1, std::memory_order_release);
     };
     for (;;) {
         // The writer polls and yields: a sleep would cost the queue its headroom at high rates.
         bool finished = false;
         for (;;) {
             int looks = 0;
-            while (looks < 100 && m_queued.load(std::memory_order_acquire) == 0)
+            while (looks < 100 && d->m_queued.load(std::memory_order_acquire) == 0)
                 ++looks;
             if (looks < 100)
                 break;
             QThread::yieldCurrentThread();
-            if ((m_acquireState.load() == 0 && m_queued.load(std::memory_order_acquire) == 0) ||
-                m_abortRequested.load() || !m_connected.load()) {
+            if ((d->m_acquireState.load() == 0 && d->m_queued.load(std::memory_order_acquire) == 0) ||
+                d->m_abortRequested.load() || !d->m_connected.load()) {
                 finished = true;
                 break;
             }
         }
         if (finished)
             break;
-        const SRecordBufferState* layout = m_acquireBuffer.load(std::memory_order_acquire);
-        const unsigned char* slot = QueueSlot(layout, m_readIndex);
-        const std::uint64_t read = m_readIndex - m_recordHeadOffset; // queue entries read before
+        const SRecordBufferState* layout = d->m_acquireBuffer.load(std::memory_order_acquire);
+        const unsigned char* slot = QueueSlot(layout, d->m_readIndex);
+        const std::uint64_t read = d->m_readIndex - d->m_recordHeadOffset; // queue entries read before
         const std::uint64_t stamp = StampOf(slot, bufferFrameSize);
         std::uint8_t preset = 0;
         const bool converted = readable && f.Convert(*geometry, slot, bufferFrameSize, preset);
@@ -221,15 +222,15 @@ void CRecorder::WriteToFileFromQueue() {
         if (!raw || !converted)
             release();
         if (!converted) {
-            if (!(m_pretriggerTaken && read < m_status.pretriggerFrames.load())) {
-                TakeOne(m_status.framesAcquired);
-                TakeOne(m_status.periodicFramesAcquired);
+            if (!(d->m_pretriggerTaken && read < d->m_status.pretriggerFrames.load())) {
+                TakeOne(d->m_status.framesAcquired);
+                TakeOne(d->m_status.periodicFramesAcquired);
             }
-            if (m_abortRequested.load())
+            if (d->m_abortRequested.load())
                 break;
             continue;
         }
-        const bool pretrigger = m_status.framesWritten.load() < m_status.pretriggerFrames.load();
+        const bool pretrigger = d->m_status.framesWritten.load() < d->m_status.pretriggerFrames.load();
         f.Account(*this, *geometry, preset, stamp, pretrigger);
         const bool ok = f.Put(*this, slot, bufferFrameSize, preset);
         if (raw)
@@ -237,12 +238,12 @@ void CRecorder::WriteToFileFromQueue() {
         if (!ok)
             break;
         f.Written(*this);
-        if (m_abortRequested.load())
+        if (d->m_abortRequested.load())
             break;
     }
     AcquireDone();
-    if (!m_status.periodic.load())
-        m_status.status = SRecordStatus::STOPPING;
+    if (!d->m_status.periodic.load())
+        d->m_status.status = SRecordStatus::STOPPING;
 }
 
 } // namespace tyx::ir

@@ -7,6 +7,7 @@
 
 #include "tyx/test/Timing.h"
 #include "tyxir/document/DocumentModelWorker.h"
+#include "tyxir/document/internal/DocumentModelWorkerPrivate.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,9 +19,9 @@ class DocumentModelWorkerProbe {
 public:
     static void Tick(DocumentModelWorker& worker) { worker.doTick(true); }
     static void LevelAndSpan(DocumentModelWorker& worker, double min, double max) {
-        worker.m_pipeline.SetLevelAndSpan(tyx::ir::LS_MANUAL, min, max);
+        worker.d->m_pipeline.SetLevelAndSpan(tyx::ir::LS_MANUAL, min, max);
         worker.ScaleUpdated();
-        worker.SaveWorkspaceToReduceObject(worker.m_documentDirectory, true);
+        worker.SaveWorkspaceToReduceObject(worker.d->m_documentDirectory, true);
     }
 };
 

@@ -8,6 +8,7 @@
 
 #include "tyx/test/Timing.h"
 #include "tyxir/document/DocumentModelWorker.h"
+#include "tyxir/document/internal/DocumentModelWorkerPrivate.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,6 +4,7 @@
 // over the same frames with every overlay (classification bands, appended time stamp, appended
 // colour bar) beside it without overlays.
 #include "WorkerBench.h"
+#include "tyxir/document/internal/DocumentModelWorkerPrivate.h"
 
 #include "tyx/test/TempDir.h"
 #include "tyx/test/Timing.h"
@@ -50,8 +51,8 @@ void GuiApplication() {
 
 ExportSettings MovieSettings(const std::string& dir) {
     ExportSettings s;
-    s.exportMode = ExportModel::MODE_MOVIE;
-    s.exportFormat = ExportModel::FORMAT_TIFF_DATA_COUNTS;
+    s.exportMode = ExportEnums::MODE_MOVIE;
+    s.exportFormat = ExportEnums::FORMAT_TIFF_DATA_COUNTS;
     s.originalSize = true;
     s.outputDir = QString::fromStdString(dir);
     s.outputName = "movie";
@@ -115,7 +116,7 @@ void RenderedLoopWithOverlays(benchmark::State& state) {
     worker->Play(0);
     worker->run([] {}).waitForFinished();
     ExportSettings plain = MovieSettings("/tmp");
-    plain.exportFormat = ExportModel::FORMAT_TIFF;
+    plain.exportFormat = ExportEnums::FORMAT_TIFF;
     plain.drawRoiSettings.rect = QRectF(0, 0, 640, 512);
     plain.drawRoiSettings.imageSize = QSize(640, 512);
     plain.drawRoiSettings.realSize = QSize(640, 512);
@@ -123,9 +124,9 @@ void RenderedLoopWithOverlays(benchmark::State& state) {
     overlays.includeClassification = true;
     overlays.classification = "UNCLASSIFIED";
     overlays.includeTimestamp = true;
-    overlays.timestampLocation = ExportModel::TIMESTAMP_APPEND;
+    overlays.timestampLocation = ExportEnums::TIMESTAMP_APPEND;
     overlays.includeColorBar = true;
-    overlays.colorBarLocation = ExportModel::COLORBAR_APPEND;
+    overlays.colorBarLocation = ExportEnums::COLORBAR_APPEND;
     overlays.drawRoiSettings.rect = QRectF(0, 20, 640, 512);
     bool ok = true;
     double with = 0, without = 0;

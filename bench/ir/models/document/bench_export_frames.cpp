@@ -3,6 +3,7 @@
 // the same values into one buffer, and ScaleArray of the same frame to 16 bits beside a memcpy of
 // its bytes.
 #include "WorkerBench.h"
+#include "tyxir/document/internal/DocumentModelWorkerPrivate.h"
 
 #include "tyx/test/TempDir.h"
 #include "tyx/test/Timing.h"
@@ -22,7 +23,7 @@ public:
     static bool Csv(DocumentModelWorker& worker, const ExportSettings& settings) {
         return worker.ExportFrameCsv(settings, -1);
     }
-    static tyx::ir::CPipeline& pipeline(DocumentModelWorker& worker) { return worker.m_pipeline; }
+    static tyx::ir::CPipeline& pipeline(DocumentModelWorker& worker) { return worker.d->m_pipeline; }
 };
 
 namespace {
@@ -50,7 +51,7 @@ void CsvBesideSnprintf(benchmark::State& state) {
     }
     DocumentModelWorker* worker = shown.playing.worker;
     ExportSettings settings;
-    settings.exportFormat = ExportModel::FORMAT_CSV;
+    settings.exportFormat = ExportEnums::FORMAT_CSV;
     settings.outputDir = QString::fromStdString(dir.path());
     settings.outputName = "frame";
     double csv = 0, peer = 0;

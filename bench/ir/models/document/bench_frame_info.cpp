@@ -8,6 +8,7 @@
 #include "tyx/test/Timing.h"
 #include "tyxir/document/DocumentModelWorker.h"
 #include "tyxir/document/FrameInfoModel.h"
+#include "tyxir/document/internal/DocumentModelWorkerPrivate.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,7 +20,7 @@ class DocumentModelWorkerProbe {
 public:
     static void Tick(DocumentModelWorker& worker) { worker.doTick(true); }
     static void PushFrameInfoUpdate(DocumentModelWorker& worker) { worker.PushFrameInfoUpdate(); }
-    static unsigned char preset(DocumentModelWorker& worker) { return worker.m_pipeline.preset(); }
+    static unsigned char preset(DocumentModelWorker& worker) { return worker.d->m_pipeline.preset(); }
 };
 
 namespace {

@@ -6,6 +6,7 @@
 #include "WorkerBench.h"
 
 #include "tyxir/document/DocumentModelWorker.h"
+#include "tyxir/document/internal/DocumentModelWorkerPrivate.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,7 +19,7 @@
 // Reaches the worker's pipeline for the plain calls.
 class DocumentModelWorkerProbe {
 public:
-    static tyx::ir::CPipeline& pipeline(DocumentModelWorker& worker) { return worker.m_pipeline; }
+    static tyx::ir::CPipeline& pipeline(DocumentModelWorker& worker) { return worker.d->m_pipeline; }
 };
 
 namespace {

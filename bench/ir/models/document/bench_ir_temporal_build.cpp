@@ -9,6 +9,7 @@
 #include "tyx/reduce/FrameInfoReduceObject.h"
 #include "tyx/test/Timing.h"
 #include "tyxir/document/DocumentModelWorker.h"
+#include "tyxir/document/internal/DocumentModelWorkerPrivate.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,7 +23,7 @@
 // Reaches the document's pipeline, which only its worker thread touches.
 class DocumentModelWorkerProbe {
 public:
-    static tyx::ir::CPipeline& pipeline(DocumentModelWorker& worker) { return worker.m_pipeline; }
+    static tyx::ir::CPipeline& pipeline(DocumentModelWorker& worker) { return worker.d->m_pipeline; }
 };
 
 namespace {

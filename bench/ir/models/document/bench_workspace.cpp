@@ -8,6 +8,7 @@
 #include "tyx/ir/ImageFilter.h"
 #include "tyx/test/Timing.h"
 #include "tyxir/document/DocumentModelWorker.h"
+#include "tyxir/document/internal/DocumentModelWorkerPrivate.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,8 +22,8 @@ class DocumentModelWorkerProbe {
 public:
     static bool Render(DocumentModelWorker& worker) { return worker.RenderFrame(); }
     static void PanAndWrite(DocumentModelWorker& worker, double panX) {
-        worker.m_viewPan.setX(panX);
-        worker.SaveWorkspaceToReduceObject(worker.m_documentDirectory, true);
+        worker.d->m_viewPan.setX(panX);
+        worker.SaveWorkspaceToReduceObject(worker.d->m_documentDirectory, true);
     }
 };
 

@@ -3,7 +3,7 @@
 // succeeded or not, and reports its result to a script callback on the GUI thread.
 #include "tyxir/live/RealtimeModel.h"
 
-#include "tyxir/document/DocumentModelWorker.h"
+#include "tyxir/document/DocumentCommands.h"
 
 #include "tyx/FileSystem.h"
 #include "tyx/String.h"
@@ -45,13 +45,12 @@ std::function<bool(tyx::ir::CRealtime&, tyx::IFileSystem*)> PathOperation(PathMe
 } // namespace
 
 void RealtimeModel::RunFileOperation(unsigned int pushes, FileOperation op, const QJSValue* callback) {
-    DocumentModelWorker* w = worker();
-    QFuture<bool> future = w->run([w, pushes, op = std::move(op)] {
-        const bool result = op(*w->realtime(), tyx::fileSystem());
+    QFuture<bool> future = commands()->RunOnSource([pushes, op = std::move(op)](IDocumentSource& w) {
+        const bool result = op(*w.realtime(), tyx::fileSystem());
         if (pushes & kPushUserCal)
-            w->PushHasUserCalUpdate();
+            w.PushHasUserCalUpdate();
         if (pushes & kPushNucMask)
-            w->PushNucMaskUpdate();
+            w.PushNucMaskUpdate();
         return result;
     });
     if (callback == nullptr)

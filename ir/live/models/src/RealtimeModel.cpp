@@ -22,7 +22,7 @@ RealtimeModel::RealtimeModel(DocumentModel* document) : QObject(document) {
     QObject::connect(&m_linkTimer, &QTimer::timeout, this, &RealtimeModel::timeoutLinkTimer);
     m_userCorrection = new UserCorrectionModel(this);
     // The worker emits on its own thread: these arrive queued on the GUI thread.
-    DocumentModelWorker* w = worker();
+    const DocumentModelWorker* w = document->results();
     QObject::connect(w, &DocumentModelWorker::connected, this, &RealtimeModel::connectedWorker);
     QObject::connect(w, &DocumentModelWorker::disconnected, this, &RealtimeModel::disconnectedWorker);
     QObject::connect(w, &DocumentModelWorker::connectFailed, this, &RealtimeModel::connectFailedWorker);
@@ -34,12 +34,12 @@ DocumentModel* RealtimeModel::document() const {
     return static_cast<DocumentModel*>(parent());
 }
 
-DocumentModelWorker* RealtimeModel::worker() const {
-    return document()->worker();
+IDocumentCommands* RealtimeModel::commands() const {
+    return document()->commands();
 }
 
 tyx::TSharedPtr<tyx::cam::IController> RealtimeModel::controller() const {
-    return worker()->controller();
+    return commands()->controller();
 }
 
 // Display ---------------------------------------------------------------------------------------
@@ -78,7 +78,7 @@ void RealtimeModel::stop() {
 
 void RealtimeModel::timeoutTimer() {
     // The worker keeps at most one tick waiting, so a slow pipeline builds no backlog.
-    worker()->QueueTick();
+    commands()->QueueTick();
 }
 
 // Connection ------------------------------------------------------------------------------------
@@ -93,7 +93,7 @@ void RealtimeModel::connect(tyx::cam::ui::CameraInfo* info) {
     m_connecting = true;
     emit connectingChanged();
     // The command carries its own copy of the description.
-    worker()->Connect(info->info());
+    commands()->Connect(info->info());
     DocumentModel* doc = document();
     const QString identity = m_cameraInfo->identity();
     doc->setUuid(QUuid::createUuidV5(DocumentModel::uuidNamespace, identity.toUtf8()));
@@ -104,7 +104,7 @@ void RealtimeModel::connect(tyx::cam::ui::CameraInfo* info) {
 
 void RealtimeModel::disconnect() {
     // Nothing changes here until the worker answers.
-    worker()->Disconnect();
+    commands()->Disconnect();
 }
 
 void RealtimeModel::connectedWorker() {

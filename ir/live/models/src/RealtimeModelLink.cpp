@@ -4,7 +4,7 @@
 // state back to connecting, as during the first connection; the return turns it to connected.
 #include "tyxir/live/RealtimeModel.h"
 
-#include "tyxir/document/DocumentModelWorker.h"
+#include "tyxir/document/DocumentCommands.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ void RealtimeModel::WatchLink(bool on) {
 }
 
 void RealtimeModel::timeoutLinkTimer() {
-    SetCameraLost(worker()->linkLost());
+    SetCameraLost(commands()->linkLost());
 }
 
 void RealtimeModel::SetCameraLost(bool lost) {

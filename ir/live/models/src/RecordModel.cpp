@@ -13,12 +13,29 @@ constexpr int kRateIntervalMs = 1000;
 RecordModel::RecordModel(QObject* parent) : QObject(parent) {
     m_status = new RecordStatusModel(this);
     m_settings = new RecordSettingsModel(this);
+    // Each model emits its own signals; what one model's change means for another is relayed
+    // here, signal to signal. Whether the memory suffices follows the prepared state, and the
+    // settings' expected figures follow the camera's frame rate that the status holds.
+    connect(this, &RecordModel::preparedChanged, m_status, &RecordStatusModel::enoughMemoryToRecordChanged);
+    connect(this, &RecordModel::preparedChanged, m_settings,
+            &RecordSettingsModel::enoughMemoryToRecordChanged);
+    connect(this, &RecordModel::measuredFrameRateChanged, m_settings,
+            &RecordSettingsModel::maxFramesPossibleChanged);
+    connect(m_status, &RecordStatusModel::cameraFrameRateChanged, m_settings,
+            &RecordSettingsModel::pretriggerExpectedValuesChanged);
+    connect(m_status, &RecordStatusModel::cameraFrameRateChanged, m_settings,
+            &RecordSettingsModel::posttriggerExpectedValuesChanged);
     m_rateTimer.setInterval(kRateIntervalMs);
     connect(&m_rateTimer, &QTimer::timeout, this, &RecordModel::timeoutRateTimer);
     if (DocumentModel* document = documentModel()) {
         if (RecordMemoryLimitModel* limit = document->recordMemoryLimit()) {
-            connect(limit, &RecordMemoryLimitModel::usableGiBChanged, this, &RecordModel::updatedMemoryLimit);
-            connect(limit, &RecordMemoryLimitModel::limitGiBChanged, this, &RecordModel::updatedMemoryLimit);
+            // A new limit changes whether the memory suffices and how many frames fit.
+            for (auto changed :
+                 {&RecordMemoryLimitModel::usableGiBChanged, &RecordMemoryLimitModel::limitGiBChanged}) {
+                connect(limit, changed, m_settings, &RecordSettingsModel::enoughMemoryToRecordChanged);
+                connect(limit, changed, m_status, &RecordStatusModel::enoughMemoryToRecordChanged);
+                connect(limit, changed, m_settings, &RecordSettingsModel::maxFramesPossibleChanged);
+            }
         }
     }
     m_rateTimer.start();
@@ -31,14 +48,14 @@ DocumentModel* RecordModel::documentModel() const {
     return qobject_cast<DocumentModel*>(parent());
 }
 
-DocumentModelWorker* RecordModel::worker() const {
+IDocumentCommands* RecordModel::commands() const {
     DocumentModel* document = documentModel();
-    return document ? document->worker() : nullptr;
+    return document ? document->commands() : nullptr;
 }
 
 tyx::ir::CRecorder* RecordModel::recorder() const {
-    DocumentModelWorker* worker = this->worker();
-    return worker ? worker->recorder() : nullptr;
+    IDocumentCommands* commands = this->commands();
+    return commands ? commands->recorder() : nullptr;
 }
 
 bool RecordModel::armed() const {
@@ -57,11 +74,11 @@ double RecordModel::measuredFrameRate() const {
 }
 
 double RecordModel::measuredSequenceRate() const {
-    DocumentModelWorker* worker = this->worker();
-    if (!worker)
+    IDocumentCommands* commands = this->commands();
+    if (!commands)
         return 0.0;
     std::uint64_t sequence = 1;
-    if (const tyx::TSharedPtr<tyx::cam::IController> controller = worker->controller()) {
+    if (const tyx::TSharedPtr<tyx::cam::IController> controller = commands->controller()) {
         std::uint64_t length = 0;
         if (controller->GetSequenceLength(length) && length != 0)
             sequence = length;
@@ -85,17 +102,11 @@ void RecordModel::disarm() {
     emit armedChanged();
 }
 
-void RecordModel::AnnouncePrepared() {
-    emit preparedChanged();
-    emit m_status->enoughMemoryToRecordChanged();
-    emit m_settings->enoughMemoryToRecordChanged();
-}
-
 bool RecordModel::prepare() {
     tyx::ir::CRecorder* recorder = this->recorder();
     if (!recorder || recorder->isPrepared() || !recorder->Prepare())
         return false;
-    AnnouncePrepared();
+    emit preparedChanged();
     return true;
 }
 
@@ -103,7 +114,7 @@ bool RecordModel::unprepare() {
     tyx::ir::CRecorder* recorder = this->recorder();
     if (!recorder || !recorder->isPrepared() || !recorder->Unprepare())
         return false;
-    AnnouncePrepared();
+    emit preparedChanged();
     return true;
 }
 
@@ -136,16 +147,16 @@ void RecordModel::SetRecording(bool recording) {
     emit recordingChanged();
 }
 
+void RecordModel::RecordFinished() {
+    SetRecording(false);
+    // A recorder that does not arm itself again is disarmed by the end of a recording.
+    if (tyx::ir::CRecorder* recorder = this->recorder(); recorder && !recorder->autoRearm())
+        emit armedChanged();
+}
+
 void RecordModel::timeoutRateTimer() {
-    emit m_settings->maxFramesPossibleChanged();
     emit measuredFrameRateChanged();
     m_settings->CalcExpectedMemoryUsage();
     m_settings->CalcExpectedPretriggerMemoryUsage();
     CalcExpectedMemoryUsageStatus();
-}
-
-void RecordModel::updatedMemoryLimit() {
-    emit m_settings->enoughMemoryToRecordChanged();
-    emit m_status->enoughMemoryToRecordChanged();
-    emit m_settings->maxFramesPossibleChanged();
 }

@@ -259,9 +259,8 @@ void WriteSettings(QXmlStreamWriter& xml, const RecordSettingsModel::Settings& s
 } // namespace
 
 QString RecordSettingsModel::settingsFilePath() const {
-    DocumentModelWorker* worker = this->worker();
-    tyx::ir::CRealtime* realtime = worker ? worker->realtime() : nullptr;
-    const tyx::CString dir = realtime ? realtime->cameraSettingsDir() : tyx::CString();
+    IDocumentCommands* commands = this->commands();
+    const tyx::CString dir = commands ? commands->cameraSettingsDir() : tyx::CString();
     // No connected camera, no settings directory: nothing to read or write.
     if (dir.IsEmpty())
         return QString();

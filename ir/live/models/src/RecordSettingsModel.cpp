@@ -165,7 +165,7 @@ RecordSettingsModel::RecordSettingsModel(QObject* parent) : QObject(parent) {
         connect(remote, &SerialRemoteStartModel::trigger, this, &RecordSettingsModel::triggerRemoteStart);
     connect(document->sourceInfo(), &NameValuePairListModel::updated, this,
             &RecordSettingsModel::updatedSourceInfo);
-    connect(document->worker(), &DocumentModelWorker::recordCountChanged, this,
+    connect(document->results(), &DocumentModelWorker::recordCountChanged, this,
             &RecordSettingsModel::updateRecordCount);
 }
 
@@ -175,8 +175,8 @@ RecordModel* RecordSettingsModel::recordModel() const {
     return qobject_cast<RecordModel*>(parent());
 }
 
-DocumentModelWorker* RecordSettingsModel::worker() const {
-    return recordModel() ? recordModel()->worker() : nullptr;
+IDocumentCommands* RecordSettingsModel::commands() const {
+    return recordModel() ? recordModel()->commands() : nullptr;
 }
 
 tyx::ir::CRecorder* RecordSettingsModel::recorder() const {

@@ -228,11 +228,8 @@ void RecordSettingsModel::removedFunction(MeasurementFunctionModel* function) {
     }
     if (function == m_edited.startFunction) {
         if (m_edited.startCondition == START_MEASUREMENT_FUNCTION) {
-            tyx::ir::CRecorder* recorder = this->recorder();
-            if (recorder && recorder->isArmed()) {
-                recorder->Disarm();
-                emit recordModel()->armedChanged();
-            }
+            if (RecordModel* model = recordModel())
+                model->disarm();
             setStartCondition(START_MANUAL);
         }
         setStartFunction(nullptr);
@@ -266,8 +263,8 @@ void RecordSettingsModel::updatedSourceInfo() {
     CalcExpectedMemoryUsage();
     CalcExpectedPretriggerMemoryUsage();
     model->CalcExpectedMemoryUsageStatus();
-    DocumentModelWorker* worker = this->worker();
-    const tyx::TSharedPtr<tyx::cam::IController> controller = worker ? worker->controller() : nullptr;
+    IDocumentCommands* commands = this->commands();
+    const tyx::TSharedPtr<tyx::cam::IController> controller = commands ? commands->controller() : nullptr;
     double rate = 0.0;
     if (controller && controller->GetAverageFrameRate(rate))
         model->status()->setCameraFrameRate(rate);

@@ -149,7 +149,8 @@ const SDiff kDiffs[] = {
 } // namespace
 
 RecordStatusModel::RecordStatusModel(QObject* parent) : QObject(parent) {
-    if (DocumentModelWorker* worker = recordModel() ? recordModel()->worker() : nullptr) {
+    DocumentModel* document = recordModel() ? recordModel()->documentModel() : nullptr;
+    if (const DocumentModelWorker* worker = document ? document->results() : nullptr) {
         connect(worker, &DocumentModelWorker::recordStarted, this, &RecordStatusModel::Start);
         connect(worker, &DocumentModelWorker::recordFinished, this, &RecordStatusModel::Finish);
     }
@@ -290,10 +291,6 @@ void RecordStatusModel::setCameraFrameRate(double rate) {
         return;
     m_cameraFrameRate = rate;
     emit cameraFrameRateChanged();
-    if (RecordSettingsModel* settings = recordModel() ? recordModel()->settings() : nullptr) {
-        emit settings->pretriggerExpectedValuesChanged();
-        emit settings->posttriggerExpectedValuesChanged();
-    }
 }
 
 int RecordStatusModel::updateInterval() const {
@@ -323,12 +320,8 @@ void RecordStatusModel::Finish() {
         m_updateTimer->stop();
     Update();
     PretriggerOptionsChanged();
-    RecordModel* model = recordModel();
-    if (!model)
-        return;
-    model->SetRecording(false);
-    if (tyx::ir::CRecorder* recorder = model->recorder(); recorder && !recorder->autoRearm())
-        emit model->armedChanged();
+    if (RecordModel* model = recordModel())
+        model->RecordFinished();
 }
 
 void RecordStatusModel::Update() {

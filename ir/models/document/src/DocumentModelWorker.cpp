@@ -1,4 +1,5 @@
 #include "tyxir/document/DocumentModelWorker.h"
+#include "tyxir/document/internal/DocumentModelWorkerPrivate.h"
 
 #include "tyxir/document/ImageQueue.h"
 #include "tyxir/export/QMTFileSystem.h"
@@ -25,9 +26,12 @@ tyx::CString LocationFolder(QStandardPaths::StandardLocation location, const cha
 
 } // namespace
 
+DocumentModelWorker::SPrivate::SPrivate(DocumentModelWorker* worker)
+    : m_pipeline(worker, worker), m_imageQueue(new ImageQueue(kPooledImages)), m_package(new CQMTFileSystem),
+      m_postGate(std::make_shared<DocumentModelWorkerPostGate>(worker)) {}
+
 DocumentModelWorker::DocumentModelWorker(QObject* parent)
-    : QObject(parent), m_pipeline(this, this), m_imageQueue(new ImageQueue(kPooledImages)),
-      m_package(new CQMTFileSystem), m_postGate(std::make_shared<DocumentModelWorkerPostGate>(this)) {
+    : QObject(parent), d(std::make_unique<SPrivate>(this)) {
     RegisterMetaTypes();
     realtime()->setSettingsDir(LocationFolder(QStandardPaths::AppLocalDataLocation, "Cameras"));
     tyx::ir::SFileNameOptions names = recorder()->fileNameOptions();
@@ -38,21 +42,21 @@ DocumentModelWorker::DocumentModelWorker(QObject* parent)
 DocumentModelWorker::~DocumentModelWorker() {
     // First, so that no other worker's thread posts to this one from now on; what it posted
     // before is dropped unrun with the worker's posted events.
-    m_postGate->Close();
+    d->m_postGate->Close();
     // The source goes as Close or Disconnect would let it go, signal included.
-    if (m_pipeline.isOpen())
-        CloseSource(m_autoSaveWorkspace.load());
-    else if (m_pipeline.isConnected())
-        DisconnectSource(m_autoSaveWorkspace.load());
+    if (d->m_pipeline.isOpen())
+        CloseSource(d->m_autoSaveWorkspace.load());
+    else if (d->m_pipeline.isConnected())
+        DisconnectSource(d->m_autoSaveWorkspace.load());
     // The pool goes when its last bitmap comes home: perhaps now, perhaps when the worker's own
     // image goes with the members, perhaps only when the GUI drops the image it shows.
-    m_imageQueue->DestroyWhenIdle();
-    m_imageQueue = nullptr;
+    d->m_imageQueue->DestroyWhenIdle();
+    d->m_imageQueue = nullptr;
 }
 
 void DocumentModelWorker::AbortRendering() {
-    if (m_imageQueue != nullptr)
-        m_imageQueue->Abort();
+    if (d->m_imageQueue != nullptr)
+        d->m_imageQueue->Abort();
 }
 
 bool DocumentModelWorker::event(QEvent* event) {
@@ -89,4 +93,77 @@ void DocumentModelWorker::RegisterMetaTypes() {
     qRegisterMetaType<HistogramDataPtr>("HistogramDataPtr");
     qRegisterMetaType<TemporalPlotDataPtr>("TemporalPlotDataPtr");
     tyx::cam::ui::RegisterIntegerAliases();
+}
+
+// The accessors of the state that the public header names only.
+std::shared_ptr<DocumentModelWorkerPostGate> DocumentModelWorker::postGate() const {
+    return d->m_postGate;
+}
+
+bool DocumentModelWorker::isLive() const {
+    return d->m_isLive.load();
+}
+
+bool DocumentModelWorker::isExporting() const {
+    return d->m_isExporting.load();
+}
+
+bool DocumentModelWorker::autoSaveWorkspace() const {
+    return d->m_autoSaveWorkspace.load();
+}
+
+unsigned int DocumentModelWorker::numFrames() const {
+    return d->m_numFrames.load();
+}
+
+tyx::TSharedPtr<tyx::cam::IController> DocumentModelWorker::controller() {
+    return d->m_pipeline.realtime()->controller();
+}
+
+tyx::TSharedPtr<tyx::cam::IDevice> DocumentModelWorker::videoDevice() {
+    return d->m_pipeline.realtime()->videoDevice();
+}
+
+tyx::TSharedPtr<tyx::cam::IDevice> DocumentModelWorker::commDevice() {
+    return d->m_pipeline.realtime()->commDevice();
+}
+
+tyx::ir::CRealtime* DocumentModelWorker::realtime() {
+    return d->m_pipeline.realtime();
+}
+
+bool DocumentModelWorker::linkLost() {
+    return d->m_pipeline.realtime()->linkLost();
+}
+
+tyx::ir::CRecorder* DocumentModelWorker::recorder() {
+    return d->m_pipeline.recorder();
+}
+
+tyx::reduce::CReduceObjectArray* DocumentModelWorker::reduceObjects() {
+    return d->m_pipeline.reduceObjects();
+}
+
+void DocumentModelWorker::HoldCorrections(std::uint8_t presets) {
+    d->m_pipeline.filePlayer()->HoldCorrections(presets);
+}
+
+void DocumentModelWorker::ReleaseCorrections(std::uint8_t presets) {
+    d->m_pipeline.filePlayer()->ReleaseCorrections(presets);
+}
+
+std::uint8_t DocumentModelWorker::heldCorrections() {
+    return d->m_pipeline.filePlayer()->heldCorrections();
+}
+
+tyx::ir::CReducer* DocumentModelWorker::reducer() {
+    return d->m_pipeline.reducer();
+}
+
+tyx::reduce::CRoiList* DocumentModelWorker::rois() {
+    return d->m_pipeline.rois();
+}
+
+void DocumentModelWorker::MirrorNumFrames() {
+    d->m_numFrames.store(d->m_pipeline.numFrames());
 }

@@ -98,8 +98,8 @@ void DocumentModel::saveSnapshot() {
     const tyx::CString result = UniqueSnapshotPath(recorder->GetFilename(options));
 
     ExportSettings settings;
-    settings.exportMode = ExportModel::MODE_CURRENT_IMAGE;
-    settings.exportFormat = ExportModel::FORMAT_RADIOMETRIC_JPEG;
+    settings.exportMode = ExportEnums::MODE_CURRENT_IMAGE;
+    settings.exportFormat = ExportEnums::FORMAT_RADIOMETRIC_JPEG;
     settings.originalSize = true;
     settings.outputDir = QString::fromUtf8(tyx::path::GetDirectory(result).c_str());
     settings.outputName = QString::fromUtf8(tyx::path::GetFilename(result).c_str());

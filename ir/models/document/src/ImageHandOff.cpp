@@ -1,6 +1,7 @@
 // The hand-off of rendered frames: a pooled bitmap wrapped in a QImage whose clean-up gives the
 // bitmap back, so no pixel is copied between the threads.
 #include "tyxir/document/DocumentModelWorker.h"
+#include "tyxir/document/internal/DocumentModelWorkerPrivate.h"
 
 #include "tyxir/document/ImageQueue.h"
 
@@ -10,18 +11,18 @@ void DocumentModelWorker::QImageCleanup(void* image) {
 }
 
 bool DocumentModelWorker::GetBMPWrapper(QImage& image, tyx::SBitmap& bitmap) {
-    const tyx::SSize size = m_pipeline.renderedSize();
+    const tyx::SSize size = d->m_pipeline.renderedSize();
     if (size.width <= 0 || size.height <= 0) {
         tyx::InitBitmap(bitmap);
         image = QImage(size.width, size.height, QImage::Format_RGB888);
     } else {
-        ImageQueueImage* pooled =
-            m_imageQueue->Get(static_cast<unsigned int>(size.width), static_cast<unsigned int>(size.height));
+        ImageQueueImage* pooled = d->m_imageQueue->Get(static_cast<unsigned int>(size.width),
+                                                       static_cast<unsigned int>(size.height));
         if (pooled == nullptr)
             return false;
         if (pooled->bitmap.empty()) {
             // Out of memory for this size: nothing to render into, and the bitmap goes home.
-            m_imageQueue->Release(pooled);
+            d->m_imageQueue->Release(pooled);
             tyx::InitBitmap(bitmap);
             image = QImage();
         } else {
@@ -35,11 +36,11 @@ bool DocumentModelWorker::GetBMPWrapper(QImage& image, tyx::SBitmap& bitmap) {
                        QImage::Format_RGB888, &DocumentModelWorker::QImageCleanup, pooled);
         }
     }
-    const std::uint32_t width = m_pipeline.width();
-    const std::uint32_t height = m_pipeline.height();
-    if (width != m_announcedWidth || height != m_announcedHeight) {
-        m_announcedWidth = width;
-        m_announcedHeight = height;
+    const std::uint32_t width = d->m_pipeline.width();
+    const std::uint32_t height = d->m_pipeline.height();
+    if (width != d->m_announcedWidth || height != d->m_announcedHeight) {
+        d->m_announcedWidth = width;
+        d->m_announcedHeight = height;
         emit imageSizeChanged(static_cast<int>(width), static_cast<int>(height));
         // The ROI list was sized to the new frame and its masks rebuilt: the GUI's hit-test
         // copies follow.

@@ -3,6 +3,7 @@
 // signals come from the worker thread in order with everything else; the record-count questions
 // are answered at once on the calling thread.
 #include "tyxir/document/DocumentModelWorker.h"
+#include "tyxir/document/internal/DocumentModelWorkerPrivate.h"
 
 #include <QMutexLocker>
 #include <QSettings>
@@ -24,7 +25,7 @@ bool IsColourMode(tyx::ir::EScaleMode mode) {
 
 // Every document's worker shares the one setting, so one lock serves the process; it is recursive
 // because GetRecordCount reads and saves under it.
-QRecursiveMutex DocumentModelWorker::mRecordCountMutex;
+QRecursiveMutex DocumentModelWorker::SPrivate::mRecordCountMutex;
 
 void DocumentModelWorker::RecordStarted() {
     Post(eOrdered, [this] { emit recordStarted(); });
@@ -44,7 +45,7 @@ void DocumentModelWorker::FileRecorded(QString path) {
 }
 
 void DocumentModelWorker::SaveRecordCount(unsigned int count) {
-    QMutexLocker lock(&mRecordCountMutex);
+    QMutexLocker lock(&d->mRecordCountMutex);
     QSettings settings;
     // Every settings object of the process sees the value at once; the file follows when this
     // one goes.
@@ -53,13 +54,13 @@ void DocumentModelWorker::SaveRecordCount(unsigned int count) {
 }
 
 unsigned int DocumentModelWorker::LoadRecordCount() {
-    QMutexLocker lock(&mRecordCountMutex);
+    QMutexLocker lock(&d->mRecordCountMutex);
     return QSettings().value(kRecordCountKey, 1u).toUInt();
 }
 
 // Reserves `increment` consecutive numbers from the one returned; 0 only reads.
 unsigned int DocumentModelWorker::GetRecordCount(unsigned int increment) {
-    QMutexLocker lock(&mRecordCountMutex);
+    QMutexLocker lock(&d->mRecordCountMutex);
     const unsigned int count = LoadRecordCount();
     if (increment != 0)
         SaveRecordCount(count + increment);
@@ -68,7 +69,7 @@ unsigned int DocumentModelWorker::GetRecordCount(unsigned int increment) {
 
 // The identity field of the description given to the live source's last Connect.
 tyx::CString DocumentModelWorker::GetCameraIdentity() {
-    return m_pipeline.realtime()->cameraInfo().identity;
+    return d->m_pipeline.realtime()->cameraInfo().identity;
 }
 
 // The new size reaches the document with the next rendered frame.
@@ -119,7 +120,7 @@ void DocumentModelWorker::ReduceObjectsUpdated(bool changed) {
         unsigned char sharpness = 0;
         int ignore = 0;
         bool useLog = false;
-        m_pipeline.GetScaleOptions(mode, plateau, sharpness, ignore, useLog);
+        d->m_pipeline.GetScaleOptions(mode, plateau, sharpness, ignore, useLog);
         PushAvailableUnits();
         PushAvailableScaleModes();
         // A colour stream shows its channels; a radiometric one cannot be shown as channels.
@@ -129,7 +130,7 @@ void DocumentModelWorker::ReduceObjectsUpdated(bool changed) {
         else if (hasInfo && !IsColourType(dataType) && IsColourMode(mode))
             wanted = tyx::ir::SCALE_PE;
         if (wanted != mode) {
-            m_pipeline.SetScaleOptions(wanted, plateau, sharpness, ignore, useLog);
+            d->m_pipeline.SetScaleOptions(wanted, plateau, sharpness, ignore, useLog);
             emit initScaleOptions(wanted, plateau, sharpness, ignore, useLog, false);
         }
     }

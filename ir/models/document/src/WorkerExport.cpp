@@ -3,6 +3,7 @@
 // WorkerExportLoops.cpp, the picture composer in WorkerExportRender.cpp, the per-frame writers in
 // WorkerExportFrames.cpp, WorkerExportCsv.cpp and WorkerExportStats.cpp.
 #include "tyxir/document/DocumentModelWorker.h"
+#include "tyxir/document/internal/DocumentModelWorkerPrivate.h"
 
 #include "tyxir/export/ExportPicture.h"
 #include "tyxir/export/ExportSettings.h"
@@ -24,8 +25,8 @@
 
 #include <iterator>
 
-using Mode = ExportModel::EEXPORT_MODE;
-using Format = ExportModel::EEXPORT_FORMAT;
+using Mode = ExportEnums::EEXPORT_MODE;
+using Format = ExportEnums::EEXPORT_FORMAT;
 
 // One export as the command runs it: the settings with the geometry filled in, the frame range,
 // and what the jobs share.
@@ -64,7 +65,7 @@ struct DocumentModelWorker::SExportJobs {
     static QImage CurrentPicture(DocumentModelWorker& w, const SExportRun& run) {
         QImage output(w.GetExportRenderSize(run.settings), QImage::Format_RGB888);
         output.fill(Qt::black);
-        w.RenderOverlay(output, w.m_renderedImage, run.settings);
+        w.RenderOverlay(output, w.d->m_renderedImage, run.settings);
         return output;
     }
     static bool CurrentRendered(DocumentModelWorker& w, SExportRun& run) {
@@ -144,19 +145,19 @@ struct DocumentModelWorker::SExportJobs {
     static bool MovieDataTiff(DocumentModelWorker& w, SExportRun& run) {
         const ExportSettings& s = run.settings;
         const tyx::EDataType target =
-            s.exportFormat == ExportModel::FORMAT_TIFF_DATA ? tyx::Flt32 : tyx::UInt16;
+            s.exportFormat == ExportEnums::FORMAT_TIFF_DATA ? tyx::Flt32 : tyx::UInt16;
         tyx::CMultiPageTIFFFile tiff;
-        tiff.Create(s.GetFilenameForFrame(-1), std::uint16_t(w.m_pipeline.width()),
-                    std::uint16_t(w.m_pipeline.height()), target, true, run.count);
+        tiff.Create(s.GetFilenameForFrame(-1), std::uint16_t(w.d->m_pipeline.width()),
+                    std::uint16_t(w.d->m_pipeline.height()), target, true, run.count);
         tyx::STypedData scratch;
         const bool ok =
             w.ExportLoop(s, tyx::delegate<bool(unsigned int)>::FromLamda([&](unsigned int) {
                              // A frame of another size than the pages would be read past its end.
-                             if (w.m_pipeline.numPixels() != std::uint64_t(tiff.width()) * tiff.height())
+                             if (w.d->m_pipeline.numPixels() != std::uint64_t(tiff.width()) * tiff.height())
                                  return false;
                              const void* samples = exportcompanions::DataSamples(
-                                 w.m_pipeline, scratch, target,
-                                 s.exportFormat == ExportModel::FORMAT_TIFF_DATA_SCALED, s.scaleFactor);
+                                 w.d->m_pipeline, scratch, target,
+                                 s.exportFormat == ExportEnums::FORMAT_TIFF_DATA_SCALED, s.scaleFactor);
                              return samples && tiff.WriteImage(samples);
                          }));
         tyx::Free(scratch.data);
@@ -191,11 +192,11 @@ struct DocumentModelWorker::SExportJobs {
 
 namespace {
 
-constexpr Format kRendered[] = {ExportModel::FORMAT_JPEG, ExportModel::FORMAT_PNG, ExportModel::FORMAT_TIFF,
-                                ExportModel::FORMAT_BMP};
-constexpr Format kPngData[] = {ExportModel::FORMAT_PNG_DATA_COUNTS, ExportModel::FORMAT_PNG_DATA_SCALED};
-constexpr Format kTiffData[] = {ExportModel::FORMAT_TIFF_DATA_COUNTS, ExportModel::FORMAT_TIFF_DATA_SCALED,
-                                ExportModel::FORMAT_TIFF_DATA};
+constexpr Format kRendered[] = {ExportEnums::FORMAT_JPEG, ExportEnums::FORMAT_PNG, ExportEnums::FORMAT_TIFF,
+                                ExportEnums::FORMAT_BMP};
+constexpr Format kPngData[] = {ExportEnums::FORMAT_PNG_DATA_COUNTS, ExportEnums::FORMAT_PNG_DATA_SCALED};
+constexpr Format kTiffData[] = {ExportEnums::FORMAT_TIFF_DATA_COUNTS, ExportEnums::FORMAT_TIFF_DATA_SCALED,
+                                ExportEnums::FORMAT_TIFF_DATA};
 
 } // namespace
 
@@ -209,32 +210,32 @@ DocumentModelWorker::SExportJobs::Job DocumentModelWorker::SExportJobs::Find(Mod
         std::size_t count;
         Job job;
     };
-    static const Format kRadiometric[] = {ExportModel::FORMAT_RADIOMETRIC_JPEG};
-    static const Format kCsv[] = {ExportModel::FORMAT_CSV};
-    static const Format kTiff[] = {ExportModel::FORMAT_TIFF};
-    static const Format kMp4Webm[] = {ExportModel::FORMAT_MP4, ExportModel::FORMAT_WEBM};
-    static const Format kAvi[] = {ExportModel::FORMAT_AVI};
+    static const Format kRadiometric[] = {ExportEnums::FORMAT_RADIOMETRIC_JPEG};
+    static const Format kCsv[] = {ExportEnums::FORMAT_CSV};
+    static const Format kTiff[] = {ExportEnums::FORMAT_TIFF};
+    static const Format kMp4Webm[] = {ExportEnums::FORMAT_MP4, ExportEnums::FORMAT_WEBM};
+    static const Format kAvi[] = {ExportEnums::FORMAT_AVI};
 #define TYX_FORMATS(list) list, std::size(list)
     static const SGroup kTable[] = {
-        {ExportModel::MODE_CURRENT_IMAGE, TYX_FORMATS(kRendered), &J::CurrentRendered},
-        {ExportModel::MODE_CURRENT_IMAGE, TYX_FORMATS(kRadiometric), &J::CurrentRadiometric},
-        {ExportModel::MODE_CURRENT_IMAGE, TYX_FORMATS(kPngData), &J::CurrentData<&W::ExportFramePng>},
-        {ExportModel::MODE_CURRENT_IMAGE, TYX_FORMATS(kTiffData), &J::CurrentData<&W::ExportFrameTiff>},
-        {ExportModel::MODE_CURRENT_IMAGE, TYX_FORMATS(kCsv), &J::CurrentCsv},
-        {ExportModel::MODE_MULTIPLE_IMAGES, TYX_FORMATS(kRendered), &J::SeriesRendered<&W::ExportFrameImage>},
-        {ExportModel::MODE_MULTIPLE_IMAGES, TYX_FORMATS(kRadiometric),
+        {ExportEnums::MODE_CURRENT_IMAGE, TYX_FORMATS(kRendered), &J::CurrentRendered},
+        {ExportEnums::MODE_CURRENT_IMAGE, TYX_FORMATS(kRadiometric), &J::CurrentRadiometric},
+        {ExportEnums::MODE_CURRENT_IMAGE, TYX_FORMATS(kPngData), &J::CurrentData<&W::ExportFramePng>},
+        {ExportEnums::MODE_CURRENT_IMAGE, TYX_FORMATS(kTiffData), &J::CurrentData<&W::ExportFrameTiff>},
+        {ExportEnums::MODE_CURRENT_IMAGE, TYX_FORMATS(kCsv), &J::CurrentCsv},
+        {ExportEnums::MODE_MULTIPLE_IMAGES, TYX_FORMATS(kRendered), &J::SeriesRendered<&W::ExportFrameImage>},
+        {ExportEnums::MODE_MULTIPLE_IMAGES, TYX_FORMATS(kRadiometric),
          &J::SeriesRendered<&W::ExportFrameRadiometic>},
-        {ExportModel::MODE_MULTIPLE_IMAGES, TYX_FORMATS(kPngData), &J::SeriesData<&W::ExportFramePng>},
-        {ExportModel::MODE_MULTIPLE_IMAGES, TYX_FORMATS(kTiffData), &J::SeriesData<&W::ExportFrameTiff>},
-        {ExportModel::MODE_MULTIPLE_IMAGES, TYX_FORMATS(kCsv), &J::SeriesCsv},
-        {ExportModel::MODE_MOVIE, TYX_FORMATS(kTiff), &J::MovieRenderedTiff},
-        {ExportModel::MODE_MOVIE, TYX_FORMATS(kTiffData), &J::MovieDataTiff},
+        {ExportEnums::MODE_MULTIPLE_IMAGES, TYX_FORMATS(kPngData), &J::SeriesData<&W::ExportFramePng>},
+        {ExportEnums::MODE_MULTIPLE_IMAGES, TYX_FORMATS(kTiffData), &J::SeriesData<&W::ExportFrameTiff>},
+        {ExportEnums::MODE_MULTIPLE_IMAGES, TYX_FORMATS(kCsv), &J::SeriesCsv},
+        {ExportEnums::MODE_MOVIE, TYX_FORMATS(kTiff), &J::MovieRenderedTiff},
+        {ExportEnums::MODE_MOVIE, TYX_FORMATS(kTiffData), &J::MovieDataTiff},
         // The movie writers' rows (ExportMovies.h).
-        {ExportModel::MODE_MOVIE, TYX_FORMATS(kMp4Webm), &J::MovieEncoded},
-        {ExportModel::MODE_MOVIE, TYX_FORMATS(kAvi), &J::MovieAvi},
+        {ExportEnums::MODE_MOVIE, TYX_FORMATS(kMp4Webm), &J::MovieEncoded},
+        {ExportEnums::MODE_MOVIE, TYX_FORMATS(kAvi), &J::MovieAvi},
     };
 #undef TYX_FORMATS
-    if (mode == ExportModel::MODE_QMT_PLAYER)
+    if (mode == ExportEnums::MODE_QMT_PLAYER)
         return &J::Package;
     for (const SGroup& group : kTable) {
         if (group.mode != mode)
@@ -258,7 +259,7 @@ bool DocumentModelWorker::SExportJobs::Package(DocumentModelWorker& w, SExportRu
         if (record)
             xml = record->text;
     }
-    const tyx::CString movie = w.m_pipeline.filePlayer()->fileName();
+    const tyx::CString movie = w.d->m_pipeline.filePlayer()->fileName();
     tyx::TArray<tyx::CString> files;
     tyx::file::imagerFileFactory().GetFiles(files, tyx::fileSystem(), movie, 2);
     bool ok = false;
@@ -269,7 +270,7 @@ bool DocumentModelWorker::SExportJobs::Package(DocumentModelWorker& w, SExportRu
         const auto progress = CQMTFileSystem::FProgress::FromLamda([&w](long long done, long long total) {
             emit w.exportProgress(std::uint32_t(done / 1024), std::uint32_t(total / 1024), 1, 1, false,
                                   false);
-            return w.m_exportAbort.load();
+            return w.d->m_exportAbort.load();
         });
         ok = CQMTFileSystem::Create(path, files, defaultFile,
                                     reinterpret_cast<const unsigned char*>(xml.c_str()),
@@ -281,8 +282,8 @@ bool DocumentModelWorker::SExportJobs::Package(DocumentModelWorker& w, SExportRu
 
 void DocumentModelWorker::SExportJobs::Prepare(DocumentModelWorker& w, ExportSettings& settings) {
     DrawRoiSettings& draw = settings.drawRoiSettings;
-    draw.imageSize = w.m_renderedImage.size();
-    draw.realSize = QSize(w.m_pipeline.width(), w.m_pipeline.height());
+    draw.imageSize = w.d->m_renderedImage.size();
+    draw.realSize = QSize(w.d->m_pipeline.width(), w.d->m_pipeline.height());
     // The on-image statistics as the view's settings hold them now.
     const DrawRoiSettings stored;
     draw.statCountPrecision = stored.statCountPrecision;
@@ -292,19 +293,19 @@ void DocumentModelWorker::SExportJobs::Prepare(DocumentModelWorker& w, ExportSet
         draw.flipX = draw.flipY = draw.swapXY = false;
         draw.zoom = 0; // the frame is fitted into the rectangle
         draw.rect = QRectF(0, settings.includeClassification ? ExportPicture::kBandHeight : 0,
-                           w.m_renderedImage.width(), w.m_renderedImage.height());
+                           w.d->m_renderedImage.width(), w.d->m_renderedImage.height());
     }
 }
 
 QString DocumentModelWorker::SExportJobs::Message(const SExportRun& run, bool success, qint64 elapsedMs,
                                                   bool aborted) {
     const ExportSettings& s = run.settings;
-    const bool series = s.exportMode == ExportModel::MODE_MULTIPLE_IMAGES;
+    const bool series = s.exportMode == ExportEnums::MODE_MULTIPLE_IMAGES;
     const QString output = QString::fromUtf8(
         (series ? s.GetMultipleFilenamePatternForDisplay() : s.GetFilenameForFrame(-1)).c_str());
     if (!success)
         return (aborted ? tr("Export aborted.\r\n%1") : tr("Export failed.\r\n%1")).arg(output);
-    if (s.exportMode == ExportModel::MODE_MOVIE || s.exportMode == ExportModel::MODE_QMT_PLAYER)
+    if (s.exportMode == ExportEnums::MODE_MOVIE || s.exportMode == ExportEnums::MODE_QMT_PLAYER)
         return tr("Export is complete.\r\nElapsed time: %1 seconds.\r\n%2").arg(elapsedMs / 1000).arg(output);
     return tr("Export is complete.\r\n%1").arg(output);
 }
@@ -329,14 +330,14 @@ void DocumentModelWorker::SExportJobs::Run(DocumentModelWorker& w, ExportSetting
         success = job(w, run);
         const Mode mode = run.settings.exportMode;
         if (run.bitmasks && run.settings.exportRoiBitmasks &&
-            (mode == ExportModel::MODE_CURRENT_IMAGE || mode == ExportModel::MODE_MULTIPLE_IMAGES ||
-             mode == ExportModel::MODE_MOVIE))
+            (mode == ExportEnums::MODE_CURRENT_IMAGE || mode == ExportEnums::MODE_MULTIPLE_IMAGES ||
+             mode == ExportEnums::MODE_MOVIE))
             w.ExportRoiBitmasks(run.settings.GetFilenameForFrame(-1));
         if (run.workspaceMoved)
-            w.SaveWorkspaceToReduceObject(w.m_documentDirectory, true);
-        message = Message(run, success, elapsed.elapsed(), w.m_exportAbort.load());
+            w.SaveWorkspaceToReduceObject(w.d->m_documentDirectory, true);
+        message = Message(run, success, elapsed.elapsed(), w.d->m_exportAbort.load());
     }
-    w.m_isExporting.store(false);
+    w.d->m_isExporting.store(false);
     emit w.isExportingChanged();
     emit w.exportDone(success, message);
     if (success && run.settings.snapshot)
@@ -344,8 +345,8 @@ void DocumentModelWorker::SExportJobs::Run(DocumentModelWorker& w, ExportSetting
 }
 
 void DocumentModelWorker::Export(ExportSettings settings) {
-    m_exportAbort.exchange(false);
-    m_isExporting.store(true);
+    d->m_exportAbort.exchange(false);
+    d->m_isExporting.store(true);
     emit isExportingChanged();
     // The geometry, the on-image statistics and the original-size reset read the pipeline: they
     // run first in the command, on the thread that owns it.
@@ -354,7 +355,7 @@ void DocumentModelWorker::Export(ExportSettings settings) {
 }
 
 bool DocumentModelWorker::StopExport() {
-    return m_exportAbort.exchange(true);
+    return d->m_exportAbort.exchange(true);
 }
 void DocumentModelWorker::exportExit(int exitcode, QProcess::ExitStatus exitStatus) {
     qDebug().nospace() << "Movie Export >> QProcess::finished(" << exitcode << "," << exitStatus << ")";

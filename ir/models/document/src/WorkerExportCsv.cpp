@@ -1,6 +1,7 @@
 // The per-frame CSV: one line per image row, one "%e" number per pixel in the document's unit,
 // optionally after a header naming the file, the unit and the frame's information fields.
 #include "tyxir/document/DocumentModelWorker.h"
+#include "tyxir/document/internal/DocumentModelWorkerPrivate.h"
 
 #include "tyxir/export/ExportSettings.h"
 
@@ -55,13 +56,13 @@ bool DocumentModelWorker::ExportFrameCsv(const ExportSettings& settings, long lo
     tyx::IFilePtr file = tyx::fileSystem()->OpenFile(path, kCreateForWriting);
     if (!file)
         return false;
-    const std::uint32_t width = m_pipeline.width(), height = m_pipeline.height();
+    const std::uint32_t width = d->m_pipeline.width(), height = d->m_pipeline.height();
     std::string text;
     // About 13 bytes per number and the line ends.
     text.reserve(std::size_t(width) * height * 14 + std::size_t(height) * 2 + 256);
     if (settings.includeHeader)
-        text += exportcompanions::DataHeader(m_pipeline, exportcompanions::EFrameNumber::Shown);
-    AppendRows(text, m_pipeline.final(), width, height);
+        text += exportcompanions::DataHeader(d->m_pipeline, exportcompanions::EFrameNumber::Shown);
+    AppendRows(text, d->m_pipeline.final(), width, height);
     // One write for the whole frame; a short write (a full disk) fails the export.
     const bool written = file->WriteBytes(text.data(), text.size());
     file->Close();

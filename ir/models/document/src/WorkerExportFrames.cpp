@@ -2,6 +2,7 @@
 // BMP, and the frame's measurement values as a one-page 16- or 32-bit TIFF or a 16-bit grey PNG.
 #include "tyxir/document/DocumentModelWorker.h"
 #include "tyxir/document/ImageBitmap.h"
+#include "tyxir/document/internal/DocumentModelWorkerPrivate.h"
 
 #include "tyxir/export/ExportSettings.h"
 #include "tyxir/export/ScaleArray.h"
@@ -66,13 +67,13 @@ bool DocumentModelWorker::ExportFrameImage(const ExportSettings& settings, QImag
 
 bool DocumentModelWorker::ExportFrameTiff(const ExportSettings& settings, tyx::STypedData& scratch,
                                           long long frame) {
-    const bool floats = settings.exportFormat == ExportModel::FORMAT_TIFF_DATA;
+    const bool floats = settings.exportFormat == ExportEnums::FORMAT_TIFF_DATA;
     const tyx::EDataType target = floats ? tyx::Flt32 : tyx::UInt16;
     const tyx::CString path = settings.GetFilenameForFrame(frame);
     tyx::CMultiPageTIFFFile tiff;
-    tiff.Create(path, m_pipeline.width(), m_pipeline.height(), target, false);
+    tiff.Create(path, d->m_pipeline.width(), d->m_pipeline.height(), target, false);
     const void* samples = exportcompanions::DataSamples(
-        m_pipeline, scratch, target, settings.exportFormat == ExportModel::FORMAT_TIFF_DATA_SCALED,
+        d->m_pipeline, scratch, target, settings.exportFormat == ExportEnums::FORMAT_TIFF_DATA_SCALED,
         settings.scaleFactor);
     const bool written = samples && tiff.WriteImage(samples);
     tiff.Close();
@@ -85,15 +86,15 @@ bool DocumentModelWorker::ExportFramePng(const ExportSettings& settings, tyx::ST
                                          long long frame) {
     const tyx::CString path = settings.GetFilenameForFrame(frame);
     const void* samples = exportcompanions::DataSamples(
-        m_pipeline, scratch, tyx::UInt16, settings.exportFormat == ExportModel::FORMAT_PNG_DATA_SCALED,
+        d->m_pipeline, scratch, tyx::UInt16, settings.exportFormat == ExportEnums::FORMAT_PNG_DATA_SCALED,
         settings.scaleFactor);
     if (!samples)
         return false;
     tyx::IFilePtr file = tyx::fileSystem()->OpenFile(path, kCreateForWriting);
     if (!file)
         return false;
-    if (!tyx::SavePNG16(static_cast<const unsigned short*>(samples), m_pipeline.width(), m_pipeline.height(),
-                        file))
+    if (!tyx::SavePNG16(static_cast<const unsigned short*>(samples), d->m_pipeline.width(),
+                        d->m_pipeline.height(), file))
         return false;
     file->Close();
     return !settings.exportStats || ExportStats(exportcompanions::StatsPath(path));

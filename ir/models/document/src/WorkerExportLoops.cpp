@@ -3,16 +3,17 @@
 // flag once per frame and, after running to the end, brings the display back to the document's
 // current frame.
 #include "tyxir/document/DocumentModelWorker.h"
+#include "tyxir/document/internal/DocumentModelWorkerPrivate.h"
 
 #include "tyxir/export/ExportSettings.h"
 
 DocumentModelWorker::SExportRange DocumentModelWorker::ExportRangeOf(const ExportSettings& settings) const {
     SExportRange range;
     if (settings.restrictToBounds) {
-        range.first = m_boundStart;
-        range.last = m_boundEnd;
+        range.first = d->m_boundStart;
+        range.last = d->m_boundEnd;
     } else {
-        range.last = m_pipeline.numFrames() - 1;
+        range.last = d->m_pipeline.numFrames() - 1;
     }
     range.count = range.last - range.first + 1;
     return range;
@@ -21,23 +22,23 @@ DocumentModelWorker::SExportRange DocumentModelWorker::ExportRangeOf(const Expor
 bool DocumentModelWorker::ExportFrames(const ExportSettings& settings, unsigned int pass, unsigned int passes,
                                        tyx::delegate<bool(unsigned int)> step) {
     const SExportRange range = ExportRangeOf(settings);
-    const signed char preset = m_activePreset;
+    const signed char preset = d->m_activePreset;
     unsigned int frame = 0;
     bool atEnd = false;
     const bool found =
-        m_pipeline.FirstFrame(preset, frame, atEnd, range.first, range.last, kNoStepLimit, nullptr);
+        d->m_pipeline.FirstFrame(preset, frame, atEnd, range.first, range.last, kNoStepLimit, nullptr);
     emit exportProgress(0, range.count, pass, passes, true, false);
     if (found) {
         while (!atEnd) {
-            if (m_exportAbort.load())
+            if (d->m_exportAbort.load())
                 return false;
             GetFrameForExport(settings, frame, preset);
             if (!step(frame))
                 return false;
             emit exportProgress(frame - range.first, range.count, pass, passes, true, false);
             unsigned int next = 0;
-            if (!m_pipeline.NextFrame(frame, preset, next, atEnd, range.first, range.last, kNoStepLimit,
-                                      nullptr))
+            if (!d->m_pipeline.NextFrame(frame, preset, next, atEnd, range.first, range.last, kNoStepLimit,
+                                         nullptr))
                 break;
             frame = next;
         }
@@ -54,7 +55,7 @@ bool DocumentModelWorker::ExportRenderedLoop(const ExportSettings& settings, QIm
                                              unsigned int pass, unsigned int passes,
                                              tyx::delegate<bool(unsigned int)> step) {
     // Both pictures are made once per pass and reused for every frame.
-    const tyx::SSize size = m_pipeline.renderedSize();
+    const tyx::SSize size = d->m_pipeline.renderedSize();
     output = QImage(GetExportRenderSize(settings), QImage::Format_RGB888);
     rendered = QImage(int(size.width), int(size.height), QImage::Format_RGB888);
     output.fill(Qt::black);
@@ -67,26 +68,26 @@ bool DocumentModelWorker::ExportRenderedLoop(const ExportSettings& settings, QIm
 bool DocumentModelWorker::GetFrameForExport(const ExportSettings& settings, unsigned int frame,
                                             signed char preset) {
     if (preset == -2)
-        m_pipeline.GetSuperframe(frame);
+        d->m_pipeline.GetSuperframe(frame);
     else
-        m_pipeline.GetFrame(frame);
-    m_pipeline.ReduceImage();
+        d->m_pipeline.GetFrame(frame);
+    d->m_pipeline.ReduceImage();
     // The ROI whose statistics the scale needs: the active one, or the whole image.
     bool haveIndex = false;
     unsigned int index = 0;
-    if (m_pipeline.levelAndSpan() == tyx::ir::LS_FROM_ACTIVE_ROI) {
-        index = m_pipeline.rois()->activeIndex();
-        m_pipeline.ReduceRoi(index);
+    if (d->m_pipeline.levelAndSpan() == tyx::ir::LS_FROM_ACTIVE_ROI) {
+        index = d->m_pipeline.rois()->activeIndex();
+        d->m_pipeline.ReduceRoi(index);
         haveIndex = true;
-    } else if (m_pipeline.levelAndSpan() == tyx::ir::LS_FROM_IMAGE) {
+    } else if (d->m_pipeline.levelAndSpan() == tyx::ir::LS_FROM_IMAGE) {
         haveIndex = true;
     }
-    m_pipeline.UpdateSegmentation();
+    d->m_pipeline.UpdateSegmentation();
     if (settings.drawRoiSettings.drawOnImageStat)
-        m_pipeline.UpdateStats();
+        d->m_pipeline.UpdateStats();
     else if (haveIndex)
-        m_pipeline.UpdateStats(index);
-    m_pipeline.UpdateScale();
-    m_pipeline.UpdateIsotherms(tyx::ir::CIsothermUpdater::UpdateAll);
+        d->m_pipeline.UpdateStats(index);
+    d->m_pipeline.UpdateScale();
+    d->m_pipeline.UpdateIsotherms(tyx::ir::CIsothermUpdater::UpdateAll);
     return true;
 }

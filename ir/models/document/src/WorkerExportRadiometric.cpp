@@ -4,6 +4,7 @@
 // camera made from the live frame.
 #include "tyxir/document/DocumentModelWorker.h"
 #include "tyxir/document/ImageBitmap.h"
+#include "tyxir/document/internal/DocumentModelWorkerPrivate.h"
 
 #include "tyxir/export/ExportSettings.h"
 
@@ -77,9 +78,9 @@ bool DocumentModelWorker::ExportFrameRadiometic(const ExportSettings& settings, 
     {
         // A live source writes the frame's objects from its own thread: the movie's records
         // belong to one frame.
-        tyx::reduce::CReduceObjectsReadLock lock(*m_pipeline.reduceObjects());
-        built = m_pipeline.isConnected() ? WriteLiveMovie(m_pipeline, memory)
-                                         : WriteFileMovie(m_pipeline, memory);
+        tyx::reduce::CReduceObjectsReadLock lock(*d->m_pipeline.reduceObjects());
+        built = d->m_pipeline.isConnected() ? WriteLiveMovie(d->m_pipeline, memory)
+                                            : WriteFileMovie(d->m_pipeline, memory);
     }
     // Without its movie the picture would be no radiometric JPEG: nothing is written.
     if (!built)

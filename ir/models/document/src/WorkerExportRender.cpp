@@ -4,6 +4,7 @@
 // both edges): the bands are rows 0-19 and H-20 to H-1, the colour bar area columns W-88 to W-1.
 #include "tyxir/document/DocumentModelWorker.h"
 #include "tyxir/document/ImageBitmap.h"
+#include "tyxir/document/internal/DocumentModelWorkerPrivate.h"
 
 #include "tyxir/export/ExportPicture.h"
 #include "tyxir/export/ExportSettings.h"
@@ -46,17 +47,17 @@ void DrawBox(QPainter& painter, const QRect& box, bool outlined, bool halfTransp
 } // namespace
 
 QSize DocumentModelWorker::GetExportRenderSize(const ExportSettings& settings) {
-    const tyx::SSize rendered = m_pipeline.renderedSize();
+    const tyx::SSize rendered = d->m_pipeline.renderedSize();
     return ep::OutputSize(settings, QSize(rendered.width, rendered.height));
 }
 
 QString DocumentModelWorker::FormatValue(double value) {
-    return ep::FormatScaleValue(m_pipeline.unit(), value);
+    return ep::FormatScaleValue(d->m_pipeline.unit(), value);
 }
 
 bool DocumentModelWorker::RenderFrame(QImage& output, QImage& rendered, const ExportSettings& settings) {
     tyx::SBitmap bitmap = BorrowRgbBitmap(rendered);
-    m_pipeline.RenderImage(bitmap);
+    d->m_pipeline.RenderImage(bitmap);
     return RenderOverlay(output, rendered, settings);
 }
 
@@ -70,14 +71,14 @@ bool DocumentModelWorker::RenderOverlay(QImage& output, QImage& rendered, Export
     font.setStyleStrategy(QFont::PreferAntialias);
     painter.setFont(font);
 
-    RoiImageView::DrawRois(&painter, rendered, settings.drawRoiSettings, m_pipeline.rois(),
-                           m_pipeline.unit());
+    RoiImageView::DrawRois(&painter, rendered, settings.drawRoiSettings, d->m_pipeline.rois(),
+                           d->m_pipeline.unit());
 
     font.setPixelSize(kTextPixelSize);
     painter.setFont(font);
     const bool classification = settings.includeClassification;
     const bool merged = settings.includeTimestamp &&
-                        settings.timestampLocation == ExportModel::TIMESTAMP_MERGE_WITH_CLASSIFICATION;
+                        settings.timestampLocation == ExportEnums::TIMESTAMP_MERGE_WITH_CLASSIFICATION;
 
     if (classification) {
         const QRect top = Span(0, 0, W - 1, ep::kBandHeight - 1);
@@ -101,16 +102,16 @@ bool DocumentModelWorker::RenderOverlay(QImage& output, QImage& rendered, Export
     // Whether a strip of its own lies at the bottom (below the frame or just above the band).
     const bool appendedStrip =
         settings.includeTimestamp &&
-        (settings.timestampLocation == ExportModel::TIMESTAMP_APPEND || (merged && !classification));
+        (settings.timestampLocation == ExportEnums::TIMESTAMP_APPEND || (merged && !classification));
     if (settings.includeTimestamp) {
-        const bool overlay = settings.timestampLocation == ExportModel::TIMESTAMP_OVERLAY;
+        const bool overlay = settings.timestampLocation == ExportEnums::TIMESTAMP_OVERLAY;
         QRect strip;
         if (overlay) {
             const QRectF& rect = settings.drawRoiSettings.rect;
             const int left = int(rect.x());
             const int top = int(rect.y() + rect.height() - 24);
             strip = Span(left, top, left + int(rect.width()) - 1, top + ep::kBandHeight - 1);
-        } else if (settings.timestampLocation == ExportModel::TIMESTAMP_APPEND && classification) {
+        } else if (settings.timestampLocation == ExportEnums::TIMESTAMP_APPEND && classification) {
             strip = Span(0, H - 2 * ep::kBandHeight, W - 1, H - ep::kBandHeight - 1);
         } else {
             strip = Span(0, H - ep::kBandHeight, W - 1, H - 1);
@@ -120,8 +121,8 @@ bool DocumentModelWorker::RenderOverlay(QImage& output, QImage& rendered, Export
 
         QString text = tr("No Time");
         {
-            tyx::reduce::CReduceObjectsReadLock lock(*m_pipeline.reduceObjects());
-            const auto info = m_pipeline.reduceObjects()->GetFrameInfo(m_pipeline.preset(), false);
+            tyx::reduce::CReduceObjectsReadLock lock(*d->m_pipeline.reduceObjects());
+            const auto info = d->m_pipeline.reduceObjects()->GetFrameInfo(d->m_pipeline.preset(), false);
             if (info) {
                 // Year 0 marks a time without a date (a day of the year only).
                 const char* format = info->time.year() == 0 ? "%j:%H:%M:%S.%T%U" : "%n/%D/%Y %H:%M:%S.%T%U";
@@ -143,12 +144,12 @@ bool DocumentModelWorker::RenderOverlay(QImage& output, QImage& rendered, Export
 
     if (settings.includeColorBar) {
         double min = 0, max = 0;
-        m_pipeline.GetLevelAndSpan(min, max);
+        d->m_pipeline.GetLevelAndSpan(min, max);
         double scale[257] = {};
         unsigned char status[256] = {};
-        m_pipeline.GetScale(scale, status);
+        d->m_pipeline.GetScale(scale, status);
         painter.setRenderHint(QPainter::Antialiasing, true);
-        const bool appended = settings.colorBarLocation == ExportModel::COLORBAR_APPEND;
+        const bool appended = settings.colorBarLocation == ExportEnums::COLORBAR_APPEND;
         const int areaTop = classification ? ep::kBandHeight : 0;
         const int areaBottom =
             (classification ? H - ep::kBandHeight - 1 : H - 1) - (appendedStrip ? ep::kBandHeight : 0);
@@ -175,9 +176,9 @@ bool DocumentModelWorker::RenderOverlay(QImage& output, QImage& rendered, Export
 
         bool segmentation = false;
         double segMin = 0, segMax = 0;
-        m_pipeline.GetSegmentation(segmentation, segMin, segMax);
+        d->m_pipeline.GetSegmentation(segmentation, segMin, segMax);
         const std::vector<unsigned char> rows =
-            ep::ColorStripRows(m_pipeline.imageRenderer()->palette(), scale, segmentation, segMin, segMax);
+            ep::ColorStripRows(d->m_pipeline.imageRenderer()->palette(), scale, segmentation, segMin, segMax);
         QImage strip(1, 256, QImage::Format_RGB888);
         for (int r = 0; r < 256; ++r)
             std::memcpy(strip.scanLine(r), rows.data() + std::size_t(r) * 3, 3);

@@ -2,6 +2,7 @@
 // (the whole frame for a region without mask), an empty cell outside the mask, optionally after
 // the header of the per-frame CSV.
 #include "tyxir/document/DocumentModelWorker.h"
+#include "tyxir/document/internal/DocumentModelWorkerPrivate.h"
 
 #include "ExportCompanions.h"
 
@@ -82,15 +83,15 @@ void DocumentModelWorker::ExportRoiCSV(const QString& file, bool withHeader) {
             path = file;
         if (!path.endsWith(QStringLiteral(".csv")))
             path += QStringLiteral(".csv");
-        m_exportAbort.store(false);
-        m_isExporting.store(true);
+        d->m_exportAbort.store(false);
+        d->m_isExporting.store(true);
         emit isExportingChanged();
         const auto refuse = [&](const QString& reason) {
-            m_isExporting.store(false);
+            d->m_isExporting.store(false);
             emit isExportingChanged();
             emit exportDone(false, tr("ROI CSV Export aborted.") + "\r\n" + reason + "\r\n" + path);
         };
-        const tyx::reduce::SRoiPtr roi = m_pipeline.rois()->activeRoi();
+        const tyx::reduce::SRoiPtr roi = d->m_pipeline.rois()->activeRoi();
         if (!roi)
             return refuse(tr("There is no active ROI."));
         if (!QFileInfo::exists(path)) {
@@ -109,14 +110,14 @@ void DocumentModelWorker::ExportRoiCSV(const QString& file, bool withHeader) {
             return refuse(tr("Specified path+file could not be created."));
         std::string text;
         if (withHeader)
-            text += exportcompanions::DataHeader(m_pipeline, exportcompanions::EFrameNumber::Record);
+            text += exportcompanions::DataHeader(d->m_pipeline, exportcompanions::EFrameNumber::Record);
         {
-            tyx::reduce::CReduceObjectsReadLock lock(*m_pipeline.reduceObjects());
-            AppendRoiRows(text, *roi, m_pipeline.final(), m_pipeline.width(), m_pipeline.height());
+            tyx::reduce::CReduceObjectsReadLock lock(*d->m_pipeline.reduceObjects());
+            AppendRoiRows(text, *roi, d->m_pipeline.final(), d->m_pipeline.width(), d->m_pipeline.height());
         }
         const bool written = target->WriteBytes(text.data(), text.size());
         target->Close();
-        m_isExporting.store(false);
+        d->m_isExporting.store(false);
         emit isExportingChanged();
         if (!written)
             emit exportDone(false, tr("ROI CSV Export aborted.") + "\r\n" + path);

@@ -1,6 +1,7 @@
 // Companion files of an exported frame: the statistics of every ROI as a fixed-width text table
 // (one column per ROI, ROI 0 the whole image), and one mask picture per ROI.
 #include "tyxir/document/DocumentModelWorker.h"
+#include "tyxir/document/internal/DocumentModelWorkerPrivate.h"
 
 #include "ExportCompanions.h"
 
@@ -99,8 +100,8 @@ bool DocumentModelWorker::ExportStats(const tyx::CString& path) {
     tyx::CFile file;
     if (!file.Open(path, kCreateWriteOnly))
         return false;
-    const SUnitTexts unit = UnitTexts(m_pipeline.unit(), m_pipeline.temperatureType());
-    const tyx::reduce::CRoiList& rois = *m_pipeline.rois();
+    const SUnitTexts unit = UnitTexts(d->m_pipeline.unit(), d->m_pipeline.temperatureType());
+    const tyx::reduce::CRoiList& rois = *d->m_pipeline.rois();
     std::string text;
     for (int row = 0; row < kRows; ++row) {
         AppendCell(text, Label(row, unit));
@@ -116,7 +117,7 @@ bool DocumentModelWorker::ExportStats(const tyx::CString& path) {
 }
 
 bool DocumentModelWorker::ExportRoiBitmasks(const tyx::CString& fileName) {
-    const tyx::reduce::CRoiList& rois = *m_pipeline.rois();
+    const tyx::reduce::CRoiList& rois = *d->m_pipeline.rois();
     for (std::uint32_t i = 1; i < rois.size(); ++i) {
         const tyx::reduce::SRoiPtr roi = rois.at(i);
         if (!roi)

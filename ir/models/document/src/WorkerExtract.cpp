@@ -2,6 +2,7 @@
 // JPEG of the current view, the extraction of a frame range into a new movie and its overwrite
 // check.
 #include "tyxir/document/DocumentModelWorker.h"
+#include "tyxir/document/internal/DocumentModelWorkerPrivate.h"
 
 #include "tyxir/export/ExportSettings.h"
 
@@ -36,12 +37,12 @@ void DocumentModelWorker::Snapshot(QString path) {
         SaveWorkspaceToReduceObject(directory, true);
         bool saved = false;
         {
-            tyx::reduce::CReduceObjectArray& objects = *m_pipeline.reduceObjects();
+            tyx::reduce::CReduceObjectArray& objects = *d->m_pipeline.reduceObjects();
             tyx::reduce::CReduceObjectsReadLock lock(objects);
             auto movie = tyx::file::imagerFileFactory().Create(tyx::fileSystem(), target, objects,
                                                                tyx::file::kFlagsSnapshot, 0);
             if (movie) {
-                saved = exportcompanions::PutShownFrames(m_pipeline, *movie, objects);
+                saved = exportcompanions::PutShownFrames(d->m_pipeline, *movie, objects);
                 saved = movie->Close() && saved;
                 const tyx::CString written = movie->GetFilename();
                 movie.reset();
@@ -50,7 +51,7 @@ void DocumentModelWorker::Snapshot(QString path) {
                     tyx::fileSystem()->RemoveFile(written);
             }
         }
-        SaveWorkspaceToReduceObject(m_documentDirectory, true);
+        SaveWorkspaceToReduceObject(d->m_documentDirectory, true);
         if (saved)
             emit snapshotSaved(path);
         else
@@ -61,8 +62,8 @@ void DocumentModelWorker::Snapshot(QString path) {
 void DocumentModelWorker::ExportRadiometricJpeg(QString url) {
     const tyx::CString path = Utf8(QUrl(url).toLocalFile());
     ExportSettings settings;
-    settings.exportMode = ExportModel::MODE_CURRENT_IMAGE;
-    settings.exportFormat = ExportModel::FORMAT_RADIOMETRIC_JPEG;
+    settings.exportMode = ExportEnums::MODE_CURRENT_IMAGE;
+    settings.exportFormat = ExportEnums::FORMAT_RADIOMETRIC_JPEG;
     settings.originalSize = true;
     settings.outputDir = QString::fromUtf8(tyx::path::GetDirectory(path).c_str());
     settings.outputName = QString::fromUtf8(tyx::path::RemoveExtension(tyx::path::GetFilename(path)).c_str());
@@ -72,18 +73,18 @@ void DocumentModelWorker::ExportRadiometricJpeg(QString url) {
 
 void DocumentModelWorker::NoteExtractExtension() {
     tyx::CString extension = tyx::file::imagerFileFactory().GetExtension(tyx::file::kFlagExtraction);
-    if (extension.empty() && m_pipeline.filePlayer()->isOpen())
-        extension = tyx::path::GetExtension(m_pipeline.filePlayer()->fileName());
-    std::lock_guard<std::mutex> guard(m_extractExtensionLock);
-    m_extractExtension = extension;
+    if (extension.empty() && d->m_pipeline.filePlayer()->isOpen())
+        extension = tyx::path::GetExtension(d->m_pipeline.filePlayer()->fileName());
+    std::lock_guard<std::mutex> guard(d->m_extractExtensionLock);
+    d->m_extractExtension = extension;
 }
 
 bool DocumentModelWorker::ExtractOverwriteCheck(QString url) {
     tyx::CString target = Utf8(LocalTarget(url));
     // The extraction adds the new file's extension to a target without one.
     if (tyx::path::GetExtension(target).empty()) {
-        std::lock_guard<std::mutex> guard(m_extractExtensionLock);
-        target += m_extractExtension;
+        std::lock_guard<std::mutex> guard(d->m_extractExtensionLock);
+        target += d->m_extractExtension;
     }
     return tyx::fileSystem()->FileExists(target);
 }
@@ -96,31 +97,31 @@ void DocumentModelWorker::Extract(QString file, int preset, int range, int decim
     Post(eOrdered, [this, file, preset, range] {
         const QString targetText = LocalTarget(file);
         const tyx::CString target = Utf8(targetText);
-        m_exportAbort.store(false);
-        m_isExporting.store(true);
+        d->m_exportAbort.store(false);
+        d->m_isExporting.store(true);
         emit isExportingChanged();
         SaveWorkspaceToReduceObject(tyx::path::GetDirectory(target), true);
 
         tyx::file::IImagerFile::SExtractOptions options;
         // Any choice but "all" takes the document's selection, whose superframes are all presets.
-        options.preset = preset == -1 || m_activePreset < 0 ? -1 : int(m_activePreset);
+        options.preset = preset == -1 || d->m_activePreset < 0 ? -1 : int(d->m_activePreset);
         if (range == 0) {
-            const unsigned frames = m_pipeline.filePlayer()->numFrames();
+            const unsigned frames = d->m_pipeline.filePlayer()->numFrames();
             options.firstFrame = 0;
             options.lastFrame = frames ? frames - 1 : 0;
         } else {
-            options.firstFrame = m_boundStart;
-            options.lastFrame = m_boundEnd;
+            options.firstFrame = d->m_boundStart;
+            options.lastFrame = d->m_boundEnd;
         }
         options.currentFrame = options.firstFrame;
         options.progress = [this](unsigned current, unsigned total) {
             emit exportProgress(current, total, 1, 1, true, false);
-            return m_exportAbort.load();
+            return d->m_exportAbort.load();
         };
-        const bool extracted = tyx::file::IImagerFile::Extract(m_pipeline.filePlayer()->file().get(),
+        const bool extracted = tyx::file::IImagerFile::Extract(d->m_pipeline.filePlayer()->file().get(),
                                                                tyx::fileSystem(), target, options);
         // A stop the library ends with false is still the user's stop.
-        const bool aborted = m_exportAbort.load();
+        const bool aborted = d->m_exportAbort.load();
         QString message;
         if (aborted)
             message = tr("Extract aborted.\r\n%1").arg(targetText);
@@ -130,9 +131,9 @@ void DocumentModelWorker::Extract(QString file, int preset, int range, int decim
             message = tr("Extract is complete.\r\n%1").arg(targetText);
         const bool success = extracted && !aborted;
         emit exportProgress(1, 1, 1, 1, true, true);
-        m_isExporting.store(false);
+        d->m_isExporting.store(false);
         emit isExportingChanged();
         emit exportDone(success, message);
-        SaveWorkspaceToReduceObject(m_documentDirectory, true);
+        SaveWorkspaceToReduceObject(d->m_documentDirectory, true);
     });
 }

@@ -1,6 +1,7 @@
 // The filter-chain commands, the re-evaluation after a chain change and the filter status with
 // its busy count.
 #include "tyxir/document/DocumentModelWorker.h"
+#include "tyxir/document/internal/DocumentModelWorkerPrivate.h"
 
 namespace {
 
@@ -13,30 +14,30 @@ bool AlwaysDirty(TemporalPlotData&) {
 
 void DocumentModelWorker::SetFiltersEnabled(bool enabled) {
     PostFilterCommand([this, enabled] {
-        if (m_pipeline.filtersEnabled() == enabled)
+        if (d->m_pipeline.filtersEnabled() == enabled)
             return;
-        m_pipeline.setFiltersEnabled(enabled);
+        d->m_pipeline.setFiltersEnabled(enabled);
         FiltersUpdated();
     });
 }
 
 void DocumentModelWorker::AddFilter(tyx::TSharedPtr<tyx::ir::IImageFilter> filter) {
     PostFilterCommand([this, filter] {
-        m_pipeline.AddFilter(filter);
+        d->m_pipeline.AddFilter(filter);
         FiltersUpdated();
     });
 }
 
 void DocumentModelWorker::RemoveFilter(tyx::TSharedPtr<tyx::ir::IImageFilter> filter) {
     PostFilterCommand([this, filter] {
-        m_pipeline.RemoveFilter(filter);
+        d->m_pipeline.RemoveFilter(filter);
         FiltersUpdated();
     });
 }
 
 void DocumentModelWorker::MoveFilter(tyx::TSharedPtr<tyx::ir::IImageFilter> filter, int offset) {
     PostFilterCommand([this, filter, offset] {
-        m_pipeline.MoveFilter(filter, offset);
+        d->m_pipeline.MoveFilter(filter, offset);
         FiltersUpdated();
     });
 }
@@ -59,32 +60,32 @@ void DocumentModelWorker::SetFilterSettings(tyx::delegate<void()> change) {
 }
 
 void DocumentModelWorker::FiltersUpdated() {
-    m_pipeline.RunFilterChain();
-    m_pipeline.ReduceRois();
+    d->m_pipeline.RunFilterChain();
+    d->m_pipeline.ReduceRois();
     ReevaluateFrame(&AlwaysDirty);
-    SaveWorkspaceToReduceObject(m_documentDirectory, true);
-    const bool active = m_pipeline.filtersActive();
-    if (active != m_filtersActive) {
-        m_filtersActive = active;
+    SaveWorkspaceToReduceObject(d->m_documentDirectory, true);
+    const bool active = d->m_pipeline.filtersActive();
+    if (active != d->m_filtersActive) {
+        d->m_filtersActive = active;
         emit filtersActiveChanged(active);
     }
     PushFilterStatusUpdate();
 }
 
 void DocumentModelWorker::PushFilterStatusUpdate() {
-    const std::int32_t status = std::int32_t(m_pipeline.filterStatus());
-    if (status != m_filterStatus) {
-        m_filterStatus = status;
+    const std::int32_t status = std::int32_t(d->m_pipeline.filterStatus());
+    if (status != d->m_filterStatus) {
+        d->m_filterStatus = status;
         emit filterStatusChanged(status);
     }
 }
 
 void DocumentModelWorker::FiltersPushBusy() {
-    if (m_filterBusyCount.fetch_add(1) == 0)
+    if (d->m_filterBusyCount.fetch_add(1) == 0)
         emit filterStatusChanged(1);
 }
 
 void DocumentModelWorker::FiltersPopBusy() {
-    if (m_filterBusyCount.fetch_sub(1) == 1)
-        emit filterStatusChanged(m_filterStatus);
+    if (d->m_filterBusyCount.fetch_sub(1) == 1)
+        emit filterStatusChanged(d->m_filterStatus);
 }

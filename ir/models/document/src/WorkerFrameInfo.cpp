@@ -1,5 +1,6 @@
 // The frame information: the header entries of the shown frame, sent after every processed frame.
 #include "tyxir/document/DocumentModelWorker.h"
+#include "tyxir/document/internal/DocumentModelWorkerPrivate.h"
 
 #include "tyx/reduce/FrameInfoReduceObject.h"
 
@@ -14,7 +15,7 @@ QString Text(const tyx::CString& text) {
 // A frame without frame information sends nothing: the document keeps the last frame's entries.
 void DocumentModelWorker::PushFrameInfoUpdate() {
     tyx::reduce::CReduceObjectsReadLock lock(*reduceObjects());
-    const auto info = reduceObjects()->GetFrameInfo(m_pipeline.preset(), false);
+    const auto info = reduceObjects()->GetFrameInfo(d->m_pipeline.preset(), false);
     if (!info)
         return;
     QList<FrameInfoItem> items;

@@ -7,6 +7,7 @@
 // over several files that the workers of all its documents run together, paired step by step
 // through the barrier kept in each plot's function data.
 #include "tyxir/document/DocumentModelWorker.h"
+#include "tyxir/document/internal/DocumentModelWorkerPrivate.h"
 
 #include "StepBarrier.h"
 
@@ -249,33 +250,33 @@ private:
 
 void DocumentModelWorker::AddLineProfileData(LineProfileDataPtr data) {
     Post(eOrdered, [this, data] {
-        m_lineProfiles.append(data);
+        d->m_lineProfiles.append(data);
         UpdateLineProfileData(data);
     });
 }
 
 void DocumentModelWorker::RemoveLineProfileData(LineProfileDataPtr data) {
-    Post(eOrdered, [this, data] { m_lineProfiles.removeAll(data); });
+    Post(eOrdered, [this, data] { d->m_lineProfiles.removeAll(data); });
 }
 
 void DocumentModelWorker::AddHistogramData(HistogramDataPtr data) {
     Post(eOrdered, [this, data] {
-        m_histograms.append(data);
+        d->m_histograms.append(data);
         UpdateHistogramData(data);
     });
 }
 
 void DocumentModelWorker::RemoveHistogramData(HistogramDataPtr data) {
-    Post(eOrdered, [this, data] { m_histograms.removeAll(data); });
+    Post(eOrdered, [this, data] { d->m_histograms.removeAll(data); });
 }
 
 void DocumentModelWorker::AddTemporalPlotData(TemporalPlotDataPtr data) {
     // A temporal plot gets its first sample from the next live frame, or from a build.
-    Post(eOrdered, [this, data] { m_temporalPlots.append(data); });
+    Post(eOrdered, [this, data] { d->m_temporalPlots.append(data); });
 }
 
 void DocumentModelWorker::RemoveTemporalPlotData(TemporalPlotDataPtr data) {
-    Post(eOrdered, [this, data] { m_temporalPlots.removeAll(data); });
+    Post(eOrdered, [this, data] { d->m_temporalPlots.removeAll(data); });
 }
 
 void DocumentModelWorker::SetLineProfileSettings(LineProfileDataPtr data, EThickProfileType type,
@@ -309,7 +310,7 @@ void DocumentModelWorker::SetTemporalPlotSettings(TemporalPlotDataPtr data, ETem
             data->building = false;
         }
         emit temporalPlotDirty(data);
-        if (m_pipeline.isConnected())
+        if (d->m_pipeline.isConnected())
             UpdateTemporalPlotData(data);
     });
 }
@@ -328,18 +329,18 @@ void DocumentModelWorker::BuildTemporalPlots(QList<TemporalPlotDataPtr> list) {
         unsigned int frame = 0;
         bool outOfBounds = false;
         // A document without a file (a live camera) has no first frame either.
-        if (!m_pipeline.FirstFrame(m_activePreset, frame, outOfBounds, m_boundStart, m_boundEnd, kNoStepLimit,
-                                   nullptr)) {
+        if (!d->m_pipeline.FirstFrame(d->m_activePreset, frame, outOfBounds, d->m_boundStart, d->m_boundEnd,
+                                      kNoStepLimit, nullptr)) {
             EndBuild(this, list, false);
             return;
         }
-        BuildTemporalPlotFrame(list, frame, m_activePreset);
+        BuildTemporalPlotFrame(list, frame, d->m_activePreset);
     });
 }
 
 void DocumentModelWorker::BuildTemporalPlotFrame(QList<TemporalPlotDataPtr> list, unsigned int frame,
                                                  signed char preset) {
-    bool ok = preset == -2 ? m_pipeline.GetSuperframe(frame) : m_pipeline.GetFrame(frame);
+    bool ok = preset == -2 ? d->m_pipeline.GetSuperframe(frame) : d->m_pipeline.GetFrame(frame);
     if (ok) {
         QList<tyx::reduce::SRoiPtr> rois;
         for (const TemporalPlotDataPtr& data : list) {
@@ -352,11 +353,11 @@ void DocumentModelWorker::BuildTemporalPlotFrame(QList<TemporalPlotDataPtr> list
                 rois.append(data->roi);
             }
         }
-        ok = MeasureRois(m_pipeline, rois);
+        ok = MeasureRois(d->m_pipeline, rois);
     }
     tyx::TSharedPtr<tyx::reduce::CFrameInfoReduceObject> info;
     if (ok) {
-        info = m_pipeline.reduceObjects()->GetFrameInfo(m_pipeline.preset(), false);
+        info = d->m_pipeline.reduceObjects()->GetFrameInfo(d->m_pipeline.preset(), false);
         ok = bool(info);
     }
     // The values are worked out before any record is locked.
@@ -371,7 +372,8 @@ void DocumentModelWorker::BuildTemporalPlotFrame(QList<TemporalPlotDataPtr> list
         for (SMeasFuncDocumentContextInfo& document : data.funcData->documents) {
             if (document.worker != this)
                 continue;
-            document.context.UpdateInfo(m_pipeline.preset(), m_pipeline.unit(), m_pipeline.temperatureType());
+            document.context.UpdateInfo(d->m_pipeline.preset(), d->m_pipeline.unit(),
+                                        d->m_pipeline.temperatureType());
             document.context.GetValuesForDocument(document.document);
             document.context.EvalAll();
             v = document.context.value().numeric();
@@ -384,8 +386,8 @@ void DocumentModelWorker::BuildTemporalPlotFrame(QList<TemporalPlotDataPtr> list
     unsigned int next = frame;
     bool outOfBounds = false;
     // The bounds are read afresh, so that a change of them during a build moves its end.
-    const bool hasNext = m_pipeline.NextFrame(frame, preset, next, outOfBounds, m_boundStart, m_boundEnd,
-                                              kNoStepLimit, nullptr);
+    const bool hasNext = d->m_pipeline.NextFrame(frame, preset, next, outOfBounds, d->m_boundStart,
+                                                 d->m_boundEnd, kNoStepLimit, nullptr);
     const bool finishing = !ok || !hasNext;
     bool cancelled = false;
     for (qsizetype i = 0; i < list.size(); ++i) {
@@ -476,7 +478,7 @@ bool DocumentModelWorker::PostMultiMeas(const QList<TemporalPlotDataPtr>& list, 
                     worker->PrepareTemporalPlotMultiMeas(list);
                 else
                     worker->BuildTemporalPlotFrameMultiMeas(
-                        list, command == eMultiMeasFirstStep ? worker->m_activePreset : preset);
+                        list, command == eMultiMeasFirstStep ? worker->d->m_activePreset : preset);
             });
     }
     return true;
@@ -487,19 +489,19 @@ void DocumentModelWorker::PrepareTemporalPlotMultiMeas(QList<TemporalPlotDataPtr
     const MeasFuncAlign align = AlignOf(*list.first());
     unsigned int first = 0;
     bool outOfBounds = false;
-    bool failed = !m_pipeline.FirstFrame(m_activePreset, first, outOfBounds, m_boundStart, m_boundEnd,
-                                         kNoStepLimit, nullptr);
+    bool failed = !d->m_pipeline.FirstFrame(d->m_activePreset, first, outOfBounds, d->m_boundStart,
+                                            d->m_boundEnd, kNoStepLimit, nullptr);
     tyx::CDateTime startTime, endTime;
-    failed = failed || !FrameTime(m_pipeline, first, startTime);
+    failed = failed || !FrameTime(d->m_pipeline, first, startTime);
     if (!failed) {
         endTime = startTime;
         unsigned int last = 0;
         unsigned char preset = 0;
-        if (!m_pipeline.LastFrame(m_activePreset, last, outOfBounds, m_boundStart, m_boundEnd, kNoStepLimit,
-                                  nullptr))
+        if (!d->m_pipeline.LastFrame(d->m_activePreset, last, outOfBounds, d->m_boundStart, d->m_boundEnd,
+                                     kNoStepLimit, nullptr))
             failed = true;
-        else if (m_pipeline.filePlayer()->GetReduceObjectsForFrame(last, preset) &&
-                 !FrameTime(m_pipeline, last, endTime))
+        else if (d->m_pipeline.filePlayer()->GetReduceObjectsForFrame(last, preset) &&
+                 !FrameTime(d->m_pipeline, last, endTime))
             failed = true;
     }
     const tyx::CDateTime offset = align == eMeasFuncAlignAbsTime ? startTime : startTime - startTime;
@@ -568,20 +570,20 @@ void DocumentModelWorker::BuildTemporalPlotFrameMultiMeas(QList<TemporalPlotData
         // The last frame whose aligned time does not pass the target; only the records of the
         // frames passed over are read, to learn their times.
         tyx::CDateTime t;
-        ok = FrameTime(m_pipeline, frame, t);
+        ok = FrameTime(d->m_pipeline, frame, t);
         t = aligned(t);
         stepTime = t;
         unsigned int from = frame;
         while (ok && !(t > target)) {
             unsigned int candidate = from;
-            if (!m_pipeline.NextFrame(from, preset, candidate, outOfBounds, m_boundStart, m_boundEnd,
-                                      kNoStepLimit, nullptr)) {
+            if (!d->m_pipeline.NextFrame(from, preset, candidate, outOfBounds, d->m_boundStart, d->m_boundEnd,
+                                         kNoStepLimit, nullptr)) {
                 atEnd = true;
                 break;
             }
             unsigned char candidatePreset = 0;
-            if (m_pipeline.filePlayer()->GetReduceObjectsForFrame(candidate, candidatePreset)) {
-                auto info = m_pipeline.reduceObjects()->GetFrameInfo(candidatePreset, false);
+            if (d->m_pipeline.filePlayer()->GetReduceObjectsForFrame(candidate, candidatePreset)) {
+                auto info = d->m_pipeline.reduceObjects()->GetFrameInfo(candidatePreset, false);
                 if (!info) {
                     ok = false;
                     break;
@@ -596,7 +598,7 @@ void DocumentModelWorker::BuildTemporalPlotFrameMultiMeas(QList<TemporalPlotData
         }
     }
     if (ok)
-        ok = preset == -2 ? m_pipeline.GetSuperframe(chosen) : m_pipeline.GetFrame(chosen);
+        ok = preset == -2 ? d->m_pipeline.GetSuperframe(chosen) : d->m_pipeline.GetFrame(chosen);
     if (ok) {
         QList<tyx::reduce::SRoiPtr> rois;
         for (const TemporalPlotDataPtr& data : list) {
@@ -604,23 +606,23 @@ void DocumentModelWorker::BuildTemporalPlotFrameMultiMeas(QList<TemporalPlotData
             if (own < data->funcData->documents.size())
                 rois += data->funcData->documents[own].rois;
         }
-        ok = MeasureRois(m_pipeline, rois);
+        ok = MeasureRois(d->m_pipeline, rois);
     }
     if (ok && align == eMeasFuncAlignFrame) {
-        auto info = m_pipeline.reduceObjects()->GetFrameInfo(m_pipeline.preset(), false);
+        auto info = d->m_pipeline.reduceObjects()->GetFrameInfo(d->m_pipeline.preset(), false);
         ok = bool(info);
         if (ok) {
             stepTime = info->time;
-            atEnd = !m_pipeline.NextFrame(chosen, preset, next, outOfBounds, m_boundStart, m_boundEnd,
-                                          kNoStepLimit, nullptr);
+            atEnd = !d->m_pipeline.NextFrame(chosen, preset, next, outOfBounds, d->m_boundStart,
+                                             d->m_boundEnd, kNoStepLimit, nullptr);
         }
     }
     SStepOutcome outcome;
     for (const TemporalPlotDataPtr& data : list)
         outcome =
             Barrier(*data)->Report(own, ok, atEnd, stepTime, [&](SMeasFuncDocumentContextInfo& document) {
-                document.context.UpdateInfo(m_pipeline.preset(), m_pipeline.unit(),
-                                            m_pipeline.temperatureType());
+                document.context.UpdateInfo(d->m_pipeline.preset(), d->m_pipeline.unit(),
+                                            d->m_pipeline.temperatureType());
                 document.context.GetValuesForDocument(document.document);
                 document.nextFrame = next;
             });
@@ -684,32 +686,32 @@ void DocumentModelWorker::BuildTemporalPlotFrameMultiMeas(QList<TemporalPlotData
 
 void DocumentModelWorker::UpdatePlots() {
     // Entries are copied so that a record lives through its recomputation.
-    for (LineProfileDataPtr entry : m_lineProfiles)
+    for (LineProfileDataPtr entry : d->m_lineProfiles)
         UpdateLineProfileData(entry);
-    for (HistogramDataPtr entry : m_histograms)
+    for (HistogramDataPtr entry : d->m_histograms)
         UpdateHistogramData(entry);
     // A file's temporal plots are built over the whole file on request instead.
-    if (m_pipeline.isConnected())
-        for (TemporalPlotDataPtr entry : m_temporalPlots)
+    if (d->m_pipeline.isConnected())
+        for (TemporalPlotDataPtr entry : d->m_temporalPlots)
             UpdateTemporalPlotData(entry);
     emit plotsUpdated();
 }
 
 void DocumentModelWorker::UpdatePlots(tyx::reduce::SRoiPtr roi) {
-    for (LineProfileDataPtr entry : m_lineProfiles)
+    for (LineProfileDataPtr entry : d->m_lineProfiles)
         if (OfRoi(entry, roi))
             UpdateLineProfileData(entry);
-    for (HistogramDataPtr entry : m_histograms)
+    for (HistogramDataPtr entry : d->m_histograms)
         if (OfRoi(entry, roi))
             UpdateHistogramData(entry);
-    if (m_pipeline.isConnected())
-        for (TemporalPlotDataPtr entry : m_temporalPlots)
+    if (d->m_pipeline.isConnected())
+        for (TemporalPlotDataPtr entry : d->m_temporalPlots)
             if (OfRoi(entry, roi))
                 UpdateTemporalPlotData(entry);
 }
 
 void DocumentModelWorker::DirtyTemporalPlots() {
-    for (TemporalPlotDataPtr entry : m_temporalPlots)
+    for (TemporalPlotDataPtr entry : d->m_temporalPlots)
         emit temporalPlotDirty(entry);
 }
 
@@ -718,13 +720,13 @@ void DocumentModelWorker::DirtyTemporalPlots(tyx::reduce::SRoiPtr roi) {
     // the GUI rebuilds it.
     if (isLive())
         return;
-    for (TemporalPlotDataPtr entry : m_temporalPlots)
+    for (TemporalPlotDataPtr entry : d->m_temporalPlots)
         if (OfRoi(entry, roi))
             emit temporalPlotDirty(entry);
 }
 
 void DocumentModelWorker::UpdateLineProfileData(LineProfileDataPtr data) {
-    tyx::reduce::CReduceObjectArray* objects = m_pipeline.reduceObjects();
+    tyx::reduce::CReduceObjectArray* objects = d->m_pipeline.reduceObjects();
     auto fov = objects->GetFOV(false);
     auto parameters = objects->GetObjectParameters(false);
     const bool lengthValid = fov && fov->valid && parameters && parameters->valid;
@@ -739,8 +741,8 @@ void DocumentModelWorker::UpdateLineProfileData(LineProfileDataPtr data) {
         distance = (roi && roi->useDistance ? roi->distance : double(parameters->distance)) * 100.0;
     }
     data->lengthValid = lengthValid;
-    const std::uint32_t width = m_pipeline.width();
-    const std::uint32_t height = m_pipeline.height();
+    const std::uint32_t width = d->m_pipeline.width();
+    const std::uint32_t height = d->m_pipeline.height();
     if (!roi) {
         data->values.clear();
         data->length.clear();
@@ -756,7 +758,7 @@ void DocumentModelWorker::UpdateLineProfileData(LineProfileDataPtr data) {
                                              counts.data(), numCounts, data->values, data->length,
                                              lengthValid, ihFov, ivFov, distance);
         else
-            GetLineProfileData<float>(m_pipeline.final(), width, height, roi->bitmask, roi->bitmaskStride,
+            GetLineProfileData<float>(d->m_pipeline.final(), width, height, roi->bitmask, roi->bitmaskStride,
                                       points.data(), numPoints, counts.data(), numCounts, data->values,
                                       data->length, lengthValid, ihFov, ivFov, distance);
     } else {
@@ -765,7 +767,7 @@ void DocumentModelWorker::UpdateLineProfileData(LineProfileDataPtr data) {
                                               OwnPixelCount(*roi), width, height, data->values, data->length,
                                               data->thickProfileType, data->thickProfileStat);
         } else if (MaskReadable(*roi, width, height)) {
-            GetThickProfileData<float>(m_pipeline.final(), width, height, roi->bitmask, roi->bitmaskStride,
+            GetThickProfileData<float>(d->m_pipeline.final(), width, height, roi->bitmask, roi->bitmaskStride,
                                        data->values, data->length, data->thickProfileType,
                                        data->thickProfileStat);
         } else {
@@ -785,8 +787,8 @@ void DocumentModelWorker::UpdateHistogramData(HistogramDataPtr data) {
     const std::uint16_t classes = data->numClasses;
     data->values.resize(classes);
     data->counts.resize(classes);
-    const std::uint32_t width = m_pipeline.width();
-    const std::uint32_t height = m_pipeline.height();
+    const std::uint32_t width = d->m_pipeline.width();
+    const std::uint32_t height = d->m_pipeline.height();
     // No class, nothing to count into.
     if (roi && classes != 0) {
         if (roi->ownObjParApplied) {
@@ -796,7 +798,7 @@ void DocumentModelWorker::UpdateHistogramData(HistogramDataPtr data) {
                 UpdateHistogram<float>(tyx::STypedData(roi->roiValues.data(), tyx::Flt32), n, 1, nullptr, 0,
                                        data->counts.data(), data->values.data(), false, 0.0, 0.0, classes);
         } else if (MaskReadable(*roi, width, height)) {
-            UpdateHistogram<float>(m_pipeline.final(), width, height, roi->bitmask, roi->bitmaskStride,
+            UpdateHistogram<float>(d->m_pipeline.final(), width, height, roi->bitmask, roi->bitmaskStride,
                                    data->counts.data(), data->values.data(), false, 0.0, 0.0, classes);
         } else {
             data->values.clear();
@@ -807,8 +809,8 @@ void DocumentModelWorker::UpdateHistogramData(HistogramDataPtr data) {
 }
 
 void DocumentModelWorker::UpdateTemporalPlotData(TemporalPlotDataPtr data) {
-    const unsigned char preset = m_pipeline.preset();
-    auto info = m_pipeline.reduceObjects()->GetFrameInfo(preset, false);
+    const unsigned char preset = d->m_pipeline.preset();
+    auto info = d->m_pipeline.reduceObjects()->GetFrameInfo(preset, false);
 
     QMutexLocker lock(&data->mutex);
     double v = 0.0;
@@ -820,7 +822,7 @@ void DocumentModelWorker::UpdateTemporalPlotData(TemporalPlotDataPtr data) {
         for (SMeasFuncDocumentContextInfo& document : function.documents) {
             if (document.worker != this)
                 continue;
-            document.context.UpdateInfo(preset, m_pipeline.unit(), m_pipeline.temperatureType());
+            document.context.UpdateInfo(preset, d->m_pipeline.unit(), d->m_pipeline.temperatureType());
             if (!document.context.GetValuesForDocument(document.document) || !document.context.EvalAll())
                 return;
             v = document.context.value().numeric();

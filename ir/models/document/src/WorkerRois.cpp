@@ -2,6 +2,7 @@
 // ROI by its shared pointer; every job looks it up again in the pipeline's list and leaves a
 // record that is no longer there alone, without a workspace save.
 #include "tyxir/document/DocumentModelWorker.h"
+#include "tyxir/document/internal/DocumentModelWorkerPrivate.h"
 
 #include "tyx/File.h"
 
@@ -39,10 +40,10 @@ template <typename F> void DocumentModelWorker::PostRoiEdit(tyx::reduce::SRoiPtr
         edit(index, *rois()->at(index));
         if (!burst) {
             SaveWorkspaceToReduceObject();
-        } else if (!m_roiSavePending) {
-            m_roiSavePending = true;
+        } else if (!d->m_roiSavePending) {
+            d->m_roiSavePending = true;
             Post(eOrdered, [this] {
-                m_roiSavePending = false;
+                d->m_roiSavePending = false;
                 SaveWorkspaceToReduceObject();
             });
         }
@@ -112,7 +113,7 @@ void DocumentModelWorker::UpdateIsotherm(tyx::reduce::SRoiPtr roi, bool useMin, 
                                          double max, bool inverted) {
     PostRoiEdit(std::move(roi), false, [=, this](std::uint32_t index, tyx::reduce::SRoi& record) {
         const tyx::reduce::EIsothermUnit unit =
-            tyx::reduce::DataUnitToIsothermUnit(m_pipeline.unit(), m_pipeline.temperatureType());
+            tyx::reduce::DataUnitToIsothermUnit(d->m_pipeline.unit(), d->m_pipeline.temperatureType());
         record.MarkAllAsDityExcept(unit);
         record.isoUseMin = useMin;
         record.isoUseMax = useMax;
@@ -127,13 +128,13 @@ void DocumentModelWorker::UpdateIsotherm(tyx::reduce::SRoiPtr roi, bool useMin, 
 void DocumentModelWorker::SetActiveRoi(tyx::reduce::SRoiPtr roi) {
     Post(eOrdered, [this, roi = std::move(roi)] {
         rois()->setActiveRoi(roi);
-        if (m_pipeline.levelAndSpan() == tyx::ir::LS_FROM_ACTIVE_ROI) {
-            m_pipeline.UpdateScale();
-            m_pipeline.UpdateIsotherms(tyx::ir::CIsothermUpdater::UpdateIndexOnly);
-            if (m_pipeline.hasFrame())
+        if (d->m_pipeline.levelAndSpan() == tyx::ir::LS_FROM_ACTIVE_ROI) {
+            d->m_pipeline.UpdateScale();
+            d->m_pipeline.UpdateIsotherms(tyx::ir::CIsothermUpdater::UpdateIndexOnly);
+            if (d->m_pipeline.hasFrame())
                 ReRender();
             double min = 0.0, max = 0.0;
-            m_pipeline.GetLevelAndSpan(min, max);
+            d->m_pipeline.GetLevelAndSpan(min, max);
             emit levelAndSpanUpdated(min, max);
             PushScaleUpdate();
         }
@@ -146,7 +147,7 @@ void DocumentModelWorker::RemoveRoi(tyx::reduce::SRoiPtr roi) {
         // The whole-image ROI and records no longer in the list stay as they are.
         if (!rois()->remove(roi))
             return;
-        if (roi->type == tyx::reduce::ROI_ISOTHERM && m_pipeline.hasFrame())
+        if (roi->type == tyx::reduce::ROI_ISOTHERM && d->m_pipeline.hasFrame())
             ReRender();
         SaveWorkspaceToReduceObject();
     });
@@ -198,29 +199,29 @@ void DocumentModelWorker::RoiUpdated(unsigned int index, bool maskRebuilt) {
     const tyx::reduce::SRoiPtr roi = rois()->at(index);
     if (!roi)
         return;
-    m_pipeline.ReduceRoi(index);
-    m_pipeline.UpdateIsotherm(index);
-    m_pipeline.UpdateStats(index);
+    d->m_pipeline.ReduceRoi(index);
+    d->m_pipeline.UpdateIsotherm(index);
+    d->m_pipeline.UpdateStats(index);
     const bool followsRoi =
-        m_pipeline.levelAndSpan() == tyx::ir::LS_FROM_ACTIVE_ROI && rois()->activeRoi().get() == roi.get();
+        d->m_pipeline.levelAndSpan() == tyx::ir::LS_FROM_ACTIVE_ROI && rois()->activeRoi().get() == roi.get();
     if (followsRoi) {
         Post(eRoiUpdated, [this] {
-            m_pipeline.UpdateScale();
-            m_pipeline.UpdateIsotherms(tyx::ir::CIsothermUpdater::UpdateIndexOnly);
+            d->m_pipeline.UpdateScale();
+            d->m_pipeline.UpdateIsotherms(tyx::ir::CIsothermUpdater::UpdateIndexOnly);
             for (const tyx::reduce::SRoiPtr& each : *rois())
                 if (IsIndexIsotherm(*each))
                     PushStatsUpdate(each);
-            if (m_pipeline.hasFrame())
+            if (d->m_pipeline.hasFrame())
                 ReRender();
             UpdateCursor();
             PushScaleUpdate();
             double min = 0.0, max = 0.0;
-            m_pipeline.GetLevelAndSpan(min, max);
+            d->m_pipeline.GetLevelAndSpan(min, max);
             emit levelAndSpanUpdated(min, max);
         });
     } else if (roi->type == tyx::reduce::ROI_ISOTHERM) {
         Post(eRoiUpdated, [this] {
-            if (m_pipeline.hasFrame())
+            if (d->m_pipeline.hasFrame())
                 ReRender();
         });
     }
@@ -254,7 +255,7 @@ void DocumentModelWorker::PushStatsUpdate(tyx::reduce::SRoiPtr roi, bool withMas
 
 void DocumentModelWorker::PushIsothermUpdate() {
     const tyx::reduce::EIsothermUnit unit =
-        tyx::reduce::DataUnitToIsothermUnit(m_pipeline.unit(), m_pipeline.temperatureType());
+        tyx::reduce::DataUnitToIsothermUnit(d->m_pipeline.unit(), d->m_pipeline.temperatureType());
     QList<RoiIsoPair> values;
     for (const tyx::reduce::SRoiPtr& roi : *rois())
         if (roi->type == tyx::reduce::ROI_ISOTHERM)

@@ -2,6 +2,7 @@
 // saturation and bad-pixel marks), the pushes of the display state and the refresh steps that
 // the settings commands share.
 #include "tyxir/document/DocumentModelWorker.h"
+#include "tyxir/document/internal/DocumentModelWorkerPrivate.h"
 
 #include "tyx/reduce/ReduceObject.h"
 
@@ -53,131 +54,131 @@ void DocumentModelWorker::SetPalette(QSharedPointer<tyx::reduce::CPalette> palet
     Post(ePalette, [this, palette] {
         tyx::CString name;
         palette->GetTag("title", name);
-        m_paletteName = name;
-        m_pipeline.SetPalette(palette.data());
-        if (!m_firstTickPending)
+        d->m_paletteName = name;
+        d->m_pipeline.SetPalette(palette.data());
+        if (!d->m_firstTickPending)
             ReRender();
         emit initRoiPalette(RoiPalette(*palette));
-        SaveWorkspaceToReduceObject(m_documentDirectory, true);
+        SaveWorkspaceToReduceObject(d->m_documentDirectory, true);
     });
 }
 
 void DocumentModelWorker::SetScaleOptions(tyx::ir::EScaleMode mode, unsigned int plateauP,
                                           unsigned char ddeSharpness, int linearIgnore, bool useLog) {
     Post(eScaleOptions, [this, mode, plateauP, ddeSharpness, linearIgnore, useLog] {
-        m_pipeline.SetScaleOptions(mode, plateauP, ddeSharpness, linearIgnore, useLog);
+        d->m_pipeline.SetScaleOptions(mode, plateauP, ddeSharpness, linearIgnore, useLog);
         ScaleUpdated();
-        SaveWorkspaceToReduceObject(m_documentDirectory, true);
+        SaveWorkspaceToReduceObject(d->m_documentDirectory, true);
     });
 }
 
 void DocumentModelWorker::SetLevelAndSpan(tyx::ir::ELevelAndSpan mode, double min, double max) {
     Post(eLevelAndSpan, [this, mode, min, max] {
-        m_pipeline.SetLevelAndSpan(mode, min, max);
+        d->m_pipeline.SetLevelAndSpan(mode, min, max);
         ScaleUpdated();
-        SaveWorkspaceToReduceObject(m_documentDirectory, true);
+        SaveWorkspaceToReduceObject(d->m_documentDirectory, true);
     });
 }
 
 void DocumentModelWorker::SetLockScale(bool lock) {
     Post(eOrdered, [this, lock] {
-        m_pipeline.SetLockScale(lock);
+        d->m_pipeline.SetLockScale(lock);
         ScaleUpdated();
-        SaveWorkspaceToReduceObject(m_documentDirectory, true);
+        SaveWorkspaceToReduceObject(d->m_documentDirectory, true);
     });
 }
 
 void DocumentModelWorker::SetSegmentation(bool enabled, double min, double max) {
     Post(eSegmentation, [this, enabled, min, max] {
-        m_pipeline.SetSegmentation(enabled, min, max);
-        m_pipeline.ClearSegmentation();
-        m_pipeline.UpdateSegmentation();
-        m_pipeline.UpdateStats();
-        m_pipeline.UpdateScale();
-        m_pipeline.UpdateIsotherms(tyx::ir::CIsothermUpdater::UpdateAll);
+        d->m_pipeline.SetSegmentation(enabled, min, max);
+        d->m_pipeline.ClearSegmentation();
+        d->m_pipeline.UpdateSegmentation();
+        d->m_pipeline.UpdateStats();
+        d->m_pipeline.UpdateScale();
+        d->m_pipeline.UpdateIsotherms(tyx::ir::CIsothermUpdater::UpdateAll);
         const bool rendered = RenderFrame();
         UpdatePlots();
         PushStatsUpdate();
         if (rendered)
-            emit renderedImage(m_renderedImage);
+            emit renderedImage(d->m_renderedImage);
         PushLevelAndSpanUpdate();
         UpdateCursor();
         PushScaleUpdate();
-        SaveWorkspaceToReduceObject(m_documentDirectory, true);
+        SaveWorkspaceToReduceObject(d->m_documentDirectory, true);
     });
 }
 
 void DocumentModelWorker::SetVbqFusionOptions(tyx::ir::EVbqFusionMode mode, double blend, double hcfAlpha) {
     Post(eVbqFusionOptions, [this, mode, blend, hcfAlpha] {
-        m_pipeline.SetVbqFusionMode(mode);
-        m_pipeline.SetVbqFusionBlend(blend);
-        m_pipeline.SetVbqFusionHcfAlpha(hcfAlpha);
+        d->m_pipeline.SetVbqFusionMode(mode);
+        d->m_pipeline.SetVbqFusionBlend(blend);
+        d->m_pipeline.SetVbqFusionHcfAlpha(hcfAlpha);
         VbqFusionUpdated();
-        SaveWorkspaceToReduceObject(m_documentDirectory, true);
+        SaveWorkspaceToReduceObject(d->m_documentDirectory, true);
     });
 }
 
 void DocumentModelWorker::SetVbqFusionPipWindow(QRect window) {
     Post(eVbqFusionPipWindow, [this, window] {
-        m_pipeline.SetVbqFusionPIPWindow(window);
+        d->m_pipeline.SetVbqFusionPIPWindow(window);
         VbqFusionUpdated();
-        SaveWorkspaceToReduceObject(m_documentDirectory, true);
+        SaveWorkspaceToReduceObject(d->m_documentDirectory, true);
     });
 }
 
 void DocumentModelWorker::SetVbqFusionLevelAndSpan(double min, double max) {
     Post(eVbqFusionLevelAndSpan, [this, min, max] {
-        m_pipeline.SetVbqFusionLevelAndSpan(min, max);
+        d->m_pipeline.SetVbqFusionLevelAndSpan(min, max);
         VbqFusionUpdated();
-        SaveWorkspaceToReduceObject(m_documentDirectory, true);
+        SaveWorkspaceToReduceObject(d->m_documentDirectory, true);
     });
 }
 
 void DocumentModelWorker::setShowSaturationColors(bool show) {
     Post(eOrdered, [this, show] {
-        m_pipeline.setShowSaturationColors(show);
-        if (m_pipeline.hasFrame())
+        d->m_pipeline.setShowSaturationColors(show);
+        if (d->m_pipeline.hasFrame())
             ReRender();
-        SaveWorkspaceToReduceObject(m_documentDirectory, true);
+        SaveWorkspaceToReduceObject(d->m_documentDirectory, true);
     });
 }
 
 void DocumentModelWorker::setShowBadPixels(bool show) {
     // The marks are a view choice, not part of the workspace.
     Post(eOrdered, [this, show] {
-        m_pipeline.imageRenderer()->setShowBadPixels(show);
-        if (m_pipeline.hasFrame())
+        d->m_pipeline.imageRenderer()->setShowBadPixels(show);
+        if (d->m_pipeline.hasFrame())
             ReRender();
     });
 }
 
 void DocumentModelWorker::UpdateStages() {
-    m_pipeline.UpdateSegmentation();
-    m_pipeline.UpdateStats();
-    m_pipeline.UpdateScaledRanges();
-    m_pipeline.UpdateScale();
-    m_pipeline.UpdateIsotherms(tyx::ir::CIsothermUpdater::UpdateAll);
+    d->m_pipeline.UpdateSegmentation();
+    d->m_pipeline.UpdateStats();
+    d->m_pipeline.UpdateScaledRanges();
+    d->m_pipeline.UpdateScale();
+    d->m_pipeline.UpdateIsotherms(tyx::ir::CIsothermUpdater::UpdateAll);
 }
 
 bool DocumentModelWorker::RenderFrame() {
     tyx::SBitmap bitmap;
-    if (!GetBMPWrapper(m_renderedImage, bitmap))
+    if (!GetBMPWrapper(d->m_renderedImage, bitmap))
         return false;
-    m_pipeline.RenderImage(bitmap);
+    d->m_pipeline.RenderImage(bitmap);
     return true;
 }
 
 void DocumentModelWorker::ReRender() {
     if (RenderFrame())
-        emit renderedImage(m_renderedImage);
+        emit renderedImage(d->m_renderedImage);
 }
 
 void DocumentModelWorker::ScaleUpdated() {
-    m_pipeline.UpdateScale();
-    m_pipeline.UpdateIsotherms(tyx::ir::CIsothermUpdater::UpdateIndexOnly);
+    d->m_pipeline.UpdateScale();
+    d->m_pipeline.UpdateIsotherms(tyx::ir::CIsothermUpdater::UpdateIndexOnly);
     ReRender();
     // Only the index isotherms follow the scale; every other ROI keeps its results.
-    const tyx::reduce::CRoiList& rois = *m_pipeline.rois();
+    const tyx::reduce::CRoiList& rois = *d->m_pipeline.rois();
     for (std::uint32_t i = 0; i < rois.size(); ++i) {
         const tyx::reduce::SRoiPtr roi = rois.at(i);
         if (roi && roi->type == tyx::reduce::ROI_ISOTHERM && roi->isoKind == 0) {
@@ -195,28 +196,28 @@ void DocumentModelWorker::VbqFusionUpdated() {
 void DocumentModelWorker::PushScaleUpdate() {
     QList<double> scale(257, 0.0);
     QList<std::uint8_t> status(256, 0);
-    m_pipeline.GetScale(scale.data(), status.data());
+    d->m_pipeline.GetScale(scale.data(), status.data());
     emit scaleUpdated(scale, status);
 }
 
 void DocumentModelWorker::PushImageRangeUpdate() {
     double min = 0.0;
     double max = 0.0;
-    if (m_pipeline.GetImageMinMax(min, max))
+    if (d->m_pipeline.GetImageMinMax(min, max))
         emit imageRangeUpdated(min, max);
 }
 
 void DocumentModelWorker::PushLevelAndSpanUpdate() {
     double min = 0.0;
     double max = 0.0;
-    m_pipeline.GetLevelAndSpan(min, max);
+    d->m_pipeline.GetLevelAndSpan(min, max);
     emit levelAndSpanUpdated(min, max);
 }
 
 void DocumentModelWorker::PushVbqFusionLevelAndSpanUpdate() {
     double min = 0.0;
     double max = 0.0;
-    m_pipeline.GetVbqFusionLevelAndSpan(min, max);
+    d->m_pipeline.GetVbqFusionLevelAndSpan(min, max);
     emit vbqFusionLevelAndSpanUpdated(min, max);
 }
 
@@ -224,7 +225,7 @@ void DocumentModelWorker::PushInitialSegmentation() {
     bool enabled = false;
     double min = 0.0;
     double max = 0.0;
-    m_pipeline.GetSegmentation(enabled, min, max);
+    d->m_pipeline.GetSegmentation(enabled, min, max);
     emit initSegmentation(enabled, min, max);
 }
 
@@ -259,7 +260,7 @@ void DocumentModelWorker::PushAvailableVbqFusionModes() {
     bool available = false;
     {
         tyx::reduce::CReduceObjectsReadLock lock(*reduceObjects());
-        available = m_pipeline.vbqFusionSupported();
+        available = d->m_pipeline.vbqFusionSupported();
     }
     if (available) {
         QList<tyx::ir::EVbqFusionMode> modes;
@@ -275,17 +276,17 @@ void DocumentModelWorker::PushInitialVbqFusionOptions() {
     int height = 0;
     {
         tyx::reduce::CReduceObjectsReadLock lock(*reduceObjects());
-        if (!m_pipeline.vbqFusionSupported())
+        if (!d->m_pipeline.vbqFusionSupported())
             return;
         const auto info = reduceObjects()->GetSourceInfo(false);
         width = info->imageWidth;
         height = info->imageHeight;
     }
-    emit vbqFusionModeChanged(m_pipeline.vbqFusionMode());
-    emit vbqFusionBlendChanged(m_pipeline.vbqFusionBlend());
-    emit vbqFusionHcfAlphaChanged(m_pipeline.vbqFusionHcfAlpha());
-    if (!m_pipeline.vbqFusionPip().has_value())
-        m_pipeline.SetVbqFusionPIPWindow(DefaultPipWindow(width, height));
-    const tyx::SRect pip = m_pipeline.vbqFusionPip().value();
+    emit vbqFusionModeChanged(d->m_pipeline.vbqFusionMode());
+    emit vbqFusionBlendChanged(d->m_pipeline.vbqFusionBlend());
+    emit vbqFusionHcfAlphaChanged(d->m_pipeline.vbqFusionHcfAlpha());
+    if (!d->m_pipeline.vbqFusionPip().has_value())
+        d->m_pipeline.SetVbqFusionPIPWindow(DefaultPipWindow(width, height));
+    const tyx::SRect pip = d->m_pipeline.vbqFusionPip().value();
     emit vbqFusionPIPWindowChanged(QRect(QPoint(pip.left, pip.top), QPoint(pip.right, pip.bottom)));
 }

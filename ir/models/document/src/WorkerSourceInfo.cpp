@@ -1,6 +1,7 @@
 // The source information list: name/value rows built from the source-information and
 // field-of-view records whenever the source changes, never per frame.
 #include "tyxir/document/DocumentModelWorker.h"
+#include "tyxir/document/internal/DocumentModelWorkerPrivate.h"
 
 #include "tyx/reduce/FOVReduceObject.h"
 #include "tyx/reduce/SourceInfoReduceObject.h"

@@ -1,6 +1,7 @@
 // Sources and life cycle: opening a file, a package or a movie-service movie, connecting a
 // camera, closing and disconnecting, and what the worker announces after each.
 #include "tyxir/document/DocumentModelWorker.h"
+#include "tyxir/document/internal/DocumentModelWorkerPrivate.h"
 
 #include "tyx/File.h"
 #include "tyx/FileSystem.h"
@@ -28,48 +29,48 @@ bool IsMoviePath(const QByteArray& path) {
 
 void DocumentModelWorker::Init(bool canSuperframe, bool canUseAllFilters) {
     Post(eOrdered, [this, canSuperframe, canUseAllFilters] {
-        m_canSuperframe = canSuperframe;
-        m_canUseAllFilters = canUseAllFilters;
+        d->m_canSuperframe = canSuperframe;
+        d->m_canUseAllFilters = canUseAllFilters;
         PushRois();
     });
 }
 
 void DocumentModelWorker::SetCapabilities(bool canSuperframe, bool canUseAllFilters) {
     Post(eOrdered, [this, canSuperframe, canUseAllFilters] {
-        m_canSuperframe = canSuperframe;
-        m_canUseAllFilters = canUseAllFilters;
+        d->m_canSuperframe = canSuperframe;
+        d->m_canUseAllFilters = canUseAllFilters;
     });
 }
 
 void DocumentModelWorker::Open(QString path) {
-    m_isLive.store(false);
+    d->m_isLive.store(false);
     emit isLiveChanged();
-    const bool autoSave = m_autoSaveWorkspace.exchange(false);
+    const bool autoSave = d->m_autoSaveWorkspace.exchange(false);
     emit autoSaveWorkspaceChanged(false);
     Post(eOrdered, [this, path, autoSave] { OpenSource(path, autoSave); });
 }
 
 void DocumentModelWorker::Close() {
-    Post(eOrdered, [this] { CloseSource(m_autoSaveWorkspace.load()); });
+    Post(eOrdered, [this] { CloseSource(d->m_autoSaveWorkspace.load()); });
 }
 
 void DocumentModelWorker::Connect(const tyx::cam::SCameraInfo& camera) {
-    m_isLive.store(true);
+    d->m_isLive.store(true);
     emit isLiveChanged();
-    const bool autoSave = m_autoSaveWorkspace.exchange(true);
+    const bool autoSave = d->m_autoSaveWorkspace.exchange(true);
     emit autoSaveWorkspaceChanged(true);
     Post(eOrdered, [this, camera, autoSave] { ConnectSource(camera, autoSave); });
 }
 
 void DocumentModelWorker::Disconnect() {
-    Post(eOrdered, [this] { DisconnectSource(m_autoSaveWorkspace.load()); });
+    Post(eOrdered, [this] { DisconnectSource(d->m_autoSaveWorkspace.load()); });
 }
 
 void DocumentModelWorker::ReleaseSource(bool autoSave) {
     // A package whose main file failed is still in use: it stays open until a Close.
-    if (m_pipeline.isOpen() || m_package->isOpen())
+    if (d->m_pipeline.isOpen() || d->m_package->isOpen())
         CloseSource(autoSave);
-    else if (m_pipeline.isConnected())
+    else if (d->m_pipeline.isConnected())
         DisconnectSource(autoSave);
 }
 
@@ -81,13 +82,13 @@ void DocumentModelWorker::OpenSource(const QString& path, bool autoSave) {
     bool ok = false;
     if (CQMTFileSystem::IsQMTFile(name)) {
         // The workspace of a package lives in its settings block.
-        ok = m_package->Open(tyx::fileSystem(), name) &&
-             m_pipeline.Open(m_package.get(), m_package->defaultFile());
-        m_canStoreWorkspace = ok;
+        ok = d->m_package->Open(tyx::fileSystem(), name) &&
+             d->m_pipeline.Open(d->m_package.get(), d->m_package->defaultFile());
+        d->m_canStoreWorkspace = ok;
     } else {
-        ok = IsMoviePath(utf8) ? m_pipeline.Open(tyx::mat::instance(), name) : m_pipeline.Open(name);
-        const auto file = m_pipeline.filePlayer()->file();
-        m_canStoreWorkspace =
+        ok = IsMoviePath(utf8) ? d->m_pipeline.Open(tyx::mat::instance(), name) : d->m_pipeline.Open(name);
+        const auto file = d->m_pipeline.filePlayer()->file();
+        d->m_canStoreWorkspace =
             ok && file && file->CanUpdateReduceObject(tyx::reduce::CWorkspaceReduceObject::classTypeID());
     }
     MirrorNumFrames();
@@ -98,23 +99,23 @@ void DocumentModelWorker::OpenSource(const QString& path, bool autoSave) {
 
     NoteExtractExtension();
     const auto info = reduceObjects()->GetSourceInfo(false);
-    m_documentDirectory = tyx::path::GetDirectory(name);
-    m_firstTickPending = true;
-    m_boundStart = 0;
-    m_boundEnd = lastFrameIndex();
-    m_frameNumber = 0;
-    emit initPlayBounds(m_boundStart, m_boundEnd);
+    d->m_documentDirectory = tyx::path::GetDirectory(name);
+    d->m_firstTickPending = true;
+    d->m_boundStart = 0;
+    d->m_boundEnd = lastFrameIndex();
+    d->m_frameNumber = 0;
+    emit initPlayBounds(d->m_boundStart, d->m_boundEnd);
     AnnouncePresets(info);
     bool pastEnd = false;
     bool discarded = false;
-    if (!m_pipeline.FirstFrame(m_activePreset, m_frameNumber, pastEnd, m_boundStart, m_boundEnd, kNoStepLimit,
-                               &discarded))
-        m_frameNumber = 0;
+    if (!d->m_pipeline.FirstFrame(d->m_activePreset, d->m_frameNumber, pastEnd, d->m_boundStart,
+                                  d->m_boundEnd, kNoStepLimit, &discarded))
+        d->m_frameNumber = 0;
     ReportDiscarded(discarded);
     AnnounceDisplay(info);
 
-    if (m_package->isOpen()) {
-        const tyx::TSharedPtr<tyx::IFile> settings = m_package->OpenSettings();
+    if (d->m_package->isOpen()) {
+        const tyx::TSharedPtr<tyx::IFile> settings = d->m_package->OpenSettings();
         const std::int64_t length = settings ? settings->GetSize() : 0;
         if (length >= 1 && length <= std::int64_t(0xFFFFFFFFu)) {
             tyx::reduce::CReduceObjectsWriteLock lock(*reduceObjects());
@@ -125,50 +126,50 @@ void DocumentModelWorker::OpenSource(const QString& path, bool autoSave) {
             workspace->text.resize(read);
         }
     }
-    LoadWorkspaceFromReduceObject(m_documentDirectory);
+    LoadWorkspaceFromReduceObject(d->m_documentDirectory);
     AnnounceCorrections();
-    if (!m_canStoreWorkspace)
+    if (!d->m_canStoreWorkspace)
         emit workspaceDirtyChanged(false);
-    if (m_pipeline.numFrames() == 1)
+    if (d->m_pipeline.numFrames() == 1)
         doTick(false);
     emit opened();
 }
 
 void DocumentModelWorker::CloseSource(bool autoSave) {
-    if (autoSave || m_saveRequested.load())
+    if (autoSave || d->m_saveRequested.load())
         SaveWorkspaceImpl();
-    m_pipeline.Close();
-    m_package->Close();
+    d->m_pipeline.Close();
+    d->m_package->Close();
     MirrorNumFrames();
     emit closed();
 }
 
 void DocumentModelWorker::ConnectSource(const tyx::cam::SCameraInfo& camera, bool autoSave) {
     ReleaseSource(autoSave);
-    if (!m_pipeline.Connect(camera)) {
+    if (!d->m_pipeline.Connect(camera)) {
         emit connectFailed();
         return;
     }
     const auto info = reduceObjects()->GetSourceInfo(false);
-    m_canStoreWorkspace = true;
-    m_documentDirectory = realtime()->cameraSettingsDir();
-    m_firstTickPending = true;
+    d->m_canStoreWorkspace = true;
+    d->m_documentDirectory = realtime()->cameraSettingsDir();
+    d->m_firstTickPending = true;
     AnnouncePresets(info);
     AnnounceDisplay(info);
-    LoadWorkspaceFromReduceObject(m_documentDirectory);
+    LoadWorkspaceFromReduceObject(d->m_documentDirectory);
     AnnounceCorrections();
     SubscribeAutoFocus();
     emit connected();
 }
 
 void DocumentModelWorker::DisconnectSource(bool autoSave) {
-    if (!autoSave && !m_saveRequested.load())
+    if (!autoSave && !d->m_saveRequested.load())
         RevertWorkspaceReduceObject();
     else
-        SaveWorkspaceToReduceObject(m_documentDirectory, true);
+        SaveWorkspaceToReduceObject(d->m_documentDirectory, true);
     // Before the camera goes: the controller may outlive this worker.
     UnsubscribeAutoFocus();
-    m_pipeline.Disconnect();
+    d->m_pipeline.Disconnect();
     emit disconnected();
 }
 
@@ -181,8 +182,8 @@ void DocumentModelWorker::AnnouncePresets(const SourceInfoPtr& info) {
             mask = uchar(mask | (1u << preset));
     emit availablePresetsUpdated(mask);
     emit sequencingUpdated(info->presetSequencing, info->superframing);
-    if (m_canSuperframe && info->superframing) {
-        m_activePreset = tyx::ir::kPresetSuperframe;
+    if (d->m_canSuperframe && info->superframing) {
+        d->m_activePreset = tyx::ir::kPresetSuperframe;
         emit initActivePreset(tyx::ir::kPresetSuperframe);
     }
 }
@@ -194,7 +195,7 @@ void DocumentModelWorker::AnnounceDisplay(const SourceInfoPtr& info) {
     PushAvailableVbqFusionModes();
     PushInitialVbqFusionOptions();
     if (info && (info->dataType == tyx::RGB24 || info->dataType == tyx::RGB48)) {
-        m_pipeline.SetScaleOptions(tyx::ir::SCALE_RGB, 2, 5, 0, false);
+        d->m_pipeline.SetScaleOptions(tyx::ir::SCALE_RGB, 2, 5, 0, false);
         emit initScaleOptions(tyx::ir::SCALE_RGB, 2, 5, 0, false, false);
     }
     PushSourceInfoUpdate();
@@ -202,7 +203,7 @@ void DocumentModelWorker::AnnounceDisplay(const SourceInfoPtr& info) {
 
 void DocumentModelWorker::AnnounceCorrections() {
     PushFovUpdate();
-    emit updateNucMask(m_pipeline.hasNUCMask(), m_pipeline.hasBPMask());
+    emit updateNucMask(d->m_pipeline.hasNUCMask(), d->m_pipeline.hasBPMask());
     PushHasUserCalUpdate();
 }
 
@@ -211,7 +212,7 @@ void DocumentModelWorker::SubscribeAutoFocus() {
     if (!controller)
         return;
     // A controller of an earlier connect keeps no delegate into this worker.
-    if (m_autoFocusController.get() != controller.get())
+    if (d->m_autoFocusController.get() != controller.get())
         UnsubscribeAutoFocus();
     // The events add no delegate equal to one they hold: reconnecting never subscribes twice.
     controller->ShowAutoFocusRoi +=
@@ -219,21 +220,21 @@ void DocumentModelWorker::SubscribeAutoFocus() {
                                                             &DocumentModelWorker::showAutoFocusRoi>(this);
     controller->HideAutoFocusRoi +=
         tyx::delegate<void()>::FromMember<DocumentModelWorker, &DocumentModelWorker::hideAutoFocusRoi>(this);
-    m_autoFocusController = controller;
+    d->m_autoFocusController = controller;
 }
 
 void DocumentModelWorker::UnsubscribeAutoFocus() {
-    if (!m_autoFocusController)
+    if (!d->m_autoFocusController)
         return;
-    m_autoFocusController->ShowAutoFocusRoi -=
+    d->m_autoFocusController->ShowAutoFocusRoi -=
         tyx::delegate<void(int, int, int, int)>::FromMember<DocumentModelWorker,
                                                             &DocumentModelWorker::showAutoFocusRoi>(this);
-    m_autoFocusController->HideAutoFocusRoi -=
+    d->m_autoFocusController->HideAutoFocusRoi -=
         tyx::delegate<void()>::FromMember<DocumentModelWorker, &DocumentModelWorker::hideAutoFocusRoi>(this);
-    m_autoFocusController = {};
+    d->m_autoFocusController = {};
 }
 
 std::uint32_t DocumentModelWorker::lastFrameIndex() const {
-    const unsigned int frames = m_pipeline.numFrames();
+    const unsigned int frames = d->m_pipeline.numFrames();
     return frames == 0 ? 0 : frames - 1;
 }

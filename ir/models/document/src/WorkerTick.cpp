@@ -1,5 +1,6 @@
 // The frame tick and the commands that move through a file or change what the tick shows.
 #include "tyxir/document/DocumentModelWorker.h"
+#include "tyxir/document/internal/DocumentModelWorkerPrivate.h"
 
 #include "tyx/Memory.h"
 #include "tyx/SampleType.h"
@@ -59,7 +60,7 @@ void DocumentModelWorker::QueueTick() {
 }
 
 void DocumentModelWorker::Play(int speed) {
-    Post(eOrdered, [this, speed] { m_playSpeed = speed; });
+    Post(eOrdered, [this, speed] { d->m_playSpeed = speed; });
 }
 
 void DocumentModelWorker::Step(int direction) {
@@ -67,17 +68,18 @@ void DocumentModelWorker::Step(int direction) {
         return;
     Post(eOrdered, [this, direction] {
         StopPlaying();
-        unsigned int frame = m_frameNumber;
+        unsigned int frame = d->m_frameNumber;
         bool outOfBounds = false;
         bool discarded = false;
-        const bool found = direction > 0
-                               ? m_pipeline.NextFrame(m_frameNumber, m_activePreset, frame, outOfBounds,
-                                                      m_boundStart, m_boundEnd, kNoStepLimit, &discarded)
-                               : m_pipeline.PreviousFrame(m_frameNumber, m_activePreset, frame, outOfBounds,
-                                                          m_boundStart, m_boundEnd, kNoStepLimit, &discarded);
+        const bool found =
+            direction > 0
+                ? d->m_pipeline.NextFrame(d->m_frameNumber, d->m_activePreset, frame, outOfBounds,
+                                          d->m_boundStart, d->m_boundEnd, kNoStepLimit, &discarded)
+                : d->m_pipeline.PreviousFrame(d->m_frameNumber, d->m_activePreset, frame, outOfBounds,
+                                              d->m_boundStart, d->m_boundEnd, kNoStepLimit, &discarded);
         ReportDiscarded(discarded);
-        if (found && frame != m_frameNumber) {
-            m_frameNumber = frame;
+        if (found && frame != d->m_frameNumber) {
+            d->m_frameNumber = frame;
             doTick(false);
         }
     });
@@ -87,8 +89,9 @@ void DocumentModelWorker::JumpTo(unsigned int frame) {
     Post(eJump, [this, frame] {
         StopPlaying();
         bool discarded = false;
-        const bool found = m_pipeline.NearestFrame(frame, m_activePreset, m_frameNumber, m_boundStart,
-                                                   m_boundEnd, kNoStepLimit, &discarded);
+        const bool found =
+            d->m_pipeline.NearestFrame(frame, d->m_activePreset, d->m_frameNumber, d->m_boundStart,
+                                       d->m_boundEnd, kNoStepLimit, &discarded);
         ShowFound(found, discarded);
     });
 }
@@ -105,10 +108,11 @@ void DocumentModelWorker::JumpToBound(bool last) {
     StopPlaying();
     bool outOfBounds = false;
     bool discarded = false;
-    const bool found = last ? m_pipeline.LastFrame(m_activePreset, m_frameNumber, outOfBounds, m_boundStart,
-                                                   m_boundEnd, kNoStepLimit, &discarded)
-                            : m_pipeline.FirstFrame(m_activePreset, m_frameNumber, outOfBounds, m_boundStart,
-                                                    m_boundEnd, kNoStepLimit, &discarded);
+    const bool found =
+        last ? d->m_pipeline.LastFrame(d->m_activePreset, d->m_frameNumber, outOfBounds, d->m_boundStart,
+                                       d->m_boundEnd, kNoStepLimit, &discarded)
+             : d->m_pipeline.FirstFrame(d->m_activePreset, d->m_frameNumber, outOfBounds, d->m_boundStart,
+                                        d->m_boundEnd, kNoStepLimit, &discarded);
     ShowFound(found, discarded);
 }
 
@@ -116,66 +120,68 @@ void DocumentModelWorker::SetBounds(unsigned int start, unsigned int end, bool l
     const unsigned int low = std::min(start, end);
     const unsigned int high = std::max(start, end);
     Post(eBounds, [this, low, high, loop] {
-        m_boundStart = low;
-        m_boundEnd = std::min<std::uint32_t>(high, lastFrameIndex());
-        m_loopPlayback = loop;
+        d->m_boundStart = low;
+        d->m_boundEnd = std::min<std::uint32_t>(high, lastFrameIndex());
+        d->m_loopPlayback = loop;
         bool outOfBounds = false;
         bool discarded = false;
-        if (m_frameNumber < m_boundStart)
-            ShowFound(m_pipeline.FirstFrame(m_activePreset, m_frameNumber, outOfBounds, m_boundStart,
-                                            m_boundEnd, kNoStepLimit, &discarded),
+        if (d->m_frameNumber < d->m_boundStart)
+            ShowFound(d->m_pipeline.FirstFrame(d->m_activePreset, d->m_frameNumber, outOfBounds,
+                                               d->m_boundStart, d->m_boundEnd, kNoStepLimit, &discarded),
                       discarded);
-        else if (m_frameNumber > m_boundEnd)
-            ShowFound(m_pipeline.LastFrame(m_activePreset, m_frameNumber, outOfBounds, m_boundStart,
-                                           m_boundEnd, kNoStepLimit, &discarded),
+        else if (d->m_frameNumber > d->m_boundEnd)
+            ShowFound(d->m_pipeline.LastFrame(d->m_activePreset, d->m_frameNumber, outOfBounds,
+                                              d->m_boundStart, d->m_boundEnd, kNoStepLimit, &discarded),
                       discarded);
         DirtyTemporalPlots();
-        SaveWorkspaceToReduceObject(m_documentDirectory, true);
+        SaveWorkspaceToReduceObject(d->m_documentDirectory, true);
     });
 }
 
 void DocumentModelWorker::SetActivePreset(int preset) {
     Post(eOrdered, [this, preset] {
-        m_activePreset = static_cast<std::int8_t>(preset);
-        if (m_pipeline.isOpen()) {
+        d->m_activePreset = static_cast<std::int8_t>(preset);
+        if (d->m_pipeline.isOpen()) {
             bool discarded = false;
-            const bool found = m_pipeline.NearestFrame(m_frameNumber, m_activePreset, m_frameNumber,
-                                                       m_boundStart, m_boundEnd, kNoStepLimit, &discarded);
+            const bool found =
+                d->m_pipeline.NearestFrame(d->m_frameNumber, d->m_activePreset, d->m_frameNumber,
+                                           d->m_boundStart, d->m_boundEnd, kNoStepLimit, &discarded);
             ShowFound(found, discarded);
-        } else if (m_pipeline.isConnected()) {
+        } else if (d->m_pipeline.isConnected()) {
             doTick(true);
         }
         DirtyTemporalPlots();
-        SaveWorkspaceToReduceObject(m_documentDirectory, true);
+        SaveWorkspaceToReduceObject(d->m_documentDirectory, true);
     });
 }
 
 void DocumentModelWorker::SetDiscardIncompleteSuperframes(bool discard) {
     Post(eOrdered, [this, discard] {
-        m_pipeline.filePlayer()->setDiscardIncompleteSuperframes(discard);
-        unsigned int frame = m_frameNumber;
+        d->m_pipeline.filePlayer()->setDiscardIncompleteSuperframes(discard);
+        unsigned int frame = d->m_frameNumber;
         bool discarded = false;
-        const bool found = m_pipeline.NearestFrame(m_frameNumber, m_activePreset, frame, m_boundStart,
-                                                   m_boundEnd, kNoStepLimit, &discarded);
-        if (found && frame != m_frameNumber) {
-            m_frameNumber = frame;
+        const bool found =
+            d->m_pipeline.NearestFrame(d->m_frameNumber, d->m_activePreset, frame, d->m_boundStart,
+                                       d->m_boundEnd, kNoStepLimit, &discarded);
+        if (found && frame != d->m_frameNumber) {
+            d->m_frameNumber = frame;
             doTick(false);
         }
         ReportDiscarded(discarded);
         DirtyTemporalPlots();
-        SaveWorkspaceToReduceObject(m_documentDirectory, true);
+        SaveWorkspaceToReduceObject(d->m_documentDirectory, true);
     });
 }
 
 void DocumentModelWorker::SetOkToDiscardFirstAndLastSuperframe(bool ok) {
-    Post(eOrdered, [this, ok] { m_pipeline.filePlayer()->setOkToDiscardFirstAndLastSuperframe(ok); });
+    Post(eOrdered, [this, ok] { d->m_pipeline.filePlayer()->setOkToDiscardFirstAndLastSuperframe(ok); });
 }
 
 void DocumentModelWorker::SetCursor(int x, int y) {
     Post(eOrdered, [this, x, y] {
-        if (x < 0 || y < 0 || x >= int(m_pipeline.width()) || y >= int(m_pipeline.height()))
+        if (x < 0 || y < 0 || x >= int(d->m_pipeline.width()) || y >= int(d->m_pipeline.height()))
             return;
-        m_cursor = tyx::SPoint(x, y);
+        d->m_cursor = tyx::SPoint(x, y);
         UpdateCursor();
     });
 }
@@ -188,14 +194,15 @@ void DocumentModelWorker::GrabImage() {
     Post(eOrdered, [this] {
         // An empty image when there is no frame to copy or no memory for the copy.
         GrabbedImage image;
-        const tyx::STypedData final = m_pipeline.final();
-        const std::size_t size = std::size_t(m_pipeline.width()) * m_pipeline.height() * final.sampleSize();
+        const tyx::STypedData final = d->m_pipeline.final();
+        const std::size_t size =
+            std::size_t(d->m_pipeline.width()) * d->m_pipeline.height() * final.sampleSize();
         if (!final.empty() && size > 0) {
             std::shared_ptr<void> copy(tyx::Alloc(size), SFreeGrabbed());
             if (copy) {
                 std::memcpy(copy.get(), final.data, size);
-                image.width = m_pipeline.width();
-                image.height = m_pipeline.height();
+                image.width = d->m_pipeline.width();
+                image.height = d->m_pipeline.height();
                 image.data = std::move(copy);
                 image.dataType = final.type;
                 image.size = size;
@@ -206,9 +213,9 @@ void DocumentModelWorker::GrabImage() {
 }
 
 void DocumentModelWorker::StopPlaying() {
-    if (m_playSpeed == 0)
+    if (d->m_playSpeed == 0)
         return;
-    m_playSpeed = 0;
+    d->m_playSpeed = 0;
     emit stopped();
 }
 
@@ -225,32 +232,33 @@ void DocumentModelWorker::ShowFound(bool found, bool discarded) {
 
 void DocumentModelWorker::ReadCurrentFrame() {
     // The read's own answer is not looked at: the reduce step decides.
-    if (m_activePreset == tyx::ir::kPresetSuperframe)
-        m_pipeline.GetSuperframe(m_frameNumber);
+    if (d->m_activePreset == tyx::ir::kPresetSuperframe)
+        d->m_pipeline.GetSuperframe(d->m_frameNumber);
     else
-        m_pipeline.GetFrame(m_frameNumber);
-    emit frameNumberChanged(m_frameNumber);
+        d->m_pipeline.GetFrame(d->m_frameNumber);
+    emit frameNumberChanged(d->m_frameNumber);
 }
 
 bool DocumentModelWorker::AdvanceFile() {
-    const bool forward = m_playSpeed > 0;
-    const std::int64_t steps = std::llabs(std::int64_t(m_playSpeed));
-    unsigned int frame = m_frameNumber;
+    const bool forward = d->m_playSpeed > 0;
+    const std::int64_t steps = std::llabs(std::int64_t(d->m_playSpeed));
+    unsigned int frame = d->m_frameNumber;
     for (std::int64_t i = 0; i < steps; ++i) {
         unsigned int next = frame;
         bool outOfBounds = false;
         bool discarded = false;
-        bool found = forward ? m_pipeline.NextFrame(frame, m_activePreset, next, outOfBounds, m_boundStart,
-                                                    m_boundEnd, kNoStepLimit, &discarded)
-                             : m_pipeline.PreviousFrame(frame, m_activePreset, next, outOfBounds,
-                                                        m_boundStart, m_boundEnd, kNoStepLimit, &discarded);
+        bool found =
+            forward ? d->m_pipeline.NextFrame(frame, d->m_activePreset, next, outOfBounds, d->m_boundStart,
+                                              d->m_boundEnd, kNoStepLimit, &discarded)
+                    : d->m_pipeline.PreviousFrame(frame, d->m_activePreset, next, outOfBounds,
+                                                  d->m_boundStart, d->m_boundEnd, kNoStepLimit, &discarded);
         ReportDiscarded(discarded);
-        if (!found && outOfBounds && m_loopPlayback) {
+        if (!found && outOfBounds && d->m_loopPlayback) {
             discarded = false;
-            found = forward ? m_pipeline.FirstFrame(m_activePreset, next, outOfBounds, m_boundStart,
-                                                    m_boundEnd, kNoStepLimit, &discarded)
-                            : m_pipeline.LastFrame(m_activePreset, next, outOfBounds, m_boundStart,
-                                                   m_boundEnd, kNoStepLimit, &discarded);
+            found = forward ? d->m_pipeline.FirstFrame(d->m_activePreset, next, outOfBounds, d->m_boundStart,
+                                                       d->m_boundEnd, kNoStepLimit, &discarded)
+                            : d->m_pipeline.LastFrame(d->m_activePreset, next, outOfBounds, d->m_boundStart,
+                                                      d->m_boundEnd, kNoStepLimit, &discarded);
             ReportDiscarded(discarded);
         }
         if (!found) {
@@ -259,43 +267,43 @@ bool DocumentModelWorker::AdvanceFile() {
         }
         frame = next;
     }
-    m_frameNumber = frame;
+    d->m_frameNumber = frame;
     return true;
 }
 
 void DocumentModelWorker::doTick(bool advance) {
     // 1. The frame.
-    if (m_pipeline.isOpen()) {
+    if (d->m_pipeline.isOpen()) {
         if (!advance) {
             ReadCurrentFrame();
-        } else if (m_playSpeed != 0) {
+        } else if (d->m_playSpeed != 0) {
             if (!AdvanceFile())
                 return;
             ReadCurrentFrame();
         }
-    } else if (m_pipeline.isConnected()) {
-        if (!m_pipeline.GrabFrame(m_activePreset))
+    } else if (d->m_pipeline.isConnected()) {
+        if (!d->m_pipeline.GrabFrame(d->m_activePreset))
             return;
     }
     SHeldRange heldSegmentation;
     SHeldRange heldLevelAndSpan;
-    if (m_firstTickPending) {
-        heldSegmentation = HeldSegmentation(m_pipeline);
-        heldLevelAndSpan = HeldLevelAndSpan(m_pipeline);
+    if (d->m_firstTickPending) {
+        heldSegmentation = HeldSegmentation(d->m_pipeline);
+        heldLevelAndSpan = HeldLevelAndSpan(d->m_pipeline);
     }
-    if (!m_pipeline.Reduce())
+    if (!d->m_pipeline.Reduce())
         return;
 
     // 2. The first frame gives each value range that has none for the unit its start; ranges set
     // at open keep their values.
     bool initialLevelAndSpan = false;
-    if (m_firstTickPending) {
-        const tyx::reduce::EIsothermUnit unit = m_pipeline.currentIsothermUnit();
-        Carry(*m_pipeline.segmentation()->range(), heldSegmentation, unit);
-        Carry(*m_pipeline.levelAndSpanRange(), heldLevelAndSpan, unit);
-        initialLevelAndSpan =
-            m_pipeline.levelAndSpan() == tyx::ir::LS_MANUAL && !m_pipeline.levelAndSpanRange()->IsSet(unit);
-        m_pipeline.SeedValueRanges();
+    if (d->m_firstTickPending) {
+        const tyx::reduce::EIsothermUnit unit = d->m_pipeline.currentIsothermUnit();
+        Carry(*d->m_pipeline.segmentation()->range(), heldSegmentation, unit);
+        Carry(*d->m_pipeline.levelAndSpanRange(), heldLevelAndSpan, unit);
+        initialLevelAndSpan = d->m_pipeline.levelAndSpan() == tyx::ir::LS_MANUAL &&
+                              !d->m_pipeline.levelAndSpanRange()->IsSet(unit);
+        d->m_pipeline.SeedValueRanges();
     }
 
     // 3. Update and render.
@@ -307,11 +315,11 @@ void DocumentModelWorker::doTick(bool advance) {
     // 4. The results.
     PushImageRangeUpdate();
     PushStatsUpdate();
-    emit renderedImage(m_renderedImage);
+    emit renderedImage(d->m_renderedImage);
     PushObjectParametersUpdate();
     double min = 0.0;
     double max = 0.0;
-    m_pipeline.GetLevelAndSpan(min, max);
+    d->m_pipeline.GetLevelAndSpan(min, max);
     if (initialLevelAndSpan)
         emit initLevelAndSpan(min, max);
     else
@@ -320,29 +328,31 @@ void DocumentModelWorker::doTick(bool advance) {
     UpdateCursor();
     PushScaleUpdate();
     PushFilterStatusUpdate();
-    if (m_firstTickPending) {
+    if (d->m_firstTickPending) {
         PushInitialSegmentation();
         PushVbqFusionLevelAndSpanUpdate();
-        if (m_viewSettingsPending) {
-            m_viewSettingsPending = false;
-            emit initImageViewSettings(m_viewZoom, m_viewPan, m_viewHFlip, m_viewVFlip, m_viewAngle);
+        if (d->m_viewSettingsPending) {
+            d->m_viewSettingsPending = false;
+            emit initImageViewSettings(d->m_viewZoom, d->m_viewPan, d->m_viewHFlip, d->m_viewVFlip,
+                                       d->m_viewAngle);
         }
-        m_firstTickPending = false;
+        d->m_firstTickPending = false;
     }
     if (advance)
-        emit tickChanged(m_tickCounter++);
+        emit tickChanged(d->m_tickCounter++);
 }
 
 void DocumentModelWorker::UpdateCursor() {
-    const std::uint32_t width = m_pipeline.width();
-    const std::uint32_t height = m_pipeline.height();
-    if (m_cursor.x < 0 || m_cursor.y < 0 || std::uint32_t(m_cursor.x) >= width ||
-        std::uint32_t(m_cursor.y) >= height)
+    const std::uint32_t width = d->m_pipeline.width();
+    const std::uint32_t height = d->m_pipeline.height();
+    if (d->m_cursor.x < 0 || d->m_cursor.y < 0 || std::uint32_t(d->m_cursor.x) >= width ||
+        std::uint32_t(d->m_cursor.y) >= height)
         return;
-    const tyx::STypedData final = m_pipeline.final();
+    const tyx::STypedData final = d->m_pipeline.final();
     if (final.empty())
         return;
-    const std::size_t index = std::size_t(width) * std::uint32_t(m_cursor.y) + std::uint32_t(m_cursor.x);
+    const std::size_t index =
+        std::size_t(width) * std::uint32_t(d->m_cursor.y) + std::uint32_t(d->m_cursor.x);
     double value = 0.0;
     tyx::VisitSampleType<tyx::ScalarSampleTypes>(final.type, [&](auto type) {
         using T = typename decltype(type)::type;

@@ -2,6 +2,7 @@
 // view, with the pushes of what the source offers and holds.
 #include "tyxir/document/DocumentModelWorker.h"
 #include "tyxir/document/InitialUnit.h"
+#include "tyxir/document/internal/DocumentModelWorkerPrivate.h"
 
 #include "tyx/reduce/RCalReduceObject.h"
 #include "tyx/reduce/ReduceObject.h"
@@ -60,16 +61,16 @@ void ApplyFov(tyx::reduce::CFOVReduceObject& stored, const tyx::reduce::CFOVRedu
 
 void DocumentModelWorker::SetUnit(tyx::EUnit unit, tyx::ETempType tempType) {
     Post(eOrdered, [this, unit, tempType] {
-        const tyx::ir::ELevelAndSpan mode = m_pipeline.levelAndSpan();
-        m_pipeline.PreChangeUnit();
-        m_pipeline.setUnit(unit);
-        m_pipeline.setTemperatureType(tempType);
-        m_pipeline.Reduce();
-        m_pipeline.PostChangeUnit();
+        const tyx::ir::ELevelAndSpan mode = d->m_pipeline.levelAndSpan();
+        d->m_pipeline.PreChangeUnit();
+        d->m_pipeline.setUnit(unit);
+        d->m_pipeline.setTemperatureType(tempType);
+        d->m_pipeline.Reduce();
+        d->m_pipeline.PostChangeUnit();
         if (mode == tyx::ir::LS_MANUAL) {
             double min = 0.0;
             double max = 0.0;
-            m_pipeline.GetLevelAndSpan(min, max);
+            d->m_pipeline.GetLevelAndSpan(min, max);
             emit initLevelAndSpan(min, max);
         }
         UnitsUpdated(true);
@@ -78,9 +79,9 @@ void DocumentModelWorker::SetUnit(tyx::EUnit unit, tyx::ETempType tempType) {
 
 void DocumentModelWorker::SetNucConfig(bool applyNuc, bool applyBP) {
     Post(eOrdered, [this, applyNuc, applyBP] {
-        m_pipeline.setApplyNUC(applyNuc);
-        m_pipeline.setApplyBP(applyBP);
-        m_pipeline.Reduce();
+        d->m_pipeline.setApplyNUC(applyNuc);
+        d->m_pipeline.setApplyBP(applyBP);
+        d->m_pipeline.Reduce();
         UnitsUpdated(false);
     });
 }
@@ -89,7 +90,7 @@ void DocumentModelWorker::UnitsUpdated(bool unitChanged) {
     UpdateStages();
     const bool rendered = RenderFrame();
     // Live samples were taken in the old unit; a file's plots are rebuilt over the file.
-    for (TemporalPlotDataPtr plot : m_temporalPlots) {
+    for (TemporalPlotDataPtr plot : d->m_temporalPlots) {
         if (isLive()) {
             QMutexLocker lock(&plot->mutex);
             plot->values.clear();
@@ -105,33 +106,33 @@ void DocumentModelWorker::UnitsUpdated(bool unitChanged) {
     if (unitChanged)
         PushInitialSegmentation();
     if (rendered)
-        emit renderedImage(m_renderedImage);
+        emit renderedImage(d->m_renderedImage);
     PushLevelAndSpanUpdate();
     PushVbqFusionLevelAndSpanUpdate();
     UpdateCursor();
     PushScaleUpdate();
     PushFilterStatusUpdate();
-    SaveWorkspaceToReduceObject(m_documentDirectory, true);
+    SaveWorkspaceToReduceObject(d->m_documentDirectory, true);
 }
 
 void DocumentModelWorker::SetObjectParameters(tyx::reduce::CObjectParametersReduceObject objPar) {
     Post(eOrdered, [this, objPar] {
-        m_pipeline.SetObjectParameters(objPar);
+        d->m_pipeline.SetObjectParameters(objPar);
         ImageObjectParametersUpdated();
-        SaveWorkspaceToReduceObject(m_documentDirectory, true);
+        SaveWorkspaceToReduceObject(d->m_documentDirectory, true);
     });
 }
 
 void DocumentModelWorker::DefaultObjectParameters() {
     Post(eOrdered, [this] {
-        m_pipeline.DefaultObjectParameters();
+        d->m_pipeline.DefaultObjectParameters();
         ImageObjectParametersUpdated();
-        SaveWorkspaceToReduceObject(m_documentDirectory, true);
+        SaveWorkspaceToReduceObject(d->m_documentDirectory, true);
     });
 }
 
 void DocumentModelWorker::ImageObjectParametersUpdated() {
-    m_pipeline.Reduce();
+    d->m_pipeline.Reduce();
     ReevaluateFrame(&FollowsObjectParameters);
     PushFilterStatusUpdate();
 }
@@ -143,11 +144,11 @@ void DocumentModelWorker::ReevaluateFrame(bool (*dirty)(TemporalPlotData& plot))
     PushImageRangeUpdate();
     PushStatsUpdate();
     if (rendered)
-        emit renderedImage(m_renderedImage);
+        emit renderedImage(d->m_renderedImage);
     PushObjectParametersUpdate();
     PushLevelAndSpanUpdate();
     if (!isLive())
-        for (TemporalPlotDataPtr plot : m_temporalPlots)
+        for (TemporalPlotDataPtr plot : d->m_temporalPlots)
             if (dirty(*plot))
                 emit temporalPlotDirty(plot);
     UpdateCursor();
@@ -171,8 +172,8 @@ void DocumentModelWorker::SetFov(tyx::reduce::CFOVReduceObject fov) {
                 calibration->cal.SetFOV(stored->ihFov, stored->ivFov, stored->valid);
                 calibrationChanged = true;
             }
-            const auto file = m_pipeline.filePlayer()->file();
-            if (m_pipeline.isOpen() && file) {
+            const auto file = d->m_pipeline.filePlayer()->file();
+            if (d->m_pipeline.isOpen() && file) {
                 if (file->CanUpdateReduceObject(tyx::reduce::CFOVReduceObject::classTypeID()))
                     file->UpdateReduceObject(stored);
                 if (calibrationChanged &&
@@ -189,11 +190,11 @@ void DocumentModelWorker::PushInitialUnit() {
     tyx::TArray<tyx::EUnit> units;
     {
         tyx::reduce::CReduceObjectsReadLock lock(*reduceObjects());
-        m_pipeline.GetUnits(units);
+        d->m_pipeline.GetUnits(units);
     }
     const tyx::EUnit unit = InitialUnit(units);
-    m_pipeline.setUnit(unit);
-    m_pipeline.setTemperatureType(tyx::eTempCelsius);
+    d->m_pipeline.setUnit(unit);
+    d->m_pipeline.setTemperatureType(tyx::eTempCelsius);
     emit initUnit(unit, tyx::eTempCelsius);
 }
 
@@ -201,7 +202,7 @@ void DocumentModelWorker::PushAvailableUnits() {
     tyx::TArray<tyx::EUnit> units;
     {
         tyx::reduce::CReduceObjectsReadLock lock(*reduceObjects());
-        m_pipeline.GetUnits(units);
+        d->m_pipeline.GetUnits(units);
     }
     QList<tyx::EUnit> list;
     for (tyx::EUnit unit : units)
@@ -210,7 +211,7 @@ void DocumentModelWorker::PushAvailableUnits() {
 }
 
 void DocumentModelWorker::PushNucMaskUpdate() {
-    emit updateNucMask(m_pipeline.hasNUCMask(), m_pipeline.hasBPMask());
+    emit updateNucMask(d->m_pipeline.hasNUCMask(), d->m_pipeline.hasBPMask());
 }
 
 void DocumentModelWorker::PushFovUpdate() {

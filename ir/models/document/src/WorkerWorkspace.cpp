@@ -1,6 +1,7 @@
 // The workspace: its record in the frame's reduce objects, saving, reverting and the image view
 // settings it carries. The writer and the reader of the document are in WorkspaceDocument.cpp.
 #include "tyxir/document/DocumentModelWorker.h"
+#include "tyxir/document/internal/DocumentModelWorkerPrivate.h"
 
 #include "tyx/file/ImagerFile.h"
 #include "tyx/reduce/WorkspaceReduceObject.h"
@@ -24,28 +25,29 @@ bool FuzzyEqual(double a, double b) {
 } // namespace
 
 void DocumentModelWorker::setAutoSaveWorkspace(bool autoSave) {
-    Post(eOrdered, [this, autoSave] { m_autoSaveWorkspace.store(autoSave); });
+    Post(eOrdered, [this, autoSave] { d->m_autoSaveWorkspace.store(autoSave); });
 }
 
 void DocumentModelWorker::SaveWorkspace() {
-    m_saveRequested.exchange(true);
+    d->m_saveRequested.exchange(true);
     Post(eOrdered, [this] {
-        m_saveRequested.exchange(false);
+        d->m_saveRequested.exchange(false);
         SaveWorkspaceImpl();
     });
 }
 
 void DocumentModelWorker::setImageViewSettings(double zoom, QPointF pan, bool hflip, bool vflip, int angle) {
     Post(eOrdered, [this, zoom, pan, hflip, vflip, angle] {
-        if (zoom == m_viewZoom && FuzzyEqual(pan.x(), m_viewPan.x()) && FuzzyEqual(pan.y(), m_viewPan.y()) &&
-            hflip == m_viewHFlip && vflip == m_viewVFlip && angle == m_viewAngle)
+        if (zoom == d->m_viewZoom && FuzzyEqual(pan.x(), d->m_viewPan.x()) &&
+            FuzzyEqual(pan.y(), d->m_viewPan.y()) && hflip == d->m_viewHFlip && vflip == d->m_viewVFlip &&
+            angle == d->m_viewAngle)
             return;
-        m_viewZoom = zoom;
-        m_viewPan = pan;
-        m_viewHFlip = hflip;
-        m_viewVFlip = vflip;
-        m_viewAngle = angle;
-        SaveWorkspaceToReduceObject(m_documentDirectory, true);
+        d->m_viewZoom = zoom;
+        d->m_viewPan = pan;
+        d->m_viewHFlip = hflip;
+        d->m_viewVFlip = vflip;
+        d->m_viewAngle = angle;
+        SaveWorkspaceToReduceObject(d->m_documentDirectory, true);
     });
 }
 
@@ -60,30 +62,30 @@ tyx::TSharedPtr<tyx::reduce::IReduceObject> DocumentModelWorker::WorkspaceRecord
 }
 
 void DocumentModelWorker::SaveWorkspaceImpl() {
-    SaveWorkspaceToReduceObject(m_documentDirectory, true);
-    if (!m_workspaceDirty)
+    SaveWorkspaceToReduceObject(d->m_documentDirectory, true);
+    if (!d->m_workspaceDirty)
         return;
     const auto copy = WorkspaceRecordCopy();
     const auto* record = static_cast<const CWorkspaceReduceObject*>(copy.get());
     bool saved = false;
-    if (m_pipeline.isOpen()) {
+    if (d->m_pipeline.isOpen()) {
         if (!record) {
             saved = false;
-        } else if (m_package->isOpen()) {
-            saved = m_package->WriteSettings(reinterpret_cast<const unsigned char*>(record->text.c_str()),
-                                             unsigned(record->text.length()));
+        } else if (d->m_package->isOpen()) {
+            saved = d->m_package->WriteSettings(reinterpret_cast<const unsigned char*>(record->text.c_str()),
+                                                unsigned(record->text.length()));
         } else {
-            const auto file = m_pipeline.filePlayer()->file();
+            const auto file = d->m_pipeline.filePlayer()->file();
             saved = file && file->UpdateReduceObject(copy);
         }
-    } else if (m_pipeline.isConnected()) {
+    } else if (d->m_pipeline.isConnected()) {
         // The live source writes the camera's records at disconnect.
         saved = record != nullptr;
     }
     if (!saved)
         return;
-    m_workspaceDirty = false;
-    m_savedWorkspace = record->text;
+    d->m_workspaceDirty = false;
+    d->m_savedWorkspace = record->text;
     emit workspaceDirtyChanged(false);
 }
 
@@ -91,13 +93,13 @@ void DocumentModelWorker::RevertWorkspaceReduceObject() {
     {
         tyx::reduce::CReduceObjectsWriteLock lock(*reduceObjects());
         const auto record = std::as_const(*reduceObjects()).GetObjectByType<CWorkspaceReduceObject>(-1);
-        if (!m_workspaceDirty || !record)
+        if (!d->m_workspaceDirty || !record)
             return;
-        if (!m_savedWorkspace.empty())
-            record->text = m_savedWorkspace;
+        if (!d->m_savedWorkspace.empty())
+            record->text = d->m_savedWorkspace;
         else
             reduceObjects()->RemoveAllObjectsOfType(CWorkspaceReduceObject::classTypeID());
     }
-    m_workspaceDirty = false;
+    d->m_workspaceDirty = false;
     emit workspaceDirtyChanged(false);
 }

@@ -6,6 +6,7 @@
 // ranges, segmentation, regions) together with those values, printing a part again only when its
 // values differ.
 #include "tyxir/document/DocumentModelWorker.h"
+#include "tyxir/document/internal/DocumentModelWorkerPrivate.h"
 
 #include "tyx/Numbers.h"
 #include "tyx/XMLFile.h"
@@ -270,13 +271,13 @@ struct DocumentModelWorker::SWorkspaceTextCache {
 };
 
 void DocumentModelWorker::SaveWorkspaceToReduceObject() {
-    SaveWorkspaceToReduceObject(m_documentDirectory, true);
+    SaveWorkspaceToReduceObject(d->m_documentDirectory, true);
 }
 
 tyx::CString DocumentModelWorker::BuildWorkspaceText(const tyx::CString& location, bool includeRois) {
-    if (!m_workspaceCache)
-        m_workspaceCache = std::make_shared<SWorkspaceTextCache>();
-    SWorkspaceTextCache& cache = *m_workspaceCache;
+    if (!d->m_workspaceCache)
+        d->m_workspaceCache = std::make_shared<SWorkspaceTextCache>();
+    SWorkspaceTextCache& cache = *d->m_workspaceCache;
     std::string& text = cache.text;
     text.clear(); // keeps the capacity of the last document
     CXMLWriter xml(text);
@@ -285,10 +286,10 @@ tyx::CString DocumentModelWorker::BuildWorkspaceText(const tyx::CString& locatio
 
     // The segmentation's element is printed from its flag and its range only.
     CKey segmentationKey(cache.segmentation);
-    AppendKey(segmentationKey, m_pipeline.segmentation()->enabled());
-    AppendRangeKey(segmentationKey, *m_pipeline.segmentation()->range());
+    AppendKey(segmentationKey, d->m_pipeline.segmentation()->enabled());
+    AppendRangeKey(segmentationKey, *d->m_pipeline.segmentation()->range());
     WriteKept(xml, text, cache.segmentation, segmentationKey, [this](CXMLWriter& writer) {
-        WriteOwnedElements(writer, [this](CXMLFile& part) { m_pipeline.segmentation()->SaveXml(part); });
+        WriteOwnedElements(writer, [this](CXMLFile& part) { d->m_pipeline.segmentation()->SaveXml(part); });
     });
 
     tyx::TSharedPtr<tyx::reduce::CObjectParametersReduceObject> objPar;
@@ -300,7 +301,7 @@ tyx::CString DocumentModelWorker::BuildWorkspaceText(const tyx::CString& locatio
     }
     if (objPar) {
         xml.Open("objectParameters");
-        xml.Attribute("override", tyx::CBool::ToString(m_pipeline.ObjectParametersOverridden()).view());
+        xml.Attribute("override", tyx::CBool::ToString(d->m_pipeline.ObjectParametersOverridden()).view());
         WriteFloat(xml, "emissivity", objPar->emissivity);
         WriteFloat(xml, "distance", objPar->distance);
         WriteFloat(xml, "reflectedTemp", objPar->reflectedTemp);
@@ -312,8 +313,8 @@ tyx::CString DocumentModelWorker::BuildWorkspaceText(const tyx::CString& locatio
         xml.Close();
     }
 
-    auto [mode, plateauP, sharpness, ignore, useLog] = ScaleOptionsOf(m_pipeline);
-    const bool lockScale = m_pipeline.lockScale();
+    auto [mode, plateauP, sharpness, ignore, useLog] = ScaleOptionsOf(d->m_pipeline);
+    const bool lockScale = d->m_pipeline.lockScale();
     xml.Open("scaleOptions");
     xml.Attribute("mode", Named(tyx::ir::ScaleModeToString(mode)));
     xml.Attribute("plateauP", tyx::CUInt32::ToString(plateauP).view());
@@ -325,7 +326,7 @@ tyx::CString DocumentModelWorker::BuildWorkspaceText(const tyx::CString& locatio
         // The scale stays as it is while it is locked: its text is kept and written again for
         // the same values.
         double values[kScaleSize] = {};
-        m_pipeline.GetScale(values, nullptr);
+        d->m_pipeline.GetScale(values, nullptr);
         CKey scaleKey(cache.customScale);
         scaleKey.Append(values, sizeof values);
         WriteKept(xml, text, cache.customScale, scaleKey, [&values](CXMLWriter& writer) {
@@ -344,8 +345,8 @@ tyx::CString DocumentModelWorker::BuildWorkspaceText(const tyx::CString& locatio
 
     // Level and span, and the fusion's range below, are printed from a mode and a range: kept
     // while those stay (the temperature conversions of the units are then not repeated).
-    const DataRange& levelRange = *m_pipeline.levelAndSpanRange();
-    const tyx::ir::ELevelAndSpan levelMode = m_pipeline.levelAndSpan();
+    const DataRange& levelRange = *d->m_pipeline.levelAndSpanRange();
+    const tyx::ir::ELevelAndSpan levelMode = d->m_pipeline.levelAndSpan();
     CKey levelKey(cache.levelAndSpan);
     AppendKey(levelKey, levelMode);
     AppendRangeKey(levelKey, levelRange);
@@ -362,12 +363,12 @@ tyx::CString DocumentModelWorker::BuildWorkspaceText(const tyx::CString& locatio
         writer.Close();
     });
 
-    if (m_pipeline.vbqFusionSupported()) {
+    if (d->m_pipeline.vbqFusionSupported()) {
         xml.Open("vbqFusionOptions");
-        xml.Attribute("mode", Named(tyx::ir::VbqFusionModeToString(m_pipeline.vbqFusionMode())));
-        WriteDouble(xml, "blend", m_pipeline.vbqFusionBlend());
-        WriteDouble(xml, "hcfAlpha", m_pipeline.vbqFusionHcfAlpha());
-        if (const auto pip = m_pipeline.vbqFusionPip(); pip.has_value()) {
+        xml.Attribute("mode", Named(tyx::ir::VbqFusionModeToString(d->m_pipeline.vbqFusionMode())));
+        WriteDouble(xml, "blend", d->m_pipeline.vbqFusionBlend());
+        WriteDouble(xml, "hcfAlpha", d->m_pipeline.vbqFusionHcfAlpha());
+        if (const auto pip = d->m_pipeline.vbqFusionPip(); pip.has_value()) {
             xml.Open("pip");
             xml.Attribute("top", tyx::CInt32::ToString(pip.value().top).view());
             xml.Attribute("left", tyx::CInt32::ToString(pip.value().left).view());
@@ -375,7 +376,7 @@ tyx::CString DocumentModelWorker::BuildWorkspaceText(const tyx::CString& locatio
             xml.Attribute("right", tyx::CInt32::ToString(pip.value().right).view());
             xml.Close();
         }
-        const DataRange& fusionRange = *m_pipeline.vbqFusionLevelAndSpanRange();
+        const DataRange& fusionRange = *d->m_pipeline.vbqFusionLevelAndSpanRange();
         CKey fusionKey(cache.fusionRange);
         AppendRangeKey(fusionKey, fusionRange);
         WriteKept(xml, text, cache.fusionRange, fusionKey, [&fusionRange](CXMLWriter& writer) {
@@ -391,17 +392,17 @@ tyx::CString DocumentModelWorker::BuildWorkspaceText(const tyx::CString& locatio
     }
 
     xml.Open("source");
-    xml.Attribute("unit", tyx::reduce::UnitToString(m_pipeline.unit()).view());
-    xml.Attribute("temperatureType", tyx::TempTypeToString(m_pipeline.temperatureType()).view());
-    WriteBool(xml, "applyNUC", m_pipeline.applyNUC());
-    WriteBool(xml, "applyBP", m_pipeline.applyBP());
-    WriteBool(xml, "showSaturationColors", m_pipeline.showSaturationColors());
+    xml.Attribute("unit", tyx::reduce::UnitToString(d->m_pipeline.unit()).view());
+    xml.Attribute("temperatureType", tyx::TempTypeToString(d->m_pipeline.temperatureType()).view());
+    WriteBool(xml, "applyNUC", d->m_pipeline.applyNUC());
+    WriteBool(xml, "applyBP", d->m_pipeline.applyBP());
+    WriteBool(xml, "showSaturationColors", d->m_pipeline.showSaturationColors());
     xml.Close();
 
     if (includeRois) {
         // The region list's element is made of the regions' fields and the active index only:
         // the same fields give the same text.
-        const tyx::reduce::CRoiList& rois = *m_pipeline.rois();
+        const tyx::reduce::CRoiList& rois = *d->m_pipeline.rois();
         CKey roiKey(cache.rois);
         AppendKey(roiKey, rois.activeIndex());
         CFieldKey fields(roiKey);
@@ -409,30 +410,30 @@ tyx::CString DocumentModelWorker::BuildWorkspaceText(const tyx::CString& locatio
             rois.at(i)->Describe(fields);
         WriteKept(xml, text, cache.rois, roiKey, [this](CXMLWriter& writer) {
             WriteOwnedElements(writer,
-                               [this](CXMLFile& part) { m_pipeline.rois()->SaveXml(part, 0xFFFFFFFFu); });
+                               [this](CXMLFile& part) { d->m_pipeline.rois()->SaveXml(part, 0xFFFFFFFFu); });
         });
     }
 
     xml.Open("palette");
-    xml.Attribute("name", m_paletteName.view());
+    xml.Attribute("name", d->m_paletteName.view());
     xml.Close();
 
     xml.Open("imageView");
-    WriteDouble(xml, "zoom", m_viewZoom);
-    WriteDouble(xml, "panX", m_viewPan.x());
-    WriteDouble(xml, "panY", m_viewPan.y());
-    WriteBool(xml, "hFlip", m_viewHFlip);
-    WriteBool(xml, "vFlip", m_viewVFlip);
-    xml.Attribute("angle", tyx::CInt32::ToString(m_viewAngle).view());
+    WriteDouble(xml, "zoom", d->m_viewZoom);
+    WriteDouble(xml, "panX", d->m_viewPan.x());
+    WriteDouble(xml, "panY", d->m_viewPan.y());
+    WriteBool(xml, "hFlip", d->m_viewHFlip);
+    WriteBool(xml, "vFlip", d->m_viewVFlip);
+    xml.Attribute("angle", tyx::CInt32::ToString(d->m_viewAngle).view());
     xml.Close();
 
     WriteOwnedElements(xml,
-                       [this, &location](CXMLFile& part) { m_pipeline.SaveFilterChain(part, location); });
+                       [this, &location](CXMLFile& part) { d->m_pipeline.SaveFilterChain(part, location); });
 
-    if (m_pipeline.isOpen()) {
+    if (d->m_pipeline.isOpen()) {
         xml.Open("playBounds");
-        xml.Attribute("start", tyx::CUInt32::ToString(m_boundStart).view());
-        xml.Attribute("end", tyx::CUInt32::ToString(m_boundEnd).view());
+        xml.Attribute("start", tyx::CUInt32::ToString(d->m_boundStart).view());
+        xml.Attribute("end", tyx::CUInt32::ToString(d->m_boundEnd).view());
         xml.Close();
     }
     xml.Close();
@@ -443,10 +444,10 @@ void DocumentModelWorker::SaveWorkspaceToReduceObject(tyx::CString location, boo
     CString text = BuildWorkspaceText(location, includeRois);
     if (text.empty())
         return;
-    const bool dirty = text.compare(m_savedWorkspace) != 0;
-    if (dirty != m_workspaceDirty) {
-        m_workspaceDirty = dirty;
-        emit workspaceDirtyChanged(dirty && m_canStoreWorkspace);
+    const bool dirty = text.compare(d->m_savedWorkspace) != 0;
+    if (dirty != d->m_workspaceDirty) {
+        d->m_workspaceDirty = dirty;
+        emit workspaceDirtyChanged(dirty && d->m_canStoreWorkspace);
     }
     tyx::reduce::CReduceObjectsWriteLock lock(*reduceObjects());
     const auto record = reduceObjects()->GetObjectByType<tyx::reduce::CWorkspaceReduceObject>(-1, true);
@@ -455,7 +456,7 @@ void DocumentModelWorker::SaveWorkspaceToReduceObject(tyx::CString location, boo
 }
 
 void DocumentModelWorker::LoadWorkspaceFromReduceObject() {
-    LoadWorkspaceFromReduceObject(m_documentDirectory);
+    LoadWorkspaceFromReduceObject(d->m_documentDirectory);
 }
 
 void DocumentModelWorker::LoadWorkspaceFromReduceObject(tyx::CString location) {
@@ -468,9 +469,9 @@ void DocumentModelWorker::LoadWorkspaceFromReduceObject(tyx::CString location) {
         return;
     const Node& root = *xml.GetRoot();
 
-    m_savedWorkspace = text;
-    if (m_workspaceDirty) {
-        m_workspaceDirty = false;
+    d->m_savedWorkspace = text;
+    if (d->m_workspaceDirty) {
+        d->m_workspaceDirty = false;
         emit workspaceDirtyChanged(false);
     }
 
@@ -481,7 +482,7 @@ void DocumentModelWorker::LoadWorkspaceFromReduceObject(tyx::CString location) {
     };
 
     if (positionOn("segmentation"))
-        m_pipeline.segmentation()->LoadXml(xml);
+        d->m_pipeline.segmentation()->LoadXml(xml);
 
     if (const Node* node = root.FindChild("objectParameters")) {
         if (tyx::CBool::Parse(node->GetAttribute("override"))) {
@@ -494,14 +495,14 @@ void DocumentModelWorker::LoadWorkspaceFromReduceObject(tyx::CString location) {
             objPar.extOpticsTrans = tyx::CFlt32::Parse(node->GetAttribute("extOpticsTransmission"));
             objPar.estAtmTrans = tyx::CFlt32::Parse(node->GetAttribute("estAtmosphericTransmission"));
             objPar.relativeHumidity = tyx::CFlt32::Parse(node->GetAttribute("relativeHumidity"));
-            m_pipeline.SetObjectParameters(objPar);
+            d->m_pipeline.SetObjectParameters(objPar);
             emit initImageObjectParameters(true, objPar);
         }
     }
 
     if (const Node* node = root.FindChild("scaleOptions")) {
-        auto [mode, plateauP, sharpness, ignore, useLog] = ScaleOptionsOf(m_pipeline);
-        bool lockScale = m_pipeline.lockScale();
+        auto [mode, plateauP, sharpness, ignore, useLog] = ScaleOptionsOf(d->m_pipeline);
+        bool lockScale = d->m_pipeline.lockScale();
         if (node->HasAttribute("mode"))
             mode = tyx::ir::ParseScaleMode(node->GetAttribute("mode").c_str());
         plateauP = Read<tyx::CUInt32>(*node, "plateauP", plateauP);
@@ -509,8 +510,8 @@ void DocumentModelWorker::LoadWorkspaceFromReduceObject(tyx::CString location) {
         ignore = Read<tyx::CInt32>(*node, "linearIgnore", ignore);
         useLog = Read<tyx::CBool>(*node, "useLog", useLog);
         lockScale = Read<tyx::CBool>(*node, "lockScale", lockScale);
-        m_pipeline.SetScaleOptions(mode, plateauP, sharpness, ignore, useLog);
-        m_pipeline.SetLockScale(lockScale);
+        d->m_pipeline.SetScaleOptions(mode, plateauP, sharpness, ignore, useLog);
+        d->m_pipeline.SetLockScale(lockScale);
         emit initScaleOptions(mode, plateauP, sharpness, ignore, useLog, lockScale);
         const Node* custom = node->FindChild("customScale");
         if (custom && (lockScale || mode == tyx::ir::SCALE_CUSTOM)) {
@@ -519,7 +520,7 @@ void DocumentModelWorker::LoadWorkspaceFromReduceObject(tyx::CString location) {
                 double values[kScaleSize];
                 for (unsigned i = 0; i < kScaleSize; ++i)
                     values[i] = tyx::stod(pieces[i]);
-                m_pipeline.setScale(values);
+                d->m_pipeline.setScale(values);
             }
         }
     }
@@ -527,37 +528,37 @@ void DocumentModelWorker::LoadWorkspaceFromReduceObject(tyx::CString location) {
     if (const Node* node = root.FindChild("source")) {
         const tyx::EUnit unit = node->HasAttribute("unit")
                                     ? tyx::reduce::ParseUnit(node->GetAttribute("unit"))
-                                    : m_pipeline.unit();
+                                    : d->m_pipeline.unit();
         const tyx::ETempType tempType =
             node->HasAttribute("temperatureType")
                 ? tyx::ParseTempType(node->GetAttribute("temperatureType").c_str())
-                : m_pipeline.temperatureType();
-        const bool applyBP = Read<tyx::CBool>(*node, "applyBP", m_pipeline.applyBP());
-        const bool applyNUC = Read<tyx::CBool>(*node, "applyNUC", m_pipeline.applyNUC());
+                : d->m_pipeline.temperatureType();
+        const bool applyBP = Read<tyx::CBool>(*node, "applyBP", d->m_pipeline.applyBP());
+        const bool applyNUC = Read<tyx::CBool>(*node, "applyNUC", d->m_pipeline.applyNUC());
         const bool saturation =
-            Read<tyx::CBool>(*node, "showSaturationColors", m_pipeline.showSaturationColors());
-        m_pipeline.setApplyBP(applyBP);
-        m_pipeline.setApplyNUC(applyNUC);
-        m_pipeline.setTemperatureType(tempType);
-        m_pipeline.setUnit(unit);
-        m_pipeline.setShowSaturationColors(saturation);
+            Read<tyx::CBool>(*node, "showSaturationColors", d->m_pipeline.showSaturationColors());
+        d->m_pipeline.setApplyBP(applyBP);
+        d->m_pipeline.setApplyNUC(applyNUC);
+        d->m_pipeline.setTemperatureType(tempType);
+        d->m_pipeline.setUnit(unit);
+        d->m_pipeline.setShowSaturationColors(saturation);
         emit initNucConfig(applyNUC, applyBP);
         emit initUnit(unit, tempType);
         emit initShowSaturationColors(saturation);
     }
 
-    const EIsothermUnit u = m_pipeline.currentIsothermUnit();
+    const EIsothermUnit u = d->m_pipeline.currentIsothermUnit();
     double min = 0, max = 0;
-    if (AnnouncedRange(m_pipeline, *m_pipeline.segmentation()->range(), u, min, max))
-        emit initSegmentation(m_pipeline.segmentation()->enabled(), min, max);
+    if (AnnouncedRange(d->m_pipeline, *d->m_pipeline.segmentation()->range(), u, min, max))
+        emit initSegmentation(d->m_pipeline.segmentation()->enabled(), min, max);
 
     if (const Node* node = root.FindChild("levelAndSpan")) {
-        DataRange& range = *m_pipeline.levelAndSpanRange();
+        DataRange& range = *d->m_pipeline.levelAndSpanRange();
         double scaledMin = 0, scaledMax = 0;
         range.GetScaled(scaledMin, scaledMax);
         const tyx::ir::ELevelAndSpan mode =
             node->HasAttribute("mode") ? tyx::ir::ParseLevelAndSpan(node->GetAttribute("mode").c_str())
-                                       : m_pipeline.levelAndSpan();
+                                       : d->m_pipeline.levelAndSpan();
         range.SetScaled(Read<tyx::CFlt64>(*node, "scaledMin", scaledMin),
                         Read<tyx::CFlt64>(*node, "scaledMax", scaledMax));
         if (const Node* values = node->FindChild("levelAndSpanValues"))
@@ -565,27 +566,28 @@ void DocumentModelWorker::LoadWorkspaceFromReduceObject(tyx::CString location) {
         emit initLevelAndSpanMode(mode);
         // What renders is what the GUI shows: the pipeline takes the mode read, with the range
         // announced when there is one.
-        if (AnnouncedRange(m_pipeline, range, u, min, max)) {
-            m_pipeline.SetLevelAndSpan(mode, min, max);
+        if (AnnouncedRange(d->m_pipeline, range, u, min, max)) {
+            d->m_pipeline.SetLevelAndSpan(mode, min, max);
             if (mode == tyx::ir::LS_MANUAL)
                 emit initLevelAndSpan(min, max);
             else
                 emit levelAndSpanUpdated(min, max);
         } else {
-            m_pipeline.scaleUpdater()->setLevelAndSpan(mode);
+            d->m_pipeline.scaleUpdater()->setLevelAndSpan(mode);
         }
     }
 
     if (const Node* node = root.FindChild("vbqFusionOptions")) {
         const tyx::ir::EVbqFusionMode mode =
             node->HasAttribute("mode") ? tyx::ir::ParseVbqFusionMode(node->GetAttribute("mode").c_str())
-                                       : m_pipeline.vbqFusionMode();
-        m_pipeline.SetVbqFusionMode(mode);
-        m_pipeline.SetVbqFusionBlend(Read<tyx::CFlt64>(*node, "blend", m_pipeline.vbqFusionBlend()));
-        m_pipeline.SetVbqFusionHcfAlpha(Read<tyx::CFlt64>(*node, "hcfAlpha", m_pipeline.vbqFusionHcfAlpha()));
-        emit vbqFusionModeChanged(m_pipeline.vbqFusionMode());
-        emit vbqFusionBlendChanged(m_pipeline.vbqFusionBlend());
-        emit vbqFusionHcfAlphaChanged(m_pipeline.vbqFusionHcfAlpha());
+                                       : d->m_pipeline.vbqFusionMode();
+        d->m_pipeline.SetVbqFusionMode(mode);
+        d->m_pipeline.SetVbqFusionBlend(Read<tyx::CFlt64>(*node, "blend", d->m_pipeline.vbqFusionBlend()));
+        d->m_pipeline.SetVbqFusionHcfAlpha(
+            Read<tyx::CFlt64>(*node, "hcfAlpha", d->m_pipeline.vbqFusionHcfAlpha()));
+        emit vbqFusionModeChanged(d->m_pipeline.vbqFusionMode());
+        emit vbqFusionBlendChanged(d->m_pipeline.vbqFusionBlend());
+        emit vbqFusionHcfAlphaChanged(d->m_pipeline.vbqFusionHcfAlpha());
         if (const Node* pip = node->FindChild("pip")) {
             tyx::SRect rect;
             rect.left = tyx::CInt32::Parse(pip->GetAttribute("left"));
@@ -598,10 +600,10 @@ void DocumentModelWorker::LoadWorkspaceFromReduceObject(tyx::CString location) {
             const std::int64_t bottom =
                 std::int64_t(rect.top) + (std::int64_t(rect.bottom) - rect.top + 1) - 1;
             const QRect window(QPoint(rect.left, rect.top), QPoint(int(right), int(bottom)));
-            m_pipeline.SetVbqFusionPIPWindow(window);
+            d->m_pipeline.SetVbqFusionPIPWindow(window);
             emit vbqFusionPIPWindowChanged(window);
         }
-        DataRange& range = *m_pipeline.vbqFusionLevelAndSpanRange();
+        DataRange& range = *d->m_pipeline.vbqFusionLevelAndSpanRange();
         if (const Node* values = node->FindChild("levelAndSpanValues")) {
             double scaledMin = 0, scaledMax = 0;
             range.GetScaled(scaledMin, scaledMax);
@@ -609,76 +611,76 @@ void DocumentModelWorker::LoadWorkspaceFromReduceObject(tyx::CString location) {
                             Read<tyx::CFlt64>(*values, "scaledMax", scaledMax));
             LoadRangeValues(*values, range);
         }
-        if (AnnouncedRange(m_pipeline, range, u, min, max))
+        if (AnnouncedRange(d->m_pipeline, range, u, min, max))
             emit vbqFusionLevelAndSpanUpdated(min, max);
     }
 
     if (positionOn("roiList")) {
-        m_pipeline.rois()->LoadXml(xml);
+        d->m_pipeline.rois()->LoadXml(xml);
         PushRois();
     }
 
     if (const Node* node = root.FindChild("palette")) {
-        const CString name = node->HasAttribute("name") ? node->GetAttribute("name") : m_paletteName;
+        const CString name = node->HasAttribute("name") ? node->GetAttribute("name") : d->m_paletteName;
         emit initPalette(QString::fromUtf8(name.c_str(), qsizetype(name.length())));
     }
 
     if (const Node* node = root.FindChild("imageView")) {
-        m_viewZoom = Read<tyx::CFlt64>(*node, "zoom", m_viewZoom);
-        double panX = Read<tyx::CFlt64>(*node, "panX", m_viewPan.x());
-        double panY = Read<tyx::CFlt64>(*node, "panY", m_viewPan.y());
+        d->m_viewZoom = Read<tyx::CFlt64>(*node, "zoom", d->m_viewZoom);
+        double panX = Read<tyx::CFlt64>(*node, "panX", d->m_viewPan.x());
+        double panY = Read<tyx::CFlt64>(*node, "panY", d->m_viewPan.y());
         if (std::isnan(panX) || std::isnan(panY))
             panX = panY = 0.0;
-        m_viewPan = QPointF(panX, panY);
-        m_viewHFlip = Read<tyx::CBool>(*node, "hFlip", m_viewHFlip);
-        m_viewVFlip = Read<tyx::CBool>(*node, "vFlip", m_viewVFlip);
-        m_viewAngle = Read<tyx::CInt32>(*node, "angle", m_viewAngle);
-        m_viewSettingsPending = true;
+        d->m_viewPan = QPointF(panX, panY);
+        d->m_viewHFlip = Read<tyx::CBool>(*node, "hFlip", d->m_viewHFlip);
+        d->m_viewVFlip = Read<tyx::CBool>(*node, "vFlip", d->m_viewVFlip);
+        d->m_viewAngle = Read<tyx::CInt32>(*node, "angle", d->m_viewAngle);
+        d->m_viewSettingsPending = true;
     }
 
     if (positionOn("filterChain")) {
         // Loading appends to the chain: a second load (a reconnect) must not double it.
         std::vector<tyx::ir::IImageFilterPtr> before;
-        for (std::uint32_t i = 0; i < m_pipeline.numFilters(); ++i)
-            before.push_back(m_pipeline.filterAt(i));
+        for (std::uint32_t i = 0; i < d->m_pipeline.numFilters(); ++i)
+            before.push_back(d->m_pipeline.filterAt(i));
         for (const auto& filter : before)
-            m_pipeline.RemoveFilter(filter);
-        m_pipeline.LoadFilterChain(xml, location);
-        if (!m_canUseAllFilters) {
+            d->m_pipeline.RemoveFilter(filter);
+        d->m_pipeline.LoadFilterChain(xml, location);
+        if (!d->m_canUseAllFilters) {
             std::vector<tyx::ir::IImageFilterPtr> refused;
-            for (std::uint32_t i = 0; i < m_pipeline.numFilters(); ++i)
+            for (std::uint32_t i = 0; i < d->m_pipeline.numFilters(); ++i)
                 // The filters read were made by name, so their classes are the registry's.
-                if (!tyx::ir::IsSubtractionFilter(m_pipeline.filterAt(i).get()))
-                    refused.push_back(m_pipeline.filterAt(i));
+                if (!tyx::ir::IsSubtractionFilter(d->m_pipeline.filterAt(i).get()))
+                    refused.push_back(d->m_pipeline.filterAt(i));
             for (const auto& filter : refused)
-                m_pipeline.RemoveFilter(filter);
+                d->m_pipeline.RemoveFilter(filter);
         }
         QList<tyx::ir::IImageFilterPtr> filters;
-        for (std::uint32_t i = 0; i < m_pipeline.numFilters(); ++i)
-            filters.append(m_pipeline.filterAt(i));
-        emit initFilterChain(m_pipeline.filtersEnabled(), filters);
+        for (std::uint32_t i = 0; i < d->m_pipeline.numFilters(); ++i)
+            filters.append(d->m_pipeline.filterAt(i));
+        emit initFilterChain(d->m_pipeline.filtersEnabled(), filters);
     }
-    if (m_pipeline.filtersActive() != m_filtersActive) {
-        m_filtersActive = m_pipeline.filtersActive();
-        emit filtersActiveChanged(m_filtersActive);
+    if (d->m_pipeline.filtersActive() != d->m_filtersActive) {
+        d->m_filtersActive = d->m_pipeline.filtersActive();
+        emit filtersActiveChanged(d->m_filtersActive);
     }
 
     if (const Node* node = root.FindChild("playBounds")) {
-        std::uint32_t start = Read<tyx::CUInt32>(*node, "start", m_boundStart);
-        std::uint32_t end = Read<tyx::CUInt32>(*node, "end", m_boundEnd);
-        const unsigned int frames = m_pipeline.numFrames();
+        std::uint32_t start = Read<tyx::CUInt32>(*node, "start", d->m_boundStart);
+        std::uint32_t end = Read<tyx::CUInt32>(*node, "end", d->m_boundEnd);
+        const unsigned int frames = d->m_pipeline.numFrames();
         if (end >= frames)
             end = frames == 0 ? 0 : frames - 1;
         if (start > end)
             start = end;
-        m_boundStart = start;
-        m_boundEnd = end;
+        d->m_boundStart = start;
+        d->m_boundEnd = end;
         emit initPlayBounds(start, end);
     }
 
-    if (std::int32_t(m_pipeline.filterStatus()) != m_filterStatus) {
-        m_filterStatus = std::int32_t(m_pipeline.filterStatus());
-        emit filterStatusChanged(m_filterStatus);
+    if (std::int32_t(d->m_pipeline.filterStatus()) != d->m_filterStatus) {
+        d->m_filterStatus = std::int32_t(d->m_pipeline.filterStatus());
+        emit filterStatusChanged(d->m_filterStatus);
     }
     PushFovUpdate();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The one table of export formats: text form, extensions and classification, read by the text
 // conversions, the file naming and the format classes.
-#include "tyxir/export/ExportModel.h"
+#include "tyxir/export/ExportEnums.h"
 
 #include <array>
 #include <cstddef>
@@ -9,7 +9,7 @@
 namespace exportformats {
 
 struct SFormat {
-    ExportModel::EEXPORT_FORMAT format;
+    ExportEnums::EEXPORT_FORMAT format;
     const char* text; // the settings store's value
     const char* defaultExtension;
     // Extensions kept when a name already ends in one; compared ignoring letter case unless
@@ -22,25 +22,25 @@ struct SFormat {
 
 // In enumeration order, so the row of a format is its value.
 inline constexpr std::array<SFormat, 15> kFormats{{
-    {ExportModel::FORMAT_JPEG, "Jpeg", ".jpg", {".jpg", ".jpeg"}, false, false, true},
-    {ExportModel::FORMAT_RADIOMETRIC_JPEG, "RadiometricJpeg", ".jpg", {".jpg", ".jpeg"}, false, true, true},
-    {ExportModel::FORMAT_PNG, "Png", ".png", {".png", nullptr}, true, false, true},
-    {ExportModel::FORMAT_PNG_DATA_COUNTS, "Png16", ".png", {".png", nullptr}, true, true, false},
-    {ExportModel::FORMAT_PNG_DATA_SCALED, "Png16Scaled", ".png", {".png", nullptr}, true, true, false},
-    {ExportModel::FORMAT_TIFF, "Tiff", ".tif", {".tif", ".tiff"}, false, false, true},
-    {ExportModel::FORMAT_TIFF_DATA_COUNTS, "Tiff16", ".tif", {".tif", ".tiff"}, false, true, false},
-    {ExportModel::FORMAT_TIFF_DATA_SCALED, "Tiff16Scaled", ".tif", {".tif", ".tiff"}, false, true, false},
-    {ExportModel::FORMAT_TIFF_DATA, "Tiff32", ".tif", {".tif", ".tiff"}, false, true, false},
-    {ExportModel::FORMAT_CSV, "Csv", ".csv", {".csv", nullptr}, false, true, false},
-    {ExportModel::FORMAT_MP4, "Mp4", ".mp4", {".mp4", nullptr}, false, false, true},
-    {ExportModel::FORMAT_WEBM, "WebM", ".webm", {".webm", nullptr}, false, false, true},
-    {ExportModel::FORMAT_QMT, "Qmt", ".qmt", {".qmt", nullptr}, false, false, false},
-    {ExportModel::FORMAT_BMP, "Bmp", ".bmp", {".bmp", nullptr}, false, false, true},
-    {ExportModel::FORMAT_AVI, "Avi", ".avi", {".avi", nullptr}, false, false, true},
+    {ExportEnums::FORMAT_JPEG, "Jpeg", ".jpg", {".jpg", ".jpeg"}, false, false, true},
+    {ExportEnums::FORMAT_RADIOMETRIC_JPEG, "RadiometricJpeg", ".jpg", {".jpg", ".jpeg"}, false, true, true},
+    {ExportEnums::FORMAT_PNG, "Png", ".png", {".png", nullptr}, true, false, true},
+    {ExportEnums::FORMAT_PNG_DATA_COUNTS, "Png16", ".png", {".png", nullptr}, true, true, false},
+    {ExportEnums::FORMAT_PNG_DATA_SCALED, "Png16Scaled", ".png", {".png", nullptr}, true, true, false},
+    {ExportEnums::FORMAT_TIFF, "Tiff", ".tif", {".tif", ".tiff"}, false, false, true},
+    {ExportEnums::FORMAT_TIFF_DATA_COUNTS, "Tiff16", ".tif", {".tif", ".tiff"}, false, true, false},
+    {ExportEnums::FORMAT_TIFF_DATA_SCALED, "Tiff16Scaled", ".tif", {".tif", ".tiff"}, false, true, false},
+    {ExportEnums::FORMAT_TIFF_DATA, "Tiff32", ".tif", {".tif", ".tiff"}, false, true, false},
+    {ExportEnums::FORMAT_CSV, "Csv", ".csv", {".csv", nullptr}, false, true, false},
+    {ExportEnums::FORMAT_MP4, "Mp4", ".mp4", {".mp4", nullptr}, false, false, true},
+    {ExportEnums::FORMAT_WEBM, "WebM", ".webm", {".webm", nullptr}, false, false, true},
+    {ExportEnums::FORMAT_QMT, "Qmt", ".qmt", {".qmt", nullptr}, false, false, false},
+    {ExportEnums::FORMAT_BMP, "Bmp", ".bmp", {".bmp", nullptr}, false, false, true},
+    {ExportEnums::FORMAT_AVI, "Avi", ".avi", {".avi", nullptr}, false, false, true},
 }};
 
 // The row of a format, null for a value outside the table.
-inline const SFormat* Find(ExportModel::EEXPORT_FORMAT format) {
+inline const SFormat* Find(ExportEnums::EEXPORT_FORMAT format) {
     const auto index = static_cast<std::size_t>(format);
     return format >= 0 && index < kFormats.size() ? &kFormats[index] : nullptr;
 }

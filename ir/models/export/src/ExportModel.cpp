@@ -3,9 +3,9 @@
 #include "tyxir/export/ExportModel.h"
 
 #include "ExportFormats.h"
+#include "tyxir/document/DocumentCommands.h"
 #include "tyxir/document/DocumentHost.h"
 #include "tyxir/document/DocumentModel.h"
-#include "tyxir/document/DocumentModelWorker.h"
 #include "tyxir/export/ExportSettings.h"
 #include "tyxir/imageview/RoiImageView.h"
 
@@ -28,7 +28,8 @@ DocumentHost* RootOf(DocumentModel* doc) {
 
 } // namespace
 
-ExportModel::ExportModel(QObject* parent) : QObject(parent), m_settings(std::make_unique<ExportSettings>()) {
+ExportModel::ExportModel(QObject* parent)
+    : ExportEnums(parent), m_settings(std::make_unique<ExportSettings>()) {
     loadSettings();
 }
 
@@ -308,7 +309,7 @@ void ExportModel::start() {
     if (!m_documentModel)
         return;
     saveSettings();
-    m_documentModel->worker()->Export(std::move(copy));
+    m_documentModel->commands()->Export(std::move(copy));
 }
 
 void ExportModel::stop() {

@@ -9,13 +9,13 @@ QSize ExportPicture::OutputSize(const ExportSettings& settings, QSize rendered) 
         width = int(settings.drawRoiSettings.rect.width());
         height = int(settings.drawRoiSettings.rect.height());
     }
-    if (settings.includeColorBar && settings.colorBarLocation == ExportModel::COLORBAR_APPEND)
+    if (settings.includeColorBar && settings.colorBarLocation == ExportEnums::COLORBAR_APPEND)
         width += kColorBarWidth;
     if (settings.includeClassification)
         height += 2 * kBandHeight;
     if (settings.includeTimestamp &&
-        (settings.timestampLocation == ExportModel::TIMESTAMP_APPEND ||
-         (settings.timestampLocation == ExportModel::TIMESTAMP_MERGE_WITH_CLASSIFICATION &&
+        (settings.timestampLocation == ExportEnums::TIMESTAMP_APPEND ||
+         (settings.timestampLocation == ExportEnums::TIMESTAMP_MERGE_WITH_CLASSIFICATION &&
           !settings.includeClassification)))
         height += kBandHeight;
     return QSize(width, height);

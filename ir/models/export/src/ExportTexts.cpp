@@ -27,43 +27,43 @@ QString Text(const std::array<std::pair<E, const char*>, N>& table, E value) {
     return kUnknown;
 }
 
-constexpr std::array<std::pair<ExportModel::ETIMESTAMP_LOCATION, const char*>, 3> kTimestampLocations{{
-    {ExportModel::TIMESTAMP_OVERLAY, "Overlay"},
-    {ExportModel::TIMESTAMP_APPEND, "Append"},
-    {ExportModel::TIMESTAMP_MERGE_WITH_CLASSIFICATION, "MergeWithClassification"},
+constexpr std::array<std::pair<ExportEnums::ETIMESTAMP_LOCATION, const char*>, 3> kTimestampLocations{{
+    {ExportEnums::TIMESTAMP_OVERLAY, "Overlay"},
+    {ExportEnums::TIMESTAMP_APPEND, "Append"},
+    {ExportEnums::TIMESTAMP_MERGE_WITH_CLASSIFICATION, "MergeWithClassification"},
 }};
 
-constexpr std::array<std::pair<ExportModel::ECOLORBAR_LOCATION, const char*>, 2> kColorBarLocations{{
-    {ExportModel::COLORBAR_OVERLAY, "Overlay"},
-    {ExportModel::COLORBAR_APPEND, "Append"},
+constexpr std::array<std::pair<ExportEnums::ECOLORBAR_LOCATION, const char*>, 2> kColorBarLocations{{
+    {ExportEnums::COLORBAR_OVERLAY, "Overlay"},
+    {ExportEnums::COLORBAR_APPEND, "Append"},
 }};
 
 } // namespace
 
-ExportModel::EEXPORT_FORMAT ParseExportFormat(const QString& text) {
+ExportEnums::EEXPORT_FORMAT ParseExportFormat(const QString& text) {
     for (const auto& row : exportformats::kFormats)
         if (text == QLatin1String(row.text))
             return row.format;
-    return ExportModel::FORMAT_RADIOMETRIC_JPEG;
+    return ExportEnums::FORMAT_RADIOMETRIC_JPEG;
 }
 
-QString ExportFormatToString(ExportModel::EEXPORT_FORMAT format) {
+QString ExportFormatToString(ExportEnums::EEXPORT_FORMAT format) {
     const auto* row = exportformats::Find(format);
     return row ? QString::fromLatin1(row->text) : kUnknown;
 }
 
-ExportModel::ETIMESTAMP_LOCATION ParseTimestampLocation(const QString& text) {
-    return Parse(kTimestampLocations, text, ExportModel::TIMESTAMP_OVERLAY);
+ExportEnums::ETIMESTAMP_LOCATION ParseTimestampLocation(const QString& text) {
+    return Parse(kTimestampLocations, text, ExportEnums::TIMESTAMP_OVERLAY);
 }
 
-QString TimestampLocationToString(ExportModel::ETIMESTAMP_LOCATION location) {
+QString TimestampLocationToString(ExportEnums::ETIMESTAMP_LOCATION location) {
     return Text(kTimestampLocations, location);
 }
 
-ExportModel::ECOLORBAR_LOCATION ParseColorBarLocation(const QString& text) {
-    return Parse(kColorBarLocations, text, ExportModel::COLORBAR_OVERLAY);
+ExportEnums::ECOLORBAR_LOCATION ParseColorBarLocation(const QString& text) {
+    return Parse(kColorBarLocations, text, ExportEnums::COLORBAR_OVERLAY);
 }
 
-QString ColorBarLocationToString(ExportModel::ECOLORBAR_LOCATION location) {
+QString ColorBarLocationToString(ExportEnums::ECOLORBAR_LOCATION location) {
     return Text(kColorBarLocations, location);
 }

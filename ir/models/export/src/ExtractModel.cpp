@@ -1,8 +1,8 @@
 // The extraction dialog's choices and the calls into the document's worker.
 #include "tyxir/export/ExtractModel.h"
 
+#include "tyxir/document/DocumentCommands.h"
 #include "tyxir/document/DocumentModel.h"
-#include "tyxir/document/DocumentModelWorker.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -84,5 +84,5 @@ void ExtractModel::stop() {
 }
 
 bool ExtractModel::checkIfOutputExists() const {
-    return m_documentModel && m_documentModel->worker()->ExtractOverwriteCheck(target());
+    return m_documentModel && m_documentModel->commands()->ExtractOverwriteCheck(target());
 }

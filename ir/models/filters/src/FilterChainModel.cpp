@@ -13,9 +13,11 @@
 #include <QJSEngine>
 
 FilterChainModel::FilterChainModel(DocumentModel* document) : QObject(document), m_document(document) {
-    if (DocumentModelWorker* w = worker()) {
-        connect(w, &DocumentModelWorker::initFilterChain, this, &FilterChainModel::initFilterChainWorker);
-        connect(w, &DocumentModelWorker::filtersActiveChanged, this,
+    if (m_document != nullptr) {
+        const DocumentModelWorker* results = m_document->results();
+        connect(results, &DocumentModelWorker::initFilterChain, this,
+                &FilterChainModel::initFilterChainWorker);
+        connect(results, &DocumentModelWorker::filtersActiveChanged, this,
                 &FilterChainModel::filtersActiveChangedWorker);
     }
     if (DocumentHost* rootModel = root())
@@ -31,8 +33,8 @@ DocumentHost* FilterChainModel::root() const {
     return DocumentHost::of(m_document);
 }
 
-DocumentModelWorker* FilterChainModel::worker() const {
-    return m_document != nullptr ? m_document->worker() : nullptr;
+IDocumentCommands* FilterChainModel::commands() const {
+    return m_document != nullptr ? m_document->commands() : nullptr;
 }
 
 void FilterChainModel::UpdateFilterNames() {
@@ -58,7 +60,7 @@ void FilterChainModel::setEnabled(bool value) {
         return;
     m_enabled = value;
     emit enabledChanged();
-    if (DocumentModelWorker* w = worker())
+    if (IDocumentCommands* w = commands())
         w->SetFiltersEnabled(value);
 }
 
@@ -110,7 +112,7 @@ void FilterChainModel::addFilter(FilterModel* model) {
     emit model->isDetachedChanged();
     m_filters.push_back(model);
     UpdateMoveFlags();
-    if (DocumentModelWorker* w = worker())
+    if (IDocumentCommands* w = commands())
         w->AddFilter(model->filter());
     emit filtersChanged();
     updateAtLeastOneFilterInChainIsActive();
@@ -121,7 +123,7 @@ void FilterChainModel::removeFilter(FilterModel* model) {
         return;
     const tyx::ir::IImageFilterPtr filter = model->filter();
     m_filters.remove(model);
-    if (DocumentModelWorker* w = worker())
+    if (IDocumentCommands* w = commands())
         w->RemoveFilter(filter);
     emit filtersChanged();
     UpdateMoveFlags();
@@ -129,7 +131,7 @@ void FilterChainModel::removeFilter(FilterModel* model) {
 }
 
 void FilterChainModel::removeAllFilters() {
-    DocumentModelWorker* w = worker();
+    IDocumentCommands* w = commands();
     for (int i = m_filters.size() - 1; i >= 0; --i) {
         auto* model = static_cast<FilterModel*>(m_filters.at(i));
         if (w != nullptr)
@@ -147,7 +149,7 @@ void FilterChainModel::moveFilter(FilterModel* model, int dir) {
     m_filters.detach(model);
     m_filters.insertAt(i + dir, model);
     UpdateMoveFlags();
-    if (DocumentModelWorker* w = worker())
+    if (IDocumentCommands* w = commands())
         w->MoveFilter(model->filter(), dir);
     emit filtersChanged();
 }

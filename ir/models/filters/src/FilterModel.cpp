@@ -1,7 +1,7 @@
 // The filter model's own state, its active switch and the operations it hands to its chain.
 #include "tyxir/filters/FilterModel.h"
 
-#include "tyxir/document/DocumentModelWorker.h"
+#include "tyxir/document/DocumentCommands.h"
 #include "tyxir/filters/FilterChainModel.h"
 
 #include "tyx/cam/ui/LocaleText.h"
@@ -24,7 +24,7 @@ void FilterModel::setActive(bool value) {
     }
     if (FilterChainModel* chain = filterChain())
         chain->updateAtLeastOneFilterInChainIsActive();
-    if (DocumentModelWorker* w = worker())
+    if (IDocumentCommands* w = commands())
         w->SetFilterActive(m_filter, value);
 }
 
@@ -46,9 +46,9 @@ FilterChainModel* FilterModel::filterChain() const {
     return qobject_cast<FilterChainModel*>(parent());
 }
 
-DocumentModelWorker* FilterModel::worker() const {
+IDocumentCommands* FilterModel::commands() const {
     FilterChainModel* chain = filterChain();
-    return chain != nullptr ? chain->worker() : nullptr;
+    return chain != nullptr ? chain->commands() : nullptr;
 }
 
 void FilterModel::moveUp() {
@@ -74,6 +74,6 @@ QString FilterModel::safeConvertFloatToLocaleString(double num, uint precision) 
     return tyx::cam::ui::safeConvertFloatToLocaleString(num, precision);
 }
 
-void FilterModel::Post(DocumentModelWorker* worker, tyx::delegate<void()> change) {
-    worker->SetFilterSettings(std::move(change));
+void FilterModel::Post(IDocumentCommands* commands, tyx::delegate<void()> change) {
+    commands->SetFilterSettings(std::move(change));
 }

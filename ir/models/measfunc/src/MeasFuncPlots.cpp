@@ -42,6 +42,11 @@ bool OneDocument(const MeasFuncWorkerData& function) {
     return function.documents.size() == 1;
 }
 
+// The commands of an entry's worker; null once that worker has gone.
+IDocumentCommands* CommandsOf(const SMeasFuncDocumentContextInfo& entry) {
+    return entry.worker.data();
+}
+
 // A held document does not move on by itself: a paused camera, a file that is not playing.
 bool Held(DocumentModel& doc) {
     if (doc.isLive())
@@ -66,13 +71,11 @@ MeasurementFunctionsModel::CreateMeasFuncWorkerData(MeasurementFunctionModel* fu
     bool allFiles = true;
     for (const QString& name : std::as_const(names)) {
         DocumentModel* doc = documentFromModuleName(name);
-        if (!doc || !doc->worker())
+        if (!doc || !doc->commands())
             continue;
-        DocumentModelWorker* worker = doc->worker();
-        data->documents.emplace_back(data->functions, doc, worker, *worker->reduceObjects());
+        doc->commands()->AddMeasFuncDocument(data->functions, doc, data->documents);
         allFiles = allFiles && doc->isFile();
         SMeasFuncDocumentContextInfo& entry = data->documents.back();
-        entry.gate = worker->postGate();
         for (const SFunction& record : data->functions)
             for (const SSymbol& symbol : record.symbols) {
                 if (symbol.kind != SSymbol::RoiStatistic || symbol.document != doc || !symbol.roiModel)
@@ -103,8 +106,8 @@ MeasurementFunctionsModel::CreateMeasFuncWorkerData(MeasurementFunctionModel* fu
 
 void MeasurementFunctionsModel::Route(const TemporalPlotDataPtr& plot, const MeasFuncWorkerData& function) {
     if (OneDocument(function)) {
-        if (DocumentModelWorker* worker = function.documents.front().worker)
-            worker->AddTemporalPlotData(plot);
+        if (IDocumentCommands* commands = CommandsOf(function.documents.front()))
+            commands->AddTemporalPlotData(plot);
     } else if (!function.allFiles) {
         m_functionPlots.append(plot);
     }
@@ -112,8 +115,8 @@ void MeasurementFunctionsModel::Route(const TemporalPlotDataPtr& plot, const Mea
 
 void MeasurementFunctionsModel::Unroute(const TemporalPlotDataPtr& plot, const MeasFuncWorkerData& function) {
     if (OneDocument(function)) {
-        if (DocumentModelWorker* worker = function.documents.front().worker)
-            worker->RemoveTemporalPlotData(plot);
+        if (IDocumentCommands* commands = CommandsOf(function.documents.front()))
+            commands->RemoveTemporalPlotData(plot);
     } else if (!function.allFiles) {
         m_functionPlots.removeAll(plot);
     }
@@ -161,14 +164,14 @@ void MeasurementFunctionsModel::BuildTemporalPlot(TemporalPlotDataPtr plot) {
         return;
     const MeasFuncWorkerData& function = *plot->funcData;
     if (OneDocument(function)) {
-        if (DocumentModelWorker* worker = function.documents.front().worker)
-            worker->BuildTemporalPlot(plot);
+        if (IDocumentCommands* commands = CommandsOf(function.documents.front()))
+            commands->BuildTemporalPlot(plot);
         return;
     }
     if (m_functionPlots.contains(plot) || function.documents.empty())
         return;
-    if (DocumentModelWorker* worker = function.documents.front().worker)
-        worker->BuildTemporalPlotMultiMeas(plot);
+    if (IDocumentCommands* commands = CommandsOf(function.documents.front()))
+        commands->BuildTemporalPlotMultiMeas(plot);
 }
 
 void MeasurementFunctionsModel::UpdateTemporalPlotData(MeasurementFunctionModel* func) {
@@ -190,9 +193,9 @@ void MeasurementFunctionsModel::UpdateTemporalPlotData(MeasurementFunctionModel*
                 SMeasFuncDocumentContextInfo& entry = function->documents[i];
                 DocumentModel* doc = entry.document;
                 // A closed document is read no more; the plot is re-targeted when it closes.
-                if (!doc || !doc->worker())
+                if (!doc || !doc->commands())
                     continue;
-                tyx::reduce::CReduceObjectArray& objects = *doc->worker()->reduceObjects();
+                tyx::reduce::CReduceObjectArray& objects = *doc->commands()->reduceObjects();
                 CGuiMeasFuncContext reader(function->functions, objects);
                 reader.UpdateInfo(doc->frameInfo()->preset(), tyx::EUnit(doc->unit()),
                                   tyx::ETempType(doc->tempType()));
@@ -257,7 +260,7 @@ void MeasurementFunctionsModel::documentClosing(DocumentModel* doc) {
 }
 
 void MeasurementFunctionsModel::ForwardPlotSignals(DocumentModel* doc) {
-    DocumentModelWorker* worker = doc->worker();
+    const DocumentModelWorker* worker = doc->results();
     if (!worker)
         return;
     using W = DocumentModelWorker;

@@ -1,7 +1,7 @@
 #include "tyxir/plots/HistogramItemModel.h"
 
+#include "tyxir/document/DocumentCommands.h"
 #include "tyxir/document/DocumentModel.h"
-#include "tyxir/document/DocumentModelWorker.h"
 #include "tyxir/plots/HistogramModel.h"
 #include "tyxir/rois/RoiModel.h"
 
@@ -36,8 +36,8 @@ RoiModel* HistogramItemModel::roi() const {
     return m_roi;
 }
 
-DocumentModelWorker* HistogramItemModel::worker() const {
-    return m_document ? m_document->worker() : nullptr;
+IDocumentCommands* HistogramItemModel::commands() const {
+    return m_document ? m_document->commands() : nullptr;
 }
 
 bool HistogramItemModel::AcceptsNumClasses(int numClasses) {
@@ -54,12 +54,12 @@ void HistogramItemModel::setNumClasses(int numClasses) {
         return;
     m_numClasses = static_cast<unsigned short>(numClasses);
     emit numClassesChanged();
-    if (DocumentModelWorker* w = worker(); m_data && w != nullptr)
+    if (IDocumentCommands* w = commands(); m_data && w != nullptr)
         w->SetHistogramSettings(m_data, m_numClasses);
 }
 
 void HistogramItemModel::Unregister() {
-    if (DocumentModelWorker* w = worker(); m_data && w != nullptr)
+    if (IDocumentCommands* w = commands(); m_data && w != nullptr)
         w->RemoveHistogramData(m_data);
 }
 

@@ -1,7 +1,7 @@
 #include "tyxir/plots/LineProfileItemModel.h"
 
+#include "tyxir/document/DocumentCommands.h"
 #include "tyxir/document/DocumentModel.h"
-#include "tyxir/document/DocumentModelWorker.h"
 #include "tyxir/plots/LineProfileModel.h"
 #include "tyxir/rois/RoiModel.h"
 
@@ -56,8 +56,8 @@ RoiModel* LineProfileItemModel::roi() const {
     return m_roi;
 }
 
-DocumentModelWorker* LineProfileItemModel::worker() const {
-    return m_document ? m_document->worker() : nullptr;
+IDocumentCommands* LineProfileItemModel::commands() const {
+    return m_document ? m_document->commands() : nullptr;
 }
 
 LineProfileModel* LineProfileItemModel::listModel() const {
@@ -73,7 +73,7 @@ QStringList LineProfileItemModel::thickProfileStatStrings() const {
 }
 
 void LineProfileItemModel::SendSettings() {
-    DocumentModelWorker* w = worker();
+    IDocumentCommands* w = commands();
     if (!m_data || w == nullptr)
         return;
     w->SetLineProfileSettings(m_data, static_cast<EThickProfileType>(m_type),
@@ -120,7 +120,7 @@ void LineProfileItemModel::setVisible(bool visible) {
 }
 
 void LineProfileItemModel::Unregister() {
-    if (DocumentModelWorker* w = worker(); m_data && w != nullptr)
+    if (IDocumentCommands* w = commands(); m_data && w != nullptr)
         w->RemoveLineProfileData(m_data);
 }
 

@@ -29,10 +29,11 @@ TemporalPlotItemModel::TemporalPlotItemModel(TemporalPlotModel* parent, Document
       m_timesBuffer(&m_times), m_frameNumbersBuffer(&m_frameNumbers), m_axisUnit(axisUnit) {
     m_data = doc && roi ? doc->CreateTemporalPlotData(roi->ref()) : TemporalPlotDataPtr(new TemporalPlotData);
     InitBuffers();
-    if (DocumentModelWorker* w = worker()) {
-        connect(w, &DocumentModelWorker::temporalPlotBuilt, this,
+    if (IDocumentCommands* w = commands()) {
+        const DocumentModelWorker* results = m_document->results();
+        connect(results, &DocumentModelWorker::temporalPlotBuilt, this,
                 &TemporalPlotItemModel::temporalPlotBuiltWorker);
-        connect(w, &DocumentModelWorker::temporalPlotDirty, this,
+        connect(results, &DocumentModelWorker::temporalPlotDirty, this,
                 &TemporalPlotItemModel::temporalPlotDirtyWorker);
         // A statistic other than the record's makes the worker clear it and report it dirty.
         w->SetTemporalPlotSettings(m_data, ETemporalPlotStat(stat));
@@ -94,8 +95,8 @@ MeasurementFunctionModel* TemporalPlotItemModel::func() const {
     return m_func;
 }
 
-DocumentModelWorker* TemporalPlotItemModel::worker() const {
-    return m_document ? m_document->worker() : nullptr;
+IDocumentCommands* TemporalPlotItemModel::commands() const {
+    return m_document ? m_document->commands() : nullptr;
 }
 
 tyx::StandardUnit TemporalPlotItemModel::unit() const {
@@ -120,7 +121,7 @@ void TemporalPlotItemModel::setStat(ESTAT stat) {
     m_stat = stat;
     emit statChanged();
     // A function series plots the function's value whatever the statistic.
-    if (DocumentModelWorker* w = worker(); w && m_roi)
+    if (IDocumentCommands* w = commands(); w && m_roi)
         w->SetTemporalPlotSettings(m_data, ETemporalPlotStat(stat));
 }
 
@@ -209,7 +210,7 @@ void TemporalPlotItemModel::Update() {
 void TemporalPlotItemModel::build() {
     if (m_building)
         return;
-    DocumentModelWorker* w = worker();
+    IDocumentCommands* w = commands();
     // A constant function reads no file, so no worker would run its build.
     MeasurementFunctionsModel* reg =
         m_func && m_func->valid() && !m_func->isConstant() ? registry() : nullptr;

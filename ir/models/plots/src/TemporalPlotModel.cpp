@@ -1,8 +1,8 @@
 #include "tyxir/plots/TemporalPlotModel.h"
 
+#include "tyxir/document/DocumentCommands.h"
 #include "tyxir/document/DocumentHost.h"
 #include "tyxir/document/DocumentModel.h"
-#include "tyxir/document/DocumentModelWorker.h"
 #include "tyxir/document/FrameInfoModel.h"
 #include "tyxir/measfunc/MeasurementFunctionModel.h"
 #include "tyxir/measfunc/MeasurementFunctionsModel.h"
@@ -185,7 +185,7 @@ void TemporalPlotModel::removePlot(TemporalPlotItemModel* plot) {
         return;
     const TemporalPlotDataPtr data = plot->ref();
     if (plot->func() == nullptr) {
-        if (DocumentModelWorker* w = plot->worker())
+        if (IDocumentCommands* w = plot->commands())
             w->RemoveTemporalPlotData(data);
         if (!HasDocument(plot->document()))
             DisconnectDocument(plot->document());
@@ -238,7 +238,7 @@ void TemporalPlotModel::roiRemoved(RoiModel* roi) {
     for (S* s : gone) {
         StopBuild(s->ref());
         // The document lives on: its worker would otherwise extend the record for ever.
-        if (DocumentModelWorker* w = s->worker())
+        if (IDocumentCommands* w = s->commands())
             w->RemoveTemporalPlotData(s->ref());
         m_items.remove(s);
     }
@@ -295,7 +295,7 @@ void TemporalPlotModel::buildAll() {
     }
     // One pass over a file builds all series of its document; stopping one stops the pass.
     for (const auto& [doc, records] : std::as_const(groups))
-        doc->worker()->BuildTemporalPlots(records);
+        doc->commands()->BuildTemporalPlots(records);
 }
 
 void TemporalPlotModel::clearLiveDataOnAll() {

@@ -51,9 +51,9 @@ RoiListModel::RoiListModel(QObject* parent) : QObject(parent), m_palette(Default
 }
 
 RoiListModel::RoiListModel(DocumentModel* document) : RoiListModel(static_cast<QObject*>(document)) {
-    DocumentModelWorker* w = worker();
-    if (!w)
+    if (!document)
         return;
+    const DocumentModelWorker* w = document->results();
     connect(w, &DocumentModelWorker::statsUpdated, this, &RoiListModel::statsUpdatedWorker);
     connect(w, &DocumentModelWorker::initRois, this, &RoiListModel::initRoisWorker);
     connect(w, &DocumentModelWorker::initRoiPalette, this, &RoiListModel::initRoiPaletteWorker);
@@ -65,9 +65,9 @@ RoiListModel::RoiListModel(DocumentModel* document) : RoiListModel(static_cast<Q
     });
 }
 
-DocumentModelWorker* RoiListModel::worker() const {
+IDocumentCommands* RoiListModel::commands() const {
     const auto* document = qobject_cast<const DocumentModel*>(parent());
-    return document ? document->worker() : nullptr;
+    return document ? document->commands() : nullptr;
 }
 
 std::uint32_t RoiListModel::isothermUnit() const {
@@ -100,7 +100,7 @@ void RoiListModel::setActiveRoi(RoiModel* roi) {
         previous->setIsActiveImpl(false);
     if (roi) {
         roi->setIsActiveImpl(true);
-        if (DocumentModelWorker* w = worker(); w && roi->ref())
+        if (IDocumentCommands* w = commands(); w && roi->ref())
             w->SetActiveRoi(roi->ref());
     }
     emit activeRoiChanged(roi);
@@ -109,7 +109,7 @@ void RoiListModel::setActiveRoi(RoiModel* roi) {
 RoiModel* RoiListModel::NewModel(RoiModel::ETYPE type) {
     tyx::reduce::SRoi record;
     record.type = tyx::reduce::ERoiType(type);
-    DocumentModelWorker* w = worker();
+    IDocumentCommands* w = commands();
     const tyx::reduce::SRoiPtr ref = w ? w->CreateRoi(record.type) : tyx::reduce::SRoiPtr();
     return new RoiModel(this, ref, record);
 }
@@ -145,17 +145,17 @@ RoiModel* RoiListModel::createIsothermRoi(QString name, RoiModel::EISOTHERM_TYPE
 }
 
 void RoiListModel::load(QString fname) {
-    if (DocumentModelWorker* w = worker())
+    if (IDocumentCommands* w = commands())
         w->LoadRois(QUrl(fname).toLocalFile());
 }
 
 void RoiListModel::save(QString fname) {
-    if (DocumentModelWorker* w = worker())
+    if (IDocumentCommands* w = commands())
         w->SaveRois(QUrl(fname).toLocalFile());
 }
 
 void RoiListModel::Discard(RoiModel* roi) {
-    if (DocumentModelWorker* w = worker(); w && roi->ref())
+    if (IDocumentCommands* w = commands(); w && roi->ref())
         w->RemoveRoi(roi->ref());
     emit roi->removed(roi);
     m_rois.remove(roi);
@@ -204,7 +204,7 @@ void RoiListModel::removeAllRois() {
     for (RoiModel* roi : all) {
         if (roi == image)
             continue;
-        if (DocumentModelWorker* w = worker(); w && roi->ref())
+        if (IDocumentCommands* w = commands(); w && roi->ref())
             w->RemoveRoi(roi->ref());
         emit roi->removed(roi);
     }

@@ -1,7 +1,7 @@
 // RoiModel: the GUI-side copy of one ROI and the commands its setters post.
 #include "tyxir/rois/RoiModel.h"
 
-#include "tyxir/document/DocumentModelWorker.h"
+#include "tyxir/document/DocumentCommands.h"
 #include "tyxir/rois/RoiListModel.h"
 
 #include <QDebug>
@@ -98,9 +98,9 @@ RoiListModel* RoiModel::list() const {
     return qobject_cast<RoiListModel*>(parent());
 }
 
-DocumentModelWorker* RoiModel::worker() const {
+IDocumentCommands* RoiModel::commands() const {
     const RoiListModel* owner = list();
-    return owner ? owner->worker() : nullptr;
+    return owner ? owner->commands() : nullptr;
 }
 
 void RoiModel::Redraw() {
@@ -109,23 +109,23 @@ void RoiModel::Redraw() {
 }
 
 void RoiModel::PostInfo() {
-    if (DocumentModelWorker* w = worker(); w && m_ref)
+    if (IDocumentCommands* w = commands(); w && m_ref)
         w->UpdateRoiInfo(m_ref, m_color, m_paletteIndex);
 }
 
 void RoiModel::PostObjPar() {
-    if (DocumentModelWorker* w = worker(); w && m_ref)
+    if (IDocumentCommands* w = commands(); w && m_ref)
         w->UpdateRoiObjPar(m_ref, m_useEmissivity, m_emissivity, m_useDistance, m_distance);
 }
 
 void RoiModel::PostIsotherm() {
-    if (DocumentModelWorker* w = worker(); w && m_ref)
+    if (IDocumentCommands* w = commands(); w && m_ref)
         w->UpdateIsotherm(m_ref, IsoUseMin(m_isothermType), m_isothermMin, IsoUseMax(m_isothermType),
                           m_isothermMax, m_isothermType == ISO_INVERTED_INTERVAL);
 }
 
 void RoiModel::PostOptions() {
-    if (DocumentModelWorker* w = worker(); w && m_ref)
+    if (IDocumentCommands* w = commands(); w && m_ref)
         w->UpdateRoiOptions(m_ref, m_drawName, m_drawMinMaxMarkers);
 }
 
@@ -136,7 +136,7 @@ void RoiModel::setName(QString name) {
         return;
     m_name = name;
     emit nameChanged();
-    if (DocumentModelWorker* w = worker(); w && m_ref)
+    if (IDocumentCommands* w = commands(); w && m_ref)
         w->RenameRoi(m_ref, m_name);
     Redraw();
 }
@@ -195,7 +195,7 @@ void RoiModel::setPoints(QList<QPointF> points) {
     m_points = std::move(points);
     m_bounds = BoundsOf(m_points);
     emit pointsChanged();
-    if (DocumentModelWorker* w = worker(); w && m_ref)
+    if (IDocumentCommands* w = commands(); w && m_ref)
         w->UpdateRoi(m_ref, m_points);
 }
 
@@ -344,6 +344,6 @@ void RoiModel::UpdateIsotherm(double min, double max) {
 }
 
 void RoiModel::save(QString url) {
-    if (DocumentModelWorker* w = worker(); w && m_ref)
+    if (IDocumentCommands* w = commands(); w && m_ref)
         w->SaveRoi(m_ref, QUrl(url).toLocalFile());
 }

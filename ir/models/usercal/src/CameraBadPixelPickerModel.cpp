@@ -4,8 +4,8 @@
 
 #include "CameraBadPixelLists.h"
 
+#include "tyxir/document/DocumentCommands.h"
 #include "tyxir/document/DocumentModel.h"
-#include "tyxir/document/DocumentModelWorker.h"
 #include "tyxir/imageview/RoiImageView.h"
 #include "tyxir/live/RealtimeModel.h"
 
@@ -28,9 +28,9 @@ struct CameraBadPixelPickerModel::SSession {
 namespace {
 
 tyx::TSharedPtr<tyx::cam::IController> ControllerOf(const DocumentModel* document) {
-    if (!document || !document->isLive() || !document->worker())
+    if (!document || !document->isLive() || !document->commands())
         return {};
-    return document->worker()->controller();
+    return document->commands()->controller();
 }
 
 // Runs job on the global pool and done with its result on the model's thread. The watcher is the

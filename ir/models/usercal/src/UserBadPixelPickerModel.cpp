@@ -1,7 +1,7 @@
 #include "tyxir/usercal/UserBadPixelPickerModel.h"
 
+#include "tyxir/document/DocumentCommands.h"
 #include "tyxir/document/DocumentModel.h"
-#include "tyxir/document/DocumentModelWorker.h"
 #include "tyxir/imageview/RoiImageView.h"
 #include "tyxir/usercal/internal/BadPixelPickerCommands.h"
 
@@ -70,21 +70,21 @@ void UserBadPixelPickerModel::Prepare() {
         m_pickerView = m_view;
         m_pickerToken = token;
     }
-    DocumentModelWorker* worker = m_document->worker();
+    IDocumentCommands* commands = m_document->commands();
     const std::uint8_t presets = tyx::ir::usercal::BadPixelPresetsConcerned(m_document->activePreset(),
                                                                             m_document->availablePresets());
     ReleaseStore();
     const BadPixelPickerStorePtr store = m_store;
     const std::uint64_t round = m_round;
     m_preparing = true;
-    worker
-        ->run([worker, store, presets] {
-            auto list = tyx::ir::usercal::PrepareBadPixelPicker(*worker->reduceObjects(), *store, presets);
+    commands
+        ->RunOnSource([store, presets](IDocumentSource& worker) {
+            auto list = tyx::ir::usercal::PrepareBadPixelPicker(*worker.reduceObjects(), *store, presets);
             // The picks belong to the document: a file's next frame must not bring the file's
             // own tables back in their place.
-            store->heldBefore = std::uint8_t(worker->heldCorrections() & store->prepared);
-            worker->HoldCorrections(store->prepared);
-            worker->PushNucMaskUpdate();
+            store->heldBefore = std::uint8_t(worker.heldCorrections() & store->prepared);
+            worker.HoldCorrections(store->prepared);
+            worker.PushNucMaskUpdate();
             return list;
         })
         .then(this,
@@ -120,18 +120,17 @@ void UserBadPixelPickerModel::accept() {
 void UserBadPixelPickerModel::discard() {
     if (!m_document)
         return;
-    DocumentModelWorker* worker = m_document->worker();
     const BadPixelPickerStorePtr store = m_store;
-    worker
-        ->run([worker, store] {
+    m_document->commands()
+        ->RunOnSource([store](IDocumentSource& worker) {
             const bool restored = store->prepared != 0;
             const std::uint8_t presets = store->prepared, heldBefore = store->heldBefore;
-            tyx::ir::usercal::RestoreBadPixelPicker(*worker->reduceObjects(), *store);
-            worker->ReleaseCorrections(std::uint8_t(presets & ~heldBefore));
-            worker->HoldCorrections(std::uint8_t(presets & heldBefore));
+            tyx::ir::usercal::RestoreBadPixelPicker(*worker.reduceObjects(), *store);
+            worker.ReleaseCorrections(std::uint8_t(presets & ~heldBefore));
+            worker.HoldCorrections(std::uint8_t(presets & heldBefore));
             store->heldBefore = 0;
             if (restored)
-                worker->PushNucMaskUpdate();
+                worker.PushNucMaskUpdate();
         })
         .then(this, [this, store] {
             if (store == m_store)
@@ -159,12 +158,11 @@ void UserBadPixelPickerModel::badPixelToggleRoiImageView() {
         value = 0;
     }
     m_view->setBadPixels(list);
-    DocumentModelWorker* worker = m_document->worker();
     const std::uint8_t presets = tyx::ir::usercal::BadPixelPresetsConcerned(m_document->activePreset(),
                                                                             m_document->availablePresets());
     const int x = p.x(), y = p.y();
-    worker->run([worker, x, y, presets, value] {
-        tyx::ir::usercal::ToggleBadPixel(*worker->reduceObjects(), x, y, presets, value);
+    m_document->commands()->RunOnSource([x, y, presets, value](IDocumentSource& worker) {
+        tyx::ir::usercal::ToggleBadPixel(*worker.reduceObjects(), x, y, presets, value);
     });
 }
 

@@ -5,8 +5,8 @@
 // so none runs once the model is gone.
 #include "tyxir/usercal/UserCalibrationModel.h"
 
+#include "tyxir/document/DocumentCommands.h"
 #include "tyxir/document/DocumentModel.h"
-#include "tyxir/document/DocumentModelWorker.h"
 #include "tyxir/rois/RoiModel.h"
 #include "tyxir/usercal/UserCalibrationMeasurementModel.h"
 #include "tyxir/usercal/UserCalibrationPageModel.h"
@@ -56,12 +56,11 @@ void UserCalibrationModel::timeoutGrabTimer() {
         return;
     const tyx::reduce::SRoiPtr roi = roiModel->ref();
     const std::uint8_t mask = m_document->availablePresets();
-    DocumentModelWorker* worker = m_document->worker();
     m_measurePending = true;
     QPointer<UserCalibrationRowModel> sentFor(m_grabRow);
-    worker
-        ->run([worker, mask, roi] {
-            return usercal::MeasurePresets(worker->recorder(), worker->reduceObjects(), mask, roi);
+    m_document->commands()
+        ->RunOnSource([mask, roi](IDocumentSource& worker) {
+            return usercal::MeasurePresets(worker.recorder(), worker.reduceObjects(), mask, roi);
         })
         .then(this,
               [this, sentFor](const usercal::PresetMeans& means) {
@@ -93,13 +92,12 @@ void UserCalibrationModel::prepareToEdit() {
         return;
     setDirty(false);
     PreCreateOrLoad();
-    DocumentModelWorker* worker = m_document->worker();
     // The calibration is copied on the worker: the source's record stays the worker's.
-    worker
-        ->run([worker]() -> std::optional<tyx::CRCalFile> {
+    m_document->commands()
+        ->RunOnSource([](IDocumentSource& worker) -> std::optional<tyx::CRCalFile> {
             tyx::TSharedPtr<tyx::reduce::CRCalReduceObject> object;
-            if (worker->realtime())
-                worker->realtime()->BackupCalibration(object);
+            if (worker.realtime())
+                worker.realtime()->BackupCalibration(object);
             if (!object)
                 return std::nullopt;
             return object->cal;
@@ -124,11 +122,10 @@ void UserCalibrationModel::apply() {
         return;
     tyx::CRCalFile copy = m_cal;
     setDirty(false);
-    DocumentModelWorker* worker = m_document->worker();
-    worker->run([worker, copy = std::move(copy)] {
-        if (worker->realtime())
-            worker->realtime()->SetCalibration(copy);
-        worker->PushHasUserCalUpdate();
+    m_document->commands()->RunOnSource([copy = std::move(copy)](IDocumentSource& worker) {
+        if (worker.realtime())
+            worker.realtime()->SetCalibration(copy);
+        worker.PushHasUserCalUpdate();
     });
 }
 
@@ -147,10 +144,9 @@ void UserCalibrationModel::clear() {
     setDirty(false);
     if (!m_document)
         return;
-    DocumentModelWorker* worker = m_document->worker();
-    worker->run([worker] {
-        if (worker->realtime())
-            worker->realtime()->ClearCal();
-        worker->PushHasUserCalUpdate();
+    m_document->commands()->RunOnSource([](IDocumentSource& worker) {
+        if (worker.realtime())
+            worker.realtime()->ClearCal();
+        worker.PushHasUserCalUpdate();
     });
 }

@@ -1,9 +1,10 @@
 // The user NUC wizard's peers in its live document: the document's queries on the GUI thread, its
-// worker's live source and recorder behind them.
+// worker's commands, live source and recorder behind them. The live source is used on the
+// worker's thread only, in the wizard's jobs and their continuations there.
 #include "tyxir/usercal/internal/UserCorrectionPeers.h"
 
+#include "tyxir/document/DocumentCommands.h"
 #include "tyxir/document/DocumentModel.h"
-#include "tyxir/document/DocumentModelWorker.h"
 
 #include "tyx/ir/Realtime.h"
 #include "tyx/ir/Recorder.h"
@@ -30,17 +31,22 @@ public:
         return d != nullptr ? d->imageSize() : QSize();
     }
     tyx::TSharedPtr<tyx::cam::IController> controller() override {
-        DocumentModelWorker* w = worker();
+        IDocumentCommands* w = commands();
         return w != nullptr ? w->controller() : tyx::TSharedPtr<tyx::cam::IController>();
     }
     tyx::CString cameraSettingsDir() override {
-        DocumentModelWorker* w = worker();
-        return w != nullptr ? w->realtime()->cameraSettingsDir() : tyx::CString();
+        IDocumentCommands* w = commands();
+        return w != nullptr ? w->cameraSettingsDir() : tyx::CString();
     }
 
-    bool hasWorker() const override { return worker() != nullptr; }
-    QObject* workerContext() override { return worker(); }
-    QFuture<void> run(std::function<void()> job) override { return worker()->run(std::move(job)); }
+    bool hasWorker() const override { return commands() != nullptr; }
+    QObject* workerContext() override {
+        IDocumentCommands* w = commands();
+        return w != nullptr ? w->jobContext() : nullptr;
+    }
+    QFuture<void> run(std::function<void()> job) override {
+        return commands()->RunOnSource([job = std::move(job)](IDocumentSource&) { job(); });
+    }
 
     void BackupCorrection(std::uint8_t preset, CorrectionPtr& backup) override {
         source()->BackupCorrection(preset, backup);
@@ -61,11 +67,11 @@ public:
                            const std::uint8_t* existing, const tyx::ir::BadPixelList& factory) override {
         source()->BadPixelDetection(preset, one, two, twinkler, settings, results, existing, factory);
     }
-    void PushNucMaskUpdate() override { worker()->PushNucMaskUpdate(); }
+    void PushNucMaskUpdate() override { commands()->jobSource()->PushNucMaskUpdate(); }
 
     Buffer* CorrectionAcquire(std::uint32_t count, std::uint8_t preset, std::atomic<bool>& cancel,
                               std::atomic<std::uint32_t>& curFrame) override {
-        DocumentModelWorker* w = worker();
+        IDocumentCommands* w = commands();
         return w != nullptr ? w->recorder()->CorrectionAcquire(count, preset, cancel, curFrame) : nullptr;
     }
 
@@ -74,11 +80,11 @@ private:
         QObject* live = m_wizard ? m_wizard->parent() : nullptr;
         return live != nullptr ? qobject_cast<DocumentModel*>(live->parent()) : nullptr;
     }
-    DocumentModelWorker* worker() const {
+    IDocumentCommands* commands() const {
         const DocumentModel* d = document();
-        return d != nullptr ? d->worker() : nullptr;
+        return d != nullptr ? d->commands() : nullptr;
     }
-    tyx::ir::CRealtime* source() { return worker()->realtime(); }
+    tyx::ir::CRealtime* source() { return commands()->jobSource()->realtime(); }
 
     QPointer<QObject> m_wizard;
 };

@@ -397,6 +397,24 @@ TEST_F(RecordModels, PrepareAndUnprepareAnnounceOnlyWhatHappened) {
     EXPECT_FALSE(status->enoughMemoryToRecord());
 }
 
+TEST_F(RecordModels, ANewMemoryLimitReachesBothModelsThroughTheRecordModel) {
+    RecordMemoryLimitModel* limit = root->recordMemoryLimit();
+    ASSERT_NE(limit, nullptr);
+    const double before = limit->limitGiB();
+    CSignalLog statusLog(status);
+    CSignalLog settingsLog(settings);
+    limit->setLimitGiB(before + 1.0);
+    // The limit and what is usable under it each say so once they change; each news is relayed.
+    const auto count = [](const Names& names, const std::string& name) {
+        return std::count(names.begin(), names.end(), name);
+    };
+    EXPECT_GE(count(statusLog.names, "enoughMemoryToRecordChanged"), 1);
+    EXPECT_GE(count(settingsLog.names, "enoughMemoryToRecordChanged"), 1);
+    EXPECT_EQ(count(settingsLog.names, "enoughMemoryToRecordChanged"),
+              count(settingsLog.names, "maxFramesPossibleChanged"));
+    limit->setLimitGiB(before);
+}
+
 TEST_F(RecordModels, TheLongestRecordThatFitsAtTheRecordRate) {
     // A frame size that lets exactly 3000 frames fit into what the budget leaves usable.
     // A limit well below the host's free memory keeps what is usable steady. The spare block of

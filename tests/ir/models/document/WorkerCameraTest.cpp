@@ -109,8 +109,8 @@ TEST_F(WorkerCamera, RadiometricJpegOfALiveSuperframe) {
                     image.subframeValid[i] = i != 1 && i != 3;
                 }
                 ExportSettings settings;
-                settings.exportMode = ExportModel::MODE_CURRENT_IMAGE;
-                settings.exportFormat = ExportModel::FORMAT_RADIOMETRIC_JPEG;
+                settings.exportMode = ExportEnums::MODE_CURRENT_IMAGE;
+                settings.exportFormat = ExportEnums::FORMAT_RADIOMETRIC_JPEG;
                 settings.outputDir =
                     QString::fromStdString(std::filesystem::path(target).parent_path().string());
                 settings.outputName = QStringLiteral("live");

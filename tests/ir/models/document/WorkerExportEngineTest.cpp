@@ -31,7 +31,7 @@
 namespace {
 
 using Probe = DocumentModelWorkerProbe;
-using M = ExportModel;
+using M = ExportEnums;
 namespace fs = std::filesystem;
 
 // The overlay paints text: the program runs a GUI application (offscreen), made before the

@@ -64,7 +64,7 @@ protected:
         ASSERT_TRUE(out.valid());
     }
 
-    ExportSettings Settings(ExportModel::EEXPORT_FORMAT format, const char* name = "out") const {
+    ExportSettings Settings(ExportEnums::EEXPORT_FORMAT format, const char* name = "out") const {
         ExportSettings settings;
         settings.exportFormat = format;
         settings.outputDir = QString::fromStdString(out.path());
@@ -106,22 +106,22 @@ TEST_F(WorkerExport, DataImagesHoldTheFinalFrame) {
     enum class EExpect { Same, Rounded, Scaled };
     struct Case {
         tyx::EUnit unit;
-        ExportModel::EEXPORT_FORMAT format;
+        ExportEnums::EEXPORT_FORMAT format;
         float factor;
         const char* dtype;
         EExpect expect;
     };
     const Case cases[] = {
-        {tyx::unitCounts, ExportModel::FORMAT_TIFF_DATA_COUNTS, 1.0f, "uint16", EExpect::Same},
-        {tyx::unitCounts, ExportModel::FORMAT_TIFF_DATA, 1.0f, "float32", EExpect::Same},
-        {tyx::unitCounts, ExportModel::FORMAT_TIFF_DATA_SCALED, 0.5f, "uint16", EExpect::Scaled},
-        {tyx::unitCounts, ExportModel::FORMAT_PNG_DATA_COUNTS, 1.0f, "uint16", EExpect::Same},
-        {tyx::unitTemperatureFactory, ExportModel::FORMAT_TIFF_DATA, 1.0f, "float32", EExpect::Same},
-        {tyx::unitTemperatureFactory, ExportModel::FORMAT_TIFF_DATA_COUNTS, 1.0f, "uint16", EExpect::Rounded},
-        {tyx::unitTemperatureFactory, ExportModel::FORMAT_TIFF_DATA_SCALED, 100.0f, "uint16",
+        {tyx::unitCounts, ExportEnums::FORMAT_TIFF_DATA_COUNTS, 1.0f, "uint16", EExpect::Same},
+        {tyx::unitCounts, ExportEnums::FORMAT_TIFF_DATA, 1.0f, "float32", EExpect::Same},
+        {tyx::unitCounts, ExportEnums::FORMAT_TIFF_DATA_SCALED, 0.5f, "uint16", EExpect::Scaled},
+        {tyx::unitCounts, ExportEnums::FORMAT_PNG_DATA_COUNTS, 1.0f, "uint16", EExpect::Same},
+        {tyx::unitTemperatureFactory, ExportEnums::FORMAT_TIFF_DATA, 1.0f, "float32", EExpect::Same},
+        {tyx::unitTemperatureFactory, ExportEnums::FORMAT_TIFF_DATA_COUNTS, 1.0f, "uint16", EExpect::Rounded},
+        {tyx::unitTemperatureFactory, ExportEnums::FORMAT_TIFF_DATA_SCALED, 100.0f, "uint16",
          EExpect::Scaled},
-        {tyx::unitTemperatureFactory, ExportModel::FORMAT_PNG_DATA_SCALED, 100.0f, "uint16", EExpect::Scaled},
-        {tyx::unitTemperatureFactory, ExportModel::FORMAT_PNG_DATA_COUNTS, 1.0f, "uint16", EExpect::Rounded},
+        {tyx::unitTemperatureFactory, ExportEnums::FORMAT_PNG_DATA_SCALED, 100.0f, "uint16", EExpect::Scaled},
+        {tyx::unitTemperatureFactory, ExportEnums::FORMAT_PNG_DATA_COUNTS, 1.0f, "uint16", EExpect::Rounded},
     };
     OpenShown();
     for (const Case& c : cases) {
@@ -185,7 +185,7 @@ TEST_F(WorkerExport, DataImagesOfAnOddWidth) {
         ASSERT_EQ(frame.width, 641u);
         const bool floats = unit != tyx::unitCounts;
         const ExportSettings settings =
-            Settings(floats ? ExportModel::FORMAT_TIFF_DATA : ExportModel::FORMAT_TIFF_DATA_COUNTS);
+            Settings(floats ? ExportEnums::FORMAT_TIFF_DATA : ExportEnums::FORMAT_TIFF_DATA_COUNTS);
         ASSERT_TRUE(OnWorker([&] {
             tyx::STypedData scratch;
             const bool ok = Probe::ExportFrameTiff(*worker, settings, scratch, -1);
@@ -209,15 +209,15 @@ TEST_F(WorkerExport, DataImagesOfAnOddWidth) {
 // also with rows padded to four bytes.
 TEST_F(WorkerExport, RenderedPicturesDecodeToTheirPixels) {
     struct Case {
-        ExportModel::EEXPORT_FORMAT format;
+        ExportEnums::EEXPORT_FORMAT format;
         const char* file;
         int tolerance;
     };
     const Case cases[] = {
-        {ExportModel::FORMAT_JPEG, "out.jpg", 24},
-        {ExportModel::FORMAT_PNG, "out.png", 0},
-        {ExportModel::FORMAT_TIFF, "out.tif", 0},
-        {ExportModel::FORMAT_BMP, "out.bmp", 0},
+        {ExportEnums::FORMAT_JPEG, "out.jpg", 24},
+        {ExportEnums::FORMAT_PNG, "out.png", 0},
+        {ExportEnums::FORMAT_TIFF, "out.tif", 0},
+        {ExportEnums::FORMAT_BMP, "out.bmp", 0},
     };
     OpenShown();
     for (const QSize size : {QSize(64, 48), QSize(41, 7)}) {
@@ -250,7 +250,7 @@ TEST_F(WorkerExport, CsvCellsAreTheFrameAndTheHeaderDescribesIt) {
     WriteRaw(out.file("values.raw"), frame.values);
     const std::string w = std::to_string(frame.width), h = std::to_string(frame.height);
 
-    ExportSettings settings = Settings(ExportModel::FORMAT_CSV);
+    ExportSettings settings = Settings(ExportEnums::FORMAT_CSV);
     ASSERT_TRUE(OnWorker([&] { return Probe::ExportFrameCsv(*worker, settings, -1); }));
     EXPECT_EQ(Peer({"csv", out.file("out.csv"), out.file("values.raw"), w, h, "0"}), 0);
 
@@ -294,7 +294,7 @@ TEST_F(WorkerExport, CsvUnitLines) {
         {tyx::unitRGBAverage, tyx::eTempCelsius, "Units = Counts"},
     };
     OpenShown();
-    ExportSettings settings = Settings(ExportModel::FORMAT_CSV);
+    ExportSettings settings = Settings(ExportEnums::FORMAT_CSV);
     settings.includeHeader = true;
     for (const Case& c : cases) {
         ASSERT_TRUE(OnWorker([&] {
@@ -338,7 +338,7 @@ TEST_F(WorkerExport, CsvOfSubstitutedFrames) {
             image.height = c.height;
             image.numPixels = std::uint32_t(c.width) * c.height;
             image.final = tyx::STypedData(samples.data(), c.type);
-            const bool ok = Probe::ExportFrameCsv(*worker, Settings(ExportModel::FORMAT_CSV), -1);
+            const bool ok = Probe::ExportFrameCsv(*worker, Settings(ExportEnums::FORMAT_CSV), -1);
             image.width = keptWidth;
             image.height = keptHeight;
             image.numPixels = keptPixels;
@@ -479,7 +479,7 @@ TEST_F(WorkerExport, MasksForEveryRoiBesideTheOutput) {
 // Every writer answers false when the output folder does not exist.
 TEST_F(WorkerExport, AMissingFolderFailsEveryWriter) {
     OpenShown();
-    auto settings = [&](ExportModel::EEXPORT_FORMAT format) {
+    auto settings = [&](ExportEnums::EEXPORT_FORMAT format) {
         ExportSettings s = Settings(format);
         s.outputDir = QString::fromStdString(out.file("missing"));
         return s;
@@ -498,12 +498,12 @@ TEST_F(WorkerExport, AMissingFolderFailsEveryWriter) {
         std::function<bool()> call;
     } cases[] = {
         {"image",
-         [&] { return Probe::ExportFrameImage(*worker, settings(ExportModel::FORMAT_PNG), image, 1); }},
+         [&] { return Probe::ExportFrameImage(*worker, settings(ExportEnums::FORMAT_PNG), image, 1); }},
         {"tiff",
          [&] {
              tyx::STypedData scratch;
              const bool ok =
-                 Probe::ExportFrameTiff(*worker, settings(ExportModel::FORMAT_TIFF_DATA), scratch, 1);
+                 Probe::ExportFrameTiff(*worker, settings(ExportEnums::FORMAT_TIFF_DATA), scratch, 1);
              tyx::Free(scratch.data);
              return ok;
          }},
@@ -511,11 +511,11 @@ TEST_F(WorkerExport, AMissingFolderFailsEveryWriter) {
          [&] {
              tyx::STypedData scratch;
              const bool ok =
-                 Probe::ExportFramePng(*worker, settings(ExportModel::FORMAT_PNG_DATA_SCALED), scratch, 1);
+                 Probe::ExportFramePng(*worker, settings(ExportEnums::FORMAT_PNG_DATA_SCALED), scratch, 1);
              tyx::Free(scratch.data);
              return ok;
          }},
-        {"csv", [&] { return Probe::ExportFrameCsv(*worker, settings(ExportModel::FORMAT_CSV), 1); }},
+        {"csv", [&] { return Probe::ExportFrameCsv(*worker, settings(ExportEnums::FORMAT_CSV), 1); }},
         {"stats", [&] { return Probe::ExportStats(*worker, out.file("missing/s.txt")); }},
         {"masks", [&] { return Probe::ExportRoiBitmasks(*worker, out.file("missing/out.png")); }},
     };
@@ -532,7 +532,7 @@ TEST_F(WorkerExport, AFullDiskFailsTheTextExports) {
     fs::create_symlink("/dev/full", out.file("full.csv"));
     fs::create_symlink("/dev/full", out.file("full - Stats.txt"));
     EXPECT_FALSE(OnWorker(
-        [&] { return Probe::ExportFrameCsv(*worker, Settings(ExportModel::FORMAT_CSV, "full"), -1); }));
+        [&] { return Probe::ExportFrameCsv(*worker, Settings(ExportEnums::FORMAT_CSV, "full"), -1); }));
     EXPECT_FALSE(OnWorker([&] { return Probe::ExportStats(*worker, out.file("full - Stats.txt")); }));
 }
 

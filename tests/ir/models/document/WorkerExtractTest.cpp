@@ -228,8 +228,8 @@ TEST_F(WorkerExtract, RadiometricJpegRoundTrip) {
                                 tyx::reduce::CWorkspaceReduceObject::classTypeID());
                         }
                         ExportSettings s;
-                        s.exportMode = ExportModel::MODE_CURRENT_IMAGE;
-                        s.exportFormat = ExportModel::FORMAT_RADIOMETRIC_JPEG;
+                        s.exportMode = ExportEnums::MODE_CURRENT_IMAGE;
+                        s.exportFormat = ExportEnums::FORMAT_RADIOMETRIC_JPEG;
                         s.outputDir = QString::fromStdString(dir.path());
                         s.outputName = QString::fromStdString(fs::path(target).stem().string());
                         QImage image(int(c.spec.width), int(c.spec.height), QImage::Format_RGB888);

@@ -3,6 +3,7 @@
 // thread is the test's own, which takes events only when a test says so.
 #include "tyxir/document/DocumentModelWorker.h"
 #include "tyxir/document/ImageQueue.h"
+#include "tyxir/document/internal/DocumentModelWorkerPrivate.h"
 #include "tyxir/export/ExportSettings.h"
 
 #include <gtest/gtest.h>
@@ -20,24 +21,24 @@ class DocumentModelWorkerProbe {
 public:
     // Worker thread: the frame size the renderer sees (no fusion, so also the rendered size).
     static void SetFrameSize(DocumentModelWorker& worker, std::uint16_t width, std::uint16_t height) {
-        worker.m_pipeline.imageData()->width = width;
-        worker.m_pipeline.imageData()->height = height;
+        worker.d->m_pipeline.imageData()->width = width;
+        worker.d->m_pipeline.imageData()->height = height;
     }
     // Worker thread: one render as the tick makes it, without a frame to draw: take and wrap a
     // pooled bitmap, then send the image. False when the render was skipped.
     static bool Render(DocumentModelWorker& worker) {
         tyx::SBitmap bitmap;
-        if (!worker.GetBMPWrapper(worker.m_renderedImage, bitmap))
+        if (!worker.GetBMPWrapper(worker.d->m_renderedImage, bitmap))
             return false;
-        emit worker.renderedImage(worker.m_renderedImage);
+        emit worker.renderedImage(worker.d->m_renderedImage);
         return true;
     }
-    static QImage renderedImage(DocumentModelWorker& worker) { return worker.m_renderedImage; }
-    static ImageQueue* pool(DocumentModelWorker& worker) { return worker.m_imageQueue; }
+    static QImage renderedImage(DocumentModelWorker& worker) { return worker.d->m_renderedImage; }
+    static ImageQueue* pool(DocumentModelWorker& worker) { return worker.d->m_imageQueue; }
 
     // Worker thread: the pipeline, the plot refreshes and the live flag, which the document's
     // sources and frame tick drive in the application.
-    static tyx::ir::CPipeline& pipeline(DocumentModelWorker& worker) { return worker.m_pipeline; }
+    static tyx::ir::CPipeline& pipeline(DocumentModelWorker& worker) { return worker.d->m_pipeline; }
     // Worker thread: the radiometric frame writer alone, without the export engine's workspace
     // step.
     static bool ExportFrameRadiometic(DocumentModelWorker& worker, const ExportSettings& settings,
@@ -55,11 +56,11 @@ public:
     static void UpdateTemporalPlotData(DocumentModelWorker& worker, TemporalPlotDataPtr data) {
         worker.UpdateTemporalPlotData(data);
     }
-    static void SetLive(DocumentModelWorker& worker, bool live) { worker.m_isLive.store(live); }
+    static void SetLive(DocumentModelWorker& worker, bool live) { worker.d->m_isLive.store(live); }
     // Worker thread: the capabilities the document granted and the export-abort flag.
-    static bool canSuperframe(DocumentModelWorker& worker) { return worker.m_canSuperframe; }
-    static bool canUseAllFilters(DocumentModelWorker& worker) { return worker.m_canUseAllFilters; }
-    static bool exportAborted(DocumentModelWorker& worker) { return worker.m_exportAbort.load(); }
+    static bool canSuperframe(DocumentModelWorker& worker) { return worker.d->m_canSuperframe; }
+    static bool canUseAllFilters(DocumentModelWorker& worker) { return worker.d->m_canUseAllFilters; }
+    static bool exportAborted(DocumentModelWorker& worker) { return worker.d->m_exportAbort.load(); }
     // Worker thread: the pushes of the display state and of the field of view, as the open and
     // connect commands call them, and the palette name the workspace keeps.
     static void PushDisplay(DocumentModelWorker& worker) {
@@ -68,25 +69,25 @@ public:
         worker.PushInitialVbqFusionOptions();
     }
     static void PushScaleUpdate(DocumentModelWorker& worker) { worker.PushScaleUpdate(); }
-    static tyx::CString paletteName(DocumentModelWorker& worker) { return worker.m_paletteName; }
+    static tyx::CString paletteName(DocumentModelWorker& worker) { return worker.d->m_paletteName; }
     // Worker thread: the playback state the frame tick keeps.
-    static int activePreset(DocumentModelWorker& worker) { return worker.m_activePreset; }
+    static int activePreset(DocumentModelWorker& worker) { return worker.d->m_activePreset; }
     static std::pair<std::uint32_t, std::uint32_t> bounds(DocumentModelWorker& worker) {
-        return {worker.m_boundStart, worker.m_boundEnd};
+        return {worker.d->m_boundStart, worker.d->m_boundEnd};
     }
-    static int playSpeed(DocumentModelWorker& worker) { return worker.m_playSpeed; }
+    static int playSpeed(DocumentModelWorker& worker) { return worker.d->m_playSpeed; }
     // Worker thread: the plot objects registered for the per-frame refresh.
     static QList<LineProfileDataPtr> lineProfiles(DocumentModelWorker& worker) {
-        return worker.m_lineProfiles;
+        return worker.d->m_lineProfiles;
     }
-    static QList<HistogramDataPtr> histograms(DocumentModelWorker& worker) { return worker.m_histograms; }
+    static QList<HistogramDataPtr> histograms(DocumentModelWorker& worker) { return worker.d->m_histograms; }
     static QList<TemporalPlotDataPtr> temporalPlots(DocumentModelWorker& worker) {
-        return worker.m_temporalPlots;
+        return worker.d->m_temporalPlots;
     }
-    static bool loopPlayback(DocumentModelWorker& worker) { return worker.m_loopPlayback; }
+    static bool loopPlayback(DocumentModelWorker& worker) { return worker.d->m_loopPlayback; }
     // Any thread: the frame count that opening a source sets.
     static void SetNumFrames(DocumentModelWorker& worker, unsigned int frames) {
-        worker.m_numFrames.store(frames);
+        worker.d->m_numFrames.store(frames);
     }
     // Worker thread: the source and frame information pushes, which opening, connecting and the
     // frame tick call.
@@ -94,18 +95,20 @@ public:
     static void PushFrameInfoUpdate(DocumentModelWorker& worker) { worker.PushFrameInfoUpdate(); }
     // Worker thread: the workspace writer and reader as the commands run them, and their state.
     static void WriteWorkspace(DocumentModelWorker& worker, bool includeRois) {
-        worker.SaveWorkspaceToReduceObject(worker.m_documentDirectory, includeRois);
+        worker.SaveWorkspaceToReduceObject(worker.d->m_documentDirectory, includeRois);
     }
     static void ReadWorkspace(DocumentModelWorker& worker) { worker.LoadWorkspaceFromReduceObject(); }
     // The writer starts again without the parts it kept from earlier writes.
-    static void ForgetKeptWorkspaceParts(DocumentModelWorker& worker) { worker.m_workspaceCache.reset(); }
-    static bool workspaceDirty(DocumentModelWorker& worker) { return worker.m_workspaceDirty; }
-    static tyx::CString savedWorkspace(DocumentModelWorker& worker) { return worker.m_savedWorkspace; }
-    static QPointF viewPan(DocumentModelWorker& worker) { return worker.m_viewPan; }
+    static void ForgetKeptWorkspaceParts(DocumentModelWorker& worker) { worker.d->m_workspaceCache.reset(); }
+    static bool workspaceDirty(DocumentModelWorker& worker) { return worker.d->m_workspaceDirty; }
+    static tyx::CString savedWorkspace(DocumentModelWorker& worker) { return worker.d->m_savedWorkspace; }
+    static QPointF viewPan(DocumentModelWorker& worker) { return worker.d->m_viewPan; }
     // Any thread: the filter commands posted and not yet run.
-    static int filterCommandsWaiting(DocumentModelWorker& worker) { return worker.m_filterBusyCount.load(); }
+    static int filterCommandsWaiting(DocumentModelWorker& worker) {
+        return worker.d->m_filterBusyCount.load();
+    }
     static void SetCanUseAllFilters(DocumentModelWorker& worker, bool granted) {
-        worker.m_canUseAllFilters = granted;
+        worker.d->m_canUseAllFilters = granted;
     }
     // Worker thread: the per-frame writers and their companion files, as the export engine calls
     // them once the pipeline stands on a frame.

@@ -1,5 +1,6 @@
 // Futures of worker jobs: results reach continuations on the GUI thread, void jobs finish, and a
-// job deleted unrun leaves its future cancelled without running its continuation.
+// job deleted unrun leaves its future cancelled without running its continuation. The same for
+// the source jobs of the command interface, which also see the worker's own source.
 #include "WorkerFixture.h"
 
 #include <QFuture>
@@ -75,6 +76,50 @@ TEST(WorkerRunDeletion, AJobQueuedWhenTheWorkerIsDeletedLeavesItsFutureCancelled
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_FALSE(jobRan);
     EXPECT_FALSE(continuationRan);
+}
+
+TEST_F(WorkerRun, ASourceJobSeesTheWorkersSourceOnItsThreadInOrder) {
+    IDocumentCommands& commands = *worker;
+    std::vector<int> order;
+    QThread* ranOn = nullptr;
+    worker->Post(DocumentModelWorker::eOrdered, [&order] { order.push_back(1); });
+    QFuture<bool> future = commands.RunOnSource([&](IDocumentSource& source) {
+        order.push_back(2);
+        ranOn = QThread::currentThread();
+        return source.reduceObjects() == worker->reduceObjects() && source.recorder() == worker->recorder() &&
+               source.realtime() == worker->realtime();
+    });
+    worker->Post(DocumentModelWorker::eOrdered, [&order] { order.push_back(3); });
+    Sync();
+    EXPECT_TRUE(future.result());
+    EXPECT_EQ(ranOn, &thread);
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+}
+
+TEST_F(WorkerRun, ASourceJobsVoidFinishesAndItsExceptionReachesTheFuture) {
+    IDocumentCommands& commands = *worker;
+    bool ran = false;
+    QFuture<void> done = commands.RunOnSource([&ran](IDocumentSource&) { ran = true; });
+    done.waitForFinished();
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(done.isCanceled());
+    QFuture<int> thrown =
+        commands.RunOnSource([](IDocumentSource&) -> int { throw std::runtime_error("no source"); });
+    EXPECT_THROW(thrown.waitForFinished(), std::runtime_error);
+}
+
+TEST(WorkerRunDeletion, ASourceJobQueuedWhenTheWorkerIsDeletedLeavesItsFutureCancelled) {
+    TestApplication();
+    auto* worker = new DocumentModelWorker;
+    bool jobRan = false;
+    QFuture<int> future = static_cast<IDocumentCommands*>(worker)->RunOnSource([&jobRan](IDocumentSource&) {
+        jobRan = true;
+        return 1;
+    });
+    delete worker;
+    EXPECT_TRUE(future.isCanceled());
+    EXPECT_TRUE(future.isFinished());
+    EXPECT_FALSE(jobRan);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "tyx/reduce/WorkspaceReduceObject.h"
 #include "tyxir/document/DocumentModelWorker.h"
+#include "tyxir/document/internal/DocumentModelWorkerPrivate.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -20,7 +21,7 @@ class DocumentModelWorkerProbe {
 public:
     static void Read(DocumentModelWorker& worker) { worker.LoadWorkspaceFromReduceObject(); }
     static void Write(DocumentModelWorker& worker) {
-        worker.SaveWorkspaceToReduceObject(worker.m_documentDirectory, true);
+        worker.SaveWorkspaceToReduceObject(worker.d->m_documentDirectory, true);
     }
 };
 

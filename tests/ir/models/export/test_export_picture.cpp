@@ -11,7 +11,7 @@
 
 namespace {
 
-using M = ExportModel;
+using M = ExportEnums;
 using ep = ExportPicture;
 
 TEST(ExportPicture, OutputSizeFollowsTheParts) {

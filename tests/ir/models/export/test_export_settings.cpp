@@ -15,7 +15,7 @@
 
 namespace {
 
-using M = ExportModel;
+using M = ExportEnums;
 
 TEST(ExportNaming, NameExtensionFormatAndFrameGiveThePath) {
     struct Case {

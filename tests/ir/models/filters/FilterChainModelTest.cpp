@@ -88,7 +88,7 @@ TEST_F(ChainTest, CreatingByIndexAndByNameGivesDetachedModelsThatPostNothing) {
     EXPECT_FALSE(gain->canMoveUp());
     EXPECT_FALSE(gain->canMoveDown());
     EXPECT_EQ(gain->filterChain(), nullptr);
-    EXPECT_EQ(gain->worker(), nullptr);
+    EXPECT_EQ(gain->commands(), nullptr);
     // A detached model changes its filter at once and leaves the chain's flag alone.
     QSignalSpy check(chain, &FilterChainModel::atLeastOneFilterInChainIsActiveChanged);
     const bool was = gain->active();

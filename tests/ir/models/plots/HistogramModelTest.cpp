@@ -27,7 +27,7 @@ protected:
     // The number of classes the worker holds in the record, once its queue has run.
     static int WorkerClasses(HistogramItemModel* plot) {
         const HistogramDataPtr data = plot->ref();
-        return plot->worker()->run([data] { return int(data->numClasses); }).result();
+        return plot->document()->worker()->run([data] { return int(data->numClasses); }).result();
     }
 };
 

@@ -432,7 +432,7 @@ TEST_F(LineProfiles, APlotOutsideAListModelSkipsTheListBookkeeping) {
 TEST_F(LineProfiles, APlotOfTheQmlConstructorHasNoRecord) {
     Item plot;
     EXPECT_FALSE(plot.ref());
-    EXPECT_EQ(plot.worker(), nullptr);
+    EXPECT_EQ(plot.commands(), nullptr);
     plot.Update();
     plot.setThickProfileStat(Item::STAT_MAX);
     plot.Unregister();

@@ -11,12 +11,14 @@
 // against half-updated geometry or a filter that another thread releases. Every queued frame
 // carries the generation of the record it was stored with; a grab parses only frames of its own
 // record. The frame's reduce objects change only under their write lock.
+//
+// The state itself is a private record, defined in tyx/ir/internal/RealtimePrivate.h; this header
+// shows what a caller may do.
 #include "tyx/Array.h"
 #include "tyx/FileSystem.h"
 #include "tyx/RCalFile.h"
 #include "tyx/SharedPtr.h"
 #include "tyx/String.h"
-#include "tyx/cam/BufferQueue.h"
 #include "tyx/cam/CameraInfo.h"
 #include "tyx/cam/Controller.h"
 #include "tyx/cam/Device.h"
@@ -24,14 +26,11 @@
 #include "tyx/ir/RealtimeListener.h"
 #include "tyx/ir/Recorder.h"
 #include "tyx/reduce/CorrectionReduceObject.h"
-#include "tyx/reduce/Filter.h"
 #include "tyx/reduce/RCalReduceObject.h"
 #include "tyxir/Export.h"
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 
 namespace tyx {
 struct SImageData;
@@ -61,23 +60,23 @@ public:
     // Saves the camera's settings, stops the stream and releases the camera; with no camera only
     // the recorder is disconnected.
     void Disconnect();
-    bool isConnected() const { return m_connected.load(); }
+    bool isConnected() const;
     // Whether the camera's device reports its link lost (its stream stands paused until the device
     // has mended the link); false without a camera. Any thread; never waits on the network.
     bool linkLost() const;
 
     // The recorder fed with every packet; valid as long as this object.
-    CRecorder* recorder() const { return &m_recorder; }
+    CRecorder* recorder() const;
     // Copies; empty while no camera is connected. Any thread may ask.
     tyx::TSharedPtr<tyx::cam::IController> controller() const;
     tyx::TSharedPtr<tyx::cam::IDevice> videoDevice() const;
     tyx::TSharedPtr<tyx::cam::IDevice> commDevice() const;
     // The description given to the last Connect.
-    const tyx::cam::SCameraInfo& cameraInfo() const { return m_cameraInfo; }
+    const tyx::cam::SCameraInfo& cameraInfo() const;
 
     // The root below which each camera gets its settings directory; set before the first Connect.
-    tyx::CString settingsDir() const { return m_settingsDir; }
-    void setSettingsDir(const tyx::CString& dir) { m_settingsDir = dir; }
+    tyx::CString settingsDir() const;
+    void setSettingsDir(const tyx::CString& dir);
     // The connected camera's settings directory; empty without a controller.
     tyx::CString cameraSettingsDir() const;
     // The file system the settings files are kept on (the local one unless a test gives another).
@@ -181,23 +180,12 @@ public:
     // other value does nothing.
     void ClearNUC(signed char preset);
 
-    IRecordListener* recordListener() const { return m_recordListener; }
-    IRealtimeListener* realtimeListener() const { return m_realtimeListener; }
+    IRecordListener* recordListener() const;
+    IRealtimeListener* realtimeListener() const;
 
 private:
-    // The stream's geometry and frame filter, replaced whole.
-    struct SStream {
-        tyx::reduce::IFilterPtr unpacker;
-        tyx::SGuid pixelType{};
-        std::uint16_t width = 0, height = 0;             // the image
-        std::uint16_t frameWidth = 0, frameHeight = 0;   // one frame, embedded rows included
-        std::uint16_t packetWidth = 0, packetHeight = 0; // what the device delivers
-        std::uint16_t framesPerPacket = 0;
-        tyx::cam::ETapGeometry tap = tyx::cam::tap1X_1Y;
-        tyx::EDataType dataType = tyx::UInt16;
-        std::uint32_t frameSize = 0;
-        std::uint64_t generation = 0;
-    };
+    // The stream's geometry and frame filter, replaced whole (defined with the state).
+    struct SStream;
     using StreamPtr = std::shared_ptr<const SStream>;
 
     StreamPtr LoadStream() const;
@@ -239,32 +227,10 @@ private:
     void SetHandles(tyx::TSharedPtr<tyx::cam::IController> controller,
                     tyx::TSharedPtr<tyx::cam::IDevice> comm, tyx::TSharedPtr<tyx::cam::IDevice> video);
 
-    tyx::SImageData* m_imageData;
-    IRecordListener* m_recordListener;
-    IRealtimeListener* m_realtimeListener;
-    // Logically part of the live source's state, handed out from const members too.
-    mutable CRecorder m_recorder;
-
-    // The handles, read by other threads under m_handlesLock; written on the worker only.
-    mutable std::mutex m_handlesLock;
-    tyx::TSharedPtr<tyx::cam::IController> m_controller;
-    tyx::TSharedPtr<tyx::cam::IDevice> m_commDevice;
-    tyx::TSharedPtr<tyx::cam::IDevice> m_videoDevice;
-
-    // The current stream, copied and replaced under a spin flag held for a pointer copy (the
-    // acquisition thread waits for no mutex).
-    StreamPtr m_stream;
-    mutable std::atomic<bool> m_streamLock{false};
-    std::atomic<std::uint64_t> m_generation{0};
-
-    tyx::CBufferQueue m_queue;
-    std::atomic<std::uint8_t> m_availablePresets{0}; // bit i: preset i delivers frames
-    tyx::CString m_nucNames[kPresets];
-    tyx::CString m_settingsDir;
-    tyx::IFileSystem* m_fileSystem;
-    tyx::cam::SCameraInfo m_cameraInfo;
-    std::atomic<bool> m_connected{false};
-    bool m_commOnly = false;
+    // The live source's state (tyx/ir/internal/RealtimePrivate.h): the listeners, the recorder,
+    // the camera's handles, the stream, the frame queue and the camera's settings.
+    struct SPrivate;
+    std::unique_ptr<SPrivate> d;
 };
 
 } // namespace tyx::ir

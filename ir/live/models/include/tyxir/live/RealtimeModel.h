@@ -21,7 +21,7 @@
 #include <functional>
 
 class DocumentModel;
-class DocumentModelWorker;
+class IDocumentCommands;
 class UserCorrectionModel;
 Q_MOC_INCLUDE("tyxir/usercal/UserCorrectionModel.h")
 Q_MOC_INCLUDE("tyx/cam/ui/CameraInfo.h")
@@ -156,7 +156,7 @@ private:
     void SetConnectionMessage(const QString& message);
 
     DocumentModel* document() const;
-    DocumentModelWorker* worker() const;
+    IDocumentCommands* commands() const;
     // Runs op on the worker as an ordered command, then the pushes (EPush bits, RealtimeFiles.cpp);
     // with a callback, calls it on the GUI thread with op's result.
     using FileOperation = std::function<bool(tyx::ir::CRealtime&, tyx::IFileSystem*)>;

@@ -12,7 +12,7 @@
 #include <QTimer>
 
 class DocumentModel;
-class DocumentModelWorker;
+class IDocumentCommands;
 class RecordSettingsModel;
 class RecordStatusModel;
 Q_MOC_INCLUDE("tyxir/document/DocumentModel.h")
@@ -58,12 +58,15 @@ public:
     Q_INVOKABLE void abort();
 
     // The parent chain; null without a document parent.
-    DocumentModelWorker* worker() const;
+    IDocumentCommands* commands() const;
     tyx::ir::CRecorder* recorder() const;
     // The status model's expected memory from the applied settings.
     void CalcExpectedMemoryUsageStatus();
     // Only the status model changes the recording flag, after the worker's announcements.
     void SetRecording(bool recording);
+    // The status model's news that a recording ended: not recording, and disarmed unless the
+    // recorder arms itself again.
+    void RecordFinished();
 
 signals:
     void armedChanged();
@@ -73,11 +76,8 @@ signals:
 
 private slots:
     void timeoutRateTimer();
-    void updatedMemoryLimit();
 
 private:
-    void AnnouncePrepared();
-
     RecordStatusModel* m_status = nullptr;
     RecordSettingsModel* m_settings = nullptr;
     bool m_recording = false;

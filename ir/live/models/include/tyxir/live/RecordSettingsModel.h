@@ -23,7 +23,7 @@
 
 #include <cstdint>
 
-class DocumentModelWorker;
+class IDocumentCommands;
 class MeasurementFunctionModel;
 class RecordModel;
 Q_MOC_INCLUDE("tyxir/live/RecordModel.h")
@@ -223,7 +223,7 @@ public:
     ~RecordSettingsModel() override;
 
     RecordModel* recordModel() const;
-    DocumentModelWorker* worker() const;
+    IDocumentCommands* commands() const;
     const Settings& applied() const { return m_applied; }
     const Settings& edited() const { return m_edited; }
 

@@ -197,7 +197,14 @@ public:
     QString moduleName() const { return m_moduleName; }
     void setModuleName(QString name);
 
+    // The worker itself, for the document's own code and the tests of the document.
     DocumentModelWorker* worker() const { return m_worker; }
+    // What the models built on the document may ask of its worker: commands, source jobs and
+    // snapshots.
+    IDocumentCommands* commands() const { return m_worker; }
+    // The worker as the sender of its result signals, to connect them; const, so that nothing
+    // but its signals and const snapshots is reached through it.
+    const DocumentModelWorker* results() const { return m_worker; }
     NameValuePairListModel* sourceInfo() const { return m_sourceInfo; }
     FrameInfoModel* frameInfo() const { return m_frameInfo; }
     FrameInfoModelFilter* frameInfoFilter() const { return m_frameInfoFilter; }

@@ -17,7 +17,11 @@
 // render path may wait for a free bitmap. Before stopping the worker's thread its owner calls
 // AbortRendering, which ends such a wait, so a GUI that still holds every image cannot deadlock
 // the close.
+//
+// The worker's state is a private record (tyxir/document/internal/DocumentModelWorkerPrivate.h);
+// the models built on a document use the command interface IDocumentCommands alone.
 #include "tyxir/Export.h"
+#include "tyxir/document/DocumentCommands.h"
 #include "tyxir/document/FrameInfoItem.h"
 #include "tyxir/document/GrabbedImage.h"
 #include "tyxir/document/RoiPairs.h"
@@ -56,12 +60,10 @@
 #include <QProcess>
 #include <QPromise>
 #include <QRect>
-#include <QRecursiveMutex>
 #include <QSharedPointer>
 #include <QSize>
 #include <QString>
 
-#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -77,6 +79,8 @@ class ExportSettings;
 class DocumentModelWorkerPostGate;
 
 class TYXIR_EXPORT DocumentModelWorker : public QObject,
+                                         public IDocumentCommands,
+                                         public IDocumentSource,
                                          public tyx::ir::IRecordListener,
                                          public tyx::ir::IRealtimeListener {
     Q_OBJECT
@@ -116,7 +120,7 @@ public:
     }
 
     // The worker's post gate (below), shared by whoever posts to it from another worker's thread.
-    std::shared_ptr<DocumentModelWorkerPostGate> postGate() const { return m_postGate; }
+    std::shared_ptr<DocumentModelWorkerPostGate> postGate() const;
 
     // Runs `f` on the worker thread as an ordered command and gives its result as a future;
     // attach a continuation with a context object (QFuture::then) to receive it on that object's
@@ -147,42 +151,47 @@ public:
     void AbortRendering();
 
     // Direct accessors, from the worker thread or the GUI thread.
-    bool isLive() const { return m_isLive.load(); }
-    bool isExporting() const { return m_isExporting.load(); }
-    bool autoSaveWorkspace() const { return m_autoSaveWorkspace.load(); }
+    bool isLive() const override;
+    bool isExporting() const;
+    bool autoSaveWorkspace() const;
     // Frame count of the open file, 0 when none (mirrored by the worker after each open and close).
-    unsigned int numFrames() const { return m_numFrames.load(); }
-    tyx::TSharedPtr<tyx::cam::IController> controller() { return m_pipeline.realtime()->controller(); }
-    tyx::TSharedPtr<tyx::cam::IDevice> videoDevice() { return m_pipeline.realtime()->videoDevice(); }
-    tyx::TSharedPtr<tyx::cam::IDevice> commDevice() { return m_pipeline.realtime()->commDevice(); }
-    tyx::ir::CRealtime* realtime() { return m_pipeline.realtime(); }
+    unsigned int numFrames() const;
+    tyx::TSharedPtr<tyx::cam::IController> controller() override;
+    tyx::TSharedPtr<tyx::cam::IDevice> videoDevice();
+    tyx::TSharedPtr<tyx::cam::IDevice> commDevice();
+    tyx::ir::CRealtime* realtime() override;
     // The live source's camera has lost its link; any thread, never waits.
-    bool linkLost() { return m_pipeline.realtime()->linkLost(); }
-    tyx::ir::CRecorder* recorder() { return m_pipeline.recorder(); }
-    tyx::reduce::CReduceObjectArray* reduceObjects() { return m_pipeline.reduceObjects(); }
+    bool linkLost() override;
+    tyx::ir::CRecorder* recorder() override;
+    tyx::reduce::CReduceObjectArray* reduceObjects() override;
+    tyx::CString cameraSettingsDir() override;
+    void AddMeasFuncDocument(std::vector<SFunction>& functions, DocumentModel* document,
+                             std::vector<SMeasFuncDocumentContextInfo>& documents) override;
+    QObject* jobContext() override { return this; }
+    IDocumentSource* jobSource() override { return this; }
     // Worker thread: keeps the current correction objects of the presets (bit p = preset p) across
     // the frame reads of a file, so that corrections the user edits are not replaced by the file's
     // own at the next frame; Release gives the presets back to the file. A live source has no
     // file reads to hold them across.
-    void HoldCorrections(std::uint8_t presets) { m_pipeline.filePlayer()->HoldCorrections(presets); }
-    void ReleaseCorrections(std::uint8_t presets) { m_pipeline.filePlayer()->ReleaseCorrections(presets); }
-    std::uint8_t heldCorrections() { return m_pipeline.filePlayer()->heldCorrections(); }
-    tyx::ir::CReducer* reducer() { return m_pipeline.reducer(); }
-    tyx::reduce::CRoiList* rois() { return m_pipeline.rois(); }
+    void HoldCorrections(std::uint8_t presets) override;
+    void ReleaseCorrections(std::uint8_t presets) override;
+    std::uint8_t heldCorrections() override;
+    tyx::ir::CReducer* reducer();
+    tyx::reduce::CRoiList* rois();
     // Emits updateNucMask with whether a correction mask and a bad-pixel mask are in force; on the
     // worker thread (the user NUC wizard calls it after each preset's new correction).
-    void PushNucMaskUpdate();
+    void PushNucMaskUpdate() override;
     // Tells the document whether its source now carries a user calibration; on the worker thread
     // (the calibration editor calls it after applying or clearing the source's calibration).
-    void PushHasUserCalUpdate();
+    void PushHasUserCalUpdate() override;
 
     // Sources and life cycle.
     void Init(bool canSuperframe, bool canUseAllFilters);
     void SetCapabilities(bool canSuperframe, bool canUseAllFilters);
     void Open(QString path);
     void Close();
-    void Connect(const tyx::cam::SCameraInfo& camera);
-    void Disconnect();
+    void Connect(const tyx::cam::SCameraInfo& camera) override;
+    void Disconnect() override;
 
     // Playback and the frame tick.
     void Play(int speed);
@@ -193,7 +202,7 @@ public:
     void SetCursor(int x, int y);
     void SyncTokenIn(unsigned long long token);
     void GrabImage();
-    void QueueTick();
+    void QueueTick() override;
     void JumpTo(unsigned int frame);
     void JumpToFirst();
     void JumpToLast();
@@ -220,12 +229,12 @@ public:
     void SetFov(tyx::reduce::CFOVReduceObject fov);
 
     // The filter chain.
-    void SetFiltersEnabled(bool enabled);
-    void AddFilter(tyx::TSharedPtr<tyx::ir::IImageFilter> filter);
-    void RemoveFilter(tyx::TSharedPtr<tyx::ir::IImageFilter> filter);
-    void MoveFilter(tyx::TSharedPtr<tyx::ir::IImageFilter> filter, int offset);
-    void SetFilterActive(tyx::TSharedPtr<tyx::ir::IImageFilter> filter, bool active);
-    void SetFilterSettings(tyx::delegate<void()> change);
+    void SetFiltersEnabled(bool enabled) override;
+    void AddFilter(tyx::TSharedPtr<tyx::ir::IImageFilter> filter) override;
+    void RemoveFilter(tyx::TSharedPtr<tyx::ir::IImageFilter> filter) override;
+    void MoveFilter(tyx::TSharedPtr<tyx::ir::IImageFilter> filter, int offset) override;
+    void SetFilterActive(tyx::TSharedPtr<tyx::ir::IImageFilter> filter, bool active) override;
+    void SetFilterSettings(tyx::delegate<void()> change) override;
 
     // The workspace.
     void setAutoSaveWorkspace(bool autoSave);
@@ -233,42 +242,43 @@ public:
     void setImageViewSettings(double zoom, QPointF pan, bool hflip, bool vflip, int angle);
 
     // ROIs. CreateRoi answers the new ROI at once; the list takes it when the command runs.
-    tyx::reduce::SRoiPtr CreateRoi(tyx::reduce::ERoiType type);
-    void RenameRoi(tyx::reduce::SRoiPtr roi, QString name);
-    void UpdateRoiInfo(tyx::reduce::SRoiPtr roi, QColor color, int paletteIndex);
-    void UpdateRoiOptions(tyx::reduce::SRoiPtr roi, bool drawName, bool drawMinMaxMarkers);
-    void UpdateRoi(tyx::reduce::SRoiPtr roi, QList<QPointF> points);
+    tyx::reduce::SRoiPtr CreateRoi(tyx::reduce::ERoiType type) override;
+    void RenameRoi(tyx::reduce::SRoiPtr roi, QString name) override;
+    void UpdateRoiInfo(tyx::reduce::SRoiPtr roi, QColor color, int paletteIndex) override;
+    void UpdateRoiOptions(tyx::reduce::SRoiPtr roi, bool drawName, bool drawMinMaxMarkers) override;
+    void UpdateRoi(tyx::reduce::SRoiPtr roi, QList<QPointF> points) override;
     void UpdateRoiObjPar(tyx::reduce::SRoiPtr roi, bool useEmissivity, double emissivity, bool useDistance,
-                         double distance);
+                         double distance) override;
     void UpdateIsotherm(tyx::reduce::SRoiPtr roi, bool useMin, double min, bool useMax, double max,
-                        bool inverted);
-    void SetActiveRoi(tyx::reduce::SRoiPtr roi);
-    void RemoveRoi(tyx::reduce::SRoiPtr roi);
+                        bool inverted) override;
+    void SetActiveRoi(tyx::reduce::SRoiPtr roi) override;
+    void RemoveRoi(tyx::reduce::SRoiPtr roi) override;
     void StashRoi(tyx::reduce::SRoiPtr roi);
-    void SaveRoi(tyx::reduce::SRoiPtr roi, QString path);
-    void SaveRois(QString path);
-    void LoadRois(QString path);
+    void SaveRoi(tyx::reduce::SRoiPtr roi, QString path) override;
+    void SaveRois(QString path) override;
+    void LoadRois(QString path) override;
     // Re-measures ROI index after an edit and sends its results; with maskRebuilt its statistics
     // carry a copy of the new mask.
     void RoiUpdated(unsigned int index, bool maskRebuilt = false);
 
     // Plots.
-    void AddLineProfileData(LineProfileDataPtr data);
-    void RemoveLineProfileData(LineProfileDataPtr data);
-    void AddHistogramData(HistogramDataPtr data);
-    void RemoveHistogramData(HistogramDataPtr data);
-    void AddTemporalPlotData(TemporalPlotDataPtr data);
-    void RemoveTemporalPlotData(TemporalPlotDataPtr data);
-    void SetLineProfileSettings(LineProfileDataPtr data, EThickProfileType type, EThickProfileStat stat);
-    void SetHistogramSettings(HistogramDataPtr data, quint16 numClasses);
-    void SetTemporalPlotSettings(TemporalPlotDataPtr data, ETemporalPlotStat stat);
-    void BuildTemporalPlot(TemporalPlotDataPtr data);
-    void BuildTemporalPlots(QList<TemporalPlotDataPtr> list);
-    void BuildTemporalPlotMultiMeas(TemporalPlotDataPtr data);
+    void AddLineProfileData(LineProfileDataPtr data) override;
+    void RemoveLineProfileData(LineProfileDataPtr data) override;
+    void AddHistogramData(HistogramDataPtr data) override;
+    void RemoveHistogramData(HistogramDataPtr data) override;
+    void AddTemporalPlotData(TemporalPlotDataPtr data) override;
+    void RemoveTemporalPlotData(TemporalPlotDataPtr data) override;
+    void SetLineProfileSettings(LineProfileDataPtr data, EThickProfileType type,
+                                EThickProfileStat stat) override;
+    void SetHistogramSettings(HistogramDataPtr data, quint16 numClasses) override;
+    void SetTemporalPlotSettings(TemporalPlotDataPtr data, ETemporalPlotStat stat) override;
+    void BuildTemporalPlot(TemporalPlotDataPtr data) override;
+    void BuildTemporalPlots(QList<TemporalPlotDataPtr> list) override;
+    void BuildTemporalPlotMultiMeas(TemporalPlotDataPtr data) override;
     void BuildTemporalPlotsMultiMeas(QList<TemporalPlotDataPtr> list);
 
     // Export, snapshot and extraction.
-    void Export(ExportSettings settings);
+    void Export(ExportSettings settings) override;
     void ExportRadiometricJpeg(QString url);
     void Snapshot(QString path);
     void Extract(QString file, int preset, int range, int decimation);
@@ -276,7 +286,7 @@ public:
     // Sets the abort flag; answers whether an abort was already requested. Any thread.
     bool StopExport();
     // Whether an extraction to `url` would overwrite a file. Calling thread.
-    bool ExtractOverwriteCheck(QString url);
+    bool ExtractOverwriteCheck(QString url) override;
     // Keeps the workspace in the frame's reduce objects, paths relative to `location`.
     void SaveWorkspaceToReduceObject(tyx::CString location, bool includeRois);
 
@@ -381,6 +391,7 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    void PostSourceJob(std::function<void(IDocumentSource&)> job) override;
 
 private slots:
     void exportExit(int exitcode, QProcess::ExitStatus exitStatus);
@@ -408,9 +419,6 @@ private:
     // The body of the command that ReduceObjectsChanged posts: the records of the changed source
     // sent again, with the scale-mode rule of colour sources when `changed` holds.
     void ReduceObjectsUpdated(bool changed);
-    // Held around every read and write of the "recordCount" setting by any worker, so that a
-    // reservation of numbers is atomic across documents.
-    static QRecursiveMutex mRecordCountMutex;
     // The autofocus events of the connected camera's controller, forwarded as signals.
     void SubscribeAutoFocus();
     void UnsubscribeAutoFocus();
@@ -515,7 +523,7 @@ private:
     void SaveWorkspaceImpl();
     void RevertWorkspaceReduceObject();
     // Keeps the pipeline's frame count where the GUI thread reads it.
-    void MirrorNumFrames() { m_numFrames.store(m_pipeline.numFrames()); }
+    void MirrorNumFrames();
 
     // Export steps, worker thread. The export command and its table of jobs (WorkerExport.cpp).
     struct SExportJobs;
@@ -554,69 +562,11 @@ private:
 
     static void RegisterMetaTypes();
 
-    // Declared first so that it goes last.
-    tyx::ir::CPipeline m_pipeline;
-    // Playback.
-    std::int32_t m_playSpeed = 0;
-    std::uint32_t m_frameNumber = 0;
-    std::uint32_t m_boundStart = 0;
-    std::uint32_t m_boundEnd = 0;
-    bool m_loopPlayback = true;
-    std::int8_t m_activePreset = -1;
-    tyx::SPoint m_cursor;
-    // Rendering. The pool is deleted by DestroyWhenIdle in the destructor, or later by the last
-    // bitmap that comes home; m_renderedImage gives its bitmap back as the members go.
-    ImageQueue* m_imageQueue = nullptr;
-    QImage m_renderedImage;
-    std::uint32_t m_announcedWidth = 0xFFFFFFFFu;
-    std::uint32_t m_announcedHeight = 0xFFFFFFFFu;
-    bool m_firstTickPending = true;
-    std::uint64_t m_tickCounter = 0;
-    // Written on the calling thread, read on the worker's.
-    std::atomic<bool> m_isLive{false};
-    std::atomic<bool> m_autoSaveWorkspace{false};
-    std::atomic<unsigned int> m_numFrames{0};
-    // The source. The package stays open until Close, even when its main file failed.
-    std::unique_ptr<CQMTFileSystem> m_package;
-    // Closed first thing in the destructor (DocumentModelWorkerPostGate).
-    std::shared_ptr<DocumentModelWorkerPostGate> m_postGate;
-    // The controller the autofocus delegates were added to, so that they can be removed from it.
-    tyx::TSharedPtr<tyx::cam::IController> m_autoFocusController;
-    tyx::CString m_documentDirectory;
-    bool m_canStoreWorkspace = true;
-    bool m_canSuperframe = false;
-    bool m_canUseAllFilters = false;
-    // The workspace.
-    std::atomic<bool> m_saveRequested{false};
-    tyx::CString m_savedWorkspace;
-    // The workspace writer's buffer and kept parts (WorkspaceDocument.cpp).
+    // The worker's state (tyxir/document/internal/DocumentModelWorkerPrivate.h): the pipeline,
+    // playback, rendering, source, workspace, filter, plot and export members.
+    struct SPrivate;
     struct SWorkspaceTextCache;
-    std::shared_ptr<SWorkspaceTextCache> m_workspaceCache;
-    bool m_workspaceDirty = true;
-    // A workspace save after ROI point edits waits in the queue.
-    bool m_roiSavePending = false;
-    tyx::CString m_paletteName;
-    double m_viewZoom = 0.0;
-    QPointF m_viewPan;
-    bool m_viewHFlip = false;
-    bool m_viewVFlip = false;
-    std::int32_t m_viewAngle = 0;
-    bool m_viewSettingsPending = false;
-    // The filter chain.
-    std::int32_t m_filterStatus = 0;
-    std::atomic<std::int32_t> m_filterBusyCount{0};
-    bool m_filtersActive = false;
-    // Plots fed after every tick, worker thread only.
-    QList<LineProfileDataPtr> m_lineProfiles;
-    QList<TemporalPlotDataPtr> m_temporalPlots;
-    QList<HistogramDataPtr> m_histograms;
-    // Export.
-    std::atomic<bool> m_isExporting{false};
-    std::atomic<bool> m_exportAbort{false};
-    // The extension an extraction gives its new file, noted when a file opens: the overwrite
-    // check reads it on the GUI thread, which must not read the pipeline.
-    mutable std::mutex m_extractExtensionLock;
-    tyx::CString m_extractExtension;
+    std::unique_ptr<SPrivate> d;
 };
 
 // Posts to a worker from any thread while the worker may be destroyed on its document's thread

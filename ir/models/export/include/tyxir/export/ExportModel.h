@@ -4,6 +4,7 @@
 // store, the output path built from directory, name and extension, the overwrite check, and the
 // start and stop of an export on the document's worker. GUI thread only.
 #include "tyxir/Export.h"
+#include "tyxir/export/ExportEnums.h"
 
 #include <QList>
 #include <QObject>
@@ -21,49 +22,8 @@ class RoiImageView;
 Q_MOC_INCLUDE("tyxir/document/DocumentModel.h")
 Q_MOC_INCLUDE("tyxir/imageview/RoiImageView.h")
 
-class TYXIR_EXPORT ExportModel : public QObject {
+class TYXIR_EXPORT ExportModel : public ExportEnums {
     Q_OBJECT
-
-public:
-    enum EEXPORT_MODE : std::int32_t {
-        MODE_CURRENT_IMAGE = 0,
-        MODE_MULTIPLE_IMAGES = 1,
-        MODE_MOVIE = 2,
-        MODE_QMT_PLAYER = 3, // a package file with the player
-    };
-    Q_ENUM(EEXPORT_MODE)
-
-    enum EEXPORT_FORMAT : std::int32_t {
-        FORMAT_JPEG = 0,
-        FORMAT_RADIOMETRIC_JPEG = 1,
-        FORMAT_PNG = 2,
-        FORMAT_PNG_DATA_COUNTS = 3,
-        FORMAT_PNG_DATA_SCALED = 4,
-        FORMAT_TIFF = 5,
-        FORMAT_TIFF_DATA_COUNTS = 6,
-        FORMAT_TIFF_DATA_SCALED = 7,
-        FORMAT_TIFF_DATA = 8,
-        FORMAT_CSV = 9,
-        FORMAT_MP4 = 10,
-        FORMAT_WEBM = 11,
-        FORMAT_QMT = 12,
-        FORMAT_BMP = 13,
-        FORMAT_AVI = 14,
-    };
-    Q_ENUM(EEXPORT_FORMAT)
-
-    enum ETIMESTAMP_LOCATION : std::int32_t {
-        TIMESTAMP_OVERLAY = 0,
-        TIMESTAMP_APPEND = 1,
-        TIMESTAMP_MERGE_WITH_CLASSIFICATION = 2,
-    };
-    Q_ENUM(ETIMESTAMP_LOCATION)
-
-    enum ECOLORBAR_LOCATION : std::int32_t {
-        COLORBAR_OVERLAY = 0,
-        COLORBAR_APPEND = 1,
-    };
-    Q_ENUM(ECOLORBAR_LOCATION)
 
 private:
     Q_PROPERTY(
@@ -221,11 +181,6 @@ public:
     void CheckAvailableExportFormats();
     void setAvailableExportModes(const QList<EEXPORT_MODE>& modes);
     void setAvailableExportFormats(const QList<EEXPORT_FORMAT>& formats);
-
-    // Formats whose output carries the frame's measurement values; false outside the table.
-    static bool IsDataFormat(EEXPORT_FORMAT format);
-    // Formats whose output is the rendered false-colour picture; false outside the table.
-    static bool IsRenderedFormat(EEXPORT_FORMAT format);
 
 signals:
     void documentModelChanged();

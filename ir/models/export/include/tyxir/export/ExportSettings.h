@@ -3,8 +3,8 @@
 // the naming of its output files. The text forms of the enumerations are the values of the
 // settings store.
 #include "tyxir/Export.h"
+#include "tyxir/export/ExportEnums.h"
 #include "tyxir/export/ExportFrameRate.h"
-#include "tyxir/export/ExportModel.h"
 #include "tyxir/imageview/DrawRoiSettings.h"
 
 #include "tyx/String.h"
@@ -15,17 +15,17 @@ class TYXIR_EXPORT ExportSettings {
 public:
     ExportSettings();
 
-    ExportModel::EEXPORT_MODE exportMode = ExportModel::MODE_CURRENT_IMAGE;
-    ExportModel::EEXPORT_FORMAT exportFormat = ExportModel::FORMAT_RADIOMETRIC_JPEG;
+    ExportEnums::EEXPORT_MODE exportMode = ExportEnums::MODE_CURRENT_IMAGE;
+    ExportEnums::EEXPORT_FORMAT exportFormat = ExportEnums::FORMAT_RADIOMETRIC_JPEG;
     bool originalSize = false; // the pipeline's rendered size instead of the view's
     bool includeRois = false;
     bool includeColorBar = false;
     bool restrictToBounds = false; // only the frames between the file player's bounds
-    ExportModel::ECOLORBAR_LOCATION colorBarLocation = ExportModel::COLORBAR_OVERLAY;
+    ExportEnums::ECOLORBAR_LOCATION colorBarLocation = ExportEnums::COLORBAR_OVERLAY;
     bool includeClassification = false;
     QString classification;
     bool includeTimestamp = false;
-    ExportModel::ETIMESTAMP_LOCATION timestampLocation = ExportModel::TIMESTAMP_OVERLAY;
+    ExportEnums::ETIMESTAMP_LOCATION timestampLocation = ExportEnums::TIMESTAMP_OVERLAY;
     bool exportRoiBitmasks = false;
     bool exportStats = false;
     bool includeHeader = false; // header lines in CSV output
@@ -50,12 +50,12 @@ public:
 };
 
 // Case-sensitive; text that matches no format gives FORMAT_RADIOMETRIC_JPEG.
-TYXIR_EXPORT ExportModel::EEXPORT_FORMAT ParseExportFormat(const QString& text);
+TYXIR_EXPORT ExportEnums::EEXPORT_FORMAT ParseExportFormat(const QString& text);
 // "Unk" for a value outside the table.
-TYXIR_EXPORT QString ExportFormatToString(ExportModel::EEXPORT_FORMAT format);
+TYXIR_EXPORT QString ExportFormatToString(ExportEnums::EEXPORT_FORMAT format);
 // Case-sensitive; unknown text gives TIMESTAMP_OVERLAY.
-TYXIR_EXPORT ExportModel::ETIMESTAMP_LOCATION ParseTimestampLocation(const QString& text);
-TYXIR_EXPORT QString TimestampLocationToString(ExportModel::ETIMESTAMP_LOCATION location);
+TYXIR_EXPORT ExportEnums::ETIMESTAMP_LOCATION ParseTimestampLocation(const QString& text);
+TYXIR_EXPORT QString TimestampLocationToString(ExportEnums::ETIMESTAMP_LOCATION location);
 // Case-sensitive; only "Append" gives COLORBAR_APPEND.
-TYXIR_EXPORT ExportModel::ECOLORBAR_LOCATION ParseColorBarLocation(const QString& text);
-TYXIR_EXPORT QString ColorBarLocationToString(ExportModel::ECOLORBAR_LOCATION location);
+TYXIR_EXPORT ExportEnums::ECOLORBAR_LOCATION ParseColorBarLocation(const QString& text);
+TYXIR_EXPORT QString ColorBarLocationToString(ExportEnums::ECOLORBAR_LOCATION location);

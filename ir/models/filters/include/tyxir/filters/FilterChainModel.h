@@ -19,7 +19,7 @@
 #include <QStringList>
 
 class DocumentModel;
-class DocumentModelWorker;
+class IDocumentCommands;
 class FilterModel;
 class DocumentHost;
 Q_MOC_INCLUDE("tyxir/filters/FilterModel.h")
@@ -46,7 +46,7 @@ public:
 
     // A new detached model of the class that suits the filter's class.
     static FilterModel* CreateFilterModelForFilter(tyx::TSharedPtr<tyx::ir::IImageFilter> filter);
-    DocumentModelWorker* worker() const;
+    IDocumentCommands* commands() const;
     // Recomputes the flag from the models and always emits its change signal.
     void updateAtLeastOneFilterInChainIsActive();
 

@@ -16,7 +16,7 @@
 
 #include <utility>
 
-class DocumentModelWorker;
+class IDocumentCommands;
 class FilterChainModel;
 
 class TYXIR_EXPORT FilterModel : public QObject {
@@ -43,7 +43,7 @@ public:
 
     FilterChainModel* filterChain() const;
     // The worker of the chain's document; null while detached.
-    DocumentModelWorker* worker() const;
+    IDocumentCommands* commands() const;
     tyx::TSharedPtr<tyx::ir::IImageFilter> filter() const { return m_filter; }
 
     Q_INVOKABLE void moveUp();
@@ -77,7 +77,7 @@ protected:
             change(*target);
             return;
         }
-        if (DocumentModelWorker* w = worker())
+        if (IDocumentCommands* w = commands())
             Post(w, tyx::delegate<void()>::FromLamda(
                         [target, change = std::move(change)]() mutable { change(*target); }));
     }
@@ -92,7 +92,7 @@ protected:
     }
 
 private:
-    static void Post(DocumentModelWorker* worker, tyx::delegate<void()> change);
+    static void Post(IDocumentCommands* commands, tyx::delegate<void()> change);
 
     QString m_name;
     bool m_active = false;

@@ -15,7 +15,7 @@
 #include <QPointer>
 
 class DocumentModel;
-class DocumentModelWorker;
+class IDocumentCommands;
 class HistogramModel;
 class RoiModel;
 Q_MOC_INCLUDE("tyxir/document/DocumentModel.h")
@@ -40,8 +40,8 @@ public:
 
     DocumentModel* document() const;
     RoiModel* roi() const;
-    // The document's worker; null without a document.
-    DocumentModelWorker* worker() const;
+    // The commands of the document's worker; null without a document.
+    IDocumentCommands* commands() const;
     HistogramDataPtr ref() const { return m_data; }
 
     static constexpr int kMaxClasses = 65535;

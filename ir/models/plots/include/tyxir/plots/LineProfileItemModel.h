@@ -18,7 +18,7 @@
 #include <QStringList>
 
 class DocumentModel;
-class DocumentModelWorker;
+class IDocumentCommands;
 class LineProfileModel;
 class RoiModel;
 Q_MOC_INCLUDE("tyxir/document/DocumentModel.h")
@@ -81,8 +81,8 @@ public:
     DocumentModel* document() const;
     RoiModel* roi() const;
     bool isThick() const { return m_isThick; }
-    // The document's worker; null without a document.
-    DocumentModelWorker* worker() const;
+    // The commands of the document's worker; null without a document.
+    IDocumentCommands* commands() const;
     LineProfileDataPtr ref() const { return m_data; }
 
     ETHICK_PROFILE_TYPE thickProfileType() const { return m_type; }

@@ -15,7 +15,7 @@
 #include <QStringList>
 
 class DocumentModel;
-class DocumentModelWorker;
+class IDocumentCommands;
 class MeasurementFunctionModel;
 class MeasurementFunctionsModel;
 class RoiModel;
@@ -66,8 +66,8 @@ public:
     RoiModel* roi() const;
     MeasurementFunctionModel* func() const;
     TemporalPlotDataPtr ref() const { return m_data; }
-    // The document's worker; null for a function series.
-    DocumentModelWorker* worker() const;
+    // The commands of the document's worker; null for a function series.
+    IDocumentCommands* commands() const;
     // The unit of the plotted values; None without a document or function.
     tyx::StandardUnit unit() const;
     bool isFile() const;

@@ -20,7 +20,7 @@
 #include <cstdint>
 
 class DocumentModel;
-class DocumentModelWorker;
+class IDocumentCommands;
 
 class TYXIR_EXPORT RoiListModel : public QObject {
     Q_OBJECT
@@ -38,7 +38,7 @@ public:
     explicit RoiListModel(DocumentModel* document);
 
     // Null without a document.
-    DocumentModelWorker* worker() const;
+    IDocumentCommands* commands() const;
     // The isotherm unit of the document's current unit and temperature scale.
     std::uint32_t isothermUnit() const;
 

@@ -18,7 +18,7 @@
 #include <QRect>
 #include <QString>
 
-class DocumentModelWorker;
+class IDocumentCommands;
 class RoiListModel;
 
 class TYXIR_EXPORT RoiModel : public QObject {
@@ -140,7 +140,7 @@ public:
 
     tyx::reduce::SRoiPtr ref() const { return m_ref; }
     // The document's worker; null without a list or document.
-    DocumentModelWorker* worker() const;
+    IDocumentCommands* commands() const;
     RoiListModel* list() const;
 
     ETYPE type() const { return m_type; }
