@@ -2,6 +2,8 @@
 // over it (an image made by the sqlite3 program, journaled writes, two file systems at once).
 #include "MemVFS.h"
 
+#include "restree/ResTree.h"
+
 #include "tyx/test/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -352,6 +354,42 @@ TEST(KdwMemVfs, PragmasAreAnswered) {
     EXPECT_STREQ("ok", reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
     sqlite3_finalize(s);
     sqlite3_close(db);
+}
+
+} // namespace
+
+namespace {
+
+// The generic emulator image opened as a resource tree through the file system: a thousand
+// journaled writes through the tree, then the sqlite3 program's integrity check and its SELECT of
+// the written node on a copy of the in-memory file agree with the tree.
+TEST(KdwMemVfs, TreeWritesKeepTheImageSound) {
+    if (!hasSqliteCli())
+        GTEST_SKIP() << "no sqlite3 program";
+    tyx::test::CTempDir dir("kdwcam-memvfs");
+    ASSERT_TRUE(dir.valid());
+    SOwnedVFS owned("kdwcam-tree-mem");
+    ASSERT_TRUE(owned.registered);
+    SVFSFileEntry* e = owned.fs.append(tyx::CString("/kdw.resdb"));
+    const std::string image = readAll(TYX_KDW_EMULATOR_IMAGE);
+    ASSERT_FALSE(image.empty());
+    fill(*e, image);
+
+    resSResTree* tree = nullptr;
+    ASSERT_EQ(reserrOk, resOpenDBEx(&tree, "/kdw.resdb", owned.fs.name()));
+    for (std::uint32_t i = 0; i < 1000; ++i)
+        ASSERT_EQ(reserrOk, resSetUInt32(tree, ".system.settings.p2.frameWidth", 100000 + i, false));
+    std::uint32_t width = 0;
+    ASSERT_EQ(reserrOk, resGetUInt32(tree, ".system.settings.p2.frameWidth", &width));
+    EXPECT_EQ(100999u, width);
+    EXPECT_EQ("ok\n", integrityOf(*e, dir, "tree.db"));
+    resDestroy(tree);
+
+    std::string select = "sqlite3 '";
+    select += dir.file("tree.db");
+    select += "' \"SELECT value FROM nodes WHERE path = '.system.settings.p2.frameWidth';\"";
+    EXPECT_EQ("100999\n", run(select));
+    EXPECT_FALSE(std::filesystem::exists("/kdw.resdb"));
 }
 
 } // namespace
