@@ -215,18 +215,23 @@ bool CKDWEmulatorDevice::Open(const SDeviceInfo& info, std::uint32_t mode) {
         SVFSFileEntry* file = fileName.IsEmpty() ? nullptr : m_vfs.find(fileName);
         if (!file)
             return false;
-        // Held across the whole open: SQLite reads the file from this thread meanwhile.
-        tyx::CAutoCriticalSection guard(file->lock);
-        file->content.Empty();
-        file->content.Destroy();
-        file->content.SeekToBegin();
-        std::string resourcePath("/data");
-        resourcePath += fileName.c_str();
-        tyx::IFileSystem* resources = tyx::dllResources();
-        tyx::TSharedPtr<tyx::IFile> destination(&file->content,
-                                                tyx::TSharedPtr<tyx::IFile>::BorrowedDeleter());
-        if (!resources || !resources->Copy(tyx::CString(resourcePath.c_str()), destination))
-            return false;
+        // The refill holds the file's lock; the open that follows does not: SQLite takes its
+        // connection's mutex there and later reads the file under that mutex, so holding the file's
+        // lock around the open would take the two locks in both orders. Nothing else reaches the
+        // file meanwhile: only this device's tree opens it, and that tree is not open yet.
+        {
+            tyx::CAutoCriticalSection guard(file->lock);
+            file->content.Empty();
+            file->content.Destroy();
+            file->content.SeekToBegin();
+            std::string resourcePath("/data");
+            resourcePath += fileName.c_str();
+            tyx::IFileSystem* resources = tyx::dllResources();
+            tyx::TSharedPtr<tyx::IFile> destination(&file->content,
+                                                    tyx::TSharedPtr<tyx::IFile>::BorrowedDeleter());
+            if (!resources || !resources->Copy(tyx::CString(resourcePath.c_str()), destination))
+                return false;
+        }
         resSResTree* tree = nullptr;
         if (resOpenDBEx(&tree, fileName.c_str(), m_vfs.name()) != reserrOk || !tree)
             return false;

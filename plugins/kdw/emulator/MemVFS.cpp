@@ -140,6 +140,7 @@ int memvfsOpen(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags
     // SQLite calls xClose only on handles whose method table is set.
     handle->pMethods = nullptr;
     handle->entry = nullptr;
+    handle->owner = fs;
     tyx::CAutoCriticalSection guard(fs->lock);
     SVFSFileEntry* e = nullptr;
     if (!name) {
@@ -253,9 +254,9 @@ int memvfsGetLastError(sqlite3_vfs*, int, char*) {
 
 int memvfsClose(sqlite3_file* file) {
     SVFSFileEntry* e = entryOf(file);
-    if (!e)
+    SVFS* fs = file ? reinterpret_cast<SVFSFileHandle*>(file)->owner : nullptr;
+    if (!e || !fs)
         return SQLITE_IOERR;
-    SVFS* fs = e->owner;
     tyx::CAutoCriticalSection guard(fs->lock);
     // By identity: an entry gone from the table (deleted or destroyed) is never touched.
     std::size_t index = fs->files.size();

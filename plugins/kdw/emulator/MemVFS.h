@@ -39,10 +39,13 @@ struct SVFSFileEntry {
     bool deleteOnClose = false;  // destroy the entry when its last handle closes
 };
 
-// The sqlite3_file that SQLite allocates with szOsFile bytes.
+// The sqlite3_file that SQLite allocates with szOsFile bytes. The handle names its file system
+// itself rather than through its entry, so that closing a handle whose entry is gone from the
+// table never reads the freed entry.
 struct SVFSFileHandle {
     const sqlite3_io_methods* pMethods;
     SVFSFileEntry* entry;
+    SVFS* owner;
 };
 
 struct SVFS {
