@@ -13,9 +13,14 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
+#include <fstream>
 #include <mutex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 extern "C" bool tyxInitPlugin();
 
@@ -303,7 +308,61 @@ TEST(KdwEmulator, SettersWhileAcquiring) {
     EXPECT_TRUE(device->StopContinuous());
 }
 
-// Every image: the SDK takes its tree, its identity is a row of the SDK's model table, its clock
+// The nodes of the SDK's node table (sdk/kdw/src/rtree/rtree_nodes.tsv) that are not optional,
+// with "pn" spelt out for each preset, and the tree type each row's kind needs.
+struct STableNode {
+    std::string path;
+    std::uint8_t type;
+};
+
+std::vector<STableNode> RequiredTableNodes() {
+    std::vector<STableNode> nodes;
+    const char* root = std::getenv("TYX_SOURCE_DIR");
+    if (!root)
+        return nodes;
+    std::ifstream in(std::string(root) + "/sdk/kdw/src/rtree/rtree_nodes.tsv");
+    std::vector<std::vector<std::string>> rows;
+    std::set<std::string> optional;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::vector<std::string> fields;
+        std::stringstream split(line);
+        for (std::string field; std::getline(split, field, '\t');)
+            fields.push_back(field);
+        if (fields.size() < 8)
+            continue;
+        if (fields[7] != "-")
+            optional.insert(fields[7]);
+        rows.push_back(fields);
+    }
+    std::set<std::string> seen;
+    for (const auto& row : rows) {
+        const std::string& kind = row[2];
+        const std::uint8_t type = kind == "bool" || kind == "command" ? resTypeBool
+                                  : kind == "text" || kind == "enum"  ? resTypeASCII
+                                  : kind == "f32" || kind == "f64"    ? resTypeDouble
+                                                                      : resTypeInt32;
+        std::vector<std::string> paths;
+        const std::size_t pn = row[1].find(".pn.");
+        if (pn == std::string::npos) {
+            paths.push_back(row[1]);
+        } else {
+            for (char digit = '0'; digit <= '3'; ++digit) {
+                std::string path = row[1];
+                path[pn + 2] = digit;
+                paths.push_back(path);
+            }
+        }
+        for (const std::string& path : paths)
+            if (!optional.count(path) && seen.insert(path).second)
+                nodes.push_back({path, type});
+    }
+    return nodes;
+}
+
+// Every image: the SDK takes its tree, every non-optional node of the SDK's node table is there
+// with its row's type, its identity is a row of the SDK's model table, its clock
 // is 6.25 MHz.
 TEST(KdwEmulator, EveryImageServesTheSdk) {
     for (int model = 0; model < 5; ++model) {
@@ -328,6 +387,14 @@ TEST(KdwEmulator, EveryImageServesTheSdk) {
         EXPECT_EQ(reserrOk, resGetUInt32(tree, ".system.info.fpa.clockFrequency", &clock));
         EXPECT_EQ(6250000u, clock);
         kdwDestroy(sdk);
+
+        const std::vector<STableNode> nodes = RequiredTableNodes();
+        EXPECT_FALSE(nodes.empty());
+        for (const STableNode& node : nodes) {
+            resSAttributes attributes{};
+            ASSERT_EQ(reserrOk, resGetAttributes(tree, node.path.c_str(), &attributes)) << node.path;
+            EXPECT_EQ(node.type, attributes.type) << node.path;
+        }
     }
 }
 
