@@ -157,7 +157,11 @@ def overlaid(nodes_file, overlays):
     rows = read_nodes(nodes_file)
     for overlay in overlays:
         at = {row["path"]: index for index, row in enumerate(rows)}
+        listed = set()
         for row in read_nodes(overlay):
+            if row["path"] in listed:
+                raise NodeError(f"{row['line']}: {row['path']} is listed twice")
+            listed.add(row["path"])
             if row["path"] in at:
                 rows[at[row["path"]]] = row
             else:
