@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes a resource-tree database (docs/formats/restree-database.md) from a node list.
 
-    restree_db.py NODES.tsv OUTPUT.resdb [--errors ERRORS.tsv]
+    restree_db.py NODES.tsv OUTPUT.resdb [--errors ERRORS.tsv] [--overlay OVERLAY.tsv]...
 
 The node list holds one node a line in the form of the test-tree node tables
 (docs/formats/restree-tree-fixture.md), as tab-separated columns after a header line:
@@ -13,6 +13,10 @@ limitKind is empty (no limits), int32, double or ascii; minimum and maximum boun
 kinds; allowed lists the texts of an ascii limit, separated by "|". Lines starting with "#" and
 empty lines are comments. Parents that are not listed yet are added as entries (readable, not
 writable) before their first child, and children are listed in the order of the file.
+
+An overlay is a node list of the same form laid over NODES.tsv, in the order given: a row whose
+path NODES.tsv (or an earlier overlay) lists replaces that row where it stands, any other row is
+added at the end. Related trees (the models of one camera family) are one list and small overlays.
 
 The optional error list holds "code<TAB>text" lines: the camera's own error texts.
 
@@ -148,10 +152,28 @@ def read_errors(file):
     return errors
 
 
-def write(nodes_file, output, errors_file=None):
+def overlaid(nodes_file, overlays):
+    """The rows of the node list with each overlay's rows laid over them."""
+    rows = read_nodes(nodes_file)
+    for overlay in overlays:
+        at = {row["path"]: index for index, row in enumerate(rows)}
+        listed = set()
+        for row in read_nodes(overlay):
+            if row["path"] in listed:
+                raise NodeError(f"{row['line']}: {row['path']} is listed twice")
+            listed.add(row["path"])
+            if row["path"] in at:
+                rows[at[row["path"]]] = row
+            else:
+                at[row["path"]] = len(rows)
+                rows.append(row)
+    return rows
+
+
+def write(nodes_file, output, errors_file=None, overlays=()):
     records = []
     seen = {"."}
-    for row in read_nodes(nodes_file):
+    for row in overlaid(nodes_file, overlays):
         try:
             record = node_record(row)
         except NodeError as error:
@@ -206,11 +228,19 @@ def main(argv):
             return 2
         errors_file = args[at + 1]
         del args[at : at + 2]
+    overlays = []
+    while "--overlay" in args:
+        at = args.index("--overlay")
+        if at + 1 >= len(args):
+            print(__doc__, file=sys.stderr)
+            return 2
+        overlays.append(args[at + 1])
+        del args[at : at + 2]
     if len(args) != 2:
         print(__doc__, file=sys.stderr)
         return 2
     try:
-        count = write(args[0], args[1], errors_file)
+        count = write(args[0], args[1], errors_file, overlays)
     except (NodeError, OSError, sqlite3.Error) as error:
         print(f"restree_db.py: {error}", file=sys.stderr)
         return 1

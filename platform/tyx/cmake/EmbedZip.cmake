@@ -2,6 +2,13 @@
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR}/${PREFIX})
 file(COPY ${SOURCE_DIR}/ DESTINATION ${WORK_DIR}/${PREFIX})
+# Files made at build time, "|"-separated, each directly under PREFIX.
+if(GENERATED)
+    string(REPLACE "|" ";" generated "${GENERATED}")
+    foreach(file IN LISTS generated)
+        file(COPY ${file} DESTINATION ${WORK_DIR}/${PREFIX})
+    endforeach()
+endif()
 execute_process(
     COMMAND ${CMAKE_COMMAND} -E tar cf ${WORK_DIR}.zip --format=zip ${PREFIX}
     WORKING_DIRECTORY ${WORK_DIR}

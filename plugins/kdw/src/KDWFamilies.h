@@ -7,7 +7,8 @@
 // detection once per device (through KDW-A, registered first) and reports the camera under the
 // family that the model table names. They keep no state.
 //
-// The emulator interface is still in its least form: it reports no device and makes none.
+// The emulator interface makes emulated cameras (CKDWEmulatorDevice, emulator/); it does not list
+// its devices yet.
 #include "tyx/cam/Camera.h"
 #include "tyx/cam/Interface.h"
 
@@ -56,7 +57,10 @@ public:
 class CKDWEmulatorInterface : public IInterface {
 public:
     using IInterface::FindDevices;
-    tyx::TSharedPtr<IDevice> CreateDevice() override { return {}; }
+    // Names itself "KDWEmu" (also its base type): an emulator serving both sides.
+    CKDWEmulatorInterface();
+    // A new emulated camera (emulator/KDWEmulatorDevice.cpp).
+    tyx::TSharedPtr<IDevice> CreateDevice() override;
     bool FindDevices(tyx::delegate<void(SDeviceInfo)>, tyx::CEvent&) override { return true; }
 };
 

@@ -12,13 +12,18 @@ SCRATCH = tempfile.TemporaryDirectory(prefix="restree-db-")
 HEADER = "path\ttype\tvalue\treadOnly\thintHex\tlimitKind\tminimum\tmaximum\tallowed\n"
 
 
-def run(lines, errors=None):
+def run(lines, errors=None, overlays=()):
     folder = tempfile.mkdtemp(dir=SCRATCH.name)
     nodes = os.path.join(folder, "nodes.tsv")
     with open(nodes, "w", encoding="utf-8") as f:
         f.write(lines)
     out = os.path.join(folder, "tree.resdb")
     args = [sys.executable, SCRIPT, nodes, out]
+    for number, overlay in enumerate(overlays, 1):
+        path = os.path.join(folder, f"overlay{number}.tsv")
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(overlay)
+        args += ["--overlay", path]
     if errors is not None:
         path = os.path.join(folder, "errors.tsv")
         with open(path, "w", encoding="utf-8") as f:
@@ -93,6 +98,33 @@ for name, lines in bad:
     check(f"{name}: nothing written", not os.path.exists(db) and not os.path.exists(db + ".partial"))
 done, db = run("path\ttype\n.x\tbool\n")
 check("wrong header refused", done.returncode == 1 and not os.path.exists(db))
+
+# Overlays: a row of a listed path replaces it where it stands, a new row goes to the end, later
+# overlays win; a bad overlay row or a path listed twice in one overlay is refused, naming the
+# overlay's line, and nothing is written.
+base = HEADER + ".m.name\tascii\tgeneric\t0\t0\t\t\t\t\n.m.width\tint32\t640\t0\t0\t\t\t\t\n"
+done, db = run(
+    base,
+    overlays=[
+        HEADER + ".m.width\tint32\t1280\t1\t0\t\t\t\t\n.n.lens\tbool\ttrue\t0\t0\t\t\t\t\n",
+        HEADER + ".m.width\tint32\t1024\t1\t0\t\t\t\t\n",
+    ],
+)
+check("overlays accepted: " + done.stderr, done.returncode == 0)
+if done.returncode == 0:
+    rows = sql(db, "SELECT path, quote(value), writable FROM nodes ORDER BY id;")
+    check(
+        "overlaid rows " + rows,
+        rows == ".|NULL|0\n.m|NULL|0\n.m.name|'generic'|1\n.m.width|1024|0\n.n|NULL|0\n.n.lens|1|1\n",
+    )
+for name, overlay in [
+    ("overlay outside its type", ".m.width\tint32\twide\t0\t0\t\t\t\t\n"),
+    ("overlay listed twice", ".m.width\tint32\t1\t0\t0\t\t\t\t\n.m.width\tint32\t2\t0\t0\t\t\t\t\n"),
+]:
+    done, db = run(base, overlays=[HEADER + overlay])
+    check(f"{name}: refused", done.returncode == 1)
+    check(f"{name}: names the line ({done.stderr.strip()})", "overlay1.tsv:" in done.stderr)
+    check(f"{name}: nothing written", not os.path.exists(db))
 
 for failure in failures:
     print("FAIL", failure)

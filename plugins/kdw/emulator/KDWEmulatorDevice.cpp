@@ -1,0 +1,531 @@
+// The emulated Kdw camera device: see KDWEmulatorDevice.h.
+#include "KDWEmulatorDevice.h"
+
+#include "KDWFamilies.h"
+#include "KDWModelTable.h"
+
+#include "kdw/kdwEnums.h"
+#include "tyx/FileSystem.h"
+#include "tyx/Log.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace tyx {
+// The plug-in's archive (PluginEntry.cpp).
+IFileSystem* dllResources();
+} // namespace tyx
+
+namespace tyx::cam {
+
+namespace {
+
+constexpr const char* kInterfaceName = "KDWEmu";
+constexpr int kPresets = 4;
+
+// The path of a per-preset setting: ".system.settings.p<n>.<name>".
+std::string presetPath(int preset, const char* name) {
+    std::string path(".system.settings.p");
+    path += static_cast<char>('0' + preset);
+    path += '.';
+    path += name;
+    return path;
+}
+
+// The path of a drift-model value: ".system.settings.tdrift.p<n>.<name>".
+std::string driftPath(int preset, const char* name) {
+    std::string path(".system.settings.tdrift.p");
+    path += static_cast<char>('0' + preset);
+    path += '.';
+    path += name;
+    return path;
+}
+
+// The preset digit of a path that starts with prefix and continues "<digit>.", with the rest
+// after the point; -1 otherwise.
+int presetOf(const char* path, const char* prefix, const char*& rest) {
+    const std::size_t n = std::strlen(prefix);
+    if (std::strncmp(path, prefix, n) != 0)
+        return -1;
+    const char digit = path[n];
+    if (digit < '0' || digit > '3' || path[n + 1] != '.')
+        return -1;
+    rest = path + n + 2;
+    return digit - '0';
+}
+
+bool asBool(const resSValue& v, bool& out) {
+    if (v.type == resTypeBool) {
+        out = v.value.boolValue;
+        return true;
+    }
+    if (v.type == resTypeInt32) {
+        out = v.value.int32Value != 0;
+        return true;
+    }
+    return false;
+}
+
+bool asInt(const resSValue& v, std::int64_t& out) {
+    if (v.type == resTypeInt32) {
+        out = v.value.int32Value;
+        return true;
+    }
+    if (v.type == resTypeBool) {
+        out = v.value.boolValue ? 1 : 0;
+        return true;
+    }
+    return false;
+}
+
+bool asFloat(const resSValue& v, float& out) {
+    if (v.type == resTypeDouble) {
+        out = static_cast<float>(v.value.doubleValue);
+        return true;
+    }
+    if (v.type == resTypeInt32) {
+        out = static_cast<float>(v.value.int32Value);
+        return true;
+    }
+    return false;
+}
+
+// The drift-model field that name selects, for the float fields.
+float* driftFloat(SDriftModel& d, const char* name) {
+    if (!std::strcmp(name, "TS0"))
+        return &d.TS[0];
+    if (!std::strcmp(name, "TS1"))
+        return &d.TS[1];
+    if (!std::strcmp(name, "r"))
+        return &d.r;
+    if (!std::strcmp(name, "b"))
+        return &d.b;
+    if (!std::strcmp(name, "f"))
+        return &d.f;
+    if ((name[0] == 'C' || name[0] == 'G') && name[1] >= '0' && name[1] <= '6' && name[2] == '\0')
+        return name[0] == 'C' ? &d.C[name[1] - '0'] : &d.G[name[1] - '0'];
+    return nullptr;
+}
+
+std::int32_t* driftInt(SDriftModel& d, const char* name) {
+    if (!std::strcmp(name, "order"))
+        return &d.order;
+    if (!std::strcmp(name, "gorder"))
+        return &d.gorder;
+    if (!std::strcmp(name, "model"))
+        return &d.model;
+    return nullptr;
+}
+
+} // namespace
+
+CKDWEmulatorInterface::CKDWEmulatorInterface() {
+    name = kInterfaceName;
+    baseType = kInterfaceName;
+    comm = true;
+    video = true;
+    isEmulator = true;
+}
+
+tyx::TSharedPtr<IDevice> CKDWEmulatorInterface::CreateDevice() {
+    return tyx::TSharedPtr<IDevice>(new CKDWEmulatorDevice);
+}
+
+CKDWEmulatorDevice::CKDWEmulatorDevice() : m_pixelType(tyx::pixelGrayscale), m_vfs(kVfsBaseName) {
+    interfaceName = kInterfaceName;
+    secondInterfaceName = kInterfaceName;
+    for (int model = 0; model < static_cast<int>(kKDWEmulatorModelCount); ++model)
+        m_vfs.append(ImageFileName(model));
+    m_vfs.Register();
+    AddProperties();
+}
+
+CKDWEmulatorDevice::~CKDWEmulatorDevice() {
+    Close();
+    m_vfs.Unregister();
+    m_vfs.destroyAll();
+}
+
+tyx::CString CKDWEmulatorDevice::ImageFileName(int model) {
+    if (model < 0 || model >= static_cast<int>(kKDWEmulatorModelCount))
+        return {};
+    std::string name("/");
+    if (model == 0) {
+        name += "kdw";
+    } else {
+        for (const char* c = kKDWEmulatorModels[model]; *c; ++c)
+            name += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+    }
+    name += ".resdb";
+    return tyx::CString(name.c_str());
+}
+
+void CKDWEmulatorDevice::AddProperties() {
+    constexpr std::uint8_t kind = CProperties::kindValue;
+    constexpr std::uint8_t access = CProperties::accessRead | CProperties::accessWrite;
+    using G = CProperties::FGetter;
+    using S = CProperties::FSetter;
+    properties.add(
+        "/RecordStart", kind, access, CVariant::typeBool,
+        G::FromLamda([this](CString, CVariant& v) { return v = CVariant(m_recordStart.load()), true; }),
+        S::FromLamda([this](CString, CVariant v) { return m_recordStart = v.ToBool(), true; }));
+    properties.add("/Pattern", kind, access, CVariant::typeInt32, G::FromLamda([this](CString, CVariant& v) {
+                       return v = CVariant(m_pattern.load()), true;
+                   }),
+                   S::FromLamda([this](CString, CVariant v) { return m_pattern = v.ToInt32(), true; }));
+    // "/BlackbodyTemp" and "/BlackbodyTemp1" are two names of the first blackbody.
+    for (const char* name : {"/BlackbodyTemp", "/BlackbodyTemp1"})
+        properties.add(
+            name, kind, access, CVariant::typeFlt32, G::FromLamda([this](CString, CVariant& v) {
+                return v = CVariant(m_blackbodyTemp1.load()), true;
+            }),
+            S::FromLamda([this](CString, CVariant v) { return m_blackbodyTemp1 = v.ToFlt32(), true; }));
+    properties.add(
+        "/BlackbodyTemp2", kind, access, CVariant::typeFlt32,
+        G::FromLamda([this](CString, CVariant& v) { return v = CVariant(m_blackbodyTemp2.load()), true; }),
+        S::FromLamda([this](CString, CVariant v) { return m_blackbodyTemp2 = v.ToFlt32(), true; }));
+    properties.add(
+        "/SSDTransfer", kind, access, CVariant::typeBool,
+        G::FromLamda([this](CString, CVariant& v) { return v = CVariant(m_ssdTransfer.load()), true; }),
+        S::FromLamda([this](CString, CVariant v) { return m_ssdTransfer = v.ToBool(), true; }));
+    properties.add("/ChamberProfile", kind, access, CVariant::typeString,
+                   G::FromLamda([this](CString, CVariant& v) {
+                       std::lock_guard<std::mutex> guard(m_settingsLock);
+                       v = CVariant(m_chamberProfileText);
+                       return true;
+                   }),
+                   S::FromLamda([this](CString, CVariant v) {
+                       std::lock_guard<std::mutex> guard(m_settingsLock);
+                       m_chamberProfileText = v.ToString();
+                       return true;
+                   }));
+}
+
+bool CKDWEmulatorDevice::Open(const SDeviceInfo& info, std::uint32_t mode) {
+    if ((mode & kCommChannel) != 0 && !m_commIsOpen) {
+        int model = 0;
+        const std::uint32_t index = info.params.IndexFromName("Model");
+        if (index != 0xFFFFFFFFu)
+            model = info.params[index].value().ToInt32();
+        const tyx::CString fileName = ImageFileName(model);
+        SVFSFileEntry* file = fileName.IsEmpty() ? nullptr : m_vfs.find(fileName);
+        if (!file)
+            return false;
+        // The refill holds the file's lock; the open that follows does not: SQLite takes its
+        // connection's mutex there and later reads the file under that mutex, so holding the file's
+        // lock around the open would take the two locks in both orders. Nothing else reaches the
+        // file meanwhile: only this device's tree opens it, and that tree is not open yet.
+        {
+            tyx::CAutoCriticalSection guard(file->lock);
+            file->content.Empty();
+            file->content.Destroy();
+            file->content.SeekToBegin();
+            std::string resourcePath("/data");
+            resourcePath += fileName.c_str();
+            tyx::IFileSystem* resources = tyx::dllResources();
+            tyx::TSharedPtr<tyx::IFile> destination(&file->content,
+                                                    tyx::TSharedPtr<tyx::IFile>::BorrowedDeleter());
+            if (!resources || !resources->Copy(tyx::CString(resourcePath.c_str()), destination))
+                return false;
+        }
+        resSResTree* tree = nullptr;
+        if (resOpenDBEx(&tree, fileName.c_str(), m_vfs.name()) != reserrOk || !tree)
+            return false;
+        m_tree = tree;
+        ReadSettings();
+        resSetValueSetCallbackVoid(m_tree, staticValueSetCallback, this);
+        m_commIsOpen = true;
+    }
+    if ((mode & kVideoChannel) != 0 && !m_videoIsOpen)
+        m_videoIsOpen = true;
+    return true;
+}
+
+void CKDWEmulatorDevice::ReadSettings() {
+    SEmulatorSettings s = settings();
+    char* text = nullptr;
+    if (resGetString(m_tree, ".system.settings.presetSequencingMode", &text) == reserrOk && text) {
+        const std::int32_t mode = kdwPresetSequencingModeEnum(text);
+        if (mode >= 0 && mode <= 2)
+            s.sequencingMode = static_cast<std::uint8_t>(mode);
+    }
+    resFreeString(&text);
+    std::uint8_t active = 0;
+    // A preset above 3 would index the four-entry arrays out of range: it is ignored.
+    if (resGetUInt8(m_tree, ".system.settings.activePreset", &active) == reserrOk && active < kPresets)
+        s.activePreset = active;
+    for (int n = 0; n < kPresets; ++n) {
+        std::uint32_t u = 0;
+        if (resGetUInt32(m_tree, presetPath(n, "frameWidth").c_str(), &u) == reserrOk)
+            s.frameWidth[n] = u;
+        if (resGetUInt32(m_tree, presetPath(n, "integrationWidth").c_str(), &u) == reserrOk)
+            s.integrationWidth[n] = u;
+        if (resGetUInt32(m_tree, presetPath(n, "dwellCount").c_str(), &u) == reserrOk)
+            s.dwellCount[n] = u;
+        bool b = false;
+        if (resGetBool(m_tree, presetPath(n, "subframe").c_str(), &b) == reserrOk)
+            s.subframe[n] = b;
+        float f = 0;
+        if (resGetFlt32(m_tree, presetPath(n, "digitalGain").c_str(), &f) == reserrOk)
+            s.digitalGain[n] = f;
+        if (resGetFlt32(m_tree, presetPath(n, "digitalOffset").c_str(), &f) == reserrOk)
+            s.digitalOffset[n] = f;
+    }
+    for (int n = 0; n < kPresets; ++n) {
+        SDriftModel& d = s.drift[n];
+        bool b = false;
+        if (resGetBool(m_tree, driftPath(n, "enabled").c_str(), &b) == reserrOk)
+            d.enabled = b;
+        for (const char* name : {"order", "gorder", "model"}) {
+            int i = 0;
+            if (resGetInt(m_tree, driftPath(n, name).c_str(), &i) == reserrOk)
+                *driftInt(d, name) = i;
+        }
+        std::vector<std::string> names{"TS0", "TS1"};
+        for (int k = 0; k < 7; ++k) {
+            names.push_back(std::string(1, 'C') + static_cast<char>('0' + k));
+            names.push_back(std::string(1, 'G') + static_cast<char>('0' + k));
+        }
+        for (const char* name : {"r", "b", "f"})
+            names.emplace_back(name);
+        for (const std::string& name : names) {
+            float f = 0;
+            if (resGetFlt32(m_tree, driftPath(n, name.c_str()).c_str(), &f) == reserrOk)
+                *driftFloat(d, name.c_str()) = f;
+        }
+    }
+    std::lock_guard<std::mutex> guard(m_settingsLock);
+    // The text stays with the property; everything else comes from the tree.
+    m_settings = s;
+}
+
+SEmulatorSettings CKDWEmulatorDevice::settings() const {
+    std::lock_guard<std::mutex> guard(m_settingsLock);
+    return m_settings;
+}
+
+void CKDWEmulatorDevice::staticValueSetCallback(void* tree, const char* path, const resSValue* value,
+                                                void* context) {
+    if (context)
+        static_cast<CKDWEmulatorDevice*>(context)->ValueSetCallback(tree, path, value);
+}
+
+void CKDWEmulatorDevice::ValueSetCallback(void*, const char* path, const resSValue* value) {
+    if (!path || !value)
+        return;
+    const resSValue& v = *value;
+    std::lock_guard<std::mutex> guard(m_settingsLock);
+    SEmulatorSettings& s = m_settings;
+    if (!std::strcmp(path, ".system.settings.presetSequencingMode")) {
+        if (v.type == resTypeASCII && v.value.asciiValue) {
+            const std::int32_t mode = kdwPresetSequencingModeEnum(v.value.asciiValue);
+            if (mode >= 0 && mode <= 2)
+                s.sequencingMode = static_cast<std::uint8_t>(mode);
+        }
+        return;
+    }
+    std::int64_t i = 0;
+    if (!std::strcmp(path, ".system.settings.activePreset")) {
+        // Only presets 0 to 3 exist; anything else leaves the active preset as it was.
+        if (asInt(v, i) && i >= 0 && i < kPresets)
+            s.activePreset = static_cast<std::uint8_t>(i);
+        return;
+    }
+    const char* rest = nullptr;
+    bool b = false;
+    float f = 0;
+    int n = presetOf(path, ".system.settings.p", rest);
+    if (n >= 0) {
+        if (!std::strcmp(rest, "frameWidth") && asInt(v, i))
+            s.frameWidth[n] = static_cast<std::uint32_t>(i);
+        else if (!std::strcmp(rest, "integrationWidth") && asInt(v, i))
+            s.integrationWidth[n] = static_cast<std::uint32_t>(i);
+        else if (!std::strcmp(rest, "dwellCount") && asInt(v, i))
+            s.dwellCount[n] = static_cast<std::uint32_t>(i);
+        else if (!std::strcmp(rest, "subframe") && asBool(v, b))
+            s.subframe[n] = b;
+        else if (!std::strcmp(rest, "digitalGain") && asFloat(v, f))
+            s.digitalGain[n] = f;
+        else if (!std::strcmp(rest, "digitalOffset") && asFloat(v, f))
+            s.digitalOffset[n] = f;
+        return;
+    }
+    n = presetOf(path, ".system.settings.tdrift.p", rest);
+    if (n >= 0) {
+        SDriftModel& d = s.drift[n];
+        if (!std::strcmp(rest, "enabled") && asBool(v, b))
+            d.enabled = b;
+        else if (std::int32_t* field = driftInt(d, rest); field && asInt(v, i))
+            *field = static_cast<std::int32_t>(i);
+        else if (float* value32 = driftFloat(d, rest); value32 && asFloat(v, f))
+            *value32 = f;
+    }
+}
+
+void CKDWEmulatorDevice::Close() {
+    // The acquisition stops before the tree goes: the thread never writes to a freed handle.
+    StopContinuous();
+    if (m_tree) {
+        resDestroy(m_tree);
+        m_tree = nullptr;
+    }
+    m_commIsOpen = false;
+    m_videoIsOpen = false;
+}
+
+bool CKDWEmulatorDevice::EnumFormats(tyx::TArray<SFormat>& formats) {
+    formats.clear();
+    formats.push_back(SFormat(0, 0, tyx::pixelGrayscale));
+    return true;
+}
+
+bool CKDWEmulatorDevice::SetFrameSize(std::uint16_t width, std::uint16_t height, tyx::SGuid pixelType,
+                                      ETapGeometry tap) {
+    tyx::logger().WriteLine("CKDWEmulatorDevice::SetFrameSize(%u, %u, \"%s\")", static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), tyx::PixelTypeToString(pixelType).c_str());
+    if (!tyx::IsPixelBaseType(pixelType, tyx::pixelGrayscale))
+        return false;
+    {
+        std::lock_guard<std::mutex> guard(m_frameLock);
+        m_width = width;
+        m_height = height;
+        m_pixelType = pixelType;
+        m_tapGeometry = tap;
+    }
+    if (m_videoIsOpen && m_thread.joinable()) {
+        FrameCallback callback = nullptr;
+        void* context = nullptr;
+        {
+            std::lock_guard<std::mutex> guard(m_frameLock);
+            callback = m_callback;
+            context = m_context;
+        }
+        StopContinuous();
+        StartContinuous(callback, context);
+    }
+    return true;
+}
+
+bool CKDWEmulatorDevice::GetFrameSize(std::uint16_t& width, std::uint16_t& height, tyx::SGuid& pixelType,
+                                      ETapGeometry& tap) {
+    std::lock_guard<std::mutex> guard(m_frameLock);
+    width = m_width;
+    height = m_height;
+    pixelType = m_pixelType;
+    tap = m_tapGeometry;
+    return true;
+}
+
+void CKDWEmulatorDevice::GetContinuousCallback(FrameCallback& callback, void*& context) {
+    std::lock_guard<std::mutex> guard(m_frameLock);
+    if (m_callback) {
+        callback = m_callback;
+        context = m_context;
+    } else {
+        callback = m_pausedCallback;
+        context = m_pausedContext;
+    }
+}
+
+bool CKDWEmulatorDevice::continuousRunning() {
+    std::lock_guard<std::mutex> guard(m_frameLock);
+    return m_callback != nullptr;
+}
+
+bool CKDWEmulatorDevice::continuousPaused() {
+    std::lock_guard<std::mutex> guard(m_frameLock);
+    return m_pausedCallback != nullptr;
+}
+
+bool CKDWEmulatorDevice::StartContinuous(FrameCallback callback, void* context) {
+    if (m_thread.joinable())
+        return false;
+    {
+        std::lock_guard<std::mutex> guard(m_frameLock);
+        m_callback = callback;
+        m_context = context;
+    }
+    m_stopEvent.Reset();
+    return m_thread.Create(tyx::delegate<void()>::FromLamda([this] { ContinuousProc(); }));
+}
+
+bool CKDWEmulatorDevice::StopContinuous() {
+    if (!m_thread.joinable())
+        return false;
+    m_stopEvent.Signal();
+    m_thread.Join();
+    std::lock_guard<std::mutex> guard(m_frameLock);
+    m_callback = nullptr;
+    m_context = nullptr;
+    return true;
+}
+
+bool CKDWEmulatorDevice::PauseContinuous() {
+    if (!m_thread.joinable())
+        return false;
+    {
+        std::lock_guard<std::mutex> guard(m_frameLock);
+        m_pausedCallback = m_callback;
+        m_pausedContext = m_context;
+    }
+    return StopContinuous();
+}
+
+bool CKDWEmulatorDevice::ResumeContinuous() {
+    FrameCallback callback = nullptr;
+    void* context = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(m_frameLock);
+        callback = m_pausedCallback;
+        context = m_pausedContext;
+    }
+    if (m_thread.joinable() || !callback)
+        return false;
+    const bool started = StartContinuous(callback, context);
+    std::lock_guard<std::mutex> guard(m_frameLock);
+    m_pausedCallback = nullptr;
+    m_pausedContext = nullptr;
+    return started;
+}
+
+// Zeroed 16-bit frames of the current size, one per frame period of the active preset (30 frames
+// a second while the tree gives none), until the stop event.
+void CKDWEmulatorDevice::ContinuousProc() {
+    std::vector<std::uint16_t> frame;
+    auto next = std::chrono::steady_clock::now();
+    for (;;) {
+        FrameCallback callback = nullptr;
+        void* context = nullptr;
+        std::size_t pixels = 0;
+        {
+            std::lock_guard<std::mutex> guard(m_frameLock);
+            callback = m_callback;
+            context = m_context;
+            pixels = static_cast<std::size_t>(m_width) * m_height;
+        }
+        std::uint32_t frameWidth = 0;
+        {
+            std::lock_guard<std::mutex> guard(m_settingsLock);
+            frameWidth = m_settings.frameWidth[m_settings.activePreset];
+        }
+        const double seconds = frameWidth ? frameWidth / kClockHz : 1.0 / 30.0;
+        next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(seconds));
+        const auto now = std::chrono::steady_clock::now();
+        if (next < now)
+            next = now;
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next - now).count();
+        if (m_stopEvent.Wait(static_cast<std::uint32_t>(wait)))
+            return;
+        frame.assign(pixels, 0);
+        if (callback)
+            callback(context, frame.data(), static_cast<std::uint32_t>(pixels * sizeof(std::uint16_t)));
+        ++m_frames;
+    }
+}
+
+} // namespace tyx::cam

@@ -1,0 +1,139 @@
+#pragma once
+// tyx::cam::CKDWEmulatorDevice, the emulated Kdw camera: a device of the interface "KDWEmu" whose
+// resource tree is a database image of the plug-in's archive, opened from an in-memory file system
+// (MemVFS.h) so that nothing reaches the disk, and whose acquisition thread paces frames at the
+// active preset's frame rate.
+//
+// The device parameter "Model" (0 to 4) picks the image: 0 the generic image "kdw.resdb", 1 to 4
+// the images of the further emulated models, named after their model names (kKDWEmulatorModels,
+// lower case). Each device has a file system of its own, registered under "kdwemu-mem" or the
+// next free "kdwemu-mem-N", so that devices open at once never share files.
+//
+// Threads: the opening thread, the acquisition thread and whatever thread writes to the tree (the
+// value-set callback runs there) share the cached settings, which one small lock guards, and the
+// properties, which are atomics (the chamber-profile text has the lock too).
+#include "MemVFS.h"
+
+#include "tyx/Sync.h"
+#include "tyx/Thread.h"
+#include "tyx/cam/Device.h"
+
+#include "restree/ResTree.h"
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+namespace tyx::cam {
+
+// The drift model of one preset, read from ".system.settings.tdrift.pN.".
+struct SDriftModel {
+    bool enabled = false;
+    std::int32_t order = 0;
+    std::int32_t gorder = 0;
+    std::int32_t model = 0;
+    float TS[2] = {};
+    float C[7] = {};
+    float G[7] = {};
+    float r = 0;
+    float b = 0;
+    float f = 0;
+};
+
+// The cached acquisition settings of the four presets.
+struct SEmulatorSettings {
+    std::uint8_t sequencingMode = 0; // 0 single preset, 1 preset sequencing, 2 superframing
+    std::uint32_t frameWidth[4] = {};
+    std::uint32_t integrationWidth[4] = {};
+    std::uint32_t dwellCount[4] = {};
+    bool subframe[4] = {};
+    std::uint8_t activePreset = 0; // always 0 to 3
+    float digitalGain[4] = {};
+    float digitalOffset[4] = {};
+    SDriftModel drift[4];
+};
+
+class CKDWEmulatorDevice : public IDevice {
+public:
+    // The file-system base name and the camera clock of every image.
+    static constexpr const char* kVfsBaseName = "kdwemu-mem";
+    static constexpr double kClockHz = 6250000.0;
+
+    CKDWEmulatorDevice();
+    ~CKDWEmulatorDevice() override;
+    CKDWEmulatorDevice(const CKDWEmulatorDevice&) = delete;
+    CKDWEmulatorDevice& operator=(const CKDWEmulatorDevice&) = delete;
+
+    bool Open(const SDeviceInfo& info, std::uint32_t mode) override;
+    bool videoOpen() override { return m_videoIsOpen.load(); }
+    bool commOpen() override { return m_commIsOpen.load(); }
+    void Close() override;
+    resSResTree* GetResTree() override { return m_tree; }
+    bool EnumFormats(tyx::TArray<SFormat>& formats) override;
+    bool SetFrameSize(std::uint16_t width, std::uint16_t height, tyx::SGuid pixelType,
+                      ETapGeometry tap) override;
+    bool GetFrameSize(std::uint16_t& width, std::uint16_t& height, tyx::SGuid& pixelType,
+                      ETapGeometry& tap) override;
+    using IDevice::GetFrameSize;
+    void GetContinuousCallback(FrameCallback& callback, void*& context) override;
+    bool continuousRunning() override;
+    bool continuousPaused() override;
+    bool StartContinuous(FrameCallback callback, void* context) override;
+    bool StopContinuous() override;
+    bool PauseContinuous() override;
+    bool ResumeContinuous() override;
+
+    // The in-memory file name of a model's image ("/kdw.resdb" for 0), empty outside 0 to 4.
+    static tyx::CString ImageFileName(int model);
+
+    // Installed with resSetValueSetCallbackVoid; forwards to ValueSetCallback of the device in
+    // context.
+    static void staticValueSetCallback(void* tree, const char* path, const resSValue* value, void* context);
+    // Keeps the cached settings and drift models in step with a write to the tree.
+    void ValueSetCallback(void* tree, const char* path, const resSValue* value);
+
+    // A copy of the cached settings.
+    SEmulatorSettings settings() const;
+    // The file system (for tests and for the name the tree was opened with).
+    SVFS& vfs() { return m_vfs; }
+    // Frames the acquisition thread has delivered since the device was made.
+    std::uint64_t frameCount() const { return m_frames.load(); }
+
+private:
+    void ReadSettings();
+    void ContinuousProc();
+    void AddProperties();
+
+    resSResTree* m_tree = nullptr;
+    std::atomic<bool> m_commIsOpen{false};
+    std::atomic<bool> m_videoIsOpen{false};
+
+    // Frame size and callbacks: changed by the configuring thread only, read by the acquisition
+    // thread under m_frameLock.
+    mutable std::mutex m_frameLock;
+    std::uint16_t m_width = 0;
+    std::uint16_t m_height = 0;
+    tyx::SGuid m_pixelType;
+    ETapGeometry m_tapGeometry = tap1X_1Y;
+    FrameCallback m_callback = nullptr;
+    void* m_context = nullptr;
+    FrameCallback m_pausedCallback = nullptr;
+    void* m_pausedContext = nullptr;
+    tyx::CThread m_thread;
+    tyx::CEvent m_stopEvent{false, true};
+    std::atomic<std::uint64_t> m_frames{0};
+
+    mutable std::mutex m_settingsLock;
+    SEmulatorSettings m_settings;
+
+    SVFS m_vfs;
+
+    std::atomic<bool> m_recordStart{false};
+    std::atomic<std::int32_t> m_pattern{0};
+    std::atomic<float> m_blackbodyTemp1{30.0f};
+    std::atomic<float> m_blackbodyTemp2{90.0f};
+    std::atomic<bool> m_ssdTransfer{false};
+    tyx::CString m_chamberProfileText; // under m_settingsLock
+};
+
+} // namespace tyx::cam
