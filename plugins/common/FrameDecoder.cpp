@@ -99,6 +99,16 @@ bool EndsWithEndOfImage(const std::uint8_t* data, std::size_t size) {
     return size >= 2 && data[size - 2] == 0xFF && data[size - 1] == 0xD9;
 }
 
+// Whether a JPEG-LS stream holds its end-of-image marker, padding behind it allowed. Coded data
+// never holds one (a 0xFF byte there is followed by one below 0x80), so a stream without it was
+// cut short, and CharLS can take seconds over a stream cut at some points before it refuses it.
+bool HoldsEndOfImage(const std::uint8_t* data, std::size_t size) {
+    for (std::size_t i = size; i >= 2; --i)
+        if (data[i - 2] == 0xFF && data[i - 1] == 0xD9)
+            return true;
+    return false;
+}
+
 } // namespace
 
 CFrameDecoder::CFrameDecoder(std::string owner) : m_owner(std::move(owner)) {}
@@ -129,6 +139,10 @@ CFrameDecoder::SFrame CFrameDecoder::Decoded(std::size_t bytes, std::uint32_t wi
 
 CFrameDecoder::SFrame CFrameDecoder::DecodeJpegLs(const std::uint8_t* data, std::size_t size) {
     m_decoded = 0;
+    if (data == nullptr || !HoldsEndOfImage(data, size)) {
+        LogDropped("JPEG-LS", size, kUndecodable);
+        return {};
+    }
     charls_jpegls_decoder* decoder = charls_jpegls_decoder_create();
     if (decoder == nullptr)
         return {};

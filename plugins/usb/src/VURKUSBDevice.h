@@ -4,10 +4,20 @@
 // extension-unit tunnel, the video side a libuvc stream. CVURKUSBDeviceLinux implements the libuvc
 // operations.
 //
+// Frames of the uncompressed formats reach the frame callback as libuvc hands them, without a
+// copy. Compressed frames are decoded first, on libuvc's streaming thread, so that the callback
+// receives uncompressed pixels of the stored frame size, rows top first without padding:
+// - "Quelm IR (MJLS)": 2 bytes a pixel (16-bit samples, host byte order), followed by the four
+//   bytes that the camera sends before each JPEG-LS stream, kept behind the image;
+// - "Quelm Screen (MJPG)": 3 bytes a pixel, red first.
+// A frame that does not decode, or whose image is not the stored size and sample width, is
+// dropped (the first of a stream whose size is wrong is logged).
+//
 // Locks: the device lock guards the tunnel's reply, the libuvc state and the frame rate; the
 // resource tree may call the tunnel from its own threads. The stream lock serialises starting,
 // stopping and restarting the stream. A restart never holds the device lock, because stopping
 // joins libuvc's streaming thread, whose frame callback may read "/FrameRate".
+#include "FrameDecoder.h"
 #include "Tunnel.h"
 
 #include "restree/ResTree.h"
@@ -121,6 +131,10 @@ protected:
 
 private:
     static void OnFrame(uvc_frame_t* frame, void* user);
+    // On libuvc's streaming thread: a compressed frame decoded and handed to the callback.
+    void DeliverDecoded(const std::uint8_t* frame, std::size_t bytes, FrameCallback callback);
+    // Readies the decoder for the stored pixel type and size before a stream starts.
+    void PrepareDecoder();
     // Releases the handle, the device and the context that are set; device lock held.
     void ReleaseCamera();
 
@@ -130,6 +144,13 @@ private:
     uvc_context_t* m_uvcContext = nullptr;
     uvc_stream_ctrl_t* m_stream = nullptr; // stream lock
     std::atomic<bool> m_firstStart{true};
+    // What the streaming thread decodes: set before a stream starts, read only by its thread.
+    enum class ECompressed { none, mjls, mjpg };
+    ECompressed m_compressed = ECompressed::none;
+    std::uint16_t m_decodedWidth = 0;
+    std::uint16_t m_decodedHeight = 0;
+    common::CFrameDecoder m_decoder{"CVURKUSBDevice"};
+    bool m_decodeDropLogged = false;
 };
 
 } // namespace tyx::cam

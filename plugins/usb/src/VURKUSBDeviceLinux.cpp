@@ -12,6 +12,15 @@
 
 namespace tyx::cam {
 
+namespace {
+
+// The camera's bytes ahead of each JPEG-LS stream, kept behind the decoded image.
+constexpr std::size_t kMjlsPrefixBytes = 4;
+constexpr std::uint32_t kMjlsPixelBytes = 2;
+constexpr std::uint32_t kMjpgPixelBytes = 3;
+
+} // namespace
+
 CVURKUSBDeviceLinux::~CVURKUSBDeviceLinux() {
     Close();
 }
@@ -146,6 +155,8 @@ bool CVURKUSBDeviceLinux::StartStream(FrameCallback callback, void* context) {
         delete record;
         return false;
     }
+    // The streaming thread starts after this, and has ended before the next start.
+    PrepareDecoder();
     m_stream = record;
     m_context = context;
     m_callback = callback;
@@ -178,9 +189,61 @@ void CVURKUSBDeviceLinux::StopStream() {
 
 void CVURKUSBDeviceLinux::OnFrame(uvc_frame_t* frame, void* user) {
     auto* device = static_cast<CVURKUSBDeviceLinux*>(user);
-    // Frames go on as libuvc hands them, without a copy.
-    if (FrameCallback callback = device->m_callback.load())
+    FrameCallback callback = device->m_callback.load();
+    if (!callback)
+        return;
+    // Uncompressed frames go on as libuvc hands them, without a copy.
+    if (device->m_compressed == ECompressed::none)
         callback(device->m_context.load(), frame->data, static_cast<std::uint32_t>(frame->data_bytes));
+    else
+        device->DeliverDecoded(static_cast<const std::uint8_t*>(frame->data), frame->data_bytes, callback);
+}
+
+void CVURKUSBDeviceLinux::PrepareDecoder() {
+    m_compressed = ECompressed::none;
+    if (m_pixelType == common::guidMJLSIR)
+        m_compressed = ECompressed::mjls;
+    else if (m_pixelType == common::guidMJPGScreen)
+        m_compressed = ECompressed::mjpg;
+    if (m_compressed == ECompressed::none)
+        return;
+    // The stream's own copy of the size: a new frame size is stored while the old stream runs.
+    const bool mjls = m_compressed == ECompressed::mjls;
+    m_decodedWidth = static_cast<std::uint16_t>(m_width);
+    m_decodedHeight = static_cast<std::uint16_t>(m_height);
+    m_decoder.SetFrameSize(m_decodedWidth, m_decodedHeight, mjls ? kMjlsPixelBytes : kMjpgPixelBytes, mjls);
+    m_decodeDropLogged = false;
+}
+
+void CVURKUSBDeviceLinux::DeliverDecoded(const std::uint8_t* frame, std::size_t bytes,
+                                         FrameCallback callback) {
+    common::CFrameDecoder::SFrame decoded;
+    std::uint32_t pixelBytes = kMjpgPixelBytes;
+    if (m_compressed == ECompressed::mjls) {
+        pixelBytes = kMjlsPixelBytes;
+        // The decoded image starts the frame; the camera's four bytes follow it.
+        if (bytes >= kMjlsPrefixBytes &&
+            !m_decoder.DecodeJpegLs(frame + kMjlsPrefixBytes, bytes - kMjlsPrefixBytes) &&
+            m_decoder.decodedBytes() != 0)
+            decoded = m_decoder.AppendChunk(frame, kMjlsPrefixBytes);
+    } else {
+        decoded = m_decoder.DecodeJpeg(frame, bytes);
+    }
+    if (!decoded)
+        return;
+    if (decoded.width != m_decodedWidth || decoded.height != m_decodedHeight ||
+        decoded.image != std::uint64_t(m_decodedWidth) * m_decodedHeight * pixelBytes) {
+        if (!m_decodeDropLogged) {
+            m_decodeDropLogged = true;
+            tyx::logger().WriteLine(
+                "CVURKUSBDevice::OnFrame: frame of %u x %u pixels (%u bytes) dropped: the "
+                "frame size is %u x %u.",
+                unsigned(decoded.width), unsigned(decoded.height), unsigned(decoded.image),
+                unsigned(m_decodedWidth), unsigned(m_decodedHeight));
+        }
+        return;
+    }
+    callback(m_context.load(), const_cast<std::uint8_t*>(decoded.data), decoded.size);
 }
 
 } // namespace tyx::cam

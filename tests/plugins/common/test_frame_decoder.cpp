@@ -3,11 +3,9 @@
 // too large or damaged give nothing.
 #include "FrameDecoder.h"
 
-#include <charls/charls.h>
-#include <gtest/gtest.h>
+#include "tyx/test/EncodedFrames.h"
 
-#include <cstdio> // jpeglib.h needs FILE
-#include <jpeglib.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -33,35 +31,11 @@ Bytes Samples(std::uint32_t width, std::uint32_t height, int bits) {
 }
 
 Bytes JpegLs(const Bytes& samples, std::uint32_t width, std::uint32_t height, int bits) {
-    return charls::jpegls_encoder::encode(samples, charls::frame_info{width, height, bits, 1});
+    return tyx::test::EncodeJpegLs(samples, width, height, bits);
 }
 
-// A JPEG of smooth RGB rows (components 3) or grey rows (1), at quality 95.
 Bytes Jpeg(const Bytes& pixels, std::uint32_t width, std::uint32_t height, int components) {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr error{};
-    info.err = jpeg_std_error(&error);
-    jpeg_create_compress(&info);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &out, &size);
-    info.image_width = width;
-    info.image_height = height;
-    info.input_components = components;
-    info.in_color_space = components == 3 ? JCS_RGB : JCS_GRAYSCALE;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 95, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    while (info.next_scanline < height) {
-        JSAMPROW row =
-            const_cast<std::uint8_t*>(pixels.data()) + std::size_t(info.next_scanline) * width * components;
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    Bytes stream(out, out + size);
-    std::free(out);
-    return stream;
+    return tyx::test::EncodeJpeg(pixels, width, height, components);
 }
 
 Bytes Smooth(std::uint32_t width, std::uint32_t height, int components) {
@@ -89,18 +63,26 @@ TEST(FrameDecoder, JpegLsGivesTheEncodedSamplesWithinTheFrameSize) {
         int bits;
         std::uint16_t frameWidth, frameHeight;
         bool decoded;
+        std::size_t removed = 0; // bytes cut off the stream's end
+        bool halved = false;     // only its first half kept
+        std::size_t padding = 0; // zero bytes behind the stream
     } cases[] = {
         {"16-bit samples of the frame size", 64, 48, 14, 64, 48, true},
         {"8-bit samples, one byte each", 64, 48, 8, 64, 48, true},
         {"a smaller image fits", 32, 16, 12, 64, 48, true},
         {"a larger image is refused", 65, 48, 12, 64, 48, false},
         {"no frame size set", 8, 8, 12, 0, 0, false},
+        {"zero padding behind the end", 64, 48, 12, 64, 48, true, 0, false, 16},
+        {"cut in the middle of its data", 64, 48, 12, 64, 48, false, 0, true},
+        {"cut before its end marker", 64, 48, 12, 64, 48, false, 2},
     };
     for (const auto& c : cases) {
         CFrameDecoder decoder("test");
         decoder.SetFrameSize(c.frameWidth, c.frameHeight, 2, false);
         const Bytes samples = Samples(c.width, c.height, c.bits);
-        const Bytes stream = JpegLs(samples, c.width, c.height, c.bits);
+        Bytes stream = JpegLs(samples, c.width, c.height, c.bits);
+        stream.resize(c.halved ? stream.size() / 2 : stream.size() - c.removed);
+        stream.resize(stream.size() + c.padding, 0);
         const CFrameDecoder::SFrame frame = decoder.DecodeJpegLs(stream.data(), stream.size());
         ASSERT_EQ(bool(frame), c.decoded) << c.what;
         if (!frame)

@@ -40,7 +40,7 @@ struct CUvcDouble::SCamera {
     // The stream of the camera's open handle.
     std::thread stream;
     bool stop = false;
-    std::vector<std::uint8_t> frame = std::vector<std::uint8_t>(64, 0x5a);
+    std::vector<std::vector<std::uint8_t>> payloads{std::vector<std::uint8_t>(64, 0x5a)};
 
     ~SCamera() {
         endpoint.reset();
@@ -83,6 +83,8 @@ CUvcDouble::~CUvcDouble() {
 std::unique_ptr<CUvcDouble::SCamera> CUvcDouble::MakeCamera(const SCameraSetup& setup) {
     auto camera = std::make_unique<SCamera>();
     camera->setup = setup;
+    if (!setup.payloads.empty())
+        camera->payloads = setup.payloads;
     if (setup.otherUnitFirst) {
         uvc_extension_unit_t other{};
         other.bUnitID = 2;
@@ -409,10 +411,11 @@ struct SCalls {
         camera->stop = false;
         camera->stream = std::thread([camera, callback, user] {
             std::unique_lock<std::mutex> lock(gDouble->m_lock);
-            while (!camera->stop) {
+            for (std::size_t sent = 0; !camera->stop; ++sent) {
+                std::vector<std::uint8_t>& payload = camera->payloads[sent % camera->payloads.size()];
                 uvc_frame_t frame{};
-                frame.data = camera->frame.data();
-                frame.data_bytes = camera->frame.size();
+                frame.data = payload.data();
+                frame.data_bytes = payload.size();
                 lock.unlock();
                 callback(&frame, user);
                 lock.lock();

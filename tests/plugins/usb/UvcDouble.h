@@ -50,6 +50,8 @@ struct SCameraSetup {
     int controlLength = 256;
     bool heldElsewhere = false; // uvc_open fails with UVC_ERROR_BUSY
     std::vector<SFormatSetup> formats;
+    // The payloads the stream sends, one a frame, in turn and over again; empty: 64 bytes of 0x5a.
+    std::vector<std::vector<std::uint8_t>> payloads;
 };
 
 class CUvcDouble {
