@@ -22,7 +22,8 @@ library's export macro (tyx/Export.h and its siblings). The rule, for every dyna
   (the class, function or variable) must be declared with the library's export macro in one of
   its public headers (the .h and .hpp files under include/, internal/ folders excluded). Templates
   marked with the macro count, so their instantiations and members do too.
-- A plug-in shows only the names of its table (its entry and, for test plug-ins, their probes).
+- A plug-in shows only the names of its table (its entry and, for test plug-ins, their probes),
+  and the weak copies of the standard library's inline statics and templates.
 - The linker's own markers (_edata, _end, __bss_start) are no exports and are passed over.
 
 A library of the table that is not built is reported and fails the check: the table and the
@@ -222,13 +223,16 @@ def check_library(path, macro, roots, namespaces, source_dir, suite):
 def check_plugin(path, allowed):
     """A name of the table, or (a table entry ending in "*") a name it begins, with the vtable and
     type information of such a class: a camera plug-in shows the controller classes that its UI
-    plug-in casts to."""
+    plug-in casts to. Vague-linkage copies of the standard library's inline statics and templates
+    pass as they do for libraries: its headers give them default visibility."""
     failures = []
     for kind, name in dynamic_symbols(path):
         if name in LINKER_MARKERS:
             continue
         bare = DECORATIONS.sub("", name)
         if bare in allowed or any(a.endswith("*") and bare.startswith(a[:-1]) for a in allowed):
+            continue
+        if kind in WEAK_TYPES and strip_return_type(bare).startswith(("std::", "__gnu_cxx::")):
             continue
         failures.append(f"{kind} {name}")
     return failures
