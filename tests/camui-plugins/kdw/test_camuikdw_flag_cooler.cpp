@@ -1,0 +1,212 @@
+// The flag and cooler panels of the Setup tab over CKDWSDKMock behind the controller double: reads
+// guided by the flag capabilities and by the cooler type, the once-a-second temperature polls
+// (started and stopped with the panel, skipping ticks while a poll is held), the flag state and
+// cooler switch written at once, and the desired flag temperature and the cooler's settings
+// written only on demand.
+#include "KdwUiPanelDoubles.h"
+
+#include "kdw/kdwSDK.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+using tyx::cam::test::SPanelFixture;
+using Log = std::vector<std::string>;
+using kdw::test::Describe;
+
+namespace {
+
+// Waits for a model's full read to end.
+template <class Model> bool Refreshed(Model* model) {
+    model->refresh();
+    return QTest::qWaitFor([model] { return model->hasRefreshed() && !model->refreshing(); }, 10000);
+}
+
+// The poll timer of a model.
+QTimer* PollTimer(QObject* model) {
+    return model->findChild<QTimer*>();
+}
+
+} // namespace
+
+class TestKdwFlagCooler : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(m_sandbox.valid()); }
+
+    void flagReadFollowsTheCapabilities_data() {
+        QTest::addColumn<bool>("present");
+        QTest::addColumn<bool>("cooled");
+        QTest::addColumn<Log>("calls");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<float>("current");
+        QTest::addColumn<float>("desired");
+        QTest::newRow("no flag") << false << true << Log() << 0 << false << 0.0f << 0.0f;
+        QTest::newRow("flag without cooler")
+            << true << false << Log{"GetFlagState"} << 1 << false << 0.0f << 0.0f;
+        QTest::newRow("flag with cooler")
+            << true << true
+            << Log{"GetFlagState", "GetFlagCoolerEnabled", "GetFlagTemperature", "GetFlagDesiredTemperature"}
+            << 1 << true << 31.5f << 25.0f;
+    }
+    void flagReadFollowsTheCapabilities() {
+        QFETCH(bool, present);
+        QFETCH(bool, cooled);
+        QFETCH(Log, calls);
+        SPanelFixture f;
+        f.camera->flagPresent = present;
+        f.camera->flagCooled = cooled;
+        f.camera->flagState = 1;
+        f.camera->flagCoolerEnabled = true;
+        f.camera->flagTemperature = 31.5f;
+        f.camera->flagDesiredTemperature = 25.0f;
+        FlagSettingsModel* flag = f.MakeConfigured().flagSettings();
+        f.camera->Clear();
+        QSignalSpy stateChanged(flag, &FlagSettingsModel::selectedFlagStateIndexChanged);
+        QVERIFY(Refreshed(flag));
+        QCOMPARE(f.camera->Operations(), calls);
+        QFETCH(int, state);
+        QFETCH(bool, enabled);
+        QFETCH(float, current);
+        QFETCH(float, desired);
+        QCOMPARE(flag->selectedFlagStateIndex(), state);
+        QCOMPARE(flag->coolerEnabled(), enabled);
+        QCOMPARE(flag->currentFlagTemperature(), current);
+        QCOMPARE(flag->desiredFlagTemperature(), desired);
+        // Applied whole, changed or not.
+        QCOMPARE(stateChanged.count(), 1);
+        QVERIFY(flag->desiredSetWasValid());
+    }
+
+    void failedFlagReadsFallBack() {
+        SPanelFixture f;
+        f.camera->flagPresent = true;
+        f.camera->flagCooled = true;
+        f.camera->flagState = 1;
+        f.camera->flagCoolerEnabled = true;
+        f.camera->flagTemperature = 31.5f;
+        f.camera->flagDesiredTemperature = 25.0f;
+        FlagSettingsModel* flag = f.MakeConfigured().flagSettings();
+        QVERIFY(Refreshed(flag));
+        QCOMPARE(flag->selectedFlagStateIndex(), 1);
+        f.camera->failures = {"GetFlagState", "GetFlagCoolerEnabled", "GetFlagTemperature",
+                              "GetFlagDesiredTemperature"};
+        QVERIFY(Refreshed(flag));
+        QCOMPARE(flag->selectedFlagStateIndex(), 0);
+        QCOMPARE(flag->coolerEnabled(), false);
+        QCOMPARE(flag->currentFlagTemperature(), 0.0f);
+        QCOMPARE(flag->desiredFlagTemperature(), 0.0f);
+    }
+
+    void thePollFollowsThePanel() {
+        SPanelFixture f; // no flag: the poll still asks for the temperature
+        f.camera->flagTemperature = 12.5f;
+        FlagSettingsModel* flag = f.MakeConfigured().flagSettings();
+        f.camera->Clear();
+        QElapsedTimer shown;
+        shown.start();
+        flag->setVisible(true);
+        QVERIFY(flag->polling());
+        QCOMPARE(f.camera->Count("GetFlagTemperature"), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(flag->currentFlagTemperature() == 12.5f, 10000);
+        QVERIFY(shown.elapsed() >= FlagSettingsModel::kPollIntervalMs - 50);
+        QCOMPARE(f.camera->Operations(), Log{"GetFlagTemperature"});
+        // A failed poll changes nothing.
+        f.camera->failures = {"GetFlagTemperature"};
+        f.camera->flagTemperature = 40.0f;
+        QSignalSpy current(flag, &FlagSettingsModel::currentFlagTemperatureChanged);
+        QTRY_VERIFY_WITH_TIMEOUT(f.camera->Count("GetFlagTemperature") >= 2, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.camera->Calls().empty(), 10000);
+        QCOMPARE(flag->currentFlagTemperature(), 12.5f);
+        QCOMPARE(current.count(), 0);
+        // Hiding stops it at once; the Setup tab's stop does the same while the panel stays shown.
+        flag->setVisible(false);
+        QVERIFY(!flag->polling());
+        flag->setVisible(true);
+        QVERIFY(flag->polling());
+        flag->setPolling(false);
+        QVERIFY(!flag->polling());
+        QVERIFY(flag->visible());
+        flag->setPolling(true);
+        QVERIFY(flag->polling());
+    }
+
+    void aHeldPollSkipsTicks() {
+        SPanelFixture f;
+        f.camera->flagTemperature = 20.0f;
+        FlagSettingsModel* flag = f.MakeConfigured().flagSettings();
+        f.camera->Clear();
+        f.camera->gate.Arm("GetFlagTemperature");
+        QSignalSpy ticks(PollTimer(flag), &QTimer::timeout);
+        flag->setVisible(true);
+        // The timer ticks on this thread's event loop, so the wait keeps it running.
+        QVERIFY(QTest::qWaitFor([&f] { return f.camera->gate.WaitEntered(std::chrono::milliseconds(0)); },
+                                10000));
+        QTRY_VERIFY_WITH_TIMEOUT(ticks.count() >= 4, 10000);
+        // One poll on the pool, however many ticks went by.
+        QCOMPARE(f.camera->Count("GetFlagTemperature"), 1);
+        f.camera->gate.Open();
+        QTRY_VERIFY_WITH_TIMEOUT(flag->currentFlagTemperature() == 20.0f, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.camera->Count("GetFlagTemperature") >= 2, 10000);
+        flag->setVisible(false);
+    }
+
+    void flagSettersWriteTheCamera() {
+        SPanelFixture f;
+        FlagSettingsModel* flag = f.MakeConfigured().flagSettings();
+        f.camera->Clear();
+        QSignalSpy state(flag, &FlagSettingsModel::selectedFlagStateIndexChanged);
+        // The same state sends nothing.
+        flag->setSelectedFlagStateIndex(0);
+        QCOMPARE(f.camera->Operations(), Log());
+        // A refused state is still shown.
+        f.camera->failures = {"SetFlagState"};
+        flag->setSelectedFlagStateIndex(1);
+        QCOMPARE(f.camera->Arguments("SetFlagState"), Log{Describe(static_cast<unsigned char>(1))});
+        QCOMPARE(flag->selectedFlagStateIndex(), 1);
+        QCOMPARE(state.count(), 1);
+        // The cooler switch is kept only when the camera took it.
+        QSignalSpy enabled(flag, &FlagSettingsModel::coolerEnabledChanged);
+        f.camera->failures = {"SetFlagCoolerEnabled"};
+        flag->setCoolerEnabled(true);
+        QCOMPARE(f.camera->Arguments("SetFlagCoolerEnabled"), Log{Describe(true)});
+        QVERIFY(!flag->coolerEnabled());
+        QCOMPARE(enabled.count(), 0);
+        f.camera->failures.clear();
+        flag->setCoolerEnabled(true);
+        QVERIFY(flag->coolerEnabled());
+        QCOMPARE(enabled.count(), 1);
+        QCOMPARE(f.camera->Count("SetFlagCoolerEnabled"), 2);
+    }
+
+    void theDesiredTemperatureIsWrittenOnApply() {
+        SPanelFixture f;
+        FlagSettingsModel* flag = f.MakeConfigured().flagSettings();
+        f.camera->Clear();
+        QSignalSpy valid(flag, &FlagSettingsModel::desiredSetWasValidChanged);
+        flag->setDesiredFlagTemperature(18.5f);
+        QCOMPARE(f.camera->Operations(), Log());
+        f.camera->failures = {"SetFlagDesiredTemperature"};
+        flag->applyDesiredFlagTemperature();
+        QCOMPARE(f.camera->Arguments("SetFlagDesiredTemperature"), Log{Describe(18.5f)});
+        QVERIFY(!flag->desiredSetWasValid());
+        QCOMPARE(valid.count(), 1);
+        // The view resets the flag as the user edits again.
+        flag->setDesiredSetWasValid(true);
+        f.camera->failures.clear();
+        flag->applyDesiredFlagTemperature();
+        QVERIFY(flag->desiredSetWasValid());
+        // Signalled on every apply.
+        QCOMPARE(valid.count(), 3);
+    }
+
+private:
+    tyx::cam::test::CUiSandbox m_sandbox{"camuikdw-flag-cooler"};
+};
+
+QTEST_GUILESS_MAIN(TestKdwFlagCooler)
+#include "test_camuikdw_flag_cooler.moc"
