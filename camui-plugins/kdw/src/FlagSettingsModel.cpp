@@ -6,9 +6,18 @@
 
 #include "kdw/kdwSDK.h"
 
-FlagSettingsModel::FlagSettingsModel(QObject* parent) : SettingsModel(parent), m_pollTimer(this) {
-    m_pollTimer.setInterval(kPollIntervalMs);
-    connect(&m_pollTimer, &QTimer::timeout, this, &FlagSettingsModel::timeoutTemperatureUpdateTimer);
+FlagSettingsModel::FlagSettingsModel(QObject* parent) : SettingsModel(parent), m_poll(this, kPollIntervalMs) {
+    m_poll.connect(
+        [this] {
+            void* const handle = sdkHandle();
+            return [handle] { return Poll(handle); };
+        },
+        [this](const TemperatureUpdateResult& result) {
+            if (!result.valid)
+                return;
+            m_currentFlagTemperature = result.temperature;
+            emit currentFlagTemperatureChanged();
+        });
 }
 
 FlagSettingsModel::~FlagSettingsModel() = default;
@@ -68,24 +77,7 @@ void FlagSettingsModel::visibleSet(bool visible) {
 }
 
 void FlagSettingsModel::setPolling(bool on) {
-    if (on && !m_pollTimer.isActive())
-        m_pollTimer.start();
-    else if (!on)
-        m_pollTimer.stop();
-}
-
-void FlagSettingsModel::timeoutTemperatureUpdateTimer() {
-    // A camera slower than the period keeps one poll on the pool, not one per tick.
-    if (m_poll.running())
-        return;
-    void* const handle = sdkHandle();
-    m_poll.start([handle] { return Poll(handle); },
-                 [this](const TemperatureUpdateResult& result) {
-                     if (!result.valid)
-                         return;
-                     m_currentFlagTemperature = result.temperature;
-                     emit currentFlagTemperatureChanged();
-                 });
+    m_poll.setRunning(on);
 }
 
 void FlagSettingsModel::applyDesiredFlagTemperature() {

@@ -15,8 +15,6 @@
 
 #include "tyx/Array.h"
 
-#include <QTimer>
-
 class FlagSettingsModel : public SettingsModel {
     Q_OBJECT
     Q_PROPERTY(int selectedFlagStateIndex READ selectedFlagStateIndex WRITE setSelectedFlagStateIndex NOTIFY
@@ -73,7 +71,7 @@ public:
     // stops it while the tab is hidden and starts it again when shown. Showing and hiding the panel
     // does the same.
     void setPolling(bool on);
-    bool polling() const { return m_pollTimer.isActive(); }
+    bool polling() const { return m_poll.running(); }
 
     // The full read, on any thread: it uses only the handle and the flags given.
     static FlagSettingsWatcherResult Read(void* handle, bool hasFlag, bool hasFlagCooler);
@@ -92,11 +90,9 @@ protected:
 
 private:
     void apply(const FlagSettingsWatcherResult& result);
-    void timeoutTemperatureUpdateTimer();
 
     CPoolRead<FlagSettingsWatcherResult> m_read;
-    CPoolRead<TemperatureUpdateResult> m_poll;
-    QTimer m_pollTimer; // a child, so that a tool or test can watch its ticks
+    CPoll<TemperatureUpdateResult> m_poll;
     int m_selectedFlagStateIndex = 0;
     bool m_coolerEnabled = false;
     float m_currentFlagTemperature = 0.0f;

@@ -204,6 +204,89 @@ private slots:
         QCOMPARE(valid.count(), 3);
     }
 
+    void theCooledTemperatureFollowsTheType_data() {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("typeFails");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<float>("actual");
+        QTest::addColumn<QString>("source");
+        QTest::newRow("detector") << 1 << false << "Detector" << 77.0f << "GetFPATemperature";
+        QTest::newRow("flag") << 0 << false << "NUC flag" << 30.0f << "GetFlagTemperature";
+        QTest::newRow("undetermined") << 2 << false << "Undetermined" << 30.0f << "GetFlagTemperature";
+        QTest::newRow("unreadable") << 1 << true << "N/A" << 30.0f << "GetFlagTemperature";
+    }
+    void theCooledTemperatureFollowsTheType() {
+        QFETCH(int, type);
+        QFETCH(bool, typeFails);
+        QFETCH(QString, text);
+        QFETCH(float, actual);
+        QFETCH(QString, source);
+        SPanelFixture f;
+        f.camera->coolerType = static_cast<unsigned char>(type);
+        if (typeFails)
+            f.camera->failures = {"MfgGetCoolerType"};
+        f.camera->fpaTemperature = 77.0f;
+        f.camera->flagTemperature = 30.0f;
+        f.camera->internal = 35.0f;
+        f.camera->coolerPower = true;
+        f.camera->coolerSetpoint = 75.0f;
+        SetupCoolerSettingsModel* cooler = f.MakeConfigured().setupCoolerSettingsModel();
+        QVERIFY(Refreshed(cooler));
+        QCOMPARE(cooler->coolerType(), text);
+        QCOMPARE(cooler->actualTemp(), actual);
+        QCOMPARE(cooler->internalTemp(), 35.0f);
+        QVERIFY(cooler->coolerEnabled());
+        QCOMPARE(cooler->setpoint(), 75.0f);
+        // The poll reads the same source.
+        f.camera->Clear();
+        f.camera->fpaTemperature = 78.0f;
+        f.camera->flagTemperature = 31.0f;
+        cooler->setVisible(true);
+        QTRY_VERIFY_WITH_TIMEOUT(cooler->actualTemp() != actual, 10000);
+        cooler->setVisible(false);
+        QCOMPARE(cooler->actualTemp(), actual + 1.0f);
+        QCOMPARE(f.camera->Operations().front(), source.toStdString());
+    }
+
+    void aPollWithOnlyTheInternalTemperature() {
+        SPanelFixture f;
+        f.camera->coolerType = 1;
+        f.camera->fpaTemperature = 77.0f;
+        SetupCoolerSettingsModel* cooler = f.MakeConfigured().setupCoolerSettingsModel();
+        QVERIFY(Refreshed(cooler));
+        f.camera->failures = {"GetFPATemperature"};
+        f.camera->internal = 41.0f;
+        QSignalSpy actual(cooler, &SetupCoolerSettingsModel::actualTempChanged);
+        cooler->setPolling(true);
+        QTRY_VERIFY_WITH_TIMEOUT(cooler->internalTemp() == 41.0f, 10000);
+        cooler->setPolling(false);
+        QCOMPARE(cooler->actualTemp(), 77.0f);
+        QCOMPARE(actual.count(), 0);
+        // A read that fails leaves every value but the type as it was.
+        f.camera->failures = {"MfgGetCoolerType", "MfgGetCoolerPowerEnabled", "GetFlagTemperature",
+                              "GetVqTemperatures", "MfgGetCoolerSetpoint"};
+        QVERIFY(Refreshed(cooler));
+        QCOMPARE(cooler->coolerType(), QStringLiteral("N/A"));
+        QCOMPARE(cooler->actualTemp(), 77.0f);
+        QCOMPARE(cooler->internalTemp(), 41.0f);
+    }
+
+    void coolerSettingsReachTheCameraOnApply() {
+        SPanelFixture f;
+        SetupCoolerSettingsModel* cooler = f.MakeConfigured().setupCoolerSettingsModel();
+        f.camera->Clear();
+        QSignalSpy enabled(cooler, &SetupCoolerSettingsModel::coolerEnabledChanged);
+        cooler->setCoolerEnabled(true);
+        cooler->setCoolerEnabled(true);
+        cooler->setSetpoint(-20.0f);
+        QCOMPARE(enabled.count(), 1);
+        QCOMPARE(f.camera->Operations(), Log());
+        cooler->applySettings();
+        QCOMPARE(f.camera->Operations(), (Log{"MfgSetCoolerPowerEnabled", "MfgSetCoolerSetpoint"}));
+        QCOMPARE(f.camera->Arguments("MfgSetCoolerPowerEnabled"), Log{Describe(true)});
+        QCOMPARE(f.camera->Arguments("MfgSetCoolerSetpoint"), Log{Describe(-20.0f)});
+    }
+
 private:
     tyx::cam::test::CUiSandbox m_sandbox{"camuikdw-flag-cooler"};
 };
