@@ -16,6 +16,8 @@
 // CRefreshCycle holds the two flags of a model's full read, `refreshing` and `hasRefreshed`, and
 // changes them in the order that QML relies on; StartFullRead ties the flags to a read. A model
 // whose values stay usable while it reads again keeps `hasRefreshed` up during its reads.
+#include "tyx/Array.h"
+
 #include <QFutureWatcher>
 #include <QThreadPool>
 #include <QTimer>
@@ -91,6 +93,15 @@ private:
     CPoolRead<R> m_read;
     QTimer m_timer;
 };
+
+// A value the SDK reads into its out-parameter: call(&value) answers the SDK's code; the value is
+// present only when that code is 0.
+template <class T, class Call> tyx::nullable<T> ReadValue(Call call) {
+    T value{};
+    if (call(&value) == 0)
+        return tyx::nullable<T>(value);
+    return {};
+}
 
 // The record of a read that reads nothing: it only tells the view that the round trip is over.
 struct SNoValues {};

@@ -6,14 +6,6 @@
 
 namespace {
 
-// A value the SDK reads into its out-parameter; absent when the call does not answer 0.
-template <class T, class Call> tyx::nullable<T> ReadValue(Call call) {
-    T value{};
-    if (call(&value) == 0)
-        return tyx::nullable<T>(value);
-    return {};
-}
-
 tyx::nullable<float> CooledTemperature(void* handle, bool detectorCooler) {
     return ReadValue<float>([&](float* value) {
         return detectorCooler ? kdwGetFPATemperature(handle, value) : kdwGetFlagTemperature(handle, value);

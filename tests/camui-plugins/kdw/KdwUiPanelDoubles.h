@@ -1,9 +1,10 @@
 #pragma once
 // CPanelCamera, the mock camera of the Setup tab's flag, cooler, filter-wheel and video-output
-// panels: every value those panels read is scripted (see the table), an operation named in
-// failures answers 1 and writes nothing (CKdwUiCamera), and the gate holds every call of one
-// operation until it is opened. SPanelFixture is the camera model over it.
-#include "KdwUiFixture.h"
+// panels: every value those panels read is scripted (see the table; the board type and version,
+// which choose the zoom factors offered, come from CSetupCamera), an operation named in failures
+// answers 1 and writes nothing (CKdwUiCamera), and the gate holds every call of one operation
+// until it is opened. SPanelFixture is the camera model over it.
+#include "KdwUiSetupDoubles.h"
 
 #include <sstream>
 #include <string>
@@ -22,14 +23,19 @@ namespace tyx::cam::test {
     V(MfgGetCoolerType, unsigned char, coolerType)                                                           \
     V(MfgGetCoolerPowerEnabled, bool, coolerPower)                                                           \
     V(MfgGetCoolerSetpoint, float, coolerSetpoint)                                                           \
-    V(GetFPATemperature, float, fpaTemperature)
+    V(GetFPATemperature, float, fpaTemperature)                                                              \
+    V(GetVideoFormat, unsigned char, videoFormat)                                                            \
+    V(GetVideoPosition, unsigned char, videoPosition)                                                        \
+    V(GetVideoZoomFactor, unsigned char, videoZoomFactor)                                                    \
+    V(GetLegacyVFPGA, bool, legacyVideo)
 
-class CPanelCamera : public CKdwUiCamera {
+class CPanelCamera : public CSetupCamera {
 public:
 #define TYX_KDW_UI_PANEL_MEMBER(operation, type, member) type member{};
     TYX_KDW_UI_PANEL_VALUES(TYX_KDW_UI_PANEL_MEMBER)
 #undef TYX_KDW_UI_PANEL_MEMBER
     float frontPanel = 0.0f, airGap = 0.0f, internal = 0.0f;
+    short videoOffset[2] = {};
 
 #define TYX_KDW_UI_PANEL_GETTER(operation, type, member)                                                     \
     std::uint32_t operation(type* out) override {                                                            \
@@ -44,6 +50,15 @@ public:
             *front = frontPanel;
             *gap = airGap;
             *inside = internal;
+        }
+        return result;
+    }
+
+    std::uint32_t GetVideoOffset(short* x, short* y) override {
+        const std::uint32_t result = CKDWSDKMock::GetVideoOffset(x, y);
+        if (result == 0) {
+            *x = videoOffset[0];
+            *y = videoOffset[1];
         }
         return result;
     }
