@@ -27,7 +27,9 @@ namespace tyx::cam::test {
     V(GetVideoFormat, unsigned char, videoFormat)                                                            \
     V(GetVideoPosition, unsigned char, videoPosition)                                                        \
     V(GetVideoZoomFactor, unsigned char, videoZoomFactor)                                                    \
-    V(GetLegacyVFPGA, bool, legacyVideo)
+    V(GetLegacyVFPGA, bool, legacyVideo)                                                                     \
+    V(GetNumFilters, unsigned char, numFilters)                                                              \
+    V(GetCurrentFilterID, unsigned char, currentFilterID)
 
 class CPanelCamera : public CSetupCamera {
 public:
@@ -36,6 +38,7 @@ public:
 #undef TYX_KDW_UI_PANEL_MEMBER
     float frontPanel = 0.0f, airGap = 0.0f, internal = 0.0f;
     short videoOffset[2] = {};
+    unsigned char filterIDs[4] = {};
 
 #define TYX_KDW_UI_PANEL_GETTER(operation, type, member)                                                     \
     std::uint32_t operation(type* out) override {                                                            \
@@ -59,6 +62,18 @@ public:
         if (result == 0) {
             *x = videoOffset[0];
             *y = videoOffset[1];
+        }
+        return result;
+    }
+
+    std::uint32_t GetFilterIDs(unsigned char* id0, unsigned char* id1, unsigned char* id2,
+                               unsigned char* id3) override {
+        const std::uint32_t result = CKDWSDKMock::GetFilterIDs(id0, id1, id2, id3);
+        if (result == 0) {
+            *id0 = filterIDs[0];
+            *id1 = filterIDs[1];
+            *id2 = filterIDs[2];
+            *id3 = filterIDs[3];
         }
         return result;
     }
