@@ -113,14 +113,14 @@ private slots:
         QVERIFY(flag->polling());
         QCOMPARE(f.camera->Count("GetFlagTemperature"), 0);
         QTRY_VERIFY_WITH_TIMEOUT(flag->currentFlagTemperature() == 12.5f, 10000);
-        QVERIFY(shown.elapsed() >= FlagSettingsModel::kPollIntervalMs - 50);
+        // A coarse timer may fire a little early, never a tick's worth.
+        QVERIFY(shown.elapsed() >= FlagSettingsModel::kPollIntervalMs * 9 / 10);
         QCOMPARE(f.camera->Operations(), Log{"GetFlagTemperature"});
         // A failed poll changes nothing.
         f.camera->failures = {"GetFlagTemperature"};
         f.camera->flagTemperature = 40.0f;
         QSignalSpy current(flag, &FlagSettingsModel::currentFlagTemperatureChanged);
         QTRY_VERIFY_WITH_TIMEOUT(f.camera->Count("GetFlagTemperature") >= 2, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!f.camera->Calls().empty(), 10000);
         QCOMPARE(flag->currentFlagTemperature(), 12.5f);
         QCOMPARE(current.count(), 0);
         // Hiding stops it at once; the Setup tab's stop does the same while the panel stays shown.
