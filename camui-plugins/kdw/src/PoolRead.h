@@ -9,11 +9,18 @@
 // calls may take minutes), and the task's result is then dropped. A task that throws counts as a
 // read in which every call failed: the completion gets a default record.
 //
+// CPoll<R> is a read repeated by a timer while a panel is shown: each tick starts one task of
+// the kind, unless the previous one has not come back yet, in which case the tick is skipped so
+// that a camera slower than the period keeps one task on the pool, not one per tick.
+//
 // CRefreshCycle holds the two flags of a model's full read, `refreshing` and `hasRefreshed`, and
 // changes them in the order that QML relies on; StartFullRead ties the flags to a read. A model
 // whose values stay usable while it reads again keeps `hasRefreshed` up during its reads.
+#include "tyx/Array.h"
+
 #include <QFutureWatcher>
 #include <QThreadPool>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <functional>
@@ -56,6 +63,45 @@ private:
     std::function<void(const R&)> m_done;
     bool m_running = false;
 };
+
+template <class R> class CPoll {
+public:
+    // The timer is a child of owner (so a test or tool can watch its ticks) and stopped.
+    CPoll(QObject* owner, int intervalMs) : m_timer(owner) { m_timer.setInterval(intervalMs); }
+    CPoll(const CPoll&) = delete;
+    CPoll& operator=(const CPoll&) = delete;
+
+    // On each tick, makeTask() on the GUI thread gives the task (a callable answering R) that
+    // runs on the pool, and done(result) takes its result on the GUI thread.
+    template <class MakeTask> void connect(MakeTask makeTask, std::function<void(const R&)> done) {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, makeTask = std::move(makeTask), done] {
+            if (!m_read.running())
+                m_read.start(makeTask(), done);
+        });
+    }
+    // Starts (the first tick one period later) or stops the ticks; starting a running poll keeps
+    // its period.
+    void setRunning(bool on) {
+        if (!on)
+            m_timer.stop();
+        else if (!m_timer.isActive())
+            m_timer.start();
+    }
+    bool running() const { return m_timer.isActive(); }
+
+private:
+    CPoolRead<R> m_read;
+    QTimer m_timer;
+};
+
+// A value the SDK reads into its out-parameter: call(&value) answers the SDK's code; the value is
+// present only when that code is 0.
+template <class T, class Call> tyx::nullable<T> ReadValue(Call call) {
+    T value{};
+    if (call(&value) == 0)
+        return tyx::nullable<T>(value);
+    return {};
+}
 
 // The record of a read that reads nothing: it only tells the view that the round trip is over.
 struct SNoValues {};

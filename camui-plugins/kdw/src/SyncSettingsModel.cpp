@@ -12,14 +12,6 @@ namespace {
 
 using IController = tyx::cam::IController;
 
-// A value the SDK reads into its out-parameter; absent when the call does not answer 0.
-template <class T, class Call> tyx::nullable<T> ReadValue(Call call) {
-    T value{};
-    if (call(&value) == 0)
-        return tyx::nullable<T>(value);
-    return {};
-}
-
 // Stores a present value that differs from the held one, then signals it.
 template <class Held, class Value, class Changed>
 void Take(Held& held, const tyx::nullable<Value>& value, Changed changed) {

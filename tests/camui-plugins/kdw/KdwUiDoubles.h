@@ -1,8 +1,9 @@
 #pragma once
 // Test doubles of the Kdw camera UI's tests:
 // - CKdwUiCamera, the SDK's recording mock (CKDWSDKMock) with the identity, NUC names, active
-//   preset and recorder flag scripted; an operation named in failures answers 1 and writes
-//   nothing, and the gate holds every call of one operation until it is opened;
+//   preset and recorder flag scripted, and its calls listed by name or with their arguments; an
+//   operation named in failures answers 1 and writes nothing, and the gate holds every call of
+//   one operation until it is opened;
 // - CKdwUiController, a Kdw controller with scripted answers: its SDK handle, connection state,
 //   device and capability record, and a log of the extension operations called on it;
 // - CKdwUiDevice, a device whose property tree holds the emulator's test values.
@@ -95,6 +96,19 @@ public:
         return names;
     }
 
+    // The calls of one operation, each as its arguments joined by commas.
+    std::vector<std::string> Arguments(const std::string& operation) const {
+        std::vector<std::string> found;
+        for (const kdw::test::SMockCall& call : Calls()) {
+            if (call.operation != operation)
+                continue;
+            std::string joined;
+            for (const std::string& argument : call.arguments)
+                joined.append(joined.empty() ? "" : ",").append(argument);
+            found.push_back(joined);
+        }
+        return found;
+    }
     std::uint32_t GetCameraModel(char* buffer, int size) override {
         return Text(CKDWSDKMock::GetCameraModel(buffer, size), model, buffer, size);
     }

@@ -87,20 +87,6 @@ public:
         return Put(CKDWSDKMock::SnapHertz(hertz, snapped), snapped,
                    found == snaps.end() ? hertz : found->second);
     }
-
-    // The calls of one operation, each as its arguments joined by commas.
-    std::vector<std::string> Arguments(const std::string& operation) const {
-        std::vector<std::string> found;
-        for (const kdw::test::SMockCall& call : Calls()) {
-            if (call.operation != operation)
-                continue;
-            std::string joined;
-            for (const std::string& argument : call.arguments)
-                joined.append(joined.empty() ? "" : ",").append(argument);
-            found.push_back(joined);
-        }
-        return found;
-    }
 };
 #undef TYX_KDW_UI_SYNC_VALUES
 

@@ -1,0 +1,101 @@
+#pragma once
+// CPanelCamera, the mock camera of the Setup tab's flag, cooler, filter-wheel and video-output
+// panels: every value those panels read is scripted (see the table; the board type and version,
+// which choose the zoom factors offered, come from CSetupCamera), an operation named in failures
+// answers 1 and writes nothing (CKdwUiCamera), and the gate holds every call of one operation
+// until it is opened. SPanelFixture is the camera model over it.
+#include "KdwUiSetupDoubles.h"
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace tyx::cam::test {
+
+// The values the camera answers: (operation, type, member).
+#define TYX_KDW_UI_PANEL_VALUES(V)                                                                           \
+    V(GetFlagPresent, bool, flagPresent)                                                                     \
+    V(GetFlagTemperatureControlled, bool, flagCooled)                                                        \
+    V(GetFlagState, unsigned char, flagState)                                                                \
+    V(GetFlagCoolerEnabled, bool, flagCoolerEnabled)                                                         \
+    V(GetFlagTemperature, float, flagTemperature)                                                            \
+    V(GetFlagDesiredTemperature, float, flagDesiredTemperature)                                              \
+    V(MfgGetCoolerType, unsigned char, coolerType)                                                           \
+    V(MfgGetCoolerPowerEnabled, bool, coolerPower)                                                           \
+    V(MfgGetCoolerSetpoint, float, coolerSetpoint)                                                           \
+    V(GetFPATemperature, float, fpaTemperature)                                                              \
+    V(GetVideoFormat, unsigned char, videoFormat)                                                            \
+    V(GetVideoPosition, unsigned char, videoPosition)                                                        \
+    V(GetVideoZoomFactor, unsigned char, videoZoomFactor)                                                    \
+    V(GetLegacyVFPGA, bool, legacyVideo)                                                                     \
+    V(GetNumFilters, unsigned char, numFilters)                                                              \
+    V(GetCurrentFilterID, unsigned char, currentFilterID)
+
+class CPanelCamera : public CSetupCamera {
+public:
+#define TYX_KDW_UI_PANEL_MEMBER(operation, type, member) type member{};
+    TYX_KDW_UI_PANEL_VALUES(TYX_KDW_UI_PANEL_MEMBER)
+#undef TYX_KDW_UI_PANEL_MEMBER
+    float frontPanel = 0.0f, airGap = 0.0f, internal = 0.0f;
+    short videoOffset[2] = {};
+    unsigned char filterIDs[4] = {};
+
+#define TYX_KDW_UI_PANEL_GETTER(operation, type, member)                                                     \
+    std::uint32_t operation(type* out) override {                                                            \
+        return Put(CKDWSDKMock::operation(out), out, member);                                                \
+    }
+    TYX_KDW_UI_PANEL_VALUES(TYX_KDW_UI_PANEL_GETTER)
+#undef TYX_KDW_UI_PANEL_GETTER
+
+    std::uint32_t GetVqTemperatures(float* front, float* gap, float* inside) override {
+        const std::uint32_t result = CKDWSDKMock::GetVqTemperatures(front, gap, inside);
+        if (result == 0) {
+            *front = frontPanel;
+            *gap = airGap;
+            *inside = internal;
+        }
+        return result;
+    }
+
+    std::uint32_t GetVideoOffset(short* x, short* y) override {
+        const std::uint32_t result = CKDWSDKMock::GetVideoOffset(x, y);
+        if (result == 0) {
+            *x = videoOffset[0];
+            *y = videoOffset[1];
+        }
+        return result;
+    }
+
+    std::uint32_t GetFilterIDs(unsigned char* id0, unsigned char* id1, unsigned char* id2,
+                               unsigned char* id3) override {
+        const std::uint32_t result = CKDWSDKMock::GetFilterIDs(id0, id1, id2, id3);
+        if (result == 0) {
+            *id0 = filterIDs[0];
+            *id1 = filterIDs[1];
+            *id2 = filterIDs[2];
+            *id3 = filterIDs[3];
+        }
+        return result;
+    }
+
+    // How many calls of one operation were made.
+    int Count(const std::string& operation) const {
+        return int(Arguments(operation).size());
+    }
+};
+#undef TYX_KDW_UI_PANEL_VALUES
+
+// The controller double with its capability record configured from the camera as scripted.
+class CPanelController : public CKdwUiController {};
+
+struct SPanelFixture : TUiFixture<CPanelCamera, CPanelController> {
+    // The camera model after the capability record has been read from the camera.
+    KdwCameraModel& MakeConfigured() {
+        controller->record.configure(controller);
+        KdwCameraModel& made = Make();
+        made.cameraCapabilitiesModel()->configure();
+        return made;
+    }
+};
+
+} // namespace tyx::cam::test
