@@ -81,7 +81,11 @@ struct SCamera {
         controller.ValueChanged +=
             tyx::delegate<void(CString)>::FromLamda([this](CString name) { events.push_back(name.c_str()); });
         controller.ReduceObjectsChanged += tyx::delegate<void(bool)>::FromLamda([this](bool changed) {
-            events.push_back(changed ? "ReduceObjects(true)" : "ReduceObjects(false)");
+            // Appended: GCC 12 at -O3 reports a false out-of-bounds copy (-Warray-bounds) for
+            // a choice between two literals pushed whole.
+            std::string text = "ReduceObjects(";
+            text += changed ? "true)" : "false)";
+            events.push_back(std::move(text));
         });
         controller.FrameSizeChanged +=
             tyx::delegate<void()>::FromLamda([this] { events.push_back("FrameSize"); });
@@ -991,7 +995,11 @@ struct STreeCamera {
         controller.FrameSizeChanged +=
             tyx::delegate<void()>::FromLamda([this] { events.push_back("FrameSize"); });
         controller.ReduceObjectsChanged += tyx::delegate<void(bool)>::FromLamda([this](bool changed) {
-            events.push_back(changed ? "ReduceObjects(true)" : "ReduceObjects(false)");
+            // Appended: GCC 12 at -O3 reports a false out-of-bounds copy (-Warray-bounds) for
+            // a choice between two literals pushed whole.
+            std::string text = "ReduceObjects(";
+            text += changed ? "true)" : "false)";
+            events.push_back(std::move(text));
         });
     }
     bool Connect() {
