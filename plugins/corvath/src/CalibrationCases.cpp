@@ -59,10 +59,13 @@ bool LensQuery(resSResTree* tree, const SCaseLoaderVariant& variant, tyx::CStrin
 }
 
 // One entry per child of branch (".calib.lens" or ".calib.filter").
-tyx::TArray<SLensInfo> ReadLensList(resSResTree* tree, const char* branch) {
+tyx::TArray<SLensInfo> ReadLensList(resSResTree* tree, const char* branch,
+                                    const SCaseLoaderVariant& variant) {
     tyx::TArray<SLensInfo> list;
     tyx::TArray<tyx::CString> keys;
-    if (!GetChildren(tree, branch, keys))
+    const EChildrenOfLeaf leaf =
+        variant.listsAsTextLines ? EChildrenOfLeaf::textLines : EChildrenOfLeaf::refuse;
+    if (!GetChildren(tree, branch, keys, leaf))
         return list;
     for (const tyx::CString& key : keys) {
         SLensInfo info;
@@ -166,8 +169,8 @@ bool LoadCalibrationCases(resSResTree* tree, const SCaseLoaderVariant& variant,
     GetStringResource(tree, ".image.ccase.query.result", result);
     const tyx::TArray<int> numbers = ParseCaseQuery(result);
 
-    const tyx::TArray<SLensInfo> lenses = ReadLensList(tree, ".calib.lens");
-    const tyx::TArray<SLensInfo> filters = ReadLensList(tree, ".calib.filter");
+    const tyx::TArray<SLensInfo> lenses = ReadLensList(tree, ".calib.lens", variant);
+    const tyx::TArray<SLensInfo> filters = ReadLensList(tree, ".calib.filter", variant);
 
     cases.clear();
     for (const int number : numbers) {

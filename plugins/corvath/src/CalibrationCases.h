@@ -51,6 +51,8 @@ struct SCaseLoaderVariant {
     // When the lens-name node cannot be read, query by the last component of the path that
     // ".image.ccase.lens" holds instead of failing.
     bool lensPathFallback = false;
+    // A ".calib.lens" or ".calib.filter" that is a text node lists its keys as text lines.
+    bool listsAsTextLines = false;
     // The case name shows a temperature within 0.001 of zero as 0.00, never as -0.00.
     bool avoidNegativeZero = true;
     // Called with the case number when one of a case's values cannot be read (the controller's
