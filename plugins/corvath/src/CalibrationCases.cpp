@@ -122,6 +122,16 @@ tyx::CString CaseName(const tyx::CString& lens, const tyx::CString& filter, doub
     return tyx::CString::FromFormat("%s, %s, %0.2f - %0.2f", lens.c_str(), filter.c_str(), low, high);
 }
 
+tyx::cam::IController::SFactoryCalibration FactoryCalibrationOf(const SCalibrationCase& c) {
+    tyx::cam::IController::SFactoryCalibration f;
+    f.name = c.name;
+    f.minTemp = static_cast<float>(c.minTemp - 273.15);
+    f.maxTemp = static_cast<float>(c.maxTemp - 273.15);
+    f.lens = c.lens;
+    f.filter = c.filter;
+    return f;
+}
+
 SLensInfo LookupLens(const tyx::TArray<SLensInfo>& list, const tyx::CString& key) {
     for (const SLensInfo& info : list)
         if (info.key.EqualsNoCase(key))
