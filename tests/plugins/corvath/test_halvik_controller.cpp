@@ -12,6 +12,8 @@
 #include "tyx/Log.h"
 #include "tyx/cam/CameraRegistry.h"
 #include "tyx/cam/Factories.h"
+#include "tyx/cam/Interface.h"
+#include "tyx/cam/InterfaceRegistry.h"
 #include "tyx/test/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -243,6 +245,39 @@ TEST_F(HalvikController, FirstHardwareTypeKeepsItsSizeAgainstTheGeometryNodes) {
     EXPECT_EQ(cam.controller.getIRWidth(), 320u);
     EXPECT_EQ(cam.controller.getIRHeight(), 240u);
     EXPECT_EQ(cam.controller.GetHeaderSize(), 6u);
+}
+
+TEST_F(HalvikController, HardwareTypeRowsKeepOrSetTheSizeOfTheCameraBefore) {
+    // The same controller, first connected to a 640 x 480 camera, then to cameras that report only
+    // a hardware type and no geometry: the first row sets 320 x 240, the others keep what is held.
+    struct SCase {
+        std::size_t row;
+        std::uint32_t width, height, lines;
+    };
+    for (const SCase& c : {SCase{0, 320, 240, 6}, SCase{1, 640, 480, 3}, SCase{2, 640, 480, 3},
+                           SCase{3, 640, 480, 3}, SCase{4, 640, 480, 3}}) {
+        const char* code = cat::kHalvikHardwareTypes[c.row].pattern;
+        SCOPED_TRACE(code);
+        SCamera first(WithoutGeometry(Named(Cat("VURK ", cat::kHalvik6))));
+        ASSERT_TRUE(first.Connect());
+        ASSERT_EQ(first.controller.getIRWidth(), 640u);
+        SCamera second(WithoutGeometry(Named("VURK handheld")).Text(".version.hwtype", code));
+        ASSERT_TRUE(second.rig.valid());
+        tyx::TSharedPtr<IDevice> device =
+            interfaces()->getByName(second.rig.dev.interfaceName)->CreateDevice();
+        ASSERT_TRUE(device && device->Open(second.rig.dev, 1));
+        SCameraInfo info;
+        info.identity = kIdentity;
+        ASSERT_TRUE(first.controller.Connect(device, info));
+        EXPECT_EQ(first.controller.getModelCode(), cat::kHalvikHardwareTypes[c.row].modelCode);
+        EXPECT_EQ(first.controller.getIRWidth(), c.width);
+        EXPECT_EQ(first.controller.getIRHeight(), c.height);
+        EXPECT_EQ(first.controller.GetHeaderSize(), c.lines);
+        // The flags of the earlier camera are cleared.
+        EXPECT_FALSE(first.controller.IsNewHalvikSeries());
+        EXPECT_STREQ(first.controller.uniqueIdentity().c_str(), "VURK handheld 10003");
+        first.controller.Disconnect();
+    }
 }
 
 TEST_F(HalvikController, GeometryPairsOverrideTheTableInOrder) {
