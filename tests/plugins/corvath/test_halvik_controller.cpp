@@ -554,6 +554,14 @@ TEST_F(HalvikController, ChildrenOfBranchesAndOfTextLeaves) {
     tree.Text(".test.emptyText", "");
     tree.Text(".test.unreadable", "a\nb").Unreadable(".test.unreadable");
     tree.Int(".test.number", 7);
+    std::string longText;
+    std::vector<std::string> longNames;
+    for (int i = 0; i < 2000; ++i) {
+        longNames.push_back(Cat("entry", std::to_string(i), std::string(20, 'x')));
+        longText += longNames.back();
+        longText += "\n";
+    }
+    tree.Text(".test.long", longText);
     const std::vector<SCase> cases = {
         {"a branch", ".calib.filter", true, {"fiND2"}},
         {"a branch of several", ".calib.lens", true, {"le38", "le12"}},
@@ -563,6 +571,7 @@ TEST_F(HalvikController, ChildrenOfBranchesAndOfTextLeaves) {
         {"a trailing line feed", ".test.trailing", true, {"a", "b"}},
         {"an empty first line", ".test.leadingGap", true, {}},
         {"an empty text", ".test.emptyText", true, {}},
+        {"a long text of many lines", ".test.long", true, longNames},
         {"an unreadable leaf", ".test.unreadable", false, {}},
         {"a leaf of another type", ".test.number", false, {}},
         {"a missing node", ".test.missing", false, {}},
@@ -673,6 +682,36 @@ TEST_F(HalvikController, SetActiveFactoryCalibrationOutOfRangeWritesNothing) {
     EXPECT_TRUE(cam.writes().empty());
     EXPECT_TRUE(cam.events.empty());
     EXPECT_EQ(cam.controller.getActiveCase(), 3);
+}
+
+TEST_F(HalvikController, QueryResultListsTheCaseNumbersAfterItsColon) {
+    struct SCase {
+        std::string result;
+        std::vector<int> numbers; // of the enabled cases (4 is disabled)
+    };
+    const std::vector<SCase> cases = {
+        {"ccase: 3 4", {3}},
+        {"ccase:  3   12 ", {3, 12}},
+        {"ccase:3 12", {3, 12}},
+        {"ccase: 12 3", {12, 3}},
+        {"ccase: 3x 12", {3, 12}},              // the leading digits
+        {"ccase: abc 3", {3}},                  // a piece without digits names no case
+        {"ccase: 99999999999999999999 3", {3}}, // nor one too large for a case number
+        {"a: 3: 12", {3, 12}},                  // the first colon counts
+        {"ccase:", {}},
+        {"3 4 12", {}},
+        {"", {}},
+        {Cat("ccase:", std::string(5000, ' '), "12"), {12}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.result.substr(0, 40));
+        SCamera cam(Cases(c.result));
+        ASSERT_TRUE(cam.Connect());
+        std::vector<int> numbers;
+        for (const CHalvikSeriesController::SCase& k : cam.controller.getCases())
+            numbers.push_back(k.number);
+        EXPECT_EQ(numbers, c.numbers);
+    }
 }
 
 TEST_F(HalvikController, ActiveCasePathGivesItsNumberAndPosition) {
