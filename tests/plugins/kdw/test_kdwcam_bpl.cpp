@@ -24,7 +24,7 @@ using tyx::cam::kdw::BadPixelListCameraPath;
 using tyx::cam::kdw::CBadPixelList;
 using Pixels = std::vector<std::pair<int, int>>;
 
-const std::string kPeer = "tests/plugins/kdw/kdw_bpl_peer.py";
+const std::string kPeer = "tests/support/python/kdw_bpl_peer.py";
 
 Pixels Entries(const CBadPixelList& list) {
     Pixels pixels;
