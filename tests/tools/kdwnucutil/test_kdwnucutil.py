@@ -264,6 +264,236 @@ def test_camera_to_grevix(tmp):
         check(code == FAILED and text == "Failed\n" and not any(files.values()), f"CameraToGrevix {source}")
 
 
+# Table actions.
+
+def flagged_words(rng, width, height):
+    """Random words with every flag class present."""
+    flags = np.arange(width * height) % 4
+    rng.shuffle(flags)
+    return random_words(rng, width * height, flags)
+
+
+CLEARS = [("ClearBadPixels", (1, 2, 3)), ("ClearFactoryBadPixels", (3,)), ("ClearTwinklingBadPixels", (2,)),
+          ("ClearGainBadPixels", (1,))]
+
+
+def test_clear(tmp):
+    rng = np.random.default_rng(21)
+    words = flagged_words(rng, 9, 5)
+    # A gain field above 65532 comes back as 65532 when the word is re-flagged.
+    words[0] = np.uint32(0xFFFF0000 | 3)
+    nuc = os.path.join(tmp, "in.nuc")
+    out = os.path.join(tmp, "out.nuc")
+    write_nuc(nuc, words, 9, 5, x=3, y=2, max_width=20, max_height=10, cameraSerial="keep me")
+    original = open(nuc, "rb").read()
+    for action, classes in CLEARS:
+        want = np.where(np.isin(words & 3, classes), with_flags(words, 0), words)
+        code, text, files = run(action, nuc, out, files=[nuc, out])
+        check(code == 0 and text == "", f"{action} to an out file")
+        check(files[nuc] == original, f"{action}: the in file stays")
+        _, header, got = read_nuc(out)
+        check(np.array_equal(got, want), f"{action}: words")
+        check(header["cameraSerial"] == "keep me" and header["windowOffsetX"] == "3", f"{action}: header")
+        code, text, files = run(action.upper(), nuc, files=[nuc])
+        check(code == 0 and np.array_equal(table(nuc), want), f"{action} in place")
+        check(sorted(os.listdir(tmp)) == ["in.nuc", "out.nuc"], f"{action}: {os.listdir(tmp)}")
+        open(nuc, "wb").write(original)
+    check(with_flags(words[:1], 0)[0] == np.uint32(65532 << 16), "gain field held at 65532")
+
+    clean = os.path.join(tmp, "clean.nuc")
+    good = random_words(rng, 12, np.zeros(12, dtype=int))
+    write_nuc(clean, good, 4, 3)
+    code, _, _ = run("ClearBadPixels", clean, files=[clean])
+    check(code == 0 and np.array_equal(table(clean), good), "ClearBadPixels without bad pixels keeps the table")
+
+
+def test_calc_gain(tmp):
+    def word(gain_code, flags):
+        return np.uint32(gain_code << 16 | (100 << 2) | flags)
+
+    g16, g15, g30, g04 = 26213, 24574, 49149, 6553  # gains 1.6, 1.49997, 3.0, 0.39998
+    limit = np.float32(np.uint32(24575) / np.float32(16383))  # exactly a decodable gain
+    words = np.array([word(g16, 0), word(g15, 0), word(g30, 3), word(g04, 0), word(24575, 0), word(g04, 2)],
+                     dtype=np.uint32)
+    nuc = os.path.join(tmp, "gain.nuc")
+    out = os.path.join(tmp, "gain-out.nuc")
+    write_nuc(nuc, words, 3, 2)
+    cases = [(("0.5", "1.5"), [1, 0, 3, 1, 1, 2]),
+             (("0.39", f"{limit:.9g}"), [1, 0, 3, 0, 0, 2]),
+             (("abc", "1e9"), [0, 0, 3, 0, 0, 2])]
+    for (low, high), flags in cases:
+        code, _, files = run("CalcGainBadPixels", nuc, low, high, out, files=[nuc, out])
+        got = table(out)
+        check(code == 0 and (got & 3).tolist() == flags, f"CalcGainBadPixels {low} {high}: {(got & 3).tolist()}")
+        check(np.array_equal(got >> 2, words >> 2), f"CalcGainBadPixels {low} {high}: gain and offset kept")
+    code, _, _ = run("CalcGainBadPixels", nuc, "0.5", "1.5", files=[nuc])
+    check(code == 0 and (table(nuc) & 3).tolist() == [1, 0, 3, 1, 1, 2], "CalcGainBadPixels in place")
+
+
+def test_swap_columns(tmp):
+    rng = np.random.default_rng(31)
+    for width, height in ((640, 512), (5, 3), (3, 2), (4, 3), (1, 1)):
+        words = random_words(rng, width * height)
+        nuc = os.path.join(tmp, f"s{width}.nuc")
+        once = os.path.join(tmp, f"s{width}-1.nuc")
+        twice = os.path.join(tmp, f"s{width}-2.nuc")
+        write_nuc(nuc, words, width, height)
+        want = words.copy()
+        pairs = (width * height) // 2
+        want[:2 * pairs] = words[:2 * pairs].reshape(-1, 2)[:, ::-1].reshape(-1)
+        code, _, _ = run("SwapColumns", nuc, once, files=[once])
+        check(code == 0 and np.array_equal(table(once), want), f"SwapColumns {width} x {height}")
+        code, _, _ = run("swapcolumns", once, twice, files=[twice])
+        check(code == 0 and np.array_equal(table(twice), words), f"SwapColumns twice {width} x {height}")
+    code, _, _ = run("SwapColumns", nuc, nuc, files=[nuc])
+    check(code == 0 and np.array_equal(table(nuc), words), "SwapColumns onto its own input")
+
+
+# Bad-pixel lists.
+
+def read_list(path):
+    return kdw_bpl_peer.read(path)
+
+
+def test_add_to_bpl(tmp):
+    words = random_words(np.random.default_rng(41), 320 * 256, np.zeros(320 * 256, dtype=int))
+    bad = {0: 1, 320: 2, 321: 3, 320 * 256 - 1: 1}
+    for index, flags in bad.items():
+        words[index] = with_flags(words[index:index + 1], flags)[0]
+    nuc = os.path.join(tmp, "w.nuc")
+    write_nuc(nuc, words, 320, 256, x=100, y=50, max_width=640, max_height=512)
+    bpl = os.path.join(tmp, "new.bpl")
+    want = [(100, 50), (100, 51), (101, 51), (419, 305)]
+    code, text, files = run("AddToBPL", bpl, nuc, files=[bpl])
+    check(code == 0 and text == "" and read_list(bpl) == (640, 512, want), f"AddToBPL new list {read_list(bpl)}")
+    first = files[bpl]
+    code, _, files = run("AddToBPL", bpl, nuc, files=[bpl])
+    check(code == 0 and files[bpl] == first, "AddToBPL twice adds nothing")
+    check(sorted(os.listdir(tmp)) == ["new.bpl", "w.nuc"], f"AddToBPL left {os.listdir(tmp)}")
+
+    old = os.path.join(tmp, "old.bpl")
+    open(old, "wb").write(kdw_bpl_peer.listing(1024, 768, [(7, 7), (101, 51)]))
+    os.chmod(old, 0o640)
+    code, _, _ = run("AddToBPL", old, nuc, files=[old])
+    check(code == 0 and read_list(old) == (1024, 768, [(7, 7), (101, 51), (100, 50), (100, 51), (419, 305)]),
+          f"AddToBPL onto a list: {read_list(old)}")
+    check(os.stat(old).st_mode & 0o777 == 0o640, "AddToBPL keeps the list's permissions")
+
+    link = os.path.join(tmp, "link.bpl")
+    os.symlink(old, link)
+    code, _, _ = run("AddToBPL", link, nuc, files=[old])
+    check(code == 0 and os.path.islink(link), "AddToBPL through a symbolic link keeps the link")
+
+
+def test_apply_and_print(tmp):
+    rng = np.random.default_rng(51)
+    flags = np.zeros(6 * 4, dtype=int)
+    flags[[1, 9]] = [2, 1]
+    words = random_words(rng, 6 * 4, flags)
+    nuc = os.path.join(tmp, "a.nuc")
+    write_nuc(nuc, words, 6, 4, x=10, y=20, max_width=32, max_height=32)
+    bpl = os.path.join(tmp, "a.bpl")
+    # Inside the window: (10, 20) is word 0, (11, 20) word 1 (already twinkling), (15, 23) the last
+    # word; outside: (9, 20), (16, 20), (10, 24).
+    listed = [(15, 23), (9, 20), (10, 20), (11, 20), (16, 20), (10, 24), (10, 20)]
+    open(bpl, "wb").write(kdw_bpl_peer.listing(32, 32, listed))
+    code, text, _ = run("ApplyBPL", bpl, nuc, files=[nuc])
+    want = words.copy()
+    want[[0, 23]] = with_flags(words[[0, 23]], 3)
+    check(code == 0 and text == "" and np.array_equal(table(nuc), want), "ApplyBPL")
+    code, text, _ = run("PrintBPL", nuc)
+    check(code == 0 and text == "0, 0\n1, 0\n3, 1\n5, 3\n", f"PrintBPL of the NUC: {text!r}")
+    code, text, _ = run("CountBPL", nuc)
+    check(code == 0 and text == "4\n", f"CountBPL of the NUC: {text!r}")
+    code, text, _ = run("PrintBPL", bpl)
+    check(code == 0 and text == "".join(f"{x}, {y}\n" for x, y in listed), f"PrintBPL of the list: {text!r}")
+    code, text, _ = run("CountBPL", bpl)
+    check(code == 0 and text == "7\n", f"CountBPL of the list: {text!r}")
+    empty = os.path.join(tmp, "empty.bpl")
+    open(empty, "wb").write(kdw_bpl_peer.listing(640, 512, []))
+    check(run("PrintBPL", empty)[:2] == (0, "") and run("CountBPL", empty)[:2] == (0, "0\n"), "an empty list")
+
+
+def test_bpl_to_grevix(tmp):
+    bpl = os.path.join(tmp, "f.bpl")
+    pixels = [(0, 0), (4, 1), (2, 2), (4, 1)]
+    open(bpl, "wb").write(kdw_bpl_peer.listing(5, 3, pixels))
+    out = os.path.join(tmp, "map")
+    code, text, files = run("BplToGrevix", bpl, out, files=[out + ".sbp"])
+    _, data_type, plane = read_grevix(out + ".sbp")
+    want = np.zeros((3, 5), dtype=np.uint8)
+    for x, y in pixels:
+        want[y, x] = 1
+    check(code == 0 and text == "" and data_type == 2 and np.array_equal(plane, want), "BplToGrevix map")
+    outside = os.path.join(tmp, "outside.bpl")
+    open(outside, "wb").write(kdw_bpl_peer.listing(4, 2, [(1, 1), (4, 0)]))
+    code, text, files = run("BplToGrevix", outside, os.path.join(tmp, "o.sbp"), files=[os.path.join(tmp, "o.sbp")])
+    check(code == FAILED and text == "Failed to save sbp file.\n", f"a pixel outside the map: {text!r}")
+
+
+def test_bad_input(tmp):
+    rng = np.random.default_rng(61)
+    nuc = os.path.join(tmp, "ok.nuc")
+    write_nuc(nuc, random_words(rng, 8 * 4), 8, 4)
+    whole = open(nuc, "rb").read()
+    cut = os.path.join(tmp, "cut.nuc")
+    open(cut, "wb").write(whole[:-1])
+    header_only = os.path.join(tmp, "header.nuc")
+    open(header_only, "wb").write(whole[:whole.index(b"DATA")])
+    bpl = os.path.join(tmp, "ok.bpl")
+    open(bpl, "wb").write(kdw_bpl_peer.listing(8, 4, [(1, 1)]))
+    broken = {name: os.path.join(tmp, name) for name in kdw_bpl_peer.FIXTURES if name in (
+        "magic-last-char.bpl", "reserved-byte-1.bpl", "count-above-entries.bpl", "count-all-bits.bpl",
+        "half-entry.bpl", "short-header.bpl", "nothing.bpl")}
+    for name, path in broken.items():
+        open(path, "wb").write(kdw_bpl_peer.FIXTURES[name])
+    out = os.path.join(tmp, "never.nuc")
+    cases = []
+    for bad in (cut, header_only, os.path.join(tmp, "absent.nuc")):
+        for action in ("ClearBadPixels", "ClearFactoryBadPixels", "ClearTwinklingBadPixels", "ClearGainBadPixels"):
+            cases += [((action, bad), "Failed to load nuc."), ((action, bad, out), "Failed to load nuc.")]
+        cases += [(("CalcGainBadPixels", bad, "0", "1"), "Failed to load nuc."),
+                  (("SwapColumns", bad, out), "Failed to load nuc."),
+                  (("AddToBPL", bpl, bad), "Failed to load nuc."),
+                  (("ApplyBPL", bpl, bad), "Failed to load nuc."),
+                  (("PrintBPL", bad), "Failed to load file as factory bpl or nuc file."),
+                  (("CountBPL", bad), "Failed to load file as factory bpl or nuc file.")]
+    for path in broken.values():
+        cases += [(("AddToBPL", path, nuc), "Failed to open bpl file."),
+                  (("ApplyBPL", path, nuc), "Failed to open bpl file."),
+                  (("PrintBPL", path), "Failed to load file as factory bpl or nuc file."),
+                  (("CountBPL", path), "Failed to load file as factory bpl or nuc file."),
+                  (("BplToGrevix", path, os.path.join(tmp, "never")), "Failed to load file as factory bpl file.")]
+    cases.append((("ApplyBPL", os.path.join(tmp, "absent.bpl"), nuc), "Failed to open bpl file."))
+    watched = [nuc, cut, header_only, bpl, out, os.path.join(tmp, "never.sbp"), *broken.values()]
+    for args, message in cases:
+        before = snapshot(watched)
+        code, text, files = run(*args, files=watched)
+        check(code == FAILED and text == message + "\n", f"{args}: {code} {text!r}")
+        check(files == before, f"{args}: files changed")
+
+
+def test_failed_save(tmp):
+    """A save that fails half way (a file-size limit) leaves the file it would replace as it was."""
+    rng = np.random.default_rng(71)
+    words = flagged_words(rng, 640, 512)
+    nuc = os.path.join(tmp, "big.nuc")
+    write_nuc(nuc, words, 640, 512)
+    bpl = os.path.join(tmp, "big.bpl")
+    open(bpl, "wb").write(kdw_bpl_peer.listing(640, 512, [(i % 640, i // 640) for i in range(0, 40000, 7)]))
+    limit = 64 * 1024
+    cases = [(("ClearBadPixels", nuc), "Failed to save file."),
+             (("CalcGainBadPixels", nuc, "1", "2"), "Failed to save file."),
+             (("ApplyBPL", bpl, nuc), "Failed to save file."),
+             (("AddToBPL", bpl, nuc), "Failed to save bpl file.")]
+    for args, message in cases:
+        before = snapshot([nuc, bpl])
+        code, text, files = run(*args, files=[nuc, bpl], file_limit=limit)
+        check(code == FAILED and text == message + "\n", f"{args} under a size limit: {text!r}")
+        check(files == before, f"{args}: the original changed")
+        check(sorted(os.listdir(tmp)) == ["big.bpl", "big.nuc"], f"{args}: left {os.listdir(tmp)}")
+
+
 def main():
     random.seed(13)
     with tempfile.TemporaryDirectory(prefix="kdwnucutil-test") as tmp:
@@ -278,7 +508,9 @@ def main():
     return 0
 
 
-TESTS = [test_command_line, test_unittest, test_grevix_to_camera, test_camera_to_grevix]
+TESTS = [test_command_line, test_unittest, test_grevix_to_camera, test_camera_to_grevix, test_clear, test_calc_gain,
+         test_swap_columns, test_add_to_bpl, test_apply_and_print, test_bpl_to_grevix, test_bad_input,
+         test_failed_save]
 
 if __name__ == "__main__":
     sys.exit(main())

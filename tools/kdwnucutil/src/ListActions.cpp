@@ -23,6 +23,18 @@ std::uint32_t Key(std::uint16_t x, std::uint16_t y) {
     return std::uint32_t{y} << 16 | x;
 }
 
+// The pixels of a list as keys of Key.
+std::unordered_set<std::uint32_t> Keys(const CBadPixelList& list) {
+    std::unordered_set<std::uint32_t> keys;
+    keys.reserve(list.GetCount());
+    for (unsigned i = 0; i < list.GetCount(); ++i) {
+        std::uint16_t x = 0, y = 0;
+        if (list.GetAt(i, x, y))
+            keys.insert(Key(x, y));
+    }
+    return keys;
+}
+
 // "PrintBPL" and "CountBPL": a list file when it loads as one, else a camera NUC file.
 int ListOrCount(const char* path, bool print) {
     CBadPixelList list;
@@ -79,10 +91,17 @@ int AddToBPL(int /*argc*/, char** argv) {
     // A loaded list keeps the sensor size it was made for.
     if (!existed)
         list.Create(nuc.info().maxWidth, nuc.info().maxHeight);
+    // What the list holds is kept in a hash set, so that a pixel already listed is not added
+    // again without searching the whole list for every bad pixel.
+    std::unordered_set<std::uint32_t> listed = Keys(list);
     const std::uint32_t* words = nuc.words();
-    for (std::size_t i = 0; i < nuc.size(); ++i)
-        if (Flags(words[i]) != 0)
-            list.Add(nuc.SensorX(i), nuc.SensorY(i)); // false for a pixel listed already
+    for (std::size_t i = 0; i < nuc.size(); ++i) {
+        const std::uint16_t x = nuc.SensorX(i), y = nuc.SensorY(i);
+        if (Flags(words[i]) != 0 && listed.insert(Key(x, y)).second && !list.Append(x, y)) {
+            std::printf("Failed to save bpl file.\n");
+            return -1;
+        }
+    }
     if (!ReplaceFile(bplPath, [&list](const char* path) { return list.Save(tyx::CString(path)); })) {
         std::printf("Failed to save bpl file.\n");
         return -1;
@@ -101,13 +120,7 @@ int ApplyBPL(int /*argc*/, char** argv) {
         return -1;
     // The list's pixels once in a hash set, so a long list does not turn every word of the table
     // into a search through the whole list.
-    std::unordered_set<std::uint32_t> listed;
-    listed.reserve(list.GetCount());
-    for (unsigned i = 0; i < list.GetCount(); ++i) {
-        std::uint16_t x = 0, y = 0;
-        if (list.GetAt(i, x, y))
-            listed.insert(Key(x, y));
-    }
+    const std::unordered_set<std::uint32_t> listed = Keys(list);
     std::uint32_t* words = nuc.words();
     for (std::size_t i = 0; i < nuc.size(); ++i)
         if (Flags(words[i]) == 0 && listed.count(Key(nuc.SensorX(i), nuc.SensorY(i))))
