@@ -374,10 +374,14 @@ def test_add_to_bpl(tmp):
     old = os.path.join(tmp, "old.bpl")
     open(old, "wb").write(kdw_bpl_peer.listing(1024, 768, [(7, 7), (101, 51)]))
     os.chmod(old, 0o640)
+    owner = (1234, 4321) if os.geteuid() == 0 else (os.getuid(), os.getgid())  # root may hand it to anyone
+    os.chown(old, *owner)
     code, _, _ = run("AddToBPL", old, nuc, files=[old])
     check(code == 0 and read_list(old) == (1024, 768, [(7, 7), (101, 51), (100, 50), (100, 51), (419, 305)]),
           f"AddToBPL onto a list: {read_list(old)}")
-    check(os.stat(old).st_mode & 0o777 == 0o640, "AddToBPL keeps the list's permissions")
+    kept = os.stat(old)
+    check((kept.st_mode & 0o777, kept.st_uid, kept.st_gid) == (0o640, *owner),
+          "AddToBPL keeps the list's permissions and owner")
 
     link = os.path.join(tmp, "link.bpl")
     os.symlink(old, link)

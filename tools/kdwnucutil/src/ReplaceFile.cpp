@@ -20,12 +20,17 @@ bool ReplaceFile(const char* target, const std::function<bool(const char* path)>
     std::string temporary = destination;
     temporary += ".XXXXXX";
     const int fd = ::mkstemp(temporary.data());
+    // A folder that takes no new file still lets the file itself be written, as it always could.
     if (fd < 0)
-        return false;
+        return write(destination.c_str());
     struct stat old;
     mode_t mode = 0;
     if (::stat(destination.c_str(), &old) == 0) {
         mode = old.st_mode & 07777;
+        // The owner too, where the process may give it (a run as root leaves the user's file his);
+        // a file that cannot keep its owner does not keep set-user or set-group bits either.
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0)
+            mode &= ~mode_t{06000};
     } else {
         const mode_t mask = ::umask(0);
         ::umask(mask);

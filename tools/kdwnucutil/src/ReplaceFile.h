@@ -7,9 +7,10 @@
 namespace kdwnucutil {
 
 // write is given the temporary file's path and answers whether it wrote it whole. The new file
-// takes the old one's permission bits (a new one: the usual ones of the process); a symbolic link
-// keeps pointing at the file it names, which is the one replaced. false when anything fails; no
-// temporary file is left then.
+// takes the old one's permission bits and, where the process may, its owner (a new one: the usual
+// ones of the process); a symbolic link keeps pointing at the file it names, which is the one
+// replaced. Where the folder takes no temporary file, write is given the target itself. false when
+// anything fails; no temporary file is left then.
 bool ReplaceFile(const char* target, const std::function<bool(const char* path)>& write);
 
 } // namespace kdwnucutil
