@@ -183,6 +183,12 @@ OPTION_CASES = [
     (["-intWidth", " 12abc", "-frameWidth", "x"], {"integrationWidth": "12", "frameWidth": "0"}),
     (["-frameWidth", "4294967295"], {"frameWidth": "4294967295"}),
     (["-intTime", "abc"], {"integrationWidth": "0"}),
+    # Clock counts out of the field's range are held at its ends.
+    (["-intTime", "-2"], {"integrationWidth": "0"}),
+    (["-intTime", "1e30"], {"integrationWidth": "4294967295"}),
+    (["-frameRate", "1e-30"], {"frameWidth": "4294967295"}),
+    (["-intMode", "257", "-window", "-1", "3", "9", "9"], {"readoutMode": "1", "windowOffsetX": "65535",
+                                                            "windowOffsetY": "3"}),
     (["-filterID", "300", "-fpaGainLevel", "-1"], {"filterID": "44", "fpaGainLevel": "255"}),
     (["-fpaBias", "-1.25", "-digitalOffset", "3.5", "-digitalGain", "2", "-globalOffsetVoltage", "0.125",
       "-skimmingEnabled", "-skimmingVoltage", "1e-1"],
