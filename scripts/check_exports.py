@@ -113,6 +113,11 @@ PLUGINS = {
     "libtyxcamCorvath.so": PLUGIN_ENTRY
     | {"tyx_cam_corvath_data_zip", "tyx_cam_corvath_data_zip_len", "tyx::cam::ICorvathController*"},
     "libtyxcamOsmira.so": PLUGIN_ENTRY | {"tyx::cam::IOsmiraController*"},
+    # The Vexl plug-in: its GenICam access functions and the controller its UI plug-in casts to.
+    "libtyxcamVexl.so": PLUGIN_ENTRY
+    | {"tyx::cam::CVexlController*"}
+    | {f"tyx::cam::gic{name}(*" for name in ("GetInteger", "SetInteger", "GetFloat", "SetFloat", "GetString",
+                                             "GetEnumValue", "SetEnumValue", "Execute", "TimeoutRecover")},
     "libtyxcamGenTL.so": PLUGIN_ENTRY,
     "libtyxcamEuresysGrablink.so": PLUGIN_ENTRY,
     "libtyxcamEuresysGenTL.so": PLUGIN_ENTRY,
