@@ -155,8 +155,16 @@ const SCallCase kCallCases[] = {
          ASSERT_EQ(SQLITE_OK, memvfsCurrentTime(&fs.vfs, &day));
          const double expected = static_cast<double>(std::time(nullptr)) / 86400.0 + 2440587.5;
          EXPECT_NEAR(expected, day, 2.0 / 86400.0);
-         // The epoch itself is day 2440587.5: the formula's constant.
-         EXPECT_GT(day, 2440587.5);
+         struct SDay {
+             std::int64_t seconds, microseconds;
+             double day;
+         };
+         const SDay days[] = {{0, 0, 2440587.5},
+                              {86400, 0, 2440588.5},
+                              {43200, 500000, 2440588.0 + 0.5 / 86400.0},
+                              {-86400, 0, 2440586.5}};
+         for (const SDay& d : days)
+             EXPECT_DOUBLE_EQ(d.day, memvfsJulianDay(d.seconds, d.microseconds)) << d.seconds;
      }},
     {"closing an entry gone from the table",
      [](SVFS& fs) {
