@@ -9,6 +9,7 @@
 #include "tyx/cam/Device.h"
 #include "tyx/cam/Factories.h"
 #include "tyx/cam/Interface.h"
+#include "tyx/cam/kdw/ManifestFile.h"
 
 #include <gtest/gtest.h>
 
@@ -382,7 +383,8 @@ std::string ReadCameraFile(resSResTree* tree, const char* path) {
 // with its row's type, its identity is a row of the SDK's model table, its clock is 6.25 MHz, and
 // it has the file stores the SDK's store operations name by their directory nodes: the store
 // listings and free-space queries succeed (the stores start empty), and the calibration directory
-// holds the image's own manifest, naming the camera of the tree.
+// holds the image's own manifest, which the plug-in's reader takes: the camera of the tree, two
+// calibrations of its whole sensor, one per readout mode.
 TEST(KdwEmulator, EveryImageServesTheSdk) {
     for (int model = 0; model < 5; ++model) {
         SCOPED_TRACE(model);
@@ -436,14 +438,25 @@ TEST(KdwEmulator, EveryImageServesTheSdk) {
         EXPECT_EQ(262144ull * 1024 - 10485760, nucs);
         std::string manifestPath = Text(tree, ".system.calib.directory");
         manifestPath += "/manifest.xml";
-        const std::string manifest = ReadCameraFile(tree, manifestPath.c_str());
-        EXPECT_EQ(0u, manifest.find("<?xml"));
-        std::string root = "<kdwcalmanifest version=\"0.2\" cameraType=\"";
-        root += kModels[model];
-        root += "\" cameraSerial=\"";
-        root += Text(tree, ".version.product.serial");
-        root += "\">";
-        EXPECT_NE(std::string::npos, manifest.find(root)) << manifest.substr(0, 200);
+        const std::string bytes = ReadCameraFile(tree, manifestPath.c_str());
+        tyx::CMemFile file;
+        file.WriteBytes(bytes.data(), bytes.size());
+        CManifestFile manifest;
+        ASSERT_TRUE(manifest.Load(TSharedPtr<tyx::IFile>(&file, TSharedPtr<tyx::IFile>::BorrowedDeleter())));
+        EXPECT_EQ(CString(kModels[model]), manifest.GetCameraType());
+        EXPECT_EQ(CString(Text(tree, ".version.product.serial").c_str()), manifest.GetCaemraSerial());
+        EXPECT_EQ(2u, manifest.GetCalCount());
+        std::uint32_t width = 0, height = 0;
+        ASSERT_EQ(reserrOk, resGetUInt32(tree, ".system.info.fpa.windowLimits.maxWidth", &width));
+        ASSERT_EQ(reserrOk, resGetUInt32(tree, ".system.info.fpa.windowLimits.maxHeight", &height));
+        for (unsigned int i = 0; i < manifest.GetCalCount(); ++i) {
+            CManifestFile::SCal cal;
+            ASSERT_TRUE(manifest.GetCal(i, cal));
+            EXPECT_EQ(manifest.GetCameraType(), cal.cameraType);
+            EXPECT_EQ(width, cal.windowWidth);
+            EXPECT_EQ(height, cal.windowHeight);
+            EXPECT_EQ(i, cal.readoutMode);
+        }
         kdwDestroy(sdk);
 
         const std::vector<STableNode> nodes = RequiredTableNodes();
