@@ -98,6 +98,8 @@ PLUGINS = {
        "tyxcamkdwKDWController_FindSsdFrameLimitsForTime", "tyxcamkdwIsKDWController",
        # The bad-pixel list, which the Kdw UI plug-in shows and edits, with its camera-side names.
        "tyx::cam::kdw::CBadPixelList*", "tyx::cam::kdw::BadPixelListCameraPath*",
+       # The calibration manifest, for clients that read and write a camera's manifest.
+       "CManifestFile*", "ParseVer*",
        # Vague-linkage type information (and vtables) of the reduce records the controller fills and
        # of the GenICam node interfaces detection casts to: their headers declare them with default
        # visibility and no key function, so each user makes its own weak copy.
