@@ -3,7 +3,8 @@
 
 namespace {
 
-constexpr int kSizeStep = 4;
+// The step of a window size when the sensor's increment is not known.
+constexpr int kDefaultSizeStep = 4;
 
 void Store(int& field, int value, FPASizeIntValidator* validator, void (FPASizeIntValidator::*changed)()) {
     if (field == value)
@@ -37,5 +38,6 @@ QValidator::State FPASizeIntValidator::validate(QString& text, int&) const {
     const int size = text.toInt(&ok, 10);
     if (!ok || size < m_minSize || size > m_maxSize)
         return Invalid;
-    return size % kSizeStep == 0 ? Acceptable : Intermediate;
+    const int step = m_requiredIncrement >= 1 ? m_requiredIncrement : kDefaultSizeStep;
+    return size % step == 0 ? Acceptable : Intermediate;
 }

@@ -1,9 +1,9 @@
 #pragma once
 // FPASizeIntValidator: the validator of the window width and height fields. A size is
-// Acceptable when it is a decimal integer from minSize to maxSize and a multiple of 4, the step
-// of the camera's windows; in range but off the step it is Intermediate (the user may still be
-// typing), outside the range or not a number Invalid, and an empty text Intermediate.
-// requiredIncrement is only kept for the view; the step stays 4.
+// Acceptable when it is a decimal integer from minSize to maxSize and a multiple of the step of
+// the camera's windows: requiredIncrement when it is 1 or more, 4 while it is not set. In range
+// but off the step it is Intermediate (the user may still be typing), outside the range or not a
+// number Invalid, and an empty text Intermediate.
 #include <QValidator>
 
 class FPASizeIntValidator : public QValidator {

@@ -319,6 +319,34 @@ private slots:
         QCOMPARE(int(validator.validate(text, pos)), state);
     }
 
+    // The step is the sensor's window increment; 4 only while none is set.
+    void windowSizesStepByTheIncrement_data() {
+        QTest::addColumn<int>("increment");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("state");
+        QTest::newRow("unset, on 4") << 0 << "20" << int(QValidator::Acceptable);
+        QTest::newRow("unset, off 4") << 0 << "18" << int(QValidator::Intermediate);
+        QTest::newRow("1, any size") << 1 << "17" << int(QValidator::Acceptable);
+        QTest::newRow("2, off 4") << 2 << "18" << int(QValidator::Acceptable);
+        QTest::newRow("8, on 4 only") << 8 << "20" << int(QValidator::Intermediate);
+        QTest::newRow("8, on 8") << 8 << "24" << int(QValidator::Acceptable);
+        QTest::newRow("16, on 8 only") << 16 << "40" << int(QValidator::Intermediate);
+        QTest::newRow("16, on 16") << 16 << "48" << int(QValidator::Acceptable);
+        QTest::newRow("16, out of range") << 16 << "656" << int(QValidator::Invalid);
+        QTest::newRow("negative counts as unset") << -8 << "20" << int(QValidator::Acceptable);
+    }
+    void windowSizesStepByTheIncrement() {
+        QFETCH(int, increment);
+        QFETCH(QString, text);
+        QFETCH(int, state);
+        FPASizeIntValidator validator;
+        validator.setMinSize(16);
+        validator.setMaxSize(640);
+        validator.setRequiredIncrement(increment);
+        int pos = 0;
+        QCOMPARE(int(validator.validate(text, pos)), state);
+    }
+
     void creatorRefusesWithOutputsUntouched() {
         QObject* model = this;
         QString qml = QStringLiteral("untouched");
