@@ -19,3 +19,8 @@ KdwCameraModel* PatternTabModel::cameraModel() const {
 void* PatternTabModel::sdkHandle() const {
     return SdkHandleOf(cameraModel());
 }
+
+tyx::TSharedPtr<tyx::cam::IKDWController> PatternTabModel::controller() const {
+    const KdwCameraModel* model = cameraModel();
+    return model ? model->controller() : tyx::TSharedPtr<tyx::cam::IKDWController>();
+}

@@ -6,6 +6,9 @@
 #include "BaseTabModel.h"
 #include "PoolRead.h"
 
+#include "tyx/SharedPtr.h"
+#include "tyx/cam/kdw/IKDWController.h"
+
 #include <utility>
 
 class KdwCameraModel;
@@ -36,6 +39,14 @@ protected:
     bool startFullRead(CPoolRead<R>& read, Task task, Apply apply) {
         return StartFullRead(this, m_cycle, read, sdkHandle(), std::move(task), std::move(apply));
     }
+    // The same with task(controller): the read holds the controller reference taken here until it
+    // ends, for a tab that asks the controller rather than the SDK.
+    template <class R, class Task, class Apply>
+    bool startControllerRead(CPoolRead<R>& read, Task task, Apply apply) {
+        return StartFullRead(this, m_cycle, read, controller(), std::move(task), std::move(apply));
+    }
+    // A new reference to the camera model's controller, for one operation; empty without one.
+    tyx::TSharedPtr<tyx::cam::IKDWController> controller() const;
 
 private:
     CRefreshCycle m_cycle;

@@ -85,8 +85,8 @@ public:
                             unsigned short* height) override {
         return Four(CKDWSDKMock::GetWindow(preset, x, y, width, height), presetWindow, x, y, width, height);
     }
-    std::uint32_t GetWindowLimits(unsigned short* minWidth, unsigned short* maxWidth, unsigned short* minHeight,
-                                  unsigned short* maxHeight, unsigned short* xStep,
+    std::uint32_t GetWindowLimits(unsigned short* minWidth, unsigned short* maxWidth,
+                                  unsigned short* minHeight, unsigned short* maxHeight, unsigned short* xStep,
                                   unsigned short* yStep) override {
         const std::uint32_t result =
             CKDWSDKMock::GetWindowLimits(minWidth, maxWidth, minHeight, maxHeight, xStep, yStep);
@@ -98,7 +98,8 @@ public:
         return result;
     }
     std::uint32_t GetRealTimeClock(unsigned char* year, unsigned char* month, unsigned char* day,
-                                   unsigned char* hour, unsigned char* minute, unsigned char* second) override {
+                                   unsigned char* hour, unsigned char* minute,
+                                   unsigned char* second) override {
         const std::uint32_t result = CKDWSDKMock::GetRealTimeClock(year, month, day, hour, minute, second);
         if (result == 0) {
             unsigned char* const out[] = {year, month, day, hour, minute, second};

@@ -76,7 +76,8 @@ private slots:
         QCOMPARE(roi->subWindowPosition(), QPointF(4, 8));
         QCOMPARE(roi->fpaSize(), QSize(640, 512));
         QCOMPARE(f.camera->Arguments("GetWindow").size(), std::size_t(1));
-        QVERIFY(f.camera->Arguments("GetWindow").front().rfind(Describe(static_cast<unsigned char>(2)), 0) == 0);
+        QVERIFY(f.camera->Arguments("GetWindow").front().rfind(Describe(static_cast<unsigned char>(2)), 0) ==
+                0);
     }
 
     void aWindowThatCannotBeReadKeepsTheLimits_data() {
