@@ -16,8 +16,8 @@ int main(int argc, char** argv) {
                                     auto model = std::make_unique<tyx::cam::ui::StandaloneModel>(nullptr);
                                     model->setControllerName(QStringLiteral("KDW-SC"));
                                     model->setCanSelectController(true);
-                                    engine.rootContext()->setContextProperty(QStringLiteral("standaloneModel"),
-                                                                             model.get());
+                                    engine.rootContext()->setContextProperty(
+                                        QStringLiteral("standaloneModel"), model.get());
                                     return model;
                                 }};
     return tyx::apps::RunProgram(argc, argv, program);

@@ -7,7 +7,8 @@
 #include <QQmlApplicationEngine>
 
 int main(int argc, char** argv) {
-    tyx::apps::SProgram program{"Ir File Viewer", tyx::apps::EApplicationKind::Widgets, "qrc:/IrFileViewer.qml",
+    tyx::apps::SProgram program{"Ir File Viewer", tyx::apps::EApplicationKind::Widgets,
+                                "qrc:/IrFileViewer.qml",
                                 [](QQmlApplicationEngine& engine) -> std::unique_ptr<QObject> {
                                     engine.addImportPath(QStringLiteral("qrc:/common"));
                                     engine.addImportPath(QStringLiteral("qrc:/controls/"));

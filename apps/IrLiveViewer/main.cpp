@@ -7,7 +7,8 @@
 #include <QQmlApplicationEngine>
 
 int main(int argc, char** argv) {
-    tyx::apps::SProgram program{"Ir Live Viewer", tyx::apps::EApplicationKind::Widgets, "qrc:/IrLiveViewer.qml",
+    tyx::apps::SProgram program{"Ir Live Viewer", tyx::apps::EApplicationKind::Widgets,
+                                "qrc:/IrLiveViewer.qml",
                                 [](QQmlApplicationEngine& engine) -> std::unique_ptr<QObject> {
                                     engine.addImportPath(QStringLiteral("qrc:/common"));
                                     // Native QML plug-ins placed beside the program are found.

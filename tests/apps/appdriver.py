@@ -236,10 +236,13 @@ def mean_colour(path, x, y, width, height):
     return "#" + text[:6].upper()
 
 
-def run_tests():
-    """Parses --bin, --golden and --review, runs the calling script under xvfb-run, then its
-    unittest cases; exits with their result (77 when a tool is missing)."""
+def run_tests(extra=()):
+    """Parses --bin, --golden and --review (and the script's own options named in extra, which
+    land in OPTIONS too), runs the calling script under xvfb-run, then its unittest cases; exits
+    with their result (77 when a tool is missing)."""
     parser = argparse.ArgumentParser()
+    for name in extra:
+        parser.add_argument("--" + name, required=True)
     parser.add_argument("--bin", required=True, help="folder of the built programs")
     parser.add_argument("--golden", required=True, help="folder of the golden pictures")
     parser.add_argument("--review", required=True, help="folder that keeps every shot")
@@ -252,7 +255,8 @@ def run_tests():
         env = dict(os.environ, TYX_APPS_UNDER_XVFB="1")
         command = ["xvfb-run", "-a", "-s", SCREEN, sys.executable, os.path.abspath(sys.argv[0]), *sys.argv[1:]]
         sys.exit(subprocess.run(command, env=env).returncode)
-    OPTIONS.bin, OPTIONS.golden, OPTIONS.review = options.bin, options.golden, options.review
+    for name, value in vars(options).items():
+        setattr(OPTIONS, name, value)
     os.makedirs(OPTIONS.review, exist_ok=True)
     main = unittest.main(module="__main__", argv=[sys.argv[0], *rest], exit=False, verbosity=2)
     sys.exit(0 if main.result.wasSuccessful() else 1)
