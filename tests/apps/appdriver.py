@@ -24,7 +24,7 @@ import time
 import unittest
 
 SCREEN = "-screen 0 1280x1024x24"
-TOOLS = ("xvfb-run", "xauth", "xdotool", "xprop", "import", "compare", "convert")
+TOOLS = ("xvfb-run", "xauth", "xdotool", "xprop", "import", "compare", "convert", "identify")
 # Pixels that may differ beyond the fuzz (antialiasing of text and round corners).
 DEFAULT_ALLOWANCE = 60
 DEFAULT_FUZZ = "8%"
@@ -100,17 +100,24 @@ class CProgram:
     # Waiting ------------------------------------------------------------------------------
 
     def window(self, title, timeout=WINDOW_TIMEOUT):
-        """The id of the visible window titled exactly title; fails after timeout seconds."""
+        """The id of the visible window titled exactly title; fails after timeout seconds. A
+        search can come back empty-handed while other windows come and go (xdotool --sync then
+        gives up on an X error), so it is asked again until the deadline."""
         pattern = "^" + re.escape(title) + "$"
-        try:
-            found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", pattern],
-                                   capture_output=True, text=True, timeout=timeout)
-        except subprocess.TimeoutExpired:
-            raise AssertionError(f"{self.name}: no window titled {title!r} within {timeout} s\n{self.output()}")
-        ids = found.stdout.split()
-        if not ids:
-            raise AssertionError(f"{self.name}: no window titled {title!r}\n{self.output()}")
-        return ids[0]
+        deadline = time.monotonic() + timeout
+        while True:
+            remaining = max(deadline - time.monotonic(), 0.1)
+            try:
+                found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", pattern],
+                                       capture_output=True, text=True, timeout=remaining)
+                ids = found.stdout.split()
+            except subprocess.TimeoutExpired:
+                ids = []
+            if ids:
+                return ids[0]
+            if time.monotonic() > deadline or self.process.poll() is not None:
+                raise AssertionError(f"{self.name}: no window titled {title!r} within {timeout} s\n{self.output()}")
+            time.sleep(0.05)
 
     def wait_for(self, predicate, what, timeout=WINDOW_TIMEOUT):
         """Polls predicate until it answers a true value, which is returned; bounded."""
@@ -166,16 +173,34 @@ class CProgram:
         subprocess.run(["import", "-window", window, path], check=True, timeout=30)
         return path
 
+    def settled_screenshot(self, window, shot, timeout=WINDOW_TIMEOUT):
+        """The window's picture once it has drawn: a window is mapped before its first frame
+        (all black), so pictures are taken until one is not all black and the next is the same."""
+        deadline = time.monotonic() + timeout
+        previous = None
+        while True:
+            path = self.screenshot(window, shot)
+            drawn = not all_black(path)
+            if drawn and previous is not None and compare(previous, path, "0%") == 0:
+                os.remove(previous)
+                return path
+            if time.monotonic() > deadline:
+                raise AssertionError(f"{self.name}: {shot} did not settle within {timeout} s")
+            if drawn:
+                previous = path + ".previous.png"
+                shutil.copyfile(path, previous)
+            time.sleep(0.05)
+
     def matches_golden(self, window, shot, allowance=DEFAULT_ALLOWANCE, fuzz=DEFAULT_FUZZ):
-        """Compares the window's picture with golden/<shot>.png (the shot is kept in review/)."""
-        path = self.screenshot(window, shot)
+        """Compares the window's settled picture with golden/<shot>.png (the shot is kept in
+        review/). A window that still changes (a font arriving) gets a few more pictures."""
+        path = self.settled_screenshot(window, shot)
         golden = os.path.join(OPTIONS.golden, shot + ".png")
         if os.environ.get("TYX_UPDATE_GOLDEN") == "1":
             shutil.copyfile(path, golden)
             return
         if not os.path.exists(golden):
             raise AssertionError(f"{shot}: no golden {golden} (TYX_UPDATE_GOLDEN=1 writes it)")
-        # Shots of windows that still draw (a font arriving, a first frame) get a few more tries.
         deadline = time.monotonic() + 10
         while True:
             differing = compare(path, golden, fuzz)
@@ -226,6 +251,16 @@ def compare(path, golden, fuzz):
         return int(float(text.split()[0]))
     except (ValueError, IndexError):
         return None
+
+
+def all_black(path):
+    """Whether every pixel of a picture is black (a window not drawn yet)."""
+    text = subprocess.run(["identify", "-format", "%[max]", path], capture_output=True, text=True,
+                          timeout=30).stdout.strip()
+    try:
+        return float(text) == 0
+    except ValueError:
+        return True
 
 
 def mean_colour(path, x, y, width, height):

@@ -62,7 +62,8 @@ public:
 
 class CPanelKind : public ICamera {
 public:
-    CPanelKind(const char* kindName, const char* shown, const char* controller, bool claims) : m_claims(claims) {
+    CPanelKind(const char* kindName, const char* shown, const char* controller, bool claims)
+        : m_claims(claims) {
         icon = "Ethernet";
         name = kindName;
         displayName = shown;

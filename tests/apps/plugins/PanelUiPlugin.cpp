@@ -41,7 +41,8 @@ private:
     // On the thread that connected; the signal goes out on the model's own thread.
     void OnValueChanged(tyx::CString name) {
         if (name.Equals("Connected"))
-            QMetaObject::invokeMethod(this, [this] { emit connectedChanged(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { emit connectedChanged(); }, Qt::QueuedConnection);
     }
 
     tyx::TSharedPtr<tyx::cam::IController> m_controller;
