@@ -263,6 +263,14 @@ def all_black(path):
         return True
 
 
+def colour_pixels(path, colour):
+    """How many pixels of a picture have exactly that colour ("#RRGGBB")."""
+    text = subprocess.run(["convert", path, "-alpha", "off", "-fill", "black", "+opaque", colour, "-fill", "white",
+                           "-opaque", colour, "-format", "%[fx:round(mean*w*h)]", "info:"], capture_output=True,
+                          text=True, timeout=30).stdout.strip()
+    return int(float(text)) if text else -1
+
+
 def mean_colour(path, x, y, width, height):
     """The mean colour of a rectangle of a picture as "#RRGGBB"."""
     text = subprocess.run(["convert", path, "-crop", f"{width}x{height}+{x}+{y}", "+repage", "-resize", "1x1!",

@@ -24,6 +24,10 @@ LAUNCHER = "VURKKelvoLauncher"
 MARGIN = 8
 SPACING = 5
 FIXED_BUTTONS = 3
+# The background of a "vurkstyle" button at rest, which the launcher's plain Basic style lacks,
+# and of a Basic button at rest.
+VURKSTYLE_BUTTON = "#8DB5D8"
+BASIC_BUTTON = "#E0E0E0"
 ICON_SIZES = [(n, n) for n in (16, 24, 32, 48, 64, 128, 256, 512)]
 
 # A stub writes its working folder and its first argument into "<its path>.ran".
@@ -159,6 +163,9 @@ class LauncherTest(unittest.TestCase):
             run.click(window, *button_centre(run, window, 4, buttons))
             about = run.window("VURK Kelvo Launcher")
             run.matches_golden(about, "launcher-about")
+            shot = run.screenshot(about, "launcher-about-style")
+            self.assertEqual(appdriver.colour_pixels(shot, VURKSTYLE_BUTTON), 0)
+            self.assertGreater(appdriver.colour_pixels(shot, BASIC_BUTTON), 0)
             self.assertEqual(run.close_and_wait(window), 0, run.output())
 
 
