@@ -4,8 +4,8 @@
 //   lens states, focus to distance, gain levels), the tab's own settings, the lens positions and
 //   the event queue scripted. The focus encoder answers focusPosition and then moves by focusStep
 //   at every read; the lens states are a listing that saves, renames and deletes change, a name
-//   holding "/" is refused, and listedAs lists a saved name as the camera spells it. An operation
-//   named in failures answers 1 and writes nothing (CKdwUiCamera).
+//   holding "/" is refused, listedAs lists a saved name as the camera spells it, and the names
+//   loaded are kept. An operation named in failures answers 1 and writes nothing (CKdwUiCamera).
 // - CLensController, the controller double with the noise-reduction flag scripted and its
 //   capability record filled again from the camera on ReconfigureCapabilities, counted.
 #include "KdwUiSetupDoubles.h"
@@ -64,6 +64,8 @@ public:
     std::atomic<unsigned int> focusStep{0};
     std::vector<std::string> lensStates;
     std::map<std::string, std::string> listedAs;
+    // The names of the lens states loaded, in order (the call log holds only their addresses).
+    std::vector<std::string> loadedStates;
 
 #define TYX_KDW_UI_LENS_GETTER(operation, type, member)                                                      \
     std::uint32_t operation(type* out) override {                                                            \
@@ -132,6 +134,12 @@ public:
             list.Add(entry);
         }
         return 0;
+    }
+    std::uint32_t LoadLensState(const char* name) override {
+        const std::uint32_t result = CKDWSDKMock::LoadLensState(name);
+        if (result == 0)
+            loadedStates.push_back(name);
+        return result;
     }
     std::uint32_t SaveLensStateAs(const char* name) override {
         const std::uint32_t result = CKDWSDKMock::SaveLensStateAs(name);
