@@ -34,10 +34,6 @@ constexpr kdwEEventType kEventSettingsChanged = 2;
 
 constexpr std::size_t kGainNameBufferSize = 100;
 
-template <class T, class Call> tyx::nullable<T> ReadOptional(Call call) {
-    return ReadValue<T>(call);
-}
-
 tyx::nullable<std::pair<std::uint32_t, std::uint32_t>>
 ReadRange(std::uint32_t (*call)(void*, unsigned int*, unsigned int*), void* handle) {
     unsigned int minimum = 0, maximum = 0;
@@ -128,54 +124,50 @@ SetupTabModel::SetupSettingsResult SetupTabModel::Read(void* handle, const SCapa
     if (caps.hasFPAGain) {
         r.gainRead = true;
         r.gainLevelNames = GainLevelNames(handle, caps.numFPAGainLevels);
-        r.gainLevel =
-            ReadOptional<std::uint8_t>([&](unsigned char* v) { return kdwGetGainLevel(handle, v); });
+        r.gainLevel = ReadValue<std::uint8_t>([&](unsigned char* v) { return kdwGetGainLevel(handle, v); });
     }
     if (caps.hasDiscontinuousOpticalZoom) {
-        r.fieldOfView = ReadOptional<std::uint8_t>([&](unsigned char* v) { return kdwGetFOV(handle, v); });
+        r.fieldOfView = ReadValue<std::uint8_t>([&](unsigned char* v) { return kdwGetFOV(handle, v); });
         if (r.fieldOfView.has_value())
             r.loadDiscontinuousMetaFor = r.fieldOfView.value();
     }
     if (caps.hasContinuousOpticalZoom) {
-        r.zoomPosition =
-            ReadOptional<std::uint32_t>([&](unsigned int* v) { return kdwGetFOVPos(handle, v); });
+        r.zoomPosition = ReadValue<std::uint32_t>([&](unsigned int* v) { return kdwGetFOVPos(handle, v); });
         r.zoomRange = ReadRange(&kdwGetFOVRange, handle);
         r.loadContinuousMeta = true;
     }
     if (caps.hasLensCover)
         r.lensCoverState =
-            ReadOptional<std::uint8_t>([&](unsigned char* v) { return kdwGetLensCoverState(handle, v); });
+            ReadValue<std::uint8_t>([&](unsigned char* v) { return kdwGetLensCoverState(handle, v); });
     if (caps.hasFocus) {
         r.afRoiSize =
-            ReadOptional<std::uint16_t>([&](unsigned short* v) { return kdwGetAutoFocusROISize(handle, v); });
-        r.afRoiPosition = ReadOptional<std::uint8_t>(
-            [&](unsigned char* v) { return kdwGetAutoFocusROIPosition(handle, v); });
+            ReadValue<std::uint16_t>([&](unsigned short* v) { return kdwGetAutoFocusROISize(handle, v); });
+        r.afRoiPosition =
+            ReadValue<std::uint8_t>([&](unsigned char* v) { return kdwGetAutoFocusROIPosition(handle, v); });
         r.showFocusRoiWhileFocusing =
-            ReadOptional<bool>([&](bool* v) { return kdwGetAutoFocusROIShowWhenFocusing(handle, v); });
+            ReadValue<bool>([&](bool* v) { return kdwGetAutoFocusROIShowWhenFocusing(handle, v); });
         r.showFocusRoiOnVideo =
-            ReadOptional<bool>([&](bool* v) { return kdwGetVideoOverlayShowFocusROI(handle, v); });
+            ReadValue<bool>([&](bool* v) { return kdwGetVideoOverlayShowFocusROI(handle, v); });
         if (!caps.hasDiscontinuousOpticalZoom && !caps.hasContinuousOpticalZoom)
             r.loadContinuousMeta = true;
-        r.focusManualMode = ReadOptional<bool>([&](bool* v) { return kdwGetFocusManualMode(handle, v); });
+        r.focusManualMode = ReadValue<bool>([&](bool* v) { return kdwGetFocusManualMode(handle, v); });
     }
     if (caps.hasFocusToDistance) {
-        r.distanceMinimum =
-            ReadOptional<float>([&](float* v) { return kdwGetFocusToDistanceMin(handle, v); });
-        r.distanceMaximum =
-            ReadOptional<float>([&](float* v) { return kdwGetFocusToDistanceMax(handle, v); });
+        r.distanceMinimum = ReadValue<float>([&](float* v) { return kdwGetFocusToDistanceMin(handle, v); });
+        r.distanceMaximum = ReadValue<float>([&](float* v) { return kdwGetFocusToDistanceMax(handle, v); });
     }
-    r.hsmAvailable = ReadOptional<bool>([&](bool* v) { return kdwGetHSMAvailable(handle, v); });
-    r.hsmEnabled = ReadOptional<bool>([&](bool* v) { return kdwGetHSMEnabled(handle, v); });
-    r.hflip = ReadOptional<bool>([&](bool* v) { return kdwGetRevertEnabled(handle, v); });
-    r.vflip = ReadOptional<bool>([&](bool* v) { return kdwGetInvertEnabled(handle, v); });
+    r.hsmAvailable = ReadValue<bool>([&](bool* v) { return kdwGetHSMAvailable(handle, v); });
+    r.hsmEnabled = ReadValue<bool>([&](bool* v) { return kdwGetHSMEnabled(handle, v); });
+    r.hflip = ReadValue<bool>([&](bool* v) { return kdwGetRevertEnabled(handle, v); });
+    r.vflip = ReadValue<bool>([&](bool* v) { return kdwGetInvertEnabled(handle, v); });
     r.syncSource =
-        ReadOptional<std::uint8_t>([&](unsigned char* v) { return kdwGetFrameSyncSource(handle, v); });
+        ReadValue<std::uint8_t>([&](unsigned char* v) { return kdwGetFrameSyncSource(handle, v); });
     bool available = false;
     r.athermalizationAvailable =
         kdwGetLensAthermalizationEnabledAvailable(handle, &available) == 0 && available;
     if (r.athermalizationAvailable)
         r.athermalizationEnabled =
-            ReadOptional<bool>([&](bool* v) { return kdwGetLensAthermalizationEnabled(handle, v); });
+            ReadValue<bool>([&](bool* v) { return kdwGetLensAthermalizationEnabled(handle, v); });
     return r;
 }
 
