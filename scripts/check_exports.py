@@ -112,7 +112,8 @@ PLUGINS = {
        "BoardTypeText(unsigned char)", "QMetaType::*", "QMetaSequence::*"},
     "libtyxcamCorvath.so": PLUGIN_ENTRY
     | {"tyx_cam_corvath_data_zip", "tyx_cam_corvath_data_zip_len", "tyx::cam::ICorvathController*"},
-    "libtyxcamOsmira.so": PLUGIN_ENTRY | {"tyx::cam::IOsmiraController*"},
+    "libtyxcamOsmira.so": PLUGIN_ENTRY
+    | {"tyx::cam::IOsmiraController*", "tyx_cam_osmira_data_zip", "tyx_cam_osmira_data_zip_len", "tyxcamosmira*"},
     "libtyxcamGenTL.so": PLUGIN_ENTRY,
     "libtyxcamEuresysGrablink.so": PLUGIN_ENTRY,
     "libtyxcamEuresysGenTL.so": PLUGIN_ENTRY,
