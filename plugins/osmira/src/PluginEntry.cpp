@@ -1,8 +1,9 @@
-// The plug-in's entry: the pixel type "Osmira", the camera type and the controller "Osmira", and
-// the plug-in's embedded archive. It answers true in every case, so the loader keeps the plug-in;
-// a name that another plug-in registered first stays bound to that plug-in's class.
+// The plug-in's entry: the pixel type "Osmira", the camera type and the controller "Osmira", the
+// emulator interface "OsmiraEmu" and the plug-in's embedded archive. It answers true in every case, so the
+// loader keeps the plug-in; a name that another plug-in registered first stays bound to that plug-in's class.
 #include "OsmiraCamera.h"
 #include "OsmiraController.h"
+#include "OsmiraEmulator.h"
 #include "OsmiraPixelType.h"
 #include "OsmiraResources.h"
 
@@ -15,6 +16,7 @@ TYXCAM_PLUGIN_ENTRY bool tyxInitPlugin() {
     tyx::RegisterPixelType(guidOsmira, "Osmira", 2, tyx::UInt16, tyx::pixelGrayscale);
     cameraFactory()->Register<COsmiraCamera>("Osmira");
     controllerFactory()->Register<COsmiraController>("Osmira");
+    interfaceFactory()->Register<COsmiraEmulatorInterface>("OsmiraEmu");
     tyx::dllResources();
     return true;
 }
