@@ -6,6 +6,7 @@
 // the names keep their places as the classes arrive.
 #include "CorvathCameras.h"
 #include "CorvathEmulatorInterface.h"
+#include "QuelmCamera.h"
 #include "TessilController.h"
 #include "tyx/cam/Factories.h"
 
@@ -43,7 +44,7 @@ inline constexpr SCorvathRegistration kCorvathRegistrations[] = {
     {ECorvathFactory::camera, "Tessil", AddCamera<CTessilCamera>},             // CTessilCamera
     {ECorvathFactory::camera, "NurvoSeries", AddCamera<CNurvoSeriesCamera>},   // CNurvoSeriesCamera
     {ECorvathFactory::camera, "PextalSeries", AddCamera<CPextalSeriesCamera>}, // CPextalSeriesCamera
-    {ECorvathFactory::camera, "Quelm", nullptr},                               // QuelmCamera
+    {ECorvathFactory::camera, "Quelm", AddCamera<QuelmCamera>},               // QuelmCamera
     {ECorvathFactory::camera, "Sirrak", AddCamera<CSirrakCamera>},             // CSirrakCamera
     {ECorvathFactory::camera, "HalvikSeries", AddCamera<CHalvikSeriesCamera>}, // CHalvikSeriesCamera
     {ECorvathFactory::camera, "DruvoSeries", AddCamera<CDruvoSeriesCamera>},   // CDruvoSeriesCamera
