@@ -7,6 +7,7 @@
 #include "CorvathCameras.h"
 #include "CorvathEmulatorInterface.h"
 #include "QuelmCamera.h"
+#include "QuelmController.h"
 #include "TessilController.h"
 #include "tyx/cam/Factories.h"
 
@@ -38,7 +39,7 @@ template <class C> bool AddInterface(const char* name) {
 // clang-format off
 inline constexpr SCorvathRegistration kCorvathRegistrations[] = {
     {ECorvathFactory::controller, "Tessil", AddController<CTessilController>}, // CTessilController
-    {ECorvathFactory::controller, "Quelm", nullptr},                           // CQuelmController
+    {ECorvathFactory::controller, "Quelm", AddController<CQuelmController>},   // CQuelmController
     {ECorvathFactory::controller, "HalvikSeries", nullptr},                    // CHalvikSeriesController
     {ECorvathFactory::controller, "Sirrak", nullptr},                          // CSirrakController
     {ECorvathFactory::camera, "Tessil", AddCamera<CTessilCamera>},             // CTessilCamera

@@ -29,4 +29,10 @@ bool VerifyResource(resSResTree* tree, const char* path);
 // branch (nothing is appended).
 bool GetChildren(resSResTree* tree, const char* path, tyx::TArray<tyx::CString>& names);
 
+// The same reads answering the resource call's code (reserrFailed for a null handle). The text is
+// assigned only when the read succeeded and gave a text; the library's copy is freed in every
+// case. The child list is emptied first and filled in the tree's order when the call succeeded.
+int resGetString(resSResTree* tree, const char* path, tyx::CString& value);
+int resGetChildren(resSResTree* tree, const char* path, tyx::TArray<tyx::CString>& names);
+
 } // namespace tyx::cam::corvath
