@@ -5,6 +5,7 @@
 // found and connected end to end through the loaded plug-in.
 #include "CorvathScenario.h"
 #include "FakeKdwNodeMap.h"
+#include "LogCapture.h"
 #include "ModelCatalogue.h"
 #include "QuelmController.h"
 
@@ -42,27 +43,6 @@ std::string Line(const char* text) {
     line += text;
     return line;
 }
-
-// The verbose lines written while it lives.
-class CLogCapture {
-public:
-    CLogCapture() {
-        m_verbose = tyx::logger().verbose();
-        tyx::logger().setEcho(false);
-        tyx::logger().setVerbose(true);
-        m_id = tyx::logger().AddListener([this](const CString& line) { m_lines.push_back(line.c_str()); });
-    }
-    ~CLogCapture() {
-        tyx::logger().RemoveListener(m_id);
-        tyx::logger().setVerbose(m_verbose);
-    }
-    const std::vector<std::string>& lines() const { return m_lines; }
-
-private:
-    std::vector<std::string> m_lines;
-    int m_id = 0;
-    bool m_verbose = false;
-};
 
 // A device that hands out a resource tree (connected to a served camera tree) and a feature map,
 // either or both, and counts what it was asked and how many of its kind are alive.

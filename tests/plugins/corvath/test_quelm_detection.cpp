@@ -5,6 +5,7 @@
 #include "CorvathEmulatorDevice.h"
 #include "CorvathScenario.h"
 #include "FakeKdwNodeMap.h"
+#include "LogCapture.h"
 #include "ModelCatalogue.h"
 #include "QuelmCamera.h"
 
@@ -29,34 +30,6 @@ using kdw::test::EAccess;
 using kdw::test::EFault;
 using kdw::test::FakeKdwNodeMap;
 namespace cat = tyx::cam::catalogue;
-
-// The verbose lines written while it lives (from any thread).
-class CLogCapture {
-public:
-    CLogCapture() {
-        m_verbose = tyx::logger().verbose();
-        tyx::logger().setEcho(false);
-        tyx::logger().setVerbose(true);
-        m_id = tyx::logger().AddListener([this](const tyx::CString& line) {
-            std::lock_guard<std::mutex> guard(m_lock);
-            m_lines.emplace_back(line.c_str());
-        });
-    }
-    ~CLogCapture() {
-        tyx::logger().RemoveListener(m_id);
-        tyx::logger().setVerbose(m_verbose);
-    }
-    std::vector<std::string> lines() {
-        std::lock_guard<std::mutex> guard(m_lock);
-        return m_lines;
-    }
-
-private:
-    std::mutex m_lock;
-    std::vector<std::string> m_lines;
-    int m_id = 0;
-    bool m_verbose = false;
-};
 
 // The emulated camera's feature map: the emulator device of the plug-in's objects, opened for
 // control, whose adapter a fake device then hands out.
