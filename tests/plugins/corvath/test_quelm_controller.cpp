@@ -372,6 +372,34 @@ TEST_F(QuelmController, BothChannelsConnectOverTheTreeWithoutAskingForTheMap) {
     EXPECT_EQ(c.events.back(), "Connected");
 }
 
+// The fake transports' devices, opened for control as the framework opens them: the RTSP device's
+// tree is served (the server keeps the channel writes), the USB device's a database file.
+TEST_F(QuelmController, ConnectsOverTheFakeTransports) {
+    for (const ETransport transport : {ETransport::rtsp, ETransport::usb}) {
+        SCOPED_TRACE(transport == ETransport::rtsp ? "rtsp" : "usb");
+        CFakeTransports::Reset();
+        CCameraRig rig(transport, QuelmTree());
+        ASSERT_TRUE(rig.valid());
+        tyx::TSharedPtr<IDevice> device = interfaces()->getByName(rig.dev.interfaceName)->CreateDevice();
+        ASSERT_TRUE(device->Open(rig.dev, 1));
+        SConnection c;
+        ASSERT_TRUE(c.Connect(device));
+        EXPECT_TRUE(c.controller.usesResTree());
+        EXPECT_EQ(c.controller.uniqueIdentity(), CString("VURK Quelm 10005"));
+        EXPECT_EQ(c.controller.getCases().size(), 2u);
+        if (rig.served) {
+            std::vector<std::string> writes;
+            for (const auto& w : rig.served->server().writes())
+                if (w.path.rfind(".image.services.channel.", 0) == 0)
+                    writes.push_back(w.path + "=" + w.value + (w.notify ? " notify" : ""));
+            EXPECT_EQ(writes, (std::vector<std::string>{".image.services.channel.active=FUSION notify",
+                                                        ".image.services.channel.commit=true notify"}));
+        }
+        c.controller.Disconnect();
+    }
+    EXPECT_EQ(CFakeTransports::liveDevices(), 0);
+}
+
 // Resource-tree cases: the enabled ones of the query, in query order, named by their description,
 // lens and filter.
 TEST_F(QuelmController, TreeCasesFromTheQuery) {
