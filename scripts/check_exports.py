@@ -98,6 +98,8 @@ PLUGINS = {
        "tyxcamkdwKDWController_FindSsdFrameLimitsForTime", "tyxcamkdwIsKDWController",
        # The bad-pixel list, which the Kdw UI plug-in shows and edits, with its camera-side names.
        "tyx::cam::kdw::CBadPixelList*", "tyx::cam::kdw::BadPixelListCameraPath*",
+       # The calibration manifest, for clients that read and write a camera's manifest.
+       "CManifestFile*", "ParseVer*",
        # Vague-linkage type information (and vtables) of the reduce records the controller fills and
        # of the GenICam node interfaces detection casts to: their headers declare them with default
        # visibility and no key function, so each user makes its own weak copy.
@@ -113,6 +115,11 @@ PLUGINS = {
     "libtyxcamCorvath.so": PLUGIN_ENTRY
     | {"tyx_cam_corvath_data_zip", "tyx_cam_corvath_data_zip_len", "tyx::cam::ICorvathController*"},
     "libtyxcamOsmira.so": PLUGIN_ENTRY | {"tyx::cam::IOsmiraController*"},
+    # The Vexl plug-in: its GenICam access functions and the controller its UI plug-in casts to.
+    "libtyxcamVexl.so": PLUGIN_ENTRY
+    | {"tyx::cam::CVexlController*"}
+    | {f"tyx::cam::gic{name}(*" for name in ("GetInteger", "SetInteger", "GetFloat", "SetFloat", "GetString",
+                                             "GetEnumValue", "SetEnumValue", "Execute", "TimeoutRecover")},
     "libtyxcamGenTL.so": PLUGIN_ENTRY,
     "libtyxcamEuresysGrablink.so": PLUGIN_ENTRY,
     "libtyxcamEuresysGenTL.so": PLUGIN_ENTRY,

@@ -2,6 +2,7 @@
 """Writes a resource-tree database (docs/formats/restree-database.md) from a node list.
 
     restree_db.py NODES.tsv OUTPUT.resdb [--errors ERRORS.tsv] [--overlay OVERLAY.tsv]...
+                  [--files FILES.tsv]...
 
 The node list holds one node a line in the form of the test-tree node tables
 (docs/formats/restree-tree-fixture.md), as tab-separated columns after a header line:
@@ -19,6 +20,13 @@ path NODES.tsv (or an earlier overlay) lists replaces that row where it stands, 
 added at the end. Related trees (the models of one camera family) are one list and small overlays.
 
 The optional error list holds "code<TAB>text" lines: the camera's own error texts.
+
+A file list fills the camera file system (the files table): tab-separated columns "path" and
+"source" after a header line naming them. path is absolute ("/flashfs/system/cal/manifest.xml");
+an empty source makes a directory, any other names the file, relative to the list's folder, whose
+bytes the camera file holds. Missing directories on the way are made. Later lists lay their rows
+over earlier ones as overlays do: a path listed already is replaced, any other is added. Every
+entry carries the time FILE_TIME, so that a build writes the same image each time.
 
 A value that does not parse as its type, lies outside its limits or is not among its allowed
 texts, a path listed twice and a malformed line stop the script with a message naming the line,
@@ -46,6 +54,10 @@ def library_schema():
 TYPES = {"bool": 1, "int32": 2, "double": 3, "ascii": 4, "entry": 5, "unicode": 7}
 LIMITS = {"": 0, "int32": 1, "double": 2, "ascii": 3}
 COLUMNS = ["path", "type", "value", "readOnly", "hintHex", "limitKind", "minimum", "maximum", "allowed"]
+FILE_COLUMNS = ["path", "source"]
+# The time of every camera file and directory: 2026-01-01 00:00:00 UTC, in seconds since 1970.
+FILE_TIME = 1767225600
+ATTRIBUTE_DIRECTORY = 0x10
 
 
 class NodeError(Exception):
@@ -82,9 +94,8 @@ def parent_of(path):
     return "." if cut <= 0 else path[:cut]
 
 
-def read_nodes(file):
-    """The rows of the node list, each a dict of the columns, with its line number."""
-    nodes = []
+def read_table(file, columns):
+    """(fields, "file:line") of each row of a tab-separated list whose header names columns."""
     header = None
     with open(file, encoding="utf-8") as lines:
         for number, line in enumerate(lines, 1):
@@ -92,16 +103,24 @@ def read_nodes(file):
             if not line or line.startswith("#"):
                 continue
             fields = line.split("\t")
+            where = f"{file}:{number}"
             if header is None:
-                if fields != COLUMNS:
-                    raise NodeError(f"{file}:{number}: the header must name the columns {' '.join(COLUMNS)}")
+                if fields != columns:
+                    raise NodeError(f"{where}: the header must name the columns {' '.join(columns)}")
                 header = fields
                 continue
-            if len(fields) != len(COLUMNS):
-                raise NodeError(f"{file}:{number}: {len(fields)} columns, {len(COLUMNS)} expected")
-            row = dict(zip(COLUMNS, fields))
-            row["line"] = f"{file}:{number}"
-            nodes.append(row)
+            if len(fields) != len(columns):
+                raise NodeError(f"{where}: {len(fields)} columns, {len(columns)} expected")
+            yield fields, where
+
+
+def read_nodes(file):
+    """The rows of the node list, each a dict of the columns, with its line number."""
+    nodes = []
+    for fields, where in read_table(file, COLUMNS):
+        row = dict(zip(COLUMNS, fields))
+        row["line"] = where
+        nodes.append(row)
     return nodes
 
 
@@ -170,7 +189,69 @@ def overlaid(nodes_file, overlays):
     return rows
 
 
-def write(nodes_file, output, errors_file=None, overlays=()):
+def read_file_list(file):
+    """The rows of a file list: (path, source file or None for a directory, line)."""
+    rows = []
+    folder = os.path.dirname(os.path.abspath(file))
+    for (path, source), where in read_table(file, FILE_COLUMNS):
+        parts = path.split("/")
+        if not path.startswith("/") or path == "/" or any(p in ("", ".", "..") for p in parts[1:]):
+            raise NodeError(f"{where}: {path!r} is no absolute file path")
+        rows.append((path, os.path.join(folder, source) if source else None, where))
+    return rows
+
+
+def file_parent(path):
+    cut = path.rfind("/")
+    return "/" if cut == 0 else path[:cut]
+
+
+def file_records(file_lists):
+    """(path, parent, isDir, attribute, time, data) of every listed file and directory, parents
+    first, in the order of the lists."""
+    listed = {}
+    for file_list in file_lists:
+        seen = set()
+        for path, source, where in read_file_list(file_list):
+            if path in seen:
+                raise NodeError(f"{where}: {path} is listed twice")
+            seen.add(path)
+            if source is None:
+                data = None
+            else:
+                try:
+                    with open(source, "rb") as content:
+                        data = content.read()
+                except OSError as error:
+                    raise NodeError(f"{where}: {error}") from None
+            listed[path] = (data, where)
+    records = []
+    made = {"/": True}
+    for path, (data, where) in listed.items():
+        missing = []
+        parent = file_parent(path)
+        while parent not in made:
+            missing.append(parent)
+            parent = file_parent(parent)
+        if not made[parent]:
+            raise NodeError(f"{where}: {parent} is a file, not a directory")
+        for directory in reversed(missing):
+            if directory in listed and listed[directory][0] is not None:
+                raise NodeError(f"{where}: {directory} is a file, not a directory")
+            records.append((directory, file_parent(directory), 1, ATTRIBUTE_DIRECTORY, FILE_TIME, b""))
+            made[directory] = True
+        if path in made:
+            if data is not None:
+                raise NodeError(f"{where}: {path} holds files and cannot be one")
+            continue
+        is_dir = data is None
+        records.append((path, file_parent(path), 1 if is_dir else 0, ATTRIBUTE_DIRECTORY if is_dir else 0,
+                        FILE_TIME, b"" if is_dir else data))
+        made[path] = is_dir
+    return records
+
+
+def write(nodes_file, output, errors_file=None, overlays=(), file_lists=()):
     records = []
     seen = {"."}
     for row in overlaid(nodes_file, overlays):
@@ -192,6 +273,7 @@ def write(nodes_file, output, errors_file=None, overlays=()):
         records.append(record)
         seen.add(record[0])
     errors = read_errors(errors_file) if errors_file else []
+    files = file_records(file_lists)
 
     partial = output + ".partial"
     if os.path.exists(partial):
@@ -205,6 +287,8 @@ def write(nodes_file, output, errors_file=None, overlays=()):
             records,
         )
         db.executemany("INSERT INTO errors(code, text) VALUES(?, ?)", errors)
+        db.executemany("INSERT INTO files(path, parent, isDir, attribute, time, data) VALUES(?, ?, ?, ?, ?, ?)",
+                       files)
         db.commit()
         (check,) = db.execute("PRAGMA integrity_check").fetchone()
         if check != "ok":
@@ -229,18 +313,20 @@ def main(argv):
         errors_file = args[at + 1]
         del args[at : at + 2]
     overlays = []
-    while "--overlay" in args:
-        at = args.index("--overlay")
-        if at + 1 >= len(args):
-            print(__doc__, file=sys.stderr)
-            return 2
-        overlays.append(args[at + 1])
-        del args[at : at + 2]
+    file_lists = []
+    for option, found in (("--overlay", overlays), ("--files", file_lists)):
+        while option in args:
+            at = args.index(option)
+            if at + 1 >= len(args):
+                print(__doc__, file=sys.stderr)
+                return 2
+            found.append(args[at + 1])
+            del args[at : at + 2]
     if len(args) != 2:
         print(__doc__, file=sys.stderr)
         return 2
     try:
-        count = write(args[0], args[1], errors_file, overlays)
+        count = write(args[0], args[1], errors_file, overlays, file_lists)
     except (NodeError, OSError, sqlite3.Error) as error:
         print(f"restree_db.py: {error}", file=sys.stderr)
         return 1

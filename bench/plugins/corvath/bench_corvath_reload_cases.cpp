@@ -3,6 +3,7 @@
 // writes made directly on the database (the query, the two lists with three reads per entry, four
 // reads per case and the active case), as a ratio (vs_direct: the direct work's time over the
 // reload's).
+#include "BareTreeReads.h"
 #include "CorvathScenario.h"
 #include "TessilController.h"
 
@@ -21,16 +22,12 @@
 namespace {
 
 using namespace tyx::cam;
+using bench::Cat;
+using bench::ReadList;
+using bench::ReadText;
 
 constexpr int kCases = 32;
 constexpr int kLenses = 8;
-
-// Joins texts by appending (GCC's bounds warnings misread "literal" + std::string).
-template <class... T> std::string Cat(const T&... parts) {
-    std::string text;
-    (text.append(std::string_view(parts)), ...);
-    return text;
-}
 
 test::CCameraTree ManyCases() {
     test::CCameraTree tree = test::CCameraTree::ForKind(test::ECameraKind::tessil).Remove(".calib.ccase");
@@ -56,24 +53,6 @@ test::CCameraTree ManyCases() {
     }
     tree.Text(".image.flow.lens.name", "0");
     return tree;
-}
-
-void ReadText(resSResTree* tree, const std::string& path) {
-    char* text = nullptr;
-    if (resGetString(tree, path.c_str(), &text) != reserrOk)
-        throw std::runtime_error(Cat("reading failed: ", path));
-    benchmark::DoNotOptimize(text);
-    resFreeString(&text);
-}
-
-void ReadList(resSResTree* tree, const char* branch) {
-    char* list = nullptr;
-    if (resGetChildren(tree, branch, &list) != reserrOk)
-        throw std::runtime_error(Cat("listing failed: ", branch));
-    for (const char* name = resGetFirstChild(list); name; name = resGetNextChild(name))
-        for (const char* leaf : {".descr", ".PN", ".SN"})
-            ReadText(tree, Cat(branch, ".", name, leaf));
-    resFreeString(&list);
 }
 
 void BM_TessilReloadCalibrations(benchmark::State& state) {

@@ -78,10 +78,13 @@ bool LensQuery(resSResTree* tree, const SCaseLoaderVariant& variant, tyx::CStrin
 }
 
 // One entry per child of branch (".calib.lens" or ".calib.filter").
-tyx::TArray<SLensInfo> ReadLensList(resSResTree* tree, const char* branch) {
+tyx::TArray<SLensInfo> ReadLensList(resSResTree* tree, const char* branch,
+                                    const SCaseLoaderVariant& variant) {
     tyx::TArray<SLensInfo> list;
     tyx::TArray<tyx::CString> keys;
-    if (!GetChildren(tree, branch, keys))
+    const EChildrenOfLeaf leaf =
+        variant.listsAsTextLines ? EChildrenOfLeaf::textLines : EChildrenOfLeaf::refuse;
+    if (!GetChildren(tree, branch, keys, leaf))
         return list;
     for (const tyx::CString& key : keys) {
         SLensInfo info;
@@ -138,6 +141,16 @@ tyx::CString CaseName(const tyx::CString& lens, const tyx::CString& filter, doub
     return tyx::CString::FromFormat("%s, %s, %0.2f - %0.2f", lens.c_str(), filter.c_str(), low, high);
 }
 
+tyx::cam::IController::SFactoryCalibration FactoryCalibrationOf(const SCalibrationCase& c) {
+    tyx::cam::IController::SFactoryCalibration f;
+    f.name = c.name;
+    f.minTemp = static_cast<float>(c.minTemp - 273.15);
+    f.maxTemp = static_cast<float>(c.maxTemp - 273.15);
+    f.lens = c.lens;
+    f.filter = c.filter;
+    return f;
+}
+
 SLensInfo LookupLens(const tyx::TArray<SLensInfo>& list, const tyx::CString& key) {
     for (const SLensInfo& info : list)
         if (info.key.EqualsNoCase(key))
@@ -189,8 +202,8 @@ bool LoadCalibrationCases(resSResTree* tree, const SCaseLoaderVariant& variant,
     GetStringResource(tree, ".image.ccase.query.result", result);
     const tyx::TArray<int> numbers = ParseCaseQuery(result, variant.piecesAsStrtol);
 
-    const tyx::TArray<SLensInfo> lenses = ReadLensList(tree, ".calib.lens");
-    const tyx::TArray<SLensInfo> filters = ReadLensList(tree, ".calib.filter");
+    const tyx::TArray<SLensInfo> lenses = ReadLensList(tree, ".calib.lens", variant);
+    const tyx::TArray<SLensInfo> filters = ReadLensList(tree, ".calib.filter", variant);
 
     cases.clear();
     for (const int number : numbers) {

@@ -10,6 +10,7 @@
 // from the key without its prefix.
 #include "tyx/Array.h"
 #include "tyx/String.h"
+#include "tyx/cam/Controller.h"
 
 #include <functional>
 
@@ -60,6 +61,8 @@ struct SCaseLoaderVariant {
     // When the lens-name node cannot be read, query by the last component of the path that
     // ".image.ccase.lens" holds instead of failing.
     bool lensPathFallback = false;
+    // A ".calib.lens" or ".calib.filter" that is a text node lists its keys as text lines.
+    bool listsAsTextLines = false;
     // The case name shows a temperature within 0.001 of zero as 0.00, never as -0.00.
     bool avoidNegativeZero = true;
     // Called with the case number when one of a case's values cannot be read (the controller's
@@ -73,6 +76,10 @@ double DontBeStuipd(double x);
 // "%s, %s, %0.2f - %0.2f" of the lens, the filter and the range in degrees Celsius.
 tyx::CString CaseName(const tyx::CString& lens, const tyx::CString& filter, double minKelvin,
                       double maxKelvin, bool avoidNegativeZero);
+
+// The case as a factory calibration: its name, its range in degrees Celsius, its lens and filter
+// (no lens-filter text).
+tyx::cam::IController::SFactoryCalibration FactoryCalibrationOf(const SCalibrationCase& c);
 
 // The entry for key: by whole key, then by base (both without regard to case), else made up.
 SLensInfo LookupLens(const tyx::TArray<SLensInfo>& list, const tyx::CString& key);

@@ -6,6 +6,7 @@
 // the names keep their places as the classes arrive.
 #include "CorvathCameras.h"
 #include "CorvathEmulatorInterface.h"
+#include "HalvikSeriesController.h"
 #include "QuelmCamera.h"
 #include "QuelmController.h"
 #include "TessilController.h"
@@ -40,7 +41,7 @@ template <class C> bool AddInterface(const char* name) {
 inline constexpr SCorvathRegistration kCorvathRegistrations[] = {
     {ECorvathFactory::controller, "Tessil", AddController<CTessilController>}, // CTessilController
     {ECorvathFactory::controller, "Quelm", AddController<CQuelmController>},   // CQuelmController
-    {ECorvathFactory::controller, "HalvikSeries", nullptr},                    // CHalvikSeriesController
+    {ECorvathFactory::controller, "HalvikSeries", AddController<CHalvikSeriesController>}, // CHalvikSeriesController
     {ECorvathFactory::controller, "Sirrak", nullptr},                          // CSirrakController
     {ECorvathFactory::camera, "Tessil", AddCamera<CTessilCamera>},             // CTessilCamera
     {ECorvathFactory::camera, "NurvoSeries", AddCamera<CNurvoSeriesCamera>},   // CNurvoSeriesCamera

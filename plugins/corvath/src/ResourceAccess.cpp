@@ -90,12 +90,48 @@ bool VerifyResource(resSResTree* tree, const char* path) {
     return tree && resVerify(tree, path) == reserrOk;
 }
 
-bool GetChildren(resSResTree* tree, const char* path, tyx::TArray<tyx::CString>& names) {
-    tyx::TArray<tyx::CString> read;
-    if (resGetChildren(tree, path, read) != reserrOk)
+bool GetChildren(resSResTree* tree, const char* path, tyx::TArray<tyx::CString>& names,
+                 EChildrenOfLeaf leaf) {
+    if (!tree)
         return false;
-    for (const tyx::CString& name : read)
-        names.push_back(name);
+    char* list = nullptr;
+    const int code = ::resGetChildren(tree, path, &list);
+    if (code == reserrInvalidOperation && leaf == EChildrenOfLeaf::textLines) {
+        // Some cameras give a list as one text node of line-feed separated names.
+        tyx::CString text;
+        if (!GetStringResource(tree, path, text))
+            return false;
+        for (const tyx::CString& line : text.Split("\n")) {
+            if (line.IsEmpty())
+                break;
+            names.push_back(line);
+        }
+        return true;
+    }
+    if (code != reserrOk)
+        return false;
+    for (const char* name = resGetFirstChild(list); name; name = resGetNextChild(name))
+        names.push_back(tyx::CString(name));
+    resFreeString(&list);
+    return true;
+}
+
+bool GetStringResourceAllowedValues(resSResTree* tree, const char* path, tyx::TArray<tyx::CString>& values) {
+    if (!tree)
+        return false;
+    resSLimits limits{};
+    if (resGetLimits(tree, path, &limits) != reserrOk)
+        return false;
+    if (limits.kind != resLimitsASCII) {
+        resFiniLimits(&limits);
+        return false;
+    }
+    const char* list = nullptr;
+    if (resGetLimitsASCIIAllowedValues(&limits, &list) == reserrOk && list)
+        for (const char* value = resGetFirstASCIIAllowedValue(list); value;
+             value = resGetNextASCIIAllowedValue(value))
+            values.push_back(tyx::CString(value));
+    resFiniLimits(&limits);
     return true;
 }
 

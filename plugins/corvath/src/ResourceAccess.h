@@ -25,9 +25,19 @@ bool GetLongResource(resSResTree* tree, const char* path, int& value);
 bool SetLongResource(resSResTree* tree, const char* path, int value, bool notify = true);
 // Whether the node exists.
 bool VerifyResource(resSResTree* tree, const char* path);
-// Appends the names of the node's children in the tree's order; false for a node that is no
-// branch (nothing is appended).
-bool GetChildren(resSResTree* tree, const char* path, tyx::TArray<tyx::CString>& names);
+// How GetChildren treats a node that is no branch.
+enum class EChildrenOfLeaf : bool {
+    refuse,   // false, nothing appended
+    textLines // the node's text lines, up to the first empty line or the end (false when unreadable)
+};
+// Appends the names of the node's children in the tree's order; false for any other code than 0,
+// or, for a node that is no branch, as leaf says.
+bool GetChildren(resSResTree* tree, const char* path, tyx::TArray<tyx::CString>& names,
+                 EChildrenOfLeaf leaf = EChildrenOfLeaf::refuse);
+// Appends the allowed texts of the node's limits in order. False when the limits cannot be read
+// or are of another kind than the allowed-text list; true otherwise, also when that list itself
+// cannot be had (nothing appended then).
+bool GetStringResourceAllowedValues(resSResTree* tree, const char* path, tyx::TArray<tyx::CString>& values);
 
 // The same reads answering the resource call's code (reserrFailed for a null handle). The text is
 // assigned only when the read succeeded and gave a text; the library's copy is freed in every

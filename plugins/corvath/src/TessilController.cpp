@@ -314,17 +314,9 @@ bool CTessilController::GetIsFactoryCalibrated(bool& calibrated) {
 
 bool CTessilController::GetFactoryCalibrations(tyx::TArray<SFactoryCalibration>& calibrations) {
     calibrations.clear();
-    for (const SCase& c : cases) {
-        if (!c.enabled)
-            continue;
-        SFactoryCalibration f;
-        f.name = c.name;
-        f.minTemp = static_cast<float>(c.minTemp - 273.15);
-        f.maxTemp = static_cast<float>(c.maxTemp - 273.15);
-        f.lens = c.lens;
-        f.filter = c.filter;
-        calibrations.push_back(f);
-    }
+    for (const SCase& c : cases)
+        if (c.enabled)
+            calibrations.push_back(corvath::FactoryCalibrationOf(c));
     return true;
 }
 

@@ -1,7 +1,6 @@
 // The emulated Kdw camera device: see KDWEmulatorDevice.h.
 #include "KDWEmulatorDevice.h"
 
-#include "KDWFamilies.h"
 #include "KDWModelTable.h"
 
 #include "kdw/kdwEnums.h"
@@ -122,18 +121,6 @@ std::int32_t* driftInt(SDriftModel& d, const char* name) {
 }
 
 } // namespace
-
-CKDWEmulatorInterface::CKDWEmulatorInterface() {
-    name = kInterfaceName;
-    baseType = kInterfaceName;
-    comm = true;
-    video = true;
-    isEmulator = true;
-}
-
-tyx::TSharedPtr<IDevice> CKDWEmulatorInterface::CreateDevice() {
-    return tyx::TSharedPtr<IDevice>(new CKDWEmulatorDevice);
-}
 
 CKDWEmulatorDevice::CKDWEmulatorDevice() : m_pixelType(tyx::pixelGrayscale), m_vfs(kVfsBaseName) {
     interfaceName = kInterfaceName;

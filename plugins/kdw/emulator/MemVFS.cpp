@@ -239,12 +239,15 @@ int memvfsSleep(sqlite3_vfs*, int microseconds) {
     return ms * 1000;
 }
 
+double memvfsJulianDay(std::int64_t seconds, std::int64_t microseconds) {
+    return static_cast<double>(microseconds) / 8.64e10 + (static_cast<double>(seconds) / 86400.0 + 2440587.5);
+}
+
 int memvfsCurrentTime(sqlite3_vfs*, double* out) {
     timeval tv{};
     ::gettimeofday(&tv, nullptr);
     if (out)
-        *out = static_cast<double>(tv.tv_usec) / 8.64e10 +
-               (static_cast<double>(tv.tv_sec) / 86400.0 + 2440587.5);
+        *out = memvfsJulianDay(tv.tv_sec, tv.tv_usec);
     return SQLITE_OK;
 }
 

@@ -91,6 +91,9 @@ int memvfsFullPathname(sqlite3_vfs* vfs, const char* name, int nOut, char* out);
 int memvfsRandomness(sqlite3_vfs* vfs, int n, char* buffer);
 int memvfsSleep(sqlite3_vfs* vfs, int microseconds);
 int memvfsCurrentTime(sqlite3_vfs* vfs, double* out);
+// The Julian day of a time given as seconds and microseconds since 1970-01-01 00:00 UTC, as
+// memvfsCurrentTime reports it (the epoch is day 2440587.5).
+double memvfsJulianDay(std::int64_t seconds, std::int64_t microseconds);
 int memvfsGetLastError(sqlite3_vfs* vfs, int n, char* buffer);
 int memvfsClose(sqlite3_file* file);
 int memvfsRead(sqlite3_file* file, void* buffer, int n, sqlite3_int64 offset);

@@ -1,16 +1,11 @@
 #pragma once
-// The Kdw camera families "KDW-A", "KDW-SC", "KDW-RS" and "KDW-X" and the emulator interface
-// "KDWEmu".
+// The Kdw camera families "KDW-A", "KDW-SC", "KDW-RS" and "KDW-X".
 //
 // The families differ only in their members and template description; all four detect with
 // KDWFind (KDWFind.h) and share the detection group "KDW", so the camera registry runs the
 // detection once per device (through KDW-A, registered first) and reports the camera under the
 // family that the model table names. They keep no state.
-//
-// The emulator interface makes emulated cameras (CKDWEmulatorDevice, emulator/); it does not list
-// its devices yet.
 #include "tyx/cam/Camera.h"
-#include "tyx/cam/Interface.h"
 
 namespace tyx::cam {
 
@@ -52,16 +47,6 @@ class CKDWXCamera : public CKDWFamily {
 public:
     CKDWXCamera();
     ~CKDWXCamera() override;
-};
-
-class CKDWEmulatorInterface : public IInterface {
-public:
-    using IInterface::FindDevices;
-    // Names itself "KDWEmu" (also its base type): an emulator serving both sides.
-    CKDWEmulatorInterface();
-    // A new emulated camera (emulator/KDWEmulatorDevice.cpp).
-    tyx::TSharedPtr<IDevice> CreateDevice() override;
-    bool FindDevices(tyx::delegate<void(SDeviceInfo)>, tyx::CEvent&) override { return true; }
 };
 
 } // namespace tyx::cam

@@ -2,6 +2,7 @@
 // "KDWEmu", the camera families in the order the camera registry asks them, and the plug-in's
 // embedded archive. A name registered before stays with its first owner; the entry answers true.
 #include "KDWController.h"
+#include "KDWEmulatorInterface.h"
 #include "KDWFamilies.h"
 #include "KDWPixelTypes.h"
 

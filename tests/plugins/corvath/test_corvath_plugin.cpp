@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
@@ -78,6 +79,28 @@ TEST(CorvathPlugin, EntryRegistersTheNineteenPixelTypesAndMountsTheArchive) {
     EXPECT_EQ(probe["modulesAdded"], "1");
     EXPECT_EQ(probe["skarvoSize"], std::to_string(CheckedInSize("skarvo.xml")));
     EXPECT_EQ(probe["headerSize"], "4096");
+}
+
+// The controllers a probe's registry lists, in registration order.
+std::vector<std::string> Controllers(const tyx::test::SProbe& probe) {
+    std::vector<std::string> names;
+    std::string list = probe["controllerTypes"];
+    for (std::size_t start = 0; start <= list.size();) {
+        const std::size_t comma = std::min(list.find(',', start), list.size());
+        names.push_back(list.substr(start, comma - start));
+        start = comma + 1;
+    }
+    return names;
+}
+
+TEST(CorvathPlugin, HalvikSeriesControllerIsRegisteredAfterTessil) {
+    const tyx::test::SProbe probe = Load({});
+    ASSERT_TRUE(probe.exited()) << probe.errors;
+    const std::vector<std::string> names = Controllers(probe);
+    const auto tessil = std::find(names.begin(), names.end(), "Tessil");
+    const auto halvik = std::find(names.begin(), names.end(), "HalvikSeries");
+    ASSERT_NE(halvik, names.end()) << probe["controllerTypes"];
+    EXPECT_LT(tessil, halvik);
 }
 
 TEST(CorvathPlugin, CameraTypeRegisteredFirstByAnotherPluginKeepsItsClass) {

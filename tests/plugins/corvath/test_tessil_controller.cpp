@@ -3,6 +3,7 @@
 // calibration cases and the gas-imaging user tables, switching the active case, and the camera
 // operations as seen in the server's write log.
 #include "CalibrationCases.h"
+#include "ControllerRig.h"
 #include "CorvathPixelTypes.h"
 #include "CorvathRates.h"
 #include "CorvathScenario.h"
@@ -40,7 +41,7 @@ using tyx::CString;
 using tyx::res::test::SWrite;
 namespace cat = tyx::cam::catalogue;
 
-constexpr const char kIdentity[] = "cam-under-test";
+constexpr const char* kIdentity = kControllerRigIdentity;
 
 // Joins texts by appending (GCC's bounds warnings misread "literal" + std::string).
 template <class... T> std::string Cat(const T&... parts) {
@@ -76,48 +77,7 @@ private:
 };
 
 // A camera on a fake transport, its device opened for control and a controller for it.
-struct SCamera {
-    SCamera(ETransport transport, const CCameraTree& tree, int control = 0) : rig(transport, tree, control) {
-        controller.ValueChanged +=
-            tyx::delegate<void(CString)>::FromLamda([this](CString name) { events.push_back(name.c_str()); });
-        controller.ReduceObjectsChanged += tyx::delegate<void(bool)>::FromLamda([this](bool changed) {
-            // Appended: GCC 12 at -O3 reports a false out-of-bounds copy (-Warray-bounds) for
-            // a choice between two literals pushed whole.
-            std::string text = "ReduceObjects(";
-            text += changed ? "true)" : "false)";
-            events.push_back(std::move(text));
-        });
-        controller.FrameSizeChanged +=
-            tyx::delegate<void()>::FromLamda([this] { events.push_back("FrameSize"); });
-    }
-    bool Connect() {
-        if (!rig.valid())
-            return false;
-        tyx::TSharedPtr<IInterface> transport = interfaces()->getByName(rig.dev.interfaceName);
-        if (!transport)
-            return false;
-        device = transport->CreateDevice();
-        if (!device || !device->Open(rig.dev, 1))
-            return false;
-        SCameraInfo info;
-        info.identity = kIdentity;
-        return controller.Connect(device, info);
-    }
-    std::vector<SWrite> writes() {
-        return rig.served ? rig.served->server().writes() : std::vector<SWrite>{};
-    }
-    void ClearLogs() {
-        if (rig.served)
-            rig.served->server().ClearWrites();
-        events.clear();
-        CFakeTransports::Reset();
-    }
-
-    CCameraRig rig;
-    tyx::TSharedPtr<IDevice> device;
-    std::vector<std::string> events;
-    CTessilController controller; // last: disconnects before the device goes
-};
+using SCamera = TControllerRig<CTessilController>;
 
 std::string Line(const char* operation, const char* text) {
     std::string line = "CTessilController::";

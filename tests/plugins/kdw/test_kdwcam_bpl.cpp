@@ -24,7 +24,7 @@ using tyx::cam::kdw::BadPixelListCameraPath;
 using tyx::cam::kdw::CBadPixelList;
 using Pixels = std::vector<std::pair<int, int>>;
 
-const std::string kPeer = "tests/plugins/kdw/kdw_bpl_peer.py";
+const std::string kPeer = "tests/support/python/kdw_bpl_peer.py";
 
 Pixels Entries(const CBadPixelList& list) {
     Pixels pixels;
@@ -99,6 +99,13 @@ TEST_F(BadPixelListFile, EditsKeepOrderAndRefuseDuplicates) {
     EXPECT_TRUE(list.Remove(20, 2));
     EXPECT_FALSE(list.Remove(20, 2));
     EXPECT_EQ((Pixels{{10, 1}, {30, 3}}), Entries(list));
+
+    // Append trusts its caller: it appends at the end without looking for the pixel.
+    EXPECT_TRUE(list.Append(5, 5));
+    EXPECT_TRUE(list.Append(10, 1));
+    EXPECT_EQ((Pixels{{10, 1}, {30, 3}, {5, 5}, {10, 1}}), Entries(list));
+    EXPECT_TRUE(list.Remove(10, 1));
+    EXPECT_EQ((Pixels{{30, 3}, {5, 5}, {10, 1}}), Entries(list));
 
     // Create and Destroy both empty the list; Destroy also forgets the size.
     list.Create(32, 16);

@@ -1,12 +1,15 @@
 // The emulated Kdw camera made by the plug-in's "KDWEmu" interface, over the images of the
 // plug-in's archive: opening each model, the two sides, the frame format, the acquisition states,
 // the properties, and devices alive at once.
+#include "kdw/Entries.h"
 #include "kdw/kdwIdentity.h"
 #include "kdw/kdwRegistry.h"
+#include "kdw/kdwSDK.hpp"
 #include "restree/ResTree.h"
 #include "tyx/cam/Device.h"
 #include "tyx/cam/Factories.h"
 #include "tyx/cam/Interface.h"
+#include "tyx/cam/kdw/ManifestFile.h"
 
 #include <gtest/gtest.h>
 
@@ -361,9 +364,27 @@ std::vector<STableNode> RequiredTableNodes() {
     return nodes;
 }
 
+// The camera file of path in the tree, whole; empty when it cannot be read.
+std::string ReadCameraFile(resSResTree* tree, const char* path) {
+    std::uint8_t attribute = 0;
+    std::uint32_t size = 0;
+    std::uint64_t time = 0;
+    std::uint32_t id = 0;
+    if (resGetFileInfo(tree, path, &attribute, &size, &time) != reserrOk ||
+        resGetFileID(tree, path, &id) != reserrOk)
+        return {};
+    std::string data(size, '\0');
+    if (size && resReadFile(tree, id, data.data(), 0, size) != reserrOk)
+        return {};
+    return data;
+}
+
 // Every image: the SDK takes its tree, every non-optional node of the SDK's node table is there
-// with its row's type, its identity is a row of the SDK's model table, its clock
-// is 6.25 MHz.
+// with its row's type, its identity is a row of the SDK's model table, its clock is 6.25 MHz, and
+// it has the file stores the SDK's store operations name by their directory nodes: the store
+// listings and free-space queries succeed (the stores start empty), and the calibration directory
+// holds the image's own manifest, which the plug-in's reader takes: the camera of the tree, two
+// calibrations of its whole sensor, one per readout mode.
 TEST(KdwEmulator, EveryImageServesTheSdk) {
     for (int model = 0; model < 5; ++model) {
         SCOPED_TRACE(model);
@@ -386,6 +407,56 @@ TEST(KdwEmulator, EveryImageServesTheSdk) {
         std::uint32_t clock = 0;
         EXPECT_EQ(reserrOk, resGetUInt32(tree, ".system.info.fpa.clockFrequency", &clock));
         EXPECT_EQ(6250000u, clock);
+        tyx::TArray<kdwSDirEntry> list;
+        struct SStore {
+            const char* what;
+            std::uint32_t (*list)(void*, tyx::TArray<kdwSDirEntry>&);
+        };
+        const SStore stores[] = {{"NUCs", &kdwListNUCs},
+                                 {"states", &kdwListStates},
+                                 {"lens states", &kdwListLensStates},
+                                 {"palettes", &kdwListPalettes}};
+        for (const SStore& store : stores) {
+            list.push_back(kdwSDirEntry());
+            EXPECT_EQ(0u, store.list(sdk, list)) << store.what;
+            EXPECT_EQ(0u, list.size()) << store.what;
+        }
+        for (const char* node :
+             {".system.settings.nuc.directory", ".system.configurations.store.path", ".system.lens.stateDir",
+              ".system.palette.directory", ".system.calib.directory"}) {
+            std::uint8_t attribute = 0;
+            std::uint32_t size = 0;
+            std::uint64_t time = 0;
+            ASSERT_EQ(reserrOk, resGetFileInfo(tree, Text(tree, node).c_str(), &attribute, &size, &time))
+                << node;
+            EXPECT_EQ(0x10, attribute & 0x10) << node;
+        }
+        unsigned long long drive = 0, nucs = 0;
+        EXPECT_EQ(0u, kdwGetDriveFreeSpace(sdk, &drive));
+        EXPECT_EQ(0u, kdwGetNUCFreeSpace(sdk, &nucs));
+        EXPECT_EQ(524288ull * 1024, drive);
+        EXPECT_EQ(262144ull * 1024 - 10485760, nucs);
+        std::string manifestPath = Text(tree, ".system.calib.directory");
+        manifestPath += "/manifest.xml";
+        const std::string bytes = ReadCameraFile(tree, manifestPath.c_str());
+        tyx::CMemFile file;
+        file.WriteBytes(bytes.data(), bytes.size());
+        CManifestFile manifest;
+        ASSERT_TRUE(manifest.Load(TSharedPtr<tyx::IFile>(&file, TSharedPtr<tyx::IFile>::BorrowedDeleter())));
+        EXPECT_EQ(CString(kModels[model]), manifest.GetCameraType());
+        EXPECT_EQ(CString(Text(tree, ".version.product.serial").c_str()), manifest.GetCaemraSerial());
+        EXPECT_EQ(2u, manifest.GetCalCount());
+        std::uint32_t width = 0, height = 0;
+        ASSERT_EQ(reserrOk, resGetUInt32(tree, ".system.info.fpa.windowLimits.maxWidth", &width));
+        ASSERT_EQ(reserrOk, resGetUInt32(tree, ".system.info.fpa.windowLimits.maxHeight", &height));
+        for (unsigned int i = 0; i < manifest.GetCalCount(); ++i) {
+            CManifestFile::SCal cal;
+            ASSERT_TRUE(manifest.GetCal(i, cal));
+            EXPECT_EQ(manifest.GetCameraType(), cal.cameraType);
+            EXPECT_EQ(width, cal.windowWidth);
+            EXPECT_EQ(height, cal.windowHeight);
+            EXPECT_EQ(i, cal.readoutMode);
+        }
         kdwDestroy(sdk);
 
         const std::vector<STableNode> nodes = RequiredTableNodes();

@@ -4,6 +4,7 @@
 
 #include "restree/ResTree.h"
 
+#include "tyx/test/Process.h"
 #include "tyx/test/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -155,8 +157,16 @@ const SCallCase kCallCases[] = {
          ASSERT_EQ(SQLITE_OK, memvfsCurrentTime(&fs.vfs, &day));
          const double expected = static_cast<double>(std::time(nullptr)) / 86400.0 + 2440587.5;
          EXPECT_NEAR(expected, day, 2.0 / 86400.0);
-         // The epoch itself is day 2440587.5: the formula's constant.
-         EXPECT_GT(day, 2440587.5);
+         struct SDay {
+             std::int64_t seconds, microseconds;
+             double day;
+         };
+         const SDay days[] = {{0, 0, 2440587.5},
+                              {86400, 0, 2440588.5},
+                              {43200, 500000, 2440588.0 + 0.5 / 86400.0},
+                              {-86400, 0, 2440586.5}};
+         for (const SDay& d : days)
+             EXPECT_DOUBLE_EQ(d.day, memvfsJulianDay(d.seconds, d.microseconds)) << d.seconds;
      }},
     {"closing an entry gone from the table",
      [](SVFS& fs) {
@@ -390,6 +400,91 @@ TEST(KdwMemVfs, TreeWritesKeepTheImageSound) {
     select += "' \"SELECT value FROM nodes WHERE path = '.system.settings.p2.frameWidth';\"";
     EXPECT_EQ("100999\n", run(select));
     EXPECT_FALSE(std::filesystem::exists("/kdw.resdb"));
+}
+
+} // namespace
+
+namespace {
+
+std::string Sql(const std::string& image, const std::string& query) {
+    std::string command = "sqlite3 ";
+    command += tyx::test::ShellQuote(image);
+    command += " ";
+    command += tyx::test::ShellQuote(query);
+    command += " 2>&1";
+    return run(command);
+}
+
+// Every image as the build writes it: the sqlite3 program finds it sound, and its answers about
+// nodes and camera files agree with the tree opened through the file system.
+TEST(KdwMemVfs, EveryImageAgreesWithTheSqliteProgram) {
+    if (!hasSqliteCli())
+        GTEST_SKIP() << "no sqlite3 program";
+    struct SNode {
+        const char* path;
+        bool text;
+    };
+    const SNode nodes[] = {{".version.product.name", true},
+                           {".version.product.serial", true},
+                           {".system.calib.directory", true},
+                           {".system.settings.presetSequencingMode", true},
+                           {".system.info.fpa.windowLimits.maxWidth", false},
+                           {".system.info.fpa.clockFrequency", false},
+                           {".system.settings.p3.integrationWidth", false}};
+    for (const char* name : {"kdw", "qa1420", "qr4720", "qx9310", "qs8120"}) {
+        SCOPED_TRACE(name);
+        std::string image = TYX_KDW_EMULATOR_IMAGE_DIR;
+        image += "/";
+        image += name;
+        image += ".resdb";
+        EXPECT_EQ("ok\n", Sql(image, "PRAGMA integrity_check;"));
+
+        SOwnedVFS owned("kdwcam-images-mem");
+        ASSERT_TRUE(owned.registered);
+        fill(*owned.fs.append(tyx::CString("/image.resdb")), readAll(image));
+        resSResTree* tree = nullptr;
+        ASSERT_EQ(reserrOk, resOpenDBEx(&tree, "/image.resdb", owned.fs.name()));
+        for (const SNode& node : nodes) {
+            std::string query = "SELECT value FROM nodes WHERE path = '";
+            query += node.path;
+            query += "';";
+            std::string value;
+            if (node.text) {
+                char* text = nullptr;
+                ASSERT_EQ(reserrOk, resGetString(tree, node.path, &text)) << node.path;
+                value = text ? text : "";
+                resFreeString(&text);
+            } else {
+                std::uint32_t number = 0;
+                ASSERT_EQ(reserrOk, resGetUInt32(tree, node.path, &number)) << node.path;
+                value = std::to_string(number);
+            }
+            EXPECT_EQ(value + "\n", Sql(image, query)) << node.path;
+        }
+        // The camera files: every directory the program lists is one to the tree, and the
+        // manifest has the same size in both.
+        std::istringstream directories(Sql(image, "SELECT path FROM files WHERE isDir = 1 ORDER BY id;"));
+        int count = 0;
+        for (std::string directory; std::getline(directories, directory); ++count) {
+            std::uint8_t attribute = 0;
+            std::uint32_t size = 0;
+            std::uint64_t time = 0;
+            EXPECT_EQ(reserrOk, resGetFileInfo(tree, directory.c_str(), &attribute, &size, &time))
+                << directory;
+            EXPECT_EQ(0x10, attribute) << directory;
+        }
+        EXPECT_GE(count, 5);
+        const char* manifest = "/flashfs/system/cal/manifest.xml";
+        std::uint8_t attribute = 0;
+        std::uint32_t size = 0;
+        std::uint64_t time = 0;
+        ASSERT_EQ(reserrOk, resGetFileInfo(tree, manifest, &attribute, &size, &time));
+        EXPECT_EQ(
+            std::to_string(size) + "\n",
+            Sql(image, "SELECT length(data) FROM files WHERE path = '/flashfs/system/cal/manifest.xml';"));
+        EXPECT_NE(0u, size);
+        resDestroy(tree);
+    }
 }
 
 } // namespace

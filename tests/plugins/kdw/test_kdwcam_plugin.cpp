@@ -1,12 +1,14 @@
 // The plug-in as the camera framework's loader loads it, from a folder beside the test camera
 // plug-in (whose controller is a foreign one): what its entry registers, its embedded CoaXPress
-// description, and the five C exports on an empty pointer, a foreign controller and a Kdw
-// controller.
+// description, the five C exports on an empty pointer, a foreign controller and a Kdw
+// controller, and the emulator interface "KDWEmu" through the interface and camera registries.
 #include "EmuNames.h"
 #include "KdwTestController.h"
 
+#include "restree/ResTree.h"
 #include "tyx/FileSystem.h"
 #include "tyx/Pixel.h"
+#include "tyx/cam/CameraRegistry.h"
 #include "tyx/cam/Factories.h"
 #include "tyx/cam/InterfaceRegistry.h"
 #include "tyx/cam/PluginLoader.h"
@@ -212,6 +214,136 @@ TEST(KdwPluginExports, KdwControllerIsReachedWithItsArguments) {
                                                                    start.ToSDateTime(), end.ToSDateTime()));
     EXPECT_EQ(7u, first);
     EXPECT_EQ(9u, last);
+}
+
+// The emulated models in the order of their "Model" values, with the family the model table
+// gives each.
+struct SEmulatedModel {
+    const char* model;
+    const char* family;
+};
+constexpr SEmulatedModel kEmulatedModels[] = {{"QS5410", "KDW-SC"},
+                                              {"QA1420", "KDW-A"},
+                                              {"QR4720", "KDW-RS"},
+                                              {"QX9310", "KDW-X"},
+                                              {"QS8120", "KDW-SC"}};
+
+// Discovery over "KDWEmu" through the interface registry, with the cancel event as given.
+tyx::TArray<tyx::cam::SDeviceInfo> FindEmulated(bool cancelled) {
+    tyx::TArray<tyx::cam::SDeviceInfo> devices;
+    tyx::TArray<CString> names;
+    names.Add(CString("KDWEmu"));
+    tyx::CEvent cancel(false, true);
+    if (cancelled)
+        cancel.Signal();
+    tyx::cam::interfaces()->FindDevices(devices, names, cancel, tyx::cam::kindComm | tyx::cam::kindVideo);
+    return devices;
+}
+
+bool Listed(const char* name) {
+    tyx::TArray<CString> names;
+    tyx::cam::interfaces()->GetNames(names);
+    for (const CString& n : names)
+        if (n == CString(name))
+            return true;
+    return false;
+}
+
+// Hidden while emulators are off; with them on, five devices, one per model in the order of
+// "Model", whether or not the search was cancelled before it began.
+TEST(KdwEmulatorInterface, ListsTheFiveModelsWhileEmulatorsAreOn) {
+    ASSERT_TRUE(CScenario::Ready());
+    tyx::cam::interfaces()->setEnableEmulators(false);
+    EXPECT_FALSE(Listed("KDWEmu"));
+    EXPECT_EQ(0u, FindEmulated(false).size());
+
+    tyx::cam::interfaces()->setEnableEmulators(true);
+    EXPECT_TRUE(Listed("KDWEmu"));
+    TSharedPtr<tyx::cam::IInterface> emulator = tyx::cam::interfaces()->getByName("KDWEmu");
+    ASSERT_TRUE(emulator);
+    EXPECT_EQ(CString("KDW Emulator"), emulator->displayName);
+    EXPECT_EQ(CString("KDW platform camera emulator."), emulator->description);
+    EXPECT_EQ(CString("KDWEmu"), emulator->baseType);
+    EXPECT_EQ(CString("Emulator"), emulator->icon);
+    EXPECT_EQ(100, emulator->sortOrder);
+    EXPECT_TRUE(emulator->comm && emulator->video && emulator->isEmulator);
+    const tyx::cam::CParameters::CEntry& model =
+        emulator->defaultDevice.params[emulator->defaultDevice.params.IndexFromName("Model")];
+    EXPECT_EQ(CString("Camera model to emulate."), model.description);
+    EXPECT_EQ(tyx::cam::CParameters::Custom, model.editLevel);
+    ASSERT_EQ(5, model.value().GetEnumCount());
+    EXPECT_EQ(0, model.value().getEnumValue());
+    EXPECT_EQ(CString("Default"), emulator->defaultDevice.deviceName);
+
+    for (bool cancelled : {false, true}) {
+        SCOPED_TRACE(cancelled);
+        const tyx::TArray<tyx::cam::SDeviceInfo> devices = FindEmulated(cancelled);
+        ASSERT_EQ(5u, devices.size());
+        for (int i = 0; i < 5; ++i) {
+            SCOPED_TRACE(i);
+            const tyx::cam::SDeviceInfo& device = devices[i];
+            std::string name = kEmulatedModels[i].model;
+            name += " Emulator";
+            EXPECT_EQ(CString(name.c_str()), device.deviceName);
+            EXPECT_EQ(CString("KDWEmu"), device.interfaceName);
+            EXPECT_EQ(CString("Emulator"), device.icon);
+            const tyx::CVariant value = device.params[device.params.IndexFromName("Model")].value();
+            EXPECT_EQ(i, value.getEnumValue());
+            EXPECT_EQ(CString(kEmulatedModels[i].model), value.GetEnumName(i));
+        }
+    }
+    tyx::cam::interfaces()->setEnableEmulators(false);
+}
+
+// Each reported device opens a device of its own on its model's tree, and the Kdw detection
+// reports it under the family of its model's row.
+TEST(KdwEmulatorInterface, ReportedDevicesOpenAndAreDetected) {
+    ASSERT_TRUE(CScenario::Ready());
+    tyx::cam::interfaces()->setEnableEmulators(true);
+    tyx::TArray<tyx::cam::SDeviceInfo> devices = FindEmulated(false);
+    ASSERT_EQ(5u, devices.size());
+    TSharedPtr<tyx::cam::IInterface> emulator = tyx::cam::interfaces()->getByName("KDWEmu");
+    ASSERT_TRUE(emulator);
+    std::vector<TSharedPtr<tyx::cam::IDevice>> opened;
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        TSharedPtr<tyx::cam::IDevice> device = emulator->CreateDevice();
+        ASSERT_TRUE(device);
+        for (const TSharedPtr<tyx::cam::IDevice>& other : opened)
+            EXPECT_NE(other.get(), device.get());
+        ASSERT_TRUE(device->Open(devices[i], tyx::cam::IDevice::kCommChannel));
+        char* text = nullptr;
+        ASSERT_EQ(reserrOk, resGetString(device->GetResTree(), ".version.product.name", &text));
+        EXPECT_STREQ(kEmulatedModels[i].model, text);
+        resFreeString(&text);
+        opened.push_back(device);
+    }
+    // Every device is still on its own model after the others opened.
+    for (int i = 0; i < 5; ++i) {
+        char* text = nullptr;
+        ASSERT_EQ(reserrOk, resGetString(opened[i]->GetResTree(), ".version.product.name", &text));
+        EXPECT_STREQ(kEmulatedModels[i].model, text);
+        resFreeString(&text);
+    }
+    opened.clear();
+
+    tyx::TArray<tyx::cam::SCameraInfo> cameras;
+    ASSERT_TRUE(tyx::cam::cameras()->Find(cameras, devices));
+    ASSERT_EQ(5u, cameras.size());
+    for (const SEmulatedModel& expected : kEmulatedModels) {
+        SCOPED_TRACE(expected.model);
+        bool found = false;
+        for (const tyx::cam::SCameraInfo& camera : cameras) {
+            if (camera.model == CString(expected.model)) {
+                found = true;
+                EXPECT_EQ(CString(expected.family), camera.name);
+                EXPECT_EQ(CString("KDW"), camera.controller);
+                EXPECT_EQ(CString("KDWEmu"), camera.comm.interfaceName);
+            }
+        }
+        EXPECT_TRUE(found);
+    }
+    tyx::cam::interfaces()->setEnableEmulators(false);
 }
 
 } // namespace

@@ -12,7 +12,7 @@ SCRATCH = tempfile.TemporaryDirectory(prefix="restree-db-")
 HEADER = "path\ttype\tvalue\treadOnly\thintHex\tlimitKind\tminimum\tmaximum\tallowed\n"
 
 
-def run(lines, errors=None, overlays=()):
+def run(lines, errors=None, overlays=(), files=()):
     folder = tempfile.mkdtemp(dir=SCRATCH.name)
     nodes = os.path.join(folder, "nodes.tsv")
     with open(nodes, "w", encoding="utf-8") as f:
@@ -24,6 +24,16 @@ def run(lines, errors=None, overlays=()):
         with open(path, "w", encoding="utf-8") as f:
             f.write(overlay)
         args += ["--overlay", path]
+    # Each file list is (its text, {source name: bytes}), written into a folder of its own.
+    for number, (listing, sources) in enumerate(files, 1):
+        where = os.path.join(folder, f"files{number}")
+        os.mkdir(where)
+        with open(os.path.join(where, "files.tsv"), "w", encoding="utf-8") as f:
+            f.write(listing)
+        for name, data in sources.items():
+            with open(os.path.join(where, name), "wb") as f:
+                f.write(data)
+        args += ["--files", os.path.join(where, "files.tsv")]
     if errors is not None:
         path = os.path.join(folder, "errors.tsv")
         with open(path, "w", encoding="utf-8") as f:
@@ -125,6 +135,58 @@ for name, overlay in [
     check(f"{name}: refused", done.returncode == 1)
     check(f"{name}: names the line ({done.stderr.strip()})", "overlay1.tsv:" in done.stderr)
     check(f"{name}: nothing written", not os.path.exists(db))
+
+# File lists: directories and files (bytes from sources beside the list, relative to it), missing
+# directories made on the way, a later list replacing a path of an earlier one; a bad row is
+# refused with its line named, and nothing is written.
+FILES = "path\tsource\n"
+done, db = run(
+    base,
+    files=[
+        (FILES + "/flashfs/system/nucs\t\n/flashfs/system/cal/manifest.xml\tmanifest.xml\n/tmp/a.bin\tzero.bin\n",
+         {"manifest.xml": b"<kdwcalmanifest/>\n", "zero.bin": b"\x00\x01\x00"}),
+        (FILES + "/tmp/a.bin\tnew.bin\n/flashfs/system/palettes\t\n", {"new.bin": b"new"}),
+    ],
+)
+check("file lists accepted: " + done.stderr, done.returncode == 0)
+if done.returncode == 0:
+    check("files integrity", sql(db, "PRAGMA integrity_check;") == "ok\n")
+    rows = sql(db, "SELECT path, parent, isDir, attribute, time, hex(data) FROM files ORDER BY id;")
+    check(
+        "file rows " + rows,
+        rows
+        == "\n".join(
+            [
+                "/||1|16|0|",
+                "/flashfs|/|1|16|1767225600|",
+                "/flashfs/system|/flashfs|1|16|1767225600|",
+                "/flashfs/system/nucs|/flashfs/system|1|16|1767225600|",
+                "/flashfs/system/cal|/flashfs/system|1|16|1767225600|",
+                "/flashfs/system/cal/manifest.xml|/flashfs/system/cal|0|0|1767225600|"
+                + b"<kdwcalmanifest/>\n".hex().upper(),
+                "/tmp|/|1|16|1767225600|",
+                "/tmp/a.bin|/tmp|0|0|1767225600|6E6577",
+                "/flashfs/system/palettes|/flashfs/system|1|16|1767225600|",
+            ]
+        )
+        + "\n",
+    )
+for name, listing, sources in [
+    ("relative file path", FILES + "tmp/a\t\n", {}),
+    ("empty component", FILES + "/tmp//a\t\n", {}),
+    ("dot-dot component", FILES + "/tmp/../a\t\n", {}),
+    ("the root", FILES + "/\t\n", {}),
+    ("missing source", FILES + "/tmp/a\tnothing.bin\n", {}),
+    ("file listed twice", FILES + "/tmp/a\t\n/tmp/a\t\n", {}),
+    ("a file as a directory", FILES + "/tmp/a\tx.bin\n/tmp/a/b\t\n", {"x.bin": b"x"}),
+    ("a directory as a file", FILES + "/tmp/a/b\t\n/tmp/a\tx.bin\n", {"x.bin": b"x"}),
+    ("wrong file header", "name\tsource\n/tmp/a\t\n", {}),
+    ("missing file column", FILES + "/tmp/a\n", {}),
+]:
+    done, db = run(base, files=[(listing, sources)])
+    check(f"{name}: refused", done.returncode == 1)
+    check(f"{name}: names the line ({done.stderr.strip()})", "files.tsv:" in done.stderr)
+    check(f"{name}: nothing written", not os.path.exists(db) and not os.path.exists(db + ".partial"))
 
 for failure in failures:
     print("FAIL", failure)

@@ -43,6 +43,10 @@ bool CBadPixelList::Create(std::uint16_t width, std::uint16_t height) {
 bool CBadPixelList::Add(std::uint16_t x, std::uint16_t y) {
     if (IsBadPixel(x, y))
         return false;
+    return Append(x, y);
+}
+
+bool CBadPixelList::Append(std::uint16_t x, std::uint16_t y) {
     return mEntries.Add(SBadPixel{x, y});
 }
 

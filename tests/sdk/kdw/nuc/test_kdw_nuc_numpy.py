@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The NUC-file library against an independent numpy reader and writer of the formats as
-docs/formats/kdw-nuc.md and docs/formats/kdw-grevix.md describe them, through a probe linked with
+docs/formats/kdw-nuc.md and docs/formats/kdw-grevix.md describe them (kdw_nuc_formats in
+tests/support/python), through a probe linked with
 the library alone. Each command runs twice, in the C locale and under LC_ALL=de_DE.UTF-8, and
 must give the same bytes.
 
@@ -13,6 +14,9 @@ import sys
 import tempfile
 
 import numpy as np
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "support", "python"))
+from kdw_nuc_formats import encode, nuc_header, read_grevix, read_nuc, write_grevix  # noqa: E402
 
 PROBE = sys.argv[1]
 LOCALES = ["C", "de_DE.UTF-8"]
@@ -48,60 +52,6 @@ def run(*args, outputs=()):
         if data is not None:
             open(path, "wb").write(data)
     return results[0]
-
-
-def nuc_header(fields, shuffle=True):
-    lines = [f"{k} {v}" for k, v in fields.items()]
-    if shuffle:
-        random.shuffle(lines)
-        lines = [line[0].upper() + line[1:] if i % 2 else line.upper().split(" ", 1)[0] + " " + line.split(" ", 1)[1]
-                 for i, line in enumerate(lines)]
-    return ("HDSize Auto\r\nKeyWrd KDWNUC\r\n" + "\r\n".join(lines) + "\r\nDATA\r\n").encode()
-
-
-def read_nuc(path):
-    data = open(path, "rb").read()
-    end = data.index(b"\r\nDATA\r\n") + len(b"\r\nDATA\r\n")
-    header = {}
-    for line in data[:end].decode().split("\r\n"):
-        if " " in line:
-            key, value = line.split(" ", 1)
-            header[key] = value
-    return data[:end], header, np.fromfile(path, dtype="<u4", offset=end)
-
-
-def write_grevix(path, data_type, plane, version=1, extra=()):
-    height, width = plane.shape
-    head = bytearray(26 if version == 1 else 419)
-    head[0], head[1] = version, data_type
-    head[2:6] = np.array([width, height], dtype="<u2").tobytes()
-    if version == 2:
-        head[26:29] = b"\x01\x02\x03"
-        head[35:35 + 5] = b"notes"
-    with open(path, "wb") as f:
-        f.write(bytes(head))
-        f.write(plane.tobytes())
-        for p in extra:
-            f.write(p.astype("<f4").tobytes())
-
-
-def read_grevix(path):
-    raw = open(path, "rb").read()
-    version, data_type = raw[0], raw[1]
-    width, height = np.frombuffer(raw[2:6], dtype="<u2")
-    offset = 26 if version == 1 else 419
-    dtype = {0: "<f4", 1: "<i2", 2: "u1"}[data_type]
-    return version, data_type, np.fromfile(path, dtype=dtype, offset=offset,
-                                           count=int(width) * int(height)).reshape(height, width)
-
-
-def encode(offset, flags, gain):
-    """The NUC word by numpy: offset clamped to 14 bits, gain clamped to 0..4 and times 16383 in
-    single precision, truncated."""
-    offset = np.clip(offset.astype(np.int32), -8192, 8191)
-    gain = np.clip(gain.astype(np.float32), np.float32(0), np.float32(4))
-    code = (gain * np.float32(16383)).astype(np.uint32)
-    return (code << 16) | ((offset.astype(np.uint32) & 0x3FFF) << 2) | (flags.astype(np.uint32) & 3)
 
 
 def test_written_header(tmp):

@@ -41,6 +41,10 @@ public:
     bool Create(std::uint16_t width, std::uint16_t height);
     // Appends (x, y); false when it is listed already or the storage cannot grow.
     bool Add(std::uint16_t x, std::uint16_t y);
+    // Appends (x, y) without searching the list first, for a caller that already knows the pixel
+    // is not listed (a search per pixel makes listing a whole sensor quadratic); false when the
+    // storage cannot grow.
+    bool Append(std::uint16_t x, std::uint16_t y);
     bool IsBadPixel(std::uint16_t x, std::uint16_t y) const;
     // Removes the first entry equal to (x, y), the others keeping their order; false when absent.
     bool Remove(std::uint16_t x, std::uint16_t y);

@@ -1,0 +1,46 @@
+#pragma once
+// Bare resource-tree requests for the Corvath benchmarks' replays of what a controller asks of a
+// camera: each read throws when it fails, so a replay that does less work than the controller
+// cannot pass unnoticed.
+#include "restree/ResTree.h"
+
+#include <benchmark/benchmark.h>
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace tyx::cam::bench {
+
+// Joins texts by appending (GCC's bounds warnings misread "literal" + std::string).
+template <class... T> std::string Cat(const T&... parts) {
+    std::string text;
+    (text.append(std::string_view(parts)), ...);
+    return text;
+}
+
+// Reads a text node; a failed read throws unless the node may be missing.
+inline void ReadText(resSResTree* tree, const std::string& path, bool mustExist = true) {
+    char* text = nullptr;
+    if (resGetString(tree, path.c_str(), &text) != reserrOk) {
+        if (mustExist)
+            throw std::runtime_error(Cat("reading failed: ", path));
+        return;
+    }
+    benchmark::DoNotOptimize(text);
+    resFreeString(&text);
+}
+
+// Lists a lens or filter branch and reads each entry's description, part and serial number (each
+// of which may be missing, as the controllers allow).
+inline void ReadList(resSResTree* tree, const char* branch, bool entriesMustExist = true) {
+    char* list = nullptr;
+    if (resGetChildren(tree, branch, &list) != reserrOk)
+        throw std::runtime_error(Cat("listing failed: ", branch));
+    for (const char* name = resGetFirstChild(list); name; name = resGetNextChild(name))
+        for (const char* leaf : {".descr", ".PN", ".SN"})
+            ReadText(tree, Cat(branch, ".", name, leaf), entriesMustExist);
+    resFreeString(&list);
+}
+
+} // namespace tyx::cam::bench
