@@ -113,8 +113,13 @@ void CQuelmController::Drop() {
 
 bool CQuelmController::Connect(tyx::TSharedPtr<tyx::cam::IDevice> newDevice, tyx::cam::SCameraInfo info) {
     logName = info.identity;
-    // Nothing of an earlier connection is kept: the channel is chosen afresh.
+    // Nothing of an earlier connection is kept: the channel is chosen afresh, and the camera's
+    // codes start at 0 (the resource-tree steps do not read them).
     Drop();
+    activeCase = 0;
+    irWindowing = 0;
+    irFrameRate = 0;
+    canWindow = false;
     device = newDevice;
     try {
         if (device)

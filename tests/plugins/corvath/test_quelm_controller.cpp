@@ -674,10 +674,17 @@ TEST_F(QuelmController, DisconnectForgetsTheConnection) {
 // A second Connect starts afresh: a tree camera after a GenICam one keeps no map or environments.
 TEST_F(QuelmController, ReconnectingKeepsNothingOfTheLastConnection) {
     SConnection c;
-    ASSERT_TRUE(c.Connect(nullptr, QuelmMap()));
+    ASSERT_TRUE(c.Connect(nullptr, Map([](FakeKdwNodeMap& m) {
+                              m.PokeInteger("CurrentCase", 1);
+                              m.PokeInteger("IRWindowing", 2);
+                          })()));
     ASSERT_EQ(c.controller.getWorkEnvironments().size(), 2u);
+    ASSERT_EQ(c.controller.getActiveCase(), 1);
     const CCameraTree tree = QuelmTree();
     ASSERT_TRUE(c.Connect(&tree));
+    EXPECT_EQ(c.controller.getActiveCase(), 0);
+    EXPECT_EQ(c.controller.getIRWindowing(), 0);
+    EXPECT_EQ(c.controller.getIRFrameRate(), 0);
     EXPECT_TRUE(c.controller.usesResTree());
     EXPECT_FALSE(c.controller.usesGenICam());
     EXPECT_TRUE(c.controller.getWorkEnvironments().empty());
