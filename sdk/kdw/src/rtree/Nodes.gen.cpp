@@ -2316,3 +2316,126 @@ std::uint32_t CKDWSDKRTree::SetFlagDesiredTemperature(float celsius) {
                                         celsius, true);
     });
 }
+
+std::uint32_t CKDWSDKRTree::MfgGetClockPhaseShift(unsigned int* clockPhaseShift) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Read<unsigned int>(c, ".system.settings.fpa.clockPhaseShift", nullptr,
+                                              clockPhaseShift);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::MfgSetClockPhaseShift(unsigned int clockPhaseShift) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Write<unsigned int>(c, ".system.settings.fpa.clockPhaseShift", nullptr,
+                                               clockPhaseShift, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetMfgOverrideRoicConfig(bool* roicOverride) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Read<bool>(c, ".system.info.fpa.overrideRoicConfig", nullptr, roicOverride);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetMfgOverrideRoicConfig(bool roicOverride) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Write<bool>(c, ".system.info.fpa.overrideRoicConfig", nullptr, roicOverride, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetMfgLineDeadWidth(unsigned int* lineDeadWidth) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Read<unsigned int>(c, ".system.info.fpa.lineDeadWidth", nullptr, lineDeadWidth);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetMfgPreIntDeadWidth(unsigned int* preIntegrationDeadWidth) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Read<unsigned int>(c, ".system.info.fpa.preIntegrationDeadWidth", nullptr,
+                                              preIntegrationDeadWidth);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetMfgPostIntDeadWidth(unsigned int* postIntegrationDeadWidth) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Read<unsigned int>(c, ".system.info.fpa.postIntegrationDeadWidth", nullptr,
+                                              postIntegrationDeadWidth);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetMfgPreDeadRows(unsigned int* preDeadRows) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Read<unsigned int>(c, ".system.info.fpa.preDeadRows", nullptr, preDeadRows);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetMfgPostDeadRows(unsigned int* postDeadRows) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Read<unsigned int>(c, ".system.info.fpa.postDeadRows", nullptr, postDeadRows);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetMfgHasExtraLSync(bool* extraLineSync) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Read<bool>(c, ".system.info.fpa.hasExtraLSync", nullptr, extraLineSync);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetMfgHasExtraLSync(bool extraLineSync) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Write<bool>(c, ".system.info.fpa.hasExtraLSync", nullptr, extraLineSync, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::MfgGetCoolerType(unsigned char* type) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::EnumRead<unsigned char>(c, ".system.manufacturing.hw.coolerType",
+                                                   kdwCoolerTypeEnum, nullptr, type);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetLockinOneShotDelay(unsigned int* delay) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<unsigned int>(c, ".system.settings.lockIn.oneShotDelay",
+                                              &k.lockinOneShotDelay, delay);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetLockinOneShotDelay(unsigned int delay) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Write<unsigned int>(c, ".system.settings.lockIn.oneShotDelay",
+                                               &k.lockinOneShotDelay, delay, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetLockinAlphaFilter(unsigned char* filter) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<unsigned char>(c, ".system.settings.lockIn.alpha", &k.lockinAlpha, filter);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetLockinSampleDecimation(unsigned int* decimation) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<unsigned int>(c, ".system.settings.lockIn.decimationFactor",
+                                              &k.lockinDecimation, decimation);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetLockinSampleDecimation(unsigned int decimation) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Write<unsigned int>(c, ".system.settings.lockIn.decimationFactor",
+                                               &k.lockinDecimation, decimation, true);
+    });
+}

@@ -333,10 +333,9 @@ template <class... T> std::uint32_t LatchedRead(const SContext& c, const char* g
     return ReadFields(c, group, fields...);
 }
 
-// Writes the value nodes in order, then true to the group's ".commit" node; the first error stops
-// the sequence and is returned.
-template <class... T>
-std::uint32_t CommittedWrite(const SContext& c, const char* group, TField<T>... fields) {
+// Writes the group's value nodes in order; the first error stops the sequence and is returned, the
+// nodes before it stay written.
+template <class... T> std::uint32_t WriteFields(const SContext& c, const char* group, TField<T>... fields) {
     SPath path;
     std::uint32_t code = 0;
     auto writeOne = [&](const char* name, auto value) {
@@ -345,8 +344,16 @@ std::uint32_t CommittedWrite(const SContext& c, const char* group, TField<T>... 
         code = JoinPath(group, name, path) ? Code(Set(c, path.text, value, true)) : kFailed;
     };
     (writeOne(fields.name, *fields.value), ...);
-    if (code != 0)
+    return code;
+}
+
+// Writes the value nodes in order (WriteFields), then true to the group's ".commit" node; the
+// first error stops the sequence and is returned.
+template <class... T>
+std::uint32_t CommittedWrite(const SContext& c, const char* group, TField<T>... fields) {
+    if (const std::uint32_t code = WriteFields(c, group, fields...))
         return code;
+    SPath path;
     if (!JoinPath(group, "commit", path))
         return kFailed;
     return Command(c, path.text);

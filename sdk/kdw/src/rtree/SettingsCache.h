@@ -269,6 +269,12 @@ struct SSettingsCache {
     TEntry<std::uint8_t> flagState;
     TEntry<float> flagDesiredTemperature;
     TEntry<bool> flagCoolerEnabled;
+    // Lock-in mode.
+    TEntry<bool> lockinAvailable;
+    TEntry<std::uint8_t> lockinCoupling;
+    TEntry<std::uint32_t> lockinOneShotDelay;
+    TEntry<std::uint8_t> lockinAlpha;
+    TEntry<std::uint32_t> lockinDecimation;
 };
 
 // Invalidation clears valid flags only; the values stay until the entry is next stored.
