@@ -51,6 +51,16 @@ public:
     bool GetDataMode(EDataMode& mode) override;
     bool SetDataMode(EDataMode mode) override;
 
+    // IController: frame rates (device properties, by transport and model) and video setup.
+    bool GetFrameRates(std::uint8_t preset, tyx::TArray<double>& rates) override;
+    bool GetCanSetFrameRate(bool& can) override;
+    bool GetFrameRate(std::uint8_t preset, double& rate) override;
+    // The first listed rate that the current rate reaches, or the list's length when the current
+    // rate is below every listed one: callers accept an index equal to the length.
+    bool GetFrameRateIndex(std::uint8_t preset, int& index) override;
+    bool SetFrameRateIndex(std::uint8_t preset, int index) override;
+    bool SetupVideo(tyx::TSharedPtr<tyx::cam::IDevice> device) override;
+
     // IController: factory calibrations (the camera's enabled cases).
     bool GetIsFactoryCalibrated(bool& calibrated) override;
     bool GetFactoryCalibrations(tyx::TArray<SFactoryCalibration>& calibrations) override;
@@ -130,6 +140,15 @@ public:
     int getActiveCase() const { return activeCase; }
     // Makes case number n the camera's active case, whether or not the list holds it.
     void setActiveCase(int n);
+
+    // The current rate in Hz through the device's properties (5.0 when the device cannot tell),
+    // and a new rate written the same way; setFrameRate raises "FrameRateIndex" and "FrameRate"
+    // for preset 0 whether or not anything could be written.
+    double getFrameRate();
+    void setFrameRate(double rate);
+    bool getFrameRateSupported() const { return true; }
+    // The format SetupVideo chose, with the pixel type the controller reports for it.
+    const tyx::cam::IDevice::SFormat& getVideoFormat() const { return videoFormat; }
 
     // Screen mode and the visual channel.
     bool getScreen() const { return screen; }
