@@ -38,23 +38,6 @@ std::string Line(const char* operation, const char* text) {
     return Cat("CHalvikSeriesController::", operation, "(", kIdentity, "): ", text);
 }
 
-// The verbose log's lines while it lives.
-class CVerboseLog {
-public:
-    CVerboseLog() : m_verbose(tyx::logger().verbose()) { tyx::logger().setVerbose(true); }
-    ~CVerboseLog() { tyx::logger().setVerbose(m_verbose); }
-    bool Has(const std::string& line) {
-        for (const std::string& l : capture.lines())
-            if (l == line)
-                return true;
-        return false;
-    }
-    tyx::test::CLogCapture capture;
-
-private:
-    bool m_verbose;
-};
-
 // A device without a resource tree.
 class CNoTreeDevice : public IDevice {
 public:

@@ -5,15 +5,19 @@
 // pixel type.
 #include "CorvathPixelTypes.h"
 #include "CorvathScenario.h"
+#include "DualFovLensAtCamera.h"
 #include "HalvikRig.h"
 #include "ModelCatalogue.h"
 
 #include "tyx/cam/CameraRegistry.h"
 #include "tyx/cam/Interface.h"
 #include "tyx/cam/InterfaceRegistry.h"
+#include "tyx/test/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -481,6 +485,591 @@ TEST_F(HalvikOperations, FailedSetupKeepsTheFormatChosenBefore) {
     EXPECT_EQ(reported, guidTessilF7M0);
     EXPECT_EQ(cam.controller.getVideoFormat().height, 246);
     EXPECT_FALSE(cam.controller.SetupVideo(tyx::TSharedPtr<IDevice>()));
+}
+
+// ---- focus ----
+
+// A write as the server saw it: "path=value", with " (silent)" when it went without notification.
+std::vector<std::string> LoggedWrites(SHalvikCamera& cam) {
+    std::vector<std::string> list;
+    for (const tyx::res::test::SWrite& w : cam.writes())
+        list.push_back(Cat(w.path, "=", w.value, w.notify ? "" : " (silent)"));
+    return list;
+}
+
+TEST_F(HalvikOperations, FocusByModelWithItsNotifyFlags) {
+    const std::string speed = ".system.focus.speed=";
+    const std::string position = ".system.focus.position=";
+    struct SCase {
+        const char* what;
+        CCameraTree tree;
+        // What FocusNear, FocusFar, FocusPlus, FocusMinus, FocusStop and AutoFocus write.
+        std::string near, far, plus, minus, stop, autoFocus;
+    };
+    const std::vector<SCase> cases = {
+        {"code 20: motor positions and slow steps", HardwareRow(kCode20HwRow), Cat(position, "1000"),
+         Cat(position, "0"), Cat(speed, "2 (silent)"), Cat(speed, "-2 (silent)"), Cat(speed, "0"),
+         ".system.focus.autofull=true"},
+        {"code 22", HardwareRow(kCode22HwRow), Cat(position, "1000"), Cat(position, "0"),
+         Cat(speed, "2 (silent)"), Cat(speed, "-2 (silent)"), Cat(speed, "0"), ".system.focus.autofull=true"},
+        {"new-Halvik: no notification", Row(kNewHalvikRow), Cat(speed, "-50 (silent)"),
+         Cat(speed, "50 (silent)"), Cat(speed, "20 (silent)"), Cat(speed, "-20 (silent)"),
+         Cat(speed, "0 (silent)"), ".system.focus.autofull=true (silent)"},
+        {"code 3", Row(kCode3Row), Cat(speed, "-50"), Cat(speed, "50"), Cat(speed, "20"), Cat(speed, "-20"),
+         Cat(speed, "0"), ".system.focus.autofull=true"},
+        {"code 19", HardwareRow(kCode19HwRow), Cat(speed, "-50"), Cat(speed, "50"), Cat(speed, "20"),
+         Cat(speed, "-20"), Cat(speed, "0"), ".system.focus.autofull=true"},
+        {"Nurvo", Row(kNurvoRow), Cat(speed, "-50"), Cat(speed, "50"), Cat(speed, "20"), Cat(speed, "-20"),
+         Cat(speed, "0"), ".system.focus.autofull=true"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        SHalvikCamera cam(c.tree);
+        ASSERT_TRUE(cam.Connect());
+        CHalvikSeriesController& h = cam.controller;
+        const std::pair<bool (CHalvikSeriesController::*)(), std::string> operations[] = {
+            {&CHalvikSeriesController::FocusNear, c.near}, {&CHalvikSeriesController::FocusFar, c.far},
+            {&CHalvikSeriesController::FocusPlus, c.plus}, {&CHalvikSeriesController::FocusMinus, c.minus},
+            {&CHalvikSeriesController::FocusStop, c.stop}, {&CHalvikSeriesController::AutoFocus, c.autoFocus},
+        };
+        for (const auto& [operation, write] : operations) {
+            SCOPED_TRACE(write);
+            cam.ClearLogs();
+            EXPECT_TRUE((h.*operation)());
+            EXPECT_EQ(LoggedWrites(cam), std::vector<std::string>{write});
+        }
+    }
+}
+
+TEST_F(HalvikOperations, FocusFailures) {
+    // An end position that cannot be read: false, nothing written.
+    for (const char* node : {".system.focus.motor.maxPos", ".system.focus.motor.minPos"}) {
+        SCOPED_TRACE(node);
+        SHalvikCamera cam(HardwareRow(kCode20HwRow).Unreadable(node));
+        ASSERT_TRUE(cam.Connect());
+        cam.ClearLogs();
+        const bool near = std::string(node).find("max") != std::string::npos;
+        EXPECT_FALSE(near ? cam.controller.FocusNear() : cam.controller.FocusFar());
+        EXPECT_TRUE(cam.writes().empty());
+    }
+    // A speed the camera refuses answers false.
+    SHalvikCamera cam(Row(kCode3Row).ReadOnly(".system.focus.speed"));
+    ASSERT_TRUE(cam.Connect());
+    EXPECT_FALSE(cam.controller.FocusNear());
+    EXPECT_FALSE(cam.controller.FocusStop());
+}
+
+TEST_F(HalvikOperations, FocusOfferFollowsTheModel) {
+    struct SCase {
+        const char* what;
+        CCameraTree tree;
+        bool offered;
+    };
+    const std::vector<SCase> cases = {
+        {"code 3", Row(kCode3Row), true},
+        {"new-Halvik", Row(kNewHalvikRow), true},
+        {"120 x 120", Row(kSquareRow), false},
+        {"Pextal", HardwareRow(kPextalHwRow), false},
+        {"code 21", HardwareRow(kCode21HwRow), false},
+        {"new-Pextal", Row(kNewPextalRow), false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        SHalvikCamera cam(c.tree);
+        ASSERT_TRUE(cam.Connect());
+        bool nearFar = !c.offered, plusMinus = !c.offered, autoFocus = false;
+        EXPECT_TRUE(cam.controller.GetFocusNearFarSupported(nearFar));
+        EXPECT_TRUE(cam.controller.GetFocusPlusMinusSupported(plusMinus));
+        EXPECT_TRUE(cam.controller.GetCanAutoFocus(autoFocus));
+        EXPECT_EQ(nearFar, c.offered);
+        EXPECT_EQ(plusMinus, c.offered);
+        EXPECT_TRUE(autoFocus);
+    }
+}
+
+// ---- macro mode ----
+
+TEST_F(HalvikOperations, MacroModeByTheFocusModesAllowed) {
+    const char* mode = ".system.focus.mode";
+    struct SCase {
+        const char* what;
+        CCameraTree tree;
+        bool answers;
+        bool supported;
+    };
+    const std::vector<SCase> cases = {
+        {"normal and macro", Halvik().Allowed(mode, "normal", {"normal", "macro"}), true, true},
+        {"normal alone", Halvik().Allowed(mode, "normal", {"normal"}), true, false},
+        {"macro in another letter case", Halvik().Allowed(mode, "normal", {"normal", "Macro"}), true, false},
+        {"a text without allowed values", Halvik().Text(mode, "normal"), false, false},
+        {"no focus mode", Halvik().Remove(mode), false, false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        SHalvikCamera cam(c.tree);
+        ASSERT_TRUE(cam.Connect());
+        bool supported = !c.supported;
+        EXPECT_EQ(cam.controller.GetMacroModeSupported(supported), c.answers);
+        if (c.answers) {
+            EXPECT_EQ(supported, c.supported);
+        }
+    }
+}
+
+TEST_F(HalvikOperations, MacroModeReadsAndWritesTheFocusMode) {
+    const char* mode = ".system.focus.mode";
+    struct SCase {
+        const char* text; // null: unreadable
+        bool answers;
+        bool enabled;
+    };
+    for (const SCase& c : {SCase{"macro", true, true}, SCase{"normal", true, false},
+                           SCase{"Macro", true, false}, SCase{nullptr, false, false}}) {
+        SCOPED_TRACE(c.text ? c.text : "(unreadable)");
+        CCameraTree tree = Halvik().Text(mode, c.text ? c.text : "macro");
+        if (!c.text)
+            tree.Unreadable(mode);
+        SHalvikCamera cam(tree);
+        ASSERT_TRUE(cam.Connect());
+        bool enabled = !c.enabled;
+        EXPECT_EQ(cam.controller.GetMacroModeEnabled(enabled), c.answers);
+        if (c.answers) {
+            EXPECT_EQ(enabled, c.enabled);
+        }
+    }
+    SHalvikCamera cam(Halvik());
+    ASSERT_TRUE(cam.Connect());
+    cam.ClearLogs();
+    EXPECT_TRUE(cam.controller.SetMacroModeEnabled(true));
+    EXPECT_TRUE(cam.controller.SetMacroModeEnabled(false));
+    EXPECT_EQ(LoggedWrites(cam), (std::vector<std::string>{Cat(mode, "=macro"), Cat(mode, "=normal")}));
+    SHalvikCamera refusing(Halvik().ReadOnly(mode));
+    ASSERT_TRUE(refusing.Connect());
+    EXPECT_FALSE(refusing.controller.SetMacroModeEnabled(true));
+}
+
+// ---- dual field-of-view lens ----
+
+// A camera with a dual lens standing at state ("WIDE" unless told).
+CCameraTree DualLens(const char* state = "WIDE") {
+    return Halvik()
+        .Text(".image.zoomOptical.type", "DUAL")
+        .Text(".image.zoomOptical.dual.currentState", state)
+        .Bool(".image.zoomOptical.dual.changeFov", false)
+        .Bool(".image.zoomOptical.busy", false);
+}
+
+// The writes of a calibration reload: the four query values.
+bool Reloaded(SHalvikCamera& cam) {
+    return !cam.Writes({".image.ccase.query.le"}).empty();
+}
+
+using EFov = ICorvathController::EFovState;
+
+TEST_F(HalvikOperations, LensSwitchToTheStateItHasWritesNothing) {
+    for (const char* state : {"WIDE", "tele"}) {
+        SCOPED_TRACE(state);
+        SHalvikCamera cam(DualLens(state));
+        ASSERT_TRUE(cam.Connect());
+        CDualFovLensAtCamera lens(cam.rig.served->server(), 0);
+        cam.ClearLogs();
+        const EFov current =
+            std::string(state) == "WIDE" ? ICorvathController::fovWide : ICorvathController::fovTele;
+        EXPECT_TRUE(cam.controller.SetDualFovLensState(current));
+        EXPECT_TRUE(cam.writes().empty());
+        EXPECT_EQ(lens.changeRequests(), 0);
+        ASSERT_TRUE(cam.controller.getLastLensState().has_value());
+        EXPECT_EQ(cam.controller.getLastLensState().value(), current);
+    }
+}
+
+TEST_F(HalvikOperations, LensSwitchWaitsWhileBusyThenReloadsAndStoresTheState) {
+    struct SCase {
+        int busyPolls;
+        EFov to;
+        const char* from;
+    };
+    for (const SCase& c :
+         {SCase{3, ICorvathController::fovTele, "WIDE"}, SCase{0, ICorvathController::fovWide, "TELE"},
+          SCase{1, ICorvathController::fovTele, "wide"}}) {
+        SCOPED_TRACE(Cat(c.from, " after ", std::to_string(c.busyPolls), " busy polls"));
+        SHalvikCamera cam(DualLens(c.from));
+        ASSERT_TRUE(cam.Connect());
+        CDualFovLensAtCamera lens(cam.rig.served->server(), c.busyPolls);
+        cam.ClearLogs();
+        EXPECT_TRUE(cam.controller.SetDualFovLensState(c.to));
+        EXPECT_EQ(lens.changeRequests(), 1);
+        EXPECT_EQ(lens.busyPolls(), c.busyPolls);
+        // The change request first, then the cases read anew for the new field of view.
+        const std::vector<std::string> writes = LoggedWrites(cam);
+        ASSERT_FALSE(writes.empty());
+        EXPECT_EQ(writes[0], ".image.zoomOptical.dual.changeFov=true");
+        EXPECT_TRUE(Reloaded(cam));
+        ASSERT_TRUE(cam.controller.getLastLensState().has_value());
+        EXPECT_EQ(cam.controller.getLastLensState().value(), c.to);
+        // The camera stands where the controller believes it: no change to report.
+        EXPECT_FALSE(cam.controller.CheckDualFovChanged());
+    }
+}
+
+TEST_F(HalvikOperations, LensBusyForEverEndsFalseAtTheBound) {
+    CVerboseLog log;
+    SHalvikCamera cam(DualLens("WIDE"));
+    ASSERT_TRUE(cam.Connect());
+    CDualFovLensAtCamera lens(cam.rig.served->server(), CDualFovLensAtCamera::kBusyForEver);
+    const std::chrono::milliseconds bound(300);
+    cam.controller.setDualFovLensBound(bound);
+    cam.ClearLogs();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(cam.controller.SetDualFovLensState(ICorvathController::fovTele));
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, bound);
+    EXPECT_LT(took, std::chrono::seconds(10));
+    EXPECT_GE(lens.busyPolls(), 1);
+    EXPECT_FALSE(Reloaded(cam));
+    ASSERT_TRUE(cam.controller.getLastLensState().has_value());
+    EXPECT_EQ(cam.controller.getLastLensState().value(), ICorvathController::fovWide);
+    EXPECT_TRUE(log.Has(Cat("CHalvikSeriesController::SetDualFovLensState(", kControllerRigIdentity,
+                            "): The lens is still busy after 300 ms.")));
+}
+
+TEST_F(HalvikOperations, LensSwitchFailures) {
+    struct SCase {
+        const char* what;
+        CCameraTree tree;
+        const char* injected; // a node whose requests fail once connected (null: none)
+        bool requested;       // the change request went out
+    };
+    const std::vector<SCase> cases = {
+        {"unreadable state", DualLens(), ".image.zoomOptical.dual.currentState", false},
+        {"a state of another name", DualLens("MIDDLE"), nullptr, false},
+        {"change request refused", DualLens().ReadOnly(".image.zoomOptical.dual.changeFov"), nullptr, true},
+        {"unreadable busy flag", DualLens(), ".image.zoomOptical.busy", true},
+        {"reload fails", DualLens(), ".image.ccase.ccase", true},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        SHalvikCamera cam(c.tree);
+        ASSERT_TRUE(cam.Connect());
+        CDualFovLensAtCamera lens(cam.rig.served->server(), 1);
+        if (c.injected)
+            cam.rig.served->server().InjectResult(c.injected, reserrGetNotSupported);
+        const tyx::nullable<EFov> before = cam.controller.getLastLensState();
+        cam.ClearLogs();
+        EXPECT_FALSE(cam.controller.SetDualFovLensState(ICorvathController::fovTele));
+        EXPECT_EQ(!cam.Writes({".image.zoomOptical.dual.changeFov"}).empty(), c.requested);
+        EXPECT_EQ(cam.controller.getLastLensState().has_value(), before.has_value());
+        if (before.has_value()) {
+            EXPECT_EQ(cam.controller.getLastLensState().value(), before.value());
+        }
+    }
+}
+
+TEST_F(HalvikOperations, LensSwitchedAtTheCameraIsReportedOnce) {
+    SHalvikCamera cam(DualLens("WIDE"));
+    ASSERT_TRUE(cam.Connect());
+    CDualFovLensAtCamera lens(cam.rig.served->server(), 0);
+    cam.ClearLogs();
+    EXPECT_FALSE(cam.controller.CheckDualFovChanged());
+    EXPECT_FALSE(Reloaded(cam));
+    lens.SwitchAtCamera();
+    EXPECT_TRUE(cam.controller.CheckDualFovChanged());
+    EXPECT_TRUE(Reloaded(cam));
+    EXPECT_EQ(cam.controller.getLastLensState().value(), ICorvathController::fovTele);
+    cam.ClearLogs();
+    EXPECT_FALSE(cam.controller.CheckDualFovChanged());
+    EXPECT_FALSE(Reloaded(cam));
+    // Back again: reported once more.
+    lens.SwitchAtCamera();
+    EXPECT_TRUE(cam.controller.CheckDualFovChanged());
+    EXPECT_EQ(cam.controller.getLastLensState().value(), ICorvathController::fovWide);
+    // An unreadable state reports nothing and keeps the state.
+    lens.SwitchAtCamera();
+    cam.rig.served->server().InjectResult(".image.zoomOptical.dual.currentState", reserrGetNotSupported);
+    EXPECT_FALSE(cam.controller.CheckDualFovChanged());
+    EXPECT_EQ(cam.controller.getLastLensState().value(), ICorvathController::fovWide);
+}
+
+TEST_F(HalvikOperations, WithoutADualLensNoChangeIsReported) {
+    for (const char* type : {"SINGLE", static_cast<const char*>(nullptr)}) {
+        SCOPED_TRACE(type ? type : "(no lens type)");
+        CCameraTree tree = DualLens("WIDE");
+        if (type)
+            tree.Text(".image.zoomOptical.type", type);
+        else
+            tree.Remove(".image.zoomOptical.type");
+        SHalvikCamera cam(tree);
+        ASSERT_TRUE(cam.Connect());
+        CDualFovLensAtCamera lens(cam.rig.served->server(), 0);
+        EXPECT_FALSE(cam.controller.getLastLensState().has_value());
+        lens.SwitchAtCamera();
+        EXPECT_FALSE(cam.controller.CheckDualFovChanged());
+        lens.SwitchAtCamera();
+        EXPECT_FALSE(cam.controller.CheckDualFovChanged());
+    }
+}
+
+// ---- keypad, noise filter, graphics, correction, field of view, digital lines ----
+
+TEST_F(HalvikOperations, ButtonsWriteTheirCommandTexts) {
+    using FButton = int (CHalvikSeriesController::*)();
+    using H = CHalvikSeriesController;
+    struct SCase {
+        const char* name;
+        FButton button;
+        std::vector<std::string> texts;
+    };
+    const std::vector<SCase> cases = {
+        {"Up", &H::ButtonUp, {"-P -u", "-R -u"}},
+        {"UpPress", &H::ButtonUpPress, {"-P -u"}},
+        {"UpRelease", &H::ButtonUpRelease, {"-R -u"}},
+        {"Down", &H::ButtonDown, {"-P -d", "-R -d"}},
+        {"DownPress", &H::ButtonDownPress, {"-P -d"}},
+        {"DownRelease", &H::ButtonDownRelease, {"-R -d"}},
+        {"Left", &H::ButtonLeft, {"-P -l", "-R -l"}},
+        {"LeftPress", &H::ButtonLeftPress, {"-P -l"}},
+        {"LeftRelease", &H::ButtonLeftRelease, {"-R -l"}},
+        {"Right", &H::ButtonRight, {"-P -r", "-R -r"}},
+        {"RightPress", &H::ButtonRightPress, {"-P -r"}},
+        {"RightRelease", &H::ButtonRightRelease, {"-R -r"}},
+        {"Enter", &H::ButtonEnter, {"-e"}},
+        {"Menu", &H::ButtonMenu, {"-c"}},
+        {"User1", &H::ButtonUser1, {"-u1"}},
+        {"User2", &H::ButtonUser2, {"-u2"}},
+        {"AutoManual", &H::ButtonAutoManual, {"-A"}},
+        {"Save", &H::ButtonSave, {"-f"}},
+    };
+    SHalvikCamera cam(Halvik());
+    ASSERT_TRUE(cam.Connect());
+    SHalvikCamera refusing(Halvik().ReadOnly(".gui.button"));
+    ASSERT_TRUE(refusing.Connect());
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        cam.ClearLogs();
+        EXPECT_EQ((cam.controller.*c.button)(), reserrOk);
+        std::vector<std::string> expected;
+        for (const std::string& text : c.texts)
+            expected.push_back(Cat(".gui.button=", text));
+        EXPECT_EQ(LoggedWrites(cam), expected);
+        // The camera's code of the last write comes back.
+        EXPECT_EQ((refusing.controller.*c.button)(), reserrSetNotSupported);
+    }
+}
+
+TEST_F(HalvikOperations, NoiseFilterReadsOffWhenUnreadableAndAnswersTrue) {
+    const char* node = ".image.flow.digitalFilter.globEnabled";
+    struct SCase {
+        const char* what;
+        CCameraTree tree;
+        ICorvathController::ENoiseReduction value;
+    };
+    const std::vector<SCase> cases = {
+        {"on", Halvik().Bool(node, true), ICorvathController::noiseReductionOn},
+        {"off", Halvik().Bool(node, false), ICorvathController::noiseReductionOff},
+        {"unreadable", Halvik().Bool(node, true).Unreadable(node), ICorvathController::noiseReductionOff},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        SHalvikCamera cam(c.tree);
+        ASSERT_TRUE(cam.Connect());
+        ICorvathController::ENoiseReduction value = ICorvathController::noiseReductionHigh;
+        EXPECT_TRUE(cam.controller.GetNoiseReduction(value));
+        EXPECT_EQ(value, c.value);
+        EXPECT_EQ(cam.controller.getNoiseReduction(), c.value);
+    }
+    SHalvikCamera cam(Halvik());
+    ASSERT_TRUE(cam.Connect());
+    bool supported = false;
+    EXPECT_TRUE(cam.controller.GetNoiseReductionSupported(supported));
+    EXPECT_TRUE(supported);
+    tyx::TArray<ICorvathController::ENoiseReduction> values;
+    values.push_back(ICorvathController::noiseReductionHigh);
+    EXPECT_TRUE(cam.controller.GetSupportedNoiseReductions(values));
+    EXPECT_EQ(std::vector<ICorvathController::ENoiseReduction>(values.begin(), values.end()),
+              (std::vector<ICorvathController::ENoiseReduction>{ICorvathController::noiseReductionOff,
+                                                                ICorvathController::noiseReductionOn}));
+    cam.ClearLogs();
+    EXPECT_TRUE(cam.controller.SetNoiseReduction(ICorvathController::noiseReductionOn));
+    EXPECT_TRUE(cam.controller.SetNoiseReduction(ICorvathController::noiseReductionHigh));
+    EXPECT_TRUE(cam.controller.SetNoiseReduction(ICorvathController::noiseReductionOff));
+    EXPECT_EQ(LoggedWrites(cam),
+              (std::vector<std::string>{Cat(node, "=true"), Cat(node, "=true"), Cat(node, "=false")}));
+    // A refused write still answers true; the public setter hands the code back.
+    SHalvikCamera refusing(Halvik().ReadOnly(node));
+    ASSERT_TRUE(refusing.Connect());
+    EXPECT_TRUE(refusing.controller.SetNoiseReduction(ICorvathController::noiseReductionOn));
+    EXPECT_EQ(refusing.controller.setNoiseReduction(ICorvathController::noiseReductionOn),
+              reserrSetNotSupported);
+    EXPECT_EQ(cam.controller.setNoiseReduction(ICorvathController::noiseReductionOn), reserrOk);
+}
+
+TEST_F(HalvikOperations, GraphicsSwitchByModelAndTransport) {
+    struct SCase {
+        const char* what;
+        CCameraTree tree;
+        ETransport transport;
+        bool supported;
+    };
+    const std::vector<SCase> cases = {
+        {"code 3 over RTSP", Row(kCode3Row), ETransport::rtsp, true},
+        {"code 3 over USB", Row(kCode3Row), ETransport::usb, true},
+        {"120 x 120 over RTSP", Row(kSquareRow), ETransport::rtsp, true},
+        {"no model", WithoutGeometry(Named("Thermal handheld")), ETransport::rtsp, true},
+        {"code 3 over GigE Vision", Row(kCode3Row), ETransport::gige, false},
+        // Code 21 has no visual channel either, and no switch.
+        {"code 21", HardwareRow(kCode21HwRow), ETransport::rtsp, false},
+        {"code 19", HardwareRow(kCode19HwRow), ETransport::rtsp, false},
+        {"code 20", HardwareRow(kCode20HwRow), ETransport::usb, false},
+        {"code 22", HardwareRow(kCode22HwRow), ETransport::rtsp, false},
+        {"Pextal", HardwareRow(kPextalHwRow), ETransport::rtsp, false},
+        {"new-Halvik", Row(kNewHalvikRow), ETransport::rtsp, false},
+        {"Nurvo", Row(kNurvoRow), ETransport::usb, false},
+        {"new-Pextal", Row(kNewPextalRow), ETransport::rtsp, false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        SHalvikCamera cam(c.tree, c.transport);
+        ASSERT_TRUE(cam.Connect());
+        bool supported = !c.supported;
+        EXPECT_TRUE(cam.controller.GetShowGraphicsSupported(supported));
+        EXPECT_EQ(supported, c.supported);
+        EXPECT_EQ(cam.controller.getShowGraphicsSupported(), c.supported);
+    }
+}
+
+TEST_F(HalvikOperations, GraphicsShownIsTheHiddenFlagNegated) {
+    const char* node = ".gui.system.hideGraphics";
+    struct SCase {
+        const char* what;
+        CCameraTree tree;
+        ETransport transport;
+        bool shown;
+    };
+    const std::vector<SCase> cases = {
+        {"shown", Halvik().Bool(node, false), ETransport::rtsp, true},
+        {"hidden", Halvik().Bool(node, true), ETransport::usb, false},
+        {"unreadable: shown", Halvik().Bool(node, true).Unreadable(node), ETransport::rtsp, true},
+        {"another transport", Halvik().Bool(node, false), ETransport::gige, false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        SHalvikCamera cam(c.tree, c.transport);
+        ASSERT_TRUE(cam.Connect());
+        bool shown = !c.shown;
+        EXPECT_TRUE(cam.controller.GetShowGraphics(shown));
+        EXPECT_EQ(shown, c.shown);
+    }
+    SHalvikCamera cam(Halvik());
+    ASSERT_TRUE(cam.Connect());
+    cam.ClearLogs();
+    EXPECT_TRUE(cam.controller.SetShowGraphics(false));
+    EXPECT_EQ(cam.controller.setShowGraphics(true), reserrOk);
+    EXPECT_EQ(LoggedWrites(cam), (std::vector<std::string>{Cat(node, "=true"), Cat(node, "=false")}));
+    SHalvikCamera refusing(Halvik().ReadOnly(node));
+    ASSERT_TRUE(refusing.Connect());
+    EXPECT_TRUE(refusing.controller.SetShowGraphics(true));
+    EXPECT_EQ(refusing.controller.setShowGraphics(true), reserrSetNotSupported);
+}
+
+TEST_F(HalvikOperations, CorrectionIsTheShutterRequestThenItsCommit) {
+    const char* shutter = ".image.services.nuc.shutter";
+    const char* commit = ".image.services.nuc.commit";
+    struct SCase {
+        const char* what;
+        CCameraTree tree;
+        bool internal;
+        bool answer;
+        std::vector<std::string> writes;
+    };
+    const std::vector<SCase> cases = {
+        {"internal", Halvik(), true, true, {Cat(shutter, "=true"), Cat(commit, "=true")}},
+        {"not internal: silent", Halvik(), false, false, {}},
+        {"shutter refused: no commit", Halvik().ReadOnly(shutter), true, false, {Cat(shutter, "=true")}},
+        {"commit refused",
+         Halvik().ReadOnly(commit),
+         true,
+         false,
+         {Cat(shutter, "=true"), Cat(commit, "=true")}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        SHalvikCamera cam(c.tree);
+        ASSERT_TRUE(cam.Connect());
+        cam.ClearLogs();
+        EXPECT_EQ(cam.controller.UpdateCorrection(c.internal), c.answer);
+        EXPECT_EQ(LoggedWrites(cam), c.writes);
+    }
+    SHalvikCamera cam(Halvik());
+    ASSERT_TRUE(cam.Connect());
+    bool can = false;
+    EXPECT_TRUE(cam.controller.GetCanDoCorrectionUpdate(can) && can);
+    can = false;
+    EXPECT_TRUE(cam.controller.GetCanDoInternalCorrectionUpdate(can) && can);
+    can = false;
+    EXPECT_TRUE(cam.controller.GetCanDoAutomaticCorrectionUpdate(can) && can);
+    bool automatic = false;
+    EXPECT_TRUE(cam.controller.GetAutomaticCorrectionUpdateEnabled(automatic));
+    EXPECT_TRUE(automatic);
+    cam.ClearLogs();
+    EXPECT_TRUE(cam.controller.SetAutomaticCorrectionUpdateEnabled(false));
+    EXPECT_EQ(LoggedWrites(cam), std::vector<std::string>{".tcomp.services.autoNuc.active=false"});
+    SHalvikCamera unreadable(Halvik().Unreadable(".tcomp.services.autoNuc.active"));
+    ASSERT_TRUE(unreadable.Connect());
+    EXPECT_FALSE(unreadable.controller.GetAutomaticCorrectionUpdateEnabled(automatic));
+}
+
+TEST_F(HalvikOperations, FieldOfViewFromTheLensAndDetectorFigures) {
+    // The tree's 320-wide detector of 25 um pixels behind an 18 mm lens, grabbed at 320 x 240.
+    const double expected = 2 * std::atan(25e-6 * 0.5 / 0.018) * 1e6;
+    SHalvikCamera cam(Halvik());
+    ASSERT_TRUE(cam.Connect());
+    bool can = false;
+    EXPECT_TRUE(cam.controller.GetCanCalculateIFOV(can) && can);
+    double h = 0, v = 0;
+    ASSERT_TRUE(cam.controller.CalculateIFOV(h, v));
+    EXPECT_NEAR(h, expected, 1e-9);
+    EXPECT_EQ(h, v);
+    // Half the grabbed width: each pixel sees about twice the angle.
+    SHalvikCamera half(Halvik().Int(".image.framegrab.ir.geom.width", 160));
+    ASSERT_TRUE(half.Connect());
+    ASSERT_TRUE(half.controller.CalculateIFOV(h, v));
+    EXPECT_NEAR(h, 2 * std::atan(2 * 25e-6 * 0.5 / 0.018) * 1e6, 1e-9);
+    // Any figure that cannot be read (the tree knows the nodes by their paths with the leading
+    // dot): false with both 0.
+    for (const char* node : {"image.flow.lens.focLen", "image.flow.detector.geom.width",
+                             "image.flow.detector.geom.height", "image.flow.detector.geom.pitch",
+                             "image.framegrab.ir.geom.width", "image.framegrab.ir.geom.height"}) {
+        SCOPED_TRACE(node);
+        SHalvikCamera missing(Halvik().Unreadable(Cat(".", node)));
+        ASSERT_TRUE(missing.Connect());
+        h = v = 7;
+        EXPECT_FALSE(missing.controller.CalculateIFOV(h, v));
+        EXPECT_EQ(h, 0);
+        EXPECT_EQ(v, 0);
+    }
+}
+
+TEST_F(HalvikOperations, NoDigitalLines) {
+    SHalvikCamera cam(Halvik());
+    ASSERT_TRUE(cam.Connect());
+    cam.ClearLogs();
+    tyx::TArray<ICorvathController::EInputAction> actions;
+    actions.push_back(ICorvathController::inputMarkRise);
+    EXPECT_TRUE(cam.controller.GetSupportedInputActions(0, actions));
+    EXPECT_TRUE(actions.empty());
+    tyx::TArray<ICorvathController::EOutputSelection> selections;
+    selections.push_back(ICorvathController::outputHigh);
+    EXPECT_TRUE(cam.controller.GetSupportedOutputSelections(0, selections));
+    EXPECT_TRUE(selections.empty());
+    ICorvathController::EInputAction action = ICorvathController::inputMarkFall;
+    ICorvathController::EOutputSelection selection = ICorvathController::outputLow;
+    EXPECT_FALSE(cam.controller.SetInputAction(0, ICorvathController::inputMarkRise));
+    EXPECT_FALSE(cam.controller.SetOutputSelection(0, ICorvathController::outputHigh));
+    EXPECT_FALSE(cam.controller.GetInputAction(0, action));
+    EXPECT_FALSE(cam.controller.GetOutputSelection(0, selection));
+    EXPECT_EQ(action, ICorvathController::inputMarkFall);
+    EXPECT_EQ(selection, ICorvathController::outputLow);
+    EXPECT_TRUE(cam.writes().empty());
 }
 
 } // namespace

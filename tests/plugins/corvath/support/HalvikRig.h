@@ -5,6 +5,9 @@
 #include "ControllerRig.h"
 #include "HalvikSeriesController.h"
 
+#include "tyx/Log.h"
+#include "tyx/test/LogCapture.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +20,25 @@ template <class... T> std::string Cat(const T&... parts) {
     (text.append(std::string_view(parts)), ...);
     return text;
 }
+
+// The verbose log's lines while it lives.
+class CVerboseLog {
+public:
+    CVerboseLog() : m_verbose(tyx::logger().verbose()) { tyx::logger().setVerbose(true); }
+    ~CVerboseLog() { tyx::logger().setVerbose(m_verbose); }
+    CVerboseLog(const CVerboseLog&) = delete;
+    CVerboseLog& operator=(const CVerboseLog&) = delete;
+    bool Has(const std::string& line) {
+        for (const std::string& l : capture.lines())
+            if (l == line)
+                return true;
+        return false;
+    }
+    tyx::test::CLogCapture capture;
+
+private:
+    bool m_verbose;
+};
 
 inline CCameraTree Halvik() {
     return CCameraTree::ForKind(ECameraKind::halvik);
