@@ -85,6 +85,9 @@ public:
     bool SetFrameRateIndex(std::uint8_t preset, int index) override;
     bool SetupVideo(tyx::TSharedPtr<tyx::cam::IDevice> device) override;
 
+    // IController: the factory calibration, source information and field of view; always true.
+    bool GetReduceObjects(tyx::reduce::CReduceObjectArray& objects) override;
+
     // IController: factory calibrations (the camera's enabled cases).
     bool GetIsFactoryCalibrated(bool& calibrated) override;
     bool GetFactoryCalibrations(tyx::TArray<SFactoryCalibration>& calibrations) override;

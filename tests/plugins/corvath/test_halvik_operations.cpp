@@ -12,6 +12,10 @@
 #include "tyx/cam/CameraRegistry.h"
 #include "tyx/cam/Interface.h"
 #include "tyx/cam/InterfaceRegistry.h"
+#include "tyx/reduce/FOVReduceObject.h"
+#include "tyx/reduce/FactoryCalReduceObject.h"
+#include "tyx/reduce/ReduceObject.h"
+#include "tyx/reduce/SourceInfoReduceObject.h"
 #include "tyx/test/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -1070,6 +1074,179 @@ TEST_F(HalvikOperations, NoDigitalLines) {
     EXPECT_EQ(action, ICorvathController::inputMarkFall);
     EXPECT_EQ(selection, ICorvathController::outputLow);
     EXPECT_TRUE(cam.writes().empty());
+}
+
+// ---- reduce objects ----
+
+// A camera whose query lists cases 3 and 12 and whose active case is 12: the second entry of the
+// list, whatever its position says.
+CCameraTree NumberedCases(const char* active = ".calib.ccase.12") {
+    CCameraTree tree = Halvik().Remove(".calib.ccase");
+    tree.Text(".image.ccase.query.result", "ccase: 3 12").Text(".image.ccase.ccase", active);
+    tree.Double(".calib.ccase.3.TMin", 253.15).Double(".calib.ccase.3.TMax", 423.15);
+    tree.Bool(".calib.ccase.3.enabled", true).Text(".calib.ccase.3.ID", "le38_ds0");
+    tree.Double(".calib.ccase.12.TMin", 373.15).Double(".calib.ccase.12.TMax", 923.15);
+    tree.Bool(".calib.ccase.12.enabled", true).Text(".calib.ccase.12.ID", "le38_fiND2_ds1");
+    return tree;
+}
+
+struct SReduced {
+    tyx::reduce::CReduceObjectArray objects;
+    tyx::TSharedPtr<tyx::reduce::CDunmereFactoryCalReduceObject> calibration;
+    tyx::TSharedPtr<tyx::reduce::CSourceInfoReduceObject> info;
+    tyx::TSharedPtr<tyx::reduce::CFOVReduceObject> fov;
+
+    // The caller's field of view before the controller fills the records.
+    SReduced() {
+        fov = objects.GetObjectByType<tyx::reduce::CFOVReduceObject>(tyx::reduce::IReduceObject::kNoPreset,
+                                                                     true);
+        fov->useAutoFov = true;
+        fov->valid = true;
+        fov->ihFov = 11;
+        fov->ivFov = 22;
+        fov->autoIhFov = 33;
+        fov->autoFovValid = true;
+        info = objects.GetObjectByType<tyx::reduce::CSourceInfoReduceObject>(
+            tyx::reduce::IReduceObject::kNoPreset, true);
+        info->fovValid = false;
+        info->IHFoV = 44;
+        info->presetInfo[2].available = true;
+    }
+    bool Fill(CHalvikSeriesController& controller) {
+        const bool answer = controller.GetReduceObjects(objects);
+        calibration = objects.GetObjectByType<tyx::reduce::CDunmereFactoryCalReduceObject>(0, false);
+        return answer && calibration && info && fov;
+    }
+};
+
+TEST_F(HalvikOperations, ReduceObjectsOfTheInfraredImage) {
+    SHalvikCamera cam(NumberedCases());
+    ASSERT_TRUE(cam.Connect());
+    CFakeTransports::SetFormats(kFakeRtsp, {IDevice::SFormat(320, 246, guidF7M0)});
+    ASSERT_TRUE(cam.controller.SetupVideo(cam.device));
+    SReduced r;
+    ASSERT_TRUE(r.Fill(cam.controller));
+    EXPECT_TRUE(r.calibration->enabled);
+    // The field of view of the tree's figures, in use because the caller asks for the automatic one.
+    const double ifov = 2 * std::atan(25e-6 * 0.5 / 0.018) * 1e6;
+    EXPECT_TRUE(r.fov->autoFovValid);
+    EXPECT_NEAR(r.fov->autoIhFov, ifov, 1e-9);
+    EXPECT_NEAR(r.fov->ihFov, ifov, 1e-9);
+    EXPECT_NEAR(r.fov->ivFov, ifov, 1e-9);
+    EXPECT_TRUE(r.info->fovValid);
+    EXPECT_NEAR(r.info->IHFoV, ifov, 1e-9);
+    // Case 12 by its number, not the list's entry at position 12 (there is none).
+    EXPECT_TRUE(r.info->presetInfo[0].available);
+    EXPECT_TRUE(r.info->presetInfo[0].calibrated);
+    EXPECT_DOUBLE_EQ(r.info->presetInfo[0].minTemp, 373.15);
+    EXPECT_DOUBLE_EQ(r.info->presetInfo[0].maxTemp, 923.15);
+    EXPECT_FALSE(r.info->presetInfo[2].available);
+    EXPECT_STREQ(r.info->lens.c_str(), "38 mm");
+    EXPECT_STREQ(r.info->lensPartNumber.c_str(), "T197922");
+    EXPECT_STREQ(r.info->lensSerial.c_str(), "53001");
+    EXPECT_STREQ(r.info->filter.c_str(), "ND 2.0");
+    EXPECT_STREQ(r.info->filterPartNumber.c_str(), "T198586");
+    EXPECT_STREQ(r.info->filterSerial.c_str(), "54002");
+    EXPECT_TRUE(r.info->lensFilter.IsEmpty());
+    // The frame.
+    EXPECT_EQ(r.info->adBits, 16);
+    EXPECT_STREQ(r.info->camera.c_str(), "H610");
+    EXPECT_FALSE(r.info->presetSequencing);
+    EXPECT_FALSE(r.info->superframing);
+    EXPECT_FALSE(r.info->interlaced);
+    EXPECT_FALSE(r.info->timeValid);
+    EXPECT_EQ(r.info->offset(), tyx::SRect(0, 0, 0, 6));
+    EXPECT_EQ(r.info->unit, tyx::unitCounts);
+    EXPECT_EQ(r.info->dataType, tyx::UInt16);
+    EXPECT_EQ(r.info->pixelType, guidTessilF7M0);
+    EXPECT_EQ(r.info->imageWidth, 320);
+    EXPECT_EQ(r.info->imageHeight, 240);
+    EXPECT_EQ(r.info->frameWidth, 320);
+    EXPECT_EQ(r.info->frameHeight, 246);
+    EXPECT_EQ(r.info->packedWidth, 320);
+    EXPECT_EQ(r.info->packedHeight, 246);
+    EXPECT_EQ(r.info->numFramesPerPackedFrame, 0);
+    EXPECT_STREQ(r.info->cameraModel.c_str(), "VURK H610");
+    EXPECT_STREQ(r.info->cameraPartNumber.c_str(), "T0A1042");
+    EXPECT_STREQ(r.info->cameraSerial.c_str(), "10003");
+}
+
+TEST_F(HalvikOperations, ReduceObjectsInScreenMode) {
+    SHalvikCamera cam(NumberedCases());
+    ASSERT_TRUE(cam.Connect());
+    ASSERT_TRUE(cam.controller.SetDataMode(IController::EDataMode(3)));
+    SReduced r;
+    ASSERT_TRUE(r.Fill(cam.controller));
+    EXPECT_FALSE(r.calibration->enabled);
+    EXPECT_EQ(r.info->offset(), tyx::SRect(0, 0, 0, 0));
+    EXPECT_EQ(r.info->unit, tyx::unitColor);
+    EXPECT_EQ(r.info->dataType, tyx::RGB24);
+    EXPECT_EQ(r.info->imageWidth, 320);
+    EXPECT_EQ(r.info->imageHeight, 240);
+    EXPECT_EQ(r.info->frameWidth, 320);
+    EXPECT_EQ(r.info->frameHeight, 240);
+    EXPECT_EQ(r.info->packedHeight, 240);
+    // The range still names the active case.
+    EXPECT_DOUBLE_EQ(r.info->presetInfo[0].maxTemp, 923.15);
+    // Back to the IR image: calibrated counts again.
+    ASSERT_TRUE(cam.controller.SetDataMode(IController::EDataMode(0)));
+    ASSERT_TRUE(r.Fill(cam.controller));
+    EXPECT_TRUE(r.calibration->enabled);
+    EXPECT_EQ(r.info->frameHeight, 246);
+}
+
+TEST_F(HalvikOperations, ReduceObjectsWithoutAnActiveCaseOfTheList) {
+    struct SCase {
+        const char* what;
+        CCameraTree tree;
+    };
+    const std::vector<SCase> cases = {
+        {"an empty case list", NumberedCases().Text(".image.ccase.query.result", "no cases")},
+        {"an active case that is not listed", NumberedCases(".calib.ccase.1")},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        SHalvikCamera cam(c.tree);
+        ASSERT_TRUE(cam.Connect());
+        SReduced r;
+        r.info->lens = "left from before";
+        r.info->filterSerial = "left from before";
+        r.info->presetInfo[0].calibrated = true;
+        ASSERT_TRUE(r.Fill(cam.controller));
+        EXPECT_TRUE(r.info->presetInfo[0].available);
+        EXPECT_FALSE(r.info->presetInfo[0].calibrated);
+        for (const tyx::CString* text : {&r.info->lens, &r.info->lensPartNumber, &r.info->lensSerial,
+                                         &r.info->filter, &r.info->filterPartNumber, &r.info->filterSerial})
+            EXPECT_TRUE(text->IsEmpty()) << text->c_str();
+    }
+}
+
+TEST_F(HalvikOperations, FailedFieldOfViewLeavesThePairInUse) {
+    SHalvikCamera cam(NumberedCases().Unreadable(".image.flow.lens.focLen"));
+    ASSERT_TRUE(cam.Connect());
+    SReduced r;
+    ASSERT_TRUE(r.Fill(cam.controller));
+    EXPECT_FALSE(r.fov->autoFovValid);
+    EXPECT_EQ(r.fov->autoIhFov, 0);
+    EXPECT_EQ(r.fov->autoIvFov, 0);
+    EXPECT_TRUE(r.fov->valid);
+    EXPECT_EQ(r.fov->ihFov, 11);
+    EXPECT_EQ(r.fov->ivFov, 22);
+    EXPECT_FALSE(r.info->fovValid);
+    EXPECT_EQ(r.info->IHFoV, 44);
+}
+
+TEST_F(HalvikOperations, ActiveCaseSwitchAnnouncesNewReduceObjects) {
+    SHalvikCamera cam(NumberedCases());
+    ASSERT_TRUE(cam.Connect());
+    cam.ClearLogs();
+    ASSERT_TRUE(cam.controller.SetActiveFactoryCalibration(0, 0, true));
+    EXPECT_EQ(cam.events,
+              (std::vector<std::string>{"ReduceObjects(false)", PerPreset("ActiveFactoryCalibration")}));
+    SReduced r;
+    ASSERT_TRUE(r.Fill(cam.controller));
+    EXPECT_DOUBLE_EQ(r.info->presetInfo[0].minTemp, 253.15);
+    EXPECT_STREQ(r.info->filter.c_str(), "No Filter");
 }
 
 } // namespace
