@@ -6,14 +6,17 @@
 // The model is identified once per connection, from the hardware type and then the product name
 // (the catalogue's rows); the model code, the series flags, the IR size and the number of frame
 // header lines below the IR image follow from it. The model code carries what differs beyond
-// that: codes 19, 20 and 22 have a visual channel and a 640 x 480 screen.
+// that: codes 19, 20 and 22 have a visual channel and a 640 x 480 screen, code 21 its own USB
+// rate list, codes 20 and 22 a focus motor driven by position, codes 19 to 22 no graphics switch.
 //
 // The camera streams either its infrared image with the header lines below it, or its rendered
 // screen (the infrared, fusion or visual channel): data modes 0, 3 and 2. Only preset 0 exists.
-// The active calibration case is a case number throughout.
+// The frame rate is a property of the transport's device, not of the camera's tree. The active
+// calibration case is a case number throughout.
 //
 // Nothing is locked and no thread is started: every call runs on its caller's thread and raises
-// its events there.
+// its events there. A lens change blocks its caller while the lens moves, for at most the lens
+// bound.
 #include "CalibrationCases.h"
 #include "DualFovLens.h"
 
