@@ -2,13 +2,9 @@
 // loopback TCP, beside the six field-of-view reads it makes of the camera made alone with bare
 // calls on the same connection (everything else it fills comes from the controller), as a ratio
 // (vs_ifov_reads: the reads' time over GetReduceObjects').
-#include "CorvathScenario.h"
-#include "HalvikSeriesController.h"
+#include "HalvikBenchCamera.h"
 
 #include "restree/ResTree.h"
-#include "tyx/cam/CameraRegistry.h"
-#include "tyx/cam/Interface.h"
-#include "tyx/cam/InterfaceRegistry.h"
 #include "tyx/reduce/FOVReduceObject.h"
 #include "tyx/reduce/ReduceObject.h"
 #include "tyx/test/Timing.h"
@@ -38,27 +34,15 @@ void ReadFieldOfView(resSResTree* tree) {
 }
 
 void BM_HalvikReduceObjects(benchmark::State& state) {
-    if (!test::UseCorvathScenario(false)) {
-        state.SkipWithError("the plug-in scenario could not be set up");
+    bench::SHalvikBenchCamera camera;
+    if (!camera.Connect(state))
         return;
-    }
-    cameras()->setEnableAutomationCameras(false);
-    test::CCameraRig rig(test::ETransport::rtsp, test::CCameraTree::ForKind(test::ECameraKind::halvik));
-    tyx::TSharedPtr<IInterface> rtsp = interfaces()->getByName(test::kFakeRtsp);
-    tyx::TSharedPtr<IDevice> device = rtsp ? rtsp->CreateDevice() : tyx::TSharedPtr<IDevice>();
-    CHalvikSeriesController controller;
-    SCameraInfo info;
-    info.identity = "bench";
-    if (!rig.valid() || !device || !device->Open(rig.dev, 1) || !controller.Connect(device, info)) {
-        state.SkipWithError("the camera did not connect");
-        return;
-    }
     tyx::reduce::CReduceObjectArray objects;
     auto fov =
         objects.GetObjectByType<tyx::reduce::CFOVReduceObject>(tyx::reduce::IReduceObject::kNoPreset, true);
-    resSResTree* direct = device->GetResTree();
+    resSResTree* direct = camera.direct();
     auto reduce = [&] {
-        if (!controller.GetReduceObjects(objects) || !fov->autoFovValid)
+        if (!camera.controller.GetReduceObjects(objects) || !fov->autoFovValid)
             throw std::runtime_error("the reduce objects carry no field of view");
     };
     auto reads = [&] { ReadFieldOfView(direct); };
