@@ -63,13 +63,14 @@ bool DualFovLensState(resSResTree* tree, EFovState& state) {
 }
 
 EDualFovChange ChangeDualFovLens(resSResTree* tree, EFovState wanted, tyx::nullable<EFovState>& last,
-                                 const std::function<bool()>& reloadCases, std::chrono::milliseconds bound) {
+                                 const std::function<bool()>& reloadCases, std::chrono::milliseconds bound,
+                                 bool notify) {
     EFovState current = ICorvathController::fovWide;
     if (!DualFovLensState(tree, current))
         return EDualFovChange::failed;
     if (current == wanted)
         return EDualFovChange::unchanged;
-    if (!SetBoolResource(tree, kChangeFov, true))
+    if (!SetBoolResource(tree, kChangeFov, true, notify))
         return EDualFovChange::failed;
     bool timedOut = false;
     if (!WaitWhileBusy(tree, bound, timedOut))
@@ -111,8 +112,8 @@ bool MacroModeEnabled(resSResTree* tree, bool& enabled) {
     return true;
 }
 
-bool SetMacroMode(resSResTree* tree, bool on) {
-    return SetStringResource(tree, kFocusMode, on ? kMacro : kNormal);
+bool SetMacroMode(resSResTree* tree, bool on, bool notify) {
+    return SetStringResource(tree, kFocusMode, on ? kMacro : kNormal, notify);
 }
 
 } // namespace tyx::cam::corvath

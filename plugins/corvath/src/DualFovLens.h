@@ -2,7 +2,8 @@
 // The dual field-of-view lens and the macro focus mode of the handheld and fixed-mount Corvath
 // cameras, over the camera's resource tree, for the HalvikSeries and Sirrak controllers. The
 // controllers differ only in how they reload their calibration cases after a lens change (the
-// cases follow the field of view), which they pass in.
+// cases follow the field of view) and in the change-notification flags of their writes, which
+// they pass in.
 //
 // A lens change blocks its caller: the lens is asked to switch, then polled every 100 ms until it
 // no longer reports busy. A lens that reports busy for ever would hold the caller (the UI thread
@@ -39,11 +40,11 @@ enum class EDualFovChange {
     timedOut,  // the lens still reported busy at the bound
 };
 
-// Switches the lens to wanted: the change request, the wait, the reload, then last := wanted.
-// Every outcome but changed leaves last as it was.
+// Switches the lens to wanted: the change request (with the change-notification flag notify),
+// the wait, the reload, then last := wanted. Every outcome but changed leaves last as it was.
 EDualFovChange ChangeDualFovLens(resSResTree* tree, EFovState wanted, tyx::nullable<EFovState>& last,
                                  const std::function<bool()>& reloadCases,
-                                 std::chrono::milliseconds bound = kDualFovLensBound);
+                                 std::chrono::milliseconds bound = kDualFovLensBound, bool notify = true);
 
 // Whether the lens was switched at the camera since the last known state: true once per switch,
 // after storing the new state and reloading the cases (whose result is not looked at). False
@@ -53,9 +54,10 @@ bool DualFovLensChanged(resSResTree* tree, tyx::nullable<EFovState>& last,
 
 // Macro focus: offered when "macro" is one of the allowed texts of ".system.focus.mode" (exact
 // comparison; false when the allowed texts cannot be had), on when the node reads exactly
-// "macro". Switching writes "macro" or "normal" and answers the write's success.
+// "macro". Switching writes "macro" or "normal" (with the change-notification flag notify) and
+// answers the write's success.
 bool MacroModeSupported(resSResTree* tree, bool& supported);
 bool MacroModeEnabled(resSResTree* tree, bool& enabled);
-bool SetMacroMode(resSResTree* tree, bool on);
+bool SetMacroMode(resSResTree* tree, bool on, bool notify = true);
 
 } // namespace tyx::cam::corvath
