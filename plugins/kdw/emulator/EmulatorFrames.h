@@ -47,8 +47,8 @@ std::uint8_t NextPreset(std::uint8_t preset, const std::uint32_t* counts);
 // acquisition, starting at preset 0.
 class CPresetCycle {
 public:
-    std::uint8_t Next(std::uint8_t sequencingMode, std::uint8_t activePreset, const std::uint32_t* dwellCounts,
-                      const bool* subframes);
+    std::uint8_t Next(std::uint8_t sequencingMode, std::uint8_t activePreset,
+                      const std::uint32_t* dwellCounts, const bool* subframes);
 
 private:
     std::uint8_t m_current = 0;

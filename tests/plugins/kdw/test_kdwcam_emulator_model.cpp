@@ -48,8 +48,8 @@ TEST(KdwEmulatorModel, NextPresetInCyclicOrder) {
         std::uint8_t next;
     };
     const SCase cases[] = {
-        {0, {true, true, true, true}, 1},   {3, {true, true, true, true}, 0},
-        {0, {true, false, true, false}, 2}, {2, {false, false, false, true}, 3},
+        {0, {true, true, true, true}, 1},     {3, {true, true, true, true}, 0},
+        {0, {true, false, true, false}, 2},   {2, {false, false, false, true}, 3},
         {1, {true, false, false, false}, 0}, // preset − 1
         {0, {false, false, false, false}, 0}, {2, {false, false, true, false}, 2},
         {7, {false, false, false, false}, 3}, // kept to 0-3
@@ -57,14 +57,14 @@ TEST(KdwEmulatorModel, NextPresetInCyclicOrder) {
     for (const SCase& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.preset) << "->" << int(c.next));
         EXPECT_EQ(c.next, NextPreset(c.preset, c.enabled));
-        const std::uint32_t counts[4] = {c.enabled[0] ? 5u : 0u, c.enabled[1] ? 1u : 0u, c.enabled[2] ? 2u : 0u,
-                                         c.enabled[3] ? 9u : 0u};
+        const std::uint32_t counts[4] = {c.enabled[0] ? 5u : 0u, c.enabled[1] ? 1u : 0u,
+                                         c.enabled[2] ? 2u : 0u, c.enabled[3] ? 9u : 0u};
         EXPECT_EQ(c.next, NextPreset(c.preset, counts));
     }
 }
 
-std::vector<int> Cycle(std::uint8_t mode, std::uint8_t active, const std::uint32_t* dwell, const bool* subframe,
-                       int frames) {
+std::vector<int> Cycle(std::uint8_t mode, std::uint8_t active, const std::uint32_t* dwell,
+                       const bool* subframe, int frames) {
     CPresetCycle cycle;
     std::vector<int> out;
     for (int i = 0; i < frames; ++i)
@@ -204,8 +204,8 @@ TEST(KdwEmulatorModel, DriftModels) {
     struct SBad {
         std::int32_t gorder, mix, order;
     };
-    for (const SBad& bad : {SBad{8, 0, 0}, SBad{-1, 0, 0}, SBad{0, 2, 0}, SBad{0, -1, 0}, SBad{0, 0, 7},
-                            SBad{0, 0, -1}}) {
+    for (const SBad& bad :
+         {SBad{8, 0, 0}, SBad{-1, 0, 0}, SBad{0, 2, 0}, SBad{0, -1, 0}, SBad{0, 0, 7}, SBad{0, 0, -1}}) {
         SCOPED_TRACE(testing::Message() << bad.gorder << "," << bad.mix << "," << bad.order);
         float g = 42, o = 43;
         EXPECT_FALSE(ComputeTDrift(Model(bad.gorder, bad.mix, bad.order), t1, t2, g, o));
@@ -324,8 +324,12 @@ TEST(KdwEmulatorModel, PacingWait) {
         std::uint32_t frameWidth, start, now, wait;
     };
     const SCase cases[] = {
-        {208333, 1000, 1000, 33},         {208333, 1000, 1010, 23}, {208333, 1000, 1033, 0},
-        {208333, 1000, 1100, 0},          {6249, 5, 5, 0},          {0, 0, 0, 0},
+        {208333, 1000, 1000, 33},
+        {208333, 1000, 1010, 23},
+        {208333, 1000, 1033, 0},
+        {208333, 1000, 1100, 0},
+        {6249, 5, 5, 0},
+        {0, 0, 0, 0},
         {208333, 0xFFFFFFF0u, 0x00000002u, 15}, // the tick wrapped: 18 ms elapsed
     };
     for (const SCase& c : cases) {
