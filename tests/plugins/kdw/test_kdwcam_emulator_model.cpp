@@ -218,6 +218,11 @@ std::uint16_t Word(const std::uint8_t* h, int offset) {
     return static_cast<std::uint16_t>(h[offset] | h[offset + 1] << 8);
 }
 
+// A field of the packed header record by value (a reference to it may be misaligned).
+template <class T> T Value(T field) {
+    return field;
+}
+
 // The header as the SDK's decoder reads it.
 TEST(KdwEmulatorModel, HeaderDecodesThroughTheSdk) {
     std::uint8_t header[kEmuHeaderBytes];
@@ -238,19 +243,19 @@ TEST(KdwEmulatorModel, HeaderDecodesThroughTheSdk) {
     std::memcpy(raw.bytes, header, sizeof raw.bytes);
     kdwSHeader h;
     ASSERT_EQ(0u, kdwHeaderFromRawHeader(&h, &raw));
-    EXPECT_EQ(15, h.headerId);
-    EXPECT_EQ(6250000u, h.clockFrequency);
-    EXPECT_EQ(365, h.irigTime.day);
-    EXPECT_EQ(23, h.irigTime.hour);
-    EXPECT_EQ(59, h.irigTime.minute);
-    EXPECT_EQ(58, h.irigTime.second);
-    EXPECT_EQ(987, h.irigTime.millisecond);
-    EXPECT_EQ(654, h.irigTime.microsecond);
-    EXPECT_EQ(2, h.activePreset);
-    EXPECT_EQ(1, h.recordStart);
-    EXPECT_EQ(0x12345678u, h.frameCounter);
-    EXPECT_DOUBLE_EQ(2.0, h.integrationTime);
-    EXPECT_NEAR(30.0, h.frameRate, 0.001);
+    EXPECT_EQ(15, Value(h.headerId));
+    EXPECT_EQ(6250000u, Value(h.clockFrequency));
+    EXPECT_EQ(365, Value(h.irigTime.day));
+    EXPECT_EQ(23, Value(h.irigTime.hour));
+    EXPECT_EQ(59, Value(h.irigTime.minute));
+    EXPECT_EQ(58, Value(h.irigTime.second));
+    EXPECT_EQ(987, Value(h.irigTime.millisecond));
+    EXPECT_EQ(654, Value(h.irigTime.microsecond));
+    EXPECT_EQ(2, Value(h.activePreset));
+    EXPECT_EQ(1, Value(h.recordStart));
+    EXPECT_EQ(0x12345678u, Value(h.frameCounter));
+    EXPECT_DOUBLE_EQ(2.0, Value(h.integrationTime));
+    EXPECT_NEAR(30.0, Value(h.frameRate), 0.001);
     EXPECT_EQ(16355, Word(header, 54)); // 0.998291f × 16383 = 16355.0007, truncated
     EXPECT_EQ(126, Word(header, 56));
     EXPECT_EQ(0x9u << 6, Word(header, 10) & (0xFu << 6));
