@@ -1,8 +1,7 @@
 #pragma once
 // tyx::cam::CKDWEmulatorDevice, the emulated Kdw camera: a device of the interface "KDWEmu" whose
 // resource tree is a database image of the plug-in's archive, opened from an in-memory file system
-// (MemVFS.h) so that nothing reaches the disk, and whose acquisition thread paces frames at the
-// active preset's frame rate.
+// (MemVFS.h) so that nothing reaches the disk, and whose acquisition thread synthesises frames.
 //
 // The device parameter "Model" (0 to 4) picks the image: 0 the generic image "kdw.resdb", 1 to 4
 // the images of the further emulated models, named after their model names (kKDWEmulatorModels,

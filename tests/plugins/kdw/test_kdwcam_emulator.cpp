@@ -422,22 +422,29 @@ TEST(KdwEmulatorFrames, BlackbodyOfThirtyDegreesIs3038Everywhere) {
 TEST(KdwEmulatorFrames, CountsStayWithinFourteenBits) {
     SEmulatedCamera cam;
     ASSERT_TRUE(cam.Open(8, 4));
-    cam.Set("/Pattern", CVariant(2));
     cam.Set("/BlackbodyTemp", CVariant(3000.0f));
-    cam.Set("/BlackbodyTemp2", CVariant(-200.0f));
-    ASSERT_EQ(reserrOk, resSetDouble(cam.tree, ".system.settings.p0.digitalOffset", -50.0, false));
     cam.Set("/Pattern", CVariant(3));
     ASSERT_TRUE(cam.Start());
+    // 3000 °C passes full scale.
     const auto frames = cam.log.Wait(2);
     ASSERT_GE(frames.size(), 2u);
-    // 3000 °C passes full scale; the offset of −50 stays inside the range, below it as above.
     for (int x = 0; x < 8; ++x)
-        EXPECT_EQ(16333, Pixel(frames[1], 8, x, 1));
-    ASSERT_EQ(reserrOk, resSetDouble(cam.tree, ".system.settings.p0.digitalGain", 0.0, false));
-    const std::size_t seen = cam.log.size();
-    const auto later = cam.log.Wait(seen + 2);
-    for (int x = 0; x < 8; ++x)
-        EXPECT_EQ(0, Pixel(later.back(), 8, x, 2));
+        EXPECT_EQ(16383, Pixel(frames[1], 8, x, 1));
+    // An offset that lifts past full scale, and a gain of 0 with a negative offset, stay inside.
+    struct SCase {
+        double gain, offset;
+        std::uint16_t pixel;
+    };
+    for (const SCase& c : {SCase{1.0, 500.0, 16383}, SCase{1.0, -50.0, 16333}, SCase{0.0, -50.0, 0}}) {
+        SCOPED_TRACE(c.offset);
+        ASSERT_EQ(reserrOk, resSetDouble(cam.tree, ".system.settings.p0.digitalGain", c.gain, false));
+        ASSERT_EQ(reserrOk, resSetDouble(cam.tree, ".system.settings.p0.digitalOffset", c.offset, false));
+        const std::size_t seen = cam.log.size();
+        const auto later = cam.log.Wait(seen + 2);
+        ASSERT_GE(later.size(), seen + 2);
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(c.pixel, Pixel(later.back(), 8, x, 2));
+    }
 }
 
 struct SPresetCase {
@@ -493,10 +500,10 @@ TEST(KdwEmulatorFrames, RecorderMarksAndRecordStart) {
     }
     cam.Set("/SSDTransfer", CVariant(false));
     cam.Set("/RecordStart", CVariant(false));
-    const std::size_t switched = cam.log.size();
+    // The frame that was being made at the switch may still carry them; the one after may not.
+    const std::size_t switched = cam.log.size() + 1;
     const auto off = cam.log.Wait(switched + 1);
     ASSERT_GT(off.size(), switched);
-    // The frame after the switch carries neither mark nor count.
     EXPECT_EQ(0, W16(off[switched], 10) & ((1u << 6) | (1u << 9) | (1u << 14)));
     EXPECT_EQ(0, W16(off[switched], 32));
 }
@@ -697,6 +704,73 @@ TEST(KdwEmulatorFrames, FiltersReadTheEmulatedFrames) {
         EXPECT_TRUE(byName->StoreFrame(f.data(), bytes, type, 12, 3, 1, 0, stored.data(), bytes));
         EXPECT_EQ(f, stored);
         EXPECT_FALSE(byName->StoreFrame(f.data(), bytes - 1, type, 12, 3, 1, 0, stored.data(), bytes));
+    }
+}
+
+// Sets an environment variable for one scope.
+struct SScopedEnv {
+    const char* name;
+    SScopedEnv(const char* n, const std::string& value) : name(n) { setenv(name, value.c_str(), 1); }
+    ~SScopedEnv() { unsetenv(name); }
+};
+
+// Replay plays the frames of the file TYX_KDWEMU_REPLAY names, in order and round again; a file
+// shorter than one frame is re-read from its start; a frame size of 0 bytes and a file that is
+// missing leave the synthesis running.
+TEST(KdwEmulatorFrames, ReplayOnlyFromTheNamedFile) {
+    tyx::test::CTempDir dir("kdwcam-emulator-replay");
+    ASSERT_TRUE(dir.valid());
+    const std::uint16_t width = 4, height = 2;
+    const std::size_t frameBytes = width * height * 2u;
+    std::vector<std::uint8_t> file;
+    for (int frame = 0; frame < 3; ++frame)
+        for (std::size_t i = 0; i < frameBytes; ++i)
+            file.push_back(static_cast<std::uint8_t>(16 * frame + i));
+    file.push_back(0xEE); // a partial fourth frame is not played
+    const std::string path = dir.file("frames.raw");
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), file.size());
+    {
+        SScopedEnv env("TYX_KDWEMU_REPLAY", path);
+        SEmulatedCamera cam;
+        ASSERT_TRUE(cam.Open(width, height));
+        ASSERT_TRUE(cam.Start());
+        const auto frames = cam.log.Wait(7);
+        ASSERT_GE(frames.size(), 7u);
+        for (std::size_t n = 0; n < 7; ++n) {
+            const auto begin = file.begin() + static_cast<std::ptrdiff_t>((n % 3) * frameBytes);
+            EXPECT_EQ(std::vector<std::uint8_t>(begin, begin + frameBytes), frames[n]) << n;
+        }
+    }
+    {
+        const std::string shortPath = dir.file("short.raw");
+        std::ofstream(shortPath, std::ios::binary).write("\x01\x02\x03", 3);
+        SScopedEnv env("TYX_KDWEMU_REPLAY", shortPath);
+        SEmulatedCamera cam;
+        ASSERT_TRUE(cam.Open(width, height));
+        ASSERT_TRUE(cam.Start());
+        const auto frames = cam.log.Wait(3);
+        ASSERT_GE(frames.size(), 3u);
+        for (std::size_t n = 0; n < 3; ++n) {
+            ASSERT_EQ(frameBytes, frames[n].size());
+            EXPECT_EQ(0x01, frames[n][0]) << n;
+            EXPECT_EQ(0x03, frames[n][2]) << n;
+        }
+    }
+    for (const std::string& named : {path, dir.file("missing.raw")}) {
+        SCOPED_TRACE(named);
+        SScopedEnv env("TYX_KDWEMU_REPLAY", named);
+        SEmulatedCamera cam;
+        const bool missing = named != path;
+        ASSERT_TRUE(cam.Open(missing ? width : 0, missing ? height : 0));
+        ASSERT_TRUE(cam.Start());
+        const auto frames = cam.log.Wait(2);
+        ASSERT_GE(frames.size(), 2u);
+        if (missing) {
+            EXPECT_EQ(15, frames[1][0]); // a synthesised header line
+            EXPECT_EQ(0, frames[1][1]);
+        } else {
+            EXPECT_EQ(0u, frames[1].size());
+        }
     }
 }
 
