@@ -300,28 +300,37 @@ TEST(KdwEmulator, SettersWhileAcquiring) {
     TSharedPtr<IDevice> device = MakeDevice();
     ASSERT_TRUE(device->Open(Info(), IDevice::kCommChannel | IDevice::kVideoChannel));
     ASSERT_TRUE(device->SetFrameSize(8, 3, tyx::pixelInt16, tyx::cam::tap1X_1Y));
-    ASSERT_EQ(reserrOk, resSetUInt32(device->GetResTree(), ".system.settings.p0.frameWidth", 6250, false));
+    resSResTree* tree = device->GetResTree();
+    for (const char* path : {".system.settings.p0.frameWidth", ".system.settings.p1.frameWidth",
+                             ".system.settings.p2.frameWidth", ".system.settings.p3.frameWidth"})
+        ASSERT_EQ(reserrOk, resSetUInt32(tree, path, 6250, false));
     SFrames frames;
     ASSERT_TRUE(device->StartContinuous(&SFrames::Callback, &frames));
+    // The writer runs until the acquisition has made twenty frames meanwhile (at most ten seconds),
+    // so that every scene meets every kind of change; the drift models write the tree from the
+    // acquisition thread at the same time.
+    std::atomic<bool> done{false};
     std::thread writer([&] {
-        for (int i = 0; i < 20; ++i) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        for (int i = 0; !done && std::chrono::steady_clock::now() < deadline; ++i) {
             device->properties.set("/Pattern", CVariant(i % 5));
-            device->properties.set("/BlackbodyTemp", CVariant(static_cast<float>(20 + i)));
-            device->properties.set("/BlackbodyTemp2", CVariant(static_cast<float>(i)));
+            device->properties.set("/BlackbodyTemp", CVariant(static_cast<float>(20 + i % 50)));
+            device->properties.set("/BlackbodyTemp2", CVariant(static_cast<float>(i % 100)));
             device->properties.set("/ChamberProfile", CVariant(i % 3 == 0   ? ""
                                                                : i % 3 == 1 ? "25,1"
                                                                             : "30,0;40,1"));
             CVariant text;
             device->properties.get("/ChamberProfile", text);
-            resSetUInt8(device->GetResTree(), ".system.settings.activePreset",
-                        static_cast<std::uint8_t>(i % 4), false);
+            resSetUInt8(tree, ".system.settings.activePreset", static_cast<std::uint8_t>(i % 4), false);
+            resSetDouble(tree, ".system.settings.p0.digitalGain", 1.0 + (i % 7) * 0.01, false);
         }
     });
     for (int i = 0; i < 5; ++i)
-        ASSERT_TRUE(
+        EXPECT_TRUE(
             device->SetFrameSize(static_cast<std::uint16_t>(8 + i), 3, tyx::pixelInt16, tyx::cam::tap1X_1Y));
+    EXPECT_TRUE(frames.WaitMore(20));
+    done = true;
     writer.join();
-    EXPECT_TRUE(frames.WaitMore(1));
     EXPECT_TRUE(device->StopContinuous());
 }
 
