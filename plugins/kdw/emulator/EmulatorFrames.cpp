@@ -47,19 +47,30 @@ std::uint16_t Shifted(std::uint16_t count, int delta) {
     return static_cast<std::uint16_t>(std::clamp(static_cast<int>(count) + delta, 0, int{kEmuFullScale}));
 }
 
-// Fills columns [x0, x1) of image lines [y0, y1) with value; a rectangle that is empty in either
-// direction, or that lies outside the image, draws nothing of what is outside.
-void FillRect(std::uint16_t* image, std::uint16_t width, int lines, int x0, int x1, int y0, int y1,
-              std::uint16_t value) {
-    x0 = std::max(x0, 0);
-    y0 = std::max(y0, 0);
-    x1 = std::min(x1, static_cast<int>(width));
-    y1 = std::min(y1, lines);
-    if (x1 <= x0 || y1 <= y0)
-        return;
-    for (int y = y0; y < y1; ++y) {
+// A rectangle of image columns [x0, x1) and lines [y0, y1) of one value.
+struct SRect {
+    int x0, x1, y0, y1;
+    std::uint16_t value;
+};
+
+// Draws the rectangles in order, later ones over earlier ones, line by line so that each line is
+// finished while it is in the cache: one pass over the image. A rectangle that is empty in either
+// direction draws nothing; parts outside the image are cut off.
+void FillRects(std::uint16_t* image, std::uint16_t width, int lines, SRect* rects, int count) {
+    for (int i = 0; i < count; ++i) {
+        SRect& r = rects[i];
+        r.x0 = std::max(r.x0, 0);
+        r.y0 = std::max(r.y0, 0);
+        r.x1 = std::min(r.x1, static_cast<int>(width));
+        r.y1 = std::min(r.y1, lines);
+    }
+    for (int y = 0; y < lines; ++y) {
         std::uint16_t* line = image + static_cast<std::size_t>(y) * width;
-        std::fill(line + x0, line + x1, value);
+        for (int i = 0; i < count; ++i) {
+            const SRect& r = rects[i];
+            if (y >= r.y0 && y < r.y1 && r.x1 > r.x0)
+                std::fill(line + r.x0, line + r.x1, r.value);
+        }
     }
 }
 
@@ -273,21 +284,25 @@ void DrawScene(std::uint16_t* frame, std::uint16_t width, std::uint16_t height, 
     const int lines = height - 1;
     const int W = width;
     const int H = height;
-    FillRect(image, width, lines, 0, W, 0, lines, EmuOutput(pattern == 3 ? c.bb1 : c.bg, gain, offset));
+    SRect rects[5];
+    int count = 0;
+    rects[count++] = {0, W, 0, lines, EmuOutput(pattern == 3 ? c.bb1 : c.bg, gain, offset)};
     if (pattern == 1) {
         const unsigned w = width, h = height;
-        FillRect(image, width, lines, static_cast<int>(w / 4), static_cast<int>((3 * w) >> 2),
-                 static_cast<int>(h / 4), (H - 1) * 3 / 4, EmuOutput(c.mid, gain, offset));
-        FillRect(image, width, lines, static_cast<int>((3 * w) >> 3), static_cast<int>((5 * w) >> 3),
-                 static_cast<int>((3 * h) >> 3), (H - 1) * 5 / 8, EmuOutput(c.bb1, gain, offset));
+        const std::uint16_t mid = EmuOutput(c.mid, gain, offset);
+        rects[count++] = {static_cast<int>(w / 4), static_cast<int>((3 * w) >> 2), static_cast<int>(h / 4),
+                          (H - 1) * 3 / 4, mid};
+        rects[count++] = {static_cast<int>((3 * w) >> 3), static_cast<int>((5 * w) >> 3),
+                          static_cast<int>((3 * h) >> 3), (H - 1) * 5 / 8, EmuOutput(c.bb1, gain, offset)};
     } else if (pattern == 2) {
         const int w10 = W / 10, h10 = H / 10;
         const std::uint16_t mid = EmuOutput(c.mid, gain, offset);
-        FillRect(image, width, lines, w10, 4 * w10, h10, 4 * h10, mid);
-        FillRect(image, width, lines, 2 * w10, 3 * w10, 2 * h10, 3 * h10, EmuOutput(c.bb1, gain, offset));
-        FillRect(image, width, lines, 6 * w10, 9 * w10, 6 * h10, 9 * h10, mid);
-        FillRect(image, width, lines, 7 * w10, 8 * w10, 7 * h10, 8 * h10, EmuOutput(c.bb2, gain, offset));
+        rects[count++] = {w10, 4 * w10, h10, 4 * h10, mid};
+        rects[count++] = {2 * w10, 3 * w10, 2 * h10, 3 * h10, EmuOutput(c.bb1, gain, offset)};
+        rects[count++] = {6 * w10, 9 * w10, 6 * h10, 9 * h10, mid};
+        rects[count++] = {7 * w10, 8 * w10, 7 * h10, 8 * h10, EmuOutput(c.bb2, gain, offset)};
     }
+    FillRects(image, width, lines, rects, count);
 }
 
 std::uint32_t FrameWaitMs(std::uint32_t frameWidth, std::uint32_t startTick, std::uint32_t nowTick) {
