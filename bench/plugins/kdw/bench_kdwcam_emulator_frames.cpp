@@ -2,13 +2,14 @@
 // pattern, 1 and 2 the blackbody targets, 3 one blackbody over the whole image): the scene's
 // counts, its pixels and the image-line header copied into line 0, as the acquisition thread makes
 // them, beside a memset of the same buffer on the same thread. Reports frame_us, memset_us and
-// ratio (frame / memset) for each scene.
+// ratio (frame / memset) for each scene, each the fastest of ten passes of 200 frames.
 #include "EmulatorFrames.h"
 
 #include "tyx/cam/PatternGenerator.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <vector>
@@ -43,7 +44,8 @@ void BM_EmulatedFrame(benchmark::State& state) {
     fields.digitalOffset = 63;
     const float chamber = 31.5f;
 
-    double frameUs = 0, memsetUs = 0;
+    // The fastest pass of each over the iterations: on a shared machine a slower one was preempted.
+    double frameUs = 1e300, memsetUs = 1e300;
     for (auto _ : state) {
         auto start = Clock::now();
         for (int i = 0; i < kFrames; ++i) {
@@ -61,14 +63,16 @@ void BM_EmulatedFrame(benchmark::State& state) {
             benchmark::DoNotOptimize(frame.data());
             benchmark::ClobberMemory();
         }
-        frameUs = std::chrono::duration<double, std::micro>(Clock::now() - start).count() / kFrames;
+        frameUs = std::min(frameUs,
+                           std::chrono::duration<double, std::micro>(Clock::now() - start).count() / kFrames);
         start = Clock::now();
         for (int i = 0; i < kFrames; ++i) {
             std::memset(frame.data(), i & 0xFF, frame.size() * sizeof frame[0]);
             benchmark::DoNotOptimize(frame.data());
             benchmark::ClobberMemory();
         }
-        memsetUs = std::chrono::duration<double, std::micro>(Clock::now() - start).count() / kFrames;
+        memsetUs = std::min(
+            memsetUs, std::chrono::duration<double, std::micro>(Clock::now() - start).count() / kFrames);
     }
     generator.Fini();
     state.counters["frame_us"] = frameUs;
@@ -82,6 +86,6 @@ BENCHMARK(BM_EmulatedFrame)
     ->ArgName("pattern")
     ->DenseRange(0, 3)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+    ->Iterations(10);
 
 BENCHMARK_MAIN();
