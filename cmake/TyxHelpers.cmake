@@ -83,14 +83,101 @@ function(_tyx_add_pch_host target)
 endfunction()
 
 # tyx_add_test_precompiled_header(): called once, by the folder of the tests, after its compile
-# options; makes the target tyx_test_pch whose header the test programs reuse.
+# options; makes the targets whose headers the test programs reuse: tyx_test_pch, of GoogleTest and
+# the common standard headers; tyx_test_qt_pch, the same with the Qt Core headers most tests of Qt
+# code include, for the programs that reach Qt Core through what they link; and tyx_qtest_pch, for
+# the QtTest programs (see _tyx_use_test_precompiled_headers). Every test program compiles as
+# position-independent code, so the hosts do too.
+set(_tyx_test_pch_headers gtest/gtest.h algorithm atomic chrono cmath cstdint cstdio cstdlib cstring
+    filesystem fstream functional limits memory mutex sstream string thread vector)
+set(_tyx_qt_pch_headers QtCore/QAbstractListModel QtCore/QCoreApplication QtCore/QDateTime QtCore/QDir
+    QtCore/QFile QtCore/QFileInfo QtCore/QFuture QtCore/QHash QtCore/QJsonArray QtCore/QJsonDocument
+    QtCore/QJsonObject QtCore/QList QtCore/QMap QtCore/QMutex QtCore/QObject QtCore/QPointF
+    QtCore/QPointer QtCore/QRectF QtCore/QSettings QtCore/QSharedPointer QtCore/QSize QtCore/QString
+    QtCore/QStringList QtCore/QThread QtCore/QTimer QtCore/QUrl QtCore/QVariant)
 function(tyx_add_test_precompiled_header)
     if(NOT TYX_PRECOMPILE_HEADERS OR TARGET tyx_test_pch)
         return()
     endif()
-    _tyx_add_pch_host(tyx_test_pch LIBS GTest::gtest HEADERS gtest/gtest.h algorithm atomic chrono cmath
-        cstdint cstdio cstdlib cstring filesystem fstream functional limits memory mutex sstream string thread
-        vector)
+    _tyx_add_pch_host(tyx_test_pch LIBS GTest::gtest HEADERS ${_tyx_test_pch_headers})
+    find_package(Qt6 REQUIRED COMPONENTS Core)
+    set(qt ${_tyx_qt_pch_headers} QtCore/QDeadlineTimer QtCore/QEvent QtCore/QPromise QtCore/QRect)
+    _tyx_add_pch_host(tyx_test_qt_pch LIBS GTest::gtest Qt6::Core HEADERS ${_tyx_test_pch_headers} ${qt})
+    # The QtTest programs' header leaves out GoogleTest, whose macros they do not use.
+    set(plain ${_tyx_test_pch_headers})
+    list(REMOVE_ITEM plain gtest/gtest.h)
+    _tyx_add_pch_host(tyx_qtest_pch LIBS Qt6::Core HEADERS ${plain} ${qt})
+    foreach(host tyx_test_pch tyx_test_qt_pch tyx_qtest_pch)
+        target_compile_options(${host} PRIVATE -fPIC)
+    endforeach()
+endfunction()
+
+# _tyx_links_qt(<result> <target>): whether the target reaches Qt Core through the libraries it
+# links and the usage requirements those pass on, so that its sources see the Qt headers, and
+# reaches no oneTBB, whose headers do not compile after Qt's keyword macros.
+function(_tyx_links_qt result target)
+    set(pending ${target})
+    set(seen)
+    set(qt FALSE)
+    while(pending)
+        list(POP_FRONT pending current)
+        if(current IN_LIST seen)
+            continue()
+        endif()
+        list(APPEND seen ${current})
+        if(current MATCHES "^Qt6::")
+            set(qt TRUE)
+        elseif(current MATCHES "^TBB::")
+            # oneTBB names a function emit, which Qt's keyword macro of the header would replace.
+            set(${result} FALSE PARENT_SCOPE)
+            return()
+        endif()
+        if(NOT TARGET ${current})
+            continue()
+        endif()
+        get_target_property(aliased ${current} ALIASED_TARGET)
+        if(aliased)
+            list(APPEND pending ${aliased})
+            continue()
+        endif()
+        set(links)
+        get_target_property(type ${current} TYPE)
+        if(current STREQUAL target AND NOT type STREQUAL "INTERFACE_LIBRARY")
+            get_target_property(links ${current} LINK_LIBRARIES)
+        endif()
+        get_target_property(interface ${current} INTERFACE_LINK_LIBRARIES)
+        foreach(link IN LISTS links interface)
+            # A library linked only for its symbols ($<LINK_ONLY:...>) passes on no headers.
+            if(link AND NOT link MATCHES "NOTFOUND$" AND NOT link MATCHES "^\\$<LINK_ONLY:")
+                string(REGEX REPLACE "^\\$<[^:]*:(.*)>$" "\\1" link "${link}")
+                list(APPEND pending ${link})
+            endif()
+        endforeach()
+    endwhile()
+    if(qt)
+        set(${result} TRUE PARENT_SCOPE)
+    else()
+        set(${result} FALSE PARENT_SCOPE)
+    endif()
+endfunction()
+
+# _tyx_use_test_precompiled_headers(): run once at the end of the top folder, when every target a
+# test program links exists: each test program of tyx_add_gtest reuses the Qt test header if it
+# reaches Qt Core, the plain one otherwise.
+function(_tyx_use_test_precompiled_headers)
+    get_property(programs GLOBAL PROPERTY _TYX_QTEST_PCH_USERS)
+    foreach(program IN LISTS programs)
+        target_precompile_headers(${program} REUSE_FROM tyx_qtest_pch)
+    endforeach()
+    get_property(programs GLOBAL PROPERTY _TYX_TEST_PCH_USERS)
+    foreach(program IN LISTS programs)
+        _tyx_links_qt(qt ${program})
+        if(qt)
+            target_precompile_headers(${program} REUSE_FROM tyx_test_qt_pch)
+        else()
+            target_precompile_headers(${program} REUSE_FROM tyx_test_pch)
+        endif()
+    endforeach()
 endfunction()
 
 # _tyx_use_qt_precompiled_header(): run once at the end of the top folder. Every library, plug-in
@@ -146,17 +233,14 @@ function(_tyx_use_qt_precompiled_header)
         return()
     endif()
     find_package(Qt6 REQUIRED COMPONENTS Core)
-    _tyx_add_pch_host(tyx_qt_pch LIBS Qt6::Core HEADERS QtCore/QAbstractListModel QtCore/QCoreApplication
-        QtCore/QDateTime QtCore/QDir QtCore/QFile QtCore/QFileInfo QtCore/QFuture QtCore/QHash QtCore/QJsonArray
-        QtCore/QJsonDocument QtCore/QJsonObject QtCore/QList QtCore/QMap QtCore/QMutex QtCore/QObject
-        QtCore/QPointF QtCore/QPointer QtCore/QRectF QtCore/QSettings QtCore/QSharedPointer QtCore/QSize
-        QtCore/QString QtCore/QStringList QtCore/QThread QtCore/QTimer QtCore/QUrl QtCore/QVariant)
+    _tyx_add_pch_host(tyx_qt_pch LIBS Qt6::Core HEADERS ${_tyx_qt_pch_headers})
     foreach(target IN LISTS users)
         target_precompile_headers(${target} REUSE_FROM tyx_qt_pch)
     endforeach()
 endfunction()
 if(TYX_PRECOMPILE_HEADERS AND CMAKE_CURRENT_SOURCE_DIR STREQUAL CMAKE_SOURCE_DIR)
     cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL _tyx_use_qt_precompiled_header)
+    cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL _tyx_use_test_precompiled_headers)
 endif()
 
 # A fuzzing tree instruments everything for coverage; its targets are gathered in `fuzzers`.
@@ -304,8 +388,9 @@ function(tyx_add_gtest name)
     target_link_libraries(${name} PRIVATE ${A_LIBS} tyx_test_support GTest::gtest GTest::gtest_main GTest::gmock)
     target_compile_definitions(${name} PRIVATE ${A_DEFINITIONS})
     if(TARGET tyx_test_pch)
+        # Which of the two test headers it reuses is settled once every target it links exists.
         target_compile_options(${name} PRIVATE -fPIC)
-        target_precompile_headers(${name} REUSE_FROM tyx_test_pch)
+        set_property(GLOBAL APPEND PROPERTY _TYX_TEST_PCH_USERS ${name})
     endif()
     if(A_RESOURCES)
         list(GET A_RESOURCES 0 symbol)
@@ -353,6 +438,10 @@ function(tyx_add_qtest name)
     target_link_libraries(${name} PRIVATE Qt6::Test ${A_LIBS})
     target_compile_definitions(${name} PRIVATE ${A_DEFINITIONS})
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
+    if(TARGET tyx_qtest_pch)
+        target_compile_options(${name} PRIVATE -fPIC)
+        set_property(GLOBAL APPEND PROPERTY _TYX_QTEST_PCH_USERS ${name})
+    endif()
     if(A_DEPENDS)
         add_dependencies(${name} ${A_DEPENDS})
     endif()

@@ -114,7 +114,8 @@ PLUGINS = {
        "BoardTypeText(unsigned char)", "QMetaType::*", "QMetaSequence::*"},
     "libtyxcamCorvath.so": PLUGIN_ENTRY
     | {"tyx_cam_corvath_data_zip", "tyx_cam_corvath_data_zip_len", "tyx::cam::ICorvathController*"},
-    "libtyxcamOsmira.so": PLUGIN_ENTRY | {"tyx::cam::IOsmiraController*"},
+    "libtyxcamOsmira.so": PLUGIN_ENTRY
+    | {"tyx::cam::IOsmiraController*", "tyx_cam_osmira_data_zip", "tyx_cam_osmira_data_zip_len", "tyxcamosmira*"},
     # The Vexl plug-in: its GenICam access functions and the controller its UI plug-in casts to.
     "libtyxcamVexl.so": PLUGIN_ENTRY
     | {"tyx::cam::CVexlController*"}

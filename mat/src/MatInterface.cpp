@@ -4,6 +4,7 @@
 #include "tyx/Array.h"
 #include "tyx/INIStore.h"
 #include "tyx/Path.h"
+#include "tyx/UriHandler.h"
 #include "tyxmat/MatFile.h"
 
 #include <atomic>
@@ -25,6 +26,8 @@ constexpr std::uint32_t kEventShutdownWaitMs = 2000;
 // A recorder drive holds a few thousand movies; a larger count is a broken reply, and the list
 // is cut there rather than sized (and asked for) by it.
 constexpr unsigned kMaxMovies = 1u << 16;
+// The URI scheme under which the process reaches the movies.
+constexpr const char kScheme[] = "mat:";
 
 struct STimeFields {
     int day, hours, minutes, seconds;
@@ -121,11 +124,12 @@ CMatInterface::CMatInterface() : d(new SMatInterfaceData) {
             d->started.Wait();
         }
     }
-    // The scheme "mat:" would be registered with the core library's URI handler here; the core
-    // library of this build has none, so callers reach the instance through instance().
+    tyx::CUriHandler::instance()->RegisterHandler(kScheme, this);
 }
 
 CMatInterface::~CMatInterface() {
+    // Only this instance's own registration goes: a later instance may have taken the scheme.
+    tyx::CUriHandler::instance()->UnregisterHandler(kScheme, this);
     const std::uint32_t queue = d->queueId.load();
     if (queue != 0xFFFFFFFFu)
         d->requests.DestroyEventQueue(queue);

@@ -3,6 +3,7 @@
 #include "ServiceProcess.h"
 #include "tyx/INIStore.h"
 #include "tyx/Path.h"
+#include "tyx/UriHandler.h"
 #include "tyxmat/MatFile.h"
 #include "tyxmat/MatInterface.h"
 
@@ -75,6 +76,25 @@ TEST_F(MatInterfaceTest, ListsFiltersAndDescribesMovies) {
     EXPECT_EQ(entry.time.GetTimestamp(3), 1700000000ull + 11644473600ull);
     EXPECT_EQ(fs.GetInfo("mat://12-run.dat").attributes, 0x80000000u);
     EXPECT_FALSE(fs.MakeDir("/x", false));
+}
+
+// The process-wide instance is the file system of the scheme "mat:", whatever the case of the
+// scheme in the path; a scheme nobody registered finds none.
+TEST_F(MatInterfaceTest, TheUriHandlerReachesTheInstanceByItsScheme) {
+    start();
+    CMatInterface* movies = tyx::mat::instance();
+    ASSERT_NE(movies, nullptr);
+    for (const char* path : {"mat://12-run", "MAT://12-run", "Mat://12-run"}) {
+        tyx::IFileSystem* fs = tyx::CUriHandler::instance()->GetFileSystem(path);
+        EXPECT_EQ(fs, movies) << path;
+        ASSERT_NE(fs, nullptr) << path;
+        EXPECT_TRUE(fs->GetInfo("mat://12-run").exists()) << path;
+    }
+    EXPECT_EQ(tyx::CUriHandler::instance()->GetFileSystem("nat://12-run"), nullptr);
+    EXPECT_EQ(tyx::CUriHandler::instance()->GetFileSystem("12-run"), nullptr);
+    // A second instance that goes away leaves the process-wide one registered.
+    { CMatInterface other; }
+    EXPECT_EQ(tyx::CUriHandler::instance()->GetFileSystem("mat://12-run"), movies);
 }
 
 TEST_F(MatInterfaceTest, MovieFileReadsFramesAcrossBoundariesAndSeeks) {

@@ -4,13 +4,9 @@
 // lists and cases, the lens type and the channel), as a ratio (vs_direct: the replay's time over
 // Connect's).
 #include "BareTreeReads.h"
-#include "CorvathScenario.h"
-#include "HalvikSeriesController.h"
+#include "HalvikBenchCamera.h"
 
 #include "restree/ResTree.h"
-#include "tyx/cam/CameraRegistry.h"
-#include "tyx/cam/Interface.h"
-#include "tyx/cam/InterfaceRegistry.h"
 #include "tyx/test/Timing.h"
 
 #include <benchmark/benchmark.h>
@@ -75,25 +71,16 @@ void Replay(resSResTree* tree) {
 }
 
 void BM_HalvikConnect(benchmark::State& state) {
-    if (!test::UseCorvathScenario(false)) {
-        state.SkipWithError("the plug-in scenario could not be set up");
+    bench::SHalvikBenchCamera camera;
+    if (!camera.Connect(state))
         return;
-    }
-    cameras()->setEnableAutomationCameras(false);
-    test::CCameraRig rig(test::ETransport::rtsp, test::CCameraTree::ForKind(test::ECameraKind::halvik));
-    tyx::TSharedPtr<IInterface> rtsp = interfaces()->getByName(test::kFakeRtsp);
-    tyx::TSharedPtr<IDevice> device = rtsp ? rtsp->CreateDevice() : tyx::TSharedPtr<IDevice>();
-    CHalvikSeriesController controller;
-    SCameraInfo info;
-    info.identity = "bench";
-    if (!rig.valid() || !device || !device->Open(rig.dev, 1) || !controller.Connect(device, info) ||
-        controller.getCases().size() != 2) {
+    if (camera.controller.getCases().size() != 2) {
         state.SkipWithError("the camera did not connect with its cases");
         return;
     }
-    resSResTree* direct = device->GetResTree();
+    resSResTree* direct = camera.direct();
     auto connect = [&] {
-        if (!controller.Connect(device, info))
+        if (!camera.controller.Connect(camera.device, camera.info))
             throw std::runtime_error("Connect failed");
     };
     auto replay = [&] { Replay(direct); };

@@ -9,6 +9,8 @@
 // calls may take minutes), and the task's result is then dropped. A task that throws counts as a
 // read in which every call failed: the completion gets a default record.
 //
+// CNewestRead<R> (below) is a read of which only the newest counts.
+//
 // CPoll<R> is a read repeated by a timer while a panel is shown: each tick starts one task of
 // the kind, unless the previous one has not come back yet, in which case the tick is skipped so
 // that a camera slower than the period keeps one task on the pool, not one per tick.
@@ -61,6 +63,50 @@ private:
 
     QFutureWatcher<R> m_watcher; // no Qt parent: it goes with its read
     std::function<void(const R&)> m_done;
+    bool m_running = false;
+};
+
+// CNewestRead<R> is a kind of read of which only the newest counts: starting one while an older one
+// has not come back leaves the older one running on the pool, and its result is dropped when it
+// comes back; only the newest read's completion runs. Each read has a watcher of its own, a child
+// of the context object, so destroying the context drops the results of every read still running.
+template <class R> class CNewestRead {
+public:
+    explicit CNewestRead(QObject* context) : m_context(context) {}
+    CNewestRead(const CNewestRead&) = delete;
+    CNewestRead& operator=(const CNewestRead&) = delete;
+
+    // True until the newest read has come back.
+    bool running() const { return m_running; }
+
+    template <class Task> void start(Task task, std::function<void(const R&)> done) {
+        const unsigned serial = ++m_serial;
+        m_running = true;
+        m_done = std::move(done);
+        auto* watcher = new QFutureWatcher<R>(m_context);
+        QObject::connect(watcher, &QFutureWatcherBase::finished, m_context, [this, watcher, serial] {
+            watcher->deleteLater();
+            R result{};
+            try {
+                result = watcher->result();
+            } catch (...) {
+                // A failed task leaves every value of its record unread.
+            }
+            if (serial != m_serial)
+                return;
+            m_running = false;
+            std::function<void(const R&)> finished = std::move(m_done);
+            m_done = nullptr;
+            if (finished)
+                finished(result);
+        });
+        watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), std::move(task)));
+    }
+
+private:
+    QObject* m_context;
+    std::function<void(const R&)> m_done;
+    unsigned m_serial = 0;
     bool m_running = false;
 };
 

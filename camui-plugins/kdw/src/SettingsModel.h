@@ -9,6 +9,7 @@
 // writeSetting: one synchronous SDK write on the GUI thread. The model keeps no pointer to the
 // controller or the SDK handle; it asks its KdwCameraModel for both whenever it needs them.
 #include "PoolRead.h"
+#include "SettingWrite.h"
 
 #include "tyx/SharedPtr.h"
 #include "tyx/cam/kdw/IKDWController.h"
@@ -72,12 +73,8 @@ protected:
     // the SDK answered. Answers the SDK's code (0 when nothing was written).
     template <class T, class Write, class Changed>
     unsigned writeSetting(T& cache, const T& value, Write write, Changed changed) {
-        if (cache == value)
-            return 0;
-        const unsigned code = write(sdkHandle(), value);
-        cache = value;
-        changed();
-        return code;
+        return WriteSetting(
+            cache, value, [this] { return sdkHandle(); }, std::move(write), std::move(changed));
     }
 
     // The setter of a camera value that shows only what the camera took: nothing when value
@@ -86,14 +83,8 @@ protected:
     // written).
     template <class T, class Write, class Changed>
     unsigned writeAcceptedSetting(T& cache, const T& value, Write write, Changed changed) {
-        if (cache == value)
-            return 0;
-        const unsigned code = write(sdkHandle(), value);
-        if (code == 0) {
-            cache = value;
-            changed();
-        }
-        return code;
+        return WriteAcceptedSetting(
+            cache, value, [this] { return sdkHandle(); }, std::move(write), std::move(changed));
     }
 
     // Called after `visible` changed, for models that poll the camera while shown.

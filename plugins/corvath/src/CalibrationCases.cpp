@@ -5,7 +5,9 @@
 
 #include "restree/ResTree.h"
 
+#include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 
 namespace tyx::cam::corvath {
@@ -24,6 +26,23 @@ bool ParseInt(const tyx::CString& text, int& value) {
         return false;
     value = read;
     return true;
+}
+
+// The number a text starts with, after blanks and an optional sign, as strtol reads it in base
+// 10 (in the "C" locale, whatever the process's); 0 when no digit follows. Out-of-range values
+// are clamped to int, as strtol clamps to long.
+int LeadingNumber(const tyx::CString& text) {
+    const char* c = text.c_str();
+    while (*c == ' ' || (*c >= '\t' && *c <= '\r'))
+        ++c;
+    const bool negative = *c == '-';
+    if (*c == '-' || *c == '+')
+        ++c;
+    long long value = 0;
+    for (; *c >= '0' && *c <= '9'; ++c)
+        value = std::min<long long>(value * 10 + (*c - '0'), 1LL << 32);
+    value = negative ? -value : value;
+    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
 
 // The node naming the mounted lens; false when the lens-connected flag exists but cannot be read.
@@ -146,14 +165,18 @@ SLensInfo LookupLens(const tyx::TArray<SLensInfo>& list, const tyx::CString& key
     return made;
 }
 
-tyx::TArray<int> ParseCaseQuery(const tyx::CString& result) {
+tyx::TArray<int> ParseCaseQuery(const tyx::CString& result, bool piecesAsStrtol) {
     tyx::TArray<int> numbers;
     const int colon = result.FindChar(':');
     if (colon < 0)
         return numbers;
     for (const tyx::CString& piece : result.Mid(colon + 1).Split(" ")) {
+        if (piece.IsEmpty())
+            continue;
         int number = 0;
-        if (!piece.IsEmpty() && ParseInt(piece, number))
+        if (piecesAsStrtol)
+            numbers.push_back(LeadingNumber(piece));
+        else if (ParseInt(piece, number))
             numbers.push_back(number);
     }
     return numbers;
@@ -177,7 +200,7 @@ bool LoadCalibrationCases(resSResTree* tree, const SCaseLoaderVariant& variant,
     SetStringResource(tree, ".image.ccase.query.fi", "fi");
     tyx::CString result;
     GetStringResource(tree, ".image.ccase.query.result", result);
-    const tyx::TArray<int> numbers = ParseCaseQuery(result);
+    const tyx::TArray<int> numbers = ParseCaseQuery(result, variant.piecesAsStrtol);
 
     const tyx::TArray<SLensInfo> lenses = ReadLensList(tree, ".calib.lens", variant);
     const tyx::TArray<SLensInfo> filters = ReadLensList(tree, ".calib.filter", variant);
@@ -189,6 +212,8 @@ bool LoadCalibrationCases(resSResTree* tree, const SCaseLoaderVariant& variant,
         if (!GetDoubleResource(tree, CasePath(number, "TMin").c_str(), c.minTemp) ||
             !GetDoubleResource(tree, CasePath(number, "TMax").c_str(), c.maxTemp) ||
             !GetBoolResource(tree, CasePath(number, "enabled").c_str(), c.enabled) ||
+            (variant.descriptionRequired &&
+             !GetStringResource(tree, CasePath(number, "descr").c_str(), c.description)) ||
             !GetStringResource(tree, CasePath(number, "ID").c_str(), c.id)) {
             if (variant.caseReadFailed)
                 variant.caseReadFailed(number);
@@ -196,7 +221,7 @@ bool LoadCalibrationCases(resSResTree* tree, const SCaseLoaderVariant& variant,
         }
         if (!c.enabled)
             continue;
-        if (variant.readDescription)
+        if (variant.readDescription && !variant.descriptionRequired)
             GetStringResource(tree, CasePath(number, "descr").c_str(), c.description);
         tyx::CString key;
         if (KeyOf(c.id, "fi", key)) {
@@ -215,6 +240,8 @@ bool LoadCalibrationCases(resSResTree* tree, const SCaseLoaderVariant& variant,
         cases.push_back(c);
     }
 
+    if (!variant.readActiveCase)
+        return true;
     tyx::CString active;
     int number = 0;
     // A path too short to hold a number, or without one, is as unreadable as a failed read.

@@ -49,6 +49,15 @@ struct SLensInfo {
 struct SCaseLoaderVariant {
     // Also read ".calib.ccase.%d.descr" of each case (a failed read leaves it empty).
     bool readDescription = false;
+    // ".calib.ccase.%d.descr" is one of the values every queried case must give, read after the
+    // enabled flag and before the ID; a case without it fails the load like any other value.
+    bool descriptionRequired = false;
+    // A query piece that does not start with a number reads as 0 (as strtol reads it) instead
+    // of being passed over.
+    bool piecesAsStrtol = false;
+    // Take the active case from ".image.ccase.ccase" after the cases; without it the load
+    // leaves activeCase alone and answers true once the cases are read.
+    bool readActiveCase = true;
     // When the lens-name node cannot be read, query by the last component of the path that
     // ".image.ccase.lens" holds instead of failing.
     bool lensPathFallback = false;
@@ -76,8 +85,9 @@ tyx::cam::IController::SFactoryCalibration FactoryCalibrationOf(const SCalibrati
 SLensInfo LookupLens(const tyx::TArray<SLensInfo>& list, const tyx::CString& key);
 
 // The case numbers of a query result: the text after its first ":" split at blanks; none without
-// a ":". A piece that is not a number is passed over.
-tyx::TArray<int> ParseCaseQuery(const tyx::CString& result);
+// a ":". A piece that is not a number is passed over, or with piecesAsStrtol read as strtol reads
+// it: its leading blanks, sign and digits, 0 when it has none.
+tyx::TArray<int> ParseCaseQuery(const tyx::CString& result, bool piecesAsStrtol = false);
 
 // The case number of an active-case path ".calib.ccase.<N>"; false when the text is shorter than
 // the prefix or no number follows it.

@@ -62,4 +62,20 @@ double IfovMicroradians(double detectorWidth, double imageWidth, double pitchMet
            1000000.0;
 }
 
+bool CalculateIfov(resSResTree* tree, const char* focalLengthNode, double& horizontal, double& vertical) {
+    horizontal = 0;
+    vertical = 0;
+    double focal = 0, pitch = 0;
+    int detectorWidth = 0, detectorHeight = 0, width = 0, height = 0;
+    if (!GetDoubleResource(tree, focalLengthNode, focal) ||
+        !GetLongResource(tree, kDetectorWidthNode, detectorWidth) ||
+        !GetLongResource(tree, kDetectorHeightNode, detectorHeight) ||
+        !GetDoubleResource(tree, kDetectorPitchNode, pitch) ||
+        !GetLongResource(tree, kGrabbedWidthNode, width) ||
+        !GetLongResource(tree, kGrabbedHeightNode, height))
+        return false;
+    horizontal = vertical = IfovMicroradians(detectorWidth, width, pitch, focal);
+    return true;
+}
+
 } // namespace tyx::cam::corvath

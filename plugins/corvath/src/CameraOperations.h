@@ -30,4 +30,18 @@ bool ShutterCorrection(resSResTree* tree);
 // image pixel sees. Pitch in metres, focal length in millimetres.
 double IfovMicroradians(double detectorWidth, double imageWidth, double pitchMetres, double focalLengthMm);
 
+// The nodes of the field-of-view figures (without a leading dot, as the cameras list them): the
+// detector's size in pixels and its pitch in metres, and the size of the grabbed IR image.
+inline constexpr const char kDetectorWidthNode[] = "image.flow.detector.geom.width";
+inline constexpr const char kDetectorHeightNode[] = "image.flow.detector.geom.height";
+inline constexpr const char kDetectorPitchNode[] = "image.flow.detector.geom.pitch";
+inline constexpr const char kGrabbedWidthNode[] = "image.framegrab.ir.geom.width";
+inline constexpr const char kGrabbedHeightNode[] = "image.framegrab.ir.geom.height";
+
+// Reads the focal length (the node focalLengthNode, millimetres), the detector width and height,
+// the pitch and the grabbed width and height, in this order, and gives both outputs the IFOV of
+// the widths (the heights need only be readable). Both outputs are 0 first; false when a read
+// fails.
+bool CalculateIfov(resSResTree* tree, const char* focalLengthNode, double& horizontal, double& vertical);
+
 } // namespace tyx::cam::corvath

@@ -1,10 +1,10 @@
 // The detection routine of the resource-tree camera families.
 #include "CorvathDetection.h"
 
+#include "CorvathLog.h"
 #include "ResourceAccess.h"
 
 #include "restree/ResTree.h"
-#include "tyx/Log.h"
 #include "tyx/cam/CameraRegistry.h"
 #include "tyx/cam/InterfaceRegistry.h"
 
@@ -21,14 +21,14 @@ char* _strupr(char* text) {
 }
 
 void SDetection::Log(const char* format, ...) const {
-    tyx::CLog& log = tyx::logger();
-    if (!log.verbose())
-        return;
+    tyx::CString head(className);
+    head += "::Find(";
+    head += logName;
+    head += "): ";
     va_list args;
     va_start(args, format);
-    const tyx::CString text = tyx::CString::FromFormatV(format, args);
+    corvath::WriteVerboseLineV(head, format, args);
     va_end(args);
-    log.WriteLine("%s::Find(%s): %s", className, logName.c_str(), text.c_str());
 }
 
 bool SDetection::ReadString(const char* path, tyx::CString& value) const {

@@ -7,6 +7,8 @@
 #include "CorvathCameras.h"
 #include "CorvathEmulatorInterface.h"
 #include "HalvikSeriesController.h"
+#include "QuelmCamera.h"
+#include "QuelmController.h"
 #include "TessilController.h"
 #include "tyx/cam/Factories.h"
 
@@ -38,13 +40,13 @@ template <class C> bool AddInterface(const char* name) {
 // clang-format off
 inline constexpr SCorvathRegistration kCorvathRegistrations[] = {
     {ECorvathFactory::controller, "Tessil", AddController<CTessilController>}, // CTessilController
-    {ECorvathFactory::controller, "Quelm", nullptr},                           // CQuelmController
+    {ECorvathFactory::controller, "Quelm", AddController<CQuelmController>},   // CQuelmController
     {ECorvathFactory::controller, "HalvikSeries", AddController<CHalvikSeriesController>}, // CHalvikSeriesController
     {ECorvathFactory::controller, "Sirrak", nullptr},                          // CSirrakController
     {ECorvathFactory::camera, "Tessil", AddCamera<CTessilCamera>},             // CTessilCamera
     {ECorvathFactory::camera, "NurvoSeries", AddCamera<CNurvoSeriesCamera>},   // CNurvoSeriesCamera
     {ECorvathFactory::camera, "PextalSeries", AddCamera<CPextalSeriesCamera>}, // CPextalSeriesCamera
-    {ECorvathFactory::camera, "Quelm", nullptr},                               // QuelmCamera
+    {ECorvathFactory::camera, "Quelm", AddCamera<QuelmCamera>},               // QuelmCamera
     {ECorvathFactory::camera, "Sirrak", AddCamera<CSirrakCamera>},             // CSirrakCamera
     {ECorvathFactory::camera, "HalvikSeries", AddCamera<CHalvikSeriesCamera>}, // CHalvikSeriesCamera
     {ECorvathFactory::camera, "DruvoSeries", AddCamera<CDruvoSeriesCamera>},   // CDruvoSeriesCamera

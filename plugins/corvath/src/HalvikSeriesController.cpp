@@ -1,5 +1,6 @@
 // The HalvikSeries controller: connection, model identification and single-node access
-// (calibration cases in HalvikCases.cpp, geometry, channels and data modes in HalvikImage.cpp).
+// (calibration cases in HalvikCases.cpp, geometry, channels and data modes in HalvikImage.cpp,
+// frame rates and video setup in HalvikVideo.cpp, the camera operations in HalvikOperations.cpp).
 #include "HalvikSeriesController.h"
 
 #include "CorvathDetection.h"
@@ -276,118 +277,6 @@ bool CHalvikSeriesController::GetChildren(const char* path, tyx::TArray<tyx::CSt
 bool CHalvikSeriesController::GetStringResourceAllowedValues(const char* path,
                                                              tyx::TArray<tyx::CString>& values) {
     return res::GetStringResourceAllowedValues(Tree(), path, values);
-}
-
-// ---- dual field-of-view lens ----
-
-bool CHalvikSeriesController::GetDualFovLensSupported(bool& supported) {
-    if (!ResourceExists(".image.zoomOptical.type")) {
-        supported = false;
-        return true;
-    }
-    tyx::CString type;
-    if (!GetStringResource(".image.zoomOptical.type", type))
-        return false;
-    supported = type.EqualsNoCase("DUAL");
-    return true;
-}
-
-bool CHalvikSeriesController::GetDualFovLensState(EFovState& state) {
-    tyx::CString text;
-    if (!GetStringResource(".image.zoomOptical.dual.currentState", text))
-        return false;
-    if (text.EqualsNoCase(CameraText(fovWide)))
-        state = fovWide;
-    else if (text.EqualsNoCase(CameraText(fovTele)))
-        state = fovTele;
-    else
-        return false;
-    return true;
-}
-
-// ---- operations not offered ----
-
-bool CHalvikSeriesController::GetFocusNearFarSupported(bool& supported) {
-    supported = false;
-    return true;
-}
-bool CHalvikSeriesController::GetFocusPlusMinusSupported(bool& supported) {
-    supported = false;
-    return true;
-}
-bool CHalvikSeriesController::FocusNear() {
-    return false;
-}
-bool CHalvikSeriesController::FocusFar() {
-    return false;
-}
-bool CHalvikSeriesController::FocusPlus() {
-    return false;
-}
-bool CHalvikSeriesController::FocusMinus() {
-    return false;
-}
-bool CHalvikSeriesController::FocusStop() {
-    return false;
-}
-bool CHalvikSeriesController::GetCanAutoFocus(bool& can) {
-    can = false;
-    return true;
-}
-bool CHalvikSeriesController::GetNoiseReductionSupported(bool& supported) {
-    supported = false;
-    return true;
-}
-bool CHalvikSeriesController::GetSupportedNoiseReductions(tyx::TArray<ENoiseReduction>& values) {
-    values.clear();
-    return true;
-}
-bool CHalvikSeriesController::GetNoiseReduction(ENoiseReduction&) {
-    return false;
-}
-bool CHalvikSeriesController::SetNoiseReduction(ENoiseReduction) {
-    return false;
-}
-bool CHalvikSeriesController::GetShowGraphicsSupported(bool& supported) {
-    supported = false;
-    return true;
-}
-bool CHalvikSeriesController::GetShowGraphics(bool&) {
-    return false;
-}
-bool CHalvikSeriesController::SetShowGraphics(bool) {
-    return false;
-}
-
-// ---- digital lines: none ----
-
-bool CHalvikSeriesController::GetNumInputs(int& count) {
-    count = 0;
-    return true;
-}
-bool CHalvikSeriesController::GetNumOutputs(int& count) {
-    count = 0;
-    return true;
-}
-bool CHalvikSeriesController::GetSupportedInputActions(int, tyx::TArray<EInputAction>& values) {
-    values.clear();
-    return true;
-}
-bool CHalvikSeriesController::GetSupportedOutputSelections(int, tyx::TArray<EOutputSelection>& values) {
-    values.clear();
-    return true;
-}
-bool CHalvikSeriesController::SetInputAction(int, EInputAction) {
-    return false;
-}
-bool CHalvikSeriesController::SetOutputSelection(int, EOutputSelection) {
-    return false;
-}
-bool CHalvikSeriesController::GetInputAction(int, EInputAction&) {
-    return false;
-}
-bool CHalvikSeriesController::GetOutputSelection(int, EOutputSelection&) {
-    return false;
 }
 
 } // namespace tyx::cam

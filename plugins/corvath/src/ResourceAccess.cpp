@@ -7,14 +7,36 @@
 
 namespace tyx::cam::corvath {
 
-bool GetStringResource(resSResTree* tree, const char* path, tyx::CString& value) {
+int resGetString(resSResTree* tree, const char* path, tyx::CString& value) {
     if (!tree)
-        return false;
+        return reserrFailed;
     char* text = nullptr;
-    if (resGetString(tree, path, &text) != reserrOk)
-        return false;
-    value = text ? text : "";
+    const int code = ::resGetString(tree, path, &text);
+    if (code == reserrOk && text)
+        value = text;
     resFreeString(&text);
+    return code;
+}
+
+int resGetChildren(resSResTree* tree, const char* path, tyx::TArray<tyx::CString>& names) {
+    names.clear();
+    if (!tree)
+        return reserrFailed;
+    char* list = nullptr;
+    const int code = ::resGetChildren(tree, path, &list);
+    if (code == reserrOk)
+        for (const char* name = resGetFirstChild(list); name; name = resGetNextChild(name))
+            names.push_back(tyx::CString(name));
+    resFreeString(&list);
+    return code;
+}
+
+bool GetStringResource(resSResTree* tree, const char* path, tyx::CString& value) {
+    // A node that answers without a text reads as an empty one.
+    tyx::CString read;
+    if (resGetString(tree, path, read) != reserrOk)
+        return false;
+    value = read;
     return true;
 }
 
@@ -73,7 +95,7 @@ bool GetChildren(resSResTree* tree, const char* path, tyx::TArray<tyx::CString>&
     if (!tree)
         return false;
     char* list = nullptr;
-    const int code = resGetChildren(tree, path, &list);
+    const int code = ::resGetChildren(tree, path, &list);
     if (code == reserrInvalidOperation && leaf == EChildrenOfLeaf::textLines) {
         // Some cameras give a list as one text node of line-feed separated names.
         tyx::CString text;

@@ -39,4 +39,10 @@ bool GetChildren(resSResTree* tree, const char* path, tyx::TArray<tyx::CString>&
 // cannot be had (nothing appended then).
 bool GetStringResourceAllowedValues(resSResTree* tree, const char* path, tyx::TArray<tyx::CString>& values);
 
+// The same reads answering the resource call's code (reserrFailed for a null handle). The text is
+// assigned only when the read succeeded and gave a text; the library's copy is freed in every
+// case. The child list is emptied first and filled in the tree's order when the call succeeded.
+int resGetString(resSResTree* tree, const char* path, tyx::CString& value);
+int resGetChildren(resSResTree* tree, const char* path, tyx::TArray<tyx::CString>& names);
+
 } // namespace tyx::cam::corvath

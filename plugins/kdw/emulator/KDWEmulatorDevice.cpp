@@ -7,10 +7,13 @@
 #include "tyx/FileSystem.h"
 #include "tyx/Log.h"
 
+#include "tyx/cam/PatternGenerator.h"
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -186,8 +189,7 @@ void CKDWEmulatorDevice::AddProperties() {
                        return true;
                    }),
                    S::FromLamda([this](CString, CVariant v) {
-                       std::lock_guard<std::mutex> guard(m_settingsLock);
-                       m_chamberProfileText = v.ToString();
+                       SetChamberProfile(v.ToString());
                        return true;
                    }));
 }
@@ -479,39 +481,177 @@ bool CKDWEmulatorDevice::ResumeContinuous() {
     return started;
 }
 
-// Zeroed 16-bit frames of the current size, one per frame period of the active preset (30 frames
-// a second while the tree gives none), until the stop event.
-void CKDWEmulatorDevice::ContinuousProc() {
-    std::vector<std::uint16_t> frame;
-    auto next = std::chrono::steady_clock::now();
+void CKDWEmulatorDevice::SetChamberProfile(const tyx::CString& text) {
+    std::shared_ptr<ChamberProfile> profile =
+        ChamberProfile::Parse(text.c_str(), ChamberProfile::Clock::now());
+    std::lock_guard<std::mutex> guard(m_settingsLock);
+    m_chamberProfileText = text;
+    m_chamberProfile = std::move(profile);
+}
+
+std::shared_ptr<ChamberProfile> CKDWEmulatorDevice::chamberProfile() const {
+    std::lock_guard<std::mutex> guard(m_settingsLock);
+    return m_chamberProfile;
+}
+
+bool CKDWEmulatorDevice::UpdateTDrift(std::uint8_t preset, float t1, float t2) {
+    const std::uint8_t p = preset & 3;
+    SDriftModel model;
+    float cachedGain = 0, cachedOffset = 0;
+    {
+        std::lock_guard<std::mutex> guard(m_settingsLock);
+        model = m_settings.drift[p];
+        cachedGain = m_settings.digitalGain[p];
+        cachedOffset = m_settings.digitalOffset[p];
+    }
+    if (!model.enabled)
+        return true;
+    float gain = 0, offset = 0;
+    if (!ComputeTDrift(model, t1, t2, gain, offset))
+        return false;
+    // The tree's value-set callback copies what is written into the cache. A value the cache holds
+    // already (every tree write, the controller's too, passes through it) is not written again, so
+    // a steady drift costs no database write; a failed write (a closed tree) is ignored.
+    resSResTree* tree = m_tree.load();
+    if (tree && gain != cachedGain)
+        resSetFlt32(tree, presetPath(p, "digitalGain").c_str(), true, gain);
+    if (tree && offset != cachedOffset)
+        resSetFlt32(tree, presetPath(p, "digitalOffset").c_str(), true, offset);
+    return true;
+}
+
+bool CKDWEmulatorDevice::ReplayProc(FrameCallback callback, void* context, std::uint32_t frameBytes) {
+    // Replay only from a file the environment names; a frame of 0 bytes has no frames to count.
+    const char* path = std::getenv("TYX_KDWEMU_REPLAY");
+    if (!path || !*path || frameBytes == 0)
+        return false;
+    tyx::IFileSystem* files = tyx::fileSystem();
+    if (!files || !files->FileExists(tyx::CString(path)))
+        return false;
+    tyx::TSharedPtr<tyx::IFile> file =
+        files->OpenFile(tyx::CString(path), tyx::FILE_OPEN_EXISTING | tyx::FILE_READ);
+    if (!file)
+        return false;
+    const std::int64_t size = file->GetSize();
+    const std::int64_t framesInFile = size > 0 ? size / frameBytes : 0;
+    std::vector<std::uint8_t> buffer(frameBytes);
+    std::int64_t count = 0;
     for (;;) {
-        FrameCallback callback = nullptr;
-        void* context = nullptr;
-        std::size_t pixels = 0;
-        {
-            std::lock_guard<std::mutex> guard(m_frameLock);
-            callback = m_callback;
-            context = m_context;
-            pixels = static_cast<std::size_t>(m_width) * m_height;
+        file->Read(buffer.data(), frameBytes);
+        if (++count >= framesInFile) {
+            count = 0;
+            file->SeekToBegin();
         }
-        std::uint32_t frameWidth = 0;
-        {
-            std::lock_guard<std::mutex> guard(m_settingsLock);
-            frameWidth = m_settings.frameWidth[m_settings.activePreset];
-        }
-        const double seconds = frameWidth ? frameWidth / kClockHz : 1.0 / 30.0;
-        next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-            std::chrono::duration<double>(seconds));
-        const auto now = std::chrono::steady_clock::now();
-        if (next < now)
-            next = now;
-        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next - now).count();
-        if (m_stopEvent.Wait(static_cast<std::uint32_t>(wait)))
-            return;
-        frame.assign(pixels, 0);
         if (callback)
-            callback(context, frame.data(), static_cast<std::uint32_t>(pixels * sizeof(std::uint16_t)));
+            callback(context, buffer.data(), frameBytes);
         ++m_frames;
+        if (m_stopEvent.Wait(33))
+            return true;
+    }
+}
+
+// The acquisition thread: one frame per pass until the stop event (EmulatorFrames.h has the
+// frame's layout and scenes).
+void CKDWEmulatorDevice::ContinuousProc() {
+    FrameCallback callback = nullptr;
+    void* context = nullptr;
+    std::uint16_t width = 0, height = 0;
+    {
+        std::lock_guard<std::mutex> guard(m_frameLock);
+        callback = m_callback;
+        context = m_context;
+        width = m_width;
+        height = m_height;
+    }
+    const std::size_t samples = static_cast<std::size_t>(width) * height;
+    const auto frameBytes = static_cast<std::uint32_t>(samples * sizeof(std::uint16_t));
+    if (ReplayProc(callback, context, frameBytes))
+        return;
+
+    CPatternGenerator generator;
+    generator.setWidth(width);
+    // The image lines below the header line; a frame of fewer than two lines has none.
+    generator.setHeight(height > 0 ? height - 1u : 0u);
+    generator.setPatternType(CPatternGenerator::kUnitTestPattern);
+    generator.setPatternMoving(true);
+    generator.setDataType(tyx::UInt16);
+    generator.setMinValue(0);
+    generator.setMaxValue(kEmuFullScale);
+    generator.Init();
+    std::vector<std::uint16_t> frame(samples, 0);
+    std::uint8_t header[kEmuHeaderBytes];
+    InitEmuHeader(header);
+    SEmuHeaderFields fields;
+    CPresetCycle presets;
+    // The header's part of line 0; a frame of no line (height 0) has nothing to write into.
+    const std::size_t headerBytes = height ? std::min<std::size_t>(2u * width, kEmuHeaderBytes) : 0;
+    const bool hasImage = width > 0 && height > 1;
+
+    for (;;) {
+        const std::uint32_t startTick = tyx::CThread::GetTick();
+        ++fields.frameCounter;
+        const SEmulatorSettings s = settings();
+        const std::uint8_t p = presets.Next(s.sequencingMode, s.activePreset, s.dwellCount, s.subframe);
+        fields.preset = p;
+        fields.frameWidth = s.frameWidth[p];
+        fields.integrationWidth = s.integrationWidth[p];
+        fields.time = tyx::CDateTime::NewNow();
+        fields.recordStart = m_recordStart.load();
+        const bool ssd = m_ssdTransfer.load();
+        fields.ssdCounter = ssd ? static_cast<std::uint16_t>(fields.ssdCounter + 1) : 0;
+        fields.ssdTransfer = ssd;
+
+        const std::int32_t pattern = m_pattern.load();
+        float gain = s.digitalGain[p];
+        float offset = s.digitalOffset[p];
+        if (pattern == 0) {
+            if (hasImage)
+                generator.Generate(frame.data() + width);
+        } else if (pattern >= 1 && pattern <= 3) {
+            const double ms = s.integrationWidth[p] / static_cast<double>(kEmuTicksPerMs);
+            // This frame's own reference: a profile replaced meanwhile lives until the frame ends.
+            const std::shared_ptr<ChamberProfile> chamber = chamberProfile();
+            float chamberTemperature = 0;
+            if (chamber) {
+                {
+                    // The profile is advanced by this thread only; the lock keeps a reader of its
+                    // fields (chamberProfile()) from seeing a half-done update.
+                    std::lock_guard<std::mutex> guard(m_settingsLock);
+                    chamber->Update();
+                    chamberTemperature = chamber->temperature;
+                }
+                ChamberHeaderTemperatures(chamberTemperature, fields.temperatures);
+                const float d = chamberTemperature - 22.0f;
+                UpdateTDrift(p, static_cast<float>(d + 33.2), static_cast<float>(d + 32.2));
+            } else {
+                fields.temperatures[0] = 30634;
+                fields.temperatures[1] = 30534;
+                fields.temperatures[2] = 30834;
+                UpdateTDrift(p, 33.2f, 32.2f);
+            }
+            // The drift update came first, so its gain and offset apply to this frame.
+            {
+                std::lock_guard<std::mutex> guard(m_settingsLock);
+                gain = m_settings.digitalGain[p];
+                offset = m_settings.digitalOffset[p];
+            }
+            const SSceneCounts counts = SceneCounts(ms, m_blackbodyTemp1.load(), m_blackbodyTemp2.load(),
+                                                    chamber ? &chamberTemperature : nullptr);
+            DrawScene(frame.data(), width, height, pattern, counts, gain, offset);
+        }
+        fields.digitalGain = gain;
+        fields.digitalOffset = offset;
+        FillEmuHeader(header, fields);
+        if (headerBytes)
+            std::memcpy(frame.data(), header, headerBytes);
+        if (callback)
+            callback(context, frame.data(), frameBytes);
+        ++m_frames;
+        const std::uint32_t wait = FrameWaitMs(fields.frameWidth, startTick, tyx::CThread::GetTick());
+        if (m_stopEvent.Wait(wait)) {
+            generator.Fini();
+            return;
+        }
     }
 }
 

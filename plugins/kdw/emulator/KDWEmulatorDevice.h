@@ -1,8 +1,7 @@
 #pragma once
 // tyx::cam::CKDWEmulatorDevice, the emulated Kdw camera: a device of the interface "KDWEmu" whose
 // resource tree is a database image of the plug-in's archive, opened from an in-memory file system
-// (MemVFS.h) so that nothing reaches the disk, and whose acquisition thread paces frames at the
-// active preset's frame rate.
+// (MemVFS.h) so that nothing reaches the disk, and whose acquisition thread synthesises frames.
 //
 // The device parameter "Model" (0 to 4) picks the image: 0 the generic image "kdw.resdb", 1 to 4
 // the images of the further emulated models, named after their model names (kKDWEmulatorModels,
@@ -11,7 +10,13 @@
 //
 // Threads: the opening thread, the acquisition thread and whatever thread writes to the tree (the
 // value-set callback runs there) share the cached settings, which one small lock guards, and the
-// properties, which are atomics (the chamber-profile text has the lock too).
+// properties, which are atomics (the chamber-profile text and the profile have the lock too).
+//
+// Frames (ContinuousProc): 16-bit samples whose line 0 begins with the camera's image-line header
+// and whose other lines are the scene "/Pattern" selects (EmulatorFrames.h), at the frame period of
+// each frame's preset. When the environment variable TYX_KDWEMU_REPLAY names a readable file of
+// raw frames, its frames of the current size replace the synthesis, 33 ms apart.
+#include "EmulatorFrames.h"
 #include "MemVFS.h"
 
 #include "tyx/Sync.h"
@@ -22,23 +27,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 
 namespace tyx::cam {
-
-// The drift model of one preset, read from ".system.settings.tdrift.pN.".
-struct SDriftModel {
-    bool enabled = false;
-    std::int32_t order = 0;
-    std::int32_t gorder = 0;
-    std::int32_t model = 0;
-    float TS[2] = {};
-    float C[7] = {};
-    float G[7] = {};
-    float r = 0;
-    float b = 0;
-    float f = 0;
-};
 
 // The cached acquisition settings of the four presets.
 struct SEmulatorSettings {
@@ -68,7 +60,7 @@ public:
     bool videoOpen() override { return m_videoIsOpen.load(); }
     bool commOpen() override { return m_commIsOpen.load(); }
     void Close() override;
-    resSResTree* GetResTree() override { return m_tree; }
+    resSResTree* GetResTree() override { return m_tree.load(); }
     bool EnumFormats(tyx::TArray<SFormat>& formats) override;
     bool SetFrameSize(std::uint16_t width, std::uint16_t height, tyx::SGuid pixelType,
                       ETapGeometry tap) override;
@@ -99,12 +91,22 @@ public:
     // Frames the acquisition thread has delivered since the device was made.
     std::uint64_t frameCount() const { return m_frames.load(); }
 
+    // Applies the drift model of the preset to the sensor temperatures t1 and t2 (°C) and writes
+    // the gain and offset to the tree (a value the cache already holds is not written again);
+    // false, with nothing written, for a model outside those the drift model knows.
+    bool UpdateTDrift(std::uint8_t preset, float t1, float t2);
+    // The running chamber profile (null without one).
+    std::shared_ptr<ChamberProfile> chamberProfile() const;
+
 private:
     void ReadSettings();
     void ContinuousProc();
+    // Plays the frames of the replay file; false when there is none to play.
+    bool ReplayProc(FrameCallback callback, void* context, std::uint32_t frameBytes);
+    void SetChamberProfile(const tyx::CString& text);
     void AddProperties();
 
-    resSResTree* m_tree = nullptr;
+    std::atomic<resSResTree*> m_tree{nullptr};
     std::atomic<bool> m_commIsOpen{false};
     std::atomic<bool> m_videoIsOpen{false};
 
@@ -133,7 +135,8 @@ private:
     std::atomic<float> m_blackbodyTemp1{30.0f};
     std::atomic<float> m_blackbodyTemp2{90.0f};
     std::atomic<bool> m_ssdTransfer{false};
-    tyx::CString m_chamberProfileText; // under m_settingsLock
+    tyx::CString m_chamberProfileText;                // under m_settingsLock
+    std::shared_ptr<ChamberProfile> m_chamberProfile; // under m_settingsLock
 };
 
 } // namespace tyx::cam

@@ -13,6 +13,8 @@ const CameraCapabilities& IKDWController::capabilities() const {
     return none;
 }
 
+void IKDWController::ReconfigureCapabilities() {}
+
 bool IKDWController::LoadCameraState(const tyx::delegate<std::uint32_t(void* handle)>& load,
                                      const tyx::delegate<void()>& reread) {
     const kdw::CPausedAcquisition paused(device());

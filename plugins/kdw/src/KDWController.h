@@ -226,6 +226,7 @@ public:
     tyx::CString partNumber() const { return mPartNumber; }
     bool badPixelListIOSupported() const { return mBadPixelListIOSupported; }
     const CameraCapabilities& capabilities() const override { return mCapabilities; }
+    void ReconfigureCapabilities() override { mCapabilities.configure(this); }
 
     // Factory calibrations. ReloadCalibration rebuilds flag, list and per-preset indices from the
     // camera and, unless silent, raises ReduceObjectsChanged(true); UpdateCalibrations re-reads the

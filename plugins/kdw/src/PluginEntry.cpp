@@ -1,9 +1,10 @@
-// The plug-in's entry: the two Kdw pixel types, the controller "KDW", the emulator interface
-// "KDWEmu", the camera families in the order the camera registry asks them, and the plug-in's
+// The plug-in's entry: the two Kdw pixel types and their frame filters, the controller "KDW", the emulator
+// interface "KDWEmu", the camera families in the order the camera registry asks them, and the plug-in's
 // embedded archive. A name registered before stays with its first owner; the entry answers true.
 #include "KDWController.h"
 #include "KDWEmulatorInterface.h"
 #include "KDWFamilies.h"
+#include "KDWFrameFilter.h"
 #include "KDWPixelTypes.h"
 
 #include "tyx/Resources.h"
@@ -19,6 +20,7 @@ TYXCAM_PLUGIN_ENTRY bool tyxInitPlugin() {
     // Two bytes per pixel in memory, as the core library counts them for 16-bit grayscale.
     tyx::RegisterPixelType(guidKDWSC, "KDW-SC", 2, tyx::UInt16, tyx::pixelGrayscale);
     tyx::RegisterPixelType(guidKDWRS, "KDW-RS", 2, tyx::UInt16, tyx::pixelGrayscale);
+    CKDWFrameFilter::RegisterAll();
     controllerFactory()->Register<CKDWController>("KDW");
     interfaceFactory()->Register<CKDWEmulatorInterface>("KDWEmu");
     // The camera registry asks families in this order which of them a device belongs to.

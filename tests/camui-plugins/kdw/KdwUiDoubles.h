@@ -96,6 +96,9 @@ public:
         return names;
     }
 
+    // How many calls of one operation were made.
+    int Count(const std::string& operation) const { return int(Arguments(operation).size()); }
+
     // The calls of one operation, each as its arguments joined by commas.
     std::vector<std::string> Arguments(const std::string& operation) const {
         std::vector<std::string> found;

@@ -38,6 +38,14 @@ template <class Camera, class Controller> struct TUiFixture {
             QTest::qFail("The general panel's first read did not end", __FILE__, __LINE__);
         return made;
     }
+    // The model as Make() gives it, once the controller's capability record has been read from the
+    // camera as scripted and copied into the model.
+    KdwCameraModel& MakeConfigured() {
+        controller->record.configure(controller);
+        KdwCameraModel& made = Make();
+        made.cameraCapabilitiesModel()->configure();
+        return made;
+    }
     // The model while that read may still run.
     KdwCameraModel& MakeReading() {
         model = std::make_unique<KdwCameraModel>(shared, nullptr);

@@ -77,25 +77,12 @@ public:
         }
         return result;
     }
-
-    // How many calls of one operation were made.
-    int Count(const std::string& operation) const {
-        return int(Arguments(operation).size());
-    }
 };
 #undef TYX_KDW_UI_PANEL_VALUES
 
 // The controller double with its capability record configured from the camera as scripted.
 class CPanelController : public CKdwUiController {};
 
-struct SPanelFixture : TUiFixture<CPanelCamera, CPanelController> {
-    // The camera model after the capability record has been read from the camera.
-    KdwCameraModel& MakeConfigured() {
-        controller->record.configure(controller);
-        KdwCameraModel& made = Make();
-        made.cameraCapabilitiesModel()->configure();
-        return made;
-    }
-};
+struct SPanelFixture : TUiFixture<CPanelCamera, CPanelController> {};
 
 } // namespace tyx::cam::test

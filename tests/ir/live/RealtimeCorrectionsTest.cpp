@@ -300,7 +300,9 @@ TEST_F(RealtimeCorrectionsTest, PacksCarryTheirPresetsAndNames) {
 TEST_F(RealtimeCorrectionsTest, AnEmptyPackIsAValidArchive) {
     ASSERT_TRUE(realtime.SaveCorrectionPack(local, UserPath("empty.zip")));
     // An archive of no member is its end record alone.
-    EXPECT_EQ(ReadBytes(user.file("empty.zip")), std::string("PK\x05\x06", 4) + std::string(18, '\0'));
+    std::string endRecord("PK\x05\x06", 4);
+    endRecord.append(18, '\0');
+    EXPECT_EQ(ReadBytes(user.file("empty.zip")), endRecord);
     EXPECT_FALSE(realtime.LoadCorrectionPack(local, UserPath("missing.zip")));
 }
 

@@ -181,6 +181,8 @@ TEST(CorvathCameraKinds, FoundByTheirFamilies) {
         {ECameraKind::halvik, ETransport::rtsp, "HalvikSeries", "H610 10003", "Halvik-Series"},
         {ECameraKind::halvik, ETransport::usb, "HalvikSeries", "H610 10003", "Halvik-Series"},
         {ECameraKind::sirrak, ETransport::gentlIp, "Sirrak", "SK6 fixed 10004", "Sirrak-S6"},
+        {ECameraKind::quelm, ETransport::usb, "Quelm", "VURK Quelm 10005", "Halvik-Series"},
+        {ECameraKind::quelm, ETransport::rtsp, "Quelm", "VURK Quelm 10005", "Halvik-Series"},
     };
     std::vector<std::unique_ptr<CCameraRig>> rigs;
     TArray<SDeviceInfo> devices;

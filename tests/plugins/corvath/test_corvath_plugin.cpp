@@ -81,16 +81,40 @@ TEST(CorvathPlugin, EntryRegistersTheNineteenPixelTypesAndMountsTheArchive) {
     EXPECT_EQ(probe["headerSize"], "4096");
 }
 
-// The controllers a probe's registry lists, in registration order.
-std::vector<std::string> Controllers(const tyx::test::SProbe& probe) {
+// The names a probe's registry lists ("controllerTypes", "cameraTypes"), in registration order.
+std::vector<std::string> Registered(const tyx::test::SProbe& probe, const char* key) {
     std::vector<std::string> names;
-    std::string list = probe["controllerTypes"];
+    std::string list = probe[key];
     for (std::size_t start = 0; start <= list.size();) {
         const std::size_t comma = std::min(list.find(',', start), list.size());
         names.push_back(list.substr(start, comma - start));
         start = comma + 1;
     }
     return names;
+}
+
+std::vector<std::string> Controllers(const tyx::test::SProbe& probe) {
+    return Registered(probe, "controllerTypes");
+}
+
+// Each name stands in the list, in the order given.
+void ExpectInOrder(const std::vector<std::string>& names, const std::vector<std::string>& order) {
+    auto last = names.begin();
+    for (const std::string& name : order) {
+        const auto at = std::find(names.begin(), names.end(), name);
+        ASSERT_NE(at, names.end()) << name;
+        EXPECT_LT(last, at + 1) << name;
+        last = at;
+    }
+}
+
+// The Quelm controller and camera type at their rows of the registration table.
+TEST(CorvathPlugin, QuelmControllerAndCameraTypeAtTheirRows) {
+    const tyx::test::SProbe probe = Load({});
+    ASSERT_TRUE(probe.exited()) << probe.errors;
+    ExpectInOrder(Controllers(probe), {"Tessil", "Quelm", "HalvikSeries"});
+    ExpectInOrder(Registered(probe, "cameraTypes"), {"Tessil", "NurvoSeries", "PextalSeries", "Quelm",
+                                                     "Sirrak", "HalvikSeries", "DruvoSeries", "Hollex"});
 }
 
 TEST(CorvathPlugin, HalvikSeriesControllerIsRegisteredAfterTessil) {

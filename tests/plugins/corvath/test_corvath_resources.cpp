@@ -14,7 +14,9 @@
 namespace {
 
 std::string CheckedIn(const char* name) {
-    std::ifstream in(std::string(TYX_CORVATH_DATA_DIR) + "/" + name, std::ios::binary);
+    std::string path(TYX_CORVATH_DATA_DIR);
+    path.append("/").append(name);
+    std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 

@@ -4,9 +4,8 @@
 // and allowed-value readers, the calibration cases with their edge cases (cut and oversized
 // texts among them), and geometry and data modes by model, transport and mode, as seen in the
 // server's write log.
-#include "ControllerRig.h"
 #include "CorvathScenario.h"
-#include "HalvikSeriesController.h"
+#include "HalvikRig.h"
 #include "ModelCatalogue.h"
 
 #include "tyx/Log.h"
@@ -35,33 +34,9 @@ namespace cat = tyx::cam::catalogue;
 
 constexpr const char* kIdentity = kControllerRigIdentity;
 
-// Joins texts by appending (GCC's bounds warnings misread "literal" + std::string).
-template <class... T> std::string Cat(const T&... parts) {
-    std::string text;
-    (text.append(std::string_view(parts)), ...);
-    return text;
-}
-
 std::string Line(const char* operation, const char* text) {
     return Cat("CHalvikSeriesController::", operation, "(", kIdentity, "): ", text);
 }
-
-// The verbose log's lines while it lives.
-class CVerboseLog {
-public:
-    CVerboseLog() : m_verbose(tyx::logger().verbose()) { tyx::logger().setVerbose(true); }
-    ~CVerboseLog() { tyx::logger().setVerbose(m_verbose); }
-    bool Has(const std::string& line) {
-        for (const std::string& l : capture.lines())
-            if (l == line)
-                return true;
-        return false;
-    }
-    tyx::test::CLogCapture capture;
-
-private:
-    bool m_verbose;
-};
 
 // A device without a resource tree.
 class CNoTreeDevice : public IDevice {
@@ -76,24 +51,8 @@ public:
     void Close() override {}
 };
 
-// A camera on a fake transport (RTSP unless told), connected as the framework does, with the
-// served tree's writes to chosen nodes.
-struct SCamera : TControllerRig<CHalvikSeriesController> {
-    explicit SCamera(const CCameraTree& tree, ETransport transport = ETransport::rtsp)
-        : TControllerRig(transport, tree) {}
-    // The writes to the nodes, as "path=value" in order.
-    std::vector<std::string> Writes(const std::vector<std::string>& paths) {
-        std::vector<std::string> list;
-        for (const SWrite& w : writes())
-            for (const std::string& p : paths)
-                if (w.path == p)
-                    list.push_back(Cat(w.path, "=", w.value));
-        return list;
-    }
-    std::vector<std::string> ChannelWrites() {
-        return Writes({".image.services.channel.active", ".image.services.channel.commit"});
-    }
-};
+// A camera on a fake transport (RTSP unless told), connected as the framework does.
+using SCamera = SHalvikCamera;
 
 class HalvikController : public ::testing::Test {
 protected:
@@ -104,21 +63,6 @@ protected:
     }
     void TearDown() override { cameras()->setEnableAutomationCameras(false); }
 };
-
-CCameraTree Halvik() {
-    return CCameraTree::ForKind(ECameraKind::halvik);
-}
-
-// A handheld camera without the three geometry pairs, so the model table's size stands.
-CCameraTree WithoutGeometry(CCameraTree tree) {
-    tree.Remove(".image.sysimg.pixels").Remove(".caps.config.image").Remove(".image.framegrab");
-    return tree;
-}
-
-CCameraTree Named(const std::string& name, CCameraTree tree = Halvik()) {
-    tree.Text(".version.product.name", name);
-    return tree;
-}
 
 // ---- model identification ----
 

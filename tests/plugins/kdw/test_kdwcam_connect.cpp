@@ -405,4 +405,18 @@ TEST_F(KdwConnect, CooledCamerasOffLeavesAConnectedControllerAsItIs) {
     EXPECT_EQ(device.get(), controller.device().get());
 }
 
+TEST_F(KdwConnect, ReconfiguringCapabilitiesAsksTheConnectedCameraAgain) {
+    TSharedPtr<IDevice> device(new CKdwConnectDevice(CameraTree("3", "0")));
+    tyx::cam::test::CKdwControllerCamera* camera = nullptr;
+    CScriptedController controller([&](tyx::cam::test::CKdwControllerCamera& made) { camera = &made; });
+    ASSERT_TRUE(controller.Connect(device, tyx::cam::SCameraInfo()));
+    ASSERT_NE(nullptr, camera);
+    // The bad-pixel method may be chosen on every board but the Brakka board (2).
+    EXPECT_TRUE(controller.capabilities().hasBadPixelCorrection());
+    camera->board = 2;
+    EXPECT_TRUE(controller.capabilities().hasBadPixelCorrection());
+    controller.ReconfigureCapabilities();
+    EXPECT_FALSE(controller.capabilities().hasBadPixelCorrection());
+}
+
 } // namespace

@@ -62,6 +62,9 @@ bool SetRawInt(const std::string& file, const std::string& path, long long numbe
 // Stores number as the value of the double node path, as SetRawText does for texts.
 bool SetRawDouble(const std::string& file, const std::string& path, double number);
 
+// Removes node path from the database file, as a camera without that node; false on failure.
+bool RemoveRawNode(const std::string& file, const std::string& path);
+
 // The value of node path as the sqlite3 program reads it from the database file ("" on failure).
 std::string SqliteValue(const std::string& file, const std::string& path);
 

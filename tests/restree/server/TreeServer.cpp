@@ -77,6 +77,8 @@ std::vector<unsigned char> CSession::Handle(const std::vector<unsigned char>& re
     case wire::opGet: {
         std::string p = path();
         resSValue value;
+        if (r.ok())
+            m_server.CallValueHook(CTreeServer::EValueRequest::read, p);
         rc = !r.ok() ? reserrSessionFailed : answer(p, [&] { return resGet(tree, p.c_str(), &value); });
         if (rc == reserrOk) {
             fields.Value(FromC(value));
@@ -95,6 +97,8 @@ std::vector<unsigned char> CSession::Handle(const std::vector<unsigned char>& re
         m_server.RecordWrite(SWrite{p, ValueText(value), notify});
         resSValue view = ViewSValue(value);
         rc = answer(p, [&] { return resSet(tree, p.c_str(), &view, notify); });
+        if (rc == reserrOk)
+            m_server.CallValueHook(CTreeServer::EValueRequest::write, p);
         break;
     }
     case wire::opGetAttributes: {
@@ -368,6 +372,17 @@ int CTreeServer::InjectedResult(const std::string& path) const {
     std::lock_guard<std::mutex> guard(m_recordLock);
     auto it = m_injected.find(path);
     return it == m_injected.end() ? reserrOk : it->second;
+}
+
+void CTreeServer::SetValueHook(FValueHook hook) {
+    std::lock_guard<std::mutex> guard(m_hookLock);
+    m_hook = std::move(hook);
+}
+
+void CTreeServer::CallValueHook(EValueRequest request, const std::string& path) {
+    std::lock_guard<std::mutex> guard(m_hookLock);
+    if (m_hook)
+        m_hook(request, path);
 }
 
 void CTreeServer::RecordWrite(SWrite write) {

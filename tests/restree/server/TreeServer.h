@@ -115,6 +115,16 @@ public:
     int InjectedResult(const std::string& path) const;
     void RecordWrite(SWrite write);
 
+    // A value request of a peer, as a test hook sees it.
+    enum class EValueRequest { read, write };
+    using FValueHook = std::function<void(EValueRequest request, const std::string& path)>;
+    // Called on the serving thread for every value read of a peer before it is answered, and for
+    // every value write after the tree took it, so that a test can change the served tree as the
+    // camera or a user at the camera would (through tree(), not through a peer). An empty hook
+    // takes the hook away; once SetValueHook returns, the hook it replaced is no longer called.
+    void SetValueHook(FValueHook hook);
+    void CallValueHook(EValueRequest request, const std::string& path);
+
     // Connections over TCP that the server has accepted in all, and that are open now (a
     // connection counts as closed once the server has seen its peer go).
     int acceptedConnections() const;
@@ -150,6 +160,9 @@ private:
     mutable std::condition_variable m_connectionsChanged;
     std::vector<SWrite> m_writes;
     std::map<std::string, int> m_injected;
+    // Held by m_hookLock while it runs, so that SetValueHook waits for a call under way.
+    std::mutex m_hookLock;
+    FValueHook m_hook;
     int m_accepted = 0;
     int m_open = 0;
 };

@@ -121,8 +121,8 @@ def main(argv):
         check(kdw.kdwGetResTree(handle) == tree.value, "kdwGetResTree")
         check(kdw.kdwFromResTree(tree) == handle, "kdwFromResTree")
         shift = ctypes.c_uint32(7)
-        check(kdw.kdwMfgGetClockPhaseShift(handle, ctypes.byref(shift)) == NOT_SUPPORTED and shift.value == 7,
-              "an operation the back-end lacks answers 2")
+        check(kdw.kdwMfgGetClockPhaseShift(handle, ctypes.byref(shift)) == PATH_NOT_FOUND and shift.value == 7,
+              "a camera without the node: the tree's code, nothing delivered")
         words = [ctypes.c_uint16(7) for _ in range(4)]
         check(kdw.kdwGetWindow(handle, 0, *[ctypes.byref(w) for w in words]) == PATH_NOT_FOUND,
               "a camera without window nodes: the tree's code")

@@ -65,6 +65,10 @@ public:
         AddProperty("/InitialFrameRate", CVariant::typeFlt64, CVariant(0.0));
         if (std::string(transport) == kFakeRtsp)
             AddProperty("/Paused", CVariant::typeBool, CVariant(false));
+        // The rate text of the GigE Vision transport's GenICam-style property path.
+        if (std::string(transport) == kFakePureGev)
+            AddProperty("/genicam/ImageStreamControl/IRFrameRate", CVariant::typeString,
+                        CVariant("Rate30Hz"));
         CFakeTransports::DeviceMade(+1);
     }
     ~CFakeDevice() override {

@@ -78,7 +78,8 @@ public:
     static void Reset();
     static std::vector<SFakeOpen> opens();
     // The device property writes, in order. Every device has "/FrameRate", "/UseInitialFrameRate"
-    // and "/InitialFrameRate", the RTSP device also "/Paused"; none has "/Packing".
+    // and "/InitialFrameRate", the RTSP device also "/Paused", the "PureGEV" device also the rate
+    // text "/genicam/ImageStreamControl/IRFrameRate" ("Rate30Hz" at first); none has "/Packing".
     static std::vector<SFakePropertyWrite> propertyWrites();
     // The video formats an interface's devices list (EnumFormats answers false without any).
     static void SetFormats(const std::string& interfaceName, std::vector<IDevice::SFormat> formats);

@@ -193,7 +193,8 @@ std::uint32_t CKDWSDKRTree::LoadCal(unsigned char preset, const char* tag) {
             return kdw::rtree::Command(c, load.text);
         });
         if (code == 0 && c.cacheEnabled) {
-            // A calibration brings its own exposure, NUC, gain and the detector settings with it.
+            // A calibration brings its own exposure, NUC, gain, filter, automatic NUC and the detector
+            // settings with it.
             kdw::rtree::SPresetEntries& p = k.presets[preset];
             kdw::rtree::Invalidate(p.calTag);
             kdw::rtree::Invalidate(p.integrationWidth);
@@ -208,6 +209,10 @@ std::uint32_t CKDWSDKRTree::LoadCal(unsigned char preset, const char* tag) {
             kdw::rtree::Invalidate(k.gainLevel);
             for (auto& bias : k.fpaBias)
                 kdw::rtree::Invalidate(bias);
+            kdw::rtree::Invalidate(k.currentFilterID);
+            kdw::rtree::Invalidate(k.globalOffsetVoltage);
+            kdw::rtree::Invalidate(k.skimmingVoltage);
+            kdw::rtree::Invalidate(k.autoNUC);
         }
         return code;
     });
@@ -228,17 +233,7 @@ std::uint32_t CKDWSDKRTree::UnloadCal(unsigned char preset) {
 }
 
 std::uint32_t CKDWSDKRTree::GetCalTags(tyx::TArray<tyx::CString>& tags) {
-    tags.clear();
-    const SContext c = FileContext();
-    char* list = nullptr;
-    if (const int code = c.api.getChildren(c.tree, kCals, &list)) {
-        c.api.freeString(&list);
-        return Code(code);
-    }
-    for (const char* child = list ? resGetFirstChild(list) : nullptr; child; child = resGetNextChild(child))
-        tags.push_back(tyx::CString(child));
-    c.api.freeString(&list);
-    return 0;
+    return kdw::rtree::ChildNames(FileContext(), kCals, tags);
 }
 
 std::uint32_t CKDWSDKRTree::GetCalName(const char* tag, char* buffer, int size) {

@@ -169,22 +169,7 @@ std::uint32_t CKDWSDKRTree::GetFPABiasLimitsEx(unsigned char index, float* min, 
         KDW_RTREE_CHECK_BIAS(index);
         if (!min || !max)
             return kFailed;
-        kdw::rtree::TEntry<kdw::rtree::SFloatRange>& entry = k.fpaBiasLimits[index];
-        if (!(c.cacheEnabled && entry.valid)) {
-            kdw::rtree::SFloatRange range;
-            if (const int code =
-                    c.api.getLimitsFlt32Ex(c.tree, BiasNode(index).text, &range.minimum, &range.maximum))
-                return kdw::rtree::Code(code);
-            if (!c.cacheEnabled) {
-                *min = range.minimum;
-                *max = range.maximum;
-                return 0;
-            }
-            entry = {range, true};
-        }
-        *min = entry.value.minimum;
-        *max = entry.value.maximum;
-        return 0;
+        return kdw::rtree::ReadLimits(c, BiasNode(index).text, &k.fpaBiasLimits[index], min, max);
     });
 }
 

@@ -230,13 +230,6 @@ std::uint32_t CKDWSDKRTree::GetGainLevel(unsigned char* level) {
     });
 }
 
-std::uint32_t CKDWSDKRTree::SetGainLevel(unsigned char level) {
-    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
-        return kdw::rtree::Write<unsigned char>(c, ".system.settings.fpa.gainLevel", &k.gainLevel, level,
-                                                true);
-    });
-}
-
 std::uint32_t CKDWSDKRTree::GetSaturatedFlag(bool* value) {
     return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
         (void)k;
@@ -2222,5 +2215,227 @@ std::uint32_t CKDWSDKRTree::GetFPABiasCount(unsigned char* count) {
             return 0u;
         }
         return kdw::rtree::Read<unsigned char>(c, ".system.bias.count", &k.fpaBiasCount, count);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetFilterWheelPresent(bool* present) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<bool>(c, ".system.settings.filter.present", &k.filterWheelPresent, present);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetCurrentFilterID(unsigned char* id) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<unsigned char>(c, ".system.settings.filter.current", &k.currentFilterID, id);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetCurrentFilterID(unsigned char id) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::SlowWrite(c, 30000, [&] {
+            return kdw::rtree::Write<unsigned char>(c, ".system.settings.filter.current", &k.currentFilterID,
+                                                    id, true);
+        });
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetGlobalOffsetVoltage(float* volts) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<float>(c, ".system.offset.global", &k.globalOffsetVoltage, volts);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetGlobalOffsetVoltage(float volts) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Write<float>(c, ".system.offset.global", &k.globalOffsetVoltage, volts, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetSkimmingEnabled(bool* enabled) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<bool>(c, ".system.settings.fpa.skimmingEnabled", &k.skimmingEnabled, enabled);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetSkimmingEnabled(bool enabled) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Write<bool>(c, ".system.settings.fpa.skimmingEnabled", &k.skimmingEnabled, enabled,
+                                       true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetSkimmingVoltage(float* volts) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<float>(c, ".system.settings.fpa.skimmingVoltage", &k.skimmingVoltage, volts);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetSkimmingVoltage(float volts) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Write<float>(c, ".system.settings.fpa.skimmingVoltage", &k.skimmingVoltage, volts,
+                                        true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetFlagPresent(bool* present) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<bool>(c, ".system.settings.flag.present", &k.flagPresent, present);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetFlagTemperatureControlled(bool* controlled) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<bool>(c, ".system.settings.flag.tempControlled", &k.flagTemperatureControlled,
+                                      controlled);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetFlagState(unsigned char* state) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::EnumRead(c, ".system.settings.flag.state", kdwFlagStateEnum, &k.flagState, state);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetFlagState(unsigned char state) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::EnumWrite(c, ".system.settings.flag.state", kdwFlagStateText, &k.flagState, state,
+                                     true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetFlagDesiredTemperature(float* celsius) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<float>(c, ".system.settings.flag.setpoint", &k.flagDesiredTemperature,
+                                       celsius);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetFlagDesiredTemperature(float celsius) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Write<float>(c, ".system.settings.flag.setpoint", &k.flagDesiredTemperature,
+                                        celsius, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::MfgGetClockPhaseShift(unsigned int* clockPhaseShift) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Read<unsigned int>(c, ".system.settings.fpa.clockPhaseShift", nullptr,
+                                              clockPhaseShift);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::MfgSetClockPhaseShift(unsigned int clockPhaseShift) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Write<unsigned int>(c, ".system.settings.fpa.clockPhaseShift", nullptr,
+                                               clockPhaseShift, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetMfgOverrideRoicConfig(bool* roicOverride) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Read<bool>(c, ".system.info.fpa.overrideRoicConfig", nullptr, roicOverride);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetMfgOverrideRoicConfig(bool roicOverride) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Write<bool>(c, ".system.info.fpa.overrideRoicConfig", nullptr, roicOverride, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetMfgLineDeadWidth(unsigned int* lineDeadWidth) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Read<unsigned int>(c, ".system.info.fpa.lineDeadWidth", nullptr, lineDeadWidth);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetMfgPreIntDeadWidth(unsigned int* preIntegrationDeadWidth) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Read<unsigned int>(c, ".system.info.fpa.preIntegrationDeadWidth", nullptr,
+                                              preIntegrationDeadWidth);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetMfgPostIntDeadWidth(unsigned int* postIntegrationDeadWidth) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Read<unsigned int>(c, ".system.info.fpa.postIntegrationDeadWidth", nullptr,
+                                              postIntegrationDeadWidth);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetMfgPreDeadRows(unsigned int* preDeadRows) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Read<unsigned int>(c, ".system.info.fpa.preDeadRows", nullptr, preDeadRows);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetMfgPostDeadRows(unsigned int* postDeadRows) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Read<unsigned int>(c, ".system.info.fpa.postDeadRows", nullptr, postDeadRows);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetMfgHasExtraLSync(bool* extraLineSync) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Read<bool>(c, ".system.info.fpa.hasExtraLSync", nullptr, extraLineSync);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetMfgHasExtraLSync(bool extraLineSync) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::Write<bool>(c, ".system.info.fpa.hasExtraLSync", nullptr, extraLineSync, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::MfgGetCoolerType(unsigned char* type) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        (void)k;
+        return kdw::rtree::EnumRead<unsigned char>(c, ".system.manufacturing.hw.coolerType",
+                                                   kdwCoolerTypeEnum, nullptr, type);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetLockinOneShotDelay(unsigned int* delay) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<unsigned int>(c, ".system.settings.lockIn.oneShotDelay",
+                                              &k.lockinOneShotDelay, delay);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetLockinOneShotDelay(unsigned int delay) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Write<unsigned int>(c, ".system.settings.lockIn.oneShotDelay",
+                                               &k.lockinOneShotDelay, delay, true);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetLockinAlphaFilter(unsigned char* filter) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<unsigned char>(c, ".system.settings.lockIn.alpha", &k.lockinAlpha, filter);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::GetLockinSampleDecimation(unsigned int* decimation) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Read<unsigned int>(c, ".system.settings.lockIn.decimationFactor",
+                                              &k.lockinDecimation, decimation);
+    });
+}
+
+std::uint32_t CKDWSDKRTree::SetLockinSampleDecimation(unsigned int decimation) {
+    return Locked([&](const kdw::rtree::SContext& c, kdw::rtree::SSettingsCache& k) -> std::uint32_t {
+        return kdw::rtree::Write<unsigned int>(c, ".system.settings.lockIn.decimationFactor",
+                                               &k.lockinDecimation, decimation, true);
     });
 }

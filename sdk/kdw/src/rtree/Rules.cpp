@@ -1,5 +1,7 @@
 #include "Rules.h"
 
+#include "restree/ResTree.h"
+
 #include <strings.h>
 
 namespace kdw::rtree {
@@ -58,6 +60,18 @@ std::uint32_t CopyText(const char* text, char* buffer, int size) {
         return kFailed;
     std::memcpy(buffer, text, length + 1);
     return 0;
+}
+
+std::uint32_t ChildNames(const SContext& c, const char* path, tyx::TArray<tyx::CString>& names) {
+    names.clear();
+    char* list = nullptr;
+    const int code = c.api.getChildren(c.tree, path, &list);
+    if (code == reserrOk)
+        for (const char* child = list ? resGetFirstChild(list) : nullptr; child;
+             child = resGetNextChild(child))
+            names.push_back(tyx::CString(child));
+    c.api.freeString(&list);
+    return Code(code);
 }
 
 } // namespace kdw::rtree

@@ -6,6 +6,8 @@
 // The caller holds the object's lock over the whole rule.
 #include "SettingsCache.h"
 #include "restree/ResApi.h"
+#include "tyx/Array.h"
+#include "tyx/String.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -147,6 +149,24 @@ std::uint32_t PresetWrite(const SContext& c, const char* pathTemplate, unsigned 
     });
 }
 
+// A node's float limits (resGetLimitsFlt32Ex) by the cached-read rule: both delivered together, or
+// neither.
+inline std::uint32_t ReadLimits(const SContext& c, const char* path, TEntry<SFloatRange>* entry, float* min,
+                                float* max) {
+    SFloatRange range;
+    if (entry && c.cacheEnabled && entry->valid) {
+        range = entry->value;
+    } else {
+        if (const int code = c.api.getLimitsFlt32Ex(c.tree, path, &range.minimum, &range.maximum))
+            return Code(code);
+        if (entry && c.cacheEnabled)
+            *entry = {range, true};
+    }
+    *min = range.minimum;
+    *max = range.maximum;
+    return 0;
+}
+
 // ---- Texts ---------------------------------------------------------------------------------------
 
 // Reads a text node into buffer by the text-copy rule; cached only when it fits its slot.
@@ -198,6 +218,10 @@ inline std::uint32_t WriteText(const SContext& c, const char* path, std::nullptr
                                bool notify = true) {
     return WriteText(c, path, static_cast<TTextEntry<kNameText>*>(nullptr), text, notify);
 }
+
+// Empties names, then appends the children of path in the tree's order; the tree's error is
+// returned.
+std::uint32_t ChildNames(const SContext& c, const char* path, tyx::TArray<tyx::CString>& names);
 
 // ---- Enumerated values ---------------------------------------------------------------------------
 
@@ -309,10 +333,9 @@ template <class... T> std::uint32_t LatchedRead(const SContext& c, const char* g
     return ReadFields(c, group, fields...);
 }
 
-// Writes the value nodes in order, then true to the group's ".commit" node; the first error stops
-// the sequence and is returned.
-template <class... T>
-std::uint32_t CommittedWrite(const SContext& c, const char* group, TField<T>... fields) {
+// Writes the group's value nodes in order; the first error stops the sequence and is returned, the
+// nodes before it stay written.
+template <class... T> std::uint32_t WriteFields(const SContext& c, const char* group, TField<T>... fields) {
     SPath path;
     std::uint32_t code = 0;
     auto writeOne = [&](const char* name, auto value) {
@@ -321,8 +344,16 @@ std::uint32_t CommittedWrite(const SContext& c, const char* group, TField<T>... 
         code = JoinPath(group, name, path) ? Code(Set(c, path.text, value, true)) : kFailed;
     };
     (writeOne(fields.name, *fields.value), ...);
-    if (code != 0)
+    return code;
+}
+
+// Writes the value nodes in order (WriteFields), then true to the group's ".commit" node; the
+// first error stops the sequence and is returned.
+template <class... T>
+std::uint32_t CommittedWrite(const SContext& c, const char* group, TField<T>... fields) {
+    if (const std::uint32_t code = WriteFields(c, group, fields...))
         return code;
+    SPath path;
     if (!JoinPath(group, "commit", path))
         return kFailed;
     return Command(c, path.text);

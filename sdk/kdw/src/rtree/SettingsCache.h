@@ -89,6 +89,8 @@ struct SAutoNUCSetup {
 };
 
 inline constexpr unsigned kFilters = 64;
+// The filter wheel's positions and configuration slots.
+inline constexpr unsigned kFilterPositions = 4;
 inline constexpr unsigned kFpaBiases = 2;
 
 // A node's float limits.
@@ -250,6 +252,29 @@ struct SSettingsCache {
     TEntry<std::uint8_t> fpaBiasCount;
     std::array<TEntry<float>, kFpaBiases> fpaBias;
     std::array<TEntry<SFloatRange>, kFpaBiases> fpaBiasLimits;
+    // Filter wheel, detector voltages and the calibration flag.
+    TEntry<bool> filterWheelPresent;
+    std::array<TEntry<std::uint8_t>, kFilterPositions> filterIDs;
+    std::array<TEntry<std::uint8_t>, kFilterPositions> slotFilterIDs;
+    TEntry<std::uint8_t> currentFilterID;
+    TEntry<std::uint8_t> numFilters;
+    TEntry<bool> filterReplaceable;
+    TEntry<float> globalOffsetVoltage;
+    TEntry<SFloatRange> globalOffsetVoltageLimits;
+    TEntry<bool> skimmingEnabled;
+    TEntry<float> skimmingVoltage;
+    TEntry<SFloatRange> skimmingVoltageLimits;
+    TEntry<bool> flagPresent;
+    TEntry<bool> flagTemperatureControlled;
+    TEntry<std::uint8_t> flagState;
+    TEntry<float> flagDesiredTemperature;
+    TEntry<bool> flagCoolerEnabled;
+    // Lock-in mode.
+    TEntry<bool> lockinAvailable;
+    TEntry<std::uint8_t> lockinCoupling;
+    TEntry<std::uint32_t> lockinOneShotDelay;
+    TEntry<std::uint8_t> lockinAlpha;
+    TEntry<std::uint32_t> lockinDecimation;
 };
 
 // Invalidation clears valid flags only; the values stay until the entry is next stored.

@@ -58,6 +58,11 @@ def read_rows(path):
     return rows
 
 
+def is_getter(op):
+    """Getters read: Get..., Is... and the manufacturing MfgGet..."""
+    return op.startswith(("Get", "Is", "MfgGet"))
+
+
 def entry(row):
     cache = row["cache"]
     if cache in ("-", "refuse"):
@@ -69,7 +74,7 @@ def entry(row):
 
 def group_body(row, params):
     """A group row: its nodes read, or written with the notify flag, in order (ReadNodes, WriteNodes)."""
-    getter = row["op"].startswith(("Get", "Is"))
+    getter = is_getter(row["op"])
     if row["cache"] != "-" or row["enum"] != "-" or row["slow"] != "0" or row["node"] != "-":
         sys.exit(f"{row['where']}: a group has no cache, enumeration, time-out or optional node")
     nodes = list(zip(row["path"].split(GROUP), row["kind"].split(GROUP)))
@@ -106,7 +111,7 @@ def body(row, params):
     path = '"' + row["path"] + '"'
     notify = "true" if row["notify"] == "1" else "false"
     e = entry(row)
-    getter = row["op"].startswith(("Get", "Is"))
+    getter = is_getter(row["op"])
     kind = row["kind"]
     if kind == "command":
         if len(params) != (1 if preset else 0):

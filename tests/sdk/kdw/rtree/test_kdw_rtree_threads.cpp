@@ -119,4 +119,44 @@ TEST(RTreeThreads, NoRequestLandsInsideTheWindowGroup) {
     EXPECT_EQ(kRounds + kRounds / 5, groups);
 }
 
+// The manufacturing setter replaces a dead width while three threads compute minimum frame widths
+// from it: each computation sees the old width or the new one, never a torn or half-read value.
+TEST(RTreeThreads, DeadWidthSetterBesideFrameWidthComputations) {
+    kdw::test::CRuleTree tree;
+    ASSERT_EQ(0, tree.Open(ETransport::Database, kdw::test::CameraTreeNodes()));
+    CKDWSDKRTree& sdk = tree.sdk();
+    ASSERT_EQ(0u, sdk.GetConstants());
+    std::set<unsigned> allowed;
+    for (unsigned width : {10u, 90u}) {
+        ASSERT_EQ(0u, sdk.SetMfgLineDeadWidth(width));
+        unsigned minimum = 0;
+        ASSERT_EQ(0u, sdk.CalcMinFrameWidth(&minimum, 64, 8));
+        allowed.insert(minimum);
+    }
+    ASSERT_EQ(2u, allowed.size()) << "the two widths give two minimum frame widths";
+    constexpr int kRounds = 200;
+    std::atomic<int> wrong{0};
+    std::atomic<int> failed{0};
+    std::vector<std::thread> threads;
+    threads.emplace_back([&] {
+        for (int i = 0; i < kRounds; ++i)
+            if (sdk.SetMfgLineDeadWidth(i % 2 == 0 ? 10 : 90) != 0)
+                ++failed;
+    });
+    for (int t = 0; t < 3; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < kRounds; ++i) {
+                unsigned minimum = 0;
+                if (sdk.CalcMinFrameWidth(&minimum, 64, 8) != 0)
+                    ++failed;
+                else if (!allowed.count(minimum))
+                    ++wrong;
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(0, failed.load());
+    EXPECT_EQ(0, wrong.load());
+}
+
 } // namespace

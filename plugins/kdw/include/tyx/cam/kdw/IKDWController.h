@@ -78,6 +78,11 @@ public:
     // functions. A controller that keeps no record answers one with every flag false and no gain
     // levels.
     virtual const CameraCapabilities& capabilities() const;
+    // Fills the capability record again from the camera (CameraCapabilities::configure), for a
+    // camera that reported a change of its lens; it follows capabilities() in the table of virtual
+    // functions. Any thread may call it while others read the record. A controller that keeps no
+    // record does nothing.
+    virtual void ReconfigureCapabilities();
 
 protected:
     // The sequence of every state load, which changes calibrations, presets and frame size: pause

@@ -1,0 +1,142 @@
+// The Kdw frame filters: see KDWFrameFilter.h.
+#include "KDWFrameFilter.h"
+
+#include "KDWPixelTypes.h"
+
+#include "kdw/kdwHeader.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tyx::cam {
+
+namespace {
+
+// The filters' own identifiers (the pixel types have theirs in KDWPixelTypes.h).
+// {5C1D0E72-3A94-4B6F-9E21-7D4A8B0C1E01}
+constexpr tyx::SGuid kFilterSC(0x5C1D0E72u, 0x3A94, 0x4B6F, 0x9E, 0x21, 0x7D, 0x4A, 0x8B, 0x0C, 0x1E, 0x01);
+// {5C1D0E72-3A94-4B6F-9E21-7D4A8B0C1E02}
+constexpr tyx::SGuid kFilterRS(0x5C1D0E72u, 0x3A94, 0x4B6F, 0x9E, 0x21, 0x7D, 0x4A, 0x8B, 0x0C, 0x1E, 0x02);
+
+constexpr std::uint16_t kCountMask = 0x3FFF; // 14-bit counts
+
+// Bytes of a whole frame: the header line and the image.
+std::uint64_t FrameBytes(std::uint16_t width, std::uint16_t height) {
+    return std::uint64_t{width} * (std::uint64_t{height} + 1) * 2;
+}
+
+// Decodes the header of a frame that holds its header line and image; false for a shorter one.
+bool Decode(const void* frame, std::uint16_t width, std::uint16_t height, std::uint32_t frameBytes,
+            kdwSHeader& header) {
+    if (!frame || width == 0 || frameBytes < FrameBytes(width, height))
+        return false;
+    // A line narrower than the header carries its first 2 × width bytes; the rest reads as 0.
+    kdwSRawHeader raw{};
+    std::memcpy(raw.bytes, frame, std::min<std::size_t>(sizeof raw.bytes, 2u * width));
+    return kdwHeaderFromRawHeader(&header, &raw) == 0;
+}
+
+} // namespace
+
+void CKDWFrameFilter::RegisterAll() {
+    struct SKind {
+        const char* name;
+        tyx::SGuid filter;
+        tyx::SGuid pixel;
+        tyx::reduce::CFilterFactory::CreateFunction create;
+    };
+    const SKind kinds[] = {
+        {"KDW-SC", kFilterSC, guidKDWSC,
+         [] { return tyx::reduce::IFilterPtr(new CKDWFrameFilter("KDW-SC", kFilterSC)); }},
+        {"KDW-RS", kFilterRS, guidKDWRS,
+         [] { return tyx::reduce::IFilterPtr(new CKDWFrameFilter("KDW-RS", kFilterRS)); }},
+    };
+    for (const SKind& kind : kinds) {
+        tyx::TArray<tyx::SGuid> types;
+        types.push_back(kind.pixel);
+        tyx::reduce::filterFactory().Register(kind.name, kind.filter, kind.create, types);
+    }
+}
+
+// The image is not the raw samples (the top bits are not counts): callers take ParseFrame.
+bool CKDWFrameFilter::HasPixels(const tyx::SGuid&) const {
+    return false;
+}
+
+bool CKDWFrameFilter::StoreFrame(const void* packet, std::uint32_t packetBytes, const tyx::SGuid&,
+                                 std::uint16_t width, std::uint16_t height, std::uint16_t framesPerPacket,
+                                 std::uint32_t index, void* destination,
+                                 std::uint32_t destinationBytes) const {
+    const std::uint64_t size = FrameBytes(width, height);
+    const std::uint32_t frames = framesPerPacket ? framesPerPacket : 1;
+    if (!packet || !destination || width == 0 || index >= frames)
+        return false;
+    if ((std::uint64_t{index} + 1) * size > packetBytes || size > destinationBytes)
+        return false;
+    std::memcpy(destination, static_cast<const std::uint8_t*>(packet) + index * size, size);
+    return true;
+}
+
+bool CKDWFrameFilter::ParsePreset(const void* frame, const tyx::SGuid&, std::uint16_t width,
+                                  std::uint16_t height, std::uint32_t frameBytes,
+                                  std::uint8_t& preset) const {
+    kdwSHeader header;
+    if (!Decode(frame, width, height, frameBytes, header))
+        return false;
+    preset = header.activePreset;
+    return true;
+}
+
+bool CKDWFrameFilter::ParseFrame(const void* frame, const tyx::SGuid& type, std::uint16_t width,
+                                 std::uint16_t height, std::uint32_t frameBytes,
+                                 const tyx::STypedData& destination, tyx::reduce::CReduceObjectArray&,
+                                 std::uint8_t& preset) const {
+    if (!ParsePreset(frame, type, width, height, frameBytes, preset))
+        return false;
+    if (!destination.data)
+        return true;
+    if (destination.type != tyx::UInt16)
+        return false;
+    const auto* image = static_cast<const std::uint16_t*>(frame) + width;
+    auto* out = static_cast<std::uint16_t*>(destination.data);
+    const std::size_t samples = std::size_t{width} * height;
+    for (std::size_t i = 0; i < samples; ++i)
+        out[i] = static_cast<std::uint16_t>(image[i] & kCountMask);
+    return true;
+}
+
+bool CKDWFrameFilter::HasTime(const tyx::SGuid&) const {
+    return true;
+}
+
+bool CKDWFrameFilter::ParseTime(const void* frame, const tyx::SGuid&, std::uint16_t width,
+                                std::uint16_t height, std::uint32_t frameBytes, tyx::CDateTime& time) const {
+    kdwSHeader header;
+    if (!Decode(frame, width, height, frameBytes, header))
+        return false;
+    // The IRIG time has no year: the frame is taken to be of the current one.
+    const kdwSIRIG& t = header.irigTime;
+    time = tyx::CDateTime::NewYYDHMS(tyx::CDateTime::NewNow().GetYear(), t.day, t.hour, t.minute, t.second,
+                                     t.millisecond, t.microsecond);
+    return true;
+}
+
+bool CKDWFrameFilter::HasFrameCounter(const tyx::SGuid&) const {
+    return true;
+}
+
+std::uint64_t CKDWFrameFilter::GetFrameCounterMax(const tyx::SGuid&) const {
+    return 0xFFFFFFFFu;
+}
+
+bool CKDWFrameFilter::ParseFrameCounter(const void* frame, const tyx::SGuid&, std::uint16_t width,
+                                        std::uint16_t height, std::uint32_t frameBytes,
+                                        std::uint64_t& counter) const {
+    kdwSHeader header;
+    if (!Decode(frame, width, height, frameBytes, header))
+        return false;
+    counter = header.frameCounter;
+    return true;
+}
+
+} // namespace tyx::cam

@@ -1,0 +1,309 @@
+"""Drives a built desktop program in a real X session, for the programs' tests.
+
+A test script calls run_tests(), which runs the script again under
+    xvfb-run -a -s "-screen 0 1280x1024x24"
+(a free display of its own, so that test trees run side by side) and then its unittest cases.
+Each case starts a program with CProgram: QT_QPA_PLATFORM=xcb, QT_FONT_DPI=96 and, in a scratch
+folder of its own, HOME, XDG_CONFIG_HOME and XDG_DATA_HOME. The program's window is found by its
+title (xdotool search --sync, bounded), input is xdotool's, a screenshot is ImageMagick's
+"import -window" of that window, compared with a committed golden by "compare -metric AE -fuzz"
+within a small pixel allowance. TYX_UPDATE_GOLDEN=1 rewrites the goldens instead; every shot is
+kept in the review folder given to run_tests (review/ of the build tree). Every wait is bounded
+and waits on its event (a window, a log line, a file, the program's exit), never a fixed time.
+
+Scripts exit 77 (skipped) when xvfb-run, xauth, xdotool, xprop or ImageMagick is missing.
+"""
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+SCREEN = "-screen 0 1280x1024x24"
+TOOLS = ("xvfb-run", "xauth", "xdotool", "xprop", "import", "compare", "convert", "identify")
+# Pixels that may differ beyond the fuzz (antialiasing of text and round corners).
+DEFAULT_ALLOWANCE = 60
+DEFAULT_FUZZ = "8%"
+# Upper bounds of the waits; each ends as soon as its event is seen.
+WINDOW_TIMEOUT = 30
+EXIT_TIMEOUT = 30
+
+# Filled by run_tests from the command line.
+OPTIONS = argparse.Namespace(bin=None, golden=None, review=None)
+
+
+class CProgram:
+    """One run of a program. Use as a context manager: the program is killed if still running."""
+
+    def __init__(self, program, args=(), env=None, path_prefix=None, library_path=None, name=None):
+        self.name = name or os.path.basename(program)
+        self.scratch = tempfile.TemporaryDirectory(prefix="tyx-apps-")
+        root = self.scratch.name
+        self.home = os.path.join(root, "home")
+        self.config = os.path.join(root, "config")
+        self.data = os.path.join(root, "data")
+        for folder in (self.home, self.config, self.data):
+            os.makedirs(folder)
+        self.log_path = os.path.join(root, "program.log")
+        environment = dict(os.environ)
+        environment.update({
+            "QT_QPA_PLATFORM": "xcb",
+            "QT_FONT_DPI": "96",
+            "HOME": self.home,
+            "XDG_CONFIG_HOME": self.config,
+            "XDG_DATA_HOME": self.data,
+            "XDG_RUNTIME_DIR": root,
+        })
+        # Under AddressSanitizer every fault still stops the program; the X and GL libraries'
+        # own allocations are not judged here.
+        asan = environment.get("ASAN_OPTIONS")
+        environment["ASAN_OPTIONS"] = (asan + ":" if asan else "") + "detect_leaks=0"
+        if path_prefix:
+            environment["PATH"] = path_prefix + os.pathsep + environment.get("PATH", "")
+        if library_path:
+            environment["LD_LIBRARY_PATH"] = library_path
+        environment.update(env or {})
+        self.env = environment
+        self.command = [program, *args]
+        self.process = None
+        self.log = None
+
+    def __enter__(self):
+        self.start()
+        return self
+
+    def __exit__(self, *exc):
+        self.stop()
+        self.scratch.cleanup()
+
+    def start(self):
+        self.log = open(self.log_path, "wb")
+        self.process = subprocess.Popen(self.command, env=self.env, stdout=self.log, stderr=subprocess.STDOUT,
+                                        stdin=subprocess.DEVNULL)
+
+    def stop(self):
+        if self.process and self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        if self.log:
+            self.log.close()
+            self.log = None
+
+    def output(self):
+        with open(self.log_path, "rb") as text:
+            return text.read().decode("utf-8", "replace")
+
+    # Waiting ------------------------------------------------------------------------------
+
+    def window(self, title, timeout=WINDOW_TIMEOUT):
+        """The id of the visible window titled exactly title; fails after timeout seconds. A
+        search can come back empty-handed while other windows come and go (xdotool --sync then
+        gives up on an X error), so it is asked again until the deadline."""
+        pattern = "^" + re.escape(title) + "$"
+        deadline = time.monotonic() + timeout
+        while True:
+            remaining = max(deadline - time.monotonic(), 0.1)
+            try:
+                found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", pattern],
+                                       capture_output=True, text=True, timeout=remaining)
+                ids = found.stdout.split()
+            except subprocess.TimeoutExpired:
+                ids = []
+            if ids:
+                return ids[0]
+            if time.monotonic() > deadline or self.process.poll() is not None:
+                raise AssertionError(f"{self.name}: no window titled {title!r} within {timeout} s\n{self.output()}")
+            time.sleep(0.05)
+
+    def wait_for(self, predicate, what, timeout=WINDOW_TIMEOUT):
+        """Polls predicate until it answers a true value, which is returned; bounded."""
+        deadline = time.monotonic() + timeout
+        while True:
+            value = predicate()
+            if value:
+                return value
+            if time.monotonic() > deadline:
+                raise AssertionError(f"{self.name}: {what} did not happen within {timeout} s\n{self.output()}")
+            time.sleep(0.05)
+
+    def wait_for_log(self, pattern, timeout=WINDOW_TIMEOUT):
+        """The first match of the regular expression in the program's output."""
+        expression = re.compile(pattern, re.M)
+        return self.wait_for(lambda: expression.search(self.output()), f"output {pattern!r}", timeout)
+
+    def wait_exit(self, timeout=EXIT_TIMEOUT):
+        """The program's exit status (the shell's view: 0 to 255, or the negative signal)."""
+        try:
+            return self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise AssertionError(f"{self.name}: still running after {timeout} s\n{self.output()}")
+
+    # Input --------------------------------------------------------------------------------
+
+    def click(self, window, x, y):
+        """A left click at (x, y) inside the window."""
+        xdotool("mousemove", "--window", window, str(x), str(y))
+        xdotool("click", "1")
+
+    def type_text(self, window, text):
+        xdotool("type", "--window", window, text)
+
+    def key(self, window, *keys):
+        xdotool("key", "--window", window, *keys)
+
+    def close(self, window):
+        """Closes the window as its user would (a window manager's close request, sent by the
+        helper x_close_window of the build's bin folder); the program then ends by itself."""
+        subprocess.run([program_path("x_close_window"), window], check=True, timeout=30)
+
+    def close_and_wait(self, window):
+        self.close(window)
+        return self.wait_exit()
+
+    # Looking ------------------------------------------------------------------------------
+
+    def screenshot(self, window, shot):
+        """Takes the window's picture into the review folder as <shot>.png; answers its path."""
+        os.makedirs(OPTIONS.review, exist_ok=True)
+        path = os.path.join(OPTIONS.review, shot + ".png")
+        subprocess.run(["import", "-window", window, path], check=True, timeout=30)
+        return path
+
+    def settled_screenshot(self, window, shot, timeout=WINDOW_TIMEOUT):
+        """The window's picture once it has drawn: a window is mapped before its first frame
+        (all black), so pictures are taken until one is not all black and the next is the same."""
+        deadline = time.monotonic() + timeout
+        previous = None
+        while True:
+            path = self.screenshot(window, shot)
+            drawn = not all_black(path)
+            if drawn and previous is not None and compare(previous, path, "0%") == 0:
+                os.remove(previous)
+                return path
+            if time.monotonic() > deadline:
+                raise AssertionError(f"{self.name}: {shot} did not settle within {timeout} s")
+            if drawn:
+                previous = path + ".previous.png"
+                shutil.copyfile(path, previous)
+            time.sleep(0.05)
+
+    def matches_golden(self, window, shot, allowance=DEFAULT_ALLOWANCE, fuzz=DEFAULT_FUZZ):
+        """Compares the window's settled picture with golden/<shot>.png (the shot is kept in
+        review/). A window that still changes (a font arriving) gets a few more pictures."""
+        path = self.settled_screenshot(window, shot)
+        golden = os.path.join(OPTIONS.golden, shot + ".png")
+        if os.environ.get("TYX_UPDATE_GOLDEN") == "1":
+            shutil.copyfile(path, golden)
+            return
+        if not os.path.exists(golden):
+            raise AssertionError(f"{shot}: no golden {golden} (TYX_UPDATE_GOLDEN=1 writes it)")
+        deadline = time.monotonic() + 10
+        while True:
+            differing = compare(path, golden, fuzz)
+            if differing is not None and differing <= allowance:
+                return
+            if time.monotonic() > deadline:
+                raise AssertionError(f"{shot}: {differing} pixels differ from {golden} (allowance {allowance});"
+                                     f" the shot is {path}")
+            time.sleep(0.2)
+            path = self.screenshot(window, shot)
+
+    def icon_sizes(self, window):
+        """The sizes of the window icon's pictures (_NET_WM_ICON), as (width, height) pairs."""
+        # xprop reads only the start of a long property unless told its length.
+        text = subprocess.run(["xprop", "-len", "100000000", "-id", window, "_NET_WM_ICON"], capture_output=True,
+                              text=True, timeout=30).stdout
+        return [(int(w), int(h)) for w, h in re.findall(r"Icon \((\d+) x (\d+)\)", text)]
+
+    def window_class(self, window):
+        """WM_CLASS: (instance, class)."""
+        text = subprocess.run(["xprop", "-id", window, "WM_CLASS"], capture_output=True, text=True,
+                              timeout=30).stdout
+        return tuple(re.findall(r'"([^"]*)"', text))
+
+    def window_size(self, window):
+        text = subprocess.run(["xdotool", "getwindowgeometry", window], capture_output=True, text=True,
+                              timeout=30).stdout
+        match = re.search(r"Geometry: (\d+)x(\d+)", text)
+        return (int(match.group(1)), int(match.group(2))) if match else None
+
+    def visible_windows(self, title_pattern=".+"):
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", title_pattern],
+                               capture_output=True, text=True, timeout=30)
+        return found.stdout.split()
+
+
+def xdotool(*args):
+    subprocess.run(["xdotool", *args], check=True, timeout=30)
+
+
+def compare(path, golden, fuzz):
+    """Pixels differing beyond fuzz between two pictures; None when they cannot be compared
+    (other sizes)."""
+    result = subprocess.run(["compare", "-metric", "AE", "-fuzz", fuzz, path, golden, "null:"],
+                            capture_output=True, text=True, timeout=60)
+    text = result.stderr.strip()
+    try:
+        return int(float(text.split()[0]))
+    except (ValueError, IndexError):
+        return None
+
+
+def all_black(path):
+    """Whether every pixel of a picture is black (a window not drawn yet)."""
+    text = subprocess.run(["identify", "-format", "%[max]", path], capture_output=True, text=True,
+                          timeout=30).stdout.strip()
+    try:
+        return float(text) == 0
+    except ValueError:
+        return True
+
+
+def colour_pixels(path, colour):
+    """How many pixels of a picture have exactly that colour ("#RRGGBB")."""
+    text = subprocess.run(["convert", path, "-alpha", "off", "-fill", "black", "+opaque", colour, "-fill", "white",
+                           "-opaque", colour, "-format", "%[fx:round(mean*w*h)]", "info:"], capture_output=True,
+                          text=True, timeout=30).stdout.strip()
+    return int(float(text)) if text else -1
+
+
+def mean_colour(path, x, y, width, height):
+    """The mean colour of a rectangle of a picture as "#RRGGBB"."""
+    text = subprocess.run(["convert", path, "-crop", f"{width}x{height}+{x}+{y}", "+repage", "-resize", "1x1!",
+                           "-format", "%[hex:p{0,0}]", "info:"], capture_output=True, text=True,
+                          timeout=30).stdout.strip()
+    return "#" + text[:6].upper()
+
+
+def run_tests(extra=()):
+    """Parses --bin, --golden and --review (and the script's own options named in extra, which
+    land in OPTIONS too), runs the calling script under xvfb-run, then its unittest cases; exits
+    with their result (77 when a tool is missing)."""
+    parser = argparse.ArgumentParser()
+    for name in extra:
+        parser.add_argument("--" + name, required=True)
+    parser.add_argument("--bin", required=True, help="folder of the built programs")
+    parser.add_argument("--golden", required=True, help="folder of the golden pictures")
+    parser.add_argument("--review", required=True, help="folder that keeps every shot")
+    options, rest = parser.parse_known_args()
+    missing = [tool for tool in TOOLS if shutil.which(tool) is None]
+    if missing:
+        print("missing " + ", ".join(missing) + ": skipped")
+        sys.exit(77)
+    if os.environ.get("TYX_APPS_UNDER_XVFB") != "1":
+        env = dict(os.environ, TYX_APPS_UNDER_XVFB="1")
+        command = ["xvfb-run", "-a", "-s", SCREEN, sys.executable, os.path.abspath(sys.argv[0]), *sys.argv[1:]]
+        sys.exit(subprocess.run(command, env=env).returncode)
+    for name, value in vars(options).items():
+        setattr(OPTIONS, name, value)
+    os.makedirs(OPTIONS.review, exist_ok=True)
+    main = unittest.main(module="__main__", argv=[sys.argv[0], *rest], exit=False, verbosity=2)
+    sys.exit(0 if main.result.wasSuccessful() else 1)
+
+
+def program_path(name):
+    return os.path.join(OPTIONS.bin, name)
