@@ -33,6 +33,11 @@ void Take(H& held, const tyx::nullable<T>& value, Changed changed) {
     changed();
 }
 
+// The SDK write of one value, narrowed to the type the SDK takes.
+template <class Sdk, class T> auto Writer(std::uint32_t (*call)(void*, Sdk)) {
+    return [call](void* handle, const T& value) { return call(handle, static_cast<Sdk>(value)); };
+}
+
 } // namespace
 
 VideoTabModel::VideoTabModel(QObject* parent) : PatternTabModel(parent) {
@@ -279,31 +284,23 @@ void VideoTabModel::setAgcModeIndex(int index) {
 }
 
 void VideoTabModel::setShowOverlay(bool on) {
-    if (on != m_showOverlay && kdwSetVideoOverlayEnabled(sdkHandle(), on) == 0) {
-        m_showOverlay = on;
-        emit showOverlayChanged();
-    }
+    accept(m_showOverlay, on, Writer<bool, bool>(&kdwSetVideoOverlayEnabled),
+           [this] { emit showOverlayChanged(); });
 }
 
 void VideoTabModel::setUseFilterRate(bool on) {
-    if (on != m_useFilterRate && kdwSetVideoAGCFilterRateEnabled(sdkHandle(), on) == 0) {
-        m_useFilterRate = on;
-        emit useFilterRateChanged();
-    }
+    accept(m_useFilterRate, on, Writer<bool, bool>(&kdwSetVideoAGCFilterRateEnabled),
+           [this] { emit useFilterRateChanged(); });
 }
 
 void VideoTabModel::setFilterRate(float hertz) {
-    if (hertz != m_filterRate && kdwSetVideoAGCFilterRate(sdkHandle(), double(hertz)) == 0) {
-        m_filterRate = hertz;
-        emit filterRateChanged();
-    }
+    accept(m_filterRate, hertz, Writer<double, float>(&kdwSetVideoAGCFilterRate),
+           [this] { emit filterRateChanged(); });
 }
 
 void VideoTabModel::setUseFilterDampening(bool on) {
-    if (on != m_useFilterDampening && kdwSetVideoAGCDampeningEnabled(sdkHandle(), on) == 0) {
-        m_useFilterDampening = on;
-        emit useFilterDampeningChanged();
-    }
+    accept(m_useFilterDampening, on, Writer<bool, bool>(&kdwSetVideoAGCDampeningEnabled),
+           [this] { emit useFilterDampeningChanged(); });
 }
 
 void VideoTabModel::setFilterDampening(float dampening) {
@@ -330,52 +327,36 @@ void VideoTabModel::setLockFilterDampening(bool lock) {
 }
 
 void VideoTabModel::setPlateauP(uint p) {
-    if (p != m_plateauP && kdwSetVideoAGCPlateauP(sdkHandle(), p) == 0) {
-        m_plateauP = p;
-        emit plateauPChanged();
-    }
+    accept(m_plateauP, p, Writer<unsigned, uint>(&kdwSetVideoAGCPlateauP),
+           [this] { emit plateauPChanged(); });
 }
 
 void VideoTabModel::setManualLow(int counts) {
-    if (counts < 0 || counts > 0xFFFF || counts == m_manualLow)
-        return;
-    if (kdwSetVideoAGCManualLow(sdkHandle(), static_cast<unsigned short>(counts)) == 0) {
-        m_manualLow = counts;
-        emit manualLowChanged();
-    }
+    if (counts >= 0 && counts <= 0xFFFF)
+        accept(m_manualLow, counts, Writer<unsigned short, int>(&kdwSetVideoAGCManualLow),
+               [this] { emit manualLowChanged(); });
 }
 
 void VideoTabModel::setManualHigh(int counts) {
-    if (counts < 0 || counts > 0xFFFF || counts == m_manualHigh)
-        return;
-    if (kdwSetVideoAGCManualHigh(sdkHandle(), static_cast<unsigned short>(counts)) == 0) {
-        m_manualHigh = counts;
-        emit manualHighChanged();
-    }
+    if (counts >= 0 && counts <= 0xFFFF)
+        accept(m_manualHigh, counts, Writer<unsigned short, int>(&kdwSetVideoAGCManualHigh),
+               [this] { emit manualHighChanged(); });
 }
 
 void VideoTabModel::setDdeSharpness(int sharpness) {
-    if (sharpness < 1 || sharpness > 7 || sharpness == m_ddeSharpness)
-        return;
-    if (kdwSetVideoAGCDDESharpness(sdkHandle(), static_cast<unsigned short>(sharpness)) == 0) {
-        m_ddeSharpness = sharpness;
-        emit ddeSharpnessChanged();
-    }
+    if (sharpness >= 1 && sharpness <= 7)
+        accept(m_ddeSharpness, sharpness, Writer<unsigned short, int>(&kdwSetVideoAGCDDESharpness),
+               [this] { emit ddeSharpnessChanged(); });
 }
 
 void VideoTabModel::setBrightness(int brightness) {
-    if (brightness != m_brightness &&
-        kdwSetVideoBrightness(sdkHandle(), static_cast<signed char>(brightness)) == 0) {
-        m_brightness = brightness;
-        emit brightnessChanged();
-    }
+    accept(m_brightness, brightness, Writer<signed char, int>(&kdwSetVideoBrightness),
+           [this] { emit brightnessChanged(); });
 }
 
 void VideoTabModel::setContrast(int contrast) {
-    if (contrast != m_contrast && kdwSetVideoContrast(sdkHandle(), static_cast<signed char>(contrast)) == 0) {
-        m_contrast = contrast;
-        emit contrastChanged();
-    }
+    accept(m_contrast, contrast, Writer<signed char, int>(&kdwSetVideoContrast),
+           [this] { emit contrastChanged(); });
 }
 
 void VideoTabModel::setPaletteIndex(int index) {
@@ -388,25 +369,22 @@ void VideoTabModel::setPaletteIndex(int index) {
 }
 
 void VideoTabModel::setSelectedUpdateRateIndex(int index) {
-    if (index == m_updateRate)
-        return;
-    kdwSetVideoUpdateRate(sdkHandle(), static_cast<unsigned char>(index));
-    m_updateRate = index;
-    emit selectedUpdateRateIndexChanged();
+    WriteSetting(
+        m_updateRate, index, [this] { return sdkHandle(); },
+        Writer<unsigned char, int>(&kdwSetVideoUpdateRate),
+        [this] { emit selectedUpdateRateIndexChanged(); });
 }
 
 void VideoTabModel::setSelectedTemporalFilterIndex(int index) {
-    if (index == m_temporalFilter)
-        return;
-    kdwSetVideoTemporalFilter(sdkHandle(), static_cast<unsigned char>(index));
-    m_temporalFilter = index;
-    emit selectedTemporalFilterIndexChanged();
+    WriteSetting(
+        m_temporalFilter, index, [this] { return sdkHandle(); },
+        Writer<unsigned char, int>(&kdwSetVideoTemporalFilter),
+        [this] { emit selectedTemporalFilterIndexChanged(); });
 }
 
 void VideoTabModel::setTemporalFilterThreshold(uint threshold) {
-    if (threshold == m_temporalFilterThreshold)
-        return;
-    kdwSetVideoTemporalFilterThreshold(sdkHandle(), static_cast<unsigned short>(threshold));
-    m_temporalFilterThreshold = threshold;
-    emit temporalFilterThresholdChanged();
+    WriteSetting(
+        m_temporalFilterThreshold, threshold, [this] { return sdkHandle(); },
+        Writer<unsigned short, uint>(&kdwSetVideoTemporalFilterThreshold),
+        [this] { emit temporalFilterThresholdChanged(); });
 }

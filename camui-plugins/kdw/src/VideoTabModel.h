@@ -12,12 +12,14 @@
 // exactly when it is 0: locking remembers it and writes 0, unlocking writes the remembered value
 // (0.5 before any).
 #include "PatternTabModel.h"
+#include "SettingWrite.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
+#include <utility>
 
 class VideoTabModel : public PatternTabModel {
     Q_OBJECT
@@ -185,6 +187,12 @@ private:
     void UpdateFormatStrings();
     // formatIndex becomes the camera format's first row in the offered list (-1 if absent).
     void updateFormatIndex();
+    // A setter that shows only what the camera took (WriteAcceptedSetting).
+    template <class T, class Write, class Changed>
+    void accept(T& cache, const T& value, Write write, Changed changed) {
+        WriteAcceptedSetting(
+            cache, value, [this] { return sdkHandle(); }, std::move(write), std::move(changed));
+    }
 
     CPoolRead<VideoSettings> m_read;
     std::uint8_t m_formatCode = 255; // none read yet
