@@ -436,6 +436,25 @@ TEST_F(QuelmChanges, GenICamCasesByEnabledPosition) {
     EXPECT_EQ(c.controller.getActiveCase(), 2);
 }
 
+// A case whose enabled flag cannot be read is offered with the others.
+TEST_F(QuelmChanges, CaseWithRaisingEnabledFlagIsOffered) {
+    const std::vector<SEnv> envs = {{0, 6, 0}, {1, 6, 0}};
+    tyx::TSharedPtr<FakeKdwNodeMap> map = EnvMap(&envs, 0, 0, 6);
+    // The second case (disabled in the map) raises when its flag is read.
+    map->Fail("QueryCaseEnabled", EAccess::Value, EFault::Access, 2);
+    SChangeConnection c;
+    ASSERT_TRUE(c.ConnectDevice(nullptr, map));
+    tyx::TArray<IController::SFactoryCalibration> list;
+    ASSERT_TRUE(c.controller.GetFactoryCalibrations(list));
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[1].name, CString("0C - 100C"));
+    EXPECT_FLOAT_EQ(list[1].minTemp, 0.0f);
+    EXPECT_FLOAT_EQ(list[1].maxTemp, 100.0f);
+    ASSERT_TRUE(c.controller.SetActiveFactoryCalibration(0, 1, false));
+    EXPECT_EQ(c.controller.getActiveCase(), 1);
+    EXPECT_EQ(map->PeekInteger("CurrentWE"), 1);
+}
+
 // A case that runs only with windowing code 2 moves the camera there: the nearest code, then the
 // rate nearest the current one.
 TEST_F(QuelmChanges, CaseOnlyInAnotherWindowModeChangesTheWindow) {
