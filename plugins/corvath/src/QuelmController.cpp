@@ -92,13 +92,26 @@ CQuelmController::~CQuelmController() {
 }
 
 void CQuelmController::Log(const char* format, ...) const {
-    tyx::CString head("CQuelmController::Connect(");
-    head += logName;
-    head += "): ";
     va_list args;
     va_start(args, format);
-    corvath::WriteVerboseLineV(head, format, args);
+    LogInV("Connect", format, args);
     va_end(args);
+}
+
+void CQuelmController::LogIn(const char* operation, const char* format, ...) const {
+    va_list args;
+    va_start(args, format);
+    LogInV(operation, format, args);
+    va_end(args);
+}
+
+void CQuelmController::LogInV(const char* operation, const char* format, va_list args) const {
+    tyx::CString head("CQuelmController::");
+    head += operation;
+    head += "(";
+    head += logName;
+    head += "): ";
+    corvath::WriteVerboseLineV(head, format, args);
 }
 
 // ---- connection ----
@@ -106,6 +119,7 @@ void CQuelmController::Log(const char* format, ...) const {
 void CQuelmController::Drop() {
     cases.clear();
     workEnvironments.clear();
+    TakeFrameInfo(nullptr);
     resTree = nullptr;
     featureMap.reset();
     device.reset();
@@ -331,6 +345,7 @@ bool CQuelmController::ReadWorkEnvironments() {
 void CQuelmController::Disconnect() {
     cases.clear();
     workEnvironments.clear();
+    TakeFrameInfo(nullptr);
     // The handle is the device's; it is forgotten, not closed.
     resTree = nullptr;
     featureMap.reset();

@@ -7,13 +7,24 @@
 // A failed Connect leaves the controller unconnected: the device, both channels and the lists it
 // had begun to fill are dropped. Connect and Disconnect take no lock and must not run beside
 // another operation of the same controller.
+//
+// The three change operations (SetWindowSizeIndex, SetFrameRateIndex, SetActiveFactoryCalibration)
+// are serialised by one non-recursive lock, raise ChangeInProgress with true first and false last
+// (also when they fail or an exception leaves them), and end by waiting until a frame parsed after
+// the change has set the data-valid flag of the held frame information. The wait is skipped while
+// no frame information is held or the device is not streaming; after its time-out the change
+// still answers true (the camera took it). A failed change leaves lists, codes and indexes alone.
 #include "CalibrationCases.h"
 
+#include "tyx/Event.h"
 #include "tyx/SharedPtr.h"
 #include "tyx/cam/GenICam.h"
 #include "tyx/cam/corvath/ICorvathController.h"
+#include "tyx/reduce/FrameInfoReduceObject.h"
 
+#include <cstdarg>
 #include <cstdint>
+#include <mutex>
 
 struct resSResTree;
 
@@ -53,6 +64,49 @@ public:
     bool GetDataType(tyx::EDataType& dataType) override;
     bool GetDataBits(std::uint8_t& bits) override;
     bool GetBandpass(double& low, double& high) override;
+
+    // Window sizes and frame rates. The queries take no lock and do not reach the camera; the
+    // presets are not used (the controller has preset 0 alone).
+    bool GetCanWindow(bool& can) override;
+    bool GetWindowSizes(tyx::TArray<SWindowSize>& sizes) override;
+    bool GetWindowSizeIndex(int& index) override;
+    bool GetCanSetFrameRate(bool& can) override;
+    bool GetFrameRates(std::uint8_t preset, tyx::TArray<double>& rates) override;
+    bool GetFrameRateIndex(std::uint8_t preset, int& index) override;
+    bool GetFrameRate(std::uint8_t preset, double& rate) override;
+    bool SetWindowSizeIndex(int index) override;
+    bool SetFrameRateIndex(std::uint8_t preset, int index) override;
+
+    // Measurement cases, offered as factory calibrations: the enabled cases in list order, their
+    // limits handed out in degrees Celsius. The active one is a case number in both channels.
+    bool GetIsFactoryCalibrated(bool& calibrated) override;
+    bool GetFactoryCalibrations(tyx::TArray<SFactoryCalibration>& list) override;
+    bool GetActiveFactoryCalibration(std::uint8_t preset, int& index) override;
+    bool SetActiveFactoryCalibration(std::uint8_t preset, int index, bool apply) override;
+
+    // Takes over the frame information of preset 0 from the array the camera object hands out
+    // (under that array's write lock), so that the change operations can wait on its data-valid
+    // flag. The array must outlive the controller's connection; Disconnect forgets it.
+    bool GetReduceObjects(tyx::reduce::CReduceObjectArray& objects) override;
+    // The same hand-over without creating a record: objects null or without frame information
+    // of preset 0 forgets what was held. The caller holds the array's write lock.
+    void TakeFrameInfo(tyx::reduce::CReduceObjectArray* objects);
+    bool holdsFrameInfo() const;
+
+    // Raised by the change operations while they hold their lock: true before anything else,
+    // false last. A subscriber must not call a change operation of the same controller.
+    tyx::event<void(bool)> ChangeInProgress;
+
+    // Polls the data-valid flag of the held frame information until it equals value, at most
+    // pollCount times, pollInterval apart; true when it got there. Without frame information it
+    // answers true at once.
+    bool WaitForDataValidChangeTo(bool value);
+    // The poll bound of the data-valid wait: 1200 polls 5 ms apart unless a test shortens it.
+    struct SDataValidWait {
+        int pollIntervalMs = 5;
+        int pollCount = 1200;
+    };
+    void setDataValidWait(SDataValidWait wait) { dataValidWait = wait; }
 
     // ICorvathController: not offered by this controller yet (each answers false).
 #define TYX_QUELM_DECLARE_PURE(name, params) bool name params override;
@@ -155,6 +209,25 @@ private:
     // Forgets the device, both channels and the lists a connection fills, without an event.
     void Drop();
 
+    // A verbose line "CQuelmController::<operation>(<identity>): <message>".
+    void LogIn(const char* operation, const char* format, ...) const __attribute__((format(printf, 3, 4)));
+    void LogInV(const char* operation, const char* format, va_list args) const;
+    // The working environment of the case and windowing code whose rate is nearest the camera's
+    // current rate (the first of equally near ones); -1 when there is none.
+    int ChooseByRate(int caseNumber, int windowingCode) const;
+    // Writes the environment's position to "CurrentWE" and takes over its case and codes; false,
+    // changing nothing, when the feature is missing, of another kind or its write raises.
+    bool SelectWorkEnvironment(int position);
+    // The end of a change the camera took: the data-valid flag cleared and waited for again,
+    // unless no frame information is held or the device is not streaming.
+    void AwaitValidData(const char* operation);
+    // The held frame information and the array that holds it, copied under frameInfoLock.
+    struct SHeldFrameInfo {
+        tyx::TSharedPtr<tyx::reduce::CFrameInfoReduceObject> info;
+        tyx::reduce::CReduceObjectArray* objects = nullptr;
+    };
+    SHeldFrameInfo HeldFrameInfo() const;
+
     tyx::CString identity;
     tyx::CString modelText;
     tyx::CString productName;
@@ -179,6 +252,15 @@ private:
     tyx::TArray<SWorkEnv> workEnvironments;
     // The camera description's identity, which the log lines name.
     tyx::CString logName;
+    // Serialises the three change operations, their wait included.
+    std::mutex changeMutex;
+    // Guards frameInfo and frameInfoObjects: the change operations read them under changeMutex
+    // while GetReduceObjects replaces them under the array's write lock alone. The data-valid
+    // flag itself is read and written only under the array's lock.
+    mutable std::mutex frameInfoLock;
+    tyx::TSharedPtr<tyx::reduce::CFrameInfoReduceObject> frameInfo;
+    tyx::reduce::CReduceObjectArray* frameInfoObjects = nullptr;
+    SDataValidWait dataValidWait;
 };
 
 } // namespace tyx::cam

@@ -8,6 +8,7 @@
 #include "LogCapture.h"
 #include "ModelCatalogue.h"
 #include "QuelmController.h"
+#include "QuelmFixture.h"
 
 #include "restree/ResTree.h"
 #include "tyx/Log.h"
@@ -33,123 +34,7 @@ using kdw::test::EFault;
 using kdw::test::FakeKdwNodeMap;
 using tyx::CString;
 namespace cat = tyx::cam::catalogue;
-
-constexpr const char kIdentity[] = "quelm-under-test";
-
-std::string Line(const char* text) {
-    std::string line = "CQuelmController::Connect(";
-    line += kIdentity;
-    line += "): ";
-    line += text;
-    return line;
-}
-
-// A device that hands out a resource tree (connected to a served camera tree) and a feature map,
-// either or both, and counts what it was asked and how many of its kind are alive.
-class CChannelDevice : public IDevice {
-public:
-    CChannelDevice(const std::string& address, tyx::TSharedPtr<gic::IGenICam> map) : m_map(std::move(map)) {
-        interfaceName = "VURKRTSP";
-        secondInterfaceName = "VURKRTSP";
-        if (!address.empty() && resConnect(&m_tree, address.c_str(), nullptr) != reserrOk)
-            m_tree = nullptr;
-        ++live;
-    }
-    ~CChannelDevice() override {
-        Close();
-        --live;
-    }
-    bool Open(const SDeviceInfo&, std::uint32_t) override { return true; }
-    bool videoOpen() override { return false; }
-    bool commOpen() override { return true; }
-    void Close() override {
-        if (m_tree)
-            resDestroy(m_tree);
-        m_tree = nullptr;
-    }
-    resSResTree* GetResTree() override { return m_tree; }
-    tyx::TSharedPtr<gic::IGenICam> GetGenICam(bool) override {
-        ++mapAsked;
-        return m_map;
-    }
-
-    int mapAsked = 0;
-    static inline std::atomic<int> live{0};
-
-private:
-    resSResTree* m_tree = nullptr;
-    tyx::TSharedPtr<gic::IGenICam> m_map;
-};
-
-// A Quelm camera's feature map as the facade double holds it: two cases (the second disabled, with
-// a lens), the current case 0 at windowing code 0 and rate code 6, two working environments, and
-// no "CameraCapabilities".
-tyx::TSharedPtr<FakeKdwNodeMap> QuelmMap() {
-    tyx::TSharedPtr<FakeKdwNodeMap> m(new FakeKdwNodeMap);
-    m->AddString("CameraSerialNumber", "Q-1001")
-        .AddString("CameraName", "VURK Quelm")
-        .AddString("Segment", "scientific");
-    m->AddInteger("NumCases", 2).AddInteger("QueryCase", 0, 0, 16);
-    m->AddFloat("QueryCaseLowLimit", 278.0).AddFloat("QueryCaseHighLimit", 773.0);
-    m->AddBoolean("QueryCaseEnabled", true).AddString("QueryCaseDescription", "5C - 500C");
-    m->AddString("QueryCaseLens", "KRB21");
-    for (const char* keyed :
-         {"QueryCaseLowLimit", "QueryCaseHighLimit", "QueryCaseEnabled", "QueryCaseDescription"})
-        m->KeyBy(keyed, "QueryCase");
-    m->PokeInteger("QueryCase", 1);
-    m->Poke("QueryCaseLowLimit", {0, 273.15, {}});
-    m->Poke("QueryCaseHighLimit", {0, 373.15, {}});
-    m->PokeInteger("QueryCaseEnabled", 0);
-    m->PokeText("QueryCaseDescription", "0C - 100C");
-    m->PokeInteger("QueryCase", 0);
-    m->AddInteger("CurrentCase", 0);
-    m->AddEnum("IRWindowing", 0, {{"Off", 0}, {"Half", 1}, {"Quarter", 2}});
-    m->AddEnum("IRFrameRate", 6, {{"Rate30Hz", 1}, {"Rate120Hz", 6}, {"Rate240Hz", 7}});
-    m->AddInteger("NumWE", 2).AddInteger("QueryWE", 0, 0, 16);
-    m->AddInteger("QueryWECase", 0).AddInteger("QueryWERate", 1).AddInteger("QueryWEWindowing", 0);
-    m->AddString("QueryWEDescription", "30 Hz full");
-    for (const char* keyed : {"QueryWECase", "QueryWERate", "QueryWEWindowing", "QueryWEDescription"})
-        m->KeyBy(keyed, "QueryWE");
-    m->PokeInteger("QueryWE", 1);
-    m->PokeInteger("QueryWERate", 6);
-    m->PokeText("QueryWEDescription", "120 Hz full");
-    m->PokeInteger("QueryWE", 0);
-    return m;
-}
-
-// A Quelm camera tree, edited.
-CCameraTree QuelmTree(const std::function<void(CCameraTree&)>& edit = {}) {
-    CCameraTree t = CCameraTree::ForKind(ECameraKind::quelm);
-    if (edit)
-        edit(t);
-    return t;
-}
-
-// A controller with the events it raised, connected to a device of its own.
-struct SConnection {
-    SConnection() {
-        controller.ValueChanged +=
-            tyx::delegate<void(CString)>::FromLamda([this](CString name) { events.push_back(name.c_str()); });
-    }
-    bool Connect(tyx::TSharedPtr<IDevice> device) {
-        SCameraInfo info;
-        info.identity = kIdentity;
-        return controller.Connect(std::move(device), info);
-    }
-    // Connects to a device over the tree (served) and the map, either of which may be absent;
-    // the test keeps no reference to the device.
-    bool Connect(const CCameraTree* tree, tyx::TSharedPtr<gic::IGenICam> map = {}) {
-        if (tree)
-            served = std::make_unique<CServedTree>(*tree);
-        tyx::TSharedPtr<CChannelDevice> device(
-            new CChannelDevice(served ? served->address() : "", std::move(map)));
-        return Connect(tyx::TSharedPtr<IDevice>(device));
-    }
-
-    std::unique_ptr<CServedTree> served;
-    std::vector<std::string> events;
-    CQuelmController controller;
-};
+using namespace tyx::cam::quelm_test;
 
 class QuelmController : public ::testing::Test {
 protected:
@@ -430,14 +315,7 @@ TEST_F(QuelmController, TreeCasesFromTheQuery) {
 // Query pieces read as strtol reads them: "x" is case 0.
 TEST_F(QuelmController, QueryPiecesReadAsNumbers) {
     SConnection c;
-    const CCameraTree tree = QuelmTree([](CCameraTree& t) {
-        t.Text(".image.ccase.query.result", "ccase: 3 x 7");
-        for (const int n : {3, 7}) {
-            const std::string base = ".calib.ccase." + std::to_string(n);
-            t.Double(base + ".TMin", 250).Double(base + ".TMax", 400).Bool(base + ".enabled", true);
-            t.Text(base + ".descr", "case " + std::to_string(n)).Text(base + ".ID", "le38");
-        }
-    });
+    const CCameraTree tree = QuelmTreeWithCases("ccase: 3 x 7", {3, 7}, 250, 400, "le38");
     ASSERT_TRUE(c.Connect(&tree));
     std::vector<int> numbers;
     for (const CQuelmController::SCase& k : c.controller.getCases())
@@ -733,11 +611,8 @@ TEST_F(QuelmController, EmulatorFoundAndConnectedEndToEnd) {
 // The same emulator device with the white-box controller: the one case, the one working
 // environment and the codes read through the emulator's port.
 TEST_F(QuelmController, EmulatorCasesAndEnvironment) {
-    CCameraFinder::setEnableEmulators(true);
-    tyx::TSharedPtr<IInterface> emulator = interfaces()->getByName("CorvathEmu");
-    ASSERT_TRUE(emulator);
-    tyx::TSharedPtr<IDevice> device = emulator->CreateDevice();
-    ASSERT_TRUE(device->Open(emulator->defaultDevice, 1));
+    tyx::TSharedPtr<IDevice> device = OpenEmulatorDevice();
+    ASSERT_TRUE(device);
     SConnection c;
     ASSERT_TRUE(c.Connect(device));
     EXPECT_EQ(c.controller.uniqueIdentity(), CString("VURK Quelm Emulator"));
