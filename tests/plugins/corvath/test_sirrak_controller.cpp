@@ -330,4 +330,192 @@ TEST_F(SirrakConnection, DisconnectRaisesConnectedEvenWhenDisconnected) {
     EXPECT_FALSE(cam.controller.GetStringResource(".version.product.name", text));
 }
 
+// ---- calibration cases ----
+
+// The camera's cases 3 and 7 (both enabled, case 7 behind the filter) in place of its own, with
+// the query result and active case given.
+CCameraTree WithCases(const std::string& result, const std::string& active = ".calib.ccase.3") {
+    CCameraTree tree = Sirrak();
+    tree.Remove(".calib.ccase");
+    const struct {
+        int number;
+        double tMin, tMax;
+        const char* id;
+    } cases[] = {{3, 253.15, 393.15, "le38_ds0_ap0"}, {7, 373.15, 923.15, "le38_fiND2_ds1_ap0"}};
+    for (const auto& c : cases) {
+        const std::string base = Cat(".calib.ccase.", std::to_string(c.number));
+        tree.Double(Cat(base, ".TMin"), c.tMin)
+            .Double(Cat(base, ".TMax"), c.tMax)
+            .Bool(Cat(base, ".enabled"), true)
+            .Text(Cat(base, ".ID"), c.id);
+    }
+    tree.Text(".image.ccase.query.result", result).Text(".image.ccase.ccase", active);
+    return tree;
+}
+
+std::vector<int> Numbers(const CSirrakController& c) {
+    std::vector<int> numbers;
+    for (const CSirrakController::SCase& k : c.getCases())
+        numbers.push_back(k.number);
+    return numbers;
+}
+
+using SirrakCases = SirrakConnection;
+
+TEST_F(SirrakCases, QueryResultGivesTheCaseNumbers) {
+    struct SCase {
+        const char* result;
+        std::vector<int> numbers;
+    };
+    const SCase cases[] = {
+        {"ccase: 3 7", {3, 7}},
+        {"any text:3 7", {3, 7}},
+        {"ccase:  3  7 ", {3, 7}},
+        // No colon: no cases, and the reload still succeeds.
+        {" 3 7", {}},
+        // A piece is read as strtol reads it: its leading digits.
+        {"ccase: 3 7x", {3, 7}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.result);
+        SSirrakCamera cam(WithCases(c.result));
+        ASSERT_TRUE(cam.Connect());
+        EXPECT_EQ(Numbers(cam.controller), c.numbers);
+        EXPECT_EQ(cam.controller.getActiveCase(), 3);
+    }
+}
+
+TEST_F(SirrakCases, CasesAreNamedByLensFilterAndRange) {
+    SSirrakCamera cam(WithCases("ccase: 3 7"));
+    ASSERT_TRUE(cam.Connect());
+    const tyx::TArray<CSirrakController::SCase>& cases = cam.controller.getCases();
+    ASSERT_EQ(cases.size(), 2u);
+    EXPECT_STREQ(cases[0].name.c_str(), "38 mm, No Filter, -20.00 - 120.00");
+    EXPECT_STREQ(cases[0].lensPartNumber.c_str(), "T197922");
+    EXPECT_STREQ(cases[0].lensSerialNumber.c_str(), "53001");
+    EXPECT_TRUE(cases[0].filterPartNumber.IsEmpty());
+    EXPECT_STREQ(cases[1].name.c_str(), "38 mm, ND 2.0, 100.00 - 650.00");
+    EXPECT_STREQ(cases[1].filterSerialNumber.c_str(), "54002");
+
+    tyx::TArray<IController::SFactoryCalibration> list;
+    EXPECT_TRUE(cam.controller.GetFactoryCalibrations(list));
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_FLOAT_EQ(list[0].minTemp, -20.0f);
+    EXPECT_FLOAT_EQ(list[0].maxTemp, 120.0f);
+    EXPECT_STREQ(list[1].filter.c_str(), "ND 2.0");
+    bool calibrated = false;
+    EXPECT_TRUE(cam.controller.GetIsFactoryCalibrated(calibrated));
+    EXPECT_TRUE(calibrated);
+}
+
+TEST_F(SirrakCases, NamesKeepTheSignOfAValueJustBelowZero) {
+    CCameraTree tree = WithCases("ccase: 3");
+    tree.Double(".calib.ccase.3.TMin", 273.148);
+    SSirrakCamera cam(tree);
+    ASSERT_TRUE(cam.Connect());
+    ASSERT_EQ(cam.controller.getCases().size(), 1u);
+    EXPECT_STREQ(cam.controller.getCases()[0].name.c_str(), "38 mm, No Filter, -0.00 - 120.00");
+}
+
+TEST_F(SirrakCases, LensAndFilterKeysAreLookedUp) {
+    struct SCase {
+        const char* what;
+        std::function<void(CCameraTree&)> edit;
+        const char* lens;
+        const char* filter;
+        const char* filterPartNumber;
+    };
+    const SCase cases[] = {
+        {"an unknown filter key names itself",
+         [](CCameraTree& t) { t.Text(".calib.ccase.7.ID", "le38_fiXY9_ds1"); }, "38 mm", "XY9", ""},
+        {"a lens key matches a node's base",
+         [](CCameraTree& t) {
+             t.Remove(".calib.lens.le38").Text(".calib.lens.le38$1.descr", "38 mm, second");
+         },
+         "38 mm, second", "ND 2.0", "T198586"},
+        {"an identifier without a lens key has the default lens",
+         [](CCameraTree& t) { t.Text(".calib.ccase.7.ID", "fiND2_ds1"); }, "Default Lens", "ND 2.0",
+         "T198586"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        CCameraTree tree = WithCases("ccase: 7", ".calib.ccase.7");
+        c.edit(tree);
+        SSirrakCamera cam(tree);
+        ASSERT_TRUE(cam.Connect());
+        ASSERT_EQ(cam.controller.getCases().size(), 1u);
+        const CSirrakController::SCase& k = cam.controller.getCases()[0];
+        EXPECT_STREQ(k.lens.c_str(), c.lens);
+        EXPECT_STREQ(k.filter.c_str(), c.filter);
+        EXPECT_STREQ(k.filterPartNumber.c_str(), c.filterPartNumber);
+    }
+}
+
+TEST_F(SirrakCases, DisabledCasesAreLeftOut) {
+    CCameraTree tree = WithCases("ccase: 3 7");
+    tree.Bool(".calib.ccase.3.enabled", false);
+    SSirrakCamera cam(tree);
+    ASSERT_TRUE(cam.Connect());
+    EXPECT_EQ(Numbers(cam.controller), std::vector<int>{7});
+}
+
+TEST_F(SirrakCases, UnreadableCaseValueFailsTheReload) {
+    for (const char* leaf : {"TMin", "TMax", "enabled", "ID"}) {
+        SCOPED_TRACE(leaf);
+        CVerboseLog log;
+        CCameraTree tree = WithCases("ccase: 3 7");
+        tree.Unreadable(Cat(".calib.ccase.7.", leaf));
+        SSirrakCamera cam(tree);
+        EXPECT_FALSE(cam.Connect());
+        EXPECT_TRUE(log.Has("CSirrakController::ReloadCalibrations: Failed to get calibration."));
+        EXPECT_TRUE(log.Has(Line("ReloadCalibrations failed.")));
+    }
+}
+
+TEST_F(SirrakCases, ActiveCaseIsACaseNumber) {
+    struct SCase {
+        const char* result;
+        bool found;
+        int index;
+    };
+    // Case 7 is the second listed case; without it in the list the index keeps the number.
+    for (const SCase& c : {SCase{"ccase: 3 7", true, 1}, SCase{"ccase: 3", false, 7}}) {
+        SCOPED_TRACE(c.result);
+        SSirrakCamera cam(WithCases(c.result, ".calib.ccase.7"));
+        ASSERT_TRUE(cam.Connect());
+        EXPECT_EQ(cam.controller.getActiveCase(), 7);
+        int index = -1;
+        EXPECT_EQ(cam.controller.GetActiveFactoryCalibration(0, index), c.found);
+        EXPECT_EQ(index, c.index);
+    }
+}
+
+TEST_F(SirrakCases, SettingTheActiveCaseWritesItsNumber) {
+    SSirrakCamera cam(WithCases("ccase: 3 7"));
+    ASSERT_TRUE(cam.Connect());
+    cam.ClearLogs();
+    const std::vector<std::string> range = {".image.services.range.caseIndex",
+                                            ".image.services.range.commit"};
+    const std::vector<std::string> raised = {"ReduceObjects(false)", "PS0.ActiveFactoryCalibration"};
+
+    EXPECT_TRUE(cam.controller.SetActiveFactoryCalibration(0, 1, false));
+    EXPECT_EQ(cam.WritesTo(range), (std::vector<std::string>{".image.services.range.caseIndex=7",
+                                                             ".image.services.range.commit=true"}));
+    EXPECT_EQ(cam.events, raised);
+    EXPECT_EQ(cam.controller.getActiveCase(), 7);
+
+    cam.ClearLogs();
+    EXPECT_FALSE(cam.controller.SetActiveFactoryCalibration(0, 2, false));
+    EXPECT_FALSE(cam.controller.SetActiveFactoryCalibration(0, -1, false));
+    EXPECT_TRUE(cam.WritesTo(range).empty());
+    EXPECT_TRUE(cam.events.empty());
+
+    // A number that is no case is written all the same.
+    cam.controller.setActiveCase(42);
+    EXPECT_EQ(cam.WritesTo(range), (std::vector<std::string>{".image.services.range.caseIndex=42",
+                                                             ".image.services.range.commit=true"}));
+    EXPECT_EQ(cam.events, raised);
+    EXPECT_EQ(cam.controller.getActiveCase(), 42);
+}
+
 } // namespace
