@@ -1,11 +1,14 @@
 // The Sirrak controller against camera trees served over loopback TCP and the fake transports'
 // devices: connection with its refusals and log lines, the header lines from the geometry and the
 // GenICam "Height" feature, the channel and fusion alignment put right at connection, the stream
-// features and their failures, and the RTSP start rate.
+// features and their failures, and the RTSP start rate; the calibration cases; geometry and data
+// modes by mode and transport, the video format choice and the frame rates of every transport.
+#include "CorvathPixelTypes.h"
 #include "FakeKdwNodeMap.h"
 #include "SirrakRig.h"
 
 #include "tyx/cam/GenICam.h"
+#include "tyx/cam/InterfaceRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -516,6 +519,477 @@ TEST_F(SirrakCases, SettingTheActiveCaseWritesItsNumber) {
                                                              ".image.services.range.commit=true"}));
     EXPECT_EQ(cam.events, raised);
     EXPECT_EQ(cam.controller.getActiveCase(), 42);
+}
+
+// ---- geometry, data modes, video and frame rates ----
+
+using SirrakVideo = SirrakConnection;
+
+constexpr IController::EDataMode kMode0 = IController::EDataMode(0);
+constexpr IController::EDataMode kMode1 = IController::EDataMode(1);
+constexpr IController::EDataMode kMode2 = IController::EDataMode(2);
+constexpr IController::EDataMode kMode3 = IController::EDataMode(3);
+
+std::string PerPreset(const char* name) {
+    return Cat(PresetText(0).c_str(), ".", name);
+}
+
+TEST_F(SirrakVideo, GeometryAndTypeFollowTheModeAndTransport) {
+    struct SCase {
+        const char* what;
+        ETransport transport;
+        int irWidth, irHeight;
+        IController::EDataMode mode;
+        std::uint16_t width, height, frameHeight;
+        std::uint32_t header;
+        tyx::EDataType type;
+        std::uint8_t bits;
+        std::vector<IController::EDataMode> modes;
+    };
+    const SCase cases[] = {
+        {"RTSP infrared",
+         ETransport::rtsp,
+         640,
+         480,
+         kMode0,
+         640,
+         480,
+         483,
+         3,
+         tyx::UInt16,
+         16,
+         {kMode0, kMode3, kMode2}},
+        {"RTSP visual",
+         ETransport::rtsp,
+         320,
+         240,
+         kMode2,
+         640,
+         480,
+         480,
+         0,
+         tyx::RGB24,
+         24,
+         {kMode0, kMode3, kMode2}},
+        {"RTSP fusion",
+         ETransport::rtsp,
+         320,
+         240,
+         kMode3,
+         640,
+         480,
+         480,
+         0,
+         tyx::RGB24,
+         24,
+         {kMode0, kMode3, kMode2}},
+        {"GenTL infrared",
+         ETransport::gentlIp,
+         320,
+         240,
+         kMode0,
+         320,
+         240,
+         246,
+         6,
+         tyx::UInt16,
+         16,
+         {kMode0}},
+        {"GigE Vision infrared",
+         ETransport::gige,
+         640,
+         480,
+         kMode0,
+         640,
+         480,
+         483,
+         3,
+         tyx::UInt16,
+         16,
+         {kMode0}},
+        {"USB infrared", ETransport::usb, 640, 480, kMode0, 640, 480, 483, 3, tyx::UInt16, 16, {kMode0}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        CFakeTransports::Reset();
+        CCameraTree tree = Sirrak();
+        tree.Int(".image.framegrab.ir.geom.width", c.irWidth)
+            .Int(".image.framegrab.ir.geom.height", c.irHeight);
+        SSirrakCamera cam(tree, c.transport);
+        ASSERT_TRUE(cam.Connect());
+        CSirrakController& k = cam.controller;
+        ASSERT_TRUE(k.SetDataMode(c.mode));
+        std::uint16_t w = 0, h = 0;
+        EXPECT_TRUE(k.GetImageSize(w, h));
+        EXPECT_EQ(w, c.width);
+        EXPECT_EQ(h, c.height);
+        EXPECT_TRUE(k.GetFrameSize(w, h));
+        EXPECT_EQ(w, c.width);
+        EXPECT_EQ(h, c.frameHeight);
+        EXPECT_EQ(k.GetHeaderSize(), c.header);
+        tyx::TArray<IController::SWindowSize> sizes;
+        sizes.push_back(IController::SWindowSize(1, 1));
+        EXPECT_TRUE(k.GetWindowSizes(sizes));
+        ASSERT_EQ(sizes.size(), 1u);
+        EXPECT_EQ(sizes[0].width, c.width);
+        EXPECT_EQ(sizes[0].height, c.height);
+        tyx::EDataType type{};
+        EXPECT_TRUE(k.GetDataType(type));
+        EXPECT_EQ(type, c.type);
+        std::uint8_t bits = 0;
+        EXPECT_TRUE(k.GetDataBits(bits));
+        EXPECT_EQ(bits, c.bits);
+        tyx::TArray<IController::EDataMode> modes;
+        EXPECT_TRUE(k.GetDataModes(modes));
+        EXPECT_EQ(std::vector<IController::EDataMode>(modes.begin(), modes.end()), c.modes);
+        EXPECT_EQ(k.getScreenSupported(), c.transport == ETransport::rtsp);
+        EXPECT_EQ(k.getVisibleSupported(), c.transport == ETransport::rtsp);
+    }
+}
+
+TEST_F(SirrakVideo, BandpassAndPresets) {
+    SSirrakCamera cam(Sirrak());
+    ASSERT_TRUE(cam.Connect());
+    double low = 0, high = 0;
+    EXPECT_TRUE(cam.controller.GetBandpass(low, high));
+    EXPECT_EQ(low, 8.0);
+    EXPECT_EQ(high, 12.0);
+    bool flags[3] = {false, true, true};
+    EXPECT_TRUE(cam.controller.GetAvailablePresets(flags, 3));
+    EXPECT_TRUE(flags[0]);
+    EXPECT_FALSE(flags[1]);
+    EXPECT_FALSE(flags[2]);
+    EXPECT_FALSE(cam.controller.GetAvailablePresets(flags, 0));
+}
+
+TEST_F(SirrakVideo, SetDataModeSwitchesTheChannel) {
+    const std::vector<std::string> raised = {"FrameSize", "ReduceObjects(true)"};
+    struct SCase {
+        const char* what;
+        ETransport transport;
+        IController::EDataMode from, to;
+        bool answer;
+        std::vector<std::string> writes;
+        std::vector<std::string> events;
+    };
+    const SCase cases[] = {
+        {"visual",
+         ETransport::rtsp,
+         kMode0,
+         kMode2,
+         true,
+         {".image.services.channel.active=VISUAL", ".image.services.channel.commit=true"},
+         raised},
+        {"fusion",
+         ETransport::rtsp,
+         kMode0,
+         kMode3,
+         true,
+         {".image.services.channel.active=FUSION", ".image.sysimg.fusion.fusionData.fusionMode=3",
+          ".image.services.channel.commit=true"},
+         raised},
+        {"back to infrared",
+         ETransport::rtsp,
+         kMode2,
+         kMode0,
+         true,
+         {".image.services.channel.active=IR", ".image.services.channel.commit=true"},
+         raised},
+        {"the same mode again", ETransport::rtsp, kMode2, kMode2, true, {}, {}},
+        {"mode 1", ETransport::rtsp, kMode0, kMode1, false, {}, {}},
+        {"mode 4", ETransport::rtsp, kMode0, IController::EDataMode(4), false, {}, {}},
+        // Not offered there, switched all the same.
+        {"visual over GigE Vision",
+         ETransport::gige,
+         kMode0,
+         kMode2,
+         true,
+         {".image.services.channel.active=VISUAL", ".image.services.channel.commit=true"},
+         raised},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        CFakeTransports::Reset();
+        SSirrakCamera cam(Sirrak(), c.transport);
+        ASSERT_TRUE(cam.Connect());
+        ASSERT_TRUE(cam.controller.SetDataMode(c.from));
+        cam.ClearLogs();
+        EXPECT_EQ(cam.controller.SetDataMode(c.to), c.answer);
+        EXPECT_EQ(cam.ChannelWrites(), c.writes);
+        EXPECT_EQ(cam.events, c.events);
+        IController::EDataMode mode = IController::EDataMode(7);
+        EXPECT_TRUE(cam.controller.GetDataMode(mode));
+        EXPECT_EQ(mode, c.answer ? c.to : c.from);
+    }
+}
+
+TEST_F(SirrakVideo, SetupVideoChoosesTheFormatOfTheMode) {
+    using F = IDevice::SFormat;
+    const tyx::SGuid none;
+    struct SCase {
+        const char* what;
+        IController::EDataMode mode;
+        std::vector<F> formats;
+        bool taken;
+        F told;
+        tyx::SGuid reported;
+    };
+    const SCase cases[] = {
+        {"JPEG-LS 12 lines off is passed over for grey-scale",
+         kMode0,
+         {F(640, 495, guidMJLSIR), F(640, 483, tyx::pixelGrayscale)},
+         true,
+         F(640, 483, tyx::pixelGrayscale),
+         guidTessilGIGE},
+        {"JPEG-LS within 11 lines",
+         kMode0,
+         {F(640, 490, guidMJLSIR)},
+         true,
+         F(640, 490, guidMJLSIR),
+         guidMJLSIR},
+        {"grey-scale of any size gets the frame size",
+         kMode0,
+         {F(320, 200, tyx::pixelGrayscale)},
+         true,
+         F(640, 483, tyx::pixelGrayscale),
+         guidTessilGIGE},
+        {"no infrared format", kMode0, {F(640, 483, guidMJPGScreen)}, false, F(), none},
+        {"the screen in visual mode",
+         kMode2,
+         {F(640, 480, guidMJLSIR), F(640, 480, tyx::pixelGrayscale), F(640, 491, guidMJPGScreen)},
+         true,
+         F(640, 491, guidMJPGScreen),
+         guidMJPGScreen},
+        {"the screen 12 columns off", kMode3, {F(652, 480, guidMJPGScreen)}, false, F(), none},
+        {"no formats", kMode0, {}, false, F(), none},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        CFakeTransports::Reset();
+        SSirrakCamera cam(Sirrak());
+        ASSERT_TRUE(cam.Connect());
+        ASSERT_TRUE(cam.controller.SetDataMode(c.mode));
+        CFakeTransports::SetFormats(kFakeRtsp, c.formats);
+        EXPECT_EQ(cam.controller.SetupVideo(cam.device), c.taken);
+        std::uint16_t w = 0, h = 0;
+        tyx::SGuid told;
+        ETapGeometry tap = tap1X_1Y;
+        EXPECT_EQ(cam.device->GetFrameSize(w, h, told, tap), c.taken);
+        tyx::SGuid reported;
+        EXPECT_TRUE(cam.controller.GetPixelType(reported));
+        EXPECT_EQ(reported, c.reported);
+        if (!c.taken)
+            continue;
+        EXPECT_EQ(w, c.told.width);
+        EXPECT_EQ(h, c.told.height);
+        EXPECT_EQ(told, c.told.pixelType);
+        EXPECT_EQ(tap, ETapGeometry(0));
+    }
+}
+
+TEST_F(SirrakVideo, RatesOverTheStreamProperty) {
+    SSirrakCamera cam(Sirrak());
+    ASSERT_TRUE(cam.Connect());
+    CSirrakController& k = cam.controller;
+    tyx::TArray<double> rates;
+    EXPECT_TRUE(k.GetFrameRates(0, rates));
+    EXPECT_EQ(std::vector<double>(rates.begin(), rates.end()), (std::vector<double>{30, 15, 9}));
+    bool can = false;
+    EXPECT_TRUE(k.GetCanSetFrameRate(can));
+    EXPECT_TRUE(can);
+    EXPECT_TRUE(k.getFrameRateSupported());
+
+    struct SIndex {
+        double current;
+        int index;
+    };
+    for (const SIndex& c : {SIndex{30, 0}, SIndex{20, 1}, SIndex{9, 2}, SIndex{5, 3}}) {
+        SCOPED_TRACE(c.current);
+        ASSERT_TRUE(cam.device->properties.set("/FrameRate", tyx::CVariant(c.current)));
+        double rate = 0;
+        EXPECT_TRUE(k.GetFrameRate(0, rate));
+        EXPECT_EQ(rate, c.current);
+        int index = -1;
+        EXPECT_TRUE(k.GetFrameRateIndex(0, index));
+        EXPECT_EQ(index, c.index);
+    }
+
+    cam.ClearLogs();
+    EXPECT_TRUE(k.SetFrameRateIndex(0, 1));
+    EXPECT_EQ(PropertyWrites(), std::vector<std::string>{"VURKRTSP /FrameRate=15"});
+    EXPECT_EQ(cam.events, (std::vector<std::string>{PerPreset("FrameRateIndex"), PerPreset("FrameRate")}));
+    cam.ClearLogs();
+    EXPECT_FALSE(k.SetFrameRateIndex(0, 3));
+    EXPECT_FALSE(k.SetFrameRateIndex(0, -1));
+    EXPECT_FALSE(k.SetFrameRateIndex(0, -2));
+    EXPECT_TRUE(PropertyWrites().empty());
+    EXPECT_TRUE(cam.events.empty());
+}
+
+TEST_F(SirrakVideo, UsbRatesUseTheStreamPropertyAndTheLongList) {
+    SSirrakCamera cam(Sirrak(), ETransport::usb);
+    ASSERT_TRUE(cam.Connect());
+    tyx::TArray<double> rates;
+    EXPECT_TRUE(cam.controller.GetFrameRates(0, rates));
+    EXPECT_EQ(std::vector<double>(rates.begin(), rates.end()), (std::vector<double>{60, 30, 15, 7.5, 3.75}));
+    cam.ClearLogs();
+    EXPECT_TRUE(cam.controller.SetFrameRateIndex(0, 4));
+    EXPECT_EQ(PropertyWrites(), std::vector<std::string>{"VURKUSB /FrameRate=3.75"});
+    EXPECT_EQ(cam.controller.getFrameRate(), 3.75);
+}
+
+// The rate enumeration of a GigE Vision camera with the entries given, standing at the first.
+tyx::TSharedPtr<FakeKdwNodeMap> RateMap(const std::vector<std::string>& names) {
+    std::vector<kdw::test::SFakeEntry> entries;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        entries.push_back({names[i], static_cast<long long>(i)});
+    tyx::TSharedPtr<FakeKdwNodeMap> m(new FakeKdwNodeMap);
+    m->AddEnum("IRFrameRate", 0, entries);
+    return m;
+}
+
+const std::vector<std::string> kAllRateEntries = {"Rate60Hz", "Rate30Hz", "Rate15Hz", "Rate7Hz", "Rate4Hz"};
+
+TEST_F(SirrakVideo, GigERatesChooseAnEntryTheCameraHas) {
+    struct SCase {
+        const char* what;
+        ETransport transport;
+        std::vector<std::string> entries;
+        double rate;
+        const char* set; // the entry the enumeration stands at afterwards
+    };
+    const SCase cases[] = {
+        {"7.5 Hz takes Rate7Hz", ETransport::gige, kAllRateEntries, 7.5, "Rate7Hz"},
+        {"10 Hz takes Rate7Hz", ETransport::gige, kAllRateEntries, 10, "Rate7Hz"},
+        {"7 Hz reaches Rate7Hz", ETransport::gentlIp, kAllRateEntries, 7, "Rate7Hz"},
+        {"without Rate7Hz, Rate4Hz", ETransport::gige, {"Rate60Hz", "Rate30Hz", "Rate4Hz"}, 7.5, "Rate4Hz"},
+        {"60 Hz", ETransport::gentlIp, {"Rate30Hz", "Rate60Hz"}, 60, "Rate60Hz"},
+        // Below every threshold nothing is set.
+        {"3 Hz", ETransport::gige, kAllRateEntries, 3, "Rate60Hz"},
+        {"no entry reached", ETransport::gige, {"Rate60Hz", "Rate30Hz"}, 15, "Rate60Hz"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        CFakeTransports::Reset();
+        tyx::TSharedPtr<FakeKdwNodeMap> map = RateMap(c.entries);
+        CFakeTransports::SetGenICam("cam0", map);
+        SSirrakCamera cam(Sirrak(), c.transport);
+        ASSERT_TRUE(cam.Connect());
+        cam.ClearLogs();
+        cam.controller.setFrameRate(c.rate);
+        tyx::TSharedPtr<gic::IEnum> feature = map->TryGetEnum("IRFrameRate");
+        ASSERT_TRUE(feature);
+        EXPECT_STREQ(feature->valueString().c_str(), c.set);
+        // Raised whether or not anything was set.
+        EXPECT_EQ(cam.events,
+                  (std::vector<std::string>{PerPreset("FrameRateIndex"), PerPreset("FrameRate")}));
+        EXPECT_TRUE(PropertyWrites().empty());
+    }
+}
+
+TEST_F(SirrakVideo, GigEFrameRateIndexThreeSetsRate7HzOrRate4Hz) {
+    for (const auto& [entries, set] :
+         {std::pair{kAllRateEntries, "Rate7Hz"},
+          std::pair{std::vector<std::string>{"Rate60Hz", "Rate4Hz"}, "Rate4Hz"}}) {
+        SCOPED_TRACE(set);
+        CFakeTransports::Reset();
+        tyx::TSharedPtr<FakeKdwNodeMap> map = RateMap(entries);
+        CFakeTransports::SetGenICam("cam0", map);
+        SSirrakCamera cam(Sirrak(), ETransport::gige);
+        ASSERT_TRUE(cam.Connect());
+        EXPECT_TRUE(cam.controller.SetFrameRateIndex(0, 3));
+        EXPECT_STREQ(map->TryGetEnum("IRFrameRate")->valueString().c_str(), set);
+        EXPECT_FALSE(cam.controller.SetFrameRateIndex(0, 5));
+    }
+}
+
+TEST_F(SirrakVideo, GigERateReadsTheEntryTable) {
+    struct SCase {
+        const char* what;
+        std::function<tyx::TSharedPtr<FakeKdwNodeMap>()> map;
+        double rate;
+    };
+    auto standingAt = [](const char* entry) {
+        return [entry] {
+            tyx::TSharedPtr<FakeKdwNodeMap> m = RateMap({"Rate60Hz", "Rate7Hz", "Rate4Hz", "Rate9Hz"});
+            m->TryGetEnum("IRFrameRate")->setValueString(entry);
+            m->ClearLog();
+            return m;
+        };
+    };
+    const SCase cases[] = {
+        {"Rate60Hz", standingAt("Rate60Hz"), 60},
+        {"Rate7Hz reads 7.5", standingAt("Rate7Hz"), 7.5},
+        {"Rate4Hz", standingAt("Rate4Hz"), 3.75},
+        {"an entry outside the table", standingAt("Rate9Hz"), 5.0},
+        {"a raising read",
+         [] {
+             tyx::TSharedPtr<FakeKdwNodeMap> m = RateMap(kAllRateEntries);
+             m->Fail("IRFrameRate", EAccess::Value, EFault::Timeout, 100);
+             return m;
+         },
+         5.0},
+        {"a feature of another kind",
+         [] {
+             tyx::TSharedPtr<FakeKdwNodeMap> m(new FakeKdwNodeMap);
+             m->AddFloat("IRFrameRate", 30);
+             return m;
+         },
+         5.0},
+        {"no feature", [] { return tyx::TSharedPtr<FakeKdwNodeMap>(new FakeKdwNodeMap); }, 5.0},
+        {"no feature map", [] { return tyx::TSharedPtr<FakeKdwNodeMap>(); }, 5.0},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        CFakeTransports::Reset();
+        CFakeTransports::SetGenICam("cam0", c.map());
+        SSirrakCamera cam(Sirrak(), ETransport::gige);
+        ASSERT_TRUE(cam.Connect());
+        EXPECT_EQ(cam.controller.getFrameRate(), c.rate);
+    }
+}
+
+TEST_F(SirrakVideo, PureGevRatesUseTheRateText) {
+    CServedTree served(Sirrak());
+    ASSERT_TRUE(served.valid());
+    tyx::TSharedPtr<IInterface> transport = interfaces()->getByName(kFakePureGev);
+    ASSERT_TRUE(transport);
+    tyx::TSharedPtr<IDevice> device = transport->CreateDevice();
+    ASSERT_TRUE(device);
+    ASSERT_TRUE(device->Open(CFakeTransports::PureGevDevice("cam0", served.address(), "SK6 fixed"), 1));
+    CSirrakController k;
+    SCameraInfo info;
+    info.identity = kIdentity;
+    ASSERT_TRUE(k.Connect(device, info));
+    const char* path = "/genicam/ImageStreamControl/IRFrameRate";
+    struct SCase {
+        const char* text;
+        double rate;
+    };
+    for (const SCase& c :
+         {SCase{"Rate9Hz", 9}, SCase{"Rate7Hz", 7}, SCase{"Rate30Hz", 30}, SCase{"Other", 4}}) {
+        SCOPED_TRACE(c.text);
+        ASSERT_TRUE(device->properties.set(path, tyx::CVariant(c.text)));
+        EXPECT_EQ(k.getFrameRate(), c.rate);
+    }
+    CFakeTransports::Reset();
+    k.setFrameRate(15);
+    EXPECT_EQ(PropertyWrites(), std::vector<std::string>{Cat(kFakePureGev, " ", path, "=Rate15Hz")});
+    tyx::TArray<double> rates;
+    EXPECT_TRUE(k.GetFrameRates(0, rates));
+    EXPECT_EQ(rates.size(), 5u);
+    k.Disconnect();
+}
+
+TEST_F(SirrakVideo, RatesWithoutADevice) {
+    CSirrakController k;
+    EXPECT_EQ(k.getFrameRate(), 5.0);
+    std::vector<std::string> events;
+    k.ValueChanged += tyx::delegate<void(tyx::CString)>::FromLamda(
+        [&](tyx::CString name) { events.push_back(name.c_str()); });
+    k.setFrameRate(30);
+    EXPECT_EQ(events, (std::vector<std::string>{PerPreset("FrameRateIndex"), PerPreset("FrameRate")}));
+    k.ValueChanged.clear();
 }
 
 } // namespace
