@@ -87,8 +87,9 @@ TEST_F(SirrakConnection, ConnectsAndReadsTheCamera) {
 
 TEST_F(SirrakConnection, DeviceWithoutTreeIsRefused) {
     CVerboseLog log;
-    CSirrakController c;
+    // Before the controller: it raises "Connected" once more when it goes.
     std::vector<std::string> events;
+    CSirrakController c;
     c.ValueChanged += tyx::delegate<void(tyx::CString)>::FromLamda(
         [&](tyx::CString name) { events.push_back(name.c_str()); });
     SCameraInfo info;
@@ -982,14 +983,13 @@ TEST_F(SirrakVideo, PureGevRatesUseTheRateText) {
 }
 
 TEST_F(SirrakVideo, RatesWithoutADevice) {
+    std::vector<std::string> events;
     CSirrakController k;
     EXPECT_EQ(k.getFrameRate(), 5.0);
-    std::vector<std::string> events;
     k.ValueChanged += tyx::delegate<void(tyx::CString)>::FromLamda(
         [&](tyx::CString name) { events.push_back(name.c_str()); });
     k.setFrameRate(30);
     EXPECT_EQ(events, (std::vector<std::string>{PerPreset("FrameRateIndex"), PerPreset("FrameRate")}));
-    k.ValueChanged.clear();
 }
 
 } // namespace
