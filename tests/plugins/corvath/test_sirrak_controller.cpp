@@ -5,6 +5,7 @@
 // modes by mode and transport, the video format choice and the frame rates of every transport.
 #include "CorvathPixelTypes.h"
 #include "FakeKdwNodeMap.h"
+#include "MemoryPortCamera.h"
 #include "SirrakRig.h"
 
 #include "tyx/cam/GenICam.h"
@@ -12,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -52,6 +55,66 @@ tyx::TSharedPtr<FakeKdwNodeMap> StreamMap(long long heightMaximum = 483) {
     m->AddInteger("Height", 480, 1, heightMaximum);
     return m;
 }
+
+// A GigE Vision Sirrak camera's stream and rate features as XML over in-memory registers, read
+// through the GenICam adapter: "PixelFormat" (Mono8 at first), "ImageCompressionMode" (JPEGLS),
+// "Height" (480 of at most 483) and "IRFrameRate" (Rate30Hz).
+class CSirrakStreamCamera : public kdw::test::CMemoryPortCamera {
+public:
+    static constexpr std::uint32_t kPixelFormat = 0x00, kCompression = 0x04, kHeight = 0x08, kRate = 0x0C;
+
+    CSirrakStreamCamera() : CMemoryPortCamera(0x10) {
+        Store(kPixelFormat, 0);
+        Store(kCompression, 1);
+        Store(kHeight, 480);
+        Store(kRate, 1);
+        std::string body = Enum("PixelFormat", kPixelFormat, {"Mono8", "Mono16"});
+        body += Enum("ImageCompressionMode", kCompression, {"Off", "JPEGLS"});
+        body += "  <Integer Name=\"Height\"><pValue>HeightReg</pValue><Min>1</Min><Max>483</Max></Integer>\n";
+        body += IntReg("HeightReg", kHeight);
+        body += Enum("IRFrameRate", kRate, {"Rate60Hz", "Rate30Hz", "Rate15Hz", "Rate7Hz", "Rate4Hz"});
+        Start("<?xml version=\"1.0\"?>\n<RegisterDescription ModelName=\"SirrakStreamTest\">\n"
+              "  <Category Name=\"Root\"><pFeature>PixelFormat</pFeature><pFeature>Height</pFeature>"
+              "</Category>\n" +
+                  body + "</RegisterDescription>\n",
+              "sirrak.xml");
+    }
+    std::uint32_t Register(std::uint32_t address) {
+        std::uint32_t value = 0;
+        std::memcpy(&value, Registers(address), 4);
+        return value;
+    }
+
+private:
+    static std::string IntReg(const std::string& name, std::uint32_t address) {
+        char text[256];
+        std::snprintf(
+            text, sizeof text,
+            "  <IntReg Name=\"%s\"><Address>0x%X</Address><Length>4</Length><AccessMode>RW</AccessMode>"
+            "<Cachable>NoCache</Cachable><Sign>Unsigned</Sign><Endianess>LittleEndian</Endianess>"
+            "</IntReg>\n",
+            name.c_str(), address);
+        return text;
+    }
+    static std::string Enum(const std::string& name, std::uint32_t address,
+                            const std::vector<std::string>& entries) {
+        std::string text = "  <Enumeration Name=\"";
+        text += name;
+        text += "\">";
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            text += "<EnumEntry Name=\"";
+            text += entries[i];
+            text += "\"><Value>";
+            text += std::to_string(i);
+            text += "</Value></EnumEntry>";
+        }
+        text += "<pValue>";
+        text += name;
+        text += "Reg</pValue></Enumeration>\n";
+        text += IntReg(name + "Reg", address);
+        return text;
+    }
+};
 
 class SirrakConnection : public ::testing::Test {
 protected:
@@ -219,6 +282,21 @@ TEST_F(SirrakConnection, HeightFeatureMakesRoomForTheHeader) {
         EXPECT_EQ(map->PeekInteger("PixelFormat"), 1);
         EXPECT_EQ(map->PeekInteger("ImageCompressionMode"), 0);
     }
+}
+
+TEST_F(SirrakConnection, StreamFeaturesThroughTheGenICamAdapter) {
+    tyx::TSharedPtr<CSirrakStreamCamera> camera(new CSirrakStreamCamera);
+    CFakeTransports::SetGenICam("cam0", camera);
+    SSirrakCamera cam(Sirrak(), ETransport::gige);
+    ASSERT_TRUE(cam.Connect());
+    EXPECT_EQ(camera->Register(CSirrakStreamCamera::kPixelFormat), 1u);
+    EXPECT_EQ(camera->Register(CSirrakStreamCamera::kCompression), 0u);
+    EXPECT_EQ(camera->Register(CSirrakStreamCamera::kHeight), 483u);
+    EXPECT_EQ(cam.controller.GetHeaderSize(), 3u);
+    EXPECT_EQ(cam.controller.getFrameRate(), 30.0);
+    cam.controller.setFrameRate(10);
+    EXPECT_EQ(camera->Register(CSirrakStreamCamera::kRate), 3u);
+    EXPECT_EQ(cam.controller.getFrameRate(), 7.5);
 }
 
 TEST_F(SirrakConnection, MissingOrOtherKindsOfStreamFeaturesAreSkipped) {
