@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -29,6 +30,14 @@ inline void ReadText(resSResTree* tree, const std::string& path, bool mustExist 
     }
     benchmark::DoNotOptimize(text);
     resFreeString(&text);
+}
+
+// Reads an int32 node; a failed read throws.
+inline void ReadInt(resSResTree* tree, const char* path) {
+    std::int32_t value = 0;
+    if (resGetInt32(tree, path, &value) != reserrOk)
+        throw std::runtime_error(Cat("reading failed: ", path));
+    benchmark::DoNotOptimize(value);
 }
 
 // Lists a lens or filter branch and reads each entry's description, part and serial number (each

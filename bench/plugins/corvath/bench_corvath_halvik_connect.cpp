@@ -20,15 +20,9 @@ namespace {
 
 using namespace tyx::cam;
 using bench::Cat;
+using bench::ReadInt;
 using bench::ReadList;
 using bench::ReadText;
-
-void ReadInt(resSResTree* tree, const char* path) {
-    std::int32_t value = 0;
-    if (resGetInt32(tree, path, &value) != reserrOk)
-        throw std::runtime_error(Cat("reading failed: ", path));
-    benchmark::DoNotOptimize(value);
-}
 
 // The requests Connect makes of the handheld test camera, in its order.
 void Replay(resSResTree* tree) {

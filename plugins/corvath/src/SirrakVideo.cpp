@@ -4,6 +4,7 @@
 // and 3 (fusion) are the camera's 640 x 480 colour picture, offered over RTSP only. The rate is
 // no resource-tree value: it lives in the transport's device or in the camera's GenICam map and
 // is read anew at every question.
+#include "ControllerAnswers.h"
 #include "CorvathPixelTypes.h"
 #include "CorvathRates.h"
 #include "SirrakController.h"
@@ -139,8 +140,7 @@ bool CSirrakController::GetWindowSizes(tyx::TArray<SWindowSize>& sizes) {
     std::uint16_t h = 0;
     if (!GetImageSize(w, h))
         return false;
-    sizes.clear();
-    sizes.push_back(SWindowSize(w, h));
+    corvath::SingleWindow(w, h, sizes);
     return true;
 }
 
@@ -156,15 +156,7 @@ bool CSirrakController::GetDataType(tyx::EDataType& dataType) {
 
 bool CSirrakController::GetDataBits(std::uint8_t& bits) {
     tyx::EDataType type{};
-    if (!GetDataType(type))
-        return false;
-    if (type == tyx::UInt16)
-        bits = 16;
-    else if (type == tyx::RGB24)
-        bits = 24;
-    else
-        return false;
-    return true;
+    return GetDataType(type) && corvath::DataBitsOf(type, bits);
 }
 
 bool CSirrakController::GetBandpass(double& low, double& high) {
@@ -174,12 +166,7 @@ bool CSirrakController::GetBandpass(double& low, double& high) {
 }
 
 bool CSirrakController::GetAvailablePresets(bool* available, int count) {
-    if (!available || count < 1)
-        return false;
-    available[0] = true;
-    for (int i = 1; i < count; ++i)
-        available[i] = false;
-    return true;
+    return corvath::SinglePresetAvailable(available, count);
 }
 
 // ---- data modes ----
@@ -318,12 +305,7 @@ bool CSirrakController::GetFrameRateIndex(std::uint8_t preset, int& index) {
     double current = 0;
     if (!GetFrameRates(preset, rates) || !GetFrameRate(preset, current))
         return false;
-    index = static_cast<int>(rates.size());
-    for (std::size_t i = 0; i < rates.size(); ++i)
-        if (rates[i] <= current) {
-            index = static_cast<int>(i);
-            break;
-        }
+    index = corvath::FrameRateIndexOf(rates, current);
     return true;
 }
 
