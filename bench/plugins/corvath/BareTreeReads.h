@@ -52,4 +52,25 @@ inline void ReadList(resSResTree* tree, const char* branch, bool entriesMustExis
     resFreeString(&list);
 }
 
+// The case query the controllers make once the lens is named: the four query writes, the result,
+// the lens and filter lists, the values of cases 0 to count - 1 and the active case.
+inline void ReadCaseQuery(resSResTree* tree, int count) {
+    for (const char* leaf : {"le", "ds", "ap", "fi"})
+        resSetString(tree, Cat(".image.ccase.query.", leaf).c_str(), leaf, true);
+    ReadText(tree, ".image.ccase.query.result");
+    ReadList(tree, ".calib.lens", false);
+    ReadList(tree, ".calib.filter", false);
+    for (int n = 0; n < count; ++n) {
+        const std::string base = Cat(".calib.ccase.", std::to_string(n));
+        double value = 0;
+        bool enabled = false;
+        if (resGetDouble(tree, Cat(base, ".TMin").c_str(), &value) != reserrOk ||
+            resGetDouble(tree, Cat(base, ".TMax").c_str(), &value) != reserrOk ||
+            resGetBool(tree, Cat(base, ".enabled").c_str(), &enabled) != reserrOk)
+            throw std::runtime_error(Cat("reading failed: ", base));
+        ReadText(tree, Cat(base, ".ID"));
+    }
+    ReadText(tree, ".image.ccase.ccase");
+}
+
 } // namespace tyx::cam::bench

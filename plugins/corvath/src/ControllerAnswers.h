@@ -1,7 +1,6 @@
 #pragma once
-// Answers that the HalvikSeries and Sirrak controllers give alike: the single preset, the data
-// bits of a data type, the one window of the image and the position of the current frame rate in
-// a list of rates.
+// Answers that the Corvath controllers give alike: the single preset, the data bits of a data
+// type, the one window of the image and the position of the current frame rate in a list of rates.
 #include "tyx/Array.h"
 #include "tyx/cam/Controller.h"
 
