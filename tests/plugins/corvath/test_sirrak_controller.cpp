@@ -189,6 +189,56 @@ TEST_F(SirrakConnection, UnreadableHardwareTypeConnectsWithoutAlignment) {
     EXPECT_TRUE(cam.WritesTo({".image.fusion.alignMode"}).empty());
 }
 
+TEST_F(SirrakConnection, UnreadableNameSkipsTheHardwareType) {
+    CCameraTree tree = Sirrak();
+    tree.Unreadable(".version.product.name").Text(".version.hwtype", "S5");
+    SSirrakCamera cam(tree);
+    ASSERT_TRUE(cam.Connect());
+    EXPECT_TRUE(cam.controller.uniqueIdentity().IsEmpty());
+    EXPECT_TRUE(cam.controller.getModelText().IsEmpty());
+    EXPECT_TRUE(cam.controller.getHwType().IsEmpty());
+    EXPECT_STREQ(cam.controller.getSerialNumber().c_str(), "10004");
+}
+
+TEST_F(SirrakConnection, ResourceHelpers) {
+    CCameraTree tree = Sirrak();
+    tree.Int(".image.test.count", 7).Double(".image.test.ratio", 0.5);
+    SSirrakCamera cam(tree);
+    ASSERT_TRUE(cam.Connect());
+    CSirrakController& c = cam.controller;
+    tyx::TArray<tyx::CString> names;
+    names.push_back("kept");
+    // Appended, not replaced.
+    EXPECT_TRUE(c.GetChildren(".calib.filter", names));
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_STREQ(names[0].c_str(), "kept");
+    EXPECT_STREQ(names[1].c_str(), "fiND2");
+    EXPECT_FALSE(c.GetChildren(".calib.nothing", names));
+    EXPECT_EQ(names.size(), 2u);
+    tyx::TArray<tyx::CString> allowed;
+    EXPECT_TRUE(c.GetStringResourceAllowedValues(".image.services.channel.active", allowed));
+    ASSERT_EQ(allowed.size(), 3u);
+    EXPECT_STREQ(allowed[2].c_str(), "FUSION");
+    EXPECT_FALSE(c.GetStringResourceAllowedValues(".version.product.name", allowed));
+    int count = 0;
+    double ratio = 0;
+    EXPECT_TRUE(c.GetLongResource(".image.test.count", count));
+    EXPECT_EQ(count, 7);
+    EXPECT_TRUE(c.GetDoubleResource(".image.test.ratio", ratio));
+    EXPECT_EQ(ratio, 0.5);
+    EXPECT_TRUE(c.ResourceExists(".image.test.count"));
+    EXPECT_FALSE(c.ResourceExists(".image.test.none"));
+    cam.ClearLogs();
+    EXPECT_TRUE(c.SetLongResource(".image.test.count", 8, false));
+    EXPECT_TRUE(c.SetDoubleResource(".image.test.ratio", 0.25));
+    const std::vector<tyx::res::test::SWrite> writes = cam.writes();
+    ASSERT_EQ(writes.size(), 2u);
+    EXPECT_EQ(writes[0].value, "8");
+    EXPECT_FALSE(writes[0].notify);
+    EXPECT_TRUE(writes[1].notify);
+    EXPECT_FALSE(c.SetLongResource(".image.test.none", 1));
+}
+
 TEST_F(SirrakConnection, AlignedFusionModelGetsItsAlignmentMode) {
     struct SCase {
         const char* hwtype;
