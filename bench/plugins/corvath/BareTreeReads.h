@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -31,6 +32,14 @@ inline void ReadText(resSResTree* tree, const std::string& path, bool mustExist 
     resFreeString(&text);
 }
 
+// Reads an int32 node; a failed read throws.
+inline void ReadInt(resSResTree* tree, const char* path) {
+    std::int32_t value = 0;
+    if (resGetInt32(tree, path, &value) != reserrOk)
+        throw std::runtime_error(Cat("reading failed: ", path));
+    benchmark::DoNotOptimize(value);
+}
+
 // Lists a lens or filter branch and reads each entry's description, part and serial number (each
 // of which may be missing, as the controllers allow).
 inline void ReadList(resSResTree* tree, const char* branch, bool entriesMustExist = true) {
@@ -41,6 +50,27 @@ inline void ReadList(resSResTree* tree, const char* branch, bool entriesMustExis
         for (const char* leaf : {".descr", ".PN", ".SN"})
             ReadText(tree, Cat(branch, ".", name, leaf), entriesMustExist);
     resFreeString(&list);
+}
+
+// The case query the controllers make once the lens is named: the four query writes, the result,
+// the lens and filter lists, the values of cases 0 to count - 1 and the active case.
+inline void ReadCaseQuery(resSResTree* tree, int count) {
+    for (const char* leaf : {"le", "ds", "ap", "fi"})
+        resSetString(tree, Cat(".image.ccase.query.", leaf).c_str(), leaf, true);
+    ReadText(tree, ".image.ccase.query.result");
+    ReadList(tree, ".calib.lens", false);
+    ReadList(tree, ".calib.filter", false);
+    for (int n = 0; n < count; ++n) {
+        const std::string base = Cat(".calib.ccase.", std::to_string(n));
+        double value = 0;
+        bool enabled = false;
+        if (resGetDouble(tree, Cat(base, ".TMin").c_str(), &value) != reserrOk ||
+            resGetDouble(tree, Cat(base, ".TMax").c_str(), &value) != reserrOk ||
+            resGetBool(tree, Cat(base, ".enabled").c_str(), &enabled) != reserrOk)
+            throw std::runtime_error(Cat("reading failed: ", base));
+        ReadText(tree, Cat(base, ".ID"));
+    }
+    ReadText(tree, ".image.ccase.ccase");
 }
 
 } // namespace tyx::cam::bench

@@ -20,15 +20,9 @@ namespace {
 
 using namespace tyx::cam;
 using bench::Cat;
-using bench::ReadList;
+using bench::ReadCaseQuery;
+using bench::ReadInt;
 using bench::ReadText;
-
-void ReadInt(resSResTree* tree, const char* path) {
-    std::int32_t value = 0;
-    if (resGetInt32(tree, path, &value) != reserrOk)
-        throw std::runtime_error(Cat("reading failed: ", path));
-    benchmark::DoNotOptimize(value);
-}
 
 // The requests Connect makes of the handheld test camera, in its order.
 void Replay(resSResTree* tree) {
@@ -50,22 +44,7 @@ void Replay(resSResTree* tree) {
     if (resGetBool(tree, ".image.flow.lensExt.lensConnected", &external) != reserrOk)
         throw std::runtime_error("reading failed: lensConnected");
     ReadText(tree, external ? ".image.flow.lensExt.name" : ".image.flow.lensInt.name");
-    for (const char* leaf : {"le", "ds", "ap", "fi"})
-        resSetString(tree, Cat(".image.ccase.query.", leaf).c_str(), leaf, true);
-    ReadText(tree, ".image.ccase.query.result");
-    ReadList(tree, ".calib.lens", false);
-    ReadList(tree, ".calib.filter", false);
-    for (int n = 0; n < 3; ++n) {
-        const std::string base = Cat(".calib.ccase.", std::to_string(n));
-        double value = 0;
-        bool enabled = false;
-        if (resGetDouble(tree, Cat(base, ".TMin").c_str(), &value) != reserrOk ||
-            resGetDouble(tree, Cat(base, ".TMax").c_str(), &value) != reserrOk ||
-            resGetBool(tree, Cat(base, ".enabled").c_str(), &enabled) != reserrOk)
-            throw std::runtime_error(Cat("reading failed: ", base));
-        ReadText(tree, Cat(base, ".ID"));
-    }
-    ReadText(tree, ".image.ccase.ccase");
+    ReadCaseQuery(tree, 3);
     benchmark::DoNotOptimize(resVerify(tree, ".image.zoomOptical.type"));
     ReadText(tree, ".image.state.channel");
 }

@@ -9,6 +9,7 @@
 #include "HalvikSeriesController.h"
 #include "QuelmCamera.h"
 #include "QuelmController.h"
+#include "SirrakController.h"
 #include "TessilController.h"
 #include "tyx/cam/Factories.h"
 
@@ -42,7 +43,7 @@ inline constexpr SCorvathRegistration kCorvathRegistrations[] = {
     {ECorvathFactory::controller, "Tessil", AddController<CTessilController>}, // CTessilController
     {ECorvathFactory::controller, "Quelm", AddController<CQuelmController>},   // CQuelmController
     {ECorvathFactory::controller, "HalvikSeries", AddController<CHalvikSeriesController>}, // CHalvikSeriesController
-    {ECorvathFactory::controller, "Sirrak", nullptr},                          // CSirrakController
+    {ECorvathFactory::controller, "Sirrak", AddController<CSirrakController>},  // CSirrakController
     {ECorvathFactory::camera, "Tessil", AddCamera<CTessilCamera>},             // CTessilCamera
     {ECorvathFactory::camera, "NurvoSeries", AddCamera<CNurvoSeriesCamera>},   // CNurvoSeriesCamera
     {ECorvathFactory::camera, "PextalSeries", AddCamera<CPextalSeriesCamera>}, // CPextalSeriesCamera

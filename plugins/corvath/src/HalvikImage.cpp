@@ -2,6 +2,7 @@
 // frame is the IR image of 16-bit counts with the camera's header lines below it; in screen mode
 // it is the camera's rendered display in 24-bit colour, of the infrared (or, on Nurvo models,
 // fusion) channel or of the visual channel.
+#include "ControllerAnswers.h"
 #include "HalvikSeriesController.h"
 
 namespace tyx::cam {
@@ -55,8 +56,7 @@ bool CHalvikSeriesController::GetWindowSizes(tyx::TArray<SWindowSize>& sizes) {
     std::uint16_t h = 0;
     if (!GetImageSize(w, h))
         return false;
-    sizes.clear();
-    sizes.push_back(SWindowSize(w, h));
+    corvath::SingleWindow(w, h, sizes);
     return true;
 }
 
@@ -72,15 +72,7 @@ bool CHalvikSeriesController::GetDataType(tyx::EDataType& dataType) {
 
 bool CHalvikSeriesController::GetDataBits(std::uint8_t& bits) {
     tyx::EDataType type{};
-    if (!GetDataType(type))
-        return false;
-    if (type == tyx::UInt16)
-        bits = 16;
-    else if (type == tyx::RGB24)
-        bits = 24;
-    else
-        return false;
-    return true;
+    return GetDataType(type) && corvath::DataBitsOf(type, bits);
 }
 
 bool CHalvikSeriesController::GetBandpass(double& low, double& high) {
@@ -90,12 +82,7 @@ bool CHalvikSeriesController::GetBandpass(double& low, double& high) {
 }
 
 bool CHalvikSeriesController::GetAvailablePresets(bool* available, int count) {
-    if (!available || count < 1)
-        return false;
-    available[0] = true;
-    for (int i = 1; i < count; ++i)
-        available[i] = false;
-    return true;
+    return corvath::SinglePresetAvailable(available, count);
 }
 
 // ---- channels and screen ----

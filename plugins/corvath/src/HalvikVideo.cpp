@@ -5,6 +5,7 @@
 // offered depends on the transport and the model. SetupVideo takes the device's first format
 // within 11 pixels of the frame the controller answers (image with header lines, or the screen)
 // and reports the family's pixel type for it, while the device is told the format's own type.
+#include "ControllerAnswers.h"
 #include "CorvathPixelTypes.h"
 #include "CorvathRates.h"
 #include "HalvikSeriesController.h"
@@ -140,12 +141,7 @@ bool CHalvikSeriesController::GetFrameRateIndex(std::uint8_t preset, int& index)
     double current = 0;
     if (!GetFrameRates(preset, rates) || !GetFrameRate(preset, current))
         return false;
-    index = static_cast<int>(rates.size());
-    for (std::size_t i = 0; i < rates.size(); ++i)
-        if (current >= rates[i]) {
-            index = static_cast<int>(i);
-            break;
-        }
+    index = corvath::FrameRateIndexOf(rates, current);
     return true;
 }
 

@@ -4,6 +4,7 @@
 // resource tree: a device property over RTSP and USB, a GenICam feature (or, on the "PureGEV"
 // transport, its device-property path) over GigE Vision. A window's packing factor multiplies
 // the camera's own rate; over USB it is also the number of frames per transfer.
+#include "ControllerAnswers.h"
 #include "CorvathPixelTypes.h"
 #include "CorvathRates.h"
 #include "TessilController.h"
@@ -368,13 +369,7 @@ bool CTessilController::GetDataType(tyx::EDataType& dataType) {
 bool CTessilController::GetDataBits(std::uint8_t& bits) {
     tyx::EDataType type = tyx::UInt16;
     GetDataType(type);
-    if (type == tyx::UInt16)
-        bits = 16;
-    else if (type == tyx::RGB24)
-        bits = 24;
-    else
-        return false;
-    return true;
+    return corvath::DataBitsOf(type, bits);
 }
 
 // ---- data modes ----

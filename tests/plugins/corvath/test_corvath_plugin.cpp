@@ -117,6 +117,13 @@ TEST(CorvathPlugin, QuelmControllerAndCameraTypeAtTheirRows) {
                                                      "Sirrak", "HalvikSeries", "DruvoSeries", "Hollex"});
 }
 
+// The Sirrak controller follows the other three, as its row does.
+TEST(CorvathPlugin, SirrakControllerAtItsRow) {
+    const tyx::test::SProbe probe = Load({});
+    ASSERT_TRUE(probe.exited()) << probe.errors;
+    ExpectInOrder(Controllers(probe), {"Tessil", "Quelm", "HalvikSeries", "Sirrak"});
+}
+
 TEST(CorvathPlugin, HalvikSeriesControllerIsRegisteredAfterTessil) {
     const tyx::test::SProbe probe = Load({});
     ASSERT_TRUE(probe.exited()) << probe.errors;

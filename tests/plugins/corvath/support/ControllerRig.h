@@ -50,6 +50,19 @@ template <class Controller> struct TControllerRig {
     std::vector<tyx::res::test::SWrite> writes() {
         return rig.served ? rig.served->server().writes() : std::vector<tyx::res::test::SWrite>{};
     }
+    // The served tree's writes to the nodes, as "path=value" in order.
+    std::vector<std::string> WritesTo(const std::vector<std::string>& paths) {
+        std::vector<std::string> list;
+        for (const tyx::res::test::SWrite& w : writes())
+            for (const std::string& p : paths)
+                if (w.path == p) {
+                    std::string text = w.path;
+                    text += "=";
+                    text += w.value;
+                    list.push_back(std::move(text));
+                }
+        return list;
+    }
     // Forgets the writes, the events and the fake transports' record.
     void ClearLogs() {
         if (rig.served)
