@@ -16,7 +16,7 @@ Item {
     height: 480
     implicitWidth: 640
     implicitHeight: 480
-    enabled: cameraStateExists() && !cameraModel.cameraState.loading && !fakeOverlay.visible
+    enabled: cameraStateExists() && !root.camera.cameraState.loading && !fakeOverlay.visible
 
     readonly property color vurkBlue: "#002f86"
     readonly property color vurkSecondaryCoolGray: "#555859"
@@ -32,16 +32,19 @@ Item {
     readonly property color cameraBarForegroundColor: "#cccccc"
     readonly property color rectangleOutlineColor: "#333333"
 
-    // What the host supplied; a name the host did not define reads as null.
+    // What the host supplied, read here alone; a name the host did not define reads as null.
+    // qmllint disable unqualified
+    readonly property var camera: typeof cameraModel !== "undefined" ? cameraModel : null
     readonly property var standalone: typeof standaloneModel !== "undefined" ? standaloneModel : null
-    readonly property bool hasStandalone: standalone !== null && standalone !== undefined
     readonly property var hotkey: typeof refreshCamPanelHotkey !== "undefined" ? refreshCamPanelHotkey : undefined
     readonly property string iconFamily: typeof fontAwesome !== "undefined" && fontAwesome ? fontAwesome.name : ""
-    readonly property var cameraState: cameraStateExists() ? cameraModel.cameraState : null
-    readonly property bool hasSsd: capabilitiesModelExists() && cameraModel.cameraCapabilitiesModel.hasSsd
+    // qmllint enable unqualified
+    readonly property bool hasStandalone: standalone !== null && standalone !== undefined
+    readonly property var cameraState: cameraStateExists() ? root.camera.cameraState : null
+    readonly property bool hasSsd: capabilitiesModelExists() && root.camera.cameraCapabilitiesModel.hasSsd
     readonly property bool hasFilterWheel: capabilitiesModelExists()
-                                           && cameraModel.cameraCapabilitiesModel.hasFilterWheel
-    readonly property bool manufacturingMode: cameraModelExists() && cameraModel.manufacturingMode
+                                           && root.camera.cameraCapabilitiesModel.hasFilterWheel
+    readonly property bool manufacturingMode: cameraModelExists() && root.camera.manufacturingMode
     readonly property int visibleTabCount: 5 + (hasSsd ? 1 : 0) + (manufacturingMode ? 1 : 0)
     readonly property alias tabBar: tabBar
     readonly property alias configPopup: configPopup
@@ -50,17 +53,17 @@ Item {
     readonly property alias connectionErrorDialog: connectionErrorDialog
 
     function cameraModelExists() {
-        return typeof cameraModel !== "undefined" && cameraModel !== null
+        return camera !== null && camera !== undefined
     }
     function safeGetConnected() {
-        return cameraModelExists() && cameraModel.connected
+        return cameraModelExists() && root.camera.connected
     }
     function cameraStateExists() {
-        return cameraModelExists() && cameraModel.cameraState !== null && cameraModel.cameraState !== undefined
+        return cameraModelExists() && root.camera.cameraState !== null && root.camera.cameraState !== undefined
     }
     function capabilitiesModelExists() {
-        return cameraModelExists() && cameraModel.cameraCapabilitiesModel !== null
-               && cameraModel.cameraCapabilitiesModel !== undefined
+        return cameraModelExists() && root.camera.cameraCapabilitiesModel !== null
+               && root.camera.cameraCapabilitiesModel !== undefined
     }
     function setFakeOverlay(show) {
         fakeOverlay.visible = show
@@ -101,9 +104,9 @@ Item {
     focus: true
     Keys.onPressed: function(event) {
         if (!hasStandalone && hotkey !== undefined && cameraModelExists()
-                && cameraModel.integrateModifiersIntoKey(event.modifiers, event.key) === hotkey) {
+                && root.camera.integrateModifiersIntoKey(event.modifiers, event.key) === hotkey) {
             refreshIndicator.start()
-            cameraModel.refreshAllVisible()
+            root.camera.refreshAllVisible()
             event.accepted = true
             return
         }
@@ -115,7 +118,7 @@ Item {
         enabled: root.visible
         onActivated: {
             if (root.cameraModelExists())
-                cameraModel.manufacturingMode = !cameraModel.manufacturingMode
+                root.camera.manufacturingMode = !root.camera.manufacturingMode
         }
     }
 
@@ -145,8 +148,8 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 text: qsTr("Back to live")
                 onClicked: {
-                    if (root.cameraModelExists() && cameraModel.ssdTabModel)
-                        cameraModel.ssdTabModel.stop()
+                    if (root.cameraModelExists() && root.camera.ssdTabModel)
+                        root.camera.ssdTabModel.stop()
                 }
             }
         }
@@ -233,32 +236,32 @@ Item {
 
         StatusTab {
             id: statusTab
-            tabModel: root.cameraModelExists() ? cameraModel.statusTabModel : null
+            tabModel: root.cameraModelExists() ? root.camera.statusTabModel : null
             selected: visible
         }
         SetupTab {
-            tabModel: root.cameraModelExists() ? cameraModel.setupTabModel : null
+            tabModel: root.cameraModelExists() ? root.camera.setupTabModel : null
             selected: visible
         }
         CorrectionTab {
-            tabModel: root.cameraModelExists() ? cameraModel.correctionTabModel : null
+            tabModel: root.cameraModelExists() ? root.camera.correctionTabModel : null
             selected: visible
         }
         VideoTab {
-            tabModel: root.cameraModelExists() ? cameraModel.videoTabModel : null
+            tabModel: root.cameraModelExists() ? root.camera.videoTabModel : null
             selected: visible
         }
         AdvancedTab {
-            tabModel: root.cameraModelExists() ? cameraModel.advancedTabModel : null
+            tabModel: root.cameraModelExists() ? root.camera.advancedTabModel : null
             selected: visible
         }
         SsdTab {
-            tabModel: root.cameraModelExists() ? cameraModel.ssdTabModel : null
+            tabModel: root.cameraModelExists() ? root.camera.ssdTabModel : null
             selected: visible
             banner: ssdBanner
         }
         MfgTab {
-            tabModel: root.cameraModelExists() ? cameraModel.mfgTabModel : null
+            tabModel: root.cameraModelExists() ? root.camera.mfgTabModel : null
             selected: visible
         }
     }
@@ -273,8 +276,10 @@ Item {
         onConnect: function(camera) { root.standalone.connect(camera) }
     }
 
+    // A button of the configuration menu; it closes `menu` when clicked.
     component ConfigButton: Button {
         id: configEntry
+        property Popup menu: null
         Layout.fillWidth: true
         Layout.preferredHeight: 34
         contentItem: Text {
@@ -288,7 +293,10 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
         }
-        onClicked: configPopup.close()
+        onClicked: {
+            if (configEntry.menu)
+                configEntry.menu.close()
+        }
     }
 
     Popup {
@@ -320,36 +328,42 @@ Item {
                 onActivated: function(index) { root.standalone.controllerIndex = index }
             }
             ConfigButton {
+                menu: configPopup
                 objectName: "saveStateButton"
                 text: root.saveStateText()
                 enabled: root.safeGetConnected() && root.stateValue("canSaveState", false)
                 onClicked: root.callState("saveState")
             }
             ConfigButton {
+                menu: configPopup
                 objectName: "saveStateAsButton"
                 text: qsTr("Save State As")
                 enabled: root.safeGetConnected()
                 onClicked: root.openStateDialog("save")
             }
             ConfigButton {
+                menu: configPopup
                 objectName: "loadStateButton"
                 text: qsTr("Load State")
                 enabled: root.safeGetConnected()
                 onClicked: root.openStateDialog("load")
             }
             ConfigButton {
+                menu: configPopup
                 objectName: "manageStatesButton"
                 text: qsTr("Manage States")
                 enabled: root.safeGetConnected()
                 onClicked: root.openStateDialog("manage")
             }
             ConfigButton {
+                menu: configPopup
                 objectName: "loadFactoryDefaultsButton"
                 text: qsTr("Load Factory Defaults")
                 enabled: root.safeGetConnected()
                 onClicked: root.callState("loadFactoryDefaults")
             }
             ConfigButton {
+                menu: configPopup
                 objectName: "saveFactoryDefaultsButton"
                 text: "Save Factory Defaults"
                 visible: root.manufacturingMode
@@ -357,6 +371,7 @@ Item {
                 onClicked: root.callState("saveFactoryDefaults")
             }
             ConfigButton {
+                menu: configPopup
                 objectName: "loadHardDefaultsButton"
                 text: "Load Hard Defaults"
                 visible: root.manufacturingMode
@@ -364,12 +379,14 @@ Item {
                 onClicked: root.callState("loadHardDefaults")
             }
             ConfigButton {
+                menu: configPopup
                 objectName: "adjustTimeButton"
                 text: qsTr("Adjust Time")
                 enabled: root.safeGetConnected()
                 onClicked: root.openOnOverlay(timeDlg)
             }
             ConfigButton {
+                menu: configPopup
                 objectName: "editFilterNamesButton"
                 text: qsTr("Edit Filter Names")
                 visible: root.hasFilterWheel
@@ -377,6 +394,7 @@ Item {
                 onClicked: root.openOnOverlay(filterNamesDlg)
             }
             ConfigButton {
+                menu: configPopup
                 objectName: "aboutButton"
                 text: qsTr("About")
                 enabled: root.safeGetConnected()
@@ -393,27 +411,27 @@ Item {
     NucListDialog {
         id: nucDlg
         objectName: "nucListDialog"
-        model: root.cameraModelExists() ? cameraModel.nucList : null
+        model: root.cameraModelExists() ? root.camera.nucList : null
     }
     LoadNucOptionsDialog {
         id: loadNucOptionsDlg
         objectName: "loadNucOptionsDialog"
-        model: root.cameraModelExists() ? cameraModel.loadNucOptions : null
+        model: root.cameraModelExists() ? root.camera.loadNucOptions : null
     }
     AdjustTimeDialog {
         id: timeDlg
         objectName: "timeDialog"
-        timeModel: root.cameraModelExists() ? cameraModel.adjustTime : null
+        timeModel: root.cameraModelExists() ? root.camera.adjustTime : null
     }
     EditFilterNamesDialog {
         id: filterNamesDlg
         objectName: "filterNamesDialog"
-        model: root.cameraModelExists() ? cameraModel.editFilterNamesModel : null
+        model: root.cameraModelExists() ? root.camera.editFilterNamesModel : null
     }
     AboutDialog {
         id: aboutDlg
         objectName: "aboutDialog"
-        aboutModel: root.cameraModelExists() ? cameraModel.aboutModel : null
+        aboutModel: root.cameraModelExists() ? root.camera.aboutModel : null
     }
 
     Dialog {
@@ -474,13 +492,9 @@ Item {
         }
         SequentialAnimation {
             id: refreshSequence
-            ScriptAction {
-                script: {
-                    tabStack.enabled = false
-                    refreshIndicator.opacity = 1.0
-                    refreshIndicator.visible = true
-                }
-            }
+            PropertyAction { target: tabStack; property: "enabled"; value: false }
+            PropertyAction { target: refreshIndicator; property: "opacity"; value: 1.0 }
+            PropertyAction { target: refreshIndicator; property: "visible"; value: true }
             NumberAnimation {
                 target: refreshIndicator
                 property: "opacity"
@@ -489,12 +503,8 @@ Item {
                 duration: 700
                 easing.type: Easing.InQuad
             }
-            ScriptAction {
-                script: {
-                    refreshIndicator.visible = false
-                    tabStack.enabled = true
-                }
-            }
+            PropertyAction { target: refreshIndicator; property: "visible"; value: false }
+            PropertyAction { target: tabStack; property: "enabled"; value: true }
         }
     }
 

@@ -27,15 +27,17 @@ Item {
     Repeater {
         model: 10
         Rectangle {
+            id: tick
             required property int index
             width: 2
             height: 20
             anchors.verticalCenter: parent.verticalCenter
             color: "#606060"
             // The ends, then eight marks over the middle nine tenths.
-            x: index === 0 ? 0
-                           : (index === 9 ? indicator.width - width
-                                          : indicator.width * 0.05 + (index - 0.5) * indicator.width * 0.9 / 8 - width / 2)
+            readonly property real span: tick.parent ? tick.parent.width : 0
+            x: tick.index === 0 ? 0
+                                : (tick.index === 9 ? span - tick.width
+                                                    : span * 0.05 + (tick.index - 0.5) * span * 0.9 / 8 - tick.width / 2)
         }
     }
     Image {

@@ -15,7 +15,10 @@ FocusScope {
     property bool showMaxOnFirstIndexText: false
     readonly property bool hovered: hoverArea.containsMouse || field.hovered
     property int rowHeight: 28
+    // The host's icon font.
+    // qmllint disable unqualified
     readonly property string iconFamily: typeof fontAwesome !== "undefined" && fontAwesome ? fontAwesome.name : ""
+    // qmllint enable unqualified
     readonly property alias popup: listPopup
     readonly property alias fadingIndicator: fadingIndicator
 
@@ -151,7 +154,7 @@ FocusScope {
             ColorAnimation { target: fadingIndicator; property: "markColor"; to: "#666666"; duration: 1100 }
             PauseAnimation { duration: 4000 }
             ColorAnimation { target: fadingIndicator; property: "markColor"; to: "transparent"; duration: 600 }
-            ScriptAction { script: fadingIndicator.visible = false }
+            PropertyAction { target: fadingIndicator; property: "visible"; value: false }
         }
     }
 
@@ -168,29 +171,36 @@ FocusScope {
             anchors.fill: parent
             clip: true
             model: combo.model
+            // What the rows need of the control.
+            readonly property int rowHeight: combo.rowHeight
+            readonly property int current: combo.currentIndex
+            readonly property bool showMax: combo.showMaxOnFirstIndexText
+            function choose(index, text) {
+                combo.currentText = text
+                combo.activated(index)
+                listPopup.close()
+            }
             delegate: ItemDelegate {
                 id: entry
                 required property int index
                 required property var modelData
-                width: list.width
-                height: combo.rowHeight
-                text: String(modelData)
-                onClicked: {
-                    combo.currentText = String(modelData)
-                    combo.activated(index)
-                    listPopup.close()
-                }
+                // The list with the values the rows need of the control.
+                readonly property var view: ListView.view
+                width: entry.view.width
+                height: entry.view.rowHeight
+                text: String(entry.modelData)
+                onClicked: entry.view.choose(entry.index, String(entry.modelData))
                 Rectangle {
                     width: 4
                     height: parent.height
                     color: "#1780EC"
-                    visible: entry.index === combo.currentIndex
+                    visible: entry.index === entry.view.current
                 }
                 MaxFrameRateIcon {
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     scale: 0.7
-                    visible: combo.showMaxOnFirstIndexText && entry.index === 0
+                    visible: entry.view.showMax && entry.index === 0
                 }
             }
         }

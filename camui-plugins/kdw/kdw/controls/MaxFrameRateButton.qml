@@ -2,7 +2,7 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.12
 
-AbstractButton {
+Button {
     id: button
 
     property color accentColor: "#18aae2"

@@ -6,7 +6,10 @@ Item {
 
     property color innerIconColor: "#5b5b5b"
     property color outerBorderColor: "#5b5b5b"
+    // The host's icon font.
+    // qmllint disable unqualified
     readonly property string iconFamily: typeof fontAwesome !== "undefined" && fontAwesome ? fontAwesome.name : ""
+    // qmllint enable unqualified
 
     implicitWidth: 28
     implicitHeight: 32

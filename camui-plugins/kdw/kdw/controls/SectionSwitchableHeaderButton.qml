@@ -19,7 +19,10 @@ Item {
     property color bkExpandedColor: "#222222"
     property color bkHoveredColor: "#333333"
     property color accentColor: "#18aae2"
+    // The host's icon font.
+    // qmllint disable unqualified
     readonly property string iconFamily: typeof fontAwesome !== "undefined" && fontAwesome ? fontAwesome.name : ""
+    // qmllint enable unqualified
 
     implicitWidth: 300
     implicitHeight: sectionLoading ? buttonHeight * 2 + 5 : buttonHeight
