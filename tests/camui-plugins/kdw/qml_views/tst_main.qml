@@ -131,6 +131,64 @@ Item {
             view.destroy()
         }
 
+        function test_standaloneButtons_data() {
+            return [{tag: "connected", connected: true}, {tag: "not connected", connected: false}]
+        }
+        function test_standaloneButtons(data) {
+            var standalone = standaloneComponent.createObject(root, {connected: data.connected})
+            var view = makeView({standaloneModel: standalone})
+            compare(child(view, "connectButton").enabled, !data.connected)
+            var disconnect = child(view, "disconnectButton")
+            compare(disconnect.enabled, data.connected)
+            mouseClick(disconnect)
+            compare(standalone.disconnects, data.connected ? 1 : 0)
+            view.destroy()
+        }
+
+        function test_busyIndicator_data() {
+            return [
+                {tag: "idle", standalone: false, saving: false, loading: false, connecting: false, busy: false, enabled: true},
+                {tag: "saving a state", standalone: false, saving: true, loading: false, connecting: false, busy: true, enabled: true},
+                {tag: "loading a state", standalone: false, saving: false, loading: true, connecting: false, busy: true, enabled: false},
+                {tag: "stand-alone, connecting", standalone: true, saving: false, loading: false, connecting: true, busy: true, enabled: true},
+                {tag: "stand-alone, saving", standalone: true, saving: true, loading: false, connecting: false, busy: false, enabled: true}
+            ]
+        }
+        function test_busyIndicator(data) {
+            var camera = fakeCameraComponent.createObject(root)
+            camera.cameraState.saving = data.saving
+            camera.cameraState.loading = data.loading
+            var names = {cameraModel: camera}
+            if (data.standalone)
+                names.standaloneModel = standaloneComponent.createObject(root, {connecting: data.connecting})
+            var view = makeView(names)
+            compare(child(view, "busyIndicator").running, data.busy)
+            compare(view.enabled, data.enabled)
+            view.destroy()
+        }
+
+        function test_withoutCameraModel() {
+            var view = makeView({cameraModel: null})
+            verify(!view.enabled)
+            verify(child(view, "busyIndicator").running)
+            compare(child(view, "saveStateButton").enabled, false)
+            view.destroy()
+        }
+
+        function test_fakeOverlay() {
+            var view = makeView({})
+            var overlay = child(view, "fakeOverlay")
+            verify(!overlay.visible)
+            view.setFakeOverlay(true)
+            verify(overlay.visible)
+            verify(!view.enabled)
+            compare(overlay.width, view.width)
+            view.setFakeOverlay(false)
+            verify(!overlay.visible)
+            verify(view.enabled)
+            view.destroy()
+        }
+
         function test_tabWidths_data() {
             return [
                 {tag: "five tabs", ssd: false, mfg: false, tabs: 5},
