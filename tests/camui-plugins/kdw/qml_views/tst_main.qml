@@ -131,6 +131,38 @@ Item {
             view.destroy()
         }
 
+        function test_currentTabIsSelected() {
+            var view = makeView({})
+            kdwModel.manufacturingMode = true
+            var stack = child(view, "tabStack")
+            var models = [kdwModel.statusTabModel, kdwModel.setupTabModel, kdwModel.correctionTabModel,
+                          kdwModel.videoTabModel, kdwModel.advancedTabModel, kdwModel.ssdTabModel, kdwModel.mfgTabModel]
+            compare(stack.children.length, 7)
+            for (var current = 0; current < 7; ++current) {
+                view.tabBar.currentIndex = current
+                for (var i = 0; i < 7; ++i) {
+                    compare(stack.children[i].selected, i === current, "tab " + i + " with " + current + " current")
+                    verify(stack.children[i].tabModel === models[i], "tab model " + i)
+                }
+            }
+            var status = child(view, "statusTabButton")
+            view.tabBar.currentIndex = 0
+            compare(status.contentItem.color, Qt.color("#5AABFF"))
+            compare(child(view, "setupTabButton").contentItem.color, Qt.color("#FAFAFA"))
+            view.destroy()
+        }
+
+        function test_noCameraConnected() {
+            var view = makeView({})
+            setConnected(false)
+            var tab = child(view, "tabStack").children[0]
+            verify(tab.children[0].visible, "the strip shows while no camera is connected")
+            compare(tab.children[0].children[0].text, "No camera connected")
+            setConnected(true)
+            verify(!tab.children[0].visible)
+            view.destroy()
+        }
+
         function test_standaloneButtons_data() {
             return [{tag: "connected", connected: true}, {tag: "not connected", connected: false}]
         }
