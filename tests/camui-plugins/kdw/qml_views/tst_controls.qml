@@ -219,6 +219,21 @@ Item {
             combo.destroy()
         }
 
+        function test_updatedIndicatorFades() {
+            var combo = makeCombo(10)
+            var marks = combo.fadingIndicator
+            verify(!marks.visible)
+            combo.showFadingIntWidthUpdatedIndicator()
+            verify(marks.visible)
+            compare(marks.markColor, Qt.color("white"))
+            tryCompare(marks, "markColor", Qt.color("#666666"), 5000)
+            // Hovering stops the fading and shows the marks white again.
+            mouseMove(marks, marks.width / 2, marks.height / 2)
+            compare(marks.markColor, Qt.color("white"))
+            verify(marks.visible)
+            combo.destroy()
+        }
+
         function test_choosingEntry() {
             var combo = makeCombo(10)
             combo.currentIndex = 0
