@@ -119,6 +119,34 @@ Item {
     }
 
     TestCase {
+        name: "SmallShapes"
+        when: windowShown
+
+        function test_arrowsTakeTheirDesignedSize_data() {
+            return [{tag: "left", name: "LongLeftArrow"}, {tag: "right", name: "LongRightArrow"}]
+        }
+        function test_arrowsTakeTheirDesignedSize(data) {
+            var arrow = make(data.name, {designedWidth: 60, designedHeight: 10, color: "red"})
+            compare(arrow.implicitWidth, 60)
+            compare(arrow.implicitHeight, 10)
+            compare(arrow.headLength, 10)
+            arrow.destroy()
+        }
+
+        Rectangle { id: row; width: 100; height: 30 }
+        function test_fadeAndShrink() {
+            var animation = Qt.createQmlObject("import \"qrc:/kdw/animations\"\nFadeAndShrinkAnimation { fadeDuration: 20; shrinkDuration: 20 }",
+                                               root, "inline")
+            animation.target = row
+            animation.start()
+            tryCompare(animation, "running", false, 2000)
+            compare(row.opacity, 0)
+            compare(row.height, 0)
+            animation.destroy()
+        }
+    }
+
+    TestCase {
         name: "FocusIndicator"
 
         function test_fraction_data() {
