@@ -4,11 +4,10 @@
 // controller double over CKDWSDKMock. The tests see the module's types, the model and the main
 // view from the plug-in's resources.
 #include "KdwUiDoubles.h"
+#include "KdwUiPluginHost.h"
 #include "KdwUiSandbox.h"
 
-#include "tyx/cam/PluginLoader.h"
 #include "tyx/cam/ui/ControllerModelFactory.h"
-#include "tyx/cam/ui/PluginLoader.h"
 
 #include <QMetaType>
 #include <QQmlContext>
@@ -16,7 +15,6 @@
 #include <QtQuickTest>
 
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 
 // What QML cannot see for itself: type ids in registration order, the meta-type aliases, and
@@ -75,18 +73,8 @@ class CSetup : public QObject {
 public slots:
     void applicationAvailable() {
         m_sandbox = std::make_unique<tyx::cam::test::CUiSandbox>("camuikdw-qml");
-        // No camera plug-ins: the camera registries stay empty.
-        std::filesystem::create_directories(m_sandbox->file("cameras"));
-        tyx::cam::priv::SetPluginDirectoryForTests(m_sandbox->file("cameras").c_str());
-        // The UI plug-in folder holds the Kdw UI plug-in alone.
-        const std::filesystem::path plugin(TYX_KDW_UI_PLUGIN);
-        std::error_code error;
-        std::filesystem::create_directories(m_sandbox->file("ui"), error);
-        std::filesystem::create_symlink(plugin, m_sandbox->file("ui") + "/" + plugin.filename().string(),
-                                        error);
-        m_loaded = !error && tyx::cam::ui::priv::SetPluginDirectoryForTests(m_sandbox->file("ui").c_str());
+        m_loaded = tyx::cam::test::LoadKdwUiPluginAsHost(*m_sandbox, TYX_KDW_UI_PLUGIN);
         tyx::cam::ui::IControllerModelFactory* factory = tyx::cam::ui::controllerModelFactory();
-        m_loaded = m_loaded && tyx::cam::ui::priv::RegisteredCreators().size() == 1;
 
         m_handle = tyx::cam::test::CKdwUiCamera::Register(m_camera);
         auto* controller = new tyx::cam::test::CKdwUiController;

@@ -3,6 +3,7 @@
 // its qmldir and a qmltypes file made from the meta-objects of the types the calibration views
 // name, and of every object type reachable from them through properties, methods and bases.
 // Usage: usercal_lint_types <output folder>
+#include "tyx/test/QmlLintTypes.h"
 #include "tyxir/InitPlugin.h"
 #include "tyxir/document/DocumentModel.h"
 #include "tyxir/graph/GraphView.h"
@@ -16,28 +17,12 @@
 #include "tyxui/WidgetFileDialog.h"
 #include "tyxui/tyxui.h"
 
-#include <QDir>
-#include <QFile>
 #include <QGuiApplication>
-#include <QMetaEnum>
-#include <QMetaMethod>
-#include <QMetaProperty>
-#include <QQuickItem>
-#include <QQuickPaintedItem>
-#include <QTextStream>
-
-#include <map>
-#include <set>
 
 namespace {
 
-struct SExport {
-    const char* module;
-    const QMetaObject* meta;
-};
-
 // The types the views name as elements or whose enumerations they read.
-const SExport kExports[] = {
+const tyx::test::SQmlLintExport kExports[] = {
     {"Vurkware.tyxir", &UserCalibrationModel::staticMetaObject},
     {"Vurkware.tyxir", &DocumentModel::staticMetaObject},
     {"Vurkware.tyxir", &UserCalibrationGraph::staticMetaObject},
@@ -51,147 +36,6 @@ const SExport kExports[] = {
     {"Vurkware.tyxui", &ObjectListModel::staticMetaObject},
 };
 
-// Bases that QtQuick's own type descriptions already hold.
-bool IsQtBase(const QMetaObject* meta) {
-    return meta == &QObject::staticMetaObject || meta == &QQuickItem::staticMetaObject ||
-           meta == &QQuickPaintedItem::staticMetaObject || meta == &QAbstractItemModel::staticMetaObject ||
-           meta == &QAbstractListModel::staticMetaObject;
-}
-
-// A C++ type name as the type descriptions spell it: pointers marked apart.
-QString TypeName(QByteArray name, bool* pointer) {
-    *pointer = name.endsWith('*');
-    if (*pointer)
-        name.chop(1);
-    return QString::fromLatin1(name.trimmed());
-}
-
-const QMetaObject* ObjectType(const QByteArray& name) {
-    if (!name.endsWith('*'))
-        return nullptr;
-    return QMetaType::fromName(name).metaObject();
-}
-
-class CWriter {
-public:
-    void Add(const QMetaObject* meta, const QString& module) {
-        for (; meta != nullptr && !IsQtBase(meta); meta = meta->superClass()) {
-            const QString name = QString::fromLatin1(meta->className());
-            if (!m_types.emplace(name, SType{meta, module}).second) {
-                if (!module.isEmpty())
-                    m_types[name].module = module;
-                return;
-            }
-            for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i)
-                Add(ObjectType(meta->property(i).typeName()), {});
-            for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
-                const QMetaMethod method = meta->method(i);
-                Add(ObjectType(method.typeName()), {});
-                for (const QByteArray& parameter : method.parameterTypes())
-                    Add(ObjectType(parameter), {});
-            }
-        }
-    }
-
-    // A module's file holds its exported types; the first module's also holds the types reached
-    // from them, unexported, and it depends on the others.
-    bool Write(const QString& folder, const QString& module, bool first, const std::set<QString>& all) const {
-        const QString dir =
-            folder + QLatin1Char('/') + QString(module).replace(QLatin1Char('.'), QLatin1Char('/'));
-        if (!QDir().mkpath(dir))
-            return false;
-        QFile qmldir(dir + QStringLiteral("/qmldir"));
-        QFile types(dir + QStringLiteral("/types.qmltypes"));
-        if (!qmldir.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            !types.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return false;
-        QTextStream dirOut(&qmldir);
-        dirOut << "module " << module << "\ntypeinfo types.qmltypes\ndepends QtQuick\n";
-        if (first)
-            for (const QString& other : all)
-                if (other != module)
-                    dirOut << "depends " << other << '\n';
-        QTextStream out(&types);
-        out << "import QtQuick.tooling 1.2\n\nModule {\n";
-        for (const auto& [name, type] : m_types)
-            if (type.module == module || (first && type.module.isEmpty()))
-                WriteComponent(out, name, type);
-        out << "}\n";
-        return out.status() == QTextStream::Ok;
-    }
-
-private:
-    struct SType {
-        const QMetaObject* meta = nullptr;
-        QString module;
-    };
-
-    // A list of values (QList<QUrl>) is a list property of its element type.
-    static void WriteType(QTextStream& out, QByteArray cppType) {
-        const bool list =
-            cppType.startsWith("QList<") && cppType.endsWith('>') && cppType != "QList<QObject*>";
-        if (list)
-            cppType = cppType.mid(6, cppType.size() - 7);
-        bool pointer = false;
-        out << "; type: \"" << TypeName(cppType, &pointer) << '"';
-        if (pointer)
-            out << "; isPointer: true";
-        if (list)
-            out << "; isList: true";
-    }
-
-    void WriteComponent(QTextStream& out, const QString& name, const SType& type) const {
-        const QMetaObject* meta = type.meta;
-        out << "    Component {\n        name: \"" << name << "\"\n        accessSemantics: \"reference\"\n";
-        if (meta->superClass() != nullptr)
-            out << "        prototype: \"" << meta->superClass()->className() << "\"\n";
-        if (!type.module.isEmpty()) {
-            out << "        exports: [\"" << type.module << '/' << name << " 1.0\"]\n";
-            out << "        exportMetaObjectRevisions: [256]\n";
-        }
-        for (int i = meta->enumeratorOffset(); i < meta->enumeratorCount(); ++i) {
-            const QMetaEnum e = meta->enumerator(i);
-            out << "        Enum { name: \"" << e.name() << "\"; values: [";
-            for (int k = 0; k < e.keyCount(); ++k)
-                out << (k ? ", " : "") << '"' << e.key(k) << '"';
-            out << "] }\n";
-        }
-        for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
-            const QMetaProperty p = meta->property(i);
-            out << "        Property { name: \"" << p.name() << '"';
-            WriteType(out, p.typeName());
-            if (!p.isWritable())
-                out << "; isReadonly: true";
-            out << " }\n";
-        }
-        for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
-            const QMetaMethod m = meta->method(i);
-            if (m.access() == QMetaMethod::Private)
-                continue;
-            const bool signal = m.methodType() == QMetaMethod::Signal;
-            out << "        " << (signal ? "Signal" : "Method") << " {\n            name: \"" << m.name()
-                << "\"\n";
-            if (!signal && QByteArray(m.typeName()) != "void") {
-                out << "           ";
-                WriteType(out, m.typeName());
-                out << '\n';
-            }
-            const QList<QByteArray> names = m.parameterNames();
-            const QList<QByteArray> parameterTypes = m.parameterTypes();
-            for (qsizetype k = 0; k < parameterTypes.size(); ++k) {
-                out << "            Parameter { name: \""
-                    << (names.value(k).isEmpty() ? "arg" : names.value(k)) << k << '"';
-                WriteType(out, parameterTypes[k]);
-                out << " }\n";
-            }
-            out << "        }\n";
-        }
-        out << "    }\n";
-    }
-
-    std::map<QString, SType> m_types;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -200,14 +44,5 @@ int main(int argc, char** argv) {
         return 2;
     tyxirInitPlugin(nullptr);
     tyxuiInitPlugin();
-    CWriter writer;
-    std::set<QString> modules;
-    for (const SExport& e : kExports) {
-        writer.Add(e.meta, QString::fromLatin1(e.module));
-        modules.insert(QString::fromLatin1(e.module));
-    }
-    for (const QString& module : modules)
-        if (!writer.Write(QString::fromLocal8Bit(argv[1]), module, module == *modules.begin(), modules))
-            return 1;
-    return 0;
+    return tyx::test::WriteQmlLintTypes(argv[1], kExports) ? 0 : 1;
 }

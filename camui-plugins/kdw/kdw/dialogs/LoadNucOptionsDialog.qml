@@ -1,0 +1,12 @@
+// The choice of what a NUC load also restores. Opened by the camera view on the window's overlay; its contents come with its model's views.
+import QtQuick 2.12
+import QtQuick.Controls 2.12
+
+Dialog {
+    id: dialog
+    property var model: null
+    title: qsTr("Load NUC Options")
+    modal: true
+    anchors.centerIn: parent
+    standardButtons: Dialog.Close
+}
