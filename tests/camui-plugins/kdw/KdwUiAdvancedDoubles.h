@@ -5,8 +5,10 @@
 // and the gate holds every call of one operation until it is opened. The lock-in filter code and
 // estimated frequency keep what is written to them, as the camera does.
 // CStreamDevice logs the pauses and resumes of its stream. SAdvancedFixture is the camera model
-// over that camera and the controller double.
+// over that camera and the controller double; Refreshed runs a model's full read to its end.
 #include "KdwUiFixture.h"
+
+#include <QTest>
 
 #include <mutex>
 #include <string>
@@ -141,6 +143,12 @@ private:
     mutable std::mutex m_lock;
     std::vector<std::string> m_log;
 };
+
+// Runs a model's full read and waits for it to end.
+template <class Model> bool Refreshed(Model* model) {
+    model->refresh();
+    return QTest::qWaitFor([model] { return model->hasRefreshed() && !model->refreshing(); }, 10000);
+}
 
 struct SAdvancedFixture : TUiFixture<CAdvancedCamera, CKdwUiController> {
     // Gives the controller a logging device whose FrameSizeChanged is logged as "FrameSizeChanged".

@@ -9,18 +9,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
+using tyx::cam::test::Refreshed;
 using tyx::cam::test::SAdvancedFixture;
 using Log = std::vector<std::string>;
 using kdw::test::Describe;
-
-namespace {
-
-template <class Model> bool Refreshed(Model* model) {
-    model->refresh();
-    return QTest::qWaitFor([model] { return model->hasRefreshed() && !model->refreshing(); }, 10000);
-}
-
-} // namespace
 
 class TestKdwAdvanced : public QObject {
     Q_OBJECT
