@@ -101,7 +101,12 @@ function(tyx_add_test_precompiled_header)
     endif()
     _tyx_add_pch_host(tyx_test_pch LIBS GTest::gtest HEADERS ${_tyx_test_pch_headers})
     find_package(Qt6 REQUIRED COMPONENTS Core)
-    set(qt ${_tyx_qt_pch_headers} QtCore/QDeadlineTimer QtCore/QEvent QtCore/QPromise QtCore/QRect)
+    # oneTBB names functions emit, which Qt's keyword macro would replace in a oneTBB header parsed
+    # after the Qt headers: the oneTBB headers the sources include come first, so that their
+    # include guards keep them from being parsed again.
+    set(qt oneapi/tbb/enumerable_thread_specific.h oneapi/tbb/global_control.h oneapi/tbb/info.h
+        oneapi/tbb/parallel_for.h oneapi/tbb/task_arena.h ${_tyx_qt_pch_headers} QtCore/QDeadlineTimer
+        QtCore/QEvent QtCore/QPromise QtCore/QRect)
     _tyx_add_pch_host(tyx_test_qt_pch LIBS GTest::gtest Qt6::Core HEADERS ${_tyx_test_pch_headers} ${qt})
     # The QtTest programs' header leaves out GoogleTest, whose macros they do not use.
     set(plain ${_tyx_test_pch_headers})
@@ -113,8 +118,7 @@ function(tyx_add_test_precompiled_header)
 endfunction()
 
 # _tyx_links_qt(<result> <target>): whether the target reaches Qt Core through the libraries it
-# links and the usage requirements those pass on, so that its sources see the Qt headers, and
-# reaches no oneTBB, whose headers do not compile after Qt's keyword macros.
+# links and the usage requirements those pass on, so that its sources see the Qt headers.
 function(_tyx_links_qt result target)
     set(pending ${target})
     set(seen)
@@ -127,10 +131,7 @@ function(_tyx_links_qt result target)
         list(APPEND seen ${current})
         if(current MATCHES "^Qt6::")
             set(qt TRUE)
-        elseif(current MATCHES "^TBB::")
-            # oneTBB names a function emit, which Qt's keyword macro of the header would replace.
-            set(${result} FALSE PARENT_SCOPE)
-            return()
+            break()
         endif()
         if(NOT TARGET ${current})
             continue()
@@ -154,11 +155,7 @@ function(_tyx_links_qt result target)
             endif()
         endforeach()
     endwhile()
-    if(qt)
-        set(${result} TRUE PARENT_SCOPE)
-    else()
-        set(${result} FALSE PARENT_SCOPE)
-    endif()
+    set(${result} ${qt} PARENT_SCOPE)
 endfunction()
 
 # _tyx_use_test_precompiled_headers(): run once at the end of the top folder, when every target a

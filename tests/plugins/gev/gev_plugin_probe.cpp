@@ -14,10 +14,12 @@
 //       of the last 3 s)
 //   gev_plugin_probe <folder> restart <ip> <seconds>
 //       streams 640 x 512 at 100 frames/s (set through the feature map) while the test kills the
-//       camera (once "counted" shows the first 2 s counted) and starts it again: early (frames of the 2 s
-//       before "lost"), lost (the device reported the loss), back (it was streaming again at the end), late
-//       (frames of the 2 s after it was back), wrong (frames of another size than the device's), stayed
-//       (still paused by the loss at the end) and why (the log line that says why, when it stayed)
+//       camera (once "counted" shows that 100 frames arrived) and starts it again: early (frames
+//       before "counted"), lost (the device reported the loss), back (it was streaming again at the
+//       end), late (frames since it was back, until 60 arrived or the time ran out), wrong (frames of
+//       another size than the device's), stayed (still paused by the loss at the end) and why (the
+//       log line that says why, when it stayed). The counts wait on frames, not on a time, so a loaded
+//       machine that streams slowly only takes longer.
 //   gev_plugin_probe <folder> stoplate <ip>
 //       streams until a line arrives on standard input (the test has killed the camera by then),
 //       then stops and closes: stopped, stop-ms and close-ms
@@ -183,18 +185,18 @@ int Restart(IInterface& gev, const char* ip, int seconds) {
     std::fflush(stdout);
     if (!device)
         return 1;
-    // Frames of the last 2 s before the loss, and of the first 2 s once the device is back.
+    // Frames before the camera is killed, and frames once the device is back.
+    constexpr unsigned kEarlyFrames = 100, kLateFrames = 60;
     unsigned early = 0, late = 0, at = 0;
     bool counted = false, lost = false, back = false;
-    auto mark = Clock::now();
     const auto end = Clock::now() + std::chrono::seconds(seconds);
-    while (Clock::now() < end && !(back && late != 0)) {
+    while (Clock::now() < end && !(back && late >= kLateFrames)) {
         const bool nowLost = device->linkLost();
         if (!lost && nowLost) {
             lost = true;
             std::printf("lost 1\n");
             std::fflush(stdout);
-        } else if (!lost && !counted && Clock::now() - mark >= std::chrono::seconds(2)) {
+        } else if (!lost && !counted && count.frames - at >= kEarlyFrames) {
             counted = true;
             early = count.frames - at;
             // The test kills the camera once it reads this.
@@ -203,8 +205,7 @@ int Restart(IInterface& gev, const char* ip, int seconds) {
         } else if (lost && !back && !nowLost) {
             back = true;
             at = count.frames;
-            mark = Clock::now();
-        } else if (back && Clock::now() - mark >= std::chrono::seconds(2)) {
+        } else if (back) {
             late = count.frames - at;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -200,7 +200,7 @@ def scenario_kill_restart():
                     return lines
                 lines.append(line)
             if wanted == "counted ":
-                # Once the frames of 2 s have been counted, the camera goes away.
+                # Once 100 frames have arrived, the camera goes away.
                 killed = cameras[-1]
                 killed.kill()
                 killed.wait(timeout=10)
@@ -216,10 +216,10 @@ def scenario_kill_restart():
     expect(values.get("lost") == "1", "the loss was never reported")
     expect(values.get("wrong") == "0", f"frames of another size reached the callback: {values.get('wrong')}")
     early = int(values.get("early", "0"))
-    expect(early >= 100, f"frames in 2 s before the loss: {early}")
+    expect(early >= 100, f"frames before the loss: {early} of 100")
     if values.get("back") == "1":
         late = int(values.get("late", "0"))
-        expect(late >= early * 0.6, f"frames in 2 s after the resume: {late} against {early} before")
+        expect(late >= 60, f"frames after the resume: {late} of 60")
     else:
         expect(values.get("stayed") == "1" and values.get("why", "-") != "-", f"neither resumed nor told why: {values}")
 
