@@ -112,6 +112,9 @@ PLUGINS = {
     | {"initResources()", "GetFilename(QString)", "MakePath(QString, QString)",
        "MakePath(std::initializer_list<QString>)", "isFileSystemSafe(QString)", "isTagSafe(QString)",
        "BoardTypeText(unsigned char)", "QMetaType::*", "QMetaSequence::*"},
+    # The Corvath UI plug-in, with the copies of Qt's sequence templates that its list of frame
+    # rates instantiates (vague linkage, one object per process).
+    "libtyxcamuiCorvath.so": PLUGIN_ENTRY | {"QMetaType::*"},
     "libtyxcamCorvath.so": PLUGIN_ENTRY
     | {"tyx_cam_corvath_data_zip", "tyx_cam_corvath_data_zip_len", "tyx::cam::ICorvathController*"},
     "libtyxcamOsmira.so": PLUGIN_ENTRY
