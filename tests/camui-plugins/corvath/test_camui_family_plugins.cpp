@@ -1,7 +1,10 @@
-// The built Corvath UI plug-in as the camera UI library's loader opens it: its resources, the
-// integer type names, the QML types it refuses to create, and its creator answering through the
-// factory for a controller made in this program (the run-time type check across libraries).
+// The built Corvath and Vexl UI plug-ins as the camera UI library's loader opens them: their
+// resources, the integer type names, the QML types they refuse to create, and their creators
+// answering through the factory for controllers made in this program (the run-time type checks
+// across libraries).
 #include "CorvathUiDouble.h"
+
+#include "tyx/cam/vexl/VexlController.h"
 
 #include "tyx/cam/ui/ControllerModelFactory.h"
 
@@ -29,16 +32,19 @@ public:
 
 } // namespace
 
-class CorvathPluginTest : public QObject {
+class FamilyPluginsTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() {
-        // Only this plug-in, from the library folder of the build.
-        qputenv("TYXCAMUI_WHITELIST", "libtyxcamuiCorvath*");
+        // Only these plug-ins, from the library folder of the build.
+        qputenv("TYXCAMUI_WHITELIST", "libtyxcamuiCorvath*|libtyxcamuiVexl*");
         QVERIFY(tyx::cam::ui::controllerModelFactory() != nullptr);
     }
 
-    void resourcesHoldThePanel() { QVERIFY(QFile::exists(":/corvath/corvathmain.qml")); }
+    void resourcesHoldThePanels() {
+        QVERIFY(QFile::exists(":/corvath/corvathmain.qml"));
+        QVERIFY(QFile::exists(":/vexl/vexlmain.qml"));
+    }
 
     void integerTypeNamesAreKnown() {
         for (const char* name :
@@ -49,23 +55,30 @@ private slots:
     }
 
     void qmlTypesAreRefused_data() {
+        QTest::addColumn<QString>("module");
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("camera model")
+        QTest::newRow("Corvath camera model")
+            << "Vurkware.tyx.cam.ui.corvath"
             << "CorvathCameraModel"
             << "Can only create CorvathCameraModel through the controller plugin factory.";
-        QTest::newRow("preset model")
+        QTest::newRow("Corvath preset model")
+            << "Vurkware.tyx.cam.ui.corvath"
             << "CorvathCameraPresetModel"
             << "Can only create CorvathCameraPresetModel through a CorvathCameraModel.";
+        QTest::newRow("Vexl camera model")
+            << "Vurkware.tyx.cam.ui.vexl"
+            << "VexlCameraModel"
+            << "Can only create VexlCameraModel through the controller plugin factory.";
     }
     void qmlTypesAreRefused() {
+        QFETCH(QString, module);
         QFETCH(QString, type);
         QFETCH(QString, reason);
         QQmlEngine engine;
         QQmlComponent component(&engine);
-        component.setData(
-            QStringLiteral("import Vurkware.tyx.cam.ui.corvath 1.0\n%1 {}\n").arg(type).toUtf8(),
-            QUrl("memory:/refused.qml"));
+        component.setData(QStringLiteral("import %1 1.0\n%2 {}\n").arg(module, type).toUtf8(),
+                          QUrl::fromLocalFile(QStringLiteral("/refused/%1.qml").arg(type)));
         QVERIFY(component.isError());
         QVERIFY2(component.errorString().contains(reason), qPrintable(component.errorString()));
     }
@@ -92,8 +105,19 @@ private slots:
         QCOMPARE(model->property("hasNucMask").toInt(), 1);
         delete model;
         QVERIFY(controller->ValueChanged.empty());
+
+        // A Vexl controller goes to the Vexl plug-in, which reads its constant sync-mode texts.
+        tyx::TSharedPtr<tyx::cam::CVexlController> vexl(new tyx::cam::CVexlController);
+        model = nullptr;
+        QVERIFY(factory->Create(tyx::TSharedPtr<tyx::cam::IController>(vexl), &parent, model, qml));
+        QCOMPARE(QString(model->metaObject()->className()), QString("VexlCameraModel"));
+        QCOMPARE(qml, QString("vexl/vexlmain.qml"));
+        QCOMPARE(model->property("syncModes").toStringList().size(), 4);
+        QCOMPARE(model->property("syncModeIndex").toInt(), -1);
+        delete model;
+        QVERIFY(vexl->ValueChanged.empty());
     }
 };
 
-QTEST_MAIN(CorvathPluginTest)
-#include "test_camuicorvath_plugin.moc"
+QTEST_MAIN(FamilyPluginsTest)
+#include "test_camui_family_plugins.moc"
