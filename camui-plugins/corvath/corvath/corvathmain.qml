@@ -91,8 +91,11 @@ Item {
                     id: tabs
                     objectName: "tabBar"
                     Layout.fillWidth: true
+                    // Sized by the tool bar's row, not by its buttons, which take their widths from it.
+                    implicitWidth: 0
                     TabButton {
                         text: qsTr("Setup")
+                        width: root.hasDigitalIo ? tabs.width / 2 : tabs.width
                     }
                     TabButton {
                         objectName: "digitalIoTab"
