@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QQmlEngine>
 
 #include <cstring>
 #include <iterator>
@@ -104,6 +105,8 @@ CorvathCameraModel::CorvathCameraModel(tyx::TSharedPtr<ICorvathController> contr
     if (m_controller)
         m_controller->ValueChanged += m_subscription;
     m_presetModel = new CorvathCameraPresetModel(0, this);
+    // ps() hands it to QML, which would otherwise take ownership of an object an invokable returns.
+    QQmlEngine::setObjectOwnership(m_presetModel, QQmlEngine::CppOwnership);
     if (connected())
         OnConnected();
 }

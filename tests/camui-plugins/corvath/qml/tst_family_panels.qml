@@ -103,6 +103,19 @@ Item {
             compare(box.displayText, corvathModel.safeConvertFloatToLocaleString(60, 2))
         }
 
+        // The preset model stays with its camera model after QML let go of it and collected.
+        function test_corvathPresetModelSurvivesCollection() {
+            var preset = corvathModel.ps(0)
+            compare(preset.frameRate, 60)
+            preset = null
+            gc()
+            wait(0)
+            gc()
+            verify(corvathModel.ps(0) !== null)
+            compare(corvathModel.ps(0).frameRate, 60)
+            compare(corvathModel.ps(1), null)
+        }
+
         function test_vexlToolBar_data() {
             return [{tag: "hosted", standalone: false}, {tag: "stand-alone", standalone: true}]
         }
