@@ -6,6 +6,7 @@
 #include "CorvathPlugin.h"
 #include "CorvathUiDouble.h"
 #include "SignalLog.h"
+#include "tyx/cam/ui/ControllerModelFactory.h"
 #include "tyx/cam/ui/LocaleText.h"
 
 #include <QSignalSpy>
@@ -77,6 +78,7 @@ private slots:
     void workerNoticesReachTheGuiThread();
     void destroyingWhileWorkerRaises();
     void creatorAnswers();
+    void creatorRegistersOnce();
 };
 
 void CorvathModelTest::readsAnswerTheController() {
@@ -528,6 +530,20 @@ void CorvathModelTest::creatorAnswers() {
     QCOMPARE(controller->ValueChanged.size(), 1u);
     delete model;
     QVERIFY(controller->ValueChanged.empty());
+}
+
+void CorvathModelTest::creatorRegistersOnce() {
+    // No plug-in from the library folder: the factory holds only what this test registers.
+    qputenv("TYXCAMUI_WHITELIST", "-");
+    auto* factory = tyx::cam::ui::controllerModelFactory();
+    QVERIFY(factory->Register(&CreateModelForController));
+    QVERIFY(!factory->Register(&CreateModelForController));
+    QObject parent;
+    QObject* model = nullptr;
+    QString qml;
+    QVERIFY(factory->Create(tyx::TSharedPtr<tyx::cam::IController>(new CCorvathUiController), &parent, model,
+                            qml));
+    QVERIFY(qobject_cast<CorvathCameraModel*>(model) != nullptr);
 }
 
 QTEST_GUILESS_MAIN(CorvathModelTest)
