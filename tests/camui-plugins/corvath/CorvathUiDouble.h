@@ -1,9 +1,10 @@
 #pragma once
-// CCorvathUiController, a Corvath controller with scripted answers for the UI plug-in's tests:
-// every operation the camera model calls answers from the public fields below and is logged by
-// name; an operation named in failures (or every one, with failAll) answers false and writes
-// nothing. Notices are raised through Raise, which holds the raise lock: a test that unsubscribes
-// (destroys a model) while a worker raises takes the same lock, as the event's owner must.
+// Controllers for the UI plug-ins' tests. CCorvathUiController is a Corvath controller with
+// scripted answers: every operation the camera model calls answers from the public fields below
+// and is logged by name; an operation named in failures (or every one, with failAll) answers
+// false and writes nothing. Notices are raised through Raise, which holds the raise lock: a test
+// that unsubscribes (destroys a model) while a worker raises takes the same lock, as the event's
+// owner must. COtherController is a controller of another family.
 #include "tyx/Array.h"
 #include "tyx/cam/corvath/ICorvathController.h"
 
@@ -293,6 +294,21 @@ private:
             out.push_back(T(value));
         return true;
     }
+};
+
+// A controller of another family: IController's operations without a default answer as an
+// unconnected controller does.
+class COtherController : public IController {
+public:
+#define TYX_TEST_PURE(ret, name, params)                                                                     \
+    ret name params override {                                                                               \
+        return ret();                                                                                        \
+    }
+#define TYX_TEST_SKIP(...)
+    TYX_CAM_CONTROLLER_OPERATIONS(TYX_TEST_PURE, TYX_TEST_SKIP, TYX_TEST_SKIP, TYX_TEST_SKIP, TYX_TEST_SKIP,
+                                  TYX_TEST_SKIP, TYX_TEST_SKIP)
+#undef TYX_TEST_PURE
+#undef TYX_TEST_SKIP
 };
 
 } // namespace tyx::cam::test

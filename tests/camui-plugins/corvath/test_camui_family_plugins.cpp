@@ -14,24 +14,6 @@
 #include <QQmlEngine>
 #include <QTest>
 
-namespace {
-
-// A controller of another family.
-class COtherController : public tyx::cam::IController {
-public:
-#define TYX_TEST_PURE(ret, name, params)                                                                     \
-    ret name params override {                                                                               \
-        return ret();                                                                                        \
-    }
-#define TYX_TEST_SKIP(...)
-    TYX_CAM_CONTROLLER_OPERATIONS(TYX_TEST_PURE, TYX_TEST_SKIP, TYX_TEST_SKIP, TYX_TEST_SKIP, TYX_TEST_SKIP,
-                                  TYX_TEST_SKIP, TYX_TEST_SKIP)
-#undef TYX_TEST_PURE
-#undef TYX_TEST_SKIP
-};
-
-} // namespace
-
 class FamilyPluginsTest : public QObject {
     Q_OBJECT
 private slots:
@@ -89,8 +71,8 @@ private slots:
         QObject* model = nullptr;
         QString qml;
         QVERIFY(!factory->Create(tyx::TSharedPtr<tyx::cam::IController>(), &parent, model, qml));
-        QVERIFY(!factory->Create(tyx::TSharedPtr<tyx::cam::IController>(new COtherController), &parent, model,
-                                 qml));
+        QVERIFY(!factory->Create(tyx::TSharedPtr<tyx::cam::IController>(new tyx::cam::test::COtherController),
+                                 &parent, model, qml));
         QVERIFY(model == nullptr);
 
         tyx::TSharedPtr<tyx::cam::test::CCorvathUiController> controller(

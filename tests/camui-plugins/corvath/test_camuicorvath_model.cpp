@@ -39,20 +39,6 @@ struct SFixture {
     }
 };
 
-// A controller of another family.
-class COtherController : public tyx::cam::IController {
-public:
-#define TYX_TEST_PURE(ret, name, params)                                                                     \
-    ret name params override {                                                                               \
-        return ret();                                                                                        \
-    }
-#define TYX_TEST_SKIP(...)
-    TYX_CAM_CONTROLLER_OPERATIONS(TYX_TEST_PURE, TYX_TEST_SKIP, TYX_TEST_SKIP, TYX_TEST_SKIP, TYX_TEST_SKIP,
-                                  TYX_TEST_SKIP, TYX_TEST_SKIP)
-#undef TYX_TEST_PURE
-#undef TYX_TEST_SKIP
-};
-
 } // namespace
 
 class CorvathModelTest : public QObject {
@@ -514,8 +500,8 @@ void CorvathModelTest::creatorAnswers() {
     QObject* model = nullptr;
     QString qml = "untouched";
     QVERIFY(!CreateModelForController(tyx::TSharedPtr<tyx::cam::IController>(), &parent, model, qml));
-    QVERIFY(!CreateModelForController(tyx::TSharedPtr<tyx::cam::IController>(new COtherController), &parent,
-                                      model, qml));
+    QVERIFY(!CreateModelForController(
+        tyx::TSharedPtr<tyx::cam::IController>(new tyx::cam::test::COtherController), &parent, model, qml));
     QVERIFY(model == nullptr);
     QCOMPARE(qml, QString("untouched"));
 
