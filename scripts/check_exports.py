@@ -112,8 +112,14 @@ PLUGINS = {
     | {"initResources()", "GetFilename(QString)", "MakePath(QString, QString)",
        "MakePath(std::initializer_list<QString>)", "isFileSystemSafe(QString)", "isTagSafe(QString)",
        "BoardTypeText(unsigned char)", "QMetaType::*", "QMetaSequence::*"},
+    # The Corvath UI plug-in, with the copies of Qt's sequence templates that its list of frame
+    # rates instantiates (vague linkage, one object per process).
+    "libtyxcamuiCorvath.so": PLUGIN_ENTRY | {"QMetaType::*", "QMetaSequence::*"},
     "libtyxcamCorvath.so": PLUGIN_ENTRY
     | {"tyx_cam_corvath_data_zip", "tyx_cam_corvath_data_zip_len", "tyx::cam::ICorvathController*"},
+    # The Vexl UI plug-in, with the copies of Qt's sequence templates that its list of frame rates
+    # instantiates.
+    "libtyxcamuiVexl.so": PLUGIN_ENTRY | {"QMetaType::*", "QMetaSequence::*"},
     "libtyxcamOsmira.so": PLUGIN_ENTRY
     | {"tyx::cam::IOsmiraController*", "tyx_cam_osmira_data_zip", "tyx_cam_osmira_data_zip_len", "tyxcamosmira*"},
     # The Vexl plug-in: its GenICam access functions and the controller its UI plug-in casts to.
