@@ -920,8 +920,8 @@ std::string ReadCameraFile(resSResTree* tree, const char* path) {
 // with its row's type, its identity is a row of the SDK's model table, its clock is 6.25 MHz, and
 // it has the file stores the SDK's store operations name by their directory nodes: the store
 // listings and free-space queries succeed (the stores start empty), and the calibration directory
-// holds the image's own manifest, which the plug-in's reader takes: the camera of the tree, two
-// calibrations of its whole sensor, one per readout mode.
+// holds the image's own manifest, which the plug-in's reader takes: the camera of the tree and
+// calibrations of its whole sensor, alternately of each readout mode.
 TEST(KdwEmulator, EveryImageServesTheSdk) {
     for (int model = 0; model < 5; ++model) {
         SCOPED_TRACE(model);
@@ -982,7 +982,8 @@ TEST(KdwEmulator, EveryImageServesTheSdk) {
         ASSERT_TRUE(manifest.Load(TSharedPtr<tyx::IFile>(&file, TSharedPtr<tyx::IFile>::BorrowedDeleter())));
         EXPECT_EQ(CString(kModels[model]), manifest.GetCameraType());
         EXPECT_EQ(CString(Text(tree, ".version.product.serial").c_str()), manifest.GetCaemraSerial());
-        EXPECT_EQ(2u, manifest.GetCalCount());
+        // The generic image has eight calibrations, the model images two.
+        EXPECT_EQ(model == 0 ? 8u : 2u, manifest.GetCalCount());
         std::uint32_t width = 0, height = 0;
         ASSERT_EQ(reserrOk, resGetUInt32(tree, ".system.info.fpa.windowLimits.maxWidth", &width));
         ASSERT_EQ(reserrOk, resGetUInt32(tree, ".system.info.fpa.windowLimits.maxHeight", &height));
@@ -992,7 +993,7 @@ TEST(KdwEmulator, EveryImageServesTheSdk) {
             EXPECT_EQ(manifest.GetCameraType(), cal.cameraType);
             EXPECT_EQ(width, cal.windowWidth);
             EXPECT_EQ(height, cal.windowHeight);
-            EXPECT_EQ(i, cal.readoutMode);
+            EXPECT_EQ(i % 2, cal.readoutMode);
         }
         kdwDestroy(sdk);
 

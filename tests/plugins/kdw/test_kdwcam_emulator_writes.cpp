@@ -107,7 +107,9 @@ struct SEmuTree {
     resSResTree* tree = nullptr;
     tyx::test::CTempDir dir{"kdwemu-writes"};
 
-    SEmuTree() {
+    tyx::CString image;
+
+    explicit SEmuTree(int model = 0) : image(CKDWEmulatorDevice::ImageFileName(model)) {
         static const bool loaded = tyxInitPlugin();
         if (!loaded)
             return;
@@ -116,6 +118,8 @@ struct SEmuTree {
         emu = dynamic_cast<CKDWEmulatorDevice*>(device.get());
         SDeviceInfo info;
         info.interfaceName = "KDWEmu";
+        info.params.Add(tyx::cam::CParameters::CEntry("Model", "Model", "", tyx::cam::CParameters::Never,
+                                                      CVariant(model)));
         if (emu && device->Open(info, IDevice::kCommChannel))
             tree = device->GetResTree();
     }
@@ -176,7 +180,7 @@ struct SEmuTree {
     std::string Sql(const std::string& query) {
         const std::string copy = dir.file("copy.resdb");
         {
-            tyx::cam::SVFSFileEntry* e = emu->vfs().find("/kdw.resdb");
+            tyx::cam::SVFSFileEntry* e = emu->vfs().find(image);
             if (!e)
                 return "no file";
             tyx::CAutoCriticalSection guard(e->lock);
@@ -581,6 +585,26 @@ TEST(KdwEmulatorReload, EightCalibrationsOfEightyOneLeaves) {
     EXPECT_EQ("8\n", t.Sql("SELECT COUNT(*) FROM nodes WHERE parent = '.system.calib.cals' AND type = 5;"));
     EXPECT_EQ("648\n", t.Sql("SELECT COUNT(*) FROM nodes WHERE parent LIKE '.system.calib.cals.%';"));
     EXPECT_EQ("ok\n", t.Sql("PRAGMA integrity_check;"));
+}
+
+// Every image comes with the branch its manifest gives (eight calibrations in the generic image,
+// two in the others): a reload rebuilds it row for row.
+TEST(KdwEmulatorReload, ImagesHoldTheBranchOfTheirManifest) {
+    if (!HasProgram("sqlite3"))
+        GTEST_SKIP() << "no sqlite3 program";
+    const std::string query = "SELECT path, parent, type, readable, writable, hintHex, typeof(value), value "
+                              "FROM nodes WHERE path LIKE '.system.calib.cals%' ORDER BY id;";
+    for (int model = 0; model < 5; ++model) {
+        SCOPED_TRACE(model);
+        SEmuTree t(model);
+        ASSERT_NE(nullptr, t.tree);
+        EXPECT_EQ(model == 0 ? 8u : 2u, t.Children(".system.calib.cals").size());
+        const std::string image = t.Sql(query);
+        ASSERT_TRUE(t.Reload());
+        EXPECT_TRUE(t.Flag());
+        EXPECT_EQ(image, t.Sql(query));
+        EXPECT_EQ("ok\n", t.Sql("PRAGMA integrity_check;"));
+    }
 }
 
 // Manifests that yield no calibrations, and a reload without a calibration directory.
