@@ -95,35 +95,85 @@ std::uint8_t NodeType(ELeaf kind) {
 #define TYX_KDW_EMU_CAL_LEAVES(X)                                                                            \
     X(name, Text)                                                                                            \
     X(cameraType, Text)                                                                                      \
-    X(cameraSerial, Text) X(windowXOffset, Int) X(windowYOffset, Int) X(windowWidth, Int)                    \
-        X(windowHeight, Int) X(invert, Bool) X(revert, Bool) X(readoutMode, ReadoutMode)                     \
-            X(integrationWidth, Int) X(frameWidth, Int) X(fpaBias, Double) X(fpaGainLevel, Int) X(           \
-                digitalGain, Double) X(digitalOffset, Double) X(analogOffset, Double) X(lens, Text)          \
-                X(lensFilter, Text) X(filterID, Int) X(minTemp, Double) X(maxTemp, Double) X(minRad, Double) \
-                    X(maxRad, Double) X(minCounts, Int) X(maxCounts, Int) X(tdriftEnabled, Bool)             \
-                        X(tdriftOrder, Int) X(tdriftGOrder, Int) X(tdriftModel, Int) X(tdriftTS0, Double)    \
-                            X(tdriftTS1, Double) X(tdriftC0, Double) X(tdriftC1, Double) X(tdriftC2, Double) \
-                                X(tdriftC3, Double) X(tdriftC4, Double) X(tdriftC5, Double)                  \
-                                    X(tdriftC6, Double) X(tdriftG0, Double) X(tdriftG1, Double)              \
-                                        X(tdriftG2, Double) X(tdriftG3, Double) X(tdriftG4, Double)          \
-                                            X(tdriftG5, Double) X(tdriftG6, Double) X(tdriftR, Double) X(    \
-                                                tdriftB, Double) X(tdriftF, Double)                          \
-                                                X(autoUpdateEnabled, Bool) X(nucFile, Text) X(calFile, Text) \
-                                                    X(lutFile, Text) X(lutSize, Int) X(order, Int)           \
-                                                        X(C0, Double) X(C1, Double) X(C2, Double) X(         \
-                                                            C3, Double) X(C4, Double) X(C5, Double)          \
-                                                            X(C6, Double) X(bgValue, Double) X(              \
-                                                                bandpassLow, Double) X(bandpassHigh, Double) \
-                                                                X(tempOrder, Int) X(tempC0, Double)          \
-                                                                    X(tempC1, Double) X(tempC2, Double) X(   \
-                                                                        tempC3, Double) X(tempC4, Double)    \
-                                                                        X(tempC5, Double) X(tempC6, Double)  \
-                                                                            X(r, Double) X(b, Double) X(     \
-                                                                                f, Double) X(atmX, Double)   \
-                                                                                X(atmAlpha1, Double)         \
-                                                                                    X(atmAlpha2, Double) X(  \
-                                                                                        atmBeta1, Double)    \
-                                                                                        X(atmBeta2, Double)
+    X(cameraSerial, Text)                                                                                    \
+    X(windowXOffset, Int)                                                                                    \
+    X(windowYOffset, Int)                                                                                    \
+    X(windowWidth, Int)                                                                                      \
+    X(windowHeight, Int)                                                                                     \
+    X(invert, Bool)                                                                                          \
+    X(revert, Bool)                                                                                          \
+    X(readoutMode, ReadoutMode)                                                                              \
+    X(integrationWidth, Int)                                                                                 \
+    X(frameWidth, Int)                                                                                       \
+    X(fpaBias, Double)                                                                                       \
+    X(fpaGainLevel, Int)                                                                                     \
+    X(digitalGain, Double)                                                                                   \
+    X(digitalOffset, Double)                                                                                 \
+    X(analogOffset, Double)                                                                                  \
+    X(lens, Text)                                                                                            \
+    X(lensFilter, Text)                                                                                      \
+    X(filterID, Int)                                                                                         \
+    X(minTemp, Double)                                                                                       \
+    X(maxTemp, Double)                                                                                       \
+    X(minRad, Double)                                                                                        \
+    X(maxRad, Double)                                                                                        \
+    X(minCounts, Int)                                                                                        \
+    X(maxCounts, Int)                                                                                        \
+    X(tdriftEnabled, Bool)                                                                                   \
+    X(tdriftOrder, Int)                                                                                      \
+    X(tdriftGOrder, Int)                                                                                     \
+    X(tdriftModel, Int)                                                                                      \
+    X(tdriftTS0, Double)                                                                                     \
+    X(tdriftTS1, Double)                                                                                     \
+    X(tdriftC0, Double)                                                                                      \
+    X(tdriftC1, Double)                                                                                      \
+    X(tdriftC2, Double)                                                                                      \
+    X(tdriftC3, Double)                                                                                      \
+    X(tdriftC4, Double)                                                                                      \
+    X(tdriftC5, Double)                                                                                      \
+    X(tdriftC6, Double)                                                                                      \
+    X(tdriftG0, Double)                                                                                      \
+    X(tdriftG1, Double)                                                                                      \
+    X(tdriftG2, Double)                                                                                      \
+    X(tdriftG3, Double)                                                                                      \
+    X(tdriftG4, Double)                                                                                      \
+    X(tdriftG5, Double)                                                                                      \
+    X(tdriftG6, Double)                                                                                      \
+    X(tdriftR, Double)                                                                                       \
+    X(tdriftB, Double)                                                                                       \
+    X(tdriftF, Double)                                                                                       \
+    X(autoUpdateEnabled, Bool)                                                                               \
+    X(nucFile, Text)                                                                                         \
+    X(calFile, Text)                                                                                         \
+    X(lutFile, Text)                                                                                         \
+    X(lutSize, Int)                                                                                          \
+    X(order, Int)                                                                                            \
+    X(C0, Double)                                                                                            \
+    X(C1, Double)                                                                                            \
+    X(C2, Double)                                                                                            \
+    X(C3, Double)                                                                                            \
+    X(C4, Double)                                                                                            \
+    X(C5, Double)                                                                                            \
+    X(C6, Double)                                                                                            \
+    X(bgValue, Double)                                                                                       \
+    X(bandpassLow, Double)                                                                                   \
+    X(bandpassHigh, Double)                                                                                  \
+    X(tempOrder, Int)                                                                                        \
+    X(tempC0, Double)                                                                                        \
+    X(tempC1, Double)                                                                                        \
+    X(tempC2, Double)                                                                                        \
+    X(tempC3, Double)                                                                                        \
+    X(tempC4, Double)                                                                                        \
+    X(tempC5, Double)                                                                                        \
+    X(tempC6, Double)                                                                                        \
+    X(r, Double)                                                                                             \
+    X(b, Double)                                                                                             \
+    X(f, Double)                                                                                             \
+    X(atmX, Double)                                                                                          \
+    X(atmAlpha1, Double)                                                                                     \
+    X(atmAlpha2, Double)                                                                                     \
+    X(atmBeta1, Double)                                                                                      \
+    X(atmBeta2, Double)
 
 // Every node added here carries the same attributes but its type: readable, not writable.
 resSAttributes Attributes(std::uint8_t type) {
