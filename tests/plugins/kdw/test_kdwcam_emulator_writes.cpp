@@ -13,11 +13,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <mutex>
+#include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern "C" bool tyxInitPlugin();
@@ -712,6 +717,91 @@ TEST(KdwEmulatorReload, LongTags) {
     ASSERT_EQ(reserrOk, resSetBool(t.tree, P(3, ".cal.load").c_str(), true, true));
     EXPECT_EQ(tag, Text(t.tree, P(3, ".cal.tag").c_str()));
     EXPECT_EQ(1004u, t.emu->settings().integrationWidth[3]);
+}
+
+} // namespace
+
+namespace {
+
+// ---- Threads -----------------------------------------------------------------------------------------
+
+// The presets of the frames delivered, read from each frame's header.
+struct SPresetLog {
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<int> presets;
+    static void Callback(void* context, void* data, std::uint32_t bytes) {
+        auto* self = static_cast<SPresetLog*>(context);
+        std::lock_guard<std::mutex> guard(self->lock);
+        self->presets.push_back(bytes > 10 ? static_cast<const std::uint8_t*>(data)[10] : -1);
+        self->changed.notify_all();
+    }
+    // Waits (at most ten seconds) for n frames more than now; their presets.
+    std::vector<int> More(std::size_t n) {
+        std::unique_lock<std::mutex> guard(lock);
+        const std::size_t from = presets.size();
+        changed.wait_for(guard, std::chrono::seconds(10), [&] { return presets.size() >= from + n; });
+        return std::vector<int>(presets.begin() + static_cast<std::ptrdiff_t>(from), presets.end());
+    }
+};
+
+// The controller's thread writes settings, drift coefficients and calibration loads (each nesting
+// further writes inside the callback) while the acquisition thread writes the drift's gain and
+// offset every frame (nesting the cache updates): the cache ends equal to the tree, the database
+// stays sound, and superframing switched on mid-run applies from the next frames.
+TEST(KdwEmulatorThreads, ControllerWritesWhileTheAcquisitionWritesGainAndOffset) {
+    SEmuTree t;
+    ASSERT_NE(nullptr, t.tree);
+    SDeviceInfo info;
+    ASSERT_TRUE(t.device->Open(info, IDevice::kVideoChannel));
+    for (int n = 0; n < 4; ++n)
+        ASSERT_EQ(reserrOk, resSetUInt32(t.tree, P(n, ".frameWidth").c_str(), 6250, true));
+    ASSERT_TRUE(t.device->properties.set("/Pattern", CVariant(1)));
+    ASSERT_TRUE(t.device->SetFrameSize(32, 3, tyx::pixelInt16, tyx::cam::tap1X_1Y));
+    SPresetLog log;
+    ASSERT_TRUE(t.device->StartContinuous(&SPresetLog::Callback, &log));
+    const std::vector<int> single = log.More(3);
+    ASSERT_GE(single.size(), 3u);
+    for (int p : single)
+        EXPECT_EQ(0, p);
+
+    std::thread controller([&] {
+        for (int i = 0; i < 60; ++i) {
+            resSetDouble(t.tree, D(i % 4, ".TS0").c_str(), 20.0 + 0.25 * i, true);
+            resSetDouble(t.tree, D(i % 4, ".C0").c_str(), 0.5 * i, true);
+            resSetUInt32(t.tree, P(i % 4, ".integrationWidth").c_str(), 1000u + i, true);
+            if (i % 10 == 0) {
+                resSetString(t.tree, P(0, ".cal.loadtag").c_str(), i % 20 ? "hot100to500" : "std-20to150",
+                             true);
+                resSetBool(t.tree, P(0, ".cal.load").c_str(), true, true);
+            }
+        }
+        resSetString(t.tree, ".system.settings.presetSequencingMode", "Superframing", true);
+    });
+    controller.join();
+    const std::vector<int> superframes = log.More(6);
+    ASSERT_TRUE(t.device->StopContinuous());
+    ASSERT_GE(superframes.size(), 6u);
+    // At most the frame in flight at the switch is of the single preset; the rest cycle.
+    std::set<int> seen(superframes.begin() + 1, superframes.end());
+    EXPECT_EQ((std::set<int>{0, 1, 2, 3}), seen);
+
+    const tyx::cam::SEmulatorSettings s = t.emu->settings();
+    for (int n = 0; n < 4; ++n) {
+        SCOPED_TRACE(n);
+        double gain = 0, offset = 0;
+        ASSERT_EQ(reserrOk, resGetDouble(t.tree, P(n, ".digitalGain").c_str(), &gain));
+        ASSERT_EQ(reserrOk, resGetDouble(t.tree, P(n, ".digitalOffset").c_str(), &offset));
+        EXPECT_EQ(static_cast<float>(gain), s.digitalGain[n]);
+        EXPECT_EQ(static_cast<float>(offset), s.digitalOffset[n]);
+        std::uint32_t width = 0;
+        ASSERT_EQ(reserrOk, resGetUInt32(t.tree, P(n, ".integrationWidth").c_str(), &width));
+        EXPECT_EQ(width, s.integrationWidth[n]);
+    }
+    EXPECT_EQ("hot100to500", Text(t.tree, P(0, ".cal.tag").c_str()));
+    if (!HasProgram("sqlite3"))
+        GTEST_SKIP() << "no sqlite3 program";
+    EXPECT_EQ("ok\n", t.Sql("PRAGMA integrity_check;"));
 }
 
 } // namespace
