@@ -877,26 +877,38 @@ std::vector<STableNode> RequiredTableNodes() {
         rows.push_back(fields);
     }
     std::set<std::string> seen;
+    // A row may name several nodes, its paths and kinds each separated by ';' in step.
+    const auto list = [](const std::string& text) {
+        std::vector<std::string> items;
+        std::stringstream split(text);
+        for (std::string item; std::getline(split, item, ';');)
+            items.push_back(item);
+        return items;
+    };
     for (const auto& row : rows) {
-        const std::string& kind = row[2];
-        const std::uint8_t type = kind == "bool" || kind == "command" ? resTypeBool
-                                  : kind == "text" || kind == "enum"  ? resTypeASCII
-                                  : kind == "f32" || kind == "f64"    ? resTypeDouble
-                                                                      : resTypeInt32;
-        std::vector<std::string> paths;
-        const std::size_t pn = row[1].find(".pn.");
-        if (pn == std::string::npos) {
-            paths.push_back(row[1]);
-        } else {
-            for (char digit = '0'; digit <= '3'; ++digit) {
-                std::string path = row[1];
-                path[pn + 2] = digit;
-                paths.push_back(path);
+        const std::vector<std::string> rowPaths = list(row[1]);
+        const std::vector<std::string> kinds = list(row[2]);
+        for (std::size_t i = 0; i < rowPaths.size(); ++i) {
+            const std::string& kind = i < kinds.size() ? kinds[i] : kinds.back();
+            const std::uint8_t type = kind == "bool" || kind == "command" ? resTypeBool
+                                      : kind == "text" || kind == "enum"  ? resTypeASCII
+                                      : kind == "f32" || kind == "f64"    ? resTypeDouble
+                                                                          : resTypeInt32;
+            std::vector<std::string> paths;
+            const std::size_t pn = rowPaths[i].find(".pn.");
+            if (pn == std::string::npos) {
+                paths.push_back(rowPaths[i]);
+            } else {
+                for (char digit = '0'; digit <= '3'; ++digit) {
+                    std::string path = rowPaths[i];
+                    path[pn + 2] = digit;
+                    paths.push_back(path);
+                }
             }
+            for (const std::string& path : paths)
+                if (!optional.count(path) && seen.insert(path).second)
+                    nodes.push_back({path, type});
         }
-        for (const std::string& path : paths)
-            if (!optional.count(path) && seen.insert(path).second)
-                nodes.push_back({path, type});
     }
     return nodes;
 }
