@@ -604,6 +604,24 @@ TEST(KdwEmulatorReload, ImagesHoldTheBranchOfTheirManifest) {
         SEmuTree t(model);
         ASSERT_NE(nullptr, t.tree);
         EXPECT_EQ(model == 0 ? 8u : 2u, t.Children(".system.calib.cals").size());
+        // The image's manifest is well-formed XML to xmllint as well.
+        std::uint8_t attribute = 0;
+        std::uint32_t size = 0, id = 0;
+        std::uint64_t time = 0;
+        ASSERT_EQ(reserrOk, resGetFileInfo(t.tree, kManifestPath, &attribute, &size, &time));
+        ASSERT_EQ(reserrOk, resGetFileID(t.tree, kManifestPath, &id));
+        std::string bytes(size, '\0');
+        ASSERT_EQ(reserrOk, resReadFile(t.tree, id, bytes.data(), 0, size));
+        if (HasProgram("xmllint")) {
+            const std::string file = t.dir.file("image-manifest.xml");
+            std::ofstream(file, std::ios::binary) << bytes;
+            std::string command("xmllint --noout ");
+            command += tyx::test::ShellQuote(file);
+            command += " 2>&1";
+            int status = -1;
+            EXPECT_EQ("", tyx::test::RunCommand(command, &status));
+            EXPECT_EQ(0, status);
+        }
         const std::string image = t.Sql(query);
         ASSERT_TRUE(t.Reload());
         EXPECT_TRUE(t.Flag());
