@@ -638,8 +638,13 @@ TEST(KdwEmulatorReload, EmptyBranches) {
         bool flagBefore;
         bool flagAfter;
     };
+    // A manifest that Load would take, made larger than the reader accepts by a comment.
+    std::string big("<?xml version=\"1.0\"?>\n<!-- ");
+    big.append(16u * 1024u * 1024u, 'x');
+    big += " -->\n<kdwcalmanifest version=\"0.2\"><cal tag=\"a\"/></kdwcalmanifest>\n";
     const SCase cases[] = {
         {"empty file", "", true, false},
+        {"over 16 MiB", big, true, false},
         {"no XML", "this is no manifest", true, false},
         {"no cal element",
          "<?xml version=\"1.0\"?>\n<kdwcalmanifest version=\"0.2\" cameraType=\"QS5410\"/>\n", true, false},
