@@ -47,55 +47,6 @@ std::string driftPath(int preset, const char* name) {
     return path;
 }
 
-// The preset digit of a path that starts with prefix and continues "<digit>.", with the rest
-// after the point; -1 otherwise.
-int presetOf(const char* path, const char* prefix, const char*& rest) {
-    const std::size_t n = std::strlen(prefix);
-    if (std::strncmp(path, prefix, n) != 0)
-        return -1;
-    const char digit = path[n];
-    if (digit < '0' || digit > '3' || path[n + 1] != '.')
-        return -1;
-    rest = path + n + 2;
-    return digit - '0';
-}
-
-bool asBool(const resSValue& v, bool& out) {
-    if (v.type == resTypeBool) {
-        out = v.value.boolValue;
-        return true;
-    }
-    if (v.type == resTypeInt32) {
-        out = v.value.int32Value != 0;
-        return true;
-    }
-    return false;
-}
-
-bool asInt(const resSValue& v, std::int64_t& out) {
-    if (v.type == resTypeInt32) {
-        out = v.value.int32Value;
-        return true;
-    }
-    if (v.type == resTypeBool) {
-        out = v.value.boolValue ? 1 : 0;
-        return true;
-    }
-    return false;
-}
-
-bool asFloat(const resSValue& v, float& out) {
-    if (v.type == resTypeDouble) {
-        out = static_cast<float>(v.value.doubleValue);
-        return true;
-    }
-    if (v.type == resTypeInt32) {
-        out = static_cast<float>(v.value.int32Value);
-        return true;
-    }
-    return false;
-}
-
 // The drift-model field that name selects, for the float fields.
 float* driftFloat(SDriftModel& d, const char* name) {
     if (!std::strcmp(name, "TS0"))
@@ -295,64 +246,6 @@ void CKDWEmulatorDevice::ReadSettings() {
 SEmulatorSettings CKDWEmulatorDevice::settings() const {
     std::lock_guard<std::mutex> guard(m_settingsLock);
     return m_settings;
-}
-
-void CKDWEmulatorDevice::staticValueSetCallback(void* tree, const char* path, const resSValue* value,
-                                                void* context) {
-    if (context)
-        static_cast<CKDWEmulatorDevice*>(context)->ValueSetCallback(tree, path, value);
-}
-
-void CKDWEmulatorDevice::ValueSetCallback(void*, const char* path, const resSValue* value) {
-    if (!path || !value)
-        return;
-    const resSValue& v = *value;
-    std::lock_guard<std::mutex> guard(m_settingsLock);
-    SEmulatorSettings& s = m_settings;
-    if (!std::strcmp(path, ".system.settings.presetSequencingMode")) {
-        if (v.type == resTypeASCII && v.value.asciiValue) {
-            const std::int32_t mode = kdwPresetSequencingModeEnum(v.value.asciiValue);
-            if (mode >= 0 && mode <= 2)
-                s.sequencingMode = static_cast<std::uint8_t>(mode);
-        }
-        return;
-    }
-    std::int64_t i = 0;
-    if (!std::strcmp(path, ".system.settings.activePreset")) {
-        // Only presets 0 to 3 exist; anything else leaves the active preset as it was.
-        if (asInt(v, i) && i >= 0 && i < kPresets)
-            s.activePreset = static_cast<std::uint8_t>(i);
-        return;
-    }
-    const char* rest = nullptr;
-    bool b = false;
-    float f = 0;
-    int n = presetOf(path, ".system.settings.p", rest);
-    if (n >= 0) {
-        if (!std::strcmp(rest, "frameWidth") && asInt(v, i))
-            s.frameWidth[n] = static_cast<std::uint32_t>(i);
-        else if (!std::strcmp(rest, "integrationWidth") && asInt(v, i))
-            s.integrationWidth[n] = static_cast<std::uint32_t>(i);
-        else if (!std::strcmp(rest, "dwellCount") && asInt(v, i))
-            s.dwellCount[n] = static_cast<std::uint32_t>(i);
-        else if (!std::strcmp(rest, "subframe") && asBool(v, b))
-            s.subframe[n] = b;
-        else if (!std::strcmp(rest, "digitalGain") && asFloat(v, f))
-            s.digitalGain[n] = f;
-        else if (!std::strcmp(rest, "digitalOffset") && asFloat(v, f))
-            s.digitalOffset[n] = f;
-        return;
-    }
-    n = presetOf(path, ".system.settings.tdrift.p", rest);
-    if (n >= 0) {
-        SDriftModel& d = s.drift[n];
-        if (!std::strcmp(rest, "enabled") && asBool(v, b))
-            d.enabled = b;
-        else if (std::int32_t* field = driftInt(d, rest); field && asInt(v, i))
-            *field = static_cast<std::int32_t>(i);
-        else if (float* value32 = driftFloat(d, rest); value32 && asFloat(v, f))
-            *value32 = f;
-    }
 }
 
 void CKDWEmulatorDevice::Close() {

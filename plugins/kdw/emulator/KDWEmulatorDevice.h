@@ -22,6 +22,7 @@
 #include "tyx/Sync.h"
 #include "tyx/Thread.h"
 #include "tyx/cam/Device.h"
+#include "tyx/cam/Export.h"
 
 #include "restree/ResTree.h"
 
@@ -45,7 +46,8 @@ struct SEmulatorSettings {
     SDriftModel drift[4];
 };
 
-class CKDWEmulatorDevice : public IDevice {
+// Exported so that tests can drive the value-set callback and read the cached settings directly.
+class TYXCAM_PLUGIN_EXPORT CKDWEmulatorDevice : public IDevice {
 public:
     // The file-system base name and the camera clock of every image.
     static constexpr const char* kVfsBaseName = "kdwemu-mem";
@@ -81,8 +83,25 @@ public:
     // Installed with resSetValueSetCallbackVoid; forwards to ValueSetCallback of the device in
     // context.
     static void staticValueSetCallback(void* tree, const char* path, const resSValue* value, void* context);
-    // Keeps the cached settings and drift models in step with a write to the tree.
+    // Gives a write to the tree the effect it has on a camera (EmulatorTreeWrites.cpp): keeps the
+    // cached settings and drift models in step, loads and unloads calibrations, runs the NUC
+    // command sequence, creates saved NUC files and rebuilds the calibration branch. Its own
+    // writes go through the same tree and come back here on the same thread.
     void ValueSetCallback(void* tree, const char* path, const resSValue* value);
+    // The NUC status and result nodes (code and text) of the tree.
+    void SetNucStatus(std::uint16_t code, const char* text);
+    void SetNucResult(std::uint16_t code, const char* text);
+    // Rebuilds ".system.calib.cals" from the manifest of the calibration directory
+    // (EmulatorCalibrations.cpp).
+    void ReloadCalibrations();
+
+    // Exact matchers of per-preset paths. ".system.settings.p" + one character + name, preset =
+    // that character's number (any character: callers bound it).
+    static bool MatchPresetSetting(const char* path, const char* name, int& preset);
+    // ".system.settings.tdrift.p" + one character + name.
+    static bool MatchTdriftSetting(const char* path, const char* name, int& preset);
+    // ".system.settings.tdrift.p" + one character + name + one character, index = that last one.
+    static bool MatchTdriftCoeff(const char* path, const char* name, int& preset, int& index);
 
     // A copy of the cached settings.
     SEmulatorSettings settings() const;
@@ -100,6 +119,9 @@ public:
 
 private:
     void ReadSettings();
+    // Loads the calibration named by preset's ".cal.loadtag" into the preset (the first rule of
+    // the value-set callback).
+    void LoadCalibration(resSResTree* tree, int preset);
     void ContinuousProc();
     // Plays the frames of the replay file; false when there is none to play.
     bool ReplayProc(FrameCallback callback, void* context, std::uint32_t frameBytes);
@@ -135,8 +157,14 @@ private:
     std::atomic<float> m_blackbodyTemp1{30.0f};
     std::atomic<float> m_blackbodyTemp2{90.0f};
     std::atomic<bool> m_ssdTransfer{false};
+    // A two-point NUC waits for its second source: set by a continue, cleared by a start.
+    std::atomic<std::uint32_t> m_nucSecondPoint{0};
     tyx::CString m_chamberProfileText;                // under m_settingsLock
     std::shared_ptr<ChamberProfile> m_chamberProfile; // under m_settingsLock
 };
+
+// The path of a calibration's leaf: ".system.calib.cals." + tag + "." + field, for tags of any
+// length.
+TYXCAM_PLUGIN_EXPORT tyx::CString kdwResourceForCal(const char* tag, const char* field);
 
 } // namespace tyx::cam

@@ -877,26 +877,38 @@ std::vector<STableNode> RequiredTableNodes() {
         rows.push_back(fields);
     }
     std::set<std::string> seen;
+    // A row may name several nodes, its paths and kinds each separated by ';' in step.
+    const auto list = [](const std::string& text) {
+        std::vector<std::string> items;
+        std::stringstream split(text);
+        for (std::string item; std::getline(split, item, ';');)
+            items.push_back(item);
+        return items;
+    };
     for (const auto& row : rows) {
-        const std::string& kind = row[2];
-        const std::uint8_t type = kind == "bool" || kind == "command" ? resTypeBool
-                                  : kind == "text" || kind == "enum"  ? resTypeASCII
-                                  : kind == "f32" || kind == "f64"    ? resTypeDouble
-                                                                      : resTypeInt32;
-        std::vector<std::string> paths;
-        const std::size_t pn = row[1].find(".pn.");
-        if (pn == std::string::npos) {
-            paths.push_back(row[1]);
-        } else {
-            for (char digit = '0'; digit <= '3'; ++digit) {
-                std::string path = row[1];
-                path[pn + 2] = digit;
-                paths.push_back(path);
+        const std::vector<std::string> rowPaths = list(row[1]);
+        const std::vector<std::string> kinds = list(row[2]);
+        for (std::size_t i = 0; i < rowPaths.size(); ++i) {
+            const std::string& kind = i < kinds.size() ? kinds[i] : kinds.back();
+            const std::uint8_t type = kind == "bool" || kind == "command" ? resTypeBool
+                                      : kind == "text" || kind == "enum"  ? resTypeASCII
+                                      : kind == "f32" || kind == "f64"    ? resTypeDouble
+                                                                          : resTypeInt32;
+            std::vector<std::string> paths;
+            const std::size_t pn = rowPaths[i].find(".pn.");
+            if (pn == std::string::npos) {
+                paths.push_back(rowPaths[i]);
+            } else {
+                for (char digit = '0'; digit <= '3'; ++digit) {
+                    std::string path = rowPaths[i];
+                    path[pn + 2] = digit;
+                    paths.push_back(path);
+                }
             }
+            for (const std::string& path : paths)
+                if (!optional.count(path) && seen.insert(path).second)
+                    nodes.push_back({path, type});
         }
-        for (const std::string& path : paths)
-            if (!optional.count(path) && seen.insert(path).second)
-                nodes.push_back({path, type});
     }
     return nodes;
 }
@@ -920,8 +932,8 @@ std::string ReadCameraFile(resSResTree* tree, const char* path) {
 // with its row's type, its identity is a row of the SDK's model table, its clock is 6.25 MHz, and
 // it has the file stores the SDK's store operations name by their directory nodes: the store
 // listings and free-space queries succeed (the stores start empty), and the calibration directory
-// holds the image's own manifest, which the plug-in's reader takes: the camera of the tree, two
-// calibrations of its whole sensor, one per readout mode.
+// holds the image's own manifest, which the plug-in's reader takes: the camera of the tree and
+// calibrations of its whole sensor, alternately of each readout mode.
 TEST(KdwEmulator, EveryImageServesTheSdk) {
     for (int model = 0; model < 5; ++model) {
         SCOPED_TRACE(model);
@@ -982,7 +994,8 @@ TEST(KdwEmulator, EveryImageServesTheSdk) {
         ASSERT_TRUE(manifest.Load(TSharedPtr<tyx::IFile>(&file, TSharedPtr<tyx::IFile>::BorrowedDeleter())));
         EXPECT_EQ(CString(kModels[model]), manifest.GetCameraType());
         EXPECT_EQ(CString(Text(tree, ".version.product.serial").c_str()), manifest.GetCaemraSerial());
-        EXPECT_EQ(2u, manifest.GetCalCount());
+        // The generic image has eight calibrations, the model images two.
+        EXPECT_EQ(model == 0 ? 8u : 2u, manifest.GetCalCount());
         std::uint32_t width = 0, height = 0;
         ASSERT_EQ(reserrOk, resGetUInt32(tree, ".system.info.fpa.windowLimits.maxWidth", &width));
         ASSERT_EQ(reserrOk, resGetUInt32(tree, ".system.info.fpa.windowLimits.maxHeight", &height));
@@ -992,7 +1005,7 @@ TEST(KdwEmulator, EveryImageServesTheSdk) {
             EXPECT_EQ(manifest.GetCameraType(), cal.cameraType);
             EXPECT_EQ(width, cal.windowWidth);
             EXPECT_EQ(height, cal.windowHeight);
-            EXPECT_EQ(i, cal.readoutMode);
+            EXPECT_EQ(i % 2, cal.readoutMode);
         }
         kdwDestroy(sdk);
 
