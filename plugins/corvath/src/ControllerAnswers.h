@@ -1,6 +1,7 @@
 #pragma once
 // Answers that the Corvath controllers give alike: the single preset, the data bits of a data
-// type, the one window of the image and the position of the current frame rate in a list of rates.
+// type, the one window of the image, and the position of the current frame rate in the list of
+// rates with the selection of a rate by its position.
 #include "tyx/Array.h"
 #include "tyx/cam/Controller.h"
 
@@ -44,6 +45,31 @@ inline int FrameRateIndexOf(const tyx::TArray<double>& rates, double current) {
         if (current >= rates[i])
             return static_cast<int>(i);
     return static_cast<int>(rates.size());
+}
+
+// A controller's GetFrameRateIndex from its own GetFrameRates and GetFrameRate; false when either
+// read fails.
+template <class Controller>
+bool CurrentFrameRateIndex(Controller& controller, std::uint8_t preset, int& index) {
+    tyx::TArray<double> rates;
+    double current = 0;
+    if (!controller.GetFrameRates(preset, rates) || !controller.GetFrameRate(preset, current))
+        return false;
+    index = FrameRateIndexOf(rates, current);
+    return true;
+}
+
+// A controller's SetFrameRateIndex: the listed rate at the index goes to set; false for an index
+// outside the list or a list that cannot be read.
+template <class Controller, class Set>
+bool SelectFrameRateAt(Controller& controller, std::uint8_t preset, int index, Set set) {
+    if (index < 0)
+        return false;
+    tyx::TArray<double> rates;
+    if (!controller.GetFrameRates(preset, rates) || index >= static_cast<int>(rates.size()))
+        return false;
+    set(rates[index]);
+    return true;
 }
 
 } // namespace tyx::cam::corvath

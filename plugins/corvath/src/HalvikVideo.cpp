@@ -137,24 +137,11 @@ bool CHalvikSeriesController::GetFrameRate(std::uint8_t, double& rate) {
 
 // The first listed rate the current one reaches; the list's length when it is below them all.
 bool CHalvikSeriesController::GetFrameRateIndex(std::uint8_t preset, int& index) {
-    tyx::TArray<double> rates;
-    double current = 0;
-    if (!GetFrameRates(preset, rates) || !GetFrameRate(preset, current))
-        return false;
-    index = corvath::FrameRateIndexOf(rates, current);
-    return true;
+    return corvath::CurrentFrameRateIndex(*this, preset, index);
 }
 
 bool CHalvikSeriesController::SetFrameRateIndex(std::uint8_t preset, int index) {
-    if (index == -1)
-        return false;
-    tyx::TArray<double> rates;
-    if (!GetFrameRates(preset, rates))
-        return false;
-    if (index < 0 || index >= static_cast<int>(rates.size()))
-        return false;
-    setFrameRate(rates[index]);
-    return true;
+    return corvath::SelectFrameRateAt(*this, preset, index, [this](double rate) { setFrameRate(rate); });
 }
 
 // ---- video ----

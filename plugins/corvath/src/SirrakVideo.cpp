@@ -301,24 +301,11 @@ bool CSirrakController::GetFrameRate(std::uint8_t, double& rate) {
 }
 
 bool CSirrakController::GetFrameRateIndex(std::uint8_t preset, int& index) {
-    tyx::TArray<double> rates;
-    double current = 0;
-    if (!GetFrameRates(preset, rates) || !GetFrameRate(preset, current))
-        return false;
-    index = corvath::FrameRateIndexOf(rates, current);
-    return true;
+    return corvath::CurrentFrameRateIndex(*this, preset, index);
 }
 
 bool CSirrakController::SetFrameRateIndex(std::uint8_t preset, int index) {
-    if (index == -1)
-        return false;
-    tyx::TArray<double> rates;
-    if (!GetFrameRates(preset, rates))
-        return false;
-    if (index < 0 || index >= static_cast<int>(rates.size()))
-        return false;
-    setFrameRate(rates[index]);
-    return true;
+    return corvath::SelectFrameRateAt(*this, preset, index, [this](double rate) { setFrameRate(rate); });
 }
 
 } // namespace tyx::cam
