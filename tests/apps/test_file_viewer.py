@@ -5,8 +5,10 @@ the frame, "Close" back to the empty window, and bad files leaving a usable wind
 written by the fixture writer tyxfile_movie.
 
     test_file_viewer.py --bin <build bin> --golden <folder> --review <folder> --movie <writer>
+                        --lib <build lib> --plugins <test plug-in pool> --pixel-movie <writer>
 """
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -29,8 +31,30 @@ STEP_BACK, STEP_FORWARD = (14, POSITION_Y), (626, POSITION_Y)
 # Palette cell n of the popup (3 columns of 32 from (128, 48)); "Ironbow" is the eighth name.
 IRONBOW = (128 + 32 * (7 % 3) + 16, 48 + 32 * (7 // 3) + 16)
 TOOL_BAR_GAP = (330, 20)
+# The image area's colour without a frame.
+EMPTY_AREA = "#48484F"
 # The image area between the tool bar and the playback bar.
 IMAGE = (0, 40, 640, PLAY_Y - 14 - 40)
+
+
+class CPrefix:
+    """A prefix whose lib/ holds the build's libraries without its camera plug-ins, plus the named
+    test plug-ins; the camera framework loads the plug-ins beside itself."""
+
+    KEPT = ("libtyxcam.so", "libtyxcamui.so")
+
+    def __init__(self, plugins):
+        self.folder = tempfile.TemporaryDirectory(prefix="tyx-viewer-prefix-")
+        self.lib = os.path.join(self.folder.name, "lib")
+        os.makedirs(self.lib)
+        for name in sorted(os.listdir(OPTIONS.lib)):
+            if name.endswith(".so") and (name in self.KEPT or not name.startswith("libtyxcam")):
+                os.symlink(os.path.join(OPTIONS.lib, name), os.path.join(self.lib, name))
+        for name in plugins:
+            os.symlink(os.path.join(OPTIONS.plugins, name), os.path.join(self.lib, name))
+
+    def close(self):
+        self.folder.cleanup()
 
 
 def write_movie(folder, name, presets=1, frames=8):
@@ -48,6 +72,12 @@ def grey(colour, tint=0):
     bar through)."""
     r, g, b = channels(colour)
     return r == g and 0 <= b - r <= tint
+
+
+def colours(path):
+    """How many different colours a picture holds."""
+    return int(subprocess.run(["identify", "-format", "%k", path], capture_output=True, text=True, check=True,
+                              timeout=30).stdout.strip())
 
 
 def image_of(run, window, shot):
@@ -105,6 +135,9 @@ class FileViewerTest(__import__("unittest").TestCase):
         with self.start(movie) as run:
             window = run.window(TITLE)
             run.click(window, *OPEN)
+            # A movie starts playing once opened: stop it after its first frame has arrived.
+            run.wait_for(lambda: appdriver.mean_colour(image_of(run, window, "fileviewer-arrived"), 0, 0, IMAGE[2],
+                                                       IMAGE[3]) != EMPTY_AREA, "a frame")
             run.click(window, *STOP)
             run.click(window, *FIRST)
             run.settled_screenshot(window, "fileviewer-first-window")
@@ -137,6 +170,33 @@ class FileViewerTest(__import__("unittest").TestCase):
             run.click(window, *STOP)
             self.assertEqual(run.close_and_wait(window), 0, run.output())
 
+    def test_a_movie_of_a_plugin_pixel_type_opens_and_plays(self):
+        movie = os.path.join(self.movies.name, "family.zdq")
+        subprocess.run([OPTIONS.pixel_movie, movie, "8"], check=True, timeout=60)
+        for plugins, plays in (([], False), (["libtyxcamTestViewerPixel.so"], True)):
+            prefix = CPrefix(plugins)
+            try:
+                with self.subTest(plugins=plugins), CProgram(program_path("IrFileViewer"), library_path=prefix.lib,
+                                                             env={"TYXUI_TEST_FILE_DIALOG": movie}) as run:
+                    window = run.window(TITLE)
+                    run.click(window, *OPEN)
+                    if not plays:
+                        # Without the family's plug-in the frames cannot be unpacked: the view
+                        # stays empty and the window usable.
+                        run.wait_for_log(r"need the type's filter")
+                        self.assertLessEqual(colours(image_of(run, window, "fileviewer-family-none")), 2)
+                    else:
+                        drawn = run.wait_for(lambda: appdriver.mean_colour(image_of(run, window, "fileviewer-family"),
+                                                                           0, 0, IMAGE[2], IMAGE[3]) != EMPTY_AREA
+                                             and image_of(run, window, "fileviewer-family"), "a frame")
+                        shutil.copyfile(drawn, drawn + ".first.png")
+                        run.wait_for(lambda: appdriver.compare(image_of(run, window, "fileviewer-family-later"),
+                                                               drawn + ".first.png", "0%") != 0, "playback to move")
+                    run.click(window, *CLOSE)
+                    self.assertEqual(run.close_and_wait(window), 0, run.output())
+            finally:
+                prefix.close()
+
     def test_bad_files_leave_a_usable_window(self):
         damaged = os.path.join(self.movies.name, "damaged.zdq")
         with open(damaged, "wb") as f:
@@ -152,4 +212,4 @@ class FileViewerTest(__import__("unittest").TestCase):
 
 
 if __name__ == "__main__":
-    appdriver.run_tests(extra=("movie",))
+    appdriver.run_tests(extra=("movie", "lib", "plugins", "pixel-movie"))
