@@ -138,6 +138,8 @@ private slots:
         QVERIFY(!Enabled("openButton"));
         QVERIFY(Enabled("closeButton"));
         QVERIFY(Enabled("paletteButton"));
+        // The eleven palettes and the user's own.
+        QCOMPARE(Find("paletteGrid")->property("count").toInt(), 12);
         QCOMPARE(Document()->property("showSaturationColors").toBool(), false);
         QCOMPARE(Find("imageView")->property("rois").value<QObject*>(),
                  Document()->property("rois").value<QObject*>());
@@ -217,8 +219,9 @@ private slots:
         QCOMPARE(m_window->property("fastPlaySkipBy").toInt(), 10);
         QCOMPARE(Call(m_window, "setFastPlaySkip", {1}).toBool(), false);
         QCOMPARE(m_window->property("fastPlaySkipBy").toInt(), 10);
-        QVERIFY(!Find("skipField")->property("validator").value<QObject*>() ||
-                Find("skipField")->property("validator").value<QObject*>()->property("bottom").toInt() == 2);
+        QObject* validator = Find("skipField")->property("validator").value<QObject*>();
+        QVERIFY(validator);
+        QCOMPARE(validator->property("bottom").toInt(), 2);
         // Fast-playing forward, then backward: the new skip applies at once.
         QMetaObject::invokeMethod(Find("fastForwardButton"), "clicked");
         QTRY_COMPARE(player->property("playSpeed").toInt(), 10);
