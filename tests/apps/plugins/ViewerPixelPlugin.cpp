@@ -5,6 +5,6 @@
 #include "tyx/cam/Export.h"
 
 TYXCAM_PLUGIN_ENTRY bool tyxInitPlugin() {
-    return tyx::RegisterPixelType(tyx::cam::test::kViewerPixel, tyx::cam::test::kViewerPixelName, 2, tyx::UInt16,
-                                  tyx::pixelGrayscale);
+    return tyx::RegisterPixelType(tyx::cam::test::kViewerPixel, tyx::cam::test::kViewerPixelName, 2,
+                                  tyx::UInt16, tyx::pixelGrayscale);
 }
