@@ -255,6 +255,21 @@ private slots:
         QMetaObject::invokeMethod(Find("minimapButton"), "clicked");
         QVERIFY(Find("minimap")->property("visible").toBool());
         QVERIFY(indicator->property("visible").toBool());
+        // A press in the minimap centres the indicator on the pointer.
+        auto* map = qobject_cast<QQuickWindow*>(Find("minimap"));
+        QVERIFY(map);
+        QVERIFY(QTest::qWaitForWindowExposed(map));
+        const QRectF before(indicator->property("x").toReal(), indicator->property("y").toReal(),
+                            indicator->property("width").toReal(), indicator->property("height").toReal());
+        const QPoint pointer(map->width() / 2, map->height() / 2);
+        QTest::mousePress(map, Qt::LeftButton, {}, pointer);
+        QTest::mouseRelease(map, Qt::LeftButton, {}, pointer);
+        const QPointF expected =
+            Call(m_window, "minimapPan",
+                 {QPointF(pointer), before, view->property("actualZoom"), Document()->property("imageSize"),
+                  QSizeF(map->width(), map->height())})
+                .toPointF();
+        QTRY_COMPARE(view->property("pan").toPointF(), expected);
         QMetaObject::invokeMethod(Find("fitButton"), "clicked");
         QCOMPARE(view->property("zoom").toDouble(), 0.0);
         QVERIFY(!indicator->property("visible").toBool());
