@@ -109,7 +109,11 @@ private slots:
 
     void cleanup() { Close(); }
 
-    void cleanupTestCase() { m_engine.reset(); }
+    void cleanupTestCase() {
+        m_engine.reset();
+        // Closed documents and the scene graph's textures go by deferred deletion.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 
     void catalogueListsTheElevenPalettesThenTheUsers() {
         QObject* backend = m_window->property("backend").value<QObject*>();
