@@ -172,6 +172,49 @@ private slots:
         QMetaObject::invokeMethod(popup, "close");
     }
 
+    void settingsPopupFrameInfoAndRate() {
+        QVERIFY(Open(m_single));
+        QObject* popup = Find("settingsPopup");
+        QMetaObject::invokeMethod(popup, "open");
+        QVERIFY(QTest::qWaitFor([popup] { return popup->property("opened").toBool(); }, 5000));
+        QObject* list = Find("frameInfoList");
+        QTRY_VERIFY(list->property("count").toInt() > 0);
+        QObject* metadata = m_window->property("metadata").value<QObject*>();
+        auto rowAt = [list](int i) {
+            QQuickItem* item = nullptr;
+            QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, i));
+            return item;
+        };
+        auto inFilter = [metadata](const QString& name) {
+            bool in = false;
+            QMetaObject::invokeMethod(metadata, "isInFilter", Q_RETURN_ARG(bool, in), Q_ARG(QString, name));
+            return in;
+        };
+        QQuickItem* row = rowAt(0);
+        QVERIFY(row);
+        const QString name = row->property("name").toString();
+        const bool before = inFilter(name);
+        QCOMPARE(row->property("selected").toBool(), before);
+        // A click toggles the name in the filter and the row's highlight at once.
+        const QPoint centre = row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint();
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, centre);
+        QTRY_COMPARE(inFilter(name), !before);
+        QCOMPARE(row->property("selected").toBool(), !before);
+        // Select All and Unselect All rebind the list, so every row shows the filter afresh.
+        QMetaObject::invokeMethod(Find("selectAllButton"), "clicked");
+        QTRY_VERIFY(rowAt(0) && rowAt(0)->property("selected").toBool());
+        QMetaObject::invokeMethod(Find("unselectAllButton"), "clicked");
+        QTRY_VERIFY(rowAt(0) && !rowAt(0)->property("selected").toBool());
+        QVERIFY(!inFilter(name));
+        // The target display rate field writes the player's rate when editing finishes.
+        QObject* rate = Find("rateField");
+        rate->setProperty("text", QStringLiteral("12.5"));
+        QMetaObject::invokeMethod(rate, "editingFinished");
+        QCOMPARE(Player()->property("targetDisplayRate").toFloat(), 12.5f);
+        QCOMPARE(rate->property("text").toString(), QStringLiteral("12.5"));
+        QMetaObject::invokeMethod(popup, "close");
+    }
+
     void presets_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<bool>("shown");
