@@ -17,27 +17,30 @@ ICON_SIZES = [(n, n) for n in (16, 24, 32, 48, 64, 128, 256, 512)]
 # The background of a "vurkstyle" button at rest (platform/vurkstyle/Button.qml).
 VURKSTYLE_BUTTON = "#8DB5D8"
 
-# (program, window title and application name, window size)
+# (program, window title and application name, window size, whether a "vurkstyle" button sits
+# in the middle of the window at start; the file viewer's window has its own controls there, and
+# its style shows in test_file_viewer.py)
 PROGRAMS = [
-    ("IrFileViewer", "Ir File Viewer", (640, 708)),
-    ("IrLiveViewer", "Ir Live Viewer", (640, 652)),
-    ("CamNetSetup", "Cam Net Setup", (640, 480)),
+    ("IrFileViewer", "Ir File Viewer", (640, 708), False),
+    ("IrLiveViewer", "Ir Live Viewer", (640, 652), True),
+    ("CamNetSetup", "Cam Net Setup", (640, 480), True),
 ]
 
 
 class StartTest(__import__("unittest").TestCase):
     def test_programs_start_show_their_window_and_exit_zero_when_it_closes(self):
-        for program, title, size in PROGRAMS:
+        for program, title, size, middle_button in PROGRAMS:
             with self.subTest(program=program), CProgram(program_path(program)) as run:
                 window = run.window(title)
                 self.assertEqual(run.window_size(window), size)
                 self.assertEqual(run.icon_sizes(window), ICON_SIZES)
                 self.assertEqual(run.window_class(window)[1:], (title,))
                 run.matches_golden(window, "start-" + program)
-                shot = run.screenshot(window, "start-" + program + "-button")
-                width, height = size
-                self.assertEqual(appdriver.mean_colour(shot, width // 2 - 40, height // 2 - 17, 80, 3),
-                                 VURKSTYLE_BUTTON)
+                if middle_button:
+                    shot = run.screenshot(window, "start-" + program + "-button")
+                    width, height = size
+                    self.assertEqual(appdriver.mean_colour(shot, width // 2 - 40, height // 2 - 17, 80, 3),
+                                     VURKSTYLE_BUTTON)
                 self.assertEqual(run.close_and_wait(window), 0, run.output())
                 store = os.path.join(run.config, "VURK Systems", title + ".conf")
                 self.assertTrue(os.path.isfile(store), os.listdir(run.config))

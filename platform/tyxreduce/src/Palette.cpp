@@ -9,6 +9,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -126,9 +127,156 @@ const std::vector<SBuiltIn>& builtIns() {
     return palettes;
 }
 
+// The binary layout: a table of 256 red-green-blue entries, optionally followed by an extension
+// (key points, named colours, named colour lists, tags) in little-endian numbers. Every count and
+// length is checked against what is left, so a cut or inconsistent extension refuses the file.
+constexpr std::size_t kTableBytes = 3 * CPalette::kRampColors;
+constexpr char kExtensionMarker[8] = {'_', 'X', 'M', 'R', 'P', 'A', 'L', '_'};
+constexpr std::uint16_t kExtensionVersion = 1;
+
+class CByteReader {
+public:
+    CByteReader(const std::uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
+    std::size_t left() const { return m_size - m_pos; }
+    std::size_t pos() const { return m_pos; }
+    bool Bytes(void* out, std::size_t n) {
+        if (n > left())
+            return false;
+        std::memcpy(out, m_data + m_pos, n);
+        m_pos += n;
+        return true;
+    }
+    bool U8(std::uint8_t& v) { return Bytes(&v, 1); }
+    bool U16(std::uint16_t& v) {
+        std::uint8_t b[2];
+        if (!Bytes(b, 2))
+            return false;
+        v = static_cast<std::uint16_t>(b[0] | (b[1] << 8));
+        return true;
+    }
+    bool U32(std::uint32_t& v) {
+        std::uint8_t b[4];
+        if (!Bytes(b, 4))
+            return false;
+        v = std::uint32_t(b[0]) | (std::uint32_t(b[1]) << 8) | (std::uint32_t(b[2]) << 16) |
+            (std::uint32_t(b[3]) << 24);
+        return true;
+    }
+    bool Color(SRGB& c) { return U8(c.red) && U8(c.green) && U8(c.blue); }
+    bool Text(std::uint32_t n, std::string& out) {
+        if (n > left())
+            return false;
+        out.assign(reinterpret_cast<const char*>(m_data + m_pos), n);
+        m_pos += n;
+        return true;
+    }
+    // A counted entry: its 32-bit length (counting itself) and then its 32-bit name length and
+    // name. end is where the entry must finish.
+    bool EntryStart(std::string& name, std::size_t& end) {
+        const std::size_t start = m_pos;
+        std::uint32_t length = 0, nameLength = 0;
+        if (!U32(length) || length < 8 || length - 4 > left() || !U32(nameLength) || !Text(nameLength, name))
+            return false;
+        end = start + length;
+        return m_pos <= end;
+    }
+
+private:
+    const std::uint8_t* m_data;
+    std::size_t m_size;
+    std::size_t m_pos = 0;
+};
+
+bool readExtension(CByteReader& in, CPalette& loaded) {
+    std::uint8_t hasKeyPoints = 0;
+    if (!in.U8(hasKeyPoints) || hasKeyPoints > 1)
+        return false;
+    if (hasKeyPoints) {
+        // The key points an editor placed; the table already holds the colours they span, so
+        // they are checked and not kept.
+        std::uint32_t count = 0;
+        if (!in.U32(count) || count > in.left() / 7)
+            return false;
+        std::uint32_t previous = 0;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            std::uint32_t index = 0;
+            SRGB color;
+            if (!in.U32(index) || !in.Color(color) || index >= CPalette::kRampColors ||
+                (i && index <= previous))
+                return false;
+            previous = index;
+        }
+    }
+    char marker[8];
+    std::uint16_t version = 0;
+    if (!in.Bytes(marker, sizeof marker) || std::memcmp(marker, kExtensionMarker, sizeof marker) != 0 ||
+        !in.U16(version) || version != kExtensionVersion)
+        return false;
+    std::uint32_t count = 0;
+    if (!in.U32(count) || count > in.left() / 11)
+        return false;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::string name;
+        std::size_t end = 0;
+        SRGB color;
+        if (!in.EntryStart(name, end) || !validName(name) || !in.Color(color) || in.pos() != end)
+            return false;
+        loaded.SetSpecialColor(CString(name), pack(color));
+    }
+    if (!in.U32(count) || count > in.left() / 12)
+        return false;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::string name;
+        std::size_t end = 0;
+        std::uint32_t colorCount = 0;
+        if (!in.EntryStart(name, end) || !validName(name) || !in.U32(colorCount) ||
+            colorCount > kMaxListColors || colorCount > in.left() / 3)
+            return false;
+        std::vector<SRGB> colors(colorCount);
+        for (SRGB& c : colors)
+            in.Color(c);
+        if (in.pos() != end)
+            return false;
+        loaded.SetSpecialPalette(CString(name), colors.data(), colorCount);
+    }
+    if (!in.U32(count) || count > in.left() / 12)
+        return false;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::string name, value;
+        std::size_t end = 0;
+        std::uint32_t valueLength = 0;
+        if (!in.EntryStart(name, end) || !validName(name) || !in.U32(valueLength) ||
+            !in.Text(valueLength, value) || in.pos() != end)
+            return false;
+        loaded.SetTag(CString(name), CString(value));
+    }
+    return in.left() == 0;
+}
+
 } // namespace
 
 CPalette::CPalette() = default;
+
+bool CPalette::LoadFromBytes(const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    const std::size_t magic = std::strlen(kMagic);
+    if (size >= magic && std::memcmp(bytes, kMagic, magic) == 0)
+        return LoadFromString(CString(std::string(reinterpret_cast<const char*>(bytes), size)));
+    if (size < kTableBytes || size > kMaxFileBytes)
+        return false;
+    CPalette loaded;
+    CByteReader in(bytes, size);
+    // One stop per entry, so that flattening gives back the table exactly.
+    for (unsigned int i = 0; i < kRampColors; ++i) {
+        SRGB color;
+        in.Color(color);
+        loaded.AddStop(double(i), color);
+    }
+    if (in.left() && !readExtension(in, loaded))
+        return false;
+    *this = loaded;
+    return true;
+}
 
 bool CPalette::AddStop(double position, const SRGB& color) {
     if (!std::isfinite(position) || position < 0.0 || position > 255.0)
@@ -342,7 +490,7 @@ bool CPalette::Load(TSharedPtr<IFile> file) {
     std::string text;
     if (!file || !detail::ReadWholeFile(*file, text, kMaxFileBytes))
         return false;
-    return LoadFromString(CString(text));
+    return LoadFromBytes(text.data(), text.size());
 }
 
 bool CPalette::Load(IFileSystem* fs, const CString& path) {

@@ -182,6 +182,14 @@ WidgetFileDialog::EMode WidgetFileDialog::mode() const {
 void WidgetFileDialog::open() {
     if (m_d->visible)
         return;
+    // Test seam: a program under test presses its real "Open" button and gets this answer at
+    // once, without a platform dialog that the test could not drive.
+    const QString testAnswer = qEnvironmentVariable("TYXUI_TEST_FILE_DIALOG");
+    if (!testAnswer.isEmpty()) {
+        SetVisibleState(true);
+        ImplFinished(true, QVariantList{QUrl::fromLocalFile(testAnswer)}, QUrl(), selectedNameFilterIndex());
+        return;
+    }
     QObject* impl = Impl();
     if (impl == nullptr) {
         // Nothing can be shown: answer the question as not answered rather than leave the caller

@@ -122,3 +122,140 @@ TEST(ReducePalette, DamagedPaletteFilesAnswerFalseAndLeaveThePalette) {
 }
 
 } // namespace
+
+// The binary layout: a 768-byte table, optionally followed by the extension.
+namespace binary {
+
+void u32(std::string& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        out += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+void rgb(std::string& out, std::uint32_t v) {
+    out += static_cast<char>(v >> 16);
+    out += static_cast<char>(v >> 8);
+    out += static_cast<char>(v);
+}
+std::string counted(const std::string& name, const std::string& body) {
+    std::string payload;
+    u32(payload, static_cast<std::uint32_t>(name.size()));
+    payload += name;
+    payload += body;
+    std::string out;
+    u32(out, static_cast<std::uint32_t>(4 + payload.size()));
+    return out + payload;
+}
+std::string table() {
+    std::string out;
+    for (int i = 0; i < 256; ++i)
+        rgb(out, std::uint32_t(i) << 16 | std::uint32_t(255 - i) << 8 | std::uint32_t(i / 2));
+    return out;
+}
+std::string extension() {
+    std::string out = "\x01";
+    u32(out, 2);
+    u32(out, 0);
+    rgb(out, 0x00FF00);
+    u32(out, 255);
+    rgb(out, 0xFF007F);
+    out += "_XMRPAL_";
+    out += '\x01';
+    out += '\0';
+    u32(out, 2);
+    std::string c;
+    rgb(c, 0x808080);
+    out += counted("imageROI", c);
+    c.clear();
+    rgb(c, 0xC80000);
+    out += counted("above", c);
+    u32(out, 1);
+    std::string list;
+    u32(list, 2);
+    rgb(list, 0xFF0000);
+    rgb(list, 0x0000FF);
+    out += counted("roi", list);
+    u32(out, 1);
+    std::string tag;
+    u32(tag, 6);
+    tag += "Fusion";
+    out += counted("title", tag);
+    return out;
+}
+
+} // namespace binary
+
+TEST(ReducePalette, BinaryTableLoadsExactlyWithItsExtension) {
+    const std::string bytes = binary::table();
+    CPalette plain;
+    ASSERT_TRUE(plain.LoadFromBytes(bytes.data(), bytes.size()));
+    SRGB colors[CPalette::kFlatColors];
+    ASSERT_TRUE(plain.Flatten(colors));
+    for (int i = 0; i < 256; ++i)
+        ASSERT_EQ(colors[i], SRGB(std::uint8_t(i), std::uint8_t(255 - i), std::uint8_t(i / 2))) << i;
+    CString title;
+    EXPECT_FALSE(plain.GetTag("title", title));
+
+    const std::string extended = bytes + binary::extension();
+    CPalette palette;
+    ASSERT_TRUE(palette.LoadFromBytes(extended.data(), extended.size()));
+    ASSERT_TRUE(palette.Flatten(colors));
+    EXPECT_EQ(colors[100], SRGB(100, 155, 50));
+    ASSERT_TRUE(palette.GetTag("title", title));
+    EXPECT_EQ(title, CString("Fusion"));
+    std::uint32_t color = 0;
+    ASSERT_TRUE(palette.GetSpecialColor("above", color));
+    EXPECT_EQ(color, 0x0000C8u) << "red in the lowest byte";
+    SRGB roi[4];
+    unsigned int count = 4;
+    ASSERT_TRUE(palette.GetSpecialPalette("roi", roi, count));
+    ASSERT_EQ(count, 2u);
+    EXPECT_EQ(roi[1], SRGB(0, 0, 255));
+}
+
+TEST(ReducePalette, TextLayoutStillLoadsThroughTheBytes) {
+    const std::string text = "tyx-palette 1\ntag title=Mine\nstop 0 1 2 3\n";
+    CPalette palette;
+    ASSERT_TRUE(palette.LoadFromBytes(text.data(), text.size()));
+    CString title;
+    ASSERT_TRUE(palette.GetTag("title", title));
+    EXPECT_EQ(title, CString("Mine"));
+}
+
+TEST(ReducePalette, DamagedBinaryPaletteIsRefusedAndLeavesThePaletteUnchanged) {
+    const std::string table = binary::table();
+    const std::string good = table + binary::extension();
+    auto with = [&](std::size_t at, const std::string& replacement) {
+        std::string s = good;
+        s.replace(at, replacement.size(), replacement);
+        return s;
+    };
+    const std::size_t marker = good.find("_XMRPAL_");
+    std::string hugeCount;
+    binary::u32(hugeCount, 0x7FFFFFFF);
+    std::string badIndex;
+    binary::u32(badIndex, 256);
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"short table", table.substr(0, 767)},
+        {"cut in the key points", good.substr(0, table.size() + 9)},
+        {"cut in the named colours", good.substr(0, marker + 20)},
+        {"cut before the tags end", good.substr(0, good.size() - 1)},
+        {"a byte too many", good + '\0'},
+        {"unknown key-point flag", with(table.size(), "\x02")},
+        {"key-point count past the end", with(table.size() + 1, hugeCount)},
+        {"key-point index past the table", with(table.size() + 5, badIndex)},
+        {"wrong marker", with(marker, "_XMRPAX_")},
+        {"unknown version", with(marker + 8, "\x02")},
+        {"colour count past the end", with(marker + 10, hugeCount)},
+        {"entry length not its size", with(marker + 14, "\x15")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CPalette palette;
+        ASSERT_TRUE(CPalette::GetBuiltIn("Iron", palette));
+        const CPalette before = palette;
+        EXPECT_FALSE(palette.LoadFromBytes(c.bytes.data(), c.bytes.size()));
+        EXPECT_TRUE(palette == before);
+    }
+}

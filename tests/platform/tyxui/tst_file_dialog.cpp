@@ -95,6 +95,18 @@ private slots:
         QCOMPARE(m_dialog->folder(), QUrl::fromLocalFile(m_dir.path()));
     }
 
+    void testAnswerIsAcceptedWithoutADialog() {
+        const QString path = m_dir.filePath(QStringLiteral("answer.txt"));
+        qputenv("TYXUI_TEST_FILE_DIALOG", path.toUtf8());
+        QSignalSpy accepted(m_dialog, &WidgetFileDialog::accepted);
+        m_dialog->open();
+        qunsetenv("TYXUI_TEST_FILE_DIALOG");
+        QCOMPARE(accepted.count(), 1);
+        QVERIFY(!m_dialog->isVisible());
+        QCOMPARE(m_dialog->fileUrl(), QUrl::fromLocalFile(path));
+        QCOMPARE(m_dialog->folder(), QUrl::fromLocalFile(m_dir.path()));
+    }
+
     void rejectionKeepsTheLastAnswer() {
         const QUrl before = m_dialog->fileUrl();
         QSignalSpy rejected(m_dialog, &WidgetFileDialog::rejected);

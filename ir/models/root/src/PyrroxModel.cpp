@@ -1,7 +1,9 @@
 #include "tyxir/root/PyrroxModel.h"
+#include "tyx/cam/CameraRegistry.h"
 
 #include "tyxir/collections/QuickCollectionModel.h"
 #include "tyxir/document/DocumentModel.h"
+#include "tyxir/document/FilePlayerModel.h"
 #include "tyxir/document/PaletteListModel.h"
 #include "tyxir/live/RealtimeModel.h"
 #include "tyxir/live/RecordMemoryLimitModel.h"
@@ -114,6 +116,14 @@ DocumentModel* PyrroxModel::createDocument() {
 DocumentModel* PyrroxModel::createDocument(tyx::cam::ui::CameraInfo* info) {
     DocumentModel* doc = createDocument();
     doc->realtime()->connect(info);
+    return doc;
+}
+
+DocumentModel* PyrroxModel::createDocument(QString url) {
+    // The first call to the registry runs the camera plug-in loader; later calls return at once.
+    tyx::cam::cameras();
+    DocumentModel* doc = createDocument();
+    doc->filePlayer()->open(url);
     return doc;
 }
 

@@ -11,6 +11,7 @@
 #include "tyx/Types.h"
 #include "tyx/reduce/Export.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace tyx {
@@ -64,6 +65,9 @@ public:
     bool Load(tyx::TSharedPtr<tyx::IFile> file);
     bool Load(tyx::IFileSystem* fileSystem, const tyx::CString& path);
     bool LoadFromString(const tyx::CString& text);
+    // Either layout, told apart by content: text that starts "tyx-palette", otherwise the binary
+    // colour table with its optional extension. False (palette unchanged) for anything else.
+    bool LoadFromBytes(const void* data, std::size_t size);
     bool Save(tyx::TSharedPtr<tyx::IFile> file) const;
     bool Save(tyx::IFileSystem* fileSystem, const tyx::CString& path) const;
     tyx::CString SaveToString() const;
