@@ -101,12 +101,7 @@ function(tyx_add_test_precompiled_header)
     endif()
     _tyx_add_pch_host(tyx_test_pch LIBS GTest::gtest HEADERS ${_tyx_test_pch_headers})
     find_package(Qt6 REQUIRED COMPONENTS Core)
-    # oneTBB names functions emit, which Qt's keyword macro would replace in a oneTBB header parsed
-    # after the Qt headers: the oneTBB headers the sources include come first, so that their
-    # include guards keep them from being parsed again.
-    set(qt oneapi/tbb/enumerable_thread_specific.h oneapi/tbb/global_control.h oneapi/tbb/info.h
-        oneapi/tbb/parallel_for.h oneapi/tbb/task_arena.h ${_tyx_qt_pch_headers} QtCore/QDeadlineTimer
-        QtCore/QEvent QtCore/QPromise QtCore/QRect)
+    set(qt ${_tyx_qt_pch_headers} QtCore/QDeadlineTimer QtCore/QEvent QtCore/QPromise QtCore/QRect)
     _tyx_add_pch_host(tyx_test_qt_pch LIBS GTest::gtest Qt6::Core HEADERS ${_tyx_test_pch_headers} ${qt})
     # The QtTest programs' header leaves out GoogleTest, whose macros they do not use.
     set(plain ${_tyx_test_pch_headers})
@@ -117,12 +112,15 @@ function(tyx_add_test_precompiled_header)
     endforeach()
 endfunction()
 
-# _tyx_links_qt(<result> <target>): whether the target reaches Qt Core through the libraries it
-# links and the usage requirements those pass on, so that its sources see the Qt headers.
-function(_tyx_links_qt result target)
+# _tyx_pch_reach(<qt> <tbb> <target>): whether the target reaches Qt Core, and whether it reaches
+# oneTBB, through the libraries it links and the usage requirements those pass on, so that its
+# sources see their headers. oneTBB names functions emit, which the keyword macro of Qt's headers
+# would replace, so a program that reaches oneTBB takes no header holding Qt.
+function(_tyx_pch_reach qt_result tbb_result target)
     set(pending ${target})
     set(seen)
     set(qt FALSE)
+    set(tbb FALSE)
     while(pending)
         list(POP_FRONT pending current)
         if(current IN_LIST seen)
@@ -131,7 +129,10 @@ function(_tyx_links_qt result target)
         list(APPEND seen ${current})
         if(current MATCHES "^Qt6::")
             set(qt TRUE)
-            break()
+            continue()
+        elseif(current MATCHES "^TBB::")
+            set(tbb TRUE)
+            continue()
         endif()
         if(NOT TARGET ${current})
             continue()
@@ -155,21 +156,26 @@ function(_tyx_links_qt result target)
             endif()
         endforeach()
     endwhile()
-    set(${result} ${qt} PARENT_SCOPE)
+    set(${qt_result} ${qt} PARENT_SCOPE)
+    set(${tbb_result} ${tbb} PARENT_SCOPE)
 endfunction()
 
 # _tyx_use_test_precompiled_headers(): run once at the end of the top folder, when every target a
 # test program links exists: each test program of tyx_add_gtest reuses the Qt test header if it
-# reaches Qt Core, the plain one otherwise.
+# reaches Qt Core and not oneTBB, the plain one otherwise; each QtTest program that does not reach
+# oneTBB reuses the QtTest header.
 function(_tyx_use_test_precompiled_headers)
     get_property(programs GLOBAL PROPERTY _TYX_QTEST_PCH_USERS)
     foreach(program IN LISTS programs)
-        target_precompile_headers(${program} REUSE_FROM tyx_qtest_pch)
+        _tyx_pch_reach(qt tbb ${program})
+        if(NOT tbb)
+            target_precompile_headers(${program} REUSE_FROM tyx_qtest_pch)
+        endif()
     endforeach()
     get_property(programs GLOBAL PROPERTY _TYX_TEST_PCH_USERS)
     foreach(program IN LISTS programs)
-        _tyx_links_qt(qt ${program})
-        if(qt)
+        _tyx_pch_reach(qt tbb ${program})
+        if(qt AND NOT tbb)
             target_precompile_headers(${program} REUSE_FROM tyx_test_qt_pch)
         else()
             target_precompile_headers(${program} REUSE_FROM tyx_test_pch)
