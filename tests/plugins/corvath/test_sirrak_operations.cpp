@@ -2,10 +2,16 @@
 // and the fake transports' devices, read back from the served tree's write log: focus and
 // autofocus by hardware type, the shutter correction, the lens figures and the field of view, the
 // noise filter and graphics, the missing digital lines, macro mode, the VBQ alignment distance and
-// the dual field-of-view lens moved on the server's thread.
+// the dual field-of-view lens moved on the server's thread; the reduce records by data mode.
+#include "CorvathPixelTypes.h"
 #include "DualFovLensAtCamera.h"
 #include "ModelCatalogue.h"
 #include "SirrakRig.h"
+
+#include "tyx/reduce/FOVReduceObject.h"
+#include "tyx/reduce/FactoryCalReduceObject.h"
+#include "tyx/reduce/ReduceObject.h"
+#include "tyx/reduce/SourceInfoReduceObject.h"
 
 #include <gtest/gtest.h>
 
@@ -517,6 +523,200 @@ TEST_F(SirrakOperations, LensSwitchedAtTheCameraIsReportedOnce) {
     CDualFovLensAtCamera other(single.rig.served->server(), 0);
     other.SwitchAtCamera();
     EXPECT_FALSE(single.controller.CheckDualFovChanged());
+}
+
+// ---- reduce objects ----
+
+// The camera's cases 3 and 7 (case 7 behind the filter) in place of its own, case 7 active: the
+// list's second entry, whatever its position says.
+CCameraTree NumberedCases(const char* result = "ccase: 3 7") {
+    CCameraTree tree = Sirrak().Remove(".calib.ccase");
+    tree.Text(".image.ccase.query.result", result).Text(".image.ccase.ccase", ".calib.ccase.7");
+    tree.Double(".calib.ccase.3.TMin", 253.15).Double(".calib.ccase.3.TMax", 393.15);
+    tree.Bool(".calib.ccase.3.enabled", true).Text(".calib.ccase.3.ID", "le38_ds0_ap0");
+    tree.Double(".calib.ccase.7.TMin", 373.15).Double(".calib.ccase.7.TMax", 923.15);
+    tree.Bool(".calib.ccase.7.enabled", true).Text(".calib.ccase.7.ID", "le38_fiND2_ds1_ap0");
+    return tree;
+}
+
+// The caller's records before the controller fills them: a field of view of its own that asks
+// for the automatic pair (unless told), and a preset record left from before.
+struct SReduced {
+    tyx::reduce::CReduceObjectArray objects;
+    tyx::TSharedPtr<tyx::reduce::CDunmereFactoryCalReduceObject> calibration;
+    tyx::TSharedPtr<tyx::reduce::CSourceInfoReduceObject> info;
+    tyx::TSharedPtr<tyx::reduce::CFOVReduceObject> fov;
+
+    explicit SReduced(bool useAutoFov = true) {
+        fov = objects.GetObjectByType<tyx::reduce::CFOVReduceObject>(tyx::reduce::IReduceObject::kNoPreset,
+                                                                     true);
+        fov->useAutoFov = useAutoFov;
+        fov->valid = false;
+        fov->ihFov = 11;
+        fov->ivFov = 22;
+        fov->autoIhFov = 33;
+        fov->autoFovValid = true;
+        info = objects.GetObjectByType<tyx::reduce::CSourceInfoReduceObject>(
+            tyx::reduce::IReduceObject::kNoPreset, true);
+        info->fovValid = false;
+        info->IHFoV = 44;
+        info->IVFoV = 55;
+        info->presetInfo[2].available = true;
+        info->lensFilter = "left from before";
+    }
+    bool Fill(CSirrakController& controller) {
+        const bool answer = controller.GetReduceObjects(objects);
+        calibration = objects.GetObjectByType<tyx::reduce::CDunmereFactoryCalReduceObject>(0, false);
+        return answer && calibration;
+    }
+};
+
+// The tree's 640-wide detector of 25 um pixels behind an 18 mm lens, grabbed 640 wide.
+double TreeIfov() {
+    return 2 * std::atan(25e-6 * 0.5 / 0.018) * 1e6;
+}
+
+TEST_F(SirrakOperations, ReduceObjectsOfTheInfraredImage) {
+    SSirrakCamera cam(NumberedCases());
+    ASSERT_TRUE(cam.Connect());
+    ASSERT_EQ(cam.controller.GetHeaderSize(), 3u);
+    CFakeTransports::SetFormats(kFakeRtsp, {IDevice::SFormat(640, 483, tyx::pixelGrayscale)});
+    ASSERT_TRUE(cam.controller.SetupVideo(cam.device));
+    SReduced r;
+    ASSERT_TRUE(r.Fill(cam.controller));
+    EXPECT_TRUE(r.calibration->enabled);
+    // The field of view in use because the caller asks for the automatic one.
+    EXPECT_TRUE(r.fov->autoFovValid);
+    EXPECT_NEAR(r.fov->autoIhFov, TreeIfov(), 1e-9);
+    EXPECT_NEAR(r.fov->autoIvFov, TreeIfov(), 1e-9);
+    EXPECT_TRUE(r.fov->valid);
+    EXPECT_NEAR(r.fov->ihFov, TreeIfov(), 1e-9);
+    EXPECT_NEAR(r.fov->ivFov, TreeIfov(), 1e-9);
+    EXPECT_TRUE(r.info->fovValid);
+    EXPECT_NEAR(r.info->IHFoV, TreeIfov(), 1e-9);
+    EXPECT_NEAR(r.info->IVFoV, TreeIfov(), 1e-9);
+    // Case 7 by its number, not the list's entry at position 7 (there is none).
+    EXPECT_TRUE(r.info->presetInfo[0].available);
+    EXPECT_TRUE(r.info->presetInfo[0].calibrated);
+    EXPECT_DOUBLE_EQ(r.info->presetInfo[0].minTemp, 373.15);
+    EXPECT_DOUBLE_EQ(r.info->presetInfo[0].maxTemp, 923.15);
+    EXPECT_FALSE(r.info->presetInfo[2].available);
+    EXPECT_STREQ(r.info->lens.c_str(), "38 mm");
+    EXPECT_STREQ(r.info->lensPartNumber.c_str(), "T197922");
+    EXPECT_STREQ(r.info->lensSerial.c_str(), "53001");
+    EXPECT_STREQ(r.info->filter.c_str(), "ND 2.0");
+    EXPECT_STREQ(r.info->filterPartNumber.c_str(), "T198586");
+    EXPECT_STREQ(r.info->filterSerial.c_str(), "54002");
+    EXPECT_TRUE(r.info->lensFilter.IsEmpty());
+    EXPECT_TRUE(r.info->lensFilterPartNumber.IsEmpty());
+    EXPECT_TRUE(r.info->lensFilterSerial.IsEmpty());
+    // The frame: the image with its 3 header lines below it.
+    EXPECT_EQ(r.info->adBits, 16);
+    EXPECT_STREQ(r.info->camera.c_str(), "SK6 fixed");
+    EXPECT_FALSE(r.info->presetSequencing);
+    EXPECT_FALSE(r.info->superframing);
+    EXPECT_FALSE(r.info->interlaced);
+    EXPECT_FALSE(r.info->timeValid);
+    EXPECT_EQ(r.info->offset(), tyx::SRect(0, 0, 0, 3));
+    EXPECT_EQ(r.info->unit, tyx::unitCounts);
+    EXPECT_EQ(r.info->dataType, tyx::UInt16);
+    EXPECT_EQ(r.info->pixelType, guidTessilGIGE);
+    EXPECT_EQ(r.info->imageWidth, 640);
+    EXPECT_EQ(r.info->imageHeight, 480);
+    EXPECT_EQ(r.info->frameWidth, 640);
+    EXPECT_EQ(r.info->frameHeight, 483);
+    EXPECT_EQ(r.info->packedWidth, 640);
+    EXPECT_EQ(r.info->packedHeight, 483);
+    EXPECT_EQ(r.info->numFramesPerPackedFrame, 0);
+    EXPECT_STREQ(r.info->cameraModel.c_str(), "SK6 fixed");
+    EXPECT_STREQ(r.info->cameraPartNumber.c_str(), cam.controller.getArticleNumber().c_str());
+    EXPECT_STREQ(r.info->cameraSerial.c_str(), "10004");
+}
+
+TEST_F(SirrakOperations, ReduceObjectsOfTheColourPictures) {
+    for (const IController::EDataMode mode : {IController::EDataMode(2), IController::EDataMode(3)}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        SSirrakCamera cam(NumberedCases());
+        ASSERT_TRUE(cam.Connect());
+        ASSERT_TRUE(cam.controller.SetDataMode(mode));
+        SReduced r;
+        ASSERT_TRUE(r.Fill(cam.controller));
+        EXPECT_FALSE(r.calibration->enabled);
+        EXPECT_EQ(r.info->offset(), tyx::SRect(0, 0, 0, 0));
+        EXPECT_EQ(r.info->unit, tyx::unitColor);
+        EXPECT_EQ(r.info->dataType, tyx::RGB24);
+        for (const auto& [width, height] : {std::pair{r.info->imageWidth, r.info->imageHeight},
+                                            std::pair{r.info->frameWidth, r.info->frameHeight},
+                                            std::pair{r.info->packedWidth, r.info->packedHeight}}) {
+            EXPECT_EQ(width, 640);
+            EXPECT_EQ(height, 480);
+        }
+        // The range still names the active case.
+        EXPECT_DOUBLE_EQ(r.info->presetInfo[0].maxTemp, 923.15);
+        // Back to the infrared counts: calibrated, with the header lines.
+        ASSERT_TRUE(cam.controller.SetDataMode(IController::EDataMode(0)));
+        ASSERT_TRUE(r.Fill(cam.controller));
+        EXPECT_TRUE(r.calibration->enabled);
+        EXPECT_EQ(r.info->unit, tyx::unitCounts);
+        EXPECT_EQ(r.info->frameHeight, 483);
+    }
+}
+
+TEST_F(SirrakOperations, ReduceObjectsWithoutAnActiveCaseOfTheList) {
+    struct SCase {
+        const char* what;
+        CCameraTree tree;
+    };
+    const std::vector<SCase> cases = {
+        {"an empty case list", NumberedCases("no cases")},
+        {"an active case that is not listed", NumberedCases("ccase: 3")},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        SSirrakCamera cam(c.tree);
+        ASSERT_TRUE(cam.Connect());
+        SReduced r;
+        r.info->lens = "left from before";
+        r.info->filterSerial = "left from before";
+        r.info->presetInfo[0].calibrated = true;
+        ASSERT_TRUE(r.Fill(cam.controller));
+        EXPECT_TRUE(r.info->presetInfo[0].available);
+        EXPECT_FALSE(r.info->presetInfo[0].calibrated);
+        for (const tyx::CString* text : {&r.info->lens, &r.info->lensPartNumber, &r.info->lensSerial,
+                                         &r.info->filter, &r.info->filterPartNumber, &r.info->filterSerial})
+            EXPECT_TRUE(text->IsEmpty()) << text->c_str();
+    }
+}
+
+TEST_F(SirrakOperations, ReduceObjectsKeepTheCallersFieldOfView) {
+    struct SCase {
+        const char* what;
+        CCameraTree tree;
+        bool useAutoFov;
+        bool autoValid;
+        double autoIfov;
+    };
+    const std::vector<SCase> cases = {
+        {"a failing calculation", NumberedCases().Unreadable(".image.flow.lens.focLen"), true, false, 0},
+        {"the automatic pair not asked for", NumberedCases(), false, true, TreeIfov()},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        SSirrakCamera cam(c.tree);
+        ASSERT_TRUE(cam.Connect());
+        SReduced r(c.useAutoFov);
+        ASSERT_TRUE(r.Fill(cam.controller));
+        EXPECT_EQ(r.fov->autoFovValid, c.autoValid);
+        EXPECT_NEAR(r.fov->autoIhFov, c.autoIfov, 1e-9);
+        EXPECT_NEAR(r.fov->autoIvFov, c.autoIfov, 1e-9);
+        // The pair in use and the source information's copy stay as the caller left them.
+        EXPECT_FALSE(r.fov->valid);
+        EXPECT_EQ(r.fov->ihFov, 11);
+        EXPECT_EQ(r.fov->ivFov, 22);
+        EXPECT_FALSE(r.info->fovValid);
+        EXPECT_EQ(r.info->IHFoV, 44);
+        EXPECT_EQ(r.info->IVFoV, 55);
+    }
 }
 
 } // namespace
