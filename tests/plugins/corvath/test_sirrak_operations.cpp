@@ -2,7 +2,8 @@
 // and the fake transports' devices, read back from the served tree's write log: focus and
 // autofocus by hardware type, the shutter correction, the lens figures and the field of view, the
 // noise filter and graphics, the missing digital lines, macro mode, the VBQ alignment distance and
-// the dual field-of-view lens moved on the server's thread; the reduce records by data mode.
+// the dual field-of-view lens moved on the server's thread; the reduce records by data mode, and
+// those of a Sirrak and a HalvikSeries controller filled on two threads at once.
 #include "CorvathPixelTypes.h"
 #include "DualFovLensAtCamera.h"
 #include "ModelCatalogue.h"
@@ -19,6 +20,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -717,6 +719,44 @@ TEST_F(SirrakOperations, ReduceObjectsKeepTheCallersFieldOfView) {
         EXPECT_EQ(r.info->IHFoV, 44);
         EXPECT_EQ(r.info->IVFoV, 55);
     }
+}
+
+// Each controller keeps to its own connection and state: a Sirrak and a HalvikSeries controller
+// fill their records on two threads at once, and each gets its own camera's answers.
+TEST_F(SirrakOperations, ReduceObjectsOfTwoControllersOnTwoThreads) {
+    SSirrakCamera sirrak(NumberedCases());
+    SHalvikCamera halvik(Halvik());
+    ASSERT_TRUE(sirrak.Connect());
+    ASSERT_TRUE(halvik.Connect());
+    struct SResult {
+        bool answered = true;
+        double ifov = 0;
+        double maxTemp = 0;
+        tyx::CString camera;
+    };
+    auto fill = [](IController& controller, SResult& result) {
+        for (int round = 0; round < 20; ++round) {
+            SReduced r;
+            result.answered =
+                result.answered && controller.GetReduceObjects(r.objects) && r.fov->autoFovValid;
+            result.ifov = r.fov->autoIhFov;
+            result.maxTemp = r.info->presetInfo[0].maxTemp;
+            result.camera = r.info->camera;
+        }
+    };
+    SResult fromSirrak, fromHalvik;
+    std::thread first([&] { fill(sirrak.controller, fromSirrak); });
+    std::thread second([&] { fill(halvik.controller, fromHalvik); });
+    first.join();
+    second.join();
+    EXPECT_TRUE(fromSirrak.answered);
+    EXPECT_TRUE(fromHalvik.answered);
+    // Both trees give a detector as wide as the image, 25 um pixels and an 18 mm lens.
+    EXPECT_NEAR(fromSirrak.ifov, TreeIfov(), 1e-9);
+    EXPECT_NEAR(fromHalvik.ifov, TreeIfov(), 1e-9);
+    EXPECT_DOUBLE_EQ(fromSirrak.maxTemp, 923.15);
+    EXPECT_STREQ(fromSirrak.camera.c_str(), "SK6 fixed");
+    EXPECT_STREQ(fromHalvik.camera.c_str(), "H610");
 }
 
 } // namespace
