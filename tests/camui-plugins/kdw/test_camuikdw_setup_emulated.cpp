@@ -7,6 +7,7 @@
 // added, loaded, renamed and deleted on the camera's store.
 #include "KdwUiSandbox.h"
 
+#include "KDWEmulatorDevice.h"
 #include "KdwCameraModel.h"
 #include "SetupTabModel.h"
 #include "tyx/cam/CameraRegistry.h"
@@ -174,6 +175,32 @@ private slots:
         QVERIFY(m_tab->attemptMoveFocusPercent(0.5f));
         QVERIFY(!Timer(m_tab, "focusPositionTimer")->isActive());
         QVERIFY(m_tab->selectedFocusPosition() >= 1000);
+    }
+
+    void emulatedSlowFocusStepsTheLensByPosition() {
+        // A narrow field of view whose focus motor has no slow speed: the tab steps the position.
+        QCOMPARE(resSetString(m_device->GetResTree(), ".system.manufacturing.lens.narrowSlowControl",
+                              "Position", true),
+                 int(reserrOk));
+        QSignalSpy loaded(m_tab, &SetupTabModel::focusEncoderHasAscendingValuesNearToFarChanged);
+        m_tab->loadPositionMetaForDiscontinuousFov(0, false);
+        QVERIFY(loaded.wait(kWaitMs));
+        QVERIFY(QTest::qWaitFor([&] { return m_tab->selectedFocusPosition() == 5000; }, kWaitMs));
+
+        QVERIFY(m_tab->attemptMoveFocus(1));
+        QVERIFY(Timer(m_tab, "slowFocusTimer")->isActive());
+        QVERIFY(Timer(m_tab, "focusPositionTimer")->isActive());
+        // Steps of 50 counts towards far, each sent as a position the lens travels to.
+        QVERIFY(QTest::qWaitFor([&] { return m_tab->selectedFocusPosition() >= 5100; }, kWaitMs));
+        QVERIFY(m_tab->attemptMoveFocus(0));
+        QVERIFY(!Timer(m_tab, "slowFocusTimer")->isActive());
+        QVERIFY(!Timer(m_tab, "focusPositionTimer")->isActive());
+        tyx::cam::CKDWEmulatorDevice* const emu = dynamic_cast<tyx::cam::CKDWEmulatorDevice*>(m_device.get());
+        QVERIFY(emu);
+        QVERIFY(
+            QTest::qWaitFor([&] { return !emu->lens().moving(tyx::cam::CEmulatorLens::eFocus); }, kWaitMs));
+        const std::uint32_t stopped = emu->lens().position(tyx::cam::CEmulatorLens::eFocus);
+        QVERIFY(stopped > 5000 && stopped < 9000);
     }
 
     void focusToADistanceSettlesOnTheLens() {
