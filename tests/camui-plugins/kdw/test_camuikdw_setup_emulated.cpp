@@ -5,6 +5,7 @@
 // while the tab is shown; focus and zoom moves reach the emulated lens, whose travel the tab's
 // position polls follow; autofocus and focus to a distance run as lens tasks; lens states are
 // added, loaded, renamed and deleted on the camera's store.
+#include "KdwUiEmulated.h"
 #include "KdwUiSandbox.h"
 
 #include "KDWEmulatorDevice.h"
@@ -14,7 +15,6 @@
 #include "tyx/cam/Factories.h"
 #include "tyx/cam/Interface.h"
 #include "tyx/cam/InterfaceRegistry.h"
-#include "tyx/cam/PluginLoader.h"
 #include "tyx/test/TempDir.h"
 
 #include "kdw/kdwSDK.h"
@@ -26,7 +26,6 @@
 #include <QThreadPool>
 #include <QTimer>
 
-#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -59,19 +58,9 @@ private slots:
     void initTestCase() {
         QVERIFY(m_sandbox.valid());
         QVERIFY(m_plugins.valid());
-        const std::filesystem::path plugin(TYX_KDW_PLUGIN);
-        std::error_code error;
-        std::filesystem::create_symlink(plugin, m_plugins.file(plugin.filename().string()), error);
-        QVERIFY(!error);
-        QVERIFY(tyx::cam::priv::SetPluginDirectoryForTests(m_plugins.path().c_str()));
-        tyx::cam::interfaces()->setEnableEmulators(true);
-        tyx::TArray<tyx::CString> names;
-        names.Add(tyx::CString("KDWEmu"));
-        tyx::CEvent cancel(false, true);
-        tyx::cam::interfaces()->FindDevices(m_devices, names, cancel,
-                                            tyx::cam::kindComm | tyx::cam::kindVideo);
+        QVERIFY(tyx::cam::test::LoadKdwPluginFrom(m_plugins));
+        QVERIFY(tyx::cam::test::FindEmulatedKdwCameras(m_devices, m_cameras));
         QVERIFY(m_devices.size() > kLensModel);
-        QVERIFY(tyx::cam::cameras()->Find(m_cameras, m_devices));
         QVERIFY(m_cameras.size() > kLensModel);
     }
 
