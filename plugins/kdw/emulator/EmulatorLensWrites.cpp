@@ -107,7 +107,8 @@ bool ReadFile(resSResTree* tree, const std::string& path, std::string& bytes) {
 
 // The value of "key=" in the lines of a lens-state file; false when the key is missing.
 bool Field(const std::string& bytes, const char* key, std::string& value) {
-    const std::string wanted = std::string(key) + "=";
+    std::string wanted(key);
+    wanted += '=';
     std::size_t start = 0;
     while (start < bytes.size()) {
         std::size_t end = bytes.find('\n', start);
