@@ -4,6 +4,7 @@
 
 #include "CorvathLog.h"
 #include "ModelCatalogue.h"
+#include "QuelmFeatures.h"
 #include "ResourceAccess.h"
 
 #include "restree/ResTree.h"
@@ -51,21 +52,6 @@ constexpr SRateCode kGenICamRates[] = {{6, 120.0}, {0, 60.0}, {1, 30.0}};
 // offers everything.
 constexpr std::int64_t kCapabilityWindowing = 8;
 constexpr std::int64_t kAllCapabilities = 255;
-
-// The raw value of an enumeration feature; false when missing, of another kind or raising.
-bool EnumValue(gic::IGenICam* map, const char* name, int& code) {
-    if (!map)
-        return false;
-    try {
-        const TSharedPtr<gic::IEnum> feature = map->TryGetEnum(name);
-        if (!feature)
-            return false;
-        code = static_cast<int>(feature->value());
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
 
 } // namespace
 
@@ -384,11 +370,19 @@ bool CQuelmController::GetActiveCase(int& number) {
 }
 
 bool CQuelmController::GetIRWindowing(int& code) {
-    return EnumValue(featureMap.get(), "IRWindowing", code);
+    std::int64_t value = 0;
+    if (!corvath::GetEnumFeature(featureMap.get(), "IRWindowing", value))
+        return false;
+    code = static_cast<int>(value);
+    return true;
 }
 
 bool CQuelmController::GetIRFrameRate(int& code) {
-    return EnumValue(featureMap.get(), "IRFrameRate", code);
+    std::int64_t value = 0;
+    if (!corvath::GetEnumFeature(featureMap.get(), "IRFrameRate", value))
+        return false;
+    code = static_cast<int>(value);
+    return true;
 }
 
 bool CQuelmController::GetLongResource(const char* path, int& value) {
@@ -487,15 +481,21 @@ void CQuelmController::UpdateFrameRates() {
     FirePerPresetValueChanged(0, "FrameRate");
 }
 
-// ---- operations this controller does not offer yet ----
+// ---- video, not offered by this controller yet ----
 
-bool CQuelmController::GetFrameSize(std::uint16_t&, std::uint16_t&) {
-    return false;
-}
-bool CQuelmController::GetPixelType(tyx::SGuid&) {
+bool CQuelmController::GetPacketSize(std::uint16_t&, std::uint16_t&) {
     return false;
 }
 bool CQuelmController::GetImageSize(std::uint16_t&, std::uint16_t&) {
+    return false;
+}
+bool CQuelmController::GetFrameSize(std::uint16_t&, std::uint16_t&) {
+    return false;
+}
+bool CQuelmController::GetNumFramesPerPacket(std::uint16_t&) {
+    return false;
+}
+bool CQuelmController::GetPixelType(tyx::SGuid&) {
     return false;
 }
 bool CQuelmController::GetDataType(tyx::EDataType&) {
@@ -507,16 +507,20 @@ bool CQuelmController::GetDataBits(std::uint8_t&) {
 bool CQuelmController::GetBandpass(double&, double&) {
     return false;
 }
-
-#define TYX_QUELM_DEFINE_PURE(name, params)                                                                  \
-    bool CQuelmController::name params {                                                                     \
-        return false;                                                                                        \
-    }
-#define TYX_QUELM_SKIP_CAN(name)
-#define TYX_QUELM_SKIP_FAILS(name, params)
-TYX_CAM_CORVATH_CONTROLLER_OPERATIONS(TYX_QUELM_DEFINE_PURE, TYX_QUELM_SKIP_CAN, TYX_QUELM_SKIP_FAILS)
-#undef TYX_QUELM_DEFINE_PURE
-#undef TYX_QUELM_SKIP_CAN
-#undef TYX_QUELM_SKIP_FAILS
+bool CQuelmController::GetDataModes(tyx::TArray<EDataMode>&) {
+    return false;
+}
+bool CQuelmController::GetDataMode(EDataMode&) {
+    return false;
+}
+bool CQuelmController::SetDataMode(EDataMode) {
+    return false;
+}
+bool CQuelmController::SetupVideo(tyx::TSharedPtr<tyx::cam::IDevice>) {
+    return false;
+}
+bool CQuelmController::GetAvailablePresets(bool*, int) {
+    return false;
+}
 
 } // namespace tyx::cam
