@@ -2,9 +2,10 @@
 // and the three operations that change the camera's mode by selecting a working environment
 // ("CurrentWE"): the window size, the frame rate and the active measurement case. Each change
 // holds changeMutex for its whole run, is bracketed by ChangeInProgress and ends with the wait for
-// a valid frame.
+// a valid frame. The reduce records, whose frame information that wait watches.
 #include "QuelmController.h"
 
+#include "CorvathReduce.h"
 #include "ResourceAccess.h"
 
 #include "tyx/reduce/ReduceObject.h"
@@ -127,8 +128,24 @@ void CQuelmController::TakeFrameInfo(tyx::reduce::CReduceObjectArray* objects) {
 }
 
 bool CQuelmController::GetReduceObjects(tyx::reduce::CReduceObjectArray& objects) {
-    // The camera object holds the array's write lock around this call.
-    objects.GetFrameInfo(0, true);
+    // The camera object holds the array's write lock around this call. The active case is a case
+    // number in both channels, so the records carry the range, lens and filter of the case of that
+    // number, wherever it stands in the list.
+    corvath::SReduceSource source;
+    source.camera = modelText;
+    source.cameraModel = productName;
+    source.cameraSerial = serialNumber;
+    // Two header rows in every data mode.
+    source.headerLines = 2;
+    tyx::EDataType type = tyx::UInt16;
+    GetDataType(type);
+    source.colour = type != tyx::UInt16;
+    source.radiometric = true;
+    source.activeCase = corvath::ResolveCase(cases, activeCase, false);
+    source.cameraInfo = true;
+    source.placeholders = corvath::EFramePlaceholders::add;
+    corvath::FillReduceObjects(*this, source, objects);
+    // The new frame information is the one whose data-valid flag the change operations wait on.
     TakeFrameInfo(&objects);
     return true;
 }

@@ -481,46 +481,4 @@ void CQuelmController::UpdateFrameRates() {
     FirePerPresetValueChanged(0, "FrameRate");
 }
 
-// ---- video, not offered by this controller yet ----
-
-bool CQuelmController::GetPacketSize(std::uint16_t&, std::uint16_t&) {
-    return false;
-}
-bool CQuelmController::GetImageSize(std::uint16_t&, std::uint16_t&) {
-    return false;
-}
-bool CQuelmController::GetFrameSize(std::uint16_t&, std::uint16_t&) {
-    return false;
-}
-bool CQuelmController::GetNumFramesPerPacket(std::uint16_t&) {
-    return false;
-}
-bool CQuelmController::GetPixelType(tyx::SGuid&) {
-    return false;
-}
-bool CQuelmController::GetDataType(tyx::EDataType&) {
-    return false;
-}
-bool CQuelmController::GetDataBits(std::uint8_t&) {
-    return false;
-}
-bool CQuelmController::GetBandpass(double&, double&) {
-    return false;
-}
-bool CQuelmController::GetDataModes(tyx::TArray<EDataMode>&) {
-    return false;
-}
-bool CQuelmController::GetDataMode(EDataMode&) {
-    return false;
-}
-bool CQuelmController::SetDataMode(EDataMode) {
-    return false;
-}
-bool CQuelmController::SetupVideo(tyx::TSharedPtr<tyx::cam::IDevice>) {
-    return false;
-}
-bool CQuelmController::GetAvailablePresets(bool*, int) {
-    return false;
-}
-
 } // namespace tyx::cam

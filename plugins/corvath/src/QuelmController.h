@@ -120,9 +120,12 @@ public:
     bool GetActiveFactoryCalibration(std::uint8_t preset, int& index) override;
     bool SetActiveFactoryCalibration(std::uint8_t preset, int index, bool apply) override;
 
-    // Takes over the frame information of preset 0 from the array the camera object hands out
-    // (under that array's write lock), so that the change operations can wait on its data-valid
-    // flag. The array must outlive the controller's connection; Disconnect forgets it.
+    // Fills the factory calibration, source information, camera information and field of view
+    // records and declares the frame information's placeholders "DigitalIn1", "DigitalIn2" and
+    // "Mark"; then takes over the frame information of preset 0 from the array the camera object
+    // hands out (under that array's write lock), so that the change operations can wait on its
+    // data-valid flag. The array must outlive the controller's connection; Disconnect forgets it.
+    // Always true.
     bool GetReduceObjects(tyx::reduce::CReduceObjectArray& objects) override;
     // The same hand-over without creating a record: objects null or without frame information
     // of preset 0 forgets what was held. The caller holds the array's write lock.
