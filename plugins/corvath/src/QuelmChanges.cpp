@@ -110,6 +110,7 @@ bool CQuelmController::SelectWorkEnvironment(int position) {
         return false;
     }
     const SWorkEnv& env = workEnvironments[static_cast<std::size_t>(position)];
+    std::lock_guard<std::mutex> lock(stateLock);
     activeCase = env.caseNumber;
     irFrameRate = env.rateCode;
     irWindowing = env.windowingCode;
@@ -141,7 +142,13 @@ bool CQuelmController::GetReduceObjects(tyx::reduce::CReduceObjectArray& objects
     GetDataType(type);
     source.colour = type != tyx::UInt16;
     source.radiometric = true;
-    source.activeCase = corvath::ResolveCase(cases, activeCase, false);
+    int active = 0;
+    {
+        std::lock_guard<std::mutex> lock(stateLock);
+        active = activeCase;
+    }
+    // The cases themselves change only at connection.
+    source.activeCase = corvath::ResolveCase(cases, active, false);
     source.cameraInfo = true;
     source.placeholders = corvath::EFramePlaceholders::add;
     corvath::FillReduceObjects(*this, source, objects);
@@ -214,7 +221,10 @@ bool CQuelmController::SetWindowSizeIndex(int index) {
         if (chosen < 0 || !SelectWorkEnvironment(chosen))
             return false;
     }
-    windowSizeIndex = index;
+    {
+        std::lock_guard<std::mutex> state(stateLock);
+        windowSizeIndex = index;
+    }
     UpdateFrameRates();
     FrameSizeChanged();
     ReduceObjectsChanged(true);
@@ -310,7 +320,10 @@ bool CQuelmController::SetActiveFactoryCalibration(std::uint8_t, int index, bool
     if (position < 0 || static_cast<std::size_t>(position) >= cases.size())
         return false;
     if (resTree) {
-        activeCase = cases[static_cast<std::size_t>(position)].number;
+        {
+            std::lock_guard<std::mutex> state(stateLock);
+            activeCase = cases[static_cast<std::size_t>(position)].number;
+        }
         // The camera takes the list position; neither result is looked at.
         char text[16];
         std::snprintf(text, sizeof text, "%d", position);

@@ -396,47 +396,51 @@ bool CQuelmController::GetDoubleResource(const char* path, double& value) {
 // ---- offered window sizes and frame rates ----
 
 void CQuelmController::UpdateWindowSizes() {
-    if (!canWindow) {
-        windowSizes.clear();
-        windowPacking.clear();
-        windowingCodes.clear();
-        windowSizes.push_back(IRWindowingToSize(0));
-        windowPacking.push_back(IRWindowingToPacking(0));
-        windowingCodes.push_back(0);
-        windowSizeIndex = 0;
-    } else if (!workEnvironments.empty()) {
-        windowSizes.clear();
-        windowPacking.clear();
-        windowingCodes.clear();
-        // The active case's windowing codes, ascending, each once.
-        tyx::TArray<int> codes;
-        for (const SWorkEnv& env : workEnvironments) {
-            if (env.caseNumber != activeCase)
-                continue;
-            std::size_t at = 0;
-            while (at < codes.size() && codes[at] < env.windowingCode)
-                ++at;
-            if (at < codes.size() && codes[at] == env.windowingCode)
-                continue;
-            codes.insert(at, env.windowingCode);
+    {
+        // GetReduceObjects reads the lists beside a change on another thread.
+        std::lock_guard<std::mutex> lock(stateLock);
+        if (!canWindow) {
+            windowSizes.clear();
+            windowPacking.clear();
+            windowingCodes.clear();
+            windowSizes.push_back(IRWindowingToSize(0));
+            windowPacking.push_back(IRWindowingToPacking(0));
+            windowingCodes.push_back(0);
+            windowSizeIndex = 0;
+        } else if (!workEnvironments.empty()) {
+            windowSizes.clear();
+            windowPacking.clear();
+            windowingCodes.clear();
+            // The active case's windowing codes, ascending, each once.
+            tyx::TArray<int> codes;
+            for (const SWorkEnv& env : workEnvironments) {
+                if (env.caseNumber != activeCase)
+                    continue;
+                std::size_t at = 0;
+                while (at < codes.size() && codes[at] < env.windowingCode)
+                    ++at;
+                if (at < codes.size() && codes[at] == env.windowingCode)
+                    continue;
+                codes.insert(at, env.windowingCode);
+            }
+            for (std::size_t i = 0; i < codes.size(); ++i) {
+                windowSizes.push_back(IRWindowingToSize(codes[i]));
+                windowPacking.push_back(IRWindowingToPacking(codes[i]));
+                windowingCodes.push_back(codes[i]);
+                if (codes[i] == irWindowing)
+                    windowSizeIndex = static_cast<int>(i);
+            }
+        } else {
+            windowSizes.clear();
+            windowPacking.clear();
+            windowingCodes.clear();
+            for (const SWindowingCode& row : kWindowingCodes) {
+                windowSizes.push_back(IController::SWindowSize(row.width, row.height));
+                windowPacking.push_back(row.packing);
+                windowingCodes.push_back(row.code);
+            }
+            windowSizeIndex = 0;
         }
-        for (std::size_t i = 0; i < codes.size(); ++i) {
-            windowSizes.push_back(IRWindowingToSize(codes[i]));
-            windowPacking.push_back(IRWindowingToPacking(codes[i]));
-            windowingCodes.push_back(codes[i]);
-            if (codes[i] == irWindowing)
-                windowSizeIndex = static_cast<int>(i);
-        }
-    } else {
-        windowSizes.clear();
-        windowPacking.clear();
-        windowingCodes.clear();
-        for (const SWindowingCode& row : kWindowingCodes) {
-            windowSizes.push_back(IController::SWindowSize(row.width, row.height));
-            windowPacking.push_back(row.packing);
-            windowingCodes.push_back(row.code);
-        }
-        windowSizeIndex = 0;
     }
     FireValueChanged("WindowSizes");
     FireValueChanged("Window");

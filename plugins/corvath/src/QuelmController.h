@@ -125,7 +125,7 @@ public:
     // "Mark"; then takes over the frame information of preset 0 from the array the camera object
     // hands out (under that array's write lock), so that the change operations can wait on its
     // data-valid flag. The array must outlive the controller's connection; Disconnect forgets it.
-    // Always true.
+    // Always true. It may run beside a change operation on another thread.
     bool GetReduceObjects(tyx::reduce::CReduceObjectArray& objects) override;
     // The same hand-over without creating a record: objects null or without frame information
     // of preset 0 forgets what was held. The caller holds the array's write lock.
@@ -289,6 +289,10 @@ private:
     int dataMode = 0;
     // The video format the last SetupVideo chose (an empty pixel type before).
     IDevice::SFormat videoFormat;
+    // Guards what GetReduceObjects reads while a change may run on another thread: activeCase,
+    // irWindowing, irFrameRate, the window lists with windowSizeIndex, and videoFormat. Held only
+    // for the reads and writes themselves, never while an event is raised or another lock taken.
+    mutable std::mutex stateLock;
     tyx::TSharedPtr<tyx::cam::IDevice> device;
     tyx::TArray<SCase> cases;
     tyx::TArray<SWorkEnv> workEnvironments;

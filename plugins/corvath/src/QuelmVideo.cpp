@@ -38,6 +38,7 @@ bool CQuelmController::GetPacketSize(std::uint16_t& width, std::uint16_t& height
 }
 
 bool CQuelmController::GetImageSize(std::uint16_t& width, std::uint16_t& height) {
+    std::lock_guard<std::mutex> lock(stateLock);
     if (windowSizeIndex < 0 || static_cast<std::size_t>(windowSizeIndex) >= windowSizes.size())
         return false;
     const SWindowSize& size = windowSizes[static_cast<std::size_t>(windowSizeIndex)];
@@ -59,6 +60,7 @@ bool CQuelmController::GetNumFramesPerPacket(std::uint16_t& count) {
         count = 0;
         return true;
     }
+    std::lock_guard<std::mutex> lock(stateLock);
     if (windowSizeIndex < 0 || static_cast<std::size_t>(windowSizeIndex) >= windowPacking.size())
         return false;
     count = windowPacking[static_cast<std::size_t>(windowSizeIndex)];
@@ -66,6 +68,7 @@ bool CQuelmController::GetNumFramesPerPacket(std::uint16_t& count) {
 }
 
 bool CQuelmController::GetPixelType(tyx::SGuid& pixelType) {
+    std::lock_guard<std::mutex> lock(stateLock);
     pixelType = videoFormat.pixelType;
     return true;
 }
@@ -133,14 +136,22 @@ bool CQuelmController::SetupVideo(tyx::TSharedPtr<tyx::cam::IDevice> video) {
         for (const IDevice::SFormat& format : formats) {
             if (format.pixelType != wanted || !Near(format.width, width) || !Near(format.height, height))
                 continue;
-            videoFormat = format;
+            {
+                std::lock_guard<std::mutex> lock(stateLock);
+                videoFormat = format;
+            }
             return video->SetFrameSize(format.width, format.height, format.pixelType, tap1X_1Y);
         }
         return false;
     }
 
-    videoFormat.width = width;
-    videoFormat.height = height;
+    IDevice::SFormat chosen;
+    {
+        std::lock_guard<std::mutex> lock(stateLock);
+        videoFormat.width = width;
+        videoFormat.height = height;
+        chosen = videoFormat;
+    }
     TSharedPtr<gic::IInteger> widthFeature, heightFeature, flip;
     try {
         widthFeature = featureMap->TryGetInteger("Width");
@@ -152,13 +163,17 @@ bool CQuelmController::SetupVideo(tyx::TSharedPtr<tyx::cam::IDevice> video) {
     if (!widthFeature || !heightFeature)
         return false;
     // A camera that cannot tell sends its image flipped.
-    videoFormat.pixelType = guidTessilGIGEFlip;
+    chosen.pixelType = guidTessilGIGEFlip;
     if (flip) {
         try {
-            videoFormat.pixelType = flip->value() == 3 ? guidTessilGIGEFlip : guidTessilGIGE;
+            chosen.pixelType = flip->value() == 3 ? guidTessilGIGEFlip : guidTessilGIGE;
         } catch (...) {
-            videoFormat.pixelType = guidTessilGIGEFlip;
+            chosen.pixelType = guidTessilGIGEFlip;
         }
+    }
+    {
+        std::lock_guard<std::mutex> lock(stateLock);
+        videoFormat = chosen;
     }
     // The camera takes a new size only while it does not stream; the stream is resumed however
     // the writes end, so a refused size does not leave the camera paused.

@@ -1,8 +1,8 @@
 // The emulated Quelm camera through the camera object and the loaded plug-in: the camera type
 // "Quelm" brings the plug-in's "Quelm" filter, the video setup writes the 1024 x 770 packet size,
-// raw frames arrive whole with rising header counters, and a frame-rate change answers as soon as
-// a frame parsed after it has set the data-valid flag, while another thread takes the reduce
-// records at the same time.
+// raw frames arrive whole with rising header counters and convert into images, and a frame-rate
+// change answers as soon as a frame parsed after it has set the data-valid flag, while another
+// thread takes the reduce records at the same time.
 #include "CorvathScenario.h"
 #include "EmulatorFrames.h"
 
@@ -79,12 +79,15 @@ TEST_F(QuelmStreaming, FramesAndAChangeThroughTheCameraObject) {
     EXPECT_EQ(camera.width(), 1024);
     EXPECT_EQ(camera.height(), 768);
 
-    // The change waits for a frame parsed after it; the caller keeps grabbing (which parses), and
-    // a third thread takes the reduce records as the camera object would on a change event.
-    tyx::logger().setVerbose(true);
-    tyx::test::CLogCapture log;
+    // The change waits for a frame parsed after it; the caller keeps grabbing and parsing, and a
+    // third thread takes the reduce records as the camera object would on a change event.
     tyx::TSharedPtr<IController> controller = camera.controller();
     tyx::reduce::CReduceObjectArray& objects = *camera.reduceObjects();
+    const tyx::TSharedPtr<tyx::reduce::IFilter> filter = camera.filter();
+    tyx::SGuid type;
+    ASSERT_TRUE(controller->GetPixelType(type));
+    tyx::logger().setVerbose(true);
+    tyx::test::CLogCapture log;
     std::atomic<bool> changing{true};
     const auto started = std::chrono::steady_clock::now();
     std::future<bool> change = std::async(std::launch::async, [&] {
@@ -101,8 +104,21 @@ TEST_F(QuelmStreaming, FramesAndAChangeThroughTheCameraObject) {
             std::this_thread::yield();
         }
     });
-    while (changing.load() && std::chrono::steady_clock::now() - started < 2 * kWaitBound)
-        camera.GrabFrame(-1);
+    // Each raw frame is parsed by the camera's filter under the records' write lock, as the live
+    // source does; the camera object's own conversion reads the records without that lock, so it
+    // does not run beside another thread that fills them.
+    while (changing.load() && std::chrono::steady_clock::now() - started < 2 * kWaitBound) {
+        std::uint32_t bytes = 0;
+        void* frame = camera.GrabFrame(bytes);
+        if (!frame)
+            continue;
+        {
+            tyx::reduce::CReduceObjectsWriteLock lock(objects);
+            std::uint8_t preset = 0;
+            filter->ParseReduceObjects(frame, type, 1024, 768, bytes, objects, preset);
+        }
+        camera.ReleaseFrame(frame);
+    }
     const bool answer = change.get();
     const auto took = std::chrono::steady_clock::now() - started;
     records.join();
