@@ -165,13 +165,7 @@ TEST(CorvathPlugin, EveryFactoryListsThePluginsNamesInOrder) {
          {"Tessil", "NurvoSeries", "PextalSeries", "Quelm", "Sirrak", "HalvikSeries", "DruvoSeries",
           "Hollex"}},
         {"interfaceTypes", {"CorvathEmu"}},
-        {"filterNames",
-         {
-             "Tessil",
-             // The "Quelm" filter row: enable it when the plug-in's entry registers the Quelm frame
-             // filter.
-             // "Quelm",
-         }},
+        {"filterNames", {"Tessil", "Quelm"}},
     };
     // What the loader itself registers after the plug-ins, and the data-reduction library's own
     // filters, are not the plug-in's.
@@ -194,8 +188,7 @@ TEST(CorvathPlugin, EveryFactoryListsThePluginsNamesInOrder) {
     };
     const SController controllers[] = {
         {"Tessil", "0,1"},
-        // The Quelm controller's row: enable it when its noise filter operations are in this tree.
-        // {"Quelm", "0,1"},
+        {"Quelm", "0,1"},
         {"HalvikSeries", "0,1"},
         {"Sirrak", "0,1"},
         // The loader's own controller is none of the family's.
