@@ -38,7 +38,8 @@
 #define TYX_VIEWS_PROFILE_BYTES(X)                                                                           \
     X(GetSupportedGainLevels)                                                                                \
     X(GetLensControlType)                                                                                    \
-    X(GetBoardType)
+    X(GetBoardType)                                                                                          \
+    X(GetNumFilters)
 
 // The scripted camera with a filter wheel that can come and go, and the answers of a capability
 // profile (a query not in the profile answers as the plain mock does: false, 0).
@@ -185,10 +186,11 @@ public:
         controller->Raise("Connected");
     }
     // A capability profile of the Setup tab's tests: the SDK queries' answers by name
-    // (TYX_VIEWS_PROFILE_FLAGS and _BYTES), and "lowCost" and "windowCustom" of the controller;
-    // names left out answer false (0). The model copies them on the next "Connected".
+    // (TYX_VIEWS_PROFILE_FLAGS and _BYTES, and GetFilterWheelPresent), and "lowCost" and "windowCustom" of
+    // the controller; names left out answer false (0). The model copies them on the next "Connected".
     Q_INVOKABLE void setProfile(const QVariantMap& profile) {
         camera->profile = profile;
+        camera->filterWheel = profile.value(QStringLiteral("GetFilterWheelPresent")).toBool();
         controller->lowCost = profile.value(QStringLiteral("lowCost")).toBool();
         controller->windowCustom = profile.value(QStringLiteral("windowCustom")).toBool();
         controller->record.configure(controller);

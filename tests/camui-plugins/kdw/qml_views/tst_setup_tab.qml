@@ -371,6 +371,46 @@ Item {
             tryVerify(function() { return harness.sdkCallsSince(calls).indexOf(data.call) >= 0 }, 5000)
         }
 
+        // --- Filter wheel ------------------------------------------------------------------------
+        function test_replace_filter_then_rescan() {
+            setProfile({GetFilterWheelPresent: true, GetFilterReplaceable: true, GetNumFilters: 4})
+            var wheel = kdwModel.setupFilterWheelSettingsModel
+            makeTab()
+            verify(shown("filterWheelHeader"))
+            if (!wheel.visible)
+                child("filterWheelHeader").clicked()
+            tryCompare(wheel, "refreshing", false, 5000)
+            verify(shown("filterWheelBody"))
+            verify(shown("forceScanButton"))
+            var row = null
+            tryVerify(function() { row = findChild(view, "filterRow1"); return row !== null }, 5000)
+            var dialog = child("replaceFilterDialog")
+            var replace = findChild(row, "replaceFilterButton")
+            verify(replace.visible)
+            mouseClick(replace)
+            // The dialog waits for the wheel to reach the filter.
+            tryCompare(dialog, "opened", true, 5000)
+            compare(wheel.filterReplacementSelectionInProgress, false)
+            compare(dialog.title, "Replace Filter")
+            verify(dialog.text.indexOf("To change the filter:") === 0)
+            var calls = harness.sdkCallCount()
+            mouseClick(findChild(dialog.contentItem, "closeButton"))
+            tryCompare(dialog, "visible", false)
+            tryVerify(function() { return harness.sdkCallsSince(calls).indexOf("ScanFilters") >= 0 }, 5000)
+            // A later selection opens no dialog: the replacement's handler is gone.
+            tryCompare(wheel, "refreshing", false, 5000)
+            var select = null
+            tryVerify(function() {
+                var other = findChild(view, "filterRow2")
+                select = other ? findChild(other, "selectFilterButton") : null
+                return select !== null && select.visible && select.enabled
+            }, 5000)
+            mouseClick(select)
+            tryCompare(wheel, "filterSelectionInProgress", false, 5000)
+            compare(dialog.visible, false)
+            wheel.visible = false
+        }
+
         // --- Refreshing -------------------------------------------------------------------------------
         SignalSpy { id: syncSpy; target: kdwModel.syncSettings; signalName: "refreshingChanged" }
         SignalSpy { id: generalSpy; target: kdwModel.setupGeneralModel; signalName: "refreshingChanged" }
