@@ -1648,8 +1648,10 @@ ScrollView {
                 showNtscLines: false
                 // Offsets move in steps of 4 x 4 pixels.
                 Component.onCompleted: increment = Qt.point(4, 4)
+                // A moved offset goes to the model; the model's own value coming back is no move.
                 onOffsetChanged: {
-                    if (videoBody.video && videoBody.video.videoOutputOffset !== offset)
+                    var current = videoBody.video ? videoBody.video.videoOutputOffset : offset
+                    if (videoBody.video && (current.x !== offset.x || current.y !== offset.y))
                         videoBody.video.videoOutputOffset = offset
                 }
             }
@@ -1685,7 +1687,8 @@ ScrollView {
                         increment: displayEditor.increment.x
                     }
                     onTextChanged: {
-                        if (acceptableInput && videoBody.video)
+                        if (acceptableInput && videoBody.video
+                                && parseInt(text, 10) !== videoBody.video.videoOutputXOffset)
                             videoBody.video.videoOutputXOffset = parseInt(text, 10)
                     }
                 }
@@ -1702,7 +1705,8 @@ ScrollView {
                         increment: displayEditor.increment.y
                     }
                     onTextChanged: {
-                        if (acceptableInput && videoBody.video)
+                        if (acceptableInput && videoBody.video
+                                && parseInt(text, 10) !== videoBody.video.videoOutputYOffset)
                             videoBody.video.videoOutputYOffset = parseInt(text, 10)
                     }
                 }

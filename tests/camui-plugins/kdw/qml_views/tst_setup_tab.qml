@@ -411,6 +411,62 @@ Item {
             wheel.visible = false
         }
 
+        // --- Video output and flag --------------------------------------------------------------
+        function test_video_offsets_only_for_offset_position() {
+            var video = kdwModel.videoOutputSettings
+            makeTab()
+            verify(shown("videoOutputHeader"))
+            if (!video.visible)
+                child("videoOutputHeader").clicked()
+            tryCompare(video, "refreshing", false, 5000)
+            verify(video.hasRefreshed)
+            verify(shown("videoOutputBody"))
+            var box = child("videoPositionComboBox")
+            var positions = [{index: 0, custom: false}, {index: 1, custom: false}, {index: 2, custom: true}]
+            for (var i = 0; i < positions.length; ++i) {
+                box.activated(positions[i].index)
+                compare(video.selectedVideoOutputPositionIndex, positions[i].index)
+                compare(box.currentIndex, positions[i].index)
+                compare(child("videoXOffsetField").enabled, positions[i].custom, "x offset " + i)
+                compare(child("videoYOffsetField").enabled, positions[i].custom, "y offset " + i)
+                if (!positions[i].custom)
+                    verify(!child("applyOffsetButton").enabled)
+            }
+            video.visible = false
+        }
+
+        function test_desired_flag_temperature_data() {
+            return [
+                {tag: "inside", text: "25.5", ok: true, value: 25.5},
+                {tag: "lowest", text: "-100", ok: true, value: -100},
+                {tag: "above 100", text: "100.01", ok: false},
+                {tag: "three decimals", text: "1.234", ok: false},
+                {tag: "not a number", text: "warm", ok: false}
+            ]
+        }
+        function test_desired_flag_temperature(data) {
+            setProfile({GetFlagPresent: true, GetFlagTemperatureControlled: true})
+            var flag = kdwModel.flagSettings
+            makeTab()
+            if (!flag.visible)
+                child("flagHeader").clicked()
+            tryCompare(flag, "refreshing", false, 5000)
+            if (!flag.coolerEnabled)
+                child("flagCoolerSwitch").toggle()
+            tryCompare(flag, "coolerEnabled", true, 5000)
+            flag.desiredFlagTemperature = 1
+            flag.desiredSetWasValid = false
+            var field = child("desiredFlagTemperatureField")
+            verify(field.enabled)
+            field.text = ""
+            field.insert(0, data.text)
+            field.textEdited()
+            compare(child("flagApplyButton").enabled, data.ok)
+            compare(flag.desiredSetWasValid, data.ok)
+            compare(flag.desiredFlagTemperature, data.ok ? data.value : 1)
+            flag.visible = false
+        }
+
         // --- Refreshing -------------------------------------------------------------------------------
         SignalSpy { id: syncSpy; target: kdwModel.syncSettings; signalName: "refreshingChanged" }
         SignalSpy { id: generalSpy; target: kdwModel.setupGeneralModel; signalName: "refreshingChanged" }
