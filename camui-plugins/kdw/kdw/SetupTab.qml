@@ -23,7 +23,7 @@ ScrollView {
     readonly property var camera: typeof cameraModel !== "undefined" ? cameraModel : null
     readonly property string iconFamily: typeof fontAwesome !== "undefined" && fontAwesome ? fontAwesome.name : ""
     // qmllint enable unqualified
-    property var tabModel: camera ? camera.setupTabModel : null
+    property var tabModel: camera && camera.setupTabModel ? camera.setupTabModel : null
     property bool generalSetupExpanded: true
     property bool syncSettingsExpanded: false
     property int lensStateButtonSideLength: 40
@@ -32,15 +32,15 @@ ScrollView {
     property bool windowVisible: parent ? parent.visible : false
     property bool selected: false
 
-    readonly property var general: camera ? camera.setupGeneralModel : null
-    readonly property var caps: camera ? camera.cameraCapabilitiesModel : null
-    readonly property var syncModel: camera ? camera.syncSettings : null
-    readonly property var videoOutput: camera ? camera.videoOutputSettings : null
-    readonly property var filterWheel: camera ? camera.setupFilterWheelSettingsModel : null
-    readonly property var cooler: camera ? camera.setupCoolerSettingsModel : null
-    readonly property var flag: camera ? camera.flagSettings : null
-    readonly property bool connected: camera !== null && camera.connected
-    readonly property bool lensEnabled: tabModel !== null && tabModel.lensBasedControlsEnabled
+    readonly property var general: camera && camera.setupGeneralModel ? camera.setupGeneralModel : null
+    readonly property var caps: camera && camera.cameraCapabilitiesModel ? camera.cameraCapabilitiesModel : null
+    readonly property var syncModel: camera && camera.syncSettings ? camera.syncSettings : null
+    readonly property var videoOutput: camera && camera.videoOutputSettings ? camera.videoOutputSettings : null
+    readonly property var filterWheel: camera && camera.setupFilterWheelSettingsModel ? camera.setupFilterWheelSettingsModel : null
+    readonly property var cooler: camera && camera.setupCoolerSettingsModel ? camera.setupCoolerSettingsModel : null
+    readonly property var flag: camera && camera.flagSettings ? camera.flagSettings : null
+    readonly property bool connected: !!camera && !!camera.connected
+    readonly property bool lensEnabled: !!tabModel && tabModel.lensBasedControlsEnabled
     readonly property color accentColor: "#18aae2"
     readonly property alias materialIcons: materialIcons
     // The red warning of the FPA window's apply, and the fields it marks.
@@ -58,10 +58,10 @@ ScrollView {
     }
 
     Binding {
-        target: setupTab.tabModel
+        target: setupTab.tabModel ? setupTab.tabModel : null
         property: "visible"
         value: setupTab.visible && setupTab.windowVisible
-        when: setupTab.tabModel !== null
+        when: !!setupTab.tabModel
     }
     FontLoader {
         id: materialIcons
@@ -97,7 +97,9 @@ ScrollView {
     }
     // A number as the user's locale writes it, with decimals places.
     function localeText(value, decimals) {
-        return camera ? camera.safeConvertFloatToLocaleString(value, decimals) : ""
+        if (!camera || typeof camera.safeConvertFloatToLocaleString !== "function" || value === undefined)
+            return ""
+        return camera.safeConvertFloatToLocaleString(value, decimals)
     }
     // A number typed in the user's locale; NaN when it is none.
     function parseLocale(text) {
@@ -142,7 +144,7 @@ ScrollView {
         var window = windowEditor.window
         var problem = fpaWindowProblem(parseInt(widthField.text, 10), parseInt(heightField.text, 10),
                                        window.x, window.y)
-        if (problem !== null) {
+        if (!!problem) {
             fpaWindowWarning = problem.text
             fpaWindowErrorFields = problem.fields
             return
@@ -168,6 +170,7 @@ ScrollView {
     }
     Connections {
         target: setupTab.camera
+        ignoreUnknownSignals: true
         function onConnectedChanged() {
             if (setupTab.visible && setupTab.connected)
                 setupTab.refreshAllVisible()
@@ -299,7 +302,7 @@ ScrollView {
         readonly property int mode: tab && tab.general ? tab.general.sequencingMode : 0
         objectName: "presetRow" + index
         Layout.fillWidth: true
-        visible: index === 0 || (tab !== null && tab.general !== null && tab.general.numPresets > 1)
+        visible: index === 0 || (!!tab && !!tab.general && tab.general.numPresets > 1)
 
         SetupTabPresetNumberButton {
             presetNumber: presetRow.index
@@ -331,7 +334,7 @@ ScrollView {
             Layout.fillWidth: true
             model: presetRow.tab.general ? presetRow.tab.general.factoryCalibrationStrings : []
             currentIndex: presetRow.preset ? presetRow.preset.activeFactoryCalibrationIndex : -1
-            editable: presetRow.preset !== null && !presetRow.preset.factoryCalibrationLoaded
+            editable: !!presetRow.preset && !presetRow.preset.factoryCalibrationLoaded
             editText: presetRow.preset ? presetRow.tab.localeText(presetRow.preset.integrationTime,
                                                               presetRow.tab.integrationTimePrecision) : ""
             onActivated: function(index) { presetRow.preset.activeFactoryCalibrationIndex = index }
@@ -345,6 +348,7 @@ ScrollView {
             ToolTip.text: qsTr("Calibration Setting or Integration Time in Milliseconds")
             Connections {
                 target: presetRow.preset
+                ignoreUnknownSignals: true
                 function onIntegrationTimeChanged() { integrationBox.showFadingIntWidthUpdatedIndicator() }
             }
         }
@@ -399,13 +403,13 @@ ScrollView {
         MaxFrameRateButton {
             objectName: "maxFrameRateButton"
             visible: presetRow.mode !== SetupGeneralModel.SUPERFRAMING
-            highlighted: presetRow.preset !== null && presetRow.preset.frameRateIndex === 0
+            highlighted: !!presetRow.preset && presetRow.preset.frameRateIndex === 0
             onClicked: presetRow.preset.frameRateIndex = 0
         }
         MaxFrameRateButton {
             objectName: "maxSuperframeRateButton"
             visible: presetRow.index === 0 && presetRow.mode === SetupGeneralModel.SUPERFRAMING
-            highlighted: presetRow.tab.general !== null && presetRow.tab.general.superframeRateIndex === 0
+            highlighted: !!presetRow.tab.general && presetRow.tab.general.superframeRateIndex === 0
             onClicked: presetRow.tab.general.superframeRateIndex = 0
         }
     }
@@ -418,14 +422,14 @@ ScrollView {
         // The rows are laid out in the section's column, which holds the section's state.
         readonly property var body: parent
         readonly property var wheel: body ? body.wheel : null
-        readonly property bool chosen: wheel !== null && wheel.selectedFilterIndex === index
+        readonly property bool chosen: !!wheel && wheel.selectedFilterIndex === index
         objectName: "filterRow" + index
 
         Rectangle {
             objectName: "selectionMark"
             implicitWidth: 8
             implicitHeight: 24
-            color: !filterRow.chosen ? "transparent" : (filterRow.body !== null && filterRow.body.busy ? "yellow" : "#18aae2")
+            color: !filterRow.chosen ? "transparent" : (!!filterRow.body && filterRow.body.busy ? "yellow" : "#18aae2")
         }
         Label {
             objectName: "filterNameLabel"
@@ -440,7 +444,7 @@ ScrollView {
         Button {
             objectName: "selectFilterButton"
             visible: !filterRow.chosen
-            enabled: filterRow.body !== null && !filterRow.body.busy
+            enabled: !!filterRow.body && !filterRow.body.busy
             text: qsTr("Select")
             onClicked: filterRow.wheel.selectFilter(filterRow.index)
         }
@@ -452,13 +456,13 @@ ScrollView {
         BusyIndicator {
             implicitWidth: 28
             implicitHeight: 28
-            visible: filterRow.chosen && filterRow.wheel !== null && filterRow.wheel.filterSelectionInProgress
+            visible: filterRow.chosen && !!filterRow.wheel && filterRow.wheel.filterSelectionInProgress
             running: visible
         }
         Button {
             objectName: "replaceFilterButton"
-            visible: filterRow.body !== null && filterRow.body.replaceable
-            enabled: filterRow.body !== null && !filterRow.body.busy
+            visible: !!filterRow.body && filterRow.body.replaceable
+            enabled: !!filterRow.body && !filterRow.body.busy
             text: qsTr("Replace")
             onClicked: filterRow.body.replace(filterRow.index)
         }
@@ -511,13 +515,13 @@ ScrollView {
             Layout.fillWidth: true
             Layout.leftMargin: 10
             visible: setupTab.generalSetupExpanded
-            enabled: setupTab.tabModel !== null && setupTab.tabModel.hasRefreshed
+            enabled: !!setupTab.tabModel && setupTab.tabModel.hasRefreshed
 
             SubsectionHeaderLabel { text: qsTr("Sequencing Mode and Integration Settings") }
             ComboBox {
                 objectName: "sequencingModeComboBox"
                 Layout.preferredWidth: 200
-                visible: setupTab.general !== null && setupTab.general.sequencingModeStrings.length > 1
+                visible: !!setupTab.general && setupTab.general.sequencingModeStrings.length > 1
                 model: setupTab.general ? setupTab.general.sequencingModeStrings : []
                 currentIndex: setupTab.general ? setupTab.general.sequencingModeIndex : -1
                 onActivated: function(index) { setupTab.general.sequencingModeIndex = index }
@@ -552,7 +556,7 @@ ScrollView {
                     id: gigEPresetBox
                     objectName: "gigEPresetComboBox"
                     Layout.preferredWidth: 200
-                    visible: setupTab.caps !== null && setupTab.caps.hasGigEPreset && setupTab.general !== null
+                    visible: !!setupTab.caps && !!setupTab.caps.hasGigEPreset && !!setupTab.general
                              && setupTab.general.sequencingMode === SetupGeneralModel.PRESET_SEQUENCING
                     model: ["0", "1", "2", "3", qsTr("All (Best Effort)")]
                     currentIndex: setupTab.general ? setupTab.general.gigEPreset : -1
@@ -566,7 +570,7 @@ ScrollView {
                     id: videoPresetBox
                     objectName: "videoPresetComboBox"
                     Layout.preferredWidth: 60
-                    visible: setupTab.general !== null
+                    visible: !!setupTab.general
                              && (setupTab.general.sequencingMode === SetupGeneralModel.PRESET_SEQUENCING
                                  || setupTab.general.sequencingMode === SetupGeneralModel.SUPERFRAMING)
                     model: ["0", "1", "2", "3"]
@@ -581,7 +585,7 @@ ScrollView {
                     id: fpaGainBox
                     objectName: "fpaGainComboBox"
                     Layout.preferredWidth: 100
-                    visible: setupTab.caps !== null && setupTab.caps.hasFPAGain
+                    visible: !!setupTab.caps && !!setupTab.caps.hasFPAGain
                     model: setupTab.tabModel ? setupTab.tabModel.fpaGainLevels : []
                     currentIndex: setupTab.tabModel ? setupTab.tabModel.selectedFPAGainLevel : -1
                     onActivated: function(index) { setupTab.tabModel.selectedFPAGainLevel = index }
@@ -602,7 +606,7 @@ ScrollView {
                     id: reduceNoiseSwitch
                     objectName: "reduceNoiseSwitch"
                     readonly property string tip: qsTr("Reduces noise by preventing integration from occuring during readout (aka ITR). Lowers max frame rate (not available in \"sync starts readout\" mode)")
-                    checked: setupTab.tabModel !== null && setupTab.tabModel.reduceNoise
+                    checked: !!setupTab.tabModel && setupTab.tabModel.reduceNoise
                     onToggled: setupTab.tabModel.reduceNoise = checked
                     ToolTip.visible: hovered
                     ToolTip.delay: 500
@@ -612,7 +616,7 @@ ScrollView {
 
             RowLayout {
                 objectName: "lensCoverRow"
-                visible: setupTab.caps !== null && setupTab.caps.hasLensCover
+                visible: !!setupTab.caps && !!setupTab.caps.hasLensCover
                 Label { text: qsTr("Lens Cover:") }
                 ComboBox {
                     id: lensCoverBox
@@ -638,17 +642,17 @@ ScrollView {
             SubsectionHeaderLabel {
                 objectName: "lensControlLabel"
                 text: qsTr("Lens Control")
-                visible: setupTab.caps !== null
-                         && (setupTab.caps.hasLensStatesFunctionality || setupTab.caps.hasDiscontinuousOpticalZoom
-                             || setupTab.caps.hasContinuousOpticalZoom || setupTab.caps.hasFocus)
+                visible: !!setupTab.caps
+                         && (!!setupTab.caps.hasLensStatesFunctionality || !!setupTab.caps.hasDiscontinuousOpticalZoom
+                             || !!setupTab.caps.hasContinuousOpticalZoom || !!setupTab.caps.hasFocus)
             }
             RowLayout {
                 id: lensStatesRow
                 objectName: "lensStatesRow"
-                readonly property bool hasStates: setupTab.tabModel !== null && setupTab.tabModel.hasAtLeastOneLensState
-                readonly property bool modified: setupTab.tabModel !== null
+                readonly property bool hasStates: !!setupTab.tabModel && setupTab.tabModel.hasAtLeastOneLensState
+                readonly property bool modified: !!setupTab.tabModel
                                                  && setupTab.tabModel.selectedLensStateComponentsModifiedNotSaved
-                visible: setupTab.caps !== null && setupTab.caps.hasLensStatesFunctionality
+                visible: !!setupTab.caps && !!setupTab.caps.hasLensStatesFunctionality
                 Label { text: qsTr("Lens States:") }
                 ComboBox {
                     id: lensStateNamesComboBox
@@ -722,7 +726,7 @@ ScrollView {
             }
             RowLayout {
                 objectName: "fieldOfViewRow"
-                visible: setupTab.caps !== null && setupTab.caps.hasDiscontinuousOpticalZoom
+                visible: !!setupTab.caps && !!setupTab.caps.hasDiscontinuousOpticalZoom
                 Label { text: qsTr("Field of View:") }
                 ComboBox {
                     objectName: "fieldOfViewComboBox"
@@ -736,9 +740,9 @@ ScrollView {
             Switch {
                 objectName: "athermalizationSwitch"
                 text: qsTr("Enable Athermalization")
-                visible: setupTab.caps !== null && setupTab.caps.hasFocus && setupTab.tabModel !== null
+                visible: !!setupTab.caps && !!setupTab.caps.hasFocus && !!setupTab.tabModel
                          && setupTab.tabModel.athermalizationEnabledAvailable
-                checked: setupTab.tabModel !== null && setupTab.tabModel.athermalizationEnabled
+                checked: !!setupTab.tabModel && setupTab.tabModel.athermalizationEnabled
                 onToggled: setupTab.tabModel.athermalizationEnabled = checked
             }
 
@@ -747,7 +751,7 @@ ScrollView {
                 objectName: "opticalZoomBox"
                 Layout.fillWidth: true
                 implicitHeight: zoomColumn.implicitHeight + 16
-                visible: setupTab.caps !== null && setupTab.caps.hasContinuousOpticalZoom
+                visible: !!setupTab.caps && !!setupTab.caps.hasContinuousOpticalZoom
                 color: "transparent"
                 radius: 6
                 border.color: "#333333"
@@ -792,7 +796,7 @@ ScrollView {
                         RowLayout {
                             objectName: "zoomStepButtons"
                             readonly property var model: setupTab.tabModel
-                            visible: setupTab.caps !== null && !setupTab.caps.hasFovMovePercent
+                            visible: !!setupTab.caps && !setupTab.caps.hasFovMovePercent
                             Button { text: qsTr("Wide"); onClicked: setupTab.tabModel.zoomWidest() }
                             JogButton {
                                 text: "< < <"
@@ -829,7 +833,7 @@ ScrollView {
                         }
                         RowLayout {
                             objectName: "zoomPercentRow"
-                            visible: setupTab.caps !== null && setupTab.caps.hasFovMovePercent
+                            visible: !!setupTab.caps && !!setupTab.caps.hasFovMovePercent
                             Button { text: qsTr("Wide"); onClicked: setupTab.tabModel.zoomWidest() }
                             PercentSlider {
                                 Layout.fillWidth: true
@@ -845,17 +849,17 @@ ScrollView {
             Rectangle {
                 id: focusBox
                 objectName: "focusBox"
-                readonly property bool hasZoom: setupTab.caps !== null
-                                                && (setupTab.caps.hasContinuousOpticalZoom
-                                                    || setupTab.caps.hasDiscontinuousOpticalZoom)
-                readonly property bool ascending: setupTab.tabModel === null
+                readonly property bool hasZoom: !!setupTab.caps
+                                                && (!!setupTab.caps.hasContinuousOpticalZoom
+                                                    || !!setupTab.caps.hasDiscontinuousOpticalZoom)
+                readonly property bool ascending: !setupTab.tabModel
                                                   || setupTab.tabModel.focusEncoderHasAscendingValuesNearToFar
                 readonly property int minimum: setupTab.tabModel ? setupTab.tabModel.minimumFocusPosition : 0
                 readonly property int maximum: setupTab.tabModel ? setupTab.tabModel.maximumFocusPosition : 0
                 readonly property int position: setupTab.tabModel ? setupTab.tabModel.selectedFocusPosition : 0
                 Layout.fillWidth: true
                 implicitHeight: focusColumn.implicitHeight + 16
-                visible: setupTab.caps !== null && setupTab.caps.hasFocus
+                visible: !!setupTab.caps && !!setupTab.caps.hasFocus
                 color: "transparent"
                 radius: 6
                 border.color: "#333333"
@@ -884,7 +888,7 @@ ScrollView {
                         Item { Layout.fillWidth: true }
                         GlyphButton {
                             objectName: "editNearFarButton"
-                            visible: setupTab.caps !== null && setupTab.caps.hasDiscontinuousOpticalZoom
+                            visible: !!setupTab.caps && !!setupTab.caps.hasDiscontinuousOpticalZoom
                             enabled: setupTab.lensEnabled
                             glyph: "\uf040"
                             family: setupTab.iconFamily
@@ -918,7 +922,7 @@ ScrollView {
                         }
                         RowLayout {
                             objectName: "focusStepButtons"
-                            visible: setupTab.caps !== null && !setupTab.caps.hasFocusMovePercent
+                            visible: !!setupTab.caps && !setupTab.caps.hasFocusMovePercent
                             Button {
                                 objectName: "focusMinimumButton"
                                 text: focusBox.ascending ? qsTr("Nearest") : qsTr("Farthest")
@@ -969,7 +973,7 @@ ScrollView {
                         }
                         RowLayout {
                             objectName: "focusPercentRow"
-                            visible: setupTab.caps !== null && setupTab.caps.hasFocusMovePercent
+                            visible: !!setupTab.caps && !!setupTab.caps.hasFocusMovePercent
                             Label {
                                 text: qsTr("Near Focus")
                                 visible: !focusBox.hasZoom
@@ -1051,7 +1055,7 @@ ScrollView {
                                     setupTab.tabModel.distanceToFocus = value
                                     return true
                                 }
-                                visible: setupTab.caps !== null && setupTab.caps.hasFocusToDistance
+                                visible: !!setupTab.caps && !!setupTab.caps.hasFocusToDistance
                                 Button {
                                     objectName: "focusToDistanceButton"
                                     text: qsTr("Focus To Distance")
@@ -1119,7 +1123,7 @@ ScrollView {
                 GlyphButton {
                     objectName: "hflipButton"
                     checkable: true
-                    checked: setupTab.tabModel !== null && setupTab.tabModel.hflipImage
+                    checked: !!setupTab.tabModel && setupTab.tabModel.hflipImage
                     glyph: "\ue3e8"
                     family: materialIcons.name
                     glyphSize: 24
@@ -1130,7 +1134,7 @@ ScrollView {
                 GlyphButton {
                     objectName: "vflipButton"
                     checkable: true
-                    checked: setupTab.tabModel !== null && setupTab.tabModel.vflipImage
+                    checked: !!setupTab.tabModel && setupTab.tabModel.vflipImage
                     glyph: "\ue3e8"
                     family: materialIcons.name
                     glyphSize: 24
@@ -1174,7 +1178,7 @@ ScrollView {
                     setupTab.tabModel.fpaWindowSizeHasUnsavedValues = true
                     setupTab.fpaWindowErrorFields = []
                 }
-                visible: setupTab.general !== null && setupTab.general.canWindowCustom
+                visible: !!setupTab.general && setupTab.general.canWindowCustom
                 spacing: 12
 
                 WindowEditor {
@@ -1182,12 +1186,12 @@ ScrollView {
                     objectName: "windowEditor"
                     Layout.preferredWidth: 200
                     Layout.preferredHeight: 160
-                    hFlip: setupTab.tabModel !== null && setupTab.tabModel.hflipImage
-                    vFlip: setupTab.tabModel !== null && setupTab.tabModel.vflipImage
+                    hFlip: !!setupTab.tabModel && setupTab.tabModel.hflipImage
+                    vFlip: !!setupTab.tabModel && setupTab.tabModel.vflipImage
                     minSize: setupTab.general ? setupTab.general.windowMinSize : Qt.size(0, 0)
                     maxSize: setupTab.general ? setupTab.general.windowMaxSize : Qt.size(0, 0)
                     increment: setupTab.general ? setupTab.general.windowIncrement : Qt.point(1, 1)
-                    centeredOnly: setupTab.general === null || !setupTab.general.canWindowCustomOffset
+                    centeredOnly: !setupTab.general || !setupTab.general.canWindowCustomOffset
                     onWindowChanged: {
                         if (!windowRow.takingModelWindow && setupTab.tabModel)
                             setupTab.tabModel.fpaWindowSizeHasUnsavedValues = true
@@ -1199,6 +1203,7 @@ ScrollView {
                     }
                     Connections {
                         target: setupTab.general
+                        ignoreUnknownSignals: true
                         function onWindowChanged() { windowRow.takeModelWindow() }
                     }
                 }
@@ -1239,7 +1244,7 @@ ScrollView {
                             id: xOffsetField
                             objectName: "xOffsetField"
                             Layout.preferredWidth: 64
-                            visible: setupTab.general !== null && setupTab.general.canWindowCustomOffset
+                            visible: !!setupTab.general && setupTab.general.canWindowCustomOffset
                             text: String(windowEditor.window.x)
                             validator: RegularExpressionValidator { regularExpression: /^(10000|[0-9]{1,4})$/ }
                             color: windowRow.marked("xOffset") ? "red" : "white"
@@ -1256,7 +1261,7 @@ ScrollView {
                             id: yOffsetField
                             objectName: "yOffsetField"
                             Layout.preferredWidth: 64
-                            visible: setupTab.general !== null && setupTab.general.canWindowCustomOffset
+                            visible: !!setupTab.general && setupTab.general.canWindowCustomOffset
                             text: String(windowEditor.window.y)
                             validator: RegularExpressionValidator { regularExpression: /^(10000|[0-9]{1,4})$/ }
                             color: windowRow.marked("yOffset") ? "red" : "white"
@@ -1276,7 +1281,7 @@ ScrollView {
                     Button {
                         objectName: "applyWindowButton"
                         text: qsTr("Apply Settings")
-                        enabled: setupTab.tabModel !== null && setupTab.tabModel.fpaWindowSizeHasUnsavedValues
+                        enabled: !!setupTab.tabModel && setupTab.tabModel.fpaWindowSizeHasUnsavedValues
                                  && widthField.acceptableInput && heightField.acceptableInput
                                  && xOffsetField.acceptableInput && yOffsetField.acceptableInput
                         onClicked: setupTab.applyFpaWindow()
@@ -1285,17 +1290,18 @@ ScrollView {
             }
             Connections {
                 target: setupTab.general
+                ignoreUnknownSignals: true
                 function onWindowSizeIndexChanged() { setupTab.clearFpaWindowWarning() }
             }
 
             RowLayout {
                 objectName: "syncSourceRow"
-                visible: setupTab.general !== null && setupTab.general.isLowCost
+                visible: !!setupTab.general && setupTab.general.isLowCost
                 Label { text: qsTr("Sync Source:") }
                 ComboBox {
                     objectName: "lowCostSyncSourceComboBox"
                     Layout.preferredWidth: 150
-                    enabled: setupTab.tabModel !== null && !setupTab.tabModel.refreshing
+                    enabled: !!setupTab.tabModel && !setupTab.tabModel.refreshing
                     model: [qsTr("Internal"), qsTr("External"), qsTr("Video")]
                     currentIndex: setupTab.tabModel ? setupTab.tabModel.syncSource : -1
                     onActivated: function(index) { setupTab.tabModel.syncSource = index }
@@ -1304,8 +1310,8 @@ ScrollView {
             CheckBox {
                 objectName: "hsmCheckBox"
                 text: qsTr("Enable High Sensitivity Mode")
-                visible: setupTab.tabModel !== null && setupTab.tabModel.hsmAvailable
-                checked: setupTab.tabModel !== null && setupTab.tabModel.hsmEnabled
+                visible: !!setupTab.tabModel && setupTab.tabModel.hsmAvailable
+                checked: !!setupTab.tabModel && setupTab.tabModel.hsmEnabled
                 onCheckedChanged: {
                     if (setupTab.tabModel && setupTab.tabModel.hsmEnabled !== checked)
                         setupTab.tabModel.hsmEnabled = checked
@@ -1317,7 +1323,7 @@ ScrollView {
         SectionSwitchableHeaderButton {
             objectName: "syncSettingsHeader"
             Layout.fillWidth: true
-            visible: setupTab.general !== null && !setupTab.general.isLowCost
+            visible: !!setupTab.general && !setupTab.general.isLowCost
             sectionTitle: qsTr("Sync Settings")
             sectionExpanded: setupTab.syncSettingsExpanded
             onClicked: {
@@ -1331,7 +1337,7 @@ ScrollView {
             id: syncBody
             objectName: "syncSettingsBody"
             readonly property var sync: setupTab.syncModel
-            readonly property bool inputEnabled: sync !== null && !sync.refreshing
+            readonly property bool inputEnabled: !!sync && !sync.refreshing
             // The number typed in the user's locale, or NaN.
             function number(text) {
                 return setupTab.parseLocale(text)
@@ -1339,8 +1345,8 @@ ScrollView {
             Layout.fillWidth: true
             Layout.leftMargin: 10
             columns: 4
-            visible: setupTab.syncSettingsExpanded && setupTab.general !== null && !setupTab.general.isLowCost
-            enabled: sync !== null && sync.hasRefreshed
+            visible: setupTab.syncSettingsExpanded && !!setupTab.general && !setupTab.general.isLowCost
+            enabled: !!sync && sync.hasRefreshed
 
             Label { text: qsTr("Sync Source:") }
             ComboBox {
@@ -1378,7 +1384,7 @@ ScrollView {
                 id: sequenceCountField
                 objectName: "sequenceCountField"
                 Layout.preferredWidth: 80
-                visible: syncBody.sync !== null && syncBody.sync.sequencingSupported
+                visible: !!syncBody.sync && syncBody.sync.sequencingSupported
                 enabled: syncBody.inputEnabled && syncBody.sync.triggerMode === SyncSettingsModel.TRIGGERED_SEQUENCE
                 text: syncBody.sync ? String(syncBody.sync.sequenceCount) : ""
                 validator: IntValidator { bottom: 0; top: 2147483647 }
@@ -1609,7 +1615,7 @@ ScrollView {
             Layout.fillWidth: true
             visible: videoBody.shown
             sectionTitle: qsTr("Video Output Settings")
-            sectionExpanded: setupTab.videoOutput !== null && setupTab.videoOutput.visible
+            sectionExpanded: !!setupTab.videoOutput && setupTab.videoOutput.visible
             onClicked: {
                 if (!setupTab.videoOutput.visible)
                     setupTab.videoOutput.refresh()
@@ -1621,15 +1627,15 @@ ScrollView {
             id: videoBody
             objectName: "videoOutputBody"
             readonly property var video: setupTab.videoOutput
-            readonly property bool shown: setupTab.camera !== null
-                                          && ((setupTab.caps !== null && setupTab.caps.hasVideoOutputSettings)
+            readonly property bool shown: !!setupTab.camera
+                                          && ((!!setupTab.caps && !!setupTab.caps.hasVideoOutputSettings)
                                               || setupTab.camera.manufacturingMode)
-            readonly property bool refreshed: video !== null && video.hasRefreshed
-            readonly property bool custom: video !== null && video.selectedVideoOutputPositionIndex === 2
+            readonly property bool refreshed: !!video && video.hasRefreshed
+            readonly property bool custom: !!video && video.selectedVideoOutputPositionIndex === 2
             Layout.fillWidth: true
             Layout.leftMargin: 10
             spacing: 12
-            visible: shown && video !== null && video.visible
+            visible: shown && !!video && video.visible
             enabled: refreshed
 
             DisplayEditor {
@@ -1637,8 +1643,8 @@ ScrollView {
                 objectName: "displayEditor"
                 Layout.preferredWidth: 200
                 Layout.preferredHeight: 160
-                hFlip: setupTab.tabModel !== null && setupTab.tabModel.hflipImage
-                vFlip: setupTab.tabModel !== null && setupTab.tabModel.vflipImage
+                hFlip: !!setupTab.tabModel && setupTab.tabModel.hflipImage
+                vFlip: !!setupTab.tabModel && setupTab.tabModel.vflipImage
                 window: setupTab.general ? setupTab.general.window : Qt.rect(0, 0, 0, 0)
                 fpaSize: setupTab.general ? setupTab.general.windowMaxSize : Qt.size(0, 0)
                 displaySize: videoBody.video ? videoBody.video.displaySize : Qt.size(0, 0)
@@ -1661,7 +1667,7 @@ ScrollView {
                 ComboBox {
                     objectName: "videoPositionComboBox"
                     Layout.preferredWidth: 160
-                    enabled: videoBody.video !== null && videoBody.video.canChangePosition
+                    enabled: !!videoBody.video && videoBody.video.canChangePosition
                     model: [qsTr("Same As FPA"), qsTr("Centered"), qsTr("Offset")]
                     currentIndex: videoBody.refreshed ? videoBody.video.selectedVideoOutputPositionIndex : -1
                     onActivated: function(index) { videoBody.video.selectedVideoOutputPositionIndex = index }
@@ -1724,9 +1730,9 @@ ScrollView {
         SectionSwitchableHeaderButton {
             objectName: "filterWheelHeader"
             Layout.fillWidth: true
-            visible: setupTab.caps !== null && setupTab.caps.hasFilterWheel
+            visible: !!setupTab.caps && !!setupTab.caps.hasFilterWheel
             sectionTitle: qsTr("Filter Wheel Settings")
-            sectionExpanded: setupTab.filterWheel !== null && setupTab.filterWheel.visible
+            sectionExpanded: !!setupTab.filterWheel && setupTab.filterWheel.visible
             onClicked: {
                 if (!setupTab.filterWheel.visible)
                     setupTab.filterWheel.refresh()
@@ -1738,9 +1744,9 @@ ScrollView {
             id: filterBody
             objectName: "filterWheelBody"
             readonly property var wheel: setupTab.filterWheel
-            readonly property bool busy: wheel !== null
+            readonly property bool busy: !!wheel
                                          && (wheel.filterSelectionInProgress || wheel.filterReplacementSelectionInProgress)
-            readonly property bool replaceable: setupTab.caps !== null && setupTab.caps.hasReplaceableFilters
+            readonly property bool replaceable: !!setupTab.caps && !!setupTab.caps.hasReplaceableFilters
             // After Replace: once the wheel has turned the filter to the lens opening, the dialog
             // tells the user how to change it.
             function replace(row) {
@@ -1755,7 +1761,7 @@ ScrollView {
             }
             Layout.fillWidth: true
             Layout.leftMargin: 10
-            visible: setupTab.caps !== null && setupTab.caps.hasFilterWheel && wheel !== null && wheel.visible
+            visible: !!setupTab.caps && !!setupTab.caps.hasFilterWheel && !!wheel && wheel.visible
 
             RowLayout {
                 Label {
@@ -1785,7 +1791,7 @@ ScrollView {
             }
             RowLayout {
                 objectName: "filterScanningRow"
-                visible: filterBody.wheel !== null && filterBody.wheel.refreshing
+                visible: !!filterBody.wheel && filterBody.wheel.refreshing
                 Label { text: qsTr("Scanning Filter Wheel...") }
                 BusyIndicator {
                     implicitWidth: 28
@@ -1804,9 +1810,9 @@ ScrollView {
         SectionSwitchableHeaderButton {
             objectName: "coolerHeader"
             Layout.fillWidth: true
-            visible: setupTab.caps !== null && setupTab.caps.hasTeCooler
+            visible: !!setupTab.caps && !!setupTab.caps.hasTeCooler
             sectionTitle: qsTr("Cooler Settings")
-            sectionExpanded: setupTab.cooler !== null && setupTab.cooler.visible
+            sectionExpanded: !!setupTab.cooler && setupTab.cooler.visible
             onClicked: {
                 if (!setupTab.cooler.visible)
                     setupTab.cooler.refresh()
@@ -1821,8 +1827,8 @@ ScrollView {
             Layout.fillWidth: true
             Layout.leftMargin: 10
             columns: 4
-            visible: setupTab.caps !== null && setupTab.caps.hasTeCooler && model !== null && model.visible
-            enabled: model !== null && model.hasRefreshed
+            visible: !!setupTab.caps && !!setupTab.caps.hasTeCooler && !!model && model.visible
+            enabled: !!model && model.hasRefreshed
 
             Label { text: qsTr("Cooler Type:") }
             Label { text: coolerBody.model ? coolerBody.model.coolerType : "" }
@@ -1831,7 +1837,7 @@ ScrollView {
             Label { text: qsTr("Cooler Enabled:") }
             Switch {
                 objectName: "coolerEnabledSwitch"
-                checked: coolerBody.model !== null && coolerBody.model.coolerEnabled
+                checked: !!coolerBody.model && coolerBody.model.coolerEnabled
                 onToggled: coolerBody.model.coolerEnabled = !coolerBody.model.coolerEnabled
             }
             Label { text: qsTr("Internal Temperature:") }
@@ -1858,10 +1864,10 @@ ScrollView {
         SectionSwitchableHeaderButton {
             objectName: "flagHeader"
             Layout.fillWidth: true
-            visible: setupTab.caps !== null && setupTab.caps.hasFlag
+            visible: !!setupTab.caps && !!setupTab.caps.hasFlag
             sectionTitle: qsTr("Flag Settings")
-            sectionExpanded: setupTab.flag !== null && setupTab.flag.visible
-            sectionLoading: setupTab.flag !== null && setupTab.flag.refreshing
+            sectionExpanded: !!setupTab.flag && setupTab.flag.visible
+            sectionLoading: !!setupTab.flag && setupTab.flag.refreshing
             onClicked: {
                 if (!setupTab.flag.visible)
                     setupTab.flag.refresh()
@@ -1873,12 +1879,12 @@ ScrollView {
             id: flagBody
             objectName: "flagBody"
             readonly property var model: setupTab.flag
-            readonly property bool cooled: setupTab.caps !== null && setupTab.caps.hasFlagCooler
+            readonly property bool cooled: !!setupTab.caps && !!setupTab.caps.hasFlagCooler
             Layout.fillWidth: true
             Layout.leftMargin: 10
             columns: 4
-            visible: setupTab.caps !== null && setupTab.caps.hasFlag && model !== null && model.visible
-            enabled: model !== null && model.hasRefreshed
+            visible: !!setupTab.caps && !!setupTab.caps.hasFlag && !!model && model.visible
+            enabled: !!model && model.hasRefreshed
 
             Label { text: qsTr("State:") }
             ComboBox {
@@ -1897,7 +1903,7 @@ ScrollView {
                 objectName: "flagCoolerSwitch"
                 Layout.columnSpan: 3
                 visible: flagBody.cooled
-                checked: flagBody.model !== null && flagBody.model.coolerEnabled
+                checked: !!flagBody.model && flagBody.model.coolerEnabled
                 onCheckedChanged: {
                     if (flagBody.model && flagBody.model.coolerEnabled !== checked)
                         flagBody.model.coolerEnabled = !flagBody.model.coolerEnabled
@@ -1906,26 +1912,26 @@ ScrollView {
             Label {
                 text: qsTr("Temperature:")
                 visible: flagBody.cooled
-                enabled: flagBody.model !== null && flagBody.model.coolerEnabled
+                enabled: !!flagBody.model && flagBody.model.coolerEnabled
             }
             Label {
                 objectName: "flagTemperatureLabel"
                 Layout.columnSpan: 3
                 visible: flagBody.cooled
-                enabled: flagBody.model !== null && flagBody.model.coolerEnabled
+                enabled: !!flagBody.model && flagBody.model.coolerEnabled
                 text: flagBody.model ? setupTab.localeText(flagBody.model.currentFlagTemperature, 2) + " °C" : ""
             }
             Label {
                 text: qsTr("Desired:")
                 visible: flagBody.cooled
-                enabled: flagBody.model !== null && flagBody.model.coolerEnabled
+                enabled: !!flagBody.model && flagBody.model.coolerEnabled
             }
             TextField {
                 id: desiredFlagField
                 objectName: "desiredFlagTemperatureField"
                 Layout.preferredWidth: 80
                 visible: flagBody.cooled
-                enabled: flagBody.model !== null && flagBody.model.coolerEnabled
+                enabled: !!flagBody.model && flagBody.model.coolerEnabled
                 text: flagBody.model ? setupTab.localeText(flagBody.model.desiredFlagTemperature, 2) : ""
                 validator: DoubleValidator {
                     bottom: -100
@@ -1950,7 +1956,7 @@ ScrollView {
             Button {
                 objectName: "flagApplyButton"
                 visible: flagBody.cooled
-                enabled: flagBody.model !== null && flagBody.model.coolerEnabled && desiredFlagField.acceptableInput
+                enabled: !!flagBody.model && flagBody.model.coolerEnabled && desiredFlagField.acceptableInput
                 text: qsTr("Apply")
                 onClicked: flagBody.model.applyDesiredFlagTemperature()
             }
