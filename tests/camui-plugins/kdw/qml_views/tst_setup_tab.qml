@@ -435,6 +435,30 @@ Item {
             video.visible = false
         }
 
+        function test_sync_trigger_button_data() {
+            return [
+                {tag: "free run", mode: 0, text: "Trigger"},
+                {tag: "triggered sequence", mode: 2, text: "Trigger"},
+                {tag: "preset advance", mode: 3, text: "Advance"}
+            ]
+        }
+        function test_sync_trigger_button(data) {
+            var sync = kdwModel.syncSettings
+            makeTab()
+            if (!view.syncSettingsExpanded)
+                child("syncSettingsHeader").clicked()
+            tryCompare(sync, "refreshing", false, 5000)
+            verify(shown("syncSettingsBody"))
+            sync.triggerMode = data.mode
+            compare(sync.triggerMode, data.mode)
+            compare(child("triggerButton").text, data.text)
+            var calls = harness.sdkCallCount()
+            mouseClick(child("triggerButton"))
+            mouseClick(child("rearmButton"))
+            compare(harness.sdkCallsSince(calls), ["SoftwareTrigger", "RearmTrigger"])
+            sync.triggerMode = 0
+        }
+
         function test_desired_flag_temperature_data() {
             return [
                 {tag: "inside", text: "25.5", ok: true, value: 25.5},
