@@ -1,5 +1,6 @@
 // Writes what qmllint needs to know of the module "Vurkware.tyx.cam.ui.kdw", which the Kdw UI
-// plug-in registers at run time and so ships no type descriptions.
+// plug-in registers at run time and so ships no type descriptions, and of the types its views use
+// from "Vurkware.tyxcamui" and "Vurkware.tyxui".
 // Usage: kdw_lint_types <output folder>
 #include "BatchDownloadEntry.h"
 #include "BatchDownloadModel.h"
@@ -15,7 +16,10 @@
 #include "SsdTabModel.h"
 #include "SyncSettingsModel.h"
 #include "VideoTabModel.h"
+#include "tyx/cam/ui/DisplayEditor.h"
+#include "tyx/cam/ui/WindowEditor.h"
 #include "tyx/test/QmlLintTypes.h"
+#include "tyxui/IntValidatorEx.h"
 
 #include <QGuiApplication>
 
@@ -25,13 +29,24 @@ constexpr const char* kModule = "Vurkware.tyx.cam.ui.kdw";
 
 // The module's types, as the plug-in's entry registers them.
 const tyx::test::SQmlLintExport kExports[] = {
-    {kModule, &KdwCameraPresetModel::staticMetaObject}, {kModule, &KdwCameraModel::staticMetaObject},
-    {kModule, &SetupGeneralModel::staticMetaObject},    {kModule, &NucInfoModel::staticMetaObject},
-    {kModule, &NucProcessModel::staticMetaObject},      {kModule, &VideoTabModel::staticMetaObject},
-    {kModule, &SsdTabModel::staticMetaObject},          {kModule, &FPASizeIntValidator::staticMetaObject},
-    {kModule, &KdwModelTable::staticMetaObject},        {kModule, &SyncSettingsModel::staticMetaObject},
-    {kModule, &MfgRoicConfigModel::staticMetaObject},   {kModule, &BatchDownloadModel::staticMetaObject},
-    {kModule, &BatchDownloadEntry::staticMetaObject},   {kModule, &SsdMovieFileInfoModel::staticMetaObject},
+    {kModule, &KdwCameraPresetModel::staticMetaObject},
+    {kModule, &KdwCameraModel::staticMetaObject},
+    {kModule, &SetupGeneralModel::staticMetaObject},
+    {kModule, &NucInfoModel::staticMetaObject},
+    {kModule, &NucProcessModel::staticMetaObject},
+    {kModule, &VideoTabModel::staticMetaObject},
+    {kModule, &SsdTabModel::staticMetaObject},
+    {kModule, &FPASizeIntValidator::staticMetaObject},
+    {kModule, &KdwModelTable::staticMetaObject},
+    {kModule, &SyncSettingsModel::staticMetaObject},
+    {kModule, &MfgRoicConfigModel::staticMetaObject},
+    {kModule, &BatchDownloadModel::staticMetaObject},
+    {kModule, &BatchDownloadEntry::staticMetaObject},
+    {kModule, &SsdMovieFileInfoModel::staticMetaObject},
+    // The editors and the validator of the camera UI library's modules that the Setup tab uses.
+    {"Vurkware.tyxcamui", &tyx::cam::ui::WindowEditor::staticMetaObject},
+    {"Vurkware.tyxcamui", &tyx::cam::ui::DisplayEditor::staticMetaObject},
+    {"Vurkware.tyxui", &IntValidatorEx::staticMetaObject},
 };
 
 } // namespace
