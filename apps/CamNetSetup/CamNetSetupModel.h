@@ -78,6 +78,9 @@ public:
     // that the registry has, and the write of one entry to its camera (true when every value was
     // written). Neither touches a model.
     static QList<SIpSettings> DoScan();
+    // The transports a scan searches, in the order it names them: of "PureGEV", "QvdGenTL" and
+    // "GigE-Vision" those that the interface registry has.
+    static QStringList ScanInterfaces();
     static bool DoApply(SIpSettings settings);
 
     // One camera's settings from its feature map: false when one of the six features is missing,

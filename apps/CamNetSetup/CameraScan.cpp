@@ -44,14 +44,21 @@ tyx::TSharedPtr<cam::IDevice> OpenControl(cam::SDeviceInfo comm) {
 
 } // namespace
 
+QStringList CamNetSetupModel::ScanInterfaces() {
+    QStringList names;
+    for (const char* name : kInterfaceNames)
+        if (cam::interfaces()->getByName(name))
+            names.append(QString::fromLatin1(name));
+    return names;
+}
+
 QList<CamNetSetupModel::SIpSettings> CamNetSetupModel::DoScan() {
     QList<SIpSettings> found;
     try {
         cam::CInterfaces* registry = cam::interfaces();
         tyx::TArray<tyx::CString> interfaceNames;
-        for (const char* name : kInterfaceNames)
-            if (registry->getByName(name))
-                interfaceNames.push_back(name);
+        for (const QString& name : ScanInterfaces())
+            interfaceNames.push_back(name.toLatin1().constData());
         tyx::TArray<tyx::CString> cameraTypes;
         for (const char* name : kCameraTypes)
             cameraTypes.push_back(name);

@@ -4,9 +4,10 @@
 //   camnetsetup_probe scan
 //   camnetsetup_probe apply <dhcp 0|1> <address> <mask> <gateway>
 //
-// Prints "camera <identity>|<current>|<dhcp>|<address>|<mask>|<gateway>" per entry, "selected <n>",
-// and after an apply "applied <0|1>" and "cameras <n>" (the list as the apply left it). Every wait
-// is bounded; a job that does not end fails the probe with status 2.
+// Prints "interfaces <names, comma-separated>", "camera
+// <identity>|<current>|<dhcp>|<address>|<mask>|<gateway>" per entry, "selected <n>", and after an apply
+// "applied <0|1>" and "cameras <n>" (the list as the apply left it). Every wait is bounded; a job that does
+// not end fails the probe with status 2.
 #include "CamNetSetupModel.h"
 
 #include <QCoreApplication>
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: camnetsetup_probe scan | apply <dhcp 0|1> <address> <mask> <gateway>\n");
         return 1;
     }
+    std::printf("interfaces %s\n", CamNetSetupModel::ScanInterfaces().join(',').toUtf8().constData());
     CamNetSetupModel model;
     model.scan();
     if (!WaitFor(model, &CamNetSetupModel::scanningChanged, &CamNetSetupModel::scanning)) {

@@ -3,7 +3,8 @@
 namespaces this test creates (skipped, 77, where they cannot be made or a peer is missing).
 
   test_camnetsetup_cameras.py <scenario>    scenarios: scan, no-transport, apply-persistent,
-                                            apply-dhcp, apply-elsewhere, apply-refused-mask
+                                            apply-dhcp, apply-elsewhere, apply-refused-mask,
+                                            pure-gev
 
 The probe (camnetsetup_probe) runs in the client namespace over a scenario prefix: the build's
 libraries with the GigE Vision plug-in and the test camera kind "KDW-SC" of the panel tests'
@@ -40,10 +41,10 @@ SUITE_PLUGINS = ("libtyxcam?*.so",)
 LIBRARIES = ("libtyxcam.so",)
 
 
-def prefix(with_gev=True):
-    """lib/ with links to the build's libraries, the test kind "KDW-SC" and, unless told otherwise,
-    the GigE Vision plug-in."""
-    lib = os.path.join(scratch, "lib-gev" if with_gev else "lib-none")
+def prefix(with_gev=True, pure_gev=False):
+    """lib/ with links to the build's libraries, the test kind "KDW-SC", unless told otherwise the
+    GigE Vision plug-in, and when asked the test transport "PureGEV"."""
+    lib = os.path.join(scratch, f"lib-{int(with_gev)}{int(pure_gev)}")
     if os.path.isdir(lib):
         return lib
     os.makedirs(lib)
@@ -56,6 +57,8 @@ def prefix(with_gev=True):
     plugins = [os.path.join(TEST_PLUGINS, "libtyxcamTestPanel.so")]
     if with_gev:
         plugins.append(os.path.join(LIB, "libtyxcamGEV.so"))
+    if pure_gev:
+        plugins.append(os.path.join(TEST_PLUGINS, "libtyxcamTestPureGev.so"))
     for path in plugins:
         os.symlink(path, os.path.join(lib, os.path.basename(path)))
     return lib
@@ -110,8 +113,8 @@ def features(n):
     return values
 
 
-def probe(*args, with_gev=True):
-    env = dict(os.environ, HOME=scratch, LD_LIBRARY_PATH=prefix(with_gev))
+def probe(*args, with_gev=True, pure_gev=False):
+    env = dict(os.environ, HOME=scratch, LD_LIBRARY_PATH=prefix(with_gev, pure_gev))
     result = subprocess.run(["ip", "netns", "exec", CLIENT, PROBE, *map(str, args)], capture_output=True,
                             text=True, env=env, timeout=180)
     print(f"probe {args}: {result.stdout}{result.stderr}")
@@ -138,12 +141,14 @@ def scenario_scan():
     expect(cameras == [("10.233.1.2", "0", "10.233.1.100", "255.255.0.0", "10.233.1.254"),
                        ("10.233.2.2", "1", "10.233.2.99", "255.255.255.0", "10.233.2.1")], f"cameras: {cameras}")
     expect(values.get("selected") == "0", f"selected {values.get('selected')}")
+    expect(values.get("interfaces") == "GigE-Vision", f"interfaces: {values.get('interfaces')}")
 
 
 def scenario_no_transport():
     camera(1, registers=PERSISTENT)
     cameras, values = probe("scan", with_gev=False)
     expect(cameras == [] and values.get("selected") == "-1", f"without the GigE Vision plug-in: {cameras} {values}")
+    expect(values.get("interfaces") == "", f"interfaces: {values.get('interfaces')}")
 
 
 def scenario_apply_persistent():
@@ -205,6 +210,16 @@ def scenario_apply_refused_mask():
         "GevCurrentIPConfigurationPersistentIP") == "false", f"the boot mode changed: {read}")
 
 
+def scenario_pure_gev():
+    # The transport "PureGEV" comes first when present, and its camera is opened through it under
+    # GenICam control (its device refuses any other).
+    camera(1, registers=PERSISTENT)
+    cameras, values = probe("scan", pure_gev=True)
+    expect(values.get("interfaces") == "PureGEV,GigE-Vision", f"interfaces: {values.get('interfaces')}")
+    expect(cameras == [("10.233.1.2", "0", "10.233.1.100", "255.255.0.0", "10.233.1.254"),
+                       ("10.233.9.2", "1", "10.233.9.100", "255.255.255.0", "10.233.9.1")], f"cameras: {cameras}")
+
+
 SCENARIOS = {
     "scan": scenario_scan,
     "no-transport": scenario_no_transport,
@@ -212,6 +227,7 @@ SCENARIOS = {
     "apply-dhcp": scenario_apply_dhcp,
     "apply-elsewhere": scenario_apply_elsewhere,
     "apply-refused-mask": scenario_apply_refused_mask,
+    "pure-gev": scenario_pure_gev,
 }
 
 if __name__ == "__main__":
