@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The IP settings tool under Xvfb against the fake GigE Vision camera of aravis-tools: the
 window found by its title, of fixed size with the eight-size icon; the camera listed and
-selected with its settings; the address rows disabled while DHCP is chosen; the subnet-mask
+selected with its settings; the address rows disabled while DHCP is chosen and "Apply" while the
+settings are invalid; the subnet-mask
 question with Yes, No and Cancel; "Failed to apply settings."; closing refused while an apply
 runs and while a scan runs; screenshots against their goldens.
 
@@ -44,6 +45,7 @@ CAMERA_ROW = (100, 17)
 DHCP_RADIO = (250, 74)
 PERSISTENT_RADIO = (250, 120)
 IP_FIELD = (445, 166)
+GATEWAY_FIELD = (445, 258)
 APPLY = (475, 303)
 RESCAN = (115, 303)
 # The buttons of the subnet-mask question and of the error message.
@@ -154,6 +156,10 @@ class CamNetSetupTest(unittest.TestCase):
             run.close(window)
             self.listed(run, window)
             self.assertIsNone(run.process.poll(), run.output())
+            # An empty gateway makes the settings invalid: "Apply" is disabled.
+            run.click(window, *GATEWAY_FIELD)
+            run.key(window, "ctrl+a", "BackSpace")
+            self.shown(run, window, "camnetsetup-invalid")
             self.assertEqual(run.close_and_wait(window), 0, run.output())
         self.assertEqual(registers(), PERSISTENT)
 
