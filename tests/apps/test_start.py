@@ -19,11 +19,11 @@ VURKSTYLE_BUTTON = "#8DB5D8"
 
 # (program, window title and application name, window size, whether a "vurkstyle" button sits
 # in the middle of the window at start; the file viewer's window has its own controls there, and
-# its style shows in test_file_viewer.py)
+# its style shows in test_file_viewer.py; the IP settings tool scans for cameras as it starts, so
+# its start is checked in test_camnetsetup.py, against a camera in a network of its own)
 PROGRAMS = [
     ("IrFileViewer", "Ir File Viewer", (640, 708), False),
     ("IrLiveViewer", "Ir Live Viewer", (640, 652), True),
-    ("CamNetSetup", "Cam Net Setup", (640, 480), True),
 ]
 
 
