@@ -331,15 +331,6 @@ void CPERenderer::setUseLog(bool useLog) {
     useLogChanged();
 }
 
-void CPERenderer::BuildIndexMap() {
-    const detail::SBinSpan all{0, m_numBins};
-    BuildPlateauIndexMap(m_histogram, m_topBin, all,
-                         detail::ClippedBlockStarts<std::uint64_t>(m_histogram, all, m_plateau), m_plateau,
-                         m_numColors, m_cumulative, m_indexMap, nullptr, nullptr);
-    m_countedFirst = m_mapFirst = 0;
-    m_countedEnd = m_mapEnd = m_numBins;
-}
-
 template <class T>
 void CPERenderer::BuildPaletteIndexesDirect(std::uint8_t* image, const T* data, std::uint32_t width,
                                             std::uint32_t height, const tyx::TArray<float>& values,
@@ -359,21 +350,56 @@ void CPERenderer::BuildPaletteIndexesDirect(std::uint8_t* image, const T* data, 
     // Bins run from 0 to T: values below 0 (signed types) have no place of their own and join
     // bin 0.
     auto clampBin = [top](std::int64_t b) { return std::uint32_t(std::clamp<std::int64_t>(b, 0, top)); };
-    for (std::size_t k = 0; k < n; ++k) {
-        const std::int64_t v = ShiftRight(data[k], m_shift);
-        ++m_histogram[clampBin(v < lower ? lower : std::min(v, upper))];
+    const std::uint16_t shift = m_shift;
+    const detail::SBinSpan all{0, m_numBins};
+    std::vector<std::uint64_t> start;
+    if (detail::BandCount(n) > 1) {
+        // Counts add up the same in any order: each thread counts its pieces into its own table,
+        // and the merge sets every bin of the histogram.
+        detail::CThreadCounts tables(m_threadCounts, std::uint32_t(top) + 1, 1);
+        detail::ForEachPiece(n, [&, shift, lower, upper](std::size_t, std::size_t begin, std::size_t end) {
+            std::uint32_t* __restrict counts = tables.Local();
+            const T* __restrict samples = data;
+            for (std::size_t k = begin; k < end; ++k) {
+                const std::int64_t v = ShiftRight(samples[k], shift);
+                ++counts[clampBin(v < lower ? lower : std::min(v, upper))];
+            }
+        });
+        start = tables.MergeInto(m_histogram, m_plateau);
+    } else {
+        std::memset(m_histogram, 0, m_histogramBytes);
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::int64_t v = ShiftRight(data[k], shift);
+            ++m_histogram[clampBin(v < lower ? lower : std::min(v, upper))];
+        }
+        start = detail::ClippedBlockStarts<std::uint64_t>(m_histogram, all, m_plateau);
     }
-    BuildIndexMap();
+    // The map's low bytes, the palette indexes, go to a table a quarter of its size for the
+    // per-pixel look-ups to keep in the cache.
+    BuildPlateauIndexMap(m_histogram, m_topBin, all, start, m_plateau, m_numColors, m_cumulative, m_indexMap,
+                         m_byteMap.data(), nullptr);
+    m_countedFirst = m_mapFirst = 0;
+    m_countedEnd = m_mapEnd = m_numBins;
 
     double lowEnd = double(lo), highEnd = double(hi);
     if (useRange) {
         lowEnd = low;
         highEnd = high;
     } else if (scale && n > 0) {
+        // The least and greatest of integers are the same however the frame is split.
+        std::vector<std::pair<T, T>> ends(detail::PieceCount(n), {data[0], data[0]});
+        detail::ForEachPiece(n, [&](std::size_t piece, std::size_t begin, std::size_t end) {
+            T mn = data[begin], mx = data[begin];
+            for (std::size_t k = begin; k < end; ++k) {
+                mn = std::min(mn, data[k]);
+                mx = std::max(mx, data[k]);
+            }
+            ends[piece] = {mn, mx};
+        });
         T mn = data[0], mx = data[0];
-        for (std::size_t k = 1; k < n; ++k) {
-            mn = std::min(mn, data[k]);
-            mx = std::max(mx, data[k]);
+        for (const auto& [least, greatest] : ends) {
+            mn = std::min(mn, least);
+            mx = std::max(mx, greatest);
         }
         lowEnd = double(mn);
         highEnd = double(mx);
@@ -386,19 +412,49 @@ void CPERenderer::BuildPaletteIndexesDirect(std::uint8_t* image, const T* data, 
         scale[256] = highEnd;
         filled[0] = filled[256] = true;
     }
-    for (std::size_t k = 0; k < n; ++k) {
-        const std::int64_t v = ShiftRight(data[k], m_shift);
-        const std::uint8_t index = std::uint8_t(m_indexMap[clampBin(v)] & 0xFF);
-        image[k] = index;
-        if (scale) {
-            const double value = double(data[k]);
-            if (value > scale[index + 1])
-                scale[index + 1] = value;
-            filled[index + 1] = true;
+    // Each piece keeps its highest value per index above the starting entries; integer samples
+    // are exact in double, so the greatest of the pieces' is the entry of one walk in order.
+    struct SPart {
+        double highest[257];
+        bool filled[257];
+    };
+    std::vector<SPart> parts(scale ? detail::PieceCount(n) : 0);
+    const std::uint8_t* indexMap = m_byteMap.data();
+    detail::ForEachPiece(n, [&, shift](std::size_t piece, std::size_t begin, std::size_t end) {
+        // Locals that the byte stores cannot alias, so that nothing is fetched again per pixel.
+        std::uint8_t* __restrict out = image;
+        const T* __restrict samples = data;
+        const std::uint8_t* __restrict map = indexMap;
+        if (!scale) {
+            for (std::size_t k = begin; k < end; ++k)
+                out[k] = map[clampBin(ShiftRight(samples[k], shift))];
+            return;
         }
-    }
-    if (scale)
+        SPart& part = parts[piece];
+        std::copy(scale, scale + 257, part.highest);
+        std::fill(std::begin(part.filled), std::end(part.filled), false);
+        double* __restrict highest = part.highest;
+        bool* __restrict shown = part.filled;
+        for (std::size_t k = begin; k < end; ++k) {
+            const std::uint8_t index = map[clampBin(ShiftRight(samples[k], shift))];
+            out[k] = index;
+            const double value = double(samples[k]);
+            // A branch rather than a select: most pixels raise nothing, and a store each pixel
+            // would chain neighbours of one index through memory.
+            if (value > highest[index + 1])
+                highest[index + 1] = value;
+            shown[index + 1] = true;
+        }
+    });
+    if (scale) {
+        for (const SPart& part : parts)
+            for (int j = 0; j < 257; ++j) {
+                if (part.highest[j] > scale[j])
+                    scale[j] = part.highest[j];
+                filled[j] = filled[j] || part.filled[j];
+            }
         FillScaleGaps(scale, filled);
+    }
 
     valueIndexes.resize(values.size());
     for (std::size_t i = 0; i < values.size(); ++i)

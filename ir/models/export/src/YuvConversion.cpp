@@ -1,32 +1,51 @@
-// RGB to I420 in fixed point with 13 fraction bits (BT.601 studio range). The sums are clamped at
-// the top only: no colour can drive them below the range.
+// RGB to I420, row pairs in parallel, each row by the loop of YuvRows.h for the processor.
+// oneTBB's headers come before any of Qt's, whose "emit" keyword macro would replace a name
+// oneTBB declares.
+#include <oneapi/tbb/blocked_range.h>
+#include <oneapi/tbb/parallel_for.h>
+
 #include "tyxir/export/internal/YuvConversion.h"
+
+#include "YuvRows.h"
+#include "tyx/CpuFeatures.h"
 
 #include <QImage>
 
 #include <algorithm>
 #include <cstdint>
-
-namespace {
-
-inline int LumaOf(int r, int g, int b) {
-    const int s = 2104 * r + 4130 * g + 802 * b;
-    return s >= 1789952 ? 235 : (s + 135168) >> 13;
-}
-inline int BlueDifferenceOf(int r, int g, int b) {
-    const int s = -1214 * r - 2384 * g + 3598 * b + 1052672;
-    return s >= 1966080 ? 240 : s >> 13;
-}
-inline int RedDifferenceOf(int r, int g, int b) {
-    const int s = 3598 * r - 3013 * g - 585 * b + 1052672;
-    return s >= 1966080 ? 240 : s >> 13;
-}
-
-} // namespace
+#include <vector>
 
 QSize EncoderFrameSize(QSize picture) {
     return {(std::max(picture.width(), 0) + 1) / 2 * 2, (std::max(picture.height(), 0) + 1) / 2 * 2};
 }
+
+namespace {
+
+using tyx::ir::yuv::ConvertRow;
+
+// The row loop for this processor.
+void ConvertRowHere(const std::uint8_t* rgb, int w, std::uint8_t* scratch, unsigned char* luma,
+                    std::uint8_t* u, std::uint8_t* v) {
+    static const bool avx2 = tyx::HasAvx2();
+    if (avx2)
+        tyx::ir::yuv::ConvertRowAvx2(rgb, w, scratch, luma, u, v);
+    else
+        ConvertRow(rgb, w, scratch, luma, u, v);
+}
+
+// Means of the 2×2 blocks of two rows of per-pixel values, halfWidth of them; the rows hold an
+// even count (the padding column repeats the last pixel).
+void BlockMeans(const std::uint8_t* top, const std::uint8_t* bottom, int halfWidth, unsigned char* out) {
+    for (int bx = 0; bx < halfWidth; ++bx) {
+        const int sum = top[2 * bx] + top[2 * bx + 1] + bottom[2 * bx] + bottom[2 * bx + 1];
+        out[bx] = static_cast<unsigned char>(sum >> 2);
+    }
+}
+
+// Row pairs per task: enough work to cover a task's start.
+constexpr int kRowPairsPerTask = 16;
+
+} // namespace
 
 void RGBToYUV420p(const QImage& picture, tyx::TArray<unsigned char>& out) {
     const QImage rgb =
@@ -40,37 +59,39 @@ void RGBToYUV420p(const QImage& picture, tyx::TArray<unsigned char>& out) {
     if (lumaSize == 0)
         return;
     const int halfWidth = even.width() / 2;
+    const int evenWidth = even.width();
     unsigned char* luma = out.data();
     unsigned char* cb = luma + lumaSize;
     unsigned char* cr = cb + lumaSize / 4;
-    // Each 2×2 block of the even frame reads its pixels with the coordinates clamped to the
+    // Each 2×2 block of the even frame takes its pixels with the coordinates clamped to the
     // picture: a padding column or row repeats the last one, and a block of two (or one) distinct
-    // pixels averages to the mean of those, as (a + a + b + b) >> 2 equals (a + b) >> 1.
-    const int evenWidth = even.width();
-    for (int by = 0; by < even.height() / 2; ++by) {
-        const std::uint8_t* top = rgb.constScanLine(2 * by);
-        const std::uint8_t* bottom = rgb.constScanLine(std::min(2 * by + 1, h - 1));
-        unsigned char* lumaTop = luma + static_cast<std::size_t>(2 * by) * evenWidth;
-        unsigned char* lumaBottom = lumaTop + evenWidth;
-        unsigned char* cbRow = cb + static_cast<std::size_t>(by) * halfWidth;
-        unsigned char* crRow = cr + static_cast<std::size_t>(by) * halfWidth;
-        for (int bx = 0; bx < halfWidth; ++bx) {
-            const int left = 2 * bx;
-            const int right = std::min(left + 1, w - 1);
-            const std::uint8_t* p[4] = {top + 3 * left, top + 3 * right, bottom + 3 * left,
-                                        bottom + 3 * right};
-            int sumU = 0;
-            int sumV = 0;
-            for (const std::uint8_t* q : p) {
-                sumU += BlueDifferenceOf(q[0], q[1], q[2]);
-                sumV += RedDifferenceOf(q[0], q[1], q[2]);
+    // pixels averages to the mean of those, as (a + a + b + b) >> 2 equals (a + b) >> 1. Every
+    // output byte depends on its own pixels alone, so the row pairs are converted in parallel.
+    const int pairs = even.height() / 2;
+    tbb::parallel_for(
+        tbb::blocked_range<int>(0, pairs, kRowPairsPerTask), [&](const tbb::blocked_range<int>& r) {
+            std::vector<std::uint8_t> differences(4 * static_cast<std::size_t>(evenWidth) +
+                                                  3 * std::size_t(w));
+            std::uint8_t* uTop = differences.data();
+            std::uint8_t* vTop = uTop + evenWidth;
+            std::uint8_t* uBottom = vTop + evenWidth;
+            std::uint8_t* vBottom = uBottom + evenWidth;
+            std::uint8_t* planes = vBottom + evenWidth;
+            for (int by = r.begin(); by < r.end(); ++by) {
+                unsigned char* lumaTop = luma + static_cast<std::size_t>(2 * by) * evenWidth;
+                unsigned char* lumaBottom = lumaTop + evenWidth;
+                ConvertRowHere(rgb.constScanLine(2 * by), w, planes, lumaTop, uTop, vTop);
+                if (2 * by + 1 < h) {
+                    ConvertRowHere(rgb.constScanLine(2 * by + 1), w, planes, lumaBottom, uBottom, vBottom);
+                } else {
+                    std::copy(lumaTop, lumaTop + w, lumaBottom);
+                    std::copy(uTop, uTop + 2 * evenWidth, uBottom);
+                }
+                if (w < evenWidth)
+                    for (std::uint8_t* row : {lumaTop, lumaBottom, uTop, vTop, uBottom, vBottom})
+                        row[w] = row[w - 1];
+                BlockMeans(uTop, uBottom, halfWidth, cb + static_cast<std::size_t>(by) * halfWidth);
+                BlockMeans(vTop, vBottom, halfWidth, cr + static_cast<std::size_t>(by) * halfWidth);
             }
-            lumaTop[left] = static_cast<unsigned char>(LumaOf(p[0][0], p[0][1], p[0][2]));
-            lumaTop[left + 1] = static_cast<unsigned char>(LumaOf(p[1][0], p[1][1], p[1][2]));
-            lumaBottom[left] = static_cast<unsigned char>(LumaOf(p[2][0], p[2][1], p[2][2]));
-            lumaBottom[left + 1] = static_cast<unsigned char>(LumaOf(p[3][0], p[3][1], p[3][2]));
-            cbRow[bx] = static_cast<unsigned char>(sumU >> 2);
-            crRow[bx] = static_cast<unsigned char>(sumV >> 2);
-        }
-    }
+        });
 }

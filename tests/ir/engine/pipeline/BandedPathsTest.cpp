@@ -415,6 +415,111 @@ TEST(BandedPaths, PaletteIndexesHistogramAndScaleMatchThePlainWalk) {
     }
 }
 
+// Integer frames index the histogram by value. On one thread and on seven, for signed and unsigned
+// samples, a bit shift, a range inside and around the values and none: the histogram counts each
+// pixel at its value held to the range, the index map is the plain map of it, each pixel shows the
+// map at its own value held to the bins, and the scale holds the range's ends (or the frame's
+// least and greatest) with the highest value of each index between.
+template <class T> void ExpectIntegerPERendering(EDataType type, const char* typeName) {
+    struct SSetting {
+        const char* name;
+        bool useRange;
+        double low, high;
+        std::uint16_t shift;
+    } const settings[] = {
+        {"range inside the values", true, 900.0, 3000.0, 0},
+        {"range around the values", true, -500.0, 70000.0, 0},
+        {"frame's own ends", false, 0.0, 0.0, 0},
+        {"shifted by two", true, 100.0, 1000.0, 2},
+    };
+    std::mt19937 random(11);
+    std::normal_distribution<double> dist(2000.0, 700.0);
+    const std::uint32_t width = 641, height = 203; // several bands and a partial last one
+    std::vector<T> frame(std::size_t(width) * height);
+    for (T& v : frame)
+        v = T(std::clamp(dist(random), double(std::numeric_limits<T>::lowest()),
+                         double(std::numeric_limits<T>::max())));
+    frame[17] = std::numeric_limits<T>::lowest();
+    frame[18] = std::numeric_limits<T>::max();
+    const std::size_t n = frame.size();
+    TArray<float> values;
+    for (float v : {-1.0f, 0.0f, 950.5f, 2000.0f, 65535.0f, 1e9f})
+        values.push_back(v);
+    for (const SSetting& s : settings) {
+        std::vector<std::uint8_t> firstImage;
+        std::vector<double> firstScale;
+        for (int threads : kThreadCounts) {
+            const std::string what =
+                std::string(typeName) + ", " + s.name + ", " + std::to_string(threads) + " threads";
+            CPERenderer renderer;
+            renderer.SetADBits(16);
+            renderer.setBitShift(s.shift);
+            renderer.Init();
+            TArray<unsigned char> valueIndexes;
+            std::vector<std::uint8_t> image(n, 0xEE);
+            double scale[257];
+            OnThreads(threads, [&] {
+                renderer.BuildPaletteIndexes(image.data(), STypedData(frame.data(), type), width, height,
+                                             values, valueIndexes, s.useRange, s.low, s.high, scale);
+            });
+            const std::int64_t top = renderer.topBin();
+            auto clampBin = [top](std::int64_t b) {
+                return std::size_t(std::clamp<std::int64_t>(b, 0, top));
+            };
+            auto shifted = [&](T v) { return std::int64_t(v) >> s.shift; };
+            std::int64_t lower = 0, upper = top;
+            if (s.useRange) {
+                lower = std::min(std::int64_t(s.low), top);
+                upper = std::min(std::int64_t(s.high), top);
+            }
+            std::vector<std::uint32_t> plain(std::size_t(top) + 1, 0u);
+            for (T v : frame)
+                ++plain[clampBin(std::clamp(shifted(v), std::min(lower, upper), upper))];
+            const std::vector<std::uint32_t> histogram(renderer.histogram(), renderer.histogram() + top + 1);
+            EXPECT_EQ(histogram, plain) << what;
+            const std::vector<std::uint32_t> map = PlainPEMap(histogram, renderer.p(), renderer.topBin());
+            EXPECT_TRUE(std::equal(map.begin(), map.end(), renderer.indexMap())) << what;
+            std::size_t wrong = 0;
+            for (std::size_t k = 0; k < n; ++k)
+                wrong += image[k] != std::uint8_t(map[clampBin(shifted(frame[k]))]);
+            EXPECT_EQ(wrong, 0u) << what;
+            double expected[257];
+            double lowEnd = s.low, highEnd = s.high;
+            if (!s.useRange) {
+                lowEnd = double(*std::min_element(frame.begin(), frame.end()));
+                highEnd = double(*std::max_element(frame.begin(), frame.end()));
+            }
+            bool filled[257] = {};
+            std::fill(expected, expected + 256, lowEnd);
+            expected[256] = highEnd;
+            filled[0] = filled[256] = true;
+            for (std::size_t k = 0; k < n; ++k) {
+                const int entry = image[k] + 1;
+                expected[entry] = std::max(expected[entry], double(frame[k]));
+                filled[entry] = true;
+            }
+            for (int j = 1; j < 256; ++j)
+                if (!filled[j])
+                    expected[j] = expected[j - 1];
+            EXPECT_EQ(std::memcmp(scale, expected, sizeof scale), 0) << what;
+            ASSERT_EQ(valueIndexes.size(), values.size()) << what;
+            if (firstImage.empty()) {
+                firstImage = image;
+                firstScale.assign(scale, scale + 257);
+            }
+            EXPECT_EQ(image, firstImage) << what;
+            EXPECT_EQ(std::memcmp(scale, firstScale.data(), sizeof scale), 0) << what;
+        }
+    }
+}
+
+TEST(BandedPaths, PERendererOnIntegerFramesMatchesThePlainWalk) {
+    ExpectIntegerPERendering<std::uint16_t>(UInt16, "UInt16");
+    ExpectIntegerPERendering<std::int16_t>(Int16, "Int16");
+    ExpectIntegerPERendering<std::int32_t>(Int32, "Int32");
+    ExpectIntegerPERendering<std::uint8_t>(UInt8, "UInt8");
+}
+
 TEST(BandedPaths, PERendererTakingFrameAfterFrameMatchesAFreshOne) {
     const TArray<float> values = WideValues();
     for (int threads : kThreadCounts) {

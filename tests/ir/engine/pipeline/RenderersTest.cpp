@@ -198,3 +198,108 @@ TEST(CustomRenderer, TableLookUp) {
     EXPECT_EQ(indexes[0], 1);
     EXPECT_EQ(scale[256], 2560.0);
 }
+
+namespace {
+
+// A frame of n samples of T drawn around the table's span, with every boundary and its two
+// neighbours, the type's extremes, and for floating types NaN and both infinities.
+template <class T> std::vector<T> CustomFrame(const double* table, std::size_t n, std::mt19937& generator) {
+    const double lowest = double(std::numeric_limits<T>::lowest()),
+                 highest = double(std::numeric_limits<T>::max());
+    double lo = std::max(lowest, std::min(table[0], table[256]) - 50);
+    double hi = std::min(highest, std::max(table[0], table[256]) + 50);
+    lo = std::isfinite(lo) ? lo : -1e6;
+    hi = std::isfinite(hi) ? hi : 1e6;
+    // A table outside the type's values: the frame spans the type.
+    if (!(lo < hi)) {
+        lo = std::max(lowest, -1e6);
+        hi = std::min(highest, 1e6);
+    }
+    std::uniform_real_distribution<double> dist(lo, hi);
+    std::vector<T> frame;
+    frame.reserve(n);
+    auto add = [&](double v) {
+        if (std::is_integral_v<T> &&
+            !(v >= double(std::numeric_limits<T>::lowest()) && v <= double(std::numeric_limits<T>::max())))
+            return;
+        frame.push_back(T(v));
+    };
+    for (int k = 0; k <= 256; ++k)
+        for (double d : {-1.0, 0.0, 1.0})
+            add(table[k] + d);
+    add(double(std::numeric_limits<T>::lowest()));
+    add(double(std::numeric_limits<T>::max()));
+    if constexpr (std::is_floating_point_v<T>) {
+        frame.push_back(std::numeric_limits<T>::quiet_NaN());
+        frame.push_back(std::numeric_limits<T>::infinity());
+        frame.push_back(-std::numeric_limits<T>::infinity());
+        for (int k = 0; k <= 256; ++k) {
+            frame.push_back(std::nextafter(T(table[k]), std::numeric_limits<T>::infinity()));
+            frame.push_back(std::nextafter(T(table[k]), -std::numeric_limits<T>::infinity()));
+        }
+    }
+    while (frame.size() < n)
+        add(dist(generator));
+    return frame;
+}
+
+template <class T>
+void ExpectCustomMatchesIndexOf(CCustomRenderer& custom, EDataType type, const char* name) {
+    std::mt19937 generator(7);
+    // Several bands, ending in a partial one.
+    std::vector<T> frame = CustomFrame<T>(custom.table(), 70001, generator);
+    std::vector<std::uint8_t> out(frame.size(), 77);
+    TArray<float> values;
+    TArray<unsigned char> indexes;
+    custom.BuildPaletteIndexes(out.data(), STypedData(frame.data(), type), std::uint32_t(frame.size()), 1,
+                               values, indexes, true, 0, 0, nullptr);
+    std::size_t wrong = 0, first = frame.size();
+    for (std::size_t k = 0; k < frame.size(); ++k)
+        if (out[k] != custom.IndexOf(double(frame[k])) && wrong++ == 0)
+            first = k;
+    EXPECT_EQ(wrong, 0u) << name << ": first at sample " << first << " = " << double(frame[first]);
+}
+
+} // namespace
+
+// Every sample type takes the index the binary search over the boundaries gives, whatever the
+// table: the look-up tables and the coarse index are only faster ways to it.
+TEST(CustomRenderer, FastPathsGiveTheSearchIndexForEveryTableAndType) {
+    struct STable {
+        const char* name;
+        double (*entry)(int k);
+    } const tables[] = {
+        {"ascending", [](int k) { return 6000.0 + 48.0 * k; }},
+        {"fractional steps", [](int k) { return -3.3 + 0.37 * k; }},
+        {"repeated entries", [](int k) { return 100.0 + 10.0 * double(k / 4); }},
+        {"crowded at the top", [](int k) { return k < 250 ? 1000.0 + 0.001 * k : 1000.0 + 1e5 * (k - 249); }},
+        {"descending", [](int k) { return 5000.0 - 10.0 * k; }},
+        {"unsorted", [](int k) { return double((k * 37) % 257) * 3.0; }},
+        {"all zero", [](int) { return 0.0; }},
+        {"infinite ends",
+         [](int k) {
+             return k == 0     ? -std::numeric_limits<double>::infinity()
+                    : k == 256 ? std::numeric_limits<double>::infinity()
+                               : 20.0 * k;
+         }},
+        {"huge span", [](int k) { return -1e300 + 7.8e297 * k; }},
+    };
+    CCustomRenderer custom;
+    for (const STable& t : tables) {
+        double table[257];
+        for (int k = 0; k <= 256; ++k)
+            table[k] = t.entry(k);
+        custom.setScale(table);
+        SCOPED_TRACE(t.name);
+        ExpectCustomMatchesIndexOf<std::int8_t>(custom, Int8, "Int8");
+        ExpectCustomMatchesIndexOf<std::uint8_t>(custom, UInt8, "UInt8");
+        ExpectCustomMatchesIndexOf<std::int16_t>(custom, Int16, "Int16");
+        ExpectCustomMatchesIndexOf<std::uint16_t>(custom, UInt16, "UInt16");
+        ExpectCustomMatchesIndexOf<std::int32_t>(custom, Int32, "Int32");
+        ExpectCustomMatchesIndexOf<std::uint32_t>(custom, UInt32, "UInt32");
+        ExpectCustomMatchesIndexOf<float>(custom, Flt32, "Flt32");
+        ExpectCustomMatchesIndexOf<double>(custom, Flt64, "Flt64");
+        // A second frame of the same type after the table changed takes the new table.
+        ExpectCustomMatchesIndexOf<std::uint16_t>(custom, UInt16, "UInt16 again");
+    }
+}

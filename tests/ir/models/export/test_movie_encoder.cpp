@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <signal.h>
 
 namespace {
@@ -204,6 +205,63 @@ TEST(Yuv, AnOddPictureGivesTheEvenFrame) {
     RGBToYUV420p(Solid(QSize(4, 4), qRgb(0, 0, 0)), out);
     EXPECT_EQ(out.size(), 24u);
     EXPECT_EQ(out.capacity(), capacity);
+}
+
+// The conversion one pixel and one 2×2 block at a time, by the fixed-point rule with 13 fraction
+// bits, with coordinates past the picture clamped to its last column and row.
+std::vector<unsigned char> BlockByBlock(const QImage& picture) {
+    const int w = picture.width(), h = picture.height(), ew = (w + 1) / 2 * 2, eh = (h + 1) / 2 * 2;
+    std::vector<unsigned char> out(std::size_t(ew) * eh * 3 / 2);
+    unsigned char* cb = out.data() + std::size_t(ew) * eh;
+    unsigned char* cr = cb + std::size_t(ew) * eh / 4;
+    auto pixel = [&](int x, int y) {
+        return picture.constScanLine(std::min(y, h - 1)) + 3 * std::min(x, w - 1);
+    };
+    auto fixed = [](long s, long top, long shifted) { return int(s >= top ? shifted : s >> 13); };
+    for (int y = 0; y < eh; ++y)
+        for (int x = 0; x < ew; ++x) {
+            const unsigned char* p = pixel(x, y);
+            out[std::size_t(y) * ew + x] = (unsigned char)fixed(
+                2104L * p[0] + 4130L * p[1] + 802L * p[2] + 135168, 1789952 + 135168, 235);
+        }
+    for (int by = 0; by < eh / 2; ++by)
+        for (int bx = 0; bx < ew / 2; ++bx) {
+            int u = 0, v = 0;
+            for (int dy = 0; dy < 2; ++dy)
+                for (int dx = 0; dx < 2; ++dx) {
+                    const unsigned char* p = pixel(2 * bx + dx, 2 * by + dy);
+                    u += fixed(-1214L * p[0] - 2384L * p[1] + 3598L * p[2] + 1052672, 1966080, 240);
+                    v += fixed(3598L * p[0] - 3013L * p[1] - 585L * p[2] + 1052672, 1966080, 240);
+                }
+            cb[std::size_t(by) * (ew / 2) + bx] = (unsigned char)(u >> 2);
+            cr[std::size_t(by) * (ew / 2) + bx] = (unsigned char)(v >> 2);
+        }
+    return out;
+}
+
+// The row loops (on this processor's widest path, in parallel over the row pairs) give every byte
+// the block-by-block rule gives, on noise at sizes around the vector widths and the tasks' rows,
+// odd and even, one pixel wide or high.
+TEST(Yuv, RowLoopsMatchTheBlockRuleOnNoise) {
+    std::mt19937 generator(5);
+    std::uniform_int_distribution<int> byte(0, 255);
+    const QSize sizes[] = {{1, 1},   {1, 7},   {9, 1},   {2, 2},     {3, 3},    {31, 33},
+                           {32, 32}, {33, 31}, {65, 70}, {640, 512}, {641, 67}, {1279, 97}};
+    for (QSize size : sizes) {
+        QImage picture(size, QImage::Format_RGB888);
+        for (int y = 0; y < size.height(); ++y) {
+            uchar* line = picture.scanLine(y);
+            for (int x = 0; x < 3 * size.width(); ++x)
+                line[x] = uchar(byte(generator));
+        }
+        // The extremes that reach the clamps: white, and saturated blue and red.
+        picture.setPixel(0, 0, qRgb(255, 255, 255));
+        if (size.width() > 1)
+            picture.setPixel(1, 0, qRgb(0, 0, 255));
+        if (size.height() > 1)
+            picture.setPixel(0, 1, qRgb(255, 0, 0));
+        EXPECT_EQ(I420(picture), BlockByBlock(picture)) << size.width() << " x " << size.height();
+    }
 }
 
 TEST(Yuv, AgreesWithFfmpegWithinTwo) {

@@ -41,6 +41,9 @@ inline QGuiApplication& PaintApp() {
     // Never destroyed: tearing the application down among the exit handlers crashes in Qt.
     static QGuiApplication* app = [] {
         QStandardPaths::setTestModeEnabled(true);
+        // Painting needs no display: without a platform named, the offscreen one.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
         auto* a = new QGuiApplication(argc, argv);
         // Debian's DejaVu Sans, installed with the system's fonts.
         QGuiApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 11));

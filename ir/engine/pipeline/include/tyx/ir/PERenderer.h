@@ -69,9 +69,6 @@ public:
                                      double high, double* scale);
 
 private:
-    // Stages 3 to 6: running sum under the plateau and the index map.
-    void BuildIndexMap();
-
     std::uint32_t* m_indexMap = nullptr;
     std::uint32_t* m_histogram = nullptr;
     std::uint32_t* m_cumulative = nullptr;
