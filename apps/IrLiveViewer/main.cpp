@@ -5,6 +5,15 @@
 #include <QCoreApplication>
 #include <QObject>
 #include <QQmlApplicationEngine>
+#include <QVariantMap>
+
+namespace {
+
+// A non-empty value connects the camera of "lastCamera.xml" once the window is complete; only the
+// suite's start step sets it.
+constexpr const char kConnectLastCameraVariable[] = "TYXIR_CONNECT_LAST_CAMERA";
+
+} // namespace
 
 int main(int argc, char** argv) {
     tyx::apps::SProgram program{"Ir Live Viewer", tyx::apps::EApplicationKind::Widgets,
@@ -14,6 +23,9 @@ int main(int argc, char** argv) {
                                     // Native QML plug-ins placed beside the program are found.
                                     engine.addPluginPath(QCoreApplication::applicationDirPath());
                                     tyxirInitPlugin(&engine);
+                                    if (!qEnvironmentVariableIsEmpty(kConnectLastCameraVariable))
+                                        engine.setInitialProperties(
+                                            {{QStringLiteral("connectLastCameraAtStart"), true}});
                                     return nullptr;
                                 }};
     return tyx::apps::RunProgram(argc, argv, program);
