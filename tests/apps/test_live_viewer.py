@@ -1,0 +1,216 @@
+#!/usr/bin/python3
+"""The live viewer for real, under Xvfb: the start step (scripts/start-live-viewer) on the build
+tree, with a display and without one, and over a prefix without an emulated camera; and the
+window as its user meets it, in a scenario prefix whose only camera plug-in is the emulated test
+camera: "Connect" with and without a last camera, live frames, "Disconnect", the last camera
+after a restart, and the camera controls without a family model.
+
+    test_live_viewer.py --bin <build bin> --golden <folder> --review <folder> --lib <build lib>
+                        --start <scripts/start-live-viewer>
+"""
+import fnmatch
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import appdriver  # noqa: E402
+from appdriver import CProgram, program_path  # noqa: E402
+
+TITLE = "Ir Live Viewer"
+SIZE = (640, 652)
+APP_DATA = os.path.join("VURK Systems", TITLE)
+TEST_CAMERA = "libtyxcamTestEmu.so"
+SUITE_PLUGINS = ("libtyxcam?*.so", "libtyxcamui?*.so")
+LIBRARIES = ("libtyxcam.so", "libtyxcamui.so")
+# The image area between the tool bar (40) and the frame-information grid (100).
+AREA = (0, 40, SIZE[0], SIZE[1] - 140)
+# Pixels of the image area that differ when it shows something else.
+CHANGED = 200
+# Places in the window: the tool bar's buttons (40 wide) and the camera popup's rows (the popup
+# sits at (0, 40) with a padding of 8; headers are 24 high, camera rows 40).
+CONNECT = (20, 20)
+DISCONNECT = (60, 20)
+CAMERA_CONTROLS = (180, 20)
+FIRST_FOUND_ROW = (100, 40 + 8 + 24 + 20)
+LAST_CAMERA_ROW = FIRST_FOUND_ROW
+# The tool bar's first six buttons: connect, disconnect, fit, palette, camera controls, enhancement.
+BUTTONS = (0, 0, 240, 40)
+
+
+def crop(path, box, name):
+    x, y, width, height = box
+    out = os.path.join(appdriver.OPTIONS.review, name + ".png")
+    subprocess.run(["convert", path, "-crop", f"{width}x{height}+{x}+{y}", "+repage", out], check=True, timeout=30)
+    return out
+
+
+def golden(shot):
+    return os.path.join(appdriver.OPTIONS.golden, shot + ".png")
+
+
+def part_matches_golden(path, box, shot):
+    """Compares a part of a window's picture with golden/<shot>.png (TYX_UPDATE_GOLDEN=1 writes it)."""
+    part = crop(path, box, shot)
+    if os.environ.get("TYX_UPDATE_GOLDEN") == "1":
+        shutil.copyfile(part, golden(shot))
+        return
+    if not os.path.exists(golden(shot)):
+        raise AssertionError(f"{shot}: no golden {golden(shot)} (TYX_UPDATE_GOLDEN=1 writes it)")
+    differing = appdriver.compare(part, golden(shot), appdriver.DEFAULT_FUZZ)
+    if differing is None or differing > appdriver.DEFAULT_ALLOWANCE:
+        raise AssertionError(f"{shot}: {differing} pixels differ from {golden(shot)}; the shot is {part}")
+
+
+class CPrefix:
+    """A scenario prefix: bin/IrLiveViewer and lib/ with the build's libraries and, of the suite's
+    plug-ins, only the emulated test camera."""
+
+    def __init__(self):
+        self.folder = tempfile.TemporaryDirectory(prefix="tyx-liveviewer-")
+        self.lib = os.path.join(self.folder.name, "lib")
+        os.makedirs(self.lib)
+        for name in sorted(os.listdir(appdriver.OPTIONS.lib)):
+            if not name.endswith(".so"):
+                continue
+            if name not in LIBRARIES + (TEST_CAMERA,) and any(fnmatch.fnmatchcase(name, p) for p in SUITE_PLUGINS):
+                continue
+            os.symlink(os.path.join(appdriver.OPTIONS.lib, name), os.path.join(self.lib, name))
+        bin_dir = os.path.join(self.folder.name, "bin")
+        os.makedirs(bin_dir)
+        self.program = os.path.join(bin_dir, "IrLiveViewer")
+        os.symlink(program_path("IrLiveViewer"), self.program)
+        # The settings and data of every run of this prefix, so that a restart finds the last camera.
+        self.config = os.path.join(self.folder.name, "config")
+        self.data = os.path.join(self.folder.name, "data")
+
+    def run(self):
+        return CProgram(self.program, library_path=self.lib, name="IrLiveViewer",
+                        env={"XDG_CONFIG_HOME": self.config, "XDG_DATA_HOME": self.data,
+                             "TYXIR_ENABLE_EMULATORS": "1"})
+
+    def last_camera(self):
+        return os.path.join(self.data, APP_DATA, "lastCamera.xml")
+
+    def close(self):
+        self.folder.cleanup()
+
+
+class LiveTest(unittest.TestCase):
+    def area_differs_from_not_connected(self, run, window, shot):
+        path = run.screenshot(window, shot)
+        area = crop(path, AREA, shot + "-area")
+        reference = crop(golden("liveviewer-not-connected"), AREA, shot + "-reference")
+        differing = appdriver.compare(area, reference, "2%")
+        return area if differing is not None and differing > CHANGED else None
+
+    def wait_for_moving_frames(self, run, window, shot):
+        """The image area once it differs from the not-connected window, and a later picture that
+        differs from it: frames that move."""
+        first = run.wait_for(lambda: self.area_differs_from_not_connected(run, window, shot),
+                             "a connected image area")
+        kept = first + ".first.png"
+        shutil.copyfile(first, kept)
+        run.wait_for(lambda: (appdriver.compare(kept, crop(run.screenshot(window, shot), AREA, shot + "-area"), "2%")
+                              or 0) > CHANGED, "a change of the live image")
+
+    def not_connected(self, run, window):
+        run.matches_golden(window, "liveviewer-not-connected")
+
+
+class StartStepTest(LiveTest):
+    def setUp(self):
+        self.scratch = tempfile.TemporaryDirectory(prefix="tyx-start-live-")
+        self.root = os.path.join(self.scratch.name, "root")
+
+    def tearDown(self):
+        self.scratch.cleanup()
+
+    def start_command(self, prefix):
+        return [appdriver.OPTIONS.start, prefix, "--root", self.root, "--timeout", "60"]
+
+    def test_with_a_display_the_window_shows_the_emulated_camera_live(self):
+        build = os.path.dirname(appdriver.OPTIONS.bin)
+        start = self.start_command(build)
+        with CProgram(start[0], args=start[1:], name="start-live-viewer") as run:
+            window = run.window(TITLE)
+            self.wait_for_moving_frames(run, window, "liveviewer-start")
+            with open(os.path.join(self.root, "data", APP_DATA, "lastCamera.xml")) as text:
+                description = text.read()
+            self.assertIn('<key name="InterfaceName" value="KDWEmu" />', description)
+            self.assertEqual(run.close_and_wait(window), 0, run.output())
+            # Nothing outside the run's own root.
+            for folder in (run.home, run.config, run.data):
+                self.assertEqual(os.listdir(folder), [], folder)
+            self.assertTrue(os.path.isfile(os.path.join(self.root, "config", "VURK Systems", TITLE + ".conf")))
+
+    def test_without_a_display_it_prints_a_screenshot_of_moving_frames_and_ends_zero(self):
+        build = os.path.dirname(appdriver.OPTIONS.bin)
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "TYX_START_UNDER_XVFB")}
+        done = subprocess.run(self.start_command(build), env=env, capture_output=True, text=True, timeout=240)
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        shot = done.stdout.strip().splitlines()[-1]
+        self.assertEqual(os.path.dirname(shot), self.root)
+        size = subprocess.run(["identify", "-format", "%w %h", shot], capture_output=True, text=True, timeout=30)
+        self.assertEqual(size.stdout.split(), [str(n) for n in SIZE])
+        reference = crop(golden("liveviewer-not-connected"), AREA, "liveviewer-headless-reference")
+        differing = appdriver.compare(crop(shot, AREA, "liveviewer-headless-area"), reference, "2%")
+        self.assertGreater(differing, CHANGED)
+
+    def test_a_prefix_without_an_emulated_camera_ends_one_with_a_message(self):
+        prefix = os.path.join(self.scratch.name, "prefix")
+        os.makedirs(os.path.join(prefix, "lib"))
+        os.makedirs(os.path.join(prefix, "bin"))
+        os.symlink(program_path("IrLiveViewer"), os.path.join(prefix, "bin", "IrLiveViewer"))
+        done = subprocess.run(self.start_command(prefix), capture_output=True, text=True, timeout=60)
+        self.assertEqual(done.returncode, 1, done.stdout + done.stderr)
+        self.assertIn("no emulated camera", done.stderr)
+        self.assertEqual(done.stdout, "")
+
+
+class WindowTest(LiveTest):
+    def setUp(self):
+        self.prefix = CPrefix()
+
+    def tearDown(self):
+        self.prefix.close()
+
+    def test_connect_scans_then_the_chosen_camera_shows_live_and_the_restart_offers_it_last(self):
+        with self.prefix.run() as run:
+            window = run.window(TITLE)
+            self.assertEqual(run.window_size(window), SIZE)
+            self.not_connected(run, window)
+            # No last camera and none found: the click scans, and the popup lists what it found.
+            run.click(window, *CONNECT)
+            run.matches_golden(window, "liveviewer-popup-found")
+            run.click(window, *FIRST_FOUND_ROW)
+            self.wait_for_moving_frames(run, window, "liveviewer-connected")
+            # Connect disabled, disconnect enabled.
+            part_matches_golden(run.screenshot(window, "liveviewer-connected-bar"), BUTTONS, "liveviewer-connected-buttons")
+            self.assertTrue(os.path.isfile(self.prefix.last_camera()))
+            run.click(window, *DISCONNECT)
+            self.not_connected(run, window)
+            self.assertEqual(run.close_and_wait(window), 0, run.output())
+        with open(self.prefix.last_camera()) as text:
+            self.assertIn('<key name="InterfaceName" value="TestEmu" />', text.read())
+
+        # The restart: with a last camera on file the popup opens without scanning and offers it.
+        with self.prefix.run() as run:
+            window = run.window(TITLE)
+            self.not_connected(run, window)
+            run.click(window, *CONNECT)
+            run.matches_golden(window, "liveviewer-popup-last")
+            run.click(window, *LAST_CAMERA_ROW)
+            self.wait_for_moving_frames(run, window, "liveviewer-reconnected")
+            # Without a UI plug-in the camera controls stay disabled.
+            run.click(window, *CAMERA_CONTROLS)
+            part_matches_golden(run.screenshot(window, "liveviewer-reconnected-bar"), BUTTONS,
+                                "liveviewer-reconnected-buttons")
+            self.assertEqual(run.close_and_wait(window), 0, run.output())
+
+
+if __name__ == "__main__":
+    appdriver.run_tests(extra=("lib", "start"))
