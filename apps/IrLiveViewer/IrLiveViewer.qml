@@ -85,7 +85,6 @@ ApplicationWindow {
         document.realtime.connect(cameraInfo)
         document.realtime.connectFailed.connect(connectFailed)
         document.realtime.connectedChanged.connect(connectionChanged)
-        document.realtime.cameraLost.connect(cameraLost)
         document.showSaturationColors = false
         cameraInfo.save(lastCameraFname)
         lastCamera = backend.cameraFinder.loadCameraInfo(lastCameraFname)
@@ -98,7 +97,6 @@ ApplicationWindow {
         const doc = document
         doc.realtime.connectFailed.disconnect(connectFailed)
         doc.realtime.connectedChanged.disconnect(connectionChanged)
-        doc.realtime.cameraLost.disconnect(cameraLost)
         badPixelPickerModel.enabled = false
         doc.realtime.disconnect()
         document = null
@@ -111,7 +109,9 @@ ApplicationWindow {
         connectErrorDialog.open()
     }
 
-    // The worker dropped a connection the window did not end: back to the not-connected state.
+    // The worker dropped a connection the window did not end (a camera that vanished mid-stream):
+    // back to the not-connected state. A link that is only lost for a while stays with the live
+    // model, which reports it and picks the camera up again.
     property bool wasConnected: false
     function connectionChanged() {
         if (realtime && realtime.connected)
@@ -120,11 +120,6 @@ ApplicationWindow {
             doDisconnect()
     }
     onDocumentChanged: wasConnected = false
-
-    // A camera that vanishes mid-stream ends the live document.
-    function cameraLost() {
-        doDisconnect()
-    }
 
     // Width of a frame-information cell: the grid split into as many equal columns as whole
     // 296-pixel columns fit.
