@@ -3,10 +3,11 @@
 tree, with a display and without one, and over a prefix without an emulated camera; and the
 window as its user meets it, in a scenario prefix whose only camera plug-in is the emulated test
 camera: "Connect" with and without a last camera, live frames, "Disconnect", the last camera
-after a restart, and the camera controls without a family model.
+after a restart, and the camera controls without a family model and with a test UI plug-in that
+accepts any controller.
 
     test_live_viewer.py --bin <build bin> --golden <folder> --review <folder> --lib <build lib>
-                        --start <scripts/start-live-viewer>
+                        --plugins <test plug-in pool> --start <scripts/start-live-viewer>
 """
 import fnmatch
 import os
@@ -24,6 +25,10 @@ TITLE = "Ir Live Viewer"
 SIZE = (640, 652)
 APP_DATA = os.path.join("VURK Systems", TITLE)
 TEST_CAMERA = "libtyxcamTestEmu.so"
+# The UI test plug-in that accepts any controller, with the camera plug-in it links.
+ANY_PANEL = ("libtyxcamuiTestPanelAny.so", "libtyxcamTestPanel.so")
+TEST_CAMERA_DESCRIPTION = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))),
+                                       "apps", "IrLiveViewer", "cameras", "TestEmu.xml")
 SUITE_PLUGINS = ("libtyxcam?*.so", "libtyxcamui?*.so")
 LIBRARIES = ("libtyxcam.so", "libtyxcamui.so")
 # The image area between the tool bar (40) and the frame-information grid (100).
@@ -39,6 +44,10 @@ FIRST_FOUND_ROW = (100, 40 + 8 + 24 + 20)
 LAST_CAMERA_ROW = FIRST_FOUND_ROW
 # The tool bar's first six buttons: connect, disconnect, fit, palette, camera controls, enhancement.
 BUTTONS = (0, 0, 240, 40)
+# The tool bar and the camera-controls popup (at (0, 40)) holding the test panel (400 by 200,
+# "#F1D9C4"); the live image shows beside and below it.
+PANEL = (0, 0, 400, 240)
+PANEL_COLOUR = "#F1D9C4"
 
 
 def crop(path, box, name):
@@ -69,7 +78,7 @@ class CPrefix:
     """A scenario prefix: bin/IrLiveViewer and lib/ with the build's libraries and, of the suite's
     plug-ins, only the emulated test camera."""
 
-    def __init__(self):
+    def __init__(self, plugins=()):
         self.folder = tempfile.TemporaryDirectory(prefix="tyx-liveviewer-")
         self.lib = os.path.join(self.folder.name, "lib")
         os.makedirs(self.lib)
@@ -79,6 +88,8 @@ class CPrefix:
             if name not in LIBRARIES + (TEST_CAMERA,) and any(fnmatch.fnmatchcase(name, p) for p in SUITE_PLUGINS):
                 continue
             os.symlink(os.path.join(appdriver.OPTIONS.lib, name), os.path.join(self.lib, name))
+        for name in plugins:
+            os.symlink(os.path.join(appdriver.OPTIONS.plugins, name), os.path.join(self.lib, name))
         bin_dir = os.path.join(self.folder.name, "bin")
         os.makedirs(bin_dir)
         self.program = os.path.join(bin_dir, "IrLiveViewer")
@@ -94,6 +105,10 @@ class CPrefix:
 
     def last_camera(self):
         return os.path.join(self.data, APP_DATA, "lastCamera.xml")
+
+    def keep_last_camera(self, description):
+        os.makedirs(os.path.dirname(self.last_camera()), exist_ok=True)
+        shutil.copyfile(description, self.last_camera())
 
     def close(self):
         self.folder.cleanup()
@@ -173,12 +188,14 @@ class StartStepTest(LiveTest):
 
 class WindowTest(LiveTest):
     def setUp(self):
-        self.prefix = CPrefix()
+        self.prefix = None
 
     def tearDown(self):
-        self.prefix.close()
+        if self.prefix:
+            self.prefix.close()
 
     def test_connect_scans_then_the_chosen_camera_shows_live_and_the_restart_offers_it_last(self):
+        self.prefix = CPrefix()
         with self.prefix.run() as run:
             window = run.window(TITLE)
             self.assertEqual(run.window_size(window), SIZE)
@@ -211,6 +228,27 @@ class WindowTest(LiveTest):
                                 "liveviewer-reconnected-buttons")
             self.assertEqual(run.close_and_wait(window), 0, run.output())
 
+    def test_camera_controls_host_the_family_panel_until_the_camera_disconnects(self):
+        self.prefix = CPrefix(ANY_PANEL)
+        self.prefix.keep_last_camera(TEST_CAMERA_DESCRIPTION)
+        with self.prefix.run() as run:
+            window = run.window(TITLE)
+            run.click(window, *CONNECT)
+            run.matches_golden(window, "liveviewer-popup-last")
+            run.click(window, *LAST_CAMERA_ROW)
+            self.wait_for_moving_frames(run, window, "liveviewer-panel-live")
+            run.click(window, *CAMERA_CONTROLS)
+            # The panel behind "../", with the family model, in a popup of the panel's size.
+            run.wait_for_log(r"test panel other loaded from \.\./other/panel\.qml standalone false")
+            shot = run.screenshot(window, "liveviewer-panel-window")
+            part_matches_golden(shot, PANEL, "liveviewer-panel")
+            self.assertNotEqual(appdriver.mean_colour(shot, 400, 100, 2, 100), PANEL_COLOUR)
+            self.assertNotEqual(appdriver.mean_colour(shot, 100, 240, 100, 2), PANEL_COLOUR)
+            # Disconnecting while it is open empties it.
+            run.click(window, *DISCONNECT)
+            self.not_connected(run, window)
+            self.assertEqual(run.close_and_wait(window), 0, run.output())
+
 
 if __name__ == "__main__":
-    appdriver.run_tests(extra=("lib", "start"))
+    appdriver.run_tests(extra=("lib", "plugins", "start"))
