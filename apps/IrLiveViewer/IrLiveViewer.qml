@@ -79,10 +79,7 @@ ApplicationWindow {
             doDisconnect()
         cameraPopup.close()
         metadata.resetFilter()
-        // The root model's camera overload does the same; QML's overload choice takes a
-        // CameraInfo for the file name overload's text, so the steps are called one by one.
-        document = backend.createDocument()
-        document.realtime.connect(cameraInfo)
+        document = backend.createDocument(cameraInfo)
         document.realtime.connectFailed.connect(connectFailed)
         document.realtime.connectedChanged.connect(connectionChanged)
         document.showSaturationColors = false

@@ -121,14 +121,16 @@ public:
 
     // A new document without a source, appended and made active.
     Q_INVOKABLE DocumentModel* createDocument();
-    // A new document, as above, whose live camera model starts connecting the described camera
-    // at once; the outcome arrives through that model.
-    Q_INVOKABLE DocumentModel* createDocument(tyx::cam::ui::CameraInfo* info);
     // A new document, as above, whose file player starts opening the file at `url` (a file URL
     // or a path); a failure arrives as the player's openFailed(). The camera plug-ins are loaded
     // first (once per process), since a movie of a camera family names that family's frame
     // filter and pixel type, which only its plug-in registers.
     Q_INVOKABLE DocumentModel* createDocument(QString url);
+    // A new document, as above, whose live camera model starts connecting the described camera
+    // at once; the outcome arrives through that model. Declared after the file overload: QML
+    // weighs a CameraInfo against both parameters alike and takes the later declaration on a tie,
+    // while a text still matches the file overload alone.
+    Q_INVOKABLE DocumentModel* createDocument(tyx::cam::ui::CameraInfo* info);
     // Takes `doc` out of the documents; a null or unlisted document is ignored.
     Q_INVOKABLE void deleteDocument(DocumentModel* doc);
     // The first document in list order that matches, or null.
