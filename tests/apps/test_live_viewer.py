@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """The live viewer for real, under Xvfb: the start step (scripts/start-live-viewer) on the build
-tree, with a display and without one, and over a prefix without an emulated camera; and the
+tree, with a display and without one (also ended before frames came), and over a prefix without
+an emulated camera; and the
 window as its user meets it, in a scenario prefix whose only camera plug-in is the emulated test
 camera: "Connect" with and without a last camera, live frames, "Disconnect", the last camera
 after a restart, and the camera controls without a family model and with a test UI plug-in that
@@ -12,9 +13,11 @@ accepts any controller.
 import fnmatch
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -55,6 +58,25 @@ def crop(path, box, name):
     out = os.path.join(appdriver.OPTIONS.review, name + ".png")
     subprocess.run(["convert", path, "-crop", f"{width}x{height}+{x}+{y}", "+repage", out], check=True, timeout=30)
     return out
+
+
+def processes_with(marker):
+    """The command lines of the processes whose environment holds marker ("NAME=value")."""
+    found = []
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/environ", "rb") as environ:
+                if marker not in environ.read().split(b"\0"):
+                    continue
+            with open(f"/proc/{pid}/cmdline", "rb") as cmdline:
+                found.append(cmdline.read().replace(b"\0", b" ").strip())
+        except OSError:
+            continue
+    return found
+
+
+def viewer_among(commands):
+    return any(command.split(b" ")[0].endswith(b"/IrLiveViewer") for command in commands)
 
 
 def golden(shot):
@@ -174,6 +196,29 @@ class StartStepTest(LiveTest):
         reference = crop(golden("liveviewer-not-connected"), AREA, "liveviewer-headless-reference")
         differing = appdriver.compare(crop(shot, AREA, "liveviewer-headless-area"), reference, "2%")
         self.assertGreater(differing, CHANGED)
+
+    def test_ending_the_step_without_a_display_leaves_no_process_behind(self):
+        build = os.path.dirname(appdriver.OPTIONS.bin)
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "TYX_START_UNDER_XVFB")}
+        # No camera plug-in loads, so no frames come and the step waits out its long time-out.
+        env["TYXCAM_WHITELIST"] = "none"
+        command = self.start_command(build)[:-1] + ["600"]
+        step = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            # Every process of the step carries the run's root in its environment.
+            marker = ("XDG_DATA_HOME=" + os.path.join(self.root, "data")).encode()
+            deadline = time.monotonic() + appdriver.WINDOW_TIMEOUT
+            while not viewer_among(processes_with(marker)) and time.monotonic() < deadline and step.poll() is None:
+                time.sleep(0.05)
+            self.assertTrue(viewer_among(processes_with(marker)), "the step started no viewer")
+            step.terminate()
+            status = step.wait(timeout=60)
+            self.assertEqual(processes_with(marker), [])
+            self.assertEqual(status, 128 + signal.SIGTERM)
+        finally:
+            if step.poll() is None:
+                step.kill()
+                step.wait()
 
     def test_a_prefix_without_an_emulated_camera_ends_one_with_a_message(self):
         prefix = os.path.join(self.scratch.name, "prefix")
