@@ -94,6 +94,7 @@ ApplicationWindow {
         const doc = document
         doc.realtime.connectFailed.disconnect(connectFailed)
         doc.realtime.connectedChanged.disconnect(connectionChanged)
+        // Picking ends as the button ends it, so the view's picker is free for the next camera.
         badPixelPickerModel.enabled = false
         doc.realtime.disconnect()
         document = null

@@ -315,6 +315,17 @@ private slots:
         QVERIFY(Click("badPixelsButton"));
         QTRY_VERIFY(!Picker()->property("enabled").toBool());
         QVERIFY(!Find("badPixelsButton")->property("highlighted").toBool());
+
+        // Disconnecting while picking lets go of the view's picker: the next camera picks again.
+        QVERIFY(Click("badPixelsButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(Picker()->property("enabled").toBool(), 20000);
+        QVERIFY(Click("disconnectButton"));
+        QVERIFY(NotConnected());
+        QVERIFY(ConnectEmu());
+        QTRY_VERIFY(Visible("badPixelsButton"));
+        QVERIFY(Click("badPixelsButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(Picker()->property("enabled").toBool(), 20000);
+        QVERIFY(Find("badPixelsButton")->property("highlighted").toBool());
     }
 
     void refusedBadPixelTransfersShowTheError() {
