@@ -128,9 +128,16 @@ class CPrefix:
     def last_camera(self):
         return os.path.join(self.data, APP_DATA, "lastCamera.xml")
 
-    def keep_last_camera(self, description):
+    def keep_last_camera(self, description, interface=None):
+        """Writes description as the last camera, its devices' interface renamed when given."""
         os.makedirs(os.path.dirname(self.last_camera()), exist_ok=True)
-        shutil.copyfile(description, self.last_camera())
+        with open(description) as text:
+            content = text.read()
+        if interface:
+            content = content.replace('<key name="InterfaceName" value="TestEmu" />',
+                                      f'<key name="InterfaceName" value="{interface}" />')
+        with open(self.last_camera(), "w") as text:
+            text.write(content)
 
     def close(self):
         self.folder.cleanup()
@@ -271,6 +278,19 @@ class WindowTest(LiveTest):
             run.click(window, *CAMERA_CONTROLS)
             part_matches_golden(run.screenshot(window, "liveviewer-reconnected-bar"), BUTTONS,
                                 "liveviewer-reconnected-buttons")
+            self.assertEqual(run.close_and_wait(window), 0, run.output())
+
+    def test_a_last_camera_whose_interface_does_not_exist_fails_to_connect(self):
+        self.prefix = CPrefix()
+        self.prefix.keep_last_camera(TEST_CAMERA_DESCRIPTION, interface="NoSuchInterface")
+        with self.prefix.run() as run:
+            window = run.window(TITLE)
+            run.click(window, *CONNECT)
+            run.click(window, *LAST_CAMERA_ROW)
+            # "Failed to connect to the camera." over the not-connected window.
+            run.matches_golden(window, "liveviewer-connect-failed")
+            run.key(window, "Return")
+            self.not_connected(run, window)
             self.assertEqual(run.close_and_wait(window), 0, run.output())
 
     def test_camera_controls_host_the_family_panel_until_the_camera_disconnects(self):
