@@ -45,6 +45,8 @@ DISCONNECT = (60, 20)
 CAMERA_CONTROLS = (180, 20)
 FIRST_FOUND_ROW = (100, 40 + 8 + 24 + 20)
 LAST_CAMERA_ROW = FIRST_FOUND_ROW
+# The "OK" button of the connection error dialog, centred in the window.
+ERROR_OK = (370, 363)
 # The tool bar's first six buttons: connect, disconnect, fit, palette, camera controls, enhancement.
 BUTTONS = (0, 0, 240, 40)
 # The tool bar and the camera-controls popup (at (0, 40)) holding the test panel (400 by 200,
@@ -289,7 +291,7 @@ class WindowTest(LiveTest):
             run.click(window, *LAST_CAMERA_ROW)
             # "Failed to connect to the camera." over the not-connected window.
             run.matches_golden(window, "liveviewer-connect-failed")
-            run.key(window, "Return")
+            run.click(window, *ERROR_OK)
             self.not_connected(run, window)
             self.assertEqual(run.close_and_wait(window), 0, run.output())
 
