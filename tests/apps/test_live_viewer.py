@@ -10,7 +10,6 @@ accepts any controller.
     test_live_viewer.py --bin <build bin> --golden <folder> --review <folder> --lib <build lib>
                         --plugins <test plug-in pool> --start <scripts/start-live-viewer>
 """
-import fnmatch
 import os
 import shutil
 import signal
@@ -32,8 +31,6 @@ TEST_CAMERA = "libtyxcamTestEmu.so"
 ANY_PANEL = ("libtyxcamuiTestPanelAny.so", "libtyxcamTestPanel.so")
 TEST_CAMERA_DESCRIPTION = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))),
                                        "apps", "IrLiveViewer", "cameras", "TestEmu.xml")
-SUITE_PLUGINS = ("libtyxcam?*.so", "libtyxcamui?*.so")
-LIBRARIES = ("libtyxcam.so", "libtyxcamui.so")
 # The image area between the tool bar (40) and the frame-information grid (100).
 AREA = (0, 40, SIZE[0], SIZE[1] - 140)
 # Pixels of the image area that differ when it shows something else.
@@ -104,20 +101,7 @@ class CPrefix:
 
     def __init__(self, plugins=()):
         self.folder = tempfile.TemporaryDirectory(prefix="tyx-liveviewer-")
-        self.lib = os.path.join(self.folder.name, "lib")
-        os.makedirs(self.lib)
-        for name in sorted(os.listdir(appdriver.OPTIONS.lib)):
-            if not name.endswith(".so"):
-                continue
-            if name not in LIBRARIES + (TEST_CAMERA,) and any(fnmatch.fnmatchcase(name, p) for p in SUITE_PLUGINS):
-                continue
-            os.symlink(os.path.join(appdriver.OPTIONS.lib, name), os.path.join(self.lib, name))
-        for name in plugins:
-            os.symlink(os.path.join(appdriver.OPTIONS.plugins, name), os.path.join(self.lib, name))
-        bin_dir = os.path.join(self.folder.name, "bin")
-        os.makedirs(bin_dir)
-        self.program = os.path.join(bin_dir, "IrLiveViewer")
-        os.symlink(program_path("IrLiveViewer"), self.program)
+        self.program, self.lib = appdriver.scenario_prefix(self.folder.name, "IrLiveViewer", (TEST_CAMERA,), plugins)
         # The settings and data of every run of this prefix, so that a restart finds the last camera.
         self.config = os.path.join(self.folder.name, "config")
         self.data = os.path.join(self.folder.name, "data")
