@@ -14,6 +14,7 @@ and waits on its event (a window, a log line, a file, the program's exit), never
 Scripts exit 77 (skipped) when xvfb-run, xauth, xdotool, xprop or ImageMagick is missing.
 """
 import argparse
+import fnmatch
 import os
 import re
 import shutil
@@ -307,3 +308,32 @@ def run_tests(extra=()):
 
 def program_path(name):
     return os.path.join(OPTIONS.bin, name)
+
+
+# Plug-ins of the suite, which the loaders would take from the folder of the libraries, and the
+# two loading libraries whose names look like theirs.
+SUITE_PLUGINS = ("libtyxcam?*.so", "libtyxcamui?*.so")
+LOADING_LIBRARIES = ("libtyxcam.so", "libtyxcamui.so")
+
+
+def scenario_prefix(folder, program, build_plugins=(), pool_plugins=()):
+    """Makes folder a prefix of its own for program: lib/ with links to the build's libraries
+    (OPTIONS.lib) without the suite's plug-ins but those named in build_plugins, plus the test
+    plug-ins pool_plugins of OPTIONS.plugins; bin/<program> a link to the built program. Answers
+    the paths of the linked program and of lib/."""
+    lib = os.path.join(folder, "lib")
+    os.makedirs(lib)
+    for name in sorted(os.listdir(OPTIONS.lib)):
+        if not name.endswith(".so"):
+            continue
+        keep = name in LOADING_LIBRARIES or name in build_plugins
+        if not keep and any(fnmatch.fnmatchcase(name, pattern) for pattern in SUITE_PLUGINS):
+            continue
+        os.symlink(os.path.join(OPTIONS.lib, name), os.path.join(lib, name))
+    for name in pool_plugins:
+        os.symlink(os.path.join(OPTIONS.plugins, name), os.path.join(lib, name))
+    bin_dir = os.path.join(folder, "bin")
+    os.makedirs(bin_dir)
+    linked = os.path.join(bin_dir, program)
+    os.symlink(program_path(program), linked)
+    return linked, lib

@@ -7,7 +7,6 @@ camera's panel is named "../" + its path, and without any UI plug-in the window 
     test_campanel.py --bin <build bin> --golden <folder> --review <folder> --lib <build lib>
                      --plugins <test plug-in pool>
 """
-import fnmatch
 import os
 import sys
 import tempfile
@@ -15,14 +14,11 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import appdriver  # noqa: E402
-from appdriver import CProgram, program_path  # noqa: E402
+from appdriver import CProgram  # noqa: E402
 
 TITLE = "Cam Panel"
 CAMERA_PLUGIN = "libtyxcamTestPanel.so"
 UI_PLUGINS = ("libtyxcamuiTestPanelKdw.so", "libtyxcamuiTestPanelOther.so")
-# Plug-ins of the suite, which the loaders would take from the folder of the libraries.
-SUITE_PLUGINS = ("libtyxcam?*.so", "libtyxcamui?*.so")
-LIBRARIES = ("libtyxcam.so", "libtyxcamui.so")
 VURKSTYLE_BUTTON = "#8DB5D8"
 
 # Positions in the test panels (tests/apps/plugins/panels/*/panel.qml).
@@ -35,20 +31,7 @@ class CPrefix:
 
     def __init__(self, plugins):
         self.folder = tempfile.TemporaryDirectory(prefix="tyx-campanel-")
-        self.lib = os.path.join(self.folder.name, "lib")
-        os.makedirs(self.lib)
-        for name in sorted(os.listdir(appdriver.OPTIONS.lib)):
-            if not name.endswith(".so"):
-                continue
-            if name not in LIBRARIES and any(fnmatch.fnmatchcase(name, p) for p in SUITE_PLUGINS):
-                continue
-            os.symlink(os.path.join(appdriver.OPTIONS.lib, name), os.path.join(self.lib, name))
-        for name in plugins:
-            os.symlink(os.path.join(appdriver.OPTIONS.plugins, name), os.path.join(self.lib, name))
-        bin_dir = os.path.join(self.folder.name, "bin")
-        os.makedirs(bin_dir)
-        self.program = os.path.join(bin_dir, "CamPanel")
-        os.symlink(program_path("CamPanel"), self.program)
+        self.program, self.lib = appdriver.scenario_prefix(self.folder.name, "CamPanel", pool_plugins=plugins)
 
     def run(self):
         return CProgram(self.program, library_path=self.lib, name="CamPanel")

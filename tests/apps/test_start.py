@@ -18,12 +18,13 @@ ICON_SIZES = [(n, n) for n in (16, 24, 32, 48, 64, 128, 256, 512)]
 VURKSTYLE_BUTTON = "#8DB5D8"
 
 # (program, window title and application name, window size, whether a "vurkstyle" button sits
-# in the middle of the window at start; the file viewer's window has its own controls there, and
-# its style shows in test_file_viewer.py; the IP settings tool scans for cameras as it starts, so
-# its start is checked in test_camnetsetup.py, against a camera in a network of its own)
+# in the middle of the window at start; the viewers' windows have their own controls there, and
+# their style shows in test_file_viewer.py and test_live_viewer.py; the IP settings tool scans
+# for cameras as it starts, so its start is checked in test_camnetsetup.py, against a camera in a
+# network of its own)
 PROGRAMS = [
     ("IrFileViewer", "Ir File Viewer", (640, 708), False),
-    ("IrLiveViewer", "Ir Live Viewer", (640, 652), True),
+    ("IrLiveViewer", "Ir Live Viewer", (640, 652), False),
 ]
 
 

@@ -1,6 +1,7 @@
-// A UI test plug-in of the camera panel, made twice from this source with the build's
-// definitions:
-//   TYX_PANEL_CONTROLLER  the controller class it accepts (a run-time type check)
+// A UI test plug-in of the camera panel and the live viewer, made once per kind from this source
+// with the build's definitions:
+//   TYX_PANEL_CONTROLLER  the controller class it accepts (a run-time type check; the framework's
+//                         tyx::cam::IController accepts any controller)
 //   TYX_PANEL_FAMILY      the family's name, which its model reports
 //   TYX_PANEL_QML         the path of its panel in its resources ("kdwsc/panel.qml")
 // Its model reports the controller's connection and, when made, writes the family's name into
@@ -50,7 +51,7 @@ private:
 
 bool CreateModelForController(tyx::TSharedPtr<tyx::cam::IController> controller, QObject* parent,
                               QObject*& model, QString& qml) {
-    if (!dynamic_cast<tyx::cam::test::TYX_PANEL_CONTROLLER*>(controller.get()))
+    if (!dynamic_cast<TYX_PANEL_CONTROLLER*>(controller.get()))
         return false;
     model = new CPanelModel(controller, parent);
     qml = QStringLiteral(TYX_PANEL_QML);

@@ -1,5 +1,6 @@
 #include "tyxir/root/PyrroxModel.h"
 #include "tyx/cam/CameraRegistry.h"
+#include "tyx/cam/ui/CameraFinderModel.h"
 
 #include "tyxir/collections/QuickCollectionModel.h"
 #include "tyxir/document/DocumentModel.h"
@@ -41,6 +42,11 @@ std::vector<RecordMemoryLimitModel::SCamera> RecordingCameras(const ObjectListMo
 } // namespace
 
 PyrroxModel::PyrroxModel(QObject* parent) : DocumentHost(parent) {
+    m_cameraFinder = new tyx::cam::ui::CameraFinderModel(this);
+    m_cameraFinder->setCommOnly(false);
+    // The finder has already read its own variable; either one turns the emulators on.
+    if (!qEnvironmentVariableIsEmpty(kEnableEmulatorsVariable))
+        m_cameraFinder->setEnableEmulators(true);
     m_remoteStart = new SerialRemoteStartModel(this);
     m_palettes = new PaletteListModel(this);
     m_recordMemoryLimit = new RecordMemoryLimitModel(this);
@@ -50,6 +56,7 @@ PyrroxModel::PyrroxModel(QObject* parent) : DocumentHost(parent) {
     QJSEngine::setObjectOwnership(&m_documents, QJSEngine::CppOwnership);
     QJSEngine::setObjectOwnership(&m_lineProfiles, QJSEngine::CppOwnership);
     QJSEngine::setObjectOwnership(&m_histograms, QJSEngine::CppOwnership);
+    QJSEngine::setObjectOwnership(&m_temporalPlots, QJSEngine::CppOwnership);
     QJSEngine::setObjectOwnership(&m_functionViewListModel, QJSEngine::CppOwnership);
 
     QSettings settings;

@@ -1,15 +1,18 @@
 // The root model: the active-document rule through creation and deletion, closing, the look-ups,
-// the shared record count and the two settings it reads.
+// the shared record count, the two settings it reads and its camera finder.
 #include "DocumentTestApp.h"
 
 #include "tyxir/collections/QuickCollectionModel.h"
 #include "tyxir/document/DocumentModel.h"
 #include "tyxir/root/PyrroxModel.h"
 
+#include "tyx/cam/ui/CameraFinderModel.h"
+
 #include "tyx/file/ImagerFile.h"
 
 #include <gtest/gtest.h>
 
+#include <QObject>
 #include <QPointer>
 #include <QSettings>
 #include <QSignalSpy>
@@ -182,6 +185,47 @@ TEST_F(RootModelTest, OwnsOneQuickCollection) {
         EXPECT_EQ(root.property("quickCollection").value<QuickCollectionModel*>(), collection.data());
     }
     EXPECT_TRUE(collection.isNull());
+}
+
+// The finder's variable and the root model's, each set, empty or unset, before the model exists.
+TEST_F(RootModelTest, OwnsOneCameraFinderWithEmulatorsFromEitherVariable) {
+    struct SCase {
+        const char* rootValue;   // null: unset
+        const char* finderValue; // null: unset
+        bool emulators;
+    };
+    const SCase cases[] = {
+        {nullptr, nullptr, false}, {"1", nullptr, true}, {"", nullptr, false},
+        {nullptr, "1", true},      {"", "yes", true},    {"", "", false},
+    };
+    const QByteArray rootVariable = PyrroxModel::kEnableEmulatorsVariable;
+    const QByteArray finderVariable = tyx::cam::ui::CameraFinderModel::kEnableEmulatorsVariable;
+    const auto set = [](const QByteArray& name, const char* value) {
+        if (value)
+            qputenv(name.constData(), value);
+        else
+            qunsetenv(name.constData());
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.rootValue ? c.rootValue : "(unset)") << " / "
+                                        << (c.finderValue ? c.finderValue : "(unset)"));
+        set(rootVariable, c.rootValue);
+        set(finderVariable, c.finderValue);
+        QPointer<tyx::cam::ui::CameraFinderModel> finder;
+        {
+            PyrroxModel root;
+            finder = root.cameraFinder();
+            ASSERT_FALSE(finder.isNull());
+            EXPECT_EQ(finder->parent(), &root);
+            EXPECT_EQ(root.findChildren<tyx::cam::ui::CameraFinderModel*>().size(), 1);
+            EXPECT_EQ(root.property("cameraFinder").value<tyx::cam::ui::CameraFinderModel*>(), finder.data());
+            EXPECT_FALSE(finder->commOnly());
+            EXPECT_EQ(finder->enableEmulators(), c.emulators);
+        }
+        EXPECT_TRUE(finder.isNull());
+    }
+    qunsetenv(rootVariable.constData());
+    qunsetenv(finderVariable.constData());
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 #pragma once
 // PyrroxModel, the root model a QML host creates once: the open documents and which one is
-// active, the palette catalogue, the quick collection, the serial remote-start trigger, the
-// record memory budget, the capability flags that the host sets and the recording counter that
-// all live documents share. Documents are its QObject children and know it only as their
-// DocumentHost. GUI thread only.
+// active, the camera finder, the palette catalogue, the quick collection, the serial remote-start trigger,
+// the record memory budget, the capability flags that the host sets and the recording counter that all live
+// documents share. Documents are its QObject children and know it only as their DocumentHost. GUI thread
+// only.
 //
 // Taking a document out of the list does not destroy it: deleteDocument detaches it, emits the
 // document's `closed` and schedules its deletion itself.
@@ -27,8 +27,10 @@ class MeasurementFunctionModel;
 class RoiModel;
 class TemporalPlotModel;
 namespace tyx::cam::ui {
+class CameraFinderModel;
 class CameraInfo;
-}
+} // namespace tyx::cam::ui
+Q_MOC_INCLUDE("tyx/cam/ui/CameraFinderModel.h")
 Q_MOC_INCLUDE("tyx/cam/ui/CameraInfo.h")
 Q_MOC_INCLUDE("tyxir/document/DocumentModel.h")
 Q_MOC_INCLUDE("tyxir/plots/HistogramModel.h")
@@ -49,6 +51,7 @@ class TYXIR_EXPORT PyrroxModel : public DocumentHost {
     Q_PROPERTY(ObjectListModel* lineProfiles READ lineProfiles CONSTANT)
     Q_PROPERTY(ObjectListModel* histograms READ histograms CONSTANT)
     Q_PROPERTY(ObjectListModel* temporalPlots READ temporalPlots CONSTANT)
+    Q_PROPERTY(tyx::cam::ui::CameraFinderModel* cameraFinder READ cameraFinder CONSTANT)
     Q_PROPERTY(SerialRemoteStartModel* remoteStart READ remoteStart CONSTANT)
     // activeDocument is DocumentHost's property.
     Q_PROPERTY(PaletteListModel* palettes READ palettes CONSTANT)
@@ -66,6 +69,10 @@ class TYXIR_EXPORT PyrroxModel : public DocumentHost {
         ObjectListModel* functionViewListModel READ functionViewListModel NOTIFY functionViewListModelChanged)
 
 public:
+    // The environment variable whose non-empty value lets the camera finder list emulated
+    // cameras (the finder's own variable does as well).
+    static constexpr const char* kEnableEmulatorsVariable = "TYXIR_ENABLE_EMULATORS";
+
     explicit PyrroxModel(QObject* parent = nullptr);
     ~PyrroxModel() override;
 
@@ -73,6 +80,9 @@ public:
     ObjectListModel* lineProfiles() { return &m_lineProfiles; }
     ObjectListModel* histograms() { return &m_histograms; }
     ObjectListModel* temporalPlots() { return &m_temporalPlots; }
+    // The one camera search of the host, a child of this model: comm-only off, so it finds
+    // cameras with a video device.
+    tyx::cam::ui::CameraFinderModel* cameraFinder() const { return m_cameraFinder; }
     SerialRemoteStartModel* remoteStart() const override { return m_remoteStart; }
     DocumentModel* activeDocument() const override { return m_activeDocument; }
     // Does not check that `doc` is one of the documents.
@@ -111,14 +121,16 @@ public:
 
     // A new document without a source, appended and made active.
     Q_INVOKABLE DocumentModel* createDocument();
-    // A new document, as above, whose live camera model starts connecting the described camera
-    // at once; the outcome arrives through that model.
-    Q_INVOKABLE DocumentModel* createDocument(tyx::cam::ui::CameraInfo* info);
     // A new document, as above, whose file player starts opening the file at `url` (a file URL
     // or a path); a failure arrives as the player's openFailed(). The camera plug-ins are loaded
     // first (once per process), since a movie of a camera family names that family's frame
     // filter and pixel type, which only its plug-in registers.
     Q_INVOKABLE DocumentModel* createDocument(QString url);
+    // A new document, as above, whose live camera model starts connecting the described camera
+    // at once; the outcome arrives through that model. Declared after the file overload: QML
+    // weighs a CameraInfo against both parameters alike and takes the later declaration on a tie,
+    // while a text still matches the file overload alone.
+    Q_INVOKABLE DocumentModel* createDocument(tyx::cam::ui::CameraInfo* info);
     // Takes `doc` out of the documents; a null or unlisted document is ignored.
     Q_INVOKABLE void deleteDocument(DocumentModel* doc);
     // The first document in list order that matches, or null.
@@ -164,6 +176,7 @@ private:
     ObjectListModel m_histograms{true, nullptr};
     ObjectListModel m_temporalPlots{true, nullptr};
     ObjectListModel m_functionViewListModel{true, nullptr};
+    tyx::cam::ui::CameraFinderModel* m_cameraFinder = nullptr;
     SerialRemoteStartModel* m_remoteStart = nullptr;
     DocumentModel* m_activeDocument = nullptr;
     PaletteListModel* m_palettes = nullptr;
