@@ -2,15 +2,16 @@
 #include "tyx/gev/GevStream.h"
 
 #include "GevBlockAssembler.h"
+#include "GevReceiveRing.h"
 
 #include <limits>
 #include <memory>
 
 namespace {
 
-// GVSP datagrams are received whole up to this size; larger ones are dropped.
-constexpr std::size_t kReceiveBufferSize = 16384;
-constexpr int kSocketBufferFactor = 8;
+// The socket holds a few frames of 1280 x 1024 x 16 bits in 1500-byte packets (the system counts
+// about 2.3 KiB a packet), so a receiver that loses its core for a while loses no datagram.
+constexpr int kSocketBufferBytes = 32 << 20;
 
 } // namespace
 
@@ -62,11 +63,11 @@ bool GevStream::StartGrabbing(GevBlockCallback callback, void* context) {
         return false;
     }
     m_assembler = std::make_unique<tyx::gev::CGevBlockAssembler>(callback, context);
-    tyx::gev::CGevBlockAssembler* assembler = m_assembler.get();
-    if (!m_channel.Open(kReceiveBufferSize, kSocketBufferFactor,
-                        [assembler](const std::uint8_t* datagram, std::size_t size, const sockaddr_in&) {
-                            assembler->Handle(datagram, size);
-                        })) {
+    m_ring = std::make_unique<tyx::gev::CGevReceiveRing>(*m_assembler);
+    tyx::gev::CGevReceiveRing* ring = m_ring.get();
+    if (!m_channel.OpenLoop(kSocketBufferBytes,
+                            [ring](const tyx::gev::CGevChannel& channel) { ring->Run(channel); })) {
+        m_ring.reset();
         m_assembler.reset();
         return false;
     }
@@ -80,6 +81,7 @@ bool GevStream::StopGrabbing() {
         return true;
     }
     m_channel.Close();
+    m_ring.reset();
     m_assembler.reset();
     m_callback = nullptr;
     m_context = nullptr;

@@ -3,6 +3,8 @@
 // image) in 16 slots and hands every complete block to a callback on its receive thread. Blocks
 // with a gap are never delivered and no packet is asked for again.
 //
+// Datagrams are taken in batches of up to 64 a receive call, the data of the payload packets a
+// block expects written straight into its slot; the socket's receive buffer holds a few frames.
 // Only datagrams from the camera's address (SetCameraAddress) are accepted. StartGrabbing,
 // StopGrabbing and SetCameraAddress belong to the owner's thread; the callback runs on the receive
 // thread, which StopGrabbing joins before the socket is closed. IPv4 addresses cross this
@@ -17,7 +19,8 @@
 // (context, block data, delivered size, payload type, block id: the low 16 bits of the camera's).
 namespace tyx::gev {
 class CGevBlockAssembler;
-}
+class CGevReceiveRing;
+} // namespace tyx::gev
 
 using GevBlockCallback = void (*)(void* context, const void* data, std::uint32_t size,
                                   std::uint16_t payloadType, std::uint64_t blockId);
@@ -54,6 +57,7 @@ public:
 private:
     // The slots, used by the receive thread only, and discarded once it has ended.
     std::unique_ptr<tyx::gev::CGevBlockAssembler> m_assembler;
+    std::unique_ptr<tyx::gev::CGevReceiveRing> m_ring;
     tyx::gev::CGevChannel m_channel;
     GevBlockCallback m_callback = nullptr;
     void* m_context = nullptr;
