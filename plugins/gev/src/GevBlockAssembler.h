@@ -67,6 +67,8 @@ public:
     // A packet that Matches its placement, whose dataSize bytes the receive wrote there: handled as
     // Handle would, without copying its data again.
     void HandlePlaced(const SPlacement& placement, std::size_t dataSize);
+    // Whether the block last touched is still being received.
+    bool inProgress() const { return m_current != nullptr && m_current->inUse; }
 
 private:
     GevImage* GetImage(std::uint16_t blockId, bool isNew);

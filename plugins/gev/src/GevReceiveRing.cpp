@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
 namespace tyx::gev {
 
@@ -69,9 +70,16 @@ int CGevReceiveRing::ReceiveBatch(const CGevChannel& channel, int flags) {
 void CGevReceiveRing::Run(const CGevChannel& channel) {
     while (!channel.stopping()) {
         // Waits (at most the socket's 10 ms) for the first datagram, then takes what is queued.
-        if (ReceiveBatch(channel, MSG_WAITFORONE) < 0 && errno != EAGAIN && errno != EWOULDBLOCK &&
-            errno != EINTR) {
+        const int received = ReceiveBatch(channel, MSG_WAITFORONE);
+        if (received < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
             break;
+        }
+        // The socket is drained in the middle of a block: let the rest of the block gather
+        // rather than wake for every few packets. A complete block is never held back (it was
+        // delivered in the batch); the pause only delays the end of one in progress.
+        if (received > 0 && received < int(kBatch) && m_assembler.inProgress()) {
+            const timespec pause{0, kGatherMicroseconds * 1000};
+            nanosleep(&pause, nullptr);
         }
     }
 }

@@ -1,6 +1,6 @@
 // The stream receiver's receive loop: a ring of datagram buffers filled by one recvmmsg call per
-// wake, with the data of each payload packet the block in progress expects written by the kernel
-// straight to its place in the block's slot, so that its bytes are copied once. Internal to the
+// wake (a few wakes a frame), with the data of each payload packet the block in progress expects written by
+// the kernel straight to its place in the block's slot, so that its bytes are copied once. Internal to the
 // plug-in.
 #pragma once
 
@@ -20,6 +20,13 @@ public:
     // Datagrams a receive call takes at most, and the largest datagram taken whole.
     static constexpr unsigned kBatch = 64;
     static constexpr std::size_t kCapacity = 16384;
+    // How long the receive thread pauses when it has drained the socket in the middle of a block,
+    // so that it wakes a few times a frame instead of every few packets. Measured against the
+    // fake camera at 640 x 512 x 8 bits, 1400-byte packets, 100 frames a second (CPU per frame,
+    // on a loaded machine): no pause 1310-1560 us, 300 us 457, 500 us 359-461, 1000 us 461,
+    // 2000 us 422. It delays the end of a block by at most this much; the socket buffer holds
+    // several frames, so nothing is lost meanwhile.
+    static constexpr long kGatherMicroseconds = 500;
 
     explicit CGevReceiveRing(CGevBlockAssembler& assembler);
     // Receives and hands on datagrams until the channel stops or its socket fails.
