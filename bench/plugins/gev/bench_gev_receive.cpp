@@ -216,7 +216,7 @@ std::string PeerPath() {
 }
 
 struct SReceiver {
-    double frames = -1, usPerFrame = 0, packetSize = -1, systemShare = 0;
+    double frames = -1, usPerFrame = 0, packetSize = -1, systemShare = 0, missing = -1;
 };
 
 SReceiver Plugin(const CNetwork& net, int core, int width, int height) {
@@ -226,6 +226,7 @@ SReceiver Plugin(const CNetwork& net, int core, int width, int height) {
     SReceiver s;
     s.frames = Value(r.out, "frames");
     s.packetSize = Value(r.out, "packet_size");
+    s.missing = Value(r.out, "missing");
     s.usPerFrame = s.frames > 0 ? r.cpuSeconds * 1e6 / s.frames : 0;
     s.systemShare = r.cpuSeconds > 0 ? r.systemSeconds / r.cpuSeconds : 0;
     return s;
@@ -253,6 +254,7 @@ SReceiver Peer(const CNetwork& net, int core, int width, int height, std::vector
     const SRun r = Run(args);
     SReceiver s;
     s.frames = Value(r.out, "n_completed_buffers");
+    s.missing = Value(r.out, "n_failures");
     s.packetSize = Value(r.out, "gv packet size");
     s.usPerFrame = s.frames > 0 ? r.cpuSeconds * 1e6 / s.frames : 0;
     s.systemShare = r.cpuSeconds > 0 ? r.systemSeconds / r.cpuSeconds : 0;
@@ -291,6 +293,7 @@ void BM_GevReceive(benchmark::State& state) {
         state.counters["plugin_frames"] = plugin.frames;
         state.counters["plugin_us_per_frame"] = plugin.usPerFrame;
         state.counters["plugin_packet"] = plugin.packetSize;
+        state.counters["plugin_missing"] = plugin.missing;
         state.counters["plugin_system_share"] = plugin.systemShare;
         state.counters["plugin_rcvbuf_drops"] = drops;
         // The peer's own resends would hide the loss the plug-in never asks to be resent.
@@ -300,6 +303,7 @@ void BM_GevReceive(benchmark::State& state) {
         state.counters["aravis_frames"] = peer.frames;
         state.counters["aravis_us_per_frame"] = peer.usPerFrame;
         state.counters["aravis_packet"] = peer.packetSize;
+        state.counters["aravis_failures"] = peer.missing;
         state.counters["aravis_system_share"] = peer.systemShare;
         state.counters["ratio"] = peer.usPerFrame > 0 ? plugin.usPerFrame / peer.usPerFrame : 0;
         if (loss == 0 && !busy) {

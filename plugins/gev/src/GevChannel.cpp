@@ -26,7 +26,7 @@ sockaddr_in Address(std::uint32_t ip, std::uint16_t port) {
 
 } // namespace
 
-bool CGevChannel::OpenSocket() {
+bool CGevChannel::OpenBound() {
     if (m_socket >= 0 || m_thread.joinable()) {
         return false;
     }
@@ -51,7 +51,7 @@ bool CGevChannel::OpenSocket() {
 }
 
 bool CGevChannel::Open(std::size_t capacity, int bufferFactor, Handler handler) {
-    if (!OpenSocket()) {
+    if (!OpenBound()) {
         return false;
     }
     int size = 0;
@@ -66,7 +66,19 @@ bool CGevChannel::Open(std::size_t capacity, int bufferFactor, Handler handler) 
 }
 
 bool CGevChannel::OpenLoop(int bufferBytes, Loop loop) {
-    if (!OpenSocket()) {
+    return OpenSocket(bufferBytes) && Start(std::move(loop));
+}
+
+bool CGevChannel::Start(Loop loop) {
+    if (m_socket < 0 || m_thread.joinable()) {
+        return false;
+    }
+    m_thread = std::thread([this, loop = std::move(loop)] { loop(*this); });
+    return true;
+}
+
+bool CGevChannel::OpenSocket(int bufferBytes) {
+    if (!OpenBound()) {
         return false;
     }
     // The forced form passes the system's limit (net.core.rmem_max) where the process may; the
@@ -76,7 +88,6 @@ bool CGevChannel::OpenLoop(int bufferBytes, Loop loop) {
         setsockopt(m_socket, SOL_SOCKET, SO_RCVBUFFORCE, &asked, sizeof asked) != 0) {
         setsockopt(m_socket, SOL_SOCKET, SO_RCVBUF, &asked, sizeof asked);
     }
-    m_thread = std::thread([this, loop = std::move(loop)] { loop(*this); });
     return true;
 }
 

@@ -2,6 +2,7 @@
 #include "tyx/gev/GevStream.h"
 
 #include "GevBlockAssembler.h"
+#include "GevPacketRing.h"
 #include "GevReceiveRing.h"
 
 #include <limits>
@@ -64,13 +65,26 @@ bool GevStream::StartGrabbing(GevBlockCallback callback, void* context) {
     }
     m_assembler = std::make_unique<tyx::gev::CGevBlockAssembler>(callback, context);
     m_ring = std::make_unique<tyx::gev::CGevReceiveRing>(*m_assembler);
-    tyx::gev::CGevReceiveRing* ring = m_ring.get();
-    if (!m_channel.OpenLoop(kSocketBufferBytes,
-                            [ring](const tyx::gev::CGevChannel& channel) { ring->Run(channel); })) {
+    if (!m_channel.OpenSocket(kSocketBufferBytes)) {
         m_ring.reset();
         m_assembler.reset();
         return false;
     }
+    m_packets = std::make_unique<tyx::gev::CGevPacketRing>();
+    if (!m_usePacketSocket || !m_packets->Open(m_channel.localPort()) ||
+        !tyx::gev::CGevPacketRing::DiscardAll(m_channel.socket())) {
+        m_packets.reset(); // no right to raw sockets (or no ring): the UDP socket receives
+    }
+    tyx::gev::CGevReceiveRing* ring = m_ring.get();
+    tyx::gev::CGevPacketRing* packets = m_packets.get();
+    tyx::gev::CGevBlockAssembler* assembler = m_assembler.get();
+    m_channel.Start([ring, packets, assembler](const tyx::gev::CGevChannel& channel) {
+        if (packets != nullptr) {
+            packets->Run(channel, *assembler);
+        } else {
+            ring->Run(channel);
+        }
+    });
     m_callback = callback;
     m_context = context;
     return true;
@@ -81,6 +95,7 @@ bool GevStream::StopGrabbing() {
         return true;
     }
     m_channel.Close();
+    m_packets.reset();
     m_ring.reset();
     m_assembler.reset();
     m_callback = nullptr;

@@ -34,6 +34,10 @@ public:
     // Opens the socket with a receive buffer of at least bufferBytes (beyond the system's limit
     // where the process may) and runs loop on the thread. False as Open.
     bool OpenLoop(int bufferBytes, Loop loop);
+    // OpenLoop in two steps, for a caller that sets the socket up before its thread runs: the
+    // socket (false as Open), then the thread (false without an open socket or with one running).
+    bool OpenSocket(int bufferBytes);
+    bool Start(Loop loop);
     // Stops and joins the thread, then closes the socket; false when nothing was open.
     bool Close();
     bool running() const { return m_thread.joinable(); }
@@ -52,7 +56,7 @@ public:
     int receiveBufferBytes() const;
 
 private:
-    bool OpenSocket();
+    bool OpenBound();
     void Run(std::size_t capacity, const Handler& handler);
 
     std::uint16_t m_localPort = 0;
