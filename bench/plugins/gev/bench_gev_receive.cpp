@@ -4,7 +4,8 @@
 // receivers live in two network namespaces this program makes, joined by a veth pair of the MTU
 // of the row; each receiver's CPU is its whole process's (user + system, from wait4), divided by
 // the frames it delivered. Rows: 640 x 512 and 1280 x 1024 Mono8 at 100 frames a second, MTU 1500
-// and 9000; the peer on its default receive path (a packet socket, as root) and on a UDP socket
+// (the camera's own 1400-byte packets) and 9000 (8944-byte packets set on both); the peer on its default
+// receive path (a packet socket, as root) and on a UDP socket
 // (--no-packet-socket); 5 % packet loss at MTU 9000 against the peer without resends; and
 // 640 x 512 with a busy process on the receiver's core, counting frames and datagrams lost.
 // Needs root (namespaces); built by CI, not run by it.
@@ -219,10 +220,24 @@ struct SReceiver {
     double frames = -1, usPerFrame = 0, packetSize = -1, systemShare = 0, missing = -1;
 };
 
-SReceiver Plugin(const CNetwork& net, int core, int width, int height) {
-    const SRun r = Run({"ip", "netns", "exec", net.receiver, "taskset", "-c", std::to_string(core),
-                        PeerPath(), net.cameraIp, net.receiverIp, std::to_string(width),
-                        std::to_string(height), std::to_string(kSeconds)});
+SReceiver Plugin(const CNetwork& net, int core, int width, int height, int packetSize) {
+    std::vector<std::string> args{"ip",
+                                  "netns",
+                                  "exec",
+                                  net.receiver,
+                                  "taskset",
+                                  "-c",
+                                  std::to_string(core),
+                                  PeerPath(),
+                                  net.cameraIp,
+                                  net.receiverIp,
+                                  std::to_string(width),
+                                  std::to_string(height),
+                                  std::to_string(kSeconds)};
+    if (packetSize != 0) {
+        args.push_back(std::to_string(packetSize));
+    }
+    const SRun r = Run(args);
     SReceiver s;
     s.frames = Value(r.out, "frames");
     s.packetSize = Value(r.out, "packet_size");
@@ -261,11 +276,14 @@ SReceiver Peer(const CNetwork& net, int core, int width, int height, std::vector
     return s;
 }
 
-// Args: width, height, MTU, lost packets per thousand, busy process on the receiver's core (0/1).
+// Args: width, height, MTU, lost packets per thousand, busy process on the receiver's core (0/1),
+// packet size set on both receivers (0: each its own; the fake camera sends no test packets and
+// reports 1400 bytes, which both keep).
 void BM_GevReceive(benchmark::State& state) {
     const int width = int(state.range(0)), height = int(state.range(1)), mtu = int(state.range(2));
     const int loss = int(state.range(3));
     const bool busy = state.range(4) != 0;
+    const int packetSize = int(state.range(5));
     if (geteuid() != 0) {
         state.SkipWithError("needs root for its network namespaces");
         return;
@@ -288,7 +306,7 @@ void BM_GevReceive(benchmark::State& state) {
         CBackground fake(camera);
         CBackground spinner(busy ? CBackground::Spin(core) : pid_t(0));
         const double dropsBefore = net.RcvbufErrors();
-        const SReceiver plugin = Plugin(net, core, width, height);
+        const SReceiver plugin = Plugin(net, core, width, height, packetSize);
         const double drops = net.RcvbufErrors() - dropsBefore;
         state.counters["plugin_frames"] = plugin.frames;
         state.counters["plugin_us_per_frame"] = plugin.usPerFrame;
@@ -297,8 +315,13 @@ void BM_GevReceive(benchmark::State& state) {
         state.counters["plugin_system_share"] = plugin.systemShare;
         state.counters["plugin_rcvbuf_drops"] = drops;
         // The peer's own resends would hide the loss the plug-in never asks to be resent.
-        const std::vector<std::string> base =
-            loss > 0 ? std::vector<std::string>{"--no-packet-resend"} : std::vector<std::string>{};
+        std::vector<std::string> base;
+        if (loss > 0) {
+            base.push_back("--no-packet-resend");
+        }
+        if (packetSize != 0) {
+            base.push_back("--gv-packet-size=" + std::to_string(packetSize));
+        }
         const SReceiver peer = Peer(net, core, width, height, base);
         state.counters["aravis_frames"] = peer.frames;
         state.counters["aravis_us_per_frame"] = peer.usPerFrame;
@@ -318,13 +341,13 @@ void BM_GevReceive(benchmark::State& state) {
 }
 
 BENCHMARK(BM_GevReceive)
-    ->ArgNames({"w", "h", "mtu", "loss", "busy"})
-    ->Args({640, 512, 1500, 0, 0})
-    ->Args({1280, 1024, 1500, 0, 0})
-    ->Args({640, 512, 9000, 0, 0})
-    ->Args({1280, 1024, 9000, 0, 0})
-    ->Args({640, 512, 9000, 50, 0})
-    ->Args({640, 512, 1500, 0, 1})
+    ->ArgNames({"w", "h", "mtu", "loss", "busy", "packet"})
+    ->Args({640, 512, 1500, 0, 0, 0})
+    ->Args({1280, 1024, 1500, 0, 0, 0})
+    ->Args({640, 512, 9000, 0, 0, 8944})
+    ->Args({1280, 1024, 9000, 0, 0, 8944})
+    ->Args({640, 512, 9000, 50, 0, 8944})
+    ->Args({640, 512, 1500, 0, 1, 0})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();

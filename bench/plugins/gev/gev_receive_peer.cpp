@@ -1,8 +1,8 @@
 // The plug-in's receive path as a process of its own, for bench_gev_receive to run beside the
 // peer receiver: connects to the fake camera, sets a Mono8 image of the size asked at 100 frames
-// a second, negotiates the packet size, receives the stream for the seconds given and prints what
-// arrived as "key value" lines: frames delivered whole at the image size, frames missing from
-// the block ids, and the packet size the camera kept.
+// a second, negotiates the packet size (or sets the one given), receives the stream for the seconds given and
+// prints what arrived as "key value" lines: frames delivered whole at the image size, frames missing from the
+// block ids, and the packet size the camera kept.
 #include "tyx/gev/GevControl.h"
 #include "tyx/gev/GevStream.h"
 #include "tyx/gev/Gvcp.h"
@@ -58,10 +58,14 @@ void OnBlock(void* context, const void*, std::uint32_t size, std::uint16_t type,
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 6) {
-        std::fprintf(stderr, "usage: gev_receive_peer <camera ip> <host ip> <width> <height> <seconds>\n");
+    if (argc != 6 && argc != 7) {
+        std::fprintf(
+            stderr,
+            "usage: gev_receive_peer <camera ip> <host ip> <width> <height> <seconds> [packet size]\n");
         return 2;
     }
+    // A packet size given is written after the negotiation, as a user would set one.
+    const std::uint32_t forced = argc == 7 ? std::uint32_t(std::atoi(argv[6])) : 0;
     const std::uint32_t width = std::uint32_t(std::atoi(argv[3])), height = std::uint32_t(std::atoi(argv[4]));
     const std::uint32_t camera = ntohl(inet_addr(argv[1])), host = ntohl(inet_addr(argv[2]));
     SCount count;
@@ -80,7 +84,9 @@ int main(int argc, char** argv) {
     const bool set = control.WriteReg(kRegWidth, width) && control.WriteReg(kRegHeight, height) &&
                      control.WriteReg(kRegPixelFormat, kMono8) && control.WriteReg(kRegAcquisitionMode, 1) &&
                      control.WriteReg(kRegFramePeriodUs, kFramePeriodUs) &&
-                     control.NegotiatePacketSize(host) && control.ReadReg(gvcp::eRegSCPS0, packetSize);
+                     control.NegotiatePacketSize(host) &&
+                     (forced == 0 || control.WriteReg(gvcp::eRegSCPS0, forced)) &&
+                     control.ReadReg(gvcp::eRegSCPS0, packetSize);
     GevStream stream;
     stream.SetCameraAddress(camera);
     const bool started = stream.StartGrabbing(&OnBlock, &count) &&
