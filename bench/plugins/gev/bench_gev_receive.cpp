@@ -220,60 +220,53 @@ struct SReceiver {
     double frames = -1, usPerFrame = 0, packetSize = -1, systemShare = 0, missing = -1;
 };
 
-SReceiver Plugin(const CNetwork& net, int core, int width, int height, int packetSize) {
-    std::vector<std::string> args{"ip",
-                                  "netns",
-                                  "exec",
-                                  net.receiver,
-                                  "taskset",
-                                  "-c",
-                                  std::to_string(core),
-                                  PeerPath(),
-                                  net.cameraIp,
-                                  net.receiverIp,
-                                  std::to_string(width),
-                                  std::to_string(height),
-                                  std::to_string(kSeconds)};
-    if (packetSize != 0) {
-        args.push_back(std::to_string(packetSize));
-    }
+// A receiver run in the receiver namespace on core, with the keys its output gives its figures by.
+struct SKeys {
+    const char* frames;
+    const char* missing;
+    const char* packetSize;
+};
+
+SReceiver Measure(const CNetwork& net, int core, std::vector<std::string> command, const SKeys& keys) {
+    std::vector<std::string> args{"ip", "netns", "exec", net.receiver, "taskset", "-c", std::to_string(core)};
+    args.insert(args.end(), command.begin(), command.end());
     const SRun r = Run(args);
     SReceiver s;
-    s.frames = Value(r.out, "frames");
-    s.packetSize = Value(r.out, "packet_size");
-    s.missing = Value(r.out, "missing");
+    s.frames = Value(r.out, keys.frames);
+    s.missing = Value(r.out, keys.missing);
+    s.packetSize = Value(r.out, keys.packetSize);
     s.usPerFrame = s.frames > 0 ? r.cpuSeconds * 1e6 / s.frames : 0;
     s.systemShare = r.cpuSeconds > 0 ? r.systemSeconds / r.cpuSeconds : 0;
     return s;
 }
 
-SReceiver Peer(const CNetwork& net, int core, int width, int height, std::vector<std::string> options) {
-    std::vector<std::string> args{"ip",
-                                  "netns",
-                                  "exec",
-                                  net.receiver,
-                                  "taskset",
-                                  "-c",
-                                  std::to_string(core),
-                                  kPeer,
-                                  "-n",
-                                  net.cameraIp,
-                                  "-f",
-                                  "100",
-                                  "-w",
-                                  std::to_string(width),
-                                  "-h",
-                                  std::to_string(height),
-                                  "--duration=" + std::to_string(kSeconds)};
-    args.insert(args.end(), options.begin(), options.end());
-    const SRun r = Run(args);
-    SReceiver s;
-    s.frames = Value(r.out, "n_completed_buffers");
-    s.missing = Value(r.out, "n_failures");
-    s.packetSize = Value(r.out, "gv packet size");
-    s.usPerFrame = s.frames > 0 ? r.cpuSeconds * 1e6 / s.frames : 0;
-    s.systemShare = r.cpuSeconds > 0 ? r.systemSeconds / r.cpuSeconds : 0;
-    return s;
+SReceiver Plugin(const CNetwork& net, int core, int width, int height, int packetSize) {
+    std::vector<std::string> command{PeerPath(),
+                                     net.cameraIp,
+                                     net.receiverIp,
+                                     std::to_string(width),
+                                     std::to_string(height),
+                                     std::to_string(kSeconds)};
+    if (packetSize != 0) {
+        command.push_back(std::to_string(packetSize));
+    }
+    return Measure(net, core, command, {"frames", "missing", "packet_size"});
+}
+
+SReceiver Peer(const CNetwork& net, int core, int width, int height,
+               const std::vector<std::string>& options) {
+    std::vector<std::string> command{kPeer,
+                                     "-n",
+                                     net.cameraIp,
+                                     "-f",
+                                     "100",
+                                     "-w",
+                                     std::to_string(width),
+                                     "-h",
+                                     std::to_string(height),
+                                     "--duration=" + std::to_string(kSeconds)};
+    command.insert(command.end(), options.begin(), options.end());
+    return Measure(net, core, command, {"n_completed_buffers", "n_failures", "gv packet size"});
 }
 
 // Args: width, height, MTU, lost packets per thousand, busy process on the receiver's core (0/1),
