@@ -6,9 +6,9 @@
 // the frames it delivered. Rows: 640 x 512 and 1280 x 1024 Mono8 at 100 frames a second, MTU 1500
 // (the camera's own 1400-byte packets) and 9000 (8944-byte packets set on both); the peer on its default
 // receive path (a packet socket, as root) and on a UDP socket
-// (--no-packet-socket); 5 % packet loss at MTU 9000 against the peer without resends; and
-// 640 x 512 with a busy process on the receiver's core, counting frames and datagrams lost.
-// Needs root (namespaces); built by CI, not run by it.
+// (--no-packet-socket), the latter beside the plug-in on its UDP socket too; 5 % packet loss at MTU 9000
+// against the peer without resends; and 640 x 512 with a busy process on the receiver's core, counting frames
+// and datagrams lost. Needs root (namespaces); built by CI, not run by it.
 #include <benchmark/benchmark.h>
 
 #include <cerrno>
@@ -240,15 +240,16 @@ SReceiver Measure(const CNetwork& net, int core, std::vector<std::string> comman
     return s;
 }
 
-SReceiver Plugin(const CNetwork& net, int core, int width, int height, int packetSize) {
+SReceiver Plugin(const CNetwork& net, int core, int width, int height, int packetSize, bool udp = false) {
     std::vector<std::string> command{PeerPath(),
                                      net.cameraIp,
                                      net.receiverIp,
                                      std::to_string(width),
                                      std::to_string(height),
-                                     std::to_string(kSeconds)};
-    if (packetSize != 0) {
-        command.push_back(std::to_string(packetSize));
+                                     std::to_string(kSeconds),
+                                     std::to_string(packetSize)};
+    if (udp) {
+        command.push_back("udp");
     }
     return Measure(net, core, command, {"frames", "missing", "packet_size"});
 }
@@ -329,6 +330,13 @@ void BM_GevReceive(benchmark::State& state) {
             state.counters["aravis_udp_frames"] = peerUdp.frames;
             state.counters["aravis_udp_us_per_frame"] = peerUdp.usPerFrame;
             state.counters["ratio_udp"] = peerUdp.usPerFrame > 0 ? plugin.usPerFrame / peerUdp.usPerFrame : 0;
+            // Both on UDP sockets: the plug-in as a process without the right to a packet socket.
+            const SReceiver pluginUdp = Plugin(net, core, width, height, packetSize, true);
+            state.counters["plugin_udp_frames"] = pluginUdp.frames;
+            state.counters["plugin_udp_missing"] = pluginUdp.missing;
+            state.counters["plugin_udp_us_per_frame"] = pluginUdp.usPerFrame;
+            state.counters["ratio_both_udp"] =
+                peerUdp.usPerFrame > 0 ? pluginUdp.usPerFrame / peerUdp.usPerFrame : 0;
         }
     }
 }

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 namespace {
@@ -53,14 +54,16 @@ void OnBlock(void* context, const void*, std::uint32_t size, std::uint16_t type,
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 6 && argc != 7) {
-        std::fprintf(
-            stderr,
-            "usage: gev_receive_peer <camera ip> <host ip> <width> <height> <seconds> [packet size]\n");
+    if (argc < 6 || argc > 8) {
+        std::fprintf(stderr,
+                     "usage: gev_receive_peer <camera ip> <host ip> <width> <height> <seconds> [packet "
+                     "size, 0: as negotiated] [udp]\n");
         return 2;
     }
-    // A packet size given is written after the negotiation, as a user would set one.
-    const std::uint32_t forced = argc == 7 ? std::uint32_t(std::atoi(argv[6])) : 0;
+    // A packet size given is written after the negotiation, as a user would set one; "udp" keeps
+    // the receiver off the packet socket, as for a process without the right to raw sockets.
+    const std::uint32_t forced = argc >= 7 ? std::uint32_t(std::atoi(argv[6])) : 0;
+    const bool udp = argc == 8 && std::strcmp(argv[7], "udp") == 0;
     const std::uint32_t width = std::uint32_t(std::atoi(argv[3])), height = std::uint32_t(std::atoi(argv[4]));
     const std::uint32_t camera = ntohl(inet_addr(argv[1])), host = ntohl(inet_addr(argv[2]));
     SCount count;
@@ -84,10 +87,12 @@ int main(int argc, char** argv) {
                      control.ReadReg(gvcp::eRegSCPS0, packetSize);
     GevStream stream;
     stream.SetCameraAddress(camera);
+    stream.SetUsePacketSocket(!udp);
     const bool started = stream.StartGrabbing(&OnBlock, &count) &&
                          control.OpenStream(host, stream.localPort()) &&
                          control.WriteReg(kRegAcquisitionCommand, 1);
-    std::printf("started %d %d\npacket_size %u\n", set, started, packetSize & 0xFFFF);
+    std::printf("started %d %d\npacket_size %u\npacket_socket %d\n", set, started, packetSize & 0xFFFF,
+                stream.packetSocket());
     std::this_thread::sleep_for(std::chrono::seconds(std::atoi(argv[5])));
     control.WriteReg(kRegAcquisitionCommand, 0);
     control.CloseStream();
