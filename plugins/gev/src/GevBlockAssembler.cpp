@@ -12,7 +12,6 @@ namespace tyx::gev {
 namespace {
 
 constexpr std::uint16_t kStatusPacketUnavailable = 0x800C;
-constexpr std::size_t kStandardHeader = 8;
 constexpr std::size_t kExtendedHeader = 20;
 constexpr std::uint8_t kExtendedIdFlag = 0x80;
 // A block larger than this is dropped before anything is allocated for it.
@@ -143,12 +142,70 @@ void CGevBlockAssembler::Handle(const std::uint8_t* p, std::size_t size) {
         AllIn(*slot, payload, payloadSize);
         return;
     }
-    if (slot->inUse && slot->missing.size() > kMaxMissingRanges) {
-        Free(*slot);
+    Complete(*slot);
+}
+
+void CGevBlockAssembler::Complete(GevImage& slot) {
+    if (slot.inUse && slot.missing.size() > kMaxMissingRanges) {
+        Free(slot);
     }
-    if (slot->inUse && slot->leaderReceived && slot->trailerReceived && slot->missing.empty()) {
-        Deliver(*slot);
+    if (slot.inUse && slot.leaderReceived && slot.trailerReceived && slot.missing.empty()) {
+        Deliver(slot);
     }
+}
+
+SPlacement CGevBlockAssembler::Predict(std::uint32_t ahead) {
+    SPlacement placement;
+    GevImage* slot = m_current;
+    // Before its first payload a block is expected at the stream's payload length, as Payload
+    // would place it.
+    const std::uint32_t stride = slot != nullptr && slot->stride != 0 ? slot->stride : m_largestPayload;
+    if (slot == nullptr || !slot->inUse || !slot->leaderReceived || stride == 0 ||
+        stride != m_largestPayload || slot->nextPacketId == 0) {
+        return placement;
+    }
+    const std::uint64_t packetId = std::uint64_t(slot->nextPacketId) + ahead;
+    const std::uint64_t offset = (packetId - 1) * stride;
+    if (packetId > 0xFFFFFFu || offset >= slot->data.size()) {
+        return placement;
+    }
+    placement.data = slot->data.data() + offset;
+    placement.size = static_cast<std::size_t>(std::min<std::uint64_t>(stride, slot->data.size() - offset));
+    placement.stride = stride;
+    placement.blockId = slot->blockId;
+    placement.packetId = static_cast<std::uint32_t>(packetId);
+    placement.slot = static_cast<std::uint32_t>(slot - m_slots.data());
+    placement.generation = slot->generation;
+    return placement;
+}
+
+bool CGevBlockAssembler::Matches(const SPlacement& placement, const std::uint8_t* p, std::size_t dataSize) {
+    return placement.data != nullptr && dataSize <= placement.size && (p[4] & kExtendedIdFlag) == 0 &&
+           (p[4] & 0x0F) == ePayload && LoadBE16(p) == 0 && LoadBE16(p + 2) == placement.blockId &&
+           LoadBE24(p + 5) == placement.packetId;
+}
+
+void CGevBlockAssembler::HandlePlaced(const SPlacement& placement, std::size_t dataSize) {
+    GevImage& slot = m_slots[placement.slot];
+    // A slot taken or freed since the placement no longer holds that block, and a block once
+    // given up is never begun again (its id is not newer than the newest): the packet is dropped.
+    if (!slot.inUse || slot.generation != placement.generation) {
+        return;
+    }
+    m_current = &slot;
+    m_largestPayload = std::max(m_largestPayload, static_cast<std::uint32_t>(dataSize));
+    if (!slot.CheckMissingPackets(placement.packetId) || dataSize == 0) {
+        return;
+    }
+    // As Payload does, a block whose stride changes is dropped: its data would be misplaced.
+    if ((slot.stride != 0 && slot.stride != m_largestPayload) || placement.stride != m_largestPayload) {
+        Free(slot);
+        return;
+    }
+    slot.stride = placement.stride;
+    const std::uint64_t end = std::uint64_t(placement.packetId - 1) * slot.stride + dataSize;
+    slot.filled = std::max(slot.filled, static_cast<std::uint32_t>(end));
+    Complete(slot);
 }
 
 GevImage* CGevBlockAssembler::GetImage(std::uint16_t blockId, bool isNew) {
@@ -190,6 +247,7 @@ GevImage* CGevBlockAssembler::Allocate(std::uint16_t blockId) {
     slot.nextPacketId = slot.age = 0;
     slot.payloadType = 0;
     slot.imageSize = slot.chunkLength = slot.filled = slot.stride = 0;
+    ++slot.generation;
     return &slot;
 }
 

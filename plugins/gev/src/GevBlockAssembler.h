@@ -31,21 +31,53 @@ struct GevImage {
     std::uint32_t chunkLength = 0; // from the trailer
     std::uint32_t filled = 0;      // the end of the furthest data byte received
     std::uint32_t stride = 0;      // the payload length that placed its data, 0 before any
+    std::uint32_t generation = 0;  // changes whenever the slot is taken or freed
 
     // Records a packet id; false for a duplicate or an id neither expected nor missing.
     bool CheckMissingPackets(std::uint32_t packetId);
 };
 
+// Where a payload packet of the block in progress lands in its slot's data, worked out before the
+// packet is received, so that the receive can write its data there at once.
+struct SPlacement {
+    std::uint8_t* data = nullptr; // nullptr: no place known, the packet arrives whole elsewhere
+    std::size_t size = 0;         // room at data (the stride, or less for the block's last packet)
+    std::uint16_t blockId = 0;
+    std::uint32_t packetId = 0;
+    std::uint32_t stride = 0;
+    std::uint32_t slot = 0;
+    std::uint32_t generation = 0;
+};
+
 class CGevBlockAssembler {
 public:
+    static constexpr std::size_t kStandardHeader = 8;
+
     CGevBlockAssembler(GevBlockCallback callback, void* context) : m_callback(callback), m_context(context) {}
 
     void Handle(const std::uint8_t* packet, std::size_t size);
 
+    // The place of the payload packet `ahead` packets after the next one the block in progress
+    // expects, within the data its slot holds already; none when there is no such block, its
+    // stride is not known yet, or the place lies past its data. Places for different `ahead`
+    // never overlap, and none holds a byte received already.
+    SPlacement Predict(std::uint32_t ahead);
+    // Whether a received standard header (8 bytes) is the payload packet a placement was made for.
+    static bool Matches(const SPlacement& placement, const std::uint8_t* header, std::size_t dataSize);
+    // A packet that Matches its placement, whose dataSize bytes the receive wrote there: handled as
+    // Handle would, without copying its data again.
+    void HandlePlaced(const SPlacement& placement, std::size_t dataSize);
+    // Whether the block last touched is still being received.
+    bool inProgress() const { return m_current != nullptr && m_current->inUse; }
+
 private:
     GevImage* GetImage(std::uint16_t blockId, bool isNew);
     GevImage* Allocate(std::uint16_t blockId);
-    static void Free(GevImage& slot) { slot.inUse = false; }
+    static void Free(GevImage& slot) {
+        slot.inUse = false;
+        ++slot.generation;
+    }
+    void Complete(GevImage& slot);
     bool Grow(GevImage& slot, std::uint64_t size);
     void Leader(GevImage& slot, const std::uint8_t* p, std::size_t size, std::uint32_t packetId);
     void Trailer(GevImage& slot, const std::uint8_t* p, std::size_t size, std::uint32_t packetId);

@@ -26,12 +26,12 @@ sockaddr_in Address(std::uint32_t ip, std::uint16_t port) {
 
 } // namespace
 
-bool CGevChannel::Open(std::size_t capacity, int bufferFactor, Handler handler) {
+bool CGevChannel::OpenBound() {
     if (m_socket >= 0 || m_thread.joinable()) {
         return false;
     }
     gevStartup();
-    m_socket = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    m_socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     sockaddr_in any = Address(INADDR_ANY, 0);
     socklen_t length = sizeof any;
     if (m_socket < 0 || bind(m_socket, reinterpret_cast<const sockaddr*>(&any), sizeof any) != 0 ||
@@ -46,16 +46,62 @@ bool CGevChannel::Open(std::size_t capacity, int bufferFactor, Handler handler) 
         return false;
     }
     m_localPort = ntohs(any.sin_port);
+    m_stop = false;
+    return true;
+}
+
+bool CGevChannel::Open(std::size_t capacity, int bufferFactor, Handler handler) {
+    if (!OpenBound()) {
+        return false;
+    }
     int size = 0;
-    length = sizeof size;
+    socklen_t length = sizeof size;
     if (bufferFactor > 1 && getsockopt(m_socket, SOL_SOCKET, SO_RCVBUF, &size, &length) == 0 && size > 0) {
         // The kernel reports twice the size it was given; halve it back before enlarging.
         size = size / 2 * bufferFactor;
         setsockopt(m_socket, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
     }
-    m_stop = false;
     m_thread = std::thread([this, capacity, handler = std::move(handler)] { Run(capacity, handler); });
     return true;
+}
+
+bool CGevChannel::OpenLoop(int bufferBytes, Loop loop) {
+    return OpenSocket(bufferBytes) && Start(std::move(loop));
+}
+
+bool CGevChannel::Start(Loop loop) {
+    if (m_socket < 0 || m_thread.joinable()) {
+        return false;
+    }
+    m_thread = std::thread([this, loop = std::move(loop)] { loop(*this); });
+    return true;
+}
+
+bool CGevChannel::OpenSocket(int bufferBytes) {
+    if (!OpenBound()) {
+        return false;
+    }
+    // The forced form passes the system's limit (net.core.rmem_max) where the process may; the
+    // plain form is capped at that limit. The kernel doubles what it is given for its own books.
+    const int asked = bufferBytes / 2;
+    if (receiveBufferBytes() < bufferBytes &&
+        setsockopt(m_socket, SOL_SOCKET, SO_RCVBUFFORCE, &asked, sizeof asked) != 0) {
+        setsockopt(m_socket, SOL_SOCKET, SO_RCVBUF, &asked, sizeof asked);
+    }
+    return true;
+}
+
+int CGevChannel::receiveBufferBytes() const {
+    int size = 0;
+    socklen_t length = sizeof size;
+    return m_socket >= 0 && getsockopt(m_socket, SOL_SOCKET, SO_RCVBUF, &size, &length) == 0 ? size : 0;
+}
+
+bool CGevChannel::Accepts(const sockaddr_in& from, int messageFlags) const {
+    // A cut datagram would be taken for a shorter one; camera traffic comes from its address.
+    const std::uint32_t camera = m_cameraIp.load(std::memory_order_relaxed);
+    return (messageFlags & MSG_TRUNC) == 0 && camera != 0 && from.sin_family == AF_INET &&
+           ntohl(from.sin_addr.s_addr) == camera;
 }
 
 bool CGevChannel::Close() {
@@ -104,10 +150,7 @@ void CGevChannel::Run(std::size_t capacity, const Handler& handler) {
             }
             break;
         }
-        // A cut datagram would be taken for a shorter one; camera traffic comes from its address.
-        const std::uint32_t camera = m_cameraIp.load(std::memory_order_relaxed);
-        if ((message.msg_flags & MSG_TRUNC) != 0 || camera == 0 || from.sin_family != AF_INET ||
-            ntohl(from.sin_addr.s_addr) != camera) {
+        if (!Accepts(from, message.msg_flags)) {
             continue;
         }
         handler(buffer.data(), static_cast<std::size_t>(received), from);

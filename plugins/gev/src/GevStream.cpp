@@ -2,15 +2,17 @@
 #include "tyx/gev/GevStream.h"
 
 #include "GevBlockAssembler.h"
+#include "GevPacketRing.h"
+#include "GevReceiveRing.h"
 
 #include <limits>
 #include <memory>
 
 namespace {
 
-// GVSP datagrams are received whole up to this size; larger ones are dropped.
-constexpr std::size_t kReceiveBufferSize = 16384;
-constexpr int kSocketBufferFactor = 8;
+// The socket holds a few frames of 1280 x 1024 x 16 bits in 1500-byte packets (the system counts
+// about 2.3 KiB a packet), so a receiver that loses its core for a while loses no datagram.
+constexpr int kSocketBufferBytes = 32 << 20;
 
 } // namespace
 
@@ -62,14 +64,27 @@ bool GevStream::StartGrabbing(GevBlockCallback callback, void* context) {
         return false;
     }
     m_assembler = std::make_unique<tyx::gev::CGevBlockAssembler>(callback, context);
-    tyx::gev::CGevBlockAssembler* assembler = m_assembler.get();
-    if (!m_channel.Open(kReceiveBufferSize, kSocketBufferFactor,
-                        [assembler](const std::uint8_t* datagram, std::size_t size, const sockaddr_in&) {
-                            assembler->Handle(datagram, size);
-                        })) {
+    m_ring = std::make_unique<tyx::gev::CGevReceiveRing>(*m_assembler);
+    if (!m_channel.OpenSocket(kSocketBufferBytes)) {
+        m_ring.reset();
         m_assembler.reset();
         return false;
     }
+    m_packets = std::make_unique<tyx::gev::CGevPacketRing>();
+    if (!m_usePacketSocket || !m_packets->Open(m_channel.localPort()) ||
+        !tyx::gev::CGevPacketRing::DiscardAll(m_channel.socket())) {
+        m_packets.reset(); // no right to raw sockets (or no ring): the UDP socket receives
+    }
+    tyx::gev::CGevReceiveRing* ring = m_ring.get();
+    tyx::gev::CGevPacketRing* packets = m_packets.get();
+    tyx::gev::CGevBlockAssembler* assembler = m_assembler.get();
+    m_channel.Start([ring, packets, assembler](const tyx::gev::CGevChannel& channel) {
+        if (packets != nullptr) {
+            packets->Run(channel, *assembler);
+        } else {
+            ring->Run(channel);
+        }
+    });
     m_callback = callback;
     m_context = context;
     return true;
@@ -80,6 +95,8 @@ bool GevStream::StopGrabbing() {
         return true;
     }
     m_channel.Close();
+    m_packets.reset();
+    m_ring.reset();
     m_assembler.reset();
     m_callback = nullptr;
     m_context = nullptr;

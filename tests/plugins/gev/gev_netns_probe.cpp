@@ -77,6 +77,9 @@ int main(int argc, char** argv) {
             return 1;
         }
         std::uint32_t size = 0;
+        if (control.ReadReg(gvcp::eRegSCPS0, size)) {
+            std::printf("reported %u\n", size & 0xFFFF);
+        }
         const bool negotiated = control.NegotiatePacketSize(RegisterAddress(argv[3]));
         const bool read = control.ReadReg(gvcp::eRegSCPS0, size);
         std::printf("negotiated %d\nsize %d %u\n", negotiated, read, size & 0xFFFF);

@@ -6,6 +6,7 @@
 #include "tyx/gev/GevControl.h"
 #include "tyx/gev/GevStream.h"
 #include "tyx/gev/Gvcp.h"
+#include "tyx/test/FakeGvCameraRegisters.h"
 
 #include <arpa/inet.h>
 #include <atomic>
@@ -20,13 +21,7 @@
 
 namespace {
 
-// The fake camera's own registers, from its device description.
-constexpr std::uint32_t kRegWidth = 0x100;
-constexpr std::uint32_t kRegHeight = 0x104;
-constexpr std::uint32_t kRegAcquisitionCommand = 0x124;
-constexpr std::uint32_t kRegPixelFormat = 0x128;
-constexpr std::uint32_t kRegAcquisitionMode = 0x12C;
-constexpr std::uint32_t kRegFramePeriodUs = 0x138;
+using namespace tyx::test::fakegv;
 constexpr std::uint32_t kSide = 512;
 
 struct SFindings {

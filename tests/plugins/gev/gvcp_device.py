@@ -25,8 +25,10 @@ the count being the byte count a READMEM asks for (0 for other commands).
 "ackid", "ip"). "xml" ({"path": p, "name": n, "zip": z}) serves the file at p as the description
 at 0x10000 with its URL at 0x200, zipped first (as n inside the archive) when z is true. "events"
 lists event ids sent as one EVENT command (acknowledge asked) to the message channel once its port
-register is written non-zero. Test packets (unless "testpackets" is false): a write of the packet size register with bit 31 sends one datagram of the size asked
-(less the IP and UDP headers) to the stream destination, fragmentation forbidden.
+register is written non-zero. Test packets (unless "testpackets" is false): a write of the packet
+size register with bit 31 sends one datagram of the size asked (less the IP and UDP headers) to the
+stream destination, fragmentation forbidden; a list of sizes as "testpackets" sends them for those
+sizes only.
 """
 import io
 import json
@@ -91,7 +93,9 @@ def main():
             if not fixed:
                 regs[addr] = value
             body, ack = b"", 0x83
-            if addr == 0x0D04 and value & 0x80000000 and config.get("testpackets", True):
+            answered = config.get("testpackets", True)
+            if addr == 0x0D04 and value & 0x80000000 and (
+                    answered is True or (isinstance(answered, list) and value & 0xFFFF in answered)):
                 test_packet(regs, value & 0xFFFF)
             if addr == 0x0B00 and value != 0 and config.get("events"):
                 send_events(address, regs, config["events"])

@@ -66,6 +66,7 @@ def probe(*args, ns=CLIENT):
     expect(result.returncode == 0, f"probe {args} exited {result.returncode}")
     cameras = sorted(tuple(line.split()[1:]) for line in result.stdout.splitlines() if line.startswith("camera "))
     values = {line.split(" ", 1)[0]: line.split(" ", 1)[1] for line in result.stdout.splitlines() if " " in line}
+    values["_stderr"] = result.stderr
     return cameras, values
 
 
@@ -149,18 +150,45 @@ def scenario_forceip():
 
 
 def scenario_packet_size():
-    # Frames of at most 1500 bytes between host and device: 8944 and 4016 cannot pass unfragmented.
-    for n, test_packets, expected in ((1, True, "1444"), (2, False, "576")):
-        ns = camera_link(n, mtu=1500)
-        scripted_device(ns, f"10.233.{n}.2", {"registers": {"0x0": 65538, "0x938": 3000},
+    # (MTU, packet size the device reports, test packets answered, size kept, log line expected).
+    # 8944 and 4016 cannot pass a 1500-byte MTU unfragmented. A device that answers no test packet
+    # keeps its own size, or gets the MTU's largest when its own is unusable or too large.
+    no_test = "No test packet arrived"
+    cases = (
+        (1500, 1400, True, 1444, None),
+        (1500, 0, False, 1500, "the largest packet that the interface's MTU of 1500 bytes allows"),
+        (1500, 1400, False, 1400, "keeping the packet size of 1400 bytes"),
+        (1500, 8000, False, 1500, "the largest packet that the interface's MTU of 1500 bytes allows"),
+        (9000, 0, False, 9000, "MTU of 9000 bytes"),
+        (9000, 0, [4016, 1444], 4016, None),
+        (1500, 1400, [576], 576, None),
+    )
+    for n, (mtu, reported, test_packets, expected, log) in enumerate(cases, start=1):
+        ns = camera_link(n, mtu=mtu)
+        scripted_device(ns, f"10.233.{n}.2", {"registers": {"0x0": 65538, "0x938": 3000, "0xd04": reported},
                                               "testpackets": test_packets})
         capture = Capture(ns, f"vk{n}", f"10.233.{n}.1") if n == 1 else None
         _, values = probe("packetsize", f"10.233.{n}.2", f"10.233.{n}.1")
-        expect(values.get("negotiated") == "1" and values.get("size") == f"1 {expected}",
-               f"test packets {test_packets}: {values}")
+        case = f"MTU {mtu}, reported {reported}, test packets {test_packets}"
+        expect(values.get("negotiated") == "1" and values.get("size") == f"1 {expected}", f"{case}: {values}")
+        if log is None:
+            expect(no_test not in values["_stderr"], f"{case}: {values['_stderr']}")
+        else:
+            expect(no_test in values["_stderr"] and log in values["_stderr"], f"{case}: {values['_stderr']}")
         if capture:
             decoded = capture.fields("gvcp.cmd.command == 0x0080", "gvcp.cmd.command")
             expect(len(decoded) >= 2, f"READREG commands not decoded: {decoded}")
+    # The fake camera sends no test packet at all: the size it reports stays, at either MTU.
+    for n, mtu in ((len(cases) + 1, 1500), (len(cases) + 2, 9000)):
+        ns = camera_link(n, mtu=mtu)
+        fake_camera(ns, n, f"SN-{n}")
+        _, values = probe("packetsize", f"10.233.{n}.2", f"10.233.{n}.1")
+        reported = int(values.get("reported", "0"))
+        expect(576 <= reported <= mtu, f"fake camera at MTU {mtu} reports {reported}")
+        expect(values.get("negotiated") == "1" and values.get("size") == f"1 {reported}",
+               f"fake camera at MTU {mtu}: {values}")
+        expect(f"keeping the packet size of {reported} bytes" in values["_stderr"],
+               f"fake camera at MTU {mtu}: {values['_stderr']}")
 
 
 SCENARIOS = {

@@ -1,5 +1,6 @@
 // The GVCP packets and texts that need no device: status texts, the description URL, the
 // discovery acknowledge and the FORCEIP command. Bad input gives false, never a crash.
+#include "tyx/gev/GevControl.h"
 #include "tyx/gev/GevDiscovery.h"
 #include "tyx/gev/Gvcp.h"
 #include "tyx/gev/XmlUrl.h"
@@ -177,4 +178,14 @@ TEST(GvcpForceIp, Fields) {
     gvcp::StoreDiscoveryCommand(d);
     const std::uint8_t expected[8] = {0x42, 0x11, 0x00, 0x02, 0x00, 0x00, 0x00, 0x01};
     EXPECT_EQ(std::memcmp(d, expected, 8), 0);
+}
+
+TEST(GvcpPacketSize, LargestForMtu) {
+    const std::pair<int, std::uint32_t> cases[] = {
+        {0, 0},       {-1, 0},      {575, 0},     {576, 576},     {1500, 1500},
+        {1501, 1500}, {1503, 1500}, {9000, 9000}, {16384, 16384}, {65536, 16384},
+    };
+    for (const auto& [mtu, size] : cases) {
+        EXPECT_EQ(GevLargestPacketForMtu(mtu), size) << mtu;
+    }
 }

@@ -152,11 +152,16 @@ void PrintTo(const SCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-std::vector<SBlock> Receive(const std::vector<SDatagram>& datagrams, std::uint16_t sentinelId) {
+// Received through a packet socket where the test may open one (as root), else, and with
+// packetSocket false, on the UDP socket.
+std::vector<SBlock> Receive(const std::vector<SDatagram>& datagrams, std::uint16_t sentinelId,
+                            bool packetSocket = true) {
     CCollector collector(sentinelId);
     GevStream stream;
     stream.SetCameraAddress(gevtest::Ip(kCamera));
+    stream.SetUsePacketSocket(packetSocket);
     EXPECT_TRUE(stream.StartGrabbing(&CCollector::Callback, &collector));
+    EXPECT_EQ(stream.packetSocket(), packetSocket && geteuid() == 0);
     std::vector<SDatagram> all = datagrams;
     all.push_back(Cam(AllIn(sentinelId, TypeFields(kSentinelType, 16), kSentinelData)));
     gevtest::Send(all, stream.localPort());
@@ -291,6 +296,7 @@ class CPacketTable : public testing::TestWithParam<SCase> {};
 TEST_P(CPacketTable, Delivers) {
     const SCase& c = GetParam();
     EXPECT_EQ(Receive(c.datagrams, c.sentinelId), c.expected);
+    EXPECT_EQ(Receive(c.datagrams, c.sentinelId, false), c.expected) << "on the UDP socket";
 }
 
 INSTANTIATE_TEST_SUITE_P(GevStream, CPacketTable, testing::ValuesIn(kPacketCases),

@@ -30,6 +30,10 @@
 
 #include <netinet/in.h>
 
+// The largest stream packet size (a whole IP datagram, in steps of 4 bytes, at most 16384) that an
+// interface of this MTU carries unfragmented; 0 for an MTU below 576 (unknown or unusable).
+std::uint32_t GevLargestPacketForMtu(int mtu);
+
 class GevControl {
 public:
     // How long one command waits for its answers before it fails: three transmissions of a second.
@@ -90,6 +94,9 @@ public:
     bool OpenMessage(std::uint32_t hostIp, std::uint16_t port);
     bool CloseMessage();
     void SetLinkDisconnectedCallback(std::function<void()> callback);
+    // Test packets of 8944, 4016, 1444 and 576 bytes; the first that arrives stays. When none
+    // arrives the device keeps the size it reported, unless that is below 576 or above what the
+    // route's MTU allows, in which case it gets the largest the MTU allows; the choice is logged.
     bool NegotiatePacketSize(std::uint32_t hostIp);
 
     // The pending timeout in use for memory commands (milliseconds).
@@ -101,6 +108,8 @@ private:
     struct SExchange;
     bool Exchange(const SExchange& exchange, std::uint8_t* answer, std::size_t& answerSize);
     bool IsOpen();
+    // The MTU of the route towards the device; 0 when unknown.
+    int RouteMtu();
     void StartHeartbeat();
     void StopHeartbeat();
     void HeartbeatThreadProc();
