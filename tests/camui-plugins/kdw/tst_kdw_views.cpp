@@ -4,9 +4,9 @@
 // over CKDWSDKMock. The tests create views through `harness.createView`, which gives each view
 // the context names a host gives it (`cameraModel`, and as asked `standaloneModel`,
 // `refreshCamPanelHotkey`, `fontAwesome`), and reach the camera double through `harness`.
-#include "KdwUiDoubles.h"
 #include "KdwUiPluginHost.h"
 #include "KdwUiSandbox.h"
+#include "KdwUiVideoDoubles.h"
 
 #include "tyx/cam/ui/ControllerModelFactory.h"
 #include "tyx/cam/ui/InitPlugin.h"
@@ -22,14 +22,35 @@
 
 #include <memory>
 
-// The scripted camera with a filter wheel that can come and go.
-class CViewsCamera : public tyx::cam::test::CKdwUiCamera {
+// The scripted camera of the Status and Video tabs, with a filter wheel and a lock-in that can come
+// and go.
+class CViewsCamera : public tyx::cam::test::CVideoCamera {
 public:
     bool filterWheel = false;
+    bool lockin = false;
     std::uint32_t GetFilterWheelPresent(bool* out) override {
-        return Put(CKdwUiCamera::GetFilterWheelPresent(out), out, filterWheel);
+        return Put(CVideoCamera::GetFilterWheelPresent(out), out, filterWheel);
+    }
+    std::uint32_t GetLockinAvailable(bool* out) override {
+        return Put(CVideoCamera::GetLockinAvailable(out), out, lockin);
     }
 };
+
+// The camera values a view test may script by name (setValue), each a member of CViewsCamera.
+#define TYX_KDW_VIEWS_SCRIPTED(V)                                                                            \
+    V(type)                                                                                                  \
+    V(lockin)                                                                                                \
+    V(saturated)                                                                                             \
+    V(coolerType)                                                                                            \
+    V(coolerPower)                                                                                           \
+    V(coolerSetpoint)                                                                                        \
+    V(fpaTemperature)                                                                                        \
+    V(coldLimit)                                                                                             \
+    V(videoFormat)                                                                                           \
+    V(agcMethod)                                                                                             \
+    V(overlayEnabled)                                                                                        \
+    V(agcRoiEnabled)                                                                                         \
+    V(agcRoiShown)
 
 class CHarness : public QObject {
     Q_OBJECT
@@ -75,8 +96,46 @@ public:
         controller->isConnected = connected;
         controller->Raise("Connected");
     }
-    Q_INVOKABLE int sdkCallCount() const { return int(camera->Calls().size()); }
-    Q_INVOKABLE QVariant setting(const QString& key) const { return QSettings().value(key); }
+    // Scripts one camera value (TYX_KDW_VIEWS_SCRIPTED); false for a name not in the table.
+    Q_INVOKABLE bool setValue(const QString& name, const QVariant& value) {
+#define TYX_KDW_VIEWS_SET(member)                                                                            \
+    if (name == QLatin1String(#member)) {                                                                    \
+        camera->member = static_cast<decltype(camera->member)>(value.toDouble());                            \
+        return true;                                                                                         \
+    }
+        TYX_KDW_VIEWS_SCRIPTED(TYX_KDW_VIEWS_SET)
+#undef TYX_KDW_VIEWS_SET
+        return false;
+    }
+    // The AGC region and the window limits it lies in: x, y, width, height, then minimum and
+    // maximum width and height.
+    Q_INVOKABLE void setAgcRoi(const QVariantList& roi, const QVariantList& limits) {
+        for (int i = 0; i < 4 && i < roi.size(); ++i)
+            camera->agcRoi[i] = static_cast<unsigned short>(roi[i].toInt());
+        for (int i = 0; i < 4 && i < limits.size(); ++i)
+            camera->windowLimits[i] = static_cast<unsigned short>(limits[i].toInt());
+    }
+    // The capability record read again from the camera as scripted, then "Connected".
+    Q_INVOKABLE void configure() {
+        controller->record.configure(controller);
+        controller->Raise("Connected");
+    }
+    // How many calls of one SDK operation were made, and their arguments joined by commas.
+    Q_INVOKABLE int count(const QString& operation) const {
+        return camera->Count(operation.toStdString());
+    }
+    Q_INVOKABLE QStringList arguments(const QString& operation) const {
+        QStringList found;
+        for (const std::string& joined : camera->Arguments(operation.toStdString()))
+            found.append(QString::fromStdString(joined));
+        return found;
+    }
+    Q_INVOKABLE int sdkCallCount() const {
+        return int(camera->Calls().size());
+    }
+    Q_INVOKABLE QVariant setting(const QString& key) const {
+        return QSettings().value(key);
+    }
 
     // Writes what the window of item shows to name in the screenshot folder; answers the path or "".
     Q_INVOKABLE QString screenshot(QQuickItem* item, const QString& name) const {
