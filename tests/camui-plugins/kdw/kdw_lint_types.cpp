@@ -1,5 +1,6 @@
 // Writes what qmllint needs to know of the module "Vurkware.tyx.cam.ui.kdw", which the Kdw UI
-// plug-in registers at run time and so ships no type descriptions.
+// plug-in registers at run time and so ships no type descriptions, and of the camera UI library's
+// types that the views name from "Vurkware.tyxcamui".
 // Usage: kdw_lint_types <output folder>
 #include "BatchDownloadEntry.h"
 #include "BatchDownloadModel.h"
@@ -15,6 +16,7 @@
 #include "SsdTabModel.h"
 #include "SyncSettingsModel.h"
 #include "VideoTabModel.h"
+#include "tyx/cam/ui/WindowEditor.h"
 #include "tyx/test/QmlLintTypes.h"
 
 #include <QGuiApplication>
@@ -22,16 +24,25 @@
 namespace {
 
 constexpr const char* kModule = "Vurkware.tyx.cam.ui.kdw";
+constexpr const char* kCameraUiModule = "Vurkware.tyxcamui";
 
 // The module's types, as the plug-in's entry registers them.
 const tyx::test::SQmlLintExport kExports[] = {
-    {kModule, &KdwCameraPresetModel::staticMetaObject}, {kModule, &KdwCameraModel::staticMetaObject},
-    {kModule, &SetupGeneralModel::staticMetaObject},    {kModule, &NucInfoModel::staticMetaObject},
-    {kModule, &NucProcessModel::staticMetaObject},      {kModule, &VideoTabModel::staticMetaObject},
-    {kModule, &SsdTabModel::staticMetaObject},          {kModule, &FPASizeIntValidator::staticMetaObject},
-    {kModule, &KdwModelTable::staticMetaObject},        {kModule, &SyncSettingsModel::staticMetaObject},
-    {kModule, &MfgRoicConfigModel::staticMetaObject},   {kModule, &BatchDownloadModel::staticMetaObject},
-    {kModule, &BatchDownloadEntry::staticMetaObject},   {kModule, &SsdMovieFileInfoModel::staticMetaObject},
+    {kModule, &KdwCameraPresetModel::staticMetaObject},
+    {kModule, &KdwCameraModel::staticMetaObject},
+    {kModule, &SetupGeneralModel::staticMetaObject},
+    {kModule, &NucInfoModel::staticMetaObject},
+    {kModule, &NucProcessModel::staticMetaObject},
+    {kModule, &VideoTabModel::staticMetaObject},
+    {kModule, &SsdTabModel::staticMetaObject},
+    {kModule, &FPASizeIntValidator::staticMetaObject},
+    {kModule, &KdwModelTable::staticMetaObject},
+    {kModule, &SyncSettingsModel::staticMetaObject},
+    {kModule, &MfgRoicConfigModel::staticMetaObject},
+    {kModule, &BatchDownloadModel::staticMetaObject},
+    {kModule, &BatchDownloadEntry::staticMetaObject},
+    {kModule, &SsdMovieFileInfoModel::staticMetaObject},
+    {kCameraUiModule, &tyx::cam::ui::WindowEditor::staticMetaObject},
 };
 
 } // namespace

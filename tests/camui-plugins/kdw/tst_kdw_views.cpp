@@ -20,6 +20,7 @@
 #include <QSettings>
 #include <QtQuickTest>
 
+#include <cstdlib>
 #include <memory>
 
 // The scripted camera of the Status and Video tabs, with a filter wheel and a lock-in that can come
@@ -129,6 +130,28 @@ public:
         for (const std::string& joined : camera->Arguments(operation.toStdString()))
             found.append(QString::fromStdString(joined));
         return found;
+    }
+    // The arguments of the last call of one SDK operation as numbers; empty when there was none.
+    // The mock writes floating point in hexadecimal through printf, which strtod reads back in the
+    // same locale (a comma-decimal locale writes a comma there, so the arguments are not split
+    // on commas).
+    Q_INVOKABLE QVariantList lastNumbers(const QString& operation) const {
+        QVariantList numbers;
+        for (const kdw::test::SMockCall& call : camera->Calls()) {
+            if (call.operation != operation.toStdString())
+                continue;
+            numbers.clear();
+            for (const std::string& argument : call.arguments)
+                numbers.append(std::strtod(argument.c_str(), nullptr));
+        }
+        return numbers;
+    }
+    // Holds every call of one SDK operation until released (CCallGate).
+    Q_INVOKABLE void hold(const QString& operation) {
+        camera->gate.Arm(operation.toStdString());
+    }
+    Q_INVOKABLE void release() {
+        camera->gate.Open();
     }
     Q_INVOKABLE int sdkCallCount() const {
         return int(camera->Calls().size());
