@@ -4,9 +4,9 @@
 // over CKDWSDKMock. The tests create views through `harness.createView`, which gives each view
 // the context names a host gives it (`cameraModel`, and as asked `standaloneModel`,
 // `refreshCamPanelHotkey`, `fontAwesome`), and reach the camera double through `harness`.
+#include "KdwUiDoubles.h"
 #include "KdwUiPluginHost.h"
 #include "KdwUiSandbox.h"
-#include "KdwUiVideoDoubles.h"
 
 #include "tyx/cam/ui/ControllerModelFactory.h"
 #include "tyx/cam/ui/InitPlugin.h"
@@ -21,37 +21,74 @@
 #include <QtQuickTest>
 
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
 
-// The scripted camera of the Status and Video tabs, with a filter wheel and a lock-in that can come
-// and go.
-class CViewsCamera : public tyx::cam::test::CVideoCamera {
+// The camera values a view test scripts by name (setValue): (operation, type, member).
+#define TYX_KDW_VIEWS_VALUES(V)                                                                              \
+    V(GetFilterWheelPresent, bool, filterWheel)                                                              \
+    V(GetLockinAvailable, bool, lockin)                                                                      \
+    V(GetSaturatedFlag, bool, saturated)                                                                     \
+    V(MfgGetCoolerType, unsigned char, coolerType)                                                           \
+    V(MfgGetCoolerPowerEnabled, bool, coolerPower)                                                           \
+    V(MfgGetCoolerSetpoint, float, coolerSetpoint)                                                           \
+    V(GetFPATemperature, float, fpaTemperature)                                                              \
+    V(GetFPAColdTemperature, float, coldLimit)                                                               \
+    V(GetVideoFormat, unsigned char, videoFormat)                                                            \
+    V(GetVideoAGCMethod, unsigned char, agcMethod)                                                           \
+    V(GetVideoOverlayEnabled, bool, overlayEnabled)                                                          \
+    V(GetVideoAGCROIEnabled, bool, agcRoiEnabled)                                                            \
+    V(GetVideoAGCROIShowWhenEnabled, bool, agcRoiShown)
+
+// The scripted camera of the views: the values above, the camera type, and the AGC region with the
+// video preset's window and the window limits.
+class CViewsCamera : public tyx::cam::test::CKdwUiCamera {
 public:
-    bool filterWheel = false;
-    bool lockin = false;
-    std::uint32_t GetFilterWheelPresent(bool* out) override {
-        return Put(CVideoCamera::GetFilterWheelPresent(out), out, filterWheel);
+#define TYX_KDW_VIEWS_MEMBER(operation, kind, member) kind member{};
+    TYX_KDW_VIEWS_VALUES(TYX_KDW_VIEWS_MEMBER)
+#undef TYX_KDW_VIEWS_MEMBER
+    unsigned short agcRoi[4] = {};                     // x, y, width, height
+    unsigned short presetWindow[4] = {0, 0, 640, 512}; // x, y, width, height of every preset
+    // minimum and maximum width, minimum and maximum height, x and y increment
+    unsigned short windowLimits[6] = {16, 640, 8, 512, 16, 4};
+
+#define TYX_KDW_VIEWS_GETTER(operation, kind, member)                                                        \
+    std::uint32_t operation(kind* out) override {                                                            \
+        return Put(CKdwUiCamera::operation(out), out, member);                                               \
     }
-    std::uint32_t GetLockinAvailable(bool* out) override {
-        return Put(CVideoCamera::GetLockinAvailable(out), out, lockin);
+    TYX_KDW_VIEWS_VALUES(TYX_KDW_VIEWS_GETTER)
+#undef TYX_KDW_VIEWS_GETTER
+
+    std::uint32_t GetVideoAGCROI(unsigned short* x, unsigned short* y, unsigned short* width,
+                                 unsigned short* height) override {
+        return Four(CKdwUiCamera::GetVideoAGCROI(x, y, width, height), agcRoi, {x, y, width, height});
+    }
+    std::uint32_t GetWindow(unsigned char preset, unsigned short* x, unsigned short* y, unsigned short* width,
+                            unsigned short* height) override {
+        return Four(CKdwUiCamera::GetWindow(preset, x, y, width, height), presetWindow,
+                    {x, y, width, height});
+    }
+    std::uint32_t GetWindowLimits(unsigned short* minWidth, unsigned short* maxWidth,
+                                  unsigned short* minHeight, unsigned short* maxHeight, unsigned short* xStep,
+                                  unsigned short* yStep) override {
+        const std::uint32_t result =
+            CKdwUiCamera::GetWindowLimits(minWidth, maxWidth, minHeight, maxHeight, xStep, yStep);
+        unsigned short* const out[] = {minWidth, maxWidth, minHeight, maxHeight, xStep, yStep};
+        for (int i = 0; result == 0 && i < 6; ++i)
+            *out[i] = windowLimits[i];
+        return result;
+    }
+
+private:
+    static std::uint32_t Four(std::uint32_t result, const unsigned short (&values)[4],
+                              std::initializer_list<unsigned short*> out) {
+        int i = 0;
+        for (unsigned short* value : out)
+            if (result == 0)
+                *value = values[i++];
+        return result;
     }
 };
-
-// The camera values a view test may script by name (setValue), each a member of CViewsCamera.
-#define TYX_KDW_VIEWS_SCRIPTED(V)                                                                            \
-    V(type)                                                                                                  \
-    V(lockin)                                                                                                \
-    V(saturated)                                                                                             \
-    V(coolerType)                                                                                            \
-    V(coolerPower)                                                                                           \
-    V(coolerSetpoint)                                                                                        \
-    V(fpaTemperature)                                                                                        \
-    V(coldLimit)                                                                                             \
-    V(videoFormat)                                                                                           \
-    V(agcMethod)                                                                                             \
-    V(overlayEnabled)                                                                                        \
-    V(agcRoiEnabled)                                                                                         \
-    V(agcRoiShown)
 
 class CHarness : public QObject {
     Q_OBJECT
@@ -97,24 +134,26 @@ public:
         controller->isConnected = connected;
         controller->Raise("Connected");
     }
-    // Scripts one camera value (TYX_KDW_VIEWS_SCRIPTED); false for a name not in the table.
+    // Scripts one camera value (the camera type or TYX_KDW_VIEWS_VALUES); false for another name.
     Q_INVOKABLE bool setValue(const QString& name, const QVariant& value) {
 #define TYX_KDW_VIEWS_SET(member)                                                                            \
     if (name == QLatin1String(#member)) {                                                                    \
         camera->member = static_cast<decltype(camera->member)>(value.toDouble());                            \
         return true;                                                                                         \
     }
-        TYX_KDW_VIEWS_SCRIPTED(TYX_KDW_VIEWS_SET)
+        TYX_KDW_VIEWS_SET(type)
+#define TYX_KDW_VIEWS_SET_VALUE(operation, kind, member) TYX_KDW_VIEWS_SET(member)
+        TYX_KDW_VIEWS_VALUES(TYX_KDW_VIEWS_SET_VALUE)
+#undef TYX_KDW_VIEWS_SET_VALUE
 #undef TYX_KDW_VIEWS_SET
         return false;
     }
-    // The AGC region and the window limits it lies in: x, y, width, height, then minimum and
-    // maximum width and height.
-    Q_INVOKABLE void setAgcRoi(const QVariantList& roi, const QVariantList& limits) {
+    // The AGC region and the video preset's window it lies in, each x, y, width, height.
+    Q_INVOKABLE void setAgcRoi(const QVariantList& roi, const QVariantList& window) {
         for (int i = 0; i < 4 && i < roi.size(); ++i)
             camera->agcRoi[i] = static_cast<unsigned short>(roi[i].toInt());
-        for (int i = 0; i < 4 && i < limits.size(); ++i)
-            camera->windowLimits[i] = static_cast<unsigned short>(limits[i].toInt());
+        for (int i = 0; i < 4 && i < window.size(); ++i)
+            camera->presetWindow[i] = static_cast<unsigned short>(window[i].toInt());
     }
     // The capability record read again from the camera as scripted, then "Connected".
     Q_INVOKABLE void configure() {

@@ -112,7 +112,9 @@ private:
         if (meta->superClass() != nullptr)
             out << "        prototype: \"" << meta->superClass()->className() << "\"\n";
         if (!type.module.isEmpty()) {
-            out << "        exports: [\"" << type.module << '/' << name << " 1.0\"]\n";
+            // QML knows a type by its class name without the C++ namespace.
+            out << "        exports: [\"" << type.module << '/' << name.section(QStringLiteral("::"), -1)
+                << " 1.0\"]\n";
             out << "        exportMetaObjectRevisions: [256]\n";
         }
         for (int i = meta->enumeratorOffset(); i < meta->enumeratorCount(); ++i) {
