@@ -380,8 +380,9 @@ ScrollView {
                             to: 16383
                             stepSize: 1
                             value: tab.value(tab.tabModel, "plateauP", 1)
-                            onValueChanged: {
-                                if (!tab.generalRefreshing && tab.tabModel && Math.round(value) !== tab.tabModel.plateauP)
+                            // Only the user's moves write: the range clamps a value not read yet.
+                            onMoved: {
+                                if (!tab.generalRefreshing && Math.round(value) !== tab.tabModel.plateauP)
                                     tab.tabModel.plateauP = Math.round(value)
                             }
                         }
@@ -412,8 +413,8 @@ ScrollView {
                             stepSize: 1
                             snapMode: Slider.SnapAlways
                             value: tab.value(tab.tabModel, "ddeSharpness", 1)
-                            onValueChanged: {
-                                if (tab.tabModel && Math.round(value) !== tab.tabModel.ddeSharpness)
+                            onMoved: {
+                                if (Math.round(value) !== tab.tabModel.ddeSharpness)
                                     tab.tabModel.ddeSharpness = Math.round(value)
                             }
                         }
@@ -496,8 +497,8 @@ ScrollView {
                     to: 63
                     stepSize: 1
                     value: tab.value(tab.tabModel, "brightness", 0)
-                    onValueChanged: {
-                        if (tab.tabModel && Math.round(value) !== tab.tabModel.brightness)
+                    onMoved: {
+                        if (Math.round(value) !== tab.tabModel.brightness)
                             tab.tabModel.brightness = Math.round(value)
                     }
                 }
@@ -520,8 +521,8 @@ ScrollView {
                     to: 127
                     stepSize: 1
                     value: tab.value(tab.tabModel, "contrast", 0)
-                    onValueChanged: {
-                        if (tab.tabModel && Math.round(value) !== tab.tabModel.contrast)
+                    onMoved: {
+                        if (Math.round(value) !== tab.tabModel.contrast)
                             tab.tabModel.contrast = Math.round(value)
                     }
                 }

@@ -132,6 +132,54 @@ Item {
             tab.destroy()
         }
 
+        // Showing values never writes them back: the sliders' ranges clamp what the camera has not
+        // reported yet (0 for the plateau and the sharpness), and a read moves the sliders.
+        function test_showingWritesNothing_data() {
+            return [
+                {tag: "plateau, before any read", mode: VideoTabModel.AGC_PLATEAU, format: 0, read: false},
+                {tag: "DDE, before any read", mode: VideoTabModel.AGC_DDE, format: 0, read: false},
+                {tag: "DDE, after a read", mode: VideoTabModel.AGC_DDE, format: 0, read: true}
+            ]
+        }
+        function test_showingWritesNothing(data) {
+            harness.setValue("agcMethod", data.mode)
+            harness.setValue("videoFormat", data.format)
+            var setters = ["SetVideoAGCPlateauP", "SetVideoAGCDDESharpness", "SetVideoBrightness", "SetVideoContrast",
+                           "SetVideoAGCManualLow", "SetVideoAGCManualHigh"]
+            var before = setters.map(function(name) { return harness.count(name) })
+            var tab = makeTab()
+            if (data.read)
+                reread()
+            for (var i = 0; i < setters.length; ++i)
+                compare(harness.count(setters[i]), before[i], setters[i] + " not written")
+            tab.destroy()
+        }
+
+        function test_sliderMovesWrite_data() {
+            return [
+                {tag: "plateau", slider: "plateauSlider", setter: "SetVideoAGCPlateauP", property: "plateauP"},
+                {tag: "DDE sharpness", slider: "ddeSlider", setter: "SetVideoAGCDDESharpness", property: "ddeSharpness"},
+                {tag: "brightness", slider: "brightnessSlider", setter: "SetVideoBrightness", property: "brightness"},
+                {tag: "contrast", slider: "contrastSlider", setter: "SetVideoContrast", property: "contrast"}
+            ]
+        }
+        function test_sliderMovesWrite(data) {
+            harness.setValue("agcMethod", VideoTabModel.AGC_DDE)
+            harness.setValue("videoFormat", 0)
+            var tab = makeTab()
+            var model = kdwModel.videoTabModel
+            var slider = child(tab, data.slider)
+            verify(slider.visible && slider.enabled)
+            var held = model[data.property]
+            var writes = harness.count(data.setter)
+            slider.forceActiveFocus()
+            keyClick(Qt.Key_Right)
+            compare(harness.count(data.setter), writes + 1)
+            compare(model[data.property], Math.round(slider.value))
+            verify(model[data.property] !== held)
+            tab.destroy()
+        }
+
         function test_brightnessAndContrastOnlyForSD_data() {
             return [
                 {tag: "NTSC", format: 0, sd: true},
