@@ -207,8 +207,7 @@ ScrollView {
                 Layout.preferredWidth: tab.shortComboBoxWidth
                 visible: tab.capability("hasCoaXPressLinksToUse")
                 enabled: tab.value(tab.tabModel, "coaXPressLinksCanBeModified", false)
-                model: tab.value(tab.tabModel, "coaXPressLinksList", null)
-                textRole: "display"
+                model: tab.tabModel && tab.tabModel.coaXPressLinksList ? tab.tabModel.coaXPressLinksList.strings : []
                 currentIndex: tab.value(tab.tabModel, "selectedCoaXPressLinksIndex", -1)
                 onActivated: function(index) { tab.tabModel.selectedCoaXPressLinksIndex = index }
             }

@@ -28,6 +28,10 @@
 #define TYX_KDW_VIEWS_VALUES(V)                                                                              \
     V(GetFilterWheelPresent, bool, filterWheel)                                                              \
     V(GetLockinAvailable, bool, lockin)                                                                      \
+    V(GetCameraLinkTypeAvailable, bool, cameraLinkAvailable)                                                 \
+    V(GetCoaXPressLinkCountAvailable, bool, coaXPressAvailable)                                              \
+    V(GetCoaXPressLinkCount, unsigned char, coaXPressLinks)                                                  \
+    V(GetCoaXPressLinkCountWritable, bool, coaXPressWritable)                                                \
     V(GetSaturatedFlag, bool, saturated)                                                                     \
     V(MfgGetCoolerType, unsigned char, coolerType)                                                           \
     V(MfgGetCoolerPowerEnabled, bool, coolerPower)                                                           \

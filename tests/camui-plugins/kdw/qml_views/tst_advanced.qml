@@ -84,7 +84,7 @@ Item {
         function init() {
             host.visible = true
             setConnected(true)
-            script({type: 3, lockin: false})
+            script({type: 3, lockin: false, cameraLinkAvailable: false, coaXPressAvailable: false})
             for (var i = 0; i < sections.length; ++i)
                 sections[i].visible = false
             saturation.saturatedPixelsUpdateActiveIfVisible(false)
@@ -180,6 +180,32 @@ Item {
             compare(child(tab, "lockinBody").visible, data.lockin)
             // Miscellaneous settings follow the camera type; type 3 has them.
             verify(child(tab, "miscHeader").visible)
+            tab.destroy()
+        }
+
+        function test_linkCombos_data() {
+            return [
+                {tag: "neither link setting", cameraLink: false, coaXPress: false},
+                {tag: "both link settings", cameraLink: true, coaXPress: true}
+            ]
+        }
+        function test_linkCombos(data) {
+            script({cameraLinkAvailable: data.cameraLink, coaXPressAvailable: data.coaXPress, coaXPressLinks: 2,
+                    coaXPressWritable: true})
+            var tab = makeTab(true)
+            settle()
+            var cameraLink = child(tab, "cameraLinkModeCombo")
+            var coaXPress = child(tab, "coaXPressLinksCombo")
+            compare(cameraLink.visible, data.cameraLink)
+            compare(coaXPress.visible, data.coaXPress)
+            if (data.coaXPress) {
+                // The texts come from the model; the camera reports two links and lets them be changed.
+                compare(coaXPress.count, 2)
+                compare(coaXPress.currentText, "Dual")
+                verify(coaXPress.enabled)
+                compare(cameraLink.count, 2)
+                verify(!cameraLink.enabled, "the camera reports the CameraLink mode read only")
+            }
             tab.destroy()
         }
 
