@@ -207,7 +207,11 @@ public:
     Q_INVOKABLE QString screenshot(QQuickItem* item, const QString& name) const {
         if (!item || !item->window())
             return {};
-        const QString path = QDir(QStringLiteral(TYX_SCREENSHOT_DIR)).filePath(name);
+        // A second run beside this one (another locale) names a folder of its own.
+        const QDir folder(qEnvironmentVariable("TYX_SCREENSHOT_DIR", QStringLiteral(TYX_SCREENSHOT_DIR)));
+        if (!folder.mkpath(QStringLiteral(".")))
+            return {};
+        const QString path = folder.filePath(name);
         return item->window()->grabWindow().save(path) ? path : QString();
     }
 
