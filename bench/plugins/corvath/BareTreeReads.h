@@ -73,4 +73,20 @@ inline void ReadCaseQuery(resSResTree* tree, int count) {
     ReadText(tree, ".image.ccase.ccase");
 }
 
+// The six field-of-view reads the controllers make: the focal length, the detector's size and
+// pitch and the grabbed size, in their order (the paths without a leading dot, as they ask).
+inline void ReadFieldOfView(resSResTree* tree) {
+    double number = 0;
+    std::int32_t count = 0;
+    if (resGetDouble(tree, "image.flow.lens.focLen", &number) != reserrOk ||
+        resGetInt32(tree, "image.flow.detector.geom.width", &count) != reserrOk ||
+        resGetInt32(tree, "image.flow.detector.geom.height", &count) != reserrOk ||
+        resGetDouble(tree, "image.flow.detector.geom.pitch", &number) != reserrOk ||
+        resGetInt32(tree, "image.framegrab.ir.geom.width", &count) != reserrOk ||
+        resGetInt32(tree, "image.framegrab.ir.geom.height", &count) != reserrOk)
+        throw std::runtime_error("a field-of-view read failed");
+    benchmark::DoNotOptimize(number);
+    benchmark::DoNotOptimize(count);
+}
+
 } // namespace tyx::cam::bench

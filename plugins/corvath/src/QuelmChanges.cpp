@@ -2,9 +2,10 @@
 // and the three operations that change the camera's mode by selecting a working environment
 // ("CurrentWE"): the window size, the frame rate and the active measurement case. Each change
 // holds changeMutex for its whole run, is bracketed by ChangeInProgress and ends with the wait for
-// a valid frame.
+// a valid frame. The reduce records, whose frame information that wait watches.
 #include "QuelmController.h"
 
+#include "CorvathReduce.h"
 #include "ResourceAccess.h"
 
 #include "tyx/reduce/ReduceObject.h"
@@ -109,6 +110,7 @@ bool CQuelmController::SelectWorkEnvironment(int position) {
         return false;
     }
     const SWorkEnv& env = workEnvironments[static_cast<std::size_t>(position)];
+    std::lock_guard<std::mutex> lock(stateLock);
     activeCase = env.caseNumber;
     irFrameRate = env.rateCode;
     irWindowing = env.windowingCode;
@@ -127,8 +129,30 @@ void CQuelmController::TakeFrameInfo(tyx::reduce::CReduceObjectArray* objects) {
 }
 
 bool CQuelmController::GetReduceObjects(tyx::reduce::CReduceObjectArray& objects) {
-    // The camera object holds the array's write lock around this call.
-    objects.GetFrameInfo(0, true);
+    // The camera object holds the array's write lock around this call. The active case is a case
+    // number in both channels, so the records carry the range, lens and filter of the case of that
+    // number, wherever it stands in the list.
+    corvath::SReduceSource source;
+    source.camera = modelText;
+    source.cameraModel = productName;
+    source.cameraSerial = serialNumber;
+    // Two header rows in every data mode.
+    source.headerLines = 2;
+    tyx::EDataType type = tyx::UInt16;
+    GetDataType(type);
+    source.colour = type != tyx::UInt16;
+    source.radiometric = true;
+    int active = 0;
+    {
+        std::lock_guard<std::mutex> lock(stateLock);
+        active = activeCase;
+    }
+    // The cases themselves change only at connection.
+    source.activeCase = corvath::ResolveCase(cases, active, false);
+    source.cameraInfo = true;
+    source.placeholders = corvath::EFramePlaceholders::add;
+    corvath::FillReduceObjects(*this, source, objects);
+    // The new frame information is the one whose data-valid flag the change operations wait on.
     TakeFrameInfo(&objects);
     return true;
 }
@@ -197,7 +221,10 @@ bool CQuelmController::SetWindowSizeIndex(int index) {
         if (chosen < 0 || !SelectWorkEnvironment(chosen))
             return false;
     }
-    windowSizeIndex = index;
+    {
+        std::lock_guard<std::mutex> state(stateLock);
+        windowSizeIndex = index;
+    }
     UpdateFrameRates();
     FrameSizeChanged();
     ReduceObjectsChanged(true);
@@ -293,7 +320,10 @@ bool CQuelmController::SetActiveFactoryCalibration(std::uint8_t, int index, bool
     if (position < 0 || static_cast<std::size_t>(position) >= cases.size())
         return false;
     if (resTree) {
-        activeCase = cases[static_cast<std::size_t>(position)].number;
+        {
+            std::lock_guard<std::mutex> state(stateLock);
+            activeCase = cases[static_cast<std::size_t>(position)].number;
+        }
         // The camera takes the list position; neither result is looked at.
         char text[16];
         std::snprintf(text, sizeof text, "%d", position);

@@ -4,6 +4,7 @@
 
 #include "CorvathLog.h"
 #include "ModelCatalogue.h"
+#include "QuelmFeatures.h"
 #include "ResourceAccess.h"
 
 #include "restree/ResTree.h"
@@ -51,21 +52,6 @@ constexpr SRateCode kGenICamRates[] = {{6, 120.0}, {0, 60.0}, {1, 30.0}};
 // offers everything.
 constexpr std::int64_t kCapabilityWindowing = 8;
 constexpr std::int64_t kAllCapabilities = 255;
-
-// The raw value of an enumeration feature; false when missing, of another kind or raising.
-bool EnumValue(gic::IGenICam* map, const char* name, int& code) {
-    if (!map)
-        return false;
-    try {
-        const TSharedPtr<gic::IEnum> feature = map->TryGetEnum(name);
-        if (!feature)
-            return false;
-        code = static_cast<int>(feature->value());
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
 
 } // namespace
 
@@ -384,11 +370,19 @@ bool CQuelmController::GetActiveCase(int& number) {
 }
 
 bool CQuelmController::GetIRWindowing(int& code) {
-    return EnumValue(featureMap.get(), "IRWindowing", code);
+    std::int64_t value = 0;
+    if (!corvath::GetEnumFeature(featureMap.get(), "IRWindowing", value))
+        return false;
+    code = static_cast<int>(value);
+    return true;
 }
 
 bool CQuelmController::GetIRFrameRate(int& code) {
-    return EnumValue(featureMap.get(), "IRFrameRate", code);
+    std::int64_t value = 0;
+    if (!corvath::GetEnumFeature(featureMap.get(), "IRFrameRate", value))
+        return false;
+    code = static_cast<int>(value);
+    return true;
 }
 
 bool CQuelmController::GetLongResource(const char* path, int& value) {
@@ -402,47 +396,51 @@ bool CQuelmController::GetDoubleResource(const char* path, double& value) {
 // ---- offered window sizes and frame rates ----
 
 void CQuelmController::UpdateWindowSizes() {
-    if (!canWindow) {
-        windowSizes.clear();
-        windowPacking.clear();
-        windowingCodes.clear();
-        windowSizes.push_back(IRWindowingToSize(0));
-        windowPacking.push_back(IRWindowingToPacking(0));
-        windowingCodes.push_back(0);
-        windowSizeIndex = 0;
-    } else if (!workEnvironments.empty()) {
-        windowSizes.clear();
-        windowPacking.clear();
-        windowingCodes.clear();
-        // The active case's windowing codes, ascending, each once.
-        tyx::TArray<int> codes;
-        for (const SWorkEnv& env : workEnvironments) {
-            if (env.caseNumber != activeCase)
-                continue;
-            std::size_t at = 0;
-            while (at < codes.size() && codes[at] < env.windowingCode)
-                ++at;
-            if (at < codes.size() && codes[at] == env.windowingCode)
-                continue;
-            codes.insert(at, env.windowingCode);
+    {
+        // GetReduceObjects reads the lists beside a change on another thread.
+        std::lock_guard<std::mutex> lock(stateLock);
+        if (!canWindow) {
+            windowSizes.clear();
+            windowPacking.clear();
+            windowingCodes.clear();
+            windowSizes.push_back(IRWindowingToSize(0));
+            windowPacking.push_back(IRWindowingToPacking(0));
+            windowingCodes.push_back(0);
+            windowSizeIndex = 0;
+        } else if (!workEnvironments.empty()) {
+            windowSizes.clear();
+            windowPacking.clear();
+            windowingCodes.clear();
+            // The active case's windowing codes, ascending, each once.
+            tyx::TArray<int> codes;
+            for (const SWorkEnv& env : workEnvironments) {
+                if (env.caseNumber != activeCase)
+                    continue;
+                std::size_t at = 0;
+                while (at < codes.size() && codes[at] < env.windowingCode)
+                    ++at;
+                if (at < codes.size() && codes[at] == env.windowingCode)
+                    continue;
+                codes.insert(at, env.windowingCode);
+            }
+            for (std::size_t i = 0; i < codes.size(); ++i) {
+                windowSizes.push_back(IRWindowingToSize(codes[i]));
+                windowPacking.push_back(IRWindowingToPacking(codes[i]));
+                windowingCodes.push_back(codes[i]);
+                if (codes[i] == irWindowing)
+                    windowSizeIndex = static_cast<int>(i);
+            }
+        } else {
+            windowSizes.clear();
+            windowPacking.clear();
+            windowingCodes.clear();
+            for (const SWindowingCode& row : kWindowingCodes) {
+                windowSizes.push_back(IController::SWindowSize(row.width, row.height));
+                windowPacking.push_back(row.packing);
+                windowingCodes.push_back(row.code);
+            }
+            windowSizeIndex = 0;
         }
-        for (std::size_t i = 0; i < codes.size(); ++i) {
-            windowSizes.push_back(IRWindowingToSize(codes[i]));
-            windowPacking.push_back(IRWindowingToPacking(codes[i]));
-            windowingCodes.push_back(codes[i]);
-            if (codes[i] == irWindowing)
-                windowSizeIndex = static_cast<int>(i);
-        }
-    } else {
-        windowSizes.clear();
-        windowPacking.clear();
-        windowingCodes.clear();
-        for (const SWindowingCode& row : kWindowingCodes) {
-            windowSizes.push_back(IController::SWindowSize(row.width, row.height));
-            windowPacking.push_back(row.packing);
-            windowingCodes.push_back(row.code);
-        }
-        windowSizeIndex = 0;
     }
     FireValueChanged("WindowSizes");
     FireValueChanged("Window");
@@ -486,37 +484,5 @@ void CQuelmController::UpdateFrameRates() {
     FirePerPresetValueChanged(0, "FrameRateIndex");
     FirePerPresetValueChanged(0, "FrameRate");
 }
-
-// ---- operations this controller does not offer yet ----
-
-bool CQuelmController::GetFrameSize(std::uint16_t&, std::uint16_t&) {
-    return false;
-}
-bool CQuelmController::GetPixelType(tyx::SGuid&) {
-    return false;
-}
-bool CQuelmController::GetImageSize(std::uint16_t&, std::uint16_t&) {
-    return false;
-}
-bool CQuelmController::GetDataType(tyx::EDataType&) {
-    return false;
-}
-bool CQuelmController::GetDataBits(std::uint8_t&) {
-    return false;
-}
-bool CQuelmController::GetBandpass(double&, double&) {
-    return false;
-}
-
-#define TYX_QUELM_DEFINE_PURE(name, params)                                                                  \
-    bool CQuelmController::name params {                                                                     \
-        return false;                                                                                        \
-    }
-#define TYX_QUELM_SKIP_CAN(name)
-#define TYX_QUELM_SKIP_FAILS(name, params)
-TYX_CAM_CORVATH_CONTROLLER_OPERATIONS(TYX_QUELM_DEFINE_PURE, TYX_QUELM_SKIP_CAN, TYX_QUELM_SKIP_FAILS)
-#undef TYX_QUELM_DEFINE_PURE
-#undef TYX_QUELM_SKIP_CAN
-#undef TYX_QUELM_SKIP_FAILS
 
 } // namespace tyx::cam

@@ -57,13 +57,49 @@ public:
     void Disconnect() override;
     bool connected() override;
     tyx::CString uniqueIdentity() override;
-    // The frame geometry and type, not offered by this controller yet (each answers false).
-    bool GetFrameSize(std::uint16_t& width, std::uint16_t& height) override;
-    bool GetPixelType(tyx::SGuid& pixelType) override;
+    // Video: packets of 1024 x 770 pixels always. In data mode 0 (infrared counts) a packet
+    // carries 1, 2 or 4 frames of the window size plus two header rows; in the colour modes (2
+    // visible, 3 screen, resource-tree cameras only) one colour picture and no frame count.
+    bool GetPacketSize(std::uint16_t& width, std::uint16_t& height) override;
     bool GetImageSize(std::uint16_t& width, std::uint16_t& height) override;
+    bool GetFrameSize(std::uint16_t& width, std::uint16_t& height) override;
+    bool GetNumFramesPerPacket(std::uint16_t& count) override;
+    // The pixel type of the format the last SetupVideo chose; empty before.
+    bool GetPixelType(tyx::SGuid& pixelType) override;
     bool GetDataType(tyx::EDataType& dataType) override;
     bool GetDataBits(std::uint8_t& bits) override;
     bool GetBandpass(double& low, double& high) override;
+    bool GetDataModes(tyx::TArray<EDataMode>& modes) override;
+    bool GetDataMode(EDataMode& mode) override;
+    // Switches the camera's channel (resource tree only) and raises ReduceObjectsChanged(true)
+    // and FrameSizeChanged; a GenICam camera has mode 0 alone.
+    bool SetDataMode(EDataMode mode) override;
+    // Resource tree: the device's first format of the wanted pixel type within 12 pixels of the
+    // packet size each way. GenICam: "Width" and "Height" written with the stream paused and
+    // resumed (also when a write raises, which answers false).
+    bool SetupVideo(tyx::TSharedPtr<tyx::cam::IDevice> device) override;
+    bool GetAvailablePresets(bool* presets, int count) override;
+
+    // Correction, focus and the field of view, each through the connection's channel.
+    bool GetCanDoCorrectionUpdate(bool& can) override;
+    bool GetCanDoExternalCorrectionUpdate(bool& can) override;
+    bool GetCanDoInternalCorrectionUpdate(bool& can) override;
+    bool UpdateCorrection(bool option) override;
+    bool GetCanDoAutomaticCorrectionUpdate(bool& can) override;
+    bool GetAutomaticCorrectionUpdateEnabled(bool& enabled) override;
+    bool SetAutomaticCorrectionUpdateEnabled(bool enabled) override;
+    bool AutoFocus() override;
+    bool GetCanCalculateIFOV(bool& can) override;
+    // The IFOV in microradians from the optics nodes of the resource tree (false in GenICam mode).
+    bool CalculateIFOV(double& horizontal, double& vertical) override;
+    // The optics nodes one each: focal length in mm (0 first), detector size and pitch (m), the
+    // grabbed IR image's size; true when the read returned 0.
+    bool GetFocalLen(double& value);
+    bool GetDetectorWidth(int& value);
+    bool GetDetectorHeight(int& value);
+    bool GetDetectorPitch(double& value);
+    bool GetIRresWidth(int& value);
+    bool GetIRresHeight(int& value);
 
     // Window sizes and frame rates. The queries take no lock and do not reach the camera; the
     // presets are not used (the controller has preset 0 alone).
@@ -84,9 +120,12 @@ public:
     bool GetActiveFactoryCalibration(std::uint8_t preset, int& index) override;
     bool SetActiveFactoryCalibration(std::uint8_t preset, int index, bool apply) override;
 
-    // Takes over the frame information of preset 0 from the array the camera object hands out
-    // (under that array's write lock), so that the change operations can wait on its data-valid
-    // flag. The array must outlive the controller's connection; Disconnect forgets it.
+    // Fills the factory calibration, source information, camera information and field of view
+    // records and declares the frame information's placeholders "DigitalIn1", "DigitalIn2" and
+    // "Mark"; then takes over the frame information of preset 0 from the array the camera object
+    // hands out (under that array's write lock), so that the change operations can wait on its
+    // data-valid flag. The array must outlive the controller's connection; Disconnect forgets it.
+    // Always true. It may run beside a change operation on another thread.
     bool GetReduceObjects(tyx::reduce::CReduceObjectArray& objects) override;
     // The same hand-over without creating a record: objects null or without frame information
     // of preset 0 forgets what was held. The caller holds the array's write lock.
@@ -108,7 +147,8 @@ public:
     };
     void setDataValidWait(SDataValidWait wait) { dataValidWait = wait; }
 
-    // ICorvathController: not offered by this controller yet (each answers false).
+    // ICorvathController: focus (plus and minus only), noise reduction, no graphics, and the
+    // digital lines of a GenICam camera (input 0, outputs 0 and 1; lines 0 and 1 reachable).
 #define TYX_QUELM_DECLARE_PURE(name, params) bool name params override;
 #define TYX_QUELM_KEEP_CAN(name)
 #define TYX_QUELM_KEEP_FAILS(name, params)
@@ -247,6 +287,12 @@ private:
     resSResTree* resTree = nullptr;
     // 0 infrared counts, 2 visible, 3 screen.
     int dataMode = 0;
+    // The video format the last SetupVideo chose (an empty pixel type before).
+    IDevice::SFormat videoFormat;
+    // Guards what GetReduceObjects reads while a change may run on another thread: activeCase,
+    // irWindowing, irFrameRate, the window lists with windowSizeIndex, and videoFormat. Held only
+    // for the reads and writes themselves, never while an event is raised or another lock taken.
+    mutable std::mutex stateLock;
     tyx::TSharedPtr<tyx::cam::IDevice> device;
     tyx::TArray<SCase> cases;
     tyx::TArray<SWorkEnv> workEnvironments;

@@ -13,10 +13,12 @@
 // Nothing is locked and no thread is started: every call runs on its caller's thread and raises
 // its events there; callers serialise their calls on one controller.
 #include "CalibrationCases.h"
+#include "DualFovLens.h"
 
 #include "tyx/Array.h"
 #include "tyx/cam/corvath/ICorvathController.h"
 
+#include <chrono>
 #include <cstdint>
 
 struct resSResTree;
@@ -68,8 +70,27 @@ public:
     bool GetActiveFactoryCalibration(std::uint8_t preset, int& index) override;
     bool SetActiveFactoryCalibration(std::uint8_t preset, int index, bool apply) override;
 
-    // ICorvathController. The dual field-of-view lens is read at connection; the focus, noise
-    // filter, graphics and digital-line operations answer "not supported" (false) for now.
+    // IController: focus, correction and field of view.
+    bool AutoFocus() override;
+    bool GetCanDoCorrectionUpdate(bool& can) override;
+    bool GetCanDoInternalCorrectionUpdate(bool& can) override;
+    // The shutter request, then its commit; false without a write when internal is false.
+    bool UpdateCorrection(bool internal) override;
+    bool GetCanDoAutomaticCorrectionUpdate(bool& can) override;
+    bool GetAutomaticCorrectionUpdateEnabled(bool& enabled) override;
+    bool SetAutomaticCorrectionUpdateEnabled(bool enabled) override;
+    bool GetCanCalculateIFOV(bool& can) override;
+    // The angle one infrared pixel sees, in microradians, both ways alike; both 0 and false when a
+    // lens or detector figure cannot be read.
+    bool CalculateIFOV(double& horizontal, double& vertical) override;
+    // The factory calibration (on in data mode 0 only), the source information and the field of
+    // view; always true.
+    bool GetReduceObjects(tyx::reduce::CReduceObjectArray& objects) override;
+
+    // ICorvathController. Autofocus and the slow focus steps belong to every hardware type but the
+    // aligned-fusion one (or an unreadable type), the VBQ alignment to that one alone. The focus
+    // motor moves at a signed speed (negative towards near) until the next speed is written; the
+    // speeds go without change notification, and near and far work although not offered.
     bool GetFocusNearFarSupported(bool& supported) override;
     bool GetFocusPlusMinusSupported(bool& supported) override;
     bool FocusNear() override;
@@ -78,6 +99,7 @@ public:
     bool FocusMinus() override;
     bool FocusStop() override;
     bool GetCanAutoFocus(bool& can) override;
+    // The noise filter and graphics answer true whatever the camera answered.
     bool GetNoiseReductionSupported(bool& supported) override;
     bool GetSupportedNoiseReductions(tyx::TArray<ENoiseReduction>& values) override;
     bool GetNoiseReduction(ENoiseReduction& value) override;
@@ -85,6 +107,7 @@ public:
     bool GetShowGraphicsSupported(bool& supported) override;
     bool GetShowGraphics(bool& shown) override;
     bool SetShowGraphics(bool shown) override;
+    // No digital inputs or outputs.
     bool GetNumInputs(int& count) override;
     bool GetNumOutputs(int& count) override;
     bool GetSupportedInputActions(int input, tyx::TArray<EInputAction>& values) override;
@@ -93,8 +116,42 @@ public:
     bool SetOutputSelection(int output, EOutputSelection selection) override;
     bool GetInputAction(int input, EInputAction& action) override;
     bool GetOutputSelection(int output, EOutputSelection& selection) override;
+    bool GetMacroModeSupported(bool& supported) override;
+    bool GetMacroModeEnabled(bool& enabled) override;
+    bool SetMacroModeEnabled(bool enabled) override;
+    // The distance in metres for which the visual picture is laid over the infrared one; the
+    // camera checks its range.
+    bool GetVbqAlignmentSupported(bool& supported) override;
+    bool GetVbqAlignment(double& distance) override;
+    bool SetVbqAlignment(double distance) override;
+    // The dual lens is read at connection. A switch blocks its caller while the lens moves, up to
+    // the bound (false past it, the last state kept), and reloads the cases, which follow the
+    // field of view.
     bool GetDualFovLensSupported(bool& supported) override;
     bool GetDualFovLensState(EFovState& state) override;
+    bool SetDualFovLensState(EFovState state) override;
+    // True once after the lens was switched at the camera (the cases reloaded), else false.
+    bool CheckDualFovChanged() override;
+
+    // The longest SetDualFovLensState waits for the lens (10 s unless set).
+    void setDualFovLensBound(std::chrono::milliseconds bound) { lensBound = bound; }
+
+    // Noise filter and graphics without the answer (an unreadable filter reads as off, an
+    // unreadable graphics switch as shown).
+    ENoiseReduction getNoiseReduction();
+    void setNoiseReduction(ENoiseReduction value);
+    bool getShowGraphicsSupported() const { return false; }
+    bool getShowGraphics();
+    void setShowGraphics(bool shown);
+
+    // Lens and detector figures: focal length in millimetres (0 first), sizes in pixels, pitch
+    // in metres.
+    bool GetFocalLen(double& value);
+    bool GetDetectorWidth(int& value);
+    bool GetDetectorHeight(int& value);
+    bool GetDetectorPitch(double& value);
+    bool GetIRresWidth(int& value);
+    bool GetIRresHeight(int& value);
 
     // The lines of camera header below each infrared image in mode 0; 0 in the other modes.
     std::uint32_t GetHeaderSize() const;
@@ -168,6 +225,7 @@ private:
     tyx::cam::IDevice::SFormat videoFormat;
     tyx::CString hwType;
     tyx::nullable<EFovState> lastFovState;
+    std::chrono::milliseconds lensBound = corvath::kDualFovLensBound;
     tyx::TSharedPtr<tyx::cam::IDevice> device;
     tyx::TArray<SCase> cases;
 };

@@ -10,6 +10,8 @@
 // widths, dwell counts, subframe flags, gain and offset) is matched without regard to case over the
 // whole path; per-preset commands and drift paths are matched exactly. A preset digit above 3 and a
 // coefficient index beyond its array match nothing.
+//
+// Lens writes and the lens controller kind go to the lens rules first (EmulatorLensWrites.cpp).
 #include "KDWEmulatorDevice.h"
 
 #include "kdw/kdwEnums.h"
@@ -65,16 +67,6 @@ bool isTrue(const resSValue& v) {
     return asBool(v, b) && b;
 }
 
-// A text node of the tree; empty when it cannot be read.
-std::string readText(resSResTree* tree, const char* path) {
-    char* text = nullptr;
-    std::string out;
-    if (resGetString(tree, path, &text) == reserrOk && text)
-        out = text;
-    resFreeString(&text);
-    return out;
-}
-
 std::string presetPath(const char* prefix, int preset, const char* name) {
     std::string path(prefix);
     path += static_cast<char>('0' + preset);
@@ -116,6 +108,15 @@ enum class EMatch {
 };
 
 } // namespace
+
+std::string TreeText(resSResTree* tree, const char* path) {
+    char* text = nullptr;
+    std::string out;
+    if (resGetString(tree, path, &text) == reserrOk && text)
+        out = text;
+    resFreeString(&text);
+    return out;
+}
 
 bool CKDWEmulatorDevice::MatchPresetSetting(const char* path, const char* name, int& preset) {
     return path && name && matchPrefixed(path, ".system.settings.p", name, preset);
@@ -161,6 +162,8 @@ void CKDWEmulatorDevice::ValueSetCallback(void* treeHandle, const char* path, co
     if (!path || !value)
         return;
     resSResTree* tree = treeHandle ? static_cast<resSResTree*>(treeHandle) : m_tree.load();
+    if (LensWrite(tree, path, *value))
+        return;
 
     // One write as the rules see it: the tree, the value, and the preset and index the path named.
     struct SWrite {
@@ -259,7 +262,7 @@ void CKDWEmulatorDevice::ValueSetCallback(void* treeHandle, const char* path, co
         {EMatch::Exact, ".system.settings.nuc.start", true, 0, nullptr,
          [](const SWrite& w) {
              w.device.m_nucSecondPoint = 0;
-             if (strcasecmp(readText(w.tree, ".system.settings.nuc.source").c_str(), "External") == 0) {
+             if (strcasecmp(TreeText(w.tree, ".system.settings.nuc.source").c_str(), "External") == 0) {
                  w.device.SetNucStatus(2, "Please place first source in FOV");
              } else {
                  w.device.SetNucStatus(0, "Ready");
@@ -269,7 +272,7 @@ void CKDWEmulatorDevice::ValueSetCallback(void* treeHandle, const char* path, co
         {EMatch::Exact, ".system.settings.nuc.continue", true, 0, nullptr,
          [](const SWrite& w) {
              if (w.device.m_nucSecondPoint == 0 &&
-                 strcasecmp(readText(w.tree, ".system.settings.nuc.type").c_str(), "Two Point") == 0) {
+                 strcasecmp(TreeText(w.tree, ".system.settings.nuc.type").c_str(), "Two Point") == 0) {
                  w.device.SetNucStatus(6, "Please place second source in FOV");
                  w.device.m_nucSecondPoint = 1;
              } else {
@@ -285,9 +288,9 @@ void CKDWEmulatorDevice::ValueSetCallback(void* treeHandle, const char* path, co
          }},
         {EMatch::NucPreset, ".save", true, 0, nullptr,
          [](const SWrite& w) {
-             const std::string directory = readText(w.tree, ".system.settings.nuc.directory");
+             const std::string directory = TreeText(w.tree, ".system.settings.nuc.directory");
              const std::string name =
-                 readText(w.tree, presetPath(".system.settings.nuc.p", w.preset, ".name").c_str());
+                 TreeText(w.tree, presetPath(".system.settings.nuc.p", w.preset, ".name").c_str());
              const tyx::CString file = tyx::path::MakePath(tyx::CString(directory), tyx::CString(name), '/');
              resCreateFile(w.tree, file.c_str(), 0);
          }},
@@ -379,7 +382,7 @@ void CKDWEmulatorDevice::ValueSetCallback(void* treeHandle, const char* path, co
 }
 
 void CKDWEmulatorDevice::LoadCalibration(resSResTree* tree, int preset) {
-    const std::string tag = readText(tree, presetPath(".system.settings.p", preset, ".cal.loadtag").c_str());
+    const std::string tag = TreeText(tree, presetPath(".system.settings.p", preset, ".cal.loadtag").c_str());
     // Everything the load copies is read first: a calibration the branch does not hold (an empty or
     // unknown tag) or a leaf that cannot be read writes the tag and nothing else, never a value the
     // failed read left undefined.

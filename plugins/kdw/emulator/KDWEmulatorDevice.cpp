@@ -178,6 +178,7 @@ bool CKDWEmulatorDevice::Open(const SDeviceInfo& info, std::uint32_t mode) {
         m_tree = tree;
         ReadSettings();
         resSetValueSetCallbackVoid(m_tree, staticValueSetCallback, this);
+        m_lens.Start(tree);
         m_commIsOpen = true;
     }
     if ((mode & kVideoChannel) != 0 && !m_videoIsOpen)
@@ -251,6 +252,8 @@ SEmulatorSettings CKDWEmulatorDevice::settings() const {
 void CKDWEmulatorDevice::Close() {
     // The acquisition stops before the tree goes: the thread never writes to a freed handle.
     StopContinuous();
+    // So does the lens thread, which writes the lens positions.
+    m_lens.Stop();
     if (m_tree) {
         resDestroy(m_tree);
         m_tree = nullptr;

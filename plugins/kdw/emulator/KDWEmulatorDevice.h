@@ -17,6 +17,7 @@
 // each frame's preset. When the environment variable TYX_KDWEMU_REPLAY names a readable file of
 // raw frames, its frames of the current size replace the synthesis, 33 ms apart.
 #include "EmulatorFrames.h"
+#include "EmulatorLens.h"
 #include "MemVFS.h"
 
 #include "tyx/Sync.h"
@@ -30,6 +31,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 
 namespace tyx::cam {
 
@@ -85,8 +87,9 @@ public:
     static void staticValueSetCallback(void* tree, const char* path, const resSValue* value, void* context);
     // Gives a write to the tree the effect it has on a camera (EmulatorTreeWrites.cpp): keeps the
     // cached settings and drift models in step, loads and unloads calibrations, runs the NUC
-    // command sequence, creates saved NUC files and rebuilds the calibration branch. Its own
-    // writes go through the same tree and come back here on the same thread.
+    // command sequence, creates saved NUC files, rebuilds the calibration branch and drives the
+    // lens (LensWrite). Its own writes go through the same tree and come back here on the same
+    // thread.
     void ValueSetCallback(void* tree, const char* path, const resSValue* value);
     // The NUC status and result nodes (code and text) of the tree.
     void SetNucStatus(std::uint16_t code, const char* text);
@@ -94,6 +97,11 @@ public:
     // Rebuilds ".system.calib.cals" from the manifest of the calibration directory
     // (EmulatorCalibrations.cpp).
     void ReloadCalibrations();
+    // The lens rules of the callback (EmulatorLensWrites.cpp): moves of the emulated lens's
+    // motors, auto-focus, lens states and the event queue; true when the path was one of them.
+    bool LensWrite(resSResTree* tree, const char* path, const resSValue& value);
+    // The lens motors (running only on images with a motorised focus).
+    CEmulatorLens& lens() { return m_lens; }
 
     // Exact matchers of per-preset paths. ".system.settings.p" + one character + name, preset =
     // that character's number (any character: callers bound it).
@@ -151,6 +159,7 @@ private:
     SEmulatorSettings m_settings;
 
     SVFS m_vfs;
+    CEmulatorLens m_lens;
 
     std::atomic<bool> m_recordStart{false};
     std::atomic<std::int32_t> m_pattern{0};
@@ -162,6 +171,9 @@ private:
     tyx::CString m_chamberProfileText;                // under m_settingsLock
     std::shared_ptr<ChamberProfile> m_chamberProfile; // under m_settingsLock
 };
+
+// A text node of the tree; empty when it cannot be read.
+std::string TreeText(resSResTree* tree, const char* path);
 
 // The path of a calibration's leaf: ".system.calib.cals." + tag + "." + field, for tags of any
 // length.

@@ -1,6 +1,6 @@
 // Writes what qmllint needs to know of the module "Vurkware.tyx.cam.ui.kdw", which the Kdw UI
-// plug-in registers at run time and so ships no type descriptions, and of the camera UI library's
-// types that the views name from "Vurkware.tyxcamui".
+// plug-in registers at run time and so ships no type descriptions, and of the types its views use
+// from "Vurkware.tyxcamui" and "Vurkware.tyxui".
 // Usage: kdw_lint_types <output folder>
 #include "BatchDownloadEntry.h"
 #include "BatchDownloadModel.h"
@@ -16,15 +16,16 @@
 #include "SsdTabModel.h"
 #include "SyncSettingsModel.h"
 #include "VideoTabModel.h"
+#include "tyx/cam/ui/DisplayEditor.h"
 #include "tyx/cam/ui/WindowEditor.h"
 #include "tyx/test/QmlLintTypes.h"
+#include "tyxui/IntValidatorEx.h"
 
 #include <QGuiApplication>
 
 namespace {
 
 constexpr const char* kModule = "Vurkware.tyx.cam.ui.kdw";
-constexpr const char* kCameraUiModule = "Vurkware.tyxcamui";
 
 // The module's types, as the plug-in's entry registers them.
 const tyx::test::SQmlLintExport kExports[] = {
@@ -42,7 +43,10 @@ const tyx::test::SQmlLintExport kExports[] = {
     {kModule, &BatchDownloadModel::staticMetaObject},
     {kModule, &BatchDownloadEntry::staticMetaObject},
     {kModule, &SsdMovieFileInfoModel::staticMetaObject},
-    {kCameraUiModule, &tyx::cam::ui::WindowEditor::staticMetaObject},
+    // The editors and the validator of the camera UI library's modules that the Setup tab uses.
+    {"Vurkware.tyxcamui", &tyx::cam::ui::WindowEditor::staticMetaObject},
+    {"Vurkware.tyxcamui", &tyx::cam::ui::DisplayEditor::staticMetaObject},
+    {"Vurkware.tyxui", &IntValidatorEx::staticMetaObject},
 };
 
 } // namespace

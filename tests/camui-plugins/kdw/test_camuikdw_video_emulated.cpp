@@ -3,6 +3,7 @@
 // opened on the first emulated model, its controller connected, and one refresh of each model
 // through the real SDK and resource-tree back-end, checked on the values the emulated camera
 // serves.
+#include "KdwUiEmulated.h"
 #include "KdwUiSandbox.h"
 
 #include "KdwCameraModel.h"
@@ -35,21 +36,10 @@ private slots:
     void initTestCase() {
         QVERIFY(m_sandbox.valid());
         QVERIFY(m_plugins.valid());
-        const std::filesystem::path plugin(TYX_KDW_PLUGIN);
-        std::error_code error;
-        std::filesystem::create_symlink(plugin, m_plugins.file(plugin.filename().string()), error);
-        QVERIFY(!error);
-        QVERIFY(tyx::cam::priv::SetPluginDirectoryForTests(m_plugins.path().c_str()));
-        tyx::cam::interfaces()->setEnableEmulators(true);
+        QVERIFY(tyx::cam::test::LoadKdwPluginFrom(m_plugins));
         tyx::TArray<tyx::cam::SDeviceInfo> devices;
-        tyx::TArray<tyx::CString> names;
-        names.Add(tyx::CString("KDWEmu"));
-        tyx::CEvent cancel(false, true);
-        tyx::cam::interfaces()->FindDevices(devices, names, cancel, tyx::cam::kindComm | tyx::cam::kindVideo);
-        QVERIFY(devices.size() > 0);
         tyx::TArray<tyx::cam::SCameraInfo> cameras;
-        QVERIFY(tyx::cam::cameras()->Find(cameras, devices));
-        QVERIFY(cameras.size() > 0);
+        QVERIFY(tyx::cam::test::FindEmulatedKdwCameras(devices, cameras));
         const tyx::TSharedPtr<tyx::cam::IInterface> emulator = tyx::cam::interfaces()->getByName("KDWEmu");
         QVERIFY(emulator);
         m_device = emulator->CreateDevice();

@@ -26,7 +26,6 @@
 
 // The camera values a view test scripts by name (setValue): (operation, type, member).
 #define TYX_KDW_VIEWS_VALUES(V)                                                                              \
-    V(GetFilterWheelPresent, bool, filterWheel)                                                              \
     V(GetLockinAvailable, bool, lockin)                                                                      \
     V(GetCameraLinkTypeAvailable, bool, cameraLinkAvailable)                                                 \
     V(GetCoaXPressLinkCountAvailable, bool, coaXPressAvailable)                                              \
@@ -44,13 +43,40 @@
     V(GetVideoAGCROIEnabled, bool, agcRoiEnabled)                                                            \
     V(GetVideoAGCROIShowWhenEnabled, bool, agcRoiShown)
 
-// The scripted camera of the views: the values above, the camera type, and the AGC region with the
-// video preset's window and the window limits.
+// The capability queries that a profile of the Setup tab's tests answers by name.
+#define TYX_VIEWS_PROFILE_FLAGS(X)                                                                           \
+    X(GetFocusPresent)                                                                                       \
+    X(GetFOVPresent)                                                                                         \
+    X(GetFOVIsContinuous)                                                                                    \
+    X(GetLensCoverPresent)                                                                                   \
+    X(GetFocusMovePercentAvailable)                                                                          \
+    X(GetFOVMovePercentAvailable)                                                                            \
+    X(GetFocusToDistanceAvailable)                                                                           \
+    X(GetFlagPresent)                                                                                        \
+    X(GetFlagTemperatureControlled)                                                                          \
+    X(GetFilterReplaceable)                                                                                  \
+    X(GetGigEPresetSupported)
+#define TYX_VIEWS_PROFILE_BYTES(X)                                                                           \
+    X(GetSupportedGainLevels)                                                                                \
+    X(GetLensControlType)                                                                                    \
+    X(GetBoardType)                                                                                          \
+    X(GetNumFilters)
+
+// The scripted camera with a filter wheel that can come and go, the answers of a capability
+// profile (a query not in the profile answers as the plain mock does: false, 0), the values of
+// TYX_KDW_VIEWS_VALUES, and the AGC region with the video preset's window and the window limits.
 class CViewsCamera : public tyx::cam::test::CKdwUiCamera {
 public:
+    bool filterWheel = false;
+    QVariantMap profile;
 #define TYX_KDW_VIEWS_MEMBER(operation, kind, member) kind member{};
     TYX_KDW_VIEWS_VALUES(TYX_KDW_VIEWS_MEMBER)
 #undef TYX_KDW_VIEWS_MEMBER
+    // The plain mock leaves the cooler type as the caller set it: "Undetermined" for the capability
+    // record, which would otherwise take any answer below 2 for a TE cooler and keep it.
+    CViewsCamera() {
+        coolerType = 2;
+    }
     unsigned short agcRoi[4] = {};                     // x, y, width, height
     unsigned short presetWindow[4] = {0, 0, 640, 512}; // x, y, width, height of every preset
     // minimum and maximum width, minimum and maximum height, x and y increment
@@ -83,6 +109,50 @@ public:
         return result;
     }
 
+    std::uint32_t GetFilterWheelPresent(bool* out) override {
+        return Put(CKdwUiCamera::GetFilterWheelPresent(out), out, filterWheel);
+    }
+#define TYX_VIEWS_FLAG(name)                                                                                 \
+    std::uint32_t name(bool* out) override {                                                                 \
+        return Put(CKdwUiCamera::name(out), out, profile.value(QStringLiteral(#name)).toBool());             \
+    }
+#define TYX_VIEWS_BYTE(name)                                                                                 \
+    std::uint32_t name(unsigned char* out) override {                                                        \
+        return Put(CKdwUiCamera::name(out), out,                                                             \
+                   static_cast<unsigned char>(profile.value(QStringLiteral(#name)).toUInt()));               \
+    }
+    TYX_VIEWS_PROFILE_FLAGS(TYX_VIEWS_FLAG)
+    TYX_VIEWS_PROFILE_BYTES(TYX_VIEWS_BYTE)
+#undef TYX_VIEWS_FLAG
+#undef TYX_VIEWS_BYTE
+    // The lens of a profile: "zoomRange" and "focusRange" as [minimum, maximum], "focusNear" and
+    // "focusFar" (both fields of view), "lensStates" the names of the stored lens states.
+    std::uint32_t GetFOVRange(unsigned int* minimum, unsigned int* maximum) override {
+        return Range(CKdwUiCamera::GetFOVRange(minimum, maximum), "zoomRange", minimum, maximum);
+    }
+    std::uint32_t GetFocusRange(unsigned int* minimum, unsigned int* maximum) override {
+        return Range(CKdwUiCamera::GetFocusRange(minimum, maximum), "focusRange", minimum, maximum);
+    }
+    std::uint32_t GetFocusNearPos(unsigned char fov, unsigned int* position) override {
+        return Put(CKdwUiCamera::GetFocusNearPos(fov, position), position,
+                   profile.value(QStringLiteral("focusNear")).toUInt());
+    }
+    std::uint32_t GetFocusFarPos(unsigned char fov, unsigned int* position) override {
+        return Put(CKdwUiCamera::GetFocusFarPos(fov, position), position,
+                   profile.value(QStringLiteral("focusFar")).toUInt());
+    }
+    std::uint32_t ListLensStates(tyx::TArray<kdwSDirEntry>& list) override {
+        const std::uint32_t result = CKdwUiCamera::ListLensStates(list);
+        if (result == 0) {
+            for (const QString& name : profile.value(QStringLiteral("lensStates")).toStringList()) {
+                kdwSDirEntry entry;
+                entry.name = name.toStdString().c_str();
+                list.push_back(entry);
+            }
+        }
+        return result;
+    }
+
 private:
     static std::uint32_t Four(std::uint32_t result, const unsigned short (&values)[4],
                               std::initializer_list<unsigned short*> out) {
@@ -92,6 +162,57 @@ private:
                 *value = values[i++];
         return result;
     }
+    std::uint32_t Range(std::uint32_t result, const char* key, unsigned int* minimum, unsigned int* maximum) {
+        const QVariantList range = profile.value(QString::fromLatin1(key)).toList();
+        if (result == 0 && range.size() == 2) {
+            *minimum = range[0].toUInt();
+            *maximum = range[1].toUInt();
+        }
+        return result;
+    }
+};
+
+// The controller with the Setup tab's window answers and the low-cost flag of a profile: a
+// 640 x 512 FPA windowed in steps of 16 x 4 from 64 x 64, the window as last set.
+class CViewsController : public tyx::cam::test::CKdwUiController {
+public:
+    bool lowCost = false;
+    bool windowCustom = false;
+    std::uint16_t window[4] = {0, 0, 640, 512};
+    bool IsLowCost() override { return lowCost; }
+    bool GetCanWindowCustom(bool& can) override {
+        can = windowCustom;
+        return true;
+    }
+    bool GetCanWindowCustomOffset(bool& can) override {
+        can = windowCustom;
+        return true;
+    }
+    bool GetWindow(std::uint16_t& x, std::uint16_t& y, std::uint16_t& width, std::uint16_t& height) override {
+        x = window[0];
+        y = window[1];
+        width = window[2];
+        height = window[3];
+        return true;
+    }
+    bool SetWindow(std::uint16_t x, std::uint16_t y, std::uint16_t width, std::uint16_t height) override {
+        window[0] = x;
+        window[1] = y;
+        window[2] = width;
+        window[3] = height;
+        return true;
+    }
+    bool GetWindowLimits(std::uint16_t& minWidth, std::uint16_t& maxWidth, std::uint16_t& minHeight,
+                         std::uint16_t& maxHeight, std::uint16_t& xIncrement,
+                         std::uint16_t& yIncrement) override {
+        minWidth = 64;
+        maxWidth = 640;
+        minHeight = 64;
+        maxHeight = 512;
+        xIncrement = 16;
+        yIncrement = 4;
+        return true;
+    }
 };
 
 class CHarness : public QObject {
@@ -100,7 +221,7 @@ class CHarness : public QObject {
 
 public:
     CViewsCamera* camera = nullptr;
-    tyx::cam::test::CKdwUiController* controller = nullptr;
+    CViewsController* controller = nullptr;
 
     // Creates the component at url below parent in a context of its own that holds names.
     Q_INVOKABLE QObject* createView(const QUrl& url, QQuickItem* parent, const QVariantMap& names) {
@@ -133,6 +254,26 @@ public:
         camera->filterWheel = hasFilterWheel;
         controller->record.configure(controller);
         controller->Raise("Connected");
+    }
+    // A capability profile of the Setup tab's tests: the SDK queries' answers by name
+    // (TYX_VIEWS_PROFILE_FLAGS and _BYTES, and GetFilterWheelPresent), and "lowCost" and "windowCustom" of
+    // the controller; names left out answer false (0). The model copies them on the next "Connected".
+    Q_INVOKABLE void setProfile(const QVariantMap& profile) {
+        camera->profile = profile;
+        camera->filterWheel = profile.value(QStringLiteral("GetFilterWheelPresent")).toBool();
+        controller->lowCost = profile.value(QStringLiteral("lowCost")).toBool();
+        controller->windowCustom = profile.value(QStringLiteral("windowCustom")).toBool();
+        controller->record.configure(controller);
+        controller->Raise("Connected");
+    }
+    // Sets the controller's window, {x, y, width, height}.
+    Q_INVOKABLE void setControllerWindow(const QVariantList& window) {
+        for (int i = 0; i < 4 && i < window.size(); ++i)
+            controller->window[i] = static_cast<std::uint16_t>(window[i].toUInt());
+    }
+    // The window the controller was last given, as {x, y, width, height}.
+    Q_INVOKABLE QVariantList controllerWindow() const {
+        return {controller->window[0], controller->window[1], controller->window[2], controller->window[3]};
     }
     Q_INVOKABLE void setConnected(bool connected) {
         controller->isConnected = connected;
@@ -199,6 +340,14 @@ public:
     Q_INVOKABLE int sdkCallCount() const {
         return int(camera->Calls().size());
     }
+    // The SDK operations called from the index-th call on, by name.
+    Q_INVOKABLE QStringList sdkCallsSince(int index) const {
+        QStringList names;
+        const std::vector<std::string> operations = camera->Operations();
+        for (std::size_t i = std::size_t(std::max(index, 0)); i < operations.size(); ++i)
+            names.append(QString::fromStdString(operations[i]));
+        return names;
+    }
     Q_INVOKABLE QVariant setting(const QString& key) const {
         return QSettings().value(key);
     }
@@ -234,7 +383,7 @@ public slots:
 
         m_harness.camera = new CViewsCamera;
         m_handle = sdks().Add(m_harness.camera);
-        m_harness.controller = new tyx::cam::test::CKdwUiController;
+        m_harness.controller = new CViewsController;
         m_harness.controller->handle = m_handle;
         QString qml;
         if (m_loaded && factory->Create(tyx::TSharedPtr<tyx::cam::IController>(m_harness.controller), nullptr,

@@ -36,3 +36,17 @@ TYXCAM_PLUGIN_ENTRY int tyxcamuiTestCorvath_Reach(tyx::cam::IController* control
 #undef TYX_TEST_CALL
     return called;
 }
+
+// -1 when the controller is no Corvath controller or does not list its noise filters; otherwise
+// the number of filters listed, the first capacity of them into values.
+TYXCAM_PLUGIN_ENTRY int tyxcamuiTestCorvath_NoiseReductions(tyx::cam::IController* controller, int* values,
+                                                            int capacity) {
+    auto* corvath = dynamic_cast<ICorvathController*>(controller);
+    tyx::TArray<ICorvathController::ENoiseReduction> listed;
+    if (!corvath || !corvath->GetSupportedNoiseReductions(listed))
+        return -1;
+    const int count = static_cast<int>(listed.size());
+    for (int i = 0; i < count && i < capacity; ++i)
+        values[i] = listed[i];
+    return count;
+}

@@ -53,16 +53,18 @@ std::uintmax_t CheckedInSize(const char* name) {
 
 // A scenario folder holding the plug-in (and, first in name order, further pool plug-ins), and
 // the probe's answers for it.
-tyx::test::SProbe Load(const std::vector<std::string>& before) {
+tyx::test::SProbe Load(const std::vector<std::string>& before, const char* uiPlugin = nullptr) {
     tyx::test::CTempDir folder("tyxcam-corvath");
     const fs::path path = folder.path();
     fs::create_symlink(TYX_CORVATH_PLUGIN, path / "libtyxcamCorvath.so");
     for (const std::string& plugin : before)
         fs::create_symlink(fs::path(TYX_TEST_PLUGIN_DIR) / plugin, path / plugin);
     fs::create_directories(path / "home");
+    std::vector<std::string> command = {TYX_CORVATH_PROBE, path.string()};
+    if (uiPlugin)
+        command.push_back(uiPlugin);
     return tyx::test::RunProbe(
-        {TYX_CORVATH_PROBE, path.string()},
-        {"TYXCAM_WHITELIST", "TYXCAM_BLACKLIST", "GENICAM_ROOT_V3_0", "GENICAM_CACHE_V3_0"},
+        command, {"TYXCAM_WHITELIST", "TYXCAM_BLACKLIST", "GENICAM_ROOT_V3_0", "GENICAM_CACHE_V3_0"},
         {{"HOME", (path / "home").string()}}, path.string() + "-probe");
 }
 
@@ -143,6 +145,59 @@ TEST(CorvathPlugin, CameraTypeRegisteredFirstByAnotherPluginKeepsItsClass) {
     EXPECT_EQ(probe["corvathLoaded"], "1");
     EXPECT_EQ(probe["pixel.Quelm Screen (MJPG)"], "{BD7EEE6E-81B9-4D4D-A795-D40C99D6D91B},3,10,Root");
     EXPECT_EQ(probe["modulesAdded"], "1");
+}
+
+// The whole plug-in through the loader: every factory lists the plug-in's names in the order of
+// its registration table, and every controller is a Corvath controller to a UI plug-in that casts
+// it, with the noise filters off and on.
+TEST(CorvathPlugin, EveryFactoryListsThePluginsNamesInOrder) {
+    const tyx::test::SProbe probe = Load({}, TYX_CORVATH_UI_PLUGIN);
+    ASSERT_TRUE(probe.exited()) << probe.errors;
+    // The probe names a UI plug-in it could not load.
+    ASSERT_EQ(probe["uiPlugin"], "(missing)");
+    struct SCase {
+        const char* key;
+        std::vector<std::string> names; // the plug-in's names, exactly in this order
+    };
+    const SCase cases[] = {
+        {"controllerTypes", {"Tessil", "Quelm", "HalvikSeries", "Sirrak"}},
+        {"cameraTypes",
+         {"Tessil", "NurvoSeries", "PextalSeries", "Quelm", "Sirrak", "HalvikSeries", "DruvoSeries",
+          "Hollex"}},
+        {"interfaceTypes", {"CorvathEmu"}},
+        {"filterNames", {"Tessil", "Quelm"}},
+    };
+    // What the loader itself registers after the plug-ins, and the data-reduction library's own
+    // filters, are not the plug-in's.
+    const std::vector<std::string> others = {"Generic", "Error"};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.key);
+        std::vector<std::string> names;
+        for (const std::string& name : Registered(probe, c.key))
+            if (std::find(others.begin(), others.end(), name) == others.end())
+                names.push_back(name);
+        if (std::string(c.key) == "filterNames") {
+            // Only the family filters are the plug-in's; their order holds among them.
+            std::erase_if(names, [](const std::string& n) { return n != "Tessil" && n != "Quelm"; });
+        }
+        EXPECT_EQ(names, c.names) << probe[c.key];
+    }
+    struct SController {
+        const char* name;
+        const char* noiseReductions; // "-1": no Corvath controller, or no list
+    };
+    const SController controllers[] = {
+        {"Tessil", "0,1"},
+        {"Quelm", "0,1"},
+        {"HalvikSeries", "0,1"},
+        {"Sirrak", "0,1"},
+        // The loader's own controller is none of the family's.
+        {"Generic", "-1"},
+    };
+    for (const SController& c : controllers) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(probe[std::string("noiseReductions.") + c.name], c.noiseReductions);
+    }
 }
 
 } // namespace

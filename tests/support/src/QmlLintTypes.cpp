@@ -10,6 +10,7 @@
 #include <QQuickItem>
 #include <QQuickPaintedItem>
 #include <QTextStream>
+#include <QValidator>
 
 #include <map>
 #include <set>
@@ -21,7 +22,7 @@ namespace {
 bool IsQtBase(const QMetaObject* meta) {
     return meta == &QObject::staticMetaObject || meta == &QQuickItem::staticMetaObject ||
            meta == &QQuickPaintedItem::staticMetaObject || meta == &QAbstractItemModel::staticMetaObject ||
-           meta == &QAbstractListModel::staticMetaObject;
+           meta == &QAbstractListModel::staticMetaObject || meta == &QValidator::staticMetaObject;
 }
 
 // A C++ type name as the type descriptions spell it: pointers marked apart.
@@ -112,7 +113,7 @@ private:
         if (meta->superClass() != nullptr)
             out << "        prototype: \"" << meta->superClass()->className() << "\"\n";
         if (!type.module.isEmpty()) {
-            // QML knows a type by its class name without the C++ namespace.
+            // A type in a C++ namespace is exported under its class name alone.
             out << "        exports: [\"" << type.module << '/' << name.section(QStringLiteral("::"), -1)
                 << " 1.0\"]\n";
             out << "        exportMetaObjectRevisions: [256]\n";

@@ -69,7 +69,8 @@ Item {
 
         function init() {
             host.visible = true
-            script({type: 3, saturated: false, coolerType: 0, coolerPower: false, fpaTemperature: 300, coldLimit: 80})
+            // Cooler type 3: neither of the TE coolers (0, 1), which the capability record would keep.
+            script({type: 3, saturated: false, coolerType: 3, coolerPower: false, fpaTemperature: 300, coldLimit: 80})
             setConnected(true)
         }
         function cleanup() {
@@ -107,16 +108,20 @@ Item {
                  text: number(300 - 273.15) + " °C"},
                 {tag: "detector cooler, at its set-point", cooler: 1, power: true, setpoint: 10, fpa: 283.3, cold: true,
                  text: number(283.3 - 273.15) + " °C"},
-                {tag: "other cooler, warm", cooler: 0, power: false, setpoint: 0, fpa: 300, cold: false,
+                {tag: "other cooler, warm", cooler: 3, power: false, setpoint: 0, fpa: 300, cold: false,
                  text: number(300) + " K"},
-                {tag: "other cooler, cold", cooler: 0, power: false, setpoint: 0, fpa: 77, cold: true,
+                {tag: "other cooler, cold", cooler: 3, power: false, setpoint: 0, fpa: 77, cold: true,
                  text: number(77) + " K"}
             ]
         }
         function test_fpa(data) {
             var tab = makeTab(true)
-            script({coolerType: data.cooler, coolerPower: data.power, coolerSetpoint: data.setpoint,
-                    fpaTemperature: data.fpa, coldLimit: 80})
+            // The timed read asks the cooler itself; the capability record is not read again, so
+            // that the detector cooler of type 1 does not stay in it as a TE cooler.
+            var values = {coolerType: data.cooler, coolerPower: data.power, coolerSetpoint: data.setpoint,
+                          fpaTemperature: data.fpa, coldLimit: 80}
+            for (var name in values)
+                verify(harness.setValue(name, values[name]), name)
             restartTimer(tab)
             tryCompare(kdwModel.statusTabModel, "fpaCold", data.cold, 5000)
             var value = child(tab, "fpaValue")
