@@ -72,7 +72,8 @@ public:
     Q_INVOKABLE void saturatedPixelsUpdateActiveIfVisible(bool active);
     // Reads the saturated pixels of presets 0 to 3 in turn, on the GUI thread.
     Q_INVOKABLE void updateAllSaturatedPixels();
-    bool polling() const { return m_poll.running(); }
+    // Whether the poll of the saturated-pixel counts runs.
+    Q_INVOKABLE bool polling() const { return m_poll.running(); }
 
     static int countThresholdMinValue() { return 0; }
     static int countThresholdMaxValue() { return 16383; }

@@ -120,7 +120,7 @@ public:
     bool saturated() const { return m_saturated; }
 
     // Whether the once-a-second timer runs.
-    bool timerRunning() const;
+    Q_INVOKABLE bool timerRunning() const;
 
     // The reads, on any thread: they use only what they are given. TimesAndTemps reads at the
     // tick counter's value and advances it as it ends.

@@ -20,7 +20,28 @@
 #include <QSettings>
 #include <QtQuickTest>
 
+#include <cstdlib>
+#include <initializer_list>
 #include <memory>
+
+// The camera values a view test scripts by name (setValue): (operation, type, member).
+#define TYX_KDW_VIEWS_VALUES(V)                                                                              \
+    V(GetLockinAvailable, bool, lockin)                                                                      \
+    V(GetCameraLinkTypeAvailable, bool, cameraLinkAvailable)                                                 \
+    V(GetCoaXPressLinkCountAvailable, bool, coaXPressAvailable)                                              \
+    V(GetCoaXPressLinkCount, unsigned char, coaXPressLinks)                                                  \
+    V(GetCoaXPressLinkCountWritable, bool, coaXPressWritable)                                                \
+    V(GetSaturatedFlag, bool, saturated)                                                                     \
+    V(MfgGetCoolerType, unsigned char, coolerType)                                                           \
+    V(MfgGetCoolerPowerEnabled, bool, coolerPower)                                                           \
+    V(MfgGetCoolerSetpoint, float, coolerSetpoint)                                                           \
+    V(GetFPATemperature, float, fpaTemperature)                                                              \
+    V(GetFPAColdTemperature, float, coldLimit)                                                               \
+    V(GetVideoFormat, unsigned char, videoFormat)                                                            \
+    V(GetVideoAGCMethod, unsigned char, agcMethod)                                                           \
+    V(GetVideoOverlayEnabled, bool, overlayEnabled)                                                          \
+    V(GetVideoAGCROIEnabled, bool, agcRoiEnabled)                                                            \
+    V(GetVideoAGCROIShowWhenEnabled, bool, agcRoiShown)
 
 // The capability queries that a profile of the Setup tab's tests answers by name.
 #define TYX_VIEWS_PROFILE_FLAGS(X)                                                                           \
@@ -41,12 +62,53 @@
     X(GetBoardType)                                                                                          \
     X(GetNumFilters)
 
-// The scripted camera with a filter wheel that can come and go, and the answers of a capability
-// profile (a query not in the profile answers as the plain mock does: false, 0).
+// The scripted camera with a filter wheel that can come and go, the answers of a capability
+// profile (a query not in the profile answers as the plain mock does: false, 0), the values of
+// TYX_KDW_VIEWS_VALUES, and the AGC region with the video preset's window and the window limits.
 class CViewsCamera : public tyx::cam::test::CKdwUiCamera {
 public:
     bool filterWheel = false;
     QVariantMap profile;
+#define TYX_KDW_VIEWS_MEMBER(operation, kind, member) kind member{};
+    TYX_KDW_VIEWS_VALUES(TYX_KDW_VIEWS_MEMBER)
+#undef TYX_KDW_VIEWS_MEMBER
+    // The plain mock leaves the cooler type as the caller set it: "Undetermined" for the capability
+    // record, which would otherwise take any answer below 2 for a TE cooler and keep it.
+    CViewsCamera() {
+        coolerType = 2;
+    }
+    unsigned short agcRoi[4] = {};                     // x, y, width, height
+    unsigned short presetWindow[4] = {0, 0, 640, 512}; // x, y, width, height of every preset
+    // minimum and maximum width, minimum and maximum height, x and y increment
+    unsigned short windowLimits[6] = {16, 640, 8, 512, 16, 4};
+
+#define TYX_KDW_VIEWS_GETTER(operation, kind, member)                                                        \
+    std::uint32_t operation(kind* out) override {                                                            \
+        return Put(CKdwUiCamera::operation(out), out, member);                                               \
+    }
+    TYX_KDW_VIEWS_VALUES(TYX_KDW_VIEWS_GETTER)
+#undef TYX_KDW_VIEWS_GETTER
+
+    std::uint32_t GetVideoAGCROI(unsigned short* x, unsigned short* y, unsigned short* width,
+                                 unsigned short* height) override {
+        return Four(CKdwUiCamera::GetVideoAGCROI(x, y, width, height), agcRoi, {x, y, width, height});
+    }
+    std::uint32_t GetWindow(unsigned char preset, unsigned short* x, unsigned short* y, unsigned short* width,
+                            unsigned short* height) override {
+        return Four(CKdwUiCamera::GetWindow(preset, x, y, width, height), presetWindow,
+                    {x, y, width, height});
+    }
+    std::uint32_t GetWindowLimits(unsigned short* minWidth, unsigned short* maxWidth,
+                                  unsigned short* minHeight, unsigned short* maxHeight, unsigned short* xStep,
+                                  unsigned short* yStep) override {
+        const std::uint32_t result =
+            CKdwUiCamera::GetWindowLimits(minWidth, maxWidth, minHeight, maxHeight, xStep, yStep);
+        unsigned short* const out[] = {minWidth, maxWidth, minHeight, maxHeight, xStep, yStep};
+        for (int i = 0; result == 0 && i < 6; ++i)
+            *out[i] = windowLimits[i];
+        return result;
+    }
+
     std::uint32_t GetFilterWheelPresent(bool* out) override {
         return Put(CKdwUiCamera::GetFilterWheelPresent(out), out, filterWheel);
     }
@@ -92,6 +154,14 @@ public:
     }
 
 private:
+    static std::uint32_t Four(std::uint32_t result, const unsigned short (&values)[4],
+                              std::initializer_list<unsigned short*> out) {
+        int i = 0;
+        for (unsigned short* value : out)
+            if (result == 0)
+                *value = values[i++];
+        return result;
+    }
     std::uint32_t Range(std::uint32_t result, const char* key, unsigned int* minimum, unsigned int* maximum) {
         const QVariantList range = profile.value(QString::fromLatin1(key)).toList();
         if (result == 0 && range.size() == 2) {
@@ -209,7 +279,67 @@ public:
         controller->isConnected = connected;
         controller->Raise("Connected");
     }
-    Q_INVOKABLE int sdkCallCount() const { return int(camera->Calls().size()); }
+    // Scripts one camera value (the camera type or TYX_KDW_VIEWS_VALUES); false for another name.
+    Q_INVOKABLE bool setValue(const QString& name, const QVariant& value) {
+#define TYX_KDW_VIEWS_SET(member)                                                                            \
+    if (name == QLatin1String(#member)) {                                                                    \
+        camera->member = static_cast<decltype(camera->member)>(value.toDouble());                            \
+        return true;                                                                                         \
+    }
+        TYX_KDW_VIEWS_SET(type)
+#define TYX_KDW_VIEWS_SET_VALUE(operation, kind, member) TYX_KDW_VIEWS_SET(member)
+        TYX_KDW_VIEWS_VALUES(TYX_KDW_VIEWS_SET_VALUE)
+#undef TYX_KDW_VIEWS_SET_VALUE
+#undef TYX_KDW_VIEWS_SET
+        return false;
+    }
+    // The AGC region and the video preset's window it lies in, each x, y, width, height.
+    Q_INVOKABLE void setAgcRoi(const QVariantList& roi, const QVariantList& window) {
+        for (int i = 0; i < 4 && i < roi.size(); ++i)
+            camera->agcRoi[i] = static_cast<unsigned short>(roi[i].toInt());
+        for (int i = 0; i < 4 && i < window.size(); ++i)
+            camera->presetWindow[i] = static_cast<unsigned short>(window[i].toInt());
+    }
+    // The capability record read again from the camera as scripted, then "Connected".
+    Q_INVOKABLE void configure() {
+        controller->record.configure(controller);
+        controller->Raise("Connected");
+    }
+    // How many calls of one SDK operation were made, and their arguments joined by commas.
+    Q_INVOKABLE int count(const QString& operation) const {
+        return camera->Count(operation.toStdString());
+    }
+    Q_INVOKABLE QStringList arguments(const QString& operation) const {
+        QStringList found;
+        for (const std::string& joined : camera->Arguments(operation.toStdString()))
+            found.append(QString::fromStdString(joined));
+        return found;
+    }
+    // The arguments of the last call of one SDK operation as numbers; empty when there was none.
+    // The mock writes floating point in hexadecimal through printf, which strtod reads back in the
+    // same locale (a comma-decimal locale writes a comma there, so the arguments are not split
+    // on commas).
+    Q_INVOKABLE QVariantList lastNumbers(const QString& operation) const {
+        QVariantList numbers;
+        for (const kdw::test::SMockCall& call : camera->Calls()) {
+            if (call.operation != operation.toStdString())
+                continue;
+            numbers.clear();
+            for (const std::string& argument : call.arguments)
+                numbers.append(std::strtod(argument.c_str(), nullptr));
+        }
+        return numbers;
+    }
+    // Holds every call of one SDK operation until released (CCallGate).
+    Q_INVOKABLE void hold(const QString& operation) {
+        camera->gate.Arm(operation.toStdString());
+    }
+    Q_INVOKABLE void release() {
+        camera->gate.Open();
+    }
+    Q_INVOKABLE int sdkCallCount() const {
+        return int(camera->Calls().size());
+    }
     // The SDK operations called from the index-th call on, by name.
     Q_INVOKABLE QStringList sdkCallsSince(int index) const {
         QStringList names;
@@ -218,13 +348,19 @@ public:
             names.append(QString::fromStdString(operations[i]));
         return names;
     }
-    Q_INVOKABLE QVariant setting(const QString& key) const { return QSettings().value(key); }
+    Q_INVOKABLE QVariant setting(const QString& key) const {
+        return QSettings().value(key);
+    }
 
     // Writes what the window of item shows to name in the screenshot folder; answers the path or "".
     Q_INVOKABLE QString screenshot(QQuickItem* item, const QString& name) const {
         if (!item || !item->window())
             return {};
-        const QString path = QDir(QStringLiteral(TYX_SCREENSHOT_DIR)).filePath(name);
+        // A second run beside this one (another locale) names a folder of its own.
+        const QDir folder(qEnvironmentVariable("TYX_SCREENSHOT_DIR", QStringLiteral(TYX_SCREENSHOT_DIR)));
+        if (!folder.mkpath(QStringLiteral(".")))
+            return {};
+        const QString path = folder.filePath(name);
         return item->window()->grabWindow().save(path) ? path : QString();
     }
 
