@@ -16,12 +16,16 @@
 #include "SyncSettingsModel.h"
 #include "VideoTabModel.h"
 #include "tyx/test/QmlLintTypes.h"
+#include "tyxui/DialogWindowResizer.h"
+#include "tyxui/WidgetFileDialog.h"
 
 #include <QGuiApplication>
 
 namespace {
 
 constexpr const char* kModule = "Vurkware.tyx.cam.ui.kdw";
+// The outside QML support library, whose file dialog and window resizer the dialogs use.
+constexpr const char* kTyxui = "Vurkware.tyxui";
 
 // The module's types, as the plug-in's entry registers them.
 const tyx::test::SQmlLintExport kExports[] = {
@@ -32,6 +36,7 @@ const tyx::test::SQmlLintExport kExports[] = {
     {kModule, &KdwModelTable::staticMetaObject},        {kModule, &SyncSettingsModel::staticMetaObject},
     {kModule, &MfgRoicConfigModel::staticMetaObject},   {kModule, &BatchDownloadModel::staticMetaObject},
     {kModule, &BatchDownloadEntry::staticMetaObject},   {kModule, &SsdMovieFileInfoModel::staticMetaObject},
+    {kTyxui, &WidgetFileDialog::staticMetaObject},      {kTyxui, &DialogWindowResizer::staticMetaObject},
 };
 
 } // namespace
