@@ -1,0 +1,196 @@
+#pragma once
+// CKdwUiNucCamera: the camera of the NUC store's tests. It is CKdwTransferMock (camera files in
+// memory, the SDK's own Std transfers over them) with a NUC store scripted on top: the listing
+// from the NUC files it holds, each NUC's description, listing time and factory mark, the free
+// space, preset 0's window and the clock conversions. As in CKdwUiCamera, an operation named in
+// failures answers 1 and writes nothing, and the gate holds every call of one operation until it
+// is opened.
+//
+// A stalled transfer (stall set) stands for a slow camera link: before moving its first byte it
+// keeps asking the progress callback (0 of the file's size) until the callback answers non-zero,
+// for at most kStallLimit, and then fails; stallStopped tells whether the callback stopped it.
+#include "KdwTransferMock.h"
+#include "KdwUiDoubles.h"
+
+#include "kdw/kdwSDK.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+#include <thread>
+
+namespace tyx::cam::test {
+
+class CKdwUiNucCamera : public CKdwTransferMock {
+public:
+    static constexpr std::chrono::seconds kStallLimit{20};
+    // The clock the conversions use: 1 MHz, so 1000 clocks are 1 ms.
+    static constexpr double kClocksPerMillisecond = 1000.0;
+
+    std::set<std::string> failures;
+    CCallGate gate;
+    // Descriptions of the stored NUCs by name; a NUC without one fails its queries.
+    std::map<std::string, kdwSNUCInfo> descriptions;
+    // Listing times of the stored NUCs by name (100 ns ticks since 1601); 0 when not given.
+    std::map<std::string, std::uint64_t> listingTimes;
+    std::set<std::string> factoryNucs;
+    unsigned long long freeSpace = 1 << 20;
+    unsigned short windowWidth = 640, windowHeight = 512;
+    std::atomic<bool> stall{false};
+    std::atomic<bool> stallStopped{false};
+
+    CKdwUiNucCamera() {
+        SetHook([this](const kdw::test::SMockCall& call) -> std::uint32_t {
+            gate.Pass(call.operation);
+            return failures.count(call.operation) ? 1u : 0u;
+        });
+    }
+
+    // A NUC in the store: its file's bytes and its description (window and integration width).
+    void AddNuc(const std::string& name, std::string bytes, unsigned short width = 320,
+                unsigned short height = 256, unsigned int integrationWidth = 5000) {
+        files[Key("nuc", name.c_str())] = std::move(bytes);
+        kdwSNUCInfo info{};
+        kdwDefaultNUCInfo(&info);
+        info.windowWidth = width;
+        info.windowHeight = height;
+        info.integrationWidth = integrationWidth;
+        descriptions[name] = info;
+    }
+    bool HoldsNuc(const std::string& name) const { return files.count(Key("nuc", name.c_str())) != 0; }
+
+    int Count(const std::string& operation) const {
+        int count = 0;
+        for (const kdw::test::SMockCall& call : Calls())
+            count += call.operation == operation ? 1 : 0;
+        return count;
+    }
+
+    std::uint32_t ListNUCs(tyx::TArray<kdwSDirEntry>& list) override {
+        if (const std::uint32_t result = CKDWSDKMock::ListNUCs(list))
+            return result;
+        list.clear();
+        for (const auto& [key, bytes] : files) {
+            if (key.rfind("nuc:", 0) != 0)
+                continue;
+            kdwSDirEntry entry;
+            const std::string name = key.substr(4);
+            entry.name = name.c_str();
+            entry.size = std::uint32_t(bytes.size());
+            const auto time = listingTimes.find(name);
+            entry.timeLastModified = time == listingTimes.end() ? 0 : time->second;
+            list.push_back(entry);
+        }
+        return 0;
+    }
+    std::uint32_t QueryNUCInfo(const char* name, kdwSNUCInfo* info) override {
+        return Describe(CKDWSDKMock::QueryNUCInfo(name, info), name, info);
+    }
+    std::uint32_t QueryNUCBasicInfo(const char* name, kdwSNUCInfo* info) override {
+        return Describe(CKDWSDKMock::QueryNUCBasicInfo(name, info), name, info);
+    }
+    // The transfer mock answers from its files alone; a scripted failure comes first here.
+    std::uint32_t GetNUCFileInfo(const char* name, unsigned int* size, unsigned long long* time) override {
+        if (failures.count("GetNUCFileInfo"))
+            return 1;
+        return CKdwTransferMock::GetNUCFileInfo(name, size, time);
+    }
+    std::uint32_t GetNUCFreeSpace(unsigned long long* bytes) override {
+        return Put(CKDWSDKMock::GetNUCFreeSpace(bytes), bytes, freeSpace);
+    }
+    std::uint32_t ClocksToMilliseconds(unsigned int clocks, double* milliseconds) override {
+        return Put(CKDWSDKMock::ClocksToMilliseconds(clocks, milliseconds), milliseconds,
+                   clocks / kClocksPerMillisecond);
+    }
+    std::uint32_t ClocksToHertz(unsigned int clocks, double* hertz) override {
+        return Put(CKDWSDKMock::ClocksToHertz(clocks, hertz), hertz,
+                   clocks ? kClocksPerMillisecond * 1000.0 / clocks : 0.0);
+    }
+    std::uint32_t NUCExists(const char* name) override {
+        if (const std::uint32_t result = CKDWSDKMock::NUCExists(name))
+            return result;
+        return HoldsNuc(name) ? 0 : kMissing;
+    }
+    std::uint32_t IsFactoryNUC(const char* name, bool* factory) override {
+        return Put(CKDWSDKMock::IsFactoryNUC(name, factory), factory, factoryNucs.count(name) != 0);
+    }
+    std::uint32_t DeleteNUC(const char* name) override {
+        if (const std::uint32_t result = CKDWSDKMock::DeleteNUC(name))
+            return result;
+        return files.erase(Key("nuc", name)) ? 0 : kMissing;
+    }
+    std::uint32_t RenameNUC(const char* oldName, const char* newName) override {
+        if (const std::uint32_t result = CKDWSDKMock::RenameNUC(oldName, newName))
+            return result;
+        const auto found = files.find(Key("nuc", oldName));
+        if (found == files.end())
+            return kMissing;
+        std::string bytes = std::move(found->second);
+        files.erase(found);
+        files[Key("nuc", newName)] = std::move(bytes);
+        return 0;
+    }
+    std::uint32_t GetWindow(unsigned char preset, unsigned short* x, unsigned short* y, unsigned short* width,
+                            unsigned short* height) override {
+        const std::uint32_t result = CKDWSDKMock::GetWindow(preset, x, y, width, height);
+        if (result == 0) {
+            *x = 0;
+            *y = 0;
+            *width = windowWidth;
+            *height = windowHeight;
+        }
+        return result;
+    }
+    std::uint32_t GuessNUCSize(unsigned short width, unsigned short height, unsigned int* size) override {
+        return Put(CKDWSDKMock::GuessNUCSize(width, height, size), size,
+                   unsigned(width) * height * 4u + 1024u);
+    }
+    std::uint32_t DownloadNUC(const char* name, tyx::TSharedPtr<tyx::IFile> file,
+                              tyx::delegate<int(unsigned int, unsigned int)> progress) override {
+        if (!Stall(progress, unsigned(files[Key("nuc", name)].size())))
+            return kMissing;
+        return CKdwTransferMock::DownloadNUC(name, file, progress);
+    }
+    std::uint32_t UploadNUC(const char* name, tyx::TSharedPtr<tyx::IFile> file,
+                            tyx::delegate<int(unsigned int, unsigned int)> progress) override {
+        if (!Stall(progress, unsigned(file->GetSize())))
+            return kMissing;
+        return CKdwTransferMock::UploadNUC(name, file, progress);
+    }
+
+private:
+    template <class T> static std::uint32_t Put(std::uint32_t result, T* out, T value) {
+        if (result == 0)
+            *out = value;
+        return result;
+    }
+    std::uint32_t Describe(std::uint32_t result, const char* name, kdwSNUCInfo* info) {
+        if (result != 0)
+            return result;
+        const auto found = descriptions.find(name);
+        if (found == descriptions.end())
+            return kMissing;
+        std::memcpy(info, &found->second, sizeof *info);
+        return 0;
+    }
+    // False when the transfer is to fail: a stall that the callback ended or that timed out.
+    bool Stall(const tyx::delegate<int(unsigned int, unsigned int)>& progress, unsigned total) {
+        if (!stall)
+            return true;
+        const auto deadline = std::chrono::steady_clock::now() + kStallLimit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (progress(0, total) != 0) {
+                stallStopped = true;
+                return false;
+            }
+            // One progress question per millisecond, as a slow link reports.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+};
+
+} // namespace tyx::cam::test
