@@ -8,7 +8,8 @@
 //
 // A stalled transfer (stall set) stands for a slow camera link: before moving its first byte it
 // keeps asking the progress callback (0 of the file's size) until the callback answers non-zero,
-// for at most kStallLimit, and then fails; stallStopped tells whether the callback stopped it.
+// for at most kStallLimit, and then fails; stalling tells that it has begun, stallStopped whether
+// the callback stopped it.
 #include "KdwTransferMock.h"
 #include "KdwUiDoubles.h"
 
@@ -21,6 +22,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace tyx::cam::test {
 
@@ -36,11 +38,16 @@ public:
     std::map<std::string, kdwSNUCInfo> descriptions;
     // Listing times of the stored NUCs by name (100 ns ticks since 1601); 0 when not given.
     std::map<std::string, std::uint64_t> listingTimes;
+    // When given, the names the listing gives, in this order (a name may come twice); otherwise
+    // every stored NUC in name order.
+    std::vector<std::string> listingOrder;
     std::set<std::string> factoryNucs;
     unsigned long long freeSpace = 1 << 20;
     unsigned short windowWidth = 640, windowHeight = 512;
     std::atomic<bool> stall{false};
     std::atomic<bool> stallStopped{false};
+    // Set once a stalled transfer has begun asking.
+    std::atomic<bool> stalling{false};
 
     CKdwUiNucCamera() {
         SetHook([this](const kdw::test::SMockCall& call) -> std::uint32_t {
@@ -73,13 +80,18 @@ public:
         if (const std::uint32_t result = CKDWSDKMock::ListNUCs(list))
             return result;
         list.clear();
-        for (const auto& [key, bytes] : files) {
-            if (key.rfind("nuc:", 0) != 0)
-                continue;
+        std::vector<std::string> names = listingOrder;
+        if (names.empty()) {
+            for (const auto& [key, bytes] : files) {
+                if (key.rfind("nuc:", 0) == 0)
+                    names.push_back(key.substr(4));
+            }
+        }
+        for (const std::string& name : names) {
             kdwSDirEntry entry;
-            const std::string name = key.substr(4);
             entry.name = name.c_str();
-            entry.size = std::uint32_t(bytes.size());
+            const auto file = files.find(Key("nuc", name.c_str()));
+            entry.size = file == files.end() ? 0 : std::uint32_t(file->second.size());
             const auto time = listingTimes.find(name);
             entry.timeLastModified = time == listingTimes.end() ? 0 : time->second;
             list.push_back(entry);
@@ -180,6 +192,7 @@ private:
     bool Stall(const tyx::delegate<int(unsigned int, unsigned int)>& progress, unsigned total) {
         if (!stall)
             return true;
+        stalling = true;
         const auto deadline = std::chrono::steady_clock::now() + kStallLimit;
         while (std::chrono::steady_clock::now() < deadline) {
             if (progress(0, total) != 0) {
