@@ -188,22 +188,23 @@ private slots:
         QCOMPARE(fixture.camera->Count("GetNUCFileInfo"), 0);
     }
 
-    void byteSizes_data() {
-        QTest::addColumn<qulonglong>("bytes");
+    // The size row; the list's free space shows the same forms (tested there over all of them).
+    void sizeRow_data() {
+        QTest::addColumn<uint>("bytes");
         QTest::addColumn<QString>("text");
-        QTest::newRow("0") << 0ull << "0 B";
-        QTest::newRow("1023") << 1023ull << "1023 B";
-        QTest::newRow("1024") << 1024ull << "1.00 KB";
-        QTest::newRow("1048575") << 1048575ull << "1024.00 KB";
-        QTest::newRow("1048576") << 1048576ull << "1.00 MB";
-        QTest::newRow("1073741823") << 1073741823ull << "1024.00 MB";
-        QTest::newRow("2^30") << 1073741824ull << "1.00 GB";
-        QTest::newRow("5 GiB") << 5368709120ull << "5.00 GB";
+        QTest::newRow("1023") << 1023u << "1023 B";
+        QTest::newRow("1048576") << 1048576u << "1.00 MB";
+        QTest::newRow("1073741823") << 1073741823u << "1024.00 MB";
+        QTest::newRow("2^32 - 1") << 4294967295u << "4.00 GB";
     }
-    void byteSizes() {
-        QFETCH(qulonglong, bytes);
+    void sizeRow() {
+        QFETCH(uint, bytes);
         QFETCH(QString, text);
-        QCOMPARE(NucByteSizeText(bytes), text);
+        NucInfoModel::SFacts facts;
+        facts.size = bytes;
+        const QVector<NucInfoModel::Row> rows = NucInfoModel::Rows(facts);
+        QCOMPARE(rows.at(1).first, QStringLiteral("Size"));
+        QCOMPARE(rows.at(1).second, text);
     }
 
     void fileTimesKeepWholeMilliseconds() {
