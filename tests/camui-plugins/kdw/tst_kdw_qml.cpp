@@ -8,6 +8,7 @@
 #include "KdwUiSandbox.h"
 
 #include "tyx/cam/ui/ControllerModelFactory.h"
+#include "tyx/cam/ui/InitPlugin.h"
 
 #include <QMetaType>
 #include <QQmlContext>
@@ -73,7 +74,10 @@ class CSetup : public QObject {
 public slots:
     void applicationAvailable() {
         m_sandbox = std::make_unique<tyx::cam::test::CUiSandbox>("camuikdw-qml");
-        m_loaded = tyx::cam::test::LoadKdwUiPluginAsHost(*m_sandbox, TYX_KDW_UI_PLUGIN);
+        // As every host, the camera UI library's entry too: the dialogs use the QML support
+        // library's module, which it registers.
+        m_loaded =
+            tyx::cam::test::LoadKdwUiPluginAsHost(*m_sandbox, TYX_KDW_UI_PLUGIN) && tyxcamuiInitPlugin();
         tyx::cam::ui::IControllerModelFactory* factory = tyx::cam::ui::controllerModelFactory();
 
         m_handle = tyx::cam::test::CKdwUiCamera::Register(m_camera);

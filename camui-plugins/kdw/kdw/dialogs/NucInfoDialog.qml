@@ -9,6 +9,12 @@ import Vurkware.tyxui 1.0
 Dialog {
     id: dialog
     property var model: null
+    // Set for a dialog made for one showing.
+    property bool destroyOnClose: false
+    onClosed: {
+        if (destroyOnClose)
+            destroy()
+    }
     readonly property bool finished: model !== null && !model.refreshing
     readonly property bool described: finished && model.status
     title: qsTr("NUC Information")
