@@ -33,7 +33,7 @@ Item {
     readonly property bool selected: list.currentIndex >= 0
     // A new NUC that only updates the offsets of the loaded one keeps that NUC's name.
     readonly property bool updateOffset: camera !== null && camera.nucProcess !== undefined
-                                         && camera.nucProcess !== null && camera.nucProcess.type === 2
+                                         && camera.nucProcess !== null && camera.nucProcess.nucType === 2
 
     readonly property string invalidNameText: qsTr("NUC name is not valid. NUC names cannot contain:") + "\n"
                                               + "   / \\ : \" * ? < > |\n"
