@@ -253,6 +253,40 @@ void CorrectionTabModel::saveNuc(int preset, const QString& name) {
         false);
 }
 
+void CorrectionTabModel::emitNameChanged(std::size_t preset) {
+    switch (preset) {
+    case 0:
+        emit nucNamePS0Changed();
+        break;
+    case 1:
+        emit nucNamePS1Changed();
+        break;
+    case 2:
+        emit nucNamePS2Changed();
+        break;
+    default:
+        emit nucNamePS3Changed();
+        break;
+    }
+}
+
+void CorrectionTabModel::emitCalLoadedChanged(std::size_t preset) {
+    switch (preset) {
+    case 0:
+        emit calLoadedPS0Changed();
+        break;
+    case 1:
+        emit calLoadedPS1Changed();
+        break;
+    case 2:
+        emit calLoadedPS2Changed();
+        break;
+    default:
+        emit calLoadedPS3Changed();
+        break;
+    }
+}
+
 void CorrectionTabModel::apply(const Settings& s) {
     if (s.nucAnalogOutput && Store(m_nucAnalogOutput, *s.nucAnalogOutput))
         emit nucAnalogOutputChanged();
@@ -260,16 +294,10 @@ void CorrectionTabModel::apply(const Settings& s) {
         emit nucDigitalOutputChanged();
     if (s.showBadPixels && Store(m_showBadPixels, *s.showBadPixels))
         emit showBadPixelsChanged();
-    static constexpr void (CorrectionTabModel::*kNameSignals[4])() = {
-        &CorrectionTabModel::nucNamePS0Changed, &CorrectionTabModel::nucNamePS1Changed,
-        &CorrectionTabModel::nucNamePS2Changed, &CorrectionTabModel::nucNamePS3Changed};
-    static constexpr void (CorrectionTabModel::*kCalSignals[4])() = {
-        &CorrectionTabModel::calLoadedPS0Changed, &CorrectionTabModel::calLoadedPS1Changed,
-        &CorrectionTabModel::calLoadedPS2Changed, &CorrectionTabModel::calLoadedPS3Changed};
     KdwCameraModel* camera = cameraModel();
     for (std::size_t preset = 0; preset < 4; ++preset) {
         if (s.nucNames[preset] && Store(m_nucNames[preset], *s.nucNames[preset])) {
-            emit(this->*kNameSignals[preset])();
+            emitNameChanged(preset);
             if (camera)
                 camera->setPresetHasNuc(std::uint8_t(preset), !m_nucNames[preset].isEmpty());
         }
@@ -297,7 +325,7 @@ void CorrectionTabModel::apply(const Settings& s) {
         emit selectedCorrectionMethodIndexChanged();
     for (std::size_t preset = 0; preset < 4; ++preset) {
         if (s.calLoaded[preset] && Store(m_calLoaded[preset], *s.calLoaded[preset]))
-            emit(this->*kCalSignals[preset])();
+            emitCalLoadedChanged(preset);
     }
     if (s.numPresets && Store(m_numPresets, int(*s.numPresets)))
         emit numPresetsChanged();

@@ -158,6 +158,9 @@ private:
     // Starts job unless one runs; false when dropped.
     bool startJob(Job job, bool lowersHasRefreshed);
     void apply(const Settings& settings);
+    // The change signal of preset 0 to 3's name or calibration flag.
+    void emitNameChanged(std::size_t preset);
+    void emitCalLoadedChanged(std::size_t preset);
     // The automatic NUC written as a group; true when the camera took it.
     bool writeAutoNuc(const SAutoNuc& wanted);
     // One value of the automatic NUC changed, the stored ones beside it: stored and signalled only
