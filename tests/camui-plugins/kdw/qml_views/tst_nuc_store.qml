@@ -1,6 +1,7 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.12
 import QtTest 1.12
+import Vurkware.tyx.cam.ui.kdw 1.0
 
 Item {
     id: root
@@ -340,6 +341,60 @@ Item {
             tryCompare(dialog, "visible", false)
             spy.destroy()
             dialog.destroy()
+        }
+    }
+
+    // The setup-general part the preset label reads, scripted.
+    component FakePreset: QtObject {
+        property int dwellCount: 0
+        property bool subframeEnabled: false
+    }
+    component FakeSetupGeneral: QtObject {
+        property int sequencingMode: SetupGeneralModel.SINGLE_PRESET
+        property int activePreset: 0
+        property var presets: []
+        function ps(index) { return presets[index] }
+    }
+    Component { id: fakePresetComponent; FakePreset {} }
+    Component { id: fakeSetupGeneralComponent; FakeSetupGeneral {} }
+
+    TestCase {
+        name: "CorrectionTabPresetNumberLabel"
+        when: windowShown
+
+        function test_highlightAndToolTip_data() {
+            return [
+                {tag: "active preset", mode: SetupGeneralModel.SINGLE_PRESET, preset: 1, active: 1, dwell: 0,
+                 subframe: false, lit: true, tip: "This is the Active Preset"},
+                {tag: "other preset", mode: SetupGeneralModel.SINGLE_PRESET, preset: 2, active: 1, dwell: 0,
+                 subframe: false, lit: false, tip: ""},
+                {tag: "in sequence", mode: SetupGeneralModel.PRESET_SEQUENCING, preset: 2, active: 0, dwell: 3,
+                 subframe: false, lit: true, tip: "Preset included in sequence. (Dwell is greater than 0)"},
+                {tag: "out of sequence", mode: SetupGeneralModel.PRESET_SEQUENCING, preset: 2, active: 2, dwell: 0,
+                 subframe: true, lit: false, tip: "Preset excluded from sequence. (Dwell is 0)"},
+                {tag: "in superframe", mode: SetupGeneralModel.SUPERFRAMING, preset: 3, active: 0, dwell: 0,
+                 subframe: true, lit: true, tip: "Preset included in superframe."},
+                {tag: "out of superframe", mode: SetupGeneralModel.SUPERFRAMING, preset: 3, active: 3, dwell: 5,
+                 subframe: false, lit: false, tip: "Preset excluded from superframe."}
+            ]
+        }
+        function test_highlightAndToolTip(data) {
+            var presets = []
+            for (var i = 0; i < 4; ++i)
+                presets.push(createTemporaryObject(fakePresetComponent, root,
+                                                   {dwellCount: data.dwell, subframeEnabled: data.subframe}))
+            var setup = createTemporaryObject(fakeSetupGeneralComponent, root,
+                                              {sequencingMode: data.mode, activePreset: data.active, presets: presets})
+            var label = harness.createView("qrc:/kdw/controls/CorrectionTabPresetNumberLabel.qml", root, {})
+            verify(label !== null, harness.lastError)
+            label.presetNumber = data.preset
+            label.setupGeneralModel = setup
+            compare(label.isHighlighted, data.lit)
+            compare(label.toolTipText, data.tip)
+            compare(label.font.bold, data.lit)
+            compare(label.font.pixelSize, data.lit ? 16 : 15)
+            compare(label.background.border.width, data.lit ? 3 : 1)
+            label.destroy()
         }
     }
 }
