@@ -397,4 +397,32 @@ Item {
             label.destroy()
         }
     }
+
+    TestCase {
+        name: "CorrectionTab"
+        when: windowShown
+
+        function test_rowsAndButtons() {
+            var camera = nucHarness.cameraModel
+            var view = harness.createView("qrc:/kdw/CorrectionTab.qml", root, {cameraModel: camera})
+            verify(view !== null, harness.lastError)
+            view.width = root.width
+            view.height = root.height
+            view.tabModel = camera.correctionTabModel
+            // Shown and selected while connected: the tab reads the camera.
+            view.selected = true
+            tryCompare(camera.correctionTabModel, "hasRefreshed", true)
+            tryCompare(camera.correctionTabModel, "refreshing", false)
+            for (var preset = 0; preset < 4; ++preset) {
+                var row = findChild(view, "presetRow" + preset)
+                verify(row.visible)
+                compare(findChild(row, "nucName").text, "No NUC Loaded")
+                verify(!findChild(row, "infoButton").enabled)
+                verify(!findChild(row, "saveButton").enabled)
+                verify(!findChild(row, "unloadButton").enabled)
+                verify(findChild(row, "loadButton").enabled)
+            }
+            view.destroy()
+        }
+    }
 }
