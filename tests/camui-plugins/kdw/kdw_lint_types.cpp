@@ -19,13 +19,17 @@
 #include "tyx/cam/ui/DisplayEditor.h"
 #include "tyx/cam/ui/WindowEditor.h"
 #include "tyx/test/QmlLintTypes.h"
+#include "tyxui/DialogWindowResizer.h"
 #include "tyxui/IntValidatorEx.h"
+#include "tyxui/WidgetFileDialog.h"
 
 #include <QGuiApplication>
 
 namespace {
 
 constexpr const char* kModule = "Vurkware.tyx.cam.ui.kdw";
+// The outside QML support library, whose file dialog and window resizer the dialogs use.
+constexpr const char* kTyxui = "Vurkware.tyxui";
 
 // The module's types, as the plug-in's entry registers them.
 const tyx::test::SQmlLintExport kExports[] = {
@@ -47,6 +51,8 @@ const tyx::test::SQmlLintExport kExports[] = {
     {"Vurkware.tyxcamui", &tyx::cam::ui::WindowEditor::staticMetaObject},
     {"Vurkware.tyxcamui", &tyx::cam::ui::DisplayEditor::staticMetaObject},
     {"Vurkware.tyxui", &IntValidatorEx::staticMetaObject},
+    {kTyxui, &WidgetFileDialog::staticMetaObject},
+    {kTyxui, &DialogWindowResizer::staticMetaObject},
 };
 
 } // namespace

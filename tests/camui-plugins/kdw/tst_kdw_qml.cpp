@@ -74,7 +74,8 @@ class CSetup : public QObject {
 public slots:
     void applicationAvailable() {
         m_sandbox = std::make_unique<tyx::cam::test::CUiSandbox>("camuikdw-qml");
-        // The camera UI library's module too, as every host of the views registers it.
+        // As every host, the camera UI library's entry too: the views use its module, and the
+        // dialogs the QML support library's module, which it registers.
         m_loaded =
             tyx::cam::test::LoadKdwUiPluginAsHost(*m_sandbox, TYX_KDW_UI_PLUGIN) && tyxcamuiInitPlugin();
         tyx::cam::ui::IControllerModelFactory* factory = tyx::cam::ui::controllerModelFactory();

@@ -5,6 +5,7 @@
 // the context names a host gives it (`cameraModel`, and as asked `standaloneModel`,
 // `refreshCamPanelHotkey`, `fontAwesome`), and reach the camera double through `harness`.
 #include "KdwUiDoubles.h"
+#include "KdwUiNucHarness.h"
 #include "KdwUiPluginHost.h"
 #include "KdwUiSandbox.h"
 
@@ -389,6 +390,8 @@ public slots:
         if (m_loaded && factory->Create(tyx::TSharedPtr<tyx::cam::IController>(m_harness.controller), nullptr,
                                         m_model, qml))
             m_mainQml = QStringLiteral("qrc:/") + qml;
+        if (m_loaded)
+            m_nucHarness = std::make_unique<tyx::cam::test::CNucHarness>();
     }
     void qmlEngineAvailable(QQmlEngine* engine) {
         QQmlContext* context = engine->rootContext();
@@ -398,8 +401,10 @@ public slots:
         context->setContextProperty(QStringLiteral("fontAwesomeUrl"),
                                     QUrl::fromLocalFile(QStringLiteral(TYX_FONT_AWESOME)));
         context->setContextProperty(QStringLiteral("harness"), &m_harness);
+        context->setContextProperty(QStringLiteral("nucHarness"), m_nucHarness.get());
     }
     void cleanupTestCase() {
+        m_nucHarness.reset();
         delete m_model;
         m_model = nullptr;
         sdks().Take(m_handle);
@@ -412,6 +417,7 @@ private:
     QObject* m_model = nullptr;
     QString m_mainQml;
     CHarness m_harness;
+    std::unique_ptr<tyx::cam::test::CNucHarness> m_nucHarness;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(test_camuikdw_views, CSetup)
