@@ -114,6 +114,7 @@ void RecordToDisk(benchmark::State& state, std::uint16_t width, std::uint16_t he
     state.counters["MB_per_s"] = bytes / ours / 1e6;
     state.counters["plain_MB_per_s"] = bytes / peer / 1e6;
     state.counters["vs_plain_write"] = peer / ours; // 1.0: as fast as the plain write
+    state.counters["vs_plain_write_goal"] = 0.9;    // the least it may be
     state.counters["frames_per_s"] = static_cast<double>(state.iterations()) * frames / ours;
 }
 

@@ -53,6 +53,8 @@ bool IFile::Flush() {
     return true;
 }
 
+void IFile::StartWriteBack(std::int64_t, std::int64_t) {}
+
 bool IFile::ReadBytes(void* buffer, std::size_t count) {
     auto* out = static_cast<std::uint8_t*>(buffer);
     while (count > 0) {
@@ -339,6 +341,13 @@ bool CFile::SetSize(std::int64_t size) {
 
 bool CFile::Flush() {
     return m_fd >= 0 && ::fsync(m_fd) == 0;
+}
+
+void CFile::StartWriteBack(std::int64_t offset, std::int64_t length) {
+    // Only starts the write-out of dirty pages: it waits for nothing and reports nothing, so a
+    // failure still reaches the caller through Flush.
+    if (m_fd >= 0 && offset >= 0 && length > 0)
+        ::sync_file_range(m_fd, offset, length, SYNC_FILE_RANGE_WRITE);
 }
 
 void CFile::Close() {

@@ -27,7 +27,18 @@ struct CZDQImagerFile::SData : detail::SBlockMovie {
     tyx::TArray<tyx::TSharedPtr<IReduceObject>> pendingRecords;
     tyx::TArray<std::uint32_t> pendingFrames;
     tyx::TArray<std::uint8_t> frame; // one stored frame
+    // Where the frames not yet handed to the device's write-out begin.
+    std::int64_t writtenBack = 0;
 };
+
+namespace {
+
+// Frames are handed to the write-out of the device in runs of at least this many bytes: a
+// recording then reaches the disk while it runs, and the flush at its end waits for the last run
+// alone, not for the whole movie.
+constexpr std::int64_t kWriteBackRun = 8 << 20;
+
+} // namespace
 
 CZDQImagerFile::CZDQImagerFile() : d(new SData) {
     m_movie = d;
@@ -155,6 +166,7 @@ bool CZDQImagerFile::Create(tyx::TSharedPtr<tyx::IFile> file, CReduceObjectArray
     d->Attach(file, true);
     d->frames = 0;
     d->frame.resize(header.totalFrameSize);
+    d->writtenBack = 0;
     m_flags = flags & kFlagRawFrames;
     m_path = file->filename();
     return true;
@@ -181,6 +193,11 @@ bool CZDQImagerFile::PutFrame(const void* samples, unsigned char preset, CReduce
     std::memcpy(frame + d->header.totalFrameBlockSize, samples, d->header.packedSize);
     if (!d->file->WriteBytes(frame, d->header.totalFrameSize))
         return false;
+    const std::int64_t end = d->file->GetPosition();
+    if (end - d->writtenBack >= kWriteBackRun) {
+        d->file->StartWriteBack(d->writtenBack, end - d->writtenBack);
+        d->writtenBack = end;
+    }
     for (auto& record : records) {
         d->pendingRecords.push_back(record);
         d->pendingFrames.push_back(d->frames);

@@ -1,7 +1,8 @@
 // Costs of the movie files, each beside a peer measured in the same run:
 // - AVI writing of 640 × 512 frames against a plain sequential write of the same bytes in chunks
 //   of the same size: "vs_write" is the AVI writer's time over the plain write's (1.0 = turning
-//   the rows bottom-up into BGR and the indexes cost nothing beyond moving the bytes).
+//   the rows bottom-up into BGR and the indexes cost nothing beyond moving the bytes);
+//   "vs_write_limit" is the most it may be.
 // - RGBToYUV420p of a 1280 × 1024 picture against memcpy of its RGB bytes: "vs_memcpy" is the
 //   conversion's time over the copy's.
 #include "tyxir/export/internal/AviWriter.h"
@@ -59,6 +60,8 @@ void BM_AviBesideSequentialWrite(benchmark::State& state) {
     state.counters["avi_MB_per_s"] = bytes / 1e6 / aviSeconds;
     state.counters["write_MB_per_s"] = bytes / 1e6 / plainSeconds;
     state.counters["vs_write"] = aviSeconds / plainSeconds;
+    // At least 0.9 of the plain write's speed: at most 1 / 0.9 of its time.
+    state.counters["vs_write_limit"] = 1.0 / 0.9;
 }
 BENCHMARK(BM_AviBesideSequentialWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -1,7 +1,7 @@
 // Costs of the package file system, each beside a peer measured in the same run:
 // - Create of a package holding a 256 MiB movie against a plain tyx::IFileSystem::Copy of that
 //   movie: "vs_copy" is the time of Create over the time of the copy (1.0 = scrambling and the
-//   directory cost nothing beyond moving the bytes).
+//   directory cost nothing beyond moving the bytes); "vs_copy_limit" is the most it may be.
 // - Open of that package against Open of a package holding a 1 MiB movie: "vs_1MiB" is the time
 //   of the first over the time of the second; near 1.0 since opening reads the header, the
 //   directory and 4096 bytes per packed file whatever the size of the movie.
@@ -59,6 +59,7 @@ void BM_CreateBesideCopy(benchmark::State& state) {
     state.counters["create_MiB_per_s"] = 256.0 / create;
     state.counters["copy_MiB_per_s"] = 256.0 / copy;
     state.counters["vs_copy"] = create / copy;
+    state.counters["vs_copy_limit"] = 1.5;
 }
 BENCHMARK(BM_CreateBesideCopy)->Unit(benchmark::kMillisecond)->Iterations(1);
 

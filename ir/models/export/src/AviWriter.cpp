@@ -3,13 +3,14 @@
 // carry zero counts until Finish, at the end.
 #include "tyxir/export/internal/AviWriter.h"
 
+#include "tyxir/export/internal/BgrRows.h"
+
 #include "tyx/ByteOrder.h"
 #include "tyxir/export/ExportFrameRate.h"
 
 #include <QImage>
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 namespace {
@@ -44,33 +45,6 @@ private:
         return *this;
     }
 };
-
-// One row of w RGB pixels as BGR. Four pixels are three 32-bit words (of the hosts' little-endian
-// order) whose bytes are moved in registers, which a byte loop with a stride of three is not
-// turned into.
-static_assert(std::endian::native == std::endian::little);
-void RgbRowToBgr(const std::uint8_t* src, std::uint8_t* dst, int w) {
-    int x = 0;
-    for (; x + 4 <= w; x += 4, src += 12, dst += 12) {
-        std::uint32_t in[3];
-        std::memcpy(in, src, sizeof in);
-        const std::uint32_t w0 = in[0];
-        const std::uint32_t w1 = in[1];
-        const std::uint32_t w2 = in[2];
-        // bytes in:  r0 g0 b0 r1 | g1 b1 r2 g2 | b2 r3 g3 b3
-        // bytes out: b0 g0 r0 b1 | g1 r1 b2 g2 | r2 b3 g3 r3
-        std::uint32_t out[3];
-        out[0] = (((w0 >> 16) & 0xffu) | (w0 & 0xff00u) | ((w0 & 0xffu) << 16) | ((w1 & 0xff00u) << 16));
-        out[1] = ((w1 & 0xffu) | ((w0 >> 24) << 8) | ((w2 & 0xffu) << 16) | (w1 & 0xff000000u));
-        out[2] = (((w1 >> 16) & 0xffu) | ((w2 >> 24) << 8) | (w2 & 0xff0000u) | (((w2 >> 8) & 0xffu) << 24));
-        std::memcpy(dst, out, sizeof out);
-    }
-    for (; x < w; ++x, src += 3, dst += 3) {
-        dst[0] = src[2];
-        dst[1] = src[1];
-        dst[2] = src[0];
-    }
-}
 
 } // namespace
 
@@ -224,7 +198,11 @@ bool CAviWriter::Open(const QString& path, float frameRate, QSize size, std::uin
     m_ok = true;
     buildHeaders(frameRate);
     const std::uint32_t s = m_layout.segments;
-    m_frame.assign(m_layout.frameSize, 0);
+    // The chunk's head ("00db" and the frame size) is the same for every frame: it stays in
+    // front of the pixels, so that a chunk goes out in one write.
+    m_frame.assign(8 + static_cast<std::size_t>(m_layout.frameSize), 0);
+    std::memcpy(m_frame.data(), "00db", 4);
+    tyx::StoreLE<std::uint32_t>(m_frame.data() + 4, m_layout.frameSize);
     m_index.clear();
     m_index.reserve(2 * static_cast<std::size_t>(std::max(m_layout.perExtension, m_layout.first)));
     m_legacy.clear();
@@ -300,7 +278,7 @@ bool CAviWriter::Frame(const QImage& picture) {
     const int h = static_cast<int>(m_layout.height);
     for (int y = 0; y < h; ++y)
         RgbRowToBgr(rgb.constScanLine(h - 1 - y),
-                    m_frame.data() + static_cast<std::size_t>(y) * m_layout.rowSize, w);
+                    m_frame.data() + 8 + static_cast<std::size_t>(y) * m_layout.rowSize, w);
     if (!m_segmentOpen && !openExtension())
         return false;
     const std::int64_t chunk = m_file.GetPosition();
@@ -311,8 +289,6 @@ bool CAviWriter::Frame(const QImage& picture) {
         m_legacy.push_back(static_cast<std::uint32_t>(chunk - base));
         ++m_firstFrames;
     }
-    m_file.WriteString("00db");
-    put32(m_layout.frameSize);
     m_ok = m_file.WriteBytes(m_frame.data(), m_frame.size()) && m_ok;
     ++m_totalFrames;
     if (--m_framesLeft == 0)

@@ -5,6 +5,7 @@
 #include "QmtFormat.h"
 #include "tyxir/export/internal/CalcCrcQmtFile.h"
 #include "tyxir/export/internal/ScrambleQmtFile.h"
+#include "tyxir/export/internal/WriteCombiningFile.h"
 
 #include "tyx/Path.h"
 
@@ -171,14 +172,18 @@ bool CQMTFileSystem::Create(const tyx::CString& path, const tyx::TArray<tyx::CSt
     }
 
     auto* out = new tyx::CFile;
-    tyx::TSharedPtr<tyx::IFile> raw(out);
+    tyx::TSharedPtr<tyx::IFile> disk(out);
     if (!out->Open(path, tyx::FILE_CREATE | tyx::FILE_WRITE))
         return false;
+    // The scrambler's blocks and the header's fields reach the disk in large writes.
+    auto* combining = new CWriteCombiningFile(disk);
+    tyx::TSharedPtr<tyx::IFile> raw(combining);
     bool written = false;
     {
         CScrambleQmtFile file(raw, qmt::kScrambleStart, std::numeric_limits<std::int64_t>::max());
         written = writePackage(file, inputs, defaultFile, settings, settingsSize, progress);
     }
+    written = combining->Drain() && written;
     raw->Close();
     raw = nullptr;
     if (!written)

@@ -54,6 +54,10 @@ public:
     // Grows (with zeros) or cuts the file; false when the file cannot be resized (the default).
     virtual bool SetSize(std::int64_t size);
     virtual bool Flush();
+    // Asks for the bytes in [offset, offset + length) to start going to the device without
+    // waiting for them, so that a later Flush has less left to wait for; a hint that changes no
+    // byte. The default does nothing.
+    virtual void StartWriteBack(std::int64_t offset, std::int64_t length);
     // Closes the file; later transfers move nothing. Destruction closes as well.
     virtual void Close() = 0;
     virtual bool canRead() const;
@@ -154,6 +158,7 @@ public:
     std::int64_t GetSize() const override;
     bool SetSize(std::int64_t size) override;
     bool Flush() override;
+    void StartWriteBack(std::int64_t offset, std::int64_t length) override;
     void Close() override;
     bool IsOpen() const override;
 

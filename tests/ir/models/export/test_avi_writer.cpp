@@ -1,6 +1,7 @@
 // The uncompressed AVI writer: its capacity arithmetic, and the files it writes as an independent
 // RIFF walker (avi_walk.py), ffprobe, ffmpeg and GStreamer's demuxer read them.
 #include "tyxir/export/internal/AviWriter.h"
+#include "tyxir/export/internal/BgrRows.h"
 
 #include "tyx/test/Environment.h"
 #include "tyx/test/Process.h"
@@ -16,8 +17,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdint>
 #include <limits>
 #include <sys/resource.h>
+#include <vector>
 
 namespace {
 
@@ -139,6 +142,30 @@ TEST(AviPlanRefusal, FramesWithoutRoomInASegmentAreRefused) {
     CAviWriter writer;
     EXPECT_FALSE(writer.Open(QString::fromStdString(dir.file("big.avi")), 30.0f, QSize(4, 268435448), 1));
     EXPECT_FALSE(QFile::exists(QString::fromStdString(dir.file("big.avi"))));
+}
+
+// Every width around the vector loop's steps of five pixels and its reach of six, from rows
+// starting at every byte offset: each loop stores exactly the swapped pixels and not a byte past
+// the row.
+TEST(BgrRows, EveryPathStoresTheSwappedPixelsAndNothingBeyond) {
+    for (int width = 0; width <= 70; ++width) {
+        for (int shift = 0; shift < 3; ++shift) {
+            SCOPED_TRACE(testing::Message() << "width " << width << ", offset " << shift);
+            std::vector<std::uint8_t> src(static_cast<std::size_t>(3 * width + shift));
+            for (std::size_t i = 0; i < src.size(); ++i)
+                src[i] = static_cast<std::uint8_t>(i * 37 + 11);
+            std::vector<std::uint8_t> expected(static_cast<std::size_t>(3 * width + 8), 0xEE);
+            for (int x = 0; x < width; ++x)
+                for (int c = 0; c < 3; ++c)
+                    expected[static_cast<std::size_t>(3 * x + c)] =
+                        src[static_cast<std::size_t>(shift + 3 * x + 2 - c)];
+            std::vector<std::uint8_t> chosen(expected.size(), 0xEE), portable(expected.size(), 0xEE);
+            RgbRowToBgr(src.data() + shift, chosen.data(), width);
+            RgbRowToBgrPortable(src.data() + shift, portable.data(), width);
+            EXPECT_EQ(chosen, expected);
+            EXPECT_EQ(portable, expected);
+        }
+    }
 }
 
 TEST(AviWriter, HeadersCarryTheRateSizeAndCounts) {

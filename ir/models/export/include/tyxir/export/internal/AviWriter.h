@@ -78,7 +78,7 @@ private:
     std::vector<std::uint8_t> m_mainHeader;   // "avih" chunk, 64 bytes
     std::vector<std::uint8_t> m_streamHeader; // "strh" data, 56 bytes
     std::vector<std::uint8_t> m_bitmapHeader; // "strf" data, 40 bytes
-    std::vector<std::uint8_t> m_frame;        // one frame chunk's data
+    std::vector<std::uint8_t> m_frame;        // one frame chunk, head and data
     std::vector<std::uint32_t> m_index;       // standard index: offset, size per frame
     std::vector<std::uint32_t> m_legacy;      // legacy index: offset per frame of the first segment
     struct SSuperEntry {

@@ -57,6 +57,8 @@ private:
     std::int64_t m_rangeEnd;
     std::int64_t m_position = 0;
     std::unique_ptr<std::uint8_t[]> m_writeBuffer;
+    // Two bytes' substitution at once for writing, built with the write buffer.
+    std::unique_ptr<std::uint16_t[]> m_pairTable;
     std::array<std::uint8_t, 256> m_table{};
     std::array<std::uint8_t, 256> m_inverseTable{};
 };
