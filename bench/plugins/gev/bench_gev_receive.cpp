@@ -6,8 +6,8 @@
 // the frames it delivered. Each receiver's frames stand beside the frames the camera sent while it
 // ran (from the packets on the camera's link), so receivers whose windows catch different numbers
 // of frames compare fairly. Rows: 640 x 512 and 1280 x 1024 Mono8 at 100 frames a second, MTU 1500
-// (the camera's own 1400-byte packets) and 9000 (8944-byte packets set on both); the peer on its default
-// receive path (a packet socket, as root) and on a UDP socket
+// (the camera's own 1400-byte packets) and 9000 (8944-byte packets, and 1400-byte ones, set on both); the
+// peer on its default receive path (a packet socket, as root) and on a UDP socket
 // (--no-packet-socket), the latter beside the plug-in on its UDP socket too; 5 % packet loss at MTU 9000
 // against the peer without resends; and 640 x 512 with a busy process on the receiver's core, counting frames
 // and datagrams lost. Needs root (namespaces); built by CI, not run by it.
@@ -390,6 +390,8 @@ BENCHMARK(BM_GevReceive)
     ->Args({1280, 1024, 1500, 0, 0, 0})
     ->Args({640, 512, 9000, 0, 0, 8944})
     ->Args({1280, 1024, 9000, 0, 0, 8944})
+    ->Args({640, 512, 9000, 0, 0, 1400})
+    ->Args({1280, 1024, 9000, 0, 0, 1400})
     ->Args({640, 512, 9000, 50, 0, 8944})
     ->Args({640, 512, 1500, 0, 1, 0})
     ->Iterations(1)
