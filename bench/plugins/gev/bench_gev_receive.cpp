@@ -5,9 +5,10 @@
 // of the row; each receiver's CPU is its whole process's (user + system, from wait4), divided by
 // the frames it delivered. Each receiver's frames stand beside the frames the camera sent while it
 // ran (from the packets on the camera's link), so receivers whose windows catch different numbers
-// of frames compare fairly. Rows: 640 x 512 and 1280 x 1024 Mono8 at 100 frames a second, MTU 1500
-// (the camera's own 1400-byte packets) and 9000 (8944-byte packets, and 1400-byte ones, set on both); the
-// peer on its default receive path (a packet socket, as root) and on a UDP socket
+// of frames compare fairly; delivered_ratio is the plug-in's share of the frames sent over the peer's. Rows:
+// 640 x 512 and 1280 x 1024 Mono8 at 100 frames a second, MTU 1500 (the camera's own 1400-byte packets) and
+// 9000 (8944-byte packets, and 1400-byte ones, set on both); the peer on its default receive path (a packet
+// socket, as root) and on a UDP socket
 // (--no-packet-socket), the latter beside the plug-in on its UDP socket too; 5 % packet loss at MTU 9000
 // against the peer without resends; and 640 x 512 with a busy process on the receiver's core, counting frames
 // and datagrams lost. Needs root (namespaces); built by CI, not run by it.
@@ -278,6 +279,15 @@ SReceiver Measure(const CNetwork& net, int core, double payload, std::vector<std
     return s;
 }
 
+// The share of the frames sent that a delivered, over the same share for b: 1.0 when both lose
+// alike, whatever number of frames each window caught.
+double DeliveredRatio(const SReceiver& a, const SReceiver& b) {
+    if (a.sent <= 0 || b.sent <= 0 || b.frames <= 0) {
+        return 0;
+    }
+    return (a.frames / a.sent) / (b.frames / b.sent);
+}
+
 SReceiver Plugin(const CNetwork& net, int core, int width, int height, int packetSize, bool udp = false) {
     std::vector<std::string> command{PeerPath(),
                                      net.cameraIp,
@@ -364,6 +374,7 @@ void BM_GevReceive(benchmark::State& state) {
         state.counters["aravis_failures"] = peer.missing;
         state.counters["aravis_system_share"] = peer.systemShare;
         state.counters["ratio"] = peer.usPerFrame > 0 ? plugin.usPerFrame / peer.usPerFrame : 0;
+        state.counters["delivered_ratio"] = DeliveredRatio(plugin, peer);
         if (loss == 0 && !busy) {
             std::vector<std::string> udp = base;
             udp.push_back("--no-packet-socket");
@@ -380,6 +391,7 @@ void BM_GevReceive(benchmark::State& state) {
             state.counters["plugin_udp_us_per_frame"] = pluginUdp.usPerFrame;
             state.counters["ratio_both_udp"] =
                 peerUdp.usPerFrame > 0 ? pluginUdp.usPerFrame / peerUdp.usPerFrame : 0;
+            state.counters["delivered_ratio_both_udp"] = DeliveredRatio(pluginUdp, peerUdp);
         }
     }
 }
