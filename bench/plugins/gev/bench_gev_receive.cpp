@@ -279,11 +279,20 @@ SReceiver Measure(const CNetwork& net, int core, double payload, std::vector<std
     return s;
 }
 
+// Ratios against a receiver that delivered no frame (or whose frames sent are unknown) have no
+// value; they print as -1, never as a 0 that would read as far inside the limit.
+constexpr double kNoRatio = -1;
+
+// CPU per delivered frame of a over b's.
+double CpuRatio(const SReceiver& a, const SReceiver& b) {
+    return a.usPerFrame > 0 && b.usPerFrame > 0 ? a.usPerFrame / b.usPerFrame : kNoRatio;
+}
+
 // The share of the frames sent that a delivered, over the same share for b: 1.0 when both lose
 // alike, whatever number of frames each window caught.
 double DeliveredRatio(const SReceiver& a, const SReceiver& b) {
     if (a.sent <= 0 || b.sent <= 0 || b.frames <= 0) {
-        return 0;
+        return kNoRatio;
     }
     return (a.frames / a.sent) / (b.frames / b.sent);
 }
@@ -373,7 +382,7 @@ void BM_GevReceive(benchmark::State& state) {
         state.counters["aravis_packet"] = peer.packetSize;
         state.counters["aravis_failures"] = peer.missing;
         state.counters["aravis_system_share"] = peer.systemShare;
-        state.counters["ratio"] = peer.usPerFrame > 0 ? plugin.usPerFrame / peer.usPerFrame : 0;
+        state.counters["ratio"] = CpuRatio(plugin, peer);
         state.counters["delivered_ratio"] = DeliveredRatio(plugin, peer);
         if (loss == 0 && !busy) {
             std::vector<std::string> udp = base;
@@ -382,15 +391,14 @@ void BM_GevReceive(benchmark::State& state) {
             state.counters["aravis_udp_frames"] = peerUdp.frames;
             state.counters["aravis_udp_sent"] = peerUdp.sent;
             state.counters["aravis_udp_us_per_frame"] = peerUdp.usPerFrame;
-            state.counters["ratio_udp"] = peerUdp.usPerFrame > 0 ? plugin.usPerFrame / peerUdp.usPerFrame : 0;
+            state.counters["ratio_udp"] = CpuRatio(plugin, peerUdp);
             // Both on UDP sockets: the plug-in as a process without the right to a packet socket.
             const SReceiver pluginUdp = Plugin(net, core, width, height, packetSize, true);
             state.counters["plugin_udp_frames"] = pluginUdp.frames;
             state.counters["plugin_udp_sent"] = pluginUdp.sent;
             state.counters["plugin_udp_missing"] = pluginUdp.missing;
             state.counters["plugin_udp_us_per_frame"] = pluginUdp.usPerFrame;
-            state.counters["ratio_both_udp"] =
-                peerUdp.usPerFrame > 0 ? pluginUdp.usPerFrame / peerUdp.usPerFrame : 0;
+            state.counters["ratio_both_udp"] = CpuRatio(pluginUdp, peerUdp);
             state.counters["delivered_ratio_both_udp"] = DeliveredRatio(pluginUdp, peerUdp);
         }
     }
