@@ -3,15 +3,19 @@
 // against the fake GigE Vision camera of aravis-tools (arv-fake-gv-camera-0.8). The camera and the
 // receivers live in two network namespaces this program makes, joined by a veth pair of the MTU
 // of the row; each receiver's CPU is its whole process's (user + system, from wait4), divided by
-// the frames it delivered. Rows: 640 x 512 and 1280 x 1024 Mono8 at 100 frames a second, MTU 1500
-// (the camera's own 1400-byte packets) and 9000 (8944-byte packets set on both); the peer on its default
-// receive path (a packet socket, as root) and on a UDP socket
+// the frames it delivered. Each receiver's frames stand beside the frames the camera sent while it
+// ran (from the packets on the camera's link), so receivers whose windows catch different numbers
+// of frames compare fairly; delivered_ratio is the plug-in's share of the frames sent over the peer's. Rows:
+// 640 x 512 and 1280 x 1024 Mono8 at 100 frames a second, MTU 1500 (the camera's own 1400-byte packets) and
+// 9000 (8944-byte packets, and 1400-byte ones, set on both); the peer on its default receive path (a packet
+// socket, as root) and on a UDP socket
 // (--no-packet-socket), the latter beside the plug-in on its UDP socket too; 5 % packet loss at MTU 9000
 // against the peer without resends; and 640 x 512 with a busy process on the receiver's core, counting frames
 // and datagrams lost. Needs root (namespaces); built by CI, not run by it.
 #include <benchmark/benchmark.h>
 
 #include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -97,6 +101,10 @@ double Value(const std::string& text, const std::string& key) {
     return -1;
 }
 
+struct SLinkPackets {
+    double sent = -1, received = -1;
+};
+
 // Two namespaces joined by a veth pair: the camera at 10.236.<n>.2, the receivers at .1.
 class CNetwork {
 public:
@@ -143,6 +151,15 @@ public:
             }
         }
         return -1;
+    }
+    // Packets the camera's end of the link has sent and received so far.
+    SLinkPackets Packets() const {
+        const std::string dir = "/sys/class/net/" + cameraLink + "/statistics/";
+        const SRun r = Run({"ip", "netns", "exec", camera, "cat", dir + "tx_packets", dir + "rx_packets"});
+        std::istringstream values(r.out);
+        SLinkPackets p;
+        values >> p.sent >> p.received;
+        return p;
     }
     bool ok = false;
     std::string camera, receiver, cameraIp, receiverIp, cameraLink;
@@ -218,7 +235,25 @@ std::string PeerPath() {
 
 struct SReceiver {
     double frames = -1, usPerFrame = 0, packetSize = -1, systemShare = 0, missing = -1;
+    // Frames the camera sent while this receiver ran (acquisition runs only then).
+    double sent = -1;
 };
+
+// Frames the camera sent between two readings of its link, at the packet size the receiver kept:
+// each frame is a leader, the payload in packets of packetSize less the IP, UDP and stream
+// headers, and a trailer. Every control command the camera received drew one answer, so its
+// received packets stand for the control packets among those it sent; rounding absorbs the few
+// address-resolution and error packets. With packet loss simulated by the camera the figure is
+// that many whole frames' worth of packets.
+double FramesSent(const SLinkPackets& before, const SLinkPackets& after, double payload, double packetSize) {
+    constexpr double kHeaders = 20 + 8 + 8;
+    if (before.sent < 0 || after.sent < 0 || packetSize <= kHeaders) {
+        return -1;
+    }
+    const double perFrame = 2 + std::ceil(payload / (packetSize - kHeaders));
+    const double stream = (after.sent - before.sent) - (after.received - before.received);
+    return stream > 0 ? std::round(stream / perFrame) : 0;
+}
 
 // A receiver run in the receiver namespace on core, with the keys its output gives its figures by.
 struct SKeys {
@@ -227,17 +262,39 @@ struct SKeys {
     const char* packetSize;
 };
 
-SReceiver Measure(const CNetwork& net, int core, std::vector<std::string> command, const SKeys& keys) {
+SReceiver Measure(const CNetwork& net, int core, double payload, std::vector<std::string> command,
+                  const SKeys& keys) {
     std::vector<std::string> args{"ip", "netns", "exec", net.receiver, "taskset", "-c", std::to_string(core)};
     args.insert(args.end(), command.begin(), command.end());
+    const SLinkPackets before = net.Packets();
     const SRun r = Run(args);
+    const SLinkPackets after = net.Packets();
     SReceiver s;
     s.frames = Value(r.out, keys.frames);
     s.missing = Value(r.out, keys.missing);
     s.packetSize = Value(r.out, keys.packetSize);
+    s.sent = FramesSent(before, after, payload, s.packetSize);
     s.usPerFrame = s.frames > 0 ? r.cpuSeconds * 1e6 / s.frames : 0;
     s.systemShare = r.cpuSeconds > 0 ? r.systemSeconds / r.cpuSeconds : 0;
     return s;
+}
+
+// Ratios against a receiver that delivered no frame (or whose frames sent are unknown) have no
+// value; they print as -1, never as a 0 that would read as far inside the limit.
+constexpr double kNoRatio = -1;
+
+// CPU per delivered frame of a over b's.
+double CpuRatio(const SReceiver& a, const SReceiver& b) {
+    return a.usPerFrame > 0 && b.usPerFrame > 0 ? a.usPerFrame / b.usPerFrame : kNoRatio;
+}
+
+// The share of the frames sent that a delivered, over the same share for b: 1.0 when both lose
+// alike, whatever number of frames each window caught.
+double DeliveredRatio(const SReceiver& a, const SReceiver& b) {
+    if (a.sent <= 0 || b.sent <= 0 || b.frames <= 0) {
+        return kNoRatio;
+    }
+    return (a.frames / a.sent) / (b.frames / b.sent);
 }
 
 SReceiver Plugin(const CNetwork& net, int core, int width, int height, int packetSize, bool udp = false) {
@@ -251,7 +308,7 @@ SReceiver Plugin(const CNetwork& net, int core, int width, int height, int packe
     if (udp) {
         command.push_back("udp");
     }
-    return Measure(net, core, command, {"frames", "missing", "packet_size"});
+    return Measure(net, core, double(width) * height, command, {"frames", "missing", "packet_size"});
 }
 
 SReceiver Peer(const CNetwork& net, int core, int width, int height,
@@ -267,7 +324,8 @@ SReceiver Peer(const CNetwork& net, int core, int width, int height,
                                      std::to_string(height),
                                      "--duration=" + std::to_string(kSeconds)};
     command.insert(command.end(), options.begin(), options.end());
-    return Measure(net, core, command, {"n_completed_buffers", "n_failures", "gv packet size"});
+    return Measure(net, core, double(width) * height, command,
+                   {"n_completed_buffers", "n_failures", "gv packet size"});
 }
 
 // Args: width, height, MTU, lost packets per thousand, busy process on the receiver's core (0/1),
@@ -303,6 +361,7 @@ void BM_GevReceive(benchmark::State& state) {
         const SReceiver plugin = Plugin(net, core, width, height, packetSize);
         const double drops = net.RcvbufErrors() - dropsBefore;
         state.counters["plugin_frames"] = plugin.frames;
+        state.counters["plugin_sent"] = plugin.sent;
         state.counters["plugin_us_per_frame"] = plugin.usPerFrame;
         state.counters["plugin_packet"] = plugin.packetSize;
         state.counters["plugin_missing"] = plugin.missing;
@@ -318,25 +377,29 @@ void BM_GevReceive(benchmark::State& state) {
         }
         const SReceiver peer = Peer(net, core, width, height, base);
         state.counters["aravis_frames"] = peer.frames;
+        state.counters["aravis_sent"] = peer.sent;
         state.counters["aravis_us_per_frame"] = peer.usPerFrame;
         state.counters["aravis_packet"] = peer.packetSize;
         state.counters["aravis_failures"] = peer.missing;
         state.counters["aravis_system_share"] = peer.systemShare;
-        state.counters["ratio"] = peer.usPerFrame > 0 ? plugin.usPerFrame / peer.usPerFrame : 0;
+        state.counters["ratio"] = CpuRatio(plugin, peer);
+        state.counters["delivered_ratio"] = DeliveredRatio(plugin, peer);
         if (loss == 0 && !busy) {
             std::vector<std::string> udp = base;
             udp.push_back("--no-packet-socket");
             const SReceiver peerUdp = Peer(net, core, width, height, udp);
             state.counters["aravis_udp_frames"] = peerUdp.frames;
+            state.counters["aravis_udp_sent"] = peerUdp.sent;
             state.counters["aravis_udp_us_per_frame"] = peerUdp.usPerFrame;
-            state.counters["ratio_udp"] = peerUdp.usPerFrame > 0 ? plugin.usPerFrame / peerUdp.usPerFrame : 0;
+            state.counters["ratio_udp"] = CpuRatio(plugin, peerUdp);
             // Both on UDP sockets: the plug-in as a process without the right to a packet socket.
             const SReceiver pluginUdp = Plugin(net, core, width, height, packetSize, true);
             state.counters["plugin_udp_frames"] = pluginUdp.frames;
+            state.counters["plugin_udp_sent"] = pluginUdp.sent;
             state.counters["plugin_udp_missing"] = pluginUdp.missing;
             state.counters["plugin_udp_us_per_frame"] = pluginUdp.usPerFrame;
-            state.counters["ratio_both_udp"] =
-                peerUdp.usPerFrame > 0 ? pluginUdp.usPerFrame / peerUdp.usPerFrame : 0;
+            state.counters["ratio_both_udp"] = CpuRatio(pluginUdp, peerUdp);
+            state.counters["delivered_ratio_both_udp"] = DeliveredRatio(pluginUdp, peerUdp);
         }
     }
 }
@@ -347,6 +410,8 @@ BENCHMARK(BM_GevReceive)
     ->Args({1280, 1024, 1500, 0, 0, 0})
     ->Args({640, 512, 9000, 0, 0, 8944})
     ->Args({1280, 1024, 9000, 0, 0, 8944})
+    ->Args({640, 512, 9000, 0, 0, 1400})
+    ->Args({1280, 1024, 9000, 0, 0, 1400})
     ->Args({640, 512, 9000, 50, 0, 8944})
     ->Args({640, 512, 1500, 0, 1, 0})
     ->Iterations(1)

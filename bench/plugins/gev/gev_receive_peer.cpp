@@ -11,9 +11,11 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -29,12 +31,38 @@ struct SCount {
     std::atomic<std::uint64_t> missing{0};
     bool first = true;
     std::uint16_t last = 0;
+    // Signalled for every block, so that the end of the run can wait for the stream to go quiet.
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::uint64_t blocks = 0; // under mutex
 };
+
+void Arrived(SCount& c) {
+    {
+        std::lock_guard lock(c.mutex);
+        ++c.blocks;
+    }
+    c.arrived.notify_one();
+}
+
+// Waits until no block has arrived for two frame periods (at most a second in all), so the frame
+// the camera was sending when acquisition stopped is taken rather than cut off.
+void WaitForQuiet(SCount& c) {
+    const auto quiet = std::chrono::microseconds(2 * kFramePeriodUs);
+    const auto by = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    std::unique_lock lock(c.mutex);
+    for (std::uint64_t seen = c.blocks; std::chrono::steady_clock::now() < by; seen = c.blocks) {
+        if (!c.arrived.wait_for(lock, quiet, [&] { return c.blocks != seen; })) {
+            return;
+        }
+    }
+}
 
 void OnBlock(void* context, const void*, std::uint32_t size, std::uint16_t type, std::uint64_t id) {
     auto& c = *static_cast<SCount*>(context);
     if (type != 1 || size != c.size) {
         ++c.wrongSize;
+        Arrived(c);
         return;
     }
     const auto block = static_cast<std::uint16_t>(id);
@@ -49,6 +77,7 @@ void OnBlock(void* context, const void*, std::uint32_t size, std::uint16_t type,
     c.first = false;
     c.last = block;
     ++c.frames;
+    Arrived(c);
 }
 
 } // namespace
@@ -95,6 +124,7 @@ int main(int argc, char** argv) {
                 stream.packetSocket());
     std::this_thread::sleep_for(std::chrono::seconds(std::atoi(argv[5])));
     control.WriteReg(kRegAcquisitionCommand, 0);
+    WaitForQuiet(count);
     control.CloseStream();
     stream.StopGrabbing();
     control.Disconnect();
