@@ -24,6 +24,7 @@ SCENES = [
     ("finder-dialog", "FinderDialog"),
     ("finder-dialog-empty", "FinderDialog:empty"),
     ("custom-selector", "CustomSelector"),
+    ("custom-selector-custom-kind", "CustomSelector:custom"),
     ("window-editor", "WindowEditor"),
     ("display-editor", "DisplayEditor"),
     ("display-editor-zoom2", "DisplayEditor:2"),

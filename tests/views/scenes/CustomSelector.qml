@@ -1,4 +1,5 @@
-// The custom camera selector dialog after its search, with the first camera kind and device chosen.
+// The custom camera selector dialog after its search, with the first camera kind and device
+// chosen; with the argument "custom" the custom kind (the last), which shows its own parameters.
 import QtQuick
 import QtQuick.Controls
 import Vurkware.tyxcamui 1.0
@@ -12,8 +13,9 @@ Item {
     Connections {
         target: dialog ? dialog.selector : null
         function onScannedChanged() {
-            if (dialog.selector.cameras.count > 0)
-                dialog.selector.selectedCameraIndex = 0
+            const kinds = dialog.selector.cameras.count
+            if (kinds > 0)
+                dialog.selector.selectedCameraIndex = sceneArgument === "custom" ? kinds - 1 : 0
             if (dialog.selector.devices.count > 0)
                 dialog.selector.selectedDeviceIndex = 0
         }
