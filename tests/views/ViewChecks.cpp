@@ -6,6 +6,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tyx::test {
@@ -101,7 +102,9 @@ bool Background(const QImage& shot, const QRect& area, QRgb text, QRgb& backgrou
     for (int y = inside.top(); y <= inside.bottom(); ++y)
         for (int x = inside.left(); x <= inside.right(); ++x) {
             const QRgb pixel = shot.pixel(x, y) | 0xff000000u;
-            if (ContrastRatio(pixel, text) > 1.2)
+            // Only the glyphs' own colour is left out: a background close to it is the fault
+            // this check looks for.
+            if (ContrastRatio(pixel, text) > 1.04)
                 ++counts[pixel];
         }
     int best = 0;
@@ -111,6 +114,29 @@ bool Background(const QImage& shot, const QRect& area, QRgb text, QRgb& backgrou
             background = it.key();
         }
     return best > 0;
+}
+
+// Where a text's glyphs lie, in scene coordinates: its content box inside its paddings, placed by
+// its alignment (a control's label may span the control's indicator through its padding).
+QRectF GlyphRect(const QQuickItem* item) {
+    const double left = item->property("leftPadding").toDouble();
+    const double right = item->property("rightPadding").toDouble();
+    const double top = item->property("topPadding").toDouble();
+    const double bottom = item->property("bottomPadding").toDouble();
+    const double w = std::min(item->property("contentWidth").toDouble(), item->width() - left - right);
+    const double h = std::min(item->property("contentHeight").toDouble(), item->height() - top - bottom);
+    const int horizontal = item->property("effectiveHorizontalAlignment").toInt();
+    const int vertical = item->property("verticalAlignment").toInt();
+    const double spareX = item->width() - left - right - w, spareY = item->height() - top - bottom - h;
+    const double x = left + (horizontal & Qt::AlignRight     ? spareX
+                             : horizontal & Qt::AlignHCenter ? spareX / 2
+                                                             : 0);
+    const double y = top + (vertical & Qt::AlignBottom    ? spareY
+                            : vertical & Qt::AlignVCenter ? spareY / 2
+                                                          : 0);
+    if (!(w > 0 && h > 0))
+        return item->mapRectToScene(item->boundingRect());
+    return item->mapRectToScene(QRectF(x, y, w, h));
 }
 
 QRgb Blend(QColor colour, double opacity, QRgb behind) {
@@ -191,7 +217,7 @@ private:
         const double opacity = Opacity(item);
         if (!colour.isValid() || colour.alphaF() * opacity < 0.1)
             return;
-        QRectF shown = rect.intersected(QRectF(0, 0, m_window.width(), m_window.height()));
+        QRectF shown = GlyphRect(item).intersected(QRectF(0, 0, m_window.width(), m_window.height()));
         if (clip.any)
             shown = shown.intersected(clip.rect);
         const double ratio = m_shot.devicePixelRatio();
@@ -233,6 +259,29 @@ double ContrastRatio(QRgb a, QRgb b) {
 
 QList<SViewProblem> CheckView(QQuickWindow& window, const QImage& shot) {
     CChecker checker(window, shot);
+    // Under a modal popup's dimmer nothing is meant to be read or reached: only the popups above
+    // the topmost shown dimmer of the overlay are judged then.
+    QQuickItem* overlay = nullptr;
+    for (QQuickItem* child : window.contentItem()->childItems())
+        if (child->inherits("QQuickOverlay"))
+            overlay = child;
+    QList<QQuickItem*> above;
+    if (overlay != nullptr) {
+        for (QQuickItem* child : overlay->childItems()) {
+            if (!child->inherits("QQuickPopupItem") && child->isVisible())
+                above.clear();
+            else
+                above.append(child);
+        }
+        const bool dimmed =
+            std::any_of(overlay->childItems().cbegin(), overlay->childItems().cend(),
+                        [](QQuickItem* c) { return !c->inherits("QQuickPopupItem") && c->isVisible(); });
+        if (dimmed) {
+            for (QQuickItem* popup : above)
+                checker.Walk(popup);
+            return checker.problems;
+        }
+    }
     checker.Walk(window.contentItem());
     return checker.problems;
 }

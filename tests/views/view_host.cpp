@@ -104,6 +104,9 @@ int main(int argc, char** argv) {
         return Fail("no frame of the ready scene was shown");
 
     const QImage shot = view.grabWindow();
+    // The picture the checks judged, for looking into a problem they report.
+    if (const QByteArray keep = qgetenv("TYX_VIEW_HOST_SHOT"); !keep.isEmpty())
+        shot.save(QString::fromLocal8Bit(keep));
     const QList<tyx::test::SViewProblem> problems = tyx::test::CheckView(view, shot);
     for (const tyx::test::SViewProblem& problem : problems)
         std::printf("problem %s: %s: %s\n", qPrintable(problem.check), qPrintable(problem.item),
