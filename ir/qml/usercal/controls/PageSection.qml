@@ -154,8 +154,10 @@ ColumnLayout {
             text: qsTr("Lookup Table")
             Layout.columnSpan: 2
         }
+        // Spans the rest of its row, so that each caption below sits beside its own field.
         CheckBox {
             text: qsTr("Auto Start/End")
+            Layout.columnSpan: 2
             checked: section.page ? section.page.lookupAutoRange : false
             onToggled: section.page.lookupAutoRange = checked
         }
@@ -225,6 +227,7 @@ ColumnLayout {
         }
         CheckBox {
             text: qsTr("Automatic")
+            Layout.columnSpan: 3
             checked: section.page ? section.page.autoRange : false
             onToggled: section.page.autoRange = checked
         }
