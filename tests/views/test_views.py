@@ -40,6 +40,9 @@ SCENES = [
     ("usercal-graph-dialog", "UserCal:4/CalibrationGraphDialog"),
     ("usercal-fov-dialog", "UserCal:6/CalcFovDialog"),
 ]
+# The emulated cameras of the Kdw plug-in alone: they come from one interface, in the same order
+# every time, where a search over several interfaces lists them in the order the searches end.
+ENVIRONMENT = {"TYXCAM_ENABLE_EMULATORS": "1", "TYXCAM_WHITELIST": "*tyxcamKDW*"}
 ONLY = os.environ.get("TYX_VIEWS_ONLY", "")  # a regular expression over shot names, for working on one view
 
 
@@ -52,7 +55,7 @@ class ViewsTest(__import__("unittest").TestCase):
                 name = f"{shot}-{width}x{height}"
                 with self.subTest(view=name), CProgram(program_path("view_host"),
                                                        [appdriver.OPTIONS.scenes, scene, f"{width}x{height}"],
-                                                       env={"TYXCAM_ENABLE_EMULATORS": "1"}, name=name) as run:
+                                                       env=ENVIRONMENT, name=name) as run:
                     window = run.window(f"view {scene} {width}x{height}")
                     done = run.wait_for_log(r"^checks done: (\d+) problems$")
                     self.assertEqual(run.window_size(window), (width, height))

@@ -114,6 +114,8 @@ ColumnLayout {
         }
         ComboBox {
             model: section.model ? section.model.roiNames : []
+            // Without a ROI in the image the box says so rather than stay blank.
+            displayText: count > 0 ? currentText : qsTr("No ROIs")
             currentIndex: section.model ? section.model.roiIndex : -1
             onActivated: index => section.model.roiIndex = index
         }
