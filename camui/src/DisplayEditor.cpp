@@ -51,11 +51,16 @@ QPoint DisplayEditor::offsetMax() const {
     return QPoint(m_displaySize.width(), m_displaySize.height());
 }
 
+bool DisplayEditor::PictureFits() const {
+    const QRect picture = DisplayRect();
+    return picture.width() <= m_displaySize.width() && picture.height() <= m_displaySize.height();
+}
+
 bool DisplayEditor::isValid() const {
     const QPoint low = offsetMin();
-    return low.x() <= m_offset.x() && m_offset.x() <= m_displaySize.width() && low.y() <= m_offset.y() &&
-           m_offset.y() <= m_displaySize.height() && m_offset.x() % m_increment.x() == 0 &&
-           m_offset.y() % m_increment.y() == 0;
+    return PictureFits() && low.x() <= m_offset.x() && m_offset.x() <= m_displaySize.width() &&
+           low.y() <= m_offset.y() && m_offset.y() <= m_displaySize.height() &&
+           m_offset.x() % m_increment.x() == 0 && m_offset.y() % m_increment.y() == 0;
 }
 
 void DisplayEditor::setHFlip(bool on) {
@@ -156,29 +161,41 @@ QRect DisplayEditor::DisplayRect() const {
     }
 }
 
+QRectF DisplayEditor::DisplayArea() const {
+    // The display, and below it the active-area lines when they are shown, keep their proportions.
+    QSize extent = m_displaySize;
+    if (m_showNtscLines) {
+        const int lastRow = m_offsetType == OFFSET_CENTERED ? kNtscCentredRows[1] : kNtscRow;
+        extent = extent.expandedTo(QSize(kNtscWidth, lastRow + 1));
+    }
+    const QRectF fitted = internal::FittedArea(QSizeF(width(), height()), QSizeF(extent));
+    return QRectF(fitted.topLeft(), QSizeF(fitted.width() / extent.width() * m_displaySize.width(),
+                                           fitted.height() / extent.height() * m_displaySize.height()));
+}
+
 QPoint DisplayEditor::DisplayToVisible(const QPoint& display) const {
-    const double bw = width(), bh = height();
-    if (!(bw > 0 && bh > 0))
+    const QRectF area = DisplayArea();
+    if (!(area.width() > 0 && area.height() > 0))
         return QPoint();
-    return QPoint(RoundAway(double(display.x()) * bw / m_displaySize.width()),
-                  RoundAway(double(display.y()) * bh / m_displaySize.height()));
+    return QPoint(RoundAway(area.left() + double(display.x()) * area.width() / m_displaySize.width()),
+                  RoundAway(area.top() + double(display.y()) * area.height() / m_displaySize.height()));
 }
 
 QRect DisplayEditor::DisplayToVisible(const QRect& display) const {
-    const double bw = width(), bh = height();
-    if (!(bw > 0 && bh > 0))
+    const QRectF area = DisplayArea();
+    if (!(area.width() > 0 && area.height() > 0))
         return QRect();
-    const double fx = bw / m_displaySize.width(), fy = bh / m_displaySize.height();
-    return QRect(RoundAway(display.left() * fx), RoundAway(display.top() * fy),
+    const double fx = area.width() / m_displaySize.width(), fy = area.height() / m_displaySize.height();
+    return QRect(RoundAway(area.left() + display.left() * fx), RoundAway(area.top() + display.top() * fy),
                  RoundAway(display.width() * fx), RoundAway(display.height() * fy));
 }
 
 QPoint DisplayEditor::VisibleToDisplay(const QPoint& visible) const {
-    const double bw = width(), bh = height();
-    if (!(bw > 0 && bh > 0))
+    const QRectF area = DisplayArea();
+    if (!(area.width() > 0 && area.height() > 0))
         return QPoint();
-    return QPoint(RoundAway(double(visible.x()) * m_displaySize.width() / bw),
-                  RoundAway(double(visible.y()) * m_displaySize.height() / bh));
+    return QPoint(RoundAway((visible.x() - area.left()) * m_displaySize.width() / area.width()),
+                  RoundAway((visible.y() - area.top()) * m_displaySize.height() / area.height()));
 }
 
 void DisplayEditor::mousePressEvent(QMouseEvent* event) {
@@ -257,8 +274,11 @@ void DisplayEditor::paint(QPainter* painter) {
                      Truncate(m_window.height() / fpaH * source.height()));
 
     const QRect visible = DisplayToVisible(DisplayRect());
+    const QRect display = DisplayToVisible(QRect(QPoint(0, 0), m_displaySize));
     const bool flipped = m_hFlip || m_vFlip;
     painter->save();
+    // The output shows only what lies on it.
+    painter->setClipRect(display);
     if (flipped) {
         const QPointF centre(visible.left() + visible.width() * 0.5, visible.top() + visible.height() * 0.5);
         painter->translate(centre);
@@ -269,8 +289,12 @@ void DisplayEditor::paint(QPainter* painter) {
     painter->restore();
 
     const QColor green(0, 192, 0);
-    painter->setPen(QPen(green, 1));
     painter->setBrush(Qt::NoBrush);
+    // The outline of the output, grey while the picture fits it and red when it does not, then
+    // the picture's own outline.
+    painter->setPen(QPen(PictureFits() ? QColor(160, 160, 160) : QColor(230, 40, 40), 1));
+    painter->drawRect(display.adjusted(0, 0, -1, -1));
+    painter->setPen(QPen(green, 1));
     painter->drawRect(visible);
     if (!m_showNtscLines)
         return;

@@ -41,4 +41,13 @@ QRect PreviewSource(QSize picture, bool square, double aspect) {
     return QRect((pw - band) / 2, 0, band, ph);
 }
 
+QRectF FittedArea(QSizeF item, QSizeF area) {
+    if (!(item.width() > 0 && item.height() > 0 && area.width() > 0 && area.height() > 0))
+        return QRectF(QPointF(0, 0), item);
+    const double scale = std::min(item.width() / area.width(), item.height() / area.height());
+    const QSizeF fitted(area.width() * scale, area.height() * scale);
+    return QRectF(QPointF((item.width() - fitted.width()) / 2, (item.height() - fitted.height()) / 2),
+                  fitted);
+}
+
 } // namespace tyx::cam::ui::internal

@@ -22,6 +22,11 @@ QPoint ToPixel(QPointF position);
 // the centred band of full width or full height with the proportion aspect.
 QRect PreviewSource(QSize picture, bool square, double aspect);
 
+// The largest rectangle with the proportions of area, centred in an item of the given size: the
+// editors draw the picture there, so that it keeps its aspect ratio whatever the item's shape.
+// An empty item or area gives the item's own rectangle.
+QRectF FittedArea(QSizeF item, QSizeF area);
+
 // The setter of a property whose change repaints the item: store, signal, repaint; nothing when
 // the value is unchanged.
 template <class Item, class T>

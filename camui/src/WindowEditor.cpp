@@ -70,49 +70,55 @@ QSize WindowEditor::ReferenceArea() const {
                  std::max(m_fullSize.height(), m_maxSize.height()));
 }
 
+QRectF WindowEditor::PictureArea() const {
+    return internal::FittedArea(QSizeF(width(), height()), QSizeF(ReferenceArea()));
+}
+
 QPoint WindowEditor::RealToVisible(const QPoint& real) const {
-    const double bw = width(), bh = height();
+    const QRectF picture = PictureArea();
     const QSize area = ReferenceArea();
-    if (!(bw > 0 && bh > 0))
+    if (!(picture.width() > 0 && picture.height() > 0))
         return QPoint();
     // The shift is added in double precision: a far-off point must not overflow int first.
     const QPoint shift = m_isSubWindow ? m_subWindowPosition : QPoint();
-    return QPoint(RoundAway((double(real.x()) + shift.x()) * bw / area.width()),
-                  RoundAway((double(real.y()) + shift.y()) * bh / area.height()));
+    return QPoint(
+        RoundAway(picture.left() + (double(real.x()) + shift.x()) * picture.width() / area.width()),
+        RoundAway(picture.top() + (double(real.y()) + shift.y()) * picture.height() / area.height()));
 }
 
 QRect WindowEditor::RealToVisible(const QRect& real) const {
-    const double bw = width(), bh = height();
+    const QRectF picture = PictureArea();
     const QSize area = ReferenceArea();
-    if (!(bw > 0 && bh > 0))
+    if (!(picture.width() > 0 && picture.height() > 0))
         return QRect();
     const QPoint shift = m_isSubWindow ? m_subWindowPosition : QPoint();
-    const double fx = bw / area.width(), fy = bh / area.height();
-    return QRect(RoundAway((double(real.left()) + shift.x()) * fx),
-                 RoundAway((double(real.top()) + shift.y()) * fy), RoundAway(real.width() * fx),
-                 RoundAway(real.height() * fy));
+    const double fx = picture.width() / area.width(), fy = picture.height() / area.height();
+    return QRect(RoundAway(picture.left() + (double(real.left()) + shift.x()) * fx),
+                 RoundAway(picture.top() + (double(real.top()) + shift.y()) * fy),
+                 RoundAway(real.width() * fx), RoundAway(real.height() * fy));
 }
 
 QPoint WindowEditor::VisibleToReal(const QPoint& visible) const {
-    const double bw = width(), bh = height();
+    const QRectF picture = PictureArea();
     const QSize area = ReferenceArea();
-    if (!(bw > 0 && bh > 0))
+    if (!(picture.width() > 0 && picture.height() > 0))
         return QPoint();
     const QPoint shift = m_isSubWindow ? m_subWindowPosition : QPoint();
-    return QPoint(ToInt(Edge(RoundAway(double(visible.x()) * area.width() / bw)) - shift.x()),
-                  ToInt(Edge(RoundAway(double(visible.y()) * area.height() / bh)) - shift.y()));
+    const double fx = area.width() / picture.width(), fy = area.height() / picture.height();
+    return QPoint(ToInt(Edge(RoundAway((visible.x() - picture.left()) * fx)) - shift.x()),
+                  ToInt(Edge(RoundAway((visible.y() - picture.top()) * fy)) - shift.y()));
 }
 
 QRect WindowEditor::VisibleToReal(const QRect& visible) const {
-    const double bw = width(), bh = height();
+    const QRectF picture = PictureArea();
     const QSize area = ReferenceArea();
-    if (!(bw > 0 && bh > 0))
+    if (!(picture.width() > 0 && picture.height() > 0))
         return QRect();
     const QPoint shift = m_isSubWindow ? m_subWindowPosition : QPoint();
-    const double fx = area.width() / bw, fy = area.height() / bh;
-    return QRect(ToInt(Edge(RoundAway(visible.left() * fx)) - shift.x()),
-                 ToInt(Edge(RoundAway(visible.top() * fy)) - shift.y()), RoundAway(visible.width() * fx),
-                 RoundAway(visible.height() * fy));
+    const double fx = area.width() / picture.width(), fy = area.height() / picture.height();
+    return QRect(ToInt(Edge(RoundAway((visible.left() - picture.left()) * fx)) - shift.x()),
+                 ToInt(Edge(RoundAway((visible.top() - picture.top()) * fy)) - shift.y()),
+                 RoundAway(visible.width() * fx), RoundAway(visible.height() * fy));
 }
 
 QRect WindowEditor::GetCPRect(ControlPoint point) const {
@@ -383,7 +389,8 @@ void WindowEditor::focusOutEvent(QFocusEvent* event) {
 }
 
 void WindowEditor::paint(QPainter* painter) {
-    const QRect target = boundingRect().toAlignedRect();
+    // The picture keeps the proportions of the reference area; the item's spare band stays empty.
+    const QRect target = PictureArea().toAlignedRect();
     if (target.width() < 1 || target.height() < 1)
         return;
     const QSize area = ReferenceArea();
@@ -401,15 +408,16 @@ void WindowEditor::paint(QPainter* painter) {
     if (flipped)
         painter->restore();
 
-    const int bw = target.width(), bh = target.height();
     if (m_isSubWindow) {
+        // The four bands of the picture outside the area the window must stay in.
         const QRect inside = RealToVisible(QRect(QPoint(0, 0), m_maxSize));
+        const int l = target.left(), t = target.top(), r = target.right() + 1, b = target.bottom() + 1;
         const QColor shade(0, 0, 0, 128);
-        painter->fillRect(QRect(0, 0, bw, inside.top()), shade);
-        painter->fillRect(QRect(0, inside.top(), inside.left(), inside.height()), shade);
-        painter->fillRect(QRect(inside.right() + 1, inside.top(), bw - inside.right() - 1, inside.height()),
+        painter->fillRect(QRect(QPoint(l, t), QPoint(r - 1, inside.top() - 1)), shade);
+        painter->fillRect(QRect(QPoint(l, inside.top()), QPoint(inside.left() - 1, inside.bottom())), shade);
+        painter->fillRect(QRect(QPoint(inside.right() + 1, inside.top()), QPoint(r - 1, inside.bottom())),
                           shade);
-        painter->fillRect(QRect(0, inside.bottom() + 1, bw, bh - inside.bottom() - 1), shade);
+        painter->fillRect(QRect(QPoint(l, inside.bottom() + 1), QPoint(r - 1, b - 1)), shade);
     }
 
     const QRect v = RealToVisible(m_window);

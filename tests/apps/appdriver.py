@@ -280,10 +280,11 @@ def mean_colour(path, x, y, width, height):
     return "#" + text[:6].upper()
 
 
-def run_tests(extra=()):
+def run_tests(extra=(), screen=SCREEN):
     """Parses --bin, --golden and --review (and the script's own options named in extra, which
-    land in OPTIONS too), runs the calling script under xvfb-run, then its unittest cases; exits
-    with their result (77 when a tool is missing)."""
+    land in OPTIONS too), runs the calling script under xvfb-run with a screen of the given
+    xvfb-run "-s" text, then its unittest cases; exits with their result (77 when a tool is
+    missing)."""
     parser = argparse.ArgumentParser()
     for name in extra:
         parser.add_argument("--" + name, required=True)
@@ -297,7 +298,7 @@ def run_tests(extra=()):
         sys.exit(77)
     if os.environ.get("TYX_APPS_UNDER_XVFB") != "1":
         env = dict(os.environ, TYX_APPS_UNDER_XVFB="1")
-        command = ["xvfb-run", "-a", "-s", SCREEN, sys.executable, os.path.abspath(sys.argv[0]), *sys.argv[1:]]
+        command = ["xvfb-run", "-a", "-s", screen, sys.executable, os.path.abspath(sys.argv[0]), *sys.argv[1:]]
         sys.exit(subprocess.run(command, env=env).returncode)
     for name, value in vars(options).items():
         setattr(OPTIONS, name, value)

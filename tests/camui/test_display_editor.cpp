@@ -147,6 +147,28 @@ private slots:
         QCOMPARE(editor.isValid(), valid);
     }
 
+    // A picture larger than the display at the zoom painted with runs past the output: invalid
+    // whatever the offset.
+    void pictureMustFitTheDisplay_data() {
+        QTest::addColumn<float>("zoom");
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("half the display") << 1.0f << QSize(320, 256) << true;
+        QTest::newRow("zoom 2, 32 rows too tall") << 2.0f << QSize(320, 256) << false;
+        QTest::newRow("zoom 2, exactly the display") << 2.0f << QSize(320, 240) << true;
+        QTest::newRow("zoom 1, the whole sensor") << 1.0f << QSize(640, 512) << false;
+        QTest::newRow("fitted") << 0.0f << QSize(640, 512) << true;
+    }
+    void pictureMustFitTheDisplay() {
+        QFETCH(float, zoom);
+        QFETCH(QSize, window);
+        QFETCH(bool, valid);
+        DisplayEditor editor;
+        editor.setWindow(QRect(QPoint(0, 0), window));
+        editor.setZoom(zoom);
+        QCOMPARE(editor.isValid(), valid);
+    }
+
     void setters_data() {
         QTest::addColumn<Action>("action");
         QTest::addColumn<QStringList>("emitted");

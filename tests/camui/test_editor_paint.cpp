@@ -95,20 +95,25 @@ private slots:
     void windowCrop_data() {
         QTest::addColumn<QSize>("maxSize");
         QTest::addColumn<QRect>("source");
-        QTest::newRow("square") << QSize(256, 256) << QRect(64, 0, 512, 512);
-        QTest::newRow("matching") << QSize(320, 256) << QRect(0, 0, 640, 512);
-        QTest::newRow("wide") << QSize(320, 128) << QRect(0, 128, 640, 256);
-        QTest::newRow("tall") << QSize(256, 512) << QRect(192, 0, 256, 512);
+        // Where the picture lands in the 200 by 160 item: the largest rectangle of the area's
+        // proportions, centred, so that the picture is not stretched.
+        QTest::addColumn<QRect>("target");
+        QTest::newRow("square") << QSize(256, 256) << QRect(64, 0, 512, 512) << QRect(20, 0, 160, 160);
+        QTest::newRow("matching") << QSize(320, 256) << QRect(0, 0, 640, 512) << QRect(0, 0, 200, 160);
+        QTest::newRow("wide") << QSize(320, 128) << QRect(0, 128, 640, 256) << QRect(0, 40, 200, 80);
+        QTest::newRow("tall") << QSize(256, 512) << QRect(192, 0, 256, 512) << QRect(60, 0, 80, 160);
     }
     void windowCrop() {
         QFETCH(QSize, maxSize);
         QFETCH(QRect, source);
+        QFETCH(QRect, target);
         WindowEditor editor;
         editor.setSize(QSizeF(200, 160));
         editor.setMaxSize(maxSize);
         editor.setWindow(QRect(0, 0, 1, 1));
         const QImage painted = Painted(editor);
-        QVERIFY(RowsEqual(painted, Reference(painted.size(), painted.rect(), source), 20));
+        // Rows below the window's marks at the picture's top-left corner.
+        QVERIFY(RowsEqual(painted, Reference(painted.size(), target, source), target.top() + 20));
     }
 
     void windowShapes() {
@@ -266,6 +271,29 @@ private slots:
         QCOMPARE(painted.pixel(200, 119), kGround);
         QCOMPARE(painted.pixel(160, 200), kOutline);
         QCOMPARE(painted.pixel(200, 120), kOutline);
+    }
+
+    // The display keeps its proportions in a wider item (640 by 480 in 800 by 480: columns 80 to
+    // 719), the picture is cut to it, and the display's outline turns red when the picture at its
+    // zoom is larger than the display.
+    void displayFitsInTheItem_data() {
+        QTest::addColumn<float>("zoom");
+        QTest::addColumn<QRgb>("edge");
+        QTest::newRow("fits exactly") << 2.0f << kOutline;
+        QTest::newRow("too large") << 3.0f << qRgb(230, 40, 40);
+    }
+    void displayFitsInTheItem() {
+        QFETCH(float, zoom);
+        QFETCH(QRgb, edge);
+        DisplayEditor editor;
+        editor.setSize(QSizeF(800, 480));
+        editor.setWindow(QRect(0, 0, 320, 240));
+        editor.setZoom(zoom);
+        const QImage painted = Painted(editor);
+        QCOMPARE(painted.pixel(40, 240), kGround);
+        QCOMPARE(painted.pixel(760, 240), kGround);
+        QCOMPARE(painted.pixel(80, 240), edge);
+        QVERIFY(painted.pixel(400, 240) != kGround);
     }
 
     void displayFlip() {

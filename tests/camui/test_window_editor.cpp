@@ -38,11 +38,12 @@ private slots:
         QTest::addColumn<QRect>("visible");
         QTest::newRow("double") << QSizeF(640, 512) << false << QRect(10, 20, 30, 40)
                                 << QRect(20, 40, 60, 80);
-        // 8 · 100 / 320 = 2.5 and 16 · 100 / 256 = 6.25.
+        // The 320 by 256 area keeps its proportions: it fills 100 by 80 of a square item, 10 below
+        // its top. 8 · 100 / 320 = 2.5, 10 − 2.5 = 7.5 and 16 · 100 / 320 = 5.
         QTest::newRow("halves away from zero")
-            << QSizeF(100, 100) << false << QRect(8, -8, 8, 16) << QRect(3, -3, 3, 6);
+            << QSizeF(100, 100) << false << QRect(8, -8, 8, 16) << QRect(3, 8, 3, 5);
         QTest::newRow("negative halves")
-            << QSizeF(100, 100) << false << QRect(-8, 0, 24, 1) << QRect(-3, 0, 8, 0);
+            << QSizeF(100, 100) << false << QRect(-8, 0, 24, 1) << QRect(-3, 10, 8, 0);
         // The reference area is 640 by 512, the window moves by (100, 50).
         QTest::newRow("sub-window") << QSizeF(640, 512) << true << QRect(0, 0, 320, 256)
                                     << QRect(100, 50, 320, 256);

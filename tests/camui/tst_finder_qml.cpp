@@ -1,6 +1,7 @@
 // Qt Quick Test host of the camera finder popup and dialog: the camera registries come from a
 // scenario folder with the emulated test camera, the finder model is registered under the
-// library's module, and the tests get a scratch folder as a "file:" URL for the last camera.
+// library's module, and the tests get a scratch folder as a "file:" URL for the last camera, and
+// another as a plain path.
 #include "plugins/FinderPluginAccess.h"
 #include "tyx/cam/ui/CameraFinderModel.h"
 #include "tyx/cam/ui/CameraInfo.h"
@@ -11,6 +12,7 @@
 #include <QUrl>
 #include <QtQuickTest>
 
+#include <filesystem>
 #include <memory>
 
 class CSetup : public QObject {
@@ -30,6 +32,11 @@ public slots:
         engine->rootContext()->setContextProperty(
             QStringLiteral("scratchUrl"),
             QUrl::fromLocalFile(QString::fromStdString(m_scratch.path())).toString());
+        // A plain path with characters that a URL must escape.
+        const std::string plain = m_scratch.file("plain folder #1");
+        std::filesystem::create_directories(plain);
+        engine->rootContext()->setContextProperty(QStringLiteral("plainFolder"),
+                                                  QString::fromStdString(plain));
         engine->rootContext()->setContextProperty(QStringLiteral("pluginsReady"),
                                                   m_plugin && m_plugin->ready());
     }

@@ -1,5 +1,6 @@
 // A popup that lists the cameras a camera finder found, and the camera connected last, for quick
-// connection. The last camera is kept as "lastCamera.xml" in configDir.
+// connection. The last camera is kept as "lastCamera.xml" in configDir, which is a "file:" URL or
+// a plain absolute path; without a folder (empty, or a relative path) no last camera is kept.
 import QtQuick
 import QtQuick.Controls
 
@@ -8,8 +9,15 @@ Popup {
 
     property var cameraFinder: null
     property string configDir: ""
-    property string lastCameraFname: configDir + "/lastCamera.xml"
-    property var lastCamera: cameraFinder ? cameraFinder.loadCameraInfo(lastCameraFname) : null
+    // Always a "file:" URL, as the description's save and the finder's load take it.
+    property string lastCameraFname: {
+        if (configDir.startsWith("file:"))
+            return configDir + "/lastCamera.xml"
+        if (!configDir.startsWith("/"))
+            return ""
+        return "file://" + (configDir + "/lastCamera.xml").split("/").map(encodeURIComponent).join("/")
+    }
+    property var lastCamera: cameraFinder && lastCameraFname !== "" ? cameraFinder.loadCameraInfo(lastCameraFname) : null
     property string errorMessage: ""
     // The family of the host's icon font, which holds the camera glyph.
     property string iconFontFamily: ""
@@ -41,8 +49,14 @@ Popup {
             return
         }
         popup.connect(camera)
-        if (!isLast && camera.save(lastCameraFname))
+        if (isLast)
+            return
+        if (lastCameraFname === "")
+            console.warn("CameraFinderPopup: no folder for the last camera (configDir \"" + configDir + "\")")
+        else if (camera.save(lastCameraFname))
             popup.lastCamera = cameraFinder.loadCameraInfo(lastCameraFname)
+        else
+            console.warn("CameraFinderPopup: the last camera could not be saved to " + lastCameraFname)
     }
 
     component Header: Rectangle {

@@ -39,6 +39,9 @@ Dialog {
                 width: ListView.view.width
                 height: 40
                 color: ListView.isCurrentItem ? "#22222B" : (mouse.containsMouse ? "#48484F" : "transparent")
+                // Light text on the dark highlight and hover colours, the dialog's own elsewhere.
+                readonly property color textColor: ListView.isCurrentItem || mouse.containsMouse ? "#FFFFFF"
+                                                                                                 : dialog.palette.windowText
                 Item {
                     id: iconCell
                     width: 40
@@ -55,6 +58,7 @@ Dialog {
                         anchors.centerIn: parent
                         visible: !row.camera.iconExists
                         text: "\uF030"
+                        color: row.textColor
                         font.family: dialog.iconFontFamily
                         font.pixelSize: 24
                     }
@@ -62,6 +66,9 @@ Dialog {
                 Text {
                     anchors.left: iconCell.right
                     anchors.verticalCenter: parent.verticalCenter
+                    anchors.right: parent.right
+                    elide: Text.ElideRight
+                    color: row.textColor
                     text: row.camera.identity + " (" + row.camera.comm.baseType + ")"
                 }
                 MouseArea {
@@ -133,6 +140,8 @@ Dialog {
             id: buttons
             anchors.bottom: parent.bottom
             anchors.right: parent.right
+            anchors.margins: 8
+            spacing: 8
             Button { objectName: "scanButton"; text: "Scan"; enabled: !dialog.scanning; onClicked: dialog.cameraFinder.scan() }
             Button { objectName: "connectButton"; text: "Connect"; enabled: dialog.camera !== null && dialog.camera.canConnect; onClicked: dialog.accept() }
             Button { objectName: "cancelButton"; text: "Cancel"; onClicked: dialog.reject() }

@@ -44,6 +44,9 @@ Dialog {
         enabled: dialog.accepts(device)
         opacity: enabled ? 1 : 0.4
         color: ListView.isCurrentItem ? "#22222B" : (mouse.containsMouse ? "#48484F" : "transparent")
+        // Light text on the dark highlight and hover colours, the dialog's own elsewhere.
+        readonly property color textColor: ListView.isCurrentItem || mouse.containsMouse ? "#FFFFFF"
+                                                                                         : dialog.palette.windowText
         Rectangle { visible: !row.device.canConnect; width: 4; height: parent.height; color: "#ff6a00" }
         Text {
             objectName: "deviceText"
@@ -51,6 +54,7 @@ Dialog {
             width: parent.width - 8
             anchors.verticalCenter: parent.verticalCenter
             elide: Text.ElideRight
+            color: row.textColor
             textFormat: Text.PlainText
             text: row.device.isFound ? row.device.interfaceName + " : " + row.device.deviceName
                                      : (row.device.interface ? row.device.interface.displayName : row.device.interfaceName)
@@ -163,6 +167,8 @@ Dialog {
                 width: ListView.view.width
                 height: 48
                 color: ListView.isCurrentItem ? "#22222B" : (kindMouse.containsMouse ? "#48484F" : "transparent")
+                readonly property color textColor: ListView.isCurrentItem || kindMouse.containsMouse
+                                                   ? "#FFFFFF" : dialog.palette.windowText
                 Item {
                     id: kindIcon
                     width: 48
@@ -178,6 +184,7 @@ Dialog {
                         anchors.centerIn: parent
                         visible: !kindRow.kind.iconExists
                         text: "\uF030"
+                        color: kindRow.textColor
                         font.family: dialog.iconFontFamily
                         font.pixelSize: 24
                     }
@@ -186,8 +193,21 @@ Dialog {
                     anchors.left: kindIcon.right
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    Text { text: kindRow.kind.displayName; font.bold: true; textFormat: Text.PlainText }
-                    Text { width: parent.width; text: kindRow.kind.description; elide: Text.ElideRight; textFormat: Text.PlainText }
+                    Text {
+                        width: parent.width
+                        text: kindRow.kind.displayName
+                        color: kindRow.textColor
+                        font.bold: true
+                        elide: Text.ElideRight
+                        textFormat: Text.PlainText
+                    }
+                    Text {
+                        width: parent.width
+                        text: kindRow.kind.description
+                        color: kindRow.textColor
+                        elide: Text.ElideRight
+                        textFormat: Text.PlainText
+                    }
                 }
                 MouseArea {
                     id: kindMouse
@@ -243,13 +263,16 @@ Dialog {
             }
         }
         ScrollView {
+            id: parameterScroll
             x: 2 * parent.width / 3
             y: 24
             width: parent.width / 3
             height: parent.height - buttons.height - 24
             clip: true
+            // The column takes the view's width: inside a ScrollView, parent.width is the content's
+            // own width and would shrink the column to its narrowest child.
             Column {
-                width: parent.width
+                width: parameterScroll.availableWidth
                 spacing: 4
                 Text {
                     objectName: "cameraPlaceholder"
@@ -320,6 +343,8 @@ Dialog {
             id: buttons
             anchors.bottom: parent.bottom
             anchors.right: parent.right
+            anchors.margins: 8
+            spacing: 8
             Button { objectName: "cancelButton"; text: "Cancel"; onClicked: dialog.reject() }
             Button { objectName: "scanButton"; text: "Scan"; enabled: !dialog.scanning; onClicked: dialog.selector.scan() }
             Button { objectName: "connectButton"; text: "Connect"; enabled: dialog.cameraInfo !== null; onClicked: dialog.accept() }

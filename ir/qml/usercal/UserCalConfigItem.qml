@@ -254,12 +254,22 @@ Pane {
                 Repeater {
                     model: root.tabTexts
                     delegate: Button {
+                        id: tabButton
                         required property int index
                         required property string modelData
                         objectName: "tab" + index
                         Layout.fillWidth: true
                         Layout.preferredHeight: 50
                         text: modelData
+                        // A long tab name takes two lines rather than being cut.
+                        contentItem: Label {
+                            text: tabButton.text
+                            wrapMode: Text.WordWrap
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
+                            color: tabButton.palette.buttonText
+                            opacity: tabButton.enabled ? 1 : 0.3
+                        }
                         checkable: true
                         checked: tabColumn.currentIndex === index
                         ButtonGroup.group: tabGroup

@@ -96,6 +96,38 @@ Item {
             compare(statusOf(again), "Click refresh to scan.")
         }
 
+        // The folder may be given as a plain path: the camera is saved there and read back, and
+        // the same folder as a "file:" URL finds it too.
+        function test_plainPathFolderKeepsTheLastCamera() {
+            var finder = createTemporaryObject(emulatorFinder, root)
+            var popup = createPopup({cameraFinder: finder, configDir: plainFolder})
+            compare(popup.lastCamera, null)
+            popup.open()
+            tryCompare(finder, "scanning", false, 10000)
+            var row = findChild(popup.contentItem, "cameraRow")
+            verify(row)
+            waitForRendering(popup.contentItem)
+            mouseClick(row)
+            verify(popup.lastCamera)
+            compare(popup.lastCamera.identity, "Emu0")
+            var again = createPopup({cameraFinder: createTemporaryObject(emulatorFinder, root), configDir: plainFolder})
+            verify(again.lastCamera)
+            compare(again.lastCamera.identity, "Emu0")
+            var asUrl = createPopup({cameraFinder: createTemporaryObject(emulatorFinder, root),
+                                     configDir: "file://" + plainFolder.split("/").map(encodeURIComponent).join("/")})
+            verify(asUrl.lastCamera)
+            compare(asUrl.lastCamera.identity, "Emu0")
+        }
+
+        function test_noFolderKeepsNoLastCamera() {
+            var finder = createTemporaryObject(emulatorFinder, root)
+            for (var folder of ["", "relative/folder"]) {
+                var popup = createPopup({cameraFinder: finder, configDir: folder})
+                compare(popup.lastCameraFname, "")
+                compare(popup.lastCamera, null)
+            }
+        }
+
         function test_clickOnACameraThatCannotBeConnected() {
             var finder = createTemporaryObject(lockedFinder, root)
             var popup = createPopup({cameraFinder: finder, configDir: scratchUrl + "/locked"})

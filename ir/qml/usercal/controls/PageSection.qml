@@ -114,6 +114,8 @@ ColumnLayout {
         }
         ComboBox {
             model: section.model ? section.model.roiNames : []
+            // Without a ROI in the image the box says so rather than stay blank.
+            displayText: count > 0 ? currentText : qsTr("No ROIs")
             currentIndex: section.model ? section.model.roiIndex : -1
             onActivated: index => section.model.roiIndex = index
         }
@@ -154,8 +156,10 @@ ColumnLayout {
             text: qsTr("Lookup Table")
             Layout.columnSpan: 2
         }
+        // Spans the rest of its row, so that each caption below sits beside its own field.
         CheckBox {
             text: qsTr("Auto Start/End")
+            Layout.columnSpan: 2
             checked: section.page ? section.page.lookupAutoRange : false
             onToggled: section.page.lookupAutoRange = checked
         }
@@ -225,6 +229,7 @@ ColumnLayout {
         }
         CheckBox {
             text: qsTr("Automatic")
+            Layout.columnSpan: 3
             checked: section.page ? section.page.autoRange : false
             onToggled: section.page.autoRange = checked
         }

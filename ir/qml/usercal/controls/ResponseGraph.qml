@@ -10,6 +10,11 @@ Item {
     property var graph: null
     property string placeholder: ""
 
+    // A dark ground of its own, so that the light placeholder reads on a light dialog too.
+    Rectangle {
+        anchors.fill: parent
+        color: "#1c1c1c"
+    }
     GraphView {
         id: view
         objectName: "graphView"

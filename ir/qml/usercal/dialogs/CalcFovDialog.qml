@@ -1,18 +1,19 @@
 // The field-of-view calculator of the calibration editor as a modal dialog. The form binds the
 // calculator (destination and document) before opening it and copies the results when the
-// dialog is accepted; the buttons only close it and call nothing on the calculator.
+// dialog is accepted; the buttons only close it and call nothing on the calculator. It takes the
+// editor's dialog frame: centred on the window, over the window's own palette rather than the
+// editor's light text.
 import QtQuick
 import QtQuick.Controls
 import "../.."
+import "../controls"
 
-Dialog {
+EditorDialog {
     id: dialog
     objectName: "calcFovDialog"
     title: qsTr("Calculate IFOV")
-    modal: true
-    width: 480
-    height: 500
-    closePolicy: Popup.NoAutoClose
+    wantedWidth: 480
+    wantedHeight: 500
 
     // The calibration editor whose calculator is shown.
     property var userCalibrationModel: null

@@ -16,11 +16,15 @@ EditorDialog {
     wantedWidth: 1100
     wantedHeight: 800
     onOpened: preview.configure()
+    // A selection colour that white text reads on (4.5:1 and more).
+    palette.highlight: "#1f5f99"
 
     RowLayout {
         anchors.fill: parent
+        // The lists keep their width; the preview takes the rest of the dialog.
         ColumnLayout {
             Layout.preferredWidth: 320
+            Layout.maximumWidth: 320
             Layout.fillHeight: true
             Label {
                 text: qsTr("Name")

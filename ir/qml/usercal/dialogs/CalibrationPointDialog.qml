@@ -92,6 +92,8 @@ EditorDialog {
             }
             ComboBox {
                 model: dialog.model ? dialog.model.roiNames : []
+                // Without a ROI in the image the box says so rather than stay blank.
+                displayText: count > 0 ? currentText : qsTr("No ROIs")
                 currentIndex: dialog.model ? dialog.model.roiIndex : -1
                 onActivated: index => dialog.model.roiIndex = index
             }

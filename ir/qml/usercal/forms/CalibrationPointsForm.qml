@@ -97,25 +97,32 @@ ColumnLayout {
             onClicked: form.model.removeAllRows()
         }
     }
-    Row {
-        Layout.leftMargin: 8
-        spacing: 4
-        Repeater {
-            model: [qsTr("Temperature"), qsTr("Emissivity"), qsTr("Reflected Radiance"), qsTr("Radiance")]
-            delegate: Label {
-                required property string modelData
-                width: 120
-                color: "white"
-                text: modelData
+    // The column titles move with the rows when the table is scrolled sideways.
+    Item {
+        Layout.fillWidth: true
+        implicitHeight: titleRow.implicitHeight
+        clip: true
+        Row {
+            id: titleRow
+            x: 8 - rowList.contentX
+            spacing: 4
+            Repeater {
+                model: [qsTr("Temperature"), qsTr("Emissivity"), qsTr("Reflected Radiance"), qsTr("Radiance")]
+                delegate: Label {
+                    required property string modelData
+                    width: 120
+                    color: "white"
+                    text: modelData
+                }
             }
-        }
-        Repeater {
-            model: form.pages
-            delegate: Label {
-                required property int index
-                width: 90
-                color: "white"
-                text: qsTr("Preset %1").arg(index + 1)
+            Repeater {
+                model: form.pages
+                delegate: Label {
+                    required property int index
+                    width: 90
+                    color: "white"
+                    text: qsTr("Preset %1").arg(index + 1)
+                }
             }
         }
     }
@@ -125,6 +132,10 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.fillHeight: true
         clip: true
+        // A row wider than the page (many presets, a narrow window) scrolls sideways.
+        contentWidth: contentItem.childrenRect.width + 8
+        flickableDirection: Flickable.AutoFlickIfNeeded
+        ScrollBar.horizontal: ScrollBar { policy: ScrollBar.AsNeeded }
         model: form.model ? form.model.rows : null
         delegate: Row {
             id: rowDelegate

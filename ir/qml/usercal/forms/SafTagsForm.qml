@@ -18,6 +18,9 @@ ScrollView {
 
     component Caption: Label {
         color: "white"
+        // As tall as the fields beside it, so that a wrapped row keeps captions level with them.
+        height: Math.max(implicitHeight, 32)
+        verticalAlignment: Text.AlignVCenter
     }
 
     contentWidth: availableWidth
@@ -56,7 +59,10 @@ ScrollView {
                 onEdited: number => form.model.slantRange = number
             }
         }
-        RowLayout {
+        // The two long rows wrap on a narrow page rather than run past it.
+        Flow {
+            Layout.fillWidth: true
+            spacing: 6
             ValueSwitch {
                 objectName: "fovSwitch"
                 text: qsTr("Instantaneous Field Of View (microradians)")
@@ -87,7 +93,9 @@ ScrollView {
                 onClicked: fovDialog.open()
             }
         }
-        RowLayout {
+        Flow {
+            Layout.fillWidth: true
+            spacing: 6
             ValueSwitch {
                 objectName: "bandpassSwitch"
                 text: qsTr("Bandpass (microns)")

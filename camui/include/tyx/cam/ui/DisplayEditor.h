@@ -105,6 +105,12 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // Whether the picture, at the zoom painted with, is no larger than the display.
+    bool PictureFits() const;
+    // Where the display (0, 0 to displaySize) lies in the item: the largest rectangle of its
+    // proportions, centred, leaving room below it for the active-area lines when they are shown.
+    QRectF DisplayArea() const;
+
     QImage m_preview;
     bool m_hFlip = false;
     bool m_vFlip = false;

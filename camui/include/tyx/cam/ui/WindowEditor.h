@@ -111,6 +111,9 @@ protected:
 
 private:
     QSize ReferenceArea() const;
+    // Where the reference area is drawn in the item: the largest rectangle of its proportions,
+    // centred, so that the picture is never stretched.
+    QRectF PictureArea() const;
     QRect Centred(QRect window) const;
     // The window a drag to a position (real coordinates) gives, from the window at press.
     QRect Dragged(QPoint position) const;
