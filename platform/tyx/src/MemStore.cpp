@@ -52,12 +52,29 @@ public:
         else if (n >= kIndexFrom)
             rebuild(names);
     }
-    // Before names drops the name at position at: nothing to do, removed() indexes anew.
-    void removing(std::string_view) {}
-    // After: the names from at on moved down by one, so every position from there changes.
-    template <class Names> void removed(std::size_t, const Names& names) {
-        if (!m_slots.empty())
-            rebuild(names);
+    // Before names drops the name at position at.
+    template <class Names> void removing(std::size_t at, const Names& names) {
+        if (m_slots.empty())
+            return;
+        // Backward-shift deletion: each later slot of the probe run moves into the hole when the
+        // hole lies between its home slot and where it is, so no probe run is cut short.
+        std::size_t hole = slotOf(names.nameAt(at), at);
+        for (std::size_t j = (hole + 1) & mask(); m_slots[j].position != 0; j = (j + 1) & mask()) {
+            const std::size_t home = m_slots[j].hash & mask();
+            if (((j - home) & mask()) >= ((j - hole) & mask())) {
+                m_slots[hole] = m_slots[j];
+                hole = j;
+            }
+        }
+        m_slots[hole] = {0, 0};
+        --m_count;
+    }
+    // After: the names from at on moved down by one.
+    template <class Names> void removed(std::size_t at, const Names& names) {
+        if (m_slots.empty())
+            return;
+        for (std::size_t i = at; i < names.size(); ++i)
+            m_slots[slotOf(names.nameAt(i), i + 1)].position = i + 1;
     }
     void clear() {
         m_slots.clear();
@@ -75,6 +92,13 @@ private:
 
     static std::size_t Hash(std::string_view name) { return std::hash<std::string_view>{}(name); }
     std::size_t mask() const { return m_slots.size() - 1; }
+    // The slot that holds name at position, which the index holds.
+    std::size_t slotOf(std::string_view name, std::size_t position) const {
+        std::size_t i = Hash(name) & mask();
+        while (m_slots[i].position != position + 1)
+            i = (i + 1) & mask();
+        return i;
+    }
 
     // The position of name if it is indexed; otherwise records it at position and answers npos.
     template <class Names>
@@ -182,7 +206,7 @@ struct CMemStore::SNode {
         const std::size_t at = keyIndex.find(key.view(), SKeyNames{*this});
         if (at == CNameIndex::npos)
             return false;
-        keyIndex.removing(keys[at].first.view());
+        keyIndex.removing(at, SKeyNames{*this});
         keys.erase(keys.begin() + static_cast<std::ptrdiff_t>(at));
         keyIndex.removed(at, SKeyNames{*this});
         return true;
@@ -192,7 +216,7 @@ struct CMemStore::SNode {
         const std::size_t at = childIndex.find(childName.view(), SChildNames{*this});
         if (at == CNameIndex::npos)
             return false;
-        childIndex.removing(children[at]->name.view());
+        childIndex.removing(at, SChildNames{*this});
         children.erase(children.begin() + static_cast<std::ptrdiff_t>(at));
         childIndex.removed(at, SChildNames{*this});
         return true;

@@ -370,6 +370,11 @@ TEST(IoStore, ManyNamesStayFoundAsTheIndexGrowsAndShrinks) {
         ASSERT_TRUE(store.RemoveNode(CString(name(i))));
         want.erase(want.begin() + i);
     }
+    for (int k = 0; k < 10; ++k) {
+        ASSERT_TRUE(store.RemoveKey(CString(want.front().first)));
+        ASSERT_TRUE(store.RemoveNode(CString(want.front().first)));
+        want.erase(want.begin());
+    }
     std::string keys, nodes;
     for (const auto& [key, value] : want) {
         if (!keys.empty()) {
@@ -381,9 +386,12 @@ TEST(IoStore, ManyNamesStayFoundAsTheIndexGrowsAndShrinks) {
     }
     EXPECT_EQ(listedKeys(store), keys);
     EXPECT_EQ(listedNodes(store), nodes);
-    for (int i = 0; i < 1000; i += 5) {
-        EXPECT_FALSE(store.HasKey(CString(name(i)))) << i;
-        EXPECT_FALSE(store.HasNode(CString(name(i)))) << i;
+    // Every fifth name, and the ten first of the rest.
+    for (int i = 0; i < 1000; ++i) {
+        if (i % 5 == 0 || i <= 12) {
+            EXPECT_FALSE(store.HasKey(CString(name(i)))) << i;
+            EXPECT_FALSE(store.HasNode(CString(name(i)))) << i;
+        }
     }
 }
 
