@@ -1,8 +1,8 @@
 // The NUC table readers on a 640 x 512 table beside a plain fread of the same bytes from the same
 // file (both warm in the page cache): kdwLoadNUCFile (header, allocation, one read), and
 // kdwReadNUCFileTable of the whole window, of the whole window rotated by 180 degrees, and of a
-// 320 x 256 sub-window (one read per row). Reports nuc_us, fread_us and ratio (nuc / fread), least
-// times per call.
+// 320 x 256 sub-window (bands of rows). Reports nuc_us, fread_us and ratio (nuc / fread), least
+// times per call, and for the sub-window the limit of that ratio.
 #include "kdw/kdwNUC.h"
 #include "tyx/test/TempDir.h"
 #include "tyx/test/Timing.h"
@@ -90,6 +90,9 @@ void BM_ReadNUCFileTable(benchmark::State& state) {
                                                      height, rotated, rotated, kWidth, kHeight, nullptr));
         benchmark::ClobberMemory();
     });
+    // A sub-window takes at most twice the plain read of the whole table.
+    if (width != kWidth || height != kHeight)
+        state.counters["limit"] = 2;
 }
 
 BENCHMARK(BM_LoadNUCFile);

@@ -1,8 +1,8 @@
 // tyx::CMemStore: a configuration store tree in memory.
 #include "tyx/MemStore.h"
 
+#include <functional>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -11,60 +11,138 @@ namespace tyx {
 // Keys and children are held in the order they were first set. Once a node holds more than a
 // few of either they are indexed by name as well, so that a store read from a file with many keys
 // or nodes in one element loads in time linear in its size, while the many small nodes of a
-// usual store cost no index. An index views the names held in keys and children: a moved CString
-// keeps its text where it is, and a child node never moves.
+// usual store cost no index. The index is one open-addressed table of (hash, position) slots: a
+// look-up touches one slot and reads a name only where the hashes agree, and a million names cost
+// one allocation rather than one each. Names are read through the caller's list, so the index
+// holds no text of its own.
 namespace {
 
 class CNameIndex {
 public:
     template <class Names> std::size_t find(std::string_view name, const Names& names) const {
-        if (m_index.empty()) {
+        if (m_slots.empty()) {
             for (std::size_t i = 0; i < names.size(); ++i) {
                 if (names.nameAt(i) == name)
                     return i;
             }
             return npos;
         }
-        const auto it = m_index.find(name);
-        return it == m_index.end() ? npos : it->second;
-    }
-    bool indexed() const { return !m_index.empty(); }
-    // Indexed: the position of name, or npos after recording name at position names.size(), where
-    // the caller then puts it (name views the text that will sit there); one look-up for both.
-    // Not indexed: find().
-    template <class Names> std::size_t findOrRecord(std::string_view name, const Names& names) {
-        if (m_index.empty())
-            return find(name, names);
-        const auto [it, fresh] = m_index.try_emplace(name, names.size());
-        return fresh ? npos : it->second;
-    }
-    // names already holds the new name at its end.
-    template <class Names> void added(const Names& names) {
-        const std::size_t n = names.size();
-        if (!m_index.empty()) {
-            m_index.emplace(names.nameAt(n - 1), n - 1);
-        } else if (n >= kIndexFrom) {
-            m_index.reserve(2 * n);
-            for (std::size_t i = 0; i < n; ++i)
-                m_index.emplace(names.nameAt(i), i);
+        const std::size_t hash = Hash(name);
+        for (std::size_t i = hash & mask();; i = (i + 1) & mask()) {
+            const SSlot& slot = m_slots[i];
+            if (slot.position == 0)
+                return npos;
+            if (slot.hash == hash && names.nameAt(slot.position - 1) == name)
+                return slot.position - 1;
         }
     }
+    bool indexed() const { return !m_slots.empty(); }
+    // Indexed: the position of name, or npos after recording name at position names.size(), where
+    // the caller then puts it; one look-up for both. Not indexed: find().
+    template <class Names> std::size_t findOrRecord(std::string_view name, const Names& names) {
+        if (m_slots.empty())
+            return find(name, names);
+        return insert(Hash(name), name, names.size(), names);
+    }
+    // names already holds the new name at its end. A name already indexed keeps its position.
+    template <class Names> void added(const Names& names) {
+        const std::size_t n = names.size();
+        if (!m_slots.empty())
+            insert(Hash(names.nameAt(n - 1)), names.nameAt(n - 1), n - 1, names);
+        else if (n >= kIndexFrom)
+            rebuild(names);
+    }
     // Before names drops the name at position at.
-    void removing(std::string_view name) { m_index.erase(name); }
+    template <class Names> void removing(std::size_t at, const Names& names) {
+        if (m_slots.empty())
+            return;
+        // Backward-shift deletion: each later slot of the probe run moves into the hole when the
+        // hole lies between its home slot and where it is, so no probe run is cut short.
+        std::size_t hole = slotOf(names.nameAt(at), at);
+        for (std::size_t j = (hole + 1) & mask(); m_slots[j].position != 0; j = (j + 1) & mask()) {
+            const std::size_t home = m_slots[j].hash & mask();
+            if (((j - home) & mask()) >= ((j - hole) & mask())) {
+                m_slots[hole] = m_slots[j];
+                hole = j;
+            }
+        }
+        m_slots[hole] = {0, 0};
+        --m_count;
+    }
     // After: the names from at on moved down by one.
     template <class Names> void removed(std::size_t at, const Names& names) {
-        if (m_index.empty())
+        if (m_slots.empty())
             return;
         for (std::size_t i = at; i < names.size(); ++i)
-            m_index[names.nameAt(i)] = i;
+            m_slots[slotOf(names.nameAt(i), i + 1)].position = i + 1;
     }
-    void clear() { m_index.clear(); }
+    void clear() {
+        m_slots.clear();
+        m_count = 0;
+    }
 
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
 private:
     static constexpr std::size_t kIndexFrom = 8;
-    std::unordered_map<std::string_view, std::size_t> m_index;
+    struct SSlot {
+        std::size_t hash;
+        std::size_t position; // one past the name's position; 0 marks an empty slot
+    };
+
+    static std::size_t Hash(std::string_view name) { return std::hash<std::string_view>{}(name); }
+    std::size_t mask() const { return m_slots.size() - 1; }
+    // The slot that holds name at position, which the index holds.
+    std::size_t slotOf(std::string_view name, std::size_t position) const {
+        std::size_t i = Hash(name) & mask();
+        while (m_slots[i].position != position + 1)
+            i = (i + 1) & mask();
+        return i;
+    }
+
+    // The position of name if it is indexed; otherwise records it at position and answers npos.
+    template <class Names>
+    std::size_t insert(std::size_t hash, std::string_view name, std::size_t position, const Names& names) {
+        std::size_t i = hash & mask();
+        for (;; i = (i + 1) & mask()) {
+            const SSlot& slot = m_slots[i];
+            if (slot.position == 0)
+                break;
+            if (slot.hash == hash && names.nameAt(slot.position - 1) == name)
+                return slot.position - 1;
+        }
+        m_slots[i] = {hash, position + 1};
+        // At most three quarters full, so that a probe meets an empty slot soon.
+        if (++m_count * 4 > m_slots.size() * 3)
+            grow(m_slots.size() * 2);
+        return npos;
+    }
+
+    void grow(std::size_t size) {
+        std::vector<SSlot> old(size, SSlot{0, 0});
+        old.swap(m_slots);
+        for (const SSlot& slot : old) {
+            if (slot.position == 0)
+                continue;
+            std::size_t i = slot.hash & mask();
+            while (m_slots[i].position != 0)
+                i = (i + 1) & mask();
+            m_slots[i] = slot;
+        }
+    }
+
+    template <class Names> void rebuild(const Names& names) {
+        std::size_t size = 16;
+        while (size < 2 * names.size())
+            size *= 2;
+        m_slots.assign(size, SSlot{0, 0});
+        m_count = 0;
+        for (std::size_t i = 0; i < names.size(); ++i)
+            insert(Hash(names.nameAt(i)), names.nameAt(i), i, names);
+    }
+
+    std::vector<SSlot> m_slots;
+    std::size_t m_count = 0;
 };
 
 } // namespace
@@ -128,7 +206,7 @@ struct CMemStore::SNode {
         const std::size_t at = keyIndex.find(key.view(), SKeyNames{*this});
         if (at == CNameIndex::npos)
             return false;
-        keyIndex.removing(keys[at].first.view());
+        keyIndex.removing(at, SKeyNames{*this});
         keys.erase(keys.begin() + static_cast<std::ptrdiff_t>(at));
         keyIndex.removed(at, SKeyNames{*this});
         return true;
@@ -138,7 +216,7 @@ struct CMemStore::SNode {
         const std::size_t at = childIndex.find(childName.view(), SChildNames{*this});
         if (at == CNameIndex::npos)
             return false;
-        childIndex.removing(children[at]->name.view());
+        childIndex.removing(at, SChildNames{*this});
         children.erase(children.begin() + static_cast<std::ptrdiff_t>(at));
         childIndex.removed(at, SChildNames{*this});
         return true;

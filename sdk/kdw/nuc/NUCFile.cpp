@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
+#include <memory>
+#include <new>
 
 // The table's words are little-endian on disk and are read and written as they lie in memory.
 static_assert(std::endian::native == std::endian::little);
@@ -33,6 +35,40 @@ std::uint64_t TableBytes(const kdwSNUCInfo& info) {
 
 bool ReadExactly(FILE* file, void* buffer, std::uint64_t bytes) {
     return bytes == 0 || std::fread(buffer, 1, bytes, file) == bytes;
+}
+
+// Reads height rows of width words that lie stride words apart, the stream standing at the first
+// word of the first row, into table (rows packed). One read per row costs a system call each, which
+// outweighs reading the words between the rows: bands of whole rows go through a scratch buffer in
+// one read each, and a row too wide for the buffer is read on its own.
+bool ReadRows(FILE* file, std::uint32_t* table, std::size_t width, std::size_t height, std::size_t stride) {
+    constexpr std::size_t kBandWords = 16 * 1024;
+    const std::size_t bandRows = std::min(height, kBandWords / stride);
+    if (bandRows < 2) {
+        for (std::size_t r = 0; r < height; ++r) {
+            if (!ReadExactly(file, table + r * width, std::uint64_t{width} * 4))
+                return false;
+            if (r + 1 < height && std::fseek(file, static_cast<long>((stride - width) * 4), SEEK_CUR) != 0)
+                return false;
+        }
+        return true;
+    }
+    const std::unique_ptr<std::uint32_t[]> band(new (std::nothrow) std::uint32_t[bandRows * stride]);
+    if (!band)
+        return false;
+    for (std::size_t r = 0; r < height; r += bandRows) {
+        const std::size_t rows = std::min(bandRows, height - r);
+        // The band ends with the last row's own words, so the stream stops where the per-row read
+        // would have stopped.
+        const std::size_t words = (rows - 1) * stride + width;
+        if (!ReadExactly(file, band.get(), std::uint64_t{words} * 4))
+            return false;
+        for (std::size_t k = 0; k < rows; ++k)
+            std::copy_n(band.get() + k * stride, width, table + (r + k) * width);
+        if (r + rows < height && std::fseek(file, static_cast<long>((stride - width) * 4), SEEK_CUR) != 0)
+            return false;
+    }
+    return true;
 }
 
 // Word at (r, c) swaps with (height-1-r, width-1-c): the whole table reversed.
@@ -98,12 +134,8 @@ extern "C" uint32_t kdwReadNUCFileTable(const char* path, uint32_t* table, uint1
         const long long stride = header.windowWidth;
         if (std::fseek(in.file, static_cast<long>(((ys - top) * stride + (xs - left)) * 4), SEEK_CUR) != 0)
             return kFail;
-        for (std::size_t r = 0; r < height; ++r) {
-            if (!ReadExactly(in.file, table + r * width, std::uint64_t{width} * 4))
-                return kFail;
-            if (r + 1 < height && std::fseek(in.file, static_cast<long>((stride - width) * 4), SEEK_CUR) != 0)
-                return kFail;
-        }
+        if (!ReadRows(in.file, table, width, height, static_cast<std::size_t>(stride)))
+            return kFail;
     }
     Orient(table, width, height, flipRows, flipColumns);
     return kOk;

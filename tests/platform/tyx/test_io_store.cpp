@@ -349,6 +349,52 @@ INSTANTIATE_TEST_SUITE_P(
                                  "",
                                  "z y x w v u s r q"}));
 
+// Many names in one node: the index grows several times, names set again keep their place,
+// removed ones are gone and the rest are still found, checked against a plain list.
+TEST(IoStore, ManyNamesStayFoundAsTheIndexGrowsAndShrinks) {
+    CMemStore store;
+    std::vector<std::pair<std::string, std::string>> want;
+    const auto name = [](int i) { return "n" + std::to_string(i); };
+    for (int i = 0; i < 1000; ++i) {
+        store.SetValue(CString(name(i)), CString(std::to_string(i)));
+        want.emplace_back(name(i), std::to_string(i));
+        ASSERT_TRUE(store.cdinNode(CString(name(i))) && store.cdout());
+    }
+    for (int i = 0; i < 1000; i += 3) {
+        store.SetValue(CString(name(i)), CString("again"));
+        want[std::size_t(i)].second = "again";
+        ASSERT_TRUE(store.cdinNode(CString(name(i))) && store.cdout());
+    }
+    for (int i = 995; i >= 0; i -= 5) {
+        ASSERT_TRUE(store.RemoveKey(CString(name(i))));
+        ASSERT_TRUE(store.RemoveNode(CString(name(i))));
+        want.erase(want.begin() + i);
+    }
+    for (int k = 0; k < 10; ++k) {
+        ASSERT_TRUE(store.RemoveKey(CString(want.front().first)));
+        ASSERT_TRUE(store.RemoveNode(CString(want.front().first)));
+        want.erase(want.begin());
+    }
+    std::string keys, nodes;
+    for (const auto& [key, value] : want) {
+        if (!keys.empty()) {
+            keys += ' ';
+            nodes += ' ';
+        }
+        keys.append(key).append("=").append(value);
+        nodes += key;
+    }
+    EXPECT_EQ(listedKeys(store), keys);
+    EXPECT_EQ(listedNodes(store), nodes);
+    // Every fifth name, and the ten first of the rest.
+    for (int i = 0; i < 1000; ++i) {
+        if (i % 5 == 0 || i <= 12) {
+            EXPECT_FALSE(store.HasKey(CString(name(i)))) << i;
+            EXPECT_FALSE(store.HasNode(CString(name(i)))) << i;
+        }
+    }
+}
+
 TEST(IoStore, RemovedNodeTakesItsKeysAlong) {
     CMemStore store;
     store.cdinNode("n");

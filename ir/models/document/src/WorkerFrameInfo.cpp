@@ -6,8 +6,14 @@
 
 namespace {
 
-QString Text(const tyx::CString& text) {
-    return QString::fromUtf8(text.c_str(), static_cast<qsizetype>(text.size()));
+// The text as a QString: the one converted last time when the text is the same.
+const QString& Text(SFrameInfoText& last, const tyx::CString& text) {
+    if (!last.converted || !last.source.Equals(text)) {
+        last.text = QString::fromUtf8(text.c_str(), static_cast<qsizetype>(text.size()));
+        last.source = text;
+        last.converted = true;
+    }
+    return last.text;
 }
 
 } // namespace
@@ -20,8 +26,13 @@ void DocumentModelWorker::PushFrameInfoUpdate() {
         return;
     QList<FrameInfoItem> items;
     items.reserve(static_cast<qsizetype>(info->NumEntries()));
-    for (unsigned int i = 0; i < info->NumEntries(); ++i)
-        items.append({Text(info->GetNameAt(i)), Text(info->GetValueAt(i)), Text(info->GetTypeAt(i)),
-                      Text(info->GetUnitAt(i))});
+    // The entries are read in place: a copy of each text per frame cost more than its conversion.
+    std::vector<std::array<SFrameInfoText, 4>>& last = d->m_frameInfoTexts;
+    last.resize(info->NumEntries());
+    for (unsigned int i = 0; i < info->NumEntries(); ++i) {
+        const tyx::reduce::CFrameInfoExtra::SEntry& entry = *info->extra.at(i);
+        items.append({Text(last[i][0], entry.name), Text(last[i][1], entry.value),
+                      Text(last[i][2], entry.type), Text(last[i][3], entry.unit)});
+    }
     emit updateFrameInfo(items, info->frameNumber, info->time.GetTimestamp(0), info->framePreset);
 }

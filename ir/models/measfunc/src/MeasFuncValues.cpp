@@ -13,8 +13,6 @@
 
 namespace {
 
-using RoiRead = std::optional<double> (*)(const RoiModel&, const ObjectParametersModel&);
-
 // Isotherm and whole-image ROIs carry no object parameters of their own.
 bool OwnsParameters(const RoiModel& roi) {
     return roi.type() != RoiModel::ISOTHERM && roi.type() != RoiModel::IMAGE;
@@ -26,44 +24,60 @@ std::optional<double> WithFov(const RoiModel& roi, double value) {
     return value;
 }
 
-// The statistics by their number in the language.
-constexpr RoiRead kRoiReads[] = {
-    [](const RoiModel& r, const ObjectParametersModel&) -> std::optional<double> { return r.mean(); },
-    [](const RoiModel& r, const ObjectParametersModel&) -> std::optional<double> { return r.minValue(); },
-    [](const RoiModel& r, const ObjectParametersModel&) -> std::optional<double> { return r.minPos().x(); },
-    [](const RoiModel& r, const ObjectParametersModel&) -> std::optional<double> { return r.minPos().y(); },
-    [](const RoiModel& r, const ObjectParametersModel&) -> std::optional<double> { return r.maxValue(); },
-    [](const RoiModel& r, const ObjectParametersModel&) -> std::optional<double> { return r.maxPos().x(); },
-    [](const RoiModel& r, const ObjectParametersModel&) -> std::optional<double> { return r.maxPos().y(); },
-    [](const RoiModel& r, const ObjectParametersModel&) -> std::optional<double> { return r.sum(); },
-    [](const RoiModel& r, const ObjectParametersModel&) -> std::optional<double> { return r.stdDev(); },
-    [](const RoiModel& r, const ObjectParametersModel&) -> std::optional<double> { return r.numPixels(); },
-    [](const RoiModel& r, const ObjectParametersModel& p) -> std::optional<double> {
-        return OwnsParameters(r) && r.useEmissivity() ? r.emissivity() : double(p.emissivity());
-    },
-    [](const RoiModel& r, const ObjectParametersModel& p) -> std::optional<double> {
-        return OwnsParameters(r) && r.useDistance() ? r.distance() : double(p.distance());
-    },
-    [](const RoiModel& r, const ObjectParametersModel&) { return WithFov(r, r.area()); },
-    [](const RoiModel& r, const ObjectParametersModel&) { return WithFov(r, r.pixelArea()); },
-    [](const RoiModel& r, const ObjectParametersModel&) -> std::optional<double> { return r.isothermMin(); },
-    [](const RoiModel& r, const ObjectParametersModel&) -> std::optional<double> { return r.isothermMax(); },
-    [](const RoiModel& r, const ObjectParametersModel&) -> std::optional<double> {
+// The statistic by its number in the language (below kRoiStatCount), or nothing when it cannot be
+// read now. A switch rather than a table of functions: each read is a load or two, and an indirect
+// call per symbol cost more than the read itself.
+std::optional<double> ReadRoi(const RoiModel& r, const DocumentModel& doc, std::uint32_t stat) {
+    switch (stat) {
+    case 0:
+        return r.mean();
+    case 1:
+        return r.minValue();
+    case 2:
+        return r.minPos().x();
+    case 3:
+        return r.minPos().y();
+    case 4:
+        return r.maxValue();
+    case 5:
+        return r.maxPos().x();
+    case 6:
+        return r.maxPos().y();
+    case 7:
+        return r.sum();
+    case 8:
+        return r.stdDev();
+    case 9:
+        return r.numPixels();
+    case 10:
+        return OwnsParameters(r) && r.useEmissivity() ? r.emissivity()
+                                                      : double(doc.objectParameters()->emissivity());
+    case 11:
+        return OwnsParameters(r) && r.useDistance() ? r.distance()
+                                                    : double(doc.objectParameters()->distance());
+    case 12:
+        return WithFov(r, r.area());
+    case 13:
+        return WithFov(r, r.pixelArea());
+    case 14:
+        return r.isothermMin();
+    case 15:
+        return r.isothermMax();
+    case 16:
+    case 20:
         return r.centerPos().x();
-    },
-    [](const RoiModel& r, const ObjectParametersModel&) -> std::optional<double> {
+    case 17:
+    case 21:
         return r.centerPos().y();
-    },
-    [](const RoiModel& r, const ObjectParametersModel&) { return WithFov(r, r.length()); },
-    [](const RoiModel& r, const ObjectParametersModel&) -> std::optional<double> { return r.centerValue(); },
-    [](const RoiModel& r, const ObjectParametersModel&) -> std::optional<double> {
-        return r.centerPos().x();
-    },
-    [](const RoiModel& r, const ObjectParametersModel&) -> std::optional<double> {
-        return r.centerPos().y();
-    },
-};
-static_assert(std::size(kRoiReads) == kRoiStatCount);
+    case 18:
+        return WithFov(r, r.length());
+    case 19:
+        return r.centerValue();
+    default:
+        return std::nullopt;
+    }
+}
+static_assert(kRoiStatCount == 22, "every statistic has its case in ReadRoi");
 
 using ObjParRead = float (ObjectParametersModel::*)() const;
 constexpr ObjParRead kObjParReads[] = {
@@ -103,11 +117,11 @@ bool MeasurementFunctionsModel::GetValue(SSymbol& symbol, SMeasVar& value) {
     case SSymbol::RoiStatistic: {
         if (!symbol.roiModel)
             return false;
-        if (symbol.roiStat >= std::size(kRoiReads)) {
+        if (symbol.roiStat >= std::uint32_t(kRoiStatCount)) {
             value = SMeasVar::undefined();
             return false;
         }
-        const std::optional<double> v = kRoiReads[symbol.roiStat](*symbol.roiModel, *doc->objectParameters());
+        const std::optional<double> v = ReadRoi(*symbol.roiModel, *doc, symbol.roiStat);
         if (!v)
             return false;
         value = SMeasVar::number(*v);

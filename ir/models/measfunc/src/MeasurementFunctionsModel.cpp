@@ -4,6 +4,8 @@
 #include "tyxir/document/DocumentModel.h"
 #include "tyxir/document/FrameInfoModel.h"
 #include "tyxir/mfl/MeasCompiler.h"
+#include "tyxir/mfl/MeasInterpreter.h"
+#include "tyxir/mfl/MeasPreparedCode.h"
 
 #include "tyxir/rois/RoiListModel.h"
 #include "tyxir/rois/RoiModel.h"
@@ -174,7 +176,18 @@ bool MeasurementFunctionsModel::Eval(QList<unsigned char>& code, QList<SSymbol>&
 
 bool MeasurementFunctionsModel::Evaluate(MeasurementFunctionModel* func, SFunction& definition) {
     m_evaluating.append(func);
-    const bool ok = Eval(definition.code, definition.symbols, definition.vars, definition.value);
+    bool ok = ResolveSymbolsOf(*this, definition.symbols, definition.vars);
+    if (!ok) {
+        // As the interpreter's own resolving run: an unreadable input gives the number 0.
+        definition.value = SMeasVar::number(0.0);
+    } else {
+        // The code translated at compile time gives the interpreter's result and table bit for bit
+        // while it is still for the same bytes; decoding each byte again per evaluation was most
+        // of an evaluation's time.
+        ok = definition.prepared.isFor(definition.code)
+                 ? mfl::Eval(definition.prepared, definition.vars, definition.value)
+                 : mfl::Eval(definition.code, definition.vars, definition.value);
+    }
     m_evaluating.removeLast();
     return ok;
 }

@@ -278,4 +278,38 @@ TEST_F(InfoPushTest, FrameEntriesOfTheCurrentPresetAreSentWithTheFrameValues) {
     EXPECT_EQ(frame.items, expected);
 }
 
+// Frame after frame the entries sent are those of the frame, whatever the frames before held:
+// a text changed to another of the same length, to empty and back, a shorter and a longer list.
+TEST_F(InfoPushTest, EachFrameSendsItsOwnEntriesWhateverTheFramesBefore) {
+    using Entries = std::vector<std::vector<const char*>>;
+    const Entries sequence[] = {
+        {{"Temp", "21.5", "float", "C"}, {"Locked", "1", "bool", ""}},
+        {{"Temp", "21.6", "float", "C"}, {"Locked", "0", "bool", ""}},
+        {{"Tamp", "21.6", "float", "K"}, {"Locked", "", "", ""}},
+        {{"Temp", "21.6", "float", "C"}},
+        {{"Temp", "21.6", "float", "C"}, {"Locked", "1", "bool", ""}, {"Gain", "\xC2\xB5", "string", "x"}},
+        {{"Temp", "21.6", "float", "C"}, {"Locked", "1", "bool", ""}, {"Gain", "\xC2\xB6", "string", "x"}},
+    };
+    for (const Entries& entries : sequence) {
+        worker
+            ->run([w = worker, &entries] {
+                tyx::reduce::CReduceObjectsWriteLock lock(*w->reduceObjects());
+                const auto info =
+                    w->reduceObjects()->GetFrameInfo(DocumentModelWorkerProbe::pipeline(*w).preset(), true);
+                info->extra.Clear();
+                for (const auto& e : entries)
+                    info->extra.Set({e[0], e[1], e[2], e[3], ""});
+            })
+            .waitForFinished();
+        worker->run([w = worker] { DocumentModelWorkerProbe::PushFrameInfoUpdate(*w); }).waitForFinished();
+        QList<FrameInfoItem> expected;
+        for (const auto& e : entries)
+            expected.append({QString::fromUtf8(e[0]), QString::fromUtf8(e[1]), QString::fromUtf8(e[2]),
+                             QString::fromUtf8(e[3])});
+        std::lock_guard lock(mutex);
+        ASSERT_FALSE(frames.empty());
+        EXPECT_EQ(frames.back().items, expected) << frames.size();
+    }
+}
+
 } // namespace

@@ -1,9 +1,14 @@
 // One measurement function against the real registry and documents: value texts in any locale,
 // the truth threshold, recompiles and their signals, the unit override, the document facts, plot
-// invalidation, chained functions and expressions that do not compile.
+// invalidation, chained functions, expressions that do not compile and evaluations bit for bit
+// equal to the interpreter's.
 #include "MeasFuncFixture.h"
 
+#include "tyxir/mfl/MeasInterpreter.h"
+
+#include <bit>
 #include <clocale>
+#include <cstdint>
 
 namespace {
 
@@ -198,6 +203,46 @@ TEST_F(MeasFunc, ExpressionsThatDoNotCompileLeaveTheFunctionInvalid) {
         EXPECT_FALSE(f->valid());
         EXPECT_EQ(f->value(), QStringLiteral("Undefined"));
         EXPECT_FALSE(f->evaluate());
+    }
+}
+
+// An evaluation gives what the interpreter gives over the same code and inputs, bit for bit:
+// signed zeros, infinities, NaN and an input that cannot be read (area without a field of view).
+TEST_F(MeasFunc, AnEvaluationGivesTheInterpretersResultBitForBit) {
+    DocumentModel* doc = Doc(QStringLiteral("M"));
+    doc->objectParameters()->setEmissivity(0.9f);
+    RoiModel* roi = Roi(doc, QStringLiteral("R"));
+    const QString texts[] = {
+        QStringLiteral("doc[\"M\"].roi[\"R\"].mean + doc[\"M\"].roi[\"R\"].max * doc[\"M\"].objPar.emiss"),
+        QStringLiteral("doc[\"M\"].roi[\"R\"].min / doc[\"M\"].roi[\"R\"].mean"),
+        QStringLiteral("min(doc[\"M\"].roi[\"R\"].min, -0) + max(0, doc[\"M\"].roi[\"R\"].max)"),
+        QStringLiteral("doc[\"M\"].roi[\"R\"].max >= doc[\"M\"].roi[\"R\"].min ? 1 : 2"),
+        QStringLiteral("doc[\"M\"].roi[\"R\"].area + 1"),
+    };
+    const double figures[][3] = {
+        {1.5, -0.0, 2.5}, {0.0, -0.0, 0.0}, {-1.0 / 0.0, 1.0 / 0.0, 3.0}, {0.0 / 0.0, 1.0, -2.0}};
+    for (const QString& text : texts) {
+        MeasurementFunctionModel* f = Make(reg->newName(), text);
+        ASSERT_TRUE(f && f->valid()) << text.toStdString();
+        for (const auto& figure : figures) {
+            SCOPED_TRACE(testing::Message() << text.toStdString() << " mean " << figure[0] << " min "
+                                            << figure[1] << " max " << figure[2]);
+            tyx::reduce::CStats stats;
+            stats.mean = figure[0];
+            stats.minValue = figure[1];
+            stats.maxValue = figure[2];
+            SetStats(doc, roi, stats);
+            const bool ok = f->evaluate();
+            SFunction plain = f->definition();
+            plain.vars.detach();
+            SMeasVar expected;
+            const bool expectedOk = mfl::Eval(plain.code, plain.symbols, plain.vars, expected, reg);
+            EXPECT_EQ(expectedOk, ok);
+            EXPECT_EQ(expected.type, f->definition().value.type);
+            EXPECT_EQ(expected.boolValue, f->definition().value.boolValue);
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(expected.numValue),
+                      std::bit_cast<std::uint64_t>(f->definition().value.numValue));
+        }
     }
 }
 

@@ -85,6 +85,37 @@ TEST(KdwNucTable, EveryOrientationAndWindow) {
         }
 }
 
+// Sub-windows of wide tables, whose rows are read several at a time or, when a row is wider than
+// the reader's buffer, one at a time: every row and column in place, whatever the height.
+TEST(KdwNucTable, SubWindowsOfWideTables) {
+    tyx::test::CTempDir dir("kdw-nuc");
+    struct SCase {
+        std::uint16_t maxWidth, maxHeight;
+        SWindow want;
+        bool invert, revert;
+    };
+    const SCase cases[] = {
+        {640, 512, {1, 3, 317, 51}, false, false}, {640, 512, {600, 0, 40, 512}, false, false},
+        {640, 512, {5, 7, 300, 26}, true, true},   {640, 512, {639, 511, 1, 1}, false, false},
+        {9000, 3, {8990, 1, 7, 2}, false, false},  {9000, 3, {0, 0, 9000, 2}, false, true},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.maxWidth << "x" << c.maxHeight << " sub-window " << c.want.x
+                                        << "," << c.want.y << " " << c.want.width << "x" << c.want.height);
+        const kdwSNUCInfo info =
+            Header({0, 0, c.maxWidth, c.maxHeight}, c.maxWidth, c.maxHeight, false, false);
+        const std::string path = dir.file("wide.nuc");
+        ASSERT_EQ(0u, kdwSaveNUCFile(path.c_str(), &info, StoredTable(c.maxWidth, c.maxHeight).data()));
+        std::vector<std::uint32_t> out(std::size_t{c.want.width} * c.want.height + 1, 0xDEADBEEF);
+        ASSERT_EQ(0u,
+                  kdwReadNUCFileTable(path.c_str(), out.data(), c.want.x, c.want.y, c.want.width,
+                                      c.want.height, c.invert, c.revert, c.maxWidth, c.maxHeight, nullptr));
+        EXPECT_EQ(0xDEADBEEF, out.back());
+        out.pop_back();
+        EXPECT_EQ(Expected(info, c.want, c.invert, c.revert), out);
+    }
+}
+
 TEST(KdwNucTable, FullSensorCases) {
     tyx::test::CTempDir dir("kdw-nuc");
     const std::string path = dir.file("full.nuc");

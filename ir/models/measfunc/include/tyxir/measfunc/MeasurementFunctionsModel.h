@@ -60,7 +60,7 @@ public:
     void documentAdded(DocumentModel* doc);
     // The current value of a symbol. A function that is dirty and not being evaluated already is
     // evaluated first, so a chain of functions reads current values.
-    bool GetValue(SSymbol& symbol, SMeasVar& value) override;
+    bool GetValue(SSymbol& symbol, SMeasVar& value) final;
 
     // The language, resolved against the models that exist now.
     bool ParseSymbol(SSymbol& symbol, const QString& text, bool& isBoolean, tyx::StandardUnit& unit);

@@ -20,9 +20,16 @@ public:
 
     // Fills the slot of every symbol in list order and stops at the first that cannot be read;
     // true when all were read (also for an empty list). A symbol whose slot lies outside the table
-    // counts as unreadable. Defined here, so that a caller that knows the context's type reads
-    // through that type's GetValue directly, without a virtual call per symbol.
+    // counts as unreadable.
     bool ResolveSymbols(QList<SSymbol>& symbols, QList<SMeasVar>& vars) {
+        return ResolveSymbolsOf(*this, symbols, vars);
+    }
+
+protected:
+    // ResolveSymbols through the given context's type: a context whose GetValue is final reads
+    // each symbol with a direct call instead of a virtual call per symbol.
+    template <class Context>
+    static bool ResolveSymbolsOf(Context& context, QList<SSymbol>& symbols, QList<SMeasVar>& vars) {
         if (symbols.isEmpty())
             return true;
         // One detach of each list, then plain pointers: the loop runs once per symbol and frame.
@@ -31,7 +38,7 @@ public:
         SSymbol* symbol = symbols.data();
         SSymbol* const end = symbol + symbols.size();
         for (; symbol != end; ++symbol) {
-            if (symbol->slot >= count || !GetValue(*symbol, cells[symbol->slot]))
+            if (symbol->slot >= count || !context.GetValue(*symbol, cells[symbol->slot]))
                 return false;
         }
         return true;

@@ -8,11 +8,21 @@
 
 #include <QImage>
 #include <QRecursiveMutex>
+#include <QString>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <vector>
+
+// One text field of a frame-information entry as the worker last converted it for the models.
+struct SFrameInfoText {
+    tyx::CString source;
+    QString text;
+    bool converted = false;
+};
 
 struct DocumentModelWorker::SPrivate {
     // Builds the pipeline with the worker as both of its listeners, the pool and the post gate.
@@ -77,6 +87,9 @@ struct DocumentModelWorker::SPrivate {
     QList<LineProfileDataPtr> m_lineProfiles;
     QList<TemporalPlotDataPtr> m_temporalPlots;
     QList<HistogramDataPtr> m_histograms;
+    // The frame information last sent, by entry (name, value, type, unit): a text that repeats
+    // from frame to frame, as names, types and units do, is shared rather than converted again.
+    std::vector<std::array<SFrameInfoText, 4>> m_frameInfoTexts;
     // Export.
     std::atomic<bool> m_isExporting{false};
     std::atomic<bool> m_exportAbort{false};
