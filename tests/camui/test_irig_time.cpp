@@ -61,8 +61,8 @@ TEST(IrigTime, TextsReadAsTheirFields) {
 }
 
 TEST(IrigTime, TextTimeTextIsUnchanged) {
-    for (const char* text :
-         {"045:13:05:09.007", "045:13:07:09.250", "001:00:00:00.000", "366:23:59:59.999", "200:07:08:09.010"}) {
+    for (const char* text : {"045:13:05:09.007", "045:13:07:09.250", "001:00:00:00.000", "366:23:59:59.999",
+                             "200:07:08:09.010"}) {
         SCOPED_TRACE(text);
         EXPECT_EQ(DateTimeToIrigString(IrigStringToDateTime(text)), text);
     }
