@@ -1,6 +1,7 @@
 // The SSD tab: the recorder's poll, commands, settings, movie list and movie loads.
 #include "SsdTabModel.h"
 
+#include "CameraCapabilitiesModel.h"
 #include "KdwCameraModel.h"
 
 #include "kdw/kdwSDK.h"
@@ -43,7 +44,12 @@ SsdTabModel::SsdTabModel(QObject* parent) : PatternTabModel(parent) {
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("pollTimer"));
     m_timer->setInterval(kPollMs);
-    connect(m_timer, &QTimer::timeout, this, &SsdTabModel::updateTimerHandler);
+    // A camera without a recorder is not polled: it has no recorder state to show.
+    connect(m_timer, &QTimer::timeout, this, [this] {
+        KdwCameraModel* model = cameraModel();
+        if (model && model->cameraCapabilitiesModel() && model->cameraCapabilitiesModel()->hasSsd())
+            updateTimerHandler();
+    });
     m_timer->start();
 }
 
