@@ -1,6 +1,6 @@
 #include "tyxir/collections/BatchExtractEntry.h"
 
-#include "tyxir/collections/IrigTime.h"
+#include "tyx/cam/ui/IrigTime.h"
 
 #include "tyx/Numbers.h"
 #include "tyx/Path.h"

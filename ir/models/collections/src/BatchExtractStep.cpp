@@ -1,6 +1,6 @@
 #include "tyxir/collections/internal/BatchExtractStep.h"
 
-#include "tyxir/collections/IrigTime.h"
+#include "tyx/cam/ui/IrigTime.h"
 
 #include "tyx/FileSystem.h"
 #include "tyx/Path.h"

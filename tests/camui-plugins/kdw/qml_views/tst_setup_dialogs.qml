@@ -198,7 +198,7 @@ Item {
             var accepted = 0
             dialog.accepted.connect(function() { ++accepted })
             open(dialog)
-            compare(child(dialog, "textLabel").text, "Done?")
+            compare(child(dialog, "message").text, "Done?")
             compare(child(dialog, "closeButton").text, "OK")
             mouseClick(child(dialog, "closeButton"))
             tryCompare(dialog, "visible", false)

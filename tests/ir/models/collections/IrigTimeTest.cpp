@@ -1,7 +1,7 @@
-// The IRIG text of the batch extraction read and written, and the frame times its IRIG ranges
-// compare: text tables against the fields they must give, the linear spread of frame times and
-// the times that frames' own records carry.
-#include "tyxir/collections/IrigTime.h"
+// The frame times that the batch extraction's IRIG ranges compare: the time of day of a frame
+// time, the linear spread of frame times and the times that frames' own records carry. The IRIG
+// text itself is tested with the camera UI library, which holds it.
+#include "tyx/cam/ui/IrigTime.h"
 #include "ServiceMovieHeader.h"
 #include "tyxir/collections/internal/BatchExtractStep.h"
 
@@ -19,68 +19,7 @@
 
 namespace {
 
-struct SIrigText {
-    const char* text;
-    bool valid;
-    int month, day, hour, minute, second, millisecond;
-};
-
-const std::vector<SIrigText> kTexts = {
-    {"045:13:05:09.007", true, 2, 14, 13, 5, 9, 7},
-    {"2024:045:13:05:09.007", true, 2, 14, 13, 5, 9, 7},
-    // No day field: day of year 0 reads as 1 January.
-    {"13:05:09", true, 1, 1, 13, 5, 9, 0},
-    {"12.5", true, 1, 1, 0, 0, 12, 5},
-    {"05:09.42", true, 1, 1, 0, 5, 9, 42},
-    // The movie service's microseconds after the milliseconds are cut.
-    {"100:01:02:03.004005", true, 4, 9, 1, 2, 3, 4},
-    {"001:00:00:00.9999", true, 1, 1, 0, 0, 0, 999},
-    // Year -1 is a leap year: day 60 is 29 February, day 366 the last of the year.
-    {"060:00:00:00.000", true, 2, 29, 0, 0, 0, 0},
-    {"366:23:59:59.999", true, 12, 31, 23, 59, 59, 999},
-    {"1:2:3:4:5:6", false, 0, 0, 0, 0, 0, 0},
-    {":::::", false, 0, 0, 0, 0, 0, 0},
-    // Fields that are no numbers read as 0.
-    {"abc:x1:05:09.007", true, 1, 1, 0, 5, 9, 7},
-    {"045:13:05:zz.yy", true, 2, 14, 13, 5, 0, 0},
-    {"", true, 1, 1, 0, 0, 0, 0},
-    {"::::", true, 1, 1, 0, 0, 0, 0},
-    {"99999999999:01:00:00.000", true, 1, 1, 1, 0, 0, 0},
-    // Fields out of their ranges give no time rather than another one.
-    {"367:00:00:00.000", false, 0, 0, 0, 0, 0, 0},
-    {"25:00:00", false, 0, 0, 0, 0, 0, 0},
-    {"00:61:00", false, 0, 0, 0, 0, 0, 0},
-    {"-5:00:00:00", false, 0, 0, 0, 0, 0, 0},
-};
-
-TEST(IrigTime, TextsReadAsTheirFields) {
-    for (const SIrigText& row : kTexts) {
-        SCOPED_TRACE(row.text);
-        const QDateTime time = IrigStringToDateTime(QString::fromUtf8(row.text));
-        ASSERT_EQ(time.isValid(), row.valid);
-        if (!row.valid)
-            continue;
-        EXPECT_EQ(time.date(), QDate(-1, row.month, row.day));
-        EXPECT_EQ(time.time(), QTime(row.hour, row.minute, row.second, row.millisecond));
-        EXPECT_EQ(time.timeSpec(), Qt::LocalTime);
-    }
-}
-
-TEST(IrigTime, TextTimeTextIsUnchanged) {
-    for (const char* text :
-         {"045:13:05:09.007", "001:00:00:00.000", "366:23:59:59.999", "200:07:08:09.010"}) {
-        SCOPED_TRACE(text);
-        EXPECT_EQ(DateTimeToIrigString(IrigStringToDateTime(text)), text);
-    }
-    EXPECT_EQ(DateTimeToIrigString(QDateTime(QDate(2024, 2, 14), QTime(13, 5, 9, 7))), "045:13:05:09.007");
-    EXPECT_EQ(DateTimeToIrigString(QDateTime()), "000:00:00:00.000");
-}
-
-TEST(IrigTime, DateTimesKeepDayOfYearAndTimeOfDay) {
-    EXPECT_EQ(IrigTimeToDateTime(IrigStringToDateTime("045:13:05:09.007")),
-              tyx::CDateTime::NewYYDHMS(0, 45, 13, 5, 9, 7, 0));
-    EXPECT_EQ(IrigTimeToDateTime(IrigStringToDateTime("366:23:59:59.999")),
-              tyx::CDateTime::NewYYDHMS(0, 366, 23, 59, 59, 999, 0));
+TEST(IrigTime, FrameTimesCompareByTimeOfDay) {
     // A frame time of another year compares by its time of day.
     using tyx::ir::collections::TimeOfDay;
     EXPECT_EQ(TimeOfDay(tyx::CDateTime::NewYMDHMS(2024, 2, 14, 13, 5, 9, 7, 3)),

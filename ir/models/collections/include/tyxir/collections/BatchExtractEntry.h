@@ -1,7 +1,7 @@
 #pragma once
 // BatchExtractEntry: one recording of a batch extraction (BatchExtractModel) with its output
 // name and the part to extract: the whole file, an inclusive frame range or a range of IRIG time
-// of day (tyxir/collections/IrigTime.h).
+// of day (tyx/cam/ui/IrigTime.h).
 //
 // An entry made from a "mat://" URL takes the movie's frame count and its first and last frames'
 // times from the movie service; endFrame then holds the last frame. Choosing a range type resets

@@ -20,9 +20,9 @@
 // through invoke events posted to the model, which run on its thread in posting order; cancel()
 // sets an atomic flag that the task reads after each entry and the extraction after each frame.
 // Destroying the model while extracting cancels and waits for the task.
+#include "tyx/cam/ui/IrigTime.h"
 #include "tyxir/Export.h"
 #include "tyxir/collections/BatchExtractEntry.h"
-#include "tyxir/collections/IrigTime.h"
 
 #include "tyx/file/ImagerFile.h"
 #include "tyxui/ObjectListModel.h"

@@ -18,13 +18,13 @@
 // Writing (DateTimeToIrigString): "%1:%2:%3:%4.%5" zero-padded to 3, 2, 2, 2 and 3 digits; an
 // invalid date-time writes every field as 0.
 #include "tyx/DateTime.h"
-#include "tyxir/Export.h"
+#include "tyx/cam/ui/Export.h"
 
 #include <QDateTime>
 #include <QString>
 
-TYXIR_EXPORT QDateTime IrigStringToDateTime(QString text);
-TYXIR_EXPORT QString DateTimeToIrigString(QDateTime time);
+TYXCAMUI_EXPORT QDateTime IrigStringToDateTime(QString text);
+TYXCAMUI_EXPORT QString DateTimeToIrigString(QDateTime time);
 // The core library's date-time of year 0 with the day of year and time of day of `time`, for
 // comparing with the times of day of frames.
-TYXIR_EXPORT tyx::CDateTime IrigTimeToDateTime(QDateTime time);
+TYXCAMUI_EXPORT tyx::CDateTime IrigTimeToDateTime(QDateTime time);

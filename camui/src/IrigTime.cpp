@@ -1,4 +1,4 @@
-#include "tyxir/collections/IrigTime.h"
+#include "tyx/cam/ui/IrigTime.h"
 
 #include <QStringList>
 
