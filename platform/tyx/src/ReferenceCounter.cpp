@@ -6,11 +6,20 @@
 
 namespace tyx {
 
+namespace {
+
+// Each counter starts a cache line of its own: the counters of objects made one after the other
+// would otherwise share a line, and threads counting references to different objects would slow
+// each other down.
+constexpr std::align_val_t kCounterAlignment{64};
+
+} // namespace
+
 CReferenceCounter* CReferenceCounter::Create() {
-    auto* counter = new (std::nothrow) CReferenceCounter();
-    if (!counter)
+    void* const memory = ::operator new(sizeof(CReferenceCounter), kCounterAlignment, std::nothrow);
+    if (!memory)
         ThrowBadAllocException();
-    return counter;
+    return new (memory) CReferenceCounter();
 }
 
 void CReferenceCounter::AddRef() noexcept {
@@ -31,8 +40,10 @@ void CReferenceCounter::AddWeakRef() noexcept {
 }
 
 void CReferenceCounter::WeakRelease() noexcept {
-    if (m_weak.fetch_sub(1, std::memory_order_acq_rel) == 1)
-        delete this;
+    if (m_weak.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        this->~CReferenceCounter();
+        ::operator delete(this, kCounterAlignment);
+    }
 }
 
 bool CReferenceCounter::TryAddRef() noexcept {

@@ -1,17 +1,89 @@
 // The registry of SDK back-ends: entries of a handle token and a shared back-end, appended in order
-// of registration and scanned linearly (one entry per open camera).
+// of registration and scanned linearly (one entry per open camera). Every SDK call reads it; only
+// opening and closing a handle write it, so it is guarded by a read-mostly lock under which calls
+// from different threads never wait for each other.
 #include "genicam/KDWSDKGenICam.h"
 #include "kdw/IKDWSDK.h"
 #include "kdw/SDKArray.h"
 #include "rtree/KDWSDKRTree.h"
 
 #include "tyx/Array.h"
-#include "tyx/Sync.h"
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <new>
+#include <thread>
 
 namespace {
+
+// A reader/writer lock for data that is read on every call and written rarely. A reader counts
+// itself in a slot on a cache line of its own (threads are spread over the slots), so readers on
+// different threads write no shared word; a writer raises its flag, waits until every slot is
+// empty and then works alone. A reader that finds the flag raised steps back and waits behind the
+// writer. Not recursive: a thread holding the lock never takes it again.
+class CReadMostlyLock {
+public:
+    // Answers the slot to hand back to UnlockShared.
+    std::size_t LockShared() {
+        const std::size_t slot = SlotOfThisThread();
+        for (;;) {
+            // Both orders are sequentially consistent: either this reader sees the writer's flag
+            // or the writer sees this reader's count.
+            m_slots[slot].readers.fetch_add(1, std::memory_order_seq_cst);
+            if (!m_writing.load(std::memory_order_seq_cst))
+                return slot;
+            m_slots[slot].readers.fetch_sub(1, std::memory_order_release);
+            const std::lock_guard<std::mutex> behindWriter(m_writer);
+        }
+    }
+    void UnlockShared(std::size_t slot) { m_slots[slot].readers.fetch_sub(1, std::memory_order_release); }
+
+    void lock() {
+        m_writer.lock();
+        m_writing.store(true, std::memory_order_seq_cst);
+        // Readers hold the lock only for a scan and a reference count, so this wait is short.
+        for (const SSlot& slot : m_slots)
+            while (slot.readers.load(std::memory_order_acquire) != 0)
+                std::this_thread::yield();
+    }
+    void unlock() {
+        m_writing.store(false, std::memory_order_release);
+        m_writer.unlock();
+    }
+
+private:
+    static constexpr std::size_t kSlots = 64;
+    struct alignas(64) SSlot {
+        std::atomic<std::uint32_t> readers{0};
+    };
+
+    static std::size_t SlotOfThisThread() {
+        static std::atomic<std::size_t> next{0};
+        thread_local const std::size_t slot = next.fetch_add(1, std::memory_order_relaxed) % kSlots;
+        return slot;
+    }
+
+    SSlot m_slots[kSlots];
+    alignas(64) std::atomic<bool> m_writing{false};
+    // One writer at a time; readers that met a writer wait on it.
+    std::mutex m_writer;
+};
+
+class CReadGuard {
+public:
+    explicit CReadGuard(CReadMostlyLock& lock) : m_lock(lock), m_slot(lock.LockShared()) {}
+    ~CReadGuard() { m_lock.UnlockShared(m_slot); }
+    CReadGuard(const CReadGuard&) = delete;
+    CReadGuard& operator=(const CReadGuard&) = delete;
+
+private:
+    CReadMostlyLock& m_lock;
+    std::size_t m_slot;
+};
+
+using CWriteGuard = std::lock_guard<CReadMostlyLock>;
 
 struct SEntry {
     void* handle = nullptr;
@@ -21,9 +93,9 @@ struct SEntry {
 } // namespace
 
 struct CKDWSDKArray::SData {
-    // Guards entries and nextToken. Held only for scans and reference counts: no back-end
-    // operation, creation or deletion runs under it.
-    tyx::CCriticalSection lock;
+    // Guards entries and nextToken: read by every look-up, written by Add and Take. Held only for
+    // scans and reference counts: no back-end operation, creation or deletion runs under it.
+    CReadMostlyLock lock;
     tyx::TArray<SEntry> entries;
     // The token of the next registration; tokens are never reused, so a destroyed handle can never
     // name a later back-end.
@@ -54,7 +126,7 @@ void* CKDWSDKArray::Add(IKDWSDK* object) {
         delete object;
         return nullptr;
     }
-    tyx::CAutoLock lock(&m_d->lock);
+    const CWriteGuard lock(m_d->lock);
     SEntry entry{reinterpret_cast<void*>(m_d->nextToken), sdk};
     if (!m_d->entries.Add(entry))
         return nullptr; // entry and sdk, the last holders, delete the object; after the lock is left
@@ -63,13 +135,13 @@ void* CKDWSDKArray::Add(IKDWSDK* object) {
 }
 
 tyx::TSharedPtr<IKDWSDK> CKDWSDKArray::Find(void* handle) {
-    tyx::CAutoLock lock(&m_d->lock);
+    const CReadGuard lock(m_d->lock);
     const std::int64_t i = m_d->IndexOf(handle);
     return i < 0 ? tyx::TSharedPtr<IKDWSDK>() : m_d->entries.data()[i].sdk;
 }
 
 tyx::TSharedPtr<IKDWSDK> CKDWSDKArray::Take(void* handle) {
-    tyx::CAutoLock lock(&m_d->lock);
+    const CWriteGuard lock(m_d->lock);
     const std::int64_t i = m_d->IndexOf(handle);
     if (i < 0)
         return {};
@@ -79,7 +151,7 @@ tyx::TSharedPtr<IKDWSDK> CKDWSDKArray::Take(void* handle) {
 }
 
 void* CKDWSDKArray::FromResTree(resSResTree* tree) {
-    tyx::CAutoLock lock(&m_d->lock);
+    const CReadGuard lock(m_d->lock);
     for (const SEntry& entry : m_d->entries) {
         auto* rtree = dynamic_cast<CKDWSDKRTree*>(entry.sdk.get());
         if (rtree && rtree->h() == tree)
@@ -89,7 +161,7 @@ void* CKDWSDKArray::FromResTree(resSResTree* tree) {
 }
 
 resSResTree* CKDWSDKArray::GetResTree(void* handle) {
-    tyx::CAutoLock lock(&m_d->lock);
+    const CReadGuard lock(m_d->lock);
     const std::int64_t i = m_d->IndexOf(handle);
     if (i < 0)
         return nullptr;
@@ -98,7 +170,7 @@ resSResTree* CKDWSDKArray::GetResTree(void* handle) {
 }
 
 void* CKDWSDKArray::FromGenICam(const tyx::TSharedPtr<tyx::cam::gic::IGenICam>& gic) {
-    tyx::CAutoLock lock(&m_d->lock);
+    const CReadGuard lock(m_d->lock);
     for (const SEntry& entry : m_d->entries) {
         auto* genicam = dynamic_cast<CKDWSDKGenICam*>(entry.sdk.get());
         // The node-map objects are compared, not their counters.
@@ -109,7 +181,7 @@ void* CKDWSDKArray::FromGenICam(const tyx::TSharedPtr<tyx::cam::gic::IGenICam>& 
 }
 
 tyx::TSharedPtr<tyx::cam::gic::IGenICam> CKDWSDKArray::GetGenICam(void* handle) {
-    tyx::CAutoLock lock(&m_d->lock);
+    const CReadGuard lock(m_d->lock);
     const std::int64_t i = m_d->IndexOf(handle);
     if (i < 0)
         return {};
@@ -118,7 +190,7 @@ tyx::TSharedPtr<tyx::cam::gic::IGenICam> CKDWSDKArray::GetGenICam(void* handle) 
 }
 
 std::size_t CKDWSDKArray::Count() {
-    tyx::CAutoLock lock(&m_d->lock);
+    const CReadGuard lock(m_d->lock);
     return static_cast<std::size_t>(m_d->entries.size());
 }
 

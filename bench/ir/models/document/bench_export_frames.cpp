@@ -115,6 +115,7 @@ void ScaleBesideMemcpy(benchmark::State& state) {
     state.counters["ms_scale"] = scale * 1e3;
     state.counters["ms_memcpy"] = peer * 1e3;
     state.counters["ratio"] = scale / peer;
+    state.counters["limit"] = 2.0; // scaling may take at most twice a copy of the same frame
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -166,6 +167,65 @@ TEST(ScaleArray, ProductsTruncatedAndHeldToSixteenBits) {
     EXPECT_EQ(Scaled<std::uint64_t>({33555455, 9}, tyx::UInt64, k), (U{32768, 0}));
     EXPECT_EQ(Scaled<double>({33555455.0}, tyx::Flt64, k), (U{32768}));
     EXPECT_EQ(Scaled<std::uint64_t>({6, 3}, tyx::UInt64, 0.5f), (U{3, 1}));
+}
+
+// The single-precision rule written out one sample at a time: the product in single precision,
+// NaN and values at or below 0 give 0, values at or above 65535 give 65535, the rest truncate.
+unsigned short ScaledOne(float sample, float factor) {
+    const float product = sample * factor;
+    if (!(product > 0.0f))
+        return 0;
+    if (product >= 65535.0f)
+        return 65535;
+    return static_cast<unsigned short>(product);
+}
+
+TEST(ScaleArray, SinglePrecisionEdgeValuesMatchTheRuleAtEveryPositionAndLength) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    float samples[] = {0.0f,
+                       -0.0f,
+                       std::numeric_limits<float>::denorm_min(),
+                       -std::numeric_limits<float>::denorm_min(),
+                       std::numeric_limits<float>::min(),
+                       0.5f,
+                       0.99999994f,
+                       1.0f,
+                       -1.0f,
+                       32767.5f,
+                       32768.0f,
+                       32768.5f,
+                       65534.996f,
+                       65535.0f,
+                       65535.5f,
+                       65536.0f,
+                       2147483648.0f,
+                       4294967296.0f,
+                       std::numeric_limits<float>::max(),
+                       -std::numeric_limits<float>::max(),
+                       inf,
+                       -inf,
+                       nan,
+                       -nan,
+                       16777217.0f,
+                       12345.678f};
+    const float factors[] = {1.0f, 100.0f, 0.001f, -1.0f, 0.0f, 65535.0f, 1e-30f, inf};
+    const std::size_t n = std::size(samples);
+    for (float factor : factors) {
+        // Every start and length, so that each value meets every lane of the wide loop and its tail.
+        for (std::size_t start = 0; start < n; ++start) {
+            for (std::size_t length = 0; start + length <= n; ++length) {
+                std::vector<unsigned short> out(length + 1, 0xBEEF);
+                ScaleArray(out.data(), tyx::STypedData(samples + start, tyx::Flt32), unsigned(length),
+                           factor);
+                for (std::size_t i = 0; i < length; ++i)
+                    ASSERT_EQ(out[i], ScaledOne(samples[start + i], factor))
+                        << "sample " << samples[start + i] << " factor " << factor << " start " << start
+                        << " length " << length;
+                ASSERT_EQ(out[length], 0xBEEF) << "nothing written past the count";
+            }
+        }
+    }
 }
 
 TEST(ScaleArray, ColourSamplesGiveZeros) {
