@@ -142,7 +142,7 @@ PLUGINS = {
     "libtyxcamuiTestNoEntry.so": set(),
     "libtyxcamuiTestCanary.so": PLUGIN_ENTRY,
     "libtyxcamATakenTessil.so": PLUGIN_ENTRY,
-    "libtyxcamuiTestCorvath.so": PLUGIN_ENTRY | {"tyxcamuiTestCorvath_Reach"},
+    "libtyxcamuiTestCorvath.so": PLUGIN_ENTRY | {"tyxcamuiTestCorvath_Reach", "tyxcamuiTestCorvath_NoiseReductions"},
 }
 
 DECORATIONS = re.compile(

@@ -2,6 +2,7 @@
 // written through each model comes back from the camera's resource tree in that model's next
 // refresh, and every read ends.
 #include "KdwCameraModel.h"
+#include "KdwUiEmulated.h"
 #include "KdwUiSandbox.h"
 
 #include "tyx/cam/Factories.h"
@@ -32,28 +33,16 @@ private slots:
     void initTestCase() {
         QVERIFY(m_sandbox.valid());
         QVERIFY(m_cameraPlugins.valid());
-        const std::filesystem::path plugin(TYX_KDW_PLUGIN);
-        std::error_code error;
-        std::filesystem::create_symlink(plugin, m_cameraPlugins.file(plugin.filename().string()), error);
-        QVERIFY(!error);
-        QVERIFY(tyx::cam::priv::SetPluginDirectoryForTests(m_cameraPlugins.path().c_str()));
+        QVERIFY(tyx::cam::test::LoadKdwPluginFrom(m_cameraPlugins));
         tyx::cam::interfaces();
         QVERIFY(tyx::cam::controllerFactory()->IsRegistered("KDW"));
     }
 
     void everyModelReadsBackWhatItWrote() {
-        const tyx::TSharedPtr<tyx::cam::IInterface> emulator = tyx::cam::interfaceFactory()->Create("KDWEmu");
-        QVERIFY(emulator);
-        tyx::TSharedPtr<tyx::cam::IDevice> device = emulator->CreateDevice();
-        QVERIFY(device);
-        tyx::cam::SDeviceInfo info;
-        info.interfaceName = "KDWEmu";
-        info.baseType = "KDWEmu";
-        QVERIFY(device->Open(info, tyx::cam::IDevice::kCommChannel | tyx::cam::IDevice::kVideoChannel));
-        const tyx::TSharedPtr<tyx::cam::IKDWController> controller(
-            tyx::cam::controllerFactory()->Create("KDW"));
+        tyx::TSharedPtr<tyx::cam::IDevice> device;
+        const tyx::TSharedPtr<tyx::cam::IKDWController> controller =
+            tyx::cam::test::ConnectEmulatedKdwController(&device);
         QVERIFY(controller);
-        QVERIFY(controller->Connect(device, tyx::cam::SCameraInfo()));
         {
             KdwCameraModel camera(controller, nullptr);
             camera.cameraCapabilitiesModel()->configure();

@@ -3,6 +3,7 @@
 // kdwSaveNUCFile is uploaded into the camera's store, listed with its window, downloaded again
 // byte for byte, and deleted.
 #include "KdwCameraModel.h"
+#include "KdwUiEmulated.h"
 #include "KdwUiSandbox.h"
 
 #include "kdw/kdwSDK.h"
@@ -43,28 +44,15 @@ private slots:
     void initTestCase() {
         QVERIFY(m_sandbox.valid());
         QVERIFY(m_cameraPlugins.valid());
-        const std::filesystem::path plugin(TYX_KDW_PLUGIN);
-        std::error_code error;
-        std::filesystem::create_symlink(plugin, m_cameraPlugins.file(plugin.filename().string()), error);
-        QVERIFY(!error);
-        QVERIFY(tyx::cam::priv::SetPluginDirectoryForTests(m_cameraPlugins.path().c_str()));
+        QVERIFY(tyx::cam::test::LoadKdwPluginFrom(m_cameraPlugins));
         tyx::cam::interfaces();
         QVERIFY(tyx::cam::controllerFactory()->IsRegistered("KDW"));
     }
 
     void aNucGoesUpComesBackAndGoes() {
-        const tyx::TSharedPtr<tyx::cam::IInterface> emulator = tyx::cam::interfaceFactory()->Create("KDWEmu");
-        QVERIFY(emulator);
-        tyx::TSharedPtr<tyx::cam::IDevice> device = emulator->CreateDevice();
-        QVERIFY(device);
-        tyx::cam::SDeviceInfo info;
-        info.interfaceName = "KDWEmu";
-        info.baseType = "KDWEmu";
-        QVERIFY(device->Open(info, tyx::cam::IDevice::kCommChannel | tyx::cam::IDevice::kVideoChannel));
-        const tyx::TSharedPtr<tyx::cam::IKDWController> controller(
-            tyx::cam::controllerFactory()->Create("KDW"));
+        const tyx::TSharedPtr<tyx::cam::IKDWController> controller =
+            tyx::cam::test::ConnectEmulatedKdwController();
         QVERIFY(controller);
-        QVERIFY(controller->Connect(device, tyx::cam::SCameraInfo()));
 
         // A small NUC of our own: a 16 x 8 window of distinct words.
         kdwSNUCInfo header{};

@@ -49,8 +49,11 @@ Item {
             dialog.open()
             tryCompare(dialog, "opened", true)
         }
+        // A named item of the dialog's content or of its footer.
         function child(item, name) {
             var found = findChild(item.contentItem, name)
+            if (found === null && item.footer)
+                found = findChild(item.footer, name)
             verify(found !== null, "no child " + name)
             return found
         }

@@ -394,7 +394,7 @@ Item {
             compare(dialog.title, "Replace Filter")
             verify(dialog.text.indexOf("To change the filter:") === 0)
             var calls = harness.sdkCallCount()
-            mouseClick(findChild(dialog.contentItem, "closeButton"))
+            mouseClick(findChild(dialog.footer, "closeButton"))
             tryCompare(dialog, "visible", false)
             tryVerify(function() { return harness.sdkCallsSince(calls).indexOf("ScanFilters") >= 0 }, 5000)
             // A later selection opens no dialog: the replacement's handler is gone.
