@@ -210,8 +210,10 @@ function(_tyx_use_qt_precompiled_header)
         get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
         get_target_property(own ${target} PRECOMPILE_HEADERS)
         get_target_property(options ${target} COMPILE_OPTIONS)
+        # A target that links oneTBB parses Qt's headers itself, after oneTBB's: oneTBB names
+        # functions "emit", which Qt's keyword macro would replace.
         if(NOT type MATCHES "^(SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|STATIC_LIBRARY|EXECUTABLE)$"
-                OR NOT "${libs}" MATCHES "Qt6::" OR reused OR own
+                OR NOT "${libs}" MATCHES "Qt6::" OR "${libs}" MATCHES "TBB::" OR reused OR own
                 OR NOT "${options}" STREQUAL "${common}")
             continue()
         endif()
@@ -219,9 +221,14 @@ function(_tyx_use_qt_precompiled_header)
         # A source with options of its own (another optimisation level, other -m options) would not
         # match the header, so it parses its headers itself.
         get_target_property(sources ${target} SOURCES)
+        get_target_property(sourceDir ${target} SOURCE_DIR)
         foreach(source IN LISTS sources)
             if(source MATCHES "^\\$<")
                 continue()
+            endif()
+            # A relative source is the target's folder's, not this (the top) folder's.
+            if(NOT IS_ABSOLUTE "${source}")
+                set(source "${sourceDir}/${source}")
             endif()
             foreach(property COMPILE_OPTIONS COMPILE_FLAGS)
                 get_source_file_property(value "${source}" TARGET_DIRECTORY ${target} ${property})
