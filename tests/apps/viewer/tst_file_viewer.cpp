@@ -306,6 +306,11 @@ private slots:
         auto* map = qobject_cast<QQuickWindow*>(Find("minimap"));
         QVERIFY(map);
         QVERIFY(QTest::qWaitForWindowExposed(map));
+        // Exposed is not yet drawn: under a slow build the press came before the minimap's scene
+        // had its items and was lost. A frame drawn after this point has them.
+        QSignalSpy drawn(map, &QQuickWindow::frameSwapped);
+        map->update();
+        QVERIFY(drawn.count() > 0 || drawn.wait(10000));
         const QRectF before(indicator->property("x").toReal(), indicator->property("y").toReal(),
                             indicator->property("width").toReal(), indicator->property("height").toReal());
         const QPoint pointer(map->width() / 2, map->height() / 2);
