@@ -23,11 +23,14 @@ def guid(raw):
     return "{%08X-%04X-%04X-%s-%s}" % (d1, d2, d3, tail[:4], tail[4:])
 
 
-def parse_blocks(data):
-    """Every block of a file, checked: header magic and CRC, payload inside the file, payload CRC."""
+def parse_blocks(data, partial=False):
+    """Every block of a file, checked: header magic and CRC, payload inside the file, payload CRC.
+    With partial, the blocks before a last one that the file cuts short (a writer that stopped)."""
     blocks, pos = [], 0
     while pos < len(data):
         header = data[pos:pos + 77]
+        if partial and len(header) < 77:
+            break
         assert len(header) == 77 and header[:4] == b"ZDQB", "bad block header at %d" % pos
         assert zlib.crc32(header[:69]) == struct.unpack_from("<I", header, 69)[0], "header CRC"
         type_id = guid(header[28:44])
@@ -36,6 +39,8 @@ def parse_blocks(data):
         if size == 0xFFFFFFFFFFFFFFFF:
             size = len(data) - payload_pos
         payload = data[payload_pos:payload_pos + size]
+        if partial and len(payload) < size:
+            break
         assert len(payload) == size, "payload past the end"
         if flags & 2:
             assert zlib.crc32(payload) == crc, "payload CRC of block at %d" % pos
@@ -78,9 +83,10 @@ def layout(blocks):
     return payload, total_size, total_frame_size, block_size, pixel_width, image_w, image_h, entries
 
 
-def frames(path):
-    """The image size and the pixels of every frame, in the order the movie holds them."""
-    blocks = parse(path)[0]
+def frames(path, finished=True):
+    """The image size and the pixels of every frame, in the order the movie holds them. A movie
+    whose writer stopped (finished False) is read up to its last whole frame."""
+    blocks = parse(path)[0] if finished else parse_blocks(open(path, "rb").read(), partial=True)
     payload, total_size, total_frame_size, block_size, pixel_width, image_w, image_h, _ = layout(blocks)
     count = (len(payload) - total_size) // total_frame_size
     pixels = pixel_width * image_w * image_h
