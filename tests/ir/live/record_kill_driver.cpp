@@ -82,8 +82,8 @@ int Check(const char* movie, const char* sentPath, unsigned first) {
         unsigned char preset = 0;
         tyx::reduce::CReduceObjectArray objects;
         if (std::fseek(sent, static_cast<long>((first + k) * bytes), SEEK_SET) != 0 ||
-            std::fread(want.data(), 1, bytes, sent) != bytes || !file.GetFrame(got.data(), k, preset, objects) ||
-            want != got) {
+            std::fread(want.data(), 1, bytes, sent) != bytes ||
+            !file.GetFrame(got.data(), k, preset, objects) || want != got) {
             std::printf("frame %u differs\n", k);
             status = 1;
         }
