@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <exception>
+#include <mutex>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -24,9 +26,18 @@ namespace {
 constexpr int kMaxThreads = 64;
 constexpr int kLoops = 16;
 // How long a member stays on call without a part to run before it hands its thread back to the
-// arena. Long enough to span the serial steps between a frame's stages; short enough that a
-// camera's frame rate leaves the threads asleep between frames.
-constexpr auto kOnCall = std::chrono::microseconds(300);
+// arena. A member spins for the next loop for a short while and then parks (below), so staying on
+// call costs no processor time; it lasts long enough to span the gap between a camera's frames.
+// Handing the threads back after every frame would cost more than the loops themselves: the arena
+// wakes a thread per member for each frame, and each of them spins before it sleeps again.
+// The crew is the arena's one regular user, so parked members keep no other work waiting.
+constexpr auto kOnCall = std::chrono::seconds(1);
+// How long a member spins for the next loop before it parks, at the least and at the most. Between
+// those a member spins for twice the longest of its recent waits that a loop ended, so the short
+// serial steps between one frame's stages find it spinning, while the long wait after a frame's
+// last stage costs a spin of that length and then a sleep.
+constexpr auto kLeastSpin = std::chrono::microseconds(20);
+constexpr auto kMostSpin = std::chrono::microseconds(300);
 
 // The processor's hint that this thread spins, which leaves the core's shared resources to its
 // sibling while it waits.
@@ -126,7 +137,8 @@ public:
         SPost& posted = m_posts[post];
         posted.loop.store(&loop, std::memory_order_seq_cst);
         posted.threads.store(threads, std::memory_order_relaxed);
-        posted.open.store(true, std::memory_order_release);
+        posted.open.store(true, std::memory_order_seq_cst);
+        Wake();
         Call(threads);
         std::size_t done = Take(loop, posted, t_slot);
         while (true) {
@@ -233,7 +245,7 @@ private:
     }
 
     // A member's time on call: it takes parts of any open loop that may use its slot, until it
-    // has found none for kOnCall.
+    // has found none for kOnCall. It spins for the first part of a wait and parks for the rest.
     void Serve(int slot) {
         t_slot = slot;
         for (int highest = m_highest.load();
@@ -241,6 +253,9 @@ private:
         }
         std::atomic<int>& looking = m_looking[slot].post;
         auto idleSince = std::chrono::steady_clock::now();
+        auto spin = std::chrono::duration_cast<std::chrono::nanoseconds>(kLeastSpin);
+        // The longest wait shorter than kMostSpin that a loop ended, since this member came on call.
+        std::chrono::nanoseconds longestGap{0};
         for (unsigned spins = 1;; ++spins) {
             bool worked = false;
             for (int p = 0; p < kLoops; ++p) {
@@ -261,16 +276,55 @@ private:
                 }
                 looking.store(0, std::memory_order_release);
             }
+            const auto now = worked || spins % 64 == 0 ? std::chrono::steady_clock::now() : idleSince;
             if (worked) {
-                idleSince = std::chrono::steady_clock::now();
+                // A wait longer than the most a member spins is the gap between frames, which no
+                // spin is to cover.
+                const std::chrono::nanoseconds gap = now - idleSince;
+                if (gap <= kMostSpin)
+                    longestGap = std::max(longestGap, gap);
+                spin = std::clamp(2 * longestGap, std::chrono::nanoseconds(kLeastSpin),
+                                  std::chrono::nanoseconds(kMostSpin));
+                idleSince = now;
                 continue;
             }
             Pause();
-            if (spins % 64 == 0 && std::chrono::steady_clock::now() - idleSince > kOnCall)
+            if (spins % 64 != 0)
+                continue;
+            if (now - idleSince > kOnCall)
                 break;
+            if (now - idleSince > spin)
+                Park(idleSince + kOnCall);
         }
         t_slot = 0;
         m_members.fetch_and(~(std::uint64_t(1) << slot));
+    }
+
+    bool AnyOpen() const {
+        for (const SPost& post : m_posts)
+            if (post.open.load(std::memory_order_seq_cst))
+                return true;
+        return false;
+    }
+
+    // Sleeps until a caller opens a loop or the deadline passes. The member counts itself parked
+    // before it looks for open loops, and a caller opens its loop before it looks for parked
+    // members (both in one total order), so either the member sees the loop or the caller sees
+    // the member and wakes it under the lock that the member holds until it sleeps.
+    void Park(std::chrono::steady_clock::time_point deadline) {
+        std::unique_lock<std::mutex> lock(m_parkLock);
+        m_parked.fetch_add(1, std::memory_order_seq_cst);
+        if (!AnyOpen())
+            m_wake.wait_until(lock, deadline);
+        m_parked.fetch_sub(1, std::memory_order_relaxed);
+    }
+
+    // Wakes the parked members for a loop just opened.
+    void Wake() {
+        if (m_parked.load(std::memory_order_seq_cst) == 0)
+            return;
+        std::lock_guard<std::mutex> lock(m_parkLock);
+        m_wake.notify_all();
     }
 
     SPost m_posts[kLoops];
@@ -281,6 +335,10 @@ private:
     alignas(64) std::atomic<std::uint64_t> m_members{0};
     // Bit s: slot s is put on call and its member's task has not started yet.
     std::atomic<std::uint64_t> m_starting{0};
+    // Members parked for the rest of their time on call, and what they sleep on.
+    alignas(64) std::atomic<int> m_parked{0};
+    std::mutex m_parkLock;
+    std::condition_variable m_wake;
 };
 
 } // namespace

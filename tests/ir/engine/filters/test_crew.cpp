@@ -1,7 +1,7 @@
 // The crew of the analysis library's parallel loops: every part runs exactly once, loops inside
 // parts and loops of several callers at once share the members without two threads ever holding
 // one slot, one thread runs the parts in order, an exception reaches the caller, and members that
-// went off call are called again.
+// parked or went off call take parts again.
 #include "tyx/ir/Crew.h"
 
 #include <gtest/gtest.h>
@@ -177,11 +177,15 @@ TEST(Crew, APartsExceptionReachesTheCallerAndTheCrewGoesOn) {
 }
 
 TEST(Crew, LoopsAfterTheMembersWentOffCallStillRunEveryPart) {
-    for (int pause = 0; pause < 3; ++pause) {
+    // After no pause the members are spinning, after a few milliseconds they are parked and woken
+    // by the next loop, and after more than a second they have left their call and are called
+    // again.
+    for (int pause : {0, 5, 5, 1100, 0}) {
+        SCOPED_TRACE(pause);
+        std::this_thread::sleep_for(std::chrono::milliseconds(pause));
         std::vector<std::atomic<int>> hits(200);
         RunParts(200, [&](std::size_t part) { hits[part].fetch_add(1); });
         EXPECT_EQ(Counts(hits), std::vector<int>(200, 1));
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }
 

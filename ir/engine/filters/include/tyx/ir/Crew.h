@@ -1,9 +1,10 @@
 #pragma once
 // The parallel loops of the analysis library: every frame stage and filter hands its parts to one
-// crew of the arena's threads (oneTBB's workers), which stay on call for a short while after each
-// loop. A frame runs many short loops one after the other, and a loop handed to oneTBB afresh
-// costs several microseconds of waking and splitting before its first part starts; a crew member
-// that is already waiting starts within a microsecond.
+// crew of the arena's threads (oneTBB's workers), which stay on call after each loop: spinning for
+// a short while, then parked until the next loop or for up to a second. A frame runs many short
+// loops one after the other, and a loop handed to oneTBB afresh costs several microseconds of
+// waking and splitting before its first part starts; a crew member that is already waiting starts
+// within a microsecond, and one parked between a camera's frames costs no processor time.
 //
 // The rule a reader would get wrong: a loop never waits for a crew member to arrive. Its caller
 // takes parts itself, members that are on call take the rest, and a part left untaken when the
