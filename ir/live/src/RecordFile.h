@@ -17,6 +17,9 @@ struct CRecorder::SRecordFile {
     tyx::reduce::CReduceObjectArray header;
     void* frameBuffer = nullptr;
     tyx::EDataType dataType = tyx::DataTypeError;
+    // The converted pixels of the frame last converted: frameBuffer, or the stored frame itself
+    // where the copy filter leaves its pixels as they are.
+    const void* pixels = nullptr;
 
     // A frame of this file could not be written: the file is kept but not reported.
     bool writeFailed = false;

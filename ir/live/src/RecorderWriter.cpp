@@ -61,6 +61,14 @@ bool CRecorder::SRecordFile::Convert(const SGeometry& g, const unsigned char* sl
         return g.copyFilter->ParseReduceObjects(slot, g.pixelType, g.width, g.height, bytes, header, preset);
     if (!frameBuffer)
         return false;
+    // Pixels that the filter would copy unchanged are written from the stored frame itself, so
+    // a frame is copied once between the queue and the file.
+    if (const void* inPlace = g.copyFilter->PixelsInPlace(slot, g.pixelType, g.width, g.height, bytes)) {
+        pixels = inPlace;
+        return g.copyFilter->ParseFrame(slot, g.pixelType, g.width, g.height, bytes, tyx::STypedData(), header,
+                                        preset);
+    }
+    pixels = frameBuffer;
     return g.copyFilter->ParseFrame(slot, g.pixelType, g.width, g.height, bytes,
                                     tyx::STypedData(frameBuffer, dataType), header, preset);
 }
@@ -113,7 +121,7 @@ void CRecorder::SRecordFile::Account(CRecorder& r, const SGeometry& g, std::uint
 
 bool CRecorder::SRecordFile::Put(CRecorder& r, const unsigned char* slot, std::uint32_t bytes,
                                  std::uint8_t preset) {
-    const bool ok = raw() ? file->PutFrame(slot, bytes) : file->PutFrame(frameBuffer, preset, header);
+    const bool ok = raw() ? file->PutFrame(slot, bytes) : file->PutFrame(pixels, preset, header);
     if (!ok) {
         writeFailed = true;
         r.d->m_status.unableToWriteFramesToFile = true;

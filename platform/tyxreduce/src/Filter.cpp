@@ -125,6 +125,10 @@ bool IFilter::GetHeader(const void*, const SGuid&, std::uint16_t, std::uint16_t,
     return false;
 }
 
+const void* IFilter::PixelsInPlace(const void*, const SGuid&, std::uint16_t, std::uint16_t, std::uint32_t) const {
+    return nullptr;
+}
+
 // The basic filter.
 
 SGuid CBasicFilter::classTypeID() {
@@ -151,6 +155,12 @@ bool CBasicFilter::ParseFrame(const void* frame, const SGuid& type, std::uint16_
     if (!destination.empty())
         std::memcpy(destination.data, frame, need);
     return true;
+}
+
+const void* CBasicFilter::PixelsInPlace(const void* frame, const SGuid& type, std::uint16_t width,
+                                        std::uint16_t height, std::uint32_t frameBytes) const {
+    const std::uint64_t need = frameSize(type, width, height);
+    return frame && need != 0 && frameBytes >= need ? frame : nullptr;
 }
 
 // The preset-word filter.

@@ -89,6 +89,12 @@ public:
     virtual bool GetHeader(const void* frame, const tyx::SGuid& type, std::uint16_t width,
                            std::uint16_t height, std::uint32_t frameBytes, tyx::TArray<std::uint8_t>& header,
                            std::uint32_t headerBytes) const;
+
+    // Where the pixels that ParseFrame would write lie unchanged in the frame, so that a caller
+    // may read them there instead of copying them out; null when ParseFrame changes or moves them
+    // (the default) or the frame is too small.
+    virtual const void* PixelsInPlace(const void* frame, const tyx::SGuid& type, std::uint16_t width,
+                                      std::uint16_t height, std::uint32_t frameBytes) const;
 };
 
 using IFilterPtr = tyx::TSharedPtr<IFilter>;
@@ -104,6 +110,8 @@ public:
     bool ParseFrame(const void* frame, const tyx::SGuid& type, std::uint16_t width, std::uint16_t height,
                     std::uint32_t frameBytes, const tyx::STypedData& destination,
                     CReduceObjectArray& reduceObjects, std::uint8_t& preset) const override;
+    const void* PixelsInPlace(const void* frame, const tyx::SGuid& type, std::uint16_t width,
+                              std::uint16_t height, std::uint32_t frameBytes) const override;
 };
 
 // 16-bit samples whose two top bits hold the preset (tyx::pixelUInt16PS): the preset comes from
