@@ -65,8 +65,8 @@ bool CRecorder::SRecordFile::Convert(const SGeometry& g, const unsigned char* sl
     // a frame is copied once between the queue and the file.
     if (const void* inPlace = g.copyFilter->PixelsInPlace(slot, g.pixelType, g.width, g.height, bytes)) {
         pixels = inPlace;
-        return g.copyFilter->ParseFrame(slot, g.pixelType, g.width, g.height, bytes, tyx::STypedData(), header,
-                                        preset);
+        return g.copyFilter->ParseFrame(slot, g.pixelType, g.width, g.height, bytes, tyx::STypedData(),
+                                        header, preset);
     }
     pixels = frameBuffer;
     return g.copyFilter->ParseFrame(slot, g.pixelType, g.width, g.height, bytes,

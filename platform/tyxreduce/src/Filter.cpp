@@ -125,7 +125,8 @@ bool IFilter::GetHeader(const void*, const SGuid&, std::uint16_t, std::uint16_t,
     return false;
 }
 
-const void* IFilter::PixelsInPlace(const void*, const SGuid&, std::uint16_t, std::uint16_t, std::uint32_t) const {
+const void* IFilter::PixelsInPlace(const void*, const SGuid&, std::uint16_t, std::uint16_t,
+                                   std::uint32_t) const {
     return nullptr;
 }
 

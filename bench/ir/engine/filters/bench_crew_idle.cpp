@@ -72,8 +72,9 @@ BENCHMARK(BM_CrewIdleAt30Hz)->Unit(benchmark::kMillisecond)->UseRealTime()->Iter
 void BM_CrewLoopsBackToBack(benchmark::State& state) {
     for (auto _ : state)
         Frame();
-    state.counters["ns_per_loop"] = benchmark::Counter(double(state.iterations()) * kLoopsPerFrame,
-                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_loop"] =
+        benchmark::Counter(double(state.iterations()) * kLoopsPerFrame,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["threads"] = double(tbb::this_task_arena::max_concurrency());
 }
 BENCHMARK(BM_CrewLoopsBackToBack)->UseRealTime();
