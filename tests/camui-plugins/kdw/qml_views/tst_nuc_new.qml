@@ -352,4 +352,36 @@ Item {
             view.destroy()
         }
     }
+
+    TestCase {
+        name: "MainViewNewNuc"
+        when: windowShown
+
+        // In the camera view the wizard covers the view with its overlay and stays usable itself.
+        function test_theWizardCoversTheView() {
+            resetProcess()
+            var camera = nucHarness.cameraModel
+            var view = harness.createView(mainQml, root, {cameraModel: camera})
+            verify(view !== null, harness.lastError)
+            var overlay = findChild(view, "fakeOverlay")
+            // The wizard's visual parent is the correction tab until it opens on the window's overlay.
+            var dialog = findChild(view, "nucNewDialog")
+            var tab = dialog.parent
+            tab.openNewNuc(0)
+            compare(tab.newNucDialog, dialog)
+            tryCompare(dialog, "opened", true)
+            verify(overlay.visible)
+            verify(!view.enabled)
+            verify(!camera.allowedToCloseController)
+            var cancel = findChild(dialog.footer, "centreButton")
+            verify(cancel.enabled)
+            tryCompare(camera.nucProcess, "refreshing", false)
+            mouseClick(cancel)
+            tryCompare(dialog, "visible", false)
+            verify(!overlay.visible)
+            verify(view.enabled)
+            verify(camera.allowedToCloseController)
+            view.destroy()
+        }
+    }
 }
