@@ -124,18 +124,22 @@ Item {
         visible: owner !== null && owner.tabModel !== null && owner.tabModel.numPresets > index
         Layout.leftMargin: 8
         CorrectionTabPresetNumberLabel {
+            Layout.preferredWidth: 30
+            Layout.preferredHeight: 30
             presetNumber: row.index
             setupGeneralModel: row.owner !== null && row.owner.camera !== null ? row.owner.camera.setupGeneralModel : null
         }
         Label {
             objectName: "nucName"
-            Layout.preferredWidth: 220
+            Layout.fillWidth: true
+            Layout.minimumWidth: 120
             elide: Text.ElideRight
             text: row.hasName ? row.name : qsTr("No NUC Loaded")
-            color: row.hasName ? "white" : "grey"
+            color: row.hasName ? palette.windowText : "grey"
         }
         Button {
             objectName: "infoButton"
+            Layout.preferredWidth: 40
             text: "i"
             enabled: row.hasName
             ToolTip.visible: hovered
@@ -144,6 +148,7 @@ Item {
         }
         Button {
             objectName: "newNucButton"
+            Layout.preferredWidth: 72
             text: qsTr("New")
             enabled: row.owner !== null && row.owner.presetAllowsNewNuc(row.index) && !row.owner.busy
             ToolTip.visible: hovered
@@ -152,6 +157,7 @@ Item {
         }
         Button {
             objectName: "saveButton"
+            Layout.preferredWidth: 72
             text: qsTr("Save")
             enabled: row.hasName && row.owner !== null && !row.owner.busy
             ToolTip.visible: hovered
@@ -160,6 +166,7 @@ Item {
         }
         Button {
             objectName: "loadButton"
+            Layout.preferredWidth: 72
             text: qsTr("Load")
             enabled: row.owner !== null && !row.owner.busy
             ToolTip.visible: hovered
@@ -168,6 +175,7 @@ Item {
         }
         Button {
             objectName: "unloadButton"
+            Layout.preferredWidth: 72
             text: qsTr("Unload")
             enabled: row.hasName && row.owner !== null && !row.owner.busy
             ToolTip.visible: hovered
@@ -225,6 +233,7 @@ Item {
                 Label { text: qsTr("Bad Pixel Correction Method:") }
                 ComboBox {
                     objectName: "correctionMethodBox"
+                    Layout.preferredWidth: 220
                     model: [qsTr("Two Point Gradient"), qsTr("Nearest Neighbor"), qsTr("None")]
                     currentIndex: tab.tabModel !== null ? tab.tabModel.selectedCorrectionMethodIndex : 0
                     // A refused method re-emits the model's signal, and the binding shows it again.
