@@ -181,7 +181,7 @@ Dialog {
         property int minimum: 0
         property int maximum: 65535
         selectByMouse: true
-        Layout.preferredWidth: 100
+        Layout.preferredWidth: 80
         text: target !== null ? String(target[setting]) : ""
         validator: IntValidator { bottom: field.minimum; top: field.maximum }
         onEditingFinished: {
@@ -196,7 +196,7 @@ Dialog {
         id: decimal
         property string setting: ""
         property var target: null
-        Layout.preferredWidth: 100
+        Layout.preferredWidth: 80
         value: target !== null ? target[setting] : 0
         onCommitted: function(number) { decimal.target[decimal.setting] = number }
     }
@@ -272,94 +272,102 @@ Dialog {
                 title: qsTr("Correction Source")
                 Layout.fillWidth: true
                 ColumnLayout {
-                    ChoiceButton {
-                        objectName: "internalFlagButton"
-                        text: qsTr("Internal Flag")
-                        target: dialog.model
-                        setting: "nucSource"
-                        value: NucProcessModel.SOURCE_INTERNAL
-                        enabled: dialog.model !== null
-                                 && (dialog.twoPoint ? dialog.model.hasTempControlledFlag : dialog.model.hasFlag)
-                    }
                     RowLayout {
+                        ChoiceButton {
+                            objectName: "internalFlagButton"
+                            text: qsTr("Internal Flag")
+                            target: dialog.model
+                            setting: "nucSource"
+                            value: NucProcessModel.SOURCE_INTERNAL
+                            enabled: dialog.model !== null
+                                     && (dialog.twoPoint ? dialog.model.hasTempControlledFlag : dialog.model.hasFlag)
+                        }
+                        ChoiceButton {
+                            objectName: "externalButton"
+                            text: qsTr("External Blackbody")
+                            target: dialog.model
+                            setting: "nucSource"
+                            value: NucProcessModel.SOURCE_EXTERNAL
+                        }
+                    }
+                    ColumnLayout {
                         objectName: "setpointRow"
                         Layout.leftMargin: 24
                         visible: dialog.model !== null && dialog.model.hasTempControlledFlag
                         enabled: dialog.internalSource
-                        Label { text: qsTr("Temperature Setpoints") }
-                        ComboBox {
-                            objectName: "setpointTypeBox"
-                            model: [qsTr("Ambient + Delta"), qsTr("Fixed")]
-                            currentIndex: dialog.model !== null ? dialog.model.flagSetpointType : 0
-                            onActivated: function(index) {
-                                dialog.model.flagSetpointType = index
-                                currentIndex = Qt.binding(function() {
-                                    return dialog.model !== null ? dialog.model.flagSetpointType : 0
-                                })
+                        RowLayout {
+                            Label { text: qsTr("Temperature Setpoints") }
+                            ComboBox {
+                                objectName: "setpointTypeBox"
+                                Layout.preferredWidth: 180
+                                model: [qsTr("Ambient + Delta"), qsTr("Fixed")]
+                                currentIndex: dialog.model !== null ? dialog.model.flagSetpointType : 0
+                                onActivated: function(index) {
+                                    dialog.model.flagSetpointType = index
+                                    currentIndex = Qt.binding(function() {
+                                        return dialog.model !== null ? dialog.model.flagSetpointType : 0
+                                    })
+                                }
                             }
                         }
-                        Label {
-                            objectName: "lowSetpointLabel"
-                            text: dialog.fixedSetpoints ? (dialog.twoPoint ? qsTr("Low Temp (°C)") : qsTr("Temp (°C)"))
-                                                        : (dialog.twoPoint ? qsTr("Low Delta (°C)") : qsTr("Delta (°C)"))
+                        RowLayout {
+                            Label {
+                                objectName: "lowSetpointLabel"
+                                text: dialog.fixedSetpoints ? (dialog.twoPoint ? qsTr("Low Temp (°C)") : qsTr("Temp (°C)"))
+                                                            : (dialog.twoPoint ? qsTr("Low Delta (°C)") : qsTr("Delta (°C)"))
+                            }
+                            DecimalField {
+                                objectName: "lowSetpointField"
+                                target: dialog.model
+                                setting: dialog.fixedSetpoints ? "flagSetpointTempLow" : "flagSetpointDeltaLow"
+                            }
+                            Label {
+                                objectName: "highSetpointLabel"
+                                visible: dialog.twoPoint
+                                text: dialog.fixedSetpoints ? qsTr("High Temp (°C)") : qsTr("High Delta (°C)")
+                            }
+                            DecimalField {
+                                objectName: "highSetpointField"
+                                visible: dialog.twoPoint
+                                target: dialog.model
+                                setting: dialog.fixedSetpoints ? "flagSetpointTempHigh" : "flagSetpointDeltaHigh"
+                            }
                         }
-                        DecimalField {
-                            objectName: "lowSetpointField"
-                            target: dialog.model
-                            setting: dialog.fixedSetpoints ? "flagSetpointTempLow" : "flagSetpointDeltaLow"
-                        }
-                        Label {
-                            objectName: "highSetpointLabel"
-                            visible: dialog.twoPoint
-                            text: dialog.fixedSetpoints ? qsTr("High Temp (°C)") : qsTr("High Delta (°C)")
-                        }
-                        DecimalField {
-                            objectName: "highSetpointField"
-                            visible: dialog.twoPoint
-                            target: dialog.model
-                            setting: dialog.fixedSetpoints ? "flagSetpointTempHigh" : "flagSetpointDeltaHigh"
-                        }
-                    }
-                    ChoiceButton {
-                        objectName: "externalButton"
-                        text: qsTr("External Blackbody")
-                        target: dialog.model
-                        setting: "nucSource"
-                        value: NucProcessModel.SOURCE_EXTERNAL
                     }
                 }
             }
         }
 
-        // Bad pixel page.
+        // Bad pixel page: the limits of each kind side by side.
         GroupBox {
             objectName: "badPixelPage"
             title: qsTr("Bad Pixel Detection Settings")
             GridLayout {
-                columns: 2
-                Caption { text: qsTr("A/D Count Limit Low") }
+                columns: 4
+                columnSpacing: 8
+                Label { text: qsTr("A/D Count Limit Low") }
                 IntegerField { objectName: "adcLowField"; target: dialog.model; setting: "adcLow" }
-                Caption { text: qsTr("A/D Count Limit High") }
+                Label { text: qsTr("A/D Count Limit High") }
                 IntegerField { objectName: "adcHighField"; target: dialog.model; setting: "adcHigh" }
-                Caption { text: qsTr("Responsivity Limit Low") }
+                Label { text: qsTr("Responsivity Limit Low") }
                 DecimalField { objectName: "gainMinField"; target: dialog.model; setting: "gainMin" }
-                Caption { text: qsTr("Responsivity Limit High") }
+                Label { text: qsTr("Responsivity Limit High") }
                 DecimalField { objectName: "gainMaxField"; target: dialog.model; setting: "gainMax" }
                 FlagBox {
                     objectName: "twinklerBox"
-                    Layout.columnSpan: 2
+                    Layout.columnSpan: 4
                     text: qsTr("Twinkling Pixel Detection")
                     target: dialog.model
                     setting: "detectTwinklers"
                 }
-                Caption { text: qsTr("Twinkler num frames to collect") }
+                Label { text: qsTr("Twinkler num frames to collect") }
                 IntegerField {
                     objectName: "twinklerFramesField"
                     target: dialog.model
                     setting: "twinklerNumFrames"
                     maximum: 2147483647
                 }
-                Caption { text: qsTr("Twinkler max pixel value delta") }
+                Label { text: qsTr("Twinkler max pixel value delta") }
                 IntegerField { objectName: "twinklerDeltaField"; target: dialog.model; setting: "twinklerDelta" }
             }
         }
@@ -437,23 +445,36 @@ Dialog {
         }
     }
 
-    footer: DialogButtonBox {
-        Button {
-            objectName: "previousButton"
-            text: qsTr("Previous")
-            enabled: dialog.page === "badPixels" || dialog.page === "nucList"
-            onClicked: dialog.back()
-        }
-        Button {
-            objectName: "centreButton"
-            text: dialog.page === "accept" ? qsTr("Discard") : (dialog.page === "perform" ? qsTr("Abort") : qsTr("Cancel"))
-            onClicked: dialog.centre()
-        }
-        Button {
-            objectName: "nextButton"
-            text: dialog.page === "accept" ? qsTr("Accept") : qsTr("Next")
-            enabled: dialog.page !== "perform" || (dialog.model !== null && dialog.model.canNext)
-            onClicked: dialog.next()
+    // Three buttons of equal width; their texts change with the page.
+    footer: Item {
+        implicitHeight: buttonRow.implicitHeight + 16
+        RowLayout {
+            id: buttonRow
+            anchors.fill: parent
+            anchors.margins: 8
+            Button {
+                objectName: "previousButton"
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                text: qsTr("Previous")
+                enabled: dialog.page === "badPixels" || dialog.page === "nucList"
+                onClicked: dialog.back()
+            }
+            Button {
+                objectName: "centreButton"
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                text: dialog.page === "accept" ? qsTr("Discard") : (dialog.page === "perform" ? qsTr("Abort") : qsTr("Cancel"))
+                onClicked: dialog.centre()
+            }
+            Button {
+                objectName: "nextButton"
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                text: dialog.page === "accept" ? qsTr("Accept") : qsTr("Next")
+                enabled: dialog.page !== "perform" || (dialog.model !== null && dialog.model.canNext)
+                onClicked: dialog.next()
+            }
         }
     }
 }
