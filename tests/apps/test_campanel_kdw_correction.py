@@ -42,26 +42,16 @@ class CamPanelKdwCorrectionTest(unittest.TestCase):
     def tearDown(self):
         self.prefix.close()
 
-    def wait_colour(self, run, window, region, wanted, shot):
-        """Waits until wanted(mean colour of region (x, y, width, height) of the window) holds."""
-        seen = []
-
-        def reached():
-            seen[:] = [appdriver.mean_colour(run.screenshot(window, shot), *region)]
-            return wanted(seen[0])
-
-        run.wait_for(reached, f"{shot}: colour at {region} (last {seen})")
-
     def test_the_correction_tab_of_the_emulated_camera(self):
         with CProgram(self.prefix.program, library_path=self.prefix.lib, name="CamPanel", env=ENVIRONMENT) as run:
             window = run.window(TITLE)
-            self.wait_colour(run, window, NO_CAMERA_PROBE, lambda c: c == KDW_NO_CAMERA_STRIP, "kdw-start")
+            run.wait_colour(window, NO_CAMERA_PROBE, KDW_NO_CAMERA_STRIP, "kdw-start")
 
             run.click(window, *KDW_CONNECT)
-            self.wait_colour(run, window, LISTED_PROBE, lambda c: c == FINDER_BACKGROUND, "kdw-finder")
+            run.wait_colour(window, LISTED_PROBE, FINDER_BACKGROUND, "kdw-finder")
             run.click(window, *FIRST_ROW)
             # Connected: the banner over the tabs goes.
-            self.wait_colour(run, window, NO_CAMERA_PROBE, lambda c: c != KDW_NO_CAMERA_STRIP, "kdw-connected")
+            run.wait_colour(window, NO_CAMERA_PROBE, lambda colour: colour != KDW_NO_CAMERA_STRIP, "kdw-connected")
 
             run.click(window, *CORRECTION_TAB)
             run.matches_golden(window, "campanel-kdw-correction")
