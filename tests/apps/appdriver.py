@@ -131,6 +131,18 @@ class CProgram:
                 raise AssertionError(f"{self.name}: {what} did not happen within {timeout} s\n{self.output()}")
             time.sleep(0.05)
 
+    def wait_colour(self, window, region, wanted, shot, timeout=WINDOW_TIMEOUT):
+        """Waits until the mean colour of region (x, y, width, height) of the window's picture
+        (kept as shot) is wanted: a colour "#RRGGBB", or a predicate over such a colour."""
+        seen = []
+        matches = wanted if callable(wanted) else (lambda colour: colour == wanted)
+
+        def reached():
+            seen[:] = [mean_colour(self.screenshot(window, shot), *region)]
+            return matches(seen[0])
+
+        self.wait_for(reached, f"{shot}: {wanted} at {region} (last {seen})", timeout)
+
     def wait_for_log(self, pattern, timeout=WINDOW_TIMEOUT):
         """The first match of the regular expression in the program's output."""
         expression = re.compile(pattern, re.M)

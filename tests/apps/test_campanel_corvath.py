@@ -56,30 +56,20 @@ class CamPanelCorvathTest(unittest.TestCase):
     def tearDown(self):
         self.prefix.close()
 
-    def wait_colour(self, run, window, region, colour, shot):
-        """Waits until the mean colour of region (x, y, width, height) of the window is colour."""
-        seen = []
-
-        def reached():
-            seen[:] = [appdriver.mean_colour(run.screenshot(window, shot), *region)]
-            return seen[0] == colour
-
-        run.wait_for(reached, f"{shot}: {colour} at {region} (last {seen})")
-
     def test_choosing_the_quelm_kind_and_connecting_the_emulated_camera(self):
         with self.prefix.run() as run:
             window = run.window(TITLE)
             # The start kind "KDW-SC": the Kdw panel, no camera connected.
-            self.wait_colour(run, window, (20, 60, 100, 4), KDW_NO_CAMERA_STRIP, "corvath-start")
+            run.wait_colour(window, (20, 60, 100, 4), KDW_NO_CAMERA_STRIP, "corvath-start")
 
             run.click(window, *KDW_CONFIG)
-            self.wait_colour(run, window, (82, 100, 4, 300), DARK, "corvath-menu")
+            run.wait_colour(window, (82, 100, 4, 300), DARK, "corvath-menu")
             run.click(window, *KDW_KIND_COMBO)
             # The list of kinds covers the menu.
-            self.wait_colour(run, window, (92, 280, 4, 20), LIGHT_CONTROL, "corvath-kinds")
+            run.wait_colour(window, (92, 280, 4, 20), LIGHT_CONTROL, "corvath-kinds")
             run.click(window, *QUELM_IN_LIST)
             # The Corvath panel: its Setup page's dark frame under a light tool bar.
-            self.wait_colour(run, window, (4, 44, 4, 4), DARK, "corvath-panel")
+            run.wait_colour(window, (4, 44, 4, 4), DARK, "corvath-panel")
             run.matches_golden(window, "campanel-corvath-kind")
 
             run.click(window, *CORVATH_CONNECT)
@@ -87,13 +77,13 @@ class CamPanelCorvathTest(unittest.TestCase):
             # down past the last row); they come in the order their searches end. The emulated
             # Quelm camera has the longest name of the six ("VURK Quelm Emulator"), so its first
             # line is the brightest.
-            self.wait_colour(run, window, (4, 300, 4, 4), FINDER_BACKGROUND, "corvath-finder")
+            run.wait_colour(window, (4, 300, 4, 4), FINDER_BACKGROUND, "corvath-finder")
             shot = run.screenshot(window, "corvath-finder")
             tops = [FIRST_ROW_TOP + ROW_PITCH * row for row in range(FOUND_ROWS)]
             quelm = max(tops, key=lambda top: brightness(shot, 48, top, 140, 14))
             run.click(window, 100, quelm + 16)
             # Connected: the Setup page grows by the row of the camera's window sizes.
-            self.wait_colour(run, window, (300, 200, 40, 10), DARK, "corvath-connected")
+            run.wait_colour(window, (300, 200, 40, 10), DARK, "corvath-connected")
             run.matches_golden(window, "campanel-corvath-connected")
 
             last = os.path.join(run.data, "VURK Systems", TITLE, "lastCamera.xml")

@@ -1,9 +1,11 @@
 // The correction tab of the camera view: `tabModel` is the camera model's correctionTabModel, `selected` is true while
-// the tab is the current one. Per preset the loaded NUC with its info, save, load and unload buttons; the bad-pixel
-// correction method, the NUC output switches and the automatic NUC.
+// the tab is the current one, `mainView` the camera view whose overlay covers it while a new NUC is made. Per preset
+// the loaded NUC with its info, new NUC, save, load and unload buttons; the bad-pixel correction method, the NUC
+// output switches and the automatic NUC.
 import QtQuick 2.12
 import QtQuick.Controls 2.12
 import QtQuick.Layouts 1.12
+import Vurkware.tyx.cam.ui.kdw 1.0
 import "controls"
 import "dialogs"
 
@@ -11,6 +13,7 @@ Item {
     id: tab
     property var tabModel: null
     property bool selected: false
+    property var mainView: null
     // What the host and the main view supplied, read here alone; a name not defined reads as null.
     // qmllint disable unqualified
     readonly property var camera: typeof cameraModel !== "undefined" ? cameraModel : null
@@ -46,6 +49,37 @@ Item {
         nucListDialog.parent = Overlay.overlay
         nucListDialog.open()
     }
+    function calLoaded(preset) {
+        if (tabModel === null)
+            return false
+        return [tabModel.calLoadedPS0, tabModel.calLoadedPS1, tabModel.calLoadedPS2, tabModel.calLoadedPS3][preset]
+    }
+    // Whether a new NUC can be made for preset: by the sequencing mode, the active preset, a preset in the sequence
+    // (dwell above 0) or a preset with its subframe enabled.
+    function presetAllowsNewNuc(preset) {
+        var setup = camera !== null ? camera.setupGeneralModel : null
+        if (setup === null || setup === undefined || preset < 0 || preset > 3)
+            return false
+        var settings = setup.ps(preset)
+        if (setup.sequencingMode === SetupGeneralModel.SINGLE_PRESET)
+            return setup.activePreset === preset
+        if (setup.sequencingMode === SetupGeneralModel.PRESET_SEQUENCING)
+            return settings !== null && settings.dwellCount > 0
+        if (setup.sequencingMode === SetupGeneralModel.SUPERFRAMING)
+            return settings !== null && settings.subframeEnabled
+        return false
+    }
+    // Opens the "Perform NUC" wizard for preset after the procedure's settings are read again.
+    function openNewNuc(preset) {
+        var process = camera.nucProcess
+        process.preset = preset
+        process.refresh()
+        newNucDlg.nucName = nucName(preset)
+        newNucDlg.hasNuc = nucName(preset) !== ""
+        newNucDlg.hasFactoryCalibration = calLoaded(preset)
+        newNucDlg.parent = Overlay.overlay
+        newNucDlg.open()
+    }
     function openInfo(name) {
         var info = tabModel.infoForNuc(name)
         infoDialog = infoComponent.createObject(tab, {objectName: "nucInfoDialog", model: info, destroyOnClose: true,
@@ -66,6 +100,19 @@ Item {
         }
     }
 
+    NucNewDialog {
+        id: newNucDlg
+        objectName: "nucNewDialog"
+        mainView: tab.mainView
+        // The accepted NUC is stored under the chosen name, unless it only updated the loaded one's offsets.
+        onAccepted: {
+            var process = tab.camera.nucProcess
+            if (process.nucType !== NucProcessModel.TYPE_UPDATE_OFFSET)
+                tab.tabModel.saveNuc(process.preset, newNucDlg.nucName)
+        }
+    }
+    readonly property alias newNucDialog: newNucDlg
+
     // One preset's row; owner is the tab.
     component PresetRow: RowLayout {
         id: row
@@ -77,18 +124,22 @@ Item {
         visible: owner !== null && owner.tabModel !== null && owner.tabModel.numPresets > index
         Layout.leftMargin: 8
         CorrectionTabPresetNumberLabel {
+            Layout.preferredWidth: 30
+            Layout.preferredHeight: 30
             presetNumber: row.index
             setupGeneralModel: row.owner !== null && row.owner.camera !== null ? row.owner.camera.setupGeneralModel : null
         }
         Label {
             objectName: "nucName"
-            Layout.preferredWidth: 220
+            Layout.fillWidth: true
+            Layout.minimumWidth: 120
             elide: Text.ElideRight
             text: row.hasName ? row.name : qsTr("No NUC Loaded")
-            color: row.hasName ? "white" : "grey"
+            color: row.hasName ? palette.windowText : "grey"
         }
         Button {
             objectName: "infoButton"
+            Layout.preferredWidth: 40
             text: "i"
             enabled: row.hasName
             ToolTip.visible: hovered
@@ -96,7 +147,17 @@ Item {
             onClicked: row.owner.openInfo(row.name)
         }
         Button {
+            objectName: "newNucButton"
+            Layout.preferredWidth: 72
+            text: qsTr("New")
+            enabled: row.owner !== null && row.owner.presetAllowsNewNuc(row.index) && !row.owner.busy
+            ToolTip.visible: hovered
+            ToolTip.text: qsTr("Perform New NUC")
+            onClicked: row.owner.openNewNuc(row.index)
+        }
+        Button {
             objectName: "saveButton"
+            Layout.preferredWidth: 72
             text: qsTr("Save")
             enabled: row.hasName && row.owner !== null && !row.owner.busy
             ToolTip.visible: hovered
@@ -105,6 +166,7 @@ Item {
         }
         Button {
             objectName: "loadButton"
+            Layout.preferredWidth: 72
             text: qsTr("Load")
             enabled: row.owner !== null && !row.owner.busy
             ToolTip.visible: hovered
@@ -113,6 +175,7 @@ Item {
         }
         Button {
             objectName: "unloadButton"
+            Layout.preferredWidth: 72
             text: qsTr("Unload")
             enabled: row.hasName && row.owner !== null && !row.owner.busy
             ToolTip.visible: hovered
@@ -170,6 +233,7 @@ Item {
                 Label { text: qsTr("Bad Pixel Correction Method:") }
                 ComboBox {
                     objectName: "correctionMethodBox"
+                    Layout.preferredWidth: 220
                     model: [qsTr("Two Point Gradient"), qsTr("Nearest Neighbor"), qsTr("None")]
                     currentIndex: tab.tabModel !== null ? tab.tabModel.selectedCorrectionMethodIndex : 0
                     // A refused method re-emits the model's signal, and the binding shows it again.

@@ -246,6 +246,7 @@ Item {
         CorrectionTab {
             tabModel: root.cameraModelExists() ? root.camera.correctionTabModel : null
             selected: visible
+            mainView: root
         }
         VideoTab {
             tabModel: root.cameraModelExists() ? root.camera.videoTabModel : null

@@ -202,6 +202,17 @@ void CKDWEmulatorDevice::ValueSetCallback(void* treeHandle, const char* path, co
          [](const SWrite& w) {
              resSetString(w.tree, presetPath(".system.settings.p", w.preset, ".nuc.name").c_str(), "", true);
          }},
+        // A stored NUC of the name given becomes the preset's NUC; a name not stored loads nothing.
+        {EMatch::PresetSetting, ".nuc.load", true, 0, nullptr,
+         [](const SWrite& w) {
+             const std::string name =
+                 TreeText(w.tree, presetPath(".system.settings.p", w.preset, ".nuc.loadname").c_str());
+             const tyx::CString file = tyx::path::MakePath(
+                 tyx::CString(TreeText(w.tree, ".system.settings.nuc.directory")), tyx::CString(name), '/');
+             if (!name.empty() && resFileExists(w.tree, file.c_str()) == reserrOk)
+                 resSetString(w.tree, presetPath(".system.settings.p", w.preset, ".nuc.name").c_str(),
+                              name.c_str(), true);
+         }},
         {EMatch::NoCase, ".system.settings.presetSequencingMode", false, 0,
          [](SEmulatorSettings& s, const SWrite& w) {
              // A text outside the list gives 255, which the acquisition runs as a single preset.

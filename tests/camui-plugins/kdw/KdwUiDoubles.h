@@ -14,6 +14,7 @@
 #include "tyx/cam/Device.h"
 #include "tyx/cam/kdw/IKDWController.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -62,6 +63,22 @@ private:
     bool m_open = true;
     int m_entered = 0;
 };
+
+// A scripted answer of a mock operation: value (or text, cut to the buffer with its terminator)
+// goes out only when the operation answers 0.
+template <class T> std::uint32_t PutOnSuccess(std::uint32_t result, T* out, T value) {
+    if (result == 0)
+        *out = value;
+    return result;
+}
+inline std::uint32_t TextOnSuccess(std::uint32_t result, const std::string& text, char* buffer, int size) {
+    if (result == 0 && size > 0) {
+        const std::size_t length = std::min(text.size(), std::size_t(size - 1));
+        std::memcpy(buffer, text.data(), length);
+        buffer[length] = '\0';
+    }
+    return result;
+}
 
 class CKdwUiCamera : public CKDWSDKMock {
 public:
@@ -143,17 +160,10 @@ public:
 
 protected:
     template <class T> static std::uint32_t Put(std::uint32_t result, T* out, T value) {
-        if (result == 0)
-            *out = value;
-        return result;
+        return PutOnSuccess(result, out, value);
     }
     static std::uint32_t Text(std::uint32_t result, const std::string& text, char* buffer, int size) {
-        if (result == 0 && size > 0) {
-            const std::size_t length = std::min(text.size(), std::size_t(size - 1));
-            std::memcpy(buffer, text.data(), length);
-            buffer[length] = '\0';
-        }
-        return result;
+        return TextOnSuccess(result, text, buffer, size);
     }
 };
 

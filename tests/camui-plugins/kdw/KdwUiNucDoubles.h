@@ -209,10 +209,11 @@ private:
     }
 };
 
-// CKdwUiNucProcessCamera: the camera of the NUC procedure's tests: the procedure's parameters as
-// the camera holds them, its flag, and a scripted run of status codes (each poll takes the next,
-// the last one stays) with the result and counts it reports when ready.
-class CKdwUiNucProcessCamera : public CKdwUiCamera {
+// TKdwUiNucProcess: a camera of the NUC procedure's tests over Base: the procedure's parameters
+// as the camera holds them, its flag, and a scripted run of status codes (each poll takes the
+// next, the last one stays) with the result and counts it reports when ready. CKdwUiNucProcessCamera
+// is it over CKdwUiCamera; the views' NUC harness puts it over the NUC store's camera.
+template <class Base> class TKdwUiNucProcess : public Base {
 public:
     unsigned char nucType = 0, nucSource = 0, numFrames = 8, setpointType = 1;
     float deltaLow = 1.0f, deltaHigh = 2.0f, tempLow = 3.0f, tempHigh = 4.0f;
@@ -228,30 +229,35 @@ public:
     std::string resultText = "Okay";
     std::array<unsigned int, 10> counts = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
 
-    std::uint32_t GetNUCType(unsigned char* out) override {
-        return Put(CKdwUiCamera::GetNUCType(out), out, nucType);
+    // A new run: the next poll takes the first of these statuses.
+    void Script(std::vector<std::pair<unsigned short, std::string>> run) {
+        std::lock_guard lock(m_statusLock);
+        statuses = std::move(run);
+        m_polls = 0;
     }
+
+    std::uint32_t GetNUCType(unsigned char* out) override { return Put(Base::GetNUCType(out), out, nucType); }
     std::uint32_t GetNUCSource(unsigned char* out) override {
-        return Put(CKdwUiCamera::GetNUCSource(out), out, nucSource);
+        return Put(Base::GetNUCSource(out), out, nucSource);
     }
     std::uint32_t GetNUCNumFrames(unsigned char* out) override {
-        return Put(CKdwUiCamera::GetNUCNumFrames(out), out, numFrames);
+        return Put(Base::GetNUCNumFrames(out), out, numFrames);
     }
     std::uint32_t GetNUCFlagSetpointType(unsigned char* out) override {
-        return Put(CKdwUiCamera::GetNUCFlagSetpointType(out), out, setpointType);
+        return Put(Base::GetNUCFlagSetpointType(out), out, setpointType);
     }
     std::uint32_t GetNUCFlagSetpointDeltas(float* low, float* high) override {
-        return Pair(CKdwUiCamera::GetNUCFlagSetpointDeltas(low, high), low, high, deltaLow, deltaHigh);
+        return Pair(Base::GetNUCFlagSetpointDeltas(low, high), low, high, deltaLow, deltaHigh);
     }
     std::uint32_t GetNUCFlagSetpointTemps(float* low, float* high) override {
-        return Pair(CKdwUiCamera::GetNUCFlagSetpointTemps(low, high), low, high, tempLow, tempHigh);
+        return Pair(Base::GetNUCFlagSetpointTemps(low, high), low, high, tempLow, tempHigh);
     }
     std::uint32_t GetNUCUseFactoryBadPixels(bool* out) override {
-        return Put(CKdwUiCamera::GetNUCUseFactoryBadPixels(out), out, useFactoryBadPixels);
+        return Put(Base::GetNUCUseFactoryBadPixels(out), out, useFactoryBadPixels);
     }
     std::uint32_t GetNUCSetup(float* minimum, float* maximum, unsigned short* low, unsigned short* high,
                               bool* detect) override {
-        const std::uint32_t result = CKdwUiCamera::GetNUCSetup(minimum, maximum, low, high, detect);
+        const std::uint32_t result = Base::GetNUCSetup(minimum, maximum, low, high, detect);
         if (result == 0) {
             *minimum = gainMin;
             *maximum = gainMax;
@@ -262,7 +268,7 @@ public:
         return result;
     }
     std::uint32_t GetTwinklerSetup(bool* detect, unsigned int* frames, unsigned short* delta) override {
-        const std::uint32_t result = CKdwUiCamera::GetTwinklerSetup(detect, frames, delta);
+        const std::uint32_t result = Base::GetTwinklerSetup(detect, frames, delta);
         if (result == 0) {
             *detect = detectTwinklers;
             *frames = twinklerFrames;
@@ -271,32 +277,31 @@ public:
         return result;
     }
     std::uint32_t GetFlagPresent(bool* out) override {
-        return Put(CKdwUiCamera::GetFlagPresent(out), out, flagPresent);
+        return Put(Base::GetFlagPresent(out), out, flagPresent);
     }
     std::uint32_t GetFlagTemperatureControlled(bool* out) override {
-        return Put(CKdwUiCamera::GetFlagTemperatureControlled(out), out, flagTempControlled);
+        return Put(Base::GetFlagTemperatureControlled(out), out, flagTempControlled);
     }
     std::uint32_t GetNUCStatus(unsigned short* code, char* text, int size) override {
-        const std::uint32_t result = CKdwUiCamera::GetNUCStatus(code, text, size);
+        const std::uint32_t result = Base::GetNUCStatus(code, text, size);
         if (result != 0)
             return result;
         std::lock_guard lock(m_statusLock);
         const auto& [statusCode, statusText] = statuses[std::min(m_polls, statuses.size() - 1)];
         ++m_polls;
         *code = statusCode;
-        return Text(0, statusText, text, size);
+        return TextOnSuccess(0, statusText, text, size);
     }
     std::uint32_t GetNUCResult(unsigned short* code, char* text, int size) override {
-        const std::uint32_t result = CKdwUiCamera::GetNUCResult(code, text, size);
+        const std::uint32_t result = Base::GetNUCResult(code, text, size);
         if (result == 0)
             *code = resultCode;
-        return Text(result, resultText, text, size);
+        return TextOnSuccess(result, resultText, text, size);
     }
     std::uint32_t GetNUCResults(unsigned char preset, unsigned int* c0, unsigned int* c1, unsigned int* c2,
                                 unsigned int* c3, unsigned int* c4, unsigned int* c5, unsigned int* c6,
                                 unsigned int* c7, unsigned int* c8, unsigned int* c9) override {
-        const std::uint32_t result =
-            CKdwUiCamera::GetNUCResults(preset, c0, c1, c2, c3, c4, c5, c6, c7, c8, c9);
+        const std::uint32_t result = Base::GetNUCResults(preset, c0, c1, c2, c3, c4, c5, c6, c7, c8, c9);
         if (result == 0) {
             unsigned int* out[] = {c0, c1, c2, c3, c4, c5, c6, c7, c8, c9};
             for (std::size_t i = 0; i < counts.size(); ++i)
@@ -306,6 +311,9 @@ public:
     }
 
 private:
+    template <class T> static std::uint32_t Put(std::uint32_t result, T* out, T value) {
+        return PutOnSuccess(result, out, value);
+    }
     static std::uint32_t Pair(std::uint32_t result, float* low, float* high, float lowValue,
                               float highValue) {
         if (result == 0) {
@@ -317,5 +325,7 @@ private:
     std::mutex m_statusLock;
     std::size_t m_polls = 0;
 };
+
+using CKdwUiNucProcessCamera = TKdwUiNucProcess<CKdwUiCamera>;
 
 } // namespace tyx::cam::test

@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -34,6 +35,8 @@ public:
     kdwSNUCInfo nuc{};
     unsigned short window[4] = {0, 0, 640, 512};
     unsigned int currentFrameWidth = 100, minFrameWidth = 200;
+    bool skimmingAvailable = false;
+    unsigned char numColors = 0;
 
     CCorrectionCamera() {
         kdwDefaultNUCInfo(&nuc);
@@ -77,6 +80,12 @@ public:
     std::uint32_t CalcMinFrameWidthEx(unsigned int* width, unsigned short w, unsigned short h, unsigned int i,
                                       bool sequenced) override {
         return Put(CKdwUiCamera::CalcMinFrameWidthEx(width, w, h, i, sequenced), width, minFrameWidth);
+    }
+    std::uint32_t GetSkimmingAvailable(bool* available) override {
+        return Put(CKdwUiCamera::GetSkimmingAvailable(available), available, skimmingAvailable);
+    }
+    std::uint32_t GetNumColors(unsigned char* count) override {
+        return Put(CKdwUiCamera::GetNumColors(count), count, numColors);
     }
 };
 
@@ -281,6 +290,70 @@ private slots:
             QCOMPARE(fixture.camera->Count("GetFrameWidth"), frameRate ? 0 : 1);
         } else {
             QCOMPARE(int(made.size()), first.size());
+        }
+    }
+
+    // The recorded skimming goes only to a camera that says it has skimming, the recorded colour
+    // only to one with two colours or more; a failed question counts as no.
+    void skimmingAndColourAreGated_data() {
+        QTest::addColumn<bool>("useSkimming");
+        QTest::addColumn<bool>("skimmingReadFails");
+        QTest::addColumn<bool>("available");
+        QTest::addColumn<bool>("useColor");
+        QTest::addColumn<bool>("colorsReadFails");
+        QTest::addColumn<int>("colors");
+        QTest::addColumn<bool>("skimmingSet");
+        QTest::addColumn<bool>("colorSet");
+        QTest::newRow("options off") << false << false << true << false << false << 4 << false << false;
+        QTest::newRow("skimming, two colours") << true << false << true << true << false << 2 << true << true;
+        QTest::newRow("no skimming, one colour")
+            << true << false << false << true << false << 1 << false << false;
+        QTest::newRow("questions fail") << true << true << true << true << true << 4 << false << false;
+    }
+    void skimmingAndColourAreGated() {
+        QFETCH(bool, useSkimming);
+        QFETCH(bool, skimmingReadFails);
+        QFETCH(bool, available);
+        QFETCH(bool, useColor);
+        QFETCH(bool, colorsReadFails);
+        QFETCH(int, colors);
+        QFETCH(bool, skimmingSet);
+        QFETCH(bool, colorSet);
+        Fixture fixture;
+        fixture.camera->skimmingAvailable = available;
+        fixture.camera->numColors = static_cast<unsigned char>(colors);
+        if (skimmingReadFails)
+            fixture.camera->failures.insert("GetSkimmingAvailable");
+        if (colorsReadFails)
+            fixture.camera->failures.insert("GetNumColors");
+        fixture.camera->nuc.skimmingEnabled = 1;
+        fixture.camera->nuc.color = 3;
+        KdwCameraModel& camera = fixture.Make();
+        LoadNucOptionsModel& options = *camera.loadNucOptions();
+        options.setLoadSettings(true);
+        options.setUseSkimming(useSkimming);
+        options.setUseColor(useColor);
+        CorrectionTabModel& tab = *camera.correctionTabModel();
+        fixture.camera->Clear();
+        tab.loadNuc(2, "hot");
+        QVERIFY(Done(tab));
+        QCOMPARE(fixture.camera->Count("GetSkimmingAvailable"), useSkimming ? 1 : 0);
+        QCOMPARE(fixture.camera->Count("GetNumColors"), useColor ? 1 : 0);
+        QCOMPARE(fixture.camera->Arguments("SetSkimmingEnabled"),
+                 skimmingSet ? std::vector<std::string>({"true"}) : std::vector<std::string>());
+        QCOMPARE(fixture.camera->Count("SetSkimmingVoltage"), skimmingSet ? 1 : 0);
+        QCOMPARE(fixture.camera->Arguments("SetColor"),
+                 colorSet ? std::vector<std::string>({"2,3"}) : std::vector<std::string>());
+        if (skimmingSet) {
+            // Enabled first, then the voltage, and both after the frame width.
+            const std::vector<std::string> made = Names(*fixture.camera, 0);
+            const auto at = [&made](const char* name) {
+                return std::find(made.begin(), made.end(), name) - made.begin();
+            };
+            QVERIFY(at("SetFrameWidth") < at("SetSkimmingEnabled"));
+            QVERIFY(at("SetSkimmingEnabled") < at("SetSkimmingVoltage"));
+            if (colorSet)
+                QVERIFY(at("SetSkimmingVoltage") < at("SetColor"));
         }
     }
 

@@ -1,10 +1,14 @@
-// The NUC list over the plug-in's emulated camera: the Kdw camera plug-in loaded by the camera
-// loader, a "KDWEmu" device opened and its controller connected; a NUC file made with
-// kdwSaveNUCFile is uploaded into the camera's store, listed with its window, downloaded again
-// byte for byte, and deleted.
+// The NUC store, the correction tab and the NUC procedure over the plug-in's emulated camera: the
+// Kdw camera plug-in loaded by the camera loader, a "KDWEmu" device opened and its controller
+// connected. A NUC file made with kdwSaveNUCFile is uploaded into the camera's store, listed with
+// its window, downloaded again byte for byte, and deleted; a preset's NUC is saved under a new
+// name, unloaded and loaded back; and a one-point NUC runs to ready, the user's go-ahead passed on
+// while the camera waits for the blackbody.
+#include "CorrectionTabModel.h"
 #include "KdwCameraModel.h"
 #include "KdwUiEmulated.h"
 #include "KdwUiSandbox.h"
+#include "NucProcessModel.h"
 
 #include "kdw/kdwSDK.h"
 #include "tyx/cam/Factories.h"
@@ -98,6 +102,75 @@ private slots:
             list->deleteNuc("smoke nuc");
             QCOMPARE(list->rowCount(), before);
             QVERIFY(!list->nucExists("smoke nuc"));
+        }
+        QThreadPool::globalInstance()->waitForDone(kWait);
+        controller->Disconnect();
+    }
+
+    void aPresetNucIsSavedUnloadedAndLoadedBack() {
+        const tyx::TSharedPtr<tyx::cam::IKDWController> controller =
+            tyx::cam::test::ConnectEmulatedKdwController();
+        QVERIFY(controller);
+        {
+            KdwCameraModel camera(controller, nullptr);
+            CorrectionTabModel* tab = camera.correctionTabModel();
+            const auto done = [tab] { return QTest::qWaitFor([tab] { return !tab->refreshing(); }, kWait); };
+            tab->refresh();
+            QVERIFY(done());
+            QVERIFY(tab->hasRefreshed());
+
+            tab->saveNuc(0, QStringLiteral("smoke copy"));
+            QVERIFY(done());
+            NucListModel* list = camera.nucList();
+            list->refresh();
+            QVERIFY(QTest::qWaitFor([list] { return !list->refreshing(); }, kWait));
+            QVERIFY(list->nucExists("smoke copy"));
+
+            tab->unloadNuc(0);
+            QVERIFY(done());
+            QCOMPARE(tab->nucNamePS0(), QString());
+            QCOMPARE(int(camera.hasNucMask()) & 1, 0);
+
+            // The table alone, then the table with the settings recorded in it.
+            for (const bool settings : {false, true}) {
+                camera.loadNucOptions()->setLoadSettings(settings);
+                tab->loadNuc(0, QStringLiteral("smoke copy"));
+                QVERIFY(done());
+                QCOMPARE(tab->nucNamePS0(), QStringLiteral("smoke copy"));
+                QCOMPARE(int(camera.hasNucMask()) & 1, 1);
+            }
+            tab->refresh();
+            QVERIFY(done());
+            QCOMPARE(tab->nucNamePS0(), QStringLiteral("smoke copy"));
+        }
+        QThreadPool::globalInstance()->waitForDone(kWait);
+        controller->Disconnect();
+    }
+
+    void aOnePointNucRunsToReady() {
+        const tyx::TSharedPtr<tyx::cam::IKDWController> controller =
+            tyx::cam::test::ConnectEmulatedKdwController();
+        QVERIFY(controller);
+        {
+            KdwCameraModel camera(controller, nullptr);
+            NucProcessModel* process = camera.nucProcess();
+            process->refresh();
+            QVERIFY(QTest::qWaitFor([process] { return !process->refreshing(); }, kWait));
+            process->setPreset(0);
+            process->setNucType(NucProcessModel::TYPE_ONE_POINT);
+            process->setNucSource(NucProcessModel::SOURCE_EXTERNAL);
+            process->start();
+            QVERIFY(process->inProgress());
+            // The camera waits for the blackbody until the user goes on.
+            QVERIFY(QTest::qWaitFor([process] { return process->canNext(); }, kWait));
+            QCOMPARE(process->status(), NucProcessModel::STATUS_WAITING_FOR_FIRST_SOURCE_EXTERNAL);
+            process->next();
+            QVERIFY(!process->canNext());
+            QVERIFY(QTest::qWaitFor([process] { return !process->inProgress(); }, kWait));
+            QCOMPARE(process->status(), NucProcessModel::STATUS_READY);
+            QCOMPARE(process->result(), NucProcessModel::RESULT_OKAY);
+            QVERIFY(!process->statusTimer().isActive());
+            process->accept();
         }
         QThreadPool::globalInstance()->waitForDone(kWait);
         controller->Disconnect();

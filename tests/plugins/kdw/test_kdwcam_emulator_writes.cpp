@@ -542,6 +542,35 @@ TEST(KdwEmulatorWrites, NucSaveCreatesAnEmptyFileAndQueryReadAnswers) {
     }
 }
 
+// A NUC load makes a stored NUC the preset's NUC by its name; a name not stored, or none, changes
+// nothing. Every preset has the branch of a procedure's bad-pixel counts, all 0.
+TEST(KdwEmulatorWrites, NucLoadTakesOnlyAStoredName) {
+    SEmuTree t;
+    ASSERT_NE(nullptr, t.tree);
+    ASSERT_EQ(reserrOk, resSetString(t.tree, ".system.settings.nuc.p1.name", "cold.nuc", true));
+    ASSERT_EQ(reserrOk, resSetBool(t.tree, ".system.settings.nuc.p1.save", true, true));
+    struct SCase {
+        const char* name;
+        const char* loaded;
+    };
+    const SCase cases[] = {{"cold.nuc", "cold.nuc"}, {"absent.nuc", "cold.nuc"}, {"", "cold.nuc"}};
+    for (const SCase& c : cases) {
+        ASSERT_EQ(reserrOk, resSetString(t.tree, P(3, ".nuc.loadname").c_str(), c.name, true));
+        ASSERT_EQ(reserrOk, resSetBool(t.tree, P(3, ".nuc.load").c_str(), true, true));
+        EXPECT_EQ(c.loaded, Text(t.tree, P(3, ".nuc.name").c_str())) << c.name;
+    }
+    for (int preset = 0; preset < 4; ++preset) {
+        for (const char* count : {"total", "factory", "new", "twinklers", "aboveGainMax", "belowGainMin",
+                                  "aboveADMaxSrc1", "belowADMinSrc1", "aboveADMaxSrc2", "belowADMinSrc2"}) {
+            std::string path(".system.settings.nuc.p");
+            path.append(std::to_string(preset)).append(".badPixels.").append(count);
+            std::uint32_t value = 1;
+            EXPECT_EQ(reserrOk, resGetUInt32(t.tree, path.c_str(), &value)) << path;
+            EXPECT_EQ(0u, value) << path;
+        }
+    }
+}
+
 // ---- The calibration branch ---------------------------------------------------------------------
 
 TEST(KdwEmulatorReload, EightCalibrationsOfEightyOneLeaves) {

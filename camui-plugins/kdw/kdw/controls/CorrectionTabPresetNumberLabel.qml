@@ -42,7 +42,7 @@ Label {
     verticalAlignment: Text.AlignVCenter
     font.bold: isHighlighted
     font.pixelSize: isHighlighted ? 16 : 15
-    color: isHighlighted ? accentColor : "white"
+    color: isHighlighted ? accentColor : palette.windowText
 
     HoverHandler {
         id: hover

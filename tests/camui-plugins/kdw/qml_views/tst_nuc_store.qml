@@ -398,6 +398,54 @@ Item {
         }
     }
 
+    // The camera model part that the tab's new-NUC rule reads.
+    component FakeCamera: QtObject {
+        property bool connected: true
+        property var setupGeneralModel: null
+        property var cameraCapabilitiesModel: null
+    }
+    Component { id: fakeCameraComponent; FakeCamera {} }
+
+    TestCase {
+        name: "CorrectionTabNewNucRule"
+        when: windowShown
+
+        // Presets 0 to 3 take a new NUC by the label's rule; others never.
+        function test_presetAllowsNewNuc_data() {
+            return [
+                {tag: "single preset", mode: SetupGeneralModel.SINGLE_PRESET, active: 2, dwell: 0, subframe: false,
+                 allowed: [false, false, true, false]},
+                {tag: "sequencing with dwell", mode: SetupGeneralModel.PRESET_SEQUENCING, active: 2, dwell: 1,
+                 subframe: false, allowed: [true, true, true, true]},
+                {tag: "sequencing without dwell", mode: SetupGeneralModel.PRESET_SEQUENCING, active: 2, dwell: 0,
+                 subframe: true, allowed: [false, false, false, false]},
+                {tag: "superframing", mode: SetupGeneralModel.SUPERFRAMING, active: 0, dwell: 4, subframe: true,
+                 allowed: [true, true, true, true]},
+                {tag: "superframing without subframes", mode: SetupGeneralModel.SUPERFRAMING, active: 0, dwell: 4,
+                 subframe: false, allowed: [false, false, false, false]}
+            ]
+        }
+        function test_presetAllowsNewNuc(data) {
+            var presets = []
+            for (var i = 0; i < 4; ++i)
+                presets.push(createTemporaryObject(fakePresetComponent, root,
+                                                   {dwellCount: data.dwell, subframeEnabled: data.subframe}))
+            var setup = createTemporaryObject(fakeSetupGeneralComponent, root,
+                                              {sequencingMode: data.mode, activePreset: data.active, presets: presets})
+            var camera = createTemporaryObject(fakeCameraComponent, root, {setupGeneralModel: setup})
+            var view = harness.createView("qrc:/kdw/CorrectionTab.qml", root, {cameraModel: camera})
+            verify(view !== null, harness.lastError)
+            for (var preset = 0; preset < 4; ++preset) {
+                compare(view.presetAllowsNewNuc(preset), data.allowed[preset], "preset " + preset)
+                compare(findChild(findChild(view, "presetRow" + preset), "newNucButton").enabled,
+                        data.allowed[preset], "button " + preset)
+            }
+            verify(!view.presetAllowsNewNuc(4))
+            verify(!view.presetAllowsNewNuc(-1))
+            view.destroy()
+        }
+    }
+
     TestCase {
         name: "CorrectionTab"
         when: windowShown

@@ -1,0 +1,62 @@
+#!/usr/bin/python3
+"""The camera panel with the suite's Kdw plug-ins alone and the first emulated Kdw camera, in a
+scenario prefix of its own: the Kdw panel's connect button opens the camera finder over the
+emulated cameras, clicking the first connects it, and the Correction tab shows the camera's
+presets with their NUCs and the correction switches as its golden does.
+
+    test_campanel_kdw_correction.py --bin <build bin> --golden <folder> --review <folder> --lib <build lib>
+"""
+import os
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import appdriver  # noqa: E402
+from appdriver import CProgram  # noqa: E402
+from test_campanel import CPrefix, TITLE  # noqa: E402
+
+PLUGINS = ("libtyxcamKDW.so", "libtyxcamuiKDW.so")
+# The finder lists the plug-in's emulated cameras only when emulators are on.
+ENVIRONMENT = {"TYXCAM_ENABLE_EMULATORS": "1"}
+
+# Positions in the Kdw panel (camui-plugins/kdw/kdw/kdwmain.qml) at 640 pixels wide: the connect
+# button, and the Correction tab, the third of five or six tabs in the bar right of the three
+# 40-pixel buttons (x 328 to 432 of five, 293 to 380 of six).
+KDW_CONNECT = (20, 20)
+CORRECTION_TAB = (354, 20)
+# The finder popup (camui/tyxcamui/controls/CameraFinderPopup.qml): the five emulated Kdw cameras
+# 40 pixels apart below the header; the popup reaches below y 260 only once all are listed.
+FIRST_ROW = (100, 88)
+LISTED_PROBE = (4, 260, 4, 4)
+
+KDW_NO_CAMERA_STRIP = "#FF6A00"
+NO_CAMERA_PROBE = (20, 60, 100, 4)
+FINDER_BACKGROUND = "#2F2F37"
+
+
+class CamPanelKdwCorrectionTest(unittest.TestCase):
+    def setUp(self):
+        appdriver.OPTIONS.plugins = appdriver.OPTIONS.lib
+        self.prefix = CPrefix(PLUGINS)
+
+    def tearDown(self):
+        self.prefix.close()
+
+    def test_the_correction_tab_of_the_emulated_camera(self):
+        with CProgram(self.prefix.program, library_path=self.prefix.lib, name="CamPanel", env=ENVIRONMENT) as run:
+            window = run.window(TITLE)
+            run.wait_colour(window, NO_CAMERA_PROBE, KDW_NO_CAMERA_STRIP, "kdw-start")
+
+            run.click(window, *KDW_CONNECT)
+            run.wait_colour(window, LISTED_PROBE, FINDER_BACKGROUND, "kdw-finder")
+            run.click(window, *FIRST_ROW)
+            # Connected: the banner over the tabs goes.
+            run.wait_colour(window, NO_CAMERA_PROBE, lambda colour: colour != KDW_NO_CAMERA_STRIP, "kdw-connected")
+
+            run.click(window, *CORRECTION_TAB)
+            run.matches_golden(window, "campanel-kdw-correction")
+            self.assertEqual(run.close_and_wait(window), 0, run.output())
+
+
+if __name__ == "__main__":
+    appdriver.run_tests(extra=("lib",))
