@@ -2,6 +2,9 @@
 #include "ViewChecks.h"
 
 #include <QColor>
+#include <QFont>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -187,7 +190,25 @@ private:
             return;
         if (item->inherits("QQuickText"))
             CheckTruncation(item);
+        CheckGlyphs(item);
         CheckContrast(item, rect, clip);
+    }
+
+    // Icons are characters of the private use area: the font a text asks for must hold them, or
+    // they show as empty boxes (or as whatever another installed font puts there).
+    void CheckGlyphs(const QQuickItem* item) {
+        const QFont font = item->property("font").value<QFont>();
+        const QFontMetricsF metrics(font);
+        for (const uint c : ShownText(item).toUcs4()) {
+            if (c < 0xE000 || c > 0xF8FF)
+                continue;
+            if (!metrics.inFontUcs4(c) || QFontInfo(font).family() != font.family())
+                Add("glyph", item,
+                    QStringLiteral("U+%1 is not in the font \"%2\" (drawn in \"%3\")")
+                        .arg(c, 4, 16, QLatin1Char('0'))
+                        .arg(font.family(), QFontInfo(font).family()));
+            return;
+        }
     }
 
     void CheckTruncation(const QQuickItem* item) {
