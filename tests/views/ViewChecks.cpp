@@ -176,7 +176,18 @@ private:
         if (clip.any && !rect.intersects(clip.rect))
             return;
         const QRectF window(0, 0, m_window.width(), m_window.height());
-        if (!Inside(rect, window, false, false))
+        // Along an axis its view scrolls, only the part of a control that the view shows has to lie
+        // in the window: the rest is scrolled away, not lost past the window's edge.
+        QRectF shown = rect;
+        if (clip.scrollsX)
+            shown.setRect(std::max(rect.left(), clip.rect.left()), shown.y(),
+                          std::min(rect.right(), clip.rect.right()) - std::max(rect.left(), clip.rect.left()),
+                          shown.height());
+        if (clip.scrollsY)
+            shown.setRect(shown.x(), std::max(rect.top(), clip.rect.top()), shown.width(),
+                          std::min(rect.bottom(), clip.rect.bottom()) -
+                              std::max(rect.top(), clip.rect.top()));
+        if (!Inside(shown, window, false, false))
             Add("outside", item,
                 QStringLiteral("outside the %1x%2 window").arg(window.width()).arg(window.height()));
         else if (clip.any && !Inside(rect, clip.rect, clip.scrollsX, clip.scrollsY))
