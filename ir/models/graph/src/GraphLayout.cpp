@@ -93,10 +93,14 @@ std::pair<double, double> wholeSpan(double start, double length, double need, do
 double RoundStep(double raw, double unit) {
     if (!std::isfinite(raw) || !(raw > 0) || !std::isfinite(unit) || !(unit > 0))
         return 0;
-    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    // A step up to a tenth below raw is taken: its labels stand at most a tenth closer than
+    // planned, well inside the room kept between them, where the next round step would leave
+    // nearly half the labels out.
+    constexpr double kTolerance = 0.9;
+    const double power = std::pow(10.0, std::floor(std::log10(raw * kTolerance)));
     double step = 10 * power;
     for (const double m : {1.0, 2.0, 5.0})
-        if (m * power >= raw * (1 - 1e-12)) {
+        if (m * power >= raw * kTolerance) {
             step = m * power;
             break;
         }

@@ -257,9 +257,23 @@ TEST(GraphLayout, RoundStepTable) {
     struct SCase {
         double raw, unit, step;
     };
+    // Up to a tenth above a round step still takes it.
     const SCase cases[] = {
-        {0.9, 1, 1},           {1, 1, 1},   {1.1, 1, 2},           {2.5, 1, 5}, {7, 1, 10}, {730, 1, 1000},
-        {0.0012, 1e-4, 0.002}, {0.3, 1, 1}, {0.0003, 1e-3, 0.001}, {0, 1, 0},   {-1, 1, 0}, {1, 0, 0},
+        {0.9, 1, 1},
+        {1, 1, 1},
+        {1.1, 1, 1},
+        {1.12, 1, 2},
+        {2.5, 1, 5},
+        {7, 1, 10},
+        {730, 1, 1000},
+        {1008, 1, 1000},
+        {1200, 1, 2000},
+        {0.3, 1, 1},
+        {0.0012, 1e-4, 0.002},
+        {0.0003, 1e-3, 0.001},
+        {0, 1, 0},
+        {-1, 1, 0},
+        {1, 0, 0},
     };
     for (const SCase& c : cases)
         EXPECT_NEAR(RoundStep(c.raw, c.unit), c.step, c.step * 1e-12) << c.raw << " in units of " << c.unit;

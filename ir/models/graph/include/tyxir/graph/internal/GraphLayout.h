@@ -101,8 +101,9 @@ struct SLayout {
 
 SLayout ComputeLayout(const SLayoutInput& input, const TextMeasure& measure);
 
-// The smallest step of 1, 2 or 5 times a power of ten that is at least raw, as a whole multiple
-// of unit (itself a power of ten); 0 when raw or unit is not a finite positive number.
+// The smallest step of 1, 2 or 5 times a power of ten that is at least nine tenths of raw, as a
+// whole multiple of unit (itself a power of ten); 0 when raw or unit is not a finite positive
+// number.
 double RoundStep(double raw, double unit);
 
 // The label of an X value: the display offset added in normal mode, seconds in relative time,
