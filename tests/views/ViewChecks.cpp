@@ -2,6 +2,9 @@
 #include "ViewChecks.h"
 
 #include <QColor>
+#include <QFont>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -173,7 +176,18 @@ private:
         if (clip.any && !rect.intersects(clip.rect))
             return;
         const QRectF window(0, 0, m_window.width(), m_window.height());
-        if (!Inside(rect, window, false, false))
+        // Along an axis its view scrolls, only the part of a control that the view shows has to lie
+        // in the window: the rest is scrolled away, not lost past the window's edge.
+        QRectF shown = rect;
+        if (clip.scrollsX)
+            shown.setRect(std::max(rect.left(), clip.rect.left()), shown.y(),
+                          std::min(rect.right(), clip.rect.right()) - std::max(rect.left(), clip.rect.left()),
+                          shown.height());
+        if (clip.scrollsY)
+            shown.setRect(shown.x(), std::max(rect.top(), clip.rect.top()), shown.width(),
+                          std::min(rect.bottom(), clip.rect.bottom()) -
+                              std::max(rect.top(), clip.rect.top()));
+        if (!Inside(shown, window, false, false))
             Add("outside", item,
                 QStringLiteral("outside the %1x%2 window").arg(window.width()).arg(window.height()));
         else if (clip.any && !Inside(rect, clip.rect, clip.scrollsX, clip.scrollsY))
@@ -187,7 +201,25 @@ private:
             return;
         if (item->inherits("QQuickText"))
             CheckTruncation(item);
+        CheckGlyphs(item);
         CheckContrast(item, rect, clip);
+    }
+
+    // Icons are characters of the private use area: the font a text asks for must hold them, or
+    // they show as empty boxes (or as whatever another installed font puts there).
+    void CheckGlyphs(const QQuickItem* item) {
+        const QFont font = item->property("font").value<QFont>();
+        const QFontMetricsF metrics(font);
+        for (const uint c : ShownText(item).toUcs4()) {
+            if (c < 0xE000 || c > 0xF8FF)
+                continue;
+            if (!metrics.inFontUcs4(c) || QFontInfo(font).family() != font.family())
+                Add("glyph", item,
+                    QStringLiteral("U+%1 is not in the font \"%2\" (drawn in \"%3\")")
+                        .arg(c, 4, 16, QLatin1Char('0'))
+                        .arg(font.family(), QFontInfo(font).family()));
+            return;
+        }
     }
 
     void CheckTruncation(const QQuickItem* item) {

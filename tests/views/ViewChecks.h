@@ -2,8 +2,9 @@
 // The checks every reviewed view passes: no visible text cut or elided unless its Text says it
 // elides on purpose (a property "elidesOnPurpose" set to true), every visible control inside its
 // window and inside the clip of its nearest clipping ancestor (a Flickable may leave its controls
-// out along an axis it can scroll), and every visible text at least 4.5:1 against what is drawn
-// behind it in the window's picture.
+// out along an axis it can scroll), every visible text at least 4.5:1 against what is drawn
+// behind it in the window's picture, and every icon glyph (a character of the private use area)
+// held by the font its text asks for.
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -13,7 +14,7 @@ class QQuickWindow;
 namespace tyx::test {
 
 struct SViewProblem {
-    QString check; // "truncated", "outside", "contrast"
+    QString check; // "truncated", "outside", "contrast", "glyph"
     QString item;  // class, object name and text of the item
     QString detail;
 };

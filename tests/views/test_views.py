@@ -2,7 +2,7 @@
 """The libraries' views as a user sees them: every scene of scenes/ shown by view_host in a real
 window at 1280x800 and 1920x1080 under Xvfb, with the emulated cameras on, passes the view
 checks (no cut or elided text, every control inside its window and its clip, text contrast of at
-least 4.5:1) and looks like its golden; every shot is kept in review/views of the build tree.
+least 4.5:1, every icon glyph in the font that draws it) and looks like its golden; every shot is kept in review/views of the build tree.
 
     test_views.py --bin <folder of view_host> --golden <folder> --review <folder> --scenes <folder>
 """
@@ -42,7 +42,10 @@ SCENES = [
 ]
 # The emulated cameras of the Kdw plug-in alone: they come from one interface, in the same order
 # every time, where a search over several interfaces lists them in the order the searches end.
-ENVIRONMENT = {"TYXCAM_ENABLE_EMULATORS": "1", "TYXCAM_WHITELIST": "*tyxcamKDW*"}
+# The icon fonts installed on the system are hidden (fonts.conf): the views load the fonts they use
+# from their own libraries' resources.
+ENVIRONMENT = {"TYXCAM_ENABLE_EMULATORS": "1", "TYXCAM_WHITELIST": "*tyxcamKDW*",
+               "FONTCONFIG_FILE": os.path.join(os.path.dirname(os.path.abspath(__file__)), "fonts.conf")}
 ONLY = os.environ.get("TYX_VIEWS_ONLY", "")  # a regular expression over shot names, for working on one view
 
 

@@ -19,8 +19,13 @@ Popup {
     }
     property var lastCamera: cameraFinder && lastCameraFname !== "" ? cameraFinder.loadCameraInfo(lastCameraFname) : null
     property string errorMessage: ""
-    // The family of the host's icon font, which holds the camera glyph.
-    property string iconFontFamily: ""
+    // The family of the icon font, which holds the camera glyph: the library's own, loaded from its
+    // resources, so that the view looks the same in every host; a host may name another.
+    property string iconFontFamily: iconFont.name
+    FontLoader {
+        id: iconFont
+        source: "qrc:/tyxcamui/fonts/fontawesome-webfont.ttf"
+    }
 
     readonly property int cameraCount: cameraFinder && cameraFinder.cameras ? cameraFinder.cameras.count : 0
     readonly property bool scanning: cameraFinder ? cameraFinder.scanning : false

@@ -12,9 +12,15 @@ Dialog {
     readonly property int cameraCount: cameraFinder.cameras.count
     property var camera: scanning || list.currentIndex < 0 || list.currentIndex >= cameraCount ? null
                                                                                                 : cameraFinder.cameras.at(list.currentIndex)
-    // The family of the host's icon font, which holds the camera glyph.
-    property string iconFontFamily: ""
+    // The family of the icon font, which holds the camera glyph: the library's own, loaded from its
+    // resources, so that the view looks the same in every host; a host may name another.
+    property string iconFontFamily: iconFont.name
+    FontLoader {
+        id: iconFont
+        source: "qrc:/tyxcamui/fonts/fontawesome-webfont.ttf"
+    }
 
+    title: "Find Camera"
     modal: true
     closePolicy: Popup.CloseOnEscape
     x: 32
@@ -26,11 +32,32 @@ Dialog {
     onAboutToShow: cameraFinder.scan()
 
     contentItem: Item {
+        // Column headers over the two lists.
+        Label {
+            id: camerasHeader
+            objectName: "camerasHeader"
+            x: 8
+            width: parent.width / 2 - 16
+            height: 32
+            verticalAlignment: Text.AlignVCenter
+            font.bold: true
+            text: "Found Cameras"
+        }
+        Label {
+            objectName: "parametersHeader"
+            x: parent.width / 2 + 8
+            width: parent.width / 2 - 16
+            height: 32
+            verticalAlignment: Text.AlignVCenter
+            font.bold: true
+            text: "Parameters"
+        }
         ListView {
             id: list
             objectName: "cameraList"
+            y: camerasHeader.height
             width: parent.width / 2
-            height: parent.height - buttons.height
+            height: parent.height - buttons.height - buttons.anchors.margins - y
             clip: true
             model: dialog.cameraFinder.cameras
             delegate: Rectangle {
@@ -80,11 +107,27 @@ Dialog {
                 ToolTip.visible: mouse.containsMouse && !row.camera.canConnect
                 ToolTip.text: row.camera.errorMessage
             }
-            Text {
-                objectName: "listStatus"
+            Column {
                 anchors.centerIn: parent
+                width: parent.width - 32
+                spacing: 8
                 visible: dialog.cameraCount === 0
-                text: dialog.scanning ? "Scanning..." : "No cameras found"
+                Text {
+                    objectName: "listStatus"
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    font.bold: !dialog.scanning
+                    text: dialog.scanning ? "Scanning..." : "No cameras found"
+                }
+                // What to try after a search that found nothing.
+                Text {
+                    objectName: "listHint"
+                    width: parent.width
+                    visible: !dialog.scanning && dialog.cameraFinder.scanned
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.WordWrap
+                    text: "Check that the camera is switched on and connected to this computer, then press Scan to search again."
+                }
             }
         }
         ListView {
@@ -92,18 +135,20 @@ Dialog {
             objectName: "parameterList"
             visible: !dialog.scanning
             x: parent.width / 2
+            y: camerasHeader.height
             width: parent.width / 2
-            height: parent.height - buttons.height
+            height: list.height
             clip: true
             model: dialog.camera ? dialog.camera.comm.parameters : null
             delegate: Item {
                 property var parameter: modelData
                 width: ListView.view.width
                 height: 40
-                Text { width: parent.width / 2; anchors.verticalCenter: parent.verticalCenter; text: parameter.name }
+                // 8 pixels in from either side, in line with the column's header.
+                Text { x: 8; width: parent.width / 2 - 8; anchors.verticalCenter: parent.verticalCenter; text: parameter.name }
                 Loader {
                     x: parent.width / 2
-                    width: parent.width / 2
+                    width: parent.width / 2 - 8
                     anchors.verticalCenter: parent.verticalCenter
                     sourceComponent: !parameter.isWritable ? plainValue
                                      : (parameter.hasAllowedValues ? choiceValue : textValue)

@@ -12,8 +12,13 @@ Dialog {
     // The description being assembled; re-read on every change, the old object is deleted later.
     readonly property var cameraInfo: selector.cameraInfo
     readonly property bool scanning: selector.scanning
-    // The family of the host's icon font, which holds the camera glyph.
-    property string iconFontFamily: ""
+    // The family of the icon font, which holds the camera glyph: the library's own, loaded from its
+    // resources, so that the view looks the same in every host; a host may name another.
+    property string iconFontFamily: iconFont.name
+    FontLoader {
+        id: iconFont
+        source: "qrc:/tyxcamui/fonts/fontawesome-webfont.ttf"
+    }
 
     // Whether the selected camera kind accepts a device of that base type.
     function accepts(device) {

@@ -1,9 +1,11 @@
 // The user-calibration editor, stand-alone, over a calibration made here: two presets, a tophat
 // band, six points with the counts of both presets, a slant range and a tag. The argument is the
 // tab to show, optionally followed by "/" and the dialog of that tab to open
-// ("4/CalibrationGraphDialog", "4/CalibrationPointDialog", "6/CalcFovDialog").
+// ("4/CalibrationGraphDialog", "4/CalibrationPointDialog", "6/CalcFovDialog"); the graph dialog
+// shows the first preset's points with their fit.
 import QtQuick
 import QtQuick.Controls
+import Vurkware.tyxir 1.0
 
 Item {
     id: scene
@@ -57,9 +59,15 @@ Item {
                 return
             }
             if (scene.dialogType === "CalibrationGraphDialog") {
+                // The first preset's points and their fit.
+                const model = loader.item.userCalibrationModel
+                const graph = model.createGraph()
+                graph.filterPage = 0
+                graph.addItemByTypeAndIndex(UserCalibrationGraphItem.TYPE_COUNTS_VS_RADIANCE, 0)
+                graph.addItemByTypeAndIndex(UserCalibrationGraphItem.TYPE_COUNTS_VS_RADIANCE_FIT, 0)
                 dialog.editing = false
                 dialog.original = null
-                dialog.graph = loader.item.userCalibrationModel.createGraph()
+                dialog.graph = graph
                 dialog.open()
             } else if (scene.dialogType === "CalibrationPointDialog") {
                 dialog.openFor(null, false)

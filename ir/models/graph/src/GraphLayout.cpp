@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <utility>
 
 namespace tyx::ir::graph {
 
@@ -33,16 +34,17 @@ double formatUnit(const SNumberFormat& format, double lo, double hi) {
     }
 }
 
-// n ticks' worth of room over lo .. hi, steps in multiples of u and at least minStep; at most
-// `pixels` steps.
-STicks placeTicks(double lo, double hi, double n, double u, double minStep, double pixels) {
+// n ticks' worth of room over lo .. hi, steps in multiples of u (round ones when `round`) and at
+// least minStep; at most `pixels` steps.
+STicks placeTicks(double lo, double hi, double n, double u, double minStep, double pixels,
+                  bool round = false) {
     STicks ticks;
     const double range = hi - lo;
     if (!std::isfinite(n) || n < 1 || !std::isfinite(range) || !(range > 0) || !std::isfinite(u) || !(u > 0))
         return ticks;
-    double step = std::ceil((range / n) / u) * u;
+    double step = round ? RoundStep(range / n, u) : std::ceil((range / n) / u) * u;
     if (step < minStep)
-        step = std::ceil(minStep / u) * u;
+        step = round ? RoundStep(minStep, u) : std::ceil(minStep / u) * u;
     if (!std::isfinite(step) || !(step > 0))
         return ticks;
     const double first = std::ceil(lo / step) * step;
@@ -76,7 +78,37 @@ void adoptTicks(STicks& adopter, const SAxisRange& own, const STicks& model, con
     adopter.count = model.count;
 }
 
+// A title's span along its side: the plot's own span while the title fits it, else as long as the
+// title (up to the item's side from lo to hi), kept centred on the plot where the side allows.
+std::pair<double, double> wholeSpan(double start, double length, double need, double lo, double hi) {
+    if (!(need > length))
+        return {start, length};
+    const double span = std::min(need, hi - lo);
+    const double begin = std::clamp(start + length / 2 - span / 2, lo, std::max(lo, hi - span));
+    return {begin, span};
+}
+
 } // namespace
+
+double RoundStep(double raw, double unit) {
+    if (!std::isfinite(raw) || !(raw > 0) || !std::isfinite(unit) || !(unit > 0))
+        return 0;
+    // A step up to a tenth below raw is taken: its labels stand at most a tenth closer than
+    // planned, well inside the room kept between them, where the next round step would leave
+    // nearly half the labels out.
+    constexpr double kTolerance = 0.9;
+    const double power = std::pow(10.0, std::floor(std::log10(raw * kTolerance)));
+    double step = 10 * power;
+    for (const double m : {1.0, 2.0, 5.0})
+        if (m * power >= raw * kTolerance) {
+            step = m * power;
+            break;
+        }
+    // Whole units: a quotient that is whole but for rounding stays, anything else rounds up.
+    const double q = step / unit;
+    const double whole = std::fabs(q - std::round(q)) < 1e-9 ? std::round(q) : std::ceil(q);
+    return std::max(whole, 1.0) * unit;
+}
 
 int SaturatedInt(double value) {
     if (std::isnan(value))
@@ -139,6 +171,21 @@ SRanges ComputeRanges(const QList<SSeriesSpan>& series, int xMode, const SViewBo
     if (!right.hasSeries) {
         right.lo = left.lo;
         right.hi = left.hi;
+    }
+    if (view.margin > 0) {
+        auto widen = [&view](double& lo, double& hi) {
+            const double extra = (hi - lo) * view.margin;
+            if (std::isfinite(extra) && extra > 0) {
+                lo -= extra;
+                hi += extra;
+            }
+        };
+        if (view.xAuto)
+            widen(xLo, xHi);
+        if (view.leftAuto)
+            widen(left.lo, left.hi);
+        if (view.rightAuto)
+            widen(right.lo, right.hi);
     }
     if (!view.xAuto) {
         xLo = view.xMin;
@@ -236,8 +283,21 @@ SLayout ComputeLayout(const SLayoutInput& in, const TextMeasure& measure) {
     const QSizeF xSize = measure(ETextRole::tick, xExample);
     out.wx = xSize.width();
     out.hx = xSize.height();
-    out.half = SaturatedInt(out.hx / 2);
-    h -= out.wx + kGap;
+    // Level X labels, where at least two fit beside each other with two label heights between.
+    double levelSteps = 0;
+    if (in.roundTicks) {
+        double levelW = w - (r.left.hasSeries ? 0 : out.wx / 2) - (r.right.hasSeries ? 0 : out.wx / 2);
+        if (r.left.hasSeries)
+            levelW -= measure(ETextRole::tick, example(r.left.lo, r.left.hi, in.leftFormat)).width() + kGap;
+        if (r.right.hasSeries)
+            levelW -=
+                measure(ETextRole::tick, example(r.right.lo, r.right.hi, in.rightFormat)).width() + kGap;
+        levelSteps = std::floor((levelW - 2) / (out.wx + 2 * out.hx));
+        out.xLabelsLevel = levelSteps >= 1;
+    }
+    const double xLabelRoom = out.xLabelsLevel ? out.hx : out.wx;
+    out.half = SaturatedInt((out.xLabelsLevel ? out.wx : out.hx) / 2);
+    h -= xLabelRoom + kGap;
     if (!r.left.hasSeries) {
         x += out.half;
         w -= out.half;
@@ -274,19 +334,27 @@ SLayout ComputeLayout(const SLayoutInput& in, const TextMeasure& measure) {
         ux = formatUnit(in.xFormat, r.xLo, r.xHi);
         break;
     }
-    out.x = placeTicks(r.xLo, r.xHi, nx, ux, r.spacing / 2, usableW);
+    const double round = in.roundTicks ? kMaxRoundTicks : std::numeric_limits<double>::infinity();
+    out.x = placeTicks(r.xLo, r.xHi, std::min(out.xLabelsLevel ? levelSteps : nx, round), ux, r.spacing / 2,
+                       usableW, in.roundTicks);
 
     // Y steps.
     const double usableH = h - 2;
     auto yTicks = [&](const SAxisRange& axis, double labelH, const SNumberFormat& format) {
         if (!axis.hasSeries)
             return STicks{};
-        const double n = std::max(std::trunc(std::floor(usableH - labelH) / (1.5 * labelH)), 0.0);
-        return placeTicks(axis.lo, axis.hi, n, formatUnit(format, axis.lo, axis.hi), 0, usableH);
+        // Round labels keep a free label height between each other.
+        const double n = in.roundTicks
+                             ? std::min(std::floor((usableH - labelH) / (2 * labelH)), round)
+                             : std::max(std::trunc(std::floor(usableH - labelH) / (1.5 * labelH)), 0.0);
+        return placeTicks(axis.lo, axis.hi, n, formatUnit(format, axis.lo, axis.hi), 0, usableH,
+                          in.roundTicks);
     };
     out.left = yTicks(r.left, out.hl, in.leftFormat);
     out.right = yTicks(r.right, out.hr, in.rightFormat);
-    if (r.left.hasSeries && r.right.hasSeries && out.left.count >= 0 && out.right.count >= 0) {
+    // Round labels stay round on both axes: the right one then draws no grid lines of its own.
+    if (!in.roundTicks && r.left.hasSeries && r.right.hasSeries && out.left.count >= 0 &&
+        out.right.count >= 0) {
         if (out.right.count < out.left.count)
             adoptTicks(out.left, r.left, out.right, r.right);
         else
@@ -297,11 +365,33 @@ SLayout ComputeLayout(const SLayoutInput& in, const TextMeasure& measure) {
     if (!in.plotTitle.isEmpty())
         out.plotTitleRect = QRectF(x + 1, y + 1 - (plotTitleH + kGap), w - 2, plotTitleH + kGap);
     if (!in.xTitle.isEmpty())
-        out.xTitleRect = QRectF(x + 1, y + h - 1 + out.wx + kGap, w - 2, xTitleH + kGap);
+        out.xTitleRect = QRectF(x + 1, y + h - 1 + xLabelRoom + kGap, w - 2, xTitleH + kGap);
     if (leftTitle)
         out.leftTitleRect = QRectF(x + 1 - (out.wl + leftTitleH + 2 * kGap), y - 1, leftTitleH + kGap, h - 2);
     if (rightTitle)
         out.rightTitleRect = QRectF(x + w + kGap + out.wr, y + 1, rightTitleH + kGap, h - 2);
+    if (in.roundTicks) {
+        // A title longer than the plot's side takes as much of the item's side as it needs.
+        const double top = in.bounds.top() + kInset, bottom = in.bounds.bottom() - kInset;
+        const double leftEnd = in.bounds.left() + kInset, rightEnd = in.bounds.right() - kInset;
+        auto alongY = [&](QRectF& rect, const QString& title) {
+            const auto [start, length] =
+                wholeSpan(rect.y(), rect.height(), measure(ETextRole::axisTitle, title).width(), top, bottom);
+            rect.setY(start);
+            rect.setHeight(length);
+        };
+        if (leftTitle)
+            alongY(out.leftTitleRect, in.leftTitle);
+        if (rightTitle)
+            alongY(out.rightTitleRect, in.rightTitle);
+        if (!in.xTitle.isEmpty()) {
+            const auto [start, length] =
+                wholeSpan(out.xTitleRect.x(), out.xTitleRect.width(),
+                          measure(ETextRole::axisTitle, in.xTitle).width(), leftEnd, rightEnd);
+            out.xTitleRect.setX(start);
+            out.xTitleRect.setWidth(length);
+        }
+    }
 
     // Y labels; the grid follows the left axis, or the right one when the left has no series.
     out.scaleLeft = usableH / (r.left.hi - r.left.lo);
@@ -340,7 +430,8 @@ SLayout ComputeLayout(const SLayoutInput& in, const TextMeasure& measure) {
         SLabel label;
         label.pos = px;
         label.text = FormatXLabel(value, in.xMode, in.xFormat, in.xDisplayOffset, r.baseMin);
-        label.rect = QRectF(px - out.half, y + h + 3, out.hx, out.wx + 4);
+        label.rect = out.xLabelsLevel ? QRectF(px - out.wx / 2 - 2, y + h + 3, out.wx + 4, out.hx)
+                                      : QRectF(px - out.half, y + h + 3, out.hx, out.wx + 4);
         out.xLabels.append(label);
         out.gridX.append(px);
     }

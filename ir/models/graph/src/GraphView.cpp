@@ -78,6 +78,10 @@ void GraphView::setXDisplayOffset(double offset) {
     setValue(m_xDisplayOffset, offset, &GraphView::xDisplayOffsetChanged, ERepaint::never);
 }
 
+void GraphView::setRoundTicks(bool on) {
+    setValue(m_roundTicks, on, &GraphView::roundTicksChanged);
+}
+
 void GraphView::setFormat(QString& member, SNumberFormat& parsed, const QString& format, Signal changed) {
     if (member == format)
         return;

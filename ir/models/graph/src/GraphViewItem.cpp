@@ -49,6 +49,9 @@ void GraphViewItem::setAutoMinMax(bool on) {
 void GraphViewItem::setBaseTime(qulonglong time) {
     setPlain(m_baseTime, static_cast<quint64>(time), &GraphViewItem::baseTimeChanged);
 }
+void GraphViewItem::setMarkPoints(bool on) {
+    setPlain(m_markPoints, on, &GraphViewItem::markPointsChanged);
+}
 
 // `enabled` is no part of drawable, yet its change announces drawableChanged as well, so that what
 // lists the drawn series by that signal also sees a series switched on or off. A series that stops

@@ -31,6 +31,11 @@ constexpr int kOffscreenSamples = 512;
 constexpr double kBigMarker = 8;
 constexpr double kSmallMarker = 4;
 constexpr double kMarkerSpacing = 6;
+constexpr double kPointMarker = 8;
+// The share of the range added at either end of an auto-scaled round axis.
+constexpr double kRoundMargin = 0.05;
+// Title fonts are made smaller down to this size, in pixels, to fit their side.
+constexpr int kSmallestTitlePixels = 9;
 
 struct SFonts {
     QFont tick, axisTitle, plotTitle;
@@ -52,6 +57,15 @@ void drawTurned(QPainter* painter, const QRectF& rect, double angle, int flags, 
     painter->rotate(angle);
     painter->drawText(QTransform().rotate(angle).inverted().mapRect(rect), flags, text);
     painter->restore();
+}
+
+// The font, or the largest smaller size of it, in which text is at most length wide.
+QFont fittingFont(const QFont& font, const QString& text, double length) {
+    QFont fitted = font;
+    while (fitted.pixelSize() > kSmallestTitlePixels &&
+           QFontMetrics(fitted).boundingRect(text).width() > length)
+        fitted.setPixelSize(fitted.pixelSize() - 1);
+    return fitted;
 }
 
 QColor seriesColor(const GraphViewItem* item) {
@@ -88,8 +102,11 @@ void GraphView::paint(QPainter* painter) {
         span.baseTime = item->baseTime();
         spans.append(span);
     }
-    const SViewBounds view{m_xAutoScale,   m_yLeftAutoScale, m_yRightAutoScale, m_xViewMin,     m_xViewMax,
-                           m_yLeftViewMin, m_yLeftViewMax,   m_yRightViewMin,   m_yRightViewMax};
+    const SViewBounds view{m_xAutoScale,      m_yLeftAutoScale,
+                           m_yRightAutoScale, m_xViewMin,
+                           m_xViewMax,        m_yLeftViewMin,
+                           m_yLeftViewMax,    m_yRightViewMin,
+                           m_yRightViewMax,   m_roundTicks ? kRoundMargin : 0.0};
     const SRanges r = ComputeRanges(spans, m_xAxisMode, view);
     if (!r.drawable())
         return;
@@ -109,6 +126,7 @@ void GraphView::paint(QPainter* painter) {
     in.rightFormat = m_yRightNumberFormat;
     in.xDisplayOffset = m_xDisplayOffset;
     in.ranges = r;
+    in.roundTicks = m_roundTicks;
     const SLayout layout = ComputeLayout(in, [&fonts](ETextRole role, const QString& text) {
         return QSizeF(QFontMetrics(fonts.of(role)).boundingRect(text).size());
     });
@@ -120,13 +138,22 @@ void GraphView::paint(QPainter* painter) {
         painter->setFont(fonts.plotTitle);
         painter->drawText(layout.plotTitleRect, Qt::AlignCenter, m_plotTitle);
     }
-    painter->setFont(fonts.axisTitle);
-    if (!layout.xTitleRect.isEmpty())
+    // Round axes never cut a title: one longer than its whole side is drawn smaller.
+    auto titleFont = [&](const QString& title, double length) {
+        return m_roundTicks ? fittingFont(fonts.axisTitle, title, length) : fonts.axisTitle;
+    };
+    if (!layout.xTitleRect.isEmpty()) {
+        painter->setFont(titleFont(m_xAxisTitle, layout.xTitleRect.width()));
         painter->drawText(layout.xTitleRect, Qt::AlignCenter, m_xAxisTitle);
-    if (!layout.leftTitleRect.isEmpty())
+    }
+    if (!layout.leftTitleRect.isEmpty()) {
+        painter->setFont(titleFont(m_yAxisLeftTitle, layout.leftTitleRect.height()));
         drawTurned(painter, layout.leftTitleRect, -90, Qt::AlignCenter, m_yAxisLeftTitle);
-    if (!layout.rightTitleRect.isEmpty())
+    }
+    if (!layout.rightTitleRect.isEmpty()) {
+        painter->setFont(titleFont(m_yAxisRightTitle, layout.rightTitleRect.height()));
         drawTurned(painter, layout.rightTitleRect, 90, Qt::AlignCenter, m_yAxisRightTitle);
+    }
     painter->setFont(fonts.tick);
     painter->setPen(kYLabelColor);
     for (const SLabel& label : layout.leftLabels)
@@ -134,8 +161,12 @@ void GraphView::paint(QPainter* painter) {
     for (const SLabel& label : layout.rightLabels)
         painter->drawText(label.rect, Qt::AlignLeft | Qt::AlignVCenter, label.text);
     painter->setPen(kXLabelColor);
-    for (const SLabel& label : layout.xLabels)
-        drawTurned(painter, label.rect, -90, Qt::AlignRight | Qt::AlignVCenter, label.text);
+    for (const SLabel& label : layout.xLabels) {
+        if (layout.xLabelsLevel)
+            painter->drawText(label.rect, Qt::AlignHCenter | Qt::AlignTop, label.text);
+        else
+            drawTurned(painter, label.rect, -90, Qt::AlignRight | Qt::AlignVCenter, label.text);
+    }
     m_gridX = layout.gridX;
     m_gridY = layout.gridY;
 
@@ -290,6 +321,8 @@ void GraphView::paint(QPainter* painter) {
             p->setBrush(color);
             p->setRenderHint(QPainter::Antialiasing, true);
             const bool markers = m < span && m_showMarkers;
+            // Measured points: every one of them marked, the same size.
+            const bool points = m < span && item->markPoints();
             m_points.clear();
             m_points.reserve(m + 1);
             QPointF lastSmall;
@@ -297,7 +330,9 @@ void GraphView::paint(QPainter* painter) {
             for (int i = i0; i <= i1; ++i) {
                 const double value = ys.getAt(i);
                 const QPointF point(map.px(xs.getAt(i)), map.py(value));
-                if (markers) {
+                if (points) {
+                    p->drawEllipse(point, kPointMarker / 2, kPointMarker / 2);
+                } else if (markers) {
                     if (value == item->yMin() || value == item->yMax()) {
                         p->drawEllipse(point, kBigMarker / 2, kBigMarker / 2);
                     } else if (!haveSmall || std::fabs(point.x() - lastSmall.x()) > kMarkerSpacing ||

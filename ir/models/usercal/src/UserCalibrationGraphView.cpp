@@ -32,6 +32,13 @@ constexpr std::array<SRgb, UserCalibrationGraph::kLineColorCount> MakeLineColors
     return colors;
 }
 
+// The items that show the calibration points themselves, one sample per point, rather than a
+// curve through them.
+bool IsMeasuredPoints(UserCalibrationGraphItem::EITEM_TYPE type) {
+    return type == UserCalibrationGraphItem::TYPE_COUNTS_VS_RADIANCE ||
+           type == UserCalibrationGraphItem::TYPE_COUNTS_VS_TEMPERATURE;
+}
+
 constexpr auto kLineColors = MakeLineColors();
 static_assert(kLineColors.back().r == 3 && kLineColors.back().g == 0, "34 levels fill the table");
 
@@ -57,6 +64,9 @@ void UserCalibrationGraph::configureGraphView(GraphView* view) {
     view->setShowMarkers(false);
     view->setXAxisMode(GraphView::XAXIS_NORMAL);
     view->setXDisplayOffset(0.0);
+    // A calibration graph is read for its values: round labels, level where they fit, and curves
+    // clear of the frame.
+    view->setRoundTicks(true);
     resetGraphView(view);
     m_safePaletteModel.resetIndex();
     int k = 0;
@@ -67,6 +77,7 @@ void UserCalibrationGraph::configureGraphView(GraphView* view) {
         series->setAxis(item->yAxisType() == m_yAxisLeftType ? GraphViewItem::AXIS_LEFT
                                                              : GraphViewItem::AXIS_RIGHT);
         series->setAutoMinMax(true);
+        series->setMarkPoints(IsMeasuredPoints(item->type()));
         series->setXData(item->xAxisData());
         series->setYData(item->yAxisData());
         series->setValid(true);

@@ -19,6 +19,21 @@ ColumnLayout {
     signal backgroundRequested
     // The page's counts against radiance and its fit.
     property var fitGraph: null
+    // Enough points for the order, yet no fit: every coefficient, R² and every override
+    // coefficient (which Auto Calculate fills) still 0.
+    readonly property bool fitPending: {
+        if (!page || page.overrideCoeffs || page.points.count < page.numCoeffs)
+            return false
+        if (page.coeffR2 !== 0)
+            return false
+        for (let i = 0; i < page.numCoeffs; ++i)
+            if (page["coeff" + i] !== 0)
+                return false
+        for (let k = 0; k < page.numOverrideCoeffs; ++k)
+            if (page["overrideCoeff" + k] !== 0)
+                return false
+        return true
+    }
 
     // The items exist once the page has points: the graph is filled when it is made and again
     // while it is empty and the page's graphs change. A graph offers items only for the points
@@ -88,6 +103,16 @@ ColumnLayout {
         }
         Caption {
             text: section.page ? Number(section.page.coeffR2).toLocaleString(Qt.locale(), 'f', 7) : qsTr("N/A")
+        }
+        // Until the fit is calculated its coefficients and R² read 0: say what makes them.
+        Label {
+            objectName: "autoCalculateHint"
+            Layout.columnSpan: 4
+            Layout.fillWidth: true
+            visible: section.page !== null && section.fitPending
+            color: "#ffd27f"
+            wrapMode: Text.Wrap
+            text: qsTr("The points are not fitted yet: press Auto Calculate Coefficients to fit them.")
         }
         Label {
             Layout.columnSpan: 4

@@ -9,6 +9,8 @@ Item {
     id: root
     property var graph: null
     property string placeholder: ""
+    // A second line under the placeholder: what the user can do about it.
+    property string hint: ""
 
     // A dark ground of its own, so that the light placeholder reads on a light dialog too.
     Rectangle {
@@ -21,13 +23,28 @@ Item {
         anchors.fill: parent
         visible: root.placeholder === ""
     }
-    Label {
-        objectName: "graphPlaceholder"
+    Column {
         anchors.centerIn: parent
+        width: Math.min(parent.width - 32, 560)
+        spacing: 8
         visible: root.placeholder !== ""
-        text: root.placeholder
-        color: "white"
-        horizontalAlignment: Text.AlignHCenter
+        Label {
+            objectName: "graphPlaceholder"
+            width: parent.width
+            text: root.placeholder
+            color: "white"
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+        }
+        Label {
+            objectName: "graphHint"
+            width: parent.width
+            visible: root.hint !== ""
+            text: root.hint
+            color: "#c8c8c8"
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+        }
     }
     function configure() {
         if (graph)

@@ -96,12 +96,18 @@ EditorDialog {
                 }
             }
             Label {
+                Layout.fillWidth: true
+                wrapMode: Text.Wrap
                 text: qsTr("Left Y Axis") + ": " + (dialog.graph ? dialog.graph.yAxisLeftTypeString : "")
             }
             Label {
+                Layout.fillWidth: true
+                wrapMode: Text.Wrap
                 text: qsTr("X Axis") + ": " + (dialog.graph ? dialog.graph.xAxisTypeString : "")
             }
             Label {
+                Layout.fillWidth: true
+                wrapMode: Text.Wrap
                 text: qsTr("Right Y Axis") + ": " + (dialog.graph ? dialog.graph.yAxisRightTypeString : "")
             }
         }

@@ -82,6 +82,7 @@ ColumnLayout {
         Layout.preferredHeight: 260
         graph: form.currentGraph
         placeholder: form.currentGraph === null ? qsTr("No graphs available") : ""
+        hint: qsTr("Press Add Graph to draw the calibration points, their fit or the look-up table.")
     }
     RowLayout {
         Layout.margins: 8

@@ -253,6 +253,100 @@ TEST(GraphLayout, MendedCases) {
     }
 }
 
+TEST(GraphLayout, RoundStepTable) {
+    struct SCase {
+        double raw, unit, step;
+    };
+    // Up to a tenth above a round step still takes it.
+    const SCase cases[] = {
+        {0.9, 1, 1},
+        {1, 1, 1},
+        {1.1, 1, 1},
+        {1.12, 1, 2},
+        {2.5, 1, 5},
+        {7, 1, 10},
+        {730, 1, 1000},
+        {1008, 1, 1000},
+        {1200, 1, 2000},
+        {0.3, 1, 1},
+        {0.0012, 1e-4, 0.002},
+        {0.0003, 1e-3, 0.001},
+        {0, 1, 0},
+        {-1, 1, 0},
+        {1, 0, 0},
+    };
+    for (const SCase& c : cases)
+        EXPECT_NEAR(RoundStep(c.raw, c.unit), c.step, c.step * 1e-12) << c.raw << " in units of " << c.unit;
+}
+
+bool isRoundStep(double step) {
+    const double power = std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+    const double m = step / power;
+    return std::fabs(m - 1) < 1e-9 || std::fabs(m - 2) < 1e-9 || std::fabs(m - 5) < 1e-9;
+}
+
+// Axes laid out for reading: round steps, at most ten of them, level X labels that do not touch
+// where the plot is wide enough, curves clear of the frame, and titles never cut by a short plot.
+TEST(GraphLayout, RoundTicksReadAsAUserExpects) {
+    const QString radiance = QString::fromUtf8("Radiance (W/(sr·cm²))");
+    struct SCase {
+        const char* name;
+        QSizeF size;
+        SSeriesSpan series;
+        SNumberFormat xFormat, leftFormat;
+        bool level;
+    };
+    const SCase cases[] = {
+        // Calibration points: counts against radiance in a low, wide plot.
+        {"counts", QSizeF(660, 220), span(7400, 12900, 0.0049, 0.0135), {1, 1}, {2, 4}, true},
+        {"tall", QSizeF(900, 700), span(7.5, 13.5, 0, 1), {1, 3}, {1, 1}, true},
+        {"wide range", QSizeF(1400, 900), span(-40, 250, -1e5, 3e6), {0, 0}, {0, 0}, true},
+        // Too narrow for two level labels: they stand turned, as dense axes have them.
+        {"narrow", QSizeF(180, 400), span(7400, 12900, 0, 1), {1, 1}, {1, 2}, false},
+    };
+    for (const SCase& c : cases) {
+        SViewBounds view;
+        view.margin = 0.05;
+        SLayoutInput in = input({c.series}, c.size, xNormal, view);
+        in.roundTicks = true;
+        in.xFormat = c.xFormat;
+        in.leftFormat = c.leftFormat;
+        in.leftTitle = radiance;
+        in.xTitle = "Counts";
+        const SLayout l = ComputeLayout(in, measure);
+        EXPECT_EQ(l.xLabelsLevel, c.level) << c.name;
+        // The data lie inside the frame, not on its corners.
+        EXPECT_LT(in.ranges.xLo, c.series.xMin) << c.name;
+        EXPECT_GT(in.ranges.xHi, c.series.xMax) << c.name;
+        EXPECT_LT(in.ranges.left.lo, c.series.yMin) << c.name;
+        EXPECT_GT(in.ranges.left.hi, c.series.yMax) << c.name;
+        for (const auto& [ticks, labels] : {std::pair{&l.x, &l.xLabels}, std::pair{&l.left, &l.leftLabels}}) {
+            ASSERT_GE(ticks->count, 1) << c.name;
+            EXPECT_TRUE(isRoundStep(ticks->step)) << c.name << ": step " << ticks->step;
+            EXPECT_LE(labels->size(), kMaxRoundTicks + 1) << c.name;
+            EXPECT_GE(labels->size(), c.level ? 2 : 1) << c.name;
+        }
+        if (c.level) {
+            for (qsizetype i = 0; i + 1 < l.xLabels.size(); ++i)
+                EXPECT_LT(l.xLabels[i].rect.right(), l.xLabels[i + 1].rect.left()) << c.name;
+            for (const SLabel& label : l.xLabels) {
+                EXPECT_GE(label.rect.width(), measure(ETextRole::tick, label.text).width()) << c.name;
+                EXPECT_LE(label.rect.bottom(), l.xTitleRect.top() + 1) << c.name;
+            }
+        }
+        // The whole title fits its side; the item is tall enough for it in every case.
+        const double titleWidth = measure(ETextRole::axisTitle, radiance).width();
+        EXPECT_GE(l.leftTitleRect.height(), titleWidth) << c.name;
+        EXPECT_GE(l.leftTitleRect.top(), 0) << c.name;
+        EXPECT_LE(l.leftTitleRect.bottom(), c.size.height()) << c.name;
+    }
+    // Without round ticks the layout is as dense as before: the same plot's title is cut.
+    SLayoutInput dense = input({cases[0].series}, cases[0].size);
+    dense.leftTitle = radiance;
+    EXPECT_LT(ComputeLayout(dense, measure).leftTitleRect.height(),
+              measure(ETextRole::axisTitle, radiance).width());
+}
+
 QList<double> ramp(int n, double first, double step) {
     QList<double> list;
     list.reserve(n);

@@ -301,6 +301,42 @@ private slots:
         QCOMPARE(columnsWithSeries, 500);
     }
 
+    // Measured points are marked one by one even where the plot shows no markers: around every
+    // sample a filled disc in the series colour, where the line alone covers far fewer pixels.
+    void markPointsMarksEverySample() {
+        const QColor colour(200, 30, 40);
+        auto colouredAround = [&](bool mark) {
+            GraphView v;
+            v.setSize(QSizeF(500, 300));
+            v.setShowMarkers(false);
+            v.setRoundTicks(true);
+            SSeriesData data(6, 7400, 1100, [](int i) { return 0.005 + 0.0017 * i + 0.0001 * i * i; });
+            data.addTo(v, colour)->setMarkPoints(mark);
+            const QImage image = paintInto(v, QSize(500, 300));
+            const QRectF area = SGraphViewProbe::plotArea(v);
+            QList<int> counts;
+            for (int i = 0; i < data.x.size(); ++i) {
+                const double px =
+                    area.x() + (data.x[i] - v.xViewMin()) * area.width() / (v.xViewMax() - v.xViewMin());
+                const double py = area.bottom() - (data.y[i] - v.yLeftViewMin()) * area.height() /
+                                                      (v.yLeftViewMax() - v.yLeftViewMin());
+                int count = 0;
+                for (int y = int(py) - 4; y <= int(py) + 4; ++y)
+                    for (int x = int(px) - 4; x <= int(px) + 4; ++x)
+                        count += image.pixel(x, y) == colour.rgb();
+                counts.append(count);
+            }
+            return counts;
+        };
+        const QList<int> marked = colouredAround(true), plain = colouredAround(false);
+        for (qsizetype i = 0; i < marked.size(); ++i)
+            QVERIFY2(marked[i] >= plain[i] + 15,
+                     qPrintable(QStringLiteral("sample %1: %2 pixels marked, %3 plain")
+                                    .arg(i)
+                                    .arg(marked[i])
+                                    .arg(plain[i])));
+    }
+
     // The auto-scaled bounds are written back by paint, their signals delivered later, queued.
     void autoScaleWritesBackQueued() {
         GraphView v;

@@ -289,6 +289,7 @@ TEST_F(UserCalibrationGraphTest, ConfiguresAGraphViewFromTheItems) {
         EXPECT_EQ(view.yAxisRightTitle(), "Spectral Response");
         EXPECT_EQ(view.yAxisRightFormat(), "%0.1f");
         EXPECT_FALSE(view.showMarkers());
+        EXPECT_TRUE(view.roundTicks());
         EXPECT_EQ(view.xAxisMode(), GraphView::XAXIS_NORMAL);
         EXPECT_FALSE(view.yRightAutoScale());
         const QList<GraphViewItem*> series = view.items()->toList<GraphViewItem>();
@@ -304,6 +305,29 @@ TEST_F(UserCalibrationGraphTest, ConfiguresAGraphViewFromTheItems) {
             EXPECT_TRUE(series[i]->autoMinMax() && series[i]->valid() && series[i]->enabled());
             EXPECT_TRUE(series[i]->drawable());
         }
+        usercaltest::Flush();
+    }
+}
+
+// The measured points are marked one by one; the curves through them, which have a sample per
+// pixel or more, are not.
+TEST_F(UserCalibrationGraphTest, OnlyMeasuredPointsAreMarked) {
+    const struct {
+        GraphItem::EITEM_TYPE type;
+        bool marked;
+    } cases[] = {
+        {GraphItem::TYPE_COUNTS_VS_RADIANCE, true},       {GraphItem::TYPE_COUNTS_VS_RADIANCE_FIT, false},
+        {GraphItem::TYPE_COUNTS_VS_TEMPERATURE, true},    {GraphItem::TYPE_COUNTS_VS_TEMPERATURE_FIT, false},
+        {GraphItem::TYPE_RADIANCE_VS_TEMPERATURE, false}, {GraphItem::TYPE_SPECTRAL_RESPONSE, false},
+    };
+    for (const auto& c : cases) {
+        TheGraph().removeAllItems();
+        TheGraph().addItemByTypeAndIndex(c.type, 0);
+        GraphView view;
+        TheGraph().configureGraphView(&view);
+        const QList<GraphViewItem*> series = view.items()->toList<GraphViewItem>();
+        ASSERT_EQ(series.size(), 1) << c.type;
+        EXPECT_EQ(series[0]->markPoints(), c.marked) << c.type;
         usercaltest::Flush();
     }
 }

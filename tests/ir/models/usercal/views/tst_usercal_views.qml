@@ -340,6 +340,11 @@ Item {
             var add = find("addGraphButton")
             tryVerify(() => add.visible)
             compare(model.graphs.count, 0)
+            // Without a graph the empty plot says so and how to get one.
+            var points = find("pointsGraph")
+            compare(findChild(points, "graphPlaceholder").text, "No graphs available")
+            verify(findChild(points, "graphHint").visible)
+            verify(findChild(points, "graphHint").text.indexOf("Add Graph") >= 0)
             // A cancelled graph stays out of the list.
             mouseClick(add)
             tryVerify(() => dialog.opened)
@@ -514,6 +519,7 @@ Item {
             verify(section !== null)
             var graph = section.fitGraph
             compare(graph.items.count, 0)
+            verify(!findChild(section, "autoCalculateHint").visible)
             for (var t of [20.0, 40.0, 60.0, 80.0]) {
                 var row = model.createRow()
                 row.temperature = t
@@ -525,6 +531,13 @@ Item {
                 row.destroy()
             }
             tryVerify(() => graph.items.count === 2)
+            // Fitted by nobody yet: the section says what fits them, until coefficients are given.
+            var hint = findChild(section, "autoCalculateHint")
+            tryVerify(() => hint.visible)
+            section.page.overrideCoeffs = true
+            tryVerify(() => !hint.visible)
+            section.page.overrideCoeffs = false
+            tryVerify(() => hint.visible)
             compare(graph.items.at(0).type, UserCalibrationGraphItem.TYPE_COUNTS_VS_RADIANCE)
             compare(graph.items.at(1).type, UserCalibrationGraphItem.TYPE_COUNTS_VS_RADIANCE_FIT)
             compare(findChild(section, "graphView").items.count, 2)

@@ -56,6 +56,7 @@ class TYXIR_EXPORT GraphView : public QQuickPaintedItem {
     Q_PROPERTY(QColor refLineColor READ refLineColor WRITE setRefLineColor NOTIFY refLineColorChanged)
     Q_PROPERTY(bool showRefLine READ showRefLine WRITE setShowRefLine NOTIFY showRefLineChanged)
     Q_PROPERTY(double xDisplayOffset READ xDisplayOffset WRITE setXDisplayOffset NOTIFY xDisplayOffsetChanged)
+    Q_PROPERTY(bool roundTicks READ roundTicks WRITE setRoundTicks NOTIFY roundTicksChanged)
 
 public:
     enum EPLOT_TYPE : qint32 { PLOT_LINE = 0, PLOT_BAR = 1 };
@@ -93,6 +94,12 @@ public:
     QColor refLineColor() const { return m_refLineColor; }
     bool showRefLine() const { return m_showRefLine; }
     double xDisplayOffset() const { return m_xDisplayOffset; }
+    // Axes laid out for reading rather than density (off by default): round steps of 1, 2 or 5
+    // times a power of ten and at most ten labels per axis, X labels level wherever they fit,
+    // auto-scaled ranges widened by a twentieth either way so that no curve starts in a corner of
+    // the frame, and axis titles given the item's whole side (in a smaller font when even that is
+    // too short), never cut by a short plot area.
+    bool roundTicks() const { return m_roundTicks; }
 
     void setPlotType(EPLOT_TYPE type);
     void setPlotTitle(const QString& title);
@@ -118,6 +125,7 @@ public:
     void setRefLineColor(const QColor& color);
     void setShowRefLine(bool show);
     void setXDisplayOffset(double offset);
+    void setRoundTicks(bool on);
 
     // A new, invalid series standing for ref (not owned), appended to items; no repaint.
     Q_INVOKABLE GraphViewItem* addLineItem(QObject* ref);
@@ -153,6 +161,7 @@ signals:
     void refLineColorChanged();
     void showRefLineChanged();
     void xDisplayOffsetChanged();
+    void roundTicksChanged();
     // The user changed the view with the mouse or the wheel.
     void edited();
 
@@ -223,6 +232,7 @@ private:
     QPainter m_offscreenPainter;
     QImage m_offscreenImage;
     double m_xDisplayOffset = 0;
+    bool m_roundTicks = false;
     // Scratch of painting, reused like m_points: the segments of dense series.
     QList<QLineF> m_segments;
 };

@@ -35,6 +35,7 @@ class TYXIR_EXPORT GraphViewItem : public QObject {
     Q_PROPERTY(bool enabled READ enabled WRITE setEnabled NOTIFY enabledChanged)
     Q_PROPERTY(bool drawable READ drawable NOTIFY drawableChanged)
     Q_PROPERTY(qulonglong baseTime READ baseTime WRITE setBaseTime NOTIFY baseTimeChanged)
+    Q_PROPERTY(bool markPoints READ markPoints WRITE setMarkPoints NOTIFY markPointsChanged)
 
 public:
     enum EAXIS : qint32 { AXIS_LEFT = 0, AXIS_RIGHT = 1 };
@@ -59,6 +60,9 @@ public:
     bool drawable() const;
     // Absolute time of X = 0, in 100-nanosecond units.
     qulonglong baseTime() const { return m_baseTime; }
+    // Every sample of a sparse line series gets a marker of its own, whatever the plot's
+    // showMarkers says: for measured points, which the reader must find one by one (off by default).
+    bool markPoints() const { return m_markPoints; }
 
     void setAxis(EAXIS axis);
     void setXData(QtTypedBuffer* buffer);
@@ -72,6 +76,7 @@ public:
     void setValid(bool valid);
     void setEnabled(bool enabled);
     void setBaseTime(qulonglong time);
+    void setMarkPoints(bool on);
 
     // The ranges from the buffers' contents, through tyx::MinMax.
     Q_INVOKABLE void calcMinMax();
@@ -94,6 +99,7 @@ signals:
     void enabledChanged();
     void drawableChanged();
     void baseTimeChanged();
+    void markPointsChanged();
 
 private slots:
     void xBufferUpdated();
@@ -125,6 +131,7 @@ private:
     QObject* m_ref = nullptr;
     bool m_valid = false;
     bool m_enabled = true;
+    bool m_markPoints = false;
     quint64 m_baseTime = 0;
     // Scratch of the plot's painting: m_baseTime less the plot's earliest base time, and the first
     // and last sample index drawn (-1: nothing visible).

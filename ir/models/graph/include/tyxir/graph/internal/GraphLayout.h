@@ -39,6 +39,8 @@ struct SAxisRange {
 struct SViewBounds {
     bool xAuto = true, leftAuto = true, rightAuto = true;
     double xMin = 0, xMax = 0, leftMin = 0, leftMax = 0, rightMin = 0, rightMax = 0;
+    // The share of its range added at either end of each auto-scaled axis (0: the data's extremes).
+    double margin = 0;
 };
 
 struct SRanges {
@@ -50,8 +52,9 @@ struct SRanges {
     bool drawable() const { return left.hasSeries || right.hasSeries; }
 };
 
-// Data ranges, time offsets, the shared Y range of an axis without series, the view bounds of
-// axes that do not auto-scale, and flat Y ranges widened by 0.5 either way.
+// Data ranges, time offsets, the shared Y range of an axis without series, the margin of the
+// auto-scaled axes, the view bounds of axes that do not auto-scale, and flat Y ranges widened by
+// 0.5 either way.
 SRanges ComputeRanges(const QList<SSeriesSpan>& series, int xMode, const SViewBounds& view);
 
 enum class ETextRole { tick, axisTitle, plotTitle };
@@ -65,7 +68,12 @@ struct SLayoutInput {
     SNumberFormat xFormat, leftFormat, rightFormat;
     double xDisplayOffset = 0;
     SRanges ranges;
+    // Round steps, at most kMaxRoundTicks steps per axis, level X labels where they fit and titles
+    // given the whole side of the item (GraphView::roundTicks).
+    bool roundTicks = false;
 };
+
+constexpr int kMaxRoundTicks = 10;
 
 struct STicks {
     double first = 0, step = 0;
@@ -84,6 +92,7 @@ struct SLayout {
     QRectF plotTitleRect, xTitleRect, leftTitleRect, rightTitleRect;
     double wx = 0, hx = 0, wl = 0, hl = 0, wr = 0, hr = 0;
     int half = 0;
+    bool xLabelsLevel = false; // X labels drawn level, centred under their ticks, not turned
     STicks x, left, right;
     double scaleX = 0, scaleLeft = 0, scaleRight = 0; // pixels per unit
     QList<SLabel> xLabels, leftLabels, rightLabels;
@@ -91,6 +100,11 @@ struct SLayout {
 };
 
 SLayout ComputeLayout(const SLayoutInput& input, const TextMeasure& measure);
+
+// The smallest step of 1, 2 or 5 times a power of ten that is at least nine tenths of raw, as a
+// whole multiple of unit (itself a power of ten); 0 when raw or unit is not a finite positive
+// number.
+double RoundStep(double raw, double unit);
 
 // The label of an X value: the display offset added in normal mode, seconds in relative time,
 // time of day (from baseMin, without time zone) in absolute time.
