@@ -23,6 +23,8 @@ class CMfgCamera : public CKdwUiCamera {
 public:
     unsigned char boardType = 0, pleoraBoardType = 0, variant = 0;
     bool filterWheelPresent = false;
+    // The preset whose list the camera cannot save; -1 for none.
+    int failingSavePreset = -1;
     // The files of the camera by path.
     std::map<std::string, QByteArray> files;
 
@@ -48,7 +50,20 @@ public:
     }
     std::uint32_t SaveBadPixelList(unsigned char preset, const char* path) override {
         Written("SaveBadPixelList", path);
-        return CKdwUiCamera::SaveBadPixelList(preset, path);
+        const std::uint32_t result = CKdwUiCamera::SaveBadPixelList(preset, path);
+        return preset == failingSavePreset ? 1 : result;
+    }
+    std::uint32_t
+    DownloadFactoryDefaultStateStd(const char* localPath,
+                                   tyx::delegate<int(unsigned int, unsigned int)> progress) override {
+        Written("DownloadFactoryDefaultStateStd", localPath);
+        return CKdwUiCamera::DownloadFactoryDefaultStateStd(localPath, progress);
+    }
+    std::uint32_t
+    UploadFactoryDefaultStateStd(const char* localPath,
+                                 tyx::delegate<int(unsigned int, unsigned int)> progress) override {
+        Written("UploadFactoryDefaultStateStd", localPath);
+        return CKdwUiCamera::UploadFactoryDefaultStateStd(localPath, progress);
     }
     std::uint32_t DownloadFileStd(const char* cameraPath, const char* localPath,
                                   tyx::delegate<int(unsigned int, unsigned int)> progress) override {
