@@ -18,7 +18,9 @@ ColumnLayout {
 
     readonly property bool ready: sectionModel !== null && !sectionModel.refreshing && sectionModel.hasRefreshed
     readonly property var filtered: table.filteredModels
-    readonly property var selectedRow: sectionModel !== null ? filtered.at(sectionModel.selectedFilteredIndex) : null
+    // Read again whenever the table refills its filtered list, whatever its size.
+    readonly property var selectedRow: sectionModel !== null ? table.filteredModels.at(sectionModel.selectedFilteredIndex)
+                                                             : null
     readonly property int rowCount: filtered.size
     // The table's rows, for the tab's tests and its own look-up.
     readonly property alias modelTable: table
