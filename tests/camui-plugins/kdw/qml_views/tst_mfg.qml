@@ -242,6 +242,31 @@ Item {
             compare(harness.arguments("SetCameraType")[writes], "3")
         }
 
+        function test_toolsButtonsCallTheirOperations() {
+            var tools = kdwModel.ornavoModel
+            tools.selectedSaveBplIndex = 6
+            makeTab(kdwModel, true)
+            var body = child(tab, "toolsBody")
+            verify(!body.visible)
+            mouseClick(child(child(tab, "toolsHeader"), "headerButton"))
+            tryCompare(tools, "hasRefreshed", true, 5000)
+            verify(body.enabled)
+            compare(child(body, "saveBplTargetBox").currentText, "Everything")
+            var calls = {"createFactoryBplButton": "MfgFactoryBPLCreate", "appendFactoryBplButton": "MfgFactoryBPLAppend",
+                         "applyFactoryBplButton": "MfgFactoryBPLApply", "autoFocusFullButton": "AutoFocusFull"}
+            for (var button in calls) {
+                var before = harness.count(calls[button])
+                mouseClick(child(body, button))
+                compare(harness.count(calls[button]), before + 1, button)
+            }
+            var saves = harness.count("SaveNUC")
+            mouseClick(child(body, "saveAllNucsButton"))
+            compare(harness.count("SaveNUC"), saves + 4)
+            compare(body.saveBplDialog.title, "Select Folder To Save BPL Files")
+            compare(body.downloadStateDialog.nameFilters, ["State Files (*.rsc)", "All Files (*.*)"])
+            verify(body.uploadStateDialog.selectExisting)
+        }
+
         function test_emulatorSettingsWriteTheCameraModel() {
             makeTab(emulatedCamera, true)
             mouseClick(child(child(tab, "emulatorSettingsHeader"), "headerButton"))
