@@ -124,25 +124,9 @@ ColumnLayout {
     }
 
     // The header row and the rows, in the same columns.
-    component Cells: RowLayout {
-        id: cells
-        property var texts: []
-        spacing: 0
-        Repeater {
-            model: cells.texts
-            Label {
-                required property var modelData
-                required property int index
-                Layout.preferredWidth: [200, 150, 150, 150, 60, 120][index]
-                leftPadding: 6
-                text: modelData
-                font.pixelSize: 11
-                elide: Text.ElideRight
-            }
-        }
-    }
-    Cells {
+    MfgModelListCells {
         objectName: "listHeader"
+        height: 20
         texts: [qsTr("Model"), qsTr("Type"), qsTr("Subtype"), qsTr("Pleora Board"), qsTr("Wheel"), qsTr("Variant")]
     }
     ListView {
@@ -153,15 +137,6 @@ ColumnLayout {
         clip: true
         model: section.filtered
         currentIndex: -1
-        highlightFollowsCurrentItem: true
-        highlightMoveDuration: 0
-        highlightResizeDuration: 0
-        highlight: Rectangle {
-            color: "transparent"
-            radius: 4
-            border.width: 2
-            border.color: section.accentColor
-        }
         ScrollBar.vertical: ScrollBar {
             policy: ScrollBar.AlwaysOn
         }
@@ -171,7 +146,16 @@ ColumnLayout {
             required property int index
             width: list.width
             height: 28
-            Cells {
+            // The current row's frame, drawn by the row itself so that it moves at once.
+            Rectangle {
+                anchors.fill: parent
+                visible: rowItem.ListView.isCurrentItem
+                color: "transparent"
+                radius: 4
+                border.width: 2
+                border.color: section.accentColor
+            }
+            MfgModelListCells {
                 anchors.fill: parent
                 texts: [rowItem.modelData.name, section.codeText(rowItem.modelData.type, rowItem.modelData.typeName),
                         section.codeText(rowItem.modelData.subType, rowItem.modelData.subTypeName),
