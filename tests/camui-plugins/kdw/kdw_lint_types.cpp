@@ -21,6 +21,7 @@
 #include "tyx/test/QmlLintTypes.h"
 #include "tyxui/DialogWindowResizer.h"
 #include "tyxui/IntValidatorEx.h"
+#include "tyxui/ObjectListModel.h"
 #include "tyxui/WidgetFileDialog.h"
 
 #include <QGuiApplication>
@@ -53,6 +54,8 @@ const tyx::test::SQmlLintExport kExports[] = {
     {"Vurkware.tyxui", &IntValidatorEx::staticMetaObject},
     {kTyxui, &WidgetFileDialog::staticMetaObject},
     {kTyxui, &DialogWindowResizer::staticMetaObject},
+    // The lists that models hand to the views.
+    {kTyxui, &ObjectListModel::staticMetaObject},
 };
 
 } // namespace

@@ -280,7 +280,8 @@ public:
         controller->isConnected = connected;
         controller->Raise("Connected");
     }
-    // Scripts one camera value (the camera type or TYX_KDW_VIEWS_VALUES); false for another name.
+    // Scripts one camera value (the camera type, subtype, detector and readout codes or
+    // TYX_KDW_VIEWS_VALUES); false for another name.
     Q_INVOKABLE bool setValue(const QString& name, const QVariant& value) {
 #define TYX_KDW_VIEWS_SET(member)                                                                            \
     if (name == QLatin1String(#member)) {                                                                    \
@@ -288,6 +289,9 @@ public:
         return true;                                                                                         \
     }
         TYX_KDW_VIEWS_SET(type)
+        TYX_KDW_VIEWS_SET(subtype)
+        TYX_KDW_VIEWS_SET(detector)
+        TYX_KDW_VIEWS_SET(readout)
 #define TYX_KDW_VIEWS_SET_VALUE(operation, kind, member) TYX_KDW_VIEWS_SET(member)
         TYX_KDW_VIEWS_VALUES(TYX_KDW_VIEWS_SET_VALUE)
 #undef TYX_KDW_VIEWS_SET_VALUE
