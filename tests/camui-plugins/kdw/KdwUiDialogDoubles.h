@@ -197,6 +197,17 @@ public:
         const auto found = filterNames.find(id);
         return Text(result, found == filterNames.end() ? std::string() : found->second, buffer, size);
     }
+    // The names written with SetFilterInfoName, in order.
+    std::vector<std::pair<unsigned, std::string>> writtenFilterNames() const {
+        std::lock_guard lock(m_filterLock);
+        return m_written;
+    }
+    std::uint32_t SetFilterInfoName(unsigned int id, const char* name) override {
+        const std::uint32_t result = CKdwUiCamera::SetFilterInfoName(id, name);
+        std::lock_guard lock(m_filterLock);
+        m_written.emplace_back(id, name ? name : "");
+        return result;
+    }
     std::uint32_t GetOperatingTime(unsigned int* minutes) override {
         return Put(CKdwUiCamera::GetOperatingTime(minutes), minutes, operatingMinutes);
     }
@@ -209,6 +220,10 @@ public:
         }
         return result;
     }
+
+private:
+    mutable std::mutex m_filterLock;
+    std::vector<std::pair<unsigned, std::string>> m_written;
 };
 
 class CKdwUiStateController : public CKdwUiController {
