@@ -5,8 +5,9 @@
 //   top: the stored states are its "state:" files, listed in name order or in a given order with
 //   given times; the current state's name and factory flag; saves, loads, renames and deletes
 //   change them as a camera does, and the names they were given are kept in order;
-// - CKdwUiDialogCamera, the plain scripted camera (KdwUiDoubles.h) with a real-time clock, filter
-//   information and the About box's answers (operating time, extra information);
+// - TKdwUiDialogCamera, a scripted camera with a real-time clock, filter information and the About
+//   box's answers (operating time, extra information): CKdwUiDialogCamera over the plain scripted
+//   camera (KdwUiDoubles.h), CKdwUiDialogStateCamera over the state store's camera;
 // - CKdwUiStateController, the controller double whose loads call the SDK's loads, as the Kdw
 //   controller does, and answer whether they returned 0.
 #include "KdwUiDoubles.h"
@@ -170,7 +171,8 @@ private:
     std::vector<std::pair<std::string, std::string>> m_named;
 };
 
-class CKdwUiDialogCamera : public CKdwUiCamera {
+// The clock, filter information and About answers over any of the scripted cameras.
+template <class Base> class TKdwUiDialogCamera : public Base {
 public:
     // The real-time clock as the SDK gives it: year since 2000, month, day, hour, minute, second.
     unsigned char clock[6] = {24, 2, 29, 13, 5, 9};
@@ -183,19 +185,19 @@ public:
     std::uint32_t GetRealTimeClock(unsigned char* year, unsigned char* month, unsigned char* day,
                                    unsigned char* hour, unsigned char* minute,
                                    unsigned char* second) override {
-        const std::uint32_t result = CKdwUiCamera::GetRealTimeClock(year, month, day, hour, minute, second);
+        const std::uint32_t result = Base::GetRealTimeClock(year, month, day, hour, minute, second);
         unsigned char* const out[] = {year, month, day, hour, minute, second};
         for (int i = 0; result == 0 && i < 6; ++i)
             *out[i] = clock[i];
         return result;
     }
     std::uint32_t GetFilterInfoAvailable(bool* available) override {
-        return Put(CKdwUiCamera::GetFilterInfoAvailable(available), available, filterInfo);
+        return Set(Base::GetFilterInfoAvailable(available), available, filterInfo);
     }
     std::uint32_t GetFilterInfoName(unsigned int id, char* buffer, int size) override {
-        const std::uint32_t result = CKdwUiCamera::GetFilterInfoName(id, buffer, size);
+        const std::uint32_t result = Base::GetFilterInfoName(id, buffer, size);
         const auto found = filterNames.find(id);
-        return Text(result, found == filterNames.end() ? std::string() : found->second, buffer, size);
+        return Copy(result, found == filterNames.end() ? std::string() : found->second, buffer, size);
     }
     // The names written with SetFilterInfoName, in order.
     std::vector<std::pair<unsigned, std::string>> writtenFilterNames() const {
@@ -203,16 +205,16 @@ public:
         return m_written;
     }
     std::uint32_t SetFilterInfoName(unsigned int id, const char* name) override {
-        const std::uint32_t result = CKdwUiCamera::SetFilterInfoName(id, name);
+        const std::uint32_t result = Base::SetFilterInfoName(id, name);
         std::lock_guard lock(m_filterLock);
         m_written.emplace_back(id, name ? name : "");
         return result;
     }
     std::uint32_t GetOperatingTime(unsigned int* minutes) override {
-        return Put(CKdwUiCamera::GetOperatingTime(minutes), minutes, operatingMinutes);
+        return Set(Base::GetOperatingTime(minutes), minutes, operatingMinutes);
     }
     std::uint32_t GetCameraExtraInfo(tyx::TArray<kdwSInfoEntry>& entries) override {
-        const std::uint32_t result = CKdwUiCamera::GetCameraExtraInfo(entries);
+        const std::uint32_t result = Base::GetCameraExtraInfo(entries);
         if (result == 0) {
             entries.clear();
             for (const auto& [name, value] : extraInfo)
@@ -222,9 +224,27 @@ public:
     }
 
 private:
+    template <class T> static std::uint32_t Set(std::uint32_t result, T* out, T value) {
+        if (result == 0)
+            *out = value;
+        return result;
+    }
+    static std::uint32_t Copy(std::uint32_t result, const std::string& text, char* buffer, int size) {
+        if (result == 0 && size > 0) {
+            const std::size_t length = std::min(text.size(), std::size_t(size - 1));
+            std::memcpy(buffer, text.data(), length);
+            buffer[length] = '\0';
+        }
+        return result;
+    }
+
     mutable std::mutex m_filterLock;
     std::vector<std::pair<unsigned, std::string>> m_written;
 };
+
+using CKdwUiDialogCamera = TKdwUiDialogCamera<CKdwUiCamera>;
+// The state store's camera with the dialogs' answers too, for the views' tests.
+using CKdwUiDialogStateCamera = TKdwUiDialogCamera<CKdwUiStateCamera>;
 
 class CKdwUiStateController : public CKdwUiController {
 public:

@@ -113,16 +113,25 @@ Dialog {
         }
     }
 
-    footer: DialogButtonBox {
-        Button {
-            objectName: "saveButton"
-            text: qsTr("Save...")
-            onClicked: saveFileDialog.open()
-        }
-        Button {
-            objectName: "closeButton"
-            text: qsTr("Close")
-            onClicked: dialog.close()
+    // The buttons right-aligned in the foot bar, in this order.
+    footer: Rectangle {
+        implicitHeight: 48
+        color: "transparent"
+        RowLayout {
+            anchors.right: parent.right
+            anchors.rightMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 8
+            Button {
+                objectName: "saveButton"
+                text: qsTr("Save...")
+                onClicked: saveFileDialog.open()
+            }
+            Button {
+                objectName: "closeButton"
+                text: qsTr("Close")
+                onClicked: dialog.close()
+            }
         }
     }
 

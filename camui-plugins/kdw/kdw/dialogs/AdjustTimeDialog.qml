@@ -9,9 +9,6 @@ Dialog {
     id: dialog
     // The camera model's AdjustTimeModel.
     property var timeModel: null
-    readonly property var time: timeModel !== null ? timeModel.cameraTime : undefined
-    readonly property bool hasTime: time !== undefined && time !== null && !isNaN(time.getTime())
-
     title: qsTr("Adjust Time")
     modal: true
     closePolicy: Popup.NoAutoClose
@@ -19,6 +16,8 @@ Dialog {
 
     // The fields show the camera's time again, edited or not.
     function showTime() {
+        var time = timeModel !== null ? timeModel.cameraTime : undefined
+        var hasTime = time !== undefined && time !== null && !isNaN(time.getTime())
         monthBox.currentIndex = hasTime ? time.getMonth() : -1
         dayField.text = hasTime ? time.getDate() : ""
         yearField.text = hasTime ? time.getFullYear() : ""
@@ -34,8 +33,10 @@ Dialog {
     }
 
     onVisibleChanged: {
-        if (visible && timeModel !== null)
+        if (visible && timeModel !== null) {
+            showTime()
             timeModel.refresh()
+        }
     }
     Connections {
         target: dialog.timeModel
@@ -62,6 +63,7 @@ Dialog {
             objectName: "dayField"
             placeholderText: "DD"
             inputMethodHints: Qt.ImhDigitsOnly
+            Layout.preferredWidth: 64
         }
         Label { text: qsTr("year") }
         TextField {
@@ -69,6 +71,7 @@ Dialog {
             objectName: "yearField"
             placeholderText: "YYYY"
             inputMethodHints: Qt.ImhDigitsOnly
+            Layout.preferredWidth: 64
         }
         Label { text: qsTr("hour") }
         TextField {
@@ -76,6 +79,7 @@ Dialog {
             objectName: "hourField"
             placeholderText: "HH"
             inputMethodHints: Qt.ImhDigitsOnly
+            Layout.preferredWidth: 64
         }
         Label { text: qsTr("minute") }
         TextField {
@@ -83,6 +87,7 @@ Dialog {
             objectName: "minuteField"
             placeholderText: "MM"
             inputMethodHints: Qt.ImhDigitsOnly
+            Layout.preferredWidth: 64
         }
         Label { text: qsTr("second") }
         TextField {
@@ -90,6 +95,7 @@ Dialog {
             objectName: "secondField"
             placeholderText: "SS"
             inputMethodHints: Qt.ImhDigitsOnly
+            Layout.preferredWidth: 64
         }
         Button {
             objectName: "syncButton"
@@ -100,21 +106,37 @@ Dialog {
         }
     }
 
-    footer: DialogButtonBox {
-        Button {
-            objectName: "getButton"
-            text: qsTr("Get")
-            onClicked: dialog.timeModel.getCameraTime()
-        }
-        Button {
-            objectName: "setButton"
-            text: qsTr("Set")
-            onClicked: dialog.timeModel.cameraTime = dialog.enteredTime()
-        }
-        Button {
-            objectName: "closeButton"
-            text: qsTr("Close")
-            onClicked: dialog.close()
+    // The buttons right-aligned in the foot bar, in this order.
+    footer: Rectangle {
+        implicitHeight: 48
+        color: "transparent"
+        RowLayout {
+            anchors.right: parent.right
+            anchors.rightMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 8
+            Button {
+                objectName: "getButton"
+                text: qsTr("Get")
+                onClicked: dialog.timeModel.getCameraTime()
+            }
+            Button {
+                objectName: "setButton"
+                text: qsTr("Set")
+                onClicked: {
+                    var time = dialog.enteredTime()
+                    // A field without a number makes no time; the fields show the camera's again.
+                    if (isNaN(time.getTime()))
+                        dialog.showTime()
+                    else
+                        dialog.timeModel.cameraTime = time
+                }
+            }
+            Button {
+                objectName: "closeButton"
+                text: qsTr("Close")
+                onClicked: dialog.close()
+            }
         }
     }
 }

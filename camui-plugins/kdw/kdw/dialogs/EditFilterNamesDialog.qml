@@ -70,11 +70,20 @@ Dialog {
                     text: row.modelData.filterID
                 }
                 TextField {
+                    id: nameField
                     objectName: "nameField"
                     Layout.fillWidth: true
                     text: row.modelData.name
                     validator: RegularExpressionValidator { regularExpression: /.{1,199}$/ }
                     onTextChanged: row.modelData.name = text
+                    // A reset shows also after edits, which may have replaced the text's binding.
+                    Connections {
+                        target: row.modelData
+                        function onNameChanged() {
+                            if (nameField.text !== row.modelData.name)
+                                nameField.text = row.modelData.name
+                        }
+                    }
                 }
                 Button {
                     objectName: "resetButton"
@@ -87,25 +96,34 @@ Dialog {
         }
     }
 
-    footer: DialogButtonBox {
-        Button {
-            objectName: "saveButton"
-            text: qsTr("Save")
-            enabled: !dialog.refreshing
-            onClicked: {
-                if (dialog.model.validateAll()) {
-                    dialog.model.saveAllModified()
-                    dialog.close()
-                } else {
-                    invalidDialog.open()
+    // The buttons right-aligned in the foot bar, in this order.
+    footer: Rectangle {
+        implicitHeight: 48
+        color: "transparent"
+        RowLayout {
+            anchors.right: parent.right
+            anchors.rightMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 8
+            Button {
+                objectName: "saveButton"
+                text: qsTr("Save")
+                enabled: !dialog.refreshing
+                onClicked: {
+                    if (dialog.model.validateAll()) {
+                        dialog.model.saveAllModified()
+                        dialog.close()
+                    } else {
+                        invalidDialog.open()
+                    }
                 }
             }
-        }
-        Button {
-            objectName: "cancelButton"
-            text: qsTr("Cancel")
-            enabled: !dialog.refreshing
-            onClicked: dialog.close()
+            Button {
+                objectName: "cancelButton"
+                text: qsTr("Cancel")
+                enabled: !dialog.refreshing
+                onClicked: dialog.close()
+            }
         }
     }
 
