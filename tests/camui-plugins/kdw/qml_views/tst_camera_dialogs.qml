@@ -483,4 +483,81 @@ Item {
             dialog.destroy()
         }
     }
+
+    TestCase {
+        name: "ConfigurationMenu"
+        when: windowShown
+
+        readonly property var camera: dialogHarness.cameraModel
+        property var view: null
+
+        function init() {
+            dialogHarness.setStall(false)
+            dialogHarness.setStates(["a"], 10)
+            dialogHarness.setCurrentState("a")
+            view = harness.createView(mainQml, root, {cameraModel: camera})
+            if (view === null)
+                throw new Error(harness.lastError)
+        }
+        function cleanup() {
+            var names = ["stateDialog", "timeDialog", "filterNamesDialog", "aboutDialog"]
+            for (var i = 0; i < names.length; ++i) {
+                var dialog = findChild(view, names[i])
+                if (dialog.visible) {
+                    dialog.close()
+                    tryCompare(dialog, "visible", false)
+                }
+            }
+            view.destroy()
+            view = null
+            tryCompare(camera.cameraState, "loading", false)
+        }
+        function choose(button) {
+            view.configPopup.open()
+            tryCompare(view.configPopup, "opened", true)
+            mouseClick(findChild(view, button))
+            tryCompare(view.configPopup, "visible", false)
+        }
+
+        function test_stateEntriesOpenTheDialogInTheirMode_data() {
+            return [
+                {tag: "save as", button: "saveStateAsButton", mode: "save", title: "Save State"},
+                {tag: "load", button: "loadStateButton", mode: "load", title: "Load State"},
+                {tag: "manage", button: "manageStatesButton", mode: "manage", title: "Manage States"}
+            ]
+        }
+        function test_stateEntriesOpenTheDialogInTheirMode(data) {
+            choose(data.button)
+            var dialog = findChild(view, "stateDialog")
+            tryCompare(dialog, "opened", true)
+            compare(dialog.mode, data.mode)
+            compare(dialog.title, data.title)
+            // The entry listed the store.
+            tryCompare(camera.cameraState, "hasRefreshed", true)
+            tryCompare(findChild(dialog, "stateList"), "count", 1)
+        }
+
+        function test_factoryDefaultsLoadWhileTheViewWaits() {
+            verify(view.enabled)
+            choose("loadFactoryDefaultsButton")
+            tryCompare(camera.cameraState, "loading", false)
+            compare(camera.cameraState.currentStateName, "Factory Defaults")
+            verify(!camera.cameraState.canSaveState)
+            verify(!findChild(view, "saveStateButton").enabled)
+            verify(view.enabled)
+        }
+
+        function test_dialogEntriesOpenTheirDialogs_data() {
+            return [
+                {tag: "clock", button: "adjustTimeButton", dialog: "timeDialog", title: "Adjust Time"},
+                {tag: "about", button: "aboutButton", dialog: "aboutDialog", title: "About"}
+            ]
+        }
+        function test_dialogEntriesOpenTheirDialogs(data) {
+            choose(data.button)
+            var dialog = findChild(view, data.dialog)
+            tryCompare(dialog, "opened", true)
+            compare(dialog.title, data.title)
+        }
+    }
 }
