@@ -2,7 +2,7 @@
 #include "AboutModel.h"
 
 #include "AboutItemModel.h"
-#include "KdwCameraModel.h"
+#include "ControllerTask.h"
 
 #include "kdw/kdwIdentity.h"
 #include "kdw/kdwSDK.hpp"
@@ -14,8 +14,6 @@
 #include <cstring>
 
 namespace {
-
-using Controller = tyx::TSharedPtr<tyx::cam::IKDWController>;
 
 QString Label(const char* text) {
     return QCoreApplication::translate("AboutModel", text);
@@ -102,13 +100,8 @@ AboutModel::Rows AboutModel::Read(void* handle) {
 
 void AboutModel::refresh() {
     // The job holds the controller, and so the handle it lent, until it ends; never the model.
-    m_read.start(
-        [held = KdwControllerOf(this)]() mutable {
-            Rows rows = Read(held ? held->sdk() : nullptr);
-            held = Controller();
-            return rows;
-        },
-        [this](const Rows& rows) { finishedWatcher(rows); });
+    m_read.start(ControllerTask(this, [](void* handle) { return Read(handle); }),
+                 [this](const Rows& rows) { finishedWatcher(rows); });
 }
 
 void AboutModel::finishedWatcher(const Rows& rows) {

@@ -1,7 +1,7 @@
 // The camera clock: reads on the pool, writes of both clocks on the GUI thread.
 #include "AdjustTimeModel.h"
 
-#include "KdwCameraModel.h"
+#include "ControllerTask.h"
 
 #include "kdw/kdwSDK.h"
 
@@ -48,11 +48,8 @@ void AdjustTimeModel::startRead(bool force) {
     emit refreshingChanged();
     // The read holds the controller, and so the handle it lent, until it ends; never the model.
     m_watcher.setFuture(
-        QtConcurrent::run(QThreadPool::globalInstance(), [held = KdwControllerOf(this), force]() mutable {
-            const Settings settings = Read(held ? held->sdk() : nullptr, force);
-            held = Controller();
-            return settings;
-        }));
+        QtConcurrent::run(QThreadPool::globalInstance(),
+                          ControllerTask(this, [force](void* handle) { return Read(handle, force); })));
 }
 
 void AdjustTimeModel::finishedWatcher() {

@@ -3,6 +3,7 @@
 #include "CameraStateModel.h"
 
 #include "CameraStateEntry.h"
+#include "ControllerTask.h"
 #include "FileTime.h"
 #include "KdwCameraModel.h"
 
@@ -175,13 +176,8 @@ void CameraStateModel::getInitialStateName() {
 }
 
 void CameraStateModel::startCurrentNameJob(bool log) {
-    m_currentNameRead.start(
-        [held = controller(), log]() mutable {
-            const NameResult result = CurrentName(held ? held->sdk() : nullptr, log);
-            held = Controller();
-            return result;
-        },
-        [this](const NameResult& result) { finishedGetCurrentStateNameWatcher(result); });
+    m_currentNameRead.start(ControllerTask(this, [log](void* handle) { return CurrentName(handle, log); }),
+                            [this](const NameResult& result) { finishedGetCurrentStateNameWatcher(result); });
 }
 
 void CameraStateModel::finishedGetCurrentStateNameWatcher(const NameResult& result) {
@@ -211,12 +207,8 @@ void CameraStateModel::refresh() {
     m_refreshing = true;
     emit refreshingChanged();
     startCurrentNameJob(true);
-    m_entriesWatcher.setFuture(
-        QtConcurrent::run(QThreadPool::globalInstance(), [held = controller()]() mutable {
-            QList<CameraState> states = List(held ? held->sdk() : nullptr);
-            held = Controller();
-            return states;
-        }));
+    m_entriesWatcher.setFuture(QtConcurrent::run(
+        QThreadPool::globalInstance(), ControllerTask(this, [](void* handle) { return List(handle); })));
 }
 
 void CameraStateModel::finishedEntriesWatcher() {

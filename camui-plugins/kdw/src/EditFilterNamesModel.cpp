@@ -1,6 +1,7 @@
 // The filter-name editor: its rows, the read of the 64 names, the check and the save.
 #include "EditFilterNamesModel.h"
 
+#include "ControllerTask.h"
 #include "FilterNameEditorItemModel.h"
 #include "KdwCameraModel.h"
 
@@ -53,12 +54,8 @@ void EditFilterNamesModel::refresh() {
     m_hasRefreshed = false;
     emit hasRefreshedChanged();
     // The read holds the controller, and so the handle it lent, until it ends; never the model.
-    m_watcher.setFuture(
-        QtConcurrent::run(QThreadPool::globalInstance(), [held = KdwControllerOf(this)]() mutable {
-            FilterNamesEditorResult result = Read(held ? held->sdk() : nullptr);
-            held = Controller();
-            return result;
-        }));
+    m_watcher.setFuture(QtConcurrent::run(QThreadPool::globalInstance(),
+                                          ControllerTask(this, [](void* handle) { return Read(handle); })));
 }
 
 void EditFilterNamesModel::finishedWatcher() {
