@@ -483,6 +483,21 @@ private slots:
         QCOMPARE(refreshing.count(), 1);
     }
 
+    void aRefreshOutlivesItsModel() {
+        Fixture fixture;
+        AboutModel& about = *fixture.Make().aboutModel();
+        fixture.camera->gate.Arm("GetCameraModel");
+        about.refresh();
+        QVERIFY(fixture.camera->gate.WaitEntered(std::chrono::milliseconds(kWait)));
+        // The camera model goes while the job waits in the camera: the job reads on with the
+        // handle of the controller it holds, never through the models, and its rows are dropped.
+        fixture.model.reset();
+        fixture.camera->gate.Open();
+        QVERIFY(Settled());
+        QCOMPARE(fixture.camera->Count("GetCameraSN"), 1);
+        QCOMPARE(fixture.camera->Count("GetCameraExtraInfo"), 1);
+    }
+
     void lastDirectoryIsNeverInvalid() {
         Fixture fixture;
         AboutModel& about = *fixture.Make().aboutModel();
