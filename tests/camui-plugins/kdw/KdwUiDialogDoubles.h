@@ -26,6 +26,26 @@
 
 namespace tyx::cam::test {
 
+namespace dialogs {
+
+// What the SDK writes on success: a value into its out-parameter, a text with its terminating
+// zero, cut to the buffer; nothing on failure.
+template <class T> std::uint32_t Put(std::uint32_t result, T* out, T value) {
+    if (result == 0)
+        *out = value;
+    return result;
+}
+inline std::uint32_t CopyText(std::uint32_t result, const std::string& text, char* buffer, int size) {
+    if (result == 0 && size > 0) {
+        const std::size_t length = std::min(text.size(), std::size_t(size - 1));
+        std::memcpy(buffer, text.data(), length);
+        buffer[length] = '\0';
+    }
+    return result;
+}
+
+} // namespace dialogs
+
 class CKdwUiStateCamera : public CKdwUiNucCamera {
 public:
     // The current state's name and whether it is the factory default state.
@@ -58,7 +78,7 @@ public:
     std::uint32_t GetStateName(char* buffer, int size) override {
         const std::uint32_t result = CKdwUiNucCamera::GetStateName(buffer, size);
         std::lock_guard lock(m_stateLock);
-        return Text(result, currentName, buffer, size);
+        return dialogs::CopyText(result, currentName, buffer, size);
     }
     std::uint32_t IsFactoryDefaultState(bool* factory) override {
         return Put(CKdwUiNucCamera::IsFactoryDefaultState(factory), factory, factoryState);
@@ -153,14 +173,6 @@ public:
     }
 
 private:
-    static std::uint32_t Text(std::uint32_t result, const std::string& text, char* buffer, int size) {
-        if (result == 0 && size > 0) {
-            const std::size_t length = std::min(text.size(), std::size_t(size - 1));
-            std::memcpy(buffer, text.data(), length);
-            buffer[length] = '\0';
-        }
-        return result;
-    }
     std::uint32_t Name(const char* operation, const char* name, std::uint32_t result) {
         std::lock_guard lock(m_stateLock);
         m_named.emplace_back(operation, name ? name : "");
@@ -192,12 +204,13 @@ public:
         return result;
     }
     std::uint32_t GetFilterInfoAvailable(bool* available) override {
-        return Set(Base::GetFilterInfoAvailable(available), available, filterInfo);
+        return dialogs::Put(Base::GetFilterInfoAvailable(available), available, filterInfo);
     }
     std::uint32_t GetFilterInfoName(unsigned int id, char* buffer, int size) override {
         const std::uint32_t result = Base::GetFilterInfoName(id, buffer, size);
         const auto found = filterNames.find(id);
-        return Copy(result, found == filterNames.end() ? std::string() : found->second, buffer, size);
+        return dialogs::CopyText(result, found == filterNames.end() ? std::string() : found->second, buffer,
+                                 size);
     }
     // The names written with SetFilterInfoName, in order.
     std::vector<std::pair<unsigned, std::string>> writtenFilterNames() const {
@@ -211,7 +224,7 @@ public:
         return result;
     }
     std::uint32_t GetOperatingTime(unsigned int* minutes) override {
-        return Set(Base::GetOperatingTime(minutes), minutes, operatingMinutes);
+        return dialogs::Put(Base::GetOperatingTime(minutes), minutes, operatingMinutes);
     }
     std::uint32_t GetCameraExtraInfo(tyx::TArray<kdwSInfoEntry>& entries) override {
         const std::uint32_t result = Base::GetCameraExtraInfo(entries);
@@ -224,20 +237,6 @@ public:
     }
 
 private:
-    template <class T> static std::uint32_t Set(std::uint32_t result, T* out, T value) {
-        if (result == 0)
-            *out = value;
-        return result;
-    }
-    static std::uint32_t Copy(std::uint32_t result, const std::string& text, char* buffer, int size) {
-        if (result == 0 && size > 0) {
-            const std::size_t length = std::min(text.size(), std::size_t(size - 1));
-            std::memcpy(buffer, text.data(), length);
-            buffer[length] = '\0';
-        }
-        return result;
-    }
-
     mutable std::mutex m_filterLock;
     std::vector<std::pair<unsigned, std::string>> m_written;
 };
