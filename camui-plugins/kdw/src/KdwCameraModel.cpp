@@ -69,6 +69,11 @@ void* SdkHandleOf(const KdwCameraModel* model) {
     return controller ? controller->sdk() : nullptr;
 }
 
+tyx::TSharedPtr<tyx::cam::IKDWController> KdwControllerOf(const QObject* object) {
+    const KdwCameraModel* model = FindKdwCameraModel(object);
+    return model ? model->controller() : tyx::TSharedPtr<tyx::cam::IKDWController>();
+}
+
 KdwCameraModel::KdwCameraModel(tyx::TSharedPtr<tyx::cam::IKDWController> controller, QObject* parent)
     : ControllerModel(parent), m_controller(std::move(controller)), m_syncSettings(this), m_cameraState(this),
       m_nucList(this), m_nucProcess(this), m_loadNucOptions(this), m_adjustTime(this),
@@ -116,13 +121,21 @@ void* KdwCameraModel::handle() const {
 }
 
 QString KdwCameraModel::model() const {
-    char buffer[128] = {};
-    return kdwGetCameraModel(handle(), buffer, int(sizeof buffer)) == 0 ? BufferText(buffer) : QString();
+    return ReadModel(handle());
 }
 
 QString KdwCameraModel::serial() const {
+    return ReadSerial(handle());
+}
+
+QString KdwCameraModel::ReadModel(void* handle) {
+    char buffer[128] = {};
+    return kdwGetCameraModel(handle, buffer, int(sizeof buffer)) == 0 ? BufferText(buffer) : QString();
+}
+
+QString KdwCameraModel::ReadSerial(void* handle) {
     char buffer[64] = {};
-    return kdwGetCameraSN(handle(), buffer, int(sizeof buffer)) == 0 ? BufferText(buffer) : QString();
+    return kdwGetCameraSN(handle, buffer, int(sizeof buffer)) == 0 ? BufferText(buffer) : QString();
 }
 
 QString KdwCameraModel::cameraTypeName() const {

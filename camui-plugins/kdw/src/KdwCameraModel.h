@@ -136,6 +136,9 @@ public:
     // Read from the camera at every call; "" when the read fails.
     QString model() const;
     QString serial() const;
+    // The same reads with a handle taken earlier, for jobs off the GUI thread.
+    static QString ReadModel(void* handle);
+    static QString ReadSerial(void* handle);
     QString cameraTypeName() const;
     QString cameraSubtypeName() const;
     QString readoutName() const;
@@ -306,3 +309,5 @@ private:
 KdwCameraModel* FindKdwCameraModel(const QObject* object);
 // The SDK handle of the model's controller, taken afresh; null without a model or controller.
 void* SdkHandleOf(const KdwCameraModel* model);
+// A new reference to the controller of the KdwCameraModel that owns `object`; empty without one.
+tyx::TSharedPtr<tyx::cam::IKDWController> KdwControllerOf(const QObject* object);

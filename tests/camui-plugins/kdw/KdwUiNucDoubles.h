@@ -176,7 +176,7 @@ public:
         return CKdwTransferMock::UploadNUC(name, file, progress);
     }
 
-private:
+protected:
     template <class T> static std::uint32_t Put(std::uint32_t result, T* out, T value) {
         if (result == 0)
             *out = value;

@@ -4,6 +4,7 @@
 // over CKDWSDKMock. The tests create views through `harness.createView`, which gives each view
 // the context names a host gives it (`cameraModel`, and as asked `standaloneModel`,
 // `refreshCamPanelHotkey`, `fontAwesome`), and reach the camera double through `harness`.
+#include "KdwUiDialogHarness.h"
 #include "KdwUiDoubles.h"
 #include "KdwUiNucHarness.h"
 #include "KdwUiPluginHost.h"
@@ -396,6 +397,8 @@ public slots:
             m_mainQml = QStringLiteral("qrc:/") + qml;
         if (m_loaded)
             m_nucHarness = std::make_unique<tyx::cam::test::CNucHarness>();
+        if (m_loaded)
+            m_dialogHarness = std::make_unique<tyx::cam::test::CDialogHarness>();
     }
     void qmlEngineAvailable(QQmlEngine* engine) {
         QQmlContext* context = engine->rootContext();
@@ -406,9 +409,11 @@ public slots:
                                     QUrl::fromLocalFile(QStringLiteral(TYX_FONT_AWESOME)));
         context->setContextProperty(QStringLiteral("harness"), &m_harness);
         context->setContextProperty(QStringLiteral("nucHarness"), m_nucHarness.get());
+        context->setContextProperty(QStringLiteral("dialogHarness"), m_dialogHarness.get());
     }
     void cleanupTestCase() {
         m_nucHarness.reset();
+        m_dialogHarness.reset();
         delete m_model;
         m_model = nullptr;
         sdks().Take(m_handle);
@@ -422,6 +427,7 @@ private:
     QString m_mainQml;
     CHarness m_harness;
     std::unique_ptr<tyx::cam::test::CNucHarness> m_nucHarness;
+    std::unique_ptr<tyx::cam::test::CDialogHarness> m_dialogHarness;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(test_camuikdw_views, CSetup)
