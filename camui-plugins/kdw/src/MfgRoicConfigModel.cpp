@@ -63,18 +63,6 @@ void MfgRoicConfigModel::refresh() {
                   [this](const RoicConfigResult& result) { apply(result); });
 }
 
-namespace {
-
-// A value that a read found goes into the member, with its signal, only when it differs.
-template <class T, class Changed> void TakeChanged(T& held, const tyx::nullable<T>& value, Changed changed) {
-    if (!value.has_value() || value.value() == held)
-        return;
-    held = value.value();
-    changed();
-}
-
-} // namespace
-
 void MfgRoicConfigModel::apply(const RoicConfigResult& r) {
     // The times follow the clock: a new clock re-signals the three widths.
     if (r.clockHz.has_value() && r.clockHz.value() != m_clockHz) {
@@ -83,13 +71,13 @@ void MfgRoicConfigModel::apply(const RoicConfigResult& r) {
         emit preIntWidthChanged();
         emit postIntWidthChanged();
     }
-    TakeChanged(m_overrideDefaults, r.overrideDefaults, [this] { emit overrideDefaultsChanged(); });
-    TakeChanged(m_hasExtraLSync, r.hasExtraLSync, [this] { emit hasExtraLSyncChanged(); });
-    TakeChanged(m_lineDeadWidth, r.lineDeadWidth, [this] { emit lineDeadWidthChanged(); });
-    TakeChanged(m_preIntWidth, r.preIntWidth, [this] { emit preIntWidthChanged(); });
-    TakeChanged(m_postIntWidth, r.postIntWidth, [this] { emit postIntWidthChanged(); });
-    TakeChanged(m_preDeadRows, r.preDeadRows, [this] { emit preDeadRowsChanged(); });
-    TakeChanged(m_postDeadRows, r.postDeadRows, [this] { emit postDeadRowsChanged(); });
+    TakeReadIfChanged(m_overrideDefaults, r.overrideDefaults, [this] { emit overrideDefaultsChanged(); });
+    TakeReadIfChanged(m_hasExtraLSync, r.hasExtraLSync, [this] { emit hasExtraLSyncChanged(); });
+    TakeReadIfChanged(m_lineDeadWidth, r.lineDeadWidth, [this] { emit lineDeadWidthChanged(); });
+    TakeReadIfChanged(m_preIntWidth, r.preIntWidth, [this] { emit preIntWidthChanged(); });
+    TakeReadIfChanged(m_postIntWidth, r.postIntWidth, [this] { emit postIntWidthChanged(); });
+    TakeReadIfChanged(m_preDeadRows, r.preDeadRows, [this] { emit preDeadRowsChanged(); });
+    TakeReadIfChanged(m_postDeadRows, r.postDeadRows, [this] { emit postDeadRowsChanged(); });
 }
 
 template <class T, class Write>

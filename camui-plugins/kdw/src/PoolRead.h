@@ -159,6 +159,15 @@ void TakeRead(T& held, const tyx::nullable<V>& value, Changed changed) {
     changed();
 }
 
+// A value that a read found goes into the member, with changed(), only when it differs from it.
+template <class T, class Changed>
+void TakeReadIfChanged(T& held, const tyx::nullable<T>& value, Changed changed) {
+    if (!value.has_value() || value.value() == held)
+        return;
+    held = value.value();
+    changed();
+}
+
 // The record of a read that reads nothing: it only tells the view that the round trip is over.
 struct SNoValues {};
 

@@ -3,7 +3,8 @@
 // sections read is scripted (the table below, the groups and the cooler of CPanelCamera, the named
 // voltages, the filter slots and the filter-id names), an operation named in failures answers 1
 // and writes nothing (CKdwUiCamera), and the gate holds every call of one operation until it is
-// opened. The voltage writes are kept with their names. SMfgFixture is the camera model over it.
+// opened. The voltage writes are kept with their names. SMfgFixture is the camera model over it,
+// and Refreshed() runs one read of a model to its end.
 #include "KdwUiPanelDoubles.h"
 
 #include <map>
@@ -177,5 +178,11 @@ public:
 #undef TYX_KDW_UI_MFG_VALUES
 
 struct SMfgFixture : TUiFixture<CMfgCamera, CPanelController> {};
+
+// Starts a read of the model and answers whether it ended within ten seconds.
+template <class Model> bool Refreshed(Model* model) {
+    model->refresh();
+    return QTest::qWaitFor([model] { return model->hasRefreshed() && !model->refreshing(); }, 10000);
+}
 
 } // namespace tyx::cam::test

@@ -13,16 +13,12 @@
 #include <limits>
 
 using tyx::cam::test::CMfgCamera;
+using tyx::cam::test::Refreshed;
 using tyx::cam::test::SMfgFixture;
 using Log = std::vector<std::string>;
 using kdw::test::Describe;
 
 namespace {
-
-bool Refreshed(SettingsModel* model) {
-    model->refresh();
-    return QTest::qWaitFor([model] { return model->hasRefreshed() && !model->refreshing(); }, 10000);
-}
 
 VoltageItemModel* Item(MfgVoltageSettingsModel* model, int row) {
     return qobject_cast<VoltageItemModel*>(model->voltageListModel()->at(row));

@@ -14,21 +14,12 @@
 
 #include <limits>
 
+using tyx::cam::test::Refreshed;
 using tyx::cam::test::SMfgFixture;
 using Log = std::vector<std::string>;
 using kdw::test::Describe;
 
 namespace {
-
-bool Refreshed(SettingsModel* model) {
-    model->refresh();
-    return QTest::qWaitFor([model] { return model->hasRefreshed() && !model->refreshing(); }, 10000);
-}
-
-bool Refreshed(MfgRoicConfigModel* model) {
-    model->refresh();
-    return QTest::qWaitFor([model] { return model->hasRefreshed() && !model->refreshing(); }, 10000);
-}
 
 FilterWheelItemModel* Row(MfgMolloxFilterSettingsModel* model, int row) {
     return qobject_cast<FilterWheelItemModel*>(model->filterListModel()->at(row));

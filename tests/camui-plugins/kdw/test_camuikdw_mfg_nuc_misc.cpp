@@ -10,6 +10,7 @@
 
 #include <memory>
 
+using tyx::cam::test::Refreshed;
 using tyx::cam::test::SMfgFixture;
 using Log = std::vector<std::string>;
 using kdw::test::Describe;
@@ -17,11 +18,6 @@ using kdw::test::Describe;
 Q_DECLARE_METATYPE(std::string)
 
 namespace {
-
-bool Refreshed(SettingsModel* model) {
-    model->refresh();
-    return QTest::qWaitFor([model] { return model->hasRefreshed() && !model->refreshing(); }, 10000);
-}
 
 // The NUC values a read finds.
 void Script(tyx::cam::test::CMfgCamera& c) {
