@@ -231,6 +231,33 @@ private slots:
         QCOMPARE(changed.count(), 1);
     }
 
+    // Limits that hold no value (reversed, or not numbers) let no value through.
+    void absurdLimitsRefuseEveryValue_data() {
+        QTest::addColumn<float>("minimum");
+        QTest::addColumn<float>("maximum");
+        QTest::newRow("reversed") << 5.0f << 1.0f;
+        QTest::newRow("not numbers") << std::numeric_limits<float>::quiet_NaN()
+                                     << std::numeric_limits<float>::quiet_NaN();
+        QTest::newRow("infinite") << std::numeric_limits<float>::infinity()
+                                  << -std::numeric_limits<float>::infinity();
+    }
+    void absurdLimitsRefuseEveryValue() {
+        QFETCH(float, minimum);
+        QFETCH(float, maximum);
+        SMfgFixture f;
+        AddVoltage(*f.camera, "VDET", {"Detector bias", 2.5f, true, minimum, maximum});
+        MfgVoltageSettingsModel* voltages = f.Make().mfgVoltageSettingsModel();
+        QVERIFY(Refreshed(voltages));
+        VoltageItemModel* item = Item(voltages, 0);
+        f.camera->Clear();
+        QSignalSpy changed(item, &VoltageItemModel::voltsChanged);
+        for (float value : {0.0f, 1.0f, 3.0f, 5.0f})
+            item->setVolts(value);
+        QCOMPARE(f.camera->Count("SetVoltage"), 0);
+        QCOMPARE(item->volts(), 2.5f);
+        QCOMPARE(changed.count(), 4);
+    }
+
     void aVoltageThatIsNotEditableIsNeverWritten() {
         SMfgFixture f;
         AddVoltage(*f.camera, "VREF", {"Reference", 1.0f, false, 0.0f, 3.3f});
