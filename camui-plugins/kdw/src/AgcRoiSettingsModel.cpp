@@ -5,18 +5,6 @@
 
 #include <cstdint>
 
-namespace {
-
-// Stores a read value that differs from the held one, with its signal.
-template <class T, class Changed> void TakeChanged(T& held, const tyx::nullable<T>& value, Changed changed) {
-    if (!value.has_value() || value.value() == held)
-        return;
-    held = value.value();
-    changed();
-}
-
-} // namespace
-
 AgcRoiSettingsModel::AgcRoiSettingsModel(QObject* parent) : SettingsModel(parent) {}
 
 AgcRoiSettingsModel::~AgcRoiSettingsModel() = default;
@@ -56,14 +44,14 @@ void AgcRoiSettingsModel::apply(const AgcRoiSettingsWatcherResult& r) {
         m_showWhenEnabled = r.showWhenEnabled.value();
         emit showWhenEnabledChanged();
     }
-    TakeChanged(m_window, r.window, [this] { emit windowChanged(); });
+    TakeReadIfChanged(m_window, r.window, [this] { emit windowChanged(); });
     // The read replaces whatever the view had typed.
     m_unsaved = false;
     emit windowSizeHasUnsavedValuesChanged();
-    TakeChanged(m_windowMinSize, r.windowMinSize, [this] { emit windowMinSizeChanged(); });
-    TakeChanged(m_windowMaxSize, r.windowMaxSize, [this] { emit windowMaxSizeChanged(); });
-    TakeChanged(m_fpaSize, r.fpaSize, [this] { emit fpaSizeChanged(); });
-    TakeChanged(m_subWindowPosition, r.subWindowPosition, [this] { emit subWindowPositionChanged(); });
+    TakeReadIfChanged(m_windowMinSize, r.windowMinSize, [this] { emit windowMinSizeChanged(); });
+    TakeReadIfChanged(m_windowMaxSize, r.windowMaxSize, [this] { emit windowMaxSizeChanged(); });
+    TakeReadIfChanged(m_fpaSize, r.fpaSize, [this] { emit fpaSizeChanged(); });
+    TakeReadIfChanged(m_subWindowPosition, r.subWindowPosition, [this] { emit subWindowPositionChanged(); });
 }
 
 void AgcRoiSettingsModel::setEnableAgcRoi(bool enable) {

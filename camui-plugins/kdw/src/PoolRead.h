@@ -149,6 +149,25 @@ template <class T, class Call> tyx::nullable<T> ReadValue(Call call) {
     return {};
 }
 
+// A value that a read found goes into the model's member (converted to its type) and changed()
+// runs, also when the value equals the member; an absent value changes nothing.
+template <class T, class V, class Changed>
+void TakeRead(T& held, const tyx::nullable<V>& value, Changed changed) {
+    if (!value.has_value())
+        return;
+    held = static_cast<T>(value.value());
+    changed();
+}
+
+// A value that a read found goes into the member, with changed(), only when it differs from it.
+template <class T, class Changed>
+void TakeReadIfChanged(T& held, const tyx::nullable<T>& value, Changed changed) {
+    if (!value.has_value() || value.value() == held)
+        return;
+    held = value.value();
+    changed();
+}
+
 // The record of a read that reads nothing: it only tells the view that the round trip is over.
 struct SNoValues {};
 

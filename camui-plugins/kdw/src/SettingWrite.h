@@ -31,3 +31,12 @@ unsigned WriteAcceptedSetting(T& cache, const T& value, HandleOf handleOf, Write
     }
     return code;
 }
+
+// The setter of a value held for a later apply: nothing when value equals the cache; otherwise the
+// cache takes the value and changed() runs. Nothing is written to the camera.
+template <class T, class Changed> void StoreSetting(T& cache, const T& value, Changed changed) {
+    if (cache == value)
+        return;
+    cache = value;
+    changed();
+}

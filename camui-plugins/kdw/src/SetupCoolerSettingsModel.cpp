@@ -1,24 +1,9 @@
 // The Setup tab's cooler panel: the read, the poll of the two temperatures and the Apply.
 #include "SetupCoolerSettingsModel.h"
 
-#include "kdw/kdwEnums.h"
-#include "kdw/kdwSDK.h"
+#include "CoolerReads.h"
 
 namespace {
-
-tyx::nullable<float> CooledTemperature(void* handle, bool detectorCooler) {
-    return ReadValue<float>([&](float* value) {
-        return detectorCooler ? kdwGetFPATemperature(handle, value) : kdwGetFlagTemperature(handle, value);
-    });
-}
-
-// The third of the camera's three housing temperatures (front panel, air gap, internal).
-tyx::nullable<float> InternalTemperature(void* handle) {
-    return ReadValue<float>([&](float* internal) {
-        float frontPanel = 0.0f, airGap = 0.0f;
-        return kdwGetVqTemperatures(handle, &frontPanel, &airGap, internal);
-    });
-}
 
 template <class T, class Changed> void Take(T& held, const tyx::nullable<T>& value, Changed changed) {
     if (!value.has_value())
@@ -44,12 +29,9 @@ SetupCoolerSettingsModel::~SetupCoolerSettingsModel() = default;
 
 SetupCoolerSettingsModel::SetupCoolerSettingsResult SetupCoolerSettingsModel::Read(void* handle) {
     SetupCoolerSettingsResult result;
-    unsigned char type = 0;
-    if (kdwMfgGetCoolerType(handle, &type) == 0) {
-        const char* text = kdwCoolerTypeText(type);
-        result.coolerType = text ? QString::fromUtf8(text) : QString();
-        result.detectorCooler = type == kDetectorCooler;
-    }
+    const SCoolerType type = ReadCoolerType(handle);
+    result.coolerType = type.text;
+    result.detectorCooler = type.detectorCooler;
     result.coolerEnabled =
         ReadValue<bool>([&](bool* value) { return kdwMfgGetCoolerPowerEnabled(handle, value); });
     result.actualTemp = CooledTemperature(handle, result.detectorCooler);
