@@ -154,7 +154,8 @@ CDateTime::CDateTime(const CString& irigText) noexcept {
                 return;
             ++pos;
         }
-        if (!ReadDigits(text, pos, 3, fields[i], digits) || fields[i] < limits[i][0] || fields[i] > limits[i][1])
+        if (!ReadDigits(text, pos, 3, fields[i], digits) || fields[i] < limits[i][0] ||
+            fields[i] > limits[i][1])
             return;
     }
     std::int64_t fractionTicks = 0;
