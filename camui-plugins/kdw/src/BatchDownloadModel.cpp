@@ -323,8 +323,11 @@ bool BatchDownloadModel::RunItem(tyx::cam::IKDWController& controller, const SIt
     const QByteArray zdqPath = OutputPath(options.outputDir, item.outFile, ".zdq");
     const QByteArray qfmovPath = OutputPath(options.outputDir, item.outFile, ".qfmov");
     // A file already there is someone's data: the entry fails rather than replace it.
-    for (const QByteArray& path : {zdqPath, qfmovPath}) {
-        if ((&path == &zdqPath || options.convertToQfmov) && Exists(path)) {
+    QList<QByteArray> outputs{zdqPath};
+    if (options.convertToQfmov)
+        outputs.append(qfmovPath);
+    for (const QByteArray& path : outputs) {
+        if (Exists(path)) {
             postLog(QStringLiteral("Output file already exists: %1").arg(QString::fromUtf8(path)));
             return false;
         }

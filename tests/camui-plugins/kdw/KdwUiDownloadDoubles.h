@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -44,6 +45,8 @@ public:
     // Keeps reporting after the last frame until the callback answers non-zero (at most 10 s), as
     // a long download does.
     bool untilStopped = false;
+    // Called on the download's thread once the movie is written.
+    std::function<void()> afterDownload;
 
     struct SDownload {
         std::string path;
@@ -127,7 +130,10 @@ public:
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (untilStopped && !stopped && std::chrono::steady_clock::now() < deadline)
             stopped = Report(progress, 0, spec.frames, spec.frames);
-        return movie.Close() && !stopped && !downloadFails;
+        const bool ok = movie.Close() && !stopped && !downloadFails;
+        if (afterDownload)
+            afterDownload();
+        return ok;
     }
 
 private:
