@@ -20,6 +20,9 @@ Dialog {
     // qmllint enable unqualified
     // A batch has run since the dialog opened: closing it empties the list.
     property bool hasRun: false
+    // The message and results dialogs it opens.
+    readonly property alias duplicatesMessage: duplicatesMessage
+    readonly property alias resultsDialog: resultsDialog
 
     title: qsTr("Batch Download")
     modal: true
