@@ -8,6 +8,7 @@
 #include "KdwUiNucHarness.h"
 #include "KdwUiPluginHost.h"
 #include "KdwUiSandbox.h"
+#include "KdwUiSsdDoubles.h"
 
 #include "tyx/cam/ui/ControllerModelFactory.h"
 #include "tyx/cam/ui/InitPlugin.h"
@@ -65,8 +66,9 @@
 
 // The scripted camera with a filter wheel that can come and go, the answers of a capability
 // profile (a query not in the profile answers as the plain mock does: false, 0), the values of
-// TYX_KDW_VIEWS_VALUES, and the AGC region with the video preset's window and the window limits.
-class CViewsCamera : public tyx::cam::test::CKdwUiCamera {
+// TYX_KDW_VIEWS_VALUES, and the AGC region with the video preset's window and the window limits;
+// its recorder is the SSD tab's scripted one (an idle recorder with a drive and room for frames).
+class CViewsCamera : public tyx::cam::test::CKdwUiSsdCamera {
 public:
     bool filterWheel = false;
     QVariantMap profile;
@@ -108,6 +110,14 @@ public:
         for (int i = 0; result == 0 && i < 6; ++i)
             *out[i] = windowLimits[i];
         return result;
+    }
+
+    // The recorder plays back at 30 Hz, and the window's frame rate limit is 200 Hz.
+    std::uint32_t GetSsdPlaybackRate(float* hertz) override {
+        return Put(CKdwUiCamera::GetSsdPlaybackRate(hertz), hertz, 30.0f);
+    }
+    std::uint32_t ClocksToHertz(unsigned int clocks, double* hertz) override {
+        return Put(CKdwUiCamera::ClocksToHertz(clocks, hertz), hertz, 200.0);
     }
 
     std::uint32_t GetFilterWheelPresent(bool* out) override {
@@ -351,6 +361,14 @@ public:
     }
     Q_INVOKABLE QVariant setting(const QString& key) const {
         return QSettings().value(key);
+    }
+    // Sets an environment variable of the test process (an empty value removes it), for the seams
+    // that programs read from their environment, such as the file dialog's answer.
+    Q_INVOKABLE void setEnvironment(const QString& name, const QString& value) {
+        if (value.isEmpty())
+            qunsetenv(name.toLocal8Bit().constData());
+        else
+            qputenv(name.toLocal8Bit().constData(), value.toLocal8Bit());
     }
 
     // Writes what the window of item shows to name in the screenshot folder; answers the path or "".
