@@ -6,11 +6,27 @@
 // camera's movie. The record's height counts the recorded rows, one more than the image has.
 #include "kdw/kdwTypes.h"
 
+#include "tyx/DateTime.h"
+
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 
 // The long IRIG text DDD:HH:MM:SS.mmmuuu, each field zero-padded to its width and never cut.
 QString stringifyIrigTime(const kdwSIRIG& time);
+
+// IRIG times as date-times. An IRIG time has a day of the year but no year; as a QDateTime it is
+// that day of the year -1 (1 BC, a leap year like the core library's year 0, which QDate does
+// not have), in local time.
+// The local date-time of a day of the year and a time of day; invalid for a day outside 1 to 366.
+QDateTime IrigDateTime(int dayOfYear, int hour, int minute, int second, int millisecond);
+// The short IRIG text DDD:HH:MM:SS.mmm of a date-time.
+QString DateTimeToIrigString(const QDateTime& time);
+// An IRIG text (long or short, with or without a leading year) as a date-time; six or more
+// fields give an invalid one.
+QDateTime IrigStringToDateTime(const QString& text);
+// A date-time as the core library's time of year 0, without microseconds.
+tyx::CDateTime IrigTimeToDateTime(const QDateTime& time);
 
 // The fields of a packed IRIG time, each a property of the start and of the end time.
 #define TYX_KDW_SSD_IRIG_FIELDS(X)                                                                           \

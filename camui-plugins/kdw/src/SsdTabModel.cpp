@@ -1,10 +1,15 @@
 // The SSD tab: the recorder's poll, commands, settings, movie list and movie loads.
 #include "SsdTabModel.h"
 
+#include "BatchDownloadModel.h"
 #include "CameraCapabilitiesModel.h"
+#include "DownloadWorker.h"
 #include "KdwCameraModel.h"
 
 #include "kdw/kdwSDK.h"
+
+#include <QStandardPaths>
+#include <QUrl>
 
 #include <cmath>
 #include <cstring>
@@ -19,6 +24,11 @@ constexpr int kSaveNameBytes = 200;
 constexpr uint kPretriggerFallback = 128;
 // The bytes per second the camera's playback link carries (a loaded movie's rate limit).
 constexpr double kMovieLinkBytesPerSecond = 262144000.0;
+
+QString DocumentsUrl() {
+    return QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+        .toString();
+}
 
 template <class T, class F> std::optional<T> Read(F call) {
     T value{};
@@ -41,6 +51,8 @@ SsdTabModel::SsdState StateOf(unsigned char byte) {
 
 SsdTabModel::SsdTabModel(QObject* parent) : PatternTabModel(parent) {
     m_fileList = new ObjectListModel(true, this);
+    m_autoDownloadDirectoryUrl = DocumentsUrl();
+    m_batchDownload = new BatchDownloadModel(this);
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("pollTimer"));
     m_timer->setInterval(kPollMs);
@@ -53,7 +65,14 @@ SsdTabModel::SsdTabModel(QObject* parent) : PatternTabModel(parent) {
     m_timer->start();
 }
 
-SsdTabModel::~SsdTabModel() = default;
+// A running download is stopped and waited for; the batch model, a child, cancels and waits for
+// its own task when it goes.
+SsdTabModel::~SsdTabModel() {
+    if (m_worker) {
+        m_worker->abort();
+        m_worker->wait();
+    }
+}
 
 bool SsdTabModel::CanInteractIn(int state) {
     switch (state) {
@@ -189,7 +208,7 @@ SsdTabModel::SsdUpdateState SsdTabModel::ReadPoll(const SsdUIState& from) {
 
 void SsdTabModel::updateTimerHandler() {
     const KdwCameraModel* model = cameraModel();
-    if (!model || !model->connected() || m_pollRead.running())
+    if (!model || !model->connected() || m_pollRead.running() || downloadBusy())
         return;
     const SsdUIState from = snapshot();
     m_pollRead.start([from] { return ReadPoll(from); },
@@ -198,7 +217,7 @@ void SsdTabModel::updateTimerHandler() {
 
 void SsdTabModel::updateTimerHandlerDirect() {
     const KdwCameraModel* model = cameraModel();
-    if (!model || !model->connected())
+    if (!model || !model->connected() || downloadBusy())
         return;
     applyPoll(ReadPoll(snapshot()));
 }
@@ -237,7 +256,8 @@ void SsdTabModel::applyPoll(const SsdUpdateState& result) {
         emit drivePresentChanged();
     if (Assign(m_driveRecognized, result.driveRecognized))
         emit driveRecognizedChanged();
-    // REQUEST_AUTO_DOWNLOAD is answered by the automatic download, which comes with the downloads.
+    if (m_cameraState == REQUEST_AUTO_DOWNLOAD && !m_autoDownloadInProgress)
+        startAutoDownload();
 }
 
 void SsdTabModel::emitCapacityChanged() {

@@ -9,8 +9,11 @@
 // outside the known states is shown as DISARMED with no interaction.
 //
 // Calls made while the camera model is not connected make no SDK call.
+#include "BatchDownloadModel.h"
 #include "PatternTabModel.h"
 #include "SsdMovieFileInfoModel.h"
+
+class DownloadWorker;
 
 #include "kdw/kdwTypes.h"
 #include "tyxui/ObjectListModel.h"
@@ -72,6 +75,19 @@ class SsdTabModel : public PatternTabModel {
     Q_PROPERTY(bool canDownload READ canDownload NOTIFY canDownloadChanged)
     Q_PROPERTY(QString loadedMovieName READ loadedMovieName NOTIFY didLoadMovie)
     Q_PROPERTY(uint loadedMovieNumber READ loadedMovieNumber NOTIFY didLoadMovie)
+    // Downloads of the recorder's movie to a file, by hand or answering the camera.
+    Q_PROPERTY(int progress READ progress NOTIFY progressChanged)
+    Q_PROPERTY(bool downloading READ downloading NOTIFY downloadingChanged)
+    Q_PROPERTY(bool downloadOk READ downloadOk NOTIFY downloadingChanged)
+    Q_PROPERTY(bool findingFrameLimits READ findingFrameLimits NOTIFY findingFrameLimitsChanged)
+    Q_PROPERTY(bool grabbingDroppedFrames READ grabbingDroppedFrames NOTIFY grabbingDroppedFramesChanged)
+    Q_PROPERTY(QString autoDownloadDirectoryUrl READ autoDownloadDirectoryUrl WRITE
+                   setAutoDownloadDirectoryUrl NOTIFY autoDownloadDirectoryUrlChanged)
+    Q_PROPERTY(QString autoDownloadDirectory READ autoDownloadDirectory WRITE setAutoDownloadDirectory NOTIFY
+                   autoDownloadDirectoryUrlChanged)
+    Q_PROPERTY(uint autoDownloadCount READ autoDownloadCount WRITE setAutoDownloadCount NOTIFY
+                   autoDownloadCountChanged)
+    Q_PROPERTY(BatchDownloadModel* batchDownload READ batchDownload CONSTANT)
 
 public:
     enum SsdState {
@@ -245,6 +261,36 @@ public:
     Q_INVOKABLE void loadMovie(SsdMovieFileInfoModel* info);
     Q_INVOKABLE QTime timeFromString(const QString& value) const { return QTime::fromString(value); }
 
+    int progress() const { return m_progress; }
+    bool downloading() const { return m_downloading; }
+    bool downloadOk() const { return m_downloadOk; }
+    bool findingFrameLimits() const { return m_findingFrameLimits; }
+    bool grabbingDroppedFrames() const { return m_grabbingDroppedFrames; }
+    QString autoDownloadDirectoryUrl() const { return m_autoDownloadDirectoryUrl; }
+    QString autoDownloadDirectory() const;
+    uint autoDownloadCount() const { return m_autoDownloadCount; }
+    BatchDownloadModel* batchDownload() const { return m_batchDownload; }
+    void setAutoDownloadDirectoryUrl(const QString& url);
+    void setAutoDownloadDirectory(const QString& path);
+    void setAutoDownloadCount(uint count);
+    // The camera model that owns the tab (the batch download takes its controller from it).
+    using PatternTabModel::cameraModel;
+
+    // Downloads into fname, a file URL as a file dialog gives it. One download runs at a time: a
+    // request made while one runs is dropped.
+    Q_INVOKABLE void download(QString fname);
+    Q_INVOKABLE void downloadFrameRange(QString fname, uint startFrame, uint endFrame);
+    Q_INVOKABLE void downloadEntireMovie(QString fname);
+    // startTime and endTime in the form DDD:HH:MM:SS.uuuuuu; a text that does not read finds no
+    // frames, and the download fails.
+    Q_INVOKABLE void downloadTimeRange(QString fname, QString startTime, QString endTime);
+    Q_INVOKABLE void abortDownload();
+    // The file of the next automatic download: name-count.zdq in directory, or the first free
+    // name-count (n).zdq; name is made into a single file name that stays inside directory.
+    static QString AutoDownloadPath(const QString& directory, const QString& name, uint count);
+    // The running download, or null.
+    DownloadWorker* downloadWorker() const { return m_worker; }
+
     // True while a poll, a settings read or a movie load runs on the pool.
     bool pollInFlight() const { return m_pollRead.running(); }
     bool movieLoading() const { return m_loadRead.running(); }
@@ -254,6 +300,10 @@ public slots:
     void updateTimerHandler();
     // The same poll at once on the GUI thread, after a command.
     void updateTimerHandlerDirect();
+    void progressChangedDownloadWorker(int value);
+    void findingFrameLimitsChangedDownloadWorker(bool value);
+    void grabbingDroppedFramesChangedDownloadWorker(bool value);
+    void finishedDownloadWorker();
 
 signals:
     void drivePresentChanged();
@@ -296,6 +346,12 @@ signals:
     void autoDownloadChanged();
     void canDownloadChanged();
     void didLoadMovie();
+    void progressChanged();
+    void downloadingChanged();
+    void findingFrameLimitsChanged();
+    void grabbingDroppedFramesChanged();
+    void autoDownloadDirectoryUrlChanged();
+    void autoDownloadCountChanged();
 
 private:
     // The SDK handle of a connected camera, else null (nothing is sent).
@@ -315,6 +371,12 @@ private:
     void setFromDisk(bool fromDisk);
     void setMovieLoaded(bool loaded);
     void emitCapacityChanged();
+    // Starts worker unless a download runs, in which case worker is deleted unrun.
+    void DoDownload(DownloadWorker* worker);
+    // Answers the camera's REQUEST_AUTO_DOWNLOAD with a download of its last recording.
+    void startAutoDownload();
+    // True while a download or the batch runs: the recorder's state then stays as it was.
+    bool downloadBusy() const;
 
     bool m_visible = false;
     bool m_drivePresent = false, m_driveRecognized = false;
@@ -357,4 +419,13 @@ private:
     CPoolRead<SsdSettingsResult> m_settingsRead;
     CPoolRead<FileListingLoadResult> m_listRead;
     CPoolRead<FileLoadResult> m_loadRead;
+
+    int m_progress = 0;
+    bool m_downloading = false, m_downloadOk = false;
+    bool m_findingFrameLimits = false, m_grabbingDroppedFrames = false;
+    QString m_autoDownloadDirectoryUrl;
+    uint m_autoDownloadCount = 1;
+    bool m_autoDownloadInProgress = false;
+    DownloadWorker* m_worker = nullptr;
+    BatchDownloadModel* m_batchDownload = nullptr;
 };

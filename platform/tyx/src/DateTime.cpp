@@ -119,6 +119,61 @@ CDateTime::CDateTime(const SDateTime& r) noexcept {
     m_ticks = makeTicks(days, r.hour, r.minute, r.second, r.millisecond, r.microsecond) + r.ticks;
 }
 
+namespace {
+
+// The decimal digits of text from pos, at most maxDigits of them; false without any.
+bool ReadDigits(std::string_view text, std::size_t& pos, std::size_t maxDigits, std::int64_t& value,
+                std::size_t& digits) noexcept {
+    value = 0;
+    digits = 0;
+    while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
+        if (digits == maxDigits)
+            return false;
+        value = value * 10 + (text[pos] - '0');
+        ++digits;
+        ++pos;
+    }
+    return digits > 0;
+}
+
+} // namespace
+
+CDateTime::CDateTime(const CString& irigText) noexcept {
+    std::string_view text = irigText.view();
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    // Day, hour, minute, second: no field needs more than three digits, so none overflows.
+    std::int64_t fields[4] = {};
+    const std::int64_t limits[4][2] = {{1, 366}, {0, 23}, {0, 59}, {0, 59}};
+    std::size_t pos = 0, digits = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0) {
+            if (pos >= text.size() || text[pos] != ':')
+                return;
+            ++pos;
+        }
+        if (!ReadDigits(text, pos, 3, fields[i], digits) || fields[i] < limits[i][0] ||
+            fields[i] > limits[i][1])
+            return;
+    }
+    std::int64_t fractionTicks = 0;
+    if (pos < text.size() && text[pos] == '.') {
+        ++pos;
+        std::int64_t fraction = 0;
+        if (!ReadDigits(text, pos, 7, fraction, digits))
+            return;
+        for (std::size_t d = digits; d < 7; ++d)
+            fraction *= 10;
+        fractionTicks = fraction;
+    }
+    if (pos != text.size())
+        return;
+    SetYYDHMS(0, int(fields[0]), int(fields[1]), int(fields[2]), int(fields[3]), 0, 0);
+    m_ticks += fractionTicks;
+}
+
 CDateTime& CDateTime::Now() {
     using namespace std::chrono;
     const auto now = system_clock::now();

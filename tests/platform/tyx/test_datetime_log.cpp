@@ -97,6 +97,40 @@ TEST(CDateTime, YearZeroTimesWithoutDate) {
     EXPECT_FALSE(CDateTime::GetDayInMonth(2023, 0, month, day));
 }
 
+TEST(CDateTime, IrigTimeRangeText) {
+    const struct {
+        const char* text;
+        CDateTime expected; // zero: unreadable
+    } cases[] = {
+        {"045:13:07:09.250123", CDateTime::NewYDHMS(45, 13, 7, 9, 250, 123)},
+        {"001:00:00:00.000000", CDateTime::NewYDHMS(1, 0, 0, 0, 0, 0)},
+        {"366:23:59:59.999999", CDateTime::NewYDHMS(366, 23, 59, 59, 999, 999)},
+        {" 045:13:07:09 ", CDateTime::NewYDHMS(45, 13, 7, 9, 0, 0)},
+        {"045:13:07:09.5", CDateTime::NewYDHMS(45, 13, 7, 9, 500, 0)},
+        {"45:1:2:3.0000001", CDateTime::NewYDHMS(45, 1, 2, 3, 0, 0).AddTicks(1)},
+        {"", CDateTime()},
+        {"garbage", CDateTime()},
+        {"13:07:09.250", CDateTime()},
+        {"000:13:07:09.250000", CDateTime()},
+        {"367:13:07:09.250000", CDateTime()},
+        {"045:24:07:09.250000", CDateTime()},
+        {"045:13:60:09.250000", CDateTime()},
+        {"045:13:07:60.250000", CDateTime()},
+        {"045:13:07:09.", CDateTime()},
+        {"045:13:07:09.12345678", CDateTime()},
+        {"045:13:07:09.25x", CDateTime()},
+        {"045:-1:07:09", CDateTime()},
+        {"0045:13:07:09", CDateTime()},
+        {"2024:045:13:07:09", CDateTime()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const CDateTime parsed{tyx::CString(c.text)};
+        EXPECT_EQ(parsed, c.expected);
+        EXPECT_EQ(parsed.IsZero(), c.expected.IsZero());
+    }
+}
+
 TEST(CDateTime, OrderingAndNow) {
     const CDateTime early = CDateTime::NewYYDHMS(0, 10, 5, 0, 0, 0, 0);
     const CDateTime late = CDateTime::NewYYDHMS(0, 10, 5, 0, 0, 0, 1);

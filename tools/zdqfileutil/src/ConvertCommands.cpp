@@ -4,13 +4,11 @@
 #include "FrameLayout.h"
 #include "PixelsBlock.h"
 #include "UserFrameHeader.h"
-#include "tyx/CalPack.h"
 #include "tyx/FileSystem.h"
 #include "tyx/file/QFMOVImagerFile.h"
 #include "tyx/file/ZDQImagerFile.h"
-#include "tyx/reduce/CorrectionReduceObject.h"
+#include "tyx/file/ZdqToQfmov.h"
 #include "tyx/reduce/FrameInfoReduceObject.h"
-#include "tyx/reduce/RCalReduceObject.h"
 #include "tyx/reduce/SourceInfoReduceObject.h"
 #include "zdqfileutil/ZdqFileUtil.h"
 
@@ -24,28 +22,6 @@ namespace {
 int FailFrame(unsigned frame) {
     std::fprintf(stderr, "Failed to read frame %u.\n", frame);
     return 1;
-}
-
-// Puts the pack's calibration and NUCs into the movie's records; false when a NUC does not fit.
-bool ApplyCalPack(tyx::CCalPack& pack, tyx::reduce::CReduceObjectArray& objects) {
-    if (const tyx::CRCalFile* cal = pack.cal(false)) {
-        auto target = objects.GetObjectByType<tyx::reduce::CRCalReduceObject>(-1, true);
-        target->cal = *cal;
-        target->valid = true;
-    }
-    for (int p = 0; p < tyx::CCalPack::kPresetCount; ++p) {
-        const tyx::CNucFile* nuc = pack.nuc(p, false);
-        if (!nuc)
-            continue;
-        auto correction = objects.GetCorrection(static_cast<unsigned char>(p), true);
-        if (!correction->CreateFromNucFile(*nuc)) {
-            std::fprintf(stderr, "Can't use the nuc of preset %d.\n", p);
-            return false;
-        }
-        correction->setPreset(p);
-        correction->valid = true;
-    }
-    return true;
 }
 
 // The pixels header of the converted movie: the source information's pixel type and sizes, the
@@ -68,36 +44,31 @@ bool BuildPixelsHeader(const tyx::reduce::CSourceInfoReduceObject& info, tyx::fi
 } // namespace
 
 int CommandToSaf(int argc, char** argv) {
-    tyx::file::CZDQImagerFile movie;
-    if (!movie.Open(tyx::fileSystem(), argv[2], 0))
+    tyx::file::SZdqToQfmovOptions options;
+    if (argc > 4)
+        options.calPackPath = argv[4];
+    const auto result = tyx::file::ConvertZdqToQfmov(argv[2], argv[3], options);
+    switch (result.status) {
+    case tyx::file::EZdqToQfmov::eOk:
+        return 0;
+    case tyx::file::EZdqToQfmov::eCantOpen:
         return Fail("Can't open zdq file.");
-    if (movie.IsAbated())
+    case tyx::file::EZdqToQfmov::eAbated:
         return Fail("Abated ZDQ files not supported.");
-    auto& objects = movie.reduceObjects();
-    if (argc > 4) {
-        tyx::CCalPack pack;
-        if (!pack.Load(tyx::fileSystem(), argv[4]))
-            return 1;
-        if (!ApplyCalPack(pack, objects))
-            return 1;
-    }
-    tyx::file::CQFMOVImagerFile output;
-    if (SameFile(argv[2], argv[3]) || !output.Create(tyx::fileSystem(), argv[3], objects, 0))
+    case tyx::file::EZdqToQfmov::eNucUnusable:
+        std::fprintf(stderr, "Can't use the nuc of preset %d.\n", result.preset);
+        return 1;
+    case tyx::file::EZdqToQfmov::eCantCreate:
         return Fail("Can't create qfmov file.");
-    std::vector<std::uint8_t> frame(std::size_t(movie.xPixels()) * movie.yPixels() *
-                                    SampleBytes(movie.GetDaType()));
-    for (unsigned i = 0; i < movie.nFrames(); ++i) {
-        std::fill(frame.begin(), frame.end(), 0);
-        unsigned char preset = 0;
-        tyx::reduce::CReduceObjectArray frameObjects;
-        if (!movie.GetFrame(frame.data(), i, preset, frameObjects))
-            return FailFrame(i);
-        if (!output.PutFrame(frame.data(), preset, frameObjects))
-            return Fail("Failed to write ZDQ file.");
-    }
-    if (!output.Close())
+    case tyx::file::EZdqToQfmov::eReadFrame:
+        return FailFrame(result.frame);
+    case tyx::file::EZdqToQfmov::eWrite:
         return Fail("Failed to write ZDQ file.");
-    return 0;
+    case tyx::file::EZdqToQfmov::eCalPack:
+    case tyx::file::EZdqToQfmov::eCancelled:
+        break;
+    }
+    return 1;
 }
 
 int CommandToZdq(int, char** argv) {

@@ -40,6 +40,13 @@ public:
     // Out-of-range fields are carried into the next larger field (61 seconds are a minute and a
     // second), as normalising calendar code does.
     CDateTime(const SDateTime& record) noexcept;
+    // A time of year 0 read from the IRIG time-range text "DDD:HH:MM:SS.uuuuuu": day of the year
+    // (1 to 366), hour (0 to 23), minute and second (0 to 59), each a run of decimal digits, and
+    // an optional fraction of a second of one to seven digits (".5" is half a second, ".000250"
+    // 250 microseconds). Blanks around the text are allowed. A text of any other form, or a field
+    // out of its range, gives the zero date-time (the epoch), which no such text can give:
+    // callers tell an unreadable text by IsZero().
+    explicit CDateTime(const CString& irigText) noexcept;
 
     // The current local time.
     CDateTime& Now();
