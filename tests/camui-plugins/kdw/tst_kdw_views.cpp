@@ -22,9 +22,16 @@
 #include <QSettings>
 #include <QtQuickTest>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <deque>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
 
 // The camera values a view test scripts by name (setValue): (operation, type, member).
 #define TYX_KDW_VIEWS_VALUES(V)                                                                              \
@@ -185,8 +192,62 @@ private:
 
 // The controller with the Setup tab's window answers and the low-cost flag of a profile: a
 // 640 x 512 FPA windowed in steps of 16 x 4 from 64 x 64, the window as last set.
+// Its recorder downloads: DownloadSsdMovie notes its arguments, reports the progress steps that
+// the test queues (stage, frames done of 200), and answers `result` once the queue is empty and
+// the download is not held, or false as soon as a report is answered with a stop (an abort);
+// a held download that nothing releases ends after ten seconds. FindSsdFrameLimitsForTime finds
+// frames 3 to 9 unless `framesFound` is off.
 class CViewsController : public tyx::cam::test::CKdwUiController {
 public:
+    struct SDownloads {
+        std::mutex lock;
+        std::condition_variable changed;
+        bool hold = false, result = true, framesFound = true;
+        std::deque<std::pair<int, unsigned>> steps;
+        std::vector<std::string> done;     // "path first last" of each download
+        std::vector<std::string> searches; // "start end" of each frame search, as the date-time prints
+    } downloads;
+
+    bool canDownloadSsdMovie() override { return true; }
+    bool DownloadSsdMovie(tyx::CString path, DownloadProgress progress, unsigned first,
+                          unsigned last) override {
+        std::unique_lock lock(downloads.lock);
+        std::string call = path.c_str();
+        call += ' ';
+        call += std::to_string(first);
+        call += ' ';
+        call += std::to_string(last);
+        downloads.done.push_back(call);
+        for (;;) {
+            if (!downloads.steps.empty()) {
+                const auto [stage, frames] = downloads.steps.front();
+                downloads.steps.pop_front();
+                lock.unlock();
+                const int stop = progress(stage, frames, 200);
+                lock.lock();
+                if (stop != 0)
+                    return false;
+                continue;
+            }
+            if (!downloads.hold)
+                return downloads.result;
+            if (!downloads.changed.wait_for(lock, std::chrono::seconds(10),
+                                            [this] { return !downloads.steps.empty() || !downloads.hold; }))
+                return false;
+        }
+    }
+    bool FindSsdFrameLimitsForTime(tyx::CDateTime start, tyx::CDateTime end, unsigned& first,
+                                   unsigned& last) override {
+        std::lock_guard lock(downloads.lock);
+        std::string search = start.Format("%j:%H:%M:%S").c_str();
+        search += ' ';
+        search += end.Format("%j:%H:%M:%S").c_str();
+        downloads.searches.push_back(search);
+        first = 3;
+        last = 9;
+        return downloads.framesFound;
+    }
+
     bool lowCost = false;
     bool windowCustom = false;
     std::uint16_t window[4] = {0, 0, 640, 512};
@@ -359,6 +420,38 @@ public:
             names.append(QString::fromStdString(operations[i]));
         return names;
     }
+    // The recorder download's script (CViewsController::SDownloads): hold it, its answer, whether
+    // a time range finds frames; queue a progress report; the downloads and searches made.
+    Q_INVOKABLE void scriptDownload(bool hold, bool result, bool framesFound) {
+        std::lock_guard lock(controller->downloads.lock);
+        controller->downloads.hold = hold;
+        controller->downloads.result = result;
+        controller->downloads.framesFound = framesFound;
+        controller->downloads.steps.clear();
+        controller->downloads.done.clear();
+        controller->downloads.searches.clear();
+        controller->downloads.changed.notify_all();
+    }
+    // The recorder state byte that every poll reads from now on.
+    Q_INVOKABLE void setSsdState(int state) {
+        camera->SetSsdStates({static_cast<unsigned char>(state)});
+    }
+    Q_INVOKABLE void stepDownload(int stage, int frames) {
+        std::lock_guard lock(controller->downloads.lock);
+        controller->downloads.steps.emplace_back(stage, unsigned(frames));
+        controller->downloads.changed.notify_all();
+    }
+    Q_INVOKABLE void releaseDownload() {
+        std::lock_guard lock(controller->downloads.lock);
+        controller->downloads.hold = false;
+        controller->downloads.changed.notify_all();
+    }
+    Q_INVOKABLE QStringList downloadsDone() const {
+        return Texts(controller->downloads.done);
+    }
+    Q_INVOKABLE QStringList frameSearches() const {
+        return Texts(controller->downloads.searches);
+    }
     Q_INVOKABLE QVariant setting(const QString& key) const {
         return QSettings().value(key);
     }
@@ -387,6 +480,15 @@ signals:
     void changed();
 
 private:
+    // A list of the download script's notes, read under its lock.
+    QStringList Texts(const std::vector<std::string>& notes) const {
+        std::lock_guard lock(controller->downloads.lock);
+        QStringList found;
+        for (const std::string& note : notes)
+            found.append(QString::fromStdString(note));
+        return found;
+    }
+
     QString m_lastError;
 };
 

@@ -1053,4 +1053,106 @@ Item {
             tab.destroy()
         }
     }
+
+    // The real camera model's downloads, over the controller's scripted recorder download.
+    TestCase {
+        id: downloads
+        name: "SsdTabDownloads"
+        when: windowShown
+
+        property var tab: null
+        readonly property var ssd: kdwModel.ssdTabModel
+
+        function init() {
+            harness.setCapabilities(true, false)
+            harness.setConnected(true)
+            harness.setSsdState(3)
+            harness.scriptDownload(true, true, true)
+            tab = harness.createView("qrc:/kdw/SsdTab.qml", host, {cameraModel: kdwModel, fontAwesome: font})
+            verify(tab !== null, harness.lastError)
+            tab.width = host.width
+            tab.height = host.height
+            tab.tabModel = ssd
+            tab.selected = true
+            tryVerify(function() { return ssd.state === 3 && ssd.canDownload && !ssd.refreshing }, 5000)
+            harness.setEnvironment("TYXUI_TEST_FILE_DIALOG", "/tmp/ssd-view-download.zdq")
+        }
+        function cleanup() {
+            harness.releaseDownload()
+            tryVerify(function() { return !ssd.downloading }, 5000)
+            harness.setEnvironment("TYXUI_TEST_FILE_DIALOG", "")
+            harness.setSsdState(0)
+            tab.destroy()
+            tab = null
+        }
+        // Opens the download settings, picks the range and saves into the scripted file.
+        function download(range) {
+            var button = findChild(tab, "downloadButton")
+            tryVerify(function() { return button.enabled }, 5000)
+            button.clicked()
+            var dialog = tab.downloadSettingsDialog
+            tryCompare(dialog, "opened", true)
+            findChild(dialog.contentItem, "rangeCombo").currentIndex = range
+            mouseClick(findChild(dialog.footer, "saveButton"))
+            tryCompare(dialog, "visible", false)
+        }
+        function progressText() {
+            return findChild(tab.progressDialog.contentItem, "progressText").text
+        }
+
+        function test_frameRangeWithProgress() {
+            download(0)
+            tryCompare(tab.progressDialog, "opened", true)
+            compare(progressText(), "Transferring movie...")
+            tryVerify(function() { return harness.downloadsDone().length === 1 }, 5000)
+            compare(harness.downloadsDone()[0], "/tmp/ssd-view-download.zdq " + ssd.startFrame + " " + ssd.endFrame)
+            harness.stepDownload(0, 50)
+            tryCompare(findChild(tab.progressDialog.contentItem, "progressBar"), "value", 25)
+            harness.stepDownload(1, 67)
+            tryVerify(function() { return progressText() === "Grabbing dropped frames..." })
+            tryCompare(findChild(tab.progressDialog.contentItem, "progressBar"), "value", 33)
+            harness.releaseDownload()
+            tryCompare(tab.progressDialog, "visible", false)
+            compare(ssd.downloadOk, true)
+            compare(tab.downloadErrorDialog.visible, false)
+        }
+        function test_entireMovie() {
+            harness.scriptDownload(false, true, true)
+            download(1)
+            tryVerify(function() { return !ssd.downloading && ssd.downloadOk }, 5000)
+            compare(harness.downloadsDone(), ["/tmp/ssd-view-download.zdq 0 4294967295"])
+            compare(tab.downloadErrorDialog.visible, false)
+        }
+        function test_irigRangeFromDayOne() {
+            harness.scriptDownload(false, true, true)
+            download(2)
+            tryVerify(function() { return !ssd.downloading && ssd.downloadOk }, 5000)
+            compare(harness.frameSearches(), ["001:00:00:00 001:00:00:00"])
+            compare(harness.downloadsDone(), ["/tmp/ssd-view-download.zdq 3 9"])
+        }
+        function test_failures_data() {
+            return [
+                {tag: "download fails", range: 1, hold: false, result: false, found: true},
+                {tag: "no frames in the time range", range: 2, hold: false, result: true, found: false},
+                {tag: "aborted", range: 1, hold: true, result: true, found: true, abort: true}
+            ]
+        }
+        function test_failures(data) {
+            harness.scriptDownload(data.hold, data.result, data.found)
+            download(data.range)
+            if (data.abort) {
+                tryCompare(tab.progressDialog, "opened", true)
+                mouseClick(findChild(tab.progressDialog.footer, "abortButton"))
+                // The download stops at its next progress report.
+                harness.stepDownload(0, 10)
+            }
+            var error = tab.downloadErrorDialog
+            tryCompare(error, "opened", true)
+            compare(error.text, "Failed to download movie.")
+            compare(ssd.downloadOk, false)
+            compare(tab.progressDialog.visible, false)
+            error.accept()
+            tryCompare(error, "visible", false)
+        }
+    }
 }
