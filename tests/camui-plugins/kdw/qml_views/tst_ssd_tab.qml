@@ -128,7 +128,7 @@ Item {
         function skipForwardToNextFrame() { note("skipForwardToNextFrame") }
         function skipBackwardToPreviousFrame() { note("skipBackwardToPreviousFrame") }
         function loadAndViewFiles() { note("loadAndViewFiles") }
-        function loadMovie(movie) { note("loadMovie") }
+        function loadMovie(movie) { note("loadMovie " + movie.number) }
         function downloadFrameRange(url, start, end) { note("downloadFrameRange " + url + " " + start + " " + end) }
         function downloadEntireMovie(url) { note("downloadEntireMovie " + url) }
         function downloadTimeRange(url, start, end) { note("downloadTimeRange " + url + " " + start + " " + end) }
@@ -142,6 +142,20 @@ Item {
         }
     }
     Component { id: cameraComponent; FakeCamera {} }
+    // One movie of the drive as the movie list shows it.
+    Component {
+        id: movieComponent
+        QtObject {
+            property bool selected: false
+            property int number
+            property string name
+            property int numFrames: 10
+            property int width: 640
+            property int height: 480
+            property string startTimeString: "001:02:03:04.005006"
+            property string endTimeString: "001:02:03:05.005006"
+        }
+    }
     Component { id: modelComponent; FakeSsdModel {} }
 
     // Stands for the main view's playback banner.
@@ -948,6 +962,17 @@ Item {
             dialog.reject()
             tryCompare(dialog, "visible", false)
         }
+        function test_movieListAcceptLoadsTheChosenMovie() {
+            makeTab({state: 0})
+            model.fileListModel.append(movieComponent.createObject(root, {number: 7, name: "flight"}))
+            click("moviesButton")
+            var dialog = tab.movieListDialog
+            tryCompare(dialog, "opened", true)
+            clearLog()
+            dialog.doubleClickMovie(0)
+            compare(model.log, ["loadMovie 7"])
+            tryCompare(dialog, "visible", false)
+        }
         function test_autoDownloadSettings() {
             makeTab({state: 0})
             compare(child("directoryField").text, "/data")
@@ -1129,6 +1154,23 @@ Item {
             tryVerify(function() { return !ssd.downloading && ssd.downloadOk }, 5000)
             compare(harness.frameSearches(), ["001:00:00:00 001:00:00:00"])
             compare(harness.downloadsDone(), ["/tmp/ssd-view-download.zdq 3 9"])
+        }
+        function test_cameraDisconnectsWhileRecording() {
+            harness.setSsdState(2)
+            tryVerify(function() { return ssd.state === 2 }, 5000)
+            compare(findChild(tab, "detectorToRamBlink").running, true)
+            harness.setConnected(false)
+            // The camera model announces the change once the controller's notification reaches it.
+            tryCompare(findChild(tab, "noCamera"), "visible", true, 5000)
+            // Nothing is sent to a disconnected camera; the record button still answers.
+            var since = harness.sdkCallCount()
+            findChild(tab, "recordButton").clicked()
+            compare(harness.sdkCallsSince(since).indexOf("SsdRecordStop"), -1)
+            harness.setSsdState(0)
+            harness.setConnected(true)
+            tryVerify(function() { return ssd.state === 0 }, 5000)
+            tryCompare(findChild(tab, "noCamera"), "visible", false, 5000)
+            compare(findChild(tab, "detectorToRamBlink").running, false)
         }
         function test_failures_data() {
             return [
