@@ -323,8 +323,11 @@ bool BatchDownloadModel::RunItem(tyx::cam::IKDWController& controller, const SIt
     const QByteArray zdqPath = OutputPath(options.outputDir, item.outFile, ".zdq");
     const QByteArray qfmovPath = OutputPath(options.outputDir, item.outFile, ".qfmov");
     // A file already there is someone's data: the entry fails rather than replace it.
-    for (const QByteArray& path : {zdqPath, qfmovPath}) {
-        if ((&path == &zdqPath || options.convertToQfmov) && Exists(path)) {
+    QList<QByteArray> outputs{zdqPath};
+    if (options.convertToQfmov)
+        outputs.append(qfmovPath);
+    for (const QByteArray& path : outputs) {
+        if (Exists(path)) {
             postLog(QStringLiteral("Output file already exists: %1").arg(QString::fromUtf8(path)));
             return false;
         }
@@ -408,11 +411,20 @@ bool BatchDownloadModel::Convert(const SItem& item, const SOptions& options, con
                                  const QByteArray& qfmovPath) {
     BatchDownloadEntry* entry = item.entry;
     entry->postProgress(0.0);
+    return ConvertMovie(
+        zdqPath, qfmovPath, options.calPath, options.keepZdqFile,
+        [entry](double progress) { entry->postProgress(progress); }, m_cancel);
+}
+
+bool BatchDownloadModel::ConvertMovie(const QByteArray& zdqPath, const QByteArray& qfmovPath,
+                                      const QByteArray& calPath, bool keepZdq,
+                                      const std::function<void(double)>& progress,
+                                      const std::atomic<bool>& cancel) {
     tyx::file::SZdqToQfmovOptions convert;
-    convert.calPackPath = tyx::CString(options.calPath.constData());
+    convert.calPackPath = tyx::CString(calPath.constData());
     convert.progress = tyx::delegate<void(unsigned, unsigned)>::FromLamda(
-        [entry](unsigned frame, unsigned frames) { entry->postProgress(double(frame) / double(frames)); });
-    convert.cancelled = tyx::delegate<bool()>::FromLamda([this] { return m_cancel.load(); });
+        [&progress](unsigned frame, unsigned frames) { progress(double(frame) / double(frames)); });
+    convert.cancelled = tyx::delegate<bool()>::FromLamda([&cancel] { return cancel.load(); });
     const tyx::CString zdq(zdqPath.constData()), qfmov(qfmovPath.constData());
     const tyx::file::SZdqToQfmovResult result = tyx::file::ConvertZdqToQfmov(zdq, qfmov, convert);
     if (!result) {
@@ -421,7 +433,7 @@ bool BatchDownloadModel::Convert(const SItem& item, const SOptions& options, con
             tyx::fileSystem()->RemoveFile(qfmov);
         return false;
     }
-    if (!options.keepZdqFile)
+    if (!keepZdq)
         tyx::fileSystem()->RemoveFile(zdq);
     return true;
 }

@@ -26,6 +26,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
 class SsdMovieFileInfoModel;
 class SsdTabModel;
@@ -109,6 +110,14 @@ public:
     };
 
     bool event(QEvent* event) override;
+
+    // The conversion step of an entry: zdqPath copied into a new qfmov file at qfmovPath, with the
+    // calibration pack at calPath (none when empty), progress(0 to 1) after each frame, stopped once
+    // cancel is set. On success the Zdq file is removed unless keepZdq; on failure it stays and
+    // what was written of the qfmov file is removed.
+    static bool ConvertMovie(const QByteArray& zdqPath, const QByteArray& qfmovPath,
+                             const QByteArray& calPath, bool keepZdq,
+                             const std::function<void(double)>& progress, const std::atomic<bool>& cancel);
 
 signals:
     void outputDirChanged();
