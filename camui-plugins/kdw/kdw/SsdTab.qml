@@ -91,8 +91,7 @@ Item {
     readonly property alias formatDialog: formatDialog
     readonly property alias movieListDialog: movieListDialog
     readonly property alias directoryDialog: directoryDialog
-    // The batch dialog opened last, or null.
-    property var batchDialog: null
+    readonly property alias batchDialog: batchDialog
 
     // A property of the model that not every camera model offers, else fallback.
     function modelValue(name, fallback) {
@@ -214,16 +213,6 @@ Item {
     function openOnOverlay(dialog) {
         dialog.parent = Overlay.overlay
         dialog.open()
-    }
-    function openBatchDialog() {
-        var component = Qt.createComponent("dialogs/BatchDownloadDialog.qml")
-        if (component.status !== Component.Ready) {
-            console.warn("The batch download dialog cannot be shown:", component.errorString())
-            return
-        }
-        batchDialog = component.createObject(Overlay.overlay, {model: tabModel.batchDownload})
-        batchDialog.closed.connect(batchDialog.destroy)
-        batchDialog.open()
     }
 
     // The proposed name of a downloaded file: the loaded movie's number and name, else the SSD name.
@@ -577,7 +566,7 @@ Item {
                     text: "\uf0ed"
                     tip: qsTr("Batch Download Movies")
                     enabled: tab.batchEnabled
-                    onClicked: tab.openBatchDialog()
+                    onClicked: tab.openOnOverlay(batchDialog)
                 }
             }
 
@@ -960,6 +949,12 @@ Item {
             if (selectedMovie !== null)
                 tab.tabModel.loadMovie(selectedMovie)
         }
+    }
+    // Over the whole window, less its margins.
+    BatchDownloadDialog {
+        id: batchDialog
+        objectName: "batchDialog"
+        model: tab.hasModel ? tab.modelValue("batchDownload", null) : null
     }
     EditSsdPlaybackFrameRange {
         id: playbackRangeDialog

@@ -1155,6 +1155,19 @@ Item {
             compare(harness.frameSearches(), ["001:00:00:00 001:00:00:00"])
             compare(harness.downloadsDone(), ["/tmp/ssd-view-download.zdq 3 9"])
         }
+        function test_batchDialogOverTheWindow() {
+            var button = findChild(tab, "batchButton")
+            tryVerify(function() { return button.enabled }, 5000)
+            button.clicked()
+            var dialog = tab.batchDialog
+            tryCompare(dialog, "opened", true)
+            compare(dialog.title, "Batch Download")
+            verify(dialog.model === ssd.batchDownload)
+            compare(dialog.parent, tab.Overlay.overlay)
+            compare(dialog.width, tab.Overlay.overlay.width - 64)
+            dialog.close()
+            tryCompare(dialog, "visible", false)
+        }
         function test_cameraDisconnectsWhileRecording() {
             harness.setSsdState(2)
             tryVerify(function() { return ssd.state === 2 }, 5000)
