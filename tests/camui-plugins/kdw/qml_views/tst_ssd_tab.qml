@@ -141,6 +141,15 @@ Item {
             return new Date(1970, 0, 1, Number(match[1]), Number(match[2]), Number(match[3]))
         }
     }
+    // Destroys a view and lets the window draw once without it, so that the scene graph lets go
+    // of what it drew for the view (the canvases' textures) before the process ends.
+    function dispose(item) {
+        item.destroy()
+        disposer.wait(0)
+        disposer.waitForRendering(root)
+    }
+    TestCase { id: disposer; name: "SsdTabDisposer" }
+
     Component { id: cameraComponent; FakeCamera {} }
     // One movie of the drive as the movie list shows it.
     Component {
@@ -196,7 +205,7 @@ Item {
         function cleanup() {
             harness.setEnvironment("TYXUI_TEST_FILE_DIALOG", "")
             if (tab !== null)
-                tab.destroy()
+                root.dispose(tab)
             tab = null
         }
         function makeTab(properties) {
@@ -427,7 +436,7 @@ Item {
             arrow.color = "#00cc00"
             waitForRendering(arrow)
             check("#00cc00")
-            arrow.destroy()
+            dispose(arrow)
             arrowHost.visible = false
         }
         function test_buttons_data() {
@@ -1075,7 +1084,7 @@ Item {
             compare(ssd.framesToRecord, 250)
             var framesCalls = harness.arguments("SetSsdNumFrames")
             verify(/250$/.test(framesCalls[framesCalls.length - 1]), framesCalls)
-            tab.destroy()
+            root.dispose(tab)
         }
     }
 
@@ -1107,7 +1116,7 @@ Item {
             tryVerify(function() { return !ssd.downloading }, 5000)
             harness.setEnvironment("TYXUI_TEST_FILE_DIALOG", "")
             harness.setSsdState(0)
-            tab.destroy()
+            root.dispose(tab)
             tab = null
         }
         // Opens the download settings, picks the range and saves into the scripted file.
