@@ -133,10 +133,13 @@ signals:
     void calFilenameChanged();
 
 private slots:
-    int progress(int stage, std::uint32_t current, std::uint32_t total);
     void finishedWatcher();
 
 private:
+    // The controller's progress callback during a download (controller threads): stage 1 marks
+    // the current entry as re-reading dropped frames; answers -1 once cancelled. Not a slot, so
+    // that QML sees only the property of the same name.
+    int progress(int stage, std::uint32_t current, std::uint32_t total);
     // The camera window of before the batch, once an entry changed it.
     struct SSavedWindow {
         bool saved = false;

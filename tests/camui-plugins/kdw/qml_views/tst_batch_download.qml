@@ -189,6 +189,33 @@ Item {
             dialog.destroy()
         }
 
+        // The dialog over the camera model's own batch model: its options and texts bind to the real
+        // properties.
+        function test_realModel() {
+            var real = kdwModel.ssdTabModel.batchDownload
+            verify(real !== null)
+            var dialog = makeDialog("BatchDownloadDialog", {model: real})
+            dialog.open()
+            tryCompare(dialog, "opened", true)
+            verify(findChild(dialog.contentItem, "noEntries").visible)
+            compare(findChild(dialog.contentItem, "outputDirField").text, real.urlToLocalFile(real.outputDir))
+            verify(findChild(dialog.contentItem, "outputDirField").text !== "")
+            var keep = findChild(dialog.contentItem, "keepSwitch")
+            verify(!keep.enabled)
+            mouseClick(findChild(dialog.contentItem, "convertSwitch"))
+            verify(real.convertToQfmov)
+            verify(keep.enabled)
+            verify(keep.checked)
+            mouseClick(findChild(dialog.contentItem, "calSwitch"))
+            verify(real.addCalFile)
+            verify(findChild(dialog.contentItem, "calButton").enabled)
+            compare(real.currentEntryFileNumber, -1)
+            verify(!findChild(dialog.footer, "startButton").enabled)
+            real.convertToQfmov = false
+            real.addCalFile = false
+            closeDialog(dialog)
+        }
+
         function test_invalidEntryShowsItsBar() {
             addEntries([""])
             var dialog = openDialog()
