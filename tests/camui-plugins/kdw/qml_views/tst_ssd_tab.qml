@@ -1219,4 +1219,41 @@ Item {
             tryCompare(error, "visible", false)
         }
     }
+
+    // The main view with the real camera model: its SSD page drives the playback banner, whose
+    // button goes back to live.
+    TestCase {
+        name: "SsdTabInMainView"
+        when: windowShown
+
+        function test_bannerOfTheMainView() {
+            harness.setCapabilities(true, false)
+            harness.setConnected(true)
+            harness.setSsdState(3)
+            var view = harness.createView(mainQml, host, {cameraModel: kdwModel, fontAwesome: font})
+            verify(view !== null, harness.lastError)
+            tryCompare(kdwModel.cameraCapabilitiesModel, "hasSsd", true, 5000)
+            var ssdButton = findChild(view, "ssdTabButton")
+            tryCompare(ssdButton, "visible", true)
+            mouseClick(ssdButton)
+            var ssd = kdwModel.ssdTabModel
+            tryVerify(function() { return ssd.state === 3 }, 5000)
+            compare(view.ssdBanner.visible, false)
+            harness.setSsdState(4)
+            tryCompare(view.ssdBanner, "visible", true, 5000)
+            var since = harness.sdkCallCount()
+            harness.setSsdState(3)
+            var back = null
+            for (var i = 0; i < view.ssdBanner.children.length; ++i) {
+                if (view.ssdBanner.children[i].text === "Back to live")
+                    back = view.ssdBanner.children[i]
+            }
+            verify(back !== null)
+            mouseClick(back)
+            verify(harness.sdkCallsSince(since).indexOf("SsdStopBuffer") >= 0, harness.sdkCallsSince(since))
+            tryCompare(view.ssdBanner, "visible", false, 5000)
+            harness.setSsdState(0)
+            root.dispose(view)
+        }
+    }
 }
