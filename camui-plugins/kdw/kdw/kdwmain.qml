@@ -260,6 +260,7 @@ Item {
             tabModel: root.cameraModelExists() ? root.camera.ssdTabModel : null
             selected: visible
             banner: ssdBanner
+            accentColor: root.vurkAccentBlue
         }
         MfgTab {
             tabModel: root.cameraModelExists() ? root.camera.mfgTabModel : null

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tyx::cam::test {
@@ -26,6 +27,11 @@ public:
     std::vector<kdwSSsdMovieInfo> movies;
     std::set<unsigned int> failingMovies;
 
+    // Replaces the states the polls read, as the recorder's thread may read them meanwhile.
+    void SetSsdStates(std::deque<unsigned char> next) {
+        std::lock_guard lock(m_lock);
+        states = std::move(next);
+    }
     std::uint32_t GetSsdState(unsigned char* out) override {
         const std::uint32_t result = CKdwUiCamera::GetSsdState(out);
         std::lock_guard lock(m_lock);

@@ -9,6 +9,7 @@
 #include "KdwUiNucHarness.h"
 #include "KdwUiPluginHost.h"
 #include "KdwUiSandbox.h"
+#include "KdwUiSsdDoubles.h"
 
 #include "tyx/cam/ui/ControllerModelFactory.h"
 #include "tyx/cam/ui/InitPlugin.h"
@@ -22,9 +23,16 @@
 #include <QSettings>
 #include <QtQuickTest>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <deque>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
 
 // The camera values a view test scripts by name (setValue): (operation, type, member).
 #define TYX_KDW_VIEWS_VALUES(V)                                                                              \
@@ -66,8 +74,9 @@
 
 // The scripted camera with a filter wheel that can come and go, the answers of a capability
 // profile (a query not in the profile answers as the plain mock does: false, 0), the values of
-// TYX_KDW_VIEWS_VALUES, and the AGC region with the video preset's window and the window limits.
-class CViewsCamera : public tyx::cam::test::CKdwUiCamera {
+// TYX_KDW_VIEWS_VALUES, and the AGC region with the video preset's window and the window limits;
+// its recorder is the SSD tab's scripted one (an idle recorder with a drive and room for frames).
+class CViewsCamera : public tyx::cam::test::CKdwUiSsdCamera {
 public:
     bool filterWheel = false;
     QVariantMap profile;
@@ -109,6 +118,14 @@ public:
         for (int i = 0; result == 0 && i < 6; ++i)
             *out[i] = windowLimits[i];
         return result;
+    }
+
+    // The recorder plays back at 30 Hz, and the window's frame rate limit is 200 Hz.
+    std::uint32_t GetSsdPlaybackRate(float* hertz) override {
+        return Put(CKdwUiCamera::GetSsdPlaybackRate(hertz), hertz, 30.0f);
+    }
+    std::uint32_t ClocksToHertz(unsigned int clocks, double* hertz) override {
+        return Put(CKdwUiCamera::ClocksToHertz(clocks, hertz), hertz, 200.0);
     }
 
     std::uint32_t GetFilterWheelPresent(bool* out) override {
@@ -176,8 +193,62 @@ private:
 
 // The controller with the Setup tab's window answers and the low-cost flag of a profile: a
 // 640 x 512 FPA windowed in steps of 16 x 4 from 64 x 64, the window as last set.
+// Its recorder downloads: DownloadSsdMovie notes its arguments, reports the progress steps that
+// the test queues (stage, frames done of 200), and answers `result` once the queue is empty and
+// the download is not held, or false as soon as a report is answered with a stop (an abort);
+// a held download that nothing releases ends after ten seconds. FindSsdFrameLimitsForTime finds
+// frames 3 to 9 unless `framesFound` is off.
 class CViewsController : public tyx::cam::test::CKdwUiController {
 public:
+    struct SDownloads {
+        std::mutex lock;
+        std::condition_variable changed;
+        bool hold = false, result = true, framesFound = true;
+        std::deque<std::pair<int, unsigned>> steps;
+        std::vector<std::string> done;     // "path first last" of each download
+        std::vector<std::string> searches; // "start end" of each frame search, as the date-time prints
+    } downloads;
+
+    bool canDownloadSsdMovie() override { return true; }
+    bool DownloadSsdMovie(tyx::CString path, DownloadProgress progress, unsigned first,
+                          unsigned last) override {
+        std::unique_lock lock(downloads.lock);
+        std::string call = path.c_str();
+        call += ' ';
+        call += std::to_string(first);
+        call += ' ';
+        call += std::to_string(last);
+        downloads.done.push_back(call);
+        for (;;) {
+            if (!downloads.steps.empty()) {
+                const auto [stage, frames] = downloads.steps.front();
+                downloads.steps.pop_front();
+                lock.unlock();
+                const int stop = progress(stage, frames, 200);
+                lock.lock();
+                if (stop != 0)
+                    return false;
+                continue;
+            }
+            if (!downloads.hold)
+                return downloads.result;
+            if (!downloads.changed.wait_for(lock, std::chrono::seconds(10),
+                                            [this] { return !downloads.steps.empty() || !downloads.hold; }))
+                return false;
+        }
+    }
+    bool FindSsdFrameLimitsForTime(tyx::CDateTime start, tyx::CDateTime end, unsigned& first,
+                                   unsigned& last) override {
+        std::lock_guard lock(downloads.lock);
+        std::string search = start.Format("%j:%H:%M:%S").c_str();
+        search += ' ';
+        search += end.Format("%j:%H:%M:%S").c_str();
+        downloads.searches.push_back(search);
+        first = 3;
+        last = 9;
+        return downloads.framesFound;
+    }
+
     bool lowCost = false;
     bool windowCustom = false;
     std::uint16_t window[4] = {0, 0, 640, 512};
@@ -354,8 +425,48 @@ public:
             names.append(QString::fromStdString(operations[i]));
         return names;
     }
+    // The recorder download's script (CViewsController::SDownloads): hold it, its answer, whether
+    // a time range finds frames; queue a progress report; the downloads and searches made.
+    Q_INVOKABLE void scriptDownload(bool hold, bool result, bool framesFound) {
+        std::lock_guard lock(controller->downloads.lock);
+        controller->downloads.hold = hold;
+        controller->downloads.result = result;
+        controller->downloads.framesFound = framesFound;
+        controller->downloads.steps.clear();
+        controller->downloads.done.clear();
+        controller->downloads.searches.clear();
+        controller->downloads.changed.notify_all();
+    }
+    // The recorder state byte that every poll reads from now on.
+    Q_INVOKABLE void setSsdState(int state) {
+        camera->SetSsdStates({static_cast<unsigned char>(state)});
+    }
+    Q_INVOKABLE void stepDownload(int stage, int frames) {
+        std::lock_guard lock(controller->downloads.lock);
+        controller->downloads.steps.emplace_back(stage, unsigned(frames));
+        controller->downloads.changed.notify_all();
+    }
+    Q_INVOKABLE void releaseDownload() {
+        std::lock_guard lock(controller->downloads.lock);
+        controller->downloads.hold = false;
+        controller->downloads.changed.notify_all();
+    }
+    Q_INVOKABLE QStringList downloadsDone() const {
+        return Texts(controller->downloads.done);
+    }
+    Q_INVOKABLE QStringList frameSearches() const {
+        return Texts(controller->downloads.searches);
+    }
     Q_INVOKABLE QVariant setting(const QString& key) const {
         return QSettings().value(key);
+    }
+    // Sets an environment variable of the test process (an empty value removes it), for the seams
+    // that programs read from their environment, such as the file dialog's answer.
+    Q_INVOKABLE void setEnvironment(const QString& name, const QString& value) {
+        if (value.isEmpty())
+            qunsetenv(name.toLocal8Bit().constData());
+        else
+            qputenv(name.toLocal8Bit().constData(), value.toLocal8Bit());
     }
 
     // Writes what the window of item shows to name in the screenshot folder; answers the path or "".
@@ -374,6 +485,15 @@ signals:
     void changed();
 
 private:
+    // A list of the download script's notes, read under its lock.
+    QStringList Texts(const std::vector<std::string>& notes) const {
+        std::lock_guard lock(controller->downloads.lock);
+        QStringList found;
+        for (const std::string& note : notes)
+            found.append(QString::fromStdString(note));
+        return found;
+    }
+
     QString m_lastError;
 };
 
