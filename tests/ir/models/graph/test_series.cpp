@@ -32,6 +32,7 @@ const std::vector<std::pair<std::string, void (Item::*)()>> kNotifySignals{
     {"enabledChanged", &Item::enabledChanged},
     {"drawableChanged", &Item::drawableChanged},
     {"baseTimeChanged", &Item::baseTimeChanged},
+    {"markPointsChanged", &Item::markPointsChanged},
 };
 
 QList<double> ramp(int count, double first) {
