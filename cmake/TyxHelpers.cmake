@@ -85,9 +85,11 @@ endfunction()
 # tyx_add_test_precompiled_header(): called once, by the folder of the tests, after its compile
 # options; makes the targets whose headers the test programs reuse: tyx_test_pch, of GoogleTest and
 # the common standard headers; tyx_test_qt_pch, the same with the Qt Core headers most tests of Qt
-# code include, for the programs that reach Qt Core through what they link; and tyx_qtest_pch, for
-# the QtTest programs (see _tyx_use_test_precompiled_headers). Every test program compiles as
-# position-independent code, so the hosts do too.
+# code include, for the programs that reach Qt Core through what they link; tyx_qtest_pch, for
+# the QtTest programs; and tyx_test_tbb_qt_pch and tyx_qtest_tbb_pch, the Qt ones again with
+# oneTBB's headers ahead of Qt's, for the programs that reach oneTBB too (see
+# _tyx_use_test_precompiled_headers). Every test program compiles as position-independent code, so
+# the hosts do too.
 set(_tyx_test_pch_headers gtest/gtest.h algorithm atomic chrono cmath cstdint cstdio cstdlib cstring
     filesystem fstream functional limits memory mutex sstream string thread vector)
 set(_tyx_qt_pch_headers QtCore/QAbstractListModel QtCore/QCoreApplication QtCore/QDateTime QtCore/QDir
@@ -95,6 +97,13 @@ set(_tyx_qt_pch_headers QtCore/QAbstractListModel QtCore/QCoreApplication QtCore
     QtCore/QJsonObject QtCore/QList QtCore/QMap QtCore/QMutex QtCore/QObject QtCore/QPointF
     QtCore/QPointer QtCore/QRectF QtCore/QSettings QtCore/QSharedPointer QtCore/QSize QtCore/QString
     QtCore/QStringList QtCore/QThread QtCore/QTimer QtCore/QUrl QtCore/QVariant)
+# oneTBB names functions emit (its profiling events), which the keyword macro of Qt's headers would
+# replace: a header that holds both parses oneTBB's first, and the sources that include them again
+# later find them already read. profiling.h is the one that names them; the others are the ones the
+# sources include.
+set(_tyx_tbb_pch_headers oneapi/tbb/profiling.h oneapi/tbb/blocked_range.h
+    oneapi/tbb/enumerable_thread_specific.h oneapi/tbb/global_control.h oneapi/tbb/info.h
+    oneapi/tbb/parallel_for.h oneapi/tbb/task_arena.h)
 function(tyx_add_test_precompiled_header)
     if(NOT TYX_PRECOMPILE_HEADERS OR TARGET tyx_test_pch)
         return()
@@ -107,7 +116,15 @@ function(tyx_add_test_precompiled_header)
     set(plain ${_tyx_test_pch_headers})
     list(REMOVE_ITEM plain gtest/gtest.h)
     _tyx_add_pch_host(tyx_qtest_pch LIBS Qt6::Core HEADERS ${plain} ${qt})
-    foreach(host tyx_test_pch tyx_test_qt_pch tyx_qtest_pch)
+    set(hosts tyx_test_pch tyx_test_qt_pch tyx_qtest_pch)
+    find_package(TBB QUIET)
+    if(TBB_FOUND)
+        _tyx_add_pch_host(tyx_test_tbb_qt_pch LIBS GTest::gtest Qt6::Core TBB::tbb
+            HEADERS ${_tyx_tbb_pch_headers} ${_tyx_test_pch_headers} ${qt})
+        _tyx_add_pch_host(tyx_qtest_tbb_pch LIBS Qt6::Core TBB::tbb HEADERS ${_tyx_tbb_pch_headers} ${plain} ${qt})
+        list(APPEND hosts tyx_test_tbb_qt_pch tyx_qtest_tbb_pch)
+    endif()
+    foreach(host IN LISTS hosts)
         target_compile_options(${host} PRIVATE -fPIC)
     endforeach()
 endfunction()
@@ -160,23 +177,102 @@ function(_tyx_pch_reach qt_result tbb_result target)
     set(${tbb_result} ${tbb} PARENT_SCOPE)
 endfunction()
 
+# _tyx_skip_pch_for_own_options(<target>): a source of the target with compile options of its own
+# (another optimisation level, other -m options) would not match a shared header, so it parses its
+# headers itself.
+function(_tyx_skip_pch_for_own_options target)
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(sourceDir ${target} SOURCE_DIR)
+    foreach(source IN LISTS sources)
+        if(source MATCHES "^\\$<")
+            continue()
+        endif()
+        # A relative source is the target's folder's, not this (the top) folder's.
+        if(NOT IS_ABSOLUTE "${source}")
+            set(source "${sourceDir}/${source}")
+        endif()
+        foreach(property COMPILE_OPTIONS COMPILE_FLAGS)
+            get_source_file_property(value "${source}" TARGET_DIRECTORY ${target} ${property})
+            if(value)
+                set_source_files_properties("${source}" TARGET_DIRECTORY ${target}
+                    PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+            endif()
+        endforeach()
+    endforeach()
+endfunction()
+
+# _tyx_pch_candidate(<result> <target> <type regex> <options>): whether the target may reuse a
+# shared precompiled header of Qt: a target of a matching type that links a Qt module itself, has
+# no precompiled header of its own yet and compiles with the given options (its folder's, when it
+# adds none), the ones the header was made with.
+function(_tyx_pch_candidate result target types options)
+    get_target_property(type ${target} TYPE)
+    get_target_property(libs ${target} LINK_LIBRARIES)
+    get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+    get_target_property(own ${target} PRECOMPILE_HEADERS)
+    get_target_property(own_options ${target} COMPILE_OPTIONS)
+    if(type MATCHES "${types}" AND "${libs}" MATCHES "Qt6::" AND NOT reused AND NOT own
+            AND "${own_options}" STREQUAL "${options}")
+        set(${result} TRUE PARENT_SCOPE)
+    else()
+        set(${result} FALSE PARENT_SCOPE)
+    endif()
+endfunction()
+
+# _tyx_folder_targets(<result> <folder> [SKIP <regex>]): the targets of the folder and the folders
+# below it, leaving out the folders whose path matches the regex.
+function(_tyx_folder_targets result folder)
+    cmake_parse_arguments(A "" "SKIP" "" ${ARGN})
+    set(targets)
+    set(folders "${folder}")
+    while(folders)
+        list(POP_FRONT folders folder)
+        if(A_SKIP AND folder MATCHES "${A_SKIP}")
+            continue()
+        endif()
+        get_directory_property(here DIRECTORY "${folder}" BUILDSYSTEM_TARGETS)
+        get_directory_property(below DIRECTORY "${folder}" SUBDIRECTORIES)
+        list(APPEND targets ${here})
+        list(APPEND folders ${below})
+    endwhile()
+    set(${result} ${targets} PARENT_SCOPE)
+endfunction()
+
 # _tyx_use_test_precompiled_headers(): run once at the end of the top folder, when every target a
 # test program links exists: each test program of tyx_add_gtest reuses the Qt test header if it
-# reaches Qt Core and not oneTBB, the plain one otherwise; each QtTest program that does not reach
-# oneTBB reuses the QtTest header.
+# reaches Qt Core (the one with oneTBB's headers first if it reaches oneTBB too), the plain one
+# otherwise; each QtTest program reuses the QtTest header (again with oneTBB's first where it
+# reaches oneTBB), and so does every other program under tests/ that links Qt itself (the Qt Quick
+# Test programs, the hosts of the views), made with add_executable in its folder. Such a program
+# compiles as position-independent code, as the hosts do.
 function(_tyx_use_test_precompiled_headers)
     get_property(programs GLOBAL PROPERTY _TYX_QTEST_PCH_USERS)
+    get_property(gtests GLOBAL PROPERTY _TYX_TEST_PCH_USERS)
+    _tyx_folder_targets(targets "${PROJECT_SOURCE_DIR}/tests")
+    get_directory_property(common DIRECTORY "${PROJECT_SOURCE_DIR}/tests" COMPILE_OPTIONS)
+    foreach(target IN LISTS targets)
+        _tyx_pch_candidate(candidate ${target} "^EXECUTABLE$" "${common}")
+        if(NOT candidate OR target IN_LIST programs OR target IN_LIST gtests)
+            continue()
+        endif()
+        target_compile_options(${target} PRIVATE -fPIC)
+        _tyx_skip_pch_for_own_options(${target})
+        list(APPEND programs ${target})
+    endforeach()
     foreach(program IN LISTS programs)
         _tyx_pch_reach(qt tbb ${program})
         if(NOT tbb)
             target_precompile_headers(${program} REUSE_FROM tyx_qtest_pch)
+        elseif(TARGET tyx_qtest_tbb_pch)
+            target_precompile_headers(${program} REUSE_FROM tyx_qtest_tbb_pch)
         endif()
     endforeach()
-    get_property(programs GLOBAL PROPERTY _TYX_TEST_PCH_USERS)
-    foreach(program IN LISTS programs)
+    foreach(program IN LISTS gtests)
         _tyx_pch_reach(qt tbb ${program})
         if(qt AND NOT tbb)
             target_precompile_headers(${program} REUSE_FROM tyx_test_qt_pch)
+        elseif(qt AND TARGET tyx_test_tbb_qt_pch)
+            target_precompile_headers(${program} REUSE_FROM tyx_test_tbb_qt_pch)
         else()
             target_precompile_headers(${program} REUSE_FROM tyx_test_pch)
         endif()
@@ -189,55 +285,21 @@ endfunction()
 # header puts Qt's keyword macros (signals, slots, emit) ahead of every source, so no header those
 # sources include may use those words as names.
 function(_tyx_use_qt_precompiled_header)
-    set(targets)
-    set(folders "${CMAKE_SOURCE_DIR}")
-    while(folders)
-        list(POP_FRONT folders folder)
-        if(folder MATCHES "^${PROJECT_SOURCE_DIR}/(tests|bench)(/|$)")
-            continue()
-        endif()
-        get_directory_property(here DIRECTORY "${folder}" BUILDSYSTEM_TARGETS)
-        get_directory_property(below DIRECTORY "${folder}" SUBDIRECTORIES)
-        list(APPEND targets ${here})
-        list(APPEND folders ${below})
-    endwhile()
+    _tyx_folder_targets(targets "${CMAKE_SOURCE_DIR}" SKIP "^${PROJECT_SOURCE_DIR}/(tests|bench)(/|$)")
     # A target's options start as its folder's, which are the top folder's outside tests/ and bench/.
     get_directory_property(common DIRECTORY "${CMAKE_SOURCE_DIR}" COMPILE_OPTIONS)
     set(users)
     foreach(target IN LISTS targets)
-        get_target_property(type ${target} TYPE)
-        get_target_property(libs ${target} LINK_LIBRARIES)
-        get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
-        get_target_property(own ${target} PRECOMPILE_HEADERS)
-        get_target_property(options ${target} COMPILE_OPTIONS)
+        _tyx_pch_candidate(candidate ${target}
+            "^(SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|STATIC_LIBRARY|EXECUTABLE)$" "${common}")
         # A target that links oneTBB parses Qt's headers itself, after oneTBB's: oneTBB names
         # functions "emit", which Qt's keyword macro would replace.
-        if(NOT type MATCHES "^(SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|STATIC_LIBRARY|EXECUTABLE)$"
-                OR NOT "${libs}" MATCHES "Qt6::" OR "${libs}" MATCHES "TBB::" OR reused OR own
-                OR NOT "${options}" STREQUAL "${common}")
+        get_target_property(libs ${target} LINK_LIBRARIES)
+        if(NOT candidate OR "${libs}" MATCHES "TBB::")
             continue()
         endif()
         list(APPEND users ${target})
-        # A source with options of its own (another optimisation level, other -m options) would not
-        # match the header, so it parses its headers itself.
-        get_target_property(sources ${target} SOURCES)
-        get_target_property(sourceDir ${target} SOURCE_DIR)
-        foreach(source IN LISTS sources)
-            if(source MATCHES "^\\$<")
-                continue()
-            endif()
-            # A relative source is the target's folder's, not this (the top) folder's.
-            if(NOT IS_ABSOLUTE "${source}")
-                set(source "${sourceDir}/${source}")
-            endif()
-            foreach(property COMPILE_OPTIONS COMPILE_FLAGS)
-                get_source_file_property(value "${source}" TARGET_DIRECTORY ${target} ${property})
-                if(value)
-                    set_source_files_properties("${source}" TARGET_DIRECTORY ${target}
-                        PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
-                endif()
-            endforeach()
-        endforeach()
+        _tyx_skip_pch_for_own_options(${target})
     endforeach()
     if(NOT users)
         return()

@@ -190,8 +190,9 @@ private slots:
             QMetaObject::invokeMethod(metadata, "isInFilter", Q_RETURN_ARG(bool, in), Q_ARG(QString, name));
             return in;
         };
+        // The list makes its rows when it next lays itself out, which may come after the count.
+        QTRY_VERIFY(rowAt(0));
         QQuickItem* row = rowAt(0);
-        QVERIFY(row);
         const QString name = row->property("name").toString();
         const bool before = inFilter(name);
         QCOMPARE(row->property("selected").toBool(), before);
