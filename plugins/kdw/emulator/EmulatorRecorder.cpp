@@ -30,7 +30,8 @@ constexpr std::uint16_t kPlaybackBits = 0x3C0;
 constexpr std::uint16_t kPlayedBack = 0x240;
 
 bool IsTrue(const resSValue& v) {
-    return (v.type == resTypeBool && v.value.boolValue) || (v.type == resTypeInt32 && v.value.int32Value != 0);
+    return (v.type == resTypeBool && v.value.boolValue) ||
+           (v.type == resTypeInt32 && v.value.int32Value != 0);
 }
 
 bool AsUnsigned(const resSValue& v, std::uint32_t& out) {
@@ -47,7 +48,8 @@ bool AsUnsigned(const resSValue& v, std::uint32_t& out) {
 
 // Creates the folders above an absolute path that the camera file system lacks.
 void CreateParents(resSResTree* tree, const std::string& path) {
-    for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+    for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
+         slash = path.find('/', slash + 1)) {
         const std::string folder = path.substr(0, slash);
         if (resFileExists(tree, folder.c_str()) != reserrOk)
             resCreateDir(tree, folder.c_str());
@@ -167,7 +169,8 @@ bool CEmulatorRecorder::Write(resSResTree* tree, const char* path, const resSVal
         } else if (leaf == "playBuffer") {
             if (haveFrames) {
                 if (m_state != kPaused)
-                    m_position = std::min<std::uint32_t>(m_start, static_cast<std::uint32_t>(m_frames.size() - 1));
+                    m_position =
+                        std::min<std::uint32_t>(m_start, static_cast<std::uint32_t>(m_frames.size() - 1));
                 m_state = kPlaying;
                 p.state = kdwSsdStateText(m_state);
             }
