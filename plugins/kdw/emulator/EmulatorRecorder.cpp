@@ -87,11 +87,6 @@ void CEmulatorRecorder::Clear() {
     m_position = 0;
 }
 
-std::uint32_t CEmulatorRecorder::framesAcquired() const {
-    std::lock_guard<std::mutex> guard(m_lock);
-    return static_cast<std::uint32_t>(m_state == kTriggered ? 0 : m_frames.size());
-}
-
 void CEmulatorRecorder::FinishRecording(SPublish& p) {
     const auto frames = static_cast<std::uint32_t>(m_frames.size());
     m_state = frames == 0 ? kDisarmed : kComplete;

@@ -42,8 +42,6 @@ public:
     // until the next one in clock ticks (0: the preset's own frame period).
     std::vector<std::uint16_t>& Next(resSResTree* tree, std::vector<std::uint16_t>& live, double clockHz,
                                      std::uint32_t& periodTicks);
-    // Frames the recording holds.
-    std::uint32_t framesAcquired() const;
 
 private:
     // What Next or a command changed that the tree must show.
@@ -62,7 +60,7 @@ private:
     // Under m_lock: a pause on frame (clamped to the recording).
     void PauseOn(std::uint32_t frame, SPublish& p);
 
-    mutable std::mutex m_lock;
+    std::mutex m_lock;
     unsigned char m_state = 0;
     std::vector<std::vector<std::uint16_t>> m_frames;
     std::uint32_t m_toRecord = 30;

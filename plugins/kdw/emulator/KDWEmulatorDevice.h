@@ -105,8 +105,6 @@ public:
     bool LensWrite(resSResTree* tree, const char* path, const resSValue& value);
     // The lens motors (running only on images with a motorised focus).
     CEmulatorLens& lens() { return m_lens; }
-    // The on-camera recorder.
-    CEmulatorRecorder& recorder() { return m_recorder; }
 
     // Exact matchers of per-preset paths. ".system.settings.p" + one character + name, preset =
     // that character's number (any character: callers bound it).
