@@ -82,18 +82,6 @@ std::string StateFile(resSResTree* tree, const char* nameNode) {
     return path;
 }
 
-struct SFileBytes {
-    const std::string* bytes;
-};
-
-int ReadChunk(std::uint32_t offset, void* data, std::uint32_t count, void* context) {
-    const std::string& bytes = *static_cast<SFileBytes*>(context)->bytes;
-    if (static_cast<std::size_t>(offset) + count > bytes.size())
-        return 1;
-    std::memcpy(data, bytes.data() + offset, count);
-    return 0;
-}
-
 bool ReadFile(resSResTree* tree, const std::string& path, std::string& bytes) {
     std::uint8_t attribute = 0;
     std::uint32_t size = 0, id = 0;
@@ -247,9 +235,7 @@ bool CKDWEmulatorDevice::LensWrite(resSResTree* tree, const char* path, const re
         bytes += "\nfov=";
         bytes += TreeText(tree, ".system.lens.fovState");
         bytes += '\n';
-        SFileBytes context{&bytes};
-        if (resSendFile(tree, file.c_str(), static_cast<std::uint32_t>(bytes.size()), ReadChunk, &context,
-                        nullptr, nullptr) != reserrOk)
+        if (SendTreeFile(tree, file.c_str(), bytes) != reserrOk)
             return true;
         resSetString(tree, ".system.lens.stateName", TreeText(tree, ".system.lens.stateSaveName").c_str(),
                      true);

@@ -118,6 +118,28 @@ std::string TreeText(resSResTree* tree, const char* path) {
     return out;
 }
 
+namespace {
+
+struct SFileBytes {
+    const std::string* bytes;
+};
+
+int ReadChunk(std::uint32_t offset, void* data, std::uint32_t count, void* context) {
+    const std::string& bytes = *static_cast<SFileBytes*>(context)->bytes;
+    if (static_cast<std::size_t>(offset) + count > bytes.size())
+        return 1;
+    std::memcpy(data, bytes.data() + offset, count);
+    return 0;
+}
+
+} // namespace
+
+int SendTreeFile(resSResTree* tree, const char* path, const std::string& bytes) {
+    SFileBytes context{&bytes};
+    return resSendFile(tree, path, static_cast<std::uint32_t>(bytes.size()), ReadChunk, &context, nullptr,
+                       nullptr);
+}
+
 bool CKDWEmulatorDevice::MatchPresetSetting(const char* path, const char* name, int& preset) {
     return path && name && matchPrefixed(path, ".system.settings.p", name, preset);
 }
@@ -163,6 +185,8 @@ void CKDWEmulatorDevice::ValueSetCallback(void* treeHandle, const char* path, co
         return;
     resSResTree* tree = treeHandle ? static_cast<resSResTree*>(treeHandle) : m_tree.load();
     if (LensWrite(tree, path, *value))
+        return;
+    if (m_recorder.Write(tree, path, *value))
         return;
 
     // One write as the rules see it: the tree, the value, and the preset and index the path named.

@@ -177,6 +177,7 @@ bool CKDWEmulatorDevice::Open(const SDeviceInfo& info, std::uint32_t mode) {
             return false;
         m_tree = tree;
         ReadSettings();
+        m_recorder.Load(tree);
         resSetValueSetCallbackVoid(m_tree, staticValueSetCallback, this);
         m_lens.Start(tree);
         m_commIsOpen = true;
@@ -258,6 +259,7 @@ void CKDWEmulatorDevice::Close() {
         resDestroy(m_tree);
         m_tree = nullptr;
     }
+    m_recorder.Clear();
     m_commIsOpen = false;
     m_videoIsOpen = false;
 }
@@ -540,10 +542,15 @@ void CKDWEmulatorDevice::ContinuousProc() {
         FillEmuHeader(header, fields);
         if (headerBytes)
             std::memcpy(frame.data(), header, headerBytes);
+        // The recorder keeps the live frame or sends a stored one in its place, at its own rate
+        // while playing.
+        std::uint32_t period = 0;
+        std::vector<std::uint16_t>& out = m_recorder.Next(m_tree.load(), frame, kClockHz, period);
         if (callback)
-            callback(context, frame.data(), frameBytes);
+            callback(context, out.data(), static_cast<std::uint32_t>(out.size() * sizeof(std::uint16_t)));
         ++m_frames;
-        const std::uint32_t wait = FrameWaitMs(fields.frameWidth, startTick, tyx::CThread::GetTick());
+        const std::uint32_t wait =
+            FrameWaitMs(period != 0 ? period : fields.frameWidth, startTick, tyx::CThread::GetTick());
         if (m_stopEvent.Wait(wait)) {
             generator.Fini();
             return;

@@ -16,8 +16,11 @@
 // and whose other lines are the scene "/Pattern" selects (EmulatorFrames.h), at the frame period of
 // each frame's preset. When the environment variable TYX_KDWEMU_REPLAY names a readable file of
 // raw frames, its frames of the current size replace the synthesis, 33 ms apart.
+// The on-camera recorder (EmulatorRecorder.h) keeps frames of that stream and plays them back in
+// its place.
 #include "EmulatorFrames.h"
 #include "EmulatorLens.h"
+#include "EmulatorRecorder.h"
 #include "MemVFS.h"
 
 #include "tyx/Sync.h"
@@ -160,6 +163,7 @@ private:
 
     SVFS m_vfs;
     CEmulatorLens m_lens;
+    CEmulatorRecorder m_recorder;
 
     std::atomic<bool> m_recordStart{false};
     std::atomic<std::int32_t> m_pattern{0};
@@ -174,6 +178,8 @@ private:
 
 // A text node of the tree; empty when it cannot be read.
 std::string TreeText(resSResTree* tree, const char* path);
+// Writes bytes as the camera file system's file at path (replacing it); the tree's answer code.
+int SendTreeFile(resSResTree* tree, const char* path, const std::string& bytes);
 
 // The path of a calibration's leaf: ".system.calib.cals." + tag + "." + field, for tags of any
 // length.
