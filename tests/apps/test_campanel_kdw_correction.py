@@ -20,10 +20,10 @@ PLUGINS = ("libtyxcamKDW.so", "libtyxcamuiKDW.so")
 ENVIRONMENT = {"TYXCAM_ENABLE_EMULATORS": "1"}
 
 # Positions in the Kdw panel (camui-plugins/kdw/kdw/kdwmain.qml) at 640 pixels wide: the connect
-# button, and the Correction tab, the third of five or six tabs in the bar right of the three
-# 40-pixel buttons (x 328 to 432 of five, 293 to 380 of six).
+# button, and the Correction tab, the third of the seven tabs (the emulated camera has an SSD, and
+# the panel shows its Mfg tab) in the bar right of the three 40-pixel buttons (x 269 to 343).
 KDW_CONNECT = (20, 20)
-CORRECTION_TAB = (354, 20)
+CORRECTION_TAB = (305, 20)
 # The finder popup (camui/tyxcamui/controls/CameraFinderPopup.qml): the five emulated Kdw cameras
 # 40 pixels apart below the header; the popup reaches below y 260 only once all are listed.
 FIRST_ROW = (100, 88)
