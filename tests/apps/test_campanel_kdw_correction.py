@@ -34,6 +34,19 @@ NO_CAMERA_PROBE = (20, 60, 100, 4)
 FINDER_BACKGROUND = "#2F2F37"
 
 
+def connect_first_camera(run, shot):
+    """Waits for the panel's window with its no-camera banner, connects the first emulated camera
+    through the finder and waits until the banner goes; answers the window. The pictures are
+    kept as <shot>-start, <shot>-finder and <shot>-connected."""
+    window = run.window(TITLE)
+    run.wait_colour(window, NO_CAMERA_PROBE, KDW_NO_CAMERA_STRIP, shot + "-start")
+    run.click(window, *KDW_CONNECT)
+    run.wait_colour(window, LISTED_PROBE, FINDER_BACKGROUND, shot + "-finder")
+    run.click(window, *FIRST_ROW)
+    run.wait_colour(window, NO_CAMERA_PROBE, lambda colour: colour != KDW_NO_CAMERA_STRIP, shot + "-connected")
+    return window
+
+
 class CamPanelKdwCorrectionTest(unittest.TestCase):
     def setUp(self):
         appdriver.OPTIONS.plugins = appdriver.OPTIONS.lib
@@ -44,15 +57,7 @@ class CamPanelKdwCorrectionTest(unittest.TestCase):
 
     def test_the_correction_tab_of_the_emulated_camera(self):
         with CProgram(self.prefix.program, library_path=self.prefix.lib, name="CamPanel", env=ENVIRONMENT) as run:
-            window = run.window(TITLE)
-            run.wait_colour(window, NO_CAMERA_PROBE, KDW_NO_CAMERA_STRIP, "kdw-start")
-
-            run.click(window, *KDW_CONNECT)
-            run.wait_colour(window, LISTED_PROBE, FINDER_BACKGROUND, "kdw-finder")
-            run.click(window, *FIRST_ROW)
-            # Connected: the banner over the tabs goes.
-            run.wait_colour(window, NO_CAMERA_PROBE, lambda colour: colour != KDW_NO_CAMERA_STRIP, "kdw-connected")
-
+            window = connect_first_camera(run, "kdw")
             run.click(window, *CORRECTION_TAB)
             run.matches_golden(window, "campanel-kdw-correction")
             self.assertEqual(run.close_and_wait(window), 0, run.output())
