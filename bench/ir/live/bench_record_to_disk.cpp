@@ -62,6 +62,9 @@ public:
         r.WaitForAcquireDone();
         r.FinishFile();
         const double seconds = Seconds(start);
+        // The file's write-out to the disk runs on past FinishFile, as the plain write's does past
+        // fclose; it ends here, outside the time, so that it does not slow the plain write.
+        r.WaitForFilesWritten();
         const bool whole = r.recordStatus().framesWritten == m_frames;
         r.FiniRecord();
         r.FiniRecordSet();

@@ -3,6 +3,7 @@
 
 #include "RecordFile.h"
 #include "RecordWorker.h"
+#include "RecordWriteOut.h"
 #include "RecorderGeometry.h"
 #include "tyx/Log.h"
 #include "tyx/Thread.h"
@@ -27,7 +28,8 @@ template <class T> T Get(const std::atomic<T>& cell) {
 
 CRecorder::SPrivate::SPrivate(tyx::reduce::CReduceObjectArray* reduceObjects, IRecordListener* listener,
                               std::uint32_t (*tick)())
-    : m_reduceObjects(reduceObjects), m_listener(listener), m_tick(tick) {}
+    : m_reduceObjects(reduceObjects), m_listener(listener), m_tick(tick),
+      m_writeOut(std::make_unique<CRecordWriteOut>()) {}
 
 CRecorder::SPrivate::~SPrivate() = default;
 
@@ -62,6 +64,7 @@ CRecorder::~CRecorder() {
     delete d->m_worker;
     delete d->m_workerThread;
     FinishFile();
+    WaitForFilesWritten();
     // A ring a record still held and a buffer the record claimed go with the recorder.
     SetupPretriggerBuffer(false, 0, 0, 0);
     LockAcquireBuffers();

@@ -35,6 +35,8 @@ void CRecorder::RecordStarted() {
 }
 
 void CRecorder::RecordFinished() {
+    // A recording is done once its files are on the disk, or have failed to get there.
+    WaitForFilesWritten();
     const bool rearm = d->m_autoRearm.load();
     if (!rearm)
         Disarm();

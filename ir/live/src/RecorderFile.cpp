@@ -1,6 +1,7 @@
 // Record files: naming, overwrite protection, making a file through the imager-file factory, and
 // finishing it.
 #include "RecordFile.h"
+#include "RecordWriteOut.h"
 #include "tyx/ir/internal/RecorderPrivate.h"
 
 #include "tyx/DateTime.h"
@@ -173,18 +174,35 @@ void CRecorder::FinishFile() {
     SRecordFile& f = *d->m_file;
     if (f.file) {
         const QString path = QString::fromUtf8(f.file->GetFilename(-1).c_str());
-        const bool closed = f.file->Close();
+        tyx::IFilePtr written;
+        const bool closed = f.file->CloseForWriteOut(written);
         f.file.reset();
         if (!closed) {
             f.writeFailed = true;
             d->m_status.unableToWriteFramesToFile = true;
         }
-        // A file whose frames or end could not be written stays on disk, but is no recording.
-        if (d->m_listener && !f.writeFailed && QFileInfo::exists(path))
-            d->m_listener->FileRecorded(path);
+        // A file whose frames, end or write-out failed stays on disk, but is no recording.
+        const bool whole = closed && !f.writeFailed;
+        auto report = [this, path, whole](bool reachedDisk) {
+            if (!reachedDisk) {
+                d->m_status.unableToWriteFramesToFile = true;
+                tyx::logger().WriteLine("CRecorder::FinishFile: Failed to write %s to the disk.",
+                                        path.toUtf8().constData());
+            } else if (whole && d->m_listener && QFileInfo::exists(path)) {
+                d->m_listener->FileRecorded(path);
+            }
+        };
+        if (written)
+            d->m_writeOut->Post(std::move(written), std::move(report));
+        else if (closed)
+            report(true);
     }
     tyx::Free(f.frameBuffer);
     f.frameBuffer = nullptr;
+}
+
+void CRecorder::WaitForFilesWritten() {
+    d->m_writeOut->Wait();
 }
 
 } // namespace tyx::ir

@@ -226,8 +226,10 @@ void CRecorder::WriteToFileFromQueue() {
         const std::uint64_t stamp = StampOf(slot, bufferFrameSize);
         std::uint8_t preset = 0;
         const bool converted = readable && f.Convert(*geometry, slot, bufferFrameSize, preset);
-        // A converted frame lives on in the frame buffer; a raw file still reads the slot.
-        if (!raw || !converted)
+        // A frame converted into the frame buffer frees its slot at once; a raw file, and pixels
+        // written from the slot itself, still read it until the frame is written.
+        const bool holdsSlot = converted && (raw || f.pixels != f.frameBuffer);
+        if (!holdsSlot)
             release();
         if (!converted) {
             if (!(d->m_pretriggerTaken && read < d->m_status.pretriggerFrames.load())) {
@@ -241,7 +243,7 @@ void CRecorder::WriteToFileFromQueue() {
         const bool pretrigger = d->m_status.framesWritten.load() < d->m_status.pretriggerFrames.load();
         f.Account(*this, *geometry, preset, stamp, pretrigger);
         const bool ok = f.Put(*this, slot, bufferFrameSize, preset);
-        if (raw)
+        if (holdsSlot)
             release();
         if (!ok)
             break;

@@ -6,6 +6,7 @@
 
 #include "FormatC.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <fcntl.h>
 #include <limits>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #include <vector>
 
@@ -53,8 +55,6 @@ bool IFile::Flush() {
     return true;
 }
 
-void IFile::StartWriteBack(std::int64_t, std::int64_t) {}
-
 bool IFile::ReadBytes(void* buffer, std::size_t count) {
     auto* out = static_cast<std::uint8_t*>(buffer);
     while (count > 0) {
@@ -79,6 +79,11 @@ bool IFile::WriteBytes(const void* data, std::size_t count) {
         count -= put;
     }
     return true;
+}
+
+bool IFile::WriteBytes(const void* first, std::size_t firstCount, const void* second,
+                       std::size_t secondCount) {
+    return WriteBytes(first, firstCount) && WriteBytes(second, secondCount);
 }
 
 namespace {
@@ -339,15 +344,42 @@ bool CFile::SetSize(std::int64_t size) {
     return m_fd >= 0 && size >= 0 && ::ftruncate(m_fd, size) == 0;
 }
 
-bool CFile::Flush() {
-    return m_fd >= 0 && ::fsync(m_fd) == 0;
+bool CFile::WriteBytes(const void* first, std::size_t firstCount, const void* second,
+                       std::size_t secondCount) {
+    if (m_fd < 0)
+        return false;
+    iovec parts[2] = {{const_cast<void*>(first), firstCount}, {const_cast<void*>(second), secondCount}};
+    iovec* part = parts;
+    int left = 2;
+    while (left > 0) {
+        if (part->iov_len == 0) {
+            ++part;
+            --left;
+            continue;
+        }
+        const ssize_t put = ::pwritev(m_fd, part, left, m_position);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return false;
+        m_position += put;
+        // A short write leaves the rest of a part, and the parts after it, for the next call.
+        for (auto done = static_cast<std::size_t>(put); done > 0;) {
+            const std::size_t taken = std::min(done, part->iov_len);
+            part->iov_base = static_cast<char*>(part->iov_base) + taken;
+            part->iov_len -= taken;
+            done -= taken;
+            if (part->iov_len == 0 && left > 1) {
+                ++part;
+                --left;
+            }
+        }
+    }
+    return true;
 }
 
-void CFile::StartWriteBack(std::int64_t offset, std::int64_t length) {
-    // Only starts the write-out of dirty pages: it waits for nothing and reports nothing, so a
-    // failure still reaches the caller through Flush.
-    if (m_fd >= 0 && offset >= 0 && length > 0)
-        ::sync_file_range(m_fd, offset, length, SYNC_FILE_RANGE_WRITE);
+bool CFile::Flush() {
+    return m_fd >= 0 && ::fsync(m_fd) == 0;
 }
 
 void CFile::Close() {

@@ -19,11 +19,22 @@ void Free(void* block) {
     std::free(block);
 }
 
+namespace {
+constexpr std::size_t kLargePageBytes = std::size_t{2} << 20;
+}
+
 void* virtAlloc(std::size_t bytes) {
     if (bytes == 0)
         return nullptr;
     void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    return p == MAP_FAILED ? nullptr : p;
+    if (p == MAP_FAILED)
+        return nullptr;
+    // Blocks of several megabytes (frame queues) are streamed through whole: large pages spare
+    // them a page fault per 4 KiB on first use and most of the TLB misses after. A kernel without
+    // them refuses the advice, which changes nothing else.
+    if (bytes >= kLargePageBytes)
+        ::madvise(p, bytes, MADV_HUGEPAGE);
+    return p;
 }
 
 void virtFree(void* block, std::size_t bytes) {

@@ -43,6 +43,11 @@ bool IImagerFile::PutFrame(const void*, std::uint32_t) {
     return false;
 }
 
+bool IImagerFile::CloseForWriteOut(tyx::TSharedPtr<tyx::IFile>& file) {
+    file = {};
+    return Close();
+}
+
 bool IImagerFile::IsAbated() const {
     auto info = m_objects.GetObjectByType<tyx::reduce::CSourceInfoReduceObject>(-1);
     return info && info->abated;

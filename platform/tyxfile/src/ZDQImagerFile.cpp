@@ -27,18 +27,10 @@ struct CZDQImagerFile::SData : detail::SBlockMovie {
     tyx::TArray<tyx::TSharedPtr<IReduceObject>> pendingRecords;
     tyx::TArray<std::uint32_t> pendingFrames;
     tyx::TArray<std::uint8_t> frame; // one stored frame
-    // Where the frames not yet handed to the device's write-out begin.
-    std::int64_t writtenBack = 0;
+    // CloseForWriteOut: Close leaves the flush to the caller and hands the file over here.
+    bool handOver = false;
+    tyx::TSharedPtr<tyx::IFile> handedOver;
 };
-
-namespace {
-
-// Frames are handed to the write-out of the device in runs of at least this many bytes: a
-// recording then reaches the disk while it runs, and the flush at its end waits for the last run
-// alone, not for the whole movie.
-constexpr std::int64_t kWriteBackRun = 8 << 20;
-
-} // namespace
 
 CZDQImagerFile::CZDQImagerFile() : d(new SData) {
     m_movie = d;
@@ -165,8 +157,8 @@ bool CZDQImagerFile::Create(tyx::TSharedPtr<tyx::IFile> file, CReduceObjectArray
     d->header = header;
     d->Attach(file, true);
     d->frames = 0;
-    d->frame.resize(header.totalFrameSize);
-    d->writtenBack = 0;
+    // A written frame goes out from its frame blocks here and the caller's samples.
+    d->frame.resize(header.totalFrameBlockSize);
     m_flags = flags & kFlagRawFrames;
     m_path = file->filename();
     return true;
@@ -190,14 +182,9 @@ bool CZDQImagerFile::PutFrame(const void* samples, unsigned char preset, CReduce
     std::memset(frame, 0, d->header.totalFrameBlockSize);
     if (basic >= 0)
         detail::PackBasicInfo(frame + d->header.FrameBlockOffset(basic), preset, time, counter);
-    std::memcpy(frame + d->header.totalFrameBlockSize, samples, d->header.packedSize);
-    if (!d->file->WriteBytes(frame, d->header.totalFrameSize))
+    // The frame blocks and the samples go out in one write, the samples from the caller's memory.
+    if (!d->file->WriteBytes(frame, d->header.totalFrameBlockSize, samples, d->header.packedSize))
         return false;
-    const std::int64_t end = d->file->GetPosition();
-    if (end - d->writtenBack >= kWriteBackRun) {
-        d->file->StartWriteBack(d->writtenBack, end - d->writtenBack);
-        d->writtenBack = end;
-    }
     for (auto& record : records) {
         d->pendingRecords.push_back(record);
         d->pendingFrames.push_back(d->frames);
@@ -220,12 +207,26 @@ bool CZDQImagerFile::PutFrame(const void* data, std::uint32_t size) {
 
 bool CZDQImagerFile::Close() {
     const bool ok = !d->writing || FinishZdqFile(d->file, d->counts, kEndBlockCounts, true,
-                                                 &d->pendingRecords, &d->pendingFrames);
+                                                 &d->pendingRecords, &d->pendingFrames, !d->handOver);
+    if (d->handOver && d->writing && ok) {
+        d->handedOver = d->file;
+        d->file = {};
+    }
     d->Release();
     d->frameRecords.clear();
     d->pendingRecords.clear();
     d->pendingFrames.clear();
     d->frames = 0;
+    return ok;
+}
+
+bool CZDQImagerFile::CloseForWriteOut(tyx::TSharedPtr<tyx::IFile>& file) {
+    d->handOver = true;
+    d->handedOver = {};
+    const bool ok = Close();
+    d->handOver = false;
+    file = ok ? d->handedOver : tyx::TSharedPtr<tyx::IFile>();
+    d->handedOver = {};
     return ok;
 }
 

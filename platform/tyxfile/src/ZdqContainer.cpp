@@ -412,11 +412,11 @@ bool FinishZdqFile(tyx::TSharedPtr<tyx::IFile> file, const std::uint32_t counts[
 
 bool FinishZdqFile(tyx::TSharedPtr<tyx::IFile> file, const std::uint32_t* counts, unsigned countCount,
                    bool closeBlock, const tyx::TArray<tyx::TSharedPtr<tyx::reduce::IReduceObject>>* records,
-                   const tyx::TArray<std::uint32_t>* recordFrames) {
+                   const tyx::TArray<std::uint32_t>* recordFrames, bool flush) {
     if (!file)
         return false;
     if (!closeBlock)
-        return file->Flush();
+        return !flush || file->Flush();
     const std::int64_t end = file->GetSize();
     tyx::TArray<SInfoFileBlock> blocks;
     tyx::CString reason;
@@ -438,7 +438,8 @@ bool FinishZdqFile(tyx::TSharedPtr<tyx::IFile> file, const std::uint32_t* counts
     std::uint32_t all[kEndBlockCounts] = {};
     for (unsigned i = 0; i < countCount && i < kEndBlockCounts; ++i)
         all[i] = counts[i];
-    return WriteBlock(*file, kZdqMagic, "End", kEndBlockID, -1, kNoFrame, all, sizeof all) && file->Flush();
+    return WriteBlock(*file, kZdqMagic, "End", kEndBlockID, -1, kNoFrame, all, sizeof all) &&
+           (!flush || file->Flush());
 }
 
 namespace {

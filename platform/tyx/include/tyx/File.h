@@ -54,10 +54,6 @@ public:
     // Grows (with zeros) or cuts the file; false when the file cannot be resized (the default).
     virtual bool SetSize(std::int64_t size);
     virtual bool Flush();
-    // Asks for the bytes in [offset, offset + length) to start going to the device without
-    // waiting for them, so that a later Flush has less left to wait for; a hint that changes no
-    // byte. The default does nothing.
-    virtual void StartWriteBack(std::int64_t offset, std::int64_t length);
     // Closes the file; later transfers move nothing. Destruction closes as well.
     virtual void Close() = 0;
     virtual bool canRead() const;
@@ -78,6 +74,11 @@ public:
     // All or nothing: true when every byte was moved (false at the end of the file).
     bool ReadBytes(void* buffer, std::size_t count);
     bool WriteBytes(const void* data, std::size_t count);
+    // All or nothing, like WriteBytes: first then second, written one after the other at the
+    // current position. Files of the local file system hand both to one system call, so a header
+    // and the data after it reach the file without being copied together first.
+    virtual bool WriteBytes(const void* first, std::size_t firstCount, const void* second,
+                            std::size_t secondCount);
 
     // Typed readers answer 0 (false) when the file ends early; typed writers answer success.
     std::uint8_t GetBYTE();
@@ -153,12 +154,14 @@ public:
 
     std::uint32_t Read(void* buffer, std::uint32_t count) override;
     std::uint32_t Write(const void* data, std::uint32_t count) override;
+    using IFile::WriteBytes;
+    bool WriteBytes(const void* first, std::size_t firstCount, const void* second,
+                    std::size_t secondCount) override;
     std::int64_t GetPosition() const override;
     std::int64_t Seek(std::int64_t offset, std::uint32_t origin) override;
     std::int64_t GetSize() const override;
     bool SetSize(std::int64_t size) override;
     bool Flush() override;
-    void StartWriteBack(std::int64_t offset, std::int64_t length) override;
     void Close() override;
     bool IsOpen() const override;
 

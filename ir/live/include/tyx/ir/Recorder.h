@@ -217,7 +217,13 @@ public:
     // The two file writers and the file's end (record worker thread).
     void WriteToFileFromMemory();
     void WriteToFileFromQueue();
+    // Writes the record file's end and hands the file to the recorder's write-out thread, which
+    // waits for the disk and then reports the file (FileRecorded) or its failure
+    // (unableToWriteFramesToFile); returns without waiting for the disk.
     void FinishFile();
+    // Waits until every record file finished so far has reached the disk and been reported, or
+    // has failed to. The end of a recording (RecordFinished) waits so before it reports.
+    void WaitForFilesWritten();
     // Frames missing between two successive frame counters of a camera whose counter wraps
     // after max.
     static std::uint64_t MissingFrames(std::uint64_t last, std::uint64_t counter, std::uint64_t max);

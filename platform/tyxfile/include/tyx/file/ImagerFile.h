@@ -112,6 +112,12 @@ public:
                           tyx::reduce::CReduceObjectArray& objects);
     // Appends a frame as stored (raw-frame writers only); size must be the stored frame size.
     virtual bool PutFrame(const void* data, std::uint32_t size);
+    // Close, except that a movie being written through one file leaves waiting for its bytes to
+    // reach the device to the caller: the movie is finished (every byte handed to the file), and
+    // that file is handed over still open, for the caller to Flush, on another thread if it likes,
+    // and to close. A Flush that fails there means the movie did not reach the disk whole. Formats
+    // that do not write through one file close as Close does and hand over nothing (file empty).
+    virtual bool CloseForWriteOut(tyx::TSharedPtr<tyx::IFile>& file);
     virtual bool IsAbated() const;
     virtual bool IsSuperframing() const;
     // Presets the source information marks available (at least 1 for an open file).

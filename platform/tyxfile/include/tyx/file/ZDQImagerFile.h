@@ -20,6 +20,7 @@ public:
     TYX_BLOCK_IMAGER_FILE_MEMBERS(TYX_IMAGER_FILE_OVERRIDE)
     // Stored frames are taken with the kFlagRawFrames flag only.
     bool PutFrame(const void* data, std::uint32_t size) override;
+    bool CloseForWriteOut(tyx::TSharedPtr<tyx::IFile>& file) override;
 
     // The pixels block: its header, its frame-block entries, their configurations and the
     // per-frame data of one kind.

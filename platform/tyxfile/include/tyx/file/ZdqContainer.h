@@ -165,12 +165,13 @@ TYXFILE_EXPORT bool StartZdqFile(tyx::TSharedPtr<tyx::IFile> file,
                                  const tyx::reduce::CReduceObjectArray& objects, const SPixelsHeader& header);
 // Gives the open pixels block its size and closes the movie with the end block of per-preset
 // frame counts (four counts; the rest are 0). closeBlock false leaves the pixels block open.
+// flush false leaves waiting for the device (IFile::Flush) to the caller.
 TYXFILE_EXPORT bool FinishZdqFile(tyx::TSharedPtr<tyx::IFile> file, const std::uint32_t counts[4],
                                   bool closeBlock);
 TYXFILE_EXPORT bool FinishZdqFile(tyx::TSharedPtr<tyx::IFile> file, const std::uint32_t* counts,
                                   unsigned countCount, bool closeBlock,
                                   const tyx::TArray<tyx::TSharedPtr<tyx::reduce::IReduceObject>>* records,
-                                  const tyx::TArray<std::uint32_t>* recordFrames);
+                                  const tyx::TArray<std::uint32_t>* recordFrames, bool flush = true);
 
 // The end block's payload: eight per-preset frame counts.
 constexpr unsigned kEndBlockCounts = 8;

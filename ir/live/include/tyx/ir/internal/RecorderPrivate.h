@@ -20,6 +20,8 @@
 
 namespace tyx::ir {
 
+class CRecordWriteOut;
+
 // The pre-trigger ring; its state is the lock of the rest.
 struct CRecorder::SPretriggerRing {
     // 0 off, 1 taking frames, 2 busy storing, 3 held by a record as the head of its queue
@@ -241,6 +243,10 @@ struct CRecorder::SPrivate {
 
     // The millisecond tick of the intake; tests step it.
     std::uint32_t (*m_tick)() = nullptr;
+
+    // Finished record files on their way to the disk. Last, so that its thread (whose reports
+    // read the status and the listener) ends before the rest goes.
+    std::unique_ptr<CRecordWriteOut> m_writeOut;
 };
 
 } // namespace tyx::ir
