@@ -80,8 +80,9 @@ private:
 struct SFileHooks : SHoldGate {
     std::atomic<bool> failCreate{false};
     std::atomic<bool> failClose{false};
-    std::atomic<long> failFrame{-1}; // the frame (0 on) whose write fails
-    std::atomic<long> holdFrame{-1}; // the frame whose write waits at the gate
+    std::atomic<bool> failWriteOut{false}; // the disk refuses the file's bytes after its close
+    std::atomic<long> failFrame{-1};       // the frame (0 on) whose write fails
+    std::atomic<long> holdFrame{-1};       // the frame whose write waits at the gate
     std::atomic<bool> holdCreate{false};
     std::atomic<long> stallFrame{-1}; // the frame whose write takes stallMs longer
     std::atomic<int> stallMs{0};
@@ -89,6 +90,7 @@ struct SFileHooks : SHoldGate {
     void Reset() {
         failCreate = false;
         failClose = false;
+        failWriteOut = false;
         failFrame = -1;
         holdFrame = -1;
         holdCreate = false;
@@ -108,6 +110,24 @@ inline SFileHooks& fileHooks() {
     static SFileHooks hooks;
     return hooks;
 }
+
+// A file that passes everything on to another but whose Flush fails, as on a full disk.
+class CRefusedFlushFile : public tyx::IFile {
+public:
+    explicit CRefusedFlushFile(tyx::TSharedPtr<tyx::IFile> file) : m_file(std::move(file)) {}
+    std::uint32_t Write(const void* data, std::uint32_t count) override { return m_file->Write(data, count); }
+    std::uint32_t Read(void* buffer, std::uint32_t count) override { return m_file->Read(buffer, count); }
+    std::int64_t GetSize() const override { return m_file->GetSize(); }
+    std::int64_t GetPosition() const override { return m_file->GetPosition(); }
+    std::int64_t Seek(std::int64_t offset, std::uint32_t origin) override {
+        return m_file->Seek(offset, origin);
+    }
+    bool Flush() override { return false; }
+    void Close() override { m_file->Close(); }
+
+private:
+    tyx::TSharedPtr<tyx::IFile> m_file;
+};
 
 class CHookedZdqFile : public tyx::file::CZDQImagerFile {
 public:
@@ -143,6 +163,13 @@ public:
     bool Close() override {
         const bool closed = CZDQImagerFile::Close();
         return closed && !fileHooks().failClose.load();
+    }
+    // With failWriteOut, the file handed over for its write-out reports that the disk refused it.
+    bool CloseForWriteOut(tyx::TSharedPtr<tyx::IFile>& file) override {
+        const bool closed = CZDQImagerFile::CloseForWriteOut(file);
+        if (closed && file && fileHooks().failWriteOut.load())
+            file = tyx::TSharedPtr<tyx::IFile>(new CRefusedFlushFile(file));
+        return closed;
     }
 
     // Takes the place of the library's Zdq type for new files, once per process.

@@ -573,19 +573,20 @@ TEST(RecordFiles, AFailedWriteKeepsTheFileButReportsNoRecording) {
         ERecordMode mode;
         long failFrame;
         bool failClose;
+        bool failWriteOut; // the file's bytes do not reach the disk after its close
         std::size_t written;
     };
     const Case cases[] = {
-        {ERecordMode::ToDisk, 2, false, 2},
-        {ERecordMode::ToMemory, 2, false, 2},
-        {ERecordMode::ToDisk, -1, true, 5},
-        {ERecordMode::ToMemory, -1, true, 5},
+        {ERecordMode::ToDisk, 2, false, false, 2}, {ERecordMode::ToMemory, 2, false, false, 2},
+        {ERecordMode::ToDisk, -1, true, false, 5}, {ERecordMode::ToMemory, -1, true, false, 5},
+        {ERecordMode::ToDisk, -1, false, true, 5}, {ERecordMode::ToMemory, -1, false, true, 5},
     };
     for (const Case& c : cases) {
         Rig rig;
         rig.Options(c.mode, ERecordType::NumFrames, 5);
         fileHooks().failFrame = c.failFrame;
         fileHooks().failClose = c.failClose;
+        fileHooks().failWriteOut = c.failWriteOut;
         rig.recorder->Start();
         ASSERT_TRUE(rig.WaitAcquiring());
         for (int i = 0; i < 5; ++i)

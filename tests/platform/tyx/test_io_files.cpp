@@ -234,4 +234,45 @@ TEST(IoFiles, LocalFileModes) {
     EXPECT_FALSE(file.Open(dir.path(), 0x12)) << "a directory is not a file";
 }
 
+// Two parts written one after the other at the position, by a local file in one call and by the
+// others part by part: the same bytes either way, empty parts included.
+TEST(IoFiles, TwoPartWritesLandInOrderAtThePosition) {
+    CTempDir dir;
+    std::vector<std::uint8_t> big(3u << 20);
+    for (std::size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<std::uint8_t>(i * 7 + (i >> 12));
+    const struct {
+        const char* what;
+        std::size_t first, second;
+    } cases[] = {
+        {"a header and a frame", 24, big.size() - 24},
+        {"no header", 0, 1000},
+        {"nothing after the header", 40, 0},
+        {"both empty", 0, 0},
+    };
+    for (const auto& c : cases) {
+        const std::uint8_t* first = big.data();
+        const std::uint8_t* second = big.data() + c.first;
+        std::vector<std::uint8_t> expected = {'A', 'B'};
+        expected.insert(expected.end(), big.begin(), big.begin() + static_cast<long>(c.first + c.second));
+        expected.push_back('Z');
+
+        CFile file;
+        ASSERT_TRUE(file.Open(dir.file("two.bin"), 0x38)) << c.what;
+        CMemFile memory;
+        for (IFile* f : {static_cast<IFile*>(&file), static_cast<IFile*>(&memory)}) {
+            f->WriteBytes("AB", 2);
+            EXPECT_TRUE(f->WriteBytes(first, c.first, second, c.second)) << c.what;
+            EXPECT_EQ(f->GetPosition(), static_cast<std::int64_t>(2 + c.first + c.second)) << c.what;
+            f->PutChar('Z');
+            std::vector<std::uint8_t> got(expected.size());
+            f->SeekToBegin();
+            ASSERT_TRUE(f->ReadBytes(got.data(), got.size())) << c.what;
+            EXPECT_TRUE(got == expected) << c.what;
+        }
+        file.Close();
+        EXPECT_FALSE(file.WriteBytes("x", 1, "y", 1)) << "a closed file writes nothing";
+    }
+}
+
 } // namespace
