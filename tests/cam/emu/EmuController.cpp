@@ -24,6 +24,8 @@ bool CEmuController::Connect(tyx::TSharedPtr<tyx::cam::IDevice> device, tyx::cam
     if (available == 0)
         return false;
     m_available = available;
+    const tyx::cam::CParameters::CEntry& numbers = description.comm.params[kFrameNumbersParameter];
+    m_stampFrameNumbers = numbers.exists && numbers.value().ToUInt32() != 0;
     if ((m_available & (1u << m_preset)) == 0) {
         m_preset = 0;
         while ((m_available & (1u << m_preset)) == 0)
@@ -55,6 +57,7 @@ void CEmuController::Apply() {
             device->SetFrameRate(m_frameRate);
             device->SetPreset(m_preset);
             device->SetCyclePresets(m_sequencing == seqSuperframing ? m_available : 0);
+            device->SetStampFrameNumbers(m_stampFrameNumbers);
         }
     }
 }

@@ -62,6 +62,7 @@ private:
     double m_frameRate;
     std::uint8_t m_preset = 0;
     std::uint8_t m_available = kAllPresets;
+    bool m_stampFrameNumbers = false; // from the description, kFrameNumbersParameter
     ESequencingMode m_sequencing = seqSinglePreset;
 };
 

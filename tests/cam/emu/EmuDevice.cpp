@@ -115,6 +115,11 @@ void CEmuDevice::AcquisitionLoop() {
         const std::uint8_t cycle = m_cyclePresets.load(std::memory_order_relaxed);
         const std::uint8_t preset =
             cycle ? CyclePreset(cycle, frameIndex) : m_preset.load(std::memory_order_relaxed);
+        if (m_stampFrameNumbers.load(std::memory_order_relaxed) && frame.size() >= kFrameNumberSamples) {
+            std::uint16_t* stamp = frame.data() + (std::size_t(m_height) - 1) * m_width;
+            for (int i = 0; i < kFrameNumberSamples; ++i)
+                stamp[i] = static_cast<std::uint16_t>((frameIndex >> (i * kFrameNumberBits)) & kSampleMask);
+        }
         ++frameIndex;
         const std::uint16_t tag = static_cast<std::uint16_t>((preset & 3) << kPresetShift);
         if (tag) {

@@ -42,6 +42,8 @@ public:
     // While the mask names a preset, the frames cycle through its presets in turn, lowest first
     // (superframing); 0 keeps every frame on the active preset.
     void SetCyclePresets(std::uint8_t mask) { m_cyclePresets.store(mask, std::memory_order_relaxed); }
+    // Whether frames carry their number in the last row (EmuNames.h, kFrameNumbersParameter).
+    void SetStampFrameNumbers(bool stamp) { m_stampFrameNumbers.store(stamp, std::memory_order_relaxed); }
 
 protected:
     bool OpenComm(const tyx::cam::SDeviceInfo& info, std::uint32_t channels) override;
@@ -59,6 +61,7 @@ private:
     std::atomic<double> m_frameRate;
     std::atomic<std::uint8_t> m_preset{0};
     std::atomic<std::uint8_t> m_cyclePresets{0};
+    std::atomic<bool> m_stampFrameNumbers{false};
     // Wakes the paced wait of the acquisition thread when acquisition stops.
     std::mutex m_wakeMutex;
     std::condition_variable m_wakeCondition;

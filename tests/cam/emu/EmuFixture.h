@@ -77,6 +77,29 @@ inline SCameraInfo WithPresets(SCameraInfo info, unsigned mask) {
     return info;
 }
 
+// The description with frames of width × height whose last row carries the frame's number.
+inline SCameraInfo WithSizeAndFrameNumbers(SCameraInfo info, std::uint16_t width, std::uint16_t height) {
+    info.width = width;
+    info.height = height;
+    CParameters::CEntry& entry = info.comm.params[kFrameNumbersParameter];
+    if (entry.exists)
+        entry.setValue(CVariant(1u));
+    else
+        info.comm.params.Add(CParameters::CEntry(kFrameNumbersParameter, "Frame numbers",
+                                                 "Frames carry their number in their last row",
+                                                 CParameters::Never, CVariant(1u)));
+    return info;
+}
+
+// The number that a frame of width × height from a description of WithSizeAndFrameNumbers carries.
+inline std::uint32_t EmuFrameNumber(const std::uint16_t* frame, std::uint16_t width, std::uint16_t height) {
+    const std::uint16_t* stamp = frame + (std::size_t(height) - 1) * width;
+    std::uint32_t number = 0;
+    for (int i = 0; i < kFrameNumberSamples; ++i)
+        number |= std::uint32_t(stamp[i] & kSampleMask) << (i * kFrameNumberBits);
+    return number;
+}
+
 // The bad-pixel state of the plug-in CEmuPlugin loaded; null before it is loaded.
 inline CEmuBadPixels* EmuBadPixels() {
     void* library = ::dlopen(TYX_EMU_PLUGIN, RTLD_LAZY | RTLD_NOLOAD);

@@ -30,6 +30,12 @@ inline constexpr int kPresets = 4;
 // not connect.
 inline constexpr const char kPresetsParameter[] = "Presets";
 inline constexpr std::uint8_t kAllPresets = 0x0F;
+// A description whose device carries this parameter as true gets frames whose last row begins
+// with the frame's number since the start of acquisition: 14 bits to a sample (under the preset
+// tag), low bits first, in kFrameNumberSamples samples (28 bits).
+inline constexpr const char kFrameNumbersParameter[] = "FrameNumbers";
+inline constexpr int kFrameNumberSamples = 2;
+inline constexpr int kFrameNumberBits = 14;
 
 // Frames per second.
 inline constexpr double kDefaultFrameRate = 100.0;
