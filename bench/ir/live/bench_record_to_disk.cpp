@@ -1,7 +1,9 @@
 // Sustained recording to disk: UInt16 frames acquired on one thread while the file writer takes
 // them from the ring queue into a Zdq movie, in MB/s as a ratio to a plain sequential write of
 // the same bytes into the same folder; and 1280x1024 frames per second as a ratio to a 100 Hz
-// camera (at least 1).
+// camera (at least 1). Both sides are timed until their file is closed: the recorder's until
+// FinishFile has handed the file to its write-out thread, the plain write's until fclose; neither
+// waits for the disk inside the time.
 #include "RecordFileHooks.h"
 
 #include "tyx/Pixel.h"
