@@ -40,7 +40,9 @@ public:
     // On the camera's acquisition thread when the start trigger fires and no buffer was prepared;
     // the owner starts the recording from a thread of its own and returns at once.
     virtual void TriggerStart() = 0;
-    // On the record worker thread after a record file was closed and exists.
+    // On the recorder's write-out thread once a record file was closed, reached the disk whole
+    // and exists; before the RecordFinished of its recording. A file whose frames or write-out
+    // failed is not reported.
     virtual void FileRecorded(QString path) = 0;
     virtual void SaveRecordCount(unsigned int count) = 0;
     virtual unsigned int LoadRecordCount() = 0;
