@@ -335,6 +335,11 @@ std::uint32_t CEmulatorRecorder::framesHeld() {
     return static_cast<std::uint32_t>(m_frames.size());
 }
 
+std::size_t CEmulatorRecorder::frameSamples(std::uint32_t frame) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return frame < m_frames.size() ? m_frames[frame].size() : 0;
+}
+
 void CEmulatorRecorder::Publish(resSResTree* tree, const SPublish& p) {
     if (!tree)
         return;

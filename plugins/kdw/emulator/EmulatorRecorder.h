@@ -66,8 +66,10 @@ public:
     void StopClock();
     // Whether the host's live stream feeds Next (the clock idles meanwhile).
     void SetLiveStream(bool running);
-    // The frames the recorder holds, recording or recorded.
+    // The frames the recorder holds, recording or recorded, and the samples of one of them (0
+    // outside the recording).
     std::uint32_t framesHeld();
+    std::size_t frameSamples(std::uint32_t frame);
     // A write to the tree: true when path is one of the recorder's nodes.
     bool Write(resSResTree* tree, const char* path, const resSValue& value);
     // The frame to send in place of live (samples of one frame, header line first) and the period

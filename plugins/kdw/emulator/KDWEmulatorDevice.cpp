@@ -558,12 +558,24 @@ std::uint32_t CKDWEmulatorDevice::Sense(SSensor& sensor) {
 bool CKDWEmulatorDevice::StartRecorderClock(resSResTree* tree) {
     // The clock thread's own sensor, made again when the frame size changes.
     auto sensor = std::make_shared<std::unique_ptr<SSensor>>();
-    return m_recorder.StartClock(tree, kClockHz, [this, sensor](std::vector<std::uint16_t>& frame) {
+    return m_recorder.StartClock(tree, kClockHz, [this, tree, sensor](std::vector<std::uint16_t>& frame) {
         std::uint16_t width = 0, height = 0;
         {
             std::lock_guard<std::mutex> guard(m_frameLock);
             width = m_width;
             height = m_height;
+        }
+        if (width == 0 || height == 0) {
+            // No host has set a frame size (a control panel opens no video): the camera's frames
+            // are its active preset's window below the header line.
+            const int preset = settings().activePreset;
+            std::uint16_t w = 0, h = 0;
+            if (resGetUInt16(tree, presetPath(preset, "window.width").c_str(), &w) == reserrOk &&
+                resGetUInt16(tree, presetPath(preset, "window.height").c_str(), &h) == reserrOk &&
+                h < 0xFFFF) {
+                width = w;
+                height = static_cast<std::uint16_t>(h + 1);
+            }
         }
         if (!*sensor || (*sensor)->width != width || (*sensor)->height != height)
             *sensor = std::make_unique<SSensor>(width, height);

@@ -232,6 +232,29 @@ TEST_F(KdwEmulatedRecorder, WithoutALiveStreamTheRecorderRecordsAndDownloads) {
     }
 }
 
+// A host that never set a frame size (a control panel opens no video) still gets the camera's
+// frames recorded: the active preset's window below the header line.
+TEST_F(KdwEmulatedRecorder, WithoutAFrameSizeTheClockRecordsTheWindow) {
+    m_device->StopContinuous();
+    m_controller->Disconnect();
+    m_device->Close();
+    TSharedPtr<tyx::cam::IInterface> emulator = tyx::cam::interfaceFactory()->Create("KDWEmu");
+    ASSERT_TRUE(emulator);
+    m_device = emulator->CreateDevice();
+    tyx::cam::SDeviceInfo info;
+    info.interfaceName = "KDWEmu";
+    info.baseType = "KDWEmu";
+    ASSERT_TRUE(m_device && m_device->Open(info, IDevice::kCommChannel));
+    ASSERT_TRUE(m_controller->Connect(m_device, tyx::cam::SCameraInfo()));
+    m_sdk = m_controller->sdk();
+    ASSERT_NO_FATAL_FAILURE(Record(2, false));
+    unsigned short x = 0, y = 0, width = 0, height = 0;
+    ASSERT_EQ(0u, kdwGetWindow(m_sdk, 0, &x, &y, &width, &height));
+    CKDWEmulatorDevice* device = Emulator();
+    ASSERT_NE(nullptr, device);
+    EXPECT_EQ(static_cast<std::size_t>(width) * (height + 1u), device->recorder().frameSamples(0));
+}
+
 // Playback without a live stream advances through the range and pauses on its end frame, as it
 // does with one; played again from the pause it runs on in the same way.
 TEST_F(KdwEmulatedRecorder, WithoutALiveStreamPlaybackRunsToTheEndFrame) {
