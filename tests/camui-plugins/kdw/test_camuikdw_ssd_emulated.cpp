@@ -3,7 +3,8 @@
 // stream running, a few frames recorded with the tab's own controls, and the whole movie
 // downloaded by the tab through the real controller, SDK and resource-tree back-end into a Zdq
 // movie that the imager-file reader opens with every recorded frame; then, with the live stream
-// stopped, a recording that the camera's own recorder clock completes.
+// stopped, a recording that the camera's own recorder clock completes; last, the camera going
+// away in the middle of a recording while the tab refreshes.
 #include "KdwUiEmulated.h"
 #include "KdwUiSandbox.h"
 
@@ -24,6 +25,7 @@
 namespace {
 
 constexpr int kWait = 20000;
+constexpr unsigned char kTriggered = 2;
 constexpr unsigned char kComplete = 3;
 
 std::atomic<int> g_liveFrames{0};
@@ -119,6 +121,31 @@ private slots:
         QVERIFY(QTest::qWaitFor(
             [tab] { return tab->state() == SsdTabModel::COMPLETE && tab->endFrame() == kFrames - 1; },
             kWait));
+    }
+
+    // The camera goes away while its recorder's clock records and the tab reads its settings: the
+    // controller disconnects and the device closes, as the panel's disconnect does; the refresh
+    // ends and the model reports the camera gone, nothing crashes.
+    void aCameraGoingAwayMidRecordingEndsCleanly() {
+        SsdTabModel* tab = m_model->ssdTabModel();
+        QVERIFY(tab);
+        QVERIFY(!m_device->continuousRunning());
+        tab->setFramesToRecord(100);
+        tab->arm();
+        tab->triggerRecording();
+        void* sdk = m_controller->sdk();
+        QVERIFY(QTest::qWaitFor(
+            [sdk] {
+                unsigned char state = 0;
+                return kdwGetSsdState(sdk, &state) == 0 && state == kTriggered;
+            },
+            kWait));
+        tab->refresh();
+        m_controller->Disconnect();
+        m_device->Close();
+        QVERIFY(!m_device->commOpen());
+        QVERIFY(QTest::qWaitFor([tab] { return !tab->refreshing(); }, kWait));
+        QVERIFY(QTest::qWaitFor([this] { return !m_model->connected(); }, kWait));
     }
 
 private:
