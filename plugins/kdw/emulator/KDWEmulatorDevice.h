@@ -8,9 +8,10 @@
 // lower case). Each device has a file system of its own, registered under "kdwemu-mem" or the
 // next free "kdwemu-mem-N", so that devices open at once never share files.
 //
-// Threads: the opening thread, the acquisition thread and whatever thread writes to the tree (the
-// value-set callback runs there) share the cached settings, which one small lock guards, and the
-// properties, which are atomics (the chamber-profile text and the profile have the lock too).
+// Threads: the opening thread, the acquisition thread, the recorder's clock thread and whatever
+// thread writes to the tree (the value-set callback runs there) share the cached settings, which
+// one small lock guards, and the properties, which are atomics (the chamber-profile text and the
+// profile have the lock too). The frame size is read under the frame lock.
 //
 // Frames (ContinuousProc): 16-bit samples whose line 0 begins with the camera's image-line header
 // and whose other lines are the scene "/Pattern" selects (EmulatorFrames.h), at the frame period of
