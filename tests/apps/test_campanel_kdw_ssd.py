@@ -1,8 +1,12 @@
 #!/usr/bin/python3
 """The camera panel with the suite's Kdw plug-ins alone and the first emulated Kdw camera, in a
-scenario prefix of its own: the SSD tab as a user meets it. The tab arms the camera's recorder,
-the record button triggers it and, pressed again, stops it; each state's picture (the camera's
-name and state, the recorder's buttons and settings) is compared with its golden.
+scenario prefix of its own: the SSD tab as a user meets it. The frames to record are typed into
+their field, the tab arms the camera's recorder and the record button triggers it; the camera
+records from its own frame clock (the panel runs no live stream) until the recording is complete.
+The tab is scrolled to its transport row and the play button plays the recording back, with the
+main view's playback banner over the tool bar. Each state's picture (the camera's name and state,
+the recorder's buttons and settings; while playing, the banner and the buttons) is compared with
+its golden.
 
     test_campanel_kdw_ssd.py --bin <build bin> --golden <folder> --review <folder> --lib <build lib>
 """
@@ -22,6 +26,9 @@ from test_campanel_kdw_correction import ENVIRONMENT, PLUGINS, connect_first_cam
 # The SSD tab, the sixth of the seven tabs in the Kdw panel's bar (x 491 to 566 at 640 pixels),
 # and its arm and record buttons, the first two of the row below the camera's name and state.
 SSD_TAB = (528, 20)
+# A plain part of the SSD tab's header: light once the tab is selected.
+SSD_TAB_PROBE = (495, 30, 6, 6)
+SSD_TAB_SELECTED = "#EFEFEF"
 ARM_BUTTON = (170, 286)
 RECORD_BUTTON = (220, 286)
 # The part of the tab a state shows in: the camera's name and state, the buttons and the record
@@ -33,6 +40,29 @@ RECORD_ENABLED = "#FF0000"
 RECORD_DISABLED = "#AF7F98"
 # Where the pointer rests between clicks: above the tab's diagram, on nothing.
 RESTING_POINTER = (320, 60)
+# The tab scrolled three wheel steps down (72 pixels each): the buttons' row at the top, the
+# transport row and the frames-to-record field below. The play button's white triangle is the
+# probe that the tab has scrolled there.
+SCROLL_STEPS = 3
+SCROLL_POINTER = (320, 300)
+PLAY_BUTTON = (87, 402)
+PLAY_PROBE = (83, 398, 8, 8)
+PLAY_ICON = "#F8FAFC"
+FRAMES_FIELD = (380, 452)
+# The frames recorded: the most the emulated camera's memory keeps, about 3 s at its 30 Hz.
+FRAMES_TO_RECORD = 100
+# The unscrolled tab's arm button, bright yellow while it can arm.
+ARM_PROBE = (166, 282, 8, 8)
+ARM_ENABLED = "#FFFF00"
+# While playing, the banner over the tool bar and the buttons' row of the scrolled tab; the
+# transport row below advances its position, so it is left out.
+PLAYING_REGION = (0, 0, 640, 92)
+# Where the pointer rests on the scrolled tab: beside the gated-record switch, on nothing.
+SCROLLED_RESTING_POINTER = (400, 210)
+# The transport row's slider at its start: its handle leaves as the playback advances.
+SLIDER_START = (172, 392, 20, 20)
+BANNER_PROBE = (330, 4, 8, 8)
+BANNER_COLOUR = "#D35400"
 
 
 class CamPanelKdwSsdTest(unittest.TestCase):
@@ -43,26 +73,26 @@ class CamPanelKdwSsdTest(unittest.TestCase):
     def tearDown(self):
         self.prefix.close()
 
-    def region_shot(self, run, window, shot):
-        """The window's picture cut to STATE_REGION, kept in review/ as <shot>.png."""
+    def region_shot(self, run, window, shot, region=STATE_REGION):
+        """The window's picture cut to region, kept in review/ as <shot>.png."""
         path = run.screenshot(window, shot + ".whole")
         cut = os.path.join(appdriver.OPTIONS.review, shot + ".png")
-        x, y, width, height = STATE_REGION
+        x, y, width, height = region
         subprocess.run(["convert", path, "-crop", f"{width}x{height}+{x}+{y}", "+repage", cut], check=True,
                        timeout=30)
         return cut
 
-    def wait_state(self, run, window, shot, probe, wanted):
+    def wait_state(self, run, window, shot, probe, wanted, region=STATE_REGION, pointer=RESTING_POINTER):
         """Waits until the probe (a region of the window) shows the state's colour, then until the
-        state region matches golden/<shot>.png (TYX_UPDATE_GOLDEN=1 writes it instead)."""
+        region matches golden/<shot>.png (TYX_UPDATE_GOLDEN=1 writes it instead)."""
         # The pointer leaves the buttons, so that no tool tip covers the pictures.
-        appdriver.xdotool("mousemove", "--window", window, *map(str, RESTING_POINTER))
+        appdriver.xdotool("mousemove", "--window", window, *map(str, pointer))
         run.wait_colour(window, probe, wanted, shot + ".probe")
         golden = os.path.join(appdriver.OPTIONS.golden, shot + ".png")
         if os.environ.get("TYX_UPDATE_GOLDEN") == "1":
             previous = None
             while True:
-                path = self.region_shot(run, window, shot)
+                path = self.region_shot(run, window, shot, region)
                 if previous is not None and appdriver.compare(path, previous, "0%") == 0:
                     shutil.copyfile(path, golden)
                     return
@@ -72,7 +102,7 @@ class CamPanelKdwSsdTest(unittest.TestCase):
             raise AssertionError(f"{shot}: no golden {golden} (TYX_UPDATE_GOLDEN=1 writes it)")
         deadline = time.monotonic() + appdriver.WINDOW_TIMEOUT
         while True:
-            path = self.region_shot(run, window, shot)
+            path = self.region_shot(run, window, shot, region)
             differing = appdriver.compare(path, golden, appdriver.DEFAULT_FUZZ)
             if differing is not None and differing <= appdriver.DEFAULT_ALLOWANCE:
                 return
@@ -80,11 +110,40 @@ class CamPanelKdwSsdTest(unittest.TestCase):
                 raise AssertionError(f"{shot}: {differing} pixels differ from {golden}; the shot is {path}")
             time.sleep(0.1)
 
-    def test_arm_trigger_and_stop(self):
+    def open_ssd_tab(self, run, window):
+        """Clicks the SSD tab until it is selected: a click that lands while the panel still lays
+        out its tabs after connecting is lost, and a user clicks again."""
+        deadline = time.monotonic() + appdriver.WINDOW_TIMEOUT
+        while True:
+            run.click(window, *SSD_TAB)
+            try:
+                run.wait_colour(window, SSD_TAB_PROBE, SSD_TAB_SELECTED, "kdw-ssd-tab", timeout=3)
+                return
+            except AssertionError:
+                if time.monotonic() > deadline:
+                    raise
+
+    def scroll(self, run, window, button, steps):
+        """Wheel steps over the tab (button 5 down, 4 up), as a user scrolls it. Each step waits
+        until the tab stands still: steps in quick succession add up to a flick of any length."""
+        appdriver.xdotool("mousemove", "--window", window, *map(str, SCROLL_POINTER))
+        for step in range(steps):
+            appdriver.xdotool("click", str(button))
+            run.settled_screenshot(window, f"kdw-ssd-scroll-{button}-{step}")
+
+    def test_record_and_play_back(self):
         with CProgram(self.prefix.program, library_path=self.prefix.lib, name="CamPanel", env=ENVIRONMENT) as run:
             window = connect_first_camera(run, "kdw-ssd")
-            run.click(window, *SSD_TAB)
+            self.open_ssd_tab(run, window)
             self.wait_state(run, window, "campanel-kdw-ssd-disarmed", RECORD_PROBE, RECORD_DISABLED)
+            # The frames to record, typed into their field further down the tab; then back up.
+            self.scroll(run, window, 5, SCROLL_STEPS)
+            run.click(window, *FRAMES_FIELD)
+            run.key(window, "ctrl+a")
+            run.type_text(window, str(FRAMES_TO_RECORD))
+            run.key(window, "Tab")
+            self.scroll(run, window, 4, SCROLL_STEPS + 2)
+            run.wait_colour(window, ARM_PROBE, ARM_ENABLED, "kdw-ssd-scrolled-up")
             run.click(window, *ARM_BUTTON)
             self.wait_state(run, window, "campanel-kdw-ssd-armed", RECORD_PROBE, RECORD_ENABLED)
             run.click(window, *RECORD_BUTTON)
@@ -92,10 +151,19 @@ class CamPanelKdwSsdTest(unittest.TestCase):
             run.wait_colour(window, RECORD_PROBE, lambda colour: colour != RECORD_ENABLED, "kdw-ssd-triggered")
             self.wait_state(run, window, "campanel-kdw-ssd-recording", RECORD_PROBE,
                             lambda colour: colour not in (RECORD_ENABLED, RECORD_DISABLED))
-            # Stopped before the camera has kept a frame (the panel runs no live stream), the
-            # recorder goes back to disarmed with nothing recorded.
-            run.click(window, *RECORD_BUTTON)
-            self.wait_state(run, window, "campanel-kdw-ssd-disarmed", RECORD_PROBE, RECORD_DISABLED)
+            # The camera's own clock fills the recording although the panel takes no live frames:
+            # complete, the record button greyed and the arm button lit again.
+            self.wait_state(run, window, "campanel-kdw-ssd-complete", RECORD_PROBE, RECORD_DISABLED)
+            # The play button of the transport row plays the recording back; the banner covers the
+            # tool bar while it plays.
+            self.scroll(run, window, 5, SCROLL_STEPS)
+            run.wait_colour(window, PLAY_PROBE, PLAY_ICON, "kdw-ssd-transport")
+            run.click(window, *PLAY_BUTTON)
+            self.wait_state(run, window, "campanel-kdw-ssd-playing", BANNER_PROBE, BANNER_COLOUR, PLAYING_REGION,
+                            SCROLLED_RESTING_POINTER)
+            # The playback advances although nothing streams: the slider's handle moves on.
+            start = appdriver.mean_colour(run.screenshot(window, "kdw-ssd-slider-start"), *SLIDER_START)
+            run.wait_colour(window, SLIDER_START, lambda colour: colour != start, "kdw-ssd-slider-moved")
             self.assertEqual(run.close_and_wait(window), 0, run.output())
 
 

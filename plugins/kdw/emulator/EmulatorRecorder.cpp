@@ -1,5 +1,6 @@
 // The emulated camera's recorder (EmulatorRecorder.h).
 #include "EmulatorRecorder.h"
+#include "EmulatorFrames.h"
 #include "KDWEmulatorDevice.h"
 
 #include "kdw/kdwEnums.h"
@@ -80,7 +81,12 @@ void CEmulatorRecorder::Load(resSResTree* tree) {
         m_rate = rate;
 }
 
+CEmulatorRecorder::~CEmulatorRecorder() {
+    StopClock();
+}
+
 void CEmulatorRecorder::Clear() {
+    StopClock();
     std::lock_guard<std::mutex> guard(m_lock);
     m_frames.clear();
     m_state = kDisarmed;
@@ -191,6 +197,9 @@ bool CEmulatorRecorder::Write(resSResTree* tree, const char* path, const resSVal
         }
     }
     Publish(tree, p);
+    // A state change may start or stop the clock's frames.
+    if (p.state)
+        m_clockWake.Signal();
     if (saveInfo)
         SaveInfoFile(tree);
     return true;
@@ -204,44 +213,131 @@ void CEmulatorRecorder::PlayFrame() {
     }
 }
 
+bool CEmulatorRecorder::Step(std::vector<std::uint16_t>& live, double clockHz, std::uint32_t& periodTicks,
+                             SPublish& p, bool out) {
+    periodTicks = 0;
+    bool played = false;
+    if (m_state == kTriggered) {
+        if (m_frames.size() < std::clamp<std::uint32_t>(m_toRecord, 1, kMaxFrames))
+            m_frames.push_back(live);
+        if (m_frames.size() >= std::clamp<std::uint32_t>(m_toRecord, 1, kMaxFrames))
+            FinishRecording(p);
+    } else if (m_state == kPaused && !m_frames.empty()) {
+        if (out)
+            PlayFrame();
+        played = out;
+    } else if (m_state == kPlaying && !m_frames.empty()) {
+        if (out)
+            PlayFrame();
+        played = out;
+        const auto last = std::min<std::uint32_t>(m_end, static_cast<std::uint32_t>(m_frames.size() - 1));
+        if (m_position >= last) {
+            // The end of the range: around again, or paused on the end frame.
+            if (m_loop) {
+                m_position = std::min(m_start, last);
+            } else {
+                m_state = kPaused;
+                p.state = kdwSsdStateText(m_state);
+            }
+        } else {
+            ++m_position;
+        }
+        p.position = true;
+        p.at = m_position;
+        if (m_rate > 0.0f)
+            periodTicks = static_cast<std::uint32_t>(std::min(clockHz / m_rate, 4294967295.0));
+    }
+    return played;
+}
+
 std::vector<std::uint16_t>& CEmulatorRecorder::Next(resSResTree* tree, std::vector<std::uint16_t>& live,
                                                     double clockHz, std::uint32_t& periodTicks) {
-    periodTicks = 0;
     SPublish p;
     bool played = false;
     {
         std::lock_guard<std::mutex> guard(m_lock);
-        if (m_state == kTriggered) {
-            if (m_frames.size() < std::clamp<std::uint32_t>(m_toRecord, 1, kMaxFrames))
-                m_frames.push_back(live);
-            if (m_frames.size() >= std::clamp<std::uint32_t>(m_toRecord, 1, kMaxFrames))
-                FinishRecording(p);
-        } else if (m_state == kPaused && !m_frames.empty()) {
-            PlayFrame();
-            played = true;
-        } else if (m_state == kPlaying && !m_frames.empty()) {
-            PlayFrame();
-            played = true;
-            const auto last = std::min<std::uint32_t>(m_end, static_cast<std::uint32_t>(m_frames.size() - 1));
-            if (m_position >= last) {
-                // The end of the range: around again, or paused on the end frame.
-                if (m_loop) {
-                    m_position = std::min(m_start, last);
-                } else {
-                    m_state = kPaused;
-                    p.state = kdwSsdStateText(m_state);
-                }
-            } else {
-                ++m_position;
-            }
-            p.position = true;
-            p.at = m_position;
-            if (m_rate > 0.0f)
-                periodTicks = static_cast<std::uint32_t>(std::min(clockHz / m_rate, 4294967295.0));
-        }
+        played = Step(live, clockHz, periodTicks, p, true);
     }
     Publish(tree, p);
     return played ? m_out : live;
+}
+
+bool CEmulatorRecorder::ClockNeeded() const {
+    return !m_clockStop && !m_liveStream && (m_state == kTriggered || m_state == kPlaying);
+}
+
+void CEmulatorRecorder::ClockProc() {
+    std::vector<std::uint16_t> frame;
+    for (;;) {
+        bool needed = false;
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            if (m_clockStop)
+                return;
+            needed = ClockNeeded();
+        }
+        if (!needed) {
+            m_clockWake.Wait();
+            continue;
+        }
+        const std::uint32_t startTick = tyx::CThread::GetTick();
+        const std::uint32_t frameWidth = m_sense(frame);
+        std::uint32_t period = 0;
+        SPublish p;
+        {
+            // The live stream may have started meanwhile: then its frame is this one.
+            std::lock_guard<std::mutex> guard(m_lock);
+            if (ClockNeeded())
+                Step(frame, m_clockHz, period, p, false);
+        }
+        Publish(m_clockTree, p);
+        m_clockWake.Wait(FrameWaitMs(period != 0 ? period : frameWidth, startTick, tyx::CThread::GetTick()));
+    }
+}
+
+bool CEmulatorRecorder::StartClock(resSResTree* tree, double clockHz, FSense sense) {
+    if (m_clock.joinable() || !sense)
+        return false;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_clockStop = false;
+    }
+    m_clockTree = tree;
+    m_clockHz = clockHz;
+    m_sense = std::move(sense);
+    m_clockWake.Reset();
+    return m_clock.Create(tyx::delegate<void()>::FromLamda([this] { ClockProc(); }));
+}
+
+void CEmulatorRecorder::StopClock() {
+    if (!m_clock.joinable())
+        return;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_clockStop = true;
+    }
+    m_clockWake.Signal();
+    m_clock.Join();
+    m_clockTree = nullptr;
+    m_sense = nullptr;
+}
+
+void CEmulatorRecorder::SetLiveStream(bool running) {
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_liveStream = running;
+    }
+    m_clockWake.Signal();
+}
+
+std::uint32_t CEmulatorRecorder::framesHeld() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return static_cast<std::uint32_t>(m_frames.size());
+}
+
+std::size_t CEmulatorRecorder::frameSamples(std::uint32_t frame) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return frame < m_frames.size() ? m_frames[frame].size() : 0;
 }
 
 void CEmulatorRecorder::Publish(resSResTree* tree, const SPublish& p) {

@@ -180,6 +180,8 @@ bool CKDWEmulatorDevice::Open(const SDeviceInfo& info, std::uint32_t mode) {
         m_recorder.Load(tree);
         resSetValueSetCallbackVoid(m_tree, staticValueSetCallback, this);
         m_lens.Start(tree);
+        if (!StartRecorderClock(tree))
+            tyx::logger().WriteLine("CKDWEmulatorDevice::Open: the recorder's clock did not start");
         m_commIsOpen = true;
     }
     if ((mode & kVideoChannel) != 0 && !m_videoIsOpen)
@@ -253,8 +255,10 @@ SEmulatorSettings CKDWEmulatorDevice::settings() const {
 void CKDWEmulatorDevice::Close() {
     // The acquisition stops before the tree goes: the thread never writes to a freed handle.
     StopContinuous();
-    // So does the lens thread, which writes the lens positions.
+    // So do the lens thread, which writes the lens positions, and the recorder's clock, which
+    // writes the recorder's state.
     m_lens.Stop();
+    m_recorder.StopClock();
     if (m_tree) {
         resDestroy(m_tree);
         m_tree = nullptr;
@@ -337,7 +341,12 @@ bool CKDWEmulatorDevice::StartContinuous(FrameCallback callback, void* context) 
         m_context = context;
     }
     m_stopEvent.Reset();
-    return m_thread.Create(tyx::delegate<void()>::FromLamda([this] { ContinuousProc(); }));
+    // From now on the live frames feed the recorder, not its clock.
+    m_recorder.SetLiveStream(true);
+    if (m_thread.Create(tyx::delegate<void()>::FromLamda([this] { ContinuousProc(); })))
+        return true;
+    m_recorder.SetLiveStream(false);
+    return false;
 }
 
 bool CKDWEmulatorDevice::StopContinuous() {
@@ -345,6 +354,7 @@ bool CKDWEmulatorDevice::StopContinuous() {
         return false;
     m_stopEvent.Signal();
     m_thread.Join();
+    m_recorder.SetLiveStream(false);
     std::lock_guard<std::mutex> guard(m_frameLock);
     m_callback = nullptr;
     m_context = nullptr;
@@ -448,6 +458,133 @@ bool CKDWEmulatorDevice::ReplayProc(FrameCallback callback, void* context, std::
     }
 }
 
+// The sensor of one thread at one frame size: the moving pattern, the header and the preset cycle
+// that each frame moves on.
+struct CKDWEmulatorDevice::SSensor {
+    SSensor(std::uint16_t w, std::uint16_t h)
+        : width(w), height(h), frame(static_cast<std::size_t>(w) * h, 0),
+          // The header's part of line 0; a frame of no line (height 0) has nothing to write into.
+          headerBytes(h ? std::min<std::size_t>(2u * w, kEmuHeaderBytes) : 0), hasImage(w > 0 && h > 1) {
+        generator.setWidth(width);
+        // The image lines below the header line; a frame of fewer than two lines has none.
+        generator.setHeight(height > 0 ? height - 1u : 0u);
+        generator.setPatternType(CPatternGenerator::kUnitTestPattern);
+        generator.setPatternMoving(true);
+        generator.setDataType(tyx::UInt16);
+        generator.setMinValue(0);
+        generator.setMaxValue(kEmuFullScale);
+        generator.Init();
+        InitEmuHeader(header);
+    }
+    ~SSensor() { generator.Fini(); }
+    SSensor(const SSensor&) = delete;
+    SSensor& operator=(const SSensor&) = delete;
+
+    const std::uint16_t width;
+    const std::uint16_t height;
+    CPatternGenerator generator;
+    std::vector<std::uint16_t> frame;
+    std::uint8_t header[kEmuHeaderBytes];
+    SEmuHeaderFields fields;
+    CPresetCycle presets;
+    const std::size_t headerBytes;
+    const bool hasImage;
+};
+
+std::uint32_t CKDWEmulatorDevice::Sense(SSensor& sensor) {
+    const std::uint16_t width = sensor.width;
+    const std::uint16_t height = sensor.height;
+    std::vector<std::uint16_t>& frame = sensor.frame;
+    SEmuHeaderFields& fields = sensor.fields;
+    ++fields.frameCounter;
+    const SEmulatorSettings s = settings();
+    const std::uint8_t p = sensor.presets.Next(s.sequencingMode, s.activePreset, s.dwellCount, s.subframe);
+    fields.preset = p;
+    fields.frameWidth = s.frameWidth[p];
+    fields.integrationWidth = s.integrationWidth[p];
+    fields.time = tyx::CDateTime::NewNow();
+    fields.recordStart = m_recordStart.load();
+    const bool ssd = m_ssdTransfer.load();
+    fields.ssdCounter = ssd ? static_cast<std::uint16_t>(fields.ssdCounter + 1) : 0;
+    fields.ssdTransfer = ssd;
+
+    const std::int32_t pattern = m_pattern.load();
+    float gain = s.digitalGain[p];
+    float offset = s.digitalOffset[p];
+    if (pattern == 0) {
+        if (sensor.hasImage)
+            sensor.generator.Generate(frame.data() + width);
+    } else if (pattern >= 1 && pattern <= 3) {
+        const double ms = s.integrationWidth[p] / static_cast<double>(kEmuTicksPerMs);
+        // This frame's own reference: a profile replaced meanwhile lives until the frame ends.
+        const std::shared_ptr<ChamberProfile> chamber = chamberProfile();
+        float chamberTemperature = 0;
+        if (chamber) {
+            {
+                // The lock keeps a reader of the profile's fields (chamberProfile()) from seeing
+                // a half-done update, and the acquisition and recorder clock threads from
+                // advancing it at once.
+                std::lock_guard<std::mutex> guard(m_settingsLock);
+                chamber->Update();
+                chamberTemperature = chamber->temperature;
+            }
+            ChamberHeaderTemperatures(chamberTemperature, fields.temperatures);
+            const float d = chamberTemperature - 22.0f;
+            UpdateTDrift(p, static_cast<float>(d + 33.2), static_cast<float>(d + 32.2));
+        } else {
+            fields.temperatures[0] = 30634;
+            fields.temperatures[1] = 30534;
+            fields.temperatures[2] = 30834;
+            UpdateTDrift(p, 33.2f, 32.2f);
+        }
+        // The drift update came first, so its gain and offset apply to this frame.
+        {
+            std::lock_guard<std::mutex> guard(m_settingsLock);
+            gain = m_settings.digitalGain[p];
+            offset = m_settings.digitalOffset[p];
+        }
+        const SSceneCounts counts = SceneCounts(ms, m_blackbodyTemp1.load(), m_blackbodyTemp2.load(),
+                                                chamber ? &chamberTemperature : nullptr);
+        DrawScene(frame.data(), width, height, pattern, counts, gain, offset);
+    }
+    fields.digitalGain = gain;
+    fields.digitalOffset = offset;
+    FillEmuHeader(sensor.header, fields);
+    if (sensor.headerBytes)
+        std::memcpy(frame.data(), sensor.header, sensor.headerBytes);
+    return fields.frameWidth;
+}
+
+bool CKDWEmulatorDevice::StartRecorderClock(resSResTree* tree) {
+    // The clock thread's own sensor, made again when the frame size changes.
+    auto sensor = std::make_shared<std::unique_ptr<SSensor>>();
+    return m_recorder.StartClock(tree, kClockHz, [this, tree, sensor](std::vector<std::uint16_t>& frame) {
+        std::uint16_t width = 0, height = 0;
+        {
+            std::lock_guard<std::mutex> guard(m_frameLock);
+            width = m_width;
+            height = m_height;
+        }
+        if (width == 0 || height == 0) {
+            // No host has set a frame size (a control panel opens no video): the camera's frames
+            // are its active preset's window below the header line.
+            const int preset = settings().activePreset;
+            std::uint16_t w = 0, h = 0;
+            if (resGetUInt16(tree, presetPath(preset, "window.width").c_str(), &w) == reserrOk &&
+                resGetUInt16(tree, presetPath(preset, "window.height").c_str(), &h) == reserrOk &&
+                h < 0xFFFF) {
+                width = w;
+                height = static_cast<std::uint16_t>(h + 1);
+            }
+        }
+        if (!*sensor || (*sensor)->width != width || (*sensor)->height != height)
+            *sensor = std::make_unique<SSensor>(width, height);
+        const std::uint32_t frameWidth = Sense(**sensor);
+        frame = (*sensor)->frame;
+        return frameWidth;
+    });
+}
+
 // The acquisition thread: one frame per pass until the stop event (EmulatorFrames.h has the
 // frame's layout and scenes).
 void CKDWEmulatorDevice::ContinuousProc() {
@@ -466,95 +603,21 @@ void CKDWEmulatorDevice::ContinuousProc() {
     if (ReplayProc(callback, context, frameBytes))
         return;
 
-    CPatternGenerator generator;
-    generator.setWidth(width);
-    // The image lines below the header line; a frame of fewer than two lines has none.
-    generator.setHeight(height > 0 ? height - 1u : 0u);
-    generator.setPatternType(CPatternGenerator::kUnitTestPattern);
-    generator.setPatternMoving(true);
-    generator.setDataType(tyx::UInt16);
-    generator.setMinValue(0);
-    generator.setMaxValue(kEmuFullScale);
-    generator.Init();
-    std::vector<std::uint16_t> frame(samples, 0);
-    std::uint8_t header[kEmuHeaderBytes];
-    InitEmuHeader(header);
-    SEmuHeaderFields fields;
-    CPresetCycle presets;
-    // The header's part of line 0; a frame of no line (height 0) has nothing to write into.
-    const std::size_t headerBytes = height ? std::min<std::size_t>(2u * width, kEmuHeaderBytes) : 0;
-    const bool hasImage = width > 0 && height > 1;
-
+    SSensor sensor(width, height);
     for (;;) {
         const std::uint32_t startTick = tyx::CThread::GetTick();
-        ++fields.frameCounter;
-        const SEmulatorSettings s = settings();
-        const std::uint8_t p = presets.Next(s.sequencingMode, s.activePreset, s.dwellCount, s.subframe);
-        fields.preset = p;
-        fields.frameWidth = s.frameWidth[p];
-        fields.integrationWidth = s.integrationWidth[p];
-        fields.time = tyx::CDateTime::NewNow();
-        fields.recordStart = m_recordStart.load();
-        const bool ssd = m_ssdTransfer.load();
-        fields.ssdCounter = ssd ? static_cast<std::uint16_t>(fields.ssdCounter + 1) : 0;
-        fields.ssdTransfer = ssd;
-
-        const std::int32_t pattern = m_pattern.load();
-        float gain = s.digitalGain[p];
-        float offset = s.digitalOffset[p];
-        if (pattern == 0) {
-            if (hasImage)
-                generator.Generate(frame.data() + width);
-        } else if (pattern >= 1 && pattern <= 3) {
-            const double ms = s.integrationWidth[p] / static_cast<double>(kEmuTicksPerMs);
-            // This frame's own reference: a profile replaced meanwhile lives until the frame ends.
-            const std::shared_ptr<ChamberProfile> chamber = chamberProfile();
-            float chamberTemperature = 0;
-            if (chamber) {
-                {
-                    // The profile is advanced by this thread only; the lock keeps a reader of its
-                    // fields (chamberProfile()) from seeing a half-done update.
-                    std::lock_guard<std::mutex> guard(m_settingsLock);
-                    chamber->Update();
-                    chamberTemperature = chamber->temperature;
-                }
-                ChamberHeaderTemperatures(chamberTemperature, fields.temperatures);
-                const float d = chamberTemperature - 22.0f;
-                UpdateTDrift(p, static_cast<float>(d + 33.2), static_cast<float>(d + 32.2));
-            } else {
-                fields.temperatures[0] = 30634;
-                fields.temperatures[1] = 30534;
-                fields.temperatures[2] = 30834;
-                UpdateTDrift(p, 33.2f, 32.2f);
-            }
-            // The drift update came first, so its gain and offset apply to this frame.
-            {
-                std::lock_guard<std::mutex> guard(m_settingsLock);
-                gain = m_settings.digitalGain[p];
-                offset = m_settings.digitalOffset[p];
-            }
-            const SSceneCounts counts = SceneCounts(ms, m_blackbodyTemp1.load(), m_blackbodyTemp2.load(),
-                                                    chamber ? &chamberTemperature : nullptr);
-            DrawScene(frame.data(), width, height, pattern, counts, gain, offset);
-        }
-        fields.digitalGain = gain;
-        fields.digitalOffset = offset;
-        FillEmuHeader(header, fields);
-        if (headerBytes)
-            std::memcpy(frame.data(), header, headerBytes);
+        const std::uint32_t frameWidth = Sense(sensor);
         // The recorder keeps the live frame or sends a stored one in its place, at its own rate
         // while playing.
         std::uint32_t period = 0;
-        std::vector<std::uint16_t>& out = m_recorder.Next(m_tree.load(), frame, kClockHz, period);
+        std::vector<std::uint16_t>& out = m_recorder.Next(m_tree.load(), sensor.frame, kClockHz, period);
         if (callback)
             callback(context, out.data(), static_cast<std::uint32_t>(out.size() * sizeof(std::uint16_t)));
         ++m_frames;
         const std::uint32_t wait =
-            FrameWaitMs(period != 0 ? period : fields.frameWidth, startTick, tyx::CThread::GetTick());
-        if (m_stopEvent.Wait(wait)) {
-            generator.Fini();
+            FrameWaitMs(period != 0 ? period : frameWidth, startTick, tyx::CThread::GetTick());
+        if (m_stopEvent.Wait(wait))
             return;
-        }
     }
 }
 

@@ -8,16 +8,18 @@
 // lower case). Each device has a file system of its own, registered under "kdwemu-mem" or the
 // next free "kdwemu-mem-N", so that devices open at once never share files.
 //
-// Threads: the opening thread, the acquisition thread and whatever thread writes to the tree (the
-// value-set callback runs there) share the cached settings, which one small lock guards, and the
-// properties, which are atomics (the chamber-profile text and the profile have the lock too).
+// Threads: the opening thread, the acquisition thread, the recorder's clock thread and whatever
+// thread writes to the tree (the value-set callback runs there) share the cached settings, which
+// one small lock guards, and the properties, which are atomics (the chamber-profile text and the
+// profile have the lock too). The frame size is read under the frame lock.
 //
 // Frames (ContinuousProc): 16-bit samples whose line 0 begins with the camera's image-line header
 // and whose other lines are the scene "/Pattern" selects (EmulatorFrames.h), at the frame period of
 // each frame's preset. When the environment variable TYX_KDWEMU_REPLAY names a readable file of
 // raw frames, its frames of the current size replace the synthesis, 33 ms apart.
 // The on-camera recorder (EmulatorRecorder.h) keeps frames of that stream and plays them back in
-// its place.
+// its place; without the stream, its clock thread (running from Open to Close) takes the same
+// camera's frames from a sensor of its own while it records or plays back.
 #include "EmulatorFrames.h"
 #include "EmulatorLens.h"
 #include "EmulatorRecorder.h"
@@ -105,6 +107,8 @@ public:
     bool LensWrite(resSResTree* tree, const char* path, const resSValue& value);
     // The lens motors (running only on images with a motorised focus).
     CEmulatorLens& lens() { return m_lens; }
+    // The on-camera recorder.
+    CEmulatorRecorder& recorder() { return m_recorder; }
 
     // Exact matchers of per-preset paths. ".system.settings.p" + one character + name, preset =
     // that character's number (any character: callers bound it).
@@ -129,11 +133,19 @@ public:
     std::shared_ptr<ChamberProfile> chamberProfile() const;
 
 private:
+    // The frame synthesis of one thread (KDWEmulatorDevice.cpp).
+    struct SSensor;
+
     void ReadSettings();
     // Loads the calibration named by preset's ".cal.loadtag" into the preset (the first rule of
     // the value-set callback).
     void LoadCalibration(resSResTree* tree, int preset);
     void ContinuousProc();
+    // The sensor's next frame into sensor.frame; answers the frame period of its preset in clock
+    // ticks.
+    std::uint32_t Sense(SSensor& sensor);
+    // Starts the recorder's clock with a sensor of its own over tree.
+    bool StartRecorderClock(resSResTree* tree);
     // Plays the frames of the replay file; false when there is none to play.
     bool ReplayProc(FrameCallback callback, void* context, std::uint32_t frameBytes);
     void SetChamberProfile(const tyx::CString& text);

@@ -2,7 +2,9 @@
 // loader, a device of its "KDWEmu" interface opened on the first emulated model with its live
 // stream running, a few frames recorded with the tab's own controls, and the whole movie
 // downloaded by the tab through the real controller, SDK and resource-tree back-end into a Zdq
-// movie that the imager-file reader opens with every recorded frame.
+// movie that the imager-file reader opens with every recorded frame; then, with the live stream
+// stopped, a recording that the camera's own recorder clock completes; last, the camera going
+// away in the middle of a recording while the tab refreshes.
 #include "KdwUiEmulated.h"
 #include "KdwUiSandbox.h"
 
@@ -23,6 +25,7 @@
 namespace {
 
 constexpr int kWait = 20000;
+constexpr unsigned char kTriggered = 2;
 constexpr unsigned char kComplete = 3;
 
 std::atomic<int> g_liveFrames{0};
@@ -61,6 +64,27 @@ private slots:
         m_device = {};
     }
 
+private:
+    // Records frames with the tab's controls; true once the camera's recorder holds them.
+    bool Record(SsdTabModel* tab, unsigned int frames) {
+        tab->setFramesToRecord(frames);
+        tab->arm();
+        tab->triggerRecording();
+        void* sdk = m_controller->sdk();
+        unsigned int acquired = 0;
+        const bool complete = QTest::qWaitFor(
+            [&] {
+                unsigned char state = 0;
+                return kdwGetSsdState(sdk, &state) == 0 && state == kComplete &&
+                       kdwGetSsdNumFramesAcquired(sdk, &acquired) == 0;
+            },
+            kWait);
+        if (!complete || acquired != frames)
+            qWarning("recorded %u frames of %u", acquired, frames);
+        return complete && acquired == frames;
+    }
+
+private slots:
     void aRecordedMovieDownloads() {
         SsdTabModel* tab = m_model->ssdTabModel();
         QVERIFY(tab);
@@ -68,19 +92,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([tab] { return tab->hasRefreshed() && !tab->refreshing(); }, kWait));
 
         constexpr unsigned int kFrames = 5;
-        tab->setFramesToRecord(kFrames);
-        tab->arm();
-        tab->triggerRecording();
-        void* sdk = m_controller->sdk();
-        unsigned int acquired = 0;
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                unsigned char state = 0;
-                return kdwGetSsdState(sdk, &state) == 0 && state == kComplete &&
-                       kdwGetSsdNumFramesAcquired(sdk, &acquired) == 0;
-            },
-            kWait));
-        QCOMPARE(acquired, kFrames);
+        QVERIFY(Record(tab, kFrames));
 
         const std::string path = m_movies.file("recorded.zdq");
         tab->downloadEntireMovie(QUrl::fromLocalFile(QString::fromStdString(path)).toString());
@@ -95,6 +107,45 @@ private slots:
         // The live stream goes on after the download.
         const int seen = g_liveFrames.load();
         QVERIFY(QTest::qWaitFor([seen] { return g_liveFrames.load() > seen + 1; }, kWait));
+    }
+
+    // The panel runs no live stream of its own: the camera's recorder records what its sensor
+    // sees regardless, and the tab sees the recording complete.
+    void aRecordingCompletesWithoutALiveStream() {
+        QVERIFY(m_device->StopContinuous());
+        SsdTabModel* tab = m_model->ssdTabModel();
+        QVERIFY(tab);
+        constexpr unsigned int kFrames = 4;
+        QVERIFY(Record(tab, kFrames));
+        // The tab sees it too, with the whole recording as its range.
+        QVERIFY(QTest::qWaitFor(
+            [tab] { return tab->state() == SsdTabModel::COMPLETE && tab->endFrame() == kFrames - 1; },
+            kWait));
+    }
+
+    // The camera goes away while its recorder's clock records and the tab reads its settings: the
+    // controller disconnects and the device closes, as the panel's disconnect does; the refresh
+    // ends and the model reports the camera gone, nothing crashes.
+    void aCameraGoingAwayMidRecordingEndsCleanly() {
+        SsdTabModel* tab = m_model->ssdTabModel();
+        QVERIFY(tab);
+        QVERIFY(!m_device->continuousRunning());
+        tab->setFramesToRecord(100);
+        tab->arm();
+        tab->triggerRecording();
+        void* sdk = m_controller->sdk();
+        QVERIFY(QTest::qWaitFor(
+            [sdk] {
+                unsigned char state = 0;
+                return kdwGetSsdState(sdk, &state) == 0 && state == kTriggered;
+            },
+            kWait));
+        tab->refresh();
+        m_controller->Disconnect();
+        m_device->Close();
+        QVERIFY(!m_device->commOpen());
+        QVERIFY(QTest::qWaitFor([tab] { return !tab->refreshing(); }, kWait));
+        QVERIFY(QTest::qWaitFor([this] { return !m_model->connected(); }, kWait));
     }
 
 private:
