@@ -7,6 +7,9 @@
 
 #include "tyx/CpuFeatures.h"
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -31,6 +34,9 @@ public:
 private:
     std::uint64_t m_state[2];
 };
+
+// Bands of a block substituted in place as one task: a task costs far more than handing it out.
+constexpr std::uint32_t kInPlaceBand = 65536;
 
 inline std::uint8_t offsetByte(std::int64_t offset) {
     return static_cast<std::uint8_t>(static_cast<std::uint64_t>(offset) & 0xFFu);
@@ -92,7 +98,14 @@ std::uint32_t CScrambleQmtFile::WriteInPlace(std::uint8_t* data, std::uint32_t c
     std::uint32_t first = 0, last = 0;
     RangeWithin(m_position, count, first, last);
     const auto base = static_cast<std::uint8_t>(offsetByte(m_position) + qmt::kAddend + first);
-    QmtSubstitute(m_table.data(), data + first, data + first, last - first, base);
+    // Every byte's substitute depends on its own offset alone, so a large block is substituted
+    // in bands on several threads.
+    std::uint8_t* range = data + first;
+    tbb::parallel_for(tbb::blocked_range<std::uint32_t>(0, last - first, kInPlaceBand),
+                      [&](const tbb::blocked_range<std::uint32_t>& r) {
+                          QmtSubstitute(m_table.data(), range + r.begin(), range + r.begin(), r.size(),
+                                        static_cast<std::uint8_t>(base + r.begin()));
+                      });
     const std::uint32_t put = m_file->Write(data, count);
     m_position += put;
     return put;
