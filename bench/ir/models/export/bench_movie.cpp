@@ -17,6 +17,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -39,7 +41,13 @@ void BM_AviBesideSequentialWrite(benchmark::State& state) {
     const QString avi = QString::fromStdString(dir.file("movie.avi"));
     const std::string plain = dir.file("plain.bin");
     const std::vector<unsigned char> chunk(640 * 3 * 512 + 8, 0x5a);
+    // Each call writes a new file where the previous call's was: truncating that one in place
+    // would make the call wait for the disk to finish the writes the previous call's close set
+    // off (the file system flushes a file rewritten from size 0 when it is closed), and which loop
+    // ran just before, with how many such flushes, would decide the figures.
+    std::error_code ignored;
     auto writeAvi = [&] {
+        std::filesystem::remove(avi.toStdString(), ignored);
         CAviWriter writer;
         writer.Open(avi, 30.0f, size, kFrames);
         for (unsigned int f = 0; f < kFrames; ++f)
@@ -47,6 +55,7 @@ void BM_AviBesideSequentialWrite(benchmark::State& state) {
         benchmark::DoNotOptimize(writer.Finish());
     };
     auto writePlain = [&] {
+        std::filesystem::remove(plain, ignored);
         tyx::CFile file;
         file.Open(plain.c_str(), 0x38);
         for (unsigned int f = 0; f < kFrames; ++f)

@@ -274,11 +274,8 @@ bool CAviWriter::Frame(const QImage& picture) {
         return false;
     const QImage rgb =
         picture.format() == QImage::Format_RGB888 ? picture : picture.convertToFormat(QImage::Format_RGB888);
-    const int w = static_cast<int>(m_layout.width);
-    const int h = static_cast<int>(m_layout.height);
-    for (int y = 0; y < h; ++y)
-        RgbRowToBgr(rgb.constScanLine(h - 1 - y),
-                    m_frame.data() + 8 + static_cast<std::size_t>(y) * m_layout.rowSize, w);
+    RgbPictureToBgrFrame(rgb.constBits(), rgb.bytesPerLine(), static_cast<int>(m_layout.width),
+                         static_cast<int>(m_layout.height), m_frame.data() + 8, m_layout.rowSize);
     if (!m_segmentOpen && !openExtension())
         return false;
     const std::int64_t chunk = m_file.GetPosition();

@@ -6,8 +6,21 @@
 
 #include "tyx/CpuFeatures.h"
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
+#include <algorithm>
 #include <bit>
 #include <cstring>
+
+namespace {
+
+// Bands of about this many bytes are converted as one task: large enough that a task costs far
+// more than handing it out, small enough that a frame of a megabyte spreads over several threads
+// and its rows land in the caches of the thread that converts them.
+constexpr std::size_t kBandBytes = 65536;
+
+} // namespace
 
 // Four pixels are three 32-bit words (of the hosts' little-endian order) whose bytes are moved in
 // registers, which a byte loop with a stride of three is not turned into.
@@ -41,4 +54,23 @@ void RgbRowToBgr(const std::uint8_t* src, std::uint8_t* dst, int width) {
     if (vector)
         done = RgbRowToBgrAvx2(src, dst, width);
     RgbRowToBgrPortable(src + 3 * done, dst + 3 * done, width - done);
+}
+
+void RgbPictureToBgrFrame(const std::uint8_t* picture, std::ptrdiff_t stride, int width, int height,
+                          std::uint8_t* dst, std::size_t rowSize) {
+    auto rows = [&](int first, int last) {
+        for (int y = first; y < last; ++y)
+            RgbRowToBgr(picture + static_cast<std::ptrdiff_t>(height - 1 - y) * stride,
+                        dst + static_cast<std::size_t>(y) * rowSize, width);
+    };
+    const int band =
+        static_cast<int>(std::max<std::size_t>(1, kBandBytes / std::max<std::size_t>(rowSize, 1)));
+    // The conversion is a pass over the frame beside the write that follows it; spread over
+    // threads it costs a fraction of that write.
+    if (height <= band) {
+        rows(0, height);
+        return;
+    }
+    tbb::parallel_for(tbb::blocked_range<int>(0, height, band),
+                      [&](const tbb::blocked_range<int>& r) { rows(r.begin(), r.end()); });
 }

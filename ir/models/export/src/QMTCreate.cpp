@@ -55,7 +55,7 @@ bool writeDirectory(tyx::IFile& file, const std::vector<SInput>& inputs, std::in
 
 // Copies every input whole (exactly the size its record states) and feeds the checksum the first
 // bytes of each. False when an input cannot be read whole, a write is short or progress stops it.
-bool writeContents(tyx::IFile& file, const std::vector<SInput>& inputs, CCalcCrcQmtFile& crc,
+bool writeContents(CScrambleQmtFile& file, const std::vector<SInput>& inputs, CCalcCrcQmtFile& crc,
                    const CQMTFileSystem::FProgress& progress) {
     long long total = 0;
     for (const SInput& input : inputs)
@@ -78,7 +78,8 @@ bool writeContents(tyx::IFile& file, const std::vector<SInput>& inputs, CCalcCrc
                 crc.Write(buffer.data(), fed);
                 checked += fed;
             }
-            if (file.Write(buffer.data(), got) != got)
+            // The block is read again for every chunk, so it may be substituted where it is.
+            if (file.WriteInPlace(buffer.data(), got) != got)
                 return false;
             remaining -= got;
             done += got;
@@ -175,8 +176,9 @@ bool CQMTFileSystem::Create(const tyx::CString& path, const tyx::TArray<tyx::CSt
     tyx::TSharedPtr<tyx::IFile> disk(out);
     if (!out->Open(path, tyx::FILE_CREATE | tyx::FILE_WRITE))
         return false;
-    // The scrambler's blocks and the header's fields reach the disk in large writes.
-    auto* combining = new CWriteCombiningFile(disk);
+    // The header's fields and the directory reach the disk in large writes; the chunks of the
+    // contents are as large as the buffer, so they pass on as they are.
+    auto* combining = new CWriteCombiningFile(disk, kCopyBlock);
     tyx::TSharedPtr<tyx::IFile> raw(combining);
     bool written = false;
     {

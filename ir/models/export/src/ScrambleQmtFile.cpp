@@ -1,6 +1,14 @@
 #include "tyxir/export/internal/ScrambleQmtFile.h"
 
 #include "QmtFormat.h"
+#include "QmtSubstitutionAvx2.h"
+
+#include "tyxir/export/internal/QmtSubstitution.h"
+
+#include "tyx/CpuFeatures.h"
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
 
 #include <algorithm>
 #include <bit>
@@ -27,42 +35,11 @@ private:
     std::uint64_t m_state[2];
 };
 
+// Bands of a block substituted in place as one task: a task costs far more than handing it out.
+constexpr std::uint32_t kInPlaceBand = 65536;
+
 inline std::uint8_t offsetByte(std::int64_t offset) {
     return static_cast<std::uint8_t>(static_cast<std::uint64_t>(offset) & 0xFFu);
-}
-
-// Sixteen bytes in one vector register; the sums of a byte and its offset wrap at 256 lane by
-// lane, which is the mod 256 of the index.
-using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
-
-// out[i] = table[(in[i] + base + i) mod 256] for i in [first, last). The indexes of sixteen bytes
-// are formed in one vector addition and looked up two at a time in pairs, the table of every
-// two-byte index (first byte low, as the hosts store it) to its two substituted bytes.
-void Substitute(const std::uint8_t* table, const std::uint16_t* pairs, const std::uint8_t* in,
-                std::uint8_t* out, std::uint32_t first, std::uint32_t last, std::uint8_t base) {
-    std::uint32_t i = first;
-    if (last - first >= 16) {
-        Bytes16 offsets;
-        for (int j = 0; j < 16; ++j)
-            offsets[j] = static_cast<std::uint8_t>(base + first + static_cast<std::uint32_t>(j));
-        const Bytes16 step = Bytes16{} + std::uint8_t{16};
-        for (; i + 16 <= last; i += 16) {
-            Bytes16 v;
-            std::memcpy(&v, in + i, sizeof v);
-            v += offsets;
-            offsets += step;
-            std::uint16_t index[8];
-            std::memcpy(index, &v, sizeof index);
-            // Looked up into a local record and stored at once: stores through out could
-            // otherwise alias the table and make every look-up wait for them.
-            std::uint16_t looked[8];
-            for (int j = 0; j < 8; ++j)
-                looked[j] = pairs[index[j]];
-            std::memcpy(out + i, looked, sizeof looked);
-        }
-    }
-    for (; i < last; ++i)
-        out[i] = table[static_cast<std::uint8_t>(in[i] + base + i)];
 }
 
 } // namespace
@@ -100,22 +77,36 @@ void CScrambleQmtFile::RangeWithin(std::int64_t start, std::uint32_t count, std:
 }
 
 std::uint32_t CScrambleQmtFile::WriteBlock(const std::uint8_t* data, std::uint32_t count) {
-    if (!m_writeBuffer) {
+    if (!m_writeBuffer)
         m_writeBuffer = std::make_unique<std::uint8_t[]>(kBlockSize);
-        static_assert(std::endian::native == std::endian::little);
-        m_pairTable = std::make_unique<std::uint16_t[]>(65536);
-        for (unsigned k = 0; k < 65536; ++k)
-            m_pairTable[k] = static_cast<std::uint16_t>(m_table[k & 0xFFu] | (m_table[k >> 8] << 8));
-    }
     std::uint32_t first = 0, last = 0;
     RangeWithin(m_position, count, first, last);
     // Bytes outside the range are copied, those inside substituted straight from the caller's.
     std::uint8_t* out = m_writeBuffer.get();
     std::memcpy(out, data, first);
     std::memcpy(out + last, data + last, count - last);
-    const std::uint8_t base = static_cast<std::uint8_t>(offsetByte(m_position) + qmt::kAddend);
-    Substitute(m_table.data(), m_pairTable.get(), data, out, first, last, base);
+    const auto base = static_cast<std::uint8_t>(offsetByte(m_position) + qmt::kAddend + first);
+    QmtSubstitute(m_table.data(), data + first, out + first, last - first, base);
     const std::uint32_t put = m_file->Write(m_writeBuffer.get(), count);
+    m_position += put;
+    return put;
+}
+
+std::uint32_t CScrambleQmtFile::WriteInPlace(std::uint8_t* data, std::uint32_t count) {
+    if (!m_file)
+        return 0;
+    std::uint32_t first = 0, last = 0;
+    RangeWithin(m_position, count, first, last);
+    const auto base = static_cast<std::uint8_t>(offsetByte(m_position) + qmt::kAddend + first);
+    // Every byte's substitute depends on its own offset alone, so a large block is substituted
+    // in bands on several threads.
+    std::uint8_t* range = data + first;
+    tbb::parallel_for(tbb::blocked_range<std::uint32_t>(0, last - first, kInPlaceBand),
+                      [&](const tbb::blocked_range<std::uint32_t>& r) {
+                          QmtSubstitute(m_table.data(), range + r.begin(), range + r.begin(), r.size(),
+                                        static_cast<std::uint8_t>(base + r.begin()));
+                      });
+    const std::uint32_t put = m_file->Write(data, count);
     m_position += put;
     return put;
 }
@@ -188,4 +179,19 @@ bool CScrambleQmtFile::canWrite() const {
 }
 bool CScrambleQmtFile::Reopen(std::uint32_t mode) {
     return m_file && m_file->Reopen(mode);
+}
+
+void QmtSubstitutePortable(const std::uint8_t* table, const std::uint8_t* in, std::uint8_t* out,
+                           std::uint32_t count, std::uint8_t base) {
+    for (std::uint32_t i = 0; i < count; ++i)
+        out[i] = table[static_cast<std::uint8_t>(in[i] + base + i)];
+}
+
+void QmtSubstitute(const std::uint8_t* table, const std::uint8_t* in, std::uint8_t* out, std::uint32_t count,
+                   std::uint8_t base) {
+    static const bool vector = tyx::HasAvx2();
+    std::uint32_t done = 0;
+    if (vector)
+        done = QmtSubstituteAvx2(table, in, out, count, base);
+    QmtSubstitutePortable(table, in + done, out + done, count - done, static_cast<std::uint8_t>(base + done));
 }

@@ -168,6 +168,25 @@ TEST(BgrRows, EveryPathStoresTheSwappedPixelsAndNothingBeyond) {
     }
 }
 
+// Whole frames: a small one converted on the caller's thread and large ones converted in bands,
+// with a picture whose rows are longer than their pixels (a stride of its own).
+TEST(BgrRows, AFrameIsThePicturesRowsBottomUpAndLeavesThePadding) {
+    const QSize sizes[] = {{5, 3}, {641, 481}, {1280, 1024}, {1, 70000}};
+    for (const QSize size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height());
+        const QImage picture = Picture(size, 3);
+        const std::size_t row = (3 * static_cast<std::size_t>(size.width()) + 3) / 4 * 4 + 4;
+        std::vector<std::uint8_t> expected(row * static_cast<std::size_t>(size.height()), 0xEE);
+        for (int y = 0; y < size.height(); ++y)
+            RgbRowToBgrPortable(picture.constScanLine(size.height() - 1 - y),
+                                expected.data() + static_cast<std::size_t>(y) * row, size.width());
+        std::vector<std::uint8_t> frame(expected.size(), 0xEE);
+        RgbPictureToBgrFrame(picture.constBits(), picture.bytesPerLine(), size.width(), size.height(),
+                             frame.data(), row);
+        EXPECT_TRUE(frame == expected);
+    }
+}
+
 TEST(AviWriter, HeadersCarryTheRateSizeAndCounts) {
     tyx::test::CTempDir dir("tyx-avi");
     const std::string path = dir.file("movie.avi");

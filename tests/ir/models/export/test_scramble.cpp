@@ -1,4 +1,5 @@
 // The package scrambler: what it stores, and that another instance over the same file restores it.
+#include "tyxir/export/internal/QmtSubstitution.h"
 #include "tyxir/export/internal/ScrambleQmtFile.h"
 
 #include "TestBytes.h"
@@ -7,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -182,6 +185,82 @@ TEST(ScrambleQmtFile, AShortBlockEndsTheWriteWithTheCountStored) {
     CScrambleQmtFile file(raw, 6, kNoEnd);
     EXPECT_EQ(file.Write(plain.data(), 10000), 5000u);
     EXPECT_EQ(raw->writes, (std::vector<std::uint32_t>{4096, 4096}));
+    EXPECT_EQ(file.GetPosition(), 5000);
+}
+
+TEST(QmtSubstitution, EveryPathStoresTheBytesOfThePortableLoop) {
+    std::array<std::uint8_t, 256> table{};
+    for (unsigned i = 0; i < 256; ++i)
+        table[i] = static_cast<std::uint8_t>(i * 167 + 13); // a permutation, 167 being odd
+    // Lengths around the vector steps of 32 and 64 bytes, blocks that start off any alignment,
+    // and bases whose sums wrap at 256.
+    const std::uint32_t lengths[] = {0, 1, 31, 32, 33, 63, 64, 65, 95, 4096, 4095};
+    const std::uint32_t starts[] = {0, 1, 17};
+    const std::uint8_t bases[] = {0, 1, 0x5A, 0xFF};
+    for (std::uint32_t length : lengths) {
+        for (std::uint32_t start : starts) {
+            for (std::uint8_t base : bases) {
+                SCOPED_TRACE(testing::Message()
+                             << length << " bytes from " << start << ", base " << int(base));
+                const std::vector<std::uint8_t> plain = Pattern(length + start, length + base);
+                std::vector<std::uint8_t> expected(plain.size() + 1, 0xEE);
+                std::vector<std::uint8_t> got(plain.size() + 1, 0xEE);
+                QmtSubstitutePortable(table.data(), plain.data() + start, expected.data() + start, length,
+                                      base);
+                QmtSubstitute(table.data(), plain.data() + start, got.data() + start, length, base);
+                EXPECT_EQ(got, expected);
+                // In place, as the package's contents are substituted.
+                std::vector<std::uint8_t> here = plain;
+                here.push_back(0xEE);
+                std::copy(expected.begin(), expected.begin() + start, here.begin());
+                QmtSubstitute(table.data(), here.data() + start, here.data() + start, length, base);
+                EXPECT_EQ(here, expected);
+            }
+        }
+    }
+}
+
+TEST(ScrambleQmtFile, AWriteInPlaceStoresWhatAWriteStoresInOnePiece) {
+    struct SCase {
+        const char* what;
+        std::int64_t rangeStart, rangeEnd;
+        std::int64_t start;
+        std::uint32_t length;
+    };
+    const SCase cases[] = {
+        {"package range, a chunk larger than the block buffer", 6, kNoEnd, 300, 100000},
+        {"range starts inside the chunk", 6, kNoEnd, 0, 5000},
+        {"range ends inside the chunk", 6, 7000, 10, 9000},
+        {"chunk outside the range", 6, 100, 200, 64},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::uint8_t> plain = Pattern(c.length, c.length);
+        auto written = MemFile();
+        ASSERT_TRUE(written->SetSize(c.start));
+        written->Seek(c.start, tyx::SEEK_FROM_BEGIN);
+        CScrambleQmtFile writer(written, c.rangeStart, c.rangeEnd);
+        ASSERT_EQ(writer.Write(plain.data(), c.length), c.length);
+
+        tyx::TSharedPtr<CRecordingFile> raw(new CRecordingFile);
+        raw->bytes.assign(static_cast<std::size_t>(c.start), 0);
+        CScrambleQmtFile file(raw, c.rangeStart, c.rangeEnd);
+        std::vector<std::uint8_t> chunk = plain;
+        EXPECT_EQ(file.WriteInPlace(chunk.data(), c.length), c.length);
+        EXPECT_EQ(raw->writes, std::vector<std::uint32_t>{c.length});
+        EXPECT_EQ(file.GetPosition(), c.start + c.length);
+        ASSERT_EQ(raw->bytes.size(), static_cast<std::size_t>(written->GetSize()));
+        EXPECT_TRUE(std::equal(raw->bytes.begin(), raw->bytes.end(), written->data()));
+        // The caller's block holds what was stored.
+        EXPECT_TRUE(std::equal(chunk.begin(), chunk.end(), raw->bytes.begin() + c.start));
+    }
+}
+
+TEST(ScrambleQmtFile, AShortWriteInPlaceAnswersTheCountStored) {
+    tyx::TSharedPtr<CRecordingFile> raw(new CRecordingFile(5000));
+    std::vector<std::uint8_t> chunk = Pattern(10000, 10);
+    CScrambleQmtFile file(raw, 6, kNoEnd);
+    EXPECT_EQ(file.WriteInPlace(chunk.data(), 10000), 5000u);
     EXPECT_EQ(file.GetPosition(), 5000);
 }
 

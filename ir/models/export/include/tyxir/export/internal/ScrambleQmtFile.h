@@ -32,6 +32,11 @@ public:
     // Writes in blocks of at most kBlockSize through one buffer; the caller's bytes stay as they
     // are. The answer counts the bytes the wrapped file took, up to the first short block.
     std::uint32_t Write(const void* data, std::uint32_t count) override;
+    // Stores the same bytes as Write, substituting them in the caller's block itself and handing
+    // the block to the wrapped file in one write: for a caller that owns a large block and needs
+    // it no more (the package's contents), the copy through the block buffer is saved. The answer
+    // is the count the wrapped file took; data holds substituted bytes afterwards.
+    std::uint32_t WriteInPlace(std::uint8_t* data, std::uint32_t count);
     std::uint32_t Read(void* buffer, std::uint32_t count) override;
     std::int64_t GetSize() const override;
     std::int64_t GetPosition() const override { return m_position; }
@@ -57,8 +62,6 @@ private:
     std::int64_t m_rangeEnd;
     std::int64_t m_position = 0;
     std::unique_ptr<std::uint8_t[]> m_writeBuffer;
-    // Two bytes' substitution at once for writing, built with the write buffer.
-    std::unique_ptr<std::uint16_t[]> m_pairTable;
     std::array<std::uint8_t, 256> m_table{};
     std::array<std::uint8_t, 256> m_inverseTable{};
 };
