@@ -45,10 +45,10 @@ constexpr auto kMostSpin = std::chrono::microseconds(300);
 // for the rest. Bursts that come back to back, longer than the waits between them, spin in full.
 constexpr double kIdleSpinShare = 0.01;
 // How long a caller runs a loop's parts alone before it wakes parked members for the rest, and how
-// long the loop before must have taken for a caller to wake them as it opens its own.
+// long the recent loops must have taken for a caller to wake them as it opens its own.
 constexpr auto kWorthWaking = std::chrono::microseconds(10);
-// A serial step's weight fades by a sixteenth at each loop, so that the spin follows steps that
-// got shorter within a few frames.
+// A serial step's or a loop's length weighs less by a sixteenth at each loop, so that the spin
+// and the waking follow steps and loops that got shorter within a few frames.
 constexpr int kGapFade = 16;
 
 using Nanoseconds = std::chrono::nanoseconds;
@@ -163,9 +163,9 @@ public:
         posted.loop.store(&loop, std::memory_order_seq_cst);
         posted.threads.store(threads, std::memory_order_relaxed);
         posted.open.store(true, std::memory_order_seq_cst);
-        // A loop as long as the last one is worth waking the members for at once; the others wake
-        // them once they have run long enough (Take).
-        const bool wakeNow = m_lastLoop.load(std::memory_order_relaxed) > Nanoseconds(kWorthWaking).count();
+        // Among long loops a loop is worth waking the members for at once; the others wake them
+        // once they have run long enough (Take).
+        const bool wakeNow = m_loopLength.load(std::memory_order_relaxed) > Nanoseconds(kWorthWaking).count();
         if (wakeNow)
             Wake();
         Call(threads);
@@ -187,13 +187,17 @@ public:
         posted.taken.store(false, std::memory_order_release);
         const std::int64_t closed = NowNs();
         m_closed.store(closed, std::memory_order_relaxed);
-        m_lastLoop.store(closed - opened, std::memory_order_relaxed);
+        const std::int64_t length = m_loopLength.load(std::memory_order_relaxed);
+        const std::int64_t faded = std::max(closed - opened, length - length / kGapFade);
+        if (faded != length)
+            m_loopLength.store(faded, std::memory_order_relaxed);
         if (loop.error)
             std::rethrow_exception(loop.error);
     }
 
     SCrewCounts Counts() const {
         SCrewCounts counts;
+        counts.parked = m_parked.load(std::memory_order_relaxed);
         counts.wakes = m_wakes.load(std::memory_order_relaxed);
         for (const SLooking& member : m_looking) {
             counts.parks += member.parks.load(std::memory_order_relaxed);
@@ -441,8 +445,9 @@ private:
     std::atomic<std::int64_t> m_serialStep{0};
     std::atomic<std::int64_t> m_idleWait{0};
     std::atomic<std::int64_t> m_burstSince{0};
-    // How long the last loop took from its opening to its close.
-    std::atomic<std::int64_t> m_lastLoop{0};
+    // How long the recent loops took from their opening to their close, the longest fading as
+    // the serial step does.
+    std::atomic<std::int64_t> m_loopLength{0};
 };
 
 } // namespace

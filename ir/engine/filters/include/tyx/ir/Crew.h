@@ -33,8 +33,10 @@ TYXIR_EXPORT int CrewSlot();
 
 // What the crew's members did since the program started, for benchmarks and diagnostics: loops
 // whose caller found members parked and woke them, waits a member ended by parking, and the
-// nanoseconds members spent spinning for a loop (while their threads ran, or waited for a core).
+// nanoseconds members spent spinning for a loop (while their threads ran, or waited for a core);
+// and how many members are parked now.
 struct SCrewCounts {
+    int parked = 0;
     std::uint64_t wakes = 0;
     std::uint64_t parks = 0;
     std::uint64_t spinNanoseconds = 0;
