@@ -47,9 +47,11 @@ constexpr double kIdleSpinShare = 0.01;
 // How long a caller runs a loop's parts alone before it wakes parked members for the rest, and how
 // long the recent loops must have taken for a caller to wake them as it opens its own.
 constexpr auto kWorthWaking = std::chrono::microseconds(10);
-// A serial step's or a loop's length weighs less by a sixteenth at each loop, so that the spin
-// and the waking follow steps and loops that got shorter within a few frames.
+// A serial step weighs less by a sixteenth at each loop, so that the spin follows steps that got
+// shorter within a few frames. A loop's length weighs less by a quarter: a few short loops after
+// long ones wake nobody, and one short loop stretched by a busy machine soon stops waking.
 constexpr int kGapFade = 16;
+constexpr int kLoopFade = 4;
 
 using Nanoseconds = std::chrono::nanoseconds;
 
@@ -188,7 +190,7 @@ public:
         const std::int64_t closed = NowNs();
         m_closed.store(closed, std::memory_order_relaxed);
         const std::int64_t length = m_loopLength.load(std::memory_order_relaxed);
-        const std::int64_t faded = std::max(closed - opened, length - length / kGapFade);
+        const std::int64_t faded = std::max(closed - opened, length - length / kLoopFade);
         if (faded != length)
             m_loopLength.store(faded, std::memory_order_relaxed);
         if (loop.error)
@@ -445,8 +447,8 @@ private:
     std::atomic<std::int64_t> m_serialStep{0};
     std::atomic<std::int64_t> m_idleWait{0};
     std::atomic<std::int64_t> m_burstSince{0};
-    // How long the recent loops took from their opening to their close, the longest fading as
-    // the serial step does.
+    // How long the recent loops took from their opening to their close, the longest fading by
+    // kLoopFade.
     std::atomic<std::int64_t> m_loopLength{0};
 };
 
