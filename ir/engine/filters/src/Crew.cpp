@@ -33,11 +33,32 @@ constexpr int kLoops = 16;
 // The crew is the arena's one regular user, so parked members keep no other work waiting.
 constexpr auto kOnCall = std::chrono::seconds(1);
 // How long a member spins for the next loop before it parks, at the least and at the most. Between
-// those a member spins for twice the longest of its recent waits that a loop ended, so the short
-// serial steps between one frame's stages find it spinning, while the long wait after a frame's
-// last stage costs a spin of that length and then a sleep.
-constexpr auto kLeastSpin = std::chrono::microseconds(20);
+// those a member spins for twice the longest recent serial step: the time a caller took between
+// closing one loop and opening the next, as callers measure it. The gaps a member sees itself are
+// no guide: a member that came too late for a loop of short parts (its caller and the others took
+// them all) waits through that loop as well, and would learn a spin of several loops' length.
+constexpr auto kLeastSpin = std::chrono::microseconds(10);
 constexpr auto kMostSpin = std::chrono::microseconds(300);
+// The share of one core that the members' spins after the last loop of a burst may cost together,
+// where the bursts come at a rate (a camera's frames) with idle waits longer than the bursts: each
+// member then spins for at most this share of the idle wait over the count of members, and parks
+// for the rest. Bursts that come back to back, longer than the waits between them, spin in full.
+constexpr double kIdleSpinShare = 0.01;
+// How long a caller runs a loop's parts alone before it wakes parked members for the rest, and how
+// long the recent loops must have taken for a caller to wake them as it opens its own.
+constexpr auto kWorthWaking = std::chrono::microseconds(10);
+// A serial step weighs less by a sixteenth at each loop, so that the spin follows steps that got
+// shorter within a few frames. A loop's length weighs less by a quarter: a few short loops after
+// long ones wake nobody, and one short loop stretched by a busy machine soon stops waking.
+constexpr int kGapFade = 16;
+constexpr int kLoopFade = 4;
+
+using Nanoseconds = std::chrono::nanoseconds;
+
+std::int64_t NowNs() {
+    return std::chrono::duration_cast<Nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 // The processor's hint that this thread spins, which leaves the core's shared resources to its
 // sibling while it waits.
@@ -89,6 +110,10 @@ struct alignas(64) SPost {
 // writes its own line, so members joining one loop at once do not queue on one counter.
 struct alignas(64) SLooking {
     std::atomic<int> post{0};
+    // What the member did, for CrewCounts: waits it ended by parking, and nanoseconds spent
+    // spinning for a loop. Written by the member alone.
+    std::atomic<std::uint64_t> parks{0};
+    std::atomic<std::uint64_t> spinNs{0};
 };
 
 thread_local int t_slot = 0;
@@ -134,13 +159,19 @@ public:
             RunAlone(loop);
             return;
         }
+        const std::int64_t opened = NowNs();
+        NoteOpen(opened);
         SPost& posted = m_posts[post];
         posted.loop.store(&loop, std::memory_order_seq_cst);
         posted.threads.store(threads, std::memory_order_relaxed);
         posted.open.store(true, std::memory_order_seq_cst);
-        Wake();
+        // Among long loops a loop is worth waking the members for at once; the others wake them
+        // once they have run long enough (Take).
+        const bool wakeNow = m_loopLength.load(std::memory_order_relaxed) > Nanoseconds(kWorthWaking).count();
+        if (wakeNow)
+            Wake();
         Call(threads);
-        std::size_t done = Take(loop, posted, t_slot);
+        std::size_t done = Take(loop, posted, t_slot, wakeNow ? nullptr : this, opened);
         while (true) {
             std::size_t ran = done;
             for (int r = 0; r < threads; ++r)
@@ -156,8 +187,25 @@ public:
             while (m_looking[m].post.load(std::memory_order_seq_cst) == post + 1)
                 Pause();
         posted.taken.store(false, std::memory_order_release);
+        const std::int64_t closed = NowNs();
+        m_closed.store(closed, std::memory_order_relaxed);
+        const std::int64_t length = m_loopLength.load(std::memory_order_relaxed);
+        const std::int64_t faded = std::max(closed - opened, length - length / kLoopFade);
+        if (faded != length)
+            m_loopLength.store(faded, std::memory_order_relaxed);
         if (loop.error)
             std::rethrow_exception(loop.error);
+    }
+
+    SCrewCounts Counts() const {
+        SCrewCounts counts;
+        counts.parked = m_parked.load(std::memory_order_relaxed);
+        counts.wakes = m_wakes.load(std::memory_order_relaxed);
+        for (const SLooking& member : m_looking) {
+            counts.parks += member.parks.load(std::memory_order_relaxed);
+            counts.spinNanoseconds += member.spinNs.load(std::memory_order_relaxed);
+        }
+        return counts;
     }
 
 private:
@@ -188,7 +236,11 @@ private:
     // every part taken, and closes the post; the others then stop looking. Only such a thread may
     // close it: a member can come to a loop before its caller has opened the post, and one that
     // closed it then would leave the caller's own search short and parts untaken.
-    static std::size_t Take(SLoop& loop, SPost& post, int slot) {
+    // A caller passes its crew and when it opened the loop: it wakes parked members once it has run
+    // parts for kWorthWaking with parts still left. A loop of short parts is over before a woken
+    // member could come, and waking members for each of those would cost more than the loop.
+    static std::size_t Take(SLoop& loop, SPost& post, int slot, CCrew* caller = nullptr,
+                            std::int64_t opened = 0) {
         const int saved = t_threads;
         t_threads = loop.threads;
         std::size_t ran = 0;
@@ -205,6 +257,11 @@ private:
                     break;
                 RunPart(loop, p);
                 ++ran;
+                if (caller && caller->m_parked.load(std::memory_order_seq_cst) != 0 &&
+                    NowNs() - opened > Nanoseconds(kWorthWaking).count()) {
+                    caller->Wake();
+                    caller = nullptr;
+                }
             }
         }
         if (searched)
@@ -245,17 +302,24 @@ private:
     }
 
     // A member's time on call: it takes parts of any open loop that may use its slot, until it
-    // has found none for kOnCall. It spins for the first part of a wait and parks for the rest.
+    // has found none for kOnCall. It spins for the first part of a wait (SpinFor) and parks for the
+    // rest; woken, it spins again before it parks, as the loops of a burst follow each other.
     void Serve(int slot) {
         t_slot = slot;
         for (int highest = m_highest.load();
              highest < slot && !m_highest.compare_exchange_weak(highest, slot);) {
         }
-        std::atomic<int>& looking = m_looking[slot].post;
+        SLooking& mine = m_looking[slot];
+        std::atomic<int>& looking = mine.post;
         auto idleSince = std::chrono::steady_clock::now();
-        auto spin = std::chrono::duration_cast<std::chrono::nanoseconds>(kLeastSpin);
-        // The longest wait shorter than kMostSpin that a loop ended, since this member came on call.
-        std::chrono::nanoseconds longestGap{0};
+        auto spinSince = idleSince;
+        auto note = [](std::atomic<std::uint64_t>& counter, std::uint64_t add) {
+            counter.store(counter.load(std::memory_order_relaxed) + add, std::memory_order_relaxed);
+        };
+        auto spun = [&](std::chrono::steady_clock::time_point now) {
+            note(mine.spinNs,
+                 std::uint64_t(std::chrono::duration_cast<Nanoseconds>(now - spinSince).count()));
+        };
         for (unsigned spins = 1;; ++spins) {
             bool worked = false;
             for (int p = 0; p < kLoops; ++p) {
@@ -266,38 +330,72 @@ private:
                 looking.store(p + 1, std::memory_order_seq_cst);
                 SLoop* loop = post.loop.load(std::memory_order_seq_cst);
                 if (loop && slot < loop->threads) {
+                    if (!worked)
+                        spun(std::chrono::steady_clock::now());
                     const std::size_t ran = Take(*loop, post, slot);
                     if (ran != 0) {
-                        SRan& mine = loop->ran[slot];
-                        mine.parts.store(mine.parts.load(std::memory_order_relaxed) + ran,
-                                         std::memory_order_release);
-                        worked = true;
+                        SRan& own = loop->ran[slot];
+                        own.parts.store(own.parts.load(std::memory_order_relaxed) + ran,
+                                        std::memory_order_release);
                     }
+                    worked = true;
                 }
                 looking.store(0, std::memory_order_release);
             }
-            const auto now = worked || spins % 64 == 0 ? std::chrono::steady_clock::now() : idleSince;
             if (worked) {
-                // A wait longer than the most a member spins is the gap between frames, which no
-                // spin is to cover.
-                const std::chrono::nanoseconds gap = now - idleSince;
-                if (gap <= kMostSpin)
-                    longestGap = std::max(longestGap, gap);
-                spin = std::clamp(2 * longestGap, std::chrono::nanoseconds(kLeastSpin),
-                                  std::chrono::nanoseconds(kMostSpin));
-                idleSince = now;
+                idleSince = spinSince = std::chrono::steady_clock::now();
                 continue;
             }
             Pause();
             if (spins % 64 != 0)
                 continue;
-            if (now - idleSince > kOnCall)
+            const auto now = std::chrono::steady_clock::now();
+            if (now - idleSince > kOnCall) {
+                spun(now);
                 break;
-            if (now - idleSince > spin)
+            }
+            if (now - spinSince > SpinFor()) {
+                spun(now);
+                note(mine.parks, 1);
                 Park(idleSince + kOnCall);
+                spinSince = std::chrono::steady_clock::now();
+            }
         }
         t_slot = 0;
         m_members.fetch_and(~(std::uint64_t(1) << slot));
+    }
+
+    // How long a member spins for the next loop: twice the recent serial step between loops, within
+    // kLeastSpin and kMostSpin, and within its share of the idle wait while bursts come at a rate.
+    Nanoseconds SpinFor() const {
+        const std::int64_t least = Nanoseconds(kLeastSpin).count();
+        std::int64_t spin = std::clamp(2 * m_serialStep.load(std::memory_order_relaxed), least,
+                                       std::int64_t(Nanoseconds(kMostSpin).count()));
+        const std::int64_t idle = m_idleWait.load(std::memory_order_relaxed);
+        if (idle > 0 && NowNs() - m_burstSince.load(std::memory_order_relaxed) < idle) {
+            const int members = std::max(1, __builtin_popcountll(m_members.load(std::memory_order_relaxed)));
+            const auto share = std::int64_t(kIdleSpinShare * double(idle) / double(members));
+            spin = std::min(spin, std::max(share, least));
+        }
+        return Nanoseconds(spin);
+    }
+
+    // A caller opening a loop: the time since the last loop closed is a serial step between loops,
+    // or, beyond kMostSpin, an idle wait that starts a burst.
+    void NoteOpen(std::int64_t opened) {
+        const std::int64_t closed = m_closed.load(std::memory_order_relaxed);
+        if (closed == 0)
+            return;
+        const std::int64_t gap = opened - closed;
+        if (gap > Nanoseconds(kMostSpin).count()) {
+            m_idleWait.store(gap, std::memory_order_relaxed);
+            m_burstSince.store(opened, std::memory_order_relaxed);
+            return;
+        }
+        const std::int64_t step = m_serialStep.load(std::memory_order_relaxed);
+        const std::int64_t next = std::max(gap, step - step / kGapFade);
+        if (next != step)
+            m_serialStep.store(next, std::memory_order_relaxed);
     }
 
     bool AnyOpen() const {
@@ -307,10 +405,11 @@ private:
         return false;
     }
 
-    // Sleeps until a caller opens a loop or the deadline passes. The member counts itself parked
-    // before it looks for open loops, and a caller opens its loop before it looks for parked
-    // members (both in one total order), so either the member sees the loop or the caller sees
-    // the member and wakes it under the lock that the member holds until it sleeps.
+    // Sleeps until a caller wakes the parked members for its loop or the deadline passes. The
+    // member counts itself parked before it looks for open loops, and a caller's loop is open
+    // while it looks for parked members (both in one total order), so either the member sees the
+    // loop or the caller sees the member and wakes it under the lock that the member holds until
+    // it sleeps. A caller whose loop is over before kWorthWaking wakes nobody.
     void Park(std::chrono::steady_clock::time_point deadline) {
         std::unique_lock<std::mutex> lock(m_parkLock);
         m_parked.fetch_add(1, std::memory_order_seq_cst);
@@ -319,10 +418,11 @@ private:
         m_parked.fetch_sub(1, std::memory_order_relaxed);
     }
 
-    // Wakes the parked members for a loop just opened.
+    // Wakes the parked members for an open loop with parts left.
     void Wake() {
         if (m_parked.load(std::memory_order_seq_cst) == 0)
             return;
+        m_wakes.fetch_add(1, std::memory_order_relaxed);
         std::lock_guard<std::mutex> lock(m_parkLock);
         m_wake.notify_all();
     }
@@ -339,6 +439,17 @@ private:
     alignas(64) std::atomic<int> m_parked{0};
     std::mutex m_parkLock;
     std::condition_variable m_wake;
+    // Loops that found members parked and woke them.
+    std::atomic<std::uint64_t> m_wakes{0};
+    // What callers measure between loops (NoteOpen), in steady-clock nanoseconds: when the last
+    // loop closed, the recent serial step, the last idle wait and when the burst after it began.
+    alignas(64) std::atomic<std::int64_t> m_closed{0};
+    std::atomic<std::int64_t> m_serialStep{0};
+    std::atomic<std::int64_t> m_idleWait{0};
+    std::atomic<std::int64_t> m_burstSince{0};
+    // How long the recent loops took from their opening to their close, the longest fading by
+    // kLoopFade.
+    std::atomic<std::int64_t> m_loopLength{0};
 };
 
 } // namespace
@@ -349,6 +460,10 @@ int CrewThreads() {
 
 int CrewSlot() {
     return t_slot;
+}
+
+SCrewCounts CrewCounts() {
+    return CCrew::Instance().Counts();
 }
 
 void RunCrewParts(std::size_t count, FCrewPart part, void* context) {

@@ -1,7 +1,7 @@
 // The crew of the analysis library's parallel loops: every part runs exactly once, loops inside
 // parts and loops of several callers at once share the members without two threads ever holding
 // one slot, one thread runs the parts in order, an exception reaches the caller, and members that
-// parked or went off call take parts again.
+// parked or went off call take parts again, parked ones woken by a loop of long parts.
 #include "tyx/ir/Crew.h"
 
 #include <gtest/gtest.h>
@@ -187,6 +187,31 @@ TEST(Crew, LoopsAfterTheMembersWentOffCallStillRunEveryPart) {
         RunParts(200, [&](std::size_t part) { hits[part].fetch_add(1); });
         EXPECT_EQ(Counts(hits), std::vector<int>(200, 1));
     }
+}
+
+TEST(Crew, ParkedMembersAreWokenForALoopOfLongParts) {
+    InArena(4, [] {
+        RunParts(4, [](std::size_t) {});
+        // The members park once they have spun for their wait.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (tyx::ir::CrewCounts().parked < 3 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        ASSERT_GE(tyx::ir::CrewCounts().parked, 3);
+        // The parts take 100 us each until a member has run one: the caller alone would take 0.4 s,
+        // less than the second that the parked members stay on call without being woken.
+        const std::thread::id caller = std::this_thread::get_id();
+        std::atomic<bool> member{false};
+        RunParts(4000, [&](std::size_t) {
+            if (std::this_thread::get_id() != caller) {
+                member = true;
+                return;
+            }
+            const auto end = std::chrono::steady_clock::now() + std::chrono::microseconds(100);
+            while (!member && std::chrono::steady_clock::now() < end) {
+            }
+        });
+        EXPECT_TRUE(member);
+    });
 }
 
 } // namespace

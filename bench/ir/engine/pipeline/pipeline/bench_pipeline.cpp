@@ -1,12 +1,16 @@
 // The per-frame pipeline on 640x512 and 1280x1024 UInt16 frames in Celsius, with segmentation on
 // and a value isotherm: Reduce, segmentation, statistics, scaled ranges, scale, isotherms and
 // RenderImage, once per iteration on a frame read once. Counters: frames per second, each
-// stage's share of the frame time, the threads the pipeline ran on, and the ratio of the least
-// frame time to the least time of a plain single-threaded table look-up colouring of the same
-// counts (a 65536-entry RGB table), the least any colouring costs. After the runs a table gives,
-// per stage, the least time per frame, the bytes the stage must at least read and write per frame
-// and the rate that makes, so that a stage far from memory bandwidth shows. A second benchmark
-// gives what one hand-off of a frame's bands to the threads costs on an empty body, straight after
+// stage's share of the frame time, the threads the pipeline ran on, and two ratios of the least
+// frame time to the least time of a plain table look-up colouring of the same counts (a
+// 65536-entry RGB table), the least any colouring costs, each against the peer on the same
+// threads: x_lookup_all, the pipeline on every thread of the arena against the look-up split over
+// those threads, and x_lookup_1t, the pipeline in an arena of one thread against the look-up on
+// that thread; each beside its limit. After the runs a table gives, per stage and for both
+// thread counts ("1t" rows), the least time per frame, the bytes the stage must at least read and
+// write per frame and the rate that makes, so that a stage far from memory bandwidth shows. A
+// second benchmark gives what one hand-off of a frame's bands to the threads costs on an empty
+// body, straight after
 // another and after the threads have idled as long as a serial stage keeps them waiting.
 // oneTBB before Qt, whose emit macro would break its headers.
 #include <oneapi/tbb/task_arena.h>
@@ -62,11 +66,13 @@ CMovies& Movies() {
     return movies;
 }
 
-// The peer: every count through a 65536-entry RGB table, the plainest colouring of a frame. It
-// keeps the least seconds of one pass that any of its rounds and passes took.
+// The peer: every count through a 65536-entry RGB table, the plainest colouring of a frame, on the
+// calling thread alone or split in even pieces over the pipeline's threads (the crew of the
+// current arena). It keeps the least seconds of one pass that any of its rounds and passes took.
 class CLookUpPeer {
 public:
-    CLookUpPeer(const std::uint16_t* counts, std::uint32_t n) : m_counts(counts), m_out(n) {}
+    CLookUpPeer(const std::uint16_t* counts, std::uint32_t n, bool split)
+        : m_counts(counts), m_out(n), m_split(split) {}
 
     // One round of about 40 ms of passes.
     void Round() {
@@ -93,17 +99,25 @@ private:
         return table;
     }
 
-    void Pass() {
+    void Colour(std::size_t begin, std::size_t end) {
         const SRGB* table = Table().data();
-        const std::size_t n = m_out.size();
-        for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t i = begin; i < end; ++i)
             m_out[i] = table[m_counts[i]];
+    }
+
+    void Pass() {
+        if (m_split)
+            detail::ForEachPiece(
+                m_out.size(), [&](std::size_t, std::size_t begin, std::size_t end) { Colour(begin, end); });
+        else
+            Colour(0, m_out.size());
         benchmark::DoNotOptimize(m_out.data());
         benchmark::ClobberMemory();
     }
 
     const std::uint16_t* m_counts;
     std::vector<SRGB> m_out;
+    bool m_split;
     double m_least = std::numeric_limits<double>::infinity();
 };
 
@@ -129,6 +143,23 @@ struct SStageRow {
 std::vector<SStageRow>& StageRows() {
     static std::vector<SStageRow> rows;
     return rows;
+}
+
+// Each run of the same arguments (the library's trial runs and repetitions) keeps the least.
+void KeepLeast(const std::string& name, double pixels, const double (&least)[Stages], double peer) {
+    auto& rows = StageRows();
+    auto row = std::find_if(rows.begin(), rows.end(), [&](const SStageRow& r) { return r.name == name; });
+    if (row == rows.end()) {
+        SStageRow fresh;
+        fresh.name = name;
+        fresh.pixels = pixels;
+        std::fill(std::begin(fresh.least), std::end(fresh.least), std::numeric_limits<double>::infinity());
+        fresh.peer = std::numeric_limits<double>::infinity();
+        row = rows.insert(rows.end(), fresh);
+    }
+    for (int s = 0; s < Stages; ++s)
+        row->least[s] = std::min(row->least[s], least[s]);
+    row->peer = std::min(row->peer, peer);
 }
 
 const char* ModeName(EScaleMode mode) {
@@ -186,54 +217,81 @@ void BM_Pipeline(benchmark::State& state) {
     }
     pipeline.SetSegmentation(true, 20.0, 90.0);
     pipeline.rois()->add(fx::CelsiusIsotherm(70.0, 200.0));
-    // The peer takes one round before the frames, one pass every few frames and one round after
+    // Each peer takes one round before its frames, one pass every few frames and one round after
     // them, and its least counts, as the least frame does: on a machine whose cores run slower
     // while other work shares them, the two least times then come from the same stretch of time,
     // and a slow round alone cannot make the ratio look better or worse than the frames make it.
-    CLookUpPeer peer(pipeline.original().as<std::uint16_t>(), pipeline.numPixels());
-    peer.Round();
+    const std::uint16_t* counts = pipeline.original().as<std::uint16_t>();
+    CLookUpPeer peerAll(counts, pipeline.numPixels(), true);
+    CLookUpPeer peerOne(counts, pipeline.numPixels(), false);
 
     double seconds[Stages] = {};
-    double least[Stages];
+    double least[Stages], leastOne[Stages];
     std::fill(std::begin(least), std::end(least), std::numeric_limits<double>::infinity());
-    double leastFrame = std::numeric_limits<double>::infinity();
-    int stage = 0;
-    Clock::time_point t;
-    auto lap = [&] {
-        const auto now = Clock::now();
-        const double d = std::chrono::duration<double>(now - t).count();
-        seconds[stage] += d;
-        least[stage] = std::min(least[stage], d);
-        ++stage;
-        t = now;
-    };
+    std::fill(std::begin(leastOne), std::end(leastOne), std::numeric_limits<double>::infinity());
     bool ok = true;
+    // One frame's stages; lap(stage) after each.
+    auto runFrame = [&](auto&& lap) {
+        ok = pipeline.Reduce() && ok;
+        lap(Reduce);
+        pipeline.UpdateSegmentation();
+        lap(Segmentation);
+        pipeline.UpdateStats();
+        pipeline.UpdateScaledRanges();
+        lap(Stats);
+        pipeline.UpdateScale();
+        lap(Scale);
+        pipeline.UpdateIsotherms(CIsothermUpdater::UpdateAll);
+        lap(Isotherms);
+        ok = pipeline.RenderImage(bitmap) && ok;
+        lap(Render);
+        benchmark::DoNotOptimize(bitmap.pixels);
+    };
+    // Times one frame, keeping each stage's least in into and adding its seconds to sum.
+    auto timedFrame = [&](double(&into)[Stages], double* sum) {
+        const auto frameStart = Clock::now();
+        Clock::time_point t = frameStart;
+        runFrame([&](int stage) {
+            const auto now = Clock::now();
+            const double d = std::chrono::duration<double>(now - t).count();
+            if (sum)
+                sum[stage] += d;
+            into[stage] = std::min(into[stage], d);
+            t = now;
+        });
+        return std::chrono::duration<double>(t - frameStart).count();
+    };
+
+    // The whole machine: the pipeline on every thread of the arena beside the peer split over them.
+    peerAll.Round();
+    double leastFrame = std::numeric_limits<double>::infinity();
     std::int64_t frame = 0;
     for (auto _ : state) {
         if (++frame % kFramesPerPeerPass == 0) {
             state.PauseTiming();
-            peer.TimedPass();
+            peerAll.TimedPass();
             state.ResumeTiming();
         }
-        stage = 0;
-        const auto frameStart = Clock::now();
-        t = frameStart;
-        ok = pipeline.Reduce() && ok;
-        lap();
-        pipeline.UpdateSegmentation();
-        lap();
-        pipeline.UpdateStats();
-        pipeline.UpdateScaledRanges();
-        lap();
-        pipeline.UpdateScale();
-        lap();
-        pipeline.UpdateIsotherms(CIsothermUpdater::UpdateAll);
-        lap();
-        ok = pipeline.RenderImage(bitmap) && ok;
-        lap();
-        leastFrame = std::min(leastFrame, std::chrono::duration<double>(t - frameStart).count());
-        benchmark::DoNotOptimize(bitmap.pixels);
+        leastFrame = std::min(leastFrame, timedFrame(least, seconds));
     }
+    peerAll.Round();
+
+    // One thread: the same frames in an arena of one thread, whose crew runs every loop on the
+    // caller, beside the peer on that thread. At least a peer pass's worth of frames and 0.1 s.
+    double leastFrameOne = std::numeric_limits<double>::infinity();
+    tbb::task_arena one(1);
+    one.execute([&] {
+        peerOne.Round();
+        const auto start = Clock::now();
+        for (std::int64_t f = 1;
+             f <= kFramesPerPeerPass || Clock::now() - start < std::chrono::milliseconds(100); ++f) {
+            if (f % kFramesPerPeerPass == 0)
+                peerOne.TimedPass();
+            leastFrameOne = std::min(leastFrameOne, timedFrame(leastOne, nullptr));
+        }
+        peerOne.Round();
+    });
+
     if (!ok)
         state.SkipWithError("a stage failed");
     double total = 0;
@@ -243,24 +301,15 @@ void BM_Pipeline(benchmark::State& state) {
     state.counters["fps"] = benchmark::Counter(frames / (total > 0 ? total : 1));
     for (int s = 0; s < Stages; ++s)
         state.counters[std::string("share_") + kStageNames[s]] = total > 0 ? seconds[s] / total : 0.0;
-    peer.Round();
-    state.counters["x_lookup"] = peer.Least() > 0 ? leastFrame / peer.Least() : 0.0;
+    const double limit = mode == SCALE_DDE ? 5.0 : 3.0;
+    state.counters["x_lookup_1t"] = peerOne.Least() > 0 ? leastFrameOne / peerOne.Least() : 0.0;
+    state.counters["x_lookup_1t_limit"] = limit;
+    state.counters["x_lookup_all"] = peerAll.Least() > 0 ? leastFrame / peerAll.Least() : 0.0;
+    state.counters["x_lookup_all_limit"] = limit;
     state.counters["threads"] = double(tbb::this_task_arena::max_concurrency());
-    // Each run of the same arguments (the library's trial runs and repetitions) keeps the least.
     const std::string name = std::to_string(width) + "x" + std::to_string(height) + " " + ModeName(mode);
-    auto& rows = StageRows();
-    auto row = std::find_if(rows.begin(), rows.end(), [&](const SStageRow& r) { return r.name == name; });
-    if (row == rows.end()) {
-        SStageRow fresh;
-        fresh.name = name;
-        fresh.pixels = double(pipeline.numPixels());
-        std::fill(std::begin(fresh.least), std::end(fresh.least), std::numeric_limits<double>::infinity());
-        fresh.peer = std::numeric_limits<double>::infinity();
-        row = rows.insert(rows.end(), fresh);
-    }
-    for (int s = 0; s < Stages; ++s)
-        row->least[s] = std::min(row->least[s], least[s]);
-    row->peer = std::min(row->peer, peer.Least());
+    KeepLeast(name, double(pipeline.numPixels()), least, peerAll.Least());
+    KeepLeast(name + " 1t", double(pipeline.numPixels()), leastOne, peerOne.Least());
     DestroyBitmap(bitmap);
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The parallel loops of the analysis library: every frame stage and filter hands its parts to one
 // crew of the arena's threads (oneTBB's workers), which stay on call after each loop: spinning for
-// a short while, then parked until the next loop or for up to a second. A frame runs many short
+// a short while (its length follows the serial steps between loops, and shrinks while loops come
+// in bursts at a rate, as a camera's frames), then parked until a loop with parts enough to share
+// wakes it, for up to a second. A frame runs many short
 // loops one after the other, and a loop handed to oneTBB afresh costs several microseconds of
 // waking and splitting before its first part starts; a crew member that is already waiting starts
 // within a microsecond, and one parked between a camera's frames costs no processor time.
@@ -14,6 +16,7 @@
 #include "tyxir/Export.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <type_traits>
 
 namespace tyx::ir {
@@ -27,6 +30,18 @@ TYXIR_EXPORT int CrewThreads();
 // that started the outermost loop (or any thread outside a loop), a member's own number for a
 // member. No two threads running parts of one loop, or of loops inside it, share a slot.
 TYXIR_EXPORT int CrewSlot();
+
+// What the crew's members did since the program started, for benchmarks and diagnostics: loops
+// whose caller found members parked and woke them, waits a member ended by parking, and the
+// nanoseconds members spent spinning for a loop (while their threads ran, or waited for a core);
+// and how many members are parked now.
+struct SCrewCounts {
+    int parked = 0;
+    std::uint64_t wakes = 0;
+    std::uint64_t parks = 0;
+    std::uint64_t spinNanoseconds = 0;
+};
+TYXIR_EXPORT SCrewCounts CrewCounts();
 
 using FCrewPart = void (*)(void* context, std::size_t part);
 
