@@ -52,7 +52,8 @@ public:
             return;
         m_server = std::thread([this] { Serve(); });
         m_client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (m_client >= 0 && ::connect(m_client, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+        if (m_client >= 0 &&
+            ::connect(m_client, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
             ::close(m_client);
             m_client = -1;
         }
