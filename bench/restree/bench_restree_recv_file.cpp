@@ -1,8 +1,9 @@
 // resRecvFile of a 16 MiB camera file from the resource-tree test server over TCP on loopback,
 // beside the same 16 MiB sent over a plain loopback TCP socket: the rate of the wire itself, with
 // one sending and one receiving thread and nothing in between. Both servers run in this process,
-// bound to port 0 on 127.0.0.1. Reports MB_per_s (resRecvFile), plain_MB_per_s, vs_plain (the
-// first over the second) and the goal vs_plain_goal; the two are timed in alternating rounds.
+// bound to port 0 on 127.0.0.1, the server's database mapped into memory. Reports MB_per_s
+// (resRecvFile), plain_MB_per_s, vs_plain (the first over the second) and the goal vs_plain_goal;
+// the two are timed in alternating rounds.
 #include "TreeFixture.h"
 #include "TreeServer.h"
 #include "restree/ResTree.h"
@@ -10,6 +11,7 @@
 #include "tyx/test/Timing.h"
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -110,6 +112,9 @@ private:
 };
 
 void BM_RecvFileBesidePlainSocket(benchmark::State& state) {
+    // The server's database is mapped into memory, so that it serves the file from memory as the
+    // plain peer sends it: SQLite's pager would read each page with a system call of its own.
+    sqlite3_config(SQLITE_CONFIG_MMAP_SIZE, sqlite3_int64{256} << 20, sqlite3_int64{256} << 20);
     tyx::test::CTempDir dir("restree-recv-bench");
     std::string bytes(kBytes, '\0');
     for (std::size_t i = 0; i < bytes.size(); ++i)
