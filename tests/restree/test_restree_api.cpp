@@ -587,7 +587,8 @@ int ReadDuringProgress(std::uint32_t done, std::uint32_t total, void* context) {
 // from inside the callbacks, and chunk reads of two files and of a file rewritten between them.
 TEST_P(ResTreeApi, DownloadsInOrderAcrossManyChunks) {
     constexpr std::uint32_t kChunk = 16384;
-    constexpr std::uint32_t kSize = 40 * kChunk + 123;
+    constexpr std::uint32_t kChunks = 100; // more than a link keeps under way
+    constexpr std::uint32_t kSize = kChunks * kChunk + 123;
     STransfer up;
     for (std::uint32_t i = 0; i < kSize; ++i)
         up.data.push_back(static_cast<unsigned char>(i * 13 + (i >> 14)));
@@ -610,7 +611,7 @@ TEST_P(ResTreeApi, DownloadsInOrderAcrossManyChunks) {
     struct {
         std::uint32_t abortAt;
         std::size_t chunks; // the chunks the callback saw, the refused one included
-    } const aborts[] = {{0, 1}, {5 * kChunk, 6}, {40 * kChunk, 41}};
+    } const aborts[] = {{0, 1}, {5 * kChunk, 6}, {kChunks * kChunk, kChunks + 1}};
     for (const auto& a : aborts) {
         STransfer refused;
         refused.abortAt = a.abortAt;
