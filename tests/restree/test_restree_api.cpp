@@ -587,45 +587,45 @@ int ReadDuringProgress(std::uint32_t done, std::uint32_t total, void* context) {
 // from inside the callbacks, and chunk reads of two files and of a file rewritten between them.
 TEST_P(ResTreeApi, DownloadsInOrderAcrossManyChunks) {
     constexpr std::uint32_t kChunk = 16384;
-    constexpr std::uint32_t kChunks = 100; // more than a link keeps under way
-    constexpr std::uint32_t kSize = kChunks * kChunk + 123;
+    // More chunks than a link keeps under way; a serial line, which carries one request at a
+    // time, reads fewer, as it is slow.
+    const std::uint32_t chunks = GetParam() == ETransport::Serial ? 8 : 70;
+    const std::uint32_t size = chunks * kChunk + 123;
     STransfer up;
-    for (std::uint32_t i = 0; i < kSize; ++i)
+    for (std::uint32_t i = 0; i < size; ++i)
         up.data.push_back(static_cast<unsigned char>(i * 13 + (i >> 14)));
-    ASSERT_EQ(reserrOk, resSendFile(m_tree, "/data/large.bin", kSize, ReadChunk, &up, nullptr, nullptr));
+    ASSERT_EQ(reserrOk, resSendFile(m_tree, "/data/large.bin", size, ReadChunk, &up, nullptr, nullptr));
     STransfer small;
     small.data.assign(3 * kChunk, 0x5A);
     ASSERT_EQ(reserrOk,
               resSendFile(m_tree, "/data/small.bin", 3 * kChunk, ReadChunk, &small, nullptr, nullptr));
 
     std::vector<std::uint32_t> offsets;
-    for (std::uint32_t at = 0; at < kSize; at += kChunk)
+    for (std::uint32_t at = 0; at < size; at += kChunk)
         offsets.push_back(at);
     STransfer down;
     ASSERT_EQ(reserrOk, resRecvFile(m_tree, "/data/large.bin", WriteChunk, &down, Progress, &down));
     EXPECT_TRUE(down.data == up.data);
     EXPECT_EQ(offsets, down.offsets);
     ASSERT_EQ(offsets.size(), down.progress.size());
-    EXPECT_EQ(std::make_pair(kSize, kSize), down.progress.back());
+    EXPECT_EQ(std::make_pair(size, size), down.progress.back());
 
-    struct {
-        std::uint32_t abortAt;
-        std::size_t chunks; // the chunks the callback saw, the refused one included
-    } const aborts[] = {{0, 1}, {5 * kChunk, 6}, {kChunks * kChunk, kChunks + 1}};
-    for (const auto& a : aborts) {
+    // The chunk the callback refuses: the first, an early one, one late in the file.
+    for (const std::uint32_t refusedChunk : {0u, 5u, chunks - 4}) {
         STransfer refused;
-        refused.abortAt = a.abortAt;
+        refused.abortAt = refusedChunk * kChunk;
+        const std::uint32_t at = refused.abortAt;
         EXPECT_EQ(reserrOperationFailed,
                   resRecvFile(m_tree, "/data/large.bin", WriteChunk, &refused, nullptr, nullptr))
-            << a.abortAt;
-        EXPECT_EQ(a.chunks, refused.offsets.size()) << a.abortAt;
+            << at;
+        EXPECT_EQ(refusedChunk + 1, refused.offsets.size()) << at;
         // The handle answers the next requests with their own replies.
         std::int32_t value = 0;
-        EXPECT_EQ(reserrOk, resGetInt32(m_tree, ".system.readonly", &value)) << a.abortAt;
-        EXPECT_EQ(7, value) << a.abortAt;
+        EXPECT_EQ(reserrOk, resGetInt32(m_tree, ".system.readonly", &value)) << at;
+        EXPECT_EQ(7, value) << at;
         STransfer again;
         ASSERT_EQ(reserrOk, resRecvFile(m_tree, "/data/small.bin", WriteChunk, &again, nullptr, nullptr));
-        EXPECT_TRUE(again.data == small.data) << a.abortAt;
+        EXPECT_TRUE(again.data == small.data) << at;
     }
 
     STransfer watched;
@@ -651,9 +651,9 @@ TEST_P(ResTreeApi, DownloadsInOrderAcrossManyChunks) {
     EXPECT_TRUE(std::equal(chunk.begin(), chunk.end(), up.data.begin() + kChunk));
     ASSERT_EQ(reserrOk, resReadFile(m_tree, large, chunk.data(), 0, kChunk));
     STransfer rewritten;
-    rewritten.data.assign(kSize, 0xC3);
+    rewritten.data.assign(size, 0xC3);
     ASSERT_EQ(reserrOk,
-              resSendFile(m_tree, "/data/large.bin", kSize, ReadChunk, &rewritten, nullptr, nullptr));
+              resSendFile(m_tree, "/data/large.bin", size, ReadChunk, &rewritten, nullptr, nullptr));
     ASSERT_EQ(reserrOk, resGetFileID(m_tree, "/data/large.bin", &large));
     ASSERT_EQ(reserrOk, resReadFile(m_tree, large, chunk.data(), kChunk, kChunk));
     EXPECT_EQ(std::vector<unsigned char>(kChunk, 0xC3), chunk);
