@@ -529,22 +529,14 @@ int resRecvFile(resSResTree* tree, const char* path, resFileWriteCallback write,
         rc = t.GetFileID(file, id);
         if (rc != reserrOk)
             return rc;
-        std::vector<unsigned char> chunk(kFileChunk);
-        std::uint32_t done = 0;
         if (entry.size == 0 && progress && progress(0, 0, progressContext) != 0)
             return static_cast<int>(reserrOperationFailed);
-        while (done < entry.size) {
-            std::uint32_t count = std::min(kFileChunk, entry.size - done);
-            rc = t.ReadFile(id, done, count, chunk.data());
-            if (rc != reserrOk)
-                return rc;
-            if (write(done, chunk.data(), count, context) != 0)
-                return static_cast<int>(reserrOperationFailed);
-            done += count;
-            if (progress && progress(done, entry.size, progressContext) != 0)
-                return static_cast<int>(reserrOperationFailed);
-        }
-        return static_cast<int>(reserrOk);
+        return t.ReadFileChunks(
+            id, 0, entry.size, [&](std::uint32_t offset, unsigned char* data, std::uint32_t count) {
+                if (write(offset, data, count, context) != 0)
+                    return 1;
+                return progress && progress(offset + count, entry.size, progressContext) != 0 ? 1 : 0;
+            });
     });
 }
 

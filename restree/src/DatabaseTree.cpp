@@ -247,6 +247,7 @@ int CDatabaseTree::Open(const char* path, const char* vfs) {
 }
 
 void CDatabaseTree::Close() {
+    EndRead();
     if (m_db) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
@@ -254,12 +255,12 @@ void CDatabaseTree::Close() {
 }
 
 int CDatabaseTree::Verify(const std::string& path) {
-    CStatement q(m_db, "SELECT 1 FROM nodes WHERE path = ?1");
+    CStatement q(Db(), "SELECT 1 FROM nodes WHERE path = ?1");
     return q.FindRow(path);
 }
 
 int CDatabaseTree::Get(const std::string& path, SValue& value) {
-    CStatement q(m_db, "SELECT type, readable, value FROM nodes WHERE path = ?1");
+    CStatement q(Db(), "SELECT type, readable, value FROM nodes WHERE path = ?1");
     if (int rc = q.FindRow(path); rc != reserrOk)
         return rc;
     int type = static_cast<int>(q.Int(0));
@@ -293,7 +294,7 @@ int CDatabaseTree::Set(const std::string& path, const SValue& value, bool notify
     SValue stored;
     {
         CStatement q(
-            m_db,
+            Db(),
             "SELECT id, type, writable, limitKind, limitMin, limitMax, allowed FROM nodes WHERE path = ?1");
         if (int rc = q.FindRow(path); rc != reserrOk)
             return rc;
@@ -316,7 +317,7 @@ int CDatabaseTree::Set(const std::string& path, const SValue& value, bool notify
             if (std::find(allowed.begin(), allowed.end(), stored.text) == allowed.end())
                 return reserrOperationFailed;
         }
-        CStatement u(m_db, "UPDATE nodes SET value = ?1 WHERE id = ?2");
+        CStatement u(Db(), "UPDATE nodes SET value = ?1 WHERE id = ?2");
         if (!u.ok() || !u.BindValue(1, stored).Bind(2, id).Run())
             return reserrOperationFailed;
     }
@@ -327,7 +328,7 @@ int CDatabaseTree::Set(const std::string& path, const SValue& value, bool notify
 }
 
 int CDatabaseTree::GetAttributes(const std::string& path, resSAttributes& attributes) {
-    CStatement q(m_db, "SELECT type, readable, writable, hintHex FROM nodes WHERE path = ?1");
+    CStatement q(Db(), "SELECT type, readable, writable, hintHex FROM nodes WHERE path = ?1");
     if (int rc = q.FindRow(path); rc != reserrOk)
         return rc;
     attributes.type = static_cast<std::uint8_t>(q.Int(0));
@@ -338,7 +339,7 @@ int CDatabaseTree::GetAttributes(const std::string& path, resSAttributes& attrib
 }
 
 int CDatabaseTree::GetLimits(const std::string& path, SLimits& limits) {
-    CStatement q(m_db, "SELECT limitKind, limitMin, limitMax, allowed FROM nodes WHERE path = ?1");
+    CStatement q(Db(), "SELECT limitKind, limitMin, limitMax, allowed FROM nodes WHERE path = ?1");
     if (int rc = q.FindRow(path); rc != reserrOk)
         return rc;
     limits = SLimits();
@@ -364,13 +365,13 @@ int CDatabaseTree::GetLimits(const std::string& path, SLimits& limits) {
 
 int CDatabaseTree::GetChildren(const std::string& path, std::vector<std::string>& names) {
     {
-        CStatement q(m_db, "SELECT type FROM nodes WHERE path = ?1");
+        CStatement q(Db(), "SELECT type FROM nodes WHERE path = ?1");
         if (int rc = q.FindRow(path); rc != reserrOk)
             return rc;
         if (q.Int(0) != resTypeEntry)
             return reserrInvalidOperation;
     }
-    CStatement q(m_db, "SELECT path FROM nodes WHERE parent = ?1 ORDER BY id");
+    CStatement q(Db(), "SELECT path FROM nodes WHERE parent = ?1 ORDER BY id");
     if (!q.ok())
         return reserrOperationFailed;
     q.Bind(1, path);
@@ -388,7 +389,7 @@ int CDatabaseTree::AddResource(const std::string& path, const resSAttributes& at
         return reserrUnknownType;
     std::string parent = ParentNodePath(path);
     {
-        CStatement q(m_db, "SELECT type FROM nodes WHERE path = ?1");
+        CStatement q(Db(), "SELECT type FROM nodes WHERE path = ?1");
         if (int rc = q.FindRow(parent); rc != reserrOk)
             return rc;
         if (q.Int(0) != resTypeEntry)
@@ -407,7 +408,7 @@ int CDatabaseTree::AddResource(const std::string& path, const resSAttributes& at
                 return reserrInvalidOperation;
         allowed = JoinAllowed(limits->allowed);
     }
-    CStatement s(m_db, "INSERT INTO nodes(path, parent, type, readable, writable, hintHex, value, limitKind, "
+    CStatement s(Db(), "INSERT INTO nodes(path, parent, type, readable, writable, hintHex, value, limitKind, "
                        "limitMin, limitMax, allowed) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
     if (!s.ok())
         return reserrOperationFailed;
@@ -437,12 +438,12 @@ int CDatabaseTree::UnlinkResource(const std::string& path) {
         return reserrDeleteNotSupported;
     if (Verify(path) != reserrOk)
         return reserrPathNotFound;
-    CStatement s(m_db, "DELETE FROM nodes WHERE path = ?1 OR substr(path, 1, length(?1) + 1) = ?1 || '.'");
+    CStatement s(Db(), "DELETE FROM nodes WHERE path = ?1 OR substr(path, 1, length(?1) + 1) = ?1 || '.'");
     return s.ok() && s.Bind(1, path).Run() ? reserrOk : reserrOperationFailed;
 }
 
 int CDatabaseTree::EntryKind(const std::string& path) {
-    CStatement q(m_db, "SELECT isDir FROM files WHERE path = ?1");
+    CStatement q(Db(), "SELECT isDir FROM files WHERE path = ?1");
     if (!q.ok() || !q.Bind(1, path).Step())
         return -1;
     return q.Int(0) ? 1 : 0;
@@ -456,7 +457,7 @@ int CDatabaseTree::ListDir(const std::string& dir, const std::string& pattern,
     if (kind == 0)
         return reserrInvalidOperation;
     CStatement q(
-        m_db, "SELECT path, isDir, attribute, length(data), time FROM files WHERE parent = ?1 ORDER BY id");
+        Db(), "SELECT path, isDir, attribute, length(data), time FROM files WHERE parent = ?1 ORDER BY id");
     if (!q.ok())
         return reserrOperationFailed;
     q.Bind(1, dir);
@@ -475,7 +476,7 @@ int CDatabaseTree::ListDir(const std::string& dir, const std::string& pattern,
 }
 
 int CDatabaseTree::FileInfo(const std::string& path, SFileEntry& entry) {
-    CStatement q(m_db, "SELECT isDir, attribute, length(data), time FROM files WHERE path = ?1");
+    CStatement q(Db(), "SELECT isDir, attribute, length(data), time FROM files WHERE path = ?1");
     if (int rc = q.FindRow(path); rc != reserrOk)
         return rc;
     entry.name = FileName(path);
@@ -495,13 +496,13 @@ int CDatabaseTree::StoreFile(const std::string& path, const std::vector<unsigned
         return reserrInvalidOperation;
     sqlite3_int64 now = static_cast<sqlite3_int64>(std::time(nullptr));
     if (kind == 0) {
-        CStatement s(m_db, "UPDATE files SET data = ?1, time = ?2 WHERE path = ?3");
+        CStatement s(Db(), "UPDATE files SET data = ?1, time = ?2 WHERE path = ?3");
         return s.ok() && s.BindBlob(1, data.data(), data.size()).Bind(2, now).Bind(3, path).Run()
                    ? reserrOk
                    : reserrOperationFailed;
     }
     CStatement s(
-        m_db, "INSERT INTO files(path, parent, isDir, attribute, time, data) VALUES(?1, ?2, 0, 0, ?3, ?4)");
+        Db(), "INSERT INTO files(path, parent, isDir, attribute, time, data) VALUES(?1, ?2, 0, 0, ?3, ?4)");
     return s.ok() && s.Bind(1, path)
                          .Bind(2, ParentFilePath(path))
                          .Bind(3, now)
@@ -521,7 +522,7 @@ int CDatabaseTree::DeleteFile(const std::string& path) {
         return reserrPathNotFound;
     if (kind == 1)
         return reserrInvalidOperation;
-    CStatement s(m_db, "DELETE FROM files WHERE path = ?1");
+    CStatement s(Db(), "DELETE FROM files WHERE path = ?1");
     return s.ok() && s.Bind(1, path).Run() ? reserrOk : reserrOperationFailed;
 }
 
@@ -538,24 +539,24 @@ int CDatabaseTree::RenameFile(const std::string& from, const std::string& to) {
     // A directory cannot move below itself.
     if (kind == 1 && to.compare(0, from.size() + 1, from + "/") == 0)
         return reserrInvalidOperation;
-    if (sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (sqlite3_exec(Db(), "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
         return reserrOperationFailed;
     bool ok;
     {
-        CStatement self(m_db, "UPDATE files SET path = ?2, parent = ?3 WHERE path = ?1");
+        CStatement self(Db(), "UPDATE files SET path = ?2, parent = ?3 WHERE path = ?1");
         ok = self.ok() && self.Bind(1, from).Bind(2, to).Bind(3, ParentFilePath(to)).Run();
         if (ok && kind == 1) {
-            CStatement below(m_db, "UPDATE files SET path = ?2 || substr(path, length(?1) + 1), "
+            CStatement below(Db(), "UPDATE files SET path = ?2 || substr(path, length(?1) + 1), "
                                    "parent = ?2 || substr(parent, length(?1) + 1) "
                                    "WHERE substr(path, 1, length(?1) + 1) = ?1 || '/'");
             ok = below.ok() && below.Bind(1, from).Bind(2, to).Run();
         }
     }
     if (!ok) {
-        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_exec(Db(), "ROLLBACK", nullptr, nullptr, nullptr);
         return reserrOperationFailed;
     }
-    return sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK ? reserrOk
+    return sqlite3_exec(Db(), "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK ? reserrOk
                                                                                 : reserrOperationFailed;
 }
 
@@ -564,7 +565,7 @@ int CDatabaseTree::CreateDir(const std::string& path) {
         return reserrNameNotUnique;
     if (EntryKind(ParentFilePath(path)) != 1)
         return reserrPathNotFound;
-    CStatement s(m_db, "INSERT INTO files(path, parent, isDir, attribute, time) VALUES(?1, ?2, 1, 16, ?3)");
+    CStatement s(Db(), "INSERT INTO files(path, parent, isDir, attribute, time) VALUES(?1, ?2, 1, 16, ?3)");
     return s.ok() && s.Bind(1, path)
                          .Bind(2, ParentFilePath(path))
                          .Bind(3, static_cast<sqlite3_int64>(std::time(nullptr)))
@@ -582,18 +583,18 @@ int CDatabaseTree::RemoveDir(const std::string& path) {
     if (kind == 0)
         return reserrInvalidOperation;
     {
-        CStatement q(m_db, "SELECT 1 FROM files WHERE parent = ?1 LIMIT 1");
+        CStatement q(Db(), "SELECT 1 FROM files WHERE parent = ?1 LIMIT 1");
         if (!q.ok())
             return reserrOperationFailed;
         if (q.Bind(1, path).Step())
             return reserrOperationFailed; // not empty
     }
-    CStatement s(m_db, "DELETE FROM files WHERE path = ?1");
+    CStatement s(Db(), "DELETE FROM files WHERE path = ?1");
     return s.ok() && s.Bind(1, path).Run() ? reserrOk : reserrOperationFailed;
 }
 
 int CDatabaseTree::GetFileID(const std::string& path, std::uint32_t& id) {
-    CStatement q(m_db, "SELECT id, isDir FROM files WHERE path = ?1");
+    CStatement q(Db(), "SELECT id, isDir FROM files WHERE path = ?1");
     if (int rc = q.FindRow(path); rc != reserrOk)
         return rc;
     if (q.Int(1))
@@ -603,20 +604,45 @@ int CDatabaseTree::GetFileID(const std::string& path, std::uint32_t& id) {
 }
 
 int CDatabaseTree::ReadFile(std::uint32_t id, std::uint32_t offset, std::uint32_t size, void* data) {
-    sqlite3_blob* blob = nullptr;
-    if (sqlite3_blob_open(m_db, "main", "files", "data", id, 0, &blob) != SQLITE_OK) {
-        sqlite3_blob_close(blob);
-        return reserrPathNotFound;
+    // A fresh blob handle reaches an offset by walking the row's overflow pages from the start, so
+    // a file read chunk by chunk through a new handle each time costs the square of its size. The
+    // handle of the file being read stays open while the reads go on where the last one stopped;
+    // it remembers the pages it has walked. It is closed at the file's end, on a read elsewhere,
+    // and before any other statement (Db), so that it never holds a read transaction across other
+    // work of this tree; while it is open a transfer sees one version of the file.
+    if (m_read && (m_readId != id || m_readNext != offset))
+        EndRead();
+    if (!m_read) {
+        if (sqlite3_blob_open(m_db, "main", "files", "data", id, 0, &m_read) != SQLITE_OK) {
+            EndRead();
+            return reserrPathNotFound;
+        }
+        m_readId = id;
     }
-    std::uint64_t length = static_cast<std::uint64_t>(sqlite3_blob_bytes(blob));
+    const std::uint64_t length = static_cast<std::uint64_t>(sqlite3_blob_bytes(m_read));
+    const std::uint64_t end = static_cast<std::uint64_t>(offset) + size;
     int rc = reserrOk;
-    if (static_cast<std::uint64_t>(offset) + size > length)
+    if (end > length)
         rc = reserrWrongInDataSize;
     else if (size &&
-             sqlite3_blob_read(blob, data, static_cast<int>(size), static_cast<int>(offset)) != SQLITE_OK)
+             sqlite3_blob_read(m_read, data, static_cast<int>(size), static_cast<int>(offset)) != SQLITE_OK)
         rc = reserrOperationFailed;
-    sqlite3_blob_close(blob);
+    if (rc != reserrOk || end == length)
+        EndRead();
+    else
+        m_readNext = end;
     return rc;
+}
+
+void CDatabaseTree::EndRead() {
+    sqlite3_blob_close(m_read);
+    m_read = nullptr;
+}
+
+sqlite3* CDatabaseTree::Db() {
+    if (m_read)
+        EndRead();
+    return m_db;
 }
 
 int CDatabaseTree::SendFile(const std::string& path, std::uint32_t size, resFileReadCallback read,

@@ -5,6 +5,7 @@
 #include "Tree.h"
 
 struct sqlite3;
+struct sqlite3_blob;
 
 namespace tyx::res {
 
@@ -51,7 +52,15 @@ private:
     int EntryKind(const std::string& path);
     int StoreFile(const std::string& path, const std::vector<unsigned char>& data);
 
+    // The connection for a statement: ends a file read left open by ReadFile first.
+    sqlite3* Db();
+    void EndRead();
+
     sqlite3* m_db = nullptr;
+    // The file being read in order (ReadFile): its blob handle, row and the next offset.
+    sqlite3_blob* m_read = nullptr;
+    std::uint32_t m_readId = 0;
+    std::uint64_t m_readNext = 0;
 };
 
 } // namespace tyx::res

@@ -16,6 +16,22 @@ public:
     // reserrTimeout without a reply, reserrFailed when the link is down or shut down.
     virtual int Transact(const std::vector<unsigned char>& request, std::uint32_t id,
                          std::vector<unsigned char>& reply, std::uint32_t timeoutMs) = 0;
+    // Links that carry several requests at once answer true and implement Post and Await: Post
+    // sends requests without waiting, Await takes the reply with its id (waiting up to
+    // timeoutMs, with the codes of Transact), Abandon forgets a posted request whose reply is no
+    // longer wanted (it is dropped when it comes). The peer answers the requests of one link in
+    // the order they arrive.
+    // Post sends several requests in one write.
+    struct SRequest {
+        std::vector<unsigned char> message;
+        std::uint32_t id = 0;
+    };
+    virtual bool Pipelines() const { return false; }
+    virtual int Post(const std::vector<SRequest>& requests) { return reserrNotSupported; }
+    virtual int Await(std::uint32_t id, std::vector<unsigned char>& reply, std::uint32_t timeoutMs) {
+        return reserrNotSupported;
+    }
+    virtual void Abandon(std::uint32_t id) {}
     // Wakes a waiting Transact; later ones fail.
     virtual void Shutdown() = 0;
     // Ends the link and joins its threads.

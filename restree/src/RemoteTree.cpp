@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 
 namespace tyx::res {
 
@@ -43,8 +44,11 @@ CWriter CRemoteTree::Begin(std::uint8_t op, std::uint32_t& id) {
 int CRemoteTree::Call(const CWriter& request, std::uint32_t id, std::uint8_t op,
                       std::vector<unsigned char>& reply, std::size_t& fieldsAt) {
     int rc = m_link->Transact(request.data(), id, reply, m_timeout.load());
-    if (rc != reserrOk)
-        return rc;
+    return rc == reserrOk ? Status(reply, id, op, fieldsAt) : rc;
+}
+
+int CRemoteTree::Status(const std::vector<unsigned char>& reply, std::uint32_t id, std::uint8_t op,
+                        std::size_t& fieldsAt) {
     CReader r(reply.data(), reply.size());
     std::uint32_t replyId = r.U32();
     std::uint8_t replyOp = r.U8();
@@ -204,6 +208,62 @@ int CRemoteTree::ReadFile(std::uint32_t fileId, std::uint32_t offset, std::uint3
             std::memcpy(data, bytes, size);
     });
     return rc == reserrOk && !exact ? reserrSessionFailed : rc;
+}
+
+int CRemoteTree::ReadFileChunks(std::uint32_t fileId, std::uint32_t offset, std::uint32_t size,
+                                const FChunk& take) {
+    if (!m_link->Pipelines())
+        return CTree::ReadFileChunks(fileId, offset, size, take);
+    // One chunk per request, as the peer answers at most kFileChunk bytes, but several requests
+    // under way: the link does not wait a round trip per chunk, and the peer reads the next chunk
+    // while this side takes the last one.
+    struct SPosted {
+        std::uint32_t id;
+        std::uint32_t offset;
+        std::uint32_t count;
+    };
+    std::deque<SPosted> posted;
+    std::uint32_t asked = 0;
+    int rc = reserrOk;
+    std::vector<unsigned char> reply;
+    std::vector<ILink::SRequest> requests;
+    while (rc == reserrOk && (asked < size || !posted.empty())) {
+        // The window is filled again once half of it is answered, so that the peer finds several
+        // requests at a time and each side wakes once per few chunks rather than once per chunk.
+        requests.clear();
+        const bool refill = posted.size() <= kReadWindow / 2;
+        while (refill && asked < size && posted.size() < kReadWindow) {
+            const SPosted next{0, offset + asked, std::min(kFileChunk, size - asked)};
+            std::uint32_t id = 0;
+            CWriter w = Begin(wire::opReadFile, id);
+            w.U32(fileId);
+            w.U32(next.offset);
+            w.U32(next.count);
+            requests.push_back({std::move(w.data()), id});
+            posted.push_back({id, next.offset, next.count});
+            asked += next.count;
+        }
+        if (!requests.empty() && (rc = m_link->Post(requests)) != reserrOk)
+            break;
+        const SPosted chunk = posted.front();
+        posted.pop_front();
+        std::size_t at = 0;
+        if ((rc = m_link->Await(chunk.id, reply, m_timeout.load())) != reserrOk ||
+            (rc = Status(reply, chunk.id, wire::opReadFile, at)) != reserrOk)
+            break;
+        CReader r(reply.data() + at, reply.size() - at);
+        std::uint32_t got = 0;
+        const unsigned char* bytes = r.Bytes(got);
+        // The peer must answer exactly the bytes asked for.
+        if (!r.ok() || got != chunk.count)
+            rc = reserrSessionFailed;
+        else if (take(chunk.offset, const_cast<unsigned char*>(bytes), got) != 0)
+            rc = reserrOperationFailed;
+    }
+    // Replies to requests still under way are dropped when they come.
+    for (const SPosted& p : posted)
+        m_link->Abandon(p.id);
+    return rc;
 }
 
 int CRemoteTree::SendFile(const std::string& path, std::uint32_t size, resFileReadCallback read,

@@ -37,6 +37,9 @@ public:
     int RemoveDir(const std::string& path) override;
     int GetFileID(const std::string& path, std::uint32_t& id) override;
     int ReadFile(std::uint32_t id, std::uint32_t offset, std::uint32_t size, void* data) override;
+    // Keeps up to kReadWindow chunk requests under way on links that carry several at once.
+    int ReadFileChunks(std::uint32_t id, std::uint32_t offset, std::uint32_t size,
+                       const FChunk& take) override;
     int SendFile(const std::string& path, std::uint32_t size, resFileReadCallback read, void* context,
                  resProgressCallback progress, void* progressContext) override;
 
@@ -46,6 +49,9 @@ private:
     wire::CWriter Begin(std::uint8_t op, std::uint32_t& id);
     int Call(const wire::CWriter& request, std::uint32_t id, std::uint8_t op,
              std::vector<unsigned char>& reply, std::size_t& fieldsAt);
+    // The status of a reply to request id of op, or reserrSessionFailed for a reply to another.
+    static int Status(const std::vector<unsigned char>& reply, std::uint32_t id, std::uint8_t op,
+                      std::size_t& fieldsAt);
     // One exchange: write puts down the request's fields and read takes the reply's fields after
     // the status. Answers the status, or reserrSessionFailed for a reply cut short. Without
     // read, the reply carries only the status.

@@ -20,7 +20,9 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -35,31 +37,41 @@ public:
     int Transact(const std::vector<unsigned char>& request, std::uint32_t id,
                  std::vector<unsigned char>& reply, std::uint32_t timeoutMs) override {
         std::vector<unsigned char> frame = wire::Frame(request);
-        {
-            std::lock_guard<std::mutex> guard(m_mutex);
-            if (m_down || m_shutdown)
-                return reserrFailed;
-            m_waitId = id;
-            m_haveReply = false;
+        int rc = Send(frame, &id, 1);
+        return rc == reserrOk ? Await(id, reply, timeoutMs) : rc;
+    }
+
+    int Post(const std::vector<SRequest>& requests) override {
+        std::vector<unsigned char> frames;
+        std::vector<std::uint32_t> ids;
+        for (const SRequest& request : requests) {
+            const std::vector<unsigned char> frame = wire::Frame(request.message);
+            frames.insert(frames.end(), frame.begin(), frame.end());
+            ids.push_back(request.id);
         }
-        {
-            std::lock_guard<std::mutex> guard(m_writeMutex);
-            if (!WriteAll(frame.data(), frame.size())) {
-                std::lock_guard<std::mutex> state(m_mutex);
-                m_down = true;
-                return reserrFailed;
-            }
-        }
+        return Send(frames, ids.data(), ids.size());
+    }
+
+    int Await(std::uint32_t id, std::vector<unsigned char>& reply, std::uint32_t timeoutMs) override {
         std::unique_lock<std::mutex> guard(m_mutex);
-        bool done = m_replied.wait_for(guard, std::chrono::milliseconds(timeoutMs),
-                                       [&] { return m_haveReply || m_down || m_shutdown; });
-        m_waitId = 0;
-        if (m_haveReply) {
-            reply.swap(m_reply);
-            m_haveReply = false;
+        auto found = m_replies.end();
+        bool done = m_replied.wait_for(guard, std::chrono::milliseconds(timeoutMs), [&] {
+            found = m_replies.find(id);
+            return found != m_replies.end() || m_down || m_shutdown;
+        });
+        m_waiting.erase(id);
+        if (found != m_replies.end()) {
+            reply.swap(found->second);
+            m_replies.erase(found);
             return reserrOk;
         }
         return done ? reserrFailed : reserrTimeout;
+    }
+
+    void Abandon(std::uint32_t id) override {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_waiting.erase(id);
+        m_replies.erase(id);
     }
 
     void Shutdown() override {
@@ -98,12 +110,31 @@ protected:
     }
 
 private:
+    // Writes the frames of the requests ids in one go, their replies awaited from then on.
+    int Send(const std::vector<unsigned char>& frames, const std::uint32_t* ids, std::size_t count) {
+        {
+            std::lock_guard<std::mutex> guard(m_mutex);
+            if (m_down || m_shutdown)
+                return reserrFailed;
+            m_waiting.insert(ids, ids + count);
+        }
+        std::lock_guard<std::mutex> guard(m_writeMutex);
+        if (!WriteAll(frames.data(), frames.size())) {
+            std::lock_guard<std::mutex> state(m_mutex);
+            for (std::size_t i = 0; i < count; ++i)
+                m_waiting.erase(ids[i]);
+            m_down = true;
+            m_replied.notify_all();
+            return reserrFailed;
+        }
+        return reserrOk;
+    }
+
     void ReaderLoop() {
         wire::CFrameParser parser;
-        std::vector<unsigned char> buffer(4096);
         std::vector<unsigned char> payload;
         while (!m_stop.load()) {
-            int n = ReadSome(buffer.data(), buffer.size());
+            int n = ReadSome(parser.Prepare(kReadBytes), kReadBytes);
             if (n < 0) {
                 std::lock_guard<std::mutex> guard(m_mutex);
                 m_down = true;
@@ -112,38 +143,46 @@ private:
             }
             if (n == 0)
                 continue;
-            parser.Feed(buffer.data(), static_cast<std::size_t>(n));
+            parser.Commit(static_cast<std::size_t>(n));
+            // The waiting request is woken once for all the replies that one read brought.
+            bool replied = false;
             while (parser.Next(payload))
-                Deliver(payload);
+                replied |= Deliver(payload);
+            if (replied) {
+                std::lock_guard<std::mutex> guard(m_mutex);
+                m_replied.notify_all();
+            }
         }
     }
 
-    void Deliver(std::vector<unsigned char>& payload) {
+    // Queues a notification, or keeps a reply that is awaited (true).
+    bool Deliver(std::vector<unsigned char>& payload) {
         wire::CReader r(payload.data(), payload.size());
         std::uint32_t id = r.U32();
         std::uint8_t op = r.U8();
         if (!r.ok())
-            return;
+            return false;
         if (id == 0 && op == wire::opNotify) {
             SValue value;
             std::string path = r.Str();
             value = r.Value();
             if (!r.ok())
-                return;
+                return false;
             std::lock_guard<std::mutex> guard(m_notifyMutex);
             // A peer that floods notifications must not grow the queue without bound.
             if (m_notifications.size() < 4096)
                 m_notifications.emplace_back(std::move(path), std::move(value));
             m_notifyWake.notify_one();
-            return;
+            return false;
         }
         std::lock_guard<std::mutex> guard(m_mutex);
-        if (id != 0 && id == m_waitId && !m_haveReply) {
-            m_reply.swap(payload);
-            m_haveReply = true;
-            m_replied.notify_all();
-        }
-        // A late reply to a request that timed out is dropped.
+        // A late reply to a request that timed out or was abandoned is dropped.
+        if (id == 0 || !m_waiting.count(id))
+            return false;
+        auto [slot, added] = m_replies.try_emplace(id);
+        if (added)
+            slot->second.swap(payload);
+        return added;
     }
 
     void NotifierLoop() {
@@ -161,19 +200,22 @@ private:
         }
     }
 
+    // The most bytes one read takes: several file chunks at once while a transfer streams in.
+    static constexpr std::size_t kReadBytes = 256 * 1024;
+
     std::thread m_reader;
     std::thread m_notifier;
     std::atomic<bool> m_stop{false};
     std::mutex m_writeMutex;
 
-    // Guards the waiting request's state.
+    // Guards the posted requests' state: the ids whose replies are awaited and the replies that
+    // arrived for them and are not taken yet.
     std::mutex m_mutex;
     std::condition_variable m_replied;
-    std::uint32_t m_waitId = 0;
-    bool m_haveReply = false;
+    std::set<std::uint32_t> m_waiting;
+    std::map<std::uint32_t, std::vector<unsigned char>> m_replies;
     bool m_down = false;
     bool m_shutdown = false;
-    std::vector<unsigned char> m_reply;
 
     std::mutex m_notifyMutex;
     std::condition_variable m_notifyWake;
@@ -185,6 +227,8 @@ class CSocketLink final : public CStreamLink {
 public:
     explicit CSocketLink(int fd) : m_fd(fd) { Start(); }
     ~CSocketLink() override { Close(); }
+    // TCP buffers requests on both sides, so a peer reading its stream in order takes them all.
+    bool Pipelines() const override { return true; }
 
 protected:
     bool WriteAll(const unsigned char* data, std::size_t size) override {
@@ -247,7 +291,8 @@ protected:
         return true;
     }
     int ReadSome(unsigned char* buffer, std::size_t capacity) override {
-        int n = static_cast<int>(capacity);
+        // A serial line delivers little at a time: reads stay as small as a line's buffers.
+        int n = static_cast<int>(std::min<std::size_t>(capacity, 4096));
         if (commReadControl(m_control, buffer, &n) != 0)
             return commValidControl(m_control) != 0 ? -1 : 0;
         if (n <= 0) {

@@ -4,6 +4,7 @@
 // transports never see the registry.
 #include "restree/ResTree.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -41,6 +42,8 @@ struct SFileEntry {
 
 // The size of one chunk of a file transfer.
 constexpr std::uint32_t kFileChunk = 16 * 1024;
+// The most chunk requests of one file read under way at once on a link that carries several.
+constexpr std::size_t kReadWindow = 64;
 
 class CTree {
 public:
@@ -73,6 +76,24 @@ public:
     virtual int RemoveDir(const std::string& path) = 0;
     virtual int GetFileID(const std::string& path, std::uint32_t& id) = 0;
     virtual int ReadFile(std::uint32_t id, std::uint32_t offset, std::uint32_t size, void* data) = 0;
+    // Reads size bytes of the file from offset on in chunks of at most kFileChunk, handing each to
+    // take (its absolute offset, its bytes, their count) in order; a take that answers non-zero
+    // ends the read with reserrOperationFailed. Transports that can ask for several chunks at
+    // once do so; this form asks for one at a time.
+    using FChunk = std::function<int(std::uint32_t offset, unsigned char* data, std::uint32_t count)>;
+    virtual int ReadFileChunks(std::uint32_t id, std::uint32_t offset, std::uint32_t size,
+                               const FChunk& take) {
+        std::vector<unsigned char> chunk(std::min(kFileChunk, size));
+        for (std::uint32_t done = 0; done < size;) {
+            const std::uint32_t count = std::min(kFileChunk, size - done);
+            if (int rc = ReadFile(id, offset + done, count, chunk.data()); rc != reserrOk)
+                return rc;
+            if (take(offset + done, chunk.data(), count) != 0)
+                return reserrOperationFailed;
+            done += count;
+        }
+        return reserrOk;
+    }
     // Replaces the file with size bytes pulled from read chunk by chunk.
     virtual int SendFile(const std::string& path, std::uint32_t size, resFileReadCallback read, void* context,
                          resProgressCallback progress, void* progressContext) = 0;

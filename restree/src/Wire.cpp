@@ -3,6 +3,7 @@
 #include "tyx/ByteOrder.h"
 #include "tyx/Crc.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -209,49 +210,71 @@ constexpr std::size_t kTrailer = 4;
 
 } // namespace
 
+SFrameEnds FrameEnds(const unsigned char* payload, std::size_t size) {
+    SFrameEnds ends{{'R', 'T', 1, 0}, {}};
+    tyx::StoreLE32(ends.header + 4, static_cast<std::uint32_t>(size));
+    tyx::StoreLE32(ends.trailer, tyx::CalcCRC32(payload, size));
+    return ends;
+}
+
 std::vector<unsigned char> Frame(const std::vector<unsigned char>& payload) {
-    CWriter w;
-    w.U8('R');
-    w.U8('T');
-    w.U8(1);
-    w.U8(0);
-    w.U32(static_cast<std::uint32_t>(payload.size()));
-    std::vector<unsigned char>& out = w.data();
-    out.insert(out.end(), payload.begin(), payload.end());
-    w.U32(tyx::CalcCRC32(payload.data(), payload.size()));
-    return std::move(w.data());
+    const SFrameEnds ends = FrameEnds(payload.data(), payload.size());
+    std::vector<unsigned char> out(kHeader + payload.size() + kTrailer);
+    std::memcpy(out.data(), ends.header, kHeader);
+    if (!payload.empty())
+        std::memcpy(out.data() + kHeader, payload.data(), payload.size());
+    std::memcpy(out.data() + kHeader + payload.size(), ends.trailer, kTrailer);
+    return out;
+}
+
+unsigned char* CFrameParser::Prepare(std::size_t capacity) {
+    // What is left is less than one frame when every whole one was taken: moving it down is cheap.
+    if (m_start) {
+        std::memmove(m_buffer.data(), m_buffer.data() + m_start, m_end - m_start);
+        m_end -= m_start;
+        m_start = 0;
+    }
+    if (m_buffer.size() < m_end + capacity)
+        m_buffer.resize(m_end + capacity);
+    return m_buffer.data() + m_end;
+}
+
+void CFrameParser::Commit(std::size_t size) {
+    m_end += std::min(size, m_buffer.size() - m_end);
 }
 
 void CFrameParser::Feed(const unsigned char* data, std::size_t size) {
-    m_buffer.insert(m_buffer.end(), data, data + size);
+    if (size)
+        std::memcpy(Prepare(size), data, size);
+    Commit(size);
 }
 
 bool CFrameParser::Next(std::vector<unsigned char>& payload) {
     for (;;) {
         // Find a frame start: "RT", or a lone "R" at the end that may become one.
-        std::size_t start = 0;
-        while (start < m_buffer.size() &&
-               !(m_buffer[start] == 'R' && (start + 1 == m_buffer.size() || m_buffer[start + 1] == 'T')))
-            ++start;
-        m_buffer.erase(m_buffer.begin(), m_buffer.begin() + static_cast<std::ptrdiff_t>(start));
-        if (m_buffer.size() < kHeader)
+        while (m_start < m_end &&
+               !(m_buffer[m_start] == 'R' && (m_start + 1 == m_end || m_buffer[m_start + 1] == 'T')))
+            ++m_start;
+        const unsigned char* frame = m_buffer.data() + m_start;
+        const std::size_t left = m_end - m_start;
+        if (left < kHeader)
             return false;
-        std::uint32_t length = tyx::LoadLE32(&m_buffer[4]);
-        if (m_buffer[2] != 1 || m_buffer[3] != 0 || length > kMaxPayload) {
-            m_buffer.erase(m_buffer.begin()); // not a frame start after all
+        std::uint32_t length = tyx::LoadLE32(frame + 4);
+        if (frame[2] != 1 || frame[3] != 0 || length > kMaxPayload) {
+            ++m_start; // not a frame start after all
             continue;
         }
-        if (m_buffer.size() < kHeader + length + kTrailer)
+        if (left < kHeader + length + kTrailer)
             return false;
-        std::uint32_t crc = tyx::LoadLE32(&m_buffer[kHeader + length]);
-        if (crc != tyx::CalcCRC32(&m_buffer[kHeader], length)) {
-            m_buffer.erase(m_buffer.begin());
+        std::uint32_t crc = tyx::LoadLE32(frame + kHeader + length);
+        if (crc != tyx::CalcCRC32(frame + kHeader, length)) {
+            ++m_start;
             continue;
         }
-        payload.assign(m_buffer.begin() + kHeader,
-                       m_buffer.begin() + static_cast<std::ptrdiff_t>(kHeader + length));
-        m_buffer.erase(m_buffer.begin(),
-                       m_buffer.begin() + static_cast<std::ptrdiff_t>(kHeader + length + kTrailer));
+        payload.assign(frame + kHeader, frame + kHeader + length);
+        m_start += kHeader + length + kTrailer;
+        if (m_start == m_end)
+            m_start = m_end = 0;
         return true;
     }
 }

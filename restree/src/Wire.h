@@ -96,16 +96,33 @@ private:
 // payload and its CRC-32 (u32), all little-endian.
 std::vector<unsigned char> Frame(const std::vector<unsigned char>& payload);
 
+// The bytes before and after a payload that frame it, for a sender that writes the three parts
+// without copying the payload into one buffer.
+struct SFrameEnds {
+    unsigned char header[8];
+    unsigned char trailer[4];
+};
+SFrameEnds FrameEnds(const unsigned char* payload, std::size_t size);
+
 // Collects stream bytes and hands out whole payloads; bytes that do not start a valid frame
 // (a line that picked up noise) are skipped until the next frame start.
 class CFrameParser {
 public:
     void Feed(const unsigned char* data, std::size_t size);
+    // Room for up to capacity more bytes, which a reader fills in place and hands in with
+    // Commit (the bytes it read): Feed without a copy.
+    unsigned char* Prepare(std::size_t capacity);
+    void Commit(std::size_t size);
     // True with the next payload when a whole, intact frame is there.
     bool Next(std::vector<unsigned char>& payload);
 
 private:
+    // The bytes collected are [m_start, m_end) of m_buffer: those before are handed out or
+    // skipped already, so that a buffer of several frames is not moved down once per frame, and
+    // the storage stays allocated between reads.
     std::vector<unsigned char> m_buffer;
+    std::size_t m_start = 0;
+    std::size_t m_end = 0;
 };
 
 // Message headers: requests start with id (u32) and op (u8); replies with id, op | kReplyBit and

@@ -567,6 +567,98 @@ TEST_P(ResTreeApi, FileStore) {
     EXPECT_EQ((std::vector<std::string>{"empty.txt"}), List(m_tree, "/data", "*"));
 }
 
+// A download's progress callback that reads a node on the same handle, as a caller that shows
+// the camera's state beside the progress would.
+struct SNestedRead {
+    resSResTree* tree = nullptr;
+    std::vector<std::int32_t> values;
+};
+
+int ReadDuringProgress(std::uint32_t done, std::uint32_t total, void* context) {
+    auto* nested = static_cast<SNestedRead*>(context);
+    std::int32_t value = 0;
+    EXPECT_EQ(reserrOk, resGetInt32(nested->tree, ".system.readonly", &value));
+    nested->values.push_back(value);
+    return 0;
+}
+
+// Downloads larger than the chunks a link keeps under way: every chunk in order, a refused chunk
+// that ends the download without a reply of it being taken for a later request, requests made
+// from inside the callbacks, and chunk reads of two files and of a file rewritten between them.
+TEST_P(ResTreeApi, DownloadsInOrderAcrossManyChunks) {
+    constexpr std::uint32_t kChunk = 16384;
+    // More chunks than a link keeps under way; a serial line, which carries one request at a
+    // time, reads fewer, as it is slow.
+    const std::uint32_t chunks = GetParam() == ETransport::Serial ? 8 : 70;
+    const std::uint32_t size = chunks * kChunk + 123;
+    STransfer up;
+    for (std::uint32_t i = 0; i < size; ++i)
+        up.data.push_back(static_cast<unsigned char>(i * 13 + (i >> 14)));
+    ASSERT_EQ(reserrOk, resSendFile(m_tree, "/data/large.bin", size, ReadChunk, &up, nullptr, nullptr));
+    STransfer small;
+    small.data.assign(3 * kChunk, 0x5A);
+    ASSERT_EQ(reserrOk,
+              resSendFile(m_tree, "/data/small.bin", 3 * kChunk, ReadChunk, &small, nullptr, nullptr));
+
+    std::vector<std::uint32_t> offsets;
+    for (std::uint32_t at = 0; at < size; at += kChunk)
+        offsets.push_back(at);
+    STransfer down;
+    ASSERT_EQ(reserrOk, resRecvFile(m_tree, "/data/large.bin", WriteChunk, &down, Progress, &down));
+    EXPECT_TRUE(down.data == up.data);
+    EXPECT_EQ(offsets, down.offsets);
+    ASSERT_EQ(offsets.size(), down.progress.size());
+    EXPECT_EQ(std::make_pair(size, size), down.progress.back());
+
+    // The chunk the callback refuses: the first, an early one, one late in the file.
+    for (const std::uint32_t refusedChunk : {0u, 5u, chunks - 4}) {
+        STransfer refused;
+        refused.abortAt = refusedChunk * kChunk;
+        const std::uint32_t at = refused.abortAt;
+        EXPECT_EQ(reserrOperationFailed,
+                  resRecvFile(m_tree, "/data/large.bin", WriteChunk, &refused, nullptr, nullptr))
+            << at;
+        EXPECT_EQ(refusedChunk + 1, refused.offsets.size()) << at;
+        // The handle answers the next requests with their own replies.
+        std::int32_t value = 0;
+        EXPECT_EQ(reserrOk, resGetInt32(m_tree, ".system.readonly", &value)) << at;
+        EXPECT_EQ(7, value) << at;
+        STransfer again;
+        ASSERT_EQ(reserrOk, resRecvFile(m_tree, "/data/small.bin", WriteChunk, &again, nullptr, nullptr));
+        EXPECT_TRUE(again.data == small.data) << at;
+    }
+
+    STransfer watched;
+    SNestedRead nested{m_tree, {}};
+    ASSERT_EQ(reserrOk,
+              resRecvFile(m_tree, "/data/large.bin", WriteChunk, &watched, ReadDuringProgress, &nested));
+    EXPECT_TRUE(watched.data == up.data);
+    EXPECT_EQ(std::vector<std::int32_t>(offsets.size(), 7), nested.values);
+
+    std::uint32_t large = 0, other = 0;
+    ASSERT_EQ(reserrOk, resGetFileID(m_tree, "/data/large.bin", &large));
+    ASSERT_EQ(reserrOk, resGetFileID(m_tree, "/data/small.bin", &other));
+    std::vector<unsigned char> chunk(kChunk);
+    for (std::uint32_t at = 0; at < 3 * kChunk; at += kChunk) {
+        ASSERT_EQ(reserrOk, resReadFile(m_tree, large, chunk.data(), at, kChunk));
+        EXPECT_TRUE(std::equal(chunk.begin(), chunk.end(), up.data.begin() + at)) << at;
+        ASSERT_EQ(reserrOk, resReadFile(m_tree, other, chunk.data(), at, kChunk));
+        EXPECT_EQ(std::vector<unsigned char>(kChunk, 0x5A), chunk) << at;
+    }
+    // Back to an earlier chunk, then a rewrite between two chunks of one read: the second chunk
+    // comes from the new file.
+    ASSERT_EQ(reserrOk, resReadFile(m_tree, large, chunk.data(), kChunk, kChunk));
+    EXPECT_TRUE(std::equal(chunk.begin(), chunk.end(), up.data.begin() + kChunk));
+    ASSERT_EQ(reserrOk, resReadFile(m_tree, large, chunk.data(), 0, kChunk));
+    STransfer rewritten;
+    rewritten.data.assign(size, 0xC3);
+    ASSERT_EQ(reserrOk,
+              resSendFile(m_tree, "/data/large.bin", size, ReadChunk, &rewritten, nullptr, nullptr));
+    ASSERT_EQ(reserrOk, resGetFileID(m_tree, "/data/large.bin", &large));
+    ASSERT_EQ(reserrOk, resReadFile(m_tree, large, chunk.data(), kChunk, kChunk));
+    EXPECT_EQ(std::vector<unsigned char>(kChunk, 0xC3), chunk);
+}
+
 struct SCallbackLog {
     resSResTree* tree = nullptr;
     std::vector<std::string> paths;

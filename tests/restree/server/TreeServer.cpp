@@ -5,12 +5,16 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <climits>
 #include <cstring>
 #include <locale>
 #include <sstream>
@@ -26,6 +30,8 @@ namespace {
 // a few unfinished ones at a time.
 constexpr std::uint32_t kMaxUpload = 64u << 20;
 constexpr std::size_t kMaxOpenUploads = 4;
+// Replies written with one system call at most.
+constexpr std::size_t kRepliesPerWrite = 4;
 
 SValue FromC(const resSValue& in) {
     SValue out;
@@ -246,10 +252,16 @@ std::vector<unsigned char> CSession::Handle(const std::vector<unsigned char>& re
             rc = r.ok() ? reserrWrongInDataSize : reserrSessionFailed;
             break;
         }
-        std::vector<unsigned char> data(size);
-        rc = resReadFile(tree, fileId, data.data(), offset, size);
+        // The chunk is read straight into its reply.
+        wire::Reply(out, id, op, reserrOk);
+        out.U32(size);
+        std::vector<unsigned char>& message = out.data();
+        const std::size_t at = message.size();
+        message.resize(at + size);
+        rc = resReadFile(tree, fileId, message.data() + at, offset, size);
         if (rc == reserrOk)
-            fields.Bytes(data.data(), size);
+            return std::move(message);
+        message.clear();
         break;
     }
     case wire::opWriteBegin: {
@@ -475,24 +487,59 @@ void CTreeServer::ReapConnections() {
     m_connections.erase(finished, m_connections.end());
 }
 
+namespace {
+
+// Writes payloads framed, in one system call when the socket takes them all, without copying
+// them; false when the peer is gone.
+bool SendFramed(int fd, const std::vector<std::vector<unsigned char>>& payloads) {
+    std::vector<wire::SFrameEnds> ends;
+    ends.reserve(payloads.size());
+    std::vector<iovec> parts;
+    for (const std::vector<unsigned char>& payload : payloads) {
+        wire::SFrameEnds& e = ends.emplace_back(wire::FrameEnds(payload.data(), payload.size()));
+        parts.push_back({e.header, sizeof e.header});
+        parts.push_back({const_cast<unsigned char*>(payload.data()), payload.size()});
+        parts.push_back({e.trailer, sizeof e.trailer});
+    }
+    std::size_t first = 0;
+    while (first < parts.size()) {
+        msghdr message{};
+        message.msg_iov = parts.data() + first;
+        message.msg_iovlen = std::min<std::size_t>(parts.size() - first, IOV_MAX);
+        ssize_t n = ::sendmsg(fd, &message, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        auto sent = static_cast<std::size_t>(n);
+        while (first < parts.size() && sent >= parts[first].iov_len)
+            sent -= parts[first++].iov_len;
+        if (first < parts.size()) {
+            parts[first].iov_base = static_cast<unsigned char*>(parts[first].iov_base) + sent;
+            parts[first].iov_len -= sent;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 void CTreeServer::ServeSocket(int fd) {
+    // Replies go out as soon as they are made: a peer that keeps several requests under way
+    // must not wait for the acknowledgement of the previous reply.
+    int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
     CSession session(*this);
     std::mutex writeLock;
-    auto write = [&](const std::vector<unsigned char>& payload) {
-        std::vector<unsigned char> frame = wire::Frame(payload);
+    auto write = [&](const std::vector<std::vector<unsigned char>>& payloads) {
         std::lock_guard<std::mutex> guard(writeLock);
-        std::size_t done = 0;
-        while (done < frame.size()) {
-            ssize_t n = ::send(fd, frame.data() + done, frame.size() - done, MSG_NOSIGNAL);
-            if (n <= 0)
-                return;
-            done += static_cast<std::size_t>(n);
-        }
+        SendFramed(fd, payloads);
     };
-    session.send = write;
+    session.send = [&](const std::vector<unsigned char>& payload) { write({payload}); };
     Register(&session);
     wire::CFrameParser parser;
     std::vector<unsigned char> buffer(8192), payload;
+    std::vector<std::vector<unsigned char>> replies;
     for (;;) {
         pollfd p{fd, POLLIN, 0};
         int ready = ::poll(&p, 1, 50);
@@ -507,11 +554,20 @@ void CTreeServer::ServeSocket(int fd) {
         if (n <= 0)
             break;
         parser.Feed(buffer.data(), static_cast<std::size_t>(n));
+        // The replies to the requests of one read go out a few at a time: fewer system calls, and the
+        // peer starts on the first while the rest are made.
+        replies.clear();
         while (parser.Next(payload)) {
             std::vector<unsigned char> reply = session.Handle(payload);
             if (!reply.empty())
-                write(reply);
+                replies.push_back(std::move(reply));
+            if (replies.size() == kRepliesPerWrite) {
+                write(replies);
+                replies.clear();
+            }
         }
+        if (!replies.empty())
+            write(replies);
     }
     Unregister(&session);
     ::shutdown(fd, SHUT_RDWR);
