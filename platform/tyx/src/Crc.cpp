@@ -1,7 +1,7 @@
 #include "tyx/Crc.h"
 
 #include <array>
-#include <libdeflate.h>
+#include <zlib.h>
 
 namespace tyx {
 namespace {
@@ -22,8 +22,18 @@ constexpr std::array<std::uint16_t, 256> kCrc16Table = makeCrc16Table();
 } // namespace
 
 std::uint32_t CalcCRC32(const void* data, std::size_t bytes, std::uint32_t crc) noexcept {
-    // The checksum of zlib's crc32, continued from crc in the same way.
-    return data ? libdeflate_crc32(crc, data, bytes) : crc;
+    if (!data)
+        return crc;
+    const auto* p = static_cast<const Bytef*>(data);
+    uLong c = crc;
+    // zlib takes at most a uInt per call.
+    while (bytes > 0) {
+        const uInt n = bytes > 0x40000000u ? 0x40000000u : static_cast<uInt>(bytes);
+        c = crc32(c, p, n);
+        p += n;
+        bytes -= n;
+    }
+    return static_cast<std::uint32_t>(c);
 }
 
 std::uint16_t CalcBlockCRC16(const void* data, std::size_t bytes, std::uint16_t crc) noexcept {
