@@ -337,9 +337,11 @@ function(_tyx_use_unity_builds)
                 AND NOT target MATCHES "_pch$")
             set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TYX_UNITY_BATCH_SIZE})
             # oneTBB names functions emit, which Qt's keyword macro would replace: a batch of a
-            # target that reaches oneTBB reads oneTBB's header that names them first.
+            # target that reaches both reads oneTBB's header that names them first (a target that
+            # reuses the precompiled Qt header has no source that reads oneTBB's).
             _tyx_pch_reach(qt tbb ${target})
-            if(qt AND tbb)
+            get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+            if(qt AND tbb AND NOT reused)
                 set_target_properties(${target} PROPERTIES
                     UNITY_BUILD_CODE_BEFORE_INCLUDE "#include <oneapi/tbb/profiling.h>")
             endif()
