@@ -315,6 +315,43 @@ if(TYX_PRECOMPILE_HEADERS AND CMAKE_CURRENT_SOURCE_DIR STREQUAL CMAKE_SOURCE_DIR
     cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL _tyx_use_test_precompiled_headers)
 endif()
 
+# Unity builds: every library, plug-in and program outside tests/ and bench/ (whichever command
+# made it) compiles its sources in batches of TYX_UNITY_BATCH_SIZE, one compiler run per batch,
+# which spares each source parsing the headers the others of its batch parse too. On by default in
+# the sanitizer trees. A source with compile options of its own (another optimisation level,
+# -mavx2), the sources Qt's code generators write and a source marked SKIP_UNITY_BUILD_INCLUSION
+# compile on their own. The sources of one target therefore keep their internal names (anonymous
+# namespaces, file statics, macros) distinct.
+if(TYX_SANITIZER_LABEL)
+    set(_tyx_unity_default ON)
+else()
+    set(_tyx_unity_default OFF)
+endif()
+option(TYX_UNITY "Compile the libraries, plug-ins and programs in unity batches" ${_tyx_unity_default})
+set(TYX_UNITY_BATCH_SIZE 8 CACHE STRING "Number of sources in one unity batch")
+function(_tyx_use_unity_builds)
+    _tyx_folder_targets(targets "${CMAKE_SOURCE_DIR}" SKIP "^${PROJECT_SOURCE_DIR}/(tests|bench)(/|$)")
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        if(type MATCHES "^(SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|STATIC_LIBRARY|EXECUTABLE)$"
+                AND NOT target MATCHES "_pch$")
+            set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TYX_UNITY_BATCH_SIZE})
+            # oneTBB names functions emit, which Qt's keyword macro would replace: a batch of a
+            # target that reaches both reads oneTBB's header that names them first (a target that
+            # reuses the precompiled Qt header has no source that reads oneTBB's).
+            _tyx_pch_reach(qt tbb ${target})
+            get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+            if(qt AND tbb AND NOT reused)
+                set_target_properties(${target} PROPERTIES
+                    UNITY_BUILD_CODE_BEFORE_INCLUDE "#include <oneapi/tbb/profiling.h>")
+            endif()
+        endif()
+    endforeach()
+endfunction()
+if(TYX_UNITY AND CMAKE_CURRENT_SOURCE_DIR STREQUAL CMAKE_SOURCE_DIR)
+    cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL _tyx_use_unity_builds)
+endif()
+
 # A fuzzing tree instruments everything for coverage; its targets are gathered in `fuzzers`.
 if(TYX_FUZZ)
     if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")

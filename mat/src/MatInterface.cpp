@@ -56,7 +56,7 @@ bool parseUnsigned(const tyx::CString& text, std::uint64_t& value) {
     return ec == std::errc() && ptr == end && begin != end;
 }
 
-tyx::CString decimal(std::uint64_t value) {
+tyx::CString decimalProperty(std::uint64_t value) {
     return tyx::CString::FromFormat("%llu", (unsigned long long)value);
 }
 
@@ -265,13 +265,13 @@ void CMatInterface::fillEntry(CDirectoryEntry& entry, const SMatMovieInfo& info,
         static_cast<std::int64_t>(static_cast<std::uint64_t>(info.width) * info.height * info.numFrames * 2);
     entry.time = tyx::CDateTime::NewTimestamp(
         static_cast<long long>(info.rtcTime) * 10000000LL + 116444736000000000LL, 0);
-    entry.properties.Set("width", decimal(info.width));
-    entry.properties.Set("height", decimal(info.height));
-    entry.properties.Set("numFrames", decimal(info.numFrames));
-    entry.properties.Set("index", decimal(index));
+    entry.properties.Set("width", decimalProperty(info.width));
+    entry.properties.Set("height", decimalProperty(info.height));
+    entry.properties.Set("numFrames", decimalProperty(info.numFrames));
+    entry.properties.Set("index", decimalProperty(index));
     entry.properties.Set("startTime", FormatTimeWord(info.startTime));
     entry.properties.Set("endTime", FormatTimeWord(info.endTime));
-    entry.properties.Set("duration", decimal(DurationOfTimeWords(info.startTime, info.endTime)));
+    entry.properties.Set("duration", decimalProperty(DurationOfTimeWords(info.startTime, info.endTime)));
 }
 
 tyx::IFileSystem::CDirectoryListing CMatInterface::GetDirectoryListing(const tyx::CString& path,

@@ -23,7 +23,7 @@ bool frameTime(tyx::file::CRawImagerFile& file, unsigned frame, tyx::CDateTime& 
     return true;
 }
 
-tyx::CString decimal(unsigned long long value) {
+tyx::CString decimalMetaValue(unsigned long long value) {
     return tyx::CString::FromFormat("%llu", value);
 }
 
@@ -33,9 +33,9 @@ bool BuildMovieMeta(const tyx::CString& dataPath, tyx::CINIStore& store) {
     tyx::file::CRawImagerFile file;
     if (!file.Open(tyx::fileSystem(), dataPath, 0))
         return false;
-    store.SetValue("meta/width", decimal(file.xPixels()));
-    store.SetValue("meta/height", decimal(file.yPixels()));
-    store.SetValue("meta/numFrames", decimal(file.nFrames()));
+    store.SetValue("meta/width", decimalMetaValue(file.xPixels()));
+    store.SetValue("meta/height", decimalMetaValue(file.yPixels()));
+    store.SetValue("meta/numFrames", decimalMetaValue(file.nFrames()));
     tyx::CDateTime start, end;
     const bool haveStart = file.nFrames() > 0 && frameTime(file, 0, start);
     if (haveStart)
@@ -45,7 +45,7 @@ bool BuildMovieMeta(const tyx::CString& dataPath, tyx::CINIStore& store) {
         store.SetValue("meta/endTime", end.Format("%j:%(irig)"));
     else
         end = start;
-    store.SetValue("meta/duration", decimal((end - start).GetTimestamp(1)));
+    store.SetValue("meta/duration", decimalMetaValue((end - start).GetTimestamp(1)));
     file.Close();
     return true;
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kInvokeType = IInvokeEvent::FirstType;
+constexpr int kEntryInvokeType = IInvokeEvent::FirstType;
 
 QDateTime IrigOf(const kdwSIRIG& time) {
     return IrigDateTime(time.day, time.hour, time.minute, time.second, time.millisecond);
@@ -135,14 +135,14 @@ void BatchDownloadEntry::setHasDuplicateOutputName(bool duplicate) {
 }
 
 void BatchDownloadEntry::postStatus(ESTATUS status) {
-    PostInvokeEvent(parent(), kInvokeType, [entry = QPointer<BatchDownloadEntry>(this), status] {
+    PostInvokeEvent(parent(), kEntryInvokeType, [entry = QPointer<BatchDownloadEntry>(this), status] {
         if (entry)
             entry->setStatus(status);
     });
 }
 
 void BatchDownloadEntry::postProgress(double progress) {
-    PostInvokeEvent(parent(), kInvokeType, [entry = QPointer<BatchDownloadEntry>(this), progress] {
+    PostInvokeEvent(parent(), kEntryInvokeType, [entry = QPointer<BatchDownloadEntry>(this), progress] {
         if (entry)
             entry->setProgress(progress);
     });

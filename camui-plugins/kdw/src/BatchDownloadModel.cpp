@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int kInvokeType = IInvokeEvent::FirstType;
+constexpr int kModelInvokeType = IInvokeEvent::FirstType;
 
 // The recorder's states in which a movie plays or is loaded.
 constexpr unsigned char kPlaying = 4, kPaused = 6, kMovieLoaded = 10;
@@ -183,16 +183,16 @@ bool BatchDownloadModel::event(QEvent* event) {
 }
 
 void BatchDownloadModel::postCurrentEntry(BatchDownloadEntry* entry) {
-    PostInvokeEvent(this, kInvokeType,
+    PostInvokeEvent(this, kModelInvokeType,
                     [this, target = QPointer<BatchDownloadEntry>(entry)] { setCurrentEntry(target); });
 }
 
 void BatchDownloadModel::postProgress(double progress) {
-    PostInvokeEvent(this, kInvokeType, [this, progress] { setProgressValue(progress); });
+    PostInvokeEvent(this, kModelInvokeType, [this, progress] { setProgressValue(progress); });
 }
 
 void BatchDownloadModel::postLog(const QString& line) {
-    PostInvokeEvent(this, kInvokeType, [this, line] { m_log->append(line); });
+    PostInvokeEvent(this, kModelInvokeType, [this, line] { m_log->append(line); });
 }
 
 // Starting ----------------------------------------------------------------------------------------

@@ -39,7 +39,7 @@ template <std::size_t N> QString Field(const char (&text)[N]) {
     return QString::fromUtf8(text, qsizetype(strnlen(text, N)));
 }
 // A text of the SDK's tables; a value without one gives "".
-QString TableText(const char* text) {
+QString NucTableText(const char* text) {
     return text ? QString::fromUtf8(text) : QString();
 }
 
@@ -69,7 +69,7 @@ const SRowSpec kRows[] = {
     {QT_TR_NOOP("Revert"), EBias::any, [](const Facts& f) { return Truth(f.info.revert != 0); }},
     {QT_TR_NOOP("Readout Mode"), EBias::any,
      [](const Facts& f) {
-         return QStringLiteral("Frame Sync Starts ") + TableText(kdwFrameSyncModeText(f.info.readoutMode));
+         return QStringLiteral("Frame Sync Starts ") + NucTableText(kdwFrameSyncModeText(f.info.readoutMode));
      }},
     {QT_TR_NOOP("Filter ID"), EBias::any, [](const Facts& f) { return Number(f.info.filterID); }},
     {QT_TR_NOOP("Detector Bias"), EBias::single, [](const Facts& f) { return Fixed(f.info.fpaBias, 2); }},
@@ -87,9 +87,9 @@ const SRowSpec kRows[] = {
     {QT_TR_NOOP("Skimming Voltage"), EBias::any,
      [](const Facts& f) { return Fixed(f.info.skimmingVoltage, 3); }},
     {QT_TR_NOOP("NUC Type"), EBias::any,
-     [](const Facts& f) { return TableText(kdwNUCTypeText(f.info.nucType)); }},
+     [](const Facts& f) { return NucTableText(kdwNUCTypeText(f.info.nucType)); }},
     {QT_TR_NOOP("NUC Source"), EBias::any,
-     [](const Facts& f) { return TableText(kdwNUCSourceText(f.info.nucSource)); }},
+     [](const Facts& f) { return NucTableText(kdwNUCSourceText(f.info.nucSource)); }},
     {QT_TR_NOOP("Frames To Average"), EBias::any, [](const Facts& f) { return Number(f.info.nucNumFrames); }},
     {QT_TR_NOOP("Detect Bad Pixels"), EBias::any,
      [](const Facts& f) { return Truth(f.info.nucDetectBadPixels != 0); }},

@@ -19,7 +19,7 @@ tyx::TSharedPtr<tyx::cam::IKDWController> ControllerOf(const QObject* object) {
 }
 
 // The local path of a URL; a text that is no file URL counts as a path itself.
-QString LocalPath(const QString& urlOrPath) {
+QString LocalPathOf(const QString& urlOrPath) {
     const QUrl url(urlOrPath);
     return url.isLocalFile() ? url.toLocalFile() : urlOrPath;
 }
@@ -146,11 +146,11 @@ void NucListModel::renameNuc(const QString& oldName, const QString& newName) {
 
 void NucListModel::uploadNuc(const QString& url) {
     const QUrl parsed(url);
-    startTransfer(true, LocalPath(url), parsed.fileName(QUrl::FullyDecoded));
+    startTransfer(true, LocalPathOf(url), parsed.fileName(QUrl::FullyDecoded));
 }
 
 void NucListModel::downloadNuc(const QString& name, const QString& url) {
-    startTransfer(false, LocalPath(url), name);
+    startTransfer(false, LocalPathOf(url), name);
 }
 
 void NucListModel::startTransfer(bool upload, const QString& localPath, const QString& nucName) {
@@ -231,7 +231,7 @@ uint NucListModel::guessNucSize() const {
 }
 
 qulonglong NucListModel::localFileSize(const QString& fname) const {
-    const QFileInfo info(LocalPath(fname));
+    const QFileInfo info(LocalPathOf(fname));
     return info.exists() ? qulonglong(info.size()) : 0;
 }
 

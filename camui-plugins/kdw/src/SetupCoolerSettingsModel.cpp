@@ -5,7 +5,7 @@
 
 namespace {
 
-template <class T, class Changed> void Take(T& held, const tyx::nullable<T>& value, Changed changed) {
+template <class T, class Changed> void TakeCooler(T& held, const tyx::nullable<T>& value, Changed changed) {
     if (!value.has_value())
         return;
     held = value.value();
@@ -57,14 +57,14 @@ void SetupCoolerSettingsModel::apply(const SetupCoolerSettingsResult& result) {
     m_coolerType = result.coolerType;
     m_detectorCooler = result.detectorCooler;
     emit coolerTypeChanged();
-    Take(m_coolerEnabled, result.coolerEnabled, [this] { emit coolerEnabledChanged(); });
+    TakeCooler(m_coolerEnabled, result.coolerEnabled, [this] { emit coolerEnabledChanged(); });
     applyTemperatures({result.actualTemp, result.internalTemp});
-    Take(m_setpoint, result.setpoint, [this] { emit setpointChanged(); });
+    TakeCooler(m_setpoint, result.setpoint, [this] { emit setpointChanged(); });
 }
 
 void SetupCoolerSettingsModel::applyTemperatures(const TemperaturesUpdateResult& result) {
-    Take(m_actualTemp, result.actualTemp, [this] { emit actualTempChanged(); });
-    Take(m_internalTemp, result.internalTemp, [this] { emit internalTempChanged(); });
+    TakeCooler(m_actualTemp, result.actualTemp, [this] { emit actualTempChanged(); });
+    TakeCooler(m_internalTemp, result.internalTemp, [this] { emit internalTempChanged(); });
 }
 
 void SetupCoolerSettingsModel::visibleSet(bool visible) {

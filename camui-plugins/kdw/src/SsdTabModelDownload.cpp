@@ -17,7 +17,7 @@ namespace {
 // The buffer the camera's save name is read into for an automatic download.
 constexpr int kAutoSaveNameBytes = 128;
 
-QString LocalPath(const QString& url) {
+QString DownloadLocalPath(const QString& url) {
     return QUrl(url).toLocalFile();
 }
 
@@ -31,7 +31,7 @@ QString SafeName(const QString& name) {
 } // namespace
 
 QString SsdTabModel::autoDownloadDirectory() const {
-    return LocalPath(m_autoDownloadDirectoryUrl);
+    return DownloadLocalPath(m_autoDownloadDirectoryUrl);
 }
 
 void SsdTabModel::setAutoDownloadDirectoryUrl(const QString& url) {
@@ -61,7 +61,7 @@ void SsdTabModel::download(QString fname) {
 }
 
 void SsdTabModel::downloadFrameRange(QString fname, uint startFrame, uint endFrame) {
-    DoDownload(new DownloadWorker(this, controller(), LocalPath(fname), startFrame, endFrame));
+    DoDownload(new DownloadWorker(this, controller(), DownloadLocalPath(fname), startFrame, endFrame));
 }
 
 void SsdTabModel::downloadEntireMovie(QString fname) {
@@ -70,7 +70,7 @@ void SsdTabModel::downloadEntireMovie(QString fname) {
 
 void SsdTabModel::downloadTimeRange(QString fname, QString startTime, QString endTime) {
     const QByteArray start = startTime.toUtf8(), end = endTime.toUtf8();
-    DoDownload(new DownloadWorker(this, controller(), LocalPath(fname),
+    DoDownload(new DownloadWorker(this, controller(), DownloadLocalPath(fname),
                                   tyx::CDateTime(tyx::CString(start.constData())),
                                   tyx::CDateTime(tyx::CString(end.constData()))));
 }

@@ -16,7 +16,7 @@ namespace {
 // A read value that differs from the held one replaces it, with its signal; a float or double
 // compares as different when either side is NaN.
 template <class H, class T, class Changed>
-bool TakeChanged(H& held, const tyx::nullable<T>& value, Changed changed) {
+bool TakeVideoChanged(H& held, const tyx::nullable<T>& value, Changed changed) {
     if (!value.has_value() || held == H(value.value()))
         return false;
     held = H(value.value());
@@ -26,7 +26,7 @@ bool TakeChanged(H& held, const tyx::nullable<T>& value, Changed changed) {
 
 // A read value replaces the held one, with its signal, changed or not.
 template <class H, class T, class Changed>
-void Take(H& held, const tyx::nullable<T>& value, Changed changed) {
+void TakeVideo(H& held, const tyx::nullable<T>& value, Changed changed) {
     if (!value.has_value())
         return;
     held = H(value.value());
@@ -221,12 +221,12 @@ void VideoTabModel::apply(const VideoSettings& r) {
         if (!m_offeredFormats.isEmpty())
             updateFormatIndex();
     }
-    TakeChanged(m_showOverlay, r.overlayEnabled, [this] { emit showOverlayChanged(); });
-    TakeChanged(m_useFilterRate, r.filterRateEnabled, [this] { emit useFilterRateChanged(); });
-    TakeChanged(m_filterRate, r.filterRate, [this] { emit filterRateChanged(); });
-    TakeChanged(m_useFilterDampening, r.dampeningEnabled, [this] { emit useFilterDampeningChanged(); });
+    TakeVideoChanged(m_showOverlay, r.overlayEnabled, [this] { emit showOverlayChanged(); });
+    TakeVideoChanged(m_useFilterRate, r.filterRateEnabled, [this] { emit useFilterRateChanged(); });
+    TakeVideoChanged(m_filterRate, r.filterRate, [this] { emit filterRateChanged(); });
+    TakeVideoChanged(m_useFilterDampening, r.dampeningEnabled, [this] { emit useFilterDampeningChanged(); });
     const bool locked = lockFilterDampening();
-    TakeChanged(m_filterDampening, r.dampening, [this] { emit filterDampeningChanged(); });
+    TakeVideoChanged(m_filterDampening, r.dampening, [this] { emit filterDampeningChanged(); });
     if (lockFilterDampening() != locked)
         emit lockFilterDampeningChanged();
     if (r.agcModes.has_value() && r.agcModes.value() != m_agcModes) {
@@ -237,26 +237,26 @@ void VideoTabModel::apply(const VideoSettings& r) {
         emit agcModeStringsChanged();
     }
     if (r.agcMethod.has_value()) {
-        TakeChanged(m_agcMode, r.agcMethod, [this] { emit agcModeChanged(); });
+        TakeVideoChanged(m_agcMode, r.agcMethod, [this] { emit agcModeChanged(); });
         const QList<std::uint8_t> modes = r.agcModes.has_value() ? r.agcModes.value() : m_agcModes;
         const tyx::nullable<int> row(int(modes.indexOf(r.agcMethod.value())));
-        TakeChanged(m_agcModeIndex, row, [this] { emit agcModeIndexChanged(); });
+        TakeVideoChanged(m_agcModeIndex, row, [this] { emit agcModeIndexChanged(); });
     }
-    TakeChanged(m_plateauP, r.plateauP, [this] { emit plateauPChanged(); });
-    TakeChanged(m_brightness, r.brightness, [this] { emit brightnessChanged(); });
-    TakeChanged(m_contrast, r.contrast, [this] { emit contrastChanged(); });
-    TakeChanged(m_manualLow, r.manualLow, [this] { emit manualLowChanged(); });
-    TakeChanged(m_manualHigh, r.manualHigh, [this] { emit manualHighChanged(); });
-    TakeChanged(m_ddeSharpness, r.ddeSharpness, [this] { emit ddeSharpnessChanged(); });
-    TakeChanged(m_palettes, r.paletteNames, [this] { emit palettesChanged(); });
+    TakeVideoChanged(m_plateauP, r.plateauP, [this] { emit plateauPChanged(); });
+    TakeVideoChanged(m_brightness, r.brightness, [this] { emit brightnessChanged(); });
+    TakeVideoChanged(m_contrast, r.contrast, [this] { emit contrastChanged(); });
+    TakeVideoChanged(m_manualLow, r.manualLow, [this] { emit manualLowChanged(); });
+    TakeVideoChanged(m_manualHigh, r.manualHigh, [this] { emit manualHighChanged(); });
+    TakeVideoChanged(m_ddeSharpness, r.ddeSharpness, [this] { emit ddeSharpnessChanged(); });
+    TakeVideoChanged(m_palettes, r.paletteNames, [this] { emit palettesChanged(); });
     if (r.paletteNames.has_value() && r.palette.has_value()) {
         const tyx::nullable<int> row(int(m_palettes.indexOf(r.palette.value())));
-        TakeChanged(m_paletteIndex, row, [this] { emit paletteIndexChanged(); });
+        TakeVideoChanged(m_paletteIndex, row, [this] { emit paletteIndexChanged(); });
     }
-    Take(m_updateRate, r.updateRate, [this] { emit selectedUpdateRateIndexChanged(); });
-    Take(m_temporalFilter, r.temporalFilter, [this] { emit selectedTemporalFilterIndexChanged(); });
-    Take(m_temporalFilterThreshold, r.temporalFilterThreshold,
-         [this] { emit temporalFilterThresholdChanged(); });
+    TakeVideo(m_updateRate, r.updateRate, [this] { emit selectedUpdateRateIndexChanged(); });
+    TakeVideo(m_temporalFilter, r.temporalFilter, [this] { emit selectedTemporalFilterIndexChanged(); });
+    TakeVideo(m_temporalFilterThreshold, r.temporalFilterThreshold,
+              [this] { emit temporalFilterThresholdChanged(); });
 }
 
 void VideoTabModel::setFormatIndex(int index) {

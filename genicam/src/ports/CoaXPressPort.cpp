@@ -26,8 +26,8 @@ constexpr int kAckTimeoutMs = 200;
 // Transactions that take this long (ms) or longer are reported in the log.
 constexpr std::uint32_t kSlowMs = 51;
 
-constexpr std::uint8_t kCmdRead = 0x00;
-constexpr std::uint8_t kCmdWrite = 0x01;
+constexpr std::uint8_t kCxpReadCommand = 0x00;
+constexpr std::uint8_t kCxpWriteCommand = 0x01;
 
 enum EAckCode : std::uint8_t { ackData = 0, ackDone = 1, ackTentative = 2, ackWait = 4 };
 
@@ -107,7 +107,7 @@ bool CGenICamCxp::Transaction(bool write, std::uint64_t address, void* data, uns
     ports::CWorkBuffer buffer(std::max(padded + 12, 16u));
     std::uint8_t* b = buffer.data();
 
-    b[0] = write ? kCmdWrite : kCmdRead;
+    b[0] = write ? kCxpWriteCommand : kCxpReadCommand;
     b[1] = static_cast<std::uint8_t>(size >> 16);
     b[2] = static_cast<std::uint8_t>(size >> 8);
     b[3] = static_cast<std::uint8_t>(size);

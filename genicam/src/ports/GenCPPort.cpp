@@ -41,9 +41,9 @@ constexpr unsigned int kTextLength = 64;
 constexpr std::uint16_t kPreamble = 0x0100;
 constexpr std::uint16_t kFlagAck = 0x4000;
 constexpr std::uint16_t kFlagResend = 0xC000;
-constexpr std::uint16_t kCmdRead = 0x0800;
+constexpr std::uint16_t kGenCPReadCommand = 0x0800;
 constexpr std::uint16_t kCmdReadAck = 0x0801;
-constexpr std::uint16_t kCmdWrite = 0x0802;
+constexpr std::uint16_t kGenCPWriteCommand = 0x0802;
 constexpr std::uint16_t kCmdWriteAck = 0x0803;
 constexpr std::uint16_t kCmdPending = 0x0805;
 constexpr int kAttempts = 3;
@@ -153,7 +153,7 @@ bool CGenICamGenCP::Transaction(bool write, std::uint64_t address, void* data, u
 
     tyx::StoreBE16(request, kPreamble);
     tyx::StoreBE16(request + 8, kFlagAck);
-    tyx::StoreBE16(request + 10, write ? kCmdWrite : kCmdRead);
+    tyx::StoreBE16(request + 10, write ? kGenCPWriteCommand : kGenCPReadCommand);
     tyx::StoreBE16(request + 12, static_cast<std::uint16_t>(write ? size + 8 : 12));
     tyx::StoreBE16(request + 14, id);
     tyx::StoreBE64(request + 16, address);

@@ -13,17 +13,17 @@ namespace tyx::ir {
 
 namespace {
 
-constexpr auto kRelaxed = std::memory_order_relaxed;
+constexpr auto kRelaxedOrder = std::memory_order_relaxed;
 
 template <class T, class U> void Add(std::atomic<T>& cell, U value) {
-    cell.store(static_cast<T>(cell.load(kRelaxed) + value), kRelaxed);
+    cell.store(static_cast<T>(cell.load(kRelaxedOrder) + value), kRelaxedOrder);
 }
 
 // A frame that the filter refuses no longer counts as acquired.
 template <class T> void TakeOne(std::atomic<T>& cell) {
-    const T value = cell.load(kRelaxed);
+    const T value = cell.load(kRelaxedOrder);
     if (value > 0)
-        cell.store(value - 1, kRelaxed);
+        cell.store(value - 1, kRelaxedOrder);
 }
 
 std::uint64_t StampOf(const unsigned char* slot, std::uint32_t frameSize) {
@@ -112,7 +112,7 @@ void CRecorder::SRecordFile::Account(CRecorder& r, const SGeometry& g, std::uint
     if (!started) {
         started = true;
         c.startCameraTime = time;
-        if (c.periodicFramesWritten.load(kRelaxed) == 0)
+        if (c.periodicFramesWritten.load(kRelaxedOrder) == 0)
             c.periodicStartCameraTime = time;
     }
     c.endCameraTime = time;

@@ -21,7 +21,7 @@ namespace {
 // Radiometric segment: APP1 payload "VURK" 0, version 1, segment index, last index, then up to
 // this many bytes of content (the whole payload stays within the 65533 bytes of a segment).
 constexpr std::size_t kChunk = 65524;
-constexpr std::uint8_t kMagic[5] = {'V', 'U', 'R', 'K', 0};
+constexpr std::uint8_t kSegmentMagic[5] = {'V', 'U', 'R', 'K', 0};
 
 struct SJpegError {
     jpeg_error_mgr manager;
@@ -116,7 +116,7 @@ bool SaveJPEG(const SBitmap& bitmap, TSharedPtr<IFile> target, TSharedPtr<IFile>
     jpeg_start_compress(&info, TRUE);
     if (embeddedSize > 0) {
         const std::int64_t chunks = (embeddedSize + static_cast<std::int64_t>(kChunk) - 1) / kChunk;
-        std::memcpy(segment.data(), kMagic, 5);
+        std::memcpy(segment.data(), kSegmentMagic, 5);
         segment[5] = 1;
         segment[7] = static_cast<JOCTET>((chunks - 1) & 0xFF);
         for (std::int64_t i = 0; i < chunks; ++i) {
@@ -193,7 +193,7 @@ bool RadiometricJPEG(TSharedPtr<IFile> in, TSharedPtr<IFile> file) {
         payload.resize(length - 2);
         if (!in->ReadBytes(payload.data(), payload.size()))
             break;
-        if (marker[1] != 0xE1 || payload.size() < 8 || std::memcmp(payload.data(), kMagic, 5) != 0)
+        if (marker[1] != 0xE1 || payload.size() < 8 || std::memcmp(payload.data(), kSegmentMagic, 5) != 0)
             continue;
         const int index = payload[6];
         if (index != (expected & 0xFF) || (last >= 0 && payload[7] != last)) {

@@ -9,8 +9,8 @@ namespace tyx {
 
 namespace {
 
-constexpr char kMagic[8] = {'T', 'Y', 'X', 'N', 'O', 'R', 'M', '1'};
-constexpr std::uint32_t kVersion = 1;
+constexpr char kNormMagic[8] = {'T', 'Y', 'X', 'N', 'O', 'R', 'M', '1'};
+constexpr std::uint32_t kNormVersion = 1;
 enum EKind : std::uint32_t { KindGain = 1, KindOffset = 2, KindBadPixels = 3 };
 
 std::vector<std::uint8_t> Build(EKind kind, std::uint16_t width, std::uint16_t height, int preset,
@@ -23,7 +23,7 @@ std::vector<std::uint8_t> Build(EKind kind, std::uint16_t width, std::uint16_t h
     w.Bytes(a, aBytes);
     if (b)
         w.Bytes(b, bBytes);
-    return calio::Wrap(kMagic, kVersion, w.data());
+    return calio::Wrap(kNormMagic, kNormVersion, w.data());
 }
 
 bool Parse(const std::vector<std::uint8_t>& bytes, EKind kind, std::uint16_t width, std::uint16_t height,
@@ -32,7 +32,7 @@ bool Parse(const std::vector<std::uint8_t>& bytes, EKind kind, std::uint16_t wid
     const std::uint8_t* payload = nullptr;
     std::size_t size = 0;
     if (!a || width == 0 || height == 0 ||
-        !calio::Unwrap(bytes.data(), bytes.size(), kMagic, kVersion, version, payload, size))
+        !calio::Unwrap(bytes.data(), bytes.size(), kNormMagic, kNormVersion, version, payload, size))
         return false;
     calio::CByteReader r(payload, size);
     const std::uint32_t k = r.U32();

@@ -6,8 +6,8 @@
 namespace tyx {
 
 namespace {
-constexpr char kMagic[8] = {'T', 'Y', 'X', 'N', 'U', 'C', 'F', '1'};
-constexpr std::uint32_t kVersion = 1;
+constexpr char kNucMagic[8] = {'T', 'Y', 'X', 'N', 'U', 'C', 'F', '1'};
+constexpr std::uint32_t kNucVersion = 1;
 
 template <class T> bool Same(const TArray<T>& a, const TArray<T>& b) {
     return a.size() == b.size() &&
@@ -26,14 +26,14 @@ std::vector<std::uint8_t> Encode(const CNucFile& n) {
     w.Array(n.offset);
     w.Array(n.badPixels);
     w.Array(n.substitutions);
-    return calio::Wrap(kMagic, kVersion, w.data());
+    return calio::Wrap(kNucMagic, kNucVersion, w.data());
 }
 
 bool Decode(const std::vector<std::uint8_t>& bytes, CNucFile& out) {
     std::uint32_t version = 0;
     const std::uint8_t* payload = nullptr;
     std::size_t size = 0;
-    if (!calio::Unwrap(bytes.data(), bytes.size(), kMagic, kVersion, version, payload, size))
+    if (!calio::Unwrap(bytes.data(), bytes.size(), kNucMagic, kNucVersion, version, payload, size))
         return false;
     calio::CByteReader r(payload, size);
     CNucFile n;

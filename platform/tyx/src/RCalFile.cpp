@@ -16,8 +16,8 @@ namespace tyx {
 
 namespace {
 
-constexpr char kMagic[8] = {'T', 'Y', 'X', 'R', 'C', 'A', 'L', '1'};
-constexpr std::uint32_t kVersion = 1;
+constexpr char kRCalMagic[8] = {'T', 'Y', 'X', 'R', 'C', 'A', 'L', '1'};
+constexpr std::uint32_t kRCalVersion = 1;
 constexpr double kC1 = 1.191042972e8; // 2hc², W·µm⁴/(m²·sr)
 constexpr double kC2 = 14387.7688;    // hc/k, µm·K
 constexpr std::size_t kMaxLookup = 100000;
@@ -1092,7 +1092,7 @@ bool CRCalFile::Save(TSharedPtr<IFile> file, std::uint32_t) const {
     w.U32(static_cast<std::uint32_t>(m_pages.size()));
     for (const auto& p : m_pages)
         PutPage(w, *p);
-    return calio::WriteAll(*file, calio::Wrap(kMagic, kVersion, w.data()));
+    return calio::WriteAll(*file, calio::Wrap(kRCalMagic, kRCalVersion, w.data()));
 }
 
 bool CRCalFile::Save(IFileSystem* fs, const CString& path, std::uint32_t flags) const {
@@ -1105,7 +1105,7 @@ bool CRCalFile::Decode(const std::uint8_t* data, std::size_t size) {
     std::uint32_t version = 0;
     const std::uint8_t* payload = nullptr;
     std::size_t bytes = 0;
-    if (!calio::Unwrap(data, size, kMagic, kVersion, version, payload, bytes))
+    if (!calio::Unwrap(data, size, kRCalMagic, kRCalVersion, version, payload, bytes))
         return false;
     calio::CByteReader r(payload, bytes);
     CRCalFile c;
@@ -1217,7 +1217,7 @@ bool CRCalFile::IsRCalFile(IFileSystem* fs, const CString& path) {
     if (!file)
         return false;
     std::uint8_t head[8] = {};
-    return file->Read(head, 8) == 8 && calio::HasMagic(head, 8, kMagic);
+    return file->Read(head, 8) == 8 && calio::HasMagic(head, 8, kRCalMagic);
 }
 
 // ---- exchange form ------------------------------------------------------------------------

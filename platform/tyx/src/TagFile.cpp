@@ -50,7 +50,7 @@ bool Match(std::string_view pattern, std::string_view name, TArray<int>* values)
     return true;
 }
 
-CString Text(const std::string& s) {
+CString TagText(const std::string& s) {
     return CString(s.data(), static_cast<long long>(s.size()));
 }
 
@@ -113,9 +113,9 @@ bool CTagFile::Save(IFileSystem* fs, const CString& path) const {
     for (const CTagEntry& e : m_entries) {
         saf.AddTag("TAG", e.GetName());
         saf.AddTag("DESC", e.GetDescription());
-        saf.AddTag("UNITS", Text(std::to_string(e.GetUnits())));
-        saf.AddTag("TYPE", Text(std::to_string(e.GetDataType())));
-        saf.AddTag("TEXTMODE", Text(std::to_string(e.GetTextValuesMode())));
+        saf.AddTag("UNITS", TagText(std::to_string(e.GetUnits())));
+        saf.AddTag("TYPE", TagText(std::to_string(e.GetDataType())));
+        saf.AddTag("TEXTMODE", TagText(std::to_string(e.GetTextValuesMode())));
         for (unsigned i = 0; i < e.nTextValues(); ++i)
             saf.AddTag("TEXT", e.GetTextValue(i));
     }

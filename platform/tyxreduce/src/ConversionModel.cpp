@@ -9,7 +9,7 @@
 namespace tyx::reduce {
 
 namespace {
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kNoConversion = std::numeric_limits<double>::quiet_NaN();
 }
 
 IConversionModel::~IConversionModel() = default;
@@ -27,25 +27,25 @@ bool CLinearConversionModel::HasPreset(unsigned preset) const {
 
 double CLinearConversionModel::CountsToRadiance(unsigned preset, double counts) const {
     if (!HasPreset(preset))
-        return kNaN;
+        return kNoConversion;
     return m_presets[preset].gain * counts + m_presets[preset].offset;
 }
 
 double CLinearConversionModel::RadianceToCounts(unsigned preset, double radiance) const {
     if (!HasPreset(preset) || m_presets[preset].gain == 0.0)
-        return kNaN;
+        return kNoConversion;
     return (radiance - m_presets[preset].offset) / m_presets[preset].gain;
 }
 
 double CLinearConversionModel::TemperatureToRadiance(unsigned preset, double kelvin) const {
     if (!HasPreset(preset) || m_presets[preset].kelvinPerRadiance == 0.0)
-        return kNaN;
+        return kNoConversion;
     return (kelvin - m_presets[preset].kelvinAtZero) / m_presets[preset].kelvinPerRadiance;
 }
 
 double CLinearConversionModel::RadianceToTemperature(unsigned preset, double radiance) const {
     if (!HasPreset(preset))
-        return kNaN;
+        return kNoConversion;
     return m_presets[preset].kelvinPerRadiance * radiance + m_presets[preset].kelvinAtZero;
 }
 
@@ -117,13 +117,13 @@ bool CPlanckConversionModel::HasPreset(unsigned preset) const {
 
 double CPlanckConversionModel::CountsToRadiance(unsigned preset, double counts) const {
     if (!HasPreset(preset))
-        return kNaN;
+        return kNoConversion;
     return Fit(m_presets[preset], counts);
 }
 
 double CPlanckConversionModel::RadianceToCounts(unsigned preset, double radiance) const {
     if (!HasPreset(preset) || std::isnan(radiance))
-        return kNaN;
+        return kNoConversion;
     const SEntry& e = m_presets[preset];
     const double span = e.p.range.countsMax - e.p.range.countsMin;
     // Bracket within the counts range widened by its own span on each side, then bisect with
@@ -133,14 +133,14 @@ double CPlanckConversionModel::RadianceToCounts(unsigned preset, double radiance
     if (e.p.fit == FitProportional || (e.p.fit == FitPolynomial && e.p.coeffs.size() == 2)) {
         const double k1 = e.p.fit == FitProportional ? e.p.coeffs[0] : e.p.coeffs[1];
         const double k0 = e.p.fit == FitProportional ? 0.0 : e.p.coeffs[0];
-        return k1 != 0.0 ? (radiance - k0) / k1 + e.p.background : kNaN;
+        return k1 != 0.0 ? (radiance - k0) / k1 + e.p.background : kNoConversion;
     }
     if (flo > 0.0 || fhi < 0.0) {
         // Outside the bracket: carry the end slope on.
         const bool below = flo > 0.0;
         const double x = below ? lo : hi;
         const double d = (Fit(e, x + 1e-3 * span) - Fit(e, x - 1e-3 * span)) / (2e-3 * span);
-        return d > 0.0 ? x + (radiance - Fit(e, x)) / d : kNaN;
+        return d > 0.0 ? x + (radiance - Fit(e, x)) / d : kNoConversion;
     }
     for (int i = 0; i < 200 && hi - lo > 1e-9 * (1.0 + std::fabs(hi)); ++i) {
         double x = lo - flo * (hi - lo) / (fhi - flo);
@@ -162,13 +162,13 @@ double CPlanckConversionModel::RadianceToCounts(unsigned preset, double radiance
 
 double CPlanckConversionModel::TemperatureToRadiance(unsigned preset, double kelvin) const {
     if (!HasPreset(preset))
-        return kNaN;
+        return kNoConversion;
     return m_presets[preset].table->Radiance(kelvin);
 }
 
 double CPlanckConversionModel::RadianceToTemperature(unsigned preset, double radiance) const {
     if (!HasPreset(preset))
-        return kNaN;
+        return kNoConversion;
     return m_presets[preset].table->Temperature(radiance);
 }
 

@@ -27,7 +27,7 @@ using detail::StoreSample;
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kOutOfRangeValue = std::numeric_limits<double>::quiet_NaN();
 // Emissivity and transmissions are kept at or above this so that the inverse of the
 // radiometric equation never divides by zero.
 constexpr double kMinFactor = 1e-4;
@@ -825,7 +825,7 @@ bool CConvertContext::Convert(const STypedData& in, const std::uint8_t* presetMa
             }
             if (!have[p]) {
                 // A pixel of a preset without calibration has no value in the output unit.
-                Put(dst, status, k, kNaN, kStatusUnderRange | kStatusOverRange);
+                Put(dst, status, k, kOutOfRangeValue, kStatusUnderRange | kStatusOverRange);
                 continue;
             }
             std::uint8_t s = conv[p].Status(counts);

@@ -13,7 +13,7 @@ namespace tyx::reduce {
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kNoHyperCalValue = std::numeric_limits<double>::quiet_NaN();
 // The model's radiance unit: µW/(sr·cm²), so that the fitted coefficients stay near 1.
 constexpr double kMicro = 1e6;
 constexpr double kZeroCelsius = 273.15;
@@ -48,15 +48,15 @@ double FromKelvin(double kelvin, tyx::ETempType type) {
 double LogSignal(const SHyperCal& cal, double counts) {
     const double d = counts - cal.dlOffset - cal.streamOffset;
     if (!(d > 0.0))
-        return kNaN;
+        return kNoHyperCalValue;
     const double y = std::log(d);
     const double b = cal.logSlope;
     const double disc = b * b - 4.0 * cal.streamP2 * (cal.logIntercept - y);
     if (!(disc >= 0.0))
-        return kNaN;
+        return kNoHyperCalValue;
     const double den = b + std::sqrt(disc);
     if (!(den > 0.0))
-        return kNaN;
+        return kNoHyperCalValue;
     return 2.0 * (y - cal.logIntercept) / den;
 }
 
@@ -75,7 +75,7 @@ double CPlanckHyperCalModel::Counts(const SHyperCal& cal, double kelvin, double 
     const double radiance = m_table->Radiance(kelvin) * kMicro;
     const double signal = cal.opticsTrans * radiance * (intTimeUs + cal.intTimeOffset) / cal.referenceTime;
     if (!(radiance > 0.0) || !(signal > 0.0))
-        return kNaN;
+        return kNoHyperCalValue;
     const double u = std::log(signal);
     return std::exp(cal.logIntercept + u * (cal.logSlope + u * cal.streamP2)) + cal.dlOffset +
            cal.streamOffset;
@@ -85,18 +85,18 @@ double CPlanckHyperCalModel::Kelvin(const SHyperCal& cal, double counts, double 
     const double exposure = cal.opticsTrans * (intTimeUs + cal.intTimeOffset);
     const double u = LogSignal(cal, counts);
     if (!(exposure > 0.0) || std::isnan(u))
-        return kNaN;
+        return kNoHyperCalValue;
     const double radiance = std::exp(u) * cal.referenceTime / exposure / kMicro;
     bool inRange = false;
     const double kelvin = m_table->Temperature(radiance, &inRange);
-    return inRange ? kelvin : kNaN;
+    return inRange ? kelvin : kNoHyperCalValue;
 }
 
 double CPlanckHyperCalModel::IntTime(const SHyperCal& cal, double kelvin, double counts) const {
     const double radiance = m_table->Radiance(kelvin) * kMicro;
     const double u = LogSignal(cal, counts);
     if (!(radiance > 0.0) || !(cal.opticsTrans > 0.0) || std::isnan(u))
-        return kNaN;
+        return kNoHyperCalValue;
     return std::exp(u) * cal.referenceTime / (cal.opticsTrans * radiance) - cal.intTimeOffset;
 }
 
@@ -106,12 +106,12 @@ double CLinearHyperCalModel::Counts(const SHyperCal&, double kelvin, double intT
 
 double CLinearHyperCalModel::Kelvin(const SHyperCal&, double counts, double intTimeUs) const {
     const double slope = m_gain * intTimeUs / 1000.0;
-    return slope != 0.0 ? m_k0 + (counts - m_dl0) / slope : kNaN;
+    return slope != 0.0 ? m_k0 + (counts - m_dl0) / slope : kNoHyperCalValue;
 }
 
 double CLinearHyperCalModel::IntTime(const SHyperCal&, double kelvin, double counts) const {
     const double perMs = m_gain * (kelvin - m_k0);
-    return perMs != 0.0 ? (counts - m_dl0) / perMs * 1000.0 : kNaN;
+    return perMs != 0.0 ? (counts - m_dl0) / perMs * 1000.0 : kNoHyperCalValue;
 }
 
 CHyperCalConv::CHyperCalConv(TSharedPtr<const IHyperCalModel> model)
@@ -137,7 +137,7 @@ bool CHyperCalConv::DLToTemp(std::uint16_t first, std::uint16_t last, float* tab
         if (mask && mask[dl])
             continue;
         const double kelvin = m_model->Kelvin(m_cal, double(dl), m_cal.intTime);
-        table[dl] = static_cast<float>(std::isnan(kelvin) ? kNaN : FromKelvin(kelvin, type));
+        table[dl] = static_cast<float>(std::isnan(kelvin) ? kNoHyperCalValue : FromKelvin(kelvin, type));
     }
     return true;
 }

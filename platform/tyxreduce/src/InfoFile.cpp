@@ -14,10 +14,10 @@ namespace tyx::reduce {
 
 namespace {
 
-constexpr const char* kMagic = "tyx-info";
-constexpr int kVersion = 1;
+constexpr const char* kInfoMagic = "tyx-info";
+constexpr int kInfoVersion = 1;
 // Info files hold records and tables of one camera; 256 MiB is far above any real one.
-constexpr std::size_t kMaxFileBytes = 256u << 20;
+constexpr std::size_t kMaxInfoFileBytes = 256u << 20;
 
 bool parsePreset(const std::string& word, int& preset) {
     auto [p, ec] = std::from_chars(word.data(), word.data() + word.size(), preset);
@@ -28,7 +28,7 @@ bool parsePreset(const std::string& word, int& preset) {
 } // namespace
 
 CString SaveInfoText(const CReduceObjectArray& objects) {
-    std::string text = std::string(kMagic) + " " + std::to_string(kVersion) + "\n";
+    std::string text = std::string(kInfoMagic) + " " + std::to_string(kInfoVersion) + "\n";
     for (const TSharedPtr<IReduceObject>& object : objects) {
         if (!object)
             continue;
@@ -44,7 +44,8 @@ CString SaveInfoText(const CReduceObjectArray& objects) {
 
 bool LoadInfoText(const CString& source, CReduceObjectArray& objects) {
     std::vector<detail::SSection> sections;
-    if (!detail::ParseSections(std::string(source.c_str(), source.length()), kMagic, kVersion, sections))
+    if (!detail::ParseSections(std::string(source.c_str(), source.length()), kInfoMagic, kInfoVersion,
+                               sections))
         return false;
     CReduceObjectArray loaded;
     for (const detail::SSection& section : sections) {
@@ -103,7 +104,7 @@ bool SaveInfoFile(const CString& path, const CReduceObjectArray& objects, std::u
 
 bool LoadInfoFile(TSharedPtr<IFile> file, CReduceObjectArray& objects, std::uint32_t) {
     std::string text;
-    if (!file || !detail::ReadWholeFile(*file, text, kMaxFileBytes))
+    if (!file || !detail::ReadWholeFile(*file, text, kMaxInfoFileBytes))
         return false;
     return LoadInfoText(CString(text), objects);
 }

@@ -21,10 +21,10 @@ const char* const CPalette::kSpecialColorNames[5] = {"belowSegmentation", "above
 
 namespace {
 
-constexpr const char* kMagic = "tyx-palette";
-constexpr int kVersion = 1;
+constexpr const char* kPaletteMagic = "tyx-palette";
+constexpr int kPaletteVersion = 1;
 // Bounds of what a palette file may hold; real palettes are far smaller.
-constexpr std::size_t kMaxFileBytes = 1u << 20;
+constexpr std::size_t kMaxPaletteFileBytes = 1u << 20;
 constexpr std::size_t kMaxStops = 4096;
 constexpr std::size_t kMaxListColors = 4096;
 
@@ -259,10 +259,10 @@ CPalette::CPalette() = default;
 
 bool CPalette::LoadFromBytes(const void* data, std::size_t size) {
     const auto* bytes = static_cast<const std::uint8_t*>(data);
-    const std::size_t magic = std::strlen(kMagic);
-    if (size >= magic && std::memcmp(bytes, kMagic, magic) == 0)
+    const std::size_t magic = std::strlen(kPaletteMagic);
+    if (size >= magic && std::memcmp(bytes, kPaletteMagic, magic) == 0)
         return LoadFromString(CString(std::string(reinterpret_cast<const char*>(bytes), size)));
-    if (size < kTableBytes || size > kMaxFileBytes)
+    if (size < kTableBytes || size > kMaxPaletteFileBytes)
         return false;
     CPalette loaded;
     CByteReader in(bytes, size);
@@ -400,7 +400,7 @@ void CPalette::SetSpecialPalette(const CString& name, const SRGB* colors, unsign
 }
 
 CString CPalette::SaveToString() const {
-    std::string text = std::string(kMagic) + " " + std::to_string(kVersion) + "\n";
+    std::string text = std::string(kPaletteMagic) + " " + std::to_string(kPaletteVersion) + "\n";
     for (const STag& tag : m_tags)
         text += "tag " + std::string(tag.name.c_str()) + "=" +
                 detail::EscapeText(std::string_view(tag.value.c_str(), tag.value.length())) + "\n";
@@ -437,7 +437,7 @@ bool CPalette::LoadFromString(const CString& source) {
             line.pop_back();
         const std::vector<std::string> w = words(line);
         if (first) {
-            if (w.size() != 2 || w[0] != kMagic || w[1] != std::to_string(kVersion))
+            if (w.size() != 2 || w[0] != kPaletteMagic || w[1] != std::to_string(kPaletteVersion))
                 return false;
             first = false;
             continue;
@@ -488,7 +488,7 @@ bool CPalette::LoadFromString(const CString& source) {
 
 bool CPalette::Load(TSharedPtr<IFile> file) {
     std::string text;
-    if (!file || !detail::ReadWholeFile(*file, text, kMaxFileBytes))
+    if (!file || !detail::ReadWholeFile(*file, text, kMaxPaletteFileBytes))
         return false;
     return LoadFromBytes(text.data(), text.size());
 }

@@ -10,8 +10,8 @@ namespace tyx::cam {
 namespace {
 
 // The data modes this controller offers.
-constexpr IController::EDataMode kInfraredMode = IController::EDataMode(0);
-constexpr IController::EDataMode kVisibleMode = IController::EDataMode(2);
+constexpr IController::EDataMode kHalvikInfraredMode = IController::EDataMode(0);
+constexpr IController::EDataMode kHalvikVisibleMode = IController::EDataMode(2);
 constexpr IController::EDataMode kScreenMode = IController::EDataMode(3);
 
 } // namespace
@@ -115,19 +115,19 @@ void CHalvikSeriesController::setVisible(bool on) {
 
 bool CHalvikSeriesController::GetDataModes(tyx::TArray<EDataMode>& modes) {
     modes.clear();
-    modes.push_back(kInfraredMode);
+    modes.push_back(kHalvikInfraredMode);
     if (getScreenSupported())
         modes.push_back(kScreenMode);
     if (getVisibleSupported())
-        modes.push_back(kVisibleMode);
+        modes.push_back(kHalvikVisibleMode);
     return true;
 }
 
 bool CHalvikSeriesController::GetDataMode(EDataMode& mode) {
     if (!screen)
-        mode = kInfraredMode;
+        mode = kHalvikInfraredMode;
     else
-        mode = getVisibleSupported() && visible ? kVisibleMode : kScreenMode;
+        mode = getVisibleSupported() && visible ? kHalvikVisibleMode : kScreenMode;
     return true;
 }
 
@@ -139,12 +139,12 @@ bool CHalvikSeriesController::SetDataMode(EDataMode mode) {
             return false;
         setVisible(false);
         setScreen(true);
-    } else if (mode == kVisibleMode) {
+    } else if (mode == kHalvikVisibleMode) {
         if (!getScreenSupported() || !getVisibleSupported() || (screen && visible))
             return false;
         setVisible(true);
         setScreen(true);
-    } else if (mode == kInfraredMode) {
+    } else if (mode == kHalvikInfraredMode) {
         if (!screen)
             return false;
         if (getVisibleSupported())

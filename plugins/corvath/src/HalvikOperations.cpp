@@ -11,16 +11,16 @@ namespace tyx::cam {
 
 namespace {
 
-constexpr const char kFocusSpeed[] = ".system.focus.speed";
+constexpr const char kHalvikFocusSpeed[] = ".system.focus.speed";
 constexpr const char kFocusPosition[] = ".system.focus.position";
-constexpr const char kNoiseFilter[] = ".image.flow.digitalFilter.globEnabled";
-constexpr const char kHideGraphics[] = ".gui.system.hideGraphics";
-constexpr const char kAutoCorrection[] = ".tcomp.services.autoNuc.active";
+constexpr const char kHalvikNoiseFilter[] = ".image.flow.digitalFilter.globEnabled";
+constexpr const char kHalvikHideGraphics[] = ".gui.system.hideGraphics";
+constexpr const char kHalvikAutoCorrection[] = ".tcomp.services.autoNuc.active";
 // The lens's focal length (the path without a leading dot, as the camera lists it).
-constexpr const char kFocalLength[] = "image.flow.lens.focLen";
+constexpr const char kHalvikFocalLength[] = "image.flow.lens.focLen";
 
 // Focus speeds: negative towards near, positive towards far.
-constexpr int kFastSpeed = 50;
+constexpr int kHalvikFastSpeed = 50;
 constexpr int kStepSpeed = 20;
 constexpr int kSlowStepSpeed = 2;
 
@@ -51,32 +51,32 @@ bool CHalvikSeriesController::GetCanAutoFocus(bool& can) {
 // The motor positions are always announced: they move the motor to an end.
 bool CHalvikSeriesController::FocusNear() {
     if (!FocusByPosition())
-        return SetLongResource(kFocusSpeed, -kFastSpeed, FocusNotify());
+        return SetLongResource(kHalvikFocusSpeed, -kHalvikFastSpeed, FocusNotify());
     int end = 0;
     return GetLongResource(".system.focus.motor.maxPos", end) && SetLongResource(kFocusPosition, end);
 }
 
 bool CHalvikSeriesController::FocusFar() {
     if (!FocusByPosition())
-        return SetLongResource(kFocusSpeed, kFastSpeed, FocusNotify());
+        return SetLongResource(kHalvikFocusSpeed, kHalvikFastSpeed, FocusNotify());
     int end = 0;
     return GetLongResource(".system.focus.motor.minPos", end) && SetLongResource(kFocusPosition, end);
 }
 
 bool CHalvikSeriesController::FocusPlus() {
     if (FocusByPosition())
-        return SetLongResource(kFocusSpeed, kSlowStepSpeed, false);
-    return SetLongResource(kFocusSpeed, kStepSpeed, FocusNotify());
+        return SetLongResource(kHalvikFocusSpeed, kSlowStepSpeed, false);
+    return SetLongResource(kHalvikFocusSpeed, kStepSpeed, FocusNotify());
 }
 
 bool CHalvikSeriesController::FocusMinus() {
     if (FocusByPosition())
-        return SetLongResource(kFocusSpeed, -kSlowStepSpeed, false);
-    return SetLongResource(kFocusSpeed, -kStepSpeed, FocusNotify());
+        return SetLongResource(kHalvikFocusSpeed, -kSlowStepSpeed, false);
+    return SetLongResource(kHalvikFocusSpeed, -kStepSpeed, FocusNotify());
 }
 
 bool CHalvikSeriesController::FocusStop() {
-    return SetLongResource(kFocusSpeed, 0, FocusNotify());
+    return SetLongResource(kHalvikFocusSpeed, 0, FocusNotify());
 }
 
 bool CHalvikSeriesController::AutoFocus() {
@@ -132,12 +132,12 @@ TYX_HALVIK_KEYPAD_BUTTONS(TYX_HALVIK_DEFINE_BUTTON)
 // An unreadable filter reads as off.
 ICorvathController::ENoiseReduction CHalvikSeriesController::getNoiseReduction() {
     bool on = false;
-    GetBoolResource(kNoiseFilter, on);
+    GetBoolResource(kHalvikNoiseFilter, on);
     return on ? noiseReductionOn : noiseReductionOff;
 }
 
 int CHalvikSeriesController::setNoiseReduction(ENoiseReduction value) {
-    return WriteFlag(Tree(), kNoiseFilter, value != noiseReductionOff);
+    return WriteFlag(Tree(), kHalvikNoiseFilter, value != noiseReductionOff);
 }
 
 bool CHalvikSeriesController::GetNoiseReductionSupported(bool& supported) {
@@ -173,12 +173,12 @@ bool CHalvikSeriesController::getShowGraphics() {
     if (!rtsp && !usb)
         return false;
     bool hidden = false;
-    GetBoolResource(kHideGraphics, hidden);
+    GetBoolResource(kHalvikHideGraphics, hidden);
     return !hidden;
 }
 
 int CHalvikSeriesController::setShowGraphics(bool shown) {
-    return WriteFlag(Tree(), kHideGraphics, !shown);
+    return WriteFlag(Tree(), kHalvikHideGraphics, !shown);
 }
 
 bool CHalvikSeriesController::GetShowGraphicsSupported(bool& supported) {
@@ -247,18 +247,18 @@ bool CHalvikSeriesController::UpdateCorrection(bool internal) {
 }
 
 bool CHalvikSeriesController::GetAutomaticCorrectionUpdateEnabled(bool& enabled) {
-    return GetBoolResource(kAutoCorrection, enabled);
+    return GetBoolResource(kHalvikAutoCorrection, enabled);
 }
 
 bool CHalvikSeriesController::SetAutomaticCorrectionUpdateEnabled(bool enabled) {
-    return SetBoolResource(kAutoCorrection, enabled);
+    return SetBoolResource(kHalvikAutoCorrection, enabled);
 }
 
 // ---- field of view ----
 
 bool CHalvikSeriesController::GetFocalLen(double& value) {
     value = 0;
-    return GetDoubleResource(kFocalLength, value);
+    return GetDoubleResource(kHalvikFocalLength, value);
 }
 bool CHalvikSeriesController::GetDetectorWidth(int& value) {
     return GetLongResource(corvath::kDetectorWidthNode, value);
@@ -282,7 +282,7 @@ bool CHalvikSeriesController::GetCanCalculateIFOV(bool& can) {
 }
 
 bool CHalvikSeriesController::CalculateIFOV(double& horizontal, double& vertical) {
-    return corvath::CalculateIfov(Tree(), kFocalLength, horizontal, vertical);
+    return corvath::CalculateIfov(Tree(), kHalvikFocalLength, horizontal, vertical);
 }
 
 } // namespace tyx::cam

@@ -24,24 +24,24 @@ constexpr double kUsbRates[] = {10, 5, 2, 1};
 constexpr double kUsbNurvoRates[] = {15, 7.5, 3.75};
 
 // What every rate question answers when the device cannot tell.
-constexpr double kUnknownRate = 5.0;
+constexpr double kHalvikUnknownRate = 5.0;
 // The rate the newer USB cameras start streaming at.
 constexpr double kUsbInitialRate = 30.0;
 
-constexpr const char kFrameRate[] = "/FrameRate";
-constexpr const char kPureGevRate[] = "/genicam/ImageStreamControl/IRFrameRate";
+constexpr const char kHalvikFrameRate[] = "/FrameRate";
+constexpr const char kHalvikPureGevRate[] = "/genicam/ImageStreamControl/IRFrameRate";
 constexpr const char kUseInitialRate[] = "/UseInitialFrameRate";
 constexpr const char kInitialRate[] = "/InitialFrameRate";
 
 // How far a format's width and height may lie from the wanted frame.
-constexpr int kSizeTolerance = 11;
+constexpr int kHalvikSizeTolerance = 11;
 
 template <std::size_t N> void Fill(tyx::TArray<double>& rates, const double (&list)[N]) {
     for (double rate : list)
         rates.push_back(rate);
 }
 
-bool StreamsRate(const tyx::CString& transport) {
+bool HalvikStreamsRate(const tyx::CString& transport) {
     return transport.Equals("VURKRTSP") || transport.Equals("VURKUSB");
 }
 
@@ -73,8 +73,8 @@ bool ReportedType(bool screen, const tyx::SGuid& format, tyx::SGuid& reported) {
     return screen ? find(kScreen) : find(kInfrared);
 }
 
-bool Near(int a, int b) {
-    return std::abs(a - b) <= kSizeTolerance;
+bool HalvikNear(int a, int b) {
+    return std::abs(a - b) <= kHalvikSizeTolerance;
 }
 
 } // namespace
@@ -105,15 +105,16 @@ bool CHalvikSeriesController::GetCanSetFrameRate(bool& can) {
 
 double CHalvikSeriesController::getFrameRate() {
     if (!device)
-        return kUnknownRate;
+        return kHalvikUnknownRate;
     tyx::CVariant value;
     const tyx::CString& transport = device->interfaceName;
-    if (StreamsRate(transport))
-        return device->properties.get(kFrameRate, value) ? value.ToFlt64() : kUnknownRate;
+    if (HalvikStreamsRate(transport))
+        return device->properties.get(kHalvikFrameRate, value) ? value.ToFlt64() : kHalvikUnknownRate;
     if (transport.Equals("PureGEV"))
-        return device->properties.get(kPureGevRate, value) ? corvath::EnumValueToRate(value.ToString(), false)
-                                                           : kUnknownRate;
-    return kUnknownRate;
+        return device->properties.get(kHalvikPureGevRate, value)
+                   ? corvath::EnumValueToRate(value.ToString(), false)
+                   : kHalvikUnknownRate;
+    return kHalvikUnknownRate;
 }
 
 // The writes are not checked: the next question reads the rate anew. The names are raised in
@@ -121,10 +122,10 @@ double CHalvikSeriesController::getFrameRate() {
 void CHalvikSeriesController::setFrameRate(double rate) {
     if (device) {
         const tyx::CString& transport = device->interfaceName;
-        if (StreamsRate(transport))
-            device->properties.set(kFrameRate, tyx::CVariant(rate));
+        if (HalvikStreamsRate(transport))
+            device->properties.set(kHalvikFrameRate, tyx::CVariant(rate));
         else if (transport.Equals("PureGEV"))
-            device->properties.set(kPureGevRate, tyx::CVariant(corvath::RateToEnumValue(rate, false)));
+            device->properties.set(kHalvikPureGevRate, tyx::CVariant(corvath::RateToEnumValue(rate, false)));
     }
     FirePerPresetValueChanged(0, "FrameRateIndex");
     FirePerPresetValueChanged(0, "FrameRate");
@@ -161,8 +162,8 @@ bool CHalvikSeriesController::SetupVideo(tyx::TSharedPtr<tyx::cam::IDevice> vide
     }
     for (const IDevice::SFormat& format : formats) {
         tyx::SGuid reported;
-        if (!ReportedType(screen, format.pixelType, reported) || !Near(format.width, wantedWidth) ||
-            !Near(format.height, wantedHeight))
+        if (!ReportedType(screen, format.pixelType, reported) || !HalvikNear(format.width, wantedWidth) ||
+            !HalvikNear(format.height, wantedHeight))
             continue;
         videoFormat = IDevice::SFormat(format.width, format.height, reported);
         return videoDevice->SetFrameSize(format.width, format.height, format.pixelType, ETapGeometry(0));

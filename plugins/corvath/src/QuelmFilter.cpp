@@ -13,38 +13,38 @@ namespace tyx::cam {
 
 namespace {
 
-constexpr std::uint32_t kHeaderRows = 2;
+constexpr std::uint32_t kFilterHeaderRows = 2;
 // Where the header block holds its frame counter, high byte first.
 constexpr std::uint32_t kCounterOffset = 12;
 
-enum class ELayout { none, counts, rgb };
+enum class EQuelmLayout { none, counts, rgb };
 
-ELayout LayoutOf(const tyx::SGuid& type) {
+EQuelmLayout QuelmLayoutOf(const tyx::SGuid& type) {
     if (type == guidMJLSIR || type == guidTessilGIGE || type == guidTessilGIGEFlip)
-        return ELayout::counts;
+        return EQuelmLayout::counts;
     if (type == guidMJPGScreen)
-        return ELayout::rgb;
-    return ELayout::none;
+        return EQuelmLayout::rgb;
+    return EQuelmLayout::none;
 }
 
-std::uint64_t ImageBytes(ELayout layout, std::uint16_t width, std::uint16_t height) {
+std::uint64_t ImageBytes(EQuelmLayout layout, std::uint16_t width, std::uint16_t height) {
     const std::uint64_t pixels = std::uint64_t(width) * height;
     switch (layout) {
-    case ELayout::counts:
+    case EQuelmLayout::counts:
         return 2 * pixels;
-    case ELayout::rgb:
+    case EQuelmLayout::rgb:
         return 3 * pixels;
-    case ELayout::none:
+    case EQuelmLayout::none:
         break;
     }
     return 0;
 }
 
-std::uint64_t HeaderBytes(ELayout layout, std::uint16_t width) {
-    return layout == ELayout::counts ? 2ull * kHeaderRows * width : 0;
+std::uint64_t HeaderBytes(EQuelmLayout layout, std::uint16_t width) {
+    return layout == EQuelmLayout::counts ? 2ull * kFilterHeaderRows * width : 0;
 }
 
-tyx::reduce::IFilterPtr Create() {
+tyx::reduce::IFilterPtr CreateQuelmFilter() {
     return tyx::reduce::IFilterPtr(new CQuelmFilter);
 }
 
@@ -56,14 +56,14 @@ tyx::SGuid CQuelmFilter::classTypeID() {
 }
 
 std::uint64_t CQuelmFilter::FrameBytes(const tyx::SGuid& type, std::uint16_t width, std::uint16_t height) {
-    const ELayout layout = LayoutOf(type);
-    if (layout == ELayout::none || width == 0 || height == 0)
+    const EQuelmLayout layout = QuelmLayoutOf(type);
+    if (layout == EQuelmLayout::none || width == 0 || height == 0)
         return 0;
     return ImageBytes(layout, width, height) + HeaderBytes(layout, width);
 }
 
 bool CQuelmFilter::HasPixels(const tyx::SGuid& type) const {
-    return LayoutOf(type) == ELayout::counts;
+    return QuelmLayoutOf(type) == EQuelmLayout::counts;
 }
 
 bool CQuelmFilter::GetPixels(const void* frame, const tyx::SGuid& type, std::uint16_t width,
@@ -80,7 +80,7 @@ bool CQuelmFilter::GetPixels(const void* frame, const tyx::SGuid& type, std::uin
 bool CQuelmFilter::StoreFrame(const void* packet, std::uint32_t packetBytes, const tyx::SGuid& type,
                               std::uint16_t width, std::uint16_t height, std::uint16_t framesPerPacket,
                               std::uint32_t index, void* destination, std::uint32_t destinationBytes) const {
-    const ELayout layout = LayoutOf(type);
+    const EQuelmLayout layout = QuelmLayoutOf(type);
     const std::uint64_t image = ImageBytes(layout, width, height);
     const std::uint64_t header = HeaderBytes(layout, width);
     const std::uint32_t frames = framesPerPacket ? framesPerPacket : 1;
@@ -121,9 +121,9 @@ bool CQuelmFilter::ParseFrame(const void* frame, const tyx::SGuid& type, std::ui
                               tyx::reduce::CReduceObjectArray& reduceObjects, std::uint8_t& preset) const {
     if (!ParsePreset(frame, type, width, height, frameBytes, preset))
         return false;
-    const ELayout layout = LayoutOf(type);
+    const EQuelmLayout layout = QuelmLayoutOf(type);
     if (!destination.empty()) {
-        const tyx::EDataType wanted = layout == ELayout::counts ? tyx::UInt16 : tyx::RGB24;
+        const tyx::EDataType wanted = layout == EQuelmLayout::counts ? tyx::UInt16 : tyx::RGB24;
         if (destination.type != wanted)
             return false;
         std::memcpy(destination.data, frame, ImageBytes(layout, width, height));
@@ -137,7 +137,7 @@ bool CQuelmFilter::ParseFrame(const void* frame, const tyx::SGuid& type, std::ui
 }
 
 bool CQuelmFilter::HasFrameCounter(const tyx::SGuid& type) const {
-    return LayoutOf(type) == ELayout::counts;
+    return QuelmLayoutOf(type) == EQuelmLayout::counts;
 }
 
 std::uint64_t CQuelmFilter::GetFrameCounterMax(const tyx::SGuid& type) const {
@@ -150,10 +150,10 @@ bool CQuelmFilter::ParseFrameCounter(const void* frame, const tyx::SGuid& type, 
     counter = 0;
     const std::uint64_t need = FrameBytes(type, width, height);
     if (!frame || !HasFrameCounter(type) || need == 0 || frameBytes < need ||
-        HeaderBytes(LayoutOf(type), width) < kCounterOffset + 2)
+        HeaderBytes(QuelmLayoutOf(type), width) < kCounterOffset + 2)
         return false;
-    const auto* at =
-        static_cast<const std::uint8_t*>(frame) + ImageBytes(ELayout::counts, width, height) + kCounterOffset;
+    const auto* at = static_cast<const std::uint8_t*>(frame) +
+                     ImageBytes(EQuelmLayout::counts, width, height) + kCounterOffset;
     counter = (std::uint64_t(at[0]) << 8) | at[1];
     return true;
 }
@@ -162,7 +162,8 @@ bool RegisterQuelmFilter() {
     tyx::TArray<tyx::SGuid> types;
     for (const tyx::SGuid& type : {guidMJLSIR, guidMJPGScreen, guidTessilGIGE, guidTessilGIGEFlip})
         types.push_back(type);
-    return tyx::reduce::filterFactory().Register("Quelm", CQuelmFilter::classTypeID(), &Create, types);
+    return tyx::reduce::filterFactory().Register("Quelm", CQuelmFilter::classTypeID(), &CreateQuelmFilter,
+                                                 types);
 }
 
 } // namespace tyx::cam

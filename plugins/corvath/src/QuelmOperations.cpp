@@ -16,11 +16,11 @@ namespace {
 
 namespace res = corvath;
 
-constexpr const char kFocusSpeed[] = ".system.focus.speed";
+constexpr const char kQuelmFocusSpeed[] = ".system.focus.speed";
 constexpr const char kAutoFocusFull[] = ".system.focus.autofull";
-constexpr const char kAutoCorrection[] = ".tcomp.services.autoNuc.active";
-constexpr const char kNoiseFilter[] = ".image.flow.digitalFilter.globEnabled";
-constexpr const char kFocalLength[] = "image.flow.lens.focLen";
+constexpr const char kQuelmAutoCorrection[] = ".tcomp.services.autoNuc.active";
+constexpr const char kQuelmNoiseFilter[] = ".image.flow.digitalFilter.globEnabled";
+constexpr const char kQuelmFocalLength[] = "image.flow.lens.focLen";
 
 // The focus motor's speed on the tree and direction entry over GenICam.
 constexpr int kFocusSpeedPlus = 20;
@@ -127,19 +127,19 @@ bool CQuelmController::GetCanCalculateIFOV(bool& can) {
 
 bool CQuelmController::FocusPlus() {
     if (resTree)
-        return res::SetLongResource(resTree, kFocusSpeed, kFocusSpeedPlus);
+        return res::SetLongResource(resTree, kQuelmFocusSpeed, kFocusSpeedPlus);
     return corvath::SetEnumFeature(featureMap.get(), "FocusDirection", kDirectionFar);
 }
 
 bool CQuelmController::FocusMinus() {
     if (resTree)
-        return res::SetLongResource(resTree, kFocusSpeed, kFocusSpeedMinus);
+        return res::SetLongResource(resTree, kQuelmFocusSpeed, kFocusSpeedMinus);
     return corvath::SetEnumFeature(featureMap.get(), "FocusDirection", kDirectionNear);
 }
 
 bool CQuelmController::FocusStop() {
     if (resTree)
-        return res::SetLongResource(resTree, kFocusSpeed, 0);
+        return res::SetLongResource(resTree, kQuelmFocusSpeed, 0);
     return corvath::SetEnumFeature(featureMap.get(), "FocusDirection", kDirectionStop);
 }
 
@@ -159,7 +159,7 @@ bool CQuelmController::UpdateCorrection(bool) {
 
 bool CQuelmController::GetAutomaticCorrectionUpdateEnabled(bool& enabled) {
     if (resTree)
-        return res::GetBoolResource(resTree, kAutoCorrection, enabled);
+        return res::GetBoolResource(resTree, kQuelmAutoCorrection, enabled);
     std::int64_t mode = 0;
     if (!corvath::GetEnumFeature(featureMap.get(), "NUCMode", mode))
         return false;
@@ -169,14 +169,14 @@ bool CQuelmController::GetAutomaticCorrectionUpdateEnabled(bool& enabled) {
 
 bool CQuelmController::SetAutomaticCorrectionUpdateEnabled(bool enabled) {
     if (resTree)
-        return res::SetBoolResource(resTree, kAutoCorrection, enabled);
+        return res::SetBoolResource(resTree, kQuelmAutoCorrection, enabled);
     return corvath::SetEnumFeature(featureMap.get(), "NUCMode", enabled ? 1 : 0);
 }
 
 bool CQuelmController::GetNoiseReduction(ENoiseReduction& value) {
     if (resTree) {
         bool on = false;
-        if (!res::GetBoolResource(resTree, kNoiseFilter, on))
+        if (!res::GetBoolResource(resTree, kQuelmNoiseFilter, on))
             return false;
         value = on ? noiseReductionOn : noiseReductionOff;
         return true;
@@ -190,7 +190,7 @@ bool CQuelmController::GetNoiseReduction(ENoiseReduction& value) {
 
 bool CQuelmController::SetNoiseReduction(ENoiseReduction value) {
     if (resTree)
-        return res::SetBoolResource(resTree, kNoiseFilter, value != noiseReductionOff);
+        return res::SetBoolResource(resTree, kQuelmNoiseFilter, value != noiseReductionOff);
     return corvath::SetEnumFeature(featureMap.get(), "NoiseReduction", value != noiseReductionOff ? 1 : 0);
 }
 
@@ -329,7 +329,7 @@ bool CQuelmController::GetOutputSelection(int output, EOutputSelection& selectio
 
 bool CQuelmController::GetFocalLen(double& value) {
     value = 0;
-    return res::GetDoubleResource(resTree, kFocalLength, value);
+    return res::GetDoubleResource(resTree, kQuelmFocalLength, value);
 }
 bool CQuelmController::GetDetectorWidth(int& value) {
     return res::GetLongResource(resTree, corvath::kDetectorWidthNode, value);
@@ -349,7 +349,7 @@ bool CQuelmController::GetIRresHeight(int& value) {
 
 bool CQuelmController::CalculateIFOV(double& horizontal, double& vertical) {
     // Without a tree every read fails: both outputs 0, false.
-    return corvath::CalculateIfov(resTree, kFocalLength, horizontal, vertical);
+    return corvath::CalculateIfov(resTree, kQuelmFocalLength, horizontal, vertical);
 }
 
 } // namespace tyx::cam

@@ -25,7 +25,7 @@ constexpr int kModeVisible = 2;
 constexpr int kModeScreen = 3;
 
 // Whether a format's side is near enough the wanted one.
-bool Near(std::uint16_t side, std::uint16_t wanted) {
+bool QuelmNear(std::uint16_t side, std::uint16_t wanted) {
     return std::abs(int(side) - int(wanted)) < kFormatTolerance;
 }
 
@@ -134,7 +134,8 @@ bool CQuelmController::SetupVideo(tyx::TSharedPtr<tyx::cam::IDevice> video) {
             return false;
         const tyx::SGuid wanted = dataMode != kModeCounts ? guidMJPGScreen : guidMJLSIR;
         for (const IDevice::SFormat& format : formats) {
-            if (format.pixelType != wanted || !Near(format.width, width) || !Near(format.height, height))
+            if (format.pixelType != wanted || !QuelmNear(format.width, width) ||
+                !QuelmNear(format.height, height))
                 continue;
             {
                 std::lock_guard<std::mutex> lock(stateLock);

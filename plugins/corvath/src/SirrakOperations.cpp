@@ -9,16 +9,16 @@ namespace tyx::cam {
 
 namespace {
 
-constexpr const char kFocusSpeed[] = ".system.focus.speed";
-constexpr const char kNoiseFilter[] = ".image.flow.digitalFilter.globEnabled";
-constexpr const char kHideGraphics[] = ".gui.system.hideGraphics";
-constexpr const char kAutoCorrection[] = ".tcomp.services.autoNuc.active";
+constexpr const char kSirrakFocusSpeed[] = ".system.focus.speed";
+constexpr const char kSirrakNoiseFilter[] = ".image.flow.digitalFilter.globEnabled";
+constexpr const char kSirrakHideGraphics[] = ".gui.system.hideGraphics";
+constexpr const char kSirrakAutoCorrection[] = ".tcomp.services.autoNuc.active";
 constexpr const char kUserDistance[] = ".image.fusion.userDistance";
 // The lens's focal length (the path without a leading dot, as the camera lists it).
-constexpr const char kFocalLength[] = "image.flow.lens.focLen";
+constexpr const char kSirrakFocalLength[] = "image.flow.lens.focLen";
 
 // Focus speeds: negative towards near, positive towards far.
-constexpr int kFastSpeed = 50;
+constexpr int kSirrakFastSpeed = 50;
 constexpr int kSlowSpeed = 2;
 
 } // namespace
@@ -28,19 +28,19 @@ constexpr int kSlowSpeed = 2;
 // The speeds go without change notification: the motor follows each write at once, and the
 // camera need not tell its other clients about every step.
 bool CSirrakController::FocusNear() {
-    return SetLongResource(kFocusSpeed, -kFastSpeed, false);
+    return SetLongResource(kSirrakFocusSpeed, -kSirrakFastSpeed, false);
 }
 bool CSirrakController::FocusFar() {
-    return SetLongResource(kFocusSpeed, kFastSpeed, false);
+    return SetLongResource(kSirrakFocusSpeed, kSirrakFastSpeed, false);
 }
 bool CSirrakController::FocusPlus() {
-    return SetLongResource(kFocusSpeed, kSlowSpeed, false);
+    return SetLongResource(kSirrakFocusSpeed, kSlowSpeed, false);
 }
 bool CSirrakController::FocusMinus() {
-    return SetLongResource(kFocusSpeed, -kSlowSpeed, false);
+    return SetLongResource(kSirrakFocusSpeed, -kSlowSpeed, false);
 }
 bool CSirrakController::FocusStop() {
-    return SetLongResource(kFocusSpeed, 0, false);
+    return SetLongResource(kSirrakFocusSpeed, 0, false);
 }
 
 bool CSirrakController::AutoFocus() {
@@ -82,18 +82,18 @@ bool CSirrakController::UpdateCorrection(bool internal) {
 }
 
 bool CSirrakController::GetAutomaticCorrectionUpdateEnabled(bool& enabled) {
-    return GetBoolResource(kAutoCorrection, enabled);
+    return GetBoolResource(kSirrakAutoCorrection, enabled);
 }
 
 bool CSirrakController::SetAutomaticCorrectionUpdateEnabled(bool enabled) {
-    return SetBoolResource(kAutoCorrection, enabled);
+    return SetBoolResource(kSirrakAutoCorrection, enabled);
 }
 
 // ---- lens figures and field of view ----
 
 bool CSirrakController::GetFocalLen(double& value) {
     value = 0;
-    return GetDoubleResource(kFocalLength, value);
+    return GetDoubleResource(kSirrakFocalLength, value);
 }
 bool CSirrakController::GetDetectorWidth(int& value) {
     return GetLongResource(corvath::kDetectorWidthNode, value);
@@ -117,19 +117,19 @@ bool CSirrakController::GetCanCalculateIFOV(bool& can) {
 }
 
 bool CSirrakController::CalculateIFOV(double& horizontal, double& vertical) {
-    return corvath::CalculateIfov(Tree(), kFocalLength, horizontal, vertical);
+    return corvath::CalculateIfov(Tree(), kSirrakFocalLength, horizontal, vertical);
 }
 
 // ---- noise filter and overlay graphics ----
 
 ICorvathController::ENoiseReduction CSirrakController::getNoiseReduction() {
     bool on = false;
-    GetBoolResource(kNoiseFilter, on);
+    GetBoolResource(kSirrakNoiseFilter, on);
     return on ? noiseReductionOn : noiseReductionOff;
 }
 
 void CSirrakController::setNoiseReduction(ENoiseReduction value) {
-    SetBoolResource(kNoiseFilter, value != noiseReductionOff);
+    SetBoolResource(kSirrakNoiseFilter, value != noiseReductionOff);
 }
 
 bool CSirrakController::GetNoiseReductionSupported(bool& supported) {
@@ -159,12 +159,12 @@ bool CSirrakController::getShowGraphics() {
     if (!device || !device->interfaceName.Equals("VURKRTSP"))
         return false;
     bool hidden = false;
-    GetBoolResource(kHideGraphics, hidden);
+    GetBoolResource(kSirrakHideGraphics, hidden);
     return !hidden;
 }
 
 void CSirrakController::setShowGraphics(bool shown) {
-    SetBoolResource(kHideGraphics, !shown);
+    SetBoolResource(kSirrakHideGraphics, !shown);
 }
 
 bool CSirrakController::GetShowGraphicsSupported(bool& supported) {

@@ -17,8 +17,8 @@ namespace tyx::cam {
 
 namespace {
 
-constexpr IController::EDataMode kInfraredMode = IController::EDataMode(0);
-constexpr IController::EDataMode kVisibleMode = IController::EDataMode(2);
+constexpr IController::EDataMode kSirrakInfraredMode = IController::EDataMode(0);
+constexpr IController::EDataMode kSirrakVisibleMode = IController::EDataMode(2);
 constexpr IController::EDataMode kFusionMode = IController::EDataMode(3);
 
 // The colour picture of modes 2 and 3.
@@ -26,11 +26,11 @@ constexpr std::uint16_t kScreenWidth = 640;
 constexpr std::uint16_t kScreenHeight = 480;
 
 // What every rate question answers when the transport cannot tell.
-constexpr double kUnknownRate = 5.0;
+constexpr double kSirrakUnknownRate = 5.0;
 
-constexpr const char kFrameRate[] = "/FrameRate";
-constexpr const char kPureGevRate[] = "/genicam/ImageStreamControl/IRFrameRate";
-constexpr const char kRateFeature[] = "IRFrameRate";
+constexpr const char kSirrakFrameRate[] = "/FrameRate";
+constexpr const char kSirrakPureGevRate[] = "/genicam/ImageStreamControl/IRFrameRate";
+constexpr const char kSirrakRateFeature[] = "IRFrameRate";
 
 // Rates in Hz, highest first.
 constexpr double kRtspRates[] = {30, 15, 9};
@@ -49,13 +49,13 @@ constexpr SRateEntry kRateEntries[] = {
 };
 
 // How far a format's width and height may lie from the wanted frame.
-constexpr int kSizeTolerance = 11;
+constexpr int kSirrakSizeTolerance = 11;
 
-bool Near(int a, int b) {
-    return std::abs(a - b) <= kSizeTolerance;
+bool SirrakNear(int a, int b) {
+    return std::abs(a - b) <= kSirrakSizeTolerance;
 }
 
-bool StreamsRate(const tyx::CString& transport) {
+bool SirrakStreamsRate(const tyx::CString& transport) {
     return transport.Equals("VURKRTSP") || transport.Equals("VURKUSB");
 }
 
@@ -68,7 +68,7 @@ tyx::TSharedPtr<gic::IEnum> RateFeature(IDevice& device) {
     if (!genicam)
         return {};
     try {
-        return genicam->TryGetEnum(kRateFeature);
+        return genicam->TryGetEnum(kSirrakRateFeature);
     } catch (...) {
         return {};
     }
@@ -77,7 +77,7 @@ tyx::TSharedPtr<gic::IEnum> RateFeature(IDevice& device) {
 double GigERate(IDevice& device) {
     tyx::TSharedPtr<gic::IEnum> feature = RateFeature(device);
     if (!feature)
-        return kUnknownRate;
+        return kSirrakUnknownRate;
     try {
         const tyx::CString entry = feature->valueString();
         for (const SRateEntry& e : kRateEntries)
@@ -85,7 +85,7 @@ double GigERate(IDevice& device) {
                 return e.rate;
     } catch (...) {
     }
-    return kUnknownRate;
+    return kSirrakUnknownRate;
 }
 
 void SetGigERate(IDevice& device, double rate) {
@@ -108,16 +108,16 @@ void SetGigERate(IDevice& device, double rate) {
 // ---- geometry and type ----
 
 std::uint32_t CSirrakController::GetHeaderSize() const {
-    return dataMode == kInfraredMode ? static_cast<std::uint32_t>(headerLines) : 0;
+    return dataMode == kSirrakInfraredMode ? static_cast<std::uint32_t>(headerLines) : 0;
 }
 
 bool CSirrakController::GetImageSize(std::uint16_t& width, std::uint16_t& height) {
-    if (dataMode == kInfraredMode) {
+    if (dataMode == kSirrakInfraredMode) {
         width = static_cast<std::uint16_t>(irWidth);
         height = static_cast<std::uint16_t>(irHeight);
         return true;
     }
-    if (dataMode == kVisibleMode || dataMode == kFusionMode) {
+    if (dataMode == kSirrakVisibleMode || dataMode == kFusionMode) {
         width = kScreenWidth;
         height = kScreenHeight;
         return true;
@@ -150,7 +150,7 @@ bool CSirrakController::GetPixelType(tyx::SGuid& pixelType) {
 }
 
 bool CSirrakController::GetDataType(tyx::EDataType& dataType) {
-    dataType = dataMode == kInfraredMode ? tyx::UInt16 : tyx::RGB24;
+    dataType = dataMode == kSirrakInfraredMode ? tyx::UInt16 : tyx::RGB24;
     return true;
 }
 
@@ -181,10 +181,10 @@ bool CSirrakController::getVisibleSupported() const {
 
 bool CSirrakController::GetDataModes(tyx::TArray<EDataMode>& modes) {
     modes.clear();
-    modes.push_back(kInfraredMode);
+    modes.push_back(kSirrakInfraredMode);
     if (getScreenSupported()) {
         modes.push_back(kFusionMode);
-        modes.push_back(kVisibleMode);
+        modes.push_back(kSirrakVisibleMode);
     }
     return true;
 }
@@ -201,9 +201,9 @@ bool CSirrakController::SetDataMode(EDataMode mode) {
     if (mode == kFusionMode) {
         SetStringResource(".image.services.channel.active", "FUSION");
         SetLongResource(".image.sysimg.fusion.fusionData.fusionMode", 3);
-    } else if (mode == kVisibleMode) {
+    } else if (mode == kSirrakVisibleMode) {
         SetStringResource(".image.services.channel.active", "VISUAL");
-    } else if (mode == kInfraredMode) {
+    } else if (mode == kSirrakInfraredMode) {
         SetStringResource(".image.services.channel.active", "IR");
     } else {
         return false;
@@ -225,9 +225,9 @@ bool CSirrakController::SetupVideo(tyx::TSharedPtr<tyx::cam::IDevice> videoDevic
     tyx::TArray<IDevice::SFormat> formats;
     if (!videoDevice->EnumFormats(formats) || formats.empty())
         return false;
-    const bool infrared = dataMode == kInfraredMode;
+    const bool infrared = dataMode == kSirrakInfraredMode;
     for (const IDevice::SFormat& format : formats) {
-        const bool near = Near(format.width, wantedWidth) && Near(format.height, wantedHeight);
+        const bool near = SirrakNear(format.width, wantedWidth) && SirrakNear(format.height, wantedHeight);
         if (infrared && format.pixelType == guidMJLSIR && near) {
             videoFormat = format;
             return videoDevice->SetFrameSize(format.width, format.height, guidMJLSIR, ETapGeometry(0));
@@ -266,17 +266,18 @@ bool CSirrakController::GetCanSetFrameRate(bool& can) {
 
 double CSirrakController::getFrameRate() {
     if (!device)
-        return kUnknownRate;
+        return kSirrakUnknownRate;
     tyx::CVariant value;
     const tyx::CString& transport = device->interfaceName;
-    if (StreamsRate(transport))
-        return device->properties.get(kFrameRate, value) ? value.ToFlt64() : kUnknownRate;
+    if (SirrakStreamsRate(transport))
+        return device->properties.get(kSirrakFrameRate, value) ? value.ToFlt64() : kSirrakUnknownRate;
     if (transport.Equals("PureGEV"))
-        return device->properties.get(kPureGevRate, value) ? corvath::EnumValueToRate(value.ToString(), false)
-                                                           : kUnknownRate;
+        return device->properties.get(kSirrakPureGevRate, value)
+                   ? corvath::EnumValueToRate(value.ToString(), false)
+                   : kSirrakUnknownRate;
     if (GigEVision(transport))
         return GigERate(*device);
-    return kUnknownRate;
+    return kSirrakUnknownRate;
 }
 
 // The writes are not checked: the next question reads the rate anew. The names are raised in
@@ -284,10 +285,10 @@ double CSirrakController::getFrameRate() {
 void CSirrakController::setFrameRate(double rate) {
     if (device) {
         const tyx::CString& transport = device->interfaceName;
-        if (StreamsRate(transport))
-            device->properties.set(kFrameRate, tyx::CVariant(rate));
+        if (SirrakStreamsRate(transport))
+            device->properties.set(kSirrakFrameRate, tyx::CVariant(rate));
         else if (transport.Equals("PureGEV"))
-            device->properties.set(kPureGevRate, tyx::CVariant(corvath::RateToEnumValue(rate, false)));
+            device->properties.set(kSirrakPureGevRate, tyx::CVariant(corvath::RateToEnumValue(rate, false)));
         else if (GigEVision(transport))
             SetGigERate(*device, rate);
     }

@@ -10,18 +10,18 @@ namespace tyx::cam {
 
 namespace {
 
-enum class ELayout { none, counts, yuy2, uyvy, bgr };
+enum class ETessilLayout { none, counts, yuy2, uyvy, bgr };
 
-ELayout LayoutOf(const tyx::SGuid& type) {
+ETessilLayout TessilLayoutOf(const tyx::SGuid& type) {
     if (type == guidTessilF7M0 || type == guidTessilFNM0 || type == guidTessilGIGE)
-        return ELayout::counts;
+        return ETessilLayout::counts;
     if (type == guidTessilYUY2)
-        return ELayout::yuy2;
+        return ETessilLayout::yuy2;
     if (type == guidTessilUYVY)
-        return ELayout::uyvy;
+        return ETessilLayout::uyvy;
     if (type == guidTessilBGR8)
-        return ELayout::bgr;
-    return ELayout::none;
+        return ETessilLayout::bgr;
+    return ETessilLayout::none;
 }
 
 std::uint8_t Clamp(int value) {
@@ -59,7 +59,7 @@ void BgrToRgb(const std::uint8_t* in, std::size_t pixels, std::uint8_t* out) {
     }
 }
 
-tyx::reduce::IFilterPtr Create() {
+tyx::reduce::IFilterPtr CreateTessilFilter() {
     return tyx::reduce::IFilterPtr(new CTessilFilter);
 }
 
@@ -72,21 +72,21 @@ tyx::SGuid CTessilFilter::classTypeID() {
 
 std::uint64_t CTessilFilter::ImageBytes(const tyx::SGuid& type, std::uint16_t width, std::uint16_t height) {
     const std::uint64_t pixels = std::uint64_t(width) * height;
-    switch (LayoutOf(type)) {
-    case ELayout::counts:
-    case ELayout::yuy2:
-    case ELayout::uyvy:
+    switch (TessilLayoutOf(type)) {
+    case ETessilLayout::counts:
+    case ETessilLayout::yuy2:
+    case ETessilLayout::uyvy:
         return 2 * pixels;
-    case ELayout::bgr:
+    case ETessilLayout::bgr:
         return 3 * pixels;
-    case ELayout::none:
+    case ETessilLayout::none:
         break;
     }
     return 0;
 }
 
 bool CTessilFilter::HasPixels(const tyx::SGuid& type) const {
-    return LayoutOf(type) == ELayout::counts;
+    return TessilLayoutOf(type) == ETessilLayout::counts;
 }
 
 bool CTessilFilter::GetPixels(const void* frame, const tyx::SGuid& type, std::uint16_t width,
@@ -132,25 +132,25 @@ bool CTessilFilter::ParseFrame(const void* frame, const tyx::SGuid& type, std::u
         return false;
     if (destination.empty())
         return true;
-    const ELayout layout = LayoutOf(type);
-    const tyx::EDataType wanted = layout == ELayout::counts ? tyx::UInt16 : tyx::RGB24;
+    const ETessilLayout layout = TessilLayoutOf(type);
+    const tyx::EDataType wanted = layout == ETessilLayout::counts ? tyx::UInt16 : tyx::RGB24;
     if (destination.type != wanted)
         return false;
     const std::size_t pixels = std::size_t(width) * height;
     const auto* in = static_cast<const std::uint8_t*>(frame);
     auto* out = destination.as<std::uint8_t>();
     switch (layout) {
-    case ELayout::counts:
+    case ETessilLayout::counts:
         std::memcpy(out, in, 2 * pixels);
         break;
-    case ELayout::yuy2:
-    case ELayout::uyvy:
-        Yuv422ToRgb(in, pixels, layout == ELayout::uyvy, out);
+    case ETessilLayout::yuy2:
+    case ETessilLayout::uyvy:
+        Yuv422ToRgb(in, pixels, layout == ETessilLayout::uyvy, out);
         break;
-    case ELayout::bgr:
+    case ETessilLayout::bgr:
         BgrToRgb(in, pixels, out);
         break;
-    case ELayout::none:
+    case ETessilLayout::none:
         return false;
     }
     return true;
@@ -161,7 +161,8 @@ bool RegisterTessilFilter() {
     for (const tyx::SGuid& type :
          {guidTessilF7M0, guidTessilFNM0, guidTessilGIGE, guidTessilUYVY, guidTessilYUY2, guidTessilBGR8})
         types.push_back(type);
-    return tyx::reduce::filterFactory().Register("Tessil", CTessilFilter::classTypeID(), &Create, types);
+    return tyx::reduce::filterFactory().Register("Tessil", CTessilFilter::classTypeID(), &CreateTessilFilter,
+                                                 types);
 }
 
 } // namespace tyx::cam

@@ -21,20 +21,20 @@ namespace {
 // Base frame rates in Hz, highest first, by class and transport.
 constexpr double kFastRates[] = {60, 30, 15, 9, 7, 4};
 constexpr double kSlowRates[] = {10, 5, 2.5, 1, 0.5, 0.1};
-constexpr double kVgaRates[] = {50, 25, 12.5, 6.25, 3.125};
+constexpr double kTessilVgaRates[] = {50, 25, 12.5, 6.25, 3.125};
 constexpr double kVgaUsbRates[] = {25, 12.5, 6.25};
 constexpr double kGasUsbRates[] = {30, 15, 7.5};
 
 // The rate every question answers when the transport cannot tell.
-constexpr double kUnknownRate = 5.0;
+constexpr double kTessilUnknownRate = 5.0;
 
 constexpr const char kWindowing[] = ".image.flow.detector.windowing";
 constexpr const char kWindowingFields[] = ".image.flow.detector.windowingFields";
 constexpr const char kPacking[] = "/Packing";
-constexpr const char kFrameRate[] = "/FrameRate";
+constexpr const char kTessilFrameRate[] = "/FrameRate";
 constexpr const char* const kPureGevRatePaths[] = {"/genicam/ImageStreamControl/IRFrameRate",
                                                    "/genicam/Root/ImageStreamControl/IRFrameRate"};
-constexpr const char kRateFeature[] = "IRFrameRate";
+constexpr const char kTessilRateFeature[] = "IRFrameRate";
 
 // The windows of the 640-wide models with windowing: index, size, fields text and the value
 // SetWindowSizeIndex writes to "/Packing" (0 for the full window, which the connection writes as
@@ -60,7 +60,7 @@ template <std::size_t N> void Fill(tyx::TArray<double>& rates, const double (&li
         rates.push_back(rate * packing);
 }
 
-bool Near(int a, int b) {
+bool TessilNear(int a, int b) {
     return std::abs(a - b) <= kTolerance;
 }
 
@@ -100,7 +100,7 @@ void CTessilController::UpdateFrameRates() {
         if (uvc)
             Fill(frameRates, kVgaUsbRates, packing);
         else
-            Fill(frameRates, kVgaRates, packing);
+            Fill(frameRates, kTessilVgaRates, packing);
         break;
     case 3:
         if (uvc)
@@ -120,23 +120,23 @@ double CTessilController::getFrameRate() {
     tyx::CVariant value;
     switch (KindOf(device)) {
     case ETransportKind::streamProperty:
-        if (!device->properties.get(kFrameRate, value))
-            return kUnknownRate;
+        if (!device->properties.get(kTessilFrameRate, value))
+            return kTessilUnknownRate;
         return value.ToFlt64() * packing;
     case ETransportKind::pureGev:
         for (const char* path : kPureGevRatePaths)
             if (device->properties.get(path, value))
                 return corvath::EnumValueToRate(value.ToString(), VgaRates()) * packing;
-        return kUnknownRate;
+        return kTessilUnknownRate;
     case ETransportKind::genicam: {
         tyx::TSharedPtr<gic::IGenICam> genicam = device->GetGenICam(true);
         tyx::CString text;
-        if (!genicam || !genicam->TryGetEnumValueString(kRateFeature, text))
-            return kUnknownRate;
+        if (!genicam || !genicam->TryGetEnumValueString(kTessilRateFeature, text))
+            return kTessilUnknownRate;
         return corvath::EnumValueToRate(text, VgaRates()) * packing;
     }
     default:
-        return kUnknownRate;
+        return kTessilUnknownRate;
     }
 }
 
@@ -148,7 +148,7 @@ void CTessilController::setFrameRate(double rate) {
     const tyx::CString text = corvath::RateToEnumValue(deviceRate, VgaRates());
     switch (KindOf(device)) {
     case ETransportKind::streamProperty:
-        device->properties.set(kFrameRate, tyx::CVariant(deviceRate));
+        device->properties.set(kTessilFrameRate, tyx::CVariant(deviceRate));
         break;
     case ETransportKind::pureGev:
         if (!device->properties.set(kPureGevRatePaths[0], tyx::CVariant(text)))
@@ -156,7 +156,7 @@ void CTessilController::setFrameRate(double rate) {
         break;
     case ETransportKind::genicam:
         if (tyx::TSharedPtr<gic::IGenICam> genicam = device->GetGenICam(true))
-            genicam->TrySetEnumValueString(kRateFeature, text.c_str());
+            genicam->TrySetEnumValueString(kTessilRateFeature, text.c_str());
         break;
     default:
         break;
@@ -468,7 +468,7 @@ bool CTessilController::SetupVideo(tyx::TSharedPtr<tyx::cam::IDevice> videoDevic
         else if (gasUsb)
             fits = format.width == imageWidth && format.height > imageHeight;
         else
-            fits = Near(format.width, packetWidth) && Near(format.height, packetHeight);
+            fits = TessilNear(format.width, packetWidth) && TessilNear(format.height, packetHeight);
         if (!fits)
             continue;
         videoFormat = IDevice::SFormat(format.width, format.height, reported);

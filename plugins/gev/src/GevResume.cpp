@@ -39,7 +39,7 @@ bool SameRate(double a, double b) {
     return std::fabs(a - b) <= 1e-3 * std::max(std::fabs(a), std::fabs(b)) + 1e-6;
 }
 
-constexpr std::uint32_t kFireTestPacket = 0x80000000u;
+constexpr std::uint32_t kResumeFireTestPacket = 0x80000000u;
 
 std::uint32_t RegisterAddress(const std::string& text) {
     std::uint32_t ip = 0;
@@ -73,7 +73,7 @@ void CGevDevice::CaptureStreamSettings() {
     }
     std::uint32_t packetSize = 0;
     if (m_videoOpen && m_control.ReadReg(gvcp::eRegSCPS0, packetSize))
-        m_packetSize = packetSize & ~kFireTestPacket;
+        m_packetSize = packetSize & ~kResumeFireTestPacket;
 }
 
 bool CGevDevice::RestoreStreamSettings(std::string& why) {

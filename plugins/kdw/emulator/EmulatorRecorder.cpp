@@ -30,7 +30,7 @@ constexpr std::size_t kCounterWord = 16;
 constexpr std::uint16_t kPlaybackBits = 0x3C0;
 constexpr std::uint16_t kPlayedBack = 0x240;
 
-bool IsTrue(const resSValue& v) {
+bool IsTrueValue(const resSValue& v) {
     return (v.type == resTypeBool && v.value.boolValue) ||
            (v.type == resTypeInt32 && v.value.int32Value != 0);
 }
@@ -121,7 +121,7 @@ bool CEmulatorRecorder::Write(resSResTree* tree, const char* path, const resSVal
     if (std::strncmp(path, kPrefix, prefix) != 0)
         return false;
     const std::string leaf(path + prefix);
-    const bool command = IsTrue(value);
+    const bool command = IsTrueValue(value);
     SPublish p;
     bool saveInfo = false;
     {

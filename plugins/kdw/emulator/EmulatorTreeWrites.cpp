@@ -24,7 +24,7 @@ namespace tyx::cam {
 
 namespace {
 
-constexpr int kPresets = 4;
+constexpr int kPresetCount = 4;
 
 bool asBool(const resSValue& v, bool& out) {
     if (v.type == resTypeBool) {
@@ -249,7 +249,7 @@ void CKDWEmulatorDevice::ValueSetCallback(void* treeHandle, const char* path, co
          [](SEmulatorSettings& s, const SWrite& w) {
              // The acquisition indexes the four presets with it: anything else keeps the old one.
              std::int64_t i = 0;
-             if (asInt(w.value, i) && i >= 0 && i < kPresets)
+             if (asInt(w.value, i) && i >= 0 && i < kPresetCount)
                  s.activePreset = static_cast<std::uint8_t>(i);
          },
          nullptr},
@@ -401,7 +401,7 @@ void CKDWEmulatorDevice::ValueSetCallback(void* treeHandle, const char* path, co
         if (!matched)
             continue;
         // Only presets 0 to 3 exist: a path of another digit acts on nothing.
-        if (preset < 0 || preset >= kPresets)
+        if (preset < 0 || preset >= kPresetCount)
             return;
         if (rule.onlyTrue && !isTrue(*value))
             return;

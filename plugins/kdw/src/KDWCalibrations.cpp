@@ -16,7 +16,7 @@ namespace tyx::cam {
 namespace {
 
 constexpr int kTagSize = 256;
-constexpr int kFilterNameSize = 256;
+constexpr int kCalibrationFilterNameSize = 256;
 
 // The value-changed names of a calibration change: per preset, then of the whole camera.
 constexpr const char* kPresetNames[] = {"ActiveFactoryCalibration",
@@ -119,8 +119,8 @@ bool CKDWController::GetFactoryCalibrations(tyx::TArray<SFactoryCalibration>& ca
         record.maxTemp = static_cast<float>(info.maxTemp);
         record.lens = info.lens;
         record.lensFilter = info.lensFilter;
-        char filter[kFilterNameSize] = {};
-        if (kdwGetFilterNameEx(mSdk, info.filterID, filter, kFilterNameSize) == 0)
+        char filter[kCalibrationFilterNameSize] = {};
+        if (kdwGetFilterNameEx(mSdk, info.filterID, filter, kCalibrationFilterNameSize) == 0)
             record.filter = filter;
         else
             record.filter = kdwGetFilterName(info.filterID);

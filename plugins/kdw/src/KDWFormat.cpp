@@ -12,6 +12,7 @@
 #include "KDWController.h"
 #include "KDWPause.h"
 #include "KDWPixelTypes.h"
+#include "KDWSequencing.h"
 #include "KDWValueNames.h"
 
 #include "kdw/kdwIdentity.h"
@@ -26,8 +27,12 @@ namespace tyx::cam {
 namespace {
 
 using kdw::EWhen;
+using kdw::kCameraPresetSequencing;
+using kdw::kCameraSinglePreset;
+using kdw::kCameraSuperframing;
 using kdw::Raise;
 using kdw::SChange;
+using kdw::Succeeded;
 
 // kdwGetHeaderMode: the header line precedes the image, comes alone, or is absent.
 constexpr unsigned char kHeaderOnly = 1;
@@ -38,10 +43,6 @@ constexpr std::uint8_t kDataBits = 14;
 // kdwGetCameraLinkType of a Full CameraLink, and the CoaXPress links that take two taps.
 constexpr unsigned char kCameraLinkFull = 1;
 constexpr unsigned char kCoaXPressTwoLinks = 2;
-// The camera's sequencing modes and the sync mode on which integration starts the frame.
-constexpr unsigned char kCameraSinglePreset = 0;
-constexpr unsigned char kCameraPresetSequencing = 1;
-constexpr unsigned char kCameraSuperframing = 2;
 // The small windows that the Brakka and Zandor boards show zoomed by 2.
 constexpr std::uint16_t kZoomBelowWidth = 321;
 constexpr std::uint16_t kZoomBelowHeight = 257;
@@ -95,10 +96,6 @@ constexpr SSizeRow kStandardSizes[] = {
     {1024, ESizeRule::smallBoardLowCost, k1024LowCost},
     {1024, ESizeRule::otherwise, k1024},
 };
-
-bool Succeeded(std::uint32_t code) {
-    return code == 0;
-}
 
 std::uint16_t Step(std::uint16_t increment) {
     return increment == 0 ? 1 : increment;

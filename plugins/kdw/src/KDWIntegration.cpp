@@ -8,6 +8,7 @@
 // stays. Switching noise reduction on lengthens the frames it makes too short; switching it off
 // leaves them as they are.
 #include "KDWController.h"
+#include "KDWSequencing.h"
 #include "KDWValueNames.h"
 
 #include "kdw/kdwSDK.h"
@@ -17,17 +18,13 @@ namespace tyx::cam {
 namespace {
 
 using kdw::EWhen;
+using kdw::kCameraSuperframing;
 using kdw::Raise;
 using kdw::SChange;
-
-constexpr unsigned char kCameraSuperframing = 2;
+using kdw::Succeeded;
 
 constexpr SChange kIntegrationNames[] = {{"IntegrationTime", EWhen::always}};
 constexpr SChange kAutomaticCorrectionNames[] = {{"AutomaticCorrectionUpdateEnabled", EWhen::always}};
-
-bool Succeeded(std::uint32_t code) {
-    return code == 0;
-}
 
 // The automatic NUC setup, field by field as the SDK passes it.
 struct SAutoNUC {

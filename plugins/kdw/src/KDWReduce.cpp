@@ -104,7 +104,7 @@ constexpr SHeaderValue kHeaderValues[] = {
     {"LensID", "", "int", kBoth},
 };
 // The camera type whose frames use the pixel type "KDW-RS".
-constexpr std::uint8_t kCameraTypeRS = 7;
+constexpr std::uint8_t kReduceCameraTypeRS = 7;
 
 // The table's texts as the extra-value list takes them, made once.
 struct SHeaderTexts {
@@ -124,7 +124,7 @@ const std::vector<SHeaderTexts>& HeaderTexts() {
 // Declares the header values of one camera type: an empty value, its type and its unit. A name
 // already declared keeps its one entry (and its class).
 void DeclareHeaderValues(CFrameInfoExtra& extra, std::uint8_t cameraType) {
-    const EHeaderList other = cameraType == kCameraTypeRS ? kOthersOnly : kType7Only;
+    const EHeaderList other = cameraType == kReduceCameraTypeRS ? kOthersOnly : kType7Only;
     const tyx::CString empty;
     for (const SHeaderTexts& value : HeaderTexts()) {
         if (value.list == other)

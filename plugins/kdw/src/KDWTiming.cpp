@@ -6,6 +6,7 @@
 // the operation names (EWidthRule). An operation that fails part-way keeps the writes it made and
 // raises nothing; value-changed names come from one list per operation, raised after the last step.
 #include "KDWController.h"
+#include "KDWSequencing.h"
 #include "KDWValueNames.h"
 
 #include "kdw/kdwIdentity.h"
@@ -19,15 +20,15 @@ namespace tyx::cam {
 namespace {
 
 using kdw::EWhen;
+using kdw::kCameraPresetSequencing;
+using kdw::kCameraSinglePreset;
+using kdw::kCameraSuperframing;
 using kdw::kFrameTimingNames;
 using kdw::kSuperframeTimingNames;
 using kdw::Raise;
 using kdw::SChange;
+using kdw::Succeeded;
 
-// The camera's sequencing modes, as kdwGetPresetSequencingMode reports them.
-constexpr unsigned char kCameraSinglePreset = 0;
-constexpr unsigned char kCameraPresetSequencing = 1;
-constexpr unsigned char kCameraSuperframing = 2;
 // The frame sync mode on which integration starts the frame.
 constexpr unsigned char kSyncIntegration = 0;
 
@@ -64,10 +65,6 @@ bool MapToCamera(IController::ESequencingMode mode, unsigned char& camera) {
         return true;
     }
     return false;
-}
-
-bool Succeeded(std::uint32_t code) {
-    return code == 0;
 }
 
 } // namespace

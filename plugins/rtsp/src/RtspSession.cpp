@@ -29,7 +29,7 @@ std::string SessionIdOf(const std::string& value) {
     return value.substr(0, value.find(';'));
 }
 
-char Lower(char c) {
+char LowerAscii(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
@@ -40,8 +40,8 @@ bool IsSdpType(std::string_view value) {
     value = value.substr(0, value.find(';'));
     while (!value.empty() && (value.back() == ' ' || value.back() == '\t'))
         value.remove_suffix(1);
-    return value.size() == kSdp.size() &&
-           std::equal(value.begin(), value.end(), kSdp.begin(), [](char a, char b) { return Lower(a) == b; });
+    return value.size() == kSdp.size() && std::equal(value.begin(), value.end(), kSdp.begin(),
+                                                     [](char a, char b) { return LowerAscii(a) == b; });
 }
 
 // Connects fd to address by deadline: a host that drops the connection request (gone, or

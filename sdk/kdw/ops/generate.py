@@ -299,7 +299,7 @@ def backend_not_built(rows, column):
     out = [GENERATED,
            f"// The operations {cls} does not offer yet: each answers 2 (reserrNotSupported) and touches\n"
            "// nothing, as the interface asks of an operation a back-end lacks.\n",
-           f'#include "{header}"\n\nnamespace {{\nconstexpr std::uint32_t kNotSupported = 2;\n}}\n']
+           f'#include "{header}"\n#include "kdw/internal/Status.h"\n\nnamespace {{\nusing kdw::internal::kNotSupported;\n}}\n']
     for r in todo:
         params = ", ".join(p.type for p in r.params)
         out.append(f"\nstd::uint32_t {cls}::{r.op}({params}) {{\n    return kNotSupported;\n}}\n")

@@ -1,6 +1,7 @@
 // The steps both back-ends share: the plain bias operations, the manual AGC pair, the header-mode
 // switches and the board-type defaults of the transport settings.
 #include "kdw/internal/BackendSteps.h"
+#include "kdw/internal/Status.h"
 
 #include <iterator>
 
@@ -8,7 +9,7 @@ namespace kdw::backend {
 
 namespace {
 
-constexpr std::uint32_t kNotSupported = 2;
+using kdw::internal::kNotSupported;
 
 // The highest board type with transport defaults.
 constexpr unsigned char kLastDefaultBoard = 6;

@@ -7,13 +7,12 @@
 // operation reaches the caller as it was thrown.
 #include "kdw/IKDWSDK.h"
 #include "kdw/SDKArray.h"
+#include "kdw/internal/Status.h"
 
 #include <cstdint>
 #include <utility>
 
 namespace kdw::internal {
-
-inline constexpr std::uint32_t kFailed = 0xFFFFFFFFu;
 
 template <class... P, class... A>
 std::uint32_t Dispatch(std::uint32_t (IKDWSDK::*operation)(P...), void* handle, A&&... args) {

@@ -1,6 +1,7 @@
 // The gain-level functions with logic of their own: whether a camera has more than one gain level,
 // and the names some readout types give their levels.
 #include "Dispatch.h"
+#include "kdw/internal/Status.h"
 #include "kdw/kdwRegistry.hpp"
 #include "kdw/kdwSDK.h"
 
@@ -11,7 +12,7 @@ namespace {
 
 using kdw::internal::kFailed;
 
-constexpr std::uint32_t kNotSupported = 2;
+using kdw::internal::kNotSupported;
 constexpr std::uint32_t kInvalidOperation = 166;
 
 const char* const kTwoLevels[] = {"High", "Low"};

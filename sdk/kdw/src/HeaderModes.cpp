@@ -2,13 +2,14 @@
 // camera offers that transport's header mode before it reads it, and kdwGetHeaderMode and
 // kdwSetHeaderMode pick the transport from the camera's transport-layer type.
 #include "Dispatch.h"
+#include "kdw/internal/Status.h"
 #include "kdw/kdwSDK.h"
 
 namespace {
 
 using kdw::internal::kFailed;
 
-constexpr std::uint32_t kNotSupported = 2;
+using kdw::internal::kNotSupported;
 
 // The transport-layer codes that have a header mode.
 constexpr unsigned char kGigE = 0;

@@ -1,13 +1,14 @@
 // Look-ups in the model table and the capabilities derived from the identity codes. Rows are
 // scanned from the first to the terminating row; the first match wins, so where the rows of one
 // camera type and subtype differ, the earliest row speaks for the pair.
+#include "kdw/internal/Status.h"
 #include "kdw/kdwIdentity.h"
 #include "kdw/kdwRegistry.hpp"
 #include "kdw/kdwSDK.h"
 
 namespace {
 
-constexpr std::uint32_t kFailed = 0xFFFFFFFFu;
+using kdw::internal::kFailed;
 
 const kdwSModelInfo* FirstRow(std::uint8_t cameraType, std::uint8_t subtype) {
     for (const kdwSModelInfo* row = gModels; row->modelName; ++row)

@@ -1,5 +1,6 @@
 // The NUC preset as one index over the four NUC preset flags, each step an exported call of its
 // own.
+#include "kdw/internal/Status.h"
 #include "kdw/kdwSDK.h"
 #include "kdw/kdwSettings.h"
 
@@ -8,7 +9,7 @@
 
 namespace {
 
-constexpr std::uint32_t kNotSupported = 2;
+using kdw::internal::kNotSupported;
 constexpr unsigned char kPresets = 4;
 
 } // namespace

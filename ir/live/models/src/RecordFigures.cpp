@@ -12,7 +12,7 @@ bool Positive(double rate) {
 
 // A non-negative figure truncated to an unsigned count; one beyond the range saturates, where a
 // cast would be undefined.
-std::uint64_t Truncated(double value) {
+std::uint64_t TruncatedFigure(double value) {
     if (!(value > 0.0))
         return 0;
     return value < 18446744073709551616.0 ? static_cast<std::uint64_t>(value) : UINT64_MAX;
@@ -37,7 +37,7 @@ float PhaseRate(const SPretriggerOptions& phase, float cameraRate) {
 QTime MaxDurationPossible(std::uint64_t frames, float rate) {
     if (!Positive(rate))
         return QTime(0, 0);
-    return TimeOfMs(Truncated(static_cast<double>(frames) * 1000.0 / rate));
+    return TimeOfMs(TruncatedFigure(static_cast<double>(frames) * 1000.0 / rate));
 }
 
 QTime ExpectedDuration(const SPretriggerOptions& phase, float cameraRate) {
@@ -46,7 +46,7 @@ QTime ExpectedDuration(const SPretriggerOptions& phase, float cameraRate) {
     const float rate = PhaseRate(phase, cameraRate);
     if (!Positive(rate))
         return QTime();
-    const std::uint64_t ms = Truncated(1000.0 / rate * static_cast<double>(phase.numFrames));
+    const std::uint64_t ms = TruncatedFigure(1000.0 / rate * static_cast<double>(phase.numFrames));
     return TimeOfMs(static_cast<std::uint32_t>(ms));
 }
 
@@ -65,7 +65,7 @@ std::uint64_t ExpectedFrames(const SPretriggerOptions& phase, float cameraRate) 
     const float rate = PhaseRate(phase, cameraRate);
     if (!Positive(rate))
         return 0;
-    return Truncated(static_cast<double>(phase.timeSpan.toMilliseconds()) / 1000.0 * rate);
+    return TruncatedFigure(static_cast<double>(phase.timeSpan.toMilliseconds()) / 1000.0 * rate);
 }
 
 } // namespace tyx::ir

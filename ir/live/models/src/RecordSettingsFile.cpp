@@ -41,7 +41,7 @@ SaveDeviceMaker SetSaveDeviceMaker(SaveDeviceMaker maker) {
 namespace {
 
 const QString kFileName = QStringLiteral("recordSettings.xml");
-const QString kTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+const QString kFileTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 // The shared attribute readings, and those of the record settings' own kinds.
 class CAttributes : public CSettingsAttributes {
@@ -58,7 +58,7 @@ public:
     float wide(const char* name) const { return static_cast<float>(f64(name)); }
     tyx::CString utf8(const char* name) const { return tyx::CString(text(name).toUtf8().constData()); }
     QDateTime time(const char* name) const {
-        return QDateTime::fromString(text(name).toString(), kTimeFormat);
+        return QDateTime::fromString(text(name).toString(), kFileTimeFormat);
     }
 };
 
@@ -158,7 +158,7 @@ QString FunctionName(const MeasurementFunctionModel* function) {
 }
 
 QString TimeText(const QDateTime& time) {
-    return time.isValid() ? time.toString(kTimeFormat) : QString();
+    return time.isValid() ? time.toString(kFileTimeFormat) : QString();
 }
 
 // One side of the start and stop conditions: the fields its element holds after "condition";

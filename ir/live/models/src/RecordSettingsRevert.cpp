@@ -41,7 +41,7 @@ const SField<tyx::ir::SPretriggerOptions> kPost[] = {
     TYXIR_RS_FIELD(tyx::ir::SPretriggerOptions, useFrameRateLimiter, posttriggerLimitRecordRateChanged),
     TYXIR_RS_FIELD(tyx::ir::SPretriggerOptions, numFrames, posttriggerNumFramesChanged),
     TYXIR_RS_FIELD(tyx::ir::SPretriggerOptions, frameRateLimitType, posttriggerRecordRateLimitTypeChanged)};
-const SField<tyx::ir::SFileNameOptions> kFileName[] = {
+const SField<tyx::ir::SFileNameOptions> kFileNameFields[] = {
     TYXIR_RS_FIELD(tyx::ir::SFileNameOptions, usePrefix, filenameUsePrefixChanged),
     TYXIR_RS_FIELD(tyx::ir::SFileNameOptions, prefix, filenamePrefixChanged),
     TYXIR_RS_FIELD(tyx::ir::SFileNameOptions, useSuffix, filenameUseSuffixChanged),
@@ -118,7 +118,7 @@ void RecordSettingsModel::revert() {
     announce(kRecord, kept.record, m_edited.record);
     announce(kPre, kept.pre, m_edited.pre);
     announce(kPost, kept.post, m_edited.post);
-    announce(kFileName, kept.fileName, m_edited.fileName);
+    announce(kFileNameFields, kept.fileName, m_edited.fileName);
     announce(kPeriodic, kept.record, m_edited.record);
 
     CalcExpectedPretriggerMemoryUsage();

@@ -14,7 +14,7 @@
 namespace {
 
 constexpr int kEntryEventType = 1000;
-const QString kMatScheme = QStringLiteral("mat://");
+const QString kEntryMatScheme = QStringLiteral("mat://");
 
 // The movie service's frame count: an unsigned 32-bit decimal number, else 0.
 quint64 FrameCountOf(const tyx::CString& text) {
@@ -31,7 +31,7 @@ BatchExtractEntry::BatchExtractEntry(QObject* parent, QString file)
     : QObject(parent), m_file(std::move(file)),
       m_outFile(QString::fromUtf8(tyx::path::GetFilename(tyx::CString(m_file.toUtf8().constData())).c_str())),
       m_startTime(QDate(2000, 1, 1), QTime(0, 0), Qt::LocalTime), m_endTime(m_startTime) {
-    if (!m_file.startsWith(kMatScheme))
+    if (!m_file.startsWith(kEntryMatScheme))
         return;
     const auto info = tyx::mat::instance()->GetInfo(tyx::CString(m_file.toUtf8().constData()));
     m_totalFrames = FrameCountOf(info.properties.Get("numFrames"));

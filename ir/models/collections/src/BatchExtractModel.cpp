@@ -20,7 +20,7 @@ namespace {
 constexpr int kModelEventType = 1000;
 // Open mode of a recorder movie for reading.
 constexpr unsigned kOpenForReading = 2;
-const QString kMatScheme = QStringLiteral("mat://");
+const QString kBatchMatScheme = QStringLiteral("mat://");
 const QString kFileScheme = QStringLiteral("file:");
 
 } // namespace
@@ -190,7 +190,7 @@ void BatchExtractModel::run(std::vector<SBatchExtractJob> jobs, std::string fold
         m_taskEntry = entry;
 
         tyx::TSharedPtr<tyx::file::IImagerFile> source;
-        if (job.file.startsWith(kMatScheme))
+        if (job.file.startsWith(kBatchMatScheme))
             source = tyx::file::imagerFileFactory().Open(
                 tyx::mat::instance(), tyx::CString(job.file.toUtf8().constData()), kOpenForReading);
         if (!source) {

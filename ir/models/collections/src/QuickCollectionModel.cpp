@@ -20,7 +20,7 @@ namespace {
 
 const QString kFilesKey = QStringLiteral("quickCollectionFiles");
 const QString kDirectoryKey = QStringLiteral("quickCollectionDirectory");
-const QString kMatScheme = QStringLiteral("mat://");
+const QString kQuickMatScheme = QStringLiteral("mat://");
 const QString kXvorScheme = QStringLiteral("xvor://");
 constexpr int kRefreshEventType = 1000;
 
@@ -90,7 +90,7 @@ void QuickCollectionModel::setXvorEnabled(bool value) {
 }
 
 void QuickCollectionModel::addRecentItem(QString path) {
-    if (path.startsWith(kXvorScheme) || path.startsWith(kMatScheme))
+    if (path.startsWith(kXvorScheme) || path.startsWith(kQuickMatScheme))
         return;
     if (m_recentItems.contains(path))
         return;
@@ -109,7 +109,7 @@ void QuickCollectionModel::removeAllRecentItems() {
 }
 
 bool QuickCollectionModel::removeXvorItem(QString path) {
-    if (!path.startsWith(kMatScheme))
+    if (!path.startsWith(kQuickMatScheme))
         return false;
     return tyx::mat::instance()->RemoveFile(tyx::CString(path.toUtf8().constData()));
 }

@@ -15,7 +15,7 @@ namespace {
 
 const QString kRoot = QStringLiteral("/");
 const QString kDrive = QStringLiteral("/SSD");
-const QString kMatScheme = QStringLiteral("mat://");
+const QString kXvorMatScheme = QStringLiteral("mat://");
 
 struct SEntry {
     QString path;
@@ -157,7 +157,7 @@ void XvorFileBrowserModel::refresh() {
 }
 
 void XvorFileBrowserModel::deleteFile(QString url) {
-    if (!url.startsWith(kMatScheme))
+    if (!url.startsWith(kXvorMatScheme))
         return;
     tyx::mat::instance()->RemoveFile(tyx::CString(url.toUtf8().constData()));
 }

@@ -7,6 +7,7 @@
 #include "tyx/file/ImagerFile.h"
 #include "tyx/ir/Pipeline.h"
 
+#include <cstdint>
 #include <string>
 
 namespace exportcompanions {
@@ -79,6 +80,9 @@ inline bool PutShownFrames(tyx::ir::CPipeline& pipeline, tyx::file::IImagerFile&
 
 // The line end of the text exports of frame data.
 inline constexpr char kLineEnd[] = "\r\n";
+
+// The open mode of an exported file: reading and writing, creating the file or cutting an older one.
+inline constexpr std::uint32_t kCreateForWriting = 0x38;
 
 // printf's "%e" (six decimals, an exponent of at least two digits) in every locale: to_chars
 // never reads the locale, so a comma can never stand in for the point. WorkerExportCsv.cpp.

@@ -7,50 +7,50 @@
 
 namespace {
 
-using M = ObjectParametersModel;
-using Record = M::Record;
+using ObjectModel = ObjectParametersModel;
+using Record = ObjectModel::Record;
 
 struct SField {
     float Record::*field;
-    void (M::*changed)();
+    void (ObjectModel::*changed)();
 };
 // The copy order of a worker's record; the estimated transmission has its own step.
-constexpr SField kAtmTrans{&Record::atmTrans, &M::atmosphericTransmissionUsedChanged};
+constexpr SField kAtmTrans{&Record::atmTrans, &ObjectModel::atmosphericTransmissionUsedChanged};
 constexpr SField kCopied[] = {
-    {&Record::relativeHumidity, &M::relativeHumidityChanged},
-    {&Record::emissivity, &M::emissivityChanged},
-    {&Record::reflectedTemp, &M::reflectedTempChanged},
-    {&Record::distance, &M::distanceChanged},
-    {&Record::atmosphereTemp, &M::atmosphereTempChanged},
-    {&Record::extOpticsTemp, &M::externalOpticsTempChanged},
+    {&Record::relativeHumidity, &ObjectModel::relativeHumidityChanged},
+    {&Record::emissivity, &ObjectModel::emissivityChanged},
+    {&Record::reflectedTemp, &ObjectModel::reflectedTempChanged},
+    {&Record::distance, &ObjectModel::distanceChanged},
+    {&Record::atmosphereTemp, &ObjectModel::atmosphereTempChanged},
+    {&Record::extOpticsTemp, &ObjectModel::externalOpticsTempChanged},
 };
-constexpr SField kExtOpticsTrans{&Record::extOpticsTrans, &M::externalOpticsTransmissionChanged};
+constexpr SField kExtOpticsTrans{&Record::extOpticsTrans, &ObjectModel::externalOpticsTransmissionChanged};
 
 struct SBit {
     std::uint32_t bit;
-    void (M::*changed)();
+    void (ObjectModel::*changed)();
 };
 // The order in which changed editable bits are announced.
 constexpr SBit kBits[] = {
-    {Record::Emissivity, &M::emissivityEditableChanged},
-    {Record::ReflectedTemp, &M::reflectedTempEditableChanged},
-    {Record::Distance, &M::distanceEditableChanged},
-    {Record::AtmosphereTemp, &M::atmosphereTempEditableChanged},
-    {Record::ExtOpticsTemp, &M::externalOpticsTempEditableChanged},
-    {Record::ExtOpticsTrans, &M::externalOpticsTransmissionEditableChanged},
-    {Record::AtmosphericTrans, &M::atmosphericTransmissionEditableChanged},
-    {Record::NoCalcAtmTrans, &M::autoAtmosphericTransmissionAvailableChanged},
-    {Record::RelativeHumidity, &M::relativeHumidityEditableChanged},
+    {Record::Emissivity, &ObjectModel::emissivityEditableChanged},
+    {Record::ReflectedTemp, &ObjectModel::reflectedTempEditableChanged},
+    {Record::Distance, &ObjectModel::distanceEditableChanged},
+    {Record::AtmosphereTemp, &ObjectModel::atmosphereTempEditableChanged},
+    {Record::ExtOpticsTemp, &ObjectModel::externalOpticsTempEditableChanged},
+    {Record::ExtOpticsTrans, &ObjectModel::externalOpticsTransmissionEditableChanged},
+    {Record::AtmosphericTrans, &ObjectModel::atmosphericTransmissionEditableChanged},
+    {Record::NoCalcAtmTrans, &ObjectModel::autoAtmosphericTransmissionAvailableChanged},
+    {Record::RelativeHumidity, &ObjectModel::relativeHumidityEditableChanged},
 };
 
 } // namespace
 
 ObjectParametersModel::ObjectParametersModel(QObject* parent) : QObject(parent) {
     if (DocumentModelWorker* w = worker()) {
-        connect(w, &DocumentModelWorker::initImageObjectParameters, this, &M::initImageObjectParameters,
-                Qt::QueuedConnection);
-        connect(w, &DocumentModelWorker::updateImageObjectParameters, this, &M::updateImageObjectParameters,
-                Qt::QueuedConnection);
+        connect(w, &DocumentModelWorker::initImageObjectParameters, this,
+                &ObjectModel::initImageObjectParameters, Qt::QueuedConnection);
+        connect(w, &DocumentModelWorker::updateImageObjectParameters, this,
+                &ObjectModel::updateImageObjectParameters, Qt::QueuedConnection);
     }
 }
 
@@ -77,7 +77,7 @@ void ObjectParametersModel::setOverride(bool value) {
     }
 }
 
-void ObjectParametersModel::WriteField(float Record::*field, float value, void (M::*changed)()) {
+void ObjectParametersModel::WriteField(float Record::*field, float value, void (ObjectModel::*changed)()) {
     if (!m_override)
         return;
     if (m_parameters.*field != value) {
@@ -88,25 +88,26 @@ void ObjectParametersModel::WriteField(float Record::*field, float value, void (
 }
 
 void ObjectParametersModel::setEmissivity(float value) {
-    WriteField(&Record::emissivity, value, &M::emissivityChanged);
+    WriteField(&Record::emissivity, value, &ObjectModel::emissivityChanged);
 }
 void ObjectParametersModel::setReflectedTemp(float value) {
-    WriteField(&Record::reflectedTemp, value, &M::reflectedTempChanged);
+    WriteField(&Record::reflectedTemp, value, &ObjectModel::reflectedTempChanged);
 }
 void ObjectParametersModel::setDistance(float value) {
-    WriteField(&Record::distance, value, &M::distanceChanged);
+    WriteField(&Record::distance, value, &ObjectModel::distanceChanged);
 }
 void ObjectParametersModel::setAtmosphereTemp(float value) {
-    WriteField(&Record::atmosphereTemp, value, &M::atmosphereTempChanged);
+    WriteField(&Record::atmosphereTemp, value, &ObjectModel::atmosphereTempChanged);
 }
 void ObjectParametersModel::setExternalOpticsTemp(float value) {
-    WriteField(&Record::extOpticsTemp, value, &M::externalOpticsTempChanged);
+    WriteField(&Record::extOpticsTemp, value, &ObjectModel::externalOpticsTempChanged);
 }
 void ObjectParametersModel::setExternalOpticsTransmission(float value) {
-    WriteField(&Record::extOpticsTrans, value, &M::externalOpticsTransmissionChanged);
+    WriteField(&Record::extOpticsTrans, value, &ObjectModel::externalOpticsTransmissionChanged);
 }
 void ObjectParametersModel::setRelativeHumidity(float value) {
-    WriteField(&Record::relativeHumidity, std::clamp(value, 0.0f, 1.0f), &M::relativeHumidityChanged);
+    WriteField(&Record::relativeHumidity, std::clamp(value, 0.0f, 1.0f),
+               &ObjectModel::relativeHumidityChanged);
 }
 
 void ObjectParametersModel::setAtmosphericTransmission(float value) {
@@ -138,7 +139,8 @@ void ObjectParametersModel::setAutoAtmosphericTransmissionEnabled(bool enabled) 
     emit autoAtmosphericTransmissionEnabledChanged();
 }
 
-void ObjectParametersModel::CopyField(const Record& from, float Record::*field, void (M::*changed)()) {
+void ObjectParametersModel::CopyField(const Record& from, float Record::*field,
+                                      void (ObjectModel::*changed)()) {
     if (m_parameters.*field == from.*field)
         return;
     m_parameters.*field = from.*field;

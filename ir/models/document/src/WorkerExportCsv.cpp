@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr std::uint32_t kCreateForWriting = 0x38;
+using exportcompanions::kCreateForWriting;
 using exportcompanions::kLineEnd;
 
 // The data block, each sample widened to double; one loop per sample type, so no pixel pays

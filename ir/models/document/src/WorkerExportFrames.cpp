@@ -17,8 +17,7 @@
 
 namespace {
 
-// Open for reading and writing, creating the file or cutting an older one.
-constexpr std::uint32_t kCreateForWriting = 0x38;
+using exportcompanions::kCreateForWriting;
 
 } // namespace
 

@@ -19,8 +19,7 @@
 
 namespace {
 
-// Open for reading and writing, creating the file or cutting an older one.
-constexpr std::uint32_t kCreateForWriting = 0x38;
+using exportcompanions::kCreateForWriting;
 
 // The live frame as a movie: the frame, or each valid sub-frame of a superframe under its index
 // as preset. False when no movie can be made there.

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr std::uint32_t kCreateForWriting = 0x38;
+using exportcompanions::kCreateForWriting;
 using exportcompanions::kLineEnd;
 
 // The cells of the frame, or of the mask's bounding box within the frame with the pixels

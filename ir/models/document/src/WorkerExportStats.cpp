@@ -15,7 +15,7 @@ namespace {
 
 // Write access, creating the file or cutting an older, longer one to nothing.
 constexpr std::uint32_t kCreateWriteOnly = 0x28;
-constexpr char kLineEnd[] = "\r\n";
+using exportcompanions::kLineEnd;
 
 enum class EValueFormat { Exponent4, Fixed2, Fixed1 };
 

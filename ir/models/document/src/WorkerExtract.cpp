@@ -16,7 +16,7 @@
 
 namespace {
 
-tyx::CString Utf8(const QString& text) {
+tyx::CString ExtractUtf8(const QString& text) {
     const QByteArray utf8 = text.toUtf8();
     return tyx::CString(utf8.constData(), utf8.size());
 }
@@ -31,7 +31,7 @@ QString LocalTarget(const QString& url) {
 
 void DocumentModelWorker::Snapshot(QString path) {
     Post(eOrdered, [this, path] {
-        const tyx::CString target = Utf8(path);
+        const tyx::CString target = ExtractUtf8(path);
         const tyx::CString directory = tyx::path::GetDirectory(target);
         tyx::fileSystem()->MakeDir(directory, true);
         SaveWorkspaceToReduceObject(directory, true);
@@ -60,7 +60,7 @@ void DocumentModelWorker::Snapshot(QString path) {
 }
 
 void DocumentModelWorker::ExportRadiometricJpeg(QString url) {
-    const tyx::CString path = Utf8(QUrl(url).toLocalFile());
+    const tyx::CString path = ExtractUtf8(QUrl(url).toLocalFile());
     ExportSettings settings;
     settings.exportMode = ExportEnums::MODE_CURRENT_IMAGE;
     settings.exportFormat = ExportEnums::FORMAT_RADIOMETRIC_JPEG;
@@ -80,7 +80,7 @@ void DocumentModelWorker::NoteExtractExtension() {
 }
 
 bool DocumentModelWorker::ExtractOverwriteCheck(QString url) {
-    tyx::CString target = Utf8(LocalTarget(url));
+    tyx::CString target = ExtractUtf8(LocalTarget(url));
     // The extraction adds the new file's extension to a target without one.
     if (tyx::path::GetExtension(target).empty()) {
         std::lock_guard<std::mutex> guard(d->m_extractExtensionLock);
@@ -96,7 +96,7 @@ void DocumentModelWorker::Extract(QString file, int preset, int range, int decim
         return;
     Post(eOrdered, [this, file, preset, range] {
         const QString targetText = LocalTarget(file);
-        const tyx::CString target = Utf8(targetText);
+        const tyx::CString target = ExtractUtf8(targetText);
         d->m_exportAbort.store(false);
         d->m_isExporting.store(true);
         emit isExportingChanged();

@@ -16,7 +16,7 @@ namespace {
 using tyx::reduce::CWorkspaceReduceObject;
 
 // Pan coordinates compare as points do: relative to the smaller magnitude, absolutely near 0.
-bool FuzzyEqual(double a, double b) {
+bool FuzzyEqualValue(double a, double b) {
     if (a == 0.0 || b == 0.0)
         return std::abs(a - b) <= 1e-12;
     return std::abs(a - b) * 1e12 <= std::min(std::abs(a), std::abs(b));
@@ -38,9 +38,9 @@ void DocumentModelWorker::SaveWorkspace() {
 
 void DocumentModelWorker::setImageViewSettings(double zoom, QPointF pan, bool hflip, bool vflip, int angle) {
     Post(eOrdered, [this, zoom, pan, hflip, vflip, angle] {
-        if (zoom == d->m_viewZoom && FuzzyEqual(pan.x(), d->m_viewPan.x()) &&
-            FuzzyEqual(pan.y(), d->m_viewPan.y()) && hflip == d->m_viewHFlip && vflip == d->m_viewVFlip &&
-            angle == d->m_viewAngle)
+        if (zoom == d->m_viewZoom && FuzzyEqualValue(pan.x(), d->m_viewPan.x()) &&
+            FuzzyEqualValue(pan.y(), d->m_viewPan.y()) && hflip == d->m_viewHFlip &&
+            vflip == d->m_viewVFlip && angle == d->m_viewAngle)
             return;
         d->m_viewZoom = zoom;
         d->m_viewPan = pan;

@@ -17,7 +17,7 @@ double Length(QPointF v) {
     return std::hypot(v.x(), v.y());
 }
 
-QPointF Unit(QPointF v) {
+QPointF MoveUnit(QPointF v) {
     return v / Length(v);
 }
 
@@ -127,13 +127,13 @@ void EditCorner(QList<QPointF>& p, const QList<QPointF>& o, int i, QPointF d, bo
     const int j = (i + 2) % 4;
     QPointF corner = o[i] - d;
     if (keepShape) {
-        const QPointF g = Unit(o[i] - o[j]);
+        const QPointF g = MoveUnit(o[i] - o[j]);
         corner = o[j] + g * Dot(corner - o[j], g);
     }
     p[i] = corner;
     p[j] = o[j];
     for (int k : {(i + 1) % 4, (i + 3) % 4})
-        p[k] = Meet(corner, Unit(o[k] - o[i]), o[j], Unit(o[k] - o[j]));
+        p[k] = Meet(corner, MoveUnit(o[k] - o[i]), o[j], MoveUnit(o[k] - o[j]));
 }
 
 // An edge of a possibly rotated rectangle, moved only across itself. With keep-shape the two side
@@ -142,21 +142,21 @@ void EditEdge(QList<QPointF>& p, const QList<QPointF>& o, int part, QPointF d, b
     const SEdge e = EdgeOf(part);
     const QPointF m = (o[e.e0] + o[e.e1]) / 2;
     const QPointF f = (o[e.nb0] + o[e.nb1]) / 2;
-    const QPointF n = Unit(f - m);
+    const QPointF n = MoveUnit(f - m);
     const QPointF moved = m + n * Dot((m - d) - m, n);
-    const QPointF along = Unit(o[e.e0] - o[e.e1]);
+    const QPointF along = MoveUnit(o[e.e0] - o[e.e1]);
     if (!keepShape) {
-        p[e.e0] = Meet(moved, along, o[e.nb0], Unit(o[e.e0] - o[e.nb0]));
-        p[e.e1] = Meet(moved, along, o[e.nb1], Unit(o[e.e1] - o[e.nb1]));
+        p[e.e0] = Meet(moved, along, o[e.nb0], MoveUnit(o[e.e0] - o[e.nb0]));
+        p[e.e1] = Meet(moved, along, o[e.nb1], MoveUnit(o[e.e1] - o[e.nb1]));
         return;
     }
-    const double growth = Dot(moved - m, Unit(m - f));
-    const QPointF opposite = Unit(o[e.nb0] - o[e.nb1]);
+    const double growth = Dot(moved - m, MoveUnit(m - f));
+    const QPointF opposite = MoveUnit(o[e.nb0] - o[e.nb1]);
     // Side line of corner e0 (through e0 and nb0), pushed outward along the edge direction.
     const QPointF side0 = o[e.e0] + along * (growth / 2);
     const QPointF side1 = o[e.e1] - along * (growth / 2);
-    const QPointF dir0 = Unit(o[e.e0] - o[e.nb0]);
-    const QPointF dir1 = Unit(o[e.e1] - o[e.nb1]);
+    const QPointF dir0 = MoveUnit(o[e.e0] - o[e.nb0]);
+    const QPointF dir1 = MoveUnit(o[e.e1] - o[e.nb1]);
     p[e.e0] = Meet(moved, along, side0, dir0);
     p[e.e1] = Meet(moved, along, side1, dir1);
     p[e.nb0] = Meet(o[e.nb0], opposite, side0, dir0);

@@ -41,7 +41,7 @@ QString Tr(const char* text, const char* comment = nullptr) {
     return QCoreApplication::translate("RoiImageView", text, comment);
 }
 
-QPointF Unit(QPointF v) {
+QPointF DrawingUnit(QPointF v) {
     const double length = std::hypot(v.x(), v.y());
     return length > 0 ? v / length : QPointF();
 }
@@ -127,8 +127,8 @@ bool CalcEllipsePath(const QList<QPointF>& c, QPainterPath& path) {
     constexpr double k = 0.2761423749154;
     const QPointF m01 = (c[0] + c[1]) / 2, m12 = (c[1] + c[2]) / 2;
     const QPointF m23 = (c[2] + c[3]) / 2, m30 = (c[3] + c[0]) / 2;
-    const QPointF u01 = Unit(c[0] - c[1]), u12 = Unit(c[1] - c[2]);
-    const QPointF u23 = Unit(c[2] - c[3]), u30 = Unit(c[3] - c[0]);
+    const QPointF u01 = DrawingUnit(c[0] - c[1]), u12 = DrawingUnit(c[1] - c[2]);
+    const QPointF u23 = DrawingUnit(c[2] - c[3]), u30 = DrawingUnit(c[3] - c[0]);
     path.moveTo(m30);
     path.cubicTo(m30 - k * b * u30, m01 + k * a * u01, m01);
     path.cubicTo(m01 - k * a * u01, m12 + k * b * u12, m12);

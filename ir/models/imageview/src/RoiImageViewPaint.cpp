@@ -19,7 +19,7 @@ namespace geo = tyx::ir::imageview;
 namespace {
 
 // The rotate handle's glyph: the circular arrow of the host's icon font.
-constexpr char16_t kRotateGlyph = 0xF01E;
+constexpr char16_t kPaintRotateGlyph = 0xF01E;
 constexpr double kGlyphBox = 16.0;
 
 geo::SRoiLook LookOf(const RoiModel* roi) {
@@ -295,7 +295,7 @@ void RoiImageView::DrawRotateGlyph(QPainter* painter, RoiModel* roi, const QRect
                                         QFont::PreferDefaultHinting);
     if (!m_d->m_glyphFont->isValid())
         return;
-    const QList<quint32> glyphs = m_d->m_glyphFont->glyphIndexesForString(QString(QChar(kRotateGlyph)));
+    const QList<quint32> glyphs = m_d->m_glyphFont->glyphIndexesForString(QString(QChar(kPaintRotateGlyph)));
     if (glyphs.isEmpty() || glyphs[0] == 0)
         return;
     const QPointF c = r.center();

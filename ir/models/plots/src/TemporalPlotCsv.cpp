@@ -67,13 +67,13 @@ const char* StatisticWord(int stat) {
     }
 }
 
-std::string Utf8(const QString& text) {
+std::string PlotUtf8(const QString& text) {
     const QByteArray utf8 = text.toUtf8();
     return std::string(utf8.constData(), utf8.size());
 }
 
 std::string Escaped(const QString& text) {
-    const std::string utf8 = Utf8(text);
+    const std::string utf8 = PlotUtf8(text);
     return tyx::ir::plots::EscapeCsvName(tyx::CString(utf8.data(), int(utf8.size()))).c_str();
 }
 
@@ -169,7 +169,7 @@ bool TemporalPlotModel::save(const QString& fname) {
             file.Raw(',');
             if (group.document == nullptr) {
                 const MeasurementFunctionModel* func = plot.item->func();
-                const std::string funcUnit = func != nullptr ? Utf8(func->unitString()) : std::string();
+                const std::string funcUnit = func != nullptr ? PlotUtf8(func->unitString()) : std::string();
                 file.Cell(name + ":" + series + " [" + funcUnit + "]");
                 continue;
             }

@@ -15,14 +15,12 @@
 
 #include <optional>
 
-namespace usercal = tyx::ir::usercal;
-
 // What the last download brought: the camera and the target it came from, its tables and the
 // list the user edits. Uploads and real-time picks go to these tables.
 struct CameraBadPixelPickerModel::SSession {
     tyx::TSharedPtr<tyx::cam::IController> camera;
-    std::vector<usercal::SCameraTable> tables;
-    usercal::ShownPixels shown;
+    std::vector<tyx::ir::usercal::SCameraTable> tables;
+    tyx::ir::usercal::ShownPixels shown;
 };
 
 namespace {
@@ -156,11 +154,11 @@ void CameraBadPixelPickerModel::startDownload() {
     tyx::TSharedPtr<tyx::cam::IController> controller = ControllerOf(m_document);
     if (!controller)
         return;
-    const usercal::SBadPixelTarget target{m_useFactoryBpl, m_document->activePreset()};
+    const tyx::ir::usercal::SBadPixelTarget target{m_useFactoryBpl, m_document->activePreset()};
     setBusy(true);
     RunOnPool(
-        this, [controller, target] { return usercal::DownloadTables(controller, target); },
-        [this, controller](const std::optional<usercal::SDownloadedTables>& result) {
+        this, [controller, target] { return tyx::ir::usercal::DownloadTables(controller, target); },
+        [this, controller](const std::optional<tyx::ir::usercal::SDownloadedTables>& result) {
             if (!result) {
                 releasePicker();
                 emit bplDownloadFailed();
@@ -206,14 +204,14 @@ void CameraBadPixelPickerModel::badPixelToggleRoiImageView() {
     if (!holdsPicker() || !m_view->badPixelPickerEnabled() || !m_session || !ControllerOf(m_document))
         return;
     const QPoint pos = m_view->badPixelCursor();
-    const bool bad = usercal::TogglePixel(m_session->shown, pos);
+    const bool bad = tyx::ir::usercal::TogglePixel(m_session->shown, pos);
     m_view->setBadPixels(m_session->shown);
     if (!m_applyInRealTime) {
         m_bplModified = true;
         return;
     }
     // The camera's refusal of a real-time pick is not reported.
-    for (const usercal::SCameraTable& table : m_session->tables)
+    for (const tyx::ir::usercal::SCameraTable& table : m_session->tables)
         m_session->camera->PickBadPixel(pos.x(), pos.y(), bad, table.preset, 1);
 }
 
@@ -223,12 +221,13 @@ void CameraBadPixelPickerModel::accept() {
     switchOff();
     if (m_applyInRealTime || !m_bplModified || !m_session || !ControllerOf(m_document))
         return;
-    std::vector<usercal::SCameraTable> tables = usercal::TablesToUpload(m_session->tables, m_session->shown);
+    std::vector<tyx::ir::usercal::SCameraTable> tables =
+        tyx::ir::usercal::TablesToUpload(m_session->tables, m_session->shown);
     setBusy(true);
     RunOnPool(
         this,
         [camera = m_session->camera, tables = std::move(tables)] {
-            return usercal::UploadTables(camera, tables);
+            return tyx::ir::usercal::UploadTables(camera, tables);
         },
         [this](bool uploaded) {
             if (uploaded)

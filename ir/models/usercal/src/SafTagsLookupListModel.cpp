@@ -7,7 +7,7 @@
 
 namespace {
 
-tyx::CString Utf8(const QString& text) {
+tyx::CString LookupUtf8(const QString& text) {
     const QByteArray bytes = text.toUtf8();
     return tyx::CString(bytes.constData(), bytes.size());
 }
@@ -82,7 +82,7 @@ bool SafTagsLookupListModel::exists(const QString& name, bool useAllPresetsTagLi
 
 int SafTagsLookupListModel::FindDefinition(const QString& bakedInTag) const {
     int index = -1;
-    if (!m_tagFile.FindTag(Utf8(bakedInTag), index) || index < 0 ||
+    if (!m_tagFile.FindTag(LookupUtf8(bakedInTag), index) || index < 0 ||
         unsigned(index) >= m_tagFile.nTagEntries())
         return -1;
     return index;
@@ -102,7 +102,7 @@ QStringList SafTagsLookupListModel::getParamValuesInTag(const QString& bakedInTa
     if (index < 0)
         return values;
     tyx::TArray<int> vars;
-    if (!m_tagFile.GetVars(Utf8(bakedInTag), index, vars))
+    if (!m_tagFile.GetVars(LookupUtf8(bakedInTag), index, vars))
         return values;
     for (std::size_t i = 0; i < vars.size(); ++i)
         values.push_back(QString::number(vars[i]));

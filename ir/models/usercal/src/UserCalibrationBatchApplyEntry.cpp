@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kModelEventType = 1000;
+constexpr int kApplyEntryEventType = 1000;
 
 } // namespace
 
@@ -26,7 +26,7 @@ void UserCalibrationBatchApplyEntry::postStatus(ESTATUS status) {
     // The event goes to the parent, which runs invoke events; an entry disposed of before it runs
     // is left alone.
     QPointer<UserCalibrationBatchApplyEntry> self(this);
-    PostInvokeEvent(parent(), kModelEventType, [self, status] {
+    PostInvokeEvent(parent(), kApplyEntryEventType, [self, status] {
         if (self)
             self->setStatus(status);
     });

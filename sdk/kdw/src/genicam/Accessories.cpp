@@ -6,6 +6,7 @@
 #include "FeatureKinds.h"
 #include "FeatureShapes.h"
 #include "KDWSDKGenICam.h"
+#include "kdw/internal/Status.h"
 
 #include "kdw/internal/FilterSteps.h"
 #include "kdw/internal/LensSteps.h"
@@ -16,7 +17,7 @@ namespace shapes = kdw::genicam;
 
 namespace {
 
-constexpr std::uint32_t kNotSupported = 2;
+using kdw::internal::kNotSupported;
 
 // A move to a state: the state's own command where the camera has it (waited for), otherwise the
 // state value written to the enumeration. States without a command always take the write.

@@ -6,10 +6,11 @@
 // writes before it stay on the camera.
 #include "FeatureAccess.h"
 #include "KDWSDKGenICam.h"
+#include "kdw/internal/Status.h"
 
 namespace {
 
-constexpr std::uint32_t kNotSupported = 2;
+using kdw::internal::kNotSupported;
 constexpr const char* kPickerPreset = "BadPixelPickerPreset";
 constexpr const char* kListPreset = "MfgBadPixelListPreset";
 

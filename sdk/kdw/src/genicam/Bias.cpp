@@ -3,10 +3,11 @@
 // skimming values themselves are rows of FeatureTable.inc.
 #include "FeatureKinds.h"
 #include "KDWSDKGenICam.h"
+#include "kdw/internal/Status.h"
 
 namespace {
 
-constexpr std::uint32_t kNotSupported = 2;
+using kdw::internal::kNotSupported;
 constexpr const char* kBias = "DetectorBias";
 
 // Selects the bias where the camera has a selector: 0 to go on to the value, otherwise the status

@@ -5,6 +5,7 @@
 // leaves its list to be read again, from the start, by the next call.
 #include "FeatureAccess.h"
 #include "KDWSDKGenICam.h"
+#include "kdw/internal/Status.h"
 
 #include "kdw/internal/CalSteps.h"
 #include "tyx/File.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr std::uint32_t kFailed = 0xFFFFFFFFu;
+using kdw::internal::kFailed;
 constexpr const char* kQueryIndex = "CalibrationQueryIndex";
 constexpr std::size_t kMaxTagLength = 255;
 constexpr int kTextSize = 256;

@@ -2,15 +2,16 @@
 // set, unlike the file-access features), with the select, operation, execute and status sequence
 // of the file operations, and the store wrappers of the SDK interface.
 #include "KDWSDKGenICam.h"
+#include "kdw/internal/Status.h"
 
 #include "FeatureAccess.h"
 
 namespace {
 
-constexpr std::uint32_t kFailed = 0xFFFFFFFFu;
-constexpr std::uint32_t kInvalidArgument = 166;
+using kdw::internal::kFailed;
+using kdw::internal::kInvalidArgument;
 
-constexpr const char* kSelector = "DirectorySelector";
+constexpr const char* kDirectorySelector = "DirectorySelector";
 constexpr const char* kName = "DirectoryName";
 constexpr const char* kOperation = "DirectoryOperationSelector";
 constexpr const char* kExecute = "DirectoryOperationExecute";
@@ -29,7 +30,7 @@ constexpr const char* kFreeSpace = "DirectoryFreeSpace";
 
 std::uint32_t CKDWSDKGenICam::RunDirectoryOperation(std::uint8_t store, const char* path,
                                                     EDirectoryOperation operation, std::uint8_t& status) {
-    std::uint32_t code = gicSetEnumValue(m_genicam, kSelector, store);
+    std::uint32_t code = gicSetEnumValue(m_genicam, kDirectorySelector, store);
     if (code == 0 && store == storePath)
         code = gicSetString(m_genicam, kName, path);
     if (code == 0)

@@ -1,6 +1,7 @@
 // The GenICam back-end's feature access: look-up by kind, retries on time-outs, and the translation
 // of the node map's exceptions into status codes.
 #include "FeatureAccess.h"
+#include "kdw/internal/Status.h"
 
 #include "tyx/Log.h"
 
@@ -51,7 +52,7 @@ namespace {
 
 using kdw::genicam::Timing;
 
-constexpr std::uint32_t kFailed = 0xFFFFFFFFu;
+using kdw::internal::kFailed;
 
 // The feature of that name as kind K, or null for a missing feature and one of another kind.
 template <class K> tyx::TSharedPtr<K> Find(gic::IGenICam& genicam, const char* name) {

@@ -2,13 +2,14 @@
 // information, each one select, name, operation, execute and status sequence over the file-access
 // features of the name set Init chose.
 #include "KDWSDKGenICam.h"
+#include "kdw/internal/Status.h"
 
 #include "FeatureAccess.h"
 
 namespace {
 
-constexpr std::uint32_t kFailed = 0xFFFFFFFFu;
-constexpr std::uint32_t kInvalidArgument = 166;
+using kdw::internal::kFailed;
+using kdw::internal::kInvalidArgument;
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "FeatureKinds.h"
 #include "FeatureShapes.h"
 #include "KDWSDKGenICam.h"
+#include "kdw/internal/Status.h"
 
 #include "kdw/internal/FocusSteps.h"
 
@@ -16,7 +17,7 @@ namespace shapes = kdw::genicam;
 
 namespace {
 
-constexpr std::uint32_t kFailed = 0xFFFFFFFFu;
+using kdw::internal::kFailed;
 constexpr std::uint32_t kOperationFailed = 165;
 
 // The entries of "FocusMove", by speed code from -3 (far, fast) to 3 (near, fast).

@@ -4,6 +4,7 @@
 // manufacturing setters and the reboot command are rows of FeatureTable.inc.
 #include "FeatureAccess.h"
 #include "KDWSDKGenICam.h"
+#include "kdw/internal/Status.h"
 
 #include <climits>
 #include <cstdint>
@@ -12,7 +13,7 @@ namespace gic = tyx::cam::gic;
 
 namespace {
 
-constexpr std::uint32_t kFailed = 0xFFFFFFFFu;
+using kdw::internal::kFailed;
 constexpr std::uint32_t kUnknownType = 167;
 // The board type that IsKDW2 reports.
 constexpr long long kKdw2Board = 1;

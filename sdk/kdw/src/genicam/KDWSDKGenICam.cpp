@@ -1,13 +1,14 @@
 // The GenICam back-end's object: construction, Init with the detector constants, the per-preset
 // name prefix, the connection test and the settings-cache answers.
 #include "KDWSDKGenICam.h"
+#include "kdw/internal/Status.h"
 
 #include "FeatureAccess.h"
 
 namespace {
 
-constexpr std::uint32_t kFailed = 0xFFFFFFFFu;
-constexpr std::uint32_t kNotSupported = 2;
+using kdw::internal::kFailed;
+using kdw::internal::kNotSupported;
 
 constexpr const char* kFileNames[CKDWSDKGenICam::kFileFeatureCount] = {
     "FileNewName",      "FileModifiedTime",      "FileName",

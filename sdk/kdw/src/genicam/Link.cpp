@@ -5,6 +5,7 @@
 #include "FeatureAccess.h"
 #include "FeatureShapes.h"
 #include "KDWSDKGenICam.h"
+#include "kdw/internal/Status.h"
 
 #include "kdw/internal/BackendSteps.h"
 
@@ -12,8 +13,8 @@ namespace shapes = kdw::genicam;
 
 namespace {
 
-constexpr std::uint32_t kFailed = 0xFFFFFFFFu;
-constexpr std::uint32_t kNotSupported = 2;
+using kdw::internal::kFailed;
+using kdw::internal::kNotSupported;
 
 // Whether the node map has the feature, asked once and outside the retries and the error
 // translation of the feature access; a look-up that throws answers kFailed.

@@ -2,7 +2,8 @@
 // The operations CKDWSDKGenICam does not offer yet: each answers 2 (reserrNotSupported) and touches
 // nothing, as the interface asks of an operation a back-end lacks.
 #include "KDWSDKGenICam.h"
+#include "kdw/internal/Status.h"
 
 namespace {
-constexpr std::uint32_t kNotSupported = 2;
+using kdw::internal::kNotSupported;
 }

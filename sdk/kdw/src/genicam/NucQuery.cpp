@@ -6,6 +6,7 @@
 #include "FeatureAccess.h"
 #include "FeatureKinds.h"
 #include "KDWSDKGenICam.h"
+#include "kdw/internal/Status.h"
 
 #include "kdw/kdwNUC.h"
 
@@ -16,7 +17,7 @@ namespace shapes = kdw::genicam;
 
 namespace {
 
-constexpr std::uint32_t kFailed = 0xFFFFFFFFu;
+using kdw::internal::kFailed;
 
 constexpr const char* kQueryName = "CorrectionQueryName";
 constexpr const char* kQueryExecute = "CorrectionQueryExecute";

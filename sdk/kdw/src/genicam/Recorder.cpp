@@ -2,12 +2,13 @@
 // the movie query. The recorder's plain values and commands are rows of FeatureTable.inc.
 #include "FeatureAccess.h"
 #include "KDWSDKGenICam.h"
+#include "kdw/internal/Status.h"
 
 namespace gic = tyx::cam::gic;
 
 namespace {
 
-constexpr std::uint32_t kFailed = 0xFFFFFFFFu;
+using kdw::internal::kFailed;
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // generic member with the store fixed; the local-path forms are the Std transfers every back-end
 // shares, and the NUC extras save the active correction into the NUC store.
 #include "KDWSDKGenICam.h"
+#include "kdw/internal/Status.h"
 
 #include "FeatureAccess.h"
 
@@ -14,7 +15,7 @@ using Progress = CKDWSDKGenICam::Progress;
 
 namespace {
 
-constexpr std::uint32_t kFailed = 0xFFFFFFFFu;
+using kdw::internal::kFailed;
 
 } // namespace
 

@@ -4,6 +4,7 @@
 // transfer's own result. The file-access lock is held for the whole transfer; the back-end lock is
 // released around local I/O, compression and progress, so other operations run between chunks.
 #include "KDWSDKGenICam.h"
+#include "kdw/internal/Status.h"
 
 #include "FeatureAccess.h"
 
@@ -17,8 +18,8 @@ namespace gic = tyx::cam::gic;
 
 namespace {
 
-constexpr std::uint32_t kFailed = 0xFFFFFFFFu;
-constexpr std::uint32_t kInvalidArgument = 166;
+using kdw::internal::kFailed;
+using kdw::internal::kInvalidArgument;
 constexpr long long kOpenRead = 0;
 constexpr long long kOpenWrite = 1;
 constexpr int kWindowBits = 15;

@@ -4,6 +4,7 @@
 #include "FeatureAccess.h"
 #include "FeatureShapes.h"
 #include "KDWSDKGenICam.h"
+#include "kdw/internal/Status.h"
 
 #include "kdw/internal/BackendSteps.h"
 
@@ -11,7 +12,7 @@ namespace shapes = kdw::genicam;
 
 namespace {
 
-constexpr std::uint32_t kNotSupported = 2;
+using kdw::internal::kNotSupported;
 constexpr const char* kColorMax = "ColorMax";
 
 } // namespace

@@ -4,12 +4,13 @@
 // access's own code, and nothing done before a failure is undone.
 #include "FeatureAccess.h"
 #include "KDWSDKGenICam.h"
+#include "kdw/internal/Status.h"
 
 namespace gic = tyx::cam::gic;
 
 namespace {
 
-constexpr std::uint32_t kFailed = 0xFFFFFFFFu;
+using kdw::internal::kFailed;
 
 unsigned short Low16(long long value) {
     return static_cast<unsigned short>(value);

@@ -11,7 +11,7 @@ using namespace kdw::internal::header;
 
 constexpr std::uint32_t kUnknownTrailer = 2;
 constexpr int kKind = 96;
-constexpr int kSelector = 97;
+constexpr int kLensSelectorByte = 97;
 
 // The low 24 bits as a two's-complement quantity.
 std::int32_t SignExtend24(std::uint32_t value) {
@@ -74,7 +74,7 @@ std::uint32_t DecodeWideDrosk(const kdwSRawHeader& raw, kdwSDroskHeader& out) {
 extern "C" {
 
 std::uint32_t kdwDecodeDROSKHeader(kdwSDroskHeader* drosk, const kdwSRawHeader* raw) {
-    switch (Byte(*raw, kSelector)) {
+    switch (Byte(*raw, kLensSelectorByte)) {
     case 0:
         return DecodeWideDrosk(*raw, *drosk);
     case 1:
@@ -85,7 +85,7 @@ std::uint32_t kdwDecodeDROSKHeader(kdwSDroskHeader* drosk, const kdwSRawHeader* 
 }
 
 std::uint32_t kdwDecodeMorlaqHeader(kdwSMorlaqHeader* morlaq, const kdwSRawHeader* raw) {
-    if (Byte(*raw, kSelector) != 2)
+    if (Byte(*raw, kLensSelectorByte) != 2)
         return kUnknownTrailer;
     const std::uint8_t kind = Byte(*raw, kKind);
     if (kind != 1 && kind != 2)

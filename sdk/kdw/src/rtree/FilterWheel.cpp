@@ -3,6 +3,7 @@
 // slots), and the calibration flag's cooler switch, held as the text "On" or "Off". The plain and
 // cached values are rows of the node table.
 #include "KDWSDKRTree.h"
+#include "kdw/internal/Status.h"
 
 #include "kdw/internal/FilterSteps.h"
 
@@ -22,7 +23,7 @@ constexpr const char* kNumFilters = ".system.settings.filter.numFilters";
 constexpr const char* kReplaceable = ".system.settings.filter.replaceable";
 constexpr const char* kCoolerPower = ".system.settings.flag.coolerPower";
 constexpr std::uint32_t kScanTimeoutMs = 30000;
-constexpr std::uint32_t kNotSupported = reserrNotSupported;
+using kdw::internal::kNotSupported;
 
 // The template with its last character, a '0', replaced by the digit (a position or slot, 0 to 3).
 SPath Numbered(const char* pathTemplate, unsigned digit) {

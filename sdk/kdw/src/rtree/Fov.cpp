@@ -3,6 +3,7 @@
 // type of Drosk) has FOV 2 and no other; a change to another is refused with 2 (not supported)
 // before anything is written.
 #include "LensBranch.h"
+#include "kdw/internal/Status.h"
 
 #include "kdw/kdwEnums.h"
 
@@ -28,11 +29,11 @@ constexpr const char* kFovState = ".system.lens.fovState";
 // The FOV of a continuous lens; the lens control type that has one.
 constexpr unsigned char kContinuousFov = 2;
 constexpr unsigned char kContinuousLensControl = 2;
-constexpr std::uint32_t kNotSupported = reserrNotSupported;
+using kdw::internal::kNotSupported;
 constexpr std::uint32_t kFovStateTimeoutMs = 60000;
 
 // FOV moves, unlike focus moves, write with the notify flag set.
-constexpr bool kMoveNotify = true;
+constexpr bool kFovMoveNotify = true;
 
 // A continuous lens takes FOV 2 as a change that is already in place and refuses every other.
 std::uint32_t ContinuousAnswer(unsigned char fov) {
@@ -94,7 +95,7 @@ std::uint32_t CKDWSDKRTree::GetFOVPos(unsigned int* position) {
 }
 
 std::uint32_t CKDWSDKRTree::SetFOVPos(unsigned int position) {
-    return kdw::rtree::MoveOnBranch<std::uint32_t>(*this, kFovPos, position, kMoveNotify);
+    return kdw::rtree::MoveOnBranch<std::uint32_t>(*this, kFovPos, position, kFovMoveNotify);
 }
 
 std::uint32_t CKDWSDKRTree::GetFOVCurrentPos(unsigned int* position) {
@@ -113,15 +114,15 @@ std::uint32_t CKDWSDKRTree::FOVMax() {
 }
 
 std::uint32_t CKDWSDKRTree::FOVMove(int speed) {
-    return kdw::rtree::MoveOnBranch<std::int32_t>(*this, kFovMove, speed, kMoveNotify);
+    return kdw::rtree::MoveOnBranch<std::int32_t>(*this, kFovMove, speed, kFovMoveNotify);
 }
 
 std::uint32_t CKDWSDKRTree::FOVMoveBy(int counts) {
-    return kdw::rtree::MoveOnBranch<std::int32_t>(*this, kFovMoveBy, counts, kMoveNotify);
+    return kdw::rtree::MoveOnBranch<std::int32_t>(*this, kFovMoveBy, counts, kFovMoveNotify);
 }
 
 std::uint32_t CKDWSDKRTree::FOVMoveTo(unsigned int position) {
-    return kdw::rtree::MoveOnBranch<std::uint32_t>(*this, kFovMoveTo, position, kMoveNotify);
+    return kdw::rtree::MoveOnBranch<std::uint32_t>(*this, kFovMoveTo, position, kFovMoveNotify);
 }
 
 // The paced move takes the percentage as the camera's double.

@@ -35,7 +35,7 @@ constexpr const char* kFocusToDistanceAvailable = ".system.lens.focusToDistanceA
 constexpr int kStatusTextBytes = 256;
 
 // Focus moves write with the notify flag clear.
-constexpr bool kMoveNotify = false;
+constexpr bool kFocusMoveNotify = false;
 
 using kdw::rtree::DropFocusPos;
 using kdw::rtree::OnBranch;
@@ -157,15 +157,15 @@ std::uint32_t CKDWSDKRTree::FocusFar() {
 }
 
 std::uint32_t CKDWSDKRTree::FocusMove(int speed) {
-    return kdw::rtree::MoveOnBranch<std::int32_t>(*this, kFocusMove, speed, kMoveNotify);
+    return kdw::rtree::MoveOnBranch<std::int32_t>(*this, kFocusMove, speed, kFocusMoveNotify);
 }
 
 std::uint32_t CKDWSDKRTree::FocusMoveBy(int counts) {
-    return kdw::rtree::MoveOnBranch<std::int32_t>(*this, kFocusMoveBy, counts, kMoveNotify);
+    return kdw::rtree::MoveOnBranch<std::int32_t>(*this, kFocusMoveBy, counts, kFocusMoveNotify);
 }
 
 std::uint32_t CKDWSDKRTree::FocusMoveTo(unsigned int position) {
-    return kdw::rtree::MoveOnBranch<std::uint32_t>(*this, kFocusMoveTo, position, kMoveNotify);
+    return kdw::rtree::MoveOnBranch<std::uint32_t>(*this, kFocusMoveTo, position, kFocusMoveNotify);
 }
 
 // The paced move takes the percentage as the camera's double.

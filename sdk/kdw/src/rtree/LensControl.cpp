@@ -11,7 +11,7 @@ using kdw::rtree::SSettingsCache;
 namespace {
 
 constexpr const char* kLensType = ".system.lens.lensType";
-constexpr const char* kFocusPresent = ".system.lens.focusPresent";
+constexpr const char* kFocusPresentPath = ".system.lens.focusPresent";
 constexpr const char* kFov = ".system.lens.fov";
 constexpr const char* kDroskEnabled = ".drosk.settings.enabled";
 
@@ -25,7 +25,7 @@ constexpr unsigned char kDrosk = 2;
 std::uint32_t FromFocus(const SContext& c, unsigned char* type, bool* found) {
     *found = false;
     bool hasFocus = false;
-    if (const std::uint32_t code = kdw::rtree::NodeExists(c, kFocusPresent, &hasFocus))
+    if (const std::uint32_t code = kdw::rtree::NodeExists(c, kFocusPresentPath, &hasFocus))
         return code;
     if (!hasFocus)
         return 0;
@@ -38,7 +38,7 @@ std::uint32_t FromFocus(const SContext& c, unsigned char* type, bool* found) {
         return 0;
     }
     bool focus = false;
-    if (const std::uint32_t code = kdw::rtree::Read<bool>(c, kFocusPresent, nullptr, &focus))
+    if (const std::uint32_t code = kdw::rtree::Read<bool>(c, kFocusPresentPath, nullptr, &focus))
         return code;
     if (!focus)
         return 0;

@@ -5,6 +5,7 @@
 // tree zeroes its outputs on failure); a write reaches the cache only once the tree took it.
 // The caller holds the object's lock over the whole rule.
 #include "SettingsCache.h"
+#include "kdw/internal/Status.h"
 #include "restree/ResApi.h"
 #include "tyx/Array.h"
 #include "tyx/String.h"
@@ -21,7 +22,7 @@ namespace kdw::rtree {
 // The back-end reaches the tree through the tree library's function table.
 using tyx::res::SResApi;
 
-inline constexpr std::uint32_t kFailed = 0xFFFFFFFFu;
+using kdw::internal::kFailed;
 inline constexpr std::uint32_t kInvalidOperation = reserrInvalidOperation; // 166
 inline constexpr std::uint32_t kRestingTimeoutMs = 10000;
 

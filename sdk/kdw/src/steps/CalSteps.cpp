@@ -1,6 +1,7 @@
 // The lookup tables of a calibration description: they belong to the caller once handed out, so a
 // failure after their allocation frees them again and leaves NULL, never a dangling pointer.
 #include "kdw/internal/CalSteps.h"
+#include "kdw/internal/Status.h"
 
 #include "kdw/kdwRegistry.h"
 
@@ -10,7 +11,7 @@ namespace kdw::backend {
 
 namespace {
 
-constexpr std::uint32_t kFailed = 0xFFFFFFFFu;
+using kdw::internal::kFailed;
 constexpr std::uint32_t kWrongInDataSize = 169;
 
 void FreeTables(kdwSCalInfo* info) {

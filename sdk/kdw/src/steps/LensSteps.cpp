@@ -1,12 +1,13 @@
 // Which camera types may change their lens control type, and the refusals before a write of the
 // lens control type or the lens cover state.
 #include "kdw/internal/LensSteps.h"
+#include "kdw/internal/Status.h"
 
 namespace kdw::backend {
 
 namespace {
 
-constexpr std::uint32_t kNotSupported = 2;
+using kdw::internal::kNotSupported;
 constexpr std::uint32_t kSetNotSupported = 162;
 constexpr unsigned char kCoverUnknown = 2;
 

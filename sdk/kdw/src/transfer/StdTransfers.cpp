@@ -1,4 +1,5 @@
 // The Std transfers over a back-end's file-level operations (kdw/kdwStdTransfers.hpp).
+#include "kdw/internal/Status.h"
 #include "kdw/kdwStdTransfers.hpp"
 
 #include "kdw/kdwLocalFiles.hpp"
@@ -13,7 +14,7 @@ namespace kdw::backend {
 
 namespace {
 
-constexpr std::uint32_t kFailed = 0xFFFFFFFFu;
+using kdw::internal::kFailed;
 using FilePtr = tyx::TSharedPtr<tyx::IFile>;
 
 std::uint32_t FileInfo(IKDWSDK& sdk, EStore store, const char* name) {
