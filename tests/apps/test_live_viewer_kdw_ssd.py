@@ -4,16 +4,16 @@ prefix of its own: a recording made on the camera and downloaded through the SSD
 does it. The viewer connects the camera with its video channel and hosts the Kdw panel in its
 camera-controls popup; on the panel's SSD tab the frames to record are typed into their field,
 the tab arms and triggers the camera's recorder and, once the recording is complete, the download
-button opens the download settings. The entire movie, then a frame range of it, is saved under the
-name the file dialog's test answer gives (a file in the test's scratch folder); once the progress
-dialog has closed the independent Zdq reader opens the file and counts its frames.
+button opens the download settings. The entire movie, then a frame range of it, is saved through
+the file dialog, whose file name is typed into its field (the dialog starts in the documents
+folder of the run's own home); once the progress dialog has closed the independent Zdq reader opens
+the file and counts its frames.
 
     test_live_viewer_kdw_ssd.py --bin <build bin> --golden <folder> --review <folder> --lib <build lib>
 """
 import os
 import struct
 import sys
-import tempfile
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -71,6 +71,13 @@ ENTIRE_MOVIE_DIALOG = (120, 242, 400, 166)
 ENTIRE_MOVIE_SAVE = (225, 376)
 # A frame range of the recording, first and last frame.
 FRAME_RANGE = (10, 39)
+# The file dialog over the window: its file name field, white inside (the probe that it is open,
+# where the settings dialog below shows its edge or nothing), and its accepting button, which
+# reads "Open" also when it saves.
+FILE_NAME_FIELD = (242, 453)
+FILE_DIALOG_PROBE = (400, 455, 8, 8)
+FILE_FIELD_COLOUR = "#FFFFFF"
+FILE_ACCEPT = (436, 498)
 
 
 def recorded_frames(path):
@@ -85,13 +92,9 @@ class LiveViewerKdwSsdTest(LiveTest):
     def setUp(self):
         self.prefix = CPrefix(build_plugins=PLUGINS)
         self.prefix.keep_last_camera(KDW_CAMERA_DESCRIPTION)
-        # The file dialog's test answer: every download goes to this file of the test's own.
-        self.scratch = tempfile.TemporaryDirectory(prefix="tyx-liveviewer-download-")
-        self.movie = os.path.join(self.scratch.name, "recording.zdq")
 
     def tearDown(self):
         self.prefix.close()
-        self.scratch.cleanup()
 
     def rest(self, window, pointer=RESTING_POINTER):
         """The pointer leaves the controls, so that no tool tip or hover covers the pictures."""
@@ -125,18 +128,34 @@ class LiveViewerKdwSsdTest(LiveTest):
         run.click(window, *DOWNLOAD_BUTTON)
         run.wait_colour(window, SETTINGS_OPEN_PROBE, DIALOG_COLOUR, shot)
 
-    def wait_download(self, run, window, shot, frames):
+    def save_as(self, run, window, folder, name, shot):
+        """Answers the file dialog with name, typed into its file name field; answers the path of
+        the file in folder, where the dialog starts."""
+        run.wait_colour(window, FILE_DIALOG_PROBE, FILE_FIELD_COLOUR, shot)
+        run.click(window, *FILE_NAME_FIELD)
+        run.key(window, "ctrl+a")
+        run.type_text(window, name)
+        # The field hands its name to the dialog once editing it finishes.
+        run.key(window, "Tab")
+        run.screenshot(window, shot + "-typed")
+        run.click(window, *FILE_ACCEPT)
+        return os.path.join(folder, name)
+
+    def wait_download(self, run, window, movie, shot, frames):
         """Waits until no dialog is left over the panel (the progress dialog has closed, and no
         error came instead), then checks the movie written holds frames frames."""
         run.wait_colour(window, SSD_TAB_PROBE, SSD_TAB_SELECTED, shot)
-        run.wait_for(lambda: recorded_frames(self.movie) is not None, f"a finished movie at {self.movie}")
-        self.assertEqual(recorded_frames(self.movie), frames)
+        run.wait_for(lambda: recorded_frames(movie) is not None, f"a finished movie at {movie}")
+        self.assertEqual(recorded_frames(movie), frames)
         # The settings dialog may have closed before the progress dialog opened: once the movie is
         # finished, still no dialog (no "Failed to download movie.") is open.
         run.wait_colour(window, SSD_TAB_PROBE, SSD_TAB_SELECTED, shot + "-after")
 
     def test_a_recording_downloaded_through_the_dialog_holds_the_frames_recorded(self):
-        with self.prefix.run(env={"TYXUI_TEST_FILE_DIALOG": self.movie}) as run:
+        with self.prefix.run() as run:
+            # The file dialog starts in the documents folder of the run's home.
+            documents = os.path.join(run.home, "Documents")
+            os.makedirs(documents)
             window = run.window(TITLE)
             run.click(window, *CONNECT)
             run.click(window, *LAST_CAMERA_ROW)
@@ -156,10 +175,10 @@ class LiveViewerKdwSsdTest(LiveTest):
                             "liveviewer-kdw-ssd-download-entire.probe")
             run.wait_region_golden(window, "liveviewer-kdw-ssd-download-entire", ENTIRE_MOVIE_DIALOG)
             run.click(window, *ENTIRE_MOVIE_SAVE)
-            self.wait_download(run, window, "liveviewer-kdw-ssd-downloaded-entire", FRAMES_TO_RECORD)
+            movie = self.save_as(run, window, documents, "entire.zdq", "liveviewer-kdw-ssd-save-entire")
+            self.wait_download(run, window, movie, "liveviewer-kdw-ssd-downloaded-entire", FRAMES_TO_RECORD)
 
-            # A frame range of it, both ends included, into the same file anew.
-            os.remove(self.movie)
+            # A frame range of it, both ends included.
             self.open_download_settings(run, window, "liveviewer-kdw-ssd-download-range")
             for field, frame in zip((START_FIELD, END_FIELD), FRAME_RANGE):
                 run.click(window, *field)
@@ -167,7 +186,9 @@ class LiveViewerKdwSsdTest(LiveTest):
                 run.type_text(window, str(frame))
             run.screenshot(window, "liveviewer-kdw-ssd-download-range-typed")
             run.click(window, *FRAME_RANGE_SAVE)
-            self.wait_download(run, window, "liveviewer-kdw-ssd-downloaded-range", FRAME_RANGE[1] - FRAME_RANGE[0] + 1)
+            movie = self.save_as(run, window, documents, "range.zdq", "liveviewer-kdw-ssd-save-range")
+            self.wait_download(run, window, movie, "liveviewer-kdw-ssd-downloaded-range",
+                               FRAME_RANGE[1] - FRAME_RANGE[0] + 1)
             self.assertEqual(run.close_and_wait(window), 0, run.output())
 
 
