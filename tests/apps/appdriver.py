@@ -162,6 +162,28 @@ class CProgram:
         xdotool("mousemove", "--window", window, str(x), str(y))
         xdotool("click", "1")
 
+    def click_until_colour(self, window, point, probe, wanted, shot):
+        """Clicks point until the probe region shows wanted (as wait_colour reads it): a click that
+        lands while the window still lays out its controls is lost, and a user clicks again."""
+        deadline = time.monotonic() + WINDOW_TIMEOUT
+        while True:
+            self.click(window, *point)
+            try:
+                self.wait_colour(window, probe, wanted, shot, timeout=3)
+                return
+            except AssertionError:
+                if time.monotonic() > deadline:
+                    raise
+
+    def wheel(self, window, pointer, button, steps, shot):
+        """Wheel steps at pointer (button 5 down, 4 up), as a user scrolls. Each step waits until
+        the window stands still: steps in quick succession add up to a flick of any length. The
+        pictures are kept as <shot>-<button>-<step>."""
+        xdotool("mousemove", "--window", window, *map(str, pointer))
+        for step in range(steps):
+            xdotool("click", str(button))
+            self.settled_screenshot(window, f"{shot}-{button}-{step}")
+
     def type_text(self, window, text):
         xdotool("type", "--window", window, text)
 
@@ -224,6 +246,41 @@ class CProgram:
                                      f" the shot is {path}")
             time.sleep(0.2)
             path = self.screenshot(window, shot)
+
+    def region_shot(self, window, shot, region):
+        """The window's picture cut to region (x, y, width, height), kept in review/ as <shot>.png."""
+        path = self.screenshot(window, shot + ".whole")
+        cut = os.path.join(OPTIONS.review, shot + ".png")
+        x, y, width, height = region
+        subprocess.run(["convert", path, "-crop", f"{width}x{height}+{x}+{y}", "+repage", cut], check=True,
+                       timeout=30)
+        return cut
+
+    def wait_region_golden(self, window, shot, region):
+        """Waits until region of the window's picture matches golden/<shot>.png, for pictures that
+        reach their state a while after the event that leads there. TYX_UPDATE_GOLDEN=1 writes the
+        golden instead, once two pictures in a row are the same."""
+        golden = os.path.join(OPTIONS.golden, shot + ".png")
+        if os.environ.get("TYX_UPDATE_GOLDEN") == "1":
+            previous = None
+            while True:
+                path = self.region_shot(window, shot, region)
+                if previous is not None and compare(path, previous, "0%") == 0:
+                    shutil.copyfile(path, golden)
+                    return
+                previous = path + ".previous.png"
+                shutil.copyfile(path, previous)
+        if not os.path.exists(golden):
+            raise AssertionError(f"{shot}: no golden {golden} (TYX_UPDATE_GOLDEN=1 writes it)")
+        deadline = time.monotonic() + WINDOW_TIMEOUT
+        while True:
+            path = self.region_shot(window, shot, region)
+            differing = compare(path, golden, DEFAULT_FUZZ)
+            if differing is not None and differing <= DEFAULT_ALLOWANCE:
+                return
+            if time.monotonic() > deadline:
+                raise AssertionError(f"{shot}: {differing} pixels differ from {golden}; the shot is {path}")
+            time.sleep(0.1)
 
     def icon_sizes(self, window):
         """The sizes of the window icon's pictures (_NET_WM_ICON), as (width, height) pairs."""

@@ -11,10 +11,7 @@ its golden.
     test_campanel_kdw_ssd.py --bin <build bin> --golden <folder> --review <folder> --lib <build lib>
 """
 import os
-import shutil
-import subprocess
 import sys
-import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -73,63 +70,19 @@ class CamPanelKdwSsdTest(unittest.TestCase):
     def tearDown(self):
         self.prefix.close()
 
-    def region_shot(self, run, window, shot, region=STATE_REGION):
-        """The window's picture cut to region, kept in review/ as <shot>.png."""
-        path = run.screenshot(window, shot + ".whole")
-        cut = os.path.join(appdriver.OPTIONS.review, shot + ".png")
-        x, y, width, height = region
-        subprocess.run(["convert", path, "-crop", f"{width}x{height}+{x}+{y}", "+repage", cut], check=True,
-                       timeout=30)
-        return cut
-
     def wait_state(self, run, window, shot, probe, wanted, region=STATE_REGION, pointer=RESTING_POINTER):
         """Waits until the probe (a region of the window) shows the state's colour, then until the
         region matches golden/<shot>.png (TYX_UPDATE_GOLDEN=1 writes it instead)."""
         # The pointer leaves the buttons, so that no tool tip covers the pictures.
         appdriver.xdotool("mousemove", "--window", window, *map(str, pointer))
         run.wait_colour(window, probe, wanted, shot + ".probe")
-        golden = os.path.join(appdriver.OPTIONS.golden, shot + ".png")
-        if os.environ.get("TYX_UPDATE_GOLDEN") == "1":
-            previous = None
-            while True:
-                path = self.region_shot(run, window, shot, region)
-                if previous is not None and appdriver.compare(path, previous, "0%") == 0:
-                    shutil.copyfile(path, golden)
-                    return
-                previous = path + ".previous.png"
-                shutil.copyfile(path, previous)
-        if not os.path.exists(golden):
-            raise AssertionError(f"{shot}: no golden {golden} (TYX_UPDATE_GOLDEN=1 writes it)")
-        deadline = time.monotonic() + appdriver.WINDOW_TIMEOUT
-        while True:
-            path = self.region_shot(run, window, shot, region)
-            differing = appdriver.compare(path, golden, appdriver.DEFAULT_FUZZ)
-            if differing is not None and differing <= appdriver.DEFAULT_ALLOWANCE:
-                return
-            if time.monotonic() > deadline:
-                raise AssertionError(f"{shot}: {differing} pixels differ from {golden}; the shot is {path}")
-            time.sleep(0.1)
+        run.wait_region_golden(window, shot, region)
 
     def open_ssd_tab(self, run, window):
-        """Clicks the SSD tab until it is selected: a click that lands while the panel still lays
-        out its tabs after connecting is lost, and a user clicks again."""
-        deadline = time.monotonic() + appdriver.WINDOW_TIMEOUT
-        while True:
-            run.click(window, *SSD_TAB)
-            try:
-                run.wait_colour(window, SSD_TAB_PROBE, SSD_TAB_SELECTED, "kdw-ssd-tab", timeout=3)
-                return
-            except AssertionError:
-                if time.monotonic() > deadline:
-                    raise
+        run.click_until_colour(window, SSD_TAB, SSD_TAB_PROBE, SSD_TAB_SELECTED, "kdw-ssd-tab")
 
     def scroll(self, run, window, button, steps):
-        """Wheel steps over the tab (button 5 down, 4 up), as a user scrolls it. Each step waits
-        until the tab stands still: steps in quick succession add up to a flick of any length."""
-        appdriver.xdotool("mousemove", "--window", window, *map(str, SCROLL_POINTER))
-        for step in range(steps):
-            appdriver.xdotool("click", str(button))
-            run.settled_screenshot(window, f"kdw-ssd-scroll-{button}-{step}")
+        run.wheel(window, SCROLL_POINTER, button, steps, "kdw-ssd-scroll")
 
     def test_record_and_play_back(self):
         with CProgram(self.prefix.program, library_path=self.prefix.lib, name="CamPanel", env=ENVIRONMENT) as run:

@@ -97,19 +97,21 @@ def part_matches_golden(path, box, shot):
 
 class CPrefix:
     """A scenario prefix: bin/IrLiveViewer and lib/ with the build's libraries and, of the suite's
-    plug-ins, only the emulated test camera."""
+    plug-ins, only the emulated test camera, or the suite's plug-ins named in build_plugins;
+    plugins are test plug-ins of the pool."""
 
-    def __init__(self, plugins=()):
+    def __init__(self, plugins=(), build_plugins=(TEST_CAMERA,)):
         self.folder = tempfile.TemporaryDirectory(prefix="tyx-liveviewer-")
-        self.program, self.lib = appdriver.scenario_prefix(self.folder.name, "IrLiveViewer", (TEST_CAMERA,), plugins)
+        self.program, self.lib = appdriver.scenario_prefix(self.folder.name, "IrLiveViewer", build_plugins, plugins)
         # The settings and data of every run of this prefix, so that a restart finds the last camera.
         self.config = os.path.join(self.folder.name, "config")
         self.data = os.path.join(self.folder.name, "data")
 
-    def run(self):
+    def run(self, env=None):
+        """The viewer over this prefix; env adds to its environment."""
         return CProgram(self.program, library_path=self.lib, name="IrLiveViewer",
                         env={"XDG_CONFIG_HOME": self.config, "XDG_DATA_HOME": self.data,
-                             "TYXIR_ENABLE_EMULATORS": "1"})
+                             "TYXIR_ENABLE_EMULATORS": "1", **(env or {})})
 
     def last_camera(self):
         return os.path.join(self.data, APP_DATA, "lastCamera.xml")

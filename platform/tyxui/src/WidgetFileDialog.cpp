@@ -17,6 +17,14 @@ namespace {
 // The presenting side: a QtQuick.Dialogs file and folder dialog pair, compiled into the library.
 const char* const kImplUrl = "qrc:/tyxui/WidgetFileDialogImpl.qml";
 
+// A local path without scheme as a local file URL; any other URL as it is. Qt's own save dialog
+// answers a typed file name as such a path, which QUrl::toLocalFile() would turn into nothing.
+QUrl LocalUrl(const QUrl& url) {
+    if (url.scheme().isEmpty() && url.path().startsWith(QLatin1Char('/')))
+        return QUrl::fromLocalFile(url.path());
+    return url;
+}
+
 QUrl FolderOf(const QUrl& url) {
     return url.adjusted(QUrl::RemoveFilename | QUrl::StripTrailingSlash);
 }
@@ -58,9 +66,7 @@ QUrl WidgetFileDialog::folder() const {
 }
 
 void WidgetFileDialog::setFolder(const QUrl& folder) {
-    QUrl url = folder;
-    if (url.scheme().isEmpty() && url.path().startsWith(QLatin1Char('/')))
-        url = QUrl::fromLocalFile(url.path());
+    const QUrl url = LocalUrl(folder);
     if (url == m_d->folder)
         return;
     m_d->folder = url;
@@ -233,7 +239,7 @@ void WidgetFileDialog::ImplFinished(bool ok, const QVariant& urls, const QUrl& f
     QList<QUrl> chosen;
     const QVariantList list = urls.toList();
     for (const QVariant& value : list) {
-        const QUrl url = value.toUrl();
+        const QUrl url = LocalUrl(value.toUrl());
         if (url.isValid() && !url.isEmpty())
             chosen.push_back(url);
     }

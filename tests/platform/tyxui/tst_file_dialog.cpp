@@ -95,6 +95,26 @@ private slots:
         QCOMPARE(m_dialog->folder(), QUrl::fromLocalFile(m_dir.path()));
     }
 
+    // Qt's own save dialog answers a file name typed into its field as a path without scheme; the
+    // choice still comes back as a local file URL, which callers turn into a path.
+    void typedNewFileComesBackAsALocalFileUrl() {
+        m_dialog->setSelectExisting(false);
+        QSignalSpy accepted(m_dialog, &WidgetFileDialog::accepted);
+        m_dialog->open();
+        QObject* presented = Presented("tyxuiFileDialog");
+        QVERIFY(presented != nullptr);
+        const QString path = m_dir.filePath(QStringLiteral("typed.txt"));
+        presented->setProperty("selectedFile", QUrl(path));
+        QVERIFY(QMetaObject::invokeMethod(presented, "accepted"));
+        QVERIFY(QMetaObject::invokeMethod(presented, "close"));
+        m_dialog->setSelectExisting(true);
+
+        QCOMPARE(accepted.count(), 1);
+        QCOMPARE(m_dialog->fileUrl(), QUrl::fromLocalFile(path));
+        QCOMPARE(m_dialog->fileUrl().toLocalFile(), path);
+        QCOMPARE(m_dialog->folder(), QUrl::fromLocalFile(m_dir.path()));
+    }
+
     void testAnswerIsAcceptedWithoutADialog() {
         const QString path = m_dir.filePath(QStringLiteral("answer.txt"));
         qputenv("TYXUI_TEST_FILE_DIALOG", path.toUtf8());

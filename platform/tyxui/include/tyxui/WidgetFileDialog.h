@@ -5,8 +5,9 @@
 // be chosen (one existing file, several existing files, a new file, or a folder), the name
 // filters with a preselected one, and the proposed name of a new file. open() shows the platform's
 // file or folder dialog (QtQuick.Dialogs, in the window that holds the dialog object); when the
-// user accepts, fileUrl and fileUrls hold the choice, folder becomes the folder the user ended in,
-// selectedNameFilter the filter in effect, and accepted() is emitted; otherwise rejected().
+// user accepts, fileUrl and fileUrls hold the choice (local paths as local file URLs), folder
+// becomes the folder the user ended in, selectedNameFilter the filter in effect, and accepted() is
+// emitted; otherwise rejected().
 //
 // shortcuts maps "home", "desktop", "documents", "pictures", "music" and "movies" to the URLs of
 // the user's standard folders, so QML can write `folder: shortcuts.documents`.
