@@ -41,6 +41,17 @@ elseif(TYX_SANITIZE STREQUAL "thread")
 elseif(NOT TYX_SANITIZE STREQUAL "")
     message(FATAL_ERROR "TYX_SANITIZE must be empty, 'address' or 'thread'")
 endif()
+
+# TYX_FULL_STACK_ASAN_OPTIONS goes into the environment of the address-tree tests whose leak
+# suppressions name functions inside Qt (Qt Quick's picture and texture caches, Qt's thread pool).
+# Qt's libraries keep no frame pointers, so the fast unwinder stops at the first Qt frame and those
+# allocations cannot be told apart: these tests unwind every allocation with the unwind tables,
+# which is most of what they cost. The innermost ten frames of each allocation are enough to match
+# the suppressions (in the calibration views' test seven are, five are not), and cost about half
+# the CPU time of full stacks. A leak of our own code, even one made in a function that Qt Quick
+# calls, is still reported (module-wide suppressions with fast unwinding would be cheaper but hide
+# those). Allocation and free stacks in the error reports of these tests keep ten frames too.
+set(TYX_FULL_STACK_ASAN_OPTIONS "ASAN_OPTIONS=fast_unwind_on_malloc=0:malloc_context_size=10")
 # A sanitizer tree's RelWithDebInfo is -O1 with line tables only: the checks find the same faults,
 # reports still name files and lines, and the tree compiles in about half the time of -O2 -g.
 if(TYX_SANITIZER_LABEL)
