@@ -100,9 +100,10 @@ PLUGINS = {
        "tyx::cam::kdw::CBadPixelList*", "tyx::cam::kdw::BadPixelListCameraPath*",
        # The calibration manifest, for clients that read and write a camera's manifest.
        "CManifestFile*", "ParseVer*",
-       # The emulated camera's device, its lens motors and its calibration-node names, which its tests
-       # drive directly.
-       "tyx::cam::CKDWEmulatorDevice*", "tyx::cam::CEmulatorLens*", "tyx::cam::kdwResourceForCal(*",
+       # The emulated camera's device, its lens motors, its recorder and its calibration-node names,
+       # which its tests drive directly.
+       "tyx::cam::CKDWEmulatorDevice*", "tyx::cam::CEmulatorLens*", "tyx::cam::CEmulatorRecorder*",
+       "tyx::cam::kdwResourceForCal(*",
        # Vague-linkage type information (and vtables) of the reduce records the controller fills and
        # of the GenICam node interfaces detection casts to: their headers declare them with default
        # visibility and no key function, so each user makes its own weak copy.
