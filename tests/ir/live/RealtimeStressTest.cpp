@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <set>
 #include <thread>
@@ -65,10 +66,16 @@ TEST(RealtimeStress, GrabsDuringFrameSizeChangesAreWholeFramesOfOneGeometry) {
     const tyx::TSharedPtr<tyx::cam::IController> controller = realtime.controller();
     ASSERT_TRUE(controller);
 
+    // The sizes change for at least 60 rounds and until the grabs have met more than one of them
+    // (a slow machine may grab few frames in 60 rounds), for at most 30 seconds.
     std::atomic<bool> changing{true};
+    std::atomic<std::size_t> widthsGrabbed{0};
     std::thread events([&] {
         auto& fake = static_cast<test::CFakeController&>(*controller);
-        for (int round = 0; round < 60; ++round) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        for (int round = 0;
+             round < 60 || (widthsGrabbed.load() < 2 && std::chrono::steady_clock::now() < deadline);
+             ++round) {
             for (const auto& size : kSizes) {
                 fake.FireFrameSize(GeometryOf(size));
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -95,6 +102,7 @@ TEST(RealtimeStress, GrabsDuringFrameSizeChangesAreWholeFramesOfOneGeometry) {
                 << "sample " << i << " of " << image.width << "x" << image.height;
         }
         widthsSeen.insert(image.width);
+        widthsGrabbed.store(widthsSeen.size());
     }
     events.join();
     // Frames of more than one geometry were grabbed, so the changes really crossed the grabs.
