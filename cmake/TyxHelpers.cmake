@@ -257,6 +257,10 @@ endfunction()
 # Test programs, the hosts of the views), made with add_executable in its folder. Such a program
 # compiles as position-independent code, as the hosts do.
 function(_tyx_use_test_precompiled_headers)
+    # A tree configured without its tests has no tests/ folder to look through.
+    if(NOT TYX_BUILD_TESTS)
+        return()
+    endif()
     get_property(programs GLOBAL PROPERTY _TYX_QTEST_PCH_USERS)
     get_property(gtests GLOBAL PROPERTY _TYX_TEST_PCH_USERS)
     _tyx_folder_targets(targets "${PROJECT_SOURCE_DIR}/tests")
