@@ -545,8 +545,12 @@ function(tyx_add_gtest name)
     endif()
     # The cases are listed right after the program links, as a step of the build, which runs
     # several at once; listed when the tests start, ctest would list every program one after
-    # another before running any test.
+    # another before running any test. A value-parameterised case is named by its suite's name
+    # generator, or by its index, never by its printed value: a value that prints as raw bytes
+    # (pointers inside) would give the test a new name in every build, and a name generator's
+    # name would carry the printed value behind it.
     gtest_discover_tests(${name}
+        NO_PRETTY_VALUES
         DISCOVERY_MODE POST_BUILD
         DISCOVERY_TIMEOUT 60
         PROPERTIES LABELS unit TIMEOUT ${A_TIMEOUT} ${cost})
