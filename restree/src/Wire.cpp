@@ -210,11 +210,15 @@ constexpr std::size_t kTrailer = 4;
 
 } // namespace
 
-SFrameEnds FrameEnds(const unsigned char* payload, std::size_t size) {
+SFrameEnds FrameEnds(std::size_t size, std::uint32_t crc) {
     SFrameEnds ends{{'R', 'T', 1, 0}, {}};
     tyx::StoreLE32(ends.header + 4, static_cast<std::uint32_t>(size));
-    tyx::StoreLE32(ends.trailer, tyx::CalcCRC32(payload, size));
+    tyx::StoreLE32(ends.trailer, crc);
     return ends;
+}
+
+SFrameEnds FrameEnds(const unsigned char* payload, std::size_t size) {
+    return FrameEnds(size, tyx::CalcCRC32(payload, size));
 }
 
 bool PayloadIntact(const std::vector<unsigned char>& payload, const SPendingCheck& check) {

@@ -105,6 +105,8 @@ struct SFrameEnds {
     unsigned char trailer[4];
 };
 SFrameEnds FrameEnds(const unsigned char* payload, std::size_t size);
+// The ends of a payload of size bytes whose CRC-32 is crc.
+SFrameEnds FrameEnds(std::size_t size, std::uint32_t crc);
 // The rest of the check of a frame that a parser handed out before checking it whole: the CRC
 // the frame carries, and the running CRC-32 of the payload's first checked bytes.
 struct SPendingCheck {

@@ -2,6 +2,7 @@
 
 #include "Wire.h"
 #include "linklayer/LinkLayer.h"
+#include "tyx/Crc.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -510,10 +511,14 @@ void CTreeServer::ReapConnections() {
 
 namespace {
 
-// A payload with the ends that frame it.
+// A payload on its way out: the running CRC of its first checked bytes, and the ends that frame it
+// once the sender has taken the CRC of the rest.
 struct SFramed {
     std::vector<unsigned char> payload;
-    wire::SFrameEnds ends;
+    std::size_t checked = 0;
+    std::uint32_t running = 0;
+    bool damaged = false; // sent with a CRC that does not match
+    wire::SFrameEnds ends{};
 };
 
 // Writes framed payloads, in one system call when the socket takes them all, without copying
@@ -546,11 +551,12 @@ bool SendFramed(int fd, std::vector<SFramed>& frames) {
     return true;
 }
 
-// The replies of one TCP connection on their way out. The serving thread frames each reply as it
-// makes it (its CRC is taken while the bytes just read are still in the cache) and queues it;
-// the connection's sending thread writes what is queued together, so that the next requests are
-// read and answered while the last replies are sent. Notifications from other threads go through
-// the same queue, in order.
+// The replies of one TCP connection on their way out. The serving thread queues each reply as it
+// makes it, with the CRC of its first part taken while the bytes just read are still in the
+// cache; the connection's sending thread takes the CRC of the rest and writes what is queued
+// together, so that the next requests are read and answered while the last replies are finished
+// and sent, and the CRC's cost is shared by the two threads. Notifications from other threads go
+// through the same queue, in order.
 class CReplySender {
 public:
     explicit CReplySender(int fd) : m_fd(fd), m_thread([this] { Loop(); }) {}
@@ -560,14 +566,14 @@ public:
     // once the peer is gone or the sender finished.
     // damaged: with a CRC that does not match.
     bool Queue(std::vector<unsigned char> payload, bool damaged = false) {
-        wire::SFrameEnds ends = wire::FrameEnds(payload.data(), payload.size());
-        if (damaged)
-            ends.trailer[0] ^= 0xFF;
+        // The serving thread reads the chunk too, the sender only writes: it takes the lesser part.
+        const std::size_t checked = payload.size() - payload.size() / 3;
+        const std::uint32_t running = tyx::CalcCRC32(payload.data(), checked);
         std::unique_lock<std::mutex> guard(m_lock);
         m_changed.wait(guard, [&] { return m_queue.size() < kMostQueued || m_broken || m_finish; });
         if (m_broken || m_finish)
             return false;
-        m_queue.push_back({std::move(payload), ends});
+        m_queue.push_back({std::move(payload), checked, running, damaged});
         m_changed.notify_all();
         return true;
     }
@@ -613,6 +619,13 @@ private:
                     m_queue.pop_front();
                 }
                 m_changed.notify_all();
+            }
+            for (SFramed& frame : batch) {
+                const std::size_t size = frame.payload.size();
+                frame.ends = wire::FrameEnds(size, tyx::CalcCRC32(frame.payload.data() + frame.checked,
+                                                                  size - frame.checked, frame.running));
+                if (frame.damaged)
+                    frame.ends.trailer[0] ^= 0xFF;
             }
             const bool sent = SendFramed(m_fd, batch);
             std::lock_guard<std::mutex> guard(m_lock);
