@@ -71,8 +71,6 @@ std::vector<unsigned char> CSession::Handle(const std::vector<unsigned char>& re
         return {};
     resSResTree* tree = m_server.tree();
     CWriter out;
-    storage.clear();
-    out.data().swap(storage);
     int rc = reserrOk;
     CWriter fields;
     auto path = [&] { return r.Str(); };
@@ -259,16 +257,17 @@ std::vector<unsigned char> CSession::Handle(const std::vector<unsigned char>& re
             rc = r.ok() ? reserrWrongInDataSize : reserrSessionFailed;
             break;
         }
-        // The chunk is read straight into its reply.
+        // The chunk is read straight into its reply, in the storage given: sized without clearing
+        // it first, as the read fills every byte or fails.
         wire::Reply(out, id, op, reserrOk);
         out.U32(size);
-        std::vector<unsigned char>& message = out.data();
-        const std::size_t at = message.size();
-        message.resize(at + size);
-        rc = resReadFile(tree, fileId, message.data() + at, offset, size);
+        const std::size_t at = out.data().size();
+        storage.resize(at + size);
+        std::memcpy(storage.data(), out.data().data(), at);
+        out.data().clear();
+        rc = resReadFile(tree, fileId, storage.data() + at, offset, size);
         if (rc == reserrOk)
-            return std::move(message);
-        message.clear();
+            return storage;
         break;
     }
     case wire::opWriteBegin: {
@@ -334,6 +333,8 @@ std::vector<unsigned char> CSession::Handle(const std::vector<unsigned char>& re
         rc = reserrNotSupported;
         break;
     }
+    storage.clear();
+    out.data().swap(storage);
     wire::Reply(out, id, op, rc);
     if (rc == reserrOk)
         out.data().insert(out.data().end(), fields.data().begin(), fields.data().end());
