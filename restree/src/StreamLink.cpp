@@ -5,6 +5,7 @@
 #include "Wire.h"
 
 #include "linklayer/LinkLayer.h"
+#include "tyx/ByteOrder.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -22,6 +23,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -60,12 +62,18 @@ public:
             return found != m_replies.end() || m_down || m_shutdown;
         });
         m_waiting.erase(id);
-        if (found != m_replies.end()) {
-            reply.swap(found->second);
-            m_replies.erase(found);
-            return reserrOk;
-        }
-        return done ? reserrFailed : reserrTimeout;
+        if (found == m_replies.end())
+            return done ? reserrFailed : reserrTimeout;
+        reply.swap(found->second.payload);
+        const std::optional<wire::SPendingCheck> pending = found->second.pending;
+        // The caller's earlier reply buffer goes back to the receiving thread for the next reply.
+        if (found->second.payload.capacity() && m_spare.size() < kSpareReplies)
+            m_spare.push_back(std::move(found->second.payload));
+        m_replies.erase(found);
+        guard.unlock();
+        // The receiving thread checked half of a reply it handed on early; the rest is checked
+        // here, while it receives the next ones. A damaged reply fails its request.
+        return !pending || wire::PayloadIntact(reply, *pending) ? reserrOk : reserrSessionFailed;
     }
 
     void Abandon(std::uint32_t id) override {
@@ -133,6 +141,20 @@ private:
     void ReaderLoop() {
         wire::CFrameParser parser;
         std::vector<unsigned char> payload;
+        std::optional<wire::SPendingCheck> pending;
+        // Over TCP, whose stream is checked and carries no line noise, a reply that a request
+        // awaits is handed to it with half of its CRC checked: the waiting thread checks the rest
+        // while this one receives the next. Everything else is checked here, and damage is
+        // searched past.
+        wire::CFrameParser::FDefer defer;
+        if (Pipelines())
+            defer = [this](const unsigned char* message, std::size_t size) {
+                if (size < 4)
+                    return false;
+                const std::uint32_t id = tyx::LoadLE32(message);
+                std::lock_guard<std::mutex> guard(m_mutex);
+                return id != 0 && m_waiting.count(id) != 0;
+            };
         while (!m_stop.load()) {
             int n = ReadSome(parser.Prepare(kReadBytes), kReadBytes);
             if (n < 0) {
@@ -146,8 +168,8 @@ private:
             parser.Commit(static_cast<std::size_t>(n));
             // The waiting request is woken once for all the replies that one read brought.
             bool replied = false;
-            while (parser.Next(payload))
-                replied |= Deliver(payload);
+            while (parser.Next(payload, defer, pending))
+                replied |= Deliver(payload, pending);
             if (replied) {
                 std::lock_guard<std::mutex> guard(m_mutex);
                 m_replied.notify_all();
@@ -155,8 +177,9 @@ private:
         }
     }
 
-    // Queues a notification, or keeps a reply that is awaited (true).
-    bool Deliver(std::vector<unsigned char>& payload) {
+    // Queues a notification, or keeps a reply that is awaited (true); pending is what is left of
+    // the check of a reply handed on early.
+    bool Deliver(std::vector<unsigned char>& payload, const std::optional<wire::SPendingCheck>& pending) {
         wire::CReader r(payload.data(), payload.size());
         std::uint32_t id = r.U32();
         std::uint8_t op = r.U8();
@@ -180,8 +203,15 @@ private:
         if (id == 0 || !m_waiting.count(id))
             return false;
         auto [slot, added] = m_replies.try_emplace(id);
-        if (added)
-            slot->second.swap(payload);
+        if (added) {
+            slot->second.payload.swap(payload);
+            slot->second.pending = pending;
+            // The next payload goes into a buffer a taken reply left, not a fresh allocation.
+            if (!m_spare.empty()) {
+                payload.swap(m_spare.back());
+                m_spare.pop_back();
+            }
+        }
         return added;
     }
 
@@ -213,7 +243,15 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_replied;
     std::set<std::uint32_t> m_waiting;
-    std::map<std::uint32_t, std::vector<unsigned char>> m_replies;
+    struct SReply {
+        std::vector<unsigned char> payload;
+        std::optional<wire::SPendingCheck> pending; // set while the payload is not checked whole
+    };
+    std::map<std::uint32_t, SReply> m_replies;
+    // Buffers of replies that were taken, kept for the next replies (a download passes a few back
+    // and forth instead of allocating each chunk's buffer).
+    static constexpr std::size_t kSpareReplies = 8;
+    std::vector<std::vector<unsigned char>> m_spare;
     bool m_down = false;
     bool m_shutdown = false;
 

@@ -210,11 +210,22 @@ constexpr std::size_t kTrailer = 4;
 
 } // namespace
 
-SFrameEnds FrameEnds(const unsigned char* payload, std::size_t size) {
+SFrameEnds FrameEnds(std::size_t size, std::uint32_t crc) {
     SFrameEnds ends{{'R', 'T', 1, 0}, {}};
     tyx::StoreLE32(ends.header + 4, static_cast<std::uint32_t>(size));
-    tyx::StoreLE32(ends.trailer, tyx::CalcCRC32(payload, size));
+    tyx::StoreLE32(ends.trailer, crc);
     return ends;
+}
+
+SFrameEnds FrameEnds(const unsigned char* payload, std::size_t size) {
+    return FrameEnds(size, tyx::CalcCRC32(payload, size));
+}
+
+bool PayloadIntact(const std::vector<unsigned char>& payload, const SPendingCheck& check) {
+    if (check.checked > payload.size())
+        return false;
+    return tyx::CalcCRC32(payload.data() + check.checked, payload.size() - check.checked, check.running) ==
+           check.carried;
 }
 
 std::vector<unsigned char> Frame(const std::vector<unsigned char>& payload) {
@@ -250,6 +261,13 @@ void CFrameParser::Feed(const unsigned char* data, std::size_t size) {
 }
 
 bool CFrameParser::Next(std::vector<unsigned char>& payload) {
+    std::optional<SPendingCheck> pending;
+    return Next(payload, nullptr, pending);
+}
+
+bool CFrameParser::Next(std::vector<unsigned char>& payload, const FDefer& defer,
+                        std::optional<SPendingCheck>& pending) {
+    pending.reset();
     for (;;) {
         // Find a frame start: "RT", or a lone "R" at the end that may become one.
         while (m_start < m_end &&
@@ -266,8 +284,11 @@ bool CFrameParser::Next(std::vector<unsigned char>& payload) {
         }
         if (left < kHeader + length + kTrailer)
             return false;
-        std::uint32_t crc = tyx::LoadLE32(frame + kHeader + length);
-        if (crc != tyx::CalcCRC32(frame + kHeader, length)) {
+        const std::uint32_t carried = tyx::LoadLE32(frame + kHeader + length);
+        if (defer && defer(frame + kHeader, length)) {
+            const std::size_t half = length / 2;
+            pending = SPendingCheck{carried, half, tyx::CalcCRC32(frame + kHeader, half)};
+        } else if (carried != tyx::CalcCRC32(frame + kHeader, length)) {
             ++m_start;
             continue;
         }

@@ -1,5 +1,5 @@
 // The wire protocol's readers on damaged input: frames that are cut, corrupted or preceded by
-// noise, and messages whose counts and sizes claim more than they carry.
+// noise, messages whose counts and sizes claim more than they carry, and damaged file replies.
 #include "TreeServer.h"
 #include "Wire.h"
 #include "restree/ResTree.h"
@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -52,6 +54,41 @@ TEST(ResTreeWire, FrameParserFindsIntactFramesOnly) {
             }
             while (parser.Next(payload))
                 got.emplace_back(payload.begin(), payload.end());
+        }
+        EXPECT_EQ(c.payloads, got) << c.what;
+    }
+}
+
+// Frames the taker picks come out before their CRC is checked whole, the rest of the check left to
+// the taker, which alone tells a damaged one; frames it leaves are checked and skipped as before.
+TEST(ResTreeWire, FrameParserLeavesTheRestOfTheCheckToTheTaker) {
+    std::vector<unsigned char> corrupt = wire::Frame(Payload("damaged reply"));
+    corrupt[14] ^= 0x40; // "damage$ reply": a byte of the payload's second half
+    std::vector<unsigned char> bytes = wire::Frame(Payload("first reply"));
+    bytes.insert(bytes.end(), corrupt.begin(), corrupt.end());
+    const std::vector<unsigned char> last = wire::Frame(Payload("last"));
+    bytes.insert(bytes.end(), last.begin(), last.end());
+    struct {
+        const char* what;
+        bool deferred;
+        std::vector<std::pair<std::string, bool>> payloads; // payload, intact
+    } const cases[] = {
+        {"deferred", true, {{"first reply", true}, {"damage$ reply", false}, {"last", true}}},
+        {"checked here", false, {{"first reply", true}, {"last", true}}},
+    };
+    for (const auto& c : cases) {
+        wire::CFrameParser parser;
+        parser.Feed(bytes.data(), bytes.size());
+        const wire::CFrameParser::FDefer defer = [&](const unsigned char*, std::size_t) {
+            return c.deferred;
+        };
+        std::vector<std::pair<std::string, bool>> got;
+        std::vector<unsigned char> payload;
+        std::optional<wire::SPendingCheck> pending;
+        while (parser.Next(payload, defer, pending)) {
+            EXPECT_EQ(c.deferred, pending.has_value()) << c.what;
+            got.emplace_back(std::string(payload.begin(), payload.end()),
+                             !pending || wire::PayloadIntact(payload, *pending));
         }
         EXPECT_EQ(c.payloads, got) << c.what;
     }
@@ -121,6 +158,76 @@ TEST(ResTreeWire, ServerAnswersMalformedRequests) {
         }
         EXPECT_TRUE(session.Handle({0, 0, 0, 0, wire::opVerify}).empty()); // id 0 is no request
         EXPECT_TRUE(session.Handle({1, 0}).empty());
+    }
+    resDestroy(local);
+    std::filesystem::remove(file);
+}
+
+// A download's write callback that takes chunks in order only.
+struct SDownload {
+    std::vector<unsigned char> data;
+    bool inOrder = true;
+    static int Take(std::uint32_t offset, void* bytes, std::uint32_t count, void* context) {
+        auto* self = static_cast<SDownload*>(context);
+        self->inOrder = self->inOrder && offset == self->data.size();
+        const auto* p = static_cast<const unsigned char*>(bytes);
+        self->data.insert(self->data.end(), p, p + count);
+        return 0;
+    }
+};
+
+// A file chunk that arrives over TCP with a bad CRC fails the download at that chunk, with later
+// chunks under way: the chunks before it reach the callback whole and in order, it and later ones
+// never; the handle still answers, and the download succeeds once the replies come whole.
+TEST(ResTreeWire, DamagedChunkFailsTheDownload) {
+    const tyx::test::CTempDir temp("restree-wire");
+    const std::string file = temp.file("tree.resdb");
+    resSResTree* local = nullptr;
+    ASSERT_EQ(reserrOk, resOpenDB(&local, file.c_str()));
+    // More chunks than a download keeps under way, and a short last one.
+    constexpr std::uint32_t kChunks = 100;
+    std::vector<unsigned char> bytes(kChunks * kFileChunk + 123);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<unsigned char>(i * 7 + (i >> 14));
+    auto read = [](std::uint32_t offset, void* data, std::uint32_t count, void* context) {
+        std::memcpy(data, static_cast<std::vector<unsigned char>*>(context)->data() + offset, count);
+        return 0;
+    };
+    ASSERT_EQ(reserrOk, resCreateDir(local, "/data"));
+    ASSERT_EQ(reserrOk, resSendFile(local, "/data/big.bin", static_cast<std::uint32_t>(bytes.size()), read,
+                                    &bytes, nullptr, nullptr));
+    {
+        test::CTreeServer server(local);
+        const std::uint16_t port = server.ListenTCP();
+        ASSERT_NE(0, port);
+        resSResTree* t = nullptr;
+        ASSERT_EQ(reserrOk, resConnect(&t, ("127.0.0.1:" + std::to_string(port)).c_str(), nullptr));
+        struct {
+            const char* what;
+            std::uint32_t chunk;
+        } const cases[] = {{"first chunk", 0}, {"middle chunk", 50}, {"last chunk", kChunks}};
+        for (const auto& c : cases) {
+            server.DamageFileReads(c.chunk * kFileChunk);
+            SDownload down;
+            EXPECT_EQ(reserrSessionFailed,
+                      resRecvFile(t, "/data/big.bin", SDownload::Take, &down, nullptr, nullptr))
+                << c.what;
+            EXPECT_TRUE(down.inOrder) << c.what;
+            ASSERT_EQ(std::size_t{c.chunk} * kFileChunk, down.data.size()) << c.what;
+            EXPECT_TRUE(std::equal(down.data.begin(), down.data.end(), bytes.begin())) << c.what;
+            std::uint8_t attribute = 0;
+            std::uint32_t size = 0;
+            std::uint64_t time = 0;
+            EXPECT_EQ(reserrOk, resGetFileInfo(t, "/data/big.bin", &attribute, &size, &time)) << c.what;
+            EXPECT_EQ(bytes.size(), size) << c.what;
+        }
+        server.DamageFileReads(std::nullopt);
+        SDownload whole;
+        EXPECT_EQ(reserrOk, resRecvFile(t, "/data/big.bin", SDownload::Take, &whole, nullptr, nullptr));
+        EXPECT_TRUE(whole.inOrder);
+        EXPECT_TRUE(whole.data == bytes);
+        resDestroy(t);
+        server.Stop();
     }
     resDestroy(local);
     std::filesystem::remove(file);

@@ -2,6 +2,7 @@
 
 #include "Wire.h"
 #include "linklayer/LinkLayer.h"
+#include "tyx/Crc.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -16,6 +17,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <deque>
 #include <locale>
 #include <sstream>
 
@@ -30,8 +32,6 @@ namespace {
 // a few unfinished ones at a time.
 constexpr std::uint32_t kMaxUpload = 64u << 20;
 constexpr std::size_t kMaxOpenUploads = 4;
-// Replies written with one system call at most.
-constexpr std::size_t kRepliesPerWrite = 4;
 
 SValue FromC(const resSValue& in) {
     SValue out;
@@ -59,6 +59,11 @@ std::string ValueText(const SValue& value) {
 } // namespace
 
 std::vector<unsigned char> CSession::Handle(const std::vector<unsigned char>& request) {
+    return Handle(request, {});
+}
+
+std::vector<unsigned char> CSession::Handle(const std::vector<unsigned char>& request,
+                                            std::vector<unsigned char> storage) {
     CReader r(request.data(), request.size());
     std::uint32_t id = r.U32();
     std::uint8_t op = r.U8();
@@ -252,16 +257,17 @@ std::vector<unsigned char> CSession::Handle(const std::vector<unsigned char>& re
             rc = r.ok() ? reserrWrongInDataSize : reserrSessionFailed;
             break;
         }
-        // The chunk is read straight into its reply.
+        // The chunk is read straight into its reply, in the storage given: sized without clearing
+        // it first, as the read fills every byte or fails.
         wire::Reply(out, id, op, reserrOk);
         out.U32(size);
-        std::vector<unsigned char>& message = out.data();
-        const std::size_t at = message.size();
-        message.resize(at + size);
-        rc = resReadFile(tree, fileId, message.data() + at, offset, size);
+        const std::size_t at = out.data().size();
+        storage.resize(at + size);
+        std::memcpy(storage.data(), out.data().data(), at);
+        out.data().clear();
+        rc = resReadFile(tree, fileId, storage.data() + at, offset, size);
         if (rc == reserrOk)
-            return std::move(message);
-        message.clear();
+            return storage;
         break;
     }
     case wire::opWriteBegin: {
@@ -327,6 +333,8 @@ std::vector<unsigned char> CSession::Handle(const std::vector<unsigned char>& re
         rc = reserrNotSupported;
         break;
     }
+    storage.clear();
+    out.data().swap(storage);
     wire::Reply(out, id, op, rc);
     if (rc == reserrOk)
         out.data().insert(out.data().end(), fields.data().begin(), fields.data().end());
@@ -384,6 +392,21 @@ int CTreeServer::InjectedResult(const std::string& path) const {
     std::lock_guard<std::mutex> guard(m_recordLock);
     auto it = m_injected.find(path);
     return it == m_injected.end() ? reserrOk : it->second;
+}
+
+void CTreeServer::DamageFileReads(std::optional<std::uint32_t> offset) {
+    std::lock_guard<std::mutex> guard(m_recordLock);
+    m_damagedOffset = offset;
+}
+
+bool CTreeServer::DamagesReplyTo(const std::vector<unsigned char>& request) const {
+    CReader r(request.data(), request.size());
+    r.U32(); // id
+    const std::uint8_t op = r.U8();
+    r.U32(); // file
+    const std::uint32_t offset = r.U32();
+    std::lock_guard<std::mutex> guard(m_recordLock);
+    return r.ok() && op == wire::opReadFile && m_damagedOffset == offset;
 }
 
 void CTreeServer::SetValueHook(FValueHook hook) {
@@ -489,17 +512,24 @@ void CTreeServer::ReapConnections() {
 
 namespace {
 
-// Writes payloads framed, in one system call when the socket takes them all, without copying
+// A payload on its way out: the running CRC of its first checked bytes, and the ends that frame it
+// once the sender has taken the CRC of the rest.
+struct SFramed {
+    std::vector<unsigned char> payload;
+    std::size_t checked = 0;
+    std::uint32_t running = 0;
+    bool damaged = false; // sent with a CRC that does not match
+    wire::SFrameEnds ends{};
+};
+
+// Writes framed payloads, in one system call when the socket takes them all, without copying
 // them; false when the peer is gone.
-bool SendFramed(int fd, const std::vector<std::vector<unsigned char>>& payloads) {
-    std::vector<wire::SFrameEnds> ends;
-    ends.reserve(payloads.size());
+bool SendFramed(int fd, std::vector<SFramed>& frames) {
     std::vector<iovec> parts;
-    for (const std::vector<unsigned char>& payload : payloads) {
-        wire::SFrameEnds& e = ends.emplace_back(wire::FrameEnds(payload.data(), payload.size()));
-        parts.push_back({e.header, sizeof e.header});
-        parts.push_back({const_cast<unsigned char*>(payload.data()), payload.size()});
-        parts.push_back({e.trailer, sizeof e.trailer});
+    for (SFramed& frame : frames) {
+        parts.push_back({frame.ends.header, sizeof frame.ends.header});
+        parts.push_back({frame.payload.data(), frame.payload.size()});
+        parts.push_back({frame.ends.trailer, sizeof frame.ends.trailer});
     }
     std::size_t first = 0;
     while (first < parts.size()) {
@@ -522,6 +552,106 @@ bool SendFramed(int fd, const std::vector<std::vector<unsigned char>>& payloads)
     return true;
 }
 
+// The replies of one TCP connection on their way out. The serving thread queues each reply as it
+// makes it, with the CRC of its first part taken while the bytes just read are still in the
+// cache; the connection's sending thread takes the CRC of the rest and writes what is queued
+// together, so that the next requests are read and answered while the last replies are finished
+// and sent, and the CRC's cost is shared by the two threads. Notifications from other threads go
+// through the same queue, in order.
+class CReplySender {
+public:
+    explicit CReplySender(int fd) : m_fd(fd), m_thread([this] { Loop(); }) {}
+    ~CReplySender() { Finish(); }
+
+    // Queues a reply; while many are queued it waits, as a full socket would hold a writer. False
+    // once the peer is gone or the sender finished.
+    // damaged: with a CRC that does not match.
+    bool Queue(std::vector<unsigned char> payload, bool damaged = false) {
+        // The serving thread reads the chunk too, the sender only writes: it takes the lesser part.
+        const std::size_t checked = payload.size() - payload.size() / 3;
+        const std::uint32_t running = tyx::CalcCRC32(payload.data(), checked);
+        std::unique_lock<std::mutex> guard(m_lock);
+        m_changed.wait(guard, [&] { return m_queue.size() < kMostQueued || m_broken || m_finish; });
+        if (m_broken || m_finish)
+            return false;
+        m_queue.push_back({std::move(payload), checked, running, damaged});
+        m_changed.notify_all();
+        return true;
+    }
+
+    // A buffer of a reply already sent, for the next reply (empty when there is none).
+    std::vector<unsigned char> Spare() {
+        std::lock_guard<std::mutex> guard(m_lock);
+        std::vector<unsigned char> spare;
+        if (!m_spare.empty()) {
+            spare.swap(m_spare.back());
+            m_spare.pop_back();
+        }
+        return spare;
+    }
+
+    // Writes what is queued (unless the peer is gone) and ends the sending thread.
+    void Finish() {
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_finish = true;
+            m_changed.notify_all();
+        }
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    // Replies written with one system call at most, and replies queued at most.
+    static constexpr std::size_t kRepliesPerWrite = 8;
+    static constexpr std::size_t kMostQueued = 64;
+
+    void Loop() {
+        std::vector<SFramed> batch;
+        for (;;) {
+            batch.clear();
+            {
+                std::unique_lock<std::mutex> guard(m_lock);
+                m_changed.wait(guard, [&] { return !m_queue.empty() || m_finish; });
+                if (m_queue.empty())
+                    return;
+                while (!m_queue.empty() && batch.size() < kRepliesPerWrite) {
+                    batch.push_back(std::move(m_queue.front()));
+                    m_queue.pop_front();
+                }
+                m_changed.notify_all();
+            }
+            for (SFramed& frame : batch) {
+                const std::size_t size = frame.payload.size();
+                frame.ends = wire::FrameEnds(size, tyx::CalcCRC32(frame.payload.data() + frame.checked,
+                                                                  size - frame.checked, frame.running));
+                if (frame.damaged)
+                    frame.ends.trailer[0] ^= 0xFF;
+            }
+            const bool sent = SendFramed(m_fd, batch);
+            std::lock_guard<std::mutex> guard(m_lock);
+            if (!sent) {
+                m_broken = true;
+                m_queue.clear();
+                m_changed.notify_all();
+                return;
+            }
+            for (SFramed& frame : batch)
+                if (m_spare.size() < kMostQueued)
+                    m_spare.push_back(std::move(frame.payload));
+        }
+    }
+
+    int m_fd;
+    std::mutex m_lock; // guards the fields below
+    std::condition_variable m_changed;
+    std::deque<SFramed> m_queue;
+    std::vector<std::vector<unsigned char>> m_spare; // buffers of replies sent
+    bool m_finish = false;
+    bool m_broken = false;
+    std::thread m_thread; // last: it starts once the fields above are there
+};
+
 } // namespace
 
 void CTreeServer::ServeSocket(int fd) {
@@ -530,22 +660,18 @@ void CTreeServer::ServeSocket(int fd) {
     int one = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
     CSession session(*this);
-    std::mutex writeLock;
-    auto write = [&](const std::vector<std::vector<unsigned char>>& payloads) {
-        std::lock_guard<std::mutex> guard(writeLock);
-        SendFramed(fd, payloads);
-    };
-    session.send = [&](const std::vector<unsigned char>& payload) { write({payload}); };
+    CReplySender sender(fd);
+    session.send = [&](const std::vector<unsigned char>& payload) { sender.Queue(payload); };
     Register(&session);
     wire::CFrameParser parser;
     std::vector<unsigned char> buffer(8192), payload;
-    std::vector<std::vector<unsigned char>> replies;
+    bool stopped = false;
     for (;;) {
         pollfd p{fd, POLLIN, 0};
         int ready = ::poll(&p, 1, 50);
         {
             std::lock_guard<std::mutex> guard(m_threadsLock);
-            if (m_stop)
+            if ((stopped = m_stop))
                 break;
         }
         if (ready <= 0)
@@ -554,22 +680,20 @@ void CTreeServer::ServeSocket(int fd) {
         if (n <= 0)
             break;
         parser.Feed(buffer.data(), static_cast<std::size_t>(n));
-        // The replies to the requests of one read go out a few at a time: fewer system calls, and the
-        // peer starts on the first while the rest are made.
-        replies.clear();
-        while (parser.Next(payload)) {
-            std::vector<unsigned char> reply = session.Handle(payload);
-            if (!reply.empty())
-                replies.push_back(std::move(reply));
-            if (replies.size() == kRepliesPerWrite) {
-                write(replies);
-                replies.clear();
-            }
+        bool gone = false;
+        while (!gone && parser.Next(payload)) {
+            std::vector<unsigned char> reply = session.Handle(payload, sender.Spare());
+            gone = !reply.empty() && !sender.Queue(std::move(reply), DamagesReplyTo(payload));
         }
-        if (!replies.empty())
-            write(replies);
+        if (gone)
+            break;
     }
     Unregister(&session);
+    // A peer that left gets the replies still queued; on Stop a sender held by a peer that reads
+    // nothing is woken by the shutdown.
+    if (stopped)
+        ::shutdown(fd, SHUT_RDWR);
+    sender.Finish();
     ::shutdown(fd, SHUT_RDWR);
     ::close(fd);
     std::lock_guard<std::mutex> guard(m_recordLock);

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -34,6 +35,9 @@ public:
     explicit CSession(CTreeServer& server) : m_server(server) {}
     // The reply to one request payload (empty for a payload that is no request).
     std::vector<unsigned char> Handle(const std::vector<unsigned char>& request);
+    // The same, the reply written into storage (a spare buffer whose capacity it reuses).
+    std::vector<unsigned char> Handle(const std::vector<unsigned char>& request,
+                                      std::vector<unsigned char> storage);
     // Sends a notification payload to the peer; unset for links without notifications.
     std::function<void(const std::vector<unsigned char>& payload)> send;
 
@@ -115,6 +119,12 @@ public:
     int InjectedResult(const std::string& path) const;
     void RecordWrite(SWrite write);
 
+    // Replies over TCP to reads of file chunks that start at offset go out with a CRC that does
+    // not match their bytes, as a damaged reply would come; nullopt ends it.
+    void DamageFileReads(std::optional<std::uint32_t> offset);
+    // Whether the reply to request is to be damaged so.
+    bool DamagesReplyTo(const std::vector<unsigned char>& request) const;
+
     // A value request of a peer, as a test hook sees it.
     enum class EValueRequest { read, write };
     using FValueHook = std::function<void(EValueRequest request, const std::string& path)>;
@@ -160,6 +170,7 @@ private:
     mutable std::condition_variable m_connectionsChanged;
     std::vector<SWrite> m_writes;
     std::map<std::string, int> m_injected;
+    std::optional<std::uint32_t> m_damagedOffset;
     // Held by m_hookLock while it runs, so that SetValueHook waits for a call under way.
     std::mutex m_hookLock;
     FValueHook m_hook;
