@@ -1,10 +1,9 @@
 // A lost link: the scripted camera stopped (SIGSTOP) while the device streams, then continued.
 // The device pauses as link loss, reconnects every few seconds, stops the acquisition the lost
 // session left running and resumes with the same callback once the camera has taken its stream
-// settings back (a camera that comes back with its defaults
-// is set again, one that refuses them stays paused); Close while it waits for the next attempt ends
-// the wait, StopContinuous ends the attempts, and stopping or closing while the camera stands
-// still waits for at most one command.
+// settings back (a camera that comes back with its defaults is set again, one that refuses them
+// stays paused); Close while it waits for the next attempt ends the wait, StopContinuous ends the
+// attempts, and stopping or closing while the camera stands still waits for at most one command.
 #include "GevDeviceFixture.h"
 #include "GevSender.h"
 
