@@ -33,7 +33,9 @@ template <class Camera, class Controller> struct TUiFixture {
     }
     // The model with the camera as scripted so far, once the reads that its construction starts
     // (the general panel's settings and the current state's name, each on the pool, in no
-    // promised order) have ended, so that the test sees only the calls it causes itself.
+    // promised order) have ended, so that the test sees only the calls it causes itself. It waits
+    // for those two reads alone, never for the whole pool; a test that holds one of them at the
+    // camera's gate makes the model with MakeReading.
     KdwCameraModel& Make() {
         KdwCameraModel& made = MakeReading();
         if (!QTest::qWaitFor([&made] { return !made.setupGeneralModel()->refreshing(); }, 10000))
