@@ -4,7 +4,8 @@
 // them back (the frame size from GetFrameSize's answer), together with what Open and SetFrameSize
 // set themselves: the negotiated packet size, the event channel and the compression features. The
 // stream starts again only when every setting and the payload size read back as they were before
-// the loss; otherwise it stays paused and the log says which one the camera did not take.
+// the loss; otherwise it stays paused and the log says which one the camera did not take. The
+// acquisition that the lost session left running on the camera is stopped before any of that.
 #include "GevDevice.h"
 
 #include "LogCaught.h"
@@ -144,6 +145,14 @@ void CGevDevice::ResumeAfterLoss() {
         std::lock_guard<std::mutex> pair(m_pairLock);
         callback = m_pausedCallback;
         context = m_pausedContext;
+    }
+    // A camera may still be acquiring for the lost session when it grants control again (one that
+    // had not yet reset its stream channel), and send its stream to the receiver port that went
+    // with that session: many cameras take a new stream destination only when an acquisition
+    // starts. Stopping the acquisition first makes the start below begin a stream to the new port.
+    {
+        const GevControl::CBestEffort polite;
+        ExecuteOptional(m_acquisitionStop);
     }
     std::string why;
     bool restored = false;

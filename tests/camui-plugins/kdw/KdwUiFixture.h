@@ -8,6 +8,7 @@
 #include "KdwCameraModel.h"
 #include "KdwUiSandbox.h"
 
+#include <QSignalSpy>
 #include <QTest>
 #include <QThreadPool>
 
@@ -30,12 +31,17 @@ template <class Camera, class Controller> struct TUiFixture {
         QThreadPool::globalInstance()->waitForDone(10000);
         sdks().Take(handle);
     }
-    // The model with the camera as scripted so far, once the read of the general panel that its
-    // construction starts has ended, so that the test sees only the calls it causes itself.
+    // The model with the camera as scripted so far, once the reads that its construction starts
+    // (the general panel's settings and the current state's name, each on the pool, in no
+    // promised order) have ended, so that the test sees only the calls it causes itself. It waits
+    // for those two reads alone, never for the whole pool; a test that holds one of them at the
+    // camera's gate makes the model with MakeReading.
     KdwCameraModel& Make() {
         KdwCameraModel& made = MakeReading();
         if (!QTest::qWaitFor([&made] { return !made.setupGeneralModel()->refreshing(); }, 10000))
             QTest::qFail("The general panel's first read did not end", __FILE__, __LINE__);
+        if (!QTest::qWaitFor([this] { return !stateNameRead->isEmpty(); }, 10000))
+            QTest::qFail("The current state's first name read did not end", __FILE__, __LINE__);
         return made;
     }
     // The model as Make() gives it, once the controller's capability record has been read from the
@@ -46,9 +52,13 @@ template <class Camera, class Controller> struct TUiFixture {
         made.cameraCapabilitiesModel()->configure();
         return made;
     }
-    // The model while that read may still run.
+    // The model while those reads may still run.
     KdwCameraModel& MakeReading() {
         model = std::make_unique<KdwCameraModel>(shared, nullptr);
+        // The name read's end reaches the model through the event loop, so a spy made before
+        // the loop runs again sees it; the read's end always signals the name.
+        stateNameRead =
+            std::make_unique<QSignalSpy>(model->cameraState(), &CameraStateModel::currentStateNameChanged);
         return *model;
     }
 
@@ -57,6 +67,8 @@ template <class Camera, class Controller> struct TUiFixture {
     Controller* controller = nullptr;
     tyx::TSharedPtr<tyx::cam::IKDWController> shared;
     std::unique_ptr<KdwCameraModel> model;
+    // The current state's name as the model's state panel signals it, from the model's making.
+    std::unique_ptr<QSignalSpy> stateNameRead;
 };
 
 using SFixture = TUiFixture<CKdwUiCamera, CKdwUiController>;

@@ -33,8 +33,8 @@ template <class Model> bool Refreshed(Model* model) {
 // some as it is built, and they may still be on the pool) and the capability reads are left out.
 QString PanelCalls(const tyx::cam::test::CPanelCamera& camera) {
     static const char* const kCapabilities[] = {"GetFlagPresent", "GetFlagTemperatureControlled"};
-    static const char* const kPanels[] = {"GetFlag", "SetFlag", "MfgGetCooler", "MfgSetCooler",
-                                          "GetFPATemperature", "GetVqTemperatures"};
+    static const char* const kPanels[] = {"GetFlag",      "SetFlag",           "MfgGetCooler",
+                                          "MfgSetCooler", "GetFPATemperature", "GetVqTemperatures"};
     QStringList names;
     for (const std::string& name : camera.Operations()) {
         const auto is = [&name](const char* other) { return name == other; };

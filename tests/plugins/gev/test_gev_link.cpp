@@ -1,9 +1,9 @@
 // A lost link: the scripted camera stopped (SIGSTOP) while the device streams, then continued.
-// The device pauses as link loss, reconnects every few seconds and resumes with the same callback
-// once the camera has taken its stream settings back (a camera that comes back with its defaults
-// is set again, one that refuses them stays paused); Close while it waits for the next attempt ends
-// the wait, StopContinuous ends the attempts, and stopping or closing while the camera stands
-// still waits for at most one command.
+// The device pauses as link loss, reconnects every few seconds, stops the acquisition the lost
+// session left running and resumes with the same callback once the camera has taken its stream
+// settings back (a camera that comes back with its defaults is set again, one that refuses them
+// stays paused); Close while it waits for the next attempt ends the wait, StopContinuous ends the
+// attempts, and stopping or closing while the camera stands still waits for at most one command.
 #include "GevDeviceFixture.h"
 #include "GevSender.h"
 
@@ -17,6 +17,7 @@
 #include <csignal>
 #include <functional>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -26,6 +27,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::uint32_t kMono8 = 0x01080001;
 constexpr unsigned kStartReg = 0x3000C;
+constexpr unsigned kStopReg = 0x30010;
 constexpr unsigned kWidthReg = 0x30000;
 constexpr unsigned kHeightReg = 0x30004;
 // One command to a quiet camera, and what scheduling adds to it.
@@ -52,6 +54,17 @@ std::size_t StartWrites(const CScriptedDevice& scripted) {
     for (const SLogged& l : scripted.Log())
         n += l.command == gvcp::eWriteRegCmd && l.address == kStartReg;
     return n;
+}
+
+// Where the register writes to address stand in the camera's log, oldest first.
+std::vector<std::size_t> WritesTo(const CScriptedDevice& scripted, unsigned address) {
+    std::vector<std::size_t> at;
+    const std::vector<SLogged> log = scripted.Log();
+    for (std::size_t i = 0; i < log.size(); ++i) {
+        if (log[i].command == gvcp::eWriteRegCmd && log[i].address == address)
+            at.push_back(i);
+    }
+    return at;
 }
 
 } // namespace
@@ -96,6 +109,17 @@ TEST(GevDeviceLink, ReconnectsAndResumesWithTheSameCallback) {
     EXPECT_EQ(callback, &SFrames::Callback);
     EXPECT_EQ(context, &frames);
     EXPECT_EQ(StartWrites(scripted), 2u) << "acquisition started again";
+    // The acquisition that the lost session left running is stopped before the stream is announced
+    // and started again, so that a camera that takes a new destination only when an acquisition
+    // starts sends to the resumed socket.
+    const std::vector<std::size_t> starts = WritesTo(scripted, kStartReg);
+    const std::vector<std::size_t> stops = WritesTo(scripted, kStopReg);
+    const std::vector<std::size_t> ports = WritesTo(scripted, gvcp::eRegSCP0);
+    const bool stoppedFirst = starts.size() == 2 && !ports.empty() && ports.back() < starts[1] &&
+                              std::any_of(stops.begin(), stops.end(), [&](std::size_t at) {
+                                  return at > starts[0] && at < ports.back();
+                              });
+    EXPECT_TRUE(stoppedFirst) << "the acquisition was not stopped before the stream was announced again";
     // The resumed stream has a socket of its own, announced to the camera again.
     tyx::test::Stop(sender);
     const auto resumedPort = static_cast<std::uint16_t>(ReadRegister(device, gvcp::eRegSCP0));

@@ -12,8 +12,9 @@ behind an adapter at 192.168.77.1 is forced to the first free address of the ada
 entries, and reported there (tshark decodes the FORCEIP sent). stream: camera, probe and the
 resource-tree test server (port 22136) on 127.0.0.1 of one namespace, where discovery finds nothing:
 the device then sends streams to the address routed to the camera; "Control" 0 gives the tree,
-2 the feature map, and 16-bit frames arrive. link-loss: the camera stopped for 6 s while the device
-streams (SIGSTOP, SIGCONT): the device pauses, reconnects and resumes with the same callback. kill-restart: the camera, streaming 640 x 512 at 100 frames/s, is
+2 the feature map, and 16-bit frames arrive. link-loss: the camera stopped (SIGSTOP) while the device
+streams and continued (SIGCONT) once the device has paused: the device reconnects and resumes with
+the same callback, and frames reach it again. kill-restart: the camera, streaming 640 x 512 at 100 frames/s, is
 killed and started again 3 s later with its own defaults: the device reports the loss, and then
 either streams again at the size and rate set before or stays paused with a log line that says why;
 no frame of another size reaches the callback. kill-stop: the camera is killed and the stream
