@@ -66,9 +66,11 @@ struct SPlainExtremes {
     }
 };
 
-// The columns [first, end) of a row that hold its region pixels, first == end for none.
+// The columns [first, end) of a row that hold its region pixels, first == end for none; whole when
+// every pixel of the row lies in the region, so that the sums need not read its mask.
 struct SSpan {
     std::uint32_t first = 0, end = 0;
+    bool whole = false;
 };
 
 // Gathers the figures but the sums pixel by pixel in one pass: the extremes with the first pixel
@@ -121,7 +123,7 @@ public:
                        const std::uint8_t* maskRow, const std::uint8_t* statusRow) {
         if (!kMasked || !std::memchr(maskRow, 0, width)) {
             AddSeededWholeRow<kStatus>(data, read, rowStart, width, y, statusRow);
-            return {0, width};
+            return {0, width, true};
         }
         std::uint32_t x = NextInMask(maskRow, 0, width);
         if (x >= width)
@@ -158,7 +160,7 @@ public:
         m_plain += plain;
         m_sumX += sumX;
         m_sumY += std::int64_t(y) * std::int64_t(raw);
-        return {std::uint32_t(first), std::uint32_t(last) + 1};
+        return {std::uint32_t(first), std::uint32_t(last) + 1, false};
     }
 
     // AddSeededRow for a row whose every pixel lies in the region, without branches. It finds the
@@ -324,9 +326,14 @@ void ClearKeepingCallers(CStats& stats) {
 constexpr std::uint32_t kPartPixels = 32768;
 
 // The lane sums of columns [span.first, span.end) of row r, from the lane boundary at or before
-// the span's first column: the columns before it lie outside the region and add +0.
+// the span's first column: the columns before it lie outside the region and add +0. A row wholly
+// in the region takes the same sums without its mask.
 template <bool kMasked, bool kStatus, class Read>
 std::array<double, 3> RowSums(const SFrame& f, Read read, std::uint32_t r, SSpan span, double shift) {
+    if constexpr (kMasked) {
+        if (span.whole)
+            return RowSums<false, kStatus>(f, read, r, span, shift);
+    }
     const std::uint32_t from = span.first / detail::kSumLanes * detail::kSumLanes;
     const detail::SRun run = RunOf<kMasked, kStatus>(f, r, from, span.end - from);
     if constexpr (detail::kWideSums<Read>)
