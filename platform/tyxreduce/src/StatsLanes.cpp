@@ -69,14 +69,12 @@ private:
     }
 };
 
-// The figures of float samples, eight at a time, folded into figures; with kRough, the rough sums
-// too (four lanes at a time, as the rounding takes them). Answers how many samples it took, a
-// multiple of eight. The status lanes are built element by element from memory, the form the
+// The figures of float samples, eight at a time, folded into figures. Answers how many samples it
+// took, a multiple of eight. The status lanes are built element by element from memory, the form the
 // compiler turns into one widening load.
-template <bool kStatus, bool kRough>
+template <bool kStatus>
 [[gnu::always_inline]] inline std::uint32_t FloatRowFiguresBody(const float* row, const std::uint8_t* status,
-                                                                std::uint32_t width, double shift,
-                                                                SRowFigures& figures) {
+                                                                std::uint32_t width, SRowFigures& figures) {
     const SLaneMask none = SLaneMask{} - 1;
     SLaneExtremes e;
     e.rawMin = SFloats{} + static_cast<float>(figures.rawMin.value);
@@ -87,8 +85,6 @@ template <bool kStatus, bool kRough>
     SLaneMask xs = {0, 1, 2, 3, 4, 5, 6, 7};
     // Minus the number of counted samples, per lane.
     SLaneMask counted = {};
-    SDoubles rough[3] = {};
-    const SRun run{row, 0, width, status, nullptr};
     std::uint32_t x = 0;
     for (; x + 8 <= width; x += 8, xs += 8) {
         SFloats v;
@@ -101,14 +97,6 @@ template <bool kStatus, bool kRough>
         }
         e.Take(v, kept, xs);
         counted += kept & (v == v);
-        if constexpr (kRough) {
-            for (std::uint32_t half = x; half < x + 8; half += 4) {
-                SDoubles terms[3];
-                FourTerms<false, kStatus>(run, SPlainReader<float>(), half, shift, terms);
-                for (int q = 0; q < 3; ++q)
-                    rough[q] += terms[q];
-            }
-        }
     }
     std::int64_t lanes = 0;
     for (int l = 0; l < 8; ++l) {
@@ -119,58 +107,33 @@ template <bool kStatus, bool kRough>
         lanes -= counted[l];
     }
     figures.plain += std::uint64_t(lanes);
-    if constexpr (kRough) {
-        for (int q = 0; q < 3; ++q)
-            figures.rough[q] += LaneSum(rough[q]);
-    }
     return x;
-}
-
-template <bool kMasked, bool kStatus, class Read>
-[[gnu::always_inline]] inline void SumRowsBody(const SFrame& f, Read read, std::uint32_t from,
-                                               std::uint32_t to, double shift, std::array<double, 3>& sums,
-                                               SBlockSums* blocks) {
-    for (std::uint32_t r = from; r < to; ++r) {
-        for (std::uint32_t x = 0; x < f.width; x += kSumBlockPixels, ++blocks) {
-            const std::uint32_t count = std::min(kSumBlockPixels, f.width - x);
-            RoundBlock<kMasked, kStatus>(RunOf<kMasked, kStatus>(f, r, x, count), read, shift, sums, *blocks);
-        }
-    }
 }
 
 } // namespace
 
-template <bool kStatus, bool kRough>
-std::uint32_t FloatRowFigures(const float* row, const std::uint8_t* status, std::uint32_t width, double shift,
+template <bool kStatus>
+std::uint32_t FloatRowFigures(const float* row, const std::uint8_t* status, std::uint32_t width,
                               SRowFigures& figures) {
     std::uint32_t taken = 0;
     RunOnWidestLanes([&]() __attribute__((always_inline)) {
-        taken = FloatRowFiguresBody<kStatus, kRough>(row, status, width, shift, figures);
+        taken = FloatRowFiguresBody<kStatus>(row, status, width, figures);
     });
     return taken;
 }
 
 template <bool kMasked, bool kStatus, class Read>
-void RoughRun(const SRun& run, Read read, double shift, std::array<double, 3>& sums) {
+std::array<double, 3> RunSums(const SRun& run, Read read, double shift) {
+    std::array<double, 3> sums{};
     RunOnWidestLanes([&]() __attribute__((always_inline)) {
-        AddTermsRoughly<kMasked, kStatus>(run, read, shift, sums);
+        sums = RunLaneSums<kMasked, kStatus>(run, read, shift);
     });
-}
-
-template <bool kMasked, bool kStatus, class Read>
-void SumRows(const SFrame& f, Read read, std::uint32_t from, std::uint32_t to, double shift,
-             std::array<double, 3>& sums, SBlockSums* blocks) {
-    RunOnWidestLanes([&]() __attribute__((always_inline)) {
-        SumRowsBody<kMasked, kStatus>(f, read, from, to, shift, sums, blocks);
-    });
+    return sums;
 }
 
 #define TYX_REDUCE_LANES(kMasked, kStatus, T)                                                                \
-    template void RoughRun<kMasked, kStatus, SPlainReader<T>>(const SRun&, SPlainReader<T>, double,          \
-                                                              std::array<double, 3>&);                       \
-    template void SumRows<kMasked, kStatus, SPlainReader<T>>(const SFrame&, SPlainReader<T>, std::uint32_t,  \
-                                                             std::uint32_t, double, std::array<double, 3>&,  \
-                                                             SBlockSums*);
+    template std::array<double, 3> RunSums<kMasked, kStatus, SPlainReader<T>>(const SRun&, SPlainReader<T>,  \
+                                                                              double);
 #define TYX_REDUCE_LANES_OF(T)                                                                               \
     TYX_REDUCE_LANES(false, false, T)                                                                        \
     TYX_REDUCE_LANES(false, true, T)                                                                         \
@@ -183,13 +146,7 @@ TYX_REDUCE_LANES_OF(std::int16_t)
 #undef TYX_REDUCE_LANES_OF
 #undef TYX_REDUCE_LANES
 
-template std::uint32_t FloatRowFigures<false, false>(const float*, const std::uint8_t*, std::uint32_t, double,
-                                                     SRowFigures&);
-template std::uint32_t FloatRowFigures<false, true>(const float*, const std::uint8_t*, std::uint32_t, double,
-                                                    SRowFigures&);
-template std::uint32_t FloatRowFigures<true, false>(const float*, const std::uint8_t*, std::uint32_t, double,
-                                                    SRowFigures&);
-template std::uint32_t FloatRowFigures<true, true>(const float*, const std::uint8_t*, std::uint32_t, double,
-                                                   SRowFigures&);
+template std::uint32_t FloatRowFigures<false>(const float*, const std::uint8_t*, std::uint32_t, SRowFigures&);
+template std::uint32_t FloatRowFigures<true>(const float*, const std::uint8_t*, std::uint32_t, SRowFigures&);
 
 } // namespace tyx::reduce::detail

@@ -1,11 +1,9 @@
 #pragma once
-// The loops of the region statistics that run on lane vectors: a float row's extremes, counts and
-// rough sums, the rough sums of any run, and the rounding of a band's blocks. They are built apart
-// from the rest, with the compiler's straight-line vectoriser, which turns their lanes built
-// element by element into widening loads; the rest is built without it, since it would pack the
-// one walk's sum chains into one register. Each runs in a form built for AVX2 where the processor
-// has it.
-#include "OrderedSums.h"
+// The loops of the region statistics that run on lane vectors: a float row's extremes and counts,
+// and the lane sums of a run (SumTerms.h). They are built apart from the rest, with the compiler's
+// straight-line vectoriser, which turns their lanes built element by element into widening loads.
+// Each runs in a form built for AVX2 where the processor has it.
+#include "SumTerms.h"
 
 #include <array>
 #include <cstdint>
@@ -47,38 +45,28 @@ struct SRowExtreme {
 };
 
 // What a walk over a row gathers: the four extremes with their first x (each a float value or an
-// infinity in the lanes, so comparing them as floats compares them as doubles), how many samples
-// are kept and not NaN, and the rough sums of those samples' three terms (estimates, added in any
-// order).
+// infinity in the lanes, so comparing them as floats compares them as doubles) and how many
+// samples are kept and not NaN.
 struct SRowFigures {
     SRowExtreme rawMin, rawMax, min, max;
     std::uint64_t plain = 0;
-    std::array<double, 3> rough{};
 };
 
-// The sample types whose frames round their sums in blocks; the others (RGB, and integer types
-// frames rarely come in) keep one part adding the sums beside the others. RoughRun and SumRows
-// are built for these types alone.
+// The sample types whose runs' lane sums are built for AVX2 (RunSums); the others take the same
+// lanes in Stats.cpp's own build.
 template <class Read>
-constexpr bool kRoundsBlocks =
+constexpr bool kWideSums =
     std::is_same_v<Read, SPlainReader<float>> || std::is_same_v<Read, SPlainReader<double>> ||
     std::is_same_v<Read, SPlainReader<std::uint16_t>> || std::is_same_v<Read, SPlainReader<std::int16_t>>;
 
-// The figures of a float row, eight samples at a time, folded into figures; with kRough, the rough
-// sums of its terms too. Answers how many samples it took, a multiple of eight; the caller takes
-// the rest.
-template <bool kStatus, bool kRough>
-std::uint32_t FloatRowFigures(const float* row, const std::uint8_t* status, std::uint32_t width, double shift,
+// The figures of a float row, eight samples at a time, folded into figures. Answers how many
+// samples it took, a multiple of eight; the caller takes the rest.
+template <bool kStatus>
+std::uint32_t FloatRowFigures(const float* row, const std::uint8_t* status, std::uint32_t width,
                               SRowFigures& figures);
 
-// Adds the rough sums of a run's terms (AddTermsRoughly) to sums.
+// RunLaneSums of a run of one of the kWideSums types.
 template <bool kMasked, bool kStatus, class Read>
-void RoughRun(const SRun& run, Read read, double shift, std::array<double, 3>& sums);
-
-// Over rows [from, to): rounds the rows' blocks (one block to kSumBlockPixels of a row, in row
-// order) into blocks from the estimates in sums, which advance block by block.
-template <bool kMasked, bool kStatus, class Read>
-void SumRows(const SFrame& f, Read read, std::uint32_t from, std::uint32_t to, double shift,
-             std::array<double, 3>& sums, SBlockSums* blocks);
+std::array<double, 3> RunSums(const SRun& run, Read read, double shift);
 
 } // namespace tyx::reduce::detail

@@ -2,7 +2,7 @@
 // known; the sample form takes one sample at a time through the per-pixel step. Given the same
 // pixels in row order both must answer the same figures bit for bit: a table of frames compares
 // them. Large frames given parts to share out answer the same again, whatever order and however
-// many threads run the parts.
+// many threads run the parts: the sums go by rows in lanes, a fixed order of the pixels alone.
 #include "tyx/reduce/Stats.h"
 
 #include <gtest/gtest.h>
@@ -114,7 +114,7 @@ const SCase kLargeCases[] = {
     {"double, whole frame, marks only", tyx::Flt64, 333, 222, 333, NoMask, MarksOnly, true, true},
 };
 
-// Frames whose values stress the shared-out sums, each against the one walk.
+// Frames whose values stress the shared-out sums, each against the sample form.
 const SCase kSumCases[] = {
     {"double, wide integers", tyx::Flt64, 320, 256, 320, NoMask, NoStatus, false, false, false, false,
      WideIntegers},
@@ -337,15 +337,14 @@ void ExpectSameFigures(const CStats& frame, const CStats& list) {
     EXPECT_EQ(frame.lineExtent[1], list.lineExtent[1]);
 }
 
-// Runs the parts one after another, the first first: the walk adding the sums in order takes
-// every band before any is rounded.
+// Runs the parts one after another, the first first.
 void PartsInOrder(std::uint32_t count, const std::function<void(std::uint32_t)>& body) {
     for (std::uint32_t p = 0; p < count; ++p)
         body(p);
 }
 
-// Runs the parts one after another, the last first: the bands are all rounded before the walk
-// begins, which then takes none.
+// Runs the parts one after another, the last first: the rows' sums are all taken before those of
+// the first rows.
 void PartsBackwards(std::uint32_t count, const std::function<void(std::uint32_t)>& body) {
     for (std::uint32_t p = count; p-- > 0;)
         body(p);
@@ -442,8 +441,8 @@ TEST(ReduceStatsPaths, SharedOutFrameFormMatchesTheSampleFormBitForBit) {
     CompareCases(kLargeCases, true);
 }
 
-// Shared out, the sums must still answer the one walk's bits on frames made to defeat any way
-// round its rounding: ties, sums crossing binades or zero, spikes, subnormals, zeros of both signs.
+// Shared out, the sums must still answer the sample form's bits on frames made to show any change
+// of order: ties, sums crossing binades or zero, spikes, subnormals, zeros of both signs.
 TEST(ReduceStatsPaths, SharedOutSumsMatchTheOneWalkOnHardValues) {
     CompareCases(kSumCases, true);
 }

@@ -84,10 +84,8 @@ void MeasureRoi(tyx::SImageData& d, const tyx::reduce::SPixelGeometry& geometry,
     const std::uint32_t w = d.width, h = d.height;
     // A frame buffer shorter than its size has nothing to measure.
     const tyx::STypedData frame = d.numPixels < w * h ? tyx::STypedData() : d.final;
-    // Part 0 is the walk that adds the sums in pixel order, the longest single part: it starts at
-    // once beside the others, which the pipeline's threads share out. On one thread the parts run
-    // in turn from the first, so that the walk, which takes the pixels the others have not yet
-    // taken, takes them all and the others round nothing they need not.
+    // The parts are bands of rows, each gathering its rows' figures and lane sums; they merge in
+    // row order, so the figures do not depend on how many threads share them out.
     const tyx::reduce::FStatsParts parts = [](std::uint32_t count,
                                               const std::function<void(std::uint32_t)>& body) {
         tyx::ir::RunParts(count, [&](std::size_t part) { body(std::uint32_t(part)); });

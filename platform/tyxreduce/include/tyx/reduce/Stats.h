@@ -63,6 +63,10 @@ public:
 // callers (area, length, intensity, pixelArea, fovValid) are left as they were. False, with the
 // figures cleared, for an empty or untyped frame or a region without pixels.
 //
+// The sums behind sum, mean and stdDev are added in a fixed order of the pixels: each row's pixels
+// in eight lanes by column (column modulo 8), the lanes added pairwise, then the rows in order. The
+// figures are therefore the same on every machine and for every way of sharing the work out.
+//
 // parts, when given, runs body(part) once for every part from 0 to count - 1, in any order and
 // possibly at the same time on several threads, and returns when every call has returned; a body
 // may itself call parts again. A large region's work is then shared out, with the same figures as
@@ -76,7 +80,9 @@ TYXREDUCE_EXPORT bool GetStats(const tyx::STypedData& data, std::uint32_t width,
 // The same over count samples: values[i] (Flt32 or any other sample type) with the flags
 // valueStatus[i] belongs to frame pixel indices[i] (y * width + x); frameStatus (per frame
 // pixel) may also exclude it. Either status may be null. Samples whose index lies outside the
-// frame are passed over.
+// frame are passed over. The sums take the samples by the same lanes, a row's lanes added when the
+// samples move to another row: samples of a region's pixels in row order give the frame form's
+// figures bit for bit.
 TYXREDUCE_EXPORT bool GetStats(const tyx::STypedData& values, const std::uint8_t* valueStatus,
                                const std::uint32_t* indices, std::uint32_t count,
                                const std::uint8_t* frameStatus, std::uint32_t width, std::uint32_t height,
