@@ -10,6 +10,7 @@
 #include "tyx/reduce/SourceInfoReduceObject.h"
 
 #include <mutex>
+#include <utility>
 
 namespace tyx::file {
 
@@ -41,6 +42,18 @@ bool IImagerFile::PutFrame(const void*, unsigned char, tyx::reduce::CReduceObjec
 bool IImagerFile::PutFrame(const void*, std::uint32_t) {
     FileLog("%s: this writer takes no stored frames", GetName().c_str());
     return false;
+}
+
+bool IImagerFile::QueueFrame(const void* samples, unsigned char preset,
+                             tyx::reduce::CReduceObjectArray& objects) {
+    if (!PutFrame(samples, preset, objects))
+        return false;
+    ++m_queuedWritten;
+    return true;
+}
+
+unsigned IImagerFile::WriteQueuedFrames() {
+    return std::exchange(m_queuedWritten, 0u);
 }
 
 bool IImagerFile::CloseForWriteOut(tyx::TSharedPtr<tyx::IFile>& file) {

@@ -17,11 +17,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace tyx::file;
@@ -453,6 +458,102 @@ TEST(MovieFiles, InterruptedZdqRecordingOpensUpToLastWholeFrame) {
             EXPECT_EQ(samples, tyx::test::FrameBytes(spec, reader.nFrames() - 1));
         }
         writer.Close();
+    }
+}
+
+// A recording into a local file sets disk room aside for the frames ahead. Neither a reader of
+// the file while it is written nor the closed file sees that room: the bytes are those of the
+// same recording into memory, and Close gives the room back.
+TEST(MovieFiles, ZdqRecordingOnDiskHoldsNoRoomPastItsEnd) {
+    const tyx::test::CTempDir temp("tyxfile-test");
+    const tyx::CString path = temp.file("room.zdq");
+    SMovieSpec spec;
+    auto header = tyx::test::MakeHeader(spec);
+    auto file = tyx::TSharedPtr<tyx::CFile>(new tyx::CFile);
+    ASSERT_TRUE(file->Open(path, 0x38));
+    CZDQImagerFile writer;
+    ASSERT_TRUE(writer.Create(tyx::TSharedPtr<tyx::IFile>(file), header, 0));
+    ASSERT_TRUE(tyx::test::WriteFrames(writer, header, spec));
+    auto bytesOnDisk = [&] {
+        std::ifstream in(path.c_str(), std::ios::binary);
+        return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+    };
+    CZDQImagerFile reader;
+    ASSERT_TRUE(reader.Open(CopyOf(bytesOnDisk()), 2)) << "read while recording";
+    EXPECT_EQ(reader.nFrames(), spec.frames);
+    ASSERT_TRUE(writer.Close());
+    file->Close();
+    EXPECT_TRUE(bytesOnDisk() == WriteMovie<CZDQImagerFile>(spec));
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_LT(static_cast<long long>(info.st_blocks) * 512, info.st_size + 65536);
+}
+
+// Frames queued for one gathered write reach the file as PutFrame writes them. When the disk
+// fills during that write (a file size limit stands in for it), exactly the frames whose bytes
+// all reached the file count, and the finished movie holds those.
+TEST(MovieFiles, QueuedZdqFramesGoOutTogetherAndOnlyWholeOnesCount) {
+    SMovieSpec spec;
+    spec.frames = 6;
+    const std::vector<std::uint8_t> expected = WriteMovie<CZDQImagerFile>(spec);
+    const std::int64_t frameSize = 7 * 5 * 2 + 32;
+    const struct {
+        const char* what;
+        std::int64_t room; // bytes past the head the disk takes, -1 for no limit
+        unsigned whole;
+    } cases[] = {
+        {"room for every frame", -1, 6},
+        {"full within the third frame", 2 * frameSize + frameSize / 2, 2},
+        {"full within the first frame's blocks", 10, 0},
+    };
+    const tyx::test::CTempDir temp("tyxfile-test");
+    for (const auto& c : cases) {
+        const tyx::CString path = temp.file("queued.zdq");
+        auto header = tyx::test::MakeHeader(spec);
+        auto file = tyx::TSharedPtr<tyx::CFile>(new tyx::CFile);
+        ASSERT_TRUE(file->Open(path, 0x38)) << c.what;
+        CZDQImagerFile writer;
+        ASSERT_TRUE(writer.Create(tyx::TSharedPtr<tyx::IFile>(file), header, 0)) << c.what;
+        std::vector<std::vector<std::uint8_t>> frames;
+        for (unsigned f = 0; f < spec.frames; ++f) {
+            frames.push_back(tyx::test::FrameBytes(spec, f));
+            auto objects = tyx::test::FrameObjects(header, spec, f);
+            ASSERT_TRUE(writer.QueueFrame(frames.back().data(), tyx::test::PresetOf(spec, f), objects))
+                << c.what;
+        }
+        EXPECT_EQ(writer.nFrames(), 0u) << "nothing counts before the write";
+        rlimit saved{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        if (c.room >= 0) {
+            rlimit lowered = saved;
+            lowered.rlim_cur = static_cast<rlim_t>(file->GetPosition() + c.room);
+            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &lowered), 0);
+        }
+        const unsigned whole = writer.WriteQueuedFrames();
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+        EXPECT_EQ(whole, c.whole) << c.what;
+        EXPECT_EQ(writer.nFrames(), c.whole) << c.what;
+        EXPECT_EQ(writer.WriteQueuedFrames(), 0u) << "the queue is empty after its write";
+        ASSERT_TRUE(writer.Close()) << c.what;
+        file->Close();
+        CZDQImagerFile reader;
+        ASSERT_TRUE(reader.Open(tyx::fileSystem(), path, 2)) << c.what;
+        EXPECT_EQ(reader.nFrames(), c.whole) << c.what;
+        for (unsigned f = 0; f < reader.nFrames(); ++f) {
+            std::vector<std::uint8_t> samples(7 * 5 * 2);
+            unsigned char preset;
+            CReduceObjectArray objects;
+            ASSERT_TRUE(reader.GetFrame(samples.data(), f, preset, objects)) << c.what;
+            EXPECT_EQ(samples, frames[f]) << c.what << " frame " << f;
+        }
+        reader.Close();
+        if (c.room < 0) {
+            std::ifstream in(path.c_str(), std::ios::binary);
+            EXPECT_TRUE(std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {}) == expected)
+                << "the bytes of frames put one by one";
+        }
     }
 }
 
