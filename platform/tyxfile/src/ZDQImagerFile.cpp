@@ -254,9 +254,11 @@ unsigned CZDQImagerFile::WriteQueuedFrames() {
 }
 
 bool CZDQImagerFile::PutFrame(const void* samples, unsigned char preset, CReduceObjectArray& objects) {
-    // Frames queued before are written with this one; the answer is this frame's.
+    // Frames queued before are written with this one; the answer is this frame's. The steps are
+    // this type's own, whatever a derived type does in them.
     const auto before = static_cast<unsigned>(d->queued.size());
-    return QueueFrame(samples, preset, objects) && WriteQueuedFrames() == before + 1;
+    return CZDQImagerFile::QueueFrame(samples, preset, objects) &&
+           CZDQImagerFile::WriteQueuedFrames() == before + 1;
 }
 
 bool CZDQImagerFile::PutFrame(const void* data, std::uint32_t size) {
