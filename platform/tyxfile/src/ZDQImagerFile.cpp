@@ -171,13 +171,20 @@ bool CZDQImagerFile::Create(tyx::TSharedPtr<tyx::IFile> file, CReduceObjectArray
     }
     m_objects.Duplicate(objects);
     d->shared = objects;
-    if (!StartZdqFile(file, m_objects, header))
+    // The first stretch of room is set aside before the first byte is written: set aside behind
+    // bytes already written, it slows the writes into it.
+    const std::int64_t room = file->GetSize() + kPreallocateStep;
+    const bool setAside = file->Preallocate(room);
+    if (!StartZdqFile(file, m_objects, header)) {
+        if (setAside)
+            file->SetSize(file->GetSize());
         return false;
+    }
     d->header = header;
     d->Attach(file, true);
     d->frames = 0;
-    d->preallocated = 0;
-    d->setAside = false;
+    d->preallocated = room;
+    d->setAside = setAside;
     // A written frame goes out from its frame blocks in queuedBlocks and the caller's samples.
     d->queued.clear();
     d->queuedRecords.clear();
