@@ -171,8 +171,8 @@ bool CZDQImagerFile::Create(tyx::TSharedPtr<tyx::IFile> file, CReduceObjectArray
     }
     m_objects.Duplicate(objects);
     d->shared = objects;
-    // The first stretch of room is set aside before the first byte is written: set aside behind
-    // bytes already written, it slows the writes into it.
+    // The first stretch of room is set aside as the file is made, before its blocks are written;
+    // the next ones as the frames reach them.
     const std::int64_t room = file->GetSize() + kPreallocateStep;
     const bool setAside = file->Preallocate(room);
     if (!StartZdqFile(file, m_objects, header)) {

@@ -222,8 +222,8 @@ bool CAviWriter::Open(const QString& path, float frameRate, QSize size, std::uin
     m_open = true;
     m_plannedSize = PlannedSize(m_layout, frames);
     m_preallocated = 0;
-    // The first stretch is set aside before the first byte is written: set aside behind bytes
-    // already written, it slows the writes into it.
+    // The first stretch is set aside as the file is made, before its heads are written; the
+    // next ones as the frames reach them.
     preallocate(1);
     m_file.WriteString("RIFF");
     m_firstRiffSize = m_file.GetPosition();
