@@ -46,8 +46,6 @@ struct CRecorder::SRecordFile {
                  bool pretrigger);
     // Writes a converted frame; false, with the failure noted, when the file refuses it.
     bool Put(CRecorder& recorder, const unsigned char* slot, std::uint32_t bytes, std::uint8_t preset);
-    // Notes that a frame of this file could not be written.
-    void Failed(CRecorder& recorder);
     // Counts a written frame and updates the write rate.
     void Written(CRecorder& recorder);
 

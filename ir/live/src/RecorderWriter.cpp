@@ -7,7 +7,6 @@
 
 #include <QThread>
 
-#include <algorithm>
 #include <cstring>
 
 namespace tyx::ir {
@@ -15,11 +14,6 @@ namespace tyx::ir {
 namespace {
 
 constexpr auto kRelaxedOrder = std::memory_order_relaxed;
-
-// The most frames, and about the most bytes, that the writer from the queue gathers into one
-// write.
-constexpr unsigned kWriteBatchFrames = 8;
-constexpr std::uint64_t kWriteBatchBytes = 8u << 20;
 
 template <class T, class U> void Add(std::atomic<T>& cell, U value) {
     cell.store(static_cast<T>(cell.load(kRelaxedOrder) + value), kRelaxedOrder);
@@ -128,14 +122,11 @@ void CRecorder::SRecordFile::Account(CRecorder& r, const SGeometry& g, std::uint
 bool CRecorder::SRecordFile::Put(CRecorder& r, const unsigned char* slot, std::uint32_t bytes,
                                  std::uint8_t preset) {
     const bool ok = raw() ? file->PutFrame(slot, bytes) : file->PutFrame(pixels, preset, header);
-    if (!ok)
-        Failed(r);
+    if (!ok) {
+        writeFailed = true;
+        r.d->m_status.unableToWriteFramesToFile = true;
+    }
     return ok;
-}
-
-void CRecorder::SRecordFile::Failed(CRecorder& r) {
-    writeFailed = true;
-    r.d->m_status.unableToWriteFramesToFile = true;
 }
 
 void CRecorder::SRecordFile::Written(CRecorder& r) {
@@ -211,35 +202,7 @@ void CRecorder::WriteToFileFromQueue() {
         ++d->m_readIndex;
         d->m_queued.fetch_sub(1, std::memory_order_release);
     };
-    // Frames written from their own slots are gathered while the queue holds more of them and
-    // go out in one write, up to kWriteBatchFrames frames or kWriteBatchBytes: fewer, larger
-    // writes. Their slots stay taken, in queue order, until that write has ended; a frame
-    // counts as written only when its bytes have reached the file.
-    unsigned batched = 0;
-    const std::uint64_t batchBytes = std::max<std::uint64_t>(bufferFrameSize, 1);
-    const unsigned batchLimit =
-        static_cast<unsigned>(std::clamp<std::uint64_t>(kWriteBatchBytes / batchBytes, 1, kWriteBatchFrames));
-    auto writeBatch = [&] {
-        if (batched == 0)
-            return true;
-        const unsigned whole = f.file->WriteQueuedFrames();
-        for (unsigned k = 0; k < batched; ++k)
-            release();
-        for (unsigned k = 0; k < whole; ++k)
-            f.Written(*this);
-        const bool ok = whole == batched;
-        if (!ok)
-            f.Failed(*this);
-        batched = 0;
-        return ok;
-    };
     for (;;) {
-        // A batch goes out when it is full or when no further frame waits behind it, so a frame
-        // is never held back for one that has not come.
-        if (batched > 0 &&
-            (batched >= batchLimit || d->m_queued.load(std::memory_order_acquire) <= batched) &&
-            !writeBatch())
-            break;
         // The writer polls and yields: a sleep would cost the queue its headroom at high rates.
         bool finished = false;
         for (;;) {
@@ -258,21 +221,14 @@ void CRecorder::WriteToFileFromQueue() {
         if (finished)
             break;
         const SRecordBufferState* layout = d->m_acquireBuffer.load(std::memory_order_acquire);
-        // The frames of the batch come first in the queue: this one follows them.
-        const std::uint64_t at = d->m_readIndex + batched;
-        const unsigned char* slot = QueueSlot(layout, at);
-        const std::uint64_t read = at - d->m_recordHeadOffset; // queue entries read before
+        const unsigned char* slot = QueueSlot(layout, d->m_readIndex);
+        const std::uint64_t read = d->m_readIndex - d->m_recordHeadOffset; // queue entries read before
         const std::uint64_t stamp = StampOf(slot, bufferFrameSize);
         std::uint8_t preset = 0;
         const bool converted = readable && f.Convert(*geometry, slot, bufferFrameSize, preset);
         // A frame converted into the frame buffer frees its slot at once; a raw file, and pixels
         // written from the slot itself, still read it until the frame is written.
         const bool holdsSlot = converted && (raw || f.pixels != f.frameBuffer);
-        const bool batching = holdsSlot && !raw;
-        // Any other frame waits for the batch before it: slots are freed in queue order, and
-        // frames reach the file in it.
-        if (!batching && !writeBatch())
-            break;
         if (!holdsSlot)
             release();
         if (!converted) {
@@ -284,21 +240,8 @@ void CRecorder::WriteToFileFromQueue() {
                 break;
             continue;
         }
-        const bool pretrigger =
-            d->m_status.framesWritten.load() + batched < d->m_status.pretriggerFrames.load();
+        const bool pretrigger = d->m_status.framesWritten.load() < d->m_status.pretriggerFrames.load();
         f.Account(*this, *geometry, preset, stamp, pretrigger);
-        if (batching) {
-            if (!f.file->QueueFrame(f.pixels, preset, f.header)) {
-                writeBatch();
-                release();
-                f.Failed(*this);
-                break;
-            }
-            ++batched;
-            if (d->m_abortRequested.load())
-                break;
-            continue;
-        }
         const bool ok = f.Put(*this, slot, bufferFrameSize, preset);
         if (holdsSlot)
             release();
@@ -308,8 +251,6 @@ void CRecorder::WriteToFileFromQueue() {
         if (d->m_abortRequested.load())
             break;
     }
-    // A batch left by an abort, or by the end of the frames, is written before the record ends.
-    writeBatch();
     AcquireDone();
     if (!d->m_status.periodic.load())
         d->m_status.status = SRecordStatus::STOPPING;

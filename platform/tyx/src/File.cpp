@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -89,23 +88,6 @@ bool IFile::WriteBytes(const void* data, std::size_t count) {
 bool IFile::WriteBytes(const void* first, std::size_t firstCount, const void* second,
                        std::size_t secondCount) {
     return WriteBytes(first, firstCount) && WriteBytes(second, secondCount);
-}
-
-std::size_t IFile::WriteParts(const SPart* parts, std::size_t count) {
-    std::size_t done = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const auto* in = static_cast<const std::uint8_t*>(parts[i].data);
-        for (std::size_t left = parts[i].size; left > 0;) {
-            const std::uint32_t put =
-                Write(in, static_cast<std::uint32_t>(std::min<std::size_t>(left, 0x40000000u)));
-            done += put;
-            if (put == 0)
-                return done;
-            in += put;
-            left -= put;
-        }
-    }
-    return done;
 }
 
 namespace {
@@ -381,45 +363,36 @@ bool CFile::Preallocate(std::int64_t size) {
 
 bool CFile::WriteBytes(const void* first, std::size_t firstCount, const void* second,
                        std::size_t secondCount) {
-    const SPart parts[2] = {{first, firstCount}, {second, secondCount}};
-    return m_fd >= 0 && WriteParts(parts, 2) == firstCount + secondCount;
-}
-
-std::size_t CFile::WriteParts(const SPart* parts, std::size_t count) {
     if (m_fd < 0)
-        return 0;
-    // A frame's few parts are listed on the stack; only long lists take memory.
-    iovec nearby[16];
-    std::vector<iovec> far;
-    if (count > std::size(nearby))
-        far.resize(count);
-    iovec* left = far.empty() ? nearby : far.data();
-    std::size_t listed = 0;
-    for (std::size_t i = 0; i < count; ++i)
-        if (parts[i].size > 0)
-            left[listed++] = {const_cast<void*>(parts[i].data), parts[i].size};
-    std::size_t done = 0;
-    for (std::size_t first = 0; first < listed;) {
-        const int n = static_cast<int>(std::min<std::size_t>(listed - first, IOV_MAX));
-        const ssize_t put = ::pwritev(m_fd, left + first, n, m_position);
+        return false;
+    iovec parts[2] = {{const_cast<void*>(first), firstCount}, {const_cast<void*>(second), secondCount}};
+    iovec* part = parts;
+    int left = 2;
+    while (left > 0) {
+        if (part->iov_len == 0) {
+            ++part;
+            --left;
+            continue;
+        }
+        const ssize_t put = ::pwritev(m_fd, part, left, m_position);
         if (put < 0 && errno == EINTR)
             continue;
         if (put <= 0)
-            break;
+            return false;
         m_position += put;
-        done += static_cast<std::size_t>(put);
         // A short write leaves the rest of a part, and the parts after it, for the next call.
-        for (auto moved = static_cast<std::size_t>(put); moved > 0;) {
-            iovec& part = left[first];
-            const std::size_t taken = std::min(moved, part.iov_len);
-            part.iov_base = static_cast<char*>(part.iov_base) + taken;
-            part.iov_len -= taken;
-            moved -= taken;
-            if (part.iov_len == 0)
-                ++first;
+        for (auto done = static_cast<std::size_t>(put); done > 0;) {
+            const std::size_t taken = std::min(done, part->iov_len);
+            part->iov_base = static_cast<char*>(part->iov_base) + taken;
+            part->iov_len -= taken;
+            done -= taken;
+            if (part->iov_len == 0 && left > 1) {
+                ++part;
+                --left;
+            }
         }
     }
-    return done;
+    return true;
 }
 
 bool CFile::Flush() {

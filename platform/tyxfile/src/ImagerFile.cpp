@@ -10,7 +10,6 @@
 #include "tyx/reduce/SourceInfoReduceObject.h"
 
 #include <mutex>
-#include <utility>
 
 namespace tyx::file {
 
@@ -42,18 +41,6 @@ bool IImagerFile::PutFrame(const void*, unsigned char, tyx::reduce::CReduceObjec
 bool IImagerFile::PutFrame(const void*, std::uint32_t) {
     FileLog("%s: this writer takes no stored frames", GetName().c_str());
     return false;
-}
-
-bool IImagerFile::QueueFrame(const void* samples, unsigned char preset,
-                             tyx::reduce::CReduceObjectArray& objects) {
-    if (!PutFrame(samples, preset, objects))
-        return false;
-    ++m_queuedWritten;
-    return true;
-}
-
-unsigned IImagerFile::WriteQueuedFrames() {
-    return std::exchange(m_queuedWritten, 0u);
 }
 
 bool IImagerFile::CloseForWriteOut(tyx::TSharedPtr<tyx::IFile>& file) {

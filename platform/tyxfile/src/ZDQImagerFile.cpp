@@ -9,8 +9,6 @@
 
 #include <cstring>
 #include <map>
-#include <utility>
-#include <vector>
 
 namespace tyx::file {
 
@@ -29,16 +27,6 @@ struct CZDQImagerFile::SData : detail::SBlockMovie {
     tyx::TArray<tyx::TSharedPtr<IReduceObject>> pendingRecords;
     tyx::TArray<std::uint32_t> pendingFrames;
     tyx::TArray<std::uint8_t> frame; // one stored frame
-    // Frames queued for the next gathered write: their frame blocks one after the other, where
-    // their samples are, their presets and their records.
-    struct SQueued {
-        const void* samples;
-        unsigned char preset;
-    };
-    tyx::TArray<std::uint8_t> queuedBlocks;
-    std::vector<SQueued> queued;
-    std::vector<std::pair<unsigned, tyx::TSharedPtr<IReduceObject>>> queuedRecords; // by queue index
-    std::vector<tyx::IFile::SPart> parts;
     // The end of the room asked for on the disk for frames ahead (file bytes), and whether the
     // file set any aside.
     std::int64_t preallocated = 0;
@@ -171,8 +159,10 @@ bool CZDQImagerFile::Create(tyx::TSharedPtr<tyx::IFile> file, CReduceObjectArray
     }
     m_objects.Duplicate(objects);
     d->shared = objects;
-    // The first stretch of room is set aside as the file is made, before its blocks are written;
-    // the next ones as the frames reach them.
+    // Room for the frames is set aside a stretch at a time, so that a frame's write copies its
+    // bytes without finding room for them first; the first stretch as the file is made, before
+    // its blocks are written, the next ones as the frames reach them. Close gives back what is
+    // left unused.
     const std::int64_t room = file->GetSize() + kPreallocateStep;
     const bool setAside = file->Preallocate(room);
     if (!StartZdqFile(file, m_objects, header)) {
@@ -185,19 +175,17 @@ bool CZDQImagerFile::Create(tyx::TSharedPtr<tyx::IFile> file, CReduceObjectArray
     d->frames = 0;
     d->preallocated = room;
     d->setAside = setAside;
-    // A written frame goes out from its frame blocks in queuedBlocks and the caller's samples.
-    d->queued.clear();
-    d->queuedRecords.clear();
+    // A written frame goes out from its frame blocks here and the caller's samples.
+    d->frame.resize(header.totalFrameBlockSize);
     m_flags = flags & kFlagRawFrames;
     m_path = file->filename();
     return true;
 }
 
-bool CZDQImagerFile::QueueFrame(const void* samples, unsigned char preset, CReduceObjectArray& objects) {
+bool CZDQImagerFile::PutFrame(const void* samples, unsigned char preset, CReduceObjectArray& objects) {
     if (!d->writing || !samples)
         return false;
-    const auto index = static_cast<unsigned>(d->queued.size());
-    std::uint64_t time = 0, counter = d->frames + index;
+    std::uint64_t time = 0, counter = d->frames;
     objects.ReadLock();
     auto info = objects.GetObjectByType<tyx::reduce::CFrameInfoReduceObject>(preset);
     if (info && info->preset() == preset) {
@@ -207,65 +195,28 @@ bool CZDQImagerFile::QueueFrame(const void* samples, unsigned char preset, CRedu
     tyx::TArray<tyx::TSharedPtr<IReduceObject>> records;
     detail::CollectFrameRecords(m_objects, d->shared, objects, records);
     objects.ReadUnlock();
-    const std::size_t blockSize = d->header.totalFrameBlockSize;
-    d->queuedBlocks.resize((index + 1) * blockSize);
-    std::uint8_t* frame = d->queuedBlocks.data() + index * blockSize;
-    std::memset(frame, 0, blockSize);
     const int basic = d->header.FindFrameBlock(kBasicFrameInfoBlockID);
+    std::uint8_t* frame = d->frame.data();
+    std::memset(frame, 0, d->header.totalFrameBlockSize);
     if (basic >= 0)
         detail::PackBasicInfo(frame + d->header.FrameBlockOffset(basic), preset, time, counter);
-    d->queued.push_back({samples, preset});
-    for (auto& record : records)
-        d->queuedRecords.emplace_back(index, record);
-    return true;
-}
-
-unsigned CZDQImagerFile::WriteQueuedFrames() {
-    const auto count = static_cast<unsigned>(d->queued.size());
-    if (count == 0)
-        return 0;
-    const std::size_t blockSize = d->header.totalFrameBlockSize;
-    const std::int64_t frameBytes =
-        std::int64_t{d->header.totalFrameBlockSize} + std::int64_t{d->header.packedSize};
-    // Room for the frames ahead is set aside a stretch at a time, so that a frame's write copies
-    // its bytes without finding room for them first; Close gives back what is left unused.
-    const std::int64_t end = d->file->GetPosition() + frameBytes * count;
-    if (end > d->preallocated) {
-        d->preallocated = end + kPreallocateStep;
+    const std::int64_t frameEnd = d->file->GetPosition() + std::int64_t{d->header.totalFrameBlockSize} +
+                                  std::int64_t{d->header.packedSize};
+    if (frameEnd > d->preallocated) {
+        d->preallocated = frameEnd + kPreallocateStep;
         d->setAside = d->file->Preallocate(d->preallocated) || d->setAside;
     }
-    // Each frame's blocks and samples go out in one write with the others, the samples from the
-    // caller's memory.
-    d->parts.clear();
-    for (unsigned k = 0; k < count; ++k) {
-        d->parts.push_back({d->queuedBlocks.data() + k * blockSize, blockSize});
-        d->parts.push_back({d->queued[k].samples, d->header.packedSize});
+    // The frame blocks and the samples go out in one write, the samples from the caller's memory.
+    if (!d->file->WriteBytes(frame, d->header.totalFrameBlockSize, samples, d->header.packedSize))
+        return false;
+    for (auto& record : records) {
+        d->pendingRecords.push_back(record);
+        d->pendingFrames.push_back(d->frames);
     }
-    const std::size_t written = d->file->WriteParts(d->parts.data(), d->parts.size());
-    // A frame counts when all its bytes reached the file; a frame cut short is left for a
-    // reader to drop, as the last frame of an interrupted recording is.
-    const auto whole =
-        static_cast<unsigned>(std::min<std::size_t>(count, written / static_cast<std::size_t>(frameBytes)));
-    for (const auto& [index, record] : d->queuedRecords)
-        if (index < whole) {
-            d->pendingRecords.push_back(record);
-            d->pendingFrames.push_back(d->frames + index);
-        }
-    for (unsigned k = 0; k < whole; ++k)
-        if (d->queued[k].preset < kEndBlockCounts)
-            ++d->counts[d->queued[k].preset];
-    d->frames += whole;
-    d->queued.clear();
-    d->queuedRecords.clear();
-    return whole;
-}
-
-bool CZDQImagerFile::PutFrame(const void* samples, unsigned char preset, CReduceObjectArray& objects) {
-    // Frames queued before are written with this one; the answer is this frame's. The steps are
-    // this type's own, whatever a derived type does in them.
-    const auto before = static_cast<unsigned>(d->queued.size());
-    return CZDQImagerFile::QueueFrame(samples, preset, objects) &&
-           CZDQImagerFile::WriteQueuedFrames() == before + 1;
+    if (preset < kEndBlockCounts)
+        ++d->counts[preset];
+    ++d->frames;
+    return true;
 }
 
 bool CZDQImagerFile::PutFrame(const void* data, std::uint32_t size) {
@@ -279,17 +230,11 @@ bool CZDQImagerFile::PutFrame(const void* data, std::uint32_t size) {
 }
 
 bool CZDQImagerFile::Close() {
-    // Frames still queued are written first; the room set aside past the last frame is given
-    // back before the end goes to the disk.
-    bool ok = true;
-    if (d->writing) {
-        const auto queued = static_cast<unsigned>(d->queued.size());
-        const bool written = queued == 0 || WriteQueuedFrames() == queued;
-        ok = FinishZdqFile(d->file, d->counts, kEndBlockCounts, true, &d->pendingRecords, &d->pendingFrames,
-                           false) &&
-             (!d->setAside || d->file->SetSize(d->file->GetSize())) && (d->handOver || d->file->Flush()) &&
-             written;
-    }
+    // The room set aside past the last frame is given back before the end goes to the disk.
+    const bool ok = !d->writing || (FinishZdqFile(d->file, d->counts, kEndBlockCounts, true,
+                                                  &d->pendingRecords, &d->pendingFrames, false) &&
+                                    (!d->setAside || d->file->SetSize(d->file->GetSize())) &&
+                                    (d->handOver || d->file->Flush()));
     d->preallocated = 0;
     d->setAside = false;
     if (d->handOver && d->writing && ok) {

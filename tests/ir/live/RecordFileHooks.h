@@ -143,30 +143,19 @@ public:
     }
     bool PutFrame(const void* samples, unsigned char preset,
                   tyx::reduce::CReduceObjectArray& objects) override {
-        if (!Hook() || !CZDQImagerFile::PutFrame(samples, preset, objects))
-            return false;
         SFileHooks& h = fileHooks();
+        const long k = m_frame++;
+        if (k == h.holdFrame.load())
+            h.Wait();
+        if (k == h.stallFrame.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(h.stallMs.load()));
+        if (k == h.failFrame.load())
+            return false;
+        if (!CZDQImagerFile::PutFrame(samples, preset, objects))
+            return false;
         std::lock_guard<std::mutex> guard(h.lock);
         h.seqs.push_back(SeqOf(static_cast<const unsigned char*>(samples)));
         return true;
-    }
-    // A queued frame meets the same hooks as a put one, and counts as written with its write.
-    bool QueueFrame(const void* samples, unsigned char preset,
-                    tyx::reduce::CReduceObjectArray& objects) override {
-        if (!Hook() || !CZDQImagerFile::QueueFrame(samples, preset, objects))
-            return false;
-        m_queued.push_back(SeqOf(static_cast<const unsigned char*>(samples)));
-        return true;
-    }
-    unsigned WriteQueuedFrames() override {
-        const unsigned whole = CZDQImagerFile::WriteQueuedFrames();
-        SFileHooks& h = fileHooks();
-        {
-            std::lock_guard<std::mutex> guard(h.lock);
-            h.seqs.insert(h.seqs.end(), m_queued.begin(), m_queued.begin() + whole);
-        }
-        m_queued.clear();
-        return whole;
     }
     bool PutFrame(const void* data, std::uint32_t size) override {
         return CZDQImagerFile::PutFrame(data, size);
@@ -198,19 +187,7 @@ public:
     }
 
 private:
-    // The holds, stalls and failure of the frame about to be written; false: it fails.
-    bool Hook() {
-        SFileHooks& h = fileHooks();
-        const long k = m_frame++;
-        if (k == h.holdFrame.load())
-            h.Wait();
-        if (k == h.stallFrame.load())
-            std::this_thread::sleep_for(std::chrono::milliseconds(h.stallMs.load()));
-        return k != h.failFrame.load();
-    }
-
     long m_frame = 0;
-    std::vector<std::uint32_t> m_queued; // sequence numbers of the frames queued, in order
 };
 
 // The reduce objects of a live source for UInt16 frames of this size.

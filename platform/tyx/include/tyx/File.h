@@ -84,16 +84,6 @@ public:
     // and the data after it reach the file without being copied together first.
     virtual bool WriteBytes(const void* first, std::size_t firstCount, const void* second,
                             std::size_t secondCount);
-    // A run of bytes of a gathered write.
-    struct SPart {
-        const void* data;
-        std::size_t size;
-    };
-    // Writes count parts one after the other at the current position and answers how many bytes
-    // reached the file: the parts' total when all did, fewer when a write failed (the bytes
-    // before the failure are in the file, the position after them). Files of the local file
-    // system hand the parts to the system in as few calls as it takes.
-    virtual std::size_t WriteParts(const SPart* parts, std::size_t count);
 
     // Typed readers answer 0 (false) when the file ends early; typed writers answer success.
     std::uint8_t GetBYTE();
@@ -172,7 +162,6 @@ public:
     using IFile::WriteBytes;
     bool WriteBytes(const void* first, std::size_t firstCount, const void* second,
                     std::size_t secondCount) override;
-    std::size_t WriteParts(const SPart* parts, std::size_t count) override;
     std::int64_t GetPosition() const override;
     std::int64_t Seek(std::int64_t offset, std::uint32_t origin) override;
     std::int64_t GetSize() const override;

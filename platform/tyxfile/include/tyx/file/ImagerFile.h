@@ -112,14 +112,6 @@ public:
                           tyx::reduce::CReduceObjectArray& objects);
     // Appends a frame as stored (raw-frame writers only); size must be the stored frame size.
     virtual bool PutFrame(const void* data, std::uint32_t size);
-    // PutFrame in two steps, so that several frames reach the file in one write. QueueFrame takes
-    // a frame as PutFrame does, reading objects at once, but may leave the samples where they
-    // are: they must stay unchanged until WriteQueuedFrames, which writes the queued frames in
-    // order and answers how many of them reached the file whole (after one that did not, none).
-    // False from QueueFrame: the frame is not taken. The default writes each frame at once.
-    virtual bool QueueFrame(const void* samples, unsigned char preset,
-                            tyx::reduce::CReduceObjectArray& objects);
-    virtual unsigned WriteQueuedFrames();
     // Close, except that a movie being written through one file leaves waiting for its bytes to
     // reach the device to the caller: the movie is finished (every byte handed to the file), and
     // that file is handed over still open, for the caller to Flush, on another thread if it likes,
@@ -160,8 +152,6 @@ protected:
     tyx::reduce::CReduceObjectArray m_objects;
     tyx::CString m_path;
     unsigned m_flags = 0;
-    // Frames the default QueueFrame wrote since the last WriteQueuedFrames.
-    unsigned m_queuedWritten = 0;
 };
 
 // The registry of imager-file types. Opening offers a file to the types in registration order;

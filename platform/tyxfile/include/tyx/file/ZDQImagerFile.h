@@ -20,10 +20,6 @@ public:
     TYX_BLOCK_IMAGER_FILE_MEMBERS(TYX_IMAGER_FILE_OVERRIDE)
     // Stored frames are taken with the kFlagRawFrames flag only.
     bool PutFrame(const void* data, std::uint32_t size) override;
-    // Queued frames go out in one gathered write of their frame blocks and samples.
-    bool QueueFrame(const void* samples, unsigned char preset,
-                    tyx::reduce::CReduceObjectArray& objects) override;
-    unsigned WriteQueuedFrames() override;
     bool CloseForWriteOut(tyx::TSharedPtr<tyx::IFile>& file) override;
 
     // The pixels block: its header, its frame-block entries, their configurations and the
