@@ -34,6 +34,10 @@ bool IFile::SetSize(std::int64_t) {
     return false;
 }
 
+bool IFile::Preallocate(std::int64_t) {
+    return false;
+}
+
 bool IFile::IsOpen() const {
     return true;
 }
@@ -342,6 +346,19 @@ std::int64_t CFile::GetSize() const {
 
 bool CFile::SetSize(std::int64_t size) {
     return m_fd >= 0 && size >= 0 && ::ftruncate(m_fd, size) == 0;
+}
+
+bool CFile::Preallocate(std::int64_t size) {
+#ifdef FALLOC_FL_KEEP_SIZE
+    // The room is allocated as unwritten extents past the end: reads still see the file's own
+    // size and bytes.
+    const std::int64_t end = GetSize();
+    return m_fd >= 0 && size >= end &&
+           (size == end || ::fallocate(m_fd, FALLOC_FL_KEEP_SIZE, end, size - end) == 0);
+#else
+    (void)size;
+    return false;
+#endif
 }
 
 bool CFile::WriteBytes(const void* first, std::size_t firstCount, const void* second,

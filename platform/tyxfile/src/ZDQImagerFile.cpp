@@ -27,6 +27,10 @@ struct CZDQImagerFile::SData : detail::SBlockMovie {
     tyx::TArray<tyx::TSharedPtr<IReduceObject>> pendingRecords;
     tyx::TArray<std::uint32_t> pendingFrames;
     tyx::TArray<std::uint8_t> frame; // one stored frame
+    // The end of the room asked for on the disk for frames ahead (file bytes), and whether the
+    // file set any aside.
+    std::int64_t preallocated = 0;
+    bool setAside = false;
     // CloseForWriteOut: Close leaves the flush to the caller and hands the file over here.
     bool handOver = false;
     tyx::TSharedPtr<tyx::IFile> handedOver;
@@ -41,6 +45,9 @@ CZDQImagerFile::~CZDQImagerFile() {
 }
 
 namespace {
+
+// Bytes of disk room set aside ahead of the frames at a time.
+constexpr std::int64_t kPreallocateStep = std::int64_t{64} << 20;
 
 bool IsZdqExtension(const tyx::CString& path) {
     return detail::HasExtension(path, ".zdq", ".zjv");
@@ -152,11 +159,22 @@ bool CZDQImagerFile::Create(tyx::TSharedPtr<tyx::IFile> file, CReduceObjectArray
     }
     m_objects.Duplicate(objects);
     d->shared = objects;
-    if (!StartZdqFile(file, m_objects, header))
+    // Room for the frames is set aside a stretch at a time, so that a frame's write copies its
+    // bytes without finding room for them first; the first stretch as the file is made, before
+    // its blocks are written, the next ones as the frames reach them. Close gives back what is
+    // left unused.
+    const std::int64_t room = file->GetSize() + kPreallocateStep;
+    const bool setAside = file->Preallocate(room);
+    if (!StartZdqFile(file, m_objects, header)) {
+        if (setAside)
+            file->SetSize(file->GetSize());
         return false;
+    }
     d->header = header;
     d->Attach(file, true);
     d->frames = 0;
+    d->preallocated = room;
+    d->setAside = setAside;
     // A written frame goes out from its frame blocks here and the caller's samples.
     d->frame.resize(header.totalFrameBlockSize);
     m_flags = flags & kFlagRawFrames;
@@ -182,6 +200,12 @@ bool CZDQImagerFile::PutFrame(const void* samples, unsigned char preset, CReduce
     std::memset(frame, 0, d->header.totalFrameBlockSize);
     if (basic >= 0)
         detail::PackBasicInfo(frame + d->header.FrameBlockOffset(basic), preset, time, counter);
+    const std::int64_t frameEnd = d->file->GetPosition() + std::int64_t{d->header.totalFrameBlockSize} +
+                                  std::int64_t{d->header.packedSize};
+    if (frameEnd > d->preallocated) {
+        d->preallocated = frameEnd + kPreallocateStep;
+        d->setAside = d->file->Preallocate(d->preallocated) || d->setAside;
+    }
     // The frame blocks and the samples go out in one write, the samples from the caller's memory.
     if (!d->file->WriteBytes(frame, d->header.totalFrameBlockSize, samples, d->header.packedSize))
         return false;
@@ -206,8 +230,13 @@ bool CZDQImagerFile::PutFrame(const void* data, std::uint32_t size) {
 }
 
 bool CZDQImagerFile::Close() {
-    const bool ok = !d->writing || FinishZdqFile(d->file, d->counts, kEndBlockCounts, true,
-                                                 &d->pendingRecords, &d->pendingFrames, !d->handOver);
+    // The room set aside past the last frame is given back before the end goes to the disk.
+    const bool ok = !d->writing || (FinishZdqFile(d->file, d->counts, kEndBlockCounts, true,
+                                                  &d->pendingRecords, &d->pendingFrames, false) &&
+                                    (!d->setAside || d->file->SetSize(d->file->GetSize())) &&
+                                    (d->handOver || d->file->Flush()));
+    d->preallocated = 0;
+    d->setAside = false;
     if (d->handOver && d->writing && ok) {
         d->handedOver = d->file;
         d->file = {};

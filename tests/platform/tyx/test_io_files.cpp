@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sys/stat.h>
 #include <vector>
 
 using namespace tyx;
@@ -273,6 +274,34 @@ TEST(IoFiles, TwoPartWritesLandInOrderAtThePosition) {
         file.Close();
         EXPECT_FALSE(file.WriteBytes("x", 1, "y", 1)) << "a closed file writes nothing";
     }
+}
+
+// Room set aside for a file leaves its size and bytes as they were; cutting the file to its own
+// size gives the unused room back. A file system without reservations answers false and the
+// file is the same.
+TEST(IoFiles, ReservedRoomLeavesTheFileAsItIs) {
+    CTempDir dir;
+    const CString path = dir.file("reserved.bin");
+    auto blocks = [&] {
+        struct stat info {};
+        return ::stat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_blocks) : -1;
+    };
+    CFile file;
+    ASSERT_TRUE(file.Open(path, 0x38));
+    ASSERT_TRUE(file.WriteBytes("head", 4));
+    const bool reserved = file.Preallocate(8 << 20);
+    EXPECT_EQ(file.GetSize(), 4);
+    EXPECT_EQ(file.GetPosition(), 4);
+    if (reserved) {
+        EXPECT_GE(blocks(), (8 << 20) / 512) << "the room is on the disk";
+    }
+    ASSERT_TRUE(file.WriteBytes("tail", 4));
+    EXPECT_TRUE(file.SetSize(file.GetSize()));
+    EXPECT_LT(blocks(), (1 << 20) / 512) << "unused room given back";
+    file.Close();
+    EXPECT_EQ(ReadWholeFile(path), "headtail");
+    EXPECT_FALSE(file.Preallocate(1)) << "a closed file reserves nothing";
+    EXPECT_FALSE(CMemFile().Preallocate(1));
 }
 
 } // namespace

@@ -17,11 +17,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace tyx::file;
@@ -454,6 +459,34 @@ TEST(MovieFiles, InterruptedZdqRecordingOpensUpToLastWholeFrame) {
         }
         writer.Close();
     }
+}
+
+// A recording into a local file sets disk room aside for the frames ahead. Neither a reader of
+// the file while it is written nor the closed file sees that room: the bytes are those of the
+// same recording into memory, and Close gives the room back.
+TEST(MovieFiles, ZdqRecordingOnDiskHoldsNoRoomPastItsEnd) {
+    const tyx::test::CTempDir temp("tyxfile-test");
+    const tyx::CString path = temp.file("room.zdq");
+    SMovieSpec spec;
+    auto header = tyx::test::MakeHeader(spec);
+    auto file = tyx::TSharedPtr<tyx::CFile>(new tyx::CFile);
+    ASSERT_TRUE(file->Open(path, 0x38));
+    CZDQImagerFile writer;
+    ASSERT_TRUE(writer.Create(tyx::TSharedPtr<tyx::IFile>(file), header, 0));
+    ASSERT_TRUE(tyx::test::WriteFrames(writer, header, spec));
+    auto bytesOnDisk = [&] {
+        std::ifstream in(path.c_str(), std::ios::binary);
+        return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+    };
+    CZDQImagerFile reader;
+    ASSERT_TRUE(reader.Open(CopyOf(bytesOnDisk()), 2)) << "read while recording";
+    EXPECT_EQ(reader.nFrames(), spec.frames);
+    ASSERT_TRUE(writer.Close());
+    file->Close();
+    EXPECT_TRUE(bytesOnDisk() == WriteMovie<CZDQImagerFile>(spec));
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_LT(static_cast<long long>(info.st_blocks) * 512, info.st_size + 65536);
 }
 
 TEST(MovieFiles, InterruptedQfmovRecordingKeepsWholeFrames) {

@@ -46,6 +46,13 @@ private:
     }
 };
 
+// The bytes of a file of frames frames laid out as layout: the heads, every chunk with its
+// entries in the standard and legacy indexes, and each segment's own heads and index head.
+std::uint64_t PlannedSize(const SAviLayout& l, std::uint64_t frames) {
+    return kFirstHead + kIndexHeads + 16 * std::uint64_t{l.segments} + frames * (l.chunkSize + 8 + 16) +
+           64 * std::uint64_t{l.segments};
+}
+
 } // namespace
 
 CAviWriter::CAviWriter() = default;
@@ -213,6 +220,11 @@ bool CAviWriter::Open(const QString& path, float frameRate, QSize size, std::uin
     if (!m_file.Open(tyx::CString(path.toUtf8().constData()), 0x38))
         return false;
     m_open = true;
+    m_plannedSize = PlannedSize(m_layout, frames);
+    m_preallocated = 0;
+    // The first stretch is set aside as the file is made, before its heads are written; the
+    // next ones as the frames reach them.
+    preallocate(1);
     m_file.WriteString("RIFF");
     m_firstRiffSize = m_file.GetPosition();
     put32(0);
@@ -279,6 +291,7 @@ bool CAviWriter::Frame(const QImage& picture) {
     if (!m_segmentOpen && !openExtension())
         return false;
     const std::int64_t chunk = m_file.GetPosition();
+    preallocate(static_cast<std::uint64_t>(chunk) + m_layout.chunkSize);
     const std::int64_t base = m_moviSize + 4;
     m_index.push_back(static_cast<std::uint32_t>(chunk + 8 - base));
     m_index.push_back(m_layout.frameSize);
@@ -291,6 +304,17 @@ bool CAviWriter::Frame(const QImage& picture) {
     if (--m_framesLeft == 0)
         closeSegment();
     return m_ok;
+}
+
+void CAviWriter::preallocate(std::uint64_t end) {
+    // Room for the frames ahead is set aside a stretch at a time, no further than the planned
+    // file: a frame's write then copies its bytes without finding room for them first, and a
+    // long export never holds much more of the disk than it has written. Finish gives back what
+    // an export that ends early leaves unused.
+    if (end <= m_preallocated)
+        return;
+    m_preallocated = std::min(std::max(end, m_preallocated + kPreallocateStep), std::max(end, m_plannedSize));
+    m_file.Preallocate(static_cast<std::int64_t>(m_preallocated));
 }
 
 void CAviWriter::closeSegment() {
@@ -336,6 +360,8 @@ bool CAviWriter::Finish() {
     writeAt(m_streamHeaderPos, m_streamHeader);
     writeAt(m_extendedPos, ExtendedHeader(m_totalFrames));
     writeAt(m_superIndexPos, SuperIndex(m_layout.segments, m_super));
+    // Room set aside for frames that never came is given back.
+    m_file.SetSize(m_file.GetSize());
     m_file.Close();
     m_open = false;
     return m_ok;

@@ -53,6 +53,11 @@ public:
     virtual std::int64_t Seek(std::int64_t offset, std::uint32_t origin) = 0;
     // Grows (with zeros) or cuts the file; false when the file cannot be resized (the default).
     virtual bool SetSize(std::int64_t size);
+    // Sets room aside on the disk for the file to grow from its end to size bytes, leaving its
+    // size and bytes as they are, so that writes up to there find their room at once; false
+    // where the file cannot (the default: writes then find room as they go). SetSize to the
+    // file's own size gives back the room left unused past its end.
+    virtual bool Preallocate(std::int64_t size);
     virtual bool Flush();
     // Closes the file; later transfers move nothing. Destruction closes as well.
     virtual void Close() = 0;
@@ -161,6 +166,7 @@ public:
     std::int64_t Seek(std::int64_t offset, std::uint32_t origin) override;
     std::int64_t GetSize() const override;
     bool SetSize(std::int64_t size) override;
+    bool Preallocate(std::int64_t size) override;
     bool Flush() override;
     void Close() override;
     bool IsOpen() const override;

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <limits>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -273,6 +274,10 @@ TEST(AviWriter, AnAbortedExportIsACompleteFileOfTheFramesWritten) {
     EXPECT_EQ(Ints(walk["indx_frames"]), std::vector<int>{7});
     EXPECT_EQ(walk["idx1_entries"].toInt(), 7);
     EXPECT_EQ(Probe(path, "nb_read_frames"), "nb_read_frames=7\n");
+    // The room set aside for the 13 frames that never came (about 22 KiB) is given back.
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_LT(static_cast<long long>(info.st_blocks) * 512, info.st_size + 8192);
 }
 
 struct SSegmentCase {

@@ -68,6 +68,10 @@ private:
     bool put32(std::uint32_t value);
     bool writeAt(std::int64_t position, const std::vector<std::uint8_t>& bytes);
     void buildHeaders(float frameRate);
+    void preallocate(std::uint64_t end);
+
+    // Bytes of disk room set aside ahead of the frames at a time.
+    static constexpr std::uint64_t kPreallocateStep = 64u << 20;
 
     std::uint64_t m_segmentLimit = kSegmentLimit;
     SAviLayout m_layout;
@@ -96,6 +100,8 @@ private:
     std::int64_t m_riffSize = 0;
     std::int64_t m_moviSize = 0;
 
+    std::uint64_t m_plannedSize = 0;  // the file's bytes when every planned frame comes
+    std::uint64_t m_preallocated = 0; // the file's room on the disk, written or set aside
     std::uint32_t m_framesLeft = 0;
     std::uint32_t m_firstFrames = 0;
     std::uint32_t m_totalFrames = 0;
